@@ -1,0 +1,21 @@
+# Debian packages the engine links (installed by scripts/install-deps).
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(GIF REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(ALUT REQUIRED IMPORTED_TARGET freealut)
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
+pkg_check_modules(JSONC REQUIRED IMPORTED_TARGET json-c)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_library(BOX2D_LIBRARY box2d REQUIRED)
+
+target_link_libraries(kwengine PUBLIC
+  ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF Freetype::Freetype CURL::libcurl
+  OpenGL::EGL OpenGL::OpenGL PkgConfig::SDL2 PkgConfig::OPENAL PkgConfig::ALUT
+  PkgConfig::OGG PkgConfig::TREMOR PkgConfig::JSONC PkgConfig::LIBZIP ${BOX2D_LIBRARY})
