@@ -1,0 +1,19 @@
+// The engine's lock: a re-entrant mutex created with a name. The name only
+// documents the lock at its construction site; it is not kept.
+#pragma once
+
+#include <mutex>
+
+class NamedMutex {
+public:
+    explicit NamedMutex(const char* /*name*/) {}
+    NamedMutex(const NamedMutex&) = delete;
+    NamedMutex& operator=(const NamedMutex&) = delete;
+
+    // Re-entrant for the owning thread: every Lock needs its own Unlock.
+    void Lock() { mutex.lock(); }
+    void Unlock() { mutex.unlock(); }
+
+private:
+    std::recursive_mutex mutex;
+};
