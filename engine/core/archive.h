@@ -1,0 +1,136 @@
+// The asset archive: a FORM container of tagged chunks, used in place for the
+// whole run. The header pass reads GEN8 before the window exists; the chunk
+// walk hands every chunk to its loader in archive order and then binds the
+// compiled game's names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct VTObjectBase;
+
+// A chunk tag: the four letters in reading order as one little-endian word.
+constexpr uint32_t Archive_Tag(const char (&t)[5])
+{
+    return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
+           uint32_t(uint8_t(t[3])) << 24;
+}
+
+// ---- State kept for the run -------------------------------------------------
+
+extern uint8_t* ArchiveBase;
+extern uint8_t* ArchiveEnd;         // base + length
+extern uint32_t ArchiveLength;
+extern const char* ArchiveFileName; // named in fault messages
+
+extern const uint8_t* GameHeader;   // GEN8 data
+extern uint32_t GameHeaderSize;
+extern int32_t HeaderFormat;
+extern bool NewBytecodeLayout;
+extern bool LayersMode;
+extern bool ScriptObjectMode;
+extern bool ExternalCallsDisabled;
+extern int32_t ArchiveApiLevel;
+
+extern int32_t WindowWidth;
+extern int32_t WindowHeight;
+extern uint32_t GameOptionFlags;
+extern char* ConfigName;
+extern char* GameName;
+extern char* DisplayName;
+extern int32_t GameId;
+extern uint64_t GameGuid[2];
+extern uint64_t ActiveTargets;
+extern uint64_t FunctionClassifications;
+extern int32_t SteamAppId;
+extern int32_t DebuggerPort;
+extern float GameSpeed;             // read only with layers (format 14 and above)
+
+// Last issued ids: the next instance gets NextInstanceId + 1.
+extern int32_t NextInstanceId;
+extern int32_t TileIdCounter;
+
+// {count, offsets}: the common list form of chunk data.
+struct ArchiveList {
+    uint32_t count;
+    const uint8_t* offsets;   // count little-endian 32-bit archive offsets (0: empty slot)
+};
+
+extern bool CodeChunkPresent;
+extern ArchiveList CodeEntries;
+extern ArchiveList ArchiveStrings;
+extern const uint8_t* VariData;
+extern uint32_t VariWordCount;
+extern ArchiveList GlobalInitCodes;    // GLOB: count, then code indices
+extern const uint8_t* TexturePageList; // TPAG chunk data
+extern uint32_t TexturePageListSize;
+extern int32_t* PageTextureIds;
+extern int32_t PageTextureCount;
+
+// The object that holds the global variables.
+extern VTObjectBase* GlobalObject;
+
+// GameOptionFlags bits read here.
+constexpr uint32_t OPTION_FULLSCREEN = 0x1;
+constexpr uint32_t OPTION_NO_EXTERNAL_CALLS = 0x1000;
+constexpr uint32_t OPTION_SCRIPT_OBJECTS = 0x8000;
+
+// Set by "-inawindow": bit 0 of the option flags is cleared at load.
+extern bool ArchiveForceWindow;
+
+// ---- Loading ----------------------------------------------------------------
+
+// Checks the container (FORM tag and length, every chunk inside it) without
+// reading any chunk. False with a message naming the file and the fault.
+bool Archive_CheckContainer(const uint8_t* archive, uint32_t length, const char* fileName);
+
+// The header pass. The archive must stay valid and writable for the run.
+// False (message printed) when the container is not a well-formed FORM.
+bool Archive_ReadHeader(uint8_t* archive, uint32_t length);
+bool Archive_ReadGameHeader(const uint8_t* header, uint32_t size);
+// The chunk walk: true when every chunk was known and loaded.
+bool Archive_LoadChunks(uint8_t* archive, uint32_t length);
+bool LoadGameData();
+bool Archive_LoadTextures(const uint8_t* chunk, uint32_t size);
+bool Archive_ContainsPointer(const void* p);
+void Archive_Free();
+
+// ---- Loaders of other subsystems ----------------------------------------------
+
+// A loader takes the chunk's data and size (never called for empty chunks).
+// False means the chunk is malformed: it should report through Archive_Fault.
+using ArchiveChunkLoader = bool (*)(const uint8_t* chunk, uint32_t size, uint8_t* archive);
+// Resets the subsystem's tables before the walk.
+using ArchiveChunkReset = void (*)();
+
+// Registers the loader of a tag of the walk's table (OPTN, LANG, EXTN, SOND,
+// AGRP, SPRT, BGND, PATH, SHDR, FONT, TMLN, CODE, FUNC, AUDO, EMBI); a chunk
+// whose tag has no loader yet is kept and can be fetched with Archive_FindChunk.
+// False for a tag the walk loads itself or does not know.
+bool Archive_RegisterChunkLoader(uint32_t tag, ArchiveChunkLoader loader, ArchiveChunkReset reset);
+// A chunk of the loaded archive: its data and size, or null when absent.
+const uint8_t* Archive_FindChunk(uint32_t tag, uint32_t* size);
+
+// ---- Checked access for loaders -------------------------------------------
+
+// Records the first fault of the current load ("<file>: <text>") and prints it
+// on the runner console. Always returns false so loaders can return it.
+bool Archive_Fault(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* Archive_LastFault();   // "" when none
+
+// True when [offset, offset + size) lies inside the archive.
+bool Archive_InRange(uint64_t offset, uint64_t size);
+// The 32-bit word at an archive offset; false (fault recorded) outside the archive.
+bool Archive_ReadWord(uint32_t offset, uint32_t* out);
+// The NUL-terminated text at an offset: null for offset 0; null with a fault
+// when it starts or runs outside the archive.
+const char* Archive_String(uint32_t offset, bool* ok);
+// An ArchiveList at an archive offset, checked to fit.
+bool Archive_ReadList(uint32_t offset, ArchiveList* out);
+// Entry i of a list (its archive offset, 0 for an empty slot).
+uint32_t ArchiveList_At(const ArchiveList& list, uint32_t i);
+
+inline uint32_t Archive_U32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}

@@ -1,0 +1,64 @@
+// The record through which the compiled game meets the runner: the embedded
+// archive, the variable counts, the name records the runner binds to ids, and
+// the table of compiled functions addressed by code index.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runtime/value.h"
+
+struct CInstance;
+struct CallStackRecord;
+
+// A compiled script: (self, other, result, argument count, argument pointers) → result.
+using CompiledScriptFunction = RValue& (*)(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// A compiled object event or instance creation code: (self, other).
+using CompiledEventFunction = void (*)(CInstance* self, CInstance* other);
+
+// One entry of the compiled function table. Scripts are called through the
+// script form; events and creation codes through the event form.
+struct CompiledFunctionEntry {
+    const char* name;
+    void* function;
+};
+inline CompiledScriptFunction CompiledEntry_Script(const CompiledFunctionEntry* e) { return reinterpret_cast<CompiledScriptFunction>(e->function); }
+inline CompiledEventFunction CompiledEntry_Event(const CompiledFunctionEntry* e) { return reinterpret_cast<CompiledEventFunction>(e->function); }
+
+// Before binding: the user slot (global or instance) or -1 for a built-in
+// variable. After binding: a VariableId (built-in index, or 100000 + name slot).
+struct VariableNameRecord {
+    const char* name;
+    int32_t id;
+};
+
+// After binding: a callable-name id (built-in index, 100000 + script,
+// 500000 + extension function, or -1).
+struct BuiltinNameRecord {
+    const char* name;
+    int32_t id;
+};
+
+struct CompiledGameDescriptor {
+    uint8_t* archive;                           // embedded archive (writable), or null
+    uint32_t archiveLength;
+    int32_t globalCount;
+    int32_t instanceCount;
+    int32_t scriptCount;                        // entries in scriptTable
+    VariableNameRecord** variableNames;         // null-terminated
+    BuiltinNameRecord** builtinNames;           // null-terminated
+    const CompiledFunctionEntry* scriptTable;
+    CallStackRecord** callStackHead;
+};
+
+using CompiledGameFillFunction = void (*)(CompiledGameDescriptor* descriptor);
+
+// The compiled game's filler. The program installs it before start-up; with
+// none installed the runner has no descriptor and reads a game file.
+void CompiledGame_SetFill(CompiledGameFillFunction fill);
+CompiledGameFillFunction CompiledGame_GetFill();
+
+// The descriptor of this run (allocated and filled by RunnerLoadGame), or null.
+extern CompiledGameDescriptor* GameDescriptor;
+
+// The compiled function of a code index, or null outside the table.
+const CompiledFunctionEntry* CompiledGame_Entry(int codeIndex);
