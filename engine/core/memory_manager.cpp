@@ -1,24 +1,282 @@
-// PLACEHOLDER until the pooled allocator lands: plain C heap.
 #include "engine/core/memory_manager.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
-void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear)
+#include "engine/core/console.h"
+#include "engine/core/memory_log.h"
+#include "engine/core/out_of_memory.h"
+
+namespace {
+
+// A pool page is one C-heap block: a link to the previously newest page, then
+// a window of W bytes in which the class-aligned blocks lie back to back.
+// Everything here is plain data with constant initialisation, so the pools
+// work before (and after) every other static object's lifetime.
+struct PoolPage {
+    PoolPage* previous;
+};
+
+struct Pool {
+    size_t classSize;
+    size_t window;
+    PoolPage* pages;  // newest first
+    void* freeHead;   // free blocks are linked through their first word
+    int32_t pageCount;
+    int64_t blocksInUse;
+    int64_t freeBlocks;
+};
+
+Pool pools[MEM_POOL_CLASS_COUNT] = {
+    {8, 128 * 1024, nullptr, nullptr, 0, 0, 0},
+    {16, 256 * 1024, nullptr, nullptr, 0, 0, 0},
+    {32, 256 * 1024, nullptr, nullptr, 0, 0, 0},
+    {64, 512 * 1024, nullptr, nullptr, 0, 0, 0},
+    {128, 512 * 1024, nullptr, nullptr, 0, 0, 0},
+    {256, 1024 * 1024, nullptr, nullptr, 0, 0, 0},
+};
+
+int64_t headedBytes = 0;
+int64_t headedCount = 0;
+
+constexpr unsigned char PAGE_FILL = 0x78;
+
+class MutexGuard {
+public:
+    MutexGuard() : mutex(MemoryManager_Mutex()) { mutex.Lock(); }
+    ~MutexGuard() { mutex.Unlock(); }
+    MutexGuard(const MutexGuard&) = delete;
+    MutexGuard& operator=(const MutexGuard&) = delete;
+
+private:
+    NamedMutex& mutex;
+};
+
+inline int ClassIndex(size_t size)
+{
+    if (size <= 8) return 0;
+    if (size <= 16) return 1;
+    if (size <= 32) return 2;
+    if (size <= 64) return 3;
+    if (size <= 128) return 4;
+    return 5;
+}
+
+inline uintptr_t WindowStart(const PoolPage* page)
+{
+    return reinterpret_cast<uintptr_t>(page) + sizeof(PoolPage);
+}
+
+bool PageContains(const Pool& pool, const PoolPage* page, uintptr_t address)
+{
+    const uintptr_t start = WindowStart(page);
+    return address >= start && address < start + pool.window;
+}
+
+bool PoolContains(const Pool& pool, const void* p)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(p);
+    for (const PoolPage* page = pool.pages; page; page = page->previous)
+        if (PageContains(pool, page, address)) return true;
+    return false;
+}
+
+// The pool one of whose pages holds p, searched in class order; null if none.
+Pool* OwningPool(const void* p)
+{
+    for (Pool& pool : pools)
+        if (PoolContains(pool, p)) return &pool;
+    return nullptr;
+}
+
+void AddPage(Pool& pool)
+{
+    const size_t c = pool.classSize;
+    const size_t bytes = pool.window + c + sizeof(PoolPage);
+    PoolPage* page = static_cast<PoolPage*>(std::malloc(bytes));
+    if (!page) Memory_OutOfMemory(bytes);
+    std::memset(reinterpret_cast<unsigned char*>(page) + sizeof(PoolPage), PAGE_FILL, bytes - sizeof(PoolPage));
+    page->previous = pool.pages;
+    pool.pages = page;
+    ++pool.pageCount;
+
+    // Blocks start at the window start plus one class, rounded down to the
+    // class size, so every block is aligned to its class and the last one
+    // still ends inside the window. Pushing them in address order hands out
+    // the highest block first.
+    uintptr_t block = (WindowStart(page) + c) / c * c;
+    const size_t blockCount = pool.window / c - 1;
+    for (size_t i = 0; i < blockCount; ++i, block += c) {
+        void** link = reinterpret_cast<void**>(block);
+        *link = pool.freeHead;
+        pool.freeHead = link;
+    }
+    pool.freeBlocks += int64_t(blockCount);
+}
+
+void* PoolAlloc(size_t size, bool clear)
+{
+    Pool& pool = pools[ClassIndex(size)];
+    if (!pool.freeHead) AddPage(pool);
+    void** block = static_cast<void**>(pool.freeHead);
+    pool.freeHead = *block;
+    ++pool.blocksInUse;
+    --pool.freeBlocks;
+    if (clear) std::memset(block, 0, pool.classSize);
+    return block;
+}
+
+void PoolFree(Pool& pool, void* p)
+{
+    *static_cast<void**>(p) = pool.freeHead;
+    pool.freeHead = p;
+    --pool.blocksInUse;
+    ++pool.freeBlocks;
+}
+
+inline MemBlockHeader* HeaderOf(const void* p)
+{
+    return reinterpret_cast<MemBlockHeader*>(const_cast<char*>(static_cast<const char*>(p)) - sizeof(MemBlockHeader));
+}
+
+inline bool HasGuards(const void* p)
+{
+    const MemBlockHeader* header = HeaderOf(p);
+    return header->guard1 == MEM_GUARD_1 && header->guard2 == MEM_GUARD_2;
+}
+
+void* HeadedAlloc(size_t size, bool clear)
+{
+    // The header records the size in 32 bits.
+    if (size > 0xFFFFFFFFu - sizeof(MemBlockHeader) - 1) return nullptr;
+    const size_t bytes = size + sizeof(MemBlockHeader);
+    MemBlockHeader* header = static_cast<MemBlockHeader*>(clear ? std::calloc(1, bytes) : std::malloc(bytes));
+    if (!header) Memory_OutOfMemory(bytes);
+    header->size = uint32_t(size);
+    header->guard1 = MEM_GUARD_1;
+    header->guard2 = MEM_GUARD_2;
+    header->zero = 0;
+    headedBytes += int64_t(size);
+    ++headedCount;
+    return header + 1;
+}
+
+}  // namespace
+
+void* MemoryManager_AllocRaw(size_t size, const char*, int, bool clear)
+{
+    MutexGuard guard;
+    if (size <= MEM_POOL_MAX_SIZE) return PoolAlloc(size, clear);
+    return HeadedAlloc(size, clear);
+}
+
+void* MemoryManager_AllocBlock(size_t size, const char* file, int line, bool clear)
 {
     if (size == 0) return nullptr;
-    return clear ? std::calloc(1, size) : std::malloc(size);
+    MutexGuard guard;
+    void* block = MemoryManager_AllocRaw(size, file, line, clear);
+    if (block && MemLog_IsOpen()) MemLog_RecordAlloc(block, size);
+    return block;
 }
-void* MemoryManager_AllocRaw(size_t size, const char* f, int l, bool clear) { return MemoryManager_AllocBlock(size, f, l, clear); }
-void MemoryManager_FreeBlock(void* p) { std::free(p); }
-void* MemoryManager_ResizeBlock(void* p, size_t size, const char*, int) { return std::realloc(p, size); }
-void* MemoryManager_ResizePointer(void** pp, size_t size, const char* f, int l) { return *pp = MemoryManager_ResizeBlock(*pp, size, f, l); }
-bool MemoryManager_IsOwnBlock(const void*) { return false; }
-size_t MemoryManager_BlockSize(const void*) { return 0; }
-void MemoryManager_PrintTotal() {}
-int64_t MemoryManager_TotalBytes() { return 0; }
-int64_t MemoryManager_HeadedCount() { return 0; }
-int MemLabel_Push(const char*) { return 0; }
-void MemLabel_Pop() {}
-void MemLog_Open(const char*) {}
-void MemLog_Event(const char*, ...) {}
+
+void MemoryManager_FreeBlock(void* p)
+{
+    if (!p) return;
+    MutexGuard guard;
+    if (MemLog_IsOpen()) MemLog_RecordFree(p);
+    if (Pool* pool = OwningPool(p)) {
+        PoolFree(*pool, p);
+        return;
+    }
+    if (HasGuards(p)) {
+        MemBlockHeader* header = HeaderOf(p);
+        headedBytes -= header->size;
+        --headedCount;
+        std::free(header);
+        return;
+    }
+    std::free(p);
+}
+
+void* MemoryManager_ResizeBlock(void* p, size_t size, const char* file, int line)
+{
+    if (!p) return size == 0 ? nullptr : MemoryManager_AllocBlock(size, file, line, true);
+
+    MutexGuard guard;
+    size_t oldSize;
+    if (Pool* pool = OwningPool(p)) {
+        oldSize = pool->classSize;
+    } else if (HasGuards(p)) {
+        oldSize = HeaderOf(p)->size;
+    } else {
+        RunnerConsole->Print("Why are we reallocing a block that we didn't alloc?!\n");
+        return nullptr;
+    }
+    if (oldSize >= size) return p;
+
+    void* block = MemoryManager_AllocBlock(size, file, line, true);
+    if (!block) return nullptr;  // a size the header cannot record: p stays valid
+    std::memcpy(block, p, oldSize);
+    MemoryManager_FreeBlock(p);
+    return block;
+}
+
+void* MemoryManager_ResizePointer(void** pp, size_t size, const char* file, int line)
+{
+    *pp = MemoryManager_ResizeBlock(*pp, size, file, line);
+    return *pp;
+}
+
+bool MemoryManager_IsOwnBlock(const void* p)
+{
+    if (!p) return false;
+    MutexGuard guard;
+    // A pooled block may follow bytes that happen to look like guards.
+    if (OwningPool(p)) return false;
+    return HasGuards(p);
+}
+
+size_t MemoryManager_BlockSize(const void* p)
+{
+    MutexGuard guard;
+    const Pool* pool = OwningPool(p);
+    return pool ? pool->classSize : 0;
+}
+
+void MemoryManager_PrintTotal()
+{
+    int64_t total;
+    {
+        MutexGuard guard;
+        total = headedBytes;
+    }
+    RunnerConsole->Print("Total memory used = %d(0x%08lx) bytes\n", int(total), static_cast<unsigned long>(total));
+}
+
+int64_t MemoryManager_TotalBytes()
+{
+    MutexGuard guard;
+    return headedBytes;
+}
+
+int64_t MemoryManager_HeadedCount()
+{
+    MutexGuard guard;
+    return headedCount;
+}
+
+MemPoolStats MemoryManager_PoolStats(size_t classSize)
+{
+    MutexGuard guard;
+    const Pool& pool = pools[ClassIndex(classSize)];
+    return MemPoolStats{pool.pageCount, pool.blocksInUse, pool.freeBlocks};
+}
+
+NamedMutex& MemoryManager_Mutex()
+{
+    // Built in static storage and never destroyed.
+    alignas(NamedMutex) static unsigned char storage[sizeof(NamedMutex)];
+    static NamedMutex* mutex = new (storage) NamedMutex("MemoryManagerMutex");
+    return *mutex;
+}

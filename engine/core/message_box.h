@@ -1,0 +1,6 @@
+// The top-most message box that start-up, loading and preparation failures
+// use: one OK button, no icon, the window's caption as its title.
+#pragma once
+
+// Returns the box's result (1 once dismissed).
+int Message_ShowBox(const char* text);
