@@ -34,6 +34,13 @@ constexpr uint32_t KIND_TAG_MAP = 0x80000000u;   // value holds a ds_map index (
 constexpr uint32_t KIND_TAG_LIST = 0x40000000u;  // value holds a ds_list index (JSON decode)
 constexpr uint32_t VALUE_FLAG_OWNS_POINTER = 8;  // pointer kind: the value deletes the object
 
+// What an owning pointer-kind value points to: releasing the value deletes it
+// through this destructor. Copies never carry the owning flag, so one value
+// stays the only deleter.
+struct ValueOwnedObject {
+    virtual ~ValueOwnedObject();
+};
+
 // Payload, flags, kind word: compiled code reads and writes these directly.
 struct RValue {
     union {
@@ -115,12 +122,21 @@ void Value_SetString(RValue* v, const char* text);
 void Value_MakeString(RValue* v, const char* text);
 void Value_SetStringFromRecord(RValue* v, RValueString* s);
 void Value_Assign(RValue* target, const RValue* source);
+// Value_Assign into a value that holds nothing: the destination is overwritten
+// without being released (fresh temporaries, results, new elements).
+void Value_MakeCopy(RValue* destination, const RValue* source);
+// The same copy without claiming an unowned array payload: for results that
+// live in temporaries, which must not become an array's owner.
+void Value_CopyReference(RValue* destination, const RValue* source);
 // Releases v and leaves it undefined: the common "clear" of holders.
 inline void Value_Clear(RValue* v) { if (Value_IsReleasable(v)) Value_Free(v); *v = Value_Undefined(); }
 // The text of a string value, "" for a missing payload or text; null for other kinds.
 const char* Value_StringText(const RValue* v);
 
 RValueArray* RValueArray_Create(const RValue* owner);
+// After a block of `count` values moved from oldAddress to items: array
+// payloads owned by a moved value name its new place as owner.
+void ValueItems_Moved(RValue* items, int32_t count, uintptr_t oldAddress);
 RValueArray* RValueArray_Clone(RValueArray* source, const RValue* owner);
 
 RValue* Value_ArrayElementForWrite(RValue* v, ArrayIndex index);

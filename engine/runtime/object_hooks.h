@@ -1,0 +1,23 @@
+// Where the script object layer plugs into the value runtime. The layer is
+// switched off in this game; until it installs its own routines the defaults
+// give the neutral results.
+#pragma once
+
+#include "engine/runtime/value.h"
+
+// ToNumber of a string or an object value: (result, value) -> 0 success with a
+// real in result, 1 conversion error (the caller reports), other values an
+// exception already raised.
+using ObjectHook_ToNumberFn = int (*)(RValue* result, const RValue* value);
+
+// Appends the text form of a non-null object at the text cursor, checking and
+// setting the object's visit stamp against the text visit record.
+using ObjectHook_AppendTextFn = void (*)(char** cursor, char** start, int* capacity, VTObjectBase* object);
+
+extern ObjectHook_ToNumberFn ObjectHook_ToNumber;
+extern ObjectHook_AppendTextFn ObjectHook_AppendText;  // null: objects print nothing
+
+// The default ToNumber: a string is read as a number literal (white space
+// around it skipped, "0x" hexadecimal accepted, an empty text is 0, anything
+// else NaN); an object is NaN.
+int ObjectHook_DefaultToNumber(RValue* result, const RValue* value);

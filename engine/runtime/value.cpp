@@ -1,0 +1,427 @@
+// The dynamic value: string and array payloads, copying with references,
+// release, and array element access with copy on write.
+#include "engine/runtime/value.h"
+
+#include <cstring>
+
+#include "engine/core/memory_manager.h"
+#include "engine/runtime/error.h"
+
+ArrayIndexFaultRecord ArrayIndexFault = {false, 0, 0, 0, 0};
+
+ValueOwnedObject::~ValueOwnedObject() = default;
+
+void* Mem_Alloc(size_t size, const char* file, int line) { return MemoryManager_AllocBlock(size, file, line, true); }
+void* Mem_Realloc(void* block, size_t size, const char* file, int line)
+{
+    if (block == nullptr) return MemoryManager_AllocBlock(size, file, line, true);
+    return MemoryManager_ResizeBlock(block, size, file, line);
+}
+void Mem_Free(void* block)
+{
+    if (block != nullptr) MemoryManager_FreeBlock(block);
+}
+
+// ---------------------------------------------------------------- strings
+
+void RValueString::Release(RValueString* s)
+{
+    if (--s->refCount > 0) return;
+    Mem_Free(s->text);
+    s->text = nullptr;
+    s->length = 0;
+    Mem_Free(s);
+}
+
+void RValueString::InitFromText(RValueString* s, const char* text)
+{
+    s->refCount = 1;
+    s->text = nullptr;
+    s->length = 0;
+    if (text == nullptr) return;
+    size_t n = std::strlen(text);
+    s->text = static_cast<char*>(Mem_Alloc(n + 1));
+    if (s->text == nullptr) return;
+    std::memcpy(s->text, text, n + 1);
+    s->length = static_cast<int32_t>(n);
+}
+
+void RValueString::InitWithLength(RValueString* s, int32_t n)
+{
+    s->refCount = 1;
+    s->text = static_cast<char*>(Mem_Alloc(static_cast<size_t>(n) + 1));
+    s->length = s->text != nullptr ? n : 0;
+}
+
+RValueString* RValueString_Drop(RValueString* s)
+{
+    if (s != nullptr) RValueString::Release(s);
+    return nullptr;
+}
+
+RValueString* RValueString_New(const char* text)
+{
+    auto* s = static_cast<RValueString*>(Mem_Alloc(sizeof(RValueString)));
+    if (s != nullptr) RValueString::InitFromText(s, text);
+    return s;
+}
+
+const char* Value_StringText(const RValue* v)
+{
+    if (Value_Kind(v) != VALUE_STRING) return nullptr;
+    if (v->str == nullptr || v->str->text == nullptr) return "";
+    return v->str->text;
+}
+
+// ---------------------------------------------------------------- copying
+
+// The flags a copy receives: an owning pointer stays owned by its source only.
+static inline uint32_t CopyFlags(const RValue* source)
+{
+    if (Value_Kind(source) == VALUE_PTR) return source->flags & ~VALUE_FLAG_OWNS_POINTER;
+    return source->flags;
+}
+
+void Value_CopyReference(RValue* destination, const RValue* source)
+{
+    destination->v64 = source->v64;
+    destination->flags = CopyFlags(source);
+    destination->kind = source->kind;
+    switch (Value_Kind(source)) {
+    case VALUE_STRING:
+        if (source->str != nullptr) source->str->refCount++;
+        break;
+    case VALUE_ARRAY:
+        if (source->arr != nullptr) source->arr->refCount++;
+        break;
+    default:
+        break;
+    }
+}
+
+// A copied array payload without owner is owned by the copy from now on.
+static inline void ClaimOwnerIfFree(RValue* v)
+{
+    if (Value_Kind(v) == VALUE_ARRAY && v->arr != nullptr && v->arr->owner == nullptr) v->arr->owner = v;
+}
+
+void Value_MakeCopy(RValue* destination, const RValue* source)
+{
+    Value_CopyReference(destination, source);
+    ClaimOwnerIfFree(destination);
+}
+
+void Value_Assign(RValue* target, const RValue* source)
+{
+    if (target == source) return;
+    // Take the copy before releasing the target: the source may live inside
+    // what the target holds (a := a[0]).
+    RValue copy;
+    Value_CopyReference(&copy, source);
+    if (Value_IsReleasable(target)) Value_Free(target);
+    *target = copy;
+    ClaimOwnerIfFree(target);
+}
+
+// ---------------------------------------------------------------- release
+
+static void ArrayPayload_Destroy(RValueArray* a)
+{
+    for (int32_t r = 0; r < a->rowCount; r++) {
+        RValueArrayRow* row = &a->rows[r];
+        for (int32_t c = 0; c < row->length; c++) {
+            RValue* item = &row->items[c];
+            if (Value_IsReleasable(item)) Value_Free(item);
+            *item = Value_Undefined();
+        }
+        Mem_Free(row->items);
+        row->items = nullptr;
+        row->length = 0;
+    }
+    Mem_Free(a->rows);
+    a->rows = nullptr;
+    a->rowCount = 0;
+    Mem_Free(a);
+}
+
+// Drops one reference held by `holder` (null when the holder is not a value).
+static void ArrayPayload_Release(RValueArray* a, const RValue* holder)
+{
+    a->refCount--;
+    if (holder != nullptr && a->owner == holder) a->owner = nullptr;
+    if (a->refCount <= 0) ArrayPayload_Destroy(a);
+}
+
+void Value_Free(RValue* v)
+{
+    switch (Value_Kind(v)) {
+    case VALUE_STRING:
+        if (v->str != nullptr) RValueString::Release(v->str);
+        v->str = nullptr;
+        break;
+    case VALUE_ARRAY:
+        if (v->arr != nullptr) ArrayPayload_Release(v->arr, v);
+        v->arr = nullptr;
+        break;
+    case VALUE_PTR:
+        if ((v->flags & VALUE_FLAG_OWNS_POINTER) != 0 && v->ptr != nullptr) {
+            delete static_cast<ValueOwnedObject*>(v->ptr);
+            v->ptr = nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Value_SetString(RValue* v, const char* text)
+{
+    // Copy first: the text may belong to the string the value releases.
+    RValueString* s = RValueString_New(text);
+    if (Value_IsReleasable(v)) Value_Free(v);
+    v->v64 = 0;
+    v->str = s;
+    v->flags = 0;
+    v->kind = VALUE_STRING;
+}
+
+void Value_MakeString(RValue* v, const char* text)
+{
+    v->v64 = 0;
+    v->str = RValueString_New(text);
+    v->kind = VALUE_STRING;
+}
+
+void Value_SetStringFromRecord(RValue* v, RValueString* s)
+{
+    if (s != nullptr) s->refCount++;
+    if (Value_IsReleasable(v)) Value_Free(v);
+    v->v64 = 0;
+    v->str = s;
+    v->flags = 0;
+    v->kind = VALUE_STRING;
+}
+
+// ---------------------------------------------------------------- arrays
+
+RValueArray* RValueArray_Create(const RValue* owner)
+{
+    auto* a = static_cast<RValueArray*>(Mem_Alloc(sizeof(RValueArray)));
+    a->refCount = 1;
+    a->rows = nullptr;
+    a->owner = owner;
+    a->visitStamp = 0;
+    a->rowCount = 0;
+    return a;
+}
+
+RValueArray* RValueArray_Clone(RValueArray* source, const RValue* owner)
+{
+    if (source == nullptr) return nullptr;
+    RValueArray* a = RValueArray_Create(owner);
+    if (source->rowCount > 0) {
+        a->rows = static_cast<RValueArrayRow*>(Mem_Alloc(sizeof(RValueArrayRow) * static_cast<size_t>(source->rowCount)));
+        a->rowCount = source->rowCount;
+        for (int32_t r = 0; r < source->rowCount; r++) {
+            const RValueArrayRow& from = source->rows[r];
+            RValueArrayRow& to = a->rows[r];
+            to.length = from.length;
+            to.items = nullptr;
+            if (from.length <= 0) continue;
+            to.items = static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * static_cast<size_t>(from.length)));
+            for (int32_t c = 0; c < from.length; c++) Value_MakeCopy(&to.items[c], &from.items[c]);
+        }
+    }
+    // The value that pointed at the source points at the clone from now on.
+    ArrayPayload_Release(source, nullptr);
+    return a;
+}
+
+// Grows the rows to cover `row` (>= 0); new rows are empty.
+static void Array_GrowRows(RValueArray* a, int32_t row)
+{
+    if (row < a->rowCount) return;
+    int32_t count = row + 1;
+    a->rows = static_cast<RValueArrayRow*>(Mem_Realloc(a->rows, sizeof(RValueArrayRow) * static_cast<size_t>(count)));
+    std::memset(a->rows + a->rowCount, 0, sizeof(RValueArrayRow) * static_cast<size_t>(count - a->rowCount));
+    a->rowCount = count;
+}
+
+void ValueItems_Moved(RValue* items, int32_t count, uintptr_t oldAddress)
+{
+    auto newAddress = reinterpret_cast<uintptr_t>(items);
+    if (newAddress == oldAddress) return;
+    for (int32_t i = 0; i < count; i++) {
+        RValue* item = &items[i];
+        if (Value_Kind(item) != VALUE_ARRAY || item->arr == nullptr) continue;
+        if (reinterpret_cast<uintptr_t>(item->arr->owner) == oldAddress + sizeof(RValue) * static_cast<size_t>(i))
+            item->arr->owner = item;
+    }
+}
+
+// Grows the row to cover `column` (>= 0); new elements read as the real 0.
+static void Array_GrowRow(RValueArrayRow* r, int32_t column)
+{
+    if (column < r->length) return;
+    int32_t count = column + 1;
+    auto oldAddress = reinterpret_cast<uintptr_t>(r->items);
+    r->items = static_cast<RValue*>(Mem_Realloc(r->items, sizeof(RValue) * static_cast<size_t>(count)));
+    ValueItems_Moved(r->items, r->length, oldAddress);
+    std::memset(r->items + r->length, 0, sizeof(RValue) * static_cast<size_t>(count - r->length));
+    r->length = count;
+}
+
+// Makes the value's payload one it may write: created when missing, cloned
+// when shared with others and not owned by this value.
+static RValueArray* Array_PrepareForWrite(RValue* v)
+{
+    if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr) {
+        if (Value_IsReleasable(v)) Value_Free(v);
+        v->v64 = 0;
+        v->flags = 0;
+        v->kind = VALUE_ARRAY;
+        v->arr = RValueArray_Create(v);
+    } else if (v->arr->owner != v && v->arr->refCount != 1) {
+        v->arr = RValueArray_Clone(v->arr, v);
+    }
+    return v->arr;
+}
+
+static void SetFault(int32_t row, int32_t column, const RValueArray* a)
+{
+    ArrayIndexFault.set = true;
+    ArrayIndexFault.row = row;
+    ArrayIndexFault.column = column;
+    ArrayIndexFault.rowCount = a != nullptr ? a->rowCount : 0;
+    ArrayIndexFault.rowLength = (a != nullptr && row >= 0 && row < a->rowCount) ? a->rows[row].length : -1;
+}
+
+RValue* Value_ArrayElementForWrite(RValue* v, ArrayIndex index)
+{
+    RValueArray* a = Array_PrepareForWrite(v);
+    int32_t row = ArrayIndex_Row(index);
+    int32_t column = ArrayIndex_Column(index);
+    if (row < 0) return nullptr;
+    Array_GrowRows(a, row);
+    if (column < 0) return nullptr;
+    RValueArrayRow* r = &a->rows[row];
+    Array_GrowRow(r, column);
+    return &r->items[column];
+}
+
+RValue* Value_ArrayElementRef(RValue* v, ArrayIndex index)
+{
+    if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr) {
+        Error_Runtime("trying to index variable that is not an array");
+        return v;
+    }
+    RValueArray* a = v->arr;
+    if (a->owner == nullptr) a->owner = v;
+    int32_t row = ArrayIndex_Row(index);
+    int32_t column = ArrayIndex_Column(index);
+    if (row < 0 || row >= a->rowCount) {
+        Error_Runtime("first index out of bounds request %d maximum size is %d", row, a->rowCount);
+        return nullptr;
+    }
+    RValueArrayRow* r = &a->rows[row];
+    if (column < 0 || column >= r->length) {
+        Error_Runtime("second index out of bounds request %d,%d maximum size is %d", row, column, r->length);
+        return nullptr;
+    }
+    return &r->items[column];
+}
+
+RValue* Value_ArrayElementOrNull(RValue* v, ArrayIndex index)
+{
+    if (Value_Kind(v) == VALUE_UNSET) {
+        Error_Runtime("ARRAY argument is unset");
+        return nullptr;
+    }
+    if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr) return nullptr;
+    RValueArray* a = v->arr;
+    int32_t row = ArrayIndex_Row(index);
+    int32_t column = ArrayIndex_Column(index);
+    if (row < 0 || row >= a->rowCount) return nullptr;
+    RValueArrayRow* r = &a->rows[row];
+    if (column < 0 || column >= r->length) return nullptr;
+    return &r->items[column];
+}
+
+bool Value_ArrayGet(RValue* result, RValue* source, ArrayIndex index)
+{
+    if (Value_Kind(source) == VALUE_ARRAY) {
+        if (index == ARRAY_INDEX_NONE) {
+            if (source->arr != nullptr && source->arr->owner == nullptr) source->arr->owner = source;
+            Value_Assign(result, source);
+            return true;
+        }
+        RValueArray* a = source->arr;
+        int32_t row = ArrayIndex_Row(index);
+        int32_t column = ArrayIndex_Column(index);
+        if (a == nullptr || row < 0 || row >= a->rowCount || column < 0 || column >= a->rows[row].length) {
+            SetFault(row, column, a);
+            if (Value_IsReleasable(result)) Value_Free(result);
+            *result = Value_Real(0.0);
+            return false;
+        }
+        Value_Assign(result, &a->rows[row].items[column]);
+        return true;
+    }
+    if (index != ARRAY_INDEX_NONE) Error_Runtime("trying to index a variable which is not an array");
+    Value_Assign(result, source);
+    return true;
+}
+
+void Value_ArraySet(RValue* target, const RValue* source, ArrayIndex index)
+{
+    if (index == ARRAY_INDEX_NONE) {
+        if (source == target) return;
+        if (Value_Kind(source) == VALUE_ARRAY && source->arr != nullptr && source->arr->owner == nullptr)
+            source->arr->owner = source;
+        Value_Assign(target, source);
+        return;
+    }
+    // Hold a copy of the source: it may be an element of the target's payload,
+    // which the clone or the growth below can move or free.
+    RValue held;
+    Value_CopyReference(&held, source);
+    if (Value_Kind(target) != VALUE_ARRAY) {
+        if (Value_IsReleasable(target)) Value_Free(target);
+        target->v64 = 0;
+        target->flags = 0;
+        target->kind = VALUE_ARRAY;
+    }
+    RValueArray* a = Array_PrepareForWrite(target);
+    if (a->owner == nullptr) a->owner = target;
+    Value_ArraySetElement(target, &held, index);
+    if (Value_IsReleasable(&held)) Value_Free(&held);
+}
+
+void Value_ArraySetElement(RValue* arrayValue, const RValue* source, ArrayIndex index)
+{
+    RValue held;
+    Value_CopyReference(&held, source);
+    RValueArray* a = arrayValue->arr;
+    if (Value_Kind(arrayValue) != VALUE_ARRAY || a == nullptr) a = Array_PrepareForWrite(arrayValue);
+    int32_t row = ArrayIndex_Row(index);
+    int32_t column = ArrayIndex_Column(index);
+    if (row < 0 || column < 0) {
+        if (row >= 0) Array_GrowRows(a, row);
+        SetFault(row, column, a);
+        if (Value_IsReleasable(&held)) Value_Free(&held);
+        return;
+    }
+    RValue* element;
+    if (row < a->rowCount && column < a->rows[row].length) {
+        element = &a->rows[row].items[column];
+    } else {
+        MemLabel_Push("Array Set Value");
+        Array_GrowRows(a, row);
+        Array_GrowRow(&a->rows[row], column);
+        MemLabel_Pop();
+        element = &a->rows[row].items[column];
+    }
+    if (Value_IsReleasable(element)) Value_Free(element);
+    *element = held;
+    ClaimOwnerIfFree(element);
+}

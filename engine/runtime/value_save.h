@@ -1,0 +1,14 @@
+// The value save format of saved games: the kind word as s32, then the
+// payload by kind (real f64, text string, array row count and rows of
+// length + elements, pointer and int64 u64, int32 s32).
+#pragma once
+
+#include "engine/runtime/value.h"
+
+class IBuffer;
+
+void Value_WriteToBuffer(const RValue* v, IBuffer* buffer);
+
+// Reads one value, replacing what v held. False when the stream ended or was
+// malformed before the value was complete; v then holds what was read.
+bool Value_ReadFromBuffer(RValue* v, IBuffer* buffer);
