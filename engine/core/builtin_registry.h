@@ -19,12 +19,31 @@ struct BuiltinFunctionEntry {
     int32_t lastWord;       // -1 at registration
 };
 
+// Entries keep their index for the whole run; the capacity grows by 500.
+struct BuiltinFunctionTable {
+    BuiltinFunctionEntry* entries;
+    int32_t count;
+    int32_t capacity;
+};
+extern BuiltinFunctionTable BuiltinTable;
+
+// Callable-name ids given by Code_Function_Lookup besides table indices.
+constexpr int CALLABLE_SCRIPT_BASE = 100000;
+constexpr int CALLABLE_EXTENSION_BASE = 500000;
+
+// Appends an entry; answers the new count (its index + 1). Names longer than
+// 63 characters are cut.
 int Code_Function_Register(const char* name, BuiltinFunction entryPoint, int argumentCount, int flag);
+// Re-points the first entry of exactly this name.
 void Code_Function_Replace(const char* name, BuiltinFunction entryPoint);
+// Fills the outputs for an index in 0..count-1; leaves them unchanged otherwise.
 void Code_Function_GetInfo(int index, const char** name, BuiltinFunction* entryPoint, int* argumentCount, int* flag);
+// Scripts first (100000 + script), then extension functions (500000 + function),
+// then the table (its index); false with -1 for an empty or unknown name.
 bool Code_Function_Lookup(const char* name, int* id);
 void Code_Function_FreeTable();
 int Code_Function_Count();
+// The entry at an index, or null outside the table.
 const BuiltinFunctionEntry* Code_Function_Entry(int index);
 
 // The entry being called, for argument error messages.

@@ -2,12 +2,46 @@
 // the game console (script output, -output) and the start-up trace console.
 #pragma once
 
+#include <cstdint>
+
 struct tagIConsole {
+    constexpr tagIConsole() = default;
     virtual ~tagIConsole() = default;
     virtual bool Query(int, int) { return true; }
     virtual void Print(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
 };
 
+// A printing console. Log flag 1 appends to the -debugoutput file, 0 to the
+// -output file; both print on standard output unless the run is headless.
+struct TConsole : tagIConsole {
+    constexpr explicit TConsole(uint8_t logFlag) : logFlag(logFlag) {}
+    void Print(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+
+    uint8_t logFlag;
+};
+
+// A console that discards everything.
+struct DummyConsole : tagIConsole {
+    constexpr DummyConsole() = default;
+    void Print(const char*, ...) override __attribute__((format(printf, 2, 3))) {}
+};
+
 extern tagIConsole* RunnerConsole;
 extern tagIConsole* GameConsole;
 extern tagIConsole* TraceConsole;
+
+// Output settings. The command-line parser fixes them before the archive is
+// read; the consoles read them on every message.
+extern bool HeadlessMode;  // -headless: nothing reaches standard output
+// The archive's layers mode as the consoles see it (the header pass copies
+// LayersMode here): standard output then receives whole lines.
+extern bool ConsoleLayersMode;
+
+// -output: the game console also appends to this file (null: no file).
+void Console_SetOutputFile(const char* path);
+const char* Console_OutputFile();
+
+// -debugoutput: the runner console also appends to this file, and the trace
+// console prints exactly like the runner console (null: no file, no trace).
+void Console_SetDebugOutputFile(const char* path);
+const char* Console_DebugOutputFile();

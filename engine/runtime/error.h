@@ -3,15 +3,63 @@
 
 #include <cstdint>
 
+#include "engine/core/console.h"
+
+// One running compiled function. It lives in that function's stack frame;
+// push: previous := head, head := record; pop: head := previous.
 struct CallStackRecord {
     CallStackRecord* previous;
-    const char* functionName;
-    int32_t statement;
+    const char* functionName;  // not owned
+    int32_t statement;         // statement about to run; -1: none (built-ins)
 };
 
 extern CallStackRecord** CallStackHead;  // the compiled game's head variable
-extern bool ErrorsSuppressed;
+extern bool ErrorsSuppressed;  // the debugger evaluates: errors only set ErrorOccurred
 extern bool ErrorOccurred;
-extern bool ChainedGame;
+extern bool ChainedGame;       // launched by another game: errors end the game, not the process
 
+// Report state: a fatal report asked the game to stop (later reports are
+// dropped), and a report was made (the error_occurred built-in).
+extern bool ErrorQuitting;
+extern bool ErrorReported;
+
+// Reports a script error as fatal, then ends the process with exit code 1
+// (a chained game ends the game instead). Returns only while errors are
+// suppressed, for a chained game, or while a report hook is installed.
 void Error_Runtime(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The bytecode interpreter's twin: always sets ErrorOccurred, stops the
+// interpreter while errors are suppressed, and exits with code -1.
+struct VMState;
+void VM_RuntimeError(VMState* state, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The interpreter installs how a run is stopped (program counter to the end,
+// call depth 0).
+using VMStopFunction = void (*)(VMState* state);
+void VM_SetStopFunction(VMStopFunction stop);
+
+// Builds the report (headline and script call stack) and displays it.
+void Error_ReportRuntime(const char* message, bool fatal);
+// Logs and keeps a finished report; a fatal one stops the game (-400).
+// Answers 0.
+int Error_Display(const char* text, bool fatal);
+
+// Test seam: while a hook is installed it receives every report (message and
+// fatal flag) in place of the display, and Error_Runtime / VM_RuntimeError
+// return to their caller instead of ending the process (a chained game still
+// ends the game). Returns the previous hook.
+using ErrorReportHook = void (*)(const char* message, bool fatal);
+ErrorReportHook Error_SetReportHook(ErrorReportHook hook);
+
+// An in-memory console that collects a report's text.
+struct TErrStreamConsole : tagIConsole {
+    TErrStreamConsole();
+    ~TErrStreamConsole() override;
+    TErrStreamConsole(const TErrStreamConsole&) = delete;
+    TErrStreamConsole& operator=(const TErrStreamConsole&) = delete;
+
+    void Print(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    const char* Text() const { return text; }
+
+    char* text;        // memory-manager block, NUL-terminated
+    int32_t capacity;  // bytes
+};

@@ -1,0 +1,8 @@
+#include "engine/core/run_state.h"
+
+int32_t PendingRoomCode = -1;
+
+void Game_End()
+{
+    PendingRoomCode = -100;
+}

@@ -1,0 +1,11 @@
+// Run state that many parts of the engine read and write.
+#pragma once
+
+#include <cstdint>
+
+// What the frame tick does after the step: -1 nothing, a room index to switch
+// to, -100 end the game, -200 restart it, -300 load a saved game, -400 stop.
+extern int32_t PendingRoomCode;
+
+// Ends the game after the current frame; returns to the caller.
+void Game_End();

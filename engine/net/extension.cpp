@@ -1,0 +1,6 @@
+#include "engine/net/extension.h"
+
+int Extension_FindFunction(const char*)
+{
+    return -1;
+}
