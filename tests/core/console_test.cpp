@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/console.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Two fresh log files; the output settings are put back afterwards.
+class ConsoleTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        outputPath = MakeTempFile();
+        debugOutputPath = MakeTempFile();
+        HeadlessMode = false;
+        ConsoleLayersMode = false;
+    }
+    void TearDown() override
+    {
+        Console_SetOutputFile(nullptr);
+        Console_SetDebugOutputFile(nullptr);
+        HeadlessMode = false;
+        ConsoleLayersMode = false;
+        std::remove(outputPath.c_str());
+        std::remove(debugOutputPath.c_str());
+    }
+
+    static std::string MakeTempFile()
+    {
+        char name[] = "/tmp/console_test_XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        return name;
+    }
+
+    std::string outputPath;
+    std::string debugOutputPath;
+};
+
+TEST_F(ConsoleTest, OutputFileTakesOnlyTheGameConsole)
+{
+    Console_SetOutputFile(outputPath.c_str());
+    testing::internal::CaptureStdout();
+    GameConsole->Print("game %d\n", 1);
+    RunnerConsole->Print("engine warning\n");
+    TraceConsole->Print("Get Resolution\n");
+    GameConsole->Print("game %d\n", 2);
+    std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(ReadFile(outputPath), "game 1\ngame 2\n");
+    EXPECT_EQ(ReadFile(debugOutputPath), "");
+    EXPECT_EQ(out, "game 1\nengine warning\ngame 2\n");  // the trace is discarded
+}
+
+TEST_F(ConsoleTest, DebugOutputTakesTheRunnerAndSwitchesTheTraceOn)
+{
+    Console_SetDebugOutputFile(debugOutputPath.c_str());
+    testing::internal::CaptureStdout();
+    TraceConsole->Print("Process Chunk: %s   %d\n", "GEN8", 120);
+    RunnerConsole->Print("engine warning\n");
+    GameConsole->Print("game text\n");
+    std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(ReadFile(debugOutputPath), "Process Chunk: GEN8   120\nengine warning\n");
+    EXPECT_EQ(out, "Process Chunk: GEN8   120\nengine warning\ngame text\n");
+
+    Console_SetDebugOutputFile(nullptr);
+    testing::internal::CaptureStdout();
+    TraceConsole->Print("discarded again\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(ConsoleTest, HeadlessWritesOnlyTheLogFiles)
+{
+    Console_SetOutputFile(outputPath.c_str());
+    Console_SetDebugOutputFile(debugOutputPath.c_str());
+    HeadlessMode = true;
+    testing::internal::CaptureStdout();
+    GameConsole->Print("to the output file\n");
+    RunnerConsole->Print("to the debug file\n");
+    TraceConsole->Print("trace line\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(ReadFile(outputPath), "to the output file\n");
+    EXPECT_EQ(ReadFile(debugOutputPath), "to the debug file\ntrace line\n");
+}
+
+TEST_F(ConsoleTest, LogFilesCutLongMessagesStandardOutputDoesNot)
+{
+    Console_SetOutputFile(outputPath.c_str());
+    std::string longText(5000, 'z');
+    testing::internal::CaptureStdout();
+    GameConsole->Print("%s", longText.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), longText);
+    EXPECT_EQ(ReadFile(outputPath), std::string(4095, 'z'));
+}
+
+TEST_F(ConsoleTest, PercentSignsReachTheLogUnchanged)
+{
+    Console_SetOutputFile(outputPath.c_str());
+    testing::internal::CaptureStdout();
+    GameConsole->Print("%s", "100% done %d %s\n");
+    GameConsole->Print("50%% left\n");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ReadFile(outputPath), "100% done %d %s\n50% left\n");
+}
+
+TEST_F(ConsoleTest, LayersModePrintsWholeLines)
+{
+    ConsoleLayersMode = true;
+    struct Case {
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {"a\r\nb\n\rc", "a\nb\nc\n"},
+        {"ends with a line end\n", "ends with a line end\n"},
+        {"lone\rcarriage return", "lone\rcarriage return\n"},
+        {"", "\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        RunnerConsole->Print("%s", c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.text;
+    }
+}
+
+TEST_F(ConsoleTest, NullFormatAndUnopenableLogPrintWhatTheyCan)
+{
+    Console_SetOutputFile("/nonexistent-folder/log.txt");
+    testing::internal::CaptureStdout();
+    GameConsole->Print(nullptr);
+    GameConsole->Print("still printed\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "still printed\n");
+}
+
+TEST(ConsoleObjects, InterfaceQueryAnswersTrueAndDummyIsSilent)
+{
+    DummyConsole dummy;
+    TConsole console(0);
+    EXPECT_TRUE(dummy.Query(0, 0));
+    EXPECT_TRUE(console.Query(1, 2));
+    testing::internal::CaptureStdout();
+    dummy.Print("nothing %d\n", 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace

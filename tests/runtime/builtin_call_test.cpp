@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/builtin_registry.h"
+#include "engine/runtime/argument.h"
+#include "engine/runtime/builtin_call.h"
+#include "engine/runtime/callstack.h"
+#include "engine/runtime/error.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+// What the last called built-in saw.
+struct Seen {
+    int argc = -1;
+    RValue args[4];
+    RValue resultOnEntry;
+    const BuiltinFunctionEntry* current = nullptr;
+    int32_t firstRefCount = 0;
+    std::string firstText;
+};
+Seen seen;
+RValue kept;  // a value a built-in keeps beyond the call
+
+void Record(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    seen.argc = argc;
+    for (int i = 0; i < argc && i < 4; ++i) seen.args[i] = args[i];
+    seen.resultOnEntry = result;
+    seen.current = CurrentBuiltin;
+    if (argc > 0 && Value_Kind(&args[0]) == VALUE_STRING) {
+        seen.firstRefCount = args[0].str->refCount;
+        seen.firstText = Value_StringText(&args[0]);
+    }
+    Value_SetString(&result, "done");
+}
+
+void Keep(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Value_Assign(&kept, &args[0]);
+    result = Value_Real(1);
+}
+
+int innerIndex = -1;
+const BuiltinFunctionEntry* currentAfterInner = nullptr;
+
+void Outer(RValue& result, CInstance* self, CInstance* other, int, RValue*)
+{
+    RValue inner = Value_Undefined();
+    Builtin_CallByIndex(self, other, &inner, 0, innerIndex, nullptr);
+    currentAfterInner = CurrentBuiltin;
+    Value_Free(&inner);
+    result = Value_Real(2);
+}
+
+void ReadsTwoNumbers(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    result = Value_Real(VTGR(args, 0) + VTGR(args, 1));
+}
+
+// Each test gets its own empty built-in table.
+class BuiltinCallTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = BuiltinTable;
+        BuiltinTable = {nullptr, 0, 0};
+        seen = Seen{};
+        kept = Value_Undefined();
+        record = Code_Function_Register("record", Record, -1, 0) - 1;
+        keep = Code_Function_Register("keep", Keep, 1, 0) - 1;
+    }
+    void TearDown() override
+    {
+        Value_Clear(&kept);
+        Code_Function_FreeTable();
+        BuiltinTable = saved;
+        CurrentBuiltin = nullptr;
+    }
+
+    BuiltinFunctionTable saved{};
+    int record = -1;
+    int keep = -1;
+};
+
+TEST_F(BuiltinCallTest, ArgumentsAreBorrowedBitForBit)
+{
+    RValue text = Value_Undefined();
+    Value_SetString(&text, "hello");
+    RValue number = Value_Real(2.5);
+    RValue* args[] = {&text, &number};
+    RValue result = Value_Undefined();
+
+    RValue* answer = Builtin_CallByIndex(nullptr, nullptr, &result, 2, record, args);
+
+    EXPECT_EQ(answer, &result);
+    EXPECT_EQ(seen.argc, 2);
+    EXPECT_EQ(std::memcmp(&seen.args[0], &text, sizeof(RValue)), 0);
+    EXPECT_EQ(std::memcmp(&seen.args[1], &number, sizeof(RValue)), 0);
+    EXPECT_EQ(seen.firstRefCount, 1);  // no reference added for the call
+    EXPECT_EQ(text.str->refCount, 1);  // and none dropped after it
+    EXPECT_STREQ(Value_StringText(&result), "done");
+    Value_Free(&text);
+    Value_Free(&result);
+}
+
+TEST_F(BuiltinCallTest, StoringAnArgumentTakesItsOwnReference)
+{
+    RValue text = Value_Undefined();
+    Value_SetString(&text, "keep me");
+    RValue* args[] = {&text};
+    RValue result = Value_Undefined();
+    Builtin_CallByIndex(nullptr, nullptr, &result, 1, keep, args);
+    EXPECT_EQ(text.str->refCount, 2);
+    Value_Free(&text);
+    EXPECT_STREQ(Value_StringText(&kept), "keep me");
+}
+
+TEST_F(BuiltinCallTest, PreviousResultIsReleasedBeforeTheCall)
+{
+    RValue shared = Value_Undefined();
+    Value_SetString(&shared, "previous");
+    RValue result = Value_Undefined();
+    Value_Assign(&result, &shared);
+    ASSERT_EQ(shared.str->refCount, 2);
+
+    Builtin_CallByIndex(nullptr, nullptr, &result, 0, record, nullptr);
+
+    EXPECT_EQ(Value_Kind(&seen.resultOnEntry), VALUE_UNDEFINED);
+    EXPECT_EQ(seen.resultOnEntry.flags, 0u);
+    EXPECT_EQ(seen.resultOnEntry.v64, 0);
+    EXPECT_EQ(shared.str->refCount, 1);
+    Value_Free(&shared);
+    Value_Free(&result);
+}
+
+TEST_F(BuiltinCallTest, ResultThatIsAlsoAnArgumentStaysAliveForTheCall)
+{
+    RValue value = Value_Undefined();
+    Value_SetString(&value, "argument and result");
+    RValue* args[] = {&value};
+
+    Builtin_CallByIndex(nullptr, nullptr, &value, 1, record, args);
+
+    EXPECT_EQ(seen.firstRefCount, 1);  // still held while the built-in reads it
+    EXPECT_EQ(seen.firstText, "argument and result");
+    EXPECT_STREQ(Value_StringText(&value), "done");
+    Value_Free(&value);
+}
+
+TEST_F(BuiltinCallTest, CurrentBuiltinNamesTheRunningEntryAndNests)
+{
+    innerIndex = record;
+    int outer = Code_Function_Register("outer", Outer, 0, 0) - 1;
+    RValue result = Value_Undefined();
+
+    Builtin_CallByIndex(nullptr, nullptr, &result, 0, outer, nullptr);
+
+    EXPECT_EQ(seen.current, Code_Function_Entry(record));
+    EXPECT_EQ(currentAfterInner, Code_Function_Entry(outer));
+    EXPECT_EQ(CurrentBuiltin, nullptr);
+}
+
+TEST_F(BuiltinCallTest, ArgumentErrorNamesTheBuiltinAndArgument)
+{
+    int index = Code_Function_Register("add_two", ReadsTwoNumbers, 2, 0) - 1;
+    RValue first = Value_Real(1);
+    RValue second = Value_Undefined();
+    Value_ArrayElementForWrite(&second, ArrayIndex_Make(0, 0));
+    RValue* args[] = {&first, &second};
+    RValue result = Value_Undefined();
+
+    ErrorCapture capture;
+    Builtin_CallByIndex(nullptr, nullptr, &result, 2, index, args);
+
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Last().rfind("add_two argument 2 ", 0), 0u) << capture.Last();
+    Value_Free(&second);
+}
+
+TEST_F(BuiltinCallTest, DebugGetCallstackIsRegisteredWithoutArguments)
+{
+    Debug_RegisterBuiltins();
+    int id = -1;
+    ASSERT_TRUE(Code_Function_Lookup("debug_get_callstack", &id));
+    const BuiltinFunctionEntry* entry = Code_Function_Entry(id);
+    EXPECT_EQ(entry->argumentCount, 0);
+    EXPECT_EQ(entry->entryPoint, &F_DebugGetCallstack);
+
+    RValue result = Value_Undefined();
+    Builtin_CallByIndex(nullptr, nullptr, &result, 0, id, nullptr);
+    EXPECT_EQ(Value_Kind(&result), VALUE_ARRAY);
+    Value_Free(&result);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/console.h"
+#include "engine/core/run_state.h"
+#include "engine/runtime/callstack.h"
+#include "engine/runtime/error.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+const std::string Hashes(92, '#');
+const std::string Dashes(92, '-');
+
+// Resets the error state and gives each test an empty call stack.
+class RuntimeErrorTest : public testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+
+    static void Reset()
+    {
+        ErrorsSuppressed = false;
+        ErrorOccurred = false;
+        ChainedGame = false;
+        ErrorQuitting = false;
+        ErrorReported = false;
+        PendingRoomCode = -1;
+        *CallStackHead = nullptr;
+        HeadlessMode = true;  // keep the game console's copy off standard output
+    }
+
+    // A script called from an event: the event at statement 4, the script at 0.
+    void PushScriptFromEvent()
+    {
+        event = {*CallStackHead, "kwl_Object_obj_a_Step_0", 4};
+        *CallStackHead = &event;
+        script = {*CallStackHead, "kwl_Script_scr_b", 0};
+        *CallStackHead = &script;
+    }
+
+    CallStackRecord event{};
+    CallStackRecord script{};
+};
+
+TEST_F(RuntimeErrorTest, SuppressedErrorOnlyLeavesTheFlag)
+{
+    ErrorCapture capture;
+    ErrorsSuppressed = true;
+    Error_Runtime("not shown %d", 1);
+    EXPECT_TRUE(ErrorOccurred);
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_FALSE(ErrorReported);
+    EXPECT_EQ(PendingRoomCode, -1);
+}
+
+TEST_F(RuntimeErrorTest, FatalErrorPrintsTheReportAndExitsWithOne)
+{
+    EXPECT_EXIT(
+        {
+            PushScriptFromEvent();
+            Error_Runtime("index %d out of range", 7);
+        },
+        testing::ExitedWithCode(1),
+        "FATAL ERROR in\naction number 1\n\n\nindex 7 out of range\n#+\n-+\n"
+        "called from - kwl_Script_scr_b \\(line 0\\)\n"
+        "called from - kwl_Object_obj_a_Step_0 \\(line 4\\)\n");
+}
+
+TEST_F(RuntimeErrorTest, LongMessagesAreCutTo1023Characters)
+{
+    ErrorCapture capture;
+    std::string longText(2000, 'x');
+    Error_Runtime("%s", longText.c_str());
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Last(), std::string(1023, 'x'));
+    EXPECT_TRUE(capture.LastFatal());
+}
+
+TEST_F(RuntimeErrorTest, ChainedGameEndsTheGameAndCarriesOn)
+{
+    ChainedGame = true;
+    testing::internal::CaptureStderr();
+    Error_Runtime("first");
+    EXPECT_EQ(PendingRoomCode, -100);
+    EXPECT_TRUE(ErrorReported);
+    // Only the first fatal report is shown while the game stops.
+    Error_Runtime("second");
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("first"), std::string::npos);
+    EXPECT_EQ(printed.find("second"), std::string::npos);
+    EXPECT_EQ(PendingRoomCode, -100);
+}
+
+TEST_F(RuntimeErrorTest, NonFatalReportLayout)
+{
+    PushScriptFromEvent();
+    CallStackRecord builtin{*CallStackHead, "instance_create", -1};
+    *CallStackHead = &builtin;
+
+    testing::internal::CaptureStderr();
+    Error_ReportRuntime("Creating instance for non-existing object: 12", false);
+    std::string printed = testing::internal::GetCapturedStderr();
+
+    std::string expected = Hashes + "\nERROR in\naction number 1\n\n\nCreating instance for non-existing object: 12\n" +
+                           Hashes + "\n" + Dashes + "\n" +
+                           "called from - instance_create\n"
+                           "called from - kwl_Script_scr_b (line 0)\n"
+                           "called from - kwl_Object_obj_a_Step_0 (line 4)\n";
+    EXPECT_EQ(printed, expected);
+    EXPECT_TRUE(ErrorReported);
+    EXPECT_FALSE(ErrorQuitting);
+    EXPECT_EQ(PendingRoomCode, -1);
+}
+
+TEST_F(RuntimeErrorTest, GameConsoleReceivesTheErrorLine)
+{
+    HeadlessMode = false;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Error_ReportRuntime("boom", false);
+    testing::internal::GetCapturedStderr();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("ERROR!!! :: " + Hashes + "\nERROR in", 0), 0u) << out;
+}
+
+TEST_F(RuntimeErrorTest, FatalReportStopsTheGame)
+{
+    testing::internal::CaptureStderr();
+    Error_ReportRuntime("fatal", true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ErrorQuitting);
+    EXPECT_EQ(PendingRoomCode, -400);
+}
+
+// ---- the bytecode interpreter's twin ------------------------------------------
+
+struct FakeVMState {
+    bool stopped = false;
+};
+
+TEST_F(RuntimeErrorTest, VMErrorWhileSuppressedStopsTheInterpreter)
+{
+    VM_SetStopFunction([](VMState* state) { reinterpret_cast<FakeVMState*>(state)->stopped = true; });
+    FakeVMState state;
+    ErrorsSuppressed = true;
+    VM_RuntimeError(reinterpret_cast<VMState*>(&state), "bad opcode %d", 3);
+    EXPECT_TRUE(ErrorOccurred);
+    EXPECT_TRUE(state.stopped);
+    VM_SetStopFunction(nullptr);
+}
+
+TEST_F(RuntimeErrorTest, VMErrorSetsTheFlagAndExitsWithMinusOne)
+{
+    {
+        ErrorCapture capture;
+        VM_RuntimeError(nullptr, "stack %s", "overflow");
+        EXPECT_TRUE(ErrorOccurred);
+        EXPECT_EQ(capture.Last(), "stack overflow");
+    }
+    EXPECT_EXIT(VM_RuntimeError(nullptr, "bad"), testing::ExitedWithCode(255), "FATAL ERROR in");
+}
+
+// ---- debug_get_callstack ---------------------------------------------------------
+
+std::string ElementText(RValue& array, int column)
+{
+    RValue* element = Value_ArrayElementOrNull(&array, ArrayIndex_Make(0, column));
+    if (!element || Value_Kind(element) != VALUE_STRING) return "<not a string>";
+    return Value_StringText(element);
+}
+
+TEST_F(RuntimeErrorTest, CallstackListsNewestFirstWithLinesPlusOne)
+{
+    PushScriptFromEvent();
+    CallStackRecord builtin{*CallStackHead, "ds_map_find_value", -1};
+    *CallStackHead = &builtin;
+
+    RValue result = Value_Undefined();
+    F_DebugGetCallstack(result, nullptr, nullptr, 0, nullptr);
+    ASSERT_EQ(Value_Kind(&result), VALUE_ARRAY);
+    ASSERT_EQ(result.arr->rowCount, 1);
+    ASSERT_EQ(result.arr->rows[0].length, 4);
+    EXPECT_EQ(ElementText(result, 0), "ds_map_find_value");
+    EXPECT_EQ(ElementText(result, 1), "kwl_Script_scr_b:1");
+    EXPECT_EQ(ElementText(result, 2), "kwl_Object_obj_a_Step_0:5");
+    RValue* last = Value_ArrayElementOrNull(&result, ArrayIndex_Make(0, 3));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(Value_Kind(last), VALUE_REAL);
+    EXPECT_EQ(last->real, 0.0);
+    Value_Free(&result);
+}
+
+TEST_F(RuntimeErrorTest, CallstackWithNothingRunningIsOneZero)
+{
+    RValue result = Value_Undefined();
+    Value_SetString(&result, "old result");
+    F_DebugGetCallstack(result, nullptr, nullptr, 0, nullptr);
+    ASSERT_EQ(Value_Kind(&result), VALUE_ARRAY);
+    ASSERT_EQ(result.arr->rows[0].length, 1);
+    EXPECT_EQ(Value_Kind(&result.arr->rows[0].items[0]), VALUE_REAL);
+    EXPECT_EQ(result.arr->rows[0].items[0].real, 0.0);
+    Value_Free(&result);
+}
+
+// ---- the error-stream console ------------------------------------------------------
+
+TEST(ErrStreamConsole, GrowsWheneverTwoSpareBytesWouldNotFit)
+{
+    TErrStreamConsole console;
+    EXPECT_EQ(console.capacity, 102400);
+    EXPECT_STREQ(console.Text(), "");
+
+    const std::string piece(9999, 'p');
+    std::string expected;
+    int32_t expectedCapacity = 102400;
+    int grown = 0;
+    while (expected.size() < 150000) {
+        if (expected.size() + piece.size() + 2 >= size_t(expectedCapacity)) {
+            expectedCapacity += int32_t(piece.size()) + 1024;
+            ++grown;
+        }
+        console.Print("%s", piece.c_str());
+        expected += piece;
+        ASSERT_EQ(console.capacity, expectedCapacity) << "after " << expected.size() << " bytes";
+    }
+    EXPECT_GE(grown, 4);
+    EXPECT_EQ(std::string(console.Text()), expected);
+}
+
+TEST(ErrStreamConsole, OnePrintIsCutTo16383Bytes)
+{
+    TErrStreamConsole console;
+    std::string big(20000, 'b');
+    console.Print("%s", big.c_str());
+    console.Print("%s", "|end");
+    EXPECT_EQ(std::string(console.Text()), std::string(16383, 'b') + "|end");
+}
+
+}  // namespace
