@@ -111,12 +111,32 @@ bool Archive_RegisterChunkLoader(uint32_t tag, ArchiveChunkLoader loader, Archiv
 // A chunk of the loaded archive: its data and size, or null when absent.
 const uint8_t* Archive_FindChunk(uint32_t tag, uint32_t* size);
 
+// ---- Services of other subsystems ---------------------------------------------
+
+// Registers every built-in function group (run by the header pass).
+using ArchiveBuiltinInit = void (*)();
+void Archive_SetBuiltinInit(ArchiveBuiltinInit init);
+// Makes the registered object that holds the global variables (slot count).
+using ArchiveGlobalObjectFactory = VTObjectBase* (*)(int slotCount);
+void Archive_SetGlobalObjectFactory(ArchiveGlobalObjectFactory factory);
+// The built-in variable table: index of a name (-1 when none), name of an index.
+using ArchiveBuiltinVariableFind = int (*)(const char* name);
+using ArchiveBuiltinVariableName = const char* (*)(int index);
+void Archive_SetBuiltinVariableLookup(ArchiveBuiltinVariableFind find, ArchiveBuiltinVariableName name);
+int Archive_BuiltinVariableFind(const char* name);
+const char* Archive_BuiltinVariableName(int index);
+// Creates the texture of a texture page from its image data (at most
+// maxLength bytes); answers the texture id.
+using ArchivePageTextureCreator = int (*)(const uint8_t* data, uint32_t maxLength, bool flag, int mipLevels);
+void Archive_SetPageTextureCreator(ArchivePageTextureCreator creator);
+
 // ---- Checked access for loaders -------------------------------------------
 
 // Records the first fault of the current load ("<file>: <text>") and prints it
 // on the runner console. Always returns false so loaders can return it.
 bool Archive_Fault(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* Archive_LastFault();   // "" when none
+void Archive_ClearFault();
 
 // True when [offset, offset + size) lies inside the archive.
 bool Archive_InRange(uint64_t offset, uint64_t size);
@@ -127,6 +147,8 @@ bool Archive_ReadWord(uint32_t offset, uint32_t* out);
 const char* Archive_String(uint32_t offset, bool* ok);
 // An ArchiveList at an archive offset, checked to fit.
 bool Archive_ReadList(uint32_t offset, ArchiveList* out);
+// A record used in place: 4-byte aligned and wholly inside the archive.
+bool Archive_CheckRecord(uint32_t offset, uint32_t size, const char* what);
 // Entry i of a list (its archive offset, 0 for an empty slot).
 uint32_t ArchiveList_At(const ArchiveList& list, uint32_t i);
 
@@ -134,3 +156,26 @@ inline uint32_t Archive_U32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
+
+// Reads consecutive words of a record. Past the archive's end every read
+// gives 0 and ok turns false (the fault is recorded once).
+struct ArchiveCursor {
+    uint32_t at;
+    bool ok;
+    explicit ArchiveCursor(uint32_t offset) : at(offset), ok(true) {}
+    uint32_t Word()
+    {
+        uint32_t v = 0;
+        if (ok && !Archive_ReadWord(at, &v)) ok = false;
+        at += 4;
+        return ok ? v : 0;
+    }
+    int32_t Int() { return int32_t(Word()); }
+    float Float()
+    {
+        uint32_t w = Word();
+        float f;
+        __builtin_memcpy(&f, &w, 4);
+        return f;
+    }
+};

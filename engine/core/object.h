@@ -3,7 +3,10 @@
 // object table keyed by object index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/core/memory_manager.h"
 
 struct CInstance;
 class CCode;
@@ -43,6 +46,9 @@ public:
     CEvent();
     virtual ~CEvent();
 
+    static void* operator new(size_t n) { return MemoryManager_AllocBlock(n, __FILE__, __LINE__, true); }
+    static void operator delete(void* p) { MemoryManager_FreeBlock(p); }
+
     // actionList: archive offset of the event entry's action list.
     bool LoadFromChunk(uint32_t actionList, const uint8_t* archive);
     bool Prepare();
@@ -74,6 +80,9 @@ class CObjectDef {
 public:
     explicit CObjectDef(int index);
     virtual ~CObjectDef();
+
+    static void* operator new(size_t n) { return MemoryManager_AllocBlock(n, __FILE__, __LINE__, true); }
+    static void operator delete(void* p) { MemoryManager_FreeBlock(p); }
 
     void Reset();
     void SetName(const char* text);   // copies; an empty text leaves no name

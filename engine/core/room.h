@@ -3,7 +3,10 @@
 // by the played copies made when a room is entered.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/core/memory_manager.h"
 
 struct CInstance;
 class CCode;
@@ -120,6 +123,9 @@ public:
     CRoomData();
     virtual ~CRoomData();
 
+    static void* operator new(size_t n) { return MemoryManager_AllocBlock(n, __FILE__, __LINE__, true); }
+    static void operator delete(void* p) { MemoryManager_FreeBlock(p); }
+
     void InitFields();
     void InitEmpty();
     void SetName(const char* text);
@@ -193,12 +199,24 @@ public:
     uint8_t ownsResource;
     CRoomLayerList* layers;
     int32_t layerFormat;
+    uint8_t ownsCreationCode;         // loaded rooms own their creation code; copies share it
 };
 
 // Removes every active and deactivated instance of a room (no events run).
 // Defined by the room instance code; called only while a room holds instances,
 // which only that code puts there.
 void Room_DeleteAllInstances(CRoomData* room) __attribute__((weak));
+
+// Creates the instances of the source's placed list in a played room, and
+// copies a room's active and deactivated instances into another. Defined by
+// the room instance code; AssignFrom calls them when they are linked in.
+void Room_CreatePlacedInstances(CRoomData* room, CRoomData* source) __attribute__((weak));
+void Room_CopyInstances(CRoomData* room, CRoomData* source) __attribute__((weak));
+
+// The size of a background, for stretched room backgrounds: false when the
+// background does not exist. Installed by the background code.
+using RoomBackgroundSizeQuery = bool (*)(int background, int* width, int* height);
+void Room_SetBackgroundSizeQuery(RoomBackgroundSizeQuery query);
 
 // Program-wide tables.
 extern int32_t* RoomOrder;

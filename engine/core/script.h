@@ -3,7 +3,10 @@
 // a script by index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/core/memory_manager.h"
 
 #include "engine/runtime/value.h"
 
@@ -15,6 +18,9 @@ class CScript {
 public:
     explicit CScript(const char* name);
     virtual ~CScript();
+
+    static void* operator new(size_t n) { return MemoryManager_AllocBlock(n, __FILE__, __LINE__, true); }
+    static void operator delete(void* p) { MemoryManager_FreeBlock(p); }
 
     // record: archive offset of the script record {name, code index}.
     bool LoadFromChunk(uint32_t record, const uint8_t* archive);

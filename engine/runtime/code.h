@@ -3,7 +3,10 @@
 // to bytecode. CodeObject_Run is the one door through which such code runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/core/memory_manager.h"
 
 #include "engine/runtime/value.h"
 
@@ -22,6 +25,9 @@ class CCode {
 public:
     CCode(int index, int flag);
     virtual ~CCode();
+
+    static void* operator new(size_t n) { return MemoryManager_AllocBlock(n, __FILE__, __LINE__, true); }
+    static void operator delete(void* p) { MemoryManager_FreeBlock(p); }
 
     CCode* next;                  // CodeObjectChain link
     int32_t kind;
