@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "engine/core/archive.h"
 #include "engine/core/builtin_registry.h"
+#include "engine/core/script.h"
 
 namespace {
 
@@ -67,6 +70,44 @@ TEST_F(BuiltinRegistryTest, LookupFindsTheFirstExactName)
         EXPECT_EQ(Code_Function_Lookup(c.name, &id), c.found) << (c.name ? c.name : "(null)");
         EXPECT_EQ(id, c.id) << (c.name ? c.name : "(null)");
     }
+}
+
+TEST_F(BuiltinRegistryTest, ScriptsShadowBuiltinsOfTheSameName)
+{
+    Code_Function_Register("point_direction", First, 4, 1);
+    Code_Function_Register("abs", First, 1, 0);
+
+    // A tiny archive image: a SCPT record {name offset, code index} at 8, the
+    // name at 16, and the chunk body {count 1, record offset 8}.
+    uint8_t image[32] = {};
+    auto put = [&](size_t at, uint32_t word) {
+        for (int i = 0; i < 4; ++i) image[at + i] = uint8_t(word >> (8 * i));
+    };
+    put(8, 16);
+    put(12, 0);
+    std::memcpy(image + 16, "abs", 4);
+    put(24, 1);
+    put(28, 8);
+    uint8_t* savedBase = ArchiveBase;
+    uint8_t* savedEnd = ArchiveEnd;
+    uint32_t savedLength = ArchiveLength;
+    ArchiveBase = image;
+    ArchiveEnd = image + sizeof image;
+    ArchiveLength = sizeof image;
+    ASSERT_TRUE(Script_Load(image + 24, 8, image));
+
+    int id = -1;
+    EXPECT_TRUE(Code_Function_Lookup("abs", &id));
+    EXPECT_EQ(id, CALLABLE_SCRIPT_BASE + 0);
+    EXPECT_TRUE(Code_Function_Lookup("point_direction", &id));
+    EXPECT_EQ(id, 0);
+
+    Script_ResetAll();
+    ArchiveBase = savedBase;
+    ArchiveEnd = savedEnd;
+    ArchiveLength = savedLength;
+    EXPECT_TRUE(Code_Function_Lookup("abs", &id));
+    EXPECT_EQ(id, 1);
 }
 
 TEST_F(BuiltinRegistryTest, ReplaceRepointsTheFirstEntryOnly)
