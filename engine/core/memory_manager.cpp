@@ -40,6 +40,75 @@ Pool pools[MEM_POOL_CLASS_COUNT] = {
 int64_t headedBytes = 0;
 int64_t headedCount = 0;
 
+// The addresses of the live headed blocks. The guard words in front of a
+// block are written as the header format asks, but recognising a block by
+// reading them would read in front of pointers that are not ours (texts in
+// the archive, literals) and could take a foreign pointer for one of ours;
+// asking this set instead is exact and reads nothing outside our blocks.
+// Open addressing with linear probing, at most half full, deletion by
+// shifting the following entries back. Plain data, like the pools.
+struct HeadedSet {
+    uintptr_t* slots;  // 0: empty
+    size_t mask;
+    size_t count;
+};
+HeadedSet headedSet = {nullptr, 0, 0};
+
+inline size_t HomeSlot(uintptr_t address, size_t mask)
+{
+    return size_t((uint64_t(address) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+}
+
+void HeadedSet_Place(HeadedSet& set, uintptr_t address)
+{
+    size_t i = HomeSlot(address, set.mask);
+    while (set.slots[i] != 0) i = (i + 1) & set.mask;
+    set.slots[i] = address;
+}
+
+void HeadedSet_Add(HeadedSet& set, uintptr_t address)
+{
+    if (2 * (set.count + 1) > set.mask + 1 || !set.slots) {
+        const size_t oldSize = set.slots ? set.mask + 1 : 0;
+        const size_t newSize = oldSize ? oldSize * 2 : 1024;
+        uintptr_t* old = set.slots;
+        set.slots = static_cast<uintptr_t*>(std::calloc(newSize, sizeof(uintptr_t)));
+        if (!set.slots) Memory_OutOfMemory(newSize * sizeof(uintptr_t));
+        set.mask = newSize - 1;
+        for (size_t i = 0; i < oldSize; ++i)
+            if (old[i]) HeadedSet_Place(set, old[i]);
+        std::free(old);
+    }
+    HeadedSet_Place(set, address);
+    ++set.count;
+}
+
+// The slot holding the address, or -1.
+ptrdiff_t HeadedSet_Find(const HeadedSet& set, uintptr_t address)
+{
+    if (!set.slots) return -1;
+    for (size_t i = HomeSlot(address, set.mask);; i = (i + 1) & set.mask) {
+        if (set.slots[i] == address) return ptrdiff_t(i);
+        if (set.slots[i] == 0) return -1;
+    }
+}
+
+void HeadedSet_RemoveAt(HeadedSet& set, size_t hole)
+{
+    // Move back every following entry whose home does not lie between the
+    // hole and its own slot, so no probe chain is broken.
+    for (size_t i = (hole + 1) & set.mask; set.slots[i] != 0; i = (i + 1) & set.mask) {
+        const size_t home = HomeSlot(set.slots[i], set.mask);
+        const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+        if (!stays) {
+            set.slots[hole] = set.slots[i];
+            hole = i;
+        }
+    }
+    set.slots[hole] = 0;
+    --set.count;
+}
+
 constexpr unsigned char PAGE_FILL = 0x78;
 
 class MutexGuard {
@@ -140,10 +209,9 @@ inline MemBlockHeader* HeaderOf(const void* p)
     return reinterpret_cast<MemBlockHeader*>(const_cast<char*>(static_cast<const char*>(p)) - sizeof(MemBlockHeader));
 }
 
-inline bool HasGuards(const void* p)
+inline bool IsHeaded(const void* p)
 {
-    const MemBlockHeader* header = HeaderOf(p);
-    return header->guard1 == MEM_GUARD_1 && header->guard2 == MEM_GUARD_2;
+    return HeadedSet_Find(headedSet, reinterpret_cast<uintptr_t>(p)) >= 0;
 }
 
 void* HeadedAlloc(size_t size, bool clear)
@@ -159,6 +227,7 @@ void* HeadedAlloc(size_t size, bool clear)
     header->zero = 0;
     headedBytes += int64_t(size);
     ++headedCount;
+    HeadedSet_Add(headedSet, reinterpret_cast<uintptr_t>(header + 1));
     return header + 1;
 }
 
@@ -189,7 +258,9 @@ void MemoryManager_FreeBlock(void* p)
         PoolFree(*pool, p);
         return;
     }
-    if (HasGuards(p)) {
+    const ptrdiff_t slot = HeadedSet_Find(headedSet, reinterpret_cast<uintptr_t>(p));
+    if (slot >= 0) {
+        HeadedSet_RemoveAt(headedSet, size_t(slot));
         MemBlockHeader* header = HeaderOf(p);
         headedBytes -= header->size;
         --headedCount;
@@ -207,7 +278,7 @@ void* MemoryManager_ResizeBlock(void* p, size_t size, const char* file, int line
     size_t oldSize;
     if (Pool* pool = OwningPool(p)) {
         oldSize = pool->classSize;
-    } else if (HasGuards(p)) {
+    } else if (IsHeaded(p)) {
         oldSize = HeaderOf(p)->size;
     } else {
         RunnerConsole->Print("Why are we reallocing a block that we didn't alloc?!\n");
@@ -232,9 +303,7 @@ bool MemoryManager_IsOwnBlock(const void* p)
 {
     if (!p) return false;
     MutexGuard guard;
-    // A pooled block may follow bytes that happen to look like guards.
-    if (OwningPool(p)) return false;
-    return HasGuards(p);
+    return IsHeaded(p);
 }
 
 size_t MemoryManager_BlockSize(const void* p)
