@@ -1,0 +1,188 @@
+// The archive writer: turns an in-memory description of a game into a
+// complete asset archive (FORM container) that the engine loads. Tests build
+// the archives they load with it, and the game's data is built with it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// ---- Description ---------------------------------------------------------------
+
+struct HeaderDescription {
+    uint8_t debugByte = 0;                 // bit 0: built without debugging
+    uint8_t format = 15;
+    std::string fileName = "lawnsiege";
+    std::string configName = "Default";
+    int32_t lastInstanceId = 100000;
+    int32_t lastTileId = 10000000;
+    int32_t gameId = 0;
+    uint8_t guid[16] = {};
+    std::string gameName = "Lawnsiege";
+    int32_t major = 1, minor = 0, release = 0, build = 0;
+    int32_t windowWidth = 1920;
+    int32_t windowHeight = 1080;
+    uint32_t optionFlags = 0x8F3;
+    std::string displayName = "Lawnsiege";  // empty: offset 0
+    uint64_t activeTargets = 0;
+    uint64_t functionClassifications = ~uint64_t(0);
+    int32_t steamAppId = 0;
+    int32_t debuggerPort = 6502;
+    std::vector<int32_t> roomOrder;
+    float gameSpeed = 60.0f;                // written only with layers (format 14+, major 2+)
+};
+
+struct EventDescription {
+    int32_t type = 0;
+    int32_t subtype = 0;
+    int32_t codeIndex = -1;                 // word 8 of the first action record
+    int32_t actionCount = 1;                // 0 writes an empty action list
+};
+
+struct ObjectDescription {
+    std::string name;
+    uint32_t spriteWord = 0xFFFFFFFFu;      // raw word: sprite index, optionally with the tag bit
+    bool visible = true;
+    bool solid = false;
+    int32_t depth = 0;
+    bool persistent = false;
+    int32_t parent = -1;
+    int32_t mask = -1;
+    bool physicsEnabled = false;
+    bool physicsSensor = false;
+    int32_t physicsShape = 1;
+    float density = 0.5f;
+    float restitution = 0.1f;
+    int32_t collisionGroup = 0;
+    float linearDamping = 0.1f;
+    float angularDamping = 0.1f;
+    std::vector<std::pair<float, float>> shapePoints;
+    float friction = 0.2f;
+    bool awake = true;
+    bool kinematic = false;
+    std::vector<EventDescription> events;
+    int32_t eventTypeCount = 13;            // lists written (types 0..count-1)
+};
+
+struct RoomBackgroundDescription {
+    int32_t visible = 0, foreground = 0, index = -1, x = 0, y = 0, tileH = 1, tileV = 1, speedH = 0, speedV = 0,
+            stretch = 0;
+};
+
+struct RoomViewDescription {
+    int32_t visible = 0, viewX = 0, viewY = 0, viewW = 640, viewH = 480, portX = 0, portY = 0, portW = 640,
+            portH = 480, borderH = 32, borderV = 32, speedH = -1, speedV = -1, follow = -1;
+};
+
+struct PlacedInstanceDescription {
+    int32_t x = 0, y = 0;
+    int32_t objectIndex = 0;
+    int32_t id = 0;
+    int32_t creationCode = -1;
+    float xScale = 1.0f, yScale = 1.0f;
+    uint32_t colour = 0xFFFFFFFFu;
+    float rotation = 0.0f;
+};
+
+struct PlacedTileDescription {
+    int32_t x = 0, y = 0, background = 0, sourceX = 0, sourceY = 0, width = 16, height = 16, depth = 0, id = 0;
+    float xScale = 1.0f, yScale = 1.0f;
+    uint32_t colour = 0xFFFFFFFFu;
+};
+
+struct RoomDescription {
+    std::string name;
+    std::string caption;
+    int32_t width = 640, height = 480, speed = 30;
+    bool persistent = false;
+    uint32_t colour = 0xC0C0C0;
+    bool showColour = true;
+    int32_t creationCode = -1;
+    uint32_t flags = 0;                     // bit 0 views, bit 1 clear window, bit 2 no display clear; 16-31 layer format
+    std::vector<RoomBackgroundDescription> backgrounds = std::vector<RoomBackgroundDescription>(8);
+    std::vector<RoomViewDescription> views = std::vector<RoomViewDescription>(8);
+    std::vector<PlacedInstanceDescription> instances;
+    std::vector<PlacedTileDescription> tiles;
+    bool physicsWorld = false;
+    int32_t unused[4] = {0, 0, 1024, 768};
+    float gravityX = 0.0f, gravityY = 10.0f;
+    float pixelsToMetres = 0.1f;
+};
+
+struct ScriptDescription {
+    std::string name;
+    int32_t codeIndex = 0;
+};
+
+// One TPAG entry: eleven 16-bit fields; field 10 is the texture page number.
+struct TexturePageEntryDescription {
+    int16_t fields[11] = {};
+};
+
+struct TexturePageDescription {
+    uint32_t flags = 0;
+    uint32_t mipLevels = 0;                 // written only with layers
+    std::vector<uint8_t> image;             // the page's image file (PNG)
+};
+
+class ArchiveBuilder;
+// Writes the data of a chunk another subsystem loads.
+using ChunkContentWriter = std::function<void(ArchiveBuilder&)>;
+
+struct ExtraChunk {
+    std::string tag;                        // four characters
+    std::vector<uint8_t> data;
+};
+
+struct ArchiveDescription {
+    HeaderDescription header;
+    std::vector<std::optional<ObjectDescription>> objects;   // nullopt: empty slot
+    std::vector<std::optional<RoomDescription>> rooms;
+    std::vector<std::optional<ScriptDescription>> scripts;
+    std::vector<int32_t> globalInitCodes;
+    std::vector<std::string> strings;                       // extra STRG entries
+    std::vector<TexturePageEntryDescription> texturePageEntries;
+    std::vector<TexturePageDescription> texturePages;
+    // Contents of the chunks of other subsystems, by tag; chunks without a
+    // writer are written empty.
+    std::map<std::string, ChunkContentWriter> chunkWriters;
+    // Written after the standard chunks, as they are.
+    std::vector<ExtraChunk> extraChunks;
+};
+
+// The chunk order of the game's archive.
+extern const char* const ArchiveChunkOrder[24];
+
+// ---- Writing -------------------------------------------------------------------
+
+// Lays out one archive. Chunk writers append words and bytes; offsets to
+// strings and to records written later are patched when the archive ends.
+class ArchiveBuilder {
+public:
+    uint32_t Here() const { return uint32_t(bytes.size()); }
+    void U8(uint8_t v) { bytes.push_back(v); }
+    void U16(uint16_t v);
+    void U32(uint32_t v);
+    void I32(int32_t v) { U32(uint32_t(v)); }
+    void F32(float v);
+    void U64(uint64_t v);
+    void Bytes(const void* data, size_t n);
+    void Zeros(size_t n) { bytes.insert(bytes.end(), n, 0); }
+    void Align4();
+    // A word patched later; answers its position.
+    uint32_t Placeholder();
+    void Patch(uint32_t at, uint32_t value);
+    // A word that will hold the offset of the text in the string table
+    // (0 for an empty text when emptyIsNone).
+    void StringRef(const std::string& text, bool emptyIsNone = false);
+
+    std::vector<uint8_t> bytes;
+    std::vector<std::pair<uint32_t, std::string>> stringRefs;
+};
+
+std::vector<uint8_t> ArchiveWriter_Build(const ArchiveDescription& description);
+bool ArchiveWriter_WriteFile(const ArchiveDescription& description, const char* path);
