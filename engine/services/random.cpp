@@ -73,3 +73,8 @@ void Random_UseOldVersion(uint8_t flag)
 {
     g_random.mask = flag != 0 ? 0xDA442D20u : 0xDA442D24u;
 }
+
+void Random_GetState(uint32_t out[16])
+{
+    for (int i = 0; i < 16; ++i) out[i] = g_random.state[i];
+}

@@ -17,3 +17,5 @@ double Random_Real(double x);
 uint32_t Random_Int(int32_t n);
 // Selects the older tempering mask; both masks give the same numbers.
 void Random_UseOldVersion(uint8_t flag);
+// Copies the 16 state words (for checks of the seeding).
+void Random_GetState(uint32_t out[16]);
