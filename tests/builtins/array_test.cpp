@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/builtins/builtin_fixture.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+Val Element(const Val& array, int index) { return Call("array_get", {array, index}); }
+
+Val MakeArray(std::initializer_list<double> items)
+{
+    Val a = Val::Array();
+    int i = 0;
+    for (double d : items) Call("array_set", {a, i++, d});
+    return a;
+}
+
+TEST(TypeBuiltins, KindTestsAndNames)
+{
+    struct Case {
+        Val value;
+        const char* trueTest;
+        const char* name;
+    } cases[] = {
+        {Val(5.0), "is_real", "number"},
+        {Val("s"), "is_string", "string"},
+        {Val::Array(), "is_array", "array"},
+        {Val(), "is_undefined", "undefined"},
+        {Val::Raw(Value_Int32(3)), "is_int32", "int32"},
+        {Val::Raw(Value_Int64(3)), "is_int64", "int64"},
+        {Val::Raw(Value_Bool(true)), "is_bool", "bool"},
+        {Val::Raw(Value_Pointer(nullptr)), "is_ptr", "ptr"},
+    };
+    const char* tests[] = {"is_real", "is_string", "is_array", "is_undefined", "is_int32", "is_int64", "is_bool",
+                           "is_ptr", "is_vec3", "is_vec4", "is_matrix"};
+    for (const Case& c : cases) {
+        for (const char* t : tests)
+            EXPECT_EQ(Call(t, {c.value}).Real(), std::string(t) == c.trueTest ? 1.0 : 0.0) << t << " of " << c.name;
+        EXPECT_EQ(Call("typeof", {c.value}).Text(), c.name);
+    }
+}
+
+TEST(TypeBuiltins, Conversions)
+{
+    EXPECT_EQ(Call("real", {"12abc"}).Real(), 12.0);
+    EXPECT_EQ(Call("real", {MakeArray({7, 8})}).Real(), 7.0);
+    Val i = Call("int64", {3.9});
+    EXPECT_EQ(i.Kind(), VALUE_INT64);
+    EXPECT_EQ(i.v.v64, 3);
+    Val p = Call("ptr", {"ff"});
+    EXPECT_EQ(p.Kind(), VALUE_PTR);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(p.v.ptr), 255);
+}
+
+TEST(ArrayBuiltins, SetGrowsTheSharedPayload)
+{
+    Val a = Val::Array();
+    EXPECT_EQ(Call("array_length_1d", {a}).Real(), 0.0);
+    Call("array_set", {a, 5, 1});
+    EXPECT_EQ(Call("array_length_1d", {a}).Real(), 6.0);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Element(a, k).Real(), 0.0);
+    EXPECT_EQ(Element(a, 5).Real(), 1.0);
+
+    // array_get reads the packed index: 40000 is row 1, column 8000.
+    Call("array_set_2D", {a, 1, 8000, "far"});
+    EXPECT_EQ(Element(a, 40000).Text(), "far");
+    EXPECT_EQ(Call("array_get_2D", {a, 1, 8000}).Text(), "far");
+    EXPECT_EQ(Call("array_height_2d", {a}).Real(), 2.0);
+    EXPECT_EQ(Call("array_length_1d", {a}).Real(), 6.0);  // the first row
+    EXPECT_EQ(Call("array_length_2d", {a, 1}).Real(), 8001.0);
+    EXPECT_EQ(Call("array_length_2d", {a, 2}).Real(), 0.0);
+    EXPECT_EQ(Call("array_length_2d", {a, -1}).Real(), 0.0);
+    EXPECT_EQ(Call("array_length_1d", {7.0}).Real(), 0.0);
+    EXPECT_EQ(Call("array_height_2d", {a, 1}).Real(), 0.0);
+}
+
+TEST(ArrayBuiltins, PreAndPostForms)
+{
+    Val a = MakeArray({10});
+    EXPECT_EQ(Call("array_set_post", {a, 0, 11}).Real(), 10.0);
+    EXPECT_EQ(Call("array_set_post", {a, 3, 12}).Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(Call("array_set_pre", {a, 1, "new"}).Text(), "new");
+    EXPECT_EQ(Call("array_set", {a, 2, 1}).Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(Call("array_set_2D_post", {a, 0, 0, 13}).Real(), 11.0);
+    EXPECT_EQ(Call("array_set_2D_pre", {a, 2, 1, 14}).Real(), 14.0);
+    EXPECT_EQ(Element(a, 0).Real(), 13.0);
+    EXPECT_EQ(Element(a, 3).Real(), 12.0);
+    EXPECT_EQ(Call("array_get_2D", {a, 2, 1}).Real(), 14.0);
+}
+
+TEST(ArrayBuiltins, MisuseReportsAndChangesNothing)
+{
+    Val a = MakeArray({1, 2, 3});
+    struct Case {
+        const char* name;
+        std::vector<Val> args;
+        const char* message;
+    } cases[] = {
+        {"array_set", {5.0, 0, 1}, "array_set :: argument 0 is not an array"},
+        {"array_set", {a, 0}, "array_set :: takes 3 arguments"},
+        {"array_set_post", {"s", 0, 1}, "array_set :: argument 0 is not an array"},
+        {"array_set_pre", {a, 0, 1, 2}, "array_set :: takes 3 arguments"},
+        {"array_set_2D", {Val(), 0, 0, 1}, "array_set_2d :: argument 0 is not an array"},
+        {"array_set_2D_post", {a, 0, 0}, "array_set_2d :: takes 4 arguments"},
+        {"array_equals", {a}, "array_equals :: takes 2 arguments"},
+        {"array_equals", {1.0, a}, "array_equals :: argument 0 is not an array"},
+        {"array_equals", {a, 1.0}, "array_equals :: argument 1 is not an array"},
+        {"array_copy", {a, 0, a, 0}, "array_copy :: takes 5 arguments"},
+        {"array_copy", {1.0, 0, a, 0, 1}, "array_copy :: argument 0 is not an array"},
+        {"array_copy", {a, 0, 1.0, 0, 1}, "array_copy :: argument 2 is not an array"},
+        {"array_get", {a, 9}, "array_get :: Index [0,9] out of range [1,3]"},
+        {"array_get", {a, 32000 * 2 + 1}, "array_get :: Index [2,1] out of range [1,-1]"},
+    };
+    for (const Case& c : cases) {
+        ErrorCapture errors;
+        Val r;
+        switch (c.args.size()) {
+        case 1: r = Call(c.name, {c.args[0]}); break;
+        case 2: r = Call(c.name, {c.args[0], c.args[1]}); break;
+        case 3: r = Call(c.name, {c.args[0], c.args[1], c.args[2]}); break;
+        case 4: r = Call(c.name, {c.args[0], c.args[1], c.args[2], c.args[3]}); break;
+        default: r = Call(c.name, {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]}); break;
+        }
+        EXPECT_EQ(errors.Last(), c.message) << c.name;
+        EXPECT_EQ(errors.Count(), 1u) << c.name;
+        if (std::string(c.name) == "array_get") {
+            EXPECT_EQ(r.Kind(), VALUE_REAL);
+            EXPECT_EQ(r.Real(), 0.0);
+        } else {
+            EXPECT_EQ(r.Kind(), VALUE_UNDEFINED) << c.name;
+        }
+    }
+    EXPECT_EQ(Call("array_length_1d", {a}).Real(), 3.0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Element(a, k).Real(), k + 1.0);
+    EXPECT_EQ(Call("array_get", {5.0, 0}).Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(Call("array_get_2D", {a, 0}).Kind(), VALUE_UNDEFINED);
+}
+
+TEST(ArrayBuiltins, EqualsUsesTheComparisonEpsilon)
+{
+    Val a = MakeArray({1, 2, 3});
+    Val nearly = MakeArray({1, 2 + 1e-12, 3});
+    Val apart = MakeArray({1, 2 + 1e-6, 3});
+    Val shorter = MakeArray({1, 2});
+    Val b = Call("array_equals", {a, nearly});
+    EXPECT_EQ(b.Kind(), VALUE_BOOL);
+    EXPECT_EQ(b.Real(), 1.0);
+    EXPECT_EQ(Call("array_equals", {a, apart}).Real(), 0.0);
+    EXPECT_EQ(Call("array_equals", {a, shorter}).Real(), 0.0);
+    EXPECT_EQ(Call("array_equals", {Val::Array(), Val::Array()}).Real(), 1.0);
+    Val words = Val::Array();
+    Call("array_set", {words, 0, "x"});
+    EXPECT_EQ(Call("array_equals", {words, a}).Real(), 0.0);
+}
+
+TEST(ArrayBuiltins, CreateFillsEveryElement)
+{
+    Val zeros = Call("array_create", {3});
+    ASSERT_EQ(zeros.Kind(), VALUE_ARRAY);
+    EXPECT_EQ(Call("array_length_1d", {zeros}).Real(), 3.0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Element(zeros, k).Real(), 0.0);
+    Val xs = Call("array_create", {3, "x"});
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Element(xs, k).Text(), "x");
+    for (double size : {0.0, -4.0}) {
+        Val empty = Call("array_create", {size});
+        EXPECT_EQ(empty.Kind(), VALUE_ARRAY);
+        EXPECT_EQ(Call("array_length_1d", {empty}).Real(), 0.0);
+    }
+}
+
+TEST(ArrayBuiltins, CopyRunsBackwardsWithinOneArray)
+{
+    Val a = MakeArray({1, 2, 3, 4});
+    Call("array_copy", {a, 1, a, 0, 3});
+    double expected[] = {1, 1, 2, 3};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Element(a, k).Real(), expected[k]) << k;
+
+    // Source elements beyond the source leave the destination alone.
+    Val dest = MakeArray({9, 9, 9, 9});
+    Call("array_copy", {dest, 0, MakeArray({5, 6}), 1, 3});
+    double after[] = {6, 9, 9, 9};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Element(dest, k).Real(), after[k]) << k;
+
+    // Copying past the destination's end grows it.
+    Call("array_copy", {dest, 5, MakeArray({7}), 0, 1});
+    EXPECT_EQ(Call("array_length_1d", {dest}).Real(), 6.0);
+    EXPECT_EQ(Element(dest, 5).Real(), 7.0);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Calls built-ins by name through the table, as compiled code does, with
+// values that release themselves.
+#pragma once
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/builtins/math_builtins.h"
+#include "engine/builtins/misc_builtins.h"
+#include "engine/core/builtin_registry.h"
+#include "engine/runtime/builtin_call.h"
+#include "engine/runtime/value.h"
+
+struct Val {
+    RValue v;
+
+    Val() : v(Value_Undefined()) {}
+    Val(double d) : v(Value_Real(d)) {}
+    Val(int i) : v(Value_Real(i)) {}
+    Val(const char* text) : v(Value_Undefined()) { Value_SetString(&v, text); }
+    Val(const std::string& text) : Val(text.c_str()) {}
+    Val(const Val& other) : v(Value_Undefined()) { Value_CopyReference(&v, &other.v); }
+    Val& operator=(const Val& other)
+    {
+        Value_Assign(&v, &other.v);
+        return *this;
+    }
+    ~Val() { Value_Clear(&v); }
+
+    static Val Raw(RValue raw)
+    {
+        Val x;
+        x.v = raw;
+        return x;
+    }
+    // A new empty array owned by this value.
+    static Val Array()
+    {
+        Val x;
+        x.v.kind = VALUE_ARRAY;
+        x.v.arr = RValueArray_Create(&x.v);
+        return x;
+    }
+
+    uint32_t Kind() const { return Value_Kind(&v); }
+    double Real() const { return v.real; }
+    std::string Text() const
+    {
+        const char* t = Value_StringText(&v);
+        return t != nullptr ? t : "<not a string>";
+    }
+};
+
+inline void Builtins_RegisterGroupsOnce()
+{
+    static bool done = [] {
+        Math_RegisterBuiltins();
+        Misc_RegisterBuiltins();
+        return true;
+    }();
+    (void)done;
+}
+
+// Table index of the first built-in of that name, -1 when none.
+inline int Builtins_IndexOf(const char* name)
+{
+    for (int i = 0; i < Code_Function_Count(); ++i)
+        if (std::strcmp(Code_Function_Entry(i)->name, name) == 0) return i;
+    return -1;
+}
+
+inline Val Call(const char* name, std::initializer_list<Val> args = {})
+{
+    Builtins_RegisterGroupsOnce();
+    int index = Builtins_IndexOf(name);
+    Val result;
+    if (index < 0) {
+        ADD_FAILURE() << "no built-in " << name;
+        return result;
+    }
+    std::vector<RValue*> pointers;
+    for (const Val& a : args) pointers.push_back(const_cast<RValue*>(&a.v));
+    Builtin_CallByIndex(nullptr, nullptr, &result.v, static_cast<int>(pointers.size()), index, pointers.data());
+    return result;
+}

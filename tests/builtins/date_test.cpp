@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "engine/builtins/date_builtins.h"
+#include "tests/builtins/builtin_fixture.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+const char* const kEarlyDateError = "invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect";
+
+class DateBuiltins : public ::testing::Test {
+protected:
+    void SetUp() override { Call("date_set_timezone", {1}); }
+    void TearDown() override { Call("date_set_timezone", {0}); }
+
+    static Val Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+    {
+        return Call("date_create_datetime", {y, mo, d, h, mi, s});
+    }
+
+    struct Parts {
+        int y, mo, d, h, mi, s;
+        bool operator==(const Parts&) const = default;
+    };
+    static Parts Split(const Val& v)
+    {
+        auto get = [&v](const char* name) { return static_cast<int>(Call(name, {v}).Real()); };
+        return {get("date_get_year"), get("date_get_month"), get("date_get_day"),
+                get("date_get_hour"), get("date_get_minute"), get("date_get_second")};
+    }
+};
+
+TEST_F(DateBuiltins, EpochAndTimezoneSwitch)
+{
+    EXPECT_EQ(Call("date_get_timezone").Real(), 1.0);
+    Val epoch = Make(1970, 1, 1);
+    EXPECT_EQ(epoch.Real(), 25569 + 0.5 / 86400);
+    EXPECT_EQ(Call("date_get_year", {epoch}).Real(), 1970.0);
+    EXPECT_EQ(Call("date_get_weekday", {epoch}).Real(), 4.0);  // a Thursday
+    Val nextDay = Call("date_inc_day", {epoch, 1});
+    EXPECT_EQ(nextDay.Real(), Make(1970, 1, 2).Real());
+    EXPECT_EQ(Call("date_create_date", {2017, 3, 4}).Real(), Make(2017, 3, 4).Real());
+}
+
+TEST_F(DateBuiltins, ShiftsAcrossMonthAndYearEnds)
+{
+    struct Case {
+        const char* name;
+        Parts from;
+        int n;
+        Parts to;
+    } cases[] = {
+        {"date_inc_month", {2017, 1, 31, 0, 0, 0}, 1, {2017, 3, 3, 0, 0, 0}},
+        {"date_inc_month", {2016, 1, 31, 0, 0, 0}, 1, {2016, 3, 2, 0, 0, 0}},
+        {"date_inc_month", {2019, 11, 30, 8, 0, 0}, 2, {2020, 1, 30, 8, 0, 0}},
+        {"date_inc_month", {2020, 3, 15, 0, 0, 0}, -3, {2019, 12, 15, 0, 0, 0}},
+        {"date_inc_year", {2016, 2, 29, 0, 0, 0}, 1, {2017, 3, 1, 0, 0, 0}},
+        {"date_inc_week", {2015, 12, 28, 0, 0, 0}, 1, {2016, 1, 4, 0, 0, 0}},
+        {"date_inc_day", {2016, 12, 31, 23, 0, 0}, 1, {2017, 1, 1, 23, 0, 0}},
+        {"date_inc_day", {2016, 3, 1, 0, 0, 0}, -1, {2016, 2, 29, 0, 0, 0}},
+        {"date_inc_hour", {2016, 12, 31, 23, 0, 0}, 1, {2017, 1, 1, 0, 0, 0}},
+        {"date_inc_minute", {2016, 3, 1, 0, 0, 0}, -1, {2016, 2, 29, 23, 59, 0}},
+        {"date_inc_second", {2018, 6, 30, 23, 59, 59}, 1, {2018, 7, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Val from = Make(c.from.y, c.from.mo, c.from.d, c.from.h, c.from.mi, c.from.s);
+        Val to = Call(c.name, {from, c.n});
+        EXPECT_EQ(Split(to), c.to) << c.name << " " << c.from.y << "-" << c.from.mo << "-" << c.from.d;
+    }
+}
+
+TEST_F(DateBuiltins, CountsWithinTheYear)
+{
+    struct Case {
+        const char* name;
+        Parts at;
+        double expected;
+    } cases[] = {
+        {"date_get_day_of_year", {2017, 1, 1, 0, 0, 0}, 1},
+        {"date_get_day_of_year", {2016, 12, 31, 23, 59, 59}, 366},
+        {"date_get_day_of_year", {2017, 12, 31, 0, 0, 0}, 365},
+        {"date_get_week", {2017, 1, 7, 0, 0, 0}, 0},
+        {"date_get_week", {2017, 1, 8, 0, 0, 0}, 1},
+        {"date_get_hour_of_year", {2017, 1, 2, 5, 30, 0}, 29},
+        {"date_get_minute_of_year", {2017, 1, 1, 1, 2, 0}, 62},
+        {"date_get_second_of_year", {2017, 1, 1, 0, 1, 9}, 69},
+        {"date_get_second_of_year", {2016, 3, 1, 0, 0, 0}, 60 * 86400},
+        {"date_days_in_month", {2016, 2, 10, 0, 0, 0}, 29},
+        {"date_days_in_month", {2017, 2, 10, 0, 0, 0}, 28},
+        {"date_days_in_month", {2017, 12, 31, 0, 0, 0}, 31},
+        {"date_days_in_year", {2016, 6, 1, 0, 0, 0}, 366},
+        {"date_days_in_year", {2100, 6, 1, 0, 0, 0}, 365},
+        {"date_leap_year", {2000, 6, 1, 0, 0, 0}, 1},
+        {"date_leap_year", {2100, 6, 1, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        Val v = Make(c.at.y, c.at.mo, c.at.d, c.at.h, c.at.mi, c.at.s);
+        EXPECT_EQ(Call(c.name, {v}).Real(), c.expected) << c.name << " " << c.at.y << "-" << c.at.mo << "-" << c.at.d;
+    }
+}
+
+TEST_F(DateBuiltins, ValidityComparisonsAndSpans)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> args;
+        double expected;
+    } cases[] = {
+        {"date_valid_date", {2016, 2, 29}, 1}, {"date_valid_date", {2017, 2, 29}, 0},
+        {"date_valid_date", {1969, 12, 31}, 0}, {"date_valid_date", {2017, 13, 1}, 0},
+        {"date_valid_date", {2017, 4, 31}, 0}, {"date_valid_time", {23, 59, 59}, 1},
+        {"date_valid_time", {0, 60, 0}, 0}, {"date_valid_time", {-1, 0, 0}, 0},
+        {"date_compare_date", {43000.9, 43000.1}, 0}, {"date_compare_time", {43000.9, 43000.1}, 1},
+        {"date_compare_datetime", {1, 2}, -1}, {"date_compare_datetime", {2, 2}, 0},
+        {"date_compare_date", {43001.1, 43000.9}, 1},
+        {"date_date_of", {43000.9}, 43000}, {"date_time_of", {43000.25}, 0.25},
+        {"date_day_span", {10, 12.5}, 2.5}, {"date_hour_span", {1, 1.5}, 12}, {"date_week_span", {0, 14}, 2},
+        {"date_minute_span", {2, 1}, 1440}, {"date_second_span", {0, 1}, 86400},
+    };
+    for (const Case& c : cases) {
+        Val r = c.args.size() == 2 ? Call(c.name, {c.args[0], c.args[1]})
+                                   : Call(c.name, {c.args[0], c.args[1], c.args[2]});
+        EXPECT_EQ(r.Real(), c.expected) << c.name;
+    }
+    EXPECT_EQ(Call("date_valid_datetime", {2016, 2, 29, 23, 59, 59}).Real(), 1.0);
+    EXPECT_EQ(Call("date_valid_datetime", {2016, 2, 29, 24, 0, 0}).Real(), 0.0);
+    EXPECT_NEAR(Call("date_year_span", {0, 365.25}).Real(), 1.0, 1e-12);
+    EXPECT_NEAR(Call("date_month_span", {0, 365.25}).Real(), 12.0, 1e-12);
+}
+
+TEST_F(DateBuiltins, BeforeNineteenSeventyIsRefused)
+{
+    {
+        ErrorCapture errors;
+        Val early = Make(1969, 12, 31, 12, 0, 0);
+        EXPECT_EQ(errors.Last(), kEarlyDateError);
+        EXPECT_EQ(early.Real(), 25569 - 0.5 / 86400);  // the failed -1 seconds, still converted
+        Call("date_create_date", {1800, 1, 1});
+        Call("date_create_time", {10, 0, 0});
+        EXPECT_EQ(errors.Count(), 3u);
+    }
+    Val old(20000.0);  // 1954
+    for (const char* name : {"date_get_year", "date_get_month", "date_get_week", "date_get_day", "date_get_hour",
+                             "date_get_minute", "date_get_second", "date_get_weekday"})
+        EXPECT_EQ(Call(name, {old}).Real(), -1.0) << name;
+    for (const char* name : {"date_get_day_of_year", "date_get_hour_of_year", "date_get_minute_of_year",
+                             "date_get_second_of_year", "date_days_in_month", "date_leap_year", "date_is_today"})
+        EXPECT_EQ(Call(name, {old}).Real(), 0.0) << name;
+    EXPECT_EQ(Call("date_days_in_year", {old}).Real(), 365.0);
+    EXPECT_EQ(Call("date_inc_day", {old, 1}).Real(), -1.0);
+    for (const char* name : {"date_datetime_string", "date_date_string", "date_time_string"})
+        EXPECT_EQ(Call(name, {old}).Text(), "invalid time") << name;
+    // Huge values are refused the same way rather than overflowing.
+    EXPECT_EQ(Call("date_get_year", {1e300}).Real(), -1.0);
+}
+
+TEST_F(DateBuiltins, CurrentTimeAndStrings)
+{
+    Val now = Call("date_current_datetime");
+    double expected = (static_cast<double>(std::time(nullptr)) + 0.5) / 86400 + 25569;
+    EXPECT_NEAR(now.Real(), expected, 2.0 / 86400);
+    EXPECT_EQ(Call("date_current_date").Kind(), VALUE_REAL);
+    EXPECT_EQ(Call("date_is_today", {now}).Real(), 1.0);
+    EXPECT_EQ(Call("date_is_today", {Call("date_inc_day", {now, 1})}).Real(), 0.0);
+    struct tm* current = Date_CurrentTime();
+    EXPECT_EQ(current->tm_year + 1900, static_cast<int>(Call("date_get_year", {now}).Real()));
+
+    Val v = Make(2017, 3, 4, 5, 6, 7);
+    EXPECT_NE(Call("date_datetime_string", {v}).Text().find("2017"), std::string::npos);
+    EXPECT_NE(Call("date_time_string", {v}).Text().find("05:06:07"), std::string::npos);
+    EXPECT_FALSE(Call("date_date_string", {v}).Text().empty());
+}
+
+TEST(DateTimezone, LocalModeUsesTheLocalInverseAndShiftsStayUtc)
+{
+    const char* saved = std::getenv("TZ");
+    std::string savedTz = saved != nullptr ? saved : "";
+    setenv("TZ", "EST5", 1);
+    tzset();
+
+    Call("date_set_timezone", {0});
+    EXPECT_EQ(Call("date_get_timezone").Real(), 0.0);
+    Val local = Call("date_create_datetime", {2000, 1, 1, 0, 0, 0});
+    EXPECT_EQ(Call("date_get_hour", {local}).Real(), 0.0);
+    Val shifted = Call("date_inc_hour", {local, 1});
+    EXPECT_EQ(Call("date_get_hour", {shifted}).Real(), 1.0);
+    Call("date_set_timezone", {1});
+    EXPECT_EQ(Call("date_get_hour", {local}).Real(), 5.0);  // the same moment in UTC
+    Val utc = Call("date_create_datetime", {2000, 1, 1, 0, 0, 0});
+    EXPECT_NEAR(local.Real() - utc.Real(), 5.0 / 24, 1e-9);
+    Call("date_set_timezone", {0});
+
+    if (saved != nullptr) setenv("TZ", savedTz.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+}
+
+}  // namespace
