@@ -55,6 +55,12 @@ std::atomic<MemLogState*> memLog{nullptr};
 std::atomic<MemLogFrameSource> frameSource{nullptr};
 bool closeAtExitRegistered = false;
 
+}  // namespace
+
+std::atomic<bool> MemLogOpenFlag{false};
+
+namespace {
+
 // Main thread only, no lock.
 const char* labelStack[LABEL_STACK_SIZE];
 int labelDepth = 0;
@@ -252,32 +258,31 @@ static char* ReadOwnCommandLine()
 
 void MemLog_Open(const char* path)
 {
-    if (!memLog.load()) {
-        char found[PATH_MAX_CHARACTERS + 1];
-        if (!path) {
-            if (char* commandLine = ReadOwnCommandLine()) {
-                if (MemLog_FindPathInCommandLine(commandLine, found, sizeof found)) path = found;
-                std::free(commandLine);
-            }
-        }
-        if (path && *path) {
-            MemLogState* log = new (CHeapAlloc(sizeof(MemLogState))) MemLogState{};
-            log->path = static_cast<char*>(CHeapAlloc(std::strlen(path) + 1));
-            std::strcpy(log->path, path);
-            if (FILE* file = std::fopen(log->path, "wb")) std::fclose(file);
-            log->writeBuffer = static_cast<unsigned char*>(CHeapAlloc(WRITE_BUFFER_SIZE));
-            log->recordBuffer = static_cast<unsigned char*>(CHeapAlloc(RECORD_BUFFER_SIZE));
-            log->frames = static_cast<MemLogFrame*>(CHeapAlloc(sizeof(MemLogFrame) * (MAX_FRAMES + 1)));
-            log->frameLabels = static_cast<int32_t*>(CHeapAlloc(sizeof(int32_t) * MAX_FRAMES));
-            memLog.store(log, std::memory_order_release);
-            // The tail of the trace is worth keeping too.
-            if (!closeAtExitRegistered) {
-                closeAtExitRegistered = true;
-                std::atexit(MemLog_Close);
-            }
+    if (memLog.load()) return;
+    char found[PATH_MAX_CHARACTERS + 1];
+    if (!path) {
+        if (char* commandLine = ReadOwnCommandLine()) {
+            if (MemLog_FindPathInCommandLine(commandLine, found, sizeof found)) path = found;
+            std::free(commandLine);
         }
     }
-    MemoryManager_Mutex();
+    if (!path || !*path) return;
+
+    MemLogState* log = new (CHeapAlloc(sizeof(MemLogState))) MemLogState{};
+    log->path = static_cast<char*>(CHeapAlloc(std::strlen(path) + 1));
+    std::strcpy(log->path, path);
+    if (FILE* file = std::fopen(log->path, "wb")) std::fclose(file);
+    log->writeBuffer = static_cast<unsigned char*>(CHeapAlloc(WRITE_BUFFER_SIZE));
+    log->recordBuffer = static_cast<unsigned char*>(CHeapAlloc(RECORD_BUFFER_SIZE));
+    log->frames = static_cast<MemLogFrame*>(CHeapAlloc(sizeof(MemLogFrame) * (MAX_FRAMES + 1)));
+    log->frameLabels = static_cast<int32_t*>(CHeapAlloc(sizeof(int32_t) * MAX_FRAMES));
+    memLog.store(log, std::memory_order_release);
+    MemLogOpenFlag.store(true);
+    // The tail of the trace is worth keeping too.
+    if (!closeAtExitRegistered) {
+        closeAtExitRegistered = true;
+        std::atexit(MemLog_Close);
+    }
 }
 
 void MemLog_Close()
@@ -285,6 +290,7 @@ void MemLog_Close()
     NamedMutex& mutex = MemoryManager_Mutex();
     mutex.Lock();
     MemLogState* log = memLog.exchange(nullptr);
+    MemLogOpenFlag.store(false);
     if (log) {
         if (log->writeBuffer) FlushWriteBuffer(*log);
         std::free(log->frameLabels);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "engine/core/console.h"
 #include "engine/core/memory_log.h"
@@ -111,15 +110,16 @@ void HeadedSet_RemoveAt(HeadedSet& set, size_t hole)
 
 constexpr unsigned char PAGE_FILL = 0x78;
 
+// Built at compile time and trivially destroyed, so the allocator is usable
+// before the first and after the last static constructor or destructor.
+constinit NamedMutex memoryManagerMutex("MemoryManagerMutex");
+
 class MutexGuard {
 public:
-    MutexGuard() : mutex(MemoryManager_Mutex()) { mutex.Lock(); }
-    ~MutexGuard() { mutex.Unlock(); }
+    MutexGuard() { memoryManagerMutex.Lock(); }
+    ~MutexGuard() { memoryManagerMutex.Unlock(); }
     MutexGuard(const MutexGuard&) = delete;
     MutexGuard& operator=(const MutexGuard&) = delete;
-
-private:
-    NamedMutex& mutex;
 };
 
 inline int ClassIndex(size_t size)
@@ -231,21 +231,26 @@ void* HeadedAlloc(size_t size, bool clear)
     return header + 1;
 }
 
+// The caller holds the mutex.
+void* RawAlloc(size_t size, bool clear)
+{
+    return size <= MEM_POOL_MAX_SIZE ? PoolAlloc(size, clear) : HeadedAlloc(size, clear);
+}
+
 }  // namespace
 
 void* MemoryManager_AllocRaw(size_t size, const char*, int, bool clear)
 {
     MutexGuard guard;
-    if (size <= MEM_POOL_MAX_SIZE) return PoolAlloc(size, clear);
-    return HeadedAlloc(size, clear);
+    return RawAlloc(size, clear);
 }
 
-void* MemoryManager_AllocBlock(size_t size, const char* file, int line, bool clear)
+void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear)
 {
     if (size == 0) return nullptr;
     MutexGuard guard;
-    void* block = MemoryManager_AllocRaw(size, file, line, clear);
-    if (block && MemLog_IsOpen()) MemLog_RecordAlloc(block, size);
+    void* block = RawAlloc(size, clear);
+    if (block && MemLogOpenFlag.load(std::memory_order_relaxed)) MemLog_RecordAlloc(block, size);
     return block;
 }
 
@@ -253,7 +258,7 @@ void MemoryManager_FreeBlock(void* p)
 {
     if (!p) return;
     MutexGuard guard;
-    if (MemLog_IsOpen()) MemLog_RecordFree(p);
+    if (MemLogOpenFlag.load(std::memory_order_relaxed)) MemLog_RecordFree(p);
     if (Pool* pool = OwningPool(p)) {
         PoolFree(*pool, p);
         return;
@@ -344,8 +349,5 @@ MemPoolStats MemoryManager_PoolStats(size_t classSize)
 
 NamedMutex& MemoryManager_Mutex()
 {
-    // Built in static storage and never destroyed.
-    alignas(NamedMutex) static unsigned char storage[sizeof(NamedMutex)];
-    static NamedMutex* mutex = new (storage) NamedMutex("MemoryManagerMutex");
-    return *mutex;
+    return memoryManagerMutex;
 }

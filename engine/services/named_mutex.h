@@ -6,7 +6,7 @@
 
 class NamedMutex {
 public:
-    explicit NamedMutex(const char* /*name*/) {}
+    constexpr explicit NamedMutex(const char* /*name*/) {}
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
 
