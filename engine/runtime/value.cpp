@@ -75,30 +75,6 @@ const char* Value_StringText(const RValue* v)
 
 // ---------------------------------------------------------------- copying
 
-// The flags a copy receives: an owning pointer stays owned by its source only.
-static inline uint32_t CopyFlags(const RValue* source)
-{
-    if (Value_Kind(source) == VALUE_PTR) return source->flags & ~VALUE_FLAG_OWNS_POINTER;
-    return source->flags;
-}
-
-void Value_CopyReference(RValue* destination, const RValue* source)
-{
-    destination->v64 = source->v64;
-    destination->flags = CopyFlags(source);
-    destination->kind = source->kind;
-    switch (Value_Kind(source)) {
-    case VALUE_STRING:
-        if (source->str != nullptr) source->str->refCount++;
-        break;
-    case VALUE_ARRAY:
-        if (source->arr != nullptr) source->arr->refCount++;
-        break;
-    default:
-        break;
-    }
-}
-
 // A copied array payload without owner is owned by the copy from now on.
 static inline void ClaimOwnerIfFree(RValue* v)
 {
@@ -372,6 +348,36 @@ bool Value_ArrayGet(RValue* result, RValue* source, ArrayIndex index)
     return true;
 }
 
+// Stores a held copy (its references already taken) at the index, growing the
+// rows and the row; a negative row or column stores nothing and records the
+// fault. The held copy is consumed either way.
+static void Array_StoreHeld(RValueArray* a, RValue* held, ArrayIndex index)
+{
+    int32_t row = ArrayIndex_Row(index);
+    int32_t column = ArrayIndex_Column(index);
+    if (row < 0 || column < 0) {
+        if (row >= 0) Array_GrowRows(a, row);
+        SetFault(row, column, a);
+        if (Value_IsReleasable(held)) Value_Free(held);
+        return;
+    }
+    if (row >= a->rowCount || column >= a->rows[row].length) {
+        MemLabel_Push("Array Set Value");
+        Array_GrowRows(a, row);
+        Array_GrowRow(&a->rows[row], column);
+        MemLabel_Pop();
+    }
+    RValue* element = &a->rows[row].items[column];
+    if (Value_IsReleasable(element)) Value_Free(element);
+    // Field by field, and the owner test on the held copy: a whole-record
+    // copy read back at once stalls on the fresh stores.
+    element->v64 = held->v64;
+    element->flags = held->flags;
+    element->kind = held->kind;
+    if (Value_Kind(held) == VALUE_ARRAY && held->arr != nullptr && held->arr->owner == nullptr)
+        held->arr->owner = element;
+}
+
 void Value_ArraySet(RValue* target, const RValue* source, ArrayIndex index)
 {
     if (index == ARRAY_INDEX_NONE) {
@@ -393,8 +399,7 @@ void Value_ArraySet(RValue* target, const RValue* source, ArrayIndex index)
     }
     RValueArray* a = Array_PrepareForWrite(target);
     if (a->owner == nullptr) a->owner = target;
-    Value_ArraySetElement(target, &held, index);
-    if (Value_IsReleasable(&held)) Value_Free(&held);
+    Array_StoreHeld(a, &held, index);
 }
 
 void Value_ArraySetElement(RValue* arrayValue, const RValue* source, ArrayIndex index)
@@ -403,25 +408,5 @@ void Value_ArraySetElement(RValue* arrayValue, const RValue* source, ArrayIndex 
     Value_CopyReference(&held, source);
     RValueArray* a = arrayValue->arr;
     if (Value_Kind(arrayValue) != VALUE_ARRAY || a == nullptr) a = Array_PrepareForWrite(arrayValue);
-    int32_t row = ArrayIndex_Row(index);
-    int32_t column = ArrayIndex_Column(index);
-    if (row < 0 || column < 0) {
-        if (row >= 0) Array_GrowRows(a, row);
-        SetFault(row, column, a);
-        if (Value_IsReleasable(&held)) Value_Free(&held);
-        return;
-    }
-    RValue* element;
-    if (row < a->rowCount && column < a->rows[row].length) {
-        element = &a->rows[row].items[column];
-    } else {
-        MemLabel_Push("Array Set Value");
-        Array_GrowRows(a, row);
-        Array_GrowRow(&a->rows[row], column);
-        MemLabel_Pop();
-        element = &a->rows[row].items[column];
-    }
-    if (Value_IsReleasable(element)) Value_Free(element);
-    *element = held;
-    ClaimOwnerIfFree(element);
+    Array_StoreHeld(a, &held, index);
 }

@@ -126,8 +126,9 @@ void Value_Assign(RValue* target, const RValue* source);
 // without being released (fresh temporaries, results, new elements).
 void Value_MakeCopy(RValue* destination, const RValue* source);
 // The same copy without claiming an unowned array payload: for results that
-// live in temporaries, which must not become an array's owner.
-void Value_CopyReference(RValue* destination, const RValue* source);
+// live in temporaries, which must not become an array's owner. The copy of an
+// owning pointer does not own it.
+inline void Value_CopyReference(RValue* destination, const RValue* source);
 // Releases v and leaves it undefined: the common "clear" of holders.
 inline void Value_Clear(RValue* v) { if (Value_IsReleasable(v)) Value_Free(v); *v = Value_Undefined(); }
 // The text of a string value, "" for a missing payload or text; null for other kinds.
@@ -145,3 +146,23 @@ RValue* Value_ArrayElementOrNull(RValue* v, ArrayIndex index);
 bool Value_ArrayGet(RValue* result, RValue* source, ArrayIndex index);
 void Value_ArraySet(RValue* target, const RValue* source, ArrayIndex index);
 void Value_ArraySetElement(RValue* arrayValue, const RValue* source, ArrayIndex index);
+
+inline void Value_CopyReference(RValue* destination, const RValue* source)
+{
+    destination->v64 = source->v64;
+    destination->flags = source->flags;
+    destination->kind = source->kind;
+    switch (Value_Kind(source)) {
+    case VALUE_STRING:
+        if (source->str != nullptr) source->str->refCount++;
+        break;
+    case VALUE_ARRAY:
+        if (source->arr != nullptr) source->arr->refCount++;
+        break;
+    case VALUE_PTR:
+        destination->flags &= ~VALUE_FLAG_OWNS_POINTER;
+        break;
+    default:
+        break;
+    }
+}
