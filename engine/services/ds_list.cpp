@@ -1,0 +1,199 @@
+#include "engine/services/ds_list.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/services/ds_mutex.h"
+#include "engine/services/ds_table.h"
+#include "engine/services/random.h"
+
+namespace {
+
+// Growth beyond this would overflow the 32-bit count; such a request is ignored.
+constexpr int32_t MaxListIndex = INT32_MAX - 64;
+
+}  // namespace
+
+CDS_List::CDS_List() : count(0), capacity(0), items(nullptr), allocated(0), clearing(false) {}
+
+CDS_List::~CDS_List()
+{
+    Clear();
+    DsSlots_Release(items, 0, allocated);
+    DsSlots_Free(&items, &allocated);
+}
+
+void CDS_List::Grow(int32_t newCapacity)
+{
+    items = DsSlots_Reserve(items, &allocated, newCapacity);
+    capacity = newCapacity;
+}
+
+void CDS_List::Add(const RValue* value)
+{
+    if (count >= MaxListIndex) return;
+    if (count >= capacity) Grow(count + std::max(capacity / 8, 16));
+    Value_Assign(&items[count], value);
+    ++count;
+}
+
+void CDS_List::Insert(int32_t index, const RValue* value)
+{
+    if (index < 0 || index > count || count >= MaxListIndex) return;
+    if (count >= capacity) Grow(count + 16);
+    // The slot that drops off the end held nothing that needs releasing: slots
+    // at or beyond count never hold references.
+    Value_Clear(&items[count]);
+    std::memmove(&items[index + 1], &items[index], size_t(count - index) * sizeof(RValue));
+    std::memset(&items[index], 0, sizeof(RValue));
+    Value_Assign(&items[index], value);
+    ++count;
+}
+
+void CDS_List::Set(int32_t index, const RValue* value, RValue* out)
+{
+    if (index < 0 || index >= MaxListIndex) return;
+    if (index >= count) count = index + 1;
+    if (count >= capacity) Grow(count + 16);
+    if (out) Value_Assign(out, &items[index]);
+    Value_Assign(&items[index], value);
+}
+
+void CDS_List::Replace(int32_t index, const RValue* value)
+{
+    if (index < 0 || index >= count) return;
+    Value_Assign(&items[index], value);
+}
+
+void CDS_List::Delete(int32_t index)
+{
+    if (index < 0 || index >= count) return;
+    Value_Clear(&items[index]);
+    std::memmove(&items[index], &items[index + 1], size_t(count - index - 1) * sizeof(RValue));
+    std::memset(&items[count - 1], 0, sizeof(RValue));
+    --count;
+}
+
+int32_t CDS_List::FindIndex(const RValue* value) const
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (DsValue_Compare(&items[i], value) == 0) return i;
+    return -1;
+}
+
+namespace {
+
+// The list's order is an insertion sort over Value_Compare with the tolerance.
+// When every item is a finite real (or bool), or every item a string with a
+// text, and no two different reals lie within the tolerance, that comparison
+// is a strict weak order; the insertion sort is then exactly a stable sort of
+// the list (ascending) or of the reversed list (descending), which this does
+// in n log n. Anything else takes the insertion sort itself.
+bool SortFast(RValue* items, int32_t count, bool ascending)
+{
+    uint32_t first = items[0].kind & KIND_MASK;
+    bool reals = first == VALUE_REAL || first == VALUE_BOOL;
+    bool strings = first == VALUE_STRING;
+    if (!reals && !strings) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t k = items[i].kind & KIND_MASK;
+        if (reals) {
+            if ((k != VALUE_REAL && k != VALUE_BOOL) || !std::isfinite(items[i].real)) return false;
+        } else if (k != VALUE_STRING || !items[i].str || !items[i].str->text) {
+            return false;
+        }
+    }
+
+    std::vector<int32_t> order(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) order[size_t(i)] = ascending ? i : count - 1 - i;
+    if (reals) {
+        if (ascending)
+            std::stable_sort(order.begin(), order.end(),
+                             [items](int32_t a, int32_t b) { return items[a].real < items[b].real; });
+        else
+            std::stable_sort(order.begin(), order.end(),
+                             [items](int32_t a, int32_t b) { return items[a].real > items[b].real; });
+        for (int32_t i = 1; i < count; ++i) {
+            double gap = std::fabs(items[order[size_t(i)]].real - items[order[size_t(i - 1)]].real);
+            if (gap != 0.0 && !(gap > DS_Precision)) return false;
+        }
+    } else {
+        auto cmp = [items](int32_t a, int32_t b) { return std::strcmp(items[a].str->text, items[b].str->text); };
+        if (ascending)
+            std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return cmp(a, b) < 0; });
+        else
+            std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return cmp(a, b) > 0; });
+    }
+
+    std::vector<RValue> sorted(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) sorted[size_t(i)] = items[order[size_t(i)]];
+    std::memcpy(items, sorted.data(), size_t(count) * sizeof(RValue));
+    return true;
+}
+
+}  // namespace
+
+void CDS_List::Sort(bool ascending)
+{
+    if (count < 2) return;
+    if (SortFast(items, count, ascending)) return;
+    for (int32_t i = 1; i < count; ++i) {
+        for (int32_t j = i; j >= 1; --j) {
+            int r = DsValue_Compare(&items[j - 1], &items[j]);
+            if (ascending ? r <= 0 : r > 0) break;
+            RValue t = items[j - 1];
+            items[j - 1] = items[j];
+            items[j] = t;
+        }
+    }
+}
+
+void CDS_List::Shuffle()
+{
+    for (int64_t n = int64_t(count) * 8; n > 0; --n) {
+        uint32_t a = Random_Int(count);
+        uint32_t b = Random_Int(count);
+        RValue t = items[a];
+        items[a] = items[b];
+        items[b] = t;
+    }
+}
+
+void CDS_List::Clear()
+{
+    DsMutexGuard lock;
+    if (clearing) return;
+    clearing = true;
+    for (int32_t i = 0; i < count; ++i) Ds_ReleaseNested(&items[i], true);
+    count = 0;
+    clearing = false;
+}
+
+void CDS_List::CopyFrom(const CDS_List* source)
+{
+    if (source == this) return;
+    // Slots past the source's capacity leave the list; release what they hold.
+    if (capacity > source->capacity) DsSlots_Release(items, source->capacity, capacity);
+    count = source->count;
+    items = DsSlots_Reserve(items, &allocated, source->capacity);
+    capacity = source->capacity;
+    for (int32_t i = 0; i < source->capacity; ++i) Value_Assign(&items[i], &source->items[i]);
+}
+
+void CDS_List::GCMark(DsValueVisitor visit, void* context)
+{
+    for (int32_t i = 0; i < count; ++i) visit(&items[i], context);
+}
+
+void CDS_List::AdoptItems(RValue* newItems, int32_t n)
+{
+    Clear();
+    DsSlots_Release(items, 0, allocated);
+    DsSlots_Free(&items, &allocated);
+    items = newItems;
+    allocated = n;
+    count = capacity = n;
+}

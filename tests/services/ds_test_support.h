@@ -1,0 +1,93 @@
+// Helpers for the container tests: calling ds_* built-ins by name with owned
+// argument values, results released at scope end, and console capture.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/core/builtin_registry.h"
+#include "engine/core/console.h"
+#include "engine/services/ds_builtins.h"
+
+inline RValue Str(const char* text)
+{
+    RValue v = Value_Undefined();
+    Value_MakeString(&v, text);
+    v.flags = 0;
+    return v;
+}
+
+// A result (or any value) released at scope end.
+struct Held {
+    RValue v = Value_Undefined();
+    Held() = default;
+    explicit Held(RValue initial) : v(initial) {}
+    Held(Held&& o) noexcept : v(o.v) { o.v = Value_Undefined(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() { Value_Clear(&v); }
+    uint32_t Kind() const { return v.kind; }
+    double Real() const { return v.real; }
+    std::string Text() const { return Value_StringText(&v) ? Value_StringText(&v) : "<not a string>"; }
+    bool IsUndefined() const { return v.kind == VALUE_UNDEFINED; }
+    RValue* get() { return &v; }
+};
+
+inline BuiltinFunction DsEntry(const char* name)
+{
+    int id = -1;
+    // Another test may have emptied the table; the group registers again.
+    if (!Code_Function_Lookup(name, &id) || id >= CALLABLE_SCRIPT_BASE) {
+        Function_Data_Structures_Register();
+        Code_Function_Lookup(name, &id);
+    }
+    return Code_Function_Entry(id)->entryPoint;
+}
+
+// Runs a built-in; the arguments are consumed (released after the call).
+inline Held Call(const char* name, std::initializer_list<RValue> args = {})
+{
+    std::vector<RValue> a(args);
+    Held result;
+    DsEntry(name)(result.v, nullptr, nullptr, int(a.size()), a.data());
+    for (RValue& v : a) Value_Clear(&v);
+    return result;
+}
+
+inline double CallReal(const char* name, std::initializer_list<RValue> args = {})
+{
+    Held r = Call(name, args);
+    return Value_Kind(&r.v) == VALUE_REAL ? r.v.real : -12345.0;
+}
+
+// Collects what is printed on the game and runner consoles while in scope.
+class ConsoleCapture : public tagIConsole {
+public:
+    ConsoleCapture() : game(GameConsole), runner(RunnerConsole)
+    {
+        GameConsole = this;
+        RunnerConsole = this;
+    }
+    ~ConsoleCapture() override
+    {
+        GameConsole = game;
+        RunnerConsole = runner;
+    }
+    void Print(const char* format, ...) override
+    {
+        char buffer[1024];
+        va_list ap;
+        va_start(ap, format);
+        std::vsnprintf(buffer, sizeof buffer, format, ap);
+        va_end(ap);
+        text += buffer;
+    }
+    std::string text;
+
+private:
+    tagIConsole* game;
+    tagIConsole* runner;
+};
