@@ -329,6 +329,32 @@ bool LoadGlobalInit(const uint8_t* chunk, uint32_t size)
     return true;
 }
 
+// Header values of a previous game do not carry over to the next one.
+void ResetHeaderState()
+{
+    GameHeader = nullptr;
+    GameHeaderSize = 0;
+    HeaderFormat = 0;
+    // ExternalCallsDisabled stays: the command line may have set it.
+    NewBytecodeLayout = LayersMode = ScriptObjectMode = false;
+    ArchiveApiLevel = 0;
+    WindowWidth = WindowHeight = 0;
+    GameOptionFlags = 0;
+    FreeText(ConfigName);
+    FreeText(GameName);
+    FreeText(DisplayName);
+    GameId = 0;
+    GameGuid[0] = GameGuid[1] = 0;
+    ActiveTargets = 0;
+    FunctionClassifications = ~uint64_t(0);
+    SteamAppId = DebuggerPort = 0;
+    GameSpeed = 0.0f;
+    CodeChunkPresent = false;
+    CodeEntries = ArchiveStrings = GlobalInitCodes = {0, nullptr};
+    VariData = nullptr;
+    VariWordCount = 0;
+}
+
 void ResetTag(const char (&tag)[5])
 {
     ChunkTableEntry* e = FindChunkEntry(Archive_Tag(tag));
@@ -455,6 +481,7 @@ bool Archive_ReadHeader(uint8_t* archive, uint32_t length)
     ArchiveBase = archive;
     ArchiveLength = length;
     lastFault[0] = 0;
+    ResetHeaderState();
     if (!CheckContainer(archive, length)) return false;
     for (uint64_t at = 8; at < length;) {
         uint32_t tag = Archive_U32(archive + at);
@@ -652,20 +679,12 @@ void Archive_Free()
     ForgetKeptChunks();
     ArchiveBase = ArchiveEnd = nullptr;
     ArchiveLength = 0;
-    GameHeader = nullptr;
-    GameHeaderSize = 0;
-    CodeChunkPresent = false;
-    CodeEntries = ArchiveStrings = GlobalInitCodes = {0, nullptr};
-    VariData = nullptr;
-    VariWordCount = 0;
+    ResetHeaderState();
     TexturePageList = nullptr;
     TexturePageListSize = 0;
     KW_FREE(PageTextureIds);
     PageTextureIds = nullptr;
     PageTextureCount = 0;
-    FreeText(ConfigName);
-    FreeText(GameName);
-    FreeText(DisplayName);
     if (GameDescriptor) {
         KW_FREE(GameDescriptor);
         GameDescriptor = nullptr;

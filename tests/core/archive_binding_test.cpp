@@ -1,0 +1,204 @@
+// Binding the compiled game to a loaded archive: variable and built-in name
+// records, scripts and code objects by index, and the variable name tables.
+#include <gtest/gtest.h>
+
+#include "engine/core/archive.h"
+#include "engine/core/builtin_registry.h"
+#include "engine/core/run_state.h"
+#include "engine/core/script.h"
+#include "engine/core/variable_names.h"
+#include "engine/runtime/code.h"
+#include "engine/runtime/error.h"
+#include "tests/support/test_game.h"
+
+namespace {
+
+class ArchiveBindingTest : public testing::Test {
+protected:
+    void TearDown() override { TestArchive_Unload(); }
+
+    static ArchiveDescription WithScripts()
+    {
+        ArchiveDescription d = TestArchive_Basic();
+        d.scripts = {ScriptDescription{"scr_a", TEST_CODE_SCRIPT_A}, ScriptDescription{"scr_b", TEST_CODE_SCRIPT_B},
+                     std::nullopt, ScriptDescription{"scr_a", TEST_CODE_SCRIPT_B}};
+        d.globalInitCodes = {TEST_CODE_GLOBAL_INIT_2, TEST_CODE_GLOBAL_INIT_1};
+        return d;
+    }
+};
+
+TEST_F(ArchiveBindingTest, VariableRecordsGetIdsAndFillTheSlotTables)
+{
+    ASSERT_TRUE(TestArchive_Load(WithScripts()).walk) << Archive_LastFault();
+    const char* users[] = {"score", "lives", "hp", "speed2", "target"};
+    for (int i = 0; i < TEST_GAME_USER_VARIABLES; ++i) {
+        SCOPED_TRACE(users[i]);
+        EXPECT_EQ(TestGame_VariableRecord(users[i])->id, VARIABLE_ID_USER_BASE + i);
+        // Both tables come from the same records: slot n is record n in each.
+        EXPECT_STREQ(GlobalNameTable.GetAt(i), users[i]);
+        EXPECT_STREQ(InstanceNameTable.GetAt(i), users[i]);
+    }
+    EXPECT_EQ(TestGame_VariableRecord("x")->id, 0);
+    EXPECT_EQ(TestGame_VariableRecord("room_speed")->id, 2);
+    // Records beyond the two counts take no slot.
+    EXPECT_EQ(GlobalNameTable.used, TEST_GAME_USER_VARIABLES);
+    EXPECT_EQ(Code_Variable_FindInstanceSlot("room_speed"), -1);
+    EXPECT_EQ(Code_Variable_NameCount(), TEST_GAME_USER_VARIABLES);  // built-ins are not added
+}
+
+TEST_F(ArchiveBindingTest, BuiltinRecordsResolveScriptsFirst)
+{
+    ASSERT_TRUE(TestArchive_Load(WithScripts()).walk);
+    int abs = -1;
+    ASSERT_TRUE(Code_Function_Lookup("test_abs", &abs));
+    EXPECT_LT(abs, CALLABLE_SCRIPT_BASE);
+    EXPECT_EQ(TestGame_BuiltinRecord("test_abs")->id, abs);
+    EXPECT_EQ(TestGame_BuiltinRecord("scr_b")->id, CALLABLE_SCRIPT_BASE + 1);
+    EXPECT_EQ(TestGame_BuiltinRecord("no_such_function")->id, -1);
+
+    // A script named like a built-in shadows it.
+    ArchiveDescription d = WithScripts();
+    d.scripts.push_back(ScriptDescription{"test_abs", TEST_CODE_SCRIPT_A});
+    ASSERT_TRUE(TestArchive_Load(d).walk);
+    EXPECT_EQ(TestGame_BuiltinRecord("test_abs")->id, CALLABLE_SCRIPT_BASE + 4);
+}
+
+TEST_F(ArchiveBindingTest, ScriptTable)
+{
+    ASSERT_TRUE(TestArchive_Load(WithScripts()).walk);
+    EXPECT_EQ(Script_Count(), 4);
+    EXPECT_FALSE(Script_Exists(2));
+    EXPECT_STREQ(Script_GetName(2), "<undefined>");
+    EXPECT_STREQ(Script_GetName(1), "scr_b");
+    EXPECT_EQ(Script_FindByName("scr_a"), 3);  // the highest index of that name
+    EXPECT_EQ(Script_FindByName("SCR_A"), -1);
+    EXPECT_EQ(Script_Get(0)->codeIndex, TEST_CODE_SCRIPT_A);
+    char* text = Script_Get(0)->GetText();
+    EXPECT_STREQ(text, "");
+    KW_FREE(text);
+}
+
+TEST_F(ArchiveBindingTest, PrepareRunsGlobalInitCodesInOrder)
+{
+    ASSERT_TRUE(TestArchive_Load(WithScripts()).walk);
+    ASSERT_TRUE(Script_Prepare());
+    ASSERT_EQ(TestGame_Calls().size(), 2u);
+    EXPECT_EQ(TestGame_Calls()[0].code, TEST_CODE_GLOBAL_INIT_2);
+    EXPECT_EQ(TestGame_Calls()[1].code, TEST_CODE_GLOBAL_INIT_1);
+    EXPECT_EQ(Script_Get(1)->compiledEntry->name, std::string("kwl_Script_scr_b"));
+}
+
+TEST_F(ArchiveBindingTest, ScriptWithoutCompiledFunctionFailsPreparation)
+{
+    ASSERT_TRUE(TestArchive_Load(WithScripts(), false).walk);  // no compiled game
+    ConsoleCapture console;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Script_Prepare());
+    std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("COMPILATION ERROR in Script: scr_a\n"), std::string::npos);
+    ErrorQuitting = false;
+    ErrorReported = false;
+    PendingRoomCode = -1;
+}
+
+TEST_F(ArchiveBindingTest, ScriptRunPassesAndReleasesArguments)
+{
+    ASSERT_TRUE(TestArchive_Load(WithScripts()).walk);
+    ASSERT_TRUE(Script_Prepare());
+    TestGame_Calls().clear();
+    RValue args[3] = {Value_Real(2), Value_Real(5), Value_Undefined()};
+    Value_SetString(&args[2], "kept by the caller");
+    ScriptArgumentBlock block{3, args};
+    RValue result = Value_Undefined();
+    int self = 0;
+    VMArguments = nullptr;
+    VMArgumentCount = 9;
+    EXPECT_TRUE(Script_Run(0, reinterpret_cast<CInstance*>(&self), nullptr, 3, &result, &block));
+    EXPECT_DOUBLE_EQ(result.real, 7.0);
+    ASSERT_EQ(TestGame_Calls().size(), 1u);
+    EXPECT_EQ(TestGame_Calls()[0].arguments, (std::vector<double>{2, 5, 0}));
+    for (const RValue& a : args) EXPECT_EQ(Value_Kind(&a), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(VMArgumentCount, 9);  // restored
+    EXPECT_FALSE(Script_Run(2, nullptr, nullptr, 0, &result, nullptr));
+    EXPECT_FALSE(Script_Run(4, nullptr, nullptr, 0, &result, nullptr));
+    EXPECT_FALSE(Script_Run(-1, nullptr, nullptr, 0, &result, nullptr));
+}
+
+TEST_F(ArchiveBindingTest, ScriptCodeOutsideTheCompiledTableIsAFault)
+{
+    ArchiveDescription d = WithScripts();
+    d.scripts[1]->codeIndex = TEST_CODE_COUNT;
+    ConsoleCapture console;
+    EXPECT_FALSE(TestArchive_Load(d).walk);
+    EXPECT_NE(std::string(Archive_LastFault()).find("script scr_b names code 8, but the compiled game has 8 functions"),
+              std::string::npos);
+}
+
+TEST_F(ArchiveBindingTest, CodeObjectsAndTheCodeTable)
+{
+    ASSERT_TRUE(TestArchive_Load(WithScripts()).walk);
+    int before = CodeTable_Count();
+    int slot = CodeTable_Add(-1, 0);
+    EXPECT_EQ(slot, before);
+    EXPECT_EQ(CodeTable_Get(slot), nullptr);
+    EXPECT_EQ(CodeTable_Get(-1), nullptr);
+    EXPECT_EQ(CodeTable_Get(CodeTable_Count()), nullptr);
+    int create = CodeTable_Add(TEST_CODE_CREATE, 1);
+    CCode* code = CodeTable_Get(create);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->kind, CODE_KIND_FLAGGED);
+    EXPECT_EQ(CodeObjectChain.head, code);  // newest first
+
+    // "-oldexec": nothing runs, and the run still succeeds.
+    CodeExecEnabled = 0;
+    EXPECT_TRUE(CodeObject_Run(nullptr, nullptr, code, nullptr, 0));
+    CodeExecEnabled = 1;
+    EXPECT_TRUE(TestGame_Calls().empty());
+    EXPECT_TRUE(CodeObject_Run(nullptr, nullptr, code, nullptr, 0));
+    EXPECT_EQ(TestGame_Calls().size(), 1u);
+
+    // A constant code object replaces whatever the result held.
+    CCode constant(-1, 0);
+    constant.kind = CODE_KIND_CONSTANT;
+    constant.constantValue = Value_Real(12.5);
+    RValue result = Value_Undefined();
+    Value_SetString(&result, "old");
+    EXPECT_TRUE(CodeObject_Run(nullptr, nullptr, &constant, &result, 0));
+    EXPECT_EQ(Value_Kind(&result), uint32_t(VALUE_REAL));
+    EXPECT_DOUBLE_EQ(result.real, 12.5);
+}
+
+TEST_F(ArchiveBindingTest, VariableNameTables)
+{
+    ASSERT_TRUE(TestArchive_Load(WithScripts()).walk);
+    int k = Code_Variable_NameCount();
+    EXPECT_EQ(Code_Variable_Resolve("x"), 0);
+    EXPECT_EQ(Code_Variable_NameCount(), k);
+    EXPECT_EQ(Code_Variable_Resolve("newname"), VARIABLE_ID_USER_BASE + k);
+    EXPECT_EQ(Code_Variable_Resolve("other2"), VARIABLE_ID_USER_BASE + k + 1);
+    EXPECT_EQ(Code_Variable_AddName("newname"), VARIABLE_ID_USER_BASE + k);
+    EXPECT_EQ(Code_Variable_FindName("missing"), -1);
+
+    EXPECT_EQ(Code_Variable_Find("x"), 0);
+    EXPECT_EQ(Code_Variable_Find("hp"), 2);  // an instance slot, bare
+    EXPECT_EQ(Code_Variable_Find("nothing"), -1);
+    int g = GlobalNameTable.Append("only_global");
+    EXPECT_EQ(Code_Variable_Find("only_global"), VARIABLE_ID_USER_BASE + g);
+
+    // Append reuses a freed slot below the used count.
+    InstanceNameTable.SetAt(3, nullptr);
+    EXPECT_EQ(InstanceNameTable.Append("reused"), 3);
+    int grown = InstanceNameTable.Append("grown");
+    EXPECT_EQ(grown, TEST_GAME_USER_VARIABLES);
+    EXPECT_GE(InstanceNameTable.capacity, grown + 1);
+
+    NewBytecodeLayout = true;
+    EXPECT_STREQ(Code_Variable_GetScopedName("", VARIABLE_SCOPE_GLOBAL, VARIABLE_ID_USER_BASE + 1), "lives");
+    EXPECT_STREQ(Code_Variable_GetScopedName("", VARIABLE_SCOPE_GLOBAL, VARIABLE_ID_USER_BASE + GlobalNameTable.used),
+                 "<unknown variable>");
+    EXPECT_STREQ(Code_Variable_GetName("", VARIABLE_SCOPE_SELF, 1), "y");
+    NewBytecodeLayout = false;
+    EXPECT_STREQ(Code_Variable_GetScopedName("", VARIABLE_SCOPE_SELF, VARIABLE_ID_USER_BASE + 2), "hp");
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// Rooms written by the archive writer load with their lists; the room tables,
+// the room order and room copies behave as the run-time code expects.
+#include <gtest/gtest.h>
+
+#include "engine/core/archive.h"
+#include "engine/core/room.h"
+#include "engine/runtime/code.h"
+#include "tests/support/test_game.h"
+
+namespace {
+
+class ArchiveRoomsTest : public testing::Test {
+protected:
+    void TearDown() override { TestArchive_Unload(); }
+
+    // Rooms: 0 "room0" with every list filled, 1 empty slot, 2 "rm_plain".
+    static ArchiveDescription Rooms()
+    {
+        ArchiveDescription d = TestArchive_Basic();
+        RoomDescription& r = *d.rooms[0];
+        r.caption = "The lawn";
+        r.width = 1920;
+        r.height = 1080;
+        r.speed = 60;
+        r.persistent = true;
+        r.colour = 0x123456;
+        r.showColour = false;
+        r.creationCode = TEST_CODE_ROOM_CC;
+        r.flags = 1 | 4;
+        r.backgrounds[1] = {1, 1, 4, 10, 20, 0, 1, 2, -3, 0};
+        r.views[0] = {1, 8, 16, 800, 600, 1, 2, 1024, 768, 100, 64, 5, 6, 3};
+        r.instances = {{10, 20, 0, 100001, TEST_CODE_ROOM_CC, 2.0f, 0.5f, 0x80FF8040u, 45.0f},
+                       {30, 40, 0, 100002, -1}};
+        r.tiles = {{5, 6, 2, 16, 32, 16, 16, 1000, 10000001, 1.0f, -1.0f, 0x7F0000FFu}};
+        r.physicsWorld = true;
+        r.gravityX = 9.8f;
+        r.gravityY = -2.5f;
+        r.pixelsToMetres = 0.05f;
+        d.rooms.push_back(std::nullopt);
+        RoomDescription plain;
+        plain.name = "rm_plain";
+        plain.backgrounds.clear();
+        plain.views.clear();
+        d.rooms.push_back(plain);
+        d.header.roomOrder = {2, 0};
+        return d;
+    }
+};
+
+TEST_F(ArchiveRoomsTest, FieldsAndListsRoundTrip)
+{
+    ASSERT_TRUE(TestArchive_Load(Rooms()).walk) << Archive_LastFault();
+    ASSERT_EQ(Room_Count(), 3);
+    EXPECT_FALSE(Room_Exists(1));
+    EXPECT_STREQ(Room_GetName(1), "<undefined>");
+    CRoomData* r = Room_Get(0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->name, "room0");
+    EXPECT_STREQ(Room_GetName(0), "room0");
+    EXPECT_STREQ(r->caption, "The lawn");
+    EXPECT_EQ(r->width, 1920);
+    EXPECT_EQ(r->height, 1080);
+    EXPECT_EQ(r->speed, 60);
+    EXPECT_TRUE(r->persistent);
+    EXPECT_EQ(r->colour, 0x123456u);
+    EXPECT_FALSE(r->showColour);
+    ASSERT_NE(r->creationCode, nullptr);
+    EXPECT_STREQ(r->creationCode->name, "kwl_RoomCC_room0_5_Create");
+    EXPECT_STREQ(r->creationCodeText, "");
+    EXPECT_TRUE(r->viewsEnabled);
+    EXPECT_FALSE(r->clearWindow);
+    EXPECT_FALSE(r->clearDisplay);  // flags bit 2: do not clear the display
+    EXPECT_TRUE(r->physicsWorldEnabled);
+    EXPECT_EQ(r->gravityX, 9);      // truncated toward zero
+    EXPECT_EQ(r->gravityY, -2);
+    EXPECT_FLOAT_EQ(r->pixelsToMetres, 0.05f);
+
+    const RoomBackground* b = r->backgrounds[1];
+    EXPECT_TRUE(b->visible && b->foreground && b->tileV);
+    EXPECT_FALSE(b->tileH);
+    EXPECT_EQ(b->index, 4);
+    EXPECT_FLOAT_EQ(b->x, 10);
+    EXPECT_FLOAT_EQ(b->speedV, -3);
+    EXPECT_EQ(b->blend, 0xFFFFFFu);
+    EXPECT_FLOAT_EQ(b->xScale, 1);
+    EXPECT_EQ(r->backgrounds[0]->index, -1);
+
+    const RoomView* v = r->views[0];
+    EXPECT_TRUE(v->visible);
+    EXPECT_FLOAT_EQ(v->viewW, 800);
+    EXPECT_EQ(v->portW, 1024);
+    EXPECT_EQ(v->borderH, 100);
+    EXPECT_EQ(v->speedV, 6);
+    EXPECT_EQ(v->follow, 3);
+    EXPECT_EQ(v->surfaceId, -1);
+
+    ASSERT_NE(r->placedInstances, nullptr);
+    ASSERT_EQ(r->placedInstances->count, 2);
+    const PlacedInstanceRecord* p = r->placedInstances->records[0];
+    EXPECT_TRUE(Archive_ContainsPointer(p));  // used in place
+    EXPECT_EQ(p->x, 10);
+    EXPECT_EQ(p->id, 100001);
+    EXPECT_FLOAT_EQ(p->yScale, 0.5f);
+    EXPECT_FLOAT_EQ(p->rotation, 45.0f);
+    // The creation code word now holds a code-table index.
+    CCode* code = CodeTable_Get(p->creationCode);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->index, TEST_CODE_ROOM_CC);
+    EXPECT_EQ(CodeTable_Get(r->placedInstances->records[1]->creationCode), nullptr);
+
+    ASSERT_EQ(r->placedTiles->count, 1);
+    EXPECT_EQ(r->placedTiles->records[0]->depth, 1000);
+    EXPECT_EQ(r->tileCount, 0);  // live tiles exist only in played copies
+
+    CRoomData* plain = Room_Get(2);
+    EXPECT_EQ(plain->placedInstances, nullptr);
+    EXPECT_EQ(plain->resource->instances, 0u);  // the entry's list word is cleared
+    EXPECT_EQ(plain->placedTiles->count, 0);
+    EXPECT_TRUE(plain->clearDisplay);
+    EXPECT_EQ(Room_FindByName("rm_plain"), 2);
+    EXPECT_EQ(Room_FindByName("RM_PLAIN"), -1);
+}
+
+TEST_F(ArchiveRoomsTest, RoomOrderNeighbours)
+{
+    ArchiveDescription d = Rooms();
+    d.header.roomOrder = {2, 0, 5};
+    ASSERT_TRUE(TestArchive_Load(d).walk);
+    EXPECT_EQ(Room_First(), 2);
+    EXPECT_EQ(Room_Last(), 5);
+    struct Case {
+        int room, previous, next;
+    } cases[] = {{2, -1, 0}, {0, 2, 5}, {5, 0, -1}, {7, -1, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Room_Previous(c.room), c.previous) << c.room;
+        EXPECT_EQ(Room_Next(c.room), c.next) << c.room;
+    }
+}
+
+TEST_F(ArchiveRoomsTest, PlayedCopyBuildsTilesFromThePlacedList)
+{
+    ASSERT_TRUE(TestArchive_Load(Rooms()).walk);
+    CRoomData played;
+    played.AssignFrom(Room_Get(0), true);
+    EXPECT_STREQ(played.caption, "The lawn");
+    EXPECT_EQ(played.creationCode, Room_Get(0)->creationCode);  // shared
+    EXPECT_EQ(played.views[0]->portW, 1024);
+    EXPECT_EQ(played.placedInstances, Room_Get(0)->placedInstances);
+    ASSERT_EQ(played.tileCount, 1);
+    const RoomTile& t = played.tiles[0];
+    EXPECT_FLOAT_EQ(t.x, 5);
+    EXPECT_FLOAT_EQ(t.depth, 1000);
+    EXPECT_EQ(t.id, 10000001);
+    EXPECT_FLOAT_EQ(t.yScale, -1);
+    EXPECT_EQ(t.blend, 0x0000FFu);
+    EXPECT_FLOAT_EQ(t.alpha, 127.0f / 255.0f);
+    EXPECT_TRUE(t.visible);
+}
+
+TEST_F(ArchiveRoomsTest, AddDuplicateAndAssign)
+{
+    ArchiveDescription d = Rooms();
+    d.header.lastInstanceId = 100500;
+    ASSERT_TRUE(TestArchive_Load(d).walk);
+    EXPECT_EQ(Room_Add(), 3);
+    EXPECT_STREQ(Room_GetName(3), "__newroom3");
+    EXPECT_EQ(RoomOrderCount, 2);  // the order is unchanged
+    CRoomData* added = Room_Get(3);
+    EXPECT_EQ(added->resource->speed, 30);
+    EXPECT_EQ(added->placedInstances->count, 0);
+
+    EXPECT_EQ(Room_Duplicate(1), -1);
+    int copy = Room_Duplicate(0);
+    ASSERT_EQ(copy, 4);
+    CRoomData* duplicate = Room_Get(copy);
+    EXPECT_STREQ(Room_GetName(copy), "__newroom4");
+    EXPECT_EQ(duplicate->tileCount, 0);  // tiles and instances appear only when it is entered
+    ASSERT_EQ(duplicate->placedInstances->count, 2);
+    EXPECT_NE(duplicate->placedInstances->records[0], Room_Get(0)->placedInstances->records[0]);  // private copies
+    EXPECT_EQ(duplicate->placedInstances->records[0]->id, 100001);
+
+    int id = duplicate->AddPlacedInstance(10.7f, 3.2f, 2);
+    EXPECT_EQ(id, 100501);
+    EXPECT_EQ(NextInstanceId, 100501);
+    ASSERT_EQ(duplicate->placedInstances->count, 3);
+    const PlacedInstanceRecord* added3 = duplicate->placedInstances->records[2];
+    EXPECT_EQ(added3->x, 10);
+    EXPECT_EQ(added3->y, 3);
+    EXPECT_EQ(added3->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(Room_Get(0)->placedInstances->count, 2);  // the source keeps its list
+
+    EXPECT_FALSE(Room_Assign(1, 0));
+    EXPECT_TRUE(Room_Assign(2, 0));
+    EXPECT_STREQ(Room_Get(2)->caption, "The lawn");
+    EXPECT_STREQ(Room_GetName(2), "rm_plain");
+    EXPECT_EQ(Room_Get(2)->tileCount, 1);
+}
+
+TEST_F(ArchiveRoomsTest, PlacedTilesGrowAndClear)
+{
+    ArchiveDescription d = Rooms();
+    d.header.lastTileId = 10000000;
+    ASSERT_TRUE(TestArchive_Load(d).walk);
+    CRoomData* r = Room_Get(2);
+    EXPECT_EQ(r->AddPlacedTile(1, 2, 3, 4, 5, 6.9f, 7.0f, 100, 2, 3, 0x80FFFFFFu), 10000001);
+    EXPECT_EQ(r->AddPlacedTile(1, 0, 0, 8, 8, 0, 0, 50, 1, 1, 0xFFFFFFFFu), 10000002);
+    ASSERT_EQ(r->placedTiles->count, 2);
+    EXPECT_EQ(r->placedTiles->records[0]->x, 6);
+    EXPECT_EQ(r->placedTiles->records[0]->height, 5);
+    EXPECT_EQ(r->placedTiles->records[1]->depth, 50);
+    r->ClearPlacedTiles();
+    EXPECT_EQ(r->placedTiles->count, 0);
+}
+
+TEST_F(ArchiveRoomsTest, StretchedBackgroundsScaleToTheRoom)
+{
+    ArchiveDescription d = Rooms();
+    d.rooms[0]->backgrounds[0] = {1, 0, 3, 0, 0, 1, 1, 0, 0, 1};
+    d.rooms[0]->backgrounds[2] = {1, 0, 9, 0, 0, 1, 1, 0, 0, 1};  // no such background: scale stays 1
+    Room_SetBackgroundSizeQuery([](int background, int* w, int* h) {
+        if (background != 3) return false;
+        *w = 480;
+        *h = 540;
+        return true;
+    });
+    bool loaded = TestArchive_Load(d).walk;
+    Room_SetBackgroundSizeQuery(nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_FLOAT_EQ(Room_Get(0)->backgrounds[0]->xScale, 4.0f);
+    EXPECT_FLOAT_EQ(Room_Get(0)->backgrounds[0]->yScale, 2.0f);
+    EXPECT_FLOAT_EQ(Room_Get(0)->backgrounds[2]->xScale, 1.0f);
+}
+
+}  // namespace
