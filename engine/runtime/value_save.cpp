@@ -81,7 +81,7 @@ void WriteValue(const RValue* v, IBuffer* buffer, const ActiveArray* active)
 // are grown as they are read, so a count larger than the data cannot make the
 // reader allocate more than the data holds.
 constexpr int MAX_NESTING = 1000;
-constexpr int32_t FIRST_ALLOCATION = 1024;
+constexpr int32_t FIRST_ALLOCATION = 16;
 
 bool ReadS32(IBuffer* buffer, int32_t* out)
 {
