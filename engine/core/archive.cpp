@@ -70,6 +70,7 @@ ArchiveBuiltinVariableName builtinVariableName = nullptr;
 ArchivePageTextureCreator pageTextureCreator = nullptr;
 
 char lastFault[512];
+uint8_t* ownedBlock = nullptr;
 
 // What the walk does with a tag.
 enum ChunkAction : uint8_t {
@@ -671,12 +672,16 @@ bool Archive_ContainsPointer(const void* p)
     return ArchiveBase && ArchiveBase <= q && q <= ArchiveEnd;
 }
 
+void Archive_SetOwnedBlock(uint8_t* block) { ownedBlock = block; }
+
 void Archive_Free()
 {
     Room_FreeAll();
     Object_FreeTable();
     Script_FreeAll();
     ForgetKeptChunks();
+    KW_FREE(ownedBlock);
+    ownedBlock = nullptr;
     ArchiveBase = ArchiveEnd = nullptr;
     ArchiveLength = 0;
     ResetHeaderState();

@@ -93,6 +93,9 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length);
 bool LoadGameData();
 bool Archive_LoadTextures(const uint8_t* chunk, uint32_t size);
 bool Archive_ContainsPointer(const void* p);
+// The archive's memory-manager block, when the runner read the archive into
+// one: Archive_Free releases it.
+void Archive_SetOwnedBlock(uint8_t* block);
 void Archive_Free();
 
 // ---- Loaders of other subsystems ----------------------------------------------

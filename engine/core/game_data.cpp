@@ -118,6 +118,7 @@ uint8_t* WritableArchive(uint8_t* archive, uint32_t length)
         return archive;
     auto* copy = static_cast<uint8_t*>(MemoryManager_AllocBlock(length, __FILE__, __LINE__, false));
     std::memcpy(copy, archive, length);
+    Archive_SetOwnedBlock(copy);
     return copy;
 }
 
@@ -269,6 +270,7 @@ bool RunnerLoadGame()
         MemLabel_Push("WAD file");
         archive = ReadWholeFile(GamePath, &length);
         MemLabel_Pop();
+        Archive_SetOwnedBlock(archive);
         if (archive)
             TraceConsole->Print("Loaded File %s(%d)\n", GamePath, int32_t(length));
         else

@@ -1,0 +1,188 @@
+// Finding the game data: a file named with -game, options.ini beside it, an
+// archive carried in the program (made writable), and the failures that end
+// the program with exit code 1.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/core/archive.h"
+#include "engine/core/game_data.h"
+#include "engine/core/room.h"
+#include "engine/runtime/code.h"
+#include "tests/support/test_game.h"
+
+namespace {
+
+std::string MakeTempDir()
+{
+    char pattern[] = "/tmp/kwgamedataXXXXXX";
+    const char* dir = mkdtemp(pattern);
+    return dir ? dir : "/tmp";
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+void SetGamePath(const std::string& path)
+{
+    KW_FREE(GamePath);
+    GamePath = static_cast<char*>(KW_ALLOC(path.size() + 1));
+    std::memcpy(GamePath, path.c_str(), path.size() + 1);
+}
+
+uint8_t* embeddedArchive = nullptr;
+uint32_t embeddedLength = 0;
+
+void FillEmbedded(CompiledGameDescriptor* d)
+{
+    TestGame_Fill(d);
+    d->archive = embeddedArchive;
+    d->archiveLength = embeddedLength;
+}
+
+class GameDataTest : public testing::Test {
+protected:
+    void SetUp() override { directory = MakeTempDir(); }
+    void TearDown() override
+    {
+        CompiledGame_SetFill(nullptr);
+        TestArchive_Unload();
+        KW_FREE(GamePath);
+        GamePath = nullptr;
+        OrientLandscape = OrientPortrait = 0;
+        OptionsDebugRequested = OptionsTraceRequested = false;
+        std::string command = "rm -rf " + directory;
+        (void)std::system(command.c_str());
+    }
+    std::string directory;
+};
+
+TEST_F(GameDataTest, GameFileWithOptionsIni)
+{
+    std::vector<uint8_t> bytes = ArchiveWriter_Build(TestArchive_Basic());
+    std::string path = directory + "/game.win";
+    WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    WriteFile(directory + "/options.ini",
+              "[Windows]\r\nSleepMargin=4\r\n[DEFAULT]\r\nOrientLandscape=True\r\nOrientPortrait=true\r\n"
+              "OrientPortraitFlipped = 2\r\nDebug=1\r\n");
+    SetGamePath(path);
+    CompiledGame_SetFill(&TestGame_Fill);
+    ConsoleCapture console;
+    ASSERT_TRUE(RunnerLoadGame());
+    EXPECT_STREQ(GamePath, path.c_str());
+    EXPECT_STREQ(Runner_ProgramDirectory(), directory.c_str());
+    EXPECT_EQ((directory + "/options.ini"), OptionsIniPath);
+    EXPECT_EQ((directory + "/game.vtdebug"), DebugInfoPath);
+    EXPECT_EQ(OrientLandscape, 1);
+    EXPECT_EQ(OrientPortrait, 0);  // "true" is neither "True" nor "False": its integer value 0
+    EXPECT_EQ(OrientPortraitFlipped, 1);
+    EXPECT_TRUE(OptionsDebugRequested);
+    EXPECT_FALSE(OptionsTraceRequested);
+    EXPECT_EQ(ArchiveLength, bytes.size());
+    EXPECT_EQ(std::memcmp(ArchiveBase, bytes.data(), bytes.size()), 0);
+    const std::string& trace = console.Trace();
+    EXPECT_NE(trace.find("RunnerLoadGame() - " + path + "\n"), std::string::npos);
+    EXPECT_NE(trace.find("Checking if INIFile " + directory + "/options.ini Exists\n"), std::string::npos);
+    EXPECT_NE(trace.find("Loaded File " + path + "(" + std::to_string(bytes.size()) + ")\n"), std::string::npos);
+    EXPECT_EQ(console.Runner(), "");
+
+    ASSERT_TRUE(Archive_ReadHeader(ArchiveBase, ArchiveLength));
+    EXPECT_TRUE(LoadGameData());
+    EXPECT_STREQ(Room_GetName(0), "room0");
+}
+
+TEST_F(GameDataTest, MissingOptionsIniIsOnlyReported)
+{
+    std::vector<uint8_t> bytes = ArchiveWriter_Build(TestArchive_Basic());
+    WriteFile(directory + "/data.win", std::string(bytes.begin(), bytes.end()));
+    SetGamePath(directory + "/data.win");
+    ConsoleCapture console;
+    ASSERT_TRUE(RunnerLoadGame());
+    EXPECT_EQ(console.Runner(), "!!!!No INI File " + directory + "/options.ini\n");
+    EXPECT_EQ(GameDescriptor, nullptr);  // no compiled game installed
+}
+
+TEST_F(GameDataTest, EmbeddedArchiveInReadOnlyMemoryIsMadeWritable)
+{
+    ArchiveDescription d = TestArchive_Basic();
+    d.rooms[0]->instances = {{1, 2, 0, 100001, TEST_CODE_ROOM_CC}};
+    std::vector<uint8_t> bytes = ArchiveWriter_Build(d);
+    size_t pages = (bytes.size() + 4095) / 4096 * 4096;
+    void* memory = mmap(nullptr, pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    std::memcpy(memory, bytes.data(), bytes.size());
+    ASSERT_EQ(mprotect(memory, pages, PROT_READ), 0);
+    embeddedArchive = static_cast<uint8_t*>(memory);
+    embeddedLength = uint32_t(bytes.size());
+    CompiledGame_SetFill(&FillEmbedded);
+    ConsoleCapture console;
+    ASSERT_TRUE(RunnerLoadGame());
+    EXPECT_EQ(console.Trace().find("RunnerLoadGame() - "), std::string::npos);
+    EXPECT_EQ(console.Trace().find("Loaded File"), std::string::npos);
+    ASSERT_TRUE(Archive_ReadHeader(ArchiveBase, ArchiveLength));
+    // The walk rewrites the placed instance's creation code in place.
+    ASSERT_TRUE(LoadGameData());
+    const PlacedInstanceRecord* record = Room_Get(0)->placedInstances->records[0];
+    EXPECT_TRUE(Archive_ContainsPointer(record));
+    EXPECT_EQ(CodeTable_Get(record->creationCode)->index, TEST_CODE_ROOM_CC);
+    TestArchive_Unload();
+    munmap(memory, pages);
+}
+
+TEST_F(GameDataTest, UnusableGameDataEndsTheProgram)
+{
+    std::string junk = directory + "/junk.win";
+    WriteFile(junk, "this is not an archive");
+    std::string empty = directory + "/empty.win";
+    WriteFile(empty, "");
+    struct Case {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {directory + "/missing.win", "Unable to find game!!: " + directory + "/missing.win"},
+        {junk, junk + ": not an asset archive"},
+        {empty, empty + ": the file is empty"},
+    };
+    for (const Case& c : cases) {
+        SetGamePath(c.path);
+        EXPECT_EXIT(RunnerLoadGame(), testing::ExitedWithCode(1), c.message) << c.path;
+    }
+}
+
+TEST_F(GameDataTest, PrepareStepsStopAtTheFirstFailure)
+{
+    static std::vector<int> ran;
+    ran.clear();
+    Runner_SetPrepareStep(PREPARE_EXTENSIONS, [] { ran.push_back(0); return 1; });
+    Runner_SetPrepareStep(PREPARE_CONSTANTS, [] { ran.push_back(1); return 0; });
+    Runner_SetPrepareStep(PREPARE_SOUNDS, [] { ran.push_back(6); return 1; });
+    ConsoleCapture console;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Runner_PrepareSteps());
+    std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("Failed to define the constants."), std::string::npos);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1}));
+    EXPECT_EQ(console.Trace(), "Extension_Prepare() \nCode_Constant_Prepare() \n");
+
+    Runner_SetPrepareStep(PREPARE_CONSTANTS, [] { ran.push_back(1); return 1; });
+    ran.clear();
+    ASSERT_TRUE(TestArchive_Load(TestArchive_Basic()).walk);
+    EXPECT_TRUE(Runner_PrepareSteps());
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 6}));
+    EXPECT_NE(console.Trace().find("Object_Prepare() \nPreparing 1 objects:\n"), std::string::npos);
+    EXPECT_NE(console.Trace().find("Sound_Prepare() \nInitGraphics() \nFinished PrepareGame() \n"), std::string::npos);
+    for (int step = 0; step < PREPARE_STEP_COUNT; ++step) Runner_SetPrepareStep(PrepareStep(step), nullptr);
+}
+
+}  // namespace
