@@ -84,7 +84,7 @@ enum : uint32_t { DEVTEXF_POINT = 1, DEVTEXF_LINEAR = 2, DEVTADDRESS_WRAP = 1, D
 enum DeviceTransform : int32_t { DEVTS_VIEW = 0, DEVTS_PROJECTION = 1, DEVTS_WORLD = 2 };
 
 // Clear flags.
-enum : uint32_t { DEVCLEAR_TARGET = 1, DEVCLEAR_ZBUFFER = 2, DEVCLEAR_STENCIL = 4 };
+constexpr uint32_t DEVCLEAR_TARGET = 1, DEVCLEAR_ZBUFFER = 2, DEVCLEAR_STENCIL = 4;
 
 // Surface and texture formats.
 enum DeviceFormat : uint32_t {
@@ -106,22 +106,16 @@ enum DeviceFormat : uint32_t {
 enum DevicePool : int32_t { DEVPOOL_DEFAULT = 0, DEVPOOL_MANAGED = 1, DEVPOOL_SYSTEMMEM = 2 };
 
 // Usage bits of textures and vertex buffers.
-enum : uint32_t { DEVUSAGE_RENDERTARGET = 1, DEVUSAGE_DEPTHSTENCIL = 2, DEVUSAGE_WRITEONLY = 8, DEVUSAGE_DYNAMIC = 0x200 };
+constexpr uint32_t DEVUSAGE_RENDERTARGET = 1, DEVUSAGE_DEPTHSTENCIL = 2, DEVUSAGE_WRITEONLY = 8,
+                   DEVUSAGE_DYNAMIC = 0x200;
 
 // Lock flags.
-enum : uint32_t { DEVLOCK_READONLY = 0x10, DEVLOCK_NOOVERWRITE = 0x1000, DEVLOCK_DISCARD = 0x2000 };
+constexpr uint32_t DEVLOCK_READONLY = 0x10, DEVLOCK_NOOVERWRITE = 0x1000, DEVLOCK_DISCARD = 0x2000;
 
 // Fixed-function vertex format bits.
-enum : uint32_t {
-    DEVFVF_XYZ = 0x002,
-    DEVFVF_XYZRHW = 0x004,
-    DEVFVF_POSITION_MASK = 0x00E,
-    DEVFVF_NORMAL = 0x010,
-    DEVFVF_DIFFUSE = 0x040,
-    DEVFVF_SPECULAR = 0x080,
-    DEVFVF_TEXCOUNT_MASK = 0xF00,
-    DEVFVF_TEXCOUNT_SHIFT = 8,
-};
+constexpr uint32_t DEVFVF_XYZ = 0x002, DEVFVF_XYZRHW = 0x004, DEVFVF_POSITION_MASK = 0x00E, DEVFVF_NORMAL = 0x010,
+                   DEVFVF_DIFFUSE = 0x040, DEVFVF_SPECULAR = 0x080, DEVFVF_TEXCOUNT_MASK = 0xF00,
+                   DEVFVF_TEXCOUNT_SHIFT = 8;
 
 // Vertex declaration element types and usages (device numbers).
 enum : uint8_t {
@@ -224,7 +218,7 @@ struct DevicePresentParams {
 };
 
 // Behaviour flags of device creation.
-enum : uint32_t { DEVCREATE_FPU_PRESERVE = 0x02, DEVCREATE_SOFTWARE_VP = 0x20, DEVCREATE_HARDWARE_VP = 0x40 };
+constexpr uint32_t DEVCREATE_FPU_PRESERVE = 0x02, DEVCREATE_SOFTWARE_VP = 0x20, DEVCREATE_HARDWARE_VP = 0x40;
 
 class DeviceSurface {
 public:

@@ -1,0 +1,1505 @@
+#include "engine/graphics/device/gl/gl_device.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/graphics/device/gl/gl_functions.h"
+#include "engine/os/gl_context.h"
+#include "engine/os/window.h"
+
+namespace {
+
+class GLDevice;
+class GLPlatform;
+
+struct GLFormatInfo {
+    GLenum internal, format, type;
+    int32_t bytes;
+};
+
+GLFormatInfo FormatInfo(DeviceFormat format)
+{
+    if (format == DEVFMT_A4R4G4B4) return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2};
+    // Compressed and float formats are kept as 32-bit colour.
+    return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4};
+}
+
+bool IsDepthFormat(DeviceFormat format)
+{
+    return format == DEVFMT_D16 || format == DEVFMT_D24S8 || format == DEVFMT_D32;
+}
+
+GLenum CompareOf(uint32_t value)
+{
+    switch (value) {
+    case DEVCMP_NEVER: return GL_NEVER;
+    case DEVCMP_LESS: return GL_LESS;
+    case DEVCMP_EQUAL: return GL_EQUAL;
+    case DEVCMP_LESSEQUAL: return GL_LEQUAL;
+    case DEVCMP_GREATER: return GL_GREATER;
+    case DEVCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case DEVCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum BlendOf(uint32_t value)
+{
+    switch (value) {
+    case DEVBLEND_ONE: return GL_ONE;
+    case DEVBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case DEVBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case DEVBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case DEVBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case DEVBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case DEVBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case DEVBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case DEVBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case DEVBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    case DEVBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+    case DEVBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ZERO;
+    }
+}
+
+GLenum StencilOpOf(uint32_t value)
+{
+    switch (value) {
+    case DEVSTENCILOP_ZERO: return GL_ZERO;
+    case DEVSTENCILOP_REPLACE: return GL_REPLACE;
+    case DEVSTENCILOP_INCRSAT: return GL_INCR;
+    case DEVSTENCILOP_DECRSAT: return GL_DECR;
+    case DEVSTENCILOP_INVERT: return GL_INVERT;
+    case DEVSTENCILOP_INCR: return GL_INCR_WRAP;
+    case DEVSTENCILOP_DECR: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+    }
+}
+
+GLenum PrimitiveOf(DevicePrimitive type)
+{
+    switch (type) {
+    case DEVPRIM_LINELIST: return GL_LINES;
+    case DEVPRIM_LINESTRIP: return GL_LINE_STRIP;
+    case DEVPRIM_TRIANGLELIST: return GL_TRIANGLES;
+    case DEVPRIM_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case DEVPRIM_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_POINTS;
+    }
+}
+
+GLint AddressOf(uint32_t value)
+{
+    switch (value) {
+    case 2: return GL_MIRRORED_REPEAT;
+    case DEVTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case 4: return GL_CLAMP_TO_BORDER;
+    default: return GL_REPEAT;
+    }
+}
+
+void ArgbToFloats(uint32_t argb, float out[4])
+{
+    out[0] = ((argb >> 16) & 0xFF) / 255.0f;
+    out[1] = ((argb >> 8) & 0xFF) / 255.0f;
+    out[2] = (argb & 0xFF) / 255.0f;
+    out[3] = ((argb >> 24) & 0xFF) / 255.0f;
+}
+
+void Multiply(float out[16], const float a[16], const float b[16])
+{
+    float r[16];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r[i * 4 + j] = a[i * 4 + 0] * b[0 * 4 + j] + a[i * 4 + 1] * b[1 * 4 + j] + a[i * 4 + 2] * b[2 * 4 + j] +
+                           a[i * 4 + 3] * b[3 * 4 + j];
+    std::memcpy(out, r, sizeof r);
+}
+
+float FloatOf(uint32_t bits)
+{
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// State groups applied lazily before the next draw or clear.
+enum : uint32_t {
+    DIRTY_TARGETS = 1u << 0,
+    DIRTY_VIEWPORT = 1u << 1,
+    DIRTY_TRANSFORM = 1u << 2,
+    DIRTY_LIGHTS = 1u << 3,
+    DIRTY_DEPTH = 1u << 4,
+    DIRTY_BLEND = 1u << 5,
+    DIRTY_ALPHATEST = 1u << 6,
+    DIRTY_CULL = 1u << 7,
+    DIRTY_RASTER = 1u << 8,
+    DIRTY_FOG = 1u << 9,
+    DIRTY_LIGHTING = 1u << 10,
+    DIRTY_STENCIL = 1u << 11,
+    DIRTY_COLOURWRITE = 1u << 12,
+    DIRTY_TEXTURE = 1u << 13,
+    DIRTY_ALL = 0xFFFFFFFFu,
+};
+
+// Objects made by a device; the device orphans them when it goes first.
+class GLResource {
+public:
+    explicit GLResource(GLDevice* device);
+    virtual ~GLResource();
+    virtual void ReleaseGL() = 0;  // the device is going: free the GL objects now
+    GLDevice* device;
+    GLResource* prev = nullptr;
+    GLResource* next = nullptr;
+};
+
+class GLTexture;
+
+class GLSurface final : public DeviceSurface, public GLResource {
+public:
+    GLSurface(GLDevice* device, GLuint texture, GLuint renderbuffer, int32_t width, int32_t height,
+              DeviceFormat format, bool ownsObject, GLTexture* owner);
+    ~GLSurface() override;
+    int32_t Width() const override { return width; }
+    int32_t Height() const override { return height; }
+    DeviceFormat Format() const override { return format; }
+    bool Lock(DeviceLockedRect* out, const DeviceRect* rect, uint32_t flags) override;
+    void Unlock() override;
+    void ReleaseGL() override;
+
+    GLuint texture;
+    GLuint renderbuffer;
+    int32_t width, height;
+    DeviceFormat format;
+    bool ownsObject;
+    GLTexture* owner;
+    std::vector<uint8_t> staging;
+    DeviceRect lockRect{};
+    uint32_t lockFlags = 0;
+    bool locked = false;
+};
+
+class GLTexture final : public DeviceTexture, public GLResource {
+public:
+    GLTexture(GLDevice* device, GLuint id, int32_t width, int32_t height, int32_t levels, DeviceFormat format,
+              bool managed);
+    ~GLTexture() override;
+    int32_t Width() const override { return width; }
+    int32_t Height() const override { return height; }
+    DeviceFormat Format() const override { return format; }
+    int32_t Levels() const override { return levels; }
+    DeviceSurface* SurfaceLevel0() override { return &level0; }
+    bool Lock(int32_t level, DeviceLockedRect* out, const DeviceRect* rect, uint32_t flags) override;
+    void Unlock(int32_t level) override;
+    void ReleaseGL() override;
+
+    GLuint id;
+    int32_t width, height, levels;
+    DeviceFormat format;
+    bool managed;                 // keeps a system copy and can be locked
+    std::vector<uint8_t> shadow;  // the system copy
+    GLSurface level0;
+    GLint magFilter = GL_NEAREST, minFilter = GL_NEAREST, wrapS = GL_REPEAT, wrapT = GL_REPEAT;
+    DeviceRect lockRect{};
+    uint32_t lockFlags = 0;
+    bool locked = false;
+};
+
+class GLVertexBuffer final : public DeviceVertexBuffer, public GLResource {
+public:
+    GLVertexBuffer(GLDevice* device, GLuint id, uint32_t size);
+    ~GLVertexBuffer() override;
+    uint32_t SizeBytes() const override { return size; }
+    bool Lock(uint32_t offset, uint32_t bytes, void** out, uint32_t flags) override;
+    bool Unlock() override;
+    void ReleaseGL() override;
+
+    GLuint id;
+    uint32_t size;
+    std::vector<uint8_t> shadow;  // used when buffers cannot be mapped by range
+    uint32_t lockOffset = 0, lockBytes = 0;
+    bool mapped = false;
+    bool locked = false;
+};
+
+class GLVertexDecl final : public DeviceVertexDecl {
+public:
+    std::vector<DeviceVertexElement> elements;
+};
+
+// Where the attributes of one vertex are, in bytes from its start (-1 none).
+struct VertexLayout {
+    int32_t position = 0, positionSize = 3, normal = -1, colour = -1, texcoord = -1;
+};
+
+class GLDevice final : public GraphicsDevice {
+public:
+    GLDevice(GLPlatform* platform, DevicePresentParams* params);
+    ~GLDevice() override;
+
+    const DeviceCaps& Caps() const override { return caps; }
+    DeviceStatus TestCooperativeLevel() override;
+    bool Reset(DevicePresentParams* params) override;
+    bool GetDisplayMode(DeviceDisplayMode* out) override;
+    bool InVerticalBlank() override { return true; }
+    bool BeginScene() override;
+    bool EndScene() override;
+    bool Present() override;
+    void SetTransform(DeviceTransform which, const float matrix[16]) override;
+    void SetViewport(const DeviceViewport& viewport) override;
+    void SetRenderState(uint32_t state, uint32_t value) override;
+    void SetSamplerState(uint32_t stage, uint32_t state, uint32_t value) override;
+    void SetStageBlend(uint32_t stage, DeviceStageBlend blend) override;
+    void SetMaterial(const DeviceMaterial& material) override;
+    void SetLight(uint32_t index, const DeviceLight& light) override;
+    void LightEnable(uint32_t index, bool enable) override;
+    bool Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
+    DeviceTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage, DeviceFormat format,
+                                 DevicePool pool) override;
+    DeviceSurface* CreateRenderTarget(int32_t width, int32_t height, DeviceFormat format, int32_t multiSample,
+                                      bool lockable) override;
+    DeviceSurface* CreateDepthStencilSurface(int32_t width, int32_t height, DeviceFormat format, int32_t multiSample,
+                                             bool discard) override;
+    DeviceSurface* BackBuffer() override { return backBuffer; }
+    DeviceSurface* DefaultDepthStencil() override { return backDepth; }
+    bool SetRenderTarget(uint32_t slot, DeviceSurface* surface) override;
+    DeviceSurface* GetRenderTarget(uint32_t slot) override { return slot < 4 ? targets[slot] : nullptr; }
+    bool SetDepthStencilSurface(DeviceSurface* surface) override;
+    DeviceSurface* GetDepthStencilSurface() override { return depth; }
+    bool StretchRect(DeviceSurface* source, const DeviceRect* sourceRect, DeviceSurface* dest,
+                     const DeviceRect* destRect, bool linear) override;
+    void SetTexture(uint32_t stage, DeviceTexture* texture) override;
+    DeviceVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t usage, DevicePool pool) override;
+    DeviceVertexDecl* CreateVertexDeclaration(const DeviceVertexElement* elements) override;
+    void SetFVF(uint32_t value) override;
+    void SetVertexDeclaration(DeviceVertexDecl* decl) override;
+    void SetStreamSource(DeviceVertexBuffer* buffer, uint32_t offsetBytes, uint32_t stride) override;
+    bool DrawPrimitive(DevicePrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
+    bool DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
+
+    // For the resources.
+    void Track(GLResource* resource);
+    void Untrack(GLResource* resource);
+    void Forget(GLSurface* surface);
+    void Forget(GLTexture* texture);
+    void Forget(GLVertexBuffer* buffer);
+    void BindTextureForUpdate(GLuint id);
+    void BindArrayBuffer(GLuint id);
+    bool ReadSurface(GLSurface* surface, const DeviceRect& rect, void* bits, int32_t pitch);
+    bool CanMapRange() const { return hasMapRange; }
+
+    GLFunctions gl;
+
+private:
+    void ResetStateToDefaults();
+    bool MakeBackBuffer(int32_t width, int32_t height);
+    void FlushState();
+    void ApplyTargets();
+    void ApplyTransforms();
+    void ApplyLights();
+    void ApplyFog();
+    void ApplyTexture();
+    bool Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCount, const uint8_t* base, uint32_t stride);
+    VertexLayout LayoutOf(bool* hasDiffuse, bool* hasNormal) const;
+
+    GLPlatform* platform;
+    OsGLContext* context;
+    DeviceCaps caps;
+    bool hasMapRange = false;
+    bool hasProvoking = false;
+    bool hasResetStatus = false;
+    bool inScene = false;
+    bool lost = false;
+    uint32_t dirty = DIRTY_ALL;
+
+    uint32_t renderStates[DEVRS_COUNT];
+    uint32_t samplers[8][DEVSAMP_COUNT];
+    DeviceStageBlend stageBlend = DEVSTAGE_MODULATE;
+    float transforms[3][16];
+    DeviceViewport viewport{};
+    DeviceMaterial material{};
+    DeviceLight lights[8];
+    bool lightEnabled[8];
+    DeviceTexture* textures[8];
+
+    GLSurface* backBuffer = nullptr;
+    GLSurface* backDepth = nullptr;
+    GLSurface* targets[4] = {};
+    GLSurface* depth = nullptr;
+    GLuint drawFbo = 0, readFbo = 0, blitFbo = 0;
+    GLuint attachedColour[4] = {};
+    GLuint attachedDepth = 0;
+    GLenum attachedDepthFormat = 0;
+
+    uint32_t fvf = 0;
+    GLVertexDecl* declaration = nullptr;
+    GLVertexBuffer* stream = nullptr;
+    uint32_t streamOffset = 0, streamStride = 0;
+    GLuint boundArrayBuffer = 0;
+    GLuint boundTexture = 0;
+    bool textureEnabled = false;
+    bool colourArray = false, normalArray = false, texcoordArray = false;
+    bool colourMaterial = false;
+
+    GLResource* resources = nullptr;
+};
+
+class GLPlatform final : public GraphicsPlatform {
+public:
+    GLPlatform(OsWindow* window, OsGLContext* context, const GLFunctions& gl);
+    ~GLPlatform() override;
+    int32_t AdapterCount() override { return 1; }
+    bool AdapterIdentifier(int32_t adapter, DeviceAdapterIdentifier* out) override;
+    bool AdapterCaps(int32_t adapter, DeviceCaps* out) override;
+    bool CheckMultiSample(int32_t adapter, DeviceFormat format, bool windowed, int32_t samples) override;
+    bool AdapterDisplayMode(int32_t adapter, DeviceDisplayMode* out) override;
+    GraphicsDevice* CreateDevice(int32_t adapter, void* window, uint32_t behaviour,
+                                 DevicePresentParams* params) override;
+
+    OsWindow* window;
+    OsGLContext* context;
+    GLFunctions gl;
+    DeviceCaps caps{};
+    int32_t major = 0, minor = 0;
+    bool hasMapRange = false, hasProvoking = false, hasResetStatus = false;
+    GLDevice* device = nullptr;
+    char description[512];
+};
+
+// ---------------------------------------------------------------------------
+// Resources
+
+GLResource::GLResource(GLDevice* device) : device(device)
+{
+    if (device) device->Track(this);
+}
+
+GLResource::~GLResource()
+{
+    if (device) device->Untrack(this);
+}
+
+GLSurface::GLSurface(GLDevice* device, GLuint texture, GLuint renderbuffer, int32_t width, int32_t height,
+                     DeviceFormat format, bool ownsObject, GLTexture* owner)
+    : GLResource(device), texture(texture), renderbuffer(renderbuffer), width(width), height(height),
+      format(format), ownsObject(ownsObject), owner(owner)
+{
+}
+
+GLSurface::~GLSurface()
+{
+    if (device) {
+        device->Forget(this);
+        ReleaseGL();
+    }
+}
+
+void GLSurface::ReleaseGL()
+{
+    if (!ownsObject || !device) return;
+    if (texture) device->gl.glDeleteTextures(1, &texture);
+    if (renderbuffer) device->gl.glDeleteRenderbuffers(1, &renderbuffer);
+    texture = renderbuffer = 0;
+}
+
+bool GLSurface::Lock(DeviceLockedRect* out, const DeviceRect* rect, uint32_t flags)
+{
+    if (locked || !device || IsDepthFormat(format)) return false;
+    if (owner && owner->managed) {
+        if (!owner->Lock(0, out, rect, flags)) return false;
+        locked = true;
+        return true;
+    }
+    DeviceRect r = rect ? *rect : DeviceRect{0, 0, width, height};
+    if (r.left < 0 || r.top < 0 || r.right > width || r.bottom > height || r.right <= r.left ||
+        r.bottom <= r.top)
+        return false;
+    int32_t bytes = FormatInfo(format).bytes;
+    int32_t pitch = (r.right - r.left) * bytes;
+    staging.assign(static_cast<size_t>(pitch) * (r.bottom - r.top), 0);
+    if (!(flags & DEVLOCK_DISCARD) && !device->ReadSurface(this, r, staging.data(), pitch)) return false;
+    lockRect = r;
+    lockFlags = flags;
+    locked = true;
+    out->pitch = pitch;
+    out->bits = staging.data();
+    return true;
+}
+
+void GLSurface::Unlock()
+{
+    if (!locked) return;
+    locked = false;
+    if (owner && owner->managed) {
+        owner->Unlock(0);
+        return;
+    }
+    if (!device || (lockFlags & DEVLOCK_READONLY) || !texture) return;
+    GLFormatInfo info = FormatInfo(format);
+    device->BindTextureForUpdate(texture);
+    device->gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    device->gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    device->gl.glTexSubImage2D(GL_TEXTURE_2D, 0, lockRect.left, lockRect.top, lockRect.right - lockRect.left,
+                               lockRect.bottom - lockRect.top, info.format, info.type, staging.data());
+    staging.clear();
+}
+
+GLTexture::GLTexture(GLDevice* device, GLuint id, int32_t width, int32_t height, int32_t levels,
+                     DeviceFormat format, bool managed)
+    : GLResource(device), id(id), width(width), height(height), levels(levels), format(format), managed(managed),
+      level0(device, id, 0, width, height, format, false, this)
+{
+    if (managed) shadow.assign(static_cast<size_t>(width) * height * FormatInfo(format).bytes, 0);
+}
+
+GLTexture::~GLTexture()
+{
+    if (device) {
+        device->Forget(this);
+        ReleaseGL();
+    }
+}
+
+void GLTexture::ReleaseGL()
+{
+    if (id && device) device->gl.glDeleteTextures(1, &id);
+    id = 0;
+    level0.texture = 0;
+}
+
+bool GLTexture::Lock(int32_t level, DeviceLockedRect* out, const DeviceRect* rect, uint32_t flags)
+{
+    if (level != 0 || locked || !managed) return false;
+    DeviceRect r = rect ? *rect : DeviceRect{0, 0, width, height};
+    if (r.left < 0 || r.top < 0 || r.right > width || r.bottom > height || r.right < r.left || r.bottom < r.top)
+        return false;
+    int32_t bytes = FormatInfo(format).bytes;
+    out->pitch = width * bytes;
+    out->bits = shadow.data() + static_cast<size_t>(r.top) * out->pitch + static_cast<size_t>(r.left) * bytes;
+    lockRect = r;
+    lockFlags = flags;
+    locked = true;
+    return true;
+}
+
+void GLTexture::Unlock(int32_t level)
+{
+    if (level != 0 || !locked) return;
+    locked = false;
+    if ((lockFlags & DEVLOCK_READONLY) || !device || !id) return;
+    int32_t w = lockRect.right - lockRect.left, h = lockRect.bottom - lockRect.top;
+    if (w <= 0 || h <= 0) return;
+    GLFormatInfo info = FormatInfo(format);
+    device->BindTextureForUpdate(id);
+    device->gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    device->gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+    device->gl.glTexSubImage2D(GL_TEXTURE_2D, 0, lockRect.left, lockRect.top, w, h, info.format, info.type,
+                               shadow.data() + (static_cast<size_t>(lockRect.top) * width + lockRect.left) *
+                                                   info.bytes);
+    device->gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+GLVertexBuffer::GLVertexBuffer(GLDevice* device, GLuint id, uint32_t size) : GLResource(device), id(id), size(size)
+{
+    if (!device->CanMapRange()) shadow.assign(size, 0);
+}
+
+GLVertexBuffer::~GLVertexBuffer()
+{
+    if (device) {
+        device->Forget(this);
+        ReleaseGL();
+    }
+}
+
+void GLVertexBuffer::ReleaseGL()
+{
+    if (id && device) device->gl.glDeleteBuffers(1, &id);
+    id = 0;
+}
+
+bool GLVertexBuffer::Lock(uint32_t offset, uint32_t bytes, void** out, uint32_t flags)
+{
+    if (locked || !device || !id || offset >= size) return false;
+    if (bytes == 0 || offset + bytes > size) bytes = size - offset;
+    device->BindArrayBuffer(id);
+    if (device->CanMapRange()) {
+        GLbitfield access = GL_MAP_WRITE_BIT;
+        if (flags & DEVLOCK_DISCARD) access |= GL_MAP_INVALIDATE_BUFFER_BIT;
+        else if (flags & DEVLOCK_NOOVERWRITE) access |= GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+        void* p = device->gl.glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes, access);
+        if (!p) return false;
+        mapped = true;
+        *out = p;
+    } else {
+        *out = shadow.data() + offset;
+    }
+    lockOffset = offset;
+    lockBytes = bytes;
+    locked = true;
+    return true;
+}
+
+bool GLVertexBuffer::Unlock()
+{
+    if (!locked || !device) return false;
+    locked = false;
+    device->BindArrayBuffer(id);
+    if (mapped) {
+        mapped = false;
+        return device->gl.glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+    }
+    device->gl.glBufferSubData(GL_ARRAY_BUFFER, lockOffset, lockBytes, shadow.data() + lockOffset);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Device
+
+GLDevice::GLDevice(GLPlatform* platform, DevicePresentParams* params)
+    : gl(platform->gl), platform(platform), context(platform->context), caps(platform->caps),
+      hasMapRange(platform->hasMapRange), hasProvoking(platform->hasProvoking),
+      hasResetStatus(platform->hasResetStatus)
+{
+    gl.glGenFramebuffers(1, &drawFbo);
+    gl.glGenFramebuffers(1, &readFbo);
+    gl.glGenFramebuffers(1, &blitFbo);
+    // Fixed settings: counter-clockwise fronts (the mirrored projection turns
+    // the device's clockwise into the GL's counter-clockwise), no mipmaps, and
+    // flat shading from the first vertex.
+    gl.glFrontFace(GL_CCW);
+    gl.glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    gl.glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    gl.glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
+    if (hasProvoking) gl.glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    gl.glEnableClientState(GL_VERTEX_ARRAY);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glHint(GL_FOG_HINT, GL_NICEST);
+    MakeBackBuffer(params->backBufferWidth, params->backBufferHeight);
+    OS_GLSetSwapInterval(context, params->presentationInterval == DEVPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    ResetStateToDefaults();
+}
+
+GLDevice::~GLDevice()
+{
+    delete backBuffer;
+    delete backDepth;
+    backBuffer = backDepth = nullptr;
+    // Whatever the engine still holds stays valid as an empty shell.
+    while (resources) {
+        GLResource* r = resources;
+        r->ReleaseGL();
+        Untrack(r);
+        r->device = nullptr;
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &drawFbo);
+    gl.glDeleteFramebuffers(1, &readFbo);
+    gl.glDeleteFramebuffers(1, &blitFbo);
+    platform->device = nullptr;
+}
+
+void GLDevice::Track(GLResource* resource)
+{
+    resource->prev = nullptr;
+    resource->next = resources;
+    if (resources) resources->prev = resource;
+    resources = resource;
+}
+
+void GLDevice::Untrack(GLResource* resource)
+{
+    if (resource->prev) resource->prev->next = resource->next;
+    else if (resources == resource) resources = resource->next;
+    if (resource->next) resource->next->prev = resource->prev;
+    resource->prev = resource->next = nullptr;
+}
+
+void GLDevice::Forget(GLSurface* surface)
+{
+    for (auto& target : targets)
+        if (target == surface) {
+            target = nullptr;
+            dirty |= DIRTY_TARGETS;
+        }
+    if (depth == surface) {
+        depth = nullptr;
+        dirty |= DIRTY_TARGETS;
+    }
+    // A deleted object's name may be reused: drop it from the attachment cache.
+    for (auto& id : attachedColour)
+        if (surface->texture && id == surface->texture) id = static_cast<GLuint>(-1);
+    if (surface->renderbuffer && attachedDepth == surface->renderbuffer) attachedDepth = static_cast<GLuint>(-1);
+}
+
+void GLDevice::Forget(GLTexture* texture)
+{
+    for (auto& t : textures)
+        if (t == texture) t = nullptr;
+    Forget(&texture->level0);
+    if (boundTexture == texture->id) boundTexture = static_cast<GLuint>(-1);
+    dirty |= DIRTY_TEXTURE;
+}
+
+void GLDevice::Forget(GLVertexBuffer* buffer)
+{
+    if (stream == buffer) stream = nullptr;
+    if (boundArrayBuffer == buffer->id) boundArrayBuffer = static_cast<GLuint>(-1);
+}
+
+void GLDevice::BindTextureForUpdate(GLuint id)
+{
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, id);
+    boundTexture = id;
+    dirty |= DIRTY_TEXTURE;
+}
+
+void GLDevice::BindArrayBuffer(GLuint id)
+{
+    if (boundArrayBuffer == id) return;
+    gl.glBindBuffer(GL_ARRAY_BUFFER, id);
+    boundArrayBuffer = id;
+}
+
+bool GLDevice::ReadSurface(GLSurface* surface, const DeviceRect& rect, void* bits, int32_t pitch)
+{
+    if (!surface->texture) return false;
+    GLFormatInfo info = FormatInfo(surface->format);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->texture, 0);
+    gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glPixelStorei(GL_PACK_ROW_LENGTH, pitch / info.bytes);
+    // Rows are stored top first in every surface, so no flip is needed here.
+    gl.glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, info.format, info.type, bits);
+    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
+    return true;
+}
+
+void GLDevice::ResetStateToDefaults()
+{
+    std::memset(renderStates, 0, sizeof renderStates);
+    renderStates[DEVRS_ZENABLE] = 1;
+    renderStates[DEVRS_FILLMODE] = DEVFILL_SOLID;
+    renderStates[DEVRS_SHADEMODE] = DEVSHADE_GOURAUD;
+    renderStates[DEVRS_ZWRITEENABLE] = 1;
+    renderStates[DEVRS_SRCBLEND] = DEVBLEND_ONE;
+    renderStates[DEVRS_DESTBLEND] = DEVBLEND_ZERO;
+    renderStates[DEVRS_CULLMODE] = DEVCULL_CCW;
+    renderStates[DEVRS_ZFUNC] = DEVCMP_LESSEQUAL;
+    renderStates[DEVRS_ALPHAFUNC] = DEVCMP_ALWAYS;
+    renderStates[DEVRS_FOGEND] = 0x3F800000u;      // 1.0
+    renderStates[DEVRS_FOGDENSITY] = 0x3F800000u;  // 1.0
+    renderStates[DEVRS_STENCILFAIL] = DEVSTENCILOP_KEEP;
+    renderStates[DEVRS_STENCILZFAIL] = DEVSTENCILOP_KEEP;
+    renderStates[DEVRS_STENCILPASS] = DEVSTENCILOP_KEEP;
+    renderStates[DEVRS_STENCILFUNC] = DEVCMP_ALWAYS;
+    renderStates[DEVRS_STENCILMASK] = 0xFFFFFFFFu;
+    renderStates[DEVRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+    renderStates[DEVRS_LIGHTING] = 1;
+    renderStates[DEVRS_COLORWRITEENABLE] = 0xF;
+    for (auto& stage : samplers) {
+        std::memset(stage, 0, sizeof stage);
+        stage[DEVSAMP_ADDRESSU] = DEVTADDRESS_WRAP;
+        stage[DEVSAMP_ADDRESSV] = DEVTADDRESS_WRAP;
+        stage[DEVSAMP_MAGFILTER] = DEVTEXF_POINT;
+        stage[DEVSAMP_MINFILTER] = DEVTEXF_POINT;
+    }
+    stageBlend = DEVSTAGE_MODULATE;
+    static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (auto& m : transforms) std::memcpy(m, identity, sizeof m);
+    std::memset(&material, 0, sizeof material);
+    std::memset(lights, 0, sizeof lights);
+    std::memset(lightEnabled, 0, sizeof lightEnabled);
+    std::memset(textures, 0, sizeof textures);
+    targets[0] = backBuffer;
+    targets[1] = targets[2] = targets[3] = nullptr;
+    depth = backDepth;
+    viewport = DeviceViewport{0, 0, backBuffer ? backBuffer->width : 1, backBuffer ? backBuffer->height : 1, 0, 1};
+    fvf = 0;
+    declaration = nullptr;
+    stream = nullptr;
+    dirty = DIRTY_ALL;
+}
+
+bool GLDevice::MakeBackBuffer(int32_t width, int32_t height)
+{
+    delete backBuffer;
+    delete backDepth;
+    backBuffer = backDepth = nullptr;
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    backBuffer = static_cast<GLSurface*>(CreateRenderTarget(width, height, DEVFMT_A8R8G8B8, 0, true));
+    backDepth = static_cast<GLSurface*>(CreateDepthStencilSurface(width, height, DEVFMT_D24S8, 0, true));
+    targets[0] = backBuffer;
+    targets[1] = targets[2] = targets[3] = nullptr;
+    depth = backDepth;
+    dirty |= DIRTY_TARGETS | DIRTY_VIEWPORT;
+    return backBuffer && backDepth;
+}
+
+DeviceStatus GLDevice::TestCooperativeLevel()
+{
+    if (hasResetStatus && gl.glGetGraphicsResetStatus() != GL_NO_ERROR) lost = true;
+    return lost ? DEVSTATUS_NOTRESET : DEVSTATUS_OK;
+}
+
+bool GLDevice::Reset(DevicePresentParams* params)
+{
+    inScene = false;
+    if (!MakeBackBuffer(params->backBufferWidth, params->backBufferHeight)) return false;
+    OS_GLSetSwapInterval(context, params->presentationInterval == DEVPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    ResetStateToDefaults();
+    lost = false;
+    return true;
+}
+
+bool GLDevice::GetDisplayMode(DeviceDisplayMode* out)
+{
+    return platform->AdapterDisplayMode(0, out);
+}
+
+bool GLDevice::BeginScene()
+{
+    if (inScene) return false;
+    inScene = true;
+    return true;
+}
+
+bool GLDevice::EndScene()
+{
+    if (!inScene) return false;
+    inScene = false;
+    return true;
+}
+
+bool GLDevice::Present()
+{
+    if (lost || !backBuffer) return false;
+    if (OS_GLIsOffscreen(context)) {
+        // Nothing is shown; finishing the frame keeps frames from queueing up.
+        gl.glFinish();
+        return true;
+    }
+    int32_t w = 0, h = 0;
+    OS_GLDrawableSize(context, &w, &h);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer->texture, 0);
+    gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.glDrawBuffer(GL_BACK);
+    bool scaled = w != backBuffer->width || h != backBuffer->height;
+    // The window shows row 0 at its bottom: mirror while copying.
+    gl.glBlitFramebuffer(0, 0, backBuffer->width, backBuffer->height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                         scaled ? GL_LINEAR : GL_NEAREST);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    OS_GLSwapBuffers(context);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+    return true;
+}
+
+void GLDevice::SetTransform(DeviceTransform which, const float matrix[16])
+{
+    if (which < 0 || which > 2) return;
+    std::memcpy(transforms[which], matrix, sizeof transforms[which]);
+    dirty |= DIRTY_TRANSFORM;
+    if (which == DEVTS_VIEW) dirty |= DIRTY_LIGHTS;
+    if (which == DEVTS_PROJECTION) dirty |= DIRTY_FOG;
+}
+
+void GLDevice::SetViewport(const DeviceViewport& value)
+{
+    viewport = value;
+    dirty |= DIRTY_VIEWPORT | DIRTY_TRANSFORM;
+}
+
+void GLDevice::SetRenderState(uint32_t state, uint32_t value)
+{
+    if (state >= DEVRS_COUNT || renderStates[state] == value) return;
+    renderStates[state] = value;
+    switch (state) {
+    case DEVRS_ZENABLE: case DEVRS_ZWRITEENABLE: case DEVRS_ZFUNC: dirty |= DIRTY_DEPTH; break;
+    case DEVRS_ALPHABLENDENABLE: case DEVRS_SRCBLEND: case DEVRS_DESTBLEND: dirty |= DIRTY_BLEND; break;
+    case DEVRS_ALPHATESTENABLE: case DEVRS_ALPHAREF: case DEVRS_ALPHAFUNC: dirty |= DIRTY_ALPHATEST; break;
+    case DEVRS_CULLMODE: dirty |= DIRTY_CULL; break;
+    case DEVRS_FILLMODE: case DEVRS_SHADEMODE: dirty |= DIRTY_RASTER; break;
+    case DEVRS_FOGENABLE: case DEVRS_FOGCOLOR: case DEVRS_FOGTABLEMODE: case DEVRS_FOGVERTEXMODE:
+    case DEVRS_FOGSTART: case DEVRS_FOGEND: case DEVRS_FOGDENSITY: case DEVRS_RANGEFOGENABLE:
+        dirty |= DIRTY_FOG;
+        break;
+    case DEVRS_LIGHTING: case DEVRS_AMBIENT: case DEVRS_NORMALIZENORMALS: dirty |= DIRTY_LIGHTING; break;
+    case DEVRS_STENCILENABLE: case DEVRS_STENCILFAIL: case DEVRS_STENCILZFAIL: case DEVRS_STENCILPASS:
+    case DEVRS_STENCILFUNC: case DEVRS_STENCILREF: case DEVRS_STENCILMASK: case DEVRS_STENCILWRITEMASK:
+        dirty |= DIRTY_STENCIL;
+        break;
+    case DEVRS_COLORWRITEENABLE: dirty |= DIRTY_COLOURWRITE; break;
+    default: break;
+    }
+}
+
+void GLDevice::SetSamplerState(uint32_t stage, uint32_t state, uint32_t value)
+{
+    if (stage >= 8 || state >= DEVSAMP_COUNT) return;
+    samplers[stage][state] = value;
+    if (stage == 0) dirty |= DIRTY_TEXTURE;
+}
+
+void GLDevice::SetStageBlend(uint32_t stage, DeviceStageBlend blend)
+{
+    if (stage != 0) return;
+    stageBlend = blend;
+    dirty |= DIRTY_TEXTURE;
+}
+
+void GLDevice::SetMaterial(const DeviceMaterial& value)
+{
+    material = value;
+    dirty |= DIRTY_LIGHTING;
+}
+
+void GLDevice::SetLight(uint32_t index, const DeviceLight& light)
+{
+    if (index >= 8) return;
+    lights[index] = light;
+    dirty |= DIRTY_LIGHTS;
+}
+
+void GLDevice::LightEnable(uint32_t index, bool enable)
+{
+    if (index >= 8) return;
+    lightEnabled[index] = enable;
+    dirty |= DIRTY_LIGHTS;
+}
+
+bool GLDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
+{
+    if (lost || !flags) return false;
+    FlushState();
+    // Clears cover the viewport whatever the write masks say.
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    GLbitfield bits = 0;
+    if (flags & DEVCLEAR_TARGET) {
+        float c[4];
+        ArgbToFloats(argb, c);
+        gl.glClearColor(c[0], c[1], c[2], c[3]);
+        gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((flags & DEVCLEAR_ZBUFFER) && depth) {
+        gl.glClearDepth(z);
+        gl.glDepthMask(GL_TRUE);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if ((flags & DEVCLEAR_STENCIL) && depth && depth->format == DEVFMT_D24S8) {
+        gl.glClearStencil(static_cast<GLint>(stencil & 0xFF));
+        gl.glStencilMask(0xFF);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (bits) gl.glClear(bits);
+    gl.glDisable(GL_SCISSOR_TEST);
+    dirty |= DIRTY_COLOURWRITE | DIRTY_DEPTH | DIRTY_STENCIL;
+    return true;
+}
+
+DeviceTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage,
+                                       DeviceFormat format, DevicePool pool)
+{
+    if (width < 1 || height < 1 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;
+    GLFormatInfo info = FormatInfo(format);
+    GLuint id = 0;
+    gl.glGenTextures(1, &id);
+    BindTextureForUpdate(id);
+    // One level only: textures never sample mipmaps.
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, info.internal, width, height, 0, info.format, info.type, nullptr);
+    if (gl.glGetError() != GL_NO_ERROR) {
+        gl.glDeleteTextures(1, &id);
+        return nullptr;
+    }
+    bool managed = !(usage & DEVUSAGE_RENDERTARGET) && pool != DEVPOOL_DEFAULT;
+    auto* texture = new GLTexture(this, id, width, height, levels < 1 ? 1 : levels, format, managed);
+    if (usage & DEVUSAGE_RENDERTARGET) {
+        // A new target starts cleared, as a device's fresh memory would not be
+        // relied on anyway; this keeps read-backs deterministic.
+        std::vector<uint8_t> zero(static_cast<size_t>(width) * height * info.bytes, 0);
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, info.format, info.type, zero.data());
+    }
+    return texture;
+}
+
+DeviceSurface* GLDevice::CreateRenderTarget(int32_t width, int32_t height, DeviceFormat format, int32_t, bool)
+{
+    if (width < 1 || height < 1 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;
+    GLFormatInfo info = FormatInfo(format);
+    GLuint id = 0;
+    gl.glGenTextures(1, &id);
+    BindTextureForUpdate(id);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    std::vector<uint8_t> zero(static_cast<size_t>(width) * height * info.bytes, 0);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, info.internal, width, height, 0, info.format, info.type, zero.data());
+    if (gl.glGetError() != GL_NO_ERROR) {
+        gl.glDeleteTextures(1, &id);
+        return nullptr;
+    }
+    return new GLSurface(this, id, 0, width, height, format, true, nullptr);
+}
+
+DeviceSurface* GLDevice::CreateDepthStencilSurface(int32_t width, int32_t height, DeviceFormat format, int32_t,
+                                                   bool)
+{
+    if (width < 1 || height < 1) return nullptr;
+    GLuint id = 0;
+    gl.glGenRenderbuffers(1, &id);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, id);
+    GLenum internal = format == DEVFMT_D16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8;
+    if (format == DEVFMT_D32) internal = GL_DEPTH_COMPONENT32;
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, internal, width, height);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (gl.glGetError() != GL_NO_ERROR) {
+        gl.glDeleteRenderbuffers(1, &id);
+        return nullptr;
+    }
+    return new GLSurface(this, 0, id, width, height, format, true, nullptr);
+}
+
+bool GLDevice::SetRenderTarget(uint32_t slot, DeviceSurface* surface)
+{
+    if (slot >= static_cast<uint32_t>(caps.numSimultaneousRTs)) return false;
+    if (slot == 0 && !surface) return false;
+    auto* s = static_cast<GLSurface*>(surface);
+    if (s && IsDepthFormat(s->format)) return false;
+    targets[slot] = s;
+    dirty |= DIRTY_TARGETS;
+    if (slot == 0) {
+        // As on the device: a new first target resets the viewport to its size.
+        viewport = DeviceViewport{0, 0, s->width, s->height, 0.0f, 1.0f};
+        dirty |= DIRTY_VIEWPORT | DIRTY_TRANSFORM;
+    }
+    return true;
+}
+
+bool GLDevice::SetDepthStencilSurface(DeviceSurface* surface)
+{
+    auto* s = static_cast<GLSurface*>(surface);
+    if (s && !IsDepthFormat(s->format)) return false;
+    depth = s;
+    dirty |= DIRTY_TARGETS;
+    return true;
+}
+
+bool GLDevice::StretchRect(DeviceSurface* source, const DeviceRect* sourceRect, DeviceSurface* dest,
+                           const DeviceRect* destRect, bool linear)
+{
+    auto* from = static_cast<GLSurface*>(source);
+    auto* to = static_cast<GLSurface*>(dest);
+    if (lost || !from || !to || !from->texture || !to->texture) return false;
+    DeviceRect s = sourceRect ? *sourceRect : DeviceRect{0, 0, from->width, from->height};
+    DeviceRect d = destRect ? *destRect : DeviceRect{0, 0, to->width, to->height};
+    if (s.left < 0 || s.top < 0 || s.right > from->width || s.bottom > from->height || s.right <= s.left ||
+        s.bottom <= s.top)
+        return false;
+    if (d.left < 0 || d.top < 0 || d.right > to->width || d.bottom > to->height || d.right <= d.left ||
+        d.bottom <= d.top)
+        return false;
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from->texture, 0);
+    gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, blitFbo);
+    gl.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, to->texture, 0);
+    gl.glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    gl.glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
+                         linear ? GL_LINEAR : GL_NEAREST);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    gl.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+    return true;
+}
+
+void GLDevice::SetTexture(uint32_t stage, DeviceTexture* texture)
+{
+    if (stage >= 8) return;
+    textures[stage] = texture;
+    if (stage == 0) dirty |= DIRTY_TEXTURE;
+}
+
+DeviceVertexBuffer* GLDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, DevicePool)
+{
+    if (bytes == 0) return nullptr;
+    GLuint id = 0;
+    gl.glGenBuffers(1, &id);
+    BindArrayBuffer(id);
+    gl.glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, (usage & DEVUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    if (gl.glGetError() != GL_NO_ERROR) {
+        gl.glDeleteBuffers(1, &id);
+        boundArrayBuffer = static_cast<GLuint>(-1);
+        return nullptr;
+    }
+    return new GLVertexBuffer(this, id, bytes);
+}
+
+DeviceVertexDecl* GLDevice::CreateVertexDeclaration(const DeviceVertexElement* elements)
+{
+    auto* decl = new GLVertexDecl();
+    for (const DeviceVertexElement* e = elements; e->stream != 0xFF; ++e) decl->elements.push_back(*e);
+    return decl;
+}
+
+void GLDevice::SetFVF(uint32_t value)
+{
+    fvf = value;
+    declaration = nullptr;
+}
+
+void GLDevice::SetVertexDeclaration(DeviceVertexDecl* decl)
+{
+    declaration = static_cast<GLVertexDecl*>(decl);
+}
+
+void GLDevice::SetStreamSource(DeviceVertexBuffer* buffer, uint32_t offsetBytes, uint32_t stride)
+{
+    stream = static_cast<GLVertexBuffer*>(buffer);
+    streamOffset = offsetBytes;
+    streamStride = stride;
+}
+
+bool GLDevice::DrawPrimitive(DevicePrimitive type, uint32_t startVertex, uint32_t primitiveCount)
+{
+    if (!stream || !stream->id) return false;
+    BindArrayBuffer(stream->id);
+    return Draw(type, startVertex, primitiveCount, reinterpret_cast<const uint8_t*>(uintptr_t{streamOffset}),
+                streamStride);
+}
+
+bool GLDevice::DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, const void* data, uint32_t stride)
+{
+    if (!data) return false;
+    BindArrayBuffer(0);
+    return Draw(type, 0, primitiveCount, static_cast<const uint8_t*>(data), stride);
+}
+
+VertexLayout GLDevice::LayoutOf(bool* hasDiffuse, bool* hasNormal) const
+{
+    VertexLayout layout;
+    if (declaration) {
+        int32_t offset = 0;
+        (void)offset;
+        layout.position = -1;
+        for (const DeviceVertexElement& e : declaration->elements) {
+            if (e.usageIndex != 0) continue;
+            switch (e.usage) {
+            case DEVDECLUSAGE_POSITION:
+            case DEVDECLUSAGE_POSITIONT:
+                layout.position = e.offset;
+                layout.positionSize = e.type == DEVDECLTYPE_FLOAT2 ? 2 : e.type == DEVDECLTYPE_FLOAT4 ? 4 : 3;
+                break;
+            case DEVDECLUSAGE_NORMAL: layout.normal = e.offset; break;
+            case DEVDECLUSAGE_COLOR: layout.colour = e.offset; break;
+            case DEVDECLUSAGE_TEXCOORD: layout.texcoord = e.offset; break;
+            default: break;
+            }
+        }
+    } else {
+        int32_t offset = 0;
+        uint32_t position = fvf & DEVFVF_POSITION_MASK;
+        layout.position = 0;
+        layout.positionSize = position == DEVFVF_XYZRHW ? 4 : 3;
+        offset = position == DEVFVF_XYZRHW ? 16 : 12;
+        if (fvf & DEVFVF_NORMAL) {
+            layout.normal = offset;
+            offset += 12;
+        }
+        if (fvf & DEVFVF_DIFFUSE) {
+            layout.colour = offset;
+            offset += 4;
+        }
+        if (fvf & DEVFVF_SPECULAR) offset += 4;
+        if (fvf & DEVFVF_TEXCOUNT_MASK) layout.texcoord = offset;
+    }
+    *hasDiffuse = layout.colour >= 0;
+    *hasNormal = layout.normal >= 0;
+    return layout;
+}
+
+bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCount, const uint8_t* base,
+                    uint32_t stride)
+{
+    if (lost || primitiveCount == 0) return false;
+    bool hasDiffuse = false, hasNormal = false;
+    VertexLayout layout = LayoutOf(&hasDiffuse, &hasNormal);
+    if (layout.position < 0) return false;
+    FlushState();
+
+    gl.glVertexPointer(layout.positionSize, GL_FLOAT, static_cast<GLsizei>(stride), base + layout.position);
+    // Device colours are ARGB words, bytes B, G, R, A in memory: GL reads them as they are.
+    if (hasDiffuse) {
+        if (!colourArray) gl.glEnableClientState(GL_COLOR_ARRAY);
+        colourArray = true;
+        gl.glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(stride), base + layout.colour);
+    } else {
+        if (colourArray) gl.glDisableClientState(GL_COLOR_ARRAY);
+        colourArray = false;
+        gl.glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (hasNormal) {
+        if (!normalArray) gl.glEnableClientState(GL_NORMAL_ARRAY);
+        normalArray = true;
+        gl.glNormalPointer(GL_FLOAT, static_cast<GLsizei>(stride), base + layout.normal);
+    } else {
+        // Vertices without a normal light as if it were (0, 0, 0).
+        if (normalArray) gl.glDisableClientState(GL_NORMAL_ARRAY);
+        normalArray = false;
+        gl.glNormal3f(0.0f, 0.0f, 0.0f);
+    }
+    if (layout.texcoord >= 0) {
+        if (!texcoordArray) gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        texcoordArray = true;
+        gl.glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(stride), base + layout.texcoord);
+    } else if (texcoordArray) {
+        gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        texcoordArray = false;
+    }
+    // Lit vertices take their diffuse colour from the vertex when it has one.
+    bool wantColourMaterial = hasDiffuse && renderStates[DEVRS_LIGHTING];
+    if (wantColourMaterial != colourMaterial) {
+        if (wantColourMaterial) {
+            gl.glEnable(GL_COLOR_MATERIAL);
+        } else {
+            gl.glDisable(GL_COLOR_MATERIAL);
+            gl.glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &material.diffuse.r);
+        }
+        colourMaterial = wantColourMaterial;
+    }
+    gl.glDrawArrays(PrimitiveOf(type), static_cast<GLint>(first),
+                    static_cast<GLsizei>(Device_VertexCount(type, primitiveCount)));
+    return true;
+}
+
+void GLDevice::FlushState()
+{
+    if (!dirty) return;
+    if (dirty & DIRTY_TARGETS) ApplyTargets();
+    if (dirty & DIRTY_VIEWPORT) {
+        gl.glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+        gl.glDepthRange(viewport.minZ, viewport.maxZ);
+    }
+    if (dirty & DIRTY_TRANSFORM) ApplyTransforms();
+    if (dirty & (DIRTY_LIGHTS | DIRTY_TRANSFORM)) ApplyLights();
+    if (dirty & DIRTY_DEPTH) {
+        if (renderStates[DEVRS_ZENABLE]) gl.glEnable(GL_DEPTH_TEST);
+        else gl.glDisable(GL_DEPTH_TEST);
+        gl.glDepthFunc(CompareOf(renderStates[DEVRS_ZFUNC]));
+        gl.glDepthMask(renderStates[DEVRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    }
+    if (dirty & DIRTY_BLEND) {
+        if (renderStates[DEVRS_ALPHABLENDENABLE]) gl.glEnable(GL_BLEND);
+        else gl.glDisable(GL_BLEND);
+        uint32_t src = renderStates[DEVRS_SRCBLEND], dst = renderStates[DEVRS_DESTBLEND];
+        GLenum s = BlendOf(src), d = BlendOf(dst);
+        if (src == DEVBLEND_BOTHSRCALPHA) s = GL_SRC_ALPHA, d = GL_ONE_MINUS_SRC_ALPHA;
+        if (src == DEVBLEND_BOTHINVSRCALPHA) s = GL_ONE_MINUS_SRC_ALPHA, d = GL_SRC_ALPHA;
+        gl.glBlendFunc(s, d);
+    }
+    if (dirty & DIRTY_ALPHATEST) {
+        if (renderStates[DEVRS_ALPHATESTENABLE]) gl.glEnable(GL_ALPHA_TEST);
+        else gl.glDisable(GL_ALPHA_TEST);
+        gl.glAlphaFunc(CompareOf(renderStates[DEVRS_ALPHAFUNC]), (renderStates[DEVRS_ALPHAREF] & 0xFF) / 255.0f);
+    }
+    if (dirty & DIRTY_CULL) {
+        // The mirrored projection makes the device's clockwise the GL's counter-clockwise.
+        switch (renderStates[DEVRS_CULLMODE]) {
+        case DEVCULL_CW: gl.glEnable(GL_CULL_FACE); gl.glCullFace(GL_FRONT); break;
+        case DEVCULL_CCW: gl.glEnable(GL_CULL_FACE); gl.glCullFace(GL_BACK); break;
+        default: gl.glDisable(GL_CULL_FACE); break;
+        }
+    }
+    if (dirty & DIRTY_RASTER) {
+        uint32_t fill = renderStates[DEVRS_FILLMODE];
+        gl.glPolygonMode(GL_FRONT_AND_BACK, fill == DEVFILL_POINT ? GL_POINT : fill == DEVFILL_WIREFRAME ? GL_LINE
+                                                                                                          : GL_FILL);
+        gl.glShadeModel(renderStates[DEVRS_SHADEMODE] == DEVSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+    }
+    if (dirty & (DIRTY_FOG | DIRTY_TRANSFORM)) ApplyFog();
+    if (dirty & DIRTY_LIGHTING) {
+        if (renderStates[DEVRS_LIGHTING]) gl.glEnable(GL_LIGHTING);
+        else gl.glDisable(GL_LIGHTING);
+        if (renderStates[DEVRS_NORMALIZENORMALS]) gl.glEnable(GL_NORMALIZE);
+        else gl.glDisable(GL_NORMALIZE);
+        float ambient[4];
+        ArgbToFloats(renderStates[DEVRS_AMBIENT], ambient);
+        gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        gl.glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &material.ambient.r);
+        gl.glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &material.specular.r);
+        gl.glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &material.emissive.r);
+        gl.glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material.power, 0.0f, 128.0f));
+        if (!colourMaterial) gl.glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &material.diffuse.r);
+    }
+    if (dirty & DIRTY_STENCIL) {
+        if (renderStates[DEVRS_STENCILENABLE]) gl.glEnable(GL_STENCIL_TEST);
+        else gl.glDisable(GL_STENCIL_TEST);
+        gl.glStencilFunc(CompareOf(renderStates[DEVRS_STENCILFUNC]), static_cast<GLint>(renderStates[DEVRS_STENCILREF]),
+                         renderStates[DEVRS_STENCILMASK]);
+        gl.glStencilOp(StencilOpOf(renderStates[DEVRS_STENCILFAIL]), StencilOpOf(renderStates[DEVRS_STENCILZFAIL]),
+                       StencilOpOf(renderStates[DEVRS_STENCILPASS]));
+        gl.glStencilMask(renderStates[DEVRS_STENCILWRITEMASK]);
+    }
+    if (dirty & DIRTY_COLOURWRITE) {
+        uint32_t mask = renderStates[DEVRS_COLORWRITEENABLE];
+        gl.glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+    }
+    if (dirty & DIRTY_TEXTURE) ApplyTexture();
+    dirty = 0;
+}
+
+void GLDevice::ApplyTargets()
+{
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+    GLenum buffers[4];
+    int32_t count = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        GLuint id = targets[i] ? targets[i]->texture : 0;
+        if (attachedColour[i] != id) {
+            gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, id, 0);
+            attachedColour[i] = id;
+        }
+        buffers[i] = id ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+        if (id) count = i + 1;
+    }
+    GLuint depthId = depth ? depth->renderbuffer : 0;
+    GLenum depthFormat = depth ? static_cast<GLenum>(depth->format) : 0u;
+    if (attachedDepth != depthId || attachedDepthFormat != depthFormat) {
+        bool stencil = depth && depth->format == DEVFMT_D24S8;
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthId);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? depthId : 0);
+        attachedDepth = depthId;
+        attachedDepthFormat = depthFormat;
+    }
+    gl.glDrawBuffers(count > 0 ? count : 1, buffers);
+}
+
+void GLDevice::ApplyTransforms()
+{
+    float modelView[16];
+    Multiply(modelView, transforms[DEVTS_WORLD], transforms[DEVTS_VIEW]);
+    // From the device's clip space to GL's: the half-pixel shift of the device's
+    // pixel centres, rows mirrored (row 0 on top) and z from 0..1 to -1..1.
+    float w = viewport.width > 0 ? static_cast<float>(viewport.width) : 1.0f;
+    float h = viewport.height > 0 ? static_cast<float>(viewport.height) : 1.0f;
+    const float clip[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 1.0f / w, 1.0f / h, -1, 1};
+    float projection[16];
+    Multiply(projection, transforms[DEVTS_PROJECTION], clip);
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glLoadMatrixf(projection);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadMatrixf(modelView);
+}
+
+void GLDevice::ApplyLights()
+{
+    // Lights are given in world space: GL transforms them by the model-view
+    // matrix current when they are sent, so they are sent under the view alone.
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadMatrixf(transforms[DEVTS_VIEW]);
+    static const float black[4] = {0, 0, 0, 1};
+    for (int32_t i = 0; i < 8; ++i) {
+        GLenum light = GL_LIGHT0 + i;
+        if (!lightEnabled[i]) {
+            gl.glDisable(light);
+            continue;
+        }
+        const DeviceLight& l = lights[i];
+        gl.glEnable(light);
+        gl.glLightfv(light, GL_DIFFUSE, &l.diffuse.r);
+        gl.glLightfv(light, GL_AMBIENT, l.type ? &l.ambient.r : black);
+        gl.glLightfv(light, GL_SPECULAR, &l.specular.r);
+        if (l.type == DEVLIGHT_DIRECTIONAL) {
+            // The device gives the direction the light travels; GL the way to the light.
+            const float position[4] = {-l.direction[0], -l.direction[1], -l.direction[2], 0.0f};
+            gl.glLightfv(light, GL_POSITION, position);
+            gl.glLightf(light, GL_SPOT_CUTOFF, 180.0f);
+            gl.glLightf(light, GL_CONSTANT_ATTENUATION, 1.0f);
+            gl.glLightf(light, GL_LINEAR_ATTENUATION, 0.0f);
+            gl.glLightf(light, GL_QUADRATIC_ATTENUATION, 0.0f);
+        } else {
+            const float position[4] = {l.position[0], l.position[1], l.position[2], 1.0f};
+            gl.glLightfv(light, GL_POSITION, position);
+            if (l.type == DEVLIGHT_SPOT) {
+                gl.glLightfv(light, GL_SPOT_DIRECTION, l.direction);
+                gl.glLightf(light, GL_SPOT_CUTOFF, std::clamp(l.phi * 0.5f * 57.29578f, 0.0f, 90.0f));
+                gl.glLightf(light, GL_SPOT_EXPONENT, std::clamp(l.falloff, 0.0f, 128.0f));
+            } else {
+                gl.glLightf(light, GL_SPOT_CUTOFF, 180.0f);
+            }
+            gl.glLightf(light, GL_CONSTANT_ATTENUATION, l.attenuation0);
+            gl.glLightf(light, GL_LINEAR_ATTENUATION, l.attenuation1);
+            gl.glLightf(light, GL_QUADRATIC_ATTENUATION, l.attenuation2);
+        }
+    }
+    float modelView[16];
+    Multiply(modelView, transforms[DEVTS_WORLD], transforms[DEVTS_VIEW]);
+    gl.glLoadMatrixf(modelView);
+}
+
+void GLDevice::ApplyFog()
+{
+    uint32_t mode = renderStates[DEVRS_FOGTABLEMODE];
+    bool table = mode != DEVFOG_NONE;
+    if (!table) mode = renderStates[DEVRS_FOGVERTEXMODE];
+    if (!renderStates[DEVRS_FOGENABLE] || mode == DEVFOG_NONE) {
+        gl.glDisable(GL_FOG);
+        return;
+    }
+    gl.glEnable(GL_FOG);
+    gl.glFogi(GL_FOG_MODE, mode == DEVFOG_EXP ? GL_EXP : mode == DEVFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
+    float colour[4];
+    ArgbToFloats(renderStates[DEVRS_FOGCOLOR], colour);
+    gl.glFogfv(GL_FOG_COLOR, colour);
+    gl.glFogf(GL_FOG_DENSITY, FloatOf(renderStates[DEVRS_FOGDENSITY]));
+    float start = FloatOf(renderStates[DEVRS_FOGSTART]);
+    float end = FloatOf(renderStates[DEVRS_FOGEND]);
+    // Table fog under a projection without w (orthographic) is measured in
+    // depth-buffer units; GL measures eye distance: map back through the projection.
+    const float* p = transforms[DEVTS_PROJECTION];
+    if (table && p[11] == 0.0f && p[10] != 0.0f) {
+        start = (start - p[14]) / p[10];
+        end = (end - p[14]) / p[10];
+    }
+    gl.glFogf(GL_FOG_START, start);
+    gl.glFogf(GL_FOG_END, end);
+}
+
+void GLDevice::ApplyTexture()
+{
+    auto* texture = static_cast<GLTexture*>(textures[0]);
+    if (!texture || !texture->id) {
+        if (textureEnabled) gl.glDisable(GL_TEXTURE_2D);
+        textureEnabled = false;
+        return;
+    }
+    gl.glActiveTexture(GL_TEXTURE0);
+    if (boundTexture != texture->id) {
+        gl.glBindTexture(GL_TEXTURE_2D, texture->id);
+        boundTexture = texture->id;
+    }
+    if (!textureEnabled) gl.glEnable(GL_TEXTURE_2D);
+    textureEnabled = true;
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, stageBlend == DEVSTAGE_MODULATE ? GL_MODULATE : GL_REPLACE);
+    // Sampler state lives in the texture object: bring it in line with the stage.
+    GLint mag = samplers[0][DEVSAMP_MAGFILTER] >= DEVTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+    GLint min = samplers[0][DEVSAMP_MINFILTER] >= DEVTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+    GLint s = AddressOf(samplers[0][DEVSAMP_ADDRESSU]);
+    GLint t = AddressOf(samplers[0][DEVSAMP_ADDRESSV]);
+    if (texture->magFilter != mag) gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture->magFilter = mag);
+    if (texture->minFilter != min) gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture->minFilter = min);
+    if (texture->wrapS != s) gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, texture->wrapS = s);
+    if (texture->wrapT != t) gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, texture->wrapT = t);
+}
+
+// ---------------------------------------------------------------------------
+// Platform
+
+GLPlatform::GLPlatform(OsWindow* window, OsGLContext* context, const GLFunctions& gl)
+    : window(window), context(context), gl(gl)
+{
+    const char* version = reinterpret_cast<const char*>(gl.glGetString(GL_VERSION));
+    if (version) std::sscanf(version, "%d.%d", &major, &minor);
+    const char* extensions = reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS));
+    auto has = [extensions](const char* name) {
+        if (!extensions) return false;
+        size_t n = std::strlen(name);
+        for (const char* p = std::strstr(extensions, name); p; p = std::strstr(p + 1, name))
+            if ((p == extensions || p[-1] == ' ') && (p[n] == ' ' || p[n] == 0)) return true;
+        return false;
+    };
+    int32_t v = major * 10 + minor;
+    hasMapRange = gl.glMapBufferRange && (v >= 30 || has("GL_ARB_map_buffer_range"));
+    hasProvoking = gl.glProvokingVertex && (v >= 32 || has("GL_ARB_provoking_vertex"));
+    hasResetStatus = gl.glGetGraphicsResetStatus && (v >= 45 || has("GL_KHR_robustness"));
+    GLint maxTexture = 0, maxDrawBuffers = 1, maxAttachments = 1;
+    gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    gl.glGetIntegerv(GL_MAX_DRAW_BUFFERS, &maxDrawBuffers);
+    gl.glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &maxAttachments);
+    caps.maxTextureWidth = caps.maxTextureHeight = maxTexture;
+    caps.numSimultaneousRTs = std::max(1, std::min({maxDrawBuffers, maxAttachments, 4}));
+    caps.tableFog = true;
+    caps.vertexFog = true;
+    // No shader compiler stands in for the device's: shaders are reported unsupported.
+    caps.vertexShaderVersion = 0;
+    caps.pixelShaderVersion = 0;
+    caps.maxActiveLights = 8;
+    const char* renderer = reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER));
+    std::snprintf(description, sizeof description, "%s", renderer ? renderer : "OpenGL");
+}
+
+GLPlatform::~GLPlatform()
+{
+    delete device;
+    OS_GLContextDestroy(context);
+}
+
+bool GLPlatform::AdapterIdentifier(int32_t adapter, DeviceAdapterIdentifier* out)
+{
+    if (adapter != 0) return false;
+    std::snprintf(out->description, sizeof out->description, "%s", description);
+    std::snprintf(out->deviceName, sizeof out->deviceName, "%s", OS_DisplayName(0));
+    return true;
+}
+
+bool GLPlatform::AdapterCaps(int32_t adapter, DeviceCaps* out)
+{
+    if (adapter != 0) return false;
+    *out = caps;
+    return true;
+}
+
+bool GLPlatform::CheckMultiSample(int32_t, DeviceFormat, bool, int32_t)
+{
+    return false;  // the back buffer is a single-sampled framebuffer object
+}
+
+bool GLPlatform::AdapterDisplayMode(int32_t adapter, DeviceDisplayMode* out)
+{
+    OsDisplayMode mode;
+    if (!OS_DisplayCurrentMode(adapter, &mode)) return false;
+    *out = DeviceDisplayMode{mode.width, mode.height, mode.refreshRate, DEVFMT_A8R8G8B8};
+    return true;
+}
+
+GraphicsDevice* GLPlatform::CreateDevice(int32_t adapter, void*, uint32_t, DevicePresentParams* params)
+{
+    if (adapter != 0 || device) return nullptr;
+    if (!OS_GLMakeCurrent(context)) return nullptr;
+    device = new GLDevice(this, params);
+    return device;
+}
+
+void* GetProc(void* context, const char* name)
+{
+    return OS_GLGetProcAddress(static_cast<OsGLContext*>(context), name);
+}
+
+}  // namespace
+
+GraphicsPlatform* GLPlatform_Create(OsWindow* window)
+{
+    OsGLContext* context = OS_GLContextCreate(window);
+    if (!context) return nullptr;
+    GLFunctions gl{};
+    const char* missing = nullptr;
+    if (!GLFunctions_Load(&gl, GetProc, context, &missing)) {
+        std::fprintf(stderr, "OpenGL entry point %s is missing\n", missing);
+        OS_GLContextDestroy(context);
+        return nullptr;
+    }
+    return new GLPlatform(window, context, gl);
+}

@@ -1,0 +1,548 @@
+#include "engine/os/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+#include "engine/os/message_box.h"
+
+struct OsWindow {
+    SDL_Window* sdl;   // null offscreen
+    int32_t width, height;
+    int32_t x, y;
+    bool fullscreen;
+    bool focus;
+};
+
+namespace {
+
+bool videoStarted = false;
+bool videoFailed = false;
+std::deque<OsEvent> pending;
+bool keyDown[256];
+SDL_Cursor* cursors[15];
+bool cursorsLoaded = false;
+
+bool StartVideo()
+{
+    if (videoStarted) return true;
+    if (videoFailed || !OS_HasDisplay()) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL video could not start (%s); drawing offscreen\n", SDL_GetError());
+        videoFailed = true;
+        return false;
+    }
+    videoStarted = true;
+    return true;
+}
+
+// SDL scan codes to Windows virtual keys.
+int32_t VirtualKeyOf(SDL_Scancode code)
+{
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 0x41 + (code - SDL_SCANCODE_A);
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return 0x31 + (code - SDL_SCANCODE_1);
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return 0x70 + (code - SDL_SCANCODE_F1);
+    if (code >= SDL_SCANCODE_F13 && code <= SDL_SCANCODE_F24) return 0x7C + (code - SDL_SCANCODE_F13);
+    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return 0x61 + (code - SDL_SCANCODE_KP_1);
+    switch (code) {
+    case SDL_SCANCODE_0: return 0x30;
+    case SDL_SCANCODE_KP_0: return 0x60;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 0x0D;
+    case SDL_SCANCODE_ESCAPE: return 0x1B;
+    case SDL_SCANCODE_BACKSPACE: return 0x08;
+    case SDL_SCANCODE_TAB: return 0x09;
+    case SDL_SCANCODE_SPACE: return 0x20;
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return 0x10;
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 0x11;
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 0x12;
+    case SDL_SCANCODE_PAUSE: return 0x13;
+    case SDL_SCANCODE_CAPSLOCK: return 0x14;
+    case SDL_SCANCODE_PAGEUP: return 0x21;
+    case SDL_SCANCODE_PAGEDOWN: return 0x22;
+    case SDL_SCANCODE_END: return 0x23;
+    case SDL_SCANCODE_HOME: return 0x24;
+    case SDL_SCANCODE_LEFT: return 0x25;
+    case SDL_SCANCODE_UP: return 0x26;
+    case SDL_SCANCODE_RIGHT: return 0x27;
+    case SDL_SCANCODE_DOWN: return 0x28;
+    case SDL_SCANCODE_PRINTSCREEN: return 0x2C;
+    case SDL_SCANCODE_INSERT: return 0x2D;
+    case SDL_SCANCODE_DELETE: return 0x2E;
+    case SDL_SCANCODE_LGUI: return 0x5B;
+    case SDL_SCANCODE_RGUI: return 0x5C;
+    case SDL_SCANCODE_APPLICATION: return 0x5D;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x6A;
+    case SDL_SCANCODE_KP_PLUS: return 0x6B;
+    case SDL_SCANCODE_KP_MINUS: return 0x6D;
+    case SDL_SCANCODE_KP_PERIOD: return 0x6E;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x6F;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x90;
+    case SDL_SCANCODE_SCROLLLOCK: return 0x91;
+    case SDL_SCANCODE_SEMICOLON: return 0xBA;
+    case SDL_SCANCODE_EQUALS: return 0xBB;
+    case SDL_SCANCODE_COMMA: return 0xBC;
+    case SDL_SCANCODE_MINUS: return 0xBD;
+    case SDL_SCANCODE_PERIOD: return 0xBE;
+    case SDL_SCANCODE_SLASH: return 0xBF;
+    case SDL_SCANCODE_GRAVE: return 0xC0;
+    case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
+    case SDL_SCANCODE_BACKSLASH: return 0xDC;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
+    case SDL_SCANCODE_APOSTROPHE: return 0xDE;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;
+    default: return 0;
+    }
+}
+
+// The keys that the PC keyboard reports with the extended-key flag.
+bool IsExtended(SDL_Scancode code)
+{
+    switch (code) {
+    case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_RALT: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_KP_DIVIDE:
+    case SDL_SCANCODE_INSERT: case SDL_SCANCODE_DELETE: case SDL_SCANCODE_HOME: case SDL_SCANCODE_END:
+    case SDL_SCANCODE_PAGEUP: case SDL_SCANCODE_PAGEDOWN: case SDL_SCANCODE_LEFT: case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_UP: case SDL_SCANCODE_DOWN: case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_APPLICATION: case SDL_SCANCODE_PRINTSCREEN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int32_t PcScanCode(SDL_Scancode code)
+{
+    switch (code) {
+    case SDL_SCANCODE_LSHIFT: return 0x2A;
+    case SDL_SCANCODE_RSHIFT: return 0x36;
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 0x1D;
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 0x38;
+    case SDL_SCANCODE_ESCAPE: return 0x01;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 0x1C;
+    case SDL_SCANCODE_SPACE: return 0x39;
+    default: return static_cast<int32_t>(code);
+    }
+}
+
+void SetKey(int32_t vk, bool down)
+{
+    if (vk > 0 && vk < 256) keyDown[vk] = down;
+}
+
+// Updates the held-key table, including the sided codes of shift, control and alt.
+void TrackKey(SDL_Scancode code, bool down)
+{
+    int32_t vk = VirtualKeyOf(code);
+    SetKey(vk, down);
+    switch (code) {
+    case SDL_SCANCODE_LSHIFT: SetKey(0xA0, down); break;
+    case SDL_SCANCODE_RSHIFT: SetKey(0xA1, down); break;
+    case SDL_SCANCODE_LCTRL: SetKey(0xA2, down); break;
+    case SDL_SCANCODE_RCTRL: SetKey(0xA3, down); break;
+    case SDL_SCANCODE_LALT: SetKey(0xA4, down); break;
+    case SDL_SCANCODE_RALT: SetKey(0xA5, down); break;
+    default: break;
+    }
+    // The generic code stays down while either side is.
+    keyDown[0x10] = keyDown[0xA0] || keyDown[0xA1];
+    keyDown[0x11] = keyDown[0xA2] || keyDown[0xA3];
+    keyDown[0x12] = keyDown[0xA4] || keyDown[0xA5];
+}
+
+int32_t ButtonOf(uint8_t sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+    }
+}
+
+// Appends the UTF-16 units of a UTF-8 text as character events.
+void PushText(const char* text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        uint32_t code = 0;
+        int more = 0;
+        if (*p < 0x80) { code = *p; }
+        else if ((*p & 0xE0) == 0xC0) { code = *p & 0x1F; more = 1; }
+        else if ((*p & 0xF0) == 0xE0) { code = *p & 0x0F; more = 2; }
+        else if ((*p & 0xF8) == 0xF0) { code = *p & 0x07; more = 3; }
+        else { ++p; continue; }
+        ++p;
+        for (int i = 0; i < more; ++i) {
+            if ((*p & 0xC0) != 0x80) break;
+            code = (code << 6) | (*p & 0x3F);
+            ++p;
+        }
+        OsEvent event{};
+        event.kind = OSEV_CHAR;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            event.character = 0xD800 + (code >> 10);
+            pending.push_back(event);
+            event.character = 0xDC00 + (code & 0x3FF);
+        } else {
+            event.character = code;
+        }
+        pending.push_back(event);
+    }
+}
+
+void Translate(const SDL_Event& e)
+{
+    OsEvent event{};
+    switch (e.type) {
+    case SDL_QUIT:
+        event.kind = OSEV_CLOSE;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: event.kind = OSEV_CLOSE; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            event.kind = OSEV_RESIZED;
+            event.width = e.window.data1;
+            event.height = e.window.data2;
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED: event.kind = OSEV_MAXIMIZED; break;
+        case SDL_WINDOWEVENT_RESTORED: event.kind = OSEV_RESTORED; break;
+        case SDL_WINDOWEVENT_MINIMIZED: event.kind = OSEV_MINIMIZED; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: event.kind = OSEV_FOCUS_GAINED; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: event.kind = OSEV_FOCUS_LOST; break;
+        default: return;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool down = e.type == SDL_KEYDOWN;
+        TrackKey(e.key.keysym.scancode, down);
+        event.kind = down ? OSEV_KEYDOWN : OSEV_KEYUP;
+        event.key = VirtualKeyOf(e.key.keysym.scancode);
+        event.scanCode = PcScanCode(e.key.keysym.scancode);
+        event.extended = IsExtended(e.key.keysym.scancode);
+        event.repeat = e.key.repeat != 0;
+        if (event.key == 0) return;
+        break;
+    }
+    case SDL_TEXTINPUT:
+        PushText(e.text.text);
+        return;
+    case SDL_MOUSEMOTION:
+        event.kind = OSEV_MOUSEMOVE;
+        event.x = e.motion.x;
+        event.y = e.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        event.kind = e.type == SDL_MOUSEBUTTONDOWN ? OSEV_MOUSEDOWN : OSEV_MOUSEUP;
+        event.button = ButtonOf(e.button.button);
+        event.x = e.button.x;
+        event.y = e.button.y;
+        if (event.button == 0) return;
+        break;
+    case SDL_MOUSEWHEEL: {
+        event.kind = OSEV_WHEEL;
+        event.wheel = e.wheel.y * 120;
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        event.x = gx;
+        event.y = gy;
+        break;
+    }
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+        event.kind = OSEV_DEVICECHANGE;
+        break;
+    default:
+        return;
+    }
+    pending.push_back(event);
+}
+
+}  // namespace
+
+int32_t OS_DisplayCount()
+{
+    if (!StartVideo()) return 1;
+    int n = SDL_GetNumVideoDisplays();
+    return n > 0 ? n : 1;
+}
+
+bool OS_DisplayCurrentMode(int32_t display, OsDisplayMode* out)
+{
+    if (!StartVideo()) {
+        if (display != 0) return false;
+        *out = OsDisplayMode{1920, 1080, 32, 60, 0, 0, false};
+        return true;
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return false;
+    SDL_Rect bounds{0, 0, mode.w, mode.h};
+    SDL_GetDisplayBounds(display, &bounds);
+    *out = OsDisplayMode{mode.w, mode.h, static_cast<int32_t>(SDL_BYTESPERPIXEL(mode.format)) * 8, mode.refresh_rate,
+                         bounds.x, bounds.y, false};
+    return true;
+}
+
+int32_t OS_DisplayModeCount(int32_t display)
+{
+    if (!StartVideo()) return display == 0 ? 1 : 0;
+    int n = SDL_GetNumDisplayModes(display);
+    return n > 0 ? n : 0;
+}
+
+bool OS_DisplayMode(int32_t display, int32_t index, OsDisplayMode* out)
+{
+    if (!StartVideo()) {
+        if (display != 0 || index != 0) return false;
+        return OS_DisplayCurrentMode(0, out);
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(display, index, &mode) != 0) return false;
+    *out = OsDisplayMode{mode.w, mode.h, static_cast<int32_t>(SDL_BYTESPERPIXEL(mode.format)) * 8, mode.refresh_rate,
+                         0, 0, false};
+    return true;
+}
+
+const char* OS_DisplayName(int32_t display)
+{
+    if (!StartVideo()) return "offscreen";
+    const char* name = SDL_GetDisplayName(display);
+    return name ? name : "display";
+}
+
+bool OS_DisplaySetMode(int32_t display, int32_t width, int32_t height, int32_t frequency, int32_t bits, bool test)
+{
+    // Desktops are not switched from under the user: a request succeeds when
+    // the display has such a mode, and changes nothing.
+    (void)test;
+    OsDisplayMode current;
+    if (!OS_DisplayCurrentMode(display, &current)) return false;
+    int32_t count = OS_DisplayModeCount(display);
+    for (int32_t i = 0; i < count; ++i) {
+        OsDisplayMode mode;
+        if (!OS_DisplayMode(display, i, &mode)) continue;
+        if ((width <= 0 || mode.width == width) && (height <= 0 || mode.height == height) &&
+            (frequency <= 0 || mode.refreshRate == frequency) && (bits <= 0 || mode.bitsPerPixel == bits))
+            return true;
+    }
+    return false;
+}
+
+int32_t OS_CaptionHeight()
+{
+    return videoStarted ? 24 : 0;
+}
+
+int32_t OS_FrameThickness()
+{
+    return videoStarted ? 4 : 0;
+}
+
+OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags)
+{
+    auto* window = new OsWindow{nullptr, width, height, x, y, (flags & OSWIN_FULLSCREEN) != 0, true};
+    if (!StartVideo()) return window;
+    uint32_t sdlFlags = SDL_WINDOW_HIDDEN;
+    if (flags & OSWIN_OPENGL) {
+        sdlFlags |= SDL_WINDOW_OPENGL;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    }
+    if (flags & OSWIN_BORDERLESS) sdlFlags |= SDL_WINDOW_BORDERLESS;
+    if (flags & OSWIN_RESIZABLE) sdlFlags |= SDL_WINDOW_RESIZABLE;
+    if (flags & OSWIN_FULLSCREEN) sdlFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window->sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, sdlFlags);
+    if (!window->sdl) {
+        std::fprintf(stderr, "SDL could not create the window (%s); drawing offscreen\n", SDL_GetError());
+        return window;
+    }
+    SDL_StartTextInput();
+    return window;
+}
+
+void OS_WindowDestroy(OsWindow* window)
+{
+    if (!window) return;
+    if (window->sdl) SDL_DestroyWindow(window->sdl);
+    delete window;
+}
+
+bool OS_WindowIsOffscreen(const OsWindow* window)
+{
+    return !window || !window->sdl;
+}
+
+void OS_WindowShow(OsWindow* window)
+{
+    if (window && window->sdl) SDL_ShowWindow(window->sdl);
+}
+
+void OS_WindowRaise(OsWindow* window)
+{
+    if (window && window->sdl) SDL_RaiseWindow(window->sdl);
+}
+
+void OS_WindowSetTitle(OsWindow* window, const char* utf8)
+{
+    if (window && window->sdl) SDL_SetWindowTitle(window->sdl, utf8 ? utf8 : "");
+}
+
+bool OS_WindowGetClientSize(OsWindow* window, int32_t* width, int32_t* height)
+{
+    if (!window) return false;
+    if (window->sdl) SDL_GetWindowSize(window->sdl, &window->width, &window->height);
+    *width = window->width;
+    *height = window->height;
+    return true;
+}
+
+bool OS_WindowGetOuterSize(OsWindow* window, int32_t* width, int32_t* height)
+{
+    if (!OS_WindowGetClientSize(window, width, height)) return false;
+    if (window->sdl) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) == 0) {
+            *width += left + right;
+            *height += top + bottom;
+        }
+    }
+    return true;
+}
+
+bool OS_WindowGetClientPosition(OsWindow* window, int32_t* x, int32_t* y)
+{
+    if (!window) return false;
+    if (window->sdl) SDL_GetWindowPosition(window->sdl, &window->x, &window->y);
+    *x = window->x;
+    *y = window->y;
+    return true;
+}
+
+void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y)
+{
+    if (!window) return;
+    window->x = x;
+    window->y = y;
+    if (window->sdl) SDL_SetWindowPosition(window->sdl, x, y);
+}
+
+void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height)
+{
+    if (!window || width < 1 || height < 1) return;
+    window->width = width;
+    window->height = height;
+    if (window->sdl) SDL_SetWindowSize(window->sdl, width, height);
+}
+
+void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen)
+{
+    if (!window) return;
+    window->fullscreen = fullscreen;
+    if (window->sdl) SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void OS_WindowSetBorderless(OsWindow* window, bool borderless)
+{
+    if (window && window->sdl) SDL_SetWindowBordered(window->sdl, borderless ? SDL_FALSE : SDL_TRUE);
+}
+
+void OS_WindowSetSizeLimits(OsWindow* window, int32_t minW, int32_t minH, int32_t maxW, int32_t maxH)
+{
+    if (!window || !window->sdl) return;
+    SDL_SetWindowMinimumSize(window->sdl, minW > 0 ? minW : 1, minH > 0 ? minH : 1);
+    SDL_SetWindowMaximumSize(window->sdl, maxW > 0 ? maxW : 16384, maxH > 0 ? maxH : 16384);
+}
+
+bool OS_WindowHasFocus(OsWindow* window)
+{
+    if (!window) return false;
+    if (!window->sdl) return window->focus;
+    return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void OS_WindowWarpMouse(OsWindow* window, int32_t x, int32_t y)
+{
+    if (window && window->sdl) SDL_WarpMouseInWindow(window->sdl, x, y);
+}
+
+void* OS_WindowNativeHandle(OsWindow* window)
+{
+    return window ? window->sdl : nullptr;
+}
+
+bool OS_PollEvent(OsEvent* event)
+{
+    if (pending.empty() && videoStarted) {
+        SDL_Event e;
+        while (pending.empty() && SDL_PollEvent(&e)) Translate(e);
+    }
+    if (pending.empty()) return false;
+    *event = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+void OS_PushEvent(const OsEvent& event)
+{
+    pending.push_back(event);
+}
+
+bool OS_KeyIsDown(int32_t virtualKey)
+{
+    return virtualKey > 0 && virtualKey < 256 && keyDown[virtualKey];
+}
+
+uint32_t OS_MouseButtons()
+{
+    if (!videoStarted) return 0;
+    uint32_t state = SDL_GetMouseState(nullptr, nullptr);
+    uint32_t result = 0;
+    if (state & SDL_BUTTON(SDL_BUTTON_LEFT)) result |= 1;
+    if (state & SDL_BUTTON(SDL_BUTTON_RIGHT)) result |= 2;
+    if (state & SDL_BUTTON(SDL_BUTTON_MIDDLE)) result |= 4;
+    return result;
+}
+
+void OS_CursorSet(int32_t cursor)
+{
+    if (!videoStarted) return;
+    if (cursor < 0 || cursor == 1 || cursor > 14) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    if (!cursorsLoaded) {
+        static const SDL_SystemCursor kinds[15] = {
+            SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_CROSSHAIR,
+            SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS,
+            SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_ARROW,
+            SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_NO,
+            SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_SIZEALL};
+        for (int i = 0; i < 15; ++i) cursors[i] = SDL_CreateSystemCursor(kinds[i]);
+        cursorsLoaded = true;
+    }
+    if (cursors[cursor]) SDL_SetCursor(cursors[cursor]);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+bool OS_DesktopMouse(int32_t* x, int32_t* y)
+{
+    if (!videoStarted) {
+        *x = *y = 0;
+        return false;
+    }
+    SDL_GetGlobalMouseState(x, y);
+    return true;
+}
+
+void OS_DesktopMouseSet(int32_t x, int32_t y)
+{
+    if (videoStarted) SDL_WarpMouseGlobal(x, y);
+}

@@ -1,0 +1,109 @@
+// The game's top-level window and the displays, on SDL2. Without a display
+// (or with LAWNSIEGE_OFFSCREEN=1) a window is a record of a client size that
+// nothing shows: the device then draws offscreen.
+#pragma once
+
+#include <cstdint>
+
+struct OsWindow;
+
+struct OsDisplayMode {
+    int32_t width, height;
+    int32_t bitsPerPixel;
+    int32_t refreshRate;  // 0 when unknown
+    int32_t x, y;         // desktop position of the display
+    bool interlaced;
+};
+
+// Displays. Offscreen there is one 1920 x 1080, 32-bit, 60 Hz display.
+int32_t OS_DisplayCount();
+bool OS_DisplayCurrentMode(int32_t display, OsDisplayMode* out);
+int32_t OS_DisplayModeCount(int32_t display);
+bool OS_DisplayMode(int32_t display, int32_t index, OsDisplayMode* out);
+const char* OS_DisplayName(int32_t display);
+// Asks for a display mode change (test only: nothing is changed). Zero fields keep the current value.
+bool OS_DisplaySetMode(int32_t display, int32_t width, int32_t height, int32_t frequency, int32_t bits, bool test);
+// Height of a caption bar and width of a sizing frame (0 offscreen).
+int32_t OS_CaptionHeight();
+int32_t OS_FrameThickness();
+
+enum : uint32_t {
+    OSWIN_BORDERLESS = 1,
+    OSWIN_RESIZABLE = 2,
+    OSWIN_FULLSCREEN = 4,
+    OSWIN_HIDDEN = 8,
+    OSWIN_OPENGL = 16,
+};
+
+// Creates a window with a client area of width x height at the client
+// position (x, y); offscreen when no display is available.
+OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags);
+void OS_WindowDestroy(OsWindow* window);
+bool OS_WindowIsOffscreen(const OsWindow* window);
+void OS_WindowShow(OsWindow* window);
+void OS_WindowRaise(OsWindow* window);
+void OS_WindowSetTitle(OsWindow* window, const char* utf8);
+bool OS_WindowGetClientSize(OsWindow* window, int32_t* width, int32_t* height);
+// The outer size including the frame.
+bool OS_WindowGetOuterSize(OsWindow* window, int32_t* width, int32_t* height);
+bool OS_WindowGetClientPosition(OsWindow* window, int32_t* x, int32_t* y);
+void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y);
+void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height);
+void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen);
+void OS_WindowSetBorderless(OsWindow* window, bool borderless);
+void OS_WindowSetSizeLimits(OsWindow* window, int32_t minW, int32_t minH, int32_t maxW, int32_t maxH);
+bool OS_WindowHasFocus(OsWindow* window);
+void OS_WindowWarpMouse(OsWindow* window, int32_t x, int32_t y);
+// The SDL window behind an on-screen window (for the GL context), else null.
+void* OS_WindowNativeHandle(OsWindow* window);
+
+// Events of the window, translated for the window procedure. Keys are Windows
+// virtual-key codes; scan codes follow the PC set 1 numbering.
+enum OsEventKind : int32_t {
+    OSEV_NONE,
+    OSEV_CLOSE,
+    OSEV_RESIZED,     // width, height: the new client size
+    OSEV_MAXIMIZED,
+    OSEV_RESTORED,
+    OSEV_FOCUS_GAINED,
+    OSEV_FOCUS_LOST,
+    OSEV_KEYDOWN,     // key, scanCode, extended, repeat
+    OSEV_KEYUP,
+    OSEV_CHAR,        // character (UTF-16 unit)
+    OSEV_MOUSEMOVE,   // x, y
+    OSEV_MOUSEDOWN,   // button (1 left, 2 right, 3 middle), x, y
+    OSEV_MOUSEUP,
+    OSEV_WHEEL,       // wheel (+ up), x, y (screen)
+    OSEV_DEVICECHANGE,
+    OSEV_MINIMIZED,
+};
+
+struct OsEvent {
+    OsEventKind kind;
+    int32_t key;
+    int32_t scanCode;
+    bool extended;
+    bool repeat;
+    int32_t x, y;
+    int32_t button;
+    int32_t wheel;
+    int32_t width, height;
+    uint32_t character;
+};
+
+// Takes the next event, false when none is waiting.
+bool OS_PollEvent(OsEvent* event);
+// Puts an event into the queue (offscreen windows and tests).
+void OS_PushEvent(const OsEvent& event);
+
+// Windows virtual-key state as of the last pumped event.
+bool OS_KeyIsDown(int32_t virtualKey);
+// Mouse buttons held (bit 0 left, 1 right, 2 middle).
+uint32_t OS_MouseButtons();
+
+// System cursors 0..14 in the order arrow, none, cross, I-beam, size NE-SW,
+// size N-S, size NW-SE, size W-E, up arrow, wait, hand, no, app starting,
+// help, size all; -1 hides the cursor.
+void OS_CursorSet(int32_t cursor);
+bool OS_DesktopMouse(int32_t* x, int32_t* y);
+void OS_DesktopMouseSet(int32_t x, int32_t y);

@@ -1,0 +1,428 @@
+// Pixel tests of the OpenGL back end on its own: each of the points where the
+// device it stands in for and OpenGL disagree, drawn and read back offscreen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "tests/graphics/gl_fixture.h"
+
+namespace {
+
+struct VertexPC {
+    float x, y, z;
+    uint32_t colour;
+};
+struct VertexPCT {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+struct VertexPNC {
+    float x, y, z;
+    float nx, ny, nz;
+    uint32_t colour;
+};
+
+constexpr uint32_t FVF_PC = DEVFVF_XYZ | DEVFVF_DIFFUSE;
+constexpr uint32_t FVF_PCT = DEVFVF_XYZ | DEVFVF_DIFFUSE | 0x100;
+constexpr uint32_t FVF_PNC = DEVFVF_XYZ | DEVFVF_NORMAL | DEVFVF_DIFFUSE;
+
+const float Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Pixel coordinates (rows down) with the device's half-pixel shift, as the
+// engine's 2D projection builds it.
+void PixelProjection(float out[16], float width, float height)
+{
+    float m[16] = {2 / width, 0, 0, 0, 0, -2 / height, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    m[12] -= 1 / width;
+    m[13] += 1 / height;
+    std::memcpy(out, m, sizeof m);
+}
+
+// Perspective with a 90 degree field of view, near 1 and far 100 (left-handed, z from 0 to 1).
+void Perspective(float out[16])
+{
+    float zf = 100.0f, zn = 1.0f;
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, zf / (zf - zn), 1, 0, 0, -zn * zf / (zf - zn), 0};
+    std::memcpy(out, m, sizeof m);
+}
+
+class GLBackEnd : public GLDeviceTest {
+protected:
+    void SetUp() override
+    {
+        GLDeviceTest::SetUp();
+        if (!device) return;
+        device->SetTransform(DEVTS_WORLD, Identity);
+        device->SetTransform(DEVTS_VIEW, Identity);
+        device->SetTransform(DEVTS_PROJECTION, Identity);
+        device->SetRenderState(DEVRS_LIGHTING, 0);
+        device->SetRenderState(DEVRS_CULLMODE, DEVCULL_NONE);
+        device->SetRenderState(DEVRS_ZENABLE, 0);
+        device->Clear(DEVCLEAR_TARGET | DEVCLEAR_ZBUFFER | DEVCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+    }
+
+    // A quad from (x0, y0) to (x1, y1) in clip space at depth z.
+    void Quad(float x0, float y0, float x1, float y1, float z, uint32_t colour)
+    {
+        VertexPC v[4] = {{x0, y0, z, colour}, {x0, y1, z, colour}, {x1, y0, z, colour}, {x1, y1, z, colour}};
+        device->SetFVF(FVF_PC);
+        device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPC));
+    }
+    void FullQuad(float z, uint32_t colour) { Quad(-1, -1, 1, 1, z, colour); }
+};
+
+TEST_F(GLBackEnd, RowsReadBackTopFirst)
+{
+    Quad(-1, 0, 1, 1, 0.5f, 0xFFFF0000);  // the upper half of clip space
+    EXPECT_EQ(BackPixel(10, 0), 0xFFFF0000u);
+    EXPECT_EQ(BackPixel(10, Size / 2 - 1), 0xFFFF0000u);
+    EXPECT_EQ(BackPixel(10, Size / 2), 0xFF000000u);
+    EXPECT_EQ(BackPixel(10, Size - 1), 0xFF000000u);
+}
+
+TEST_F(GLBackEnd, VertexColoursAreTakenAsTheyAre)
+{
+    FullQuad(0.5f, 0x80336699);
+    EXPECT_EQ(BackPixel(5, 5), 0x80336699u);
+}
+
+TEST_F(GLBackEnd, ClearCoversTheViewportWhateverTheWriteMasks)
+{
+    device->SetRenderState(DEVRS_COLORWRITEENABLE, 0);
+    device->SetRenderState(DEVRS_ZWRITEENABLE, 0);
+    device->SetViewport(DeviceViewport{16, 8, 32, 16, 0.0f, 1.0f});
+    device->Clear(DEVCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    EXPECT_EQ(BackPixel(16, 8), 0xFF00FF00u);
+    EXPECT_EQ(BackPixel(47, 23), 0xFF00FF00u);
+    EXPECT_EQ(BackPixel(15, 8), 0xFF000000u);
+    EXPECT_EQ(BackPixel(16, 24), 0xFF000000u);
+    // The masks still hold for drawing.
+    device->SetViewport(DeviceViewport{0, 0, Size, Size, 0.0f, 1.0f});
+    FullQuad(0.5f, 0xFFFFFFFF);
+    EXPECT_EQ(BackPixel(0, 0), 0xFF000000u);
+}
+
+TEST_F(GLBackEnd, TexelsMapOneToOneWithoutHalfTexelBlur)
+{
+    DeviceTexture* texture = device->CreateTexture(4, 4, 1, 0, DEVFMT_A8R8G8B8, DEVPOOL_MANAGED);
+    ASSERT_NE(texture, nullptr);
+    DeviceLockedRect locked;
+    ASSERT_TRUE(texture->Lock(0, &locked, nullptr, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] =
+                0xFF000000u | (x * 60u) << 16 | (y * 60u) << 8;
+    texture->Unlock(0);
+
+    float projection[16];
+    PixelProjection(projection, Size, Size);
+    device->SetTransform(DEVTS_PROJECTION, projection);
+    device->SetTexture(0, texture);
+    device->SetSamplerState(0, DEVSAMP_MAGFILTER, DEVTEXF_LINEAR);
+    device->SetSamplerState(0, DEVSAMP_MINFILTER, DEVTEXF_LINEAR);
+    VertexPCT v[4] = {{10, 20, 0.5f, 0xFFFFFFFF, 0, 0}, {10, 24, 0.5f, 0xFFFFFFFF, 0, 1},
+                      {14, 20, 0.5f, 0xFFFFFFFF, 1, 0}, {14, 24, 0.5f, 0xFFFFFFFF, 1, 1}};
+    device->SetFVF(FVF_PCT);
+    device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPCT));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_COLOUR_NEAR(BackPixel(10 + x, 20 + y), 0xFF000000u | (x * 60u) << 16 | (y * 60u) << 8, 1)
+                << x << "," << y;
+    EXPECT_EQ(BackPixel(9, 20), 0xFF000000u);
+    EXPECT_EQ(BackPixel(14, 20), 0xFF000000u);
+    delete texture;
+}
+
+TEST_F(GLBackEnd, SamplerStateFollowsTheBoundTexture)
+{
+    // Two 2 x 1 textures, black then white: magnified, linear filtering
+    // blends the middle, point filtering does not.
+    DeviceTexture* textures[2];
+    for (auto& texture : textures) {
+        texture = device->CreateTexture(2, 1, 1, 0, DEVFMT_A8R8G8B8, DEVPOOL_MANAGED);
+        DeviceLockedRect locked;
+        ASSERT_TRUE(texture->Lock(0, &locked, nullptr, 0));
+        static_cast<uint32_t*>(locked.bits)[0] = 0xFF000000;
+        static_cast<uint32_t*>(locked.bits)[1] = 0xFFFFFFFF;
+        texture->Unlock(0);
+    }
+    device->SetSamplerState(0, DEVSAMP_ADDRESSU, DEVTADDRESS_CLAMP);
+    device->SetSamplerState(0, DEVSAMP_ADDRESSV, DEVTADDRESS_CLAMP);
+    auto drawWith = [&](DeviceTexture* texture, uint32_t filter) {
+        device->SetTexture(0, texture);
+        device->SetSamplerState(0, DEVSAMP_MAGFILTER, filter);
+        VertexPCT v[4] = {{-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}, {-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
+                          {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}, {1, 1, 0.5f, 0xFFFFFFFF, 1, 0}};
+        device->SetFVF(FVF_PCT);
+        device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPCT));
+        return BackPixel(Size / 2 - 4, 10) & 0xFF;
+    };
+    uint32_t linear = drawWith(textures[0], DEVTEXF_LINEAR);
+    EXPECT_GT(linear, 20u);
+    EXPECT_LT(linear, 235u);
+    EXPECT_EQ(drawWith(textures[1], DEVTEXF_POINT), 0u);
+    EXPECT_EQ(drawWith(textures[0], DEVTEXF_POINT), 0u);  // the first texture takes the new state
+    EXPECT_EQ(drawWith(textures[0], DEVTEXF_LINEAR), linear);
+    delete textures[0];
+    delete textures[1];
+}
+
+TEST_F(GLBackEnd, MinifiedTexturesSampleWithoutMipmaps)
+{
+    DeviceTexture* texture = device->CreateTexture(256, 256, 1, 0, DEVFMT_A8R8G8B8, DEVPOOL_MANAGED);
+    DeviceLockedRect locked;
+    ASSERT_TRUE(texture->Lock(0, &locked, nullptr, 0));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] = 0xFF40C020;
+    texture->Unlock(0);
+    device->SetTexture(0, texture);
+    device->SetSamplerState(0, DEVSAMP_MINFILTER, DEVTEXF_LINEAR);
+    VertexPCT v[4] = {{-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}, {-1, -0.75f, 0.5f, 0xFFFFFFFF, 0, 0},
+                      {-0.75f, -1, 0.5f, 0xFFFFFFFF, 1, 1}, {-0.75f, -0.75f, 0.5f, 0xFFFFFFFF, 1, 0}};
+    device->SetFVF(FVF_PCT);
+    device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPCT));
+    EXPECT_COLOUR_NEAR(BackPixel(3, Size - 4), 0xFF40C020u, 1);
+    delete texture;
+}
+
+TEST_F(GLBackEnd, CullingFollowsTheWindingOnScreen)
+{
+    // Clockwise on screen: top-left, top-right, bottom-left.
+    VertexPC clockwise[3] = {{-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFFFF0000}, {-1, -1, 0.5f, 0xFFFF0000}};
+    VertexPC counter[3] = {{-1, 1, 0.5f, 0xFF00FF00}, {-1, -1, 0.5f, 0xFF00FF00}, {1, 1, 0.5f, 0xFF00FF00}};
+    struct Case {
+        uint32_t cull;
+        uint32_t expected;
+    } cases[] = {{DEVCULL_CCW, 0xFFFF0000}, {DEVCULL_CW, 0xFF00FF00}, {DEVCULL_NONE, 0xFF00FF00}};
+    device->SetFVF(FVF_PC);
+    for (const Case& c : cases) {
+        device->Clear(DEVCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetRenderState(DEVRS_CULLMODE, c.cull);
+        device->DrawPrimitiveUP(DEVPRIM_TRIANGLELIST, 1, clockwise, sizeof(VertexPC));
+        device->DrawPrimitiveUP(DEVPRIM_TRIANGLELIST, 1, counter, sizeof(VertexPC));
+        EXPECT_EQ(BackPixel(4, 4), c.expected) << "cull mode " << c.cull;
+    }
+}
+
+TEST_F(GLBackEnd, FlatShadingTakesTheFirstVertex)
+{
+    device->SetRenderState(DEVRS_SHADEMODE, DEVSHADE_FLAT);
+    VertexPC v[3] = {{-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFF00FF00}, {-1, -1, 0.5f, 0xFF0000FF}};
+    device->SetFVF(FVF_PC);
+    device->DrawPrimitiveUP(DEVPRIM_TRIANGLELIST, 1, v, sizeof(VertexPC));
+    EXPECT_EQ(BackPixel(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(BackPixel(50, 2), 0xFFFF0000u);
+    EXPECT_EQ(BackPixel(2, 50), 0xFFFF0000u);
+}
+
+TEST_F(GLBackEnd, DepthRunsFromZeroToOne)
+{
+    struct Case {
+        float z;
+        bool visible;
+    } cases[] = {{-0.01f, false}, {0.0f, true}, {0.5f, true}, {0.999f, true}, {1.01f, false}};
+    for (const Case& c : cases) {
+        device->Clear(DEVCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        FullQuad(c.z, 0xFFFFFFFF);
+        EXPECT_EQ(BackPixel(30, 30), c.visible ? 0xFFFFFFFFu : 0xFF000000u) << "z " << c.z;
+    }
+}
+
+TEST_F(GLBackEnd, DepthTestKeepsTheNearerSurface)
+{
+    device->SetRenderState(DEVRS_ZENABLE, 1);
+    device->SetRenderState(DEVRS_ZFUNC, DEVCMP_LESSEQUAL);
+    Quad(-1, -1, 0.5f, 1, 0.25f, 0xFFFF0000);
+    Quad(-0.5f, -1, 1, 1, 0.75f, 0xFF00FF00);
+    EXPECT_EQ(BackPixel(20, 30), 0xFFFF0000u);  // both drawn: the nearer first one stays
+    EXPECT_EQ(BackPixel(60, 30), 0xFF00FF00u);
+    // Without z writes the second surface is not blocked by the first.
+    device->Clear(DEVCLEAR_TARGET | DEVCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(DEVRS_ZWRITEENABLE, 0);
+    Quad(-1, -1, 1, 1, 0.25f, 0xFFFF0000);
+    Quad(-1, -1, 1, 1, 0.75f, 0xFF00FF00);
+    EXPECT_EQ(BackPixel(20, 30), 0xFF00FF00u);
+}
+
+TEST_F(GLBackEnd, BlendingAndAlphaTest)
+{
+    device->SetRenderState(DEVRS_ALPHABLENDENABLE, 1);
+    device->SetRenderState(DEVRS_SRCBLEND, DEVBLEND_SRCALPHA);
+    device->SetRenderState(DEVRS_DESTBLEND, DEVBLEND_INVSRCALPHA);
+    FullQuad(0.5f, 0x80FFFFFF);
+    EXPECT_COLOUR_NEAR(BackPixel(5, 5) | 0xFF000000u, 0xFF808080u, 1);
+
+    device->SetRenderState(DEVRS_ALPHABLENDENABLE, 0);
+    device->SetRenderState(DEVRS_ALPHATESTENABLE, 1);
+    device->SetRenderState(DEVRS_ALPHAFUNC, DEVCMP_GREATEREQUAL);
+    device->SetRenderState(DEVRS_ALPHAREF, 200);
+    device->Clear(DEVCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    Quad(-1, -1, 0, 1, 0.5f, 0xC7FF0000);  // alpha 199: rejected
+    Quad(0, -1, 1, 1, 0.5f, 0xC800FF00);   // alpha 200: kept
+    EXPECT_EQ(BackPixel(10, 10), 0xFF000000u);
+    EXPECT_EQ(BackPixel(50, 10), 0xC800FF00u);
+}
+
+TEST_F(GLBackEnd, TableFogUnderAnOrthographicProjection)
+{
+    // z from 0 to 100 maps to depth 0..1: the fog range comes in depth units.
+    float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, 1};
+    device->SetTransform(DEVTS_PROJECTION, projection);
+    device->SetRenderState(DEVRS_FOGENABLE, 1);
+    device->SetRenderState(DEVRS_FOGTABLEMODE, DEVFOG_LINEAR);
+    device->SetRenderState(DEVRS_FOGCOLOR, 0xFF0000FF);
+    float start = 0.25f, end = 0.75f;
+    uint32_t bits;
+    std::memcpy(&bits, &start, 4);
+    device->SetRenderState(DEVRS_FOGSTART, bits);
+    std::memcpy(&bits, &end, 4);
+    device->SetRenderState(DEVRS_FOGEND, bits);
+    struct Case {
+        float z;
+        uint32_t expected;
+    } cases[] = {{10, 0xFFFF0000}, {50, 0xFF800080}, {90, 0xFF0000FF}};
+    for (const Case& c : cases) {
+        FullQuad(c.z, 0xFFFF0000);
+        EXPECT_COLOUR_NEAR(BackPixel(30, 30), c.expected, 3) << "z " << c.z;
+    }
+}
+
+TEST_F(GLBackEnd, TableFogUnderAPerspectiveProjectionUsesDistance)
+{
+    float projection[16];
+    Perspective(projection);
+    device->SetTransform(DEVTS_PROJECTION, projection);
+    device->SetRenderState(DEVRS_FOGENABLE, 1);
+    device->SetRenderState(DEVRS_FOGTABLEMODE, DEVFOG_LINEAR);
+    device->SetRenderState(DEVRS_FOGCOLOR, 0xFFFFFFFF);
+    float start = 10.0f, end = 30.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &start, 4);
+    device->SetRenderState(DEVRS_FOGSTART, bits);
+    std::memcpy(&bits, &end, 4);
+    device->SetRenderState(DEVRS_FOGEND, bits);
+    VertexPC v[4] = {{-50, -50, 20, 0xFF000000}, {-50, 50, 20, 0xFF000000}, {50, -50, 20, 0xFF000000},
+                     {50, 50, 20, 0xFF000000}};
+    device->SetFVF(FVF_PC);
+    device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPC));
+    EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFF808080u, 3);
+}
+
+class GLLighting : public GLBackEnd {
+protected:
+    void SetUp() override
+    {
+        GLBackEnd::SetUp();
+        if (!device) return;
+        float projection[16];
+        Perspective(projection);
+        device->SetTransform(DEVTS_PROJECTION, projection);
+        DeviceMaterial material{};
+        material.diffuse = material.ambient = material.specular = {1, 1, 1, 1};
+        material.power = 1;
+        device->SetMaterial(material);
+        device->SetRenderState(DEVRS_LIGHTING, 1);
+        device->SetRenderState(DEVRS_AMBIENT, 0);
+    }
+    // A quad of half-size h at distance z facing the viewer, with normal (0, 0, nz).
+    void LitQuad(float z, float nz, uint32_t colour, float h = 50)
+    {
+        VertexPNC v[4] = {{-h, -h, z, 0, 0, nz, colour}, {-h, h, z, 0, 0, nz, colour},
+                          {h, -h, z, 0, 0, nz, colour}, {h, h, z, 0, 0, nz, colour}};
+        device->SetFVF(FVF_PNC);
+        device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPNC));
+    }
+};
+
+TEST_F(GLLighting, DirectionalLightLightsTheFacingSideWithTheVertexColour)
+{
+    DeviceLight light{};
+    light.type = DEVLIGHT_DIRECTIONAL;
+    light.diffuse = {1, 1, 1, 0};
+    light.direction[2] = 1;  // travelling away from the viewer
+    device->SetLight(0, light);
+    device->LightEnable(0, true);
+    LitQuad(20, -1, 0xFFFF8000);
+    EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFFFF8000u, 2);
+    LitQuad(20, 1, 0xFFFF8000);
+    EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFF000000u, 2);
+}
+
+TEST_F(GLLighting, VerticesWithoutNormalsGetOnlyTheAmbientLight)
+{
+    DeviceLight light{};
+    light.type = DEVLIGHT_DIRECTIONAL;
+    light.diffuse = {1, 1, 1, 0};
+    light.direction[2] = -1;
+    device->SetLight(0, light);
+    device->LightEnable(0, true);
+    device->SetRenderState(DEVRS_AMBIENT, 0x00404040);
+    VertexPC v[4] = {{-50, -50, 20, 0xFFFFFFFF}, {-50, 50, 20, 0xFFFFFFFF}, {50, -50, 20, 0xFFFFFFFF},
+                     {50, 50, 20, 0xFFFFFFFF}};
+    device->SetFVF(FVF_PC);
+    device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPC));
+    EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFF404040u, 2);
+}
+
+TEST_F(GLLighting, PointLightIsPlacedInTheWorldUnderTheCurrentView)
+{
+    DeviceLight light{};
+    light.type = DEVLIGHT_POINT;
+    light.diffuse = {1, 1, 1, 0};
+    light.range = 1000;
+    light.attenuation0 = 1;
+    light.attenuation1 = 0.1f;
+    device->SetLight(0, light);  // at the world origin
+    device->LightEnable(0, true);
+    // The view changes after the light was given: the eye moves 5 back, so the
+    // light is 10 from the quad (attenuation 1 / (1 + 1)), not 15. The quad is
+    // small since lighting is worked out at the vertices.
+    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
+    device->SetTransform(DEVTS_VIEW, view);
+    LitQuad(10, -1, 0xFFFFFFFF, 0.5f);
+    EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFF7F7F7Fu, 2);
+}
+
+TEST_F(GLBackEnd, RenderTargetTexturesSampleRightWayUp)
+{
+    DeviceTexture* target = device->CreateTexture(Size, Size, 1, DEVUSAGE_RENDERTARGET, DEVFMT_A8R8G8B8,
+                                                  DEVPOOL_DEFAULT);
+    ASSERT_NE(target, nullptr);
+    device->SetRenderTarget(0, target->SurfaceLevel0());
+    device->Clear(DEVCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    Quad(-1, 0, 1, 1, 0.5f, 0xFFFF0000);  // top half red
+    EXPECT_EQ(Pixel(target->SurfaceLevel0(), 3, 3), 0xFFFF0000u);
+    device->SetRenderTarget(0, device->BackBuffer());
+    device->SetTexture(0, target);
+    VertexPCT v[4] = {{-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}, {-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
+                      {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}, {1, 1, 0.5f, 0xFFFFFFFF, 1, 0}};
+    device->SetFVF(FVF_PCT);
+    device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPCT));
+    EXPECT_EQ(BackPixel(3, 3), 0xFFFF0000u);
+    EXPECT_EQ(BackPixel(3, Size - 3), 0xFF0000FFu);
+    device->SetTexture(0, nullptr);
+    delete target;
+}
+
+TEST_F(GLBackEnd, DrawsFromADynamicVertexBuffer)
+{
+    DeviceVertexBuffer* buffer = device->CreateVertexBuffer(4096, DEVUSAGE_DYNAMIC | DEVUSAGE_WRITEONLY,
+                                                            DEVPOOL_DEFAULT);
+    ASSERT_NE(buffer, nullptr);
+    void* p = nullptr;
+    ASSERT_TRUE(buffer->Lock(0, 0, &p, DEVLOCK_DISCARD));
+    VertexPC v[4] = {{-1, -1, 0.5f, 0xFF00FF00}, {-1, 1, 0.5f, 0xFF00FF00}, {1, -1, 0.5f, 0xFF00FF00},
+                     {1, 1, 0.5f, 0xFF00FF00}};
+    std::memcpy(static_cast<uint8_t*>(p) + 64, v, sizeof v);
+    ASSERT_TRUE(buffer->Unlock());
+    device->SetFVF(FVF_PC);
+    device->SetStreamSource(buffer, 64, sizeof(VertexPC));
+    device->DrawPrimitive(DEVPRIM_TRIANGLESTRIP, 0, 2);
+    EXPECT_EQ(BackPixel(40, 40), 0xFF00FF00u);
+    delete buffer;
+}
+
+}  // namespace
