@@ -21,8 +21,6 @@ float Math_PointDirection(float x1, float y1, float x2, float y2);
 float Math_LengthdirX(float length, float direction);
 float Math_LengthdirY(float length, float direction);
 double Math_DegToRad(double x);
-// Stores |x| as the tolerance of the data-structure comparisons.
-void DS_SetPrecision(double x);
 
 // The tolerance of compiled code's comparisons of reals (1e-10 at start);
 // math_set_epsilon changes it.
