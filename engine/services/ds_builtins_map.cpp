@@ -5,6 +5,7 @@
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_list.h"
 #include "engine/services/ds_map.h"
+#include "engine/services/ds_map_secure.h"
 #include "engine/services/ds_mutex.h"
 
 namespace {
@@ -256,4 +257,8 @@ void DsBuiltins_RegisterMap()
     Code_Function_Register("ds_map_find_last", F_DsMapFindLast, 1, 1);
     Code_Function_Register("ds_map_write", F_DsMapWrite, 1, 1);
     Code_Function_Register("ds_map_read", F_DsMapRead, 2, 1);
+    Code_Function_Register("ds_map_secure_save", F_DsMapSecureSave, 2, 1);
+    Code_Function_Register("ds_map_secure_load", F_DsMapSecureLoad, 1, 1);
+    Code_Function_Register("ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1, 1);
+    Code_Function_Register("ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2, 1);
 }

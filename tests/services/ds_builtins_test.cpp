@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/services/ds_grid.h"
+#include "engine/services/ds_list.h"
+#include "engine/services/ds_map.h"
+#include "engine/services/ds_priority.h"
+#include "engine/services/ds_table.h"
+#include "tests/services/ds_test_support.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+constexpr const char* Missing = "Data structure with index does not exist.";
+
+RValue R(double d) { return Value_Real(d); }
+
+TEST(DsBuiltins, RegistersTheGroupInOrderWithFlagOne)
+{
+    int before = Code_Function_Count();
+    Function_Data_Structures_Register();
+    int after = Code_Function_Count();
+    ASSERT_EQ(after - before, 130);
+    struct Expect {
+        int offset;
+        const char* name;
+        int args;
+    } expected[] = {
+        {0, "ds_set_precision", 1}, {1, "ds_exists", 2}, {2, "ds_stack_create", 0}, {8, "ds_stack_push", -1},
+        {13, "ds_queue_create", 0}, {25, "ds_list_create", 0}, {31, "ds_list_add", -1}, {45, "ds_list_set_pre", 3},
+        {46, "ds_map_create", 0}, {69, "ds_map_read", 2}, {73, "ds_map_secure_save_buffer", 2},
+        {74, "ds_priority_create", 0}, {90, "ds_grid_create", 2}, {128, "ds_grid_read", 2}, {129, "ds_grid_sort", 3},
+    };
+    for (const Expect& e : expected) {
+        const BuiltinFunctionEntry* entry = Code_Function_Entry(before + e.offset);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->name, e.name);
+        EXPECT_EQ(entry->argumentCount, e.args) << e.name;
+        EXPECT_EQ(entry->flag, 1) << e.name;
+    }
+}
+
+TEST(DsBuiltins, IdsAreReusedLowestFirstAndTheTableGrowsBySixteen)
+{
+    DsSlotTable<CDS_Stack> table{};
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 3; ++i) ids.push_back(table.Reserve()), table.slots[ids.back()] = reinterpret_cast<CDS_Stack*>(1);
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2}));
+    table.slots[1] = nullptr;
+    EXPECT_EQ(table.Reserve(), 1);
+    table.slots[1] = reinterpret_cast<CDS_Stack*>(1);
+    table.slots[0] = table.slots[1] = nullptr;
+    EXPECT_EQ(table.Reserve(), 0);
+    table.slots[0] = reinterpret_cast<CDS_Stack*>(1);
+    EXPECT_EQ(table.Reserve(), 1);
+    table.slots[1] = reinterpret_cast<CDS_Stack*>(1);
+    EXPECT_EQ(table.count, 3);
+    EXPECT_EQ(table.capacity, 16);
+    for (int i = 3; i < 17; ++i) table.slots[table.Reserve()] = reinterpret_cast<CDS_Stack*>(1);
+    EXPECT_EQ(table.count, 17);
+    EXPECT_EQ(table.capacity, 32);
+    Mem_Free(table.slots);
+}
+
+TEST(DsBuiltins, BadIdsReportAndDestroyDiffersByKind)
+{
+    ErrorCapture errors;
+    double list = CallReal("ds_list_create");
+    double stack = CallReal("ds_stack_create");
+    Call("ds_list_destroy", {R(list)});
+    Call("ds_list_destroy", {R(list)});  // free slot: silent
+    EXPECT_EQ(errors.Count(), 0u);
+    Call("ds_stack_destroy", {R(stack)});
+    Call("ds_stack_destroy", {R(stack)});  // free slot: reported
+    EXPECT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.Last(), Missing);
+    EXPECT_FALSE(errors.LastFatal());
+    Call("ds_list_destroy", {R(-1)});
+    Call("ds_list_size", {R(100000)});
+    Held r = Call("ds_list_size", {R(list)});
+    EXPECT_TRUE(r.IsUndefined());  // the result stays as handed in
+    EXPECT_EQ(errors.Count(), 4u);
+
+    // 2.9 names container 2; -0.5 names container 0.
+    CDS_List* l = new CDS_List();
+    int32_t id = DsList_NewIndex();
+    DS_Lists.slots[id] = l;
+    RValue v = R(5);
+    l->Add(&v);
+    EXPECT_EQ(CallReal("ds_list_size", {R(id + 0.9)}), 1.0);
+    Call("ds_list_destroy", {R(id)});
+}
+
+TEST(DsBuiltins, ExistsPerKindNeverReports)
+{
+    ErrorCapture errors;
+    double map = CallReal("ds_map_create");
+    double list = CallReal("ds_list_create");
+    EXPECT_EQ(CallReal("ds_exists", {R(map), R(1)}), 1.0);
+    EXPECT_EQ(CallReal("ds_exists", {R(list), R(2)}), 1.0);
+    Call("ds_list_destroy", {R(list)});
+    EXPECT_EQ(CallReal("ds_exists", {R(list), R(2)}), 0.0);
+    EXPECT_EQ(CallReal("ds_exists", {R(map), R(7)}), 0.0);
+    EXPECT_EQ(CallReal("ds_exists", {R(-1), R(1)}), 0.0);
+    EXPECT_EQ(CallReal("ds_exists", {R(1e6), R(1)}), 0.0);
+    EXPECT_EQ(errors.Count(), 0u);
+    Call("ds_map_destroy", {R(map)});
+}
+
+TEST(DsBuiltins, VariadicAddPushAndEnqueue)
+{
+    ErrorCapture errors;
+    double s = CallReal("ds_stack_create"), q = CallReal("ds_queue_create"), l = CallReal("ds_list_create");
+    Call("ds_stack_push", {R(s), R(1), R(2), R(3)});
+    Call("ds_queue_enqueue", {R(q), R(1), R(2), R(3)});
+    Call("ds_list_add", {R(l), R(1), Str("two")});
+    for (double expected : {3.0, 2.0, 1.0}) EXPECT_EQ(CallReal("ds_stack_pop", {R(s)}), expected);
+    for (double expected : {1.0, 2.0, 3.0}) EXPECT_EQ(CallReal("ds_queue_dequeue", {R(q)}), expected);
+    EXPECT_TRUE(Call("ds_stack_pop", {R(s)}).IsUndefined());
+    EXPECT_TRUE(Call("ds_queue_dequeue", {R(q)}).IsUndefined());
+    EXPECT_EQ(Call("ds_list_find_value", {R(l), R(1)}).Text(), "two");
+    EXPECT_EQ(errors.Count(), 0u);
+
+    Call("ds_queue_enqueue", {R(q)});  // the id alone: silent
+    EXPECT_EQ(errors.Count(), 0u);
+    Call("ds_stack_push", {R(s)});
+    Call("ds_list_add", {R(l)});
+    EXPECT_EQ(errors.Count(), 2u);
+    EXPECT_EQ(errors.Last(), Missing);
+
+    Call("ds_queue_enqueue", {R(q), Str("only")});
+    EXPECT_EQ(Call("ds_queue_head", {R(q)}).Text(), "only");
+    EXPECT_EQ(Call("ds_queue_tail", {R(q)}).Text(), "only");
+    Call("ds_stack_destroy", {R(s)});
+    Call("ds_queue_destroy", {R(q)});
+    Call("ds_list_destroy", {R(l)});
+}
+
+TEST(DsBuiltins, ListMarksSetsAndReads)
+{
+    ErrorCapture errors;
+    double l = CallReal("ds_list_create");
+    double inner = CallReal("ds_map_create");
+    Call("ds_list_add", {R(l), R(inner)});
+    Held marked = Call("ds_list_mark_as_list", {R(l), R(0)});
+    Held both = Call("ds_list_mark_as_map", {R(l), R(0)});
+    EXPECT_EQ(both.Kind(), uint32_t(VALUE_REAL));  // copies carry no marks
+    CDS_List* list = DS_Lists.Get(int32_t(l));
+    EXPECT_EQ(list->Get(0)->kind, DS_MARK_LIST | DS_MARK_MAP);
+    EXPECT_TRUE(Call("ds_list_mark_as_map", {R(l), R(5)}).IsUndefined());
+    EXPECT_TRUE(Call("ds_list_find_value", {R(l), R(-1)}).IsUndefined());
+    EXPECT_TRUE(Call("ds_list_find_value", {R(l), R(1)}).IsUndefined());
+
+    Held post = Call("ds_list_set_post", {R(l), R(3), R(9)});
+    EXPECT_EQ(post.Kind(), uint32_t(VALUE_REAL));  // what the new slot held: the real 0
+    EXPECT_EQ(post.Real(), 0.0);
+    EXPECT_EQ(CallReal("ds_list_set_pre", {R(l), R(4), R(8)}), 8.0);
+    EXPECT_EQ(CallReal("ds_list_size", {R(l)}), 5.0);
+
+    // ds_list_read with an object as its text: nothing happens, nothing is shown.
+    RValue object = Value_Undefined();
+    object.kind = VALUE_OBJECT;
+    Call("ds_list_read", {R(l), object});
+    EXPECT_EQ(CallReal("ds_list_size", {R(l)}), 5.0);
+    EXPECT_EQ(errors.Count(), 0u);
+
+    // The mark makes the list own the map: destroying the list frees it.
+    Call("ds_list_destroy", {R(l)});
+    EXPECT_EQ(CallReal("ds_exists", {R(inner), R(1)}), 0.0);
+}
+
+TEST(DsBuiltins, ReadLegacySwitchDiffersBetweenListsAndPriorities)
+{
+    // Legacy value: kind 0, real 5, string "5".
+    std::string legacyValue = "00000000" "0000000000001440" "01000000" "35";
+    std::string listText = "2E01000001000000" + legacyValue;
+    std::string priorityText = "F601000001000000" + legacyValue + legacyValue;
+    double l = CallReal("ds_list_create"), p = CallReal("ds_priority_create");
+    Call("ds_list_read", {R(l), Str(listText.c_str()), R(0.7)});  // 0.7 truncates to 0: current form
+    EXPECT_EQ(CallReal("ds_list_find_value", {R(l), R(0)}), 5.0);  // the real; the string is left over
+    Call("ds_list_read", {R(l), Str(listText.c_str()), R(1)});
+    EXPECT_EQ(Call("ds_list_find_value", {R(l), R(0)}).Text(), "5");
+    Call("ds_priority_read", {R(p), Str(priorityText.c_str()), R(0.7)});
+    EXPECT_EQ(Call("ds_priority_find_min", {R(p)}).Text(), "5");
+    Call("ds_list_destroy", {R(l)});
+    Call("ds_priority_destroy", {R(p)});
+}
+
+TEST(DsBuiltins, MapAddReplaceAndSetForms)
+{
+    ErrorCapture errors;
+    double m = CallReal("ds_map_create");
+    EXPECT_EQ(CallReal("ds_map_add", {R(m), Str("k"), R(1)}), 1.0);
+    EXPECT_EQ(CallReal("ds_map_add", {R(m), Str("k"), R(2)}), 0.0);
+    EXPECT_EQ(CallReal("ds_map_find_value", {R(m), Str("k")}), 1.0);
+    EXPECT_EQ(CallReal("ds_map_replace", {R(m), Str("new"), R(3)}), 0.0);
+    EXPECT_EQ(CallReal("ds_map_replace", {R(m), Str("new"), R(4)}), 1.0);
+    EXPECT_EQ(CallReal("ds_map_set_post", {R(m), Str("k"), R(5)}), 1.0);
+    EXPECT_EQ(CallReal("ds_map_set_post", {R(m), Str("fresh"), R(6)}), 6.0);
+    EXPECT_EQ(CallReal("ds_map_size", {R(m)}), 3.0);
+    EXPECT_TRUE(Call("ds_map_find_value", {R(m), Str("absent")}).IsUndefined());
+    EXPECT_EQ(errors.Count(), 0u);
+
+    Call("ds_map_destroy", {R(m)});
+    EXPECT_EQ(CallReal("ds_map_set_pre", {R(m), Str("k"), R(7)}), 7.0);  // reported, still the value
+    EXPECT_EQ(errors.Last(), Missing);
+    EXPECT_EQ(CallReal("ds_map_add", {R(m), Str("k"), R(7)}), 0.0);
+}
+
+TEST(DsBuiltins, MapNestedValues)
+{
+    ErrorCapture errors;
+    double m = CallReal("ds_map_create"), list = CallReal("ds_list_create");
+    // An int64 list id: refused by the add form, taken by the replace form.
+    EXPECT_EQ(CallReal("ds_map_add_list", {R(m), Str("l"), Value_Int64(int64_t(list))}), 0.0);
+    EXPECT_EQ(errors.Last(), "Invalid list index for value");
+    EXPECT_EQ(CallReal("ds_map_replace_list", {R(m), Str("l"), Value_Int64(int64_t(list))}), 0.0);
+    CDS_HashMap* map = DS_Maps.Get(int32_t(m));
+    Held key(Str("l"));
+    EXPECT_EQ(map->Find(&key.v)->value.kind, uint32_t(VALUE_INT64) | DS_MARK_LIST);
+    Held found = Call("ds_map_find_value", {R(m), Str("l")});
+    EXPECT_EQ(found.Kind(), uint32_t(VALUE_INT64));
+    Call("ds_map_clear", {R(m)});
+    EXPECT_EQ(CallReal("ds_exists", {R(list), R(2)}), 1.0);  // not a nested list: it survives
+
+    EXPECT_EQ(CallReal("ds_map_add_list", {R(m), Str("l"), R(list)}), 1.0);
+    Held plain = Call("ds_map_find_value", {R(m), Str("l")});
+    EXPECT_EQ(plain.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(CallReal("ds_map_add_map", {R(m), Str("self"), R(m)}), 1.0);  // accepted
+    size_t before = errors.Count();
+    EXPECT_EQ(CallReal("ds_map_replace_map", {R(m), Str("absent"), R(m)}), 0.0);
+    EXPECT_EQ(errors.Last(), "Unable to use same map for replace");
+    EXPECT_EQ(CallReal("ds_map_add_map", {R(m), Str("x"), R(1e6)}), 0.0);
+    EXPECT_EQ(errors.Last(), "Invalid map index for value");
+    EXPECT_EQ(errors.Count(), before + 2);
+
+    Call("ds_map_destroy", {R(m)});  // the self mark does not recurse; the list dies with the map
+    EXPECT_EQ(CallReal("ds_exists", {R(m), R(1)}), 0.0);
+    EXPECT_EQ(CallReal("ds_exists", {R(list), R(2)}), 0.0);
+}
+
+TEST(DsBuiltins, MapWalkAndBucketCount)
+{
+    double m = CallReal("ds_map_create", {R(16)});
+    EXPECT_EQ(DS_Maps.Get(int32_t(m))->BucketCount(), 16);
+    double two = CallReal("ds_map_create", {R(16), R(3)});
+    EXPECT_EQ(DS_Maps.Get(int32_t(two))->BucketCount(), 256);
+    EXPECT_TRUE(Call("ds_map_find_first", {R(m)}).IsUndefined());
+    Call("ds_map_add", {R(m), Str("a"), R(1)});
+    Call("ds_map_add", {R(m), Str("b"), R(2)});
+    Held first = Call("ds_map_find_first", {R(m)});
+    Held next = Call("ds_map_find_next", {R(m), Str(first.Text().c_str())});
+    Held last = Call("ds_map_find_last", {R(m)});
+    EXPECT_EQ(next.Text(), last.Text());
+    EXPECT_NE(first.Text(), last.Text());
+    EXPECT_TRUE(Call("ds_map_find_next", {R(m), Str(last.Text().c_str())}).IsUndefined());
+    EXPECT_EQ(Call("ds_map_find_previous", {R(m), Str(last.Text().c_str())}).Text(), first.Text());
+
+    Held text = Call("ds_map_write", {R(m)});
+    Call("ds_map_read", {R(two), Str(text.Text().c_str())});
+    EXPECT_EQ(CallReal("ds_map_size", {R(two)}), 2.0);
+    Call("ds_map_destroy", {R(m)});
+    Call("ds_map_destroy", {R(two)});
+}
+
+TEST(DsBuiltins, PriorityDeleteMinWritesTheResult)
+{
+    double p = CallReal("ds_priority_create");
+    Call("ds_priority_add", {R(p), Str("low"), R(1)});
+    Call("ds_priority_add", {R(p), Str("high"), R(9)});
+    Call("ds_priority_add", {R(p), Str("tie"), R(1)});
+    EXPECT_EQ(Call("ds_priority_find_max", {R(p)}).Text(), "high");
+    EXPECT_EQ(CallReal("ds_priority_find_priority", {R(p), Str("tie")}), 1.0);
+    EXPECT_EQ(Call("ds_priority_delete_min", {R(p)}).Text(), "low");
+    EXPECT_EQ(Call("ds_priority_delete_min", {R(p)}).Text(), "tie");
+    EXPECT_EQ(Call("ds_priority_delete_min", {R(p)}).Text(), "high");
+    Held empty = Call("ds_priority_delete_min", {R(p)});
+    EXPECT_EQ(empty.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(empty.Real(), 0.0);
+    EXPECT_TRUE(Call("ds_priority_find_min", {R(p)}).IsUndefined());
+    Call("ds_priority_destroy", {R(p)});
+}
+
+TEST(DsBuiltins, GridAccessorsBoundsAndReleaseMode)
+{
+    ErrorCapture errors;
+    double g = CallReal("ds_grid_create", {R(3), R(2)});
+    int32_t id = int32_t(g);
+    std::string line = "Grid " + std::to_string(id) + ", index out of bounds writing ";
+    {
+        ConsoleCapture console;
+        Call("ds_grid_set", {R(g), R(3), R(0), R(1)});
+        EXPECT_EQ(console.text, line + "[3,0] - size is [3,2]\n");
+        console.text.clear();
+        EXPECT_TRUE(Call("ds_grid_get", {R(g), R(0), R(2)}).IsUndefined());
+        EXPECT_EQ(console.text, line + "[0,2] - size is [3,2]\n");
+        console.text.clear();
+        Call("ds_grid_add", {R(g), R(-1), R(0), R(1)});
+        EXPECT_EQ(console.text, line + "[-1,0] - size is [3,2]\n");
+    }
+    Call("ds_grid_set", {R(g), R(1), R(1), Str("old")});
+    EXPECT_EQ(Call("ds_grid_set_post", {R(g), R(1), R(1), Str("new")}).Text(), "old");
+    EXPECT_EQ(Call("ds_grid_set_pre", {R(g), R(1), R(1), Str("newer")}).Text(), "newer");
+    EXPECT_EQ(errors.Count(), 0u);
+
+    Function_Data_Structures_RegisterGridAccessors(false);
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(Call("ds_grid_get", {R(g), R(1), R(1)}).Text(), "newer");
+        Call("ds_grid_set", {R(g), R(5), R(5), R(1)});
+        EXPECT_TRUE(Call("ds_grid_get", {R(g + 1000), R(0), R(0)}).IsUndefined());
+        EXPECT_EQ(console.text, "");
+    }
+    EXPECT_EQ(errors.Count(), 0u);
+    Function_Data_Structures_RegisterGridAccessors(true);
+    {
+        ConsoleCapture console;
+        Call("ds_grid_get", {R(g), R(5), R(5)});
+        EXPECT_NE(console.text, "");
+    }
+
+    Call("ds_grid_destroy", {R(g)});
+    EXPECT_EQ(CallReal("ds_grid_width", {R(g)}), 0.0);
+    EXPECT_EQ(errors.Last(), Missing);
+}
+
+TEST(DsBuiltins, GridResizeToNothingIsFatal)
+{
+    ErrorCapture errors;
+    double g = CallReal("ds_grid_create", {R(2), R(2)});
+    Call("ds_grid_resize", {R(g), R(0), R(5)});
+    EXPECT_TRUE(errors.LastFatal());
+    EXPECT_EQ(errors.Last(), "Error: Can not resize a grid with a dimension of <=0\n");
+    EXPECT_EQ(CallReal("ds_grid_width", {R(g)}), 2.0);
+    Call("ds_grid_resize", {R(g), R(4), R(1)});
+    EXPECT_EQ(CallReal("ds_grid_width", {R(g)}), 4.0);
+    Call("ds_grid_destroy", {R(g)});
+}
+
+TEST(DsBuiltins, GridRegionsStatisticsAndSort)
+{
+    double g = CallReal("ds_grid_create", {R(3), R(3)});
+    double h = CallReal("ds_grid_create", {R(3), R(3)});
+    Call("ds_grid_set_region", {R(g), R(0), R(0), R(2), R(2), R(1)});
+    Call("ds_grid_add_disk", {R(g), R(1), R(1), R(1), R(2)});
+    EXPECT_EQ(CallReal("ds_grid_get_sum", {R(g), R(0), R(0), R(2), R(2)}), 9.0 + 10.0);
+    EXPECT_EQ(CallReal("ds_grid_get_disk_max", {R(g), R(1), R(1), R(1)}), 3.0);
+    EXPECT_EQ(CallReal("ds_grid_value_x", {R(g), R(0), R(0), R(2), R(2), R(3)}), 0.0);
+    EXPECT_EQ(CallReal("ds_grid_value_y", {R(g), R(0), R(0), R(2), R(2), R(3)}), 1.0);
+    Call("ds_grid_multiply_grid_region", {R(h), R(g), R(0), R(0), R(2), R(2), R(0), R(0)});
+    EXPECT_EQ(CallReal("ds_grid_get_max", {R(h), R(0), R(0), R(2), R(2)}), 0.0);
+    Call("ds_grid_set_grid_region", {R(h), R(g), R(0), R(0), R(2), R(2), R(0), R(0)});
+    EXPECT_EQ(CallReal("ds_grid_get_mean", {R(h), R(0), R(0), R(2), R(2)}), 19.0 / 9.0);
+    Call("ds_grid_sort", {R(g), R(0), R(0)});  // descending by column 0
+    EXPECT_EQ(CallReal("ds_grid_get", {R(g), R(0), R(0)}), 3.0);
+    Held text = Call("ds_grid_write", {R(g)});
+    Call("ds_grid_read", {R(h), Str(text.Text().c_str())});
+    EXPECT_EQ(Call("ds_grid_write", {R(h)}).Text(), text.Text());
+    Call("ds_grid_destroy", {R(g)});
+    Call("ds_grid_destroy", {R(h)});
+}
+
+}  // namespace
