@@ -2,6 +2,7 @@
 // construction, defaults and copying.
 #include "engine/core/room.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -106,6 +107,16 @@ void SetDefaults(RoomView* v)
     v->follow = -1;
     v->surfaceId = -1;
     v->cameraId = -1;
+}
+
+// Float to whole number toward zero; NaN gives 0 and values beyond the
+// 32-bit range stop at its ends (a bare conversion is undefined there).
+int32_t TruncateToInt(float v)
+{
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return int32_t(v);
 }
 
 bool CheckCodeIndex(const char* roomName, const char* what, int32_t codeIndex)
@@ -268,8 +279,8 @@ bool CRoomData::LoadFromChunk(uint32_t entryOffset, const uint8_t* archive)
 
     if (HeaderFormat >= 6) {
         physicsWorldEnabled = entry->physicsWorld != 0;
-        gravityX = int32_t(entry->gravityX);
-        gravityY = int32_t(entry->gravityY);
+        gravityX = TruncateToInt(entry->gravityX);
+        gravityY = TruncateToInt(entry->gravityY);
         pixelsToMetres = entry->pixelsToMetres;
     }
 
@@ -444,8 +455,8 @@ int CRoomData::AddPlacedInstance(float x, float y, int objectIndex)
     int32_t n = old ? old->count : 0;
     auto* block = MakeBlock<PlacedInstanceBlock, PlacedInstanceRecord>(n + 1, old ? old->records : nullptr, n, true);
     PlacedInstanceRecord& r = *block->records[n];
-    r.x = int32_t(x);
-    r.y = int32_t(y);
+    r.x = TruncateToInt(x);
+    r.y = TruncateToInt(y);
     r.objectIndex = objectIndex;
     r.id = ++NextInstanceId;
     r.creationCode = -1;
@@ -463,14 +474,14 @@ int CRoomData::AddPlacedTile(int background, int sourceX, int sourceY, int width
     int32_t n = old ? old->count : 0;
     auto* block = MakeBlock<PlacedTileBlock, PlacedTileRecord>(n + 1, old ? old->records : nullptr, n, true);
     PlacedTileRecord& r = *block->records[n];
-    r.x = int32_t(x);
-    r.y = int32_t(y);
+    r.x = TruncateToInt(x);
+    r.y = TruncateToInt(y);
     r.background = background;
     r.sourceX = sourceX;
     r.sourceY = sourceY;
     r.width = width;
     r.height = height;
-    r.depth = int32_t(depth);
+    r.depth = TruncateToInt(depth);
     r.id = ++TileIdCounter;
     r.xScale = xScale;
     r.yScale = yScale;

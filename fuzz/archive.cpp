@@ -1,0 +1,65 @@
+// Fuzzes the archive reader: the container check, the header pass, the chunk
+// walk with its loaders, and the played copy of every room.
+#include <cstdint>
+#include <cstring>
+
+#include "engine/core/archive.h"
+#include "engine/core/console.h"
+#include "engine/core/descriptor.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/room.h"
+#include "engine/core/variable_names.h"
+
+namespace {
+
+struct SilentConsole : tagIConsole {
+    void Print(const char*, ...) override {}
+};
+SilentConsole silent;
+
+void NoEvent(CInstance*, CInstance*) {}
+
+const CompiledFunctionEntry functions[] = {
+    {"f0", reinterpret_cast<void*>(&NoEvent)}, {"f1", reinterpret_cast<void*>(&NoEvent)},
+    {"f2", reinterpret_cast<void*>(&NoEvent)}, {"f3", reinterpret_cast<void*>(&NoEvent)},
+    {"f4", reinterpret_cast<void*>(&NoEvent)}, {"f5", reinterpret_cast<void*>(&NoEvent)},
+    {"f6", reinterpret_cast<void*>(&NoEvent)}, {"f7", reinterpret_cast<void*>(&NoEvent)},
+};
+VariableNameRecord score{"score", 0}, hp{"hp", 1};
+VariableNameRecord* variables[] = {&score, &hp, nullptr};
+BuiltinNameRecord abs{"abs", 0};
+BuiltinNameRecord* builtins[] = {&abs, nullptr};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0xFFFFFFFFu) return 0;
+    RunnerConsole = TraceConsole = GameConsole = &silent;
+    // A writable copy in its own block, as the runner reads a file.
+    auto* archive = static_cast<uint8_t*>(MemoryManager_AllocBlock(size + 1, __FILE__, __LINE__, false));
+    if (size) std::memcpy(archive, data, size);
+    score.id = 0;
+    hp.id = 1;
+    GameDescriptor = static_cast<CompiledGameDescriptor*>(MemoryManager_AllocBlock(sizeof(CompiledGameDescriptor),
+                                                                                   __FILE__, __LINE__, true));
+    GameDescriptor->globalCount = 2;
+    GameDescriptor->instanceCount = 2;
+    GameDescriptor->scriptCount = 8;
+    GameDescriptor->variableNames = variables;
+    GameDescriptor->builtinNames = builtins;
+    GameDescriptor->scriptTable = functions;
+    ArchiveFileName = "fuzz.win";
+    Archive_SetOwnedBlock(archive);
+    if (Archive_ReadHeader(archive, uint32_t(size)) && LoadGameData()) {
+        for (int i = 0; i < Room_Count(); ++i) {
+            CRoomData played;
+            played.AssignFrom(Room_Get(i), true);
+            played.SortTilesByDepth();
+            played.FindTileAt(0, 8, 8);
+        }
+    }
+    Archive_Free();
+    Code_Variable_FreeAll();
+    return 0;
+}
