@@ -6,6 +6,7 @@
 
 #include "engine/core/archive.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/murmur_hash.h"
 
 cARRAY_CLASS GlobalNameTable = {0, 0, 8, nullptr};
 cARRAY_CLASS InstanceNameTable = {0, 0, 8, nullptr};
@@ -15,6 +16,34 @@ namespace {
 char** nameList = nullptr;
 int32_t nameCount = 0;
 int32_t nameCapacity = 0;
+
+// A chained hash index over nameList (bucket heads and per-name links, -1
+// ends a chain): binding resolves well over a thousand names.
+int32_t* nameBuckets = nullptr;
+int32_t* nameLinks = nullptr;
+int32_t nameBucketCount = 0;
+
+uint32_t NameHash(const char* name) { return MurmurHash3_32(name, std::strlen(name), 0); }
+
+void IndexName(int32_t position)
+{
+    uint32_t b = NameHash(nameList[position]) & uint32_t(nameBucketCount - 1);
+    nameLinks[position] = nameBuckets[b];
+    nameBuckets[b] = position;
+}
+
+// Sizes the index for the list's capacity (two buckets per name) and refills it.
+void RebuildNameIndex()
+{
+    KW_FREE(nameBuckets);
+    KW_FREE(nameLinks);
+    nameBucketCount = 16;
+    while (nameBucketCount < nameCapacity * 2) nameBucketCount *= 2;
+    nameBuckets = static_cast<int32_t*>(KW_ALLOC(sizeof(int32_t) * size_t(nameBucketCount)));
+    nameLinks = static_cast<int32_t*>(KW_ALLOC(sizeof(int32_t) * size_t(nameCapacity)));
+    for (int32_t i = 0; i < nameBucketCount; ++i) nameBuckets[i] = -1;
+    for (int32_t i = 0; i < nameCount; ++i) IndexName(i);
+}
 
 struct LocalNameTable {
     char* codeName;
@@ -115,7 +144,8 @@ void cARRAY_CLASS::Free()
 
 int Code_Variable_FindName(const char* name)
 {
-    for (int32_t i = 0; i < nameCount; ++i)
+    if (!name || nameCount == 0) return -1;
+    for (int32_t i = nameBuckets[NameHash(name) & uint32_t(nameBucketCount - 1)]; i >= 0; i = nameLinks[i])
         if (Same(nameList[i], name)) return VARIABLE_ID_USER_BASE + i;
     return -1;
 }
@@ -131,8 +161,10 @@ int Code_Variable_AddName(const char* name)
         KW_FREE(nameList);
         nameList = grown;
         nameCapacity = capacity;
+        RebuildNameIndex();
     }
     nameList[nameCount] = CopyText(name ? name : "");
+    IndexName(nameCount);
     return VARIABLE_ID_USER_BASE + nameCount++;
 }
 
@@ -265,6 +297,10 @@ void Code_Variable_FreeAll()
     KW_FREE(nameList);
     nameList = nullptr;
     nameCount = nameCapacity = 0;
+    KW_FREE(nameBuckets);
+    KW_FREE(nameLinks);
+    nameBuckets = nameLinks = nullptr;
+    nameBucketCount = 0;
     GlobalNameTable.Free();
     InstanceNameTable.Free();
     FreeLocals();
