@@ -1,0 +1,43 @@
+#include "engine/services/text_services.h"
+
+#include "engine/builtins/utf8.h"
+#include "engine/core/archive.h"
+#include "engine/core/timing.h"
+
+namespace {
+// The archive's header says which text format the game was made with.
+bool NewTextFormat() { return GameHeader && GameHeaderSize > 13 && GameHeader[13] > 1; }
+}  // namespace
+
+void Support_Sleep(int64_t microseconds) { Timing_SleepMicros(microseconds); }
+
+bool Platform_IsBigEndian() { return false; }
+
+int32_t String_HashToNewline(char* text)
+{
+    if (!text) return 0;
+    if (NewTextFormat()) return Utf8_Length(text);
+    const char* read = text;
+    char* write = text;
+    char* lastWritten = nullptr;  // the last character written, for "\#"
+    int32_t count = 0;
+    while (*read) {
+        const char* start = read;
+        uint32_t c = Utf8_ReadChar(&read);
+        if (c == '#' && lastWritten && *lastWritten == '\\') {
+            *lastWritten = '#';
+            continue;
+        }
+        lastWritten = write;
+        if (c == '#') {
+            *write++ = '\r';
+        } else {
+            // The character's own bytes: re-encoding a malformed sequence could
+            // take more room than it had and write past the text.
+            while (start < read) *write++ = *start++;
+        }
+        ++count;
+    }
+    *write = 0;
+    return count;
+}
