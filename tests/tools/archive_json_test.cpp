@@ -1,0 +1,72 @@
+// JSON descriptions of archives, as the kwarchive command reads them.
+#include <gtest/gtest.h>
+
+#include "tools/lib/archive_json.h"
+
+namespace {
+
+TEST(ArchiveJsonTest, DescriptionFieldsAreRead)
+{
+    const char* text = R"({
+        "header": {"format": 14, "gameName": "Lawn", "roomOrder": [1, 0], "optionFlags": 2291},
+        "objects": [{"name": "obj_a", "sprite": 3, "solid": true, "parent": -1,
+                     "physics": {"enabled": true, "density": 0.25, "points": [[1, 2], [3, 4]]},
+                     "events": [{"type": 4, "subtype": 1, "code": 9}]}, null],
+        "rooms": [{"name": "rm", "width": 800, "gravity": [1.5, 2.5],
+                   "views": [{"visible": 1, "portW": 1024}],
+                   "instances": [{"x": 5, "object": 0, "id": 100001, "creationCode": 3}],
+                   "tiles": [{"depth": 100, "id": 10000001}]}],
+        "scripts": [{"name": "scr_go", "code": 2}, null],
+        "globalInitCodes": [4, 5],
+        "strings": ["extra"]
+    })";
+    ArchiveDescription d;
+    std::string error;
+    ASSERT_TRUE(ArchiveJson_Parse(text, &d, &error)) << error;
+    EXPECT_EQ(d.header.format, 14);
+    EXPECT_EQ(d.header.gameName, "Lawn");
+    EXPECT_EQ(d.header.roomOrder, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(d.header.optionFlags, 2291u);
+    ASSERT_EQ(d.objects.size(), 2u);
+    EXPECT_FALSE(d.objects[1].has_value());
+    EXPECT_EQ(d.objects[0]->spriteWord, 3u);
+    EXPECT_TRUE(d.objects[0]->solid);
+    EXPECT_FLOAT_EQ(d.objects[0]->density, 0.25f);
+    ASSERT_EQ(d.objects[0]->shapePoints.size(), 2u);
+    EXPECT_FLOAT_EQ(d.objects[0]->shapePoints[1].second, 4.0f);
+    ASSERT_EQ(d.objects[0]->events.size(), 1u);
+    EXPECT_EQ(d.objects[0]->events[0].codeIndex, 9);
+    EXPECT_EQ(d.rooms[0]->width, 800);
+    EXPECT_FLOAT_EQ(d.rooms[0]->gravityY, 2.5f);
+    EXPECT_EQ(d.rooms[0]->views.size(), 8u);
+    EXPECT_EQ(d.rooms[0]->views[0].portW, 1024);
+    EXPECT_EQ(d.rooms[0]->views[1].portW, 640);
+    EXPECT_EQ(d.rooms[0]->instances[0].creationCode, 3);
+    EXPECT_EQ(d.rooms[0]->tiles[0].depth, 100);
+    EXPECT_EQ(d.scripts[0]->name, "scr_go");
+    EXPECT_FALSE(d.scripts[1].has_value());
+    EXPECT_EQ(d.globalInitCodes, (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(d.strings, (std::vector<std::string>{"extra"}));
+}
+
+TEST(ArchiveJsonTest, BadInputIsRejectedWithAReason)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"not json", "not a JSON object"},
+        {"[1, 2]", "not a JSON object"},
+        {R"({"objects": {"name": "x"}})", "\"objects\" must be an array"},
+        {R"({"objects": [{"name": 5}]})", "\"name\" must be a string"},
+        {R"({"rooms": [{"width": "wide"}]})", "\"width\" must be a number"},
+    };
+    for (const Case& c : cases) {
+        ArchiveDescription d;
+        std::string error;
+        EXPECT_FALSE(ArchiveJson_Parse(c.text, &d, &error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+}  // namespace
