@@ -1,0 +1,3 @@
+#include "engine/assets/options.h"
+
+GameOptionsRecord GameOptions = {0};

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/instance.h"
+#include "tests/support/instance_world.h"
+
+namespace {
+
+class InstanceTest : public ::testing::Test {
+protected:
+    InstanceWorld world;
+};
+
+std::vector<CInstance*> RoomOrder(CRoomData* room)
+{
+    std::vector<CInstance*> order;
+    for (CInstance* i = room->activeHead; i; i = i->roomNext) order.push_back(i);
+    return order;
+}
+
+std::vector<CInstance*> Family(int32_t object)
+{
+    std::vector<CInstance*> members;
+    for (ObjectInstanceNode* n = Object_FamilyHead(Object_Get(object)); n; n = n->next) members.push_back(n->instance);
+    return members;
+}
+
+TEST_F(InstanceTest, NewInstanceTakesObjectValuesAndJoinsItsListsAndTheIdMap)
+{
+    int32_t sprite = world.AddSprite(4, 4, 0, 0, 3);
+    int32_t parent = world.AddObject();
+    int32_t child = world.AddObject(parent, sprite, 7);
+    Object_Get(child)->flags |= OBJECT_SOLID;
+    CInstance* i = world.Create(child, 5, 6);
+
+    EXPECT_EQ(i->id, 100001);
+    EXPECT_EQ(InstanceIdMap_Get().Find(100001), i);
+    EXPECT_EQ(i->sprite_index, sprite);
+    EXPECT_EQ(i->depth, 7.0f);
+    EXPECT_TRUE(i->solid);
+    EXPECT_EQ(i->alarm[11], -1);
+    EXPECT_EQ(i->objectClass, VT_OBJECT_INSTANCE);
+    EXPECT_GE(i->liveSlot, 0);
+    EXPECT_EQ(Family(child), std::vector<CInstance*>{i});
+    EXPECT_EQ(Family(parent), std::vector<CInstance*>{i});
+    EXPECT_EQ(Object_OwnHead(Object_Get(parent)), nullptr);
+
+    RoomInstances_Delete(world.room, i);
+    EXPECT_EQ(InstanceIdMap_Get().Find(100001), nullptr);
+    EXPECT_TRUE(Family(parent).empty());
+    EXPECT_EQ(world.room->activeCount, 0);
+}
+
+TEST_F(InstanceTest, RoomListIsSortedByDepthKeepingInsertionOrder)
+{
+    int32_t front = world.AddObject(-1, -1, -10);
+    int32_t back = world.AddObject(-1, -1, 10);
+    CInstance* a = world.Create(back);
+    CInstance* b = world.Create(front);
+    CInstance* c = world.Create(back);
+    CInstance* d = world.Create(front);
+    EXPECT_EQ(RoomOrder(world.room), (std::vector<CInstance*>{b, d, a, c}));
+    EXPECT_EQ(world.room->activeCount, 4);
+}
+
+TEST_F(InstanceTest, SpeedAndDirectionStayCoupled)
+{
+    CInstance* i = world.Create(world.AddObject());
+    i->SetHSpeed(3);
+    i->SetVSpeed(-4);
+    EXPECT_FLOAT_EQ(i->speed, 5.0f);
+    EXPECT_NEAR(i->direction, 53.1301, 1e-3);
+    i->SetVSpeed(0);
+    EXPECT_EQ(i->direction, 0.0f);
+    EXPECT_EQ(i->speed, 3.0f);
+    i->SetHSpeed(0);
+    i->SetVSpeed(2);
+    EXPECT_EQ(i->direction, 270.0f);
+    i->SetVSpeed(-2);
+    EXPECT_EQ(i->direction, 90.0f);
+
+    i->SetDirection(90);
+    i->SetSpeed(2);
+    EXPECT_EQ(i->hspeed, 0.0f);  // the tiny cosine snaps to 0
+    EXPECT_EQ(i->vspeed, -2.0f);
+
+    struct {
+        float in, stored;
+    } directions[] = {{-90, 270}, {360, 0}, {725, 5}, {720, 0}, {1e30f, std::fmod(1e30f, 360.0f)}};
+    for (auto& d : directions) {
+        i->SetDirection(d.in);
+        EXPECT_FLOAT_EQ(i->direction, d.stored) << d.in;
+    }
+}
+
+TEST_F(InstanceTest, FrictionStopsInsteadOfReversingAndGravityAddsMotion)
+{
+    CInstance* i = world.Create(world.AddObject());
+    i->SetSpeed(0.3f);
+    i->friction = 0.5f;
+    i->ApplyFriction();
+    EXPECT_EQ(i->speed, 0.0f);
+
+    i->friction = 0;
+    i->gravity = 1;
+    i->gravity_direction = 270;
+    i->ApplyFriction();
+    EXPECT_EQ(i->vspeed, 1.0f);
+    EXPECT_EQ(i->direction, 270.0f);
+}
+
+TEST_F(InstanceTest, CoupledSettersOnlyMarkTheBoxWhenTheValueChanges)
+{
+    CInstance* i = world.Create(world.AddObject(), 10, 20);
+    i->bboxDirty = 0;
+    i->SetPosition(10, 20);
+    i->SetImageXScale(1);
+    i->SetImageAngle(0);
+    i->SetMaskIndex(-1);
+    EXPECT_FALSE(i->bboxDirty);
+    i->SetImageAngle(45);
+    EXPECT_TRUE(i->bboxDirty);
+}
+
+TEST_F(InstanceTest, AlarmsOutsideTwelveReadMinusOneAndIgnoreWrites)
+{
+    CInstance* i = world.Create(world.AddObject());
+    i->SetAlarm(3, 9);
+    i->SetAlarm(12, 5);
+    EXPECT_EQ(i->GetAlarm(3), 9);
+    EXPECT_EQ(i->GetAlarm(12), -1);
+    EXPECT_EQ(i->GetAlarm(-1), -1);
+}
+
+TEST_F(InstanceTest, SpriteChangeResetsAnImageIndexPastTheFrames)
+{
+    int32_t four = world.AddSprite(2, 2, 0, 0, 4);
+    CInstance* i = world.Create(world.AddObject());
+    i->image_index = 5.5f;
+    i->SetSpriteIndex(four);
+    EXPECT_EQ(i->image_index, 0.0f);
+    i->image_index = 3.9f;
+    i->SetSpriteIndex(four);
+    EXPECT_FLOAT_EQ(i->image_index, 3.9f);
+}
+
+TEST_F(InstanceTest, ObjectIndexMinusOneLeavesTheInstanceWithoutObject)
+{
+    int32_t object = world.AddObject();
+    CInstance* i = world.Create(object);
+    i->SetObjectIndex(-1, true);
+    EXPECT_EQ(i->object_index, 0);
+    EXPECT_EQ(i->object, nullptr);
+    EXPECT_TRUE(Family(object).empty());
+}
+
+TEST_F(InstanceTest, ObjectChangeMovesListsOnlyWhenApplied)
+{
+    int32_t parent = world.AddObject();
+    int32_t from = world.AddObject(parent);
+    int32_t to = world.AddObject(-1, -1, 5);
+    CInstance* i = world.Create(from);
+    i->ChangeObject(to);
+    EXPECT_EQ(i->object_index, to);
+    EXPECT_TRUE(DeferredObjectChangeList.Contains(i));
+    EXPECT_TRUE(DeferredDepthList.Contains(i));
+    EXPECT_EQ(Family(parent), std::vector<CInstance*>{i});
+    EXPECT_TRUE(Family(to).empty());
+
+    i->ApplyObjectChange();
+    EXPECT_TRUE(Family(parent).empty());
+    EXPECT_EQ(Family(to), std::vector<CInstance*>{i});
+    EXPECT_EQ(i->sortDepth, 5.0f);
+}
+
+TEST_F(InstanceTest, CopyHoldsItsOwnUserVariables)
+{
+    int32_t object = world.AddObject();
+    CInstance* source = world.Create(object, 3, 4);
+    Value_SetString(source->GetSlotRef(2), "mine");
+    source->SetAlarm(1, 8);
+    CInstance* copy = world.CreateLoose(world.AddObject());
+    copy->CopyFrom(source, true);
+
+    EXPECT_EQ(copy->id, source->id);
+    EXPECT_EQ(copy->x, 3.0f);
+    EXPECT_EQ(copy->GetAlarm(1), 8);
+    EXPECT_EQ(copy->object, source->object);
+    EXPECT_EQ(Family(object).size(), 2u);
+    RValue* copied = copy->GetSlotRef(2);
+    EXPECT_NE(copied, source->GetSlotRef(2));
+    Value_SetString(source->GetSlotRef(2), "changed");
+    EXPECT_STREQ(Value_StringText(copied), "mine");
+}
+
+TEST_F(InstanceTest, DestroyingAllInstancesEmptiesTheIdMap)
+{
+    int32_t object = world.AddObject();
+    world.Create(object);
+    world.Create(object);
+    EXPECT_EQ(InstanceIdMap_Get().Count(), 2);
+    Instance_DestroyAll();
+    EXPECT_EQ(InstanceIdMap_Get().Count(), 0);
+    world.room->activeHead = world.room->activeTail = nullptr;
+    world.room->activeCount = 0;
+}
+
+}  // namespace

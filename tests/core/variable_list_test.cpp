@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/assets/options.h"
+#include "engine/core/variable_list.h"
+#include "engine/core/variable_names.h"
+#include "engine/runtime/value_save.h"
+#include "engine/runtime/variable_access.h"
+#include "tests/support/memory_buffer.h"
+
+namespace {
+
+TEST(VariableList, IdsSharingABucketAreBothFoundAndRemovalPoolsTheNode)
+{
+    CVariableList list;
+    RValue one = Value_Real(1), two = Value_Real(2);
+    list.SetValue(100005, ARRAY_INDEX_NONE, &one);
+    list.SetValue(100005 + 64, ARRAY_INDEX_NONE, &two);
+    EXPECT_EQ(list.count, 2);
+    ASSERT_NE(list.FindNode(100005), nullptr);
+    EXPECT_EQ(list.FindNode(100005)->value.real, 1.0);
+    EXPECT_EQ(list.FindNode(100069)->value.real, 2.0);
+
+    int32_t pooled = VariableNode_PoolCount();
+    list.RemoveNode(list.FindNode(100005));
+    EXPECT_EQ(list.count, 1);
+    EXPECT_FALSE(list.Contains(100005));
+    EXPECT_TRUE(list.Contains(100069));
+    EXPECT_EQ(VariableNode_PoolCount(), pooled + 1);
+    VariableNode* reused = VariableNode_Alloc(7);
+    EXPECT_EQ(VariableNode_PoolCount(), pooled);
+    CVariableList holder;
+    holder.Insert(reused);
+}
+
+TEST(VariableList, NamesAreCaseSensitive)
+{
+    CVariableList list;
+    list.Insert(VariableNode_AllocNamed("score"));
+    EXPECT_NE(list.FindByName("score"), nullptr);
+    EXPECT_EQ(list.FindByName("Score"), nullptr);
+}
+
+TEST(VariableList, ValueKeysMatchWithinTheComparisonTolerance)
+{
+    CVariableList list;
+    RValue key = Value_Real(3.0);
+    list.Insert(VariableNode_AllocValueKey(&key));
+    RValue near = Value_Real(3.0 + 1e-12);
+    EXPECT_NE(list.FindByValueKey(&near), nullptr);
+    RValue other = Value_Real(4.0);
+    EXPECT_EQ(list.FindByValueKey(&other), nullptr);
+}
+
+TEST(VariableList, MissingVariableReadsByTheUninitialisedOption)
+{
+    CVariableList list;
+    RValue out = Value_Undefined();
+    InstanceNotFound = true;
+    GameOptions.flags = 0;
+    EXPECT_TRUE(list.GetValue(100001, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(out.kind, VALUE_REAL);
+    EXPECT_EQ(out.real, 0.0);
+    EXPECT_FALSE(InstanceNotFound);
+
+    GameOptions.flags = GAME_OPTION_UNINITIALISED_VARIABLES;
+    EXPECT_FALSE(list.GetValue(100001, ARRAY_INDEX_NONE, &out));
+    EXPECT_DOUBLE_EQ(out.real, 12345678.9);
+    GameOptions.flags = 0;
+}
+
+TEST(VariableList, ElementWritesAndCopiesHoldTheirOwnReferences)
+{
+    CVariableList source;
+    RValue text = Value_Undefined();
+    Value_MakeString(&text, "shared");
+    source.SetValue(100002, ArrayIndex_Make(0, 3), &text);
+    Value_Clear(&text);
+
+    CVariableList copy;
+    copy.CopyFrom(&source);
+    source.Clear();
+
+    RValue out = Value_Undefined();
+    ASSERT_TRUE(copy.GetValue(100002, ArrayIndex_Make(0, 3), &out));
+    EXPECT_STREQ(Value_StringText(&out), "shared");
+    Value_Clear(&out);
+}
+
+TEST(VariableList, SavedListsLoadByNameAndSkipUnknownNames)
+{
+    int32_t lives = Code_Variable_AddName("vl_lives");
+    int32_t name = Code_Variable_AddName("vl_name");
+    CVariableList list;
+    RValue three = Value_Real(3);
+    RValue text = Value_Undefined();
+    Value_MakeString(&text, "kit");
+    list.SetValue(lives, ARRAY_INDEX_NONE, &three);
+    list.SetValue(name, ARRAY_INDEX_NONE, &text);
+    Value_Clear(&text);
+
+    MemoryBuffer saved;
+    list.SaveToBuffer(&saved);
+    saved.Rewind();
+    CVariableList loaded;
+    loaded.LoadFromBuffer(&saved);
+    EXPECT_EQ(loaded.count, 2);
+    EXPECT_EQ(loaded.FindNode(lives)->value.real, 3.0);
+    EXPECT_STREQ(Value_StringText(&loaded.FindNode(name)->value), "kit");
+
+    // A record naming a variable the game no longer has is read and dropped.
+    MemoryBuffer foreign;
+    RValue count = Value_Real(2);
+    foreign.Write(BUFFER_S32, &count);
+    foreign.WriteString("vl_vanished");
+    RValue lost = Value_Real(9);
+    Value_WriteToBuffer(&lost, &foreign);
+    foreign.WriteString("vl_lives");
+    RValue five = Value_Real(5);
+    Value_WriteToBuffer(&five, &foreign);
+    foreign.Rewind();
+    loaded.LoadFromBuffer(&foreign);
+    EXPECT_EQ(loaded.count, 1);
+    EXPECT_EQ(loaded.FindNode(lives)->value.real, 5.0);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/archive.h"
+#include "engine/core/variable_list.h"
+#include "engine/core/vt_object.h"
+
+namespace {
+
+// Reports its own destruction.
+struct ProbeObject : VTObjectBase {
+    explicit ProbeObject(bool* destroyedFlag, int32_t cls) : VTObjectBase(2, VALUE_UNSET), destroyed(destroyedFlag)
+    {
+        objectClass = cls;
+    }
+    ~ProbeObject() override { *destroyed = true; }
+    bool* destroyed;
+};
+
+TEST(VTObjectBase, ReleasedPlainObjectIsRecycledWithItsSlotsAndSlot)
+{
+    VTObjectBase* first = VTObjectBase_Acquire(4, VALUE_UNSET, true);
+    RValue* slots = first->slots;
+    int32_t liveSlot = first->liveSlot;
+    Value_SetString(&first->slots[1], "kept?");
+    VTObjectBase_Release(first);
+    EXPECT_EQ(first->liveSlot, -1);
+    EXPECT_EQ(Value_Kind(&first->slots[1]), VALUE_UNDEFINED);  // released on recycling
+
+    VTObjectBase* second = VTObjectBase_Acquire(3, VALUE_UNSET, true);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(second->slots, slots);
+    EXPECT_EQ(second->liveSlot, liveSlot);
+    EXPECT_EQ(second->slotCount, 3);
+    EXPECT_EQ(Value_Kind(&second->slots[0]), VALUE_UNSET);  // kinds set to the default
+    EXPECT_EQ(GCSlots_Get(liveSlot), second);
+    VTObjectBase_Release(second);
+}
+
+TEST(VTObjectBase, ReleasingInstancesAndAccessorsDestroysThem)
+{
+    for (int32_t cls : {int32_t(VT_OBJECT_INSTANCE), int32_t(VT_OBJECT_ACCESSOR)}) {
+        bool destroyed = false;
+        auto* object = new ProbeObject(&destroyed, cls);
+        GCSlots_Add(object);
+        int32_t before = GCSlots_Count();
+        VTObjectBase_Release(object);
+        EXPECT_TRUE(destroyed) << cls;
+        EXPECT_EQ(GCSlots_Count(), before - 1);
+    }
+}
+
+TEST(VTObjectBase, MemberCellsComeFromThePoolOncePerSlot)
+{
+    auto* object = new VTObjectBase(10, VALUE_UNSET);
+    ValueCellStats before = ValueCell_Stats();
+    RValue* cell = object->GetSlotRef(7);
+    EXPECT_EQ(object->GetSlotRef(7), cell);
+    EXPECT_EQ(Value_Kind(cell), VALUE_UNSET);
+    EXPECT_TRUE(ValueCell_IsPooled(cell));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(cell) % 16, 0u);
+    for (int32_t slot = 0; slot < 20; ++slot) object->GetSlotRef(slot);  // grows the member map
+    EXPECT_EQ(object->GetSlotRef(7), cell);
+    EXPECT_EQ(ValueCell_Stats().cellsInUse, before.cellsInUse + 20);
+    delete object;
+    EXPECT_EQ(ValueCell_Stats().cellsInUse, before.cellsInUse);
+}
+
+TEST(VTObjectBase, LiveTableGrowsByHalfWhenFull)
+{
+    std::vector<VTObjectBase*> objects;
+    int32_t capacity = GCSlots_Capacity();
+    while (GCSlots_Count() < capacity) objects.push_back(VTObjectBase_Acquire(0, VALUE_UNSET, false));
+    EXPECT_EQ(GCSlots_Capacity(), capacity);
+    objects.push_back(VTObjectBase_Acquire(0, VALUE_UNSET, false));
+    EXPECT_EQ(GCSlots_Capacity(), capacity * 3 / 2);
+    for (VTObjectBase* object : objects) VTObjectBase_Release(object);
+}
+
+TEST(VTObjectBase, ReachabilityFollowsMembersAndStopsOnCycles)
+{
+    VTObjectBase* a = VTObjectBase_Acquire(1, VALUE_UNSET, true);
+    VTObjectBase* b = VTObjectBase_Acquire(0, VALUE_UNSET, false);
+    VTObjectBase* lonely = VTObjectBase_Acquire(0, VALUE_UNSET, false);
+    a->slots[0].obj = b;
+    a->slots[0].kind = VALUE_OBJECT;
+    RValue* back = b->GetSlotRef(3);
+    back->obj = a;
+    back->kind = VALUE_ACCESSOR;
+
+    ++GCPassNumber;
+    std::vector<uint8_t> flags(size_t(GCSlots_Capacity()), 0);
+    a->FlagReachable(flags.data(), int32_t(flags.size()));
+    EXPECT_EQ(flags[size_t(a->liveSlot)], 1);
+    EXPECT_EQ(flags[size_t(b->liveSlot)], 1);
+    EXPECT_EQ(flags[size_t(lonely->liveSlot)], 0);
+
+    *back = Value_Undefined();
+    a->slots[0] = Value_Undefined();
+    for (VTObjectBase* o : {a, b, lonely}) VTObjectBase_Release(o);
+}
+
+TEST(VTObjectBase, MemberSettersRespectExtensible)
+{
+    bool saved = ScriptObjectMode;
+    ScriptObjectMode = true;
+    auto* object = new VTObjectBase(0, VALUE_UNSET);
+    ScriptObjectMode = saved;
+    ASSERT_NE(object->members, nullptr);
+
+    object->SetMemberString("greeting", "hi", 7);
+    VariableNode* node = object->members->FindByName("greeting");
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(Value_StringText(&node->value), "hi");
+    EXPECT_EQ(node->value.flags, 7u);
+
+    object->SetMemberBool("[[Extensible]]", false, 0);
+    object->SetMemberReal("blocked", 1.0, 0);
+    EXPECT_EQ(object->members->FindByName("blocked"), nullptr);
+    delete object;
+}
+
+}  // namespace
