@@ -1,6 +1,7 @@
 #include "engine/core/run_state.h"
 
 int32_t PendingRoomCode = -1;
+bool GameRunning = false;
 
 void Game_End()
 {

@@ -1,5 +1,6 @@
-// A modal, top-most message box with one OK button, or the text on standard
-// error when there is no display to show it on.
+// Modal, top-most boxes: the message box with one OK button, and the error
+// dialog with Copy, Clear, Abort and Ignore. Without a display to show them on
+// their text goes to standard error.
 #pragma once
 
 // Returns 1 once the user has dismissed the box (or the text was printed).
@@ -8,3 +9,16 @@ int OS_ShowMessageBox(const char* caption, const char* text);
 // True when a window can be shown: a display is set in the environment and
 // the offscreen mode (LAWNSIEGE_OFFSCREEN=1) is not asked for.
 bool OS_HasDisplay();
+
+// The error dialog's outcome.
+enum OsErrorDialogResult : int {
+    OS_ERROR_DIALOG_IGNORE = 0,
+    OS_ERROR_DIALOG_ABORT = 1,
+};
+
+// Shows the error text with the buttons Copy (the text to the clipboard),
+// Clear (empties the shown text), Abort and, when ignoreAllowed, Ignore. Copy
+// and Clear keep the dialog open; it ends with Abort or Ignore. Line breaks
+// may be CR LF. Without a display the text goes to standard error and the
+// answer is Ignore when allowed, else Abort.
+OsErrorDialogResult OS_ShowErrorDialog(const char* caption, const char* text, bool ignoreAllowed);

@@ -13,32 +13,16 @@ CallStackRecord** CallStackHead = &defaultHead;
 bool ErrorsSuppressed = false;
 bool ErrorOccurred = false;
 bool ChainedGame = false;
-bool ErrorQuitting = false;
-bool ErrorReported = false;
 
 namespace {
 
 constexpr size_t MessageCapacity = 1024;  // messages are cut to 1023 characters
-constexpr size_t HeadlineCapacity = 32768;
 constexpr int32_t StreamInitialCapacity = 102400;
 constexpr size_t StreamScratchCapacity = 16384;
 
-ErrorReportHook reportHook = nullptr;
 VMStopFunction vmStop = nullptr;
 
-const char* const HashLine =
-    "############################################################################################\n";
-const char* const DashLine =
-    "--------------------------------------------------------------------------------------------\n";
-
 }  // namespace
-
-ErrorReportHook Error_SetReportHook(ErrorReportHook hook)
-{
-    ErrorReportHook previous = reportHook;
-    reportHook = hook;
-    return previous;
-}
 
 void VM_SetStopFunction(VMStopFunction stop)
 {
@@ -63,7 +47,7 @@ void Error_Runtime(const char* format, ...)
         Game_End();
         return;
     }
-    if (reportHook) return;
+    if (Error_ReportHookInstalled()) return;
     Runner_Exit(1);
 }
 
@@ -85,56 +69,8 @@ void VM_RuntimeError(VMState* state, const char* format, ...)
         Game_End();
         return;
     }
-    if (reportHook) return;
+    if (Error_ReportHookInstalled()) return;
     Runner_Exit(-1);
-}
-
-void Error_ReportRuntime(const char* message, bool fatal)
-{
-    if (!message) message = "";
-    if (reportHook) {
-        reportHook(message, fatal);
-        return;
-    }
-
-    // The running event is not known to the report yet: the headline names
-    // the action only.
-    static char headline[HeadlineCapacity];
-    const int action = 1;
-    std::snprintf(headline, HeadlineCapacity, "%sERROR in\naction number %d\n\n\n%s", fatal ? "FATAL " : "", action,
-                  message);
-
-    TErrStreamConsole callStack;
-    callStack.Print("%s", DashLine);
-    for (const CallStackRecord* record = *CallStackHead; record; record = record->previous) {
-        const char* name = record->functionName ? record->functionName : "";
-        if (record->statement < 0) callStack.Print("called from - %s\n", name);
-        else callStack.Print("called from - %s (line %d)\n", name, record->statement);
-    }
-
-    TErrStreamConsole report;
-    report.Print("%s", HashLine);
-    report.Print("%s\n", headline);
-    report.Print("%s", HashLine);
-    report.Print("%s", callStack.Text());
-
-    if (!ErrorQuitting) Error_Display(report.Text(), fatal);
-}
-
-int Error_Display(const char* text, bool fatal)
-{
-    if (ErrorQuitting) return 0;
-    if (!text) text = "";
-    // Without an error dialog the report goes to standard error.
-    std::fputs(text, stderr);
-    std::fflush(stderr);
-    if (!ErrorsSuppressed) GameConsole->Print("ERROR!!! :: %s\n", text);
-    ErrorReported = true;
-    if (fatal) {
-        ErrorQuitting = true;
-        PendingRoomCode = -400;
-    }
-    return 0;
 }
 
 TErrStreamConsole::TErrStreamConsole()

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/console.h"
+#include "engine/core/error_report.h"
 
 // One running compiled function. It lives in that function's stack frame;
 // push: previous := head, head := record; pop: head := previous.
@@ -17,11 +18,6 @@ extern CallStackRecord** CallStackHead;  // the compiled game's head variable
 extern bool ErrorsSuppressed;  // the debugger evaluates: errors only set ErrorOccurred
 extern bool ErrorOccurred;
 extern bool ChainedGame;       // launched by another game: errors end the game, not the process
-
-// Report state: a fatal report asked the game to stop (later reports are
-// dropped), and a report was made (the error_occurred built-in).
-extern bool ErrorQuitting;
-extern bool ErrorReported;
 
 // Reports a script error as fatal, then ends the process with exit code 1
 // (a chained game ends the game instead). Returns only while errors are
@@ -37,18 +33,8 @@ void VM_RuntimeError(VMState* state, const char* format, ...) __attribute__((for
 using VMStopFunction = void (*)(VMState* state);
 void VM_SetStopFunction(VMStopFunction stop);
 
-// Builds the report (headline and script call stack) and displays it.
-void Error_ReportRuntime(const char* message, bool fatal);
-// Logs and keeps a finished report; a fatal one stops the game (-400).
-// Answers 0.
-int Error_Display(const char* text, bool fatal);
-
-// Test seam: while a hook is installed it receives every report (message and
-// fatal flag) in place of the display, and Error_Runtime / VM_RuntimeError
-// return to their caller instead of ending the process (a chained game still
-// ends the game). Returns the previous hook.
-using ErrorReportHook = void (*)(const char* message, bool fatal);
-ErrorReportHook Error_SetReportHook(ErrorReportHook hook);
+// The report itself (Error_ReportRuntime, Error_Display, the report state and
+// the test hook) is the engine core's: engine/core/error_report.h.
 
 // An in-memory console that collects a report's text.
 struct TErrStreamConsole : tagIConsole {

@@ -63,7 +63,8 @@ TEST_F(RuntimeErrorTest, FatalErrorPrintsTheReportAndExitsWithOne)
             Error_Runtime("index %d out of range", 7);
         },
         testing::ExitedWithCode(1),
-        "FATAL ERROR in\naction number 1\n\n\nindex 7 out of range\n#+\n-+\n"
+        // Outside any event the context is the start value: Create, no object.
+        "FATAL ERROR in\naction number 1\nof Create Event\nfor object <undefined>:\n\n\nindex 7 out of range\n#+\n-+\n"
         "called from - kwl_Script_scr_b \\(line 0\\)\n"
         "called from - kwl_Object_obj_a_Step_0 \\(line 4\\)\n");
 }
@@ -103,7 +104,9 @@ TEST_F(RuntimeErrorTest, NonFatalReportLayout)
     Error_ReportRuntime("Creating instance for non-existing object: 12", false);
     std::string printed = testing::internal::GetCapturedStderr();
 
-    std::string expected = Hashes + "\nERROR in\naction number 1\n\n\nCreating instance for non-existing object: 12\n" +
+    std::string expected = Hashes +
+                           "\nERROR in\naction number 1\nof Create Event\nfor object <undefined>:\n\n\n"
+                           "Creating instance for non-existing object: 12\n" +
                            Hashes + "\n" + Dashes + "\n" +
                            "called from - instance_create\n"
                            "called from - kwl_Script_scr_b (line 0)\n"

@@ -1,0 +1,81 @@
+#include "engine/core/error_dialog.h"
+
+#include <cstring>
+
+#include "engine/core/memory_manager.h"
+#include "engine/core/messages.h"
+#include "engine/core/timing.h"
+#include "engine/os/message_box.h"
+
+// The display and window modules are not linked into every program. Without
+// them there is no full screen to leave and no caption.
+void Display_ExitFullscreenForDialog() __attribute__((weak));
+const char* Window_GetCaption() __attribute__((weak));
+
+ErrorFormRecord ErrorForm = {nullptr, false};
+
+void ErrorForm_Create()
+{
+    ErrorForm_Free();
+}
+
+void ErrorForm_Free()
+{
+    KW_FREE(ErrorForm.text);
+    ErrorForm.text = nullptr;
+    ErrorForm.ignoreAllowed = false;
+}
+
+char* ErrorDialog_FormatText(const char* text)
+{
+    static const char Rule[] = "\r\n___________________________________________\r\n";
+    if (!text) text = "";
+    const size_t length = std::strlen(text);
+    // A tab grows sevenfold: the buffer is sized for the worst case.
+    auto* out = static_cast<char*>(MemoryManager_AllocBlock(sizeof Rule + length * 7 + 1, __FILE__, __LINE__, false));
+    size_t used = sizeof Rule - 1;
+    std::memcpy(out, Rule, used);
+    for (const char* p = text; *p; ++p) {
+        const char c = *p;
+        if (c == '\r' || c == '\n') {
+            out[used++] = '\r';
+            out[used++] = '\n';
+            // A CR or LF right behind this one goes with it.
+            if (p[1] == '\r' || p[1] == '\n') ++p;
+        } else if (c == '\t') {
+            std::memset(out + used, ' ', 7);
+            used += 7;
+        } else {
+            out[used++] = c;
+        }
+    }
+    out[used] = '\0';
+    return out;
+}
+
+bool Error_DisplayDialog(const char* text, bool ignoreAllowed)
+{
+    if (Display_ExitFullscreenForDialog) Display_ExitFullscreenForDialog();
+    char* converted = ErrorDialog_FormatText(text);
+    KW_FREE(ErrorForm.text);
+    ErrorForm.text = converted;
+    ErrorForm.ignoreAllowed = ignoreAllowed;
+    // A connected remote debugger would show the text in its pause loop
+    // instead; this build never starts one.
+    return ErrorDialog_Show(&ErrorForm) == 1;
+}
+
+int ErrorDialog_Show(ErrorFormRecord* form)
+{
+    if (OS_HasDisplay()) {
+        // Let the game window repaint before the modal dialog covers it.
+        for (int i = 0; i < 2; ++i) {
+            Timing_SleepMicros(100000);
+            Messages_Pump();
+        }
+    }
+    const char* caption = Window_GetCaption ? Window_GetCaption() : nullptr;
+    OsErrorDialogResult result =
+        OS_ShowErrorDialog(caption ? caption : "", form && form->text ? form->text : "", form && form->ignoreAllowed);
+    return result == OS_ERROR_DIALOG_ABORT ? 1 : 0;
+}
