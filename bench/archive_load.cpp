@@ -11,6 +11,7 @@
 #include "engine/core/descriptor.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/variable_names.h"
+#include "engine/core/vt_object.h"
 #include "tools/lib/archive_samples.h"
 
 namespace {
@@ -73,6 +74,8 @@ void LoadArchive(benchmark::State& state, bool withDescriptor)
         if (!ok) state.SkipWithError(Archive_LastFault());
         Archive_Free();
         Code_Variable_FreeAll();
+        VTObjectBase_Release(GlobalObject);
+        GlobalObject = nullptr;
     }
     state.counters["archive_bytes"] = double(bytes.size());
 }

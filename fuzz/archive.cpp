@@ -9,6 +9,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/room.h"
 #include "engine/core/variable_names.h"
+#include "engine/core/vt_object.h"
 
 namespace {
 
@@ -61,5 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Archive_Free();
     Code_Variable_FreeAll();
+    VTObjectBase_Release(GlobalObject);
+    GlobalObject = nullptr;
     return 0;
 }

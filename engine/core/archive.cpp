@@ -14,7 +14,9 @@
 #include "engine/core/room.h"
 #include "engine/core/script.h"
 #include "engine/core/variable_names.h"
+#include "engine/core/vt_object.h"
 #include "engine/runtime/error.h"
+#include "engine/runtime/variable_access.h"
 
 uint8_t* ArchiveBase = nullptr;
 uint8_t* ArchiveEnd = nullptr;
@@ -64,9 +66,6 @@ bool ArchiveForceWindow = false;
 namespace {
 
 ArchiveBuiltinInit builtinInit = nullptr;
-ArchiveGlobalObjectFactory globalObjectFactory = nullptr;
-ArchiveBuiltinVariableFind builtinVariableFind = nullptr;
-ArchiveBuiltinVariableName builtinVariableName = nullptr;
 ArchivePageTextureCreator pageTextureCreator = nullptr;
 
 char lastFault[512];
@@ -302,10 +301,10 @@ void PrepareVariableTables()
         for (int i = 0; i < instanceCount && records[i]; ++i) InstanceNameTable.SetAt(i, records[i]->name);
         for (int i = 0; i < globalCount && records[i]; ++i) GlobalNameTable.SetAt(i, records[i]->name);
         for (int i = 0; records[i]; ++i)
-            if (records[i]->id == -1 && builtinVariableFind) records[i]->id = builtinVariableFind(records[i]->name);
+            if (records[i]->id == -1) records[i]->id = BuiltinVariable_Find(records[i]->name);
     }
-    if (!GlobalObject && globalObjectFactory)
-        GlobalObject = globalObjectFactory(globalCount > instanceCount ? globalCount : instanceCount);
+    if (!GlobalObject)
+        GlobalObject = VTObjectBase_Acquire(globalCount > instanceCount ? globalCount : instanceCount, VALUE_UNSET, true);
 }
 
 void BindCompiledNames()
@@ -367,18 +366,6 @@ void ResetTag(const char (&tag)[5])
 // ---- Hooks -------------------------------------------------------------------
 
 void Archive_SetBuiltinInit(ArchiveBuiltinInit init) { builtinInit = init; }
-void Archive_SetGlobalObjectFactory(ArchiveGlobalObjectFactory factory) { globalObjectFactory = factory; }
-void Archive_SetBuiltinVariableLookup(ArchiveBuiltinVariableFind find, ArchiveBuiltinVariableName name)
-{
-    builtinVariableFind = find;
-    builtinVariableName = name;
-}
-int Archive_BuiltinVariableFind(const char* name) { return builtinVariableFind && name ? builtinVariableFind(name) : -1; }
-const char* Archive_BuiltinVariableName(int index)
-{
-    const char* name = builtinVariableName ? builtinVariableName(index) : nullptr;
-    return name ? name : "<unknown variable>";
-}
 void Archive_SetPageTextureCreator(ArchivePageTextureCreator creator) { pageTextureCreator = creator; }
 
 bool Archive_RegisterChunkLoader(uint32_t tag, ArchiveChunkLoader loader, ArchiveChunkReset reset)

@@ -119,15 +119,6 @@ const uint8_t* Archive_FindChunk(uint32_t tag, uint32_t* size);
 // Registers every built-in function group (run by the header pass).
 using ArchiveBuiltinInit = void (*)();
 void Archive_SetBuiltinInit(ArchiveBuiltinInit init);
-// Makes the registered object that holds the global variables (slot count).
-using ArchiveGlobalObjectFactory = VTObjectBase* (*)(int slotCount);
-void Archive_SetGlobalObjectFactory(ArchiveGlobalObjectFactory factory);
-// The built-in variable table: index of a name (-1 when none), name of an index.
-using ArchiveBuiltinVariableFind = int (*)(const char* name);
-using ArchiveBuiltinVariableName = const char* (*)(int index);
-void Archive_SetBuiltinVariableLookup(ArchiveBuiltinVariableFind find, ArchiveBuiltinVariableName name);
-int Archive_BuiltinVariableFind(const char* name);
-const char* Archive_BuiltinVariableName(int index);
 // Creates the texture of a texture page from its image data (at most
 // maxLength bytes); answers the texture id.
 using ArchivePageTextureCreator = int (*)(const uint8_t* data, uint32_t maxLength, bool flag, int mipLevels);

@@ -7,6 +7,7 @@
 #include "engine/core/archive.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/murmur_hash.h"
+#include "engine/runtime/variable_access.h"
 
 cARRAY_CLASS GlobalNameTable = {0, 0, 8, nullptr};
 cARRAY_CLASS InstanceNameTable = {0, 0, 8, nullptr};
@@ -170,7 +171,7 @@ int Code_Variable_AddName(const char* name)
 
 int Code_Variable_Resolve(const char* name)
 {
-    int builtin = Archive_BuiltinVariableFind(name);
+    int builtin = BuiltinVariable_Find(name);
     if (builtin >= 0) return builtin;
     return Code_Variable_AddName(name);
 }
@@ -192,7 +193,7 @@ void Code_Variable_SetCounts(int globalCount, int instanceCount)
 
 int Code_Variable_Define(const char* name, int scope, int slot)
 {
-    if (scope == VARIABLE_SCOPE_BUILTIN) return Archive_BuiltinVariableFind(name);
+    if (scope == VARIABLE_SCOPE_BUILTIN) return BuiltinVariable_Find(name);
     if (scope == VARIABLE_SCOPE_GLOBAL)
         GlobalNameTable.SetAt(slot, name);
     else if (scope == VARIABLE_SCOPE_SELF)
@@ -205,7 +206,7 @@ int Code_Variable_FindGlobalSlot(const char* name) { return FindSlot(GlobalNameT
 
 int Code_Variable_Find(const char* name)
 {
-    int builtin = Archive_BuiltinVariableFind(name);
+    int builtin = BuiltinVariable_Find(name);
     if (builtin >= 0) return builtin;
     int slot = Code_Variable_FindInstanceSlot(name);
     if (slot >= 0) return slot;
@@ -230,7 +231,7 @@ int Code_Variable_SlotForAdd(VTObjectBase* instance, const char* name)
 
 const char* Code_Variable_GetName(const char* codeName, int scope, int id)
 {
-    if (id < VARIABLE_ID_USER_BASE) return Archive_BuiltinVariableName(id);
+    if (id < VARIABLE_ID_USER_BASE) return BuiltinVariable_GetName(id);
     return Code_Variable_GetScopedName(codeName, scope, id);
 }
 

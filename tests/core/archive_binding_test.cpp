@@ -7,8 +7,10 @@
 #include "engine/core/run_state.h"
 #include "engine/core/script.h"
 #include "engine/core/variable_names.h"
+#include "engine/core/vt_object.h"
 #include "engine/runtime/code.h"
 #include "engine/runtime/error.h"
+#include "engine/runtime/variable_access.h"
 #include "tests/support/test_game.h"
 
 namespace {
@@ -38,8 +40,11 @@ TEST_F(ArchiveBindingTest, VariableRecordsGetIdsAndFillTheSlotTables)
         EXPECT_STREQ(GlobalNameTable.GetAt(i), users[i]);
         EXPECT_STREQ(InstanceNameTable.GetAt(i), users[i]);
     }
-    EXPECT_EQ(TestGame_VariableRecord("x")->id, 0);
-    EXPECT_EQ(TestGame_VariableRecord("room_speed")->id, 2);
+    EXPECT_EQ(TestGame_VariableRecord("x")->id, BuiltinVariable_Find("x"));
+    EXPECT_EQ(TestGame_VariableRecord("room_speed")->id, BuiltinVariable_Find("room_speed"));
+    EXPECT_GE(BuiltinVariable_Find("room_speed"), 0);
+    ASSERT_NE(GlobalObject, nullptr);
+    EXPECT_EQ(GlobalObject->slotCount, TEST_GAME_USER_VARIABLES);
     // Records beyond the two counts take no slot.
     EXPECT_EQ(GlobalNameTable.used, TEST_GAME_USER_VARIABLES);
     EXPECT_EQ(Code_Variable_FindInstanceSlot("room_speed"), -1);
@@ -172,14 +177,14 @@ TEST_F(ArchiveBindingTest, VariableNameTables)
 {
     ASSERT_TRUE(TestArchive_Load(WithScripts()).walk);
     int k = Code_Variable_NameCount();
-    EXPECT_EQ(Code_Variable_Resolve("x"), 0);
+    EXPECT_EQ(Code_Variable_Resolve("x"), BuiltinVariable_Find("x"));
     EXPECT_EQ(Code_Variable_NameCount(), k);
     EXPECT_EQ(Code_Variable_Resolve("newname"), VARIABLE_ID_USER_BASE + k);
     EXPECT_EQ(Code_Variable_Resolve("other2"), VARIABLE_ID_USER_BASE + k + 1);
     EXPECT_EQ(Code_Variable_AddName("newname"), VARIABLE_ID_USER_BASE + k);
     EXPECT_EQ(Code_Variable_FindName("missing"), -1);
 
-    EXPECT_EQ(Code_Variable_Find("x"), 0);
+    EXPECT_EQ(Code_Variable_Find("x"), BuiltinVariable_Find("x"));
     EXPECT_EQ(Code_Variable_Find("hp"), 2);  // an instance slot, bare
     EXPECT_EQ(Code_Variable_Find("nothing"), -1);
     int g = GlobalNameTable.Append("only_global");
@@ -196,7 +201,7 @@ TEST_F(ArchiveBindingTest, VariableNameTables)
     EXPECT_STREQ(Code_Variable_GetScopedName("", VARIABLE_SCOPE_GLOBAL, VARIABLE_ID_USER_BASE + 1), "lives");
     EXPECT_STREQ(Code_Variable_GetScopedName("", VARIABLE_SCOPE_GLOBAL, VARIABLE_ID_USER_BASE + GlobalNameTable.used),
                  "<unknown variable>");
-    EXPECT_STREQ(Code_Variable_GetName("", VARIABLE_SCOPE_SELF, 1), "y");
+    EXPECT_STREQ(Code_Variable_GetName("", VARIABLE_SCOPE_SELF, BuiltinVariable_Find("y")), "y");
     NewBytecodeLayout = false;
     EXPECT_STREQ(Code_Variable_GetScopedName("", VARIABLE_SCOPE_SELF, VARIABLE_ID_USER_BASE + 2), "hp");
 }

@@ -9,6 +9,8 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/object.h"
 #include "engine/core/variable_names.h"
+#include "engine/core/vt_object.h"
+#include "engine/runtime/variable_access.h"
 
 namespace {
 
@@ -70,11 +72,11 @@ void RegisterTestBuiltins()
     if (!Code_Function_Lookup("test_builtin", &id)) Code_Function_Register("test_builtin", &TestBuiltin, -1, 0);
 }
 
-const char* fakeBuiltinVariables[] = {"x", "y", "room_speed", "argument0"};
-
-const char* BuiltinVariableName(int index)
+// Built-in variables the test game's records name; registered when the table lacks them.
+void RegisterTestBuiltinVariables()
 {
-    return index >= 0 && index < 4 ? fakeBuiltinVariables[index] : nullptr;
+    for (const char* name : {"x", "y", "room_speed", "argument0"})
+        if (BuiltinVariable_Find(name) < 0) BuiltinVariable_Register(name, nullptr, nullptr);
 }
 
 std::vector<uint8_t> loadedBytes;
@@ -131,12 +133,6 @@ BuiltinNameRecord* TestGame_BuiltinRecord(const char* name)
     return nullptr;
 }
 
-int TestGame_BuiltinVariableFind(const char* name)
-{
-    for (int i = 0; i < 4; ++i)
-        if (std::strcmp(fakeBuiltinVariables[i], name) == 0) return i;
-    return -1;
-}
 
 ArchiveDescription TestArchive_Basic()
 {
@@ -159,7 +155,7 @@ TestArchiveResult TestArchive_LoadBytes(std::vector<uint8_t> bytes, bool withDes
 {
     TestArchive_Unload();
     RegisterTestBuiltins();
-    Archive_SetBuiltinVariableLookup(&TestGame_BuiltinVariableFind, &BuiltinVariableName);
+    RegisterTestBuiltinVariables();
     loadedBytes = std::move(bytes);
     if (withDescriptor) {
         GameDescriptor = static_cast<CompiledGameDescriptor*>(KW_ALLOC(sizeof(CompiledGameDescriptor)));
@@ -181,6 +177,8 @@ void TestArchive_Unload()
 {
     Archive_Free();
     Code_Variable_FreeAll();
+    if (GlobalObject) VTObjectBase_Release(GlobalObject);
+    GlobalObject = nullptr;
     LayersMode = ScriptObjectMode = ExternalCallsDisabled = ArchiveForceWindow = false;
     ObjectTagSeen = false;
     NextInstanceId = TileIdCounter = 0;

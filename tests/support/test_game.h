@@ -41,8 +41,6 @@ std::vector<TestGameCall>& TestGame_Calls();
 void TestGame_Fill(CompiledGameDescriptor* descriptor);
 VariableNameRecord* TestGame_VariableRecord(const char* name);
 BuiltinNameRecord* TestGame_BuiltinRecord(const char* name);
-// Index of a name in the fake built-in variable table ("x", "y", "room_speed", "argument0"), or -1.
-int TestGame_BuiltinVariableFind(const char* name);
 
 // An archive description with the test game's usual content: header, one
 // object and one room, no scripts.
@@ -57,6 +55,8 @@ struct TestArchiveResult {
 TestArchiveResult TestArchive_LoadBytes(std::vector<uint8_t> bytes, bool withDescriptor = true);
 TestArchiveResult TestArchive_Load(const ArchiveDescription& description, bool withDescriptor = true);
 std::vector<uint8_t>& TestArchive_Bytes();
+// Loading registers the built-in variables the records name ("x", "y",
+// "room_speed", "argument0") when the table lacks them.
 // Frees everything the last load made and resets the archive flags.
 void TestArchive_Unload();
 
