@@ -127,8 +127,7 @@ void CObjectDef::Reset()
         row.events = nullptr;
         row.count = 0;
     }
-    // Only the instance code creates lists, so its release routine is linked in whenever they exist.
-    if (instanceLists && ObjectInstanceLists_Free) ObjectInstanceLists_Free(instanceLists);
+    if (instanceLists) ObjectInstanceLists_Free(instanceLists);
     instanceLists = nullptr;
 }
 

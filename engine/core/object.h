@@ -71,10 +71,9 @@ struct CEventRow {
 // instance code; the object only holds the pointer.
 struct ObjectInstanceLists;
 
-// Frees the list nodes (never the instances) and the lists record. Defined by
-// the instance code; the object calls it only when it holds lists, which only
-// that code creates.
-void ObjectInstanceLists_Free(ObjectInstanceLists* lists) __attribute__((weak));
+// Frees the list nodes (never the instances) and the lists record. Defined
+// with the instance lists.
+void ObjectInstanceLists_Free(ObjectInstanceLists* lists);
 
 class CObjectDef {
 public:

@@ -8,6 +8,9 @@
 
 #include "engine/core/archive.h"
 #include "engine/core/descriptor.h"
+#include "engine/core/event_context.h"
+#include "engine/core/instance.h"
+#include "engine/core/neighbour_services.h"
 #include "engine/runtime/code.h"
 
 int32_t* RoomOrder = nullptr;
@@ -136,6 +139,59 @@ RoomChunkEntry* MakePrivateResource(int32_t speed)
     return record;
 }
 
+void AppendPlacedId(CRoomData* room, int32_t id)
+{
+    auto* grown = static_cast<int32_t*>(KW_ALLOC(sizeof(int32_t) * size_t(room->placedInstanceIdCount + 1)));
+    if (room->placedInstanceIdCount)
+        std::memcpy(grown, room->placedInstanceIds, sizeof(int32_t) * size_t(room->placedInstanceIdCount));
+    grown[room->placedInstanceIdCount++] = id;
+    KW_FREE(room->placedInstanceIds);
+    room->placedInstanceIds = grown;
+}
+
+// The instances of the source's placed list, made in a played room. No event
+// runs here: the room switch performs Create events and creation codes.
+void CreatePlacedInstances(CRoomData* room, CRoomData* source)
+{
+    PlacedInstanceBlock* block = source->placedInstances;
+    if (!block) return;
+    for (int32_t i = 0; i < block->count; ++i) {
+        const PlacedInstanceRecord* r = block->records[i];
+        if (r->objectIndex < 0) continue;
+        auto* instance = new CInstance(float(r->x), float(r->y), r->id, r->objectIndex, true);
+        instance->creationCode = CodeTable_Get(r->creationCode);
+        instance->SetImageXScale(r->xScale);
+        instance->SetImageYScale(r->yScale);
+        instance->SetImageAngle(r->rotation);
+        instance->image_blend = r->colour & 0xFFFFFF;
+        instance->image_alpha = float(r->colour >> 24) / 255.0f;
+        EventObject = r->objectIndex;
+        instance->CreatePhysicsBody(room);
+        RoomInstances_InsertByDepth(room, instance);
+        InstanceIdMap_Get().Insert(instance->id, instance);
+        CollisionTree_AddInstance(instance);
+        AppendPlacedId(room, instance->id);
+    }
+}
+
+// Copies of the source's active instances (linked to their objects) and of
+// its deactivated ones (which belong to no object list).
+void CopyInstances(CRoomData* room, CRoomData* source)
+{
+    for (CInstance* s = source->activeHead; s; s = s->roomNext) {
+        auto* copy = new CInstance(s->x, s->y, s->id, s->object_index, false);
+        copy->CopyFrom(s, true);
+        RoomInstances_InsertByDepth(room, copy);
+        InstanceIdMap_Get().Insert(copy->id, copy);
+    }
+    for (CInstance* s = source->deactivatedHead; s; s = s->roomNext) {
+        auto* copy = new CInstance(s->x, s->y, s->id, s->object_index, false);
+        copy->CopyFrom(s, false);
+        RoomInstances_AppendDeactivated(room, copy);
+        InstanceIdMap_Get().Insert(copy->id, copy);
+    }
+}
+
 void AppendRoom(CRoomData* room, char* name)
 {
     if (roomCount == roomCapacity) {
@@ -222,10 +278,7 @@ void CRoomData::InitFields()
         if (b) SetDefaults(b);
     for (RoomView* v : views)
         if (v) SetDefaults(v);
-    // Only the room instance code puts instances into a room, so its removal
-    // routine is linked in whenever there are any.
-    if ((activeCount || deactivatedCount || activeHead || deactivatedHead) && Room_DeleteAllInstances)
-        Room_DeleteAllInstances(this);
+    if (activeCount || deactivatedCount || activeHead || deactivatedHead) Room_DeleteAllInstances(this);
     KW_FREE(placedInstanceIds);
     placedInstanceIds = nullptr;
     placedInstanceIdCount = 0;
@@ -416,8 +469,7 @@ void CRoomData::AssignFrom(CRoomData* source, bool createPlacedInstances)
     }
 
     if (createPlacedInstances && source->resource) {
-        // Instances of the placed list are made by the room instance code.
-        if (Room_CreatePlacedInstances) Room_CreatePlacedInstances(this, source);
+        CreatePlacedInstances(this, source);
         if (source->placedTiles && source->placedTiles->count > 0) {
             int32_t n = source->placedTiles->count;
             tiles = static_cast<RoomTile*>(KW_ALLOC(sizeof(RoomTile) * size_t(n)));
@@ -446,7 +498,7 @@ void CRoomData::AssignFrom(CRoomData* source, bool createPlacedInstances)
         std::memcpy(tiles, source->tiles, sizeof(RoomTile) * size_t(source->tileCount));
         tileCount = tileCapacity = source->tileCount;
     }
-    if (Room_CopyInstances) Room_CopyInstances(this, source);
+    CopyInstances(this, source);
 }
 
 int CRoomData::AddPlacedInstance(float x, float y, int objectIndex)

@@ -12,6 +12,7 @@ struct CInstance;
 class CCode;
 class CPhysicsWorld;
 struct CRoomLayerList;
+struct CRoomLayer;
 
 constexpr int ROOM_BACKGROUND_COUNT = 8;
 constexpr int ROOM_VIEW_COUNT = 8;
@@ -151,6 +152,18 @@ public:
     void DeleteTileLayer(float depth);
     void DeleteTilesAt(float depth, float x, float y);
 
+    // Instances of a played room and the per-step upkeep (room_upkeep.cpp).
+    // Creation runs no event: the Create event is the caller's.
+    CInstance* CreateInstance(float x, float y, int objectIndex);
+    CInstance* CreateInstanceDepth(float x, float y, float depth, int objectIndex);
+    CInstance* CreateInstanceOnLayer(float x, float y, CRoomLayer* layer, int objectIndex);
+    void DeleteInstance(CInstance* instance);
+    void RemoveDestroyedInstances();
+    void ApplyActivationChanges();
+    void CleanUpPersistentInstances();
+    void ScrollBackgrounds();
+    void AnimateLayerSprites();
+
     int32_t lastTileIndex;
     CRoomData* self;
     char* caption;
@@ -203,15 +216,8 @@ public:
 };
 
 // Removes every active and deactivated instance of a room (no events run).
-// Defined by the room instance code; called only while a room holds instances,
-// which only that code puts there.
-void Room_DeleteAllInstances(CRoomData* room) __attribute__((weak));
-
-// Creates the instances of the source's placed list in a played room, and
-// copies a room's active and deactivated instances into another. Defined by
-// the room instance code; AssignFrom calls them when they are linked in.
-void Room_CreatePlacedInstances(CRoomData* room, CRoomData* source) __attribute__((weak));
-void Room_CopyInstances(CRoomData* room, CRoomData* source) __attribute__((weak));
+// Defined with the room instance lists.
+void Room_DeleteAllInstances(CRoomData* room);
 
 // The size of a background, for stretched room backgrounds: false when the
 // background does not exist. Installed by the background code.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/archive.h"
+#include "engine/core/instance.h"
+#include "engine/core/object.h"
 #include "engine/core/room.h"
 #include "engine/runtime/code.h"
 #include "tests/support/test_game.h"
@@ -155,6 +157,45 @@ TEST_F(ArchiveRoomsTest, PlayedCopyBuildsTilesFromThePlacedList)
     EXPECT_EQ(t.blend, 0x0000FFu);
     EXPECT_FLOAT_EQ(t.alpha, 127.0f / 255.0f);
     EXPECT_TRUE(t.visible);
+}
+
+TEST_F(ArchiveRoomsTest, EnteringARoomCreatesItsPlacedInstances)
+{
+    ArchiveDescription d = Rooms();
+    d.rooms[0]->instances.push_back({50, 60, -1, 100003});  // no object: nothing is made
+    ASSERT_TRUE(TestArchive_Load(d).walk);
+    auto* played = new CRoomData();
+    played->AssignFrom(Room_Get(0), true);
+    EXPECT_EQ(played->activeCount, 2);
+    ASSERT_EQ(played->placedInstanceIdCount, 2);
+    EXPECT_EQ(played->placedInstanceIds[1], 100002);
+    CInstance* a = InstanceIdMap_Get().Find(100001);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->object_index, 0);
+    EXPECT_FLOAT_EQ(a->x, 10);
+    EXPECT_FLOAT_EQ(a->y, 20);
+    EXPECT_FLOAT_EQ(a->image_xscale, 2.0f);
+    EXPECT_FLOAT_EQ(a->image_yscale, 0.5f);
+    EXPECT_FLOAT_EQ(a->image_angle, 45.0f);
+    EXPECT_EQ(a->image_blend, 0xFF8040u);
+    EXPECT_FLOAT_EQ(a->image_alpha, 128.0f / 255.0f);
+    ASSERT_NE(a->creationCode, nullptr);
+    EXPECT_EQ(a->creationCode->index, TEST_CODE_ROOM_CC);
+    EXPECT_EQ(InstanceIdMap_Get().Find(100002)->creationCode, nullptr);
+    EXPECT_EQ(Object_FamilyCount(Object_Get(0)), 2);
+    EXPECT_TRUE(TestGame_Calls().empty());  // no event runs while the room is built
+
+    // A copy of a played room copies its instances.
+    auto* copy = new CRoomData();
+    copy->AssignFrom(played, false);
+    EXPECT_EQ(copy->activeCount, 2);
+    EXPECT_EQ(copy->tileCount, 1);
+    EXPECT_EQ(Object_FamilyCount(Object_Get(0)), 4);
+    delete played;
+    EXPECT_EQ(Object_FamilyCount(Object_Get(0)), 2);
+    delete copy;
+    EXPECT_EQ(Object_FamilyCount(Object_Get(0)), 0);
+    EXPECT_EQ(InstanceIdMap_Get().Find(100001), nullptr);
 }
 
 TEST_F(ArchiveRoomsTest, AddDuplicateAndAssign)
