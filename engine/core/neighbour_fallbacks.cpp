@@ -3,6 +3,8 @@
 // definitions take their place as soon as they are linked in.
 #include "engine/core/neighbour_services.h"
 
+#include "engine/core/builtin_variables.h"
+
 #define KW_WEAK __attribute__((weak))
 
 KW_WEAK void CollisionTree_AddInstance(CInstance*) {}
@@ -55,16 +57,36 @@ KW_WEAK uint64_t EventPassCounter = 0;
 KW_WEAK int32_t Fps = 0;
 KW_WEAK float FpsReal = 0.0f;
 KW_WEAK int64_t DeltaTime = 0;
-KW_WEAK int32_t EventType = 0;
-KW_WEAK int32_t EventNumber = 0;
-KW_WEAK int32_t EventObject = -1;
-KW_WEAK int32_t EventAction = 0;
 KW_WEAK int32_t AsyncLoadMap = -1;
 KW_WEAK int32_t EventDataMap = -1;
 KW_WEAK int32_t DisplayAALevels = 0;
 KW_WEAK int32_t ApplicationSurfaceId = int32_t(0xFEEEDEADu);
 KW_WEAK int32_t ViewCurrent = 0;
+KW_WEAK uint8_t ActionRelative = 0;
 KW_WEAK CRoomData* ActiveRoom = nullptr;
 KW_WEAK int32_t ActiveRoomIndex = -1;
 KW_WEAK CInstance* LayerScriptInstance = nullptr;
 KW_WEAK CInstance* CameraScriptInstance = nullptr;
+
+namespace {
+bool PlatformZero(CInstance*, ArrayIndex, RValue* result)
+{
+    BuiltinVariable_PutReal(result, 0);
+    return true;
+}
+bool PlatformNoBrowser(CInstance*, ArrayIndex, RValue* result)
+{
+    BuiltinVariable_PutReal(result, -1);
+    return true;
+}
+}  // namespace
+
+KW_WEAK void Vantoo_Functions_RegisterVariables()
+{
+    BuiltinVariable_Register("os_type", PlatformZero, nullptr);
+    BuiltinVariable_Register("os_device", PlatformZero, nullptr);
+    BuiltinVariable_Register("os_version", PlatformZero, nullptr);
+    BuiltinVariable_Register("os_browser", PlatformNoBrowser, nullptr);
+    BuiltinVariable_Register("browser_width", PlatformZero, nullptr);
+    BuiltinVariable_Register("browser_height", PlatformZero, nullptr);
+}

@@ -81,12 +81,12 @@ extern uint64_t EventPassCounter;
 extern int32_t Fps;                  // frames counted in the last whole second
 extern float FpsReal;                // measured frame rate of the frame timer
 extern int64_t DeltaTime;            // microseconds between the last two steps
-extern int32_t EventType, EventNumber, EventObject, EventAction;  // event being performed
 extern int32_t AsyncLoadMap;         // async_load: -1 outside asynchronous events
 extern int32_t EventDataMap;         // event_data: -1 outside skeleton and gesture events
 extern int32_t DisplayAALevels;      // multisample levels of the device (bit set)
 extern int32_t ApplicationSurfaceId; // 0xFEEEDEAD when none
 extern int32_t ViewCurrent;          // view being drawn
+extern uint8_t ActionRelative;       // relative flag of the action being executed
 extern CRoomData* ActiveRoom;         // the room being played, or none
 extern int32_t ActiveRoomIndex;      // its index
 extern CInstance* LayerScriptInstance;   // runs layer scripts (collector root)

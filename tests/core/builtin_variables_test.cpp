@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <string>
+
+#include "engine/core/builtin_variables.h"
+#include "engine/core/console.h"
+#include "engine/core/script.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/instance_world.h"
+
+namespace {
+
+struct RecordingConsole : tagIConsole {
+    void Print(const char* format, ...) override
+    {
+        char line[512];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        text += line;
+    }
+    std::string text;
+};
+
+class BuiltinVariablesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BuiltinVariables_Init();
+        BuiltinVariables_ResetGameValues();
+        self = world.Create(world.AddObject(), 10, 20);
+    }
+    void TearDown() override
+    {
+        BuiltinVariable_FreeAll();
+        BuiltinVariables_FreeGameValues();
+    }
+
+    static int Id(const char* name)
+    {
+        int id = BuiltinVariable_Find(name);
+        EXPECT_GE(id, 0) << name;
+        return id;
+    }
+    bool Set(const char* name, RValue v, ArrayIndex index = ARRAY_INDEX_NONE)
+    {
+        bool ok = Variable_SetById(self, Id(name), index, &v);
+        Value_Clear(&v);
+        return ok;
+    }
+    bool Set(const char* name, double d, ArrayIndex index = ARRAY_INDEX_NONE) { return Set(name, Value_Real(d), index); }
+    double Get(const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
+    {
+        RValue v = Value_Undefined();
+        EXPECT_TRUE(Variable_GetById(self, Id(name), index, &v)) << name;
+        double d = Value_Kind(&v) == VALUE_INT64 ? double(v.v64) : v.real;
+        Value_Clear(&v);
+        return d;
+    }
+    std::string GetText(const char* name)
+    {
+        RValue v = Value_Undefined();
+        EXPECT_TRUE(Variable_GetById(self, Id(name), ARRAY_INDEX_NONE, &v)) << name;
+        std::string text = Value_Kind(&v) == VALUE_STRING ? Value_StringText(&v) : "<not a string>";
+        Value_Clear(&v);
+        return text;
+    }
+    static RValue Str(const char* text)
+    {
+        RValue v = Value_Undefined();
+        Value_MakeString(&v, text);
+        v.flags = 0;
+        return v;
+    }
+
+    InstanceWorld world;
+    CInstance* self = nullptr;
+};
+
+TEST_F(BuiltinVariablesTest, TableHoldsTheGroupsInOrder)
+{
+    EXPECT_EQ(BuiltinVariableTable.count, 209);
+    EXPECT_EQ(BuiltinVariable_Find("x"), 0);
+    EXPECT_EQ(BuiltinVariable_Find("layer"), 84);
+    EXPECT_EQ(BuiltinVariable_FirstGlobal, 85);
+    EXPECT_EQ(BuiltinVariable_Find("argument_relative"), 85);
+    EXPECT_EQ(BuiltinVariable_Find("font_texture_page_size"), 202);
+    EXPECT_EQ(BuiltinVariable_Find("browser_height"), 208);
+}
+
+TEST_F(BuiltinVariablesTest, ReadOnlyVariablesRefuseWrites)
+{
+    double before = Get("bbox_left");
+    for (const char* name : {"image_number", "bbox_left", "id", "object_index", "path_index", "instance_count", "fps"})
+        EXPECT_FALSE(Set(name, 5)) << name;
+    EXPECT_EQ(Get("bbox_left"), before);
+    EXPECT_EQ(Get("id"), self->id);
+}
+
+TEST_F(BuiltinVariablesTest, SettersApplyTheirConversionWords)
+{
+    struct {
+        const char* name;
+        double written, read;
+    } cases[] = {
+        {"timeline_running", 0.5, 0},   // switch: 0.5 goes to the even 0
+        {"timeline_running", 1.5, 1},
+        {"timeline_running", -1, 0},    // negative is off
+        {"solid", -1, 1},               // non-zero switch
+        {"solid", 0.5, 0},
+        {"solid", 0.6, 1},
+        {"alarm", 2.5, 2},              // narrow integer, ties to even
+        {"alarm", 3.5, 4},
+        {"mask_index", 1.5, 2},
+        {"image_blend", 255.5, 256},
+        {"x", 0.1, double(0.1f)},       // single
+        {"image_speed", 1.0 / 3, double(float(1.0 / 3))},
+        {"score", 2.5, 2},              // nearest integer
+        {"room_persistent", 0.9, 1},
+        {"health", 0.25, 0.25},         // real
+        {"background_alpha", 0.3, double(0.3f)},
+    };
+    for (auto& c : cases) {
+        EXPECT_TRUE(Set(c.name, c.written)) << c.name;
+        EXPECT_EQ(Get(c.name), c.read) << c.name << " <- " << c.written;
+    }
+}
+
+TEST_F(BuiltinVariablesTest, MotionVariablesStayCoupled)
+{
+    Set("direction", -90);
+    EXPECT_EQ(Get("direction"), 270);
+    Set("direction", 720);
+    EXPECT_EQ(Get("direction"), 0);
+    Set("direction", 90);
+    Set("speed", 4);
+    EXPECT_EQ(Get("hspeed"), 0);
+    EXPECT_EQ(Get("vspeed"), -4);
+    Set("speed", 0);
+    Set("vspeed", 3);
+    EXPECT_EQ(Get("direction"), 270);
+    EXPECT_EQ(Get("speed"), 3);
+    Set("vspeed", 0);
+    Set("hspeed", -3);
+    EXPECT_EQ(Get("direction"), 180);
+}
+
+TEST_F(BuiltinVariablesTest, UnchangedCoupledValuesLeaveTheBoxClean)
+{
+    Get("bbox_left");  // computes the box
+    EXPECT_FALSE(self->bboxDirty);
+    Set("x", 10);
+    Set("image_xscale", 1);
+    Set("depth", self->depth);
+    EXPECT_FALSE(self->bboxDirty);
+    EXPECT_FALSE(DeferredDepthList.Contains(self));
+    Set("x", 11);
+    EXPECT_TRUE(self->bboxDirty);
+    EXPECT_EQ(Get("bbox_left"), 11);
+    Set("depth", -5);
+    EXPECT_TRUE(DeferredDepthList.Contains(self));
+}
+
+TEST_F(BuiltinVariablesTest, IndexedAndImageVariables)
+{
+    Set("alarm", 7, 12);  // outside 0..11: alarm 0
+    EXPECT_EQ(self->GetAlarm(0), 7);
+    EXPECT_EQ(Get("alarm", 12), 7);
+    Set("alarm", 4, 3);
+    EXPECT_EQ(Get("alarm", 3), 4);
+
+    Set("image_single", -1);
+    EXPECT_EQ(self->image_speed, 1);
+    Set("image_single", 2);
+    EXPECT_EQ(self->image_index, 2);
+    EXPECT_EQ(self->image_speed, 0);
+    EXPECT_EQ(Get("image_single"), 2);
+
+    int32_t three = world.AddSprite(8, 6, 2, 1, 3);
+    Set("image_index", 5.7);
+    Set("sprite_index", three);
+    EXPECT_EQ(Get("image_index"), 0);
+    Set("image_index", 2.9);
+    Set("sprite_index", three);
+    EXPECT_EQ(Get("image_index"), double(2.9f));
+    Set("image_xscale", 2);
+    EXPECT_EQ(Get("sprite_width"), 16);
+    EXPECT_EQ(Get("sprite_xoffset"), 4);
+    EXPECT_EQ(Get("image_number"), 3);
+
+    RValue untouched = Value_Real(77);
+    EXPECT_FALSE(Variable_GetById(self, Id("phy_speed_x"), ARRAY_INDEX_NONE, &untouched));
+    EXPECT_FALSE(Variable_GetById(self, Id("phy_collision_points"), ARRAY_INDEX_NONE, &untouched));
+    EXPECT_EQ(untouched.real, 77);
+    EXPECT_FALSE(Set("phy_rotation", 45));
+    EXPECT_EQ(Get("layer"), -1);
+}
+
+TEST_F(BuiltinVariablesTest, RoomValues)
+{
+    ErrorCapture errors;
+    Set("room_speed", 0);
+    Set("room_speed", 0.4);
+    EXPECT_EQ(errors.Count(), 2u);
+    EXPECT_EQ(errors.Last(), "Trying to set the room speed to a value <= 0.");
+    EXPECT_FALSE(errors.LastFatal());
+    EXPECT_EQ(Get("room_speed"), 30);
+    Set("room_speed", 0.6);
+    EXPECT_EQ(Get("room_speed"), 1);
+
+    Set("background_color", 0x123456);
+    EXPECT_EQ(Get("background_colour"), 0x123456);
+    Set("background_x", 12, 9);  // outside 0..7: slot 0
+    EXPECT_EQ(world.room->backgrounds[0]->x, 12);
+    Set("background_blend", -1);
+    EXPECT_EQ(Get("background_blend"), -1);  // the blend reads signed, the colour unsigned
+    Set("background_colour", -1);
+    EXPECT_EQ(Get("background_color"), 4294967295.0);
+    Set("view_xview", 5, 3);
+    EXPECT_EQ(Get("view_xview", 3), 5);
+
+    Set("room_caption", Str("Garden"));
+    EXPECT_EQ(GetText("room_caption"), "Garden");
+    EXPECT_NE(world.room->caption, nullptr);
+    Set("room_caption", 3);
+    EXPECT_EQ(world.room->caption, nullptr);
+    EXPECT_EQ(GetText("room_caption"), "");
+
+    EXPECT_EQ(Get("instance_count"), 1);
+    EXPECT_EQ(Get("instance_id", 0), self->id);
+    EXPECT_EQ(Get("instance_id", 1), -4);
+    EXPECT_EQ(Get("instance_id"), -4);
+}
+
+TEST_F(BuiltinVariablesTest, OwnedGameValues)
+{
+    EXPECT_EQ(GetText("caption_lives"), "Lives: ");
+    EXPECT_EQ(GetText("caption_score"), "Score: '");
+    EXPECT_EQ(Get("health"), 100);
+    EXPECT_EQ(Get("lives"), -1);
+
+    RValue caption = Str("Pets: ");
+    Variable_SetById(self, Id("caption_lives"), ARRAY_INDEX_NONE, &caption);
+    EXPECT_EQ(caption.str, GameValues.captionLives);  // shared, one more reference
+    EXPECT_EQ(caption.str->refCount, 2);
+    Value_Clear(&caption);
+    EXPECT_EQ(GetText("caption_lives"), "Pets: ");
+
+    Set("lives", 3);
+    Set("lives", 0.4);
+    EXPECT_EQ(Get("lives"), 0);
+    Set("show_score", 0);
+    EXPECT_EQ(GameValues.captionSet, 1);
+
+    RecordingConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    Set("transition_kind", 3);
+    RunnerConsole = saved;
+    EXPECT_EQ(console.text, "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() .\n");
+    EXPECT_EQ(Get("transition_kind"), 0);
+
+    Set("font_texture_page_size", 2048);
+    RValue v = Value_Undefined();
+    Variable_GetById(self, Id("font_texture_page_size"), ARRAY_INDEX_NONE, &v);
+    EXPECT_EQ(v.kind, VALUE_INT64);
+    EXPECT_EQ(v.v64, 2048);
+    Set("font_texture_page_size", 1024);
+}
+
+TEST_F(BuiltinVariablesTest, WorkingDirectoryIsTakenOnceFromTheGamePath)
+{
+    RecordingConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    MemoryManager_FreeBlock(GameValues.workingDirectory);
+    GameValues.workingDirectory = nullptr;
+    WorkingDirectory_Init("data.win");
+    EXPECT_EQ(GetText("working_directory"), "");
+    EXPECT_EQ(console.text, "");
+    MemoryManager_FreeBlock(GameValues.workingDirectory);
+    GameValues.workingDirectory = nullptr;
+    WorkingDirectory_Init("/games/ls/data.win");
+    WorkingDirectory_Init("/elsewhere/data.win");
+    RunnerConsole = saved;
+    EXPECT_EQ(GetText("working_directory"), "/games/ls/");
+    std::string rule(73, '#');
+    EXPECT_EQ(console.text, rule + "\n####!!!!$$$$$$ pwd - /games/ls/\n" + rule + "\n");
+}
+
+TEST_F(BuiltinVariablesTest, ArgumentsOfTheRunningScript)
+{
+    RValue args[2] = {Value_Real(1), Str("two")};
+    RValue* savedArgs = VMArguments;
+    int32_t savedCount = VMArgumentCount;
+    VMArguments = args;
+    VMArgumentCount = 2;
+
+    EXPECT_EQ(Get("argument_count"), 2);
+    EXPECT_EQ(GetText("argument1"), "two");
+    RValue v = Value_Real(5);
+    EXPECT_TRUE(Variable_GetById(self, Id("argument2"), ARRAY_INDEX_NONE, &v));
+    EXPECT_EQ(Value_Kind(&v), VALUE_UNDEFINED);
+    {
+        ErrorCapture errors;
+        v = Value_Real(5);
+        EXPECT_FALSE(Variable_GetById(self, Id("argument"), 2, &v));
+        EXPECT_EQ(errors.Last(), "illegal access of argument, argument is not provided to script");
+        EXPECT_TRUE(errors.LastFatal());
+        EXPECT_EQ(v.real, 5);
+    }
+    Set("argument", 9, 20);  // outside 0..15: argument 0
+    EXPECT_EQ(args[0].real, 9);
+    EXPECT_FALSE(Set("argument", 9, 5));  // no argument there
+    Set("argument0", 4, ArrayIndex_Make(0, 3));
+    EXPECT_EQ(Value_Kind(&args[0]), VALUE_ARRAY);
+    EXPECT_EQ(Get("argument0", ArrayIndex_Make(0, 3)), 4);
+
+    VMArguments = savedArgs;
+    VMArgumentCount = savedCount;
+    Value_Clear(&args[0]);
+    Value_Clear(&args[1]);
+}
+
+}  // namespace
