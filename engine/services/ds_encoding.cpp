@@ -478,7 +478,7 @@ bool CDS_HashMap::ReadFromString(const char* text, bool /*legacy*/)
     DsByteStream s;
     int32_t form, n;
     RValue* slots;
-    if (!OpenText(&s, text, DS_VERSION_MAP, false, &form) || !s.ReadInt(&n) || n > INT32_MAX / 2 ||
+    if (!OpenText(&s, text, DS_VERSION_MAP, false, &form) || !s.ReadInt(&n) || n < 0 || n > INT32_MAX / 2 ||
         !ReadSlots(&s, n * 2, DS_FORM_CURRENT, &slots))
         return false;
     for (int32_t i = 0; i < n; ++i) Add(&slots[2 * i], &slots[2 * i + 1]);
@@ -501,7 +501,7 @@ bool CDS_Priority::ReadFromString(const char* text, bool legacy)
     DsByteStream s;
     int32_t form, n;
     RValue *newPriorities, *newValues;
-    if (!OpenText(&s, text, DS_VERSION_PRIORITY, legacy, &form) || !s.ReadInt(&n) || n > INT32_MAX / 2 ||
+    if (!OpenText(&s, text, DS_VERSION_PRIORITY, legacy, &form) || !s.ReadInt(&n) || n < 0 || n > INT32_MAX / 2 ||
         !CountFits(&s, n * 2, form == DS_FORM_LEGACY ? 16 : 4) || !ReadSlots(&s, n, form, &newPriorities))
         return false;
     if (!ReadSlots(&s, n, form, &newValues)) {
