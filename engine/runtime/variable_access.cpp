@@ -158,6 +158,16 @@ bool MakeBuiltinFunctionObject(const char* name, RValue* result)
     return true;
 }
 
+// target := source for a source that is no array (what Value_Assign does).
+inline void AssignWhole(RValue* target, const RValue* source)
+{
+    if (target == source) return;
+    RValue copy;
+    Value_CopyReference(&copy, source);
+    if (Value_IsReleasable(target)) Value_Free(target);
+    *target = copy;
+}
+
 const char* UserVariableName(VariableId id) { return Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, id); }
 
 }  // namespace
@@ -219,7 +229,13 @@ bool Variable_GetById(VTObjectBase* instance, VariableId id, ArrayIndex index, R
     }
     if (UsesNamedMembers(instance)) return instance->members->GetValue(id, index, result);
     RValue* cell = UserCell(instance, id - VARIABLE_ID_FIRST_USER);
-    return cell && Value_ArrayGet(result, cell, index);
+    if (!cell) return false;
+    if (index == ARRAY_INDEX_NONE && Value_Kind(cell) != VALUE_ARRAY) {
+        // The whole value of a non-array: the plain assignment, inline.
+        AssignWhole(result, cell);
+        return true;
+    }
+    return Value_ArrayGet(result, cell, index);
 }
 
 bool Variable_SetById(VTObjectBase* instance, VariableId id, ArrayIndex index, RValue* value)
@@ -238,7 +254,10 @@ bool Variable_SetById(VTObjectBase* instance, VariableId id, ArrayIndex index, R
     }
     RValue* cell = UserCell(instance, id - VARIABLE_ID_FIRST_USER);
     if (!cell) return false;
-    Value_ArraySet(cell, value, index);
+    if (index == ARRAY_INDEX_NONE && Value_Kind(value) != VALUE_ARRAY)
+        AssignWhole(cell, value);
+    else
+        Value_ArraySet(cell, value, index);
     return true;
 }
 

@@ -1,0 +1,133 @@
+// Cost of the doors compiled code uses to reach variables: user slots by id
+// on self and through another instance's id, a built-in variable read, and a
+// with statement over the 1000 instances of an object and its children.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/archive.h"
+#include "engine/core/builtin_variables.h"
+#include "engine/core/instance.h"
+#include "engine/core/neighbour_services.h"
+#include "engine/core/object.h"
+#include "engine/core/room.h"
+#include "engine/runtime/variable_access.h"
+#include "engine/runtime/with.h"
+
+namespace {
+
+constexpr VariableId SLOT = 100004;
+
+// A played room holding 1000 instances: 400 of a parent object and 300 of
+// each of its two children.
+struct World {
+    World()
+    {
+        Object_ResetTable();
+        NextInstanceId = 100000;  // instance ids start above the object indices
+        parent = Object_Add();
+        for (int k = 0; k < 2; ++k) {
+            int32_t child = Object_Add();
+            Object_Get(child)->parentIndex = parent;
+            Object_Get(child)->parent = Object_Get(parent);
+        }
+        room = new CRoomData();
+        ActiveRoom = room;
+        for (int i = 0; i < 1000; ++i) {
+            int32_t object = i < 400 ? parent : parent + 1 + (i % 2);
+            CInstance* instance = RoomInstances_Create(room, float(i), 0, object);
+            if (!first) first = instance;
+            last = instance;
+            RValue v = Value_Real(i);
+            Variable_SetById(instance, SLOT, ARRAY_INDEX_NONE, &v);
+        }
+        BuiltinVariables_Init();
+    }
+    ~World()
+    {
+        delete room;
+        ActiveRoom = nullptr;
+        Object_FreeTable();
+        BuiltinVariable_FreeAll();
+    }
+    CRoomData* room = nullptr;
+    int32_t parent = 0;
+    CInstance* first = nullptr;
+    CInstance* last = nullptr;
+};
+
+World& TheWorld()
+{
+    static World world;
+    return world;
+}
+
+void BM_GetById_SelfSlot(benchmark::State& state)
+{
+    CInstance* self = TheWorld().first;
+    RValue result = Value_Undefined();
+    for (auto _ : state) {
+        Variable_GetById(self, SLOT, ARRAY_INDEX_NONE, &result);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_GetById_SelfSlot);
+
+void BM_SetById_SelfSlot(benchmark::State& state)
+{
+    CInstance* self = TheWorld().first;
+    RValue value = Value_Real(3.5);
+    for (auto _ : state) {
+        Variable_SetById(self, SLOT, ARRAY_INDEX_NONE, &value);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SetById_SelfSlot);
+
+void BM_GetById_OtherInstanceId(benchmark::State& state)
+{
+    int32_t id = TheWorld().last->id;
+    RValue result = Value_Undefined();
+    for (auto _ : state) {
+        Variable_GetByIdOfTarget(id, SLOT, ARRAY_INDEX_NONE, &result);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_GetById_OtherInstanceId);
+
+void BM_SetById_OtherInstanceId(benchmark::State& state)
+{
+    int32_t id = TheWorld().last->id;
+    RValue value = Value_Real(7);
+    for (auto _ : state) {
+        Variable_SetByIdOnTarget(id, SLOT, ARRAY_INDEX_NONE, &value);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SetById_OtherInstanceId);
+
+void BM_GetById_BuiltinX(benchmark::State& state)
+{
+    CInstance* self = TheWorld().first;
+    VariableId x = BuiltinVariable_Find("x");
+    RValue result = Value_Undefined();
+    for (auto _ : state) {
+        Variable_GetById(self, x, ARRAY_INDEX_NONE, &result);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_GetById_BuiltinX);
+
+void BM_With_ObjectAndChildren1000(benchmark::State& state)
+{
+    World& world = TheWorld();
+    CInstance* self = world.first;
+    CInstance* other = world.last;
+    double sum = 0;
+    for (auto _ : state) {
+        for (WithIteration w(self, other, world.parent); w.Active(); w.Advance()) sum += self->x;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_With_ObjectAndChildren1000);
+
+}  // namespace
