@@ -88,7 +88,10 @@ bool NullDevice::Reset(DevicePresentParams* params)
 {
     ++resets;
     calls.push_back(NullCall{NULLCALL_RESET, 0, 0, 0, 0, nullptr, nullptr, 0, {}});
-    if (failReset) return false;
+    if (failResets > 0) {
+        --failResets;
+        return false;
+    }
     delete backBuffer;
     delete depthBuffer;
     backBuffer = new NullSurface(params->backBufferWidth, params->backBufferHeight, DEVFMT_A8R8G8B8);

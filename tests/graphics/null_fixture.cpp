@@ -1,0 +1,73 @@
+#include "tests/graphics/null_fixture.h"
+
+#include "engine/core/archive.h"
+#include "engine/core/neighbour_services.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/frame_world.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/neighbours.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/transforms.h"
+#include "engine/graphics/views.h"
+#include "engine/graphics/window_settings.h"
+
+void Graphics_ResetForTest()
+{
+    while (SurfaceStack_Count() > 0 && Surface_ResetTarget()) {
+    }
+    Graphics_Shutdown();
+    Texture_ResetTable();
+    BackendTexture_FreeAll();
+    GpuState_Init();
+    TransformStack_Clear();
+    CameraRegistry_Clear();
+    ViewPorts_ClearAll();
+    for (int32_t& id : SurfaceTargetIds) id = -1;
+    Frame_SetWorld(nullptr);
+    ActiveRoom = nullptr;
+    LayersMode = false;
+    Mode3D = false;
+    PerspectiveFlag = true;
+    AppSurfaceEnabled = AppSurfaceDrawEnabled = AppSurfaceInUse = true;
+    AppSurfaceWidth = AppSurfaceHeight = -1;
+    AppSurfaceBaseWidth = AppSurfaceBaseHeight = -1;
+    AppSurfaceResizePending = false;
+    DisplayFullscreen = false;
+    DisplayResetCountdown = 0;
+    PendingWidth = PendingHeight = -1;
+    RestoreWidth = RestoreHeight = -1;
+    KeepAspectRatio = false;
+    ManualClearMode = BatchManualClearMode = false;
+    AlternateSync = false;
+    VertexBufferDynamic = true;
+    VertexBufferSystemMemory = false;
+    BatchMinPoolVertices = 16384;
+    GuiWidth = GuiHeight = -1;
+    GuiMaximise = false;
+    WindowColour = 0xFF000000u;
+    ClientWidth = ClientHeight = 0;
+    SceneDepth = 0;
+    DrawWidth = DrawHeight = 0;
+    Display_PlatformFactory = nullptr;
+}
+
+void NullGraphicsTest::SetUp()
+{
+    Graphics_ResetForTest();
+    Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+    device = static_cast<NullDevice*>(GfxDevice);
+    Frame_Begin();
+    Batch_Submit();  // sends what start-up left pending
+    device->ClearLog();
+}
+
+void NullGraphicsTest::TearDown()
+{
+    Graphics_ResetForTest();
+}
