@@ -1,0 +1,490 @@
+#include "engine/graphics/batcher.h"
+
+#include <cstring>
+
+#include "engine/core/command_line.h"
+#include "engine/core/memory_manager.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/vertex_format.h"
+#include "engine/runtime/error.h"
+
+int32_t BatchDrawCalls = 0;
+int32_t BatchTriangles = 0;
+int32_t BatchBufferCount = 0;
+int64_t BatchBufferBytes = 0;
+int64_t BatchFrameCounter = 10;
+int32_t BatchMinPoolVertices = 16384;
+uint32_t BatchSystemBlockSize = 294912;
+uint32_t BatchSingleBufferSize = 294912;
+
+namespace {
+
+// The open batch.
+int32_t openType = -1;
+BackendTexture* openTexture = nullptr;
+uint32_t openFormat = 0;        // as requested
+uint32_t openDeviceFormat = 0;  // after the short codes are mapped
+uint32_t openVertexSize = 0;
+uint8_t* openStart = nullptr;
+BatchBuffer* openBuffer = nullptr;
+bool noAppend = true;
+bool openDiscarded = false;  // the vertices go to the scratch block and are not drawn
+
+// System memory.
+uint8_t* systemBlock = nullptr;
+uint32_t systemUsed = 0;  // vertices
+
+BatchBuffer* singleBuffer = nullptr;
+BatchBuffer* listHead = nullptr;
+BatchBuffer* listTail = nullptr;
+
+// Where vertices go when no buffer could take them, so callers never write
+// through a null pointer.
+alignas(16) uint8_t scratch[BATCH_MAX_BYTES];
+
+enum class Method { Single, Pool, System };
+
+Method CurrentMethod()
+{
+    if (VertexBufferSystemMemory) return Method::System;
+    return VertexBufferDynamic ? Method::Single : Method::Pool;
+}
+
+bool IsStripOrFan(int32_t type)
+{
+    return type == DEVPRIM_LINESTRIP || type == DEVPRIM_TRIANGLESTRIP || type == DEVPRIM_TRIANGLEFAN;
+}
+
+int32_t PrimitiveCount(int32_t type, int32_t vertices)
+{
+    switch (type) {
+    case DEVPRIM_LINELIST: return vertices / 2;
+    case DEVPRIM_LINESTRIP: return vertices - 1;
+    case DEVPRIM_TRIANGLELIST: return vertices / 3;
+    case DEVPRIM_TRIANGLESTRIP:
+    case DEVPRIM_TRIANGLEFAN: return vertices - 2;
+    default: return vertices;
+    }
+}
+
+DevicePrimitive DeviceType(int32_t type)
+{
+    return type >= DEVPRIM_LINELIST && type <= DEVPRIM_TRIANGLEFAN ? static_cast<DevicePrimitive>(type)
+                                                                  : DEVPRIM_POINTLIST;
+}
+
+// Sets the device's vertex format; false when a user layout has no declaration.
+bool SetDeviceFormat(uint32_t format)
+{
+    if (format & FORMAT_USER_BIT) {
+        VertexLayout* layout = VertexLayout_Find(static_cast<int32_t>(format));
+        if (!layout || !layout->declaration) return false;
+        GfxDevice->SetVertexDeclaration(layout->declaration);
+        return true;
+    }
+    GfxDevice->SetFVF(format);
+    return true;
+}
+
+void CountTriangles(int32_t type, int32_t primitives)
+{
+    if (type == DEVPRIM_TRIANGLELIST || type == DEVPRIM_TRIANGLESTRIP || type == DEVPRIM_TRIANGLEFAN)
+        BatchTriangles += primitives;
+}
+
+void ReportCreateFailure(uint32_t bytes)
+{
+    Error_Runtime("Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated with "
+                  "total size of %d KB\n",
+                  static_cast<int32_t>(bytes), BatchBufferCount, static_cast<int32_t>(BatchBufferBytes / 1024));
+}
+
+// Makes the device buffer of a record: the preferred pool first, then the default pool.
+bool CreateDeviceBuffer(BatchBuffer* record, uint32_t bytes, bool dynamic)
+{
+    if (!GfxDevice) return false;
+    DeviceVertexBuffer* buffer = nullptr;
+    if (dynamic) {
+        buffer = GfxDevice->CreateVertexBuffer(bytes, DEVUSAGE_DYNAMIC | DEVUSAGE_WRITEONLY, DEVPOOL_SYSTEMMEM);
+        if (buffer) record->flags |= BATCHBUF_DYNAMIC;
+    } else {
+        buffer = GfxDevice->CreateVertexBuffer(bytes, DEVUSAGE_WRITEONLY, DEVPOOL_MANAGED);
+    }
+    if (!buffer) buffer = GfxDevice->CreateVertexBuffer(bytes, DEVUSAGE_WRITEONLY, DEVPOOL_DEFAULT);
+    if (!buffer) {
+        ReportCreateFailure(bytes);
+        return false;
+    }
+    record->buffer = buffer;
+    ++BatchBufferCount;
+    BatchBufferBytes += bytes;
+    return true;
+}
+
+uint32_t BufferBytes(const BatchBuffer* record)
+{
+    return record->flags & BATCHBUF_BYTES ? record->capacity : record->capacity * record->vertexSize;
+}
+
+void CloseBatch()
+{
+    openType = -1;
+    openTexture = nullptr;
+    openFormat = 0;
+    noAppend = true;
+    openDiscarded = false;
+}
+
+}  // namespace
+
+uint32_t VertexFormat_Size(uint32_t code)
+{
+    if (code & FORMAT_USER_BIT) {
+        VertexLayout* layout = VertexLayout_Find(static_cast<int32_t>(code));
+        return layout ? static_cast<uint32_t>(layout->vertexSize) : 0;
+    }
+    uint32_t size = 0;
+    if ((code & DEVFVF_POSITION_MASK) == DEVFVF_XYZ) size = 12;
+    else if ((code & DEVFVF_POSITION_MASK) == DEVFVF_XYZRHW) size = 16;
+    if (code & DEVFVF_NORMAL) size += 12;
+    if (code & DEVFVF_DIFFUSE) size += 4;
+    if (code & 0x100) size += 8;
+    return size;
+}
+
+uint32_t VertexFormat_FromSize(uint32_t code)
+{
+    switch (code) {
+    case 16: return FORMAT_PC;
+    case 24: return FORMAT_PCT;
+    case 36: return FORMAT_PNCT;
+    default: return code;
+    }
+}
+
+void Batch_SetMethod(int32_t method)
+{
+    Batch_Submit();
+    VertexBufferSystemMemory = method == 2;
+    VertexBufferDynamic = method == 0;
+}
+
+void BatchBuffer_Init(BatchBuffer* record)
+{
+    std::memset(record, 0, sizeof *record);
+}
+
+bool BatchBuffer_Create(BatchBuffer* record, uint32_t format, uint32_t size, uint32_t flags)
+{
+    record->format = format;
+    record->vertexSize = VertexFormat_Size(format);
+    uint32_t bytes = size;
+    if (flags & BATCHBUF_BYTES) {
+        record->flags |= BATCHBUF_BYTES;
+    } else {
+        bytes = size * record->vertexSize;
+    }
+    record->capacity = size;
+    return CreateDeviceBuffer(record, bytes, (flags & BATCHBUF_DYNAMIC) != 0);
+}
+
+BatchBuffer* BatchBuffer_New(uint32_t format, int32_t n)
+{
+    if (n < BatchMinPoolVertices) n = BatchMinPoolVertices;
+    auto* record = static_cast<BatchBuffer*>(KW_ALLOC(sizeof(BatchBuffer)));
+    BatchBuffer_Init(record);
+    record->format = format;
+    record->vertexSize = VertexFormat_Size(format);
+    record->capacity = static_cast<uint32_t>(n);
+    if (!CreateDeviceBuffer(record, static_cast<uint32_t>(n) * record->vertexSize, true)) {
+        KW_FREE(record);
+        return nullptr;
+    }
+    BatchBuffer_Link(record);
+    record->frameStamp = BatchFrameCounter - 7;
+    return record;
+}
+
+void BatchBuffer_Lock(BatchBuffer* record)
+{
+    if (record->flags & BATCHBUF_LOCKED || !record->buffer) return;
+    bool bytes = (record->flags & BATCHBUF_BYTES) != 0;
+    uint32_t scale = bytes ? 1 : record->vertexSize;
+    uint32_t offset = record->used * scale;
+    uint32_t length = (record->capacity - record->used) * scale;
+    record->lockStart = record->used;
+    bool dynamic = (record->flags & BATCHBUF_DYNAMIC) != 0;
+    uint32_t lockFlags;
+    if (!bytes && !(record->flags & BATCHBUF_USED)) {
+        record->flags |= BATCHBUF_USED;
+        lockFlags = dynamic ? DEVLOCK_DISCARD : 0;
+    } else if (dynamic) {
+        lockFlags = offset == 0 ? DEVLOCK_DISCARD : DEVLOCK_NOOVERWRITE;
+    } else {
+        lockFlags = 0;
+    }
+    void* pointer = nullptr;
+    if (length == 0 || !record->buffer->Lock(offset, length, &pointer, lockFlags)) pointer = nullptr;
+    if (!pointer) {
+        record->lockPointer = nullptr;
+        return;
+    }
+    record->flags |= BATCHBUF_LOCKED;
+    record->lockPointer = static_cast<uint8_t*>(pointer);
+}
+
+void BatchBuffer_Unlock(BatchBuffer* record)
+{
+    if (!(record->flags & BATCHBUF_LOCKED)) return;
+    record->buffer->Unlock();
+    record->flags &= ~BATCHBUF_LOCKED;
+    record->lockPointer = nullptr;
+}
+
+void BatchBuffer_Upload(BatchBuffer* record, const void* data, uint32_t bytes)
+{
+    if (!record || (record->flags & BATCHBUF_LOCKED) || !data || !record->buffer) return;
+    uint32_t length = bytes < BufferBytes(record) ? bytes : BufferBytes(record);
+    void* pointer = nullptr;
+    if (!record->buffer->Lock(0, length, &pointer, record->flags & BATCHBUF_DYNAMIC ? DEVLOCK_DISCARD : 0) ||
+        !pointer) {
+        Error_ReportRuntime("Error: Could not update vertex buffer", false);
+        return;
+    }
+    std::memcpy(pointer, data, length);
+    if (!record->buffer->Unlock()) Error_ReportRuntime("Error: Could not unlock vertex buffer", false);
+}
+
+void BatchBuffer_ReleaseDevice(BatchBuffer* record)
+{
+    if (!record || !record->buffer) return;
+    BatchBuffer_Unlock(record);
+    BatchBufferBytes -= BufferBytes(record);
+    --BatchBufferCount;
+    delete record->buffer;
+    record->buffer = nullptr;
+}
+
+void BatchBuffer_Link(BatchBuffer* record)
+{
+    record->prev = listTail;
+    record->next = nullptr;
+    if (listTail) listTail->next = record;
+    else listHead = record;
+    listTail = record;
+}
+
+void BatchBuffer_Unlink(BatchBuffer* record)
+{
+    if (record->prev) record->prev->next = record->next;
+    else if (listHead == record) listHead = record->next;
+    if (record->next) record->next->prev = record->prev;
+    else if (listTail == record) listTail = record->prev;
+    record->prev = record->next = nullptr;
+}
+
+BatchBuffer* Batch_FindBuffer(int32_t n, uint32_t format)
+{
+    for (BatchBuffer* b = listHead; b; b = b->next) {
+        if ((b->flags & BATCHBUF_BYTES) || b->format != format) continue;
+        if (b->capacity - b->used >= static_cast<uint32_t>(n) && b->frameStamp + 4 < BatchFrameCounter) return b;
+    }
+    return BatchBuffer_New(format, n);
+}
+
+void* Batch_Reserve(int32_t type, BackendTexture* texture, uint32_t format, int32_t n)
+{
+    if (n < 0) n = 0;
+    Method method = CurrentMethod();
+    bool fits = false;
+    if (type == openType && texture == openTexture && format == openFormat && !GpuState_AnyDirty() && !noAppend) {
+        if (openDiscarded) {
+            fits = false;
+        } else if (method == Method::System) {
+            fits = (systemUsed + n) * openVertexSize <= BatchSystemBlockSize;
+        } else if (openBuffer) {
+            fits = openBuffer->flags & BATCHBUF_BYTES
+                       ? openBuffer->used + n * openVertexSize <= openBuffer->capacity
+                       : openBuffer->used + n <= openBuffer->capacity;
+        }
+    }
+    if (!fits) {
+        Batch_Submit();
+        openType = type;
+        openTexture = texture;
+        openFormat = format;
+        openDeviceFormat = VertexFormat_FromSize(format);
+        openVertexSize = VertexFormat_Size(openDeviceFormat);
+        uint32_t bytes = static_cast<uint32_t>(n) * openVertexSize;
+        openBuffer = nullptr;
+        openStart = nullptr;
+        if (method == Method::System) {
+            if (BatchSystemBlockSize < bytes) {
+                if (systemBlock) KW_FREE(systemBlock);
+                systemBlock = nullptr;
+                while (BatchSystemBlockSize < bytes) BatchSystemBlockSize *= 2;
+            }
+            if (!systemBlock)
+                systemBlock = static_cast<uint8_t*>(MemoryManager_AllocBlock(BatchSystemBlockSize, __FILE__, __LINE__,
+                                                                             false));
+            openStart = systemBlock;
+            systemUsed = 0;
+        } else {
+            if (method == Method::Single) {
+                if (BatchSingleBufferSize < bytes) {
+                    if (singleBuffer) {
+                        BatchBuffer_Unlink(singleBuffer);
+                        BatchBuffer_ReleaseDevice(singleBuffer);
+                        KW_FREE(singleBuffer);
+                        singleBuffer = nullptr;
+                    }
+                    while (BatchSingleBufferSize < bytes) BatchSingleBufferSize *= 2;
+                }
+                if (!singleBuffer && GfxDevice) {
+                    auto* record = static_cast<BatchBuffer*>(KW_ALLOC(sizeof(BatchBuffer)));
+                    BatchBuffer_Init(record);
+                    if (BatchBuffer_Create(record, 0, BatchSingleBufferSize, BATCHBUF_BYTES | BATCHBUF_DYNAMIC)) {
+                        BatchBuffer_Link(record);
+                        record->frameStamp = BatchFrameCounter - 7;
+                        singleBuffer = record;
+                    } else {
+                        KW_FREE(record);
+                    }
+                }
+                if (singleBuffer && singleBuffer->capacity < singleBuffer->used + bytes) singleBuffer->used = 0;
+                openBuffer = singleBuffer;
+            } else if (GfxDevice) {
+                openBuffer = Batch_FindBuffer(n, openDeviceFormat);
+            }
+            if (openBuffer) {
+                BatchBuffer_Lock(openBuffer);
+                openStart = openBuffer->lockPointer;
+            }
+        }
+        noAppend = IsStripOrFan(type);
+        openDiscarded = openStart == nullptr;
+        if (openDiscarded) return scratch;
+    }
+    if (openDiscarded) return scratch;
+    if (method == Method::System) {
+        uint8_t* result = openStart + static_cast<size_t>(openVertexSize) * systemUsed;
+        systemUsed += static_cast<uint32_t>(n);
+        return result;
+    }
+    uint32_t offset = openBuffer->used - openBuffer->lockStart;
+    if (openBuffer->flags & BATCHBUF_BYTES) {
+        openBuffer->used += static_cast<uint32_t>(n) * openVertexSize;
+        return openStart + offset;
+    }
+    openBuffer->used += static_cast<uint32_t>(n);
+    return openStart + static_cast<size_t>(openVertexSize) * offset;
+}
+
+void Batch_Unreserve(int32_t n)
+{
+    if (openType == -1 || openDiscarded || n <= 0) return;
+    if (CurrentMethod() == Method::System) {
+        systemUsed = static_cast<uint32_t>(n) > systemUsed ? 0 : systemUsed - n;
+        return;
+    }
+    if (!openBuffer) return;
+    uint32_t amount = openBuffer->flags & BATCHBUF_BYTES ? static_cast<uint32_t>(n) * openVertexSize
+                                                         : static_cast<uint32_t>(n);
+    uint32_t reserved = openBuffer->used - openBuffer->lockStart;
+    openBuffer->used -= amount > reserved ? reserved : amount;
+}
+
+void Batch_DrawPrimitives(int32_t type, int32_t vertices, const void* memory, uint32_t format)
+{
+    int32_t primitives = PrimitiveCount(type, vertices);
+    if (primitives <= 0 || !GfxDevice) return;
+    CountTriangles(type, primitives);
+    if (!SetDeviceFormat(format)) return;
+    GfxDevice->DrawPrimitiveUP(DeviceType(type), static_cast<uint32_t>(primitives), memory, VertexFormat_Size(format));
+    ++BatchDrawCalls;
+}
+
+void Batch_Submit()
+{
+    if (openType != -1 && !openDiscarded && GfxDevice) {
+        BackendTexture_Bind(0, openTexture);
+        if (CurrentMethod() == Method::System) {
+            Batch_DrawPrimitives(openType, static_cast<int32_t>(systemUsed), systemBlock, openDeviceFormat);
+            systemUsed = 0;
+        } else if (openBuffer) {
+            bool bytes = (openBuffer->flags & BATCHBUF_BYTES) != 0;
+            uint32_t count = openBuffer->used - openBuffer->lockStart;
+            if (bytes) count /= openVertexSize ? openVertexSize : 1;
+            int32_t primitives = PrimitiveCount(openType, static_cast<int32_t>(count));
+            BatchBuffer_Unlock(openBuffer);
+            if (primitives > 0 && SetDeviceFormat(openDeviceFormat)) {
+                CountTriangles(openType, primitives);
+                uint32_t offset = bytes ? openBuffer->lockStart : openVertexSize * openBuffer->lockStart;
+                GfxDevice->SetStreamSource(openBuffer->buffer, offset, openVertexSize);
+                GfxDevice->DrawPrimitive(DeviceType(openType), 0, static_cast<uint32_t>(primitives));
+                ++BatchDrawCalls;
+            }
+            if (BatchManualClearMode) openBuffer->used = openBuffer->capacity;
+        }
+    }
+    CloseBatch();
+    GpuState_Apply();
+}
+
+void Batch_EndFrame()
+{
+    for (BatchBuffer* b = listHead; b; b = b->next) {
+        BatchBuffer_Unlock(b);
+        if (b->flags & BATCHBUF_USED) {
+            if (!(b->flags & BATCHBUF_BYTES)) b->used = 0;
+            b->frameStamp = BatchFrameCounter;
+            b->flags &= ~BATCHBUF_USED;
+        }
+    }
+    ++BatchFrameCounter;
+    openBuffer = nullptr;
+    CloseBatch();
+    if (BatchManualClearMode) BatchMinPoolVertices = 4096;
+    BatchTriangles = 0;
+}
+
+void Batch_DrawBuffer(int32_t type, int32_t vertices, BackendTexture* texture, BatchBuffer* buffer)
+{
+    if (!buffer || vertices < 1 || !GfxDevice) return;
+    Batch_Submit();
+    BackendTexture_Bind(0, texture);
+    int32_t primitives = PrimitiveCount(type, vertices);
+    BatchBuffer_Unlock(buffer);
+    if (primitives <= 0 || !buffer->buffer || !SetDeviceFormat(buffer->format)) return;
+    CountTriangles(type, primitives);
+    GfxDevice->SetStreamSource(buffer->buffer, buffer->vertexSize * buffer->lockStart, buffer->vertexSize);
+    GfxDevice->DrawPrimitive(DeviceType(type), 0, static_cast<uint32_t>(primitives));
+    ++BatchDrawCalls;
+}
+
+void Batch_FreeAll()
+{
+    CloseBatch();
+    openBuffer = nullptr;
+    while (listHead) {
+        BatchBuffer* b = listHead;
+        BatchBuffer_Unlink(b);
+        BatchBuffer_ReleaseDevice(b);
+        KW_FREE(b);
+    }
+    singleBuffer = nullptr;
+    if (systemBlock) KW_FREE(systemBlock);
+    systemBlock = nullptr;
+    systemUsed = 0;
+    BatchSystemBlockSize = 294912;
+    BatchSingleBufferSize = 294912;
+    BatchBufferCount = 0;
+    BatchBufferBytes = 0;
+}
+
+void Batch_ForgetTexture(BackendTexture* texture)
+{
+    if (texture && openTexture == texture) Batch_Submit();
+}
