@@ -1,0 +1,247 @@
+#include "engine/graphics/window.h"
+
+#include "engine/core/command_line.h"
+#include "engine/core/console.h"
+#include "engine/core/messages.h"
+#include "engine/core/run_state.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/neighbours.h"
+#include "engine/graphics/transforms.h"
+#include "engine/graphics/window_settings.h"
+#include "engine/os/window.h"
+
+OsWindow* MainWindow = nullptr;
+uint32_t WindowOptionFlags = 0;
+bool ShowCursorOption = true;
+bool AltEnterOption = false;
+bool ChainedGamePrepared = false;
+bool WindowHasFocus = true;
+bool WindowSizing = false;
+bool SkipNextSize = true;
+int32_t MouseCaptureCount = 0;
+int32_t RightShiftScanCode = 0;
+int32_t LiveMouseX = 0, LiveMouseY = 0;
+
+namespace {
+
+enum : int32_t {
+    VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12, VK_RETURN = 0x0D, VK_F4 = 0x73,
+    VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4, VK_RMENU = 0xA5,
+};
+
+int32_t Modifiers()
+{
+    return (OS_KeyIsDown(VK_SHIFT) ? 1 : 0) | (OS_KeyIsDown(VK_MENU) ? 2 : 0) | (OS_KeyIsDown(VK_CONTROL) ? 4 : 0);
+}
+
+void KeyDown(const OsEvent& event)
+{
+    int32_t key = event.key;
+    if (key == VK_F4 && OS_KeyIsDown(VK_MENU)) {
+        // Alt+F4: ends a game that was about to start another; otherwise the
+        // window system closes the window as usual.
+        if (ChainedGamePrepared) {
+            Game_End();
+            IO_OnKeyDown(VK_F4, Modifiers(), event.repeat);
+        }
+        return;
+    }
+    if (key == VK_RETURN && OS_KeyIsDown(VK_MENU) && AltEnterOption && !event.repeat) {
+        Window_SetFullscreen(!Window_GetFullscreen());
+    }
+    int32_t modifiers = Modifiers();
+    IO_OnKeyDown(key, modifiers, event.repeat);
+    switch (key) {
+    case VK_MENU: IO_OnKeyDown(event.extended ? VK_RMENU : VK_LMENU, Modifiers(), event.repeat); break;
+    case VK_CONTROL: IO_OnKeyDown(event.extended ? VK_RCONTROL : VK_LCONTROL, Modifiers(), event.repeat); break;
+    case VK_SHIFT:
+        if (OS_KeyIsDown(VK_RSHIFT)) {
+            RightShiftScanCode = event.scanCode;
+            IO_OnKeyDown(VK_RSHIFT, Modifiers(), event.repeat);
+        } else {
+            IO_OnKeyDown(VK_LSHIFT, Modifiers(), event.repeat);
+        }
+        break;
+    default: break;
+    }
+}
+
+void KeyUp(const OsEvent& event)
+{
+    int32_t key = event.key;
+    IO_OnKeyUp(key, Modifiers());
+    switch (key) {
+    case VK_MENU: IO_OnKeyUp(event.extended ? VK_RMENU : VK_LMENU, Modifiers()); break;
+    case VK_CONTROL: IO_OnKeyUp(event.extended ? VK_RCONTROL : VK_LCONTROL, Modifiers()); break;
+    case VK_SHIFT:
+        IO_OnKeyUp(event.scanCode == RightShiftScanCode && RightShiftScanCode != 0 ? VK_RSHIFT : VK_LSHIFT,
+                   Modifiers());
+        break;
+    default: break;
+    }
+}
+
+void Resized(int32_t width, int32_t height)
+{
+    if (WindowSizing || DisplayFullscreen) return;
+    if (SkipNextSize) {
+        SkipNextSize = false;
+        return;
+    }
+    UserResized = true;
+    if (width != 0 && height != 0) {
+        PendingWidth = width;
+        PendingHeight = height;
+    } else {
+        PendingWidth = PendingHeight = -1;
+    }
+    DisplayResetCountdown = 10;
+}
+
+}  // namespace
+
+void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
+{
+    WindowOptionFlags = optionFlags;
+    bool keepAspect = (optionFlags & WINOPT_KEEP_ASPECT) != 0;
+    bool borderless = (optionFlags & WINOPT_BORDERLESS) != 0;
+    bool fullscreen = (optionFlags & WINOPT_FULLSCREEN) != 0;
+    BorderlessWindow = borderless;
+    DInput_CreatePadPool();
+    int32_t headerWidth = width, headerHeight = height;
+    int32_t screenW = Display_GetWidth(), screenH = Display_GetHeight();
+    if (width > screenW) {
+        if (keepAspect) height = static_cast<int32_t>(static_cast<float>(screenW) / width * height);
+        width = screenW;
+    }
+    int32_t frame = borderless ? 0 : OS_CaptionHeight() + 2 * OS_FrameThickness();
+    if (height > screenH - frame) {
+        if (keepAspect) width = static_cast<int32_t>(static_cast<float>(screenH - frame) / height * width);
+        height = screenH - frame;
+    }
+    ClientWidth = WindowOuterWidth = width;
+    ClientHeight = WindowOuterHeight = height;
+    MainWindow = nullptr;
+    SavedWindowedWidth = headerWidth;
+    SavedWindowedHeight = headerHeight;
+    if (fullscreen) {
+        RestoreWidth = headerWidth;
+        RestoreHeight = headerHeight;
+    }
+    int32_t left = (screenW - width) / 2, top = (screenH - height) / 2;
+    RunnerConsole->Print("AdjustWindowRectEx\n");
+    RunnerConsole->Print("RegisterClassEx\n");
+    RunnerConsole->Print("CreateWindowEx\n");
+    uint32_t flags = OSWIN_OPENGL | OSWIN_HIDDEN;
+    if (borderless) flags |= OSWIN_BORDERLESS;
+    if ((optionFlags & WINOPT_RESIZABLE) && !borderless) flags |= OSWIN_RESIZABLE;
+    if (fullscreen) flags |= OSWIN_FULLSCREEN;
+    Messages_SetWindowProcedure(Window_Proc);
+    MainWindow = OS_WindowCreate("", left, top, width, height, flags);
+    if (!MainWindow) {
+        RunnerConsole->Print("Failed to create mainwindow\n");
+        return;
+    }
+    OS_WindowGetOuterSize(MainWindow, &WindowOuterWidth, &WindowOuterHeight);
+    Window_SetCaption(Window_GetCaption());
+    if ((optionFlags & WINOPT_SHOW_CURSOR) && ShowCursorOption) {
+        CursorEntry = 0;
+        CursorConstant = 0;
+        OS_CursorSet(0);
+    } else {
+        CursorEntry = -1;
+        CursorConstant = -1;
+        OS_CursorSet(-1);
+    }
+    if (!DirectInputDisabled) DInput_Init();
+}
+
+void Window_Proc(const OsEvent& event)
+{
+    switch (event.kind) {
+    case OSEV_CLOSE:
+        Message_PostQuit();
+        break;
+    case OSEV_RESIZED:
+        Resized(event.width, event.height);
+        break;
+    case OSEV_FOCUS_GAINED:
+        IO_Clear();
+        WindowHasFocus = true;
+        break;
+    case OSEV_FOCUS_LOST:
+        // Another application took the activation.
+        OS_RaisePauseEvent();
+        IO_Clear();
+        WindowHasFocus = false;
+        break;
+    case OSEV_KEYDOWN:
+        KeyDown(event);
+        break;
+    case OSEV_KEYUP:
+        KeyUp(event);
+        break;
+    case OSEV_CHAR:
+        IO_OnChar(event.character);
+        break;
+    case OSEV_MOUSEMOVE:
+        LiveMouseX = event.x;
+        LiveMouseY = event.y;
+        break;
+    case OSEV_MOUSEDOWN:
+        ++MouseCaptureCount;
+        IO_OnMouseDown(event.button, event.x, event.y);
+        break;
+    case OSEV_MOUSEUP:
+        if (--MouseCaptureCount <= 0) MouseCaptureCount = 0;
+        IO_OnMouseUp(event.button, event.x, event.y);
+        break;
+    case OSEV_WHEEL: {
+        uint32_t buttons = OS_MouseButtons();
+        int32_t modifiers = (OS_KeyIsDown(VK_SHIFT) ? 1 : 0) | (OS_KeyIsDown(VK_MENU) ? 2 : 0) |
+                            (OS_KeyIsDown(VK_CONTROL) ? 4 : 0) | (buttons & 1 ? 8 : 0) | (buttons & 2 ? 16 : 0) |
+                            (buttons & 4 ? 32 : 0);
+        bool handled = false;
+        if (event.wheel > 0) IO_OnWheelUp(modifiers, event.x, event.y, &handled);
+        else if (event.wheel < 0) IO_OnWheelDown(modifiers, event.x, event.y, &handled);
+        break;
+    }
+    case OSEV_DEVICECHANGE:
+        Joystick_PollConnected();
+        XInput_PollConnections();
+        if (!DirectInputDisabled) DInput_RefreshDevices();
+        break;
+    default:
+        break;
+    }
+}
+
+void Window_PumpMessages()
+{
+    Messages_Pump();
+}
+
+void Window_ResizeToPending()
+{
+    if (DisplayFullscreen || PendingWidth == -1 || PendingHeight == -1 || !MainWindow) return;
+    OS_WindowSetClientSize(MainWindow, PendingWidth, PendingHeight);
+    Render_SetSize(PendingWidth, PendingHeight);
+}
+
+void Window_ApplyPendingSize()
+{
+    Window_ResizeToPending();
+}
+
+void Window_BringToFront()
+{
+    if (!MainWindow) return;
+    OS_WindowShow(MainWindow);
+    OS_WindowRaise(MainWindow);
+}
+
+void Window_Destroy(OsWindow* window)
+{
+    if (window == MainWindow) MainWindow = nullptr;
+    OS_WindowDestroy(window);
+}

@@ -1,0 +1,39 @@
+// The game's main window: created from the header's window size and option
+// flags, and its procedure, which hands input to the input module, tracks
+// focus, records size changes as a pending size that the frame tick applies
+// and turns into a device reset, and toggles full screen on Alt+Enter.
+#pragma once
+
+#include <cstdint>
+
+struct OsWindow;
+struct OsEvent;
+
+// Game option bits used by the window.
+constexpr uint32_t WINOPT_FULLSCREEN = 0x0001;
+constexpr uint32_t WINOPT_KEEP_ASPECT = 0x0010;
+constexpr uint32_t WINOPT_SHOW_CURSOR = 0x0020;
+constexpr uint32_t WINOPT_RESIZABLE = 0x0040;
+constexpr uint32_t WINOPT_BORDERLESS = 0x4000;
+
+extern OsWindow* MainWindow;
+extern uint32_t WindowOptionFlags;     // the game header's option word
+extern bool ShowCursorOption;          // the options chunk's show-cursor switch
+extern bool AltEnterOption;            // Alt+Enter may switch full screen
+extern bool ChainedGamePrepared;       // a command line for another game was built
+extern bool WindowHasFocus;
+extern bool WindowSizing;
+extern bool SkipNextSize;
+extern int32_t MouseCaptureCount;
+extern int32_t RightShiftScanCode;
+extern int32_t LiveMouseX, LiveMouseY;
+
+void Window_Create(int32_t width, int32_t height, uint32_t optionFlags);
+// Handles one window event as the window procedure does.
+void Window_Proc(const OsEvent& event);
+// The run loop's message pump (Window_Create makes Window_Proc its window procedure).
+void Window_PumpMessages();
+void Window_ResizeToPending();
+void Window_ApplyPendingSize();
+void Window_BringToFront();
+void Window_Destroy(OsWindow* window);
