@@ -9,6 +9,7 @@
 #include "engine/core/archive.h"
 #include "engine/core/console.h"
 #include "engine/core/descriptor.h"
+#include "engine/core/event_context.h"
 #include "engine/core/hash.h"
 #include "engine/runtime/code.h"
 #include "engine/runtime/error.h"
@@ -239,9 +240,13 @@ bool CObjectDef::LoadFromChunk(uint32_t entry, const uint8_t* archive)
 
 bool CObjectDef::PrepareEvents()
 {
-    for (CEventRow& row : events)
-        for (int32_t s = 0; s < row.count; ++s)
-            if (row.events[s] && !row.events[s]->Prepare()) return false;
+    for (int32_t t = 0; t < EVENT_TYPE_COUNT; ++t)
+        for (int32_t s = 0; s < events[t].count; ++s) {
+            // The event context names the event for any error reported meanwhile.
+            EventType = t;
+            EventNumber = s;
+            if (events[t].events[s] && !events[t].events[s]->Prepare()) return false;
+        }
     return true;
 }
 
@@ -356,6 +361,7 @@ bool Object_Prepare()
     ObjectTableIterator it;
     for (CObjectDef* object = Object_TableFirst(&it); object; object = Object_TableNext(&it)) {
         TraceConsole->Print("\tObjects %d: %s\n", object->index, object->name ? object->name : "");
+        EventObject = object->index;
         if (!object->PrepareEvents()) return false;
     }
     Object_ResolveParents();
