@@ -14,6 +14,17 @@ const char* Window_GetCaption() __attribute__((weak));
 
 ErrorFormRecord ErrorForm = {nullptr, false};
 
+namespace {
+ErrorDialogPresenter presenter = nullptr;
+}
+
+ErrorDialogPresenter ErrorDialog_SetPresenter(ErrorDialogPresenter replacement)
+{
+    ErrorDialogPresenter previous = presenter;
+    presenter = replacement;
+    return previous;
+}
+
 void ErrorForm_Create()
 {
     ErrorForm_Free();
@@ -60,9 +71,9 @@ bool Error_DisplayDialog(const char* text, bool ignoreAllowed)
     KW_FREE(ErrorForm.text);
     ErrorForm.text = converted;
     ErrorForm.ignoreAllowed = ignoreAllowed;
-    // A connected remote debugger would show the text in its pause loop
-    // instead; this build never starts one.
-    return ErrorDialog_Show(&ErrorForm) == 1;
+    // A connected remote debugger shows the text in its pause loop instead
+    // (this build never starts one): it installs itself as the presenter.
+    return (presenter ? presenter(&ErrorForm) : ErrorDialog_Show(&ErrorForm)) == 1;
 }
 
 int ErrorDialog_Show(ErrorFormRecord* form)

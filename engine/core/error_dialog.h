@@ -25,3 +25,9 @@ bool Error_DisplayDialog(const char* text, bool ignoreAllowed);
 
 // Shows the modal dialog for a filled form: 1 for Abort, 0 for Ignore.
 int ErrorDialog_Show(ErrorFormRecord* form);
+
+// What shows a filled form in the dialog's place (a remote debugger's pause
+// loop, a test): answers 1 for Abort, 0 for Ignore. Null: the dialog.
+// Returns the previous one.
+using ErrorDialogPresenter = int (*)(ErrorFormRecord* form);
+ErrorDialogPresenter ErrorDialog_SetPresenter(ErrorDialogPresenter presenter);

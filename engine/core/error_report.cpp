@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/assets/options.h"
 #include "engine/core/command_line.h"
 #include "engine/core/console.h"
 #include "engine/core/error_dialog.h"
@@ -29,6 +30,8 @@ RValueString* LastErrorText = nullptr;
 namespace {
 
 constexpr size_t HeadlineCapacity = 32768;
+// The options chunk's flag that makes every runtime error fatal.
+constexpr uint32_t OPTION_ALL_ERRORS_FATAL = 0x200000;
 
 const char* const HashLine =
     "############################################################################################\n";
@@ -136,8 +139,7 @@ int Error_Display(const char* text, bool fatal)
 {
     if (ErrorQuitting) return 0;
     if (!text) text = "";
-    // The options chunk's every-error-is-fatal flag (0x200000) joins here
-    // with the options module.
+    if (GameOptions.flags & OPTION_ALL_ERRORS_FATAL) fatal = true;
 
     if (!HeadlessMode) {
         if (Display_ExitFullscreenForDialog) Display_ExitFullscreenForDialog();

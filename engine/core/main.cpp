@@ -1,7 +1,9 @@
-// The program entry: everything happens in the engine's runner.
+// The program entry: everything happens in the engine's runner, and the
+// process leaves through the runner's one exit.
+#include "engine/core/exit.h"
 #include "engine/core/runner.h"
 
 int main(int argc, char** argv)
 {
-    return Runner_Main(argc, argv);
+    Runner_Exit(Runner_Main(argc, argv));
 }

@@ -1,9 +1,344 @@
 #include "engine/core/runner.h"
 
-#include "engine/core/console.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 
-int Runner_Main(int, char**)
+#include "engine/core/archive.h"
+#include "engine/core/at_sign_files.h"
+#include "engine/core/builtin_groups.h"
+#include "engine/core/builtin_registry.h"
+#include "engine/core/command_line.h"
+#include "engine/core/console.h"
+#include "engine/core/crc32.h"
+#include "engine/core/error_dialog.h"
+#include "engine/core/error_report.h"
+#include "engine/core/exit.h"
+#include "engine/core/game_data.h"
+#include "engine/core/global_tables.h"
+#include "engine/core/instance.h"
+#include "engine/core/main_thread.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/message_box.h"
+#include "engine/core/messages.h"
+#include "engine/core/object.h"
+#include "engine/core/room.h"
+#include "engine/core/run_globals.h"
+#include "engine/core/run_loop.h"
+#include "engine/core/run_state.h"
+#include "engine/core/runner_paths.h"
+#include "engine/core/script.h"
+#include "engine/core/timing.h"
+#include "engine/os/file_system.h"
+#include "engine/os/process.h"
+#include "engine/runtime/constants.h"
+#include "engine/runtime/error.h"
+#include "engine/runtime/variable_access.h"
+#include "engine/services/ds_builtins.h"
+#include "engine/services/ds_grid.h"
+
+char* CommandLineText = nullptr;
+bool RestartRequested = false;
+bool FirstRun = true;
+RunAnotherGameRecord RunAnotherGameRequest = {nullptr, nullptr, nullptr};
+
+namespace {
+
+constexpr size_t PathCapacity = 4096;
+
+// Why the current run did not get going: 0 it did (or is still starting);
+// otherwise the exit code it leaves with.
+int startUpFailure = 0;
+// PrepareGame reached Run_Start: the game has something to finish.
+bool gameStarted = false;
+
+char* CopyText(const char* text)
 {
-    RunnerConsole->Print("Lawnsiege runner: start-up is not built yet\n");
-    return 0;
+    if (!text) return nullptr;
+    const size_t length = std::strlen(text);
+    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(length + 1, __FILE__, __LINE__, false));
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+void ReplaceText(char*& field, char* text)
+{
+    KW_FREE(field);
+    field = text;
+}
+
+void ForgetAnotherGameRequest()
+{
+    KW_FREE(RunAnotherGameRequest.gamePath);
+    KW_FREE(RunAnotherGameRequest.saveFolder);
+    KW_FREE(RunAnotherGameRequest.returnPath);
+    RunAnotherGameRequest = {nullptr, nullptr, nullptr};
+}
+
+// A run-time library error under -headless (here: an exception nobody
+// caught) ends the process with code 1 and a line saying what it was.
+void OnHeadlessTerminate()
+{
+    const char* text = "unknown";
+    if (std::exception_ptr pending = std::current_exception()) {
+        try {
+            std::rethrow_exception(pending);
+        } catch (const std::exception& error) {
+            text = error.what();
+        } catch (...) {
+        }
+    }
+    std::printf("Error type %d at %s line %d in %s", 2, "", 0, text);
+    Runner_Exit(1);
+}
+
+void InstallHeadlessHandlers()
+{
+    OS_InstallFaultHandlers("Exception detected during the unit tests!\n");
+    std::set_terminate(OnHeadlessTerminate);
+}
+
+// A data.win beside the program is the game unless the options name another.
+void FindDataFileBesideProgram()
+{
+    char path[PathCapacity + 16];
+    std::snprintf(path, sizeof path, "%s", Runner_ExecutablePath());
+    char* slash = std::strrchr(path, '/');
+    if (!slash) return;
+    std::strcpy(slash + 1, "data.win");
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        std::fclose(file);
+        ReplaceText(GamePath, CopyText(path));
+    }
+}
+
+void PrintBanner()
+{
+    TraceConsole->Print("***************************************\n");
+    TraceConsole->Print("Lawnsiege Runner v%d.%d(%d)[r%d]\n", 1, 0, 999, 32908);
+    TraceConsole->Print("***************************************\n");
+}
+
+}  // namespace
+
+void Runner_RequestAnotherGame(const char* gamePath, const char* saveFolder, const char* returnPath)
+{
+    ForgetAnotherGameRequest();
+    RunAnotherGameRequest.gamePath = CopyText(gamePath ? gamePath : "");
+    RunAnotherGameRequest.saveFolder = CopyText(saveFolder ? saveFolder : "");
+    RunAnotherGameRequest.returnPath = returnPath && *returnPath ? CopyText(returnPath) : nullptr;
+}
+
+bool Runner_InitGlobals()
+{
+    // Not yet here, in their place in the order: the built-in image table for
+    // the texture module (BuiltinImages_SetTable).
+    Timing_Init();
+    CRC32_InitTable();
+    // Not yet here: clearing the live input array; the temporary directory
+    // (TempDir_Init); the circle precision (Draw_ResetCirclePrecision).
+    Code_Constant_RegisterAll(LayersMode, ExternalCallsDisabled);
+    // Not yet here: the view ports (ViewPorts_ClearAll); the particle tables
+    // (Particle_Reset).
+    Runner_InitCaptions();
+    // Not yet here: the built-in variables (BuiltinVariables_Init), the path
+    // table (Path_ForgetAll), the high-score table (HighScore_Init).
+    DeferredObjectChangeList.Clear();
+    DeferredDepthList.Clear();
+    // Not yet here: the camera built-ins (Camera_RegisterBuiltins).
+    Messages_Pump();
+    return true;
+}
+
+bool PrepareGame()
+{
+    // The C library's generator; script random numbers have their own.
+    std::srand(2101988);
+    if (!LoadGameData()) {
+        RunnerConsole->Print("Failed to load the game\n");
+        return false;
+    }
+    Variable_ResetGlobalFlags();
+    TraceConsole->Print("PrepareGame()\n");
+    if (!Runner_PrepareSteps()) return false;
+    TraceConsole->Print("Run_Start\n");
+    gameStarted = true;
+    Run_Start();
+    return true;
+}
+
+void Runner_StartUp()
+{
+    PrintBanner();
+    MainThreadTlsSlot = 1;
+    // The header pass registers every built-in group through this.
+    Archive_SetBuiltinInit(InitKWLFunctions);
+
+    if (!RunnerLoadGame()) {
+        // A game launched by another one has ended for want of data.
+        startUpFailure = 1;
+        return;
+    }
+    if (OptionsDebugRequested) Runner_EnableDebugMode();
+    if (OptionsTraceRequested) ScriptTraceEnabled = true;
+
+    TraceConsole->Print("Get Resolution\n");
+    if (!Archive_ReadHeader(ArchiveBase, ArchiveLength)) {
+        Message_ShowBox(Archive_LastFault());
+        startUpFailure = 1;
+        return;
+    }
+    TraceConsole->Print("Create Window\n");
+    // The main window (Window_Create with the header's width and height)
+    // joins here with the window module.
+    TraceConsole->Print("Init Graphics\n");
+    // The graphics device and the resource textures (Runner_InitGraphics)
+    // join here; when they cannot be made the start-up stops with exit -1.
+    TraceConsole->Print("IO Init\n");
+    // The input module's start (IO_Init) joins here.
+    TraceConsole->Print("Process Messages\n");
+    Messages_Pump();
+    TraceConsole->Print("Splash!\n");
+    Runner_ShowSplash();
+    TraceConsole->Print("Start Frame\n");
+    // The first frame (Frame_Begin) joins here with the graphics device.
+    TraceConsole->Print("Part Create Textures\n");
+    // The particle shape textures join here with the particle module.
+    TraceConsole->Print("Debug Init Remote Interface\n");
+    TraceConsole->Print("VM Init\n");
+    // The interpreter's breakpoints (VM_ResetBreakpoints) join here.
+    TraceConsole->Print("Create Score Form\n");
+    TraceConsole->Print("Create Load Form\n");
+    TraceConsole->Print("Create Error Form\n");
+    ErrorForm_Create();
+    TraceConsole->Print("Do The Work\n");
+    if (!PrepareGame()) startUpFailure = 1;
+}
+
+void Runner_ShowSplash()
+{
+    if (HeadlessMode) return;
+    char path[PathCapacity + 16];
+    std::snprintf(path, sizeof path, "%s/splash.png", Runner_ProgramDirectory());
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return;
+    std::fclose(file);
+    // The five splash frames need the graphics device: they join here with
+    // it (frame, clear to black, the image fitted to the window, present,
+    // pump; 500 ms after frames 2 to 5).
+}
+
+void Runner_DumpProfile()
+{
+    // The input recording's close (IO_End), the legacy sound hardware's
+    // shutdown (Sound_QuitHardware) and the -profiledump report
+    // (Profiler::Dump) join here with their modules.
+}
+
+void Runner_Shutdown()
+{
+    // Not yet here, in their place at the head of the order: Platform_End,
+    // Network_DestroyAll, Steam_Shutdown, HighScore_SaveAtExit.
+    Code_Constant_FreeAll();
+    Code_Function_FreeTable();
+    // Not yet here: MPGrid_DestroyAll.
+    Room_FreeAll();
+    Instance_DestroyAll();
+    Run_FreeCarriedInstances();
+    Object_Lists_Free();
+    Object_FreeTable();
+    // Not yet here: Particle_FreeAll, Sprite_ReleaseAll, the temporary
+    // directory's clean-up, VertexLayout_FreeAll, Display_ReportFPS,
+    // Background_ReleaseAll, Texture_ReleaseAll.
+    Script_Shutdown();
+    // Not yet here: BuiltinVariable_FreeAll, Font_ReleaseAll, Text_Shutdown,
+    // File_CloseAll, TimeLine_ReleaseAll.
+    Archive_Free();
+    // Not yet here: Sound_FreeAll, Profiler::Free, Graphics_Shutdown, and the
+    // window's destruction.
+}
+
+void Runner_BuildRestartCommand()
+{
+    char line[4096];
+    if (RunAnotherGameRequest.gamePath) {
+        if (RunAnotherGameRequest.returnPath) {
+            std::snprintf(line, sizeof line, "-game \"%s\" -exit \"%s\"", RunAnotherGameRequest.gamePath,
+                          RunAnotherGameRequest.returnPath);
+            std::printf("%s", line);
+            std::fflush(stdout);
+            ChainedGame = true;
+        } else {
+            std::snprintf(line, sizeof line, "-game \"%s\"", RunAnotherGameRequest.gamePath);
+        }
+        ReplaceText(CommandLineText, CopyText(line));
+        RestartRequested = true;
+        Runner_SetSaveAreaPrefix(RunAnotherGameRequest.saveFolder);
+        ForgetAnotherGameRequest();
+    } else if (ReturnGamePath) {
+        ErrorQuitting = false;
+        std::snprintf(line, sizeof line, "-game \"%s\"", ReturnGamePath);
+        ReplaceText(CommandLineText, CopyText(line));
+        ChainedGame = false;
+        RestartRequested = true;
+        ReplaceText(ReturnGamePath, nullptr);
+        // The returning game's own save area is worked out again from its name.
+        Runner_SetSaveAreaPrefix(nullptr);
+    }
+}
+
+void Runner_SetReleaseMode(bool safe)
+{
+    DsGrid_ChecksEnabled = safe;
+    Function_Data_Structures_RegisterGridAccessors(safe);
+    // The vertex writers' safe and fast variants (VertexBuilder_BindWriters)
+    // join here with the vertex builder.
+}
+
+int Runner_Main(int argc, char** argv)
+{
+    GlobalTables_Init();
+    ReplaceText(CommandLineText, CommandLine_Join(argc, argv));
+    File_MoveAtPathsInFolder();
+
+    int exitCode = 0;
+    do {
+        RestartRequested = false;
+        startUpFailure = 0;
+        gameStarted = false;
+        Message_ClearQuit();
+        FindDataFileBesideProgram();
+        Runner_ParseCommandLine(CommandLineText);
+        if (HeadlessMode) InstallHeadlessHandlers();
+        if (GamePath && *GamePath) ReplaceText(GamePath, Runner_AbsolutePath(GamePath));
+        if (!Runner_InitGlobals()) break;
+
+        Runner_StartUp();
+        // The input module's copy of the live input array joins the loop
+        // with the input module.
+        while (GameRunning) {
+            Run_FrameTick();
+            Messages_Pump();
+        }
+        if (gameStarted) Run_FinishGame();
+
+        Runner_DumpProfile();
+        Message_PostQuit();
+        Runner_Shutdown();
+        Runner_BuildRestartCommand();
+        Runner_FreeGlobals();
+        FirstRun = false;
+
+        // A failed start or a fatal stop is not a normal end, unless the
+        // loop goes on with the game to return to.
+        if (startUpFailure != 0)
+            exitCode = startUpFailure;
+        else
+            exitCode = ErrorQuitting ? 1 : 0;
+    } while (RestartRequested);
+
+    GlobalTables_Release();
+    ReplaceText(CommandLineText, nullptr);
+    return exitCode;
 }

@@ -1,0 +1,12 @@
+// Packages can ship files whose names spell sub-folders with at signs
+// ("Weapons@rifle.d3d"): at start-up such files of the working folder are
+// moved into those folders ("Weapons/rifle.d3d"), creating them on the way.
+#pragma once
+
+// Moves one file of the working folder whose name holds at signs; a name
+// without one is left alone. Names that would leave the working folder (an
+// empty, "." or ".." part, or a '/') are left alone too, and an existing
+// file is never replaced. True when the file was moved.
+bool File_MoveAtPath(const char* name);
+// File_MoveAtPath for every plain, visible, writable file of the working folder.
+void File_MoveAtPathsInFolder();

@@ -1,0 +1,69 @@
+#include "engine/os/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+bool OS_ForEachPlainFile(const char* folder, OsFileVisitor visit, void* context)
+{
+    DIR* directory = opendir(folder && *folder ? folder : ".");
+    if (!directory) return false;
+    const int folderFd = dirfd(directory);
+    while (dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') continue;  // hidden, and the . and .. entries
+        struct stat status;
+        // Symbolic links, devices and the like are the system's, not the package's.
+        if (fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(status.st_mode)) continue;
+        if (faccessat(folderFd, entry->d_name, W_OK, 0) != 0) continue;  // read-only
+        visit(entry->d_name, context);
+    }
+    closedir(directory);
+    return true;
+}
+
+bool OS_CreateFolder(const char* path)
+{
+    if (!path || !*path) return false;
+    if (mkdir(path, 0777) == 0) return true;
+    struct stat status;
+    return errno == EEXIST && stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool OS_MoveFile(const char* from, const char* to)
+{
+    if (!from || !to) return false;
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+}
+
+bool OS_CurrentFolder(char* out, size_t capacity)
+{
+    if (!out || capacity == 0) return false;
+    if (getcwd(out, capacity)) return true;
+    out[0] = '\0';
+    return false;
+}
+
+bool OS_UserDataFolder(char* out, size_t capacity)
+{
+    if (!out || capacity == 0) return false;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    int written = -1;
+    if (dataHome && *dataHome)
+        written = std::snprintf(out, capacity, "%s", dataHome);
+    else if (home && *home)
+        written = std::snprintf(out, capacity, "%s/.local/share", home);
+    if (written < 0 || size_t(written) >= capacity) {
+        out[0] = '\0';
+        return false;
+    }
+    return true;
+}

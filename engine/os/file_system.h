@@ -1,0 +1,22 @@
+// Folders and files of the file system as the runner's start-up uses them:
+// the plain files of a folder, folder creation, moving a file without
+// replacing another, the working folder and the user's data folder.
+#pragma once
+
+#include <cstddef>
+
+// Calls visit with the name of every entry of the folder that is a plain
+// file, is not hidden (no leading '.') and can be written (not read-only).
+// False when the folder cannot be read.
+using OsFileVisitor = void (*)(const char* name, void* context);
+bool OS_ForEachPlainFile(const char* folder, OsFileVisitor visit, void* context);
+
+// Creates one folder; true when it exists afterwards.
+bool OS_CreateFolder(const char* path);
+// Moves (renames) a file; fails, leaving both alone, when the target exists.
+bool OS_MoveFile(const char* from, const char* to);
+// The working folder; false when it cannot be told.
+bool OS_CurrentFolder(char* out, size_t capacity);
+// The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share; false
+// when neither is set.
+bool OS_UserDataFolder(char* out, size_t capacity);
