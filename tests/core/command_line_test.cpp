@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/archive.h"
+#include "engine/core/command_line.h"
+#include "engine/core/console.h"
+#include "engine/core/game_data.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/out_of_memory.h"
+#include "engine/core/timing.h"
+#include "engine/runtime/code.h"
+#include "tests/support/test_game.h"
+
+namespace {
+
+// Every switch back to its start value, so each case sees only its own line.
+void ResetSwitches()
+{
+    Runner_ParseCommandLine("");
+    ScriptTraceEnabled = ErrorDialogsDisabled = SoftwareVertexProcessing = false;
+    ManualClearMode = BatchManualClearMode = NetworkDebug = VanillaGraphics = false;
+    SleepMarginFromCommandLine = VertexBufferSystemMemory = VertexBufferMethodFromCommandLine = false;
+    VertexBufferDynamic = true;
+    CompressTextures = AlternateSyncMethod = DirectInputDisabled = false;
+    ExternalCallsDisabled = false;
+    HeadlessMode = false;
+    Memory_SuppressOutOfMemoryBox(false);
+    Console_SetOutputFile(nullptr);
+    Console_SetDebugOutputFile(nullptr);
+    SleepMargin = 10;
+    ProfileDumpFrames = 0;
+    CommandLine_FreeAll();
+    KW_FREE(GamePath);
+    GamePath = nullptr;
+}
+
+std::string Text(const char* text)
+{
+    return text ? text : "<null>";
+}
+
+class CommandLineTest : public testing::Test {
+protected:
+    void SetUp() override { ResetSwitches(); }
+    void TearDown() override { ResetSwitches(); }
+
+    std::vector<std::string> Parameters()
+    {
+        std::vector<std::string> list;
+        for (int i = 0; i < CommandLine_ParameterCount(); ++i) list.push_back(CommandLine_ParameterAt(i));
+        return list;
+    }
+};
+
+struct OptionCase {
+    const char* line;
+    std::function<bool()> applied;
+};
+
+TEST_F(CommandLineTest, EveryOptionHasItsEffect)
+{
+    const OptionCase cases[] = {
+        {"-debug", [] { return DebugMode && DebugOverlayFlags == 2; }},
+        {"-trace", [] { return ScriptTraceEnabled; }},
+        {"-ext", [] { return ExternalLibraryCallsStubbed; }},
+        {"-noerrors", [] { return ErrorDialogsDisabled; }},
+        {"-oldexec", [] { return CodeExecEnabled == 0; }},
+        {"-noaudio", [] { return AudioDisabled; }},
+        {"-inawindow", [] { return ArchiveForceWindow; }},
+        {"-game /games/a.win", [] { return Text(GamePath) == "/games/a.win"; }},
+        {"-exit /games/menu.win", [] { return Text(ReturnGamePath) == "/games/menu.win"; }},
+        {"-dir somewhere", [] { return Text(CommandLineDirectory) == "somewhere"; }},
+        {"-record input.rec", [] { return InputRecording && Text(InputRecordPath) == "input.rec"; }},
+        {"-steam", [] { return ExternalCallsDisabled; }},
+        {"-software", [] { return SoftwareVertexProcessing; }},
+        {"-intel", [] { return ManualClearMode && BatchManualClearMode; }},
+        {"-audiodebug", [] { return DebugOverlayFlags == 0x10; }},
+        {"-networkdebug", [] { return NetworkDebug; }},
+        {"-vanillaGFX", [] { return VanillaGraphics; }},
+        {"-playback input.rec", [] { return InputPlayback && Text(InputPlaybackPath) == "input.rec"; }},
+        {"-output game.log", [] { return Text(Console_OutputFile()) == "game.log"; }},
+        {"-debugoutput runner.log", [] { return Text(Console_DebugOutputFile()) == "runner.log"; }},
+        {"-headless", [] { return HeadlessMode; }},
+        {"-profiledump prof.txt 120", [] { return Text(ProfileDumpPath) == "prof.txt" && ProfileDumpFrames == 120; }},
+        {"rorazadi://abc/", [] { return Text(LaunchArguments) == "abc"; }},
+        {"rorazadi:xyz", [] { return Text(LaunchArguments) == "xyz"; }},
+        {"-sleepmargin 15", [] { return SleepMargin == 15 && SleepMarginFromCommandLine; }},
+        {"-sleepmargin x", [] { return SleepMargin == 0 && SleepMarginFromCommandLine; }},
+        {"-sleepmargin -3ms", [] { return SleepMargin == -3; }},
+        {"-multivb", [] { return !VertexBufferDynamic && !VertexBufferSystemMemory && VertexBufferMethodFromCommandLine; }},
+        {"-novb", [] { return VertexBufferSystemMemory && VertexBufferMethodFromCommandLine; }},
+        {"-compresstextures", [] { return CompressTextures; }},
+        {"-manualvsync", [] { return AlternateSyncMethod; }},
+        {"-nodirectinput", [] { return DirectInputDisabled; }},
+    };
+    for (const OptionCase& c : cases) {
+        ResetSwitches();
+        Runner_ParseCommandLine(c.line);
+        EXPECT_TRUE(c.applied()) << c.line;
+    }
+}
+
+TEST_F(CommandLineTest, OptionsMatchExactlyAndCaseSensitively)
+{
+    ConsoleCapture console;
+    Runner_ParseCommandLine("-Headless -noaudiox -vanillagfx -game");
+    EXPECT_FALSE(HeadlessMode);
+    EXPECT_FALSE(AudioDisabled);
+    EXPECT_FALSE(VanillaGraphics);
+    // Unknown options are recorded and named, nothing more.
+    EXPECT_NE(console.Runner().find("Ignoring unknown command-line option \"-Headless\""), std::string::npos);
+    EXPECT_NE(console.Runner().find("Ignoring unknown command-line option \"-noaudiox\""), std::string::npos);
+    // An argument missing at the end of the line is empty, and said so.
+    EXPECT_EQ(Text(GamePath), "");
+    EXPECT_NE(console.Runner().find("Command-line option -game is missing its argument"), std::string::npos);
+    EXPECT_EQ(Parameters(), (std::vector<std::string>{"-Headless", "-noaudiox", "-vanillagfx", "-game", ""}));
+}
+
+TEST_F(CommandLineTest, QuotesGroupBlanksAndAreDropped)
+{
+    Runner_ParseCommandLine("/opt/game/lawnsiege  -game \"/home/me/My Games/a.win\"\t-debug");
+    EXPECT_EQ(Text(GamePath), "/home/me/My Games/a.win");
+    // A game path known by then: -debug is ignored.
+    EXPECT_FALSE(DebugMode);
+    EXPECT_EQ(Parameters(),
+              (std::vector<std::string>{"/opt/game/lawnsiege", "-game", "/home/me/My Games/a.win", "-debug"}));
+
+    ResetSwitches();
+    Runner_ParseCommandLine("-debug -game a.win");
+    EXPECT_TRUE(DebugMode);
+    EXPECT_EQ(Parameters(), (std::vector<std::string>{"-debug", "-game", "a.win"}));
+}
+
+TEST_F(CommandLineTest, DataFileBesideTheProgramTurnsDebugOff)
+{
+    GamePath = static_cast<char*>(KW_ALLOC(32));
+    std::snprintf(GamePath, 32, "/opt/game/data.win");
+    Runner_ParseCommandLine("-debug");
+    EXPECT_FALSE(DebugMode);
+    EXPECT_EQ(DebugOverlayFlags, 0u);
+}
+
+TEST_F(CommandLineTest, EveryParseResetsTheResettableSwitchesOnly)
+{
+    Runner_ParseCommandLine("-debug -oldexec -noaudio -inawindow -record r -playback p -ext -headless -noerrors");
+    ASSERT_TRUE(DebugMode && CodeExecEnabled == 0 && AudioDisabled && HeadlessMode);
+    Runner_ParseCommandLine("-game other.win");
+    EXPECT_FALSE(DebugMode);
+    EXPECT_EQ(DebugOverlayFlags, 0u);
+    EXPECT_EQ(CodeExecEnabled, 1);
+    EXPECT_FALSE(AudioDisabled);
+    EXPECT_FALSE(ArchiveForceWindow);
+    EXPECT_FALSE(InputRecording);
+    EXPECT_FALSE(InputPlayback);
+    EXPECT_FALSE(ExternalLibraryCallsStubbed);
+    // Switches that are only ever set stay set.
+    EXPECT_TRUE(HeadlessMode);
+    EXPECT_TRUE(ErrorDialogsDisabled);
+    EXPECT_EQ(Parameters(), (std::vector<std::string>{"-game", "other.win"}));
+}
+
+TEST_F(CommandLineTest, LaunchArgumentAndMemoryLogTokens)
+{
+    const struct {
+        const char* line;
+        const char* launch;
+    } cases[] = {
+        {"rorazadi://abc/", "abc"},
+        {"rorazadi://a/b/", "a/b"},
+        {"rorazadi:plain", "plain"},
+        {"rorazadi://", ""},
+        {"rorazadi://x rorazadi://y", "y"},  // a later one replaces the earlier
+    };
+    for (const auto& c : cases) {
+        ResetSwitches();
+        Runner_ParseCommandLine(c.line);
+        EXPECT_EQ(Text(LaunchArguments), c.launch) << c.line;
+    }
+    // The memory log's switch takes its path with it.
+    ConsoleCapture console;
+    Runner_ParseCommandLine("-memlog trace.bin -headless");
+    EXPECT_TRUE(HeadlessMode);
+    EXPECT_EQ(console.Runner(), "");
+}
+
+TEST_F(CommandLineTest, JoinedArgumentsParseBackToTheSameTokens)
+{
+    const char* argv[] = {"/usr/games/lawnsiege", "-game", "/tmp/with blank/a.win", "", "-output", "log\tfile"};
+    char* line = CommandLine_Join(6, argv);
+    Runner_ParseCommandLine(line);
+    KW_FREE(line);
+    EXPECT_EQ(Parameters(), (std::vector<std::string>{"/usr/games/lawnsiege", "-game", "/tmp/with blank/a.win", "",
+                                                      "-output", "log\tfile"}));
+    EXPECT_EQ(Text(GamePath), "/tmp/with blank/a.win");
+}
+
+TEST_F(CommandLineTest, LongTokensAreKeptWhole)
+{
+    std::string path(6000, 'p');
+    Runner_ParseCommandLine(("-game " + path).c_str());
+    EXPECT_EQ(Text(GamePath), path);
+}
+
+TEST_F(CommandLineTest, NullLineOnlyResets)
+{
+    Runner_ParseCommandLine("-oldexec one two");
+    Runner_ParseCommandLine(nullptr);
+    EXPECT_EQ(CodeExecEnabled, 1);
+    EXPECT_EQ(CommandLine_ParameterCount(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/assets/options.h"
+#include "engine/core/command_line.h"
+#include "engine/core/console.h"
+#include "engine/core/error_dialog.h"
+#include "engine/core/error_report.h"
+#include "engine/core/event_context.h"
+#include "engine/core/event_names.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/messages.h"
+#include "engine/core/run_state.h"
+#include "engine/runtime/error.h"
+#include "engine/runtime/value.h"
+#include "tests/support/test_game.h"
+
+namespace {
+
+const std::string Hashes(92, '#');
+const std::string Dashes(92, '-');
+
+// The dialog's stand-in: records what it was shown and answers as told.
+struct DialogRecord {
+    int shown = 0;
+    std::string text;
+    bool ignoreAllowed = false;
+    int answer = 0;  // 1 Abort, 0 Ignore
+};
+DialogRecord dialog;
+
+int RecordDialog(ErrorFormRecord* form)
+{
+    ++dialog.shown;
+    dialog.text = form->text ? form->text : "";
+    dialog.ignoreAllowed = form->ignoreAllowed;
+    return dialog.answer;
+}
+
+std::string LastError()
+{
+    return LastErrorText && LastErrorText->text ? LastErrorText->text : "";
+}
+
+// obj_a is object 0 of the test archive; every test starts outside any event,
+// with dialogs answered by the stand-in and an empty call stack.
+class ErrorReportTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestArchive_Load(TestArchive_Basic());
+        Reset();
+        dialog = DialogRecord();
+        previousPresenter = ErrorDialog_SetPresenter(RecordDialog);
+    }
+    void TearDown() override
+    {
+        ErrorDialog_SetPresenter(previousPresenter);
+        Reset();
+        TestArchive_Unload();
+    }
+    static void Reset()
+    {
+        ErrorQuitting = ErrorReported = ErrorsSuppressed = false;
+        LastErrorText = RValueString_Drop(LastErrorText);
+        PendingRoomCode = -1;
+        *CallStackHead = nullptr;
+        EventType = EventNumber = EventAction = 0;
+        EventObject = -1;
+        ShaderCompileFragment = false;
+        ShaderCompileName = nullptr;
+        HeadlessMode = false;
+        ErrorDialogsDisabled = false;
+        GameOptions.flags = 0;
+        Error_SetCodePositionSource(nullptr);
+        Message_ClearQuit();
+    }
+
+    // The report as the game console logs it, without its "ERROR!!! :: " head.
+    std::string Report(const char* message, bool fatal)
+    {
+        ConsoleCapture console;
+        Error_ReportRuntime(message, fatal);
+        return LastError();
+    }
+
+    ErrorDialogPresenter previousPresenter = nullptr;
+};
+
+TEST_F(ErrorReportTest, StepEventErrorFromAScriptHasTheExactLayout)
+{
+    EventType = 3;
+    EventNumber = 0;
+    EventObject = 0;
+    CallStackRecord event{*CallStackHead, "kwl_Object_obj_a_Step_0", 3};
+    *CallStackHead = &event;
+    CallStackRecord script{*CallStackHead, "kwl_Script_scr_b", 12};
+    *CallStackHead = &script;
+    CallStackRecord builtin{*CallStackHead, "instance_create", -1};
+    *CallStackHead = &builtin;
+
+    const std::string report = Report("Creating instance for non-existing object: 12", false);
+    EXPECT_EQ(report, Hashes + "\n"
+                               "ERROR in\n"
+                               "action number 1\n"
+                               "of  Step Event0\n"
+                               "for object obj_a:\n"
+                               "\n\n"
+                               "Creating instance for non-existing object: 12\n" +
+                          Hashes + "\n" + Dashes + "\n" +
+                          "called from - instance_create\n"
+                          "called from - kwl_Script_scr_b (line 12)\n"
+                          "called from - kwl_Object_obj_a_Step_0 (line 3)\n");
+    // Not fatal: shown with Ignore, kept, and the game goes on.
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_TRUE(dialog.ignoreAllowed);
+    EXPECT_TRUE(ErrorReported);
+    EXPECT_FALSE(ErrorQuitting);
+    EXPECT_EQ(PendingRoomCode, -1);
+    *CallStackHead = nullptr;
+}
+
+TEST_F(ErrorReportTest, HeadlinesOfTimeLinesShadersAndFatalErrors)
+{
+    const struct {
+        int32_t type, subtype, object;
+        bool fragment;
+        bool fatal;
+        const char* headline;
+    } cases[] = {
+        {2, 3, 0, false, true, "FATAL ERROR in\naction number 1\nof Alarm Event for alarm 3\nfor object obj_a:\n\n\nboom\n"},
+        {100000, 30, 4, false, false, "ERROR in\naction number 1\nat time step30\nof time line <undefined>:\n\n\nboom\n"},
+        {-1, 0, 0, true, false, "FATAL ERROR in Fragment Shader compilation\n\nShaderName: sh_glow\n\n\nboom\n\n"},
+        {-1, 0, 0, false, true, "FATAL ERROR in Vertex Shader compilation\n\nShaderName: sh_glow\n\n\nboom\n\n"},
+        {7, 10, 5, false, false, "ERROR in\naction number 1\nof Other Event: User Defined 0\nfor object <undefined>:\n\n\nboom\n"},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        EventType = c.type;
+        EventNumber = c.subtype;
+        EventObject = c.object;
+        ShaderCompileFragment = c.fragment;
+        ShaderCompileName = "sh_glow";
+        const std::string report = Report("boom", c.fatal);
+        EXPECT_EQ(report, Hashes + "\n" + c.headline + Hashes + "\n" + Dashes + "\n") << c.headline;
+    }
+}
+
+TEST_F(ErrorReportTest, CodePositionLine)
+{
+    static ErrorCodePosition position;
+    Error_SetCodePositionSource([](ErrorCodePosition* out) {
+        *out = position;
+        return true;
+    });
+    // With debug information: the function, line and source; an object event's
+    // action number comes from the end of its name.
+    position = {"gml_Object_obj_a_Step_0", true, "kwl_Object_obj_a_Step_4", 17, "x = y / 0;"};
+    std::string report = Report("boom", false);
+    EXPECT_NE(report.find("action number 4\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("boom\n at kwl_Object_obj_a_Step_4 (line 17) - x = y / 0;\n" + Hashes), std::string::npos)
+        << report;
+
+    Reset();
+    position = {"gml_Script_scr_b", false, nullptr, 0, nullptr};
+    Error_SetCodePositionSource([](ErrorCodePosition* out) {
+        *out = position;
+        return true;
+    });
+    report = Report("boom", false);
+    EXPECT_NE(report.find("action number 1\n"), std::string::npos);
+    EXPECT_NE(report.find("boom\nat gml_Script_scr_b\n" + Hashes), std::string::npos) << report;
+}
+
+TEST_F(ErrorReportTest, AfterAFatalErrorLaterReportsAreDropped)
+{
+    ConsoleCapture console;
+    Error_ReportRuntime("first", true);
+    EXPECT_TRUE(ErrorQuitting);
+    EXPECT_EQ(PendingRoomCode, -400);
+    EXPECT_TRUE(Message_QuitPending());
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_FALSE(dialog.ignoreAllowed);
+
+    // Room End, Game End and Clean Up may still fail while the game stops.
+    PendingRoomCode = -1;
+    Error_ReportRuntime("second", false);
+    Error_Display("third", true);
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_NE(LastError().find("first"), std::string::npos);
+    EXPECT_EQ(PendingRoomCode, -1);
+    EXPECT_EQ(console.Runner().find("second"), std::string::npos);
+}
+
+TEST_F(ErrorReportTest, AbortTurnsAnErrorFatalAndTheQuitEndsTheLoop)
+{
+    dialog.answer = 1;
+    ConsoleCapture console;
+    Error_ReportRuntime("boom", false);
+    EXPECT_TRUE(dialog.ignoreAllowed);
+    EXPECT_TRUE(ErrorQuitting);
+    EXPECT_EQ(PendingRoomCode, -400);
+    GameRunning = true;
+    Messages_Pump();
+    EXPECT_FALSE(GameRunning);
+}
+
+TEST_F(ErrorReportTest, WhatShowsTheReport)
+{
+    // -noerrors: no dialog; the game console still logs the report.
+    ErrorDialogsDisabled = true;
+    {
+        ConsoleCapture console;
+        Error_Display("quiet", false);
+    }
+    EXPECT_EQ(dialog.shown, 0);
+    EXPECT_EQ(LastError(), "quiet");
+    EXPECT_TRUE(ErrorReported);
+
+    // -headless: no dialog either; the report goes to standard error.
+    Reset();
+    HeadlessMode = true;
+    testing::internal::CaptureStderr();
+    Error_Display("headless report\n", false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "headless report\n");
+    EXPECT_EQ(dialog.shown, 0);
+
+    // The options' every-error-is-fatal flag: shown without Ignore, then stops.
+    Reset();
+    GameOptions.flags = 0x200000;
+    {
+        ConsoleCapture console;
+        Error_Display("now fatal", false);
+    }
+    EXPECT_FALSE(dialog.ignoreAllowed);
+    EXPECT_TRUE(ErrorQuitting);
+
+    // While the debugger evaluates, the report is kept but not logged.
+    Reset();
+    ErrorsSuppressed = true;
+    testing::internal::CaptureStdout();
+    Error_Display("evaluating", false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("ERROR!!!"), std::string::npos);
+    EXPECT_EQ(LastError(), "evaluating");
+}
+
+TEST_F(ErrorReportTest, GameConsoleLogsTheErrorLine)
+{
+    testing::internal::CaptureStdout();
+    Error_Display("boom", false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR!!! :: boom\n");
+}
+
+TEST(ErrorDialogText, LineBreaksAndTabsAsTheDialogShowsThem)
+{
+    const std::string rule = "\r\n" + std::string(43, '_') + "\r\n";
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"a\n\nb", "a\r\nb"},          // the empty line is lost
+        {"a\r\n\r\nb", "a\r\n\r\nb"},  // ...but kept with CR LF pairs
+        {"a\rb\n", "a\r\nb\r\n"},
+        {"\tx", "       x"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        char* shown = ErrorDialog_FormatText(c.text);
+        EXPECT_EQ(std::string(shown), rule + c.shown) << c.text;
+        KW_FREE(shown);
+    }
+    // A text of tabs grows sevenfold without overrunning its buffer.
+    const std::string tabs(3000, '\t');
+    char* shown = ErrorDialog_FormatText(tabs.c_str());
+    EXPECT_EQ(std::string(shown), rule + std::string(21000, ' '));
+    KW_FREE(shown);
+}
+
+TEST(ErrorDialogText, WithoutADisplayTheDialogPrintsAndIgnores)
+{
+    // Tests run offscreen: the dialog becomes a report on standard error.
+    ErrorFormRecord form = {nullptr, true};
+    form.text = ErrorDialog_FormatText("line one\nline two");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ErrorDialog_Show(&form), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\n" + std::string(43, '_') + "\nline one\nline two\n");
+    form.ignoreAllowed = false;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ErrorDialog_Show(&form), 1);
+    testing::internal::GetCapturedStderr();
+    KW_FREE(form.text);
+}
+
+TEST(EventNames, NamesOfEveryEventKind)
+{
+    TestArchive_Load(TestArchive_Basic());
+    const struct {
+        int32_t type, subtype;
+        const char* name;
+    } cases[] = {
+        {0, 0, "Create Event"},
+        {1, 0, "Destroy Event"},
+        {2, 11, "Alarm Event for alarm 11"},
+        {3, 2, " Step Event2"},
+        {4, 0, " Step Eventobj_a"},
+        {5, 13, "Keyboard Event for <Enter> Key"},
+        {5, 65, "Keyboard Event for A-key Key"},
+        {9, 100, "Key Press Event for Keypad-4 Key"},
+        {10, 123, "Key Release Event for F12 Key"},
+        {10, 107, "Key Release Event for Keypad + Key"},
+        {5, 200, "Keyboard Event for <unknown> Key"},
+        {6, 0, "Mouse Event for Left Button"},
+        {6, 12, "Mouse Event for <unknown>"},
+        {6, 19, "Mouse Event for Joystick 1 Down"},
+        {6, 28, "Mouse Event for Joystick 1 Button 8"},
+        {6, 31, "Mouse Event for Joystick 2 Left"},
+        {6, 36, "Mouse Event for Joystick 2 Button 1"},
+        {6, 35, "Mouse Event for <unknown>"},
+        {6, 58, "Mouse Event for Glob Middle Released"},
+        {6, 61, "Mouse Event for Mouse Wheel Down"},
+        {7, 7, "Other Event: Animation End"},
+        {7, 25, "Other Event: User Defined 15"},
+        {7, 30, "Other Event: Close Button"},
+        {7, 47, "Other Event: Outside View 7"},
+        {7, 50, "Other Event: Boundary View 0"},
+        {7, 58, "Other Event: Animation Update"},
+        {7, 59, "Other Event: <unknown>"},
+        {7, 62, "Async Event: HTTP"},
+        {7, 72, "Async Event: Save-Load"},
+        {7, 64, "Async Event: <unknown>"},
+        {8, 64, "Draw Event"},
+        {12, 0, "<Unknown Event>"},
+        {13, 0, "<Unknown Event>"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(Event_DisplayName(c.type, c.subtype), c.name) << c.type << "/" << c.subtype;
+    TestArchive_Unload();
+}
+
+}  // namespace

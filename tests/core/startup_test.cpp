@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/archive.h"
+#include "engine/core/at_sign_files.h"
+#include "engine/core/builtin_registry.h"
+#include "engine/core/command_line.h"
+#include "engine/core/console.h"
+#include "engine/core/descriptor.h"
+#include "engine/core/error_report.h"
+#include "engine/core/exit.h"
+#include "engine/core/game_data.h"
+#include "engine/core/global_tables.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/room.h"
+#include "engine/core/run_globals.h"
+#include "engine/core/runner.h"
+#include "engine/core/runner_paths.h"
+#include "engine/os/process.h"
+#include "engine/runtime/constants.h"
+#include "engine/runtime/error.h"
+#include "engine/runtime/value.h"
+#include "engine/runtime/variable_access.h"
+#include "tests/support/test_game.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
+}
+
+// A scratch folder that is also the working folder while the test runs (the
+// start-up moves at-sign files of the working folder).
+class StartUpTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/startup_test_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        char previous[4096];
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        previousFolder = previous;
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(previousFolder.c_str()), 0);
+        std::string command = "rm -rf '" + folder + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string WriteArchive(const ArchiveDescription& description, const char* name = "game.win")
+    {
+        std::string path = folder + "/" + name;
+        EXPECT_TRUE(ArchiveWriter_WriteFile(description, path.c_str()));
+        return path;
+    }
+
+    // Runs the program entry as the executable would, with the test game's
+    // compiled functions, and leaves through the runner's exit. Runs in the
+    // death test's child, so the process state of this test stays clean.
+    [[noreturn]] static void RunProgram(std::vector<std::string> arguments, int (*check)() = nullptr)
+    {
+        CompiledGame_SetFill(TestGame_Fill);
+        for (const char* name : {"x", "y", "room_speed", "argument0"})
+            if (BuiltinVariable_Find(name) < 0) BuiltinVariable_Register(name, nullptr, nullptr);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        int code = Runner_Main(int(argv.size()), argv.data());
+        if (code == 0 && check) code = check();
+        Runner_Exit(code);
+    }
+
+    std::string folder;
+    std::string previousFolder;
+};
+
+TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
+{
+    const std::string archive = WriteArchive(TestArchive_Basic());
+    const std::string trace = folder + "/trace.log";
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-headless", "-debugoutput", trace},
+                           [] {
+                               // Everything of the run is released again.
+                               if (Code_Function_Count() != 0 || Room_Count() != 0 || ArchiveBase != nullptr ||
+                                   Constants.count != 0 || CaptionLives != nullptr || GlobalTables_Ready())
+                                   return 99;
+                               return 0;
+                           }),
+                testing::ExitedWithCode(0), "");
+
+    const std::string text = ReadFile(trace);
+    const char* const steps[] = {
+        "***************************************\nLawnsiege Runner v1.0(999)[r32908]\n"
+        "***************************************\n",
+        "RunnerLoadGame: ",
+        "Get Resolution\n",
+        "InitKWLFunctions\nHighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle.."
+        "Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Vantoo..Fini\n",
+        "Create Window\n",
+        "Init Graphics\n",
+        "IO Init\n",
+        "Process Messages\n",
+        "Splash!\n",
+        "Start Frame\n",
+        "Part Create Textures\n",
+        "Debug Init Remote Interface\n",
+        "VM Init\n",
+        "Create Score Form\n",
+        "Create Load Form\n",
+        "Create Error Form\n",
+        "Do The Work\n",
+        "LoadGameData()\n",
+        "PrepareGame()\n",
+        "Extension_Prepare() \n",
+        "Finished PrepareGame() \n",
+        "Run_Start\n",
+    };
+    size_t at = 0;
+    for (const char* step : steps) {
+        size_t found = text.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << text;
+        at = found + std::strlen(step);
+    }
+}
+
+TEST(RunnerGlobals, EveryRunStartsWithTheCaptionsAndDefaults)
+{
+    Score = 70;
+    Health = 3;
+    ShowLives = 1;
+    ASSERT_TRUE(Runner_InitGlobals());
+    EXPECT_STREQ(CaptionLives->text, "Lives: ");
+    EXPECT_STREQ(CaptionScore->text, "Score: '");
+    EXPECT_STREQ(CaptionHealth->text, "Health: ");
+    EXPECT_EQ(CaptionScore->length, 8);
+    EXPECT_EQ(CaptionLives->length, 7);
+    EXPECT_EQ(CaptionLives->refCount, 1);
+    EXPECT_EQ(Health, 100.0);
+    EXPECT_EQ(Score, 0);
+    EXPECT_EQ(Lives, -1);
+    EXPECT_EQ(ShowScore, 1);
+    EXPECT_EQ(ShowLives, 0);
+    EXPECT_EQ(CursorSprite, -1);
+    EXPECT_GT(Constants.count, 0);  // the built-in constants are back
+    Runner_FreeGlobals();
+    EXPECT_EQ(CaptionLives, nullptr);
+    Code_Constant_FreeAll();
+}
+
+TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
+{
+    const std::string missing = folder + "/nothing_here.win";
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", missing}), testing::ExitedWithCode(1),
+                "Unable to find game!!: " + missing);
+
+    const std::string garbage = folder + "/garbage.win";
+    std::ofstream(garbage) << "this is no archive";
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", garbage, "-headless"}), testing::ExitedWithCode(1), "garbage.win");
+
+    // A header the pass cannot read: the container is sound, GEN8 is not.
+    ArchiveDescription shortHeader = TestArchive_Basic();
+    shortHeader.header.format = 1;
+    std::vector<uint8_t> bytes = ArchiveWriter_Build(shortHeader);
+    // Cut GEN8 to 8 bytes inside a well-formed container.
+    std::vector<uint8_t> broken = {'F', 'O', 'R', 'M', 16, 0, 0, 0, 'G', 'E', 'N', '8', 8, 0, 0, 0,
+                                   0, 0, 0, 0, 0, 0, 0, 0};
+    const std::string brokenPath = folder + "/broken.win";
+    {
+        std::ofstream out(brokenPath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(broken.data()), std::streamsize(broken.size()));
+    }
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", brokenPath, "-headless"}), testing::ExitedWithCode(1), "GEN8");
+
+    // A failing preparation step shows its message and the game never starts.
+    const std::string archive = WriteArchive(TestArchive_Basic());
+    EXPECT_EXIT(
+        {
+            Runner_SetPrepareStep(PREPARE_EXTENSIONS, [] { return 0; });
+            RunProgram({"lawnsiege", "-game", archive, "-headless"});
+        },
+        testing::ExitedWithCode(1), "Failed to prepare extension packages.");
+}
+
+TEST_F(StartUpTest, UnknownOptionsAreNamedAndIgnored)
+{
+    const std::string archive = WriteArchive(TestArchive_Basic());
+    const std::string log = folder + "/runner.log";
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-headless", "-debugoutput", log, "-frobnicate"}),
+                testing::ExitedWithCode(0), "");
+    EXPECT_NE(ReadFile(log).find("Ignoring unknown command-line option \"-frobnicate\""), std::string::npos);
+}
+
+TEST_F(StartUpTest, HeadlessFaultsAndLibraryErrorsExitWithOne)
+{
+    const std::string archive = WriteArchive(TestArchive_Basic());
+    // The handlers print on standard output: the child sends it to standard
+    // error, where the death test looks.
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            RunProgram({"lawnsiege", "-game", archive, "-headless"}, [] {
+                raise(SIGSEGV);
+                return 0;
+            });
+        },
+        testing::ExitedWithCode(1), "Exception detected during the unit tests!");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            RunProgram({"lawnsiege", "-game", archive, "-headless"}, []() -> int { std::terminate(); });
+        },
+        testing::ExitedWithCode(1), "Error type 2 at  line 0 in unknown");
+}
+
+TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
+{
+    for (const char* name : {"Models@Enemy@slime.d3d", "plain.txt", "..@escape.txt", "@rooted.txt", "clash@a.txt"})
+        std::ofstream(name) << name;
+    ASSERT_EQ(mkdir("clash", 0777), 0);
+    std::ofstream("clash/a.txt") << "kept";
+
+    File_MoveAtPathsInFolder();
+    EXPECT_EQ(ReadFile("Models/Enemy/slime.d3d"), "Models@Enemy@slime.d3d");
+    EXPECT_FALSE(Exists("Models@Enemy@slime.d3d"));
+    EXPECT_TRUE(Exists("plain.txt"));
+    // Names that would leave the folder stay where they are.
+    EXPECT_TRUE(Exists("..@escape.txt"));
+    EXPECT_FALSE(Exists("../escape.txt"));
+    EXPECT_TRUE(Exists("@rooted.txt"));
+    // An existing file is not replaced.
+    EXPECT_EQ(ReadFile("clash/a.txt"), "kept");
+    EXPECT_TRUE(Exists("clash@a.txt"));
+}
+
+TEST(RunnerPaths, AbsolutePaths)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string here = cwd;
+    const struct {
+        const char* path;
+        std::string absolute;
+    } cases[] = {
+        {"/a/b/../c/./d.win", "/a/c/d.win"},
+        {"/../x", "/x"},
+        {"//a//b/", "/a/b"},
+        {"game.win", here + "/game.win"},
+        {"./sub/../game.win", here + "/game.win"},
+    };
+    for (const auto& c : cases) {
+        char* absolute = Runner_AbsolutePath(c.path);
+        EXPECT_EQ(std::string(absolute), c.absolute) << c.path;
+        KW_FREE(absolute);
+    }
+}
+
+TEST(RunnerPaths, SaveAreaUnderTheUserDataFolder)
+{
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    std::string restoreXdg = savedXdg ? savedXdg : "";
+    char* savedName = GameName;
+    setenv("XDG_DATA_HOME", "/home/me/.data", 1);
+    Runner_SetSaveAreaPrefix(nullptr);
+
+    // No game name yet: the cached (empty) text, and no trace line.
+    GameName = nullptr;
+    ConsoleCapture console;
+    EXPECT_STREQ(Runner_SaveAreaPrefix(), "");
+    EXPECT_EQ(console.Trace(), "");
+
+    char name[] = "Lawn/siege";
+    GameName = name;
+    EXPECT_STREQ(Runner_SaveAreaPrefix(), "/home/me/.data/Lawn_siege/");
+    EXPECT_EQ(console.Trace(), "SavePrePend = /home/me/.data/Lawn_siege/\n");
+    // Cached once made.
+    setenv("XDG_DATA_HOME", "/elsewhere", 1);
+    EXPECT_STREQ(Runner_SaveAreaPrefix(), "/home/me/.data/Lawn_siege/");
+
+    // Without XDG_DATA_HOME: ~/.local/share.
+    Runner_SetSaveAreaPrefix(nullptr);
+    unsetenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (home) {
+        EXPECT_EQ(std::string(Runner_SaveAreaPrefix()), std::string(home) + "/.local/share/Lawn_siege/");
+    }
+
+    Runner_SetSaveAreaPrefix(nullptr);
+    GameName = savedName;
+    if (savedXdg) setenv("XDG_DATA_HOME", restoreXdg.c_str(), 1);
+}
+
+TEST(RestartCommand, AnotherGameAndTheWayBack)
+{
+    // A game asks for another one and to come back: the next pass plays it
+    // as a chained game with the way back on its command line.
+    ConsoleCapture console;
+    testing::internal::CaptureStdout();
+    Runner_RequestAnotherGame("/games/b.win", "/saves/b/", "/games/a.win");
+    Runner_BuildRestartCommand();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "-game \"/games/b.win\" -exit \"/games/a.win\"");
+    EXPECT_STREQ(CommandLineText, "-game \"/games/b.win\" -exit \"/games/a.win\"");
+    EXPECT_TRUE(RestartRequested);
+    EXPECT_TRUE(ChainedGame);
+    EXPECT_STREQ(Runner_SaveAreaPrefix(), "/saves/b/");
+    EXPECT_EQ(RunAnotherGameRequest.gamePath, nullptr);
+
+    // That game ends without a new request: back to the first one.
+    RestartRequested = false;
+    ErrorQuitting = true;
+    Runner_ParseCommandLine(CommandLineText);
+    Runner_BuildRestartCommand();
+    EXPECT_STREQ(CommandLineText, "-game \"/games/a.win\"");
+    EXPECT_TRUE(RestartRequested);
+    EXPECT_FALSE(ChainedGame);
+    EXPECT_FALSE(ErrorQuitting);
+    EXPECT_EQ(ReturnGamePath, nullptr);
+
+    // And then nothing more: the process ends.
+    RestartRequested = false;
+    Runner_ParseCommandLine(CommandLineText);
+    Runner_BuildRestartCommand();
+    EXPECT_FALSE(RestartRequested);
+
+    // Without a way back the command names only the new game.
+    Runner_RequestAnotherGame("/games/c.win", "", nullptr);
+    Runner_BuildRestartCommand();
+    EXPECT_STREQ(CommandLineText, "-game \"/games/c.win\"");
+    EXPECT_FALSE(ChainedGame);
+
+    RestartRequested = false;
+    Runner_SetSaveAreaPrefix(nullptr);
+    KW_FREE(CommandLineText);
+    CommandLineText = nullptr;
+    CommandLine_FreeAll();
+    KW_FREE(GamePath);
+    GamePath = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/main_thread.h"
+#include "engine/services/named_mutex.h"
+#include "engine/services/worker_thread.h"
+
+namespace {
+
+struct Shared {
+    int value = 0;
+    int tlsSeen = -1;
+    WorkerThread* record = nullptr;
+};
+
+int Work(WorkerThread* record)
+{
+    auto* shared = static_cast<Shared*>(record->data);
+    record->terminateMutex->Lock();
+    shared->value = 42;
+    shared->tlsSeen = MainThreadTlsSlot;
+    shared->record = record;
+    record->terminateMutex->Unlock();
+    return 0;
+}
+
+TEST(WorkerThread, ANewRecordHasNoThreadAndItsOwnMutex)
+{
+    WorkerThread record;
+    EXPECT_EQ(record.handle, nullptr);
+    EXPECT_EQ(record.lastError, 0u);
+    EXPECT_FALSE(record.running);
+    EXPECT_FALSE(record.stopRequested);
+    EXPECT_EQ(record.data, nullptr);
+    EXPECT_EQ(record.callback, nullptr);
+    EXPECT_NE(record.terminateMutex, nullptr);
+    record.Join();  // nothing to wait for
+}
+
+TEST(WorkerThread, RunsTheCallbackOffTheMainThread)
+{
+    const int mainSlot = MainThreadTlsSlot;
+    MainThreadTlsSlot = 1;
+    Shared shared;
+    WorkerThread record;
+    ASSERT_TRUE(record.Start(Work, &shared));
+    EXPECT_NE(record.handle, nullptr);
+    record.Join();
+    EXPECT_FALSE(record.running);
+    EXPECT_EQ(record.handle, nullptr);
+    EXPECT_EQ(shared.value, 42);
+    EXPECT_EQ(shared.record, &record);
+    EXPECT_EQ(shared.tlsSeen, 0);    // the worker is no main thread
+    EXPECT_EQ(MainThreadTlsSlot, 1); // ...and the main thread still is
+    MainThreadTlsSlot = mainSlot;
+
+    // A record runs again once its thread has ended; its destructor waits.
+    shared.value = 0;
+    ASSERT_TRUE(record.Start(Work, &shared));
+}
+
+}  // namespace
