@@ -86,6 +86,7 @@ enum ChunkAction : uint8_t {
 };
 
 struct ChunkTableEntry {
+    const char* name;    // also the memory label while the chunk loads
     uint32_t tag;
     ChunkAction action;
     ArchiveChunkLoader loader;
@@ -94,38 +95,38 @@ struct ChunkTableEntry {
 
 // Every tag the walk knows. The registered tags keep their loaders here.
 ChunkTableEntry chunkTable[] = {
-    {Archive_Tag("GEN8"), CHUNK_HEADER, nullptr, nullptr},
-    {Archive_Tag("GEN7"), CHUNK_HEADER_OLD, nullptr, nullptr},
-    {Archive_Tag("GENL"), CHUNK_HEADER_OLD, nullptr, nullptr},
-    {Archive_Tag("OPTN"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("LANG"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("EXTN"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("SOND"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("AGRP"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("SPRT"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("BGND"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("PATH"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("SCPT"), CHUNK_SCRIPTS, nullptr, nullptr},
-    {Archive_Tag("GLOB"), CHUNK_GLOBAL_INIT, nullptr, nullptr},
-    {Archive_Tag("SHDR"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("FONT"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("TMLN"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("OBJT"), CHUNK_OBJECTS, nullptr, nullptr},
-    {Archive_Tag("ROOM"), CHUNK_ROOMS, nullptr, nullptr},
-    {Archive_Tag("TPAG"), CHUNK_PAGE_LIST, nullptr, nullptr},
-    {Archive_Tag("CODE"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("FUNC"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("TXTR"), CHUNK_TEXTURES, nullptr, nullptr},
-    {Archive_Tag("AUDO"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("EMBI"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("STRG"), CHUNK_NOTHING, nullptr, nullptr},
+    {"GEN8", Archive_Tag("GEN8"), CHUNK_HEADER, nullptr, nullptr},
+    {"GEN7", Archive_Tag("GEN7"), CHUNK_HEADER_OLD, nullptr, nullptr},
+    {"GENL", Archive_Tag("GENL"), CHUNK_HEADER_OLD, nullptr, nullptr},
+    {"OPTN", Archive_Tag("OPTN"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"LANG", Archive_Tag("LANG"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"EXTN", Archive_Tag("EXTN"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"SOND", Archive_Tag("SOND"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"AGRP", Archive_Tag("AGRP"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"SPRT", Archive_Tag("SPRT"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"BGND", Archive_Tag("BGND"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"PATH", Archive_Tag("PATH"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"SCPT", Archive_Tag("SCPT"), CHUNK_SCRIPTS, nullptr, nullptr},
+    {"GLOB", Archive_Tag("GLOB"), CHUNK_GLOBAL_INIT, nullptr, nullptr},
+    {"SHDR", Archive_Tag("SHDR"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"FONT", Archive_Tag("FONT"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"TMLN", Archive_Tag("TMLN"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"OBJT", Archive_Tag("OBJT"), CHUNK_OBJECTS, nullptr, nullptr},
+    {"ROOM", Archive_Tag("ROOM"), CHUNK_ROOMS, nullptr, nullptr},
+    {"TPAG", Archive_Tag("TPAG"), CHUNK_PAGE_LIST, nullptr, nullptr},
+    {"CODE", Archive_Tag("CODE"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"FUNC", Archive_Tag("FUNC"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"TXTR", Archive_Tag("TXTR"), CHUNK_TEXTURES, nullptr, nullptr},
+    {"AUDO", Archive_Tag("AUDO"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"EMBI", Archive_Tag("EMBI"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"STRG", Archive_Tag("STRG"), CHUNK_NOTHING, nullptr, nullptr},
     // VARI is read by the header pass; its registered loader runs there.
-    {Archive_Tag("VARI"), CHUNK_REGISTERED, nullptr, nullptr},
-    {Archive_Tag("DAFL"), CHUNK_NOTHING, nullptr, nullptr},
-    {Archive_Tag("HELP"), CHUNK_NOTHING, nullptr, nullptr},
-    {Archive_Tag("RASP"), CHUNK_NOTHING, nullptr, nullptr},
-    {Archive_Tag("PSPS"), CHUNK_NOTHING, nullptr, nullptr},
-    {Archive_Tag("STAT"), CHUNK_NOTHING, nullptr, nullptr},
+    {"VARI", Archive_Tag("VARI"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"DAFL", Archive_Tag("DAFL"), CHUNK_NOTHING, nullptr, nullptr},
+    {"HELP", Archive_Tag("HELP"), CHUNK_NOTHING, nullptr, nullptr},
+    {"RASP", Archive_Tag("RASP"), CHUNK_NOTHING, nullptr, nullptr},
+    {"PSPS", Archive_Tag("PSPS"), CHUNK_NOTHING, nullptr, nullptr},
+    {"STAT", Archive_Tag("STAT"), CHUNK_NOTHING, nullptr, nullptr},
 };
 
 ChunkTableEntry* FindChunkEntry(uint32_t tag)
@@ -613,7 +614,7 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
         }
         KeepChunk(tag, data, size);
         if (size == 0) continue;
-        MemLabel_Push(tagText);
+        MemLabel_Push(e->name);
         bool ok = true;
         switch (e->action) {
         case CHUNK_HEADER_OLD:
