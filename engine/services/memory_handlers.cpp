@@ -1,0 +1,19 @@
+#include "engine/services/memory_handlers.h"
+
+#include <new>
+
+#include "engine/core/out_of_memory.h"
+
+namespace {
+// The global operator does not say how much it wanted.
+void NewHandler() { Memory_OutOfMemory(0); }
+}  // namespace
+
+int Memory_InstallHandlers()
+{
+    std::set_new_handler(NewHandler);
+    return 0;
+}
+
+// Among the earliest initialisers, ahead of every ordinary static constructor.
+__attribute__((constructor(101))) static void Memory_InstallHandlersAtStartUp() { Memory_InstallHandlers(); }

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <new>
+
+#include "engine/core/out_of_memory.h"
+#include "engine/services/memory_handlers.h"
+#include "engine/services/thread_services.h"
+
+namespace {
+
+TEST(MemoryHandlers, AFailedGlobalAllocationEndsWithMinusOne)
+{
+    EXPECT_EQ(Memory_InstallHandlers(), 0);
+    EXPECT_NE(std::get_new_handler(), nullptr);
+    EXPECT_EXIT(
+        {
+            Memory_SuppressOutOfMemoryBox(true);
+            volatile size_t huge = SIZE_MAX / 4;
+            char* p = new char[huge];
+            p[0] = 1;
+        },
+        ::testing::ExitedWithCode(255), "");  // the message goes to the runner console
+}
+
+TEST(ThreadServices, SleepWaitsAtLeastTheTime)
+{
+    auto start = std::chrono::steady_clock::now();
+    Thread_Sleep(5);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
+}
+
+}  // namespace
