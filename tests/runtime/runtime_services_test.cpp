@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/core/archive.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/vt_object.h"
+#include "engine/runtime/runtime_services.h"
+#include "engine/runtime/variable_access.h"
+
+namespace {
+
+TEST(RuntimeServices, TextCopiesAndConcatenation)
+{
+    char* copy = String_Concat(nullptr, "ab");
+    EXPECT_STREQ(copy, "ab");
+    char* joined = String_Concat("ab", "cd");
+    EXPECT_STREQ(joined, "abcd");
+    EXPECT_EQ(String_Concat(nullptr, nullptr), nullptr);
+    EXPECT_EQ(String_Duplicate(nullptr), nullptr);
+    EXPECT_EQ(Text_BoundedLength("abc", 10), 3);
+    EXPECT_EQ(Text_BoundedLength("abcdef", 4), 4);
+    VM_Free(copy);
+    VM_Free(joined);
+}
+
+TEST(RuntimeServices, NthNameMapEntrySkipsEmptySlots)
+{
+    auto* object = new VTObjectBase(0, VALUE_UNSET);
+    object->GetSlotRef(3);   // slot 4 of the map (key + 1)
+    object->GetSlotRef(0);   // slot 1
+    int32_t key = -1;
+    EXPECT_EQ(NameMap_NthEntry(object->memberMap, 0, &key), object->GetSlotRef(0));
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(NameMap_NthEntry(object->memberMap, 1, &key), object->GetSlotRef(3));
+    EXPECT_EQ(key, 3);
+    EXPECT_EQ(NameMap_NthEntry(object->memberMap, 2, &key), nullptr);
+    EXPECT_EQ(NameMap_NthEntry(object->memberMap, -1, &key), nullptr);
+    delete object;
+}
+
+class CollectorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedGlobal = GlobalObject;
+        GlobalObject = VTObjectBase_Acquire(2, VALUE_UNSET, true);
+    }
+    void TearDown() override
+    {
+        GlobalObject->slots[0] = Value_Undefined();
+        VTObjectBase_Release(GlobalObject);
+        GlobalObject = savedGlobal;
+        ScriptObjectMode = false;
+    }
+    VTObjectBase* savedGlobal = nullptr;
+};
+
+TEST_F(CollectorTest, DoesNothingWithoutScriptObjects)
+{
+    VTObjectBase* loose = VTObjectBase_Acquire(0, VALUE_UNSET, false);
+    ScriptObjectMode = false;
+    EXPECT_FALSE(GC_CollectObjects(nullptr));
+    EXPECT_GE(loose->liveSlot, 0);
+    VTObjectBase_Release(loose);
+}
+
+TEST_F(CollectorTest, ReleasesOnlyWhatNoRootReaches)
+{
+    ScriptObjectMode = true;
+    VTObjectBase* held = VTObjectBase_Acquire(0, VALUE_UNSET, false);
+    VTObjectBase* loose = VTObjectBase_Acquire(0, VALUE_UNSET, false);
+    GlobalObject->slots[0].obj = held;
+    GlobalObject->slots[0].kind = VALUE_OBJECT;
+
+    EXPECT_FALSE(GC_CollectObjects(held));
+    EXPECT_TRUE(GC_CollectObjects(loose));
+    EXPECT_GE(loose->liveSlot, 0);  // asking releases nothing
+
+    EXPECT_FALSE(GC_CollectObjects(nullptr));
+    EXPECT_EQ(loose->liveSlot, -1);  // released into the recycle pool
+    EXPECT_GE(held->liveSlot, 0);
+    EXPECT_GE(GlobalObject->liveSlot, 0);
+    VTObjectBase_Release(held);
+}
+
+class ScopedVariableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        inner = VM_NewActivationObject(3);
+        outer = VM_NewActivationObject(3);
+        outerScope = {outer, nullptr};
+        innerScope = {inner, &outerScope};
+        VMScopeChain = &innerScope;
+    }
+    void TearDown() override
+    {
+        VMScopeChain = nullptr;
+        VTObjectBase_Release(inner);
+        VTObjectBase_Release(outer);
+    }
+    VTObjectBase* inner = nullptr;
+    VTObjectBase* outer = nullptr;
+    VMScope outerScope{}, innerScope{};
+};
+
+TEST_F(ScopedVariableTest, StoresGoWhereTheVariableExistsElseInnermost)
+{
+    RValue one = Value_Real(1), two = Value_Real(2), out = Value_Undefined();
+    outer->slots[2] = Value_Real(9);
+    VM_SetScopedVariable(100002, ARRAY_INDEX_NONE, &one);
+    EXPECT_EQ(outer->slots[2].real, 1);
+    EXPECT_EQ(Value_Kind(&inner->slots[2]), VALUE_UNSET);
+
+    VM_SetScopedVariable(100001, ARRAY_INDEX_NONE, &two);
+    EXPECT_EQ(inner->slots[1].real, 2);
+    EXPECT_EQ(inner->slots[1].flags, 7u);
+    EXPECT_TRUE(VM_GetScopedVariable(100002, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(out.real, 1);
+    EXPECT_FALSE(VM_GetScopedVariable(100000, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(Value_Kind(&out), VALUE_UNSET);
+
+    // The outer variable was made without the deletable bit; the stored one has it.
+    EXPECT_FALSE(VM_DeleteScopedVariable(100002, ARRAY_INDEX_NONE));
+    EXPECT_TRUE(VM_DeleteScopedVariable(100001, ARRAY_INDEX_NONE));
+    EXPECT_EQ(Value_Kind(&inner->slots[1]), VALUE_UNSET);
+    EXPECT_TRUE(VM_DeleteScopedVariable(100000, ARRAY_INDEX_NONE));  // nobody has it
+}
+
+}  // namespace
