@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "engine/core/object.h"
+
 struct CullRectangle;
 
-// Draw event subtypes (event type 8).
+// Draw event subtypes (event type EVENT_DRAW).
 enum : int32_t {
     EV_DRAW = 0,
     EV_DRAW_GUI = 64,
@@ -20,7 +22,6 @@ enum : int32_t {
     EV_DRAW_PRE = 76,
     EV_DRAW_POST = 77,
 };
-constexpr int32_t EVENT_DRAW = 8;
 
 // The z every 2D vertex is given.
 extern float Draw_Depth;

@@ -1,0 +1,246 @@
+// View following, the GUI transform and cameras.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/builtin_registry.h"
+#include "engine/core/command_line.h"
+#include "engine/core/neighbour_services.h"
+#include "engine/core/room.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/frame_world.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/transforms.h"
+#include "engine/graphics/views.h"
+#include "tests/graphics/null_fixture.h"
+
+namespace {
+
+// A world with one followed instance.
+class TargetWorld : public FrameWorld {
+public:
+    bool exists = true;
+    double x = 0, y = 0;
+    bool FollowTarget(int32_t, double* ox, double* oy) override
+    {
+        *ox = x, *oy = y;
+        return exists;
+    }
+};
+
+class Following : public NullGraphicsTest {
+protected:
+    void SetUp() override
+    {
+        NullGraphicsTest::SetUp();
+        room = new CRoomData();
+        room->width = 800;
+        room->height = 600;
+        room->viewsEnabled = 1;
+        ActiveRoom = room;
+        Frame_SetWorld(&world);
+        view = room->views[0];
+        view->visible = 1;
+        view->viewW = 400, view->viewH = 300;
+        view->portW = 400, view->portH = 300;
+        view->follow = 5;
+        view->speedH = view->speedV = -1;
+    }
+    void TearDown() override
+    {
+        NullGraphicsTest::TearDown();
+        ActiveRoom = nullptr;
+        delete room;
+    }
+    CRoomData* room = nullptr;
+    RoomView* view = nullptr;
+    TargetWorld world;
+};
+
+TEST_F(Following, BorderSpeedAndRoomEdges)
+{
+    struct Case {
+        int32_t border, speed, viewWidth;
+        float startX, targetX, expectedX;
+    } cases[] = {
+        {300, -1, 400, 0, 500, 300},    // a border of half the view or more centres
+        {32, -1, 400, 0, 500, 132},     // the target comes within the border: the view moves at once
+        {32, 0, 400, 0, 500, 0},        // speed 0: never moves
+        {32, 10, 400, 0, 500, 10},      // at most the speed per update
+        {32, -1, 400, 0, 100, 0},       // inside: stays
+        {300, -1, 400, 0, 790, 400},    // the room's right edge
+        {0, -1, 1024, 0, 0, -224},      // wider than the room: ends at a negative x
+    };
+    for (const Case& c : cases) {
+        view->borderH = c.border;
+        view->speedH = c.speed;
+        view->viewW = static_cast<float>(c.viewWidth);
+        view->viewX = c.startX;
+        world.x = c.targetX;
+        world.y = 0;
+        Views_Update();
+        EXPECT_EQ(view->viewX, c.expectedX) << "border " << c.border << " speed " << c.speed;
+    }
+}
+
+TEST_F(Following, MissingTargetLeavesTheViewStill)
+{
+    world.exists = false;
+    view->viewX = 17;
+    Views_Update();
+    EXPECT_EQ(view->viewX, 17);
+}
+
+TEST_F(Following, GuiTransformDefaultsAndMaximise)
+{
+    BackBufferWidth = 640;
+    BackBufferHeight = 480;
+    Matrix44 v, inverse;
+    float sx, sy, ox, oy;
+    Gui_ComputeMatrices(&v, &inverse, &sx, &sy, &ox, &oy);
+    EXPECT_EQ(sx, 1.0f);
+    EXPECT_EQ(sy, 1.0f);
+    EXPECT_EQ(ox, -320.0f);
+    GuiMaximise = true;
+    GuiScaleX = GuiScaleY = 1;
+    Gui_ComputeMatrices(&v, &inverse, &sx, &sy, &ox, &oy);
+    // The GUI origin lands on the window's top-left corner.
+    EXPECT_EQ(0 * sx + ox + 320, 0.0f);
+    EXPECT_EQ(0 * sy + oy + 240, 0.0f);
+    GuiMaximise = false;
+}
+
+class Cameras : public NullGraphicsTest {
+protected:
+    void SetUp() override
+    {
+        NullGraphicsTest::SetUp();
+        ErrorDialogsDisabled = true;
+        static bool registered = false;
+        if (!registered) Camera_RegisterBuiltins();
+        registered = true;
+    }
+    RValue Call(const char* name, std::vector<RValue> args)
+    {
+        int id = -1;
+        EXPECT_TRUE(Code_Function_Lookup(name, &id)) << name;
+        BuiltinFunction function = nullptr;
+        const char* n;
+        int count, flag;
+        Code_Function_GetInfo(id, &n, &function, &count, &flag);
+        RValue result = Value_Undefined();
+        function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        return result;
+    }
+};
+
+TEST_F(Cameras, IdsOnlyGrowAndMissingCamerasAnswerMinusOne)
+{
+    EXPECT_EQ(Call("camera_create", {}).real, 0);
+    EXPECT_EQ(Call("camera_create", {}).real, 1);
+    EXPECT_EQ(Call("camera_create", {}).real, 2);
+    Call("camera_destroy", {Value_Real(1)});
+    EXPECT_EQ(Call("camera_create", {}).real, 3);
+    EXPECT_EQ(Call("camera_get_view_x", {Value_Real(1)}).real, -1);
+    EXPECT_EQ(CameraRegistry_IndexOf(3), 2);
+}
+
+TEST_F(Cameras, FollowingByCreationKind)
+{
+    TargetWorld world;
+    world.x = 500;
+    Frame_SetWorld(&world);
+    CRoomData room;
+    room.width = room.height = 1000;
+    ActiveRoom = &room;
+    auto* plain = CameraRegistry_Find(static_cast<int32_t>(Call("camera_create", {}).real));
+    plain->viewWidth = plain->viewHeight = 100;
+    plain->target = 100001;
+    ViewCamera_Update(plain);
+    EXPECT_EQ(plain->viewX, 0);  // speeds 0: never moves
+    auto* view = CameraRegistry_Find(static_cast<int32_t>(
+        Call("camera_create_view", {Value_Real(0), Value_Real(0), Value_Real(100), Value_Real(100)}).real));
+    view->target = 100001;
+    ViewCamera_Update(view);
+    EXPECT_EQ(view->viewX, 400.0f);  // speeds -1: no limit
+    ActiveRoom = nullptr;
+}
+
+TEST_F(Cameras, ViewChangesRebuildAndApply)
+{
+    ViewCamera* camera = CameraRegistry_Create();
+    camera->viewWidth = 200, camera->viewHeight = 100;
+    Call("camera_set_view_pos", {Value_Real(camera->id), Value_Real(50), Value_Real(60)});
+    EXPECT_TRUE(camera->viewChanged);
+    ViewCamera_Update(camera);
+    EXPECT_FLOAT_EQ(camera->inverseView.m[3][0], 150);  // rebuilt around the new centre
+    ViewCamera_Apply(camera);
+    EXPECT_NEAR(View2D.x, 50, 1e-3);
+    EXPECT_NEAR(View2D.width, 200, 1e-3);
+}
+
+TEST_F(Cameras, ViewMatrixArrayMustHoldSixteen)
+{
+    ViewCamera* camera = CameraRegistry_Create();
+    RValue array = Value_Undefined();
+    for (int i = 0; i < 15; ++i) *Value_ArrayElementForWrite(&array, ArrayIndex_Make(0, i)) = Value_Real(i);
+    Matrix44 before = camera->view;
+    testing::internal::CaptureStdout();
+    Call("camera_set_view_mat", {Value_Real(camera->id), array});
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("camera_set_view_mat() - must be 16 entries in array"),
+              std::string::npos);
+    EXPECT_EQ(std::memcmp(&before, &camera->view, sizeof before), 0);
+    Value_Free(&array);
+    RValue matrix = Call("camera_get_view_mat", {Value_Real(camera->id)});
+    ASSERT_EQ(Value_Kind(&matrix), VALUE_ARRAY);
+    EXPECT_EQ(matrix.arr->rows[0].length, 16);
+    Value_Free(&matrix);
+}
+
+class MemoryStream : public CameraStream {
+public:
+    std::vector<uint32_t> words;
+    size_t at = 0;
+    void WriteS32(int32_t v) override { words.push_back(static_cast<uint32_t>(v)); }
+    void WriteF32(float v) override
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        words.push_back(bits);
+    }
+    int32_t ReadS32() override { return static_cast<int32_t>(words[at++]); }
+    float ReadF32() override
+    {
+        float f;
+        std::memcpy(&f, &words[at++], 4);
+        return f;
+    }
+};
+
+TEST_F(Cameras, SaveAndLoadKeepIdsMatricesAndTheNextId)
+{
+    ViewCamera* a = CameraRegistry_Create();
+    ViewCamera* b = CameraRegistry_Create();
+    b->viewWidth = 320, b->viewHeight = 240, b->viewChanged = true;
+    ViewCamera_Build2D(b, 160, 120);
+    int32_t bId = b->id;
+    MemoryStream stream;
+    CameraRegistry_Save(&stream);
+    Matrix44 projection = b->projection;
+    CameraRegistry_Destroy(a->id);
+    stream.at = 0;
+    CameraRegistry_Load(&stream);
+    EXPECT_EQ(CameraRegistry_Count(), 2);
+    ViewCamera* loaded = CameraRegistry_Find(bId);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->viewChanged);
+    EXPECT_EQ(std::memcmp(&loaded->projection, &projection, sizeof projection), 0);
+    EXPECT_EQ(CameraRegistry_Create()->id, bId + 1);
+}
+
+}  // namespace

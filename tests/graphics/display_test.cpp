@@ -1,0 +1,155 @@
+// Device creation, resets and the scene on the null platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/surfaces.h"
+#include "tests/graphics/null_fixture.h"
+
+namespace {
+
+NullPlatform* platform = nullptr;
+
+GraphicsPlatform* MakePlatform(OsWindow*)
+{
+    return platform = new NullPlatform();
+}
+
+class Display : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Graphics_ResetForTest();
+        Display_PlatformFactory = MakePlatform;
+    }
+    void TearDown() override { Graphics_ResetForTest(); }
+};
+
+TEST_F(Display, CreatesTheDeviceWithTheFirstParameters)
+{
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 200, 0x02 | 0x10));
+    EXPECT_EQ(platform->createAttempts, 1);
+    EXPECT_EQ(platform->lastParams.backBufferWidth, 320);
+    EXPECT_EQ(platform->lastParams.swapEffect, DEVSWAP_COPY);
+    EXPECT_EQ(platform->lastParams.autoDepthStencilFormat, DEVFMT_D24S8);
+    EXPECT_EQ(platform->lastParams.presentationInterval, DEVPRESENT_INTERVAL_DEFAULT);  // vertical sync asked
+    EXPECT_EQ(platform->lastBehaviour, DEVCREATE_HARDWARE_VP | DEVCREATE_FPU_PRESERVE);
+    EXPECT_TRUE(KeepAspectRatio);
+    EXPECT_EQ(DisplayAALevels, 2 | 4);
+    EXPECT_EQ(BackBufferWidth, 320);
+    EXPECT_GE(WhiteTexture, 0);
+}
+
+TEST_F(Display, FallsBackToSixteenBitDepthAndSoftwareProcessing)
+{
+    Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* {
+        platform = new NullPlatform();
+        platform->failCreate = 1;
+        return platform;
+    };
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 200, 0));
+    EXPECT_EQ(platform->createAttempts, 2);
+    EXPECT_EQ(platform->lastParams.autoDepthStencilFormat, DEVFMT_D16);
+    EXPECT_EQ(platform->lastParams.swapEffect, DEVSWAP_DISCARD);
+    EXPECT_EQ(platform->lastBehaviour, DEVCREATE_SOFTWARE_VP | DEVCREATE_FPU_PRESERVE);
+}
+
+TEST_F(Display, NoPlatformStopsStartUpWithTheMessage)
+{
+    Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return nullptr; };
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(GR_D3D_Init(nullptr, 320, 200, 0));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to create Direct3D 9 device"), std::string::npos);
+    EXPECT_EQ(GfxDevice, nullptr);
+}
+
+TEST_F(Display, NoDeviceAtAllExitsWithMinusOne)
+{
+    EXPECT_EXIT(
+        {
+            Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* {
+                auto* p = new NullPlatform();
+                p->failCreate = 2;
+                return p;
+            };
+            GR_D3D_Init(nullptr, 320, 200, 0);
+        },
+        testing::ExitedWithCode(255), "Failed to create Direct3D Device. Please check that your drivers are up-to-date.");
+}
+
+TEST_F(Display, AntialiasLevels)
+{
+    Display_SetAntialias(3);
+    EXPECT_EQ(RequestedMultisample, 0);
+    EXPECT_EQ(NonFlipSwapEffect, DEVSWAP_COPY);
+    Display_SetAntialias(8);
+    EXPECT_EQ(RequestedMultisample, 8);
+    EXPECT_EQ(NonFlipSwapEffect, DEVSWAP_DISCARD);
+}
+
+TEST_F(Display, OneSceneAtATime)
+{
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 200, 0));
+    auto* device = static_cast<NullDevice*>(GfxDevice);
+    EXPECT_TRUE(Device_BeginScene());
+    EXPECT_FALSE(Device_BeginScene());
+    EXPECT_EQ(SceneDepth, 1);
+    Device_EndScene();
+    Device_EndScene();
+    EXPECT_EQ(device->Count(NULLCALL_BEGINSCENE), 1);
+    EXPECT_EQ(device->Count(NULLCALL_ENDSCENE), 1);
+}
+
+TEST_F(Display, LostDeviceIsResetAtTheNextFrame)
+{
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 200, 0));
+    auto* device = static_cast<NullDevice*>(GfxDevice);
+    int32_t surface = Surface_Create(16, 16, -1);
+    device->status = DEVSTATUS_NOTRESET;
+    EXPECT_TRUE(Frame_Begin());
+    EXPECT_EQ(device->resets, 1);
+    EXPECT_FALSE(Surface_Exists(surface));
+    Frame_End(true);
+    EXPECT_EQ(device->Count(NULLCALL_PRESENT), 1);
+}
+
+TEST_F(Display, FailedResetWithAlternateSyncRetriesWithoutIt)
+{
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 200, 0));
+    auto* device = static_cast<NullDevice*>(GfxDevice);
+    AlternateSync = true;
+    PresentParams.swapEffect = DEVSWAP_COPY;
+    device->failResets = 1;
+    ASSERT_TRUE(Device_Reset());
+    EXPECT_EQ(device->resets, 2);
+    EXPECT_FALSE(AlternateSync);
+    EXPECT_EQ(PresentParams.swapEffect, DEVSWAP_COPY);
+    EXPECT_EQ(PresentParams.backBufferCount, 1);
+}
+
+TEST_F(Display, WindowedResetTakesThePendingSize)
+{
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 200, 0));
+    PendingWidth = 400;
+    PendingHeight = 300;
+    ASSERT_TRUE(Device_Reset());
+    EXPECT_EQ(BackBufferWidth, 400);
+    EXPECT_EQ(SavedWindowedHeight, 300);
+    EXPECT_EQ(PendingWidth, -1);
+    // Without a pending size the saved windowed size is used.
+    ASSERT_TRUE(Device_Reset());
+    EXPECT_EQ(BackBufferWidth, 400);
+}
+
+TEST_F(Display, ModeSearch)
+{
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 200, 0));
+    const DisplayMode* mode = Display_FindMode(640, 480);
+    ASSERT_NE(mode, nullptr);  // the one offscreen mode, larger than asked
+    EXPECT_EQ(mode->adapter, 0);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// Surfaces and the surface target stack on the null device.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/command_line.h"
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/transforms.h"
+#include "tests/graphics/null_fixture.h"
+
+namespace {
+
+class Surfaces : public NullGraphicsTest {
+protected:
+    void SetUp() override
+    {
+        NullGraphicsTest::SetUp();
+        ErrorDialogsDisabled = true;
+    }
+};
+
+TEST_F(Surfaces, IdsOnlyGrow)
+{
+    int32_t a = Surface_Create(8, 8, -1);
+    EXPECT_EQ(Surface_Create(8, 8, -1), a + 1);
+    EXPECT_EQ(Surface_Create(8, 8, -1), a + 2);
+    Surface_Free(a + 1, false);
+    EXPECT_FALSE(Surface_Exists(a + 1));
+    EXPECT_EQ(Surface_Create(8, 8, -1), a + 3);
+}
+
+TEST_F(Surfaces, DeviceResetFreesEverySurface)
+{
+    int32_t a = Surface_Create(8, 8, -1);
+    ApplicationSurfaceId = Surface_Create(16, 16, -1);
+    ASSERT_TRUE(Display_ResetDevice());
+    EXPECT_FALSE(Surface_Exists(a));
+    EXPECT_EQ(ApplicationSurfaceId, APPLICATION_SURFACE_NONE);
+    EXPECT_GT(Surface_Create(8, 8, -1), a + 1);
+}
+
+TEST_F(Surfaces, ResizeKeepsTheId)
+{
+    int32_t a = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_Resize(a, 20, 10));
+    EXPECT_EQ(Surface_GetWidth(a), 20);
+    EXPECT_EQ(Surface_GetHeight(a), 10);
+    EXPECT_FALSE(Surface_Resize(a + 100, 4, 4));
+}
+
+TEST_F(Surfaces, TargetSetsViewportAndViewAndResetRestoresThem)
+{
+    int32_t a = Surface_Create(100, 50, -1);
+    ASSERT_TRUE(Surface_SetTarget(0, a));
+    EXPECT_EQ(SurfaceTargetIds[0], a);
+    EXPECT_EQ(ViewportLast.width, 100);
+    EXPECT_EQ(View2D.height, 50.0f);
+    EXPECT_EQ(device->GetRenderTarget(0)->Width(), 100);
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(SurfaceTargetIds[0], -1);
+    EXPECT_EQ(ViewportLast.width, 640);
+    EXPECT_EQ(device->GetRenderTarget(0), device->BackBuffer());
+}
+
+TEST_F(Surfaces, OtherSlotsPushNothing)
+{
+    int32_t a = Surface_Create(8, 8, -1), b = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_SetTarget(0, a));
+    ASSERT_TRUE(Surface_SetTarget(2, b));
+    EXPECT_EQ(SurfaceStack_Count(), 1);
+    EXPECT_EQ(SurfaceTargetIds[2], b);
+    ASSERT_TRUE(Surface_ResetTarget());  // pops what slot 0 pushed
+    EXPECT_EQ(SurfaceStack_Count(), 0);
+    EXPECT_EQ(SurfaceTargetIds[2], -1);
+}
+
+TEST_F(Surfaces, NinthNestedTargetReportsAFullStack)
+{
+    int32_t a = Surface_Create(8, 8, -1);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(Surface_SetTarget(0, a)) << i;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Surface_SetTarget(0, a));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "surface stack is full - ensure surface_reset_target() is called for each surface_set_target()."),
+              std::string::npos);
+    EXPECT_EQ(SurfaceStack_Count(), 8);  // the two stacks still pair up
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(Surface_ResetTarget());
+}
+
+TEST_F(Surfaces, ResetWithNothingSetFails)
+{
+    EXPECT_FALSE(Surface_ResetTarget());
+    EXPECT_EQ(SurfaceTargetIds[0], -1);
+}
+
+TEST_F(Surfaces, FreeingAnOuterTargetIsRefusedByTheBackEnd)
+{
+    int32_t a = Surface_Create(8, 8, -1), b = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_SetTarget(0, a));
+    ASSERT_TRUE(Surface_SetTarget(0, b));
+    testing::internal::CaptureStdout();
+    Surface_Free(a, false);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "Cannot free this surface - call surface_reset_target before calling surface_free"),
+              std::string::npos);
+    EXPECT_FALSE(Surface_Exists(a));  // the record goes all the same
+    EXPECT_TRUE(Surface_ResetTarget());
+    EXPECT_TRUE(Surface_ResetTarget());
+}
+
+TEST_F(Surfaces, DrawingWrappers)
+{
+    int32_t a = Surface_Create(8, 8, -1);
+    Surface_DrawStretched(a, 0, 0, 0, 10, 0xFFFFFF, 1);
+    Surface_DrawStretched(a + 1, 0, 0, 10, 10, 0xFFFFFF, 1);
+    Batch_Submit();
+    EXPECT_EQ(Draws(), 0);
+    Surface_DrawStretched(a, 0, 0, 10, 10, 0xFFFFFF, 1);
+    Batch_Submit();
+    EXPECT_EQ(Draws(), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Surface_DrawPart(a + 1, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Trying to use non-existing surface."), std::string::npos);
+}
+
+TEST_F(Surfaces, ApplicationSurfaceSurvivesAnUnforcedFree)
+{
+    ApplicationSurfaceId = Surface_Create(16, 16, -1);
+    Surface_Free(ApplicationSurfaceId, false);
+    EXPECT_TRUE(Surface_Exists(ApplicationSurfaceId));
+    AppSurfaceWidth = 33;
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurfaceId), 33);  // the stored size, whatever the table holds
+    Surface_Free(ApplicationSurfaceId, true);
+    EXPECT_FALSE(Surface_Exists(ApplicationSurfaceId));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Window settings and the conversions between window and room coordinates.
+#include <gtest/gtest.h>
+
+#include "engine/core/neighbour_services.h"
+#include "engine/core/room.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/views.h"
+#include "engine/graphics/window_settings.h"
+#include "tests/graphics/null_fixture.h"
+
+namespace {
+
+class WindowCoordinates : public NullGraphicsTest {
+protected:
+    void SetUp() override
+    {
+        NullGraphicsTest::SetUp();
+        room = new CRoomData();
+        ActiveRoom = room;
+        BackBufferWidth = ClientWidth = 1280;
+        BackBufferHeight = ClientHeight = 720;
+        AppSurfaceWidth = 640;
+        AppSurfaceHeight = 480;
+        AppSurfaceInUse = true;
+        ViewScaleX = ViewScaleY = 1;
+    }
+    void TearDown() override
+    {
+        NullGraphicsTest::TearDown();
+        ActiveRoom = nullptr;
+        delete room;
+    }
+    void View(int32_t index, float viewX, float viewY, int32_t portX, int32_t portY, int32_t size)
+    {
+        RoomView* v = room->views[index];
+        v->visible = 1;
+        v->viewX = viewX, v->viewY = viewY, v->viewW = static_cast<float>(size), v->viewH = static_cast<float>(size);
+        v->portX = portX, v->portY = portY, v->portW = size, v->portH = size;
+        v->surfaceId = -1;
+        v->follow = -1;
+    }
+    CRoomData* room = nullptr;
+};
+
+TEST_F(WindowCoordinates, LetterboxRectangle)
+{
+    KeepAspectRatio = true;
+    int32_t l, t, r, b;
+    AppSurface_GetScreenRect(&l, &t, &r, &b);
+    EXPECT_EQ(l, 160);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(r, 1120);
+    EXPECT_EQ(b, 720);
+    KeepAspectRatio = false;
+    AppSurface_GetScreenRect(&l, &t, &r, &b);
+    EXPECT_EQ(l, 0);
+    EXPECT_EQ(r, 1280);
+}
+
+TEST_F(WindowCoordinates, WindowPointThroughALetterboxedView)
+{
+    KeepAspectRatio = true;
+    room->viewsEnabled = 1;
+    View(0, 100, 50, 0, 0, 480);
+    Views_Update();
+    ViewScaleX = ViewScaleY = 1;
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(View_WindowToRoom(0, 160, 0, &x, &y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+    int32_t wx, wy;
+    View_RoomToWindow(0, 110.0f, 60.0f, &wx, &wy);
+    EXPECT_EQ(wx, 10);
+    EXPECT_EQ(wy, 10);
+}
+
+TEST_F(WindowCoordinates, OverlaidViewsAndPointsOutsideEveryView)
+{
+    room->viewsEnabled = 1;
+    View(0, 0, 0, 0, 0, 400);
+    View(1, 1000, 1000, 0, 0, 200);
+    Views_Update();
+    ViewScaleX = ViewScaleY = 1;
+    KeepAspectRatio = false;
+    BackBufferWidth = ClientWidth = 640;
+    BackBufferHeight = ClientHeight = 480;
+    EXPECT_EQ(Views_FindAtWindowPoint(50, 50), 1);  // both cover it: the higher view wins
+    EXPECT_EQ(Views_FindAtWindowPoint(300, 300), 0);
+    EXPECT_EQ(Views_FindAtWindowPoint(600, 450), -1);
+    int32_t x, y;
+    Views_WindowToRoom(600, 450, &x, &y);  // converted through the lowest view
+    EXPECT_EQ(x, 600);
+    EXPECT_EQ(y, 450);
+}
+
+TEST_F(WindowCoordinates, DeviceMouseAboveNineIsZero)
+{
+    EXPECT_EQ(Window_DeviceMouseRoomX(10), 0.0);
+}
+
+TEST(WindowSettings, CursorColourAndSize)
+{
+    Window_SetCursor(-3);
+    EXPECT_EQ(CursorEntry, 2);
+    Window_SetCursor(5);
+    EXPECT_EQ(Window_GetCursor(), 5);
+    EXPECT_EQ(CursorEntry, 2);
+    Window_SetColour(0x123456);
+    EXPECT_EQ(Window_GetColour(), 0x123456u);
+    EXPECT_EQ(WindowColour, 0xFF123456u);
+
+    DisplayResetCountdown = 0;
+    ClientWidth = 300;
+    ClientHeight = 200;
+    Window_SetSize(300, 200);
+    EXPECT_EQ(DisplayResetCountdown, 0);
+    EXPECT_EQ(PendingWidth, 300);
+    Window_SetSize(400, 200);
+    EXPECT_EQ(DisplayResetCountdown, 10);
+    DisplayResetCountdown = 0;
+    DisplayFullscreen = true;
+    Window_SetSize(500, 200);
+    EXPECT_EQ(DisplayResetCountdown, 0);
+    DisplayFullscreen = false;
+    PendingWidth = PendingHeight = -1;
+}
+
+TEST(WindowSettings, FullscreenChangeResetsAtTheNextFrame)
+{
+    BackBufferWidth = 640;
+    BackBufferHeight = 480;
+    DisplayResetCountdown = 0;
+    Window_SetFullscreen(true);
+    EXPECT_EQ(DisplayResetCountdown, 1);
+    EXPECT_EQ(RestoreWidth, 640);
+    DisplayResetCountdown = 0;
+    Window_SetFullscreen(true);
+    EXPECT_EQ(DisplayResetCountdown, 0);
+    DisplayFullscreen = false;
+    RestoreWidth = RestoreHeight = -1;
+}
+
+}  // namespace
