@@ -17,7 +17,7 @@ void CDS_MapElement::Release()
 
 CDS_HashMap::CDS_HashMap() : CDS_HashMap(256) {}
 
-CDS_HashMap::CDS_HashMap(int32_t n) : count(0), clearing(false)
+CDS_HashMap::CDS_HashMap(int32_t n) : count(0), index(nullptr), indexMask(0), indexUsed(0), clearing(false)
 {
     // A script may ask for any count; a map needs at least one bucket.
     if (n <= 0) n = 256;
@@ -29,11 +29,108 @@ CDS_HashMap::CDS_HashMap(int32_t n) : count(0), clearing(false)
 CDS_HashMap::~CDS_HashMap()
 {
     Clear();
+    IndexDrop();
     Mem_Free(buckets);
+}
+
+namespace {
+// Chains this long on average make the map build its hash index.
+constexpr int32_t IndexChainLength = 4;
+
+inline uint32_t IndexHome(uint32_t hash, uint32_t mask)
+{
+    hash ^= hash >> 16;
+    hash *= 0x45D9F3Bu;
+    hash ^= hash >> 16;
+    return hash & mask;
+}
+}  // namespace
+
+CDS_MapNode** CDS_HashMap::IndexSlot(uint32_t hash) const
+{
+    uint32_t i = IndexHome(hash, indexMask);
+    while (index[i] && index[i]->hash != hash) i = (i + 1) & indexMask;
+    return &index[i];
+}
+
+void CDS_HashMap::IndexAdd(CDS_MapNode* n)
+{
+    n->sameHashNext = nullptr;
+    CDS_MapNode** slot = IndexSlot(n->hash);
+    if (*slot) {
+        CDS_MapNode* tail = *slot;
+        while (tail->sameHashNext) tail = tail->sameHashNext;
+        tail->sameHashNext = n;
+        return;
+    }
+    *slot = n;
+    if (uint32_t(++indexUsed) * 2 > indexMask + 1) {
+        // Grow: the chains stay as they are, their heads move.
+        CDS_MapNode** old = index;
+        uint32_t oldSize = indexMask + 1;
+        indexMask = oldSize * 2 - 1;
+        index = static_cast<CDS_MapNode**>(Mem_Alloc(size_t(indexMask + 1) * sizeof(CDS_MapNode*)));
+        std::memset(index, 0, size_t(indexMask + 1) * sizeof(CDS_MapNode*));
+        for (uint32_t i = 0; i < oldSize; ++i)
+            if (old[i]) *IndexSlot(old[i]->hash) = old[i];
+        Mem_Free(old);
+    }
+}
+
+void CDS_HashMap::IndexRemove(CDS_MapNode* n)
+{
+    CDS_MapNode** slot = IndexSlot(n->hash);
+    if (*slot != n) {
+        CDS_MapNode* p = *slot;
+        while (p->sameHashNext != n) p = p->sameHashNext;
+        p->sameHashNext = n->sameHashNext;
+        return;
+    }
+    if (n->sameHashNext) {
+        *slot = n->sameHashNext;
+        return;
+    }
+    // The hash leaves the index: shift later entries of the probe run back.
+    uint32_t i = uint32_t(slot - index), j = i;
+    for (;;) {
+        j = (j + 1) & indexMask;
+        if (!index[j]) break;
+        uint32_t home = IndexHome(index[j]->hash, indexMask);
+        bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (stays) continue;
+        index[i] = index[j];
+        i = j;
+    }
+    index[i] = nullptr;
+    --indexUsed;
+}
+
+void CDS_HashMap::IndexBuild()
+{
+    uint32_t size = 64;
+    while (uint64_t(size) < uint64_t(count) * 4) size *= 2;
+    indexMask = size - 1;
+    indexUsed = 0;
+    index = static_cast<CDS_MapNode**>(Mem_Alloc(size_t(size) * sizeof(CDS_MapNode*)));
+    std::memset(index, 0, size_t(size) * sizeof(CDS_MapNode*));
+    for (CDS_MapNode* n = FirstNode(); n; n = NextNode(n)) IndexAdd(n);
+}
+
+void CDS_HashMap::IndexDrop()
+{
+    if (index) Mem_Free(index);
+    index = nullptr;
+    indexMask = 0;
+    indexUsed = 0;
 }
 
 CDS_MapNode* CDS_HashMap::FindNode(const RValue* key, uint32_t hash) const
 {
+    if (index) {
+        for (CDS_MapNode* n = *IndexSlot(hash); n; n = n->sameHashNext)
+            if (DsValue_Compare(&n->element.key, key) == 0) return n;
+        return nullptr;
+    }
     for (CDS_MapNode* n = buckets[hash & uint32_t(mask)].first; n; n = n->next)
         if (n->hash == hash && DsValue_Compare(&n->element.key, key) == 0) return n;
     return nullptr;
@@ -58,11 +155,14 @@ CDS_MapElement* CDS_HashMap::Insert(uint32_t hash, const RValue* key, const RVal
     else b.first = n;
     b.last = n;
     ++count;
+    if (index) IndexAdd(n);
+    else if (int64_t(count) > int64_t(IndexChainLength) * (int64_t(mask) + 1)) IndexBuild();
     return &n->element;
 }
 
 void CDS_HashMap::Unlink(CDS_MapNode* n)
 {
+    if (index) IndexRemove(n);
     CDS_MapBucket& b = buckets[n->hash & uint32_t(mask)];
     if (n->prev) n->prev->next = n->next;
     else b.first = n->next;
@@ -196,6 +296,7 @@ void CDS_HashMap::FreeAll()
         buckets[b].first = buckets[b].last = nullptr;
     }
     count = 0;
+    IndexDrop();
 }
 
 void CDS_HashMap::Clear()

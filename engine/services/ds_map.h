@@ -23,6 +23,7 @@ struct CDS_MapNode {
     CDS_MapNode* next;
     uint32_t hash;
     CDS_MapElement element;
+    CDS_MapNode* sameHashNext;  // the next node of this hash, while the map keeps its hash index
 };
 
 struct CDS_MapBucket {
@@ -78,9 +79,21 @@ private:
     void Unlink(CDS_MapNode* node);
     void FreeAll();  // releases and frees every element, no nested destruction
 
+    // Once the chains grow long (the bucket count never changes), lookups go
+    // through an index from each hash to its nodes in bucket order; walking
+    // order and every result stay those of the bucket chains.
+    CDS_MapNode** IndexSlot(uint32_t hash) const;
+    void IndexAdd(CDS_MapNode* node);
+    void IndexRemove(CDS_MapNode* node);
+    void IndexBuild();
+    void IndexDrop();
+
     CDS_MapBucket* buckets;
     int32_t mask;
     int32_t count;
+    CDS_MapNode** index;  // open addressing by hash: the first node of each hash
+    uint32_t indexMask;
+    int32_t indexUsed;
     bool clearing;  // a clear is running: marks naming this map are skipped
     friend void Ds_ReleaseNested(RValue* slot, bool listSlot);
 };

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "engine/runtime/value_operators.h"
 #include "engine/services/ds_list.h"
 #include "engine/services/ds_map.h"
 #include "engine/services/ds_table.h"
@@ -127,6 +131,60 @@ TEST(DsMap, SizedMapUsesOnlyBucketsInsideTheMask)
     EXPECT_EQ(m.Size(), 400);
     CDS_HashMap fallback(0);
     EXPECT_EQ(fallback.BucketCount(), 256);
+}
+
+// A map whose chains grow long takes a hash index; every answer must stay the
+// one the bucket chains give. With one bucket the walking order is the order
+// of insertion, which a plain vector models.
+TEST(DsMap, LongChainsGiveTheSameAnswersAsTheChainsThemselves)
+{
+    std::mt19937 rng(11);
+    for (int buckets : {1, 4}) {
+        CDS_HashMap m(buckets);
+        std::vector<std::pair<Held, double>> model;
+        auto makeKey = [&](uint32_t r) {
+            switch (r % 3) {
+            case 0: return Value_Real(double(r % 97));
+            case 1: return Value_Int32(int32_t(r % 97));  // joins the real of the same number
+            default: return Str(std::to_string(r % 53).c_str());
+            }
+        };
+        auto modelFind = [&](const RValue* k) -> int {
+            for (size_t i = 0; i < model.size(); ++i)
+                if (Value_Compare(&model[i].first.v, k, DS_Precision) == 0) return int(i);
+            return -1;
+        };
+        for (int step = 0; step < 4000; ++step) {
+            uint32_t r = uint32_t(rng());
+            Held key(makeKey(r >> 4));
+            RValue value = R(step);
+            int at = modelFind(&key.v);
+            switch (r % 4) {
+            case 0:
+            case 1:
+                EXPECT_EQ(m.Add(&key.v, &value), at < 0);
+                if (at < 0) model.emplace_back(Held(makeKey(r >> 4)), step);
+                break;
+            case 2:
+                EXPECT_EQ(m.Delete(&key.v), at >= 0);
+                if (at >= 0) model.erase(model.begin() + at);
+                break;
+            default: {
+                CDS_MapElement* e = m.Find(&key.v);
+                ASSERT_EQ(e != nullptr, at >= 0);
+                if (e) {
+                    EXPECT_EQ(e->value.real, model[size_t(at)].second);
+                }
+            }
+            }
+            ASSERT_EQ(m.Size(), int32_t(model.size()));
+        }
+        if (buckets == 1) {
+            size_t i = 0;
+            for (CDS_MapNode* n = m.FirstNode(); n; n = m.NextNode(n), ++i)
+                ASSERT_EQ(n->element.value.real, model[i].second);
+        }
+    }
 }
 
 int32_t NewMap()

@@ -26,6 +26,15 @@ struct Held {
     Held() = default;
     explicit Held(RValue initial) : v(initial) {}
     Held(Held&& o) noexcept : v(o.v) { o.v = Value_Undefined(); }
+    Held& operator=(Held&& o) noexcept
+    {
+        if (this != &o) {
+            Value_Clear(&v);
+            v = o.v;
+            o.v = Value_Undefined();
+        }
+        return *this;
+    }
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
     ~Held() { Value_Clear(&v); }
