@@ -101,7 +101,8 @@ private:
 // Engine functions over the map table.
 // Builds a map from count triples {const char* key, double real, const char*
 // text or null} (text wins over the real) and stores it in the first free map
-// slot; any thread. Returns the id.
+// slot; any thread. Returns the id. Pass the real as a double and a missing
+// text as (const char*)nullptr: the arguments are read with those types.
 int32_t DsMap_CreateFromPairs(int32_t count, ...);
 // Adds key = real to map id; false for a null key or a bad id.
 bool DsMap_TryAddReal(int32_t id, const char* key, double real);

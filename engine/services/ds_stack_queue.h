@@ -68,7 +68,8 @@ private:
 // Engine functions that drive a queue through its built-ins (the extension
 // script-call queue). Each does nothing for a negative id.
 int32_t DsQueue_Create();
-// count pairs {double real, void* pointer}: the pointer when not null, else the real.
+// count pairs {double real, void* pointer}: the pointer when not null, else the
+// real. Pass exactly a double and a pointer per pair.
 void DsQueue_EnqueueValues(int32_t id, int32_t count, ...);
 void DsQueue_Dequeue(int32_t id, RValue* out);
 int32_t DsQueue_Size(int32_t id);
