@@ -1,0 +1,171 @@
+// The engine's graphics on the offscreen OpenGL device: frames, the
+// letterboxed application surface, read-back and PNG files, fog.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/memory_manager.h"
+#include "engine/core/neighbour_services.h"
+#include "engine/core/room.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/device/gl/gl_device.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/neighbours.h"
+#include "engine/graphics/pixels.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/transforms.h"
+#include "engine/graphics/window_settings.h"
+#include "engine/os/gl_context.h"
+#include "tests/graphics/gl_fixture.h"
+#include "tests/graphics/null_fixture.h"
+
+namespace {
+
+constexpr int32_t Size = 64;
+
+class EngineOnGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
+        Graphics_ResetForTest();
+        Display_PlatformFactory = GLPlatform_Create;
+        if (!OS_GLAvailable(nullptr)) GTEST_SKIP() << "no offscreen GL";
+        ASSERT_TRUE(GR_D3D_Init(nullptr, Size, Size, 0));
+        room = new CRoomData();
+        room->width = room->height = Size;
+        ActiveRoom = room;
+        Frame_Begin();
+    }
+    void TearDown() override
+    {
+        Graphics_ResetForTest();
+        ActiveRoom = nullptr;
+        delete room;
+    }
+    // A rectangle of one colour (engine colour, opaque) in the current 2D projection.
+    void Rect(float x0, float y0, float x1, float y1, uint32_t colour)
+    {
+        Texture_DrawTransformed(WhiteTexture, 0, 0, x0, y0, x1 - x0, y1 - y0, 0, colour, 1.0f);
+        Batch_Submit();
+    }
+    uint32_t BackPixel(int32_t x, int32_t y)
+    {
+        int32_t w = 1, h = 1;
+        uint32_t* block = Screen_ReadPixels(Size, Size, x, y, &w, &h);
+        uint32_t p = block ? block[0] : 0xDEADBEEF;
+        if (block) MemoryManager_FreeBlock(block);
+        return p;
+    }
+    CRoomData* room = nullptr;
+};
+
+TEST_F(EngineOnGL, ClearedFrameReadsBackTheRoomColour)
+{
+    room->showColour = 1;
+    room->colour = 0x0000FF;  // red
+    Render_DrawFrame();
+    EXPECT_EQ(Screen_GetPixel(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(Screen_GetPixel(Size - 1, Size - 1), 0xFF0000FFu);
+}
+
+TEST_F(EngineOnGL, ApplicationSurfaceIsLetterboxed)
+{
+    // A 2:1 room in a square window: bands of the window colour above and below.
+    room->width = Size;
+    room->height = Size / 2;
+    room->colour = 0x0000FF;
+    room->clearDisplay = 1;
+    AppSurfaceWidth = Size;
+    AppSurfaceHeight = Size / 2;
+    KeepAspectRatio = true;
+    Window_SetColour(0xFF0000);  // blue
+    Render_DrawFrame();
+    struct Case {
+        int32_t row;
+        uint32_t argb;
+    } cases[] = {{0, 0xFF0000FF}, {15, 0xFF0000FF}, {16, 0xFFFF0000}, {47, 0xFFFF0000}, {48, 0xFF0000FF}, {63, 0xFF0000FF}};
+    for (const Case& c : cases) EXPECT_EQ(BackPixel(Size / 2, c.row), c.argb) << "row " << c.row;
+}
+
+TEST_F(EngineOnGL, ReadsFollowTheSurfaceTarget)
+{
+    int32_t surface = Surface_Create(16, 16, -1);
+    Device_Clear(0xFF000000, 1.0f, 7);
+    ASSERT_TRUE(Surface_SetTarget(0, surface));
+    Draw_Clear(0xFF00FF00);
+    Rect(0, 0, 1, 1, 0x0000FF);
+    EXPECT_EQ(Screen_GetPixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(Screen_GetPixel(1, 0), 0xFF00FF00u);
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Screen_GetPixel(0, 0), 0xFF000000u);
+    // A 4 x 4 read at (-2, -2) starts at (0, 0).
+    uint32_t* block = BackendTexture_ReadPixels(Texture_GetHandle(Surface_GetTexture(surface)), -2, -2, 4, 4);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[0], 0xFFFF0000u);
+    EXPECT_EQ(block[1], 0xFF00FF00u);
+    MemoryManager_FreeBlock(block);
+}
+
+TEST_F(EngineOnGL, PngWrittenFromASurfaceReadsBackEqual)
+{
+    int32_t surface = Surface_Create(16, 8, -1);
+    ASSERT_TRUE(Surface_SetTarget(0, surface));
+    Draw_Clear(0xFF804020);
+    Rect(0, 0, 4, 4, 0x0000FF);
+    Rect(12, 6, 16, 8, 0xFF0000);
+    ASSERT_TRUE(Surface_ResetTarget());
+    PixelBlock grab = Surface_GrabBitmap(surface, 0, 0, 16, 8);
+    ASSERT_NE(grab.pixels, nullptr);
+    // Device order (B, G, R, A) to the PNG writer's R, G, B, A.
+    std::vector<uint8_t> rgba(16 * 8 * 4);
+    for (int i = 0; i < 16 * 8; ++i) {
+        uint32_t p = grab.pixels[i];
+        rgba[i * 4] = (p >> 16) & 0xFF, rgba[i * 4 + 1] = (p >> 8) & 0xFF, rgba[i * 4 + 2] = p & 0xFF,
+        rgba[i * 4 + 3] = p >> 24;
+    }
+    MemoryManager_FreeBlock(grab.pixels);
+    EXPECT_EQ(rgba[0], 0xFF);                          // top-left red, the first row on top
+    EXPECT_EQ(rgba[(7 * 16 + 15) * 4 + 2], 0xFF);      // bottom-right blue
+    EXPECT_EQ(rgba[(0 * 16 + 15) * 4 + 0], 0x20);      // the clear colour elsewhere
+
+    std::string path = ::testing::TempDir() + "surface_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(write_png_file(path.c_str(), rgba.data(), 16, 8));
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> back(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr));
+    EXPECT_EQ(image.width, 16u);
+    EXPECT_EQ(image.height, 8u);
+    EXPECT_EQ(back, rgba);
+    std::remove(path.c_str());
+}
+
+TEST_F(EngineOnGL, FogUnderThe2DProjectionMeasuresDistanceFromTheEye)
+{
+    Device_SetViewport(0, 0, Size, Size);
+    View_SetProjection2D(0, 0, Size, Size, 0);
+    // 2D vertices lie 16000 from the eye: half way between start and end.
+    D3D_SetFog(true, 0xFF0000, 15000, 17000);
+    Rect(0, 0, Size, Size, 0x0000FF);
+    uint32_t p = BackPixel(10, 10);
+    EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 128, 3);
+    EXPECT_NEAR(static_cast<int>(p & 0xFF), 128, 3);
+    D3D_SetFog(false, 0, 0, 0);
+}
+
+}  // namespace
