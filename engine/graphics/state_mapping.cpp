@@ -5,6 +5,7 @@
 
 bool SentZTest = false, SentFog = false, SentLighting = false;
 uint32_t SentCullMode = 0;
+int64_t GpuStateSendCount = 0;
 
 uint32_t Map_BlendFactor(uint32_t value)
 {
@@ -85,11 +86,13 @@ void GpuState_SendRender(int32_t id, uint32_t value)
     default: return;  // cached only
     }
     GfxDevice->SetRenderState(state, value);
+    ++GpuStateSendCount;
 }
 
 void GpuState_SendSampler(uint32_t stage, int32_t valueId, uint32_t value)
 {
     if (stage > 7 || !GfxDevice) return;
+    if (valueId >= SV_MAGFILTER && valueId <= SV_ADDRESSV) ++GpuStateSendCount;
     switch (valueId) {
     case SV_MAGFILTER: GfxDevice->SetSamplerState(stage, DEVSAMP_MAGFILTER, value == 1 ? DEVTEXF_LINEAR : DEVTEXF_POINT); break;
     case SV_MINFILTER: GfxDevice->SetSamplerState(stage, DEVSAMP_MINFILTER, value == 1 ? DEVTEXF_LINEAR : DEVTEXF_POINT); break;

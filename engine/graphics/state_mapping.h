@@ -20,3 +20,6 @@ void Device_EnableNormalize();
 // by the primitive and model code).
 extern bool SentZTest, SentFog, SentLighting;
 extern uint32_t SentCullMode;
+
+// Render and sampler states sent to the device since start (a statistic).
+extern int64_t GpuStateSendCount;

@@ -1,0 +1,138 @@
+// Frames on the offscreen OpenGL device: 10,000 textured quads through the
+// batcher, and 200 lit, fogged batches of 500 triangles. Each iteration is
+// one whole frame, presented (the offscreen present waits for the frame).
+// Counters: frames per second and state sends per frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/device/gl/gl_device.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/lights.h"
+#include "engine/graphics/neighbours.h"
+#include "engine/graphics/state_mapping.h"
+#include "engine/graphics/transforms.h"
+
+namespace {
+
+constexpr int32_t Width = 640, Height = 480;
+
+bool StartGraphics()
+{
+    static bool started = false, ok = false;
+    if (started) return ok;
+    started = true;
+    setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
+    Display_PlatformFactory = GLPlatform_Create;
+    ok = GR_D3D_Init(nullptr, Width, Height, 0x08);
+    return ok;
+}
+
+BackendTexture* MakeTexture(uint32_t seed)
+{
+    std::vector<uint32_t> pixels(32 * 32);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u + seed);
+    return BackendTexture_CreateFromPixels(pixels.data(), 32, 32, nullptr);
+}
+
+void ReportCounters(benchmark::State& state, int64_t sends)
+{
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["sends/frame"] = static_cast<double>(sends) / static_cast<double>(state.iterations());
+}
+
+void BM_TexturedQuads(benchmark::State& state)
+{
+    if (!StartGraphics()) {
+        state.SkipWithError("no offscreen GL device");
+        return;
+    }
+    BackendTexture* texture = MakeTexture(1);
+    int64_t sends = 0;
+    for (auto _ : state) {
+        Frame_Begin();
+        Device_SetViewport(0, 0, Width, Height);
+        View_SetProjection2D(0, 0, Width, Height, 0);
+        Device_Clear(0xFF203040u, 1.0f, 7);
+        int64_t before = GpuStateSendCount;
+        for (int32_t i = 0; i < 10000; ++i) {
+            float x = static_cast<float>(i % 100) * 6.0f, y = static_cast<float>(i / 100) * 4.5f;
+            auto* v = static_cast<VertexPCT*>(Batch_Reserve(DEVPRIM_TRIANGLELIST, texture, FORMAT_PCT, 6));
+            v[0] = VertexPCT{x, y, 0, 0xFFFFFFFF, 0, 0};
+            v[1] = VertexPCT{x + 8, y, 0, 0xFFFFFFFF, 1, 0};
+            v[2] = VertexPCT{x, y + 8, 0, 0xFFFFFFFF, 0, 1};
+            v[3] = v[2];
+            v[4] = v[1];
+            v[5] = VertexPCT{x + 8, y + 8, 0, 0xFFFFFFFF, 1, 1};
+        }
+        Batch_Submit();
+        sends += GpuStateSendCount - before;
+        Frame_End(true);
+    }
+    ReportCounters(state, sends);
+    BackendTexture_Free(texture);
+}
+BENCHMARK(BM_TexturedQuads)->Unit(benchmark::kMillisecond);
+
+void BM_LitFoggedBatches(benchmark::State& state)
+{
+    if (!StartGraphics()) {
+        state.SkipWithError("no offscreen GL device");
+        return;
+    }
+    BackendTexture* textures[2] = {MakeTexture(1), MakeTexture(2)};
+    // One batch: a 10 x 25 grid of small quads, 500 triangles, facing the
+    // viewer; small on screen so the frame measures more than fill rate.
+    std::vector<VertexPNCT> mesh;
+    for (int32_t gy = 0; gy < 10; ++gy)
+        for (int32_t gx = 0; gx < 25; ++gx) {
+            float x0 = gx * 0.2f - 2.5f, y0 = gy * 0.2f - 1, x1 = x0 + 0.2f, y1 = y0 + 0.2f;
+            VertexPNCT a{x0, y0, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0}, b{x1, y0, 0, 0, 0, -1, 0xFFFFFFFF, 1, 0};
+            VertexPNCT c{x0, y1, 0, 0, 0, -1, 0xFFFFFFFF, 0, 1}, d{x1, y1, 0, 0, 0, -1, 0xFFFFFFFF, 1, 1};
+            mesh.insert(mesh.end(), {a, b, c, c, b, d});
+        }
+    int64_t sends = 0;
+    for (auto _ : state) {
+        Frame_Begin();
+        Device_SetViewport(0, 0, Width, Height);
+        D3D_SetMode3D(true);
+        Projection_SetLookAtPerspective(0, 0, -60, 0, 0, 0, 0, 1, 0, 60, 4.0f / 3.0f, 1, 1000);
+        Device_Clear(0xFF000000u, 1.0f, 7);
+        int64_t before = GpuStateSendCount;
+        D3D_SetLighting(true);
+        Light_DefineAmbient(0x202020);
+        Light_DefineDirection(0, 0.3f, -0.5f, 1.0f, 0xFFFFFF);
+        Light_Enable(0, true);
+        D3D_SetFog(true, 0x808080, 40, 200);
+        for (int32_t batch = 0; batch < 200; ++batch) {
+            Transform_SetTranslation(static_cast<float>(batch % 20) * 3 - 30, static_cast<float>(batch / 20) * 3 - 15,
+                                     static_cast<float>(batch % 7) * 10);
+            auto* v = static_cast<VertexPNCT*>(
+                Batch_Reserve(DEVPRIM_TRIANGLELIST, textures[batch & 1], FORMAT_PNCT, static_cast<int32_t>(mesh.size())));
+            std::copy(mesh.begin(), mesh.end(), v);
+        }
+        Batch_Submit();
+        Transform_SetIdentity();
+        D3D_SetFog(false, 0, 0, 0);
+        D3D_SetLighting(false);
+        D3D_SetMode3D(false);
+        Batch_Submit();
+        sends += GpuStateSendCount - before;
+        Frame_End(true);
+    }
+    ReportCounters(state, sends);
+    BackendTexture_Free(textures[0]);
+    BackendTexture_Free(textures[1]);
+}
+BENCHMARK(BM_LitFoggedBatches)->Unit(benchmark::kMillisecond);
+
+}  // namespace
