@@ -6,6 +6,8 @@
 
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/graphics/frame.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/state_mapping.h"
 #include "tests/graphics/null_fixture.h"
@@ -170,6 +172,54 @@ TEST_F(StateCache, RestoreAfterResetResendsRenderStatesAndStageZero)
         if (call.kind == NULLCALL_SAMPLERSTATE) (call.a == 0 ? stageZero : others)++;
     EXPECT_EQ(stageZero, 4);
     EXPECT_EQ(others, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using ManualClear = NullGraphicsTest;
+
+TEST_F(ManualClear, DepthOnlyClearDrawsAQuadAndLeavesEverythingAsItWas)
+{
+    ManualClearMode = true;
+    Matrix44 projectionBefore;
+    Matrix_Get(MATRIX_PROJECTION, &projectionBefore);
+    GpuState_SetRender(RS_ZFUNC, 4);
+    GpuState_Apply();
+    device->ClearLog();
+    Device_Clear(0xFF0000FF, 0.5f, 2);
+    ManualClearMode = false;
+    EXPECT_EQ(device->Count(NULLCALL_CLEAR), 0);
+    const NullCall* draw = device->Last(NULLCALL_DRAW);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->a, static_cast<uint32_t>(DEVPRIM_TRIANGLESTRIP));
+    VertexPC corner;
+    std::memcpy(&corner, draw->data.data(), sizeof corner);
+    EXPECT_EQ(corner.z, 0.5f);
+    EXPECT_EQ(corner.colour, 0xFFFF0000u);  // red and blue exchanged
+    // Colour writes were off and z writes on while the quad was drawn.
+    uint32_t colourWrite = 99, zWrite = 99;
+    for (const NullCall& call : device->calls) {
+        if (&call == draw) break;
+        if (call.kind == NULLCALL_RENDERSTATE && call.a == DEVRS_COLORWRITEENABLE) colourWrite = call.b;
+        if (call.kind == NULLCALL_RENDERSTATE && call.a == DEVRS_ZWRITEENABLE) zWrite = call.b;
+    }
+    EXPECT_EQ(colourWrite, 0u);
+    EXPECT_NE(zWrite, 0u);  // on already, or sent on
+    Matrix44 projectionAfter;
+    Matrix_Get(MATRIX_PROJECTION, &projectionAfter);
+    EXPECT_EQ(std::memcmp(&projectionBefore, &projectionAfter, sizeof projectionAfter), 0);
+    EXPECT_EQ(GpuState_GetRender(RS_ZFUNC), 4u);
+    EXPECT_EQ(GpuState_GetRender(RS_COLORWRITEENABLE), 15u);
+}
+
+TEST_F(ManualClear, ClearOutsideTheSceneDoesNothing)
+{
+    Frame_End(false);
+    device->ClearLog();
+    Device_Clear(0, 1.0f, 7);
+    EXPECT_EQ(device->calls.size(), 0u);
 }
 
 }  // namespace
