@@ -3,6 +3,7 @@
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/core/console.h"
+#include "engine/graphics/vertex_format.h"
 #include "engine/services/ds_builtins.h"
 
 namespace {
@@ -36,8 +37,9 @@ const BuiltinGroup Groups[] = {
     {"Gamepad..", {nullptr}},      // Gamepad_RegisterFunctions
     {"Buffers..", {nullptr}},      // Buffer_Manager_Register, VertexBuilder_RegisterBuiltins
     {"Networking..", {nullptr}},   // Network_RegisterBuiltins
-    // Shaders_RegisterBuiltins, VertexLayout_RegisterBuiltins, Steam_RegisterBuiltins, Push_RegisterBuiltins
-    {"Shaders..", {nullptr}},
+    // Shaders_RegisterBuiltins, then VertexLayout_RegisterBuiltins, then
+    // Steam_RegisterBuiltins and Push_RegisterBuiltins
+    {"Shaders..", {nullptr, VertexLayout_RegisterBuiltins, nullptr, nullptr}},
     // Vantoo_Functions_Register, Win8_RegisterBuiltins, Layers_RegisterBuiltins
     {"Vantoo..", {nullptr}},
 };

@@ -4,6 +4,8 @@
 #include "engine/core/neighbour_services.h"
 #include "engine/core/run_loop.h"
 #include "engine/core/vt_object.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/surfaces.h"
 #include "engine/runtime/value.h"
 
 int32_t Score = 0;
@@ -20,6 +22,15 @@ RValueString* CaptionHealth = nullptr;
 int32_t CursorSprite = -1;
 
 namespace {
+
+void ResetApplicationSurface()
+{
+    ApplicationSurfaceId = APPLICATION_SURFACE_NONE;
+    AppSurfaceWidth = AppSurfaceHeight = -1;
+    AppSurfaceResizeWidth = AppSurfaceResizeHeight = -1;
+    AppSurfaceBaseWidth = AppSurfaceBaseHeight = -1;
+    AppSurfaceDrawEnabled = true;
+}
 
 void ReplaceCaption(RValueString*& caption, const char* text)
 {
@@ -46,9 +57,7 @@ void Runner_InitCaptions()
     CursorSprite = -1;
     StepCounter = 0;
     DrawEventsEnabled = true;
-    ApplicationSurfaceId = int32_t(0xFEEEDEADu);
-    // The application surface's sizes (-1) and its drawing switch (on) are
-    // reset here once surfaces exist.
+    ResetApplicationSurface();
     ViewCurrent = 0;
 }
 
@@ -57,7 +66,7 @@ void Runner_FreeGlobals()
     CaptionScore = RValueString_Drop(CaptionScore);
     CaptionLives = RValueString_Drop(CaptionLives);
     CaptionHealth = RValueString_Drop(CaptionHealth);
-    ApplicationSurfaceId = int32_t(0xFEEEDEADu);
+    ResetApplicationSurface();
     if (GlobalObject) {
         VTObjectBase_Release(GlobalObject);
         GlobalObject = nullptr;

@@ -27,9 +27,12 @@
 #include "engine/core/run_globals.h"
 #include "engine/core/run_loop.h"
 #include "engine/core/run_state.h"
+#include "engine/core/runner_graphics.h"
 #include "engine/core/runner_paths.h"
 #include "engine/core/script.h"
 #include "engine/core/timing.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/window_settings.h"
 #include "engine/os/file_system.h"
 #include "engine/os/process.h"
 #include "engine/runtime/constants.h"
@@ -139,14 +142,14 @@ bool Runner_InitGlobals()
     // Not yet here: clearing the live input array; the temporary directory
     // (TempDir_Init); the circle precision (Draw_ResetCirclePrecision).
     Code_Constant_RegisterAll(LayersMode, ExternalCallsDisabled);
-    // Not yet here: the view ports (ViewPorts_ClearAll); the particle tables
-    // (Particle_Reset).
+    ViewPorts_ClearAll();
+    // Not yet here: the particle tables (Particle_Reset).
     Runner_InitCaptions();
     // Not yet here: the built-in variables (BuiltinVariables_Init), the path
     // table (Path_ForgetAll), the high-score table (HighScore_Init).
     DeferredObjectChangeList.Clear();
     DeferredDepthList.Clear();
-    // Not yet here: the camera built-ins (Camera_RegisterBuiltins).
+    Camera_RegisterBuiltins();
     Messages_Pump();
     return true;
 }
@@ -190,11 +193,12 @@ void Runner_StartUp()
         return;
     }
     TraceConsole->Print("Create Window\n");
-    // The main window (Window_Create with the header's width and height)
-    // joins here with the window module.
+    Runner_CreateWindow();
     TraceConsole->Print("Init Graphics\n");
-    // The graphics device and the resource textures (Runner_InitGraphics)
-    // join here; when they cannot be made the start-up stops with exit -1.
+    if (!Runner_InitGraphicsDevice()) {
+        startUpFailure = -1;
+        return;
+    }
     TraceConsole->Print("IO Init\n");
     // The input module's start (IO_Init) joins here.
     TraceConsole->Print("Process Messages\n");
@@ -202,7 +206,7 @@ void Runner_StartUp()
     TraceConsole->Print("Splash!\n");
     Runner_ShowSplash();
     TraceConsole->Print("Start Frame\n");
-    // The first frame (Frame_Begin) joins here with the graphics device.
+    Runner_BeginFirstFrame();
     TraceConsole->Print("Part Create Textures\n");
     // The particle shape textures join here with the particle module.
     TraceConsole->Print("Debug Init Remote Interface\n");
@@ -214,19 +218,6 @@ void Runner_StartUp()
     ErrorForm_Create();
     TraceConsole->Print("Do The Work\n");
     if (!PrepareGame()) startUpFailure = 1;
-}
-
-void Runner_ShowSplash()
-{
-    if (HeadlessMode) return;
-    char path[PathCapacity + 16];
-    std::snprintf(path, sizeof path, "%s/splash.png", Runner_ProgramDirectory());
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return;
-    std::fclose(file);
-    // The five splash frames need the graphics device: they join here with
-    // it (frame, clear to black, the image fitted to the window, present,
-    // pump; 500 ms after frames 2 to 5).
 }
 
 void Runner_DumpProfile()
@@ -249,14 +240,15 @@ void Runner_Shutdown()
     Object_Lists_Free();
     Object_FreeTable();
     // Not yet here: Particle_FreeAll, Sprite_ReleaseAll, the temporary
-    // directory's clean-up, VertexLayout_FreeAll, Display_ReportFPS,
-    // Background_ReleaseAll, Texture_ReleaseAll.
+    // directory's clean-up.
+    Runner_ReleaseGraphicsTables();
+    // Not yet here: Background_ReleaseAll, Texture_ReleaseAll.
     Script_Shutdown();
     // Not yet here: BuiltinVariable_FreeAll, Font_ReleaseAll, Text_Shutdown,
     // File_CloseAll, TimeLine_ReleaseAll.
     Archive_Free();
-    // Not yet here: Sound_FreeAll, Profiler::Free, Graphics_Shutdown, and the
-    // window's destruction.
+    // Not yet here: Sound_FreeAll, Profiler::Free.
+    Runner_ShutdownGraphics();
 }
 
 void Runner_BuildRestartCommand()

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/archive.h"
@@ -28,6 +29,8 @@
 #include "engine/core/run_globals.h"
 #include "engine/core/runner.h"
 #include "engine/core/runner_paths.h"
+#include "engine/graphics/device/null/null_device.h"
+#include "engine/graphics/display.h"
 #include "engine/os/process.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
@@ -72,6 +75,16 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
+    // The test game with a small window: the recording device keeps a back
+    // buffer of the window's size.
+    static ArchiveDescription SmallGame()
+    {
+        ArchiveDescription description = TestArchive_Basic();
+        description.header.windowWidth = 64;
+        description.header.windowHeight = 48;
+        return description;
+    }
+
     std::string WriteArchive(const ArchiveDescription& description, const char* name = "game.win")
     {
         std::string path = folder + "/" + name;
@@ -83,6 +96,13 @@ protected:
     // compiled functions, and leaves through the runner's exit. Runs in the
     // death test's child, so the process state of this test stays clean.
     [[noreturn]] static void RunProgram(std::vector<std::string> arguments, int (*check)() = nullptr)
+    {
+        // Start-up makes a window and a device: the recording device will do.
+        Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
+        RunGame(std::move(arguments), check);
+    }
+    // As RunProgram, with the graphics platform the test installed.
+    [[noreturn]] static void RunGame(std::vector<std::string> arguments, int (*check)() = nullptr)
     {
         CompiledGame_SetFill(TestGame_Fill);
         for (const char* name : {"x", "y", "room_speed", "argument0"})
@@ -100,7 +120,7 @@ protected:
 
 TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
 {
-    const std::string archive = WriteArchive(TestArchive_Basic());
+    const std::string archive = WriteArchive(SmallGame());
     const std::string trace = folder + "/trace.log";
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-headless", "-debugoutput", trace},
                            [] {
@@ -122,6 +142,7 @@ TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
         "Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Vantoo..Fini\n",
         "Create Window\n",
         "Init Graphics\n",
+        "GR_D3D_Init()\n",
         "IO Init\n",
         "Process Messages\n",
         "Splash!\n",
@@ -182,10 +203,7 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", garbage, "-headless"}), testing::ExitedWithCode(1), "garbage.win");
 
     // A header the pass cannot read: the container is sound, GEN8 is not.
-    ArchiveDescription shortHeader = TestArchive_Basic();
-    shortHeader.header.format = 1;
-    std::vector<uint8_t> bytes = ArchiveWriter_Build(shortHeader);
-    // Cut GEN8 to 8 bytes inside a well-formed container.
+    // GEN8 of 8 bytes inside a well-formed container.
     std::vector<uint8_t> broken = {'F', 'O', 'R', 'M', 16, 0, 0, 0, 'G', 'E', 'N', '8', 8, 0, 0, 0,
                                    0, 0, 0, 0, 0, 0, 0, 0};
     const std::string brokenPath = folder + "/broken.win";
@@ -195,8 +213,17 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
     }
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", brokenPath, "-headless"}), testing::ExitedWithCode(1), "GEN8");
 
+    // No graphics device: the start-up stops and the process leaves with -1.
+    const std::string good = WriteArchive(SmallGame(), "good.win");
+    EXPECT_EXIT(
+        {
+            Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return nullptr; };
+            RunGame({"lawnsiege", "-game", good});
+        },
+        testing::ExitedWithCode(255), "Failed to create Direct3D 9 device");
+
     // A failing preparation step shows its message and the game never starts.
-    const std::string archive = WriteArchive(TestArchive_Basic());
+    const std::string archive = WriteArchive(SmallGame());
     EXPECT_EXIT(
         {
             Runner_SetPrepareStep(PREPARE_EXTENSIONS, [] { return 0; });
@@ -207,7 +234,7 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
 
 TEST_F(StartUpTest, UnknownOptionsAreNamedAndIgnored)
 {
-    const std::string archive = WriteArchive(TestArchive_Basic());
+    const std::string archive = WriteArchive(SmallGame());
     const std::string log = folder + "/runner.log";
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-headless", "-debugoutput", log, "-frobnicate"}),
                 testing::ExitedWithCode(0), "");
@@ -216,7 +243,7 @@ TEST_F(StartUpTest, UnknownOptionsAreNamedAndIgnored)
 
 TEST_F(StartUpTest, HeadlessFaultsAndLibraryErrorsExitWithOne)
 {
-    const std::string archive = WriteArchive(TestArchive_Basic());
+    const std::string archive = WriteArchive(SmallGame());
     // The handlers print on standard output: the child sends it to standard
     // error, where the death test looks.
     EXPECT_EXIT(

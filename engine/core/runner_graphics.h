@@ -1,0 +1,15 @@
+// The runner's graphics side of start-up and shutdown: the main window, the
+// device, the first frame, the splash screen and their release.
+#pragma once
+
+// The main window from the game header's size and option flags.
+void Runner_CreateWindow();
+// The device part of the graphics start-up; false when no device could be made.
+bool Runner_InitGraphicsDevice();
+void Runner_BeginFirstFrame();
+// The optional splash: five frames of "splash.png" from the program folder,
+// fitted into the window; never under -headless or without the file.
+void Runner_ShowSplash();
+// Shutdown steps, each in its place of the shutdown order.
+void Runner_ReleaseGraphicsTables();  // vertex formats, the frame-rate report
+void Runner_ShutdownGraphics();       // the device, then the window
