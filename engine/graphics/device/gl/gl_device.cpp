@@ -289,6 +289,12 @@ public:
     void BindArrayBuffer(GLuint id);
     bool ReadSurface(GLSurface* surface, const DeviceRect& rect, void* bits, int32_t pitch);
     bool CanMapRange() const { return hasMapRange; }
+    // Forgets errors left by earlier calls so a creation's own error is seen.
+    void DrainErrors()
+    {
+        for (int i = 0; i < 16 && gl.glGetError() != GL_NO_ERROR; ++i) {
+        }
+    }
 
     GLFunctions gl;
 
@@ -913,6 +919,7 @@ DeviceTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t le
 {
     if (width < 1 || height < 1 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;
     GLFormatInfo info = FormatInfo(format);
+    DrainErrors();
     GLuint id = 0;
     gl.glGenTextures(1, &id);
     BindTextureForUpdate(id);
@@ -940,6 +947,7 @@ DeviceSurface* GLDevice::CreateRenderTarget(int32_t width, int32_t height, Devic
 {
     if (width < 1 || height < 1 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;
     GLFormatInfo info = FormatInfo(format);
+    DrainErrors();
     GLuint id = 0;
     gl.glGenTextures(1, &id);
     BindTextureForUpdate(id);
@@ -959,6 +967,7 @@ DeviceSurface* GLDevice::CreateDepthStencilSurface(int32_t width, int32_t height
                                                    bool)
 {
     if (width < 1 || height < 1) return nullptr;
+    DrainErrors();
     GLuint id = 0;
     gl.glGenRenderbuffers(1, &id);
     gl.glBindRenderbuffer(GL_RENDERBUFFER, id);
@@ -1036,6 +1045,7 @@ void GLDevice::SetTexture(uint32_t stage, DeviceTexture* texture)
 DeviceVertexBuffer* GLDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, DevicePool)
 {
     if (bytes == 0) return nullptr;
+    DrainErrors();
     GLuint id = 0;
     gl.glGenBuffers(1, &id);
     BindArrayBuffer(id);
