@@ -1,5 +1,6 @@
 #include "engine/core/builtin_groups.h"
 
+#include "engine/builtins/game_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/core/console.h"
@@ -21,7 +22,7 @@ struct BuiltinGroup {
 
 const BuiltinGroup Groups[] = {
     {"HighScore..", {nullptr}},  // reads the high-score table (HighScore_Load)
-    {"Game..", {nullptr}},       // Game_RegisterBuiltins
+    {"Game..", {Game_RegisterBuiltins}},
     {"Math..", {Math_RegisterBuiltins}},
     {"Graphic..", {nullptr}},      // Graphic_RegisterBuiltins
     {"Action..", {nullptr}},       // Action_RegisterBuiltins

@@ -1,0 +1,5 @@
+#include "engine/builtins/game_services.h"
+
+GameBuiltinServices Game_Services = {};
+
+void GameServices_Reset() { Game_Services = {}; }

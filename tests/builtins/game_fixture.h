@@ -1,0 +1,155 @@
+// A played room of a writer-built archive with scripted event code, for the
+// built-ins that need instances, events and the room: objects come from the
+// archive (parents, sprites, events naming scripted code indices), the room is
+// entered as a played copy, and built-ins are called through the table with a
+// chosen self and other, as compiled code calls them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "engine/assets/options.h"
+#include "engine/assets/sprite.h"
+#include "engine/builtins/game_builtins.h"
+#include "engine/builtins/game_services.h"
+#include "engine/core/archive.h"
+#include "engine/core/builtin_variables.h"
+#include "engine/core/collision_tree.h"
+#include "engine/core/instance.h"
+#include "engine/core/object.h"
+#include "engine/core/room.h"
+#include "engine/core/room_switch.h"
+#include "engine/core/room_upkeep.h"
+#include "engine/core/run_state.h"
+#include "tests/builtins/builtin_fixture.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/scripted_game.h"
+
+inline void GameBuiltins_RegisterOnce()
+{
+    static bool done = [] {
+        Builtins_RegisterGroupsOnce();
+        Game_RegisterBuiltins();
+        return true;
+    }();
+    (void)done;
+}
+
+// Calls a built-in by name with self and other.
+inline Val CallOn(CInstance* self, CInstance* other, const char* name, std::initializer_list<Val> args = {})
+{
+    GameBuiltins_RegisterOnce();
+    int index = Builtins_IndexOf(name);
+    Val result;
+    if (index < 0) {
+        ADD_FAILURE() << "no built-in " << name;
+        return result;
+    }
+    std::vector<RValue*> pointers;
+    for (const Val& a : args) pointers.push_back(const_cast<RValue*>(&a.v));
+    Builtin_CallByIndex(self, other, &result.v, static_cast<int>(pointers.size()), index, pointers.data());
+    return result;
+}
+
+inline Val CallOn(CInstance* self, const char* name, std::initializer_list<Val> args = {})
+{
+    return CallOn(self, nullptr, name, args);
+}
+
+// An object description: name, parent, sprite (-1 none), events as
+// {type, subtype, scripted code index}.
+inline ObjectDescription ScriptedObject(const char* name, int32_t parent = -1, int32_t sprite = -1,
+                                        std::vector<EventDescription> events = {})
+{
+    ObjectDescription object;
+    object.name = name;
+    object.parent = parent;
+    if (sprite >= 0) object.spriteWord = uint32_t(sprite);
+    object.events = std::move(events);
+    return object;
+}
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BuiltinVariables_Init();
+        GameBuiltins_RegisterOnce();
+        GameServices_Reset();
+        PendingRoomCode = -1;
+    }
+
+    void TearDown() override
+    {
+        if (played) {
+            ActiveRoom = played;
+            Room_DeleteAllInstances(played);
+            delete played;
+        }
+        played = nullptr;
+        ActiveRoom = nullptr;
+        ActiveRoomIndex = -1;
+        DeferredActivationList.Clear();
+        DeferredObjectChangeList.Clear();
+        DeferredDepthList.Clear();
+        CollisionTree_Destroy();
+        CollisionTree_ClearLists();
+        InstanceIdMap_Get().Clear(HASH_DISPOSE_NONE);
+        GameOptions.flags = 0;
+        ScriptedGame_Unload();
+        Sprite_ResetAll();
+        BuiltinVariable_FreeAll();
+        GameServices_Reset();
+        PendingRoomCode = -1;
+        DestroyedCount = 0;
+    }
+
+    // An archive with the objects and rooms (each room 640 x 480) given; room 0 is entered.
+    void Load(std::vector<ObjectDescription> objects, int32_t roomCount = 1)
+    {
+        ArchiveDescription d;
+        d.header.gameName = "ScriptedGame";
+        for (auto& object : objects) d.objects.push_back(std::move(object));
+        for (int32_t r = 0; r < roomCount; ++r) {
+            RoomDescription room;
+            room.name = "room" + std::to_string(r);
+            d.rooms.push_back(room);
+            d.header.roomOrder.push_back(r);
+        }
+        ASSERT_TRUE(ScriptedGame_Load(d));
+        played = new CRoomData();
+        played->AssignFrom(Room_Get(0), false);
+        ActiveRoom = played;
+        ActiveRoomIndex = 0;
+    }
+
+    // A sprite whose whole width x height image is its box, origin at the top left.
+    int32_t AddSprite(int32_t width, int32_t height)
+    {
+        auto* sprite = new CSprite();
+        sprite->width = width;
+        sprite->height = height;
+        sprite->bboxLeft = 0;
+        sprite->bboxTop = 0;
+        sprite->bboxRight = width - 1;
+        sprite->bboxBottom = height - 1;
+        sprite->frameCount = 1;
+        return Sprite_Add(sprite);
+    }
+
+    // An instance made without running its Create event.
+    CInstance* Place(int32_t object, float x = 0, float y = 0) { return played->CreateInstance(x, y, object); }
+
+    // Moves the instances whose activation changed between the room's lists,
+    // as the step does after a stage.
+    void ApplyActivation()
+    {
+        played->ApplyActivationChanges();
+        DeferredActivationList.Clear();
+    }
+
+    CRoomData* played = nullptr;
+};
