@@ -143,6 +143,7 @@ struct CInstance : VTObjectBase {
     float timeline_speed;
     uint8_t timeline_running, timeline_loop;
     uint8_t outside;
+    uint8_t mouseState = 2;      // mouse enter/leave: state (1 over, 2 outside) and change bits
     CCode* creationCode;
     CObjectDef* previousObject;
     int32_t layerId;

@@ -26,6 +26,8 @@
 #include "engine/core/global_tables.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/room.h"
+#include "engine/core/run_commands.h"
+#include "engine/core/run_services.h"
 #include "engine/core/run_globals.h"
 #include "engine/core/runner.h"
 #include "engine/core/runner_paths.h"
@@ -109,6 +111,8 @@ protected:
             if (BuiltinVariable_Find(name) < 0) BuiltinVariable_Register(name, nullptr, nullptr);
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
+        // The test game never ends by itself: its first step ends it.
+        Run_Services.platformStep = [] { RunCmd_EndGame(); };
         int code = Runner_Main(int(argv.size()), argv.data());
         if (code == 0 && check) code = check();
         Runner_Exit(code);
