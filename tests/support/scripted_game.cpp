@@ -36,7 +36,7 @@ std::array<CompiledFunctionEntry, sizeof...(I)> MakeTable(std::index_sequence<I.
 const std::array<CompiledFunctionEntry, SCRIPTED_GAME_CODES> functionTable =
     MakeTable(std::make_index_sequence<SCRIPTED_GAME_CODES>{});
 
-VariableNameRecord variableRecords[] = {{"hp", 0}, {"score", 1}, {"x", -1}};
+VariableNameRecord variableRecords[] = {{"hp", 0}, {"coins", 1}, {"x", -1}};
 const int32_t variableUnbound[] = {0, 1, -1};
 VariableNameRecord* variableList[] = {&variableRecords[0], &variableRecords[1], &variableRecords[2], nullptr};
 BuiltinNameRecord* builtinList[] = {nullptr};

@@ -19,7 +19,7 @@ using ScriptedHandler = std::function<void(CInstance* self, CInstance* other)>;
 void ScriptedGame_SetHandler(int32_t code, ScriptedHandler handler);
 void ScriptedGame_ClearHandlers();
 
-// Variable records of the scripted game: "hp" and "score" (user variables
+// Variable records of the scripted game: "hp" and "coins" (user variables
 // with slots 0 and 1 of both tables) and the built-in "x".
 constexpr int32_t SCRIPTED_GAME_USER_VARIABLES = 2;
 

@@ -1,0 +1,222 @@
+// Events performed on the caller (user events, the inherited handler,
+// another object's handler), alarms, variables by name, the debug output of
+// scripts and the Misc group's registration order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/builtins/event_builtins.h"
+#include "engine/core/command_line.h"
+#include "engine/core/event_dispatch.h"
+#include "engine/core/vt_object.h"
+#include "engine/runtime/runtime_services.h"
+#include "engine/runtime/variable_access.h"
+#include "tests/builtins/game_fixture.h"
+#include "tests/support/test_game.h"
+
+namespace {
+
+enum Code : int32_t { PARENT_STEP, CHILD_STEP, USER_3, OTHER_STEP, PARENT_DRAW };
+enum Object : int32_t { PARENT, CHILD, OTHER };
+
+// Collects what the game console prints while in scope.
+class GameConsoleCapture : public tagIConsole {
+public:
+    GameConsoleCapture() : saved(GameConsole) { GameConsole = this; }
+    ~GameConsoleCapture() override { GameConsole = saved; }
+    void Print(const char* format, ...) override
+    {
+        char buffer[1024];
+        va_list ap;
+        va_start(ap, format);
+        std::vsnprintf(buffer, sizeof buffer, format, ap);
+        va_end(ap);
+        text += buffer;
+    }
+    std::string text;
+
+private:
+    tagIConsole* saved;
+};
+
+class EventBuiltinsTest : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        Load({ScriptedObject("obj_parent", -1, -1, {{3, 0, PARENT_STEP}, {8, 0, PARENT_DRAW}}),
+              ScriptedObject("obj_child", PARENT, -1, {{3, 0, CHILD_STEP}, {7, 13, USER_3}}),
+              ScriptedObject("obj_other", -1, -1, {{3, 0, OTHER_STEP}})});
+        for (int32_t code : {PARENT_STEP, CHILD_STEP, USER_3, OTHER_STEP, PARENT_DRAW})
+            ScriptedGame_SetHandler(code, [this, code](CInstance* self, CInstance* other) {
+                calls.push_back({code, self->id, other ? other->id : -1});
+            });
+    }
+
+    struct Call {
+        int32_t code, self, other;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+};
+
+TEST_F(EventBuiltinsTest, UserEventsAndPerformedEventsRunOnTheCaller)
+{
+    CInstance* child = Place(CHILD);
+    CInstance* other = Place(OTHER);
+    CallOn(child, other, "event_user", {3});
+    CallOn(child, other, "event_perform", {int(EVENT_DRAW), 0});  // the parent's Draw, inherited
+    CallOn(child, other, "event_user", {4});                      // no handler
+    CallOn(other, child, "event_perform_object", {int(PARENT), int(EVENT_STEP), 0});
+    EXPECT_EQ(calls, (std::vector<Call>{{USER_3, child->id, other->id},
+                                        {PARENT_DRAW, child->id, other->id},
+                                        {PARENT_STEP, other->id, child->id}}));
+}
+
+TEST_F(EventBuiltinsTest, InheritedRunsTheParentsHandlerOfTheSameEvent)
+{
+    CInstance* child = Place(CHILD);
+    CInstance* other = Place(OTHER);
+    ScriptedGame_SetHandler(CHILD_STEP, [&](CInstance* self, CInstance* o) {
+        calls.push_back({CHILD_STEP, self->id, -1});
+        CallOn(self, o, "event_inherited");
+    });
+    ScriptedGame_SetHandler(OTHER_STEP, [&](CInstance* self, CInstance* o) {
+        calls.push_back({OTHER_STEP, self->id, -1});
+        CallOn(self, o, "event_inherited");  // no parent: nothing
+    });
+    Instance_PerformEvent(child, child, EVENT_STEP, 0);
+    Instance_PerformEvent(other, other, EVENT_STEP, 0);
+    EXPECT_EQ(calls, (std::vector<Call>{{CHILD_STEP, child->id, -1},
+                                        {PARENT_STEP, child->id, child->id},
+                                        {OTHER_STEP, other->id, -1}}));
+    CallOn(child, "event_inherited");  // outside any event: nothing
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(EventBuiltinsTest, AlarmsZeroToEleven)
+{
+    CInstance* me = Place(OTHER);
+    CallOn(me, "alarm_set", {0, 5});
+    CallOn(me, "alarm_set", {11, 7});
+    CallOn(me, "alarm_set", {12, 5});
+    EXPECT_EQ(CallOn(me, "alarm_get", {0}).Real(), 5);
+    EXPECT_EQ(CallOn(me, "alarm_get", {11}).Real(), 7);
+    EXPECT_EQ(CallOn(me, "alarm_get", {12}).Real(), -1);
+    EXPECT_EQ(CallOn(me, "alarm_get", {-1}).Real(), -1);
+    EXPECT_EQ(CallOn(me, "alarm_get", {3}).Real(), -1);  // never set
+}
+
+TEST_F(EventBuiltinsTest, GlobalsByName)
+{
+    EXPECT_EQ(CallOn(nullptr, "variable_global_get", {"x"}).Kind(), VALUE_UNDEFINED);
+    CallOn(nullptr, "variable_global_set", {"x", 1});
+    EXPECT_EQ(CallOn(nullptr, "variable_global_exists", {"x"}).Real(), 0);
+
+    Val exists = CallOn(nullptr, "variable_global_exists", {"coins"});
+    EXPECT_EQ(exists.Kind(), VALUE_BOOL);
+    EXPECT_EQ(exists.Real(), 0);
+    CallOn(nullptr, "variable_global_set", {"coins", 250});
+    EXPECT_EQ(CallOn(nullptr, "variable_global_exists", {"coins"}).Real(), 1);
+    EXPECT_EQ(CallOn(nullptr, "variable_global_get", {"coins"}).Real(), 250);
+    RValue read = Value_Unset();
+    ASSERT_TRUE(Variable_GetGlobal(VARIABLE_ID_FIRST_USER + 1, ARRAY_INDEX_NONE, &read));
+    EXPECT_EQ(read.real, 250);
+
+    // A name the compiled game does not know gets a slot and keeps its value.
+    EXPECT_EQ(CallOn(nullptr, "variable_global_get", {"brand_new"}).Kind(), VALUE_UNDEFINED);
+    CallOn(nullptr, "variable_global_set", {"brand_new", "text"});
+    EXPECT_EQ(CallOn(nullptr, "variable_global_get", {"brand_new"}).Text(), "text");
+    EXPECT_EQ(CallOn(nullptr, "variable_global_exists", {"brand_new"}).Real(), 1);
+    EXPECT_EQ(CallOn(nullptr, "variable_global_exists", {"never_set"}).Real(), 0);
+}
+
+TEST_F(EventBuiltinsTest, InstanceVariablesByName)
+{
+    CInstance* a = Place(PARENT, 4, 0);
+    CInstance* b = Place(CHILD, 9, 0);
+    EXPECT_EQ(CallOn(a, "variable_instance_get", {-1, "x"}).Kind(), VALUE_UNDEFINED);  // ids only
+    EXPECT_EQ(CallOn(nullptr, "variable_instance_get", {a->id, "x"}).Real(), 4);
+    EXPECT_EQ(CallOn(nullptr, "variable_instance_get", {a->id, "hp"}).Kind(), VALUE_UNDEFINED);
+
+    CallOn(nullptr, "variable_instance_set", {b->id, "hp", 30});
+    CallOn(nullptr, "variable_instance_set", {b->id, "x", 12});
+    CallOn(nullptr, "variable_instance_set", {b->id, "armour", 2});
+    EXPECT_EQ(b->x, 12);
+    EXPECT_EQ(CallOn(nullptr, "variable_instance_get", {b->id, "hp"}).Real(), 30);
+    EXPECT_EQ(CallOn(nullptr, "variable_instance_get", {b->id, "armour"}).Real(), 2);
+
+    EXPECT_EQ(CallOn(nullptr, "variable_instance_exists", {int(PARENT), "hp"}).Real(), 1);  // through the child
+    EXPECT_EQ(CallOn(nullptr, "variable_instance_exists", {a->id, "hp"}).Real(), 0);
+    EXPECT_EQ(CallOn(a, "variable_instance_exists", {-1, "x"}).Real(), 1);
+    EXPECT_EQ(CallOn(nullptr, "variable_instance_exists", {int(OTHER), "x"}).Real(), 0);
+
+    Val names = CallOn(nullptr, "variable_instance_get_names", {b->id});
+    ASSERT_EQ(names.Kind(), VALUE_ARRAY);
+    std::vector<std::string> listed;
+    for (int32_t i = 0; i < names.v.arr->rows[0].length; ++i) listed.push_back(Value_StringText(&names.v.arr->rows[0].items[i]));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"armour", "hp"}));
+
+    Val none = CallOn(nullptr, "variable_instance_get_names", {424242});
+    ASSERT_EQ(none.Kind(), VALUE_ARRAY);
+    EXPECT_EQ(none.v.arr->rowCount, 0);
+}
+
+TEST_F(EventBuiltinsTest, DebugMessagesPrintTheValuesText)
+{
+    GameConsoleCapture console;
+    Val three(3);
+    Misc_ShowDebugMessage(&three.v);
+    CallOn(nullptr, "show_debug_message", {0.5});
+    CallOn(nullptr, "show_debug_message", {"hello"});
+    CallOn(nullptr, "show_debug_message", {Val()});
+    EXPECT_EQ(console.text, "3\n0.50\nhello\nundefined\n");
+}
+
+TEST_F(EventBuiltinsTest, DebugSwitches)
+{
+    const uint32_t saved = DebugOverlayFlags;
+    DebugOverlayFlags = 0x10;
+    CallOn(nullptr, "show_debug_overlay", {1});
+    EXPECT_EQ(DebugOverlayFlags, 0x12u);
+    CallOn(nullptr, "show_debug_overlay", {0});
+    EXPECT_EQ(DebugOverlayFlags, 0x10u);
+    DebugOverlayFlags = saved;
+
+    ConsoleCapture console;
+    CallOn(nullptr, "debug_event", {"Dump"});
+    EXPECT_EQ(console.Runner().find("Total memory used"), std::string::npos);
+    CallOn(nullptr, "debug_event", {"DumpMem"});
+    EXPECT_NE(console.Runner().find("Total memory used = "), std::string::npos);
+}
+
+TEST(MiscGroupRegistration, ExternalNamesOnlyOutsideSecureMode)
+{
+    GameBuiltins_RegisterOnce();
+    for (bool secure : {false, true}) {
+        const bool saved = ExternalCallsDisabled;
+        ExternalCallsDisabled = secure;
+        const int before = Code_Function_Count();
+        Misc_RegisterBuiltins();
+        ExternalCallsDisabled = saved;
+        const int count = Code_Function_Count() - before;
+        EXPECT_EQ(count, secure ? 75 : 96);
+        auto nameAt = [&](int k) { return std::string(Code_Function_Entry(before + k)->name); };
+        EXPECT_EQ(nameAt(0), "event_inherited");
+        EXPECT_EQ(nameAt(4), secure ? "window_handle" : "external_define");
+        EXPECT_EQ(nameAt(secure ? 6 : 27), "show_debug_message");
+        EXPECT_EQ(nameAt(count - 2), "game_set_speed");
+        EXPECT_EQ(Code_Function_Entry(before + count - 1)->flag, 1);
+        if (!secure) {
+            EXPECT_EQ(nameAt(24), "external_call8");
+            EXPECT_EQ(Code_Function_Entry(before + 24)->argumentCount, 9);
+        }
+    }
+}
+
+}  // namespace
