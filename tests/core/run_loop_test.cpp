@@ -160,12 +160,13 @@ TEST_F(RunLoopTest, TimeLinesPerformTheMomentsThePositionPasses)
         Run_Services.timeLineMomentTime = [](int32_t, int32_t m) { return m == 0 ? 0 : m == 1 ? 2 : 5; };
         Run_Services.timeLineMomentCode = [](int32_t, int32_t m) { return uintptr_t(((m == 1 ? 1 : 0) << 1) | 1); };
     });
+    const int32_t typeBefore = EventType;
     Tick(8);
     // Step 6 leaves the position at 6, past the last moment: looping takes it
     // back to 0, so step 7 performs the first moment again.
     const std::vector<std::pair<int32_t, int32_t>> expected = {{1, 0}, {3, 2}, {6, 5}, {7, 0}};
     EXPECT_EQ(performed, expected);
-    EXPECT_EQ(EventType, 0);  // the time-line context is gone again
+    EXPECT_EQ(EventType, typeBefore);  // the time-line context is gone again
 }
 
 TEST_F(RunLoopTest, TheTickActsOnThePendingRoomCode)

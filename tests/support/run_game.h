@@ -23,6 +23,7 @@
 #include "engine/core/game_step.h"
 #include "engine/core/instance.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/object.h"
 #include "engine/core/object_lists.h"
 #include "engine/core/room.h"
 #include "engine/core/room_switch.h"
