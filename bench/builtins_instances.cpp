@@ -1,0 +1,118 @@
+// Cost of the instance built-ins on the game's busiest roads: an
+// instance_create + instance_destroy pair (a projectile's life, with the
+// removal pass amortised in), and collision_circle against 500 instances,
+// through the built-in table as compiled code calls them.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "engine/assets/sprite.h"
+#include "engine/core/archive.h"
+#include "engine/builtins/game_builtins.h"
+#include "engine/core/builtin_registry.h"
+#include "engine/core/instance.h"
+#include "engine/core/object.h"
+#include "engine/core/room.h"
+#include "engine/core/room_switch.h"
+#include "engine/core/room_upkeep.h"
+#include "engine/runtime/builtin_call.h"
+
+namespace {
+
+int IndexOf(const char* name)
+{
+    static bool registered = [] {
+        Game_RegisterBuiltins();
+        return true;
+    }();
+    (void)registered;
+    for (int i = 0; i < Code_Function_Count(); ++i)
+        if (std::strcmp(Code_Function_Entry(i)->name, name) == 0) return i;
+    return -1;
+}
+
+// A played room with one object whose instances carry a 16 x 16 sprite.
+struct World {
+    World()
+    {
+        Object_ResetTable();
+        Sprite_ResetAll();
+        auto* sprite = new CSprite();
+        sprite->width = sprite->height = 16;
+        sprite->bboxRight = sprite->bboxBottom = 15;
+        sprite->frameCount = 1;
+        const int32_t spriteIndex = Sprite_Add(sprite);
+        object = Object_Add();
+        Object_Get(object)->sprite = spriteIndex;
+        other = Object_Add();
+        room = new CRoomData();
+        ActiveRoom = room;
+        NextInstanceId = 100000;  // instance ids start where object indices end
+    }
+    ~World()
+    {
+        Room_DeleteAllInstances(room);
+        delete room;
+        ActiveRoom = nullptr;
+        Object_FreeTable();
+        Sprite_ResetAll();
+        InstanceIdMap_Get().Clear(HASH_DISPOSE_NONE);
+        DestroyedCount = 0;
+    }
+
+    int32_t object;
+    int32_t other;
+    CRoomData* room;
+};
+
+void BM_InstanceCreateDestroyPair(benchmark::State& state)
+{
+    World world;
+    const int create = IndexOf("instance_create");
+    const int destroy = IndexOf("instance_destroy");
+    RValue createArgs[] = {Value_Real(100), Value_Real(120), Value_Real(world.object)};
+    RValue* createPointers[] = {&createArgs[0], &createArgs[1], &createArgs[2]};
+    RValue id = Value_Undefined();
+    RValue* destroyPointers[] = {&id};
+    RValue result = Value_Undefined();
+    int64_t made = 0;
+    for (auto _ : state) {
+        Builtin_CallByIndex(nullptr, nullptr, &id, 3, create, createPointers);
+        Builtin_CallByIndex(nullptr, nullptr, &result, 1, destroy, destroyPointers);
+        // The step's removal pass, once per 256 pairs.
+        if ((++made & 255) == 0) {
+            world.room->RemoveDestroyedInstances();
+            DestroyedCount = 0;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InstanceCreateDestroyPair);
+
+// 500 instances on a 25 x 20 grid, 24 pixels apart; the circle either misses
+// them all (every instance tested) or hits the last one placed.
+void CollisionCircle(benchmark::State& state, bool hit)
+{
+    World world;
+    for (int32_t i = 0; i < 500; ++i) world.room->CreateInstance(float(i % 25) * 24, float(i / 25) * 24, world.object);
+    CInstance* caller = world.room->CreateInstance(-500, -500, world.other);
+    const int index = IndexOf("collision_circle");
+    RValue args[] = {Value_Real(hit ? 24 * 24 + 8 : 1000), Value_Real(hit ? 19 * 24 + 8 : 1000), Value_Real(6),
+                     Value_Real(world.object), Value_Real(0), Value_Real(1)};
+    RValue* pointers[6];
+    for (int i = 0; i < 6; ++i) pointers[i] = &args[i];
+    RValue result = Value_Undefined();
+    for (auto _ : state) {
+        Builtin_CallByIndex(caller, nullptr, &result, 6, index, pointers);
+        benchmark::DoNotOptimize(result);
+    }
+    if (hit != (result.real >= 0)) state.SkipWithError("unexpected result");
+}
+
+void BM_CollisionCircle500Miss(benchmark::State& state) { CollisionCircle(state, false); }
+BENCHMARK(BM_CollisionCircle500Miss);
+
+void BM_CollisionCircle500HitLast(benchmark::State& state) { CollisionCircle(state, true); }
+BENCHMARK(BM_CollisionCircle500HitLast);
+
+}  // namespace
