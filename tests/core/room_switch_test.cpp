@@ -1,0 +1,188 @@
+// Rooms at run time: persistent rooms kept with their instances, persistent
+// instances carried between rooms, a game restart from a later room, and a
+// room change asked for while a room starts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/command_line.h"
+#include "engine/core/run_commands.h"
+#include "tests/support/run_game.h"
+
+namespace {
+
+enum Code : int32_t {
+    CREATE = 1,
+    ROOM_START = 2,
+    ROOM_END = 3,
+    GAME_START = 4,
+    GAME_END = 5,
+    STEP = 6,
+    ROOM_CODE = 7,
+    ROOM_CODE_B = 8,
+};
+
+class RoomSwitchTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedSync = AlternateSyncMethod;
+        AlternateSyncMethod = true;
+    }
+    void TearDown() override
+    {
+        RunGame::Unload();
+        AlternateSyncMethod = savedSync;
+    }
+
+    static ObjectDescription Tracked(const char* name, bool persistent)
+    {
+        ObjectDescription o = RunGame::Object(
+            name, {{0, 0, CREATE}, {7, 4, ROOM_START}, {7, 5, ROOM_END}, {7, 2, GAME_START}, {7, 3, GAME_END}, {3, 0, STEP}});
+        o.persistent = persistent;
+        return o;
+    }
+
+    // Steps move every instance one pixel to the right.
+    static void MoveOnStep()
+    {
+        RunGame::Handlers()[STEP] = [](CInstance* self, CInstance*) { self->SetPosition(self->x + 1, self->y); };
+    }
+
+    static void Goto(int32_t room)
+    {
+        RunCmd_GotoRoom(room);
+        Run_FrameTick();
+        ASSERT_EQ(ActiveRoomIndex, room);
+    }
+
+    static int32_t CountWithId(int32_t id)
+    {
+        int32_t n = 0;
+        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) n += i->id == id;
+        return n;
+    }
+
+    bool savedSync = false;
+};
+
+TEST_F(RoomSwitchTest, APersistentRoomIsEnteredAgainAsItWasLeft)
+{
+    RoomDescription kept = RunGame::Room("room0", {RunGame::Placed(0, 100001, 10, 10)}, ROOM_CODE);
+    kept.persistent = true;
+    ArchiveDescription game = RunGame::Game({Tracked("obj_a", false)}, {kept, RunGame::Room("room1")});
+    MoveOnStep();
+    ASSERT_TRUE(RunGame::Load(game));
+    Run_Start();
+    Run_FrameTick();
+    Goto(1);
+    EXPECT_EQ(InstanceIdMap_Get().Find(100001), nullptr);  // asleep in the kept copy
+    Goto(0);
+    CInstance* back = InstanceIdMap_Get().Find(100001);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->x, 11.0f);
+    EXPECT_EQ(RunGame::CallsOf(CREATE).size(), 1u);
+    EXPECT_EQ(RunGame::CallsOf(ROOM_CODE).size(), 1u);
+    EXPECT_EQ(RunGame::CallsOf(ROOM_START).size(), 2u);
+    Run_FrameTick();
+    EXPECT_EQ(back->x, 12.0f);  // in its object's lists again: it steps
+}
+
+TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
+{
+    // Placed in room 0, which is not persistent: coming back (or restarting
+    // the room) makes the placed instance again, and the carried one wins.
+    ArchiveDescription game = RunGame::Game({Tracked("obj_p", true)},
+                                            {RunGame::Room("room0", {RunGame::Placed(0, 100001, 10, 0)}), RunGame::Room("room1")});
+    MoveOnStep();
+    ASSERT_TRUE(RunGame::Load(game));
+    Run_Start();
+    Run_FrameTick();
+    Goto(1);
+    EXPECT_EQ(CountWithId(100001), 1);
+    Run_FrameTick();
+    Goto(0);
+    EXPECT_EQ(CountWithId(100001), 1);
+    EXPECT_EQ(InstanceIdMap_Get().Find(100001)->x, 12.0f);
+    RunCmd_RestartRoom();
+    Run_FrameTick();
+    EXPECT_EQ(CountWithId(100001), 1);
+    EXPECT_EQ(InstanceIdMap_Get().Find(100001)->x, 12.0f);
+    EXPECT_EQ(RunGame::CallsOf(CREATE).size(), 1u);
+    EXPECT_EQ(RunGame::CallsOf(ROOM_START).size(), 4u);
+    EXPECT_EQ(Object_FamilyCount(Object_Get(0)), 1);
+}
+
+TEST_F(RoomSwitchTest, APersistentInstanceLeavesAPersistentRoomForGood)
+{
+    RoomDescription kept = RunGame::Room("room0", {RunGame::Placed(0, 100001), RunGame::Placed(1, 100002)});
+    kept.persistent = true;
+    ArchiveDescription game = RunGame::Game({Tracked("obj_p", true), Tracked("obj_n", false)}, {kept, RunGame::Room("room1")});
+    ASSERT_TRUE(RunGame::Load(game));
+    Run_Start();
+    Goto(1);
+    EXPECT_EQ(CountWithId(100001), 1);
+    Goto(0);
+    EXPECT_EQ(CountWithId(100001), 1);
+    EXPECT_EQ(CountWithId(100002), 1);
+    EXPECT_EQ(ActiveRoom->activeCount, 2);
+}
+
+TEST_F(RoomSwitchTest, GameRestartFromALaterRoom)
+{
+    ArchiveDescription game = RunGame::Game({Tracked("obj_a", false)},
+                                            {RunGame::Room("room0", {RunGame::Placed(0, 100001)}), RunGame::Room("room1"),
+                                             RunGame::Room("room2", {RunGame::Placed(0, 100003)})});
+    std::vector<int32_t> roomsOfEnd;
+    RunGame::Handlers()[GAME_END] = [&](CInstance*, CInstance*) { roomsOfEnd.push_back(ActiveRoomIndex); };
+    RunGame::Handlers()[ROOM_END] = RunGame::Handlers()[GAME_END];
+    ASSERT_TRUE(RunGame::Load(game));
+    Run_Start();
+    Goto(2);
+    roomsOfEnd.clear();
+    RunGame::Calls().clear();
+    RunCmd_RestartGame();
+    Run_FrameTick();
+    EXPECT_EQ(roomsOfEnd, (std::vector<int32_t>{2, 2}));
+    std::vector<RunGameCall> order;
+    for (const RunGameCall& c : RunGame::Calls())
+        if (c.code == ROOM_END || c.code == GAME_END || c.code == GAME_START) order.push_back(c);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0].code, ROOM_END);
+    EXPECT_EQ(order[1].code, GAME_END);
+    EXPECT_EQ(order[2].code, GAME_START);
+    EXPECT_EQ(order[2].self, 100001);
+    EXPECT_EQ(ActiveRoomIndex, 0);
+    for (int32_t i = 1; i < RoomCopies.count; ++i) EXPECT_EQ(RoomCopies.items[i], nullptr);
+}
+
+TEST_F(RoomSwitchTest, ARoomCodeThatChangesRoomSkipsRoomStart)
+{
+    // The first room's code asks for room 1: the game begins there at once.
+    ArchiveDescription game = RunGame::Game(
+        {Tracked("obj_a", false)},
+        {RunGame::Room("room0", {RunGame::Placed(0, 100001)}, ROOM_CODE), RunGame::Room("room1", {RunGame::Placed(0, 100002)}),
+         RunGame::Room("room2", {RunGame::Placed(0, 100003)}, ROOM_CODE_B)});
+    RunGame::Handlers()[ROOM_CODE] = [](CInstance*, CInstance*) { RunCmd_GotoRoom(1); };
+    RunGame::Handlers()[ROOM_CODE_B] = [](CInstance*, CInstance*) { RunCmd_GotoRoom(0); };
+    ASSERT_TRUE(RunGame::Load(game));
+    Run_Start();
+    EXPECT_EQ(ActiveRoomIndex, 1);
+    std::vector<RunGameCall> starts = RunGame::CallsOf(ROOM_START);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].self, 100002);
+    EXPECT_EQ(RunGame::CallsOf(GAME_START).size(), 1u);  // the first room's instance had it
+
+    // A later room's code: the switch waits for the end of the next tick,
+    // whose step stops after its first stage.
+    Goto(2);
+    EXPECT_EQ(PendingRoomCode, 0);
+    RunGame::Calls().clear();
+    Run_FrameTick();
+    EXPECT_EQ(ActiveRoomIndex, 0);
+    EXPECT_TRUE(RunGame::CallsOf(STEP).empty());
+    EXPECT_TRUE(RunGame::CallsOf(ROOM_START).empty());  // room 0's code asked for room 1 again
+    EXPECT_EQ(PendingRoomCode, 1);
+}
+
+}  // namespace
