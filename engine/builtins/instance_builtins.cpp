@@ -247,7 +247,9 @@ void InstanceDeactivateAll(RValue&, CInstance* self, CInstance*, int, RValue* ar
 void InstanceDeactivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args)
 {
     int32_t target = VTGI32(args, 0);
-    std::vector<CInstance*> changed;
+    // Deactivated at once, queued after the walk: the walk itself looks at
+    // the queue for instances changed earlier in the stage.
+    std::vector<CInstance*>& changed = Scratch();
     ForEachOfTarget(target, self, other, [&](CInstance* instance) {
         if (instance->Usable()) {
             instance->SetDeactivated(true);
