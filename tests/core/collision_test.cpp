@@ -1,0 +1,273 @@
+// The collision stage in both of its modes (object pairs and the collision
+// tree), the R-tree itself against a brute-force search, and the tree's
+// instance hooks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "engine/core/collision_stage.h"
+#include "engine/core/command_line.h"
+#include "engine/core/run_commands.h"
+#include "tests/support/run_game.h"
+
+namespace {
+
+enum Code : int32_t { A_HITS_B = 1, B_HITS_A = 2, A_CREATE = 3 };
+enum Object : int32_t { OBJ_A, OBJ_B };
+
+class CollisionStageTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        savedSync = AlternateSyncMethod;
+        AlternateSyncMethod = true;
+    }
+    void TearDown() override
+    {
+        RunGame::Unload();
+        AlternateSyncMethod = savedSync;
+    }
+
+    // A and B handle collisions with each other; both use a 10 x 10 sprite.
+    void Start(std::vector<PlacedInstanceDescription> placed, bool solidA = false)
+    {
+        ObjectDescription a = RunGame::Object("obj_a", {{4, OBJ_B, A_HITS_B}, {0, 0, A_CREATE}}, -1, 0);
+        a.solid = solidA;
+        ObjectDescription b = RunGame::Object("obj_b", {{4, OBJ_A, B_HITS_A}}, -1, 0);
+        ArchiveDescription game = RunGame::Game({a, b}, {RunGame::Room("room0", std::move(placed))});
+        game.header.lastInstanceId = 100100;
+        ASSERT_TRUE(RunGame::Load(game));
+        RunGame::AddSprite(10, 10);
+        if (GetParam()) GameOptions.flags = GAME_OPTION_COLLISION_TREE;
+        Run_Start();
+    }
+
+    static std::vector<std::pair<int32_t, int32_t>> Hits()
+    {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const RunGameCall& c : RunGame::Calls())
+            if (c.code == A_HITS_B || c.code == B_HITS_A) out.emplace_back(c.self, c.other);
+        return out;
+    }
+
+    bool savedSync = false;
+};
+
+TEST_P(CollisionStageTest, OverlappingInstancesEachGetOneEventPerStep)
+{
+    Start({RunGame::Placed(OBJ_A, 100001, 0, 0), RunGame::Placed(OBJ_B, 100002, 5, 0), RunGame::Placed(OBJ_B, 100003, 50, 0)});
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        RunGame::Calls().clear();
+        Run_FrameTick();
+        std::vector<std::pair<int32_t, int32_t>> hits = Hits();
+        std::sort(hits.begin(), hits.end());
+        // Resting against each other they keep colliding; nothing moves.
+        EXPECT_EQ(hits, (std::vector<std::pair<int32_t, int32_t>>{{100001, 100002}, {100002, 100001}}));
+    }
+    EXPECT_EQ(InstanceIdMap_Get().Find(100001)->x, 0.0f);
+    EXPECT_EQ(InstanceIdMap_Get().Find(100002)->x, 5.0f);
+}
+
+TEST_P(CollisionStageTest, ASolidInstanceMovingOntoAnotherGoesBack)
+{
+    RunGame::Handlers()[A_CREATE] = [](CInstance* self, CInstance*) { self->SetHSpeed(5); };
+    Start({RunGame::Placed(OBJ_A, 100001, 0, 0), RunGame::Placed(OBJ_B, 100002, 12, 0)}, true);
+    CInstance* a = InstanceIdMap_Get().Find(100001);
+    CInstance* b = InstanceIdMap_Get().Find(100002);
+    Run_FrameTick();
+    // Moved to 5 (touching B from 12), put back, moved again, still touching: back again.
+    EXPECT_EQ(a->x, 0.0f);
+    EXPECT_EQ(b->x, 12.0f);
+    EXPECT_EQ(Hits().size(), 2u);
+}
+
+TEST_P(CollisionStageTest, AnInstanceMadeByACollisionEventWaits)
+{
+    // Each hit of A makes another B on top of it: it takes part from the next step.
+    RunGame::Handlers()[A_HITS_B] = [](CInstance* self, CInstance*) {
+        if (StepCounter == 0) RunCmd_CreateInstance(OBJ_B, self->x, self->y);
+    };
+    Start({RunGame::Placed(OBJ_A, 100001, 0, 0), RunGame::Placed(OBJ_B, 100002, 5, 0)});
+    Run_FrameTick();
+    EXPECT_EQ(Hits().size(), 2u);
+    RunGame::Calls().clear();
+    Run_FrameTick();
+    EXPECT_EQ(Hits().size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, CollisionStageTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Tree" : "ObjectPairs"; });
+
+// ---- The R-tree --------------------------------------------------------------------------
+
+using Tree = RTree<int*, int, float, 6, 2>;
+
+struct Box {
+    int min[2], max[2];
+};
+
+std::set<int*> Found(const Tree& tree, const Box& query)
+{
+    std::set<int*> found;
+    tree.QueryRect(query.min, query.max, [](int* data, void* context) {
+        static_cast<std::set<int*>*>(context)->insert(data);
+        return true;
+    }, &found);
+    return found;
+}
+
+int32_t Depth(const Tree::Node* node) { return node->IsLeaf() ? 0 : 1 + Depth(node->branch[0].child); }
+
+TEST(CollisionRTree, SevenBoxesSplitTheRootOnce)
+{
+    Tree tree(16);
+    int items[7];
+    for (int i = 0; i < 7; ++i) {
+        int min[2] = {i * 100, 0}, max[2] = {i * 100 + 10, 10};
+        tree.Insert(min, max, &items[i]);
+    }
+    const Tree::Node* root = tree.Root();
+    EXPECT_EQ(root->level, 1);
+    ASSERT_EQ(root->count, 2);
+    EXPECT_GE(root->branch[0].child->count, 2);
+    EXPECT_GE(root->branch[1].child->count, 2);
+    EXPECT_EQ(root->branch[0].child->count + root->branch[1].child->count, 7);
+
+    // Taking entries out until one child is left shrinks the tree a level.
+    for (int i = 0; i < 5; ++i) {
+        int min[2] = {i * 100, 0}, max[2] = {i * 100 + 10, 10};
+        EXPECT_TRUE(tree.Remove(min, max, &items[i], false));
+    }
+    EXPECT_EQ(tree.Root()->level, 0);
+    EXPECT_EQ(tree.Root()->count, 2);
+}
+
+TEST(CollisionRTree, QueriesMatchABruteForceSearch)
+{
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int> position(0, 1000), size(0, 40);
+    Tree tree(8);
+    std::vector<int> items(400);
+    std::vector<Box> boxes(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        int x = position(random), y = position(random);
+        boxes[i] = {{x, y}, {x + size(random), y + size(random)}};
+        tree.Insert(boxes[i].min, boxes[i].max, &items[i]);
+    }
+    // Remove every third entry, some under a rectangle that no longer
+    // reaches it (the whole-tree search finds them anyway).
+    std::vector<bool> present(items.size(), true);
+    for (size_t i = 0; i < items.size(); i += 3) {
+        Box stale = {{5000, 5000}, {5001, 5001}};
+        const Box& used = (i % 2) ? stale : boxes[i];
+        EXPECT_TRUE(tree.Remove(used.min, used.max, &items[i], true));
+        present[i] = false;
+    }
+    Box stale = {{5000, 5000}, {5001, 5001}};
+    EXPECT_FALSE(tree.Remove(stale.min, stale.max, &items[1], false));
+
+    for (int q = 0; q < 200; ++q) {
+        int x = position(random), y = position(random);
+        Box query = {{x, y}, {x + size(random) * 3, y + size(random) * 3}};
+        std::set<int*> expected;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Box& b = boxes[i];
+            bool overlap = !(b.min[0] > query.max[0] || query.min[0] > b.max[0] || b.min[1] > query.max[1] ||
+                             query.min[1] > b.max[1]);
+            if (present[i] && overlap) expected.insert(&items[i]);
+        }
+        ASSERT_EQ(Found(tree, query), expected) << "query " << q;
+    }
+    // Every leaf is at the same depth.
+    std::function<void(const Tree::Node*, int32_t)> check = [&](const Tree::Node* node, int32_t level) {
+        EXPECT_EQ(node->level, level);
+        if (!node->IsLeaf())
+            for (int32_t i = 0; i < node->count; ++i) check(node->branch[i].child, level - 1);
+    };
+    check(tree.Root(), Depth(tree.Root()));
+
+    // A callback that answers false stops the search.
+    int seen = 0;
+    Box all = {{0, 0}, {2000, 2000}};
+    tree.QueryRect(all.min, all.max, [](int*, void* context) { return ++*static_cast<int*>(context) < 3; }, &seen);
+    EXPECT_EQ(seen, 3);
+}
+
+// ---- Tree hooks and the pair buffer ----------------------------------------------------------
+
+class CollisionTreeHooks : public testing::Test {
+protected:
+    void TearDown() override { RunGame::Unload(); }
+
+    void Load(bool treeMode)
+    {
+        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {{4, 0, 1}}, -1, 0)}, {RunGame::Room("room0")});
+        ASSERT_TRUE(RunGame::Load(game));
+        RunGame::AddSprite(10, 10);
+        if (treeMode) GameOptions.flags = GAME_OPTION_COLLISION_TREE;
+        Run_Start();
+    }
+};
+
+TEST_F(CollisionTreeHooks, WithTheTreeOffNothingIsKept)
+{
+    Load(false);
+    CInstance* a = RunCmd_CreateInstance(0, 0, 0);
+    a->SetPosition(30, 30);
+    RunCmd_DestroyInstance(a);
+    EXPECT_EQ(CollisionTree_Get(), nullptr);
+    EXPECT_EQ(CollisionTree_MovedList().count, 0);
+    EXPECT_EQ(CollisionTree_BoundsList().count, 0);
+}
+
+TEST_F(CollisionTreeHooks, BoxChangesReachTheTreeBeforeTheNextQuery)
+{
+    Load(true);
+    CInstance* a = RunCmd_CreateInstance(0, 0, 0);
+    CInstance* hidden = RunCmd_CreateInstance(0, 200, 200);
+    ASSERT_NE(CollisionTree_Get(), nullptr);
+    EXPECT_EQ(CollisionTree_MovedList().count, 2);
+    CollisionTree_Update();
+    EXPECT_EQ(CollisionTree_BoundsList().count, 0);
+
+    a->SetPosition(100, 100);
+    EXPECT_EQ(CollisionTree_BoundsList().count, 1);
+    CollisionTree_Update();
+    EXPECT_EQ(CollisionTree_BoundsList().count, 0);
+    auto first = [](const InstanceBox& box) {
+        CInstance* found = nullptr;
+        CollisionTree_Query(box, [](CInstance* i, void* c) {
+            *static_cast<CInstance**>(c) = i;
+            return false;
+        }, &found);
+        return found;
+    };
+    EXPECT_EQ(first({105, 105, 106, 106}), a);
+    EXPECT_EQ(first({1, 1, 2, 2}), nullptr);
+
+    // An object whose collisions are off is not entered on a move.
+    hidden->object->flags &= ~OBJECT_COLLISIONS;
+    CollisionTree_RemoveInstance(hidden);
+    hidden->SetPosition(300, 300);
+    CollisionTree_Update();
+    EXPECT_EQ(first({305, 305, 306, 306}), nullptr);
+    hidden->object->flags |= OBJECT_COLLISIONS;
+}
+
+TEST(CollisionPairBufferTest, GrowsTo64ThenDoubles)
+{
+    MemoryManager_FreeBlock(CollisionPairs.items);
+    CollisionPairs = {nullptr, 0, 0};
+    CollisionPairs_Add(nullptr, nullptr);
+    EXPECT_EQ(CollisionPairs.capacity, 64);
+    for (int i = 1; i < 65; ++i) CollisionPairs_Add(nullptr, nullptr);
+    EXPECT_EQ(CollisionPairs.capacity, 128);
+    EXPECT_EQ(CollisionPairs.count, 65);
+    CollisionPairs.count = 0;
+}
+
+}  // namespace
