@@ -29,6 +29,7 @@
 #include "engine/core/run_commands.h"
 #include "engine/core/run_services.h"
 #include "engine/core/run_globals.h"
+#include "engine/core/run_state.h"
 #include "engine/core/runner.h"
 #include "engine/core/runner_paths.h"
 #include "engine/graphics/device/null/null_device.h"
@@ -54,6 +55,24 @@ bool Exists(const std::string& path)
 {
     struct stat status;
     return stat(path.c_str(), &status) == 0;
+}
+
+// What the test game's Create event does in a run of the program entry.
+void (*createAction)() = nullptr;
+
+void ActingCreate(CInstance*, CInstance*)
+{
+    if (createAction) createAction();
+}
+
+// The test game with its Create event doing createAction.
+void FillActingGame(CompiledGameDescriptor* descriptor)
+{
+    static CompiledFunctionEntry table[TEST_CODE_COUNT];
+    TestGame_Fill(descriptor);
+    for (int i = 0; i < TEST_CODE_COUNT; ++i) table[i] = descriptor->scriptTable[i];
+    table[TEST_CODE_CREATE].function = reinterpret_cast<void*>(&ActingCreate);
+    descriptor->scriptTable = table;
 }
 
 // A scratch folder that is also the working folder while the test runs (the
@@ -84,6 +103,14 @@ protected:
         ArchiveDescription description = TestArchive_Basic();
         description.header.windowWidth = 64;
         description.header.windowHeight = 48;
+        description.header.optionFlags &= ~0x1u;  // windowed: full screen takes the desktop's size
+        // One obj_a in the room: its Create event runs at the first room's entry.
+        PlacedInstanceDescription placed;
+        placed.x = 8;
+        placed.y = 8;
+        placed.objectIndex = 0;
+        placed.id = 100001;
+        description.rooms[0]->instances.push_back(placed);
         return description;
     }
 
@@ -103,10 +130,13 @@ protected:
         Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
         RunGame(std::move(arguments), check);
     }
-    // As RunProgram, with the graphics platform the test installed.
+    // As RunProgram, with the graphics platform the test installed. The
+    // first instance's Create event does createAction; without one it ends
+    // the game, so the main loop ends after its first frame.
     [[noreturn]] static void RunGame(std::vector<std::string> arguments, int (*check)() = nullptr)
     {
-        CompiledGame_SetFill(TestGame_Fill);
+        if (!createAction) createAction = Game_End;
+        CompiledGame_SetFill(FillActingGame);
         for (const char* name : {"x", "y", "room_speed", "argument0"})
             if (BuiltinVariable_Find(name) < 0) BuiltinVariable_Register(name, nullptr, nullptr);
         std::vector<char*> argv;
@@ -126,7 +156,7 @@ TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
 {
     const std::string archive = WriteArchive(SmallGame());
     const std::string trace = folder + "/trace.log";
-    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-headless", "-debugoutput", trace},
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-output", folder + "/game.log", "-debugoutput", trace},
                            [] {
                                // Everything of the run is released again.
                                if (Code_Function_Count() != 0 || Room_Count() != 0 || ArchiveBase != nullptr ||
@@ -236,11 +266,52 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
         testing::ExitedWithCode(1), "Failed to prepare extension packages.");
 }
 
+TEST_F(StartUpTest, AFatalErrorInTheGameEndsItWithOne)
+{
+    const std::string archive = WriteArchive(SmallGame());
+    EXPECT_EXIT(
+        {
+            createAction = [] { Error_ReportRuntime("broken on purpose", true); };
+            RunProgram({"lawnsiege", "-game", archive, "-noerrors"});
+        },
+        testing::ExitedWithCode(1), "");
+}
+
+// The first game asks for another and to come back; the process then plays
+// the first, the second and the first again, and ends normally.
+std::string restartFirst, restartSecond;
+
+TEST_F(StartUpTest, TheRestartLoopRunsAnotherGameAndComesBack)
+{
+    restartFirst = WriteArchive(SmallGame(), "first.win");
+    restartSecond = WriteArchive(SmallGame(), "second.win");
+    const std::string trace = folder + "/trace.log";
+    EXPECT_EXIT(
+        {
+            createAction = [] {
+                static int runs = 0;
+                if (++runs == 1)
+                    Runner_RequestAnotherGame(restartSecond.c_str(), "", restartFirst.c_str());
+                else
+                    Game_End();
+            };
+            RunProgram({"lawnsiege", "-game", restartFirst, "-debugoutput", trace},
+                       [] { return FirstRun || ChainedGame ? 97 : 0; });
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string text = ReadFile(trace);
+    std::vector<std::string> loaded;
+    for (size_t at = text.find("RunnerLoadGame() - "); at != std::string::npos;
+         at = text.find("RunnerLoadGame() - ", at + 1))
+        loaded.push_back(text.substr(at + 19, text.find('\n', at) - at - 19));
+    EXPECT_EQ(loaded, (std::vector<std::string>{restartFirst, restartSecond, restartFirst}));
+}
+
 TEST_F(StartUpTest, UnknownOptionsAreNamedAndIgnored)
 {
     const std::string archive = WriteArchive(SmallGame());
     const std::string log = folder + "/runner.log";
-    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-headless", "-debugoutput", log, "-frobnicate"}),
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-debugoutput", log, "-frobnicate"}),
                 testing::ExitedWithCode(0), "");
     EXPECT_NE(ReadFile(log).find("Ignoring unknown command-line option \"-frobnicate\""), std::string::npos);
 }
@@ -253,16 +324,15 @@ TEST_F(StartUpTest, HeadlessFaultsAndLibraryErrorsExitWithOne)
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            RunProgram({"lawnsiege", "-game", archive, "-headless"}, [] {
-                raise(SIGSEGV);
-                return 0;
-            });
+            createAction = [] { raise(SIGSEGV); };
+            RunProgram({"lawnsiege", "-game", archive, "-headless"});
         },
         testing::ExitedWithCode(1), "Exception detected during the unit tests!");
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            RunProgram({"lawnsiege", "-game", archive, "-headless"}, []() -> int { std::terminate(); });
+            createAction = [] { std::terminate(); };
+            RunProgram({"lawnsiege", "-game", archive, "-headless"});
         },
         testing::ExitedWithCode(1), "Error type 2 at  line 0 in unknown");
 }
