@@ -59,6 +59,16 @@ bool Usable(const CInstance* instance, uint64_t pass)
     return instance->Usable() && instance->creationStamp <= pass;
 }
 
+// The box test Collision_Instance starts with, on boxes brought up to date:
+// most pairs of a walk fail it, and failing here saves the full test.
+bool BoxesMeet(CInstance* a, CInstance* b)
+{
+    if (a->bboxDirty) Compute_BoundingBox(a, true);
+    if (b->bboxDirty) Compute_BoundingBox(b, true);
+    return b->bbox_left < a->bbox_right + 1 && a->bbox_left < b->bbox_right + 1 && b->bbox_top < a->bbox_bottom + 1 &&
+           a->bbox_top < b->bbox_bottom + 1;
+}
+
 void TreeStage()
 {
     CollisionPairs.count = 0;
@@ -105,7 +115,7 @@ void PairStage()
                 for (ObjectInstanceNode* nb = Object_OwnHead(pair.objectB); nb;) {
                     ObjectInstanceNode* nextB = nb->next;
                     CInstance* b = nb->instance;
-                    if (Usable(b, pass) && Collision_Instance(a, b, true)) ResolveAndPerform(a, b);
+                    if (Usable(b, pass) && a != b && BoxesMeet(a, b) && Collision_Instance(a, b, true)) ResolveAndPerform(a, b);
                     nb = nextB;
                 }
             }
