@@ -164,13 +164,15 @@ bool MakeViewBounds(const RoomView& view, ViewBounds& b)
     b.right = int32_t(maxX);
     b.bottom = int32_t(maxY);
     // A camera's transform may mirror the corners: orient the edges so their
-    // inner side is negative.
+    // inner side is negative either way.
     float area = 0.0f;
     for (int k = 0; k < 4; ++k) {
         const int n = (k + 1) % 4;
         area += b.corners[2 * k] * b.corners[2 * n + 1] - b.corners[2 * n] * b.corners[2 * k + 1];
     }
-    b.orientation = area > 0.0f ? 1.0f : -1.0f;
+    // The view's own corners run with negative area in room coordinates (y
+    // down), which puts the inner side of every edge at negative values.
+    b.orientation = area <= 0.0f ? 1.0f : -1.0f;
     return true;
 }
 
