@@ -22,6 +22,7 @@
 #include "engine/core/run_state.h"
 #include "engine/core/runner.h"
 #include "engine/core/timing.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/runtime/runtime_services.h"
 #include "engine/services/game_clock.h"
 #include "engine/services/text_services.h"
@@ -189,6 +190,7 @@ void Run_AnnounceMainLoop()
 
 void Run_Start()
 {
+    if (GfxDevice) RunServices_InstallGraphics();
     const RunServices& s = Run_Services;
     if (!GameRunning) {
         GameRunning = true;

@@ -120,3 +120,7 @@ extern RunServices Run_Services;
 
 // Empties every entry (the neutral stand-ins).
 void RunServices_Reset();
+// Fills the empty graphics entries with the graphics frame's own entry points
+// and gives the renderer the engine's view of the room. Run_Start calls it
+// when a graphics device exists.
+void RunServices_InstallGraphics();

@@ -1,0 +1,28 @@
+// The graphics frame's entry points for the tick and the step, installed once
+// a device exists, and the engine's view of the room for the renderer.
+#include "engine/core/frame_world_engine.h"
+#include "engine/core/run_services.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/frame_world.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/views.h"
+#include "engine/graphics/window.h"
+#include "engine/graphics/window_settings.h"
+
+void RunServices_InstallGraphics()
+{
+    RunServices& s = Run_Services;
+    if (!s.frameBegin) s.frameBegin = &Frame_Begin;
+    if (!s.frameEnd) s.frameEnd = &Frame_End;
+    if (!s.drawFrame) s.drawFrame = &Render_DrawFrame;
+    if (!s.reapplyGpuState) s.reapplyGpuState = &GpuState_ReapplyAll;
+    if (!s.gpuStateInit) s.gpuStateInit = &GpuState_Init;
+    if (!s.textureFilterAll) s.textureFilterAll = &TexFilter_SetAll;
+    if (!s.setCursor) s.setCursor = &Window_SetCursor;
+    if (!s.renderFitToRoomViews) s.renderFitToRoomViews = &Render_FitToRoomViews;
+    if (!s.windowApplyPendingSize) s.windowApplyPendingSize = &Window_ApplyPendingSize;
+    if (!s.displayResetDevice) s.displayResetDevice = [] { Display_ResetDevice(); };
+    if (!s.displayResetCountdown) s.displayResetCountdown = &DisplayResetCountdown;
+    Frame_SetWorld(EngineFrameWorld_Get());
+}
