@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/assets/options.h"
+#include "engine/core/builtin_variables.h"
 #include "engine/core/command_line.h"
 #include "engine/core/console.h"
 #include "engine/core/error_dialog.h"
@@ -25,7 +26,7 @@ void IO_Clear() __attribute__((weak));
 
 bool ErrorQuitting = false;
 bool ErrorReported = false;
-RValueString* LastErrorText = nullptr;
+RValueString*& LastErrorText = GameValues.lastError;
 
 namespace {
 

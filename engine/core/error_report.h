@@ -15,8 +15,9 @@ struct RValueString;
 extern bool ErrorQuitting;
 // A report was made (the error_occurred built-in; the game may clear it).
 extern bool ErrorReported;
-// The last report's text (error_last), reference-counted; null before the first.
-extern RValueString* LastErrorText;
+// The last report's text, reference-counted; null before the first. The
+// storage is the one the error_last built-in reads (GameValues.lastError).
+extern RValueString*& LastErrorText;
 
 // Builds the report for a message and displays it. Never shown once
 // ErrorQuitting is set.

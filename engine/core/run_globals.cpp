@@ -1,6 +1,7 @@
 #include "engine/core/run_globals.h"
 
 #include "engine/core/archive.h"
+#include "engine/core/builtin_variables.h"
 #include "engine/core/neighbour_services.h"
 #include "engine/core/run_loop.h"
 #include "engine/core/vt_object.h"
@@ -8,18 +9,18 @@
 #include "engine/graphics/surfaces.h"
 #include "engine/runtime/value.h"
 
-int32_t Score = 0;
-int32_t Lives = -1;
-double Health = 100.0;
-int32_t TransitionKind = 0;
-uint8_t ShowScore = 1;
-uint8_t ShowLives = 0;
-uint8_t ShowHealth = 0;
-uint8_t CaptionSetFlag = 0;
-RValueString* CaptionScore = nullptr;
-RValueString* CaptionLives = nullptr;
-RValueString* CaptionHealth = nullptr;
-int32_t CursorSprite = -1;
+int32_t& Score = GameValues.score;
+int32_t& Lives = GameValues.lives;
+double& Health = GameValues.health;
+int32_t& TransitionKind = GameValues.transitionKind;
+uint8_t& ShowScore = GameValues.showScore;
+uint8_t& ShowLives = GameValues.showLives;
+uint8_t& ShowHealth = GameValues.showHealth;
+uint8_t& CaptionSetFlag = GameValues.captionSet;
+RValueString*& CaptionScore = GameValues.captionScore;
+RValueString*& CaptionLives = GameValues.captionLives;
+RValueString*& CaptionHealth = GameValues.captionHealth;
+int32_t& CursorSprite = GameValues.cursorSprite;
 
 namespace {
 
@@ -32,29 +33,11 @@ void ResetApplicationSurface()
     AppSurfaceDrawEnabled = true;
 }
 
-void ReplaceCaption(RValueString*& caption, const char* text)
-{
-    RValueString* fresh = RValueString_New(text);
-    RValueString_Drop(caption);
-    caption = fresh;
-}
-
 }  // namespace
 
 void Runner_InitCaptions()
 {
-    ReplaceCaption(CaptionScore, "Score: '");
-    ReplaceCaption(CaptionLives, "Lives: ");
-    ReplaceCaption(CaptionHealth, "Health: ");
-    Score = 0;
-    ShowScore = 1;
-    CaptionSetFlag = 0;
-    Lives = -1;
-    ShowLives = 0;
-    Health = 100.0;
-    ShowHealth = 0;
-    TransitionKind = 0;
-    CursorSprite = -1;
+    BuiltinVariables_ResetGameValues();
     StepCounter = 0;
     DrawEventsEnabled = true;
     ResetApplicationSurface();
@@ -63,9 +46,7 @@ void Runner_InitCaptions()
 
 void Runner_FreeGlobals()
 {
-    CaptionScore = RValueString_Drop(CaptionScore);
-    CaptionLives = RValueString_Drop(CaptionLives);
-    CaptionHealth = RValueString_Drop(CaptionHealth);
+    BuiltinVariables_FreeGameValues();
     ResetApplicationSurface();
     if (GlobalObject) {
         VTObjectBase_Release(GlobalObject);

@@ -8,6 +8,7 @@
 #include "engine/core/archive.h"
 #include "engine/core/at_sign_files.h"
 #include "engine/core/builtin_groups.h"
+#include "engine/core/builtin_variables.h"
 #include "engine/core/builtin_registry.h"
 #include "engine/core/command_line.h"
 #include "engine/core/console.h"
@@ -145,8 +146,10 @@ bool Runner_InitGlobals()
     ViewPorts_ClearAll();
     // Not yet here: the particle tables (Particle_Reset).
     Runner_InitCaptions();
-    // Not yet here: the built-in variables (BuiltinVariables_Init), the path
-    // table (Path_ForgetAll), the high-score table (HighScore_Init).
+    // The sound module's reset is an empty step here.
+    BuiltinVariables_Init();
+    // Not yet here: the path table (Path_ForgetAll), the high-score table
+    // (HighScore_Init).
     DeferredObjectChangeList.Clear();
     DeferredDepthList.Clear();
     Camera_RegisterBuiltins();
