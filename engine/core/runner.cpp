@@ -136,8 +136,8 @@ void Runner_RequestAnotherGame(const char* gamePath, const char* saveFolder, con
 
 bool Runner_InitGlobals()
 {
-    // Not yet here, in their place in the order: the built-in image table for
-    // the texture module (BuiltinImages_SetTable).
+    // The texture module's table of built-in images (BuiltinImages_SetTable)
+    // would be handed over first; this program carries none.
     Timing_Init();
     CRC32_InitTable();
     // Not yet here: clearing the live input array; the temporary directory
@@ -247,8 +247,9 @@ void Runner_Shutdown()
     Runner_ReleaseGraphicsTables();
     // Not yet here: Background_ReleaseAll, Texture_ReleaseAll.
     Script_Shutdown();
-    // Not yet here: BuiltinVariable_FreeAll, Font_ReleaseAll, Text_Shutdown,
-    // File_CloseAll, TimeLine_ReleaseAll.
+    BuiltinVariable_FreeAll();
+    // Not yet here: Font_ReleaseAll, Text_Shutdown, File_CloseAll,
+    // TimeLine_ReleaseAll.
     Archive_Free();
     // Not yet here: Sound_FreeAll, Profiler::Free.
     Runner_ShutdownGraphics();
