@@ -152,8 +152,11 @@ int Error_Display(const char* text, bool fatal)
                 fatal = Error_DisplayDialog(text, true);
         }
     } else {
-        // Nothing else shows a headless run's report: it goes to standard error.
+        // Nothing else shows a headless run's report: it goes to standard
+        // error, as whole lines.
         std::fputs(text, stderr);
+        const size_t length = std::strlen(text);
+        if (length == 0 || text[length - 1] != '\n') std::fputc('\n', stderr);
         std::fflush(stderr);
     }
     // Keys held when the dialog opened must not stay down.
