@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr const char* kLibrary = "kw_external_test_libc.so";
+// One name per process: ctest runs the cases of this file side by side.
+const std::string kLibraryName = "kw_external_test_libc_" + std::to_string(getpid()) + ".so";
+const char* const kLibrary = kLibraryName.c_str();
 
 class ExternalTest : public ::testing::Test {
 protected:
