@@ -34,6 +34,77 @@ void Ds_SetResultCopy(RValue& result, const RValue* stored);
 void Ds_SetResultUnmarked(RValue& result, const RValue* stored);
 // A new string result that takes the text (a memory-manager block) and frees it.
 void Ds_SetResultText(RValue& result, char* text);
+// A copy of the value found as it is, or undefined when nothing was found.
+inline void Ds_SetResultFound(RValue& result, const RValue* found)
+{
+    if (found) Ds_SetResultCopy(result, found);
+    else Value_Clear(&result);
+}
+
+// Built-ins every container kind has, over the id table Table and the
+// container named by argument 0. They take no lock: the map's entries hold
+// DsMutex around them.
+
+// Deletes the container and frees its id. An id out of range is reported; so
+// is a freed slot, unless GoneIsQuiet (lists and maps let it pass).
+template <auto& Table, bool GoneIsQuiet = false>
+void F_DsDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    int32_t id = VTGI32(args, 0);
+    auto* container = Table.Get(id);
+    if (!Table.InRange(id) || (!container && !GoneIsQuiet)) {
+        Ds_ReportMissing();
+        return;
+    }
+    if (!container) return;
+    delete container;
+    Table.slots[id] = nullptr;
+}
+
+template <auto& Table>
+void F_DsClear(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    if (auto* container = Ds_FindArg(Table, args, 0)) container->Clear();
+}
+
+// The container of argument 0 becomes a copy of the one of argument 1.
+template <auto& Table>
+void F_DsCopy(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    auto* dst = Ds_FindArg(Table, args, 0);
+    if (!dst) return;
+    if (auto* src = Ds_FindArg(Table, args, 1)) dst->CopyFrom(src);
+}
+
+template <auto& Table>
+void F_DsSize(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    if (auto* container = Ds_FindArg(Table, args, 0)) Ds_SetResultReal(result, container->Size());
+}
+
+template <auto& Table>
+void F_DsEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    if (auto* container = Ds_FindArg(Table, args, 0)) Ds_SetResultReal(result, container->IsEmpty() ? 1.0 : 0.0);
+}
+
+template <auto& Table>
+void F_DsWrite(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    if (auto* container = Ds_FindArg(Table, args, 0)) Ds_SetResultText(result, container->WriteToString());
+}
+
+// Reads the text of argument 1 into the container (no text: nothing happens);
+// an optional third argument above 0 asks for the legacy value form.
+template <auto& Table>
+void F_DsRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    auto* container = Ds_FindArg(Table, args, 0);
+    if (!container) return;
+    const char* text = VTGS(args, 1);
+    bool legacy = argc == 3 && VTGI32(args, 2) > 0;
+    if (text) container->ReadFromString(text, legacy);
+}
 
 // The groups, in registration order.
 void DsBuiltins_RegisterStackQueue();

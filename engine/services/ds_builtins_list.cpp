@@ -4,42 +4,6 @@
 
 namespace {
 
-void F_DsListDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
-{
-    int32_t id = VTGI32(args, 0);
-    if (!DS_Lists.InRange(id)) {
-        Ds_ReportMissing();
-        return;
-    }
-    // An id whose list is gone already passes silently.
-    if (CDS_List* list = DS_Lists.slots[id]) {
-        delete list;
-        DS_Lists.slots[id] = nullptr;
-    }
-}
-
-void F_DsListClear(RValue&, CInstance*, CInstance*, int, RValue* args)
-{
-    if (CDS_List* l = Ds_FindArg(DS_Lists, args, 0)) l->Clear();
-}
-
-void F_DsListCopy(RValue&, CInstance*, CInstance*, int, RValue* args)
-{
-    CDS_List* dst = Ds_FindArg(DS_Lists, args, 0);
-    if (!dst) return;
-    if (CDS_List* src = Ds_FindArg(DS_Lists, args, 1)) dst->CopyFrom(src);
-}
-
-void F_DsListSize(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    if (CDS_List* l = Ds_FindArg(DS_Lists, args, 0)) Ds_SetResultReal(result, l->Size());
-}
-
-void F_DsListEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    if (CDS_List* l = Ds_FindArg(DS_Lists, args, 0)) Ds_SetResultReal(result, l->IsEmpty() ? 1.0 : 0.0);
-}
-
 void F_DsListInsert(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
     CDS_List* l = Ds_FindArg(DS_Lists, args, 0);
@@ -104,20 +68,6 @@ void F_DsListShuffle(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (CDS_List* l = Ds_FindArg(DS_Lists, args, 0)) l->Shuffle();
 }
 
-void F_DsListWrite(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    if (CDS_List* l = Ds_FindArg(DS_Lists, args, 0)) Ds_SetResultText(result, l->WriteToString());
-}
-
-void F_DsListRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    CDS_List* l = Ds_FindArg(DS_Lists, args, 0);
-    if (!l) return;
-    const char* text = VTGS(args, 1);
-    bool legacy = argc == 3 && VTGI32(args, 2) > 0;
-    if (text) l->ReadFromString(text, legacy);
-}
-
 void F_DsListSet(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
     CDS_List* l = Ds_FindArg(DS_Lists, args, 0);
@@ -172,11 +122,11 @@ void F_DsListMarkAsMap(RValue& result, CInstance*, CInstance*, int, RValue* args
 void DsBuiltins_RegisterList()
 {
     Code_Function_Register("ds_list_create", F_DsListCreate, 0, 1);
-    Code_Function_Register("ds_list_destroy", F_DsListDestroy, 1, 1);
-    Code_Function_Register("ds_list_clear", F_DsListClear, 1, 1);
-    Code_Function_Register("ds_list_copy", F_DsListCopy, 2, 1);
-    Code_Function_Register("ds_list_size", F_DsListSize, 1, 1);
-    Code_Function_Register("ds_list_empty", F_DsListEmpty, 1, 1);
+    Code_Function_Register("ds_list_destroy", F_DsDestroy<DS_Lists, true>, 1, 1);
+    Code_Function_Register("ds_list_clear", F_DsClear<DS_Lists>, 1, 1);
+    Code_Function_Register("ds_list_copy", F_DsCopy<DS_Lists>, 2, 1);
+    Code_Function_Register("ds_list_size", F_DsSize<DS_Lists>, 1, 1);
+    Code_Function_Register("ds_list_empty", F_DsEmpty<DS_Lists>, 1, 1);
     Code_Function_Register("ds_list_add", F_DsListAdd, -1, 1);
     Code_Function_Register("ds_list_insert", F_DsListInsert, 3, 1);
     Code_Function_Register("ds_list_replace", F_DsListReplace, 3, 1);
@@ -187,8 +137,8 @@ void DsBuiltins_RegisterList()
     Code_Function_Register("ds_list_mark_as_map", F_DsListMarkAsMap, 2, 1);
     Code_Function_Register("ds_list_sort", F_DsListSort, 2, 1);
     Code_Function_Register("ds_list_shuffle", F_DsListShuffle, 1, 1);
-    Code_Function_Register("ds_list_write", F_DsListWrite, 1, 1);
-    Code_Function_Register("ds_list_read", F_DsListRead, 2, 1);
+    Code_Function_Register("ds_list_write", F_DsWrite<DS_Lists>, 1, 1);
+    Code_Function_Register("ds_list_read", F_DsRead<DS_Lists>, 2, 1);
     Code_Function_Register("ds_list_set", F_DsListSet, 3, 1);
     Code_Function_Register("ds_list_set_post", F_DsListSetPost, 3, 1);
     Code_Function_Register("ds_list_set_pre", F_DsListSetPre, 3, 1);

@@ -10,24 +10,12 @@
 
 namespace {
 
-void F_DsMapCopy(RValue&, CInstance*, CInstance*, int, RValue* args)
+// An entry every container kind shares, run under DsMutex.
+template <BuiltinFunction Entry>
+void Locked(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
     DsMutexGuard lock;
-    CDS_HashMap* dst = Ds_FindArg(DS_Maps, args, 0);
-    if (!dst) return;
-    if (CDS_HashMap* src = Ds_FindArg(DS_Maps, args, 1)) dst->CopyFrom(src);
-}
-
-void F_DsMapSize(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    DsMutexGuard lock;
-    if (CDS_HashMap* m = Ds_FindArg(DS_Maps, args, 0)) Ds_SetResultReal(result, m->Size());
-}
-
-void F_DsMapEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    DsMutexGuard lock;
-    if (CDS_HashMap* m = Ds_FindArg(DS_Maps, args, 0)) Ds_SetResultReal(result, m->IsEmpty() ? 1.0 : 0.0);
+    Entry(result, self, other, argc, args);
 }
 
 void F_DsMapSet(RValue&, CInstance*, CInstance*, int, RValue* args)
@@ -81,27 +69,20 @@ bool NestedValue(CDS_HashMap* self, RValue* arg, bool isMap, NestedRead read, RV
     return true;
 }
 
-void AddNested(RValue& result, RValue* args, bool isMap)
+// Adds (a plain real id) or replaces (any number) a nested list or map under
+// the key; the result is 1 when the map took it.
+void StoreNested(RValue& result, RValue* args, bool isMap, bool replace)
 {
     DsMutexGuard lock;
     Ds_SetResultReal(result, 0.0);
     CDS_HashMap* m = Ds_FindArg(DS_Maps, args, 0);
     RValue value;
-    if (!m || !NestedValue(m, &args[2], isMap, NestedRead::PlainReal, &value)) return;
-    if (m->Add(&args[1], &value)) Ds_SetResultReal(result, 1.0);
+    NestedRead read = replace ? NestedRead::AnyNumber : NestedRead::PlainReal;
+    if (!m || !NestedValue(m, &args[2], isMap, read, &value)) return;
+    if (replace ? m->Replace(&args[1], &value) : m->Add(&args[1], &value)) Ds_SetResultReal(result, 1.0);
 }
 
-void ReplaceNested(RValue& result, RValue* args, bool isMap)
-{
-    DsMutexGuard lock;
-    Ds_SetResultReal(result, 0.0);
-    CDS_HashMap* m = Ds_FindArg(DS_Maps, args, 0);
-    RValue value;
-    if (!m || !NestedValue(m, &args[2], isMap, NestedRead::AnyNumber, &value)) return;
-    if (m->Replace(&args[1], &value)) Ds_SetResultReal(result, 1.0);
-}
-
-void F_DsMapAddMap(RValue& result, CInstance*, CInstance*, int, RValue* args) { AddNested(result, args, true); }
+void F_DsMapAddMap(RValue& result, CInstance*, CInstance*, int, RValue* args) { StoreNested(result, args, true, false); }
 
 void F_DsMapReplace(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
@@ -113,12 +94,12 @@ void F_DsMapReplace(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_DsMapReplaceList(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    ReplaceNested(result, args, false);
+    StoreNested(result, args, false, true);
 }
 
 void F_DsMapReplaceMap(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    ReplaceNested(result, args, true);
+    StoreNested(result, args, true, true);
 }
 
 void F_DsMapDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
@@ -172,12 +153,6 @@ void F_DsMapFindLast(RValue& result, CInstance*, CInstance*, int, RValue* args)
     if (CDS_HashMap* m = Ds_FindArg(DS_Maps, args, 0)) SetKeyResult(result, m->Last());
 }
 
-void F_DsMapWrite(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    DsMutexGuard lock;
-    if (CDS_HashMap* m = Ds_FindArg(DS_Maps, args, 0)) Ds_SetResultText(result, m->WriteToString());
-}
-
 void F_DsMapRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     DsMutexGuard lock;
@@ -200,25 +175,14 @@ void F_DsMapCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     Ds_SetResultReal(result, id);
 }
 
-void F_DsMapDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
+void F_DsMapDestroy(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    DsMutexGuard lock;
-    int32_t id = VTGI32(args, 0);
-    if (!DS_Maps.InRange(id)) {
-        Ds_ReportMissing();
-        return;
-    }
-    // An id whose map is gone already passes silently.
-    if (CDS_HashMap* map = DS_Maps.slots[id]) {
-        delete map;
-        DS_Maps.slots[id] = nullptr;
-    }
+    Locked<F_DsDestroy<DS_Maps, true>>(result, self, other, argc, args);
 }
 
-void F_DsMapClear(RValue&, CInstance*, CInstance*, int, RValue* args)
+void F_DsMapClear(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    DsMutexGuard lock;
-    if (CDS_HashMap* m = Ds_FindArg(DS_Maps, args, 0)) m->Clear();
+    Locked<F_DsClear<DS_Maps>>(result, self, other, argc, args);
 }
 
 void F_DsMapAdd(RValue& result, CInstance*, CInstance*, int, RValue* args)
@@ -229,16 +193,16 @@ void F_DsMapAdd(RValue& result, CInstance*, CInstance*, int, RValue* args)
     if (m && m->Add(&args[1], &args[2])) Ds_SetResultReal(result, 1.0);
 }
 
-void F_DsMapAddList(RValue& result, CInstance*, CInstance*, int, RValue* args) { AddNested(result, args, false); }
+void F_DsMapAddList(RValue& result, CInstance*, CInstance*, int, RValue* args) { StoreNested(result, args, false, false); }
 
 void DsBuiltins_RegisterMap()
 {
     Code_Function_Register("ds_map_create", F_DsMapCreate, 0, 1);
     Code_Function_Register("ds_map_destroy", F_DsMapDestroy, 1, 1);
     Code_Function_Register("ds_map_clear", F_DsMapClear, 1, 1);
-    Code_Function_Register("ds_map_copy", F_DsMapCopy, 2, 1);
-    Code_Function_Register("ds_map_size", F_DsMapSize, 1, 1);
-    Code_Function_Register("ds_map_empty", F_DsMapEmpty, 1, 1);
+    Code_Function_Register("ds_map_copy", Locked<F_DsCopy<DS_Maps>>, 2, 1);
+    Code_Function_Register("ds_map_size", Locked<F_DsSize<DS_Maps>>, 1, 1);
+    Code_Function_Register("ds_map_empty", Locked<F_DsEmpty<DS_Maps>>, 1, 1);
     Code_Function_Register("ds_map_add", F_DsMapAdd, 3, 1);
     Code_Function_Register("ds_map_set", F_DsMapSet, 3, 1);
     Code_Function_Register("ds_map_set_pre", F_DsMapSetPre, 3, 1);
@@ -255,7 +219,7 @@ void DsBuiltins_RegisterMap()
     Code_Function_Register("ds_map_find_next", F_DsMapFindNext, 2, 1);
     Code_Function_Register("ds_map_find_first", F_DsMapFindFirst, 1, 1);
     Code_Function_Register("ds_map_find_last", F_DsMapFindLast, 1, 1);
-    Code_Function_Register("ds_map_write", F_DsMapWrite, 1, 1);
+    Code_Function_Register("ds_map_write", Locked<F_DsWrite<DS_Maps>>, 1, 1);
     Code_Function_Register("ds_map_read", F_DsMapRead, 2, 1);
     Code_Function_Register("ds_map_secure_save", F_DsMapSecureSave, 2, 1);
     Code_Function_Register("ds_map_secure_load", F_DsMapSecureLoad, 1, 1);

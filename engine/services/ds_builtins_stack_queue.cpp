@@ -4,50 +4,9 @@
 
 namespace {
 
-// A destroyed slot is reported like an id out of range.
-template <class T>
-void DestroyIn(DsSlotTable<T>& table, RValue* args)
-{
-    int32_t id = VTGI32(args, 0);
-    T* c = table.Get(id);
-    if (!c) {
-        Ds_ReportMissing();
-        return;
-    }
-    delete c;
-    table.slots[id] = nullptr;
-}
-
-// The optional third argument of the _read built-ins: legacy values when above 0.
-bool LegacyArgument(int argc, RValue* args) { return argc == 3 && VTGI32(args, 2) > 0; }
-
 void F_DsStackCreate(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     Ds_SetResultReal(result, DsStack_NewIndex());
-}
-
-void F_DsStackDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) { DestroyIn(DS_Stacks, args); }
-
-void F_DsStackClear(RValue&, CInstance*, CInstance*, int, RValue* args)
-{
-    if (CDS_Stack* s = Ds_FindArg(DS_Stacks, args, 0)) s->Clear();
-}
-
-void F_DsStackCopy(RValue&, CInstance*, CInstance*, int, RValue* args)
-{
-    CDS_Stack* dst = Ds_FindArg(DS_Stacks, args, 0);
-    if (!dst) return;
-    if (CDS_Stack* src = Ds_FindArg(DS_Stacks, args, 1)) dst->CopyFrom(src);
-}
-
-void F_DsStackSize(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    if (CDS_Stack* s = Ds_FindArg(DS_Stacks, args, 0)) Ds_SetResultReal(result, s->Size());
-}
-
-void F_DsStackEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    if (CDS_Stack* s = Ds_FindArg(DS_Stacks, args, 0)) Ds_SetResultReal(result, s->IsEmpty() ? 1.0 : 0.0);
 }
 
 void F_DsStackPush(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -63,76 +22,22 @@ void F_DsStackPush(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsStackPop(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    CDS_Stack* s = Ds_FindArg(DS_Stacks, args, 0);
-    if (!s) return;
-    if (RValue* v = s->Pop()) Ds_SetResultCopy(result, v);
-    else Value_Clear(&result);
+    if (CDS_Stack* s = Ds_FindArg(DS_Stacks, args, 0)) Ds_SetResultFound(result, s->Pop());
 }
 
 void F_DsStackTop(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    CDS_Stack* s = Ds_FindArg(DS_Stacks, args, 0);
-    if (!s) return;
-    if (RValue* v = s->Top()) Ds_SetResultCopy(result, v);
-    else Value_Clear(&result);
-}
-
-void F_DsStackWrite(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    if (CDS_Stack* s = Ds_FindArg(DS_Stacks, args, 0)) Ds_SetResultText(result, s->WriteToString());
-}
-
-void F_DsStackRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    CDS_Stack* s = Ds_FindArg(DS_Stacks, args, 0);
-    if (!s) return;
-    const char* text = VTGS(args, 1);
-    bool legacy = LegacyArgument(argc, args);
-    if (text) s->ReadFromString(text, legacy);
-}
-
-void F_DsQueueDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) { DestroyIn(DS_Queues, args); }
-
-void F_DsQueueCopy(RValue&, CInstance*, CInstance*, int, RValue* args)
-{
-    CDS_Queue* dst = Ds_FindArg(DS_Queues, args, 0);
-    if (!dst) return;
-    if (CDS_Queue* src = Ds_FindArg(DS_Queues, args, 1)) dst->CopyFrom(src);
-}
-
-void F_DsQueueEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    if (CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0)) Ds_SetResultReal(result, q->IsEmpty() ? 1.0 : 0.0);
+    if (CDS_Stack* s = Ds_FindArg(DS_Stacks, args, 0)) Ds_SetResultFound(result, s->Top());
 }
 
 void F_DsQueueHead(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0);
-    if (!q) return;
-    if (RValue* v = q->Head()) Ds_SetResultCopy(result, v);
-    else Value_Clear(&result);
+    if (CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0)) Ds_SetResultFound(result, q->Head());
 }
 
 void F_DsQueueTail(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0);
-    if (!q) return;
-    if (RValue* v = q->Tail()) Ds_SetResultCopy(result, v);
-    else Value_Clear(&result);
-}
-
-void F_DsQueueWrite(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    if (CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0)) Ds_SetResultText(result, q->WriteToString());
-}
-
-void F_DsQueueRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0);
-    if (!q) return;
-    const char* text = VTGS(args, 1);
-    bool legacy = LegacyArgument(argc, args);
-    if (text) q->ReadFromString(text, legacy);
+    if (CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0)) Ds_SetResultFound(result, q->Tail());
 }
 
 }  // namespace
@@ -142,14 +47,14 @@ void F_DsQueueCreate(RValue& result, CInstance*, CInstance*, int, RValue*)
     Ds_SetResultReal(result, DsQueue_NewIndex());
 }
 
-void F_DsQueueClear(RValue&, CInstance*, CInstance*, int, RValue* args)
+void F_DsQueueClear(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    if (CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0)) q->Clear();
+    F_DsClear<DS_Queues>(result, self, other, argc, args);
 }
 
-void F_DsQueueSize(RValue& result, CInstance*, CInstance*, int, RValue* args)
+void F_DsQueueSize(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    if (CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0)) Ds_SetResultReal(result, q->Size());
+    F_DsSize<DS_Queues>(result, self, other, argc, args);
 }
 
 void F_DsQueueEnqueue(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -162,36 +67,33 @@ void F_DsQueueEnqueue(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsQueueDequeue(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0);
-    if (!q) return;
-    if (RValue* v = q->Dequeue()) Ds_SetResultCopy(result, v);
-    else Value_Clear(&result);
+    if (CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0)) Ds_SetResultFound(result, q->Dequeue());
 }
 
 void DsBuiltins_RegisterStackQueue()
 {
     Code_Function_Register("ds_stack_create", F_DsStackCreate, 0, 1);
-    Code_Function_Register("ds_stack_destroy", F_DsStackDestroy, 1, 1);
-    Code_Function_Register("ds_stack_clear", F_DsStackClear, 1, 1);
-    Code_Function_Register("ds_stack_copy", F_DsStackCopy, 2, 1);
-    Code_Function_Register("ds_stack_size", F_DsStackSize, 1, 1);
-    Code_Function_Register("ds_stack_empty", F_DsStackEmpty, 1, 1);
+    Code_Function_Register("ds_stack_destroy", F_DsDestroy<DS_Stacks>, 1, 1);
+    Code_Function_Register("ds_stack_clear", F_DsClear<DS_Stacks>, 1, 1);
+    Code_Function_Register("ds_stack_copy", F_DsCopy<DS_Stacks>, 2, 1);
+    Code_Function_Register("ds_stack_size", F_DsSize<DS_Stacks>, 1, 1);
+    Code_Function_Register("ds_stack_empty", F_DsEmpty<DS_Stacks>, 1, 1);
     Code_Function_Register("ds_stack_push", F_DsStackPush, -1, 1);
     Code_Function_Register("ds_stack_pop", F_DsStackPop, 1, 1);
     Code_Function_Register("ds_stack_top", F_DsStackTop, 1, 1);
-    Code_Function_Register("ds_stack_write", F_DsStackWrite, 1, 1);
-    Code_Function_Register("ds_stack_read", F_DsStackRead, 2, 1);
+    Code_Function_Register("ds_stack_write", F_DsWrite<DS_Stacks>, 1, 1);
+    Code_Function_Register("ds_stack_read", F_DsRead<DS_Stacks>, 2, 1);
 
     Code_Function_Register("ds_queue_create", F_DsQueueCreate, 0, 1);
-    Code_Function_Register("ds_queue_destroy", F_DsQueueDestroy, 1, 1);
-    Code_Function_Register("ds_queue_clear", F_DsQueueClear, 1, 1);
-    Code_Function_Register("ds_queue_copy", F_DsQueueCopy, 2, 1);
-    Code_Function_Register("ds_queue_size", F_DsQueueSize, 1, 1);
-    Code_Function_Register("ds_queue_empty", F_DsQueueEmpty, 1, 1);
+    Code_Function_Register("ds_queue_destroy", F_DsDestroy<DS_Queues>, 1, 1);
+    Code_Function_Register("ds_queue_clear", F_DsClear<DS_Queues>, 1, 1);
+    Code_Function_Register("ds_queue_copy", F_DsCopy<DS_Queues>, 2, 1);
+    Code_Function_Register("ds_queue_size", F_DsSize<DS_Queues>, 1, 1);
+    Code_Function_Register("ds_queue_empty", F_DsEmpty<DS_Queues>, 1, 1);
     Code_Function_Register("ds_queue_enqueue", F_DsQueueEnqueue, -1, 1);
     Code_Function_Register("ds_queue_dequeue", F_DsQueueDequeue, 1, 1);
     Code_Function_Register("ds_queue_head", F_DsQueueHead, 1, 1);
     Code_Function_Register("ds_queue_tail", F_DsQueueTail, 1, 1);
-    Code_Function_Register("ds_queue_write", F_DsQueueWrite, 1, 1);
-    Code_Function_Register("ds_queue_read", F_DsQueueRead, 2, 1);
+    Code_Function_Register("ds_queue_write", F_DsWrite<DS_Queues>, 1, 1);
+    Code_Function_Register("ds_queue_read", F_DsRead<DS_Queues>, 2, 1);
 }
