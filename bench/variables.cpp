@@ -6,9 +6,9 @@
 #include "engine/core/archive.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/instance.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/object.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 #include "engine/runtime/variable_access.h"
 #include "engine/runtime/with.h"
 

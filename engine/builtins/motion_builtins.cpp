@@ -9,6 +9,7 @@
 #include "engine/core/instance_iterator.h"
 #include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 #include "engine/core/run_commands.h"
 #include "engine/runtime/argument.h"
 #include "engine/services/random.h"

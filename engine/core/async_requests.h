@@ -48,3 +48,8 @@ extern HTTP_REQ_CONTEXT* AsyncRequestList;
 // Adds a request at the head of the list, under the lock; the stage deletes
 // it (virtual destructor) once it is delivered.
 void AsyncRequest_Add(HTTP_REQ_CONTEXT* request);
+
+// Queues an already finished event: the next asynchronous stage delivers the
+// subtype with the map as async_load (and then destroys the map). Callable
+// from any thread; answers the request.
+HTTP_REQ_CONTEXT* AsyncEvent_Post(int32_t map, int32_t subtype);

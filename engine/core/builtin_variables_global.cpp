@@ -11,11 +11,19 @@
 #include "engine/core/builtin_variables.h"
 #include "engine/core/console.h"
 #include "engine/core/event_context.h"
+#include "engine/core/event_dispatch.h"
+#include "engine/core/game_step.h"
 #include "engine/core/instance.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
+#include "engine/core/run_commands.h"
+#include "engine/core/runner_paths.h"
 #include "engine/core/timing.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/window_settings.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/error.h"
 #include "engine/services/game_clock.h"
@@ -290,7 +298,7 @@ bool GV_WorkingDirectory(CInstance*, ArrayIndex, RValue* result) { return Text(r
 bool GV_TempDirectory(CInstance*, ArrayIndex, RValue* result) { return Text(result, TempDir_Get()); }
 bool GV_ProgramDirectory(CInstance*, ArrayIndex, RValue* result)
 {
-    const char* path = Runner_ProgramPath();
+    const char* path = Runner_ExecutablePath();
     if (!path) path = "";
     const char* slash = std::strrchr(path, '/');
     const char* backslash = std::strrchr(path, '\\');
@@ -470,8 +478,10 @@ void BuiltinVariables_FreeGameValues()
 
 void BuiltinVariables_SetLastError(const char* text)
 {
+    // The text may be the old error's own: copy it before letting go.
+    RValueString* kept = RValueString_New(text);
     RValueString_Drop(GameValues.lastError);
-    GameValues.lastError = RValueString_New(text);
+    GameValues.lastError = kept;
 }
 
 void WorkingDirectory_Init(const char* gamePath)

@@ -6,9 +6,13 @@
 #include "engine/assets/sprite.h"
 #include "engine/core/archive.h"
 #include "engine/core/builtin_variables.h"
+#include "engine/core/game_step.h"
 #include "engine/core/instance.h"
 #include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
+#include "engine/core/step_dispatch.h"
+#include "engine/graphics/display.h"
 
 namespace {
 

@@ -5,12 +5,9 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/messages.h"
 #include "engine/core/timing.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/window_settings.h"
 #include "engine/os/message_box.h"
-
-// The display and window modules are not linked into every program. Without
-// them there is no full screen to leave and no caption.
-void Display_ExitFullscreenForDialog() __attribute__((weak));
-const char* Window_GetCaption() __attribute__((weak));
 
 ErrorFormRecord ErrorForm = {nullptr, false};
 
@@ -66,7 +63,7 @@ char* ErrorDialog_FormatText(const char* text)
 
 bool Error_DisplayDialog(const char* text, bool ignoreAllowed)
 {
-    if (Display_ExitFullscreenForDialog) Display_ExitFullscreenForDialog();
+    Display_ExitFullscreenForDialog();
     char* converted = ErrorDialog_FormatText(text);
     KW_FREE(ErrorForm.text);
     ErrorForm.text = converted;
@@ -85,7 +82,7 @@ int ErrorDialog_Show(ErrorFormRecord* form)
             Messages_Pump();
         }
     }
-    const char* caption = Window_GetCaption ? Window_GetCaption() : nullptr;
+    const char* caption = Window_GetCaption();
     OsErrorDialogResult result =
         OS_ShowErrorDialog(caption ? caption : "", form && form->text ? form->text : "", form && form->ignoreAllowed);
     return result == OS_ERROR_DIALOG_ABORT ? 1 : 0;

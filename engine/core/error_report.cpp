@@ -13,16 +13,13 @@
 #include "engine/core/event_context.h"
 #include "engine/core/event_names.h"
 #include "engine/core/messages.h"
+#include "engine/core/neighbour_services.h"
 #include "engine/core/object.h"
+#include "engine/core/run_services.h"
 #include "engine/core/run_state.h"
+#include "engine/graphics/display.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/value.h"
-
-// Modules that are not linked into every program: without them there is no
-// time line to name, no full screen to leave and no input to clear.
-const char* TimeLine_GetName(int index) __attribute__((weak));
-void Display_ExitFullscreenForDialog() __attribute__((weak));
-void IO_Clear() __attribute__((weak));
 
 bool ErrorQuitting = false;
 bool ErrorReported = false;
@@ -53,7 +50,7 @@ int TrailingNumber(const char* name)
 
 const char* TimeLineName(int index)
 {
-    const char* name = TimeLine_GetName ? TimeLine_GetName(index) : nullptr;
+    const char* name = TimeLine_GetName(index);
     return name ? name : "<undefined>";
 }
 
@@ -143,7 +140,7 @@ int Error_Display(const char* text, bool fatal)
     if (GameOptions.flags & OPTION_ALL_ERRORS_FATAL) fatal = true;
 
     if (!HeadlessMode) {
-        if (Display_ExitFullscreenForDialog) Display_ExitFullscreenForDialog();
+        Display_ExitFullscreenForDialog();
         if (!ErrorDialogsDisabled) {
             // Abort in the dialog turns a non-fatal error into a fatal one.
             if (fatal)
@@ -160,11 +157,9 @@ int Error_Display(const char* text, bool fatal)
         std::fflush(stderr);
     }
     // Keys held when the dialog opened must not stay down.
-    if (IO_Clear) IO_Clear();
+    if (Run_Services.ioClear) Run_Services.ioClear();
 
-    RValueString* kept = RValueString_New(text);
-    RValueString_Drop(LastErrorText);
-    LastErrorText = kept;
+    BuiltinVariables_SetLastError(text);
     if (!ErrorsSuppressed) GameConsole->Print("ERROR!!! :: %s\n", text);
     ErrorReported = true;
     if (fatal) {

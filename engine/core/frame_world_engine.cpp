@@ -3,14 +3,15 @@
 // sprite keep the renderer's neutral answers until their modules supply them.
 #include "engine/core/frame_world_engine.h"
 
+#include "engine/core/archive.h"
 #include "engine/core/event_context.h"
 #include "engine/core/event_dispatch.h"
 #include "engine/core/instance.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/object.h"
 #include "engine/core/room.h"
 #include "engine/core/room_switch.h"
 #include "engine/core/script.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/frame_world.h"
 
 namespace {
@@ -53,10 +54,15 @@ public:
     void RunCameraScript(int32_t script, int32_t cameraId) override
     {
         if (script == -1) return;
+        // With script objects the globals' object runs them; otherwise
+        // nothing runs without the script instance.
+        CInstance* self = ScriptObjectMode && GlobalObject ? static_cast<CInstance*>(GlobalObject)
+                                                            : CameraScriptInstance;
+        if (!self) return;
         const int32_t savedObject = EventObject;
         EventObject = cameraId;
         RValue result = Value_Undefined();
-        Script_Run(script, CameraScriptInstance, CameraScriptInstance, 0, &result, nullptr);
+        Script_Run(script, self, self, 0, &result, nullptr);
         Value_Clear(&result);
         EventObject = savedObject;
     }
@@ -66,4 +72,20 @@ EngineFrameWorld engineWorld;
 
 }  // namespace
 
+CInstance* CameraScriptInstance = nullptr;
+
 FrameWorld* EngineFrameWorld_Get() { return &engineWorld; }
+
+void CameraScriptInstance_Create()
+{
+    CameraRegistry_CreateScriptInstance();
+    // A private instance of no object at the origin.
+    if (!CameraScriptInstance) CameraScriptInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
+}
+
+void CameraScriptInstance_Delete()
+{
+    CameraRegistry_FreeScriptInstance();
+    delete CameraScriptInstance;
+    CameraScriptInstance = nullptr;
+}

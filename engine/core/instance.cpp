@@ -6,9 +6,12 @@
 #include <cstring>
 
 #include "engine/core/archive.h"
+#include "engine/core/collision_tree.h"
+#include "engine/core/event_dispatch.h"
 #include "engine/core/neighbour_services.h"
 #include "engine/core/object.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 #include "engine/core/variable_list.h"
 #include "engine/core/variable_names.h"
 

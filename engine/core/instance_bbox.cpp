@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/assets/options.h"
+#include "engine/core/collision_tree.h"
 #include "engine/core/instance.h"
-#include "engine/core/neighbour_services.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "engine/core/instance_iterator.h"
 
 #include "engine/core/instance.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/object.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 #include "engine/runtime/runtime_services.h"
 
 namespace {

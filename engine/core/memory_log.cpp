@@ -23,10 +23,6 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/out_of_memory.h"
 
-// The built-in registry is not linked into every program (tools, most tests):
-// without it no built-in is ever running.
-extern const BuiltinFunctionEntry* CurrentBuiltin __attribute__((weak));
-
 namespace {
 
 constexpr size_t WRITE_BUFFER_SIZE = 1024 * 1024;
@@ -138,7 +134,7 @@ int32_t LabelId(MemLogState& log, const char* text)
 
 const char* CurrentLabelText()
 {
-    if (&CurrentBuiltin && CurrentBuiltin) return CurrentBuiltin->name;
+    if (CurrentBuiltin) return CurrentBuiltin->name;
     if (labelDepth >= 0 && labelDepth < LABEL_STACK_SIZE) return labelStack[labelDepth];
     return nullptr;
 }

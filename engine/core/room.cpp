@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "engine/core/archive.h"
+#include "engine/core/collision_tree.h"
 #include "engine/core/descriptor.h"
 #include "engine/core/event_context.h"
 #include "engine/core/instance.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/runtime/code.h"
 
 int32_t* RoomOrder = nullptr;

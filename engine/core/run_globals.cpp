@@ -2,7 +2,6 @@
 
 #include "engine/core/archive.h"
 #include "engine/core/builtin_variables.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/run_loop.h"
 #include "engine/core/vt_object.h"
 #include "engine/graphics/frame.h"

@@ -24,5 +24,7 @@ void RunServices_InstallGraphics()
     if (!s.windowApplyPendingSize) s.windowApplyPendingSize = &Window_ApplyPendingSize;
     if (!s.displayResetDevice) s.displayResetDevice = [] { Display_ResetDevice(); };
     if (!s.displayResetCountdown) s.displayResetCountdown = &DisplayResetCountdown;
+    if (!s.cameraScriptInstanceCreate) s.cameraScriptInstanceCreate = &CameraScriptInstance_Create;
+    if (!s.cameraScriptInstanceDelete) s.cameraScriptInstanceDelete = &CameraScriptInstance_Delete;
     Frame_SetWorld(EngineFrameWorld_Get());
 }

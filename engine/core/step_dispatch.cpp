@@ -8,12 +8,12 @@
 #include "engine/core/command_line.h"
 #include "engine/core/event_dispatch.h"
 #include "engine/core/instance.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/object.h"
 #include "engine/core/object_lists.h"
 #include "engine/core/room.h"
 #include "engine/core/room_switch.h"
 #include "engine/core/run_services.h"
+#include "engine/graphics/window_settings.h"
 #include "engine/services/ds_map.h"
 #include "engine/services/ds_mutex.h"
 

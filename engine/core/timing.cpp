@@ -1,10 +1,7 @@
 #include "engine/core/timing.h"
 
+#include "engine/core/messages.h"
 #include "engine/os/clock.h"
-
-// The window's message pump lives with the runner, which not every program
-// links (tools, most tests); without it the final wait only watches the clock.
-int Messages_Pump() __attribute__((weak));
 
 int SleepMargin = 10;
 
@@ -29,7 +26,7 @@ void Timing_SleepMicros(int64_t micros)
     if (milliseconds < 0) milliseconds = 0;
     if (milliseconds > 0) OS_SleepMillis(milliseconds);
     for (;;) {
-        if (Messages_Pump) Messages_Pump();
+        Messages_Pump();
         const int64_t now = Timing_GetMicros();
         if (now < start || now >= start + micros) break;
     }

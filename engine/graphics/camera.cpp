@@ -6,8 +6,8 @@
 
 #include "engine/core/builtin_registry.h"
 #include "engine/core/memory_manager.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/frame_world.h"
 #include "engine/graphics/transforms.h"

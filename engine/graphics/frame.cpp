@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
-#include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
 #include "engine/core/archive.h"
+#include "engine/core/room_switch.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"

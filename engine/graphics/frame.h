@@ -32,6 +32,7 @@ extern bool AppSurfaceDrawEnabled;   // application_surface_draw_enable
 extern bool AppSurfaceInUse;         // the enabled flag as seen at the start of the frame
 extern int32_t AppSurfaceBaseWidth, AppSurfaceBaseHeight;
 
+extern int32_t ViewCurrent;          // view_current: the view being drawn, 0 outside the views loop
 extern float ViewScaleX, ViewScaleY;
 extern int32_t ViewSurfaceTexture;   // texture of the view surface being drawn, -1 none
 extern bool GuiPass;                 // true while the Draw GUI events run

@@ -1,8 +1,8 @@
-// The least of the texture table, textured-quad drawing and the draw colour
-// that surfaces, the application surface and the frame need before the asset
-// and built-in subsystems bring theirs. The definitions are weak: the owning
-// subsystem's own take their place when linked in, and its header then
-// replaces these declarations.
+// What graphics needs of subsystems not built yet: the least of the texture
+// table, textured-quad drawing and the draw colour (pending_textures.cpp), the
+// input module's window-input entry points (services/pending_input.cpp) and
+// two file-path helpers (services/pending_files.cpp). When a subsystem lands,
+// its own header replaces these declarations and its files the pending one.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +59,6 @@ void IO_OnWheelUp(int32_t modifiers, int32_t x, int32_t y, bool* handled);
 void IO_OnWheelDown(int32_t modifiers, int32_t x, int32_t y, bool* handled);
 void IO_Clear();
 void OS_RaisePauseEvent();
-void Joystick_PollConnected();
 void XInput_PollConnections();
 void DInput_RefreshDevices();
 void DInput_CreatePadPool();

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
 #include "engine/core/archive.h"
+#include "engine/core/room_switch.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"

@@ -4,6 +4,7 @@
 #include "engine/core/console.h"
 #include "engine/core/messages.h"
 #include "engine/core/run_state.h"
+#include "engine/core/step_dispatch.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/transforms.h"

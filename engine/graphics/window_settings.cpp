@@ -6,9 +6,9 @@
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
 #include "engine/core/archive.h"
+#include "engine/core/room_switch.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"

@@ -13,15 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/async_requests.h"
 #include "engine/core/console.h"
 #include "engine/core/game_data.h"
 #include "engine/services/ds_engine_helpers.h"
 #include "engine/services/ds_map.h"
-
-struct HTTP_REQ_CONTEXT;
-// Posts a finished asynchronous event; handed to libraries that ask for the
-// runner's callbacks. Null while the asynchronous queue is not linked in.
-HTTP_REQ_CONTEXT* AsyncEvent_Post(int32_t map, int32_t subtype) __attribute__((weak));
 
 namespace {
 

@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "engine/core/archive.h"
+#include "engine/core/frame_world_engine.h"
 #include "engine/core/instance.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/neighbour_services.h"
 #include "engine/core/object.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 #include "engine/core/vt_object.h"
 
 int32_t ScriptObjectSlotCount = 0;

@@ -6,8 +6,8 @@
 
 #include "engine/core/instance.h"
 #include "engine/core/memory_manager.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 #include "engine/runtime/runtime_services.h"
 #include "engine/runtime/variable_access.h"
 

@@ -1,9 +1,8 @@
-// Services of neighbouring modules that the containers call but that are not
-// linked in yet: whole-file access in the save area and the program directory
-// (file paths module) and the buffer table (buffers module). Each has a weak
-// neutral definition in ds_neighbour_fallbacks.cpp; the owning module's strong
-// definition replaces it, and its own header then takes the declaration's
-// place here.
+// Services of modules not built yet that the containers call: whole-file
+// access in the save area and the program directory (the file module, neutral
+// in pending_files.cpp) and the buffer table (the buffer module, neutral in
+// pending_buffers.cpp). When a module lands, its own header takes these
+// declarations' place and its files replace the pending one.
 #pragma once
 
 #include <cstdint>

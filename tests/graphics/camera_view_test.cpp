@@ -8,8 +8,8 @@
 
 #include "engine/core/builtin_registry.h"
 #include "engine/core/command_line.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/frame.h"

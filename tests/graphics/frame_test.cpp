@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/command_line.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"

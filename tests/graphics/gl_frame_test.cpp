@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/memory_manager.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device/gl/gl_device.h"

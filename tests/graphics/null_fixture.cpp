@@ -1,7 +1,7 @@
 #include "tests/graphics/null_fixture.h"
 
 #include "engine/core/archive.h"
-#include "engine/core/neighbour_services.h"
+#include "engine/core/room_switch.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/camera.h"

@@ -1,8 +1,8 @@
 // Window settings and the conversions between window and room coordinates.
 #include <gtest/gtest.h>
 
-#include "engine/core/neighbour_services.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"

@@ -10,9 +10,9 @@
 #include "engine/assets/sprite.h"
 #include "engine/core/archive.h"
 #include "engine/core/instance.h"
-#include "engine/core/neighbour_services.h"
 #include "engine/core/object.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
 
 class InstanceWorld {
 public:

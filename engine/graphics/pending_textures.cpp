@@ -1,9 +1,10 @@
+// The texture table, textured quads and the draw colour until the texture
+// and drawing modules land: a table of back-end textures with their sizes,
+// quads through the batcher, and one draw colour and alpha. Enough for
+// surfaces, the application surface and the frame.
 #include "engine/graphics/neighbours.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
@@ -13,9 +14,6 @@
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/frame.h"
-#include "engine/graphics/window.h"
-
-#define KW_WEAK __attribute__((weak))
 
 namespace {
 
@@ -91,14 +89,14 @@ void DrawRegion(int32_t id, float left, float top, float width, float height, fl
 
 }  // namespace
 
-KW_WEAK int32_t Texture_CreateBlank(int32_t width, int32_t height, bool renderTarget, bool, int32_t)
+int32_t Texture_CreateBlank(int32_t width, int32_t height, bool renderTarget, bool, int32_t)
 {
     BackendTexture* texture = BackendTexture_Create(width, height, 1, renderTarget ? BTEX_USAGE_RENDERTARGET : 0,
                                                     TEXKIND_ARGB);
     return Store(texture, width, height);
 }
 
-KW_WEAK int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const uint32_t* pixels, int32_t stride)
+int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const uint32_t* pixels, int32_t stride)
 {
     BackendTexture* texture = BackendTexture_Create(width, height, 1, 0, TEXKIND_ARGB);
     if (texture && pixels) {
@@ -118,7 +116,7 @@ KW_WEAK int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const ui
     return Store(texture, width, height);
 }
 
-KW_WEAK int32_t Texture_WrapHandle(BackendTexture* texture, int32_t width, int32_t height)
+int32_t Texture_WrapHandle(BackendTexture* texture, int32_t width, int32_t height)
 {
     int32_t id = Store(texture, width, height);
     table[id].texelWidth = width > 0 ? 1.0f / width : 1.0f;
@@ -126,22 +124,22 @@ KW_WEAK int32_t Texture_WrapHandle(BackendTexture* texture, int32_t width, int32
     return id;
 }
 
-KW_WEAK bool Texture_IsValid(int32_t id)
+bool Texture_IsValid(int32_t id)
 {
     return id >= 0 && id < tableCount && table[id].valid;
 }
 
-KW_WEAK BackendTexture* Texture_GetHandle(int32_t id)
+BackendTexture* Texture_GetHandle(int32_t id)
 {
     return Texture_IsValid(id) ? table[id].texture : nullptr;
 }
 
-KW_WEAK TextureRecord* Texture_Get(int32_t id)
+TextureRecord* Texture_Get(int32_t id)
 {
     return Texture_IsValid(id) ? &table[id] : nullptr;
 }
 
-KW_WEAK void Texture_Free(int32_t id)
+void Texture_Free(int32_t id)
 {
     if (!Texture_IsValid(id)) return;
     BackendTexture_Free(table[id].texture);
@@ -149,13 +147,13 @@ KW_WEAK void Texture_Free(int32_t id)
     table[id].valid = false;
 }
 
-KW_WEAK void Texture_ResetTable()
+void Texture_ResetTable()
 {
     for (int32_t i = 0; i < tableCount; ++i) Texture_Free(i);
     tableCount = 0;
 }
 
-KW_WEAK void Texture_DrawAt(int32_t id, float x, float y)
+void Texture_DrawAt(int32_t id, float x, float y)
 {
     TextureRecord* record = Texture_Get(id);
     if (!record) return;
@@ -165,7 +163,7 @@ KW_WEAK void Texture_DrawAt(int32_t id, float x, float y)
                corners);
 }
 
-KW_WEAK void Texture_DrawTransformed(int32_t id, float originX, float originY, float x, float y, float xScale,
+void Texture_DrawTransformed(int32_t id, float originX, float originY, float x, float y, float xScale,
                                      float yScale, float angle, uint32_t colour, float alpha)
 {
     TextureRecord* record = Texture_Get(id);
@@ -176,7 +174,7 @@ KW_WEAK void Texture_DrawTransformed(int32_t id, float originX, float originY, f
                y, xScale, yScale, angle, corners);
 }
 
-KW_WEAK void Texture_DrawRegion(int32_t id, float left, float top, float width, float height, float x, float y,
+void Texture_DrawRegion(int32_t id, float left, float top, float width, float height, float x, float y,
                                 float xScale, float yScale, float angle, uint32_t colour, float alpha)
 {
     uint32_t argb = Colour_ToARGB(colour, Colour_UnitToByte(alpha));
@@ -184,7 +182,7 @@ KW_WEAK void Texture_DrawRegion(int32_t id, float left, float top, float width, 
     DrawRegion(id, left, top, width, height, 0, 0, x, y, xScale, yScale, angle, corners);
 }
 
-KW_WEAK void Texture_DrawRegionTransformed(int32_t id, float left, float top, float width, float height, float x,
+void Texture_DrawRegionTransformed(int32_t id, float left, float top, float width, float height, float x,
                                            float y, float xScale, float yScale, float angle, uint32_t c1,
                                            uint32_t c2, uint32_t c3, uint32_t c4, float alpha)
 {
@@ -195,7 +193,7 @@ KW_WEAK void Texture_DrawRegionTransformed(int32_t id, float left, float top, fl
     DrawRegion(id, left, top, width, height, 0, 0, x, y, xScale, yScale, angle, corners);
 }
 
-KW_WEAK void Texture_DrawRepeated(int32_t id, float originX, float originY, float x, float y, float xScale,
+void Texture_DrawRepeated(int32_t id, float originX, float originY, float x, float y, float xScale,
                                   float yScale, bool across, bool down, float areaX, float areaY, float areaWidth,
                                   float areaHeight, uint32_t colour, float alpha)
 {
@@ -212,68 +210,28 @@ KW_WEAK void Texture_DrawRepeated(int32_t id, float originX, float originY, floa
             Texture_DrawTransformed(id, 0, 0, tx, ty, xScale, yScale, 0, colour, alpha);
 }
 
-KW_WEAK uint32_t Draw_GetColour()
+uint32_t Draw_GetColour()
 {
     // The colour word is a vertex colour; the engine colour has red low.
     return ((drawColour >> 16) & 0xFF) | (drawColour & 0xFF00) | (drawColour & 0xFF) << 16;
 }
 
-KW_WEAK float Draw_GetAlpha()
+float Draw_GetAlpha()
 {
     return drawAlpha;
 }
 
-KW_WEAK void Draw_SetColour(uint32_t colour)
+void Draw_SetColour(uint32_t colour)
 {
     drawColour = Colour_ToARGB(colour, 255);
 }
 
-KW_WEAK void Draw_SetAlpha(float alpha)
+void Draw_SetAlpha(float alpha)
 {
     drawAlpha = alpha;
 }
 
-KW_WEAK void Draw_Clear(uint32_t colour)
+void Draw_Clear(uint32_t colour)
 {
     Device_Clear(colour, 1.0f, 7);
-}
-
-KW_WEAK void IO_OnKeyDown(int32_t, int32_t, bool) {}
-KW_WEAK void IO_OnKeyUp(int32_t, int32_t) {}
-KW_WEAK void IO_OnChar(uint32_t) {}
-KW_WEAK void IO_OnMouseDown(int32_t, int32_t, int32_t) {}
-KW_WEAK void IO_OnMouseUp(int32_t, int32_t, int32_t) {}
-KW_WEAK void IO_OnWheelUp(int32_t, int32_t, int32_t, bool*) {}
-KW_WEAK void IO_OnWheelDown(int32_t, int32_t, int32_t, bool*) {}
-KW_WEAK void IO_Clear() {}
-KW_WEAK void OS_RaisePauseEvent() {}
-KW_WEAK void Joystick_PollConnected() {}
-KW_WEAK void XInput_PollConnections() {}
-KW_WEAK void DInput_RefreshDevices() {}
-KW_WEAK void DInput_CreatePadPool() {}
-KW_WEAK void DInput_Init() {}
-
-KW_WEAK bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y)
-{
-    if (device < 0 || device > 9) return false;
-    *x = device == 0 ? LiveMouseX : 0;
-    *y = device == 0 ? LiveMouseY : 0;
-    return true;
-}
-
-KW_WEAK void Path_MapToSaveArea(char* out, int32_t size, const char* path)
-{
-    std::snprintf(out, static_cast<size_t>(size), "%s", path ? path : "");
-}
-
-KW_WEAK void File_CreatePathFolders(const char* path)
-{
-    char folder[2048];
-    for (size_t i = 0; path && path[i] && i + 1 < sizeof folder; ++i) {
-        if ((path[i] == '/' || path[i] == '\\') && i > 0) {
-            std::memcpy(folder, path, i);
-            folder[i] = 0;
-            mkdir(folder, 0755);
-        }
-    }
 }

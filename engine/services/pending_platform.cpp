@@ -1,0 +1,33 @@
+// Platform services until they land: no temporary directory is made (its
+// path reads empty) and the platform variables read as the neutral platform
+// (os_type, os_device and os_version 0, no browser, browser size 0).
+#include "engine/core/builtin_variables.h"
+#include "engine/core/neighbour_services.h"
+
+namespace {
+
+bool PlatformZero(CInstance*, ArrayIndex, RValue* result)
+{
+    BuiltinVariable_PutReal(result, 0);
+    return true;
+}
+
+bool PlatformNoBrowser(CInstance*, ArrayIndex, RValue* result)
+{
+    BuiltinVariable_PutReal(result, -1);
+    return true;
+}
+
+}  // namespace
+
+const char* TempDir_Get() { return ""; }
+
+void Vantoo_Functions_RegisterVariables()
+{
+    BuiltinVariable_Register("os_type", PlatformZero, nullptr);
+    BuiltinVariable_Register("os_device", PlatformZero, nullptr);
+    BuiltinVariable_Register("os_version", PlatformZero, nullptr);
+    BuiltinVariable_Register("os_browser", PlatformNoBrowser, nullptr);
+    BuiltinVariable_Register("browser_width", PlatformZero, nullptr);
+    BuiltinVariable_Register("browser_height", PlatformZero, nullptr);
+}
