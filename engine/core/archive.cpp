@@ -175,15 +175,6 @@ void TagText(uint32_t tag, char out[5])
     out[4] = 0;
 }
 
-char* CopyText(const char* text)
-{
-    if (!text) return nullptr;
-    size_t n = std::strlen(text);
-    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
 void FreeText(char*& text)
 {
     KW_FREE(text);
@@ -240,9 +231,9 @@ bool ReadHeaderPassHeader(const uint8_t* header, uint32_t size)
     const char* name = Archive_String(Archive_U32(header + 40), &ok);
     if (!ok) return false;
     FreeText(ConfigName);
-    ConfigName = CopyText(config ? config : "");
+    ConfigName = KW_COPY_TEXT(config ? config : "");
     FreeText(GameName);
-    GameName = CopyText(name ? name : "");
+    GameName = KW_COPY_TEXT(name ? name : "");
     GameId = int32_t(Archive_U32(header + 20));
 
     uint32_t needed = format > 13 ? 128 : format > 12 ? 124 : format > 11 ? 120 : format > 10 ? 112
@@ -261,7 +252,7 @@ bool ReadHeaderPassHeader(const uint8_t* header, uint32_t size)
             const char* display = Archive_String(displayOffset, &ok);
             if (!ok) return false;
             FreeText(DisplayName);
-            DisplayName = CopyText(display);
+            DisplayName = KW_COPY_TEXT(display);
         }
     }
     if (format > 10) std::memcpy(&ActiveTargets, header + 104, 8);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Blocks of 1..256 bytes come from pools of these classes; anything larger
 // carries a MemBlockHeader in front of it.
@@ -79,3 +80,14 @@ void MemLog_SetFrameSource(MemLogFrameSource source);
 // Allocation helpers that tag the caller's place.
 #define KW_ALLOC(size) MemoryManager_AllocBlock((size), __FILE__, __LINE__, true)
 #define KW_FREE(p) MemoryManager_FreeBlock(p)
+
+// A copy of a C string in a block of this allocator; null gives null.
+inline char* MemoryManager_CopyText(const char* text, const char* file, int line)
+{
+    if (!text) return nullptr;
+    size_t n = std::strlen(text);
+    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, file, line, false));
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+#define KW_COPY_TEXT(text) MemoryManager_CopyText((text), __FILE__, __LINE__)

@@ -11,6 +11,7 @@
 #include "engine/core/descriptor.h"
 #include "engine/core/event_context.h"
 #include "engine/core/hash.h"
+#include "engine/core/memory_manager.h"
 #include "engine/runtime/code.h"
 #include "engine/runtime/error.h"
 
@@ -24,15 +25,6 @@ constexpr int32_t OBJECT_TABLE_BUCKETS = 512;
 constexpr int32_t MAX_EVENT_SUBTYPE = 255;
 
 Hash<CObjectDef>* objectTable = nullptr;
-
-char* CopyText(const char* text)
-{
-    if (!text) return nullptr;
-    size_t n = std::strlen(text);
-    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
 
 bool ValidEventArguments(int type, int subtype)
 {
@@ -135,7 +127,7 @@ void CObjectDef::Reset()
 void CObjectDef::SetName(const char* text)
 {
     KW_FREE(name);
-    name = text && *text ? CopyText(text) : nullptr;
+    name = text && *text ? KW_COPY_TEXT(text) : nullptr;
 }
 
 void CObjectDef::TakeName(char* text)

@@ -11,6 +11,7 @@
 #include "engine/core/descriptor.h"
 #include "engine/core/event_context.h"
 #include "engine/core/instance.h"
+#include "engine/core/memory_manager.h"
 #include "engine/runtime/code.h"
 
 int32_t* RoomOrder = nullptr;
@@ -75,19 +76,10 @@ Block* MakeBlock(int32_t count, Record* const* sources, int32_t sourceCount, boo
     return block;
 }
 
-char* CopyText(const char* text)
-{
-    if (!text) return nullptr;
-    size_t n = std::strlen(text);
-    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
 void SetText(char*& field, const char* text)
 {
     KW_FREE(field);
-    field = CopyText(text);
+    field = KW_COPY_TEXT(text);
 }
 
 void SetDefaults(RoomBackground* b)
@@ -638,7 +630,7 @@ int Room_Add()
     auto* room = new CRoomData();
     room->SetName(text);
     room->InitEmpty();
-    AppendRoom(room, CopyText(text));
+    AppendRoom(room, KW_COPY_TEXT(text));
     return index;
 }
 
@@ -651,7 +643,7 @@ int Room_Duplicate(int index)
     std::snprintf(text, sizeof text, "__newroom%d", newIndex);
     auto* room = new CRoomData();
     room->SetName(text);
-    AppendRoom(room, CopyText(text));
+    AppendRoom(room, KW_COPY_TEXT(text));
     room->ownsResource = 1;
     room->AssignFrom(source, false);
     return newIndex;

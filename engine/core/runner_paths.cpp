@@ -17,14 +17,6 @@ char programPath[PathCapacity];
 bool programPathKnown = false;
 char* savePrePend = nullptr;
 
-char* CopyText(const char* text)
-{
-    const size_t length = std::strlen(text);
-    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(length + 1, __FILE__, __LINE__, false));
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
 }  // namespace
 
 const char* Runner_ExecutablePath()
@@ -58,7 +50,7 @@ const char* Runner_SaveAreaPrefix()
 
 void Runner_SetSaveAreaPrefix(const char* prefix)
 {
-    char* copy = prefix ? CopyText(prefix) : nullptr;
+    char* copy = prefix ? KW_COPY_TEXT(prefix) : nullptr;
     KW_FREE(savePrePend);
     savePrePend = copy;
 }
@@ -71,7 +63,7 @@ char* Runner_AbsolutePath(const char* path)
         std::snprintf(joined, sizeof joined, "%s", path);
     } else {
         char folder[PathCapacity];
-        if (!OS_CurrentFolder(folder, sizeof folder)) return CopyText(path);
+        if (!OS_CurrentFolder(folder, sizeof folder)) return KW_COPY_TEXT(path);
         std::snprintf(joined, sizeof joined, "%s/%s", folder, path);
     }
     // Resolve the parts in place: "." goes, ".." takes the part before it.
@@ -97,5 +89,5 @@ char* Runner_AbsolutePath(const char* path)
     }
     if (used == 0) result[used++] = '/';
     result[used] = '\0';
-    return CopyText(result);
+    return KW_COPY_TEXT(result);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/archive.h"
 #include "engine/core/descriptor.h"
+#include "engine/core/memory_manager.h"
 #include "engine/runtime/code.h"
 #include "engine/runtime/error.h"
 
@@ -17,15 +18,6 @@ namespace {
 CScript** scriptTable = nullptr;
 char** scriptNames = nullptr;
 int32_t scriptCount = 0;
-
-char* CopyText(const char* text)
-{
-    if (!text) return nullptr;
-    size_t n = std::strlen(text);
-    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
 
 }  // namespace
 
@@ -67,7 +59,7 @@ bool CScript::Compile()
 char* CScript::GetText()
 {
     // Compiled scripts carry no source text and no text stream.
-    return CopyText(sourceText ? sourceText : "");
+    return KW_COPY_TEXT(sourceText ? sourceText : "");
 }
 
 void Script_ResetAll()
@@ -101,7 +93,7 @@ bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive)
         auto* script = new CScript(nullptr);
         scriptTable[i] = script;
         if (!script->LoadFromChunk(record, archive)) return false;
-        scriptNames[i] = CopyText(script->name);
+        scriptNames[i] = KW_COPY_TEXT(script->name);
     }
     return true;
 }

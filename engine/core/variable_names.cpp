@@ -54,15 +54,6 @@ struct LocalNameTable {
 LocalNameTable* localTables = nullptr;
 int32_t localTableCount = 0;
 
-char* CopyText(const char* text)
-{
-    if (!text) return nullptr;
-    size_t n = std::strlen(text);
-    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
 bool Same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
 int FindSlot(const cARRAY_CLASS& table, const char* name)
@@ -93,7 +84,7 @@ void cARRAY_CLASS::SetAt(int index, const char* text)
 {
     if (index < 0 || index >= capacity) return;
     KW_FREE(items[index]);
-    items[index] = CopyText(text);
+    items[index] = KW_COPY_TEXT(text);
     if (index + 1 > used) used = index + 1;
 }
 
@@ -127,11 +118,11 @@ int cARRAY_CLASS::Append(const char* text)
     int limit = used < capacity ? used : capacity;
     for (int i = 0; i < limit; ++i)
         if (!items[i]) {
-            items[i] = CopyText(text);
+            items[i] = KW_COPY_TEXT(text);
             return i;
         }
     if (used >= capacity) Resize(capacity + (growStep > 0 ? growStep : 8));
-    items[used] = CopyText(text);
+    items[used] = KW_COPY_TEXT(text);
     return used++;
 }
 
@@ -164,7 +155,7 @@ int Code_Variable_AddName(const char* name)
         nameCapacity = capacity;
         RebuildNameIndex();
     }
-    nameList[nameCount] = CopyText(name ? name : "");
+    nameList[nameCount] = KW_COPY_TEXT(name ? name : "");
     IndexName(nameCount);
     return VARIABLE_ID_USER_BASE + nameCount++;
 }
@@ -277,14 +268,14 @@ bool Code_Variable_LoadLocals(const uint8_t* record, uint32_t size)
         const char* codeName = Archive_String(nameOffset, &ok);
         if (!ok) return false;
         LocalNameTable& table = localTables[localTableCount++];
-        table.codeName = CopyText(codeName ? codeName : "");
+        table.codeName = KW_COPY_TEXT(codeName ? codeName : "");
         table.count = 0;
         table.names = n ? static_cast<char**>(KW_ALLOC(sizeof(char*) * n)) : nullptr;
         for (uint32_t k = 0; k < n; ++k) {
             const char* local = Archive_String(Archive_U32(record + at + 4), &ok);
             if (!ok) return false;
             at += 8;
-            table.names[table.count++] = CopyText(local ? local : "");
+            table.names[table.count++] = KW_COPY_TEXT(local ? local : "");
         }
     }
     return true;
