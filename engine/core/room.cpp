@@ -76,6 +76,17 @@ Block* MakeBlock(int32_t count, Record* const* sources, int32_t sourceCount, boo
     return block;
 }
 
+// Replaces the block by a copy with one more record at its end and answers
+// that record, for the caller to fill.
+template <typename Block, typename Record>
+Record& AppendRecord(Block*& block)
+{
+    Block* old = block;
+    int32_t n = old ? old->count : 0;
+    block = MakeBlock<Block, Record>(n + 1, old ? old->records : nullptr, n, true);
+    return *block->records[n];
+}
+
 void SetText(char*& field, const char* text)
 {
     KW_FREE(field);
@@ -495,10 +506,7 @@ void CRoomData::AssignFrom(CRoomData* source, bool createPlacedInstances)
 
 int CRoomData::AddPlacedInstance(float x, float y, int objectIndex)
 {
-    PlacedInstanceBlock* old = placedInstances;
-    int32_t n = old ? old->count : 0;
-    auto* block = MakeBlock<PlacedInstanceBlock, PlacedInstanceRecord>(n + 1, old ? old->records : nullptr, n, true);
-    PlacedInstanceRecord& r = *block->records[n];
+    auto& r = AppendRecord<PlacedInstanceBlock, PlacedInstanceRecord>(placedInstances);
     r.x = TruncateToInt(x);
     r.y = TruncateToInt(y);
     r.objectIndex = objectIndex;
@@ -507,17 +515,13 @@ int CRoomData::AddPlacedInstance(float x, float y, int objectIndex)
     r.xScale = r.yScale = 1.0f;
     r.colour = 0xFFFFFFFF;
     r.rotation = 0;
-    placedInstances = block;
     return r.id;
 }
 
 int CRoomData::AddPlacedTile(int background, int sourceX, int sourceY, int width, int height, float x, float y,
                              float depth, float xScale, float yScale, uint32_t colour)
 {
-    PlacedTileBlock* old = placedTiles;
-    int32_t n = old ? old->count : 0;
-    auto* block = MakeBlock<PlacedTileBlock, PlacedTileRecord>(n + 1, old ? old->records : nullptr, n, true);
-    PlacedTileRecord& r = *block->records[n];
+    auto& r = AppendRecord<PlacedTileBlock, PlacedTileRecord>(placedTiles);
     r.x = TruncateToInt(x);
     r.y = TruncateToInt(y);
     r.background = background;
@@ -530,7 +534,6 @@ int CRoomData::AddPlacedTile(int background, int sourceX, int sourceY, int width
     r.xScale = xScale;
     r.yScale = yScale;
     r.colour = colour;
-    placedTiles = block;
     return r.id;
 }
 
