@@ -35,11 +35,27 @@ void ReportNumber(const char* message, int32_t number, bool fatal)
     Error_ReportRuntime(RunCmd_FormatNumberMessage(message, number), fatal);
 }
 
+// False, after the report, for an object that does not exist.
+bool CreatableObject(int32_t object)
+{
+    if (Object_Exists(object)) return true;
+    ReportNumber("Creating instance for non-existing object: ", object, false);
+    return false;
+}
+
 CInstance* Created(CInstance* instance)
 {
     Instance_PerformEvent(instance, instance, EVENT_CREATE, 0);
     instance->created = 1;
     return instance;
+}
+
+// A new instance on the layer, Create performed; null without one.
+CInstance* CreatedOnLayer(int32_t object, float x, float y, CRoomLayer* layer)
+{
+    if (!CreatableObject(object)) return nullptr;
+    CInstance* instance = ActiveRoom ? ActiveRoom->CreateInstanceOnLayer(x, y, layer, object) : nullptr;
+    return instance ? Created(instance) : nullptr;
 }
 
 // Calls visit for every instance a target names until it answers false:
@@ -117,6 +133,20 @@ bool MeetingCandidate(CInstance* candidate, bool solidOnly)
     return Collision_Instance(candidate, q.instance, true);
 }
 
+// The rectangle and line queries: the first usable instance of the target,
+// other than the excluded one, that the shape touches stops the walk.
+template <bool (CInstance::*Collides)(float, float, float, float, bool)>
+bool ShapeQuery(CInstance* candidate)
+{
+    CollisionQueryState& q = CollisionQuery;
+    if (!IsInstance(candidate) || !candidate->Usable()) return true;
+    if (!TargetMatches(candidate, q.target, "not sure if this should happen")) return true;
+    if (q.exclude && candidate == q.excluded) return true;
+    if (!(candidate->*Collides)(q.x1, q.y1, q.x2, q.y2, q.precise)) return true;
+    q.result = candidate;
+    return false;
+}
+
 // An entry name that stays inside the target folder: relative, without ".."
 // parts and without backslashes that another system would read as folders.
 bool SafeEntryName(const char* name)
@@ -145,21 +175,13 @@ const char* RunCmd_FormatNumberMessage(const char* message, int32_t number)
 
 CInstance* RunCmd_CreateInstance(int32_t object, float x, float y)
 {
-    if (!Object_Exists(object)) {
-        ReportNumber("Creating instance for non-existing object: ", object, false);
-        return nullptr;
-    }
-    if (!ActiveRoom) return nullptr;
+    if (!CreatableObject(object) || !ActiveRoom) return nullptr;
     return Created(ActiveRoom->CreateInstance(x, y, object));
 }
 
 CInstance* RunCmd_CreateInstanceDepth(int32_t object, float x, float y, float depth)
 {
-    if (!Object_Exists(object)) {
-        ReportNumber("Creating instance for non-existing object: ", object, false);
-        return nullptr;
-    }
-    if (!ActiveRoom) return nullptr;
+    if (!CreatableObject(object) || !ActiveRoom) return nullptr;
     return Created(ActiveRoom->CreateInstanceDepth(x, y, depth, object));
 }
 
@@ -170,12 +192,7 @@ CInstance* RunCmd_CreateInstanceLayer(int32_t object, float x, float y, int32_t 
         RunnerConsole->Print("Specified layer does not exist");
         return nullptr;
     }
-    if (!Object_Exists(object)) {
-        ReportNumber("Creating instance for non-existing object: ", object, false);
-        return nullptr;
-    }
-    CInstance* instance = ActiveRoom ? ActiveRoom->CreateInstanceOnLayer(x, y, layer, object) : nullptr;
-    return instance ? Created(instance) : nullptr;
+    return CreatedOnLayer(object, x, y, layer);
 }
 
 CInstance* RunCmd_CreateInstanceLayerNamed(int32_t object, float x, float y, const char* layerName)
@@ -185,12 +202,7 @@ CInstance* RunCmd_CreateInstanceLayerNamed(int32_t object, float x, float y, con
         Error_Runtime("instance_create_layer :: specified layer \"%s\" does not exist", layerName ? layerName : "");
         return nullptr;
     }
-    if (!Object_Exists(object)) {
-        ReportNumber("Creating instance for non-existing object: ", object, false);
-        return nullptr;
-    }
-    CInstance* instance = ActiveRoom ? ActiveRoom->CreateInstanceOnLayer(x, y, layer, object) : nullptr;
-    return instance ? Created(instance) : nullptr;
+    return CreatedOnLayer(object, x, y, layer);
 }
 
 void RunCmd_DestroyInstance(CInstance* instance)
@@ -378,27 +390,9 @@ int32_t RunCmd_QueryMode(int32_t target, CObjectDef** object)
     return Object_FamilyCount(found) < CollisionTree_RootLevel() ? 2 : 1;
 }
 
-bool QueryCallback_Rectangle(CInstance* candidate, void*)
-{
-    CollisionQueryState& q = CollisionQuery;
-    if (!IsInstance(candidate) || !candidate->Usable()) return true;
-    if (!TargetMatches(candidate, q.target, "not sure if this should happen")) return true;
-    if (q.exclude && candidate == q.excluded) return true;
-    if (!candidate->CollidesRectangle(q.x1, q.y1, q.x2, q.y2, q.precise)) return true;
-    q.result = candidate;
-    return false;
-}
+bool QueryCallback_Rectangle(CInstance* candidate, void*) { return ShapeQuery<&CInstance::CollidesRectangle>(candidate); }
 
-bool QueryCallback_Line(CInstance* candidate, void*)
-{
-    CollisionQueryState& q = CollisionQuery;
-    if (!IsInstance(candidate) || !candidate->Usable()) return true;
-    if (!TargetMatches(candidate, q.target, "not sure if this should happen")) return true;
-    if (q.exclude && candidate == q.excluded) return true;
-    if (!candidate->CollidesLine(q.x1, q.y1, q.x2, q.y2, q.precise)) return true;
-    q.result = candidate;
-    return false;
-}
+bool QueryCallback_Line(CInstance* candidate, void*) { return ShapeQuery<&CInstance::CollidesLine>(candidate); }
 
 bool QueryCallback_InstanceMeeting(CInstance* candidate, void*)
 {
