@@ -56,11 +56,45 @@ void LookAt(float cx, float cy, float eyeZ, float angle)
     Matrix_Set(MATRIX_VIEW, &view);
 }
 
+// The cameras of a 2D view of the rectangle turned by angle: orthographic from
+// z = -16000 (the sign of projectionHeight picks the row direction), or in
+// perspective from z = -width.
+void Ortho2D(float x, float y, float width, float height, float angle, float projectionHeight)
+{
+    LookAt(x + width / 2, y + height / 2, -16000.0f, angle);
+    ProjectionNear = 1.0f;
+    ProjectionFar = 32000.0f;
+    ProjectionOrtho = true;
+    Matrix44 projection;
+    Matrix_BuildOrtho(&projection, width, projectionHeight, 1.0f, 32000.0f);
+    Matrix_Set(MATRIX_PROJECTION, &projection);
+}
+
+void Perspective2D(float x, float y, float width, float height, float angle)
+{
+    LookAt(x + width / 2, y + height / 2, -width, angle);
+    ProjectionNear = 1.0f;
+    ProjectionFar = 32000.0f;
+    ProjectionOrtho = false;
+    Matrix44 projection;
+    Matrix_BuildPerspective(&projection, 1.0f, height / width, 1.0f, 32000.0f);
+    Matrix_Set(MATRIX_PROJECTION, &projection);
+}
+
 Matrix44 RotationAxis(float x, float y, float z, float angle)
 {
     Vector3 axis{x, y, z};
     Matrix44 m;
     Matrix_BuildRotationAxis(&m, &axis, -angle);
+    return m;
+}
+
+// The matrix a builder makes from the arguments.
+template <typename... Args>
+Matrix44 Built(void (*build)(Matrix44*, Args...), Args... args)
+{
+    Matrix44 m;
+    build(&m, args...);
     return m;
 }
 
@@ -93,26 +127,14 @@ void Projection_SetLookAtPerspective(float fromX, float fromY, float fromZ, floa
 
 void Projection_SetOrtho(float x, float y, float width, float height, float angle)
 {
-    LookAt(x + width / 2, y + height / 2, -16000.0f, angle);
-    ProjectionNear = 1.0f;
-    ProjectionFar = 32000.0f;
-    ProjectionOrtho = true;
-    Matrix44 projection;
-    Matrix_BuildOrtho(&projection, width, -height, 1.0f, 32000.0f);
-    Matrix_Set(MATRIX_PROJECTION, &projection);
+    Ortho2D(x, y, width, height, angle, -height);
     Projection2D = true;
     Cull_Invalidate();
 }
 
 void Projection_SetPerspective(float x, float y, float width, float height, float angle)
 {
-    LookAt(x + width / 2, y + height / 2, -width, angle);
-    ProjectionNear = 1.0f;
-    ProjectionFar = 32000.0f;
-    ProjectionOrtho = false;
-    Matrix44 projection;
-    Matrix_BuildPerspective(&projection, 1.0f, height / width, 1.0f, 32000.0f);
-    Matrix_Set(MATRIX_PROJECTION, &projection);
+    Perspective2D(x, y, width, height, angle);
     Projection2D = false;
     Cull_Invalidate();
 }
@@ -121,19 +143,8 @@ void View_SetProjection2D(float x, float y, float width, float height, float ang
 {
     View2D = ViewRect2D{x, y, width, height, angle};
     Cull_SetViewRect(x, y, width, height, angle);
-    Matrix44 projection;
-    ProjectionNear = 1.0f;
-    ProjectionFar = 32000.0f;
-    if (Mode3D && PerspectiveFlag) {
-        LookAt(x + width / 2, y + height / 2, -width, angle);
-        ProjectionOrtho = false;
-        Matrix_BuildPerspective(&projection, 1.0f, height / width, 1.0f, 32000.0f);
-    } else {
-        LookAt(x + width / 2, y + height / 2, -16000.0f, angle);
-        ProjectionOrtho = true;
-        Matrix_BuildOrtho(&projection, width, Mode3D ? height : -height, 1.0f, 32000.0f);
-    }
-    Matrix_Set(MATRIX_PROJECTION, &projection);
+    if (Mode3D && PerspectiveFlag) Perspective2D(x, y, width, height, angle);
+    else Ortho2D(x, y, width, height, angle, Mode3D ? height : -height);
 }
 
 void Transform_SetIdentity()
@@ -145,72 +156,52 @@ void Transform_SetIdentity()
 
 void Transform_SetTranslation(float x, float y, float z)
 {
-    Matrix44 m;
-    Matrix_BuildTranslation(&m, x, y, z);
-    SetWorld(m);
+    SetWorld(Built(Matrix_BuildTranslation, x, y, z));
 }
 
 void Transform_AddTranslation(float x, float y, float z)
 {
-    Matrix44 m;
-    Matrix_BuildTranslation(&m, x, y, z);
-    AddWorld(m);
+    AddWorld(Built(Matrix_BuildTranslation, x, y, z));
 }
 
 void Transform_SetScaling(float x, float y, float z)
 {
-    Matrix44 m;
-    Matrix_BuildScaling(&m, x, y, z);
-    SetWorld(m);
+    SetWorld(Built(Matrix_BuildScaling, x, y, z));
 }
 
 void Transform_AddScaling(float x, float y, float z)
 {
-    Matrix44 m;
-    Matrix_BuildScaling(&m, x, y, z);
-    AddWorld(m);
+    AddWorld(Built(Matrix_BuildScaling, x, y, z));
 }
 
 void Transform_SetRotationX(float angle)
 {
-    Matrix44 m;
-    Matrix_BuildRotationX(&m, angle);
-    SetWorld(m);
+    SetWorld(Built(Matrix_BuildRotationX, angle));
 }
 
 void Transform_AddRotationX(float angle)
 {
-    Matrix44 m;
-    Matrix_BuildRotationX(&m, angle);
-    AddWorld(m);
+    AddWorld(Built(Matrix_BuildRotationX, angle));
 }
 
 void Transform_SetRotationY(float angle)
 {
-    Matrix44 m;
-    Matrix_BuildRotationY(&m, angle);
-    SetWorld(m);
+    SetWorld(Built(Matrix_BuildRotationY, angle));
 }
 
 void Transform_AddRotationY(float angle)
 {
-    Matrix44 m;
-    Matrix_BuildRotationY(&m, angle);
-    AddWorld(m);
+    AddWorld(Built(Matrix_BuildRotationY, angle));
 }
 
 void Transform_SetRotationZ(float angle)
 {
-    Matrix44 m;
-    Matrix_BuildRotationZ(&m, angle);
-    SetWorld(m);
+    SetWorld(Built(Matrix_BuildRotationZ, angle));
 }
 
 void Transform_AddRotationZ(float angle)
 {
-    Matrix44 m;
-    Matrix_BuildRotationZ(&m, angle);
-    AddWorld(m);
+    AddWorld(Built(Matrix_BuildRotationZ, angle));
 }
 
 void Transform_SetRotationAxis(float x, float y, float z, float angle)
