@@ -306,11 +306,7 @@ uint32_t AlphaTest_GetRef()
 
 void TexFilter_SetAll(bool on)
 {
-    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage) {
-        TexInterpolation[stage] = on ? 1 : 0;
-        GpuState_SetSampler(stage, SV_MAGFILTER, on ? 1 : 0);
-        GpuState_SetSampler(stage, SV_MINFILTER, on ? 1 : 0);
-    }
+    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage) TexFilter_SetStage(stage, on);
 }
 
 void TexFilter_SetStage(int32_t stage, bool on)
@@ -329,11 +325,7 @@ bool TexFilter_GetAll()
 bool TexRepeat_SetAll(bool on)
 {
     bool previous = TexRepeat[0] != 0;
-    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage) {
-        TexRepeat[stage] = on ? 1 : 0;
-        GpuState_SetSampler(stage, SV_ADDRESSU, on ? 0 : 1);
-        GpuState_SetSampler(stage, SV_ADDRESSV, on ? 0 : 1);
-    }
+    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage) TexRepeat_SetStage(stage, on);
     return previous;
 }
 
