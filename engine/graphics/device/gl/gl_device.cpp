@@ -26,6 +26,13 @@ GLFormatInfo FormatInfo(DeviceFormat format)
     return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4};
 }
 
+// A rectangle of at least one pixel inside a width x height surface.
+bool RectInside(const DeviceRect& r, int32_t width, int32_t height)
+{
+    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.right > r.left &&
+           r.bottom > r.top;
+}
+
 bool IsDepthFormat(DeviceFormat format)
 {
     return format == DEVFMT_D16 || format == DEVFMT_D24S8 || format == DEVFMT_D32;
@@ -301,6 +308,7 @@ public:
 private:
     void ResetStateToDefaults();
     bool MakeBackBuffer(int32_t width, int32_t height);
+    GLuint NewTexture(int32_t width, int32_t height, const GLFormatInfo& info, const void* pixels);
     void FlushState();
     void ApplyTargets();
     void ApplyTransforms();
@@ -419,9 +427,7 @@ bool GLSurface::Lock(DeviceLockedRect* out, const DeviceRect* rect, uint32_t fla
         return true;
     }
     DeviceRect r = rect ? *rect : DeviceRect{0, 0, width, height};
-    if (r.left < 0 || r.top < 0 || r.right > width || r.bottom > height || r.right <= r.left ||
-        r.bottom <= r.top)
-        return false;
+    if (!RectInside(r, width, height)) return false;
     int32_t bytes = FormatInfo(format).bytes;
     int32_t pitch = (r.right - r.left) * bytes;
     staging.assign(static_cast<size_t>(pitch) * (r.bottom - r.top), 0);
@@ -914,24 +920,33 @@ bool GLDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     return true;
 }
 
+// A texture of one level (textures never sample mipmaps) with nearest
+// sampling and the given first pixels (null: left undefined); 0 when GL
+// refuses it.
+GLuint GLDevice::NewTexture(int32_t width, int32_t height, const GLFormatInfo& info, const void* pixels)
+{
+    DrainErrors();
+    GLuint id = 0;
+    gl.glGenTextures(1, &id);
+    BindTextureForUpdate(id);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, info.internal, width, height, 0, info.format, info.type, pixels);
+    if (gl.glGetError() != GL_NO_ERROR) {
+        gl.glDeleteTextures(1, &id);
+        return 0;
+    }
+    return id;
+}
+
 DeviceTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage,
                                        DeviceFormat format, DevicePool pool)
 {
     if (width < 1 || height < 1 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;
     GLFormatInfo info = FormatInfo(format);
-    DrainErrors();
-    GLuint id = 0;
-    gl.glGenTextures(1, &id);
-    BindTextureForUpdate(id);
-    // One level only: textures never sample mipmaps.
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, info.internal, width, height, 0, info.format, info.type, nullptr);
-    if (gl.glGetError() != GL_NO_ERROR) {
-        gl.glDeleteTextures(1, &id);
-        return nullptr;
-    }
+    GLuint id = NewTexture(width, height, info, nullptr);
+    if (!id) return nullptr;
     bool managed = !(usage & DEVUSAGE_RENDERTARGET) && pool != DEVPOOL_DEFAULT;
     auto* texture = new GLTexture(this, id, width, height, levels < 1 ? 1 : levels, format, managed);
     if (usage & DEVUSAGE_RENDERTARGET) {
@@ -947,19 +962,9 @@ DeviceSurface* GLDevice::CreateRenderTarget(int32_t width, int32_t height, Devic
 {
     if (width < 1 || height < 1 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;
     GLFormatInfo info = FormatInfo(format);
-    DrainErrors();
-    GLuint id = 0;
-    gl.glGenTextures(1, &id);
-    BindTextureForUpdate(id);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     std::vector<uint8_t> zero(static_cast<size_t>(width) * height * info.bytes, 0);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, info.internal, width, height, 0, info.format, info.type, zero.data());
-    if (gl.glGetError() != GL_NO_ERROR) {
-        gl.glDeleteTextures(1, &id);
-        return nullptr;
-    }
+    GLuint id = NewTexture(width, height, info, zero.data());
+    if (!id) return nullptr;
     return new GLSurface(this, id, 0, width, height, format, true, nullptr);
 }
 
@@ -1015,12 +1020,7 @@ bool GLDevice::StretchRect(DeviceSurface* source, const DeviceRect* sourceRect, 
     if (lost || !from || !to || !from->texture || !to->texture) return false;
     DeviceRect s = sourceRect ? *sourceRect : DeviceRect{0, 0, from->width, from->height};
     DeviceRect d = destRect ? *destRect : DeviceRect{0, 0, to->width, to->height};
-    if (s.left < 0 || s.top < 0 || s.right > from->width || s.bottom > from->height || s.right <= s.left ||
-        s.bottom <= s.top)
-        return false;
-    if (d.left < 0 || d.top < 0 || d.right > to->width || d.bottom > to->height || d.right <= d.left ||
-        d.bottom <= d.top)
-        return false;
+    if (!RectInside(s, from->width, from->height) || !RectInside(d, to->width, to->height)) return false;
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from->texture, 0);
     gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
