@@ -219,6 +219,28 @@ void ReadRoom(Reader& r, json_object* o, RoomDescription& d)
     });
 }
 
+void ReadScript(Reader& r, json_object* o, ScriptDescription& d)
+{
+    r.Text(o, "name", &d.name);
+    r.Number(o, "code", &d.codeIndex);
+}
+
+// A resource list whose null elements stand for absent entries.
+template <typename T>
+void ReadEntries(Reader& r, json_object* o, const char* key, std::vector<std::optional<T>>& out,
+                 void (*read)(Reader&, json_object*, T&))
+{
+    r.Array(o, key, [&](json_object* v, size_t) {
+        if (!v) {
+            out.push_back(std::nullopt);
+            return;
+        }
+        T entry;
+        read(r, v, entry);
+        out.push_back(entry);
+    });
+}
+
 }  // namespace
 
 bool ArchiveJson_Parse(const std::string& text, ArchiveDescription* description, std::string* error)
@@ -235,34 +257,9 @@ bool ArchiveJson_Parse(const std::string& text, ArchiveDescription* description,
     Reader r{error};
     ArchiveDescription& d = *description;
     if (json_object* h = r.Get(root, "header")) ReadHeader(r, h, d.header);
-    r.Array(root, "objects", [&](json_object* v, size_t) {
-        if (!v) {
-            d.objects.push_back(std::nullopt);
-            return;
-        }
-        ObjectDescription o;
-        ReadObject(r, v, o);
-        d.objects.push_back(o);
-    });
-    r.Array(root, "rooms", [&](json_object* v, size_t) {
-        if (!v) {
-            d.rooms.push_back(std::nullopt);
-            return;
-        }
-        RoomDescription room;
-        ReadRoom(r, v, room);
-        d.rooms.push_back(room);
-    });
-    r.Array(root, "scripts", [&](json_object* v, size_t) {
-        if (!v) {
-            d.scripts.push_back(std::nullopt);
-            return;
-        }
-        ScriptDescription s;
-        r.Text(v, "name", &s.name);
-        r.Number(v, "code", &s.codeIndex);
-        d.scripts.push_back(s);
-    });
+    ReadEntries(r, root, "objects", d.objects, ReadObject);
+    ReadEntries(r, root, "rooms", d.rooms, ReadRoom);
+    ReadEntries(r, root, "scripts", d.scripts, ReadScript);
     r.Array(root, "globalInitCodes",
             [&](json_object* v, size_t) { d.globalInitCodes.push_back(int32_t(json_object_get_int(v))); });
     r.Array(root, "strings", [&](json_object* v, size_t) { d.strings.push_back(json_object_get_string(v)); });
