@@ -71,9 +71,10 @@ inline int Builtins_IndexOf(const char* name)
     return -1;
 }
 
-inline Val Call(const char* name, std::initializer_list<Val> args = {})
+// Calls the built-in of that name with self and other; a name the table lacks
+// fails the test.
+inline Val Builtins_CallNamed(CInstance* self, CInstance* other, const char* name, std::initializer_list<Val> args)
 {
-    Builtins_RegisterGroupsOnce();
     int index = Builtins_IndexOf(name);
     Val result;
     if (index < 0) {
@@ -82,6 +83,12 @@ inline Val Call(const char* name, std::initializer_list<Val> args = {})
     }
     std::vector<RValue*> pointers;
     for (const Val& a : args) pointers.push_back(const_cast<RValue*>(&a.v));
-    Builtin_CallByIndex(nullptr, nullptr, &result.v, static_cast<int>(pointers.size()), index, pointers.data());
+    Builtin_CallByIndex(self, other, &result.v, static_cast<int>(pointers.size()), index, pointers.data());
     return result;
+}
+
+inline Val Call(const char* name, std::initializer_list<Val> args = {})
+{
+    Builtins_RegisterGroupsOnce();
+    return Builtins_CallNamed(nullptr, nullptr, name, args);
 }

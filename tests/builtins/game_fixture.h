@@ -42,16 +42,7 @@ inline void GameBuiltins_RegisterOnce()
 inline Val CallOn(CInstance* self, CInstance* other, const char* name, std::initializer_list<Val> args = {})
 {
     GameBuiltins_RegisterOnce();
-    int index = Builtins_IndexOf(name);
-    Val result;
-    if (index < 0) {
-        ADD_FAILURE() << "no built-in " << name;
-        return result;
-    }
-    std::vector<RValue*> pointers;
-    for (const Val& a : args) pointers.push_back(const_cast<RValue*>(&a.v));
-    Builtin_CallByIndex(self, other, &result.v, static_cast<int>(pointers.size()), index, pointers.data());
-    return result;
+    return Builtins_CallNamed(self, other, name, args);
 }
 
 inline Val CallOn(CInstance* self, const char* name, std::initializer_list<Val> args = {})
