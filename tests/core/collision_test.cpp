@@ -11,26 +11,15 @@
 #include "engine/core/collision_stage.h"
 #include "engine/core/command_line.h"
 #include "engine/core/run_commands.h"
-#include "tests/support/run_game.h"
+#include "tests/support/run_game_fixture.h"
 
 namespace {
 
 enum Code : int32_t { A_HITS_B = 1, B_HITS_A = 2, A_CREATE = 3 };
 enum Object : int32_t { OBJ_A, OBJ_B };
 
-class CollisionStageTest : public testing::TestWithParam<bool> {
+class CollisionStageTest : public RunGameFixture<testing::TestWithParam<bool>> {
 protected:
-    void SetUp() override
-    {
-        savedSync = AlternateSyncMethod;
-        AlternateSyncMethod = true;
-    }
-    void TearDown() override
-    {
-        RunGame::Unload();
-        AlternateSyncMethod = savedSync;
-    }
-
     // A and B handle collisions with each other; both use a 10 x 10 sprite.
     void Start(std::vector<PlacedInstanceDescription> placed, bool solidA = false)
     {
@@ -52,8 +41,6 @@ protected:
             if (c.code == A_HITS_B || c.code == B_HITS_A) out.emplace_back(c.self, c.other);
         return out;
     }
-
-    bool savedSync = false;
 };
 
 TEST_P(CollisionStageTest, OverlappingInstancesEachGetOneEventPerStep)

@@ -8,24 +8,11 @@
 #include "engine/core/command_line.h"
 #include "engine/core/run_commands.h"
 #include "tests/support/error_capture.h"
-#include "tests/support/run_game.h"
+#include "tests/support/run_game_fixture.h"
 
 namespace {
 
-class EventDispatchTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        savedSync = AlternateSyncMethod;
-        AlternateSyncMethod = true;
-    }
-    void TearDown() override
-    {
-        RunGame::Unload();
-        AlternateSyncMethod = savedSync;
-    }
-    bool savedSync = false;
-};
+class EventDispatchTest : public RunGameFixture<> {};
 
 TEST_F(EventDispatchTest, AnInheritedHandlerRunsWithItsOwnerAsEventObject)
 {

@@ -7,7 +7,7 @@
 
 #include "engine/core/command_line.h"
 #include "engine/core/run_commands.h"
-#include "tests/support/run_game.h"
+#include "tests/support/run_game_fixture.h"
 
 namespace {
 
@@ -22,19 +22,8 @@ enum Code : int32_t {
     ROOM_CODE_B = 8,
 };
 
-class RoomSwitchTest : public testing::Test {
+class RoomSwitchTest : public RunGameFixture<> {
 protected:
-    void SetUp() override
-    {
-        savedSync = AlternateSyncMethod;
-        AlternateSyncMethod = true;
-    }
-    void TearDown() override
-    {
-        RunGame::Unload();
-        AlternateSyncMethod = savedSync;
-    }
-
     static ObjectDescription Tracked(const char* name, bool persistent)
     {
         ObjectDescription o = RunGame::Object(
@@ -62,8 +51,6 @@ protected:
         for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) n += i->id == id;
         return n;
     }
-
-    bool savedSync = false;
 };
 
 TEST_F(RoomSwitchTest, APersistentRoomIsEnteredAgainAsItWasLeft)

@@ -14,7 +14,7 @@
 #include "engine/core/run_commands.h"
 #include "engine/core/timing.h"
 #include "tests/support/error_capture.h"
-#include "tests/support/run_game.h"
+#include "tests/support/run_game_fixture.h"
 
 namespace {
 
@@ -31,18 +31,13 @@ std::vector<Pair> Sequence(const std::vector<int32_t>& codes = {})
     return out;
 }
 
-class RunLoopTest : public testing::Test {
+class RunLoopTest : public RunGameFixture<> {
 protected:
+    // No frame sleeps unless a test asks for one.
     void SetUp() override
     {
         Timing_Init();
-        savedSync = AlternateSyncMethod;
-        AlternateSyncMethod = true;  // no frame sleep unless a test asks for it
-    }
-    void TearDown() override
-    {
-        RunGame::Unload();
-        AlternateSyncMethod = savedSync;
+        RunGameFixture::SetUp();
     }
 
     // Loads and starts a game; sprites made by prepare exist before the first room.
@@ -57,8 +52,6 @@ protected:
     {
         for (int i = 0; i < n && GameRunning; ++i) Run_FrameTick();
     }
-
-    bool savedSync = false;
 };
 
 TEST_F(RunLoopTest, RoomEntryRunsCreateCreationCodeGameStartRoomCodeRoomStart)

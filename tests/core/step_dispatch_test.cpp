@@ -9,23 +9,12 @@
 #include "engine/core/async_requests.h"
 #include "engine/core/command_line.h"
 #include "engine/services/ds_map.h"
-#include "tests/support/run_game.h"
+#include "tests/support/run_game_fixture.h"
 
 namespace {
 
-class StepDispatchTest : public testing::Test {
+class StepDispatchTest : public RunGameFixture<> {
 protected:
-    void SetUp() override
-    {
-        savedSync = AlternateSyncMethod;
-        AlternateSyncMethod = true;
-    }
-    void TearDown() override
-    {
-        RunGame::Unload();
-        AlternateSyncMethod = savedSync;
-    }
-
     void Start(std::vector<EventDescription> events, std::vector<PlacedInstanceDescription> placed, int32_t sprite = -1,
                const std::function<void()>& prepare = nullptr)
     {
@@ -36,8 +25,6 @@ protected:
         if (prepare) prepare();
         Run_Start();
     }
-
-    bool savedSync = false;
 };
 
 // The keys of the current step: held, went down, went up.
