@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "engine/runtime/variable_access.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/test_game.h"
+#include "tests/support/text_console.h"
 
 namespace {
 
@@ -24,20 +23,10 @@ enum Code : int32_t { PARENT_STEP, CHILD_STEP, USER_3, OTHER_STEP, PARENT_DRAW }
 enum Object : int32_t { PARENT, CHILD, OTHER };
 
 // Collects what the game console prints while in scope.
-class GameConsoleCapture : public tagIConsole {
+class GameConsoleCapture : public TextConsole {
 public:
     GameConsoleCapture() : saved(GameConsole) { GameConsole = this; }
     ~GameConsoleCapture() override { GameConsole = saved; }
-    void Print(const char* format, ...) override
-    {
-        char buffer[1024];
-        va_list ap;
-        va_start(ap, format);
-        std::vsnprintf(buffer, sizeof buffer, format, ap);
-        va_end(ap);
-        text += buffer;
-    }
-    std::string text;
 
 private:
     tagIConsole* saved;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <string>
 
 #include "engine/core/builtin_variables.h"
@@ -9,21 +8,9 @@
 #include "engine/core/script.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
+#include "tests/support/text_console.h"
 
 namespace {
-
-struct RecordingConsole : tagIConsole {
-    void Print(const char* format, ...) override
-    {
-        char line[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        text += line;
-    }
-    std::string text;
-};
 
 class BuiltinVariablesTest : public ::testing::Test {
 protected:
@@ -255,7 +242,7 @@ TEST_F(BuiltinVariablesTest, OwnedGameValues)
     Set("show_score", 0);
     EXPECT_EQ(GameValues.captionSet, 1);
 
-    RecordingConsole console;
+    TextConsole console;
     tagIConsole* saved = RunnerConsole;
     RunnerConsole = &console;
     Set("transition_kind", 3);
@@ -273,7 +260,7 @@ TEST_F(BuiltinVariablesTest, OwnedGameValues)
 
 TEST_F(BuiltinVariablesTest, WorkingDirectoryIsTakenOnceFromTheGamePath)
 {
-    RecordingConsole console;
+    TextConsole console;
     tagIConsole* saved = RunnerConsole;
     RunnerConsole = &console;
     MemoryManager_FreeBlock(GameValues.workingDirectory);

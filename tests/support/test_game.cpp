@@ -1,7 +1,5 @@
 #include "tests/support/test_game.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/core/archive.h"
@@ -11,6 +9,8 @@
 #include "engine/core/variable_names.h"
 #include "engine/core/vt_object.h"
 #include "engine/runtime/variable_access.h"
+#include "tests/support/loaded_game.h"
+#include "tests/support/text_console.h"
 
 namespace {
 
@@ -81,19 +81,7 @@ void RegisterTestBuiltinVariables()
 
 std::vector<uint8_t> loadedBytes;
 
-struct StringConsole : tagIConsole {
-    std::string text;
-    void Print(const char* format, ...) override
-    {
-        char buffer[4096];
-        va_list ap;
-        va_start(ap, format);
-        std::vsnprintf(buffer, sizeof buffer, format, ap);
-        va_end(ap);
-        text += buffer;
-    }
-};
-StringConsole capturedRunner, capturedTrace, capturedGame;
+TextConsole capturedRunner, capturedTrace, capturedGame;
 
 }  // namespace
 
@@ -175,14 +163,8 @@ TestArchiveResult TestArchive_Load(const ArchiveDescription& description, bool w
 
 void TestArchive_Unload()
 {
-    Archive_Free();
-    Code_Variable_FreeAll();
-    if (GlobalObject) VTObjectBase_Release(GlobalObject);
-    GlobalObject = nullptr;
-    LayersMode = ScriptObjectMode = ExternalCallsDisabled = ArchiveForceWindow = false;
+    LoadedGame_Free();
     ObjectTagSeen = false;
-    NextInstanceId = TileIdCounter = 0;
-    HeaderFormat = 0;
     TestGame_Calls().clear();
 }
 
