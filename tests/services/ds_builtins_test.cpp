@@ -15,8 +15,6 @@ namespace {
 
 constexpr const char* Missing = "Data structure with index does not exist.";
 
-RValue R(double d) { return Value_Real(d); }
-
 TEST(DsBuiltins, RegistersTheGroupInOrderWithFlagOne)
 {
     int before = Code_Function_Count();

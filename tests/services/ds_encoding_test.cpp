@@ -12,8 +12,6 @@
 
 namespace {
 
-RValue R(double d) { return Value_Real(d); }
-
 template <class C>
 std::string Write(const C& c)
 {

@@ -10,8 +10,6 @@
 
 namespace {
 
-RValue R(double d) { return Value_Real(d); }
-
 const RValue* Find(int32_t map, const char* key)
 {
     Held k(Str(key));

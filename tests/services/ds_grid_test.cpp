@@ -10,8 +10,6 @@
 
 namespace {
 
-RValue R(double d) { return Value_Real(d); }
-
 // Cells as text, row by row: reals as integers, strings as themselves.
 std::string Dump(CDS_CellGrid& g)
 {

@@ -12,8 +12,6 @@
 
 namespace {
 
-RValue R(double d) { return Value_Real(d); }
-
 std::string Encode(double map)
 {
     char* text = nullptr;

@@ -11,8 +11,6 @@
 
 namespace {
 
-RValue R(double d) { return Value_Real(d); }
-
 std::vector<double> Reals(CDS_List& l)
 {
     std::vector<double> out;
@@ -217,27 +215,6 @@ TEST(DsList, CopyFromSelfAndOtherSharesStrings)
     EXPECT_EQ(b.Get(0)->str, a.Get(0)->str);
     EXPECT_EQ(s.str->refCount, 3);
     Value_Clear(&s);
-}
-
-RValue Marked(int32_t id, uint32_t mark)
-{
-    RValue v = R(id);
-    v.kind = mark;
-    return v;
-}
-
-int32_t NewMap()
-{
-    int32_t id = DsMap_NewIndex();
-    DS_Maps.slots[id] = new CDS_HashMap();
-    return id;
-}
-
-int32_t NewList()
-{
-    int32_t id = DsList_NewIndex();
-    DS_Lists.slots[id] = new CDS_List();
-    return id;
 }
 
 TEST(DsList, ClearDestroysMarkedMapsOnly)

@@ -13,8 +13,6 @@
 
 namespace {
 
-RValue R(double d) { return Value_Real(d); }
-
 struct Key {
     Held v;
     explicit Key(const char* s) : v(Str(s)) {}
@@ -185,27 +183,6 @@ TEST(DsMap, LongChainsGiveTheSameAnswersAsTheChainsThemselves)
                 ASSERT_EQ(n->element.value.real, model[i].second);
         }
     }
-}
-
-int32_t NewMap()
-{
-    int32_t id = DsMap_NewIndex();
-    DS_Maps.slots[id] = new CDS_HashMap();
-    return id;
-}
-
-int32_t NewList()
-{
-    int32_t id = DsList_NewIndex();
-    DS_Lists.slots[id] = new CDS_List();
-    return id;
-}
-
-RValue Marked(int32_t id, uint32_t mark)
-{
-    RValue v = R(id);
-    v.kind = mark;
-    return v;
 }
 
 TEST(DsMap, ClearDestroysNestedContainersInnermostFirst)

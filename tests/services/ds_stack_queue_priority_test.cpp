@@ -6,8 +6,6 @@
 
 namespace {
 
-RValue R(double d) { return Value_Real(d); }
-
 TEST(DsStack, PopLeavesTheValueUntilThePushOverwritesIt)
 {
     CDS_Stack s;

@@ -1,9 +1,8 @@
-// Helpers for the container tests: calling ds_* built-ins by name with owned
-// argument values, results released at scope end, and console capture.
+// Helpers for the container tests: values and new containers, calling ds_*
+// built-ins by name with owned argument values, results released at scope
+// end, and console capture.
 #pragma once
 
-#include <cstdarg>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -11,6 +10,11 @@
 #include "engine/core/builtin_registry.h"
 #include "engine/core/console.h"
 #include "engine/services/ds_builtins.h"
+#include "engine/services/ds_list.h"
+#include "engine/services/ds_map.h"
+#include "tests/support/text_console.h"
+
+inline RValue R(double d) { return Value_Real(d); }
 
 inline RValue Str(const char* text)
 {
@@ -72,8 +76,31 @@ inline double CallReal(const char* name, std::initializer_list<RValue> args = {}
     return Value_Kind(&r.v) == VALUE_REAL ? r.v.real : -12345.0;
 }
 
+// A real holding a container id, marked as a nested list or map.
+inline RValue Marked(int32_t id, uint32_t mark)
+{
+    RValue v = R(id);
+    v.kind = mark;
+    return v;
+}
+
+// New empty containers in the id tables.
+inline int32_t NewMap()
+{
+    int32_t id = DsMap_NewIndex();
+    DS_Maps.slots[id] = new CDS_HashMap();
+    return id;
+}
+
+inline int32_t NewList()
+{
+    int32_t id = DsList_NewIndex();
+    DS_Lists.slots[id] = new CDS_List();
+    return id;
+}
+
 // Collects what is printed on the game and runner consoles while in scope.
-class ConsoleCapture : public tagIConsole {
+class ConsoleCapture : public TextConsole {
 public:
     ConsoleCapture() : game(GameConsole), runner(RunnerConsole)
     {
@@ -85,16 +112,6 @@ public:
         GameConsole = game;
         RunnerConsole = runner;
     }
-    void Print(const char* format, ...) override
-    {
-        char buffer[1024];
-        va_list ap;
-        va_start(ap, format);
-        std::vsnprintf(buffer, sizeof buffer, format, ap);
-        va_end(ap);
-        text += buffer;
-    }
-    std::string text;
 
 private:
     tagIConsole* game;
