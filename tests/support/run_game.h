@@ -35,6 +35,7 @@
 #include "engine/core/variable_names.h"
 #include "engine/core/vt_object.h"
 #include "engine/runtime/error.h"
+#include "tests/support/loaded_game.h"
 #include "tools/lib/archive_writer.h"
 
 // One handler call: the code index, ids of self and other (-1 none) and the
@@ -127,13 +128,7 @@ public:
         Joystick_Reset();
         GameOptions.flags = 0;
         AsyncLoadMap = -1;
-        Archive_Free();
-        Code_Variable_FreeAll();
-        if (GlobalObject) VTObjectBase_Release(GlobalObject);
-        GlobalObject = nullptr;
-        LayersMode = ScriptObjectMode = ExternalCallsDisabled = ArchiveForceWindow = false;
-        NextInstanceId = TileIdCounter = 0;
-        HeaderFormat = 0;
+        LoadedGame_Free();
         Sprite_ResetAll();
     }
 

@@ -10,6 +10,7 @@
 #include "engine/core/variable_names.h"
 #include "engine/core/vt_object.h"
 #include "engine/runtime/error.h"
+#include "tests/support/loaded_game.h"
 
 namespace {
 
@@ -81,13 +82,7 @@ bool ScriptedGame_Load(const ArchiveDescription& description)
 
 void ScriptedGame_Unload()
 {
-    Archive_Free();
-    Code_Variable_FreeAll();
-    if (GlobalObject) VTObjectBase_Release(GlobalObject);
-    GlobalObject = nullptr;
-    LayersMode = ScriptObjectMode = ExternalCallsDisabled = ArchiveForceWindow = false;
-    NextInstanceId = TileIdCounter = 0;
-    HeaderFormat = 0;
+    LoadedGame_Free();
     ScriptedGame_ClearHandlers();
     loadedBytes.clear();
 }
