@@ -1,3 +1,3 @@
 #include "engine/assets/options.h"
 
-GameOptionsRecord GameOptions = {0};
+GameOptionsRecord GameOptions = {0, nullptr, nullptr, 0};

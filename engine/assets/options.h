@@ -1,11 +1,16 @@
 // The game's options as the options chunk gives them. Only the option flags
-// exist so far; the options loader fills them.
+// and the game's constants exist so far; the options loader fills them.
 #pragma once
 
 #include <cstdint>
 
 struct GameOptionsRecord {
     uint32_t flags;
+    // The game's constants in archive order: names and value texts, copied
+    // (defined by the constants preparation step).
+    char** constantNames;
+    char** constantValues;
+    int32_t constantCount;
 };
 extern GameOptionsRecord GameOptions;
 

@@ -15,6 +15,8 @@
 #include "engine/core/script.h"
 #include "engine/core/variable_names.h"
 #include "engine/core/vt_object.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/views.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/variable_access.h"
 
@@ -584,6 +586,11 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
     Object_ResetTable();
     Room_ResetTables();
     ResetTag("OPTN");
+    // In layers mode the rooms' cameras join a fresh registry after the default one.
+    if (LayersMode) {
+        CameraRegistry_Clear();
+        Camera_CreateDefault();
+    }
 
     PrepareVariableTables();
 

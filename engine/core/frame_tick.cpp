@@ -23,6 +23,7 @@
 #include "engine/core/runner.h"
 #include "engine/core/timing.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
 #include "engine/runtime/runtime_services.h"
 #include "engine/services/game_clock.h"
 #include "engine/services/text_services.h"
@@ -128,6 +129,8 @@ int32_t Run_FrameTick()
     if (now < FrameStartTime) FrameStartTime = now;
     const int32_t speed = FrameSpeed(true);
     TickSpeed = speed;
+    // The display's own pacing (alternate sync) aims at the same rate.
+    TargetFrameRate = speed;
     WallClockSeconds = int64_t(std::time(nullptr));
     Wait(now, speed);
 

@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/assets/options.h"
 #include "engine/core/archive.h"
+#include "engine/core/builtin_variables.h"
+#include "engine/core/command_line.h"
 #include "engine/core/console.h"
 #include "engine/core/descriptor.h"
 #include "engine/core/exit.h"
@@ -18,6 +21,8 @@
 #include "engine/core/object.h"
 #include "engine/core/run_state.h"
 #include "engine/core/script.h"
+#include "engine/core/timing.h"
+#include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
 
 char* GamePath = nullptr;
@@ -141,6 +146,13 @@ bool EndGameWithoutData()
 
 PrepareStepFunction prepareSteps[PREPARE_STEP_COUNT] = {};
 
+// The game's constants as the options chunk's loader keeps them.
+int PrepareConstants()
+{
+    return Code_Constant_Prepare(GameOptions.constantNames, GameOptions.constantValues, GameOptions.constantCount)
+               ? 1
+               : 0;
+}
 int PrepareScripts() { return Script_Prepare() ? 1 : 0; }
 int PrepareObjects() { return Object_Prepare() ? 1 : 0; }
 
@@ -176,12 +188,21 @@ void Options_ReadIni(const char* text)
             continue;
         }
         char* eq = std::strchr(s, '=');
-        if (!eq || std::strcmp(section, "DEFAULT") != 0) continue;
+        const bool windows = std::strcmp(section, "Windows") == 0;
+        if (!eq || (!windows && std::strcmp(section, "DEFAULT") != 0)) continue;
         char* keyEnd = eq;
         while (keyEnd > s && (keyEnd[-1] == ' ' || keyEnd[-1] == '\t')) --keyEnd;
         *keyEnd = 0;
         char* value = eq + 1;
         while (*value == ' ' || *value == '\t') ++value;
+        if (windows) {
+            // The frame timer's settings; the command line's -sleepmargin wins.
+            if (std::strcmp(s, "SleepMargin") == 0 && !SleepMarginFromCommandLine)
+                SleepMargin = std::atoi(value);
+            else if (std::strcmp(s, "AlternateSyncMethod") == 0 && IniSwitch(value))
+                AlternateSyncMethod = true;
+            continue;
+        }
         if (std::strcmp(s, "OrientLandscape") == 0) OrientLandscape = IniSwitch(value);
         else if (std::strcmp(s, "OrientLandscapeFlipped") == 0) OrientLandscapeFlipped = IniSwitch(value);
         else if (std::strcmp(s, "OrientPortrait") == 0) OrientPortrait = IniSwitch(value);
@@ -213,6 +234,9 @@ bool RunnerLoadGame()
         std::snprintf(programDirectory, sizeof programDirectory, "%s", exeDirectory);
     } else {
         if (GamePath && *GamePath) {
+            // The working directory comes from the path as given (the first
+            // derivation wins over the one from the chosen path below).
+            WorkingDirectory_Init(GamePath);
             // A file beside the program wins over one relative to the working directory.
             char besideProgram[8300];
             std::snprintf(besideProgram, sizeof besideProgram, "%s/%s", exeDirectory, GamePath);
@@ -227,6 +251,7 @@ bool RunnerLoadGame()
         TraceConsole->Print("RunnerLoadGame() - %s\n", chosen);
     }
     SetText(GamePath, chosen);
+    WorkingDirectory_Init(GamePath);
 
     // options.ini beside the game data.
     {
@@ -308,7 +333,7 @@ bool Runner_PrepareSteps()
     };
     static const Step steps[PREPARE_STEP_COUNT] = {
         {"Extension_Prepare() \n", nullptr, "Failed to prepare extension packages."},
-        {"Code_Constant_Prepare() \n", nullptr, "Failed to define the constants."},
+        {"Code_Constant_Prepare() \n", PrepareConstants, "Failed to define the constants."},
         {"Script_Prepare() \n", PrepareScripts, "Failed to compile the scripts."},
         {"TimeLine_Prepare() \n", nullptr, "Failed to compile the actions in the time lines."},
         {"Object_Prepare() \n", PrepareObjects, "Failed to compile the actions in the objects."},

@@ -33,7 +33,9 @@ const char* Runner_ProgramDirectory();
 // and false is returned.
 bool RunnerLoadGame();
 
-// Reads the runner's keys of an options.ini text.
+// Reads the runner's keys of an options.ini text: the orientations, Debug and
+// Trace of section DEFAULT, and the frame timer's SleepMargin (unless given
+// on the command line) and AlternateSyncMethod of section Windows.
 void Options_ReadIni(const char* iniText);
 
 // A preparation step other than the ones of this module: answers 1 on success.

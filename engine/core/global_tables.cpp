@@ -7,21 +7,46 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/room.h"
 #include "engine/core/variable_names.h"
+#include "engine/graphics/camera.h"
+#include "engine/core/vt_object.h"
+#include "engine/runtime/runtime_services.h"
 #include "engine/runtime/value.h"
+#include "engine/services/ds_table.h"
 #include "engine/services/game_clock.h"
+#include "engine/services/memory_handlers.h"
 #include "engine/services/random.h"
 
 namespace {
 
 bool ready = false;
 
+struct ReachableFlags {
+    uint8_t* flags;
+    int32_t length;
+};
+
+// The object collector's pass over the data-structure containers: an object
+// held in a map, list, grid or queue is reachable.
+void FlagContainerValues(uint8_t* flags, int32_t length)
+{
+    ReachableFlags reachable = {flags, length};
+    Ds_VisitAllValues(
+        [](RValue* value, void* context) {
+            auto* r = static_cast<ReachableFlags*>(context);
+            Value_FlagReachable(value, r->flags, r->length);
+        },
+        &reachable);
+}
+
 }  // namespace
 
 void GlobalTables_Init()
 {
     if (ready) return;
-    // The memory log comes first: it is open before anything allocates (the
-    // memory manager reads -memlog from the process's own command line).
+    // The out-of-memory handler of the global allocation operator first,
+    // then the memory log: it is open before anything allocates (the memory
+    // manager reads -memlog from the process's own command line).
+    Memory_InstallHandlers();
     MemLog_Open(nullptr);
     // The consoles, the variable-name registry, the room tables and the id
     // tables of other modules are constant-initialised and empty here.
@@ -30,6 +55,7 @@ void GlobalTables_Init()
     // nothing draws from an unseeded state.
     Random_UseOldVersion(0);
     Random_SetSeed(0);
+    GC_SetContainerVisitor(FlagContainerValues);
     ready = true;
 }
 
@@ -37,6 +63,8 @@ void GlobalTables_Release()
 {
     if (!ready) return;
     // Reverse order of the making.
+    GC_SetContainerVisitor(nullptr);
+    CameraRegistry_FreeAll();
     LastErrorText = RValueString_Drop(LastErrorText);
     ErrorForm_Free();
     Room_FreeAll();

@@ -33,7 +33,9 @@
 #include "engine/core/script.h"
 #include "engine/core/timing.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/surfaces.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/net/external_library.h"
 #include "engine/os/file_system.h"
 #include "engine/os/process.h"
 #include "engine/runtime/constants.h"
@@ -143,6 +145,10 @@ bool Runner_InitGlobals()
     // Not yet here: clearing the live input array; the temporary directory
     // (TempDir_Init); the circle precision (Draw_ResetCirclePrecision).
     Code_Constant_RegisterAll(LayersMode, ExternalCallsDisabled);
+    // asset_get_index finds the assets whose tables exist by name.
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Object, Object_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Script, Script_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Room, Room_FindByName);
     ViewPorts_ClearAll();
     // Not yet here: the particle tables (Particle_Reset).
     Runner_InitCaptions();
@@ -195,6 +201,11 @@ void Runner_StartUp()
         startUpFailure = 1;
         return;
     }
+    // The consoles print whole lines for a game in layers mode, and the
+    // application surface starts at the game's window size.
+    ConsoleLayersMode = LayersMode;
+    AppSurfaceWidth = WindowWidth;
+    AppSurfaceHeight = WindowHeight;
     TraceConsole->Print("Create Window\n");
     Runner_CreateWindow();
     TraceConsole->Print("Init Graphics\n");
@@ -233,7 +244,9 @@ void Runner_DumpProfile()
 void Runner_Shutdown()
 {
     // Not yet here, in their place at the head of the order: Platform_End,
-    // Network_DestroyAll, Steam_Shutdown, HighScore_SaveAtExit.
+    // Network_DestroyAll, Steam_Shutdown, HighScore_SaveAtExit. The game's
+    // external libraries go with the network and store layers.
+    External_FreeAll();
     Code_Constant_FreeAll();
     Code_Function_FreeTable();
     // Not yet here: MPGrid_DestroyAll.

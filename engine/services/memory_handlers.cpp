@@ -14,6 +14,3 @@ int Memory_InstallHandlers()
     std::set_new_handler(NewHandler);
     return 0;
 }
-
-// Among the earliest initialisers, ahead of every ordinary static constructor.
-__attribute__((constructor(101))) static void Memory_InstallHandlersAtStartUp() { Memory_InstallHandlers(); }

@@ -9,27 +9,37 @@ struct RandomState {
     uint32_t mask;
 };
 
-RandomState g_random = {{}, 0, 0, 0xDA442D24u};
-
-// Seeded with 0 before anything can draw.
-struct RandomStaticInit {
-    RandomStaticInit() { Random_SetSeed(0); }
-} g_randomStaticInit;
-
-}  // namespace
-
-int32_t Random_SetSeed(int32_t seed)
+// Fills the state from a seed; the index starts over.
+constexpr void Seed(RandomState& random, int32_t seed)
 {
     int32_t x = seed;
-    for (uint32_t& word : g_random.state) {
+    for (uint32_t& word : random.state) {
         // The linear step wraps as a signed 32-bit value and the shift copies
         // the sign, so a negative intermediate leaves bits 16..30 set.
         int32_t next = static_cast<int32_t>(static_cast<uint32_t>(x) * 214013u + 2531011u);
         x = (next >> 16) & 0x7FFFFFFF;
         word = static_cast<uint32_t>(x);
     }
-    g_random.index = 0;
-    g_random.seed = static_cast<uint32_t>(seed);
+    random.index = 0;
+    random.seed = static_cast<uint32_t>(seed);
+}
+
+constexpr RandomState SeededWithZero()
+{
+    RandomState random = {{}, 0, 0, 0xDA442D24u};
+    Seed(random, 0);
+    return random;
+}
+
+// Constant-initialised in the seed-0 state, so nothing can ever draw from an
+// unseeded generator; the global tables seed it again at start-up.
+constinit RandomState g_random = SeededWithZero();
+
+}  // namespace
+
+int32_t Random_SetSeed(int32_t seed)
+{
+    Seed(g_random, seed);
     return seed;
 }
 

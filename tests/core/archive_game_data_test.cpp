@@ -12,8 +12,11 @@
 #include <string>
 
 #include "engine/core/archive.h"
+#include "engine/core/builtin_variables.h"
+#include "engine/core/command_line.h"
 #include "engine/core/game_data.h"
 #include "engine/core/room.h"
+#include "engine/core/timing.h"
 #include "engine/runtime/code.h"
 #include "tests/support/test_game.h"
 
@@ -53,9 +56,17 @@ void FillEmbedded(CompiledGameDescriptor* d)
 
 class GameDataTest : public testing::Test {
 protected:
-    void SetUp() override { directory = MakeTempDir(); }
+    void SetUp() override
+    {
+        directory = MakeTempDir();
+        // The first load of a process settles working_directory: start afresh.
+        KW_FREE(GameValues.workingDirectory);
+        GameValues.workingDirectory = nullptr;
+    }
     void TearDown() override
     {
+        SleepMargin = 10;
+        SleepMarginFromCommandLine = false;
         CompiledGame_SetFill(nullptr);
         TestArchive_Unload();
         KW_FREE(GamePath);
@@ -89,13 +100,17 @@ TEST_F(GameDataTest, GameFileWithOptionsIni)
     EXPECT_EQ(OrientPortraitFlipped, 1);
     EXPECT_TRUE(OptionsDebugRequested);
     EXPECT_FALSE(OptionsTraceRequested);
+    EXPECT_EQ(SleepMargin, 4);
     EXPECT_EQ(ArchiveLength, bytes.size());
     EXPECT_EQ(std::memcmp(ArchiveBase, bytes.data(), bytes.size()), 0);
     const std::string& trace = console.Trace();
     EXPECT_NE(trace.find("RunnerLoadGame() - " + path + "\n"), std::string::npos);
     EXPECT_NE(trace.find("Checking if INIFile " + directory + "/options.ini Exists\n"), std::string::npos);
     EXPECT_NE(trace.find("Loaded File " + path + "(" + std::to_string(bytes.size()) + ")\n"), std::string::npos);
-    EXPECT_EQ(console.Runner(), "");
+    // working_directory is the game's folder, announced once.
+    const std::string rule(73, '#');
+    EXPECT_EQ(console.Runner(), rule + "\n####!!!!$$$$$$ pwd - " + directory + "/\n" + rule + "\n");
+    EXPECT_EQ(GameValues.workingDirectory, directory + "/");
 
     ASSERT_TRUE(Archive_ReadHeader(ArchiveBase, ArchiveLength));
     EXPECT_TRUE(LoadGameData());
@@ -109,7 +124,7 @@ TEST_F(GameDataTest, MissingOptionsIniIsOnlyReported)
     SetGamePath(directory + "/data.win");
     ConsoleCapture console;
     ASSERT_TRUE(RunnerLoadGame());
-    EXPECT_EQ(console.Runner(), "!!!!No INI File " + directory + "/options.ini\n");
+    EXPECT_NE(console.Runner().find("!!!!No INI File " + directory + "/options.ini\n"), std::string::npos);
     EXPECT_EQ(GameDescriptor, nullptr);  // no compiled game installed
 }
 
