@@ -53,7 +53,10 @@ bool CScript::LoadFromChunk(uint32_t record, const uint8_t*)
 bool CScript::Compile()
 {
     compiledEntry = CompiledGame_Entry(codeIndex);
-    return compiledEntry != nullptr;
+    // A program without a compiled game binds every script to nothing, as it
+    // does every event and creation code: the game runs with no code. With a
+    // compiled game the load has already refused indices outside its table.
+    return compiledEntry != nullptr || !GameDescriptor;
 }
 
 char* CScript::GetText()

@@ -95,7 +95,9 @@ TEST_F(ArchiveBindingTest, PrepareRunsGlobalInitCodesInOrder)
 
 TEST_F(ArchiveBindingTest, ScriptWithoutCompiledFunctionFailsPreparation)
 {
-    ASSERT_TRUE(TestArchive_Load(WithScripts(), false).walk);  // no compiled game
+    // A compiled game whose table lacks the function: a compilation error.
+    ASSERT_TRUE(TestArchive_Load(WithScripts()).walk);
+    GameDescriptor->scriptTable = nullptr;
     ConsoleCapture console;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Script_Prepare());
@@ -104,6 +106,20 @@ TEST_F(ArchiveBindingTest, ScriptWithoutCompiledFunctionFailsPreparation)
     ErrorQuitting = false;
     ErrorReported = false;
     PendingRoomCode = -1;
+}
+
+TEST_F(ArchiveBindingTest, WithoutACompiledGameScriptsBindToNothing)
+{
+    // The program carries no game at all: scripts, like events and creation
+    // codes, prepare and then run nothing.
+    ASSERT_TRUE(TestArchive_Load(WithScripts(), false).walk);
+    ConsoleCapture console;
+    EXPECT_TRUE(Script_Prepare());
+    EXPECT_EQ(Script_Get(0)->compiledEntry, nullptr);
+    RValue result = Value_Undefined();
+    EXPECT_FALSE(Script_Run(0, nullptr, nullptr, 0, &result, nullptr));
+    EXPECT_TRUE(TestGame_Calls().empty());
+    EXPECT_FALSE(ErrorReported);
 }
 
 TEST_F(ArchiveBindingTest, ScriptRunPassesAndReleasesArguments)
