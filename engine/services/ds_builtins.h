@@ -61,6 +61,21 @@ void F_DsDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
     Table.slots[id] = nullptr;
 }
 
+// Adds arguments 1 onwards in order (ds_list_add, ds_stack_push,
+// ds_queue_enqueue). A call without any is reported like a missing container
+// when NoneIsReported; queues let it pass.
+template <auto& Table, auto Add, bool NoneIsReported = true>
+void F_DsAddEach(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (argc < 2) {
+        if constexpr (NoneIsReported) Ds_ReportMissing();
+        return;
+    }
+    auto* container = Ds_FindArg(Table, args, 0);
+    if (!container) return;
+    for (int i = 1; i < argc; ++i) (container->*Add)(&args[i]);
+}
+
 template <auto& Table>
 void F_DsClear(RValue&, CInstance*, CInstance*, int, RValue* args)
 {

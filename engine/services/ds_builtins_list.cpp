@@ -103,15 +103,9 @@ void F_DsListCreate(RValue& result, CInstance*, CInstance*, int, RValue*)
     Ds_SetResultReal(result, id);
 }
 
-void F_DsListAdd(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+void F_DsListAdd(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    if (argc < 2) {
-        Ds_ReportMissing();
-        return;
-    }
-    CDS_List* l = Ds_FindArg(DS_Lists, args, 0);
-    if (!l) return;
-    for (int i = 1; i < argc; ++i) l->Add(&args[i]);
+    F_DsAddEach<DS_Lists, &CDS_List::Add>(result, self, other, argc, args);
 }
 
 void F_DsListMarkAsMap(RValue& result, CInstance*, CInstance*, int, RValue* args)
@@ -127,7 +121,7 @@ void DsBuiltins_RegisterList()
     Code_Function_Register("ds_list_copy", F_DsCopy<DS_Lists>, 2, 1);
     Code_Function_Register("ds_list_size", F_DsSize<DS_Lists>, 1, 1);
     Code_Function_Register("ds_list_empty", F_DsEmpty<DS_Lists>, 1, 1);
-    Code_Function_Register("ds_list_add", F_DsListAdd, -1, 1);
+    Code_Function_Register("ds_list_add", F_DsAddEach<DS_Lists, &CDS_List::Add>, -1, 1);
     Code_Function_Register("ds_list_insert", F_DsListInsert, 3, 1);
     Code_Function_Register("ds_list_replace", F_DsListReplace, 3, 1);
     Code_Function_Register("ds_list_delete", F_DsListDelete, 2, 1);

@@ -9,17 +9,6 @@ void F_DsStackCreate(RValue& result, CInstance*, CInstance*, int, RValue*)
     Ds_SetResultReal(result, DsStack_NewIndex());
 }
 
-void F_DsStackPush(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    if (argc < 2) {
-        Ds_ReportMissing();
-        return;
-    }
-    CDS_Stack* s = Ds_FindArg(DS_Stacks, args, 0);
-    if (!s) return;
-    for (int i = 1; i < argc; ++i) s->Push(&args[i]);
-}
-
 void F_DsStackPop(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     if (CDS_Stack* s = Ds_FindArg(DS_Stacks, args, 0)) Ds_SetResultFound(result, s->Pop());
@@ -57,12 +46,9 @@ void F_DsQueueSize(RValue& result, CInstance* self, CInstance* other, int argc, 
     F_DsSize<DS_Queues>(result, self, other, argc, args);
 }
 
-void F_DsQueueEnqueue(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+void F_DsQueueEnqueue(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    if (argc < 2) return;
-    CDS_Queue* q = Ds_FindArg(DS_Queues, args, 0);
-    if (!q) return;
-    for (int i = 1; i < argc; ++i) q->Enqueue(&args[i]);
+    F_DsAddEach<DS_Queues, &CDS_Queue::Enqueue, false>(result, self, other, argc, args);
 }
 
 void F_DsQueueDequeue(RValue& result, CInstance*, CInstance*, int, RValue* args)
@@ -78,7 +64,7 @@ void DsBuiltins_RegisterStackQueue()
     Code_Function_Register("ds_stack_copy", F_DsCopy<DS_Stacks>, 2, 1);
     Code_Function_Register("ds_stack_size", F_DsSize<DS_Stacks>, 1, 1);
     Code_Function_Register("ds_stack_empty", F_DsEmpty<DS_Stacks>, 1, 1);
-    Code_Function_Register("ds_stack_push", F_DsStackPush, -1, 1);
+    Code_Function_Register("ds_stack_push", F_DsAddEach<DS_Stacks, &CDS_Stack::Push>, -1, 1);
     Code_Function_Register("ds_stack_pop", F_DsStackPop, 1, 1);
     Code_Function_Register("ds_stack_top", F_DsStackTop, 1, 1);
     Code_Function_Register("ds_stack_write", F_DsWrite<DS_Stacks>, 1, 1);
@@ -90,7 +76,7 @@ void DsBuiltins_RegisterStackQueue()
     Code_Function_Register("ds_queue_copy", F_DsCopy<DS_Queues>, 2, 1);
     Code_Function_Register("ds_queue_size", F_DsSize<DS_Queues>, 1, 1);
     Code_Function_Register("ds_queue_empty", F_DsEmpty<DS_Queues>, 1, 1);
-    Code_Function_Register("ds_queue_enqueue", F_DsQueueEnqueue, -1, 1);
+    Code_Function_Register("ds_queue_enqueue", F_DsAddEach<DS_Queues, &CDS_Queue::Enqueue, false>, -1, 1);
     Code_Function_Register("ds_queue_dequeue", F_DsQueueDequeue, 1, 1);
     Code_Function_Register("ds_queue_head", F_DsQueueHead, 1, 1);
     Code_Function_Register("ds_queue_tail", F_DsQueueTail, 1, 1);
