@@ -83,6 +83,24 @@ public:
         return out;
     }
 
+    // The descriptor filler of this compiled game (for CompiledGame_SetFill
+    // when the program entry loads the game itself).
+    static void Fill(CompiledGameDescriptor* d)
+    {
+        static VariableNameRecord* noVariables[] = {nullptr};
+        static BuiltinNameRecord* noBuiltins[] = {nullptr};
+        static CallStackRecord* callStackHead = nullptr;
+        d->archive = nullptr;
+        d->archiveLength = 0;
+        d->globalCount = 0;
+        d->instanceCount = 0;
+        d->scriptCount = CODE_COUNT;
+        d->variableNames = noVariables;
+        d->builtinNames = noBuiltins;
+        d->scriptTable = Table(std::make_index_sequence<CODE_COUNT>());
+        d->callStackHead = &callStackHead;
+    }
+
     // Loads the description and prepares scripts and objects as the start-up
     // does; the game is not started. Installed handlers stay.
     static bool Load(const ArchiveDescription& description)
@@ -240,21 +258,5 @@ private:
         for (int32_t i = 0; i < CODE_COUNT; ++i) names[size_t(i)] = "kwl_run_game_" + std::to_string(i);
         ((table[N] = {names[N].c_str(), EntryAddress<int(N)>()}), ...);
         return table;
-    }
-
-    static void Fill(CompiledGameDescriptor* d)
-    {
-        static VariableNameRecord* noVariables[] = {nullptr};
-        static BuiltinNameRecord* noBuiltins[] = {nullptr};
-        static CallStackRecord* callStackHead = nullptr;
-        d->archive = nullptr;
-        d->archiveLength = 0;
-        d->globalCount = 0;
-        d->instanceCount = 0;
-        d->scriptCount = CODE_COUNT;
-        d->variableNames = noVariables;
-        d->builtinNames = noBuiltins;
-        d->scriptTable = Table(std::make_index_sequence<CODE_COUNT>());
-        d->callStackHead = &callStackHead;
     }
 };
