@@ -22,26 +22,36 @@ inline bool Number(RValue* result, double value)
     return true;
 }
 
-// A getter of a field and a plain setter storing it through a rule.
-#define FIELD_GETTER(Name, expr) \
-    bool GV_##Name(CInstance* self, ArrayIndex, RValue* result) { return Number(result, double(expr)); }
-#define PLAIN_SETTER(Name, field, rule) \
-    bool SV_##Name(CInstance* self, ArrayIndex, RValue* value) \
-    { \
-        self->field = rule(value); \
-        return true; \
-    }
-#define CALL_SETTER(Name, call, rule) \
-    bool SV_##Name(CInstance* self, ArrayIndex, RValue* value) \
-    { \
-        self->call(rule(value)); \
-        return true; \
-    }
+// The getter of a field, and setters storing a value through a rule into a
+// field or handing it to a member function.
+template <auto Field>
+bool GV_Field(CInstance* self, ArrayIndex, RValue* result)
+{
+    return Number(result, double(self->*Field));
+}
+
+template <auto Field, auto Rule>
+bool SV_Field(CInstance* self, ArrayIndex, RValue* value)
+{
+    self->*Field = Rule(value);
+    return true;
+}
+
+template <auto Method, auto Rule>
+bool SV_Method(CInstance* self, ArrayIndex, RValue* value)
+{
+    (self->*Method)(Rule(value));
+    return true;
+}
+
+template <auto Field, auto Rule>
+void RegisterField(const char* name)
+{
+    BuiltinVariable_Register(name, GV_Field<Field>, SV_Field<Field, Rule>);
+}
 
 // ---- Position and motion ----
 
-FIELD_GETTER(X, self->x)
-FIELD_GETTER(Y, self->y)
 bool SV_X(CInstance* self, ArrayIndex, RValue* value)
 {
     self->SetPosition(Convert_Single(value), self->y);
@@ -52,39 +62,8 @@ bool SV_Y(CInstance* self, ArrayIndex, RValue* value)
     self->SetPosition(self->x, Convert_Single(value));
     return true;
 }
-FIELD_GETTER(XPrevious, self->xprevious)
-FIELD_GETTER(YPrevious, self->yprevious)
-FIELD_GETTER(XStart, self->xstart)
-FIELD_GETTER(YStart, self->ystart)
-PLAIN_SETTER(XPrevious, xprevious, Convert_Single)
-PLAIN_SETTER(YPrevious, yprevious, Convert_Single)
-PLAIN_SETTER(XStart, xstart, Convert_Single)
-PLAIN_SETTER(YStart, ystart, Convert_Single)
-FIELD_GETTER(HSpeed, self->hspeed)
-FIELD_GETTER(VSpeed, self->vspeed)
-FIELD_GETTER(Direction, self->direction)
-FIELD_GETTER(Speed, self->speed)
-CALL_SETTER(HSpeed, SetHSpeed, Convert_Single)
-CALL_SETTER(VSpeed, SetVSpeed, Convert_Single)
-CALL_SETTER(Direction, SetDirection, Convert_Single)
-CALL_SETTER(Speed, SetSpeed, Convert_Single)
-FIELD_GETTER(Friction, self->friction)
-FIELD_GETTER(Gravity, self->gravity)
-FIELD_GETTER(GravityDirection, self->gravity_direction)
-PLAIN_SETTER(Friction, friction, Convert_Single)
-PLAIN_SETTER(Gravity, gravity, Convert_Single)
-PLAIN_SETTER(GravityDirection, gravity_direction, Convert_Single)
 
 // ---- Identity, flags, alarms, depth, layer ----
-
-FIELD_GETTER(ObjectIndex, self->object_index)
-FIELD_GETTER(Id, self->id)
-FIELD_GETTER(Solid, self->solid)
-FIELD_GETTER(Visible, self->visible)
-FIELD_GETTER(Persistent, self->persistent)
-PLAIN_SETTER(Solid, solid, Convert_NonZeroSwitch)
-PLAIN_SETTER(Visible, visible, Convert_NonZeroSwitch)
-PLAIN_SETTER(Persistent, persistent, Convert_NonZeroSwitch)
 
 bool GV_Alarm(CInstance* self, ArrayIndex index, RValue* result)
 {
@@ -96,7 +75,6 @@ bool SV_Alarm(CInstance* self, ArrayIndex index, RValue* value)
     return true;
 }
 
-FIELD_GETTER(Depth, self->depth)
 bool SV_Depth(CInstance* self, ArrayIndex, RValue* value)
 {
     float depth = float(Convert_Real(value));
@@ -127,21 +105,14 @@ bool SV_Layer(CInstance* self, ArrayIndex, RValue* value)
 
 // ---- Bounding box, sprite, image ----
 
-int32_t BoxEdge(CInstance* self, int32_t InstanceBox::*edge)
+// An edge of the bounding box, brought up to date first.
+template <int32_t InstanceBox::*Edge>
+bool GV_BBox(CInstance* self, ArrayIndex, RValue* result)
 {
     if (self->bboxDirty) Compute_BoundingBox(self, true);
     InstanceBox box = self->Box();
-    return box.*edge;
+    return Number(result, box.*Edge);
 }
-bool GV_BBoxLeft(CInstance* self, ArrayIndex, RValue* result) { return Number(result, BoxEdge(self, &InstanceBox::left)); }
-bool GV_BBoxRight(CInstance* self, ArrayIndex, RValue* result) { return Number(result, BoxEdge(self, &InstanceBox::right)); }
-bool GV_BBoxTop(CInstance* self, ArrayIndex, RValue* result) { return Number(result, BoxEdge(self, &InstanceBox::top)); }
-bool GV_BBoxBottom(CInstance* self, ArrayIndex, RValue* result) { return Number(result, BoxEdge(self, &InstanceBox::bottom)); }
-
-FIELD_GETTER(SpriteIndex, self->sprite_index)
-CALL_SETTER(SpriteIndex, SetSpriteIndex, Convert_Int32)
-FIELD_GETTER(ImageIndex, self->image_index)
-PLAIN_SETTER(ImageIndex, image_index, Convert_Single)
 
 bool GV_ImageSingle(CInstance* self, ArrayIndex, RValue* result)
 {
@@ -159,74 +130,21 @@ bool SV_ImageSingle(CInstance* self, ArrayIndex, RValue* value)
     return true;
 }
 
-FIELD_GETTER(ImageNumber, self->GetImageNumber())
+bool GV_ImageNumber(CInstance* self, ArrayIndex, RValue* result) { return Number(result, self->GetImageNumber()); }
 
-double SpriteValue(CInstance* self, int32_t CSprite::*field, float scale)
+// A size or origin of the instance's sprite times its scale on that axis; 0 without a sprite.
+template <int32_t CSprite::*Field, float CInstance::*Scale>
+bool GV_Sprite(CInstance* self, ArrayIndex, RValue* result)
 {
     CSprite* sprite = Sprite_FromIndex(self->sprite_index);
-    return sprite ? double(sprite->*field) * scale : 0.0;
-}
-bool GV_SpriteWidth(CInstance* self, ArrayIndex, RValue* result)
-{
-    return Number(result, SpriteValue(self, &CSprite::width, self->image_xscale));
-}
-bool GV_SpriteHeight(CInstance* self, ArrayIndex, RValue* result)
-{
-    return Number(result, SpriteValue(self, &CSprite::height, self->image_yscale));
-}
-bool GV_SpriteXOffset(CInstance* self, ArrayIndex, RValue* result)
-{
-    return Number(result, SpriteValue(self, &CSprite::xorigin, self->image_xscale));
-}
-bool GV_SpriteYOffset(CInstance* self, ArrayIndex, RValue* result)
-{
-    return Number(result, SpriteValue(self, &CSprite::yorigin, self->image_yscale));
+    return Number(result, sprite ? double(sprite->*Field) * (self->*Scale) : 0.0);
 }
 
-FIELD_GETTER(ImageXScale, self->image_xscale)
-FIELD_GETTER(ImageYScale, self->image_yscale)
-FIELD_GETTER(ImageAngle, self->image_angle)
-CALL_SETTER(ImageXScale, SetImageXScale, Convert_Single)
-CALL_SETTER(ImageYScale, SetImageYScale, Convert_Single)
-CALL_SETTER(ImageAngle, SetImageAngle, Convert_Single)
-FIELD_GETTER(ImageAlpha, self->image_alpha)
-FIELD_GETTER(ImageSpeed, self->image_speed)
-PLAIN_SETTER(ImageAlpha, image_alpha, Convert_Single)
-PLAIN_SETTER(ImageSpeed, image_speed, Convert_Single)
-FIELD_GETTER(ImageBlend, self->image_blend)
 bool SV_ImageBlend(CInstance* self, ArrayIndex, RValue* value)
 {
     self->image_blend = uint32_t(Convert_NarrowInteger(value));
     return true;
 }
-FIELD_GETTER(MaskIndex, self->mask_index)
-CALL_SETTER(MaskIndex, SetMaskIndex, Convert_NarrowInteger)
-
-// ---- Path and time line ----
-
-FIELD_GETTER(PathIndex, self->path_index)
-FIELD_GETTER(PathPosition, self->path_position)
-FIELD_GETTER(PathPositionPrevious, self->path_positionprevious)
-CALL_SETTER(PathPosition, SetPathPosition, Convert_Single)
-CALL_SETTER(PathPositionPrevious, SetPathPositionPrevious, Convert_Single)
-FIELD_GETTER(PathSpeed, self->path_speed)
-FIELD_GETTER(PathScale, self->path_scale)
-FIELD_GETTER(PathOrientation, self->path_orientation)
-FIELD_GETTER(PathEndAction, self->path_endaction)
-PLAIN_SETTER(PathSpeed, path_speed, Convert_Single)
-PLAIN_SETTER(PathScale, path_scale, Convert_Single)
-PLAIN_SETTER(PathOrientation, path_orientation, Convert_Single)
-PLAIN_SETTER(PathEndAction, path_endaction, Convert_NarrowInteger)
-FIELD_GETTER(TimelineIndex, self->timeline_index)
-FIELD_GETTER(TimelinePosition, self->timeline_position)
-FIELD_GETTER(TimelineSpeed, self->timeline_speed)
-FIELD_GETTER(TimelineRunning, self->timeline_running)
-FIELD_GETTER(TimelineLoop, self->timeline_loop)
-PLAIN_SETTER(TimelineIndex, timeline_index, Convert_NarrowInteger)
-PLAIN_SETTER(TimelinePosition, timeline_position, Convert_Single)
-PLAIN_SETTER(TimelineSpeed, timeline_speed, Convert_Single)
-PLAIN_SETTER(TimelineRunning, timeline_running, Convert_Switch)
-PLAIN_SETTER(TimelineLoop, timeline_loop, Convert_Switch)
 
 // ---- Engine-wide values registered with the instance group ----
 
@@ -275,57 +193,65 @@ double HalfSwitchRule(RValue* v) { return Convert_HalfSwitch(v) ? 1.0 : 0.0; }
 
 void BuiltinVariables_RegisterInstance()
 {
-    BuiltinVariable_Register("x", GV_X, SV_X);
-    BuiltinVariable_Register("y", GV_Y, SV_Y);
-    BuiltinVariable_Register("xprevious", GV_XPrevious, SV_XPrevious);
-    BuiltinVariable_Register("yprevious", GV_YPrevious, SV_YPrevious);
-    BuiltinVariable_Register("xstart", GV_XStart, SV_XStart);
-    BuiltinVariable_Register("ystart", GV_YStart, SV_YStart);
-    BuiltinVariable_Register("hspeed", GV_HSpeed, SV_HSpeed);
-    BuiltinVariable_Register("vspeed", GV_VSpeed, SV_VSpeed);
-    BuiltinVariable_Register("direction", GV_Direction, SV_Direction);
-    BuiltinVariable_Register("speed", GV_Speed, SV_Speed);
-    BuiltinVariable_Register("friction", GV_Friction, SV_Friction);
-    BuiltinVariable_Register("gravity", GV_Gravity, SV_Gravity);
-    BuiltinVariable_Register("gravity_direction", GV_GravityDirection, SV_GravityDirection);
-    BuiltinVariable_Register("object_index", GV_ObjectIndex, nullptr);
-    BuiltinVariable_Register("id", GV_Id, nullptr);
+    BuiltinVariable_Register("x", GV_Field<&CInstance::x>, SV_X);
+    BuiltinVariable_Register("y", GV_Field<&CInstance::y>, SV_Y);
+    RegisterField<&CInstance::xprevious, Convert_Single>("xprevious");
+    RegisterField<&CInstance::yprevious, Convert_Single>("yprevious");
+    RegisterField<&CInstance::xstart, Convert_Single>("xstart");
+    RegisterField<&CInstance::ystart, Convert_Single>("ystart");
+    BuiltinVariable_Register("hspeed", GV_Field<&CInstance::hspeed>, SV_Method<&CInstance::SetHSpeed, Convert_Single>);
+    BuiltinVariable_Register("vspeed", GV_Field<&CInstance::vspeed>, SV_Method<&CInstance::SetVSpeed, Convert_Single>);
+    BuiltinVariable_Register("direction", GV_Field<&CInstance::direction>,
+                             SV_Method<&CInstance::SetDirection, Convert_Single>);
+    BuiltinVariable_Register("speed", GV_Field<&CInstance::speed>, SV_Method<&CInstance::SetSpeed, Convert_Single>);
+    RegisterField<&CInstance::friction, Convert_Single>("friction");
+    RegisterField<&CInstance::gravity, Convert_Single>("gravity");
+    RegisterField<&CInstance::gravity_direction, Convert_Single>("gravity_direction");
+    BuiltinVariable_Register("object_index", GV_Field<&CInstance::object_index>, nullptr);
+    BuiltinVariable_Register("id", GV_Field<&CInstance::id>, nullptr);
     BuiltinVariable_Register("alarm", GV_Alarm, SV_Alarm);
-    BuiltinVariable_Register("solid", GV_Solid, SV_Solid);
-    BuiltinVariable_Register("visible", GV_Visible, SV_Visible);
-    BuiltinVariable_Register("persistent", GV_Persistent, SV_Persistent);
-    BuiltinVariable_Register("depth", GV_Depth, SV_Depth);
-    BuiltinVariable_Register("bbox_left", GV_BBoxLeft, nullptr);
-    BuiltinVariable_Register("bbox_right", GV_BBoxRight, nullptr);
-    BuiltinVariable_Register("bbox_top", GV_BBoxTop, nullptr);
-    BuiltinVariable_Register("bbox_bottom", GV_BBoxBottom, nullptr);
-    BuiltinVariable_Register("sprite_index", GV_SpriteIndex, SV_SpriteIndex);
-    BuiltinVariable_Register("image_index", GV_ImageIndex, SV_ImageIndex);
+    RegisterField<&CInstance::solid, Convert_NonZeroSwitch>("solid");
+    RegisterField<&CInstance::visible, Convert_NonZeroSwitch>("visible");
+    RegisterField<&CInstance::persistent, Convert_NonZeroSwitch>("persistent");
+    BuiltinVariable_Register("depth", GV_Field<&CInstance::depth>, SV_Depth);
+    BuiltinVariable_Register("bbox_left", GV_BBox<&InstanceBox::left>, nullptr);
+    BuiltinVariable_Register("bbox_right", GV_BBox<&InstanceBox::right>, nullptr);
+    BuiltinVariable_Register("bbox_top", GV_BBox<&InstanceBox::top>, nullptr);
+    BuiltinVariable_Register("bbox_bottom", GV_BBox<&InstanceBox::bottom>, nullptr);
+    BuiltinVariable_Register("sprite_index", GV_Field<&CInstance::sprite_index>,
+                             SV_Method<&CInstance::SetSpriteIndex, Convert_Int32>);
+    RegisterField<&CInstance::image_index, Convert_Single>("image_index");
     BuiltinVariable_Register("image_single", GV_ImageSingle, SV_ImageSingle);
     BuiltinVariable_Register("image_number", GV_ImageNumber, nullptr);
-    BuiltinVariable_Register("sprite_width", GV_SpriteWidth, nullptr);
-    BuiltinVariable_Register("sprite_height", GV_SpriteHeight, nullptr);
-    BuiltinVariable_Register("sprite_xoffset", GV_SpriteXOffset, nullptr);
-    BuiltinVariable_Register("sprite_yoffset", GV_SpriteYOffset, nullptr);
-    BuiltinVariable_Register("image_xscale", GV_ImageXScale, SV_ImageXScale);
-    BuiltinVariable_Register("image_yscale", GV_ImageYScale, SV_ImageYScale);
-    BuiltinVariable_Register("image_angle", GV_ImageAngle, SV_ImageAngle);
-    BuiltinVariable_Register("image_alpha", GV_ImageAlpha, SV_ImageAlpha);
-    BuiltinVariable_Register("image_blend", GV_ImageBlend, SV_ImageBlend);
-    BuiltinVariable_Register("image_speed", GV_ImageSpeed, SV_ImageSpeed);
-    BuiltinVariable_Register("mask_index", GV_MaskIndex, SV_MaskIndex);
-    BuiltinVariable_Register("path_index", GV_PathIndex, nullptr);
-    BuiltinVariable_Register("path_position", GV_PathPosition, SV_PathPosition);
-    BuiltinVariable_Register("path_positionprevious", GV_PathPositionPrevious, SV_PathPositionPrevious);
-    BuiltinVariable_Register("path_speed", GV_PathSpeed, SV_PathSpeed);
-    BuiltinVariable_Register("path_scale", GV_PathScale, SV_PathScale);
-    BuiltinVariable_Register("path_orientation", GV_PathOrientation, SV_PathOrientation);
-    BuiltinVariable_Register("path_endaction", GV_PathEndAction, SV_PathEndAction);
-    BuiltinVariable_Register("timeline_index", GV_TimelineIndex, SV_TimelineIndex);
-    BuiltinVariable_Register("timeline_position", GV_TimelinePosition, SV_TimelinePosition);
-    BuiltinVariable_Register("timeline_speed", GV_TimelineSpeed, SV_TimelineSpeed);
-    BuiltinVariable_Register("timeline_running", GV_TimelineRunning, SV_TimelineRunning);
-    BuiltinVariable_Register("timeline_loop", GV_TimelineLoop, SV_TimelineLoop);
+    BuiltinVariable_Register("sprite_width", GV_Sprite<&CSprite::width, &CInstance::image_xscale>, nullptr);
+    BuiltinVariable_Register("sprite_height", GV_Sprite<&CSprite::height, &CInstance::image_yscale>, nullptr);
+    BuiltinVariable_Register("sprite_xoffset", GV_Sprite<&CSprite::xorigin, &CInstance::image_xscale>, nullptr);
+    BuiltinVariable_Register("sprite_yoffset", GV_Sprite<&CSprite::yorigin, &CInstance::image_yscale>, nullptr);
+    BuiltinVariable_Register("image_xscale", GV_Field<&CInstance::image_xscale>,
+                             SV_Method<&CInstance::SetImageXScale, Convert_Single>);
+    BuiltinVariable_Register("image_yscale", GV_Field<&CInstance::image_yscale>,
+                             SV_Method<&CInstance::SetImageYScale, Convert_Single>);
+    BuiltinVariable_Register("image_angle", GV_Field<&CInstance::image_angle>,
+                             SV_Method<&CInstance::SetImageAngle, Convert_Single>);
+    RegisterField<&CInstance::image_alpha, Convert_Single>("image_alpha");
+    BuiltinVariable_Register("image_blend", GV_Field<&CInstance::image_blend>, SV_ImageBlend);
+    RegisterField<&CInstance::image_speed, Convert_Single>("image_speed");
+    BuiltinVariable_Register("mask_index", GV_Field<&CInstance::mask_index>,
+                             SV_Method<&CInstance::SetMaskIndex, Convert_NarrowInteger>);
+    BuiltinVariable_Register("path_index", GV_Field<&CInstance::path_index>, nullptr);
+    BuiltinVariable_Register("path_position", GV_Field<&CInstance::path_position>,
+                             SV_Method<&CInstance::SetPathPosition, Convert_Single>);
+    BuiltinVariable_Register("path_positionprevious", GV_Field<&CInstance::path_positionprevious>,
+                             SV_Method<&CInstance::SetPathPositionPrevious, Convert_Single>);
+    RegisterField<&CInstance::path_speed, Convert_Single>("path_speed");
+    RegisterField<&CInstance::path_scale, Convert_Single>("path_scale");
+    RegisterField<&CInstance::path_orientation, Convert_Single>("path_orientation");
+    RegisterField<&CInstance::path_endaction, Convert_NarrowInteger>("path_endaction");
+    RegisterField<&CInstance::timeline_index, Convert_NarrowInteger>("timeline_index");
+    RegisterField<&CInstance::timeline_position, Convert_Single>("timeline_position");
+    RegisterField<&CInstance::timeline_speed, Convert_Single>("timeline_speed");
+    RegisterField<&CInstance::timeline_running, Convert_Switch>("timeline_running");
+    RegisterField<&CInstance::timeline_loop, Convert_Switch>("timeline_loop");
     BuiltinVariable_Register("async_load", GV_AsyncLoad, nullptr);
     BuiltinVariable_Register("event_data", GV_EventData, nullptr);
     BuiltinVariable_Register("phy_rotation", GV_Physics<PHY_ROTATION, false>, SV_Physics<PHY_ROTATION, false, RealRule>);
