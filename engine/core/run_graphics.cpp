@@ -2,10 +2,12 @@
 // a device exists, and the engine's view of the room for the renderer.
 #include "engine/core/frame_world_engine.h"
 #include "engine/core/run_services.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/frame_world.h"
 #include "engine/graphics/gpu_state.h"
+#include "engine/graphics/pixels.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
@@ -26,5 +28,16 @@ void RunServices_InstallGraphics()
     if (!s.displayResetCountdown) s.displayResetCountdown = &DisplayResetCountdown;
     if (!s.cameraScriptInstanceCreate) s.cameraScriptInstanceCreate = &CameraScriptInstance_Create;
     if (!s.cameraScriptInstanceDelete) s.cameraScriptInstanceDelete = &CameraScriptInstance_Delete;
+    // screen_save: the back buffer whole, written as RGBA bytes.
+    if (!s.screenReadPixels)
+        s.screenReadPixels = [](int32_t* width, int32_t* height) {
+            *width = BackBufferWidth;
+            *height = BackBufferHeight;
+            return Screen_ReadPixels(BackBufferWidth, BackBufferHeight, 0, 0, width, height);
+        };
+    if (!s.pngWriteFile)
+        s.pngWriteFile = [](const char* file, const uint32_t* pixels, int32_t width, int32_t height) {
+            return write_png_file(file, reinterpret_cast<const uint8_t*>(pixels), width, height);
+        };
     Frame_SetWorld(EngineFrameWorld_Get());
 }

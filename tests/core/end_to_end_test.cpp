@@ -33,8 +33,10 @@ enum Code : int32_t {
     CODE_ROOM_FIRST = 10, // creation code of room r: CODE_ROOM_FIRST + r
 };
 
-// Where the child's handlers write what happened, one line each.
+// Where the child's handlers write what happened, one line each, and the
+// screen it saves in the last room.
 std::string tracePath;
+std::string screenPath;
 // The last room's step: end the game, or step past the last room.
 bool stepPastTheEnd = false;
 
@@ -62,6 +64,7 @@ protected:
         ASSERT_NE(mkdtemp(name), nullptr);
         folder = name;
         tracePath = folder + "/rooms.log";
+        screenPath = folder + "/last.png";
     }
     void TearDown() override
     {
@@ -106,10 +109,12 @@ protected:
         RunGame::Handlers()[CODE_ROOM_START] = [](CInstance*, CInstance*) { Trace("start"); };
         RunGame::Handlers()[CODE_GAME_END] = [](CInstance*, CInstance*) { Trace("end"); };
         RunGame::Handlers()[CODE_STEP] = [](CInstance*, CInstance*) {
-            if (ActiveRoomIndex == Room_Last() && !stepPastTheEnd)
+            if (ActiveRoomIndex == Room_Last() && !stepPastTheEnd) {
+                RunCmd_SaveScreen(screenPath.c_str());
                 RunCmd_EndGame();
-            else
+            } else {
                 RunCmd_GotoNextRoom();
+            }
         };
         for (int32_t r = 0; r < 4; ++r)
             RunGame::Handlers()[size_t(CODE_ROOM_FIRST + r)] = [](CInstance*, CInstance*) { Trace("code"); };
@@ -135,6 +140,11 @@ TEST_F(EndToEndTest, TheGameWalksItsRoomsAndEndsNormally)
     EXPECT_EXIT(Play(game), testing::ExitedWithCode(0), "");
     // Game End runs in the last room before the program ends.
     EXPECT_EQ(ReadFile(tracePath), std::string(RoomsInOrder) + "end rm_end\n");
+    // screen_save wrote the window's back buffer: a PNG of 64 x 48.
+    const std::string png = ReadFile(screenPath);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x40\0\0\0\x30", 8));
 }
 
 TEST_F(EndToEndTest, SteppingPastTheLastRoomIsFatal)
