@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "engine/assets/sprite.h"
 #include "engine/core/archive.h"
 #include "engine/core/at_sign_files.h"
 #include "engine/core/builtin_groups.h"
@@ -255,8 +256,9 @@ void Runner_Shutdown()
     Run_FreeCarriedInstances();
     Object_Lists_Free();
     Object_FreeTable();
-    // Not yet here: Particle_FreeAll, Sprite_ReleaseAll, the temporary
-    // directory's clean-up.
+    // Not yet here: Particle_FreeAll.
+    Sprite_ResetAll();
+    // Not yet here: the temporary directory's clean-up.
     Runner_ReleaseGraphicsTables();
     // Not yet here: Background_ReleaseAll, Texture_ReleaseAll.
     Script_Shutdown();
