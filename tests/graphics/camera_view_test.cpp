@@ -125,18 +125,6 @@ protected:
         if (!registered) Camera_RegisterBuiltins();
         registered = true;
     }
-    RValue Call(const char* name, std::vector<RValue> args)
-    {
-        int id = -1;
-        EXPECT_TRUE(Code_Function_Lookup(name, &id)) << name;
-        BuiltinFunction function = nullptr;
-        const char* n;
-        int count, flag;
-        Code_Function_GetInfo(id, &n, &function, &count, &flag);
-        RValue result = Value_Undefined();
-        function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-        return result;
-    }
 };
 
 TEST_F(Cameras, IdsOnlyGrowAndMissingCamerasAnswerMinusOne)

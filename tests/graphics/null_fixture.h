@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/core/builtin_registry.h"
 #include "engine/graphics/device/null/null_device.h"
 
 class NullGraphicsTest : public ::testing::Test {
@@ -12,6 +15,19 @@ protected:
     void TearDown() override;
     // The draw calls in the log.
     int32_t Draws() const { return device->Count(NULLCALL_DRAW); }
+    // Calls a registered built-in by name without self or other.
+    static RValue Call(const char* name, std::vector<RValue> args = {})
+    {
+        int id = -1;
+        EXPECT_TRUE(Code_Function_Lookup(name, &id)) << name;
+        BuiltinFunction function = nullptr;
+        const char* entryName;
+        int count, flag;
+        Code_Function_GetInfo(id, &entryName, &function, &count, &flag);
+        RValue result = Value_Undefined();
+        if (function) function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        return result;
+    }
 
     NullDevice* device = nullptr;
 };
