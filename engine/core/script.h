@@ -1,4 +1,4 @@
-// Scripts of the archive (SCPT): named pieces of game code bound by code
+// Scripts of the archive (SCPT): named units of game code bound by code
 // index to compiled functions (or bytecode), and the one way the runner calls
 // a script by index.
 #pragma once

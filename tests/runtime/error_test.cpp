@@ -215,17 +215,17 @@ TEST(ErrStreamConsole, GrowsWheneverTwoSpareBytesWouldNotFit)
     EXPECT_EQ(console.capacity, 102400);
     EXPECT_STREQ(console.Text(), "");
 
-    const std::string piece(9999, 'p');
+    const std::string chunk(9999, 'p');
     std::string expected;
     int32_t expectedCapacity = 102400;
     int grown = 0;
     while (expected.size() < 150000) {
-        if (expected.size() + piece.size() + 2 >= size_t(expectedCapacity)) {
-            expectedCapacity += int32_t(piece.size()) + 1024;
+        if (expected.size() + chunk.size() + 2 >= size_t(expectedCapacity)) {
+            expectedCapacity += int32_t(chunk.size()) + 1024;
             ++grown;
         }
-        console.Print("%s", piece.c_str());
-        expected += piece;
+        console.Print("%s", chunk.c_str());
+        expected += chunk;
         ASSERT_EQ(console.capacity, expectedCapacity) << "after " << expected.size() << " bytes";
     }
     EXPECT_GE(grown, 4);

@@ -9,15 +9,15 @@
 
 namespace {
 
-std::string Md5Hex(const std::string& input, size_t piece = 0)
+std::string Md5Hex(const std::string& input, size_t part = 0)
 {
     Md5Context c;
     Md5_Init(&c);
-    if (piece == 0) {
+    if (part == 0) {
         Md5_Update(&c, input.data(), uint32_t(input.size()));
     } else {
-        for (size_t i = 0; i < input.size(); i += piece)
-            Md5_Update(&c, input.data() + i, uint32_t(std::min(piece, input.size() - i)));
+        for (size_t i = 0; i < input.size(); i += part)
+            Md5_Update(&c, input.data() + i, uint32_t(std::min(part, input.size() - i)));
     }
     Md5_Final(&c);
     char hex[33];
@@ -25,16 +25,16 @@ std::string Md5Hex(const std::string& input, size_t piece = 0)
     return hex;
 }
 
-std::string Sha1Hex(const std::string& input, size_t piece = 0, int repeat = 1)
+std::string Sha1Hex(const std::string& input, size_t part = 0, int repeat = 1)
 {
     Sha1Context c;
     Sha1_Reset(&c);
     for (int r = 0; r < repeat; ++r) {
-        if (piece == 0) {
+        if (part == 0) {
             Sha1_Input(&c, input.data(), uint32_t(input.size()));
         } else {
-            for (size_t i = 0; i < input.size(); i += piece)
-                Sha1_Input(&c, input.data() + i, uint32_t(std::min(piece, input.size() - i)));
+            for (size_t i = 0; i < input.size(); i += part)
+                Sha1_Input(&c, input.data() + i, uint32_t(std::min(part, input.size() - i)));
         }
     }
     EXPECT_EQ(Sha1_Result(&c), 1);
@@ -72,7 +72,7 @@ TEST(Sha1, Rfc3174Suite)
               "dea356a2cddd90c7a7ecedc5ebb563934f460452");
 }
 
-// Lengths around the padding boundaries, in one call and in uneven pieces.
+// Lengths around the padding boundaries, in one call and in uneven parts.
 TEST(Digests, PaddingBoundaries)
 {
     struct Case { size_t length; const char* md5; const char* sha1; } cases[] = {
