@@ -98,13 +98,15 @@ CInstance* Extreme(float x, float y, int32_t target, bool nearest)
 {
     if (target >= TARGET_FIRST_INSTANCE_ID) return nullptr;
     CInstance* best = nullptr;
-    double bestDistance = nearest ? double(FLT_MAX) : -1.0;
+    // The running best is kept in single precision, so near ties resolve as
+    // the game expects.
+    float bestDistance = nearest ? FLT_MAX : -1.0f;
     ForEachTargeted(target, [&](CInstance* instance) {
         if (!instance->Usable()) return true;
         double dx = double(instance->x) - x, dy = double(instance->y) - y;
         double d = dx * dx + dy * dy;
         if (nearest ? d < bestDistance : d > bestDistance) {
-            bestDistance = d;
+            bestDistance = float(d);
             best = instance;
         }
         return true;

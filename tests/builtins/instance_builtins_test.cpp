@@ -179,6 +179,15 @@ TEST_F(InstanceBuiltinsTest, NearestAndFurthestOverAnObjectWithChildren)
     EXPECT_EQ(CallOn(nullptr, "instance_nearest", {0, 0, 55}).Real(), -4);
 }
 
+TEST_F(InstanceBuiltinsTest, NearestKeepsItsRunningBestInSinglePrecision)
+{
+    // 4097^2 = 16785409 is held as 16785408; the second instance, at about
+    // 16785408.06, is nearer in double precision but not against that best.
+    CInstance* first = Place(OTHER, 4097, 0);
+    Place(OTHER, 4096, 90.51f);
+    EXPECT_EQ(CallOn(nullptr, "instance_nearest", {0, 0, int(OTHER)}).Real(), first->id);
+}
+
 TEST_F(InstanceBuiltinsTest, DeactivateAllSparesTheCallerAndActivateAllUndoes)
 {
     CInstance* me = Place(PARENT);
