@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/main_thread.h"
 #include "engine/core/out_of_memory.h"
 
@@ -279,7 +281,8 @@ class MemoryLog : public testing::Test {
 protected:
     void SetUp() override
     {
-        path = testing::TempDir() + "memlog_test.bin";
+        // Each test runs in its own process, side by side with the others.
+        path = testing::TempDir() + "memlog_test_" + std::to_string(getpid()) + ".bin";
         ASSERT_FALSE(MemLog_IsOpen());
         MainThreadTlsSlot = 1;
         MemLog_Open(path.c_str());
