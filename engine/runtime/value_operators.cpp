@@ -260,8 +260,9 @@ int CompareStrings(const RValue* left, const RValue* right)
     if (left->str == nullptr || right->str == nullptr) return 1;
     const char* a = left->str->text;
     const char* b = right->str->text;
+    // A missing text equals a missing or empty one, on either side.
     if (a == nullptr) return (b == nullptr || *b == 0) ? 0 : 1;
-    if (b == nullptr) return 1;
+    if (b == nullptr) return *a == 0 ? 0 : 1;
     int c = std::strcmp(a, b);  // compares as unsigned bytes
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

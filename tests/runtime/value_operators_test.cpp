@@ -256,6 +256,7 @@ TEST(ValueCompare, ByPairOfKinds)
         {"strings equal", b.v, b.v, 0, 0},
         {"unsigned bytes", high.v, a.v, 0, 1},
         {"missing text = empty", noText.v, empty.v, 0, 0},
+        {"empty = missing text", empty.v, noText.v, 0, 0},
         {"missing text vs text", noText.v, a.v, 0, 1},
         {"text vs missing text", a.v, noText.v, 0, 1},
         {"missing payload", noPayload.v, noPayload.v, 0, 1},
