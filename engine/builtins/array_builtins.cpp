@@ -1,8 +1,10 @@
 #include "engine/builtins/array_builtins.h"
 
+#include <cstdio>
+
 #include "engine/builtins/math_builtins.h"
+#include "engine/core/error_report.h"
 #include "engine/runtime/argument.h"
-#include "engine/runtime/error.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/value_operators.h"
 
@@ -81,8 +83,10 @@ void ArrayGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
         int32_t rowCount = args[0].arr != nullptr ? args[0].arr->rowCount : 0;
         int32_t rowLength = (row >= 0 && row < rowCount) ? args[0].arr->rows[row].length : -1;
         result = Value_Real(0.0);
-        Error_Runtime("array_get :: Index [%d,%d] out of range [%d,%d]", row, ArrayIndex_Column(index), rowCount,
-                      rowLength);
+        char message[128];
+        std::snprintf(message, sizeof message, "array_get :: Index [%d,%d] out of range [%d,%d]", row,
+                      ArrayIndex_Column(index), rowCount, rowLength);
+        Error_ReportRuntime(message, false);
         return;
     }
     Value_CopyReference(&result, element);
@@ -109,13 +113,14 @@ void ArraySetAt(RValue& result, int argc, RValue* args, bool twoD, SetForm form)
     int expected = twoD ? 4 : 3;
     if (argc < 1 || !HasPayload(&args[0])) {
         if (argc >= 1)
-            Error_Runtime(twoD ? "array_set_2d :: argument 0 is not an array" : "array_set :: argument 0 is not an array");
+            Error_ReportRuntime(twoD ? "array_set_2d :: argument 0 is not an array" : "array_set :: argument 0 is not an array",
+                                false);
         else
-            Error_Runtime(twoD ? "array_set_2d :: takes 4 arguments" : "array_set :: takes 3 arguments");
+            Error_ReportRuntime(twoD ? "array_set_2d :: takes 4 arguments" : "array_set :: takes 3 arguments", false);
         return;
     }
     if (argc != expected) {
-        Error_Runtime(twoD ? "array_set_2d :: takes 4 arguments" : "array_set :: takes 3 arguments");
+        Error_ReportRuntime(twoD ? "array_set_2d :: takes 4 arguments" : "array_set :: takes 3 arguments", false);
         return;
     }
     ArrayIndex index = twoD ? PackIndex(VTGI32(args, 1), VTGI32(args, 2)) : VTGI32(args, 1);
@@ -137,15 +142,15 @@ void ArraySet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 void ArrayEquals(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc != 2) {
-        Error_Runtime("array_equals :: takes 2 arguments");
+        Error_ReportRuntime("array_equals :: takes 2 arguments", false);
         return;
     }
     if (!IsArray(&args[0])) {
-        Error_Runtime("array_equals :: argument 0 is not an array");
+        Error_ReportRuntime("array_equals :: argument 0 is not an array", false);
         return;
     }
     if (!IsArray(&args[1])) {
-        Error_Runtime("array_equals :: argument 1 is not an array");
+        Error_ReportRuntime("array_equals :: argument 1 is not an array", false);
         return;
     }
     const RValueArray* a = args[0].arr;
@@ -183,12 +188,13 @@ void ArrayCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 void ArrayCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc != 5) {
-        Error_Runtime("array_copy :: takes 5 arguments");
+        Error_ReportRuntime("array_copy :: takes 5 arguments", false);
         return;
     }
     if (!IsArray(&args[0]) || !IsArray(&args[2])) {
-        Error_Runtime(!IsArray(&args[0]) ? "array_copy :: argument 0 is not an array"
-                                         : "array_copy :: argument 2 is not an array");
+        Error_ReportRuntime(!IsArray(&args[0]) ? "array_copy :: argument 0 is not an array"
+                                               : "array_copy :: argument 2 is not an array",
+                            false);
         return;
     }
     int32_t destIndex = VTGI32(args, 1);

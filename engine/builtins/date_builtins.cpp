@@ -4,8 +4,8 @@
 #include <cmath>
 #include <locale.h>
 
+#include "engine/core/error_report.h"
 #include "engine/runtime/argument.h"
-#include "engine/runtime/error.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ double CreateFromFields(int32_t year, int32_t month, int32_t day, int32_t hour, 
     fields.tm_sec = second;
     fields.tm_isdst = -1;
     int64_t seconds = Date_Build(&fields, g_dateUtc);
-    if (seconds == -1) Error_Runtime("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
+    if (seconds == -1)
+        Error_ReportRuntime("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect", false);
     return Date_FromSeconds(seconds);
 }
 

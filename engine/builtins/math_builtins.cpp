@@ -7,8 +7,8 @@
 #include "engine/builtins/array_builtins.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/builtins/string_builtins.h"
+#include "engine/core/error_report.h"
 #include "engine/runtime/argument.h"
-#include "engine/runtime/error.h"
 
 double MathEpsilon = 1e-10;
 
@@ -56,7 +56,7 @@ void Sqrt(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     double x = VTGR(args, 0);
     if (x < 0) {
-        Error_Runtime("Cannot apply sqrt to negative number.");
+        Error_ReportRuntime("Cannot apply sqrt to negative number.", false);
         Real(result, 0.0);
         return;
     }
@@ -117,7 +117,7 @@ void ArcChecked(RValue& result, const char* message, RValue* args)
 {
     float x = VTGF(args, 0);
     if (x < -1.0f || x > 1.0f) {
-        Error_Runtime("%s", message);
+        Error_ReportRuntime(message, false);
         Real(result, 0.0);
         return;
     }

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/builtins/utf8.h"
+#include "engine/core/error_report.h"
 #include "engine/runtime/argument.h"
-#include "engine/runtime/error.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/value_text.h"
 
@@ -177,7 +177,7 @@ void StringSetByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args)
     int32_t byte = VTGI32(args, 2);
     int64_t i = static_cast<int64_t>(index) - 1;
     if (i < 0 || i >= static_cast<int64_t>(text.size())) {
-        Error_Runtime("string_set_byte_at : index beyond end of string");
+        Error_ReportRuntime("string_set_byte_at : index beyond end of string", false);
     } else {
         text[static_cast<size_t>(i)] = static_cast<char>(byte & 0xFF);
     }

@@ -125,6 +125,7 @@ TEST(ArrayBuiltins, MisuseReportsAndChangesNothing)
         }
         EXPECT_EQ(errors.Last(), c.message) << c.name;
         EXPECT_EQ(errors.Count(), 1u) << c.name;
+        EXPECT_FALSE(errors.LastFatal()) << c.name;  // reported, and the game goes on
         if (std::string(c.name) == "array_get") {
             EXPECT_EQ(r.Kind(), VALUE_REAL);
             EXPECT_EQ(r.Real(), 0.0);

@@ -138,6 +138,7 @@ TEST_F(DateBuiltins, BeforeNineteenSeventyIsRefused)
         ErrorCapture errors;
         Val early = Make(1969, 12, 31, 12, 0, 0);
         EXPECT_EQ(errors.Last(), kEarlyDateError);
+        EXPECT_FALSE(errors.LastFatal());
         EXPECT_EQ(early.Real(), 25569 - 0.5 / 86400);  // the failed -1 seconds, still converted
         Call("date_create_date", {1800, 1, 1});
         Call("date_create_time", {10, 0, 0});

@@ -175,6 +175,7 @@ TEST(MathBuiltins, DomainErrorsReportAndGiveZero)
         ErrorCapture errors;
         Val r = Call(c.name, {c.arg});
         EXPECT_EQ(errors.Last(), c.message) << c.name;
+        EXPECT_FALSE(errors.LastFatal()) << c.name;  // the game goes on
         EXPECT_EQ(r.Real(), 0.0) << c.name;
     }
 }

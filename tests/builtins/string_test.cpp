@@ -162,6 +162,7 @@ TEST(StringBuiltins, SetByteOutOfRangeReportsAndCopies)
     ErrorCapture errors;
     EXPECT_EQ(Call("string_set_byte_at", {"abc", 4, 65}).Text(), "abc");
     EXPECT_EQ(errors.Last(), "string_set_byte_at : index beyond end of string");
+    EXPECT_FALSE(errors.LastFatal());
     EXPECT_EQ(Call("string_set_byte_at", {"abc", 0, 65}).Text(), "abc");
     EXPECT_EQ(errors.Count(), 2u);
 }
