@@ -145,6 +145,8 @@ void View_SetProjection2D(float x, float y, float width, float height, float ang
     Cull_SetViewRect(x, y, width, height, angle);
     if (Mode3D && PerspectiveFlag) Perspective2D(x, y, width, height, angle);
     else Ortho2D(x, y, width, height, angle, Mode3D ? height : -height);
+    // The cull rectangle moved: the world-local bounds must follow it.
+    Cull_Invalidate();
 }
 
 void Transform_SetIdentity()

@@ -130,6 +130,18 @@ TEST_F(Transforms, CullBoundsFollowTheWorldTransform)
     EXPECT_FALSE(CullDirty);
 }
 
+TEST_F(Transforms, ANewViewRectangleRecomputesTheWorldLocalBounds)
+{
+    View_SetProjection2D(0, 0, 100, 50, 0);
+    Transform_SetTranslation(10, 20, 0);
+    Cull_UpdateBounds();
+    View_SetProjection2D(0, 0, 200, 100, 0);
+    EXPECT_TRUE(CullDirty);
+    Cull_UpdateBounds();
+    EXPECT_EQ(CullLocal.right, 190);
+    EXPECT_EQ(CullLocal.bottom, 80);
+}
+
 TEST_F(Transforms, DrawingSizeIsLimitedToTheScreen)
 {
     Render_SetSize(100000, 100000);
