@@ -14,6 +14,7 @@
 #include "engine/graphics/views.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/error.h"
+#include "engine/runtime/variable_access.h"
 
 namespace {
 
@@ -321,39 +322,35 @@ void F_GetProjMat(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     }
 }
 
-// The view built-ins read and assign one element of the view variables.
-RoomView* ViewArg(RValue* args)
-{
-    int32_t index = VTGI32(args, 0);
-    if (!ActiveRoom || index < 0 || index >= ROOM_VIEW_COUNT) return nullptr;
-    return ActiveRoom->views[index];
-}
-
-template <typename T, T RoomView::*Field>
-void ViewGet(RValue& result, RValue* args)
+// The view built-ins read and assign one element of the view variables,
+// through the variables' own getter and setter (so the setter's conversion
+// holds: view_set_visible takes a switch, the ports a nearest integer).
+void ViewVariable(RValue& result, const char* variable, RValue* args, bool set)
 {
     result = Value_Real(-1);
-    if (RoomView* view = ViewArg(args)) result = Value_Real(static_cast<double>(view->*Field));
+    int index = BuiltinVariable_Find(variable);
+    if (index < 0) return;
+    const BuiltinVariableEntry& entry = BuiltinVariableTable.entries[index];
+    ArrayIndex element = VTGI32(args, 0);
+    if (!set) {
+        if (entry.getter) entry.getter(nullptr, element, &result);
+        return;
+    }
+    RValue value = Value_Real(VTGR(args, 1));
+    if (entry.setter) entry.setter(nullptr, element, &value);
 }
 
-template <typename T, T RoomView::*Field>
-void ViewSet(RValue& result, RValue* args)
-{
-    result = Value_Real(-1);
-    if (RoomView* view = ViewArg(args)) view->*Field = static_cast<T>(std::lrint(VTGR(args, 1)));
-}
+#define KW_VIEW_ACCESSORS(get, set, variable)                                                          \
+    void get(RValue& r, CInstance*, CInstance*, int, RValue* args) { ViewVariable(r, variable, args, false); } \
+    void set(RValue& r, CInstance*, CInstance*, int, RValue* args) { ViewVariable(r, variable, args, true); }
 
-#define KW_VIEW_ACCESSORS(get, set, type, field)                                                                  \
-    void get(RValue& r, CInstance*, CInstance*, int, RValue* args) { ViewGet<type, &RoomView::field>(r, args); } \
-    void set(RValue& r, CInstance*, CInstance*, int, RValue* args) { ViewSet<type, &RoomView::field>(r, args); }
-
-KW_VIEW_ACCESSORS(F_ViewGetVisible, F_ViewSetVisible, uint8_t, visible)
-KW_VIEW_ACCESSORS(F_ViewGetXPort, F_ViewSetXPort, int32_t, portX)
-KW_VIEW_ACCESSORS(F_ViewGetYPort, F_ViewSetYPort, int32_t, portY)
-KW_VIEW_ACCESSORS(F_ViewGetWPort, F_ViewSetWPort, int32_t, portW)
-KW_VIEW_ACCESSORS(F_ViewGetHPort, F_ViewSetHPort, int32_t, portH)
-KW_VIEW_ACCESSORS(F_ViewGetSurface, F_ViewSetSurface, int32_t, surfaceId)
-KW_VIEW_ACCESSORS(F_ViewGetCamera, F_ViewSetCamera, int32_t, cameraId)
+KW_VIEW_ACCESSORS(F_ViewGetVisible, F_ViewSetVisible, "view_visible")
+KW_VIEW_ACCESSORS(F_ViewGetXPort, F_ViewSetXPort, "view_xport")
+KW_VIEW_ACCESSORS(F_ViewGetYPort, F_ViewSetYPort, "view_yport")
+KW_VIEW_ACCESSORS(F_ViewGetWPort, F_ViewSetWPort, "view_wport")
+KW_VIEW_ACCESSORS(F_ViewGetHPort, F_ViewSetHPort, "view_hport")
+KW_VIEW_ACCESSORS(F_ViewGetSurface, F_ViewSetSurface, "view_surface_id")
+KW_VIEW_ACCESSORS(F_ViewGetCamera, F_ViewSetCamera, "view_camera")
 
 }  // namespace
 

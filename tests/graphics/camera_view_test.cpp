@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/builtin_registry.h"
+#include "engine/core/builtin_variables.h"
 #include "engine/core/command_line.h"
 #include "engine/core/room.h"
 #include "engine/core/room_switch.h"
@@ -188,6 +189,29 @@ TEST_F(Cameras, ViewMatrixArrayMustHoldSixteen)
     ASSERT_EQ(Value_Kind(&matrix), VALUE_ARRAY);
     EXPECT_EQ(matrix.arr->rows[0].length, 16);
     Value_Free(&matrix);
+}
+
+TEST_F(Cameras, ViewBuiltinsGoThroughTheViewVariables)
+{
+    BuiltinVariables_Init();
+    CRoomData room;
+    ActiveRoom = &room;
+    struct Case {
+        const char* set;
+        const char* get;
+        double value, expected;
+    } cases[] = {
+        {"view_set_visible", "view_get_visible", 2, 1},    // a switch, not the number
+        {"view_set_visible", "view_get_visible", -1, 0},
+        {"view_set_xport", "view_get_xport", 2.5, 2},      // nearest, halves to even
+        {"view_set_yport", "view_get_yport", 3.5, 4},
+        {"view_set_camera", "view_get_camera", 7, 7},
+    };
+    for (const Case& c : cases) {
+        Call(c.set, {Value_Real(3), Value_Real(c.value)});
+        EXPECT_EQ(Call(c.get, {Value_Real(3)}).real, c.expected) << c.set << " " << c.value;
+    }
+    ActiveRoom = nullptr;
 }
 
 class MemoryStream : public CameraStream {
