@@ -28,12 +28,16 @@ void RunServices_InstallGraphics()
     if (!s.displayResetCountdown) s.displayResetCountdown = &DisplayResetCountdown;
     if (!s.cameraScriptInstanceCreate) s.cameraScriptInstanceCreate = &CameraScriptInstance_Create;
     if (!s.cameraScriptInstanceDelete) s.cameraScriptInstanceDelete = &CameraScriptInstance_Delete;
-    // screen_save: the back buffer whole, written as RGBA bytes.
+    // screen_save: the back buffer whole, written as RGBA bytes. A saved
+    // screen is opaque whatever alpha the drawing left in the back buffer.
     if (!s.screenReadPixels)
         s.screenReadPixels = [](int32_t* width, int32_t* height) {
             *width = BackBufferWidth;
             *height = BackBufferHeight;
-            return Screen_ReadPixels(BackBufferWidth, BackBufferHeight, 0, 0, width, height);
+            uint32_t* pixels = Screen_ReadPixels(BackBufferWidth, BackBufferHeight, 0, 0, width, height);
+            if (pixels)
+                for (int64_t i = 0, n = int64_t{*width} * *height; i < n; ++i) pixels[i] |= 0xFF000000u;
+            return pixels;
         };
     if (!s.pngWriteFile)
         s.pngWriteFile = [](const char* file, const uint32_t* pixels, int32_t width, int32_t height) {

@@ -13,6 +13,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/room.h"
 #include "engine/core/room_switch.h"
+#include "engine/core/run_services.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device/gl/gl_device.h"
@@ -116,6 +117,23 @@ TEST_F(EngineOnGL, ReadsFollowTheSurfaceTarget)
     EXPECT_EQ(block[0], 0xFFFF0000u);
     EXPECT_EQ(block[1], 0xFF00FF00u);
     MemoryManager_FreeBlock(block);
+}
+
+TEST_F(EngineOnGL, ScreenSavesAreOpaque)
+{
+    RunServices saved = Run_Services;
+    Run_Services = RunServices{};
+    RunServices_InstallGraphics();
+    Device_Clear(0x00804020, 1.0f, 7);  // alpha 0 left in the back buffer
+    int32_t w = 0, h = 0;
+    uint32_t* pixels = Run_Services.screenReadPixels(&w, &h);
+    Run_Services = saved;
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, Size);
+    EXPECT_EQ(h, Size);
+    EXPECT_EQ(pixels[0], 0xFF204080u);
+    EXPECT_EQ(pixels[Size * Size - 1], 0xFF204080u);
+    MemoryManager_FreeBlock(pixels);
 }
 
 TEST_F(EngineOnGL, PngWrittenFromASurfaceReadsBackEqual)
