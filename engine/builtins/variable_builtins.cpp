@@ -57,7 +57,9 @@ void GlobalExists(RValue& result, CInstance*, CInstance*, int, RValue* args)
         else if (slot >= 0 && GlobalSlotInArray(slot))
             exists = ReadsSet(GlobalObject, SlotId(slot));
         else if (VariableNode* node = NamedMember(GlobalObject, name))
-            exists = IsSet(node->value);
+            // A member standing in for a slot exists when it reads as set; a
+            // name without slot exists as soon as the list holds it.
+            exists = slot < 0 || IsSet(node->value);
     }
     result = Value_Bool(exists);
 }
@@ -105,8 +107,8 @@ bool InstanceHas(CInstance* instance, const char* name)
     if (builtin >= 0) return ReadsSet(instance, builtin);
     int slot = Code_Variable_SlotFor(instance, name);
     if (slot >= 0) return ReadsSet(instance, SlotId(slot));
-    VariableNode* node = NamedMember(instance, name);
-    return node && IsSet(node->value);
+    // A name without slot exists as soon as the list holds it.
+    return NamedMember(instance, name) != nullptr;
 }
 
 void InstanceExists(RValue& result, CInstance* self, CInstance* other, int, RValue* args)

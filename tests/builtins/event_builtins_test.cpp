@@ -122,6 +122,11 @@ TEST_F(EventBuiltinsTest, GlobalsByName)
     EXPECT_EQ(CallOn(nullptr, "variable_global_get", {"brand_new"}).Text(), "text");
     EXPECT_EQ(CallOn(nullptr, "variable_global_exists", {"brand_new"}).Real(), 1);
     EXPECT_EQ(CallOn(nullptr, "variable_global_exists", {"never_set"}).Real(), 0);
+
+    // A named member without slot exists once the list holds it, whatever it holds.
+    RValue unset = Value_Unset();
+    GlobalObject->SetMemberValue("held_only", &unset, 0);
+    EXPECT_EQ(CallOn(nullptr, "variable_global_exists", {"held_only"}).Real(), 1);
 }
 
 TEST_F(EventBuiltinsTest, InstanceVariablesByName)
@@ -143,6 +148,9 @@ TEST_F(EventBuiltinsTest, InstanceVariablesByName)
     EXPECT_EQ(CallOn(nullptr, "variable_instance_exists", {a->id, "hp"}).Real(), 0);
     EXPECT_EQ(CallOn(a, "variable_instance_exists", {-1, "x"}).Real(), 1);
     EXPECT_EQ(CallOn(nullptr, "variable_instance_exists", {int(OTHER), "x"}).Real(), 0);
+    RValue unset = Value_Unset();
+    a->SetMemberValue("member_only", &unset, 0);
+    EXPECT_EQ(CallOn(nullptr, "variable_instance_exists", {a->id, "member_only"}).Real(), 1);
 
     Val names = CallOn(nullptr, "variable_instance_get_names", {b->id});
     ASSERT_EQ(names.Kind(), VALUE_ARRAY);
