@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/archive.h"
 #include "engine/core/builtin_registry.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/room.h"
@@ -496,7 +497,9 @@ void ViewCamera_Apply(ViewCamera* camera)
 
 void ViewCamera_RunScript(ViewCamera* camera, int32_t script)
 {
-    if (script == -1 || !registry.scriptInstance) return;
+    // With script objects the globals' object runs camera scripts, so only
+    // without them does the missing script instance stop the call.
+    if (script == -1 || (!registry.scriptInstance && !ScriptObjectMode)) return;
     Frame_World()->RunCameraScript(script, camera->id);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/archive.h"
 #include "engine/core/builtin_registry.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/command_line.h"
@@ -212,6 +213,31 @@ TEST_F(Cameras, ViewBuiltinsGoThroughTheViewVariables)
         EXPECT_EQ(Call(c.get, {Value_Real(3)}).real, c.expected) << c.set << " " << c.value;
     }
     ActiveRoom = nullptr;
+}
+
+TEST_F(Cameras, ScriptsNeedTheScriptInstanceUnlessScriptObjectsRunThem)
+{
+    struct ScriptWorld : FrameWorld {
+        int32_t runs = 0;
+        void RunCameraScript(int32_t, int32_t) override { ++runs; }
+    } world;
+    Frame_SetWorld(&world);
+    ViewCamera* camera = CameraRegistry_Create();
+    camera->updateScript = 4;
+    struct Case {
+        bool scriptObjects, scriptInstance;
+        int32_t runs;
+    } cases[] = {{false, false, 0}, {false, true, 1}, {true, false, 1}};
+    for (const Case& c : cases) {
+        world.runs = 0;
+        ScriptObjectMode = c.scriptObjects;
+        if (c.scriptInstance) CameraRegistry_CreateScriptInstance();
+        else CameraRegistry_FreeScriptInstance();
+        ViewCamera_Update(camera);
+        EXPECT_EQ(world.runs, c.runs) << c.scriptObjects << c.scriptInstance;
+    }
+    ScriptObjectMode = false;
+    CameraRegistry_FreeScriptInstance();
 }
 
 class MemoryStream : public CameraStream {
