@@ -362,7 +362,9 @@ CInstance* RunCmd_FurthestInstance(float x, float y, int32_t target) { return Ex
 void RunCmd_DestroyAtPosition(float x, float y)
 {
     ForEachTargeted(TARGET_ALL, [&](CInstance* instance) {
-        if (!instance->destroyStarted && instance->CollidesPoint(x, y, true)) RunCmd_DestroyInstance(instance);
+        // Deactivated instances are taken too; destroyed ones never.
+        if (!instance->destroyStarted && !instance->destroyed && instance->CollidesPoint(x, y, true))
+            RunCmd_DestroyInstance(instance);
         return true;
     });
 }
@@ -374,7 +376,7 @@ void RunCmd_ChangeAtPosition(float x, float y, int32_t object, bool performEvent
         return;
     }
     ForEachTargeted(TARGET_ALL, [&](CInstance* instance) {
-        if (instance->CollidesPoint(x, y, true)) RunCmd_ChangeInstance(instance, object, performEvents);
+        if (instance->Usable() && instance->CollidesPoint(x, y, true)) RunCmd_ChangeInstance(instance, object, performEvents);
         return true;
     });
 }

@@ -285,6 +285,23 @@ TEST_F(InstanceBuiltinsTest, PositionBuiltinsTestTheInstancesShape)
     CallOn(nullptr, "position_change", {5, 5, int(OTHER), 0});
     EXPECT_EQ(a->object_index, OTHER);
     EXPECT_TRUE(calls.empty());  // the changed instance kept quiet, obj_other has no Destroy event
+
+    // An instance already destroyed (without events) is neither destroyed
+    // again nor changed; a deactivated one is destroyed but not changed.
+    CInstance* gone = Place(PARENT, 200, 0);
+    CInstance* asleep = Place(PARENT, 300, 0);
+    gone->SetSpriteIndex(sprite);
+    asleep->SetSpriteIndex(sprite);
+    CallOn(nullptr, "instance_destroy", {gone->id, 0});
+    asleep->SetDeactivated(true);
+    calls.clear();
+    CallOn(nullptr, "position_change", {205, 5, int(OTHER), 1});
+    CallOn(nullptr, "position_change", {305, 5, int(OTHER), 1});
+    EXPECT_EQ(gone->object_index, PARENT);
+    EXPECT_EQ(asleep->object_index, PARENT);
+    CallOn(nullptr, "position_destroy", {205, 5});
+    CallOn(nullptr, "position_destroy", {305, 5});
+    EXPECT_EQ(calls, (std::vector<std::pair<int32_t, int32_t>>{{DESTROY, asleep->id}, {CLEAN_UP, asleep->id}}));
 }
 
 TEST_F(InstanceBuiltinsTest, InstanceSpriteRefusesAMissingSprite)
