@@ -75,9 +75,5 @@ private:
 // scans then warn about grids that mix strings and numbers.
 extern bool DsGrid_ChecksEnabled;
 
-// Whether the runner's checks are on (off in release mode): the min and max
-// scans then warn about grids that mix strings and numbers.
-extern bool DsGrid_ChecksEnabled;
-
 // The cell operation: 1 set, 2 add (strings concatenate), 3 multiply.
 void Grid_CellOp(int32_t op, RValue* cell, const RValue* value);

@@ -11,7 +11,12 @@ public:
     NamedMutex& operator=(const NamedMutex&) = delete;
 
     // Re-entrant for the owning thread: every Lock needs its own Unlock.
-    void Lock() { mutex.lock(); }
+    // Answers true once the lock is held.
+    bool Lock()
+    {
+        mutex.lock();
+        return true;
+    }
     void Unlock() { mutex.unlock(); }
 
 private:

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <new>
+#include <thread>
 
 #include "engine/core/out_of_memory.h"
 #include "engine/services/memory_handlers.h"
+#include "engine/services/named_mutex.h"
 #include "engine/services/thread_services.h"
 
 namespace {
@@ -22,6 +25,27 @@ TEST(MemoryHandlers, AFailedGlobalAllocationEndsWithMinusOne)
             p[0] = 1;
         },
         ::testing::ExitedWithCode(255), "");  // the message goes to the runner console
+}
+
+// The owner may take the lock again; another thread gets it only after as
+// many unlocks as locks.
+TEST(NamedMutex, ReentrantForTheOwnerExclusiveForOthers)
+{
+    NamedMutex mutex("TestMutex");
+    EXPECT_TRUE(mutex.Lock());
+    EXPECT_TRUE(mutex.Lock());
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        mutex.Lock();
+        taken = true;
+        mutex.Unlock();
+    });
+    mutex.Unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(taken);  // still held once
+    mutex.Unlock();
+    other.join();
+    EXPECT_TRUE(taken);
 }
 
 TEST(ThreadServices, SleepWaitsAtLeastTheTime)
