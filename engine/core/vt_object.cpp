@@ -239,7 +239,8 @@ bool VTObjectBase::IsExtensible()
     if (!members) return true;
     VariableNode* node = members->FindByName("[[Extensible]]");
     if (!node) return true;
-    return Value_ToBool(&node->value);
+    // Any non-zero value keeps the object extensible, negative ones too.
+    return Value_ToReal(&node->value) != 0.0;
 }
 
 namespace {

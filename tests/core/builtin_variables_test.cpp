@@ -5,9 +5,11 @@
 
 #include "engine/core/builtin_variables.h"
 #include "engine/core/console.h"
+#include "engine/core/run_loop.h"
 #include "engine/core/script.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
+#include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
 
 namespace {
@@ -310,6 +312,56 @@ TEST_F(BuiltinVariablesTest, ArgumentsOfTheRunningScript)
     VMArgumentCount = savedCount;
     Value_Clear(&args[0]);
     Value_Clear(&args[1]);
+}
+
+// No More Lives (Other 6) and No More Health (Other 9) run once when the
+// value runs out, on every instance of the room.
+class RunningOutTest : public RunGameFixture<> {
+protected:
+    void SetUp() override
+    {
+        RunGameFixture<>::SetUp();
+        BuiltinVariables_Init();
+        BuiltinVariables_ResetGameValues();
+    }
+    void TearDown() override
+    {
+        RunGameFixture<>::TearDown();
+        BuiltinVariable_FreeAll();
+        BuiltinVariables_FreeGameValues();
+    }
+};
+
+TEST_F(RunningOutTest, LivesAndHealthPerformTheirEventsOnlyWhenTheyRunOut)
+{
+    ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {{7, 6, 1}, {7, 9, 2}})},
+                                            {RunGame::Room("room0", {RunGame::Placed(0, 100001), RunGame::Placed(0, 100002)})});
+    ASSERT_TRUE(RunGame::Load(game));
+    Run_Start();
+    CInstance* self = InstanceIdMap_Get().Find(100001);
+    ASSERT_NE(self, nullptr);
+    struct {
+        const char* name;
+        double from, to;
+        int32_t code;
+        size_t runs;  // one per instance when the event is performed
+    } cases[] = {
+        {"lives", 1, 0, 1, 2},
+        {"lives", 0, -1, 1, 0},
+        {"lives", 3, 0.4, 1, 2},   // 0.4 becomes 0
+        {"lives", 2, 1, 1, 0},
+        {"health", 5, 0, 2, 2},
+        {"health", 0, -5, 2, 0},
+        {"health", 0.5, 0.25, 2, 0},
+    };
+    for (auto& c : cases) {
+        int id = BuiltinVariable_Find(c.name);
+        RValue from = Value_Real(c.from), to = Value_Real(c.to);
+        Variable_SetById(self, id, ARRAY_INDEX_NONE, &from);
+        RunGame::Calls().clear();
+        Variable_SetById(self, id, ARRAY_INDEX_NONE, &to);
+        EXPECT_EQ(RunGame::CallsOf(c.code).size(), c.runs) << c.name << " " << c.from << " -> " << c.to;
+    }
 }
 
 }  // namespace

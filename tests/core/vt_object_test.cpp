@@ -115,6 +115,14 @@ TEST(VTObjectBase, MemberSettersRespectExtensible)
     EXPECT_STREQ(Value_StringText(&node->value), "hi");
     EXPECT_EQ(node->value.flags, 7u);
 
+    // Any non-zero value keeps it extensible, a negative or fractional one too.
+    for (double flag : {-1.0, 0.25}) {
+        object->SetMemberReal("[[Extensible]]", flag, 0);
+        object->SetMemberReal("open", flag, 0);
+        ASSERT_NE(object->members->FindByName("open"), nullptr) << flag;
+        EXPECT_EQ(object->members->FindByName("open")->value.real, flag);
+    }
+
     object->SetMemberBool("[[Extensible]]", false, 0);
     object->SetMemberReal("blocked", 1.0, 0);
     EXPECT_EQ(object->members->FindByName("blocked"), nullptr);
