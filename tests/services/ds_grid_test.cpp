@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/runtime/argument.h"
 #include "engine/services/ds_grid.h"
+#include "engine/services/random.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/support/error_capture.h"
 
@@ -237,6 +239,27 @@ TEST(DsGrid, ShuffleKeepsEveryCell)
     }
     EXPECT_EQ(sum, 120.0);
     EXPECT_TRUE(moved);
+
+    // 8 x width x height swaps, each drawn as x1, x2, y1, y2 from the shared
+    // generator; a 3 x 2 grid tells the width draws from the height draws.
+    CDS_CellGrid wide(3, 2);
+    double model[2][3];
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            RValue v = R(10 * y + x);
+            wide.SetCell(x, y, &v);
+            model[y][x] = v.real;
+        }
+    }
+    Random_SetSeed(77);
+    wide.Shuffle();
+    Random_SetSeed(77);
+    for (int i = 0; i < 8 * 3 * 2; ++i) {
+        uint32_t x1 = Random_Int(3), x2 = Random_Int(3), y1 = Random_Int(2), y2 = Random_Int(2);
+        std::swap(model[y1][x1], model[y2][x2]);
+    }
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(wide.Cell(x, y)->real, model[y][x]) << x << "," << y;
 }
 
 }  // namespace
