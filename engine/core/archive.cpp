@@ -19,6 +19,7 @@
 #include "engine/graphics/views.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/variable_access.h"
+#include "engine/services/game_clock.h"
 
 uint8_t* ArchiveBase = nullptr;
 uint8_t* ArchiveEnd = nullptr;
@@ -514,6 +515,7 @@ bool Archive_ReadGameHeader(const uint8_t* header, uint32_t size)
         uint64_t at = 128 + 4 + uint64_t(RoomOrderCount) * 4 + 40;
         if (at + 4 > size) return Archive_Fault("GEN8 chunk ends before the game speed");
         std::memcpy(&GameSpeed, header + at, 4);
+        MainGameClock.SetFPS(GameSpeed);
     }
     return true;
 }
@@ -605,13 +607,17 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
         TagText(tag, tagText);
         TraceConsole->Print("Process Chunk: %s   %d\n", tagText, int32_t(size));
         ChunkTableEntry* e = FindChunkEntry(tag);
+        // An empty chunk is never acted on, so an empty unknown one passes unnoticed.
+        if (size == 0) {
+            if (e) KeepChunk(tag, data, size);
+            continue;
+        }
         if (!e) {
             RunnerConsole->Print("unknown Chunk %s:%d\n", tagText, int32_t(tag));
             result = false;
             continue;
         }
         KeepChunk(tag, data, size);
-        if (size == 0) continue;
         MemLabel_Push(e->name);
         bool ok = true;
         switch (e->action) {

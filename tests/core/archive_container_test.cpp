@@ -186,6 +186,17 @@ TEST_F(ArchiveContainerTest, UnknownChunkIsReportedAndTheWalkGoesOn)
     EXPECT_STREQ(Archive_LastFault(), "");
 }
 
+TEST_F(ArchiveContainerTest, EmptyUnknownChunkIsTracedButNotActedOn)
+{
+    ArchiveDescription d = TestArchive_Basic();
+    d.extraChunks.push_back({"ZZZZ", {}});
+    ConsoleCapture console;
+    TestArchiveResult r = TestArchive_Load(d);
+    EXPECT_TRUE(r.header && r.walk);
+    EXPECT_NE(console.Trace().find("Process Chunk: ZZZZ   0\n"), std::string::npos);
+    EXPECT_EQ(console.Runner().find("unknown Chunk"), std::string::npos);
+}
+
 TEST_F(ArchiveContainerTest, WalkTracesEveryChunkAndSkipsEmptyOnes)
 {
     ConsoleCapture console;

@@ -5,6 +5,7 @@
 
 #include "engine/core/archive.h"
 #include "engine/core/room.h"
+#include "engine/services/game_clock.h"
 #include "tests/support/test_game.h"
 
 namespace {
@@ -138,7 +139,9 @@ TEST_F(ArchiveHeaderTest, LayersModeReadsTheGameSpeedAfterTheRoomOrder)
     ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
     EXPECT_TRUE(LayersMode);
     EXPECT_FLOAT_EQ(GameSpeed, 75.5f);
+    EXPECT_DOUBLE_EQ(MainGameClock.targetFps, 75.5);  // the game clock runs at it
     EXPECT_EQ(RoomOrderCount, 3);
+    MainGameClock.SetFPS(0.0);
 }
 
 TEST_F(ArchiveHeaderTest, HeaderPassNotesCodeStringsAndVariables)
