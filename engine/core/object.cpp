@@ -12,6 +12,7 @@
 #include "engine/core/event_context.h"
 #include "engine/core/hash.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/neighbour_services.h"
 #include "engine/runtime/code.h"
 #include "engine/runtime/error.h"
 
@@ -82,9 +83,14 @@ bool CEvent::Prepare() { return true; }
 
 bool CEvent::Execute(CInstance* self, CInstance* other)
 {
+    // The handler runs as an action without the relative flag; the caller's
+    // action gets its flag back afterwards.
+    uint8_t savedRelative = ActionRelative;
+    ActionRelative = 0;
     RValue scratch = Value_Undefined();
     bool result = CodeObject_RunReportingError(self, other, code, &scratch, 1);
     Value_Clear(&scratch);
+    ActionRelative = savedRelative;
     return result;
 }
 

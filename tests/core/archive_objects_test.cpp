@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/archive.h"
+#include "engine/core/neighbour_services.h"
 #include "engine/core/object.h"
 #include "engine/runtime/code.h"
 #include "tests/support/error_capture.h"
@@ -140,6 +141,25 @@ TEST_F(ArchiveObjectsTest, EventTableRowsAndCodes)
     EXPECT_EQ(TestGame_Calls()[0].code, TEST_CODE_STEP);
     EXPECT_EQ(TestGame_Calls()[0].self, &self);
     EXPECT_EQ(TestGame_Calls()[0].other, &other);
+}
+
+TEST_F(ArchiveObjectsTest, HandlerRunsWithTheRelativeFlagClearedAndRestoredAfter)
+{
+    ASSERT_TRUE(TestArchive_Load(TestArchive_Basic()).walk);
+    CEvent* step = Object_Get(0)->GetEvent(EVENT_STEP, 0);
+    ASSERT_NE(step, nullptr);
+    static int seen;
+    seen = -1;
+    CompiledEventFunction probe = [](CInstance*, CInstance*) { seen = ActionRelative; };
+    const CompiledFunctionEntry probeEntry = {"probe", reinterpret_cast<void*>(probe)};
+    const CompiledFunctionEntry* saved = step->code->compiledEntry;
+    step->code->compiledEntry = &probeEntry;
+    ActionRelative = 1;
+    step->Execute(nullptr, nullptr);
+    step->code->compiledEntry = saved;
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(ActionRelative, 1);
+    ActionRelative = 0;
 }
 
 TEST_F(ArchiveObjectsTest, InvalidEventArgumentsAreFatalErrors)
