@@ -5,13 +5,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/core/archive.h"
 #include "engine/core/collision_tree.h"
 #include "engine/core/descriptor.h"
 #include "engine/core/event_context.h"
+#include "engine/core/event_dispatch.h"
 #include "engine/core/instance.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/object.h"
+#include "engine/core/room_switch.h"
+#include "engine/core/run_loop.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/views.h"
 #include "engine/runtime/code.h"
 
 int32_t* RoomOrder = nullptr;
@@ -244,6 +251,16 @@ CRoomData::CRoomData()
 
 CRoomData::~CRoomData()
 {
+    CRoomData* savedRoom = ActiveRoom;
+    ActiveRoom = this;
+    if (LayersMode) {
+        for (CInstance* instance = activeHead; instance;) {
+            CInstance* next = instance->roomNext;
+            if (!instance->destroyed && !instance->deactivated && !instance->persistent)
+                Instance_PerformEvent(instance, instance, EVENT_CLEAN_UP, 0);
+            instance = next;
+        }
+    }
     // Placed blocks and private resources are released with the room tables.
     resource = nullptr;
     KW_FREE(caption);
@@ -260,6 +277,7 @@ CRoomData::~CRoomData()
         v = nullptr;
     }
     KW_FREE(name);
+    ActiveRoom = savedRoom == this ? nullptr : savedRoom;
 }
 
 void CRoomData::InitFields()
@@ -280,7 +298,10 @@ void CRoomData::InitFields()
     for (RoomBackground* b : backgrounds)
         if (b) SetDefaults(b);
     for (RoomView* v : views)
-        if (v) SetDefaults(v);
+        if (v) {
+            if (LayersMode && v->cameraId != -1) CameraRegistry_Destroy(v->cameraId);
+            SetDefaults(v);
+        }
     if (activeCount || deactivatedCount || activeHead || deactivatedHead) Room_DeleteAllInstances(this);
     KW_FREE(placedInstanceIds);
     placedInstanceIds = nullptr;
@@ -374,23 +395,28 @@ bool CRoomData::LoadFromChunk(uint32_t entryOffset, const uint8_t* archive)
         return Archive_Fault("room %s has %u views (at most %d)", name ? name : "?", list.count, ROOM_VIEW_COUNT);
     for (uint32_t i = 0; i < list.count; ++i) {
         ArchiveCursor c(ArchiveList_At(list, i));
-        RoomView* v = views[i];
-        v->visible = c.Word() != 0;
-        v->viewX = float(c.Int());
-        v->viewY = float(c.Int());
-        v->viewW = float(c.Int());
-        v->viewH = float(c.Int());
-        v->portX = c.Int();
-        v->portY = c.Int();
-        v->portW = c.Int();
-        v->portH = c.Int();
-        v->borderH = c.Int();
-        v->borderV = c.Int();
-        v->speedH = c.Int();
-        v->speedV = c.Int();
-        v->follow = c.Int();
-        v->angle = 0;
+        RoomViewEntry e;
+        for (int32_t* w : {&e.visible, &e.viewX, &e.viewY, &e.viewW, &e.viewH, &e.portX, &e.portY, &e.portW, &e.portH,
+                           &e.borderH, &e.borderV, &e.speedH, &e.speedV, &e.follow})
+            *w = c.Int();
         if (!c.ok) return false;
+        RoomView* v = views[i];
+        v->visible = e.visible != 0;
+        v->viewX = float(e.viewX);
+        v->viewY = float(e.viewY);
+        v->viewW = float(e.viewW);
+        v->viewH = float(e.viewH);
+        v->portX = e.portX;
+        v->portY = e.portY;
+        v->portW = e.portW;
+        v->portH = e.portH;
+        v->borderH = e.borderH;
+        v->borderV = e.borderV;
+        v->speedH = e.speedH;
+        v->speedV = e.speedV;
+        v->follow = e.follow;
+        v->angle = 0;
+        if (LayersMode) v->cameraId = CameraRegistry_CreateFromRoomView(&e)->id;
     }
 
     list = {0, nullptr};
@@ -451,6 +477,11 @@ void CRoomData::AssignFrom(CRoomData* source, bool createPlacedInstances)
         *v = *s;
         v->surfaceId = surface;
         v->cameraId = camera;
+        // With layers each copy draws through cameras of its own.
+        if (LayersMode && s->cameraId != -1) {
+            ViewCamera* clone = CameraRegistry_Clone(s->cameraId);
+            v->cameraId = clone ? clone->id : -1;
+        }
     }
     layerFormat = source->layerFormat;
 
@@ -544,7 +575,8 @@ void CRoomData::ClearPlacedTiles()
 
 // ---- Room tables ----------------------------------------------------------------
 
-void Room_ResetTables()
+namespace {
+void ClearRoomTable()
 {
     for (int32_t i = 0; i < roomCount; ++i) {
         delete roomTable[i];
@@ -552,10 +584,24 @@ void Room_ResetTables()
     }
     roomCount = 0;
 }
+}  // namespace
+
+void Room_ResetTables()
+{
+    ClearRoomTable();
+    KW_FREE(RoomOrder);
+    RoomOrder = nullptr;
+    RoomOrderCount = 0;
+    // The GUI size and scale settings start over with the game's rooms.
+    GuiWidth = GuiHeight = -1;
+    GuiMaximise = false;
+    GuiScaleX = GuiScaleY = 1.0f;
+    GuiOffsetX = GuiOffsetY = GUI_OFFSET_NOT_SET;
+}
 
 bool Room_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive)
 {
-    Room_ResetTables();
+    ClearRoomTable();
     if (size < 4) return Archive_Fault("ROOM chunk is too short for its count");
     uint32_t count = Archive_U32(chunk);
     if (uint64_t(count) * 4 > size - 4)
@@ -667,6 +713,7 @@ bool Room_Assign(int index, int sourceIndex)
 
 void Room_FreeAll()
 {
+    ActiveRoom = nullptr;
     Room_ResetTables();
     KW_FREE(roomTable);
     KW_FREE(roomNames);
@@ -678,4 +725,5 @@ void Room_FreeAll()
     RoomOrderCount = 0;
     FreeRoomBlocks();
     CodeTable_Free();
+    StepCounter = 0;
 }

@@ -6,6 +6,10 @@
 #include "engine/core/instance.h"
 #include "engine/core/object.h"
 #include "engine/core/room.h"
+#include "engine/core/room_switch.h"
+#include "engine/core/run_loop.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/views.h"
 #include "engine/runtime/code.h"
 #include "tests/support/test_game.h"
 
@@ -95,6 +99,7 @@ TEST_F(ArchiveRoomsTest, FieldsAndListsRoundTrip)
     EXPECT_EQ(v->speedV, 6);
     EXPECT_EQ(v->follow, 3);
     EXPECT_EQ(v->surfaceId, -1);
+    EXPECT_EQ(v->cameraId, -1);  // cameras only with layers
 
     ASSERT_NE(r->placedInstances, nullptr);
     ASSERT_EQ(r->placedInstances->count, 2);
@@ -235,6 +240,74 @@ TEST_F(ArchiveRoomsTest, AddDuplicateAndAssign)
     EXPECT_STREQ(Room_Get(2)->caption, "The lawn");
     EXPECT_STREQ(Room_GetName(2), "rm_plain");
     EXPECT_EQ(Room_Get(2)->tileCount, 1);
+}
+
+TEST_F(ArchiveRoomsTest, WithLayersEveryRoomAndCopyHasCamerasOfItsOwn)
+{
+    ArchiveDescription d = Rooms();
+    d.header.major = 2;
+    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    ASSERT_TRUE(LayersMode);
+    CRoomData* r = Room_Get(0);
+    int32_t id = r->views[0]->cameraId;
+    ASSERT_NE(id, -1);
+    ViewCamera* camera = CameraRegistry_Find(id);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->viewWidth, 800);
+    EXPECT_FLOAT_EQ(camera->borderX, 100);
+    EXPECT_EQ(camera->target, 3);
+    EXPECT_EQ(Room_Get(2)->views[0]->cameraId, -1);  // a room without views has none
+
+    auto* played = new CRoomData();
+    played->AssignFrom(r, false);
+    int32_t copyId = played->views[0]->cameraId;
+    ASSERT_NE(copyId, -1);
+    EXPECT_NE(copyId, id);
+    EXPECT_FLOAT_EQ(CameraRegistry_Find(copyId)->viewWidth, 800);
+    delete played;  // its cameras go with it, the source's stay
+    EXPECT_EQ(CameraRegistry_Find(copyId), nullptr);
+    EXPECT_NE(CameraRegistry_Find(id), nullptr);
+}
+
+TEST_F(ArchiveRoomsTest, WithLayersDeletingARoomCleansUpItsNonPersistentInstances)
+{
+    ArchiveDescription d = Rooms();
+    d.header.major = 2;
+    d.objects[0]->events.push_back({EVENT_CLEAN_UP, 0, TEST_CODE_COLLISION});
+    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    auto* played = new CRoomData();
+    played->AssignFrom(Room_Get(0), true);
+    CInstance* cleaned = InstanceIdMap_Get().Find(100001);
+    InstanceIdMap_Get().Find(100002)->persistent = 1;
+    TestGame_Calls().clear();
+    delete played;
+    ASSERT_EQ(TestGame_Calls().size(), 1u);
+    EXPECT_EQ(TestGame_Calls()[0].code, TEST_CODE_COLLISION);
+    EXPECT_EQ(TestGame_Calls()[0].self, static_cast<void*>(cleaned));
+    EXPECT_EQ(ActiveRoom, nullptr);
+}
+
+TEST_F(ArchiveRoomsTest, TablesStartOverAtLoadAndFreeAllForgetsTheRun)
+{
+    GuiWidth = GuiHeight = 800;
+    GuiMaximise = true;
+    GuiScaleX = GuiScaleY = 2.0f;
+    GuiOffsetX = GuiOffsetY = 5.0;
+    ASSERT_TRUE(TestArchive_Load(Rooms()).walk);
+    EXPECT_EQ(GuiWidth, -1);
+    EXPECT_EQ(GuiHeight, -1);
+    EXPECT_FALSE(GuiMaximise);
+    EXPECT_FLOAT_EQ(GuiScaleX, 1.0f);
+    EXPECT_EQ(GuiOffsetY, GUI_OFFSET_NOT_SET);
+    EXPECT_EQ(RoomOrderCount, 2);  // read by the header after the reset
+
+    ActiveRoom = Room_Get(0);
+    StepCounter = 7;
+    Room_FreeAll();
+    EXPECT_EQ(ActiveRoom, nullptr);
+    EXPECT_EQ(StepCounter, 0);
+    EXPECT_EQ(Room_Count(), 0);
+    EXPECT_EQ(RoomOrderCount, 0);
 }
 
 TEST_F(ArchiveRoomsTest, PlacedTilesGrowAndClear)
