@@ -9,8 +9,10 @@
 #include "engine/core/murmur_hash.h"
 #include "engine/runtime/variable_access.h"
 
-cARRAY_CLASS GlobalNameTable = {0, 0, 8, nullptr};
-cARRAY_CLASS InstanceNameTable = {0, 0, 8, nullptr};
+// Both tables start with room for 8 names; the items are allocated on first use.
+constexpr int32_t NAME_TABLE_START_CAPACITY = 8;
+cARRAY_CLASS GlobalNameTable = {NAME_TABLE_START_CAPACITY, 0, 8, nullptr};
+cARRAY_CLASS InstanceNameTable = {NAME_TABLE_START_CAPACITY, 0, 8, nullptr};
 
 namespace {
 
@@ -58,6 +60,7 @@ bool Same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 
 
 int FindSlot(const cARRAY_CLASS& table, const char* name)
 {
+    if (!table.items) return -1;
     int limit = table.used < table.capacity ? table.used : table.capacity;
     for (int i = 0; i < limit; ++i)
         if (Same(table.items[i], name)) return i;
@@ -80,9 +83,19 @@ void FreeLocals()
 
 // ---- cARRAY_CLASS ---------------------------------------------------------------
 
+namespace {
+// The items of a table that has a capacity but has not stored anything yet.
+void EnsureItems(cARRAY_CLASS& table)
+{
+    if (!table.items && table.capacity > 0)
+        table.items = static_cast<char**>(KW_ALLOC(sizeof(char*) * size_t(table.capacity)));
+}
+}  // namespace
+
 void cARRAY_CLASS::SetAt(int index, const char* text)
 {
     if (index < 0 || index >= capacity) return;
+    EnsureItems(*this);
     KW_FREE(items[index]);
     items[index] = KW_COPY_TEXT(text);
     if (index + 1 > used) used = index + 1;
@@ -90,7 +103,7 @@ void cARRAY_CLASS::SetAt(int index, const char* text)
 
 const char* cARRAY_CLASS::GetAt(int index) const
 {
-    if (index < 0 || index >= capacity) return nullptr;
+    if (index < 0 || index >= capacity || !items) return nullptr;
     return items[index];
 }
 
@@ -98,7 +111,7 @@ void cARRAY_CLASS::Resize(int newCapacity)
 {
     if (newCapacity == capacity) return;
     if (newCapacity <= 0) {
-        for (int i = 0; i < capacity; ++i) KW_FREE(items[i]);
+        for (int i = 0; items && i < capacity; ++i) KW_FREE(items[i]);
         KW_FREE(items);
         items = nullptr;
         capacity = 0;
@@ -106,6 +119,7 @@ void cARRAY_CLASS::Resize(int newCapacity)
     }
     auto* grown = static_cast<char**>(KW_ALLOC(sizeof(char*) * size_t(newCapacity)));
     int keep = capacity < newCapacity ? capacity : newCapacity;
+    if (!items) keep = capacity = 0;
     for (int i = 0; i < keep; ++i) grown[i] = items[i];
     for (int i = keep; i < capacity; ++i) KW_FREE(items[i]);
     KW_FREE(items);
@@ -115,13 +129,15 @@ void cARRAY_CLASS::Resize(int newCapacity)
 
 int cARRAY_CLASS::Append(const char* text)
 {
+    EnsureItems(*this);
     int limit = used < capacity ? used : capacity;
     for (int i = 0; i < limit; ++i)
         if (!items[i]) {
             items[i] = KW_COPY_TEXT(text);
             return i;
         }
-    if (used >= capacity) Resize(capacity + (growStep > 0 ? growStep : 8));
+    // A table cut below its used count grows until the next slot fits.
+    while (used >= capacity) Resize(capacity + (growStep > 0 ? growStep : 8));
     items[used] = KW_COPY_TEXT(text);
     return used++;
 }
@@ -131,6 +147,15 @@ void cARRAY_CLASS::Free()
     Resize(0);
     used = 0;
 }
+
+namespace {
+// Empties a name table back to its start state.
+void ResetNameTable(cARRAY_CLASS& table)
+{
+    table.Free();
+    table.capacity = NAME_TABLE_START_CAPACITY;
+}
+}  // namespace
 
 // ---- Name list ------------------------------------------------------------------
 
@@ -293,7 +318,7 @@ void Code_Variable_FreeAll()
     KW_FREE(nameLinks);
     nameBuckets = nameLinks = nullptr;
     nameBucketCount = 0;
-    GlobalNameTable.Free();
-    InstanceNameTable.Free();
+    ResetNameTable(GlobalNameTable);
+    ResetNameTable(InstanceNameTable);
     FreeLocals();
 }

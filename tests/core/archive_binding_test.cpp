@@ -51,6 +51,16 @@ TEST_F(ArchiveBindingTest, VariableRecordsGetIdsAndFillTheSlotTables)
     EXPECT_EQ(Code_Variable_NameCount(), TEST_GAME_USER_VARIABLES);  // built-ins are not added
 }
 
+TEST_F(ArchiveBindingTest, WithoutADescriptorTheTablesKeepTheirStartCapacity)
+{
+    ASSERT_TRUE(TestArchive_Load(TestArchive_Basic(), false).walk) << Archive_LastFault();
+    EXPECT_EQ(GlobalNameTable.capacity, 8);
+    EXPECT_EQ(InstanceNameTable.capacity, 8);
+    ASSERT_NE(GlobalObject, nullptr);
+    EXPECT_EQ(GlobalObject->slotCount, 8);
+    EXPECT_EQ(GlobalNameTable.GetAt(0), nullptr);
+}
+
 TEST_F(ArchiveBindingTest, BuiltinRecordsResolveScriptsFirst)
 {
     ASSERT_TRUE(TestArchive_Load(WithScripts()).walk);
@@ -212,6 +222,13 @@ TEST_F(ArchiveBindingTest, VariableNameTables)
     int grown = InstanceNameTable.Append("grown");
     EXPECT_EQ(grown, TEST_GAME_USER_VARIABLES);
     EXPECT_GE(InstanceNameTable.capacity, grown + 1);
+    // A table cut below its used count grows until the appended slot fits.
+    while (InstanceNameTable.used < 12) InstanceNameTable.Append("filler");
+    int used = InstanceNameTable.used;
+    Code_Variable_SetCounts(GlobalNameTable.capacity, 2);  // one growth step is not enough
+    EXPECT_EQ(InstanceNameTable.Append("after_cut"), used);
+    EXPECT_GT(InstanceNameTable.capacity, used);
+    EXPECT_STREQ(InstanceNameTable.GetAt(used), "after_cut");
 
     NewBytecodeLayout = true;
     EXPECT_STREQ(Code_Variable_GetScopedName("", VARIABLE_SCOPE_GLOBAL, VARIABLE_ID_USER_BASE + 1), "lives");
