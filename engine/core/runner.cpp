@@ -35,10 +35,12 @@
 #include "engine/core/timing.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/net/external_library.h"
 #include "engine/os/file_system.h"
 #include "engine/os/process.h"
+#include "engine/os/window.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/variable_access.h"
@@ -326,6 +328,8 @@ int Runner_Main(int argc, char** argv)
         if (!Runner_InitGlobals()) break;
 
         Runner_StartUp();
+        // The game window takes the keyboard focus.
+        if (MainWindow) OS_WindowRaise(MainWindow);
         // The input module's copy of the live input array joins the loop
         // with the input module.
         while (GameRunning) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/command_line.h"
+#include "engine/core/game_step.h"
 #include "engine/core/run_commands.h"
 #include "engine/core/timing.h"
 #include "tests/support/error_capture.h"
@@ -326,6 +327,34 @@ TEST_F(RunLoopTest, RunCommandsReportTheirFaults)
     EXPECT_EQ(errors.Last(), "Moving to next room after the last room.");
     EXPECT_TRUE(errors.LastFatal());
     EXPECT_EQ(PendingRoomCode, -400);
+}
+
+TEST_F(RunLoopTest, AnimationWrapsByOneCycleAndReportsItsEnd)
+{
+    // obj_f has a five-frame sprite, obj_n none (frame count 0).
+    ArchiveDescription game = RunGame::Game(
+        {RunGame::Object("obj_f", {{7, 7, 1}}, -1, 0), RunGame::Object("obj_n", {{7, 7, 1}})}, {RunGame::Room("room0")});
+    Start(game, [] { RunGame::AddSprite(10, 10, 5); });
+    struct Case {
+        int32_t object;
+        float index, speed;
+        float expected;
+        bool ended;
+    };
+    const Case cases[] = {
+        {0, 4.5f, 1.0f, 0.5f, true},   {0, 0.2f, -1.0f, 4.2f, true}, {0, 3.5f, 1.0f, 4.5f, false},
+        {0, 4.5f, 7.0f, 6.5f, true},   {1, 0.0f, 0.0f, 0.0f, true},  {1, 2.5f, 0.5f, 3.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.object << " " << c.index << " " << c.speed);
+        CInstance* instance = RunCmd_CreateInstance(c.object, 0, 0);
+        instance->image_index = c.index;
+        instance->image_speed = c.speed;
+        RunGame::Calls().clear();
+        Instance_AdvanceAnimation(instance);
+        EXPECT_FLOAT_EQ(instance->image_index, c.expected);
+        EXPECT_EQ(RunGame::CallsOf(1).size(), c.ended ? 1u : 0u);
+    }
 }
 
 TEST_F(RunLoopTest, PacingFollowsTheRoomSpeed)
