@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/options.h"
 #include "engine/core/command_line.h"
 #include "engine/core/game_step.h"
 #include "engine/core/run_commands.h"
@@ -355,6 +356,38 @@ TEST_F(RunLoopTest, AnimationWrapsByOneCycleAndReportsItsEnd)
         EXPECT_FLOAT_EQ(instance->image_index, c.expected);
         EXPECT_EQ(RunGame::CallsOf(1).size(), c.ended ? 1u : 0u);
     }
+}
+
+TEST_F(RunLoopTest, AnInactiveWindowPausesEverythingButInput)
+{
+    ArchiveDescription game =
+        RunGame::Game({RunGame::Object("obj_a", {{3, 1, 1}, {3, 0, 2}})}, {RunGame::Room("room0", {RunGame::Placed(0, 100001)})});
+    static int inputUpdates;
+    static bool active;
+    inputUpdates = 0;
+    active = false;
+    Start(game, [] {
+        Run_Services.ioUpdate = [] { ++inputUpdates; };
+        Run_Services.windowActive = [] { return active; };
+    });
+    RunGame::Calls().clear();
+
+    // Without the pause option an inactive window changes nothing.
+    Tick();
+    EXPECT_EQ(StepCounter, 1);
+    EXPECT_EQ(RunGame::CallsOf(2).size(), 1u);
+
+    GameOptions.flags |= GAME_OPTION_PAUSE_INACTIVE;
+    RunGame::Calls().clear();
+    Tick(2);
+    EXPECT_EQ(inputUpdates, 3);
+    EXPECT_EQ(StepCounter, 1);
+    EXPECT_TRUE(RunGame::Calls().empty());
+
+    active = true;
+    Tick();
+    EXPECT_EQ(StepCounter, 2);
+    EXPECT_EQ(Sequence(), (std::vector<Pair>{{1, 100001}, {2, 100001}}));
 }
 
 TEST_F(RunLoopTest, PacingFollowsTheRoomSpeed)
