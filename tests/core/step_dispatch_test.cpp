@@ -140,6 +140,66 @@ TEST_F(StepDispatchTest, OutsideViewForUnrotatedAndRotatedViews)
     EXPECT_EQ(outside, (std::set<int32_t>{100001, 100003}));
 }
 
+TEST_F(StepDispatchTest, JoystickEventsRepeatWhileHeld)
+{
+    // Joystick 1 left 1, button 3 2; joystick 2 down 3, button 8 4.
+    static JoystickState pads[2];
+    static bool connected[2];
+    Start({{6, 16, 1}, {6, 23, 2}, {6, 34, 3}, {6, 43, 4}}, {RunGame::Placed(0, 100001)}, -1, [] {
+        Run_Services.joystickRead = [](int32_t pad, JoystickState* out) {
+            *out = pads[pad];
+            return connected[pad];
+        };
+    });
+    struct Frame {
+        bool connected0, connected1;
+        JoystickState pad0, pad1;
+        std::vector<int32_t> codes;
+    };
+    const JoystickState centred = {32768, 32768, 0};
+    const Frame frames[] = {
+        {true, false, {19999, 32768, 0x4}, centred, {1, 2}},
+        {true, false, {19999, 32768, 0x4}, centred, {1, 2}},
+        {true, false, {20000, 44000, 0}, centred, {}},
+        // Connection is polled once: a pad plugged in later is not seen, and
+        // a pad that stops answering is skipped for the step.
+        {true, true, centred, {32768, 44001, 0x80}, {}},
+        {false, true, {0, 0, 0}, centred, {}},
+    };
+    std::vector<std::vector<int32_t>> seen;
+    for (const Frame& f : frames) {
+        connected[0] = f.connected0;
+        connected[1] = f.connected1;
+        pads[0] = f.pad0;
+        pads[1] = f.pad1;
+        RunGame::Calls().clear();
+        Run_FrameTick();
+        std::vector<int32_t> codes;
+        for (const RunGameCall& c : RunGame::Calls()) codes.push_back(c.code);
+        EXPECT_EQ(codes, f.codes);
+    }
+
+    // Both pads connected from the start; "-nodirectinput" silences them.
+    RunGame::Unload();
+    connected[0] = connected[1] = true;
+    pads[0] = centred;
+    pads[1] = {32768, 44001, 0x80};
+    Start({{6, 16, 1}, {6, 34, 3}, {6, 43, 4}}, {RunGame::Placed(0, 100001)}, -1, [] {
+        Run_Services.joystickRead = [](int32_t pad, JoystickState* out) {
+            *out = pads[pad];
+            return connected[pad];
+        };
+    });
+    RunGame::Calls().clear();
+    Run_FrameTick();
+    EXPECT_EQ(RunGame::Calls().size(), 2u);
+    DirectInputDisabled = true;
+    RunGame::Calls().clear();
+    Run_FrameTick();
+    DirectInputDisabled = false;
+    EXPECT_TRUE(RunGame::Calls().empty());
+}
+
 int32_t cleanedUp = 0;
 
 TEST_F(StepDispatchTest, AsynchronousResultsComeWithTheirMap)
