@@ -37,6 +37,8 @@ void ResetApplicationSurface()
 void Runner_InitCaptions()
 {
     BuiltinVariables_ResetGameValues();
+    // The header pass of the coming run sets the game's own id.
+    GameId = 0;
     StepCounter = 0;
     DrawEventsEnabled = true;
     ResetApplicationSurface();

@@ -29,6 +29,7 @@
 #include "engine/core/run_commands.h"
 #include "engine/core/run_services.h"
 #include "engine/core/run_globals.h"
+#include "engine/core/run_loop.h"
 #include "engine/core/run_state.h"
 #include "engine/core/runner.h"
 #include "engine/core/runner_paths.h"
@@ -207,7 +208,11 @@ TEST(RunnerGlobals, EveryRunStartsWithTheCaptionsAndDefaults)
     Score = 70;
     Health = 3;
     ShowLives = 1;
+    GameId = 5;
+    StepCounter = 9;
     ASSERT_TRUE(Runner_InitGlobals());
+    EXPECT_EQ(GameId, 0);
+    EXPECT_EQ(StepCounter, 0);
     EXPECT_STREQ(CaptionLives->text, "Lives: ");
     EXPECT_STREQ(CaptionScore->text, "Score: '");
     EXPECT_STREQ(CaptionHealth->text, "Health: ");
