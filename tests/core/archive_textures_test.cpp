@@ -13,12 +13,13 @@ struct PageCall {
     std::string image;
     uint32_t maxLength;
     bool flag;
+    int mipLevels;
 };
 std::vector<PageCall> pageCalls;
 
-int CreatePage(const uint8_t* data, uint32_t maxLength, bool flag, int)
+int CreatePage(const uint8_t* data, uint32_t maxLength, bool flag, int mipLevels)
 {
-    pageCalls.push_back({std::string(reinterpret_cast<const char*>(data), 4), maxLength, flag});
+    pageCalls.push_back({std::string(reinterpret_cast<const char*>(data), 4), maxLength, flag, mipLevels});
     return 0x10000 + 40 + int(pageCalls.size());  // the low 16 bits are 41, 42, ...
 }
 
@@ -67,6 +68,23 @@ TEST_F(ArchiveTexturesTest, PagesBecomeTexturesAndEntriesTheirIds)
     EXPECT_EQ(PageField(1), 41);
     EXPECT_EQ(PageField(2), 2);  // out of range: left alone
     EXPECT_EQ(console.Runner(), "what!!!!\n");
+}
+
+TEST_F(ArchiveTexturesTest, WithLayersRecordsCarryTheMipmapCountInEveryFormat)
+{
+    for (int format : {13, 15}) {
+        SCOPED_TRACE(format);
+        pageCalls.clear();
+        ArchiveDescription d = TestArchive_Basic();
+        d.header.major = 2;
+        d.header.format = uint8_t(format);
+        d.texturePages = {{1, 3, {'P', 'N', 'G', '1'}}};
+        ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+        ASSERT_EQ(pageCalls.size(), 1u);
+        EXPECT_EQ(pageCalls[0].image, "PNG1");
+        EXPECT_EQ(pageCalls[0].mipLevels, 3);
+        TestArchive_Unload();
+    }
 }
 
 TEST_F(ArchiveTexturesTest, PageImageOutsideTheArchiveIsAFault)

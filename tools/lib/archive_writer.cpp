@@ -319,7 +319,8 @@ ArchiveBuilder Layout(const ArchiveDescription& d, const std::vector<std::string
         } else if (t == "TXTR") {
             chunk(tag, [&] {
                 if (d.texturePages.empty()) return;
-                bool layers = format >= 14 && d.header.major >= 2;
+                // Page records carry a mipmap count whenever the game has layers.
+                bool layers = d.header.major >= 2;
                 std::vector<uint32_t> dataSlots;
                 WriteList(b, d.texturePages.size(), all, [&](size_t i) {
                     b.U32(d.texturePages[i].flags);
