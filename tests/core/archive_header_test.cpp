@@ -12,7 +12,12 @@ namespace {
 
 class ArchiveHeaderTest : public testing::Test {
 protected:
-    void TearDown() override { TestArchive_Unload(); }
+    void TearDown() override
+    {
+        TestArchive_Unload();
+        MainGameClock = savedClock;  // a game with layers sets the clock's speed
+    }
+    GameClock savedClock = MainGameClock;
 };
 
 TEST_F(ArchiveHeaderTest, FieldsOfTheCurrentFormat)
@@ -141,7 +146,6 @@ TEST_F(ArchiveHeaderTest, LayersModeReadsTheGameSpeedAfterTheRoomOrder)
     EXPECT_FLOAT_EQ(GameSpeed, 75.5f);
     EXPECT_DOUBLE_EQ(MainGameClock.targetFps, 75.5);  // the game clock runs at it
     EXPECT_EQ(RoomOrderCount, 3);
-    MainGameClock.SetFPS(0.0);
 }
 
 TEST_F(ArchiveHeaderTest, HeaderPassNotesCodeStringsAndVariables)

@@ -11,13 +11,19 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/views.h"
 #include "engine/runtime/code.h"
+#include "engine/services/game_clock.h"
 #include "tests/support/test_game.h"
 
 namespace {
 
 class ArchiveRoomsTest : public testing::Test {
 protected:
-    void TearDown() override { TestArchive_Unload(); }
+    void TearDown() override
+    {
+        TestArchive_Unload();
+        MainGameClock = savedClock;  // a game with layers sets the clock's speed
+    }
+    GameClock savedClock = MainGameClock;
 
     // Rooms: 0 "room0" with every list filled, 1 empty slot, 2 "rm_plain".
     static ArchiveDescription Rooms()

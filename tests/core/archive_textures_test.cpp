@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/archive.h"
+#include "engine/services/game_clock.h"
 #include "tests/support/test_game.h"
 
 namespace {
@@ -42,7 +43,9 @@ protected:
     {
         Archive_SetPageTextureCreator(nullptr);
         TestArchive_Unload();
+        MainGameClock = savedClock;  // a game with layers sets the clock's speed
     }
+    GameClock savedClock = MainGameClock;
 };
 
 TEST_F(ArchiveTexturesTest, PagesBecomeTexturesAndEntriesTheirIds)
