@@ -217,6 +217,17 @@ void BuiltinVariable_FreeAll()
 
 // ---- Self access ---------------------------------------------------------------------------
 
+namespace {
+
+// The instance behind an object, or null for the global object and other
+// plain objects: global built-ins never look at the instance they are given.
+CInstance* AsInstance(VTObjectBase* object)
+{
+    return object->objectClass == VT_OBJECT_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
+}
+
+}  // namespace
+
 bool Variable_GetById(VTObjectBase* instance, VariableId id, ArrayIndex index, RValue* result)
 {
     if (!instance) return false;
@@ -225,7 +236,7 @@ bool Variable_GetById(VTObjectBase* instance, VariableId id, ArrayIndex index, R
         // Per-instance built-ins need an instance, not the global object.
         if (id < BuiltinVariable_FirstGlobal && instance->objectClass != VT_OBJECT_INSTANCE) return false;
         const BuiltinVariableEntry& entry = BuiltinVariableTable.entries[id];
-        return entry.getter && entry.getter(static_cast<CInstance*>(instance), index, result);
+        return entry.getter && entry.getter(AsInstance(instance), index, result);
     }
     if (UsesNamedMembers(instance)) return instance->members->GetValue(id, index, result);
     RValue* cell = UserCell(instance, id - VARIABLE_ID_FIRST_USER);
@@ -246,7 +257,7 @@ bool Variable_SetById(VTObjectBase* instance, VariableId id, ArrayIndex index, R
         if (id < BuiltinVariable_FirstGlobal && instance->objectClass != VT_OBJECT_INSTANCE) return false;
         const BuiltinVariableEntry& entry = BuiltinVariableTable.entries[id];
         if (!entry.settable || !entry.setter) return false;
-        return entry.setter(static_cast<CInstance*>(instance), index, value);
+        return entry.setter(AsInstance(instance), index, value);
     }
     if (UsesNamedMembers(instance)) {
         instance->members->SetValue(id, index, value);

@@ -122,8 +122,10 @@ TEST_F(DateBuiltins, ValidityComparisonsAndSpans)
         {"date_minute_span", {2, 1}, 1440}, {"date_second_span", {0, 1}, 86400},
     };
     for (const Case& c : cases) {
-        Val r = c.args.size() == 2 ? Call(c.name, {c.args[0], c.args[1]})
-                                   : Call(c.name, {c.args[0], c.args[1], c.args[2]});
+        const std::vector<double>& a = c.args;
+        Val r = a.size() == 1   ? Call(c.name, {a[0]})
+                : a.size() == 2 ? Call(c.name, {a[0], a[1]})
+                                : Call(c.name, {a[0], a[1], a[2]});
         EXPECT_EQ(r.Real(), c.expected) << c.name;
     }
     EXPECT_EQ(Call("date_valid_datetime", {2016, 2, 29, 23, 59, 59}).Real(), 1.0);
