@@ -15,8 +15,8 @@ namespace {
 
 TEST(MemoryHandlers, AFailedGlobalAllocationEndsWithMinusOne)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's allocator refuses the request before any handler runs";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator refuses the request before any handler runs";
 #endif
     EXPECT_EQ(Memory_InstallHandlers(), 0);
     EXPECT_NE(std::get_new_handler(), nullptr);
