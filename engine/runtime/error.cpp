@@ -22,6 +22,19 @@ constexpr size_t StreamScratchCapacity = 16384;
 
 VMStopFunction vmStop = nullptr;
 
+// The fatal report, then the end of the game: only the game when another
+// game started it, else the process (unless a test holds the report).
+void ReportAndStop(const char* message, int exitCode)
+{
+    Error_ReportRuntime(message, true);
+    if (ChainedGame) {
+        Game_End();
+        return;
+    }
+    if (Error_ReportHookInstalled()) return;
+    Runner_Exit(exitCode);
+}
+
 }  // namespace
 
 void VM_SetStopFunction(VMStopFunction stop)
@@ -41,14 +54,7 @@ void Error_Runtime(const char* format, ...)
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
     if (ErrorsSuppressed) return;
-
-    Error_ReportRuntime(message, true);
-    if (ChainedGame) {
-        Game_End();
-        return;
-    }
-    if (Error_ReportHookInstalled()) return;
-    Runner_Exit(1);
+    ReportAndStop(message, 1);
 }
 
 void VM_RuntimeError(VMState* state, const char* format, ...)
@@ -63,14 +69,7 @@ void VM_RuntimeError(VMState* state, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-
-    Error_ReportRuntime(message, true);
-    if (ChainedGame) {
-        Game_End();
-        return;
-    }
-    if (Error_ReportHookInstalled()) return;
-    Runner_Exit(-1);
+    ReportAndStop(message, -1);
 }
 
 TErrStreamConsole::TErrStreamConsole()
