@@ -720,9 +720,6 @@ void Room_FreeAll()
     roomTable = nullptr;
     roomNames = nullptr;
     roomCapacity = 0;
-    KW_FREE(RoomOrder);
-    RoomOrder = nullptr;
-    RoomOrderCount = 0;
     FreeRoomBlocks();
     CodeTable_Free();
     StepCounter = 0;

@@ -329,7 +329,7 @@ int Runner_Main(int argc, char** argv)
 
         Runner_StartUp();
         // The game window takes the keyboard focus.
-        if (MainWindow) OS_WindowRaise(MainWindow);
+        OS_WindowRaise(MainWindow);
         // The input module's copy of the live input array joins the loop
         // with the input module.
         while (GameRunning) {
