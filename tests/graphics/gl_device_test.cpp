@@ -425,4 +425,43 @@ TEST_F(GLBackEnd, DrawsFromADynamicVertexBuffer)
     delete buffer;
 }
 
+// Vertices with colours and texture coordinates, at an offset into the buffer
+// and from a later start vertex: every attribute is found at its own offset
+// from where the stream starts.
+TEST_F(GLBackEnd, TexturedVerticesFromAnOffsetInAVertexBuffer)
+{
+    DeviceTexture* texture = device->CreateTexture(2, 1, 1, 0, DEVFMT_A8R8G8B8, DEVPOOL_MANAGED);
+    ASSERT_NE(texture, nullptr);
+    DeviceLockedRect locked;
+    ASSERT_TRUE(texture->Lock(0, &locked, nullptr, 0));
+    static_cast<uint32_t*>(locked.bits)[0] = 0xFFFF0000u;  // left texel red
+    static_cast<uint32_t*>(locked.bits)[1] = 0xFF0000FFu;  // right texel blue
+    texture->Unlock(0);
+
+    DeviceVertexBuffer* buffer = device->CreateVertexBuffer(1024, DEVUSAGE_WRITEONLY, DEVPOOL_MANAGED);
+    ASSERT_NE(buffer, nullptr);
+    void* p = nullptr;
+    ASSERT_TRUE(buffer->Lock(0, 0, &p, 0));
+    // Four vertices the draw skips (a quad that would paint everything green),
+    // then the textured quad; the vertex colour halves the texels.
+    const uint32_t grey = 0xFF808080u;
+    VertexPCT v[8] = {{-1, -1, 0.5f, 0xFF00FF00, 0, 0}, {-1, 1, 0.5f, 0xFF00FF00, 0, 0},
+                      {1, -1, 0.5f, 0xFF00FF00, 0, 0},  {1, 1, 0.5f, 0xFF00FF00, 0, 0},
+                      {-1, -1, 0.5f, grey, 0, 0},       {-1, 1, 0.5f, grey, 0, 0},
+                      {1, -1, 0.5f, grey, 1, 0},        {1, 1, 0.5f, grey, 1, 0}};
+    std::memcpy(static_cast<uint8_t*>(p) + 96, v, sizeof v);
+    ASSERT_TRUE(buffer->Unlock());
+
+    device->SetTexture(0, texture);
+    device->SetSamplerState(0, DEVSAMP_MAGFILTER, DEVTEXF_POINT);
+    device->SetFVF(FVF_PCT);
+    device->SetStreamSource(buffer, 96, sizeof(VertexPCT));
+    ASSERT_TRUE(device->DrawPrimitive(DEVPRIM_TRIANGLESTRIP, 4, 2));
+    EXPECT_COLOUR_NEAR(BackPixel(4, 32), 0xFF800000u, 2);
+    EXPECT_COLOUR_NEAR(BackPixel(Size - 4, 32), 0xFF000080u, 2);
+    device->SetTexture(0, nullptr);
+    delete buffer;
+    delete texture;
+}
+
 }  // namespace

@@ -315,7 +315,10 @@ private:
     void ApplyLights();
     void ApplyFog();
     void ApplyTexture();
-    bool Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCount, const uint8_t* base, uint32_t stride);
+    // Vertices in client memory at clientData, or (clientData null) in the
+    // bound buffer object at byte offset bufferOffset.
+    bool Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCount, const uint8_t* clientData,
+              uintptr_t bufferOffset, uint32_t stride);
     VertexLayout LayoutOf(bool* hasDiffuse, bool* hasNormal) const;
 
     GLPlatform* platform;
@@ -1087,15 +1090,14 @@ bool GLDevice::DrawPrimitive(DevicePrimitive type, uint32_t startVertex, uint32_
 {
     if (!stream || !stream->id) return false;
     BindArrayBuffer(stream->id);
-    return Draw(type, startVertex, primitiveCount, reinterpret_cast<const uint8_t*>(uintptr_t{streamOffset}),
-                streamStride);
+    return Draw(type, startVertex, primitiveCount, nullptr, streamOffset, streamStride);
 }
 
 bool GLDevice::DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, const void* data, uint32_t stride)
 {
     if (!data) return false;
     BindArrayBuffer(0);
-    return Draw(type, 0, primitiveCount, static_cast<const uint8_t*>(data), stride);
+    return Draw(type, 0, primitiveCount, static_cast<const uint8_t*>(data), 0, stride);
 }
 
 VertexLayout GLDevice::LayoutOf(bool* hasDiffuse, bool* hasNormal) const
@@ -1141,21 +1143,27 @@ VertexLayout GLDevice::LayoutOf(bool* hasDiffuse, bool* hasNormal) const
     return layout;
 }
 
-bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCount, const uint8_t* base,
-                    uint32_t stride)
+bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCount, const uint8_t* clientData,
+                    uintptr_t bufferOffset, uint32_t stride)
 {
     if (lost || primitiveCount == 0) return false;
     bool hasDiffuse = false, hasNormal = false;
     VertexLayout layout = LayoutOf(&hasDiffuse, &hasNormal);
     if (layout.position < 0) return false;
     FlushState();
+    // Into a buffer object the "pointer" is a byte offset: it stays an integer
+    // until the one cast GL's pointer arguments need (no arithmetic on null).
+    auto at = [&](int32_t field) -> const void* {
+        if (clientData) return clientData + field;
+        return reinterpret_cast<const void*>(bufferOffset + uintptr_t(field));
+    };
 
-    gl.glVertexPointer(layout.positionSize, GL_FLOAT, static_cast<GLsizei>(stride), base + layout.position);
+    gl.glVertexPointer(layout.positionSize, GL_FLOAT, static_cast<GLsizei>(stride), at(layout.position));
     // Device colours are ARGB words, bytes B, G, R, A in memory: GL reads them as they are.
     if (hasDiffuse) {
         if (!colourArray) gl.glEnableClientState(GL_COLOR_ARRAY);
         colourArray = true;
-        gl.glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(stride), base + layout.colour);
+        gl.glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(stride), at(layout.colour));
     } else {
         if (colourArray) gl.glDisableClientState(GL_COLOR_ARRAY);
         colourArray = false;
@@ -1164,7 +1172,7 @@ bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCoun
     if (hasNormal) {
         if (!normalArray) gl.glEnableClientState(GL_NORMAL_ARRAY);
         normalArray = true;
-        gl.glNormalPointer(GL_FLOAT, static_cast<GLsizei>(stride), base + layout.normal);
+        gl.glNormalPointer(GL_FLOAT, static_cast<GLsizei>(stride), at(layout.normal));
     } else {
         // Vertices without a normal light as if it were (0, 0, 0).
         if (normalArray) gl.glDisableClientState(GL_NORMAL_ARRAY);
@@ -1174,7 +1182,7 @@ bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCoun
     if (layout.texcoord >= 0) {
         if (!texcoordArray) gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         texcoordArray = true;
-        gl.glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(stride), base + layout.texcoord);
+        gl.glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(stride), at(layout.texcoord));
     } else if (texcoordArray) {
         gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         texcoordArray = false;
