@@ -30,15 +30,32 @@ char* caption = nullptr;
 
 constexpr float Pi = 3.1415927f;
 
+// Conversions to int32 saturate (NaN gives 0): a far-off point must not be
+// undefined behaviour.
+int32_t Saturate(double v)
+{
+    if (!(v == v)) return 0;
+    if (v <= -2147483648.0) return INT32_MIN;
+    if (v >= 2147483647.0) return INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
 int32_t Truncate(double v)
 {
-    return static_cast<int32_t>(v);
+    return Saturate(v);
 }
 
 int32_t Nearest(double v)
 {
-    return static_cast<int32_t>(std::nearbyint(v));
+    return Saturate(std::nearbyint(v));
 }
+
+// The room position each mouse device last had: with no client area to
+// convert through, the mouse stays where it was in the room.
+struct RoomPoint {
+    int32_t x, y;
+};
+RoomPoint lastMouseRoom[10];
 
 // The cursor-table entry of a cursor constant 0 .. -22.
 int32_t CursorEntryOf(int32_t constant)
@@ -62,14 +79,27 @@ int32_t CursorEntryOf(int32_t constant)
     }
 }
 
-// Window position to application-surface pixels (the first stage of every conversion).
-void WindowToSurface(int32_t x, int32_t y, int32_t* ux, int32_t* uy)
+// True when the window shows some of the application surface: a window 0
+// wide or 0 high (minimised, or no window at all) has nothing to convert
+// through.
+bool ClientAreaShown()
 {
+    int32_t left, top, right, bottom;
+    AppSurface_GetScreenRect(&left, &top, &right, &bottom);
+    return ClientWidth - 2 * left > 0 && ClientHeight - 2 * top > 0;
+}
+
+// Window position to application-surface pixels (the first stage of every
+// conversion); false, nothing written, when the client area is empty.
+bool WindowToSurface(int32_t x, int32_t y, int32_t* ux, int32_t* uy)
+{
+    if (!ClientAreaShown()) return false;
     int32_t left, top, right, bottom;
     AppSurface_GetScreenRect(&left, &top, &right, &bottom);
     float aw = static_cast<float>(AppSurfaceWidth), ah = static_cast<float>(AppSurfaceHeight);
     *ux = Truncate(aw / static_cast<float>(ClientWidth - 2 * left) / ViewScaleX * static_cast<float>(x - left));
     *uy = Truncate(ah / static_cast<float>(ClientHeight - 2 * top) / ViewScaleY * static_cast<float>(y - top));
+    return true;
 }
 
 // Records that qualify for hit tests: active, a visible room view without a surface.
@@ -283,7 +313,7 @@ bool View_WindowToRoom(int32_t view, int32_t x, int32_t y, int32_t* roomX, int32
     const ViewPortEntry& entry = ViewPorts[view];
     if (!entry.active || entry.portWidth == 0 || entry.portHeight == 0) return false;
     int32_t ux, uy;
-    WindowToSurface(x, y, &ux, &uy);
+    if (!WindowToSurface(x, y, &ux, &uy)) return false;
     ux -= Truncate(entry.portX);
     uy -= Truncate(entry.portY);
     if (LayersMode) {
@@ -351,13 +381,13 @@ int32_t Views_FindAtWindowPoint(int32_t x, int32_t y)
         const ViewPortEntry& entry = ViewPorts[i];
         if (LayersMode) {
             int32_t ux, uy;
-            WindowToSurface(x, y, &ux, &uy);
+            if (!WindowToSurface(x, y, &ux, &uy)) return -1;
             if (entry.portX <= ux && ux < entry.portX + entry.portWidth && entry.portY <= uy &&
                 uy < entry.portY + entry.portHeight)
                 return i;
         } else {
             int32_t rx = 0, ry = 0;
-            View_WindowToRoom(i, x, y, &rx, &ry);
+            if (!View_WindowToRoom(i, x, y, &rx, &ry)) continue;
             if (entry.viewX <= rx && rx < entry.viewX + entry.viewWidth && entry.viewY <= ry &&
                 ry < entry.viewY + entry.viewHeight)
                 return i;
@@ -366,10 +396,11 @@ int32_t Views_FindAtWindowPoint(int32_t x, int32_t y)
     return -1;
 }
 
-void Views_WindowToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY)
+bool Views_WindowToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY)
 {
     int32_t left, top, right, bottom;
     AppSurface_GetScreenRect(&left, &top, &right, &bottom);
+    if (ActiveRoom && !ClientAreaShown()) return false;
     bool any = false;
     if (ActiveRoom) {
         for (int32_t i = VIEWPORT_COUNT - 1; i >= 0; --i) {
@@ -379,10 +410,10 @@ void Views_WindowToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY)
             View_WindowToRoom(i, x, y, roomX, roomY);
             if (entry.viewX <= *roomX && *roomX < entry.viewX + entry.viewWidth && entry.viewY <= *roomY &&
                 *roomY < entry.viewY + entry.viewHeight)
-                return;
+                return true;
         }
     }
-    if (any) return;  // the conversion through the lowest qualifying view stands
+    if (any) return true;  // the conversion through the lowest qualifying view stands
     if (ActiveRoom) {
         *roomX = Truncate(static_cast<double>(x - left) * ActiveRoom->width / (ClientWidth - 2 * left));
         *roomY = Truncate(static_cast<double>(y - top) * ActiveRoom->height / (ClientHeight - 2 * top));
@@ -390,18 +421,22 @@ void Views_WindowToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY)
         *roomX = x - left;
         *roomY = y - top;
     }
+    return true;
 }
 
 void Window_DeviceMouseToRoom(int32_t device, int32_t* roomX, int32_t* roomY)
 {
     *roomX = *roomY = 0;
     int32_t x = 0, y = 0;
-    if (device > 9 || !IO_GetWindowMouse(device, &x, &y)) return;
+    if (device < 0 || device > 9 || !IO_GetWindowMouse(device, &x, &y)) return;
+    RoomPoint& last = lastMouseRoom[device];
     if (!ActiveRoom) {
-        *roomX = x, *roomY = y;
-        return;
+        last = {x, y};
+    } else {
+        RoomPoint converted;
+        if (Views_WindowToRoom(x, y, &converted.x, &converted.y)) last = converted;
     }
-    Views_WindowToRoom(x, y, roomX, roomY);
+    *roomX = last.x, *roomY = last.y;
 }
 
 double Window_DeviceMouseRoomX(int32_t device)

@@ -56,11 +56,15 @@ void ViewPort_Clear(int32_t index);
 void ViewPorts_ClearAll();
 
 void AppSurface_GetScreenRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
-// False (nothing written) for a record that is not active or has an empty port.
+// False (nothing written) for a record that is not active or has an empty
+// port, and when the window's client area is empty (0 wide or 0 high).
 bool View_WindowToRoom(int32_t view, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
 void View_RoomToWindow(int32_t view, float x, float y, int32_t* outX, int32_t* outY);
+// -1 also when the client area is empty.
 int32_t Views_FindAtWindowPoint(int32_t x, int32_t y);
-void Views_WindowToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
+// False (nothing written) when there is a room but the client area is empty.
+bool Views_WindowToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
+// A mouse over an empty client area keeps the room position it last had.
 void Window_DeviceMouseToRoom(int32_t device, int32_t* roomX, int32_t* roomY);
 double Window_DeviceMouseRoomX(int32_t device);
 double Window_DeviceMouseRoomY(int32_t device);

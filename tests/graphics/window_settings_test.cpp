@@ -8,6 +8,7 @@
 #include "engine/graphics/frame.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/views.h"
+#include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "tests/graphics/null_fixture.h"
 
@@ -99,6 +100,46 @@ TEST_F(WindowCoordinates, OverlaidViewsAndPointsOutsideEveryView)
 TEST_F(WindowCoordinates, DeviceMouseAboveNineIsZero)
 {
     EXPECT_EQ(Window_DeviceMouseRoomX(10), 0.0);
+}
+
+// A window 0 wide or 0 high (minimised, or none at all) shows nothing to
+// convert through: the mouse keeps the room position it last had, and no view
+// is under it.
+TEST_F(WindowCoordinates, AnEmptyClientAreaKeepsTheMouseWhereItWasInTheRoom)
+{
+    KeepAspectRatio = false;
+    room->width = 640;
+    room->height = 480;
+    const int32_t savedX = LiveMouseX, savedY = LiveMouseY;
+    struct Case {
+        int32_t width, height;
+        bool views;
+    };
+    const Case cases[] = {{0, 720, false}, {1280, 0, false}, {0, 0, false}, {0, 720, true}, {1280, 0, true}};
+    for (const Case& c : cases) {
+        BackBufferWidth = ClientWidth = 1280;
+        BackBufferHeight = ClientHeight = 720;
+        room->viewsEnabled = c.views;
+        if (c.views) View(0, 0, 0, 0, 0, 480);
+        Views_Update();
+        ViewScaleX = ViewScaleY = 1;
+        LiveMouseX = 640, LiveMouseY = 360;
+        const double roomX = Window_DeviceMouseRoomX(0), roomY = Window_DeviceMouseRoomY(0);
+        EXPECT_EQ(roomX, 320.0);
+        EXPECT_EQ(roomY, 240.0);
+
+        ClientWidth = c.width;
+        ClientHeight = c.height;
+        LiveMouseX = 0, LiveMouseY = 0;  // 0 / 0 with the old division
+        EXPECT_EQ(Window_DeviceMouseRoomX(0), roomX) << c.width << "x" << c.height;
+        EXPECT_EQ(Window_DeviceMouseRoomY(0), roomY) << c.width << "x" << c.height;
+        int32_t x = -7, y = -7;
+        EXPECT_FALSE(View_WindowToRoom(0, 0, 0, &x, &y));
+        EXPECT_FALSE(Views_WindowToRoom(0, 0, &x, &y));
+        EXPECT_EQ(x, -7);
+        EXPECT_EQ(Views_FindAtWindowPoint(0, 0), -1);
+    }
+    LiveMouseX = savedX, LiveMouseY = savedY;
 }
 
 TEST(WindowSettings, CursorColourAndSize)
