@@ -1,11 +1,14 @@
 #include "engine/core/timing.h"
 
+#include <algorithm>
+
 #include "engine/core/messages.h"
 #include "engine/os/clock.h"
 
 int SleepMargin = 10;
 
 static int64_t startMicros = 0;
+static constexpr int64_t MaxSleepMicros = 3000000;
 
 void Timing_Init()
 {
@@ -17,13 +20,23 @@ int64_t Timing_GetMicros()
     return OS_ClockMicros() - startMicros;
 }
 
+int64_t Timing_SystemSleepMillis(int64_t micros)
+{
+    if (micros <= 0) return 0;
+    if (micros > MaxSleepMicros) micros = MaxSleepMicros;
+    // A negative margin would sleep past the wait (by up to 24 days): the
+    // margin is never below 0, and the sleep never longer than the wait.
+    const int64_t margin = SleepMargin < 0 ? 0 : int64_t(SleepMargin);
+    const int64_t milliseconds = (micros - margin * 1000) / 1000;
+    return std::clamp<int64_t>(milliseconds, 0, micros / 1000);
+}
+
 void Timing_SleepMicros(int64_t micros)
 {
     if (micros <= 0) return;
-    if (micros > 3000000) micros = 3000000;
+    if (micros > MaxSleepMicros) micros = MaxSleepMicros;
     const int64_t start = Timing_GetMicros();
-    int64_t milliseconds = (micros - int64_t(SleepMargin) * 1000) / 1000;
-    if (milliseconds < 0) milliseconds = 0;
+    const int64_t milliseconds = Timing_SystemSleepMillis(micros);
     if (milliseconds > 0) OS_SleepMillis(milliseconds);
     for (;;) {
         Messages_Pump();

@@ -14,3 +14,6 @@ void Timing_Init();
 int64_t Timing_GetMicros();
 // Returns once at least micros have passed (capped at 3 s); nothing for 0 or less.
 void Timing_SleepMicros(int64_t micros);
+// The part of such a wait given to the system sleep, in milliseconds: the
+// wait (capped at 3 s) less SleepMargin, a negative margin counting as 0.
+int64_t Timing_SystemSleepMillis(int64_t micros);

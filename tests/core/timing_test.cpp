@@ -46,6 +46,35 @@ TEST(Timing, ClockCountsFromInitAndSleepsLastAtLeastTheirTime)
     EXPECT_GE(Timing_GetMicros(), before);
 }
 
+// The system sleep takes the wait less the margin, never more than the wait:
+// a negative margin (from -sleepmargin or options.ini) counts as none.
+TEST(Timing, SystemSleepIsTheWaitLessTheMarginAndNeverLonger)
+{
+    struct Case {
+        int margin;
+        int64_t micros;
+        int64_t millis;
+    };
+    const Case cases[] = {
+        {10, 8000, 0},            // all of it in the final wait
+        {1, 16667, 15},
+        {0, 16667, 16},
+        {10, 5000000, 2990},      // capped at 3 s first
+        {-1, 16667, 16},
+        {-2147483647 - 1, 16667, 16},
+        {-2147483647 - 1, 5000000, 3000},
+        {2147483647, 16667, 0},
+        {10, 0, 0},
+        {10, -5, 0},
+    };
+    const int savedMargin = SleepMargin;
+    for (const Case& c : cases) {
+        SleepMargin = c.margin;
+        EXPECT_EQ(Timing_SystemSleepMillis(c.micros), c.millis) << c.margin << " " << c.micros;
+    }
+    SleepMargin = savedMargin;
+}
+
 TEST(ColourSetAlpha, MovesRedToTheDeviceOrderAndClampsAlpha)
 {
     struct Case {
