@@ -11,11 +11,20 @@
 #include "engine/services/named_mutex.h"
 #include "engine/services/thread_services.h"
 
+// GCC says a sanitizer is on with __SANITIZE_*__, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KW_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define KW_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
 namespace {
 
 TEST(MemoryHandlers, AFailedGlobalAllocationEndsWithMinusOne)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef KW_SANITIZER_ALLOCATOR
     GTEST_SKIP() << "a sanitizer's allocator refuses the request before any handler runs";
 #endif
     EXPECT_EQ(Memory_InstallHandlers(), 0);
