@@ -1,5 +1,6 @@
 #include "engine/runtime/error.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr size_t MessageCapacity = 1024;  // messages are cut to 1023 characters
 constexpr int32_t StreamInitialCapacity = 102400;
-constexpr size_t StreamScratchCapacity = 16384;
 
 VMStopFunction vmStop = nullptr;
 
@@ -86,18 +86,39 @@ TErrStreamConsole::~TErrStreamConsole()
 
 void TErrStreamConsole::Print(const char* format, ...)
 {
-    if (!format) return;
-    char scratch[StreamScratchCapacity];
-    va_list args;
+    if (!format || cut) return;
+    va_list args, again;
     va_start(args, format);
-    int written = std::vsnprintf(scratch, sizeof scratch, format, args);
+    va_copy(again, args);
+    const int added = std::vsnprintf(text + length, size_t(capacity - length), format, args);
     va_end(args);
-    if (written < 0) return;
-    size_t added = std::strlen(scratch);
-    size_t used = std::strlen(text);
-    if (used + added + 2 >= static_cast<size_t>(capacity)) {
-        capacity += static_cast<int32_t>(added) + 1024;
-        text = static_cast<char*>(MemoryManager_ResizeBlock(text, capacity, __FILE__, __LINE__));
+    if (added < 0) {
+        text[length] = '\0';
+        va_end(again);
+        return;
     }
-    std::memcpy(text + used, scratch, added + 1);
+    const int64_t wanted = int64_t(length) + added + 1;
+    if (wanted > capacity) {
+        const int64_t noticeLength = int64_t(std::strlen(CutNotice));
+        const bool cutting = wanted > MaxBytes - noticeLength;
+        int64_t grown = std::max<int64_t>(int64_t(capacity) * 2, wanted);
+        if (grown > MaxBytes) grown = MaxBytes;
+        if (grown > capacity) {
+            text = static_cast<char*>(MemoryManager_ResizeBlock(text, size_t(grown), __FILE__, __LINE__));
+            capacity = int32_t(grown);
+        }
+        // Leave room for the notice when cutting.
+        const int64_t room = cutting ? MaxBytes - noticeLength - length : capacity - length;
+        std::vsnprintf(text + length, size_t(room), format, again);
+        if (cutting) {
+            length = int32_t(MaxBytes - noticeLength - 1);
+            std::memcpy(text + length, CutNotice, size_t(noticeLength) + 1);
+            length += int32_t(noticeLength);
+            cut = true;
+            va_end(again);
+            return;
+        }
+    }
+    va_end(again);
+    length += added;
 }

@@ -36,8 +36,14 @@ void VM_SetStopFunction(VMStopFunction stop);
 // The report itself (Error_ReportRuntime, Error_Display, the report state and
 // the test hook) is the engine core's: engine/core/error_report.h.
 
-// An in-memory console that collects a report's text.
+// An in-memory console that collects a report's text. Prints are kept whole;
+// the buffer doubles as it fills, so a report of n lines costs O(n). A text
+// that would pass MaxBytes is cut there and ends with CutNotice; later prints
+// are dropped.
 struct TErrStreamConsole : tagIConsole {
+    static constexpr int32_t MaxBytes = 4 << 20;  // NUL included
+    static constexpr const char* CutNotice = "\n[... report cut: longer than 4 MiB]\n";
+
     TErrStreamConsole();
     ~TErrStreamConsole() override;
     TErrStreamConsole(const TErrStreamConsole&) = delete;
@@ -45,7 +51,11 @@ struct TErrStreamConsole : tagIConsole {
 
     void Print(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     const char* Text() const { return text; }
+    int32_t Length() const { return length; }
+    bool Cut() const { return cut; }
 
-    char* text;        // memory-manager block, NUL-terminated
-    int32_t capacity;  // bytes
+    char* text;          // memory-manager block, NUL-terminated
+    int32_t capacity;    // bytes
+    int32_t length = 0;  // of the text, without the NUL
+    bool cut = false;
 };

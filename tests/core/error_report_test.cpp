@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/assets/options.h"
 #include "engine/core/command_line.h"
@@ -119,6 +120,26 @@ TEST_F(ErrorReportTest, StepEventErrorFromAScriptHasTheExactLayout)
     EXPECT_FALSE(ErrorQuitting);
     EXPECT_EQ(PendingRoomCode, -1);
     *CallStackHead = nullptr;
+}
+
+// A deep call stack is listed whole, down to the event that started it, in
+// the kept error text and in the dialog.
+TEST_F(ErrorReportTest, ADeepCallStackIsReportedWhole)
+{
+    EventType = 3;
+    EventObject = 0;
+    std::vector<CallStackRecord> frames(20000);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frames[i] = {*CallStackHead, i == 0 ? "kwl_Object_obj_a_Step_0" : "kwl_Script_scr_deep", int32_t(i)};
+        *CallStackHead = &frames[i];
+    }
+    const std::string report = Report("too deep", false);
+    *CallStackHead = nullptr;
+    EXPECT_NE(report.find("called from - kwl_Script_scr_deep (line 19999)\n"), std::string::npos);
+    const std::string last = "called from - kwl_Object_obj_a_Step_0 (line 0)\n";
+    ASSERT_GE(report.size(), last.size());
+    EXPECT_EQ(report.substr(report.size() - last.size()), last);
+    EXPECT_NE(dialog.text.find("kwl_Object_obj_a_Step_0 (line 0)"), std::string::npos);
 }
 
 TEST_F(ErrorReportTest, HeadlinesOfTimeLinesShadersAndFatalErrors)

@@ -209,36 +209,64 @@ TEST_F(RuntimeErrorTest, CallstackWithNothingRunningIsOneZero)
 
 // ---- the error-stream console ------------------------------------------------------
 
-TEST(ErrStreamConsole, GrowsWheneverTwoSpareBytesWouldNotFit)
+// Many short lines (a deep call stack): the text is exact, its length is
+// known, and the buffer grows by doubling, a few times in all rather than once
+// every thousand bytes (which made a 40000-frame report take seconds).
+TEST(ErrStreamConsole, ShortPrintsGrowTheBufferGeometrically)
 {
     TErrStreamConsole console;
     EXPECT_EQ(console.capacity, 102400);
     EXPECT_STREQ(console.Text(), "");
 
-    const std::string chunk(9999, 'p');
     std::string expected;
-    int32_t expectedCapacity = 102400;
     int grown = 0;
-    while (expected.size() < 150000) {
-        if (expected.size() + chunk.size() + 2 >= size_t(expectedCapacity)) {
-            expectedCapacity += int32_t(chunk.size()) + 1024;
+    int32_t capacity = console.capacity;
+    for (int i = 0; i < 60000; ++i) {
+        console.Print("called from - kwl_Script_scr_%d (line %d)\n", i % 97, i);
+        expected += "called from - kwl_Script_scr_" + std::to_string(i % 97) + " (line " + std::to_string(i) + ")\n";
+        if (console.capacity != capacity) {
+            EXPECT_GE(console.capacity, 2 * capacity);
+            capacity = console.capacity;
             ++grown;
         }
-        console.Print("%s", chunk.c_str());
-        expected += chunk;
-        ASSERT_EQ(console.capacity, expectedCapacity) << "after " << expected.size() << " bytes";
     }
-    EXPECT_GE(grown, 4);
+    EXPECT_LE(grown, 6);
+    EXPECT_EQ(console.Length(), int32_t(expected.size()));
     EXPECT_EQ(std::string(console.Text()), expected);
+    EXPECT_FALSE(console.Cut());
 }
 
-TEST(ErrStreamConsole, OnePrintIsCutTo16383Bytes)
+// One print longer than any scratch buffer is kept whole (a call stack copied
+// into the report as one %s).
+TEST(ErrStreamConsole, OneLongPrintIsKeptWhole)
 {
     TErrStreamConsole console;
-    std::string big(20000, 'b');
+    const std::string big(300000, 'b');
+    console.Print("%s", "head|");
     console.Print("%s", big.c_str());
     console.Print("%s", "|end");
-    EXPECT_EQ(std::string(console.Text()), std::string(16383, 'b') + "|end");
+    EXPECT_EQ(std::string(console.Text()), "head|" + big + "|end");
+    EXPECT_EQ(console.Length(), int32_t(5 + big.size() + 4));
+}
+
+// Past the limit the text is cut and says so; later prints are dropped.
+TEST(ErrStreamConsole, ATextPastTheLimitIsCutAndSaysSo)
+{
+    const std::string notice = TErrStreamConsole::CutNotice;
+    for (size_t firstPiece : {size_t(0), size_t(3 << 20)}) {
+        TErrStreamConsole console;
+        if (firstPiece) console.Print("%s", std::string(firstPiece, 'a').c_str());
+        console.Print("%s", std::string(TErrStreamConsole::MaxBytes, 'b').c_str());
+        console.Print("%s", "dropped");
+        const std::string text = console.Text();
+        EXPECT_TRUE(console.Cut());
+        EXPECT_EQ(console.Length(), int32_t(text.size()));
+        EXPECT_EQ(text.size(), size_t(TErrStreamConsole::MaxBytes - 1));
+        ASSERT_GE(text.size(), notice.size());
+        EXPECT_EQ(text.substr(text.size() - notice.size()), notice);
+        EXPECT_EQ(text.find('b'), firstPiece) << "the text before the cut is kept";
+        EXPECT_EQ(text.find("dropped"), std::string::npos);
+    }
 }
 
 }  // namespace
