@@ -219,18 +219,48 @@ const char* CommandLine_Token()
     return tokenBuffer ? tokenBuffer : "";
 }
 
+namespace {
+
+// Walks one token from p, handing each character of its text to emit, and
+// answers where it ends. Double quotes group blanks and are dropped. A quote
+// can be part of the text: backslashes before a quote are halved, and an odd
+// one left over makes the quote literal (2n backslashes and a quote: n
+// backslashes and a grouping quote; 2n + 1: n backslashes and a '"').
+// Backslashes elsewhere are plain characters, so paths keep theirs.
+template <typename Emit>
+const unsigned char* ScanToken(const unsigned char* p, Emit emit)
+{
+    bool quoted = false;
+    while (*p != 0 && (quoted || *p >= '!')) {
+        if (*p == '\\') {
+            size_t backslashes = 0;
+            while (p[backslashes] == '\\') ++backslashes;
+            const bool beforeQuote = p[backslashes] == '"';
+            for (size_t i = 0; i < (beforeQuote ? backslashes / 2 : backslashes); ++i) emit('\\');
+            p += backslashes;
+            if (beforeQuote && backslashes % 2 == 1) {
+                emit('"');
+                ++p;
+            }
+        } else if (*p == '"') {
+            quoted = !quoted;
+            ++p;
+        } else {
+            emit(char(*p++));
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
 const char* CommandLine_NextToken(const char* position, const char* /*text*/)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(position);
     while (*p != 0 && *p < '!') ++p;
     // Measure first: the buffer is sized to the whole token.
     size_t length = 0;
-    bool quoted = false;
-    const unsigned char* end = p;
-    for (; *end != 0 && (quoted || *end >= '!'); ++end) {
-        if (*end == '"') quoted = !quoted;
-        else ++length;
-    }
+    const unsigned char* end = ScanToken(p, [&](char) { ++length; });
     if (length + 1 > tokenCapacity) {
         size_t capacity = length + 1 < 4096 ? 4096 : length + 1;
         auto* grown = static_cast<char*>(MemoryManager_AllocBlock(capacity, __FILE__, __LINE__, false));
@@ -239,8 +269,7 @@ const char* CommandLine_NextToken(const char* position, const char* /*text*/)
         tokenCapacity = capacity;
     }
     size_t used = 0;
-    for (const unsigned char* q = p; q < end; ++q)
-        if (*q != '"') tokenBuffer[used++] = char(*q);
+    ScanToken(p, [&](char c) { tokenBuffer[used++] = c; });
     tokenBuffer[used] = '\0';
     AddParameter(tokenBuffer, used);
     return reinterpret_cast<const char*>(end);
@@ -333,8 +362,9 @@ void CommandLine_FreeAll()
 
 char* CommandLine_Join(int argc, const char* const* argv)
 {
+    // Each character takes at most two, plus the quotes and a blank.
     size_t size = 1;
-    for (int i = 0; i < argc; ++i) size += std::strlen(argv[i] ? argv[i] : "") + 3;
+    for (int i = 0; i < argc; ++i) size += 2 * std::strlen(argv[i] ? argv[i] : "") + 3;
     auto* line = static_cast<char*>(MemoryManager_AllocBlock(size, __FILE__, __LINE__, false));
     size_t used = 0;
     for (int i = 0; i < argc; ++i) {
@@ -343,9 +373,22 @@ char* CommandLine_Join(int argc, const char* const* argv)
         for (const char* p = argument; *p && !quote; ++p) quote = static_cast<unsigned char>(*p) < '!';
         if (i > 0) line[used++] = ' ';
         if (quote) line[used++] = '"';
-        size_t length = std::strlen(argument);
-        std::memcpy(line + used, argument, length);
-        used += length;
+        for (const char* p = argument; *p;) {
+            size_t backslashes = 0;
+            while (p[backslashes] == '\\') ++backslashes;
+            // Backslashes before a quote (the argument's own, or the closing
+            // one) are doubled; elsewhere they stand as they are.
+            const bool beforeQuote = p[backslashes] == '"' || (quote && p[backslashes] == '\0');
+            for (size_t k = 0; k < (beforeQuote ? 2 * backslashes : backslashes); ++k) line[used++] = '\\';
+            p += backslashes;
+            if (*p == '"') {
+                line[used++] = '\\';
+                line[used++] = '"';
+                ++p;
+            } else if (*p) {
+                line[used++] = *p++;
+            }
+        }
         if (quote) line[used++] = '"';
     }
     line[used] = '\0';

@@ -55,7 +55,8 @@ int Runner_ParseCommandLine(const char* text);
 
 // Takes the token starting at or after position: blanks and control
 // characters before it are skipped, double quotes group blanks into it and are
-// dropped. The token is left in the token buffer (CommandLine_Token) and
+// dropped. A backslash makes the quote after it part of the token (\\ before a
+// quote stands for one backslash); other backslashes are plain characters. The token is left in the token buffer (CommandLine_Token) and
 // appended to the parameter list. Answers the position after the token.
 const char* CommandLine_NextToken(const char* position, const char* text);
 const char* CommandLine_Token();
@@ -72,6 +73,7 @@ void Runner_EnableDebugMode();
 void CommandLine_FreeAll();
 
 // Joins an argument vector into one command line the parser reads back into
-// the same tokens: arguments with blanks (or empty ones) are quoted. A new
+// the same tokens: arguments with blanks (or empty ones) are quoted, quotes
+// and the backslashes before them are escaped. A new
 // memory-manager text; the caller frees it.
 char* CommandLine_Join(int argc, const char* const* argv);

@@ -195,6 +195,40 @@ TEST_F(CommandLineTest, JoinedArgumentsParseBackToTheSameTokens)
     EXPECT_EQ(Parameters(), (std::vector<std::string>{"/usr/games/lawnsiege", "-game", "/tmp/with blank/a.win", "",
                                                       "-output", "log\tfile"}));
     EXPECT_EQ(Text(GamePath), "/tmp/with blank/a.win");
+
+    // Quotes and backslashes, alone, together, at the ends, with and without
+    // blanks: every argument comes back as it was.
+    const std::vector<std::string> awkward = {
+        "a\"b", "\"", "\"\"", "a b\"", "\\", "a\\", "a b\\", "C:\\dir\\", "\\\"", "a\\\\\"b c",
+        "\\\\server\\share", "\" \"", "end\\ ", "-\"",
+    };
+    for (const std::string& argument : awkward) {
+        ResetSwitches();
+        const char* pair[] = {"-game", argument.c_str()};
+        char* joined = CommandLine_Join(2, pair);
+        Runner_ParseCommandLine(joined);
+        EXPECT_EQ(Text(GamePath), argument) << "joined: " << joined;
+        EXPECT_EQ(Parameters(), (std::vector<std::string>{"-game", argument})) << "joined: " << joined;
+        KW_FREE(joined);
+    }
+
+    // A quote in the game's name does not swallow the options after it.
+    ResetSwitches();
+    const char* quoted[] = {"lawnsiege", "-game", "a\"b", "-noaudio", "-headless"};
+    line = CommandLine_Join(5, quoted);
+    Runner_ParseCommandLine(line);
+    KW_FREE(line);
+    EXPECT_EQ(Text(GamePath), "a\"b");
+    EXPECT_TRUE(AudioDisabled);
+    EXPECT_TRUE(HeadlessMode);
+}
+
+// Backslashes are plain characters except before a quote.
+TEST_F(CommandLineTest, BackslashesEscapeOnlyQuotes)
+{
+    Runner_ParseCommandLine(R"(-game C:\games\a.win x\"y "p\\" \\\"q "r s\\\\")");
+    EXPECT_EQ(Parameters(), (std::vector<std::string>{"-game", R"(C:\games\a.win)", R"(x"y)", R"(p\)", R"(\"q)",
+                                                      R"(r s\\)"}));
 }
 
 TEST_F(CommandLineTest, LongTokensAreKeptWhole)
