@@ -1,10 +1,12 @@
 // Finding the game data, options.ini beside it, and the preparation steps.
 #include "engine/core/game_data.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,27 +88,54 @@ void ExecutableDirectory(char* out, size_t capacity)
     DirectoryOf(path, out, capacity);
 }
 
-// Reads a whole file into a memory-manager block; null when it cannot be read.
-uint8_t* ReadWholeFile(const char* path, uint32_t* length)
+// Why a file could not be read whole.
+enum class ReadFault { None, Missing, NotAFile, Unreadable };
+
+// Reads a whole regular file into a memory-manager block; null when it cannot
+// be read, with the reason in *fault. Anything but a regular file (a named
+// pipe, a device, a folder) is refused before it is read: a pipe would block
+// the start-up forever. The check is on the opened file, so nothing can be
+// swapped in between.
+uint8_t* ReadWholeFile(const char* path, uint32_t* length, ReadFault* fault = nullptr)
 {
+    ReadFault ignored;
+    if (!fault) fault = &ignored;
     *length = 0;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return nullptr;
-    uint8_t* data = nullptr;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        if (size >= 0 && uint64_t(size) < 0xFFFFFFFFull && std::fseek(f, 0, SEEK_SET) == 0) {
-            // One spare byte keeps a zero-length file distinct from a failed read.
-            data = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(size) + 1, __FILE__, __LINE__, false));
-            if (std::fread(data, 1, size_t(size), f) != size_t(size)) {
-                KW_FREE(data);
-                data = nullptr;
-            } else {
-                *length = uint32_t(size);
-            }
-        }
+    *fault = ReadFault::None;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat st;
+        *fault = stat(path, &st) == 0 ? ReadFault::Unreadable : ReadFault::Missing;
+        return nullptr;
     }
-    std::fclose(f);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *fault = ReadFault::NotAFile;
+        close(fd);
+        return nullptr;
+    }
+    if (uint64_t(st.st_size) >= 0xFFFFFFFFull) {
+        *fault = ReadFault::Unreadable;
+        close(fd);
+        return nullptr;
+    }
+    const size_t size = size_t(st.st_size);
+    // One spare byte keeps a zero-length file distinct from a failed read.
+    auto* data = static_cast<uint8_t*>(MemoryManager_AllocBlock(size + 1, __FILE__, __LINE__, false));
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    close(fd);
+    if (done != size) {
+        KW_FREE(data);
+        *fault = ReadFault::Unreadable;
+        return nullptr;
+    }
+    *length = uint32_t(size);
     return data;
 }
 
@@ -288,12 +317,13 @@ bool RunnerLoadGame()
     TraceConsole->Print("Reading File %s\n", GamePath);
     uint8_t* archive = nullptr;
     uint32_t length = 0;
+    ReadFault fault = ReadFault::None;
     if (embedded) {
         archive = WritableArchive(GameDescriptor->archive, GameDescriptor->archiveLength);
         length = GameDescriptor->archiveLength;
     } else {
         MemLabel_Push("WAD file");
-        archive = ReadWholeFile(GamePath, &length);
+        archive = ReadWholeFile(GamePath, &length, &fault);
         MemLabel_Pop();
         Archive_SetOwnedBlock(archive);
         if (archive)
@@ -303,7 +333,13 @@ bool RunnerLoadGame()
     }
     if (!archive) {
         char text[4200];
-        std::snprintf(text, sizeof text, "Unable to find game!!: %s", GamePath);
+        // A file that is there but cannot be read is not reported as missing.
+        if (fault == ReadFault::NotAFile)
+            std::snprintf(text, sizeof text, "Cannot read game!!: %s is not a regular file", GamePath);
+        else if (fault == ReadFault::Unreadable)
+            std::snprintf(text, sizeof text, "Cannot read game!!: %s", GamePath);
+        else
+            std::snprintf(text, sizeof text, "Unable to find game!!: %s", GamePath);
         Message_ShowBox(text);
         return EndGameWithoutData();
     }

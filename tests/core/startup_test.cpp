@@ -237,6 +237,26 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", missing}), testing::ExitedWithCode(1),
                 "Unable to find game!!: " + missing);
 
+    // Something there that is no regular file is refused without reading it
+    // (a named pipe would block for ever); a file that cannot be opened is
+    // not called missing.
+    const std::string pipe = folder + "/pipe.win";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", pipe, "-headless"}), testing::ExitedWithCode(1),
+                "Cannot read game!!: " + pipe + " is not a regular file");
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", folder, "-headless"}), testing::ExitedWithCode(1),
+                "Cannot read game!!: " + folder + " is not a regular file");
+    const std::string locked = WriteArchive(SmallGame(), "locked.win");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    EXPECT_EXIT(
+        {
+            // Permissions do not hold for root: the run goes on as nobody.
+            if (geteuid() == 0 && setuid(65534) != 0) std::abort();
+            RunProgram({"lawnsiege", "-game", locked, "-headless"});
+        },
+        testing::ExitedWithCode(1), "Cannot read game!!: " + locked);
+
     const std::string garbage = folder + "/garbage.win";
     std::ofstream(garbage) << "this is no archive";
     EXPECT_EXIT(RunProgram({"lawnsiege", "-game", garbage, "-headless"}), testing::ExitedWithCode(1), "garbage.win");
