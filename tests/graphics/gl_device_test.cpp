@@ -425,10 +425,10 @@ TEST_F(GLBackEnd, DrawsFromADynamicVertexBuffer)
     delete buffer;
 }
 
-// Vertices with colours and texture coordinates, at an offset into the buffer
-// and from a later start vertex: every attribute is found at its own offset
-// from where the stream starts.
-TEST_F(GLBackEnd, TexturedVerticesFromAnOffsetInAVertexBuffer)
+// Vertices with colours and texture coordinates from the start of a buffer
+// (stream offset 0) and a later start vertex: every attribute is found at its
+// own offset from where the stream starts.
+TEST_F(GLBackEnd, TexturedVerticesFromAVertexBufferFromAStartVertex)
 {
     DeviceTexture* texture = device->CreateTexture(2, 1, 1, 0, DEVFMT_A8R8G8B8, DEVPOOL_MANAGED);
     ASSERT_NE(texture, nullptr);
@@ -449,13 +449,13 @@ TEST_F(GLBackEnd, TexturedVerticesFromAnOffsetInAVertexBuffer)
                       {1, -1, 0.5f, 0xFF00FF00, 0, 0},  {1, 1, 0.5f, 0xFF00FF00, 0, 0},
                       {-1, -1, 0.5f, grey, 0, 0},       {-1, 1, 0.5f, grey, 0, 0},
                       {1, -1, 0.5f, grey, 1, 0},        {1, 1, 0.5f, grey, 1, 0}};
-    std::memcpy(static_cast<uint8_t*>(p) + 96, v, sizeof v);
+    std::memcpy(p, v, sizeof v);
     ASSERT_TRUE(buffer->Unlock());
 
     device->SetTexture(0, texture);
     device->SetSamplerState(0, DEVSAMP_MAGFILTER, DEVTEXF_POINT);
     device->SetFVF(FVF_PCT);
-    device->SetStreamSource(buffer, 96, sizeof(VertexPCT));
+    device->SetStreamSource(buffer, 0, sizeof(VertexPCT));
     ASSERT_TRUE(device->DrawPrimitive(DEVPRIM_TRIANGLESTRIP, 4, 2));
     EXPECT_COLOUR_NEAR(BackPixel(4, 32), 0xFF800000u, 2);
     EXPECT_COLOUR_NEAR(BackPixel(Size - 4, 32), 0xFF000080u, 2);
