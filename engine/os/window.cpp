@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -24,6 +25,27 @@ std::deque<OsEvent> pending;
 bool keyDown[256];
 SDL_Cursor* cursors[15];
 bool cursorsLoaded = false;
+
+// SDL turns SIGINT and SIGTERM into a quit event; offscreen nothing of SDL's
+// runs, so the same is done here: the signal asks the game to close, as the
+// window's close button would, and the run ends through its normal shutdown.
+volatile std::sig_atomic_t closeSignalled = 0;
+
+void OnCloseSignal(int)
+{
+    closeSignalled = 1;
+}
+
+void CatchCloseSignals()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
 
 bool StartVideo()
 {
@@ -345,7 +367,10 @@ int32_t OS_FrameThickness()
 OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags)
 {
     auto* window = new OsWindow{nullptr, width, height, x, y, (flags & OSWIN_FULLSCREEN) != 0, true};
-    if (!StartVideo()) return window;
+    if (!StartVideo()) {
+        CatchCloseSignals();
+        return window;
+    }
     uint32_t sdlFlags = SDL_WINDOW_HIDDEN;
     if (flags & OSWIN_OPENGL) {
         sdlFlags |= SDL_WINDOW_OPENGL;
@@ -362,6 +387,7 @@ OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width
     window->sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, sdlFlags);
     if (!window->sdl) {
         std::fprintf(stderr, "SDL could not create the window (%s); drawing offscreen\n", SDL_GetError());
+        CatchCloseSignals();
         return window;
     }
     SDL_StartTextInput();
@@ -480,6 +506,12 @@ void* OS_WindowNativeHandle(OsWindow* window)
 
 bool OS_PollEvent(OsEvent* event)
 {
+    if (closeSignalled) {
+        closeSignalled = 0;
+        OsEvent close{};
+        close.kind = OSEV_CLOSE;
+        pending.push_back(close);
+    }
     if (pending.empty() && videoStarted) {
         SDL_Event e;
         while (pending.empty() && SDL_PollEvent(&e)) Translate(e);

@@ -1,12 +1,14 @@
 // Device creation, resets and the scene on the null platform.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/os/window.h"
 #include "tests/graphics/null_fixture.h"
 
 namespace {
@@ -150,6 +152,29 @@ TEST_F(Display, ModeSearch)
     const DisplayMode* mode = Display_FindMode(640, 480);
     ASSERT_NE(mode, nullptr);  // the one offscreen mode, larger than asked
     EXPECT_EQ(mode->adapter, 0);
+}
+
+
+// Offscreen nothing of SDL's runs, yet SIGINT and SIGTERM must still close the
+// game through its normal shutdown (a run under a time limit, a service
+// manager stopping it), as they do with a display.
+TEST(OffscreenWindow, SignalsToStopComeAsACloseEvent)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        EXPECT_EXIT(
+            {
+                setenv("LAWNSIEGE_OFFSCREEN", "1", 1);
+                OsWindow* window = OS_WindowCreate("test", 0, 0, 32, 32, OSWIN_HIDDEN);
+                if (!window || !OS_WindowIsOffscreen(window)) std::_Exit(3);
+                std::raise(signal);
+                OsEvent event{};
+                bool closed = false;
+                while (OS_PollEvent(&event)) closed = closed || event.kind == OSEV_CLOSE;
+                std::_Exit(closed ? 0 : 2);
+            },
+            testing::ExitedWithCode(0), "")
+            << signal;
+    }
 }
 
 }  // namespace
