@@ -16,10 +16,11 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) scripts/run-sanitized
 	scripts/run-fuzz
 
 run: build
 	$(BUILD)/lawnsiege $(ARGS)
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz
