@@ -29,7 +29,11 @@ bool cursorsLoaded = false;
 // SDL turns SIGINT and SIGTERM into a quit event; offscreen nothing of SDL's
 // runs, so the same is done here: the signal asks the game to close, as the
 // window's close button would, and the run ends through its normal shutdown.
+// The request stands until the process ends: a close handled during start-up
+// (before the main loop runs) must not be lost, so every round of polling
+// ends with it again.
 volatile std::sig_atomic_t closeSignalled = 0;
+bool closeGivenThisRound = false;
 
 void OnCloseSignal(int)
 {
@@ -506,17 +510,20 @@ void* OS_WindowNativeHandle(OsWindow* window)
 
 bool OS_PollEvent(OsEvent* event)
 {
-    if (closeSignalled) {
-        closeSignalled = 0;
-        OsEvent close{};
-        close.kind = OSEV_CLOSE;
-        pending.push_back(close);
-    }
     if (pending.empty() && videoStarted) {
         SDL_Event e;
         while (pending.empty() && SDL_PollEvent(&e)) Translate(e);
     }
-    if (pending.empty()) return false;
+    if (pending.empty() && closeSignalled && !closeGivenThisRound) {
+        OsEvent close{};
+        close.kind = OSEV_CLOSE;
+        pending.push_back(close);
+        closeGivenThisRound = true;
+    }
+    if (pending.empty()) {
+        closeGivenThisRound = false;
+        return false;
+    }
     *event = pending.front();
     pending.pop_front();
     return true;

@@ -157,8 +157,9 @@ TEST_F(Display, ModeSearch)
 
 // Offscreen nothing of SDL's runs, yet SIGINT and SIGTERM must still close the
 // game through its normal shutdown (a run under a time limit, a service
-// manager stopping it), as they do with a display.
-TEST(OffscreenWindow, SignalsToStopComeAsACloseEvent)
+// manager stopping it), as they do with a display. The request stands: a
+// close handled during start-up comes again at every later round of polling.
+TEST(OffscreenWindow, SignalsToStopComeAsACloseEventThatStands)
 {
     for (int signal : {SIGTERM, SIGINT}) {
         EXPECT_EXIT(
@@ -166,11 +167,15 @@ TEST(OffscreenWindow, SignalsToStopComeAsACloseEvent)
                 setenv("LAWNSIEGE_OFFSCREEN", "1", 1);
                 OsWindow* window = OS_WindowCreate("test", 0, 0, 32, 32, OSWIN_HIDDEN);
                 if (!window || !OS_WindowIsOffscreen(window)) std::_Exit(3);
-                std::raise(signal);
                 OsEvent event{};
-                bool closed = false;
-                while (OS_PollEvent(&event)) closed = closed || event.kind == OSEV_CLOSE;
-                std::_Exit(closed ? 0 : 2);
+                if (OS_PollEvent(&event)) std::_Exit(4);  // nothing yet
+                std::raise(signal);
+                for (int round = 0; round < 3; ++round) {
+                    int closes = 0;
+                    while (OS_PollEvent(&event)) closes += event.kind == OSEV_CLOSE;
+                    if (closes != 1) std::_Exit(10 + round);
+                }
+                std::_Exit(0);
             },
             testing::ExitedWithCode(0), "")
             << signal;
