@@ -32,7 +32,7 @@ constexpr float Pi = 3.1415927f;
 
 // Conversions to int32 saturate (NaN gives 0): a far-off point must not be
 // undefined behaviour.
-int32_t Saturate(double v)
+int32_t Truncate(double v)
 {
     if (!(v == v)) return 0;
     if (v <= -2147483648.0) return INT32_MIN;
@@ -40,14 +40,9 @@ int32_t Saturate(double v)
     return static_cast<int32_t>(v);
 }
 
-int32_t Truncate(double v)
-{
-    return Saturate(v);
-}
-
 int32_t Nearest(double v)
 {
-    return Saturate(std::nearbyint(v));
+    return Truncate(std::nearbyint(v));
 }
 
 // The room position each mouse device last had: with no client area to
