@@ -253,9 +253,9 @@ TEST(ErrStreamConsole, OneLongPrintIsKeptWhole)
 TEST(ErrStreamConsole, ATextPastTheLimitIsCutAndSaysSo)
 {
     const std::string notice = TErrStreamConsole::CutNotice;
-    for (size_t firstPiece : {size_t(0), size_t(3 << 20)}) {
+    for (size_t before : {size_t(0), size_t(3 << 20)}) {
         TErrStreamConsole console;
-        if (firstPiece) console.Print("%s", std::string(firstPiece, 'a').c_str());
+        if (before) console.Print("%s", std::string(before, 'a').c_str());
         console.Print("%s", std::string(TErrStreamConsole::MaxBytes, 'b').c_str());
         console.Print("%s", "dropped");
         const std::string text = console.Text();
@@ -264,7 +264,7 @@ TEST(ErrStreamConsole, ATextPastTheLimitIsCutAndSaysSo)
         EXPECT_EQ(text.size(), size_t(TErrStreamConsole::MaxBytes - 1));
         ASSERT_GE(text.size(), notice.size());
         EXPECT_EQ(text.substr(text.size() - notice.size()), notice);
-        EXPECT_EQ(text.find('b'), firstPiece) << "the text before the cut is kept";
+        EXPECT_EQ(text.find('b'), before) << "the text before the cut is kept";
         EXPECT_EQ(text.find("dropped"), std::string::npos);
     }
 }
