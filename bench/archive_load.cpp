@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/archive.h"
-#include "engine/core/console.h"
-#include "engine/core/descriptor.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/variable_names.h"
-#include "engine/core/vt_object.h"
+#include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
+#include "engine/world/archive.h"
+#include "engine/world/descriptor.h"
+#include "engine/world/variable_names.h"
+#include "engine/world/vt_object.h"
 #include "tools/lib/archive_samples.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // CurrentBuiltin bookkeeping and the indirect call.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/builtin_registry.h"
 #include "engine/runtime/builtin_call.h"
+#include "engine/runtime/builtin_registry.h"
 
 namespace {
 

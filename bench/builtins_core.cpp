@@ -6,8 +6,8 @@
 
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/random_builtins.h"
-#include "engine/core/builtin_registry.h"
 #include "engine/runtime/builtin_call.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/services/random.h"
 
 namespace {

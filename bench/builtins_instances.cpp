@@ -7,15 +7,15 @@
 #include <cstring>
 
 #include "engine/assets/sprite.h"
-#include "engine/core/archive.h"
 #include "engine/builtins/game_builtins.h"
-#include "engine/core/builtin_registry.h"
-#include "engine/core/instance.h"
-#include "engine/core/object.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
-#include "engine/core/room_upkeep.h"
 #include "engine/runtime/builtin_call.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/world/archive.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/room_upkeep.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/core/hash.h"
-#include "engine/core/member_map.h"
-#include "engine/core/memory_manager.h"
+#include "engine/base/hash.h"
+#include "engine/base/member_map.h"
+#include "engine/base/memory_manager.h"
 
 static void BM_PooledAllocFree32(benchmark::State& state)
 {

@@ -5,10 +5,11 @@
 // collisions, 1 the collision tree.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/command_line.h"
-#include "engine/core/console.h"
-#include "engine/core/timing.h"
+#include "engine/base/console.h"
+#include "engine/base/timing.h"
+#include "engine/runner/command_line.h"
 #include "tests/support/run_game.h"
+#include "engine/world/game_step.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // with statement over the 1000 instances of an object and its children.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/archive.h"
-#include "engine/core/builtin_variables.h"
-#include "engine/core/instance.h"
-#include "engine/core/object.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
-#include "engine/runtime/variable_access.h"
-#include "engine/runtime/with.h"
+#include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/with.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/console.h"
+#include "engine/base/console.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_json.h"
 #include "engine/services/ds_list.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/runtime/error.h"
+#include "engine/runtime/ibuffer.h"
 #include "engine/runtime/string_builder.h"
 #include "engine/runtime/value_save.h"
-#include "engine/services/ibuffer.h"
 
 namespace {
 

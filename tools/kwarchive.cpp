@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/archive.h"
-#include "engine/core/object.h"
-#include "engine/core/room.h"
-#include "engine/core/script.h"
+#include "engine/world/archive.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/script.h"
 #include "tools/lib/archive_json.h"
 #include "tools/lib/archive_samples.h"
 #include "tools/lib/archive_writer.h"

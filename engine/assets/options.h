@@ -14,7 +14,7 @@ struct GameOptionsRecord {
 };
 extern GameOptionsRecord GameOptions;
 
-// Option flags read by the engine core.
+// Option flags read by the world.
 constexpr uint32_t GAME_OPTION_UNINITIALISED_VARIABLES = 0x400000;  // a missing variable reads 12345678.9
 constexpr uint32_t GAME_OPTION_COLLISION_TREE = 0x4000000;
 constexpr uint32_t GAME_OPTION_BBOX_ROUNDING = 0x8000000;           // keeps rounding with the collision tree

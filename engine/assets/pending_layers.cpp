@@ -1,7 +1,7 @@
 // Room layers until the layer system lands: no room has layers, so an
 // instance is never attached to one, a layer id finds nothing and no layer
 // script instance exists.
-#include "engine/core/neighbour_services.h"
+#include "engine/world/neighbour_services.h"
 
 CInstance* LayerScriptInstance = nullptr;
 

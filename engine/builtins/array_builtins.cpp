@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/builtins/math_builtins.h"
-#include "engine/core/error_report.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/error_report.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/value_operators.h"
 

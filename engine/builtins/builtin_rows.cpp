@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/core/console.h"
+#include "engine/base/console.h"
 
 int BuiltinRows_RegisterInOrder(const char* const* names, size_t nameCount, const BuiltinRowSet* sets, size_t setCount)
 {

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "engine/core/builtin_registry.h"
+#include "engine/runtime/builtin_registry.h"
 
 struct BuiltinRow {
     const char* name;

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/builtins/game_services.h"
-#include "engine/core/collision_tree.h"
-#include "engine/core/instance.h"
-#include "engine/core/instance_iterator.h"
-#include "engine/core/object.h"
-#include "engine/core/run_commands.h"
-#include "engine/core/vt_object.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/value_convert.h"
+#include "engine/world/collision_tree.h"
+#include "engine/world/instance.h"
+#include "engine/world/instance_iterator.h"
+#include "engine/world/object.h"
+#include "engine/world/run_commands.h"
+#include "engine/world/vt_object.h"
 
 namespace {
 

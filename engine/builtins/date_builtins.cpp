@@ -4,8 +4,8 @@
 #include <cmath>
 #include <locale.h>
 
-#include "engine/core/error_report.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/error_report.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "engine/core/builtin_registry.h"
+#include "engine/runtime/builtin_registry.h"
 
 // The current time broken down in the current mode (local or UTC). The record
 // is shared and valid until the next call.

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "engine/core/command_line.h"
-#include "engine/core/console.h"
-#include "engine/core/event_context.h"
-#include "engine/core/event_dispatch.h"
-#include "engine/core/instance.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/object.h"
+#include "engine/base/console.h"
+#include "engine/base/launch_switches.h"
+#include "engine/base/memory_manager.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/event_context.h"
 #include "engine/runtime/value_text.h"
+#include "engine/world/event_dispatch.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/builtins/external_builtins.h"
 
-#include "engine/core/error_report.h"
 #include "engine/net/external_library.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/error_report.h"
 
 namespace {
 

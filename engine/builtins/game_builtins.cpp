@@ -2,20 +2,21 @@
 
 #include <cstring>
 
+#include "engine/base/timing.h"
 #include "engine/builtins/collision_builtins.h"
 #include "engine/builtins/game_services.h"
 #include "engine/builtins/instance_builtins.h"
 #include "engine/builtins/motion_builtins.h"
-#include "engine/core/archive.h"
-#include "engine/core/error_report.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
-#include "engine/core/run_commands.h"
-#include "engine/core/run_services.h"
-#include "engine/core/run_state.h"
-#include "engine/core/timing.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/error_report.h"
 #include "engine/services/game_clock.h"
+#include "engine/world/archive.h"
+#include "engine/world/error_display.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/run_commands.h"
+#include "engine/world/run_services.h"
+#include "engine/world/run_state.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 
 #include "engine/assets/sprite.h"
 #include "engine/builtins/game_services.h"
-#include "engine/core/archive.h"
-#include "engine/core/event_dispatch.h"
-#include "engine/core/instance.h"
-#include "engine/core/instance_iterator.h"
-#include "engine/core/object.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
-#include "engine/core/room_upkeep.h"
-#include "engine/core/run_commands.h"
 #include "engine/runtime/argument.h"
-#include "engine/runtime/runtime_services.h"
 #include "engine/runtime/value_convert.h"
+#include "engine/world/archive.h"
+#include "engine/world/event_dispatch.h"
+#include "engine/world/instance.h"
+#include "engine/world/instance_iterator.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/room_upkeep.h"
+#include "engine/world/run_commands.h"
+#include "engine/world/runtime_services.h"
 
 namespace {
 

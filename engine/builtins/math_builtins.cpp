@@ -7,8 +7,8 @@
 #include "engine/builtins/array_builtins.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/builtins/string_builtins.h"
-#include "engine/core/error_report.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/error_report.h"
 
 double MathEpsilon = 1e-10;
 

@@ -6,8 +6,8 @@
 #include "engine/builtins/external_builtins.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/variable_builtins.h"
-#include "engine/core/archive.h"
 #include "engine/runtime/callstack.h"
+#include "engine/world/archive.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include "engine/assets/sprite.h"
 #include "engine/builtins/game_services.h"
-#include "engine/core/error_report.h"
-#include "engine/core/instance.h"
-#include "engine/core/instance_iterator.h"
-#include "engine/core/neighbour_services.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
-#include "engine/core/run_commands.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/error_report.h"
 #include "engine/services/random.h"
+#include "engine/world/instance.h"
+#include "engine/world/instance_iterator.h"
+#include "engine/world/neighbour_services.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/run_commands.h"
 
 namespace {
 

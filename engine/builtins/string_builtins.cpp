@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/builtins/utf8.h"
-#include "engine/core/error_report.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/error_report.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/value_text.h"
 

@@ -1,14 +1,14 @@
 #include "engine/builtins/variable_builtins.h"
 
-#include "engine/core/archive.h"
-#include "engine/core/instance.h"
-#include "engine/core/instance_iterator.h"
-#include "engine/core/variable_list.h"
-#include "engine/core/variable_names.h"
-#include "engine/core/vt_object.h"
 #include "engine/runtime/argument.h"
-#include "engine/runtime/runtime_services.h"
-#include "engine/runtime/variable_access.h"
+#include "engine/world/archive.h"
+#include "engine/world/instance.h"
+#include "engine/world/instance_iterator.h"
+#include "engine/world/runtime_services.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/variable_list.h"
+#include "engine/world/variable_names.h"
+#include "engine/world/vt_object.h"
 
 namespace {
 

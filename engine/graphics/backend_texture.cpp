@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/core/console.h"
-#include "engine/core/memory_manager.h"
+#include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/runtime/error.h"

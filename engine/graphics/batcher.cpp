@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/core/command_line.h"
-#include "engine/core/memory_manager.h"
+#include "engine/base/launch_switches.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/gpu_state.h"

@@ -4,18 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/archive.h"
-#include "engine/core/builtin_registry.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/frame_world.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/views.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
-#include "engine/runtime/variable_access.h"
+#include "engine/world/archive.h"
+#include "engine/world/error_display.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/variable_access.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/core/command_line.h"
+#include "engine/base/launch_switches.h"
 #include "engine/graphics/device/device.h"
 
 extern GraphicsPlatform* GfxPlatform;  // the adapter and device factory; null before start-up

@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/command_line.h"
-#include "engine/core/console.h"
-#include "engine/core/exit.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/message_box.h"
-#include "engine/core/timing.h"
+#include "engine/base/console.h"
+#include "engine/base/exit.h"
+#include "engine/base/launch_switches.h"
+#include "engine/base/memory_manager.h"
+#include "engine/base/timing.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device/gl/gl_device.h"
@@ -18,6 +17,7 @@
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/gpu_state.h"
+#include "engine/graphics/message_box.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/pixels.h"
 #include "engine/graphics/surfaces.h"

@@ -2,9 +2,6 @@
 
 #include <initializer_list>
 
-#include "engine/core/room.h"
-#include "engine/core/archive.h"
-#include "engine/core/room_switch.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
@@ -20,6 +17,10 @@
 #include "engine/graphics/window_settings.h"
 #include "engine/os/clock.h"
 #include "engine/runtime/error.h"
+#include "engine/world/archive.h"
+#include "engine/world/error_display.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 
 float Draw_Depth = 0.0f;
 bool AppSurfaceEnabled = true;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/core/object.h"
+#include "engine/world/object.h"
 
 struct CullRectangle;
 

@@ -1,6 +1,6 @@
 // What the frame renderer, view following and camera scripts need of the
 // room's instances, tiles, backgrounds, particles, layers and scripts. The
-// engine core installs its implementation with Frame_SetWorld; without one
+// world installs its implementation with Frame_SetWorld; without one
 // the frame draws rooms with nothing in them.
 #pragma once
 

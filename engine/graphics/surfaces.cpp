@@ -1,8 +1,7 @@
 #include "engine/graphics/surfaces.h"
 
-#include "engine/core/hash.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/archive.h"
+#include "engine/base/hash.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
@@ -11,6 +10,8 @@
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/views.h"
 #include "engine/runtime/error.h"
+#include "engine/world/archive.h"
+#include "engine/world/error_display.h"
 
 int32_t ApplicationSurfaceId = APPLICATION_SURFACE_NONE;
 int32_t AppSurfaceWidth = -1, AppSurfaceHeight = -1;

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/builtin_registry.h"
-#include "engine/core/console.h"
-#include "engine/core/hash.h"
-#include "engine/core/memory_manager.h"
+#include "engine/base/console.h"
+#include "engine/base/hash.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
 
 namespace {

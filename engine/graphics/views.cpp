@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/room.h"
-#include "engine/core/archive.h"
-#include "engine/core/room_switch.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
@@ -14,6 +11,9 @@
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/world/archive.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 
 int32_t GuiWidth = -1, GuiHeight = -1;
 bool GuiMaximise = false;

@@ -1,15 +1,15 @@
 #include "engine/graphics/window.h"
 
-#include "engine/core/command_line.h"
-#include "engine/core/console.h"
-#include "engine/core/messages.h"
-#include "engine/core/run_state.h"
-#include "engine/core/step_dispatch.h"
+#include "engine/base/console.h"
+#include "engine/base/launch_switches.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/messages.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/window.h"
+#include "engine/world/run_state.h"
+#include "engine/world/step_dispatch.h"
 
 OsWindow* MainWindow = nullptr;
 uint32_t WindowOptionFlags = 0;

@@ -4,11 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/console.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/room.h"
-#include "engine/core/archive.h"
-#include "engine/core/room_switch.h"
+#include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
@@ -17,6 +14,9 @@
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/window.h"
 #include "engine/os/window.h"
+#include "engine/world/archive.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 
 ViewPortEntry ViewPorts[VIEWPORT_COUNT];
 int32_t WindowMinWidth = 0, WindowMaxWidth = 0, WindowMinHeight = 0, WindowMaxHeight = 0;

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/async_requests.h"
-#include "engine/core/console.h"
-#include "engine/core/game_data.h"
+#include "engine/base/console.h"
+#include "engine/services/async_requests.h"
 #include "engine/services/ds_engine_helpers.h"
 #include "engine/services/ds_map.h"
+#include "engine/world/game_data.h"
 
 namespace {
 

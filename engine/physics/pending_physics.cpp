@@ -1,6 +1,6 @@
 // Physics bodies until the physics subsystem lands: no instance gets a body,
 // so the phy_* variables have no value to read or write.
-#include "engine/core/neighbour_services.h"
+#include "engine/world/neighbour_services.h"
 
 void Physics_CreateInstanceBody(CInstance*, CRoomData*) {}
 void Physics_DestroyInstanceBody(CInstance*) {}

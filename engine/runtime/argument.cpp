@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/builtin_registry.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/object_hooks.h"
 #include "engine/runtime/value_convert.h"

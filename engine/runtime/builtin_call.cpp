@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/core/builtin_registry.h"
+#include "engine/runtime/builtin_registry.h"
 
 RValue* Builtin_CallByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args)
 {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/builtin_registry.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
 
 int CallStack_Depth()

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "engine/core/message_box.h"
+#include "engine/runtime/runtime_hooks.h"
 
 ConstantTable Constants = {nullptr, nullptr, 0};
 
@@ -167,7 +167,7 @@ bool Code_Constant_DefineFromText(const char* nameText, const char*)
     } else {
         char message[1024];
         std::snprintf(message, sizeof message, "Constant name %s  is not valid.", name);
-        Message_ShowBox(message);
+        Runtime_ShowMessage(message);
     }
     Mem_Free(name);
     return valid;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/exit.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/run_state.h"
+#include "engine/base/exit.h"
+#include "engine/base/memory_manager.h"
+#include "engine/runtime/runtime_hooks.h"
 
 static CallStackRecord* defaultHead = nullptr;
 CallStackRecord** CallStackHead = &defaultHead;
@@ -28,7 +28,7 @@ void ReportAndStop(const char* message, int exitCode)
 {
     Error_ReportRuntime(message, true);
     if (ChainedGame) {
-        Game_End();
+        if (Runtime_Hooks.gameEnd) Runtime_Hooks.gameEnd();
         return;
     }
     if (Error_ReportHookInstalled()) return;

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "engine/core/console.h"
-#include "engine/core/error_report.h"
+#include "engine/base/console.h"
+#include "engine/runtime/error_report.h"
 
 // One running compiled function. It lives in that function's stack frame;
 // push: previous := head, head := record; pop: head := previous.
@@ -33,8 +33,8 @@ void VM_RuntimeError(VMState* state, const char* format, ...) __attribute__((for
 using VMStopFunction = void (*)(VMState* state);
 void VM_SetStopFunction(VMStopFunction stop);
 
-// The report itself (Error_ReportRuntime, Error_Display, the report state and
-// the test hook) is the engine core's: engine/core/error_report.h.
+// The report itself (Error_ReportRuntime, the report state and the test hook)
+// is in error_report.h; how it is shown, in the world's error_display.h.
 
 // An in-memory console that collects a report's text. Prints are kept whole;
 // the buffer doubles as it fills, so a report of n lines costs O(n). A text

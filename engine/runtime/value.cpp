@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/core/memory_manager.h"
+#include "engine/base/memory_manager.h"
 #include "engine/runtime/error.h"
 
 ArrayIndexFaultRecord ArrayIndexFault = {false, 0, 0, 0, 0};

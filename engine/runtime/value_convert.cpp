@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/crc32.h"
+#include "engine/base/crc32.h"
 #include "engine/runtime/error.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/runtime/value_save.h"
 
+#include "engine/runtime/ibuffer.h"
 #include "engine/runtime/value_convert.h"
-#include "engine/services/ibuffer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Events that finished elsewhere (extension libraries, and later audio groups,
 // pads and the store platform) posted onto the asynchronous request list.
-#include "engine/core/async_requests.h"
+#include "engine/services/async_requests.h"
 #include "engine/services/ds_mutex.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/services/ds_builtins.h"
 
-#include "engine/core/error_report.h"
+#include "engine/runtime/error_report.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_list.h"
 #include "engine/services/ds_map.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/core/builtin_registry.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/services/ds_table.h"
 
 // Registers the group's 130 built-ins in their fixed order (flag 1).

@@ -1,7 +1,7 @@
 // ds_grid_* built-ins (main thread, no lock). Each reads all its arguments
 // before it tests the grid id.
-#include "engine/core/console.h"
-#include "engine/core/error_report.h"
+#include "engine/base/console.h"
+#include "engine/runtime/error_report.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_grid.h"
 

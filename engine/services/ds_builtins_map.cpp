@@ -1,6 +1,6 @@
 // ds_map_* built-ins. Maps are the one container kind other threads reach,
 // so each built-in holds DsMutex for its whole body.
-#include "engine/core/error_report.h"
+#include "engine/runtime/error_report.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_list.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/console.h"
+#include "engine/base/console.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_list.h"
 #include "engine/services/ds_map.h"

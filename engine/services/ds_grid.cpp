@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/console.h"
-#include "engine/core/out_of_memory.h"
+#include "engine/base/console.h"
+#include "engine/base/out_of_memory.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/value_operators.h"
 #include "engine/services/random.h"

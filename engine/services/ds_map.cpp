@@ -3,11 +3,11 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "engine/core/builtin_registry.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/value_operators.h"
+#include "engine/services/ds_builtins.h"
 #include "engine/services/ds_mutex.h"
 #include "engine/services/ds_table.h"
-#include "engine/services/ds_builtins.h"
 
 void CDS_MapElement::Release()
 {

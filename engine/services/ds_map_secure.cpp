@@ -5,13 +5,13 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/base64.h"
-#include "engine/core/error_report.h"
+#include "engine/base/base64.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/error_report.h"
+#include "engine/runtime/ibuffer.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_json.h"
 #include "engine/services/ds_neighbour_services.h"
-#include "engine/services/ibuffer.h"
 #include "engine/services/sha1.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/core/builtin_registry.h"
+#include "engine/runtime/builtin_registry.h"
 
 // The machine tag: 80 lower-case hexadecimal digits in a new 81-byte
 // memory-manager block (NUL-terminated); the caller frees it.

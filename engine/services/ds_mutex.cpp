@@ -1,6 +1,6 @@
 #include "engine/services/ds_mutex.h"
 
-#include "engine/services/named_mutex.h"
+#include "engine/base/named_mutex.h"
 
 NamedMutex* DsMutex_Get()
 {

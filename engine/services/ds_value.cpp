@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/crc32.h"
+#include "engine/base/crc32.h"
 #include "engine/runtime/value_operators.h"
 
 double DS_Precision = 1e-8;

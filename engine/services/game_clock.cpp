@@ -1,6 +1,6 @@
 #include "engine/services/game_clock.h"
 
-#include "engine/core/timing.h"
+#include "engine/base/timing.h"
 
 GameClock MainGameClock = {0.0, 0, 0};
 

@@ -2,9 +2,9 @@
 // key or mouse button is ever down, keyboard_string stays empty, no pad or
 // joystick is found and no pause is raised. A mouse device 0..9 reads the
 // live window position of the system mouse (device 0) or the origin.
-#include "engine/core/neighbour_services.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/window.h"
+#include "engine/world/neighbour_services.h"
 
 int32_t EventDataMap = -1;
 

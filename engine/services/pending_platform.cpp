@@ -1,8 +1,8 @@
 // Platform services until they land: no temporary directory is made (its
 // path reads empty) and the platform variables read as the neutral platform
 // (os_type, os_device and os_version 0, no browser, browser size 0).
-#include "engine/core/builtin_variables.h"
-#include "engine/core/neighbour_services.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/neighbour_services.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/services/text_services.h"
 
+#include "engine/base/timing.h"
 #include "engine/builtins/utf8.h"
-#include "engine/core/archive.h"
-#include "engine/core/timing.h"
+#include "engine/world/archive.h"
 
 namespace {
 // The archive's header says which text format the game was made with.

@@ -9,8 +9,8 @@
 
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
-#include "engine/core/builtin_registry.h"
 #include "engine/runtime/builtin_call.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/value.h"
 
 struct Val {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/builtins/event_builtins.h"
-#include "engine/core/command_line.h"
-#include "engine/core/event_dispatch.h"
-#include "engine/core/vt_object.h"
-#include "engine/runtime/runtime_services.h"
-#include "engine/runtime/variable_access.h"
+#include "engine/runner/command_line.h"
+#include "engine/world/event_dispatch.h"
+#include "engine/world/runtime_services.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/vt_object.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/test_game.h"
 #include "tests/support/text_console.h"

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/game_data.h"
 #include "engine/net/external_library.h"
+#include "engine/world/game_data.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/test_game.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/builtins/instance_builtins.h"
-#include "engine/core/instance_iterator.h"
-#include "engine/runtime/runtime_services.h"
-#include "engine/runtime/variable_access.h"
+#include "engine/world/instance_iterator.h"
+#include "engine/world/runtime_services.h"
+#include "engine/world/variable_access.h"
 #include "tests/builtins/game_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/builtins/math_builtins.h"
-#include "engine/core/archive.h"
+#include "engine/world/archive.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 

@@ -7,13 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/console.h"
-#include "engine/core/error_report.h"
-#include "engine/core/run_globals.h"
-#include "engine/core/run_services.h"
+#include "engine/base/console.h"
+#include "engine/runtime/error_report.h"
 #include "engine/services/game_clock.h"
+#include "engine/world/run_globals.h"
+#include "engine/world/run_services.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/test_game.h"
+#include "engine/world/error_display.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // records, scripts and code objects by index, and the variable name tables.
 #include <gtest/gtest.h>
 
-#include "engine/core/archive.h"
-#include "engine/core/builtin_registry.h"
-#include "engine/core/run_state.h"
-#include "engine/core/script.h"
-#include "engine/core/variable_names.h"
-#include "engine/core/vt_object.h"
-#include "engine/runtime/code.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
-#include "engine/runtime/variable_access.h"
+#include "engine/world/archive.h"
+#include "engine/world/code.h"
+#include "engine/world/run_state.h"
+#include "engine/world/script.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/variable_names.h"
+#include "engine/world/vt_object.h"
 #include "tests/support/test_game.h"
 
 namespace {

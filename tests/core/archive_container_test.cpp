@@ -5,10 +5,10 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/core/archive.h"
-#include "engine/core/object.h"
-#include "engine/core/room.h"
-#include "engine/core/script.h"
+#include "engine/world/archive.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/script.h"
 #include "tests/support/test_game.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/archive.h"
-#include "engine/core/builtin_variables.h"
-#include "engine/core/command_line.h"
-#include "engine/core/game_data.h"
-#include "engine/core/room.h"
-#include "engine/core/timing.h"
-#include "engine/runtime/code.h"
+#include "engine/base/timing.h"
+#include "engine/runner/command_line.h"
+#include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/code.h"
+#include "engine/world/game_data.h"
+#include "engine/world/room.h"
 #include "tests/support/test_game.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "engine/core/archive.h"
-#include "engine/core/room.h"
 #include "engine/services/game_clock.h"
+#include "engine/world/archive.h"
+#include "engine/world/room.h"
 #include "tests/support/test_game.h"
 
 namespace {

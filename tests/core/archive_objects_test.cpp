@@ -2,10 +2,10 @@
 // events; event lookups follow parent chains and the collision rule.
 #include <gtest/gtest.h>
 
-#include "engine/core/archive.h"
-#include "engine/core/neighbour_services.h"
-#include "engine/core/object.h"
-#include "engine/runtime/code.h"
+#include "engine/world/archive.h"
+#include "engine/world/code.h"
+#include "engine/world/neighbour_services.h"
+#include "engine/world/object.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/test_game.h"
 

@@ -2,17 +2,18 @@
 // the room order and room copies behave as the run-time code expects.
 #include <gtest/gtest.h>
 
-#include "engine/core/archive.h"
-#include "engine/core/instance.h"
-#include "engine/core/object.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
-#include "engine/core/run_loop.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/views.h"
-#include "engine/runtime/code.h"
+#include "engine/runner/run_loop.h"
 #include "engine/services/game_clock.h"
+#include "engine/world/archive.h"
+#include "engine/world/code.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 #include "tests/support/test_game.h"
+#include "engine/world/game_step.h"
 
 namespace {
 

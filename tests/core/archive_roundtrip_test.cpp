@@ -2,11 +2,11 @@
 // loader and comes back as it was described.
 #include <gtest/gtest.h>
 
-#include "engine/core/archive.h"
-#include "engine/core/object.h"
-#include "engine/core/room.h"
-#include "engine/core/script.h"
-#include "engine/runtime/code.h"
+#include "engine/world/archive.h"
+#include "engine/world/code.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/script.h"
 #include "tests/support/test_game.h"
 #include "tools/lib/archive_samples.h"
 

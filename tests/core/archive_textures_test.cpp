@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/core/archive.h"
 #include "engine/services/game_clock.h"
+#include "engine/world/archive.h"
 #include "tests/support/test_game.h"
 
 namespace {

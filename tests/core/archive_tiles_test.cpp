@@ -1,8 +1,8 @@
 // Live tiles of a played room: ids, depth layers, boxes and sorting.
 #include <gtest/gtest.h>
 
-#include "engine/core/archive.h"
-#include "engine/core/room.h"
+#include "engine/world/archive.h"
+#include "engine/world/room.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/core/base64.h"
+#include "engine/base/base64.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/text_builder.h"
+#include "engine/base/text_builder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/archive.h"
-#include "engine/core/builtin_registry.h"
-#include "engine/core/script.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/world/archive.h"
+#include "engine/world/script.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/builtin_variables.h"
-#include "engine/core/console.h"
-#include "engine/core/run_loop.h"
-#include "engine/core/script.h"
+#include "engine/base/console.h"
+#include "engine/runner/run_loop.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/script.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/run_game_fixture.h"

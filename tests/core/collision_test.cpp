@@ -8,10 +8,11 @@
 #include <set>
 #include <vector>
 
-#include "engine/core/collision_stage.h"
-#include "engine/core/command_line.h"
-#include "engine/core/run_commands.h"
+#include "engine/runner/command_line.h"
+#include "engine/world/collision_stage.h"
+#include "engine/world/run_commands.h"
 #include "tests/support/run_game_fixture.h"
+#include "engine/world/game_step.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/archive.h"
-#include "engine/core/command_line.h"
-#include "engine/core/console.h"
-#include "engine/core/game_data.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/out_of_memory.h"
-#include "engine/core/timing.h"
-#include "engine/runtime/code.h"
+#include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
+#include "engine/base/out_of_memory.h"
+#include "engine/base/timing.h"
+#include "engine/runner/command_line.h"
+#include "engine/world/archive.h"
+#include "engine/world/code.h"
+#include "engine/world/game_data.h"
 #include "tests/support/test_game.h"
 
 namespace {

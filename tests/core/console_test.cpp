@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/console.h"
+#include "engine/base/console.h"
 
 namespace {
 

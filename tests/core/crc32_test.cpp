@@ -1,4 +1,4 @@
-#include "engine/core/crc32.h"
+#include "engine/base/crc32.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/message_box.h"
+#include "engine/graphics/message_box.h"
 #include "engine/os/message_box.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/descriptor.h"
-#include "engine/core/exit.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
-#include "engine/core/run_commands.h"
-#include "engine/core/runner.h"
+#include "engine/base/exit.h"
+#include "engine/runner/runner.h"
+#include "engine/world/descriptor.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/run_commands.h"
 #include "tests/support/run_game.h"
 #include "tools/lib/archive_writer.h"
 

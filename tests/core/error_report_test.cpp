@@ -4,18 +4,19 @@
 #include <vector>
 
 #include "engine/assets/options.h"
-#include "engine/core/command_line.h"
-#include "engine/core/console.h"
-#include "engine/core/error_dialog.h"
-#include "engine/core/error_report.h"
-#include "engine/core/event_context.h"
-#include "engine/core/event_names.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/messages.h"
-#include "engine/core/run_state.h"
+#include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/messages.h"
+#include "engine/runner/command_line.h"
 #include "engine/runtime/error.h"
+#include "engine/runtime/error_report.h"
+#include "engine/runtime/event_context.h"
 #include "engine/runtime/value.h"
+#include "engine/world/error_dialog.h"
+#include "engine/world/event_names.h"
+#include "engine/world/run_state.h"
 #include "tests/support/test_game.h"
+#include "engine/world/error_display.h"
 
 namespace {
 

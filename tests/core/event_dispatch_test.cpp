@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/core/command_line.h"
-#include "engine/core/run_commands.h"
+#include "engine/runner/command_line.h"
+#include "engine/world/run_commands.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game_fixture.h"
 

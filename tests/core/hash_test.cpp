@@ -1,4 +1,4 @@
-#include "engine/core/hash.h"
+#include "engine/base/hash.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/core/member_map.h"
-#include "engine/core/murmur_hash.h"
+#include "engine/base/member_map.h"
+#include "engine/base/murmur_hash.h"
 
 namespace {
 

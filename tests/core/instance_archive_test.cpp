@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "engine/core/builtin_variables.h"
-#include "engine/core/instance.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
-#include "engine/runtime/runtime_services.h"
-#include "engine/runtime/variable_access.h"
-#include "engine/runtime/with.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/instance.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/runtime_services.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/with.h"
 #include "tests/support/test_game.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/instance.h"
+#include "engine/world/instance.h"
 #include "tests/support/instance_world.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/instance.h"
+#include "engine/world/instance.h"
 #include "tests/support/instance_world.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/core/memory_manager.h"
+#include "engine/base/memory_manager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,8 +15,9 @@
 
 #include <unistd.h>
 
-#include "engine/core/main_thread.h"
-#include "engine/core/out_of_memory.h"
+#include "engine/base/main_thread.h"
+#include "engine/base/out_of_memory.h"
+#include "engine/runner/run_loop.h"
 
 namespace {
 

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "engine/assets/options.h"
-#include "engine/core/command_line.h"
-#include "engine/core/game_step.h"
-#include "engine/core/run_commands.h"
-#include "engine/core/timing.h"
+#include "engine/base/timing.h"
+#include "engine/runner/command_line.h"
+#include "engine/world/game_step.h"
+#include "engine/world/run_commands.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game_fixture.h"
+#include "engine/runner/run_loop.h"
 
 namespace {
 

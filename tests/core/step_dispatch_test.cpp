@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/core/async_requests.h"
-#include "engine/core/command_line.h"
+#include "engine/runner/command_line.h"
+#include "engine/services/async_requests.h"
 #include "engine/services/ds_map.h"
 #include "tests/support/run_game_fixture.h"
 

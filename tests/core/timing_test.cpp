@@ -1,4 +1,4 @@
-#include "engine/core/timing.h"
+#include "engine/base/timing.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/carray.h"
-#include "engine/core/colour_alpha.h"
-#include "engine/core/environment.h"
-#include "engine/core/memory_manager.h"
+#include "engine/base/carray.h"
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/colour_alpha.h"
+#include "engine/os/environment.h"
 
 namespace {
 

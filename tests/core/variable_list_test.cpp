@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/assets/options.h"
-#include "engine/core/variable_list.h"
-#include "engine/core/variable_names.h"
 #include "engine/runtime/value_save.h"
-#include "engine/runtime/variable_access.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/variable_list.h"
+#include "engine/world/variable_names.h"
 #include "tests/support/memory_buffer.h"
 
 namespace {

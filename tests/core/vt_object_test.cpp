@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/core/archive.h"
-#include "engine/core/variable_list.h"
-#include "engine/core/vt_object.h"
+#include "engine/world/archive.h"
+#include "engine/world/variable_list.h"
+#include "engine/world/vt_object.h"
 
 namespace {
 

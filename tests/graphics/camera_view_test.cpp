@@ -6,12 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/archive.h"
-#include "engine/core/builtin_registry.h"
-#include "engine/core/builtin_variables.h"
-#include "engine/core/command_line.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/frame.h"
@@ -19,6 +13,12 @@
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/views.h"
+#include "engine/runner/command_line.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
 
 namespace {

@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/command_line.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -18,6 +15,9 @@
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/runner/command_line.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
 
 namespace {

@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/memory_manager.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
-#include "engine/core/run_services.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device/gl/gl_device.h"
@@ -28,6 +25,9 @@
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/gl_context.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/run_services.h"
 #include "tests/graphics/gl_fixture.h"
 #include "tests/graphics/null_fixture.h"
 

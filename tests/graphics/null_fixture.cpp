@@ -1,7 +1,5 @@
 #include "tests/graphics/null_fixture.h"
 
-#include "engine/core/archive.h"
-#include "engine/core/room_switch.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/camera.h"
@@ -15,6 +13,8 @@
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/world/archive.h"
+#include "engine/world/room_switch.h"
 
 void Graphics_ResetForTest()
 {

@@ -6,8 +6,9 @@
 
 #include <vector>
 
-#include "engine/core/builtin_registry.h"
 #include "engine/graphics/device/null/null_device.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/world/script.h"
 
 class NullGraphicsTest : public ::testing::Test {
 protected:

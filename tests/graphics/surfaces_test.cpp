@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "engine/core/command_line.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/transforms.h"
+#include "engine/runner/command_line.h"
 #include "tests/graphics/null_fixture.h"
 
 namespace {

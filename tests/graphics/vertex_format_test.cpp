@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_registry.h"
-#include "engine/core/command_line.h"
-#include "engine/core/memory_manager.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/vertex_format.h"
+#include "engine/runner/command_line.h"
+#include "engine/runtime/builtin_registry.h"
 #include "tests/graphics/null_fixture.h"
 
 namespace {

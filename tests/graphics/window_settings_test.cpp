@@ -1,8 +1,6 @@
 // Window settings and the conversions between window and room coordinates.
 #include <gtest/gtest.h>
 
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -10,6 +8,8 @@
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
 
 namespace {

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/builtin_registry.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_call.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/callstack.h"
 #include "engine/runtime/error.h"
 #include "tests/support/error_capture.h"
+#include "engine/world/script.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/console.h"
-#include "engine/core/run_state.h"
+#include "engine/base/console.h"
 #include "engine/runtime/callstack.h"
 #include "engine/runtime/error.h"
+#include "engine/world/run_state.h"
 #include "tests/support/error_capture.h"
 
 namespace {

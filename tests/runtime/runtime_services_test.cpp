@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "engine/core/archive.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/vt_object.h"
-#include "engine/runtime/runtime_services.h"
-#include "engine/runtime/variable_access.h"
+#include "engine/base/memory_manager.h"
+#include "engine/world/archive.h"
+#include "engine/world/runtime_services.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/vt_object.h"
 
 namespace {
 

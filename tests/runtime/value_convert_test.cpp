@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/builtin_registry.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/value_convert.h"
 #include "tests/runtime/value_helpers.h"
 #include "tests/support/error_capture.h"

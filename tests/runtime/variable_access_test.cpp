@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/instance.h"
-#include "engine/core/variable_list.h"
-#include "engine/runtime/variable_access.h"
+#include "engine/world/instance.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/variable_list.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/memory_buffer.h"

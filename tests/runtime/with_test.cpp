@@ -3,11 +3,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/core/instance.h"
-#include "engine/core/instance_iterator.h"
-#include "engine/core/memory_manager.h"
-#include "engine/runtime/variable_access.h"
-#include "engine/runtime/with.h"
+#include "engine/base/memory_manager.h"
+#include "engine/world/instance.h"
+#include "engine/world/instance_iterator.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/with.h"
 #include "tests/support/instance_world.h"
 
 namespace {

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_registry.h"
-#include "engine/core/console.h"
+#include "engine/base/console.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_list.h"
 #include "engine/services/ds_map.h"
 #include "tests/support/text_console.h"
+#include "engine/world/script.h"
 
 inline RValue R(double d) { return Value_Real(d); }
 

@@ -6,10 +6,10 @@
 #include <new>
 #include <thread>
 
-#include "engine/core/out_of_memory.h"
-#include "engine/services/memory_handlers.h"
-#include "engine/services/named_mutex.h"
-#include "engine/services/thread_services.h"
+#include "engine/base/memory_handlers.h"
+#include "engine/base/named_mutex.h"
+#include "engine/base/out_of_memory.h"
+#include "engine/base/thread_services.h"
 
 // GCC says a sanitizer is on with __SANITIZE_*__, clang only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

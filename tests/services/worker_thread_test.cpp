@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/main_thread.h"
-#include "engine/services/named_mutex.h"
-#include "engine/services/worker_thread.h"
+#include "engine/base/main_thread.h"
+#include "engine/base/named_mutex.h"
+#include "engine/base/worker_thread.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "engine/assets/options.h"
 #include "engine/assets/sprite.h"
-#include "engine/core/archive.h"
-#include "engine/core/instance.h"
-#include "engine/core/object.h"
-#include "engine/core/room.h"
-#include "engine/core/room_switch.h"
+#include "engine/world/archive.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 
 class InstanceWorld {
 public:

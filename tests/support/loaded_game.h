@@ -3,9 +3,9 @@
 // header's flags and id counters. Header only, as run_game.h is.
 #pragma once
 
-#include "engine/core/archive.h"
-#include "engine/core/variable_names.h"
-#include "engine/core/vt_object.h"
+#include "engine/world/archive.h"
+#include "engine/world/variable_names.h"
+#include "engine/world/vt_object.h"
 
 inline void LoadedGame_Free()
 {

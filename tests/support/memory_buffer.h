@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/services/ibuffer.h"
+#include "engine/runtime/ibuffer.h"
 
 class MemoryBuffer : public IBuffer {
 public:

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/command_line.h"
+#include "engine/runner/command_line.h"
 #include "tests/support/run_game.h"
 
 template <class Base = testing::Test>

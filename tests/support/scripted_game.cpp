@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/archive.h"
-#include "engine/core/descriptor.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/variable_names.h"
-#include "engine/core/vt_object.h"
+#include "engine/base/memory_manager.h"
 #include "engine/runtime/error.h"
+#include "engine/world/archive.h"
+#include "engine/world/descriptor.h"
+#include "engine/world/variable_names.h"
+#include "engine/world/vt_object.h"
 #include "tests/support/loaded_game.h"
 
 namespace {

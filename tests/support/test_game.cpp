@@ -2,15 +2,16 @@
 
 #include <cstring>
 
-#include "engine/core/archive.h"
-#include "engine/core/builtin_registry.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/object.h"
-#include "engine/core/variable_names.h"
-#include "engine/core/vt_object.h"
-#include "engine/runtime/variable_access.h"
+#include "engine/base/memory_manager.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/world/archive.h"
+#include "engine/world/object.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/variable_names.h"
+#include "engine/world/vt_object.h"
 #include "tests/support/loaded_game.h"
 #include "tests/support/text_console.h"
+#include "engine/world/script.h"
 
 namespace {
 
@@ -120,7 +121,6 @@ BuiltinNameRecord* TestGame_BuiltinRecord(const char* name)
         if (std::strcmp(r.name, name) == 0) return &r;
     return nullptr;
 }
-
 
 ArchiveDescription TestArchive_Basic()
 {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/console.h"
-#include "engine/core/descriptor.h"
+#include "engine/base/console.h"
+#include "engine/world/descriptor.h"
 #include "tools/lib/archive_writer.h"
 
 // Code indices of the test game's compiled functions.

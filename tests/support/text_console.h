@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/console.h"
+#include "engine/base/console.h"
 
 struct TextConsole : tagIConsole {
     void Print(const char* format, ...) override

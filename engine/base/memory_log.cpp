@@ -1,0 +1,353 @@
+// The -memlog trace: a binary file of records {tag: 4 ASCII bytes, length:
+// uint32 little-endian, payload}. "ALLC" and "FREE" for every allocation and
+// free, "NAME" the first time a label is used (its id is the number of NAME
+// records before it), "EVNT" for engine events. Block addresses are written
+// as full 64-bit fields: an ALLC payload is {uint64 address, uint32 size,
+// uint32 0, int32 label id, uint32 n, n pairs {int32 code-name label id,
+// int32 line}}, a FREE payload {uint64 address}.
+//
+// Labels tell which engine activity allocated: the built-in function being
+// called, else the top of the label stack; only on the main thread.
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/base/console.h"
+#include "engine/base/main_thread.h"
+#include "engine/base/member_map.h"
+#include "engine/base/memory_log.h"
+#include "engine/base/memory_manager.h"
+#include "engine/base/out_of_memory.h"
+
+namespace {
+
+constexpr size_t WRITE_BUFFER_SIZE = 1024 * 1024;
+constexpr size_t RECORD_BUFFER_SIZE = 16384;
+constexpr size_t RECORD_HEADER_SIZE = 8;
+constexpr size_t PATH_MAX_CHARACTERS = 2048;
+constexpr int LABEL_STACK_SIZE = 32;
+constexpr size_t EVENT_TEXT_SIZE = 512;
+
+struct MemLogState {
+    char* path;
+    unsigned char* writeBuffer;
+    size_t writeUsed;
+    unsigned char* recordBuffer;
+    size_t recordUsed;
+    bool recording;
+    LabelMap labels;
+    int32_t nextLabelId;
+    MemLogFrame* frames;  // scratch for the interpreter's frames
+    int32_t* frameLabels;
+};
+
+constexpr int MAX_FRAMES = int((RECORD_BUFFER_SIZE - RECORD_HEADER_SIZE - 24) / 8);
+
+std::atomic<MemLogState*> memLog{nullptr};
+std::atomic<MemLogFrameSource> frameSource{nullptr};
+bool closeAtExitRegistered = false;
+
+}  // namespace
+
+std::atomic<bool> MemLogOpenFlag{false};
+
+namespace {
+
+// Main thread only, no lock.
+const char* labelStack[LABEL_STACK_SIZE];
+MemLogCallNameSource callNameSource = nullptr;
+int labelDepth = 0;
+
+void* CHeapAlloc(size_t bytes)
+{
+    void* p = std::malloc(bytes);
+    if (!p) Memory_OutOfMemory(bytes);
+    return p;
+}
+
+void AppendToFile(const char* path, const void* data, size_t length)
+{
+    if (length == 0) return;
+    if (FILE* file = std::fopen(path, "ab")) {
+        std::fwrite(data, 1, length, file);
+        std::fclose(file);
+    }
+}
+
+void FlushWriteBuffer(MemLogState& log)
+{
+    AppendToFile(log.path, log.writeBuffer, log.writeUsed);
+    log.writeUsed = 0;
+}
+
+void WriteBytes(MemLogState& log, const void* data, size_t length)
+{
+    if (!log.writeBuffer) {
+        AppendToFile(log.path, data, length);
+        return;
+    }
+    if (log.writeUsed + length >= WRITE_BUFFER_SIZE) FlushWriteBuffer(log);
+    if (length >= WRITE_BUFFER_SIZE) {
+        AppendToFile(log.path, data, length);
+        return;
+    }
+    std::memcpy(log.writeBuffer + log.writeUsed, data, length);
+    log.writeUsed += length;
+}
+
+void PutU32(unsigned char* out, uint32_t value)
+{
+    out[0] = uint8_t(value);
+    out[1] = uint8_t(value >> 8);
+    out[2] = uint8_t(value >> 16);
+    out[3] = uint8_t(value >> 24);
+}
+
+void PutU64(unsigned char* out, uint64_t value)
+{
+    PutU32(out, uint32_t(value));
+    PutU32(out + 4, uint32_t(value >> 32));
+}
+
+void WriteRecord(MemLogState& log, const char* tag, const void* payload, size_t length)
+{
+    unsigned char header[RECORD_HEADER_SIZE];
+    std::memcpy(header, tag, 4);
+    PutU32(header + 4, uint32_t(length));
+    WriteBytes(log, header, sizeof header);
+    WriteBytes(log, payload, length);
+}
+
+// The label's id, writing its NAME record when it is new.
+int32_t LabelId(MemLogState& log, const char* text)
+{
+    const int32_t slot = log.labels.Find(text);
+    if (slot >= 0) return log.labels.At(slot).value;
+    const int32_t id = log.nextLabelId++;
+    log.labels.Insert(text, id);
+    WriteRecord(log, "NAME", text, std::strlen(text));
+    return id;
+}
+
+const char* CurrentLabelText()
+{
+    if (const char* name = callNameSource ? callNameSource() : nullptr) return name;
+    if (labelDepth >= 0 && labelDepth < LABEL_STACK_SIZE) return labelStack[labelDepth];
+    return nullptr;
+}
+
+// Appends to the record being assembled; callers keep within its size.
+void RecordAppend(MemLogState& log, const void* data, size_t length)
+{
+    std::memcpy(log.recordBuffer + log.recordUsed, data, length);
+    log.recordUsed += length;
+}
+
+}  // namespace
+
+bool MemLog_IsOpen()
+{
+    return memLog.load(std::memory_order_acquire) != nullptr;
+}
+
+void MemLog_RecordAlloc(const void* block, size_t size)
+{
+    MemLogState* log = memLog.load(std::memory_order_relaxed);
+    if (!log || log->recording) return;
+    log->recording = true;
+
+    int32_t labelId = -1;
+    int frameCount = 0;
+    if (MainThreadTlsSlot) {
+        if (const char* text = CurrentLabelText()) labelId = LabelId(*log, text);
+        if (MemLogFrameSource source = frameSource.load(std::memory_order_relaxed)) {
+            // One frame more than fits tells that the record overflows.
+            frameCount = source(log->frames, MAX_FRAMES + 1);
+            if (frameCount > MAX_FRAMES + 1) frameCount = MAX_FRAMES + 1;
+            if (frameCount < 0) frameCount = 0;
+            for (int i = 0; i < frameCount && i < MAX_FRAMES; ++i) {
+                const char* name = log->frames[i].codeName;
+                log->frameLabels[i] = name ? LabelId(*log, name) : -1;
+            }
+        }
+    }
+
+    log->recordUsed = RECORD_HEADER_SIZE;
+    unsigned char fixed[24];
+    PutU64(fixed, uint64_t(reinterpret_cast<uintptr_t>(block)));
+    PutU32(fixed + 8, uint32_t(size));
+    PutU32(fixed + 12, 0);
+    PutU32(fixed + 16, uint32_t(labelId));
+    PutU32(fixed + 20, 0);  // pair count, patched below
+    RecordAppend(*log, fixed, sizeof fixed);
+    uint32_t pairs = 0;
+    for (int i = 0; i < frameCount; ++i) {
+        if (i == MAX_FRAMES) {
+            RunnerConsole->Print("block too big (> 16384 bytes)\n");
+            break;
+        }
+        unsigned char pair[8];
+        PutU32(pair, uint32_t(log->frameLabels[i]));
+        PutU32(pair + 4, uint32_t(log->frames[i].line));
+        RecordAppend(*log, pair, sizeof pair);
+        ++pairs;
+    }
+    PutU32(log->recordBuffer + RECORD_HEADER_SIZE + 20, pairs);
+    std::memcpy(log->recordBuffer, "ALLC", 4);
+    PutU32(log->recordBuffer + 4, uint32_t(log->recordUsed - RECORD_HEADER_SIZE));
+    WriteBytes(*log, log->recordBuffer, log->recordUsed);
+    log->recordUsed = 0;
+
+    log->recording = false;
+}
+
+void MemLog_RecordFree(const void* block)
+{
+    MemLogState* log = memLog.load(std::memory_order_relaxed);
+    if (!log || log->recording) return;
+    unsigned char payload[8];
+    PutU64(payload, uint64_t(reinterpret_cast<uintptr_t>(block)));
+    WriteRecord(*log, "FREE", payload, sizeof payload);
+}
+
+bool MemLog_FindPathInCommandLine(const char* commandLine, char* path, size_t capacity)
+{
+    static const char SWITCH[] = "-memlog ";
+    if (!commandLine || capacity == 0) return false;
+    const char* found = std::strstr(commandLine, SWITCH);
+    if (!found) return false;
+    const char* text = found + sizeof SWITCH - 1;
+    size_t length = 0;
+    while (text[length] && text[length] != ' ' && length < PATH_MAX_CHARACTERS && length + 1 < capacity) ++length;
+    std::memcpy(path, text, length);
+    path[length] = 0;
+    return length > 0;
+}
+
+// The process's arguments joined by blanks, as one command line.
+static char* ReadOwnCommandLine()
+{
+    FILE* file = std::fopen("/proc/self/cmdline", "rb");
+    if (!file) return nullptr;
+    size_t capacity = 4096, length = 0;
+    char* text = static_cast<char*>(CHeapAlloc(capacity));
+    size_t got;
+    while ((got = std::fread(text + length, 1, capacity - length - 1, file)) > 0) {
+        length += got;
+        if (capacity - length - 1 == 0) {
+            capacity *= 2;
+            char* bigger = static_cast<char*>(std::realloc(text, capacity));
+            if (!bigger) Memory_OutOfMemory(capacity);
+            text = bigger;
+        }
+    }
+    std::fclose(file);
+    while (length > 0 && text[length - 1] == 0) --length;
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == 0) text[i] = ' ';
+    text[length] = 0;
+    return text;
+}
+
+void MemLog_Open(const char* path)
+{
+    if (memLog.load()) return;
+    char found[PATH_MAX_CHARACTERS + 1];
+    if (!path) {
+        if (char* commandLine = ReadOwnCommandLine()) {
+            if (MemLog_FindPathInCommandLine(commandLine, found, sizeof found)) path = found;
+            std::free(commandLine);
+        }
+    }
+    if (!path || !*path) return;
+
+    MemLogState* log = new (CHeapAlloc(sizeof(MemLogState))) MemLogState{};
+    log->path = static_cast<char*>(CHeapAlloc(std::strlen(path) + 1));
+    std::strcpy(log->path, path);
+    if (FILE* file = std::fopen(log->path, "wb")) std::fclose(file);
+    log->writeBuffer = static_cast<unsigned char*>(CHeapAlloc(WRITE_BUFFER_SIZE));
+    log->recordBuffer = static_cast<unsigned char*>(CHeapAlloc(RECORD_BUFFER_SIZE));
+    log->frames = static_cast<MemLogFrame*>(CHeapAlloc(sizeof(MemLogFrame) * (MAX_FRAMES + 1)));
+    log->frameLabels = static_cast<int32_t*>(CHeapAlloc(sizeof(int32_t) * MAX_FRAMES));
+    memLog.store(log, std::memory_order_release);
+    MemLogOpenFlag.store(true);
+    // The tail of the trace is worth keeping too.
+    if (!closeAtExitRegistered) {
+        closeAtExitRegistered = true;
+        std::atexit(MemLog_Close);
+    }
+}
+
+void MemLog_Close()
+{
+    NamedMutex& mutex = MemoryManager_Mutex();
+    mutex.Lock();
+    MemLogState* log = memLog.exchange(nullptr);
+    MemLogOpenFlag.store(false);
+    if (log) {
+        if (log->writeBuffer) FlushWriteBuffer(*log);
+        std::free(log->frameLabels);
+        std::free(log->frames);
+        std::free(log->recordBuffer);
+        std::free(log->writeBuffer);
+        std::free(log->path);
+        log->~MemLogState();
+        std::free(log);
+    }
+    mutex.Unlock();
+}
+
+void MemLog_Event(const char* format, ...)
+{
+    if (!MemLog_IsOpen() || !format) return;
+    char text[EVENT_TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    text[sizeof text - 1] = 0;
+    // Worker threads write records too, so the event takes the lock.
+    NamedMutex& mutex = MemoryManager_Mutex();
+    mutex.Lock();
+    if (MemLogState* log = memLog.load()) WriteRecord(*log, "EVNT", text, std::strlen(text));
+    mutex.Unlock();
+}
+
+void MemLog_SetFrameSource(MemLogFrameSource source)
+{
+    frameSource.store(source);
+}
+
+void MemLog_SetCallNameSource(MemLogCallNameSource source)
+{
+    callNameSource = source;
+}
+
+int MemLabel_Push(const char* text)
+{
+    if (!MainThreadTlsSlot) return 0;
+    ++labelDepth;
+    if (labelDepth > 0 && labelDepth < LABEL_STACK_SIZE) labelStack[labelDepth] = text;
+    return labelDepth;
+}
+
+void MemLabel_Pop()
+{
+    if (!MainThreadTlsSlot) return;
+    --labelDepth;
+}
+
+int MemLabel_Depth()
+{
+    return labelDepth;
+}
+
+// Opens the trace before the engine's own static objects are built, so their
+// allocations are recorded too.
+__attribute__((constructor(101))) static void MemLog_OpenAtStartUp()
+{
+    MemLog_Open(nullptr);
+}

@@ -1,9 +1,0 @@
-// The program entry: everything happens in the engine's runner, and the
-// process leaves through the runner's one exit.
-#include "engine/core/exit.h"
-#include "engine/core/runner.h"
-
-int main(int argc, char** argv)
-{
-    Runner_Exit(Runner_Main(argc, argv));
-}

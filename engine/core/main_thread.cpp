@@ -1,3 +1,0 @@
-#include "engine/core/main_thread.h"
-
-thread_local int MainThreadTlsSlot = 0;

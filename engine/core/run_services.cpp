@@ -1,5 +1,0 @@
-#include "engine/core/run_services.h"
-
-RunServices Run_Services = {};
-
-void RunServices_Reset() { Run_Services = RunServices{}; }

@@ -1,0 +1,13 @@
+#include "engine/graphics/message_box.h"
+
+#include "engine/graphics/display.h"
+#include "engine/graphics/window_settings.h"
+#include "engine/os/message_box.h"
+
+int Message_ShowBox(const char* text)
+{
+    // A box behind an exclusive full-screen window could never be answered.
+    Display_ExitFullscreenForDialog();
+    const char* caption = Window_GetCaption();
+    return OS_ShowMessageBox(caption ? caption : "", text);
+}

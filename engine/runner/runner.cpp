@@ -1,0 +1,363 @@
+#include "engine/runner/runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "engine/assets/sprite.h"
+#include "engine/base/console.h"
+#include "engine/base/crc32.h"
+#include "engine/base/exit.h"
+#include "engine/base/main_thread.h"
+#include "engine/base/memory_manager.h"
+#include "engine/base/timing.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/message_box.h"
+#include "engine/graphics/messages.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/window.h"
+#include "engine/graphics/window_settings.h"
+#include "engine/net/external_library.h"
+#include "engine/os/file_system.h"
+#include "engine/os/process.h"
+#include "engine/os/window.h"
+#include "engine/runner/at_sign_files.h"
+#include "engine/runner/builtin_groups.h"
+#include "engine/runner/command_line.h"
+#include "engine/runner/global_tables.h"
+#include "engine/runner/layer_hooks.h"
+#include "engine/runner/run_loop.h"
+#include "engine/runner/runner_graphics.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/constants.h"
+#include "engine/runtime/error.h"
+#include "engine/runtime/error_report.h"
+#include "engine/services/ds_builtins.h"
+#include "engine/services/ds_grid.h"
+#include "engine/services/runner_paths.h"
+#include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/error_dialog.h"
+#include "engine/world/game_data.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/object_lists.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/run_globals.h"
+#include "engine/world/run_state.h"
+#include "engine/world/script.h"
+#include "engine/world/variable_access.h"
+
+char* CommandLineText = nullptr;
+bool RestartRequested = false;
+bool FirstRun = true;
+RunAnotherGameRecord RunAnotherGameRequest = {nullptr, nullptr, nullptr};
+
+namespace {
+
+constexpr size_t PathCapacity = 4096;
+
+// Why the current run did not get going: 0 it did (or is still starting);
+// otherwise the exit code it leaves with.
+int startUpFailure = 0;
+// PrepareGame reached Run_Start: the game has something to finish.
+bool gameStarted = false;
+
+char* CopyText(const char* text)
+{
+    if (!text) return nullptr;
+    const size_t length = std::strlen(text);
+    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(length + 1, __FILE__, __LINE__, false));
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+void ReplaceText(char*& field, char* text)
+{
+    KW_FREE(field);
+    field = text;
+}
+
+void ForgetAnotherGameRequest()
+{
+    KW_FREE(RunAnotherGameRequest.gamePath);
+    KW_FREE(RunAnotherGameRequest.saveFolder);
+    KW_FREE(RunAnotherGameRequest.returnPath);
+    RunAnotherGameRequest = {nullptr, nullptr, nullptr};
+}
+
+// A run-time library error under -headless (here: an exception nobody
+// caught) ends the process with code 1 and a line saying what it was.
+void OnHeadlessTerminate()
+{
+    const char* text = "unknown";
+    if (std::exception_ptr pending = std::current_exception()) {
+        try {
+            std::rethrow_exception(pending);
+        } catch (const std::exception& error) {
+            text = error.what();
+        } catch (...) {
+        }
+    }
+    std::printf("Error type %d at %s line %d in %s", 2, "", 0, text);
+    Runner_Exit(1);
+}
+
+void InstallHeadlessHandlers()
+{
+    OS_InstallFaultHandlers("Exception detected during the unit tests!\n");
+    std::set_terminate(OnHeadlessTerminate);
+}
+
+// A data.win beside the program is the game unless the options name another.
+void FindDataFileBesideProgram()
+{
+    char path[PathCapacity + 16];
+    std::snprintf(path, sizeof path, "%s", Runner_ExecutablePath());
+    char* slash = std::strrchr(path, '/');
+    if (!slash) return;
+    std::strcpy(slash + 1, "data.win");
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        std::fclose(file);
+        ReplaceText(GamePath, CopyText(path));
+    }
+}
+
+void PrintBanner()
+{
+    TraceConsole->Print("***************************************\n");
+    TraceConsole->Print("Lawnsiege Runner v%d.%d(%d)[r%d]\n", 1, 0, 999, 32908);
+    TraceConsole->Print("***************************************\n");
+}
+
+}  // namespace
+
+void Runner_RequestAnotherGame(const char* gamePath, const char* saveFolder, const char* returnPath)
+{
+    ForgetAnotherGameRequest();
+    RunAnotherGameRequest.gamePath = CopyText(gamePath ? gamePath : "");
+    RunAnotherGameRequest.saveFolder = CopyText(saveFolder ? saveFolder : "");
+    RunAnotherGameRequest.returnPath = returnPath && *returnPath ? CopyText(returnPath) : nullptr;
+}
+
+bool Runner_InitGlobals()
+{
+    // The texture module's table of built-in images (BuiltinImages_SetTable)
+    // would be handed over first; this program carries none.
+    Timing_Init();
+    CRC32_InitTable();
+    // Not yet here: clearing the live input array; the temporary directory
+    // (TempDir_Init); the circle precision (Draw_ResetCirclePrecision).
+    Code_Constant_RegisterAll(LayersMode, ExternalCallsDisabled);
+    // asset_get_index finds the assets whose tables exist by name.
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Object, Object_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Script, Script_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Room, Room_FindByName);
+    ViewPorts_ClearAll();
+    // Not yet here: the particle tables (Particle_Reset).
+    Runner_InitCaptions();
+    // The sound module's reset is an empty step here.
+    BuiltinVariables_Init();
+    // Not yet here: the path table (Path_ForgetAll), the high-score table
+    // (HighScore_Init).
+    DeferredObjectChangeList.Clear();
+    DeferredDepthList.Clear();
+    Camera_RegisterBuiltins();
+    Messages_Pump();
+    return true;
+}
+
+bool PrepareGame()
+{
+    // The C library's generator; script random numbers have their own.
+    std::srand(2101988);
+    if (!LoadGameData()) {
+        RunnerConsole->Print("Failed to load the game\n");
+        return false;
+    }
+    Variable_ResetGlobalFlags();
+    TraceConsole->Print("PrepareGame()\n");
+    if (!Runner_PrepareSteps()) return false;
+    TraceConsole->Print("Run_Start\n");
+    gameStarted = true;
+    Run_Start();
+    return true;
+}
+
+void Runner_StartUp()
+{
+    PrintBanner();
+    MainThreadTlsSlot = 1;
+    // The header pass registers every built-in group through this.
+    Archive_SetBuiltinInit(InitKWLFunctions);
+
+    if (!RunnerLoadGame()) {
+        // A game launched by another one has ended for want of data.
+        startUpFailure = 1;
+        return;
+    }
+    if (OptionsDebugRequested) Runner_EnableDebugMode();
+    if (OptionsTraceRequested) ScriptTraceEnabled = true;
+
+    TraceConsole->Print("Get Resolution\n");
+    if (!Archive_ReadHeader(ArchiveBase, ArchiveLength)) {
+        Message_ShowBox(Archive_LastFault());
+        startUpFailure = 1;
+        return;
+    }
+    // The consoles print whole lines for a game in layers mode, and the
+    // application surface starts at the game's window size.
+    ConsoleLayersMode = LayersMode;
+    AppSurfaceWidth = WindowWidth;
+    AppSurfaceHeight = WindowHeight;
+    TraceConsole->Print("Create Window\n");
+    Runner_CreateWindow();
+    TraceConsole->Print("Init Graphics\n");
+    if (!Runner_InitGraphicsDevice()) {
+        startUpFailure = -1;
+        return;
+    }
+    TraceConsole->Print("IO Init\n");
+    // The input module's start (IO_Init) joins here.
+    TraceConsole->Print("Process Messages\n");
+    Messages_Pump();
+    TraceConsole->Print("Splash!\n");
+    Runner_ShowSplash();
+    TraceConsole->Print("Start Frame\n");
+    Runner_BeginFirstFrame();
+    TraceConsole->Print("Part Create Textures\n");
+    // The particle shape textures join here with the particle module.
+    TraceConsole->Print("Debug Init Remote Interface\n");
+    TraceConsole->Print("VM Init\n");
+    // The interpreter's breakpoints (VM_ResetBreakpoints) join here.
+    TraceConsole->Print("Create Score Form\n");
+    TraceConsole->Print("Create Load Form\n");
+    TraceConsole->Print("Create Error Form\n");
+    ErrorForm_Create();
+    TraceConsole->Print("Do The Work\n");
+    if (!PrepareGame()) startUpFailure = 1;
+}
+
+void Runner_DumpProfile()
+{
+    // The input recording's close (IO_End), the legacy sound hardware's
+    // shutdown (Sound_QuitHardware) and the -profiledump report
+    // (Profiler::Dump) join here with their modules.
+}
+
+void Runner_Shutdown()
+{
+    // Not yet here, in their place at the head of the order: Platform_End,
+    // Network_DestroyAll, Steam_Shutdown, HighScore_SaveAtExit. The game's
+    // external libraries go with the network and store layers.
+    External_FreeAll();
+    Code_Constant_FreeAll();
+    Code_Function_FreeTable();
+    // Not yet here: MPGrid_DestroyAll.
+    Room_FreeAll();
+    Instance_DestroyAll();
+    Run_FreeCarriedInstances();
+    Object_Lists_Free();
+    Object_FreeTable();
+    // Not yet here: Particle_FreeAll.
+    Sprite_ResetAll();
+    // Not yet here: the temporary directory's clean-up.
+    Runner_ReleaseGraphicsTables();
+    // Not yet here: Background_ReleaseAll, Texture_ReleaseAll.
+    Script_Shutdown();
+    BuiltinVariable_FreeAll();
+    // Not yet here: Font_ReleaseAll, Text_Shutdown, File_CloseAll,
+    // TimeLine_ReleaseAll.
+    Archive_Free();
+    // Not yet here: Sound_FreeAll, Profiler::Free.
+    Runner_ShutdownGraphics();
+}
+
+void Runner_BuildRestartCommand()
+{
+    char line[4096];
+    if (RunAnotherGameRequest.gamePath) {
+        if (RunAnotherGameRequest.returnPath) {
+            std::snprintf(line, sizeof line, "-game \"%s\" -exit \"%s\"", RunAnotherGameRequest.gamePath,
+                          RunAnotherGameRequest.returnPath);
+            std::printf("%s", line);
+            std::fflush(stdout);
+            ChainedGame = true;
+        } else {
+            std::snprintf(line, sizeof line, "-game \"%s\"", RunAnotherGameRequest.gamePath);
+        }
+        ReplaceText(CommandLineText, CopyText(line));
+        RestartRequested = true;
+        Runner_SetSaveAreaPrefix(RunAnotherGameRequest.saveFolder);
+        ForgetAnotherGameRequest();
+    } else if (ReturnGamePath) {
+        ErrorQuitting = false;
+        std::snprintf(line, sizeof line, "-game \"%s\"", ReturnGamePath);
+        ReplaceText(CommandLineText, CopyText(line));
+        ChainedGame = false;
+        RestartRequested = true;
+        ReplaceText(ReturnGamePath, nullptr);
+        // The returning game's own save area is worked out again from its name.
+        Runner_SetSaveAreaPrefix(nullptr);
+    }
+}
+
+void Runner_SetReleaseMode(bool safe)
+{
+    DsGrid_ChecksEnabled = safe;
+    Function_Data_Structures_RegisterGridAccessors(safe);
+    // The vertex writers' safe and fast variants (VertexBuilder_BindWriters)
+    // join here with the vertex builder.
+}
+
+int Runner_Main(int argc, char** argv)
+{
+    Runner_InstallLayerHooks();
+    GlobalTables_Init();
+    ReplaceText(CommandLineText, CommandLine_Join(argc, argv));
+    File_MoveAtPathsInFolder();
+
+    int exitCode = 0;
+    do {
+        RestartRequested = false;
+        startUpFailure = 0;
+        gameStarted = false;
+        Message_ClearQuit();
+        FindDataFileBesideProgram();
+        Runner_ParseCommandLine(CommandLineText);
+        if (HeadlessMode) InstallHeadlessHandlers();
+        if (GamePath && *GamePath) ReplaceText(GamePath, Runner_AbsolutePath(GamePath));
+        if (!Runner_InitGlobals()) break;
+
+        Runner_StartUp();
+        // The game window takes the keyboard focus.
+        OS_WindowRaise(MainWindow);
+        // The input module's copy of the live input array joins the loop
+        // with the input module.
+        while (GameRunning) {
+            Run_FrameTick();
+            Messages_Pump();
+        }
+        if (gameStarted) Run_FinishGame();
+
+        Runner_DumpProfile();
+        Message_PostQuit();
+        Runner_Shutdown();
+        Runner_BuildRestartCommand();
+        Runner_FreeGlobals();
+        FirstRun = false;
+
+        // A failed start or a fatal stop is not a normal end, unless the
+        // loop goes on with the game to return to.
+        if (startUpFailure != 0)
+            exitCode = startUpFailure;
+        else
+            exitCode = ErrorQuitting ? 1 : 0;
+    } while (RestartRequested);
+
+    GlobalTables_Release();
+    ReplaceText(CommandLineText, nullptr);
+    return exitCode;
+}

@@ -1,0 +1,93 @@
+#include "engine/services/runner_paths.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
+#include "engine/os/file_system.h"
+#include "engine/os/process.h"
+#include "engine/world/archive.h"
+
+namespace {
+
+constexpr size_t PathCapacity = 4096;
+
+char programPath[PathCapacity];
+bool programPathKnown = false;
+char* savePrePend = nullptr;
+
+}  // namespace
+
+const char* Runner_ExecutablePath()
+{
+    if (!programPathKnown) {
+        OS_ExecutablePath(programPath, sizeof programPath);
+        programPathKnown = true;
+    }
+    return programPath;
+}
+
+const char* Runner_SaveAreaPrefix()
+{
+    if (savePrePend && *savePrePend) return savePrePend;
+    const char* name = GameName;
+    // The name becomes one folder: it may not climb out of the data folder.
+    if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return savePrePend ? savePrePend : "";
+    char base[PathCapacity];
+    if (!OS_UserDataFolder(base, sizeof base)) return savePrePend ? savePrePend : "";
+
+    char prefix[PathCapacity * 2];
+    int written = std::snprintf(prefix, sizeof prefix, "%s/%s/", base, name);
+    if (written < 0 || size_t(written) >= sizeof prefix) return savePrePend ? savePrePend : "";
+    for (char* p = prefix + std::strlen(base) + 1; *p && p[1]; ++p)
+        if (*p == '/') *p = '_';
+    TraceConsole->Print("SavePrePend = %s\n", prefix);
+    Runner_SetSaveAreaPrefix(prefix);
+    return savePrePend;
+}
+
+void Runner_SetSaveAreaPrefix(const char* prefix)
+{
+    char* copy = prefix ? KW_COPY_TEXT(prefix) : nullptr;
+    KW_FREE(savePrePend);
+    savePrePend = copy;
+}
+
+char* Runner_AbsolutePath(const char* path)
+{
+    if (!path) path = "";
+    char joined[PathCapacity * 2];
+    if (path[0] == '/') {
+        std::snprintf(joined, sizeof joined, "%s", path);
+    } else {
+        char folder[PathCapacity];
+        if (!OS_CurrentFolder(folder, sizeof folder)) return KW_COPY_TEXT(path);
+        std::snprintf(joined, sizeof joined, "%s/%s", folder, path);
+    }
+    // Resolve the parts in place: "." goes, ".." takes the part before it.
+    char result[PathCapacity * 2];
+    size_t used = 0;
+    const char* p = joined;
+    while (*p) {
+        while (*p == '/') ++p;
+        const char* end = p;
+        while (*end && *end != '/') ++end;
+        const size_t length = size_t(end - p);
+        if (length == 0) break;
+        if (length == 1 && p[0] == '.') {
+        } else if (length == 2 && p[0] == '.' && p[1] == '.') {
+            while (used > 0 && result[used - 1] != '/') --used;
+            if (used > 0) --used;
+        } else {
+            result[used++] = '/';
+            std::memcpy(result + used, p, length);
+            used += length;
+        }
+        p = end;
+    }
+    if (used == 0) result[used++] = '/';
+    result[used] = '\0';
+    return KW_COPY_TEXT(result);
+}

@@ -1,0 +1,690 @@
+// The asset archive: container checks, the header pass, the chunk walk with
+// its tag table, texture pages and the binding of the compiled game's names.
+#include "engine/world/archive.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/views.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error.h"
+#include "engine/services/game_clock.h"
+#include "engine/world/descriptor.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/script.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/variable_names.h"
+#include "engine/world/vt_object.h"
+
+uint8_t* ArchiveBase = nullptr;
+uint8_t* ArchiveEnd = nullptr;
+uint32_t ArchiveLength = 0;
+const char* ArchiveFileName = nullptr;
+
+const uint8_t* GameHeader = nullptr;
+uint32_t GameHeaderSize = 0;
+int32_t HeaderFormat = 0;
+bool NewBytecodeLayout = false;
+bool LayersMode = false;
+bool ScriptObjectMode = false;
+bool ExternalCallsDisabled = false;
+int32_t ArchiveApiLevel = 0;
+
+int32_t WindowWidth = 0;
+int32_t WindowHeight = 0;
+uint32_t GameOptionFlags = 0;
+char* ConfigName = nullptr;
+char* GameName = nullptr;
+char* DisplayName = nullptr;
+int32_t GameId = 0;
+uint64_t GameGuid[2] = {0, 0};
+uint64_t ActiveTargets = 0;
+uint64_t FunctionClassifications = ~uint64_t(0);
+int32_t SteamAppId = 0;
+int32_t DebuggerPort = 0;
+float GameSpeed = 0.0f;
+
+int32_t NextInstanceId = 0;
+int32_t TileIdCounter = 0;
+
+bool CodeChunkPresent = false;
+ArchiveList CodeEntries = {0, nullptr};
+ArchiveList ArchiveStrings = {0, nullptr};
+const uint8_t* VariData = nullptr;
+uint32_t VariWordCount = 0;
+ArchiveList GlobalInitCodes = {0, nullptr};
+const uint8_t* TexturePageList = nullptr;
+uint32_t TexturePageListSize = 0;
+int32_t* PageTextureIds = nullptr;
+int32_t PageTextureCount = 0;
+
+VTObjectBase* GlobalObject = nullptr;
+bool ArchiveForceWindow = false;
+
+namespace {
+
+ArchiveBuiltinInit builtinInit = nullptr;
+ArchivePageTextureCreator pageTextureCreator = nullptr;
+
+char lastFault[512];
+uint8_t* ownedBlock = nullptr;
+
+// What the walk does with a tag.
+enum ChunkAction : uint8_t {
+    CHUNK_HEADER,        // GEN8
+    CHUNK_HEADER_OLD,    // GEN7, GENL: API level 700, then as GEN8
+    CHUNK_REGISTERED,    // loader of another subsystem
+    CHUNK_SCRIPTS,
+    CHUNK_GLOBAL_INIT,
+    CHUNK_OBJECTS,
+    CHUNK_ROOMS,
+    CHUNK_PAGE_LIST,     // TPAG
+    CHUNK_TEXTURES,      // TXTR
+    CHUNK_NOTHING,       // read by the header pass, or not used
+};
+
+struct ChunkTableEntry {
+    const char* name;    // also the memory label while the chunk loads
+    uint32_t tag;
+    ChunkAction action;
+    ArchiveChunkLoader loader;
+    ArchiveChunkReset reset;
+};
+
+// Every tag the walk knows. The registered tags keep their loaders here.
+ChunkTableEntry chunkTable[] = {
+    {"GEN8", Archive_Tag("GEN8"), CHUNK_HEADER, nullptr, nullptr},
+    {"GEN7", Archive_Tag("GEN7"), CHUNK_HEADER_OLD, nullptr, nullptr},
+    {"GENL", Archive_Tag("GENL"), CHUNK_HEADER_OLD, nullptr, nullptr},
+    {"OPTN", Archive_Tag("OPTN"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"LANG", Archive_Tag("LANG"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"EXTN", Archive_Tag("EXTN"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"SOND", Archive_Tag("SOND"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"AGRP", Archive_Tag("AGRP"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"SPRT", Archive_Tag("SPRT"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"BGND", Archive_Tag("BGND"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"PATH", Archive_Tag("PATH"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"SCPT", Archive_Tag("SCPT"), CHUNK_SCRIPTS, nullptr, nullptr},
+    {"GLOB", Archive_Tag("GLOB"), CHUNK_GLOBAL_INIT, nullptr, nullptr},
+    {"SHDR", Archive_Tag("SHDR"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"FONT", Archive_Tag("FONT"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"TMLN", Archive_Tag("TMLN"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"OBJT", Archive_Tag("OBJT"), CHUNK_OBJECTS, nullptr, nullptr},
+    {"ROOM", Archive_Tag("ROOM"), CHUNK_ROOMS, nullptr, nullptr},
+    {"TPAG", Archive_Tag("TPAG"), CHUNK_PAGE_LIST, nullptr, nullptr},
+    {"CODE", Archive_Tag("CODE"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"FUNC", Archive_Tag("FUNC"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"TXTR", Archive_Tag("TXTR"), CHUNK_TEXTURES, nullptr, nullptr},
+    {"AUDO", Archive_Tag("AUDO"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"EMBI", Archive_Tag("EMBI"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"STRG", Archive_Tag("STRG"), CHUNK_NOTHING, nullptr, nullptr},
+    // VARI is read by the header pass; its registered loader runs there.
+    {"VARI", Archive_Tag("VARI"), CHUNK_REGISTERED, nullptr, nullptr},
+    {"DAFL", Archive_Tag("DAFL"), CHUNK_NOTHING, nullptr, nullptr},
+    {"HELP", Archive_Tag("HELP"), CHUNK_NOTHING, nullptr, nullptr},
+    {"RASP", Archive_Tag("RASP"), CHUNK_NOTHING, nullptr, nullptr},
+    {"PSPS", Archive_Tag("PSPS"), CHUNK_NOTHING, nullptr, nullptr},
+    {"STAT", Archive_Tag("STAT"), CHUNK_NOTHING, nullptr, nullptr},
+};
+
+ChunkTableEntry* FindChunkEntry(uint32_t tag)
+{
+    for (ChunkTableEntry& e : chunkTable)
+        if (e.tag == tag) return &e;
+    return nullptr;
+}
+
+// Chunks of the loaded archive, for Archive_FindChunk.
+struct KeptChunk {
+    uint32_t tag;
+    uint32_t size;
+    const uint8_t* data;
+};
+KeptChunk* keptChunks = nullptr;
+int32_t keptCount = 0;
+int32_t keptCapacity = 0;
+
+void KeepChunk(uint32_t tag, const uint8_t* data, uint32_t size)
+{
+    if (keptCount == keptCapacity) {
+        int32_t capacity = keptCapacity ? keptCapacity * 2 : 32;
+        auto* grown = static_cast<KeptChunk*>(KW_ALLOC(sizeof(KeptChunk) * size_t(capacity)));
+        if (keptCount) std::memcpy(grown, keptChunks, sizeof(KeptChunk) * size_t(keptCount));
+        KW_FREE(keptChunks);
+        keptChunks = grown;
+        keptCapacity = capacity;
+    }
+    keptChunks[keptCount++] = {tag, size, data};
+}
+
+void ForgetKeptChunks()
+{
+    KW_FREE(keptChunks);
+    keptChunks = nullptr;
+    keptCount = keptCapacity = 0;
+}
+
+void TagText(uint32_t tag, char out[5])
+{
+    for (int i = 0; i < 4; ++i) {
+        char c = char((tag >> (8 * i)) & 0xFF);
+        out[i] = (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    out[4] = 0;
+}
+
+void FreeText(char*& text)
+{
+    KW_FREE(text);
+    text = nullptr;
+}
+
+// The container check of any buffer (not only the loaded archive).
+bool CheckContainer(const uint8_t* data, uint32_t length)
+{
+    if (length == 0 || !data) return Archive_Fault("the file is empty");
+    if (length < 8) return Archive_Fault("the file is too short for an archive header (%u bytes)", length);
+    if (std::memcmp(data, "FORM", 4) != 0) return Archive_Fault("not an asset archive (no FORM tag)");
+    uint32_t formLength = Archive_U32(data + 4);
+    if (uint64_t(formLength) + 8 != length)
+        return Archive_Fault("FORM length %u does not match the file size %u (expected %u)", formLength, length,
+                             length - 8);
+    uint64_t at = 8;
+    while (at < length) {
+        if (length - at < 8) return Archive_Fault("truncated chunk header at offset %llu", (unsigned long long)at);
+        uint32_t size = Archive_U32(data + at + 4);
+        if (uint64_t(size) > length - at - 8) {
+            char tag[5];
+            TagText(Archive_U32(data + at), tag);
+            return Archive_Fault("chunk %s at offset %llu claims %u bytes, but only %llu remain", tag,
+                                 (unsigned long long)at, size, (unsigned long long)(length - at - 8));
+        }
+        at += uint64_t(size) + 8;
+    }
+    return true;
+}
+
+// A {count, offsets} list at the start of a chunk, checked to fit the chunk.
+bool ReadChunkList(const uint8_t* chunk, uint32_t size, const char* what, ArchiveList* out)
+{
+    if (size < 4) return Archive_Fault("%s chunk is too short for its count", what);
+    uint32_t count = Archive_U32(chunk);
+    if (uint64_t(count) * 4 > size - 4)
+        return Archive_Fault("%s chunk lists %u entries, more than its %u bytes hold", what, count, size);
+    out->count = count;
+    out->offsets = chunk + 4;
+    return true;
+}
+
+bool ReadHeaderPassHeader(const uint8_t* header, uint32_t size)
+{
+    TraceConsole->Print("Get Header Information\n");
+    if (size < 48) return Archive_Fault("GEN8 chunk is too short (%u bytes)", size);
+    int format = header[1];
+    GameHeader = header;
+    GameHeaderSize = size;
+    HeaderFormat = format;
+    bool ok = true;
+    const char* config = Archive_String(Archive_U32(header + 8), &ok);
+    const char* name = Archive_String(Archive_U32(header + 40), &ok);
+    if (!ok) return false;
+    FreeText(ConfigName);
+    ConfigName = KW_COPY_TEXT(config ? config : "");
+    FreeText(GameName);
+    GameName = KW_COPY_TEXT(name ? name : "");
+    GameId = int32_t(Archive_U32(header + 20));
+
+    uint32_t needed = format > 13 ? 128 : format > 12 ? 124 : format > 11 ? 120 : format > 10 ? 112
+                    : format > 9 ? 104 : format > 7 ? 72 : 48;
+    if (size < needed)
+        return Archive_Fault("GEN8 chunk is too short for format %d (%u bytes, %u needed)", format, size, needed);
+
+    if (format > 7) {
+        uint32_t flags = Archive_U32(header + 68);
+        if (flags & OPTION_NO_EXTERNAL_CALLS) ExternalCallsDisabled = true;
+    }
+    if (ChainedGame) ExternalCallsDisabled = true;
+    if (format > 9) {
+        uint32_t displayOffset = Archive_U32(header + 100);
+        if (displayOffset != 0) {
+            const char* display = Archive_String(displayOffset, &ok);
+            if (!ok) return false;
+            FreeText(DisplayName);
+            DisplayName = KW_COPY_TEXT(display);
+        }
+    }
+    if (format > 10) std::memcpy(&ActiveTargets, header + 104, 8);
+    if (format > 11)
+        std::memcpy(&FunctionClassifications, header + 112, 8);
+    else
+        FunctionClassifications = ~uint64_t(0);
+    if (format > 12) SteamAppId = int32_t(Archive_U32(header + 120));
+    if (format > 13) DebuggerPort = int32_t(Archive_U32(header + 124));
+    if (format > 7) {
+        WindowWidth = int32_t(Archive_U32(header + 60));
+        WindowHeight = int32_t(Archive_U32(header + 64));
+        GameOptionFlags = Archive_U32(header + 68);
+        ScriptObjectMode = (GameOptionFlags & OPTION_SCRIPT_OBJECTS) != 0;
+        if (ArchiveForceWindow) GameOptionFlags &= ~OPTION_FULLSCREEN;
+    }
+    NewBytecodeLayout = format > 14;
+    ArchiveApiLevel = 800;
+    TraceConsole->Print("InitKWLFunctions\n");
+    LayersMode = int32_t(Archive_U32(header + 44)) >= 2;
+    if (builtinInit) builtinInit();
+    return true;
+}
+
+// Sizes the variable-name tables from the descriptor's records, before the chunks.
+void PrepareVariableTables()
+{
+    int globalCount = GlobalNameTable.capacity;
+    int instanceCount = InstanceNameTable.capacity;
+    CompiledGameDescriptor* d = GameDescriptor;
+    if (d) {
+        if (!GlobalObject && d->globalCount > 0) globalCount = d->globalCount;
+        if (d->instanceCount > 0) instanceCount = d->instanceCount;
+    }
+    Code_Variable_SetCounts(globalCount, instanceCount);
+    if (d && d->variableNames) {
+        VariableNameRecord** records = d->variableNames;
+        for (int i = 0; i < instanceCount && records[i]; ++i) InstanceNameTable.SetAt(i, records[i]->name);
+        for (int i = 0; i < globalCount && records[i]; ++i) GlobalNameTable.SetAt(i, records[i]->name);
+        for (int i = 0; records[i]; ++i)
+            if (records[i]->id == -1) records[i]->id = BuiltinVariable_Find(records[i]->name);
+    }
+    if (!GlobalObject)
+        GlobalObject = VTObjectBase_Acquire(globalCount > instanceCount ? globalCount : instanceCount, VALUE_UNSET, true);
+}
+
+void BindCompiledNames()
+{
+    CompiledGameDescriptor* d = GameDescriptor;
+    if (!d) return;
+    if (d->variableNames)
+        for (VariableNameRecord** r = d->variableNames; *r; ++r) (*r)->id = Code_Variable_Resolve((*r)->name);
+    if (d->builtinNames)
+        for (BuiltinNameRecord** r = d->builtinNames; *r; ++r) {
+            int id = -1;
+            Code_Function_Lookup((*r)->name, &id);
+            (*r)->id = id;
+        }
+}
+
+bool LoadGlobalInit(const uint8_t* chunk, uint32_t size)
+{
+    ArchiveList list;
+    if (!ReadChunkList(chunk, size, "GLOB", &list)) return false;
+    GlobalInitCodes = list;
+    return true;
+}
+
+// Header values of a previous game do not carry over to the next one.
+void ResetHeaderState()
+{
+    GameHeader = nullptr;
+    GameHeaderSize = 0;
+    HeaderFormat = 0;
+    // ExternalCallsDisabled stays: the command line may have set it.
+    NewBytecodeLayout = LayersMode = ScriptObjectMode = false;
+    ArchiveApiLevel = 0;
+    WindowWidth = WindowHeight = 0;
+    GameOptionFlags = 0;
+    FreeText(ConfigName);
+    FreeText(GameName);
+    FreeText(DisplayName);
+    GameId = 0;
+    GameGuid[0] = GameGuid[1] = 0;
+    ActiveTargets = 0;
+    FunctionClassifications = ~uint64_t(0);
+    SteamAppId = DebuggerPort = 0;
+    GameSpeed = 0.0f;
+    CodeChunkPresent = false;
+    CodeEntries = ArchiveStrings = GlobalInitCodes = {0, nullptr};
+    VariData = nullptr;
+    VariWordCount = 0;
+}
+
+void ResetTag(const char (&tag)[5])
+{
+    ChunkTableEntry* e = FindChunkEntry(Archive_Tag(tag));
+    if (e && e->reset) e->reset();
+}
+
+}  // namespace
+
+// ---- Hooks -------------------------------------------------------------------
+
+void Archive_SetBuiltinInit(ArchiveBuiltinInit init) { builtinInit = init; }
+void Archive_SetPageTextureCreator(ArchivePageTextureCreator creator) { pageTextureCreator = creator; }
+
+bool Archive_RegisterChunkLoader(uint32_t tag, ArchiveChunkLoader loader, ArchiveChunkReset reset)
+{
+    ChunkTableEntry* e = FindChunkEntry(tag);
+    if (!e || e->action != CHUNK_REGISTERED) return false;
+    e->loader = loader;
+    e->reset = reset;
+    return true;
+}
+
+const uint8_t* Archive_FindChunk(uint32_t tag, uint32_t* size)
+{
+    for (int32_t i = 0; i < keptCount; ++i)
+        if (keptChunks[i].tag == tag) {
+            if (size) *size = keptChunks[i].size;
+            return keptChunks[i].data;
+        }
+    if (size) *size = 0;
+    return nullptr;
+}
+
+// ---- Checked access ----------------------------------------------------------
+
+bool Archive_Fault(const char* format, ...)
+{
+    if (lastFault[0]) return false;  // the first fault explains the rest
+    char text[400];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    std::snprintf(lastFault, sizeof lastFault, "%s: %s", ArchiveFileName ? ArchiveFileName : "game data", text);
+    RunnerConsole->Print("%s\n", lastFault);
+    return false;
+}
+
+const char* Archive_LastFault() { return lastFault; }
+void Archive_ClearFault() { lastFault[0] = 0; }
+
+bool Archive_InRange(uint64_t offset, uint64_t size)
+{
+    return offset <= ArchiveLength && size <= ArchiveLength - offset;
+}
+
+bool Archive_ReadWord(uint32_t offset, uint32_t* out)
+{
+    if (!Archive_InRange(offset, 4))
+        return Archive_Fault("offset %u points outside the archive (%u bytes)", offset, ArchiveLength);
+    *out = Archive_U32(ArchiveBase + offset);
+    return true;
+}
+
+const char* Archive_String(uint32_t offset, bool* ok)
+{
+    if (offset == 0) return nullptr;
+    if (offset >= ArchiveLength) {
+        *ok = Archive_Fault("string offset %u points outside the archive (%u bytes)", offset, ArchiveLength);
+        return nullptr;
+    }
+    const void* end = std::memchr(ArchiveBase + offset, 0, ArchiveLength - offset);
+    if (!end) {
+        *ok = Archive_Fault("string at offset %u runs past the end of the archive", offset);
+        return nullptr;
+    }
+    return reinterpret_cast<const char*>(ArchiveBase + offset);
+}
+
+bool Archive_ReadList(uint32_t offset, ArchiveList* out)
+{
+    uint32_t count = 0;
+    if (!Archive_ReadWord(offset, &count)) return false;
+    if (!Archive_InRange(uint64_t(offset) + 4, uint64_t(count) * 4))
+        return Archive_Fault("list at offset %u has %u entries, more than the archive holds", offset, count);
+    out->count = count;
+    out->offsets = ArchiveBase + offset + 4;
+    return true;
+}
+
+uint32_t ArchiveList_At(const ArchiveList& list, uint32_t i) { return Archive_U32(list.offsets + size_t(i) * 4); }
+
+bool Archive_CheckRecord(uint32_t offset, uint32_t size, const char* what)
+{
+    if (offset % 4 != 0) return Archive_Fault("%s at offset %u is not aligned to 4 bytes", what, offset);
+    if (!Archive_InRange(offset, size))
+        return Archive_Fault("%s at offset %u runs outside the archive (%u bytes)", what, offset, ArchiveLength);
+    return true;
+}
+
+// ---- Loading -----------------------------------------------------------------
+
+bool Archive_CheckContainer(const uint8_t* archive, uint32_t length, const char* fileName)
+{
+    if (fileName) ArchiveFileName = fileName;
+    return CheckContainer(archive, length);
+}
+
+bool Archive_ReadHeader(uint8_t* archive, uint32_t length)
+{
+    ArchiveEnd = archive + length;
+    ArchiveBase = archive;
+    ArchiveLength = length;
+    lastFault[0] = 0;
+    ResetHeaderState();
+    if (!CheckContainer(archive, length)) return false;
+    for (uint64_t at = 8; at < length;) {
+        uint32_t tag = Archive_U32(archive + at);
+        uint32_t size = Archive_U32(archive + at + 4);
+        uint8_t* data = archive + at + 8;
+        at += uint64_t(size) + 8;
+        if (size == 0) continue;
+        if (tag == Archive_Tag("GEN7") || tag == Archive_Tag("GEN8") || tag == Archive_Tag("GENL")) {
+            if (!ReadHeaderPassHeader(data, size)) return false;
+        } else if (tag == Archive_Tag("CODE")) {
+            TraceConsole->Print("Code_Load()\n");
+            if (!ReadChunkList(data, size, "CODE", &CodeEntries)) return false;
+            CodeChunkPresent = true;
+        } else if (tag == Archive_Tag("STRG")) {
+            TraceConsole->Print("ID_STRG\n");
+            if (!ReadChunkList(data, size, "STRG", &ArchiveStrings)) return false;
+        } else if (tag == Archive_Tag("VARI")) {
+            TraceConsole->Print("VARI_Load()\n");
+            ChunkTableEntry* e = FindChunkEntry(tag);
+            if (e->loader && !e->loader(data, size, archive)) return false;
+            VariData = data;
+            VariWordCount = size / 4;
+        }
+    }
+    return true;
+}
+
+bool Archive_ReadGameHeader(const uint8_t* header, uint32_t size)
+{
+    if (size < 48) return Archive_Fault("GEN8 chunk is too short (%u bytes)", size);
+    GameHeader = header;
+    GameHeaderSize = size;
+    HeaderFormat = header[1];
+    int format = HeaderFormat;
+    GameId = int32_t(Archive_U32(header + 20));
+    std::memcpy(GameGuid, header + 24, 16);
+    NextInstanceId = int32_t(Archive_U32(header + 12));
+    TileIdCounter = int32_t(Archive_U32(header + 16));
+    if (format >= 8) {
+        if (size < 72) return Archive_Fault("GEN8 chunk is too short for format %d (%u bytes)", format, size);
+        WindowWidth = int32_t(Archive_U32(header + 60));
+        WindowHeight = int32_t(Archive_U32(header + 64));
+        GameOptionFlags = Archive_U32(header + 68);
+        if (ArchiveForceWindow) GameOptionFlags &= ~OPTION_FULLSCREEN;
+    }
+    if (!Room_LoadOrder(header, size, format)) return false;
+    if (format >= 14 && LayersMode) {
+        uint64_t at = 128 + 4 + uint64_t(RoomOrderCount) * 4 + 40;
+        if (at + 4 > size) return Archive_Fault("GEN8 chunk ends before the game speed");
+        std::memcpy(&GameSpeed, header + at, 4);
+        MainGameClock.SetFPS(GameSpeed);
+    }
+    return true;
+}
+
+bool Archive_LoadTextures(const uint8_t* chunk, uint32_t size)
+{
+    ArchiveList list;
+    if (!ReadChunkList(chunk, size, "TXTR", &list)) return false;
+    KW_FREE(PageTextureIds);
+    PageTextureIds = list.count ? static_cast<int32_t*>(KW_ALLOC(sizeof(int32_t) * list.count)) : nullptr;
+    PageTextureCount = int32_t(list.count);
+    uint32_t recordSize = LayersMode ? 12 : 8;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        uint32_t record = ArchiveList_At(list, i);
+        PageTextureIds[i] = -1;
+        if (!Archive_InRange(record, recordSize))
+            return Archive_Fault("texture page %u: record at offset %u lies outside the archive", i, record);
+        const uint8_t* r = ArchiveBase + record;
+        uint32_t flags = Archive_U32(r);
+        uint32_t mipLevels = LayersMode ? Archive_U32(r + 4) : 0;
+        uint32_t dataOffset = Archive_U32(r + recordSize - 4);
+        if (dataOffset >= ArchiveLength)
+            return Archive_Fault("texture page %u: image offset %u lies outside the archive", i, dataOffset);
+        // The image cannot run past the archive, whatever the chunk size says.
+        uint32_t bound = ArchiveLength - dataOffset;
+        if (bound > size) bound = size;
+        if (pageTextureCreator)
+            PageTextureIds[i] = pageTextureCreator(ArchiveBase + dataOffset, bound, (flags & 1) != 0,
+                                                   LayersMode ? int32_t(mipLevels) : 0);
+    }
+    if (!TexturePageList) return true;
+    ArchiveList pages;
+    if (!ReadChunkList(TexturePageList, TexturePageListSize, "TPAG", &pages)) return false;
+    for (uint32_t i = 0; i < pages.count; ++i) {
+        uint32_t entry = ArchiveList_At(pages, i);
+        if (!Archive_InRange(entry, 22))
+            return Archive_Fault("texture page entry %u at offset %u lies outside the archive", i, entry);
+        uint8_t* field = ArchiveBase + entry + 20;
+        int16_t page;
+        std::memcpy(&page, field, 2);
+        if (page < 0 || page >= PageTextureCount) {
+            RunnerConsole->Print("what!!!!\n");
+            continue;
+        }
+        int16_t id = int16_t(uint16_t(PageTextureIds[page] & 0xFFFF));
+        std::memcpy(field, &id, 2);
+    }
+    return true;
+}
+
+bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
+{
+    TraceConsole->Print("initialise everything!\n");
+    ArchiveBase = archive;
+    ArchiveEnd = archive + length;
+    ArchiveLength = length;
+    lastFault[0] = 0;
+    ForgetKeptChunks();
+    TexturePageList = nullptr;
+    TexturePageListSize = 0;
+    GlobalInitCodes = {0, nullptr};
+
+    ResetTag("SOND");
+    ResetTag("SPRT");
+    ResetTag("BGND");
+    ResetTag("PATH");
+    Script_ResetAll();
+    ResetTag("FONT");
+    ResetTag("TMLN");
+    Object_ResetTable();
+    Room_ResetTables();
+    ResetTag("OPTN");
+    // In layers mode the rooms' cameras join a fresh registry after the default one.
+    if (LayersMode) {
+        CameraRegistry_Clear();
+        Camera_CreateDefault();
+    }
+
+    PrepareVariableTables();
+
+    if (!CheckContainer(archive, length)) return false;
+    bool result = true;
+    for (uint64_t at = 8; at < length;) {
+        uint32_t tag = Archive_U32(archive + at);
+        uint32_t size = Archive_U32(archive + at + 4);
+        uint8_t* data = archive + at + 8;
+        at += uint64_t(size) + 8;
+        char tagText[5];
+        TagText(tag, tagText);
+        TraceConsole->Print("Process Chunk: %s   %d\n", tagText, int32_t(size));
+        ChunkTableEntry* e = FindChunkEntry(tag);
+        // An empty chunk is never acted on, so an empty unknown one passes unnoticed.
+        if (size == 0) {
+            if (e) KeepChunk(tag, data, size);
+            continue;
+        }
+        if (!e) {
+            RunnerConsole->Print("unknown Chunk %s:%d\n", tagText, int32_t(tag));
+            result = false;
+            continue;
+        }
+        KeepChunk(tag, data, size);
+        MemLabel_Push(e->name);
+        bool ok = true;
+        switch (e->action) {
+        case CHUNK_HEADER_OLD:
+            ArchiveApiLevel = 700;
+            ok = Archive_ReadGameHeader(data, size);
+            break;
+        case CHUNK_HEADER: ok = Archive_ReadGameHeader(data, size); break;
+        case CHUNK_REGISTERED:
+            // VARI was handed to its loader by the header pass.
+            if (e->loader && tag != Archive_Tag("VARI")) ok = e->loader(data, size, archive);
+            break;
+        case CHUNK_SCRIPTS: ok = Script_Load(data, size, archive); break;
+        case CHUNK_GLOBAL_INIT: ok = LoadGlobalInit(data, size); break;
+        case CHUNK_OBJECTS: ok = Object_Load(data, size, archive); break;
+        case CHUNK_ROOMS: ok = Room_Load(data, size, archive); break;
+        case CHUNK_PAGE_LIST:
+            TexturePageList = data;
+            TexturePageListSize = size;
+            break;
+        case CHUNK_TEXTURES: ok = Archive_LoadTextures(data, size); break;
+        case CHUNK_NOTHING: break;
+        }
+        MemLabel_Pop();
+        if (!ok) {
+            // A loader that failed without saying why still names the chunk.
+            Archive_Fault("chunk %s could not be loaded", tagText);
+            return false;
+        }
+    }
+    BindCompiledNames();
+    return result;
+}
+
+bool LoadGameData()
+{
+    TraceConsole->Print("LoadGameData()\n");
+    return Archive_LoadChunks(ArchiveBase, ArchiveLength);
+}
+
+bool Archive_ContainsPointer(const void* p)
+{
+    auto* q = static_cast<const uint8_t*>(p);
+    return ArchiveBase && ArchiveBase <= q && q <= ArchiveEnd;
+}
+
+void Archive_SetOwnedBlock(uint8_t* block) { ownedBlock = block; }
+
+void Archive_Free()
+{
+    Room_FreeAll();
+    Object_FreeTable();
+    Script_FreeAll();
+    ForgetKeptChunks();
+    KW_FREE(ownedBlock);
+    ownedBlock = nullptr;
+    ArchiveBase = ArchiveEnd = nullptr;
+    ArchiveLength = 0;
+    ResetHeaderState();
+    TexturePageList = nullptr;
+    TexturePageListSize = 0;
+    KW_FREE(PageTextureIds);
+    PageTextureIds = nullptr;
+    PageTextureCount = 0;
+    if (GameDescriptor) {
+        KW_FREE(GameDescriptor);
+        GameDescriptor = nullptr;
+    }
+    lastFault[0] = 0;
+}

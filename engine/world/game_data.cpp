@@ -1,0 +1,390 @@
+// Finding the game data, options.ini beside it, and the preparation steps.
+#include "engine/world/game_data.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/assets/options.h"
+#include "engine/base/console.h"
+#include "engine/base/exit.h"
+#include "engine/base/launch_switches.h"
+#include "engine/base/memory_manager.h"
+#include "engine/base/timing.h"
+#include "engine/graphics/message_box.h"
+#include "engine/runtime/constants.h"
+#include "engine/runtime/error.h"
+#include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/descriptor.h"
+#include "engine/world/object.h"
+#include "engine/world/run_state.h"
+#include "engine/world/script.h"
+
+char* GamePath = nullptr;
+char* FirstGamePath = nullptr;
+char* OptionsIniPath = nullptr;
+char* DebugInfoPath = nullptr;
+int32_t OrientLandscape = 0;
+int32_t OrientLandscapeFlipped = 0;
+int32_t OrientPortrait = 0;
+int32_t OrientPortraitFlipped = 0;
+bool OptionsDebugRequested = false;
+bool OptionsTraceRequested = false;
+
+namespace {
+
+char programDirectory[8400];
+
+char* CopyText(const char* text)
+{
+    if (!text) return nullptr;
+    size_t n = std::strlen(text);
+    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+void SetText(char*& field, const char* text)
+{
+    char* copy = CopyText(text);
+    KW_FREE(field);
+    field = copy;
+}
+
+bool FileExists(const char* path)
+{
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void DirectoryOf(const char* path, char* out, size_t capacity)
+{
+    std::snprintf(out, capacity, "%s", path);
+    char* slash = std::strrchr(out, '/');
+    if (slash == out)
+        out[1] = 0;
+    else if (slash)
+        *slash = 0;
+    else
+        std::snprintf(out, capacity, ".");
+}
+
+void ExecutableDirectory(char* out, size_t capacity)
+{
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) {
+        std::snprintf(out, capacity, ".");
+        return;
+    }
+    path[n] = 0;
+    DirectoryOf(path, out, capacity);
+}
+
+// Why a file could not be read whole.
+enum class ReadFault { None, Missing, NotAFile, Unreadable };
+
+// Reads a whole regular file into a memory-manager block; null when it cannot
+// be read, with the reason in *fault. Anything but a regular file (a named
+// pipe, a device, a folder) is refused before it is read: a pipe would block
+// the start-up forever. The check is on the opened file, so nothing can be
+// swapped in between.
+uint8_t* ReadWholeFile(const char* path, uint32_t* length, ReadFault* fault = nullptr)
+{
+    ReadFault ignored;
+    if (!fault) fault = &ignored;
+    *length = 0;
+    *fault = ReadFault::None;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat st;
+        *fault = stat(path, &st) == 0 ? ReadFault::Unreadable : ReadFault::Missing;
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *fault = ReadFault::NotAFile;
+        close(fd);
+        return nullptr;
+    }
+    if (uint64_t(st.st_size) >= 0xFFFFFFFFull) {
+        *fault = ReadFault::Unreadable;
+        close(fd);
+        return nullptr;
+    }
+    const size_t size = size_t(st.st_size);
+    // One spare byte keeps a zero-length file distinct from a failed read.
+    auto* data = static_cast<uint8_t*>(MemoryManager_AllocBlock(size + 1, __FILE__, __LINE__, false));
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    close(fd);
+    if (done != size) {
+        KW_FREE(data);
+        *fault = ReadFault::Unreadable;
+        return nullptr;
+    }
+    *length = uint32_t(size);
+    return data;
+}
+
+// Loading rewrites archive fields in place: an archive linked into the
+// program's read-only data is made writable (copy-on-write pages of the
+// executable image); failing that, it is copied once.
+uint8_t* WritableArchive(uint8_t* archive, uint32_t length)
+{
+    long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) page = 4096;
+    uintptr_t start = reinterpret_cast<uintptr_t>(archive) & ~uintptr_t(page - 1);
+    uintptr_t end = reinterpret_cast<uintptr_t>(archive) + length;
+    if (length == 0 || mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ | PROT_WRITE) == 0)
+        return archive;
+    auto* copy = static_cast<uint8_t*>(MemoryManager_AllocBlock(length, __FILE__, __LINE__, false));
+    std::memcpy(copy, archive, length);
+    Archive_SetOwnedBlock(copy);
+    return copy;
+}
+
+// The value of "True", "False" or an integer as options.ini gives them.
+int32_t IniSwitch(const char* value)
+{
+    if (std::strcmp(value, "True") == 0) return 1;
+    if (std::strcmp(value, "False") == 0) return 0;
+    return std::atoi(value) != 0 ? 1 : 0;
+}
+
+bool EndGameWithoutData()
+{
+    if (ChainedGame) {
+        Game_End();
+        return false;
+    }
+    Runner_Exit(1);
+}
+
+PrepareStepFunction prepareSteps[PREPARE_STEP_COUNT] = {};
+
+// The game's constants as the options chunk's loader keeps them.
+int PrepareConstants()
+{
+    return Code_Constant_Prepare(GameOptions.constantNames, GameOptions.constantValues, GameOptions.constantCount)
+               ? 1
+               : 0;
+}
+int PrepareScripts() { return Script_Prepare() ? 1 : 0; }
+int PrepareObjects() { return Object_Prepare() ? 1 : 0; }
+
+}  // namespace
+
+const char* Runner_ProgramDirectory() { return programDirectory[0] ? programDirectory : "."; }
+
+void Options_ReadIni(const char* text)
+{
+    if (!text) return;
+    char section[64] = "";
+    const char* p = text;
+    while (*p) {
+        const char* end = std::strchr(p, '\n');
+        size_t n = end ? size_t(end - p) : std::strlen(p);
+        char line[512];
+        size_t m = n < sizeof line - 1 ? n : sizeof line - 1;
+        std::memcpy(line, p, m);
+        line[m] = 0;
+        p += n + (end ? 1 : 0);
+        // Trim blanks and the CR of CRLF lines.
+        char* s = line;
+        while (*s == ' ' || *s == '\t') ++s;
+        char* e = s + std::strlen(s);
+        while (e > s && (e[-1] == '\r' || e[-1] == ' ' || e[-1] == '\t')) *--e = 0;
+        if (*s == 0 || *s == ';' || *s == '#') continue;
+        if (*s == '[') {
+            char* close = std::strchr(s, ']');
+            if (close) {
+                *close = 0;
+                std::snprintf(section, sizeof section, "%s", s + 1);
+            }
+            continue;
+        }
+        char* eq = std::strchr(s, '=');
+        const bool windows = std::strcmp(section, "Windows") == 0;
+        if (!eq || (!windows && std::strcmp(section, "DEFAULT") != 0)) continue;
+        char* keyEnd = eq;
+        while (keyEnd > s && (keyEnd[-1] == ' ' || keyEnd[-1] == '\t')) --keyEnd;
+        *keyEnd = 0;
+        char* value = eq + 1;
+        while (*value == ' ' || *value == '\t') ++value;
+        if (windows) {
+            // The frame timer's settings; the command line's -sleepmargin wins.
+            if (std::strcmp(s, "SleepMargin") == 0 && !SleepMarginFromCommandLine)
+                SleepMargin = std::atoi(value);
+            else if (std::strcmp(s, "AlternateSyncMethod") == 0 && IniSwitch(value))
+                AlternateSyncMethod = true;
+            continue;
+        }
+        if (std::strcmp(s, "OrientLandscape") == 0) OrientLandscape = IniSwitch(value);
+        else if (std::strcmp(s, "OrientLandscapeFlipped") == 0) OrientLandscapeFlipped = IniSwitch(value);
+        else if (std::strcmp(s, "OrientPortrait") == 0) OrientPortrait = IniSwitch(value);
+        else if (std::strcmp(s, "OrientPortraitFlipped") == 0) OrientPortraitFlipped = IniSwitch(value);
+        else if (std::strcmp(s, "Debug") == 0) { if (std::atoi(value) != 0) OptionsDebugRequested = true; }
+        else if (std::strcmp(s, "Trace") == 0) { if (std::atoi(value) != 0) OptionsTraceRequested = true; }
+    }
+}
+
+bool RunnerLoadGame()
+{
+    TraceConsole->Print("RunnerLoadGame: %s\n", GamePath ? GamePath : "(null)");
+
+    KW_FREE(GameDescriptor);
+    GameDescriptor = nullptr;
+    if (CompiledGameFillFunction fill = CompiledGame_GetFill()) {
+        GameDescriptor = static_cast<CompiledGameDescriptor*>(KW_ALLOC(sizeof(CompiledGameDescriptor)));
+        fill(GameDescriptor);
+        if (GameDescriptor->callStackHead) CallStackHead = GameDescriptor->callStackHead;
+    }
+
+    char exeDirectory[4096];
+    ExecutableDirectory(exeDirectory, sizeof exeDirectory);
+    bool embedded = GameDescriptor && GameDescriptor->archive;
+    char chosen[8400];
+    if (embedded) {
+        ssize_t n = readlink("/proc/self/exe", chosen, sizeof chosen - 1);
+        chosen[n > 0 ? n : 0] = 0;
+        std::snprintf(programDirectory, sizeof programDirectory, "%s", exeDirectory);
+    } else {
+        if (GamePath && *GamePath) {
+            // The working directory comes from the path as given (the first
+            // derivation wins over the one from the chosen path below).
+            WorkingDirectory_Init(GamePath);
+            // A file beside the program wins over one relative to the working directory.
+            char besideProgram[8300];
+            std::snprintf(besideProgram, sizeof besideProgram, "%s/%s", exeDirectory, GamePath);
+            if (GamePath[0] != '/' && FileExists(besideProgram))
+                std::snprintf(chosen, sizeof chosen, "%s", besideProgram);
+            else
+                std::snprintf(chosen, sizeof chosen, "%s", GamePath);
+        } else {
+            std::snprintf(chosen, sizeof chosen, "%s/data.win", exeDirectory);
+        }
+        DirectoryOf(chosen, programDirectory, sizeof programDirectory);
+        TraceConsole->Print("RunnerLoadGame() - %s\n", chosen);
+    }
+    SetText(GamePath, chosen);
+    WorkingDirectory_Init(GamePath);
+
+    // options.ini beside the game data.
+    {
+        char path[4200];
+        std::snprintf(path, sizeof path, "%s", GamePath);
+        char* separator = std::strrchr(path, '/');
+        if (!separator) separator = std::strrchr(path, '\\');
+        if (separator) {
+            std::snprintf(separator, sizeof path - size_t(separator - path), "/options.ini");
+            TraceConsole->Print("Checking if INIFile %s Exists\n", path);
+            uint32_t length = 0;
+            uint8_t* text = FileExists(path) ? ReadWholeFile(path, &length) : nullptr;
+            if (text) {
+                text[length] = 0;
+                Options_ReadIni(reinterpret_cast<const char*>(text));
+                KW_FREE(text);
+            } else {
+                RunnerConsole->Print("!!!!No INI File %s\n", path);
+            }
+            SetText(OptionsIniPath, path);
+        }
+    }
+    // The debug-information file's name: the data file's with ".vtdebug".
+    {
+        char path[4200];
+        std::snprintf(path, sizeof path, "%s", GamePath);
+        char* dot = std::strrchr(path, '.');
+        if (dot) {
+            std::snprintf(dot, sizeof path - size_t(dot - path), ".vtdebug");
+            SetText(DebugInfoPath, path);
+        }
+    }
+
+    TraceConsole->Print("Reading File %s\n", GamePath);
+    uint8_t* archive = nullptr;
+    uint32_t length = 0;
+    ReadFault fault = ReadFault::None;
+    if (embedded) {
+        archive = WritableArchive(GameDescriptor->archive, GameDescriptor->archiveLength);
+        length = GameDescriptor->archiveLength;
+    } else {
+        MemLabel_Push("WAD file");
+        archive = ReadWholeFile(GamePath, &length, &fault);
+        MemLabel_Pop();
+        Archive_SetOwnedBlock(archive);
+        if (archive)
+            TraceConsole->Print("Loaded File %s(%d)\n", GamePath, int32_t(length));
+        else
+            GameConsole->Print("FAILED to load File %s\n", GamePath);
+    }
+    if (!archive) {
+        char text[4200];
+        // A file that is there but cannot be read is not reported as missing.
+        if (fault == ReadFault::NotAFile)
+            std::snprintf(text, sizeof text, "Cannot read game!!: %s is not a regular file", GamePath);
+        else if (fault == ReadFault::Unreadable)
+            std::snprintf(text, sizeof text, "Cannot read game!!: %s", GamePath);
+        else
+            std::snprintf(text, sizeof text, "Unable to find game!!: %s", GamePath);
+        Message_ShowBox(text);
+        return EndGameWithoutData();
+    }
+    ArchiveBase = archive;
+    ArchiveLength = length;
+    ArchiveEnd = archive + length;
+    ArchiveFileName = GamePath;
+    if (!Archive_CheckContainer(archive, length, GamePath)) {
+        Message_ShowBox(Archive_LastFault());
+        return EndGameWithoutData();
+    }
+    if (!FirstGamePath) SetText(FirstGamePath, GamePath);
+    return true;
+}
+
+void Runner_SetPrepareStep(PrepareStep step, PrepareStepFunction function)
+{
+    if (step >= 0 && step < PREPARE_STEP_COUNT) prepareSteps[step] = function;
+}
+
+bool Runner_PrepareSteps()
+{
+    struct Step {
+        const char* line;
+        PrepareStepFunction fallback;
+        const char* failure;
+    };
+    static const Step steps[PREPARE_STEP_COUNT] = {
+        {"Extension_Prepare() \n", nullptr, "Failed to prepare extension packages."},
+        {"Code_Constant_Prepare() \n", PrepareConstants, "Failed to define the constants."},
+        {"Script_Prepare() \n", PrepareScripts, "Failed to compile the scripts."},
+        {"TimeLine_Prepare() \n", nullptr, "Failed to compile the actions in the time lines."},
+        {"Object_Prepare() \n", PrepareObjects, "Failed to compile the actions in the objects."},
+        {"Room_Prepare() \n", nullptr, "Failed to compile the actions in the objects."},
+        {"Sound_Prepare() \n", nullptr, "Failed to prepare the sounds."},
+    };
+    for (int i = 0; i < PREPARE_STEP_COUNT; ++i) {
+        TraceConsole->Print("%s", steps[i].line);
+        PrepareStepFunction run = prepareSteps[i] ? prepareSteps[i] : steps[i].fallback;
+        if (run && run() != 1) {
+            Message_ShowBox(steps[i].failure);
+            return false;
+        }
+    }
+    TraceConsole->Print("InitGraphics() \n");
+    TraceConsole->Print("Finished PrepareGame() \n");
+    return true;
+}

@@ -1,0 +1,771 @@
+// Instances, their coupled setters, motion and paths, object changes and
+// copies; the instance-id map; object and room instance lists.
+#include "engine/world/instance.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/world/archive.h"
+#include "engine/world/collision_tree.h"
+#include "engine/world/event_dispatch.h"
+#include "engine/world/neighbour_services.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/variable_list.h"
+#include "engine/world/variable_names.h"
+
+InstancePointerList DeferredActivationList = {nullptr, 0, 0};
+InstancePointerList DeferredObjectChangeList = {nullptr, 0, 0};
+InstancePointerList DeferredDepthList = {nullptr, 0, 0};
+
+namespace {
+
+constexpr double PI_SINGLE = 3.1415927;
+
+Hash<CInstance>* instanceIdMap = nullptr;
+
+// A derived value within 0.0001 of an integer becomes that integer.
+double SnapToInteger(double v)
+{
+    double r = std::round(v);
+    return std::fabs(v - r) < 0.0001 ? r : v;
+}
+
+}  // namespace
+
+Hash<CInstance>& InstanceIdMap_Get()
+{
+    if (!instanceIdMap) instanceIdMap = new Hash<CInstance>(512);
+    return *instanceIdMap;
+}
+
+void Instance_DestroyAll()
+{
+    Hash<CInstance>& map = InstanceIdMap_Get();
+    for (;;) {
+        HashIterator<CInstance> it;
+        CInstance* instance = map.FirstEntry(it);
+        if (!instance) break;
+        map.Unlink(it.node->key);
+        delete instance;
+    }
+    map.Clear(HASH_DISPOSE_NONE);
+}
+
+// ---- Construction -------------------------------------------------------------------
+
+CInstance::CInstance(float px, float py, int32_t instanceId, int32_t objectIndex, bool link)
+    : VTObjectBase(InstanceNameTable.capacity, VALUE_UNSET), bboxDirty(1), visible(1), solid(0), persistent(0),
+      destroyed(0), deactivated(0), destroyStarted(0), carriedIn(0), created(0), creationStamp(EventPassCounter),
+      id(instanceId), object_index(objectIndex), object(nullptr), physicsObject(nullptr), skeleton(nullptr),
+      sprite_index(-1), image_index(0), image_speed(1), image_xscale(1), image_yscale(1), image_angle(0),
+      image_alpha(1), image_blend(0xFFFFFF), mask_index(-1), precise(0), x(px), y(py), xstart(px), ystart(py),
+      xprevious(px), yprevious(py), direction(0), speed(0), friction(0), gravity_direction(270), gravity(0),
+      hspeed(0), vspeed(0), bbox_left(0), bbox_top(0), bbox_right(0), bbox_bottom(0), alarm(), path_index(-1),
+      path_position(0), path_positionprevious(0), path_speed(0), path_scale(1), path_orientation(0),
+      path_endaction(0), pathOriginX(0), pathOriginY(0), timeline_index(-1), timelinePositionPrevious(0),
+      timeline_position(0), timeline_speed(1), timeline_running(0), timeline_loop(0), outside(0),
+      creationCode(nullptr), previousObject(nullptr), layerId(-1), onLayer(0), roomNext(nullptr),
+      roomPrevious(nullptr), sortDepth(0), depth(0), collisionPass(-1)
+{
+    for (int32_t& a : alarm) a = -1;
+    for (InstanceLink& l : treeLinks) l.Reset(this);
+    withLink.Reset(this);
+    SetObjectIndex(objectIndex, link);
+    GCSlots_Add(this);
+    objectClass = VT_OBJECT_INSTANCE;
+}
+
+CInstance::~CInstance()
+{
+    if (physicsObject) Physics_DestroyInstanceBody(this);
+    physicsObject = nullptr;
+    if (object) Object_RemoveInstance(object, this);
+    GCSlots_Remove(this);
+    CollisionTree_RemoveInstance(this);
+    // Never leave the id map or the with collection pointing at freed memory.
+    if (instanceIdMap && instanceIdMap->Find(id) == this) instanceIdMap->Unlink(id);
+    if (withLink.Linked()) {
+        withLink.previous->next = withLink.next;
+        withLink.next->previous = withLink.previous;
+    }
+}
+
+// ---- Coupled setters -------------------------------------------------------------------
+
+void CInstance::BoxChanged()
+{
+    bboxDirty = 1;
+    CollisionTree_QueueUpdate(this);
+}
+
+void CInstance::SetPosition(float newX, float newY)
+{
+    if (newX == x && newY == y) return;
+    x = newX;
+    y = newY;
+    BoxChanged();
+}
+
+void CInstance::SetDirection(float d)
+{
+    double v = d;
+    if (std::fabs(v) < 36000.0) {
+        while (v < 0.0) v += 360.0;
+        while (v > 360.0) v -= 360.0;
+    } else {
+        // Far outside one turn: the same result without thousands of steps.
+        v = std::fmod(v, 360.0);
+        if (v < 0.0) v += 360.0;
+    }
+    direction = float(std::fmod(v, 360.0));
+    ComputeHVSpeed();
+}
+
+void CInstance::SetSpeed(float s)
+{
+    if (s == speed) return;
+    speed = s;
+    ComputeHVSpeed();
+}
+
+void CInstance::SetHSpeed(float h)
+{
+    if (h == hspeed) return;
+    hspeed = h;
+    ComputeSpeedDirection();
+}
+
+void CInstance::SetVSpeed(float v)
+{
+    if (v == vspeed) return;
+    vspeed = v;
+    ComputeSpeedDirection();
+}
+
+void CInstance::SetImageXScale(float s)
+{
+    if (s == image_xscale) return;
+    image_xscale = s;
+    BoxChanged();
+}
+
+void CInstance::SetImageYScale(float s)
+{
+    if (s == image_yscale) return;
+    image_yscale = s;
+    BoxChanged();
+}
+
+void CInstance::SetImageAngle(float a)
+{
+    if (a == image_angle) return;
+    image_angle = a;
+    BoxChanged();
+}
+
+void CInstance::SetMaskIndex(int32_t m)
+{
+    if (m == mask_index) return;
+    mask_index = m;
+    BoxChanged();
+}
+
+void CInstance::SetSpriteIndex(int32_t s)
+{
+    sprite_index = s;
+    int32_t frames = 0;
+    if (CSprite* sprite = Sprite_FromIndex(s)) {
+        frames = sprite->frameCount;
+        // Skeletal animation has no runtime here: no state is kept.
+        skeleton = nullptr;
+    }
+    if (std::trunc(image_index) >= frames) image_index = 0;
+    BoxChanged();
+}
+
+void CInstance::SetObjectIndex(int32_t o, bool link)
+{
+    if (object) Object_RemoveInstance(object, this);
+    object_index = o == -1 ? 0 : o;
+    object = Object_Get(o);
+    if (!object) return;
+    if (link) Object_AddInstance(object, this);
+    mask_index = object->mask;
+    depth = float(object->depth);
+    solid = (object->flags & OBJECT_SOLID) != 0;
+    visible = (object->flags & OBJECT_VISIBLE) != 0;
+    persistent = (object->flags & OBJECT_PERSISTENT) != 0;
+    SetSpriteIndex(object->sprite);
+    BoxChanged();
+}
+
+void CInstance::SetPathPosition(float p) { path_position = p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p); }
+
+void CInstance::SetPathPositionPrevious(float p)
+{
+    path_positionprevious = p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p);
+}
+
+void CInstance::SetDeactivated(bool flag)
+{
+    deactivated = flag;
+    if (LayersMode) Layer_UpdateInstanceOrder(ActiveRoom, this);
+}
+
+int32_t CInstance::GetImageNumber()
+{
+    CSprite* sprite = Sprite_FromIndex(sprite_index);
+    if (!sprite) return 0;
+    if (sprite->kind == SPRITE_KIND_SKELETAL) return GetSkeleton() ? 1 : 0;
+    return sprite->frameCount;
+}
+
+CSkeletonState* CInstance::GetSkeleton() { return skeleton; }
+
+// ---- Motion -------------------------------------------------------------------------------
+
+void CInstance::ComputeSpeedDirection()
+{
+    double d;
+    if (hspeed != 0.0f) {
+        double a = std::atan2(double(vspeed), double(hspeed)) * 180.0 / M_PI;
+        d = a <= 0.0 ? -a : 360.0 - a;
+    } else {
+        d = vspeed > 0.0f ? 270.0 : (vspeed < 0.0f ? 90.0 : 0.0);
+    }
+    d = std::fmod(SnapToInteger(d), 360.0);
+    direction = float(d);
+    speed = float(SnapToInteger(std::sqrt(double(hspeed) * hspeed + double(vspeed) * vspeed)));
+    BoxChanged();
+}
+
+void CInstance::ComputeHVSpeed()
+{
+    double r = double(direction) * M_PI / 180.0;
+    hspeed = float(SnapToInteger(double(speed) * std::cos(r)));
+    vspeed = float(SnapToInteger(-double(speed) * std::sin(r)));
+    BoxChanged();
+}
+
+void CInstance::AddMotion(float dir, float amount)
+{
+    double r = double(dir) * PI_SINGLE / 180.0;
+    hspeed = float(hspeed + amount * std::cos(r));
+    vspeed = float(vspeed - amount * std::sin(r));
+    ComputeSpeedDirection();
+}
+
+void CInstance::ApplyFriction()
+{
+    if (friction != 0.0f) {
+        float n = speed > 0.0f ? speed - friction : speed + friction;
+        if ((speed > 0.0f && n < 0.0f) || (speed < 0.0f && n > 0.0f))
+            speed = 0.0f;
+        else if (speed != 0.0f && n != speed)
+            speed = n;
+        ComputeHVSpeed();
+    }
+    if (gravity != 0.0f) AddMotion(gravity_direction, gravity);
+}
+
+// ---- Paths ---------------------------------------------------------------------------------
+
+void CInstance::StartPath(int32_t path, float speedValue, float scale, float orientation, bool relative, int32_t endAction)
+{
+    path_index = path;
+    if (path < 0) return;
+    double length = Path_GetLength(path);
+    if (length > 0.0) {
+        path_speed = speedValue;
+        path_position = path_positionprevious = speedValue < 0.0f ? 1.0f : 0.0f;
+        path_scale = scale;
+        if (scale >= 0.0f) {
+            path_orientation = orientation;
+            path_endaction = endAction;
+            double px = 0, py = 0, ps = 0;
+            if (relative) {
+                pathOriginX = x;
+                pathOriginY = y;
+            } else {
+                Path_PositionAt(path, speedValue < 0.0f ? 1.0 : 0.0, &px, &py, &ps);
+                SetPosition(float(px), float(py));
+                Path_PositionAt(path, 0.0, &px, &py, &ps);
+                pathOriginX = float(px);
+                pathOriginY = float(py);
+            }
+            return;
+        }
+    }
+    path_index = -1;
+}
+
+bool CInstance::AdvancePath()
+{
+    int32_t path = path_index;
+    if (path < 0) return false;
+    double length = Path_GetLength(path);
+    if (!(length > 0.0)) return false;
+    double px, py, pointSpeed;
+    if (!Path_PositionAt(path, path_position, &px, &py, &pointSpeed)) return false;
+    double position = path_position + path_speed * (pointSpeed / (path_scale * 100.0)) / length;
+    bool reached = false;
+    if (position >= 1.0 || position <= 0.0) {
+        reached = path_speed != 0.0f;
+        double theta = double(path_orientation) * M_PI / 180.0;
+        switch (path_endaction) {
+        case 0:
+            if (path_speed < 0.0f) {
+                position = 0.0;
+                path_index = -1;
+            } else if (path_speed > 0.0f) {
+                position = 1.0;
+                path_index = -1;
+            }
+            break;
+        case 1:
+            position += position >= 1.0 ? -1.0 : 1.0;
+            break;
+        case 2: {
+            double sx, sy, ex, ey, s;
+            Path_PositionAt(path, 0.0, &sx, &sy, &s);
+            Path_PositionAt(path, 1.0, &ex, &ey, &s);
+            double ox = ex - sx, oy = ey - sy;
+            double rx = (std::sin(theta) * oy + std::cos(theta) * ox) * path_scale;
+            double ry = (std::cos(theta) * oy - std::sin(theta) * ox) * path_scale;
+            double sign = position >= 1.0 ? 1.0 : -1.0;
+            pathOriginX = float(pathOriginX + sign * rx);
+            pathOriginY = float(pathOriginY + sign * ry);
+            position -= sign;
+            break;
+        }
+        case 3:
+            if (position <= 0.0) {
+                position = -position;
+                path_speed = std::fabs(path_speed);
+            } else {
+                position = 2.0 - position;
+                path_speed = -std::fabs(path_speed);
+            }
+            break;
+        default:
+            position = 1.0;
+            path_index = -1;
+            break;
+        }
+    }
+    path_position = float(position);
+    double cx, cy, s, ox, oy;
+    Path_PositionAt(path, path_position, &cx, &cy, &s);
+    Path_PositionAt(path, 0.0, &ox, &oy, &s);
+    double theta = double(path_orientation) * M_PI / 180.0;
+    double dx = cx - ox, dy = cy - oy;
+    double tx = (std::sin(theta) * dy + std::cos(theta) * dx) * path_scale + pathOriginX;
+    double ty = (std::cos(theta) * dy - std::sin(theta) * dx) * path_scale + pathOriginY;
+    SetHSpeed(float(tx - x));
+    SetVSpeed(float(ty - y));
+    if (speed != 0.0f) {
+        speed = 0.0f;
+        ComputeHVSpeed();
+    }
+    if (float(tx) != x || float(ty) != y) {
+        x = float(tx);
+        y = float(ty);
+        BoxChanged();
+    }
+    return reached;
+}
+
+// ---- Object change, physics, copies ------------------------------------------------------------
+
+void CInstance::ChangeObject(int32_t o)
+{
+    DeferredObjectChangeList.AddOnce(this);
+    if (!previousObject) previousObject = object;
+    object_index = o;
+    object = Object_Get(o);
+    if (object) {
+        mask_index = object->mask;
+        solid = (object->flags & OBJECT_SOLID) != 0;
+        visible = (object->flags & OBJECT_VISIBLE) != 0;
+        persistent = (object->flags & OBJECT_PERSISTENT) != 0;
+        if (!LayersMode) depth = float(object->depth);
+        SetSpriteIndex(object->sprite);
+        if (!LayersMode) DeferredDepthList.AddOnce(this);
+    }
+    RecreatePhysicsBody(ActiveRoom);
+    BoxChanged();
+}
+
+void CInstance::ApplyObjectChange()
+{
+    if (previousObject) Object_RemoveInstance(previousObject, this);
+    previousObject = nullptr;
+    // A deactivated instance belongs to no object list until it is activated.
+    if (object && !deactivated) Object_AddInstance(object, this);
+    if (!deactivated && ActiveRoom) {
+        RoomInstances_Unlink(ActiveRoom, this);
+        RoomInstances_InsertByDepth(ActiveRoom, this);
+    }
+}
+
+void CInstance::CreatePhysicsBody(CRoomData* room)
+{
+    if (!object || !object->physicsEnabled || !room || !room->physicsWorld) return;
+    if (!Sprite_IsValid(sprite_index)) return;
+    Physics_CreateInstanceBody(this, room);
+}
+
+void CInstance::RecreatePhysicsBody(CRoomData* room)
+{
+    if (physicsObject) Physics_DestroyInstanceBody(this);
+    physicsObject = nullptr;
+    if (object && object->physicsEnabled) CreatePhysicsBody(room);
+}
+
+void CInstance::CopyFrom(CInstance* other, bool link)
+{
+    if (other == this) return;
+    if (object) Object_RemoveInstance(object, this);
+    id = other->id;
+    sprite_index = other->sprite_index;
+    image_index = other->image_index;
+    image_speed = other->image_speed;
+    image_xscale = other->image_xscale;
+    image_yscale = other->image_yscale;
+    image_angle = other->image_angle;
+    image_alpha = other->image_alpha;
+    image_blend = other->image_blend;
+    mask_index = other->mask_index;
+    depth = other->depth;
+    precise = other->precise;
+    x = other->x;
+    y = other->y;
+    xstart = other->xstart;
+    ystart = other->ystart;
+    xprevious = other->xprevious;
+    yprevious = other->yprevious;
+    direction = other->direction;
+    speed = other->speed;
+    friction = other->friction;
+    gravity_direction = other->gravity_direction;
+    gravity = other->gravity;
+    hspeed = other->hspeed;
+    vspeed = other->vspeed;
+    bboxDirty = other->bboxDirty;
+    if (bboxDirty) CollisionTree_QueueUpdate(this);
+    bbox_left = other->bbox_left;
+    bbox_top = other->bbox_top;
+    bbox_right = other->bbox_right;
+    bbox_bottom = other->bbox_bottom;
+    visible = other->visible;
+    solid = other->solid;
+    persistent = other->persistent;
+    object_index = other->object_index;
+    object = other->object;
+    if (object && link) Object_AddInstance(object, this);
+    std::memcpy(alarm, other->alarm, sizeof alarm);
+    if (other->members) {
+        if (!members) members = new CVariableList();
+        members->CopyFrom(other->members);
+    } else if (members) {
+        members->Clear();
+    }
+    // A fresh member map holding copies of every user variable.
+    if (memberMap) {
+        int32_t cursor = -1;
+        while (const MemberMap::Slot* slot = memberMap->Next(&cursor)) {
+            if (Value_IsReleasable(slot->value)) Value_Free(slot->value);
+            ValueCell_Return(slot->value);
+        }
+        delete memberMap;
+        memberMap = nullptr;
+    }
+    if (other->memberMap) {
+        int32_t cursor = -1;
+        while (const MemberMap::Slot* slot = other->memberMap->Next(&cursor)) {
+            RValue* cell = GetMapSlotRef(slot->key);
+            Value_MakeCopy(cell, slot->value);
+        }
+    }
+    destroyed = other->destroyed;
+    deactivated = other->deactivated;
+    path_index = other->path_index;
+    path_position = other->path_position;
+    path_positionprevious = other->path_positionprevious;
+    path_speed = other->path_speed;
+    path_scale = other->path_scale;
+    path_orientation = other->path_orientation;
+    path_endaction = other->path_endaction;
+    timeline_index = other->timeline_index;
+    timelinePositionPrevious = other->timelinePositionPrevious;
+    timeline_position = other->timeline_position;
+    timeline_speed = other->timeline_speed;
+    timeline_running = other->timeline_running;
+    timeline_loop = other->timeline_loop;
+    outside = other->outside;
+    creationCode = other->creationCode;
+    skeleton = nullptr;
+    layerId = other->layerId;
+    carriedIn = 0;
+}
+
+// ---- Object instance lists ------------------------------------------------------------------
+
+namespace {
+
+void ListAppend(ObjectInstanceList& list, CInstance* instance)
+{
+    auto* node = static_cast<ObjectInstanceNode*>(MemoryManager_AllocBlock(sizeof(ObjectInstanceNode), __FILE__, __LINE__, false));
+    node->instance = instance;
+    node->next = nullptr;
+    node->previous = list.tail;
+    if (list.tail)
+        list.tail->next = node;
+    else
+        list.head = node;
+    list.tail = node;
+    ++list.count;
+}
+
+void ListRemove(ObjectInstanceList& list, CInstance* instance)
+{
+    for (ObjectInstanceNode* node = list.head; node; node = node->next) {
+        if (node->instance != instance) continue;
+        if (node->previous)
+            node->previous->next = node->next;
+        else
+            list.head = node->next;
+        if (node->next)
+            node->next->previous = node->previous;
+        else
+            list.tail = node->previous;
+        --list.count;
+        MemoryManager_FreeBlock(node);
+        return;
+    }
+}
+
+void ListFree(ObjectInstanceList& list)
+{
+    for (ObjectInstanceNode* node = list.head; node;) {
+        ObjectInstanceNode* next = node->next;
+        MemoryManager_FreeBlock(node);
+        node = next;
+    }
+    list = {nullptr, nullptr, 0};
+}
+
+ObjectInstanceLists* ListsOf(CObjectDef* object)
+{
+    if (!object->instanceLists)
+        object->instanceLists = static_cast<ObjectInstanceLists*>(
+            MemoryManager_AllocBlock(sizeof(ObjectInstanceLists), __FILE__, __LINE__, true));
+    return object->instanceLists;
+}
+
+}  // namespace
+
+void ObjectInstanceLists_Free(ObjectInstanceLists* lists)
+{
+    if (!lists) return;
+    ListFree(lists->own);
+    ListFree(lists->family);
+    MemoryManager_FreeBlock(lists);
+}
+
+void Object_AddInstance(CObjectDef* object, CInstance* instance)
+{
+    if (!object) return;
+    ListAppend(ListsOf(object)->own, instance);
+    int32_t steps = 0;
+    for (CObjectDef* o = object; o && steps <= ObjectCount; o = o->parent, ++steps)
+        ListAppend(ListsOf(o)->family, instance);
+}
+
+void Object_RemoveInstance(CObjectDef* object, CInstance* instance)
+{
+    if (!object) return;
+    if (object->instanceLists) ListRemove(object->instanceLists->own, instance);
+    int32_t steps = 0;
+    for (CObjectDef* o = object; o && steps <= ObjectCount; o = o->parent, ++steps)
+        if (o->instanceLists) ListRemove(o->instanceLists->family, instance);
+}
+
+ObjectInstanceNode* Object_FamilyHead(const CObjectDef* object)
+{
+    return object && object->instanceLists ? object->instanceLists->family.head : nullptr;
+}
+
+ObjectInstanceNode* Object_OwnHead(const CObjectDef* object)
+{
+    return object && object->instanceLists ? object->instanceLists->own.head : nullptr;
+}
+
+int32_t Object_FamilyCount(const CObjectDef* object)
+{
+    return object && object->instanceLists ? object->instanceLists->family.count : 0;
+}
+
+void Object_ClearAllInstanceLists()
+{
+    ObjectTableIterator it;
+    for (CObjectDef* object = Object_TableFirst(&it); object; object = Object_TableNext(&it))
+        if (object->instanceLists) {
+            ListFree(object->instanceLists->own);
+            ListFree(object->instanceLists->family);
+        }
+}
+
+// ---- Deferred lists ---------------------------------------------------------------------------
+
+void InstancePointerList::AddOnce(CInstance* instance)
+{
+    if (Contains(instance)) return;
+    if (count == capacity) {
+        int32_t grown = capacity ? capacity * 2 : 32;
+        auto* grownItems = static_cast<CInstance**>(MemoryManager_AllocBlock(sizeof(CInstance*) * size_t(grown), __FILE__, __LINE__, false));
+        if (count) std::memcpy(grownItems, items, sizeof(CInstance*) * size_t(count));
+        MemoryManager_FreeBlock(items);
+        items = grownItems;
+        capacity = grown;
+    }
+    items[count++] = instance;
+}
+
+bool InstancePointerList::Contains(const CInstance* instance) const
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (items[i] == instance) return true;
+    return false;
+}
+
+bool InstancePointerList::Remove(const CInstance* instance)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (items[i] != instance) items[kept++] = items[i];
+    bool removed = kept != count;
+    count = kept;
+    return removed;
+}
+
+void InstancePointerList::Free()
+{
+    MemoryManager_FreeBlock(items);
+    items = nullptr;
+    capacity = 0;
+    count = 0;
+}
+
+// ---- Room instance lists -----------------------------------------------------------------------
+
+void RoomInstances_InsertByDepth(CRoomData* room, CInstance* instance)
+{
+    if (!room) return;
+    CInstance* after = room->activeTail;
+    while (after && after->sortDepth > instance->depth) after = after->roomPrevious;
+    instance->roomPrevious = after;
+    instance->roomNext = after ? after->roomNext : room->activeHead;
+    if (instance->roomNext)
+        instance->roomNext->roomPrevious = instance;
+    else
+        room->activeTail = instance;
+    if (after)
+        after->roomNext = instance;
+    else
+        room->activeHead = instance;
+    instance->sortDepth = instance->depth;
+    ++room->activeCount;
+}
+
+namespace {
+
+void UnlinkFrom(CInstance*& head, CInstance*& tail, int32_t& count, CInstance* instance)
+{
+    bool linked = instance->roomPrevious ? instance->roomPrevious->roomNext == instance : head == instance;
+    if (!linked) return;
+    if (instance->roomPrevious)
+        instance->roomPrevious->roomNext = instance->roomNext;
+    else
+        head = instance->roomNext;
+    if (instance->roomNext)
+        instance->roomNext->roomPrevious = instance->roomPrevious;
+    else
+        tail = instance->roomPrevious;
+    instance->roomNext = instance->roomPrevious = nullptr;
+    --count;
+}
+
+}  // namespace
+
+void RoomInstances_Unlink(CRoomData* room, CInstance* instance)
+{
+    if (room) UnlinkFrom(room->activeHead, room->activeTail, room->activeCount, instance);
+}
+
+void RoomInstances_Remove(CRoomData* room, CInstance* instance, int disposeMode)
+{
+    RoomInstances_Unlink(room, instance);
+    if (disposeMode == 1) delete instance;
+    else if (disposeMode == 2) MemoryManager_FreeBlock(instance);
+}
+
+void RoomInstances_AppendDeactivated(CRoomData* room, CInstance* instance)
+{
+    if (!room) return;
+    instance->roomNext = nullptr;
+    instance->roomPrevious = room->deactivatedTail;
+    if (room->deactivatedTail)
+        room->deactivatedTail->roomNext = instance;
+    else
+        room->deactivatedHead = instance;
+    room->deactivatedTail = instance;
+    ++room->deactivatedCount;
+}
+
+void RoomInstances_UnlinkDeactivated(CRoomData* room, CInstance* instance)
+{
+    if (room) UnlinkFrom(room->deactivatedHead, room->deactivatedTail, room->deactivatedCount, instance);
+}
+
+CInstance* RoomInstances_Create(CRoomData* room, float px, float py, int32_t objectIndex)
+{
+    auto* instance = new CInstance(px, py, ++NextInstanceId, objectIndex, true);
+    instance->CreatePhysicsBody(room);
+    RoomInstances_InsertByDepth(room, instance);
+    InstanceIdMap_Get().Insert(instance->id, instance);
+    if (LayersMode) Layer_AttachInstance(room, instance);
+    CollisionTree_AddInstance(instance);
+    return instance;
+}
+
+void RoomInstances_Delete(CRoomData* room, CInstance* instance)
+{
+    Layer_DetachInstance(room, instance);
+    if (InstanceIdMap_Get().Find(instance->id) == instance) InstanceIdMap_Get().Unlink(instance->id);
+    if (!instance->deactivated)
+        RoomInstances_Unlink(room, instance);
+    else
+        RoomInstances_UnlinkDeactivated(room, instance);
+    delete instance;
+}
+
+void Room_DeleteAllInstances(CRoomData* room)
+{
+    while (CInstance* instance = room->activeHead) {
+        Layer_DetachInstance(room, instance);
+        if (InstanceIdMap_Get().Find(instance->id) == instance) InstanceIdMap_Get().Unlink(instance->id);
+        RoomInstances_Unlink(room, instance);
+        delete instance;
+    }
+    while (CInstance* instance = room->deactivatedHead) {
+        Layer_DetachInstance(room, instance);
+        if (InstanceIdMap_Get().Find(instance->id) == instance) InstanceIdMap_Get().Unlink(instance->id);
+        RoomInstances_UnlinkDeactivated(room, instance);
+        delete instance;
+    }
+    room->activeCount = 0;
+    room->deactivatedCount = 0;
+}

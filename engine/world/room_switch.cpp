@@ -1,0 +1,272 @@
+#include "engine/world/room_switch.h"
+
+#include <cstring>
+
+#include "engine/base/console.h"
+#include "engine/base/exit.h"
+#include "engine/world/archive.h"
+#include "engine/world/code.h"
+#include "engine/world/collision_tree.h"
+#include "engine/world/event_dispatch.h"
+#include "engine/world/game_step.h"
+#include "engine/world/instance.h"
+#include "engine/world/neighbour_services.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_upkeep.h"
+#include "engine/world/run_services.h"
+#include "engine/world/run_state.h"
+
+CRoomData* ActiveRoom = nullptr;
+int32_t ActiveRoomIndex = -1;
+RoomCopyTable RoomCopies = {nullptr, 0};
+CarriedInstanceList CarriedInstances = {nullptr, 0, 0};
+
+namespace {
+
+constexpr int32_t CARRIED_START = 10;
+constexpr int32_t CARRIED_GROWTH = 6;
+
+void GrowRoomCopies(int32_t count)
+{
+    if (count <= RoomCopies.count) return;
+    auto* items = static_cast<CRoomData**>(MemoryManager_AllocBlock(sizeof(CRoomData*) * size_t(count), __FILE__, __LINE__, true));
+    if (RoomCopies.count) std::memcpy(items, RoomCopies.items, sizeof(CRoomData*) * size_t(RoomCopies.count));
+    MemoryManager_FreeBlock(RoomCopies.items);
+    RoomCopies.items = items;
+    RoomCopies.count = count;
+}
+
+void ResetCarried(int32_t capacity)
+{
+    MemoryManager_FreeBlock(CarriedInstances.items);
+    CarriedInstances.items = capacity > 0 ? static_cast<CInstance**>(MemoryManager_AllocBlock(
+                                                sizeof(CInstance*) * size_t(capacity), __FILE__, __LINE__, true))
+                                          : nullptr;
+    CarriedInstances.count = 0;
+    CarriedInstances.capacity = capacity;
+}
+
+void AppendCarried(CInstance* copy)
+{
+    CarriedInstanceList& list = CarriedInstances;
+    if (list.count >= list.capacity) {
+        int32_t grown = list.capacity + CARRIED_GROWTH;
+        auto* items = static_cast<CInstance**>(MemoryManager_AllocBlock(sizeof(CInstance*) * size_t(grown), __FILE__, __LINE__, true));
+        if (list.count) std::memcpy(items, list.items, sizeof(CInstance*) * size_t(list.count));
+        MemoryManager_FreeBlock(list.items);
+        list.items = items;
+        list.capacity = grown;
+    }
+    list.items[list.count++] = copy;
+}
+
+CInstance* FindActiveById(CRoomData* room, int32_t id)
+{
+    for (CInstance* instance = room->activeHead; instance; instance = instance->roomNext)
+        if (instance->id == id) return instance;
+    return nullptr;
+}
+
+void BringInCarried(CRoomData* room)
+{
+    for (int32_t k = 0; k < CarriedInstances.count; ++k) {
+        CInstance* carried = CarriedInstances.items[k];
+        CInstance* instance = FindActiveById(room, carried->id);
+        if (instance) {
+            // Placed again in a room it was made in: the carried state wins.
+            instance->CopyFrom(carried, true);
+            instance->RecreatePhysicsBody(room);
+        } else {
+            instance = new CInstance(carried->x, carried->y, carried->id, carried->object_index, true);
+            instance->CopyFrom(carried, true);
+            instance->RecreatePhysicsBody(room);
+            RoomInstances_InsertByDepth(room, instance);
+            InstanceIdMap_Get().Insert(instance->id, instance);
+            Layer_AttachInstance(room, instance);
+            // A carried instance at rest would otherwise never enter the tree.
+            CollisionTree_AddInstance(instance);
+        }
+        instance->carriedIn = 1;
+        delete carried;
+        CarriedInstances.items[k] = nullptr;
+    }
+    ResetCarried(0);
+}
+
+void RunPlacedCreation(CRoomData* room)
+{
+    for (int32_t k = 0; k < room->placedInstanceIdCount; ++k) {
+        CInstance* instance = InstanceIdMap_Get().Find(room->placedInstanceIds[k]);
+        if (!instance) continue;
+        if (instance->carriedIn) {
+            instance->carriedIn = 0;
+            continue;
+        }
+        if (instance->destroyed) continue;
+        Event_PerformGuarded(instance, instance, instance->object_index, EVENT_CREATE, 0);
+        if (instance->creationCode) {
+            RValue result = Value_Undefined();
+            CodeObject_RunReportingError(instance, instance, instance->creationCode, &result, 1);
+            Value_Clear(&result);
+        }
+        instance->created = 1;
+    }
+    MemoryManager_FreeBlock(room->placedInstanceIds);
+    room->placedInstanceIds = nullptr;
+    room->placedInstanceIdCount = 0;
+}
+
+void RunRoomCreationCode(CRoomData* room)
+{
+    RValue result = Value_Undefined();
+    if (ScriptObjectMode && GlobalObject) {
+        // With script objects the room code runs on the object of the globals.
+        CInstance* global = static_cast<CInstance*>(GlobalObject);
+        CodeObject_RunReportingError(global, global, room->creationCode, &result, 1);
+    } else {
+        auto* scratch = new CInstance(0.0f, 0.0f, 0, 0, false);
+        CodeObject_RunReportingError(scratch, scratch, room->creationCode, &result, 1);
+        delete scratch;
+    }
+    Value_Clear(&result);
+}
+
+}  // namespace
+
+void Room_SetCurrent(CRoomData* room)
+{
+    ActiveRoom = room;
+    if (Run_Services.roomSetCurrent) Run_Services.roomSetCurrent(room);
+}
+
+bool Room_Prepare() { return true; }
+
+void RoomCopies_Reset(int32_t count)
+{
+    for (int32_t i = 0; i < RoomCopies.count; ++i) {
+        CRoomData* copy = RoomCopies.items[i];
+        if (!copy) continue;
+        RoomCopies.items[i] = nullptr;
+        CRoomData* saved = ActiveRoom;
+        ActiveRoom = copy;
+        delete copy;
+        ActiveRoom = saved == copy ? nullptr : saved;
+    }
+    MemoryManager_FreeBlock(RoomCopies.items);
+    RoomCopies.items = nullptr;
+    RoomCopies.count = 0;
+    GrowRoomCopies(count);
+}
+
+void Run_EnterRoom(int32_t index, bool firstRoom)
+{
+    const RunServices& s = Run_Services;
+    PendingRoomCode = -1;
+    if (firstRoom && s.ioClear) s.ioClear();
+    if (s.effectClear) s.effectClear();
+
+    if (index < 0) index = 0;
+    GrowRoomCopies(index + 1);
+    ActiveRoomIndex = index;
+    Room_SetCurrent(RoomCopies.items[index]);
+
+    CRoomData* room = RoomCopies.items[index];
+    const bool fresh = room == nullptr;
+    if (!fresh) {
+        // A persistent room entered again: its dormant instances come back.
+        for (CInstance* instance = room->activeHead; instance; instance = instance->roomNext) {
+            Object_AddInstance(instance->object, instance);
+            InstanceIdMap_Get().Insert(instance->id, instance);
+        }
+    } else {
+        room = new CRoomData();
+        RoomCopies.items[index] = room;
+        room->AssignFrom(Room_Get(index), true);
+        Room_SetCurrent(room);
+    }
+
+    if (LayersMode && s.cameraScriptInstanceCreate) s.cameraScriptInstanceCreate();
+    if (s.layerBuildRoomStart) s.layerBuildRoomStart(room);
+    if (s.particleAttachLayers) s.particleAttachLayers();
+    if (s.renderFitToRoomViews) s.renderFitToRoomViews();
+
+    BringInCarried(room);
+    if (fresh) RunPlacedCreation(room);
+    room->RemoveDestroyedInstances();
+    CarriedInstances.count = 0;
+
+    if (firstRoom) {
+        Room_PerformEventAll(EVENT_OTHER, EV_OTHER_GAME_START);
+        room->RemoveDestroyedInstances();
+    }
+    if (fresh && room->creationCode) {
+        RunRoomCreationCode(room);
+        if (HeadlessMode) Runner_Exit(0);
+    }
+    Room_PerformEventAll(EVENT_OTHER, EV_OTHER_ROOM_START);
+    room->RemoveDestroyedInstances();
+}
+
+void Run_LeaveRoom(bool gameEnd)
+{
+    const RunServices& s = Run_Services;
+    if (s.layerUnbuildRoom) s.layerUnbuildRoom(ActiveRoom);
+    if (LayersMode && s.cameraScriptInstanceDelete) s.cameraScriptInstanceDelete();
+    CRoomData* room = ActiveRoom;
+    if (!room) return;
+
+    room->RemoveDestroyedInstances();
+    // The events of leaving are not held back by the change that is leaving.
+    const int32_t savedCode = PendingRoomCode;
+    PendingRoomCode = -1;
+    Room_PerformEventAll(EVENT_OTHER, EV_OTHER_ROOM_END);
+    room->RemoveDestroyedInstances();
+    if (gameEnd) {
+        room->CleanUpPersistentInstances();
+        Room_PerformEventAll(EVENT_OTHER, EV_OTHER_GAME_END);
+        room->RemoveDestroyedInstances();
+    }
+    // Changes the leaving events made must reach the lists before their
+    // instances are carried out or deleted with the room.
+    UpdateActiveLists();
+    PendingRoomCode = savedCode;
+    if (s.particleDetachLayers) s.particleDetachLayers();
+    if (s.ioClearVirtualButtons) s.ioClearVirtualButtons();
+
+    // Persistent instances leave as copies that belong to no list; the
+    // originals go without Destroy or Clean Up.
+    for (int32_t k = 0; k < CarriedInstances.count; ++k) delete CarriedInstances.items[k];
+    ResetCarried(CARRIED_START);
+    for (CInstance* instance = room->activeHead; instance; instance = instance->roomNext) {
+        if (!instance->persistent || !instance->Usable()) continue;
+        auto* copy = new CInstance(instance->x, instance->y, instance->id, instance->object_index, false);
+        copy->CopyFrom(instance, false);
+        AppendCarried(copy);
+        instance->destroyed = 1;
+        ++DestroyedCount;
+    }
+    room->RemoveDestroyedInstances();
+
+    if (room->persistent) {
+        // The remaining instances sleep in the kept copy, out of every list.
+        for (CInstance* instance = room->activeHead; instance; instance = instance->roomNext) {
+            if (!instance->Usable() || instance->persistent) continue;
+            Object_RemoveInstance(instance->object, instance);
+            Layer_DetachInstance(room, instance);
+            if (InstanceIdMap_Get().Find(instance->id) == instance) InstanceIdMap_Get().Unlink(instance->id);
+        }
+    } else if (ActiveRoomIndex >= 0 && ActiveRoomIndex < RoomCopies.count && RoomCopies.items[ActiveRoomIndex] == room) {
+        RoomCopies.items[ActiveRoomIndex] = nullptr;
+        delete room;
+        // Nothing may reach the freed copy through the played room.
+        Room_SetCurrent(nullptr);
+    }
+    DeferredActivationList.Clear();
+}
+
+void Run_FreeCarriedInstances()
+{
+    for (int32_t k = 0; k < CarriedInstances.count; ++k) delete CarriedInstances.items[k];
+    ResetCarried(0);
+}

@@ -1,0 +1,126 @@
+// The instances of a played room: creation inside the room, deletion, the
+// reap of destroyed instances, activation changes, the Clean Up of
+// persistent instances at game end, background scrolling and layer
+// animation.
+#include "engine/world/room_upkeep.h"
+
+#include "engine/services/game_clock.h"
+#include "engine/world/archive.h"
+#include "engine/world/collision_tree.h"
+#include "engine/world/event_dispatch.h"
+#include "engine/world/instance.h"
+#include "engine/world/neighbour_services.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/run_services.h"
+
+int32_t DestroyedCount = 0;
+
+namespace {
+
+// Everything after construction: body, room list, id map, layer, tree.
+void Enter(CRoomData* room, CInstance* instance)
+{
+    instance->CreatePhysicsBody(room);
+    RoomInstances_InsertByDepth(room, instance);
+    InstanceIdMap_Get().Insert(instance->id, instance);
+    if (LayersMode) Layer_AttachInstance(room, instance);
+    CollisionTree_AddInstance(instance);
+}
+
+}  // namespace
+
+CInstance* CRoomData::CreateInstance(float x, float y, int objectIndex)
+{
+    auto* instance = new CInstance(x, y, ++NextInstanceId, objectIndex, true);
+    Enter(this, instance);
+    return instance;
+}
+
+CInstance* CRoomData::CreateInstanceDepth(float x, float y, float depth, int objectIndex)
+{
+    auto* instance = new CInstance(x, y, ++NextInstanceId, objectIndex, true);
+    instance->depth = depth;
+    Enter(this, instance);
+    return instance;
+}
+
+CInstance* CRoomData::CreateInstanceOnLayer(float x, float y, CRoomLayer* layer, int objectIndex)
+{
+    if (!layer) return nullptr;
+    auto* instance = new CInstance(x, y, ++NextInstanceId, objectIndex, true);
+    // Placing takes the layer's depth, which the room list sorts by.
+    Layer_PlaceInstance(this, layer, instance);
+    instance->CreatePhysicsBody(this);
+    RoomInstances_InsertByDepth(this, instance);
+    InstanceIdMap_Get().Insert(instance->id, instance);
+    CollisionTree_AddInstance(instance);
+    return instance;
+}
+
+void CRoomData::DeleteInstance(CInstance* instance) { RoomInstances_Delete(this, instance); }
+
+void CRoomData::RemoveDestroyedInstances()
+{
+    const int32_t destroyed = DestroyedCount;
+    const bool rebuild = CollisionTree_Enabled() && destroyed > DESTROYED_REBUILD_THRESHOLD;
+    // After a mass destruction one rebuild beats removing entries one by one.
+    if (rebuild) CollisionTree_Destroy();
+    for (CInstance* instance = activeHead; instance;) {
+        CInstance* next = instance->roomNext;
+        if (instance->destroyed) {
+            DeferredDepthList.Remove(instance);
+            DeleteInstance(instance);
+        }
+        instance = next;
+    }
+    if (rebuild) CollisionTree_Rebuild();
+    DestroyedCount = 0;
+}
+
+void CRoomData::ApplyActivationChanges()
+{
+    for (CInstance* instance = deactivatedHead; instance;) {
+        CInstance* next = instance->roomNext;
+        if (!instance->deactivated) {
+            RoomInstances_UnlinkDeactivated(this, instance);
+            RoomInstances_InsertByDepth(this, instance);
+            Object_AddInstance(instance->object, instance);
+        }
+        instance = next;
+    }
+    for (CInstance* instance = activeHead; instance;) {
+        CInstance* next = instance->roomNext;
+        if (instance->deactivated) {
+            RoomInstances_Unlink(this, instance);
+            RoomInstances_AppendDeactivated(this, instance);
+            Object_RemoveInstance(instance->object, instance);
+        }
+        instance = next;
+    }
+}
+
+void CRoomData::CleanUpPersistentInstances()
+{
+    for (CInstance* instance = activeHead; instance;) {
+        CInstance* next = instance->roomNext;
+        if (instance->persistent) Instance_PerformEvent(instance, instance, EVENT_CLEAN_UP, 0);
+        instance = next;
+    }
+}
+
+void CRoomData::ScrollBackgrounds()
+{
+    for (RoomBackground* background : backgrounds) {
+        if (!background) continue;
+        background->x = float(double(background->x) + double(background->speedH));
+        background->y = float(double(background->y) + double(background->speedV));
+    }
+}
+
+void CRoomData::AnimateLayerSprites()
+{
+    if (!LayersMode || !Run_Services.layerAnimateRoom) return;
+    Run_Services.layerAnimateRoom(this, MainGameClock.GetFPS());
+}

@@ -1,0 +1,9 @@
+#include "engine/world/run_state.h"
+
+int32_t PendingRoomCode = -1;
+bool GameRunning = false;
+
+void Game_End()
+{
+    PendingRoomCode = -100;
+}

@@ -1,0 +1,197 @@
+// The script table (SCPT), script preparation and Script_Run.
+#include "engine/world/script.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/memory_manager.h"
+#include "engine/net/extension.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error.h"
+#include "engine/world/archive.h"
+#include "engine/world/code.h"
+#include "engine/world/descriptor.h"
+#include "engine/world/error_display.h"
+
+RValue* VMArguments = nullptr;
+int32_t VMArgumentCount = 0;
+
+namespace {
+
+CScript** scriptTable = nullptr;
+char** scriptNames = nullptr;
+int32_t scriptCount = 0;
+
+}  // namespace
+
+CScript::CScript(const char* name)
+    : textStream(nullptr), code(nullptr), compiledEntry(nullptr), codeIndex(-1), sourceText(nullptr), name(name)
+{
+}
+
+CScript::~CScript()
+{
+    delete code;
+    KW_FREE(sourceText);
+}
+
+bool CScript::LoadFromChunk(uint32_t record, const uint8_t*)
+{
+    uint32_t nameOffset, word1;
+    if (!Archive_ReadWord(record, &nameOffset) || !Archive_ReadWord(record + 4, &word1)) return false;
+    bool ok = true;
+    name = Archive_String(nameOffset, &ok);
+    if (!ok) return false;
+    textStream = nullptr;
+    delete code;
+    code = nullptr;
+    // This build runs compiled code: the second word is always a code index.
+    codeIndex = int32_t(word1);
+    if (GameDescriptor && (codeIndex < 0 || codeIndex >= GameDescriptor->scriptCount))
+        return Archive_Fault("script %s names code %d, but the compiled game has %d functions", name ? name : "?",
+                             codeIndex, GameDescriptor->scriptCount);
+    return true;
+}
+
+bool CScript::Compile()
+{
+    compiledEntry = CompiledGame_Entry(codeIndex);
+    // A program without a compiled game binds every script to nothing, as it
+    // does every event and creation code: the game runs with no code. With a
+    // compiled game the load has already refused indices outside its table.
+    return compiledEntry != nullptr || !GameDescriptor;
+}
+
+char* CScript::GetText()
+{
+    // Compiled scripts carry no source text and no text stream.
+    return KW_COPY_TEXT(sourceText ? sourceText : "");
+}
+
+void Script_ResetAll()
+{
+    for (int32_t i = 0; i < scriptCount; ++i) {
+        delete scriptTable[i];
+        KW_FREE(scriptNames[i]);
+    }
+    KW_FREE(scriptTable);
+    KW_FREE(scriptNames);
+    scriptTable = nullptr;
+    scriptNames = nullptr;
+    scriptCount = 0;
+}
+
+bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive)
+{
+    Script_ResetAll();
+    if (size < 4) return Archive_Fault("SCPT chunk is too short for its count");
+    uint32_t count = Archive_U32(chunk);
+    if (uint64_t(count) * 4 > size - 4)
+        return Archive_Fault("SCPT chunk lists %u scripts, more than its %u bytes hold", count, size);
+    if (count) {
+        scriptTable = static_cast<CScript**>(KW_ALLOC(sizeof(CScript*) * count));
+        scriptNames = static_cast<char**>(KW_ALLOC(sizeof(char*) * count));
+    }
+    scriptCount = int32_t(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t record = Archive_U32(chunk + 4 + size_t(i) * 4);
+        if (record == 0) continue;
+        auto* script = new CScript(nullptr);
+        scriptTable[i] = script;
+        if (!script->LoadFromChunk(record, archive)) return false;
+        scriptNames[i] = KW_COPY_TEXT(script->name);
+    }
+    return true;
+}
+
+bool Script_Prepare()
+{
+    for (int32_t i = 0; i < scriptCount; ++i) {
+        CScript* script = scriptTable[i];
+        if (!script || script->Compile()) continue;
+        char reason[128];
+        std::snprintf(reason, sizeof reason, "code %d has no compiled function", script->codeIndex);
+        char text[512];
+        std::snprintf(text, sizeof text, "COMPILATION ERROR in Script: %s\n%s", script->name ? script->name : "",
+                      reason);
+        Error_Display(text, true);
+        return false;
+    }
+    for (uint32_t i = 0; i < GlobalInitCodes.count; ++i) {
+        int32_t codeIndex = int32_t(Archive_U32(GlobalInitCodes.offsets + size_t(i) * 4));
+        CCode* code = new CCode(codeIndex, 0);
+        RValue scratch = Value_Undefined();
+        CodeObject_RunReportingError(reinterpret_cast<CInstance*>(GlobalObject),
+                                     reinterpret_cast<CInstance*>(GlobalObject), code, &scratch, 0);
+        Value_Clear(&scratch);
+        delete code;
+    }
+    // Script-object mode would run the scripts' top levels here; compiled
+    // scripts have none (the mode is off in this game).
+    return true;
+}
+
+bool Script_Run(int index, CInstance* self, CInstance* other, int argc, RValue* result, ScriptArgumentBlock* block)
+{
+    RValue* savedArguments = VMArguments;
+    int32_t savedCount = VMArgumentCount;
+    if (index < 0 || index >= scriptCount || !scriptTable[index]) return false;
+    CScript* script = scriptTable[index];
+    if (!script->compiledEntry) script->Compile();
+    if (!script->compiledEntry || !script->compiledEntry->function) return false;
+    RValue* values = block ? block->values : nullptr;
+    int n = values ? (argc < block->count ? argc : block->count) : 0;
+    if (n < 0) n = 0;
+    VMArguments = values;
+    VMArgumentCount = n;
+    // The compiled entry takes an array of pointers to the arguments.
+    RValue* small[16];
+    RValue** pointers = n <= 16 ? small : static_cast<RValue**>(KW_ALLOC(sizeof(RValue*) * size_t(n)));
+    for (int i = 0; i < n; ++i) pointers[i] = &values[i];
+    CompiledEntry_Script(script->compiledEntry)(self, other, *result, n, pointers);
+    if (pointers != small) KW_FREE(pointers);
+    for (int i = 0; i < n; ++i) Value_Clear(&values[i]);
+    VMArguments = savedArguments;
+    VMArgumentCount = savedCount;
+    return true;
+}
+
+int Script_Count() { return scriptCount; }
+bool Script_Exists(int index) { return index >= 0 && index < scriptCount && scriptTable[index]; }
+CScript* Script_Get(int index) { return Script_Exists(index) ? scriptTable[index] : nullptr; }
+
+const char* Script_GetName(int index)
+{
+    return Script_Exists(index) && scriptNames[index] ? scriptNames[index] : "<undefined>";
+}
+
+int Script_FindByName(const char* name)
+{
+    if (!name) return -1;
+    for (int32_t i = scriptCount - 1; i >= 0; --i)
+        if (scriptNames[i] && std::strcmp(scriptNames[i], name) == 0) return i;
+    return -1;
+}
+
+void Script_FreeAll() { Script_ResetAll(); }
+void Script_Shutdown() { Script_ResetAll(); }
+
+bool Code_Function_Lookup(const char* name, int* id)
+{
+    *id = -1;
+    if (!name || !*name) return false;
+    int script = Script_FindByName(name);
+    if (script >= 0) {
+        *id = CALLABLE_SCRIPT_BASE + script;
+        return true;
+    }
+    int extension = Extension_FindFunction(name);
+    if (extension >= 0) {
+        *id = CALLABLE_EXTENSION_BASE + extension;
+        return true;
+    }
+    // This runner always runs compiled code, so "script_execute" is an
+    // ordinary table entry.
+    *id = Code_Function_Find(name);
+    return *id >= 0;
+}

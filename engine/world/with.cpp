@@ -1,0 +1,157 @@
+// With iteration over self, other, all instances, an object's family or one
+// instance id. Instances are gathered through a collection list threaded
+// through each instance's own link, so an instance reached twice (its family
+// list and a deferred list) is taken once.
+#include "engine/world/with.h"
+
+#include "engine/base/memory_manager.h"
+#include "engine/world/instance.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/runtime_services.h"
+#include "engine/world/variable_access.h"
+
+namespace {
+
+// The list of targets that visit nobody but still need their terminator.
+CInstance* nullEntry = nullptr;
+
+struct WithCollectionList {
+    InstanceLink sentinel;
+    int32_t count;
+    WithCollectionList() : sentinel{&sentinel, &sentinel, nullptr, nullptr}, count(0) {}
+};
+WithCollectionList collection;
+
+void Collect(CInstance* instance)
+{
+    InstanceLink& link = instance->withLink;
+    if (link.owner == &collection) {
+        link.previous->next = link.next;
+        link.next->previous = link.previous;
+        --collection.count;
+    }
+    link.owner = &collection;
+    link.previous = collection.sentinel.previous;
+    link.next = &collection.sentinel;
+    collection.sentinel.previous->next = &link;
+    collection.sentinel.previous = &link;
+    ++collection.count;
+}
+
+void CollectDeferred(const InstancePointerList& list, int32_t objectIndex)
+{
+    for (int32_t i = 0; i < list.count; ++i) {
+        CInstance* instance = list.items[i];
+        if (instance->Usable() && instance->object_index == objectIndex) Collect(instance);
+    }
+}
+
+CInstance** AllocateList(int32_t n)
+{
+    return static_cast<CInstance**>(MemoryManager_AllocBlock(sizeof(CInstance*) * size_t(n), __FILE__, __LINE__, false));
+}
+
+int32_t Single(WithLoopState* state, CInstance** self, CInstance** other, CInstance* newSelf)
+{
+    state->list = &nullEntry;
+    state->cursor = &nullEntry + 1;
+    *other = state->savedSelf;
+    *self = newSelf;
+    return 1;
+}
+
+}  // namespace
+
+int32_t With_Begin(WithLoopState* state, CInstance** self, CInstance** other, int32_t target)
+{
+    *state = {*self, *other, nullptr, nullptr};
+    switch (target) {
+    case TARGET_SELF:
+    case TARGET_BUILTIN:
+        return Single(state, self, other, *self);
+    case TARGET_OTHER:
+        return Single(state, self, other, state->savedOther);
+    case TARGET_ALL: {
+        int32_t n = 0;
+        CInstance* last = nullptr;
+        if (ActiveRoom)
+            for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
+                if (i->Usable()) {
+                    ++n;
+                    last = i;
+                }
+        if (n == 0) return 0;
+        CInstance** list = AllocateList(n);
+        list[0] = nullptr;
+        int32_t at = 1;
+        for (CInstance* i = ActiveRoom->activeHead; i && at < n; i = i->roomNext)
+            if (i->Usable()) list[at++] = i;
+        state->list = list;
+        state->cursor = list + n;
+        *self = last;
+        *other = state->savedSelf;
+        return n;
+    }
+    case TARGET_NOONE:
+    case TARGET_GLOBAL:
+    case TARGET_LOCAL:
+        return -1;
+    default:
+        break;
+    }
+    if (target < 0) return 0;
+    if (target < TARGET_FIRST_INSTANCE_ID) return With_CollectObjectInstances(state, self, other, target);
+    CInstance* instance = InstanceId_Lookup(target);
+    if (!instance || !instance->Usable()) return 0;
+    return Single(state, self, other, instance);
+}
+
+int32_t With_CollectObjectInstances(WithLoopState* state, CInstance** self, CInstance** other, int32_t objectIndex)
+{
+    CObjectDef* object = ObjectIndex_Lookup(objectIndex);
+    if (!object) return 0;
+    for (ObjectInstanceNode* node = Object_FamilyHead(object); node; node = node->next)
+        if (node->instance->Usable()) Collect(node->instance);
+    CollectDeferred(DeferredObjectChangeList, objectIndex);
+    CollectDeferred(DeferredActivationList, objectIndex);
+    int32_t n = collection.count;
+    if (n == 0) return 0;
+    CInstance** list = AllocateList(n);
+    list[0] = nullptr;
+    int32_t at = 1;
+    InstanceLink* link = collection.sentinel.next;
+    while (link != &collection.sentinel) {
+        InstanceLink* next = link->next;
+        if (at < n)
+            list[at++] = link->instance;
+        else
+            *self = link->instance;
+        link->Reset(link->instance);
+        link = next;
+    }
+    collection.sentinel.next = collection.sentinel.previous = &collection.sentinel;
+    collection.count = 0;
+    state->list = list;
+    state->cursor = list + n;
+    *other = state->savedSelf;
+    return n;
+}
+
+bool With_Next(WithLoopState* state, CInstance** self, CInstance**)
+{
+    if (!state->list || state->cursor <= state->list) return false;
+    --state->cursor;
+    CInstance* next = *state->cursor;
+    if (!next) return false;
+    *self = next;
+    return true;
+}
+
+void With_End(WithLoopState* state, CInstance** self, CInstance** other)
+{
+    if (state->list && state->list != &nullEntry) MemoryManager_FreeBlock(state->list);
+    state->list = nullptr;
+    *self = state->savedSelf;
+    *other = state->savedOther;
+}

@@ -1,0 +1,19 @@
+#include "engine/world/world_hooks.h"
+
+#include "engine/graphics/message_box.h"
+#include "engine/runtime/runtime_hooks.h"
+#include "engine/world/error_display.h"
+#include "engine/world/event_names.h"
+#include "engine/world/neighbour_services.h"
+#include "engine/world/object.h"
+#include "engine/world/run_state.h"
+
+void World_InstallRuntimeHooks()
+{
+    Runtime_Hooks.eventDisplayName = Event_DisplayName;
+    Runtime_Hooks.objectName = Object_GetName;
+    Runtime_Hooks.timeLineName = TimeLine_GetName;
+    Runtime_Hooks.errorDisplay = Error_Display;
+    Runtime_Hooks.gameEnd = Game_End;
+    Runtime_Hooks.showMessage = Message_ShowBox;
+}
