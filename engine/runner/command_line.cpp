@@ -325,6 +325,39 @@ void CommandLine_FreeAll()
     }
 }
 
+namespace {
+
+// Writes one argument as the parser reads it back: quoted when asked to or
+// when it is empty or holds blanks, its quotes and the backslashes before
+// them escaped. Needs at most 2 * length + 2 bytes.
+size_t AppendArgument(char* line, const char* argument, bool quote)
+{
+    size_t used = 0;
+    quote = quote || *argument == '\0';
+    for (const char* p = argument; *p && !quote; ++p) quote = static_cast<unsigned char>(*p) < '!';
+    if (quote) line[used++] = '"';
+    for (const char* p = argument; *p;) {
+        size_t backslashes = 0;
+        while (p[backslashes] == '\\') ++backslashes;
+        // Backslashes before a quote (the argument's own, or the closing
+        // one) are doubled; elsewhere they stand as they are.
+        const bool beforeQuote = p[backslashes] == '"' || (quote && p[backslashes] == '\0');
+        for (size_t k = 0; k < (beforeQuote ? 2 * backslashes : backslashes); ++k) line[used++] = '\\';
+        p += backslashes;
+        if (*p == '"') {
+            line[used++] = '\\';
+            line[used++] = '"';
+            ++p;
+        } else if (*p) {
+            line[used++] = *p++;
+        }
+    }
+    if (quote) line[used++] = '"';
+    return used;
+}
+
+}  // namespace
+
 char* CommandLine_Join(int argc, const char* const* argv)
 {
     // Each character takes at most two, plus the quotes and a blank.
@@ -333,28 +366,22 @@ char* CommandLine_Join(int argc, const char* const* argv)
     auto* line = static_cast<char*>(MemoryManager_AllocBlock(size, __FILE__, __LINE__, false));
     size_t used = 0;
     for (int i = 0; i < argc; ++i) {
-        const char* argument = argv[i] ? argv[i] : "";
-        bool quote = *argument == '\0';
-        for (const char* p = argument; *p && !quote; ++p) quote = static_cast<unsigned char>(*p) < '!';
         if (i > 0) line[used++] = ' ';
-        if (quote) line[used++] = '"';
-        for (const char* p = argument; *p;) {
-            size_t backslashes = 0;
-            while (p[backslashes] == '\\') ++backslashes;
-            // Backslashes before a quote (the argument's own, or the closing
-            // one) are doubled; elsewhere they stand as they are.
-            const bool beforeQuote = p[backslashes] == '"' || (quote && p[backslashes] == '\0');
-            for (size_t k = 0; k < (beforeQuote ? 2 * backslashes : backslashes); ++k) line[used++] = '\\';
-            p += backslashes;
-            if (*p == '"') {
-                line[used++] = '\\';
-                line[used++] = '"';
-                ++p;
-            } else if (*p) {
-                line[used++] = *p++;
-            }
-        }
-        if (quote) line[used++] = '"';
+        used += AppendArgument(line + used, argv[i] ? argv[i] : "", false);
+    }
+    line[used] = '\0';
+    return line;
+}
+
+char* CommandLine_OptionsLine(int count, const char* const* pairs)
+{
+    size_t size = 1;
+    for (int i = 0; i < 2 * count; ++i) size += 2 * std::strlen(pairs[i] ? pairs[i] : "") + 3;
+    auto* line = static_cast<char*>(MemoryManager_AllocBlock(size, __FILE__, __LINE__, false));
+    size_t used = 0;
+    for (int i = 0; i < 2 * count; ++i) {
+        if (i > 0) line[used++] = ' ';
+        used += AppendArgument(line + used, pairs[i] ? pairs[i] : "", i % 2 == 1);
     }
     line[used] = '\0';
     return line;

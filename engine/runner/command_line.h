@@ -39,3 +39,8 @@ void CommandLine_FreeAll();
 // and the backslashes before them are escaped. A new memory-manager text; the
 // caller frees it.
 char* CommandLine_Join(int argc, const char* const* argv);
+
+// A line of options with their values, each value quoted and escaped as
+// CommandLine_Join escapes it: pairs holds count (option, value) pairs, and
+// {"-game", "/g/a.win"} gives -game "/g/a.win". A new memory-manager text.
+char* CommandLine_OptionsLine(int count, const char* const* pairs);

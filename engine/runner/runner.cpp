@@ -277,25 +277,24 @@ void Runner_Shutdown()
 
 void Runner_BuildRestartCommand()
 {
-    char line[4096];
     if (RunAnotherGameRequest.gamePath) {
         if (RunAnotherGameRequest.returnPath) {
-            std::snprintf(line, sizeof line, "-game \"%s\" -exit \"%s\"", RunAnotherGameRequest.gamePath,
-                          RunAnotherGameRequest.returnPath);
-            std::printf("%s", line);
+            const char* pairs[] = {"-game", RunAnotherGameRequest.gamePath, "-exit", RunAnotherGameRequest.returnPath};
+            ReplaceText(CommandLineText, CommandLine_OptionsLine(2, pairs));
+            std::printf("%s", CommandLineText);
             std::fflush(stdout);
             ChainedGame = true;
         } else {
-            std::snprintf(line, sizeof line, "-game \"%s\"", RunAnotherGameRequest.gamePath);
+            const char* pairs[] = {"-game", RunAnotherGameRequest.gamePath};
+            ReplaceText(CommandLineText, CommandLine_OptionsLine(1, pairs));
         }
-        ReplaceText(CommandLineText, CopyText(line));
         RestartRequested = true;
         Runner_SetSaveAreaPrefix(RunAnotherGameRequest.saveFolder);
         ForgetAnotherGameRequest();
     } else if (ReturnGamePath) {
         ErrorQuitting = false;
-        std::snprintf(line, sizeof line, "-game \"%s\"", ReturnGamePath);
-        ReplaceText(CommandLineText, CopyText(line));
+        const char* pairs[] = {"-game", ReturnGamePath};
+        ReplaceText(CommandLineText, CommandLine_OptionsLine(1, pairs));
         ChainedGame = false;
         RestartRequested = true;
         ReplaceText(ReturnGamePath, nullptr);

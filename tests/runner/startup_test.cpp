@@ -487,4 +487,34 @@ TEST(RestartCommand, AnotherGameAndTheWayBack)
     GamePath = nullptr;
 }
 
+TEST(RestartCommand, GamePathsComeBackWhole)
+{
+    // The restart line is parsed again: a quote or backslash in a path, or a
+    // path longer than any fixed line, must not open another file.
+    ConsoleCapture console;
+    const std::vector<std::string> paths = {
+        "/games/a\"b.win", "/games/x\\\" -noaudio", "/games/with blank/c.win", "C:\\games\\", std::string(5000, 'p'),
+    };
+    for (const std::string& path : paths) {
+        testing::internal::CaptureStdout();
+        Runner_RequestAnotherGame(path.c_str(), nullptr, "/games/back \"here\".win");
+        Runner_BuildRestartCommand();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), CommandLineText);
+        AudioDisabled = false;
+        Runner_ParseCommandLine(CommandLineText);
+        ASSERT_NE(GamePath, nullptr);
+        EXPECT_EQ(std::string(GamePath), path) << CommandLineText;
+        ASSERT_NE(ReturnGamePath, nullptr);
+        EXPECT_STREQ(ReturnGamePath, "/games/back \"here\".win");
+        EXPECT_FALSE(AudioDisabled) << CommandLineText;
+        // The way back comes back whole too.
+        Runner_BuildRestartCommand();
+        Runner_ParseCommandLine(CommandLineText);
+        EXPECT_STREQ(GamePath, "/games/back \"here\".win");
+    }
+    RestartRequested = false;
+    ChainedGame = false;
+    Runner_SetSaveAreaPrefix(nullptr);
+}
+
 }  // namespace
