@@ -24,5 +24,11 @@ extern GestureSettings GestureSetting;
 void Gesture_RegisterFunctions();
 // Once per step from the mouse handling, before the mouse events.
 void Gesture_ProcessStep();
+// The same at a given time in microseconds (tests).
+void Gesture_ProcessStepAt(int64_t now);
+// The events queued in the last step, in order: their type (0 tap .. 12
+// rotate end) and map, valid until the next step.
+int32_t Gesture_QueuedEventCount();
+void Gesture_QueuedEvent(int32_t index, int32_t* type, int32_t* map);
 // Frees the trackers, gestures and queued events.
 void Gesture_Reset();

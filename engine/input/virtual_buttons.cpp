@@ -36,8 +36,10 @@ int32_t IniInt(const char* text, const char* section, const char* key)
     return value ? std::atoi(value) : 0;
 }
 
+}  // namespace
+
 // Window pixels to GUI coordinates, the inverse of how the buttons are drawn.
-void WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy)
+void IO_WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy)
 {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     AppSurface_GetScreenRect(&left, &top, &right, &bottom);
@@ -46,8 +48,6 @@ void WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy)
     *gx = w > 0 ? int32_t(std::trunc((x - left) * gw / w)) : x;
     *gy = h > 0 ? int32_t(std::trunc((y - top) * gh / h)) : y;
 }
-
-}  // namespace
 
 const char* IniText_Find(const char* text, const char* section, const char* key)
 {
@@ -160,7 +160,7 @@ void IO_UpdateVirtualButtons()
     for (TouchPoint& point : FrameTouchPoints) {
         if (!(point.state & TOUCH_DOWN)) continue;
         int32_t gx = 0, gy = 0;
-        WindowToGui(point.x, point.y, &gx, &gy);
+        IO_WindowToGui(point.x, point.y, &gx, &gy);
         // The mask has 32 bits: records from 32 on never respond.
         for (int32_t i = 0; i < VirtualButtonCount && i < 32; ++i) {
             const VirtualButton& b = VirtualButtons[i];

@@ -39,6 +39,9 @@ void IO_UpdateVirtualButtons();
 void IO_SaveVirtualButtons(IBuffer* buffer);
 bool IO_LoadVirtualButtons(IBuffer* buffer);
 
+// Window pixels to GUI coordinates (the inverse of how the buttons are drawn).
+void IO_WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy);
+
 // The value of a key in a section of an INI text (null when missing), in a
 // buffer that stays valid until the next call. Kept small until the INI
 // service reads the options file for everyone.

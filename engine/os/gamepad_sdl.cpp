@@ -206,6 +206,8 @@ private:
         if (failed) return false;
         // Pads are read by polling each step; queued pad events would pile up
         // unread when no window drains SDL's queue.
+        // XInput reads pads whichever window has the focus.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             std::fprintf(stderr, "SDL game controllers could not start (%s); no gamepads\n", SDL_GetError());
             failed = true;

@@ -25,6 +25,9 @@ protected:
         if (Code_Function_Find("keyboard_check") < 0) Input_RegisterInteractionBuiltins();
         if (Code_Function_Find("gamepad_button_check") < 0) Gamepad_RegisterFunctions();
         if (Code_Function_Find("gesture_drag_time") < 0) Gesture_RegisterFunctions();
+        // Another test may have played back a frame with every pointer device down.
+        StepInput = KeyMouseState{};
+        LiveInput = KeyMouseState{};
         IO_Init();
         IO_Update();
     }

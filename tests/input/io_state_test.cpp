@@ -13,6 +13,9 @@ class IoState : public testing::Test {
 protected:
     void SetUp() override
     {
+        // Another test may have played back a frame with every pointer device down.
+        StepInput = KeyMouseState{};
+        LiveInput = KeyMouseState{};
         IO_Init();
         IO_Update();  // the first snapshot
     }
