@@ -300,6 +300,7 @@ void Gamepad_Shutdown()
     poolPads.clear();
     freePads.clear();
     deviceList.clear();
+    if (backend) backend->Stop();
 }
 
 int32_t Gamepad_MapButtonCode(int32_t slot, int32_t code)

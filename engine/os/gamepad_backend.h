@@ -51,6 +51,8 @@ public:
     virtual ~GamepadBackend() = default;
     // False when there is no XInput stand-in at all (its slots never connect).
     virtual bool XInputAvailable() = 0;
+    // Lets go of every device (the game ends); a later call starts afresh.
+    virtual void Stop() {}
     // Reads the devices once; answers true when devices came or went since
     // the last call (the window system's device-change message).
     virtual bool Update() = 0;

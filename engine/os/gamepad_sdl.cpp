@@ -35,6 +35,20 @@ class SdlGamepads final : public GamepadBackend {
 public:
     bool XInputAvailable() override { return Start(); }
 
+    void Stop() override
+    {
+        if (!started) return;
+        for (Slot& slot : slots) {
+            if (slot.controller) SDL_GameControllerClose(slot.controller);
+            slot = Slot{};
+        }
+        for (Device& device : devices) SDL_JoystickClose(device.joystick);
+        devices.clear();
+        known.clear();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        started = false;
+    }
+
     bool Update() override
     {
         if (!Start()) return false;

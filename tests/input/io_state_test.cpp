@@ -2,10 +2,13 @@
 // its one-step edges, keyboard_string, key remapping and the queries' ranges.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/input/io_state.h"
 #include "engine/input/virtual_buttons.h"
+#include "engine/runtime/ibuffer.h"
 
 namespace {
 
@@ -190,6 +193,61 @@ TEST_F(IoState, VirtualButtonDrivesAKeyWhileThePointerHoldsIt)
     const std::vector<Edges> expected = {{false, true, false}, {true, false, false}, {true, false, false},
                                          {false, false, true}};
     EXPECT_TRUE(seen == expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A buffer of typed little-endian items, enough for the save block.
+class VectorBuffer final : public IBuffer {
+public:
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+    int Write(Buffer_DataType type, const RValue* value) override
+    {
+        const int64_t v = int64_t(value->real);
+        const int size = type == BUFFER_S16 ? 2 : 4;
+        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(uint64_t(v) >> (8 * i)));
+        return 0;
+    }
+    int Read(Buffer_DataType type, RValue* value) override
+    {
+        const size_t size = type == BUFFER_S16 ? 2 : 4;
+        if (position + size > bytes.size()) return -1;
+        uint32_t u = 0;
+        for (size_t i = 0; i < size; ++i) u |= uint32_t(bytes[position + i]) << (8 * i);
+        position += size;
+        *value = Value_Real(size == 2 ? double(int16_t(u)) : double(int32_t(u)));
+        return 0;
+    }
+    void WriteString(const char*) override {}
+    char* ReadString() override { return nullptr; }
+};
+
+TEST(VirtualButtonSave, RestoresTheTableRecordForRecord)
+{
+    IO_CreateVirtualButtons();
+    VirtualButtons[0] = VirtualButton{VB_IN_USE | VB_VISIBLE, 0, 1, 2, 11, 22, 10, 20, 5, 6, 65, 0};
+    VirtualButtons[2] = VirtualButton{VB_IN_USE, 2, -5, -6, 5, 6, 10, 12, 0, 0, 0, 3};
+    VectorBuffer buffer;
+    IO_SaveVirtualButtons(&buffer);
+    EXPECT_EQ(buffer.bytes.size(), 8u + 128u * (4 + 40));
+    std::vector<VirtualButton> saved(VirtualButtons, VirtualButtons + VirtualButtonCount);
+
+    IO_ClearVirtualButtons();
+    VirtualButtons[1].flags = VB_IN_USE;
+    ASSERT_TRUE(IO_LoadVirtualButtons(&buffer));
+    for (int32_t i = 0; i < VirtualButtonCount; ++i)
+        EXPECT_EQ(std::memcmp(&VirtualButtons[i], &saved[size_t(i)], sizeof(VirtualButton)), 0) << "record " << i;
+
+    // A wrong tag: false, the table unchanged.
+    VectorBuffer foreign;
+    foreign.bytes = {1, 2, 3, 4, 5, 6, 7, 8};
+    VirtualButtons[5].flags = VB_IN_USE;
+    EXPECT_FALSE(IO_LoadVirtualButtons(&foreign));
+    EXPECT_EQ(VirtualButtons[5].flags, VB_IN_USE);
+    IO_FreeVirtualButtons();
 }
 
 }  // namespace
