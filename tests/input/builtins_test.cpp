@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/input/file_dialogs.h"
 #include "engine/input/gamepad_builtins.h"
@@ -94,6 +96,35 @@ TEST_F(InputBuiltins, MouseButtonsAnyNoneAndClearing)
     IO_Update();
     EXPECT_EQ(Real("mouse_wheel_up"), 1);
     EXPECT_EQ(Real("mouse_wheel_down"), 0);
+}
+
+class ScriptedKeyboard final : public KeyboardBackend {
+public:
+    bool numLock = false;
+    int32_t held = 0;
+    std::vector<std::pair<int32_t, bool>> sent;
+    bool KeyIsDown(int32_t key) override { return key == held; }
+    bool NumLockOn() override { return numLock; }
+    void SendKey(int32_t key, bool down) override { sent.emplace_back(key, down); }
+};
+
+TEST_F(InputBuiltins, DirectKeysAndNumLockGoThroughTheKeyboard)
+{
+    ScriptedKeyboard keyboard;
+    Interaction_SetKeyboardBackend(&keyboard);
+    keyboard.held = 81;
+    EXPECT_EQ(Real("keyboard_check_direct", {81}), 1);
+    EXPECT_EQ(Real("keyboard_check", {81}), 0);  // the step state knows nothing of it
+    EXPECT_EQ(Real("keyboard_get_numlock"), 0);
+    Call("keyboard_set_numlock", {0});
+    EXPECT_TRUE(keyboard.sent.empty());
+    Call("keyboard_set_numlock", {1});
+    EXPECT_EQ(keyboard.sent, (std::vector<std::pair<int32_t, bool>>{{0x90, true}, {0x90, false}}));
+    Call("keyboard_key_press", {70});
+    Call("keyboard_key_release", {70});
+    EXPECT_EQ(keyboard.sent.size(), 4u);
+    EXPECT_EQ(keyboard.sent[3], std::make_pair(70, false));
+    Interaction_SetKeyboardBackend(nullptr);
 }
 
 TEST_F(InputBuiltins, ClassicJoysticks)
