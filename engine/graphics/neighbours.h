@@ -1,6 +1,6 @@
 // What graphics needs of subsystems not built yet: the least of the texture
 // table, textured-quad drawing and the draw colour (pending_textures.cpp), the
-// input module's window-input entry points (services/pending_input.cpp) and
+// input module's window-input entry points (input/io_state.cpp, gamepad.cpp) and
 // two file-path helpers (services/pending_files.cpp). When a subsystem lands,
 // its own header replaces these declarations and its files the pending one.
 #pragma once

@@ -154,7 +154,8 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
         CursorConstant = -1;
         OS_CursorSet(-1);
     }
-    if (!DirectInputDisabled) DInput_Init();
+    // With -nodirectinput this makes the four XInput slots only.
+    DInput_Init();
 }
 
 void Window_Proc(const OsEvent& event)

@@ -251,7 +251,22 @@ void Translate(const SDL_Event& e)
         event.extended = IsExtended(e.key.keysym.scancode);
         event.repeat = e.key.repeat != 0;
         if (event.key == 0) return;
-        break;
+        pending.push_back(event);
+        // SDL's text input carries no control characters; the window system
+        // also types backspace, tab, enter and escape (repeating with the key).
+        if (down) {
+            switch (event.key) {
+            case 0x08: case 0x09: case 0x0D: case 0x1B: {
+                OsEvent typed{};
+                typed.kind = OSEV_CHAR;
+                typed.character = uint32_t(event.key);
+                pending.push_back(typed);
+                break;
+            }
+            default: break;
+            }
+        }
+        return;
     }
     case SDL_TEXTINPUT:
         PushText(e.text.text);

@@ -5,6 +5,9 @@
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/graphics/vertex_format.h"
+#include "engine/input/gamepad_builtins.h"
+#include "engine/input/gestures.h"
+#include "engine/input/interaction_builtins.h"
 #include "engine/services/ds_builtins.h"
 
 namespace {
@@ -28,14 +31,15 @@ const BuiltinGroup Groups[] = {
     {"Action..", {nullptr}},       // Action_RegisterBuiltins
     {"File..", {nullptr}},         // File_RegisterBuiltins
     {"Resource..", {nullptr}},     // Resource_RegisterBuiltins
-    {"Interaction..", {nullptr}},  // Interaction_RegisterBuiltins
+    // Interaction_RegisterBuiltins: the dialog rows, then the input rows and the gesture settings
+    {"Interaction..", {nullptr, Input_RegisterInteractionBuiltins, Gesture_RegisterFunctions}},
     {"3D..", {nullptr}},           // D3D_RegisterBuiltins
     {"Particle..", {nullptr}},     // Particle_RegisterBuiltins
     {"Misc..", {Misc_RegisterBuiltins}},
     {"DS..", {Function_Data_Structures_Register}},
     {"Sound..", {nullptr}},        // Sound_RegisterBuiltins
     {"Physics..", {nullptr}},      // Physics_RegisterBuiltins
-    {"Gamepad..", {nullptr}},      // Gamepad_RegisterFunctions
+    {"Gamepad..", {Gamepad_RegisterFunctions}},
     {"Buffers..", {nullptr}},      // Buffer_Manager_Register, VertexBuilder_RegisterBuiltins
     {"Networking..", {nullptr}},   // Network_RegisterBuiltins
     // Shaders_RegisterBuiltins, then VertexLayout_RegisterBuiltins, then

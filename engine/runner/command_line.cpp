@@ -139,7 +139,9 @@ void ActOn(const char* name, const char* first, const char* second)
         SetText(CommandLineDirectory, first);
     } else if (std::strcmp(name, "-record") == 0) {
         InputRecording = true;
+        // -record and -playback share one file name: the later option's.
         SetText(InputRecordPath, first);
+        SetText(InputPlaybackPath, first);
     } else if (std::strcmp(name, "-steam") == 0) {
         ExternalCallsDisabled = true;
     } else if (std::strcmp(name, "-software") == 0) {
@@ -156,6 +158,7 @@ void ActOn(const char* name, const char* first, const char* second)
     } else if (std::strcmp(name, "-playback") == 0) {
         InputPlayback = true;
         SetText(InputPlaybackPath, first);
+        SetText(InputRecordPath, first);
     } else if (std::strcmp(name, "-output") == 0) {
         Console_SetOutputFile(first);
     } else if (std::strcmp(name, "-debugoutput") == 0) {

@@ -18,6 +18,7 @@
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/input/io_state.h"
 #include "engine/net/external_library.h"
 #include "engine/os/file_system.h"
 #include "engine/os/process.h"
@@ -220,7 +221,8 @@ void Runner_StartUp()
         return;
     }
     TraceConsole->Print("IO Init\n");
-    // The input module's start (IO_Init) joins here.
+    IO_Init();
+    Input_InstallRunServices();
     TraceConsole->Print("Process Messages\n");
     Messages_Pump();
     TraceConsole->Print("Splash!\n");
@@ -242,9 +244,9 @@ void Runner_StartUp()
 
 void Runner_DumpProfile()
 {
-    // The input recording's close (IO_End), the legacy sound hardware's
-    // shutdown (Sound_QuitHardware) and the -profiledump report
-    // (Profiler::Dump) join here with their modules.
+    IO_End();
+    // The legacy sound hardware's shutdown (Sound_QuitHardware) and the
+    // -profiledump report (Profiler::Dump) join here with their modules.
 }
 
 void Runner_Shutdown()

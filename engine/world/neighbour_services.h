@@ -39,7 +39,7 @@ double Path_GetLength(int32_t path);
 // Point and point speed at a fraction 0..1 of a path; false when it does not exist.
 bool Path_PositionAt(int32_t path, double fraction, double* x, double* y, double* speed);
 
-// ---- Input state (services/pending_input.cpp) -----------------------------------------
+// ---- Input state (input/io_state.cpp) ------------------------------------------------
 int32_t IO_GetMouseButton(int32_t device);
 int32_t IO_GetLastMouseButton(int32_t device);
 void IO_SetMouseButton(int32_t button, int32_t device);

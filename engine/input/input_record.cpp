@@ -1,0 +1,145 @@
+#include "engine/input/input_record.h"
+
+#include <cstring>
+
+#include "engine/base/launch_switches.h"
+#include "engine/input/input_file.h"
+#include "engine/input/io_state.h"
+
+namespace {
+
+InputFile* file = nullptr;
+bool recording = false;
+bool playingBack = false;
+
+// Little-endian packing of the frame's fields in their order.
+struct Writer {
+    uint8_t* p;
+    void Bytes(const void* data, size_t n)
+    {
+        std::memcpy(p, data, n);
+        p += n;
+    }
+    void U16(uint16_t v)
+    {
+        *p++ = uint8_t(v);
+        *p++ = uint8_t(v >> 8);
+    }
+    void S32(int32_t v)
+    {
+        const uint32_t u = uint32_t(v);
+        for (int i = 0; i < 4; ++i) *p++ = uint8_t(u >> (8 * i));
+    }
+};
+
+struct Reader {
+    const uint8_t* p;
+    void Bytes(void* data, size_t n)
+    {
+        std::memcpy(data, p, n);
+        p += n;
+    }
+    uint16_t U16()
+    {
+        const uint16_t v = uint16_t(p[0] | p[1] << 8);
+        p += 2;
+        return v;
+    }
+    int32_t S32()
+    {
+        uint32_t u = 0;
+        for (int i = 0; i < 4; ++i) u |= uint32_t(p[i]) << (8 * i);
+        p += 4;
+        return int32_t(u);
+    }
+};
+
+}  // namespace
+
+void InputFrame_Encode(const KeyMouseState& s, uint8_t frame[INPUT_FRAME_SIZE])
+{
+    Writer w{frame};
+    w.U16(s.lastChar);
+    for (uint16_t c : s.keyboardString) w.U16(c);
+    w.S32(s.lastKey);
+    w.S32(s.currentKey);
+    w.Bytes(s.keyDown, 256);
+    w.Bytes(s.keyReleased, 256);
+    w.Bytes(s.keyPressed, 256);
+    for (int32_t v : s.lastMouseButton) w.S32(v);
+    for (int32_t v : s.currentMouseButton) w.S32(v);
+    w.Bytes(s.mouseDown, 30);
+    w.Bytes(s.mouseReleased, 30);
+    w.Bytes(s.mousePressed, 30);
+    w.Bytes(s.wheelUp, 10);
+    w.Bytes(s.wheelDown, 10);
+    w.S32(s.cursorScreen[0]);
+    w.S32(s.cursorScreen[1]);
+    w.S32(s.mouseX);
+    w.S32(s.mouseY);
+}
+
+void InputFrame_Decode(const uint8_t frame[INPUT_FRAME_SIZE], KeyMouseState& s)
+{
+    Reader r{frame};
+    s.lastChar = r.U16();
+    for (uint16_t& c : s.keyboardString) c = r.U16();
+    s.lastKey = r.S32();
+    s.currentKey = r.S32();
+    r.Bytes(s.keyDown, 256);
+    r.Bytes(s.keyReleased, 256);
+    r.Bytes(s.keyPressed, 256);
+    for (int32_t& v : s.lastMouseButton) v = r.S32();
+    for (int32_t& v : s.currentMouseButton) v = r.S32();
+    r.Bytes(s.mouseDown, 30);
+    r.Bytes(s.mouseReleased, 30);
+    r.Bytes(s.mousePressed, 30);
+    r.Bytes(s.wheelUp, 10);
+    r.Bytes(s.wheelDown, 10);
+    s.cursorScreen[0] = r.S32();
+    s.cursorScreen[1] = r.S32();
+    s.mouseX = r.S32();
+    s.mouseY = r.S32();
+}
+
+void IO_OpenRecordOrPlayback()
+{
+    IO_CloseRecordOrPlayback();
+    recording = playingBack = false;
+    if (!InputRecording && !InputPlayback) return;
+    // The two options share one file name: the later one's (the command line
+    // gives both the last name). Playback wins over recording.
+    const char* path = InputPlayback ? InputPlaybackPath : InputRecordPath;
+    if (!path || !*path) return;
+    playingBack = InputPlayback;
+    recording = !playingBack;
+    file = InputFile_Open(path, recording);
+}
+
+void IO_CloseRecordOrPlayback()
+{
+    InputFile_Close(file);
+    file = nullptr;
+}
+
+bool InputPlaybackActive() { return playingBack; }
+
+void IO_RecordFrame()
+{
+    if (!recording || !file) return;
+    uint8_t frame[INPUT_FRAME_SIZE];
+    InputFrame_Encode(StepInput, frame);
+    InputFile_Write(file, frame, sizeof frame);
+}
+
+void IO_PlaybackFrame()
+{
+    if (!file || InputFile_AtEnd(file)) return;
+    // A short last frame changes only the fields the file still holds.
+    uint8_t frame[INPUT_FRAME_SIZE];
+    InputFrame_Encode(StepInput, frame);
+    uint8_t read[INPUT_FRAME_SIZE];
+    const size_t n = InputFile_Read(file, read, sizeof read);
+    std::memcpy(frame, read, n);
+    InputFrame_Decode(frame, StepInput);
+}

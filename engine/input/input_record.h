@@ -1,0 +1,26 @@
+// Input recording and playback (-record <file>, -playback <file>): the whole
+// step state, one 3034-byte frame per game step, no header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct KeyMouseState;
+
+constexpr size_t INPUT_FRAME_SIZE = 3034;
+
+// Opens the file the command line named (playback wins over recording);
+// a file that cannot be opened leaves both off, without a message.
+void IO_OpenRecordOrPlayback();
+void IO_CloseRecordOrPlayback();
+// True while playback was asked for, even when its file could not be opened:
+// the step state then only loses its edges each step.
+bool InputPlaybackActive();
+// Writes StepInput as one frame (nothing without a record file).
+void IO_RecordFrame();
+// Reads one frame into StepInput; past the end of the file nothing more is read.
+void IO_PlaybackFrame();
+
+// The frame layout.
+void InputFrame_Encode(const KeyMouseState& state, uint8_t frame[INPUT_FRAME_SIZE]);
+void InputFrame_Decode(const uint8_t frame[INPUT_FRAME_SIZE], KeyMouseState& state);

@@ -1,0 +1,407 @@
+#include "engine/input/io_state.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/builtins/utf8.h"
+#include "engine/graphics/window.h"
+#include "engine/input/gamepad.h"
+#include "engine/input/input_file.h"
+#include "engine/input/input_record.h"
+#include "engine/input/virtual_buttons.h"
+#include "engine/os/window.h"
+#include "engine/world/game_data.h"
+
+KeyMouseState LiveInput;
+KeyMouseState StepInput;
+int32_t KeyboardStringLength = 0;
+int32_t KeyMap[256];
+TouchPoint LiveTouchPoints[128];
+TouchPoint FrameTouchPoints[128];
+
+namespace {
+
+bool firstSnapshot = true;
+bool keyMapReady = false;
+// keyboard_string as UTF-8: 1024 characters of up to three bytes and the terminator.
+char keyboardStringUtf8[1024 * 3 + 1];
+
+void EnsureKeyMap()
+{
+    if (keyMapReady) return;
+    for (int32_t k = 0; k < 256; ++k) KeyMap[k] = k;
+    keyMapReady = true;
+}
+
+bool ValidButton(int32_t button, int32_t device)
+{
+    return button >= 1 && button <= 3 && device >= 0 && device <= 9;
+}
+
+void ClearKeyboardOf(KeyMouseState& s)
+{
+    std::memset(s.keyDown, 0, sizeof s.keyDown);
+    std::memset(s.keyPressed, 0, sizeof s.keyPressed);
+    std::memset(s.keyReleased, 0, sizeof s.keyReleased);
+    s.lastKey = 0;
+    s.currentKey = 0;
+    s.lastChar = 0;
+}
+
+void ClearMouseOf(KeyMouseState& s)
+{
+    s.lastMouseButton[0] = s.currentMouseButton[0] = 0;
+    s.wheelUp[0] = s.wheelDown[0] = 0;
+    for (int b = 0; b < 3; ++b) s.mouseDown[0][b] = s.mousePressed[0][b] = s.mouseReleased[0][b] = 0;
+}
+
+// Device 0's record of the left button as a touch point.
+void TouchFromMouse(int32_t x, int32_t y, bool down)
+{
+    TouchPoint& point = LiveTouchPoints[0];
+    point.x = x;
+    point.y = y;
+    point.extra[0] = 0;
+    if (down) point.state |= TOUCH_DOWN;
+    else point.state = 0;
+}
+
+}  // namespace
+
+// ---- Message handlers --------------------------------------------------------------------
+
+void IO_OnKeyDown(int32_t key, int32_t, bool repeat)
+{
+    key = IO_GetKeyMap(key);
+    if (key < 0 || key > 255) return;
+    if (LiveInput.previousHeldKey != LiveInput.currentKey) LiveInput.previousHeldKey = LiveInput.currentKey;
+    LiveInput.lastKey = key;
+    LiveInput.currentKey = key;
+    if (!LiveInput.keyDown[key] && !repeat) LiveInput.keyPressed[key] = 1;
+    LiveInput.keyDown[key] = 1;
+}
+
+void IO_OnKeyUp(int32_t key, int32_t)
+{
+    key = IO_GetKeyMap(key);
+    if (key < 0 || key > 255) return;
+    if (key == LiveInput.currentKey) {
+        const int32_t previous = LiveInput.previousHeldKey;
+        if (previous >= 0 && previous < 256 && LiveInput.keyDown[previous])
+            LiveInput.currentKey = previous == key ? 0 : previous;
+        else
+            LiveInput.currentKey = 0;
+    }
+    LiveInput.keyDown[key] = 0;
+    // The pressed byte stays: a key pressed and released within one step shows both edges.
+    LiveInput.keyReleased[key] = 1;
+}
+
+void IO_OnChar(uint32_t character)
+{
+    const uint16_t c = uint16_t(character);
+    LiveInput.lastChar = c;
+    uint16_t* text = LiveInput.keyboardString;
+    if (KeyboardStringLength >= 1023) {
+        // The string restarts with its last character.
+        text[0] = text[KeyboardStringLength - 1];
+        text[1] = 0;
+        KeyboardStringLength = 1;
+    }
+    if (c == 8 && KeyboardStringLength > 0) {
+        --KeyboardStringLength;
+        text[KeyboardStringLength] = 0;
+        return;
+    }
+    if (c < 32) {
+        text[KeyboardStringLength] = 0;
+        return;
+    }
+    text[KeyboardStringLength++] = c;
+    text[KeyboardStringLength] = 0;
+}
+
+void IO_OnMouseDown(int32_t button, int32_t x, int32_t y)
+{
+    if (button < 1 || button > 3) return;
+    LiveInput.lastMouseButton[0] = button;
+    LiveInput.currentMouseButton[0] = button;
+    if (!LiveInput.mouseDown[0][button - 1]) LiveInput.mousePressed[0][button - 1] = 1;
+    LiveInput.mouseDown[0][button - 1] = 1;
+    if (button == 1) TouchFromMouse(x, y, true);
+}
+
+void IO_OnMouseUp(int32_t button, int32_t x, int32_t y)
+{
+    if (button < 1 || button > 3) return;
+    LiveInput.currentMouseButton[0] = 0;
+    LiveInput.mouseDown[0][button - 1] = 0;
+    // Unlike keys, a button pressed and released within one step shows only as released.
+    LiveInput.mousePressed[0][button - 1] = 0;
+    LiveInput.mouseReleased[0][button - 1] = 1;
+    if (button == 1) TouchFromMouse(x, y, false);
+}
+
+void IO_OnWheelUp(int32_t, int32_t, int32_t, bool* handled)
+{
+    LiveInput.wheelUp[0] = 1;
+    if (handled) *handled = true;
+}
+
+void IO_OnWheelDown(int32_t, int32_t, int32_t, bool* handled)
+{
+    LiveInput.wheelDown[0] = 1;
+    if (handled) *handled = true;
+}
+
+// ---- Per step ------------------------------------------------------------------------------
+
+void IO_SnapshotInput()
+{
+    KeyMouseState& live = LiveInput;
+    KeyMouseState& step = StepInput;
+    if (firstSnapshot) {
+        live.lastChar = step.lastChar;
+        std::memcpy(live.keyboardString, step.keyboardString, sizeof live.keyboardString);
+        live.lastKey = step.lastKey;
+        live.currentKey = step.currentKey;
+        std::memcpy(live.keyDown, step.keyDown, 256);
+        std::memcpy(live.keyPressed, step.keyPressed, 256);
+        std::memcpy(live.keyReleased, step.keyReleased, 256);
+        live.lastMouseButton[0] = step.lastMouseButton[0];
+        live.currentMouseButton[0] = step.currentMouseButton[0];
+        std::memcpy(live.mouseDown[0], step.mouseDown[0], 3);
+        std::memcpy(live.mousePressed[0], step.mousePressed[0], 3);
+        std::memcpy(live.mouseReleased[0], step.mouseReleased[0], 3);
+        live.wheelUp[0] = step.wheelUp[0];
+        live.wheelDown[0] = step.wheelDown[0];
+        firstSnapshot = false;
+    }
+    int32_t sx = 0, sy = 0;
+    OS_DesktopMouse(&sx, &sy);
+    step.cursorScreen[0] = sx;
+    step.cursorScreen[1] = sy;
+    live.mouseX = LiveMouseX;
+    live.mouseY = LiveMouseY;
+    step.mouseX = step.deviceMouseX[0] = live.mouseX;
+    step.mouseY = step.deviceMouseY[0] = live.mouseY;
+    LiveTouchPoints[0].x = live.mouseX;
+    LiveTouchPoints[0].y = live.mouseY;
+    LiveTouchPoints[0].extra[0] = 0;
+
+    step.lastChar = live.lastChar;
+    std::memcpy(step.keyboardString, live.keyboardString, sizeof step.keyboardString);
+    step.currentKey = live.currentKey;
+    step.lastKey = live.lastKey;
+    std::memcpy(step.keyDown, live.keyDown, 256);
+    for (int k = 0; k < 256; ++k) {
+        step.keyPressed[k] |= live.keyPressed[k];
+        step.keyReleased[k] |= live.keyReleased[k];
+    }
+    step.currentMouseButton[0] = live.currentMouseButton[0];
+    step.lastMouseButton[0] = live.lastMouseButton[0];
+    std::memcpy(step.mouseDown[0], live.mouseDown[0], 3);
+    step.wheelUp[0] = live.wheelUp[0];
+    step.wheelDown[0] = live.wheelDown[0];
+    for (int b = 0; b < 3; ++b) {
+        step.mousePressed[0][b] |= live.mousePressed[0][b];
+        step.mouseReleased[0][b] |= live.mouseReleased[0][b];
+    }
+
+    std::memset(live.keyPressed, 0, 256);
+    std::memset(live.keyReleased, 0, 256);
+    live.wheelUp[0] = live.wheelDown[0] = 0;
+    std::memset(live.mousePressed[0], 0, 3);
+    std::memset(live.mouseReleased[0], 0, 3);
+}
+
+void IO_Update()
+{
+    std::memset(StepInput.keyPressed, 0, 256);
+    std::memset(StepInput.keyReleased, 0, 256);
+    std::memset(StepInput.wheelUp, 0, sizeof StepInput.wheelUp);
+    std::memset(StepInput.wheelDown, 0, sizeof StepInput.wheelDown);
+    std::memset(StepInput.mousePressed, 0, sizeof StepInput.mousePressed);
+    std::memset(StepInput.mouseReleased, 0, sizeof StepInput.mouseReleased);
+    if (InputPlaybackActive()) {
+        IO_PlaybackFrame();
+    } else {
+        IO_SnapshotInput();
+        Gamepad_UpdateAll();
+        IO_UpdateVirtualButtons();
+    }
+    IO_RecordFrame();
+}
+
+void IO_CopyTouchPoints()
+{
+    std::memcpy(FrameTouchPoints, LiveTouchPoints, sizeof FrameTouchPoints);
+}
+
+void IO_Clear()
+{
+    std::memset(StepInput.keyboardString, 0, sizeof StepInput.keyboardString);
+    std::memset(LiveInput.keyboardString, 0, sizeof LiveInput.keyboardString);
+    KeyboardStringLength = 0;
+    IO_ClearKeyboard();
+    ClearMouseOf(StepInput);
+    ClearMouseOf(LiveInput);
+}
+
+void IO_Init()
+{
+    std::memset(FrameTouchPoints, 0, sizeof FrameTouchPoints);
+    IO_Clear();
+    keyMapReady = false;
+    EnsureKeyMap();
+    IO_OpenRecordOrPlayback();
+    IO_CreateVirtualButtons();
+    // Buttons from the options file beside the game.
+    if (InputFile* ini = InputFile_Open(OptionsIniPath, false)) {
+        std::string text;
+        uint8_t chunk[4096];
+        while (size_t n = InputFile_Read(ini, chunk, sizeof chunk)) text.append(reinterpret_cast<char*>(chunk), n);
+        InputFile_Close(ini);
+        IO_ReadVirtualButtons(text.c_str());
+    }
+}
+
+void IO_End()
+{
+    Gamepad_Shutdown();
+    IO_CloseRecordOrPlayback();
+    IO_FreeVirtualButtons();
+}
+
+// ---- Queries and setters -------------------------------------------------------------------
+
+bool IO_KeyDown(int32_t key) { return key >= 0 && key < 256 && StepInput.keyDown[key]; }
+bool IO_KeyPressed(int32_t key) { return key >= 0 && key < 256 && StepInput.keyPressed[key]; }
+bool IO_KeyReleased(int32_t key) { return key >= 0 && key < 256 && StepInput.keyReleased[key]; }
+
+void IO_ClearKey(int32_t key)
+{
+    if (key < 0 || key > 255) return;
+    for (KeyMouseState* s : {&StepInput, &LiveInput}) s->keyDown[key] = s->keyPressed[key] = s->keyReleased[key] = 0;
+}
+
+void IO_ClearKeyboard()
+{
+    ClearKeyboardOf(StepInput);
+    ClearKeyboardOf(LiveInput);
+}
+
+int32_t IO_GetLastKey() { return StepInput.lastKey; }
+int32_t IO_GetCurrentKey() { return StepInput.currentKey; }
+
+void IO_SetLastKey(int32_t key)
+{
+    StepInput.lastKey = key;
+    LiveInput.lastKey = key;
+    LiveInput.currentKey = 0;
+}
+
+void IO_SetCurrentKey(int32_t key)
+{
+    if (key < 256) StepInput.currentKey = key;
+}
+
+uint32_t IO_GetLastChar() { return StepInput.lastChar; }
+
+void IO_SetLastChar(uint32_t code)
+{
+    // One 8-bit character, widened with its sign.
+    const uint16_t c = uint16_t(int16_t(int8_t(uint8_t(code))));
+    StepInput.lastChar = LiveInput.lastChar = c;
+}
+
+const char* IO_GetKeyboardString()
+{
+    char* out = keyboardStringUtf8;
+    for (int i = 0; i < 1024 && StepInput.keyboardString[i]; ++i) Utf8_WriteChar(&out, StepInput.keyboardString[i]);
+    *out = 0;
+    return keyboardStringUtf8;
+}
+
+void IO_SetKeyboardString(const char* text)
+{
+    if (!text) {
+        std::memset(StepInput.keyboardString, 0, sizeof StepInput.keyboardString);
+        KeyboardStringLength = 0;
+    } else {
+        int n = Utf8_Length(text);
+        if (n > 1024) n = 1024;
+        const char* p = text;
+        for (int i = 0; i < n; ++i) StepInput.keyboardString[i] = uint16_t(Utf8_ReadChar(&p));
+        StepInput.keyboardString[n] = 0;
+        KeyboardStringLength = n;
+    }
+    std::memcpy(LiveInput.keyboardString, StepInput.keyboardString, sizeof LiveInput.keyboardString);
+}
+
+int32_t IO_GetLastMouseButton(int32_t device)
+{
+    return device >= 0 && device <= 9 ? StepInput.lastMouseButton[device] : 0;
+}
+
+int32_t IO_GetMouseButton(int32_t device)
+{
+    return device >= 0 && device <= 9 ? StepInput.currentMouseButton[device] : 0;
+}
+
+void IO_SetLastMouseButton(int32_t button, int32_t device)
+{
+    if (ValidButton(button, device)) StepInput.lastMouseButton[device] = button;
+}
+
+void IO_SetMouseButton(int32_t button, int32_t device)
+{
+    if (ValidButton(button, device)) StepInput.currentMouseButton[device] = button;
+}
+
+bool IO_MouseDown(int32_t button, int32_t device)
+{
+    return ValidButton(button, device) && StepInput.mouseDown[device][button - 1];
+}
+
+bool IO_MousePressed(int32_t button, int32_t device)
+{
+    return ValidButton(button, device) && StepInput.mousePressed[device][button - 1];
+}
+
+bool IO_MouseReleased(int32_t button, int32_t device)
+{
+    return ValidButton(button, device) && StepInput.mouseReleased[device][button - 1];
+}
+
+bool IO_WheelUp(int32_t device) { return device >= 0 && device <= 9 && StepInput.wheelUp[device]; }
+bool IO_WheelDown(int32_t device) { return device >= 0 && device <= 9 && StepInput.wheelDown[device]; }
+
+void IO_ClearMouseButton(int32_t button, int32_t device)
+{
+    if (!ValidButton(button, device)) return;
+    const int b = button - 1;
+    StepInput.mouseDown[device][b] = StepInput.mousePressed[device][b] = StepInput.mouseReleased[device][b] = 0;
+    if (device == 0) LiveInput.mouseDown[0][b] = LiveInput.mousePressed[0][b] = LiveInput.mouseReleased[0][b] = 0;
+}
+
+int32_t IO_GetKeyMap(int32_t key)
+{
+    EnsureKeyMap();
+    return key >= 0 && key < 256 ? KeyMap[key] : key;
+}
+
+void IO_SetKeyMap(int32_t key, int32_t code)
+{
+    EnsureKeyMap();
+    if (key >= 0 && key < 256) KeyMap[key] = code;
+}
+
+bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y)
+{
+    if (device < 0 || device > 9) return false;
+    // Device 0 follows the window's mouse at once; the others keep the step's values.
+    *x = device == 0 ? LiveMouseX : StepInput.deviceMouseX[device];
+    *y = device == 0 ? LiveMouseY : StepInput.deviceMouseY[device];
+    return true;
+}

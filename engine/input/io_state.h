@@ -1,0 +1,95 @@
+// Keyboard and mouse state. The window's messages write LiveInput at once;
+// every query of the game reads StepInput, which IO_Update refreshes once per
+// game step (from LiveInput or a playback file), so the state holds for a
+// whole step and pressed and released edges last exactly one step.
+#pragma once
+
+#include <cstdint>
+
+struct KeyMouseState {
+    uint8_t keyDown[256];
+    uint8_t keyPressed[256];
+    uint8_t keyReleased[256];
+    int32_t lastKey;
+    int32_t currentKey;
+    uint16_t lastChar;
+    uint16_t keyboardString[1025];  // UTF-16, NUL-terminated
+    int32_t lastMouseButton[10];
+    int32_t currentMouseButton[10];
+    uint8_t mouseDown[10][3];  // [device][button - 1]
+    uint8_t mousePressed[10][3];
+    uint8_t mouseReleased[10][3];
+    uint8_t wheelUp[10];
+    uint8_t wheelDown[10];
+    int32_t cursorScreen[2];
+    int32_t mouseX, mouseY;
+    int32_t deviceMouseX[10], deviceMouseY[10];
+    int32_t previousHeldKey;  // live copy only: the key held before the current one
+};
+
+extern KeyMouseState LiveInput;
+extern KeyMouseState StepInput;
+extern int32_t KeyboardStringLength;
+extern int32_t KeyMap[256];
+
+struct TouchPoint {
+    uint32_t state;  // bit 31: down
+    int32_t x, y;
+    int32_t extra[2];
+};
+extern TouchPoint LiveTouchPoints[128];
+extern TouchPoint FrameTouchPoints[128];
+constexpr uint32_t TOUCH_DOWN = 0x80000000u;
+
+// Message handlers (the window procedure).
+void IO_OnKeyDown(int32_t key, int32_t modifiers, bool repeat);
+void IO_OnKeyUp(int32_t key, int32_t modifiers);
+void IO_OnChar(uint32_t character);
+void IO_OnMouseDown(int32_t button, int32_t x, int32_t y);
+void IO_OnMouseUp(int32_t button, int32_t x, int32_t y);
+void IO_OnWheelUp(int32_t modifiers, int32_t x, int32_t y, bool* handled);
+void IO_OnWheelDown(int32_t modifiers, int32_t x, int32_t y, bool* handled);
+
+// Life cycle and the per-step refresh.
+void IO_Init();
+void IO_Update();
+void IO_SnapshotInput();
+void IO_Clear();
+void IO_End();
+// The main loop's copy of the live touch points, once per frame before the tick.
+void IO_CopyTouchPoints();
+
+// Queries and setters on StepInput; codes out of range give false or 0 and set nothing.
+bool IO_KeyDown(int32_t key);
+bool IO_KeyPressed(int32_t key);
+bool IO_KeyReleased(int32_t key);
+void IO_ClearKey(int32_t key);
+void IO_ClearKeyboard();
+int32_t IO_GetLastKey();
+int32_t IO_GetCurrentKey();
+void IO_SetLastKey(int32_t key);
+void IO_SetCurrentKey(int32_t key);
+uint32_t IO_GetLastChar();
+void IO_SetLastChar(uint32_t code);
+const char* IO_GetKeyboardString();
+void IO_SetKeyboardString(const char* text);
+int32_t IO_GetLastMouseButton(int32_t device);
+int32_t IO_GetMouseButton(int32_t device);
+void IO_SetLastMouseButton(int32_t button, int32_t device);
+void IO_SetMouseButton(int32_t button, int32_t device);
+bool IO_MouseDown(int32_t button, int32_t device);
+bool IO_MousePressed(int32_t button, int32_t device);
+bool IO_MouseReleased(int32_t button, int32_t device);
+bool IO_WheelUp(int32_t device);
+bool IO_WheelDown(int32_t device);
+void IO_ClearMouseButton(int32_t button, int32_t device);
+int32_t IO_GetKeyMap(int32_t key);
+void IO_SetKeyMap(int32_t key, int32_t code);
+// The window position of a mouse device; false for a device outside 0..9.
+bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y);
+
+// The per-step services the world reads (Run_Services' input entries).
+void Input_InstallRunServices();
+
+// event_data of gesture events (-1 outside them).
+extern int32_t EventDataMap;

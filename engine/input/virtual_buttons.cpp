@@ -1,0 +1,231 @@
+#include "engine/input/virtual_buttons.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/graphics/views.h"
+#include "engine/graphics/window_settings.h"
+#include "engine/input/io_state.h"
+#include "engine/runtime/constants.h"
+#include "engine/runtime/ibuffer.h"
+#include "engine/runtime/value_convert.h"
+
+VirtualButton* VirtualButtons = nullptr;
+int32_t VirtualButtonCount = 0;
+uint32_t VirtualButtonHits = 0;
+
+namespace {
+
+constexpr int32_t SAVE_TAG = 851;
+
+// The low 8 bits of a script constant's value, 0 when there is no such constant.
+int32_t ConstantByte(const char* name)
+{
+    RValue* value = Code_Constant_ValueOf(name);
+    if (!value) return 0;
+    return Real_TruncateToInt32(Value_ToReal(value)) & 0xFF;
+}
+
+int32_t IniInt(const char* text, const char* section, const char* key)
+{
+    const char* value = IniText_Find(text, section, key);
+    return value ? std::atoi(value) : 0;
+}
+
+}  // namespace
+
+// Window pixels to GUI coordinates, the inverse of how the buttons are drawn.
+void IO_WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy)
+{
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    AppSurface_GetScreenRect(&left, &top, &right, &bottom);
+    const double w = right - left, h = bottom - top;
+    const double gw = GuiWidth > 0 ? GuiWidth : w, gh = GuiHeight > 0 ? GuiHeight : h;
+    *gx = w > 0 ? int32_t(std::trunc((x - left) * gw / w)) : x;
+    *gy = h > 0 ? int32_t(std::trunc((y - top) * gh / h)) : y;
+}
+
+const char* IniText_Find(const char* text, const char* section, const char* key)
+{
+    static char value[512];
+    if (!text) return nullptr;
+    bool inSection = false;
+    const char* p = text;
+    while (*p) {
+        const char* end = std::strchr(p, '\n');
+        const size_t n = end ? size_t(end - p) : std::strlen(p);
+        char line[512];
+        const size_t m = n < sizeof line - 1 ? n : sizeof line - 1;
+        std::memcpy(line, p, m);
+        line[m] = 0;
+        p += n + (end ? 1 : 0);
+        char* s = line;
+        while (*s == ' ' || *s == '\t') ++s;
+        char* e = s + std::strlen(s);
+        while (e > s && (e[-1] == '\r' || e[-1] == ' ' || e[-1] == '\t')) *--e = 0;
+        if (*s == '[') {
+            char* close = std::strchr(s, ']');
+            if (close) *close = 0;
+            inSection = strcasecmp(s + 1, section) == 0;
+            continue;
+        }
+        if (!inSection || *s == ';' || *s == '#') continue;
+        char* eq = std::strchr(s, '=');
+        if (!eq) continue;
+        char* keyEnd = eq;
+        while (keyEnd > s && (keyEnd[-1] == ' ' || keyEnd[-1] == '\t')) --keyEnd;
+        *keyEnd = 0;
+        if (strcasecmp(s, key) != 0) continue;
+        const char* v = eq + 1;
+        // Leading blanks stay: a KEY of " " must read as white space.
+        std::snprintf(value, sizeof value, "%s", v);
+        return value;
+    }
+    return nullptr;
+}
+
+void IO_CreateVirtualButtons()
+{
+    IO_FreeVirtualButtons();
+    VirtualButtonCount = 128;
+    VirtualButtons = new VirtualButton[VirtualButtonCount]();
+    for (int32_t i = 0; i < VirtualButtonCount; ++i) VirtualButtons[i].index = int16_t(i);
+    VirtualButtonHits = 0;
+}
+
+void IO_FreeVirtualButtons()
+{
+    delete[] VirtualButtons;
+    VirtualButtons = nullptr;
+    VirtualButtonCount = 0;
+    VirtualButtonHits = 0;
+}
+
+VirtualButton* IO_NewVirtualButton()
+{
+    for (int32_t i = 0; i < VirtualButtonCount; ++i)
+        if (VirtualButtons[i].flags == 0) return &VirtualButtons[i];
+    return nullptr;
+}
+
+void IO_DeleteVirtualButton(int32_t index)
+{
+    if (index >= 0 && index < VirtualButtonCount) VirtualButtons[index].flags = 0;
+}
+
+void IO_ClearVirtualButtons()
+{
+    for (int32_t i = 0; i < VirtualButtonCount; ++i) VirtualButtons[i].flags = 0;
+}
+
+void IO_ReadVirtualButtons(const char* ini)
+{
+    const int32_t count = IniInt(ini, "IO_VIRTUAL_BUTTONS", "NUM_BUTTONS");
+    for (int32_t n = 0; n < count; ++n) {
+        char section[32];
+        std::snprintf(section, sizeof section, "IO_BUTTON_%d", n);
+        VirtualButton* button = IO_NewVirtualButton();
+        if (!button) continue;
+        button->x = IniInt(ini, section, "X");
+        button->y = IniInt(ini, section, "Y");
+        button->w = IniInt(ini, section, "W");
+        button->h = IniInt(ini, section, "H");
+        button->u = IniInt(ini, section, "U");
+        button->v = IniInt(ini, section, "V");
+        button->right = button->x + button->w;
+        button->bottom = button->y + button->h;
+        button->keyCode = 0;
+        if (const char* key = IniText_Find(ini, section, "KEY")) {
+            if (std::strncmp(key, "VK_", 3) == 0) button->keyCode = ConstantByte(key);
+            else if (std::strncmp(key, "MB_", 3) == 0 || std::isspace(static_cast<unsigned char>(key[0])))
+                button->keyCode = 0;
+            else
+                button->keyCode = static_cast<unsigned char>(key[0]);
+        }
+        button->mouseButton = 0;
+        if (const char* mouse = IniText_Find(ini, section, "BUTTON"))
+            if (std::strncmp(mouse, "MB_", 3) == 0) button->mouseButton = ConstantByte(mouse);
+        button->flags = VB_IN_USE;
+    }
+}
+
+void IO_UpdateVirtualButtons()
+{
+    if (!VirtualButtons) return;
+    uint32_t hits = 0;
+    for (TouchPoint& point : FrameTouchPoints) {
+        if (!(point.state & TOUCH_DOWN)) continue;
+        int32_t gx = 0, gy = 0;
+        IO_WindowToGui(point.x, point.y, &gx, &gy);
+        // The mask has 32 bits: records from 32 on never respond.
+        for (int32_t i = 0; i < VirtualButtonCount && i < 32; ++i) {
+            const VirtualButton& b = VirtualButtons[i];
+            if ((b.flags & VB_IN_USE) && b.x <= gx && gx < b.right && b.y <= gy && gy < b.bottom) hits |= 1u << i;
+        }
+        point.state = 0;
+    }
+    const uint32_t changed = hits ^ VirtualButtonHits;
+    for (int32_t i = 0; i < VirtualButtonCount && i < 32; ++i) {
+        const VirtualButton& b = VirtualButtons[i];
+        if (!(b.flags & VB_IN_USE)) continue;
+        const uint32_t bit = 1u << i;
+        const uint8_t hit = (hits & bit) ? 1 : 0, edge = (changed & bit) ? 1 : 0;
+        if (b.keyCode > 0 && b.keyCode < 256) {
+            StepInput.keyPressed[b.keyCode] |= hit & edge;
+            StepInput.keyDown[b.keyCode] |= hit & !edge;
+            StepInput.keyReleased[b.keyCode] |= edge & !hit;
+        } else if (b.keyCode == 0 && b.mouseButton >= 1 && b.mouseButton <= 3) {
+            const int m = b.mouseButton - 1;
+            StepInput.mousePressed[0][m] |= hit & edge;
+            StepInput.mouseDown[0][m] |= hit & !edge;
+            StepInput.mouseReleased[0][m] |= edge & !hit;
+        }
+    }
+    VirtualButtonHits = hits;
+}
+
+void IO_SaveVirtualButtons(IBuffer* buffer)
+{
+    auto s32 = [&](int32_t v) {
+        RValue value = Value_Real(v);
+        buffer->Write(BUFFER_S32, &value);
+    };
+    auto s16 = [&](int32_t v) {
+        RValue value = Value_Real(v);
+        buffer->Write(BUFFER_S16, &value);
+    };
+    s32(SAVE_TAG);
+    s32(VirtualButtonCount);
+    for (int32_t i = 0; i < VirtualButtonCount; ++i) {
+        const VirtualButton& b = VirtualButtons[i];
+        s16(int16_t(b.flags));
+        s16(b.index);
+        for (int32_t v : {b.x, b.y, b.right, b.bottom, b.w, b.h, b.u, b.v, b.keyCode, b.mouseButton}) s32(v);
+    }
+}
+
+bool IO_LoadVirtualButtons(IBuffer* buffer)
+{
+    auto read = [&](Buffer_DataType type) {
+        RValue value = Value_Real(0);
+        if (buffer->Read(type, &value) != 0) return 0;
+        return Real_TruncateToInt32(Value_ToReal(&value));
+    };
+    if (read(BUFFER_S32) != SAVE_TAG) return false;
+    const int32_t count = read(BUFFER_S32);
+    // A save names at most as many records as the table has; any beyond are
+    // read past so the rest of the saved game stays in step.
+    for (int32_t i = 0; i < count; ++i) {
+        VirtualButton b{};
+        b.flags = uint16_t(read(BUFFER_S16));
+        b.index = int16_t(read(BUFFER_S16));
+        int32_t* fields[] = {&b.x, &b.y, &b.right, &b.bottom, &b.w, &b.h, &b.u, &b.v, &b.keyCode, &b.mouseButton};
+        for (int32_t* f : fields) *f = read(BUFFER_S32);
+        if (i < VirtualButtonCount) VirtualButtons[i] = b;
+    }
+    return true;
+}

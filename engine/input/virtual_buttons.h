@@ -1,0 +1,48 @@
+// Virtual buttons: rectangles in GUI coordinates that act as a key or a mouse
+// button while the pointer (the left mouse button here) is held on them. They
+// come from options.ini or the virtual_key_* built-ins.
+#pragma once
+
+#include <cstdint>
+
+class IBuffer;
+
+struct VirtualButton {
+    uint16_t flags;  // bit 0 in use, bit 1 visible; 0 free
+    int16_t index;
+    int32_t x, y, right, bottom;
+    int32_t w, h;
+    int32_t u, v;  // texture coordinates: stored and saved only
+    int32_t keyCode;
+    int32_t mouseButton;
+};
+
+constexpr uint16_t VB_IN_USE = 1;
+constexpr uint16_t VB_VISIBLE = 2;
+
+extern VirtualButton* VirtualButtons;  // null until IO_Init
+extern int32_t VirtualButtonCount;
+extern uint32_t VirtualButtonHits;
+
+void IO_CreateVirtualButtons();
+void IO_FreeVirtualButtons();
+// The first free record, or null when all are taken.
+VirtualButton* IO_NewVirtualButton();
+void IO_DeleteVirtualButton(int32_t index);
+// Frees every record (a room ends).
+void IO_ClearVirtualButtons();
+// Reads the IO_VIRTUAL_BUTTONS and IO_BUTTON_n sections of an INI text.
+void IO_ReadVirtualButtons(const char* iniText);
+// Turns the frame's touch points into key and mouse edges of StepInput.
+void IO_UpdateVirtualButtons();
+// The save block of a saved game; load answers false (table unchanged) for a wrong tag.
+void IO_SaveVirtualButtons(IBuffer* buffer);
+bool IO_LoadVirtualButtons(IBuffer* buffer);
+
+// Window pixels to GUI coordinates (the inverse of how the buttons are drawn).
+void IO_WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy);
+
+// The value of a key in a section of an INI text (null when missing), in a
+// buffer that stays valid until the next call. Kept small until the INI
+// service reads the options file for everyone.
+const char* IniText_Find(const char* text, const char* section, const char* key);

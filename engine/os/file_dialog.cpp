@@ -1,0 +1,107 @@
+#include "engine/os/file_dialog.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "engine/os/message_box.h"
+
+namespace {
+
+constexpr int EXEC_FAILED = 127;
+
+// Runs the program and collects its standard output; the exit status, or
+// EXEC_FAILED when it could not be started.
+int RunCapturing(const std::vector<std::string>& arguments, std::string* output)
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return EXEC_FAILED;
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return EXEC_FAILED;
+    }
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(EXEC_FAILED);
+    }
+    close(pipeEnds[1]);
+    char chunk[1024];
+    for (;;) {
+        const ssize_t n = read(pipeEnds[0], chunk, sizeof chunk);
+        if (n > 0) output->append(chunk, size_t(n));
+        else if (n == 0 || errno != EINTR) break;
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+std::string StartPath(const OsFileDialogRequest& r)
+{
+    if (r.directory.empty()) return r.defaultName;
+    std::string path = r.directory;
+    if (path.back() != '/') path += '/';
+    return path + r.defaultName;
+}
+
+std::vector<std::string> ZenityArguments(const OsFileDialogRequest& r)
+{
+    std::vector<std::string> a = {"zenity", "--file-selection"};
+    if (r.save) a.push_back("--save");
+    if (!r.caption.empty()) a.push_back("--title=" + r.caption);
+    const std::string start = StartPath(r);
+    if (!start.empty()) a.push_back("--filename=" + start);
+    for (const OsFileFilter& f : r.filters) {
+        std::string filter = f.description + " |";
+        for (const std::string& p : f.patterns) filter += " " + p;
+        a.push_back("--file-filter=" + filter);
+    }
+    return a;
+}
+
+std::vector<std::string> KdialogArguments(const OsFileDialogRequest& r)
+{
+    std::vector<std::string> a = {"kdialog", r.save ? "--getsavefilename" : "--getopenfilename"};
+    const std::string start = StartPath(r);
+    a.push_back(start.empty() ? "." : start);
+    std::string filters;
+    for (const OsFileFilter& f : r.filters) {
+        if (!filters.empty()) filters += "\n";
+        filters += f.description + " (";
+        for (size_t i = 0; i < f.patterns.size(); ++i) filters += (i ? " " : "") + f.patterns[i];
+        filters += ")";
+    }
+    if (!filters.empty()) a.push_back(filters);
+    if (!r.caption.empty()) {
+        a.push_back("--title");
+        a.push_back(r.caption);
+    }
+    return a;
+}
+
+}  // namespace
+
+OsFileDialogOutcome OS_FileDialogRun(const OsFileDialogRequest& request, std::string* chosen)
+{
+    if (!OS_HasDisplay()) return OsFileDialogOutcome::Unavailable;
+    for (const auto& arguments : {ZenityArguments(request), KdialogArguments(request)}) {
+        std::string output;
+        const int status = RunCapturing(arguments, &output);
+        if (status == EXEC_FAILED) continue;
+        if (status != 0) return OsFileDialogOutcome::Cancelled;
+        while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+        if (output.empty()) return OsFileDialogOutcome::Cancelled;
+        *chosen = output;
+        return OsFileDialogOutcome::Chosen;
+    }
+    return OsFileDialogOutcome::Unavailable;
+}

@@ -1,0 +1,248 @@
+// The input built-ins called through the built-in table: keyboard, mouse,
+// joystick and io rows, the gamepad group and the gesture settings; the
+// options.ini virtual buttons and the file dialogs' filters.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/input/file_dialogs.h"
+#include "engine/input/gamepad_builtins.h"
+#include "engine/input/gestures.h"
+#include "engine/input/interaction_builtins.h"
+#include "engine/input/virtual_buttons.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/constants.h"
+#include "tests/input/input_fixture.h"
+#include "tests/support/text_console.h"
+
+namespace {
+
+class InputBuiltins : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Code_Function_Find("keyboard_check") < 0) Input_RegisterInteractionBuiltins();
+        if (Code_Function_Find("gamepad_button_check") < 0) Gamepad_RegisterFunctions();
+        if (Code_Function_Find("gesture_drag_time") < 0) Gesture_RegisterFunctions();
+        // Another test may have played back a frame with every pointer device down.
+        StepInput = KeyMouseState{};
+        LiveInput = KeyMouseState{};
+        IO_Init();
+        IO_Update();
+    }
+    void TearDown() override { IO_End(); }
+
+    static RValue Call(const char* name, std::initializer_list<double> args = {})
+    {
+        const int index = Code_Function_Find(name);
+        EXPECT_GE(index, 0) << name;
+        RValue values[4];
+        int n = 0;
+        for (double a : args) values[n++] = Value_Real(a);
+        RValue result = Value_Undefined();
+        Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, n, values);
+        return result;
+    }
+    static double Real(const char* name, std::initializer_list<double> args = {}) { return Call(name, args).real; }
+};
+
+TEST_F(InputBuiltins, KeyboardChecksWithNoKeyAndAnyKey)
+{
+    EXPECT_EQ(Real("keyboard_check", {0}), 1);
+    EXPECT_EQ(Real("keyboard_check", {1}), 0);
+    IO_OnKeyDown(65, 0, false);
+    IO_Update();
+    EXPECT_EQ(Real("keyboard_check", {0}), 0);
+    EXPECT_EQ(Real("keyboard_check", {1}), 1);
+    EXPECT_EQ(Real("keyboard_check", {65}), 1);
+    EXPECT_EQ(Real("keyboard_check_pressed", {65}), 1);
+    EXPECT_EQ(Real("keyboard_check_pressed", {1}), 1);
+    EXPECT_EQ(Real("keyboard_check", {300}), 0);
+    EXPECT_EQ(Real("keyboard_check", {-1}), 0);
+    IO_Update();
+    EXPECT_EQ(Real("keyboard_check_pressed", {65}), 0);  // held over steps: pressed once
+    EXPECT_EQ(Real("keyboard_check_pressed", {0}), 1);
+
+    Call("keyboard_set_map", {67, 68});
+    EXPECT_EQ(Real("keyboard_get_map", {67}), 68);
+    IO_OnKeyDown(67, 0, false);
+    IO_Update();
+    EXPECT_EQ(Real("keyboard_check", {68}), 1);
+    Call("keyboard_unset_map");
+    EXPECT_EQ(Real("keyboard_get_map", {67}), 67);
+    EXPECT_EQ(Real("keyboard_get_map", {400}), 400);
+}
+
+TEST_F(InputBuiltins, MouseButtonsAnyNoneAndClearing)
+{
+    EXPECT_EQ(Real("mouse_check_button", {0}), 1);
+    EXPECT_EQ(Real("mouse_check_button", {-1}), 0);
+    IO_OnMouseDown(1, 0, 0);
+    IO_OnMouseDown(2, 0, 0);
+    IO_Update();
+    EXPECT_EQ(Real("mouse_check_button", {0}), 0);
+    EXPECT_EQ(Real("mouse_check_button", {-1}), 1);
+    EXPECT_EQ(Real("mouse_check_button", {4}), 0);
+    EXPECT_EQ(Real("mouse_check_button_pressed", {2}), 1);
+    Call("mouse_clear", {0});
+    EXPECT_EQ(Real("mouse_check_button", {1}), 1);
+    Call("mouse_clear", {-1});
+    EXPECT_EQ(Real("mouse_check_button", {1}), 0);
+    EXPECT_EQ(Real("mouse_check_button", {2}), 0);
+    IO_OnWheelUp(0, 0, 0, nullptr);
+    IO_Update();
+    EXPECT_EQ(Real("mouse_wheel_up"), 1);
+    EXPECT_EQ(Real("mouse_wheel_down"), 0);
+}
+
+class ScriptedKeyboard final : public KeyboardBackend {
+public:
+    bool numLock = false;
+    int32_t held = 0;
+    std::vector<std::pair<int32_t, bool>> sent;
+    bool KeyIsDown(int32_t key) override { return key == held; }
+    bool NumLockOn() override { return numLock; }
+    void SendKey(int32_t key, bool down) override { sent.emplace_back(key, down); }
+};
+
+TEST_F(InputBuiltins, DirectKeysAndNumLockGoThroughTheKeyboard)
+{
+    ScriptedKeyboard keyboard;
+    Interaction_SetKeyboardBackend(&keyboard);
+    keyboard.held = 81;
+    EXPECT_EQ(Real("keyboard_check_direct", {81}), 1);
+    EXPECT_EQ(Real("keyboard_check", {81}), 0);  // the step state knows nothing of it
+    EXPECT_EQ(Real("keyboard_get_numlock"), 0);
+    Call("keyboard_set_numlock", {0});
+    EXPECT_TRUE(keyboard.sent.empty());
+    Call("keyboard_set_numlock", {1});
+    EXPECT_EQ(keyboard.sent, (std::vector<std::pair<int32_t, bool>>{{0x90, true}, {0x90, false}}));
+    Call("keyboard_key_press", {70});
+    Call("keyboard_key_release", {70});
+    EXPECT_EQ(keyboard.sent.size(), 4u);
+    EXPECT_EQ(keyboard.sent[3], std::make_pair(70, false));
+    Interaction_SetKeyboardBackend(nullptr);
+}
+
+TEST_F(InputBuiltins, ClassicJoysticks)
+{
+    ScriptedPadTable table;
+    EXPECT_EQ(Real("joystick_direction", {1}), 101);
+    EXPECT_EQ(Real("joystick_exists", {1}), 0);
+    table.pads.winmmPresent[0] = true;
+    struct Case {
+        uint32_t x, y;
+        double direction;
+    };
+    for (const Case& c : {Case{10000, 10000, 103}, Case{32767, 50000, 98}, Case{50000, 32767, 102},
+                          Case{20000, 44000, 101}, Case{50000, 50000, 99}}) {
+        table.pads.winmm[0] = WinmmJoyInfo{c.x, c.y, 0, 0, 0, 0, 0b101, 65535};
+        EXPECT_EQ(Real("joystick_direction", {1}), c.direction) << c.x << "," << c.y;
+    }
+    table.pads.winmm[0].x = 0;
+    EXPECT_EQ(Real("joystick_xpos", {1}), -1);
+    table.pads.winmm[0].x = 32767;
+    EXPECT_EQ(Real("joystick_xpos", {1}), 0);
+    EXPECT_EQ(Real("joystick_pov", {1}), -1);
+    table.pads.winmm[0].pov = 9000;
+    EXPECT_EQ(Real("joystick_pov", {1}), 90);
+    EXPECT_EQ(Real("joystick_check_button", {1, 3}), 1);
+    EXPECT_EQ(Real("joystick_check_button", {1, 2}), 0);
+    EXPECT_EQ(Real("joystick_check_button", {1, 33}), 0);
+    EXPECT_EQ(Real("joystick_exists", {2}), 0);  // id 2 is the second joystick
+}
+
+TEST_F(InputBuiltins, GamepadRowsOnSlotsInAndOutOfRange)
+{
+    ScriptedPadTable table;
+    table.pads.present[0] = true;
+    table.Create();
+    EXPECT_EQ(Real("gamepad_get_device_count"), 12);
+    EXPECT_EQ(Real("gamepad_is_supported"), 1);
+    EXPECT_EQ(Real("gamepad_is_connected", {0}), 1);
+    EXPECT_EQ(Real("gamepad_is_connected", {12}), 0);
+    RValue description = Call("gamepad_get_description", {-1});
+    EXPECT_STREQ(Value_StringText(&description), "");
+    Value_Clear(&description);
+    EXPECT_EQ(Real("gamepad_button_count", {0}), 16);
+    EXPECT_EQ(Real("gamepad_button_count", {1}), 0);
+    EXPECT_EQ(Real("gamepad_button_check", {1, GP_FACE1}), 0);
+
+    table.pads.xinput[0].leftY = -32768;  // stick pulled down
+    table.pads.xinput[0].buttons = 0x1000;
+    IO_Update();
+    EXPECT_EQ(Real("gamepad_button_check", {0, GP_FACE1}), 1);
+    EXPECT_EQ(Real("gamepad_button_check_pressed", {0, GP_FACE1}), 1);
+    EXPECT_EQ(Real("gamepad_axis_value", {0, GP_AXISLV}), 1);
+
+    {
+        TextConsole console;
+        tagIConsole* previous = GameConsole;
+        const bool headless = HeadlessMode;
+        GameConsole = &console;
+        HeadlessMode = true;  // no dialog
+        Call("gamepad_set_button_threshold", {0, 1.5});
+        GameConsole = previous;
+        HeadlessMode = headless;
+        EXPECT_NE(console.text.find("Button threshold is outside the accepted range"), std::string::npos);
+    }
+    EXPECT_EQ(Real("gamepad_get_button_threshold", {0}), 0.5);
+    Call("gamepad_set_button_threshold", {0, 1});
+    EXPECT_EQ(Real("gamepad_get_button_threshold", {0}), 1);
+    Call("gamepad_set_axis_deadzone", {0, 0.25});
+    EXPECT_EQ(Real("gamepad_get_axis_deadzone", {0}), 0.25);
+    Call("gamepad_set_vibration", {0, 0.5, 2});
+    EXPECT_EQ(Gamepad_Get(0)->vibrationRight, 1.0f);
+    Call("gamepad_set_vibration", {40, 0.5, 2});  // out of range: nothing
+}
+
+TEST_F(InputBuiltins, GestureSettingsStoreAndReturn)
+{
+    Call("gesture_double_tap_time", {0.3});
+    EXPECT_DOUBLE_EQ(Real("gesture_get_double_tap_time"), 0.3);
+    Call("gesture_flick_speed", {4});
+    EXPECT_EQ(Real("gesture_get_flick_speed"), 4);
+    Call("gesture_tap_count", {0});
+    EXPECT_EQ(Real("gesture_get_tap_count"), 0);
+    Call("gesture_tap_count", {1});
+}
+
+TEST_F(InputBuiltins, VirtualButtonsFromOptionsIni)
+{
+    Code_Constant_RegisterAll(false, false);
+    const char* ini =
+        "[IO_VIRTUAL_BUTTONS]\r\nNUM_BUTTONS=5\r\n"
+        "[IO_BUTTON_0]\r\nX=10\r\nY=20\r\nW=30\r\nH=40\r\nU=1\r\nV=2\r\nKEY=A\r\n"
+        "[IO_BUTTON_1]\r\nKEY=a\r\n"
+        "[IO_BUTTON_2]\r\nKEY= x\r\n"
+        "[IO_BUTTON_3]\r\nKEY=VK_LEFT\r\n"
+        "[IO_BUTTON_4]\r\nBUTTON=MB_RIGHT\r\n";
+    IO_ReadVirtualButtons(ini);
+    EXPECT_EQ(VirtualButtons[0].keyCode, 65);
+    EXPECT_EQ(VirtualButtons[0].right, 40);
+    EXPECT_EQ(VirtualButtons[0].bottom, 60);
+    EXPECT_EQ(VirtualButtons[0].flags, VB_IN_USE);
+    EXPECT_EQ(VirtualButtons[1].keyCode, 97);
+    EXPECT_EQ(VirtualButtons[2].keyCode, 0);
+    EXPECT_EQ(VirtualButtons[3].keyCode, 37);
+    EXPECT_EQ(VirtualButtons[4].mouseButton, 2);
+    EXPECT_EQ(VirtualButtons[5].flags, 0);
+    Code_Constant_FreeAll();
+}
+
+TEST(FileDialogs, DefaultExtensionAndNoDisplay)
+{
+    EXPECT_EQ(Dialog_DefaultExtension("Text|*.txt|All|*.*"), "txt");
+    EXPECT_EQ(Dialog_DefaultExtension("Images|*.png;*.jpg"), "png");
+    EXPECT_EQ(Dialog_DefaultExtension("All|*.*"), "");
+    EXPECT_EQ(Dialog_DefaultExtension("Nothing"), "");
+    EXPECT_EQ(Dialog_DefaultExtension(nullptr), "");
+    // Tests run offscreen: the dialog answers cancelled.
+    EXPECT_EQ(Dialog_GetOpenFileName("Text|*.txt", "a.txt", nullptr, nullptr), nullptr);
+    EXPECT_EQ(Dialog_GetSaveFileName(nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Keyboard and mouse state: the window's messages, the per-step refresh and
+// its one-step edges, keyboard_string, key remapping and the queries' ranges.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/input/io_state.h"
+#include "engine/input/virtual_buttons.h"
+#include "engine/runtime/ibuffer.h"
+
+namespace {
+
+class IoState : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Another test may have played back a frame with every pointer device down.
+        StepInput = KeyMouseState{};
+        LiveInput = KeyMouseState{};
+        IO_Init();
+        IO_Update();  // the first snapshot
+    }
+    void TearDown() override { IO_End(); }
+
+    static void Step() { IO_Update(); }
+    struct Edges {
+        bool down, pressed, released;
+        bool operator==(const Edges& o) const
+        {
+            return down == o.down && pressed == o.pressed && released == o.released;
+        }
+    };
+    static Edges Key(int32_t key) { return {IO_KeyDown(key), IO_KeyPressed(key), IO_KeyReleased(key)}; }
+    static Edges Mouse(int32_t b) { return {IO_MouseDown(b, 0), IO_MousePressed(b, 0), IO_MouseReleased(b, 0)}; }
+};
+
+
+TEST_F(IoState, KeyEdgesLastOneStep)
+{
+    IO_OnKeyDown(65, 0, false);
+    Step();
+    EXPECT_TRUE((Key(65) == Edges{true, true, false}));
+    IO_OnKeyDown(65, 0, true);  // auto-repeat: no new press, but last and current key
+    Step();
+    EXPECT_TRUE((Key(65) == Edges{true, false, false}));
+    EXPECT_EQ(IO_GetLastKey(), 65);
+    EXPECT_EQ(IO_GetCurrentKey(), 65);
+    IO_OnKeyUp(65, 0);
+    Step();
+    EXPECT_TRUE((Key(65) == Edges{false, false, true}));
+    Step();
+    EXPECT_TRUE((Key(65) == Edges{false, false, false}));
+
+    // Pressed and released between two steps: both edges, not down.
+    IO_OnKeyDown(66, 0, false);
+    IO_OnKeyUp(66, 0);
+    Step();
+    EXPECT_TRUE((Key(66) == Edges{false, true, true}));
+}
+
+TEST_F(IoState, MouseButtonPressedAndReleasedInOneStepShowsOnlyReleased)
+{
+    IO_OnMouseDown(2, 10, 10);
+    Step();
+    EXPECT_TRUE((Mouse(2) == Edges{true, true, false}));
+    EXPECT_EQ(IO_GetMouseButton(0), 2);
+    IO_OnMouseUp(2, 10, 10);
+    IO_OnMouseDown(1, 10, 10);
+    IO_OnMouseUp(1, 10, 10);
+    Step();
+    EXPECT_TRUE((Mouse(2) == Edges{false, false, true}));
+    EXPECT_TRUE((Mouse(1) == Edges{false, false, true}));
+    EXPECT_EQ(IO_GetLastMouseButton(0), 1);
+    EXPECT_EQ(IO_GetMouseButton(0), 0);
+
+    bool handled = false;
+    IO_OnWheelDown(0, 0, 0, &handled);
+    EXPECT_TRUE(handled);
+    Step();
+    EXPECT_TRUE(IO_WheelDown(0));
+    EXPECT_FALSE(IO_WheelUp(0));
+    Step();
+    EXPECT_FALSE(IO_WheelDown(0));
+}
+
+TEST_F(IoState, CurrentKeyFallsBackToTheKeyHeldBefore)
+{
+    IO_OnKeyDown(65, 0, false);
+    IO_OnKeyDown(66, 0, false);
+    IO_OnKeyUp(66, 0);
+    Step();
+    EXPECT_EQ(IO_GetCurrentKey(), 65);
+    EXPECT_EQ(IO_GetLastKey(), 66);
+    IO_OnKeyUp(65, 0);
+    Step();
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
+}
+
+TEST_F(IoState, KeyboardStringLimits)
+{
+    IO_OnChar(8);  // backspace on an empty string
+    IO_OnChar('a');
+    IO_OnChar(9);  // control characters are never added
+    IO_OnChar(27);
+    IO_OnChar(0x00E9);
+    Step();
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), "a\xC3\xA9");
+    EXPECT_EQ(IO_GetLastChar(), 0x00E9u);
+    IO_OnChar(8);
+    Step();
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), "a");
+
+    // The 1024th character restarts the string with the 1023rd and the new one.
+    IO_SetKeyboardString(nullptr);
+    for (int i = 0; i < 1022; ++i) IO_OnChar('x');
+    IO_OnChar('y');
+    EXPECT_EQ(KeyboardStringLength, 1023);
+    IO_OnChar('z');
+    Step();
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), "yz");
+
+    IO_SetKeyboardString(std::string(1500, 'q').c_str());
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), std::string(1024, 'q'));
+    EXPECT_EQ(KeyboardStringLength, 1024);
+    Step();  // the live copy holds it too
+    EXPECT_EQ(std::string(IO_GetKeyboardString()).size(), 1024u);
+
+    IO_Clear();
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), "");
+}
+
+TEST_F(IoState, OutOfRangeCodesAndRemapping)
+{
+    EXPECT_FALSE(IO_KeyDown(256));
+    EXPECT_FALSE(IO_KeyDown(-1));
+    EXPECT_FALSE(IO_MouseDown(0, 0));
+    EXPECT_FALSE(IO_MouseDown(1, 10));
+    EXPECT_EQ(IO_GetMouseButton(10), 0);
+    EXPECT_EQ(IO_GetKeyMap(300), 300);
+    IO_OnKeyDown(300, 0, false);  // ignored, no crash
+    IO_SetMouseButton(4, 0);
+    EXPECT_EQ(IO_GetMouseButton(0), 0);
+
+    IO_SetKeyMap(65, 66);
+    IO_OnKeyDown(65, 0, false);
+    Step();
+    EXPECT_TRUE(IO_KeyPressed(66));
+    EXPECT_FALSE(IO_KeyDown(65));
+    IO_SetKeyMap(65, 65);
+}
+
+TEST_F(IoState, ClearingKeysButtonsAndEverything)
+{
+    IO_OnKeyDown(70, 0, false);
+    IO_OnMouseDown(1, 0, 0);
+    IO_OnMouseDown(3, 0, 0);
+    Step();
+    IO_ClearKey(70);
+    IO_ClearMouseButton(1, 0);
+    EXPECT_FALSE(IO_KeyDown(70));
+    EXPECT_FALSE(IO_MouseDown(1, 0));
+    EXPECT_TRUE(IO_MouseDown(3, 0));
+    Step();  // the live copies were cleared too
+    EXPECT_FALSE(IO_KeyDown(70));
+    EXPECT_FALSE(IO_MouseDown(1, 0));
+    IO_Clear();
+    Step();
+    EXPECT_FALSE(IO_MouseDown(3, 0));
+    EXPECT_EQ(IO_GetLastKey(), 0);
+}
+
+TEST_F(IoState, VirtualButtonDrivesAKeyWhileThePointerHoldsIt)
+{
+    VirtualButton* button = IO_NewVirtualButton();
+    ASSERT_NE(button, nullptr);
+    *button = VirtualButton{VB_IN_USE, button->index, 0, 0, 100000, 100000, 100000, 100000, 0, 0, 32, 0};
+    // A button at record 32 or above never responds (the hit mask has 32 bits).
+    VirtualButtons[40] = VirtualButton{VB_IN_USE, 40, 0, 0, 100000, 100000, 100000, 100000, 0, 0, 81, 0};
+    IO_OnMouseDown(1, 5, 5);
+    std::vector<Edges> seen;
+    for (int i = 0; i < 3; ++i) {
+        IO_CopyTouchPoints();
+        Step();
+        seen.push_back(Key(32));
+        EXPECT_FALSE(IO_KeyDown(81) || IO_KeyPressed(81));
+    }
+    IO_OnMouseUp(1, 5, 5);
+    IO_CopyTouchPoints();
+    Step();
+    seen.push_back(Key(32));
+    const std::vector<Edges> expected = {{false, true, false}, {true, false, false}, {true, false, false},
+                                         {false, false, true}};
+    EXPECT_TRUE(seen == expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A buffer of typed little-endian items, enough for the save block.
+class VectorBuffer final : public IBuffer {
+public:
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+    int Write(Buffer_DataType type, const RValue* value) override
+    {
+        const int64_t v = int64_t(value->real);
+        const int size = type == BUFFER_S16 ? 2 : 4;
+        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(uint64_t(v) >> (8 * i)));
+        return 0;
+    }
+    int Read(Buffer_DataType type, RValue* value) override
+    {
+        const size_t size = type == BUFFER_S16 ? 2 : 4;
+        if (position + size > bytes.size()) return -1;
+        uint32_t u = 0;
+        for (size_t i = 0; i < size; ++i) u |= uint32_t(bytes[position + i]) << (8 * i);
+        position += size;
+        *value = Value_Real(size == 2 ? double(int16_t(u)) : double(int32_t(u)));
+        return 0;
+    }
+    void WriteString(const char*) override {}
+    char* ReadString() override { return nullptr; }
+};
+
+TEST(VirtualButtonSave, RestoresTheTableRecordForRecord)
+{
+    IO_CreateVirtualButtons();
+    VirtualButtons[0] = VirtualButton{VB_IN_USE | VB_VISIBLE, 0, 1, 2, 11, 22, 10, 20, 5, 6, 65, 0};
+    VirtualButtons[2] = VirtualButton{VB_IN_USE, 2, -5, -6, 5, 6, 10, 12, 0, 0, 0, 3};
+    VectorBuffer buffer;
+    IO_SaveVirtualButtons(&buffer);
+    EXPECT_EQ(buffer.bytes.size(), 8u + 128u * (4 + 40));
+    std::vector<VirtualButton> saved(VirtualButtons, VirtualButtons + VirtualButtonCount);
+
+    IO_ClearVirtualButtons();
+    VirtualButtons[1].flags = VB_IN_USE;
+    ASSERT_TRUE(IO_LoadVirtualButtons(&buffer));
+    for (int32_t i = 0; i < VirtualButtonCount; ++i)
+        EXPECT_EQ(std::memcmp(&VirtualButtons[i], &saved[size_t(i)], sizeof(VirtualButton)), 0) << "record " << i;
+
+    // A wrong tag: false, the table unchanged.
+    VectorBuffer foreign;
+    foreign.bytes = {1, 2, 3, 4, 5, 6, 7, 8};
+    VirtualButtons[5].flags = VB_IN_USE;
+    EXPECT_FALSE(IO_LoadVirtualButtons(&foreign));
+    EXPECT_EQ(VirtualButtons[5].flags, VB_IN_USE);
+    IO_FreeVirtualButtons();
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Input recording and playback: the frame size and layout, a recording played
+// back with the same edges, and files that are short or not recordings.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/launch_switches.h"
+#include "engine/base/memory_manager.h"
+#include "engine/input/input_record.h"
+#include "engine/input/io_state.h"
+#include "engine/runtime/value.h"
+
+namespace {
+
+struct RecordFile {
+    std::string path = "/tmp/lawnsiege_input_" + std::to_string(getpid()) + ".rec";
+    ~RecordFile()
+    {
+        std::remove(path.c_str());
+        InputRecording = InputPlayback = false;
+    }
+    void Use(bool record)
+    {
+        InputRecording = record;
+        InputPlayback = !record;
+        char* copy = static_cast<char*>(KW_ALLOC(path.size() + 1));
+        std::snprintf(copy, path.size() + 1, "%s", path.c_str());
+        KW_FREE(record ? InputRecordPath : InputPlaybackPath);
+        (record ? InputRecordPath : InputPlaybackPath) = copy;
+    }
+    std::vector<uint8_t> Bytes() const
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+// The keys pressed in each step of a run of the script (key downs per step, then all released).
+std::vector<std::vector<int>> RunSteps(const std::vector<std::vector<int>>& script)
+{
+    std::vector<std::vector<int>> pressed;
+    for (const auto& keys : script) {
+        for (int k : keys) IO_OnKeyDown(k, 0, false);
+        IO_Update();
+        std::vector<int> seen;
+        for (int k = 0; k < 256; ++k)
+            if (IO_KeyPressed(k)) seen.push_back(k);
+        pressed.push_back(seen);
+        for (int k : keys) IO_OnKeyUp(k, 0);
+    }
+    return pressed;
+}
+
+TEST(InputRecord, FrameLayoutOffsets)
+{
+    KeyMouseState state{};
+    state.lastChar = 0x1234;
+    state.keyboardString[0] = 'h';
+    state.lastKey = 65;
+    state.keyDown[65] = 1;
+    state.keyPressed[66] = 1;
+    state.mouseDown[1][2] = 1;
+    state.wheelDown[9] = 1;
+    state.mouseX = -2;
+    state.mouseY = 0x01020304;
+    uint8_t frame[INPUT_FRAME_SIZE];
+    InputFrame_Encode(state, frame);
+    EXPECT_EQ(frame[0], 0x34);
+    EXPECT_EQ(frame[1], 0x12);
+    EXPECT_EQ(frame[2], 'h');
+    EXPECT_EQ(frame[2052], 65);
+    EXPECT_EQ(frame[2060 + 65], 1);
+    EXPECT_EQ(frame[2572 + 66], 1);
+    EXPECT_EQ(frame[2908 + 1 * 3 + 3 - 1], 1);
+    EXPECT_EQ(frame[3008 + 9], 1);
+    EXPECT_EQ(frame[3026], 0xFE);
+    EXPECT_EQ(frame[3033], 0x01);
+    KeyMouseState back{};
+    InputFrame_Decode(frame, back);
+    uint8_t again[INPUT_FRAME_SIZE];
+    InputFrame_Encode(back, again);
+    EXPECT_EQ(std::memcmp(frame, again, INPUT_FRAME_SIZE), 0);
+}
+
+TEST(InputRecord, RecordingPlaysBackTheSamePressedEdges)
+{
+    RecordFile file;
+    const std::vector<std::vector<int>> script = {{65}, {}, {66, 67}, {65}, {}, {13}, {}};
+    file.Use(true);
+    IO_Init();
+    const auto recorded = RunSteps(script);
+    IO_End();
+    EXPECT_EQ(file.Bytes().size(), script.size() * INPUT_FRAME_SIZE);
+
+    file.Use(false);
+    IO_Init();
+    // The real keyboard is not read while playing back.
+    const auto played = RunSteps(std::vector<std::vector<int>>(script.size(), std::vector<int>{90}));
+    IO_End();
+    EXPECT_EQ(played, recorded);
+}
+
+TEST(InputRecord, ShortOrForeignFilesNeverCrash)
+{
+    RecordFile file;
+    // A frame and a half: the held key of the last frame stays down, edges clear.
+    file.Use(true);
+    IO_Init();
+    RunSteps({{}, {}});
+    IO_OnKeyDown(70, 0, false);
+    IO_Update();
+    IO_End();
+    std::vector<uint8_t> bytes = file.Bytes();
+    bytes.resize(2 * INPUT_FRAME_SIZE + 2500);  // past keyDown, short of keyReleased
+    { std::ofstream(file.path, std::ios::binary).write(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())); }
+    file.Use(false);
+    IO_Init();
+    RunSteps({{}, {}, {}, {}, {}});
+    EXPECT_TRUE(IO_KeyDown(70));
+    EXPECT_FALSE(IO_KeyPressed(70));
+    IO_End();
+
+    // Random bytes as a recording.
+    std::vector<uint8_t> noise(INPUT_FRAME_SIZE * 2 + 17);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 131 + 7);
+    { std::ofstream(file.path, std::ios::binary).write(reinterpret_cast<char*>(noise.data()), std::streamsize(noise.size())); }
+    IO_Init();
+    for (int i = 0; i < 4; ++i) {
+        IO_Update();
+        EXPECT_LE(std::string(IO_GetKeyboardString()).size(), 1024u * 3);
+        (void)IO_GetMouseButton(0);
+    }
+    IO_End();
+
+    // A missing playback file: the game runs without input.
+    std::remove(file.path.c_str());
+    IO_Init();
+    IO_OnKeyDown(71, 0, false);
+    IO_Update();
+    EXPECT_FALSE(IO_KeyDown(71));
+    IO_End();
+}
+
+}  // namespace

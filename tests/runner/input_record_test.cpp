@@ -1,0 +1,124 @@
+// The program run offscreen with -record for a number of steps writes one
+// 3034-byte frame per step, and a run with -playback on that file sees the
+// same pressed keys in the same steps, whatever the keyboard does meanwhile.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/exit.h"
+#include "engine/input/io_state.h"
+#include "engine/os/window.h"
+#include "engine/runner/runner.h"
+#include "engine/world/descriptor.h"
+#include "engine/world/run_commands.h"
+#include "tests/support/run_game.h"
+#include "tools/lib/archive_writer.h"
+
+namespace {
+
+constexpr int32_t CODE_STEP = 1;
+constexpr int32_t STEPS = 12;
+
+std::string tracePath;
+int32_t stepNumber = 0;
+// The keys each run types, by step: typed after that step, seen in the next.
+int32_t typedKey = 0;
+
+class InputRecordRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/input_record_test_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        tracePath = folder + "/pressed.log";
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + folder + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string WriteGame()
+    {
+        ObjectDescription controller = RunGame::Object("obj_controller", {{3, 0, CODE_STEP}});
+        RoomDescription room = RunGame::Room("rm_only", {RunGame::Placed(0, 100001, 8, 8)});
+        room.width = 64;
+        room.height = 48;
+        room.speed = 60;
+        ArchiveDescription game = RunGame::Game({controller}, {room});
+        game.header.windowWidth = 64;
+        game.header.windowHeight = 48;
+        game.header.optionFlags &= ~0x1u;
+        const std::string path = folder + "/game.win";
+        EXPECT_TRUE(ArchiveWriter_WriteFile(game, path.c_str()));
+        return path;
+    }
+
+    // Each step writes the keys pressed in it and types a key of its own
+    // (through the window's event queue, as a real key would arrive).
+    [[noreturn]] static void Play(const std::string& game, const char* option, const std::string& file, int32_t key)
+    {
+        setenv("LAWNSIEGE_OFFSCREEN", "1", 1);
+        typedKey = key;
+        RunGame::Handlers()[CODE_STEP] = [](CInstance*, CInstance*) {
+            if (std::FILE* out = std::fopen(tracePath.c_str(), "a")) {
+                std::fprintf(out, "%d:", stepNumber);
+                for (int32_t k = 0; k < 256; ++k)
+                    if (IO_KeyPressed(k)) std::fprintf(out, " %d", k);
+                std::fprintf(out, "\n");
+                std::fclose(out);
+            }
+            if (++stepNumber == STEPS) {
+                RunCmd_EndGame();
+                return;
+            }
+            OsEvent event{};
+            event.kind = stepNumber % 2 ? OSEV_KEYDOWN : OSEV_KEYUP;
+            event.key = typedKey + stepNumber / 4;
+            OS_PushEvent(event);
+        };
+        CompiledGame_SetFill(&RunGame::Fill);
+        std::vector<std::string> arguments = {"lawnsiege", "-game", game, "-noerrors", option, file};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        Runner_Exit(Runner_Main(int(argv.size()), argv.data()));
+    }
+
+    static std::string ReadTrace()
+    {
+        std::ifstream in(tracePath);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::remove(tracePath.c_str());
+        return text.str();
+    }
+
+    std::string folder;
+};
+
+TEST_F(InputRecordRun, RecordThenPlayBack)
+{
+    const std::string game = WriteGame();
+    const std::string recording = folder + "/input.rec";
+    EXPECT_EXIT(Play(game, "-record", recording, 65), testing::ExitedWithCode(0), "");
+    struct stat info {};
+    ASSERT_EQ(stat(recording.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, STEPS * 3034);
+    const std::string recorded = ReadTrace();
+    EXPECT_NE(recorded.find(" 65"), std::string::npos) << recorded;
+
+    // Played back with other keys typed: the recorded keys come out.
+    EXPECT_EXIT(Play(game, "-playback", recording, 80), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadTrace(), recorded);
+}
+
+}  // namespace
