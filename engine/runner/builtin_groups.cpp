@@ -5,6 +5,7 @@
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/graphics/vertex_format.h"
+#include "engine/physics/physics_builtins.h"
 #include "engine/services/ds_builtins.h"
 
 namespace {
@@ -34,7 +35,7 @@ const BuiltinGroup Groups[] = {
     {"Misc..", {Misc_RegisterBuiltins}},
     {"DS..", {Function_Data_Structures_Register}},
     {"Sound..", {nullptr}},        // Sound_RegisterBuiltins
-    {"Physics..", {nullptr}},      // Physics_RegisterBuiltins
+    {"Physics..", {Physics_RegisterBuiltins}},
     {"Gamepad..", {nullptr}},      // Gamepad_RegisterFunctions
     {"Buffers..", {nullptr}},      // Buffer_Manager_Register, VertexBuilder_RegisterBuiltins
     {"Networking..", {nullptr}},   // Network_RegisterBuiltins

@@ -1,0 +1,419 @@
+// The physics world over Box2D: units, sub-steps, impulses and forces, body
+// kinds, write-back into instances, collision events from contacts and the
+// categories that allow them, joints, pausing, and the errors on bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/physics/physics_builtins.h"
+#include "engine/physics/physics_object.h"
+#include "engine/physics/physics_services.h"
+#include "engine/physics/physics_world.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/neighbour_services.h"
+#include "engine/world/object_lists.h"
+#include "tests/builtins/game_fixture.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+enum Object : int32_t { BALL, WALL, GHOST, CRATE };
+
+class PhysicsTest : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        static const bool registered = (Physics_RegisterBuiltins(), true);
+        (void)registered;
+        Physics_InstallGameServices();
+    }
+
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        Object_Lists_Free();
+        Physics_FreeAll();
+    }
+
+    // Ball and wall handle collisions with each other (codes 0 and 1); the
+    // ghost has no collision events; the crate is a physics object with a
+    // 10 x 10 box shape. The room has a world of scale 0.1 at 60 steps a
+    // second, without gravity.
+    void LoadWorld(int32_t roomSpeed = 60, float gravityY = 0.0f)
+    {
+        ArchiveDescription d;
+        d.header.gameName = "PhysicsGame";
+        d.objects.push_back(ScriptedObject("obj_ball", -1, -1, {{EVENT_COLLISION, WALL, 0}}));
+        d.objects.push_back(ScriptedObject("obj_wall", -1, -1, {{EVENT_COLLISION, BALL, 1}}));
+        d.objects.push_back(ScriptedObject("obj_ghost"));
+        ObjectDescription crate = ScriptedObject("obj_crate", -1, 0);
+        crate.physicsEnabled = true;
+        crate.physicsShape = 1;
+        crate.density = 0.5f;
+        crate.shapePoints = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        d.objects.push_back(crate);
+        RoomDescription room;
+        room.name = "room0";
+        room.speed = roomSpeed;
+        room.physicsWorld = true;
+        room.gravityX = 0.0f;
+        room.gravityY = gravityY;
+        room.pixelsToMetres = 0.1f;
+        d.rooms.push_back(room);
+        d.header.roomOrder.push_back(0);
+        ASSERT_TRUE(ScriptedGame_Load(d));
+        Object_Lists_Rebuild();
+        AddSprite(10, 10);
+        played = new CRoomData();
+        played->AssignFrom(Room_Get(0), false);
+        ActiveRoom = played;
+        ActiveRoomIndex = 0;
+        ASSERT_NE(played->physicsWorld, nullptr);
+    }
+
+    CPhysicsWorld* World() { return played->physicsWorld; }
+
+    int32_t Fixture(const char* shape, float size, float density, bool kinematic = false)
+    {
+        int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        if (std::string(shape) == "box") CallOn(nullptr, "physics_fixture_set_box_shape", {f, size, size});
+        else CallOn(nullptr, "physics_fixture_set_circle_shape", {f, size});
+        CallOn(nullptr, "physics_fixture_set_density", {f, density});
+        if (kinematic) CallOn(nullptr, "physics_fixture_set_kinematic", {f});
+        return f;
+    }
+
+    CInstance* Body(int32_t object, float x, float y, int32_t fixture)
+    {
+        CInstance* i = Place(object, x, y);
+        EXPECT_EQ(CallOn(i, "physics_fixture_bind", {fixture, -1}).Real(), 0);
+        return i;
+    }
+
+    double Var(CInstance* i, int32_t variable, int32_t index = 0)
+    {
+        double v = std::nan("");
+        Physics_GetInstanceVariable(i, variable, index, &v);
+        return v;
+    }
+
+    b2Body* B(CInstance* i) { return i->physicsObject->body; }
+};
+
+TEST_F(PhysicsTest, UnitsBetweenRoomAndWorld)
+{
+    LoadWorld();
+    int32_t circle = Fixture("circle", 16, 1);
+    CInstance* ball = Body(BALL, 100, 200, circle);
+    EXPECT_FLOAT_EQ(B(ball)->GetFixtureList()->GetShape()->m_radius, 1.6f);
+    EXPECT_FLOAT_EQ(B(ball)->GetPosition().x, 10.0f);
+    EXPECT_FLOAT_EQ(B(ball)->GetPosition().y, 20.0f);
+    EXPECT_NEAR(Var(ball, PHY_POSITION_X), 100, 1e-4);
+    EXPECT_TRUE(Physics_SetInstanceVariable(ball, PHY_POSITION_Y, 50));
+    EXPECT_FLOAT_EQ(B(ball)->GetPosition().y, 5.0f);
+    EXPECT_TRUE(Physics_SetInstanceVariable(ball, PHY_ROTATION, 90));
+    EXPECT_NEAR(B(ball)->GetAngle(), kPi / 2, 1e-6);
+    EXPECT_NEAR(Var(ball, PHY_ROTATION), 90, 1e-4);
+    World()->Step(60, false);
+    EXPECT_NEAR(ball->x, 100, 1e-4);
+    EXPECT_NEAR(ball->y, 50, 1e-4);
+    EXPECT_NEAR(ball->image_angle, -90, 1e-4);
+
+    // An instance turned by 30 degrees makes a body turned by -30 degrees.
+    CInstance* turned = Place(GHOST, 0, 0);
+    turned->SetImageAngle(30);
+    CallOn(turned, "physics_fixture_bind", {circle, -1});
+    EXPECT_NEAR(B(turned)->GetAngle(), -kPi / 6, 1e-6);
+}
+
+TEST_F(PhysicsTest, SubStepsFollowTheUpdateSpeed)
+{
+    struct Case {
+        int32_t updateSpeed, frameRate;
+        std::vector<float> steps;  // seconds of each library step
+    };
+    const Case cases[] = {
+        {60, 30, {1 / 60.0f, 1 / 60.0f}},
+        {30, 60, {0.5f / 30.0f}},
+        {90, 60, {1 / 90.0f, 0.5f / 90.0f}},
+        {60, 0, {}},
+    };
+    LoadWorld();
+    World()->SetGravity(0, 10);
+    int32_t circle = Fixture("circle", 5, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.updateSpeed << " per second at " << c.frameRate << " frames");
+        CInstance* ball = Body(GHOST, 0, 0, circle);
+        World()->updateSpeed = c.updateSpeed;
+        World()->Step(c.frameRate, false);
+        // Semi-implicit Euler, as Box2D integrates: velocity first, then position.
+        float v = 0, y = 0;
+        for (float dt : c.steps) {
+            v += 10 * dt;
+            y += v * dt;
+        }
+        EXPECT_NEAR(B(ball)->GetPosition().y, y, 1e-6);
+        EXPECT_NEAR(B(ball)->GetLinearVelocity().y, v, 1e-5);
+        Physics_DestroyInstanceBody(ball);
+    }
+}
+
+TEST_F(PhysicsTest, ImpulsesForcesAndTorquesGiveTheExpectedVelocities)
+{
+    LoadWorld();
+    // A box of half extent 5 pixels (0.5 m) and density 2: mass 2 kg, inertia 1/3.
+    int32_t box = Fixture("box", 5, 2);
+    struct Case {
+        const char* name;
+        const char* builtin;
+        std::vector<double> args;
+        bool step;
+        double vx, vy, omegaDegrees;   // pixels per second and degrees per second
+    };
+    const double w3 = 3 * 180 / 3.1415927;
+    const Case cases[] = {
+        {"impulse at the centre", "physics_apply_impulse", {100, 100, 0, -50}, false, 0, -250, 0},
+        {"impulse off the centre turns", "physics_apply_impulse", {100, 105, 1, 0}, false, 5, 0, -1.5 * 180 / 3.1415927},
+        {"local impulse of a turned body", "physics_apply_local_impulse", {0, 0, 10, 0}, false, 0, 50, 0},
+        {"force for one step", "physics_apply_force", {100, 100, 120, 0}, true, 10, 0, 0},
+        {"local force for one step", "physics_apply_local_force", {0, 0, 120, 0}, true, 0, 10, 0},
+        {"angular impulse", "physics_apply_angular_impulse", {1}, false, 0, 0, w3},
+        {"torque for one step", "physics_apply_torque", {60}, true, 0, 0, w3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInstance* crate = Body(GHOST, 100, 100, box);
+        if (std::string(c.builtin).find("local") != std::string::npos) Physics_SetInstanceVariable(crate, PHY_ROTATION, 90);
+        ASSERT_NEAR(B(crate)->GetMass(), 2, 1e-5);
+        const std::vector<double>& a = c.args;
+        if (a.size() == 1) CallOn(crate, c.builtin, {a[0]});
+        else CallOn(crate, c.builtin, {a[0], a[1], a[2], a[3]});
+        if (c.step) World()->Step(60, false);
+        EXPECT_NEAR(Var(crate, PHY_LINEAR_VELOCITY_X), c.vx, 1e-3);
+        EXPECT_NEAR(Var(crate, PHY_LINEAR_VELOCITY_Y), c.vy, 1e-3);
+        EXPECT_NEAR(Var(crate, PHY_ANGULAR_VELOCITY), c.omegaDegrees, 1e-2);
+        Physics_DestroyInstanceBody(crate);
+    }
+    // Forces act for one game step only.
+    CInstance* crate = Body(GHOST, 100, 100, box);
+    CallOn(crate, "physics_apply_force", {100, 100, 120, 0});
+    World()->Step(60, false);
+    World()->Step(60, false);
+    EXPECT_NEAR(Var(crate, PHY_LINEAR_VELOCITY_X), 10, 1e-3);
+}
+
+TEST_F(PhysicsTest, BodyKindsAndFixedRotation)
+{
+    LoadWorld();
+    CInstance* still = Body(GHOST, 0, 0, Fixture("box", 5, 0));
+    CInstance* moved = Body(GHOST, 50, 0, Fixture("box", 5, 0, true));
+    CInstance* falling = Body(GHOST, 100, 0, Fixture("box", 5, 0.5f, true));
+    EXPECT_EQ(B(still)->GetType(), b2_staticBody);
+    EXPECT_EQ(B(moved)->GetType(), b2_kinematicBody);
+    EXPECT_EQ(B(falling)->GetType(), b2_dynamicBody);
+
+    // Impulses move only dynamic bodies.
+    CallOn(still, "physics_apply_impulse", {0, 0, 10, 0});
+    CallOn(moved, "physics_apply_impulse", {50, 0, 10, 0});
+    EXPECT_EQ(Var(still, PHY_LINEAR_VELOCITY_X), 0);
+    EXPECT_EQ(Var(moved, PHY_LINEAR_VELOCITY_X), 0);
+
+    // A static body given a velocity becomes kinematic and moves; (0, 0) leaves it static.
+    CInstance* other = Body(GHOST, 0, 100, Fixture("box", 5, 0));
+    Physics_SetInstanceVariable(other, PHY_LINEAR_VELOCITY_X, 0);
+    EXPECT_EQ(B(other)->GetType(), b2_staticBody);
+    Physics_SetInstanceVariable(still, PHY_SPEED_X, 2);  // 2 pixels per step
+    EXPECT_EQ(B(still)->GetType(), b2_kinematicBody);
+    World()->Step(60, false);
+    EXPECT_NEAR(still->x, 2, 1e-4);
+    EXPECT_NEAR(Var(still, PHY_SPEED_X), 2, 1e-4);
+    EXPECT_NEAR(Var(still, PHY_SPEED), 2, 1e-4);
+    EXPECT_NEAR(Var(still, PHY_POSITION_XPREVIOUS), 0, 1e-4);
+
+    // Fixed rotation: an impulse off the centre does not turn the body.
+    Physics_SetInstanceVariable(falling, PHY_FIXED_ROTATION, 1);
+    CallOn(falling, "physics_apply_impulse", {100, 5, 1, 0});
+    EXPECT_EQ(Var(falling, PHY_ANGULAR_VELOCITY), 0);
+    EXPECT_EQ(Var(falling, PHY_FIXED_ROTATION), 1);
+}
+
+TEST_F(PhysicsTest, ObjectShapesMakeBodiesAtCreation)
+{
+    LoadWorld();
+    CInstance* crate = Place(CRATE, 100, 100);
+    ASSERT_NE(crate->physicsObject, nullptr);
+    EXPECT_EQ(B(crate)->GetType(), b2_dynamicBody);
+    EXPECT_NEAR(B(crate)->GetMass(), 0.5, 1e-5);  // 1 m x 1 m at density 0.5
+    EXPECT_FLOAT_EQ(B(crate)->GetPosition().x, 10.0f);
+    Place(CRATE, 200, 100);
+    EXPECT_EQ(World()->world->GetBodyCount(), 2);
+    Physics_DestroyInstanceBody(crate);
+    EXPECT_EQ(crate->physicsObject, nullptr);
+    EXPECT_EQ(World()->world->GetBodyCount(), 1);
+}
+
+TEST_F(PhysicsTest, CollisionEventsBothWaysOncePerPairPerStep)
+{
+    LoadWorld();
+    struct Seen {
+        int32_t self, other, points;
+        float x;
+    };
+    std::vector<Seen> seen;
+    auto record = [&](CInstance* self, CInstance* other) {
+        seen.push_back({self->object_index, other->object_index, int32_t(Var(self, PHY_COLLISION_POINTS)),
+                        float(Var(self, PHY_COLLISION_X))});
+    };
+    ScriptedGame_SetHandler(0, record);
+    ScriptedGame_SetHandler(1, record);
+
+    CInstance* ball = Body(BALL, 100, 100, Fixture("circle", 5, 1));
+    CInstance* wall = Body(WALL, 120, 100, Fixture("box", 5, 0));
+    CInstance* ghost = Body(GHOST, 140, 100, Fixture("box", 5, 0));
+    (void)wall;
+    (void)ghost;
+    World()->updateSpeed = 120;  // two library steps per game step
+    Physics_SetInstanceVariable(ball, PHY_LINEAR_VELOCITY_X, 600);
+    int32_t stepsWithContact = 0;
+    for (int k = 0; k < 10; ++k) {
+        size_t before = seen.size();
+        World()->Step(60, false);
+        if (seen.size() == before) continue;
+        ++stepsWithContact;
+        ASSERT_EQ(seen.size() - before, 2u) << "step " << k;
+        // One event each way; which comes first follows Box2D's fixture order.
+        EXPECT_EQ(seen[before].self, seen[before + 1].other);
+        EXPECT_EQ(seen[before].other, seen[before + 1].self);
+        EXPECT_NE(seen[before].self, seen[before + 1].self);
+        for (size_t n = before; n < seen.size(); ++n) {
+            EXPECT_GT(seen[n].points, 0);
+            EXPECT_NEAR(seen[n].x, 115, 1.0);  // the wall's left face
+        }
+    }
+    EXPECT_GE(stepsWithContact, 1);
+    EXPECT_LT(ball->x, 115);  // stopped by the wall, never reached the ghost
+    // Outside an event the contact values have nothing to say.
+    EXPECT_EQ(Var(ball, PHY_COLLISION_POINTS), 0);
+    double none = 7;
+    EXPECT_FALSE(Physics_GetInstanceVariable(ball, PHY_COLLISION_X, 0, &none));
+}
+
+TEST_F(PhysicsTest, ObjectsWithoutCollisionEventsPassThroughEachOther)
+{
+    LoadWorld();
+    CInstance* ball = Body(BALL, 100, 100, Fixture("circle", 5, 1));
+    Body(GHOST, 120, 100, Fixture("box", 5, 0));
+    Physics_SetInstanceVariable(ball, PHY_LINEAR_VELOCITY_X, 600);
+    for (int k = 0; k < 10; ++k) World()->Step(60, false);
+    EXPECT_NEAR(ball->x, 200, 1e-3);
+    // Ball and wall share categories that mask each other; the ghost has none.
+    int32_t ballCategory = ball->physicsObject->category;
+    ASSERT_GE(ballCategory, 0);
+    CInstance* wall = Body(WALL, 400, 400, Fixture("box", 5, 0));
+    const CollisionCategory& a = World()->categories[ballCategory];
+    const CollisionCategory& b = World()->categories[wall->physicsObject->category];
+    EXPECT_NE(a.maskBits & b.categoryBits, 0u);
+    EXPECT_NE(b.maskBits & a.categoryBits, 0u);
+}
+
+TEST_F(PhysicsTest, PauseStopsTheWorldButNotItsSettings)
+{
+    LoadWorld();
+    CInstance* ball = Body(GHOST, 100, 100, Fixture("circle", 5, 1));
+    Physics_SetInstanceVariable(ball, PHY_LINEAR_VELOCITY_X, 600);
+    CallOn(nullptr, "physics_pause_enable", {1});
+    World()->Step(60, false);
+    EXPECT_FLOAT_EQ(ball->x, 100);
+    CallOn(nullptr, "physics_pause_enable", {0});
+    World()->Step(60, false);
+    EXPECT_NEAR(ball->x, 110, 1e-3);
+}
+
+TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
+{
+    LoadWorld();
+    CInstance* pin = Body(GHOST, 100, 100, Fixture("box", 5, 0));
+    CInstance* arm = Body(GHOST, 100, 100, Fixture("box", 5, 1));
+    // Motor at 2 radians per second with a strong torque, no limit.
+    int32_t joint = int32_t(CallOn(pin, "physics_joint_revolute_create",
+                                   {pin->id, arm->id, 100, 100, 0, 45, 0, 1000, 2, 1, 0}).Real());
+    EXPECT_EQ(joint, 1);
+    for (int k = 0; k < 30; ++k) World()->Step(60, false);
+    EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {joint, 8}).Real(), 1.0, 0.05);  // radians
+    EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {joint, 20}).Real(), 45, 1e-3);  // degrees
+    // With the limit on the arm stops at 45 degrees.
+    CallOn(nullptr, "physics_joint_set_value", {joint, 21, 1});
+    for (int k = 0; k < 60; ++k) World()->Step(60, false);
+    // Box2D lets a limit give by its angular slop (2 degrees).
+    EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {joint, 8}).Real(), kPi / 4, b2_angularSlop + 1e-3);
+    EXPECT_EQ(CallOn(nullptr, "physics_joint_get_value", {joint, 21}).Real(), 1);
+    CallOn(nullptr, "physics_joint_enable_motor", {joint, 0});
+    EXPECT_FALSE(static_cast<b2RevoluteJoint*>(B(arm)->GetJointList()->joint)->IsMotorEnabled());
+
+    // Destroying a body deletes its joints and their ids; ids are not reused.
+    Physics_DestroyInstanceBody(arm);
+    ErrorCapture errors;
+    CallOn(nullptr, "physics_joint_get_value", {joint, 8});
+    EXPECT_EQ(errors.Last(), "A joint does not exist");
+    CInstance* arm2 = Body(GHOST, 100, 100, Fixture("box", 5, 1));
+    EXPECT_EQ(CallOn(pin, "physics_joint_distance_create", {pin->id, arm2->id, 100, 100, 164, 100, 0}).Real(), 2);
+    CallOn(nullptr, "physics_joint_set_value", {2, 15, 64});
+    EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {2, 15}).Real(), 64, 1e-3);
+}
+
+TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
+{
+    LoadWorld();
+    ErrorCapture errors;
+    int32_t polygon = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    CallOn(nullptr, "physics_fixture_set_polygon_shape", {polygon});
+    // Clockwise on screen succeeds; the other way fails at the third point.
+    // Eight points round a circle, clockwise on screen (y points down).
+    for (int k = 0; k < 8; ++k)
+        CallOn(nullptr, "physics_fixture_add_point",
+               {polygon, 20 * std::cos(k * kPi / 4), 20 * std::sin(k * kPi / 4)});
+    EXPECT_EQ(errors.Count(), 0u);
+    CallOn(nullptr, "physics_fixture_add_point", {polygon, 0, 0});  // a ninth point
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.Last(), "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
+
+    int32_t backwards = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    CallOn(nullptr, "physics_fixture_set_polygon_shape", {backwards});
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 10}, {10, 10}, {10, 0}})
+        CallOn(nullptr, "physics_fixture_add_point", {backwards, x, y});
+    ASSERT_GE(errors.Count(), 2u);
+    EXPECT_EQ(errors.All()[errors.Count() - 2].message,
+              "ERROR: The polygon shape for fixture " + std::to_string(backwards) + " is concave or ordered anti-clockwise");
+
+    // Points on one line make no polygon: reported, no body.
+    int32_t flat = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    CallOn(nullptr, "physics_fixture_set_polygon_shape", {flat});
+    for (int k = 0; k < 3; ++k) CallOn(nullptr, "physics_fixture_add_point", {flat, k * 10, 0});
+    CInstance* ghost = Place(GHOST, 0, 0);
+    EXPECT_EQ(CallOn(ghost, "physics_fixture_bind", {flat, -1}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "Too few vertices in polygon shape fixture for obj_ghost");
+    EXPECT_EQ(ghost->physicsObject, nullptr);
+
+    int32_t empty = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    EXPECT_EQ(CallOn(ghost, "physics_fixture_bind", {empty, -1}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "No fixture shape data present for obj_ghost\n");
+    CallOn(nullptr, "physics_fixture_set_box_shape", {empty, 0, 10});
+    EXPECT_EQ(errors.Last(), "physics_fixture_set_box_shape: the box has no area");
+    CallOn(nullptr, "physics_fixture_set_density", {9999, 1});
+    EXPECT_EQ(errors.Last(), "The physics fixture does not exist");
+    EXPECT_EQ(CallOn(ghost, "physics_get_density", {0}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "The instance does not have an associated physics representation");
+
+    CInstance* body = Body(BALL, 50, 50, Fixture("circle", 5, 1));
+    EXPECT_EQ(CallOn(body, "physics_joint_revolute_create", {body->id, ghost->id, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "physics_joint_revolute_create: An instance does not have an associated physics representation");
+    EXPECT_EQ(CallOn(body, "physics_joint_revolute_create", {body->id, 123456, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "Unable to find instance: 123456");
+    EXPECT_EQ(World()->world->GetJointCount(), 0);
+}
+
+}  // namespace
