@@ -8,6 +8,8 @@
 
 #include <box2d/box2d.h>
 
+#include <memory>
+
 #include "engine/base/console.h"
 #include "engine/physics/collision_queries.h"
 #include "engine/physics/physics_fixture.h"
@@ -52,6 +54,8 @@ void BM_PhysicsWorldScene(benchmark::State& state)
     room.physicsWorld = true;
     room.gravityY = 10.0f;
     room.pixelsToMetres = SCALE;
+    // Balls meet crates and walls, crates meet balls and walls; balls pass
+    // through balls and crates through crates.
     ArchiveDescription game = RunGame::Game({RunGame::Object("obj_ball", {{4, CRATE, BALL_HIT}}),
                                              RunGame::Object("obj_crate", {{4, BALL, CRATE_HIT}, {4, WALL, CRATE_HIT}}),
                                              RunGame::Object("obj_wall", {{4, BALL, CRATE_HIT}})},
@@ -102,7 +106,10 @@ void BM_PhysicsWorldScene(benchmark::State& state)
 }
 BENCHMARK(BM_PhysicsWorldScene)->Unit(benchmark::kMillisecond);
 
-// The same bodies, walls, gravity and step straight on Box2D.
+// The same bodies, walls, gravity and step straight on Box2D, with Box2D's
+// own filter giving the same pairs that the collision events give above.
+constexpr uint16_t BALL_BITS = 1, CRATE_BITS = 2, WALL_BITS = 4;
+
 class CountingListener : public b2ContactListener {
 public:
     void BeginContact(b2Contact*) override {}
@@ -115,14 +122,19 @@ void BM_Box2DScene(benchmark::State& state)
     CountingListener listener;
     for (auto _ : state) {
         state.PauseTiming();
-        b2World world(b2Vec2(0.0f, 10.0f));
+        auto owned = std::make_unique<b2World>(b2Vec2(0.0f, 10.0f));
+        b2World& world = *owned;
         world.SetContactListener(&listener);
         for (const auto& w : Walls) {
             b2BodyDef def;
             def.position.Set(w[0] * SCALE, w[1] * SCALE);
             b2PolygonShape shape;
             shape.SetAsBox(w[2] * SCALE, w[3] * SCALE);
-            world.CreateBody(&def)->CreateFixture(&shape, 0.0f);
+            b2FixtureDef fixture;
+            fixture.shape = &shape;
+            fixture.filter.categoryBits = WALL_BITS;
+            fixture.filter.maskBits = BALL_BITS | CRATE_BITS;
+            world.CreateBody(&def)->CreateFixture(&fixture);
         }
         for (int32_t k = 0; k < BODIES; ++k) {
             float x, y;
@@ -136,11 +148,18 @@ void BM_Box2DScene(benchmark::State& state)
             c.m_radius = 10.0f * SCALE;
             b2PolygonShape p;
             p.SetAsBox(10.0f * SCALE, 10.0f * SCALE);
-            body->CreateFixture(round ? static_cast<b2Shape*>(&c) : static_cast<b2Shape*>(&p), 1.0f);
+            b2FixtureDef fixture;
+            fixture.shape = round ? static_cast<b2Shape*>(&c) : static_cast<b2Shape*>(&p);
+            fixture.density = 1.0f;
+            fixture.filter.categoryBits = round ? BALL_BITS : CRATE_BITS;
+            fixture.filter.maskBits = round ? CRATE_BITS | WALL_BITS : BALL_BITS | WALL_BITS;
+            body->CreateFixture(&fixture);
         }
         state.ResumeTiming();
         for (int32_t s = 0; s < STEPS; ++s) world.Step(1.0f / 60.0f, 10, 10);
         state.PauseTiming();
+        owned.reset();
+        state.ResumeTiming();
     }
     state.counters["solved_per_step"] =
         double(listener.solved) / double(state.iterations() ? state.iterations() * STEPS : 1);

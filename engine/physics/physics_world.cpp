@@ -173,12 +173,14 @@ void CPhysicsWorld::Step(int32_t frameRate, bool anyPath)
     if (anyPath) SyncPathFollowers();
     if (paused) return;
     StorePreviousPositions();
+    ClearPairIndex();
     if (updateSpeed > 0) {
         const float stepLength = 1.0f / float(updateSpeed);
         for (float s = float(updateSpeed) / float(frameRate); s > 0.0f; s -= 1.0f)
             world->Step(s > 1.0f ? stepLength : s * stepLength, iterations, iterations);
     }
     world->ClearForces();
+    ClearPairIndex();   // records are looked up only while the library steps
     UpdateInstances();
     DispatchContacts();
 }
@@ -260,10 +262,9 @@ void CPhysicsWorld::RecordContact(b2Contact* contact)
                        fb->GetBody()->GetTransform(), fb->GetShape()->m_radius);
     const ContactManifoldSummary s{summary.normal.x,    summary.normal.y,    summary.points[0].x,
                                    summary.points[0].y, summary.points[1].x, summary.points[1].y};
-    for (int32_t i = 0; i < contactCount; ++i) {
-        PhysicsContact& record = contacts[size_t(i)];
-        if (!((record.fixtureA == fa && record.fixtureB == fb) || (record.fixtureA == fb && record.fixtureB == fa)))
-            continue;
+    const int32_t found = FindRecord(fa, fb);
+    if (found >= 0) {
+        PhysicsContact& record = contacts[size_t(found)];
         if (record.manifoldCount >= CONTACT_MAX_MANIFOLDS) {
             RunnerConsole->Print("WARNING: Too many manifolds in collision\n");
             return;
@@ -280,6 +281,53 @@ void CPhysicsWorld::RecordContact(b2Contact* contact)
     record.fixtureB = fb;
     record.manifolds[0] = *contact->GetManifold();
     record.summaries[0] = s;
+    IndexRecord(contactCount - 1);
+}
+
+namespace {
+
+size_t PairHash(const b2Fixture* low, const b2Fixture* high)
+{
+    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(low)) * 0x9E3779B97F4A7C15ull;
+    h ^= uint64_t(reinterpret_cast<uintptr_t>(high)) + 0x7F4A7C15ull + (h << 6) + (h >> 2);
+    return size_t(h ^ (h >> 29));
+}
+
+}  // namespace
+
+int32_t CPhysicsWorld::FindRecord(const b2Fixture* a, const b2Fixture* b) const
+{
+    if (pairIndex.empty()) return -1;
+    const b2Fixture* low = a < b ? a : b;
+    const b2Fixture* high = a < b ? b : a;
+    const size_t mask = pairIndex.size() - 1;
+    for (size_t i = PairHash(low, high) & mask;; i = (i + 1) & mask) {
+        const PairSlot& slot = pairIndex[i];
+        if (slot.record < 0) return -1;
+        if (slot.low == low && slot.high == high) return slot.record;
+    }
+}
+
+void CPhysicsWorld::IndexRecord(int32_t record)
+{
+    if (size_t(contactCount) * 2 > pairIndex.size()) {
+        // Grow and enter every record of the step again.
+        pairIndex.assign(std::max<size_t>(64, pairIndex.size() * 2), PairSlot{nullptr, nullptr, -1});
+        for (int32_t r = 0; r < contactCount; ++r) IndexRecord(r);
+        return;
+    }
+    const PhysicsContact& c = contacts[size_t(record)];
+    const b2Fixture* low = c.fixtureA < c.fixtureB ? c.fixtureA : c.fixtureB;
+    const b2Fixture* high = c.fixtureA < c.fixtureB ? c.fixtureB : c.fixtureA;
+    const size_t mask = pairIndex.size() - 1;
+    size_t i = PairHash(low, high) & mask;
+    while (pairIndex[i].record >= 0) i = (i + 1) & mask;
+    pairIndex[i] = {low, high, record};
+}
+
+void CPhysicsWorld::ClearPairIndex()
+{
+    for (PairSlot& slot : pairIndex) slot.record = -1;
 }
 
 void CPhysicsWorld::ForgetFixture(b2Fixture* fixture)

@@ -92,6 +92,18 @@ public:
     int32_t contactCount = 0;
     const PhysicsContact* currentContact = nullptr;
 
+    // The record of a fixture pair within the step, found by hashing rather
+    // than by a search of every record (a pile of bodies reports hundreds).
+    struct PairSlot {
+        const b2Fixture* low;
+        const b2Fixture* high;
+        int32_t record;
+    };
+    std::vector<PairSlot> pairIndex;   // power-of-two size, open addressing
+    int32_t FindRecord(const b2Fixture* a, const b2Fixture* b) const;
+    void IndexRecord(int32_t record);
+    void ClearPairIndex();
+
 private:
     class Listener;
     class Filter;
