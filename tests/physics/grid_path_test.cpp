@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "engine/physics/motion.h"
 #include "engine/physics/motion_grid.h"
 #include "engine/physics/motion_paths.h"
 #include "engine/physics/physics_services.h"
@@ -26,7 +28,13 @@ bool FakeExists(int32_t path) { return path == 0; }
 void FakeReset(int32_t) { FakePath.clear(); }
 void FakeAdd(int32_t, float x, float y, float) { FakePath.emplace_back(x, y); }
 void FakeReverse(int32_t) { std::reverse(FakePath.begin(), FakePath.end()); }
-double FakeLength(int32_t) { return 0; }
+double FakeLength(int32_t)
+{
+    double length = 0;
+    for (size_t i = 1; i < FakePath.size(); ++i)
+        length += std::hypot(FakePath[i].first - FakePath[i - 1].first, FakePath[i].second - FakePath[i - 1].second);
+    return length;
+}
 
 class GridPathTest : public GameFixture {
 protected:
@@ -163,6 +171,32 @@ TEST_F(GridPathTest, CopyIntoADsGrid)
     EXPECT_EQ(errors.All()[0].message, "Error, grid sizes do not match (mp_grid_to_ds_grid) ");
     EXPECT_EQ(errors.All()[1].message, "Invalid source or destination grid");
     EXPECT_FALSE(errors.All()[1].fatal);
+}
+
+TEST_F(GridPathTest, PlannersWritePathsAndPutTheInstanceBack)
+{
+    Load({ScriptedObject("obj_block", -1, 0), ScriptedObject("obj_walker", -1, 0)});
+    AddSprite(10, 10);
+    CInstance* walker = Place(1, 0, 100);
+    walker->SetDirection(0);
+    ASSERT_TRUE(Motion_LinearPath(walker, 0, 40, 100, 10, TARGET_ALL, true));
+    EXPECT_EQ(FakePath, (Points{{0, 100}, {10, 100}, {20, 100}, {30, 100}, {40, 100}}));
+    EXPECT_FLOAT_EQ(walker->x, 0);  // planning never moves the instance
+    EXPECT_FALSE(Motion_LinearPath(walker, 1, 40, 100, 10, TARGET_ALL, true));  // no such path
+    EXPECT_FALSE(Motion_LinearPath(walker, 0, 40, 100, 0, TARGET_ALL, true));   // no step
+
+    // A block in the way: the straight planner stops, the potential planner goes round.
+    CInstance* block = Place(0, 60, 95);
+    block->SetImageYScale(2);  // 60..69 x 95..114
+    EXPECT_FALSE(Motion_LinearPath(walker, 0, 120, 100, 5, 0, true));
+    ASSERT_TRUE(Motion_PotentialPath(walker, 0, 120, 100, 4, 4, 0, true));
+    EXPECT_EQ(FakePath.front(), (std::pair<float, float>{0, 100}));
+    EXPECT_EQ(FakePath.back(), (std::pair<float, float>{120, 100}));
+    EXPECT_FLOAT_EQ(walker->x, 0);
+    EXPECT_FLOAT_EQ(walker->direction, 0);
+    // A factor of 1 leaves no room to go round; below 1 nothing is planned.
+    EXPECT_FALSE(Motion_PotentialPath(walker, 0, 120, 100, 4, 1, 0, true));
+    EXPECT_FALSE(Motion_PotentialPath(walker, 0, 120, 100, 4, 0.5f, 0, true));
 }
 
 }  // namespace

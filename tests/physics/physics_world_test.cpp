@@ -130,6 +130,24 @@ TEST_F(PhysicsTest, UnitsBetweenRoomAndWorld)
     EXPECT_NEAR(B(turned)->GetAngle(), -kPi / 6, 1e-6);
 }
 
+TEST_F(PhysicsTest, TheRoomsSettingsMakeItsWorld)
+{
+    LoadWorld(30, 10.0f);
+    EXPECT_FLOAT_EQ(World()->pixelToMetre, 0.1f);
+    EXPECT_EQ(World()->updateSpeed, 30);
+    EXPECT_FLOAT_EQ(World()->world->GetGravity().y, 10.0f);
+    CallOn(nullptr, "physics_world_create", {0.05});  // a world exists: scale and speed only
+    EXPECT_FLOAT_EQ(World()->pixelToMetre, 0.05f);
+    EXPECT_FLOAT_EQ(World()->world->GetGravity().y, 10.0f);
+
+    CInstance* ball = Body(GHOST, 0, 0, Fixture("circle", 5, 1));
+    B(ball)->SetAwake(false);
+    CallOn(nullptr, "physics_world_gravity", {0, 0});
+    EXPECT_FALSE(B(ball)->IsAwake());
+    CallOn(nullptr, "physics_world_gravity", {1, 0});
+    EXPECT_TRUE(B(ball)->IsAwake());
+}
+
 TEST_F(PhysicsTest, SubStepsFollowTheUpdateSpeed)
 {
     struct Case {
