@@ -7,6 +7,7 @@
 #include "engine/physics/physics_fixture.h"
 #include "engine/physics/physics_joints.h"
 #include "engine/physics/physics_object.h"
+#include "engine/physics/physics_particles.h"
 #include "engine/physics/physics_services.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/argument.h"
@@ -571,6 +572,7 @@ void Physics_RegisterBuiltins()
     Physics_InstallGameServices();
     Run_Services.physicsWorldStep = StepWorld;
     for (const Row& row : kRows) Code_Function_Register(row.name, row.entry, row.arguments, 0);
+    PhysicsParticles_RegisterBuiltins();
 }
 
 void Physics_FreeAll()

@@ -176,8 +176,11 @@ void CPhysicsWorld::Step(int32_t frameRate, bool anyPath)
     ClearPairIndex();
     if (updateSpeed > 0) {
         const float stepLength = 1.0f / float(updateSpeed);
-        for (float s = float(updateSpeed) / float(frameRate); s > 0.0f; s -= 1.0f)
-            world->Step(s > 1.0f ? stepLength : s * stepLength, iterations, iterations);
+        for (float s = float(updateSpeed) / float(frameRate); s > 0.0f; s -= 1.0f) {
+            const float dt = s > 1.0f ? stepLength : s * stepLength;
+            world->Step(dt, iterations, iterations);
+            particles.Step(dt, world->GetGravity());
+        }
     }
     world->ClearForces();
     ClearPairIndex();   // records are looked up only while the library steps

@@ -10,6 +10,8 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/physics/physics_particles.h"
+
 struct CInstance;
 class CRoomData;
 struct CPhysicsObject;
@@ -86,6 +88,7 @@ public:
     int32_t iterations = 10;
     bool paused = false;
     CollisionCategory categories[COLLISION_CATEGORY_COUNT];
+    ParticleStore particles;
 
     // The contacts of the current step: records only grow (by 10).
     std::vector<PhysicsContact> contacts;

@@ -434,4 +434,87 @@ TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
     EXPECT_EQ(World()->world->GetJointCount(), 0);
 }
 
+TEST_F(PhysicsTest, ParticlesFallWithTheWorld)
+{
+    LoadWorld(60, 10.0f);
+    CallOn(nullptr, "physics_particle_set_damping", {0});
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_create", {0, 100, 100, 60, 0, 0xFF, 1, 3}).Real(), 0);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_create", {4, 200, 100, 0, 0, 0, 1, 0}).Real(), 1);  // a wall particle
+    World()->Step(60, false);
+    const PhysicsParticle& p = World()->particles.particles[0];
+    EXPECT_NEAR(p.velocity.y, 10.0f / 60, 1e-6);
+    EXPECT_NEAR(p.position.x, 10.0f + 6.0f / 60, 1e-5);
+    EXPECT_NEAR(p.position.y, 10.0f + 10.0f / 3600, 1e-5);
+    EXPECT_EQ(p.r, 0xFF);
+    EXPECT_EQ(p.a, 255);
+    EXPECT_EQ(World()->particles.particles[1].position.y, 10.0f);
+
+    // Deleted particles go at the next step; region deletion takes those inside.
+    CallOn(nullptr, "physics_particle_delete_region_circle", {200, 100, 5});
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 2);
+    World()->Step(60, false);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 1);
+    CallOn(nullptr, "physics_particle_delete", {0});
+    World()->Step(60, false);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 0);
+}
+
+TEST_F(PhysicsTest, ParticleGroups)
+{
+    LoadWorld();
+    CallOn(nullptr, "physics_particle_set_radius", {2});   // 0.2 m: particles 0.3 m apart
+    CallOn(nullptr, "physics_particle_group_begin", {0, 0, 100, 100, 30, 0, 0, 0, 0xFFFFFF, 1, 1, 0});
+    CallOn(nullptr, "physics_particle_group_box", {0, 10});
+    EXPECT_FLOAT_EQ(World()->particles.definition.halfExtents.x, 0.1f);   // 0 counts as 1 pixel
+    EXPECT_FLOAT_EQ(World()->particles.definition.halfExtents.y, 1.0f);
+    CallOn(nullptr, "physics_particle_group_circle", {15});
+    int32_t a = int32_t(CallOn(nullptr, "physics_particle_group_end").Real());
+    int32_t b = int32_t(CallOn(nullptr, "physics_particle_group_end").Real());  // the definition stays
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_NEAR(CallOn(nullptr, "physics_particle_group_get_angle", {a}).Real(), -30, 1e-4);
+    EXPECT_NEAR(CallOn(nullptr, "physics_particle_group_get_x", {a}).Real(), 100, 1e-4);
+    int32_t n = int32_t(CallOn(nullptr, "physics_particle_group_count", {a}).Real());
+    EXPECT_GT(n, 20);   // a circle of 1.5 m on a 0.3 m grid
+    EXPECT_NEAR(CallOn(nullptr, "physics_particle_group_get_centre_x", {a}).Real(), 100, 1.0);
+    EXPECT_NEAR(CallOn(nullptr, "physics_particle_group_get_mass", {a}).Real(), n * 0.09, 1e-4);
+
+    CallOn(nullptr, "physics_particle_group_join", {a, b});
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_group_count", {a}).Real(), 2 * n);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_group_count", {b}).Real(), 0);
+    CallOn(nullptr, "physics_particle_group_delete", {a});
+    World()->Step(60, false);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 0);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_group_end").Real(), 0);  // the first free slot again
+
+    // A polygon keeps its first eight points.
+    CallOn(nullptr, "physics_particle_group_polygon");
+    for (int k = 0; k < 9; ++k) CallOn(nullptr, "physics_particle_group_add_point", {k, k * k});
+    EXPECT_EQ(World()->particles.definition.points.size(), 8u);
+}
+
+TEST_F(PhysicsTest, ParticleBuiltinsWithoutAWorldOrABuffer)
+{
+    Load({ScriptedObject("obj_any")});
+    ErrorCapture errors;
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_create", {0, 0, 0, 0, 0, 0, 1, 0}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "physics_particle_create() The current room does not have a physics world representation");
+    CallOn(nullptr, "physics_particle_group_box", {1, 1});
+    EXPECT_EQ(errors.Last(), "physics_particle_group_box() The current room does not have a physics world representation");
+    EXPECT_EQ(CallOn(nullptr, "physics_fixture_set_circle_shape", {int(CallOn(nullptr, "physics_fixture_create").Real()), 16}).Kind(),
+              VALUE_UNDEFINED);
+    EXPECT_EQ(errors.Last(), "The current room does not have a physics world representation");
+    CallOn(nullptr, "physics_pause_enable", {1});
+    EXPECT_EQ(errors.Last(), "physics_pause_enable() The current room does not have a physics world representation");
+}
+
+TEST_F(PhysicsTest, ParticleDataNeedsABuffer)
+{
+    LoadWorld();
+    ErrorCapture errors;
+    CallOn(nullptr, "physics_particle_create", {0, 0, 0, 0, 0, 0, 1, 0});
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_get_data", {5, 2}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "Illegal Buffer Index");
+}
+
 }  // namespace
