@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/physics/motion_grid.h"
+#include "engine/physics/physics_debug_draw.h"
 #include "engine/physics/physics_fixture.h"
 #include "engine/physics/physics_joints.h"
 #include "engine/physics/physics_object.h"
@@ -98,8 +99,10 @@ void WorldUpdateIterations(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (CPhysicsWorld* w = World()) w->iterations = VTGI32(args, 0);
 }
 
-// Drawing the world waits for the drawing built-ins; the world is still checked.
-void WorldDrawDebug(RValue&, CInstance*, CInstance*, int, RValue*) { World(); }
+void WorldDrawDebug(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    if (CPhysicsWorld* w = World()) PhysicsDebug_DrawWorld(w, VTGU32(args, 0));
+}
 
 void PauseEnable(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
@@ -215,8 +218,12 @@ void MassProperties(RValue&, CInstance* self, CInstance*, int, RValue* a)
     o->SetMassData(VTGF(a, 0), VTGF(a, 1) * w->pixelToMetre, VTGF(a, 2) * w->pixelToMetre, VTGF(a, 3));
 }
 
-// Drawing waits for the drawing built-ins; the world is still checked.
-void DrawDebug(RValue&, CInstance*, CInstance*, int, RValue*) { World(); }
+// The world first; an instance without a body draws nothing, silently.
+void DrawDebug(RValue&, CInstance* self, CInstance*, int, RValue*)
+{
+    CPhysicsWorld* w = World();
+    if (w && self && self->physicsObject) PhysicsDebug_DrawObject(self->physicsObject, 1.0f / w->pixelToMetre);
+}
 
 void TestOverlap(RValue& result, CInstance* self, CInstance* other, int, RValue* a)
 {

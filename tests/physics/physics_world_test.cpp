@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/physics_builtins.h"
+#include "engine/physics/physics_debug_draw.h"
 #include "engine/physics/physics_object.h"
 #include "engine/physics/physics_services.h"
 #include "engine/physics/physics_world.h"
@@ -515,6 +516,72 @@ TEST_F(PhysicsTest, ParticleDataNeedsABuffer)
     CallOn(nullptr, "physics_particle_create", {0, 0, 0, 0, 0, 0, 1, 0});
     EXPECT_EQ(CallOn(nullptr, "physics_particle_get_data", {5, 2}).Real(), -1);
     EXPECT_EQ(errors.Last(), "Illegal Buffer Index");
+}
+
+// What the debug view drew, as text: "c<colour>", "l x1 y1 x2 y2", "t ...", "e x1 y1 x2 y2 outline".
+std::vector<std::string> Drawn;
+std::string Num(float v) { return std::to_string(int(std::lround(v))); }
+
+class PhysicsDebugTest : public PhysicsTest {
+protected:
+    void SetUp() override
+    {
+        PhysicsTest::SetUp();
+        Drawn.clear();
+        PhysicsDraw_Access.setColour = [](uint32_t c) { Drawn.push_back("c" + std::to_string(c)); };
+        PhysicsDraw_Access.line = [](float a, float b, float c, float d) {
+            Drawn.push_back("l " + Num(a) + " " + Num(b) + " " + Num(c) + " " + Num(d));
+        };
+        PhysicsDraw_Access.triangle = [](float, float, float, float, float, float) { Drawn.push_back("t"); };
+        PhysicsDraw_Access.ellipse = [](float a, float b, float c, float d, bool outline) {
+            Drawn.push_back("e " + Num(a) + " " + Num(b) + " " + Num(c) + " " + Num(d) + (outline ? " o" : " f"));
+        };
+    }
+    void TearDown() override
+    {
+        PhysicsDraw_Access = {};
+        PhysicsTest::TearDown();
+    }
+};
+
+TEST_F(PhysicsDebugTest, WorldViewByFlags)
+{
+    LoadWorld();
+    CInstance* ball = Body(GHOST, 100, 50, Fixture("circle", 5, 1));
+    (void)ball;
+    CallOn(nullptr, "physics_world_draw_debug", {16});
+    CallOn(nullptr, "physics_world_draw_debug", {32});
+    EXPECT_TRUE(Drawn.empty());
+    CallOn(nullptr, "physics_world_draw_debug", {4});   // centres of mass: the transform's axes, 0.4 m long
+    EXPECT_EQ(Drawn, (std::vector<std::string>{"c255", "l 100 50 104 50", "c16711680", "l 100 50 100 54"}));
+    Drawn.clear();
+    CallOn(nullptr, "physics_world_draw_debug", {1});
+    ASSERT_FALSE(Drawn.empty());
+    EXPECT_EQ(Drawn.back(), "e 95 45 105 55 f");
+    Drawn.clear();
+    World()->Step(60, false);
+    World()->world->DebugDraw();   // the flags were set back to none
+    EXPECT_TRUE(Drawn.empty());
+}
+
+TEST_F(PhysicsDebugTest, InstanceViewDrawsAroundTheBodyOrigin)
+{
+    LoadWorld();
+    int32_t ring = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    CallOn(nullptr, "physics_fixture_set_circle_shape", {ring, 5});
+    CInstance* pin = Body(GHOST, 100, 100, Fixture("box", 5, 0));
+    CInstance* arm = Body(GHOST, 200, 100, ring);
+    CallOn(pin, "physics_joint_revolute_create", {pin->id, arm->id, 150, 100, 0, 0, 0, 0, 0, 0, 0});
+    static_cast<b2CircleShape*>(B(arm)->GetFixtureList()->GetShape())->m_p.Set(1.0f, 0.0f);  // offset 10 pixels
+    CallOn(arm, "physics_draw_debug");
+    EXPECT_EQ(Drawn, (std::vector<std::string>{"e 195 95 205 105 o", "l 148 98 152 102", "l 148 102 152 98"}));
+    Drawn.clear();
+    CallOn(pin, "physics_draw_debug");
+    EXPECT_EQ(Drawn.size(), 6u);   // four box edges and the joint's cross
+    Drawn.clear();
+    CInstance* bodiless = Place(GHOST, 0, 0);
+    CallOn(bodiless, "physics_draw_debug");
+    EXPECT_TRUE(Drawn.empty());
 }
 
 }  // namespace
