@@ -3,7 +3,7 @@
 // stepped 600 times; beside it the same scene written directly on Box2D
 // (its own contact listener counting the solved contacts), for the ratio.
 // And collision_line across a room of 2000 instances, by walking them and
-// through the collision tree.
+// through the collision tree, for lines that hit early and lines that miss.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -193,9 +193,11 @@ void BM_CollisionLine(benchmark::State& state)
     CInstance* probe = played->CreateInstance(-100, -100, 1);
     int64_t hits = 0, k = 0;
     for (auto _ : state) {
-        // Lines between free corridors (x = 20 + 32n) that meet the blocks they cross.
+        // Second argument 0: diagonals that meet blocks early; 1: vertical
+        // lines down the free corridors (x = 20 + 32n) that meet none.
         float x1 = 20.0f + float(k % 40) * 32.0f;
-        CInstance* found = Collision_Line(probe, x1, 0, 1580.0f - x1, 1270, BALL, false, true);
+        CInstance* found = state.range(1) ? Collision_Line(probe, x1, 0, x1, 1270, BALL, false, true)
+                                          : Collision_Line(probe, x1, 0, 1580.0f - x1, 1270, BALL, false, true);
         hits += found != nullptr;
         ++k;
     }
@@ -205,6 +207,6 @@ void BM_CollisionLine(benchmark::State& state)
     ActiveRoom = nullptr;
     RunGame::Unload();
 }
-BENCHMARK(BM_CollisionLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollisionLine)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

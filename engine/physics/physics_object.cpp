@@ -8,6 +8,12 @@ constexpr float kPiSingle = 3.1415927f;
 
 bool Dynamic(const b2Body* body) { return body && body->GetType() == b2_dynamicBody; }
 
+// Wakes a sleeping body; an awake one keeps its time towards sleep.
+void Wake(b2Body* body)
+{
+    if (!body->IsAwake()) body->SetAwake(true);
+}
+
 }  // namespace
 
 CPhysicsObject::CPhysicsObject(b2Body* body, int32_t category, float offsetX, float offsetY)
@@ -45,13 +51,13 @@ bool CPhysicsObject::RemoveFixture(int32_t index)
 void CPhysicsObject::SetPosition(float x, float y)
 {
     body->SetTransform(b2Vec2(x, y), body->GetAngle());
-    body->SetAwake(true);
+    Wake(body);
 }
 
 void CPhysicsObject::SetRotation(float degrees)
 {
     body->SetTransform(body->GetPosition(), degrees * kPiSingle / 180.0f);
-    body->SetAwake(true);
+    Wake(body);
 }
 
 void CPhysicsObject::SetLinearVelocity(float vx, float vy)
@@ -59,20 +65,20 @@ void CPhysicsObject::SetLinearVelocity(float vx, float vy)
     const float squared = vx * vx + vy * vy;
     if (squared > 0.0f && body->GetType() == b2_staticBody) body->SetType(b2_kinematicBody);
     if (body->GetType() != b2_staticBody) {
-        if (squared > 0.0f) body->SetAwake(true);
+        if (squared > 0.0f) Wake(body);
         body->SetLinearVelocity(b2Vec2(vx, vy));
     }
-    body->SetAwake(true);
+    Wake(body);
 }
 
 void CPhysicsObject::SetAngularVelocity(float degrees)
 {
     if (body->GetType() != b2_staticBody) {
         const float w = degrees * kPiSingle / 180.0f;
-        if (w * w > 0.0f) body->SetAwake(true);
+        if (w * w > 0.0f) Wake(body);
         body->SetAngularVelocity(w);
     }
-    body->SetAwake(true);
+    Wake(body);
 }
 
 void CPhysicsObject::ApplyForce(float px, float py, float fx, float fy)

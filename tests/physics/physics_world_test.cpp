@@ -321,6 +321,22 @@ TEST_F(PhysicsTest, CollisionEventsBothWaysOncePerPairPerStep)
     EXPECT_FALSE(Physics_GetInstanceVariable(ball, PHY_COLLISION_X, 0, &none));
 }
 
+TEST_F(PhysicsTest, ASensorReportsOnlyTheStepItsOverlapBegins)
+{
+    LoadWorld();
+    int32_t events = 0;
+    ScriptedGame_SetHandler(0, [&](CInstance*, CInstance*) { ++events; });
+    ScriptedGame_SetHandler(1, [&](CInstance*, CInstance*) { ++events; });
+    int32_t sensor = Fixture("circle", 5, 1);
+    CallOn(nullptr, "physics_fixture_set_sensor", {sensor, 1});
+    CInstance* ball = Body(BALL, 100, 100, sensor);
+    Body(WALL, 160, 100, Fixture("box", 20, 0));   // 140..180
+    Physics_SetInstanceVariable(ball, PHY_LINEAR_VELOCITY_X, 300);   // 5 pixels a step
+    for (int k = 0; k < 20; ++k) World()->Step(60, false);
+    EXPECT_EQ(events, 2);   // once each way, on entering
+    EXPECT_NEAR(ball->x, 200, 1e-3);   // a sensor stops nothing
+}
+
 TEST_F(PhysicsTest, ObjectsWithoutCollisionEventsPassThroughEachOther)
 {
     LoadWorld();
