@@ -400,6 +400,55 @@ TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
     EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {2, 15}).Real(), 64, 1e-3);
 }
 
+TEST_F(PhysicsTest, JointValuesByKind)
+{
+    LoadWorld();
+    CInstance* a = Body(GHOST, 100, 100, Fixture("box", 5, 1));
+    CInstance* b = Body(GHOST, 200, 100, Fixture("box", 5, 1));
+    auto make = [&](const char* name, std::initializer_list<Val> rest) {
+        std::vector<Val> args{a->id, b->id};
+        args.insert(args.end(), rest);
+        // The creation built-ins take 5 to 13 arguments.
+        switch (args.size()) {
+        case 5: return int32_t(CallOn(a, name, {args[0], args[1], args[2], args[3], args[4]}).Real());
+        case 7: return int32_t(CallOn(a, name, {args[0], args[1], args[2], args[3], args[4], args[5], args[6]}).Real());
+        case 8: return int32_t(CallOn(a, name, {args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7]}).Real());
+        case 13:
+            return int32_t(CallOn(a, name, {args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8],
+                                            args[9], args[10], args[11], args[12]}).Real());
+        default: return -99;
+        }
+    };
+    auto get = [](int32_t j, int32_t v) { return CallOn(nullptr, "physics_joint_get_value", {j, v}).Real(); };
+    auto set = [](int32_t j, int32_t v, double x) { CallOn(nullptr, "physics_joint_set_value", {j, v, x}); };
+
+    int32_t rope = make("physics_joint_rope_create", {100, 100, 200, 100, 150, 0});
+    EXPECT_NEAR(get(rope, 22), 150, 1e-3);
+    set(rope, 22, 120);
+    EXPECT_NEAR(get(rope, 22), 120, 1e-3);
+    EXPECT_EQ(get(rope, 15), 0);   // a rope has no plain length
+    int32_t weld = make("physics_joint_weld_create", {150, 100, 30, 4, 0.5, 0});
+    EXPECT_NEAR(get(weld, 8), -30 * 3.1415927 / 180, 1e-5);   // reference angle
+    EXPECT_NEAR(get(weld, 18), 4, 1e-6);
+    EXPECT_NEAR(get(weld, 17), 0.5, 1e-6);
+    int32_t slide = make("physics_joint_prismatic_create", {150, 100, 1, 0, -10, 10, 1, 50, 2, 0, 0});
+    EXPECT_NEAR(get(slide, 14), 50, 1e-4);
+    EXPECT_NEAR(get(slide, 11), 0, 1e-4);
+    EXPECT_EQ(get(slide, 10), 0);   // not a revolute or wheel joint
+    EXPECT_EQ(get(slide, 99), 0);
+    int32_t rod = make("physics_joint_distance_create", {100, 100, 200, 100, 0});
+    EXPECT_NEAR(get(rod, 15), 100, 1e-3);
+    EXPECT_NEAR(get(rod, 2), 200, 1e-3);   // anchor 2 x
+    int32_t gear = make("physics_joint_gear_create", {slide, rod, 1});
+    EXPECT_EQ(gear, -1);   // a distance joint cannot drive a gear
+    // Alone, the rod keeps its bodies a fixed distance apart.
+    for (int32_t j : {rope, weld, slide}) CallOn(nullptr, "physics_joint_delete", {j});
+    EXPECT_EQ(World()->world->GetJointCount(), 1);
+    Physics_SetInstanceVariable(b, PHY_LINEAR_VELOCITY_Y, 300);
+    for (int k = 0; k < 10; ++k) World()->Step(60, false);
+    EXPECT_NEAR(std::hypot(b->x - a->x, b->y - a->y), 100, 1.0);
+}
+
 TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
 {
     LoadWorld();
