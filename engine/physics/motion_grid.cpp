@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/physics/motion_paths.h"
+#include "engine/physics/physics_debug_draw.h"
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/value.h"
 #include "engine/services/ds_grid.h"
@@ -256,6 +257,19 @@ bool MPGrid_Path(int32_t grid, int32_t path, int32_t xs, int32_t ys, int32_t xg,
 {
     CGrid* g = MPGrid_Get(grid);
     return g && g->FindPath(path, xs, ys, xg, yg, diagonal);
+}
+
+void MPGrid_Draw(int32_t grid)
+{
+    CGrid* g = MPGrid_Get(grid);
+    const auto rectangle = PhysicsDraw_Access.rectangleColour;
+    if (!g || !rectangle) return;
+    for (int32_t h = 0; h < g->columns; ++h)
+        for (int32_t v = 0; v < g->rows; ++v) {
+            const float x1 = float(g->left + h * g->cellWidth), y1 = float(g->top + v * g->cellHeight);
+            const float x2 = float(g->left + (h + 1) * g->cellWidth), y2 = float(g->top + (v + 1) * g->cellHeight);
+            rectangle(x1, y1, x2, y2, g->GetCell(h, v) == -1 ? 255u : 0x8000u);
+        }
 }
 
 void MPGrid_ToDsGrid(int32_t grid, int32_t dsGrid)

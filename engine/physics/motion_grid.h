@@ -49,4 +49,6 @@ void MPGrid_ClearRectangle(int32_t grid, int32_t x1, int32_t y1, int32_t x2, int
 void MPGrid_AddRectangle(int32_t grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void MPGrid_AddInstances(int32_t grid, CInstance* instance, bool precise);
 bool MPGrid_Path(int32_t grid, int32_t path, int32_t xs, int32_t ys, int32_t xg, int32_t yg, bool diagonal);
+// Every cell as a filled rectangle: red when blocked, dark green when free.
+void MPGrid_Draw(int32_t grid);
 void MPGrid_ToDsGrid(int32_t grid, int32_t dsGrid);

@@ -1,7 +1,7 @@
 // The physics debug view: the world through Box2D's debug-draw interface and
 // one instance's own fixtures and joints, in room pixels. It draws with the
 // engine's 2D primitives, which the drawing built-ins install here; while an
-// entry is empty nothing is drawn.
+// entry is empty nothing is drawn. The motion-planning grids draw with them too.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,8 @@ struct PhysicsDrawAccess {
     void (*line)(float x1, float y1, float x2, float y2);
     void (*triangle)(float x1, float y1, float x2, float y2, float x3, float y3);   // filled
     void (*ellipse)(float x1, float y1, float x2, float y2, bool outline);
+    // A filled rectangle with all four corners in one colour (mp_grid_draw).
+    void (*rectangleColour)(float x1, float y1, float x2, float y2, uint32_t colour);
 };
 extern PhysicsDrawAccess PhysicsDraw_Access;
 

@@ -32,6 +32,6 @@ void Physics_InstallGameServices()
     s.gridAddRectangle = MPGrid_AddRectangle;
     s.gridAddInstance = MPGrid_AddInstances;
     s.gridPath = MPGrid_Path;
-    // mp_grid_draw waits for the drawing built-ins; the entry stays empty.
+    s.gridDraw = MPGrid_Draw;
     s.gridToDsGrid = MPGrid_ToDsGrid;
 }

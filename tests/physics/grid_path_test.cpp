@@ -12,6 +12,7 @@
 #include "engine/physics/motion.h"
 #include "engine/physics/motion_grid.h"
 #include "engine/physics/motion_paths.h"
+#include "engine/physics/physics_debug_draw.h"
 #include "engine/physics/physics_services.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_table.h"
@@ -197,6 +198,20 @@ TEST_F(GridPathTest, PlannersWritePathsAndPutTheInstanceBack)
     // A factor of 1 leaves no room to go round; below 1 nothing is planned.
     EXPECT_FALSE(Motion_PotentialPath(walker, 0, 120, 100, 4, 1, 0, true));
     EXPECT_FALSE(Motion_PotentialPath(walker, 0, 120, 100, 4, 0.5f, 0, true));
+}
+
+std::vector<std::vector<uint32_t>> Rectangles;
+
+TEST_F(GridPathTest, DrawingShowsEveryCell)
+{
+    PhysicsDraw_Access.rectangleColour = [](float x1, float y1, float x2, float y2, uint32_t colour) {
+        Rectangles.push_back({uint32_t(x1), uint32_t(y1), uint32_t(x2), uint32_t(y2), colour});
+    };
+    int32_t grid = MPGrid_Create(10, 20, 2, 1, 8, 4);
+    MPGrid_AddCell(grid, 1, 0);
+    CallOn(nullptr, "mp_grid_draw", {grid});
+    PhysicsDraw_Access = {};
+    EXPECT_EQ(Rectangles, (std::vector<std::vector<uint32_t>>{{10, 20, 18, 24, 0x8000}, {18, 20, 26, 24, 255}}));
 }
 
 }  // namespace
