@@ -8,6 +8,7 @@
 #include "engine/input/gamepad_builtins.h"
 #include "engine/input/gestures.h"
 #include "engine/input/interaction_builtins.h"
+#include "engine/physics/physics_builtins.h"
 #include "engine/services/ds_builtins.h"
 
 namespace {
@@ -38,7 +39,7 @@ const BuiltinGroup Groups[] = {
     {"Misc..", {Misc_RegisterBuiltins}},
     {"DS..", {Function_Data_Structures_Register}},
     {"Sound..", {nullptr}},        // Sound_RegisterBuiltins
-    {"Physics..", {nullptr}},      // Physics_RegisterBuiltins
+    {"Physics..", {Physics_RegisterBuiltins}},
     {"Gamepad..", {Gamepad_RegisterFunctions}},
     {"Buffers..", {nullptr}},      // Buffer_Manager_Register, VertexBuilder_RegisterBuiltins
     {"Networking..", {nullptr}},   // Network_RegisterBuiltins

@@ -23,6 +23,7 @@
 #include "engine/os/file_system.h"
 #include "engine/os/process.h"
 #include "engine/os/window.h"
+#include "engine/physics/physics_builtins.h"
 #include "engine/runner/at_sign_files.h"
 #include "engine/runner/builtin_groups.h"
 #include "engine/runner/command_line.h"
@@ -257,7 +258,7 @@ void Runner_Shutdown()
     External_FreeAll();
     Code_Constant_FreeAll();
     Code_Function_FreeTable();
-    // Not yet here: MPGrid_DestroyAll.
+    Physics_FreeAll();
     Room_FreeAll();
     Instance_DestroyAll();
     Run_FreeCarriedInstances();

@@ -32,6 +32,12 @@ void Physics_DestroyInstanceBody(CInstance* instance);
 // contact values, of a room with a world): false when there is no value.
 bool Physics_GetInstanceVariable(CInstance* instance, int32_t variable, int32_t arrayIndex, double* out);
 bool Physics_SetInstanceVariable(CInstance* instance, int32_t variable, double value);
+// The room's world: built from the room's loaded settings (scale, gravity),
+// copied from the source room's settings when a room is entered, destroyed
+// with the room. Each replaces a world the room already has.
+void Physics_RoomWorldCreate(CRoomData* room);
+void Physics_RoomWorldCopy(CRoomData* room, const CRoomData* source);
+void Physics_RoomWorldDestroy(CRoomData* room);
 
 // ---- Paths (assets/pending_paths.cpp) -------------------------------------------------
 // Length in pixels of a path; negative when the path does not exist.

@@ -18,6 +18,7 @@
 #include "engine/world/event_dispatch.h"
 #include "engine/world/game_step.h"
 #include "engine/world/instance.h"
+#include "engine/world/neighbour_services.h"
 #include "engine/world/object.h"
 #include "engine/world/room_switch.h"
 
@@ -276,6 +277,7 @@ CRoomData::~CRoomData()
         KW_FREE(v);
         v = nullptr;
     }
+    Physics_RoomWorldDestroy(this);
     KW_FREE(name);
     ActiveRoom = savedRoom == this ? nullptr : savedRoom;
 }
@@ -359,6 +361,7 @@ bool CRoomData::LoadFromChunk(uint32_t entryOffset, const uint8_t* archive)
         gravityX = TruncateToInt(entry->gravityX);
         gravityY = TruncateToInt(entry->gravityY);
         pixelsToMetres = entry->pixelsToMetres;
+        if (physicsWorldEnabled) Physics_RoomWorldCreate(this);
     }
 
     ArchiveList list{0, nullptr};
@@ -466,6 +469,7 @@ void CRoomData::AssignFrom(CRoomData* source, bool createPlacedInstances)
     gravityX = source->gravityX;
     gravityY = source->gravityY;
     pixelsToMetres = source->pixelsToMetres;
+    Physics_RoomWorldCopy(this, source);
     for (int i = 0; i < ROOM_BACKGROUND_COUNT; ++i) *backgrounds[i] = *source->backgrounds[i];
     viewsEnabled = source->viewsEnabled;
     clearWindow = source->clearWindow;

@@ -1,0 +1,590 @@
+#include "engine/physics/physics_builtins.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/physics/motion_grid.h"
+#include "engine/physics/physics_debug_draw.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/physics/physics_joints.h"
+#include "engine/physics/physics_object.h"
+#include "engine/physics/physics_particles.h"
+#include "engine/physics/physics_services.h"
+#include "engine/physics/physics_world.h"
+#include "engine/runtime/argument.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error_report.h"
+#include "engine/runtime/value.h"
+#include "engine/world/instance.h"
+#include "engine/world/instance_iterator.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/run_services.h"
+
+namespace {
+
+constexpr float kPiSingle = 3.1415927f;
+
+const char* const kNoWorld = "The current room does not have a physics world representation";
+const char* const kNoFixture = "The physics fixture does not exist";
+const char* const kNoBody = "The instance does not have an associated physics representation";
+const char* const kNoJoint = "A joint does not exist";
+
+void Report(const char* text) { Error_ReportRuntime(text, false); }
+void Real(RValue& result, double d) { result = Value_Real(d); }
+
+CPhysicsWorld* World()
+{
+    CPhysicsWorld* w = Physics_ActiveWorld();
+    if (!w) Report(kNoWorld);
+    return w;
+}
+
+CPhysicsFixture* Fixture(RValue* args)
+{
+    CPhysicsFixture* f = PhysicsFixture_Get(VTGI32(args, 0));
+    if (!f) Report(kNoFixture);
+    return f;
+}
+
+// The calling instance's physics object, then the world; null after the report.
+CPhysicsObject* Body(CInstance* self, CPhysicsWorld** world)
+{
+    CPhysicsObject* object = self ? self->physicsObject : nullptr;
+    if (!object) {
+        Report(kNoBody);
+        return nullptr;
+    }
+    if (world && !(*world = World())) return nullptr;
+    return object;
+}
+
+void StepWorld(CRoomData* room, double speed, bool anyPath)
+{
+    if (room && room->physicsWorld) room->physicsWorld->Step(int32_t(speed), anyPath);
+}
+
+// ---- World ----------------------------------------------------------------------------
+
+void WorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    float scale = VTGF(args, 0);
+    CRoomData* room = ActiveRoom;
+    if (!room) {
+        Report("No room is available to create a physics world for");
+        return;
+    }
+    int32_t rate = Physics_FrameRate(room);
+    if (room->physicsWorld) {
+        room->physicsWorld->pixelToMetre = scale;
+        room->physicsWorld->updateSpeed = rate;
+        return;
+    }
+    room->physicsWorld = new CPhysicsWorld(scale, rate);
+}
+
+void WorldGravity(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    if (CPhysicsWorld* w = World()) w->SetGravity(VTGF(args, 0), VTGF(args, 1));
+}
+
+void WorldUpdateSpeed(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    if (CPhysicsWorld* w = World()) w->updateSpeed = VTGI32(args, 0);
+}
+
+void WorldUpdateIterations(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    if (CPhysicsWorld* w = World()) w->iterations = VTGI32(args, 0);
+}
+
+void WorldDrawDebug(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    if (CPhysicsWorld* w = World()) PhysicsDebug_DrawWorld(w, VTGU32(args, 0));
+}
+
+void PauseEnable(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    CPhysicsWorld* w = Physics_ActiveWorld();
+    if (!w) {
+        Report("physics_pause_enable() The current room does not have a physics world representation");
+        return;
+    }
+    w->paused = VTGB(args, 0);
+}
+
+// ---- Fixtures -------------------------------------------------------------------------
+
+void FixtureCreate(RValue& result, CInstance*, CInstance*, int, RValue*) { Real(result, PhysicsFixture_Create()->id); }
+
+template <typename Set>
+void WithFixture(RValue* args, Set&& set)
+{
+    if (CPhysicsFixture* f = Fixture(args)) set(f);
+}
+
+void FixtureSetKinematic(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [](auto* f) { f->kinematic = true; }); }
+void FixtureSetAwake(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->awake = VTGB(a, 1); }); }
+void FixtureSetDensity(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->definition.density = VTGF(a, 1); }); }
+void FixtureSetRestitution(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->definition.restitution = VTGF(a, 1); }); }
+void FixtureSetFriction(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->definition.friction = VTGF(a, 1); }); }
+void FixtureSetGroup(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->groupIndex = int16_t(VTGI32(a, 1)); }); }
+void FixtureSetSensor(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->definition.isSensor = VTGB(a, 1); }); }
+void FixtureSetLinearDamping(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->linearDamping = VTGF(a, 1); }); }
+void FixtureSetAngularDamping(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { f->angularDamping = VTGF(a, 1); }); }
+
+void FixtureSetCircle(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsFixture* f = Fixture(a);
+    CPhysicsWorld* w = f ? World() : nullptr;
+    if (w) PhysicsFixture_SetCircle(f, VTGF(a, 1) * w->pixelToMetre);
+}
+
+void FixtureSetBox(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsFixture* f = Fixture(a);
+    CPhysicsWorld* w = f ? World() : nullptr;
+    if (!w) return;
+    const float hw = std::fabs(VTGF(a, 1) * w->pixelToMetre), hh = std::fabs(VTGF(a, 2) * w->pixelToMetre);
+    // A box without area has no mass to give Box2D.
+    if (!(hw > b2_linearSlop * 0.5f && hh > b2_linearSlop * 0.5f)) {
+        Report("physics_fixture_set_box_shape: the box has no area");
+        return;
+    }
+    PhysicsFixture_SetBox(f, hw, hh);
+}
+
+void FixtureSetEdge(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsFixture* f = Fixture(a);
+    CPhysicsWorld* w = f ? World() : nullptr;
+    if (!w) return;
+    const float s = w->pixelToMetre;
+    PhysicsFixture_SetEdge(f, VTGF(a, 1) * s, VTGF(a, 2) * s, VTGF(a, 3) * s, VTGF(a, 4) * s);
+}
+
+void FixtureSetPolygon(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [](auto* f) { PhysicsFixture_SetPolygon(f); }); }
+void FixtureSetChain(RValue&, CInstance*, CInstance*, int, RValue* a) { WithFixture(a, [&](auto* f) { PhysicsFixture_SetChain(f, VTGB(a, 1)); }); }
+
+void FixtureAddPoint(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsFixture* f = Fixture(a);
+    CPhysicsWorld* w = f ? World() : nullptr;
+    if (!w) return;
+    if (!PhysicsFixture_AddPoint(f, VTGF(a, 1) * w->pixelToMetre, VTGF(a, 2) * w->pixelToMetre))
+        Report("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
+}
+
+void FixtureBind(RValue& result, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(result, PhysicsFixture_BindToTarget(VTGI32(a, 0), VTGI32(a, 1), self, other, 0.0f, 0.0f));
+}
+
+void FixtureBindExt(RValue& result, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(result, PhysicsFixture_BindToTarget(VTGI32(a, 0), VTGI32(a, 1), self, other, VTGF(a, 2), VTGF(a, 3)));
+}
+
+void FixtureDelete(RValue&, CInstance*, CInstance*, int, RValue* a) { PhysicsFixture_Delete(VTGI32(a, 0)); }
+
+// ---- Bodies ---------------------------------------------------------------------------
+
+template <void (CPhysicsObject::*Apply)(float, float, float, float)>
+void ApplyAtPoint(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = nullptr;
+    CPhysicsObject* o = Body(self, &w);
+    if (!o) return;
+    (o->*Apply)(VTGF(a, 0) * w->pixelToMetre, VTGF(a, 1) * w->pixelToMetre, VTGF(a, 2), VTGF(a, 3));
+}
+
+void ApplyAngularImpulse(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = nullptr;
+    if (CPhysicsObject* o = Body(self, &w)) o->ApplyAngularImpulse(VTGF(a, 0));
+}
+
+void ApplyTorque(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    if (CPhysicsObject* o = Body(self, nullptr)) o->ApplyTorque(VTGF(a, 0));
+}
+
+void MassProperties(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = nullptr;
+    CPhysicsObject* o = Body(self, &w);
+    if (!o) return;
+    o->SetMassData(VTGF(a, 0), VTGF(a, 1) * w->pixelToMetre, VTGF(a, 2) * w->pixelToMetre, VTGF(a, 3));
+}
+
+// The world first; an instance without a body draws nothing, silently.
+void DrawDebug(RValue&, CInstance* self, CInstance*, int, RValue*)
+{
+    CPhysicsWorld* w = World();
+    if (w && self && self->physicsObject) PhysicsDebug_DrawObject(self->physicsObject, 1.0f / w->pixelToMetre);
+}
+
+void TestOverlap(RValue& result, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(result, 0);
+    CPhysicsWorld* w = nullptr;
+    if (!Body(self, &w)) return;
+    const float x = VTGF(a, 0) * w->pixelToMetre, y = VTGF(a, 1) * w->pixelToMetre;
+    const float angle = VTGF(a, 2) * kPiSingle / 180.0f;
+    int32_t target = VTGI32(a, 3);
+    InstanceIterator it;
+    InstanceIterator_Begin(&it, target, self, other, false);
+    for (CInstance* i; (i = InstanceIterator_Current(&it)) != nullptr; InstanceIterator_Next(&it))
+        if (i->Usable() && w->TestOverlap(self, i, x, y, angle)) {
+            Real(result, 1);
+            return;
+        }
+}
+
+void RemoveFixture(RValue& result, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(result, -1);
+    if (!Physics_ActiveWorld()) {
+        Report("Cannot bind a fixture if no physics world exists for the current room");
+        return;
+    }
+    int32_t index = VTGI32(a, 1);
+    InstanceIterator it;
+    InstanceIterator_Begin(&it, VTGI32(a, 0), self, other, false);
+    for (CInstance* i; (i = InstanceIterator_Current(&it)) != nullptr; InstanceIterator_Next(&it))
+        if (i->Usable() && i->physicsObject) Real(result, i->physicsObject->RemoveFixture(index) ? 1 : 0);
+}
+
+template <float (CPhysicsObject::*Get)(int32_t) const>
+void FixtureGet(RValue& result, CInstance* self, CInstance*, int, RValue* a)
+{
+    Real(result, -1);
+    CPhysicsWorld* w = nullptr;
+    if (CPhysicsObject* o = Body(self, &w)) Real(result, (o->*Get)(VTGI32(a, 0)));
+}
+
+template <void (CPhysicsObject::*Set)(int32_t, float)>
+void FixtureSet(RValue& result, CInstance* self, CInstance*, int, RValue* a)
+{
+    Real(result, 0);
+    CPhysicsWorld* w = nullptr;
+    if (CPhysicsObject* o = Body(self, &w)) (o->*Set)(VTGI32(a, 0), VTGF(a, 1));
+}
+
+// ---- Joints ---------------------------------------------------------------------------
+
+// -1 self, -2 other, an object index (its first instance, descendants too) or an id.
+CInstance* JointInstance(int32_t which, CInstance* self, CInstance* other)
+{
+    if (which == -1) return self;
+    if (which == -2) return other;
+    InstanceIterator it;
+    InstanceIterator_Begin(&it, which, self, other, false);
+    for (CInstance* i; (i = InstanceIterator_Current(&it)) != nullptr; InstanceIterator_Next(&it))
+        if (!i->destroyed) return i;
+    return nullptr;
+}
+
+// Both bodies and the world, after the reports; null world on failure.
+CPhysicsWorld* JointBodies(const char* name, RValue* a, CInstance* self, CInstance* other, b2Body** bodyA,
+                           b2Body** bodyB)
+{
+    char text[256];
+    int32_t first = VTGI32(a, 0), second = VTGI32(a, 1);
+    CInstance* i1 = JointInstance(first, self, other);
+    CInstance* i2 = JointInstance(second, self, other);
+    if (!i1 || !i2) {
+        std::snprintf(text, sizeof text, "Unable to find instance: %d", i1 ? second : first);
+        Report(text);
+        return nullptr;
+    }
+    CPhysicsWorld* w = Physics_ActiveWorld();
+    if (!i1->physicsObject || !i2->physicsObject) {
+        if (!w) {
+            Report(kNoWorld);
+        } else {
+            std::snprintf(text, sizeof text, "%s: An instance does not have an associated physics representation", name);
+            Report(text);
+        }
+        return nullptr;
+    }
+    if (!w) {
+        Report(kNoWorld);
+        return nullptr;
+    }
+    *bodyA = i1->physicsObject->body;
+    *bodyB = i2->physicsObject->body;
+    (*bodyA)->SetAwake(true);
+    (*bodyB)->SetAwake(true);
+    return w;
+}
+
+b2Vec2 Point(RValue* a, int i, float s) { return b2Vec2(VTGF(a, i) * s, VTGF(a, i + 1) * s); }
+
+void Made(RValue& result, PhysicsJoint* joint) { Real(result, joint ? joint->id : -1); }
+
+void JointDistance(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(r, -1);
+    b2Body *A, *B;
+    CPhysicsWorld* w = JointBodies("physics_joint_distance_create", a, self, other, &A, &B);
+    if (!w) return;
+    b2DistanceJointDef d;
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), Point(a, 4, w->pixelToMetre));
+    d.collideConnected = VTGB(a, 6);
+    Made(r, PhysicsJoint_Create(w, d));
+}
+
+void JointRope(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(r, -1);
+    b2Body *A, *B;
+    CPhysicsWorld* w = JointBodies("physics_rope_distance_create", a, self, other, &A, &B);
+    if (!w) return;
+    b2DistanceJointDef d;
+    d.bodyA = A;
+    d.bodyB = B;
+    d.localAnchorA = A->GetLocalPoint(Point(a, 2, w->pixelToMetre));
+    d.localAnchorB = B->GetLocalPoint(Point(a, 4, w->pixelToMetre));
+    d.length = VTGF(a, 6) * w->pixelToMetre;
+    d.minLength = 0.0f;
+    d.maxLength = d.length;
+    d.collideConnected = VTGB(a, 7);
+    Made(r, PhysicsJoint_Create(w, d, true));
+}
+
+void JointRevolute(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(r, -1);
+    b2Body *A, *B;
+    CPhysicsWorld* w = JointBodies("physics_joint_revolute_create", a, self, other, &A, &B);
+    if (!w) return;
+    b2RevoluteJointDef d;
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre));
+    d.lowerAngle = VTGF(a, 4) * kPiSingle / 180.0f;
+    d.upperAngle = VTGF(a, 5) * kPiSingle / 180.0f;
+    d.enableLimit = VTGB(a, 6);
+    d.maxMotorTorque = VTGF(a, 7);
+    d.motorSpeed = VTGF(a, 8);
+    d.enableMotor = VTGB(a, 9);
+    d.collideConnected = VTGB(a, 10);
+    Made(r, PhysicsJoint_Create(w, d));
+}
+
+void JointPrismatic(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(r, -1);
+    b2Body *A, *B;
+    CPhysicsWorld* w = JointBodies("physics_joint_prismatic_create", a, self, other, &A, &B);
+    if (!w) return;
+    b2PrismaticJointDef d;
+    b2Vec2 axis(VTGF(a, 4), VTGF(a, 5));
+    if (axis.Normalize() < b2_epsilon) axis.Set(1.0f, 0.0f);  // Box2D needs a unit axis
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), axis);
+    d.lowerTranslation = VTGF(a, 6) * w->pixelToMetre;
+    d.upperTranslation = VTGF(a, 7) * w->pixelToMetre;
+    d.enableLimit = VTGB(a, 8);
+    d.maxMotorForce = VTGF(a, 9);
+    d.motorSpeed = VTGF(a, 10);
+    d.enableMotor = VTGB(a, 11);
+    d.collideConnected = VTGB(a, 12);
+    Made(r, PhysicsJoint_Create(w, d));
+}
+
+void JointPulley(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(r, -1);
+    b2Body *A, *B;
+    CPhysicsWorld* w = JointBodies("physics_joint_pulley_create", a, self, other, &A, &B);
+    if (!w) return;
+    const float s = w->pixelToMetre;
+    float ratio = VTGF(a, 10);
+    if (!(ratio > b2_epsilon)) {
+        Report("physics_joint_pulley_create: the ratio must be greater than 0");
+        return;
+    }
+    b2PulleyJointDef d;
+    d.Initialize(A, B, Point(a, 2, s), Point(a, 4, s), A->GetWorldPoint(Point(a, 6, s)), B->GetWorldPoint(Point(a, 8, s)),
+                 ratio);
+    d.collideConnected = VTGB(a, 11);
+    Made(r, PhysicsJoint_Create(w, d));
+}
+
+void JointWheel(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(r, -1);
+    b2Body *A, *B;
+    CPhysicsWorld* w = JointBodies("physics_joint_wheel_create", a, self, other, &A, &B);
+    if (!w) return;
+    b2WheelJointDef d;
+    b2Vec2 axis(VTGF(a, 4), VTGF(a, 5));
+    if (axis.Normalize() < b2_epsilon) axis.Set(1.0f, 0.0f);
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), axis);
+    d.enableMotor = VTGB(a, 6);
+    d.maxMotorTorque = VTGF(a, 7);
+    d.motorSpeed = VTGF(a, 8);
+    d.collideConnected = VTGB(a, 11);
+    PhysicsJoint* j = PhysicsJoint_Create(w, d);
+    PhysicsJoint_SetSpring(j, VTGF(a, 9), VTGF(a, 10));
+    Made(r, j);
+}
+
+void JointGear(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(r, -1);
+    PhysicsJoint* j1 = PhysicsJoint_Find(VTGI32(a, 2));
+    PhysicsJoint* j2 = PhysicsJoint_Find(VTGI32(a, 3));
+    if (!j1 || !j2) {
+        Report(kNoJoint);
+        return;
+    }
+    b2Body *A, *B;
+    CPhysicsWorld* w = JointBodies("physics_joint_gear_create", a, self, other, &A, &B);
+    if (!w) return;
+    auto usable = [](b2Joint* j) { return j->GetType() == e_revoluteJoint || j->GetType() == e_prismaticJoint; };
+    if (!usable(j1->joint) || !usable(j2->joint)) return;
+    b2GearJointDef d;
+    d.bodyA = A;
+    d.bodyB = B;
+    d.joint1 = j1->joint;
+    d.joint2 = j2->joint;
+    d.ratio = VTGF(a, 4);
+    Made(r, PhysicsJoint_Create(w, d));
+}
+
+void JointWeld(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(r, -1);
+    b2Body *A, *B;
+    CPhysicsWorld* w = JointBodies("physics_joint_weld_create", a, self, other, &A, &B);
+    if (!w) return;
+    b2WeldJointDef d;
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre));
+    d.referenceAngle = -VTGF(a, 4) * kPiSingle / 180.0f;
+    d.collideConnected = VTGB(a, 7);
+    PhysicsJoint* j = PhysicsJoint_Create(w, d);
+    PhysicsJoint_SetSpring(j, VTGF(a, 5), VTGF(a, 6));
+    Made(r, j);
+}
+
+void JointFriction(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
+{
+    Real(r, -1);
+    b2Body *A, *B;
+    CPhysicsWorld* w = JointBodies("physics_joint_friction_create", a, self, other, &A, &B);
+    if (!w) return;
+    b2FrictionJointDef d;
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre));
+    d.maxForce = VTGF(a, 4);
+    d.maxTorque = VTGF(a, 5);
+    d.collideConnected = VTGB(a, 6);
+    Made(r, PhysicsJoint_Create(w, d));
+}
+
+PhysicsJoint* FoundJoint(RValue* a)
+{
+    PhysicsJoint* j = PhysicsJoint_Find(VTGI32(a, 0));
+    if (!j) Report(kNoJoint);
+    return j;
+}
+
+void JointEnableMotor(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (PhysicsJoint* j = FoundJoint(a)) PhysicsJoint_EnableMotor(j, VTGB(a, 1));
+}
+
+void JointGetValue(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    if (PhysicsJoint* j = FoundJoint(a)) Real(r, PhysicsJoint_GetValue(j, VTGI32(a, 1)));
+}
+
+void JointSetValue(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (PhysicsJoint* j = FoundJoint(a)) PhysicsJoint_SetValue(j, VTGI32(a, 1), VTGF(a, 2));
+}
+
+void JointDelete(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (World()) PhysicsJoint_Delete(VTGI32(a, 0));
+}
+
+struct Row {
+    const char* name;
+    BuiltinFunction entry;
+    int arguments;
+};
+
+const Row kRows[] = {
+    {"physics_world_create", WorldCreate, 1},
+    {"physics_world_gravity", WorldGravity, 2},
+    {"physics_world_update_speed", WorldUpdateSpeed, 1},
+    {"physics_world_update_iterations", WorldUpdateIterations, 1},
+    {"physics_world_draw_debug", WorldDrawDebug, 1},
+    {"physics_pause_enable", PauseEnable, 1},
+    {"physics_fixture_create", FixtureCreate, 0},
+    {"physics_fixture_set_kinematic", FixtureSetKinematic, 1},
+    {"physics_fixture_set_awake", FixtureSetAwake, 2},
+    {"physics_fixture_set_density", FixtureSetDensity, 2},
+    {"physics_fixture_set_restitution", FixtureSetRestitution, 2},
+    {"physics_fixture_set_friction", FixtureSetFriction, 2},
+    {"physics_fixture_set_collision_group", FixtureSetGroup, 2},
+    {"physics_fixture_set_sensor", FixtureSetSensor, 2},
+    {"physics_fixture_set_linear_damping", FixtureSetLinearDamping, 2},
+    {"physics_fixture_set_angular_damping", FixtureSetAngularDamping, 2},
+    {"physics_fixture_set_circle_shape", FixtureSetCircle, 2},
+    {"physics_fixture_set_box_shape", FixtureSetBox, 3},
+    {"physics_fixture_set_edge_shape", FixtureSetEdge, 5},
+    {"physics_fixture_set_polygon_shape", FixtureSetPolygon, 1},
+    {"physics_fixture_set_chain_shape", FixtureSetChain, 2},
+    {"physics_fixture_add_point", FixtureAddPoint, 3},
+    {"physics_fixture_bind", FixtureBind, 2},
+    {"physics_fixture_bind_ext", FixtureBindExt, 4},
+    {"physics_fixture_delete", FixtureDelete, 1},
+    {"physics_apply_force", ApplyAtPoint<&CPhysicsObject::ApplyForce>, 4},
+    {"physics_apply_impulse", ApplyAtPoint<&CPhysicsObject::ApplyImpulse>, 4},
+    {"physics_apply_angular_impulse", ApplyAngularImpulse, 1},
+    {"physics_apply_local_force", ApplyAtPoint<&CPhysicsObject::ApplyLocalForce>, 4},
+    {"physics_apply_local_impulse", ApplyAtPoint<&CPhysicsObject::ApplyLocalImpulse>, 4},
+    {"physics_apply_torque", ApplyTorque, 1},
+    {"physics_mass_properties", MassProperties, 4},
+    {"physics_draw_debug", DrawDebug, 0},
+    {"physics_test_overlap", TestOverlap, 4},
+    {"physics_remove_fixture", RemoveFixture, 2},
+    {"physics_get_friction", FixtureGet<&CPhysicsObject::GetFriction>, 1},
+    {"physics_get_density", FixtureGet<&CPhysicsObject::GetDensity>, 1},
+    {"physics_get_restitution", FixtureGet<&CPhysicsObject::GetRestitution>, 1},
+    {"physics_set_friction", FixtureSet<&CPhysicsObject::SetFriction>, 2},
+    {"physics_set_density", FixtureSet<&CPhysicsObject::SetDensity>, 2},
+    {"physics_set_restitution", FixtureSet<&CPhysicsObject::SetRestitution>, 2},
+    {"physics_joint_distance_create", JointDistance, 7},
+    {"physics_joint_rope_create", JointRope, 8},
+    {"physics_joint_revolute_create", JointRevolute, 11},
+    {"physics_joint_prismatic_create", JointPrismatic, 13},
+    {"physics_joint_pulley_create", JointPulley, 12},
+    {"physics_joint_wheel_create", JointWheel, 12},
+    {"physics_joint_gear_create", JointGear, 5},
+    {"physics_joint_weld_create", JointWeld, 8},
+    {"physics_joint_friction_create", JointFriction, 7},
+    {"physics_joint_enable_motor", JointEnableMotor, 2},
+    {"physics_joint_get_value", JointGetValue, 2},
+    {"physics_joint_set_value", JointSetValue, 3},
+    {"physics_joint_delete", JointDelete, 1},
+};
+
+}  // namespace
+
+void Physics_RegisterBuiltins()
+{
+    Physics_InstallGameServices();
+    Run_Services.physicsWorldStep = StepWorld;
+    for (const Row& row : kRows) Code_Function_Register(row.name, row.entry, row.arguments, 0);
+    PhysicsParticles_RegisterBuiltins();
+}
+
+void Physics_FreeAll()
+{
+    MPGrid_DestroyAll();
+    PhysicsJoint_FreeAll();
+    PhysicsFixture_FreeAll();
+}

@@ -1,0 +1,330 @@
+#include "engine/physics/physics_joints.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/physics/physics_world.h"
+
+namespace {
+
+constexpr float kPiSingle = 3.1415927f;
+
+struct JointRecord {
+    PhysicsJoint joint;
+    JointSpring spring;   // distance, wheel and weld joints
+    bool rope;            // a distance joint free between 0 and its maximum
+};
+
+std::map<int32_t, JointRecord*> Joints;
+int32_t NextJointId = 1;
+
+JointRecord* RecordOf(PhysicsJoint* joint) { return reinterpret_cast<JointRecord*>(joint); }
+
+void WakeBoth(b2Joint* j)
+{
+    j->GetBodyA()->SetAwake(true);
+    j->GetBodyB()->SetAwake(true);
+}
+
+// Box2D's distance joint is rigid only while its minimum and maximum equal
+// its length; a spring acts between a free minimum and maximum.
+void ShapeDistance(b2DistanceJoint* d, bool rigid)
+{
+    const float length = d->GetLength();
+    if (rigid) {
+        d->SetMinLength(std::min(length, d->GetMinLength()));
+        d->SetMaxLength(length);
+        d->SetMinLength(length);
+    } else {
+        d->SetMaxLength(b2_maxFloat);
+        d->SetMinLength(0.0f);
+    }
+}
+
+void ApplySpring(b2Joint* j, const JointSpring& s)
+{
+    float stiffness = 0.0f, damping = 0.0f;
+    switch (j->GetType()) {
+    case e_distanceJoint:
+        if (s.frequency > 0.0f)
+            b2LinearStiffness(stiffness, damping, s.frequency, s.dampingRatio, j->GetBodyA(), j->GetBodyB());
+        static_cast<b2DistanceJoint*>(j)->SetStiffness(stiffness);
+        static_cast<b2DistanceJoint*>(j)->SetDamping(damping);
+        ShapeDistance(static_cast<b2DistanceJoint*>(j), s.frequency <= 0.0f);
+        break;
+    case e_wheelJoint:
+        b2LinearStiffness(stiffness, damping, s.frequency, s.dampingRatio, j->GetBodyA(), j->GetBodyB());
+        static_cast<b2WheelJoint*>(j)->SetStiffness(stiffness);
+        static_cast<b2WheelJoint*>(j)->SetDamping(damping);
+        break;
+    case e_weldJoint:
+        b2AngularStiffness(stiffness, damping, s.frequency, s.dampingRatio, j->GetBodyA(), j->GetBodyB());
+        static_cast<b2WeldJoint*>(j)->SetStiffness(stiffness);
+        static_cast<b2WeldJoint*>(j)->SetDamping(damping);
+        break;
+    default:
+        break;
+    }
+}
+
+// A rope is a distance joint free between 0 and its maximum length.
+bool IsRope(const b2Joint* j)
+{
+    if (j->GetType() != e_distanceJoint) return false;
+    auto it = Joints.find(int32_t(const_cast<b2Joint*>(j)->GetUserData().pointer));
+    return it != Joints.end() && it->second->rope;
+}
+
+}  // namespace
+
+PhysicsJoint* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& definition, bool rope)
+{
+    b2Joint* j = world->world->CreateJoint(&definition);
+    auto* record = new JointRecord{{world, j, NextJointId++}, {0.0f, 0.0f}, rope};
+    j->GetUserData().pointer = uintptr_t(record->joint.id);
+    Joints[record->joint.id] = record;
+    if (j->GetType() == e_distanceJoint) {
+        auto* d = static_cast<b2DistanceJoint*>(j);
+        if (rope) {
+            d->SetMaxLength(b2_maxFloat);
+            d->SetMinLength(0.0f);
+            d->SetMaxLength(d->GetLength());
+        } else {
+            ShapeDistance(d, true);
+        }
+    }
+    return &record->joint;
+}
+
+PhysicsJoint* PhysicsJoint_Find(int32_t id)
+{
+    auto it = Joints.find(id);
+    return it == Joints.end() ? nullptr : &it->second->joint;
+}
+
+PhysicsJoint* PhysicsJoint_FindByLibraryJoint(const b2Joint* joint)
+{
+    if (!joint) return nullptr;
+    PhysicsJoint* found = PhysicsJoint_Find(int32_t(const_cast<b2Joint*>(joint)->GetUserData().pointer));
+    return found && found->joint == joint ? found : nullptr;
+}
+
+bool PhysicsJoint_Delete(int32_t id)
+{
+    auto it = Joints.find(id);
+    if (it == Joints.end()) return false;
+    JointRecord* record = it->second;
+    Joints.erase(it);
+    record->joint.world->world->DestroyJoint(record->joint.joint);
+    delete record;
+    return true;
+}
+
+void PhysicsJoint_Forget(b2Joint* joint)
+{
+    if (PhysicsJoint* found = PhysicsJoint_FindByLibraryJoint(joint)) {
+        auto it = Joints.find(found->id);
+        delete it->second;
+        Joints.erase(it);
+    }
+}
+
+void PhysicsJoint_DeleteAttached(CPhysicsWorld*, b2Body* body)
+{
+    for (b2JointEdge* edge = body->GetJointList(); edge;) {
+        b2JointEdge* next = edge->next;
+        if (PhysicsJoint* found = PhysicsJoint_FindByLibraryJoint(edge->joint)) PhysicsJoint_Delete(found->id);
+        edge = next;
+    }
+}
+
+void PhysicsJoint_DeleteAllOf(CPhysicsWorld* world)
+{
+    for (auto it = Joints.begin(); it != Joints.end();) {
+        auto next = std::next(it);
+        if (it->second->joint.world == world) PhysicsJoint_Delete(it->first);
+        it = next;
+    }
+}
+
+void PhysicsJoint_FreeAll()
+{
+    for (auto& entry : Joints) delete entry.second;
+    Joints.clear();
+}
+
+void PhysicsJoint_EnableMotor(PhysicsJoint* joint, bool on)
+{
+    b2Joint* j = joint->joint;
+    switch (j->GetType()) {
+    case e_revoluteJoint:
+        WakeBoth(j);
+        static_cast<b2RevoluteJoint*>(j)->EnableMotor(on);
+        break;
+    case e_prismaticJoint:
+        WakeBoth(j);
+        static_cast<b2PrismaticJoint*>(j)->EnableMotor(on);
+        break;
+    case e_wheelJoint:
+        WakeBoth(j);
+        static_cast<b2WheelJoint*>(j)->EnableMotor(on);
+        break;
+    default:
+        break;
+    }
+}
+
+double PhysicsJoint_GetValue(PhysicsJoint* joint, int32_t value)
+{
+    b2Joint* j = joint->joint;
+    const CPhysicsWorld* w = joint->world;
+    const float scale = w->pixelToMetre;
+    const CPhysicsWorld* active = Physics_ActiveWorld();
+    const float activeInverse = active && active->updateSpeed ? float(active->updateSpeed) : 0.0f;
+    const float ownInverse = float(w->updateSpeed);
+    const b2JointType type = j->GetType();
+    const JointSpring& spring = RecordOf(joint)->spring;
+    switch (value) {
+    case JOINT_ANCHOR_1_X: return j->GetAnchorA().x / scale;
+    case JOINT_ANCHOR_1_Y: return j->GetAnchorA().y / scale;
+    case JOINT_ANCHOR_2_X: return j->GetAnchorB().x / scale;
+    case JOINT_ANCHOR_2_Y: return j->GetAnchorB().y / scale;
+    case JOINT_REACTION_FORCE_X: return j->GetReactionForce(activeInverse).x;
+    case JOINT_REACTION_FORCE_Y: return j->GetReactionForce(activeInverse).y;
+    case JOINT_REACTION_TORQUE: return j->GetReactionTorque(activeInverse);
+    case JOINT_MOTOR_SPEED:
+        if (type == e_revoluteJoint) return static_cast<b2RevoluteJoint*>(j)->GetMotorSpeed();
+        if (type == e_prismaticJoint) return static_cast<b2PrismaticJoint*>(j)->GetMotorSpeed();
+        if (type == e_wheelJoint) return static_cast<b2WheelJoint*>(j)->GetMotorSpeed();
+        return 0;
+    case JOINT_ANGLE:
+        if (type == e_revoluteJoint) return static_cast<b2RevoluteJoint*>(j)->GetJointAngle();
+        if (type == e_weldJoint) return static_cast<b2WeldJoint*>(j)->GetReferenceAngle();
+        return 0;
+    case JOINT_MOTOR_TORQUE:
+        if (type == e_revoluteJoint) return static_cast<b2RevoluteJoint*>(j)->GetMotorTorque(ownInverse);
+        if (type == e_wheelJoint) return static_cast<b2WheelJoint*>(j)->GetMotorTorque(ownInverse);
+        return 0;
+    case JOINT_MAX_MOTOR_TORQUE:
+        if (type == e_revoluteJoint) return static_cast<b2RevoluteJoint*>(j)->GetMaxMotorTorque();
+        if (type == e_wheelJoint) return static_cast<b2WheelJoint*>(j)->GetMaxMotorTorque();
+        return 0;
+    case JOINT_TRANSLATION:
+        if (type == e_prismaticJoint) return static_cast<b2PrismaticJoint*>(j)->GetJointTranslation() / scale;
+        if (type == e_wheelJoint) return static_cast<b2WheelJoint*>(j)->GetJointTranslation() / scale;
+        return 0;
+    case JOINT_SPEED:
+        if (type == e_prismaticJoint) return static_cast<b2PrismaticJoint*>(j)->GetJointSpeed();
+        if (type == e_wheelJoint) return static_cast<b2WheelJoint*>(j)->GetJointLinearSpeed();
+        return 0;
+    case JOINT_MOTOR_FORCE:
+        return type == e_prismaticJoint ? static_cast<b2PrismaticJoint*>(j)->GetMotorForce(ownInverse) : 0;
+    case JOINT_MAX_MOTOR_FORCE:
+        return type == e_prismaticJoint ? static_cast<b2PrismaticJoint*>(j)->GetMaxMotorForce() : 0;
+    case JOINT_LENGTH_1:
+        if (type == e_distanceJoint && !IsRope(j)) return static_cast<b2DistanceJoint*>(j)->GetLength() / scale;
+        if (type == e_pulleyJoint) return static_cast<b2PulleyJoint*>(j)->GetLengthA() / scale;
+        return 0;
+    case JOINT_LENGTH_2:
+        return type == e_pulleyJoint ? static_cast<b2PulleyJoint*>(j)->GetLengthB() / scale : 0;
+    case JOINT_DAMPING_RATIO:
+        return (type == e_distanceJoint && !IsRope(j)) || type == e_wheelJoint || type == e_weldJoint
+                   ? spring.dampingRatio
+                   : 0;
+    case JOINT_FREQUENCY:
+        return (type == e_distanceJoint && !IsRope(j)) || type == e_wheelJoint || type == e_weldJoint ? spring.frequency
+                                                                                                       : 0;
+    case JOINT_LOWER_ANGLE_LIMIT:
+        return type == e_revoluteJoint ? static_cast<b2RevoluteJoint*>(j)->GetLowerLimit() * 180.0f / kPiSingle : 0;
+    case JOINT_UPPER_ANGLE_LIMIT:
+        return type == e_revoluteJoint ? static_cast<b2RevoluteJoint*>(j)->GetUpperLimit() * 180.0f / kPiSingle : 0;
+    case JOINT_ANGLE_LIMITS:
+        return type == e_revoluteJoint && static_cast<b2RevoluteJoint*>(j)->IsLimitEnabled() ? 1 : 0;
+    case JOINT_MAX_LENGTH:
+        return IsRope(j) ? static_cast<b2DistanceJoint*>(j)->GetMaxLength() / scale : 0;
+    case JOINT_MAX_TORQUE:
+        return type == e_frictionJoint ? static_cast<b2FrictionJoint*>(j)->GetMaxTorque() : 0;
+    case JOINT_MAX_FORCE:
+        return type == e_frictionJoint ? static_cast<b2FrictionJoint*>(j)->GetMaxForce() : 0;
+    default:
+        return 0;
+    }
+}
+
+void PhysicsJoint_SetValue(PhysicsJoint* joint, int32_t value, float v)
+{
+    b2Joint* j = joint->joint;
+    const float scale = joint->world->pixelToMetre;
+    const b2JointType type = j->GetType();
+    JointSpring& spring = RecordOf(joint)->spring;
+    const bool springy = (type == e_distanceJoint && !IsRope(j)) || type == e_wheelJoint || type == e_weldJoint;
+    switch (value) {
+    case JOINT_MOTOR_SPEED:
+        if (type == e_revoluteJoint) WakeBoth(j), static_cast<b2RevoluteJoint*>(j)->SetMotorSpeed(v);
+        else if (type == e_prismaticJoint) WakeBoth(j), static_cast<b2PrismaticJoint*>(j)->SetMotorSpeed(v);
+        else if (type == e_wheelJoint) WakeBoth(j), static_cast<b2WheelJoint*>(j)->SetMotorSpeed(v);
+        break;
+    case JOINT_MAX_MOTOR_TORQUE:
+        if (type == e_revoluteJoint) static_cast<b2RevoluteJoint*>(j)->SetMaxMotorTorque(v);
+        else if (type == e_wheelJoint) static_cast<b2WheelJoint*>(j)->SetMaxMotorTorque(v);
+        break;
+    case JOINT_MAX_MOTOR_FORCE:
+        if (type == e_prismaticJoint) static_cast<b2PrismaticJoint*>(j)->SetMaxMotorForce(v);
+        break;
+    case JOINT_LENGTH_1:
+        if (type == e_distanceJoint && !IsRope(j)) {
+            static_cast<b2DistanceJoint*>(j)->SetLength(v * scale);
+            ApplySpring(j, spring);
+        }
+        break;
+    case JOINT_DAMPING_RATIO:
+        if (springy) {
+            spring.dampingRatio = v;
+            ApplySpring(j, spring);
+        }
+        break;
+    case JOINT_FREQUENCY:
+        if (springy) {
+            spring.frequency = v;
+            ApplySpring(j, spring);
+        }
+        break;
+    case JOINT_LOWER_ANGLE_LIMIT:
+        if (type == e_revoluteJoint) {
+            auto* r = static_cast<b2RevoluteJoint*>(j);
+            r->SetLimits(v * kPiSingle / 180.0f, r->GetUpperLimit());
+        }
+        break;
+    case JOINT_UPPER_ANGLE_LIMIT:
+        if (type == e_revoluteJoint) {
+            auto* r = static_cast<b2RevoluteJoint*>(j);
+            r->SetLimits(r->GetLowerLimit(), v * kPiSingle / 180.0f);
+        }
+        break;
+    case JOINT_ANGLE_LIMITS:
+        if (type == e_revoluteJoint) static_cast<b2RevoluteJoint*>(j)->EnableLimit(v > 0.5f);
+        break;
+    case JOINT_MAX_LENGTH:
+        if (IsRope(j)) {
+            auto* d = static_cast<b2DistanceJoint*>(j);
+            d->SetLength(v * scale);
+            d->SetMaxLength(d->GetLength());
+        }
+        break;
+    case JOINT_MAX_TORQUE:
+        if (type == e_frictionJoint) static_cast<b2FrictionJoint*>(j)->SetMaxTorque(v);
+        break;
+    case JOINT_MAX_FORCE:
+        if (type == e_frictionJoint) static_cast<b2FrictionJoint*>(j)->SetMaxForce(v);
+        break;
+    default:
+        break;
+    }
+}
+
+void PhysicsJoint_SetSpring(PhysicsJoint* joint, float frequency, float dampingRatio)
+{
+    RecordOf(joint)->spring = {frequency, dampingRatio};
+    ApplySpring(joint->joint, RecordOf(joint)->spring);
+}

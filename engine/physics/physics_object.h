@@ -1,0 +1,44 @@
+// An instance's link to its Box2D body: the fixtures bound to it by index,
+// the instance's offset from the body origin, the previous body position,
+// and the position, velocity, force and mass requests of the built-ins and
+// the phy_* variables. Positions arrive in metres, angles in degrees.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include <box2d/box2d.h>
+
+struct CPhysicsObject {
+    CPhysicsObject(b2Body* body, int32_t category, float offsetX, float offsetY);
+
+    int32_t AddFixture(b2Fixture* fixture);
+    bool RemoveFixture(int32_t index);
+    b2Fixture* Fixture(int32_t index) const;
+
+    void SetPosition(float x, float y);
+    void SetRotation(float degrees);
+    void SetLinearVelocity(float vx, float vy);
+    void SetAngularVelocity(float degrees);
+    void ApplyForce(float px, float py, float fx, float fy);
+    void ApplyImpulse(float px, float py, float ix, float iy);
+    void ApplyLocalForce(float px, float py, float fx, float fy);
+    void ApplyLocalImpulse(float px, float py, float ix, float iy);
+    void ApplyTorque(float torque);
+    void ApplyAngularImpulse(float impulse);
+    void SetMassData(float mass, float centreX, float centreY, float inertia);
+
+    float GetFriction(int32_t index) const;
+    float GetDensity(int32_t index) const;
+    float GetRestitution(int32_t index) const;
+    void SetFriction(int32_t index, float value);
+    void SetDensity(int32_t index, float value);
+    void SetRestitution(int32_t index, float value);
+
+    b2Body* body;
+    float offsetX, offsetY;       // pixels, in the body's frame
+    float previousX, previousY;   // metres
+    int32_t category;             // the world's collision category, -1 none
+    int32_t nextFixtureIndex = 0;
+    std::map<int32_t, b2Fixture*> fixtures;
+};

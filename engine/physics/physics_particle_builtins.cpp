@@ -1,0 +1,433 @@
+// The physics_particle_* built-ins over the world's particle store.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/physics/physics_particles.h"
+#include "engine/physics/physics_world.h"
+#include "engine/runtime/argument.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error_report.h"
+#include "engine/runtime/ibuffer.h"
+#include "engine/runtime/value.h"
+#include "engine/runtime/value_convert.h"
+#include "engine/services/ds_list.h"
+#include "engine/services/ds_neighbour_services.h"
+#include "engine/services/ds_table.h"
+
+
+
+namespace {
+
+constexpr float kPiSingle = 3.1415927f;
+
+// The active room's world; without one the built-in's own message.
+template <const char* Name>
+CPhysicsWorld* World()
+{
+    CPhysicsWorld* w = Physics_ActiveWorld();
+    if (!w) {
+        std::string text = std::string(Name) + "() The current room does not have a physics world representation";
+        Error_ReportRuntime(text.c_str(), false);
+    }
+    return w;
+}
+
+void Real(RValue& r, double d) { r = Value_Real(d); }
+
+// Engine colour (r | g << 8 | b << 16) and alpha 0..1 as four bytes.
+void Colour(uint32_t colour, float alpha, uint8_t out[4])
+{
+    out[0] = uint8_t(colour & 0xFF);
+    out[1] = uint8_t((colour >> 8) & 0xFF);
+    out[2] = uint8_t((colour >> 16) & 0xFF);
+    out[3] = uint8_t(int32_t(alpha * 255.0f));
+}
+
+#define NAME(id, text) constexpr char id[] = text;
+NAME(kCreate, "physics_particle_create")
+NAME(kDelete, "physics_particle_delete")
+NAME(kDeleteCircle, "physics_particle_delete_region_circle")
+NAME(kDeleteBox, "physics_particle_delete_region_box")
+NAME(kDeletePoly, "physics_particle_delete_region_poly")
+NAME(kSetFlags, "physics_particle_set_flags")
+NAME(kSetCategoryFlags, "physics_particle_set_category_flags")
+NAME(kDraw, "physics_particle_draw")
+NAME(kDrawExt, "physics_particle_draw_ext")
+NAME(kCount, "physics_particle_count")
+NAME(kGetData, "physics_particle_get_data")
+NAME(kGetDataParticle, "physics_particle_get_data_particle")
+NAME(kGroupBegin, "physics_particle_group_begin")
+NAME(kGroupCircle, "physics_particle_group_circle")
+NAME(kGroupBox, "physics_particle_group_box")
+NAME(kGroupPolygon, "physics_particle_group_polygon")
+NAME(kGroupAddPoint, "physics_particle_group_add_point")
+NAME(kGroupEnd, "physics_particle_group_end")
+NAME(kGroupJoin, "physics_particle_group_join")
+NAME(kGroupDelete, "physics_particle_group_delete")
+NAME(kGroupCount, "physics_particle_group_count")
+NAME(kGroupGetData, "physics_particle_group_get_data")
+NAME(kGroupMass, "physics_particle_group_get_mass")
+NAME(kGroupInertia, "physics_particle_group_get_inertia")
+NAME(kGroupCentreX, "physics_particle_group_get_centre_x")
+NAME(kGroupCentreY, "physics_particle_group_get_centre_y")
+NAME(kGroupVelX, "physics_particle_group_get_vel_x")
+NAME(kGroupVelY, "physics_particle_group_get_vel_y")
+NAME(kGroupAngVel, "physics_particle_group_get_ang_vel")
+NAME(kGroupX, "physics_particle_group_get_x")
+NAME(kGroupY, "physics_particle_group_get_y")
+NAME(kGroupAngle, "physics_particle_group_get_angle")
+NAME(kSetGroupFlags, "physics_particle_set_group_flags")
+NAME(kGetGroupFlags, "physics_particle_get_group_flags")
+NAME(kGetMaxCount, "physics_particle_get_max_count")
+NAME(kGetRadius, "physics_particle_get_radius")
+NAME(kGetDensity, "physics_particle_get_density")
+NAME(kGetDamping, "physics_particle_get_damping")
+NAME(kGetGravityScale, "physics_particle_get_gravity_scale")
+NAME(kSetMaxCount, "physics_particle_set_max_count")
+NAME(kSetRadius, "physics_particle_set_radius")
+NAME(kSetDensity, "physics_particle_set_density")
+NAME(kSetDamping, "physics_particle_set_damping")
+NAME(kSetGravityScale, "physics_particle_set_gravity_scale")
+#undef NAME
+
+void Create(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    Real(r, -1);
+    CPhysicsWorld* w = World<kCreate>();
+    if (!w) return;
+    const float s = w->pixelToMetre;
+    uint8_t colour[4];
+    Colour(VTGU32(a, 5), VTGF(a, 6), colour);
+    Real(r, w->particles.Create(VTGU32(a, 0), b2Vec2(VTGF(a, 1) * s, VTGF(a, 2) * s),
+                                b2Vec2(VTGF(a, 3) * s, VTGF(a, 4) * s), colour, VTGI32(a, 7)));
+}
+
+void Delete(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CPhysicsWorld* w = World<kDelete>()) w->particles.Destroy(VTGI32(a, 0));
+}
+
+void DeleteCircle(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kDeleteCircle>();
+    if (!w) return;
+    const float s = w->pixelToMetre;
+    b2CircleShape circle;
+    circle.m_radius = std::fabs(VTGF(a, 2) * s);
+    w->particles.DestroyInShape(circle, b2Transform(b2Vec2(VTGF(a, 0) * s, VTGF(a, 1) * s), b2Rot(0.0f)));
+}
+
+void DeleteBox(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kDeleteBox>();
+    if (!w) return;
+    const float s = w->pixelToMetre;
+    const float hw = std::fabs(VTGF(a, 2) * s), hh = std::fabs(VTGF(a, 3) * s);
+    if (!(hw > 0.0f && hh > 0.0f)) return;   // an empty box holds nothing
+    b2PolygonShape box;
+    box.SetAsBox(hw, hh);
+    w->particles.DestroyInShape(box, b2Transform(b2Vec2(VTGF(a, 0) * s, VTGF(a, 1) * s), b2Rot(0.0f)));
+}
+
+void DeletePoly(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kDeletePoly>();
+    if (!w) return;
+    CDS_List* list = DS_Lists.Get(VTGI32(a, 0));
+    if (!list) {
+        Error_ReportRuntime("Data structure with index does not exist.", false);
+        return;
+    }
+    const float s = w->pixelToMetre;
+    std::vector<b2Vec2> points;
+    for (int32_t i = 0; i + 1 < list->Size() && points.size() < 8; i += 2) {
+        RValue* x = list->Get(i);
+        RValue* y = list->Get(i + 1);
+        points.emplace_back(float(Value_ToReal(x)) * s, float(Value_ToReal(y)) * s);
+    }
+    float area = 0.0f;
+    for (size_t i = 0; i < points.size(); ++i) area += b2Cross(points[i], points[(i + 1) % points.size()]);
+    if (points.size() < 3 || std::fabs(area) * 0.5f <= b2_epsilon) return;   // no polygon, nothing inside
+    b2PolygonShape polygon;
+    polygon.Set(points.data(), int32_t(points.size()));
+    w->particles.DestroyInShape(polygon, b2Transform(b2Vec2_zero, b2Rot(0.0f)));
+}
+
+void SetFlags(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kSetFlags>();
+    if (!w) return;
+    int32_t index = VTGI32(a, 0);
+    if (index >= 0 && index < w->particles.Count()) w->particles.particles[size_t(index)].flags = VTGU32(a, 1);
+}
+
+void SetCategoryFlags(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kSetCategoryFlags>();
+    if (!w) return;
+    int32_t category = VTGI32(a, 0);
+    uint32_t flags = VTGU32(a, 1);
+    for (PhysicsParticle& p : w->particles.particles)
+        if (category == 0 || p.category == category) p.flags = flags;
+}
+
+// Particle sprites wait for the drawing built-ins; the world is still checked.
+void Draw(RValue&, CInstance*, CInstance*, int, RValue*) { World<kDraw>(); }
+void DrawExt(RValue&, CInstance*, CInstance*, int, RValue*) { World<kDrawExt>(); }
+
+void Count(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    Real(r, -1);
+    if (CPhysicsWorld* w = World<kCount>()) Real(r, w->particles.Count());
+}
+
+// Writes the selected values of particles [first, end) at the buffer's seek position.
+void WriteData(CPhysicsWorld* w, int32_t bufferIndex, uint32_t dataFlags, int32_t first, int32_t end)
+{
+    IBuffer* buffer = Buffer_Get(bufferIndex);
+    if (!buffer) {
+        Error_ReportRuntime("Illegal Buffer Index", false);
+        return;
+    }
+    const int32_t count = w->particles.Count();
+    if (first < 0 || first >= count || end < first || end > count) return;
+    const float s = w->pixelToMetre;
+    auto put = [&](Buffer_DataType type, double value) {
+        RValue v = Value_Real(value);
+        buffer->Write(type, &v);
+    };
+    for (int32_t i = first; i < end; ++i) {
+        const PhysicsParticle& p = w->particles.particles[size_t(i)];
+        if (dataFlags & 1) put(BUFFER_U32, p.flags);
+        if (dataFlags & 2) put(BUFFER_F32, p.position.x / s), put(BUFFER_F32, p.position.y / s);
+        if (dataFlags & 4) put(BUFFER_F32, p.velocity.x / s), put(BUFFER_F32, p.velocity.y / s);
+        if (dataFlags & 8) put(BUFFER_U32, double(uint32_t(p.a) << 24 | uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b));
+        if (dataFlags & 16) put(BUFFER_S32, p.category);
+    }
+}
+
+void GetData(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    Real(r, -1);
+    if (CPhysicsWorld* w = World<kGetData>()) WriteData(w, VTGI32(a, 0), VTGU32(a, 1), 0, w->particles.Count());
+}
+
+void GetDataParticle(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    Real(r, -1);
+    CPhysicsWorld* w = World<kGetDataParticle>();
+    if (!w) return;
+    int32_t index = VTGI32(a, 0);
+    WriteData(w, VTGI32(a, 1), VTGU32(a, 2), index, index + 1);
+}
+
+void GroupBegin(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kGroupBegin>();
+    if (!w) return;
+    const float s = w->pixelToMetre;
+    ParticleGroupDefinition& d = w->particles.definition;
+    d.flags = VTGU32(a, 0);
+    d.groupFlags = VTGU32(a, 1);
+    d.position.Set(VTGF(a, 2) * s, VTGF(a, 3) * s);
+    d.angle = -VTGF(a, 4) * kPiSingle / 180.0f;
+    d.linearVelocity.Set(VTGF(a, 5) * s, VTGF(a, 6) * s);
+    d.angularVelocity = VTGF(a, 7) * kPiSingle / 180.0f;
+    Colour(VTGU32(a, 8), VTGF(a, 9), d.colour);
+    d.strength = VTGF(a, 10);
+    d.category = VTGI32(a, 11);
+}
+
+void GroupCircle(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kGroupCircle>();
+    if (!w) return;
+    ParticleGroupDefinition& d = w->particles.definition;
+    d.shape = ParticleShape::CIRCLE;
+    d.radius = std::fabs(VTGF(a, 0) * w->pixelToMetre);
+}
+
+void GroupBox(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kGroupBox>();
+    if (!w) return;
+    float hw = VTGF(a, 0), hh = VTGF(a, 1);
+    if (hw == 0.0f) hw = 1.0f;
+    if (hh == 0.0f) hh = 1.0f;
+    ParticleGroupDefinition& d = w->particles.definition;
+    d.shape = ParticleShape::BOX;
+    d.halfExtents.Set(std::fabs(hw * w->pixelToMetre), std::fabs(hh * w->pixelToMetre));
+}
+
+void GroupPolygon(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    CPhysicsWorld* w = World<kGroupPolygon>();
+    if (!w) return;
+    w->particles.definition.shape = ParticleShape::POLYGON;
+    w->particles.definition.points.clear();
+}
+
+void GroupAddPoint(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kGroupAddPoint>();
+    if (!w) return;
+    ParticleGroupDefinition& d = w->particles.definition;
+    if (d.shape == ParticleShape::POLYGON && d.points.size() < 8)
+        d.points.emplace_back(VTGF(a, 0) * w->pixelToMetre, VTGF(a, 1) * w->pixelToMetre);
+}
+
+void GroupEnd(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    Real(r, -1);
+    if (CPhysicsWorld* w = World<kGroupEnd>()) Real(r, w->particles.CreateGroup());
+}
+
+void GroupJoin(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CPhysicsWorld* w = World<kGroupJoin>()) w->particles.JoinGroups(VTGI32(a, 0), VTGI32(a, 1));
+}
+
+void GroupDelete(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CPhysicsWorld* w = World<kGroupDelete>()) w->particles.DestroyGroup(VTGI32(a, 0));
+}
+
+void GroupCount(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    Real(r, -1);
+    CPhysicsWorld* w = World<kGroupCount>();
+    if (!w) return;
+    const PhysicsParticleGroup* g = w->particles.Group(VTGI32(a, 0));
+    Real(r, g ? g->count : 0);
+}
+
+void GroupGetData(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    Real(r, -1);
+    CPhysicsWorld* w = World<kGroupGetData>();
+    if (!w) return;
+    const PhysicsParticleGroup* g = w->particles.Group(VTGI32(a, 0));
+    if (!g) return;
+    WriteData(w, VTGI32(a, 1), VTGU32(a, 2), g->first, g->first + g->count);
+}
+
+// A group value; 0 for an empty slot.
+template <const char* Name, double (*Value)(const CPhysicsWorld*, int32_t)>
+void GroupValue(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    Real(r, -1);
+    CPhysicsWorld* w = World<Name>();
+    if (!w) return;
+    int32_t group = VTGI32(a, 0);
+    Real(r, w->particles.Group(group) ? Value(w, group) : 0.0);
+}
+
+double Mass(const CPhysicsWorld* w, int32_t g) { return w->particles.GroupMass(g); }
+double Inertia(const CPhysicsWorld* w, int32_t g) { return w->particles.GroupInertia(g); }
+double CentreX(const CPhysicsWorld* w, int32_t g) { return w->particles.GroupCentre(g).x / w->pixelToMetre; }
+double CentreY(const CPhysicsWorld* w, int32_t g) { return w->particles.GroupCentre(g).y / w->pixelToMetre; }
+double VelX(const CPhysicsWorld* w, int32_t g) { return w->particles.GroupVelocity(g).x / w->pixelToMetre; }
+double VelY(const CPhysicsWorld* w, int32_t g) { return w->particles.GroupVelocity(g).y / w->pixelToMetre; }
+double AngVel(const CPhysicsWorld* w, int32_t g) { return w->particles.GroupAngularVelocity(g) * 180.0f / kPiSingle; }
+double PosX(const CPhysicsWorld* w, int32_t g) { return w->particles.Group(g)->position.x / w->pixelToMetre; }
+double PosY(const CPhysicsWorld* w, int32_t g) { return w->particles.Group(g)->position.y / w->pixelToMetre; }
+double Angle(const CPhysicsWorld* w, int32_t g) { return w->particles.Group(g)->angle * 180.0f / kPiSingle; }
+double Flags(const CPhysicsWorld* w, int32_t g) { return w->particles.Group(g)->groupFlags; }
+
+void SetGroupFlags(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kSetGroupFlags>();
+    if (!w) return;
+    if (PhysicsParticleGroup* g = w->particles.Group(VTGI32(a, 0))) g->groupFlags = VTGU32(a, 1);
+}
+
+template <const char* Name, double (*Value)(const ParticleStore&, float)>
+void Setting(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    Real(r, -1);
+    if (CPhysicsWorld* w = World<Name>()) Real(r, Value(w->particles, w->pixelToMetre));
+}
+
+double MaxCount(const ParticleStore& p, float) { return p.maxCount; }
+double Radius(const ParticleStore& p, float s) { return p.radius / s; }
+double Density(const ParticleStore& p, float) { return p.density; }
+double Damping(const ParticleStore& p, float) { return p.damping; }
+double GravityScale(const ParticleStore& p, float) { return p.gravityScale; }
+
+template <const char* Name, void (*Apply)(ParticleStore&, float, RValue*)>
+void Set(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CPhysicsWorld* w = World<Name>()) Apply(w->particles, w->pixelToMetre, a);
+}
+
+void SetMaxCount(ParticleStore& p, float, RValue* a) { p.maxCount = std::max(VTGI32(a, 0), 0); }
+void SetRadius(ParticleStore& p, float s, RValue* a)
+{
+    // A particle without size has no mass and no spacing to fill a group with.
+    const float r = VTGF(a, 0) * s;
+    if (r > 0.0f) p.radius = r;
+}
+void SetDensity(ParticleStore& p, float, RValue* a) { p.density = VTGF(a, 0); }
+void SetDamping(ParticleStore& p, float, RValue* a) { p.damping = VTGF(a, 0); }
+void SetGravityScale(ParticleStore& p, float, RValue* a) { p.gravityScale = VTGF(a, 0); }
+
+struct Row {
+    const char* name;
+    BuiltinFunction entry;
+    int arguments;
+};
+
+const Row kRows[] = {
+    {kCreate, Create, 8},
+    {kDelete, Delete, 1},
+    {kDeleteCircle, DeleteCircle, 3},
+    {kDeleteBox, DeleteBox, 4},
+    {kDeletePoly, DeletePoly, 1},
+    {kSetFlags, SetFlags, 2},
+    {kSetCategoryFlags, SetCategoryFlags, 2},
+    {kDraw, Draw, 4},
+    {kDrawExt, DrawExt, 9},
+    {kCount, Count, 0},
+    {kGetData, GetData, 2},
+    {kGetDataParticle, GetDataParticle, 3},
+    {kGroupBegin, GroupBegin, 12},
+    {kGroupCircle, GroupCircle, 1},
+    {kGroupBox, GroupBox, 2},
+    {kGroupPolygon, GroupPolygon, 0},
+    {kGroupAddPoint, GroupAddPoint, 2},
+    {kGroupEnd, GroupEnd, 0},
+    {kGroupJoin, GroupJoin, 2},
+    {kGroupDelete, GroupDelete, 1},
+    {kGroupCount, GroupCount, 1},
+    {kGroupGetData, GroupGetData, 3},
+    {kGroupMass, GroupValue<kGroupMass, Mass>, 1},
+    {kGroupInertia, GroupValue<kGroupInertia, Inertia>, 1},
+    {kGroupCentreX, GroupValue<kGroupCentreX, CentreX>, 1},
+    {kGroupCentreY, GroupValue<kGroupCentreY, CentreY>, 1},
+    {kGroupVelX, GroupValue<kGroupVelX, VelX>, 1},
+    {kGroupVelY, GroupValue<kGroupVelY, VelY>, 1},
+    {kGroupAngVel, GroupValue<kGroupAngVel, AngVel>, 1},
+    {kGroupX, GroupValue<kGroupX, PosX>, 1},
+    {kGroupY, GroupValue<kGroupY, PosY>, 1},
+    {kGroupAngle, GroupValue<kGroupAngle, Angle>, 1},
+    {kSetGroupFlags, SetGroupFlags, 2},
+    {kGetGroupFlags, GroupValue<kGetGroupFlags, Flags>, 1},
+    {kGetMaxCount, Setting<kGetMaxCount, MaxCount>, 0},
+    {kGetRadius, Setting<kGetRadius, Radius>, 0},
+    {kGetDensity, Setting<kGetDensity, Density>, 0},
+    {kGetDamping, Setting<kGetDamping, Damping>, 0},
+    {kGetGravityScale, Setting<kGetGravityScale, GravityScale>, 0},
+    {kSetMaxCount, Set<kSetMaxCount, SetMaxCount>, 1},
+    {kSetRadius, Set<kSetRadius, SetRadius>, 1},
+    {kSetDensity, Set<kSetDensity, SetDensity>, 1},
+    {kSetDamping, Set<kSetDamping, SetDamping>, 1},
+    {kSetGravityScale, Set<kSetGravityScale, SetGravityScale>, 1},
+};
+
+}  // namespace
+
+void PhysicsParticles_RegisterBuiltins()
+{
+    for (const Row& row : kRows) Code_Function_Register(row.name, row.entry, row.arguments, 0);
+}

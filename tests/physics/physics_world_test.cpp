@@ -1,0 +1,652 @@
+// The physics world over Box2D: units, sub-steps, impulses and forces, body
+// kinds, write-back into instances, collision events from contacts and the
+// categories that allow them, joints, pausing, and the errors on bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/physics/physics_builtins.h"
+#include "engine/physics/physics_debug_draw.h"
+#include "engine/physics/physics_object.h"
+#include "engine/physics/physics_services.h"
+#include "engine/physics/physics_world.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/neighbour_services.h"
+#include "engine/world/object_lists.h"
+#include "tests/builtins/game_fixture.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+enum Object : int32_t { BALL, WALL, GHOST, CRATE };
+
+class PhysicsTest : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        static const bool registered = (Physics_RegisterBuiltins(), true);
+        (void)registered;
+        Physics_InstallGameServices();
+    }
+
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        Object_Lists_Free();
+        Physics_FreeAll();
+    }
+
+    // Ball and wall handle collisions with each other (codes 0 and 1); the
+    // ghost has no collision events; the crate is a physics object with a
+    // 10 x 10 box shape. The room has a world of scale 0.1 at 60 steps a
+    // second, without gravity.
+    void LoadWorld(int32_t roomSpeed = 60, float gravityY = 0.0f)
+    {
+        ArchiveDescription d;
+        d.header.gameName = "PhysicsGame";
+        d.objects.push_back(ScriptedObject("obj_ball", -1, -1, {{EVENT_COLLISION, WALL, 0}}));
+        d.objects.push_back(ScriptedObject("obj_wall", -1, -1, {{EVENT_COLLISION, BALL, 1}}));
+        d.objects.push_back(ScriptedObject("obj_ghost"));
+        ObjectDescription crate = ScriptedObject("obj_crate", -1, 0);
+        crate.physicsEnabled = true;
+        crate.physicsShape = 1;
+        crate.density = 0.5f;
+        crate.shapePoints = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        d.objects.push_back(crate);
+        RoomDescription room;
+        room.name = "room0";
+        room.speed = roomSpeed;
+        room.physicsWorld = true;
+        room.gravityX = 0.0f;
+        room.gravityY = gravityY;
+        room.pixelsToMetres = 0.1f;
+        d.rooms.push_back(room);
+        d.header.roomOrder.push_back(0);
+        ASSERT_TRUE(ScriptedGame_Load(d));
+        Object_Lists_Rebuild();
+        AddSprite(10, 10);
+        played = new CRoomData();
+        played->AssignFrom(Room_Get(0), false);
+        ActiveRoom = played;
+        ActiveRoomIndex = 0;
+        ASSERT_NE(played->physicsWorld, nullptr);
+    }
+
+    CPhysicsWorld* World() { return played->physicsWorld; }
+
+    int32_t Fixture(const char* shape, float size, float density, bool kinematic = false)
+    {
+        int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        if (std::string(shape) == "box") CallOn(nullptr, "physics_fixture_set_box_shape", {f, size, size});
+        else CallOn(nullptr, "physics_fixture_set_circle_shape", {f, size});
+        CallOn(nullptr, "physics_fixture_set_density", {f, density});
+        if (kinematic) CallOn(nullptr, "physics_fixture_set_kinematic", {f});
+        return f;
+    }
+
+    CInstance* Body(int32_t object, float x, float y, int32_t fixture)
+    {
+        CInstance* i = Place(object, x, y);
+        EXPECT_EQ(CallOn(i, "physics_fixture_bind", {fixture, -1}).Real(), 0);
+        return i;
+    }
+
+    double Var(CInstance* i, int32_t variable, int32_t index = 0)
+    {
+        double v = std::nan("");
+        Physics_GetInstanceVariable(i, variable, index, &v);
+        return v;
+    }
+
+    b2Body* B(CInstance* i) { return i->physicsObject->body; }
+};
+
+TEST_F(PhysicsTest, UnitsBetweenRoomAndWorld)
+{
+    LoadWorld();
+    int32_t circle = Fixture("circle", 16, 1);
+    CInstance* ball = Body(BALL, 100, 200, circle);
+    EXPECT_FLOAT_EQ(B(ball)->GetFixtureList()->GetShape()->m_radius, 1.6f);
+    EXPECT_FLOAT_EQ(B(ball)->GetPosition().x, 10.0f);
+    EXPECT_FLOAT_EQ(B(ball)->GetPosition().y, 20.0f);
+    EXPECT_NEAR(Var(ball, PHY_POSITION_X), 100, 1e-4);
+    EXPECT_TRUE(Physics_SetInstanceVariable(ball, PHY_POSITION_Y, 50));
+    EXPECT_FLOAT_EQ(B(ball)->GetPosition().y, 5.0f);
+    EXPECT_TRUE(Physics_SetInstanceVariable(ball, PHY_ROTATION, 90));
+    EXPECT_NEAR(B(ball)->GetAngle(), kPi / 2, 1e-6);
+    EXPECT_NEAR(Var(ball, PHY_ROTATION), 90, 1e-4);
+    World()->Step(60, false);
+    EXPECT_NEAR(ball->x, 100, 1e-4);
+    EXPECT_NEAR(ball->y, 50, 1e-4);
+    EXPECT_NEAR(ball->image_angle, -90, 1e-4);
+
+    // An instance turned by 30 degrees makes a body turned by -30 degrees.
+    CInstance* turned = Place(GHOST, 0, 0);
+    turned->SetImageAngle(30);
+    CallOn(turned, "physics_fixture_bind", {circle, -1});
+    EXPECT_NEAR(B(turned)->GetAngle(), -kPi / 6, 1e-6);
+}
+
+TEST_F(PhysicsTest, TheRoomsSettingsMakeItsWorld)
+{
+    LoadWorld(30, 10.0f);
+    EXPECT_FLOAT_EQ(World()->pixelToMetre, 0.1f);
+    EXPECT_EQ(World()->updateSpeed, 30);
+    EXPECT_FLOAT_EQ(World()->world->GetGravity().y, 10.0f);
+    CallOn(nullptr, "physics_world_create", {0.05});  // a world exists: scale and speed only
+    EXPECT_FLOAT_EQ(World()->pixelToMetre, 0.05f);
+    EXPECT_FLOAT_EQ(World()->world->GetGravity().y, 10.0f);
+
+    CInstance* ball = Body(GHOST, 0, 0, Fixture("circle", 5, 1));
+    B(ball)->SetAwake(false);
+    CallOn(nullptr, "physics_world_gravity", {0, 0});
+    EXPECT_FALSE(B(ball)->IsAwake());
+    CallOn(nullptr, "physics_world_gravity", {1, 0});
+    EXPECT_TRUE(B(ball)->IsAwake());
+}
+
+TEST_F(PhysicsTest, SubStepsFollowTheUpdateSpeed)
+{
+    struct Case {
+        int32_t updateSpeed, frameRate;
+        std::vector<float> steps;  // seconds of each library step
+    };
+    const Case cases[] = {
+        {60, 30, {1 / 60.0f, 1 / 60.0f}},
+        {30, 60, {0.5f / 30.0f}},
+        {90, 60, {1 / 90.0f, 0.5f / 90.0f}},
+        {60, 0, {}},
+    };
+    LoadWorld();
+    World()->SetGravity(0, 10);
+    int32_t circle = Fixture("circle", 5, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.updateSpeed << " per second at " << c.frameRate << " frames");
+        CInstance* ball = Body(GHOST, 0, 0, circle);
+        World()->updateSpeed = c.updateSpeed;
+        World()->Step(c.frameRate, false);
+        // Semi-implicit Euler, as Box2D integrates: velocity first, then position.
+        float v = 0, y = 0;
+        for (float dt : c.steps) {
+            v += 10 * dt;
+            y += v * dt;
+        }
+        EXPECT_NEAR(B(ball)->GetPosition().y, y, 1e-6);
+        EXPECT_NEAR(B(ball)->GetLinearVelocity().y, v, 1e-5);
+        Physics_DestroyInstanceBody(ball);
+    }
+}
+
+TEST_F(PhysicsTest, ImpulsesForcesAndTorquesGiveTheExpectedVelocities)
+{
+    LoadWorld();
+    // A box of half extent 5 pixels (0.5 m) and density 2: mass 2 kg, inertia 1/3.
+    int32_t box = Fixture("box", 5, 2);
+    struct Case {
+        const char* name;
+        const char* builtin;
+        std::vector<double> args;
+        bool step;
+        double vx, vy, omegaDegrees;   // pixels per second and degrees per second
+    };
+    const double w3 = 3 * 180 / 3.1415927;
+    const Case cases[] = {
+        {"impulse at the centre", "physics_apply_impulse", {100, 100, 0, -50}, false, 0, -250, 0},
+        {"impulse off the centre turns", "physics_apply_impulse", {100, 105, 1, 0}, false, 5, 0, -1.5 * 180 / 3.1415927},
+        {"local impulse of a turned body", "physics_apply_local_impulse", {0, 0, 10, 0}, false, 0, 50, 0},
+        {"force for one step", "physics_apply_force", {100, 100, 120, 0}, true, 10, 0, 0},
+        {"local force for one step", "physics_apply_local_force", {0, 0, 120, 0}, true, 0, 10, 0},
+        {"angular impulse", "physics_apply_angular_impulse", {1}, false, 0, 0, w3},
+        {"torque for one step", "physics_apply_torque", {60}, true, 0, 0, w3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInstance* crate = Body(GHOST, 100, 100, box);
+        if (std::string(c.builtin).find("local") != std::string::npos) Physics_SetInstanceVariable(crate, PHY_ROTATION, 90);
+        ASSERT_NEAR(B(crate)->GetMass(), 2, 1e-5);
+        const std::vector<double>& a = c.args;
+        if (a.size() == 1) CallOn(crate, c.builtin, {a[0]});
+        else CallOn(crate, c.builtin, {a[0], a[1], a[2], a[3]});
+        if (c.step) World()->Step(60, false);
+        EXPECT_NEAR(Var(crate, PHY_LINEAR_VELOCITY_X), c.vx, 1e-3);
+        EXPECT_NEAR(Var(crate, PHY_LINEAR_VELOCITY_Y), c.vy, 1e-3);
+        EXPECT_NEAR(Var(crate, PHY_ANGULAR_VELOCITY), c.omegaDegrees, 1e-2);
+        Physics_DestroyInstanceBody(crate);
+    }
+    // Forces act for one game step only.
+    CInstance* crate = Body(GHOST, 100, 100, box);
+    CallOn(crate, "physics_apply_force", {100, 100, 120, 0});
+    World()->Step(60, false);
+    World()->Step(60, false);
+    EXPECT_NEAR(Var(crate, PHY_LINEAR_VELOCITY_X), 10, 1e-3);
+}
+
+TEST_F(PhysicsTest, BodyKindsAndFixedRotation)
+{
+    LoadWorld();
+    CInstance* still = Body(GHOST, 0, 0, Fixture("box", 5, 0));
+    CInstance* moved = Body(GHOST, 50, 0, Fixture("box", 5, 0, true));
+    CInstance* falling = Body(GHOST, 100, 0, Fixture("box", 5, 0.5f, true));
+    EXPECT_EQ(B(still)->GetType(), b2_staticBody);
+    EXPECT_EQ(B(moved)->GetType(), b2_kinematicBody);
+    EXPECT_EQ(B(falling)->GetType(), b2_dynamicBody);
+
+    // Impulses move only dynamic bodies.
+    CallOn(still, "physics_apply_impulse", {0, 0, 10, 0});
+    CallOn(moved, "physics_apply_impulse", {50, 0, 10, 0});
+    EXPECT_EQ(Var(still, PHY_LINEAR_VELOCITY_X), 0);
+    EXPECT_EQ(Var(moved, PHY_LINEAR_VELOCITY_X), 0);
+
+    // A static body given a velocity becomes kinematic and moves; (0, 0) leaves it static.
+    CInstance* other = Body(GHOST, 0, 100, Fixture("box", 5, 0));
+    Physics_SetInstanceVariable(other, PHY_LINEAR_VELOCITY_X, 0);
+    EXPECT_EQ(B(other)->GetType(), b2_staticBody);
+    Physics_SetInstanceVariable(still, PHY_SPEED_X, 2);  // 2 pixels per step
+    EXPECT_EQ(B(still)->GetType(), b2_kinematicBody);
+    World()->Step(60, false);
+    EXPECT_NEAR(still->x, 2, 1e-4);
+    EXPECT_NEAR(Var(still, PHY_SPEED_X), 2, 1e-4);
+    EXPECT_NEAR(Var(still, PHY_SPEED), 2, 1e-4);
+    EXPECT_NEAR(Var(still, PHY_POSITION_XPREVIOUS), 0, 1e-4);
+
+    // Fixed rotation: an impulse off the centre does not turn the body.
+    Physics_SetInstanceVariable(falling, PHY_FIXED_ROTATION, 1);
+    CallOn(falling, "physics_apply_impulse", {100, 5, 1, 0});
+    EXPECT_EQ(Var(falling, PHY_ANGULAR_VELOCITY), 0);
+    EXPECT_EQ(Var(falling, PHY_FIXED_ROTATION), 1);
+}
+
+TEST_F(PhysicsTest, ObjectShapesMakeBodiesAtCreation)
+{
+    LoadWorld();
+    CInstance* crate = Place(CRATE, 100, 100);
+    ASSERT_NE(crate->physicsObject, nullptr);
+    EXPECT_EQ(B(crate)->GetType(), b2_dynamicBody);
+    EXPECT_NEAR(B(crate)->GetMass(), 0.5, 1e-5);  // 1 m x 1 m at density 0.5
+    EXPECT_FLOAT_EQ(B(crate)->GetPosition().x, 10.0f);
+    Place(CRATE, 200, 100);
+    EXPECT_EQ(World()->world->GetBodyCount(), 2);
+    Physics_DestroyInstanceBody(crate);
+    EXPECT_EQ(crate->physicsObject, nullptr);
+    EXPECT_EQ(World()->world->GetBodyCount(), 1);
+}
+
+TEST_F(PhysicsTest, CollisionEventsBothWaysOncePerPairPerStep)
+{
+    LoadWorld();
+    struct Seen {
+        int32_t self, other, points;
+        float x;
+    };
+    std::vector<Seen> seen;
+    auto record = [&](CInstance* self, CInstance* other) {
+        seen.push_back({self->object_index, other->object_index, int32_t(Var(self, PHY_COLLISION_POINTS)),
+                        float(Var(self, PHY_COLLISION_X))});
+    };
+    ScriptedGame_SetHandler(0, record);
+    ScriptedGame_SetHandler(1, record);
+
+    CInstance* ball = Body(BALL, 100, 100, Fixture("circle", 5, 1));
+    CInstance* wall = Body(WALL, 120, 100, Fixture("box", 5, 0));
+    CInstance* ghost = Body(GHOST, 140, 100, Fixture("box", 5, 0));
+    (void)wall;
+    (void)ghost;
+    World()->updateSpeed = 120;  // two library steps per game step
+    Physics_SetInstanceVariable(ball, PHY_LINEAR_VELOCITY_X, 600);
+    int32_t stepsWithContact = 0;
+    for (int k = 0; k < 10; ++k) {
+        size_t before = seen.size();
+        World()->Step(60, false);
+        if (seen.size() == before) continue;
+        ++stepsWithContact;
+        ASSERT_EQ(seen.size() - before, 2u) << "step " << k;
+        // One event each way; which comes first follows Box2D's fixture order.
+        EXPECT_EQ(seen[before].self, seen[before + 1].other);
+        EXPECT_EQ(seen[before].other, seen[before + 1].self);
+        EXPECT_NE(seen[before].self, seen[before + 1].self);
+        for (size_t n = before; n < seen.size(); ++n) {
+            EXPECT_GT(seen[n].points, 0);
+            EXPECT_NEAR(seen[n].x, 115, 1.0);  // the wall's left face
+        }
+    }
+    EXPECT_GE(stepsWithContact, 1);
+    EXPECT_LT(ball->x, 115);  // stopped by the wall, never reached the ghost
+    // Outside an event the contact values have nothing to say.
+    EXPECT_EQ(Var(ball, PHY_COLLISION_POINTS), 0);
+    double none = 7;
+    EXPECT_FALSE(Physics_GetInstanceVariable(ball, PHY_COLLISION_X, 0, &none));
+}
+
+TEST_F(PhysicsTest, ASensorReportsOnlyTheStepItsOverlapBegins)
+{
+    LoadWorld();
+    int32_t events = 0;
+    ScriptedGame_SetHandler(0, [&](CInstance*, CInstance*) { ++events; });
+    ScriptedGame_SetHandler(1, [&](CInstance*, CInstance*) { ++events; });
+    int32_t sensor = Fixture("circle", 5, 1);
+    CallOn(nullptr, "physics_fixture_set_sensor", {sensor, 1});
+    CInstance* ball = Body(BALL, 100, 100, sensor);
+    Body(WALL, 160, 100, Fixture("box", 20, 0));   // 140..180
+    Physics_SetInstanceVariable(ball, PHY_LINEAR_VELOCITY_X, 300);   // 5 pixels a step
+    for (int k = 0; k < 20; ++k) World()->Step(60, false);
+    EXPECT_EQ(events, 2);   // once each way, on entering
+    EXPECT_NEAR(ball->x, 200, 1e-3);   // a sensor stops nothing
+}
+
+TEST_F(PhysicsTest, ObjectsWithoutCollisionEventsPassThroughEachOther)
+{
+    LoadWorld();
+    CInstance* ball = Body(BALL, 100, 100, Fixture("circle", 5, 1));
+    Body(GHOST, 120, 100, Fixture("box", 5, 0));
+    Physics_SetInstanceVariable(ball, PHY_LINEAR_VELOCITY_X, 600);
+    for (int k = 0; k < 10; ++k) World()->Step(60, false);
+    EXPECT_NEAR(ball->x, 200, 1e-3);
+    // Ball and wall share categories that mask each other; the ghost has none.
+    int32_t ballCategory = ball->physicsObject->category;
+    ASSERT_GE(ballCategory, 0);
+    CInstance* wall = Body(WALL, 400, 400, Fixture("box", 5, 0));
+    const CollisionCategory& a = World()->categories[ballCategory];
+    const CollisionCategory& b = World()->categories[wall->physicsObject->category];
+    EXPECT_NE(a.maskBits & b.categoryBits, 0u);
+    EXPECT_NE(b.maskBits & a.categoryBits, 0u);
+}
+
+TEST_F(PhysicsTest, PauseStopsTheWorldButNotItsSettings)
+{
+    LoadWorld();
+    CInstance* ball = Body(GHOST, 100, 100, Fixture("circle", 5, 1));
+    Physics_SetInstanceVariable(ball, PHY_LINEAR_VELOCITY_X, 600);
+    CallOn(nullptr, "physics_pause_enable", {1});
+    World()->Step(60, false);
+    EXPECT_FLOAT_EQ(ball->x, 100);
+    CallOn(nullptr, "physics_pause_enable", {0});
+    World()->Step(60, false);
+    EXPECT_NEAR(ball->x, 110, 1e-3);
+}
+
+TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
+{
+    LoadWorld();
+    CInstance* pin = Body(GHOST, 100, 100, Fixture("box", 5, 0));
+    CInstance* arm = Body(GHOST, 100, 100, Fixture("box", 5, 1));
+    // Motor at 2 radians per second with a strong torque, no limit.
+    int32_t joint = int32_t(CallOn(pin, "physics_joint_revolute_create",
+                                   {pin->id, arm->id, 100, 100, 0, 45, 0, 1000, 2, 1, 0}).Real());
+    EXPECT_EQ(joint, 1);
+    for (int k = 0; k < 30; ++k) World()->Step(60, false);
+    EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {joint, 8}).Real(), 1.0, 0.05);  // radians
+    EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {joint, 20}).Real(), 45, 1e-3);  // degrees
+    // With the limit on the arm stops at 45 degrees.
+    CallOn(nullptr, "physics_joint_set_value", {joint, 21, 1});
+    for (int k = 0; k < 60; ++k) World()->Step(60, false);
+    // Box2D lets a limit give by its angular slop (2 degrees).
+    EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {joint, 8}).Real(), kPi / 4, b2_angularSlop + 1e-3);
+    EXPECT_EQ(CallOn(nullptr, "physics_joint_get_value", {joint, 21}).Real(), 1);
+    CallOn(nullptr, "physics_joint_enable_motor", {joint, 0});
+    EXPECT_FALSE(static_cast<b2RevoluteJoint*>(B(arm)->GetJointList()->joint)->IsMotorEnabled());
+
+    // Destroying a body deletes its joints and their ids; ids are not reused.
+    Physics_DestroyInstanceBody(arm);
+    ErrorCapture errors;
+    CallOn(nullptr, "physics_joint_get_value", {joint, 8});
+    EXPECT_EQ(errors.Last(), "A joint does not exist");
+    CInstance* arm2 = Body(GHOST, 100, 100, Fixture("box", 5, 1));
+    EXPECT_EQ(CallOn(pin, "physics_joint_distance_create", {pin->id, arm2->id, 100, 100, 164, 100, 0}).Real(), 2);
+    CallOn(nullptr, "physics_joint_set_value", {2, 15, 64});
+    EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {2, 15}).Real(), 64, 1e-3);
+}
+
+TEST_F(PhysicsTest, JointValuesByKind)
+{
+    LoadWorld();
+    CInstance* a = Body(GHOST, 100, 100, Fixture("box", 5, 1));
+    CInstance* b = Body(GHOST, 200, 100, Fixture("box", 5, 1));
+    auto make = [&](const char* name, std::initializer_list<Val> rest) {
+        std::vector<Val> args{a->id, b->id};
+        args.insert(args.end(), rest);
+        // The creation built-ins take 5 to 13 arguments.
+        switch (args.size()) {
+        case 5: return int32_t(CallOn(a, name, {args[0], args[1], args[2], args[3], args[4]}).Real());
+        case 7: return int32_t(CallOn(a, name, {args[0], args[1], args[2], args[3], args[4], args[5], args[6]}).Real());
+        case 8: return int32_t(CallOn(a, name, {args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7]}).Real());
+        case 13:
+            return int32_t(CallOn(a, name, {args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8],
+                                            args[9], args[10], args[11], args[12]}).Real());
+        default: return -99;
+        }
+    };
+    auto get = [](int32_t j, int32_t v) { return CallOn(nullptr, "physics_joint_get_value", {j, v}).Real(); };
+    auto set = [](int32_t j, int32_t v, double x) { CallOn(nullptr, "physics_joint_set_value", {j, v, x}); };
+
+    int32_t rope = make("physics_joint_rope_create", {100, 100, 200, 100, 150, 0});
+    EXPECT_NEAR(get(rope, 22), 150, 1e-3);
+    set(rope, 22, 120);
+    EXPECT_NEAR(get(rope, 22), 120, 1e-3);
+    EXPECT_EQ(get(rope, 15), 0);   // a rope has no plain length
+    int32_t weld = make("physics_joint_weld_create", {150, 100, 30, 4, 0.5, 0});
+    EXPECT_NEAR(get(weld, 8), -30 * 3.1415927 / 180, 1e-5);   // reference angle
+    EXPECT_NEAR(get(weld, 18), 4, 1e-6);
+    EXPECT_NEAR(get(weld, 17), 0.5, 1e-6);
+    int32_t slide = make("physics_joint_prismatic_create", {150, 100, 1, 0, -10, 10, 1, 50, 2, 0, 0});
+    EXPECT_NEAR(get(slide, 14), 50, 1e-4);
+    EXPECT_NEAR(get(slide, 11), 0, 1e-4);
+    EXPECT_EQ(get(slide, 10), 0);   // not a revolute or wheel joint
+    EXPECT_EQ(get(slide, 99), 0);
+    int32_t rod = make("physics_joint_distance_create", {100, 100, 200, 100, 0});
+    EXPECT_NEAR(get(rod, 15), 100, 1e-3);
+    EXPECT_NEAR(get(rod, 2), 200, 1e-3);   // anchor 2 x
+    int32_t gear = make("physics_joint_gear_create", {slide, rod, 1});
+    EXPECT_EQ(gear, -1);   // a distance joint cannot drive a gear
+    // Alone, the rod keeps its bodies a fixed distance apart.
+    for (int32_t j : {rope, weld, slide}) CallOn(nullptr, "physics_joint_delete", {j});
+    EXPECT_EQ(World()->world->GetJointCount(), 1);
+    Physics_SetInstanceVariable(b, PHY_LINEAR_VELOCITY_Y, 300);
+    for (int k = 0; k < 10; ++k) World()->Step(60, false);
+    EXPECT_NEAR(std::hypot(b->x - a->x, b->y - a->y), 100, 1.0);
+}
+
+TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
+{
+    LoadWorld();
+    ErrorCapture errors;
+    int32_t polygon = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    CallOn(nullptr, "physics_fixture_set_polygon_shape", {polygon});
+    // Clockwise on screen succeeds; the other way fails at the third point.
+    // Eight points round a circle, clockwise on screen (y points down).
+    for (int k = 0; k < 8; ++k)
+        CallOn(nullptr, "physics_fixture_add_point",
+               {polygon, 20 * std::cos(k * kPi / 4), 20 * std::sin(k * kPi / 4)});
+    EXPECT_EQ(errors.Count(), 0u);
+    CallOn(nullptr, "physics_fixture_add_point", {polygon, 0, 0});  // a ninth point
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.Last(), "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
+
+    int32_t backwards = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    CallOn(nullptr, "physics_fixture_set_polygon_shape", {backwards});
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 10}, {10, 10}, {10, 0}})
+        CallOn(nullptr, "physics_fixture_add_point", {backwards, x, y});
+    ASSERT_GE(errors.Count(), 2u);
+    EXPECT_EQ(errors.All()[errors.Count() - 2].message,
+              "ERROR: The polygon shape for fixture " + std::to_string(backwards) + " is concave or ordered anti-clockwise");
+
+    // Points on one line make no polygon: reported, no body.
+    int32_t flat = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    CallOn(nullptr, "physics_fixture_set_polygon_shape", {flat});
+    for (int k = 0; k < 3; ++k) CallOn(nullptr, "physics_fixture_add_point", {flat, k * 10, 0});
+    CInstance* ghost = Place(GHOST, 0, 0);
+    EXPECT_EQ(CallOn(ghost, "physics_fixture_bind", {flat, -1}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "Too few vertices in polygon shape fixture for obj_ghost");
+    EXPECT_EQ(ghost->physicsObject, nullptr);
+
+    int32_t empty = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    EXPECT_EQ(CallOn(ghost, "physics_fixture_bind", {empty, -1}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "No fixture shape data present for obj_ghost\n");
+    CallOn(nullptr, "physics_fixture_set_box_shape", {empty, 0, 10});
+    EXPECT_EQ(errors.Last(), "physics_fixture_set_box_shape: the box has no area");
+    CallOn(nullptr, "physics_fixture_set_density", {9999, 1});
+    EXPECT_EQ(errors.Last(), "The physics fixture does not exist");
+    EXPECT_EQ(CallOn(ghost, "physics_get_density", {0}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "The instance does not have an associated physics representation");
+
+    CInstance* body = Body(BALL, 50, 50, Fixture("circle", 5, 1));
+    EXPECT_EQ(CallOn(body, "physics_joint_revolute_create", {body->id, ghost->id, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "physics_joint_revolute_create: An instance does not have an associated physics representation");
+    EXPECT_EQ(CallOn(body, "physics_joint_revolute_create", {body->id, 123456, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "Unable to find instance: 123456");
+    EXPECT_EQ(World()->world->GetJointCount(), 0);
+}
+
+TEST_F(PhysicsTest, ParticlesFallWithTheWorld)
+{
+    LoadWorld(60, 10.0f);
+    CallOn(nullptr, "physics_particle_set_damping", {0});
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_create", {0, 100, 100, 60, 0, 0xFF, 1, 3}).Real(), 0);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_create", {4, 200, 100, 0, 0, 0, 1, 0}).Real(), 1);  // a wall particle
+    World()->Step(60, false);
+    const PhysicsParticle& p = World()->particles.particles[0];
+    EXPECT_NEAR(p.velocity.y, 10.0f / 60, 1e-6);
+    EXPECT_NEAR(p.position.x, 10.0f + 6.0f / 60, 1e-5);
+    EXPECT_NEAR(p.position.y, 10.0f + 10.0f / 3600, 1e-5);
+    EXPECT_EQ(p.r, 0xFF);
+    EXPECT_EQ(p.a, 255);
+    EXPECT_EQ(World()->particles.particles[1].position.y, 10.0f);
+
+    // Deleted particles go at the next step; region deletion takes those inside.
+    CallOn(nullptr, "physics_particle_delete_region_circle", {200, 100, 5});
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 2);
+    World()->Step(60, false);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 1);
+    CallOn(nullptr, "physics_particle_delete", {0});
+    World()->Step(60, false);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 0);
+}
+
+TEST_F(PhysicsTest, ParticleGroups)
+{
+    LoadWorld();
+    CallOn(nullptr, "physics_particle_set_radius", {2});   // 0.2 m: particles 0.3 m apart
+    CallOn(nullptr, "physics_particle_group_begin", {0, 0, 100, 100, 30, 0, 0, 0, 0xFFFFFF, 1, 1, 0});
+    CallOn(nullptr, "physics_particle_group_box", {0, 10});
+    EXPECT_FLOAT_EQ(World()->particles.definition.halfExtents.x, 0.1f);   // 0 counts as 1 pixel
+    EXPECT_FLOAT_EQ(World()->particles.definition.halfExtents.y, 1.0f);
+    CallOn(nullptr, "physics_particle_group_circle", {15});
+    int32_t a = int32_t(CallOn(nullptr, "physics_particle_group_end").Real());
+    int32_t b = int32_t(CallOn(nullptr, "physics_particle_group_end").Real());  // the definition stays
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_NEAR(CallOn(nullptr, "physics_particle_group_get_angle", {a}).Real(), -30, 1e-4);
+    EXPECT_NEAR(CallOn(nullptr, "physics_particle_group_get_x", {a}).Real(), 100, 1e-4);
+    int32_t n = int32_t(CallOn(nullptr, "physics_particle_group_count", {a}).Real());
+    EXPECT_GT(n, 20);   // a circle of 1.5 m on a 0.3 m grid
+    EXPECT_NEAR(CallOn(nullptr, "physics_particle_group_get_centre_x", {a}).Real(), 100, 1.0);
+    EXPECT_NEAR(CallOn(nullptr, "physics_particle_group_get_mass", {a}).Real(), n * 0.09, 1e-4);
+
+    CallOn(nullptr, "physics_particle_group_join", {a, b});
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_group_count", {a}).Real(), 2 * n);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_group_count", {b}).Real(), 0);
+    CallOn(nullptr, "physics_particle_group_delete", {a});
+    World()->Step(60, false);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 0);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_group_end").Real(), 0);  // the first free slot again
+
+    // A polygon keeps its first eight points.
+    CallOn(nullptr, "physics_particle_group_polygon");
+    for (int k = 0; k < 9; ++k) CallOn(nullptr, "physics_particle_group_add_point", {k, k * k});
+    EXPECT_EQ(World()->particles.definition.points.size(), 8u);
+}
+
+TEST_F(PhysicsTest, ParticleBuiltinsWithoutAWorldOrABuffer)
+{
+    Load({ScriptedObject("obj_any")});
+    ErrorCapture errors;
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_create", {0, 0, 0, 0, 0, 0, 1, 0}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "physics_particle_create() The current room does not have a physics world representation");
+    CallOn(nullptr, "physics_particle_group_box", {1, 1});
+    EXPECT_EQ(errors.Last(), "physics_particle_group_box() The current room does not have a physics world representation");
+    EXPECT_EQ(CallOn(nullptr, "physics_fixture_set_circle_shape", {int(CallOn(nullptr, "physics_fixture_create").Real()), 16}).Kind(),
+              VALUE_UNDEFINED);
+    EXPECT_EQ(errors.Last(), "The current room does not have a physics world representation");
+    CallOn(nullptr, "physics_pause_enable", {1});
+    EXPECT_EQ(errors.Last(), "physics_pause_enable() The current room does not have a physics world representation");
+}
+
+TEST_F(PhysicsTest, ParticleDataNeedsABuffer)
+{
+    LoadWorld();
+    ErrorCapture errors;
+    CallOn(nullptr, "physics_particle_create", {0, 0, 0, 0, 0, 0, 1, 0});
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_get_data", {5, 2}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "Illegal Buffer Index");
+}
+
+// What the debug view drew, as text: "c<colour>", "l x1 y1 x2 y2", "t ...", "e x1 y1 x2 y2 outline".
+std::vector<std::string> Drawn;
+std::string Num(float v) { return std::to_string(int(std::lround(v))); }
+
+class PhysicsDebugTest : public PhysicsTest {
+protected:
+    void SetUp() override
+    {
+        PhysicsTest::SetUp();
+        Drawn.clear();
+        PhysicsDraw_Access.setColour = [](uint32_t c) { Drawn.push_back("c" + std::to_string(c)); };
+        PhysicsDraw_Access.line = [](float a, float b, float c, float d) {
+            Drawn.push_back("l " + Num(a) + " " + Num(b) + " " + Num(c) + " " + Num(d));
+        };
+        PhysicsDraw_Access.triangle = [](float, float, float, float, float, float) { Drawn.push_back("t"); };
+        PhysicsDraw_Access.ellipse = [](float a, float b, float c, float d, bool outline) {
+            Drawn.push_back("e " + Num(a) + " " + Num(b) + " " + Num(c) + " " + Num(d) + (outline ? " o" : " f"));
+        };
+    }
+    void TearDown() override
+    {
+        PhysicsDraw_Access = {};
+        PhysicsTest::TearDown();
+    }
+};
+
+TEST_F(PhysicsDebugTest, WorldViewByFlags)
+{
+    LoadWorld();
+    CInstance* ball = Body(GHOST, 100, 50, Fixture("circle", 5, 1));
+    (void)ball;
+    CallOn(nullptr, "physics_world_draw_debug", {16});
+    CallOn(nullptr, "physics_world_draw_debug", {32});
+    EXPECT_TRUE(Drawn.empty());
+    CallOn(nullptr, "physics_world_draw_debug", {4});   // centres of mass: the transform's axes, 0.4 m long
+    EXPECT_EQ(Drawn, (std::vector<std::string>{"c255", "l 100 50 104 50", "c16711680", "l 100 50 100 54"}));
+    Drawn.clear();
+    CallOn(nullptr, "physics_world_draw_debug", {1});
+    ASSERT_FALSE(Drawn.empty());
+    EXPECT_EQ(Drawn.back(), "e 95 45 105 55 f");
+    Drawn.clear();
+    World()->Step(60, false);
+    World()->world->DebugDraw();   // the flags were set back to none
+    EXPECT_TRUE(Drawn.empty());
+}
+
+TEST_F(PhysicsDebugTest, InstanceViewDrawsAroundTheBodyOrigin)
+{
+    LoadWorld();
+    int32_t ring = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    CallOn(nullptr, "physics_fixture_set_circle_shape", {ring, 5});
+    CInstance* pin = Body(GHOST, 100, 100, Fixture("box", 5, 0));
+    CInstance* arm = Body(GHOST, 200, 100, ring);
+    CallOn(pin, "physics_joint_revolute_create", {pin->id, arm->id, 150, 100, 0, 0, 0, 0, 0, 0, 0});
+    static_cast<b2CircleShape*>(B(arm)->GetFixtureList()->GetShape())->m_p.Set(1.0f, 0.0f);  // offset 10 pixels
+    CallOn(arm, "physics_draw_debug");
+    EXPECT_EQ(Drawn, (std::vector<std::string>{"e 195 95 205 105 o", "l 148 98 152 102", "l 148 102 152 98"}));
+    Drawn.clear();
+    CallOn(pin, "physics_draw_debug");
+    EXPECT_EQ(Drawn.size(), 6u);   // four box edges and the joint's cross
+    Drawn.clear();
+    CInstance* bodiless = Place(GHOST, 0, 0);
+    CallOn(bodiless, "physics_draw_debug");
+    EXPECT_TRUE(Drawn.empty());
+}
+
+}  // namespace
