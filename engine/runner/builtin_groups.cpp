@@ -5,6 +5,7 @@
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/graphics/vertex_format.h"
+#include "engine/services/buffer_table.h"
 #include "engine/services/ds_builtins.h"
 
 namespace {
@@ -36,7 +37,7 @@ const BuiltinGroup Groups[] = {
     {"Sound..", {nullptr}},        // Sound_RegisterBuiltins
     {"Physics..", {nullptr}},      // Physics_RegisterBuiltins
     {"Gamepad..", {nullptr}},      // Gamepad_RegisterFunctions
-    {"Buffers..", {nullptr}},      // Buffer_Manager_Register, VertexBuilder_RegisterBuiltins
+    {"Buffers..", {Buffer_Manager_Register}},  // then VertexBuilder_RegisterBuiltins
     {"Networking..", {nullptr}},   // Network_RegisterBuiltins
     // Shaders_RegisterBuiltins, then VertexLayout_RegisterBuiltins, then
     // Steam_RegisterBuiltins and Push_RegisterBuiltins

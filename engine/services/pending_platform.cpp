@@ -1,5 +1,4 @@
-// Platform services until they land: no temporary directory is made (its
-// path reads empty) and the platform variables read as the neutral platform
+// Platform services until they land: the platform variables read as the neutral platform
 // (os_type, os_device and os_version 0, no browser, browser size 0).
 #include "engine/world/builtin_variables.h"
 #include "engine/world/neighbour_services.h"
@@ -19,8 +18,6 @@ bool PlatformNoBrowser(CInstance*, ArrayIndex, RValue* result)
 }
 
 }  // namespace
-
-const char* TempDir_Get() { return ""; }
 
 void Vantoo_Functions_RegisterVariables()
 {
