@@ -174,7 +174,10 @@ TEST_F(AsyncSaveLoadTest, MisuseOfGroupsIsReported)
     for (Step& s : steps) {
         const size_t before = errors.Count();
         int id = -1;
-        Code_Function_Lookup(s.name, &id);
+        if (!Code_Function_Lookup(s.name, &id) || id >= CALLABLE_SCRIPT_BASE) {
+            Buffer_Manager_Register();
+            Code_Function_Lookup(s.name, &id);
+        }
         Held r;
         Code_Function_Entry(id)->entryPoint(r.v, nullptr, nullptr, int(s.args.size()), s.args.data());
         for (RValue& v : s.args) Value_Clear(&v);
