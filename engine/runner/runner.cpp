@@ -36,6 +36,7 @@
 #include "engine/services/directory_services.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_grid.h"
+#include "engine/services/http.h"
 #include "engine/services/runner_paths.h"
 #include "engine/services/text_file.h"
 #include "engine/world/archive.h"
@@ -271,6 +272,7 @@ void Runner_Shutdown()
     // Not yet here: Background_ReleaseAll, Texture_ReleaseAll.
     Script_Shutdown();
     BuiltinVariable_FreeAll();
+    Http_Shutdown();
     // Text files still open are written now: nothing the game wrote is lost.
     TextFile_CloseAll();
     // Not yet here: Font_ReleaseAll, Text_Shutdown, TimeLine_ReleaseAll.
