@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -217,6 +218,8 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
         if (std::strcmp(method, "POST") == 0 || c->bodyLength > 0) curl_easy_setopt(t.curl, CURLOPT_POST, 1L);
         if (std::strcmp(method, "HEAD") == 0) curl_easy_setopt(t.curl, CURLOPT_NOBODY, 1L);
         const std::string lines = full->headers ? full->headers : "";
+        // Only the caller's headers: no content type of the library's own.
+        if (!strcasestr(lines.c_str(), "content-type:")) headers = curl_slist_append(headers, "Content-Type:");
         size_t start = 0;
         while (start < lines.size()) {
             size_t end = lines.find_first_of("\r\n", start);
