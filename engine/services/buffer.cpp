@@ -132,6 +132,26 @@ bool Encode(int32_t type, const RValue* value, Encoded* e)
     return true;
 }
 
+// Byte lengths of the number types that typed access reads and writes
+// (strings, texts, f16 and unknown numbers: 0).
+constexpr int8_t NumberLength[16] = {0, 1, 1, 2, 2, 4, 4, 0, 4, 8, 1, 0, 8, 0, 0, 0};
+
+// A real's bytes for a number type, as EncodeNumber gives them.
+inline void EncodeReal(int32_t type, double d, uint8_t* out)
+{
+    switch (type) {
+    case BUFFER_U8: case BUFFER_S8: *out = uint8_t(Real_TruncateToInt32(d)); break;
+    case BUFFER_BOOL: *out = Real_TruncateToInt32(d) > 0 ? 1 : 0; break;
+    case BUFFER_U16: case BUFFER_S16: { const uint16_t v = uint16_t(Real_TruncateToInt32(d)); std::memcpy(out, &v, 2); break; }
+    case BUFFER_U32: { const uint32_t v = uint32_t(Real_TruncateToInt64(d)); std::memcpy(out, &v, 4); break; }
+    case BUFFER_S32: { const int32_t v = Real_TruncateToInt32(d); std::memcpy(out, &v, 4); break; }
+    case BUFFER_F32: { const float v = float(d); std::memcpy(out, &v, 4); break; }
+    case BUFFER_F64: std::memcpy(out, &d, 8); break;
+    case BUFFER_U64: { const int64_t v = Real_TruncateToInt64(d); std::memcpy(out, &v, 8); break; }
+    default: break;
+    }
+}
+
 void SetReal(RValue* v, double d)
 {
     Value_Clear(v);
@@ -231,6 +251,19 @@ void Buffer::NoteUsed(int32_t end)
 
 int Buffer::Write(Buffer_DataType type, const RValue* value)
 {
+    // The common case first: a real as a number type at a position where it
+    // fits, outside wrap buffers.
+    if (kind != BUFFER_WRAP && uint32_t(type) < 16 && Value_Kind(value) == VALUE_REAL) {
+        const int32_t length = NumberLength[type];
+        int32_t p = position;
+        if (alignment > 1) p = ((p + wrapPhase + alignment - 1) & ~(alignment - 1)) - wrapPhase;
+        if (length > 0 && p >= 0 && p <= size - length) {
+            EncodeReal(type, value->real, data + p);
+            position = p + length;
+            if (position > usedSize) usedSize = position;
+            return BUFFER_OK;
+        }
+    }
     AlignPosition();
     if (position >= size && kind != BUFFER_GROW) return BUFFER_NO_SPACE;
     Encoded e;
@@ -267,6 +300,17 @@ int Buffer::Write(Buffer_DataType type, const RValue* value)
 
 int Buffer::Read(Buffer_DataType type, RValue* value)
 {
+    if (kind != BUFFER_WRAP && uint32_t(type) < 16 && type != BUFFER_U64) {
+        const int32_t length = NumberLength[type];
+        int32_t p = position;
+        if (alignment > 1) p = ((p + wrapPhase + alignment - 1) & ~(alignment - 1)) - wrapPhase;
+        if (length > 0 && p >= 0 && p <= size - length) {
+            if (Value_IsReleasable(value)) Value_Free(value);
+            *value = DecodeNumber(type, data + p);
+            position = p + length;
+            return BUFFER_OK;
+        }
+    }
     SetReal(value, 0.0);
     AlignPosition();
     if (position >= size || position < 0) {
