@@ -348,9 +348,14 @@ bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length)
         if (n <= 0) ok = false;
         else done += size_t(n);
     }
-    // The file keeps the permissions a plain new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
+    // The file gets the permissions a plain new file would get. The mask is
+    // read once, on the main thread's first save, as reading it means
+    // changing it for a moment.
+    static const mode_t mask = [] {
+        const mode_t m = umask(022);
+        umask(m);
+        return m;
+    }();
     if (ok) ok = fchmod(fd, 0666 & ~mask) == 0;
     if (ok) ok = fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
