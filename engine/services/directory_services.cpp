@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/base/memory_manager.h"
@@ -65,6 +68,20 @@ bool Spawn(const std::vector<std::string>& arguments, const char* directory, pid
     return failed == 0;
 }
 
+// A program that is not waited for is reaped by a thread of its own when it
+// ends, so it leaves no zombie behind.
+void ReapLater(pid_t pid)
+{
+    try {
+        std::thread([pid] {
+            int status;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+    }
+}
+
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path) == 0 ? 0 : -1; }
 
 const char* LastSeparator(const char* path)
@@ -88,9 +105,7 @@ bool Shell_Execute(const char* file, const char* parameters, const char* directo
     }
     pid_t pid;
     if (!Spawn(arguments, directory, &pid)) return false;
-    // The opener is not waited for; reap it so it leaves no zombie.
-    int status;
-    waitpid(pid, &status, WNOHANG);
+    ReapLater(pid);
     return true;
 }
 
@@ -101,14 +116,16 @@ bool Process_Run(const char* program, const char* arguments, const char* directo
     for (std::string& a : SplitArguments(arguments)) argv.push_back(a);
     pid_t pid;
     if (!Spawn(argv, directory, &pid)) return false;
-    if (wait) {
-        for (;;) {
-            int status;
-            const pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid || done < 0) break;
-            Messages_Pump();
-            usleep(50000);
-        }
+    if (!wait) {
+        ReapLater(pid);
+        return true;
+    }
+    for (;;) {
+        int status;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        Messages_Pump();
+        usleep(50000);
     }
     return true;
 }
