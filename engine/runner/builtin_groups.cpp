@@ -9,6 +9,7 @@
 #include "engine/input/gestures.h"
 #include "engine/input/interaction_builtins.h"
 #include "engine/physics/physics_builtins.h"
+#include "engine/services/buffer_table.h"
 #include "engine/services/ds_builtins.h"
 
 namespace {
@@ -41,7 +42,7 @@ const BuiltinGroup Groups[] = {
     {"Sound..", {nullptr}},        // Sound_RegisterBuiltins
     {"Physics..", {Physics_RegisterBuiltins}},
     {"Gamepad..", {Gamepad_RegisterFunctions}},
-    {"Buffers..", {nullptr}},      // Buffer_Manager_Register, VertexBuilder_RegisterBuiltins
+    {"Buffers..", {Buffer_Manager_Register}},  // then VertexBuilder_RegisterBuiltins
     {"Networking..", {nullptr}},   // Network_RegisterBuiltins
     // Shaders_RegisterBuiltins, then VertexLayout_RegisterBuiltins, then
     // Steam_RegisterBuiltins and Push_RegisterBuiltins

@@ -16,6 +16,7 @@
 #include "engine/runner/run_loop.h"
 #include "engine/runner/runner.h"
 #include "engine/services/game_clock.h"
+#include "engine/services/http.h"
 #include "engine/services/text_services.h"
 #include "engine/world/archive.h"
 #include "engine/world/game_step.h"
@@ -180,6 +181,7 @@ void Run_AnnounceMainLoop()
 void Run_Start()
 {
     if (GfxDevice) RunServices_InstallGraphics();
+    if (!Run_Services.httpPollThreads) Run_Services.httpPollThreads = Http_PollThreads;
     const RunServices& s = Run_Services;
     if (!GameRunning) {
         GameRunning = true;

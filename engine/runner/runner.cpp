@@ -35,9 +35,12 @@
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/error_report.h"
+#include "engine/services/directory_services.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_grid.h"
+#include "engine/services/http.h"
 #include "engine/services/runner_paths.h"
+#include "engine/services/text_file.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/error_dialog.h"
@@ -150,8 +153,9 @@ bool Runner_InitGlobals()
     // would be handed over first; this program carries none.
     Timing_Init();
     CRC32_InitTable();
-    // Not yet here: clearing the live input array; the temporary directory
-    // (TempDir_Init); the circle precision (Draw_ResetCirclePrecision).
+    // Not yet here: clearing the live input array; the circle precision
+    // (Draw_ResetCirclePrecision).
+    TempDir_Init();
     Code_Constant_RegisterAll(LayersMode, ExternalCallsDisabled);
     // asset_get_index finds the assets whose tables exist by name.
     Code_Constant_SetAssetLookup(ConstantAssetKind::Object, Object_FindByName);
@@ -266,13 +270,15 @@ void Runner_Shutdown()
     Object_FreeTable();
     // Not yet here: Particle_FreeAll.
     Sprite_ResetAll();
-    // Not yet here: the temporary directory's clean-up.
+    TempDir_DeleteAtExit();
     Runner_ReleaseGraphicsTables();
     // Not yet here: Background_ReleaseAll, Texture_ReleaseAll.
     Script_Shutdown();
     BuiltinVariable_FreeAll();
-    // Not yet here: Font_ReleaseAll, Text_Shutdown, File_CloseAll,
-    // TimeLine_ReleaseAll.
+    Http_Shutdown();
+    // Text files still open are written now: nothing the game wrote is lost.
+    TextFile_CloseAll();
+    // Not yet here: Font_ReleaseAll, Text_Shutdown, TimeLine_ReleaseAll.
     Archive_Free();
     // Not yet here: Sound_FreeAll, Profiler::Free.
     Runner_ShutdownGraphics();

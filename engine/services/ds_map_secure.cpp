@@ -8,7 +8,6 @@
 #include "engine/base/base64.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/error_report.h"
-#include "engine/runtime/ibuffer.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_json.h"
 #include "engine/services/ds_neighbour_services.h"
@@ -39,12 +38,6 @@ void Digest(const std::string& text, uint32_t out[5])
     Sha1_Result(&c);
     std::memcpy(out, c.messageDigest, sizeof c.messageDigest);
 }
-
-bool IsBase64(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
 }  // namespace
 
 char* DsMapSecure_ComputeDigest()
@@ -138,8 +131,7 @@ void F_DsMapSecureSaveBuffer(RValue& result, CInstance*, CInstance*, int, RValue
     Value_MakeString(&text, content);
     Mem_Free(content);
     int code = -1;
-    if (IBuffer* buffer = Buffer_Get(index)) code = buffer->Write(BUFFER_TEXT, &text);
-    else Error_ReportRuntime("Illegal Buffer Index", false);
+    code = Buffer_WriteValue(index, BUFFER_TEXT, &text);
     Value_Clear(&text);
     Ds_SetResultReal(result, code);
 }
@@ -147,19 +139,19 @@ void F_DsMapSecureSaveBuffer(RValue& result, CInstance*, CInstance*, int, RValue
 void F_DsMapSecureLoadBuffer(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     Ds_SetResultReal(result, -1.0);
-    IBuffer* buffer = Buffer_Get(VTGI32(args, 0));
+    Buffer* buffer = Buffer_Get(VTGI32(args, 0));
     if (!buffer) return;
-    // Bytes from the seek position: the tag, then the base64 text up to its
-    // end (the first byte outside the alphabet, where decoding stops anyway).
-    // A wrap buffer never runs out, so the walk is bounded.
-    std::string bytes;
-    constexpr size_t Bound = size_t(1) << 28;
-    while (bytes.size() < Bound) {
-        RValue b = Value_Undefined();
-        if (buffer->Read(BUFFER_U8, &b) != 0) break;
-        unsigned char c = static_cast<unsigned char>(int(b.real));
-        bytes.push_back(char(c));
-        if (bytes.size() > TagLength && !IsBase64(c)) break;
-    }
+    // The tag from the seek position, then at most size - 79 further bytes
+    // (the content after a tag at the start is size - 80 bytes, so the text
+    // stays terminated).
+    const int64_t n = buffer->size;
+    char tag[TagLength + 1] = {};
+    buffer->ReadBytes(tag, 1, int32_t(TagLength));
+    if (!DsMapSecure_CheckDigest(tag) || n < int64_t(TagLength)) return;
+    const int64_t restLength = n - 79;
+    std::string bytes(tag, TagLength);
+    std::string rest(size_t(restLength) + 1, '\0');
+    const int32_t got = buffer->ReadBytes(rest.data(), 1, int32_t(restLength));
+    bytes.append(rest.data(), size_t(got > 0 ? got : 0));
     Ds_SetResultReal(result, DsMapSecure_LoadContent(bytes.data(), uint32_t(bytes.size())));
 }

@@ -1,7 +1,6 @@
-// Platform services until they land: no temporary directory is made (its
-// path reads empty) and the platform variables read as the neutral platform
-// (os_type, os_device and os_version 0, no browser, browser size 0), and
-// losing the activation raises no pause event.
+// Platform services until they land: the platform variables read as the
+// neutral platform (os_type, os_device and os_version 0, no browser, browser
+// size 0), and losing the activation raises no pause event.
 #include "engine/graphics/neighbours.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/neighbour_services.h"
@@ -22,7 +21,6 @@ bool PlatformNoBrowser(CInstance*, ArrayIndex, RValue* result)
 
 }  // namespace
 
-const char* TempDir_Get() { return ""; }
 void OS_RaisePauseEvent() {}
 
 void Vantoo_Functions_RegisterVariables()

@@ -17,6 +17,7 @@
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
+#include "engine/graphics/backend_texture.h"
 #include "engine/graphics/message_box.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
@@ -225,11 +226,25 @@ void Options_ReadIni(const char* text)
         char* value = eq + 1;
         while (*value == ' ' || *value == '\t') ++value;
         if (windows) {
-            // The frame timer's settings; the command line's -sleepmargin wins.
-            if (std::strcmp(s, "SleepMargin") == 0 && !SleepMarginFromCommandLine)
-                SleepMargin = std::atoi(value);
-            else if (std::strcmp(s, "AlternateSyncMethod") == 0 && IniSwitch(value))
+            // Each switch only when it has a value; the command line's own
+            // switches win over the file's.
+            if (*value == 0) continue;
+            if (std::strcmp(s, "SleepMargin") == 0 && !SleepMarginFromCommandLine) {
+                const int margin = std::atoi(value);
+                SleepMargin = margin > 0 ? margin : 0;
+            } else if (std::strcmp(s, "AlternateSyncMethod") == 0 && IniSwitch(value)) {
                 AlternateSyncMethod = true;
+            } else if (std::strcmp(s, "CreateTexturesOnDemand") == 0) {
+                TexturesOnDemand = std::atoi(value) != 0;
+            } else if (std::strcmp(s, "VertexBufferMethod") == 0 && !VertexBufferMethodFromCommandLine) {
+                // 0 one shared buffer, 1 several buffers, 2 vertices drawn from memory.
+                switch (std::atoi(value)) {
+                case 0: VertexBufferDynamic = true; VertexBufferSystemMemory = false; break;
+                case 1: VertexBufferDynamic = false; VertexBufferSystemMemory = false; break;
+                case 2: VertexBufferSystemMemory = true; break;
+                default: break;
+                }
+            }
             continue;
         }
         if (std::strcmp(s, "OrientLandscape") == 0) OrientLandscape = IniSwitch(value);

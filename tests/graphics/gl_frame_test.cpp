@@ -28,6 +28,7 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_services.h"
+#include "engine/services/file_io.h"
 #include "tests/graphics/gl_fixture.h"
 #include "tests/graphics/null_fixture.h"
 
@@ -159,6 +160,8 @@ TEST_F(EngineOnGL, PngWrittenFromASurfaceReadsBackEqual)
     EXPECT_EQ(rgba[(0 * 16 + 15) * 4 + 0], 0x20);      // the clear colour elsewhere
 
     std::string path = ::testing::TempDir() + "surface_" + std::to_string(getpid()) + ".png";
+    // A path outside the save area is written only where the user chose it.
+    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
     ASSERT_TRUE(write_png_file(path.c_str(), rgba.data(), 16, 8));
     png_image image;
     std::memset(&image, 0, sizeof image);

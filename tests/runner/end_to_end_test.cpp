@@ -4,6 +4,7 @@
 // fresh room runs its creation code and Room Start, and the game ends in the
 // last room with game_end (exit code 0) or by stepping past it (a fatal
 // error: exit code 1).
+#include <glob.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -56,6 +57,17 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// The path of a file the game saved under the data folder (in the folder of
+// the game's name); "" when there is none.
+std::string SavedFile(const std::string& data, const std::string& name)
+{
+    glob_t found;
+    std::string path;
+    if (glob((data + "/*/" + name).c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0) path = found.gl_pathv[0];
+    globfree(&found);
+    return path;
+}
+
 class EndToEndTest : public testing::Test {
 protected:
     void SetUp() override
@@ -64,10 +76,13 @@ protected:
         ASSERT_NE(mkdtemp(name), nullptr);
         folder = name;
         tracePath = folder + "/rooms.log";
-        screenPath = folder + "/last.png";
+        // Files the game writes land in its save area, here inside the folder.
+        screenPath = "last.png";
+        setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     }
     void TearDown() override
     {
+        unsetenv("XDG_DATA_HOME");
         std::string command = "rm -rf '" + folder + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
@@ -141,7 +156,7 @@ TEST_F(EndToEndTest, TheGameWalksItsRoomsAndEndsNormally)
     // Game End runs in the last room before the program ends.
     EXPECT_EQ(ReadFile(tracePath), std::string(RoomsInOrder) + "end rm_end\n");
     // screen_save wrote the window's back buffer: a PNG of 64 x 48.
-    const std::string png = ReadFile(screenPath);
+    const std::string png = ReadFile(SavedFile(folder + "/data", screenPath));
     ASSERT_GE(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x40\0\0\0\x30", 8));

@@ -56,7 +56,12 @@ TEST(DsBuiltins, IdsAreReusedLowestFirstAndTheTableGrowsBySixteen)
     table.slots[1] = reinterpret_cast<CDS_Stack*>(1);
     EXPECT_EQ(table.count, 3);
     EXPECT_EQ(table.capacity, 16);
-    for (int i = 3; i < 17; ++i) table.slots[table.Reserve()] = reinterpret_cast<CDS_Stack*>(1);
+    // The slot is taken first: growth moves the array (slots[Reserve()] would
+    // read the old array's address before the call).
+    for (int i = 3; i < 17; ++i) {
+        const int32_t id = table.Reserve();
+        table.slots[id] = reinterpret_cast<CDS_Stack*>(1);
+    }
     EXPECT_EQ(table.count, 17);
     EXPECT_EQ(table.capacity, 32);
     Mem_Free(table.slots);

@@ -1,0 +1,299 @@
+#include "engine/services/directory_services.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <ftw.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/messages.h"
+#include "engine/world/archive.h"
+
+extern char** environ;
+
+namespace {
+
+char* tempDirText = nullptr;
+bool tempDirOurs = false;  // the folder was made by this run
+
+char* Copy(const std::string& s) { return KW_COPY_TEXT(s.c_str()); }
+
+// Arguments split at blanks; double quotes group blanks into one argument.
+std::vector<std::string> SplitArguments(const char* text)
+{
+    std::vector<std::string> out;
+    if (!text) return out;
+    std::string current;
+    bool quoted = false, any = false;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((*p == ' ' || *p == '\t') && !quoted) {
+            if (any) out.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current += *p;
+            any = true;
+        }
+    }
+    if (any) out.push_back(current);
+    return out;
+}
+
+bool Spawn(const std::vector<std::string>& arguments, const char* directory, pid_t* pid)
+{
+    if (arguments.empty() || arguments[0].empty()) return false;
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (directory && *directory) posix_spawn_file_actions_addchdir_np(&actions, directory);
+    const int failed = posix_spawnp(pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0;
+}
+
+// A program that is not waited for is reaped by a thread of its own when it
+// ends, so it leaves no zombie behind.
+void ReapLater(pid_t pid)
+{
+    try {
+        std::thread([pid] {
+            int status;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+    }
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path) == 0 ? 0 : -1; }
+
+const char* LastSeparator(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    const char* backslash = std::strrchr(path, '\\');
+    return slash > backslash ? slash : backslash;
+}
+
+}  // namespace
+
+bool Shell_Execute(const char* file, const char* parameters, const char* directory)
+{
+    if (!file || !*file) return false;
+    std::vector<std::string> arguments;
+    if (parameters && *parameters) {
+        arguments.push_back(file);
+        for (std::string& a : SplitArguments(parameters)) arguments.push_back(a);
+    } else {
+        arguments = {"xdg-open", file};
+    }
+    pid_t pid;
+    if (!Spawn(arguments, directory, &pid)) return false;
+    ReapLater(pid);
+    return true;
+}
+
+bool Process_Run(const char* program, const char* arguments, const char* directory, bool wait)
+{
+    if (!program) return false;
+    std::vector<std::string> argv = {program};
+    for (std::string& a : SplitArguments(arguments)) argv.push_back(a);
+    pid_t pid;
+    if (!Spawn(argv, directory, &pid)) return false;
+    if (!wait) {
+        ReapLater(pid);
+        return true;
+    }
+    for (;;) {
+        int status;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        Messages_Pump();
+        usleep(50000);
+    }
+    return true;
+}
+
+// ---- Temporary folder ---------------------------------------------------------------
+
+const char* TempDir_Refresh()
+{
+    TempDir_DeleteAtExit();
+    const char* base = std::getenv("TMPDIR");
+    if (!base || !*base) base = "/tmp";
+    std::string name = GameName && *GameName ? GameName : "lawnsiege";
+    for (char& c : name)
+        if (c == '/' || c == '\\') c = '_';
+    std::string pattern = std::string(base) + "/" + name + "-XXXXXX";
+    if (mkdtemp(pattern.data())) {
+        tempDirOurs = true;
+    } else {
+        pattern = base;
+        tempDirOurs = false;
+    }
+    KW_FREE(tempDirText);
+    tempDirText = Copy(pattern);
+    return tempDirText;
+}
+
+const char* TempDir_Init() { return TempDir_Refresh(); }
+
+const char* TempDir_Get() { return tempDirText ? tempDirText : ""; }
+
+void TempDir_DeleteAtExit()
+{
+    if (tempDirText && tempDirOurs) Directory_DeleteTree(tempDirText);
+    tempDirOurs = false;
+}
+
+// ---- Directories --------------------------------------------------------------------
+
+char* Directory_GetCurrent()
+{
+    char folder[4096];
+    return Copy(getcwd(folder, sizeof folder) ? folder : "");
+}
+
+bool File_Exists(const char* path)
+{
+    struct stat st;
+    return path && *path && stat(path, &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISCHR(st.st_mode) &&
+           !S_ISBLK(st.st_mode);
+}
+
+bool Directory_Exists(const char* path)
+{
+    struct stat st;
+    return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Directory_Create(const char* path) { return path && *path && mkdir(path, 0777) == 0; }
+
+bool Directory_CreateRecursive(const char* path)
+{
+    if (!path || !*path) return false;
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    if (p.size() >= 2 && p.back() == '/') p.pop_back();
+    if (p == "/") return true;
+    if (Directory_Exists(p.c_str())) return true;
+    char* parent = Path_GetDirectory(p.c_str());
+    const bool hasParent = parent && *parent && p != parent;
+    bool ok = false;
+    if (hasParent) ok = Directory_CreateRecursive(parent) && (Directory_Create(p.c_str()) || Directory_Exists(p.c_str()));
+    else if (p[0] == '/') ok = Directory_Create(p.c_str()) || Directory_Exists(p.c_str());
+    KW_FREE(parent);
+    return ok;
+}
+
+void Directory_DeleteRecursive(const char* path)
+{
+    if (path) Directory_DeleteTree(path);
+}
+
+bool Directory_DeleteTree(const char* path)
+{
+    if (!Directory_Exists(path)) return false;
+    return nftw(path, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+// ---- Path splitting -----------------------------------------------------------------
+
+char* Path_GetDirectory(const char* path)
+{
+    if (!path) return Copy("");
+    const char* last = LastSeparator(path);
+    if (!last || last == path) return Copy("");
+    return Copy(std::string(path, size_t(last - path)));
+}
+
+char* Path_GetFileName(const char* path)
+{
+    if (!path) return Copy("");
+    const char* last = LastSeparator(path);
+    return Copy(last ? last + 1 : path);
+}
+
+char* Path_GetExtension(const char* path)
+{
+    if (!path) return Copy("");
+    const char* dot = std::strrchr(path, '.');
+    const char* last = LastSeparator(path);
+    if (!dot || (last && dot < last)) return Copy("");
+    return Copy(dot);
+}
+
+char* Path_GetDrive(const char* path)
+{
+    if (path && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':')
+        return Copy(std::string(path, 2));
+    return Copy("");
+}
+
+void Path_RemoveTrailingBackslash(char* path)
+{
+    if (!path) return;
+    const size_t n = std::strlen(path);
+    if (n >= 2 && path[n - 1] == '\\') path[n - 1] = 0;
+}
+
+// ---- Finding files ------------------------------------------------------------------
+
+int32_t File_GetAttributes(const char* path)
+{
+    if (!path || !*path) return 0;
+    struct stat st;
+    if (stat(path, &st) != 0) return 0;
+    int32_t bits = 0;
+    if (S_ISDIR(st.st_mode)) bits |= FILE_ATTR_DIRECTORY;
+    if (access(path, W_OK) != 0) bits |= FILE_ATTR_READONLY;
+    const char* last = LastSeparator(path);
+    const char* name = last ? last + 1 : path;
+    if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) bits |= FILE_ATTR_HIDDEN;
+    return bits & 0x37;
+}
+
+void File_FindFirst(FileFindAdd add, void* list, const char* firstMask, const char* secondMask, double filter)
+{
+    if (!add) return;
+    const int32_t wanted = int32_t(std::nearbyint(filter));
+    for (const char* mask : {firstMask, secondMask}) {
+        if (!mask || !*mask) continue;
+        std::string m = mask;
+        for (char& c : m)
+            if (c == '\\') c = '/';
+        const size_t slash = m.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : m.substr(0, slash));
+        const std::string pattern = slash == std::string::npos ? m : m.substr(slash + 1);
+        DIR* dir = opendir(folder.c_str());
+        if (!dir) continue;
+        while (dirent* entry = readdir(dir)) {
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+            if (fnmatch(pattern.c_str(), name, FNM_CASEFOLD) != 0) continue;
+            const int32_t attributes = File_GetAttributes((folder + "/" + name).c_str());
+            const bool taken = (attributes & FILE_ATTR_DIRECTORY)
+                                   ? (wanted & FILE_ATTR_DIRECTORY) != 0
+                                   : ((wanted & ~FILE_ATTR_DIRECTORY) == 0 || (wanted & attributes & 0x37) != 0);
+            if (taken) add(list, name);
+        }
+        closedir(dir);
+    }
+}

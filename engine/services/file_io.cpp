@@ -1,0 +1,390 @@
+#include "engine/services/file_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <string>
+
+#include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
+#include "engine/os/file_system.h"
+#include "engine/runtime/value.h"
+#include "engine/services/directory_services.h"
+#include "engine/services/runner_paths.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/game_data.h"
+
+PathWhitelistEntry* ReadWhitelist = nullptr;
+PathWhitelistEntry* WriteWhitelist = nullptr;
+
+namespace {
+
+constexpr size_t PathCapacity = 2048;
+
+std::string Slashes(const char* path)
+{
+    std::string s = path ? path : "";
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
+std::string FullPath(const char* path)
+{
+    const std::string normal = Slashes(path);
+    char* full = Runner_AbsolutePath(normal.c_str());
+    std::string result = full ? full : "";
+    KW_FREE(full);
+    return result;
+}
+
+std::string CurrentFolder()
+{
+    char folder[4096];
+    if (!OS_CurrentFolder(folder, sizeof folder)) return std::string();
+    return folder;
+}
+
+// The part of path after root and its separator, when path lies inside root
+// (a root ending in '/' needs no further separator). Null otherwise.
+bool InsideRoot(const std::string& path, std::string root, std::string* rest)
+{
+    if (root.empty()) return false;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (root == "/") {
+        if (path.empty() || path[0] != '/') return false;
+        *rest = path.substr(1);
+        return true;
+    }
+    if (path.compare(0, root.size(), root) != 0) return false;
+    if (path.size() == root.size()) {
+        rest->clear();
+        return true;
+    }
+    if (path[root.size()] != '/') return false;
+    *rest = path.substr(root.size() + 1);
+    return true;
+}
+
+std::string WithSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// The path as it exists on disk when it differs only in the case of its
+// parts; the path unchanged when it exists or nothing matches.
+std::string MatchCase(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || lstat(path.c_str(), &st) == 0) return path;
+    std::string built = path[0] == '/' ? "/" : "";
+    size_t start = path[0] == '/' ? 1 : 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty()) {
+            std::string candidate = built + part;
+            if (lstat(candidate.c_str(), &st) != 0) {
+                DIR* dir = opendir(built.empty() ? "." : built.c_str());
+                if (!dir) return path;
+                bool found = false;
+                while (dirent* entry = readdir(dir)) {
+                    if (strcasecmp(entry->d_name, part.c_str()) == 0) {
+                        candidate = built + entry->d_name;
+                        found = true;
+                        break;
+                    }
+                }
+                closedir(dir);
+                if (!found) return path;
+            }
+            built = candidate;
+            if (end < path.size()) built += '/';
+        }
+        start = end + 1;
+    }
+    return built;
+}
+
+bool Put(char* out, int32_t capacity, const std::string& text)
+{
+    if (capacity <= 0) return false;
+    if (text.size() + 1 > size_t(capacity)) {
+        out[0] = 0;
+        return false;
+    }
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+// Code points of a UTF-8 text, lower-cased; invalid bytes stand for themselves.
+std::u32string Folded(const char* text)
+{
+    std::u32string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        char32_t c = *p;
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (extra) c &= (0x3F >> extra);
+        ++p;
+        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) c = (c << 6) | (*p & 0x3F);
+        out.push_back(char32_t(std::towlower(wint_t(c))));
+    }
+    return out;
+}
+
+bool RegularFile(int fd)
+{
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+// ---- Allowed paths ------------------------------------------------------------------
+
+void Path_AddToWhitelist(PathWhitelistEntry** list, const char* text, bool isPrefix)
+{
+    if (!list || !text) return;
+    auto* entry = static_cast<PathWhitelistEntry*>(KW_ALLOC(sizeof(PathWhitelistEntry)));
+    entry->text = KW_COPY_TEXT(Slashes(text).c_str());
+    entry->isPrefix = isPrefix;
+    entry->next = *list;
+    *list = entry;
+}
+
+bool Path_IsWhitelisted(const PathWhitelistEntry* list, const char* path)
+{
+    if (!path) return false;
+    const std::string normal = Slashes(path);
+    for (const PathWhitelistEntry* e = list; e; e = e->next) {
+        if (e->isPrefix) {
+            if (normal.compare(0, std::strlen(e->text), e->text) == 0) return true;
+        } else if (Folded(e->text) == Folded(normal.c_str())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Path_IsUnderWhitelistedPrefix(const PathWhitelistEntry* list, const char* path)
+{
+    if (!path) return false;
+    const std::string normal = Slashes(path);
+    for (const PathWhitelistEntry* e = list; e; e = e->next)
+        if (e->isPrefix && normal.compare(0, std::strlen(e->text), e->text) == 0) return true;
+    return false;
+}
+
+void Path_ClearWhitelists()
+{
+    for (PathWhitelistEntry** list : {&ReadWhitelist, &WriteWhitelist}) {
+        while (PathWhitelistEntry* e = *list) {
+            *list = e->next;
+            KW_FREE(e->text);
+            KW_FREE(e);
+        }
+    }
+}
+
+// ---- Translations -------------------------------------------------------------------
+
+void Path_MapToProgramDir(char* out, int32_t capacity, const char* path)
+{
+    if (capacity > 0) out[0] = 0;
+    if (!path || capacity <= 0) return;
+    const std::string full = FullPath(path);
+    const std::string program = WithSlash(Runner_ProgramDirectory());
+    const char* working = GameValues.workingDirectory;
+    std::string rest;
+    std::string result;
+    if (InsideRoot(full, CurrentFolder(), &rest)) {
+        std::string inProgram;
+        result = InsideRoot(full, program, &inProgram) ? full : program + rest;
+    } else if (working && *working && InsideRoot(full, Slashes(working), &rest)) {
+        result = program + rest;
+    } else if (Path_IsWhitelisted(ReadWhitelist, full.c_str())) {
+        result = full;
+    } else {
+        return;
+    }
+    Put(out, capacity, MatchCase(result));
+}
+
+void Path_MapToSaveArea(char* out, int32_t capacity, const char* path)
+{
+    if (capacity > 0) out[0] = 0;
+    if (!path || capacity <= 0) return;
+    const std::string full = FullPath(path);
+    const std::string save = Runner_SaveAreaPrefix();
+    const char* working = GameValues.workingDirectory;
+    const bool listed = Path_IsWhitelisted(WriteWhitelist, full.c_str());
+    std::string rest;
+    std::string result;
+    bool warn = listed;
+    // The save area is looked at first: it may lie inside the working
+    // folder (a game started from the home folder), and a path already in it
+    // must not be moved into it a second time.
+    if (!save.empty() && InsideRoot(full, save, &rest)) {
+        result = full;
+    } else if (!save.empty() && InsideRoot(full, CurrentFolder(), &rest)) {
+        result = WithSlash(save) + rest;
+    } else if (!save.empty() && working && *working && InsideRoot(full, Slashes(working), &rest)) {
+        result = WithSlash(save) + rest;
+    } else if (listed) {
+        result = full;
+        warn = false;
+    } else {
+        RunnerConsole->Print("Error! not allowing save with filename '%s'\n", full.c_str());
+        return;
+    }
+    result = MatchCase(result);
+    if (!Put(out, capacity, result)) {
+        RunnerConsole->Print("Error! not allowing save with filename '%s'\n", full.c_str());
+        return;
+    }
+    if (warn) RunnerConsole->Print("Warning! Save location - redirected to: '%s'\n", out);
+}
+
+// ---- Whole files --------------------------------------------------------------------
+
+char* File_ReadWhole(const char* path, uint32_t* size)
+{
+    if (!path || !*path) return nullptr;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= 0x7FFFFFFF) {
+        close(fd);
+        return nullptr;
+    }
+    const size_t length = size_t(st.st_size);
+    char* block = static_cast<char*>(MemoryManager_AllocBlock(length + 1, __FILE__, __LINE__, true));
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = read(fd, block + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    close(fd);
+    if (done != length) {
+        KW_FREE(block);
+        return nullptr;
+    }
+    if (size) *size = uint32_t(length);
+    return block;
+}
+
+bool File_CanOpen(const char* path)
+{
+    if (!path || !*path) return false;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool regular = RegularFile(fd);
+    close(fd);
+    return regular;
+}
+
+FILE* File_OpenUtf8(const char* path, const char* mode)
+{
+    if (!path || !mode) return nullptr;
+    return std::fopen(path, mode);
+}
+
+char* File_ReadFromSaveArea(const char* name, uint32_t* size)
+{
+    char path[PathCapacity];
+    Path_MapToSaveArea(path, sizeof path, name);
+    return File_ReadWhole(path, size);
+}
+
+char* File_ReadFromProgramDir(const char* name, uint32_t* size)
+{
+    char path[PathCapacity];
+    Path_MapToProgramDir(path, sizeof path, name);
+    return File_ReadWhole(path, size);
+}
+
+bool File_ExistsInSaveArea(const char* name)
+{
+    char path[PathCapacity];
+    Path_MapToSaveArea(path, sizeof path, name);
+    return File_CanOpen(path);
+}
+
+bool File_ExistsInProgramDir(const char* name)
+{
+    char path[PathCapacity];
+    Path_MapToProgramDir(path, sizeof path, name);
+    return File_CanOpen(path);
+}
+
+bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length)
+{
+    if (!path || !*path) return false;
+    File_CreatePathFolders(path);
+    struct stat st;
+    // A folder (or a device) where the file should be is not replaced.
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    std::string temporary = std::string(path) + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    const auto* p = static_cast<const char*>(bytes);
+    size_t done = 0;
+    bool ok = true;
+    while (ok && p && done < length) {
+        const ssize_t n = write(fd, p + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += size_t(n);
+    }
+    // The file gets the permissions a plain new file would get. The mask is
+    // read once, on the main thread's first save, as reading it means
+    // changing it for a moment.
+    static const mode_t mask = [] {
+        const mode_t m = umask(022);
+        umask(m);
+        return m;
+    }();
+    if (ok) ok = fchmod(fd, 0666 & ~mask) == 0;
+    if (ok) ok = fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok) ok = rename(temporary.c_str(), path) == 0;
+    if (!ok) unlink(temporary.c_str());
+    return ok;
+}
+
+bool File_WriteWhole(const char* name, const void* bytes, uint32_t length)
+{
+    char path[PathCapacity];
+    Path_MapToSaveArea(path, sizeof path, name);
+    return File_WriteWholeAt(path, bytes, length);
+}
+
+bool File_DeleteInSaveArea(const char* name)
+{
+    char path[PathCapacity];
+    Path_MapToSaveArea(path, sizeof path, name);
+    return path[0] && unlink(path) == 0;
+}
+
+void File_CreatePathFolders(const char* path)
+{
+    if (!path) return;
+    const std::string normal = Slashes(path);
+    const size_t slash = normal.rfind('/');
+    if (slash == std::string::npos || slash == 0 || normal.size() >= PathCapacity) return;
+    Directory_CreateRecursive(normal.substr(0, slash).c_str());
+}
+
+void Options_PlatformHook() {}

@@ -1,0 +1,59 @@
+// Where the files that scripts name really live, and whole-file reads and
+// writes through that rule. A file the game writes always lands in the save
+// area ($XDG_DATA_HOME/<game>/); a file it reads is looked for in the save
+// area and in the program directory. Script names may use '\' as separator;
+// a name that does not exist as written is looked up without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Paths the user picked in a file dialog (whole entries) or folders opened
+// to writes (prefix entries). Entries are never removed during a run.
+struct PathWhitelistEntry {
+    PathWhitelistEntry* next;
+    char* text;
+    bool isPrefix;  // every path that begins with text (exact case); else this path, case folded
+};
+extern PathWhitelistEntry* ReadWhitelist;
+extern PathWhitelistEntry* WriteWhitelist;
+
+void Path_AddToWhitelist(PathWhitelistEntry** list, const char* text, bool isPrefix);
+bool Path_IsWhitelisted(const PathWhitelistEntry* list, const char* path);
+bool Path_IsUnderWhitelistedPrefix(const PathWhitelistEntry* list, const char* path);
+
+// The translations write an empty text for a path that is not allowed (and
+// for one that would not fit the capacity). Refused saves are reported on
+// the runner console with "Error! not allowing save with filename '%s'".
+void Path_MapToProgramDir(char* out, int32_t capacity, const char* path);
+void Path_MapToSaveArea(char* out, int32_t capacity, const char* path);
+
+// Whole files without translation. The reader answers a new zero-filled
+// memory-manager block of size + 1 bytes (the last a terminating zero) and
+// the size, or null for a file that cannot be read (also a directory).
+char* File_ReadWhole(const char* path, uint32_t* size);
+bool File_CanOpen(const char* path);
+FILE* File_OpenUtf8(const char* path, const char* mode);
+
+// Whole files by a script's file name.
+char* File_ReadFromSaveArea(const char* name, uint32_t* size);
+char* File_ReadFromProgramDir(const char* name, uint32_t* size);
+bool File_ExistsInSaveArea(const char* name);
+bool File_ExistsInProgramDir(const char* name);
+// Writes the bytes as the whole file in the save area, creating its folders.
+// The bytes go to a temporary file beside it that then replaces the file, so
+// a failed write leaves the previous file whole. False when it cannot.
+bool File_WriteWhole(const char* name, const void* bytes, uint32_t length);
+// The same for a path already translated (no second translation).
+bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length);
+bool File_DeleteInSaveArea(const char* name);
+
+// Creates every missing folder of a file path (the text up to its last
+// separator).
+void File_CreatePathFolders(const char* path);
+
+// Called once the options INI has been read; nothing to do on this platform.
+void Options_PlatformHook();
+
+// Forgets both allowed-path lists (tests, a new game).
+void Path_ClearWhitelists();

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/services/buffer_table.h"
+#include "tests/services/ds_test_support.h"
+#include "tests/services/io_test_support.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const Buffer& b) { return std::vector<uint8_t>(b.data, b.data + b.size); }
+
+int Write(Buffer& b, int32_t type, double value)
+{
+    RValue v = Value_Real(value);
+    return b.Write(Buffer_DataType(type), &v);
+}
+
+int WriteText(Buffer& b, int32_t type, const char* text)
+{
+    Held v(Str(text));
+    return b.Write(Buffer_DataType(type), v.get());
+}
+
+Held BufCall(const char* name, std::initializer_list<RValue> args = {})
+{
+    int id = -1;
+    if (!Code_Function_Lookup(name, &id) || id >= CALLABLE_SCRIPT_BASE) {
+        Buffer_Manager_Register();
+        Code_Function_Lookup(name, &id);
+    }
+    std::vector<RValue> a(args);
+    Held result;
+    Code_Function_Entry(id)->entryPoint(result.v, nullptr, nullptr, int(a.size()), a.data());
+    for (RValue& v : a) Value_Clear(&v);
+    return result;
+}
+
+TEST(Buffer, AlignmentGrowthAndWrapOfTypedWrites)
+{
+    Buffer_Standard fixed(8, BUFFER_FIXED, 4);
+    EXPECT_EQ(Write(fixed, BUFFER_U8, 7), 0);
+    EXPECT_EQ(Write(fixed, BUFFER_U32, 0x01020304), 0);
+    EXPECT_EQ(Bytes(fixed), (std::vector<uint8_t>{7, 0, 0, 0, 4, 3, 2, 1}));
+    EXPECT_EQ(fixed.position, 8);
+    EXPECT_EQ(Write(fixed, BUFFER_U8, 1), BUFFER_NO_SPACE);
+
+    Buffer_Standard grow(16, BUFFER_GROW, 1);
+    grow.Seek(0, 16);
+    EXPECT_EQ(Write(grow, BUFFER_U32, 5), 0);
+    EXPECT_EQ(grow.size, 32);
+    grow.Seek(0, 30);
+    EXPECT_EQ(WriteText(grow, BUFFER_TEXT, "abcdefghijklmnopqrst"), 0);
+    EXPECT_EQ(grow.size, 64);
+
+    Buffer_Standard wrap(10, BUFFER_WRAP, 1);
+    wrap.Seek(0, 8);
+    EXPECT_EQ(Write(wrap, BUFFER_U32, 0x04030201), 0);
+    EXPECT_EQ(Bytes(wrap), (std::vector<uint8_t>{3, 4, 0, 0, 0, 0, 0, 0, 1, 2}));
+    EXPECT_EQ(wrap.position, 2);
+    wrap.Seek(0, 1);
+    EXPECT_EQ(wrap.Seek(1, -3), 8);
+
+    // A grow buffer without memory grows to hold what is written.
+    Buffer_Standard empty;
+    EXPECT_EQ(Write(empty, BUFFER_F64, 2.5), 0);
+    EXPECT_GE(empty.size, 8);
+
+    EXPECT_EQ(Buffer_Standard(4, BUFFER_FIXED, 3).alignment, 4);
+    EXPECT_EQ(Buffer_Standard(4, BUFFER_FIXED, 1000).alignment, 1024);
+    fixed.Seek(0, 0);
+    EXPECT_EQ(Write(fixed, BUFFER_F16, 1), BUFFER_REFUSED);
+    Held number(Value_Real(3));
+    EXPECT_EQ(fixed.Write(BUFFER_STRING, number.get()), BUFFER_REFUSED);
+}
+
+TEST(Buffer, ReadsPeeksAndTheOutside)
+{
+    struct Case {
+        int32_t type;
+        double value;
+    } cases[] = {{BUFFER_U8, 200}, {BUFFER_S8, -5}, {BUFFER_U16, 65000}, {BUFFER_S16, -300},
+                 {BUFFER_U32, 4000000000.0}, {BUFFER_S32, -70000}, {BUFFER_F32, 0.5}, {BUFFER_F64, 1.0 / 3},
+                 {BUFFER_BOOL, 1}};
+    Buffer_Standard b(64, BUFFER_FIXED, 1);
+    for (const Case& c : cases) ASSERT_EQ(Write(b, c.type, c.value), 0);
+    b.Seek(0, 0);
+    for (const Case& c : cases) {
+        Held v;
+        ASSERT_EQ(b.Read(Buffer_DataType(c.type), v.get()), 0);
+        EXPECT_EQ(v.Real(), c.value) << c.type;
+    }
+    Held big;
+    RValue u64 = Value_Int64(INT64_C(0x123456789ABC));
+    b.Seek(0, 40);
+    ASSERT_EQ(b.Write(BUFFER_U64, &u64), 0);
+    b.Seek(0, 40);
+    ASSERT_EQ(b.Read(BUFFER_U64, big.get()), 0);
+    EXPECT_EQ(big.v.kind, uint32_t(VALUE_INT64));
+    EXPECT_EQ(big.v.v64, INT64_C(0x123456789ABC));
+
+    // An s32 two bytes before the end is outside: -3.
+    b.Seek(2, 2);
+    Held outside;
+    EXPECT_EQ(b.Read(BUFFER_S32, outside.get()), BUFFER_REFUSED);
+    EXPECT_EQ(outside.Real(), BUFFER_OUTSIDE);
+
+    // A string without its zero byte ends at the used size.
+    Buffer_Standard ab(2, BUFFER_FIXED, 1);
+    WriteText(ab, BUFFER_TEXT, "ab");
+    ab.Seek(0, 0);
+    Held s;
+    EXPECT_EQ(ab.Read(BUFFER_STRING, s.get()), 0);
+    EXPECT_EQ(s.Text(), "ab");
+    EXPECT_EQ(ab.position, 3);
+
+    RValue half = Value_Real(1.5);
+    b.Poke(8, BUFFER_F64, &half);
+    Held peeked;
+    b.Peek(8, BUFFER_F64, peeked.get());
+    EXPECT_EQ(peeked.Real(), 1.5);
+    // A wrap buffer peeks and pokes over its end.
+    Buffer_Standard wrap(4, BUFFER_WRAP, 1);
+    RValue word = Value_Real(0x0A0B0C0D);
+    wrap.Poke(6, BUFFER_U32, &word);
+    EXPECT_EQ(Bytes(wrap), (std::vector<uint8_t>{0x0B, 0x0A, 0x0D, 0x0C}));
+}
+
+TEST(Buffer, FillCopyDigestsAndBase64)
+{
+    struct Case {
+        int32_t alignment;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{1, {9, 0, 9, 0, 9, 0, 9, 0, 9, 0}}, {4, {9, 0, 0, 0, 9, 0, 0, 0, 9, 0}}};
+    for (const Case& c : cases) {
+        Buffer_Standard b(10, BUFFER_FIXED, c.alignment);
+        std::memset(b.data, 0xEE, 10);
+        RValue v = Value_Real(9);
+        b.Fill(0, -1, BUFFER_U16, &v);
+        EXPECT_EQ(Bytes(b), c.bytes) << c.alignment;
+    }
+
+    Buffer_Standard abc(3, BUFFER_FIXED, 1);
+    WriteText(abc, BUFFER_TEXT, "abc");
+    Held md5, sha1, base64;
+    abc.Md5(md5.get(), 0, -1);
+    abc.Sha1(sha1.get(), 0, -1);
+    abc.Base64Encode(base64.get(), 0, -1);
+    EXPECT_EQ(md5.Text(), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(sha1.Text(), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(base64.Text(), "YWJj");
+
+    // Decoding four characters gives the three bytes and four zero bytes.
+    Buffer_Standard decoded;
+    EXPECT_EQ(decoded.Base64Decode("YWJj", 0, -1), 1);
+    EXPECT_EQ(Bytes(decoded), (std::vector<uint8_t>{'a', 'b', 'c', 0, 0, 0, 0}));
+
+    // Copies cut at the end of a fixed destination and go round a wrap one.
+    Buffer_Standard fixed(2, BUFFER_FIXED, 1), wrap(4, BUFFER_WRAP, 1);
+    abc.CopyTo(0, -1, &fixed, 0);
+    EXPECT_EQ(Bytes(fixed), (std::vector<uint8_t>{'a', 'b'}));
+    abc.CopyTo(0, 3, &wrap, 3);
+    EXPECT_EQ(Bytes(wrap), (std::vector<uint8_t>{'b', 'c', 0, 'a'}));
+    // Outside offsets never reach outside memory.
+    abc.CopyTo(-50, 1000, &fixed, 99);
+    abc.Md5(md5.get(), 1000, 1000);
+    EXPECT_EQ(abc.WriteBytes("xyz", 1, 3), 0);
+}
+
+TEST(BufferTable, IndexesAndBuiltinReports)
+{
+    Buffer_FreeAll();
+    ErrorCapture errors;
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 33; ++i) ids.push_back(Buffer_Create(4, BUFFER_FIXED, 1));
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(Buffer_Table.count, 64);
+    Buffer_Free(5);
+    EXPECT_EQ(Buffer_Create(4, BUFFER_GROW, 1), 5);
+
+    struct Case {
+        const char* name;
+        std::vector<RValue> args;
+        const char* message;  // null: no report
+        double result;
+    };
+    Case cases[] = {
+        {"buffer_create", {R(0), R(1), R(1)}, "buffer_create: Illegal size", -1},
+        {"buffer_create", {R(16), R(1), R(2048)}, "buffer_create: Illegal alignment size", -1},
+        {"buffer_read", {R(0), R(BUFFER_U8)}, nullptr, 0},
+        {"buffer_seek", {R(0), R(2), R(0)}, nullptr, 4},
+        {"buffer_read", {R(0), R(BUFFER_U8)}, "Attempting to read from outside the buffer, returning 0", 0},
+        {"buffer_read", {R(999), R(BUFFER_U8)}, "Illegal Buffer Index", 0},
+        {"buffer_get_type", {R(999)}, nullptr, -1},
+        {"buffer_exists", {Str("nine")}, nullptr, 0},
+        {"buffer_exists", {Str("5")}, nullptr, 1},
+        {"buffer_copy", {R(1), R(0), R(1), R(1), R(0)}, "Source and Destination buffers can't be the same", 0},
+        {"buffer_load", {Str("no such file.bin")}, "Cannot load buffer file", -1},
+        {"buffer_sizeof", {R(BUFFER_F64)}, nullptr, 8},
+    };
+    for (Case& c : cases) {
+        const size_t before = errors.Count();
+        int id = -1;
+        if (!Code_Function_Lookup(c.name, &id) || id >= CALLABLE_SCRIPT_BASE) {
+            Buffer_Manager_Register();
+            Code_Function_Lookup(c.name, &id);
+        }
+        Held r;
+        Code_Function_Entry(id)->entryPoint(r.v, nullptr, nullptr, int(c.args.size()), c.args.data());
+        for (RValue& v : c.args) Value_Clear(&v);
+        if (c.message) {
+            ASSERT_GT(errors.Count(), before) << c.name;
+            EXPECT_EQ(errors.Last(), c.message);
+        }
+        if (Value_Kind(&r.v) == VALUE_REAL) {
+            EXPECT_EQ(r.Real(), c.result) << c.name;
+        }
+    }
+
+    // A fast buffer reads 0 at its end without a report, and takes only u8.
+    const int32_t fast = Buffer_Create(1, BUFFER_FAST, 1);
+    EXPECT_EQ(BufCall("buffer_write", {R(fast), R(BUFFER_U16), R(1)}).Real(), BUFFER_FAST_TYPE);
+    EXPECT_EQ(BufCall("buffer_write", {R(fast), R(BUFFER_U8), R(1)}).Real(), 0);
+    const size_t before = errors.Count();
+    EXPECT_EQ(BufCall("buffer_read", {R(fast), R(BUFFER_U8)}).Real(), 0);
+    EXPECT_EQ(errors.Count(), before);
+
+    // A buffer in use by a sound stays.
+    Buffer_Get(0)->inUseCount = 1;
+    BufCall("buffer_delete", {R(0)});
+    EXPECT_EQ(errors.Last(), "Cannot delete buffer, it's in use");
+    EXPECT_NE(Buffer_Get(0), nullptr);
+    Buffer_Get(0)->inUseCount = 0;
+    Buffer_FreeAll();
+}
+
+class BufferFileTest : public SaveAreaTest {};
+
+TEST_F(BufferFileTest, SaveAndLoadThroughTheSaveArea)
+{
+    Buffer_FreeAll();
+    const int32_t id = Buffer_Create(6, BUFFER_FIXED, 1);
+    WriteText(*Buffer_Get(id), BUFFER_TEXT, "saved!");
+    BufCall("buffer_save", {R(id), Str("sub\\data.bin")});
+    EXPECT_EQ(Read(save + "sub/data.bin"), "saved!");
+
+    const int32_t loaded = int32_t(BufCall("buffer_load", {Str("sub/data.bin")}).Real());
+    ASSERT_NE(Buffer_Get(loaded), nullptr);
+    EXPECT_EQ(Buffer_Get(loaded)->kind, BUFFER_GROW);
+    EXPECT_EQ(Buffer_Get(loaded)->size, 6);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(Buffer_Get(loaded)->data), 6), "saved!");
+
+    // A folder where the file should be, and an empty file, load nothing.
+    Write(save + "folder/x", "x");
+    Write(save + "empty.bin", "");
+    ErrorCapture errors;
+    EXPECT_EQ(BufCall("buffer_load", {Str("folder")}).Real(), -1);
+    EXPECT_EQ(BufCall("buffer_load", {Str("empty.bin")}).Real(), -1);
+    EXPECT_EQ(BufCall("buffer_load", {Str("http://example.invalid/x")}).Real(), -1);
+    // A partial load puts the file's middle at an offset of a fixed buffer.
+    const int32_t part = Buffer_Create(4, BUFFER_FIXED, 1);
+    BufCall("buffer_load_partial", {R(part), Str("sub/data.bin"), R(1), R(2), R(1)});
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(Buffer_Get(part)->data), 4), std::string("\0av\0", 4));
+    Buffer_FreeAll();
+}
+
+}  // namespace

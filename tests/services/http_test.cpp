@@ -1,0 +1,262 @@
+// Requests against a small HTTP server on 127.0.0.1 that the test runs
+// itself, delivered through the game step's asynchronous stage (event 62).
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/services/ds_map.h"
+#include "engine/services/ds_table.h"
+#include "engine/services/http.h"
+#include "engine/world/step_dispatch.h"
+#include "tests/services/ds_test_support.h"
+#include "tests/support/run_game_fixture.h"
+
+namespace {
+
+std::atomic<bool> releaseSlow{false};
+std::atomic<bool> progressSeen{false};
+
+class LocalServer {
+public:
+    LocalServer()
+    {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        listen(listener, 32);
+        acceptor = std::thread([this] { Accept(); });
+    }
+    ~LocalServer()
+    {
+        releaseSlow = true;
+        shutdown(listener, SHUT_RDWR);
+        close(listener);
+        acceptor.join();
+        for (std::thread& t : workers) t.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+private:
+    void Accept()
+    {
+        for (;;) {
+            const int client = accept(listener, nullptr, nullptr);
+            if (client < 0) return;
+            std::lock_guard<std::mutex> lock(mutex);
+            workers.emplace_back([client] { Serve(client); });
+        }
+    }
+
+    static void Send(int client, const std::string& text) { (void)!write(client, text.data(), text.size()); }
+
+    static void Serve(int client)
+    {
+        std::string request;
+        char piece[4096];
+        size_t headerEnd;
+        while ((headerEnd = request.find("\r\n\r\n")) == std::string::npos) {
+            const ssize_t n = read(client, piece, sizeof piece);
+            if (n <= 0) break;
+            request.append(piece, size_t(n));
+        }
+        size_t contentLength = 0;
+        const size_t at = request.find("Content-Length: ");
+        if (at != std::string::npos) contentLength = std::stoul(request.substr(at + 16));
+        while (headerEnd != std::string::npos && request.size() < headerEnd + 4 + contentLength) {
+            const ssize_t n = read(client, piece, sizeof piece);
+            if (n <= 0) break;
+            request.append(piece, size_t(n));
+        }
+        const std::string method = request.substr(0, request.find(' '));
+        const size_t pathStart = request.find(' ') + 1;
+        const std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
+        auto header = [&](const std::string& name) {
+            const size_t h = request.find(name + ": ");
+            return h == std::string::npos ? std::string() : request.substr(h + name.size() + 2, request.find("\r\n", h) - h - name.size() - 2);
+        };
+        if (path == "/hello") {
+            Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-Dup: first\r\nX-Dup: second\r\nConnection: close\r\n\r\nhello");
+        } else if (path == "/echo") {
+            const std::string body = method + " " + request.substr(headerEnd + 4) + " " + header("Content-Type") + " " +
+                                     header("X-Test");
+            Send(client, "HTTP/1.1 201 Created\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + body);
+        } else if (path == "/big") {
+            // No length: the body ends with the connection. The second half
+            // waits until the game has seen a progress event.
+            Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(150000, 'a'));
+            for (int i = 0; i < 5000 && !progressSeen; ++i) usleep(1000);
+            Send(client, std::string(150000, 'b'));
+        } else if (path == "/slow") {
+            for (int i = 0; i < 10000 && !releaseSlow; ++i) usleep(1000);
+            Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nslow");
+        } else {
+            Send(client, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        }
+        close(client);
+    }
+
+    int listener = -1;
+    int port = 0;
+    std::thread acceptor;
+    std::mutex mutex;
+    std::vector<std::thread> workers;
+};
+
+struct Result {
+    int32_t id;
+    double status, httpStatus;
+    std::string body, dup;
+};
+std::map<int32_t, Result> results;
+std::vector<double> progressLengths;
+
+std::string Text(CDS_HashMap* map, const char* key)
+{
+    Held k(Str(key));
+    CDS_MapElement* e = map ? map->Find(k.get()) : nullptr;
+    const char* text = e ? Value_StringText(&e->value) : nullptr;
+    return text ? text : "";
+}
+
+double Real(CDS_HashMap* map, const char* key)
+{
+    Held k(Str(key));
+    CDS_MapElement* e = map ? map->Find(k.get()) : nullptr;
+    return e && Value_Kind(&e->value) == VALUE_REAL ? e->value.real : -999;
+}
+
+// The result the game's own builders would make: status -1 without a body.
+int32_t BuildResult(HTTP_REQ_CONTEXT* c, void*, int32_t* mapId)
+{
+    std::string body(reinterpret_cast<char*>(c->body), size_t(c->received));
+    CDS_HashMap* headers = DS_Maps.slots[c->headerMap];
+    results[c->id] = {c->id, c->received > 0 ? 0.0 : -1.0, double(c->httpStatus), body, Text(headers, "X-Dup")};
+    *mapId = DsMap_CreateFromPairs(1, "id", double(c->id), static_cast<const char*>(nullptr));
+    return ASYNC_EVENT_HTTP;
+}
+
+class HttpTest : public RunGameFixture<> {
+protected:
+    void SetUp() override
+    {
+        RunGameFixture<>::SetUp();
+        results.clear();
+        progressLengths.clear();
+        releaseSlow = false;
+        progressSeen = false;
+        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {{7, 62, 1}})},
+                                                {RunGame::Room("room0", {RunGame::Placed(0, 100001)})});
+        ASSERT_TRUE(RunGame::Load(game));
+        RunGame::Handlers()[1] = [](CInstance*, CInstance*) {
+            CDS_HashMap* map = DsMap_Get(AsyncLoadMap);
+            if (Real(map, "status") == 1 && Real(map, "contentLength") != -999) {
+                progressLengths.push_back(Real(map, "contentLength"));
+                progressSeen = true;
+            }
+        };
+        Run_Start();
+    }
+    void TearDown() override
+    {
+        Http_Shutdown();
+        AsyncRequest_ForgetAll();
+        RunGameFixture<>::TearDown();
+    }
+    // Steps the game until the request has its result (bounded, in case of a fault).
+    void StepUntil(int32_t id)
+    {
+        for (int i = 0; i < 20000 && !results.count(id); ++i) {
+            Run_FrameTick();
+            usleep(500);
+        }
+        ASSERT_TRUE(results.count(id)) << "no result for request " << id;
+    }
+};
+
+TEST_F(HttpTest, GetPostAndOwnMethodRequests)
+{
+    LocalServer server;
+    HTTP_REQ_CONTEXT* get = Http_Get(server.Url("/hello").c_str(), BuildResult, nullptr, nullptr);
+    ASSERT_NE(get, nullptr);
+    const int32_t getId = get->id;
+    const int32_t postId = Http_Post(server.Url("/echo").c_str(), "a=1&b=2", BuildResult, nullptr, nullptr)->id;
+    const int32_t putId = Http_Request(server.Url("/echo").c_str(), "PUT", "X-Test: yes\r\n", "payload", BuildResult,
+                                       nullptr, nullptr, -1)->id;
+    EXPECT_EQ(postId, getId + 1);
+    StepUntil(getId);
+    StepUntil(postId);
+    StepUntil(putId);
+    EXPECT_EQ(results[getId].body, "hello");
+    EXPECT_EQ(results[getId].httpStatus, 200);
+    EXPECT_EQ(results[getId].dup, "first");  // the first of two equal headers
+    EXPECT_EQ(results[postId].httpStatus, 201);
+    EXPECT_EQ(results[postId].body, "POST a=1&b=2 application/x-www-form-urlencoded ");
+    EXPECT_EQ(results[putId].body, "PUT payload  yes");
+}
+
+TEST_F(HttpTest, ProgressWithoutALengthAndALongBody)
+{
+    LocalServer server;
+    const int32_t id = Http_Get(server.Url("/big").c_str(), BuildResult, nullptr, nullptr)->id;
+    StepUntil(id);
+    ASSERT_FALSE(progressLengths.empty());
+    EXPECT_EQ(progressLengths[0], -1);
+    ASSERT_EQ(results[id].body.size(), 300000u);
+    EXPECT_EQ(results[id].body.substr(149999, 2), "ab");
+}
+
+TEST_F(HttpTest, ARefusedConnectionEndsWithStatusMinusOne)
+{
+    // A port that was free a moment ago: nothing listens there.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    ConsoleCapture console;
+    HttpScriptFlag = true;
+    const int32_t id = Http_Get(url.c_str(), BuildResult, nullptr, nullptr)->id;
+    StepUntil(id);
+    HttpScriptFlag = false;
+    EXPECT_EQ(results[id].status, -1);
+    EXPECT_EQ(results[id].httpStatus, 200);
+    EXPECT_EQ(console.text.rfind("HttpError:InternetConnect: ", 0), 0u) << console.text;
+}
+
+TEST_F(HttpTest, ANinthRequestWaitsForAFreeWorker)
+{
+    LocalServer server;
+    std::vector<int32_t> ids;
+    std::vector<HTTP_REQ_CONTEXT*> requests;
+    for (int i = 0; i < 9; ++i) {
+        requests.push_back(Http_Get(server.Url("/slow").c_str(), BuildResult, nullptr, nullptr));
+        ids.push_back(requests.back()->id);
+    }
+    EXPECT_EQ(Http_RunningCount(), 8);
+    EXPECT_EQ(requests[8]->state, ASYNC_STATE_WAIT_GET);
+    releaseSlow = true;
+    for (int32_t id : ids) StepUntil(id);
+    for (int32_t id : ids) EXPECT_EQ(results[id].body, "slow");
+    EXPECT_EQ(Http_RunningCount(), 0);
+}
+
+}  // namespace
