@@ -9,10 +9,12 @@
 
 #include "engine/runtime/value.h"
 #include "engine/runtime/variable_table.h"
+#include "engine/world/vt_object.h"
 
 struct CInstance;
-struct VTObjectBase;
 class IBuffer;
+
+extern VTObjectBase* GlobalObject;
 
 // Frees the built-in variable table and the global variables' flags.
 void BuiltinVariable_FreeAll();
@@ -23,6 +25,115 @@ void BuiltinVariable_FreeAll();
 // slot past a slot array) answers false and touches nothing.
 bool Variable_GetById(VTObjectBase* instance, VariableId id, ArrayIndex index, RValue* result);
 bool Variable_SetById(VTObjectBase* instance, VariableId id, ArrayIndex index, RValue* value);
+
+// Inline doors for compiled code: a user variable of self, or a global, read
+// or written whole (no array index). A real held in a cell that exists is
+// copied on the spot; everything else takes the out-of-line routine, so the
+// answers are those of Variable_GetById / Variable_SetById and
+// Variable_GetGlobal / Variable_SetGlobal.
+namespace VariableFast {
+// The made cell of user variable id on self when the dense layout holds it
+// and no named members could take over; null: take the slow path.
+inline RValue* SelfCell(VTObjectBase* self, VariableId id)
+{
+    if (id < VARIABLE_ID_FIRST_USER || self->members) return nullptr;
+    RValue* cell = self->DenseCell(id - VARIABLE_ID_FIRST_USER);
+    return cell && cell->kind != VALUE_CELL_UNMADE ? cell : nullptr;
+}
+inline RValue* GlobalCell(VariableId id)
+{
+    VTObjectBase* global = GlobalObject;
+    if (!global || !global->slots || global->members) return nullptr;
+    const uint32_t slot = uint32_t(id - VARIABLE_ID_FIRST_USER);
+    return slot < uint32_t(global->slotCount) ? global->slots + slot : nullptr;
+}
+}  // namespace VariableFast
+
+inline bool Variable_GetSelf(VTObjectBase* self, VariableId id, RValue* result)
+{
+    RValue* cell = self ? VariableFast::SelfCell(self, id) : nullptr;
+    if (cell && cell->kind == VALUE_REAL) {
+        if (Value_IsReleasable(result)) Value_Free(result);
+        *result = *cell;
+        return true;
+    }
+    return Variable_GetById(self, id, ARRAY_INDEX_NONE, result);
+}
+
+inline bool Variable_SetSelf(VTObjectBase* self, VariableId id, RValue* value)
+{
+    RValue* cell = self ? VariableFast::SelfCell(self, id) : nullptr;
+    if (cell && cell->kind == VALUE_REAL && value->kind == VALUE_REAL) {
+        *cell = *value;
+        return true;
+    }
+    return Variable_SetById(self, id, ARRAY_INDEX_NONE, value);
+}
+
+// The variable as a real (Value_ToReal of what Variable_GetById gives, with
+// its complaints about kinds that are no number; 0 when it gives nothing),
+// without a temporary value when it holds a real.
+double Variable_GetSelfRealSlow(VTObjectBase* self, VariableId id);
+inline double Variable_GetSelfReal(VTObjectBase* self, VariableId id)
+{
+    RValue* cell = self ? VariableFast::SelfCell(self, id) : nullptr;
+    if (cell && cell->kind == VALUE_REAL) return cell->real;
+    return Variable_GetSelfRealSlow(self, id);
+}
+
+inline bool Variable_SetSelfReal(VTObjectBase* self, VariableId id, double d)
+{
+    RValue* cell = self ? VariableFast::SelfCell(self, id) : nullptr;
+    if (cell && cell->kind == VALUE_REAL) {
+        *cell = Value_Real(d);
+        return true;
+    }
+    RValue value = Value_Real(d);
+    return Variable_SetById(self, id, ARRAY_INDEX_NONE, &value);
+}
+
+bool Variable_GetGlobal(VariableId id, ArrayIndex index, RValue* result);
+void Variable_SetGlobal(VariableId id, ArrayIndex index, RValue* value);
+
+inline bool Variable_GetGlobalValue(VariableId id, RValue* result)
+{
+    RValue* cell = VariableFast::GlobalCell(id);
+    if (cell && cell->kind == VALUE_REAL) {
+        if (Value_IsReleasable(result)) Value_Free(result);
+        *result = *cell;
+        return true;
+    }
+    return Variable_GetGlobal(id, ARRAY_INDEX_NONE, result);
+}
+
+inline void Variable_SetGlobalValue(VariableId id, RValue* value)
+{
+    RValue* cell = VariableFast::GlobalCell(id);
+    // A stored global keeps its flags word.
+    if (cell && cell->kind == VALUE_REAL && value->kind == VALUE_REAL)
+        cell->real = value->real;
+    else
+        Variable_SetGlobal(id, ARRAY_INDEX_NONE, value);
+}
+
+double Variable_GetGlobalRealSlow(VariableId id);
+inline double Variable_GetGlobalReal(VariableId id)
+{
+    RValue* cell = VariableFast::GlobalCell(id);
+    if (cell && cell->kind == VALUE_REAL) return cell->real;
+    return Variable_GetGlobalRealSlow(id);
+}
+
+inline void Variable_SetGlobalReal(VariableId id, double d)
+{
+    RValue* cell = VariableFast::GlobalCell(id);
+    if (cell && cell->kind == VALUE_REAL) {
+        cell->real = d;
+        return;
+    }
+    RValue value = Value_Real(d);
+    Variable_SetGlobal(id, ARRAY_INDEX_NONE, &value);
+}
 
 // Through a target: -3 all, 0..99999 an object index, 100000+ an instance id.
 bool Variable_GetByIdOfTarget(int32_t target, VariableId id, ArrayIndex index, RValue* result);
@@ -38,8 +149,7 @@ const char* Object_NameOfTarget(int32_t target);
 
 // ---- Globals ----------------------------------------------------------------------
 
-bool Variable_GetGlobal(VariableId id, ArrayIndex index, RValue* result);
-void Variable_SetGlobal(VariableId id, ArrayIndex index, RValue* value);
+// Variable_GetGlobal and Variable_SetGlobal are declared with the inline doors above.
 uint8_t Variable_GlobalFlag(VariableId id);
 void Variable_ResetGlobalFlags();
 // The flag byte of each global slot.
