@@ -1,5 +1,6 @@
 #include "engine/services/ds_priority.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -175,9 +176,13 @@ void CDS_Priority::HeapInvalidate()
 void CDS_Priority::Add(const RValue* value, const RValue* priority)
 {
     if (count >= valueCapacity) {
-        values = DsSlots_Reserve(values, &valuesAllocated, count + 16);
-        priorities = DsSlots_Reserve(priorities, &prioritiesAllocated, count + 16);
-        valueCapacity = priorityCapacity = count + 16;
+        // The capacity grows by 16; the blocks behind it grow by half, so a
+        // long run of adds does not reallocate every 16th time.
+        const int32_t needed = count + 16;
+        values = DsSlots_Reserve(values, &valuesAllocated, std::max(needed, needed > valuesAllocated ? valuesAllocated * 3 / 2 : 0));
+        priorities = DsSlots_Reserve(priorities, &prioritiesAllocated,
+                                     std::max(needed, needed > prioritiesAllocated ? prioritiesAllocated * 3 / 2 : 0));
+        valueCapacity = priorityCapacity = needed;
     }
     Value_Assign(&values[count], value);
     Value_Assign(&priorities[count], priority);
