@@ -32,27 +32,36 @@ bool Variable_SetById(VTObjectBase* instance, VariableId id, ArrayIndex index, R
 // answers are those of Variable_GetById / Variable_SetById and
 // Variable_GetGlobal / Variable_SetGlobal.
 namespace VariableFast {
-// The made cell of user variable id on self when the dense layout holds it
-// and no named members could take over; null: take the slow path.
-inline RValue* SelfCell(VTObjectBase* self, VariableId id)
+// Stands for "no cell here": its kind is never a real, so no inline door
+// reads or writes it. Cells found by kind real are the objects' own, so the
+// writing doors may drop the const.
+inline constexpr RValue noCell = {{0.0}, 0, VALUE_CELL_UNMADE};
+
+// The dense cell of user variable id on self when the layout gives it one
+// and no named members could take over (it may be unmade); noCell else.
+inline const RValue* SelfCell(VTObjectBase* self, VariableId id)
 {
-    if (id < VARIABLE_ID_FIRST_USER || self->members) return nullptr;
-    RValue* cell = self->DenseCell(id - VARIABLE_ID_FIRST_USER);
-    return cell && cell->kind != VALUE_CELL_UNMADE ? cell : nullptr;
+    const VariableLayout* layout = self->layout;
+    const uint32_t slot = uint32_t(id - VARIABLE_ID_FIRST_USER);
+    if (id >= VARIABLE_ID_FIRST_USER && !self->members && layout && slot < uint32_t(layout->limit)) {
+        const uint32_t d = uint32_t(layout->index[slot]);
+        if (d < uint32_t(self->denseCount)) return self->dense + d;
+    }
+    return &noCell;
 }
-inline RValue* GlobalCell(VariableId id)
+inline const RValue* GlobalCell(VariableId id)
 {
     VTObjectBase* global = GlobalObject;
-    if (!global || !global->slots || global->members) return nullptr;
     const uint32_t slot = uint32_t(id - VARIABLE_ID_FIRST_USER);
-    return slot < uint32_t(global->slotCount) ? global->slots + slot : nullptr;
+    if (global && global->slots && !global->members && slot < uint32_t(global->slotCount)) return global->slots + slot;
+    return &noCell;
 }
 }  // namespace VariableFast
 
 inline bool Variable_GetSelf(VTObjectBase* self, VariableId id, RValue* result)
 {
-    RValue* cell = self ? VariableFast::SelfCell(self, id) : nullptr;
-    if (cell && cell->kind == VALUE_REAL) {
+    const RValue* cell = self ? VariableFast::SelfCell(self, id) : &VariableFast::noCell;
+    if (cell->kind == VALUE_REAL) {
         if (Value_IsReleasable(result)) Value_Free(result);
         *result = *cell;
         return true;
@@ -62,9 +71,9 @@ inline bool Variable_GetSelf(VTObjectBase* self, VariableId id, RValue* result)
 
 inline bool Variable_SetSelf(VTObjectBase* self, VariableId id, RValue* value)
 {
-    RValue* cell = self ? VariableFast::SelfCell(self, id) : nullptr;
-    if (cell && cell->kind == VALUE_REAL && value->kind == VALUE_REAL) {
-        *cell = *value;
+    const RValue* cell = self ? VariableFast::SelfCell(self, id) : &VariableFast::noCell;
+    if (cell->kind == VALUE_REAL && value->kind == VALUE_REAL) {
+        *const_cast<RValue*>(cell) = *value;
         return true;
     }
     return Variable_SetById(self, id, ARRAY_INDEX_NONE, value);
@@ -76,16 +85,16 @@ inline bool Variable_SetSelf(VTObjectBase* self, VariableId id, RValue* value)
 double Variable_GetSelfRealSlow(VTObjectBase* self, VariableId id);
 inline double Variable_GetSelfReal(VTObjectBase* self, VariableId id)
 {
-    RValue* cell = self ? VariableFast::SelfCell(self, id) : nullptr;
-    if (cell && cell->kind == VALUE_REAL) return cell->real;
+    const RValue* cell = self ? VariableFast::SelfCell(self, id) : &VariableFast::noCell;
+    if (cell->kind == VALUE_REAL) return cell->real;
     return Variable_GetSelfRealSlow(self, id);
 }
 
 inline bool Variable_SetSelfReal(VTObjectBase* self, VariableId id, double d)
 {
-    RValue* cell = self ? VariableFast::SelfCell(self, id) : nullptr;
-    if (cell && cell->kind == VALUE_REAL) {
-        *cell = Value_Real(d);
+    const RValue* cell = self ? VariableFast::SelfCell(self, id) : &VariableFast::noCell;
+    if (cell->kind == VALUE_REAL) {
+        *const_cast<RValue*>(cell) = Value_Real(d);
         return true;
     }
     RValue value = Value_Real(d);
@@ -97,8 +106,8 @@ void Variable_SetGlobal(VariableId id, ArrayIndex index, RValue* value);
 
 inline bool Variable_GetGlobalValue(VariableId id, RValue* result)
 {
-    RValue* cell = VariableFast::GlobalCell(id);
-    if (cell && cell->kind == VALUE_REAL) {
+    const RValue* cell = VariableFast::GlobalCell(id);
+    if (cell->kind == VALUE_REAL) {
         if (Value_IsReleasable(result)) Value_Free(result);
         *result = *cell;
         return true;
@@ -108,10 +117,10 @@ inline bool Variable_GetGlobalValue(VariableId id, RValue* result)
 
 inline void Variable_SetGlobalValue(VariableId id, RValue* value)
 {
-    RValue* cell = VariableFast::GlobalCell(id);
+    const RValue* cell = VariableFast::GlobalCell(id);
     // A stored global keeps its flags word.
-    if (cell && cell->kind == VALUE_REAL && value->kind == VALUE_REAL)
-        cell->real = value->real;
+    if (cell->kind == VALUE_REAL && value->kind == VALUE_REAL)
+        const_cast<RValue*>(cell)->real = value->real;
     else
         Variable_SetGlobal(id, ARRAY_INDEX_NONE, value);
 }
@@ -119,16 +128,16 @@ inline void Variable_SetGlobalValue(VariableId id, RValue* value)
 double Variable_GetGlobalRealSlow(VariableId id);
 inline double Variable_GetGlobalReal(VariableId id)
 {
-    RValue* cell = VariableFast::GlobalCell(id);
-    if (cell && cell->kind == VALUE_REAL) return cell->real;
+    const RValue* cell = VariableFast::GlobalCell(id);
+    if (cell->kind == VALUE_REAL) return cell->real;
     return Variable_GetGlobalRealSlow(id);
 }
 
 inline void Variable_SetGlobalReal(VariableId id, double d)
 {
-    RValue* cell = VariableFast::GlobalCell(id);
-    if (cell && cell->kind == VALUE_REAL) {
-        cell->real = d;
+    const RValue* cell = VariableFast::GlobalCell(id);
+    if (cell->kind == VALUE_REAL) {
+        const_cast<RValue*>(cell)->real = d;
         return;
     }
     RValue value = Value_Real(d);
