@@ -307,7 +307,7 @@ RValue* VTObjectBase::GetMapSlotRef(int32_t slot)
     int32_t i = memberMap->Find(slot);
     if (i >= 0) return memberMap->At(i).value;
     RValue* cell;
-    if (layout && slot >= 0) {
+    if (layout && slot >= 0 && slot < VARIABLE_LAYOUT_MAX_SLOTS) {
         const int32_t d = VariableLayout_IndexFor(layout, slot);
         if (d >= denseCount) GrowDense(this, layout->count);
         cell = dense + d;

@@ -41,6 +41,9 @@ struct VariableLayout {
     int32_t count;    // dense indexes handed out
     int32_t refs;     // the object and each instance using it
 };
+// Slots from here up (no game has this many) keep pooled cells in the
+// member map, so a stray slot number cannot blow up every layout.
+constexpr int32_t VARIABLE_LAYOUT_MAX_SLOTS = 65536;
 VariableLayout* VariableLayout_New();
 void VariableLayout_Retain(VariableLayout* layout);
 void VariableLayout_Release(VariableLayout* layout);

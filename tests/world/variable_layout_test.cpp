@@ -76,7 +76,8 @@ TEST_F(VariableLayoutTest, CellsAndTheirOrderAreThoseOfPooledCells)
     // slots in another order and adds slots of its own to the layout.
     std::vector<Access> first = {{5, true},  {300, false}, {2, true},  {40, true},  {13, false}, {1296, true},
                                  {7, true},  {77, true},   {21, false}, {8, true},  {16, true},  {24, true},
-                                 {32, true}, {5, true},    {64, false}, {1, true},  {9, true},   {200, true}};
+                                 {32, true}, {5, true},    {64, false}, {1, true},  {9, true},   {200, true},
+                                 {70000, true}};  // past any layout: a pooled cell
     std::vector<Access> second = {{200, true}, {1, false}, {600, true}, {5, true}, {33, true}, {2, false}, {97, true}};
     std::vector<int32_t> madeA, madeB;
     Apply(a, first, &madeA);
@@ -85,12 +86,14 @@ TEST_F(VariableLayoutTest, CellsAndTheirOrderAreThoseOfPooledCells)
 
     EXPECT_EQ(MapOrder(a->memberMap), ReferenceOrder(madeA));
     EXPECT_EQ(MapOrder(b->memberMap), ReferenceOrder(madeB));
-    for (int32_t slot : {5, 2, 1296, 600, 3}) {
+    for (int32_t slot : {5, 2, 1296, 600, 3, 70000}) {
         RValue v = Value_Undefined();
         ASSERT_TRUE(Variable_GetById(a, User(slot), ARRAY_INDEX_NONE, &v)) << slot;
         EXPECT_EQ(Value_Kind(&v), VALUE_REAL) << slot;
         EXPECT_EQ(v.real, slot * 10.0) << slot;
     }
+    EXPECT_TRUE(ValueCell_IsPooled(a->GetSlotRef(70000)));
+    EXPECT_FALSE(ValueCell_IsPooled(a->GetSlotRef(5)));
     RValue unset = Value_Undefined();
     Variable_GetById(a, User(13), ARRAY_INDEX_NONE, &unset);
     EXPECT_EQ(Value_Kind(&unset), VALUE_UNSET);
