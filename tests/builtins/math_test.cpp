@@ -139,8 +139,11 @@ float ReferenceSnap(float v)
     return std::fabs(v - whole) < 0.0001f ? whole : v;
 }
 
+// The bits of a result; every NaN reads the same, since compilers are free
+// to choose the sign of a negated NaN (clang does).
 uint32_t Bits(float f)
 {
+    if (std::isnan(f)) return 0x7FC00000u;
     uint32_t b;
     std::memcpy(&b, &f, sizeof b);
     return b;
