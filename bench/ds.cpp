@@ -149,7 +149,8 @@ void Std_VectorAddStableSort(benchmark::State& state)
 }
 BENCHMARK(Std_VectorAddStableSort)->Unit(benchmark::kMillisecond);
 
-// The priority queue is an unsorted array: each delete-min scans every entry.
+// The priority queue keeps an unsorted array; delete-min is answered from a
+// heap built on the first delete.
 void DsPriority_AddDeleteMin(benchmark::State& state)
 {
     int n = int(state.range(0));

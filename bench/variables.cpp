@@ -82,6 +82,48 @@ void BM_SetById_SelfSlot(benchmark::State& state)
 }
 BENCHMARK(BM_SetById_SelfSlot);
 
+// The header-inline doors compiled code uses on self.
+void BM_GetSelf_Inline(benchmark::State& state)
+{
+    CInstance* self = TheWorld().first;
+    RValue result = Value_Undefined();
+    for (auto _ : state) {
+        Variable_GetSelf(self, SLOT, &result);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_GetSelf_Inline);
+
+void BM_SetSelf_Inline(benchmark::State& state)
+{
+    CInstance* self = TheWorld().first;
+    RValue value = Value_Real(3.5);
+    for (auto _ : state) {
+        Variable_SetSelf(self, SLOT, &value);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SetSelf_Inline);
+
+void BM_GetSelfReal_Typed(benchmark::State& state)
+{
+    CInstance* self = TheWorld().first;
+    for (auto _ : state) benchmark::DoNotOptimize(Variable_GetSelfReal(self, SLOT));
+}
+BENCHMARK(BM_GetSelfReal_Typed);
+
+void BM_SetSelfReal_Typed(benchmark::State& state)
+{
+    CInstance* self = TheWorld().first;
+    double d = 0;
+    for (auto _ : state) {
+        Variable_SetSelfReal(self, SLOT, d);
+        d += 1;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SetSelfReal_Typed);
+
 void BM_GetById_OtherInstanceId(benchmark::State& state)
 {
     int32_t id = TheWorld().last->id;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/builtins/array_builtins.h"
@@ -432,19 +433,36 @@ float SnapFraction(float v)
 
 }  // namespace
 
-float Math_LengthdirX(float length, float direction)
+namespace {
+
+// Game code asks for lengthdir_x and lengthdir_y of one direction in a row:
+// one sincos serves both, and the last direction's pair is kept for the
+// second call. sincos gives the same bits as separate sin and cos.
+struct LengthdirTrig {
+    uint32_t directionBits;
+    bool valid;
+    float cosine;
+    float sine;
+};
+thread_local LengthdirTrig lastTrig{};
+
+const LengthdirTrig& TrigOf(float direction)
 {
-    float angle = DegreesToRadiansF(direction);
-    float c = static_cast<float>(std::cos(static_cast<double>(angle)));
-    return SnapFraction(length * c);
+    uint32_t bits;
+    std::memcpy(&bits, &direction, sizeof bits);
+    if (!lastTrig.valid || lastTrig.directionBits != bits) {
+        double s, c;
+        ::sincos(static_cast<double>(DegreesToRadiansF(direction)), &s, &c);
+        lastTrig = {bits, true, static_cast<float>(c), static_cast<float>(s)};
+    }
+    return lastTrig;
 }
 
-float Math_LengthdirY(float length, float direction)
-{
-    float angle = DegreesToRadiansF(direction);
-    float s = static_cast<float>(std::sin(static_cast<double>(angle)));
-    return SnapFraction(-(length * s));
-}
+}  // namespace
+
+float Math_LengthdirX(float length, float direction) { return SnapFraction(length * TrigOf(direction).cosine); }
+
+float Math_LengthdirY(float length, float direction) { return SnapFraction(-(length * TrigOf(direction).sine)); }
 
 double Math_DegToRad(double x) { return x * kSinglePi / 180.0; }
 

@@ -1,9 +1,18 @@
 // ds_priority: an unsorted array of {value, priority} entries. Adding is
-// constant time; the minimum and maximum are found by a linear scan in which
+// constant time; the minimum and maximum are those of a linear scan in which
 // the lowest index wins among equal priorities.
+//
+// The scan is answered from a binary heap of entry indexes (one for the
+// minimum, one for the maximum, each built on first use) keyed by (priority,
+// index). The heap's top is the scan's answer whenever every priority is a
+// real that is not NaN and the next priority past the extreme one differs
+// from it by more than the comparison tolerance (and, for the maximum, ties
+// compare equal): then the tolerant compare orders like the exact one.
+// Otherwise the scan itself runs, so the answers never differ from it.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/services/ds_value.h"
 
@@ -41,7 +50,25 @@ public:
     RValue* priorities;
 
 private:
-    int32_t Select(bool maximum) const;  // -1 when empty
+    struct Heap {
+        std::vector<int32_t> entries;    // entry indexes in heap order
+        std::vector<int32_t> positions;  // entry index -> place in entries
+        bool valid = false;
+    };
+    int32_t Select(bool maximum);        // -1 when empty
+    int32_t Scan(bool maximum) const;
+    bool Before(bool maximum, int32_t a, int32_t b) const;
+    void SiftUp(Heap& heap, bool maximum, int32_t at);
+    void SiftDown(Heap& heap, bool maximum, int32_t at);
+    bool Build(Heap& heap, bool maximum);
+    bool TopIsScanAnswer(const Heap& heap, bool maximum) const;
+    void HeapAdd(int32_t entry);
+    void HeapRemove(int32_t entry);
+    // The entry at index `from` (the last) now lives at index `to`.
+    void HeapRenumber(int32_t from, int32_t to);
+    void HeapPriorityChanged(int32_t entry);
+    void HeapInvalidate();
+    Heap heaps[2];                       // [0] minimum, [1] maximum
     int32_t IndexOf(const RValue* value) const;
     void DeleteAt(int32_t best, RValue* out);
     int32_t valuesAllocated;

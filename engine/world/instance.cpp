@@ -73,6 +73,12 @@ CInstance::CInstance(float px, float py, int32_t instanceId, int32_t objectIndex
     for (InstanceLink& l : treeLinks) l.Reset(this);
     withLink.Reset(this);
     SetObjectIndex(objectIndex, link);
+    // Variables are laid out by the object the instance is made as; a later
+    // object change keeps that layout (it is only an index).
+    if (object) {
+        if (!object->variableLayout) object->variableLayout = VariableLayout_New();
+        UseLayout(object->variableLayout);
+    }
     GCSlots_Add(this);
     objectClass = VT_OBJECT_INSTANCE;
 }
@@ -473,15 +479,7 @@ void CInstance::CopyFrom(CInstance* other, bool link)
         members->Clear();
     }
     // A fresh member map holding copies of every user variable.
-    if (memberMap) {
-        int32_t cursor = -1;
-        while (const MemberMap::Slot* slot = memberMap->Next(&cursor)) {
-            if (Value_IsReleasable(slot->value)) Value_Free(slot->value);
-            ValueCell_Return(slot->value);
-        }
-        delete memberMap;
-        memberMap = nullptr;
-    }
+    ClearUserCells();
     if (other->memberMap) {
         int32_t cursor = -1;
         while (const MemberMap::Slot* slot = other->memberMap->Next(&cursor)) {

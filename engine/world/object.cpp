@@ -15,6 +15,7 @@
 #include "engine/world/code.h"
 #include "engine/world/descriptor.h"
 #include "engine/world/neighbour_services.h"
+#include "engine/world/vt_object.h"
 
 int32_t ObjectCount = 0;
 bool ObjectTagSeen = false;
@@ -102,7 +103,8 @@ CObjectDef::CObjectDef(int index)
     : flags(OBJECT_FLAGS_RESET), sprite(-1), depth(0), parentIndex(-1), mask(-1), name(nullptr), index(index),
       physicsEnabled(0), physicsSensor(0), physicsShape(0), collisionGroup(0), density(0), restitution(0),
       linearDamping(0), angularDamping(0), friction(0), awake(0), kinematic(0), shapePointCount(0),
-      shapePoints(nullptr), parent(nullptr), events(), instanceLists(nullptr)
+      shapePoints(nullptr), parent(nullptr), events(), instanceLists(nullptr),
+      variableLayout(nullptr)
 {
 }
 
@@ -110,6 +112,7 @@ CObjectDef::~CObjectDef()
 {
     Reset();
     std::free(shapePoints);
+    VariableLayout_Release(variableLayout);
 }
 
 void CObjectDef::Reset()

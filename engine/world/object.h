@@ -70,6 +70,7 @@ struct CEventRow {
 // The object's own-instance and family-instance lists. Shaped and kept by the
 // instance code; the object only holds the pointer.
 struct ObjectInstanceLists;
+struct VariableLayout;
 
 // Frees the list nodes (never the instances) and the lists record. Defined
 // with the instance lists.
@@ -119,6 +120,8 @@ public:
     CObjectDef* parent;
     CEventRow events[EVENT_TYPE_COUNT];
     ObjectInstanceLists* instanceLists;  // null until the instance code links one
+    // Where its instances keep their user variables; made by the first one.
+    VariableLayout* variableLayout;
 
 private:
     CEvent* FindInChain(int type, int subtype);

@@ -232,6 +232,15 @@ bool Variable_SetById(VTObjectBase* instance, VariableId id, ArrayIndex index, R
     return true;
 }
 
+double Variable_GetSelfRealSlow(VTObjectBase* self, VariableId id)
+{
+    RValue value = Value_Undefined();
+    if (!Variable_GetById(self, id, ARRAY_INDEX_NONE, &value)) return 0.0;
+    double d = Value_ToReal(&value);
+    Value_Clear(&value);
+    return d;
+}
+
 // ---- Access through a target ---------------------------------------------------------------------
 
 bool Variable_GetByIdOfTarget(int32_t target, VariableId id, ArrayIndex index, RValue* result)
@@ -363,6 +372,15 @@ bool Variable_GetGlobal(VariableId id, ArrayIndex index, RValue* result)
         if (MakeBuiltinFunctionObject(name, result)) return true;
     }
     return answer;
+}
+
+double Variable_GetGlobalRealSlow(VariableId id)
+{
+    RValue value = Value_Undefined();
+    if (!Variable_GetGlobal(id, ARRAY_INDEX_NONE, &value)) return 0.0;
+    double d = Value_ToReal(&value);
+    Value_Clear(&value);
+    return d;
 }
 
 void Variable_SetGlobal(VariableId id, ArrayIndex index, RValue* value)

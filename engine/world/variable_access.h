@@ -9,10 +9,12 @@
 
 #include "engine/runtime/value.h"
 #include "engine/runtime/variable_table.h"
+#include "engine/world/vt_object.h"
 
 struct CInstance;
-struct VTObjectBase;
 class IBuffer;
+
+extern VTObjectBase* GlobalObject;
 
 // Frees the built-in variable table and the global variables' flags.
 void BuiltinVariable_FreeAll();
@@ -23,6 +25,124 @@ void BuiltinVariable_FreeAll();
 // slot past a slot array) answers false and touches nothing.
 bool Variable_GetById(VTObjectBase* instance, VariableId id, ArrayIndex index, RValue* result);
 bool Variable_SetById(VTObjectBase* instance, VariableId id, ArrayIndex index, RValue* value);
+
+// Inline doors for compiled code: a user variable of self, or a global, read
+// or written whole (no array index). A real held in a cell that exists is
+// copied on the spot; everything else takes the out-of-line routine, so the
+// answers are those of Variable_GetById / Variable_SetById and
+// Variable_GetGlobal / Variable_SetGlobal.
+namespace VariableFast {
+// Stands for "no cell here": its kind is never a real, so no inline door
+// reads or writes it. Cells found by kind real are the objects' own, so the
+// writing doors may drop the const.
+inline constexpr RValue noCell = {{0.0}, 0, VALUE_CELL_UNMADE};
+
+// The dense cell of user variable id on self when the layout gives it one
+// and no named members could take over (it may be unmade); noCell else.
+inline const RValue* SelfCell(VTObjectBase* self, VariableId id)
+{
+    const VariableLayout* layout = self->layout;
+    const uint32_t slot = uint32_t(id - VARIABLE_ID_FIRST_USER);
+    if (id >= VARIABLE_ID_FIRST_USER && !self->members && layout && slot < uint32_t(layout->limit)) {
+        const uint32_t d = uint32_t(layout->index[slot]);
+        if (d < uint32_t(self->denseCount)) return self->dense + d;
+    }
+    return &noCell;
+}
+inline const RValue* GlobalCell(VariableId id)
+{
+    VTObjectBase* global = GlobalObject;
+    const uint32_t slot = uint32_t(id - VARIABLE_ID_FIRST_USER);
+    if (global && global->slots && !global->members && slot < uint32_t(global->slotCount)) return global->slots + slot;
+    return &noCell;
+}
+}  // namespace VariableFast
+
+inline bool Variable_GetSelf(VTObjectBase* self, VariableId id, RValue* result)
+{
+    const RValue* cell = self ? VariableFast::SelfCell(self, id) : &VariableFast::noCell;
+    if (cell->kind == VALUE_REAL) {
+        if (Value_IsReleasable(result)) Value_Free(result);
+        *result = *cell;
+        return true;
+    }
+    return Variable_GetById(self, id, ARRAY_INDEX_NONE, result);
+}
+
+inline bool Variable_SetSelf(VTObjectBase* self, VariableId id, RValue* value)
+{
+    const RValue* cell = self ? VariableFast::SelfCell(self, id) : &VariableFast::noCell;
+    if (cell->kind == VALUE_REAL && value->kind == VALUE_REAL) {
+        *const_cast<RValue*>(cell) = *value;
+        return true;
+    }
+    return Variable_SetById(self, id, ARRAY_INDEX_NONE, value);
+}
+
+// The variable as a real (Value_ToReal of what Variable_GetById gives, with
+// its complaints about kinds that are no number; 0 when it gives nothing),
+// without a temporary value when it holds a real.
+double Variable_GetSelfRealSlow(VTObjectBase* self, VariableId id);
+inline double Variable_GetSelfReal(VTObjectBase* self, VariableId id)
+{
+    const RValue* cell = self ? VariableFast::SelfCell(self, id) : &VariableFast::noCell;
+    if (cell->kind == VALUE_REAL) return cell->real;
+    return Variable_GetSelfRealSlow(self, id);
+}
+
+inline bool Variable_SetSelfReal(VTObjectBase* self, VariableId id, double d)
+{
+    const RValue* cell = self ? VariableFast::SelfCell(self, id) : &VariableFast::noCell;
+    if (cell->kind == VALUE_REAL) {
+        *const_cast<RValue*>(cell) = Value_Real(d);
+        return true;
+    }
+    RValue value = Value_Real(d);
+    return Variable_SetById(self, id, ARRAY_INDEX_NONE, &value);
+}
+
+bool Variable_GetGlobal(VariableId id, ArrayIndex index, RValue* result);
+void Variable_SetGlobal(VariableId id, ArrayIndex index, RValue* value);
+
+inline bool Variable_GetGlobalValue(VariableId id, RValue* result)
+{
+    const RValue* cell = VariableFast::GlobalCell(id);
+    if (cell->kind == VALUE_REAL) {
+        if (Value_IsReleasable(result)) Value_Free(result);
+        *result = *cell;
+        return true;
+    }
+    return Variable_GetGlobal(id, ARRAY_INDEX_NONE, result);
+}
+
+inline void Variable_SetGlobalValue(VariableId id, RValue* value)
+{
+    const RValue* cell = VariableFast::GlobalCell(id);
+    // A stored global keeps its flags word.
+    if (cell->kind == VALUE_REAL && value->kind == VALUE_REAL)
+        const_cast<RValue*>(cell)->real = value->real;
+    else
+        Variable_SetGlobal(id, ARRAY_INDEX_NONE, value);
+}
+
+double Variable_GetGlobalRealSlow(VariableId id);
+inline double Variable_GetGlobalReal(VariableId id)
+{
+    const RValue* cell = VariableFast::GlobalCell(id);
+    if (cell->kind == VALUE_REAL) return cell->real;
+    return Variable_GetGlobalRealSlow(id);
+}
+
+inline void Variable_SetGlobalReal(VariableId id, double d)
+{
+    const RValue* cell = VariableFast::GlobalCell(id);
+    if (cell->kind == VALUE_REAL) {
+        const_cast<RValue*>(cell)->real = d;
+        return;
+    }
+    RValue value = Value_Real(d);
+    Variable_SetGlobal(id, ARRAY_INDEX_NONE, &value);
+}
 
 // Through a target: -3 all, 0..99999 an object index, 100000+ an instance id.
 bool Variable_GetByIdOfTarget(int32_t target, VariableId id, ArrayIndex index, RValue* result);
@@ -38,8 +158,7 @@ const char* Object_NameOfTarget(int32_t target);
 
 // ---- Globals ----------------------------------------------------------------------
 
-bool Variable_GetGlobal(VariableId id, ArrayIndex index, RValue* result);
-void Variable_SetGlobal(VariableId id, ArrayIndex index, RValue* value);
+// Variable_GetGlobal and Variable_SetGlobal are declared with the inline doors above.
 uint8_t Variable_GlobalFlag(VariableId id);
 void Variable_ResetGlobalFlags();
 // The flag byte of each global slot.

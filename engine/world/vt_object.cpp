@@ -84,16 +84,42 @@ void SetCellKinds(VTObjectBase* object, int32_t n, uint32_t kind)
     for (int32_t i = 0; i < n; ++i) object->slots[i].kind = kind;
 }
 
-void FreeMemberMap(VTObjectBase* object)
+void FreeMemberMap(VTObjectBase* object) { object->ClearUserCells(); }
+
+bool IsDense(const VTObjectBase* object, const RValue* cell)
 {
-    if (!object->memberMap) return;
-    int32_t cursor = -1;
-    while (const MemberMap::Slot* slot = object->memberMap->Next(&cursor)) {
-        ReleaseCell(slot->value);
-        ValueCell_Return(slot->value);
+    return object->dense && cell >= object->dense && cell < object->dense + object->denseCount;
+}
+
+void MarkUnmade(RValue* cells, int32_t from, int32_t to)
+{
+    for (int32_t i = from; i < to; ++i) {
+        cells[i].v64 = 0;
+        cells[i].flags = 0;
+        cells[i].kind = VALUE_CELL_UNMADE;
     }
-    delete object->memberMap;
-    object->memberMap = nullptr;
+}
+
+// Makes room for n dense cells. The cells move, so array payloads learn
+// their owner's new place and the member map its new cell addresses.
+void GrowDense(VTObjectBase* object, int32_t n)
+{
+    RValue* old = object->dense;
+    const int32_t oldCount = object->denseCount;
+    auto* grown = static_cast<RValue*>(MemoryManager_AllocBlock(sizeof(RValue) * size_t(n), __FILE__, __LINE__, false));
+    if (oldCount) std::memcpy(static_cast<void*>(grown), old, sizeof(RValue) * size_t(oldCount));
+    MarkUnmade(grown, oldCount, n);
+    object->dense = grown;
+    object->denseCount = n;
+    if (!old) return;
+    ValueItems_Moved(grown, oldCount, reinterpret_cast<uintptr_t>(old));
+    if (MemberMap* map = object->memberMap) {
+        for (int32_t i = 0; i < map->SlotCount(); ++i) {
+            MemberMap::Slot& slot = map->At(i);
+            if (slot.hash != 0 && slot.value >= old && slot.value < old + oldCount) slot.value = grown + (slot.value - old);
+        }
+    }
+    MemoryManager_FreeBlock(old);
 }
 
 bool HoldsObject(const RValue* v)
@@ -184,11 +210,47 @@ VTObjectBase* GCSlots_Get(int32_t index)
     return liveTable.items[index];
 }
 
+// ---- Variable layouts ---------------------------------------------------------------------
+
+VariableLayout* VariableLayout_New()
+{
+    auto* layout = new VariableLayout{nullptr, 0, 0, 1};
+    return layout;
+}
+
+void VariableLayout_Retain(VariableLayout* layout)
+{
+    if (layout) ++layout->refs;
+}
+
+void VariableLayout_Release(VariableLayout* layout)
+{
+    if (!layout || --layout->refs > 0) return;
+    std::free(layout->index);
+    delete layout;
+}
+
+int32_t VariableLayout_IndexFor(VariableLayout* layout, int32_t slot)
+{
+    if (slot >= layout->limit) {
+        int32_t limit = layout->limit ? layout->limit : 16;
+        while (limit <= slot) limit *= 2;
+        auto* index = static_cast<int32_t*>(std::realloc(layout->index, sizeof(int32_t) * size_t(limit)));
+        if (!index) Memory_OutOfMemory(sizeof(int32_t) * size_t(limit));
+        for (int32_t i = layout->limit; i < limit; ++i) index[i] = -1;
+        layout->index = index;
+        layout->limit = limit;
+    }
+    if (layout->index[slot] < 0) layout->index[slot] = layout->count++;
+    return layout->index[slot];
+}
+
 // ---- VTObjectBase ---------------------------------------------------------------------
 
 VTObjectBase::VTObjectBase(int32_t n, uint32_t kind)
     : slots(nullptr), recycleLink(nullptr), slotCount(n), slotCapacity(n), members(nullptr), visitStamp(0),
-      liveSlot(-1), objectClass(VT_OBJECT_PLAIN), defaultKind(kind), memberMap(nullptr)
+      liveSlot(-1), objectClass(VT_OBJECT_PLAIN), defaultKind(kind), memberMap(nullptr), layout(nullptr),
+      dense(nullptr), denseCount(0)
 {
     if (ScriptObjectMode) members = new CVariableList();
 }
@@ -204,6 +266,37 @@ VTObjectBase::~VTObjectBase()
     delete members;
     members = nullptr;
     slotCount = 0;
+    MemoryManager_FreeBlock(dense);
+    dense = nullptr;
+    denseCount = 0;
+    VariableLayout_Release(layout);
+    layout = nullptr;
+}
+
+void VTObjectBase::UseLayout(VariableLayout* newLayout)
+{
+    if (layout == newLayout || memberMap || dense) return;
+    VariableLayout_Retain(newLayout);
+    VariableLayout_Release(layout);
+    layout = newLayout;
+    // Room for what the object's instances use so far: later instances of
+    // an object rarely need to grow.
+    if (layout && layout->count > 0) GrowDense(this, layout->count);
+}
+
+void VTObjectBase::ClearUserCells()
+{
+    if (!memberMap) return;
+    int32_t cursor = -1;
+    while (const MemberMap::Slot* slot = memberMap->Next(&cursor)) {
+        ReleaseCell(slot->value);
+        if (IsDense(this, slot->value))
+            MarkUnmade(slot->value, 0, 1);
+        else
+            ValueCell_Return(slot->value);
+    }
+    delete memberMap;
+    memberMap = nullptr;
 }
 
 RValue* VTObjectBase::SlotRef(int32_t slot) { return GetSlotRef(slot); }
@@ -213,7 +306,14 @@ RValue* VTObjectBase::GetMapSlotRef(int32_t slot)
     if (!memberMap) memberMap = new MemberMap();
     int32_t i = memberMap->Find(slot);
     if (i >= 0) return memberMap->At(i).value;
-    RValue* cell = ValueCell_Take();
+    RValue* cell;
+    if (layout && slot >= 0 && slot < VARIABLE_LAYOUT_MAX_SLOTS) {
+        const int32_t d = VariableLayout_IndexFor(layout, slot);
+        if (d >= denseCount) GrowDense(this, layout->count);
+        cell = dense + d;
+    } else {
+        cell = ValueCell_Take();
+    }
     cell->v64 = 0;
     cell->flags = 0;
     cell->kind = defaultKind;

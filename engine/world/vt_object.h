@@ -3,6 +3,14 @@
 // variables are values addressed by slot number (a slot array, or a member
 // map of pooled cells); named members exist only in script-object mode.
 // Registered objects sit in the live-object table the collector walks.
+//
+// Instances keep their user variables in a dense array of cells laid out by
+// their object: the object's VariableLayout maps slot numbers to dense
+// indexes and is shared by all its instances, so a variable on self is an
+// index load and a cell load. The member map still records which cells exist
+// (in the order they were made), so its iteration order, default kinds and
+// everything that walks it stay as they were; it just points into the dense
+// array instead of at pooled cells.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +27,28 @@ enum VTObjectClass : int32_t {
     VT_OBJECT_INSTANCE = 1,
     VT_OBJECT_ACCESSOR = 2,  // two slots: getter, setter
 };
+
+// The kind word of a dense cell that was never made for its instance: the
+// instance reads as if it had no cell for the slot yet. Never seen outside
+// the dense array.
+constexpr uint32_t VALUE_CELL_UNMADE = 0x00FFFFFE;
+
+// Slot number -> dense index for the instances of one object; grows as its
+// instances reach new slots and is never reordered, so indexes stay valid.
+struct VariableLayout {
+    int32_t* index;   // -1: the slot has no dense index yet
+    int32_t limit;    // slots covered by index
+    int32_t count;    // dense indexes handed out
+    int32_t refs;     // the object and each instance using it
+};
+// Slots from here up (no game has this many) keep pooled cells in the
+// member map, so a stray slot number cannot blow up every layout.
+constexpr int32_t VARIABLE_LAYOUT_MAX_SLOTS = 65536;
+VariableLayout* VariableLayout_New();
+void VariableLayout_Retain(VariableLayout* layout);
+void VariableLayout_Release(VariableLayout* layout);
+// The slot's dense index, given out now when it has none.
+int32_t VariableLayout_IndexFor(VariableLayout* layout, int32_t slot);
 
 struct CInstanceBase {
     virtual ~CInstanceBase() = default;
@@ -40,7 +70,8 @@ struct VTObjectBase : CInstanceBase {
     RValue* GetSlotRef(int32_t slot)
     {
         if (slots) return slots + slot;
-        if (memberMap) {
+        if (RValue* cell = DenseCell(slot); cell && cell->kind != VALUE_CELL_UNMADE) return cell;
+        if (memberMap && !layout) {
             int32_t i = memberMap->Find(slot);
             if (i >= 0) return memberMap->At(i).value;
         }
@@ -48,6 +79,21 @@ struct VTObjectBase : CInstanceBase {
     }
     RValue* GetMapSlotRef(int32_t slot);
     RValue* GetMapSlotRefVirtual(int32_t slot) { return GetMapSlotRef(slot); }
+    // The dense cell of a slot when the layout gives it one this object
+    // already has room for (it may still be unmade); null otherwise.
+    RValue* DenseCell(int32_t slot) const
+    {
+        const VariableLayout* l = layout;
+        if (!l || uint32_t(slot) >= uint32_t(l->limit)) return nullptr;
+        const uint32_t d = uint32_t(l->index[slot]);
+        return d < uint32_t(denseCount) ? dense + d : nullptr;
+    }
+    // Lays the user variables out densely by the given layout (instances,
+    // before their first variable is made).
+    void UseLayout(VariableLayout* layout);
+    // Releases every user-variable cell and forgets the member map; dense
+    // cells become unmade, pooled cells go back to the pool.
+    void ClearUserCells();
     // The cell of a member by name: a known variable slot below the slot
     // count, else a named member (added when missing).
     RValue* GetOrAddMember(const char* name);
@@ -77,6 +123,9 @@ struct VTObjectBase : CInstanceBase {
     int32_t objectClass;
     uint32_t defaultKind;        // kind given to cells made on demand
     MemberMap* memberMap;
+    VariableLayout* layout;      // null: cells come from the pool
+    RValue* dense;               // layout->count cells or fewer
+    int32_t denseCount;
 };
 
 // Collection pass number: advanced once per collector run.

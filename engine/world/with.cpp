@@ -4,7 +4,10 @@
 // list and a deferred list) is taken once.
 #include "engine/world/with.h"
 
-#include "engine/base/memory_manager.h"
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/out_of_memory.h"
 #include "engine/world/instance.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
@@ -47,9 +50,48 @@ void CollectDeferred(const InstancePointerList& list, int32_t objectIndex)
     }
 }
 
+// Lists are reused: a with statement in every step would otherwise allocate
+// and free a list each time. A list carries its capacity in the word before
+// entry 0; ended statements park their lists here, most recent on top, and
+// nested statements each take their own.
+constexpr int32_t SPARE_LISTS = 8;
+struct SpareLists {
+    CInstance** lists[SPARE_LISTS];
+    int32_t count;
+};
+SpareLists spares{};
+
+size_t ListCapacity(CInstance** list)
+{
+    uintptr_t capacity;
+    std::memcpy(&capacity, list - 1, sizeof capacity);
+    return size_t(capacity);
+}
+
+void FreeList(CInstance** list) { std::free(list - 1); }
+
 CInstance** AllocateList(int32_t n)
 {
-    return static_cast<CInstance**>(MemoryManager_AllocBlock(sizeof(CInstance*) * size_t(n), __FILE__, __LINE__, false));
+    if (spares.count > 0) {
+        CInstance** list = spares.lists[--spares.count];
+        if (ListCapacity(list) >= size_t(n)) return list;
+        FreeList(list);
+    }
+    // Some headroom, so a family that grows by a few does not reallocate every step.
+    const size_t capacity = size_t(n) + size_t(n) / 4 + 4;
+    auto** block = static_cast<CInstance**>(std::malloc(sizeof(CInstance*) * (capacity + 1)));
+    if (!block) Memory_OutOfMemory(sizeof(CInstance*) * (capacity + 1));
+    const uintptr_t word = capacity;
+    std::memcpy(block, &word, sizeof word);
+    return block + 1;
+}
+
+void ReturnList(CInstance** list)
+{
+    if (spares.count < SPARE_LISTS)
+        spares.lists[spares.count++] = list;
+    else
+        FreeList(list);
 }
 
 int32_t Single(WithLoopState* state, CInstance** self, CInstance** other, CInstance* newSelf)
@@ -150,7 +192,7 @@ bool With_Next(WithLoopState* state, CInstance** self, CInstance**)
 
 void With_End(WithLoopState* state, CInstance** self, CInstance** other)
 {
-    if (state->list && state->list != &nullEntry) MemoryManager_FreeBlock(state->list);
+    if (state->list && state->list != &nullEntry) ReturnList(state->list);
     state->list = nullptr;
     *self = state->savedSelf;
     *other = state->savedOther;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -121,6 +125,51 @@ TEST(MathBuiltins, GeometryInSinglePrecision)
     double d = Call("point_direction", {0, 0, 3, -1}).Real();
     EXPECT_EQ(d, static_cast<double>(static_cast<float>(d)));
     EXPECT_NEAR(d, 18.434948, 1e-5);
+}
+
+// The two-call formula lengthdir_x/y always had: separate cos and sin in
+// double precision of the single-precision angle. Kept out of line so the
+// compiler cannot merge the two into one sincos here.
+[[gnu::noinline]] float ReferenceCos(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
+[[gnu::noinline]] float ReferenceSin(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
+
+float ReferenceSnap(float v)
+{
+    float whole = std::trunc(v);
+    return std::fabs(v - whole) < 0.0001f ? whole : v;
+}
+
+// The bits of a result; every NaN reads the same, since compilers are free
+// to choose the sign of a negated NaN (clang does).
+uint32_t Bits(float f)
+{
+    if (std::isnan(f)) return 0x7FC00000u;
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+TEST(MathBuiltins, LengthdirGivesTheSameBitsAsSeparateSineAndCosine)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> directions = {0.0f,   -0.0f,  90.0f,  180.0f, 270.0f, 360.0f, 45.0f,  -90.0f,  -180.0f,
+                                     720.0f, 1e-7f,  -1e-7f, 1e-40f, 89.99999f, 90.00001f, 1e7f, 1e30f, -1e30f,
+                                     inf,    -inf,   std::numeric_limits<float>::quiet_NaN(), 33.3f, 359.999f};
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> wide(-1e6f, 1e6f), near(-720.0f, 720.0f);
+    for (int i = 0; i < 5000; ++i) directions.push_back(i % 2 ? wide(rng) : near(rng));
+    const float lengths[] = {10.0f, 1.0f, 12.5f, -3.25f, 0.0f};
+    for (size_t i = 0; i < directions.size(); ++i) {
+        const float dir = directions[i], other = directions[(i * 7 + 3) % directions.size()];
+        const float length = lengths[i % 5];
+        const float angle = static_cast<float>(dir * 3.1415927410125732 / 180.0);
+        const float otherAngle = static_cast<float>(other * 3.1415927410125732 / 180.0);
+        // Pairs on one direction, and calls that alternate directions.
+        EXPECT_EQ(Bits(Math_LengthdirX(length, dir)), Bits(ReferenceSnap(length * ReferenceCos(angle)))) << dir;
+        EXPECT_EQ(Bits(Math_LengthdirY(length, dir)), Bits(ReferenceSnap(-(length * ReferenceSin(angle))))) << dir;
+        EXPECT_EQ(Bits(Math_LengthdirY(length, other)), Bits(ReferenceSnap(-(length * ReferenceSin(otherAngle))))) << other;
+        EXPECT_EQ(Bits(Math_LengthdirX(length, dir)), Bits(ReferenceSnap(length * ReferenceCos(angle)))) << dir;
+    }
 }
 
 TEST(MathBuiltins, DirectEntriesMatchTheBuiltins)

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "engine/services/ds_priority.h"
 #include "engine/services/ds_stack_queue.h"
+#include "engine/services/ds_value.h"
 #include "tests/services/ds_test_support.h"
 
 namespace {
@@ -113,6 +119,106 @@ TEST(DsPriority, LowestIndexWinsTiesAndTheLastEntryFillsTheGap)
     EXPECT_EQ(zero.Kind(), uint32_t(VALUE_REAL));
     EXPECT_EQ(zero.Real(), 0.0);
     EXPECT_EQ(empty.FindMin(), nullptr);
+}
+
+// The container as it always was: an unsorted array, a linear scan that
+// keeps the lowest index among equal priorities, the last entry filling a
+// removed entry's place. Priorities are reals or texts.
+struct ScanModel {
+    std::vector<double> values;
+    std::vector<RValue> priorities;  // not owned: the texts live in the test
+
+    int Select(bool maximum) const
+    {
+        if (values.empty()) return -1;
+        int best = 0;
+        for (int i = 1; i < int(values.size()); ++i) {
+            int r = DsValue_Compare(&priorities[size_t(i)], &priorities[size_t(best)]);
+            if (maximum ? r > 0 : r < 0) best = i;
+        }
+        return best;
+    }
+    double Delete(int at)
+    {
+        if (at < 0) return 0.0;
+        double v = values[size_t(at)];
+        values[size_t(at)] = values.back();
+        priorities[size_t(at)] = priorities.back();
+        values.pop_back();
+        priorities.pop_back();
+        return v;
+    }
+    int IndexOf(double value) const
+    {
+        for (int i = 0; i < int(values.size()); ++i)
+            if (std::fabs(values[size_t(i)] - value) <= DS_Precision) return i;
+        return -1;
+    }
+};
+
+TEST(DsPriority, AnswersAsTheLinearScanOnRandomSequences)
+{
+    const double savedPrecision = DS_Precision;
+    RValue texts[] = {Str("a"), Str("b")};
+    for (int round = 0; round < 60; ++round) {
+        std::mt19937 rng{uint32_t(round)};
+        // Rounds differ in how priorities tie: few distinct integers, reals
+        // closer together than the tolerance, a negative tolerance, and
+        // occasional texts and NaNs that the tolerant compare cannot order.
+        DS_Precision = round % 5 == 4 ? -1.0 : 1e-7;
+        auto priority = [&]() -> RValue {
+            switch (round % 4) {
+            case 0: return R(double(rng() % 5));
+            case 1: return R(double(rng() % 8) * 0.6e-7);
+            case 2: return R(std::uniform_real_distribution<double>(-50, 50)(rng));
+            default: {
+                uint32_t k = rng() % 40;
+                if (k == 0) return texts[rng() % 2];
+                if (k == 1) return R(std::numeric_limits<double>::quiet_NaN());
+                if (k == 2) return R(rng() % 2 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity());
+                return R(double(rng() % 6));
+            }
+            }
+        };
+        CDS_Priority queue;
+        ScanModel model;
+        double nextValue = 0;
+        for (int op = 0; op < 400; ++op) {
+            const uint32_t pick = rng() % 10;
+            if (pick < 4 || model.values.empty()) {
+                RValue v = R(nextValue), p = priority();
+                queue.Add(&v, &p);
+                model.values.push_back(nextValue++);
+                model.priorities.push_back(p);
+            } else if (pick < 7) {
+                const bool maximum = pick == 6;
+                Held out;
+                if (maximum)
+                    queue.DeleteMax(&out.v);
+                else
+                    queue.DeleteMin(&out.v);
+                ASSERT_EQ(out.Real(), model.Delete(model.Select(maximum))) << round << " " << op;
+            } else if (pick == 7) {
+                RValue target = R(model.values[rng() % model.values.size()]), p = priority();
+                queue.ChangePriority(&target, &p);
+                const int at = model.IndexOf(target.real);
+                if (at >= 0) model.priorities[size_t(at)] = p;
+            } else if (pick == 8) {
+                RValue target = R(model.values[rng() % model.values.size()]);
+                queue.DeleteValue(&target);
+                model.Delete(model.IndexOf(target.real));
+            } else {
+                RValue* min = queue.FindMin();
+                RValue* max = queue.FindMax();
+                ASSERT_EQ(min->real, model.values[size_t(model.Select(false))]) << round << " " << op;
+                ASSERT_EQ(max->real, model.values[size_t(model.Select(true))]) << round << " " << op;
+            }
+            ASSERT_EQ(queue.Size(), int32_t(model.values.size()));
+            for (size_t i = 0; i < model.values.size(); ++i) ASSERT_EQ(queue.values[i].real, model.values[i]) << round << " " << op;
+        }
+    }
+    DS_Precision = savedPrecision;
+    for (RValue& t : texts) Value_Clear(&t);
 }
 
 TEST(DsPriority, ValueOperationsActOnTheFirstEqualEntry)

@@ -153,6 +153,32 @@ TEST_F(WithTest, ScopedFormEndsTheIterationOnEveryExit)
     EXPECT_EQ(MemoryManager_PoolStats(64).blocksInUse, blocks);  // the lists were freed
 }
 
+TEST_F(WithTest, ReusedListsHoldEachStatementsOwnInstances)
+{
+    std::vector<CInstance*> many, few;
+    for (int i = 0; i < 40; ++i) many.push_back(world.Create(parent));
+    for (int i = 0; i < 3; ++i) few.push_back(world.Create(child));
+    const std::vector<CInstance*> manyBackwards(many.rbegin(), many.rend());
+    const std::vector<CInstance*> fewBackwards(few.rbegin(), few.rend());
+    // Large, small, large again, and statements nested in each other, whose
+    // lists must stay apart while both are live.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(Selves(child), fewBackwards);
+        std::vector<CInstance*> outer, inner;
+        CInstance* self = runner;
+        CInstance* other = caller;
+        for (WithIteration w(self, other, child); w.Active(); w.Advance()) {
+            outer.push_back(self);
+            if (outer.size() == 2) inner = Selves(parent);
+        }
+        EXPECT_EQ(outer, fewBackwards);
+        EXPECT_EQ(inner.size(), many.size() + few.size());
+        if (round == 1) many.push_back(world.Create(parent));  // the family grows between statements
+    }
+    std::vector<CInstance*> unrelatedOnly = Selves(unrelated);
+    EXPECT_EQ(unrelatedOnly.size(), 2u);
+}
+
 TEST_F(WithTest, NestedStatementsRestoreTheirOwnSelfAndOther)
 {
     CInstance* a = world.Create(parent);
