@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "engine/assets/sprite.h"
+#include "engine/audio/audio.h"
 #include "engine/base/console.h"
 #include "engine/base/crc32.h"
 #include "engine/base/exit.h"
@@ -242,9 +243,9 @@ void Runner_StartUp()
 
 void Runner_DumpProfile()
 {
-    // The input recording's close (IO_End), the legacy sound hardware's
-    // shutdown (Sound_QuitHardware) and the -profiledump report
+    // The input recording's close (IO_End) and the -profiledump report
     // (Profiler::Dump) join here with their modules.
+    Sound_QuitHardware();
 }
 
 void Runner_Shutdown()
@@ -314,6 +315,7 @@ void Runner_SetReleaseMode(bool safe)
 int Runner_Main(int argc, char** argv)
 {
     Runner_InstallLayerHooks();
+    Audio_InstallServices();
     GlobalTables_Init();
     ReplaceText(CommandLineText, CommandLine_Join(argc, argv));
     File_MoveAtPathsInFolder();
