@@ -215,7 +215,12 @@ bool QueueAndPlay(OggStreamThread* thread, SOggChannel* channel)
 
 void Start(OggStreamThread* thread, SOggChannel* channel, bool loop, int32_t seekMs)
 {
-    if (!OpenSound(channel, thread)) return;  // inUse stays set
+    // A sound that cannot be opened ends its playback at once, so its voice
+    // does not count as playing for ever.
+    if (!OpenSound(channel, thread)) {
+        ClearInUse(thread, channel);
+        return;
+    }
     channel->state = loop ? OGG_LOOPING : OGG_PLAYING;
     channel->info = ov_info(&channel->decoder, -1);
     channel->buffersPlayed = 0;
