@@ -219,6 +219,13 @@ int32_t Audio_FindSoundByName(const char* name);
 int32_t Audio_SoundNameCount();
 const char* Audio_GetSoundName(int32_t index);
 
+// ---- Streams ------------------------------------------------------------------------
+// An Ogg file of the save area or beside the game as a stream id (300000 +
+// slot), or -1; destroying hides the id at once and frees the record once no
+// stream channel plays it.
+int32_t Audio_CreateStream(const char* fileName);
+int32_t Audio_DestroyStream(int32_t id);
+
 // ---- Engine hooks ---------------------------------------------------------------------
 // Starts the sound libraries and both sound systems (game preparation).
 int Audio_Start();

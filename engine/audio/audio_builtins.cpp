@@ -323,10 +323,18 @@ BUILTIN(F_GroupSetGain)
     Audio_GroupSetGain(VTGI32(args, 0), VTGF(args, 1), VTGI32(args, 2));
 }
 
-// Buffer sounds, play queues, streams, recording and sync groups are not
+// Buffer sounds, play queues, recording and sync groups are not
 // built yet: each answers its failure value.
 BUILTIN(F_FailsMinusOne) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, -1); }
 BUILTIN(F_FailsZero) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, 0); }
+BUILTIN(F_CreateStream)
+{
+    AUDIO_GUARD;
+    SetReal(result, Audio_CreateStream(VTGS(args, 0)));
+}
+
+BUILTIN(F_DestroyStream) { AUDIO_GUARD; SetReal(result, Audio_DestroyStream(VTGI32(args, 0))); }
+
 BUILTIN(F_StopRecording) { UNUSED_ARGS; SetReal(result, -1); }
 BUILTIN(F_RealOnly) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, 0); }
 
@@ -478,8 +486,8 @@ const Row Rows[] = {
     {"audio_create_play_queue", F_FailsMinusOne, 3, 0},
     {"audio_queue_sound", F_FailsMinusOne, 4, 0},
     {"audio_free_play_queue", F_FailsZero, 1, 0},
-    {"audio_create_stream", F_FailsMinusOne, 1, 0},
-    {"audio_destroy_stream", F_FailsMinusOne, 1, 0},
+    {"audio_create_stream", F_CreateStream, 1, 0},
+    {"audio_destroy_stream", F_DestroyStream, 1, 0},
     {"audio_get_recorder_count", F_FailsZero, 0, 0},
     {"audio_get_recorder_info", F_FailsMinusOne, 1, 0},
     {"audio_start_recording", F_FailsMinusOne, 1, 0},

@@ -227,3 +227,27 @@ TEST(CdAudio, WithoutADiscNothingIsSentAfterThePresenceQuery)
     EXPECT_FALSE(CdAudio_IsPaused());
     EXPECT_EQ(CdAudio_TrackPosition(), 0);
 }
+
+TEST_F(AudioTest, AStreamIsCreatedPlayedAndDestroyed)
+{
+    const std::vector<uint8_t> ogg = OggTone(0.5, 1);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    WriteFile("voice.ogg", ogg);
+    ConsoleCapture console;
+    EXPECT_EQ(Audio_CreateStream("nothing.ogg"), -1);
+    const int32_t stream = Audio_CreateStream("voice.ogg");
+    EXPECT_EQ(stream, 300000);
+    EXPECT_EQ(Audio_GetSoundLength(stream), 0.0);  // not probed yet
+    const int32_t id = Audio_PlaySoundSimple(stream, 1, 1);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    EXPECT_TRUE(RenderUntil([&] { return Audio_GetTrackPos(id) > 0.1; }));
+    EXPECT_NEAR(Audio_GetSoundLength(stream), 0.5, 1e-3);
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);
+    EXPECT_EQ(Audio_GetSoundByAnyId(stream), nullptr);
+    EXPECT_EQ(Audio_DestroyStream(stream), -1);
+    EXPECT_EQ(Audio_DestroyStream(12), -1);
+    EXPECT_TRUE(RenderUntil([] { return AudioStreams[0] == nullptr; }));
+    EXPECT_EQ(console.Runner(), "audio_create_stream : could not file file 'nothing.ogg'\n"
+                                "create stream 300000\n"
+                                "audio_destroy_stream : Invalid stream id: 12\n");
+}
