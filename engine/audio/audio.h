@@ -226,6 +226,18 @@ const char* Audio_GetSoundName(int32_t index);
 int32_t Audio_CreateStream(const char* fileName);
 int32_t Audio_DestroyStream(int32_t id);
 
+// ---- Sync groups ---------------------------------------------------------------------
+int32_t Audio_CreateSyncGroup(bool looping);
+void Audio_DestroySyncGroup(int32_t group);
+int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId);
+void Audio_StartSyncGroup(int32_t group);
+void Audio_StopSyncGroup(int32_t group);
+void Audio_PauseSyncGroup(int32_t group);
+void Audio_ResumeSyncGroup(int32_t group);
+bool Audio_SyncGroupIsPlaying(int32_t group);
+double Audio_SyncGroupGetTrackPos(int32_t group);
+int32_t Audio_SyncGroupSoundCount(int32_t group);
+
 // ---- Engine hooks ---------------------------------------------------------------------
 // Starts the sound libraries and both sound systems (game preparation).
 int Audio_Start();

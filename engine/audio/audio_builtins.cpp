@@ -323,7 +323,7 @@ BUILTIN(F_GroupSetGain)
     Audio_GroupSetGain(VTGI32(args, 0), VTGF(args, 1), VTGI32(args, 2));
 }
 
-// Buffer sounds, play queues, recording and sync groups are not
+// Buffer sounds, play queues and recording are not
 // built yet: each answers its failure value.
 BUILTIN(F_FailsMinusOne) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, -1); }
 BUILTIN(F_FailsZero) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, 0); }
@@ -335,8 +335,17 @@ BUILTIN(F_CreateStream)
 
 BUILTIN(F_DestroyStream) { AUDIO_GUARD; SetReal(result, Audio_DestroyStream(VTGI32(args, 0))); }
 
+BUILTIN(F_CreateSyncGroup) { AUDIO_GUARD; SetReal(result, Audio_CreateSyncGroup(VTGI32(args, 0) > 0)); }
+BUILTIN(F_PlayInSyncGroup) { AUDIO_GUARD; SetReal(result, Audio_PlayInSyncGroup(VTGI32(args, 0), VTGI32(args, 1))); }
+BUILTIN(F_StartSyncGroup) { AUDIO_GUARD; Audio_StartSyncGroup(VTGI32(args, 0)); SetReal(result, 0); }
+BUILTIN(F_StopSyncGroup) { AUDIO_GUARD; Audio_StopSyncGroup(VTGI32(args, 0)); SetReal(result, 0); }
+BUILTIN(F_PauseSyncGroup) { AUDIO_GUARD; Audio_PauseSyncGroup(VTGI32(args, 0)); SetReal(result, 0); }
+BUILTIN(F_ResumeSyncGroup) { AUDIO_GUARD; Audio_ResumeSyncGroup(VTGI32(args, 0)); SetReal(result, 0); }
+BUILTIN(F_DestroySyncGroup) { AUDIO_GUARD; Audio_DestroySyncGroup(VTGI32(args, 0)); SetReal(result, 0); }
+BUILTIN(F_SyncGroupTrackPos) { AUDIO_GUARD; SetReal(result, Audio_SyncGroupGetTrackPos(VTGI32(args, 0))); }
+BUILTIN(F_SyncGroupIsPlaying) { AUDIO_GUARD; SetBool(result, Audio_SyncGroupIsPlaying(VTGI32(args, 0))); }
+
 BUILTIN(F_StopRecording) { UNUSED_ARGS; SetReal(result, -1); }
-BUILTIN(F_RealOnly) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, 0); }
 
 BUILTIN(F_AudioDebug) { AUDIO_GUARD; Audio_SetDebug(VTGI32(args, 0) > 0); SetReal(result, 0); }
 BUILTIN(F_SyncGroupDebug) { AUDIO_GUARD; Audio_SyncGroupDebug(VTGI32(args, 0)); SetReal(result, 0); }
@@ -492,15 +501,15 @@ const Row Rows[] = {
     {"audio_get_recorder_info", F_FailsMinusOne, 1, 0},
     {"audio_start_recording", F_FailsMinusOne, 1, 0},
     {"audio_stop_recording", F_StopRecording, 1, 0},
-    {"audio_create_sync_group", F_FailsMinusOne, 1, 0},
-    {"audio_play_in_sync_group", F_FailsMinusOne, 4, 0},
-    {"audio_start_sync_group", F_RealOnly, 1, 0},
-    {"audio_stop_sync_group", F_RealOnly, 1, 0},
-    {"audio_pause_sync_group", F_RealOnly, 1, 0},
-    {"audio_resume_sync_group", F_RealOnly, 1, 0},
-    {"audio_destroy_sync_group", F_RealOnly, 1, 0},
-    {"audio_sync_group_get_track_pos", F_FailsMinusOne, 1, 0},
-    {"audio_sync_group_is_playing", F_FailsZero, 1, 0},
+    {"audio_create_sync_group", F_CreateSyncGroup, 1, 0},
+    {"audio_play_in_sync_group", F_PlayInSyncGroup, 4, 0},
+    {"audio_start_sync_group", F_StartSyncGroup, 1, 0},
+    {"audio_stop_sync_group", F_StopSyncGroup, 1, 0},
+    {"audio_pause_sync_group", F_PauseSyncGroup, 1, 0},
+    {"audio_resume_sync_group", F_ResumeSyncGroup, 1, 0},
+    {"audio_destroy_sync_group", F_DestroySyncGroup, 1, 0},
+    {"audio_sync_group_get_track_pos", F_SyncGroupTrackPos, 1, 0},
+    {"audio_sync_group_is_playing", F_SyncGroupIsPlaying, 1, 0},
     {"audio_sync_group_debug", F_SyncGroupDebug, 1, 0},
     {"audio_debug", F_AudioDebug, 1, 0},
     {"audio_play_music", F_Deprecated<&PlayMusicLine>, 2, 0},

@@ -1,7 +1,8 @@
 #include "engine/audio/ogg_audio.h"
 
+#include "engine/audio/ogg_channel.h"
+
 #include <AL/al.h>
-#include <tremor/ivorbisfile.h>
 
 #include <chrono>
 #include <cstdarg>
@@ -16,31 +17,6 @@
 #include "engine/base/timing.h"
 
 COggAudio OggAudio;
-
-struct SOggChannel {
-    OggVorbis_File decoder;
-    vorbis_info* info = nullptr;
-    uint8_t* pcm = nullptr;  // two halves of OGG_PCM_HALF bytes
-    int32_t half = 0;
-    ALuint buffers[2] = {0, 0};
-    ALuint source = 0;
-    int32_t voiceIndex = -1;
-    CAudioSound* sound = nullptr;
-    uint32_t readPos = 0;
-    int32_t state = OGG_IDLE;
-    bool buffersCreated = false;
-    bool inUse = false;
-    uint8_t commands = 0;
-    CAudioSound* requestedSound = nullptr;
-    int32_t listenerMask = 1;
-    int32_t buffersPlayed = 0;
-    int32_t seekMs = 0;
-    float seekSeconds = 0.0f;
-    float lastGain = 1.0f;
-    int64_t totalSamples = INT64_MAX;
-
-    SOggChannel() { std::memset(&decoder, 0, sizeof decoder); }
-};
 
 namespace {
 
@@ -80,7 +56,13 @@ int OggMem_Seek(void* source, ogg_int64_t offset, int whence)
 int OggMem_Close(void*) { return 0; }
 long OggMem_Tell(void* source) { return static_cast<long>(static_cast<SOggChannel*>(source)->readPos); }
 
-const ov_callbacks MemoryCallbacks = {OggMem_Read, OggMem_Seek, OggMem_Close, OggMem_Tell};
+}  // namespace
+
+const ov_callbacks OggMemoryCallbacks = {OggMem_Read, OggMem_Seek, OggMem_Close, OggMem_Tell};
+
+namespace {
+
+const ov_callbacks& MemoryCallbacks = OggMemoryCallbacks;
 
 // ---- Channels ------------------------------------------------------------------------
 
@@ -96,39 +78,12 @@ void Say(OggStreamThread* thread, const char* format, ...)
     thread->Report("%s", line);
 }
 
-bool OpenFile(SOggChannel* channel, const char* path, OggStreamThread* thread)
-{
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) {
-        Say(thread, "Could not open Ogg file %s\n", path ? path : "(null)");
-        return false;
-    }
-    const int error = ov_open(file, &channel->decoder, nullptr, 0);
-    if (error != 0) {
-        std::fclose(file);
-        Say(thread, "ov_open error %d\n", error);
-        return false;
-    }
-    return true;
-}
-
-bool OpenMemory(SOggChannel* channel, OggStreamThread* thread)
-{
-    channel->readPos = 0;
-    const int error = ov_open_callbacks(channel, &channel->decoder, nullptr, 0, MemoryCallbacks);
-    if (error != 0) {
-        Say(thread, "ov_open_callbacks error %d\n", error);
-        return false;
-    }
-    return true;
-}
-
 bool OpenSound(SOggChannel* channel, OggStreamThread* thread)
 {
-    const CAudioSound* sound = channel->sound;
-    if (!sound) return false;
-    if (sound->streamed) return OpenFile(channel, sound->path, thread);
-    return OpenMemory(channel, thread);
+    char message[256];
+    if (OggChannel_Open(channel, message, sizeof message)) return true;
+    if (message[0]) Say(thread, "%s", message);
+    return false;
 }
 
 ALenum FormatOf(const vorbis_info* info) { return info && info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
@@ -285,6 +240,35 @@ struct TemporaryChannel {
 };
 
 }  // namespace
+
+bool OggChannel_Open(SOggChannel* channel, char* message, size_t size)
+{
+    message[0] = 0;
+    const CAudioSound* sound = channel->sound;
+    if (!sound) return false;
+    if (sound->streamed) {
+        const char* path = sound->path;
+        FILE* file = path ? std::fopen(path, "rb") : nullptr;
+        if (!file) {
+            std::snprintf(message, size, "Could not open Ogg file %s\n", path ? path : "(null)");
+            return false;
+        }
+        const int error = ov_open(file, &channel->decoder, nullptr, 0);
+        if (error != 0) {
+            std::fclose(file);
+            std::snprintf(message, size, "ov_open error %d\n", error);
+            return false;
+        }
+        return true;
+    }
+    channel->readPos = 0;
+    const int error = ov_open_callbacks(channel, &channel->decoder, nullptr, 0, OggMemoryCallbacks);
+    if (error != 0) {
+        std::snprintf(message, size, "ov_open_callbacks error %d\n", error);
+        return false;
+    }
+    return true;
+}
 
 // ---- Stream threads ------------------------------------------------------------------
 
@@ -481,6 +465,8 @@ void COggAudio::Shutdown()
         threads = nullptr;
     }
     threadCount = 0;
+    for (size_t g = 0; g < syncGroups.size(); ++g) DestroySyncGroup(static_cast<int32_t>(g));
+    syncGroups.clear();
 }
 
 OggStreamThread* COggAudio::GetStreamThread(int32_t channel, int32_t* slot)
@@ -501,7 +487,10 @@ int32_t COggAudio::PlaySound(int32_t channel, CAudioSound* sound, bool loop, flo
                              sound->name ? sound->name : "");
         return -1;
     }
-    if (syncGroup != -1) return -1;  // sync groups are not built yet
+    if (syncGroup != -1) {
+        OggSyncThread* group = GetSyncGroup(syncGroup);
+        return group ? OggSync_AddSound(group, sound) : 0;
+    }
     int32_t slot = 0;
     OggStreamThread* thread = GetStreamThread(channel, &slot);
     // Voices beyond the stream channels (a channel count not a multiple of
@@ -608,6 +597,9 @@ void COggAudio::Tick(std::vector<CAudioVoice*>& voices)
         delete stream;
         AudioStreams[i] = nullptr;
     }
+    // Groups whose start failed go.
+    for (size_t g = 0; g < syncGroups.size(); ++g)
+        if (syncGroups[g] && OggSync_FlushAndCheckFailed(syncGroups[g])) DestroySyncGroup(static_cast<int32_t>(g));
 }
 
 // ---- Whole decodes and probing ----------------------------------------------------------

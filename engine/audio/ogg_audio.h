@@ -64,8 +64,15 @@ struct OggStreamThread {
     static int Run(WorkerThread* worker);
 };
 
+struct OggSyncThread;
+
 class COggAudio {
 public:
+    // Sync groups (ogg_sync.cpp): the group index, or -1.
+    int32_t CreateSyncGroup(bool looping);
+    void DestroySyncGroup(int32_t group);
+    OggSyncThread* GetSyncGroup(int32_t group);
+
     void Init(int32_t threadCount, int32_t sourceCount);
     void Shutdown();
     // The thread of a channel and the channel's slot in it, created on first
@@ -83,6 +90,7 @@ public:
     // Channel data the track position reads (under the thread's lock).
     bool ChannelPosition(int32_t channel, int32_t* buffersPlayed, float* startSeconds);
 
+    std::vector<OggSyncThread*> syncGroups;  // null = empty slot
     OggStreamThread* threads = nullptr;
     int32_t threadCount = 0;
     int32_t channelCount = 0;

@@ -251,3 +251,39 @@ TEST_F(AudioTest, AStreamIsCreatedPlayedAndDestroyed)
                                 "create stream 300000\n"
                                 "audio_destroy_stream : Invalid stream id: 12\n");
 }
+
+TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
+{
+    const std::vector<uint8_t> ogg = OggTone(1.0, 2);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    AudioDescription audio;
+    audio.entries = {ogg, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1)};
+    audio.sounds = {Sound("snd_part_a", 102, 0), Sound("snd_part_b", 102, 0), Sound("snd_plain", 101, 1)};
+    LoadSounds(audio);
+    ConsoleCapture console;
+    const int32_t empty = Audio_CreateSyncGroup(true);
+    Audio_StartSyncGroup(empty);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(empty));  // nothing added
+    EXPECT_EQ(Audio_PlayInSyncGroup(empty, 2), -1);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(Audio_PlayInSyncGroup(empty, i % 2), i);
+    EXPECT_EQ(Audio_PlayInSyncGroup(empty, 0), 32);
+    EXPECT_EQ(Audio_SyncGroupSoundCount(empty), 32);
+    EXPECT_EQ(console.Runner(), "Error: cannot play uncompressed sounds in a sync group\n"
+                                "Too many sounds added to sync group, not adding this one.\n");
+    Audio_DestroySyncGroup(empty);
+    EXPECT_EQ(Audio_SyncGroupGetTrackPos(empty), -1.0);
+
+    const int32_t group = Audio_CreateSyncGroup(true);
+    EXPECT_EQ(group, empty);  // the slot is reused
+    Audio_SetGain(1, 0.0f, 0);  // a silent part
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), 0);
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 1), 1);
+    Audio_StartSyncGroup(group);
+    EXPECT_TRUE(Audio_SyncGroupIsPlaying(group));
+    EXPECT_TRUE(RenderUntil([&] { return Audio_SyncGroupGetTrackPos(group) > 0.3; }));
+    EXPECT_LT(Audio_SyncGroupGetTrackPos(group), 1.5);
+    Audio_StartSyncGroup(group);
+    EXPECT_TRUE(RenderUntil([&] { return console.Runner().find("already playing") != std::string::npos; }));
+    Audio_StopSyncGroup(group);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+}
