@@ -7,6 +7,7 @@
 
 #include "engine/assets/sprite.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/legacy_sound.h"
 #include "engine/base/console.h"
 #include "engine/base/crc32.h"
 #include "engine/base/exit.h"
@@ -156,6 +157,8 @@ bool Runner_InitGlobals()
     Code_Constant_SetAssetLookup(ConstantAssetKind::Object, Object_FindByName);
     Code_Constant_SetAssetLookup(ConstantAssetKind::Script, Script_FindByName);
     Code_Constant_SetAssetLookup(ConstantAssetKind::Room, Room_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Sound, Sound_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::AudioSound, Audio_FindSoundByName);
     ViewPorts_ClearAll();
     // Not yet here: the particle tables (Particle_Reset).
     Runner_InitCaptions();
