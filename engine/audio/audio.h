@@ -238,6 +238,14 @@ bool Audio_SyncGroupIsPlaying(int32_t group);
 double Audio_SyncGroupGetTrackPos(int32_t group);
 int32_t Audio_SyncGroupSoundCount(int32_t group);
 
+// ---- Recording -------------------------------------------------------------------------
+// Capture devices (enumerated anew by the count) and recorders at 16000 Hz
+// mono; the captured audio is not delivered yet (it needs the buffer module).
+int32_t Audio_GetRecorderCount();
+int32_t Audio_GetRecorderInfo(int32_t index);
+int32_t Audio_StartRecording(int32_t index);
+int32_t Audio_StopRecording(int32_t index);
+
 // ---- Engine hooks ---------------------------------------------------------------------
 // Starts the sound libraries and both sound systems (game preparation).
 int Audio_Start();

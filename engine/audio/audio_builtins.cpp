@@ -323,7 +323,7 @@ BUILTIN(F_GroupSetGain)
     Audio_GroupSetGain(VTGI32(args, 0), VTGF(args, 1), VTGI32(args, 2));
 }
 
-// Buffer sounds, play queues and recording are not
+// Buffer sounds and play queues are not
 // built yet: each answers its failure value.
 BUILTIN(F_FailsMinusOne) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, -1); }
 BUILTIN(F_FailsZero) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, 0); }
@@ -345,7 +345,11 @@ BUILTIN(F_DestroySyncGroup) { AUDIO_GUARD; Audio_DestroySyncGroup(VTGI32(args, 0
 BUILTIN(F_SyncGroupTrackPos) { AUDIO_GUARD; SetReal(result, Audio_SyncGroupGetTrackPos(VTGI32(args, 0))); }
 BUILTIN(F_SyncGroupIsPlaying) { AUDIO_GUARD; SetBool(result, Audio_SyncGroupIsPlaying(VTGI32(args, 0))); }
 
-BUILTIN(F_StopRecording) { UNUSED_ARGS; SetReal(result, -1); }
+BUILTIN(F_RecorderCount) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, Audio_GetRecorderCount()); }
+BUILTIN(F_RecorderInfo) { AUDIO_GUARD; SetReal(result, Audio_GetRecorderInfo(VTGI32(args, 0))); }
+BUILTIN(F_StartRecording) { AUDIO_GUARD; SetReal(result, Audio_StartRecording(VTGI32(args, 0))); }
+// Runs under -noaudio too, so a recorder can always be closed.
+BUILTIN(F_StopRecording) { SetReal(result, Audio_StopRecording(VTGI32(args, 0))); }
 
 BUILTIN(F_AudioDebug) { AUDIO_GUARD; Audio_SetDebug(VTGI32(args, 0) > 0); SetReal(result, 0); }
 BUILTIN(F_SyncGroupDebug) { AUDIO_GUARD; Audio_SyncGroupDebug(VTGI32(args, 0)); SetReal(result, 0); }
@@ -497,9 +501,9 @@ const Row Rows[] = {
     {"audio_free_play_queue", F_FailsZero, 1, 0},
     {"audio_create_stream", F_CreateStream, 1, 0},
     {"audio_destroy_stream", F_DestroyStream, 1, 0},
-    {"audio_get_recorder_count", F_FailsZero, 0, 0},
-    {"audio_get_recorder_info", F_FailsMinusOne, 1, 0},
-    {"audio_start_recording", F_FailsMinusOne, 1, 0},
+    {"audio_get_recorder_count", F_RecorderCount, 0, 0},
+    {"audio_get_recorder_info", F_RecorderInfo, 1, 0},
+    {"audio_start_recording", F_StartRecording, 1, 0},
     {"audio_stop_recording", F_StopRecording, 1, 0},
     {"audio_create_sync_group", F_CreateSyncGroup, 1, 0},
     {"audio_play_in_sync_group", F_PlayInSyncGroup, 4, 0},

@@ -3,6 +3,8 @@
 // frames ticked, and everything quit again; and -noaudio.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/assets/options.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_device.h"
@@ -40,4 +42,20 @@ TEST(AudioStart, NoAudioOpensNothing)
     Sound_QuitHardware();
     GameOptions.flags &= ~4u;
     AudioDisabled = false;
+}
+
+TEST(AudioRecording, DeviceIndicesOutsideTheListAreRefused)
+{
+    ConsoleCapture console;
+    const int32_t count = Audio_GetRecorderCount();
+    EXPECT_GE(count, 0);
+    EXPECT_EQ(Audio_GetRecorderInfo(count), -1);
+    EXPECT_EQ(Audio_GetRecorderInfo(-1), -1);
+    EXPECT_EQ(Audio_StartRecording(count), -1);
+    EXPECT_EQ(Audio_StopRecording(3), -1);
+    const std::string n = std::to_string(count);
+    EXPECT_EQ(console.Runner(), "audio_get_recorder_info: device " + n + " no longer attached\n" +
+                                    "audio_get_recorder_info: device -1 not available\n" +
+                                    "audio_start_recording: device " + n + " not available\n" +
+                                    "audio_stop_recording : recorder 3 is not currently recording\n");
 }
