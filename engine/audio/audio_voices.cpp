@@ -18,6 +18,22 @@ std::vector<char*> AudioSoundNames;
 std::vector<CAudioVoice*> AudioVoices;
 std::vector<CAudioEmitter*> AudioEmitters;
 CAudioListener* AudioListener = nullptr;
+
+namespace {
+
+// Emitters and the listener live until the program ends (a restarted game
+// keeps them); this frees them then, before the table itself goes.
+struct ProgramEndRelease {
+    ~ProgramEndRelease()
+    {
+        for (CAudioEmitter* emitter : AudioEmitters) delete emitter;
+        AudioEmitters.clear();
+        delete AudioListener;
+        AudioListener = nullptr;
+    }
+} ReleaseAtProgramEnd;
+
+}  // namespace
 std::vector<uint32_t> AudioSources;
 int32_t AudioSourceCount = 128;
 int32_t AudioMaxVoices = 127;
