@@ -11,6 +11,10 @@ pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(ALUT REQUIRED IMPORTED_TARGET freealut)
 pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
+# Tremor goes in statically with its symbols kept inside the program: its
+# vorbis_* names are libvorbis's too, which SDL2's sound-server libraries
+# (libpulse -> libsndfile) load into the same process.
+find_library(TREMOR_STATIC libvorbisidec.a REQUIRED)
 pkg_check_modules(JSONC REQUIRED IMPORTED_TARGET json-c)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_library(BOX2D_LIBRARY box2d REQUIRED)
@@ -18,4 +22,5 @@ find_library(BOX2D_LIBRARY box2d REQUIRED)
 target_link_libraries(kwengine PUBLIC
   ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF Freetype::Freetype CURL::libcurl
   OpenGL::EGL OpenGL::OpenGL PkgConfig::SDL2 PkgConfig::OPENAL PkgConfig::ALUT
-  PkgConfig::OGG PkgConfig::TREMOR PkgConfig::JSONC PkgConfig::LIBZIP ${BOX2D_LIBRARY})
+  ${TREMOR_STATIC} PkgConfig::OGG PkgConfig::JSONC PkgConfig::LIBZIP ${BOX2D_LIBRARY})
+target_link_options(kwengine PUBLIC "LINKER:--exclude-libs,libvorbisidec.a")

@@ -1,5 +1,6 @@
 #include "engine/runner/builtin_groups.h"
 
+#include "engine/audio/audio_builtins.h"
 #include "engine/base/console.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/math_builtins.h"
@@ -39,7 +40,7 @@ const BuiltinGroup Groups[] = {
     {"Particle..", {nullptr}},     // Particle_RegisterBuiltins
     {"Misc..", {Misc_RegisterBuiltins}},
     {"DS..", {Function_Data_Structures_Register}},
-    {"Sound..", {nullptr}},        // Sound_RegisterBuiltins
+    {"Sound..", {Sound_RegisterBuiltins}},
     {"Physics..", {Physics_RegisterBuiltins}},
     {"Gamepad..", {Gamepad_RegisterFunctions}},
     {"Buffers..", {Buffer_Manager_Register}},  // then VertexBuilder_RegisterBuiltins

@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "engine/assets/sprite.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/legacy_sound.h"
 #include "engine/base/console.h"
 #include "engine/base/crc32.h"
 #include "engine/base/exit.h"
@@ -161,6 +163,8 @@ bool Runner_InitGlobals()
     Code_Constant_SetAssetLookup(ConstantAssetKind::Object, Object_FindByName);
     Code_Constant_SetAssetLookup(ConstantAssetKind::Script, Script_FindByName);
     Code_Constant_SetAssetLookup(ConstantAssetKind::Room, Room_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Sound, Sound_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::AudioSound, Audio_FindSoundByName);
     ViewPorts_ClearAll();
     // Not yet here: the particle tables (Particle_Reset).
     Runner_InitCaptions();
@@ -250,8 +254,8 @@ void Runner_StartUp()
 void Runner_DumpProfile()
 {
     IO_End();
-    // The legacy sound hardware's shutdown (Sound_QuitHardware) and the
-    // -profiledump report (Profiler::Dump) join here with their modules.
+    Sound_QuitHardware();
+    // The -profiledump report (Profiler::Dump) joins here with its module.
 }
 
 void Runner_Shutdown()
@@ -323,6 +327,7 @@ void Runner_SetReleaseMode(bool safe)
 int Runner_Main(int argc, char** argv)
 {
     Runner_InstallLayerHooks();
+    Audio_InstallServices();
     GlobalTables_Init();
     ReplaceText(CommandLineText, CommandLine_Join(argc, argv));
     File_MoveAtPathsInFolder();

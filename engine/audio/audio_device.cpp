@@ -1,0 +1,134 @@
+#include "engine/audio/audio_device.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <vector>
+
+#include "engine/base/console.h"
+
+namespace {
+
+ALCdevice* Device = nullptr;
+ALCcontext* Context = nullptr;
+bool Loopback = false;
+bool LoopbackAutoAdvance = false;  // the silent fallback: ticks render and drop
+int32_t LoopbackRate = 44100;
+double LoopbackCarry = 0.0;  // fractional frames owed to the next tick
+std::vector<int16_t> Scratch;
+
+LPALCLOOPBACKOPENDEVICESOFT LoopbackOpen = nullptr;
+LPALCISRENDERFORMATSUPPORTEDSOFT LoopbackSupported = nullptr;
+LPALCRENDERSAMPLESSOFT LoopbackRender = nullptr;
+
+bool LoadLoopbackEntries()
+{
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+    LoopbackOpen = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    LoopbackSupported =
+        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    LoopbackRender = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    return LoopbackOpen && LoopbackSupported && LoopbackRender;
+}
+
+bool MakeContext(const ALCint* attributes)
+{
+    Context = alcCreateContext(Device, attributes);
+    if (!Context || !alcMakeContextCurrent(Context)) {
+        if (Context) alcDestroyContext(Context);
+        Context = nullptr;
+        alcCloseDevice(Device);
+        Device = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool OpenLoopbackDevice(int32_t rate)
+{
+    if (!LoadLoopbackEntries()) return false;
+    Device = LoopbackOpen(nullptr);
+    if (!Device) return false;
+    if (!LoopbackSupported(Device, rate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
+        alcCloseDevice(Device);
+        Device = nullptr;
+        return false;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY, rate, 0};
+    if (!MakeContext(attributes)) return false;
+    Loopback = true;
+    LoopbackRate = rate;
+    LoopbackCarry = 0.0;
+    return true;
+}
+
+}  // namespace
+
+bool AudioDevice_Open()
+{
+    if (Context) return true;
+    Device = alcOpenDevice(nullptr);
+    if (Device && MakeContext(nullptr)) {
+        Loopback = false;
+        return true;
+    }
+    if (OpenLoopbackDevice(44100)) {
+        LoopbackAutoAdvance = true;
+        RunnerConsole->Print("No sound device: audio runs silent on the null output\n");
+        return true;
+    }
+    RunnerConsole->Print("No sound device and no null output: audio is off\n");
+    return false;
+}
+
+bool AudioDevice_OpenLoopback(int32_t rate)
+{
+    AudioDevice_Close();
+    return OpenLoopbackDevice(rate);  // rendered by the caller only
+}
+
+void AudioDevice_Close()
+{
+    if (Context) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(Context);
+        Context = nullptr;
+    }
+    if (Device) {
+        alcCloseDevice(Device);
+        Device = nullptr;
+    }
+    Loopback = false;
+    LoopbackAutoAdvance = false;
+}
+
+bool AudioDevice_IsOpen() { return Context != nullptr; }
+bool AudioDevice_IsLoopback() { return Loopback; }
+
+bool AudioDevice_Render(int16_t* out, int32_t frames)
+{
+    if (!Loopback || !Device || frames <= 0) return false;
+    LoopbackRender(Device, out, frames);
+    return true;
+}
+
+void AudioDevice_AdvanceFrame(double fps)
+{
+    if (!Loopback || !LoopbackAutoAdvance || !Device) return;
+    if (fps <= 0) fps = 30;
+    LoopbackCarry += LoopbackRate / fps;
+    const auto frames = static_cast<int32_t>(LoopbackCarry);
+    LoopbackCarry -= frames;
+    if (frames <= 0) return;
+    Scratch.resize(static_cast<size_t>(frames) * 2);
+    LoopbackRender(Device, Scratch.data(), frames);
+}
+
+const char* AudioDevice_Name()
+{
+    if (!Device) return "";
+    const ALCchar* name = alcGetString(Device, ALC_DEVICE_SPECIFIER);
+    return name ? name : "";
+}

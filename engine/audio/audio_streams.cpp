@@ -1,0 +1,68 @@
+// Streams: Ogg files named at run time, played through the stream threads.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_paths.h"
+#include "engine/base/console.h"
+#include "engine/base/launch_switches.h"
+#include "engine/base/memory_manager.h"
+#include "engine/services/runner_paths.h"
+
+namespace {
+
+// The file in the save area, else beside the game; false when in neither.
+bool FindStreamFile(const char* name, char* out, size_t size)
+{
+    const char* saveArea = Runner_SaveAreaPrefix();
+    if (saveArea && *saveArea && name[0] != '/' && name[0] != '\\') {
+        const int n = std::snprintf(out, size, "%s%s", saveArea, name);
+        for (char* p = out; *p; ++p)
+            if (*p == '\\') *p = '/';
+        struct stat info;
+        if (n > 0 && static_cast<size_t>(n) < size && stat(out, &info) == 0 && S_ISREG(info.st_mode)) return true;
+    }
+    return AudioPath_MapToProgramDir(name, out, size);
+}
+
+}  // namespace
+
+int32_t Audio_CreateStream(const char* fileName)
+{
+    if (AudioDisabled || !AudioNewSystem) return -1;
+    char path[2048];
+    if (!fileName || !FindStreamFile(fileName, path, sizeof path)) {
+        RunnerConsole->Print("audio_create_stream : could not file file '%s'\n", fileName ? fileName : "");
+        return -1;
+    }
+    size_t slot = 0;
+    while (slot < AudioStreams.size() && AudioStreams[slot]) ++slot;
+    if (slot == AudioStreams.size()) AudioStreams.push_back(nullptr);
+    auto* stream = new CAudioSound();
+    stream->streamed = true;
+    stream->compressed = true;
+    stream->alBuffer = 0;
+    stream->length = 0.0f;
+    stream->name = KW_COPY_TEXT(path);
+    stream->path = KW_COPY_TEXT(path);
+    AudioStreams[slot] = stream;
+    const int32_t id = AUDIO_STREAM_BASE + static_cast<int32_t>(slot);
+    RunnerConsole->Print("create stream %d\n", id);
+    return id;
+}
+
+int32_t Audio_DestroyStream(int32_t id)
+{
+    if (AudioDisabled || !AudioNewSystem) return -1;
+    if (id <= AUDIO_STREAM_BASE - 1 || id >= AUDIO_INSTANCE_BASE) {
+        RunnerConsole->Print("audio_destroy_stream : Invalid stream id: %d\n", id);
+        return -1;
+    }
+    const size_t slot = static_cast<size_t>(id - AUDIO_STREAM_BASE);
+    if (slot >= AudioStreams.size() || !AudioStreams[slot] || AudioStreams[slot]->destroying) return -1;
+    for (CAudioVoice* voice : AudioVoices)
+        if (voice->soundId == id) Audio_StopVoice(voice, true);
+    AudioStreams[slot]->destroying = true;
+    return 1;
+}

@@ -1,0 +1,343 @@
+#include "engine/audio/legacy_sound.h"
+
+#include <AL/al.h>
+#include <AL/alut.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/mci_audio.h"
+#include "engine/base/console.h"
+#include "engine/base/launch_switches.h"
+#include "engine/services/game_clock.h"
+#include "engine/world/archive.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+
+namespace {
+
+struct HardwareSound {
+    ALuint buffer = 0;
+    ALuint sources[4] = {0, 0, 0, 0};
+    int32_t next = 0;
+    float volume = 1.0f;
+    float fadeStep = 0.0f;
+    int32_t fadeFrames = 0;
+};
+
+struct HardwareEntry {
+    int32_t kind = 0;
+    HardwareSound* sound = nullptr;
+};
+
+struct CLegacySound {
+    int32_t kind = -1;
+    std::string extension;
+    std::string fileName;
+    bool preload = true;
+    double volume = 1.0;
+    int32_t hardwareIndex = -1;
+    const uint8_t* entry = nullptr;
+    int32_t audoIndex = -1;
+};
+
+std::vector<CLegacySound*> Sounds;
+std::vector<std::string*> Names;
+std::vector<HardwareEntry> Hardware;
+float MasterVolume = 1.0f;
+std::string MusicSound;  // the file name of the sound that started the music
+float MusicVolume = 1.0f;
+float MusicFadeStep = 0.0f;
+int32_t MusicFadeFrames = 0;
+
+CLegacySound* Get(int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(Sounds.size())) return nullptr;
+    return Sounds[index];
+}
+
+HardwareSound* Load(const uint8_t* bytes, uint32_t length)
+{
+    alGetError();
+    const ALuint buffer = alutCreateBufferFromFileImage(bytes, static_cast<ALsizei>(length));
+    if (ALenum e = alutGetError(); e != ALUT_ERROR_NO_ERROR) {
+        RunnerConsole->Print("ALUT error on load %08x(%d) : %s\n", e, e, alutGetErrorString(e));
+        return nullptr;
+    }
+    if (ALenum e = alGetError()) {
+        RunnerConsole->Print("AL error on load %08x(%d)\n", e, e);
+        return nullptr;
+    }
+    auto* sound = new HardwareSound();
+    sound->buffer = buffer;
+    alGenSources(4, sound->sources);
+    for (ALuint source : sound->sources) alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    return sound;
+}
+
+int32_t AddSlot(int32_t kind, HardwareSound* sound)
+{
+    for (size_t i = 0; i < Hardware.size(); ++i) {
+        if (Hardware[i].kind == -1) {
+            Hardware[i] = {kind, sound};
+            return static_cast<int32_t>(i);
+        }
+    }
+    Hardware.push_back({kind, sound});
+    return static_cast<int32_t>(Hardware.size() - 1);
+}
+
+int32_t FadeFrames(int32_t milliseconds)
+{
+    int32_t fps = 30;
+    if (LayersMode)
+        fps = static_cast<int32_t>(MainGameClock.GetFPS());
+    else if (ActiveRoom)
+        fps = ActiveRoom->speed;
+    int32_t perFrame = fps > 0 ? 1000 / fps : 1;
+    if (perFrame < 1) perFrame = 1;
+    const int32_t frames = milliseconds / perFrame;
+    return frames < 1 ? 1 : frames;
+}
+
+void SetVolumeOf(CLegacySound* sound, double volume, int32_t milliseconds)
+{
+    const int32_t handle = sound->hardwareIndex;
+    if (handle < 0 || handle >= static_cast<int32_t>(Hardware.size())) return;
+    const int32_t frames = FadeFrames(milliseconds);
+    if (Hardware[handle].kind == 1) {
+        MusicFadeStep = static_cast<float>((volume - MusicVolume) / frames);
+        MusicFadeFrames = frames;
+    } else if (HardwareSound* hw = Hardware[handle].sound) {
+        hw->fadeStep = static_cast<float>((volume - hw->volume) / frames);
+        hw->fadeFrames = frames;
+    }
+}
+
+void Prepare(CLegacySound* sound)
+{
+    if (sound->kind != 0 && sound->extension.rfind(".mp3", 0) == 0) {
+        sound->hardwareIndex = AddSlot(sound->kind, nullptr);
+    } else if (sound->kind >= 0 && sound->kind != 3) {
+        if (!sound->entry) return;
+        uint32_t length = 0;
+        std::memcpy(&length, sound->entry, 4);
+        sound->hardwareIndex = AddSlot(sound->kind, sound->kind == 1 ? nullptr : Load(sound->entry + 4, length));
+    } else if (sound->kind == 3) {
+        sound->hardwareIndex = AddSlot(1, nullptr);
+    }
+    if (sound->hardwareIndex >= 0) SetVolumeOf(sound, sound->volume, 0);
+}
+
+int32_t Handle(CLegacySound* sound)
+{
+    if (sound->hardwareIndex == -1) Prepare(sound);
+    return sound->hardwareIndex;
+}
+
+bool EndsWith(const std::string& text, const char* ending)
+{
+    const size_t n = std::strlen(ending);
+    return text.size() >= n && text.compare(text.size() - n, n, ending) == 0;
+}
+
+void StopHardware(HardwareSound* sound)
+{
+    if (sound) alSourceStopv(4, sound->sources);
+}
+
+void StopMusic()
+{
+    MusicSound.clear();
+    Mp3_StopAndClose();
+}
+
+}  // namespace
+
+bool Sound_Init(const uint8_t* chunk, uint32_t size, uint8_t*)
+{
+    RunnerConsole->Print("Sound_Init()\n");
+    if (size < 4) return Archive_Fault("SOND: the chunk is too short");
+    const uint32_t count = Archive_U32(chunk);
+    if (count > (size - 4) / 4) return Archive_Fault("SOND: %u sounds do not fit the chunk", count);
+    Sound_ClearAll();
+    Sounds.assign(count, nullptr);
+    Names.assign(count, nullptr);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = Archive_U32(chunk + 4 + 4 * i);
+        if (offset == 0) continue;
+        if (!Archive_InRange(offset, 36)) return Archive_Fault("SOND: sound %u lies outside", i);
+        const uint8_t* record = ArchiveBase + offset;
+        bool ok = true;
+        const char* name = Archive_String(Archive_U32(record), &ok);
+        const char* extension = Archive_String(Archive_U32(record + 8), &ok);
+        const char* fileName = Archive_String(Archive_U32(record + 12), &ok);
+        if (!ok) return false;
+        auto* sound = new CLegacySound();
+        sound->kind = static_cast<int32_t>(Archive_U32(record + 4));
+        sound->extension = extension ? extension : "";
+        sound->fileName = fileName ? fileName : "";
+        float volume;
+        const uint32_t word = Archive_U32(record + 20);
+        std::memcpy(&volume, &word, 4);
+        sound->volume = volume;
+        sound->preload = Archive_U32(record + 28) != 0;
+        sound->audoIndex = static_cast<int32_t>(Archive_U32(record + 32));
+        Sounds[i] = sound;
+        Names[i] = new std::string(name ? name : "");
+    }
+    return true;
+}
+
+bool Wave_Init(const uint8_t* chunk, uint32_t size, uint8_t*)
+{
+    RunnerConsole->Print("Wave_Init()\n");
+    if (size < 4) return true;
+    const uint32_t count = Archive_U32(chunk);
+    if (count > (size - 4) / 4) return Archive_Fault("AUDO: %u entries do not fit the chunk", count);
+    for (CLegacySound* sound : Sounds) {
+        if (!sound || sound->audoIndex < 0 || static_cast<uint32_t>(sound->audoIndex) >= count) continue;
+        const uint32_t offset = Archive_U32(chunk + 4 + 4 * static_cast<uint32_t>(sound->audoIndex));
+        if (offset == 0 || !Archive_InRange(offset, 4)) continue;
+        if (!Archive_InRange(offset + 4ull, Archive_U32(ArchiveBase + offset))) continue;
+        sound->entry = ArchiveBase + offset;
+    }
+    return true;
+}
+
+void Sound_ClearAll()
+{
+    for (CLegacySound* sound : Sounds) delete sound;
+    for (std::string* name : Names) delete name;
+    Sounds.clear();
+    Names.clear();
+}
+
+bool Sound_PrepareAll()
+{
+    if (AudioDisabled) return true;
+    for (CLegacySound* sound : Sounds)
+        if (sound && sound->preload && sound->hardwareIndex == -1) Prepare(sound);
+    return true;
+}
+
+void Sound_FreeAll()
+{
+    Sound_ClearAll();
+    for (HardwareEntry& entry : Hardware) {
+        if (!entry.sound) continue;
+        alDeleteSources(4, entry.sound->sources);
+        alDeleteBuffers(1, &entry.sound->buffer);
+        delete entry.sound;
+    }
+    Hardware.clear();
+    alGetError();
+}
+
+int32_t Sound_Count() { return static_cast<int32_t>(Sounds.size()); }
+bool Sound_Exists(int32_t index) { return Get(index) != nullptr; }
+
+const char* Sound_GetName(int32_t index)
+{
+    return Get(index) && Names[index] ? Names[index]->c_str() : "<undefined>";
+}
+
+int32_t Sound_FindByName(const char* name)
+{
+    for (size_t i = 0; name && i < Sounds.size(); ++i)
+        if (Sounds[i] && Names[i] && *Names[i] == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool LegacySound_Play(int32_t index, bool loop)
+{
+    CLegacySound* sound = Get(index);
+    if (!sound) return false;
+    const int32_t handle = Handle(sound);
+    if (AudioDisabled) return true;
+    if (EndsWith(sound->fileName, ".mp3") || EndsWith(sound->fileName, ".mid") || EndsWith(sound->fileName, ".midi")) {
+        std::string file = sound->fileName;
+        if (!EndsWith(file, ".mp3")) file = file.substr(0, file.rfind('.')) + ".mp3";
+        if (!MusicSound.empty()) StopMusic();
+        Mp3_Open(file.c_str(), loop, MusicVolume);
+        MusicSound = sound->fileName;
+    } else if (handle >= 0 && handle < static_cast<int32_t>(Hardware.size()) && Hardware[handle].sound) {
+        HardwareSound* hw = Hardware[handle].sound;
+        const ALuint source = hw->sources[hw->next];
+        hw->next = (hw->next + 1) % 4;
+        alSourcef(source, AL_GAIN, hw->volume * MasterVolume);
+        alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        alSourcePlay(source);
+    }
+    LegacySound_SetVolume(index, sound->volume, 1, false);
+    return true;
+}
+
+bool LegacySound_Stop(int32_t index)
+{
+    CLegacySound* sound = Get(index);
+    if (!sound) return false;
+    const int32_t handle = Handle(sound);
+    if (!MusicSound.empty() && sound->fileName == MusicSound) {
+        StopMusic();
+    } else if (handle >= 0 && handle < static_cast<int32_t>(Hardware.size())) {
+        StopHardware(Hardware[handle].sound);
+    }
+    return true;
+}
+
+bool LegacySound_IsPlaying(int32_t index)
+{
+    CLegacySound* sound = Get(index);
+    if (!sound) return false;
+    const int32_t handle = Handle(sound);
+    if (!MusicSound.empty() && sound->fileName == MusicSound) return Mp3_IsPlaying();
+    if (handle < 0 || handle >= static_cast<int32_t>(Hardware.size()) || !Hardware[handle].sound) return false;
+    for (ALuint source : Hardware[handle].sound->sources) {
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) return true;
+    }
+    return false;
+}
+
+bool LegacySound_SetVolume(int32_t index, double volume, int32_t milliseconds, bool store)
+{
+    CLegacySound* sound = Get(index);
+    if (!sound) return false;
+    if (store) sound->volume = volume;
+    Handle(sound);
+    SetVolumeOf(sound, volume, milliseconds);
+    return true;
+}
+
+void LegacySound_StopAll()
+{
+    for (HardwareEntry& entry : Hardware) StopHardware(entry.sound);
+    StopMusic();
+}
+
+void Sound_SetMasterVolume(float volume) { MasterVolume = volume; }
+
+void LegacySound_Tick()
+{
+    for (HardwareEntry& entry : Hardware) {
+        HardwareSound* hw = entry.sound;
+        if (!hw || hw->fadeFrames <= 0) continue;
+        float volume = hw->volume + hw->fadeStep;
+        hw->volume = volume < 0 ? 0.0f : (volume > 1 ? 1.0f : volume);
+        --hw->fadeFrames;
+        for (ALuint source : hw->sources) {
+            ALint state = 0;
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            if (state == AL_PLAYING) alSourcef(source, AL_GAIN, hw->volume * MasterVolume);
+        }
+    }
+    if (MusicFadeFrames > 0) {
+        --MusicFadeFrames;
+        MusicVolume += MusicFadeStep;
+        Mp3_SetVolume(MusicVolume);
+    }
+}

@@ -1,0 +1,298 @@
+#include "engine/audio/mci_audio.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/base/console.h"
+#include "engine/world/game_data.h"
+
+namespace {
+
+std::string Sent[64];
+int32_t SentCount = 0;
+char CdAnswer[20];
+int32_t Mp3Alias = 0;
+
+void Send(const char* command)
+{
+    Mci_SendString(command, CdAnswer, sizeof CdAnswer);
+}
+
+int32_t AnswerNumber() { return static_cast<int32_t>(std::strtol(CdAnswer, nullptr, 10)); }
+
+bool Mp3Command(const char* command, char* answer, size_t size, const char* failure, const char* subject)
+{
+    const uint32_t error = Mci_SendString(command, answer, size);
+    if (error == 0) return true;
+    char text[1024];
+    Mci_GetErrorString(error, text, sizeof text);
+    if (subject)
+        RunnerConsole->Print(failure, subject, text);
+    else
+        RunnerConsole->Print(failure, text);
+    return false;
+}
+
+}  // namespace
+
+uint32_t Mci_SendString(const char* command, char* answer, size_t answerSize)
+{
+    Sent[SentCount % 64] = command ? command : "";
+    ++SentCount;
+    if (answer && answerSize) answer[0] = 0;
+    return MCI_ERROR_NO_DEVICE;
+}
+
+void Mci_GetErrorString(uint32_t error, char* text, size_t size)
+{
+    std::snprintf(text, size, error == MCI_ERROR_NO_DEVICE ? "The media device is not available."
+                                                           : "Unknown media device error.");
+}
+
+const char* Mci_SentCommand(int32_t back)
+{
+    if (back < 0 || back >= SentCount || back >= 64) return nullptr;
+    return Sent[(SentCount - 1 - back) % 64].c_str();
+}
+
+void Mci_ClearSent() { SentCount = 0; }
+
+// ---- CD -------------------------------------------------------------------------------
+
+void CdAudio_Init()
+{
+    Send("close cdaudio");
+    Send("open cdaudio");
+}
+
+bool CdAudio_IsPresent()
+{
+    Send("open cdaudio");
+    Send("status cdaudio media present");
+    return std::strcmp(CdAnswer, "true") == 0;
+}
+
+int32_t CdAudio_TrackCount()
+{
+    Send("open cdaudio");
+    if (!CdAudio_IsPresent()) return 0;
+    Send("status cdaudio number of tracks");
+    return AnswerNumber();
+}
+
+bool CdAudio_IsPlaying()
+{
+    Send("open cdaudio");
+    if (!CdAudio_IsPresent()) return false;
+    Send("status cdaudio mode");
+    return std::strcmp(CdAnswer, "playing") == 0;
+}
+
+bool CdAudio_IsPaused()
+{
+    Send("open cdaudio");
+    if (!CdAudio_IsPresent()) return false;
+    Send("status cdaudio mode");
+    return std::strcmp(CdAnswer, "paused") == 0 || std::strcmp(CdAnswer, "stopped") == 0;
+}
+
+int32_t CdAudio_CurrentTrack()
+{
+    Send("open cdaudio");
+    Send("set cdaudio time format tmsf wait");
+    if (!CdAudio_IsPresent()) return 0;
+    Send("status cdaudio position");
+    char track[3] = {CdAnswer[0], CdAnswer[0] ? CdAnswer[1] : '\0', 0};
+    return static_cast<int32_t>(std::strtol(track, nullptr, 10));
+}
+
+int32_t CdAudio_Length()
+{
+    Send("open cdaudio");
+    Send("set cdaudio time format ms wait");
+    int32_t length = 0;
+    if (CdAudio_IsPresent()) {
+        Send("status cdaudio length wait");
+        length = AnswerNumber();
+    }
+    Send("set cdaudio time format tmsf wait");
+    return length;
+}
+
+int32_t CdAudio_TrackLength(int32_t track)
+{
+    Send("open cdaudio");
+    if (track <= 0 || track > CdAudio_TrackCount()) return 0;
+    Send("set cdaudio time format milliseconds wait");
+    int32_t length = 0;
+    if (CdAudio_IsPresent()) {
+        char command[256];
+        std::snprintf(command, sizeof command, "status cdaudio length track %d", track);
+        Send(command);
+        length = AnswerNumber();
+    }
+    Send("set cdaudio time format tmsf wait");
+    return length;
+}
+
+int32_t CdAudio_Position()
+{
+    Send("open cdaudio");
+    Send("set cdaudio time format milliseconds wait");
+    int32_t position = 0;
+    if (CdAudio_IsPresent()) {
+        Send("status cdaudio position");
+        position = AnswerNumber();
+    }
+    Send("set cdaudio time format tmsf wait");
+    return position;
+}
+
+int32_t CdAudio_TrackPosition()
+{
+    Send("open cdaudio");
+    Send("set cdaudio time format tmsf wait");
+    if (!CdAudio_IsPresent()) return 0;
+    Send("status cdaudio position");
+    const size_t n = std::strlen(CdAnswer);
+    char minutes[3] = {0}, seconds[3] = {0};
+    if (n >= 5) {
+        minutes[0] = CdAnswer[3];
+        minutes[1] = CdAnswer[4];
+    }
+    if (n >= 8) {
+        seconds[0] = CdAnswer[6];
+        seconds[1] = CdAnswer[7];
+    }
+    return static_cast<int32_t>((std::strtol(minutes, nullptr, 10) * 60 + std::strtol(seconds, nullptr, 10)) * 1000);
+}
+
+void CdAudio_Play(int32_t first, int32_t last)
+{
+    if (!CdAudio_IsPresent()) return;
+    Send("set cdaudio time format tmsf wait");
+    if (last < first) return;
+    if (first < 1) first = 1;
+    char command[256];
+    if (last < CdAudio_TrackCount())
+        std::snprintf(command, sizeof command, "play cdaudio from %d to %d", first, last + 1);
+    else
+        std::snprintf(command, sizeof command, "play cdaudio from %d", first);
+    Send(command);
+}
+
+void CdAudio_Stop()
+{
+    if (CdAudio_IsPresent()) Send("stop cdaudio");
+}
+
+void CdAudio_Pause()
+{
+    if (CdAudio_IsPresent()) Send("pause cdaudio");
+}
+
+void CdAudio_Resume()
+{
+    if (CdAudio_IsPresent()) Send("play cdaudio");
+}
+
+void CdAudio_SetPosition(int32_t milliseconds)
+{
+    if (!CdAudio_IsPresent()) return;
+    Send("set cdaudio time format milliseconds wait");
+    char command[256];
+    std::snprintf(command, sizeof command, CdAudio_IsPlaying() ? "play cdaudio from %d" : "seek cdaudio to %d",
+                  milliseconds);
+    Send(command);
+    Send("set cdaudio time format tmsf");
+}
+
+void CdAudio_SetTrackPosition(int32_t milliseconds)
+{
+    if (!CdAudio_IsPresent() || CdAudio_CurrentTrack() <= 0) return;
+    char position[64];
+    std::snprintf(position, sizeof position, "%d:%d:%d", CdAudio_CurrentTrack(), milliseconds / 60000,
+                  (milliseconds % 60000) / 1000);
+    Send("set cdaudio time format tmsf wait");
+    char command[256];
+    std::snprintf(command, sizeof command, "%s%s", CdAudio_IsPlaying() ? "play cdaudio from " : "seek cdaudio to ",
+                  position);
+    Send(command);
+    Send("set cdaudio time format tmsf");
+}
+
+void CdAudio_OpenDoor()
+{
+    Send("open cdaudio");
+    Send("set cdaudio door open");
+}
+
+void CdAudio_CloseDoor()
+{
+    Send("open cdaudio");
+    Send("set cdaudio door closed");
+}
+
+// ---- MP3 ---------------------------------------------------------------------------------
+
+void Mp3_Open(const char* fileName, bool loop, float volume)
+{
+    if (!fileName) return;
+    char path[1024];
+    if (fileName[0] == '/' || fileName[0] == '\\')
+        std::snprintf(path, sizeof path, "%s", fileName);
+    else
+        std::snprintf(path, sizeof path, "%s/%s", Runner_ProgramDirectory(), fileName);
+    ++Mp3Alias;
+    char command[1200];
+    std::snprintf(command, sizeof command, "open \"%s\" type mpegvideo alias MediaFile%d", path, Mp3Alias);
+    Mp3Command(command, nullptr, 0, "error opening mp3 file %s - %s\n", path);
+    std::snprintf(command, sizeof command, "set MediaFile%d time format milliseconds", Mp3Alias);
+    Mp3Command(command, nullptr, 0, "error opening set file time format for %s - %s\n", path);
+    std::snprintf(command, sizeof command, "set MediaFile%d seek exactly on", Mp3Alias);
+    Mp3Command(command, nullptr, 0, "error opening set file seek exactly for %s - %s\n", path);
+    std::snprintf(command, sizeof command, loop ? "play MediaFile%d repeat" : "play MediaFile%d", Mp3Alias);
+    Mp3Command(command, nullptr, 0, "error playing file for %s - %s\n", path);
+    Mp3_SetVolume(volume);
+}
+
+static bool Mp3Mode(const char* wanted1, const char* wanted2)
+{
+    if (Mp3Alias == 0) return false;
+    char command[64], answer[1024];
+    std::snprintf(command, sizeof command, "status MediaFile%d mode", Mp3Alias);
+    if (!Mp3Command(command, answer, sizeof answer, "error getting mp3 status - %s\n", nullptr)) return false;
+    return std::strcmp(answer, wanted1) == 0 || (wanted2 && std::strcmp(answer, wanted2) == 0);
+}
+
+bool Mp3_IsActive() { return Mp3Mode("playing", "paused"); }
+bool Mp3_IsPlaying() { return Mp3Mode("playing", nullptr); }
+
+void Mp3_StopAndClose()
+{
+    if (Mp3Alias == 0 || !Mp3_IsActive()) return;
+    char command[64];
+    std::snprintf(command, sizeof command, "seek MediaFile%d to start", Mp3Alias);
+    Mp3Command(command, nullptr, 0, "error stopping mp3 file seeking - %s\n", nullptr);
+    std::snprintf(command, sizeof command, "stop MediaFile%d", Mp3Alias);
+    Mp3Command(command, nullptr, 0, "error stopping mp3 - %s\n", nullptr);
+    std::snprintf(command, sizeof command, "close MediaFile%d", Mp3Alias);
+    Mp3Command(command, nullptr, 0, "error closing mp3 - %s\n", nullptr);
+    Mp3Alias = 0;
+}
+
+void Mp3_SetVolume(float volume)
+{
+    if (Mp3Alias == 0) return;
+    const auto level = static_cast<int32_t>(volume * 1000);
+    char command[64];
+    std::snprintf(command, sizeof command, "setaudio MediaFile%d volume to %d", Mp3Alias, level);
+    const uint32_t error = Mci_SendString(command, nullptr, 0);
+    if (error != 0) {
+        char text[1024];
+        Mci_GetErrorString(error, text, sizeof text);
+        RunnerConsole->Print("error setting mp3 volume to %g(%d) - %s\n", static_cast<double>(volume), level, text);
+    }
+}

@@ -1,0 +1,492 @@
+// Sync groups: several Ogg sounds mixed in software, in lockstep, onto one
+// source of the group's own, each on the group's thread. Silent parts are not
+// decoded and are brought back in place by a seek when they become audible.
+#include <AL/al.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_groups.h"
+#include "engine/audio/ogg_channel.h"
+#include "engine/base/console.h"
+#include "engine/base/launch_switches.h"
+#include "engine/base/memory_manager.h"
+#include "engine/base/timing.h"
+
+struct OggSyncThread {
+    OggSyncThread() : mutex("OggMutex") {}
+
+    char messages[2048] = {0};
+    bool messagePending = false;
+    bool failed = false;
+    bool stopRequest = false;
+    bool created = false;
+    SOggChannel* channels = nullptr;
+    int32_t capacity = 0;
+    int32_t added = 0;
+    int32_t groupIndex = -1;
+    int64_t queuedPosition = 0;  // under the mutex: the track position reads it
+    int64_t mixPosition = 0;
+    int32_t fails = 0;
+    std::vector<uint8_t> snapshot;
+    NamedMutex mutex;
+    WorkerThread worker;
+    bool acceptsSounds = true;
+    bool startRequest = false, stopPlaybackRequest = false, pauseRequest = false, resumeRequest = false;
+    bool looping = false;
+    bool playing = false;
+    int16_t mix[2][OGG_PCM_HALF / 2] = {};
+    int32_t current = 0;
+    ALuint buffers[2] = {0, 0};
+    ALuint source = 0;
+    ALenum format = AL_FORMAT_STEREO16;
+    int32_t rate = 44100;
+    int32_t frameChannels = 2;
+    int32_t parts = 0;  // channels in play since the last start
+
+    void Report(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};
+
+namespace {
+
+void ClearInUse(OggSyncThread* group, SOggChannel* channel)
+{
+    group->mutex.Lock();
+    channel->inUse = false;
+    group->mutex.Unlock();
+}
+
+void ClosePart(OggSyncThread* group, SOggChannel* channel)
+{
+    if (channel->state != OGG_IDLE) ov_clear(&channel->decoder);
+    channel->state = OGG_IDLE;
+    channel->buffersPlayed = 0;
+    ClearInUse(group, channel);
+}
+
+// Adds n bytes of 16-bit samples into the current mix buffer, ramping the
+// gain from g0 to g1 and clamping to -32767..32767.
+void MixInto(OggSyncThread* group, const int16_t* samples, int32_t bytes, float g0, float g1)
+{
+    int16_t* out = group->mix[group->current];
+    const int32_t count = bytes / 2;
+    for (int32_t i = 0; i < count; ++i) {
+        const float g = g0 + (static_cast<float>(i) / static_cast<float>(count)) * (g1 - g0);
+        const auto value = static_cast<int32_t>(g * samples[i] + out[i]);
+        out[i] = static_cast<int16_t>(std::clamp(value, -32767, 32767));
+    }
+}
+
+int32_t MixBuffer(OggSyncThread* group, SOggChannel* channel, bool looping)
+{
+    char* half = reinterpret_cast<char*>(channel->pcm) + channel->half * OGG_PCM_HALF;
+    int32_t filled = 0;
+    bool rewound = false;
+    while (filled < OGG_PCM_HALF) {
+        int bitstream = 0;
+        const long got = ov_read(&channel->decoder, half + filled, OGG_PCM_HALF - filled, &bitstream);
+        if (got < 0) {
+            group->Report("ov_read error: %ld\n", got);
+            return 0;
+        }
+        if (got == 0) {
+            if (!looping || rewound) break;
+            const int error = ov_raw_seek(&channel->decoder, 0);
+            if (error != 0) {
+                group->Report("ov_raw_seek error %d\n", error);
+                break;
+            }
+            rewound = true;
+            continue;
+        }
+        rewound = false;
+        filled += static_cast<int32_t>(got);
+    }
+    if (filled > 0) {
+        const float gain = channel->sound ? channel->sound->gain : 1.0f;
+        MixInto(group, reinterpret_cast<const int16_t*>(half), filled, channel->lastGain, gain);
+        channel->lastGain = gain;
+    }
+    channel->half ^= 1;
+    return filled;
+}
+
+bool OpenAll(OggSyncThread* group)
+{
+    for (int32_t k = 0; k < group->parts; ++k) {
+        SOggChannel* channel = &group->channels[k];
+        if (!channel->sound) continue;
+        channel->lastGain = channel->sound->gain;
+        char message[256];
+        if (!OggChannel_Open(channel, message, sizeof message)) {
+            group->Report("failed to open stream file!");
+            return false;
+        }
+        channel->state = OGG_LOOPING;
+        channel->info = ov_info(&channel->decoder, -1);
+        channel->totalSamples = ov_pcm_total(&channel->decoder, -1);
+        if (channel->totalSamples <= 0) channel->totalSamples = INT64_MAX;
+        if (channel->sound->gain >= 0.01f && MixBuffer(group, channel, group->looping) == 0) ClosePart(group, channel);
+    }
+    return true;
+}
+
+void MixAll(OggSyncThread* group)
+{
+    for (int32_t k = 0; k < group->parts; ++k) {
+        SOggChannel* channel = &group->channels[k];
+        if (channel->state == OGG_IDLE || !channel->sound) continue;
+        const int64_t position = group->mixPosition % channel->totalSamples;
+        group->mutex.Lock();
+        const bool inUse = channel->inUse;
+        group->mutex.Unlock();
+        if ((channel->lastGain < 0.01f && channel->sound->gain < 0.01f) || !inUse) continue;
+        ++channel->buffersPlayed;
+        if (ov_pcm_tell(&channel->decoder) != position) ov_pcm_seek(&channel->decoder, position);
+        if (MixBuffer(group, channel, group->looping) == 0) ClosePart(group, channel);
+    }
+}
+
+void UnqueueAll(ALuint source)
+{
+    ALint queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    while (queued-- > 0) {
+        ALuint buffer;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+    }
+    alGetError();
+}
+
+int32_t FramesPerBuffer(const OggSyncThread* group) { return OGG_PCM_HALF / (group->frameChannels * 2); }
+
+// Mixes the next buffer into the current mix buffer and queues it.
+void QueueNext(OggSyncThread* group, ALuint buffer)
+{
+    std::fill(std::begin(group->mix[group->current]), std::end(group->mix[group->current]), 0);
+    MixAll(group);
+    alBufferData(buffer, group->format, group->mix[group->current], OGG_PCM_HALF, group->rate);
+    group->current ^= 1;
+    group->mixPosition += FramesPerBuffer(group);
+    group->mutex.Lock();
+    group->queuedPosition = group->mixPosition;
+    group->mutex.Unlock();
+    alSourceQueueBuffers(group->source, 1, &buffer);
+}
+
+void Begin(OggSyncThread* group)
+{
+    std::fill(&group->mix[0][0], &group->mix[0][0] + OGG_PCM_HALF, 0);
+    group->mixPosition = 0;
+    group->parts = 0;
+    for (int32_t k = 0; k < group->capacity; ++k)
+        if (group->channels[k].sound) group->parts = k + 1;
+    group->current = 0;
+    if (!OpenAll(group)) {
+        group->mutex.Lock();
+        group->failed = true;
+        group->mutex.Unlock();
+        return;
+    }
+    const SOggChannel& first = group->channels[0];
+    const bool mono = first.info && first.info->channels == 1;
+    group->format = mono ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    group->frameChannels = mono ? 1 : 2;
+    group->rate = first.info ? static_cast<int32_t>(first.info->rate) : 44100;
+    alBufferData(group->buffers[0], group->format, group->mix[0], OGG_PCM_HALF, group->rate);
+    group->mixPosition += FramesPerBuffer(group);
+    group->current = 1;
+    std::fill(std::begin(group->mix[1]), std::end(group->mix[1]), 0);
+    MixAll(group);
+    alBufferData(group->buffers[1], group->format, group->mix[1], OGG_PCM_HALF, group->rate);
+    group->mixPosition += FramesPerBuffer(group);
+    alSourceQueueBuffers(group->source, 2, group->buffers);
+    group->mutex.Lock();
+    group->queuedPosition = group->mixPosition;
+    group->mutex.Unlock();
+    alSourcePlay(group->source);
+    alSourcef(group->source, AL_GAIN, 1.0f);
+    group->current = 0;
+}
+
+void Refill(OggSyncThread* group)
+{
+    ALint processed = 0;
+    alGetSourcei(group->source, AL_BUFFERS_PROCESSED, &processed);
+    while (processed-- > 0) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(group->source, 1, &buffer);
+        QueueNext(group, buffer);
+    }
+}
+
+int Run(WorkerThread* worker)
+{
+    auto* group = static_cast<OggSyncThread*>(worker->data);
+    for (;;) {
+        const int64_t started = Timing_GetMicros();
+        group->mutex.Lock();
+        const bool start = group->startRequest, stopPlayback = group->stopPlaybackRequest;
+        const bool pause = group->pauseRequest, resume = group->resumeRequest;
+        group->startRequest = group->stopPlaybackRequest = group->pauseRequest = group->resumeRequest = false;
+        const bool leave = group->failed || group->stopRequest;
+        for (int32_t k = 0; k < group->capacity; ++k) {
+            SOggChannel& channel = group->channels[k];
+            group->snapshot[8 * k] = channel.commands;
+            channel.sound = channel.requestedSound;
+            channel.commands = 0;
+        }
+        group->mutex.Unlock();
+        if (leave) break;
+        ALint state = 0;
+        alGetSourcei(group->source, AL_SOURCE_STATE, &state);
+        if (start) {
+            if (state == AL_PLAYING) {
+                group->Report("OggSyncThread already playing, ignoring new play request\n");
+                continue;
+            }
+            Begin(group);
+            alGetSourcei(group->source, AL_SOURCE_STATE, &state);
+        }
+        if (stopPlayback) {
+            alSourceStop(group->source);
+            UnqueueAll(group->source);
+            for (int32_t k = 0; k < group->parts; ++k)
+                if (group->channels[k].state != OGG_IDLE) ClosePart(group, &group->channels[k]);
+            group->parts = 0;
+        } else if (group->parts > 0 && state == AL_STOPPED) {
+            Refill(group);
+            alSourcePlay(group->source);
+            ++group->fails;
+        } else if (state == AL_PLAYING) {
+            Refill(group);
+        }
+        if (pause && state == AL_PLAYING) alSourcePause(group->source);
+        if (resume && state == AL_PAUSED) alSourcePlay(group->source);
+        const int64_t elapsedMs = (Timing_GetMicros() - started) / 1000;
+        if (16 - elapsedMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(16 - elapsedMs));
+    }
+    alSourceStop(group->source);
+    UnqueueAll(group->source);
+    for (int32_t k = 0; k < group->capacity; ++k)
+        if (group->channels[k].state != OGG_IDLE) ClosePart(group, &group->channels[k]);
+    return 0;
+}
+
+void ShutdownGroup(OggSyncThread* group)
+{
+    if (group->created) {
+        group->mutex.Lock();
+        group->stopRequest = true;
+        group->mutex.Unlock();
+        group->worker.Join();
+        group->created = false;
+    }
+    if (group->messagePending) RunnerConsole->Print("%s", group->messages);
+    group->messagePending = false;
+    if (group->channels) {
+        for (int32_t k = 0; k < group->capacity; ++k) KW_FREE(group->channels[k].pcm);
+        delete[] group->channels;
+        group->channels = nullptr;
+    }
+    if (group->source) {
+        alDeleteSources(1, &group->source);
+        alDeleteBuffers(2, group->buffers);
+        group->source = 0;
+        alGetError();
+    }
+}
+
+bool Off() { return AudioDisabled || !AudioNewSystem; }
+
+}  // namespace
+
+void OggSyncThread::Report(const char* format, ...)
+{
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    mutex.Lock();
+    const size_t have = std::strlen(messages), add = std::strlen(line);
+    if (have + add <= sizeof messages - 1) {
+        std::memcpy(messages + have, line, add + 1);
+        messagePending = true;
+    }
+    mutex.Unlock();
+}
+
+int32_t OggSync_AddSound(OggSyncThread* group, CAudioSound* sound)
+{
+    if (group->added >= group->capacity) {
+        RunnerConsole->Print("Too many sounds added to sync group, not adding this one.\n");
+        return group->capacity;
+    }
+    const int32_t index = group->added++;
+    group->mutex.Lock();
+    SOggChannel& channel = group->channels[index];
+    channel.commands = OGG_CMD_PLAY;
+    channel.requestedSound = sound;
+    channel.inUse = true;
+    channel.buffersPlayed = 0;
+    group->mutex.Unlock();
+    return index;
+}
+
+bool OggSync_FlushAndCheckFailed(OggSyncThread* group)
+{
+    group->mutex.Lock();
+    if (group->messagePending) {
+        RunnerConsole->Print("(%d): ", group->groupIndex);
+        RunnerConsole->Print("%s", group->messages);
+        group->messages[0] = 0;
+        group->messagePending = false;
+    }
+    const bool failed = group->failed;
+    group->mutex.Unlock();
+    return failed;
+}
+
+int32_t COggAudio::CreateSyncGroup(bool looping)
+{
+    auto* group = new OggSyncThread();
+    group->looping = looping;
+    size_t slot = 0;
+    while (slot < syncGroups.size() && syncGroups[slot]) ++slot;
+    if (slot == syncGroups.size()) syncGroups.push_back(nullptr);
+    syncGroups[slot] = group;
+    group->groupIndex = static_cast<int32_t>(slot);
+    group->capacity = threadCount > 0 ? channelCount / threadCount : 0;
+    group->channels = new SOggChannel[group->capacity];
+    for (int32_t k = 0; k < group->capacity; ++k)
+        group->channels[k].pcm = static_cast<uint8_t*>(KW_ALLOC(2 * OGG_PCM_HALF));
+    group->snapshot.assign(8 * static_cast<size_t>(group->capacity), 0);
+    alGenSources(1, &group->source);
+    alSourcef(group->source, AL_GAIN, 0.0f);
+    alGenBuffers(2, group->buffers);
+    group->created = group->worker.Start(Run, group);
+    if (!group->created) {
+        RunnerConsole->Print("Error %d creating ogg thread\n", static_cast<int>(group->worker.lastError));
+        DestroySyncGroup(static_cast<int32_t>(slot));
+        return -1;
+    }
+    return static_cast<int32_t>(slot);
+}
+
+void COggAudio::DestroySyncGroup(int32_t index)
+{
+    OggSyncThread* group = GetSyncGroup(index);
+    if (!group) return;
+    ShutdownGroup(group);
+    delete group;
+    syncGroups[index] = nullptr;
+}
+
+OggSyncThread* COggAudio::GetSyncGroup(int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(syncGroups.size())) return nullptr;
+    return syncGroups[index];
+}
+
+// ---- The script's operations ------------------------------------------------------------
+
+int32_t Audio_CreateSyncGroup(bool looping)
+{
+    if (Off()) return -1;
+    const int32_t group = OggAudio.CreateSyncGroup(looping);
+    Audio_CheckALError("Audio_CreateSyncGroup");
+    return group;
+}
+
+void Audio_DestroySyncGroup(int32_t group)
+{
+    if (!Off()) OggAudio.DestroySyncGroup(group);
+}
+
+int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId)
+{
+    if (Off()) return -1;
+    CAudioSound* sound = Audio_GetSoundByAnyId(soundId);
+    if (!sound) {
+        RunnerConsole->Print("Error: no sound exists for soundid %d\n", soundId);
+        return -1;
+    }
+    if (!Audio_SoundIsOgg(sound)) {
+        RunnerConsole->Print("Error: cannot play uncompressed sounds in a sync group\n");
+        return -1;
+    }
+    if (!AudioGroups.IsLoaded(sound->group)) {
+        RunnerConsole->Print("%s: Audio Group %d is not loaded\n", sound->name ? sound->name : "", sound->group);
+        return -1;
+    }
+    Ogg_FindSoundFile(sound);
+    if (!OggAudio.GetSyncGroup(group)) return -1;
+    return OggAudio.PlaySound(-1, sound, false, 0, 1, group);
+}
+
+static void Request(int32_t index, bool OggSyncThread::*flag, bool playing, bool setsPlaying)
+{
+    if (Off()) return;
+    OggSyncThread* group = OggAudio.GetSyncGroup(index);
+    if (!group) return;
+    group->mutex.Lock();
+    if (flag == &OggSyncThread::startRequest && group->added == 0) {
+        group->mutex.Unlock();
+        return;
+    }
+    group->*flag = true;
+    if (setsPlaying) group->playing = playing;
+    group->mutex.Unlock();
+}
+
+void Audio_StartSyncGroup(int32_t group) { Request(group, &OggSyncThread::startRequest, true, true); }
+void Audio_StopSyncGroup(int32_t group) { Request(group, &OggSyncThread::stopPlaybackRequest, false, true); }
+void Audio_PauseSyncGroup(int32_t group) { Request(group, &OggSyncThread::pauseRequest, false, false); }
+void Audio_ResumeSyncGroup(int32_t group) { Request(group, &OggSyncThread::resumeRequest, false, false); }
+
+bool Audio_SyncGroupIsPlaying(int32_t index)
+{
+    if (Off()) return false;
+    OggSyncThread* group = OggAudio.GetSyncGroup(index);
+    if (!group) return false;
+    group->mutex.Lock();
+    const bool playing = group->playing;
+    group->mutex.Unlock();
+    return playing;
+}
+
+double Audio_SyncGroupGetTrackPos(int32_t index)
+{
+    if (Off()) return -1.0;
+    OggSyncThread* group = OggAudio.GetSyncGroup(index);
+    if (!group) return -1.0;
+    CAudioSound* first = group->added > 0 ? group->channels[0].requestedSound : nullptr;
+    int32_t rate = 44100;
+    int32_t channels = 2;
+    if (first) {
+        if (first->sampleRate <= 0) OggAudio.ProbeSound(first);
+        if (first->sampleRate > 0) rate = first->sampleRate;
+        channels = first->channels == 1 ? 1 : 2;
+    }
+    ALint offset = 0, queued = 0;
+    alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
+    alGetSourcei(group->source, AL_BUFFERS_QUEUED, &queued);
+    group->mutex.Lock();
+    const int64_t queuedPosition = group->queuedPosition;
+    group->mutex.Unlock();
+    // The offset counts from the oldest buffer still queued.
+    const int64_t played = queuedPosition - int64_t(queued) * (OGG_PCM_HALF / (channels * 2)) + offset;
+    return static_cast<double>(played < 0 ? 0 : played) / rate;
+}
+
+int32_t Audio_SyncGroupSoundCount(int32_t index)
+{
+    OggSyncThread* group = OggAudio.GetSyncGroup(index);
+    return group ? group->added : 0;
+}

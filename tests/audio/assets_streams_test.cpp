@@ -1,0 +1,289 @@
+// SOND and AUDO loading, Ogg decoding, streamed music beside the game, audio
+// groups with their event 72, and the CD answers without a drive.
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/mci_audio.h"
+#include "engine/audio/ogg_audio.h"
+#include "engine/services/async_requests.h"
+#include "engine/services/ds_map.h"
+#include "tests/audio/audio_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> OggTone(double seconds, int32_t channels)
+{
+    return ArchiveAudio_EncodeOgg(ArchiveAudio_Tone(441.0, seconds, kRate, channels), kRate, channels);
+}
+
+SoundDescription Sound(const std::string& name, int32_t kind, int32_t audo, const std::string& file = "")
+{
+    SoundDescription s;
+    s.name = name;
+    s.kind = kind;
+    s.audoIndex = audo;
+    s.fileName = file;
+    return s;
+}
+
+// Renders and ticks until the condition holds (at most about ten seconds).
+template <typename Condition>
+bool RenderUntil(Condition condition)
+{
+    std::vector<int16_t> out(1024 * 2);
+    for (int i = 0; i < 2000; ++i) {
+        if (condition()) return true;
+        AudioDevice_Render(out.data(), 1024);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Audio_Tick();
+    }
+    return condition();
+}
+
+}  // namespace
+
+TEST_F(AudioTest, SondRecordsSlotsNamesAndKinds)
+{
+    AudioDescription audio;
+    const std::vector<uint8_t> wav = ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1);
+    audio.entries = {wav, wav};
+    SoundDescription grouped = Sound("snd_twin", 101, 0);
+    grouped.group = 5;  // no AGRP groups: every sound is in group 0
+    audio.sounds = {grouped, std::nullopt, Sound("snd_twin", 100, 1, "music.ogg")};
+    LoadSounds(audio);
+    ASSERT_EQ(AudioSounds.size(), 3u);
+    EXPECT_EQ(Audio_GetSoundByAnyId(1), nullptr);
+    EXPECT_EQ(Audio_GetSoundName(1), nullptr);
+    EXPECT_EQ(AudioSounds[0]->group, 0);
+    EXPECT_GT(AudioSounds[0]->alBuffer, 0);
+    EXPECT_EQ(AudioSounds[2]->alBuffer, 0);  // streamed: never an AL buffer
+    EXPECT_EQ(Audio_FindSoundByName("snd_twin"), 2);
+    EXPECT_EQ(Audio_GetType(2), 1);
+    EXPECT_EQ(Audio_GetType(0), 0);
+}
+
+TEST_F(AudioTest, CorruptDataStaysSilentWithoutACrash)
+{
+    AudioDescription audio;
+    audio.entries = {{'R', 'I', 'F', 'F', 1, 2, 3}, {'n', 'o', 't', ' ', 'o', 'g', 'g'}};
+    audio.sounds = {Sound("snd_bad_wav", 101, 0), Sound("snd_bad_ogg", 103, 1), Sound("snd_bad_mem", 102, 1)};
+    ConsoleCapture console;
+    LoadSounds(audio);
+    EXPECT_EQ(AudioSounds[0]->alBuffer, 0);
+    EXPECT_EQ(AudioSounds[1]->alBuffer, 0);
+    EXPECT_NE(console.Runner().find("Error -132 opening ogg stream for"), std::string::npos) << console.Runner();
+    const int32_t id = Audio_PlaySoundSimple(0, 1, 0);
+    EXPECT_GT(id, 0);
+    EXPECT_FALSE(Audio_IsPlaying(id));
+    // In-memory data that is not Ogg: the stream thread reports it.
+    Audio_PlaySoundSimple(2, 1, 0);
+    EXPECT_TRUE(RenderUntil([&] { return console.Runner().find("ov_open_callbacks error") != std::string::npos; }));
+}
+
+TEST_F(AudioTest, OggDecodedOnLoadBecomesOneBufferOfFourBytesAFrame)
+{
+    const std::vector<uint8_t> ogg = OggTone(0.5, 2);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    AudioDescription audio;
+    audio.entries = {ogg};
+    audio.sounds = {Sound("snd_decoded", 103, 0), Sound("snd_compressed", 102, 0)};
+    LoadSounds(audio);
+    ALint size = 0;
+    alGetBufferi(ALuint(AudioSounds[0]->alBuffer), AL_SIZE, &size);
+    EXPECT_EQ(size, int32_t(kRate / 2) * 4);
+    EXPECT_NEAR(Audio_GetSoundLength(0), 0.5, 1e-3);
+    EXPECT_NEAR(Audio_GetSoundLength(1), 0.5, 1e-3);  // probed from memory
+    // A compressed sound plays through a stream channel to its end.
+    const int32_t id = Audio_PlaySoundSimple(1, 1, 0);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    EXPECT_TRUE(RenderUntil([&] { return !Audio_IsPlaying(id); }));
+}
+
+TEST_F(AudioTest, AStreamedTrackBesideTheGamePlaysLoopsAndSeeks)
+{
+    const std::vector<uint8_t> ogg = OggTone(1.0, 2);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    WriteFile("music.ogg", ogg);
+    AudioDescription audio;
+    audio.sounds = {Sound("snd_music", 100, 0, "music.ogg"), Sound("snd_gone", 100, 0, "missing.ogg")};
+    audio.entries = {{1, 2, 3, 4}};
+    LoadSounds(audio);
+    EXPECT_NEAR(Audio_GetSoundLength(0), 1.0, 1e-3);
+
+    const int32_t id = Audio_PlaySoundSimple(0, 1, 1);
+    EXPECT_TRUE(Audio_IsPlaying(id));  // before the thread has started the source
+    // Two buffers of 4096 stereo frames played: the position is past them.
+    EXPECT_TRUE(RenderUntil([&] { return Audio_GetTrackPos(id) > 0.2; }));
+    // Looping: still playing after more than the track's length, the position wraps.
+    int frames = 0;
+    EXPECT_TRUE(RenderUntil([&] { return (frames += 1024) > kRate * 3 / 2 || !Audio_IsPlaying(id); }));
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    EXPECT_LE(Audio_GetTrackPos(id), 1.0);
+    Audio_SetTrackPos(id, 0.75f);
+    EXPECT_TRUE(RenderUntil([&] {
+        const double at = Audio_GetTrackPos(id);
+        return at >= 0.75 && at < 0.95;
+    }));
+    Audio_StopSound(id);
+    EXPECT_TRUE(RenderUntil([&] { return !AudioVoices[0]->active; }));
+
+    ConsoleCapture console;
+    const int32_t missing = Audio_PlaySoundSimple(1, 1, 0);
+    EXPECT_GT(missing, 0);
+    EXPECT_FALSE(Audio_IsPlaying(missing));
+    EXPECT_EQ(console.Runner(), "COggAudio::PlaySound- could not find audio file for sound missing.ogg\n");
+}
+
+TEST_F(AudioTest, ATruncatedStreamFileEndsWithoutHangingItsThread)
+{
+    std::vector<uint8_t> ogg = OggTone(1.0, 1);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    ogg.resize(ogg.size() / 2);
+    WriteFile("cut.ogg", ogg);
+    AudioDescription audio;
+    audio.sounds = {Sound("snd_cut", 100, 0, "cut.ogg")};
+    audio.entries = {{1}};
+    LoadSounds(audio);
+    const int32_t id = Audio_PlaySoundSimple(0, 1, 0);
+    EXPECT_TRUE(RenderUntil([&] { return !Audio_IsPlaying(id); }));
+}
+
+TEST_F(AudioTest, AnAudioGroupLoadsWithItsEvent72AndUnloads)
+{
+    const std::vector<uint8_t> wav = ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1);
+    WriteFile("audiogroup1.dat", ArchiveAudio_GroupFile({{}, wav}));
+    AudioDescription audio;
+    audio.groups = {"audiogroup_default", "grp_music"};
+    SoundDescription inGroup = Sound("snd_group", 101, 1);
+    inGroup.group = 1;
+    audio.sounds = {Sound("snd_main", 101, 0), inGroup};
+    audio.entries = {wav, {}};
+    LoadSounds(audio);
+    EXPECT_TRUE(AudioGroups.IsLoaded(0));
+    EXPECT_EQ(AudioGroups.GetProgress(0), 100);
+    EXPECT_FALSE(AudioGroups.Load(0));
+    EXPECT_STREQ(AudioGroups.GetName(1), "grp_music");
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(Audio_PlaySoundSimple(1, 1, 0), -1);
+        EXPECT_EQ(console.Runner(), ": Audio Group 1 is not loaded\n");
+    }
+    ConsoleCapture console;
+    ASSERT_TRUE(AudioGroups.Load(1));
+    EXPECT_FALSE(AudioGroups.Load(1));
+    EXPECT_TRUE(RenderUntil([] { return AudioGroups.IsLoaded(1); }));
+    EXPECT_EQ(AudioGroups.GetProgress(1), 100);
+    // The event waits on the request queue with its map.
+    ASSERT_NE(AsyncRequestList, nullptr);
+    HTTP_REQ_CONTEXT* request = AsyncRequestList;
+    while (request->next) request = request->next;
+    int32_t map = -1;
+    EXPECT_EQ(request->resultBuilder(request, request->data, &map), 72);
+    RValue key;
+    Value_MakeString(&key, "group_id");
+    ASSERT_NE(DsMap_Get(map), nullptr);
+    CDS_MapElement* element = DsMap_Get(map)->Find(&key);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->value.real, 1.0);
+    Value_Free(&key);
+
+    const int32_t id = Audio_PlaySoundSimple(1, 1, 1);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    EXPECT_TRUE(AudioGroups.Unload(1));
+    EXPECT_EQ(AudioGroups.GetState(1), AUDIO_GROUP_UNLOADING);
+    EXPECT_TRUE(RenderUntil([] { return AudioGroups.GetState(1) == AUDIO_GROUP_UNLOADED; }));
+    EXPECT_EQ(AudioSounds[1]->alBuffer, -1);
+    EXPECT_EQ(console.Runner(), "Audio group 1 -> Loading...\nAudio group 1 -> Loaded\n"
+                                "Audio group 1 -> Unloading...\nAudio group 1 -> Unloaded\n");
+}
+
+TEST_F(AudioTest, AMissingOrMalformedGroupFileIsRefused)
+{
+    AudioDescription audio;
+    audio.groups = {"audiogroup_default", "grp_a", "grp_b"};
+    SoundDescription a = Sound("snd_a", 101, 0), b = Sound("snd_b", 101, 0);
+    a.group = 1;
+    b.group = 2;
+    audio.sounds = {a, b};
+    audio.entries = {{}};
+    LoadSounds(audio);
+    WriteFile("audiogroup2.dat", {'F', 'O', 'R', 'M', 0, 0, 0, 0, 'T', 'X', 'T', 'R', 4, 0, 0, 0, 0, 0, 0, 0});
+    ConsoleCapture console;
+    EXPECT_FALSE(AudioGroups.Load(1));
+    EXPECT_FALSE(AudioGroups.Load(2));
+    EXPECT_EQ(console.Runner(), "Failed to load audiogroup1.dat\nFormat error loading audiogroup2.dat\n");
+}
+
+TEST(CdAudio, WithoutADiscNothingIsSentAfterThePresenceQuery)
+{
+    Mci_ClearSent();
+    CdAudio_Play(2, 3);
+    CdAudio_Stop();
+    EXPECT_STREQ(Mci_SentCommand(0), "status cdaudio media present");
+    EXPECT_STREQ(Mci_SentCommand(1), "open cdaudio");
+    EXPECT_EQ(Mci_SentCommand(4), nullptr);
+    EXPECT_FALSE(CdAudio_IsPresent());
+    EXPECT_EQ(CdAudio_TrackCount(), 0);
+    EXPECT_FALSE(CdAudio_IsPaused());
+    EXPECT_EQ(CdAudio_TrackPosition(), 0);
+}
+
+TEST_F(AudioTest, AStreamIsCreatedPlayedAndDestroyed)
+{
+    const std::vector<uint8_t> ogg = OggTone(0.5, 1);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    WriteFile("voice.ogg", ogg);
+    ConsoleCapture console;
+    EXPECT_EQ(Audio_CreateStream("nothing.ogg"), -1);
+    const int32_t stream = Audio_CreateStream("voice.ogg");
+    EXPECT_EQ(stream, 300000);
+    EXPECT_EQ(Audio_GetSoundLength(stream), 0.0);  // not probed yet
+    const int32_t id = Audio_PlaySoundSimple(stream, 1, 1);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    EXPECT_TRUE(RenderUntil([&] { return Audio_GetTrackPos(id) > 0.1; }));
+    EXPECT_NEAR(Audio_GetSoundLength(stream), 0.5, 1e-3);
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);
+    EXPECT_EQ(Audio_GetSoundByAnyId(stream), nullptr);
+    EXPECT_EQ(Audio_DestroyStream(stream), -1);
+    EXPECT_EQ(Audio_DestroyStream(12), -1);
+    EXPECT_TRUE(RenderUntil([] { return AudioStreams[0] == nullptr; }));
+    EXPECT_EQ(console.Runner(), "audio_create_stream : could not file file 'nothing.ogg'\n"
+                                "create stream 300000\n"
+                                "audio_destroy_stream : Invalid stream id: 12\n");
+}
+
+TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
+{
+    const std::vector<uint8_t> ogg = OggTone(1.0, 2);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    AudioDescription audio;
+    audio.entries = {ogg, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1)};
+    audio.sounds = {Sound("snd_part_a", 102, 0), Sound("snd_part_b", 102, 0), Sound("snd_plain", 101, 1)};
+    LoadSounds(audio);
+    ConsoleCapture console;
+    const int32_t empty = Audio_CreateSyncGroup(true);
+    Audio_StartSyncGroup(empty);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(empty));  // nothing added
+    EXPECT_EQ(Audio_PlayInSyncGroup(empty, 2), -1);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(Audio_PlayInSyncGroup(empty, i % 2), i);
+    EXPECT_EQ(Audio_PlayInSyncGroup(empty, 0), 32);
+    EXPECT_EQ(Audio_SyncGroupSoundCount(empty), 32);
+    EXPECT_EQ(console.Runner(), "Error: cannot play uncompressed sounds in a sync group\n"
+                                "Too many sounds added to sync group, not adding this one.\n");
+    Audio_DestroySyncGroup(empty);
+    EXPECT_EQ(Audio_SyncGroupGetTrackPos(empty), -1.0);
+
+    const int32_t group = Audio_CreateSyncGroup(true);
+    EXPECT_EQ(group, empty);  // the slot is reused
+    Audio_SetGain(1, 0.0f, 0);  // a silent part
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), 0);
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 1), 1);
+    Audio_StartSyncGroup(group);
+    EXPECT_TRUE(Audio_SyncGroupIsPlaying(group));
+    EXPECT_TRUE(RenderUntil([&] { return Audio_SyncGroupGetTrackPos(group) > 0.3; }));
+    EXPECT_LT(Audio_SyncGroupGetTrackPos(group), 1.5);
+    Audio_StartSyncGroup(group);
+    EXPECT_TRUE(RenderUntil([&] { return console.Runner().find("already playing") != std::string::npos; }));
+    Audio_StopSyncGroup(group);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+}

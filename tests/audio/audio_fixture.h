@@ -1,0 +1,113 @@
+// The audio system on an OpenAL Soft loopback device: sources advance only
+// as the test renders their mix, so voice lifetimes are exact and the mixed
+// samples can be measured. The test runs in a temporary folder that stands
+// for the program directory (streamed music and audio group files).
+#pragma once
+
+#include <AL/al.h>
+#include <AL/alut.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/options.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_groups.h"
+#include "engine/base/launch_switches.h"
+#include "tests/support/test_game.h"
+#include "tools/lib/archive_audio.h"
+
+constexpr int32_t kRate = 44100;
+
+class AudioTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousFolder = std::filesystem::current_path();
+        folder = std::filesystem::temp_directory_path() / ("kwaudio-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        AudioDisabled = false;
+        GameOptions.flags |= 4;
+        Audio_InstallServices();
+        ASSERT_TRUE(AudioDevice_OpenLoopback(kRate));
+        ASSERT_TRUE(alutInitWithoutContext(nullptr, nullptr));
+        AudioNewSystem = true;
+        AudioSourceCount = 128;
+        Audio_Init();
+    }
+
+    void TearDown() override
+    {
+        Audio_Quit();
+        for (CAudioEmitter* emitter : AudioEmitters) delete emitter;
+        AudioEmitters.clear();
+        delete AudioListener;
+        AudioListener = nullptr;
+        alutExit();
+        AudioDevice_Close();
+        TestArchive_Unload();
+        GameOptions.flags &= ~4u;
+        AudioNewSystem = false;
+        std::filesystem::current_path(previousFolder);
+        std::filesystem::remove_all(folder);
+    }
+
+    // Loads an archive holding the sounds and prepares them.
+    void LoadSounds(const AudioDescription& audio)
+    {
+        ArchiveDescription archive = TestArchive_Basic();
+        ArchiveAudio_Add(archive, audio);
+        ASSERT_TRUE(TestArchive_Load(archive).walk);
+        Audio_PrepareSounds();
+    }
+
+    // One WAV sound per tone length, ids 0.. in order.
+    void LoadWavSounds(const std::vector<double>& seconds, double frequency = 441.0)
+    {
+        AudioDescription audio;
+        for (size_t i = 0; i < seconds.size(); ++i) {
+            SoundDescription sound;
+            sound.name = "snd_" + std::to_string(i);
+            sound.audoIndex = int32_t(i);
+            audio.sounds.push_back(sound);
+            audio.entries.push_back(ArchiveAudio_Wav(ArchiveAudio_Tone(frequency, seconds[i], kRate, 1), kRate, 1));
+        }
+        LoadSounds(audio);
+    }
+
+    // Renders the mix (stereo frames) and answers the samples.
+    static std::vector<int16_t> Render(int32_t frames)
+    {
+        std::vector<int16_t> out(size_t(frames) * 2);
+        AudioDevice_Render(out.data(), frames);
+        return out;
+    }
+
+    static ALint SourceState(int32_t instance)
+    {
+        for (CAudioVoice* voice : AudioVoices) {
+            if (voice->instanceId != instance) continue;
+            ALint state = 0;
+            alGetSourcei(Audio_VoiceSource(voice), AL_SOURCE_STATE, &state);
+            return state;
+        }
+        return 0;
+    }
+
+    static void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream out(name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    std::filesystem::path previousFolder;
+    std::filesystem::path folder;
+};

@@ -1,0 +1,66 @@
+// The sound group's built-ins: their guards between the two sound systems
+// and -noaudio, and the answers of the deprecated music functions.
+#include "engine/audio/audio_builtins.h"
+#include "engine/audio/legacy_sound.h"
+#include "engine/runtime/builtin_registry.h"
+#include "tests/audio/audio_fixture.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+RValue Call(const char* name, std::vector<RValue> args = {})
+{
+    int index = Code_Function_Find(name);
+    if (index < 0) {
+        Sound_RegisterBuiltins();
+        index = Code_Function_Find(name);
+    }
+    EXPECT_GE(index, 0) << name;
+    RValue result = Value_Undefined();
+    if (index >= 0) Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
+    return result;
+}
+
+}  // namespace
+
+TEST_F(AudioTest, LegacyFunctionsDoNothingUnderTheNewSystem)
+{
+    LoadWavSounds({0.1});
+    ErrorCapture errors;
+    ConsoleCapture console;
+    EXPECT_EQ(Call("audio_system").real, 1.0);
+    Call("sound_play", {Value_Real(42)});
+    Call("sound_3d_set_sound_velocity", {Value_Real(42), Value_Real(0), Value_Real(0), Value_Real(0)});
+    EXPECT_EQ(errors.Count(), 0u);
+    const RValue id = Call("audio_play_sound", {Value_Real(0), Value_Real(1), Value_Real(0)});
+    EXPECT_EQ(id.real, double(AudioNextInstanceId - 1));
+    EXPECT_EQ(Call("audio_is_playing", {id}).real, 1.0);
+    EXPECT_EQ(console.Runner(), "");
+}
+
+TEST_F(AudioTest, LegacyFunctionsReportAMissingSoundUnderTheOldSystem)
+{
+    AudioNewSystem = false;
+    ErrorCapture errors;
+    Call("sound_play", {Value_Real(3)});
+    EXPECT_EQ(errors.Last(), "Sound does not exist.");
+    EXPECT_FALSE(errors.LastFatal());
+    const size_t reports = errors.Count();
+    EXPECT_EQ(Call("sound_isplaying", {Value_Real(3)}).real, 0.0);
+    EXPECT_EQ(errors.Count(), reports);
+    EXPECT_EQ(Call("audio_system").real, 0.0);
+}
+
+TEST_F(AudioTest, NoAudioLeavesResultsUntouchedAndDeprecatedMusicSaysSo)
+{
+    LoadWavSounds({0.1});
+    AudioDisabled = true;
+    const RValue untouched = Call("audio_play_sound", {Value_Real(0), Value_Real(1), Value_Real(0)});
+    EXPECT_EQ(Value_Kind(&untouched), uint32_t(VALUE_UNDEFINED));
+    AudioDisabled = false;
+    ConsoleCapture console;
+    EXPECT_EQ(Call("audio_music_is_playing").real, 0.0);
+    EXPECT_EQ(Call("audio_music_is_playing").real, 0.0);
+    EXPECT_EQ(console.Runner(), "audio_music_is_playing :: deprecated function\n"
+                                "audio_music_is_playing :: deprecated function\n");
+}

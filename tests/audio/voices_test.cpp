@@ -1,0 +1,222 @@
+// Ids, the voice pool and its priorities, stopping, the channel count rule,
+// emitters and the tick's fades.
+#include "tests/audio/audio_fixture.h"
+
+TEST_F(AudioTest, InstanceIdsCountUpAndAreNeverReused)
+{
+    LoadWavSounds({0.05});
+    // 400001 in a fresh process (CTest runs each test alone).
+    const int32_t first = AudioNextInstanceId;
+    EXPECT_GE(first, 400001);
+    EXPECT_EQ(Audio_PlaySoundSimple(0, 1, 0), first);
+    EXPECT_EQ(Audio_PlaySoundSimple(0, 1, 0), first + 1);
+    // A finished voice is reused without a stop call, under a new id.
+    Render(kRate / 5);
+    const size_t voices = AudioVoices.size();
+    EXPECT_EQ(Audio_PlaySoundSimple(0, 1, 0), first + 2);
+    EXPECT_EQ(AudioVoices.size(), voices);
+    // Ids go on over a rebuilt pool.
+    Audio_SetChannelCount(8);
+    EXPECT_EQ(Audio_PlaySoundSimple(0, 1, 0), first + 3);
+}
+
+TEST_F(AudioTest, TheFullPoolStealsTheEarliestLowestPriorityVoice)
+{
+    LoadWavSounds({1.0});
+    const int32_t first = AudioNextInstanceId;
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 128; ++i) ids.push_back(Audio_PlaySoundSimple(0, i == 5 || i == 9 ? 0.5 : 1.0, 1));
+    EXPECT_EQ(AudioVoices.size(), 128u);
+    for (int32_t id : ids) EXPECT_GT(id, 0);
+    ConsoleCapture console;
+    // Nothing of lower priority than 0.5: no voice.
+    EXPECT_EQ(Audio_PlaySoundSimple(0, 0.5, 0), -1);
+    // Priority 0.75 takes voice 5 (0.5, earlier than voice 9).
+    const int32_t stolen = Audio_PlaySoundSimple(0, 0.75, 0);
+    EXPECT_EQ(stolen, first + 128);
+    EXPECT_EQ(AudioVoices[5]->instanceId, stolen);
+    EXPECT_EQ(Audio_FindVoiceByInstance(ids[5]), nullptr);
+    EXPECT_NE(Audio_FindVoiceByInstance(ids[9]), nullptr);
+}
+
+TEST_F(AudioTest, ChannelCountRule)
+{
+    struct Case {
+        int32_t asked, sources;
+    };
+    // Below 2 is 2, then n + n mod 4: 2 becomes 4.
+    for (const Case& c : {Case{5, 6}, Case{1, 4}, Case{6, 8}, Case{7, 10}, Case{16, 16}}) {
+        ConsoleCapture console;
+        Audio_SetChannelCount(c.asked);
+        EXPECT_EQ(AudioSourceCount, c.sources) << c.asked;
+        EXPECT_EQ(AudioSources.size(), size_t(c.sources));
+    }
+    ConsoleCapture console;
+    Audio_SetChannelCount(16);
+    EXPECT_EQ(console.Runner(), "");  // the same count does nothing
+}
+
+TEST_F(AudioTest, ADeferredStopSilencesAtOnceAndStopsOnTheSecondTick)
+{
+    LoadWavSounds({1.0});
+    const int32_t id = Audio_PlaySoundSimple(0, 1, 1);
+    Render(256);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    Audio_StopSound(id);
+    EXPECT_EQ(Audio_FindVoiceByInstance(id), nullptr);
+    EXPECT_FALSE(Audio_IsPlaying(id));
+    ALfloat gain = 1;
+    alGetSourcef(AudioSources[0], AL_GAIN, &gain);
+    EXPECT_EQ(gain, 0.0f);
+    Audio_Tick();
+    EXPECT_EQ(SourceState(id), AL_PLAYING);
+    EXPECT_EQ(AudioVoices[0]->stopping, 2);
+    Audio_Tick();
+    EXPECT_FALSE(AudioVoices[0]->active);
+    ALint state = 0;
+    alGetSourcei(AudioSources[0], AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_STOPPED);
+}
+
+TEST_F(AudioTest, IsPlayingFollowsASoundThroughItsLife)
+{
+    LoadWavSounds({0.1});
+    EXPECT_FALSE(Audio_IsPlaying(0));
+    const int32_t id = Audio_PlaySoundSimple(0, 1, 0);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    EXPECT_TRUE(Audio_IsPlaying(0));
+    Audio_PauseSound(id);
+    EXPECT_TRUE(Audio_IsPaused(id));
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    Audio_ResumeSound(id);
+    Render(kRate / 20);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    Render(kRate / 10);
+    EXPECT_FALSE(Audio_IsPlaying(id));
+    EXPECT_FALSE(Audio_IsPlaying(0));
+    EXPECT_FALSE(Audio_SoundExists(id));
+    EXPECT_TRUE(Audio_SoundExists(0));
+}
+
+TEST_F(AudioTest, BadIdsAndAMissingEmitterAnswerTheirValues)
+{
+    LoadWavSounds({0.1});
+    ConsoleCapture console;
+    EXPECT_EQ(Audio_PlaySoundSimple(7, 1, 0), 0);
+    EXPECT_EQ(Audio_PlaySound(3, 0, 0, 1), -1);
+    EXPECT_EQ(console.Runner(), "Error: no sound exists for soundid 7\n"
+                                "Audio_PlaySound Attempting to play sound on inactive emitter 3\n");
+    EXPECT_EQ(Audio_GetSoundByAnyId(1), nullptr);  // the count itself
+    EXPECT_EQ(Audio_GetSoundByAnyId(100000), nullptr);
+    EXPECT_EQ(Audio_GetGain(999), 0.0f);
+    EXPECT_EQ(Audio_GetPitch(400999), 1.0f);
+    EXPECT_EQ(Audio_GetType(5), -1);
+    EXPECT_STREQ(Audio_GetName(5), "<undefined>");
+    EXPECT_STREQ(Audio_GetName(0), "snd_0");
+}
+
+TEST_F(AudioTest, NoAudioTurnsEverythingOff)
+{
+    LoadWavSounds({0.1});
+    AudioDisabled = true;
+    EXPECT_EQ(Audio_PlaySoundSimple(0, 1, 0), -1);
+    EXPECT_EQ(Audio_EmitterCreate(), -1);
+    EXPECT_FALSE(Audio_SoundExists(0));
+    EXPECT_EQ(Audio_GetSoundLength(0), -1.0);
+    AudioDisabled = false;
+}
+
+TEST_F(AudioTest, EmittersAreReusedWithTheirOldSettingsAndGrowByEight)
+{
+    const int32_t first = Audio_EmitterCreate();
+    Audio_EmitterSetPosition(first, 1, 2, 3);
+    Audio_EmitterSetGain(first, 0.25f);
+    Audio_EmitterFree(first);
+    EXPECT_FALSE(Audio_EmitterExists(first));
+    EXPECT_EQ(Audio_EmitterCreate(), first);
+    float x, y, z;
+    Audio_EmitterGetPosition(first, &x, &y, &z);
+    EXPECT_EQ(x + y + z, 6.0f);
+    EXPECT_EQ(Audio_EmitterGetGain(first), 0.25f);
+    for (int i = 1; i < 9; ++i) EXPECT_EQ(Audio_EmitterCreate(), i);
+    EXPECT_EQ(AudioEmitters.size(), 16u);
+    EXPECT_FALSE(Audio_EmitterExists(10));
+    Audio_EmitterGetPosition(10, &x, &y, &z);
+    EXPECT_EQ(x + y + z, 0.0f);
+    Audio_EmitterSetGain(first, -1);  // ignored
+    EXPECT_EQ(Audio_EmitterGetGain(first), 0.25f);
+}
+
+TEST_F(AudioTest, ListenerAndFalloffSettings)
+{
+    ConsoleCapture console;
+    Audio_SetFalloffModel(3);
+    Audio_SetFalloffModel(7);
+    EXPECT_EQ(console.Runner(), "Attempting to set audio falloff to unknown model\n");
+    EXPECT_EQ(Audio_GetDistanceModel(), AL_LINEAR_DISTANCE);
+    Audio_ListenerSetPosition(1, 5, 5, 5);
+    EXPECT_EQ(AudioListener->x, 0.0f);
+    EXPECT_EQ(Audio_ListenerGetData(1), -1);
+    Audio_SetMasterGain(0, -0.5f);
+    EXPECT_EQ(Audio_GetMasterGain(0), 0.0f);
+    ALfloat gain = 1;
+    alGetListenerf(AL_GAIN, &gain);
+    EXPECT_EQ(gain, 0.0f);
+}
+
+TEST_F(AudioTest, GainFadesRunOverFramesAndPitchIsClamped)
+{
+    LoadWavSounds({1.0});
+    // No room: 30 frames a second, 33 ms a frame, 1000 ms = 30 frames.
+    Audio_SetGain(0, 0.0f, 1000);
+    for (int i = 0; i < 15; ++i) Audio_Tick();
+    EXPECT_NEAR(Audio_GetGain(0), 0.5f, 1e-5);
+    for (int i = 0; i < 15; ++i) Audio_Tick();
+    EXPECT_NEAR(Audio_GetGain(0), 0.0f, 1e-5);
+    Audio_SetGain(0, 3.0f, 100);  // a fade ends at 1
+    for (int i = 0; i < 5; ++i) Audio_Tick();
+    EXPECT_EQ(Audio_GetGain(0), 1.0f);
+    Audio_SetGain(0, 0.5f, 0);  // at once
+    EXPECT_EQ(Audio_GetGain(0), 0.5f);
+
+    struct Case {
+        float asked, kept;
+    };
+    for (const Case& c : {Case{0.0f, 0.0039f}, Case{300.0f, 256.0f}, Case{2.0f, 2.0f}}) {
+        Audio_SetPitch(0, c.asked);
+        EXPECT_EQ(Audio_GetPitch(0), c.kept);
+    }
+    // An instance's fade leaves the record alone.
+    const int32_t id = Audio_PlaySoundSimple(0, 1, 1);
+    Audio_SetGain(id, 0.0f, 66);
+    Audio_Tick();
+    EXPECT_NEAR(Audio_GetGain(id), 0.5f, 1e-5);
+    EXPECT_EQ(Audio_GetGain(0), 0.5f);
+}
+
+TEST_F(AudioTest, AFinishedVoiceOnAnEmitterIsFreedByTheNextTick)
+{
+    LoadWavSounds({0.05});
+    const int32_t emitter = Audio_EmitterCreate();
+    const int32_t onEmitter = Audio_PlaySound(emitter, 0, 0, 1);
+    const int32_t plain = Audio_PlaySoundSimple(0, 1, 0);
+    Render(kRate / 5);
+    Audio_Tick();
+    EXPECT_FALSE(AudioVoices[0]->active);
+    EXPECT_EQ(AudioVoices[0]->emitter, nullptr);
+    EXPECT_TRUE(AudioVoices[1]->active);  // without an emitter it waits for reuse
+    EXPECT_EQ(AudioVoices[1]->instanceId, plain);
+    EXPECT_NE(onEmitter, plain);
+}
+
+TEST_F(AudioTest, SoundLengthComesFromTheBuffer)
+{
+    LoadWavSounds({0.5});
+    EXPECT_NEAR(Audio_GetSoundLength(0), 0.5, 1e-4);
+    Audio_SetTrackPos(0, 0.75f);  // beyond the length: nothing
+    EXPECT_EQ(Audio_GetTrackPos(0), 0.0);
+    Audio_SetTrackPos(0, 0.25f);
+    EXPECT_EQ(Audio_GetTrackPos(0), 0.25);
+    const int32_t id = Audio_PlaySoundSimple(0, 1, 0);
+    EXPECT_NEAR(Audio_GetTrackPos(id), 0.25, 1e-3);
+}
