@@ -182,10 +182,11 @@ void Count(RValue& r, CInstance*, CInstance*, int, RValue*)
     if (CPhysicsWorld* w = World<kCount>()) Real(r, w->particles.Count());
 }
 
-// Writes the selected values of particles [first, end) at the buffer's seek position.
+// Writes the selected values of particles [first, end) at the buffer's seek
+// position, which is then set back to where it was.
 void WriteData(CPhysicsWorld* w, int32_t bufferIndex, uint32_t dataFlags, int32_t first, int32_t end)
 {
-    IBuffer* buffer = Buffer_Get(bufferIndex);
+    Buffer* buffer = Buffer_Get(bufferIndex);
     if (!buffer) {
         Error_ReportRuntime("Illegal Buffer Index", false);
         return;
@@ -197,6 +198,7 @@ void WriteData(CPhysicsWorld* w, int32_t bufferIndex, uint32_t dataFlags, int32_
         RValue v = Value_Real(value);
         buffer->Write(type, &v);
     };
+    const int32_t start = buffer->Seek(1, 0);
     for (int32_t i = first; i < end; ++i) {
         const PhysicsParticle& p = w->particles.particles[size_t(i)];
         if (dataFlags & 1) put(BUFFER_U32, p.flags);
@@ -205,6 +207,7 @@ void WriteData(CPhysicsWorld* w, int32_t bufferIndex, uint32_t dataFlags, int32_
         if (dataFlags & 8) put(BUFFER_U32, double(uint32_t(p.a) << 24 | uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b));
         if (dataFlags & 16) put(BUFFER_S32, p.category);
     }
+    buffer->Seek(0, start);
 }
 
 void GetData(RValue& r, CInstance*, CInstance*, int, RValue* a)

@@ -16,6 +16,7 @@
 #include "engine/world/object_lists.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/error_capture.h"
+#include "engine/services/buffer_table.h"
 
 namespace {
 
@@ -581,6 +582,24 @@ TEST_F(PhysicsTest, ParticleDataNeedsABuffer)
     CallOn(nullptr, "physics_particle_create", {0, 0, 0, 0, 0, 0, 1, 0});
     EXPECT_EQ(CallOn(nullptr, "physics_particle_get_data", {5, 2}).Real(), -1);
     EXPECT_EQ(errors.Last(), "Illegal Buffer Index");
+}
+
+TEST_F(PhysicsTest, ParticleDataIsWrittenAtTheSeekPositionWhichIsThenSetBack)
+{
+    LoadWorld();
+    CallOn(nullptr, "physics_particle_create", {0, 32, 64, 0, 0, 0, 1, 0});
+    const int32_t index = Buffer_Create(64, 0, 1);
+    Buffer* buffer = Buffer_Get(index);
+    ASSERT_NE(buffer, nullptr);
+    buffer->Seek(0, 4);
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_get_data", {index, 2}).Real(), -1);
+    EXPECT_EQ(buffer->Seek(1, 0), 4);
+    RValue x = Value_Real(0), y = Value_Real(0);
+    buffer->Peek(4, BUFFER_F32, &x);
+    buffer->Peek(8, BUFFER_F32, &y);
+    EXPECT_NEAR(x.real, 32, 1e-3);
+    EXPECT_NEAR(y.real, 64, 1e-3);
+    Buffer_Free(index);
 }
 
 // What the debug view drew, as text: "c<colour>", "l x1 y1 x2 y2", "t ...", "e x1 y1 x2 y2 outline".
