@@ -5,6 +5,9 @@
 #include <cstring>
 #include <exception>
 
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/background.h"
+#include "engine/assets/font.h"
 #include "engine/assets/sprite.h"
 #include "engine/base/console.h"
 #include "engine/base/crc32.h"
@@ -192,6 +195,8 @@ void Runner_StartUp()
     MainThreadTlsSlot = 1;
     // The header pass registers every built-in group through this.
     Archive_SetBuiltinInit(InitKWLFunctions);
+    // Texture pages, sprites, backgrounds and fonts load through the asset module.
+    Assets_Install();
 
     if (!RunnerLoadGame()) {
         // A game launched by another one has ended for want of data.
@@ -265,10 +270,12 @@ void Runner_Shutdown()
     Sprite_ResetAll();
     // Not yet here: the temporary directory's clean-up.
     Runner_ReleaseGraphicsTables();
-    // Not yet here: Background_ReleaseAll, Texture_ReleaseAll.
+    Background_ReleaseAll();
+    // Not yet here: Texture_ReleaseAll.
     Script_Shutdown();
     BuiltinVariable_FreeAll();
-    // Not yet here: Font_ReleaseAll, Text_Shutdown, File_CloseAll,
+    Font_ReleaseAll();
+    // Not yet here: Text_Shutdown, File_CloseAll,
     // TimeLine_ReleaseAll.
     Archive_Free();
     // Not yet here: Sound_FreeAll, Profiler::Free.
