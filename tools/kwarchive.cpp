@@ -51,7 +51,10 @@ int Build(const char* input, const char* output)
         return 1;
     }
     ArchiveDescription d;
-    if (!ArchiveJson_Parse(text, &d, &error)) {
+    std::string folder = input;
+    size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? "" : folder.substr(0, slash);
+    if (!ArchiveJson_Parse(text, &d, &error, folder)) {
         std::fprintf(stderr, "kwarchive: %s: %s\n", input, error.c_str());
         return 1;
     }
