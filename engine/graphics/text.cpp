@@ -4,6 +4,7 @@
 
 #include "engine/assets/font.h"
 #include "engine/base/memory_manager.h"
+#include "engine/graphics/frame_timer.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/world/archive.h"
 
@@ -149,8 +150,12 @@ int32_t Text_Height(const char* text, double separation, double width)
 
 void Text_Draw(float x, float y, const char* text, double separation, double width)
 {
+    FrameTimer_BeginSection(0xFFFF00u, "Text");
     Layout layout;
-    if (!PrepareLayout(text, separation, width, &layout)) return;
+    if (!PrepareLayout(text, separation, width, &layout)) {
+        FrameTimer_EndSection();
+        return;
+    }
     int32_t total = int32_t(layout.separation * double(layout.lines.size()));
     if (TextVAlign == 1) y -= float(total / 2);
     else if (TextVAlign == 2) y -= float(total);
@@ -161,6 +166,7 @@ void Text_Draw(float x, float y, const char* text, double separation, double wid
                                     Draw_GetAlpha());
         y += float(layout.separation);
     }
+    FrameTimer_EndSection();
 }
 
 void Text_DrawTransformed(float x, float y, const char* text, double separation, double width, float xscale,
