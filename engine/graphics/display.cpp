@@ -621,6 +621,7 @@ void Display_SetMouse(int32_t x, int32_t y)
 
 void Display_ReportFPS()
 {
+    FrameTimer_PrintStats();
 }
 
 PixelBlock Screen_GrabBitmap(int32_t x, int32_t y, int32_t width, int32_t height)
