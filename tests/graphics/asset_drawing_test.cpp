@@ -346,4 +346,59 @@ TEST_F(AssetDrawing, FontsFromFilesGoThroughFreeType)
     EXPECT_TRUE(Vertices().empty());
 }
 
+TEST_F(AssetDrawing, ImageFilesBecomeSpritesAndBackgroundsAtRunTime)
+{
+    Sprite_ResetAll();
+    // A 100 x 20 strip in three frames: 33 pixels each, the last column unused.
+    ImageDescription strip{100, 20, std::vector<uint32_t>(2000, 0xFF00FF00u)};
+    for (int32_t y = 0; y < 20; ++y) strip.pixels[size_t(y) * 100] = 0x00000000u;  // a transparent first column
+    std::string file = testing::TempDir() + "strip.png";
+    std::vector<uint8_t> png = ArchiveAssets_EncodePng(strip);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(png.data(), 1, png.size(), out);
+    std::fclose(out);
+
+    // The background (the bottom-left pixel's colour) is keyed out.
+    int32_t index = Sprite_CreateFromFile(file.c_str(), 3, true, true, false, true, 4, 5);
+    ASSERT_GE(index, 0);
+    CSprite* s = Sprite_FromIndex(index);
+    EXPECT_EQ(s->frameCount, 3);
+    EXPECT_EQ(s->width, 33);
+    EXPECT_EQ(s->height, 20);
+    EXPECT_EQ(s->xorigin, 4);
+    EXPECT_EQ(s->bitmapCount, 3);
+    // The frames' alpha decides the box and, for a precise transparent sprite, the masks.
+    EXPECT_EQ(s->bboxLeft, 0);
+    EXPECT_EQ(s->masksReady, 1);
+    EXPECT_EQ(s->masks[0][0], 0);
+    EXPECT_EQ(s->masks[0][1], 1);
+    EXPECT_EQ(s->masks[1][0], 1);
+    EXPECT_TRUE(Texture_IsValid(int32_t(s->GetFrameTexture(2))));
+    EXPECT_EQ(Sprite_IndexOfName(Sprite_GetName(index)), index);
+    s->DrawAt(0, 10, 10);
+    Box b = Bounds(Vertices());
+    EXPECT_EQ(b.x0, 6);
+    EXPECT_EQ(b.x1, 39);
+
+    // Copies own their frames; the copy draws the same picture.
+    int32_t copy = Sprite_Clone(index);
+    ASSERT_GE(copy, 0);
+    EXPECT_EQ(Sprite_FromIndex(copy)->bitmapCount, 3);
+    EXPECT_NE(Sprite_FromIndex(copy)->GetFrameTexture(0), s->GetFrameTexture(0));
+
+    // A file that is not an image gives the slot back.
+    std::string junk = testing::TempDir() + "junk.png";
+    std::ofstream(junk) << "not an image";
+    int32_t count = Sprite_GetCount();
+    EXPECT_EQ(Sprite_CreateFromFile(junk.c_str(), 1, false, false, false, false, 0, 0), -1);
+    EXPECT_EQ(Sprite_GetCount(), count);
+
+    int32_t bg = Background_CreateFromFile(file.c_str(), false, false, true);
+    ASSERT_GE(bg, 0);
+    EXPECT_EQ(Background_GetWidth(bg), 100);
+    EXPECT_EQ(Background_CreateFromFile(junk.c_str(), false, false, true), -1);
+    Sprite_ResetAll();
+}
+
 }  // namespace
