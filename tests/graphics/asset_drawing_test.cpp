@@ -346,6 +346,53 @@ TEST_F(AssetDrawing, FontsFromFilesGoThroughFreeType)
     EXPECT_TRUE(Vertices().empty());
 }
 
+TEST_F(AssetDrawing, DamagedAssetChunksFailCleanly)
+{
+    Assets_Install();
+    std::vector<uint8_t> good = ArchiveWriter_Build(AssetGame());
+    // Where the asset chunks lie: every word of them is damaged in turn.
+    auto find = [&](const char* tag) {
+        for (size_t at = 8; at + 8 <= good.size();) {
+            uint32_t size;
+            std::memcpy(&size, good.data() + at + 4, 4);
+            if (std::memcmp(good.data() + at, tag, 4) == 0) return std::make_pair(at + 8, size_t(size));
+            at += 8 + size;
+        }
+        return std::make_pair(size_t(0), size_t(0));
+    };
+    int32_t loaded = 0, refused = 0;
+    for (const char* tag : {"SPRT", "BGND", "FONT", "TPAG"}) {
+        auto [start, size] = find(tag);
+        ASSERT_GT(size, 0u) << tag;
+        for (size_t at = start; at + 4 <= start + size; at += 4)
+            for (uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x00000003u}) {
+                std::vector<uint8_t> bytes = good;
+                std::memcpy(bytes.data() + at, &value, 4);
+                RunGame::Free();
+                GameDescriptor = static_cast<CompiledGameDescriptor*>(KW_ALLOC(sizeof(CompiledGameDescriptor)));
+                RunGame::Fill(GameDescriptor);
+                bool ok = Archive_ReadHeader(bytes.data(), uint32_t(bytes.size())) && LoadGameData();
+                (ok ? loaded : refused) += 1;
+                // Whatever loaded can be drawn and tested without a crash.
+                for (int32_t i = 0; ok && i < Sprite_GetCount(); ++i)
+                    if (CSprite* sprite = Sprite_FromIndex(i)) {
+                        sprite->DrawAt(0, 50, 50);
+                        sprite->MaskHitsPoint(SpritePose{0, InstanceBox{0, 0, 99, 99}, 50, 50, 1, 1, 0}, 50, 50);
+                    }
+                for (int32_t i = 0; ok && i < Font_GetCount(); ++i)
+                    if (CFontKW* font = Font_FromIndex(i)) {
+                        const uint16_t text[] = {'A', 'Z', 0};
+                        font->RenderLine(0, 0, text, 0xFFFFFF, 1);
+                    }
+                Vertices();
+                Archive_Free();
+                GameDescriptor = nullptr;
+            }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}
+
 TEST_F(AssetDrawing, ImageFilesBecomeSpritesAndBackgroundsAtRunTime)
 {
     Sprite_ResetAll();
