@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "engine/assets/builtin_font_glyphs.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/base/console.h"
@@ -155,6 +157,11 @@ void CFontKW::Clear()
     glyphCount = 0;
     if (textureId >= 0) Texture_Free(textureId);
     textureId = -1;
+    if (ownsEntry) {
+        if (entry && Texture_IsValid(entry->textureId)) Texture_Free(entry->textureId);
+        MemoryManager_FreeBlock(entry);
+    }
+    ownsEntry = false;
     entry = nullptr;
     size = 0;
     bold = italic = 0;
@@ -296,6 +303,39 @@ bool CFontKW::InitFromFile(const char* path, int32_t pixelSize, bool isBold, boo
     bold = isBold;
     italic = isItalic;
     return ok;
+}
+
+void CFontKW::ConstructBuiltIn()
+{
+    Clear();
+    constexpr int32_t PageW = 256, PageH = 128, CellW = 6, CellH = 9, Count = 105;
+    std::vector<uint8_t> coverage(size_t(PageW) * PageH, 0);
+    ownGlyphs = static_cast<FontGlyph*>(MemoryManager_AllocBlock(sizeof(FontGlyph) * Count, __FILE__, __LINE__, true));
+    glyphs = static_cast<FontGlyph**>(MemoryManager_AllocBlock(sizeof(FontGlyph*) * Count, __FILE__, __LINE__, true));
+    for (int32_t i = 0; i < Count; ++i) {
+        // 36 cells of 7 pixels fit a row of the page.
+        int32_t gx = 1 + (i % 36) * (CellW + 1), gy = 1 + (i / 36) * (CellH + 1);
+        ownGlyphs[i] = FontGlyph{uint16_t(32 + i), int16_t(gx), int16_t(gy), CellW, CellH, CellW, 0, 0};
+        glyphs[i] = &ownGlyphs[i];
+        if (i >= 95) continue;  // 127 to 136 are blank
+        for (int32_t row = 0; row < 7; ++row)
+            for (int32_t col = 0; col < 5; ++col)
+                if (BuiltinFontRows[i][row] & (0x10 >> col))
+                    coverage[size_t(gy + 1 + row) * PageW + size_t(gx + col)] = 255;
+    }
+    glyphCount = Count;
+    lineHeight = CellH;
+    first = 32;
+    last = 136;
+    size = 10;
+    margin = 0.5f;
+    name = CopyName("debug");
+    int32_t texture = Texture_CreateFromAlpha8(PageW, PageH, coverage.data());
+    entry = static_cast<TPageEntry*>(MemoryManager_AllocBlock(sizeof(TPageEntry), __FILE__, __LINE__, true));
+    *entry = TPageEntry{0, 0, PageW, PageH, 0, 0, PageW, PageH, PageW, PageH, int16_t(texture)};
+    ownsEntry = true;
+    regionWidth = PageW;
+    regionHeight = PageH;
 }
 
 const FontGlyph* CFontKW::FindGlyph(uint16_t character) const

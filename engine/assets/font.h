@@ -39,6 +39,9 @@ public:
     // False (message printed) when FreeType rejects the file.
     bool InitFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
     bool InitFromMemory(const uint8_t* data, int32_t length, int32_t size, int32_t first, int32_t last);
+    // The built-in font: characters 32 to 136 from our own 5 x 7 glyphs on a
+    // 256 x 128 texture of its own, margin 0.5.
+    void ConstructBuiltIn();
 
     const FontGlyph* FindGlyph(uint16_t character) const;
     int32_t GlyphAdvance(uint16_t character) const;
@@ -63,7 +66,8 @@ public:
     int32_t regionWidth = 0, regionHeight = 0;
     int32_t lineHeight = 0;
     int32_t textureId = -1;           // own texture of a font from a file
-    TPageEntry* entry = nullptr;      // archive fonts
+    TPageEntry* entry = nullptr;      // archive fonts, and the built-in font's own
+    bool ownsEntry = false;
     int32_t glyphCount = 0;
     FontGlyph** glyphs = nullptr;
     FontGlyph* ownGlyphs = nullptr;   // one block for fonts made here

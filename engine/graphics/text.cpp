@@ -54,9 +54,38 @@ void Text_ResetState()
     Draw_SetAlpha(1.0f);
 }
 
+namespace {
+
+CFontKW* defaultFont = nullptr;
+BackendTexture* defaultFontTexture = nullptr;
+
+}  // namespace
+
+CFontKW* Text_DefaultFont()
+{
+    // Made on first use, and again when the display's textures were reset.
+    BackendTexture* handle = defaultFont && defaultFont->entry ? Texture_GetHandle(defaultFont->entry->textureId) : nullptr;
+    if (!defaultFont || !handle || handle != defaultFontTexture) {
+        if (!defaultFont) defaultFont = new CFontKW();
+        if (defaultFont->entry && handle != defaultFontTexture) defaultFont->entry->textureId = -1;
+        defaultFont->ConstructBuiltIn();
+        defaultFontTexture = Texture_GetHandle(defaultFont->entry->textureId);
+    }
+    return defaultFont;
+}
+
+void Text_Shutdown()
+{
+    delete defaultFont;
+    defaultFont = nullptr;
+    defaultFontTexture = nullptr;
+    Text_ResetState();
+}
+
 CFontKW* Text_CurrentFont()
 {
-    return Font_FromIndex(TextFont);
+    CFontKW* font = Font_FromIndex(TextFont);
+    return font ? font : Text_DefaultFont();
 }
 
 std::vector<std::u16string> Text_SplitLines(const char* text, double width, const CFontKW* font)

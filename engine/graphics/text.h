@@ -17,9 +17,11 @@ void Text_SetFont(int32_t font);
 void Text_SetHAlign(int32_t value);
 void Text_SetVAlign(int32_t value);
 void Text_ResetState();
-// The font in use: the current one when it exists, else null (the built-in
-// default font is not available in this program).
+// The font in use: the current one when it exists, else the built-in font.
 CFontKW* Text_CurrentFont();
+CFontKW* Text_DefaultFont();
+// Deletes the built-in font and resets the state.
+void Text_Shutdown();
 
 // Lines of 16-bit characters; width < 0: no wrapping.
 std::vector<std::u16string> Text_SplitLines(const char* text, double width, const CFontKW* font);

@@ -19,6 +19,7 @@
 #include "engine/graphics/message_box.h"
 #include "engine/graphics/messages.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/text.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/net/external_library.h"
@@ -275,7 +276,8 @@ void Runner_Shutdown()
     Script_Shutdown();
     BuiltinVariable_FreeAll();
     Font_ReleaseAll();
-    // Not yet here: Text_Shutdown, File_CloseAll,
+    Text_Shutdown();
+    // Not yet here: File_CloseAll,
     // TimeLine_ReleaseAll.
     Archive_Free();
     // Not yet here: Sound_FreeAll, Profiler::Free.

@@ -82,7 +82,7 @@ protected:
     void TearDown() override
     {
         ShaderCornerIds = false;
-        Text_ResetState();
+        Text_Shutdown();
         RunGame::Unload();
         Font_ResetAll();
         Background_ResetAll();
@@ -317,6 +317,28 @@ TEST_F(AssetDrawing, FontsMeasureFallBackAndBreakLines)
     EXPECT_EQ(Bounds(v).x0, 100 - 7);
     Text_SetHAlign(5);
     EXPECT_EQ(TextHAlign, 0);
+}
+
+TEST_F(AssetDrawing, TextWithoutAFontUsesTheBuiltInFont)
+{
+    Text_SetFont(42);
+    EXPECT_EQ(TextFont, -1);
+    CFontKW* font = Text_CurrentFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->first, 32);
+    EXPECT_EQ(font->last, 136);
+    EXPECT_EQ(Text_Width("Hi", -1), 12);
+    Text_Draw(10, 20, "Hi", -1, -1);
+    std::vector<VertexPCT> v = Vertices();
+    ASSERT_EQ(v.size(), 12u);
+    // The margin widens each quad by half a pixel on every side.
+    Box b = Bounds(v);
+    EXPECT_FLOAT_EQ(b.x0, 9.5f);
+    EXPECT_FLOAT_EQ(b.y0, 19.5f);
+    EXPECT_FLOAT_EQ(b.x1, 22.5f);
+    // A character beyond the font is skipped.
+    const uint16_t beyond[] = {0x4E2D, 0};
+    EXPECT_EQ(font->TextWidth(beyond), 0);
 }
 
 TEST_F(AssetDrawing, FontsFromFilesGoThroughFreeType)

@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        Text_ResetState();
+        Text_Shutdown();
         RunGame::Unload();
         Font_ResetAll();
         Background_ResetAll();
@@ -99,6 +99,9 @@ TEST_F(AssetsOnGL, SpritesBackgroundsAndTextAppearInTheSavedFrame)
     Text_SetFont(Font_IndexOfName("fnt_block"));
     Draw_SetColour(0xFFFFFF);
     Text_Draw(2, 50, "XX", -1, -1);
+    // The built-in font when no font is set.
+    Text_SetFont(-1);
+    Text_Draw(30, 50, "Hi 42!", -1, -1);
     Batch_Submit();
 
     // screen_save's own path: read back, red and blue swapped for the PNG writer, opaque.
@@ -134,6 +137,14 @@ TEST_F(AssetsOnGL, SpritesBackgroundsAndTextAppearInTheSavedFrame)
     EXPECT_EQ(at(7, 59), 0xFFFFFFFFu);
     EXPECT_NE(at(8, 55), 0xFFFFFFFFu);
     EXPECT_EQ(at(9, 55), 0xFFFFFFFFu);
+    // The built-in 'H' (red is 0 in the blue and green around it): its left
+    // column is lit from row 1 to row 7 of the cell, the bar on row 4.
+    auto red = [&](int32_t x, int32_t y) { return (at(x, y) >> 16) & 0xFF; };
+    EXPECT_GT(red(30, 51), 0x80u);
+    EXPECT_GT(red(30, 57), 0x80u);
+    EXPECT_LT(red(31, 52), 0x80u);
+    EXPECT_GT(red(32, 54), 0x80u);
+    EXPECT_LT(red(30, 58), 0x80u);
     MemoryManager_FreeBlock(saved);
 }
 
