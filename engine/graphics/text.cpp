@@ -198,8 +198,11 @@ void Text_Draw(float x, float y, const char* text, double separation, double wid
     FrameTimer_EndSection();
 }
 
-void Text_DrawTransformed(float x, float y, const char* text, double separation, double width, float xscale,
-                          float yscale, float angle)
+namespace {
+
+// Transformed lines, plain (draw colour) or with four corner colours.
+void DrawTransformedLines(float x, float y, const char* text, double separation, double width, float xscale,
+                          float yscale, float angle, const uint32_t* colours, float alpha)
 {
     Layout layout;
     if (!PrepareLayout(text, separation, width, &layout)) return;
@@ -217,12 +220,35 @@ void Text_DrawTransformed(float x, float y, const char* text, double separation,
         const auto* t = reinterpret_cast<const uint16_t*>(line.c_str());
         float w = float(layout.font->TextWidth(t));
         float offset = TextHAlign == 1 ? -(w * xscale * 0.5f) : TextHAlign == 2 ? -(w * xscale) : 0.0f;
-        if (!line.empty())
-            layout.font->RenderLineTransformed(x + offset * c, y - offset * s, t, xscale, yscale, angle,
-                                               Draw_GetColour(), Draw_GetAlpha());
+        if (!line.empty()) {
+            if (colours)
+                layout.font->RenderLineColouredTransformed(x + offset * c, y - offset * s, t, xscale, yscale, angle,
+                                                           colours[0], colours[1], colours[2], colours[3], alpha);
+            else
+                layout.font->RenderLineTransformed(x + offset * c, y - offset * s, t, xscale, yscale, angle,
+                                                   Draw_GetColour(), Draw_GetAlpha());
+        }
         x += stepX;
         y += stepY;
     }
+}
+
+}  // namespace
+
+void Text_DrawTransformed(float x, float y, const char* text, double separation, double width, float xscale,
+                          float yscale, float angle)
+{
+    FrameTimer_BeginSection(0xFFFF00u, "Text");
+    DrawTransformedLines(x, y, text, separation, width, xscale, yscale, angle, nullptr, 1.0f);
+    FrameTimer_EndSection();
+}
+
+void Text_DrawTransformedColour(float x, float y, const char* text, double separation, double width, float xscale,
+                                float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                                float alpha)
+{
+    const uint32_t colours[4] = {c1, c2, c3, c4};
+    DrawTransformedLines(x, y, text, separation, width, xscale, yscale, angle, colours, alpha);
 }
 
 void Text_DrawColour(float x, float y, const char* text, double separation, double width, uint32_t c1, uint32_t c2,

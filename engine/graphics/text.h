@@ -30,5 +30,8 @@ int32_t Text_Height(const char* text, double separation, double width);
 void Text_Draw(float x, float y, const char* text, double separation, double width);
 void Text_DrawTransformed(float x, float y, const char* text, double separation, double width, float xscale,
                           float yscale, float angle);
+void Text_DrawTransformedColour(float x, float y, const char* text, double separation, double width, float xscale,
+                                float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                                float alpha);
 void Text_DrawColour(float x, float y, const char* text, double separation, double width, uint32_t c1, uint32_t c2,
                      uint32_t c3, uint32_t c4, float alpha);

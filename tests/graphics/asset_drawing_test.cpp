@@ -317,6 +317,26 @@ TEST_F(AssetDrawing, FontsMeasureFallBackAndBreakLines)
     EXPECT_EQ(Bounds(v).x0, 100 - 7);
     Text_SetHAlign(5);
     EXPECT_EQ(TextHAlign, 0);
+
+    // A tiny angle draws exactly as no angle; a quarter turn runs the line upwards.
+    const uint16_t a[] = {'A', 0};
+    font->RenderLineTransformed(10, 10, a, 2, 2, 0.0005f, 0xFFFFFF, 1);
+    Box tiny = Bounds(Vertices());
+    font->RenderLineTransformed(10, 10, a, 2, 2, 0, 0xFFFFFF, 1);
+    Box none = Bounds(Vertices());
+    EXPECT_EQ(tiny.x0, none.x0);
+    EXPECT_EQ(tiny.y1, none.y1);
+    Text_DrawTransformed(100, 100, "AB", -1, -1, 1, 1, 90);
+    Box up = Bounds(Vertices());
+    EXPECT_NEAR(up.y1, 100, 1e-3);
+    EXPECT_NEAR(up.y0, 100 - 13, 1e-3);  // A advances 7, B is 6 wide
+    EXPECT_NEAR(up.x1, 100 + 12, 1e-3);
+    // Corner colours run across the whole line.
+    Text_DrawTransformedColour(0, 0, "AB", -1, -1, 1, 1, 0, 0x0000FF, 0xFF0000, 0xFF0000, 0x0000FF, 1);
+    std::vector<VertexPCT> coloured = Vertices();
+    ASSERT_EQ(coloured.size(), 12u);
+    EXPECT_EQ(coloured[0].colour, 0xFFFF0000u);   // red at the left
+    EXPECT_EQ(coloured[7].colour, 0xFF0000FFu);   // blue at the right
 }
 
 TEST_F(AssetDrawing, TextWithoutAFontUsesTheBuiltInFont)
