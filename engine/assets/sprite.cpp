@@ -16,6 +16,7 @@
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/image_decoders.h"
 #include "engine/graphics/neighbours.h"
+#include "engine/graphics/pixels.h"
 #include "engine/graphics/transforms.h"
 #include "engine/world/archive.h"
 
@@ -608,6 +609,38 @@ bool CSprite::SetFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32_
     return true;
 }
 
+bool CSprite::ExtractBitmaps()
+{
+    if (kind != SPRITE_KIND_BITMAP || !entries || frameCount <= 0) return false;
+    FreeBitmaps();
+    bitmaps = static_cast<CBitmap32**>(
+        MemoryManager_AllocBlock(sizeof(CBitmap32*) * size_t(frameCount), __FILE__, __LINE__, true));
+    for (int32_t i = 0; i < frameCount; ++i) {
+        const TPageEntry* e = entries[i];
+        BackendTexture* page = e ? Texture_GetHandle(e->textureId) : nullptr;
+        uint32_t* read = page && e->sourceWidth > 0 && e->sourceHeight > 0
+                             ? BackendTexture_ReadPixelsFwd(page, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight)
+                             : nullptr;
+        if (!read) {
+            FreeBitmaps();
+            return false;
+        }
+        int32_t scale = std::max(1, int32_t(double(e->targetWidth) / double(e->sourceWidth)));
+        int32_t w = std::max(1, e->fullWidth / scale), h = std::max(1, e->fullHeight / scale);
+        CBitmap32* b = CBitmap32::ConstructFilled(w, h, 0);
+        std::memset(b->pixels, 0, size_t(b->byteSize));
+        int32_t ox = e->targetX / scale, oy = e->targetY / scale;
+        for (int32_t y = 0; y < e->sourceHeight; ++y)
+            for (int32_t x = 0; x < e->sourceWidth; ++x)
+                if (ox + x < w && oy + y < h)
+                    b->pixels[size_t(oy + y) * size_t(w) + size_t(ox + x)] = read[size_t(y) * size_t(e->sourceWidth) + size_t(x)];
+        MemoryManager_FreeBlock(read);
+        bitmaps[i] = b;
+        bitmapCount = i + 1;
+    }
+    return true;
+}
+
 void CSprite::Refresh()
 {
     BuildTextures();
@@ -1189,7 +1222,15 @@ int32_t Sprite_Clone(int32_t source)
     if (!from) return -1;
     int32_t index = NewSlot();
     Names().Insert(nameTable[index], index);
-    spriteTable[index]->CopyFrom(*from);
+    CSprite* copy = spriteTable[index];
+    copy->CopyFrom(*from);
+    // An archive sprite's copy gets frames of its own, read back from the pages.
+    if (copy->bitmapCount == 0 && copy->entries && !copy->ownsEntries && copy->ExtractBitmaps()) {
+        MemoryManager_FreeBlock(copy->entries);
+        copy->entries = nullptr;
+        copy->BuildTextures();
+        copy->BuildOwnEntries();
+    }
     Name(index);
     return index;
 }

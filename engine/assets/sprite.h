@@ -63,6 +63,9 @@ public:
                        bool removeBackground, bool smooth, int32_t originX, int32_t originY, bool keepAlpha);
     // Textures, owned entries, bounds and masks after a change of the frames.
     void Refresh();
+    // Reads the frames of page entries back into bitmaps of their own; false
+    // when a page cannot be read.
+    bool ExtractBitmaps();
 
     // ---- Masks ----
     // Per-pixel masks: frames of width x height bytes, non-zero = set (copied).

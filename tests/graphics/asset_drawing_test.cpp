@@ -15,6 +15,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/bitmap32.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/text.h"
 #include "engine/graphics/transforms.h"
@@ -256,6 +257,20 @@ TEST_F(AssetDrawing, WriterBuiltSpritesLoadAndDrawFromTheirPage)
     EXPECT_EQ(b.y0, 14);   // the transparent row scaled by 4
     EXPECT_EQ(b.x1, 72);
     EXPECT_EQ(b.y1, 70);
+
+    // A copy of an archive sprite reads its frames back into bitmaps of its own.
+    int32_t copy = Sprite_Clone(0);
+    CSprite* c = Sprite_FromIndex(copy);
+    ASSERT_NE(c, nullptr);
+    if (c->bitmapCount > 0) {
+        ASSERT_EQ(c->bitmapCount, 2);
+        EXPECT_TRUE(c->ownsEntries);
+        EXPECT_EQ(c->bitmaps[1]->width, 32);
+        EXPECT_EQ(c->bitmaps[1]->pixels[0] >> 24, 0u);
+        EXPECT_EQ(c->bitmaps[1]->pixels[5 * 32 + 5], 0xFF00FF00u);
+    } else {
+        ADD_FAILURE() << "the pages could not be read back";
+    }
 
     // Sprites of one page do not flush between draws.
     for (int i = 0; i < 100; ++i) s->DrawTransformed(i, float(i), 50, 1, 1, float(i), 0xFFFFFF, 0.5f);
