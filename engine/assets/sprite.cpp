@@ -381,7 +381,7 @@ bool CSprite::LoadFromArchive(const uint8_t* e, uint32_t size)
     at += uint32_t(frameCount) * 4;
     int32_t masksStored = I32(e + at);
     at += 4;
-    uint64_t maskBytes = uint64_t(height) * uint64_t((width + 7) / 8);
+    uint64_t maskBytes = uint64_t(height) * ((uint64_t(width) + 7) / 8);
     if (masksStored > 0) {
         if (uint64_t(at) + maskBytes * uint64_t(masksStored) > size) return false;
         archiveMaskCount = masksStored;
@@ -403,11 +403,12 @@ bool CSprite::LoadFromArchive(const uint8_t* e, uint32_t size)
 void CSprite::ComputeBounds()
 {
     radius = 0;
-    const int32_t dxs[2] = {xorigin, width - xorigin}, dys[2] = {yorigin, height - yorigin};
-    for (int32_t dx : dxs)
-        for (int32_t dy : dys) {
-            float d = std::sqrt(float(int64_t(dx) * dx + int64_t(dy) * dy));
-            radius = std::max(radius, int32_t(std::ceil(d)));
+    const int64_t dxs[2] = {xorigin, int64_t(width) - xorigin}, dys[2] = {yorigin, int64_t(height) - yorigin};
+    for (int64_t dx : dxs)
+        for (int64_t dy : dys) {
+            // Exact squares for every real sprite; absurd sizes saturate.
+            float d = std::ceil(std::sqrt(float(double(dx) * double(dx) + double(dy) * double(dy))));
+            radius = std::max(radius, d >= 2147483647.0f ? INT32_MAX : int32_t(d));
         }
     if (bboxMode == 2) return;
     if (!transparent || bboxMode == 1) {
@@ -679,7 +680,7 @@ void CSprite::DecodeMasks()
     if (masksReady || archiveMaskCount <= 0 || !archiveMaskData || width <= 0 || height <= 0) return;
     separateMasks = archiveMaskCount == frameCount;
     size_t bytes = size_t(width) * size_t(height);
-    size_t rowBytes = size_t((width + 7) / 8);
+    size_t rowBytes = (size_t(width) + 7) / 8;
     masks = static_cast<uint8_t**>(
         MemoryManager_AllocBlock(sizeof(uint8_t*) * size_t(archiveMaskCount), __FILE__, __LINE__, true));
     const uint8_t* at = archiveMaskData;
