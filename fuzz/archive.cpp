@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/background.h"
+#include "engine/assets/font.h"
+#include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
 #include "engine/world/archive.h"
@@ -52,7 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameDescriptor->scriptTable = functions;
     ArchiveFileName = "fuzz.win";
     Archive_SetOwnedBlock(archive);
+    Assets_Install();
     if (Archive_ReadHeader(archive, uint32_t(size)) && LoadGameData()) {
+        // Sprite masks are decoded on first use; fonts are searched by code.
+        for (int32_t i = 0; i < Sprite_GetCount(); ++i)
+            if (CSprite* sprite = Sprite_FromIndex(i)) sprite->DecodeMasks();
+        for (int32_t i = 0; i < Font_GetCount(); ++i)
+            if (CFontKW* font = Font_FromIndex(i)) font->FindGlyph('A');
         for (int i = 0; i < Room_Count(); ++i) {
             CRoomData played;
             played.AssignFrom(Room_Get(i), true);
@@ -60,6 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             played.FindTileAt(0, 8, 8);
         }
     }
+    Sprite_ResetAll();
+    Background_ResetAll();
+    Font_ResetAll();
+    Texture_ReleaseAll();
     Archive_Free();
     Code_Variable_FreeAll();
     VTObjectBase_Release(GlobalObject);

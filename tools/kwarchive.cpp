@@ -10,6 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/background.h"
+#include "engine/assets/font.h"
+#include "engine/assets/sprite.h"
 #include "engine/world/archive.h"
 #include "engine/world/object.h"
 #include "engine/world/room.h"
@@ -47,7 +51,10 @@ int Build(const char* input, const char* output)
         return 1;
     }
     ArchiveDescription d;
-    if (!ArchiveJson_Parse(text, &d, &error)) {
+    std::string folder = input;
+    size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? "" : folder.substr(0, slash);
+    if (!ArchiveJson_Parse(text, &d, &error, folder)) {
         std::fprintf(stderr, "kwarchive: %s: %s\n", input, error.c_str());
         return 1;
     }
@@ -67,6 +74,7 @@ int Dump(const char* path)
     }
     std::vector<uint8_t> bytes(text.begin(), text.end());
     ArchiveFileName = path;
+    Assets_Install();
     if (!Archive_ReadHeader(bytes.data(), uint32_t(bytes.size())) || !LoadGameData()) return 1;
     std::printf("game \"%s\" format %d, window %dx%d, flags 0x%X\n", GameName, HeaderFormat, WindowWidth, WindowHeight,
                 GameOptionFlags);
@@ -93,6 +101,24 @@ int Dump(const char* path)
                     r->speed, r->placedInstances ? r->placedInstances->count : 0,
                     r->placedTiles ? r->placedTiles->count : 0);
     }
+    std::printf("texture pages: %d\n", PageTextureCount);
+    std::printf("sprites: %d\n", Sprite_GetCount());
+    for (int i = 0; i < Sprite_GetCount(); ++i)
+        if (CSprite* s = Sprite_FromIndex(i))
+            std::printf("  %d %s %dx%d origin %d,%d frames %d masks %d\n", i, Sprite_GetName(i), s->width, s->height,
+                        s->xorigin, s->yorigin, s->frameCount, s->archiveMaskCount);
+    std::printf("backgrounds: %d\n", Background_GetCount());
+    for (int i = 0; i < Background_GetCount(); ++i)
+        if (Background_IsValid(i))
+            std::printf("  %d %s %dx%d\n", i, Background_GetName(i), Background_GetWidth(i), Background_GetHeight(i));
+    std::printf("fonts: %d\n", Font_GetCount());
+    for (int i = 0; i < Font_GetCount(); ++i)
+        if (CFontKW* f = Font_FromIndex(i))
+            std::printf("  %d %s size %d, %d glyphs, line height %d\n", i, Font_GetName(i), f->size, f->glyphCount,
+                        f->GetLineHeight());
+    Sprite_ResetAll();
+    Background_ResetAll();
+    Font_ResetAll();
     Archive_Free();
     return 0;
 }

@@ -1,18 +1,40 @@
-// Sprite records, their collision masks and the registry by index.
+// Sprite records, the SPRT reader, run-time frames, collision masks, drawing
+// and the registry by index and name.
 #include "engine/assets/sprite.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "engine/assets/texture.h"
+#include "engine/base/console.h"
+#include "engine/base/murmur_hash.h"
+#include "engine/graphics/bitmap32.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/image_decoders.h"
+#include "engine/graphics/neighbours.h"
+#include "engine/graphics/pixels.h"
+#include "engine/graphics/transforms.h"
+#include "engine/world/archive.h"
+
 namespace {
 
-constexpr double PI_SINGLE = 3.1415927;
+constexpr float PI_SINGLE = 3.1415927f;
 
 CSprite** spriteTable = nullptr;
+char** nameTable = nullptr;
 int32_t spriteCount = 0;
-int32_t spriteCapacity = 0;
+CNameIndexMap* nameMap = nullptr;
+
+CNameIndexMap& Names()
+{
+    if (!nameMap) nameMap = new (MemoryManager_AllocBlock(sizeof(CNameIndexMap), __FILE__, __LINE__, true))
+        CNameIndexMap(128);
+    return *nameMap;
+}
 
 double AxisTerm(double value, int32_t centre, int32_t radius)
 {
@@ -21,7 +43,220 @@ double AxisTerm(double value, int32_t centre, int32_t radius)
     return t * t;
 }
 
+int32_t I32(const uint8_t* p)
+{
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+char* CopyName(const char* text)
+{
+    size_t n = text ? std::strlen(text) : 0;
+    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
+    if (n) std::memcpy(copy, text, n);
+    copy[n] = 0;
+    return copy;
+}
+
+// The frame's (u, v) of a room point for an instance pose.
+struct PoseTransform {
+    double x, y;
+    float ox, oy, rx, ry;  // origin and the reciprocal scales
+    float c, s;
+    bool rotated, scaled;
+    PoseTransform(const CSprite& sprite, const SpritePose& pose)
+        : x(pose.x), y(pose.y), ox(float(sprite.xorigin)), oy(float(sprite.yorigin)),
+          rx(pose.xscale != 0.0f ? 1.0f / pose.xscale : 0.0f), ry(pose.yscale != 0.0f ? 1.0f / pose.yscale : 0.0f)
+    {
+        float r = -pose.angle * PI_SINGLE / 180.0f;
+        c = std::cos(r);
+        s = std::sin(r);
+        rotated = pose.angle != 0.0f;
+        scaled = pose.xscale != 1.0f || pose.yscale != 1.0f;
+    }
+    // Rounded by floor (point, rectangle, line tests) or toward zero (overlap).
+    void Map(double X, double Y, bool useFloor, bool rotate, int32_t* u, int32_t* v) const
+    {
+        double dx = X - x, dy = Y - y;
+        double fu, fv;
+        if (rotate) {
+            fu = (dx * c + dy * s) * rx + ox;
+            fv = (dy * c - dx * s) * ry + oy;
+        } else {
+            fu = dx * rx + ox;
+            fv = dy * ry + oy;
+        }
+        fu = useFloor ? std::floor(fu) : std::trunc(fu);
+        fv = useFloor ? std::floor(fv) : std::trunc(fv);
+        *u = fu < -1e9 ? -1000000000 : fu > 1e9 ? 1000000000 : int32_t(fu);
+        *v = fv < -1e9 ? -1000000000 : fv > 1e9 ? 1000000000 : int32_t(fv);
+    }
+};
+
+bool Inside(const CSprite& s, int32_t u, int32_t v)
+{
+    return u >= 0 && v >= 0 && u < s.width && v < s.height;
+}
+
+// The sprite should be drawn at (x, y) with radius r against the cull rectangle.
+bool Visible(double r, double x, double y)
+{
+    if (CullDirty) Cull_UpdateBounds();
+    if (r >= CullRect.top - y && r >= y - CullRect.bottom && r >= CullRect.left - x && r >= x - CullRect.right)
+        return true;
+    if (LayersMode) {
+        ViewCamera* camera = CameraRegistry_GetActive();
+        if (camera && !ViewCamera_Is2D(camera)) return true;
+    }
+    return false;
+}
+
+int32_t NewSlot()
+{
+    int32_t index = spriteCount;
+    auto* table = static_cast<CSprite**>(
+        MemoryManager_AllocBlock(sizeof(CSprite*) * size_t(index + 1), __FILE__, __LINE__, true));
+    auto* names = static_cast<char**>(MemoryManager_AllocBlock(sizeof(char*) * size_t(index + 1), __FILE__, __LINE__, true));
+    if (index) {
+        std::memcpy(table, spriteTable, sizeof(CSprite*) * size_t(index));
+        std::memcpy(names, nameTable, sizeof(char*) * size_t(index));
+    }
+    MemoryManager_FreeBlock(spriteTable);
+    MemoryManager_FreeBlock(nameTable);
+    spriteTable = table;
+    nameTable = names;
+    spriteTable[index] = new CSprite();
+    char text[256];
+    std::snprintf(text, sizeof text, "__newsprite%d", index);
+    nameTable[index] = CopyName(text);
+    spriteCount = index + 1;
+    return index;
+}
+
+// Gives back the last slot after a failed creation.
+void DropLastSlot()
+{
+    int32_t index = spriteCount - 1;
+    delete spriteTable[index];
+    MemoryManager_FreeBlock(nameTable[index]);
+    spriteTable[index] = nullptr;
+    nameTable[index] = nullptr;
+    spriteCount = index;
+}
+
+void Name(int32_t index)
+{
+    spriteTable[index]->index = index;
+    spriteTable[index]->name = nameTable[index];
+}
+
 }  // namespace
+
+// ---- Name map ----------------------------------------------------------------------------
+
+uint32_t Hash_MurmurString(const char* text)
+{
+    return MurmurHash3_32(text, text ? std::strlen(text) : 0, 0);
+}
+
+CNameIndexMap::CNameIndexMap(int32_t initial) : capacity(initial), count(0), mask(0), threshold(0), slots(nullptr)
+{
+    Allocate();
+}
+
+CNameIndexMap::~CNameIndexMap()
+{
+    MemoryManager_FreeBlock(slots);
+}
+
+void CNameIndexMap::Allocate()
+{
+    slots = static_cast<Slot*>(MemoryManager_AllocBlock(sizeof(Slot) * size_t(capacity), __FILE__, __LINE__, true));
+    std::memset(slots, 0, sizeof(Slot) * size_t(capacity));
+    count = 0;
+    mask = capacity - 1;
+    threshold = int32_t(float(capacity) * 0.8f);
+}
+
+void CNameIndexMap::Reset()
+{
+    MemoryManager_FreeBlock(slots);
+    Allocate();
+}
+
+int32_t CNameIndexMap::FindSlot(const char* name) const
+{
+    uint32_t h = Hash_MurmurString(name) & 0x7FFFFFFFu;
+    if (h == 0) h = 1;  // 0 marks an empty slot
+    int32_t p = int32_t(h & uint32_t(mask));
+    for (int32_t steps = 0; slots[p].hash != 0 && Distance(p) >= steps; ++steps) {
+        if (slots[p].hash == h) return p;
+        p = (p + 1) & mask;
+    }
+    return -1;
+}
+
+int32_t CNameIndexMap::Find(const char* name) const
+{
+    int32_t p = FindSlot(name);
+    return p < 0 ? -1 : slots[p].value;
+}
+
+void CNameIndexMap::Insert(const char* name, int32_t value)
+{
+    if (count > threshold) Grow();
+    ++count;
+    uint32_t h = Hash_MurmurString(name) & 0x7FFFFFFFu;
+    if (h == 0) h = 1;
+    Slot carried{name, value, h};
+    int32_t p = int32_t(h & uint32_t(mask)), d = 0;
+    for (;;) {
+        Slot& s = slots[p];
+        if (s.hash == 0) {
+            s = carried;
+            return;
+        }
+        int32_t resident = Distance(p);
+        if (resident == d && s.hash == carried.hash && s.key == carried.key) {
+            s.value = carried.value;
+            return;
+        }
+        if (resident < d) {
+            std::swap(s, carried);
+            d = resident;
+        }
+        p = (p + 1) & mask;
+        ++d;
+    }
+}
+
+void CNameIndexMap::Remove(const char* name)
+{
+    int32_t p = FindSlot(name);
+    if (p < 0) return;
+    for (;;) {
+        int32_t q = (p + 1) & mask;
+        if (slots[q].hash == 0 || Distance(q) == 0) break;
+        slots[p] = slots[q];
+        p = q;
+    }
+    slots[p] = Slot{nullptr, 0, 0};
+    --count;
+}
+
+void CNameIndexMap::Grow()
+{
+    Slot* old = slots;
+    int32_t oldCapacity = capacity;
+    capacity *= 2;
+    Allocate();
+    for (int32_t i = 0; i < oldCapacity; ++i)
+        if (old[i].hash != 0) Insert(old[i].key, old[i].value);
+    MemoryManager_FreeBlock(old);
+}
+
+// ---- Record ------------------------------------------------------------------------------
 
 bool Ellipse_ContainsPoint(const InstanceBox& rect, double x, double y)
 {
@@ -33,23 +268,393 @@ bool Ellipse_ContainsPoint(const InstanceBox& rect, double x, double y)
 }
 
 CSprite::CSprite()
-    : width(0), height(0), xorigin(0), yorigin(0), bboxLeft(0), bboxTop(0), bboxRight(0), bboxBottom(0),
-      frameCount(0), precise(0), kind(SPRITE_KIND_BITMAP), maskCount(0), masks(nullptr)
+    : bboxMode(0), bboxLeft(0), bboxTop(0), bboxRight(0), bboxBottom(0), frameCount(0), width(0), height(0),
+      xorigin(0), yorigin(0), radius(0), precise(0), masksReady(0), transparent(0), smooth(0), preload(0),
+      separateMasks(1), ownsEntries(0), ownedEntryCount(0), maskCount(0), masks(nullptr), bitmapCount(0),
+      bitmaps(nullptr), textureCount(0), textureIds(nullptr), entries(nullptr), name(nullptr), index(0),
+      archiveMaskCount(0), archiveMaskData(nullptr), playbackSpeed(30.0f), playbackSpeedType(0),
+      kind(SPRITE_KIND_BITMAP)
 {
+    Clear();
 }
 
 CSprite::~CSprite()
 {
-    for (int32_t i = 0; i < maskCount; ++i) MemoryManager_FreeBlock(masks[i]);
-    MemoryManager_FreeBlock(masks);
+    Clear();
 }
+
+void CSprite::FreeBitmaps()
+{
+    for (int32_t i = 0; i < bitmapCount; ++i) delete bitmaps[i];
+    MemoryManager_FreeBlock(bitmaps);
+    bitmaps = nullptr;
+    bitmapCount = 0;
+}
+
+void CSprite::FreeOwnedEntries()
+{
+    if (ownsEntries && entries)
+        for (int32_t i = 0; i < ownedEntryCount; ++i) MemoryManager_FreeBlock(entries[i]);
+    MemoryManager_FreeBlock(entries);
+    entries = nullptr;
+    ownsEntries = 0;
+    ownedEntryCount = 0;
+}
+
+void CSprite::Clear()
+{
+    FreeOwnedEntries();
+    FreeBitmaps();
+    FreeTextures();
+    MemoryManager_FreeBlock(textureIds);
+    textureIds = nullptr;
+    textureCount = 0;
+    FreeMasks();
+    frameCount = 0;
+    bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+    width = height = 1;
+    transparent = 1;
+    smooth = 0;
+    preload = 1;
+    bboxMode = 0;
+    precise = 1;
+    xorigin = yorigin = 0;
+    name = nullptr;
+    index = 0;
+    kind = SPRITE_KIND_BITMAP;
+}
+
+bool CSprite::LoadFromArchive(const uint8_t* e, uint32_t size)
+{
+    Clear();
+    if (size < 60) return false;
+    width = I32(e + 4);
+    height = I32(e + 8);
+    bboxLeft = I32(e + 12);
+    bboxRight = I32(e + 16);
+    bboxBottom = I32(e + 20);
+    bboxTop = I32(e + 24);
+    transparent = I32(e + 28) != 0;
+    smooth = I32(e + 32) != 0;
+    preload = I32(e + 36) != 0;
+    bboxMode = I32(e + 40);
+    precise = I32(e + 44) != 0;
+    xorigin = I32(e + 48);
+    yorigin = I32(e + 52);
+    frameCount = I32(e + 56);
+    uint32_t at = 60;
+    if (frameCount < 0) {
+        if (size < 68) return false;
+        kind = I32(e + 64);
+        frameCount = 0;
+        at = 68;
+        if (LayersMode) {
+            if (size < 76) return false;
+            std::memcpy(&playbackSpeed, e + 68, 4);
+            playbackSpeedType = I32(e + 72);
+            at = 76;
+        }
+        if (kind != SPRITE_KIND_BITMAP) {
+            // Vector and skeleton sprites are not drawn by this program.
+            RunnerConsole->Print("Sprite kind %d is not supported\n", kind);
+            kind = SPRITE_KIND_BITMAP;
+            return true;
+        }
+        if (LayersMode) {
+            if (size < at + 4) return false;
+            frameCount = I32(e + at);
+            at += 4;
+        }
+    }
+    if (width < 0 || height < 0 || frameCount < 0) return false;
+    if (uint64_t(at) + uint64_t(frameCount) * 4 + 4 > size) return false;
+    if (frameCount > 0) {
+        entries = static_cast<TPageEntry**>(
+            MemoryManager_AllocBlock(sizeof(TPageEntry*) * size_t(frameCount), __FILE__, __LINE__, true));
+        for (int32_t i = 0; i < frameCount; ++i) {
+            uint32_t offset = uint32_t(I32(e + at + 4 * uint32_t(i)));
+            // An entry the archive cannot hold, or one that is not aligned, is left out.
+            bool usable = offset != 0 && offset % 2 == 0 && Archive_InRange(offset, sizeof(TPageEntry));
+            entries[i] = usable ? reinterpret_cast<TPageEntry*>(ArchiveBase + offset) : nullptr;
+        }
+    }
+    at += uint32_t(frameCount) * 4;
+    int32_t masksStored = I32(e + at);
+    at += 4;
+    uint64_t maskBytes = uint64_t(height) * ((uint64_t(width) + 7) / 8);
+    if (masksStored > 0) {
+        if (uint64_t(at) + maskBytes * uint64_t(masksStored) > size) return false;
+        archiveMaskCount = masksStored;
+        archiveMaskData = e + at;
+        separateMasks = masksStored == frameCount;
+    } else {
+        archiveMaskCount = 0;
+        archiveMaskData = nullptr;
+    }
+    int32_t keepLeft = bboxLeft, keepTop = bboxTop, keepRight = bboxRight, keepBottom = bboxBottom;
+    ComputeBounds();
+    bboxLeft = keepLeft;
+    bboxTop = keepTop;
+    bboxRight = keepRight;
+    bboxBottom = keepBottom;
+    return true;
+}
+
+void CSprite::ComputeBounds()
+{
+    radius = 0;
+    const int64_t dxs[2] = {xorigin, int64_t(width) - xorigin}, dys[2] = {yorigin, int64_t(height) - yorigin};
+    for (int64_t dx : dxs)
+        for (int64_t dy : dys) {
+            // Exact squares for every real sprite; absurd sizes saturate.
+            float d = std::ceil(std::sqrt(float(double(dx) * double(dx) + double(dy) * double(dy))));
+            radius = std::max(radius, d >= 2147483647.0f ? INT32_MAX : int32_t(d));
+        }
+    if (bboxMode == 2) return;
+    if (!transparent || bboxMode == 1) {
+        bboxLeft = bboxTop = 0;
+        bboxRight = width - 1;
+        bboxBottom = height - 1;
+    }
+    if (frameCount <= 0) {
+        bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+        return;
+    }
+    if (bitmapCount == 0) return;
+    // Mode 1 keeps the whole image; otherwise the frames' opaque pixels decide.
+    if (bboxMode == 1) return;
+    int32_t left = width - 1, top = height - 1, right = 0, bottom = 0;
+    for (int32_t i = 0; i < bitmapCount; ++i) {
+        BitmapBounds b = bitmaps[i]->OpaqueBounds();
+        left = std::min(left, b.left);
+        top = std::min(top, b.top);
+        right = std::max(right, b.right);
+        bottom = std::max(bottom, b.bottom);
+    }
+    bboxLeft = left;
+    bboxTop = top;
+    bboxRight = right;
+    bboxBottom = bottom;
+}
+
+void CSprite::SetBBoxMode(int32_t mode)
+{
+    if (mode < 0 || mode > 2 || mode == bboxMode) return;
+    bboxMode = mode;
+    ComputeBounds();
+}
+
+void CSprite::SetManualBBox(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (bboxMode != 2) return;
+    bboxLeft = left;
+    bboxTop = top;
+    bboxRight = right;
+    bboxBottom = bottom;
+}
+
+int32_t CSprite::PickFrame(int32_t frame) const
+{
+    if (frameCount <= 0) return -1;
+    int32_t f = frame % frameCount;
+    return f < 0 ? f + frameCount : f;
+}
+
+TPageEntry* CSprite::FrameEntry(int32_t frame) const
+{
+    int32_t f = PickFrame(frame);
+    return f >= 0 && entries ? entries[f] : nullptr;
+}
+
+int64_t CSprite::GetFrameTexture(int32_t frame) const
+{
+    int32_t f = PickFrame(frame);
+    if (f < 0 || kind == SPRITE_KIND_VECTOR) return -1;
+    if (entries && !ownsEntries) return int64_t(reinterpret_cast<intptr_t>(entries[f]));
+    return textureIds && f < textureCount ? textureIds[f] : -1;
+}
+
+void CSprite::FreeTextures()
+{
+    for (int32_t i = 0; i < textureCount; ++i)
+        if (textureIds[i] >= 0) {
+            Texture_Free(textureIds[i]);
+            textureIds[i] = -1;
+        }
+}
+
+void CSprite::BuildTextures()
+{
+    FreeTextures();
+    if (entries && !ownsEntries) return;
+    MemoryManager_FreeBlock(textureIds);
+    textureIds = nullptr;
+    textureCount = bitmapCount;
+    if (!bitmapCount) return;
+    textureIds = static_cast<int32_t*>(MemoryManager_AllocBlock(sizeof(int32_t) * size_t(bitmapCount), __FILE__, __LINE__, true));
+    for (int32_t i = 0; i < bitmapCount; ++i) {
+        textureIds[i] = Texture_CreateFromBitmap(bitmaps[i]);
+        if (preload) Texture_Preload(textureIds[i]);
+    }
+}
+
+void CSprite::BuildOwnEntries()
+{
+    if (entries && !ownsEntries) return;
+    FreeOwnedEntries();
+    if (!bitmapCount) return;
+    entries = static_cast<TPageEntry**>(
+        MemoryManager_AllocBlock(sizeof(TPageEntry*) * size_t(bitmapCount), __FILE__, __LINE__, true));
+    for (int32_t i = 0; i < bitmapCount; ++i) {
+        auto* e = static_cast<TPageEntry*>(MemoryManager_AllocBlock(sizeof(TPageEntry), __FILE__, __LINE__, true));
+        auto w = int16_t(bitmaps[i]->width), h = int16_t(bitmaps[i]->height);
+        *e = TPageEntry{0, 0, w, h, 0, 0, w, h, w, h, int16_t(i < textureCount ? textureIds[i] : -1)};
+        entries[i] = e;
+    }
+    ownsEntries = 1;
+    ownedEntryCount = bitmapCount;
+}
+
+void CSprite::CopyFrom(const CSprite& other)
+{
+    if (other.kind != SPRITE_KIND_BITMAP) return;
+    Clear();
+    width = other.width;
+    height = other.height;
+    bboxLeft = other.bboxLeft;
+    bboxTop = other.bboxTop;
+    bboxRight = other.bboxRight;
+    bboxBottom = other.bboxBottom;
+    transparent = other.transparent;
+    smooth = other.smooth;
+    preload = other.preload;
+    bboxMode = other.bboxMode;
+    precise = other.precise;
+    xorigin = other.xorigin;
+    yorigin = other.yorigin;
+    frameCount = other.frameCount;
+    radius = other.radius;
+    if (other.entries && !other.ownsEntries && frameCount > 0) {
+        // Borrowed entries are shared as a list of their own.
+        entries = static_cast<TPageEntry**>(
+            MemoryManager_AllocBlock(sizeof(TPageEntry*) * size_t(frameCount), __FILE__, __LINE__, true));
+        std::memcpy(entries, other.entries, sizeof(TPageEntry*) * size_t(frameCount));
+    }
+    if (other.bitmapCount) {
+        bitmaps = static_cast<CBitmap32**>(
+            MemoryManager_AllocBlock(sizeof(CBitmap32*) * size_t(other.bitmapCount), __FILE__, __LINE__, true));
+        for (int32_t i = 0; i < other.bitmapCount; ++i) bitmaps[i] = new CBitmap32(*other.bitmaps[i]);
+        bitmapCount = other.bitmapCount;
+    }
+    BuildTextures();
+    if (!other.entries || other.ownsEntries) BuildOwnEntries();
+    GenerateMasks();
+}
+
+// ---- Run-time images -------------------------------------------------------------------
+
+bool CSprite::LoadImageData(const uint8_t* data, int32_t length, int32_t frames, bool precise_, bool removeBackground,
+                            bool smooth_, int32_t originX, int32_t originY, bool keepAlpha)
+{
+    int32_t w = 0, h = 0;
+    uint32_t* pixels = Image_DecodeMemory(data, length, &w, &h);
+    if (!pixels) return false;
+    SetFromPixels(pixels, w, h, frames, precise_, removeBackground, smooth_, originX, originY, keepAlpha);
+    MemoryManager_FreeBlock(pixels);
+    return true;
+}
+
+bool CSprite::SetFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32_t frames, bool precise_,
+                            bool removeBackground, bool smooth_, int32_t originX, int32_t originY, bool keepAlpha)
+{
+    Clear();
+    transparent = removeBackground;
+    smooth = smooth_;
+    frameCount = frames < 1 ? 1 : frames;
+    CBitmap32* image = CBitmap32::ConstructFromPixels(pixels, w, h);
+    if (!image->valid) {
+        RunnerConsole->Print("CSprite::LoadStrip :: Unable to load sprite data\n");
+        delete image;
+        frameCount = 0;
+        return true;
+    }
+    if (!keepAlpha) {
+        for (int32_t i = 0; i < w * h; ++i) image->pixels[i] |= 0xFF000000u;
+        if (removeBackground) {
+            image->RemoveBackground();
+            if (smooth_) image->SmoothEdges();
+        }
+    }
+    width = w / frameCount;
+    height = h;
+    if (width < 1) width = 1;
+    bitmaps = static_cast<CBitmap32**>(
+        MemoryManager_AllocBlock(sizeof(CBitmap32*) * size_t(frameCount), __FILE__, __LINE__, true));
+    for (int32_t i = 0; i < frameCount; ++i) {
+        bitmaps[i] = CBitmap32::ConstructPart(*image, i * width, 0, width, height);
+        if (!bitmaps[i]->valid) {
+            // Fewer columns than frames: the missing frames are empty.
+            delete bitmaps[i];
+            bitmaps[i] = CBitmap32::ConstructFilled(width, height, 0);
+            for (int32_t p = 0; p < width * height; ++p) bitmaps[i]->pixels[p] = 0;
+        }
+    }
+    bitmapCount = frameCount;
+    delete image;
+    xorigin = originX;
+    yorigin = originY;
+    bboxMode = 0;
+    preload = 1;
+    precise = precise_;
+    Refresh();
+    return true;
+}
+
+bool CSprite::ExtractBitmaps()
+{
+    if (kind != SPRITE_KIND_BITMAP || !entries || frameCount <= 0) return false;
+    FreeBitmaps();
+    bitmaps = static_cast<CBitmap32**>(
+        MemoryManager_AllocBlock(sizeof(CBitmap32*) * size_t(frameCount), __FILE__, __LINE__, true));
+    for (int32_t i = 0; i < frameCount; ++i) {
+        const TPageEntry* e = entries[i];
+        BackendTexture* page = e ? Texture_GetHandle(e->textureId) : nullptr;
+        uint32_t* read = page && e->sourceWidth > 0 && e->sourceHeight > 0
+                             ? BackendTexture_ReadPixelsFwd(page, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight)
+                             : nullptr;
+        if (!read) {
+            FreeBitmaps();
+            return false;
+        }
+        int32_t scale = std::max(1, int32_t(double(e->targetWidth) / double(e->sourceWidth)));
+        int32_t w = std::max(1, e->fullWidth / scale), h = std::max(1, e->fullHeight / scale);
+        CBitmap32* b = CBitmap32::ConstructFilled(w, h, 0);
+        std::memset(b->pixels, 0, size_t(b->byteSize));
+        int32_t ox = e->targetX / scale, oy = e->targetY / scale;
+        for (int32_t y = 0; y < e->sourceHeight; ++y)
+            for (int32_t x = 0; x < e->sourceWidth; ++x)
+                if (ox + x < w && oy + y < h)
+                    b->pixels[size_t(oy + y) * size_t(w) + size_t(ox + x)] = read[size_t(y) * size_t(e->sourceWidth) + size_t(x)];
+        MemoryManager_FreeBlock(read);
+        bitmaps[i] = b;
+        bitmapCount = i + 1;
+    }
+    return true;
+}
+
+void CSprite::Refresh()
+{
+    BuildTextures();
+    BuildOwnEntries();
+    ComputeBounds();
+    GenerateMasks();
+}
+
+// ---- Masks -------------------------------------------------------------------------------
 
 void CSprite::SetMasks(int32_t count, const uint8_t* const* frames)
 {
-    for (int32_t i = 0; i < maskCount; ++i) MemoryManager_FreeBlock(masks[i]);
-    MemoryManager_FreeBlock(masks);
-    masks = nullptr;
-    maskCount = 0;
+    FreeMasks();
     size_t bytes = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     if (count <= 0 || bytes == 0) return;
     masks = static_cast<uint8_t**>(MemoryManager_AllocBlock(sizeof(uint8_t*) * size_t(count), __FILE__, __LINE__, true));
@@ -58,74 +663,373 @@ void CSprite::SetMasks(int32_t count, const uint8_t* const* frames)
         std::memcpy(masks[i], frames[i], bytes);
     }
     maskCount = count;
+    masksReady = 1;
 }
 
-// Maps a room point back into the frame (inverse of scale, then rotation,
-// about the origin) and reads the mask there.
-bool CSprite::PixelSet(const SpritePose& pose, double px, double py) const
+void CSprite::FreeMasks()
 {
-    if (pose.xscale == 0.0f || pose.yscale == 0.0f) return false;
-    double r = double(pose.angle) * PI_SINGLE / 180.0;
-    double c = std::cos(r), s = std::sin(r);
-    double dx = px - pose.x, dy = py - pose.y;
-    double rx = c * dx - s * dy;
-    double ry = s * dx + c * dy;
-    double u = std::floor(rx / pose.xscale + xorigin);
-    double v = std::floor(ry / pose.yscale + yorigin);
-    if (u < 0 || v < 0 || u >= width || v >= height) return false;
-    // Without masks the whole bounding box counts as set.
-    if (maskCount == 0 || !precise) return u >= bboxLeft && u <= bboxRight && v >= bboxTop && v <= bboxBottom;
-    int32_t frame = pose.frame < 0 ? 0 : pose.frame;
-    const uint8_t* mask = masks[std::min(frame % std::max(frameCount, 1), maskCount - 1)];
-    return mask[size_t(v) * size_t(width) + size_t(u)] != 0;
+    for (int32_t i = 0; i < maskCount; ++i) MemoryManager_FreeBlock(masks[i]);
+    MemoryManager_FreeBlock(masks);
+    masks = nullptr;
+    maskCount = 0;
+    masksReady = 0;
 }
 
-bool CSprite::MaskHitsPoint(const SpritePose& pose, int32_t px, int32_t py) const { return PixelSet(pose, px, py); }
-
-bool CSprite::MaskHitsRect(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+void CSprite::DecodeMasks()
 {
+    if (masksReady || archiveMaskCount <= 0 || !archiveMaskData || width <= 0 || height <= 0) return;
+    separateMasks = archiveMaskCount == frameCount;
+    size_t bytes = size_t(width) * size_t(height);
+    size_t rowBytes = (size_t(width) + 7) / 8;
+    masks = static_cast<uint8_t**>(
+        MemoryManager_AllocBlock(sizeof(uint8_t*) * size_t(archiveMaskCount), __FILE__, __LINE__, true));
+    const uint8_t* at = archiveMaskData;
+    for (int32_t m = 0; m < archiveMaskCount; ++m) {
+        uint8_t* mask = static_cast<uint8_t*>(MemoryManager_AllocBlock(bytes, __FILE__, __LINE__, false));
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                mask[size_t(y) * size_t(width) + size_t(x)] = (at[size_t(y) * rowBytes + size_t(x / 8)] >> (7 - x % 8)) & 1;
+        masks[m] = mask;
+        at += rowBytes * size_t(height);
+    }
+    maskCount = archiveMaskCount;
+    masksReady = 1;
+}
+
+void CSprite::GenerateMasks()
+{
+    FreeMasks();
+    if (!precise || !transparent) return;
+    if (frameCount <= 0 || kind != SPRITE_KIND_BITMAP || (entries && !ownsEntries) || bitmapCount == 0) return;
+    size_t bytes = size_t(width) * size_t(height);
+    masks = static_cast<uint8_t**>(MemoryManager_AllocBlock(sizeof(uint8_t*) * size_t(bitmapCount), __FILE__, __LINE__, true));
+    for (int32_t i = 0; i < bitmapCount; ++i) {
+        masks[i] = static_cast<uint8_t*>(MemoryManager_AllocBlock(bytes, __FILE__, __LINE__, true));
+        std::memset(masks[i], 0, bytes);
+        const CBitmap32* b = bitmaps[i];
+        for (int32_t y = 0; y < std::min(height, b->height); ++y)
+            for (int32_t x = 0; x < std::min(width, b->width); ++x)
+                masks[i][size_t(y) * size_t(width) + size_t(x)] = (b->pixels[size_t(y) * size_t(b->width) + size_t(x)] >> 24) != 0;
+    }
+    maskCount = bitmapCount;
+    masksReady = 1;
+}
+
+void CSprite::SetPreciseMasks(bool value)
+{
+    if (uint8_t(value) == precise) return;
+    precise = value;
+    if (kind == SPRITE_KIND_BITMAP) GenerateMasks();
+}
+
+void CSprite::SetCollisionMask(bool separate, int32_t mode, InstanceBox manual, int32_t maskKind, uint32_t tolerance)
+{
+    if (kind != SPRITE_KIND_BITMAP) return;
+    FreeMasks();
+    if ((entries && !ownsEntries) || bitmapCount == 0 || frameCount <= 0) return;
+    auto solidPixel = [&](uint32_t p) { return (p & 0xFF000000u) > tolerance; };
+    if (mode == 0) {
+        int32_t left = width, top = height, right = -1, bottom = -1;
+        for (int32_t f = 0; f < bitmapCount; ++f) {
+            const CBitmap32* b = bitmaps[f];
+            int32_t cl = b->width, ct = b->height, cr = -1, cb = -1;
+            for (int32_t y = 0; y < b->height; ++y)
+                for (int32_t x = 0; x < b->width; ++x) {
+                    uint32_t p = b->pixels[size_t(y) * size_t(b->width) + size_t(x)];
+                    if (solidPixel(p)) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                    if (p >> 24) {
+                        cl = std::min(cl, x);
+                        cr = std::max(cr, x);
+                        ct = std::min(ct, y);
+                        cb = std::max(cb, y);
+                    }
+                }
+            if (ownsEntries && entries && f < ownedEntryCount) {
+                TPageEntry* e = entries[f];
+                if (cr < 0) {
+                    e->targetX = e->targetY = 0;
+                    e->targetWidth = e->targetHeight = 1;
+                } else {
+                    e->sourceX = int16_t(cl);
+                    e->sourceY = int16_t(ct);
+                    e->targetX = int16_t(cl);
+                    e->targetY = int16_t(ct);
+                    e->sourceWidth = e->targetWidth = int16_t(cr - cl + 1);
+                    e->sourceHeight = e->targetHeight = int16_t(cb - ct + 1);
+                }
+            }
+        }
+        if (right < 0) left = top = right = bottom = 0;
+        bboxLeft = left;
+        bboxTop = top;
+        bboxRight = right;
+        bboxBottom = bottom;
+    } else if (mode == 1) {
+        bboxLeft = bboxTop = 0;
+        bboxRight = width - 1;
+        bboxBottom = height - 1;
+    } else if (mode == 2) {
+        bboxLeft = std::clamp(manual.left, 0, width - 1);
+        bboxRight = std::clamp(manual.right, 0, width - 1);
+        bboxTop = std::clamp(manual.top, 0, height - 1);
+        bboxBottom = std::clamp(manual.bottom, 0, height - 1);
+    }
+    size_t bytes = size_t(width) * size_t(height);
+    masks = static_cast<uint8_t**>(MemoryManager_AllocBlock(sizeof(uint8_t*) * size_t(frameCount), __FILE__, __LINE__, true));
+    maskCount = frameCount;
+    int32_t cx = (bboxLeft + bboxRight) / 2, cy = (bboxTop + bboxBottom) / 2;
+    float rx = float(cx - bboxLeft) + 0.5f, ry = float(cy - bboxTop) + 0.5f;
+    for (int32_t f = 0; f < frameCount; ++f) {
+        uint8_t* mask = static_cast<uint8_t*>(MemoryManager_AllocBlock(bytes, __FILE__, __LINE__, true));
+        std::memset(mask, 0, bytes);
+        const CBitmap32* b = bitmaps[std::min(f, bitmapCount - 1)];
+        if (maskKind == 0) {
+            for (int32_t y = 0; y < std::min(height, b->height); ++y)
+                for (int32_t x = 0; x < std::min(width, b->width); ++x)
+                    mask[size_t(y) * size_t(width) + size_t(x)] = solidPixel(b->pixels[size_t(y) * size_t(b->width) + size_t(x)]);
+        } else {
+            for (int32_t j = bboxTop; j <= bboxBottom; ++j)
+                for (int32_t i = bboxLeft; i <= bboxRight; ++i) {
+                    float a = float(i - cx) / rx, c = float(j - cy) / ry;
+                    bool set = maskKind == 1 ? true : maskKind == 2 ? a * a + c * c < 1.0f
+                             : maskKind == 3 ? std::fabs(a) + std::fabs(c) < 1.0f : false;
+                    if (set && i >= 0 && j >= 0 && i < width && j < height) mask[size_t(j) * size_t(width) + size_t(i)] = 1;
+                }
+        }
+        if (!separate && f > 0)
+            for (size_t p = 0; p < bytes; ++p) mask[p] |= masks[0][p];
+        masks[f] = mask;
+    }
+    masksReady = 1;
+}
+
+bool CSprite::Solid(int32_t frame, int32_t u, int32_t v) const
+{
+    if (!masksReady || maskCount <= 0) return true;
+    int32_t m = frame % maskCount;
+    if (m < 0) m += maskCount;
+    return masks[m][size_t(v) * size_t(width) + size_t(u)] != 0;
+}
+
+bool CSprite::MaskHitsPoint(const SpritePose& pose, int32_t px, int32_t py)
+{
+    DecodeMasks();
+    if (!masksReady) return true;
+    if (frameCount <= 0) return false;
+    PoseTransform t(*this, pose);
+    int32_t u, v;
+    t.Map(px, py, true, std::fabs(pose.angle) >= 0.0001f, &u, &v);
+    return Inside(*this, u, v) && Solid(pose.frame, u, v);
+}
+
+bool CSprite::MaskHitsRect(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    DecodeMasks();
+    if (!masksReady) return true;
+    if (frameCount <= 0) return false;
     int32_t left = std::max(std::min(x1, x2), pose.box.left), right = std::min(std::max(x1, x2), pose.box.right);
     int32_t top = std::max(std::min(y1, y2), pose.box.top), bottom = std::min(std::max(y1, y2), pose.box.bottom);
-    for (int32_t y = top; y <= bottom; ++y)
-        for (int32_t x = left; x <= right; ++x)
-            if (PixelSet(pose, x, y)) return true;
+    PoseTransform t(*this, pose);
+    bool rotate = std::fabs(pose.angle) >= 0.0001f;
+    for (int32_t x = left; x <= right; ++x)
+        for (int32_t y = top; y <= bottom; ++y) {
+            int32_t u, v;
+            t.Map(x, y, true, rotate, &u, &v);
+            if (Inside(*this, u, v) && Solid(pose.frame, u, v)) return true;
+        }
     return false;
 }
 
-bool CSprite::MaskHitsEllipse(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+bool CSprite::MaskHitsEllipse(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
+    DecodeMasks();
+    if (!masksReady) return true;
+    if (frameCount <= 0) return false;
     InstanceBox rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     int32_t left = std::max(rect.left, pose.box.left), right = std::min(rect.right, pose.box.right);
     int32_t top = std::max(rect.top, pose.box.top), bottom = std::min(rect.bottom, pose.box.bottom);
-    for (int32_t y = top; y <= bottom; ++y)
-        for (int32_t x = left; x <= right; ++x)
-            if (Ellipse_ContainsPoint(rect, x, y) && PixelSet(pose, x, y)) return true;
+    float cx = float((rect.left + rect.right) / 2), cy = float((rect.top + rect.bottom) / 2);
+    float rx = float((rect.right - rect.left) / 2), ry = float((rect.bottom - rect.top) / 2);
+    PoseTransform t(*this, pose);
+    bool rotate = std::fabs(pose.angle) >= 0.0001f;
+    for (int32_t x = left; x <= right; ++x)
+        for (int32_t y = top; y <= bottom; ++y) {
+            float a = (float(x) - cx) / rx, b = (float(y) - cy) / ry;
+            // A zero radius leaves only the centre line.
+            if (rx == 0.0f) a = float(x) == cx ? 0.0f : 2.0f;
+            if (ry == 0.0f) b = float(y) == cy ? 0.0f : 2.0f;
+            if (a * a + b * b > 1.0f) continue;
+            int32_t u, v;
+            t.Map(x, y, true, rotate, &u, &v);
+            if (Inside(*this, u, v) && Solid(pose.frame, u, v)) return true;
+        }
     return false;
 }
 
-bool CSprite::MaskHitsLine(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
+bool CSprite::MaskHitsLine(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    int32_t steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
-    for (int32_t i = 0; i <= steps; ++i) {
-        double t = steps ? double(i) / steps : 0.0;
-        double x = std::round(x1 + (x2 - x1) * t), y = std::round(y1 + (y2 - y1) * t);
-        if (x < pose.box.left || x > pose.box.right || y < pose.box.top || y > pose.box.bottom) continue;
-        if (PixelSet(pose, x, y)) return true;
+    if (x1 == x2 || y1 == y2) return MaskHitsRect(pose, x1, y1, x2, y2);
+    DecodeMasks();
+    if (!masksReady) return true;
+    if (frameCount <= 0) return false;
+    PoseTransform t(*this, pose);
+    auto test = [&](double X, double Y) {
+        int32_t u, v;
+        t.Map(X, Y, true, true, &u, &v);
+        return Inside(*this, u, v) && Solid(pose.frame, u, v);
+    };
+    if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
+        if (y1 > y2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        int32_t from = std::max(y1, pose.box.top), to = std::min(y2, pose.box.bottom);
+        for (int32_t Y = from; Y <= to; ++Y)
+            if (test(x1 + double(Y - y1) * (x2 - x1) / (y2 - y1), Y)) return true;
+    } else {
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        int32_t from = std::max(x1, pose.box.left), to = std::min(x2, pose.box.right);
+        double slope = double(y2 - y1) / (x2 - x1);
+        for (int32_t X = from; X <= to; ++X)
+            if (test(X, y1 + (X - x1) * slope)) return true;
     }
     return false;
 }
 
-bool CSprite::MasksOverlap(const SpritePose& pose, const CSprite* other, const SpritePose& otherPose) const
+bool CSprite::MasksOverlap(const SpritePose& pose, CSprite* other, const SpritePose& otherPose)
 {
+    if (!other || frameCount <= 0 || other->frameCount <= 0) return false;
+    DecodeMasks();
+    other->DecodeMasks();
     int32_t left = std::max(pose.box.left, otherPose.box.left), right = std::min(pose.box.right, otherPose.box.right);
     int32_t top = std::max(pose.box.top, otherPose.box.top), bottom = std::min(pose.box.bottom, otherPose.box.bottom);
-    for (int32_t y = top; y <= bottom; ++y)
-        for (int32_t x = left; x <= right; ++x)
-            if (PixelSet(pose, x, y) && other->PixelSet(otherPose, x, y)) return true;
+    PoseTransform a(*this, pose), b(*other, otherPose);
+    bool rotate = pose.angle != 0.0f || otherPose.angle != 0.0f;
+    for (int32_t x = left; x <= right; ++x)
+        for (int32_t y = top; y <= bottom; ++y) {
+            int32_t u1, v1, u2, v2;
+            a.Map(x, y, false, rotate, &u1, &v1);
+            if (!Inside(*this, u1, v1) || !Solid(pose.frame, u1, v1)) continue;
+            b.Map(x, y, false, rotate, &u2, &v2);
+            if (Inside(*other, u2, v2) && other->Solid(otherPose.frame, u2, v2)) return true;
+        }
     return false;
 }
 
-// ---- Registry ---------------------------------------------------------------------
+// ---- Drawing -----------------------------------------------------------------------------
+
+bool CSprite::DrawFailed()
+{
+    RunnerConsole->Print("Error attempting to draw sprite %s\n", name ? name : "<undefined>");
+    return false;
+}
+
+void CSprite::DrawAt(int32_t frame, float x, float y)
+{
+    int32_t f = PickFrame(frame);
+    if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
+    if (!Projection2D && !Visible(radius, x, y)) return;
+    bool ok = entries ? TPageEntry_DrawAt(entries[f], x - float(xorigin), y - float(yorigin))
+                      : textureIds && f < textureCount && Texture_DrawAt(textureIds[f], x - float(xorigin), y - float(yorigin));
+    if (!ok) DrawFailed();
+}
+
+void CSprite::DrawTransformed(int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                              uint32_t colour, float alpha)
+{
+    int32_t f = PickFrame(frame);
+    if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
+    if (!Projection2D && !Mode3D) {
+        float r = std::max(std::fabs(float(radius) * xscale), std::fabs(float(radius) * yscale));
+        if (!Visible(r, x, y)) return;
+    }
+    float radians = angle * PI_SINGLE / 180.0f;
+    bool ok = entries ? TPageEntry_DrawTransformed(entries[f], float(xorigin), float(yorigin), x, y, xscale, yscale,
+                                                   radians, colour, alpha)
+                      : textureIds && f < textureCount &&
+                            Texture_DrawTransformed(textureIds[f], float(xorigin), float(yorigin), x, y, xscale, yscale,
+                                                    radians, colour, alpha);
+    if (!ok) DrawFailed();
+}
+
+void CSprite::DrawResized(int32_t frame, float x, float y, float w, float h, uint32_t colour, float alpha)
+{
+    int32_t f = PickFrame(frame);
+    if (f < 0 || w <= 0 || h <= 0 || width <= 0 || height <= 0 || kind != SPRITE_KIND_BITMAP) return;
+    float xs = w / float(width), ys = h / float(height);
+    bool ok = entries ? TPageEntry_DrawTransformed(entries[f], 0, 0, x, y, xs, ys, 0, colour, alpha)
+                      : textureIds && f < textureCount &&
+                            Texture_DrawTransformed(textureIds[f], 0, 0, x, y, xs, ys, 0, colour, alpha);
+    if (!ok) DrawFailed();
+}
+
+void CSprite::DrawRegion(int32_t frame, float left, float top, float w, float h, float x, float y, float xscale,
+                         float yscale, uint32_t colour, float alpha)
+{
+    int32_t f = PickFrame(frame);
+    if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
+    bool ok = entries ? TPageEntry_DrawRegion(entries[f], left, top, w, h, x, y, xscale, yscale, 0, colour, alpha)
+                      : textureIds && f < textureCount &&
+                            Texture_DrawRegion(textureIds[f], left, top, w, h, x, y, xscale, yscale, 0, colour, alpha);
+    if (!ok) DrawFailed();
+}
+
+void CSprite::DrawRegionTransformed(int32_t frame, float left, float top, float w, float h, float x, float y,
+                                    float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                                    uint32_t c4, float alpha)
+{
+    int32_t f = PickFrame(frame);
+    if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
+    float a = angle * PI_SINGLE / 180.0f;
+    if (!Projection2D) {
+        float m = std::max(xscale, yscale);
+        double cx = x + (std::cos(a) * w / 2 + std::sin(a) * h / 2) * m;
+        double cy = y - (std::sin(a) * w / 2 - std::cos(a) * h / 2) * m;
+        double R = std::sqrt(double(w) * w + double(h) * h) * m * 0.5;
+        if (!Visible(R, cx, cy)) return;
+    }
+    bool ok = entries ? TPageEntry_DrawRegionTransformed(entries[f], left, top, w, h, x, y, xscale, yscale, a, c1,
+                                                         c2, c3, c4, alpha)
+                      : textureIds && f < textureCount &&
+                            Texture_DrawRegionTransformed(textureIds[f], left, top, w, h, x, y, xscale, yscale, a, c1,
+                                                          c2, c3, c4, alpha);
+    if (!ok) DrawFailed();
+}
+
+void CSprite::DrawCorners(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                          uint32_t colour, float alpha)
+{
+    int32_t f = PickFrame(frame);
+    if (f < 0 || !entries || kind != SPRITE_KIND_BITMAP) return;
+    if (!TPageEntry_DrawCorners(entries[f], x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) DrawFailed();
+}
+
+void CSprite::DrawRepeated(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
+                           float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                           float alpha)
+{
+    int32_t f = PickFrame(frame);
+    if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
+    bool ok = entries ? TPageEntry_DrawRepeated(entries[f], float(xorigin), float(yorigin), x, y, xscale, yscale, tileH,
+                                                tileV, colour, alpha)
+                      : textureIds && f < textureCount &&
+                            Texture_DrawRepeated(textureIds[f], float(xorigin), float(yorigin), x, y, xscale, yscale,
+                                                 tileH, tileV, areaLeft, areaTop, areaWidth, areaHeight, colour, alpha);
+    if (!ok) DrawFailed();
+}
+
+// ---- Registry ----------------------------------------------------------------------------
+
+int32_t Sprite_GetCount() { return spriteCount; }
+int32_t Sprite_Count() { return spriteCount; }
 
 bool Sprite_IsValid(int32_t index) { return Sprite_FromIndex(index) != nullptr; }
 
@@ -135,27 +1039,218 @@ CSprite* Sprite_FromIndex(int32_t index)
     return spriteTable[index];
 }
 
+const char* Sprite_GetName(int32_t index)
+{
+    return Sprite_IsValid(index) && nameTable[index] ? nameTable[index] : "<undefined>";
+}
+
+int32_t Sprite_IndexOfName(const char* name)
+{
+    if (!name) return -1;
+    return Names().Find(name);
+}
+
 int32_t Sprite_Add(CSprite* sprite)
 {
-    if (spriteCount == spriteCapacity) {
-        int32_t grown = spriteCapacity ? spriteCapacity * 2 : 16;
-        auto* table = static_cast<CSprite**>(MemoryManager_AllocBlock(sizeof(CSprite*) * size_t(grown), __FILE__, __LINE__, true));
-        if (spriteCount) std::memcpy(table, spriteTable, sizeof(CSprite*) * size_t(spriteCount));
-        MemoryManager_FreeBlock(spriteTable);
-        spriteTable = table;
-        spriteCapacity = grown;
-    }
-    spriteTable[spriteCount] = sprite;
-    return spriteCount++;
+    int32_t index = NewSlot();
+    delete spriteTable[index];
+    spriteTable[index] = sprite;
+    Name(index);
+    Names().Insert(nameTable[index], index);
+    return index;
 }
 
 void Sprite_ResetAll()
 {
-    for (int32_t i = 0; i < spriteCount; ++i) delete spriteTable[i];
+    for (int32_t i = 0; i < spriteCount; ++i) {
+        delete spriteTable[i];
+        MemoryManager_FreeBlock(nameTable[i]);
+    }
     MemoryManager_FreeBlock(spriteTable);
+    MemoryManager_FreeBlock(nameTable);
     spriteTable = nullptr;
+    nameTable = nullptr;
     spriteCount = 0;
-    spriteCapacity = 0;
+    Names().Reset();
 }
 
-int32_t Sprite_Count() { return spriteCount; }
+bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
+{
+    Sprite_ResetAll();
+    if (size < 4) return Archive_Fault("SPRT chunk is too short (%u bytes)", size);
+    uint32_t n;
+    std::memcpy(&n, chunk, 4);
+    if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("SPRT chunk lists %u sprites, more than it holds", n);
+    spriteTable = static_cast<CSprite**>(MemoryManager_AllocBlock(sizeof(CSprite*) * (n + 1), __FILE__, __LINE__, true));
+    nameTable = static_cast<char**>(MemoryManager_AllocBlock(sizeof(char*) * (n + 1), __FILE__, __LINE__, true));
+    std::memset(spriteTable, 0, sizeof(CSprite*) * (n + 1));
+    std::memset(nameTable, 0, sizeof(char*) * (n + 1));
+    spriteCount = int32_t(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t offset;
+        std::memcpy(&offset, chunk + 4 + 4 * i, 4);
+        if (offset == 0) continue;
+        if (!Archive_InRange(offset, 60))
+            return Archive_Fault("sprite %u at offset %u lies outside the archive", i, offset);
+        auto* sprite = new CSprite();
+        if (!sprite->LoadFromArchive(ArchiveBase + offset, ArchiveLength - offset)) {
+            delete sprite;
+            return Archive_Fault("sprite %u at offset %u is malformed", i, offset);
+        }
+        bool ok = true;
+        uint32_t nameOffset;
+        std::memcpy(&nameOffset, ArchiveBase + offset, 4);
+        const char* text = Archive_String(nameOffset, &ok);
+        if (!ok) {
+            delete sprite;
+            return false;
+        }
+        nameTable[i] = CopyName(text ? text : "");
+        spriteTable[i] = sprite;
+        Name(int32_t(i));
+        Names().Insert(nameTable[i], int32_t(i));
+    }
+    return true;
+}
+
+void Sprite_InitTextures()
+{
+    for (int32_t i = 0; i < spriteCount; ++i)
+        if (CSprite* s = spriteTable[i]) {
+            s->BuildTextures();
+            s->BuildOwnEntries();
+        }
+}
+
+void Sprite_ReleaseAll()
+{
+    for (int32_t i = 0; i < spriteCount; ++i)
+        if (spriteTable[i]) spriteTable[i]->FreeTextures();
+    Sprite_ResetAll();
+}
+
+uint8_t* Asset_ReadFile(const char* path, int32_t* size)
+{
+    if (!path || !*path) return nullptr;
+    char mapped[1024];
+    Path_MapToSaveArea(mapped, sizeof mapped, path);
+    std::FILE* file = std::fopen(mapped, "rb");
+    if (!file) file = std::fopen(path, "rb");
+    if (!file) return nullptr;
+    uint8_t* data = nullptr;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        long n = std::ftell(file);
+        if (n > 0 && n < 0x7FFFFFFF && std::fseek(file, 0, SEEK_SET) == 0) {
+            data = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(n), __FILE__, __LINE__, false));
+            if (std::fread(data, 1, size_t(n), file) != size_t(n)) {
+                MemoryManager_FreeBlock(data);
+                data = nullptr;
+            } else {
+                *size = int32_t(n);
+            }
+        }
+    }
+    std::fclose(file);
+    return data;
+}
+
+namespace {
+
+bool LoadFile(CSprite* sprite, const char* path, int32_t frames, bool precise, bool removeBackground, bool smooth,
+              int32_t originX, int32_t originY)
+{
+    int32_t size = 0;
+    uint8_t* data = Asset_ReadFile(path, &size);
+    if (!data) return false;
+    bool ok = sprite->LoadImageData(data, size, frames, precise, removeBackground, smooth, originX, originY,
+                                    !removeBackground);
+    MemoryManager_FreeBlock(data);
+    return ok;
+}
+
+bool IsUrl(const char* path)
+{
+    return std::strncmp(path, "http://", 7) == 0 || std::strncmp(path, "https://", 8) == 0;
+}
+
+}  // namespace
+
+int32_t Sprite_CreateFromFile(const char* path, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                              bool, int32_t originX, int32_t originY)
+{
+    if (!path) return -1;
+    // Loading from an address waits for the HTTP service; until then it fails.
+    if (IsUrl(path)) return -1;
+    int32_t index = NewSlot();
+    if (!LoadFile(spriteTable[index], path, frames, precise, removeBackground, smooth, originX, originY)) {
+        DropLastSlot();
+        return -1;
+    }
+    Name(index);
+    Names().Insert(nameTable[index], index);
+    return index;
+}
+
+bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool removeBackground,
+                            bool smooth, bool, int32_t originX, int32_t originY)
+{
+    if (index < 0 || index >= spriteCount || !path || IsUrl(path)) return false;
+    if (!spriteTable[index]) spriteTable[index] = new CSprite();
+    bool ok = LoadFile(spriteTable[index], path, frames, precise, removeBackground, smooth, originX, originY);
+    if (!nameTable[index]) {
+        char text[256];
+        std::snprintf(text, sizeof text, "__newsprite%d", index);
+        nameTable[index] = CopyName(text);
+    }
+    Name(index);
+    Names().Insert(nameTable[index], index);
+    return ok;
+}
+
+bool Sprite_CopyInto(int32_t destination, int32_t source)
+{
+    CSprite* from = Sprite_FromIndex(source);
+    if (!from || destination < 0 || destination >= spriteCount) return false;
+    if (!spriteTable[destination]) spriteTable[destination] = new CSprite();
+    spriteTable[destination]->CopyFrom(*from);
+    if (nameTable[destination]) Name(destination);
+    return true;
+}
+
+int32_t Sprite_Clone(int32_t source)
+{
+    CSprite* from = Sprite_FromIndex(source);
+    if (!from) return -1;
+    int32_t index = NewSlot();
+    Names().Insert(nameTable[index], index);
+    CSprite* copy = spriteTable[index];
+    copy->CopyFrom(*from);
+    // An archive sprite's copy gets frames of its own, read back from the pages.
+    if (copy->bitmapCount == 0 && copy->entries && !copy->ownsEntries && copy->ExtractBitmaps()) {
+        MemoryManager_FreeBlock(copy->entries);
+        copy->entries = nullptr;
+        copy->BuildTextures();
+        copy->BuildOwnEntries();
+    }
+    Name(index);
+    return index;
+}
+
+bool Sprite_Remove(int32_t index)
+{
+    if (!Sprite_IsValid(index)) return false;
+    delete spriteTable[index];
+    spriteTable[index] = nullptr;
+    if (nameTable[index]) Names().Remove(nameTable[index]);
+    MemoryManager_FreeBlock(nameTable[index]);
+    nameTable[index] = nullptr;
+    return true;
+}
+
+int32_t Sprite_CreateBlank()
+{
+    int32_t index = NewSlot();
+    Names().Insert(nameTable[index], index);
+    Name(index);
+    return index;
+}

@@ -1,6 +1,7 @@
-// Sprites as instances see them: size, origin, bounding box, frame count,
-// collision masks, and the sprite registry by index. Only what collisions
-// and the instance built-ins read exists so far.
+// Sprites: frames of equal size with an origin, a bounding box, collision
+// masks and a playback speed. Frames are texture-page entries borrowed from
+// the archive, or run-time bitmaps with a texture and an owned entry each.
+// The registry owns every sprite by index and finds sprites by name.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,11 @@
 
 #include "engine/base/memory_manager.h"
 
+struct TPageEntry;
+class CBitmap32;
+
 constexpr int32_t SPRITE_KIND_BITMAP = 0;
+constexpr int32_t SPRITE_KIND_VECTOR = 1;
 constexpr int32_t SPRITE_KIND_SKELETAL = 2;
 
 // Integer box of an instance, edges inclusive.
@@ -27,45 +32,169 @@ struct SpritePose {
 class CSprite {
 public:
     CSprite();
-    ~CSprite();
+    virtual ~CSprite();
     CSprite(const CSprite&) = delete;
     CSprite& operator=(const CSprite&) = delete;
 
     static void* operator new(size_t n) { return MemoryManager_AllocBlock(n, __FILE__, __LINE__, true); }
     static void operator delete(void* p) { MemoryManager_FreeBlock(p); }
 
-    // Gives the sprite per-pixel masks: frames of width x height bytes,
-    // non-zero = set (copied). Frames past the masks use the last mask.
+    // ---- Record ----
+    void Clear();
+    // Reads a SPRT entry (size: the bytes the archive holds from the entry on).
+    bool LoadFromArchive(const uint8_t* entry, uint32_t size);
+    void ComputeBounds();
+    void SetBBoxMode(int32_t mode);
+    void SetManualBBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The frame's entry pointer (borrowed entries) or texture id; -1 when none.
+    int64_t GetFrameTexture(int32_t frame) const;
+    // The frame's entry, or null; the index is reduced modulo the frame count.
+    TPageEntry* FrameEntry(int32_t frame) const;
+    void BuildTextures();
+    void FreeTextures();
+    void BuildOwnEntries();
+    void CopyFrom(const CSprite& other);
+
+    // ---- Run-time images ----
+    // Decodes PNG, JPEG or GIF data into a strip of frames; false when it does not decode.
+    bool LoadImageData(const uint8_t* data, int32_t length, int32_t frames, bool precise, bool removeBackground,
+                       bool smooth, int32_t originX, int32_t originY, bool keepAlpha);
+    bool SetFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32_t frames, bool precise,
+                       bool removeBackground, bool smooth, int32_t originX, int32_t originY, bool keepAlpha);
+    // Textures, owned entries, bounds and masks after a change of the frames.
+    void Refresh();
+    // Reads the frames of page entries back into bitmaps of their own; false
+    // when a page cannot be read.
+    bool ExtractBitmaps();
+
+    // ---- Masks ----
+    // Per-pixel masks: frames of width x height bytes, non-zero = set (copied).
     void SetMasks(int32_t count, const uint8_t* const* frames);
+    void DecodeMasks();
+    void FreeMasks();
+    void GenerateMasks();
+    void SetPreciseMasks(bool value);
+    // kind 0 precise, 1 rectangle, 2 ellipse, 3 diamond; bboxMode 0 automatic, 1 full, 2 manual.
+    void SetCollisionMask(bool separate, int32_t bboxMode, InstanceBox manual, int32_t kind, uint32_t tolerance);
+    // Per-pixel tests; the caller has found the bounding boxes to overlap.
+    bool MaskHitsPoint(const SpritePose& pose, int32_t px, int32_t py);
+    bool MaskHitsRect(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    bool MaskHitsEllipse(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    bool MaskHitsLine(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    bool MasksOverlap(const SpritePose& pose, CSprite* other, const SpritePose& otherPose);
 
-    // Per-pixel tests against the mask of a frame placed like the instance;
-    // all coordinates integers.
-    bool MaskHitsPoint(const SpritePose& pose, int32_t px, int32_t py) const;
-    bool MaskHitsRect(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
-    bool MaskHitsEllipse(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
-    bool MaskHitsLine(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
-    bool MasksOverlap(const SpritePose& pose, const CSprite* other, const SpritePose& otherPose) const;
+    // ---- Drawing (angles in degrees, colours engine colours, alpha 0..1) ----
+    void DrawAt(int32_t frame, float x, float y);
+    void DrawTransformed(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                         float alpha);
+    void DrawResized(int32_t frame, float x, float y, float w, float h, uint32_t colour, float alpha);
+    void DrawRegion(int32_t frame, float left, float top, float w, float h, float x, float y, float xscale,
+                    float yscale, uint32_t colour, float alpha);
+    void DrawRegionTransformed(int32_t frame, float left, float top, float w, float h, float x, float y,
+                               float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                               uint32_t c4, float alpha);
+    void DrawCorners(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                     uint32_t colour, float alpha);
+    void DrawRepeated(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
+                      float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
 
-    int32_t width, height;
-    int32_t xorigin, yorigin;
+    int32_t bboxMode;
     int32_t bboxLeft, bboxTop, bboxRight, bboxBottom;  // in sprite pixels, inclusive
     int32_t frameCount;
+    int32_t width, height;
+    int32_t xorigin, yorigin;
+    int32_t radius;
     uint8_t precise;       // 1: collisions per pixel
-    int32_t kind;
-    int32_t maskCount;
+    uint8_t masksReady;
+    uint8_t transparent, smooth, preload;
+    uint8_t separateMasks;
+    uint8_t ownsEntries;
+    int32_t ownedEntryCount;
+    int32_t maskCount;     // byte masks
     uint8_t** masks;
+    int32_t bitmapCount;
+    CBitmap32** bitmaps;
+    int32_t textureCount;
+    int32_t* textureIds;
+    TPageEntry** entries;
+    const char* name;
+    int32_t index;
+    int32_t archiveMaskCount;
+    const uint8_t* archiveMaskData;
+    float playbackSpeed;
+    int32_t playbackSpeedType;
+    int32_t kind;
 
 private:
-    bool PixelSet(const SpritePose& pose, double px, double py) const;
+    int32_t PickFrame(int32_t frame) const;
+    bool DrawFailed();
+    bool Solid(int32_t frame, int32_t u, int32_t v) const;
+    void FreeBitmaps();
+    void FreeOwnedEntries();
 };
 
-bool Sprite_IsValid(int32_t index);
-CSprite* Sprite_FromIndex(int32_t index);   // null when out of range or free
-// Appends a sprite; the registry owns it. Answers its index.
-int32_t Sprite_Add(CSprite* sprite);
-// Deletes every sprite.
-void Sprite_ResetAll();
+// ---- Registry ------------------------------------------------------------------------
+int32_t Sprite_GetCount();
 int32_t Sprite_Count();
+bool Sprite_IsValid(int32_t index);
+CSprite* Sprite_FromIndex(int32_t index);   // null when out of range or empty
+const char* Sprite_GetName(int32_t index);  // "<undefined>" when not valid
+int32_t Sprite_IndexOfName(const char* name);
+// Appends a sprite made by the caller; the registry owns it. Answers its index.
+int32_t Sprite_Add(CSprite* sprite);
+// Deletes every sprite and name.
+void Sprite_ResetAll();
+// The SPRT chunk (registered with the archive walk).
+bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t* archive);
+// Textures of the run-time sprites once the device exists.
+void Sprite_InitTextures();
+void Sprite_ReleaseAll();
+
+// sprite_add: an image file (PNG, JPEG or GIF; a strip of frames). -1 when it
+// cannot be read or decoded.
+int32_t Sprite_CreateFromFile(const char* path, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                              bool preload, int32_t originX, int32_t originY);
+bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool removeBackground,
+                            bool smooth, bool preload, int32_t originX, int32_t originY);
+bool Sprite_CopyInto(int32_t destination, int32_t source);
+int32_t Sprite_Clone(int32_t source);
+bool Sprite_Remove(int32_t index);
+int32_t Sprite_CreateBlank();
+
+// Reads a whole file for the asset loaders: from the save area when it is
+// there, else as given. Null when it cannot be read; the caller frees the block.
+uint8_t* Asset_ReadFile(const char* path, int32_t* size);
 
 // True when (x, y) lies in the ellipse inscribed in the integer rectangle.
 bool Ellipse_ContainsPoint(const InstanceBox& rect, double x, double y);
+
+// Name to index by the low 31 bits of MurmurHash3 (seed 0), open addressing
+// with robin-hood displacement. Lookups compare hashes, never texts.
+class CNameIndexMap {
+public:
+    explicit CNameIndexMap(int32_t capacity = 128);
+    ~CNameIndexMap();
+    CNameIndexMap(const CNameIndexMap&) = delete;
+    CNameIndexMap& operator=(const CNameIndexMap&) = delete;
+
+    int32_t FindSlot(const char* name) const;
+    int32_t Find(const char* name) const;   // the index, or -1
+    void Insert(const char* name, int32_t value);
+    void Remove(const char* name);
+    void Reset();                            // empties it, keeping the capacity
+    int32_t Capacity() const { return capacity; }
+
+private:
+    struct Slot {
+        const char* key;
+        int32_t value;
+        uint32_t hash;
+    };
+    void Allocate();
+    void Grow();
+    int32_t Distance(int32_t at) const { return (capacity + at - int32_t(slots[at].hash & uint32_t(mask))) & mask; }
+
+    int32_t capacity, count, mask, threshold;
+    Slot* slots;
+};
+uint32_t Hash_MurmurString(const char* text);

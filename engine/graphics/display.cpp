@@ -16,6 +16,7 @@
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/frame.h"
+#include "engine/graphics/frame_timer.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/message_box.h"
 #include "engine/graphics/neighbours.h"
@@ -341,6 +342,7 @@ bool Device_BeginScene()
     DeviceStatus status = GfxDevice->TestCooperativeLevel();
     if (status == DEVSTATUS_NOTRESET || (status == DEVSTATUS_LOST && !LegacySystem)) Display_ResetDevice();
     GfxDevice->BeginScene();
+    FrameTimer_BeginFrame();
     RenderTarget_PopAll();
     if (MainWindow) OS_WindowGetClientSize(MainWindow, &ClientWidth, &ClientHeight);
     SceneDepth = 1;
@@ -351,6 +353,8 @@ void Device_EndScene()
 {
     if (!GfxDevice || SceneDepth != 1) return;
     Batch_Submit();
+    // The overlay's drawing is not built yet; its timer measures the frame.
+    FrameTimer_EndFrame();
     FrameClock_Update();
     SceneDepth = 0;
     Batch_Submit();
@@ -617,6 +621,7 @@ void Display_SetMouse(int32_t x, int32_t y)
 
 void Display_ReportFPS()
 {
+    FrameTimer_PrintStats();
 }
 
 PixelBlock Screen_GrabBitmap(int32_t x, int32_t y, int32_t width, int32_t height)

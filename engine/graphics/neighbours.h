@@ -1,44 +1,12 @@
-// What graphics needs of subsystems not built yet: the least of the texture
-// table, textured-quad drawing and the draw colour (pending_textures.cpp), the
-// input module's window-input entry points (input/io_state.cpp, gamepad.cpp) and
-// two file-path helpers (services/pending_files.cpp). When a subsystem lands,
-// its own header replaces these declarations and its files the pending one.
+// What graphics needs of its neighbours: the draw colour, until the drawing
+// built-ins land (pending_draw_colour.cpp), the input module's window-input
+// entry points (input/io_state.cpp, gamepad.cpp) and two file-path helpers
+// (services/file_io.cpp).
 #pragma once
 
 #include <cstdint>
 
-struct BackendTexture;
-
-struct TextureRecord {
-    BackendTexture* texture;
-    int32_t width, height;
-    float texelWidth, texelHeight;  // 1 / the back-end texture's size
-    bool valid;
-};
-
-// A new texture of that size (a render target with its own depth surface
-// when asked); the slot is valid even when the device texture failed.
-int32_t Texture_CreateBlank(int32_t width, int32_t height, bool renderTarget, bool special, int32_t formatCode);
-int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const uint32_t* pixels, int32_t stride);
-int32_t Texture_WrapHandle(BackendTexture* texture, int32_t width, int32_t height);
-bool Texture_IsValid(int32_t id);
-BackendTexture* Texture_GetHandle(int32_t id);
-TextureRecord* Texture_Get(int32_t id);
-void Texture_Free(int32_t id);
-void Texture_ResetTable();
-
-// Textured quads; angles in radians, colours engine colours, alpha 0..1.
-void Texture_DrawAt(int32_t id, float x, float y);
-void Texture_DrawTransformed(int32_t id, float originX, float originY, float x, float y, float xScale,
-                             float yScale, float angle, uint32_t colour, float alpha);
-void Texture_DrawRegion(int32_t id, float left, float top, float width, float height, float x, float y,
-                        float xScale, float yScale, float angle, uint32_t colour, float alpha);
-void Texture_DrawRegionTransformed(int32_t id, float left, float top, float width, float height, float x, float y,
-                                   float xScale, float yScale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
-                                   uint32_t c4, float alpha);
-void Texture_DrawRepeated(int32_t id, float originX, float originY, float x, float y, float xScale, float yScale,
-                          bool across, bool down, float areaX, float areaY, float areaWidth, float areaHeight,
-                          uint32_t colour, float alpha);
+#include "engine/assets/texture.h"
 
 // The draw colour state.
 uint32_t Draw_GetColour();

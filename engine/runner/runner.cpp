@@ -5,6 +5,9 @@
 #include <cstring>
 #include <exception>
 
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/background.h"
+#include "engine/assets/font.h"
 #include "engine/assets/sprite.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/legacy_sound.h"
@@ -18,6 +21,7 @@
 #include "engine/graphics/message_box.h"
 #include "engine/graphics/messages.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/text.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
@@ -202,6 +206,8 @@ void Runner_StartUp()
     MainThreadTlsSlot = 1;
     // The header pass registers every built-in group through this.
     Archive_SetBuiltinInit(InitKWLFunctions);
+    // Texture pages, sprites, backgrounds and fonts load through the asset module.
+    Assets_Install();
 
     if (!RunnerLoadGame()) {
         // A game launched by another one has ended for want of data.
@@ -276,13 +282,16 @@ void Runner_Shutdown()
     Sprite_ResetAll();
     TempDir_DeleteAtExit();
     Runner_ReleaseGraphicsTables();
-    // Not yet here: Background_ReleaseAll, Texture_ReleaseAll.
+    Background_ReleaseAll();
+    // Not yet here: Texture_ReleaseAll.
     Script_Shutdown();
     BuiltinVariable_FreeAll();
     Http_Shutdown();
     // Text files still open are written now: nothing the game wrote is lost.
     TextFile_CloseAll();
-    // Not yet here: Font_ReleaseAll, Text_Shutdown, TimeLine_ReleaseAll.
+    Font_ReleaseAll();
+    Text_Shutdown();
+    // Not yet here: TimeLine_ReleaseAll.
     Archive_Free();
     // Not yet here: Sound_FreeAll, Profiler::Free.
     Runner_ShutdownGraphics();

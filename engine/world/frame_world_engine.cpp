@@ -1,10 +1,16 @@
 // The room's instances and their events as the frame renderer and the views
-// see them. Backgrounds, tiles, sprites, particles, layers and the cursor
-// sprite keep the renderer's neutral answers until their modules supply them.
+// see them, with their sprites, the room's backgrounds and tiles. Particles,
+// layers and the cursor sprite keep the renderer's neutral answers until
+// their modules supply them.
 #include "engine/world/frame_world_engine.h"
 
+#include <cmath>
+
+#include "engine/assets/background.h"
+#include "engine/assets/sprite.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/frame_world.h"
+#include "engine/graphics/transforms.h"
 #include "engine/runtime/event_context.h"
 #include "engine/world/archive.h"
 #include "engine/world/event_dispatch.h"
@@ -51,6 +57,38 @@ public:
         *y = found->y;
         return true;
     }
+    void DrawDefault(CInstance* instance) override
+    {
+        CSprite* sprite = Sprite_FromIndex(instance->sprite_index);
+        if (!sprite) return;
+        int32_t frame = int32_t(std::floor(instance->image_index));
+        if (instance->image_xscale == 1.0f && instance->image_yscale == 1.0f && instance->image_angle == 0.0f &&
+            (instance->image_blend & 0xFFFFFF) == 0xFFFFFF && instance->image_alpha == 1.0f)
+            sprite->DrawAt(frame, instance->x, instance->y);
+        else
+            sprite->DrawTransformed(frame, instance->x, instance->y, instance->image_xscale, instance->image_yscale,
+                                    instance->image_angle, instance->image_blend, instance->image_alpha);
+    }
+
+    bool BackgroundExists(int32_t index) override { return Background_IsValid(index); }
+
+    void DrawBackgroundSlot(const RoomBackground& slot, const CullRectangle& cull) override
+    {
+        CBackgroundImage* image = Background_FromIndex(slot.index);
+        if (!image) return;
+        image->DrawRepeated(slot.x, slot.y, slot.xScale, slot.yScale, slot.tileH != 0, slot.tileV != 0,
+                            float(cull.left), float(cull.top), float(cull.right - cull.left + 1),
+                            float(cull.bottom - cull.top + 1), slot.blend, slot.alpha);
+    }
+
+    void DrawTile(const RoomTile& tile) override
+    {
+        if (!tile.visible) return;
+        if (CBackgroundImage* image = Background_FromIndex(tile.background))
+            image->DrawRegion(float(tile.sourceX), float(tile.sourceY), float(tile.width), float(tile.height), tile.x,
+                              tile.y, tile.xScale, tile.yScale, tile.blend, tile.alpha);
+    }
+
     void RunCameraScript(int32_t script, int32_t cameraId) override
     {
         if (script == -1) return;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/assets/options.h"
+#include "engine/assets/sprite.h"
 #include "engine/base/timing.h"
 #include "engine/services/game_clock.h"
 #include "engine/world/archive.h"
@@ -133,7 +134,17 @@ void Room_ApplyDepthChanges()
 
 void Instance_AdvanceAnimation(CInstance* instance)
 {
-    instance->image_index += instance->image_speed;
+    // With layers the sprite's own playback speed scales the step: frames per
+    // game frame (type 1) or frames per second of the game clock.
+    CSprite* sprite = LayersMode ? Sprite_FromIndex(instance->sprite_index) : nullptr;
+    if (!sprite) {
+        instance->image_index += instance->image_speed;
+    } else if (sprite->playbackSpeedType == 1) {
+        instance->image_index += sprite->playbackSpeed * instance->image_speed;
+    } else {
+        double fps = MainGameClock.GetFPS();
+        if (fps != 0.0) instance->image_index += float(double(sprite->playbackSpeed) / fps) * instance->image_speed;
+    }
     const int32_t frames = instance->GetImageNumber();
     if (std::trunc(instance->image_index) >= frames) {
         instance->image_index -= float(frames);

@@ -1,6 +1,9 @@
 // JSON descriptions of archives, as the kwarchive command reads them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "tools/lib/archive_json.h"
 
 namespace {
@@ -67,6 +70,51 @@ TEST(ArchiveJsonTest, BadInputIsRejectedWithAReason)
         EXPECT_FALSE(ArchiveJson_Parse(c.text, &d, &error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+TEST(ArchiveJsonTest, SpritesBackgroundsAndFontsComeFromFilesBesideTheDescription)
+{
+    std::string dir = testing::TempDir() + "json_assets";
+    std::string mkdir = "mkdir -p '" + dir + "'";
+    ASSERT_EQ(std::system(mkdir.c_str()), 0);
+    // A strip of three 4 x 2 frames and a 2 x 2 background.
+    ImageDescription strip{12, 2, std::vector<uint32_t>(24, 0xFF112233u)};
+    WriteBytes(dir + "/strip.png", ArchiveAssets_EncodePng(strip));
+    WriteBytes(dir + "/bg.png", ArchiveAssets_EncodePng(ImageDescription{2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu)}));
+    const char* text = R"({
+        "sprites": [{"name": "spr_strip", "image": "strip.png", "frames": 3, "originX": 2, "precise": true}, null],
+        "backgrounds": [{"name": "bg", "image": "bg.png"}]
+    })";
+    ArchiveDescription d;
+    std::string error;
+    ASSERT_TRUE(ArchiveJson_Parse(text, &d, &error, dir)) << error;
+    ASSERT_EQ(d.sprites.size(), 2u);
+    ASSERT_EQ(d.sprites[0]->frames.size(), 3u);
+    EXPECT_EQ(d.sprites[0]->frames[2].width, 4);
+    EXPECT_EQ(d.sprites[0]->frames[2].pixels[0], 0xFF112233u);
+    EXPECT_TRUE(d.sprites[0]->precise);
+    EXPECT_FALSE(d.sprites[1].has_value());
+    EXPECT_EQ(d.backgrounds[0]->image.width, 2);
+
+    // Missing files and files that are not images are reported.
+    ArchiveDescription bad;
+    EXPECT_FALSE(ArchiveJson_Parse(R"({"backgrounds": [{"name": "x", "image": "absent.png"}]})", &bad, &error, dir));
+    EXPECT_NE(error.find("absent.png"), std::string::npos);
+    WriteBytes(dir + "/junk.ttf", {'n', 'o', 't'});
+    EXPECT_FALSE(ArchiveJson_Parse(R"({"fonts": [{"name": "f", "file": "junk.ttf"}]})", &bad, &error, dir));
+    EXPECT_FALSE(ArchiveJson_Parse(R"({"sprites": [{"name": "s", "image": "junk.ttf"}]})", &bad, &error, dir));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <json-c/json.h>
 
+#include <fstream>
+#include <sstream>
 #include <type_traits>
 
 namespace {
@@ -9,6 +11,28 @@ namespace {
 struct Reader {
     std::string* error;
     bool ok = true;
+    std::string baseDir;
+
+    // A file named by the description, relative to the description's folder.
+    bool ReadFile(const std::string& name, std::vector<uint8_t>* out)
+    {
+        std::string path = !name.empty() && name[0] != '/' && !baseDir.empty() ? baseDir + "/" + name : name;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return Fail("cannot read " + path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string bytes = text.str();
+        out->assign(bytes.begin(), bytes.end());
+        return true;
+    }
+
+    bool Image(const std::string& name, ImageDescription* image)
+    {
+        std::vector<uint8_t> file;
+        if (!ReadFile(name, &file)) return false;
+        if (!ArchiveAssets_DecodeImage(file, image)) return Fail(name + " is not a PNG, JPEG or GIF image");
+        return true;
+    }
 
     bool Fail(const std::string& what)
     {
@@ -225,6 +249,77 @@ void ReadScript(Reader& r, json_object* o, ScriptDescription& d)
     r.Number(o, "code", &d.codeIndex);
 }
 
+void ReadSprite(Reader& r, json_object* o, SpriteDescription& d)
+{
+    r.Text(o, "name", &d.name);
+    r.Number(o, "originX", &d.originX);
+    r.Number(o, "originY", &d.originY);
+    r.Flag(o, "precise", &d.precise);
+    r.Flag(o, "separateMasks", &d.separateMasks);
+    r.Number(o, "bboxMode", &d.bboxMode);
+    r.Array(o, "bbox", [&](json_object* v, size_t i) {
+        if (i < 4) d.bbox[i] = int32_t(json_object_get_int(v));
+    });
+    // "image" with "frames" is a horizontal strip; "images" one file per frame.
+    std::string strip;
+    r.Text(o, "image", &strip);
+    int32_t frames = 1;
+    r.Number(o, "frames", &frames);
+    if (!strip.empty()) {
+        ImageDescription image;
+        if (!r.Image(strip, &image)) return;
+        if (frames < 1) frames = 1;
+        int32_t w = image.width / frames;
+        if (w < 1) {
+            r.Fail(strip + " is narrower than its frame count");
+            return;
+        }
+        for (int32_t f = 0; f < frames; ++f) {
+            ImageDescription frame{w, image.height, std::vector<uint32_t>(size_t(w) * size_t(image.height))};
+            for (int32_t y = 0; y < image.height; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    frame.pixels[size_t(y) * size_t(w) + size_t(x)] =
+                        image.pixels[size_t(y) * size_t(image.width) + size_t(f * w + x)];
+            d.frames.push_back(std::move(frame));
+        }
+    }
+    r.Array(o, "images", [&](json_object* v, size_t) {
+        ImageDescription image;
+        if (r.Image(json_object_get_string(v), &image)) d.frames.push_back(std::move(image));
+    });
+    for (const ImageDescription& f : d.frames)
+        if (f.width != d.frames[0].width || f.height != d.frames[0].height) {
+            r.Fail("the frames of sprite " + d.name + " differ in size");
+            return;
+        }
+}
+
+void ReadBackground(Reader& r, json_object* o, BackgroundDescription& d)
+{
+    r.Text(o, "name", &d.name);
+    std::string image;
+    r.Text(o, "image", &image);
+    if (!image.empty()) r.Image(image, &d.image);
+}
+
+void ReadFont(Reader& r, json_object* o, FontDescription& d)
+{
+    r.Text(o, "name", &d.name);
+    r.Text(o, "faceName", &d.faceName);
+    r.Flag(o, "bold", &d.bold);
+    r.Flag(o, "italic", &d.italic);
+    int32_t size = 12, first = 32, last = 127;
+    r.Number(o, "size", &size);
+    r.Number(o, "first", &first);
+    r.Number(o, "last", &last);
+    std::string file;
+    r.Text(o, "file", &file);
+    if (file.empty()) return;
+    std::vector<uint8_t> bytes;
+    if (!r.ReadFile(file, &bytes)) return;
+    if (!ArchiveAssets_RasteriseFont(bytes, size, first, last, &d)) r.Fail(file + " is not a font file FreeType can read");
+}
+
 // A resource list whose null elements stand for absent entries.
 template <typename T>
 void ReadEntries(Reader& r, json_object* o, const char* key, std::vector<std::optional<T>>& out,
@@ -243,7 +338,8 @@ void ReadEntries(Reader& r, json_object* o, const char* key, std::vector<std::op
 
 }  // namespace
 
-bool ArchiveJson_Parse(const std::string& text, ArchiveDescription* description, std::string* error)
+bool ArchiveJson_Parse(const std::string& text, ArchiveDescription* description, std::string* error,
+                       const std::string& baseDir)
 {
     json_tokener* tokener = json_tokener_new();
     json_object* root = json_tokener_parse_ex(tokener, text.c_str(), int(text.size()));
@@ -254,7 +350,7 @@ bool ArchiveJson_Parse(const std::string& text, ArchiveDescription* description,
         if (root) json_object_put(root);
         return false;
     }
-    Reader r{error};
+    Reader r{error, true, baseDir};
     ArchiveDescription& d = *description;
     if (json_object* h = r.Get(root, "header")) ReadHeader(r, h, d.header);
     ReadEntries(r, root, "objects", d.objects, ReadObject);
@@ -262,6 +358,9 @@ bool ArchiveJson_Parse(const std::string& text, ArchiveDescription* description,
     ReadEntries(r, root, "scripts", d.scripts, ReadScript);
     r.Array(root, "globalInitCodes",
             [&](json_object* v, size_t) { d.globalInitCodes.push_back(int32_t(json_object_get_int(v))); });
+    ReadEntries(r, root, "sprites", d.sprites, ReadSprite);
+    ReadEntries(r, root, "backgrounds", d.backgrounds, ReadBackground);
+    ReadEntries(r, root, "fonts", d.fonts, ReadFont);
     r.Array(root, "strings", [&](json_object* v, size_t) { d.strings.push_back(json_object_get_string(v)); });
     json_object_put(root);
     return r.ok;

@@ -25,7 +25,16 @@
 //                               "xScale": 1, "yScale": 1, "colour": 4294967295 } ] } ],
 //   "scripts": [ { "name": "scr_shoot", "code": 0 } ],
 //   "globalInitCodes": [ 5 ],
-//   "strings": [ "extra text" ] }
+//   "strings": [ "extra text" ],
+//   "sprites": [ { "name": "spr_player", "image": "player.png", "frames": 4, "originX": 16, "originY": 16,
+//                  "precise": false, "separateMasks": false, "bboxMode": 0, "bbox": [0, 0, 31, 31] },
+//                { "name": "spr_anim", "images": ["a0.png", "a1.gif"] } ],
+//   "backgrounds": [ { "name": "bg_sky", "image": "sky.jpg" } ],
+//   "fonts": [ { "name": "fnt_menu", "file": "menu.ttf", "size": 16, "first": 32, "last": 127,
+//                "faceName": "Menu", "bold": false, "italic": false } ] }
+//
+// Image and font files are named relative to baseDir; sprites, backgrounds
+// and fonts are packed onto texture pages when the archive is built.
 //
 // Backgrounds and views not listed keep their defaults (eight of each).
 #pragma once
@@ -36,4 +45,5 @@
 
 // False with a message in error when the text is not valid JSON or a value
 // has the wrong type.
-bool ArchiveJson_Parse(const std::string& text, ArchiveDescription* description, std::string* error);
+bool ArchiveJson_Parse(const std::string& text, ArchiveDescription* description, std::string* error,
+                       const std::string& baseDir = "");

@@ -50,6 +50,51 @@ ArchiveDescription ArchiveSamples_Game(int objectCount, int roomCount, int codeC
     return d;
 }
 
+void ArchiveSamples_AddAssets(ArchiveDescription& d, int spriteCount, int backgroundCount)
+{
+    for (int i = 0; i < spriteCount; ++i) {
+        SpriteDescription s;
+        s.name = "spr_" + std::to_string(i);
+        int size = 16 + 4 * (i % 5);
+        s.originX = s.originY = size / 2;
+        s.precise = i % 3 == 0;
+        for (int f = 0; f < 1 + i % 3; ++f) {
+            ImageDescription frame{size, size, std::vector<uint32_t>(size_t(size) * size_t(size), 0)};
+            // A disc whose colour moves with the frame.
+            uint32_t colour = 0xFF000000u | uint32_t((i * 53 + f * 90) % 256) << 16 | uint32_t((i * 97) % 256) << 8 |
+                              uint32_t(255 - (i * 31) % 256);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    int dx = 2 * x + 1 - size, dy = 2 * y + 1 - size;
+                    if (dx * dx + dy * dy <= size * size) frame.pixels[size_t(y) * size_t(size) + size_t(x)] = colour;
+                }
+            s.frames.push_back(frame);
+        }
+        d.sprites.emplace_back(s);
+    }
+    for (int b = 0; b < backgroundCount; ++b) {
+        BackgroundDescription bg;
+        bg.name = "bg_" + std::to_string(b);
+        bg.image = ImageDescription{32, 32, std::vector<uint32_t>(32 * 32, 0)};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                bg.image.pixels[size_t(y) * 32 + size_t(x)] = ((x / 8 + y / 8) % 2) ? 0xFF305030u : 0xFF406840u + uint32_t(b) * 0x1010;
+        d.backgrounds.emplace_back(bg);
+    }
+    FontDescription font;
+    font.name = "fnt_sample";
+    font.faceName = "Sample";
+    for (uint16_t c = 32; c < 127; ++c) {
+        FontGlyphDescription g;
+        g.character = c;
+        int w = c == ' ' ? 1 : 5;
+        g.image = ImageDescription{w, 9, std::vector<uint32_t>(size_t(w) * 9, c == ' ' ? 0u : 0xFFFFFFFFu)};
+        g.shift = int16_t(w + 1);
+        font.glyphs.push_back(g);
+    }
+    d.fonts.emplace_back(font);
+}
+
 std::vector<std::pair<std::string, ArchiveDescription>> ArchiveSamples_All()
 {
     std::vector<std::pair<std::string, ArchiveDescription>> all;
@@ -71,6 +116,12 @@ std::vector<std::pair<std::string, ArchiveDescription>> ArchiveSamples_All()
     layers.header.major = 2;
     layers.header.gameSpeed = 60.0f;
     all.emplace_back("layers", layers);
+
+    // Sprites for the objects' sprite indices, a background per room and a
+    // font, packed onto texture pages by the writer.
+    ArchiveDescription assets = ArchiveSamples_Game(14, 2, 8);
+    ArchiveSamples_AddAssets(assets, 13, 2);
+    all.emplace_back("assets", assets);
 
     ArchiveDescription empty;
     all.emplace_back("empty", empty);

@@ -44,6 +44,11 @@ void ArchiveBuilder::Align4()
     while (bytes.size() % 4) U8(0);
 }
 
+void ArchiveBuilder::PageEntryRef(uint32_t index)
+{
+    pageEntryRefs.emplace_back(Placeholder(), index);
+}
+
 uint32_t ArchiveBuilder::Placeholder()
 {
     uint32_t at = Here();
@@ -312,7 +317,9 @@ ArchiveBuilder Layout(const ArchiveDescription& d, const std::vector<std::string
         } else if (t == "TPAG") {
             chunk(tag, [&] {
                 if (d.texturePageEntries.empty()) return;
+                b.pageEntryOffsets.assign(d.texturePageEntries.size(), 0);
                 WriteList(b, d.texturePageEntries.size(), all, [&](size_t i) {
+                    b.pageEntryOffsets[i] = b.Here();
                     for (int16_t f : d.texturePageEntries[i].fields) b.U16(uint16_t(f));
                 });
             });
@@ -356,6 +363,8 @@ ArchiveBuilder Layout(const ArchiveDescription& d, const std::vector<std::string
         b.Bytes(e.data.data(), e.data.size());
     }
     b.Patch(formLength, b.Here() - 8);
+    for (auto& ref : b.pageEntryRefs)
+        if (ref.second < b.pageEntryOffsets.size()) b.Patch(ref.first, b.pageEntryOffsets[ref.second]);
     if (table)
         for (auto& ref : b.stringRefs) b.Patch(ref.first, textOffsets[ref.second]);
     return b;
@@ -363,8 +372,15 @@ ArchiveBuilder Layout(const ArchiveDescription& d, const std::vector<std::string
 
 }  // namespace
 
-std::vector<uint8_t> ArchiveWriter_Build(const ArchiveDescription& d)
+std::vector<uint8_t> ArchiveWriter_Build(const ArchiveDescription& description)
 {
+    ArchiveDescription packed;
+    bool assets = !description.sprites.empty() || !description.backgrounds.empty() || !description.fonts.empty();
+    if (assets) {
+        packed = description;
+        ArchiveAssets_Pack(packed);
+    }
+    const ArchiveDescription& d = assets ? packed : description;
     ArchiveBuilder gather = Layout(d, nullptr);
     std::vector<std::string> table;
     std::map<std::string, bool> seen;

@@ -129,6 +129,43 @@ struct TexturePageDescription {
     std::vector<uint8_t> image;             // the page's image file (PNG)
 };
 
+// An image as 0xAARRGGBB words, rows top first.
+struct ImageDescription {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// Sprites, backgrounds and fonts are packed onto texture pages (after any
+// pages and entries given above) when the archive is built.
+struct SpriteDescription {
+    std::string name;
+    int32_t originX = 0, originY = 0;
+    bool precise = false;
+    bool separateMasks = false;             // one mask per frame, else one for all
+    int32_t bboxMode = 0;                   // 0 automatic, 1 full image, 2 manual
+    int32_t bbox[4] = {0, 0, 0, 0};         // manual: left, top, right, bottom
+    std::vector<ImageDescription> frames;   // all of one size
+};
+
+struct BackgroundDescription {
+    std::string name;
+    ImageDescription image;
+};
+
+struct FontGlyphDescription {
+    uint16_t character = 0;
+    ImageDescription image;                 // the glyph's cell; its height is the line's
+    int16_t shift = 0, offset = 0;
+};
+
+struct FontDescription {
+    std::string name, faceName;
+    int32_t size = 12;
+    bool bold = false, italic = false;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    std::vector<FontGlyphDescription> glyphs;   // any order; written ascending
+};
+
 class ArchiveBuilder;
 // Writes the data of a chunk another subsystem loads.
 using ChunkContentWriter = std::function<void(ArchiveBuilder&)>;
@@ -152,6 +189,10 @@ struct ArchiveDescription {
     std::map<std::string, ChunkContentWriter> chunkWriters;
     // Written after the standard chunks, as they are.
     std::vector<ExtraChunk> extraChunks;
+    std::vector<std::optional<SpriteDescription>> sprites;
+    std::vector<std::optional<BackgroundDescription>> backgrounds;
+    std::vector<std::optional<FontDescription>> fonts;
+    int32_t texturePageSize = 1024;         // the side of the pages images are packed onto
 };
 
 // The chunk order of the game's archive.
@@ -179,10 +220,26 @@ public:
     // A word that will hold the offset of the text in the string table
     // (0 for an empty text when emptyIsNone).
     void StringRef(const std::string& text, bool emptyIsNone = false);
+    // A word that will hold the archive offset of TPAG entry i.
+    void PageEntryRef(uint32_t index);
+
+    std::vector<std::pair<uint32_t, uint32_t>> pageEntryRefs;
+    std::vector<uint32_t> pageEntryOffsets;
 
     std::vector<uint8_t> bytes;
     std::vector<std::pair<uint32_t, std::string>> stringRefs;
 };
 
 std::vector<uint8_t> ArchiveWriter_Build(const ArchiveDescription& description);
+// Packs the description's sprites, backgrounds and fonts onto texture pages
+// and installs the writers of their chunks (ArchiveWriter_Build does it).
+void ArchiveAssets_Pack(ArchiveDescription& description);
+// A PNG file of an image.
+std::vector<uint8_t> ArchiveAssets_EncodePng(const ImageDescription& image);
+// An image file (PNG, JPEG or GIF) as pixels; false when it does not decode.
+bool ArchiveAssets_DecodeImage(const std::vector<uint8_t>& file, ImageDescription* image);
+// Rasterises characters first..last of a font file; false when the file is rejected.
+bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixelSize, int32_t first, int32_t last,
+                                 FontDescription* font);
+
 bool ArchiveWriter_WriteFile(const ArchiveDescription& description, const char* path);

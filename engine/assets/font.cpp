@@ -1,0 +1,557 @@
+#include "engine/assets/font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "engine/assets/builtin_font_glyphs.h"
+#include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
+#include "engine/base/console.h"
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/colour.h"
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/frame.h"
+#include "engine/world/archive.h"
+
+namespace {
+
+CFontKW** table = nullptr;
+char** names = nullptr;
+int32_t count = 0;
+FT_Library library = nullptr;
+
+// The widest page a font from a file is rasterised onto.
+constexpr int32_t FILE_FONT_PAGE_WIDTH = 1024;
+// Fonts from files keep at most this many characters.
+constexpr int32_t FILE_FONT_MAX_GLYPHS = 8192;
+
+char* CopyName(const char* text)
+{
+    size_t n = text ? std::strlen(text) : 0;
+    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
+    if (n) std::memcpy(copy, text, n);
+    copy[n] = 0;
+    return copy;
+}
+
+uint32_t U32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+uint32_t DeviceColour(uint32_t colour, float alpha)
+{
+    float a = alpha * 255.0f;
+    uint32_t byte = a >= 255.0f ? 255u : a > 0.0f ? uint32_t(a) : 0u;
+    return byte << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
+void CornerIds(uint32_t (&c)[4])
+{
+    if (!ShaderCornerIds) return;
+    // Corner id = blue bit + 2 x red bit.
+    c[0] &= ~0x00010001u;
+    c[1] = (c[1] & ~0x00010001u) | 0x1u;
+    c[2] = (c[2] & ~0x00010001u) | 0x10000u;
+    c[3] |= 0x00010001u;
+}
+
+void Grow(int32_t n)
+{
+    auto* t = static_cast<CFontKW**>(MemoryManager_AllocBlock(sizeof(void*) * size_t(n + 1), __FILE__, __LINE__, true));
+    auto* m = static_cast<char**>(MemoryManager_AllocBlock(sizeof(char*) * size_t(n + 1), __FILE__, __LINE__, true));
+    std::memset(t, 0, sizeof(void*) * size_t(n + 1));
+    std::memset(m, 0, sizeof(char*) * size_t(n + 1));
+    int32_t keep = std::min(count, n);
+    if (keep) {
+        std::memcpy(t, table, sizeof(void*) * size_t(keep));
+        std::memcpy(m, names, sizeof(char*) * size_t(keep));
+    }
+    MemoryManager_FreeBlock(table);
+    MemoryManager_FreeBlock(names);
+    table = t;
+    names = m;
+    count = n;
+}
+
+bool EnsureLibrary()
+{
+    if (library) return true;
+    FT_Error error = FT_Init_FreeType(&library);
+    if (error) {
+        RunnerConsole->Print("Error while initialising FreeType %d\n", int(error));
+        library = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- Text helpers ------------------------------------------------------------------------
+
+uint16_t* Text_ToUTF16(const char* text, int32_t* length)
+{
+    size_t n = text ? std::strlen(text) : 0;
+    auto* out = static_cast<uint16_t*>(MemoryManager_AllocBlock((n + 1) * 2, __FILE__, __LINE__, false));
+    size_t o = 0;
+    const auto* s = reinterpret_cast<const uint8_t*>(text);
+    for (size_t i = 0; i < n;) {
+        uint32_t c = s[i];
+        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || i + size_t(extra) >= n + (extra == 0 ? 1 : 0)) {
+            out[o++] = 0xFFFD;
+            ++i;
+            continue;
+        }
+        if (extra > 0) c &= 0x3F >> extra;
+        bool bad = false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((s[i + size_t(k)] & 0xC0) != 0x80) bad = true;
+            c = c << 6 | (s[i + size_t(k)] & 0x3F);
+        }
+        if (bad) {
+            out[o++] = 0xFFFD;
+            ++i;
+            continue;
+        }
+        out[o++] = c > 0xFFFF ? 0xFFFD : uint16_t(c);
+        i += size_t(extra) + 1;
+    }
+    out[o] = 0;
+    if (length) *length = int32_t(o);
+    return out;
+}
+
+int32_t Text_LengthUTF16(const uint16_t* text)
+{
+    int32_t n = 0;
+    if (text)
+        while (text[n]) ++n;
+    return n;
+}
+
+// ---- CFontKW -----------------------------------------------------------------------------
+
+CFontKW::~CFontKW()
+{
+    Clear();
+}
+
+void CFontKW::Clear()
+{
+    MemoryManager_FreeBlock(name);
+    name = nullptr;
+    MemoryManager_FreeBlock(glyphs);
+    glyphs = nullptr;
+    MemoryManager_FreeBlock(ownGlyphs);
+    ownGlyphs = nullptr;
+    glyphCount = 0;
+    if (textureId >= 0) Texture_Free(textureId);
+    textureId = -1;
+    if (ownsEntry) {
+        if (entry && Texture_IsValid(entry->textureId)) Texture_Free(entry->textureId);
+        MemoryManager_FreeBlock(entry);
+    }
+    ownsEntry = false;
+    entry = nullptr;
+    size = 0;
+    bold = italic = 0;
+    first = last = 0;
+    regionWidth = regionHeight = lineHeight = 0;
+    scaleX = scaleY = 1.0f;
+    margin = 0.0f;
+}
+
+bool CFontKW::LoadFromArchive(const uint8_t* e, uint32_t available)
+{
+    Clear();
+    if (available < 44) return false;
+    uint32_t entryOffset = U32(e + 28);
+    if (entryOffset) {
+        if (entryOffset % 2 || !Archive_InRange(entryOffset, sizeof(TPageEntry))) return false;
+        entry = reinterpret_cast<TPageEntry*>(ArchiveBase + entryOffset);
+        regionWidth = entry->sourceWidth;
+        regionHeight = entry->sourceHeight;
+    }
+    size = int32_t(U32(e + 8));
+    bold = U32(e + 12) != 0;
+    italic = U32(e + 16) != 0;
+    uint32_t range = U32(e + 20);
+    first = int32_t(range & 0xFFFF);
+    if ((range >> 16) & 0xFF) charset = int32_t((range >> 16) & 0xFF);
+    if (range >> 24) antialias = int32_t(range >> 24) - 1;
+    last = int32_t(U32(e + 24));
+    std::memcpy(&scaleX, e + 32, 4);
+    std::memcpy(&scaleY, e + 36, 4);
+    uint32_t n = U32(e + 40);
+    if (uint64_t(n) * 4 + 44 > available) return false;
+    if (n) {
+        glyphs = static_cast<FontGlyph**>(MemoryManager_AllocBlock(sizeof(FontGlyph*) * n, __FILE__, __LINE__, true));
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t g = U32(e + 44 + 4 * i);
+            if (g % 2 || !Archive_InRange(g, sizeof(FontGlyph))) return false;
+            glyphs[i] = reinterpret_cast<FontGlyph*>(ArchiveBase + g);
+            // The lookup is a binary search: the records must ascend.
+            if (i > 0 && glyphs[i]->character <= glyphs[i - 1]->character) return false;
+            lineHeight = std::max(lineHeight, int32_t(glyphs[i]->height));
+        }
+    }
+    glyphCount = int32_t(n);
+    bool ok = true;
+    const char* face = Archive_String(U32(e + 4), &ok);
+    name = CopyName(face ? face : "");
+    return ok;
+}
+
+bool CFontKW::InitFromMemory(const uint8_t* data, int32_t length, int32_t pixelSize, int32_t firstChar,
+                             int32_t lastChar)
+{
+    if (!EnsureLibrary() || !data || length <= 0) return false;
+    FT_Face face = nullptr;
+    FT_Error error = FT_New_Memory_Face(library, data, FT_Long(length), 0, &face);
+    if (error) {
+        RunnerConsole->Print("Font file could not be read (FreeType error %d)\n", int(error));
+        return false;
+    }
+    if (pixelSize < 1) pixelSize = 12;
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
+    firstChar = std::clamp(firstChar, 0, 0xFFFF);
+    lastChar = std::clamp(lastChar, firstChar, std::min(0xFFFF, firstChar + FILE_FONT_MAX_GLYPHS - 1));
+    int32_t ascender = int32_t(face->size->metrics.ascender >> 6);
+    int32_t cell = int32_t((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
+    if (cell < 1) cell = pixelSize;
+    int32_t n = lastChar - firstChar + 1;
+    ownGlyphs = static_cast<FontGlyph*>(MemoryManager_AllocBlock(sizeof(FontGlyph) * size_t(n), __FILE__, __LINE__, true));
+    glyphs = static_cast<FontGlyph**>(MemoryManager_AllocBlock(sizeof(FontGlyph*) * size_t(n), __FILE__, __LINE__, true));
+    // First pass: metrics and places on the page; second pass: the pixels.
+    int32_t penX = 1, penY = 1, used = 0;
+    for (int32_t c = firstChar; c <= lastChar; ++c) {
+        if (!FT_Get_Char_Index(face, FT_ULong(c)) && c != 32) continue;
+        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_DEFAULT)) continue;
+        FT_GlyphSlot slot = face->glyph;
+        int32_t w = int32_t(slot->metrics.width >> 6) + 2;
+        if (penX + w + 1 > FILE_FONT_PAGE_WIDTH) {
+            penX = 1;
+            penY += cell + 1;
+        }
+        FontGlyph& g = ownGlyphs[used];
+        g = FontGlyph{uint16_t(c), int16_t(penX), int16_t(penY), int16_t(w), int16_t(cell),
+                      int16_t(slot->advance.x >> 6), int16_t((slot->metrics.horiBearingX >> 6) - 1), 0};
+        glyphs[used] = &g;
+        ++used;
+        penX += w + 1;
+    }
+    int32_t pageHeight = penY + cell + 1;
+    if (used == 0 || pageHeight > 16384) {
+        FT_Done_Face(face);
+        Clear();
+        RunnerConsole->Print("Font file holds none of the characters asked for\n");
+        return false;
+    }
+    auto* coverage = static_cast<uint8_t*>(
+        MemoryManager_AllocBlock(size_t(FILE_FONT_PAGE_WIDTH) * size_t(pageHeight), __FILE__, __LINE__, true));
+    std::memset(coverage, 0, size_t(FILE_FONT_PAGE_WIDTH) * size_t(pageHeight));
+    for (int32_t i = 0; i < used; ++i) {
+        FontGlyph& g = ownGlyphs[i];
+        if (FT_Load_Char(face, g.character, FT_LOAD_RENDER)) continue;
+        FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& b = slot->bitmap;
+        int32_t left = g.x + 1 + (slot->bitmap_left - (g.offset + 1));
+        int32_t top = g.y + ascender - slot->bitmap_top;
+        for (uint32_t row = 0; row < b.rows; ++row)
+            for (uint32_t col = 0; col < b.width; ++col) {
+                int32_t px = left + int32_t(col), py = top + int32_t(row);
+                if (px < g.x || px >= g.x + g.width || py < g.y || py >= g.y + g.height) continue;
+                coverage[size_t(py) * FILE_FONT_PAGE_WIDTH + size_t(px)] = b.buffer[int64_t(row) * b.pitch + col];
+            }
+    }
+    FT_Done_Face(face);
+    textureId = Texture_CreateFromAlpha8(FILE_FONT_PAGE_WIDTH, pageHeight, coverage);
+    MemoryManager_FreeBlock(coverage);
+    glyphCount = used;
+    lineHeight = cell;
+    first = firstChar;
+    last = lastChar;
+    size = pixelSize;
+    return true;
+}
+
+bool CFontKW::InitFromFile(const char* path, int32_t pixelSize, bool isBold, bool isItalic, int32_t firstChar,
+                           int32_t lastChar)
+{
+    Clear();
+    int32_t length = 0;
+    uint8_t* data = Asset_ReadFile(path, &length);
+    if (!data) {
+        RunnerConsole->Print("Font file %s could not be read\n", path ? path : "");
+        return false;
+    }
+    // The glyphs are rasterised at once, so the file is not kept.
+    bool ok = InitFromMemory(data, length, pixelSize, firstChar, lastChar);
+    MemoryManager_FreeBlock(data);
+    MemoryManager_FreeBlock(name);
+    name = CopyName(path);
+    bold = isBold;
+    italic = isItalic;
+    return ok;
+}
+
+void CFontKW::ConstructBuiltIn()
+{
+    Clear();
+    constexpr int32_t PageW = 256, PageH = 128, CellW = 6, CellH = 9, Count = 105;
+    std::vector<uint8_t> coverage(size_t(PageW) * PageH, 0);
+    ownGlyphs = static_cast<FontGlyph*>(MemoryManager_AllocBlock(sizeof(FontGlyph) * Count, __FILE__, __LINE__, true));
+    glyphs = static_cast<FontGlyph**>(MemoryManager_AllocBlock(sizeof(FontGlyph*) * Count, __FILE__, __LINE__, true));
+    for (int32_t i = 0; i < Count; ++i) {
+        // 36 cells of 7 pixels fit a row of the page.
+        int32_t gx = 1 + (i % 36) * (CellW + 1), gy = 1 + (i / 36) * (CellH + 1);
+        ownGlyphs[i] = FontGlyph{uint16_t(32 + i), int16_t(gx), int16_t(gy), CellW, CellH, CellW, 0, 0};
+        glyphs[i] = &ownGlyphs[i];
+        if (i >= 95) continue;  // 127 to 136 are blank
+        for (int32_t row = 0; row < 7; ++row)
+            for (int32_t col = 0; col < 5; ++col)
+                if (BuiltinFontRows[i][row] & (0x10 >> col))
+                    coverage[size_t(gy + 1 + row) * PageW + size_t(gx + col)] = 255;
+    }
+    glyphCount = Count;
+    lineHeight = CellH;
+    first = 32;
+    last = 136;
+    size = 10;
+    margin = 0.5f;
+    name = CopyName("debug");
+    int32_t texture = Texture_CreateFromAlpha8(PageW, PageH, coverage.data());
+    entry = static_cast<TPageEntry*>(MemoryManager_AllocBlock(sizeof(TPageEntry), __FILE__, __LINE__, true));
+    *entry = TPageEntry{0, 0, PageW, PageH, 0, 0, PageW, PageH, PageW, PageH, int16_t(texture)};
+    ownsEntry = true;
+    regionWidth = PageW;
+    regionHeight = PageH;
+}
+
+const FontGlyph* CFontKW::FindGlyph(uint16_t character) const
+{
+    for (;;) {
+        int32_t lo = 0, hi = glyphCount - 1;
+        while (lo <= hi) {
+            int32_t mid = (lo + hi) / 2;
+            uint16_t c = glyphs[mid]->character;
+            if (c == character) return glyphs[mid];
+            if (c < character) lo = mid + 1;
+            else hi = mid - 1;
+        }
+        if (character == FONT_MISSING_GLYPH) return nullptr;
+        character = FONT_MISSING_GLYPH;
+    }
+}
+
+int32_t CFontKW::GlyphAdvance(uint16_t character) const
+{
+    const FontGlyph* g = FindGlyph(character);
+    return g ? g->shift : 0;
+}
+
+int32_t CFontKW::TextWidth(const uint16_t* text) const
+{
+    int32_t w = 0;
+    if (text)
+        for (; *text; ++text) w += GlyphAdvance(*text);
+    return w;
+}
+
+int64_t CFontKW::GetTextureRef() const
+{
+    return entry ? int64_t(reinterpret_cast<intptr_t>(entry)) : textureId;
+}
+
+bool CFontKW::GlyphQuadSource(const FontGlyph* g, BackendTexture** texture, float* u0, float* v0, float* u1,
+                              float* v1) const
+{
+    TextureRecord* r = Texture_Get(entry ? entry->textureId : textureId);
+    if (!r || !r->texture) return false;
+    *texture = r->texture;
+    float m = margin;
+    if (entry) {
+        *u0 = (float(entry->sourceX + g->x) - m) * r->texelWidth;
+        *u1 = (float(entry->sourceX + g->x + g->width) + m) * r->texelWidth;
+        *v0 = (float(entry->sourceY + g->y) - m) * r->texelHeight;
+        *v1 = (float(entry->sourceY + g->y + g->height) + m) * r->texelHeight;
+    } else {
+        *u0 = float(g->x) * r->texelWidth;
+        *u1 = float(g->x + g->width) * r->texelWidth;
+        *v0 = float(g->y) * r->texelHeight;
+        *v1 = float(g->y + g->height) * r->texelHeight;
+    }
+    return true;
+}
+
+void CFontKW::RenderLineTransformed(float x, float y, const uint16_t* text, float xs, float ys, float angle,
+                                    uint32_t colour, float alpha) const
+{
+    if (!text || !*text) return;
+    uint32_t c[4];
+    c[0] = c[1] = c[2] = c[3] = DeviceColour(colour, alpha);
+    CornerIds(c);
+    bool rotated = std::fabs(angle) >= 0.001f;
+    float t = angle * 0.017453292f;
+    float ax = rotated ? std::cos(t) : 1.0f, ay = rotated ? -std::sin(t) : 0.0f;
+    float dx = rotated ? std::sin(t) : 0.0f, dy = rotated ? std::cos(t) : 1.0f;
+    float m = margin;
+    float penX = x, penY = y;
+    for (; *text; ++text) {
+        const FontGlyph* g = FindGlyph(*text);
+        if (!g) continue;
+        BackendTexture* texture;
+        float u0, v0, u1, v1;
+        if (!GlyphQuadSource(g, &texture, &u0, &v0, &u1, &v1)) return;
+        auto* v = static_cast<VertexPCT*>(Batch_Reserve(DEVPRIM_TRIANGLELIST, texture, FORMAT_PCT, 6));
+        if (!v) return;
+        float tlx = penX + ax * g->offset * xs, tly = penY + ay * g->offset * xs;
+        float trx = tlx + ax * g->width * xs, try_ = tly + ay * g->width * xs;
+        float brx = trx + dx * g->height * ys, bry = try_ + dy * g->height * ys;
+        float blx = tlx + dx * g->height * ys, bly = tly + dy * g->height * ys;
+        const float px[4] = {tlx - m, trx + (rotated ? -m : m), brx + m, blx + (rotated ? m : -m)};
+        const float py[4] = {tly - m, try_ - m, bry + m, bly + m};
+        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+        const int order[6] = {0, 1, 2, 2, 3, 0};
+        for (int i = 0; i < 6; ++i) {
+            int k = order[i];
+            v[i] = VertexPCT{px[k], py[k], Draw_Depth, c[k], us[k], vs[k]};
+        }
+        penX += ax * g->shift * xs;
+        penY += ay * g->shift * xs;
+    }
+}
+
+void CFontKW::RenderLine(float x, float y, const uint16_t* text, uint32_t colour, float alpha) const
+{
+    RenderLineTransformed(x, y, text, scaleX, scaleY, 0.0f, colour, alpha);
+}
+
+void CFontKW::RenderLineColouredTransformed(float x, float y, const uint16_t* text, float xs, float ys, float angle,
+                                            uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const
+{
+    if (!text || !*text) return;
+    float W = float(TextWidth(text));
+    float t = angle * 0.017453292f;
+    float ax = std::cos(t), ay = -std::sin(t);
+    float penX = x, penY = y, done = 0.0f;
+    for (; *text; ++text) {
+        const FontGlyph* g = FindGlyph(*text);
+        if (!g) continue;
+        float a = W > 0 ? done / W : 0.0f, b = W > 0 ? (done + g->shift) / W : 0.0f;
+        uint32_t tl = Colour_Merge(c1, c2, a), tr = Colour_Merge(c1, c2, b);
+        uint32_t br = Colour_Merge(c4, c3, b), bl = Colour_Merge(c4, c3, a);
+        float gx = penX + ax * g->offset * xs, gy = penY + ay * g->offset * xs;
+        if (entry)
+            TPageEntry_DrawRegionTransformed(entry, float(g->x), float(g->y), float(g->width), float(g->height), gx, gy,
+                                             xs, ys, t, tl, tr, br, bl, alpha);
+        else
+            Texture_DrawRegionTransformed(textureId, float(g->x), float(g->y), float(g->width), float(g->height), gx,
+                                          gy, xs, ys, t, tl, tr, br, bl, alpha);
+        done += g->shift;
+        penX += ax * g->shift * xs;
+        penY += ay * g->shift * xs;
+    }
+}
+
+void CFontKW::RenderLineColoured(float x, float y, const uint16_t* text, uint32_t c1, uint32_t c2, uint32_t c3,
+                                 uint32_t c4, float alpha) const
+{
+    RenderLineColouredTransformed(x, y, text, scaleX, scaleY, 0.0f, c1, c2, c3, c4, alpha);
+}
+
+// ---- Registry ----------------------------------------------------------------------------
+
+int32_t Font_GetCount() { return count; }
+bool Font_IsValid(int32_t index) { return Font_FromIndex(index) != nullptr; }
+CFontKW* Font_FromIndex(int32_t index) { return index >= 0 && index < count ? table[index] : nullptr; }
+
+const char* Font_GetName(int32_t index)
+{
+    return Font_IsValid(index) && names[index] ? names[index] : "<undefined>";
+}
+
+int32_t Font_IndexOfName(const char* name)
+{
+    if (!name) return -1;
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i] && names[i] && std::strcmp(names[i], name) == 0) return i;
+    return -1;
+}
+
+void Font_ResetAll()
+{
+    EnsureLibrary();
+    for (int32_t i = 0; i < count; ++i) {
+        delete table[i];
+        MemoryManager_FreeBlock(names[i]);
+    }
+    MemoryManager_FreeBlock(table);
+    MemoryManager_FreeBlock(names);
+    table = nullptr;
+    names = nullptr;
+    count = 0;
+}
+
+bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
+{
+    Font_ResetAll();
+    if (size < 4) return Archive_Fault("FONT chunk is too short (%u bytes)", size);
+    uint32_t n = U32(chunk);
+    if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("FONT chunk lists %u fonts, more than it holds", n);
+    Grow(int32_t(n));
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t offset = U32(chunk + 4 + 4 * i);
+        if (offset == 0) continue;
+        if (!Archive_InRange(offset, 44)) return Archive_Fault("font %u at offset %u lies outside the archive", i, offset);
+        auto* font = new CFontKW();
+        bool ok = true;
+        const char* text = Archive_String(U32(ArchiveBase + offset), &ok);
+        if (!ok || !font->LoadFromArchive(ArchiveBase + offset, ArchiveLength - offset)) {
+            delete font;
+            return Archive_Fault("font %u at offset %u is malformed", i, offset);
+        }
+        table[i] = font;
+        names[i] = CopyName(text ? text : "");
+    }
+    return true;
+}
+
+int32_t Font_CreateFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last)
+{
+    int32_t index = count;
+    Grow(count + 1);
+    table[index] = new CFontKW();
+    table[index]->InitFromFile(path, size, bold, italic, first, last);
+    char text[64];
+    std::snprintf(text, sizeof text, "__newfont%d", index);
+    names[index] = CopyName(text);
+    return index;
+}
+
+bool Font_Remove(int32_t index)
+{
+    if (!Font_IsValid(index)) return false;
+    delete table[index];
+    table[index] = nullptr;
+    MemoryManager_FreeBlock(names[index]);
+    names[index] = nullptr;
+    return true;
+}
+
+void Font_ReleaseAll()
+{
+    Font_ResetAll();
+    if (library) FT_Done_FreeType(library);
+    library = nullptr;
+}

@@ -1,0 +1,97 @@
+// Fonts: glyph rectangles on a texture page with their metrics, from the
+// archive's FONT chunk, or rasterised from a font file through FreeType
+// into a texture of their own. Drawing one line of 16-bit characters and
+// measuring it live here; line breaking and alignment are in graphics/text.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/memory_manager.h"
+
+struct TPageEntry;
+
+// 16 bytes in the archive, followed by kerning pairs (not applied).
+struct FontGlyph {
+    uint16_t character;
+    int16_t x, y;          // inside the font's page region, or the font's own texture
+    int16_t width, height;
+    int16_t shift;         // pen advance
+    int16_t offset;        // pen to the glyph's left edge
+    uint16_t kerningCount;
+};
+static_assert(sizeof(FontGlyph) == 16, "glyph records are 16 bytes");
+
+// The glyph drawn for characters a font lacks.
+constexpr uint16_t FONT_MISSING_GLYPH = 0x25AF;
+
+class CFontKW {
+public:
+    CFontKW() = default;
+    virtual ~CFontKW();
+    CFontKW(const CFontKW&) = delete;
+    CFontKW& operator=(const CFontKW&) = delete;
+    static void* operator new(size_t n) { return MemoryManager_AllocBlock(n, __FILE__, __LINE__, true); }
+    static void operator delete(void* p) { MemoryManager_FreeBlock(p); }
+
+    void Clear();
+    bool LoadFromArchive(const uint8_t* entry, uint32_t size);
+    // Rasterises characters first..last of a font file at a pixel size.
+    // False (message printed) when FreeType rejects the file.
+    bool InitFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
+    bool InitFromMemory(const uint8_t* data, int32_t length, int32_t size, int32_t first, int32_t last);
+    // The built-in font: characters 32 to 136 from our own 5 x 7 glyphs on a
+    // 256 x 128 texture of its own, margin 0.5.
+    void ConstructBuiltIn();
+
+    const FontGlyph* FindGlyph(uint16_t character) const;
+    int32_t GlyphAdvance(uint16_t character) const;
+    int32_t TextWidth(const uint16_t* text) const;
+    int32_t GetLineHeight() const { return lineHeight; }
+    int64_t GetTextureRef() const;
+
+    void RenderLine(float x, float y, const uint16_t* text, uint32_t colour, float alpha) const;
+    void RenderLineTransformed(float x, float y, const uint16_t* text, float xscale, float yscale, float angle,
+                               uint32_t colour, float alpha) const;
+    void RenderLineColoured(float x, float y, const uint16_t* text, uint32_t c1, uint32_t c2, uint32_t c3,
+                            uint32_t c4, float alpha) const;
+    void RenderLineColouredTransformed(float x, float y, const uint16_t* text, float xscale, float yscale,
+                                       float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                                       float alpha) const;
+
+    char* name = nullptr;
+    int32_t size = 0;
+    uint8_t bold = 0, italic = 0;
+    int32_t charset = 0, antialias = 3;
+    int32_t first = 0, last = 0;
+    int32_t regionWidth = 0, regionHeight = 0;
+    int32_t lineHeight = 0;
+    int32_t textureId = -1;           // own texture of a font from a file
+    TPageEntry* entry = nullptr;      // archive fonts, and the built-in font's own
+    bool ownsEntry = false;
+    int32_t glyphCount = 0;
+    FontGlyph** glyphs = nullptr;
+    FontGlyph* ownGlyphs = nullptr;   // one block for fonts made here
+    float scaleX = 1.0f, scaleY = 1.0f;
+    float margin = 0.0f;
+
+private:
+    // The texture and the glyph's texture rectangle (pixels) or false.
+    bool GlyphQuadSource(const FontGlyph* g, struct BackendTexture** texture, float* u0, float* v0, float* u1,
+                         float* v1) const;
+};
+
+int32_t Font_GetCount();
+bool Font_IsValid(int32_t index);
+CFontKW* Font_FromIndex(int32_t index);
+const char* Font_GetName(int32_t index);
+int32_t Font_IndexOfName(const char* name);
+void Font_ResetAll();
+bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t* archive);
+// font_add: the slot is added even when the file cannot be loaded (the font is then empty).
+int32_t Font_CreateFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
+bool Font_Remove(int32_t index);
+void Font_ReleaseAll();
+
+// UTF-8 to a new 16-bit string (code points above 0xFFFF become U+FFFD); the caller frees it.
+uint16_t* Text_ToUTF16(const char* text, int32_t* length);
+int32_t Text_LengthUTF16(const uint16_t* text);

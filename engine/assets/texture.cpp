@@ -1,0 +1,208 @@
+// The texture table. Records are never released while the table lives: a
+// freed texture only clears its in-use flag, and the next creation takes the
+// lowest free record, so ids are reused lowest first.
+#include "engine/assets/texture.h"
+
+#include <cstring>
+
+#include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/bitmap32.h"
+
+bool ShaderCornerIds = false;
+
+namespace {
+
+TextureRecord** table = nullptr;
+int32_t tableCount = 0;
+
+void Fill(int32_t id, BackendTexture* texture, int32_t width, int32_t height, int32_t allocatedWidth,
+          int32_t allocatedHeight)
+{
+    TextureRecord* r = table[id];
+    r->texture = texture;
+    r->width = width;
+    r->height = height;
+    r->texelWidth = texture && allocatedWidth > 0 ? 1.0f / float(allocatedWidth) : 1.0f;
+    r->texelHeight = texture && allocatedHeight > 0 ? 1.0f / float(allocatedHeight) : 1.0f;
+    r->valid = true;
+}
+
+bool TooLarge(int32_t width, int32_t height)
+{
+    int32_t limit = BackendTexture_MaxSize();
+    if (limit > 0 && (width > limit || height > limit)) {
+        RunnerConsole->Print("Texture of %d x %d is larger than the device allows (%d)\n", width, height, limit);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int32_t Texture_AllocSlot()
+{
+    for (int32_t i = 0; i < tableCount; ++i)
+        if (!table[i]->valid) return i;
+    auto** grown = static_cast<TextureRecord**>(
+        MemoryManager_AllocBlock(sizeof(TextureRecord*) * size_t(tableCount + 1), __FILE__, __LINE__, true));
+    if (table) {
+        std::memcpy(grown, table, sizeof(TextureRecord*) * size_t(tableCount));
+        MemoryManager_FreeBlock(table);
+    }
+    table = grown;
+    table[tableCount] =
+        static_cast<TextureRecord*>(MemoryManager_AllocBlock(sizeof(TextureRecord), __FILE__, __LINE__, true));
+    std::memset(table[tableCount], 0, sizeof(TextureRecord));
+    return tableCount++;
+}
+
+int32_t Texture_CreateBlank(int32_t width, int32_t height, bool renderTarget, bool depth, int32_t format)
+{
+    uint32_t usage = renderTarget ? (depth ? BTEX_USAGE_RENDERTARGET | BTEX_USAGE_DEPTH : BTEX_USAGE_RENDERTARGET) : 0;
+    uint32_t kind = format == 1 ? 12u : format == 2 ? 13u : uint32_t(TEXKIND_ARGB);
+    BackendTexture* texture = BackendTexture_Create(width, height, 1, usage, kind);
+    int32_t id = Texture_AllocSlot();
+    Fill(id, texture, width, height, texture ? texture->width : 0, texture ? texture->height : 0);
+    return id;
+}
+
+int32_t Texture_WrapHandle(BackendTexture* texture, int32_t width, int32_t height)
+{
+    int32_t id = Texture_AllocSlot();
+    Fill(id, texture, width, height, width, height);
+    table[id]->texelWidth = width > 0 ? 1.0f / float(width) : 1.0f;
+    table[id]->texelHeight = height > 0 ? 1.0f / float(height) : 1.0f;
+    return id;
+}
+
+int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t byteCount)
+{
+    BackendTexture* texture = nullptr;
+    TextureImageInfo info{};
+    if (data && int64_t(byteCount) == int64_t(width) * height * 4 && width > 0 && height > 0) {
+        if (!TooLarge(width, height))
+            texture = BackendTexture_CreateFromPixels(static_cast<const uint32_t*>(data), width, height, &info);
+    } else if (data && byteCount > 0) {
+        texture = BackendTexture_CreateFromImage(static_cast<const uint8_t*>(data), byteCount, &info, TEXKIND_ARGB);
+    }
+    int32_t id = Texture_AllocSlot();
+    Fill(id, texture, width, height, info.width, info.height);
+    return id;
+}
+
+int32_t Texture_CreateFromPage(const uint8_t* data, int32_t byteCount)
+{
+    TextureImageInfo info{};
+    BackendTexture* texture = BackendTexture_CreateFromImage(data, byteCount, &info, TEXKIND_ARGB);
+    if (texture && TooLarge(info.width, info.height)) {
+        BackendTexture_Free(texture);
+        texture = nullptr;
+    }
+    int32_t id = Texture_AllocSlot();
+    Fill(id, texture, info.width, info.height, info.width, info.height);
+    return id;
+}
+
+int32_t Texture_CreateFromBitmap(const CBitmap32* bitmap)
+{
+    if (!bitmap) return -1;
+    return Texture_CreateFromPixels(bitmap->width, bitmap->height, bitmap->pixels, bitmap->byteSize);
+}
+
+int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* coverage)
+{
+    if (width <= 0 || height <= 0 || !coverage) return -1;
+    size_t n = size_t(width) * size_t(height);
+    auto* pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(n * 4, __FILE__, __LINE__, false));
+    for (size_t i = 0; i < n; ++i) pixels[i] = uint32_t(coverage[i]) << 24 | 0xFFFFFFu;
+    BackendTexture* texture = BackendTexture_Create(width, height, 1, 0, TEXKIND_ARGB);
+    int32_t id = Texture_AllocSlot();
+    Fill(id, texture, width, height, texture ? texture->width : 0, texture ? texture->height : 0);
+    if (!texture || !BackendTexture_UpdatePixels(texture, 0, width, height, pixels)) {
+        Texture_Free(id);
+        id = -1;
+    }
+    MemoryManager_FreeBlock(pixels);
+    return id;
+}
+
+bool Texture_IsValid(int32_t id)
+{
+    return id >= 0 && id < tableCount && table[id]->valid;
+}
+
+BackendTexture* Texture_GetHandle(int32_t id)
+{
+    return Texture_IsValid(id) ? table[id]->texture : nullptr;
+}
+
+TextureRecord* Texture_Get(int32_t id)
+{
+    return Texture_IsValid(id) ? table[id] : nullptr;
+}
+
+int32_t Texture_GetCount()
+{
+    return tableCount;
+}
+
+double Texture_GetWidthRatio(int32_t id)
+{
+    TextureRecord* r = Texture_Get(id);
+    return r ? double(r->width) * double(r->texelWidth) : 1.0;
+}
+
+double Texture_GetHeightRatio(int32_t id)
+{
+    TextureRecord* r = Texture_Get(id);
+    return r ? double(r->height) * double(r->texelHeight) : 1.0;
+}
+
+void Texture_Preload(int32_t id)
+{
+    if (BackendTexture* t = Texture_GetHandle(id)) BackendTexture_Ensure(t);
+}
+
+void Texture_SetPriority(int32_t, int32_t)
+{
+    // OpenGL keeps no residency priorities.
+}
+
+void Texture_Free(int32_t id)
+{
+    if (!Texture_IsValid(id)) return;
+    BackendTexture_Free(table[id]->texture);
+    table[id]->texture = nullptr;
+    table[id]->valid = false;
+}
+
+void Texture_FlushAll()
+{
+    for (BackendTexture* t = BackendTextureList; t;) {
+        BackendTexture* next = t->next;
+        BackendTexture_Flush(t);
+        t = next;
+    }
+}
+
+void Texture_ResetTable()
+{
+    for (int32_t i = 0; i < tableCount; ++i) MemoryManager_FreeBlock(table[i]);
+    MemoryManager_FreeBlock(table);
+    table = nullptr;
+    tableCount = 0;
+}
+
+void Texture_ReleaseAll()
+{
+    for (int32_t i = 0; i < tableCount; ++i)
+        if (table[i]->valid) BackendTexture_Free(table[i]->texture);
+    Texture_ResetTable();
+}
+
+int Texture_CreatePageForArchive(const uint8_t* data, uint32_t maxLength, bool, int)
+{
+    return Texture_CreateFromPage(data, maxLength > 0x7FFFFFFFu ? 0x7FFFFFFF : int32_t(maxLength));
+}

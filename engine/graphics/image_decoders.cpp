@@ -1,0 +1,350 @@
+#include "engine/graphics/image_decoders.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/backend_texture.h"
+
+namespace {
+
+// ---- PNG ------------------------------------------------------------------------
+
+struct PngState {
+    bool failed;
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+    int32_t width, height;
+    png_structp png;
+    png_infop info;
+    png_infop end;
+    uint8_t* pixels;
+    png_bytep* rows;
+};
+
+PngState* cached = nullptr;
+
+void ReadData(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* state = static_cast<PngState*>(png_get_io_ptr(png));
+    if (length > state->size - state->at) png_error(png, "read past the end of the data");
+    std::memcpy(out, state->data + state->at, length);
+    state->at += length;
+}
+
+void PngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+void FreeState(PngState* state)
+{
+    if (!state) return;
+    if (state->png) png_destroy_read_struct(&state->png, &state->info, &state->end);
+    MemoryManager_FreeBlock(state->pixels);
+    MemoryManager_FreeBlock(state->rows);
+    MemoryManager_FreeBlock(state);
+}
+
+PngState* NewState(const uint8_t* data, int32_t size)
+{
+    auto* state = static_cast<PngState*>(MemoryManager_AllocBlock(sizeof(PngState), __FILE__, __LINE__, true));
+    std::memset(state, 0, sizeof *state);
+    state->data = data;
+    state->size = size > 0 ? size_t(size) : 0;
+    return state;
+}
+
+// Header and transformations; with pixels the whole image too.
+bool ReadPNG(PngState* state, bool pixels)
+{
+    if (!state->data || state->size < 8 || png_sig_cmp(state->data, 0, 8) != 0) {
+        RunnerConsole->Print("Not a PNG\n");
+        return false;
+    }
+    state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!state->png) return false;
+    state->info = png_create_info_struct(state->png);
+    state->end = png_create_info_struct(state->png);
+    if (!state->info || !state->end) {
+        state->failed = true;
+        return false;
+    }
+    if (setjmp(png_jmpbuf(state->png))) {
+        png_destroy_read_struct(&state->png, &state->info, &state->end);
+        state->png = nullptr;
+        state->failed = true;
+        RunnerConsole->Print("ReadPNG :: a PNG error occured\n");
+        return false;
+    }
+    state->at = 8;
+    png_set_read_fn(state->png, state, ReadData);
+    png_set_sig_bytes(state->png, 8);
+    png_read_info(state->png, state->info);
+    int type = png_get_color_type(state->png, state->info);
+    bool transparency = type == PNG_COLOR_TYPE_PALETTE && png_get_valid(state->png, state->info, PNG_INFO_tRNS);
+    // Below 8 bits per channel the pixels are widened so that rows are whole words.
+    if (png_get_bit_depth(state->png, state->info) < 8) png_set_packing(state->png);
+    if (type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(state->png, state->info) < 8)
+        png_set_expand_gray_1_2_4_to_8(state->png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(state->png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB || (type == PNG_COLOR_TYPE_PALETTE && !transparency))
+        png_set_filler(state->png, 0xFF, PNG_FILLER_AFTER);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(state->png);
+    if (transparency) png_set_tRNS_to_alpha(state->png);
+    // 16-bit channels are reduced so that every pixel is one 32-bit word.
+    if (png_get_bit_depth(state->png, state->info) == 16) png_set_strip_16(state->png);
+    png_set_bgr(state->png);
+    state->width = int32_t(png_get_image_width(state->png, state->info));
+    state->height = int32_t(png_get_image_height(state->png, state->info));
+    png_read_update_info(state->png, state->info);
+    if (!pixels) return true;
+    if (state->width <= 0 || state->height <= 0 || state->width > IMAGE_MAX_SIDE || state->height > IMAGE_MAX_SIDE)
+        png_error(state->png, "image too large");
+    size_t rowBytes = png_get_rowbytes(state->png, state->info);
+    if (rowBytes != size_t(state->width) * 4) png_error(state->png, "unexpected row size");
+    if (!state->pixels)
+        state->pixels = static_cast<uint8_t*>(
+            MemoryManager_AllocBlock(rowBytes * size_t(state->height), __FILE__, __LINE__, false));
+    if (!state->rows)
+        state->rows = static_cast<png_bytep*>(
+            MemoryManager_AllocBlock(sizeof(png_bytep) * size_t(state->height), __FILE__, __LINE__, false));
+    for (int32_t y = 0; y < state->height; ++y) state->rows[y] = state->pixels + rowBytes * size_t(y);
+    png_read_image(state->png, state->rows);
+    return true;
+}
+
+// Halves the image in place with a 2x2 box filter.
+void Halve(uint32_t* pixels, int32_t* width, int32_t* height)
+{
+    int32_t sw = *width, sh = *height, dw = sw / 2, dh = sh / 2;
+    for (int32_t y = 0; y < dh; ++y) {
+        int32_t sy = int32_t((int64_t(y) * ((int64_t(sh) << 16) / dh)) >> 16);
+        for (int32_t x = 0; x < dw; ++x) {
+            int32_t sx = int32_t((int64_t(x) * ((int64_t(sw) << 16) / dw)) >> 16);
+            const uint32_t* a = pixels + size_t(sy) * size_t(sw) + size_t(sx);
+            uint32_t p[4] = {a[0], a[1], a[sw], a[sw + 1]};
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                uint32_t sum = 0;
+                for (uint32_t v : p) sum += (v >> shift) & 0xFF;
+                out |= (sum >> 2) << shift;
+            }
+            pixels[size_t(y) * size_t(dw) + size_t(x)] = out;
+        }
+    }
+    *width = dw;
+    *height = dh;
+}
+
+// ---- JPEG -----------------------------------------------------------------------
+
+struct JpegError {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+void JpegExit(j_common_ptr info)
+{
+    char text[JMSG_LENGTH_MAX];
+    info->err->format_message(info, text);
+    RunnerConsole->Print("JPEG: %s\n", text);
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+void JpegSilent(j_common_ptr, int) {}
+
+// ---- GIF ------------------------------------------------------------------------
+
+struct GifSource {
+    const uint8_t* data;
+    size_t size, at;
+};
+
+int GifRead(GifFileType* file, GifByteType* out, int length)
+{
+    auto* source = static_cast<GifSource*>(file->UserData);
+    size_t n = length > 0 ? size_t(length) : 0;
+    if (n > source->size - source->at) n = source->size - source->at;
+    std::memcpy(out, source->data + source->at, n);
+    source->at += n;
+    return int(n);
+}
+
+}  // namespace
+
+uint32_t* PNG_DecodeCached(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool scaled)
+{
+    if (cached && cached->pixels) {
+        *width = cached->width;
+        *height = cached->height;
+        return reinterpret_cast<uint32_t*>(cached->pixels);
+    }
+    PNG_FreeCached();
+    PngState* state = NewState(data, size);
+    if (!ReadPNG(state, true)) {
+        FreeState(state);
+        *width = *height = -1;
+        return nullptr;
+    }
+    auto* pixels = reinterpret_cast<uint32_t*>(state->pixels);
+    if (scaled)
+        for (int32_t s = TextureScale; s >= 2 && state->width >= 2 && state->height >= 2; s /= 2)
+            Halve(pixels, &state->width, &state->height);
+    cached = state;
+    *width = state->width;
+    *height = state->height;
+    return pixels;
+}
+
+void PNG_FreeCached()
+{
+    FreeState(cached);
+    cached = nullptr;
+}
+
+bool PNG_GetSize(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool scaled)
+{
+    PngState* state = NewState(data, size);
+    bool ok = ReadPNG(state, false);
+    *width = ok ? state->width : -1;
+    *height = ok ? state->height : -1;
+    if (ok && scaled && TextureScale > 0) {
+        *width /= TextureScale;
+        *height /= TextureScale;
+    }
+    FreeState(state);
+    return ok;
+}
+
+uint32_t* PNG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height)
+{
+    PngState* state = NewState(data, size);
+    uint32_t* pixels = nullptr;
+    *width = *height = -1;
+    if (ReadPNG(state, true)) {
+        pixels = reinterpret_cast<uint32_t*>(state->pixels);
+        state->pixels = nullptr;
+        *width = state->width;
+        *height = state->height;
+    }
+    FreeState(state);
+    return pixels;
+}
+
+uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height)
+{
+    if (!data || size <= 2) return nullptr;
+    jpeg_decompress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.base);
+    // A library error ends this decode, not the program.
+    error.base.error_exit = JpegExit;
+    error.base.emit_message = JpegSilent;
+    uint32_t* volatile pixels = nullptr;
+    uint8_t* volatile row = nullptr;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        MemoryManager_FreeBlock(pixels);
+        MemoryManager_FreeBlock(row);
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    jpeg_start_decompress(&info);
+    int32_t w = int32_t(info.output_width), h = int32_t(info.output_height), n = info.output_components;
+    if (w <= 0 || h <= 0 || w > IMAGE_MAX_SIDE || h > IMAGE_MAX_SIDE || (n != 1 && n != 3 && n != 4)) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, false));
+    row = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(n), __FILE__, __LINE__, false));
+    while (info.output_scanline < info.output_height) {
+        int32_t y = int32_t(info.output_scanline);
+        JSAMPROW rows[1] = {row};
+        jpeg_read_scanlines(&info, rows, 1);
+        uint32_t* out = pixels + size_t(y) * size_t(w);
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* c = row + size_t(x) * size_t(n);
+            if (n == 1) out[x] = 0xFF000000u | uint32_t(c[0]) * 0x010101u;
+            else if (n == 3) out[x] = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+            else out[x] = uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    MemoryManager_FreeBlock(row);
+    *width = w;
+    *height = h;
+    return pixels;
+}
+
+uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height)
+{
+    if (!data || size <= 0) return nullptr;
+    GifSource source{data, size_t(size), 0};
+    int error = 0;
+    GifFileType* file = DGifOpen(&source, GifRead, &error);
+    if (!file) return nullptr;
+    if (DGifSlurp(file) != GIF_OK || file->ImageCount < 1 || file->SWidth <= 0 || file->SHeight <= 0 ||
+        file->SWidth > IMAGE_MAX_SIDE || file->SHeight > IMAGE_MAX_SIDE) {
+        DGifCloseFile(file, &error);
+        return nullptr;
+    }
+    const SavedImage& image = file->SavedImages[0];
+    int transparent = -1;
+    for (int i = 0; i < image.ExtensionBlockCount; ++i) {
+        const ExtensionBlock& e = image.ExtensionBlocks[i];
+        if (e.Function == GRAPHICS_EXT_FUNC_CODE && e.ByteCount == 4 && (e.Bytes[0] & 1)) transparent = e.Bytes[3];
+    }
+    int32_t w = file->SWidth, h = file->SHeight;
+    // The frame may be smaller than the screen or carry its own colours:
+    // what it does not cover stays transparent.
+    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : file->SColorMap;
+    auto* pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));
+    std::memset(pixels, 0, size_t(w) * size_t(h) * 4);
+    const GifImageDesc& d = image.ImageDesc;
+    for (int32_t y = 0; y < d.Height; ++y) {
+        int32_t py = d.Top + y;
+        if (py < 0 || py >= h) continue;
+        for (int32_t x = 0; x < d.Width; ++x) {
+            int32_t px = d.Left + x;
+            if (px < 0 || px >= w) continue;
+            int index = image.RasterBits[size_t(y) * size_t(d.Width) + size_t(x)];
+            uint32_t& out = pixels[size_t(py) * size_t(w) + size_t(px)];
+            if (!map || index >= map->ColorCount) {
+                out = 0;
+                continue;
+            }
+            const GifColorType& c = map->Colors[index];
+            uint32_t alpha = index == transparent ? 0u : 0xFF000000u;
+            out = alpha | uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue;
+        }
+    }
+    DGifCloseFile(file, &error);
+    *width = w;
+    *height = h;
+    return pixels;
+}
+
+uint32_t* Image_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height)
+{
+    if (!data || size < 4) return nullptr;
+    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return JPEG_DecodeMemory(data, size, width, height);
+    if (std::memcmp(data, "GIF8", 4) == 0) return GIF_DecodeMemory(data, size, width, height);
+    if (data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0) return PNG_DecodeMemory(data, size, width, height);
+    return nullptr;
+}

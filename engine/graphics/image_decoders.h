@@ -1,0 +1,29 @@
+// Decoding of image files held in memory into 32-bit pixels 0xAARRGGBB
+// (bytes blue, green, red, alpha in memory), rows top first, packed. PNG
+// through libpng, JPEG through libjpeg, GIF through giflib. Every block
+// handed out comes from the memory manager.
+#pragma once
+
+#include <cstdint>
+
+// Decodes a PNG and keeps it as the cached image until PNG_FreeCached; a
+// cached image is answered again without decoding the new data. With the
+// scaled flag the image is halved while the texture scale allows. On failure
+// both sizes are -1 and the result is null.
+uint32_t* PNG_DecodeCached(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool scaled);
+void PNG_FreeCached();
+// Reads only the header; sizes divided by the texture scale when scaled.
+bool PNG_GetSize(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool scaled);
+// A PNG decoded into a block the caller owns (MemoryManager_FreeBlock); the
+// cache is left alone.
+uint32_t* PNG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);
+
+// The caller owns the returned block. Null for data that do not decode.
+uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);
+uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);
+
+// By the first bytes: PNG, JPEG or GIF; null for anything else.
+uint32_t* Image_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);
+
+// The largest width or height an image may have to become a texture.
+constexpr int32_t IMAGE_MAX_SIDE = 16384;

@@ -1,0 +1,179 @@
+// Sprite records without a device: the name map, bounds, frame choice and
+// the collision masks against the precise tests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/sprite.h"
+#include "engine/graphics/bitmap32.h"
+
+namespace {
+
+// A width x height sprite of opaque frames whose bitmaps exist without textures.
+CSprite* OpaqueSprite(int32_t w, int32_t h, int32_t frames = 1)
+{
+    auto* s = new CSprite();
+    s->width = w;
+    s->height = h;
+    s->frameCount = frames;
+    s->bitmapCount = frames;
+    s->bitmaps = static_cast<CBitmap32**>(MemoryManager_AllocBlock(sizeof(CBitmap32*) * size_t(frames), __FILE__, __LINE__, true));
+    for (int32_t i = 0; i < frames; ++i) s->bitmaps[i] = CBitmap32::ConstructFilled(w, h, 0xFFFFFF);
+    s->bboxRight = w - 1;
+    s->bboxBottom = h - 1;
+    return s;
+}
+
+SpritePose At(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    return SpritePose{0, InstanceBox{x, y, x + w - 1, y + h - 1}, double(x), double(y), 1.0f, 1.0f, 0.0f};
+}
+
+TEST(SpriteNames, TheMapGrowsAndFindsEveryNameByHash)
+{
+    CNameIndexMap map(128);
+    std::vector<std::string> names;
+    for (int i = 0; i < 103; ++i) names.push_back("spr_" + std::to_string(i));
+    for (int i = 0; i < 103; ++i) map.Insert(names[size_t(i)].c_str(), i);
+    EXPECT_EQ(map.Capacity(), 128);
+    names.push_back("spr_103");
+    map.Insert(names.back().c_str(), 103);
+    EXPECT_EQ(map.Capacity(), 256);
+    for (int i = 0; i < 104; ++i) EXPECT_EQ(map.Find(names[size_t(i)].c_str()), i) << names[size_t(i)];
+    EXPECT_EQ(map.Find("spr_missing"), -1);
+    for (int i = 0; i < 104; i += 2) map.Remove(names[size_t(i)].c_str());
+    for (int i = 0; i < 104; ++i) EXPECT_EQ(map.Find(names[size_t(i)].c_str()), i % 2 ? i : -1) << names[size_t(i)];
+}
+
+TEST(SpriteNames, RegistryNamesRunTimeSpritesAndForgetsDeletedOnes)
+{
+    Sprite_ResetAll();
+    int32_t a = Sprite_CreateBlank();
+    EXPECT_STREQ(Sprite_GetName(a), "__newsprite0");
+    EXPECT_EQ(Sprite_IndexOfName("__newsprite0"), a);
+    EXPECT_TRUE(Sprite_Remove(a));
+    EXPECT_FALSE(Sprite_Remove(a));
+    EXPECT_EQ(Sprite_IndexOfName("__newsprite0"), -1);
+    EXPECT_STREQ(Sprite_GetName(a), "<undefined>");
+    EXPECT_EQ(Sprite_CreateFromFile("no/such/file.png", 1, false, false, false, false, 0, 0), -1);
+    EXPECT_EQ(Sprite_CreateFromFile("HTTP://example.invalid/x.png", 1, false, false, false, false, 0, 0), -1);
+    EXPECT_EQ(Sprite_GetCount(), 1);
+    EXPECT_FALSE(Sprite_CopyInto(5, 0));
+    Sprite_ResetAll();
+}
+
+TEST(SpriteRecord, RadiusAndFrameChoice)
+{
+    CSprite s;
+    s.width = s.height = 32;
+    s.xorigin = s.yorigin = 16;
+    s.ComputeBounds();
+    EXPECT_EQ(s.radius, 23);
+    s.xorigin = s.yorigin = 0;
+    s.ComputeBounds();
+    EXPECT_EQ(s.radius, 46);
+    s.SetBBoxMode(3);
+    EXPECT_EQ(s.bboxMode, 0);
+    s.SetManualBBox(1, 2, 3, 4);
+    EXPECT_EQ(s.bboxRight, 0);
+}
+
+TEST(SpriteMasks, EachShapeAgainstEachTest)
+{
+    struct Case {
+        const char* what;
+        int32_t kind;
+        int32_t x, y;   // a frame pixel
+        bool solid;
+    } cases[] = {
+        {"rectangle corner", 1, 0, 0, true},  {"ellipse corner", 2, 0, 0, false},  {"diamond corner", 3, 0, 0, false},
+        {"rectangle centre", 1, 4, 4, true},  {"ellipse centre", 2, 4, 4, true},   {"diamond centre", 3, 4, 4, true},
+        {"ellipse edge", 2, 0, 4, true},      {"diamond edge", 3, 0, 4, true},     {"ellipse inner", 2, 1, 1, true},
+        {"diamond inner", 3, 1, 1, false},    {"ellipse far corner", 2, 9, 9, false},
+    };
+    for (const Case& c : cases) {
+        CSprite* s = OpaqueSprite(10, 10);
+        s->SetCollisionMask(true, 1, InstanceBox{}, c.kind, 0);
+        SpritePose pose = At(100, 200, 10, 10);
+        int32_t X = 100 + c.x, Y = 200 + c.y;
+        EXPECT_EQ(s->MaskHitsPoint(pose, X, Y), c.solid) << c.what << " point";
+        EXPECT_EQ(s->MaskHitsRect(pose, X, Y, X, Y), c.solid) << c.what << " rectangle";
+        EXPECT_EQ(s->MaskHitsEllipse(pose, X, Y, X, Y), c.solid) << c.what << " ellipse";
+        EXPECT_EQ(s->MaskHitsLine(pose, X, Y, X, Y), c.solid) << c.what << " line";
+        // A one-pixel sprite of the other instance on that pixel.
+        CSprite* dot = OpaqueSprite(1, 1);
+        EXPECT_EQ(s->MasksOverlap(pose, dot, At(X, Y, 1, 1)), c.solid) << c.what << " overlap";
+        delete dot;
+        delete s;
+    }
+}
+
+TEST(SpriteMasks, EllipseCentreAndRadiiFollowTheBox)
+{
+    CSprite* s = OpaqueSprite(10, 10);
+    s->SetCollisionMask(true, 1, InstanceBox{}, 2, 0);
+    ASSERT_EQ(s->maskCount, 1);
+    // Centre (4, 4), radii 4.5: row 4 runs from column 0 to 8; column 9 lies outside.
+    const uint8_t* row4 = s->masks[0] + 40;
+    EXPECT_EQ(row4[0], 1);
+    EXPECT_EQ(row4[8], 1);
+    EXPECT_EQ(row4[9], 0);
+    delete s;
+}
+
+TEST(SpriteMasks, WithoutMasksTheBoxDecidesAndOneMaskServesEveryFrame)
+{
+    CSprite plain;
+    plain.width = plain.height = 4;
+    plain.frameCount = 1;
+    SpritePose pose = At(0, 0, 4, 4);
+    EXPECT_TRUE(plain.MaskHitsPoint(pose, 3, 3));
+    EXPECT_TRUE(plain.MaskHitsRect(pose, 0, 0, 3, 3));
+    EXPECT_TRUE(plain.MaskHitsEllipse(pose, 0, 0, 3, 3));
+    EXPECT_TRUE(plain.MaskHitsLine(pose, 0, 0, 3, 2));
+
+    CSprite two;
+    two.width = two.height = 4;
+    two.frameCount = 2;
+    std::vector<uint8_t> mask(16, 0);
+    mask[0] = 1;
+    const uint8_t* data = mask.data();
+    two.SetMasks(1, &data);
+    SpritePose frame1 = pose;
+    frame1.frame = 1;
+    EXPECT_TRUE(two.MaskHitsPoint(frame1, 0, 0));
+    EXPECT_FALSE(two.MaskHitsPoint(frame1, 1, 1));
+}
+
+TEST(SpriteMasks, LinesHitTheSamePixelsInEitherDirection)
+{
+    CSprite s;
+    s.width = s.height = 8;
+    s.frameCount = 1;
+    std::vector<uint8_t> mask(64, 0);
+    mask[3 * 8 + 5] = 1;  // (5, 3)
+    const uint8_t* data = mask.data();
+    s.SetMasks(1, &data);
+    SpritePose pose = At(0, 0, 8, 8);
+    EXPECT_TRUE(s.MaskHitsLine(pose, 0, 3, 7, 3));
+    EXPECT_TRUE(s.MaskHitsLine(pose, 7, 3, 0, 3));
+    EXPECT_FALSE(s.MaskHitsLine(pose, 7, 4, 0, 4));
+    // A diagonal through (5, 3) from either end.
+    EXPECT_TRUE(s.MaskHitsLine(pose, 2, 0, 8, 6));
+    EXPECT_TRUE(s.MaskHitsLine(pose, 8, 6, 2, 0));
+    EXPECT_FALSE(s.MaskHitsLine(pose, 0, 2, 6, 8));
+}
+
+TEST(SpriteMasks, ToleranceComparesWithTheAlphaByteShiftedUp)
+{
+    for (uint32_t tolerance : {0u, 200u}) {
+        CSprite* s = OpaqueSprite(2, 1);
+        s->bitmaps[0]->pixels[1] = 0x01FFFFFFu;  // barely visible
+        s->SetCollisionMask(true, 1, InstanceBox{}, 0, tolerance);
+        EXPECT_EQ(s->masks[0][1], 1) << tolerance;
+        delete s;
+    }
+}
+
+}  // namespace

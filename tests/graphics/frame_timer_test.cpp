@@ -1,0 +1,71 @@
+// The frame timer: nested sections per frame, the 1024-section limit, and
+// the frame-rate statistics that fps_real reads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <thread>
+#include <cstring>
+
+#include "engine/graphics/frame_timer.h"
+#include "engine/world/neighbour_services.h"
+
+namespace {
+
+class FrameTimerTest : public ::testing::Test {
+protected:
+    void SetUp() override { FrameTimer_Reset(); }
+    void TearDown() override { FrameTimer_Reset(); }
+};
+
+TEST_F(FrameTimerTest, SectionsNestInsideTotal)
+{
+    FrameTimer_BeginFrame();
+    FrameTimer_BeginSection(0xFF00FF00u, "Step");
+    FrameTimer_BeginSection(0xFFFF0000u, "Inner");
+    FrameTimer_EndSection();
+    FrameTimer_EndSection();
+    ASSERT_EQ(FrameSectionsUsed, 3);
+    EXPECT_STREQ(FrameSections[0].label, "Total");
+    EXPECT_EQ(FrameSections[0].colour, 0xFF000080u);
+    EXPECT_STREQ(FrameSections[2].label, "Inner");
+    EXPECT_EQ(FrameSectionDepth, 1);  // Total stays open until the frame ends
+    EXPECT_GE(FrameSections[2].end, FrameSections[2].start);
+    EXPECT_GE(FrameSections[1].end, FrameSections[2].end);
+    FrameTimer_EndFrame();
+    EXPECT_EQ(FrameSectionDepth, 0);
+    EXPECT_FALSE(FrameTimerRunning);
+    EXPECT_EQ(FrameCounter, 1);
+}
+
+TEST_F(FrameTimerTest, SectionsPastTheLimitAreNotRecorded)
+{
+    // A section opened while no frame runs starts one.
+    FrameTimer_BeginSection(0xFFFFFFFFu, "first");
+    EXPECT_TRUE(FrameTimerRunning);
+    EXPECT_STREQ(FrameSections[0].label, "Total");
+    for (int32_t i = 0; i < 2000; ++i) FrameTimer_BeginSection(0xFFFFFFFFu, "more");
+    EXPECT_EQ(FrameSectionsUsed, FRAME_TIMER_MAX_SECTIONS);
+    for (int32_t i = 0; i < 3000; ++i) FrameTimer_EndSection();
+    EXPECT_EQ(FrameSectionDepth, 0);
+}
+
+TEST_F(FrameTimerTest, StatisticsStartAfterAHundredFrames)
+{
+    for (int32_t frame = 0; frame < 101; ++frame) {
+        FrameTimer_BeginFrame();
+        FrameTimer_EndFrame();
+    }
+    EXPECT_EQ(FpsMin, INT_MAX);
+    EXPECT_EQ(FpsAverage, 30);
+    FrameTimer_BeginFrame();
+    // Long enough for a measurable frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    FrameTimer_EndFrame();
+    EXPECT_GT(FpsReal, 0.0f);
+    EXPECT_EQ(FpsMin, FpsLast);
+    EXPECT_EQ(FpsMax, FpsLast);
+    EXPECT_EQ(FpsAverage, (FpsLast + 30) / 2);
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// Packing sprites, backgrounds and fonts onto texture pages, and the SPRT,
+// BGND and FONT chunks that name their page entries.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
+
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/image_decoders.h"
+#include "tools/lib/archive_writer.h"
+
+namespace {
+
+struct Rect {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// Opaque bounds of an image; w = 0 when it has no opaque pixel.
+Rect OpaqueRect(const ImageDescription& image)
+{
+    int32_t left = image.width, top = image.height, right = -1, bottom = -1;
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x)
+            if (image.pixels[size_t(y) * size_t(image.width) + size_t(x)] >> 24) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return Rect{};
+    return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Shelf packing: each image goes on the first page whose shelves hold it.
+class Packer {
+public:
+    explicit Packer(int32_t side) : side(side) {}
+
+    struct Page {
+        int32_t width, height;
+        int32_t shelfY = 1, shelfX = 1, shelfHeight = 0;
+        std::vector<uint32_t> pixels;
+    };
+
+    // Places a copy of the rectangle of the image; answers page and place.
+    void Place(const ImageDescription& image, const Rect& r, int32_t* pageOut, Rect* placed)
+    {
+        for (size_t p = 0; p < pages.size(); ++p)
+            if (Fit(pages[p], r.w, r.h, placed)) {
+                Copy(pages[p], image, r, *placed);
+                *pageOut = int32_t(p);
+                return;
+            }
+        int32_t w = std::max(side, r.w + 2), h = std::max(side, r.h + 2);
+        pages.push_back(Page{w, h, 1, 1, 0, std::vector<uint32_t>(size_t(w) * size_t(h), 0)});
+        Fit(pages.back(), r.w, r.h, placed);
+        Copy(pages.back(), image, r, *placed);
+        *pageOut = int32_t(pages.size() - 1);
+    }
+
+    std::vector<Page> pages;
+
+private:
+    bool Fit(Page& page, int32_t w, int32_t h, Rect* placed)
+    {
+        if (page.shelfX + w + 1 > page.width) {
+            page.shelfY += page.shelfHeight + 1;
+            page.shelfX = 1;
+            page.shelfHeight = 0;
+        }
+        if (page.shelfX + w + 1 > page.width || page.shelfY + h + 1 > page.height) return false;
+        *placed = Rect{page.shelfX, page.shelfY, w, h};
+        page.shelfX += w + 1;
+        page.shelfHeight = std::max(page.shelfHeight, h);
+        return true;
+    }
+
+    static void Copy(Page& page, const ImageDescription& image, const Rect& from, const Rect& to)
+    {
+        for (int32_t y = 0; y < from.h; ++y)
+            for (int32_t x = 0; x < from.w; ++x) {
+                int32_t sx = from.x + x, sy = from.y + y;
+                uint32_t p = sx < image.width && sy < image.height ? image.pixels[size_t(sy) * size_t(image.width) + size_t(sx)] : 0;
+                page.pixels[size_t(to.y + y) * size_t(page.width) + size_t(to.x + x)] = p;
+            }
+    }
+
+    int32_t side;
+};
+
+struct PackedSprite {
+    std::vector<uint32_t> entries;   // TPAG entry indices
+    Rect bbox;                       // left, top, right, bottom in x, y, w, h
+    std::vector<std::vector<uint8_t>> masks;
+};
+
+struct PackedFont {
+    uint32_t entry = 0;
+    std::vector<Rect> glyphPlaces;   // inside the font's region
+};
+
+// Adds a TPAG entry for an image placed (trimmed) on a page.
+uint32_t AddEntry(ArchiveDescription& d, const Rect& trim, const Rect& placed, int32_t page, int32_t fullW,
+                  int32_t fullH)
+{
+    TexturePageEntryDescription e;
+    int16_t f[11] = {int16_t(placed.x), int16_t(placed.y), int16_t(placed.w), int16_t(placed.h), int16_t(trim.x),
+                     int16_t(trim.y),   int16_t(trim.w),   int16_t(trim.h),   int16_t(fullW),    int16_t(fullH),
+                     int16_t(page)};
+    std::memcpy(e.fields, f, sizeof f);
+    d.texturePageEntries.push_back(e);
+    return uint32_t(d.texturePageEntries.size() - 1);
+}
+
+// A trimmed image on the pages; an image without opaque pixels keeps one pixel.
+uint32_t PackImage(ArchiveDescription& d, Packer& packer, int32_t pageBase, const ImageDescription& image, bool trim)
+{
+    Rect r = trim ? OpaqueRect(image) : Rect{0, 0, image.width, image.height};
+    if (r.w == 0 || r.h == 0) r = Rect{0, 0, 1, 1};
+    Rect placed;
+    int32_t page = 0;
+    packer.Place(image, r, &page, &placed);
+    return AddEntry(d, r, placed, pageBase + page, image.width, image.height);
+}
+
+std::vector<uint8_t> Mask(const std::vector<const ImageDescription*>& frames, int32_t w, int32_t h)
+{
+    int32_t rowBytes = (w + 7) / 8;
+    std::vector<uint8_t> bits(size_t(rowBytes) * size_t(h), 0);
+    for (const ImageDescription* f : frames)
+        for (int32_t y = 0; y < std::min(h, f->height); ++y)
+            for (int32_t x = 0; x < std::min(w, f->width); ++x)
+                if (f->pixels[size_t(y) * size_t(f->width) + size_t(x)] >> 24)
+                    bits[size_t(y) * size_t(rowBytes) + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+    return bits;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ArchiveAssets_EncodePng(const ImageDescription& image)
+{
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.width);
+    png.height = png_uint_32(image.height);
+    png.format = PNG_FORMAT_BGRA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) return {};
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) return {};
+    out.resize(size);
+    return out;
+}
+
+bool ArchiveAssets_DecodeImage(const std::vector<uint8_t>& file, ImageDescription* image)
+{
+    int32_t w = 0, h = 0;
+    uint32_t* pixels = Image_DecodeMemory(file.data(), int32_t(file.size()), &w, &h);
+    if (!pixels) return false;
+    image->width = w;
+    image->height = h;
+    image->pixels.assign(pixels, pixels + size_t(w) * size_t(h));
+    MemoryManager_FreeBlock(pixels);
+    return true;
+}
+
+bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixelSize, int32_t first, int32_t last,
+                                 FontDescription* font)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library)) return false;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, file.data(), FT_Long(file.size()), 0, &face)) {
+        FT_Done_FreeType(library);
+        return false;
+    }
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
+    int32_t ascender = int32_t(face->size->metrics.ascender >> 6);
+    int32_t cell = std::max(1, int32_t((face->size->metrics.ascender - face->size->metrics.descender) >> 6));
+    font->size = pixelSize;
+    if (font->faceName.empty()) font->faceName = face->family_name ? face->family_name : "";
+    for (int32_t c = first; c <= last; ++c) {
+        if (c != 32 && !FT_Get_Char_Index(face, FT_ULong(c))) continue;
+        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER)) continue;
+        FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& b = slot->bitmap;
+        FontGlyphDescription g;
+        g.character = uint16_t(c);
+        g.shift = int16_t(slot->advance.x >> 6);
+        g.offset = int16_t(slot->bitmap_left);
+        g.image.width = std::max(1, int32_t(b.width));
+        g.image.height = cell;
+        g.image.pixels.assign(size_t(g.image.width) * size_t(cell), 0);
+        for (uint32_t row = 0; row < b.rows; ++row) {
+            int32_t y = ascender - slot->bitmap_top + int32_t(row);
+            if (y < 0 || y >= cell) continue;
+            for (uint32_t col = 0; col < b.width; ++col)
+                g.image.pixels[size_t(y) * size_t(g.image.width) + col] =
+                    uint32_t(b.buffer[int64_t(row) * b.pitch + col]) << 24 | 0xFFFFFFu;
+        }
+        font->glyphs.push_back(std::move(g));
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return !font->glyphs.empty();
+}
+
+void ArchiveAssets_Pack(ArchiveDescription& d)
+{
+    Packer packer(d.texturePageSize);
+    int32_t pageBase = int32_t(d.texturePages.size());
+
+    auto sprites = std::make_shared<std::vector<std::optional<PackedSprite>>>();
+    for (const auto& s : d.sprites) {
+        if (!s) {
+            sprites->push_back(std::nullopt);
+            continue;
+        }
+        PackedSprite p;
+        int32_t w = s->frames.empty() ? 0 : s->frames[0].width, h = s->frames.empty() ? 0 : s->frames[0].height;
+        Rect box{w - 1, h - 1, 0, 0};
+        for (const ImageDescription& f : s->frames) {
+            p.entries.push_back(PackImage(d, packer, pageBase, f, true));
+            Rect o = OpaqueRect(f);
+            if (o.w > 0) {
+                box.x = std::min(box.x, o.x);
+                box.y = std::min(box.y, o.y);
+                box.w = std::max(box.w, o.x + o.w - 1);
+                box.h = std::max(box.h, o.y + o.h - 1);
+            }
+        }
+        if (s->bboxMode == 1 || box.w < box.x) box = Rect{0, 0, w - 1, h - 1};
+        if (s->bboxMode == 2) box = Rect{s->bbox[0], s->bbox[1], s->bbox[2], s->bbox[3]};
+        p.bbox = box;
+        if (s->precise && !s->frames.empty()) {
+            if (s->separateMasks) {
+                for (const ImageDescription& f : s->frames) p.masks.push_back(Mask({&f}, w, h));
+            } else {
+                std::vector<const ImageDescription*> all;
+                for (const ImageDescription& f : s->frames) all.push_back(&f);
+                p.masks.push_back(Mask(all, w, h));
+            }
+        }
+        sprites->push_back(std::move(p));
+    }
+    auto backgrounds = std::make_shared<std::vector<uint32_t>>();
+    for (const auto& b : d.backgrounds)
+        backgrounds->push_back(b ? PackImage(d, packer, pageBase, b->image, false) : 0);
+
+    auto fonts = std::make_shared<std::vector<std::optional<PackedFont>>>();
+    for (auto& f : d.fonts) {
+        if (!f) {
+            fonts->push_back(std::nullopt);
+            continue;
+        }
+        std::sort(f->glyphs.begin(), f->glyphs.end(),
+                  [](const FontGlyphDescription& a, const FontGlyphDescription& b) { return a.character < b.character; });
+        // The glyphs side by side in rows make the font's region.
+        PackedFont p;
+        int32_t rowWidth = 512, x = 0, y = 0, rowHeight = 0, width = 1;
+        for (const FontGlyphDescription& g : f->glyphs) {
+            if (x + g.image.width > rowWidth && x > 0) {
+                x = 0;
+                y += rowHeight + 1;
+                rowHeight = 0;
+            }
+            p.glyphPlaces.push_back(Rect{x, y, g.image.width, g.image.height});
+            x += g.image.width + 1;
+            width = std::max(width, x);
+            rowHeight = std::max(rowHeight, g.image.height);
+        }
+        ImageDescription region;
+        region.width = width;
+        region.height = std::max(1, y + rowHeight);
+        region.pixels.assign(size_t(region.width) * size_t(region.height), 0);
+        for (size_t i = 0; i < f->glyphs.size(); ++i) {
+            const ImageDescription& img = f->glyphs[i].image;
+            const Rect& r = p.glyphPlaces[i];
+            for (int32_t gy = 0; gy < img.height; ++gy)
+                for (int32_t gx = 0; gx < img.width; ++gx)
+                    region.pixels[size_t(r.y + gy) * size_t(region.width) + size_t(r.x + gx)] =
+                        img.pixels[size_t(gy) * size_t(img.width) + size_t(gx)];
+        }
+        p.entry = PackImage(d, packer, pageBase, region, false);
+        fonts->push_back(std::move(p));
+    }
+    for (const Packer::Page& page : packer.pages) {
+        ImageDescription image{page.width, page.height, page.pixels};
+        TexturePageDescription t;
+        t.image = ArchiveAssets_EncodePng(image);
+        d.texturePages.push_back(std::move(t));
+    }
+
+    auto spriteList = std::make_shared<std::vector<std::optional<SpriteDescription>>>(d.sprites);
+    auto backgroundList = std::make_shared<std::vector<std::optional<BackgroundDescription>>>(d.backgrounds);
+    auto fontList = std::make_shared<std::vector<std::optional<FontDescription>>>(d.fonts);
+
+    auto list = [](ArchiveBuilder& b, size_t n, const std::function<bool(size_t)>& present,
+                   const std::function<void(size_t)>& entry) {
+        b.U32(uint32_t(n));
+        std::vector<uint32_t> slots;
+        for (size_t i = 0; i < n; ++i) slots.push_back(b.Placeholder());
+        for (size_t i = 0; i < n; ++i) {
+            if (!present(i)) continue;
+            b.Align4();
+            b.Patch(slots[i], b.Here());
+            entry(i);
+        }
+    };
+    if (!d.sprites.empty())
+        d.chunkWriters["SPRT"] = [=](ArchiveBuilder& b) {
+            list(b, spriteList->size(), [&](size_t i) { return (*spriteList)[i].has_value(); }, [&](size_t i) {
+                const SpriteDescription& s = *(*spriteList)[i];
+                const PackedSprite& p = *(*sprites)[i];
+                int32_t w = s.frames.empty() ? 0 : s.frames[0].width, h = s.frames.empty() ? 0 : s.frames[0].height;
+                b.StringRef(s.name);
+                b.I32(w);
+                b.I32(h);
+                b.I32(p.bbox.x);
+                b.I32(p.bbox.w);   // right
+                b.I32(p.bbox.h);   // bottom
+                b.I32(p.bbox.y);   // top
+                b.U32(0);
+                b.U32(0);
+                b.U32(0);
+                b.I32(s.bboxMode);
+                b.U32(s.precise);
+                b.I32(s.originX);
+                b.I32(s.originY);
+                b.I32(int32_t(p.entries.size()));
+                for (uint32_t e : p.entries) b.PageEntryRef(e);
+                b.U32(uint32_t(p.masks.size()));
+                for (const auto& m : p.masks) b.Bytes(m.data(), m.size());
+            });
+        };
+    if (!d.backgrounds.empty())
+        d.chunkWriters["BGND"] = [=](ArchiveBuilder& b) {
+            list(b, backgroundList->size(), [&](size_t i) { return (*backgroundList)[i].has_value(); }, [&](size_t i) {
+                b.StringRef((*backgroundList)[i]->name);
+                b.U32(0);
+                b.U32(0);
+                b.U32(0);
+                b.PageEntryRef((*backgrounds)[i]);
+            });
+        };
+    if (!d.fonts.empty())
+        d.chunkWriters["FONT"] = [=](ArchiveBuilder& b) {
+            list(b, fontList->size(), [&](size_t i) { return (*fontList)[i].has_value(); }, [&](size_t i) {
+                const FontDescription& f = *(*fontList)[i];
+                const PackedFont& p = *(*fonts)[i];
+                b.StringRef(f.name);
+                b.StringRef(f.faceName);
+                b.I32(f.size);
+                b.U32(f.bold);
+                b.U32(f.italic);
+                uint32_t first = f.glyphs.empty() ? 0 : f.glyphs.front().character;
+                uint32_t last = f.glyphs.empty() ? 0 : f.glyphs.back().character;
+                b.U32(first);
+                b.U32(last);
+                b.PageEntryRef(p.entry);
+                b.F32(f.scaleX);
+                b.F32(f.scaleY);
+                b.U32(uint32_t(f.glyphs.size()));
+                std::vector<uint32_t> slots;
+                for (size_t g = 0; g < f.glyphs.size(); ++g) slots.push_back(b.Placeholder());
+                for (size_t g = 0; g < f.glyphs.size(); ++g) {
+                    b.Patch(slots[g], b.Here());
+                    const FontGlyphDescription& glyph = f.glyphs[g];
+                    const Rect& r = p.glyphPlaces[g];
+                    b.U16(glyph.character);
+                    for (int32_t v : {r.x, r.y, r.w, r.h, int32_t(glyph.shift), int32_t(glyph.offset)})
+                        b.U16(uint16_t(int16_t(v)));
+                    b.U16(0);
+                }
+            });
+            // The code table fills the chunk's last 512 bytes.
+            b.Align4();
+            for (int32_t c = 0; c < 256; ++c) b.U16(uint16_t(c));
+        };
+}
