@@ -28,6 +28,7 @@
 #include "engine/world/run_services.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/run_game.h"
+#include "engine/services/file_io.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ TEST_F(AssetsOnGL, SpritesBackgroundsAndTextAppearInTheSavedFrame)
     // screen_save's own path: read back, red and blue swapped for the PNG writer, opaque.
     std::string file = testing::TempDir() + "assets_frame.png";
     std::remove(file.c_str());
+    // A path outside the save area is written only where the user chose it.
+    Path_AddToWhitelist(&WriteWhitelist, file.c_str(), false);
     RunCmd_SaveScreen(file.c_str());
     int32_t w = 0, h = 0;
 
