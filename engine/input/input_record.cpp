@@ -1,14 +1,15 @@
 #include "engine/input/input_record.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/launch_switches.h"
-#include "engine/input/input_file.h"
 #include "engine/input/io_state.h"
+#include "engine/services/file_io.h"
 
 namespace {
 
-InputFile* file = nullptr;
+std::FILE* file = nullptr;
 bool recording = false;
 bool playingBack = false;
 
@@ -113,12 +114,16 @@ void IO_OpenRecordOrPlayback()
     if (!path || !*path) return;
     playingBack = InputPlayback;
     recording = !playingBack;
-    file = InputFile_Open(path, recording);
+    // The name is the user's own, from the command line: it is opened as
+    // given (relative to the working folder), not mapped like a script's name.
+    file = File_OpenUtf8(path, recording ? "w+b" : "rb");
+    // Unbuffered: every frame is on disk when its step ends, even if the run crashes.
+    if (file) std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
 void IO_CloseRecordOrPlayback()
 {
-    InputFile_Close(file);
+    if (file) std::fclose(file);
     file = nullptr;
 }
 
@@ -129,17 +134,18 @@ void IO_RecordFrame()
     if (!recording || !file) return;
     uint8_t frame[INPUT_FRAME_SIZE];
     InputFrame_Encode(StepInput, frame);
-    InputFile_Write(file, frame, sizeof frame);
+    std::fwrite(frame, 1, sizeof frame, file);
+    std::fflush(file);
 }
 
 void IO_PlaybackFrame()
 {
-    if (!file || InputFile_AtEnd(file)) return;
+    if (!file || std::feof(file)) return;
     // A short last frame changes only the fields the file still holds.
     uint8_t frame[INPUT_FRAME_SIZE];
     InputFrame_Encode(StepInput, frame);
     uint8_t read[INPUT_FRAME_SIZE];
-    const size_t n = InputFile_Read(file, read, sizeof read);
+    const size_t n = std::fread(read, 1, sizeof read, file);
     std::memcpy(frame, read, n);
     InputFrame_Decode(frame, StepInput);
 }

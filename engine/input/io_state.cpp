@@ -1,15 +1,16 @@
 #include "engine/input/io_state.h"
 
 #include <cstring>
-#include <string>
+#include <initializer_list>
 
+#include "engine/base/memory_manager.h"
 #include "engine/builtins/utf8.h"
 #include "engine/graphics/window.h"
 #include "engine/input/gamepad.h"
-#include "engine/input/input_file.h"
 #include "engine/input/input_record.h"
 #include "engine/input/virtual_buttons.h"
 #include "engine/os/window.h"
+#include "engine/services/file_io.h"
 #include "engine/world/game_data.h"
 
 KeyMouseState LiveInput;
@@ -257,12 +258,9 @@ void IO_Init()
     IO_OpenRecordOrPlayback();
     IO_CreateVirtualButtons();
     // Buttons from the options file beside the game.
-    if (InputFile* ini = InputFile_Open(OptionsIniPath, false)) {
-        std::string text;
-        uint8_t chunk[4096];
-        while (size_t n = InputFile_Read(ini, chunk, sizeof chunk)) text.append(reinterpret_cast<char*>(chunk), n);
-        InputFile_Close(ini);
-        IO_ReadVirtualButtons(text.c_str());
+    if (char* ini = File_ReadWhole(OptionsIniPath, nullptr)) {
+        IO_ReadVirtualButtons(ini);
+        KW_FREE(ini);
     }
 }
 

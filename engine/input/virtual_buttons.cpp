@@ -210,22 +210,28 @@ void IO_SaveVirtualButtons(IBuffer* buffer)
 
 bool IO_LoadVirtualButtons(IBuffer* buffer)
 {
+    bool ended = false;
     auto read = [&](Buffer_DataType type) {
         RValue value = Value_Real(0);
-        if (buffer->Read(type, &value) != 0) return 0;
+        if (ended || buffer->Read(type, &value) != 0) {
+            ended = true;
+            return 0;
+        }
         return Real_TruncateToInt32(Value_ToReal(&value));
     };
     if (read(BUFFER_S32) != SAVE_TAG) return false;
     const int32_t count = read(BUFFER_S32);
     // A save names at most as many records as the table has; any beyond are
-    // read past so the rest of the saved game stays in step.
-    for (int32_t i = 0; i < count; ++i) {
+    // read past so the rest of the saved game stays in step. A damaged save
+    // whose count outruns its bytes stops at their end (a count near 2^31
+    // would otherwise spin for minutes), and a record cut short is not used.
+    for (int32_t i = 0; i < count && !ended; ++i) {
         VirtualButton b{};
         b.flags = uint16_t(read(BUFFER_S16));
         b.index = int16_t(read(BUFFER_S16));
         int32_t* fields[] = {&b.x, &b.y, &b.right, &b.bottom, &b.w, &b.h, &b.u, &b.v, &b.keyCode, &b.mouseButton};
         for (int32_t* f : fields) *f = read(BUFFER_S32);
-        if (i < VirtualButtonCount) VirtualButtons[i] = b;
+        if (!ended && i < VirtualButtonCount) VirtualButtons[i] = b;
     }
     return true;
 }

@@ -211,8 +211,10 @@ public:
         for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(uint64_t(v) >> (8 * i)));
         return 0;
     }
+    size_t reads = 0;
     int Read(Buffer_DataType type, RValue* value) override
     {
+        ++reads;
         const size_t size = type == BUFFER_S16 ? 2 : 4;
         if (position + size > bytes.size()) return -1;
         uint32_t u = 0;
@@ -247,6 +249,29 @@ TEST(VirtualButtonSave, RestoresTheTableRecordForRecord)
     VirtualButtons[5].flags = VB_IN_USE;
     EXPECT_FALSE(IO_LoadVirtualButtons(&foreign));
     EXPECT_EQ(VirtualButtons[5].flags, VB_IN_USE);
+    IO_FreeVirtualButtons();
+}
+
+// A damaged save whose record count outruns its bytes: reading stops at the
+// end of the bytes (not after 2^31 records), and a record cut short is not used.
+TEST(VirtualButtonSave, CountBeyondTheBytesStopsAtTheirEnd)
+{
+    IO_CreateVirtualButtons();
+    VirtualButtons[0] = VirtualButton{VB_IN_USE, 0, 1, 2, 11, 22, 10, 20, 5, 6, 65, 0};
+    VectorBuffer whole;
+    IO_SaveVirtualButtons(&whole);
+
+    VectorBuffer damaged;
+    damaged.bytes.assign(whole.bytes.begin(), whole.bytes.begin() + 8 + 44 + 20);  // record 0, then part of 1
+    damaged.bytes[4] = damaged.bytes[5] = damaged.bytes[6] = 0xFF;
+    damaged.bytes[7] = 0x7F;  // count 2^31 - 1
+    IO_ClearVirtualButtons();
+    VirtualButtons[1].flags = VB_IN_USE | VB_VISIBLE;
+    EXPECT_TRUE(IO_LoadVirtualButtons(&damaged));
+    EXPECT_LE(damaged.reads, 2u + 2 * 12 + 1);
+    EXPECT_EQ(VirtualButtons[0].flags, VB_IN_USE);
+    EXPECT_EQ(VirtualButtons[0].keyCode, 65);
+    EXPECT_EQ(VirtualButtons[1].flags, VB_IN_USE | VB_VISIBLE);
     IO_FreeVirtualButtons();
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "engine/input/input_record.h"
 #include "engine/input/io_state.h"
 #include "engine/runtime/value.h"
+#include "engine/services/runner_paths.h"
 
 namespace {
 
@@ -146,6 +148,58 @@ TEST(InputRecord, ShortOrForeignFilesNeverCrash)
     IO_Update();
     EXPECT_FALSE(IO_KeyDown(71));
     IO_End();
+}
+
+// The record name comes from the user's command line, not from a script: it
+// is opened where the user's shell would find it, even with a save area set
+// up, and a name that cannot be opened leaves a run without input, not a crash.
+TEST(InputRecord, CommandLineNameIsOpenedRelativeToTheWorkingFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("lawnsiege_record_paths_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "work");
+    fs::create_directories(root / "data" / "game");
+    const fs::path previousFolder = fs::current_path();
+    const char* previousXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = previousXdg ? previousXdg : "";
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    Runner_SetSaveAreaPrefix(((root / "data" / "game").string() + "/").c_str());
+    fs::current_path(root / "work");
+
+    RecordFile file;
+    file.path = "relative.rec";
+    file.Use(true);
+    IO_Init();
+    RunSteps({{65}, {}});
+    IO_End();
+    EXPECT_EQ(fs::file_size(root / "work" / "relative.rec"), 2 * INPUT_FRAME_SIZE);
+    EXPECT_FALSE(fs::exists(root / "data" / "game" / "relative.rec"));
+
+    // Names that cannot be opened: a missing folder (not created) and a folder.
+    for (const char* name : {"missing/folder/x.rec", "."}) {
+        SCOPED_TRACE(name);
+        file.path = name;
+        file.Use(true);
+        IO_Init();
+        RunSteps({{66}});
+        IO_End();
+        file.Use(false);
+        IO_Init();
+        IO_OnKeyDown(71, 0, false);
+        IO_Update();
+        EXPECT_FALSE(IO_KeyDown(71));
+        IO_OnKeyUp(71, 0);
+        IO_End();
+    }
+    EXPECT_FALSE(fs::exists(root / "work" / "missing"));
+    file.path = (root / "unused.rec").string();
+
+    fs::current_path(previousFolder);
+    Runner_SetSaveAreaPrefix(nullptr);
+    if (previousXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    fs::remove_all(root);
 }
 
 }  // namespace
