@@ -6,6 +6,7 @@
 #include "engine/services/async_requests.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_map.h"
+#include "engine/services/runner_paths.h"
 #include "engine/world/error_display.h"
 #include "tests/audio/audio_fixture.h"
 
@@ -244,4 +245,24 @@ TEST_F(BufferSoundTest, RecordedSamplesArriveInABufferWithEvent73)
     EXPECT_EQ(events[0].a, double(id));
     EXPECT_EQ(events[0].b, 2.0);
     EXPECT_EQ(events[0].c, 3400.0);
+}
+
+TEST_F(BufferSoundTest, AStreamFileIsTakenFromTheSaveAreaFirstAndFoundWithoutRegardToCase)
+{
+    std::filesystem::create_directories("Music");
+    WriteFile("Music/Track.OGG", {1, 2, 3});
+    std::filesystem::create_directories("save");
+    WriteFile("save/mine.ogg", {1});
+    WriteFile("mine.ogg", {1});
+    const std::string previous = Runner_SaveAreaPrefix();
+    Runner_SetSaveAreaPrefix((folder / "save/").c_str());
+    ConsoleCapture console;
+    const int32_t music = Audio_CreateStream("music\\track.ogg");
+    const int32_t mine = Audio_CreateStream("mine.ogg");
+    Runner_SetSaveAreaPrefix(previous.c_str());
+    ASSERT_EQ(music, AUDIO_STREAM_BASE);
+    ASSERT_EQ(mine, AUDIO_STREAM_BASE + 1);
+    EXPECT_TRUE(std::filesystem::equivalent(AudioStreams[0]->path, "Music/Track.OGG"));
+    EXPECT_TRUE(std::filesystem::equivalent(AudioStreams[1]->path, "save/mine.ogg"));
+    EXPECT_EQ(console.Runner(), "create stream 300000\ncreate stream 300001\n");
 }
