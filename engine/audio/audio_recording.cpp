@@ -133,7 +133,7 @@ void Audio_TickRecorders()
         if (!recorder || !recorder->recording) continue;
         ALCint samples = 0;
         alcGetIntegerv(recorder->device, ALC_CAPTURE_SAMPLES, 1, &samples);
-        // Delivered in pieces of more than a tenth of a second.
+        // Delivered in blocks of more than a tenth of a second.
         if (double(samples) / recorder->sampleRate <= 0.1) continue;
         Audio_PostRecorded(
             int32_t(slot), samples,
