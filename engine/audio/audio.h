@@ -226,6 +226,25 @@ const char* Audio_GetSoundName(int32_t index);
 int32_t Audio_CreateStream(const char* fileName);
 int32_t Audio_DestroyStream(int32_t id);
 
+// ---- Buffer sounds and play queues -------------------------------------------------
+// A sound (100000 + slot) of PCM taken from a binary buffer: data type 1
+// (unsigned 8-bit) or 4 (signed 16-bit), layout 0 mono, 1 stereo, 2 3D (as
+// mono); the buffer cannot be deleted while the sound exists. -1 when refused.
+int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t type, int32_t rate, int32_t offset, int32_t length,
+                                int32_t layout);
+int32_t Audio_FreeBufferSound(int32_t id);
+// A play queue (200000 + slot): buffer sounds queued on one voice; each one
+// finished is freed and reported as asynchronous event 74.
+int32_t Audio_CreatePlayQueue(int32_t type, int32_t rate, int32_t layout);
+// Answers the queue voice's playing-instance id, or -1.
+int32_t Audio_QueueSound(int32_t queueId, int32_t bufferId, int32_t offset, int32_t length);
+int32_t Audio_FreePlayQueue(int32_t queueId);
+void Audio_ProcessQueueBuffers(CAudioVoice* voice, int32_t queueId, bool shutdown);
+// The tick's share: the processed buffers of every queue.
+void Audio_TickPlayQueues();
+// Shutdown: every queue and buffer sound goes without events.
+void Audio_DropRunTimeSounds();
+
 // ---- Sync groups ---------------------------------------------------------------------
 int32_t Audio_CreateSyncGroup(bool looping);
 void Audio_DestroySyncGroup(int32_t group);
@@ -240,11 +259,18 @@ int32_t Audio_SyncGroupSoundCount(int32_t group);
 
 // ---- Recording -------------------------------------------------------------------------
 // Capture devices (enumerated anew by the count) and recorders at 16000 Hz
-// mono; the captured audio is not delivered yet (it needs the buffer module).
+// mono; each tick a recorder with more than a tenth of a second captured
+// delivers it in a new buffer as asynchronous event 73.
 int32_t Audio_GetRecorderCount();
 int32_t Audio_GetRecorderInfo(int32_t index);
 int32_t Audio_StartRecording(int32_t index);
 int32_t Audio_StopRecording(int32_t index);
+void Audio_TickRecorders();
+// Posts event 73 for channel index with a new buffer of samples 16-bit
+// samples that fill writes; answers the buffer id.
+int32_t Audio_PostRecorded(int32_t channelIndex, int32_t samples, void (*fill)(void* context, uint8_t* into,
+                                                                             int32_t samples),
+                           void* context);
 
 // ---- Engine hooks ---------------------------------------------------------------------
 // Starts the sound libraries and both sound systems (game preparation).

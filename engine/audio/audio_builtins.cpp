@@ -323,10 +323,28 @@ BUILTIN(F_GroupSetGain)
     Audio_GroupSetGain(VTGI32(args, 0), VTGF(args, 1), VTGI32(args, 2));
 }
 
-// Buffer sounds and play queues are not
-// built yet: each answers its failure value.
-BUILTIN(F_FailsMinusOne) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, -1); }
-BUILTIN(F_FailsZero) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, 0); }
+BUILTIN(F_CreateBufferSound)
+{
+    AUDIO_GUARD;
+    SetReal(result, Audio_CreateBufferSound(VTGI32(args, 0), VTGI32(args, 1), VTGI32(args, 2), VTGI32(args, 3),
+                                            VTGI32(args, 4), VTGI32(args, 5)));
+}
+
+BUILTIN(F_FreeBufferSound) { AUDIO_GUARD; SetReal(result, Audio_FreeBufferSound(VTGI32(args, 0))); }
+
+BUILTIN(F_CreatePlayQueue)
+{
+    AUDIO_GUARD;
+    SetReal(result, Audio_CreatePlayQueue(VTGI32(args, 0), VTGI32(args, 1), VTGI32(args, 2)));
+}
+
+BUILTIN(F_QueueSound)
+{
+    AUDIO_GUARD;
+    SetReal(result, Audio_QueueSound(VTGI32(args, 0), VTGI32(args, 1), VTGI32(args, 2), VTGI32(args, 3)));
+}
+
+BUILTIN(F_FreePlayQueue) { AUDIO_GUARD; SetReal(result, Audio_FreePlayQueue(VTGI32(args, 0))); }
 BUILTIN(F_CreateStream)
 {
     AUDIO_GUARD;
@@ -494,11 +512,11 @@ const Row Rows[] = {
     {"audio_group_name", F_GroupName, 1, 0},
     {"audio_group_stop_all", F_GroupStopAll, 1, 0},
     {"audio_group_set_gain", F_GroupSetGain, 3, 0},
-    {"audio_create_buffer_sound", F_FailsMinusOne, 6, 0},
-    {"audio_free_buffer_sound", F_FailsZero, 1, 0},
-    {"audio_create_play_queue", F_FailsMinusOne, 3, 0},
-    {"audio_queue_sound", F_FailsMinusOne, 4, 0},
-    {"audio_free_play_queue", F_FailsZero, 1, 0},
+    {"audio_create_buffer_sound", F_CreateBufferSound, 6, 0},
+    {"audio_free_buffer_sound", F_FreeBufferSound, 1, 0},
+    {"audio_create_play_queue", F_CreatePlayQueue, 3, 0},
+    {"audio_queue_sound", F_QueueSound, 4, 0},
+    {"audio_free_play_queue", F_FreePlayQueue, 1, 0},
     {"audio_create_stream", F_CreateStream, 1, 0},
     {"audio_destroy_stream", F_DestroyStream, 1, 0},
     {"audio_get_recorder_count", F_RecorderCount, 0, 0},

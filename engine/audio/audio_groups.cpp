@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "engine/audio/audio.h"
-#include "engine/audio/audio_paths.h"
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/named_mutex.h"
 #include "engine/services/async_requests.h"
 #include "engine/services/ds_map.h"
+#include "engine/services/file_io.h"
 #include "engine/world/archive.h"
 
 CAudioGroupManager AudioGroups;
@@ -91,7 +91,7 @@ bool CAudioGroupManager::Load(int32_t index)
     char name[129];
     std::snprintf(name, sizeof name, "audiogroup%d.dat", index);
     uint32_t length = 0;
-    uint8_t* file = AudioPath_ReadFromProgramDir(name, &length);
+    auto* file = reinterpret_cast<uint8_t*>(File_ReadFromProgramDir(name, &length));
     if (!file) {
         RunnerConsole->Print("Failed to load %s\n", name);
         return false;

@@ -1,14 +1,17 @@
-// Capture devices and recorders. Delivering what a recorder captured
-// (asynchronous event 73 with a buffer) joins with the buffer module.
+// Capture devices and recorders; what a recorder captured reaches the game
+// as asynchronous event 73 with a buffer.
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/base/console.h"
+#include "engine/services/async_requests.h"
+#include "engine/services/buffer_table.h"
 #include "engine/services/ds_map.h"
 
 namespace {
@@ -104,4 +107,39 @@ int32_t Audio_StopRecording(int32_t index)
     delete recorder;
     Recorders[index] = nullptr;
     return 0;
+}
+
+int32_t Audio_PostRecorded(int32_t channelIndex, int32_t samples,
+                           void (*fill)(void* context, uint8_t* into, int32_t samples), void* context)
+{
+    if (samples <= 0) return -1;
+    const int32_t bytes = 2 * samples;
+    const int32_t id = Buffer_Create(bytes, BUFFER_FAST, 0);
+    Buffer* buffer = Buffer_Get(id);
+    if (!buffer) return -1;
+    fill(context, buffer->data, samples);
+    buffer->usedSize = std::min(bytes, buffer->size);
+    const char* none = nullptr;
+    AsyncEvent_PostWithBuffer(DsMap_CreateFromPairs(3, "buffer_id", double(id), none, "channel_index",
+                                                    double(channelIndex), none, "data_len", double(bytes), none),
+                              id, ASYNC_EVENT_AUDIO_RECORDING);
+    return id;
+}
+
+void Audio_TickRecorders()
+{
+    for (size_t slot = 0; slot < Recorders.size(); ++slot) {
+        AudioRecorder* recorder = Recorders[slot];
+        if (!recorder || !recorder->recording) continue;
+        ALCint samples = 0;
+        alcGetIntegerv(recorder->device, ALC_CAPTURE_SAMPLES, 1, &samples);
+        // Delivered in blocks of more than a tenth of a second.
+        if (double(samples) / recorder->sampleRate <= 0.1) continue;
+        Audio_PostRecorded(
+            int32_t(slot), samples,
+            [](void* device, uint8_t* into, int32_t count) {
+                alcCaptureSamples(static_cast<ALCdevice*>(device), into, count);
+            },
+            recorder->device);
+    }
 }

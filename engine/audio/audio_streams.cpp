@@ -1,29 +1,25 @@
 // Streams: Ogg files named at run time, played through the stream threads.
-#include <sys/stat.h>
-
-#include <cstdio>
-
 #include "engine/audio/audio.h"
-#include "engine/audio/audio_paths.h"
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
+#include "engine/services/file_io.h"
 #include "engine/services/runner_paths.h"
 
 namespace {
 
 // The file in the save area, else beside the game; false when in neither.
-bool FindStreamFile(const char* name, char* out, size_t size)
+bool FindStreamFile(const char* name, char* out, int32_t size)
 {
+    // Without a save area (no game name yet) only the program directory counts.
     const char* saveArea = Runner_SaveAreaPrefix();
-    if (saveArea && *saveArea && name[0] != '/' && name[0] != '\\') {
-        const int n = std::snprintf(out, size, "%s%s", saveArea, name);
-        for (char* p = out; *p; ++p)
-            if (*p == '\\') *p = '/';
-        struct stat info;
-        if (n > 0 && static_cast<size_t>(n) < size && stat(out, &info) == 0 && S_ISREG(info.st_mode)) return true;
+    if (saveArea && *saveArea && File_ExistsInSaveArea(name)) {
+        Path_MapToSaveArea(out, size, name);
+        return true;
     }
-    return AudioPath_MapToProgramDir(name, out, size);
+    if (!File_ExistsInProgramDir(name)) return false;
+    Path_MapToProgramDir(out, size, name);
+    return true;
 }
 
 }  // namespace
@@ -32,7 +28,7 @@ int32_t Audio_CreateStream(const char* fileName)
 {
     if (AudioDisabled || !AudioNewSystem) return -1;
     char path[2048];
-    if (!fileName || !FindStreamFile(fileName, path, sizeof path)) {
+    if (!fileName || !FindStreamFile(fileName, path, int32_t(sizeof path))) {
         RunnerConsole->Print("audio_create_stream : could not file file '%s'\n", fileName ? fileName : "");
         return -1;
     }

@@ -79,7 +79,8 @@ void Audio_Tick()
             }
         }
     }
-    // Recording and play queues join here with the buffer layer.
+    Audio_TickRecorders();
+    Audio_TickPlayQueues();
     Audio_CheckALError("Audio_Tick End");
 
     double fps = 30.0;

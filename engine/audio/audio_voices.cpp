@@ -182,6 +182,7 @@ void Audio_SetChannelCount(int32_t count)
 
 void Audio_Quit()
 {
+    Audio_DropRunTimeSounds();
     Audio_StopAll(true);
     OggAudio.Shutdown();
     AudioGroups.Free();
@@ -192,8 +193,6 @@ void Audio_Quit()
     DestroyVoices();
     for (char* name : AudioSoundNames) KW_FREE(name);
     AudioSoundNames.clear();
-    ClearTable(AudioBufferSounds);
-    ClearTable(AudioPlayQueues);
     ClearTable(AudioStreams);
 }
 
@@ -327,15 +326,11 @@ void Audio_ReleaseVoice(CAudioVoice* voice)
     if (voice->emitter) voice->emitter->RemoveVoice(voice);
     voice->emitter = nullptr;
     if (const uint32_t source = Audio_VoiceSource(voice)) {
-        // A play queue's voice gives its buffers back before the source lets go.
+        // A play queue's voice gives its buffers back (each reported to the
+        // game as shut down) before the source lets go.
         if (Audio_IsPlayQueueId(voice->soundId)) {
             alSourceStop(source);
-            ALint queued = 0;
-            alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-            while (queued-- > 0) {
-                ALuint buffer;
-                alSourceUnqueueBuffers(source, 1, &buffer);
-            }
+            Audio_ProcessQueueBuffers(voice, voice->soundId, true);
         }
         alSourcei(source, AL_BUFFER, 0);
         alGetError();

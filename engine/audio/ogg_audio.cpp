@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "engine/audio/audio.h"
-#include "engine/audio/audio_paths.h"
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
+#include "engine/services/file_io.h"
 
 COggAudio OggAudio;
 
@@ -608,7 +608,8 @@ void Ogg_FindSoundFile(CAudioSound* sound)
 {
     if (!sound || !sound->streamed || sound->path || !sound->name) return;
     char path[1024];
-    if (AudioPath_MapToProgramDir(sound->name, path, sizeof path)) sound->path = KW_COPY_TEXT(path);
+    Path_MapToProgramDir(path, sizeof path, sound->name);
+    if (File_CanOpen(path)) sound->path = KW_COPY_TEXT(path);
 }
 
 void Ogg_ProbeSound(CAudioSound* sound)
@@ -616,7 +617,8 @@ void Ogg_ProbeSound(CAudioSound* sound)
     if (!sound) return;
     if (sound->streamed && !sound->path) {
         char path[1024];
-        if (!AudioPath_MapToProgramDir(sound->name, path, sizeof path)) {
+        Path_MapToProgramDir(path, sizeof path, sound->name);
+        if (!File_CanOpen(path)) {
             RunnerConsole->Print("can't find file for %s at %s\n", sound->name ? sound->name : "", path);
             return;
         }

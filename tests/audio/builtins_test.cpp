@@ -3,6 +3,8 @@
 #include "engine/audio/audio_builtins.h"
 #include "engine/audio/legacy_sound.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/services/async_requests.h"
+#include "engine/services/buffer_table.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/error_capture.h"
 
@@ -63,4 +65,21 @@ TEST_F(AudioTest, NoAudioLeavesResultsUntouchedAndDeprecatedMusicSaysSo)
     EXPECT_EQ(Call("audio_music_is_playing").real, 0.0);
     EXPECT_EQ(console.Runner(), "audio_music_is_playing :: deprecated function\n"
                                 "audio_music_is_playing :: deprecated function\n");
+}
+
+TEST_F(AudioTest, BufferSoundsAndPlayQueuesAnswerThroughTheirBuiltIns)
+{
+    const int32_t buffer = Buffer_Create(400, BUFFER_FIXED, 1);
+    ConsoleCapture console;
+    const RValue sound = Call("audio_create_buffer_sound", {Value_Real(buffer), Value_Real(4), Value_Real(kRate),
+                                                            Value_Real(0), Value_Real(0), Value_Real(0)});
+    EXPECT_EQ(sound.real, double(AUDIO_BUFFER_SOUND_BASE));
+    EXPECT_EQ(Call("audio_free_buffer_sound", {sound}).real, 1.0);
+    const RValue queue = Call("audio_create_play_queue", {Value_Real(4), Value_Real(kRate), Value_Real(0)});
+    EXPECT_EQ(queue.real, double(AUDIO_PLAY_QUEUE_BASE));
+    EXPECT_GT(Call("audio_queue_sound", {queue, Value_Real(buffer), Value_Real(0), Value_Real(0)}).real,
+              double(AUDIO_INSTANCE_BASE));
+    EXPECT_EQ(Call("audio_free_play_queue", {queue}).real, 1.0);
+    AsyncRequest_ForgetAll();
+    Buffer_FreeAll();
 }
