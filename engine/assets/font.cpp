@@ -54,16 +54,6 @@ uint32_t DeviceColour(uint32_t colour, float alpha)
     return byte << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
 }
 
-void CornerIds(uint32_t (&c)[4])
-{
-    if (!ShaderCornerIds) return;
-    // Corner id = blue bit + 2 x red bit.
-    c[0] &= ~0x00010001u;
-    c[1] = (c[1] & ~0x00010001u) | 0x1u;
-    c[2] = (c[2] & ~0x00010001u) | 0x10000u;
-    c[3] |= 0x00010001u;
-}
-
 void Grow(int32_t n)
 {
     auto* t = static_cast<CFontKW**>(MemoryManager_AllocBlock(sizeof(void*) * size_t(n + 1), __FILE__, __LINE__, true));
@@ -400,7 +390,7 @@ void CFontKW::RenderLineTransformed(float x, float y, const uint16_t* text, floa
     if (!text || !*text) return;
     uint32_t c[4];
     c[0] = c[1] = c[2] = c[3] = DeviceColour(colour, alpha);
-    CornerIds(c);
+    Texture_MarkCornerIds(c);
     bool rotated = std::fabs(angle) >= 0.001f;
     float t = angle * 0.017453292f;
     float ax = rotated ? std::cos(t) : 1.0f, ay = rotated ? -std::sin(t) : 0.0f;

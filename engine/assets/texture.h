@@ -62,6 +62,9 @@ int Texture_CreatePageForArchive(const uint8_t* data, uint32_t maxLength, bool f
 
 // shader_enable_corner_id: quads carry their corner number in colour bits 0 and 16.
 extern bool ShaderCornerIds;
+// Marks a quad's colours (top-left, top-right, bottom-right, bottom-left)
+// with their corner numbers while ShaderCornerIds is set.
+void Texture_MarkCornerIds(uint32_t (&colours)[4]);
 
 // ---- Textured quads (angles in radians, colours engine colours, alpha 0..1) -----
 // Each answers false for a bad texture id or entry, drawing nothing.

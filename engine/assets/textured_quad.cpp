@@ -38,16 +38,6 @@ uint32_t DeviceColour(uint32_t colour, uint32_t alpha)
     return alpha << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
 }
 
-void CornerIds(uint32_t (&c)[4])
-{
-    if (!ShaderCornerIds) return;
-    // TL 0, TR 1, BR 2, BL 3 in bits 0 and 16.
-    c[0] &= ~0x00010001u;
-    c[1] = (c[1] & ~0x00010001u) | 0x1u;
-    c[2] = (c[2] & ~0x00010001u) | 0x10000u;
-    c[3] |= 0x00010001u;
-}
-
 // Places the local corners (tx0, ty0)-(tx1, ty1) about the pivot, rotated.
 void Place(float px, float py, float tx0, float ty0, float tx1, float ty1, float angle, float tolerance, float (&x)[4],
            float (&y)[4])
@@ -135,7 +125,7 @@ bool Texture_DrawAt(int32_t id, float x, float y)
     const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
     uint32_t white = WhiteDrawAlpha();
     uint32_t c[4] = {white, white, white, white};
-    CornerIds(c);
+    Texture_MarkCornerIds(c);
     return Texture_EmitQuad(r->texture, xs, ys, 0, 0, w * r->texelWidth, h * r->texelHeight, c);
 }
 
@@ -149,7 +139,7 @@ bool TPageEntry_DrawAt(TPageEntry* e, float x, float y)
     const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
     uint32_t white = WhiteDrawAlpha();
     uint32_t c[4] = {white, white, white, white};
-    CornerIds(c);
+    Texture_MarkCornerIds(c);
     return Texture_EmitQuad(r->texture, xs, ys, e->sourceX * r->texelWidth, e->sourceY * r->texelHeight,
                             (e->sourceX + e->sourceWidth) * r->texelWidth,
                             (e->sourceY + e->sourceHeight) * r->texelHeight, c);
@@ -163,7 +153,7 @@ bool TPageEntry_DrawCorners(TPageEntry* e, float x0, float y0, float x1, float y
     const float xs[4] = {x0, x1, x2, x3}, ys[4] = {y0, y1, y2, y3};
     uint32_t argb = Colour_SetAlpha(colour, alpha);
     uint32_t c[4] = {argb, argb, argb, argb};
-    CornerIds(c);
+    Texture_MarkCornerIds(c);
     return Texture_EmitQuad(r->texture, xs, ys, e->sourceX * r->texelWidth, e->sourceY * r->texelHeight,
                             (e->sourceX + e->sourceWidth) * r->texelWidth,
                             (e->sourceY + e->sourceHeight) * r->texelHeight, c);
@@ -200,7 +190,7 @@ bool TPageEntry_DrawTransformed(TPageEntry* e, float originX, float originY, flo
     Place(x, y, tx0, ty0, tx1, ty1, angle, 0.001f, xs, ys);
     uint32_t argb = Colour_SetAlpha(colour, alpha);
     uint32_t c[4] = {argb, argb, argb, argb};
-    CornerIds(c);
+    Texture_MarkCornerIds(c);
     return Texture_EmitQuad(r->texture, xs, ys, e->sourceX * r->texelWidth, e->sourceY * r->texelHeight,
                             (e->sourceX + e->sourceWidth) * r->texelWidth,
                             (e->sourceY + e->sourceHeight) * r->texelHeight, c);
@@ -237,7 +227,7 @@ bool TPageEntry_DrawRegion(TPageEntry* e, float left, float top, float width, fl
     float vT = (e->sourceY + sy * oy) * r->texelHeight, vB = vT + sy * height * r->texelHeight;
     uint32_t argb = Colour_SetAlpha(colour, alpha);
     uint32_t c[4] = {argb, argb, argb, argb};
-    CornerIds(c);
+    Texture_MarkCornerIds(c);
     return Texture_EmitQuad(r->texture, xs, ys, uL, vT, uR, vB, c);
 }
 
@@ -272,7 +262,7 @@ bool TPageEntry_DrawRegionTransformed(TPageEntry* e, float left, float top, floa
     if (height > e->targetHeight) height = e->targetHeight;
     float xs[4], ys[4];
     Place(x, y, 0, 0, width * xScale, height * yScale, angle, 0.0001f, xs, ys);
-    CornerIds(c);
+    Texture_MarkCornerIds(c);
     return Texture_EmitQuad(r->texture, xs, ys, (e->sourceX + ox) * r->texelWidth, (e->sourceY + oy) * r->texelHeight,
                             (e->sourceX + ox + width) * r->texelWidth, (e->sourceY + oy + height) * r->texelHeight, c);
 }
@@ -336,7 +326,7 @@ bool TPageEntry_DrawRepeated(TPageEntry* e, float originX, float originY, float 
     }
     uint32_t argb = Colour_SetAlpha(colour, alpha);
     uint32_t c[4] = {argb, argb, argb, argb};
-    CornerIds(c);
+    Texture_MarkCornerIds(c);
     float uL = e->sourceX * r->texelWidth, vT = e->sourceY * r->texelHeight;
     float uR = (e->sourceX + e->sourceWidth) * r->texelWidth, vB = (e->sourceY + e->sourceHeight) * r->texelHeight;
     int64_t total = int64_t(columns) * rows, done = 0;
@@ -354,4 +344,14 @@ bool TPageEntry_DrawRepeated(TPageEntry* e, float originX, float originY, float 
         }
     }
     return true;
+}
+
+void Texture_MarkCornerIds(uint32_t (&c)[4])
+{
+    if (!ShaderCornerIds) return;
+    // TL 0, TR 1, BR 2, BL 3 in bits 0 and 16.
+    c[0] &= ~0x00010001u;
+    c[1] = (c[1] & ~0x00010001u) | 0x1u;
+    c[2] = (c[2] & ~0x00010001u) | 0x10000u;
+    c[3] |= 0x00010001u;
 }
