@@ -43,4 +43,8 @@ public:
     // A new copy (Mem_Alloc, the caller frees it with Mem_Free) of the
     // NUL-terminated text at the seek position; null when there is none.
     virtual char* ReadString() = 0;
+
+    // The most bytes a saved value read from here can span. A wrapping
+    // buffer never runs out of data, so its size is what bounds the read.
+    virtual int64_t ReadLimit() const { return INT64_MAX; }
 };

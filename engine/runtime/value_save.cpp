@@ -106,9 +106,11 @@ int32_t GrownCapacity(int32_t capacity, int32_t total)
     return static_cast<int32_t>(next < total ? next : total);
 }
 
-bool ReadValue(RValue* v, IBuffer* buffer, int depth);
+// budget: values still allowed; each takes at least its 4-byte kind word, so a
+// count that claims more than the buffer can hold ends the read.
+bool ReadValue(RValue* v, IBuffer* buffer, int depth, int64_t* budget);
 
-bool ReadArray(RValue* v, IBuffer* buffer, int depth)
+bool ReadArray(RValue* v, IBuffer* buffer, int depth, int64_t* budget)
 {
     RValueArray* a = RValueArray_Create(v);
     v->arr = a;
@@ -139,15 +141,16 @@ bool ReadArray(RValue* v, IBuffer* buffer, int depth)
             RValue* item = &row->items[c];
             *item = Value_Real(0.0);
             row->length = c + 1;
-            if (!ReadValue(item, buffer, depth + 1)) return false;
+            if (!ReadValue(item, buffer, depth + 1, budget)) return false;
         }
     }
     return true;
 }
 
 // v holds nothing on entry.
-bool ReadValue(RValue* v, IBuffer* buffer, int depth)
+bool ReadValue(RValue* v, IBuffer* buffer, int depth, int64_t* budget)
 {
+    if (--*budget < 0) return false;
     int32_t kindWord = 0;
     if (!ReadS32(buffer, &kindWord)) return false;
     v->v64 = 0;
@@ -171,7 +174,7 @@ bool ReadValue(RValue* v, IBuffer* buffer, int depth)
         return true;
     }
     case VALUE_ARRAY:
-        return ReadArray(v, buffer, depth);
+        return ReadArray(v, buffer, depth, budget);
     case VALUE_PTR: {
         int64_t n = 0;
         if (!ReadU64(buffer, &n)) return false;
@@ -199,5 +202,6 @@ bool Value_ReadFromBuffer(RValue* v, IBuffer* buffer)
 {
     if (Value_IsReleasable(v)) Value_Free(v);
     *v = Value_Undefined();
-    return ReadValue(v, buffer, 0);
+    int64_t budget = buffer->ReadLimit() / 4;
+    return ReadValue(v, buffer, 0, &budget);
 }

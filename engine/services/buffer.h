@@ -50,6 +50,7 @@ public:
     int Read(Buffer_DataType type, RValue* value) override;
     void WriteString(const char* text) override;
     char* ReadString() override;
+    int64_t ReadLimit() const override { return size; }
     // The code of WriteString.
     int WriteStringCode(const char* text);
 

@@ -162,3 +162,27 @@ TEST(ValueSave, DamagedStreamsStopWithoutOverreaching)
     deep.Rewind();
     EXPECT_FALSE(Value_ReadFromBuffer(back.get(), &deep));
 }
+
+// A source that never runs out, as a wrapping buffer does: an array that
+// claims two billion reals must end at the buffer's own size, not read on.
+TEST(ValueSave, EndlessSourceStopsAtItsReadLimit)
+{
+    struct Endless : IBuffer {
+        int64_t reads = 0;
+        int Write(Buffer_DataType, const RValue*) override { return -1; }
+        int Read(Buffer_DataType type, RValue* value) override
+        {
+            ++reads;
+            static const double header[] = {VALUE_ARRAY, 1, 2147483647.0};
+            *value = Value_Real(reads <= 3 ? header[reads - 1] : type == BUFFER_S32 ? double(VALUE_REAL) : 0.0);
+            return 0;
+        }
+        void WriteString(const char*) override {}
+        char* ReadString() override { return nullptr; }
+        int64_t ReadLimit() const override { return 64; }
+    } source;
+    RValue v = Value_Undefined();
+    EXPECT_FALSE(Value_ReadFromBuffer(&v, &source));
+    EXPECT_LT(source.reads, 100);
+    Value_Clear(&v);
+}
