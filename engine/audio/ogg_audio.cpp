@@ -91,35 +91,14 @@ ALenum FormatOf(const vorbis_info* info) { return info && info->channels == 1 ? 
 // Decodes up to one half into the buffer; the number of bytes (0: nothing).
 int32_t FillBuffer(SOggChannel* channel, ALuint buffer, bool looping, OggStreamThread* thread)
 {
-    char* half = reinterpret_cast<char*>(channel->pcm) + channel->half * OGG_PCM_HALF;
-    int32_t filled = 0;
-    bool rewound = false;
-    while (filled < OGG_PCM_HALF) {
-        int bitstream = 0;
-        const long got = ov_read(&channel->decoder, half + filled, OGG_PCM_HALF - filled, &bitstream);
-        if (got < 0) {
-            Say(thread, "ov_read error: %ld\n", got);
-            channel->half ^= 1;
-            return 0;
-        }
-        if (got == 0) {
-            // A stream with nothing to decode after a rewind would spin: end it.
-            if (!looping || rewound) break;
-            const int error = ov_raw_seek(&channel->decoder, 0);
-            if (error != 0) {
-                Say(thread, "ov_raw_seek error %d\n", error);
-                break;
-            }
-            rewound = true;
-            continue;
-        }
-        rewound = false;
-        filled += static_cast<int32_t>(got);
-    }
+    char message[64] = "";
+    const int32_t filled = OggChannel_DecodeHalf(channel, looping, message, sizeof message);
+    if (message[0]) Say(thread, "%s", message);
+    const char* half = reinterpret_cast<const char*>(channel->pcm) + channel->half * OGG_PCM_HALF;
     if (filled > 0 && channel->info)
         alBufferData(buffer, FormatOf(channel->info), half, filled, static_cast<ALsizei>(channel->info->rate));
     channel->half ^= 1;
-    return filled;
+    return filled < 0 ? 0 : filled;
 }
 
 void UnqueueAll(SOggChannel* channel)
@@ -270,25 +249,60 @@ bool OggChannel_Open(SOggChannel* channel, char* message, size_t size)
     return true;
 }
 
+int32_t OggChannel_DecodeHalf(SOggChannel* channel, bool looping, char* message, size_t size)
+{
+    char* half = reinterpret_cast<char*>(channel->pcm) + channel->half * OGG_PCM_HALF;
+    message[0] = 0;
+    int32_t filled = 0;
+    bool rewound = false;
+    while (filled < OGG_PCM_HALF) {
+        int bitstream = 0;
+        const long got = ov_read(&channel->decoder, half + filled, OGG_PCM_HALF - filled, &bitstream);
+        if (got < 0) {
+            std::snprintf(message, size, "ov_read error: %ld\n", got);
+            return -1;
+        }
+        if (got == 0) {
+            // A stream with nothing to decode after a rewind would spin: end it.
+            if (!looping || rewound) break;
+            const int error = ov_raw_seek(&channel->decoder, 0);
+            if (error != 0) {
+                std::snprintf(message, size, "ov_raw_seek error %d\n", error);
+                break;
+            }
+            rewound = true;
+            continue;
+        }
+        rewound = false;
+        filled += static_cast<int32_t>(got);
+    }
+    return filled;
+}
+
+void OggMessages_Append(NamedMutex& mutex, char* messages, size_t capacity, bool* pending, const char* format,
+                        va_list args)
+{
+    char line[256];
+    std::vsnprintf(line, sizeof line, format, args);
+    mutex.Lock();
+    const size_t have = std::strlen(messages), add = std::strlen(line);
+    if (have + add <= capacity - 1) {
+        std::memcpy(messages + have, line, add + 1);
+        *pending = true;
+    }
+    mutex.Unlock();
+}
+
 // ---- Stream threads ------------------------------------------------------------------
 
 OggStreamThread::~OggStreamThread() { Shutdown(); }
 
 void OggStreamThread::Report(const char* format, ...)
 {
-    char line[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    OggMessages_Append(mutex, messages, sizeof messages, &messagePending, format, args);
     va_end(args);
-    mutex.Lock();
-    const size_t have = std::strlen(messages);
-    const size_t add = std::strlen(line);
-    if (have + add <= sizeof messages - 1) {
-        std::memcpy(messages + have, line, add + 1);
-        messagePending = true;
-    }
-    mutex.Unlock();
 }
 
 void OggStreamThread::FlushMessages()

@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <tremor/ivorbisfile.h>
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +43,16 @@ extern const ov_callbacks OggMemoryCallbacks;
 // Opens the channel's sound from its file (streamed) or its data; on failure
 // the message for the owner's log (may be empty).
 bool OggChannel_Open(SOggChannel* channel, char* message, size_t size);
+
+// Decodes into the channel's current half until it is full or the stream ends
+// (rewinding once at the end when looping). Answers the bytes decoded, or -1
+// on a read error; `message` is set when something must be reported.
+int32_t OggChannel_DecodeHalf(SOggChannel* channel, bool looping, char* message, size_t size);
+
+// Appends a formatted line to a thread's message text under its mutex; a
+// line that does not fit is dropped.
+void OggMessages_Append(NamedMutex& mutex, char* messages, size_t capacity, bool* pending, const char* format,
+                        va_list args);
 
 // Sync-group services the stream side calls.
 struct OggSyncThread;

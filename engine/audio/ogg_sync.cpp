@@ -84,30 +84,12 @@ void MixInto(OggSyncThread* group, const int16_t* samples, int32_t bytes, float 
 
 int32_t MixBuffer(OggSyncThread* group, SOggChannel* channel, bool looping)
 {
-    char* half = reinterpret_cast<char*>(channel->pcm) + channel->half * OGG_PCM_HALF;
-    int32_t filled = 0;
-    bool rewound = false;
-    while (filled < OGG_PCM_HALF) {
-        int bitstream = 0;
-        const long got = ov_read(&channel->decoder, half + filled, OGG_PCM_HALF - filled, &bitstream);
-        if (got < 0) {
-            group->Report("ov_read error: %ld\n", got);
-            return 0;
-        }
-        if (got == 0) {
-            if (!looping || rewound) break;
-            const int error = ov_raw_seek(&channel->decoder, 0);
-            if (error != 0) {
-                group->Report("ov_raw_seek error %d\n", error);
-                break;
-            }
-            rewound = true;
-            continue;
-        }
-        rewound = false;
-        filled += static_cast<int32_t>(got);
-    }
+    char message[64] = "";
+    const int32_t filled = OggChannel_DecodeHalf(channel, looping, message, sizeof message);
+    if (message[0]) group->Report("%s", message);
+    if (filled < 0) return 0;
     if (filled > 0) {
+        const char* half = reinterpret_cast<const char*>(channel->pcm) + channel->half * OGG_PCM_HALF;
         const float gain = channel->sound ? channel->sound->gain : 1.0f;
         MixInto(group, reinterpret_cast<const int16_t*>(half), filled, channel->lastGain, gain);
         channel->lastGain = gain;
@@ -308,18 +290,10 @@ bool Off() { return AudioDisabled || !AudioNewSystem; }
 
 void OggSyncThread::Report(const char* format, ...)
 {
-    char line[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    OggMessages_Append(mutex, messages, sizeof messages, &messagePending, format, args);
     va_end(args);
-    mutex.Lock();
-    const size_t have = std::strlen(messages), add = std::strlen(line);
-    if (have + add <= sizeof messages - 1) {
-        std::memcpy(messages + have, line, add + 1);
-        messagePending = true;
-    }
-    mutex.Unlock();
 }
 
 int32_t OggSync_AddSound(OggSyncThread* group, CAudioSound* sound)
