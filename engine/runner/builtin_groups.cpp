@@ -10,8 +10,10 @@
 #include "engine/input/gestures.h"
 #include "engine/input/interaction_builtins.h"
 #include "engine/physics/physics_builtins.h"
+#include "engine/runner/command_line.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_builtins.h"
+#include "engine/services/file_builtins.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ const BuiltinGroup Groups[] = {
     {"Math..", {Math_RegisterBuiltins}},
     {"Graphic..", {nullptr}},      // Graphic_RegisterBuiltins
     {"Action..", {nullptr}},       // Action_RegisterBuiltins
-    {"File..", {nullptr}},         // File_RegisterBuiltins
+    {"File..", {File_RegisterBuiltins}},
     {"Resource..", {nullptr}},     // Resource_RegisterBuiltins
     // Interaction_RegisterBuiltins: the dialog rows, then the input rows and the gesture settings
     {"Interaction..", {nullptr, Input_RegisterInteractionBuiltins, Gesture_RegisterFunctions}},
@@ -56,6 +58,7 @@ const BuiltinGroup Groups[] = {
 
 void InitKWLFunctions()
 {
+    FileBuiltins_SetCommandLine(CommandLine_ParameterCount, CommandLine_ParameterAt);
     for (const BuiltinGroup& group : Groups) {
         TraceConsole->Print("%s", group.label);
         for (GroupRegistration registration : group.registrations)

@@ -46,7 +46,7 @@
 #include "engine/services/ds_grid.h"
 #include "engine/services/http.h"
 #include "engine/services/runner_paths.h"
-#include "engine/services/text_file.h"
+#include "engine/services/file_builtins.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/error_dialog.h"
@@ -287,8 +287,8 @@ void Runner_Shutdown()
     Script_Shutdown();
     BuiltinVariable_FreeAll();
     Http_Shutdown();
-    // Text files still open are written now: nothing the game wrote is lost.
-    TextFile_CloseAll();
+    // File handles still open are written now: nothing the game wrote is lost.
+    File_CloseAll();
     Font_ReleaseAll();
     Text_Shutdown();
     // Not yet here: TimeLine_ReleaseAll.
