@@ -5,6 +5,7 @@
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/vertex_format.h"
 #include "engine/input/gamepad_builtins.h"
 #include "engine/input/gestures.h"
@@ -35,7 +36,7 @@ const BuiltinGroup Groups[] = {
     {"Graphic..", {nullptr}},      // Graphic_RegisterBuiltins
     {"Action..", {nullptr}},       // Action_RegisterBuiltins
     {"File..", {File_RegisterBuiltins}},
-    {"Resource..", {nullptr}},     // Resource_RegisterBuiltins
+    {"Resource..", {Resource_RegisterBuiltins}},
     // Interaction_RegisterBuiltins: the dialog rows, then the input rows and the gesture settings
     {"Interaction..", {nullptr, Input_RegisterInteractionBuiltins, Gesture_RegisterFunctions}},
     {"3D..", {nullptr}},           // D3D_RegisterBuiltins

@@ -169,6 +169,9 @@ bool Runner_InitGlobals()
     Code_Constant_SetAssetLookup(ConstantAssetKind::Room, Room_FindByName);
     Code_Constant_SetAssetLookup(ConstantAssetKind::Sound, Sound_FindByName);
     Code_Constant_SetAssetLookup(ConstantAssetKind::AudioSound, Audio_FindSoundByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Sprite, Sprite_IndexOfName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Background, Background_IndexOfName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Font, Font_IndexOfName);
     ViewPorts_ClearAll();
     // Not yet here: the particle tables (Particle_Reset).
     Runner_InitCaptions();
