@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_builtins.h"
 #include "engine/base/console.h"
+#include "engine/builtins/action_builtins.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
@@ -34,7 +35,7 @@ const BuiltinGroup Groups[] = {
     {"Game..", {Game_RegisterBuiltins}},
     {"Math..", {Math_RegisterBuiltins}},
     {"Graphic..", {nullptr}},      // Graphic_RegisterBuiltins
-    {"Action..", {nullptr}},       // Action_RegisterBuiltins
+    {"Action..", {Action_RegisterBuiltins}},
     {"File..", {File_RegisterBuiltins}},
     {"Resource..", {Resource_RegisterBuiltins}},
     // Interaction_RegisterBuiltins: the dialog rows, then the input rows and the gesture settings
