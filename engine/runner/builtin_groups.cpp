@@ -2,16 +2,20 @@
 
 #include "engine/audio/audio_builtins.h"
 #include "engine/base/console.h"
+#include "engine/builtins/action_builtins.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/vertex_format.h"
 #include "engine/input/gamepad_builtins.h"
 #include "engine/input/gestures.h"
 #include "engine/input/interaction_builtins.h"
 #include "engine/physics/physics_builtins.h"
+#include "engine/runner/command_line.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_builtins.h"
+#include "engine/services/file_builtins.h"
 
 namespace {
 
@@ -31,9 +35,9 @@ const BuiltinGroup Groups[] = {
     {"Game..", {Game_RegisterBuiltins}},
     {"Math..", {Math_RegisterBuiltins}},
     {"Graphic..", {nullptr}},      // Graphic_RegisterBuiltins
-    {"Action..", {nullptr}},       // Action_RegisterBuiltins
-    {"File..", {nullptr}},         // File_RegisterBuiltins
-    {"Resource..", {nullptr}},     // Resource_RegisterBuiltins
+    {"Action..", {Action_RegisterBuiltins}},
+    {"File..", {File_RegisterBuiltins}},
+    {"Resource..", {Resource_RegisterBuiltins}},
     // Interaction_RegisterBuiltins: the dialog rows, then the input rows and the gesture settings
     {"Interaction..", {nullptr, Input_RegisterInteractionBuiltins, Gesture_RegisterFunctions}},
     {"3D..", {nullptr}},           // D3D_RegisterBuiltins
@@ -56,6 +60,7 @@ const BuiltinGroup Groups[] = {
 
 void InitKWLFunctions()
 {
+    FileBuiltins_SetCommandLine(CommandLine_ParameterCount, CommandLine_ParameterAt);
     for (const BuiltinGroup& group : Groups) {
         TraceConsole->Print("%s", group.label);
         for (GroupRegistration registration : group.registrations)

@@ -46,7 +46,7 @@
 #include "engine/services/ds_grid.h"
 #include "engine/services/http.h"
 #include "engine/services/runner_paths.h"
-#include "engine/services/text_file.h"
+#include "engine/services/file_builtins.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/error_dialog.h"
@@ -169,6 +169,9 @@ bool Runner_InitGlobals()
     Code_Constant_SetAssetLookup(ConstantAssetKind::Room, Room_FindByName);
     Code_Constant_SetAssetLookup(ConstantAssetKind::Sound, Sound_FindByName);
     Code_Constant_SetAssetLookup(ConstantAssetKind::AudioSound, Audio_FindSoundByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Sprite, Sprite_IndexOfName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Background, Background_IndexOfName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Font, Font_IndexOfName);
     ViewPorts_ClearAll();
     // Not yet here: the particle tables (Particle_Reset).
     Runner_InitCaptions();
@@ -287,8 +290,8 @@ void Runner_Shutdown()
     Script_Shutdown();
     BuiltinVariable_FreeAll();
     Http_Shutdown();
-    // Text files still open are written now: nothing the game wrote is lost.
-    TextFile_CloseAll();
+    // File handles still open are written now: nothing the game wrote is lost.
+    File_CloseAll();
     Font_ReleaseAll();
     Text_Shutdown();
     // Not yet here: TimeLine_ReleaseAll.

@@ -1,0 +1,234 @@
+// The action built-ins over a played room: the shared relative switch, the
+// comparison operations of the tests, and the motion, instance, score and
+// particle actions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/builtins/action_builtins.h"
+#include "engine/world/instance_iterator.h"
+#include "engine/world/neighbour_services.h"
+#include "engine/world/run_commands.h"
+#include "tests/builtins/game_fixture.h"
+
+namespace {
+
+enum Code : int32_t { DESTROY, NO_MORE_LIVES };
+enum Object : int32_t { TARGET, OTHER };
+
+Val Action(CInstance* self, const char* name, std::initializer_list<Val> args = {})
+{
+    if (Code_Function_Find("action_effect") < 0) Action_RegisterBuiltins();
+    return CallOn(self, name, args);
+}
+
+// Calls an action with real arguments.
+void CallReals(CInstance* self, const char* name, const std::vector<double>& reals)
+{
+    if (Code_Function_Find("action_effect") < 0) Action_RegisterBuiltins();
+    std::vector<RValue> args;
+    for (double d : reals) args.push_back(Value_Real(d));
+    std::vector<RValue*> pointers;
+    for (RValue& v : args) pointers.push_back(&v);
+    Val result;
+    Builtin_CallByIndex(self, nullptr, &result.v, int(args.size()), Code_Function_Find(name), pointers.data());
+}
+
+class ActionBuiltinsTest : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        Load({ScriptedObject("obj_target", -1, -1, {{1, 0, DESTROY}, {7, 6, NO_MORE_LIVES}}),
+              ScriptedObject("obj_other")});
+        for (int32_t code : {DESTROY, NO_MORE_LIVES})
+            ScriptedGame_SetHandler(code, [this, code](CInstance*, CInstance*) { ++calls[code]; });
+        self = Place(TARGET, 100, 50);
+        ActionRelative = 0;
+    }
+    void TearDown() override
+    {
+        ActionRelative = 0;
+        GameFixture::TearDown();
+    }
+    CInstance* self = nullptr;
+    int calls[2] = {0, 0};
+};
+
+TEST(ActionRegistration, RegistersTheGroupInOrder)
+{
+    const int before = Code_Function_Count();
+    Action_RegisterBuiltins();
+    ASSERT_EQ(Code_Function_Count() - before, 136);
+    struct Expect {
+        int offset;
+        const char* name;
+        int args;
+        int flag;
+    } expected[] = {
+        {0, "action_path_old", 3, 0},       {9, "action_set_relative", 1, 0}, {39, "action_sprite_transform", 4, 1},
+        {65, "action_save_game", 1, 0},     {79, "action_execute_script", 6, 0},
+        {96, "action_partsyst_create", 1, 1}, {118, "action_webpage", 1, 1},  {135, "action_effect", 6, 1},
+    };
+    for (const Expect& e : expected) {
+        const BuiltinFunctionEntry* entry = Code_Function_Entry(before + e.offset);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->name, e.name);
+        EXPECT_EQ(entry->argumentCount, e.args) << e.name;
+        EXPECT_EQ(entry->flag, e.flag) << e.name;
+    }
+}
+
+TEST_F(ActionBuiltinsTest, TheRelativeSwitchAddsTheCurrentValue)
+{
+    struct Case {
+        const char* action;
+        std::vector<double> args;
+        std::function<void(CInstance*)> prepare;
+        std::function<double(CInstance*)> read;
+        double absolute, relative;
+    } cases[] = {
+        {"action_move_to", {10, 0}, [](CInstance* i) { i->SetPosition(100, 50); }, [](CInstance* i) { return i->x; }, 10, 110},
+        {"action_set_hspeed", {2}, [](CInstance* i) { i->SetHSpeed(3); }, [](CInstance* i) { return i->hspeed; }, 2, 5},
+        {"action_set_friction", {0.5}, [](CInstance* i) { i->friction = 1; }, [](CInstance* i) { return i->friction; }, 0.5, 1.5},
+        {"action_set_gravity", {90, 1}, [](CInstance* i) { i->gravity = 2; }, [](CInstance* i) { return i->gravity; }, 1, 3},
+        {"action_path_speed", {4}, [](CInstance* i) { i->path_speed = 1; }, [](CInstance* i) { return i->path_speed; }, 4, 5},
+        {"action_set_alarm", {5, 0}, [](CInstance* i) { i->SetAlarm(0, 3); }, [](CInstance* i) { return i->GetAlarm(0); }, 5, 8},
+        {"action_set_alarm", {5, 0}, [](CInstance* i) { i->SetAlarm(0, -1); }, [](CInstance* i) { return i->GetAlarm(0); }, 5, 5},
+        {"action_set_timeline_position", {2}, [](CInstance* i) { i->timeline_position = 7; }, [](CInstance* i) { return i->timeline_position; }, 2, 9},
+        {"action_set_score", {10}, [](CInstance*) { GameValues.score = 4; }, [](CInstance*) { return GameValues.score; }, 10, 14},
+        {"action_path_position", {1.5}, [](CInstance* i) { i->SetPathPosition(0.25f); }, [](CInstance* i) { return i->path_position; }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        for (bool relative : {false, true}) {
+            c.prepare(self);
+            Action(self, "action_set_relative", {relative ? 1 : 0});
+            CallReals(self, c.action, c.args);
+            EXPECT_DOUBLE_EQ(c.read(self), relative ? c.relative : c.absolute) << c.action << " relative " << relative;
+        }
+    }
+    // The switch stays as set until it is set again.
+    EXPECT_EQ(ActionRelative, 1);
+    Action(self, "action_set_relative", {0});
+    EXPECT_EQ(ActionRelative, 0);
+}
+
+TEST_F(ActionBuiltinsTest, ComparisonsFollowTheOperationNumber)
+{
+    struct Case {
+        Val a, b;
+        int operation;
+        double expected;
+    } cases[] = {
+        {"a", "b", 1, 1}, {"a", "a", 3, 1}, {"b", "a", 2, 1}, {"b", "a", 4, 1}, {"a", "b", 4, 0},
+        {1, 1.000000001, 0, 1}, {1, 2, 0, 0}, {1, 2, 9, 0}, {3, 3, 9, 1},
+    };
+    // Reals compare within the math epsilon.
+    const double savedEpsilon = MathEpsilon;
+    MathEpsilon = 1e-6;
+    for (const Case& c : cases)
+        EXPECT_EQ(Action(self, "action_if_variable", {c.a, c.b, c.operation}).Real(), c.expected)
+            << c.a.Text() << " op " << c.operation;
+    MathEpsilon = 1e-12;
+    EXPECT_EQ(Action(self, "action_if_variable", {1, 1.000000001, 0}).Real(), 0);
+    MathEpsilon = savedEpsilon;
+    GameValues.score = 5;
+    GameValues.lives = 2;
+    GameValues.health = 50;
+    struct Global {
+        const char* action;
+        double value;
+        int operation;
+        double expected;
+    } globals[] = {
+        {"action_if_score", 6, 1, 1}, {"action_if_score", 6, 2, 0}, {"action_if_score", 5, 0, 1},
+        {"action_if_life", 2, 7, 1},  {"action_if_life", 1, 2, 1},  {"action_if_health", 50, 1, 0},
+        {"action_if_number", 1, 0, 1},
+    };
+    for (const Global& g : globals) {
+        Val r = std::string(g.action) == "action_if_number" ? Action(self, g.action, {int(TARGET), g.value, g.operation})
+                                                           : Action(self, g.action, {g.value, g.operation});
+        EXPECT_EQ(r.Real(), g.expected) << g.action << " " << g.value << " op " << g.operation;
+    }
+    for (double sides : {1.0, 0.5}) EXPECT_EQ(Action(self, "action_if_dice", {sides}).Real(), 1);
+    self->SetPosition(64.0005f, 10);
+    EXPECT_EQ(Action(self, "action_if_aligned", {32, 0}).Real(), 1);
+    self->SetPosition(64.01f, 10);
+    EXPECT_EQ(Action(self, "action_if_aligned", {32, 0}).Real(), 0);
+    Val kept = Action(self, "action_if", {"text"});
+    EXPECT_EQ(kept.Text(), "text");
+}
+
+TEST_F(ActionBuiltinsTest, MotionAndSpriteActions)
+{
+    ErrorCapture errors;
+    self->SetSpeed(3);
+    Action(self, "action_move", {"12", 4});
+    EXPECT_EQ(errors.Last(), "Wrong argument to action_move().");
+    EXPECT_EQ(self->speed, 3);
+    Action(self, "action_move", {"000010000", 4});
+    EXPECT_EQ(self->speed, 0);
+    EXPECT_EQ(self->direction, 0);
+    Action(self, "action_move", {"000001000", 4});
+    EXPECT_EQ(self->speed, 4);
+    EXPECT_EQ(self->direction, 0);
+    Action(self, "action_move", {"000000010", 4});
+    EXPECT_EQ(self->direction, 90);
+
+    Action(self, "action_sprite_transform", {2, 3, 45, 3});
+    EXPECT_EQ(self->image_xscale, -2);
+    EXPECT_EQ(self->image_yscale, -3);
+    EXPECT_EQ(self->image_angle, 45);
+    Action(self, "action_timeline_set", {0, 0, 1, 1});
+    EXPECT_FALSE(self->timeline_running);
+    EXPECT_TRUE(self->timeline_loop);
+    Action(self, "action_timeline_stop");
+    EXPECT_EQ(self->timeline_position, 0);
+}
+
+TEST_F(ActionBuiltinsTest, InstancesAreCreatedAndKilledOnce)
+{
+    ErrorCapture errors;
+    const int before = RunCmd_CountInstances(-3);
+    Action(self, "action_create_object_random", {20, 21, 22, 23, 0, 0});
+    EXPECT_EQ(RunCmd_CountInstances(-3), before);
+    for (int i = 0; i < 5; ++i) Action(self, "action_create_object_random", {20, int(OTHER), 22, 23, 1, 2});
+    EXPECT_EQ(RunCmd_CountInstances(OTHER), 5);
+    Action(self, "action_create_object", {30, 0, 0});
+    EXPECT_EQ(errors.Last(), "Creating instance for non-existing object: 30");
+    Action(self, "action_create_object_motion", {int(OTHER), 0, 0, 3, 90});
+    EXPECT_EQ(RunCmd_CountInstances(OTHER), 6);
+
+    Action(self, "action_kill_object");
+    Action(self, "action_kill_object");
+    Action_KillObject(self);
+    EXPECT_EQ(calls[DESTROY], 1);
+    EXPECT_TRUE(self->destroyed);
+}
+
+TEST_F(ActionBuiltinsTest, LivesAndHealthEventsFireOnTheWayDown)
+{
+    GameValues.lives = 3;
+    Action(self, "action_set_life", {0});
+    Action(self, "action_set_life", {0});
+    EXPECT_EQ(calls[NO_MORE_LIVES], 1);
+    GameValues.health = 100;
+    Action(self, "action_set_relative", {1});
+    Action(self, "action_set_health", {-200});
+    EXPECT_EQ(GameValues.health, -100);
+    Action(self, "action_set_caption", {1, "S: ", 0, "L: ", 1, "H: "});
+    EXPECT_TRUE(GameValues.showScore);
+    EXPECT_FALSE(GameValues.showLives);
+    EXPECT_STREQ(GameValues.captionLives->text, "L: ");
+
+    ErrorCapture errors;
+    Action(self, "action_partemit_burst", {3, 0, 10});
+    EXPECT_EQ(errors.Last(), "The particle emitter must first be created.");
+    Action(self, "action_partemit_burst", {99, 0, 10});  // outside the slots: refused, not read
+    EXPECT_EQ(errors.Count(), 2u);
+    Action(self, "action_draw_sprite", {40, 0, 0, 0});
+    EXPECT_EQ(errors.Last(), "Trying to draw a non-existing sprite.");
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/services/ds_grid.h"
+#include "engine/services/ds_table.h"
+#include "engine/services/file_builtins.h"
+#include "tests/services/ds_test_support.h"
+#include "tests/services/io_test_support.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+// Runs a built-in of the File.. group by name (registering the group when
+// another test emptied the table); the arguments are released afterwards.
+Held FileCall(const char* name, std::initializer_list<RValue> args = {})
+{
+    int index = Code_Function_Find(name);
+    if (index < 0) {
+        File_RegisterBuiltins();
+        index = Code_Function_Find(name);
+    }
+    std::vector<RValue> a(args);
+    Held result;
+    Code_Function_Entry(index)->entryPoint(result.v, nullptr, nullptr, int(a.size()), a.data());
+    for (RValue& v : a) Value_Clear(&v);
+    return result;
+}
+
+std::string FileText(const char* name, std::initializer_list<RValue> args = {}) { return FileCall(name, args).Text(); }
+double FileReal(const char* name, std::initializer_list<RValue> args = {})
+{
+    Held r = FileCall(name, args);
+    return Value_Kind(&r.v) == VALUE_REAL ? r.v.real : -12345.0;
+}
+
+// A save area and, as the working folder, a program directory of its own.
+class FileBuiltinsTest : public SaveAreaTest {
+protected:
+    void SetUp() override
+    {
+        SaveAreaTest::SetUp();
+        program = root + "/program/";
+        Directory_CreateRecursive(program.c_str());
+        char* here = getcwd(nullptr, 0);
+        previous = here;
+        free(here);
+        ASSERT_EQ(chdir(program.c_str()), 0);
+        File_IniForget();
+    }
+    void TearDown() override
+    {
+        File_IniForget();
+        FileCall("file_find_close");
+        EXPECT_EQ(chdir(previous.c_str()), 0);
+        SaveAreaTest::TearDown();
+    }
+    std::string program;
+    std::string previous;
+};
+
+TEST(FileBuiltins, RegistersTheGroupInOrder)
+{
+    const int before = Code_Function_Count();
+    File_RegisterBuiltins();
+    ASSERT_EQ(Code_Function_Count() - before, 73);
+    struct Expect {
+        int offset;
+        const char* name;
+        int args;
+        int flag;
+    } expected[] = {
+        {0, "file_bin_open", 2, 0},          {8, "file_text_open_from_string", 1, 0},
+        {21, "file_open_read", 1, 0},        {32, "file_exists", 1, 0},
+        {54, "ini_open_from_string", 1, 0},  {57, "ini_read_string", 3, 0},
+        {65, "http_post_string", 2, 0},      {68, "http_request", 4, 0},
+        {69, "json_encode", 1, 0},           {71, "zip_unzip", 2, 0},
+        {72, "load_csv", 1, 1},
+    };
+    for (const Expect& e : expected) {
+        const BuiltinFunctionEntry* entry = Code_Function_Entry(before + e.offset);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->name, e.name);
+        EXPECT_EQ(entry->argumentCount, e.args) << e.name;
+        EXPECT_EQ(entry->flag, e.flag) << e.name;
+    }
+}
+
+// ---- INI ------------------------------------------------------------------------------
+
+TEST_F(FileBuiltinsTest, IniFromStringWritesNewestFirstAndReadsWithDefaults)
+{
+    FileCall("ini_open_from_string", {Str("")});
+    FileCall("ini_write_string", {Str("a"), Str("x"), Str("1")});
+    FileCall("ini_write_real", {Str("a"), Str("y"), R(2)});
+    FileCall("ini_write_string", {Str("a"), Str("empty"), Str("")});
+    FileCall("ini_write_string", {Str("a"), Str("bad"), Str("abc")});
+    File_IniWriteReal("A", "y", 7);  // another case is another section
+
+    EXPECT_EQ(FileReal("ini_read_real", {Str("a"), Str("y"), R(9)}), 2);
+    EXPECT_EQ(File_IniReadReal("a", "bad", 9), 0);
+    EXPECT_EQ(FileReal("ini_read_real", {Str("a"), Str("missing"), R(9)}), 9);
+    EXPECT_EQ(File_IniReadReal("A", "y", 9), 7);
+    EXPECT_EQ(FileText("ini_read_string", {Str("a"), Str("empty"), Str("d")}), "");
+    EXPECT_EQ(FileText("ini_read_string", {Str("a"), Str("missing"), R(5)}), "5");
+    EXPECT_EQ(FileText("ini_read_string", {Str("a"), Str("missing"), R(0.5)}), "0.50");
+    EXPECT_EQ(FileReal("ini_key_exists", {Str("a"), Str("X")}), 0);
+    EXPECT_EQ(FileReal("ini_section_exists", {Str("A")}), 1);
+
+    FileCall("ini_section_delete", {Str("A")});
+    FileCall("ini_key_delete", {Str("a"), Str("bad")});
+    FileCall("ini_key_delete", {Str("a"), Str("empty")});
+    EXPECT_EQ(FileText("ini_close"), "[a]\r\ny=\"2.000000\"\r\nx=\"1\"\r\n");
+    EXPECT_EQ(Read(save + "FileFromString"), "<missing>");
+    // Nothing open: closing gives "" silently; reads and writes say so.
+    ErrorCapture errors;
+    EXPECT_EQ(FileText("ini_close"), "");
+    EXPECT_EQ(errors.Count(), 0u);
+    EXPECT_EQ(File_IniReadReal("a", "y", 4), 4);
+    EXPECT_EQ(errors.Last(), "Trying to read from undefined INI file");
+    EXPECT_TRUE(FileCall("ini_read_string", {Str("a"), Str("y"), Str("d")}).IsUndefined());
+    FileCall("ini_write_string", {Str("a"), Str("y"), Str("d")});
+    EXPECT_EQ(errors.Last(), "Trying to read from undefined INI file");
+    FileCall("ini_key_delete", {Str("a"), Str("y")});
+    EXPECT_EQ(errors.Last(), "Trying to change undefined INI file");
+    EXPECT_EQ(errors.Count(), 4u);
+}
+
+TEST_F(FileBuiltinsTest, IniFilesAreReadBesideTheProgramAndWrittenToTheSaveArea)
+{
+    Write(program + "cfg/opt.ini", "[s]\r\nk=\"v\"\r\n");
+    File_IniOpen("cfg/opt.ini");
+    EXPECT_EQ(FileText("ini_read_string", {Str("s"), Str("k"), Str("d")}), "v");
+    File_IniWriteReal("s", "n", 1);
+    // Opening another document writes the changed one first.
+    FileCall("ini_open", {Str("other.ini")});
+    EXPECT_EQ(Read(program + "cfg/opt.ini"), "[s]\r\nk=\"v\"\r\n");
+    EXPECT_EQ(Read(save + "cfg/opt.ini"), "[s]\r\nn=\"1.000000\"\r\nk=\"v\"\r\n");
+    // A flush writes now and keeps the document open.
+    FileCall("ini_write_string", {Str("t"), Str("a"), Str("b")});
+    FileCall("ini_write_string", {Str("SYSTEM_COMMAND"), Str("INI_FILE_FLUSH"), Str("NOW")});
+    EXPECT_EQ(Read(save + "other.ini"), "[t]\r\na=\"b\"\r\n");
+    EXPECT_EQ(FileText("ini_read_string", {Str("t"), Str("a"), Str("")}), "b");
+    File_IniOpen(nullptr);  // a null name leaves the document open
+    EXPECT_EQ(FileText("ini_close"), "[t]\r\na=\"b\"\r\n");
+}
+
+// ---- Text, binary and legacy files ------------------------------------------------------
+
+TEST_F(FileBuiltinsTest, TextHandlesReadLinesFromStrings)
+{
+    const double h = FileReal("file_text_open_from_string", {Str("a,b\r\nc")});
+    ASSERT_GE(h, 1);
+    EXPECT_EQ(FileText("file_text_read_string", {R(h)}), "a,b");
+    EXPECT_EQ(FileReal("file_text_eoln", {R(h)}), 1);
+    EXPECT_EQ(FileText("file_text_readln", {R(h)}), "\r\n");
+    EXPECT_EQ(FileText("file_text_read_string", {R(h)}), "c");
+    EXPECT_EQ(FileReal("file_text_eof", {R(h)}), 1);
+    EXPECT_EQ(FileText("file_text_readln", {R(h)}), "");
+
+    const double n = FileReal("file_text_open_from_string", {Str("  12.5e1 x\nlast")});
+    EXPECT_EQ(FileReal("file_text_read_real", {R(n)}), 125);
+    EXPECT_EQ(FileReal("file_text_read_real", {R(n)}), 0);
+    FileCall("file_text_readln", {R(n)});
+    EXPECT_EQ(FileText("file_text_readln", {R(n)}), "last");
+
+    ErrorCapture errors;
+    FileCall("file_text_write_string", {R(n), Str("no")});
+    EXPECT_EQ(errors.Last(), "File not opened for writing.");
+    FileCall("file_text_close", {R(h)});
+    FileCall("file_text_close", {R(n)});
+    FileCall("file_text_read_string", {R(h)});
+    EXPECT_EQ(errors.Last(), "File is not opened for reading.");
+    FileCall("file_text_close", {R(h)});  // a free entry closes silently
+    FileCall("file_text_close", {R(40)});
+    EXPECT_EQ(errors.Last(), "Trying to close text file that has not been opened.");
+    EXPECT_EQ(errors.Count(), 3u);
+}
+
+TEST_F(FileBuiltinsTest, TextHandlesWriteOnCloseAndRunOutAt31)
+{
+    const double w = FileReal("file_text_open_write", {Str("new/dir/out.txt")});
+    FileCall("file_text_write_string", {R(w), Str("x\ny")});
+    FileCall("file_text_writeln", {R(w)});
+    FileCall("file_text_write_real", {R(w), R(0.5)});
+    EXPECT_EQ(Read(save + "new/dir/out.txt"), "<missing>");
+    FileCall("file_text_close", {R(w)});
+    EXPECT_EQ(Read(save + "new/dir/out.txt"), "x\r\ny\r\n0.5 ");
+
+    // Appending to a file beside the program copies it into the save area first.
+    Write(program + "log.txt", "old\r\n");
+    const double a = FileReal("file_text_open_append", {Str("log.txt")});
+    FileCall("file_text_write_string", {R(a), Str("more")});
+    FileCall("file_text_close", {R(a)});
+    EXPECT_EQ(Read(save + "log.txt"), "old\r\nmore");
+    EXPECT_EQ(Read(program + "log.txt"), "old\r\n");
+    const double r = FileReal("file_text_open_read", {Str("log.txt")});  // the save area wins
+    EXPECT_EQ(FileText("file_text_readln", {R(r)}), "old\r\n");
+    FileCall("file_text_close", {R(r)});
+
+    ConsoleCapture console;
+    EXPECT_EQ(FileReal("file_text_open_read", {Str("nowhere.txt")}), -1);
+    EXPECT_EQ(console.text, "ERROR!!! :: Failed to open file: nowhere.txt\n");
+
+    std::vector<double> handles;
+    for (int i = 0; i < 31; ++i) handles.push_back(FileReal("file_text_open_from_string", {Str("t")}));
+    EXPECT_EQ(handles.front(), 1);
+    EXPECT_EQ(handles.back(), 31);
+    ErrorCapture errors;
+    EXPECT_EQ(FileReal("file_text_open_from_string", {Str("t")}), -1);
+    EXPECT_EQ(errors.Last(), "Cannot open another file (maximum exceeded).");
+    FileCall("file_text_close", {R(7)});
+    EXPECT_EQ(FileReal("file_text_open_from_string", {Str("t")}), 7);
+    // Binary handles are counted apart.
+    const double b = FileReal("file_bin_open", {Str("bin.dat"), R(1)});
+    EXPECT_EQ(b, 1);
+    FileCall("file_bin_close", {R(b)});
+    for (double h : handles) FileCall("file_text_close", {R(h)});
+}
+
+TEST_F(FileBuiltinsTest, BinaryHandlesReadWriteSeekAndRefuseMisuse)
+{
+    const double w = FileReal("file_bin_open", {Str("sub/data.bin"), R(2)});
+    ASSERT_GE(w, 1);
+    for (int byte : {1, 2, 259}) FileCall("file_bin_write_byte", {R(w), R(byte)});
+    EXPECT_EQ(FileReal("file_bin_position", {R(w)}), 3);
+    FileCall("file_bin_seek", {R(w), R(1)});
+    EXPECT_EQ(FileReal("file_bin_size", {R(w)}), 3);
+    EXPECT_EQ(FileReal("file_bin_position", {R(w)}), 1);
+    EXPECT_EQ(FileReal("file_bin_read_byte", {R(w)}), 2);
+    EXPECT_EQ(FileReal("file_bin_read_byte", {R(w)}), 3);
+    ErrorCapture errors;
+    EXPECT_EQ(FileReal("file_bin_read_byte", {R(w)}), 0);
+    EXPECT_EQ(errors.Last(), "Error reading byte.");
+    FileCall("file_bin_close", {R(w)});
+    EXPECT_EQ(Read(save + "sub/data.bin"), std::string("\x01\x02\x03", 3));
+
+    const double r = FileReal("file_bin_open", {Str("sub/data.bin"), R(0)});
+    FileCall("file_bin_write_byte", {R(r), R(9)});  // read-only: nothing, silently
+    EXPECT_EQ(errors.Count(), 1u);
+    FileCall("file_bin_rewrite", {R(r)});
+    FileCall("file_bin_write_byte", {R(r), R(7)});
+    FileCall("file_bin_close", {R(r)});
+    EXPECT_EQ(Read(save + "sub/data.bin"), "\x07");
+
+    FileCall("file_bin_size", {R(r)});
+    EXPECT_EQ(errors.Last(), "File is not opened.");
+    FileCall("file_bin_close", {R(r)});
+    EXPECT_EQ(errors.Last(), "Trying to close unopened file.");
+    FileCall("file_bin_rewrite", {R(0)});
+    EXPECT_EQ(errors.Last(), "Trying to rewrite unopened file.");
+    ConsoleCapture console;
+    EXPECT_EQ(FileReal("file_bin_open", {Str("missing.bin"), R(0)}), -1);
+    EXPECT_EQ(console.text, "Error opening binary file missing.bin\n");
+}
+
+TEST_F(FileBuiltinsTest, TheLegacyFileUsesTheNameAsGiven)
+{
+    const std::string path = root + "/legacy.txt";
+    FileCall("file_open_write", {Str(path.c_str())});
+    FileCall("file_write_string", {Str("one")});
+    FileCall("file_write_real", {R(2.5)});
+    FileCall("file_writeln");
+    FileCall("file_write_string", {Str("last")});
+    FileCall("file_close");
+    EXPECT_EQ(Read(path), "one    2.5000\r\nlast");
+    FileCall("file_open_read", {Str(path.c_str())});
+    EXPECT_EQ(FileText("file_read_string"), "one    2.5000");
+    EXPECT_EQ(FileReal("file_eof"), 0);
+    FileCall("file_readln");
+    EXPECT_EQ(FileText("file_read_string"), "last");
+    EXPECT_EQ(FileReal("file_eof"), 1);
+    FileCall("file_close");
+    ErrorCapture errors;
+    FileCall("file_read_string");
+    EXPECT_EQ(errors.Last(), "File not opened for reading.");
+    FileCall("file_writeln");
+    EXPECT_EQ(errors.Last(), "File not opened for writing.");
+}
+
+// ---- File system and names ------------------------------------------------------------
+
+TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
+{
+    Write(program + "only_here.txt", "p");
+    EXPECT_EQ(FileReal("file_exists", {Str("only_here.txt")}), 1);
+    EXPECT_TRUE(FileCall("file_delete", {Str("only_here.txt")}).IsUndefined());
+    EXPECT_EQ(Read(program + "only_here.txt"), "p");
+
+    EXPECT_EQ(FileReal("file_copy", {Str("only_here.txt"), Str("deep/copy.txt")}), 0);
+    EXPECT_EQ(Read(save + "deep/copy.txt"), "p");
+    EXPECT_EQ(FileReal("file_rename", {Str("deep/copy.txt"), Str("deep/moved.txt")}), 1);
+    EXPECT_EQ(FileReal("file_exists", {Str("deep/copy.txt")}), 0);
+    EXPECT_EQ(FileReal("file_delete", {Str("deep/moved.txt")}), 1);
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(FileReal("file_copy", {Str("none.txt"), Str("x.txt")}), -1);
+        EXPECT_EQ(console.text, "Unable to open source file none.txt\n");
+    }
+
+    EXPECT_EQ(FileReal("directory_create", {Str("saves/a/b")}), 1);
+    EXPECT_EQ(FileReal("directory_create", {Str("saves/a/b")}), 1);
+    EXPECT_TRUE(Directory_Exists((save + "saves/a/b").c_str()));
+    EXPECT_EQ(FileReal("directory_exists", {Str("saves/a")}), 1);
+    Write(save + "saves/a/b/f.txt", "f");
+    FileCall("directory_destroy", {Str("saves")});
+    EXPECT_EQ(FileReal("directory_exists", {Str("saves")}), 0);
+    FileCall("directory_destroy", {Str("")});  // never the save area itself
+    EXPECT_TRUE(Directory_Exists(save.c_str()));
+
+    Write(save + "find/a.txt", "s");
+    Write(program + "find/a.txt", "p");
+    Write(program + "find/b.TXT", "p");
+    Write(program + "find/c.ini", "p");
+    EXPECT_EQ(FileText("file_find_first", {Str("find/*.txt"), R(0)}), "a.txt");
+    EXPECT_EQ(FileText("file_find_next"), "b.TXT");
+    EXPECT_EQ(FileText("file_find_next"), "");
+    EXPECT_EQ(FileText("file_find_next"), "");
+    FileCall("file_find_close");
+    EXPECT_EQ(FileText("file_find_next"), "");
+    EXPECT_EQ(FileText("file_find_first", {Str("*.none"), R(0)}), "");
+    EXPECT_EQ(FileReal("file_attributes", {Str("find/a.txt"), R(0)}), 0);
+    EXPECT_EQ(FileReal("file_attributes", {Str("nothing"), R(0)}), 0);
+}
+
+TEST_F(FileBuiltinsTest, FileNamesSplitAsTheOriginalPlatformDoes)
+{
+    struct Case {
+        const char* function;
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"filename_name", "C:\\play\\x\\save.ini", "save.ini"},
+        {"filename_path", "C:\\play\\x\\save.ini", "C:\\play\\x\\"},
+        {"filename_dir", "C:\\play\\x\\save.ini", "C:\\play\\x"},
+        {"filename_ext", "C:\\play\\x\\save.ini", ".ini"},
+        {"filename_drive", "C:\\play\\x\\save.ini", "C:"},
+        {"filename_ext", "a.b/c", ".b/c"},
+        {"filename_name", "plain", "plain"},
+        {"filename_dir", "x\\\\y", "x"},  // a doubled separator goes with the name
+        {"filename_path", "nowhere.txt", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileText(c.function, {Str(c.path)}), c.expected) << c.function << " " << c.path;
+    Write(save + "here.ini", "");
+    EXPECT_EQ(FileText("filename_dir", {Str("here.ini")}), save.substr(0, save.size() - 1));
+    struct Change {
+        const char* path;
+        const char* extension;
+        const char* expected;
+    } changes[] = {
+        {"save", "ini", "save.ini"}, {"save", ".ini", "save.ini"}, {"save.dat", ".ini", "save.ini"},
+        {"a.txt", "ini", "aini"},    {"save", "", "save"},
+    };
+    for (const Change& c : changes)
+        EXPECT_EQ(FileText("filename_change_ext", {Str(c.path), Str(c.extension)}), c.expected) << c.path;
+}
+
+TEST_F(FileBuiltinsTest, CommandLineAndEnvironment)
+{
+    static const char* const words[] = {"lawnsiege", "-game", "x.win"};
+    FileBuiltins_SetCommandLine([] { return 3; }, [](int i) { return words[i]; });
+    EXPECT_EQ(FileReal("parameter_count"), 3);
+    EXPECT_EQ(FileText("parameter_string", {R(1)}), "-game");
+    EXPECT_EQ(FileText("parameter_string", {R(3)}), "");
+    EXPECT_EQ(FileText("parameter_string", {R(-1)}), "");
+    FileBuiltins_SetCommandLine(nullptr, nullptr);
+    setenv("LAWNSIEGE_TEST_VARIABLE", "value", 1);
+    EXPECT_EQ(FileText("environment_get_variable", {Str("LAWNSIEGE_TEST_VARIABLE")}), "value");
+    EXPECT_EQ(FileText("environment_get_variable", {Str("LAWNSIEGE_NOT_SET_EVER")}), "");
+    ConsoleCapture console;
+    EXPECT_EQ(FileReal("execute_program", {Str("/nonexistent/program"), Str(""), R(1)}), -1);
+    EXPECT_EQ(console.text, "Cannot execute /nonexistent/program\n");
+}
+
+TEST(HttpBuiltins, OnlyWebAddressesStartARequest)
+{
+    for (const char* url : {"HTTP://example.com/", "ftp://example.com/", "", "http:/x"}) {
+        EXPECT_EQ(FileReal("http_get", {Str(url)}), -1) << url;
+        EXPECT_EQ(FileReal("http_get_file", {Str(url), Str("x.bin")}), -1) << url;
+        EXPECT_EQ(FileReal("http_post_string", {Str(url), Str("a=1")}), -1) << url;
+        EXPECT_EQ(FileReal("http_request", {Str(url), Str("GET"), R(-1), Str("")}), -1) << url;
+    }
+}
+
+}  // namespace

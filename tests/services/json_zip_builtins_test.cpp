@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/services/ds_grid.h"
+#include "engine/services/ds_table.h"
+#include "engine/services/file_builtins.h"
+#include "tests/services/ds_test_support.h"
+#include "tests/services/io_test_support.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+Held JsonCall(const char* name, std::initializer_list<RValue> args)
+{
+    int index = Code_Function_Find(name);
+    if (index < 0) {
+        File_RegisterBuiltins();
+        index = Code_Function_Find(name);
+    }
+    std::vector<RValue> a(args);
+    Held result;
+    Code_Function_Entry(index)->entryPoint(result.v, nullptr, nullptr, int(a.size()), a.data());
+    for (RValue& v : a) Value_Clear(&v);
+    return result;
+}
+
+void MapPut(int32_t map, const char* key, RValue value)
+{
+    RValue k = Str(key);
+    DS_Maps.Get(map)->Add(&k, &value);
+    Value_Clear(&k);
+    Value_Clear(&value);
+}
+
+const RValue* MapAt(int32_t map, const char* key)
+{
+    RValue k = Str(key);
+    CDS_MapElement* e = DS_Maps.Get(map) ? DS_Maps.Get(map)->Find(&k) : nullptr;
+    Value_Clear(&k);
+    return e ? &e->value : nullptr;
+}
+
+std::string TextOf(const RValue* v) { return v && Value_StringText(v) ? Value_StringText(v) : "<none>"; }
+
+int32_t Decode(RValue argument)
+{
+    Held id = JsonCall("json_decode", {argument});
+    return int32_t(id.Real());
+}
+
+TEST(JsonBuiltins, EncodesMapsWithNestedContainersInJsonCsForm)
+{
+    const int32_t empty = NewMap();
+    EXPECT_EQ(JsonCall("json_encode", {R(empty)}).Text(), "{ }");
+    EXPECT_EQ(JsonCall("json_encode", {R(9999)}).Text(), "");
+
+    const int32_t map = NewMap();
+    MapPut(map, "a", R(1));
+    const int32_t list = NewList();
+    for (double d : {1.0, 2.0}) {
+        RValue v = R(d);
+        DS_Lists.Get(list)->Add(&v);
+    }
+    MapPut(map, "l", Marked(list, KIND_TAG_LIST));
+    const std::string text = JsonCall("json_encode", {R(map)}).Text();
+    EXPECT_TRUE(text == "{ \"a\": 1.000000, \"l\": [ 1.000000, 2.000000 ] }" ||
+                text == "{ \"l\": [ 1.000000, 2.000000 ], \"a\": 1.000000 }")
+        << text;
+    DsMap_Destroy(map);
+    DsMap_Destroy(empty);
+}
+
+TEST(JsonBuiltins, DecodeWrapsWhatIsNotAnObject)
+{
+    struct Case {
+        RValue argument;
+        const char* expected;  // the string under "default"
+    } cases[] = {
+        {Str("hello"), "hello"}, {R(3), "3.00"}, {Str(""), ""}
+    };
+    for (Case& c : cases) {
+        const int32_t id = Decode(c.argument);
+        ASSERT_GE(id, 0);
+        EXPECT_EQ(TextOf(MapAt(id, "default")), c.expected);
+        DsMap_Destroy(id);
+    }
+    // Quotes that break both wraps give no map at all.
+    EXPECT_EQ(Decode(Str("\"unbalanced")), -1);
+
+    const int32_t array = Decode(Str(" [1,2] "));
+    const RValue* inner = MapAt(array, "default");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->kind, KIND_TAG_LIST);
+    CDS_List* list = DS_Lists.Get(int32_t(inner->real));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Size(), 2);
+    EXPECT_EQ(list->Get(1)->real, 2);
+    DsMap_Destroy(array);
+}
+
+TEST(JsonBuiltins, DecodeRoundTripsNestedValues)
+{
+    const char* text =
+        "{ \"n\": null, \"t\": true, \"f\": false, \"d\": 2.5, \"i\": 7, \"s\": \"x\\ny\","
+        " \"l\": [ null, [ 1 ], { \"deep\": { \"deeper\": [ \"z\" ] } } ] }";
+    const int32_t id = Decode(Str(text));
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(MapAt(id, "n"), nullptr);
+    EXPECT_EQ(MapAt(id, "t")->real, 1);
+    EXPECT_EQ(MapAt(id, "f")->real, 0);
+    EXPECT_EQ(MapAt(id, "i")->real, 7);
+    EXPECT_EQ(TextOf(MapAt(id, "s")), "x\ny");
+    CDS_List* list = DS_Lists.Get(int32_t(MapAt(id, "l")->real));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Size(), 3);
+    EXPECT_EQ(Value_Kind(list->Get(0)), VALUE_REAL);  // a null element is 0
+    EXPECT_EQ(list->Get(0)->real, 0);
+    EXPECT_EQ(list->Get(1)->kind, KIND_TAG_LIST);
+    EXPECT_EQ(list->Get(2)->kind, KIND_TAG_MAP);
+
+    // Encoding and decoding again keeps every value.
+    const std::string encoded = JsonCall("json_encode", {R(id)}).Text();
+    const int32_t again = Decode(Str(encoded.c_str()));
+    EXPECT_EQ(JsonCall("json_encode", {R(again)}).Text(), encoded);
+    const int32_t deep = int32_t(DS_Lists.Get(int32_t(MapAt(again, "l")->real))->Get(2)->real);
+    const int32_t deeper = int32_t(MapAt(deep, "deep")->real);
+    EXPECT_EQ(TextOf(DS_Lists.Get(int32_t(MapAt(deeper, "deeper")->real))->Get(0)), "z");
+    DsMap_Destroy(id);
+    DsMap_Destroy(again);
+
+    // Deep nesting within the parser's limit decodes; beyond it the text is kept as a string.
+    std::string nested(30, '[');
+    nested += std::string(30, ']');
+    const int32_t shallow = Decode(Str(nested.c_str()));
+    EXPECT_EQ(MapAt(shallow, "default")->kind, KIND_TAG_LIST);
+    DsMap_Destroy(shallow);
+    std::string tooDeep(5000, '[');
+    tooDeep += std::string(5000, ']');
+    const int32_t kept = Decode(Str(tooDeep.c_str()));
+    if (kept >= 0) DsMap_Destroy(kept);
+}
+
+class CsvZipTest : public SaveAreaTest {};
+
+TEST_F(CsvZipTest, LoadCsvMakesAGridOfStrings)
+{
+    Write(save + "table.csv", "a,\"b,c\",d\r\n1,2,3\r\n");
+    const int32_t grid = int32_t(JsonCall("load_csv", {Str("table.csv")}).Real());
+    ASSERT_GE(grid, 0);
+    CDS_CellGrid* g = DS_Grids.Get(grid);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Width(), 3);
+    EXPECT_EQ(g->Height(), 2);
+    EXPECT_EQ(TextOf(g->Cell(1, 0)), "b,c");
+    EXPECT_EQ(TextOf(g->Cell(2, 1)), "3");
+    EXPECT_EQ(JsonCall("load_csv", {Str("missing.csv")}).Real(), -1);
+    ErrorCapture errors;
+    EXPECT_EQ(JsonCall("load_csv", {R(1)}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "load_csv - parameter should be a filename");
+}
+
+TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
+{
+    const std::string archive = save + "pack.zip";
+    File_CreatePathFolders(archive.c_str());
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    struct Entry {
+        const char* name;
+        const char* bytes;
+    } entries[] = {
+        {"top.txt", "top"}, {"inner/deep.txt", "deep"}, {"empty.txt", ""},
+        {"../escape.txt", "bad"}, {"/abs.txt", "bad"}, {"inner/../../up.txt", "bad"},
+    };
+    for (const Entry& e : entries) {
+        zip_source_t* s = zip_source_buffer(z, e.bytes, strlen(e.bytes), 0);
+        ASSERT_GE(zip_file_add(z, e.name, s, ZIP_FL_ENC_UTF_8), 0) << e.name;
+    }
+    ASSERT_GE(zip_dir_add(z, "folder/", ZIP_FL_ENC_UTF_8), 0);
+    ASSERT_EQ(zip_close(z), 0);
+
+    ConsoleCapture console;
+    EXPECT_EQ(JsonCall("zip_unzip", {Str("pack.zip"), Str("out")}).Real(), 7);
+    EXPECT_EQ(Read(save + "out/top.txt"), "top");
+    EXPECT_EQ(Read(save + "out/inner/deep.txt"), "deep");
+    EXPECT_EQ(Read(save + "out/empty.txt"), "<missing>");
+    EXPECT_FALSE(Directory_Exists((save + "out/folder").c_str()));
+    EXPECT_EQ(Read(save + "escape.txt"), "<missing>");
+    EXPECT_EQ(Read(root + "/escape.txt"), "<missing>");
+    EXPECT_EQ(Read("/abs.txt"), "<missing>");
+    EXPECT_EQ(Read(save + "up.txt"), "<missing>");
+    EXPECT_EQ(JsonCall("zip_unzip", {Str("none.zip"), Str("out")}).Real(), 0);
+}
+
+}  // namespace
