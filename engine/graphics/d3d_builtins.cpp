@@ -407,8 +407,12 @@ BUILTIN(F_LightDirection)
     float dx = F(args, 1), dy = F(args, 2), dz = F(args, 3);
     const uint32_t colour = static_cast<uint32_t>(VTGI32(args, 4)) | 0xFF000000u;
     if (!LightIndexOk(index)) return;
-    const float scale = 1.0f / std::sqrt(dx * dx + dy * dy + dz * dz);
-    dx *= scale, dy *= scale, dz *= scale;
+    // A zero direction stays zero rather than becoming not-a-number.
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (length > 0.0f) {
+        const float scale = 1.0f / length;
+        dx *= scale, dy *= scale, dz *= scale;
+    }
     ScriptLight& light = ScriptLightTable.lights[index];
     light.kind = 0;
     light.direction[0] = -dx, light.direction[1] = -dy, light.direction[2] = -dz, light.direction[3] = 1.0f;

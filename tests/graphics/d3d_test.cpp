@@ -601,6 +601,8 @@ TEST_F(D3D, ScriptLightTableKeepsWhatWasDefined)
         Call("d3d_light_define_point", {Real(1), Real(1), Real(2), Real(3), Real(100), Real(b | b << 8 | b << 16)});
         EXPECT_EQ(Reals(Call("draw_light_get", {Real(1)}))[6], double(0xFF000000u | b | b << 8 | b << 16)) << b;
     }
+    Call("d3d_light_define_direction", {Real(2), Real(0), Real(0), Real(0), Real(0)});
+    EXPECT_EQ(Reals(Call("draw_light_get", {Real(2)}))[2], 0);  // not NaN
     Call("d3d_set_lighting", {Real(1)});
     EXPECT_EQ(Call("draw_get_lighting").real, 1);
     Call("d3d_set_lighting", {Real(0)});
