@@ -3,6 +3,7 @@
 // their .d3d text, and the script light table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -463,6 +464,29 @@ TEST_F(D3D, ModelsAreRecordedOncePerTextureAndDrawnMoved)
     Matrix44 world;
     Matrix_Get(MATRIX_WORLD, &world);
     EXPECT_EQ(world.m[3][0], 0);
+}
+
+TEST_F(D3D, ModelsDrawnWithATexturePageEntryUseItsPageAndRectangle)
+{
+    // As background_get_texture hands out: an entry on a 256 x 256 page.
+    std::vector<uint32_t> pixels(256 * 256, 0xFFFFFFFFu);
+    const int32_t page = Texture_CreateFromPixels(256, 256, pixels.data(), 256 * 256 * 4);
+    TPageEntry entry{128, 0, 64, 64, 0, 0, 64, 64, 64, 64, static_cast<int16_t>(page)};
+    const int32_t id = Model_Create();
+    Model_Floor(id, 0, 0, 0, 10, 10, 0, 1, 1);
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Value_Pointer(&entry)});
+    const Model3D* model = Model_Get(id);
+    ASSERT_EQ(model->recordCount, 1);
+    EXPECT_EQ(model->head->texture, Texture_GetHandle(page));
+    std::vector<Draw> d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    float minU = 1, maxU = 0;
+    for (const VertexPNCT& v : d[0].vertices) minU = std::min(minU, v.u), maxU = std::max(maxU, v.u);
+    EXPECT_FLOAT_EQ(minU, 0.5f);
+    EXPECT_FLOAT_EQ(maxU, 0.75f);
+    // The same entry again draws the recording without a new one.
+    Call("d3d_model_draw", {Real(id), Real(5), Real(0), Real(0), Value_Pointer(&entry)});
+    EXPECT_EQ(model->recordCount, 1);
 }
 
 TEST_F(D3D, ModelTextSavesAndLoadsBackEqual)
