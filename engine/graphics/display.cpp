@@ -12,6 +12,7 @@
 #include "engine/base/timing.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/d3d_models.h"
 #include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
@@ -23,6 +24,7 @@
 #include "engine/graphics/pixels.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/transforms.h"
+#include "engine/graphics/vertex_buffers.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/message_box.h"
@@ -423,6 +425,8 @@ void Graphics_Shutdown()
     WhiteTexture = -1;
     Surface_FreeAll();
     Batch_FreeAll();
+    Model_ReleaseAllDevice();
+    VertexBuilder_ReleaseAllDevice();
     Device_Release();
     RestoreWidth = RestoreHeight = -1;
     FreeAdapters();

@@ -7,6 +7,8 @@
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/builtins/resource_builtins.h"
+#include "engine/graphics/d3d_builtins.h"
+#include "engine/graphics/vertex_buffers.h"
 #include "engine/graphics/vertex_format.h"
 #include "engine/input/gamepad_builtins.h"
 #include "engine/input/gestures.h"
@@ -40,14 +42,14 @@ const BuiltinGroup Groups[] = {
     {"Resource..", {Resource_RegisterBuiltins}},
     // Interaction_RegisterBuiltins: the dialog rows, then the input rows and the gesture settings
     {"Interaction..", {nullptr, Input_RegisterInteractionBuiltins, Gesture_RegisterFunctions}},
-    {"3D..", {nullptr}},           // D3D_RegisterBuiltins
+    {"3D..", {D3D_RegisterBuiltins}},
     {"Particle..", {nullptr}},     // Particle_RegisterBuiltins
     {"Misc..", {Misc_RegisterBuiltins}},
     {"DS..", {Function_Data_Structures_Register}},
     {"Sound..", {Sound_RegisterBuiltins}},
     {"Physics..", {Physics_RegisterBuiltins}},
     {"Gamepad..", {Gamepad_RegisterFunctions}},
-    {"Buffers..", {Buffer_Manager_Register}},  // then VertexBuilder_RegisterBuiltins
+    {"Buffers..", {Buffer_Manager_Register, VertexBuilder_RegisterBuiltins}},
     {"Networking..", {nullptr}},   // Network_RegisterBuiltins
     // Shaders_RegisterBuiltins, then VertexLayout_RegisterBuiltins, then
     // Steam_RegisterBuiltins and Push_RegisterBuiltins

@@ -22,6 +22,7 @@
 #include "engine/graphics/messages.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/text.h"
+#include "engine/graphics/vertex_buffers.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
@@ -332,8 +333,7 @@ void Runner_SetReleaseMode(bool safe)
 {
     DsGrid_ChecksEnabled = safe;
     Function_Data_Structures_RegisterGridAccessors(safe);
-    // The vertex writers' safe and fast variants (VertexBuilder_BindWriters)
-    // join here with the vertex builder.
+    VertexBuilder_BindWriters(safe);
 }
 
 int Runner_Main(int argc, char** argv)

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
@@ -79,6 +80,56 @@ std::string WithSlash(std::string folder)
     return folder;
 }
 
+// The names of a folder by their lower-case form (the first of names that
+// differ only in case), kept while the folder's modification time stays the
+// same: a game looking up many files of one folder reads it once.
+struct FolderNames {
+    timespec modified;
+    std::unordered_map<std::string, std::string> byLower;
+};
+
+std::string LowerAscii(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+bool FolderEntryIgnoringCase(const std::string& folder, const std::string& part, std::string* entry)
+{
+    static std::mutex lock;  // file lookups also run on the asynchronous save and load threads
+    static std::unordered_map<std::string, FolderNames> cache;
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return false;
+    std::lock_guard<std::mutex> guard(lock);
+    FolderNames& names = cache[folder];
+    const std::string lower = LowerAscii(part);
+    const bool same = names.modified.tv_sec == st.st_mtim.tv_sec && names.modified.tv_nsec == st.st_mtim.tv_nsec;
+    if (same && !names.byLower.empty()) {
+        auto found = names.byLower.find(lower);
+        if (found != names.byLower.end()) {
+            *entry = found->second;
+            return true;
+        }
+    }
+    // Read again on a miss too: a timestamp of coarse resolution may hide a
+    // name added since the last reading.
+    names.byLower.clear();
+    names.modified = st.st_mtim;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        cache.erase(folder);
+        return false;
+    }
+    while (dirent* e = readdir(dir)) names.byLower.emplace(LowerAscii(e->d_name), e->d_name);
+    closedir(dir);
+    auto found = names.byLower.find(lower);
+    if (found == names.byLower.end()) return false;
+    *entry = found->second;
+    return true;
+}
+
 // The path as it exists on disk when it differs only in the case of its
 // parts; the path unchanged when it exists or nothing matches.
 std::string MatchCase(const std::string& path)
@@ -94,18 +145,9 @@ std::string MatchCase(const std::string& path)
         if (!part.empty()) {
             std::string candidate = built + part;
             if (lstat(candidate.c_str(), &st) != 0) {
-                DIR* dir = opendir(built.empty() ? "." : built.c_str());
-                if (!dir) return path;
-                bool found = false;
-                while (dirent* entry = readdir(dir)) {
-                    if (strcasecmp(entry->d_name, part.c_str()) == 0) {
-                        candidate = built + entry->d_name;
-                        found = true;
-                        break;
-                    }
-                }
-                closedir(dir);
-                if (!found) return path;
+                std::string entry;
+                if (!FolderEntryIgnoringCase(built.empty() ? "." : built, part, &entry)) return path;
+                candidate = built + entry;
             }
             built = candidate;
             if (end < path.size()) built += '/';

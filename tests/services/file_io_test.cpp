@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/base/memory_manager.h"
@@ -76,6 +77,12 @@ TEST_F(FilePathTest, WholeFilesReadWriteAndFindTheirCase)
     EXPECT_EQ(size, 3u);
     EXPECT_STREQ(bytes, "one");
     KW_FREE(bytes);
+    // A folder read once for its names still finds names added later and
+    // loses names removed.
+    Write(save + "Saves/Other.sav", "two");
+    EXPECT_TRUE(File_ExistsInSaveArea("saves\\OTHER.sav"));
+    std::remove((save + "Saves/Other.sav").c_str());
+    EXPECT_FALSE(File_ExistsInSaveArea("saves\\OTHER.sav"));
 
     Write(save + "empty", "");
     bytes = File_ReadWhole((save + "empty").c_str(), &size);

@@ -1,0 +1,172 @@
+#include "engine/graphics/recorded_geometry.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/transforms.h"
+
+namespace {
+
+void ReleaseList(RecordedList* list)
+{
+    if (!list->buffer) return;
+    BatchBuffer_ReleaseDevice(list->buffer);
+    KW_FREE(list->buffer);
+    list->buffer = nullptr;
+}
+
+VertexPNCT* Room(RecordedList* list, int32_t n)
+{
+    const int32_t start = list->count;
+    RecordedGeometry_Grow(list, n);
+    return list->vertices + start;
+}
+
+void DrawList(RecordedList* list, int32_t kind, BackendTexture* texture)
+{
+    if (!list->vertices || list->count <= 0) return;
+    if (!list->buffer) {
+        RecordedGeometry_Grow(list, -1);
+        auto* buffer = static_cast<BatchBuffer*>(KW_ALLOC(sizeof(BatchBuffer)));
+        BatchBuffer_Init(buffer);
+        if (BatchBuffer_Create(buffer, FORMAT_PNCT, static_cast<uint32_t>(list->count), 0))
+            BatchBuffer_Upload(buffer, list->vertices, static_cast<uint32_t>(list->count) * sizeof(VertexPNCT));
+        list->buffer = buffer;
+    }
+    Batch_DrawBuffer(kind, list->count, texture, list->buffer);
+}
+
+void Recolour(RecordedList* list, uint32_t from, uint32_t to)
+{
+    for (int32_t i = 0; i < list->count; ++i)
+        if (list->vertices[i].colour == from) list->vertices[i].colour = to;
+}
+
+}  // namespace
+
+RecordedGeometry* RecordedGeometry_New()
+{
+    auto* record = static_cast<RecordedGeometry*>(KW_ALLOC(sizeof(RecordedGeometry)));
+    std::memset(record, 0, sizeof *record);
+    record->textureKey = -1;
+    record->defaultColour = 0xFFFFFFFEu;  // -2
+    return record;
+}
+
+void RecordedGeometry_Grow(RecordedList* list, int32_t n)
+{
+    if (n == 0) return;
+    if (n < 0) {
+        if (list->capacity == list->count || !list->vertices) return;
+        list->vertices = static_cast<VertexPNCT*>(MemoryManager_ResizeBlock(
+            list->vertices, sizeof(VertexPNCT) * size_t(list->count > 0 ? list->count : 1), __FILE__, __LINE__));
+        list->capacity = list->count;
+        return;
+    }
+    const int64_t needed = int64_t(list->count) + n;
+    if (needed > list->capacity) {
+        int64_t capacity = list->capacity == 0 ? n : list->capacity;
+        while (capacity < needed) capacity *= 2;
+        list->vertices = static_cast<VertexPNCT*>(
+            list->vertices ? MemoryManager_ResizeBlock(list->vertices, sizeof(VertexPNCT) * size_t(capacity), __FILE__,
+                                                       __LINE__)
+                           : KW_ALLOC(sizeof(VertexPNCT) * size_t(capacity)));
+        list->capacity = static_cast<int32_t>(capacity);
+    }
+    list->count += n;
+}
+
+void RecordedGeometry_AddPrimitive(RecordedGeometry* record, int32_t kind, int32_t count, const VertexPNCT* p)
+{
+    if (count <= 0) return;
+    switch (kind) {
+    case 2:
+        std::memcpy(Room(&record->lines, count), p, sizeof(VertexPNCT) * size_t(count));
+        break;
+    case 3: {
+        if (count < 2) return;
+        VertexPNCT* out = Room(&record->lines, 2 * (count - 1));
+        for (int32_t i = 0; i + 1 < count; ++i) {
+            *out++ = p[i];
+            *out++ = p[i + 1];
+        }
+        break;
+    }
+    case 4:
+        std::memcpy(Room(&record->triangles, count), p, sizeof(VertexPNCT) * size_t(count));
+        break;
+    case 5: {
+        if (count < 3) return;
+        VertexPNCT* out = Room(&record->triangles, 3 * (count - 2));
+        for (int32_t i = 0; i + 2 < count; ++i) {
+            // Odd triangles are turned round so that all keep the strip's facing.
+            const bool odd = i % 2 == 1;
+            *out++ = p[odd ? i + 2 : i];
+            *out++ = p[i + 1];
+            *out++ = p[odd ? i : i + 2];
+        }
+        break;
+    }
+    case 6: {
+        if (count < 3) return;
+        VertexPNCT* out = Room(&record->triangles, 3 * (count - 2));
+        for (int32_t i = 1; i + 1 < count; ++i) {
+            *out++ = p[0];
+            *out++ = p[i];
+            *out++ = p[i + 1];
+        }
+        break;
+    }
+    default:
+        std::memcpy(Room(&record->points, count), p, sizeof(VertexPNCT) * size_t(count));
+        break;
+    }
+}
+
+void RecordedGeometry_Recolour(RecordedGeometry* record, uint32_t colour)
+{
+    if (record->defaultColour & 1) return;
+    const uint32_t to = colour & ~1u;
+    Recolour(&record->triangles, record->defaultColour, to);
+    Recolour(&record->lines, record->defaultColour, to);
+    Recolour(&record->points, record->defaultColour, to);
+    RecordedGeometry_ReleaseBuffers(record);
+    record->defaultColour = to;
+}
+
+void RecordedGeometry_ReleaseBuffers(RecordedGeometry* record)
+{
+    ReleaseList(&record->triangles);
+    ReleaseList(&record->lines);
+    ReleaseList(&record->points);
+}
+
+void RecordedGeometry_Delete(RecordedGeometry* record)
+{
+    if (!record) return;
+    RecordedGeometry_ReleaseBuffers(record);
+    for (RecordedList* list : {&record->triangles, &record->lines, &record->points})
+        if (list->vertices) KW_FREE(list->vertices);
+    KW_FREE(record);
+}
+
+void RecordedGeometry_Draw(RecordedGeometry* record, float x, float y, float z)
+{
+    Batch_Submit();
+    Matrix44 saved, moved, translation;
+    Matrix_Get(MATRIX_WORLD, &saved);
+    Matrix_BuildTranslation(&translation, x, y, z);
+    Matrix_Multiply(&moved, &translation, &saved);
+    Matrix_Set(MATRIX_WORLD, &moved);
+    Cull_MarkDirty();
+    const bool repeat = TexRepeat_SetAll(true);
+    DrawList(&record->triangles, 4, record->texture);
+    DrawList(&record->lines, 2, record->texture);
+    DrawList(&record->points, 1, record->texture);
+    TexRepeat_SetAll(repeat);
+    Matrix_Set(MATRIX_WORLD, &saved);
+    Cull_MarkDirty();
+}

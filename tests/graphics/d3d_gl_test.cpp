@@ -1,0 +1,104 @@
+// A model drawn through the 3D built-ins on the offscreen OpenGL device:
+// lighting, a texture and fog give the expected pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/assets/texture.h"
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/d3d_builtins.h"
+#include "engine/graphics/d3d_models.h"
+#include "engine/graphics/device/gl/gl_device.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/lights.h"
+#include "engine/graphics/neighbours.h"
+#include "engine/graphics/pixels.h"
+#include "engine/graphics/transforms.h"
+#include "engine/os/gl_context.h"
+#include "tests/graphics/gl_fixture.h"
+#include "tests/graphics/null_fixture.h"
+
+namespace {
+
+constexpr int32_t Size = 64;
+
+class D3DOnGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
+        Graphics_ResetForTest();
+        Display_PlatformFactory = GLPlatform_Create;
+        if (!OS_GLAvailable(nullptr)) GTEST_SKIP() << "no offscreen GL";
+        ASSERT_TRUE(GR_D3D_Init(nullptr, Size, Size, 0));
+        Draw_SetColour(0xFFFFFF);
+        Draw_SetAlpha(1.0f);
+        // A block whose front face (z = -1) faces the eye at z = -10.
+        model = Model_Create();
+        Model_Block(model, -2, -2, -1, 2, 2, 1, 1, 1);
+    }
+    void TearDown() override
+    {
+        Model_FreeAll();
+        D3D_SetLighting(false);
+        D3D_SetFog(false, 0, 0, 0);
+        D3D_SetMode3D(false);
+        Transform_SetIdentity();
+        Graphics_ResetForTest();
+    }
+
+    // Draws the model once in a fresh frame and reads the centre pixel.
+    uint32_t DrawCentre(TextureValue texture)
+    {
+        Frame_Begin();
+        Device_Clear(0xFF000000u, 1.0f, 7);
+        D3D_SetMode3D(true);
+        HalfPixelOffset = false;
+        Projection_SetLookAtPerspective(0, 0, -10, 0, 0, 0, 0, 1, 0, 60, 1, 1, 100);
+        Model_Draw(model, 0, 0, 0, texture);
+        Batch_Submit();
+        int32_t w = Size, h = Size;
+        uint32_t* pixels = Screen_ReadPixels(Size, Size, 0, 0, &w, &h);
+        uint32_t centre = pixels ? pixels[size_t(Size / 2) * size_t(w) + size_t(Size / 2)] : 0;
+        if (pixels) MemoryManager_FreeBlock(pixels);
+        Frame_End(false);
+        return centre;
+    }
+
+    int32_t model = -1;
+};
+
+TEST_F(D3DOnGL, LightingTextureAndFogShadeAModel)
+{
+    // Unlit: the draw colour.
+    EXPECT_COLOUR_NEAR(DrawCentre(-1), 0xFFFFFFFFu, 2);
+
+    // Ambient 0.125 plus a half-bright light straight onto the face: 0.625.
+    Light_DefineAmbient(0x202020);
+    Light_DefineDirection(0, 0, 0, 1, 0x808080);
+    Light_Enable(0, true);
+    D3D_SetLighting(true);
+    EXPECT_COLOUR_NEAR(DrawCentre(-1), 0xFFA0A0A0u, 6);
+
+    // A red texture modulates the lit colour.
+    std::vector<uint32_t> red(16, 0xFFFF0000u);
+    const int32_t texture = Texture_CreateFromPixels(4, 4, red.data(), 64);
+    ASSERT_TRUE(Texture_IsValid(texture));
+    EXPECT_COLOUR_NEAR(DrawCentre(texture), 0xFFA00000u, 6);
+
+    // Linear fog, blue, half way at the face's distance of 9.
+    D3D_SetFog(true, 0xFF0000, 0, 18);
+    EXPECT_COLOUR_NEAR(DrawCentre(texture), 0xFF500080u, 10);
+
+    // The same model turned away by the world transform leaves the background.
+    D3D_SetFog(false, 0, 0, 0);
+    Transform_SetTranslation(100, 0, 0);
+    EXPECT_COLOUR_NEAR(DrawCentre(texture), 0xFF000000u, 2);
+}
+
+}  // namespace

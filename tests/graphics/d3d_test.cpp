@@ -1,0 +1,672 @@
+// The 3D built-ins on the recording device: transforms, projections, the
+// matrix built-ins, primitives and shapes, recorded geometry, models and
+// their .d3d text, and the script light table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/assets/texture.h"
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/d3d_builtins.h"
+#include "engine/graphics/d3d_models.h"
+#include "engine/graphics/d3d_primitives.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/matrix_builtins.h"
+#include "engine/graphics/neighbours.h"
+#include "engine/graphics/recorded_geometry.h"
+#include "engine/graphics/transforms.h"
+#include "engine/services/buffer_table.h"
+#include "engine/services/runner_paths.h"
+#include "engine/world/archive.h"
+#include "tests/graphics/null_fixture.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/test_game.h"
+
+namespace {
+
+class D3D : public NullGraphicsTest {
+protected:
+    void SetUp() override
+    {
+        NullGraphicsTest::SetUp();
+        static bool registered = false;
+        if (!registered) {
+            LayersMode = false;
+            D3D_RegisterBuiltins();
+            LayersMode = true;  // the gpu_*, draw_light_* and matrix_stack_* names as well
+            D3D_RegisterBuiltins();
+            LayersMode = false;
+            registered = true;
+        }
+        Draw_SetColour(0xFFFFFF);
+        Draw_SetAlpha(1.0f);
+        Transform_SetIdentity();
+    }
+    void TearDown() override
+    {
+        Model_FreeAll();
+        NullGraphicsTest::TearDown();
+    }
+
+    // The draws of the log, each as its primitive type and vertices.
+    struct Draw {
+        uint32_t type;
+        std::vector<VertexPNCT> vertices;
+    };
+    std::vector<Draw> Drawn()
+    {
+        Batch_Submit();
+        std::vector<Draw> out;
+        for (const NullCall& c : device->calls) {
+            if (c.kind != NULLCALL_DRAW) continue;
+            Draw d{c.a, {}};
+            d.vertices.resize(c.data.size() / sizeof(VertexPNCT));
+            if (!d.vertices.empty()) std::memcpy(d.vertices.data(), c.data.data(), c.data.size());
+            out.push_back(std::move(d));
+        }
+        device->ClearLog();
+        return out;
+    }
+
+    static RValue Real(double d) { return Value_Real(d); }
+    static std::vector<double> Reals(RValue v)
+    {
+        std::vector<double> out;
+        if (Value_Kind(&v) == VALUE_ARRAY && v.arr && v.arr->rowCount > 0)
+            for (int32_t i = 0; i < v.arr->rows[0].length; ++i) out.push_back(v.arr->rows[0].items[i].real);
+        Value_Clear(&v);
+        return out;
+    }
+};
+
+// ---- Transforms, projections and matrices -------------------------------------------------
+
+TEST_F(D3D, TransformSequencesComposeInCallOrder)
+{
+    struct Step {
+        const char* name;
+        std::vector<double> args;
+    };
+    struct Case {
+        std::vector<Step> steps;
+        double px, py, pz;
+        double x, y, z;
+    };
+    const Case cases[] = {
+        {{{"d3d_transform_set_translation", {10, 20, 30}}}, 1, 0, 0, 11, 20, 30},
+        {{{"d3d_transform_set_scaling", {2, 3, 4}}, {"d3d_transform_add_translation", {1, 1, 1}}}, 1, 1, 1, 3, 4, 5},
+        {{{"d3d_transform_set_translation", {1, 1, 1}}, {"d3d_transform_add_scaling", {2, 3, 4}}}, 1, 1, 1, 4, 6, 8},
+        // The single-axis rotations turn x towards -y about z.
+        {{{"d3d_transform_set_rotation_z", {90}}}, 1, 0, 0, 0, -1, 0},
+        {{{"d3d_transform_set_rotation_z", {90}}, {"d3d_transform_add_translation", {5, 0, 0}}}, 1, 0, 0, 5, -1, 0},
+        {{{"d3d_transform_set_translation", {5, 0, 0}}, {"d3d_transform_add_rotation_z", {90}}}, 1, 0, 0, 0, -6, 0},
+        {{{"d3d_transform_set_rotation_x", {90}}}, 0, 1, 0, 0, 0, -1},
+        {{{"d3d_transform_set_rotation_y", {90}}}, 0, 0, 1, -1, 0, 0},
+        // About an axis (of any length) the same way as about that single axis.
+        {{{"d3d_transform_set_rotation_axis", {0, 0, 5, 90}}}, 1, 0, 0, 0, -1, 0},
+        {{{"d3d_transform_set_identity", {}}, {"d3d_transform_add_rotation_axis", {0, 0, 1, 90}}}, 1, 0, 0, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        Transform_SetIdentity();
+        for (const Step& s : c.steps) {
+            std::vector<RValue> args;
+            for (double a : s.args) args.push_back(Real(a));
+            Call(s.name, args);
+        }
+        std::vector<double> p = Reals(Call("d3d_transform_vertex", {Real(c.px), Real(c.py), Real(c.pz)}));
+        ASSERT_EQ(p.size(), 3u);
+        EXPECT_NEAR(p[0], c.x, 1e-4) << c.steps[0].name;
+        EXPECT_NEAR(p[1], c.y, 1e-4) << c.steps[0].name;
+        EXPECT_NEAR(p[2], c.z, 1e-4) << c.steps[0].name;
+    }
+}
+
+TEST_F(D3D, TransformStackHoldsFiftyOneAndRefusesPastItsEnds)
+{
+    EXPECT_EQ(Call("d3d_transform_stack_empty").real, 1);
+    EXPECT_EQ(Call("d3d_transform_stack_pop").real, 0);
+    EXPECT_EQ(Call("d3d_transform_stack_top").real, 0);
+    EXPECT_EQ(Call("d3d_transform_stack_discard").real, 0);
+    Call("d3d_transform_set_translation", {Real(7), Real(0), Real(0)});
+    for (int i = 0; i < 51; ++i) ASSERT_EQ(Call("d3d_transform_stack_push").real, 1) << i;
+    EXPECT_EQ(Call("d3d_transform_stack_push").real, 0);
+    Call("d3d_transform_set_identity");
+    EXPECT_EQ(Call("d3d_transform_stack_pop").real, 1);
+    EXPECT_NEAR(Reals(Call("d3d_transform_vertex", {Real(0), Real(0), Real(0)}))[0], 7, 1e-6);
+    Call("d3d_transform_stack_clear");
+    EXPECT_EQ(Call("d3d_transform_stack_empty").real, 1);
+}
+
+TEST_F(D3D, ProjectionsMapKnownPoints)
+{
+    // Perspective look-at: the eye 10 before the origin looking along +z with
+    // a 90 degree field: the point on the far edge of the view at depth 10
+    // lands on the right edge, and depths near and far land on 0 and 1.
+    Call("d3d_set_projection_ext",
+         {Real(0), Real(0), Real(-10), Real(0), Real(0), Real(0), Real(0), Real(1), Real(0), Real(90), Real(1),
+          Real(1), Real(101)});
+    auto project = [](float x, float y, float z, float* out) {
+        Matrix44 view, projection, vp;
+        Matrix_Get(MATRIX_VIEW, &view);
+        Matrix_Get(MATRIX_PROJECTION, &projection);
+        Matrix_Multiply(&vp, &view, &projection);
+        float v[4];
+        for (int c = 0; c < 4; ++c) v[c] = x * vp.m[0][c] + y * vp.m[1][c] + z * vp.m[2][c] + vp.m[3][c];
+        for (int c = 0; c < 3; ++c) out[c] = v[c] / v[3];
+    };
+    HalfPixelOffset = false;
+    Call("d3d_set_projection_ext",
+         {Real(0), Real(0), Real(-10), Real(0), Real(0), Real(0), Real(0), Real(1), Real(0), Real(90), Real(1),
+          Real(1), Real(101)});
+    float p[3];
+    project(10, 0, 0, p);
+    EXPECT_NEAR(p[0], 1, 1e-5);
+    project(0, -10, 0, p);
+    EXPECT_NEAR(p[1], -1, 1e-5);
+    project(0, 0, -9, p);
+    EXPECT_NEAR(p[2], 0, 1e-5);
+    project(0, 0, 91, p);
+    EXPECT_NEAR(p[2], 1, 1e-5);
+
+    // Orthographic 2D view of 640 x 480 at (0, 0): the corners of the room
+    // land on the corners of the screen, y downwards.
+    Call("d3d_set_projection_ortho", {Real(0), Real(0), Real(640), Real(480), Real(0)});
+    project(0, 0, 0, p);
+    EXPECT_NEAR(p[0], -1, 1e-5);
+    EXPECT_NEAR(p[1], 1, 1e-5);
+    project(640, 480, 0, p);
+    EXPECT_NEAR(p[0], 1, 1e-5);
+    EXPECT_NEAR(p[1], -1, 1e-5);
+}
+
+TEST_F(D3D, MatrixBuiltinsBuildMultiplyAndTransform)
+{
+    RValue a = Call("matrix_build", {Real(10), Real(20), Real(30), Real(0), Real(0), Real(90), Real(2), Real(2),
+                                     Real(2)});
+    // Scaled by 2, turned about z as the single-axis rotation turns, then moved.
+    std::vector<double> p = Reals(Call("matrix_transform_vertex", {a, Real(1), Real(0), Real(0)}));
+    EXPECT_NEAR(p[0], 10, 1e-5);
+    EXPECT_NEAR(p[1], 18, 1e-5);
+    EXPECT_NEAR(p[2], 30, 1e-5);
+    RValue identity = Call("matrix_build_identity");
+    EXPECT_EQ(Reals(Call("matrix_multiply", {a, identity})), Reals(Call("matrix_multiply", {identity, a})));
+    std::vector<double> t(16, 0.0);
+    t[0] = t[5] = t[10] = t[15] = 1, t[12] = 10, t[13] = 20, t[14] = 30;
+    RValue translation = Value_Undefined();
+    Matrix_MakeRealArray(&translation, 16, t.data());
+    p = Reals(Call("matrix_transform_vertex", {translation, Real(1), Real(2), Real(3)}));
+    EXPECT_EQ(p, (std::vector<double>{11, 22, 33}));
+    Call("matrix_set", {Real(MATRIX_WORLD), translation});
+    EXPECT_EQ(Reals(Call("matrix_get", {Real(MATRIX_WORLD)})), t);
+
+    ErrorCapture errors;
+    Call("matrix_get", {Real(3)});
+    EXPECT_EQ(errors.Last(), "Illegal matrix type");
+    EXPECT_TRUE(errors.LastFatal());
+    Call("matrix_get", {Real(-1)});
+    EXPECT_EQ(errors.Count(), 2u);
+    Call("matrix_multiply", {a, Real(1)});
+    EXPECT_EQ(errors.Last(), "Illegal argument type");
+    Call("matrix_build_projection_perspective", {Real(0), Real(1), Real(1), Real(2)});
+    EXPECT_EQ(errors.Last(), "matrix_build_projection_perspective() - can't have width or height of zero");
+    Value_Clear(&a);
+    Value_Clear(&identity);
+    Value_Clear(&translation);
+}
+
+TEST_F(D3D, FrustumOfIdentityMatricesIsTheUnitBox)
+{
+    Matrix44 identity;
+    Matrix_Identity(&identity);
+    HalfPixelOffset = false;
+    Matrix_Set(MATRIX_VIEW, &identity);
+    Matrix_Set(MATRIX_PROJECTION, &identity);
+    EXPECT_EQ(Call("frustum_build").real, 0);
+    EXPECT_EQ(Call("frustum_test_sphere", {Real(0), Real(0), Real(0.5), Real(0)}).real, 1);
+    EXPECT_EQ(Call("frustum_test_sphere", {Real(2), Real(0), Real(0.5), Real(0.5)}).real, 0);
+    EXPECT_EQ(Call("frustum_test_sphere", {Real(2), Real(0), Real(0.5), Real(1.5)}).real, 1);
+    // With a projection whose planes are not of unit length the radius still
+    // counts in world units: the sphere 10 beyond the right plane needs radius 10.
+    Matrix44 scaled;
+    Matrix_BuildScaling(&scaled, 0.5f, 0.5f, 0.5f);
+    Matrix_Set(MATRIX_PROJECTION, &scaled);
+    Frustum_Build();
+    EXPECT_FALSE(Frustum_TestSphere(12, 0, 0.5f, 9.9f));
+    EXPECT_TRUE(Frustum_TestSphere(12, 0, 0.5f, 10.1f));
+}
+
+TEST_F(D3D, ScriptMatrixStackLimitsAndErrors)
+{
+    ErrorCapture errors;
+    Call("matrix_stack_clear");
+    EXPECT_EQ(Call("matrix_stack_is_empty").real, 1);
+    for (int i = 0; i < 50; ++i) Call("matrix_stack_push");
+    EXPECT_EQ(errors.Count(), 0u);
+    EXPECT_EQ(Call("matrix_stack_is_empty").real, 0);
+    Call("matrix_stack_push");
+    EXPECT_EQ(errors.Last(), "matrix_stack_push() - stack is full");
+    Call("matrix_stack_clear");
+    Call("matrix_stack_push", {Real(3)});
+    EXPECT_EQ(errors.Last(), "matrix_stack_push() - argument must be matrix");
+    EXPECT_FALSE(errors.LastFatal());
+    EXPECT_EQ(ScriptMatrixStack.depth, 0);
+    for (int i = 0; i < 3; ++i) Call("matrix_stack_pop");
+    EXPECT_EQ(ScriptMatrixStack.depth, 0);
+    std::vector<double> identity = Reals(Call("matrix_build_identity"));
+    EXPECT_EQ(Reals(Call("matrix_stack_top")), identity);
+}
+
+// ---- Primitives and shapes ---------------------------------------------------------------
+
+TEST_F(D3D, VertexColoursMarkDefaultAndExplicitColours)
+{
+    Call("d3d_primitive_begin", {Real(1)});
+    Call("d3d_vertex_colour", {Real(0), Real(0), Real(0), Real(255), Real(1)});
+    Call("d3d_vertex", {Real(0), Real(0), Real(0)});
+    Call("d3d_vertex_colour", {Real(0), Real(0), Real(0), Real(254), Real(1)});
+    Call("d3d_primitive_end");
+    std::vector<Draw> d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertices.size(), 3u);
+    EXPECT_EQ(d[0].vertices[0].colour, 0xFFFF0000u);
+    EXPECT_EQ(d[0].vertices[1].colour, 0xFFFFFFFEu);
+    EXPECT_EQ(d[0].vertices[2].colour, 0xFFFF0000u);
+}
+
+TEST_F(D3D, LongFansAndListsAreCutWhereTheyJoin)
+{
+    GeometryRecorder = RecordedGeometry_New();
+    Prim_Begin(DEVPRIM_TRIANGLEFAN, -1);
+    for (int i = 0; i < 1001; ++i) Prim_Vertex(float(i), 0, 0);
+    // The 1001st vertex flushed the first thousand and restarted from the first and last.
+    EXPECT_EQ(GeometryRecorder->triangles.count, 3 * 998);
+    ASSERT_EQ(Prim.count, 3);
+    EXPECT_EQ(Prim.vertices[0].x, 0);
+    EXPECT_EQ(Prim.vertices[1].x, 999);
+    EXPECT_EQ(Prim.vertices[2].x, 1000);
+    Prim_Begin(DEVPRIM_TRIANGLELIST, -1);
+    for (int i = 0; i < 999; ++i) Prim_Vertex(0, 0, 0);
+    EXPECT_EQ(Prim.count, 999);
+    Prim_Vertex(0, 0, 0);
+    EXPECT_EQ(Prim.count, 1);
+    RecordedGeometry_Delete(GeometryRecorder);
+    GeometryRecorder = nullptr;
+}
+
+TEST_F(D3D, ShapesHaveTheirVertexCountsAndNormals)
+{
+    Call("d3d_draw_block", {Real(0), Real(0), Real(0), Real(10), Real(20), Real(30), Real(-1), Real(1), Real(1)});
+    std::vector<Draw> d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].type, uint32_t(DEVPRIM_TRIANGLELIST));
+    ASSERT_EQ(d[0].vertices.size(), 36u);
+    for (const VertexPNCT& v : d[0].vertices) {
+        // Each normal points out of the face the vertex lies on.
+        const float n = std::fabs(v.nx) + std::fabs(v.ny) + std::fabs(v.nz);
+        EXPECT_EQ(n, 1.0f);
+        if (v.nx != 0) {
+            EXPECT_EQ(v.x, v.nx > 0 ? 10 : 0);
+        }
+        if (v.ny != 0) {
+            EXPECT_EQ(v.y, v.ny > 0 ? 20 : 0);
+        }
+        if (v.nz != 0) {
+            EXPECT_EQ(v.z, v.nz > 0 ? 30 : 0);
+        }
+    }
+
+    // A closed cylinder of 2 steps is drawn with 3: top fan, side strip, bottom fan.
+    Call("d3d_draw_cylinder", {Real(-1), Real(-1), Real(0), Real(1), Real(1), Real(2), Real(-1), Real(1), Real(1),
+                               Real(1), Real(2)});
+    d = Drawn();
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[0].vertices.size(), 5u);
+    EXPECT_EQ(d[1].vertices.size(), 8u);
+    EXPECT_EQ(d[2].vertices.size(), 5u);
+    EXPECT_EQ(d[0].vertices[0].nz, 1);
+    EXPECT_EQ(d[2].vertices[0].nz, -1);
+    Call("d3d_draw_cone", {Real(-1), Real(-1), Real(0), Real(1), Real(1), Real(2), Real(-1), Real(1), Real(1),
+                           Real(0), Real(500)});
+    d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].vertices.size(), 2u * 129u);
+
+    // A sphere: every normal is the unit direction from the centre.
+    Call("d3d_draw_ellipsoid",
+         {Real(-2), Real(-2), Real(-2), Real(2), Real(2), Real(2), Real(-1), Real(1), Real(1), Real(8)});
+    d = Drawn();
+    ASSERT_EQ(d.size(), 4u);  // (8 + 1) / 2 bands
+    for (const Draw& band : d) {
+        EXPECT_EQ(band.vertices.size(), 18u);
+        for (const VertexPNCT& v : band.vertices) {
+            EXPECT_NEAR(v.x / 2, v.nx, 1e-5);
+            EXPECT_NEAR(v.y / 2, v.ny, 1e-5);
+            EXPECT_NEAR(v.z / 2, v.nz, 1e-5);
+        }
+    }
+
+    Call("d3d_draw_wall", {Real(0), Real(0), Real(0), Real(10), Real(0), Real(5), Real(-1), Real(1), Real(1)});
+    Call("d3d_draw_floor", {Real(0), Real(0), Real(0), Real(10), Real(10), Real(0), Real(-1), Real(1), Real(1)});
+    d = Drawn();
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].vertices.size(), 4u);
+    EXPECT_EQ(d[0].vertices[0].ny, -1);
+    EXPECT_EQ(d[1].vertices[0].nz, 1);
+}
+
+TEST_F(D3D, ZeroLengthWallDrawsNothingAndKeepsTheRepeatSetting)
+{
+    TexRepeat_SetAll(false);
+    Call("d3d_draw_wall", {Real(3), Real(3), Real(0), Real(3), Real(3), Real(5), Real(-1), Real(1), Real(1)});
+    EXPECT_TRUE(Drawn().empty());
+    EXPECT_FALSE(TexRepeat_GetAll());
+    Call("d3d_draw_block", {Real(0), Real(0), Real(0), Real(1), Real(1), Real(1), Real(-1), Real(1), Real(1)});
+    EXPECT_FALSE(TexRepeat_GetAll());
+}
+
+TEST_F(D3D, TextureCoordinatesCoverTheEntryOnItsPage)
+{
+    std::vector<uint32_t> pixels(256 * 256, 0xFFFFFFFFu);
+    const int32_t page = Texture_CreateFromPixels(256, 256, pixels.data(), 256 * 256 * 4);
+    ASSERT_TRUE(Texture_IsValid(page));
+    TPageEntry entry{64, 32, 32, 32, 0, 0, 32, 32, 32, 32, static_cast<int16_t>(page)};
+    Call("d3d_primitive_begin_texture", {Real(1), Value_Pointer(&entry)});
+    Call("d3d_vertex_texture", {Real(0), Real(0), Real(0), Real(1), Real(0.5)});
+    EXPECT_FLOAT_EQ(Prim.vertices[0].u, 0.375f);
+    EXPECT_FLOAT_EQ(Prim.vertices[0].v, 0.1875f);
+    // A number is never taken for an entry's address: it draws untextured.
+    Call("d3d_primitive_begin_texture", {Real(1), Real(double(reinterpret_cast<intptr_t>(&entry)))});
+    EXPECT_EQ(Prim.entry, nullptr);
+    EXPECT_EQ(Prim.textureId, -1);
+}
+
+// ---- Recorded geometry -----------------------------------------------------------------------
+
+TEST_F(D3D, StripsFansAndLineStripsAreRecordedAsLists)
+{
+    VertexPNCT p[5];
+    for (int i = 0; i < 5; ++i) p[i] = VertexPNCT{float(i), 0, 0, 0, 0, 0, 0xFF808080u, 0, 0};
+    RecordedGeometry* r = RecordedGeometry_New();
+    RecordedGeometry_AddPrimitive(r, DEVPRIM_TRIANGLESTRIP, 5, p);
+    std::vector<float> xs;
+    for (int i = 0; i < r->triangles.count; ++i) xs.push_back(r->triangles.vertices[i].x);
+    EXPECT_EQ(xs, (std::vector<float>{0, 1, 2, 3, 2, 1, 2, 3, 4}));
+    RecordedGeometry_AddPrimitive(r, DEVPRIM_TRIANGLEFAN, 4, p);
+    xs.clear();
+    for (int i = 9; i < r->triangles.count; ++i) xs.push_back(r->triangles.vertices[i].x);
+    EXPECT_EQ(xs, (std::vector<float>{0, 1, 2, 0, 2, 3}));
+    RecordedGeometry_AddPrimitive(r, DEVPRIM_LINESTRIP, 3, p);
+    ASSERT_EQ(r->lines.count, 4);
+    EXPECT_EQ(r->lines.vertices[2].x, 1);
+    RecordedGeometry_AddPrimitive(r, DEVPRIM_TRIANGLESTRIP, 2, p);  // too short: nothing
+    EXPECT_EQ(r->triangles.count, 15);
+
+    p[0].colour = 0xFFFF0001u;  // explicit
+    RecordedGeometry_AddPrimitive(r, DEVPRIM_POINTLIST, 2, p);
+    r->defaultColour = 0xFF808080u;
+    RecordedGeometry_Recolour(r, 0xFF102031u);
+    EXPECT_EQ(r->defaultColour, 0xFF102030u);
+    EXPECT_EQ(r->points.vertices[0].colour, 0xFFFF0001u);
+    EXPECT_EQ(r->points.vertices[1].colour, 0xFF102030u);
+    EXPECT_EQ(r->triangles.vertices[0].colour, 0xFF102030u);
+    RecordedGeometry_Delete(r);
+}
+
+// ---- Models -------------------------------------------------------------------------------
+
+TEST_F(D3D, ModelsAreRecordedOncePerTextureAndDrawnMoved)
+{
+    const int32_t id = static_cast<int32_t>(Call("d3d_model_create").real);
+    Call("d3d_model_primitive_begin", {Real(id), Real(DEVPRIM_TRIANGLESTRIP)});
+    for (int i = 0; i < 4; ++i)
+        Call("d3d_model_vertex", {Real(id), Real(i % 2), Real(i / 2), Real(0)});
+    Call("d3d_model_primitive_end", {Real(id)});
+    Call("d3d_model_draw", {Real(id), Real(100), Real(0), Real(0), Real(-1)});
+    std::vector<Draw> d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].type, uint32_t(DEVPRIM_TRIANGLELIST));
+    EXPECT_EQ(d[0].vertices.size(), 6u);
+    Model3D* model = Model_Get(id);
+    std::vector<uint32_t> white(4, 0xFFFFFFFFu);
+    const int32_t a = Texture_CreateFromPixels(2, 2, white.data(), 16);
+    const int32_t b = Texture_CreateFromPixels(2, 2, white.data(), 16);
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Real(a)});
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Real(b)});
+    EXPECT_EQ(model->recordCount, 3);
+    RecordedGeometry* first = model->head->next;
+    // More commands do not reach the recordings already made.
+    Call("d3d_model_vertex", {Real(id), Real(0), Real(0), Real(0)});
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Real(a)});
+    EXPECT_EQ(model->head->next, first);
+    EXPECT_EQ(model->recordCount, 3);
+    // A freed id records again, without a texture.
+    Texture_Free(a);
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Real(a)});
+    EXPECT_EQ(model->recordCount, 3);
+    EXPECT_EQ(model->tail->textureKey, a);
+    EXPECT_EQ(model->tail->texture, nullptr);
+    // A new draw colour rewrites the recorded default colour without replaying.
+    RecordedGeometry* plain = model->head;
+    Draw_SetColour(0x0000FF);
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Real(-1)});
+    EXPECT_EQ(model->head, plain);
+    EXPECT_EQ(plain->triangles.vertices[0].colour, 0xFFFF0000u);
+    Drawn();
+    // The world matrix is back as it was after the draw.
+    Matrix44 world;
+    Matrix_Get(MATRIX_WORLD, &world);
+    EXPECT_EQ(world.m[3][0], 0);
+}
+
+TEST_F(D3D, ModelsDrawnWithATexturePageEntryUseItsPageAndRectangle)
+{
+    // As background_get_texture hands out: an entry on a 256 x 256 page.
+    std::vector<uint32_t> pixels(256 * 256, 0xFFFFFFFFu);
+    const int32_t page = Texture_CreateFromPixels(256, 256, pixels.data(), 256 * 256 * 4);
+    TPageEntry entry{128, 0, 64, 64, 0, 0, 64, 64, 64, 64, static_cast<int16_t>(page)};
+    const int32_t id = Model_Create();
+    Model_Floor(id, 0, 0, 0, 10, 10, 0, 1, 1);
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Value_Pointer(&entry)});
+    const Model3D* model = Model_Get(id);
+    ASSERT_EQ(model->recordCount, 1);
+    EXPECT_EQ(model->head->texture, Texture_GetHandle(page));
+    std::vector<Draw> d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    float minU = 1, maxU = 0;
+    for (const VertexPNCT& v : d[0].vertices) minU = std::min(minU, v.u), maxU = std::max(maxU, v.u);
+    EXPECT_FLOAT_EQ(minU, 0.5f);
+    EXPECT_FLOAT_EQ(maxU, 0.75f);
+    // The same entry again draws the recording without a new one.
+    Call("d3d_model_draw", {Real(id), Real(5), Real(0), Real(0), Value_Pointer(&entry)});
+    EXPECT_EQ(model->recordCount, 1);
+}
+
+TEST_F(D3D, ModelTextSavesAndLoadsBackEqual)
+{
+    Model3D* m = Model3D_New();
+    const int32_t id = Model_Create();
+    Model_Cylinder(id, 1, 2, 3, 4, 5, 6, 1, 2, true, 24);
+    Model_VertexColour(id, 1, 2, 3, 16777215, 0.5f);
+    Model_VertexNormalTextureColour(id, -1.25f, 2, 3, 0, 0, 1, 0.5f, 0.25f, 255, 1);
+    Model_Ellipsoid(id, 0, 0, 0, 1, 1, 1, 1, 1, 16);
+    uint32_t length = 0;
+    char* text = Model3D_SaveText(Model_Get(id), &length);
+    const std::string s(text, length);
+    EXPECT_EQ(s.substr(0, 10), "100\r\n4\r\n11");
+    EXPECT_NE(s.find("     1.0000    24.0000\r\n"), std::string::npos);
+    EXPECT_NE(s.find(" 16777215.0000"), std::string::npos);
+    ASSERT_TRUE(Model3D_LoadText(m, text, length));
+    const Model3D* original = Model_Get(id);
+    ASSERT_EQ(m->count, original->count);
+    for (int32_t i = 0; i < m->count; ++i) {
+        EXPECT_EQ(m->commands[i]->kind, original->commands[i]->kind);
+        EXPECT_EQ(std::memcmp(m->commands[i]->value, original->commands[i]->value, sizeof(ModelValue) * 10), 0) << i;
+    }
+    EXPECT_EQ(m->commands[1]->value[3].i, 16777215);
+    KW_FREE(text);
+
+    // The buffer form reads back the same.
+    const int32_t buffer = Buffer_Create(64, 1, 1);
+    EXPECT_TRUE(Model_SaveBuffer(id, buffer));
+    ASSERT_TRUE(Model3D_LoadBuffer(m, buffer));
+    EXPECT_EQ(m->count, 4);
+    EXPECT_EQ(m->commands[0]->value[9].i, 24);
+    Buffer_Free(buffer);
+    Model3D_Destroy(m);
+}
+
+TEST_F(D3D, ModelTextFaultsAreRefusedOrReadUpToTheFault)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"100 \n1\n1\n", false, 0},        // header with a blank
+        {"", false, 0},
+        {"99\n1\n1\n", false, 0},
+        {"100\n", true, 0},
+        {"100\n-5\n1\n", true, 0},
+        {"100\n3\n2 1 2\n", true, 1},      // fewer lines than counted: what is there
+        {"100\n2147483647\n1\n1\n", true, 2},  // an absurd count reads the lines there are
+        {"100\r\n2\r\n\r\n0 4\r\n1\r\n", true, 2},
+        {"100\n2\nabc\n77 1e999 -1e999 nan\n", true, 2},
+    };
+    for (const Case& c : cases) {
+        Model3D* m = Model3D_New();
+        EXPECT_EQ(Model3D_LoadText(m, c.text, uint32_t(std::strlen(c.text))), c.ok) << c.text;
+        EXPECT_EQ(m->count, c.count) << c.text;
+        Model3D_Destroy(m);
+    }
+    // A short line keeps the values of the line before.
+    Model3D* m = Model3D_New();
+    const char* text = "100\n2\n2 1 2 3 0 0 0 0 0 0 0\n1\n";
+    ASSERT_TRUE(Model3D_LoadText(m, text, uint32_t(std::strlen(text))));
+    EXPECT_EQ(m->commands[1]->kind, 1);
+    EXPECT_EQ(m->commands[1]->value[2].f, 3.0f);
+    // Integer slots of absurd values saturate instead of overflowing.
+    text = "100\n1\n11 0 0 0 1 1 1 1 1 1 1e30\n";
+    ASSERT_TRUE(Model3D_LoadText(m, text, uint32_t(std::strlen(text))));
+    EXPECT_EQ(m->commands[0]->value[9].i, INT32_MAX);
+    Model3D_Destroy(m);
+}
+
+TEST_F(D3D, ModelLoadLooksInTheSaveAreaFirstAndSurvivesMissingFiles)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "d3d_model_load";
+    fs::remove_all(root);
+    const fs::path save = root / "save", program = root / "program";
+    auto write = [](const fs::path& file, const char* text) {
+        fs::create_directories(file.parent_path());
+        FILE* f = std::fopen(file.c_str(), "wb");
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    // The same model beside the program (two commands) and in the save area (one).
+    write(program / "Models" / "Trees" / "Oak.d3d", "100\r\n2\r\n1\r\n1\r\n");
+    write(save / "Models" / "Trees" / "Oak.d3d", "100\r\n1\r\n2 1 2 3 0 0 0 0 0 0 0\r\n");
+    const fs::path previous = fs::current_path();
+    fs::current_path(program);  // the program folder of a test run is the working folder
+    Runner_SetSaveAreaPrefix((save.string() + "/").c_str());
+
+    const int32_t id = Model_Create();
+    ConsoleCapture console;
+    RValue name = Value_Undefined();
+    // Backslashes and another case find the file.
+    Value_SetString(&name, "models\\trees\\OAK.d3d");
+    EXPECT_EQ(Call("d3d_model_load", {Real(id), name}).real, 1);
+    EXPECT_EQ(Model_Get(id)->count, 1);
+    fs::remove(save / "Models" / "Trees" / "Oak.d3d");
+    EXPECT_EQ(Call("d3d_model_load", {Real(id), name}).real, 1);
+    EXPECT_EQ(Model_Get(id)->count, 2);
+    Value_SetString(&name, "models\\missing.d3d");
+    EXPECT_EQ(Call("d3d_model_load", {Real(id), name}).real, 0);
+    EXPECT_NE(console.Runner().find("d3d_model_load - unable to find file models\\missing.d3d\n"), std::string::npos);
+    EXPECT_EQ(Model_Get(id)->count, 2);  // untouched
+
+    // Saved into the save area, folders made, and read back.
+    Value_SetString(&name, "out\\copy.d3d");
+    Call("d3d_model_save", {Real(id), name});
+    EXPECT_TRUE(fs::exists(save / "out" / "copy.d3d"));
+    const int32_t copy = Model_Create();
+    EXPECT_EQ(Call("d3d_model_load", {Real(copy), name}).real, 1);
+    EXPECT_EQ(Model_Get(copy)->count, 2);
+    Value_Clear(&name);
+    Runner_SetSaveAreaPrefix(nullptr);
+    fs::current_path(previous);
+    fs::remove_all(root);
+}
+
+// ---- Lights ---------------------------------------------------------------------------------
+
+TEST_F(D3D, ScriptLightTableKeepsWhatWasDefined)
+{
+    ErrorCapture errors;
+    EXPECT_EQ(Call("draw_light_get_ambient").real, 4294967295.0);
+    Call("d3d_light_define_direction", {Real(8), Real(0), Real(0), Real(1), Real(0)});
+    EXPECT_EQ(errors.Last(), "Light index out of range - must be between 0 and 7 (inclusive)");
+    Call("d3d_light_define_direction", {Real(-1), Real(0), Real(0), Real(1), Real(0)});
+    EXPECT_EQ(errors.Count(), 2u);
+    Call("d3d_light_define_direction", {Real(0), Real(0), Real(0), Real(2), Real(0x0080FF)});
+    Call("d3d_light_enable", {Real(0), Real(1)});
+    EXPECT_EQ(Reals(Call("draw_light_get", {Real(0)})),
+              (std::vector<double>{1, 0, 0, 0, -1, 1, double(0xFF0080FFu)}));
+    for (uint32_t b = 0; b < 256; ++b) {
+        Call("d3d_light_define_point", {Real(1), Real(1), Real(2), Real(3), Real(100), Real(b | b << 8 | b << 16)});
+        EXPECT_EQ(Reals(Call("draw_light_get", {Real(1)}))[6], double(0xFF000000u | b | b << 8 | b << 16)) << b;
+    }
+    Call("d3d_light_define_direction", {Real(2), Real(0), Real(0), Real(0), Real(0)});
+    EXPECT_EQ(Reals(Call("draw_light_get", {Real(2)}))[2], 0);  // not NaN
+    Call("d3d_set_lighting", {Real(1)});
+    EXPECT_EQ(Call("draw_get_lighting").real, 1);
+    Call("d3d_set_lighting", {Real(0)});
+}
+
+// ---- GPU state built-ins ---------------------------------------------------------------------
+
+TEST_F(D3D, GpuStateBuiltinsReadBackWhatTheySet)
+{
+    ErrorCapture errors;
+    Call("gpu_set_blendmode", {Real(1)});
+    EXPECT_EQ(Call("gpu_get_blendmode").real, 1);
+    Call("gpu_set_blendmode_ext_sepalpha", {Real(5), Real(6), Real(1), Real(2)});
+    EXPECT_EQ(Call("gpu_get_blendmode").real, -1);
+    RValue pair = Value_Undefined();
+    const double three[3] = {1, 4, 9};
+    Matrix_MakeRealArray(&pair, 3, three);
+    Call("gpu_set_blendmode_ext", {pair});
+    EXPECT_EQ(Reals(Call("gpu_get_blendmode_ext")), (std::vector<double>{1, 4}));
+    Value_Clear(&pair);
+    ConsoleCapture console;
+    Call("gpu_set_tex_max_aniso", {Real(17)});
+    EXPECT_NE(console.Runner().find("gpu_set_tex_max_aniso() - value must be between 1 and 16"), std::string::npos);
+    EXPECT_EQ(Call("gpu_get_texfilter_ext", {Real(9)}).real, 0);
+    Call("gpu_set_fog", {Real(1), Real(0x0000FF), Real(10), Real(20)});
+    Call("gpu_set_fog", {Real(0), Real(0), Real(0), Real(0)});
+    EXPECT_EQ(Reals(Call("gpu_get_fog")), (std::vector<double>{0, double(0xFFFF0000u), 10, 20}));
+    EXPECT_EQ(errors.Count(), 0u);
+
+    // A saved state map restores every value; "magfilter3" addresses stage 3.
+    Call("gpu_set_tex_filter", {Real(1)});
+    const RValue saved = Call("gpu_get_state");
+    Call("gpu_set_tex_filter", {Real(0)});
+    Call("gpu_set_zfunc", {Real(7)});
+    Call("gpu_set_state", {saved});
+    EXPECT_EQ(Call("gpu_get_texfilter_ext", {Real(5)}).real, 1);
+    EXPECT_NE(Call("gpu_get_zfunc").real, 7);
+    EXPECT_EQ(errors.Count(), 0u);
+    Call("gpu_set_state", {Real(99999)});
+    EXPECT_EQ(errors.Last(), "gpu_set_state() - ds_map index is invalid");
+}
+
+}  // namespace

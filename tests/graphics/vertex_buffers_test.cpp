@@ -1,0 +1,195 @@
+// Script vertex buffers: writers placing elements by the format, the errors
+// of misuse, growth, submit in chunks, freeze, and buffers made from bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/graphics/vertex_buffers.h"
+#include "engine/graphics/vertex_format.h"
+#include "engine/services/buffer_table.h"
+#include "tests/graphics/null_fixture.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+class VertexBuffers : public NullGraphicsTest {
+protected:
+    void SetUp() override
+    {
+        NullGraphicsTest::SetUp();
+        static bool registered = false;
+        if (!registered) {
+            VertexLayout_RegisterBuiltins();
+            VertexBuilder_RegisterBuiltins();
+        }
+        registered = true;
+        VertexBuilder_BindWriters(true);
+    }
+    void TearDown() override
+    {
+        VertexBuilder_FreeAll();
+        VertexBuilder_BindWriters(true);
+        NullGraphicsTest::TearDown();
+    }
+    static RValue R(double d) { return Value_Real(d); }
+    // Position (2D) then colour: 12 bytes a vertex.
+    static int32_t PositionColourFormat()
+    {
+        Call("vertex_format_begin");
+        Call("vertex_format_add_position");
+        Call("vertex_format_add_colour");
+        return static_cast<int32_t>(Call("vertex_format_end").real);
+    }
+};
+
+TEST_F(VertexBuffers, CheckedWritersPlaceElementsByTheFormat)
+{
+    const int32_t format = PositionColourFormat();
+    const auto id = static_cast<int32_t>(Call("vertex_create_buffer").real);
+    Call("vertex_begin", {R(id), R(format)});
+    Call("vertex_colour", {R(id), R(0x0000FF), R(0.5)});
+    Call("vertex_position", {R(id), R(3), R(4)});
+    Call("vertex_end", {R(id)});
+    VertexBuilder* b = VertexBuilder_Get(id);
+    EXPECT_EQ(Call("vertex_get_number", {R(id)}).real, 1);
+    EXPECT_EQ(b->writeOffset, 12u);
+    float xy[2];
+    uint32_t colour;
+    std::memcpy(xy, b->data, 8);
+    std::memcpy(&colour, b->data + 8, 4);
+    EXPECT_EQ(xy[0], 3);
+    EXPECT_EQ(xy[1], 4);
+    EXPECT_EQ(colour, 0x7FFF0000u);
+}
+
+TEST_F(VertexBuffers, MisuseIsAFatalReport)
+{
+    ErrorCapture errors;
+    const int32_t format = PositionColourFormat();
+    const auto id = static_cast<int32_t>(Call("vertex_create_buffer").real);
+    Call("vertex_position", {R(id), R(0), R(0)});
+    EXPECT_EQ(errors.Last(), "VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
+    Call("vertex_begin", {R(id), R(format)});
+    Call("vertex_position", {R(id), R(0), R(0)});
+    Call("vertex_position", {R(id), R(0), R(0)});
+    EXPECT_EQ(errors.Last(), "VERTEX BUILDER: element already written, must write the whole vertex first\n\n");
+    Call("vertex_normal", {R(id), R(0), R(0), R(1)});
+    EXPECT_EQ(errors.Last(), "VERTEX BUILDER: Vertex format does not contain selected type.\n\n");
+    Call("vertex_end", {R(id)});
+    EXPECT_EQ(errors.Last(), "vertex_end: Must finish writing vertex before end.");
+    EXPECT_TRUE(errors.LastFatal());
+    Call("vertex_submit", {R(id), R(4), R(-1)});
+    EXPECT_EQ(errors.Last(), "vertex_submit: Must finish with vertex_end() before submitting.");
+    Call("vertex_colour", {R(id), R(0), R(1)});
+    Call("vertex_end", {R(id)});
+    Call("vertex_freeze", {R(id)});
+    Call("vertex_submit", {R(id), R(6), R(-1)});
+    EXPECT_EQ(errors.Last(), "vertex_submit: Primitive type error.");
+    Call("vertex_begin", {R(id), R(format)});
+    EXPECT_EQ(errors.Last(), "vertex_begin: Illegal vertex buffer specified.");
+    Call("vertex_delete_buffer", {R(999)});
+    EXPECT_EQ(errors.Last(), "vertex_delete_buffer: Invalid vertex buffer specified");
+}
+
+TEST_F(VertexBuffers, SizesGrowthAndReusedIds)
+{
+    const int32_t format = PositionColourFormat();
+    const auto id = static_cast<int32_t>(Call("vertex_create_buffer_ext", {R(10)}).real);
+    EXPECT_EQ(Call("vertex_get_buffer_size", {R(id)}).real, 256);
+    Call("vertex_begin", {R(id), R(format)});
+    for (int i = 0; i < 100; ++i) {
+        Call("vertex_position", {R(id), R(i), R(0)});
+        Call("vertex_colour", {R(id), R(0), R(1)});
+    }
+    Call("vertex_end", {R(id)});
+    EXPECT_EQ(VertexBuilder_Get(id)->vertexCount, 100);
+    EXPECT_GE(VertexBuilder_Get(id)->capacity, 1200u);
+    float x;
+    std::memcpy(&x, VertexBuilder_Get(id)->data + 99 * 12, 4);
+    EXPECT_EQ(x, 99);
+    Call("vertex_delete_buffer", {R(id)});
+    EXPECT_EQ(Call("vertex_create_buffer").real, id);
+}
+
+TEST_F(VertexBuffers, FastWritersFollowTheFormatOrder)
+{
+    const int32_t format = PositionColourFormat();
+    VertexBuilder_BindWriters(false);
+    const auto id = static_cast<int32_t>(Call("vertex_create_buffer_ext", {R(0)}).real);
+    Call("vertex_begin", {R(id), R(format)});
+    for (int i = 0; i < 50; ++i) {
+        Call("vertex_position", {R(id), R(i), R(1)});
+        Call("vertex_argb", {R(id), R(0xFF00FF00u)});
+    }
+    Call("vertex_end", {R(id)});
+    Call("vertex_position", {R(999), R(0), R(0)});  // no such buffer: nothing
+    VertexBuilder* b = VertexBuilder_Get(id);
+    EXPECT_EQ(b->vertexCount, 50);
+    uint32_t colour;
+    std::memcpy(&colour, b->data + 49 * 12 + 8, 4);
+    EXPECT_EQ(colour, 0xFF00FF00u);
+}
+
+TEST_F(VertexBuffers, SubmitDrawsListsInChunksAndFrozenBuffersDirectly)
+{
+    Call("vertex_format_begin");
+    Call("vertex_format_add_position_3d");
+    const auto format = static_cast<int32_t>(Call("vertex_format_end").real);
+    const auto id = static_cast<int32_t>(Call("vertex_create_buffer").real);
+    Call("vertex_begin", {R(id), R(format)});
+    for (int i = 0; i < 70000; ++i) Call("vertex_position_3d", {R(id), R(i), R(0), R(0)});
+    Call("vertex_end", {R(id)});
+    Call("vertex_submit", {R(id), R(4), R(-1)});
+    Batch_Submit();
+    int32_t vertices = 0;
+    for (const NullCall& c : device->calls)
+        if (c.kind == NULLCALL_DRAW) {
+            EXPECT_EQ(c.c % 3, 0u);
+            vertices += int32_t(c.c);
+        }
+    EXPECT_EQ(vertices, 69999);  // whole triangles
+    EXPECT_GE(Draws(), 2);
+    device->ClearLog();
+    Call("vertex_submit", {R(id), R(5), R(-1)});  // a strip this long is not drawn
+    Batch_Submit();
+    EXPECT_EQ(Draws(), 0);
+
+    const auto small = static_cast<int32_t>(Call("vertex_create_buffer").real);
+    Call("vertex_begin", {R(small), R(format)});
+    for (int i = 0; i < 6; ++i) Call("vertex_position_3d", {R(small), R(i), R(0), R(0)});
+    Call("vertex_end", {R(small)});
+    Call("vertex_freeze", {R(small)});
+    EXPECT_EQ(VertexBuilder_Get(small)->data, nullptr);
+    Call("vertex_submit", {R(small), R(4), R(-1)});
+    ASSERT_EQ(Draws(), 1);
+    const NullCall* draw = device->Last(NULLCALL_DRAW);
+    EXPECT_EQ(draw->c, 6u);
+    float x;
+    std::memcpy(&x, draw->data.data() + 5 * 12, 4);
+    EXPECT_EQ(x, 5);
+}
+
+TEST_F(VertexBuffers, BuffersMadeFromBinaryBuffers)
+{
+    const int32_t format = PositionColourFormat();
+    const int32_t bytes = Buffer_Create(100, 0, 1);
+    Buffer* source = Buffer_Get(bytes);
+    for (int i = 0; i < 100; ++i) source->data[i] = uint8_t(i);
+    source->usedSize = 100;
+    const auto id = static_cast<int32_t>(Call("vertex_create_buffer_from_buffer", {R(bytes), R(format)}).real);
+    VertexBuilder* b = VertexBuilder_Get(id);
+    EXPECT_EQ(b->vertexCount, 8);
+    EXPECT_EQ(b->writeOffset, 100u);
+    EXPECT_EQ(b->finishedFormat, format);
+    // From offset 96 of a buffer that does not wrap: four bytes, then zeros.
+    const auto ext = static_cast<int32_t>(
+        Call("vertex_create_buffer_from_buffer_ext", {R(bytes), R(format), R(96), R(1)}).real);
+    VertexBuilder* e = VertexBuilder_Get(ext);
+    EXPECT_EQ(e->capacity, 12u);
+    EXPECT_EQ(e->data[0], 96);
+    EXPECT_EQ(e->data[4], 0);
+    Buffer_Free(bytes);
+}
+
+}  // namespace
