@@ -406,7 +406,10 @@ TEST_F(AssetDrawing, FontsFromFilesGoThroughFreeType)
 TEST_F(AssetDrawing, DamagedAssetChunksFailCleanly)
 {
     Assets_Install();
-    std::vector<uint8_t> good = ArchiveWriter_Build(AssetGame());
+    // Small texture pages: the archive is loaded once per damaged word.
+    ArchiveDescription game = AssetGame();
+    game.texturePageSize = 128;
+    std::vector<uint8_t> good = ArchiveWriter_Build(game);
     // Where the asset chunks lie: every word of them is damaged in turn.
     auto find = [&](const char* tag) {
         for (size_t at = 8; at + 8 <= good.size();) {
