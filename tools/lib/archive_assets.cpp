@@ -1,6 +1,7 @@
 // Packing sprites, backgrounds and fonts onto texture pages, and the SPRT,
 // BGND and FONT chunks that name their page entries.
 #include <algorithm>
+#include <deque>
 #include <cstring>
 #include <memory>
 
@@ -61,7 +62,7 @@ public:
         *pageOut = int32_t(pages.size() - 1);
     }
 
-    std::vector<Page> pages;
+    std::deque<Page> pages;   // a deque: pages are large and never move
 
 private:
     bool Fit(Page& page, int32_t w, int32_t h, Rect* placed)
@@ -148,8 +149,9 @@ std::vector<uint8_t> ArchiveAssets_EncodePng(const ImageDescription& image)
     png.width = png_uint_32(image.width);
     png.height = png_uint_32(image.height);
     png.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) return {};
+    // One pass into a buffer of the largest size a PNG of this image can
+    // take: asking for the size first would compress the image twice.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) return {};
     out.resize(size);
@@ -288,8 +290,8 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
         p.entry = PackImage(d, packer, pageBase, region, false);
         fonts->push_back(std::move(p));
     }
-    for (const Packer::Page& page : packer.pages) {
-        ImageDescription image{page.width, page.height, page.pixels};
+    for (Packer::Page& page : packer.pages) {
+        ImageDescription image{page.width, page.height, std::move(page.pixels)};
         TexturePageDescription t;
         t.image = ArchiveAssets_EncodePng(image);
         d.texturePages.push_back(std::move(t));
