@@ -3,7 +3,8 @@
 //   kwcontent <manifest folder> <output folder>
 //
 // writes <output folder>/data.win, the archive the runner loads beside the
-// program, and <output folder>/functions.txt, the compiled functions' names
+// program, the streamed music files (snd_music_track1.ogg ...), and
+// <output folder>/functions.txt, the compiled functions' names
 // in code-index order (a spare entry is an empty line).
 #include <cstdio>
 #include <fstream>
@@ -21,8 +22,10 @@ int main(int argc, char** argv)
     const std::string folder = argv[1], output = argv[2];
     Manifest manifest;
     ArchiveDescription archive;
+    std::vector<ManifestFile> beside;
     std::string error;
-    if (!Manifest_Load(folder, &manifest, &error) || !Manifest_BuildArchive(manifest, &archive, &error)) {
+    if (!Manifest_Load(folder, &manifest, &error) ||
+        !Manifest_BuildArchive(manifest, ManifestBuildOptions(), &archive, &beside, &error)) {
         std::fprintf(stderr, "kwcontent: %s\n", error.c_str());
         return 1;
     }
@@ -30,6 +33,14 @@ int main(int argc, char** argv)
     if (!ArchiveWriter_WriteFile(archive, dataPath.c_str())) {
         std::fprintf(stderr, "kwcontent: cannot write %s\n", dataPath.c_str());
         return 1;
+    }
+    for (const ManifestFile& file : beside) {
+        std::ofstream out(output + "/" + file.name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "kwcontent: cannot write %s/%s\n", output.c_str(), file.name.c_str());
+            return 1;
+        }
     }
     std::ofstream names(output + "/functions.txt", std::ios::binary);
     for (const std::string& name : Manifest_FunctionNames(manifest)) names << name << '\n';

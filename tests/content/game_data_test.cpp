@@ -12,6 +12,8 @@
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
 #include "engine/assets/sprite.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/legacy_sound.h"
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
 #include "engine/world/object.h"
@@ -36,6 +38,7 @@ protected:
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         ArchiveFileName = "data.win";
         Assets_Install();
+        Audio_InstallServices();
         if (!Archive_ReadHeader(bytes.data(), uint32_t(bytes.size())) || !LoadGameData())
             loadError = "the engine does not load data.win";
     }
@@ -151,6 +154,28 @@ TEST_F(GameDataTest, ScriptsSpritesAndBackgroundsSitAtTheirIndices)
     EXPECT_EQ(Background_GetHeight(207), 540);
 }
 
+TEST_F(GameDataTest, SoundsAndFontsSitAtTheirIndices)
+{
+    ASSERT_EQ(Sound_Count(), 134);
+    EXPECT_EQ(Sound_FindByName("snd_crossbow_shoot"), 0);
+    EXPECT_EQ(Sound_FindByName("snd_photoflash_shoot"), 37);
+    EXPECT_EQ(Sound_FindByName("snd_challengecomplete"), 126);
+    // The music streams from files beside the archive.
+    std::string folder = KW_GAME_DATA;
+    folder.erase(folder.rfind('/'));
+    for (int track = 1; track <= 5; ++track) {
+        std::ifstream music(folder + "/snd_music_track" + std::to_string(track) + ".ogg", std::ios::binary);
+        EXPECT_TRUE(music) << track;
+    }
+    ASSERT_EQ(Font_GetCount(), 5);
+    EXPECT_STREQ(Font_GetName(0), "fnt_upg");
+    EXPECT_STREQ(Font_GetName(2), "fnt_dialouge");
+    CFontKW* menu = Font_FromIndex(0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->glyphCount, 95);   // 32 to 126: the font has no glyph for 127
+    EXPECT_NEAR(menu->GetLineHeight(), 43, 4);
+}
+
 TEST_F(GameDataTest, TheMainMenuRoomIsAsStated)
 {
     ASSERT_EQ(RoomOrderCount, 8);
@@ -201,7 +226,8 @@ TEST(ContentManifestTest, TablesWithBadRowsOrNamesAreRefused)
     manifest.objects[0].name = "obj_a";
     manifest.objects[0].parent = "obj_missing";
     ArchiveDescription archive;
-    EXPECT_FALSE(Manifest_BuildArchive(manifest, &archive, &error));
+    std::vector<ManifestFile> beside;
+    EXPECT_FALSE(Manifest_BuildArchive(manifest, ManifestBuildOptions(), &archive, &beside, &error));
     EXPECT_EQ(error, "obj_a names \"obj_missing\", which the manifest does not hold");
 }
 

@@ -1,8 +1,11 @@
 #include "tools/lib/content_manifest.h"
 
+#include "tools/lib/archive_audio.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -346,6 +349,25 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
                          b.height = r.Int("height", 64);
                      }))
         return false;
+    if (!LoadIndexed(folder, "sounds.tsv", &manifest->sounds, error, [](RowReader& r, ManifestSound& s) {
+            s.name = r.Name("name");
+            s.kind = r.Name("kind");
+            if (s.kind != "wav" && s.kind != "ogg" && s.kind != "stream") r.Fail("unknown kind \"" + s.kind + "\"");
+            s.seconds = r.Number("seconds", 0.3);
+            const std::string aliases = r.Name("aliases");
+            if (!aliases.empty()) s.aliases = Split(aliases, ',');
+        }))
+        return false;
+    if (!LoadIndexed(folder, "fonts.tsv", &manifest->fonts, error, [](RowReader& r, ManifestFont& f) {
+            f.name = r.Name("name");
+            f.file = r.Name("file");
+            f.size = r.Int("size", 12);
+            f.first = r.Int("first", 32);
+            f.last = r.Int("last", 127);
+            f.bold = r.Flag("bold");
+            if (f.first > f.last) r.Fail("first character after the last");
+        }))
+        return false;
     if (!LoadRooms(folder, manifest, error)) return false;
     ManifestTable codes;
     if (!ReadTable(folder, "creation_codes.tsv", &codes, error)) return false;
@@ -417,7 +439,76 @@ ImageDescription Manifest_PlaceholderImage(const std::string& name, int32_t widt
     return image;
 }
 
-bool Manifest_BuildArchive(const Manifest& manifest, ArchiveDescription* archive, std::string* error)
+namespace {
+
+bool AddFonts(const Manifest& manifest, const ManifestBuildOptions& options, ArchiveDescription* archive,
+              std::string* error)
+{
+    for (const ManifestFont& f : manifest.fonts) {
+        const std::string path = options.fontFolder + "/" + f.file;
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        FontDescription font;
+        if (file.empty() || !ArchiveAssets_RasteriseFont(file, f.size, f.first, f.last, &font)) {
+            *error = f.name + ": the font file " + path + " cannot be rasterised";
+            return false;
+        }
+        font.name = f.name;
+        font.faceName = f.file.substr(0, f.file.find('.'));
+        font.size = f.size;
+        font.bold = f.bold;
+        archive->fonts.emplace_back(std::move(font));
+    }
+    return true;
+}
+
+// Short tones for the effects, longer quiet ones for jingles and music; the
+// pitch follows the name so that sounds are told apart by ear.
+bool AddSounds(const Manifest& manifest, ArchiveDescription* archive, std::vector<ManifestFile>* beside,
+               std::string* error)
+{
+    const int32_t rate = 22050;
+    AudioDescription audio;
+    for (const ManifestSound& s : manifest.sounds) {
+        const double frequency = 220.0 + double(Fnv(s.name) % 660u);
+        const bool music = s.kind != "wav";
+        const std::vector<int16_t> samples =
+            ArchiveAudio_Tone(frequency, s.seconds, rate, 1, music ? 0.08 : 0.3);
+        SoundDescription d;
+        d.name = s.name;
+        if (s.kind == "wav") {
+            d.kind = 101;
+            d.audoIndex = int32_t(audio.entries.size());
+            audio.entries.push_back(ArchiveAudio_Wav(samples, rate, 1));
+        } else {
+            std::vector<uint8_t> ogg = ArchiveAudio_EncodeOgg(samples, rate, 1);
+            if (ogg.empty()) {
+                *error = s.name + ": the Ogg encoder (oggenc) failed";
+                return false;
+            }
+            d.extension = ".ogg";
+            if (s.kind == "ogg") {
+                d.kind = 102;
+                d.audoIndex = int32_t(audio.entries.size());
+                audio.entries.push_back(std::move(ogg));
+            } else {
+                d.kind = 100;
+                d.fileName = s.name + ".ogg";
+                d.audoIndex = -1;
+                beside->push_back(ManifestFile{d.fileName, std::move(ogg)});
+            }
+        }
+        audio.sounds.emplace_back(std::move(d));
+    }
+    audio.groups.push_back("audiogroup_default");
+    ArchiveAudio_Add(*archive, audio);
+    return true;
+}
+
+}  // namespace
+
+bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions& options, ArchiveDescription* archive,
+                           std::vector<ManifestFile>* beside, std::string* error)
 {
     *archive = ArchiveDescription();
     std::map<std::string, int32_t> objectIndex, spriteIndex;
@@ -505,5 +596,6 @@ bool Manifest_BuildArchive(const Manifest& manifest, ArchiveDescription* archive
         for (const ManifestPlacement& p : m.instances) lastId = std::max(lastId, p.id);
     archive->header.lastInstanceId = lastId;
     archive->texturePageSize = 2048;
-    return true;
+    if (!options.withMedia) return true;
+    return AddFonts(manifest, options, archive, error) && AddSounds(manifest, archive, beside, error);
 }

@@ -47,6 +47,19 @@ struct ManifestBackground {
     int32_t width = 64, height = 64;
 };
 
+struct ManifestSound {
+    std::string name;
+    std::string kind;                         // "wav", "ogg" (compressed in memory) or "stream"
+    double seconds = 0.3;
+    std::vector<std::string> aliases;         // other names Parts give the same sound
+};
+
+struct ManifestFont {
+    std::string name, file;
+    int32_t size = 12, first = 32, last = 127;
+    bool bold = false;
+};
+
 struct ManifestPlacement {
     std::string object;
     int32_t id = 0, x = 0, y = 0, creationCode = -1;
@@ -73,6 +86,8 @@ struct Manifest {
     std::vector<std::string> scripts;              // by index
     std::vector<ManifestSprite> sprites;
     std::vector<ManifestBackground> backgrounds;
+    std::vector<ManifestSound> sounds;
+    std::vector<ManifestFont> fonts;
     std::vector<ManifestRoom> rooms;               // in room order
     std::vector<ManifestCreationCode> creationCodes;
 };
@@ -96,10 +111,24 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
 // of them). An index no function holds is named "" (a spare entry).
 std::vector<std::string> Manifest_FunctionNames(const Manifest& manifest);
 
+// A file the game reads beside the archive (the streamed music).
+struct ManifestFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+struct ManifestBuildOptions {
+    std::string fontFolder = "/usr/share/fonts/truetype/dejavu";
+    bool withMedia = true;    // false: no fonts and sounds (for tests of the tables alone)
+};
+
 // The archive of the game: objects with their events bound to code indices,
-// scripts, rooms, and generated placeholder images for sprites and
-// backgrounds. False with a message when a name does not resolve.
-bool Manifest_BuildArchive(const Manifest& manifest, ArchiveDescription* archive, std::string* error);
+// scripts, rooms, generated placeholder images for sprites and backgrounds,
+// fonts rasterised from the font files, and generated tones for the sounds;
+// the streamed sounds go into beside. False with a message when a name does
+// not resolve or a font file is missing.
+bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions& options, ArchiveDescription* archive,
+                           std::vector<ManifestFile>* beside, std::string* error);
 
 // A placeholder image of a size whose colour fits its name ("bg_red2" is red).
 ImageDescription Manifest_PlaceholderImage(const std::string& name, int32_t width, int32_t height);
