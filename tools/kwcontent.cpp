@@ -3,10 +3,12 @@
 //   kwcontent <manifest folder> <output folder>
 //
 // writes <output folder>/data.win, the archive the runner loads beside the
-// program, the streamed music files (snd_music_track1.ogg ...), and
+// program, the streamed music files (snd_music_track1.ogg ...), the model
+// files in their folders (WorldStuff/tree.d3d ...), and
 // <output folder>/functions.txt, the compiled functions' names
 // in code-index order (a spare entry is an empty line).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -39,6 +41,16 @@ int main(int argc, char** argv)
         out.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
         if (!out) {
             std::fprintf(stderr, "kwcontent: cannot write %s/%s\n", output.c_str(), file.name.c_str());
+            return 1;
+        }
+    }
+    for (const ManifestModel& model : manifest.models) {
+        const std::string path = output + "/" + model.path;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out << Manifest_ModelText(model);
+        if (!out) {
+            std::fprintf(stderr, "kwcontent: cannot write %s\n", path.c_str());
             return 1;
         }
     }

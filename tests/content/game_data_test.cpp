@@ -176,6 +176,25 @@ TEST_F(GameDataTest, SoundsAndFontsSitAtTheirIndices)
     EXPECT_NEAR(menu->GetLineHeight(), 43, 4);
 }
 
+TEST_F(GameDataTest, EveryModelFileLiesInItsFolderBesideTheProgram)
+{
+    std::string folder = KW_GAME_DATA;
+    folder.erase(folder.rfind('/'));
+    EXPECT_GE(manifest.models.size(), 191u);
+    for (const ManifestModel& model : manifest.models) {
+        std::ifstream file(folder + "/" + model.path, std::ios::binary);
+        ASSERT_TRUE(file) << model.path;
+        std::string first;
+        std::getline(file, first);
+        EXPECT_EQ(first, "100\r") << model.path;
+    }
+    for (const char* quoted : {"WorldStuff/tree.d3d", "PlayerParts/heads/tvHead.d3d", "PlayerParts/wearables/crown.d3d",
+                               "Enemy/wizard_boss.d3d", "Misc/controller.d3d", "Weapons/swordUp.d3d"}) {
+        std::ifstream file(folder + "/" + quoted, std::ios::binary);
+        EXPECT_TRUE(file) << quoted;
+    }
+}
+
 TEST_F(GameDataTest, TheMainMenuRoomIsAsStated)
 {
     ASSERT_EQ(RoomOrderCount, 8);
@@ -229,6 +248,14 @@ TEST(ContentManifestTest, TablesWithBadRowsOrNamesAreRefused)
     std::vector<ManifestFile> beside;
     EXPECT_FALSE(Manifest_BuildArchive(manifest, ManifestBuildOptions(), &archive, &beside, &error));
     EXPECT_EQ(error, "obj_a names \"obj_missing\", which the manifest does not hold");
+}
+
+TEST(ContentManifestTest, ModelsAreOneShapeCommandInTheModelText)
+{
+    ManifestModel tree{"WorldStuff/tree.d3d", "cylinder", 80, 40, 200};
+    EXPECT_EQ(Manifest_ModelText(tree),
+              "100\r\n1\r\n11   -40.0000   -20.0000  -200.0000    40.0000    20.0000     0.0000     1.0000     1.0000"
+              "     1.0000    16.0000\r\n");
 }
 
 TEST(ContentManifestTest, PlaceholderColoursFollowTheirNames)

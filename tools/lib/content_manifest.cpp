@@ -3,6 +3,7 @@
 #include "tools/lib/archive_audio.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -368,6 +369,26 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
             if (f.first > f.last) r.Fail("first character after the last");
         }))
         return false;
+    ManifestTable models;
+    if (!ReadTable(folder, "models.tsv", &models, error)) return false;
+    for (size_t i = 0; i < models.rows.size(); ++i) {
+        RowReader r(models, models.rows[i], "models.tsv row " + std::to_string(i));
+        ManifestModel m;
+        m.path = r.Name("path");
+        m.shape = r.Name("shape");
+        m.x = float(r.Number("x", 16));
+        m.y = float(r.Number("y", 16));
+        m.z = float(r.Number("z", 16));
+        if (m.shape != "block" && m.shape != "cylinder" && m.shape != "cone" && m.shape != "ellipsoid")
+            r.Fail("unknown shape \"" + m.shape + "\"");
+        if (m.path.empty() || m.path[0] == '/' || m.path.find("..") != std::string::npos)
+            r.Fail("the path must stay inside the build folder");
+        if (!r.error.empty()) {
+            *error = r.error;
+            return false;
+        }
+        manifest->models.push_back(std::move(m));
+    }
     if (!LoadRooms(folder, manifest, error)) return false;
     ManifestTable codes;
     if (!ReadTable(folder, "creation_codes.tsv", &codes, error)) return false;
@@ -406,6 +427,22 @@ std::vector<std::string> Manifest_FunctionNames(const Manifest& manifest)
             "kwl_RoomCC_" + code.room + "_" + std::to_string(code.codeIndex) + "_Create";
     }
     return names;
+}
+
+std::string Manifest_ModelText(const ManifestModel& model)
+{
+    // Model command kinds of the shapes, and their last two values (closed
+    // and steps for the round ones).
+    int kind = 10;
+    float value9 = 0, value10 = 0;
+    if (model.shape == "cylinder") kind = 11, value9 = 1, value10 = 16;
+    if (model.shape == "cone") kind = 12, value9 = 1, value10 = 16;
+    if (model.shape == "ellipsoid") kind = 13, value9 = 16;
+    const float values[10] = {-model.x / 2, -model.y / 2, -model.z, model.x / 2, model.y / 2, 0, 1, 1, value9, value10};
+    char line[256];
+    int used = std::snprintf(line, sizeof line, "%d", kind);
+    for (float v : values) used += std::snprintf(line + used, sizeof line - size_t(used), " %10.4f", double(v));
+    return std::string("100\r\n1\r\n") + line + "\r\n";
 }
 
 ImageDescription Manifest_PlaceholderImage(const std::string& name, int32_t width, int32_t height)

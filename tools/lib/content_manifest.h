@@ -60,6 +60,12 @@ struct ManifestFont {
     bool bold = false;
 };
 
+struct ManifestModel {
+    std::string path;                         // relative, '/' between folders
+    std::string shape;                        // "block", "cylinder", "cone" or "ellipsoid"
+    float x = 16, y = 16, z = 16;             // size along each axis
+};
+
 struct ManifestPlacement {
     std::string object;
     int32_t id = 0, x = 0, y = 0, creationCode = -1;
@@ -88,6 +94,7 @@ struct Manifest {
     std::vector<ManifestBackground> backgrounds;
     std::vector<ManifestSound> sounds;
     std::vector<ManifestFont> fonts;
+    std::vector<ManifestModel> models;
     std::vector<ManifestRoom> rooms;               // in room order
     std::vector<ManifestCreationCode> creationCodes;
 };
@@ -129,6 +136,10 @@ struct ManifestBuildOptions {
 // not resolve or a font file is missing.
 bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions& options, ArchiveDescription* archive,
                            std::vector<ManifestFile>* beside, std::string* error);
+
+// The text of a placeholder model in the .d3d format: the version line, the
+// command count, and one shape command (CRLF line ends, as the game's files have).
+std::string Manifest_ModelText(const ManifestModel& model);
 
 // A placeholder image of a size whose colour fits its name ("bg_red2" is red).
 ImageDescription Manifest_PlaceholderImage(const std::string& name, int32_t width, int32_t height);
