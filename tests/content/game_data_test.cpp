@@ -195,6 +195,21 @@ TEST_F(GameDataTest, EveryModelFileLiesInItsFolderBesideTheProgram)
     }
 }
 
+TEST_F(GameDataTest, UserVariablesKeepTheirStatedSlots)
+{
+    ASSERT_EQ(manifest.variables.size(), 1370u);
+    EXPECT_EQ(manifest.globalCount, 73);
+    const struct {
+        size_t slot;
+        const char* name;
+    } stated[] = {{0, "is_xbone"}, {1, "xbone_inited"}, {41, "gp_w"}, {372, "i"}, {382, "ach_pool"}, {407, "mdl"},
+                  {756, "done_loading"}, {964, "fps_mode"}, {1100, "gp_can_choose_2"}, {1173, "ii"}};
+    for (const auto& s : stated) EXPECT_EQ(manifest.variables[s.slot], s.name) << s.slot;
+    std::vector<std::string> sorted = manifest.variables;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a name holds two slots";
+}
+
 TEST_F(GameDataTest, TheMainMenuRoomIsAsStated)
 {
     ASSERT_EQ(RoomOrderCount, 8);

@@ -369,6 +369,24 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
             if (f.first > f.last) r.Fail("first character after the last");
         }))
         return false;
+    ManifestTable variables;
+    if (!ReadTable(folder, "variables.tsv", &variables, error)) return false;
+    for (size_t i = 0; i < variables.rows.size(); ++i) {
+        RowReader r(variables, variables.rows[i], "variables.tsv row " + std::to_string(i));
+        if (r.Int("slot", -1) != int32_t(i)) r.Fail("slot out of order");
+        const bool global = r.Name("scope") == "global";
+        if (global != (int32_t(i) < ManifestGlobalCount)) r.Fail("globals come first, in slots 0 to 72");
+        if (!r.error.empty()) {
+            *error = r.error;
+            return false;
+        }
+        manifest->variables.push_back(r.Name("name"));
+        if (global) ++manifest->globalCount;
+    }
+    if (manifest->variables.size() != ManifestVariableCount) {
+        *error = "variables.tsv holds " + std::to_string(manifest->variables.size()) + " slots; the game has 1370";
+        return false;
+    }
     ManifestTable models;
     if (!ReadTable(folder, "models.tsv", &models, error)) return false;
     for (size_t i = 0; i < models.rows.size(); ++i) {

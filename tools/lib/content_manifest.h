@@ -95,6 +95,8 @@ struct Manifest {
     std::vector<ManifestSound> sounds;
     std::vector<ManifestFont> fonts;
     std::vector<ManifestModel> models;
+    std::vector<std::string> variables;            // user variables by slot: globals first
+    int32_t globalCount = 0;
     std::vector<ManifestRoom> rooms;               // in room order
     std::vector<ManifestCreationCode> creationCodes;
 };
@@ -106,6 +108,8 @@ enum : int32_t {
     ManifestEventCount = 1005,
     ManifestCreationCodeCount = 50,
     ManifestFunctionCount = ManifestScriptCount + ManifestEventCount + ManifestCreationCodeCount,
+    ManifestGlobalCount = 73,
+    ManifestVariableCount = 1370,
     ManifestFirstEventCode = ManifestScriptCount,
     ManifestFirstCreationCode = ManifestScriptCount + ManifestEventCount,
 };
