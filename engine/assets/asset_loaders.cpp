@@ -10,6 +10,18 @@
 #include "engine/assets/timeline.h"
 #include "engine/world/archive.h"
 
+namespace {
+
+// Before a load: the options' defaults, and no language table until a LANG
+// chunk gives one (an empty chunk is never handed to its loader).
+void ResetOptionsAndLanguage()
+{
+    Option_SetDefaults();
+    Language_Free();
+}
+
+}  // namespace
+
 void Assets_Install()
 {
     Archive_SetPageTextureCreator(Texture_CreatePageForArchive);
@@ -18,7 +30,7 @@ void Assets_Install()
     Archive_RegisterChunkLoader(Archive_Tag("FONT"), Font_LoadChunk, Font_ResetAll);
     Archive_RegisterChunkLoader(Archive_Tag("PATH"), Path_LoadChunk, Path_ResetAll);
     Archive_RegisterChunkLoader(Archive_Tag("TMLN"), TimeLine_LoadChunk, TimeLine_ResetAll);
-    Archive_RegisterChunkLoader(Archive_Tag("OPTN"), Option_LoadChunk, Option_SetDefaults);
+    Archive_RegisterChunkLoader(Archive_Tag("OPTN"), Option_LoadChunk, ResetOptionsAndLanguage);
     Archive_RegisterChunkLoader(Archive_Tag("LANG"), Language_LoadChunk, Language_Free);
     Archive_RegisterChunkLoader(Archive_Tag("SHDR"), Shader_LoadChunk, Shader_FreeAll);
     Path_InstallMotionAccess();

@@ -6,6 +6,7 @@
 
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/colour.h"
+#include "engine/graphics/device/device.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/physics/motion_paths.h"
 #include "engine/runtime/error_report.h"
@@ -402,13 +403,17 @@ void CMotionPath::DrawPath(float x, float y, bool absolute) const
     float* xy = static_cast<float*>(MemoryManager_AllocBlock(size_t(n) * 2 * sizeof(float), __FILE__, __LINE__, false));
     DrawVertices(x, y, absolute, xy, n);
     const uint32_t colour = Colour_ToARGB(Draw_GetColour(), uint32_t(Draw_GetAlpha() * 255.0f));
-    // A strip longer than the batcher's buffer goes in pieces sharing their end vertex.
+    // A strip longer than the batcher's buffer goes in pieces sharing their
+    // end vertex; each piece is drawn on its own, as a strip appended to
+    // another would join the two.
     for (int32_t start = 0; start < n - 1;) {
         int32_t part = n - start;
         if (part > BATCH_MAX_VERTICES) part = BATCH_MAX_VERTICES;
-        auto* v = static_cast<VertexPC*>(Batch_Reserve(3, nullptr, sizeof(VertexPC), part));
+        Batch_Submit();
+        auto* v = static_cast<VertexPC*>(Batch_Reserve(DEVPRIM_LINESTRIP, nullptr, FORMAT_PC, part));
         if (!v) break;
         for (int32_t i = 0; i < part; ++i) v[i] = {xy[2 * (start + i)] + 1.0f, xy[2 * (start + i) + 1] + 1.0f, 0.0f, colour};
+        Batch_Submit();
         start += part - 1;
     }
     MemoryManager_FreeBlock(xy);
