@@ -2,9 +2,25 @@
 
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
+#include "engine/assets/options.h"
+#include "engine/assets/path.h"
+#include "engine/assets/shader.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
+#include "engine/assets/timeline.h"
 #include "engine/world/archive.h"
+
+namespace {
+
+// Before a load: the options' defaults, and no language table until a LANG
+// chunk gives one (an empty chunk is never handed to its loader).
+void ResetOptionsAndLanguage()
+{
+    Option_SetDefaults();
+    Language_Free();
+}
+
+}  // namespace
 
 void Assets_Install()
 {
@@ -12,6 +28,13 @@ void Assets_Install()
     Archive_RegisterChunkLoader(Archive_Tag("SPRT"), Sprite_LoadChunk, Sprite_ResetAll);
     Archive_RegisterChunkLoader(Archive_Tag("BGND"), Background_LoadChunk, Background_ResetAll);
     Archive_RegisterChunkLoader(Archive_Tag("FONT"), Font_LoadChunk, Font_ResetAll);
+    Archive_RegisterChunkLoader(Archive_Tag("PATH"), Path_LoadChunk, Path_ResetAll);
+    Archive_RegisterChunkLoader(Archive_Tag("TMLN"), TimeLine_LoadChunk, TimeLine_ResetAll);
+    Archive_RegisterChunkLoader(Archive_Tag("OPTN"), Option_LoadChunk, ResetOptionsAndLanguage);
+    Archive_RegisterChunkLoader(Archive_Tag("LANG"), Language_LoadChunk, Language_Free);
+    Archive_RegisterChunkLoader(Archive_Tag("SHDR"), Shader_LoadChunk, Shader_FreeAll);
+    Path_InstallMotionAccess();
+    TimeLine_InstallServices();
 }
 
 void Assets_ReleaseAll()
@@ -19,4 +42,8 @@ void Assets_ReleaseAll()
     Sprite_ReleaseAll();
     Background_ReleaseAll();
     Font_ReleaseAll();
+    Path_DeleteAll();
+    TimeLine_ReleaseAll();
+    Language_Free();
+    Shader_FreeAll();
 }

@@ -1,5 +1,6 @@
 #include "engine/runner/builtin_groups.h"
 
+#include "engine/assets/shader.h"
 #include "engine/audio/audio_builtins.h"
 #include "engine/base/console.h"
 #include "engine/builtins/action_builtins.h"
@@ -51,9 +52,8 @@ const BuiltinGroup Groups[] = {
     {"Gamepad..", {Gamepad_RegisterFunctions}},
     {"Buffers..", {Buffer_Manager_Register, VertexBuilder_RegisterBuiltins}},
     {"Networking..", {nullptr}},   // Network_RegisterBuiltins
-    // Shaders_RegisterBuiltins, then VertexLayout_RegisterBuiltins, then
-    // Steam_RegisterBuiltins and Push_RegisterBuiltins
-    {"Shaders..", {nullptr, VertexLayout_RegisterBuiltins, nullptr, nullptr}},
+    // Then Steam_RegisterBuiltins and Push_RegisterBuiltins
+    {"Shaders..", {Shaders_RegisterBuiltins, VertexLayout_RegisterBuiltins, nullptr, nullptr}},
     // Vantoo_Functions_Register, Win8_RegisterBuiltins, Layers_RegisterBuiltins
     {"Vantoo..", {nullptr}},
 };

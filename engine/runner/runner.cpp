@@ -8,7 +8,9 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
+#include "engine/assets/path.h"
 #include "engine/assets/sprite.h"
+#include "engine/assets/timeline.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/legacy_sound.h"
 #include "engine/base/console.h"
@@ -178,8 +180,8 @@ bool Runner_InitGlobals()
     Runner_InitCaptions();
     // The sound module's reset is an empty step here.
     BuiltinVariables_Init();
-    // Not yet here: the path table (Path_ForgetAll), the high-score table
-    // (HighScore_Init).
+    Path_ForgetAll();
+    // Not yet here: the high-score table (HighScore_Init).
     DeferredObjectChangeList.Clear();
     DeferredDepthList.Clear();
     Camera_RegisterBuiltins();
@@ -295,7 +297,7 @@ void Runner_Shutdown()
     File_CloseAll();
     Font_ReleaseAll();
     Text_Shutdown();
-    // Not yet here: TimeLine_ReleaseAll.
+    TimeLine_ReleaseAll();
     Archive_Free();
     // Not yet here: Sound_FreeAll, Profiler::Free.
     Runner_ShutdownGraphics();

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/assets/path.h"
+
 struct CInstance;
 class CRoomData;
 struct CRoomLayer;
@@ -39,11 +41,9 @@ void Physics_RoomWorldCreate(CRoomData* room);
 void Physics_RoomWorldCopy(CRoomData* room, const CRoomData* source);
 void Physics_RoomWorldDestroy(CRoomData* room);
 
-// ---- Paths (assets/pending_paths.cpp) -------------------------------------------------
-// Length in pixels of a path; negative when the path does not exist.
-double Path_GetLength(int32_t path);
-// Point and point speed at a fraction 0..1 of a path; false when it does not exist.
-bool Path_PositionAt(int32_t path, double fraction, double* x, double* y, double* speed);
+// ---- Paths (assets/path.h) ---------------------------------------------------------
+// Path_GetLength (negative when the path does not exist) and Path_PositionAt come
+// from the path table's own header, included above.
 
 // ---- Input state (input/io_state.cpp) ------------------------------------------------
 int32_t IO_GetMouseButton(int32_t device);
@@ -64,11 +64,11 @@ extern int32_t EventDataMap;         // event_data: -1 outside skeleton and gest
 // ---- Platform (services/pending_platform.cpp) -----------------------------------------
 const char* TempDir_Get();
 
-// ---- Assets (assets/pending_assets.cpp) -----------------------------------------------
+// ---- Assets (assets/background.cpp, assets/timeline.cpp) -----------------------------
 bool Background_IsValid(int32_t index);
 int32_t Background_GetWidth(int32_t index);
 int32_t Background_GetHeight(int32_t index);
-// A time line's name, or null when it does not exist.
+// A time line's name, "<undefined>" when it does not exist (assets/timeline.h).
 const char* TimeLine_GetName(int32_t index);
 
 // ---- Frame timer (graphics/pending_frame_timer.cpp) -----------------------------------

@@ -1,5 +1,7 @@
 #include "tools/lib/archive_samples.h"
 
+#include "tools/lib/archive_resources.h"
+
 ArchiveDescription ArchiveSamples_Game(int objectCount, int roomCount, int codeCount)
 {
     ArchiveDescription d;
@@ -122,6 +124,26 @@ std::vector<std::pair<std::string, ArchiveDescription>> ArchiveSamples_All()
     ArchiveDescription assets = ArchiveSamples_Game(14, 2, 8);
     ArchiveSamples_AddAssets(assets, 13, 2);
     all.emplace_back("assets", assets);
+
+    // Paths (one slot empty), time lines, the game's options (in a window),
+    // a language table and a shader that cannot compile here.
+    ArchiveDescription resources = ArchiveSamples_Game(3, 1, 8);
+    ResourceDescription r;
+    PathDescription straight{"pth_square", 0, true, 4, {{0, 0, 100}, {64, 0, 50}, {64, 64, 100}, {0, 64, 100}}};
+    PathDescription smooth{"pth_curve", 1, false, 8, {{0, 0, 100}, {100, 20, 100}, {40, 90, 100}}};
+    r.paths = {straight, std::nullopt, smooth};
+    r.timeLines = {TimeLineDescription{"tl_wave", {{0, 1}, {30, 2}, {90, 3}}}, TimeLineDescription{"tl_empty", {}}};
+    r.options = OptionsDescription{};
+    r.options->flags &= ~uint64_t(1);
+    r.options->constants.push_back({"VersionMajor", "1"});
+    r.language = LanguageDescription{{"English", "Deutsch"}, {{"greeting", "", {"Hello", "Hallo"}}}};
+    ShaderDescription shader;
+    shader.name = "sh_tint";
+    shader.sources[4] = "void main() {}";
+    shader.sources[5] = "void main() {}";
+    r.shaders = {shader};
+    ArchiveResources_Add(resources, r);
+    all.emplace_back("resources", resources);
 
     ArchiveDescription empty;
     all.emplace_back("empty", empty);

@@ -1,0 +1,112 @@
+// Shader resources on a device without a shader compiler: the SHDR chunk is
+// read and kept, nothing compiles, the built-ins answer as for uncompiled
+// shaders, bad handles are reported, and drawing with one is fatal.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/shader.h"
+#include "tests/builtins/builtin_fixture.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/run_game_fixture.h"
+#include "tools/lib/archive_resources.h"
+
+namespace {
+
+class ArchiveShaders : public RunGameFixture<> {
+protected:
+    void SetUp() override
+    {
+        RunGameFixture::SetUp();
+        Assets_Install();
+        static bool registered = [] {
+            Shaders_RegisterBuiltins();
+            return true;
+        }();
+        (void)registered;
+        // sh_water has both programs; sh_empty lacks the fragment program; slot 1 is empty.
+        ArchiveDescription game = RunGame::Game({}, {RunGame::Room("room0")});
+        ResourceDescription r;
+        ShaderDescription water;
+        water.name = "sh_water";
+        water.sources[4] = "void main() {}";
+        water.sources[5] = "void main() {}";
+        water.attributes = {"in_Position", "in_Colour"};
+        ShaderDescription empty;
+        empty.name = "sh_empty";
+        empty.type = 3;
+        empty.sources[4] = "void main() {}";
+        r.shaders = {water, std::nullopt, empty};
+        ArchiveResources_Add(game, r);
+        ASSERT_TRUE(RunGame::Load(game));
+    }
+    void TearDown() override
+    {
+        RunGameFixture::TearDown();
+        Shader_FreeAll();
+    }
+};
+
+TEST_F(ArchiveShaders, TheChunkIsKeptButNothingCompiles)
+{
+    // Empty slots are skipped: two records.
+    ASSERT_EQ(Shader_GetCount(), 2);
+    ShaderRecord* water = Shader_FromIndex(Shader_IndexOfName("sh_water"));
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->index, 0);
+    EXPECT_EQ(water->attributeCount, 2);
+    EXPECT_STREQ(water->attributeNames[1], "in_Colour");
+    EXPECT_STREQ(water->sources[5], "void main() {}");
+    EXPECT_EQ(water->deviceShader, nullptr);
+    ASSERT_NE(water->errorText, nullptr);
+    EXPECT_EQ(water->failedStage, 0);
+    ShaderRecord* empty = Shader_FromIndex(1);
+    EXPECT_EQ(empty->typeCode, 3);
+    EXPECT_STREQ(empty->errorText, "Invalid shader");
+
+    for (int handle : {0, 1}) EXPECT_EQ(Call("shader_is_compiled", {handle}).Real(), 0.0) << handle;
+    EXPECT_EQ(Call("shader_get_uniform", {0, "kw_Matrices"}).Real(), -1.0);
+    EXPECT_EQ(Call("shader_get_sampler_index", {0, "kw_BaseTexture"}).Real(), -1.0);
+    EXPECT_EQ(Call("texture_get_texel_width", {-1}).Real(), 1.0);
+}
+
+TEST_F(ArchiveShaders, BadHandlesAreReportedAndChangeNothing)
+{
+    ErrorCapture errors;
+    for (const char* name : {"shader_is_compiled", "shader_set"}) {
+        for (int bad : {2, -2, 100}) {
+            Call(name, {bad});
+            EXPECT_EQ(errors.Last(), "Illegal shader handle") << name << " " << bad;
+            EXPECT_FALSE(errors.LastFatal());
+        }
+    }
+    EXPECT_EQ(Call("shader_get_uniform", {7, "u"}).Real(), -1.0);
+    EXPECT_EQ(errors.Last(), "Illegal shader handle");
+    EXPECT_EQ(Call("shader_current").Real(), -1.0);
+    Call("shader_reset", {1});
+    EXPECT_EQ(errors.Last(), "shader_set: Illegal argument count");
+    Call("shader_set_uniform_f_array", {0, 5});
+    EXPECT_EQ(errors.Last(), "Illegal argument type");
+    Call("shader_set_uniform_matrix_array", {0, Val::Array()});
+    EXPECT_EQ(errors.Last(), "Illegal array count");
+}
+
+TEST_F(ArchiveShaders, SelectingAnUncompiledShaderIsFatal)
+{
+    ErrorCapture errors;
+    Call("shader_set", {0});
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_TRUE(errors.LastFatal());
+    EXPECT_EQ(CurrentShader, Shader_FromIndex(0));
+    EXPECT_EQ(Call("shader_current").Real(), 0.0);
+    // The same shader again is not applied again.
+    Call("shader_set", {0});
+    EXPECT_EQ(errors.Count(), 1u);
+    Call("shader_reset");
+    EXPECT_EQ(Call("shader_current").Real(), -1.0);
+    EXPECT_EQ(CurrentShader, nullptr);
+    EXPECT_EQ(errors.Count(), 1u);
+}
+
+}  // namespace

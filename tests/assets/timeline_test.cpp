@@ -1,0 +1,141 @@
+// Time lines: moment order and lookups, adding, attaching and deleting
+// moments, the table's removal and names, the TMLN chunk as the writer lays
+// it out, and moments firing in order at their steps in a running game.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/timeline.h"
+#include "tests/support/run_game_fixture.h"
+#include "tools/lib/archive_resources.h"
+
+namespace {
+
+struct TableTimeLines : testing::Test {
+    void SetUp() override { TimeLine_ReleaseAll(); }
+    void TearDown() override { TimeLine_ReleaseAll(); }
+
+    static std::vector<int32_t> Times(const CTimeLine* t)
+    {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < t->GetMomentCount(); ++i) out.push_back(t->GetMomentTime(i));
+        return out;
+    }
+};
+
+TEST_F(TableTimeLines, MomentsStayInOrderAndOnePerTime)
+{
+    CTimeLine* t = TimeLine_FromIndex(TimeLine_CreateBlank());
+    t->InsertMoment(20, 1);
+    t->InsertMoment(5, 2);
+    t->InsertMoment(10, 3);
+    EXPECT_EQ(Times(t), (std::vector<int32_t>{5, 10, 20}));
+    t->InsertMoment(10, 4);  // a moment at 10 exists: nothing changes
+    EXPECT_EQ(t->GetEvent(1), TimeLineMoment(3 * 2 + 1));
+    t->AttachScript(10, 4);
+    EXPECT_EQ(t->GetEvent(1), TimeLineMoment(4 * 2 + 1));
+    EXPECT_EQ(t->FindMoment(20), 2);
+    EXPECT_EQ(t->FindMoment(7), -1);
+    EXPECT_EQ(t->GetEvent(3), 0u);
+    EXPECT_EQ(t->GetMomentTime(-1), 0);
+
+    t->DeleteMoment(7);
+    EXPECT_EQ(Times(t), (std::vector<int32_t>{5, 10, 20}));
+    t->DeleteMoment(10);
+    EXPECT_EQ(Times(t), (std::vector<int32_t>{5, 20}));
+    EXPECT_EQ(t->GetEvent(1), TimeLineMoment(1 * 2 + 1));
+    t->Clear();
+    EXPECT_EQ(t->GetMomentCount(), 0);
+}
+
+TEST_F(TableTimeLines, LookupsByPosition)
+{
+    CTimeLine* t = TimeLine_FromIndex(TimeLine_CreateBlank());
+    EXPECT_EQ(t->FirstMomentAtOrAfter(3), 0);
+    EXPECT_EQ(t->LastMomentAtOrBefore(3), -1);
+    t->InsertMoment(5, 0);
+    t->InsertMoment(20, 0);
+    struct Case {
+        double position;
+        int32_t first, last;
+    } cases[] = {{4.9, 0, -1}, {5, 0, 0}, {5.5, 1, 0}, {20, 1, 1}, {20.5, 2, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(t->FirstMomentAtOrAfter(c.position), c.first) << c.position;
+        EXPECT_EQ(t->LastMomentAtOrBefore(c.position), c.last) << c.position;
+    }
+}
+
+TEST_F(TableTimeLines, RemovingMovesLaterTimeLinesDown)
+{
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(TimeLine_CreateBlank(), i);
+    TimeLine_FromIndex(2)->InsertMoment(42, 0);
+    EXPECT_TRUE(TimeLine_Remove(1));
+    EXPECT_EQ(TimeLine_GetCount(), 3);
+    EXPECT_EQ(TimeLine_FromIndex(1)->GetMomentTime(0), 42);
+    EXPECT_STREQ(TimeLine_GetName(1), "__newtimeline2");
+    EXPECT_FALSE(TimeLine_IsValid(2));
+    EXPECT_STREQ(TimeLine_GetName(2), "<undefined>");
+    EXPECT_EQ(TimeLine_CreateBlank(), 3);
+    EXPECT_STREQ(TimeLine_GetName(3), "__newtimeline3");
+    for (int32_t bad : {-1, 2, 4, 1 << 30}) {
+        EXPECT_FALSE(TimeLine_Remove(bad));
+        EXPECT_EQ(TimeLine_FromIndex(bad), nullptr);
+        EXPECT_EQ(TimeLine_IndexOfName("__newtimeline1"), -1);
+    }
+}
+
+// ---- From the archive, in a running game ----
+
+class ArchiveTimeLines : public RunGameFixture<> {
+protected:
+    void SetUp() override
+    {
+        RunGameFixture::SetUp();
+        Assets_Install();
+    }
+    void TearDown() override
+    {
+        RunGameFixture::TearDown();
+        TimeLine_ReleaseAll();
+    }
+};
+
+TEST_F(ArchiveTimeLines, MomentsFireInOrderAtTheirSteps)
+{
+    // Time line 1 "tl_wave": moments at 0, 2 and 5 run codes 2, 3 and 4. The
+    // instance's Create (code 1) starts it; a script moment added at 3 runs
+    // script 0 (code 56).
+    ArchiveDescription game = RunGame::Game({RunGame::Object("obj_t", {{0, 0, 1}})},
+                                            {RunGame::Room("room0", {RunGame::Placed(0, 100001)})}, {"scr_m"});
+    ResourceDescription r;
+    TimeLineDescription t;
+    t.name = "tl_wave";
+    t.moments = {{0, 2}, {2, 3}, {5, 4}};
+    r.timeLines = {std::nullopt, t};
+    ArchiveResources_Add(game, r);
+
+    RunGame::Handlers()[1] = [](CInstance* self, CInstance*) {
+        self->timeline_index = 1;
+        self->timeline_running = 1;
+    };
+    std::vector<std::pair<int64_t, int32_t>> fired;  // step, code
+    for (int32_t code : {2, 3, 4, RunGame::SCRIPT_FIRST})
+        RunGame::Handlers()[size_t(code)] = [&fired, code](CInstance*, CInstance*) {
+            fired.emplace_back(StepCounter + 1, code);
+        };
+    ASSERT_TRUE(RunGame::Load(game));
+    EXPECT_EQ(TimeLine_GetCount(), 2);
+    EXPECT_EQ(TimeLine_IndexOfName("tl_wave"), 1);
+    ASSERT_NE(TimeLine_FromIndex(1), nullptr);
+    TimeLine_FromIndex(1)->InsertMoment(3, 0);
+    TimeLine_InstallServices();
+    Run_Start();
+    for (int i = 0; i < 8; ++i) Run_FrameTick();
+    const std::vector<std::pair<int64_t, int32_t>> expected = {
+        {1, 2}, {3, 3}, {4, RunGame::SCRIPT_FIRST}, {6, 4}};
+    EXPECT_EQ(fired, expected);
+}
+
+}  // namespace
