@@ -9,6 +9,8 @@
 #include "engine/input/gamepad_builtins.h"
 #include "engine/input/gestures.h"
 #include "engine/input/interaction_builtins.h"
+#include "engine/net/network.h"
+#include "engine/net/store.h"
 #include "engine/physics/physics_builtins.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_builtins.h"
@@ -44,12 +46,12 @@ const BuiltinGroup Groups[] = {
     {"Physics..", {Physics_RegisterBuiltins}},
     {"Gamepad..", {Gamepad_RegisterFunctions}},
     {"Buffers..", {Buffer_Manager_Register}},  // then VertexBuilder_RegisterBuiltins
-    {"Networking..", {nullptr}},   // Network_RegisterBuiltins
+    {"Networking..", {Network_RegisterBuiltins}},
     // Shaders_RegisterBuiltins, then VertexLayout_RegisterBuiltins, then
     // Steam_RegisterBuiltins and Push_RegisterBuiltins
-    {"Shaders..", {nullptr, VertexLayout_RegisterBuiltins, nullptr, nullptr}},
+    {"Shaders..", {nullptr, VertexLayout_RegisterBuiltins, Steam_RegisterBuiltins, Push_RegisterBuiltins}},
     // Vantoo_Functions_Register, Win8_RegisterBuiltins, Layers_RegisterBuiltins
-    {"Vantoo..", {nullptr}},
+    {"Vantoo..", {nullptr, Win8_RegisterBuiltins}},
 };
 
 }  // namespace
