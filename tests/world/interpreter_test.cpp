@@ -392,3 +392,59 @@ TEST_F(InterpreterTest, ListingShowsBytesMnemonicsAndOperands)
 }
 
 }  // namespace
+
+namespace {
+
+// Random programs of known instructions with random types, extras, operands
+// and forward branches: each is either refused at load or runs to an end
+// with messages, never reading a slot as something it is not (run this under
+// the sanitizer build to see it).
+TEST(InterpreterLoad, RandomCodeEndsWithoutOverreaching)
+{
+    const uint32_t opcodes[] = {0x05, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12,
+                                0x13, 0x14, 0x15, 0x45, 0x84, 0x86, 0x9C, 0x9D, 0x9E, 0xB6, 0xB7, 0xB8, 0xBA,
+                                0xBB, 0xC0, 0xC1, 0xC2, 0xC3, 0xD9, 0xFF};
+    VMHooks savedHooks = VM_Hooks;
+    VM_Hooks = VMHooks{};  // no world: every variable, call and with fails cleanly
+    Code_Function_FreeTable();
+    ErrorsSuppressed = true;
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return uint32_t(seed);
+    };
+    int32_t ran = 0;
+    for (int program = 0; program < 3000; ++program) {
+        std::vector<uint32_t> words;
+        const int count = 1 + int(next() % 12);
+        for (int i = 0; i < count; ++i) {
+            uint32_t opcode = opcodes[next() % (sizeof opcodes / sizeof opcodes[0])];
+            uint32_t types = next() % 3 == 0 ? next() & 0xFF : (next() % 7) | (next() % 7) << 4;
+            uint32_t w = opcode << 24 | types << 16 | (next() & 0xFFFF);
+            if (opcode == VM_OP_B || opcode == VM_OP_BT || opcode == VM_OP_BF || opcode == VM_OP_PUSHENV ||
+                opcode == VM_OP_POPENV)
+                w = opcode << 24 | (1 + next() % 4);
+            words.push_back(w);
+            if (w & VM_OPERAND_FOLLOWS)
+                for (int k = 0; k < VM_OperandSize(VM_Type1(w)) / 4; ++k) words.push_back(next() % 4 == 0 ? next() : next() % 8);
+        }
+        char message[256];
+        VMBuffer* b = VMBuffer_Create(reinterpret_cast<const uint8_t*>(words.data()), int32_t(words.size() * 4),
+                                      int32_t(next() % 3), 0, message, sizeof message);
+        if (!b) continue;
+        RValue result = Value_Undefined();
+        RValue argument = Value_Real(1);
+        VM_ExecuteCode(b, "random", nullptr, nullptr, &result, 1, &argument);
+        Value_Clear(&result);
+        VMBuffer_Free(b);
+        ++ran;
+    }
+    ErrorsSuppressed = false;
+    ErrorOccurred = false;
+    VM_Hooks = savedHooks;
+    EXPECT_GT(ran, 500);
+}
+
+}  // namespace

@@ -1489,8 +1489,23 @@ bool RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
     EndWiths(&s);
     if (VM_Hooks.arguments) *VM_Hooks.arguments = savedArguments;
     if (VM_Hooks.argumentCount) *VM_Hooks.argumentCount = savedArgumentCount;
-    // The stack's leftovers are typed slots whose types only the code knew;
-    // only the result a ret gave is taken (a run without one answers 0).
+    // Values a run left on its stack (an error mid-expression) are released
+    // by their tags; only the result a ret gave is taken (a run without one
+    // answers 0).
+    while (!s.tags.empty()) {
+        const uint8_t tag = s.tags.back();
+        if (tag == TAG_VARIABLE) {
+            RValue v;
+            PopBytes(&s, &v, 16);
+            Value_Clear(&v);
+        } else if (tag == TAG_STRING) {
+            RValueString* r;
+            PopBytes(&s, &r, 8, true);
+            RValueString_Drop(r);
+        } else {
+            PopBytes(&s, nullptr, tag == TAG_RAW4 ? 4 : 8);
+        }
+    }
     if (result) {
         Value_Clear(result);
         *result = s.returned ? s.result : Value_Real(0.0);
