@@ -5,6 +5,7 @@
 #include "engine/net/network.h"
 #include "engine/net/profiler.h"
 #include "engine/net/store.h"
+#include "engine/runtime/interpreter/vm.h"
 #include "engine/scriptobj/script_object.h"
 #include "engine/world/archive.h"
 #include "engine/world/run_services.h"
@@ -33,4 +34,7 @@ void Net_InstallServices()
     s.profilerSectionEnd = Profiler::EndSection;
     s.profilerStart = ProfilerStart;
     s.profilerOwnFrameMicros = Profiler::OwnFrameMicros;
+    // Built-in calls and script calls of bytecode are timed too.
+    VM_Hooks.profilerBegin = Profiler::BeginSection;
+    VM_Hooks.profilerEnd = Profiler::EndSection;
 }

@@ -7,6 +7,7 @@
 #include "engine/base/console.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/builtins/math_builtins.h"
+#include "engine/graphics/messages.h"
 #include "engine/net/extension.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/variable_table.h"
@@ -270,6 +271,7 @@ void World_InstallInterpreterHooks()
     VM_Hooks.withNext = WithNext;
     VM_Hooks.withEnd = WithEnd;
     VM_Hooks.extensionCall = Extension_CallFunction;
+    VM_Hooks.pumpMessages = Messages_Pump;
     VM_Hooks.comparisonEpsilon = &MathEpsilon;
     VM_Hooks.arguments = &VMArguments;
     VM_Hooks.argumentCount = &VMArgumentCount;

@@ -110,6 +110,9 @@ struct VMHooks {
     bool (*withNext)(void* state, CInstance** self, CInstance** other);
     void (*withEnd)(void* state, CInstance** self, CInstance** other);
     bool (*extensionCall)(int32_t index, int32_t count, const RValue* arguments, RValue* result);
+    // Serves the window's messages, once every 4096 branches, so that a long
+    // loop keeps the window responsive.
+    int (*pumpMessages)();
     void (*profilerBegin)(int32_t group, int32_t tag);
     void (*profilerEnd)();
     const double* comparisonEpsilon;  // null: 1e-10

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/console.h"
+#include "engine/base/launch_switches.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
@@ -106,6 +108,7 @@ constexpr size_t STACK_LIMIT = size_t(16) << 20;
 constexpr int32_t MAX_RUN_DEPTH = 512;
 
 int32_t runDepth = 0;
+uint32_t branchCounter = 0;  // every branch of every run
 
 }  // namespace
 
@@ -133,7 +136,6 @@ struct VMState {
     };
     std::vector<WithRecord> withs;
     std::vector<uint8_t> tags;  // one per slot, bottom first
-    uint32_t branchCounter;
 };
 
 namespace {
@@ -1203,7 +1205,8 @@ void Jump(VMState* s, uint32_t w) { s->pc = s->current + 4 * VM_BranchOffset(w);
 
 bool DoBranch(VMState* s, uint32_t w)
 {
-    ++s->branchCounter;
+    if ((branchCounter & 0xFFF) == 0xFFF && VM_Hooks.pumpMessages) VM_Hooks.pumpMessages();
+    ++branchCounter;
     const uint32_t opcode = VM_Opcode(w);
     if (opcode == VM_OP_B) {
         Jump(s, w);
@@ -1283,7 +1286,7 @@ bool PopArguments(VMState* s, int32_t count, std::vector<RValue>& args)
 }
 
 bool RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstance* other, RValue* result,
-             int32_t argumentCount, const RValue* arguments);
+             int32_t argumentCount, const RValue* arguments, bool called);
 
 bool DoCall(VMState* s, uint32_t w, const uint8_t* operand)
 {
@@ -1337,7 +1340,7 @@ bool DoCall(VMState* s, uint32_t w, const uint8_t* operand)
             ok = Fail(s, "call to non-existent script\n");
         } else if (callee) {
             // An error inside the callee stops its caller as well.
-            if (!RunCode(callee, calleeName, s->self, s->other, &result, count, args.data())) s->stopped = true;
+            if (!RunCode(callee, calleeName, s->self, s->other, &result, count, args.data(), true)) s->stopped = true;
         }
     } else if (function > 500000) {
         if (VM_Hooks.extensionCall) VM_Hooks.extensionCall(function - 500000, count, args.data(), &result);
@@ -1438,7 +1441,7 @@ bool Execute(VMState* s, uint32_t w, const uint8_t* operand)
 
 // False when the run stopped on an error.
 bool RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstance* other, RValue* result,
-             int32_t argumentCount, const RValue* arguments)
+             int32_t argumentCount, const RValue* arguments, bool called)
 {
     VMState s{};
     s.buffer = buffer;
@@ -1455,6 +1458,7 @@ bool RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
         return false;
     }
     ++runDepth;
+    if (ScriptTraceEnabled) RunnerConsole->Print(called ? "script call = %s\n" : "script = %s\n", s.name);
     s.stack = static_cast<uint8_t*>(Mem_Alloc(STACK_START));
     s.capacity = STACK_START;
     s.localCount = buffer->localCount;
@@ -1528,7 +1532,7 @@ void VM_ExecuteCode(const VMBuffer* buffer, const char* name, CInstance* self, C
 {
     if (!buffer) return;
     VM_SetStopFunction(Stop);
-    RunCode(buffer, name, self, other, result, argumentCount, arguments);
+    RunCode(buffer, name, self, other, result, argumentCount, arguments, false);
 }
 
 int32_t VM_RunDepth() { return runDepth; }
