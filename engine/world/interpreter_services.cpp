@@ -224,6 +224,26 @@ bool LoadFunctions(const uint8_t* chunk, uint32_t size, uint8_t*)
 
 }  // namespace
 
+static void UpgradeOldOpcodes(uint8_t* code, uint32_t length);
+static bool CheckCodeRecords();
+
+bool Interpreter_CheckCodeChunk()
+{
+    if (!NewBytecodeLayout) {
+        for (uint32_t i = 0; i < CodeEntries.count; ++i) {
+            uint32_t record = ArchiveList_At(CodeEntries, i);
+            if (record == 0) continue;
+            ArchiveCursor cursor(record);
+            cursor.Word();  // name
+            uint32_t length = cursor.Word();
+            if (!cursor.ok || !Archive_InRange(cursor.at, length))
+                return Archive_Fault("bytecode refused: code %u: bytecode outside the archive", i);
+            UpgradeOldOpcodes(ArchiveBase + cursor.at, length);
+        }
+    }
+    return CheckCodeRecords();
+}
+
 const VMBuffer* Interpreter_CodeBuffer(int32_t codeIndex)
 {
     if (codeIndex < 0 || uint32_t(codeIndex) >= CodeEntries.count) return nullptr;
@@ -238,7 +258,26 @@ const VMBuffer* Interpreter_CodeBuffer(int32_t codeIndex)
     return slot.buffer;
 }
 
-bool Interpreter_CheckCodeChunk()
+// Older-layout bytecode numbers its opcodes differently: each word's opcode
+// is renumbered in place, and the comparisons, which had one opcode per
+// kind, become `set` with the kind in bits 8-15.
+static void UpgradeOldOpcodes(uint8_t* code, uint32_t length)
+{
+    static const uint8_t remap[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                      20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
+    for (uint32_t at = 0; at + 4 <= length;) {
+        uint32_t w;
+        std::memcpy(&w, code + at, 4);
+        const uint32_t old = w >> 24;
+        const uint32_t now = (old & 0xE0) | remap[old & 0x1F];
+        w = (w & 0x00FFFFFFu) | now << 24;
+        if ((now & 0x1F) == 21) w = (w & 0xFFFF00FFu) | ((old - 16) & 0xFF) << 8;
+        std::memcpy(code + at, &w, 4);
+        at += 4 + ((w & VM_OPERAND_FOLLOWS) ? uint32_t(VM_OperandSize(VM_Type1(w))) : 0);
+    }
+}
+
+static bool CheckCodeRecords()
 {
     for (uint32_t i = 0; i < CodeEntries.count; ++i) {
         if (ArchiveList_At(CodeEntries, i) == 0) continue;

@@ -46,15 +46,16 @@ ArchiveDescription BytecodeArchive(Positions* at, bool misspelledFunction = fals
         b.U32(half[0]);
         b.U32(half[1]);
         at->storeScore = b.Here();
-        b.U32(Word(VM_OP_POP, VM_TYPE_VARIABLE, VM_TYPE_DOUBLE, -5));  // 12: pop.v.d global.score
+        // The older layout's numbering: pop is 0x41, call 0xDA, ret 0x9D.
+        b.U32(Word(0x41, VM_TYPE_VARIABLE, VM_TYPE_DOUBLE, -5));  // 12: pop.v.d global.score
         b.U32(flags | 8);                                             // next reference 8 bytes on
         at->readScore = b.Here();
         b.U32(Word(VM_OP_PUSH, VM_TYPE_VARIABLE, 0, -5));  // 20: push.v global.score
         b.U32(flags);
         at->callTwice = b.Here();
-        b.U32(Word(VM_OP_CALL, VM_TYPE_INT, 0, 1));  // 28: call.i twice(1)
+        b.U32(Word(0xDA, VM_TYPE_INT, 0, 1));  // 28: call.i twice(1)
         b.U32(0);
-        b.U32(Word(VM_OP_RET, VM_TYPE_VARIABLE, 0, 0));  // 36: ret.v
+        b.U32(Word(0x9D, VM_TYPE_VARIABLE, 0, 0));  // 36: ret.v
         EXPECT_EQ(b.Here() - start, 40u);
     };
     d.chunkWriters["VARI"] = [at](ArchiveBuilder& b) {
@@ -97,6 +98,9 @@ TEST_F(InterpreterArchiveTest, ChainsArePatchedAndTheCodeRuns)
     EXPECT_EQ(operand & ~VM_REF_ID_MASK & ~(1u << 28), VM_REF_INSTANCE_IN_EXTRA | VM_REF_NO_INDEX);
     std::memcpy(&operand, TestArchive_Bytes().data() + at.callTwice + 4, 4);
     EXPECT_EQ(int32_t(operand), Code_Function_Find("twice"));
+    // The older opcodes were renumbered in place.
+    EXPECT_EQ(TestArchive_Bytes()[at.storeScore + 3], VM_OP_POP);
+    EXPECT_EQ(TestArchive_Bytes()[at.callTwice + 3], VM_OP_CALL);
 
     const VMBuffer* code = Interpreter_CodeBuffer(0);
     ASSERT_NE(code, nullptr);
@@ -130,7 +134,7 @@ TEST_F(InterpreterArchiveTest, ABadInstructionInTheCodeChunkRefusesTheArchive)
         b.Patch(slot, b.Here());
         b.StringRef("gml_Script_bad");
         b.U32(4);
-        b.U32(0xB6000010u);  // b +16 words: far past the end
+        b.U32(0xB7000010u);  // b (0xB7 in the older numbering) +16 words: far past the end
     };
     EXPECT_FALSE(TestArchive_Load(d).walk);
     EXPECT_NE(std::string(Archive_LastFault()).find("jumps outside the code"), std::string::npos)
