@@ -14,6 +14,8 @@
 #include "engine/input/gamepad_builtins.h"
 #include "engine/input/gestures.h"
 #include "engine/input/interaction_builtins.h"
+#include "engine/net/network.h"
+#include "engine/net/store.h"
 #include "engine/physics/physics_builtins.h"
 #include "engine/runner/command_line.h"
 #include "engine/services/buffer_table.h"
@@ -51,11 +53,10 @@ const BuiltinGroup Groups[] = {
     {"Physics..", {Physics_RegisterBuiltins}},
     {"Gamepad..", {Gamepad_RegisterFunctions}},
     {"Buffers..", {Buffer_Manager_Register, VertexBuilder_RegisterBuiltins}},
-    {"Networking..", {nullptr}},   // Network_RegisterBuiltins
-    // Then Steam_RegisterBuiltins and Push_RegisterBuiltins
-    {"Shaders..", {Shaders_RegisterBuiltins, VertexLayout_RegisterBuiltins, nullptr, nullptr}},
+    {"Networking..", {Network_RegisterBuiltins}},
+    {"Shaders..", {Shaders_RegisterBuiltins, VertexLayout_RegisterBuiltins, Steam_RegisterBuiltins, Push_RegisterBuiltins}},
     // Vantoo_Functions_Register, Win8_RegisterBuiltins, Layers_RegisterBuiltins
-    {"Vantoo..", {nullptr}},
+    {"Vantoo..", {nullptr, Win8_RegisterBuiltins}},
 };
 
 }  // namespace

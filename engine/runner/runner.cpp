@@ -29,6 +29,10 @@
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
 #include "engine/net/external_library.h"
+#include "engine/net/net_services.h"
+#include "engine/net/network.h"
+#include "engine/net/profiler.h"
+#include "engine/net/store.h"
 #include "engine/os/file_system.h"
 #include "engine/os/process.h"
 #include "engine/os/window.h"
@@ -44,6 +48,7 @@
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/error_report.h"
+#include "engine/runtime/interpreter/vm.h"
 #include "engine/services/directory_services.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_grid.h"
@@ -232,6 +237,7 @@ void Runner_StartUp()
     // The consoles print whole lines for a game in layers mode, and the
     // application surface starts at the game's window size.
     ConsoleLayersMode = LayersMode;
+    Steam_Init(SteamAppId, Runner_ProgramDirectory());
     AppSurfaceWidth = WindowWidth;
     AppSurfaceHeight = WindowHeight;
     TraceConsole->Print("Create Window\n");
@@ -254,7 +260,7 @@ void Runner_StartUp()
     // The particle shape textures join here with the particle module.
     TraceConsole->Print("Debug Init Remote Interface\n");
     TraceConsole->Print("VM Init\n");
-    // The interpreter's breakpoints (VM_ResetBreakpoints) join here.
+    VM_ResetBreakpoints();
     TraceConsole->Print("Create Score Form\n");
     TraceConsole->Print("Create Load Form\n");
     TraceConsole->Print("Create Error Form\n");
@@ -267,14 +273,16 @@ void Runner_DumpProfile()
 {
     IO_End();
     Sound_QuitHardware();
-    // The -profiledump report (Profiler::Dump) joins here with its module.
+    Profiler::Dump();
 }
 
 void Runner_Shutdown()
 {
-    // Not yet here, in their place at the head of the order: Platform_End,
-    // Network_DestroyAll, Steam_Shutdown, HighScore_SaveAtExit. The game's
-    // external libraries go with the network and store layers.
+    // Not yet here, in their place at the head of the order: Platform_End.
+    Network_DestroyAll();
+    Steam_Shutdown();
+    // Not yet here: HighScore_SaveAtExit. The game's external libraries go
+    // with the network and store layers.
     External_FreeAll();
     Code_Constant_FreeAll();
     Code_Function_FreeTable();
@@ -299,7 +307,8 @@ void Runner_Shutdown()
     Text_Shutdown();
     TimeLine_ReleaseAll();
     Archive_Free();
-    // Not yet here: Sound_FreeAll, Profiler::Free.
+    // Not yet here: Sound_FreeAll.
+    Profiler::Free();
     Runner_ShutdownGraphics();
 }
 
@@ -342,6 +351,7 @@ int Runner_Main(int argc, char** argv)
 {
     Runner_InstallLayerHooks();
     Audio_InstallServices();
+    Net_InstallServices();
     GlobalTables_Init();
     ReplaceText(CommandLineText, CommandLine_Join(argc, argv));
     File_MoveAtPathsInFolder();

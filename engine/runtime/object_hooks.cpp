@@ -7,6 +7,7 @@
 
 ObjectHook_ToNumberFn ObjectHook_ToNumber = ObjectHook_DefaultToNumber;
 ObjectHook_AppendTextFn ObjectHook_AppendText = nullptr;
+ObjectHooks Object_Hooks = {};
 
 static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 

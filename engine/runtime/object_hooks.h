@@ -21,3 +21,25 @@ extern ObjectHook_AppendTextFn ObjectHook_AppendText;  // null: objects print no
 // around it skipped, "0x" hexadecimal accepted, an empty text is 0, anything
 // else NaN); an object is NaN.
 int ObjectHook_DefaultToNumber(RValue* result, const RValue* value);
+
+// The rest of the layer's operations the bytecode interpreter uses for
+// script-object instructions, with the meanings and results of the JS_*
+// functions of engine/scriptobj/script_object.h. The layer installs them
+// (ScriptObject_InstallHooks); while an entry is empty the interpreter
+// reports the instruction as one it cannot run.
+struct ObjectHooks {
+    int (*toPrimitive)(RValue* result, const RValue* value);
+    int (*toString)(RValue* result, const RValue* value);
+    int (*toBoolean)(RValue* result, const RValue* value);
+    int (*toObject)(RValue* result, const RValue* value);
+    int (*relationalCompare)(RValue* result, const RValue* left, const RValue* right, bool leftFirst);
+    int (*looseEqual)(bool* equal, const RValue* left, const RValue* right);
+    bool (*strictEqual)(const RValue* left, const RValue* right);
+    bool (*lookupProperty)(VTObjectBase* object, RValue* result, const char* name);
+    void (*raiseTypeError)(const char* message);
+    void (*raiseReferenceError)(const char* message);
+    // The exception in flight: its text (null when none) and clearing it.
+    const char* (*pendingExceptionText)();
+    void (*clearPendingException)();
+};
+extern ObjectHooks Object_Hooks;

@@ -2,6 +2,9 @@
 // a code object takes its function from the descriptor's table by index.
 #include "engine/world/code.h"
 
+#include "engine/runtime/interpreter/vm.h"
+#include "engine/world/interpreter_services.h"
+
 #include "engine/base/memory_manager.h"
 #include "engine/runtime/error.h"
 #include "engine/world/descriptor.h"
@@ -91,7 +94,9 @@ bool CodeObject_Run(CInstance* self, CInstance* other, CCode* code, RValue* resu
     case CODE_KIND_FLAGGED:
         if (code->compiledEntry && code->compiledEntry->function)
             CompiledEntry_Event(code->compiledEntry)(self, other);
-        // Bytecode runs only through the interpreter, which this build does not start.
+        else if (const VMBuffer* bytecode = code->bytecode ? code->bytecode : Interpreter_CodeBuffer(code->index);
+                 bytecode && bytecode->instructionCount > 0)
+            VM_ExecuteCode(bytecode, code->name, self, other, result, 0, nullptr);
         break;
     case CODE_KIND_CONSTANT:
         if (result) Value_Assign(result, &code->constantValue);

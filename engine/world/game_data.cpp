@@ -19,6 +19,7 @@
 #include "engine/base/timing.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/message_box.h"
+#include "engine/net/extension.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
 #include "engine/world/archive.h"
@@ -383,7 +384,7 @@ bool Runner_PrepareSteps()
         const char* failure;
     };
     static const Step steps[PREPARE_STEP_COUNT] = {
-        {"Extension_Prepare() \n", nullptr, "Failed to prepare extension packages."},
+        {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
         {"Code_Constant_Prepare() \n", PrepareConstants, "Failed to define the constants."},
         {"Script_Prepare() \n", PrepareScripts, "Failed to compile the scripts."},
         {"TimeLine_Prepare() \n", nullptr, "Failed to compile the actions in the time lines."},

@@ -1,5 +1,7 @@
 #include "engine/world/world_hooks.h"
 
+#include "engine/world/interpreter_services.h"
+
 #include "engine/graphics/message_box.h"
 #include "engine/runtime/runtime_hooks.h"
 #include "engine/world/error_display.h"
@@ -16,4 +18,5 @@ void World_InstallRuntimeHooks()
     Runtime_Hooks.errorDisplay = Error_Display;
     Runtime_Hooks.gameEnd = Game_End;
     Runtime_Hooks.showMessage = Message_ShowBox;
+    World_InstallInterpreterHooks();
 }

@@ -1,0 +1,1538 @@
+// The run loop and the instruction handlers of the bytecode interpreter.
+//
+// The value stack is a byte stack of typed slots: doubles and 64-bit integers
+// take 8 bytes, floats, 32-bit integers and booleans 4, strings a pointer to
+// a string payload the stack holds one reference of (8 bytes), variables a
+// whole 16-byte RValue. Every pop is checked against the stack's bottom, so
+// bytecode that misuses the stack stops with a message instead of reading
+// memory it does not own. A script called from bytecode runs as a nested run
+// with its own stack, locals and arguments.
+#include <cinttypes>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/console.h"
+#include "engine/base/launch_switches.h"
+#include "engine/runtime/argument.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error.h"
+#include "engine/runtime/interpreter/vm.h"
+#include "engine/runtime/object_hooks.h"
+#include "engine/runtime/value_convert.h"
+#include "engine/runtime/value_text.h"
+
+VMHooks VM_Hooks = {};
+
+namespace {
+
+struct BreakpointEntry {
+    uint32_t saved;
+    uint32_t* address;  // null: free
+};
+constexpr int32_t BREAKPOINT_SLOTS = 256;
+constexpr int32_t BREAKPOINT_USABLE = 255;
+constexpr uint32_t BREAKPOINT_WORD = 0xFFFF0000u;
+BreakpointEntry breakpoints[BREAKPOINT_SLOTS];
+bool breakpointsArmed = false;
+
+}  // namespace
+
+void VM_AddBreakpoint(uint32_t* address)
+{
+    if (!address) return;
+    for (const BreakpointEntry& e : breakpoints)
+        if (e.address == address) return;
+    for (int32_t i = 0; i < BREAKPOINT_USABLE; ++i)
+        if (!breakpoints[i].address) {
+            breakpoints[i] = {*address, address};
+            if (breakpointsArmed) *address = BREAKPOINT_WORD;
+            return;
+        }
+}
+
+void VM_RemoveBreakpoint(uint32_t* address)
+{
+    for (BreakpointEntry& e : breakpoints)
+        if (e.address == address && address) {
+            if (breakpointsArmed) *address = e.saved;
+            e = {0, nullptr};
+        }
+}
+
+void VM_ArmBreakpoints()
+{
+    for (BreakpointEntry& e : breakpoints)
+        if (e.address) *e.address = BREAKPOINT_WORD;
+    breakpointsArmed = true;
+}
+
+void VM_DisarmBreakpoints()
+{
+    for (int32_t i = BREAKPOINT_SLOTS - 1; i >= 0; --i)
+        if (breakpoints[i].address) *breakpoints[i].address = breakpoints[i].saved;
+    breakpointsArmed = false;
+}
+
+void VM_ClearBreakpoints()
+{
+    VM_DisarmBreakpoints();
+    for (BreakpointEntry& e : breakpoints) e = {0, nullptr};
+}
+
+void VM_ResetBreakpoints()
+{
+    for (BreakpointEntry& e : breakpoints) e = {0, nullptr};
+    breakpointsArmed = false;
+}
+
+int32_t VM_BreakpointCount()
+{
+    int32_t n = 0;
+    for (const BreakpointEntry& e : breakpoints) n += e.address ? 1 : 0;
+    return n;
+}
+
+namespace {
+
+constexpr size_t STACK_START = 16384;
+constexpr size_t STACK_STEP = 16384;
+// A run needing more than this is a runaway (recursion without end).
+constexpr size_t STACK_LIMIT = size_t(16) << 20;
+// Nested runs (scripts calling scripts) deeper than this stop with a message
+// instead of overflowing the native stack.
+constexpr int32_t MAX_RUN_DEPTH = 512;
+
+int32_t runDepth = 0;
+uint32_t branchCounter = 0;  // every branch of every run
+
+}  // namespace
+
+struct VMState {
+    const VMBuffer* buffer;
+    const char* name;
+    CInstance* self;
+    CInstance* other;
+    uint8_t* stack;
+    size_t capacity;
+    size_t top;  // bytes in use
+    RValue* locals;
+    int32_t localCount;
+    RValue* arguments;
+    int32_t argumentCount;
+    int32_t pc;       // byte offset of the next word
+    int32_t current;  // byte offset of the instruction being executed
+    bool stopped;
+    bool returned;  // ret gave the run's result
+    RValue result;
+    struct WithRecord {
+        void* walk;  // null: the statement has nothing to visit
+        CInstance* savedSelf;
+        CInstance* savedOther;
+    };
+    std::vector<WithRecord> withs;
+    std::vector<uint8_t> tags;  // one per slot, bottom first
+};
+
+namespace {
+
+void Stop(VMState* s) { s->stopped = true; }
+
+bool Fail(VMState* s, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool Fail(VMState* s, const char* format, ...)
+{
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    VM_RuntimeError(s, "%s", message);
+    // Whether or not the report returned, this run cannot go on sensibly.
+    s->stopped = true;
+    return false;
+}
+
+int32_t SlotSize(int32_t type)
+{
+    switch (type) {
+    case VM_TYPE_DOUBLE:
+    case VM_TYPE_LONG:
+    case VM_TYPE_STRING:
+    case VM_TYPE_DEBUG_STRING: return 8;
+    case VM_TYPE_FLOAT:
+    case VM_TYPE_INT:
+    case VM_TYPE_BOOL:
+    case VM_TYPE_SHORT: return 4;
+    case VM_TYPE_VARIABLE: return 16;
+    default: return 0;
+    }
+}
+
+// Every slot carries a tag of what it holds, checked on every pop: a
+// variable or a string slot is never read from bytes pushed as a number, so
+// bytecode that mixes types up stops instead of freeing a made-up pointer.
+enum SlotTag : uint8_t { TAG_RAW4, TAG_RAW8, TAG_VARIABLE, TAG_STRING };
+
+SlotTag TagFor(size_t n, bool isString) { return n == 16 ? TAG_VARIABLE : n == 4 ? TAG_RAW4 : isString ? TAG_STRING : TAG_RAW8; }
+
+bool PushBytes(VMState* s, const void* p, size_t n, bool isString = false)
+{
+    if (s->top + n > s->capacity) {
+        size_t capacity = s->capacity + STACK_STEP;
+        if (capacity > STACK_LIMIT) return Fail(s, "Stack overflow in %s", s->name);
+        s->stack = static_cast<uint8_t*>(Mem_Realloc(s->stack, capacity));
+        s->capacity = capacity;
+    }
+    std::memcpy(s->stack + s->top, p, n);
+    s->top += n;
+    s->tags.push_back(TagFor(n, isString));
+    return true;
+}
+
+bool Underflow(VMState* s) { return Fail(s, "Stack underflow in %s at offset 0x%08x", s->name, uint32_t(s->current)); }
+
+// True when the top `count` slots all carry the tag.
+bool TopSlotsAre(VMState* s, size_t count, SlotTag tag)
+{
+    if (count > s->tags.size()) return false;
+    for (size_t i = s->tags.size() - count; i < s->tags.size(); ++i)
+        if (s->tags[i] != tag) return false;
+    return true;
+}
+
+bool PopBytes(VMState* s, void* p, size_t n, bool isString = false)
+{
+    if (n == 0) return true;
+    if (s->tags.empty() || n > s->top) return Underflow(s);
+    if (s->tags.back() != TagFor(n, isString))
+        return Fail(s, "Stack type mismatch in %s at offset 0x%08x", s->name, uint32_t(s->current));
+    s->tags.pop_back();
+    s->top -= n;
+    if (p) std::memcpy(p, s->stack + s->top, n);
+    return true;
+}
+
+bool PushReal(VMState* s, double d) { return PushBytes(s, &d, 8); }
+bool PushInt(VMState* s, int32_t i) { return PushBytes(s, &i, 4); }
+bool PushLong(VMState* s, int64_t l) { return PushBytes(s, &l, 8); }
+// Takes over the value (and the reference it holds).
+bool PushValue(VMState* s, const RValue& v) { return PushBytes(s, &v, 16); }
+bool PushStringRecord(VMState* s, RValueString* r) { return PushBytes(s, &r, 8, true); }
+bool PushNewString(VMState* s, const char* text) { return PushStringRecord(s, RValueString_New(text)); }
+
+bool PopValue(VMState* s, RValue* v)
+{
+    *v = Value_Undefined();
+    return PopBytes(s, v, 16);
+}
+
+// Pops a slot of a type as a value (VM_LoadTypedValue): numbers as reals,
+// int64 as int64, booleans as bools, strings sharing the slot's payload.
+bool PopAsValue(VMState* s, int32_t type, RValue* v)
+{
+    *v = Value_Undefined();
+    switch (type) {
+    case VM_TYPE_DOUBLE: {
+        double d;
+        if (!PopBytes(s, &d, 8)) return false;
+        *v = Value_Real(d);
+        return true;
+    }
+    case VM_TYPE_FLOAT: {
+        float f;
+        if (!PopBytes(s, &f, 4)) return false;
+        *v = Value_Real(double(f));
+        return true;
+    }
+    case VM_TYPE_INT:
+    case VM_TYPE_SHORT: {
+        int32_t i;
+        if (!PopBytes(s, &i, 4)) return false;
+        *v = Value_Real(double(i));
+        return true;
+    }
+    case VM_TYPE_LONG: {
+        int64_t l;
+        if (!PopBytes(s, &l, 8)) return false;
+        *v = Value_Int64(l);
+        return true;
+    }
+    case VM_TYPE_BOOL: {
+        int32_t b;
+        if (!PopBytes(s, &b, 4)) return false;
+        *v = Value_Bool(b != 0);
+        return true;
+    }
+    case VM_TYPE_VARIABLE: return PopValue(s, v);
+    case VM_TYPE_STRING:
+    case VM_TYPE_DEBUG_STRING: {
+        RValueString* r;
+        if (!PopBytes(s, &r, 8, true)) return false;
+        v->v64 = 0;
+        v->str = r;  // the slot's reference moves into the value
+        v->flags = 0;
+        v->kind = VALUE_STRING;
+        return true;
+    }
+    default: return Fail(s, "%s :: Execution Engine - bad operand type %d", s->name, type);
+    }
+}
+
+// Pushes a value as a slot of a type (the converse of PopAsValue for the
+// types a result can take).
+bool PushAsType(VMState* s, int32_t type, RValue v)
+{
+    switch (type) {
+    case VM_TYPE_VARIABLE: return PushValue(s, v);
+    case VM_TYPE_STRING: {
+        RValueString* r = Value_Kind(&v) == VALUE_STRING ? v.str : nullptr;
+        if (!r) r = RValueString_New("");
+        else r->refCount++;
+        Value_Clear(&v);
+        return PushStringRecord(s, r);
+    }
+    default: break;
+    }
+    double d = Value_ToReal(&v);
+    int64_t l = Value_Kind(&v) == VALUE_INT64 ? v.v64 : Real_TruncateToInt64(d);
+    Value_Clear(&v);
+    switch (type) {
+    case VM_TYPE_DOUBLE: return PushReal(s, d);
+    case VM_TYPE_FLOAT: {
+        float f = float(d);
+        return PushBytes(s, &f, 4);
+    }
+    case VM_TYPE_LONG: return PushLong(s, l);
+    default: return PushInt(s, int32_t(l));
+    }
+}
+
+// ---- Operands of the typed families --------------------------------------------
+
+enum OperandClass { CLASS_DOUBLE, CLASS_INT, CLASS_LONG, CLASS_STRING, CLASS_UNDEFINED };
+
+struct Operand {
+    OperandClass cls;
+    double d;
+    int64_t l;  // int32 and int64 values
+    RValueString* str;
+    bool wasVariable;
+    uint32_t kind;
+};
+
+void ReleaseOperand(Operand& o)
+{
+    if (o.cls == CLASS_STRING) o.str = RValueString_Drop(o.str);
+}
+
+// Pops an operand of the typed families. `which` is ":1:" for the right
+// operand, ":2:" for the left; undefined is accepted only when asked (set).
+bool PopOperand(VMState* s, int32_t type, Operand* o, const char* prefix, const char* which, bool acceptUndefined)
+{
+    *o = Operand{CLASS_DOUBLE, 0.0, 0, nullptr, type == VM_TYPE_VARIABLE, 0};
+    switch (type) {
+    case VM_TYPE_DOUBLE: return PopBytes(s, &o->d, 8);
+    case VM_TYPE_FLOAT: {
+        float f;
+        if (!PopBytes(s, &f, 4)) return false;
+        o->d = f;
+        return true;
+    }
+    case VM_TYPE_INT:
+    case VM_TYPE_BOOL: {
+        int32_t i;
+        if (!PopBytes(s, &i, 4)) return false;
+        o->cls = CLASS_INT;
+        o->l = i;
+        return true;
+    }
+    case VM_TYPE_LONG:
+        o->cls = CLASS_LONG;
+        return PopBytes(s, &o->l, 8);
+    case VM_TYPE_STRING:
+        o->cls = CLASS_STRING;
+        return PopBytes(s, &o->str, 8, true);
+    case VM_TYPE_VARIABLE: break;
+    default: return Fail(s, "%s :: Execution Engine - bad operand type %d", prefix, type);
+    }
+    RValue v;
+    if (!PopValue(s, &v)) return false;
+    o->kind = Value_Kind(&v);
+    switch (o->kind) {
+    case VALUE_REAL:
+    case VALUE_BOOL: o->d = v.real; return true;
+    case VALUE_INT32: o->cls = CLASS_INT; o->l = v.v32; return true;
+    case VALUE_INT64: o->cls = CLASS_LONG; o->l = v.v64; return true;
+    case VALUE_STRING:
+        o->cls = CLASS_STRING;
+        o->str = v.str;  // the value's reference moves into the operand
+        if (!o->str) o->str = RValueString_New("");
+        return true;
+    case VALUE_UNDEFINED:
+        if (acceptUndefined) {
+            o->cls = CLASS_UNDEFINED;
+            return true;
+        }
+        return Fail(s, "%s %s undefined value", prefix, which);
+    case VALUE_ARRAY:
+    case VALUE_PTR:
+    case VALUE_OBJECT:
+        if (acceptUndefined) {
+            // Comparisons see these as integers of their payload.
+            o->cls = CLASS_LONG;
+            o->l = v.v64;
+            Value_Clear(&v);
+            return true;
+        }
+        Value_Clear(&v);
+        return Fail(s, "%s %s %s", prefix, which, o->kind == VALUE_ARRAY ? "illegal array use" : "illegal pointer use");
+    default: Value_Clear(&v); return Fail(s, "%s %s Malformed variable", prefix, which);
+    }
+}
+
+const char* OperandText(const Operand& o) { return o.str && o.str->text ? o.str->text : ""; }
+
+// Pushes a result: a 16-byte value when either operand was a variable, else
+// a slot of the result's own type.
+bool PushResult(VMState* s, bool asVariable, OperandClass cls, double d, int64_t l, RValueString* str)
+{
+    if (asVariable) {
+        RValue v = Value_Undefined();
+        switch (cls) {
+        case CLASS_DOUBLE: v = Value_Real(d); break;
+        case CLASS_INT: v = Value_Int32(int32_t(l)); break;
+        case CLASS_LONG: v = Value_Int64(l); break;
+        case CLASS_STRING:
+            v.str = str;
+            v.kind = VALUE_STRING;
+            break;
+        default: break;
+        }
+        return PushValue(s, v);
+    }
+    switch (cls) {
+    case CLASS_DOUBLE: return PushReal(s, d);
+    case CLASS_INT: return PushInt(s, int32_t(l));
+    case CLASS_LONG: return PushLong(s, l);
+    case CLASS_STRING: return PushStringRecord(s, str);
+    default: return PushReal(s, 0.0);
+    }
+}
+
+double AsDouble(const Operand& o) { return o.cls == CLASS_DOUBLE ? o.d : double(o.l); }
+int64_t AsLong(const Operand& o) { return o.cls == CLASS_DOUBLE ? Real_TruncateToInt64(o.d) : o.l; }
+
+const char* FamilyPrefix(uint32_t opcode)
+{
+    switch (opcode & 0x1F) {
+    case 8: return "DoMul";
+    case 9: return "DoDiv";
+    case 10: return "DoRem";
+    case 11: return "DoMod";
+    case 12: return "DoAdd";
+    case 13: return "DoSub";
+    case 14: return "DoAnd";
+    case 15: return "DoOr";
+    case 16: return "DoXor";
+    case 19: return "DoShl";
+    case 20: return "DoShr";
+    default: return "Do";
+    }
+}
+
+const char* OperatorSymbol(uint32_t opcode)
+{
+    switch (opcode & 0x1F) {
+    case 8: return "*";
+    case 9: return "/";
+    case 10: return "div";
+    case 11: return "%";
+    case 12: return "+";
+    case 13: return "-";
+    case 14: return "&";
+    case 15: return "|";
+    case 16: return "^";
+    case 19: return "<<";
+    case 20: return ">>";
+    default: return "?";
+    }
+}
+
+// ---- Script-object forms (variants 1 and 2) --------------------------------------
+
+bool ToNumber(VMState* s, const RValue* v, double* out, const char* failure)
+{
+    RValue n = Value_Real(0.0);
+    int status = ObjectHook_ToNumber(&n, v);
+    if (status != 0) return Fail(s, "%s", failure);
+    *out = n.real;
+    return true;
+}
+
+double NumericOp(uint32_t opcode, double a, double b)
+{
+    switch (opcode & 0x1F) {
+    case 8: return a * b;
+    case 9: return a / b;
+    case 10: return std::trunc(a / b);
+    case 11: return std::fmod(a, b);
+    case 12: return a + b;
+    case 13: return a - b;
+    case 14: return double(Real_TruncateToInt64(a) & Real_TruncateToInt64(b));
+    case 15: return double(Real_TruncateToInt64(a) | Real_TruncateToInt64(b));
+    case 16: return double(Real_TruncateToInt64(a) ^ Real_TruncateToInt64(b));
+    case 19: return double(uint64_t(Real_TruncateToInt64(a)) << (Real_TruncateToInt64(b) & 63));
+    case 20: return double(Real_TruncateToInt64(a) >> (Real_TruncateToInt64(b) & 63));
+    default: return 0.0;
+    }
+}
+
+bool ScriptObjectBinary(VMState* s, uint32_t w)
+{
+    const uint32_t opcode = VM_Opcode(w);
+    const char* symbol = OperatorSymbol(opcode);
+    RValue right, left;
+    if (!PopAsValue(s, VM_Type1(w), &right)) return false;
+    if (!PopAsValue(s, VM_Type2(w), &left)) {
+        Value_Clear(&right);
+        return false;
+    }
+    bool ok = true;
+    if (Value_Kind(&left) == VALUE_UNSET) {
+        ok = Fail(s, "could not find variable before '%s'", symbol);
+    } else if (Value_Kind(&right) == VALUE_UNSET) {
+        ok = Fail(s, "could not find variable after '%s'", symbol);
+    } else if ((opcode & 0x1F) == 12 && VM_Variant(w) == 1) {
+        // Addition on primitives: a string on either side concatenates.
+        if (!Object_Hooks.toPrimitive || !Object_Hooks.toString) {
+            ok = Fail(s, "DoAdd :: script objects are not available");
+        } else {
+            RValue a = Value_Undefined(), b = Value_Undefined();
+            if (Object_Hooks.toPrimitive(&a, &left) != 0)
+                ok = Fail(s, "Could not convert left-hand-side of add operator to a primitive");
+            else if (Object_Hooks.toPrimitive(&b, &right) != 0)
+                ok = Fail(s, "Could not convert right-hand-side of add operator to a primitive");
+            else if (Value_Kind(&a) == VALUE_STRING || Value_Kind(&b) == VALUE_STRING) {
+                RValue ta = Value_Undefined(), tb = Value_Undefined();
+                Object_Hooks.toString(&ta, &a);
+                Object_Hooks.toString(&tb, &b);
+                std::string text = std::string(Value_StringText(&ta)) + Value_StringText(&tb);
+                Value_Clear(&ta);
+                Value_Clear(&tb);
+                RValue r = Value_Undefined();
+                Value_MakeString(&r, text.c_str());
+                ok = PushValue(s, r);
+            } else {
+                double x = 0, y = 0;
+                ok = ToNumber(s, &a, &x, "Could not convert left-hand-side of add operator to a number") &&
+                     ToNumber(s, &b, &y, "Could not convert right-hand-side of add operator to a number") &&
+                     PushValue(s, Value_Real(x + y));
+            }
+            Value_Clear(&a);
+            Value_Clear(&b);
+        }
+    } else {
+        double x = 0, y = 0;
+        ok = ToNumber(s, &left, &x, "Could not convert left-hand-side of operator to a number") &&
+             ToNumber(s, &right, &y, "Could not convert right-hand-side of operator to a number") &&
+             PushValue(s, Value_Real(NumericOp(opcode, x, y)));
+    }
+    Value_Clear(&left);
+    Value_Clear(&right);
+    return ok;
+}
+
+// ---- The typed two-operand family -------------------------------------------------
+
+bool Binary(VMState* s, uint32_t w)
+{
+    if (VM_Variant(w) != 0) return ScriptObjectBinary(s, w);
+    const uint32_t opcode = VM_Opcode(w);
+    const uint32_t op = opcode & 0x1F;
+    const char* prefix = FamilyPrefix(opcode);
+    Operand r, l;
+    if (!PopOperand(s, VM_Type1(w), &r, prefix, ":1:", false)) return false;
+    if (!PopOperand(s, VM_Type2(w), &l, prefix, ":2:", false)) {
+        ReleaseOperand(r);
+        return false;
+    }
+    const bool asVariable = l.wasVariable || r.wasVariable;
+    bool ok = true;
+    if (l.cls == CLASS_STRING || r.cls == CLASS_STRING) {
+        if (op == 12 && l.cls == CLASS_STRING && r.cls == CLASS_STRING) {
+            std::string text = std::string(OperandText(l)) + OperandText(r);
+            ok = PushResult(s, asVariable, CLASS_STRING, 0, 0, RValueString_New(text.c_str()));
+        } else if (op == 8 && r.cls == CLASS_STRING && l.cls != CLASS_STRING) {
+            // A string times a count repeats it.
+            int64_t count = AsLong(l);
+            std::string text;
+            for (int64_t i = 0; i < count && text.size() < (size_t(1) << 30); ++i) text += OperandText(r);
+            ok = PushResult(s, asVariable, CLASS_STRING, 0, 0, RValueString_New(text.c_str()));
+        } else if (op == 12 || op == 8) {
+            ok = Fail(s, "%s :: Execution Error", prefix);
+        } else {
+            ok = Fail(s, "%s :: Execution Engine - Cannot operate on string type", prefix);
+        }
+        ReleaseOperand(l);
+        ReleaseOperand(r);
+        return ok;
+    }
+    OperandClass cls = (l.cls == CLASS_DOUBLE || r.cls == CLASS_DOUBLE) ? CLASS_DOUBLE
+                       : (l.cls == CLASS_LONG || r.cls == CLASS_LONG) ? CLASS_LONG
+                                                                      : CLASS_INT;
+    double d = 0.0;
+    int64_t n = 0;
+    const double a = AsDouble(l), b = AsDouble(r);
+    const int64_t x = AsLong(l), y = AsLong(r);
+    switch (op) {
+    case 8: d = a * b; n = int64_t(uint64_t(x) * uint64_t(y)); break;
+    case 12: d = a + b; n = int64_t(uint64_t(x) + uint64_t(y)); break;
+    case 13: d = a - b; n = int64_t(uint64_t(x) - uint64_t(y)); break;
+    case 9:
+        if (cls == CLASS_DOUBLE) {
+            d = a / b;
+        } else if (y == 0) {
+            return Fail(s, "DoDiv :: Divide by zero");
+        } else {
+            n = (x == INT64_MIN && y == -1) ? x : x / y;
+            if (cls == CLASS_INT) n = int32_t(n);
+        }
+        break;
+    case 10: {
+        if ((cls == CLASS_DOUBLE && std::fabs(b) < 1.0) || y == 0) return Fail(s, "DoRem :: Divide by zero");
+        int64_t q = (x == INT64_MIN && y == -1) ? x : x / y;
+        d = double(q);
+        n = q;
+        break;
+    }
+    case 11:
+        if (cls == CLASS_DOUBLE) {
+            if (std::fabs(b) < 1e-10) return Fail(s, "DoMod :: Divide by zero");
+            d = std::fmod(a, b);
+        } else {
+            if (y == 0) return Fail(s, "DoMod :: Divide by zero");
+            n = y == -1 ? 0 : x % y;
+        }
+        break;
+    case 14: n = x & y; d = double(n); break;
+    case 15: n = x | y; d = double(n); break;
+    case 16: n = x ^ y; d = double(n); break;
+    case 19: n = int64_t(uint64_t(x) << (y & 63)); d = double(n); break;
+    case 20: n = x >> (y & 63); d = double(n); break;
+    default: return Fail(s, "%s :: Execution Error", prefix);
+    }
+    if (cls == CLASS_INT) n = int32_t(n);
+    return PushResult(s, asVariable, cls, d, n, nullptr);
+}
+
+// ---- neg, not ---------------------------------------------------------------------
+
+bool Unary(VMState* s, uint32_t w, bool negate)
+{
+    const int32_t type = VM_Type1(w);
+    const char* prefix = negate ? "DoNeg" : "DoNot";
+    if (VM_Variant(w) != 0) {
+        RValue v;
+        if (!PopAsValue(s, type, &v)) return false;
+        bool ok;
+        if (Value_Kind(&v) == VALUE_UNSET) {
+            ok = Fail(s, negate ? "could not find lhs variable in unary-" : "could not find lhs variable in logical not");
+        } else if (!negate && VM_Variant(w) == 1) {
+            RValue truth = Value_Bool(false);
+            if (!Object_Hooks.toBoolean || Object_Hooks.toBoolean(&truth, &v) != 0)
+                ok = Fail(s, "DoNot :: script objects are not available");
+            else
+                ok = PushInt(s, truth.real != 0.0 ? 0 : 1);
+        } else {
+            double d = 0;
+            ok = ToNumber(s, &v, &d, negate ? "Unary - could not convert expr to a number"
+                                            : "Unary ~ could not convert expr to a number");
+            if (ok) {
+                if (negate) d = VM_Variant(w) == 1 ? -d : d;
+                else d = double(~Real_TruncateToInt32(d));
+                ok = PushValue(s, Value_Real(d));
+            }
+        }
+        Value_Clear(&v);
+        return ok;
+    }
+    if (type == VM_TYPE_BOOL && !negate) {
+        int32_t b;
+        return PopBytes(s, &b, 4) && PushInt(s, b ? 0 : 1);
+    }
+    if (type == VM_TYPE_VARIABLE) {
+        RValue v;
+        if (!PopValue(s, &v)) return false;
+        switch (Value_Kind(&v)) {
+        case VALUE_REAL: v.real = negate ? -v.real : double(~Real_TruncateToInt64(v.real)); break;
+        case VALUE_INT32: v.v32 = negate ? int32_t(0u - uint32_t(v.v32)) : ~v.v32; break;
+        case VALUE_INT64: v.v64 = negate ? int64_t(0ull - uint64_t(v.v64)) : ~v.v64; break;
+        case VALUE_BOOL: v.real = negate ? -v.real : (v.real != 0.0 ? 0.0 : 1.0); break;
+        case VALUE_STRING:
+            Value_Clear(&v);
+            return Fail(s, "%s :: Execution Engine - Cannot operate on string type", prefix);
+        case VALUE_ARRAY: Value_Clear(&v); return Fail(s, "%s :: illegal array use", prefix);
+        default: Value_Clear(&v); return Fail(s, "%s :: Malformed variable", prefix);
+        }
+        return PushValue(s, v);
+    }
+    Operand o;
+    if (!PopOperand(s, type, &o, prefix, "::", false)) return false;
+    switch (o.cls) {
+    case CLASS_DOUBLE: {
+        double d = negate ? -o.d : double(~Real_TruncateToInt64(o.d));
+        if (type == VM_TYPE_FLOAT) {
+            float f = negate ? float(-o.d) : float(~int32_t(o.d));
+            return PushBytes(s, &f, 4);
+        }
+        return PushReal(s, d);
+    }
+    case CLASS_INT: return PushInt(s, negate ? int32_t(0u - uint32_t(o.l)) : ~int32_t(o.l));
+    case CLASS_LONG: return PushLong(s, negate ? int64_t(0ull - uint64_t(o.l)) : ~o.l);
+    default:
+        ReleaseOperand(o);
+        return Fail(s, "%s :: Execution Engine - Cannot operate on string type", prefix);
+    }
+}
+
+// ---- set ----------------------------------------------------------------------------
+
+bool ScriptObjectCompare(VMState* s, uint32_t w, int32_t kind)
+{
+    RValue right, left;
+    if (!PopAsValue(s, VM_Type1(w), &right)) return false;
+    if (!PopAsValue(s, VM_Type2(w), &left)) {
+        Value_Clear(&right);
+        return false;
+    }
+    bool ok = true;
+    int32_t truth = 0;
+    if (Value_Kind(&left) == VALUE_UNSET || Value_Kind(&right) == VALUE_UNSET) {
+        ok = Fail(s, kind <= 10 ? "could not find lhs variable on assignment"
+                                : Value_Kind(&left) == VALUE_UNSET ? "could not find variable before comparison"
+                                                                   : "could not find variable after comparison");
+    } else if (kind <= 10) {
+        RValue less = Value_Undefined();
+        // 7 l < r, 8 r < l, 9 !(r < l), 10 !(l < r); an undefined answer is 0.
+        const bool swap = kind == 8 || kind == 9;
+        if (!Object_Hooks.relationalCompare ||
+            Object_Hooks.relationalCompare(&less, swap ? &right : &left, swap ? &left : &right, !swap) != 0) {
+            ok = Fail(s, "DoSet :: script objects are not available");
+        } else if (Value_Kind(&less) != VALUE_UNDEFINED) {
+            truth = (less.real != 0.0) != (kind >= 9) ? 1 : 0;
+        }
+    } else if (kind == 12 || kind == 13) {
+        bool equal = false;
+        if (!Object_Hooks.looseEqual) ok = Fail(s, "DoSet :: script objects are not available");
+        else {
+            Object_Hooks.looseEqual(&equal, &left, &right);
+            truth = equal == (kind == 12) ? 1 : 0;
+        }
+    } else if (kind == 14 || kind == 15) {
+        if (!Object_Hooks.strictEqual) ok = Fail(s, "DoSet :: script objects are not available");
+        else truth = Object_Hooks.strictEqual(&left, &right) == (kind == 14) ? 1 : 0;
+    } else if (kind == 11) {
+        if (Value_Kind(&right) != VALUE_OBJECT || !right.obj) {
+            ok = Fail(s, "right-hand side of in operator must be an object");
+        } else if (!Object_Hooks.toString || !Object_Hooks.lookupProperty) {
+            ok = Fail(s, "DoSet :: script objects are not available");
+        } else {
+            RValue name = Value_Undefined(), found = Value_Undefined();
+            if (Object_Hooks.toString(&name, &left) != 0)
+                ok = Fail(s, "could not convert left-hand side of in operator to a string");
+            else
+                truth = Object_Hooks.lookupProperty(right.obj, &found, Value_StringText(&name)) ? 1 : 0;
+            Value_Clear(&name);
+            Value_Clear(&found);
+        }
+    } else {
+        ok = Fail(s, "DoSet :: Execution Error - comparison kind %d", kind);
+    }
+    Value_Clear(&left);
+    Value_Clear(&right);
+    return ok && PushInt(s, truth);
+}
+
+bool DoSet(VMState* s, uint32_t w)
+{
+    const int32_t kind = VM_Variant(w);
+    if (kind >= 7) return ScriptObjectCompare(s, w, kind);
+    if (kind < 1) return Fail(s, "DoSet :: Execution Error - comparison kind %d", kind);
+    Operand r, l;
+    if (!PopOperand(s, VM_Type1(w), &r, "DoSet", ":1:", true)) return false;
+    if (!PopOperand(s, VM_Type2(w), &l, "DoSet", ":2:", true)) {
+        ReleaseOperand(r);
+        return false;
+    }
+    // -1 less, 0 equal, 1 greater; 2 not comparable (only "!=" holds).
+    int order = 2;
+    const bool lNumber = l.cls == CLASS_DOUBLE || l.cls == CLASS_INT || l.cls == CLASS_LONG;
+    const bool rNumber = r.cls == CLASS_DOUBLE || r.cls == CLASS_INT || r.cls == CLASS_LONG;
+    if (lNumber && rNumber) {
+        if (l.cls != CLASS_DOUBLE && r.cls != CLASS_DOUBLE) {
+            order = l.l < r.l ? -1 : l.l > r.l ? 1 : 0;
+        } else {
+            const double epsilon = VM_Hooks.comparisonEpsilon ? *VM_Hooks.comparisonEpsilon : 1e-10;
+            double d = AsDouble(l) - AsDouble(r);
+            order = d < -epsilon ? -1 : d > epsilon ? 1 : std::fabs(d) <= epsilon ? 0 : 2;
+        }
+    } else if (l.cls == CLASS_STRING && r.cls == CLASS_STRING) {
+        int c = std::strcmp(OperandText(l), OperandText(r));  // strcmp compares as unsigned char
+        order = c < 0 ? -1 : c > 0 ? 1 : 0;
+    } else if (l.cls == CLASS_UNDEFINED && r.cls == CLASS_UNDEFINED) {
+        order = 0;
+    }
+    ReleaseOperand(l);
+    ReleaseOperand(r);
+    bool truth = false;
+    switch (kind) {
+    case 1: truth = order == -1; break;
+    case 2: truth = order == -1 || order == 0; break;
+    case 3: truth = order == 0; break;
+    case 4: truth = order != 0; break;
+    case 5: truth = order == 1 || order == 0; break;
+    case 6: truth = order == 1; break;
+    default: break;
+    }
+    // Two undefined values are only equal, never ordered.
+    if (order == 0 && l.cls == CLASS_UNDEFINED && (kind == 2 || kind == 5)) truth = false;
+    return PushInt(s, truth ? 1 : 0);
+}
+
+// ---- conv -----------------------------------------------------------------------------
+
+std::string FormatG(double d)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", d);
+    return buffer;
+}
+
+bool DoConv(VMState* s, uint32_t w)
+{
+    const int32_t from = VM_Type1(w), to = VM_Type2(w);
+    if (VM_Variant(w) != 0) {
+        RValue v;
+        if (!PopAsValue(s, from, &v)) return false;
+        bool ok;
+        if (Value_Kind(&v) == VALUE_UNSET) {
+            ok = Fail(s, "could not find lhs variable on conv");
+        } else if (VM_Variant(w) == 1) {
+            RValue truth = Value_Bool(false);
+            ok = Object_Hooks.toBoolean && Object_Hooks.toBoolean(&truth, &v) == 0
+                     ? PushInt(s, truth.real != 0.0 ? 1 : 0)
+                     : Fail(s, "DoConv :: script objects are not available");
+        } else {
+            double d = 0;
+            ok = ToNumber(s, &v, &d, "DoConv - could not convert expr to a number") && PushValue(s, Value_Real(d));
+        }
+        Value_Clear(&v);
+        return ok;
+    }
+    RValue v;
+    if (!PopAsValue(s, from, &v)) return false;
+    if (from == VM_TYPE_VARIABLE) {
+        const char* problem = nullptr;
+        switch (Value_Kind(&v)) {
+        case VALUE_REAL:
+        case VALUE_BOOL:
+        case VALUE_INT32:
+        case VALUE_INT64:
+        case VALUE_STRING:
+        case VALUE_UNDEFINED: break;
+        case VALUE_ARRAY: problem = "DoConv :1: illegal array use"; break;
+        case VALUE_PTR: problem = "DoConv :1: illegal pointer use"; break;
+        case VALUE_UNSET: problem = "DoConv :1: Could not find variable"; break;
+        default: problem = "DoConv :1: Malformed variable"; break;
+        }
+        if (problem) {
+            Value_Clear(&v);
+            return Fail(s, "%s", problem);
+        }
+    }
+    const bool isString = Value_Kind(&v) == VALUE_STRING;
+    bool ok = true;
+    switch (to) {
+    case VM_TYPE_DOUBLE:
+    case VM_TYPE_FLOAT:
+    case VM_TYPE_INT:
+    case VM_TYPE_LONG: {
+        double d;
+        int64_t l;
+        if (isString && from == VM_TYPE_STRING) {
+            const char* text = Value_StringText(&v);
+            d = std::atof(text);
+            l = to == VM_TYPE_INT ? std::atoi(text) : std::atol(text);
+        } else if (from == VM_TYPE_VARIABLE) {
+            d = VTGR(&v, 0);
+            l = to == VM_TYPE_INT ? VTGI32(&v, 0) : Arg_GetInt64(&v, 0);
+        } else {
+            d = Value_ToReal(&v);
+            l = Value_Kind(&v) == VALUE_INT64 ? v.v64 : Real_TruncateToInt64(d);
+        }
+        if (to == VM_TYPE_DOUBLE) ok = PushReal(s, d);
+        else if (to == VM_TYPE_FLOAT) {
+            float f = float(d);
+            ok = PushBytes(s, &f, 4);
+        } else if (to == VM_TYPE_INT) ok = PushInt(s, int32_t(l));
+        else ok = PushLong(s, l);
+        break;
+    }
+    case VM_TYPE_BOOL: {
+        bool b;
+        if (isString) b = std::strcmp(Value_StringText(&v), "true") == 0;
+        else if (from == VM_TYPE_DOUBLE || from == VM_TYPE_FLOAT) b = v.real > 0.5;
+        else if (from == VM_TYPE_INT || from == VM_TYPE_LONG) b = Value_ToReal(&v) > 0.0;
+        else if (from == VM_TYPE_BOOL) b = v.real != 0.0;
+        else b = VTGB(&v, 0);
+        ok = PushInt(s, b ? 1 : 0);
+        break;
+    }
+    case VM_TYPE_VARIABLE: {
+        RValue out = v;
+        v = Value_Undefined();  // the value moves into the slot
+        ok = PushValue(s, out);
+        break;
+    }
+    case VM_TYPE_STRING: {
+        std::string text;
+        if (isString) {
+            ok = PushAsType(s, VM_TYPE_STRING, v);
+            v = Value_Undefined();
+            break;
+        }
+        switch (from) {
+        case VM_TYPE_DOUBLE:
+        case VM_TYPE_FLOAT: text = FormatG(v.real); break;
+        case VM_TYPE_INT: text = std::to_string(int32_t(v.real)); break;
+        case VM_TYPE_LONG: text = std::to_string(v.v64); break;
+        case VM_TYPE_BOOL: text = v.real != 0.0 ? "true" : "false"; break;
+        default: {
+            char* start = nullptr;
+            char* cursor = nullptr;
+            int capacity = 0;
+            Value_AppendText(&cursor, &start, &capacity, &v);
+            text = start ? std::string(start, size_t(cursor - start)) : std::string();
+            Mem_Free(start);
+            break;
+        }
+        }
+        ok = PushNewString(s, text.c_str());
+        break;
+    }
+    default: ok = Fail(s, "DoConv :: Execution Error"); break;
+    }
+    Value_Clear(&v);
+    return ok;
+}
+
+// ---- Variables ---------------------------------------------------------------------
+
+struct Reference {
+    int32_t id;
+    int32_t target;
+    ArrayIndex index;
+    uint32_t word;
+};
+
+bool PopReference(VMState* s, uint32_t w, uint32_t operand, Reference* r)
+{
+    r->word = operand;
+    r->id = int32_t(operand & VM_REF_ID_MASK);
+    r->index = ARRAY_INDEX_NONE;
+    if (!(operand & VM_REF_NO_INDEX) && !PopBytes(s, &r->index, 4)) return false;
+    if (operand & VM_REF_INSTANCE_IN_EXTRA) {
+        r->target = VM_Extra(w);
+    } else if (!PopBytes(s, &r->target, 4)) {
+        return false;
+    }
+    if (operand & VM_REF_INSTANCE_OFFSET) r->target += 100000;
+    return true;
+}
+
+const char* NameOf(int32_t id)
+{
+    const char* name = VM_Hooks.variableName ? VM_Hooks.variableName(id) : nullptr;
+    return name ? name : "<unknown>";
+}
+
+const char* TargetName(int32_t target)
+{
+    const char* name = VM_Hooks.targetName ? VM_Hooks.targetName(target) : nullptr;
+    return name ? name : "<unknown>";
+}
+
+// The local slot of a variable id, or null.
+RValue* LocalSlot(VMState* s, int32_t id)
+{
+    int32_t k = id - 100000;
+    return k >= 0 && k < s->localCount ? &s->locals[k] : nullptr;
+}
+
+bool ResolvesToGlobal(int32_t target, int32_t id)
+{
+    if (target == -5) return true;
+    if (target == -6 || target == -8) return VM_Hooks.variableIsGlobal && VM_Hooks.variableIsGlobal(id);
+    return false;
+}
+
+bool ReadVariable(VMState* s, const Reference& r, RValue* out)
+{
+    *out = Value_Unset();
+    int32_t target = r.target;
+    if (target == -7 || (target == -8 && !ResolvesToGlobal(target, r.id) && LocalSlot(s, r.id))) {
+        RValue* slot = LocalSlot(s, r.id);
+        if (!slot) return Fail(s, "local variable %s(%d, %d) not set before reading it.", NameOf(r.id), r.id, r.index);
+        bool found = r.index == ARRAY_INDEX_NONE ? (Value_Assign(out, slot), true) : Value_ArrayGet(out, slot, r.index);
+        if (!found || Value_Kind(out) == VALUE_UNSET)
+            return Fail(s, "local variable %s(%d, %d) not set before reading it.", NameOf(r.id), r.id, r.index);
+        return true;
+    }
+    if (ResolvesToGlobal(target, r.id)) target = -5;
+    else if (target == -6 || target == -8) target = -1;
+    if (target == -4) return Fail(s, "Unable to find any instance for object index '%d' name '%s'", target, TargetName(target));
+    if (target < -5)
+        return Fail(s, "Variable %s.%s(%d, %d) cannot be resolved.", TargetName(target), NameOf(r.id), r.id, r.index);
+    bool found = VM_Hooks.getVariable && VM_Hooks.getVariable(s->self, s->other, target, r.id, r.index, out);
+    if (!found) {
+        Value_Clear(out);
+        return Fail(s, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", target, NameOf(r.id), r.id, r.index);
+    }
+    if (Value_Kind(out) == VALUE_UNSET)
+        return Fail(s, "Variable %s.%s(%d, %d) not set before reading it.", TargetName(target), NameOf(r.id), r.id,
+                    r.index);
+    return true;
+}
+
+bool WriteVariable(VMState* s, const Reference& r, RValue* value)
+{
+    if (r.word & (1u << 28)) value->flags &= ~2u;
+    int32_t target = r.target;
+    if (target == -7 || (target == -8 && !ResolvesToGlobal(target, r.id) && LocalSlot(s, r.id))) {
+        RValue* slot = LocalSlot(s, r.id);
+        if (!slot) return Fail(s, "Pop :: Execution Error - Variable references invalid object (%d).%s", target, NameOf(r.id));
+        Value_ArraySet(slot, value, r.index);
+        return true;
+    }
+    if (ResolvesToGlobal(target, r.id)) target = -5;
+    else if (target == -6 || target == -8) target = -1;
+    if (target < -5 || target == -4)
+        return Fail(s, "Pop :: Execution Error - Variable references invalid object (%d).%s", target, NameOf(r.id));
+    if (!VM_Hooks.setVariable || !VM_Hooks.setVariable(s->self, s->other, target, r.id, r.index, value))
+        return Fail(s, "Pop :: Execution Error - Variable set failed %s - read only variable?", NameOf(r.id));
+    return true;
+}
+
+bool DoPush(VMState* s, uint32_t w, const uint8_t* operand)
+{
+    const uint32_t opcode = VM_Opcode(w);
+    int32_t i32 = 0;
+    if (w & VM_OPERAND_FOLLOWS) std::memcpy(&i32, operand, 4);
+    if (opcode == VM_OP_PUSHI) return PushInt(s, VM_Extra(w));
+    const int32_t type = VM_Type1(w);
+    if (opcode == VM_OP_PUSHB) {
+        RValue v = Value_Undefined();
+        int32_t index = int32_t(uint32_t(i32) & VM_REF_ID_MASK);
+        if (!VM_Hooks.getBuiltinVariable || !VM_Hooks.getBuiltinVariable(index, &v))
+            return Fail(s, "DoPushBuiltin :: variable index is out of range %d", index);
+        return PushValue(s, v);
+    }
+    if (opcode == VM_OP_PUSHL || opcode == VM_OP_PUSHG) {
+        Reference r{int32_t(uint32_t(i32) & VM_REF_ID_MASK), opcode == VM_OP_PUSHL ? -7 : -5, ARRAY_INDEX_NONE,
+                    uint32_t(i32)};
+        if (!(uint32_t(i32) & VM_REF_NO_INDEX) && !PopBytes(s, &r.index, 4)) return false;
+        RValue v;
+        if (opcode == VM_OP_PUSHG) {
+            bool found = VM_Hooks.getVariable && VM_Hooks.getVariable(s->self, s->other, -5, r.id, r.index, &v);
+            if (!found || Value_Kind(&v) == VALUE_UNSET) {
+                if (found) Value_Clear(&v);
+                return Fail(s, "global variable name '%s' index (%d) not set before reading it.", NameOf(r.id), r.id);
+            }
+            return PushValue(s, v);
+        }
+        return ReadVariable(s, r, &v) && PushValue(s, v);
+    }
+    switch (type) {
+    case VM_TYPE_DOUBLE:
+    case VM_TYPE_LONG: return PushBytes(s, operand, 8);
+    case VM_TYPE_INT:
+    case VM_TYPE_BOOL: return PushInt(s, i32);
+    case VM_TYPE_SHORT: return PushInt(s, VM_Extra(w));
+    case VM_TYPE_STRING: {
+        const char* text = VM_Hooks.archiveString ? VM_Hooks.archiveString(i32) : nullptr;
+        if (!text) return Fail(s, "Push :: Execution Error - string %d does not exist", i32);
+        return PushNewString(s, text);
+    }
+    case VM_TYPE_VARIABLE: {
+        Reference r;
+        RValue v;
+        return PopReference(s, w, uint32_t(i32), &r) && ReadVariable(s, r, &v) && PushValue(s, v);
+    }
+    default: return Fail(s, "Push :: Execution Error - operand type %d", type);
+    }
+}
+
+bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
+{
+    const int32_t t1 = VM_Type1(w), t2 = VM_Type2(w);
+    if (t1 == VM_TYPE_SHORT) {
+        // Swap form: the top value of type 2 moves down past the slots that
+        // fill the next e bytes (whole slots only).
+        const size_t k = size_t(SlotSize(t2));
+        const int32_t e = 4 * int8_t(w & 0xFF);
+        if (k == 0 || e < 0 || !TopSlotsAre(s, 1, TagFor(k, t2 == VM_TYPE_STRING)) || size_t(e) + k > s->top)
+            return Fail(s, "Pop :: Execution Error - Instruction malformed");
+        size_t bytes = 0, slots = 0;
+        while (bytes < size_t(e) && slots + 1 < s->tags.size()) {
+            uint8_t tag = s->tags[s->tags.size() - 2 - slots];
+            bytes += tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8;
+            ++slots;
+        }
+        if (bytes != size_t(e)) return Fail(s, "Pop :: Execution Error - Instruction malformed");
+        uint8_t saved[16];
+        uint8_t* t = s->stack + s->top - k;
+        std::memcpy(saved, t, k);
+        std::memmove(t - size_t(e) + k, t - size_t(e), size_t(e));
+        std::memcpy(t - size_t(e), saved, k);
+        uint8_t topTag = s->tags.back();
+        s->tags.pop_back();
+        s->tags.insert(s->tags.end() - std::ptrdiff_t(slots), topTag);
+        return true;
+    }
+    if (t1 != VM_TYPE_VARIABLE && t1 != VM_TYPE_INT) return Fail(s, "Pop :: Execution Error - Instruction malformed");
+    uint32_t ref;
+    std::memcpy(&ref, operand, 4);
+    RValue value = Value_Undefined();
+    Reference r;
+    if (t1 == VM_TYPE_INT) {
+        if (!PopAsValue(s, t2, &value)) return false;
+        if (!PopReference(s, w, ref, &r)) {
+            Value_Clear(&value);
+            return false;
+        }
+    } else {
+        if (!PopReference(s, w, ref, &r) || !PopAsValue(s, t2, &value)) return false;
+    }
+    bool ok = WriteVariable(s, r, &value);
+    Value_Clear(&value);
+    return ok;
+}
+
+bool DoPopNull(VMState* s, uint32_t w)
+{
+    const int32_t type = VM_Type1(w);
+    if (type == VM_TYPE_VARIABLE) {
+        RValue v;
+        if (!PopValue(s, &v)) return false;
+        if (Value_Kind(&v) == VALUE_UNSET) return Fail(s, "DoPopNull : Could not find variable");
+        Value_Clear(&v);
+        return true;
+    }
+    if (type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING) {
+        RValueString* r;
+        if (!PopBytes(s, &r, 8, true)) return false;
+        RValueString_Drop(r);
+        return true;
+    }
+    if (type > VM_TYPE_STRING) return true;  // nothing to discard for the other types
+    return PopBytes(s, nullptr, size_t(SlotSize(type)));
+}
+
+bool CopySlots(VMState* s, int32_t type, size_t at, size_t bytes)
+{
+    if (type == VM_TYPE_VARIABLE) {
+        for (size_t off = 0; off < bytes; off += 16) {
+            RValue v;
+            std::memcpy(&v, s->stack + at + off, 16);
+            RValue copy = Value_Undefined();
+            Value_Assign(&copy, &v);
+            if (!PushValue(s, copy)) return false;
+        }
+        return true;
+    }
+    if (type == VM_TYPE_STRING) {
+        for (size_t off = 0; off < bytes; off += 8) {
+            RValueString* r;
+            std::memcpy(&r, s->stack + at + off, 8);
+            if (!PushNewString(s, r ? r->text : "")) return false;
+        }
+        return true;
+    }
+    const size_t size = size_t(SlotSize(type));
+    std::vector<uint8_t> copy(s->stack + at, s->stack + at + bytes);
+    for (size_t off = 0; off < bytes; off += size)
+        if (!PushBytes(s, copy.data() + off, size)) return false;
+    return true;
+}
+
+bool DoDup(VMState* s, uint32_t w)
+{
+    const int32_t type = VM_Type1(w);
+    const size_t size = size_t(SlotSize(type));
+    const uint32_t extra = w & 0xFFFF;
+    if (size == 0) return true;
+    if (((w >> 8) & 0xFF) != 0 && !(extra & 0x8000) && VM_Variant(w) != 0) {
+        if (type != VM_TYPE_VARIABLE) {
+            if (type <= 6) Error_Runtime("Argument type %d currently unhandled by DoDup swap mode", type);
+            return true;
+        }
+        const size_t a = (extra >> 4) & 0xF, b = extra & 0xF;
+        if (!TopSlotsAre(s, a + b, TAG_VARIABLE)) return Underflow(s);
+        // The top a values and the b values under them change places.
+        uint8_t* base = s->stack + s->top - (a + b) * 16;
+        std::vector<uint8_t> copy(base, base + (a + b) * 16);
+        std::memcpy(base, copy.data() + b * 16, a * 16);
+        std::memcpy(base + a * 16, copy.data(), b * 16);
+        return true;
+    }
+    if (extra & 0x8000) {
+        const size_t depth = extra & 0x7FFF;
+        if (!TopSlotsAre(s, depth + 1, TagFor(size, type == VM_TYPE_STRING))) return Underflow(s);
+        return CopySlots(s, type, s->top - (depth + 1) * size, size);
+    }
+    const size_t count = (extra & 0x7FFF) + 1;
+    if (!TopSlotsAre(s, count, TagFor(size, type == VM_TYPE_STRING))) return Underflow(s);
+    return CopySlots(s, type, s->top - count * size, count * size);
+}
+
+// ---- Branches and with ------------------------------------------------------------
+
+void Jump(VMState* s, uint32_t w) { s->pc = s->current + 4 * VM_BranchOffset(w); }
+
+bool DoBranch(VMState* s, uint32_t w)
+{
+    if ((branchCounter & 0xFFF) == 0xFFF && VM_Hooks.pumpMessages) VM_Hooks.pumpMessages();
+    ++branchCounter;
+    const uint32_t opcode = VM_Opcode(w);
+    if (opcode == VM_OP_B) {
+        Jump(s, w);
+        return true;
+    }
+    int32_t b;
+    if (!PopBytes(s, &b, 4)) return false;
+    if ((b != 0) == (opcode == VM_OP_BT)) Jump(s, w);
+    return true;
+}
+
+bool DoPushEnv(VMState* s, uint32_t w)
+{
+    int32_t target;
+    if (!PopBytes(s, &target, 4)) return false;
+    if (target == -5) return Fail(s, "Cannot use global in with statement");
+    if (target == -7) return Fail(s, "Cannot use local in with statement");
+    VMState::WithRecord record{nullptr, s->self, s->other};
+    int32_t count = 0;
+    if (VM_Hooks.withBegin) record.walk = VM_Hooks.withBegin(&s->self, &s->other, target, &count);
+    if (count <= 0) {
+        if (record.walk && VM_Hooks.withEnd) VM_Hooks.withEnd(record.walk, &s->self, &s->other);
+        record.walk = nullptr;
+        s->self = record.savedSelf;
+        s->other = record.savedOther;
+        s->withs.push_back(record);
+        Jump(s, w);  // to the matching popenv, which ends the statement
+        return true;
+    }
+    s->withs.push_back(record);
+    return true;
+}
+
+bool DoPopEnv(VMState* s, uint32_t w)
+{
+    if (s->withs.empty()) return Fail(s, "DoPopEnv :: popenv without a with statement at offset 0x%08x", uint32_t(s->current));
+    VMState::WithRecord& record = s->withs.back();
+    const bool breakOut = ((w >> 16) & 0xFF) == 0xF0;
+    if (!breakOut && record.walk && VM_Hooks.withNext && VM_Hooks.withNext(record.walk, &s->self, &s->other)) {
+        Jump(s, w);  // back into the body for the next instance
+        return true;
+    }
+    if (record.walk && VM_Hooks.withEnd) VM_Hooks.withEnd(record.walk, &s->self, &s->other);
+    s->self = record.savedSelf;
+    s->other = record.savedOther;
+    s->withs.pop_back();
+    return true;
+}
+
+void EndWiths(VMState* s)
+{
+    while (!s->withs.empty()) {
+        VMState::WithRecord& record = s->withs.back();
+        if (record.walk && VM_Hooks.withEnd) VM_Hooks.withEnd(record.walk, &s->self, &s->other);
+        s->self = record.savedSelf;
+        s->other = record.savedOther;
+        s->withs.pop_back();
+    }
+}
+
+// ---- Calls ----------------------------------------------------------------------------
+
+void FreeArguments(std::vector<RValue>& args)
+{
+    for (RValue& a : args) Value_Clear(&a);
+}
+
+bool PopArguments(VMState* s, int32_t count, std::vector<RValue>& args)
+{
+    args.assign(size_t(count), Value_Undefined());
+    for (int32_t i = 0; i < count; ++i)
+        if (!PopValue(s, &args[size_t(i)])) {
+            FreeArguments(args);
+            return false;
+        }
+    return true;
+}
+
+bool RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstance* other, RValue* result,
+             int32_t argumentCount, const RValue* arguments, bool called);
+
+bool DoCall(VMState* s, uint32_t w, const uint8_t* operand)
+{
+    if (VM_Type1(w) == VM_TYPE_VARIABLE) {
+        RValue target;
+        if (!PopValue(s, &target)) return false;
+        uint32_t kind = Value_Kind(&target);
+        Value_Clear(&target);
+        // No value is callable without the script object layer's functions.
+        return Fail(s, kind == VALUE_UNSET    ? "Invalid callv target"
+                       : kind == VALUE_OBJECT ? "Invalid callv target #1"
+                                              : "Invalid callv target #2");
+    }
+    if (VM_Type1(w) != VM_TYPE_INT) return Fail(s, "DoCall :: Execution Engine type error");
+    int32_t function;
+    std::memcpy(&function, operand, 4);
+    int32_t count = VM_Extra(w);
+    if (count < 0) return Fail(s, "DoCall :: Execution Engine - argument count %d", count);
+    if (function == 499999) {
+        RValue index;
+        if (!PopValue(s, &index)) return false;
+        function = 100000 + VTGI32(&index, 0);
+        Value_Clear(&index);
+        count -= 1;
+        if (count < 0) return Fail(s, "DoCall :: Execution Engine - argument count %d", count);
+    }
+    std::vector<RValue> args;
+    if (!PopArguments(s, count, args)) return false;
+    RValue result = Value_Real(0.0);
+    bool ok = true;
+    if (function >= 0 && function < 100000) {
+        const BuiltinFunctionEntry* entry = Code_Function_Entry(function);
+        if (!entry || !entry->entryPoint) {
+            ok = Fail(s, "DoCall :: built-in function %d does not exist", function);
+        } else {
+            if (VM_Hooks.profilerBegin) VM_Hooks.profilerBegin(2, function);
+            const BuiltinFunctionEntry* saved = CurrentBuiltin;
+            CurrentBuiltin = entry;
+            CallStackRecord record{CallStackHead ? *CallStackHead : nullptr, entry->name, -1};
+            if (CallStackHead) *CallStackHead = &record;
+            result = Value_Undefined();
+            entry->entryPoint(result, s->self, s->other, count, args.data());
+            if (CallStackHead) *CallStackHead = record.previous;
+            CurrentBuiltin = saved;
+            if (VM_Hooks.profilerEnd) VM_Hooks.profilerEnd();
+        }
+    } else if (function >= 100000 && function <= 500000) {
+        const VMBuffer* callee = nullptr;
+        const char* calleeName = nullptr;
+        if (!VM_Hooks.scriptBytecode || !VM_Hooks.scriptBytecode(function - 100000, &callee, &calleeName)) {
+            ok = Fail(s, "call to non-existent script\n");
+        } else if (callee) {
+            // An error inside the callee stops its caller as well.
+            if (!RunCode(callee, calleeName, s->self, s->other, &result, count, args.data(), true)) s->stopped = true;
+        }
+    } else if (function > 500000) {
+        if (VM_Hooks.extensionCall) VM_Hooks.extensionCall(function - 500000, count, args.data(), &result);
+    } else {
+        ok = Fail(s, "DoCall :: Execution Engine - function %d", function);
+    }
+    FreeArguments(args);
+    if (!ok) {
+        Value_Clear(&result);
+        return false;
+    }
+    return PushValue(s, result);
+}
+
+bool DoReturn(VMState* s, uint32_t w)
+{
+    RValue v = Value_Undefined();
+    if (VM_Type1(w) != VM_TYPE_SHORT && !PopAsValue(s, VM_Type1(w), &v)) return false;
+    Value_Clear(&s->result);
+    s->result = v;
+    s->returned = true;
+    s->pc = s->buffer->length;
+    return true;
+}
+
+bool Execute(VMState* s, uint32_t w, const uint8_t* operand);
+
+// A breakpoint hit: the debugger would hold the game here (it never connects
+// in this engine); then the instruction the breakpoint covers runs.
+bool DoBreakpoint(VMState* s)
+{
+    const bool armed = breakpointsArmed;
+    VM_DisarmBreakpoints();
+    const uint8_t* code = reinterpret_cast<const uint8_t*>(s->buffer->words);
+    uint32_t w;
+    std::memcpy(&w, code + s->current, 4);
+    bool ok = true;
+    if (w != BREAKPOINT_WORD) {
+        s->pc = s->current + 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
+        ok = Execute(s, w, code + s->current + 4);
+    }
+    if (armed) VM_ArmBreakpoints();
+    return ok;
+}
+
+bool DoBreak(VMState* s, uint32_t w)
+{
+    if (VM_Extra(w) == -1) {
+        int32_t index;
+        if (!TopSlotsAre(s, 1, TAG_RAW4)) return Underflow(s);
+        std::memcpy(&index, s->stack + s->top - 4, 4);
+        if (index < 0) return Fail(s, "Array index must be positive");
+        if (index >= 32000) return Fail(s, "Array index must be < %d", 32000);
+    }
+    if (VM_Extra(w) == 0) return DoBreakpoint(s);
+    return true;
+}
+
+bool Execute(VMState* s, uint32_t w, const uint8_t* operand)
+{
+    const uint32_t opcode = VM_Opcode(w);
+    if (w >= 0xFF000000u) return DoBreak(s, w);
+    switch (opcode & 0x1F) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4: return DoPush(s, w, operand);
+    case 5: return DoPop(s, w, operand);
+    case 6: return DoDup(s, w);
+    case 7: return DoConv(s, w);
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 19:
+    case 20: return Binary(s, w);
+    case 17: return Unary(s, w, true);
+    case 18: return Unary(s, w, false);
+    case 21: return DoSet(s, w);
+    case 22:
+    case 23:
+    case 24: return DoBranch(s, w);
+    case 25: return DoCall(s, w, operand);
+    case 26: return DoPushEnv(s, w);
+    case 27: return DoPopEnv(s, w);
+    case 28: return DoReturn(s, w);
+    case 29: s->pc = s->buffer->length; return true;  // exit
+    case 30: return DoPopNull(s, w);
+    default: return Fail(s, "%s :: unknown instruction 0x%08x", s->name, w);
+    }
+}
+
+// False when the run stopped on an error.
+bool RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstance* other, RValue* result,
+             int32_t argumentCount, const RValue* arguments, bool called)
+{
+    VMState s{};
+    s.buffer = buffer;
+    s.name = name ? name : "<bytecode>";
+    s.self = self;
+    s.other = other;
+    s.result = Value_Real(0.0);
+    if (runDepth >= MAX_RUN_DEPTH) {
+        Fail(&s, "Stack overflow in %s: bytecode calls nested deeper than %d", s.name, MAX_RUN_DEPTH);
+        if (result) {
+            Value_Clear(result);
+            *result = Value_Real(0.0);
+        }
+        return false;
+    }
+    ++runDepth;
+    if (ScriptTraceEnabled) RunnerConsole->Print(called ? "script call = %s\n" : "script = %s\n", s.name);
+    s.stack = static_cast<uint8_t*>(Mem_Alloc(STACK_START));
+    s.capacity = STACK_START;
+    s.localCount = buffer->localCount;
+    s.locals = s.localCount > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(s.localCount))) : nullptr;
+    for (int32_t i = 0; i < s.localCount; ++i) s.locals[i] = Value_Unset();
+    s.argumentCount = argumentCount;
+    s.arguments = argumentCount > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(argumentCount))) : nullptr;
+    for (int32_t i = 0; i < argumentCount; ++i) {
+        s.arguments[i] = Value_Undefined();
+        Value_Assign(&s.arguments[i], &arguments[i]);
+    }
+
+    RValue* savedArguments = VM_Hooks.arguments ? *VM_Hooks.arguments : nullptr;
+    int32_t savedArgumentCount = VM_Hooks.argumentCount ? *VM_Hooks.argumentCount : 0;
+    if (VM_Hooks.arguments) *VM_Hooks.arguments = s.arguments;
+    if (VM_Hooks.argumentCount) *VM_Hooks.argumentCount = s.argumentCount;
+
+    const uint8_t* code = reinterpret_cast<const uint8_t*>(buffer->words);
+    while (!s.stopped && s.pc < buffer->length) {
+        s.current = s.pc;
+        uint32_t w;
+        std::memcpy(&w, code + s.pc, 4);
+        s.pc += 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
+        Execute(&s, w, code + s.current + 4);
+        if (Object_Hooks.pendingExceptionText && Object_Hooks.pendingExceptionText()) {
+            // Nothing catches here: the exception ends the run as an error.
+            std::string text = Object_Hooks.pendingExceptionText();
+            if (Object_Hooks.clearPendingException) Object_Hooks.clearPendingException();
+            Fail(&s, "Unhandled exception %s", text.c_str());
+        }
+    }
+    EndWiths(&s);
+    if (VM_Hooks.arguments) *VM_Hooks.arguments = savedArguments;
+    if (VM_Hooks.argumentCount) *VM_Hooks.argumentCount = savedArgumentCount;
+    // Values a run left on its stack (an error mid-expression) are released
+    // by their tags; only the result a ret gave is taken (a run without one
+    // answers 0).
+    while (!s.tags.empty()) {
+        const uint8_t tag = s.tags.back();
+        if (tag == TAG_VARIABLE) {
+            RValue v;
+            PopBytes(&s, &v, 16);
+            Value_Clear(&v);
+        } else if (tag == TAG_STRING) {
+            RValueString* r;
+            PopBytes(&s, &r, 8, true);
+            RValueString_Drop(r);
+        } else {
+            PopBytes(&s, nullptr, tag == TAG_RAW4 ? 4 : 8);
+        }
+    }
+    if (result) {
+        Value_Clear(result);
+        *result = s.returned ? s.result : Value_Real(0.0);
+        s.result = Value_Undefined();
+    }
+    Value_Clear(&s.result);
+    for (int32_t i = 0; i < s.localCount; ++i) Value_Clear(&s.locals[i]);
+    for (int32_t i = 0; i < argumentCount; ++i) Value_Clear(&s.arguments[i]);
+    Mem_Free(s.locals);
+    Mem_Free(s.arguments);
+    Mem_Free(s.stack);
+    --runDepth;
+    return !s.stopped;
+}
+
+}  // namespace
+
+void VM_ExecuteCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstance* other, RValue* result,
+                    int32_t argumentCount, const RValue* arguments)
+{
+    if (!buffer) return;
+    VM_SetStopFunction(Stop);
+    RunCode(buffer, name, self, other, result, argumentCount, arguments, false);
+}
+
+int32_t VM_RunDepth() { return runDepth; }

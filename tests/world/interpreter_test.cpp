@@ -1,0 +1,450 @@
+// Hand-assembled bytecode run by the interpreter over a room of instances:
+// arithmetic, variables, calls, branches and with; the errors for bad
+// instructions and stack misuse; and the instruction listing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/interpreter/vm.h"
+#include "engine/world/instance.h"
+#include "engine/world/interpreter_services.h"
+#include "engine/world/variable_access.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/instance_world.h"
+#include "tests/support/text_console.h"
+
+namespace {
+
+constexpr int32_t LOCAL_SUM = 100000;
+constexpr int32_t LOCAL_I = 100001;
+constexpr VariableId X = 100003;  // an instance variable (user slot 3)
+
+// A little assembler: words in order, with labels for branch targets.
+struct Assembler {
+    std::vector<uint32_t> words;
+
+    int32_t Here() const { return int32_t(words.size()); }
+    static uint32_t Word(uint32_t opcode, int32_t t1, int32_t t2, int32_t low16)
+    {
+        return opcode << 24 | uint32_t(t2) << 20 | uint32_t(t1) << 16 | (uint32_t(low16) & 0xFFFF);
+    }
+    void Emit(uint32_t w) { words.push_back(w); }
+    void PushDouble(double d)
+    {
+        Emit(Word(VM_OP_PUSH, VM_TYPE_DOUBLE, 0, 0));
+        uint32_t half[2];
+        std::memcpy(half, &d, 8);
+        Emit(half[0]);
+        Emit(half[1]);
+    }
+    void PushInt(int16_t v) { Emit(Word(VM_OP_PUSHI, VM_TYPE_INT, 0, v)); }
+    static uint32_t Ref(int32_t id) { return uint32_t(id) | VM_REF_INSTANCE_IN_EXTRA | VM_REF_NO_INDEX; }
+    // push.v of a variable of a target (-7 local, -1 self ...).
+    void PushVar(int32_t target, int32_t id)
+    {
+        Emit(Word(VM_OP_PUSH, VM_TYPE_VARIABLE, 0, target));
+        Emit(Ref(id));
+    }
+    // pop.v.<type> into a variable.
+    void PopVar(int32_t target, int32_t id, int32_t valueType)
+    {
+        Emit(Word(VM_OP_POP, VM_TYPE_VARIABLE, valueType, target));
+        Emit(Ref(id));
+    }
+    void Op(uint32_t opcode, int32_t rightType, int32_t leftType) { Emit(Word(opcode, rightType, leftType, 0)); }
+    void Set(int32_t kind, int32_t rightType, int32_t leftType) { Emit(Word(VM_OP_SET, rightType, leftType, kind << 8)); }
+    // A branch to a word position (patched later when not known yet).
+    int32_t Branch(uint32_t opcode, int32_t target = 0)
+    {
+        int32_t at = Here();
+        Emit(opcode << 24 | (uint32_t(target - at) & 0x7FFFFF));
+        return at;
+    }
+    void Patch(int32_t at, int32_t target)
+    {
+        words[size_t(at)] = (words[size_t(at)] & 0xFF800000u) | (uint32_t(target - at) & 0x7FFFFF);
+    }
+    void Call(int32_t function, int16_t count)
+    {
+        Emit(Word(VM_OP_CALL, VM_TYPE_INT, 0, count));
+        Emit(uint32_t(function));
+    }
+    void Ret(int32_t type) { Emit(Word(VM_OP_RET, type, 0, 0)); }
+
+    VMBuffer* Build(int32_t locals, std::string* message = nullptr) const
+    {
+        char text[256] = "";
+        VMBuffer* b = VMBuffer_Create(reinterpret_cast<const uint8_t*>(words.data()), int32_t(words.size() * 4),
+                                      locals, 0, text, sizeof text);
+        if (message) *message = text;
+        return b;
+    }
+};
+
+struct BufferHolder {
+    VMBuffer* b;
+    explicit BufferHolder(VMBuffer* buffer) : b(buffer) {}
+    ~BufferHolder() { VMBuffer_Free(b); }
+};
+
+// A built-in the programs call: twice its argument.
+void F_Twice(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    result = Value_Real(2.0 * args[0].real);
+}
+
+class InterpreterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        World_InstallInterpreterHooks();
+        Code_Function_FreeTable();
+        twice = Code_Function_Register("twice", F_Twice, 1, 0) - 1;
+        object = world.AddObject();
+        self = world.Create(object);
+    }
+    void TearDown() override { Code_Function_FreeTable(); }
+
+    double Real(CInstance* instance, VariableId id)
+    {
+        RValue v = Value_Undefined();
+        EXPECT_TRUE(Variable_GetById(instance, id, ARRAY_INDEX_NONE, &v));
+        double d = v.real;
+        Value_Clear(&v);
+        return d;
+    }
+
+    InstanceWorld world;
+    int32_t twice = -1;
+    int32_t object = -1;
+    CInstance* self = nullptr;
+};
+
+// sum := 0; i := 1; while (i <= 4) { sum += i * 2; i += 1 }; self.x := sum;
+// return twice(sum) - 0.5
+Assembler LoopProgram(int32_t twice)
+{
+    Assembler a;
+    a.PushDouble(0);
+    a.PopVar(-7, LOCAL_SUM, VM_TYPE_DOUBLE);
+    a.PushDouble(1);
+    a.PopVar(-7, LOCAL_I, VM_TYPE_DOUBLE);
+    int32_t top = a.Here();
+    a.PushVar(-7, LOCAL_I);
+    a.PushDouble(4);
+    a.Set(2, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);  // i <= 4
+    int32_t exit = a.Branch(VM_OP_BF);
+    a.PushVar(-7, LOCAL_SUM);
+    a.PushVar(-7, LOCAL_I);
+    a.PushInt(2);
+    a.Op(VM_OP_MUL, VM_TYPE_INT, VM_TYPE_VARIABLE);
+    a.Op(VM_OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    a.PopVar(-7, LOCAL_SUM, VM_TYPE_VARIABLE);
+    a.PushVar(-7, LOCAL_I);
+    a.PushDouble(1);
+    a.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+    a.PopVar(-7, LOCAL_I, VM_TYPE_VARIABLE);
+    a.Branch(VM_OP_B, top);
+    a.Patch(exit, a.Here());
+    a.PushVar(-7, LOCAL_SUM);
+    a.PopVar(-1, X, VM_TYPE_VARIABLE);
+    a.PushVar(-1, X);
+    a.Call(twice, 1);
+    a.PushDouble(0.5);
+    a.Op(VM_OP_SUB, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+    a.Ret(VM_TYPE_VARIABLE);
+    return a;
+}
+
+TEST_F(InterpreterTest, LoopWithVariablesCallsAndBranchesComputesTheSum)
+{
+    BufferHolder code(LoopProgram(twice).Build(2));
+    ASSERT_NE(code.b, nullptr);
+    RValue result = Value_Undefined();
+    ErrorCapture errors;
+    VM_ExecuteCode(code.b, "loop", self, self, &result, 0, nullptr);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(Real(self, X), 20.0);  // 2 + 4 + 6 + 8
+    EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.real, 39.5);
+}
+
+TEST_F(InterpreterTest, ArmedBreakpointsLeaveTheResultAsItWas)
+{
+    VM_ResetBreakpoints();
+    BufferHolder code(LoopProgram(twice).Build(2));
+    ASSERT_NE(code.b, nullptr);
+    uint32_t* first = &code.b->words[0];  // push.d with its operand
+    uint32_t* back = nullptr;             // the loop's jump back
+    for (int32_t i = 0; i < code.b->length / 4; ++i)
+        if (code.b->instructionAt[i] >= 0 && VM_Opcode(code.b->words[i]) == VM_OP_B) back = &code.b->words[i];
+    ASSERT_NE(back, nullptr);
+    const uint32_t original = *first;
+    VM_AddBreakpoint(first);
+    VM_AddBreakpoint(first);
+    VM_AddBreakpoint(back);
+    EXPECT_EQ(VM_BreakpointCount(), 2);
+    VM_ArmBreakpoints();
+    EXPECT_EQ(*first, 0xFFFF0000u);
+    RValue result = Value_Undefined();
+    ErrorCapture errors;
+    VM_ExecuteCode(code.b, "loop", self, self, &result, 0, nullptr);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(result.real, 39.5);
+    EXPECT_EQ(*first, 0xFFFF0000u) << "still armed after the run";
+    VM_ClearBreakpoints();
+    EXPECT_EQ(*first, original);
+    EXPECT_EQ(VM_BreakpointCount(), 0);
+
+    std::vector<uint32_t> words(300);
+    for (uint32_t& w : words) VM_AddBreakpoint(&w);
+    EXPECT_EQ(VM_BreakpointCount(), 255);
+    VM_ResetBreakpoints();
+}
+
+TEST_F(InterpreterTest, WithVisitsEveryInstanceOfTheObjectAndRestoresSelf)
+{
+    CInstance* a = world.Create(object);
+    CInstance* b = world.Create(object);
+    int32_t otherObject = world.AddObject();
+    CInstance* bystander = world.Create(otherObject);
+    for (CInstance* i : {self, a, b, bystander}) {
+        RValue zero = Value_Real(10);
+        Variable_SetById(i, X, ARRAY_INDEX_NONE, &zero);
+    }
+    // with (object) x += 1; then self.x += 100 (self is restored)
+    Assembler p;
+    p.PushInt(int16_t(object));
+    int32_t enter = p.Branch(VM_OP_PUSHENV);
+    int32_t body = p.Here();
+    p.PushVar(-1, X);
+    p.PushDouble(1);
+    p.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+    p.PopVar(-1, X, VM_TYPE_VARIABLE);
+    int32_t leave = p.Branch(VM_OP_POPENV, body);
+    p.Patch(enter, leave);
+    p.PushVar(-2, X);  // other is restored too
+    p.PushDouble(100);
+    p.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+    p.PopVar(-1, X, VM_TYPE_VARIABLE);
+    BufferHolder code(p.Build(0));
+    ASSERT_NE(code.b, nullptr);
+    ErrorCapture errors;
+    VM_ExecuteCode(code.b, "with", self, bystander, nullptr, 0, nullptr);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(Real(a, X), 11.0);
+    EXPECT_EQ(Real(b, X), 11.0);
+    EXPECT_EQ(Real(self, X), 110.0);  // bystander's 10 + 100 after its own with pass
+    EXPECT_EQ(Real(bystander, X), 10.0);
+}
+
+TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;  // leaves one value of type `type` on top
+        int32_t type;
+        double expected;
+        const char* text;  // expected string, or null
+    };
+    auto two = [](int32_t a, int32_t b, uint32_t w) {
+        return std::vector<uint32_t>{Assembler::Word(VM_OP_PUSHI, 2, 0, a), Assembler::Word(VM_OP_PUSHI, 2, 0, b), w};
+    };
+    const Case cases[] = {
+        {"div .i.i 7 / 2", two(7, 2, Assembler::Word(VM_OP_DIV, 2, 2, 0)), VM_TYPE_INT, 3, nullptr},
+        {"mod .i.i -7 % 2", two(-7, 2, Assembler::Word(VM_OP_MOD, 2, 2, 0)), VM_TYPE_INT, -1, nullptr},
+        {"shl .i.i 3 << 4", two(3, 4, Assembler::Word(VM_OP_SHL, 2, 2, 0)), VM_TYPE_INT, 48, nullptr},
+        {"set < .i.i 2 < 3", two(2, 3, Assembler::Word(VM_OP_SET, 2, 2, 1 << 8)), VM_TYPE_BOOL, 1, nullptr},
+        {"set != .i.i 2 != 2", two(2, 2, Assembler::Word(VM_OP_SET, 2, 2, 4 << 8)), VM_TYPE_BOOL, 0, nullptr},
+        {"conv .i.s 42", {Assembler::Word(VM_OP_PUSHI, 2, 0, 42), Assembler::Word(VM_OP_CONV, 2, 6, 0)},
+         VM_TYPE_STRING, 0, "42"},
+        {"neg .i", {Assembler::Word(VM_OP_PUSHI, 2, 0, 5), Assembler::Word(VM_OP_NEG, 2, 0, 0)}, VM_TYPE_INT, -5, nullptr},
+        {"not .b", {Assembler::Word(VM_OP_PUSHI, 4, 0, 0), Assembler::Word(VM_OP_NOT, 4, 0, 0)}, VM_TYPE_BOOL, 1, nullptr},
+        {"dup .i then add", {Assembler::Word(VM_OP_PUSHI, 2, 0, 21), Assembler::Word(VM_OP_DUP, 2, 0, 0),
+                             Assembler::Word(VM_OP_ADD, 2, 2, 0)}, VM_TYPE_INT, 42, nullptr},
+        {"conv .i.v",
+         {Assembler::Word(VM_OP_PUSHI, 2, 0, 3), Assembler::Word(VM_OP_CONV, 2, 5, 0)}, VM_TYPE_VARIABLE, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        Assembler a;
+        a.words = c.words;
+        a.Emit(Assembler::Word(VM_OP_CONV, c.type, VM_TYPE_VARIABLE, 0));
+        a.Ret(VM_TYPE_VARIABLE);
+        BufferHolder code(a.Build(0));
+        ASSERT_NE(code.b, nullptr) << c.name;
+        RValue result = Value_Undefined();
+        ErrorCapture errors;
+        VM_ExecuteCode(code.b, c.name, self, self, &result, 0, nullptr);
+        EXPECT_EQ(errors.Count(), 0u) << c.name << ": " << errors.Last();
+        if (c.text) {
+            ASSERT_EQ(Value_Kind(&result), VALUE_STRING) << c.name;
+            EXPECT_STREQ(Value_StringText(&result), c.text) << c.name;
+        } else {
+            EXPECT_EQ(result.real, c.expected) << c.name;
+        }
+        Value_Clear(&result);
+    }
+}
+
+TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"integer divide by zero",
+         {Assembler::Word(VM_OP_PUSHI, 2, 0, 1), Assembler::Word(VM_OP_PUSHI, 2, 0, 0), Assembler::Word(VM_OP_DIV, 2, 2, 0)},
+         "DoDiv :: Divide by zero"},
+        {"mod by zero",
+         {Assembler::Word(VM_OP_PUSHI, 2, 0, 7), Assembler::Word(VM_OP_PUSHI, 2, 0, 0), Assembler::Word(VM_OP_MOD, 2, 2, 0)},
+         "DoMod :: Divide by zero"},
+        {"add on an empty stack", {Assembler::Word(VM_OP_ADD, 2, 2, 0)}, "Stack underflow in bad at offset 0x00000000"},
+        {"popz on an empty stack", {Assembler::Word(VM_OP_POPZ, 5, 0, 0)}, "Stack underflow in bad at offset 0x00000000"},
+        {"array index too large", {Assembler::Word(VM_OP_PUSHI, 2, 0, 32000), 0xFFFFFFFFu}, "Array index must be < 32000"},
+        {"popenv without with", {Assembler::Word(VM_OP_POPENV, 0, 0, 0)},
+         "DoPopEnv :: popenv without a with statement at offset 0x00000000"},
+        {"unset local", {Assembler::Word(VM_OP_PUSH, 5, 0, -7), Assembler::Ref(LOCAL_SUM)},
+         "not set before reading it."},
+    };
+    for (const Case& c : cases) {
+        Assembler a;
+        a.words = c.words;
+        a.PushInt(99);  // never reached: the error stops the run
+        a.PopVar(-1, X, VM_TYPE_INT);
+        BufferHolder code(a.Build(1));
+        ASSERT_NE(code.b, nullptr) << c.name;
+        ErrorCapture errors;
+        RValue result = Value_Undefined();
+        VM_ExecuteCode(code.b, "bad", self, self, &result, 0, nullptr);
+        ASSERT_EQ(errors.Count(), 1u) << c.name;
+        EXPECT_NE(errors.Last().find(c.message), std::string::npos) << c.name << ": " << errors.Last();
+        EXPECT_EQ(result.real, 0.0) << c.name;
+        RValue x = Value_Undefined();
+        Variable_GetById(self, X, ARRAY_INDEX_NONE, &x);
+        EXPECT_NE(x.real, 99.0) << c.name;
+        Value_Clear(&x);
+    }
+}
+
+TEST(InterpreterLoad, BadInstructionsAndJumpsAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown opcode", {0x16000000u}, "unknown instruction 0x16000000 at offset 0x00000000"},
+        {"jump past the end", {0xB6000002u}, "branch at offset 0x00000000 jumps outside the code (to 8)"},
+        {"jump before the start", {0xB6000000u | (uint32_t(-1) & 0x7FFFFF)}, "jumps outside the code (to -4)"},
+        {"jump into an operand", {Assembler::Word(VM_OP_PUSH, 0, 0, 0), 0, 0, 0xB6000000u | (uint32_t(-2) & 0x7FFFFF)},
+         "branch at offset 0x0000000c jumps outside the code (to 4)"},
+        {"truncated operand", {Assembler::Word(VM_OP_PUSH, 0, 0, 0), 0}, "runs past the end"},
+        {"float operand", {Assembler::Word(VM_OP_PUSH, 1, 0, 0), 0}, "single-precision operand"},
+    };
+    for (const Case& c : cases) {
+        Assembler a;
+        a.words = c.words;
+        std::string message;
+        VMBuffer* b = a.Build(0, &message);
+        EXPECT_EQ(b, nullptr) << c.name;
+        VMBuffer_Free(b);
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+    }
+    // A branch to the end, and one to itself, are fine.
+    Assembler ok;
+    ok.Emit(0xB6000001u);
+    ok.Emit(0xB6000000u);
+    BufferHolder code(ok.Build(0));
+    EXPECT_NE(code.b, nullptr);
+}
+
+TEST_F(InterpreterTest, ListingShowsBytesMnemonicsAndOperands)
+{
+    Assembler a;
+    a.PushDouble(2.5);
+    a.Emit(Assembler::Word(VM_OP_PUSH, VM_TYPE_BOOL, 0, 0) | VM_OPERAND_FOLLOWS);
+    a.Emit(1);
+    a.Op(VM_OP_ADD, VM_TYPE_INT, VM_TYPE_VARIABLE);
+    a.Call(twice, 1);
+    a.Branch(VM_OP_B, 0);
+    BufferHolder code(a.Build(0));
+    ASSERT_NE(code.b, nullptr);
+    TextConsole console;
+    VM_PrintCode("listing", code.b, &console);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = console.text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(console.text.substr(start, nl - start));
+    ASSERT_EQ(lines.size(), 5u) << console.text;
+    EXPECT_EQ(lines[0], "00000000 : 000000c00000000000000440 push.d    2.500000");
+    EXPECT_EQ(lines[1].substr(36), "push.b    true");
+    EXPECT_EQ(lines[2].substr(0, 19), "00000014 : 0000520c");
+    EXPECT_EQ(lines[2].substr(36), "add.i.v   ");  // blanks up to column 46 even without an operand
+    EXPECT_EQ(lines[3].substr(36), "call.i    twice");
+    EXPECT_EQ(lines[4].substr(36), "b         0x00000000");
+}
+
+}  // namespace
+
+namespace {
+
+// Random programs of known instructions with random types, extras, operands
+// and forward branches: each is either refused at load or runs to an end
+// with messages, never reading a slot as something it is not (run this under
+// the sanitizer build to see it).
+TEST(InterpreterLoad, RandomCodeEndsWithoutOverreaching)
+{
+    const uint32_t opcodes[] = {0x05, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12,
+                                0x13, 0x14, 0x15, 0x45, 0x84, 0x86, 0x9C, 0x9D, 0x9E, 0xB6, 0xB7, 0xB8, 0xBA,
+                                0xBB, 0xC0, 0xC1, 0xC2, 0xC3, 0xD9, 0xFF};
+    VMHooks savedHooks = VM_Hooks;
+    VM_Hooks = VMHooks{};  // no world: every variable, call and with fails cleanly
+    Code_Function_FreeTable();
+    ErrorsSuppressed = true;
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return uint32_t(seed);
+    };
+    int32_t ran = 0;
+    for (int program = 0; program < 3000; ++program) {
+        std::vector<uint32_t> words;
+        const int count = 1 + int(next() % 12);
+        for (int i = 0; i < count; ++i) {
+            uint32_t opcode = opcodes[next() % (sizeof opcodes / sizeof opcodes[0])];
+            uint32_t types = next() % 3 == 0 ? next() & 0xFF : (next() % 7) | (next() % 7) << 4;
+            uint32_t w = opcode << 24 | types << 16 | (next() & 0xFFFF);
+            if (opcode == VM_OP_B || opcode == VM_OP_BT || opcode == VM_OP_BF || opcode == VM_OP_PUSHENV ||
+                opcode == VM_OP_POPENV)
+                w = opcode << 24 | (1 + next() % 4);
+            words.push_back(w);
+            if (w & VM_OPERAND_FOLLOWS)
+                for (int k = 0; k < VM_OperandSize(VM_Type1(w)) / 4; ++k) words.push_back(next() % 4 == 0 ? next() : next() % 8);
+        }
+        char message[256];
+        VMBuffer* b = VMBuffer_Create(reinterpret_cast<const uint8_t*>(words.data()), int32_t(words.size() * 4),
+                                      int32_t(next() % 3), 0, message, sizeof message);
+        if (!b) continue;
+        RValue result = Value_Undefined();
+        RValue argument = Value_Real(1);
+        VM_ExecuteCode(b, "random", nullptr, nullptr, &result, 1, &argument);
+        Value_Clear(&result);
+        VMBuffer_Free(b);
+        ++ran;
+    }
+    ErrorsSuppressed = false;
+    ErrorOccurred = false;
+    VM_Hooks = savedHooks;
+    EXPECT_GT(ran, 500);
+}
+
+}  // namespace
