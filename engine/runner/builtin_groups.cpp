@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_builtins.h"
 #include "engine/base/console.h"
+#include "engine/builtins/dialog_builtins.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
@@ -12,6 +13,8 @@
 #include "engine/physics/physics_builtins.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_builtins.h"
+#include "engine/services/high_score.h"
+#include "engine/services/platform_builtins.h"
 
 namespace {
 
@@ -27,15 +30,15 @@ struct BuiltinGroup {
 };
 
 const BuiltinGroup Groups[] = {
-    {"HighScore..", {nullptr}},  // reads the high-score table (HighScore_Load)
+    {"HighScore..", {HighScore_Load}},
     {"Game..", {Game_RegisterBuiltins}},
     {"Math..", {Math_RegisterBuiltins}},
     {"Graphic..", {nullptr}},      // Graphic_RegisterBuiltins
     {"Action..", {nullptr}},       // Action_RegisterBuiltins
     {"File..", {nullptr}},         // File_RegisterBuiltins
     {"Resource..", {nullptr}},     // Resource_RegisterBuiltins
-    // Interaction_RegisterBuiltins: the dialog rows, then the input rows and the gesture settings
-    {"Interaction..", {nullptr, Input_RegisterInteractionBuiltins, Gesture_RegisterFunctions}},
+    // The dialog rows, then the input rows and the gesture settings.
+    {"Interaction..", {Interaction_RegisterBuiltins, Input_RegisterInteractionBuiltins, Gesture_RegisterFunctions}},
     {"3D..", {nullptr}},           // D3D_RegisterBuiltins
     {"Particle..", {nullptr}},     // Particle_RegisterBuiltins
     {"Misc..", {Misc_RegisterBuiltins}},
@@ -48,8 +51,8 @@ const BuiltinGroup Groups[] = {
     // Shaders_RegisterBuiltins, then VertexLayout_RegisterBuiltins, then
     // Steam_RegisterBuiltins and Push_RegisterBuiltins
     {"Shaders..", {nullptr, VertexLayout_RegisterBuiltins, nullptr, nullptr}},
-    // Vantoo_Functions_Register, Win8_RegisterBuiltins, Layers_RegisterBuiltins
-    {"Vantoo..", {nullptr}},
+    // Vantoo_Functions_Register, then Win8_RegisterBuiltins and Layers_RegisterBuiltins
+    {"Vantoo..", {Vantoo_Functions_Register, nullptr, nullptr}},
 };
 
 }  // namespace

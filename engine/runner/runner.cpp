@@ -44,7 +44,10 @@
 #include "engine/services/directory_services.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_grid.h"
+#include "engine/services/high_score.h"
 #include "engine/services/http.h"
+#include "engine/services/platform_builtins.h"
+#include "engine/services/platform_step.h"
 #include "engine/services/runner_paths.h"
 #include "engine/services/text_file.h"
 #include "engine/world/archive.h"
@@ -163,6 +166,7 @@ bool Runner_InitGlobals()
     // (Draw_ResetCirclePrecision).
     TempDir_Init();
     Code_Constant_RegisterAll(LayersMode, ExternalCallsDisabled);
+    Vantoo_Functions_RegisterConstants(GameHeader && GameHeaderSize > 13 && GameHeader[13] > 1);
     // asset_get_index finds the assets whose tables exist by name.
     Code_Constant_SetAssetLookup(ConstantAssetKind::Object, Object_FindByName);
     Code_Constant_SetAssetLookup(ConstantAssetKind::Script, Script_FindByName);
@@ -174,8 +178,8 @@ bool Runner_InitGlobals()
     Runner_InitCaptions();
     // The sound module's reset is an empty step here.
     BuiltinVariables_Init();
-    // Not yet here: the path table (Path_ForgetAll), the high-score table
-    // (HighScore_Init).
+    // Not yet here: the path table (Path_ForgetAll).
+    HighScore_Init();
     DeferredObjectChangeList.Clear();
     DeferredDepthList.Clear();
     Camera_RegisterBuiltins();
@@ -238,6 +242,7 @@ void Runner_StartUp()
     TraceConsole->Print("IO Init\n");
     IO_Init();
     Input_InstallRunServices();
+    Platform_InstallRunServices();
     TraceConsole->Print("Process Messages\n");
     Messages_Pump();
     TraceConsole->Print("Splash!\n");
@@ -266,9 +271,10 @@ void Runner_DumpProfile()
 
 void Runner_Shutdown()
 {
-    // Not yet here, in their place at the head of the order: Platform_End,
-    // Network_DestroyAll, Steam_Shutdown, HighScore_SaveAtExit. The game's
-    // external libraries go with the network and store layers.
+    Platform_End();
+    // Not yet here, in their place: Network_DestroyAll, Steam_Shutdown. The
+    // game's external libraries go with the network and store layers.
+    HighScore_SaveAtExit();
     External_FreeAll();
     Code_Constant_FreeAll();
     Code_Function_FreeTable();
