@@ -85,6 +85,18 @@ double Shell_OpenUrl(const char* url)
     return 0;
 }
 
+double Shell_OpenLocalFile(const char* path)
+{
+    // The opener takes the absolute path as it is: made into a URL, the
+    // collapsing of slashes would turn "file:///home" into a host name, and
+    // spaces or '#' in a name would need escaping.
+    if (!OS_OpenUrl(path ? path : "")) {
+        OpenUrlFailed("OpenURL: ShellExecute failed.\n");
+        return 1;
+    }
+    return 0;
+}
+
 double OS_GetVersion() { return OS_KernelVersion(); }
 
 double Display_GetBackBufferWidth() { return BackBufferWidth; }

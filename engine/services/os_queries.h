@@ -9,6 +9,9 @@
 // 0 when the URL was handed to the browser, 1 after a failure (a console line
 // and the runtime error "Could not launch openUrl").
 double Shell_OpenUrl(const char* url);
+// Opens a file of the save area or the program directory (an absolute path)
+// with the desktop's opener; answers as Shell_OpenUrl.
+double Shell_OpenLocalFile(const char* path);
 // The URL as it is opened: backslashes become slashes and every run of
 // slashes becomes one, except the two right after a scheme's colon.
 void Shell_CollapseSlashes(char* url);

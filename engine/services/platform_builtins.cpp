@@ -175,21 +175,17 @@ double OpenUrl(const char* url)
     if (!colon || colon == url + 1) {
         // A file name: one the game saved or shipped.
         char path[PATH_CAPACITY];
-        std::string built;
         if (File_ExistsInSaveArea(url)) {
             Path_MapToSaveArea(path, PATH_CAPACITY, url);
-            built = std::string("file:/") + path;
         } else if (File_ExistsInProgramDir(url)) {
             Path_MapToProgramDir(path, PATH_CAPACITY, url);
-            built = std::string("file:/") + path;
         } else {
             Error_ReportRuntime("Protocol missing from URL. Should start with http, https, mailto etc or reference a "
                                 "saved or included file.",
                                 false);
             return 0;
         }
-        if (built.size() >= size_t(PATH_CAPACITY)) built.resize(PATH_CAPACITY - 1);
-        return Shell_OpenUrl(built.c_str());
+        return Shell_OpenLocalFile(path);
     }
     if (StartsWithNoCase(url, "file:/")) {
         Error_ReportRuntime("file URI protocol not support.", false);
