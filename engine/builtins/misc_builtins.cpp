@@ -6,27 +6,14 @@
 #include "engine/builtins/external_builtins.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/variable_builtins.h"
+#include "engine/builtins/window_clipboard_builtins.h"
 #include "engine/runtime/callstack.h"
 #include "engine/world/archive.h"
 
 namespace {
 
-// Placeholder entry for the window, process-priority and clipboard names of
-// this group, whose behaviour belongs to the platform services: it returns
-// undefined and changes nothing. The names are registered now so that every
-// later index of the table stays where compiled code expects it; each row is
-// re-pointed at the real entry when that service is built.
-void NotBuiltYet(RValue&, CInstance*, CInstance*, int, RValue*) {}
-
 const BuiltinRow kPlatformRows[] = {
-    {"window_handle", NotBuiltYet, 0, 0},
-    {"window_device", NotBuiltYet, 0, 0},
     {"debug_get_callstack", F_DebugGetCallstack, 0, 0},
-    {"set_program_priority", NotBuiltYet, 1, 0},
-    {"set_application_title", NotBuiltYet, 1, 0},
-    {"clipboard_has_text", NotBuiltYet, 0, 0},
-    {"clipboard_set_text", NotBuiltYet, 1, 0},
-    {"clipboard_get_text", NotBuiltYet, 0, 0},
 };
 
 const char* const kLeading[] = {"event_inherited", "event_perform", "event_user", "event_perform_object"};
@@ -53,7 +40,8 @@ template <size_t N>
 void RegisterInOrder(const char* const (&names)[N])
 {
     const BuiltinRowSet sets[] = {EventBuiltins_Rows(), ExternalBuiltins_Rows(), VariableBuiltins_Rows(),
-                                  GameSpeedBuiltins_Rows(), BuiltinRows_Of(kPlatformRows)};
+                                  GameSpeedBuiltins_Rows(), BuiltinRows_Of(kPlatformRows),
+                                  WindowClipboardBuiltins_Rows()};
     BuiltinRows_RegisterInOrder(names, N, sets, sizeof sets / sizeof sets[0]);
 }
 

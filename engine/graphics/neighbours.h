@@ -1,7 +1,7 @@
 // What graphics needs of neighbours not built yet: the draw colour, until the
-// drawing built-ins land (pending_draw_colour.cpp), and the platform's pause
-// event. The input module's window entry points and the file paths come from
-// their own headers.
+// drawing built-ins land (pending_draw_colour.cpp). The input module's window
+// entry points, the file paths and the platform's pause event come from their
+// own headers.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "engine/input/gamepad.h"
 #include "engine/input/io_state.h"
 #include "engine/services/file_io.h"
+#include "engine/services/platform_step.h"
 
 // The draw colour state.
 uint32_t Draw_GetColour();
@@ -19,5 +20,3 @@ void Draw_SetAlpha(float alpha);
 // Clears the current render target with the colour (alpha in the top byte).
 void Draw_Clear(uint32_t colour);
 
-// Losing the activation raises the pause event (platform; pending_platform.cpp).
-void OS_RaisePauseEvent();

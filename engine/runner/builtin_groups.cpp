@@ -4,6 +4,7 @@
 #include "engine/audio/audio_builtins.h"
 #include "engine/base/console.h"
 #include "engine/builtins/action_builtins.h"
+#include "engine/builtins/dialog_builtins.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
@@ -21,6 +22,8 @@
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/file_builtins.h"
+#include "engine/services/high_score.h"
+#include "engine/services/platform_builtins.h"
 
 namespace {
 
@@ -36,15 +39,15 @@ struct BuiltinGroup {
 };
 
 const BuiltinGroup Groups[] = {
-    {"HighScore..", {nullptr}},  // reads the high-score table (HighScore_Load)
+    {"HighScore..", {HighScore_Load}},
     {"Game..", {Game_RegisterBuiltins}},
     {"Math..", {Math_RegisterBuiltins}},
     {"Graphic..", {nullptr}},      // Graphic_RegisterBuiltins
     {"Action..", {Action_RegisterBuiltins}},
     {"File..", {File_RegisterBuiltins}},
     {"Resource..", {Resource_RegisterBuiltins}},
-    // Interaction_RegisterBuiltins: the dialog rows, then the input rows and the gesture settings
-    {"Interaction..", {nullptr, Input_RegisterInteractionBuiltins, Gesture_RegisterFunctions}},
+    // The dialog rows, then the input rows and the gesture settings.
+    {"Interaction..", {Interaction_RegisterBuiltins, Input_RegisterInteractionBuiltins, Gesture_RegisterFunctions}},
     {"3D..", {D3D_RegisterBuiltins}},
     {"Particle..", {nullptr}},     // Particle_RegisterBuiltins
     {"Misc..", {Misc_RegisterBuiltins}},
@@ -55,8 +58,8 @@ const BuiltinGroup Groups[] = {
     {"Buffers..", {Buffer_Manager_Register, VertexBuilder_RegisterBuiltins}},
     {"Networking..", {Network_RegisterBuiltins}},
     {"Shaders..", {Shaders_RegisterBuiltins, VertexLayout_RegisterBuiltins, Steam_RegisterBuiltins, Push_RegisterBuiltins}},
-    // Vantoo_Functions_Register, Win8_RegisterBuiltins, Layers_RegisterBuiltins
-    {"Vantoo..", {nullptr, Win8_RegisterBuiltins}},
+    // Vantoo_Functions_Register, then Win8_RegisterBuiltins and Layers_RegisterBuiltins
+    {"Vantoo..", {Vantoo_Functions_Register, Win8_RegisterBuiltins, nullptr}},
 };
 
 }  // namespace

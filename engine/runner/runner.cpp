@@ -52,7 +52,10 @@
 #include "engine/services/directory_services.h"
 #include "engine/services/ds_builtins.h"
 #include "engine/services/ds_grid.h"
+#include "engine/services/high_score.h"
 #include "engine/services/http.h"
+#include "engine/services/platform_builtins.h"
+#include "engine/services/platform_step.h"
 #include "engine/services/runner_paths.h"
 #include "engine/services/file_builtins.h"
 #include "engine/world/archive.h"
@@ -171,6 +174,7 @@ bool Runner_InitGlobals()
     // (Draw_ResetCirclePrecision).
     TempDir_Init();
     Code_Constant_RegisterAll(LayersMode, ExternalCallsDisabled);
+    Vantoo_Functions_RegisterConstants(GameHeader && GameHeaderSize > 13 && GameHeader[13] > 1);
     // asset_get_index finds the assets whose tables exist by name.
     Code_Constant_SetAssetLookup(ConstantAssetKind::Object, Object_FindByName);
     Code_Constant_SetAssetLookup(ConstantAssetKind::Script, Script_FindByName);
@@ -186,7 +190,7 @@ bool Runner_InitGlobals()
     // The sound module's reset is an empty step here.
     BuiltinVariables_Init();
     Path_ForgetAll();
-    // Not yet here: the high-score table (HighScore_Init).
+    HighScore_Init();
     DeferredObjectChangeList.Clear();
     DeferredDepthList.Clear();
     Camera_RegisterBuiltins();
@@ -250,6 +254,7 @@ void Runner_StartUp()
     TraceConsole->Print("IO Init\n");
     IO_Init();
     Input_InstallRunServices();
+    Platform_InstallRunServices();
     TraceConsole->Print("Process Messages\n");
     Messages_Pump();
     TraceConsole->Print("Splash!\n");
@@ -278,11 +283,11 @@ void Runner_DumpProfile()
 
 void Runner_Shutdown()
 {
-    // Not yet here, in their place at the head of the order: Platform_End.
+    Platform_End();
     Network_DestroyAll();
     Steam_Shutdown();
-    // Not yet here: HighScore_SaveAtExit. The game's external libraries go
-    // with the network and store layers.
+    // The game's external libraries go with the network and store layers.
+    HighScore_SaveAtExit();
     External_FreeAll();
     Code_Constant_FreeAll();
     Code_Function_FreeTable();

@@ -16,6 +16,7 @@
 #include "engine/runtime/argument.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/event_context.h"
+#include "engine/services/directory_services.h"
 #include "engine/services/game_clock.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"

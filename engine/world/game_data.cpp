@@ -25,6 +25,7 @@
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/descriptor.h"
+#include "engine/world/game_file_picker.h"
 #include "engine/world/object.h"
 #include "engine/world/run_state.h"
 #include "engine/world/script.h"
@@ -291,6 +292,14 @@ bool RunnerLoadGame()
                 std::snprintf(chosen, sizeof chosen, "%s", GamePath);
         } else {
             std::snprintf(chosen, sizeof chosen, "%s/data.win", exeDirectory);
+            // Nothing given and nothing beside the program: the player may pick
+            // a game, unless the run is headless.
+            if (!FileExists(chosen) && !HeadlessMode) {
+                if (char* picked = Runner_PickGameFile()) {
+                    std::snprintf(chosen, sizeof chosen, "%s", picked);
+                    KW_FREE(picked);
+                }
+            }
         }
         DirectoryOf(chosen, programDirectory, sizeof programDirectory);
         TraceConsole->Print("RunnerLoadGame() - %s\n", chosen);

@@ -61,9 +61,6 @@ const char* IO_GetKeyboardString();
 void IO_SetKeyboardString(const char* text);
 extern int32_t EventDataMap;         // event_data: -1 outside skeleton and gesture events
 
-// ---- Platform (services/pending_platform.cpp) -----------------------------------------
-const char* TempDir_Get();
-
 // ---- Assets (assets/background.cpp, assets/timeline.cpp) -----------------------------
 bool Background_IsValid(int32_t index);
 int32_t Background_GetWidth(int32_t index);

@@ -174,7 +174,9 @@ TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
         "***************************************\n",
         "RunnerLoadGame: ",
         "Get Resolution\n",
-        "InitKWLFunctions\nHighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle.."
+        // Loading the high scores names the save area on the trace.
+        "InitKWLFunctions\nHighScore..",
+        "Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle.."
         "Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Vantoo..Fini\n",
         "Create Window\n",
         "Init Graphics\n",

@@ -1,0 +1,261 @@
+#include "engine/os/dialog_provider.h"
+
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/base/console.h"
+#include "engine/os/message_box.h"
+
+namespace {
+
+// The engine breaks lines with CR (alone or before LF); the boxes and zenity
+// want LF.
+std::string WithLineFeeds(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') out += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
+    }
+    return out;
+}
+
+const char* KindName(OsDialogKind kind)
+{
+    switch (kind) {
+    case OsDialogKind::Input: return "input";
+    case OsDialogKind::Question: return "question";
+    case OsDialogKind::Message: return "message";
+    case OsDialogKind::Login: return "login";
+    }
+    return "dialog";
+}
+
+// Nobody can answer: every box is cancelled at once, with one console line so
+// the run's log shows what the game asked.
+class OffscreenDialogs final : public OsDialogProvider {
+public:
+    void Open(const OsDialogRequest& request) override
+    {
+        RunnerConsole->Print("No display for the %s dialog \"%s\": answered as cancelled\n", KindName(request.kind),
+                             request.prompt.c_str());
+        open = true;
+    }
+    OsDialogState Poll(OsDialogAnswer*) override
+    {
+        if (!open) return OsDialogState::Cancelled;
+        open = false;
+        return OsDialogState::Cancelled;
+    }
+
+private:
+    bool open = false;
+};
+
+// A chooser program run with an argument vector (nothing reaches a shell),
+// its standard output collected without blocking the game.
+class ChildProgram {
+public:
+    ~ChildProgram() { Abandon(); }
+
+    bool Start(const std::vector<std::string>& arguments)
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return false;
+        std::vector<char*> argv;
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid = fork();
+        if (pid < 0) {
+            close(ends[0]);
+            close(ends[1]);
+            return false;
+        }
+        if (pid == 0) {
+            dup2(ends[1], STDOUT_FILENO);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        close(ends[1]);
+        output.clear();
+        readEnd = ends[0];
+        fcntl(readEnd, F_SETFL, O_NONBLOCK);
+        return true;
+    }
+
+    // True once the program has ended; status is its exit status (127: it
+    // could not be started).
+    bool Finished(int* status)
+    {
+        if (pid <= 0) return false;
+        Drain();
+        int raw = 0;
+        const pid_t done = waitpid(pid, &raw, WNOHANG);
+        if (done == 0) return false;
+        Drain();
+        close(readEnd);
+        readEnd = -1;
+        pid = -1;
+        *status = done > 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : 1;
+        return true;
+    }
+
+    void Abandon()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+            pid = -1;
+        }
+        if (readEnd >= 0) close(readEnd);
+        readEnd = -1;
+    }
+
+    std::string output;
+
+private:
+    void Drain()
+    {
+        char chunk[1024];
+        for (;;) {
+            const ssize_t n = read(readEnd, chunk, sizeof chunk);
+            if (n > 0) output.append(chunk, size_t(n));
+            else if (n < 0 && errno == EINTR) continue;
+            else break;
+        }
+    }
+
+    pid_t pid = -1;
+    int readEnd = -1;
+};
+
+// The login form's field separator: a control character nobody types.
+const char LOGIN_SEPARATOR[] = "\x1f";
+
+// Messages and questions as SDL message boxes (they wait for the player);
+// text and login prompts through zenity, which runs beside the game, or
+// cancelled with a console line when zenity is not installed.
+class DesktopDialogs final : public OsDialogProvider {
+public:
+    void Open(const OsDialogRequest& request) override
+    {
+        child.Abandon();
+        kind = request.kind;
+        pending = OsDialogState::Cancelled;
+        answer = OsDialogAnswer();
+        if (kind == OsDialogKind::Message || kind == OsDialogKind::Question) {
+            pending = ShowBox(request);
+            return;
+        }
+        std::vector<std::string> arguments;
+        if (kind == OsDialogKind::Input)
+            arguments = {"zenity", "--entry", "--title=" + request.caption, "--text=" + WithLineFeeds(request.prompt),
+                         "--entry-text=" + request.defaultText};
+        else
+            arguments = {"zenity", "--forms", "--title=Login", "--text=", "--add-entry=Username",
+                         "--add-password=Password", std::string("--separator=") + LOGIN_SEPARATOR};
+        if (!child.Start(arguments)) {
+            RunnerConsole->Print("The %s dialog could not be shown: answered as cancelled\n", KindName(kind));
+            return;
+        }
+        pending = OsDialogState::Open;
+    }
+
+    OsDialogState Poll(OsDialogAnswer* out) override
+    {
+        if (pending != OsDialogState::Open) {
+            const OsDialogState outcome = pending;
+            if (outcome == OsDialogState::Answered && out) *out = answer;
+            pending = OsDialogState::Cancelled;
+            return outcome;
+        }
+        int status = 0;
+        if (!child.Finished(&status)) return OsDialogState::Open;
+        pending = OsDialogState::Cancelled;
+        if (status == 127) {
+            RunnerConsole->Print("zenity is not installed: the %s dialog is answered as cancelled\n", KindName(kind));
+            return OsDialogState::Cancelled;
+        }
+        if (status != 0) return OsDialogState::Cancelled;
+        std::string text = child.output;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (kind == OsDialogKind::Input) {
+            answer.text = text;
+        } else {
+            const size_t cut = text.find(LOGIN_SEPARATOR[0]);
+            answer.user = text.substr(0, cut);
+            answer.password = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+        }
+        if (out) *out = answer;
+        return OsDialogState::Answered;
+    }
+
+private:
+    static OsDialogState ShowBox(const OsDialogRequest& request)
+    {
+        // Question: Yes (Enter) and No; Escape does nothing. Message: OK.
+        SDL_MessageBoxButtonData buttons[2];
+        int count = 0;
+        if (request.kind == OsDialogKind::Question) {
+            buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"};
+            buttons[count++] = {0, 0, "No"};
+        } else {
+            buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"};
+        }
+        SDL_MessageBoxData box = {};
+        box.flags = SDL_MESSAGEBOX_INFORMATION;
+        box.title = request.caption.c_str();
+        const std::string message = WithLineFeeds(request.prompt);
+        box.message = message.c_str();
+        box.numbuttons = count;
+        box.buttons = buttons;
+        int pressed = -1;
+        if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+            RunnerConsole->Print("The %s dialog could not be shown: answered as cancelled\n",
+                                 KindName(request.kind));
+            return OsDialogState::Cancelled;
+        }
+        // A message closed by its window frame was still seen.
+        if (request.kind == OsDialogKind::Message) return OsDialogState::Answered;
+        return pressed == 1 ? OsDialogState::Answered : OsDialogState::Cancelled;
+    }
+
+    OsDialogKind kind = OsDialogKind::Message;
+    OsDialogState pending = OsDialogState::Cancelled;
+    OsDialogAnswer answer;
+    ChildProgram child;
+};
+
+OsDialogProvider* chosen = nullptr;
+
+}  // namespace
+
+OsDialogProvider* OS_DialogProvider()
+{
+    if (chosen) return chosen;
+    static OffscreenDialogs offscreen;
+    static DesktopDialogs desktop;
+    if (OS_HasDisplay()) return &desktop;
+    return &offscreen;
+}
+
+void OS_SetDialogProvider(OsDialogProvider* provider) { chosen = provider; }
+
+OsDialogState OS_DialogRunModal(const OsDialogRequest& request, OsDialogAnswer* answer)
+{
+    OsDialogProvider* provider = OS_DialogProvider();
+    provider->Open(request);
+    for (;;) {
+        const OsDialogState state = provider->Poll(answer);
+        if (state != OsDialogState::Open) return state;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}

@@ -1,0 +1,373 @@
+// The platform group: os_* constants and variables, system queries, digests
+// and base64, the stubs' checks; and the Interaction group's dialog and
+// high-score built-ins over a scripted dialog provider.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/builtins/dialog_builtins.h"
+#include "engine/os/dialog_provider.h"
+#include "engine/runtime/builtin_call.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/constants.h"
+#include "engine/runtime/variable_table.h"
+#include "engine/services/async_requests.h"
+#include "engine/services/high_score.h"
+#include "engine/services/os_queries.h"
+#include "engine/services/platform_builtins.h"
+#include "engine/world/builtin_variables.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/text_console.h"
+
+namespace {
+
+struct Arg {
+    RValue v;
+    Arg(double d) : v(Value_Real(d)) {}
+    Arg(const char* text) : v(Value_Undefined()) { Value_SetString(&v, text); }
+    Arg(const Arg& o) : v(Value_Undefined()) { Value_CopyReference(&v, &o.v); }
+    ~Arg() { Value_Clear(&v); }
+};
+
+struct Result {
+    RValue v = Value_Undefined();
+    ~Result() { Value_Clear(&v); }
+    uint32_t Kind() const { return Value_Kind(&v); }
+    double Real() const { return Kind() == VALUE_REAL ? v.real : -999; }
+    std::string Text() const
+    {
+        const char* t = Value_StringText(&v);
+        return t ? t : "<no text>";
+    }
+};
+
+void RegisterOnce()
+{
+    static bool done = [] {
+        Vantoo_Functions_Register();
+        Interaction_RegisterBuiltins();
+        return true;
+    }();
+    (void)done;
+}
+
+int IndexOf(const char* name)
+{
+    for (int i = 0; i < Code_Function_Count(); ++i)
+        if (std::strcmp(Code_Function_Entry(i)->name, name) == 0) return i;
+    return -1;
+}
+
+void Call(Result& result, const char* name, std::initializer_list<Arg> args = {})
+{
+    RegisterOnce();
+    const int index = IndexOf(name);
+    ASSERT_GE(index, 0) << name;
+    std::vector<RValue*> pointers;
+    for (const Arg& a : args) pointers.push_back(const_cast<RValue*>(&a.v));
+    Builtin_CallByIndex(nullptr, nullptr, &result.v, int(pointers.size()), index, pointers.data());
+}
+
+TEST(PlatformConstantsTest, OsDeviceBrowserAndTypeConstants)
+{
+    Code_Constant_FreeAll();
+    Vantoo_Functions_RegisterConstants(false);
+    struct Case {
+        const char* name;
+        double value;
+    };
+    const Case cases[] = {
+        {"os_unknown", -1}, {"os_windows", 0}, {"os_win32", 0}, {"os_psp", 2}, {"os_ios", 3}, {"os_linux", 6},
+        {"os_amazon", 19}, {"os_llvm_win32", 65536}, {"os_llvm_winphone", 65543}, {"device_emulator", 256},
+        {"device_tablet", 2}, {"browser_not_a_browser", -1}, {"browser_ie_mobile", 10},
+        {"leaderboard_type_time_mins_secs", 1}, {"achievement_challenge_launched", 1011},
+        {"achievement_type_achievement_score", 1}, {"asset_timeline", 8}, {"ds_type_priority", 6},
+        {"fb_login_forcing_safari", 5},
+    };
+    for (const Case& c : cases) {
+        RValue* v = Code_Constant_ValueOf(c.name);
+        ASSERT_NE(v, nullptr) << c.name;
+        EXPECT_EQ(v->real, c.value) << c.name;
+    }
+    const int32_t withPsp = Constants.count;
+    Code_Constant_FreeAll();
+    Vantoo_Functions_RegisterConstants(true);
+    EXPECT_EQ(Code_Constant_ValueOf("os_psp"), nullptr);
+    EXPECT_EQ(Constants.count, withPsp - 1);
+    EXPECT_EQ(Code_Constant_ValueOf("os_ios")->real, 3);
+    Code_Constant_FreeAll();
+}
+
+TEST(PlatformVariablesTest, OsTypeStaysWindows)
+{
+    Vantoo_Functions_RegisterVariables();
+    struct Case {
+        const char* name;
+        double value;  // -2: any value
+    };
+    for (const Case& c : {Case{"os_type", 0}, Case{"os_device", -1}, Case{"os_browser", -1}}) {
+        const int index = BuiltinVariable_Find(c.name);
+        ASSERT_GE(index, 0) << c.name;
+        RValue v = Value_Undefined();
+        ASSERT_TRUE(BuiltinVariableTable.entries[index].getter(nullptr, 0, &v)) << c.name;
+        EXPECT_EQ(v.real, c.value) << c.name;
+        EXPECT_EQ(BuiltinVariableTable.entries[index].setter, nullptr) << c.name;
+    }
+    const int version = BuiltinVariable_Find("os_version");
+    RValue v = Value_Undefined();
+    BuiltinVariableTable.entries[version].getter(nullptr, 0, &v);
+    EXPECT_GE(v.real, 65536);  // the kernel's major version 1 or later
+}
+
+TEST(OsQueriesTest, LanguageAndRegionFromTheLocale)
+{
+    struct Case {
+        const char* locale;
+        const char* language;
+        const char* region;
+    };
+    const Case cases[] = {
+        {"da_DK.UTF-8", "da", "DK"}, {"cs_CZ", "cs", "CZ"},     {"hsb_DE.UTF-8", "dsb", "DE"},
+        {"nb_NO.UTF-8", "no", "NO"}, {"tlh_XX", "--", "XX"},     {"C.UTF-8", "--", ""},
+        {"en_US@euro", "en", "US"},
+    };
+    const char* savedAll = getenv("LC_ALL");
+    const std::string keep = savedAll ? savedAll : "";
+    for (const Case& c : cases) {
+        setenv("LC_ALL", c.locale, 1);
+        EXPECT_STREQ(OS_GetLanguage(), c.language) << c.locale;
+        char* region = OS_GetRegion();
+        EXPECT_STREQ(region, c.region) << c.locale;
+        KW_FREE(region);
+    }
+    if (savedAll)
+        setenv("LC_ALL", keep.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
+TEST(OsQueriesTest, UrlSlashesCollapseExceptAfterTheScheme)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"file:////home/x", "file://home/x"},
+        {"C:\\games\\\\save\\a.txt", "C:/games/save/a.txt"},
+        {"http://a.b//c///d", "http://a.b/c/d"},
+        {"//server", "/server"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        Shell_CollapseSlashes(text.data());
+        EXPECT_STREQ(text.c_str(), c.out) << c.in;
+    }
+    char* id = nullptr;
+    OS_GetMachineId(&id);
+    ASSERT_NE(id, nullptr);
+    EXPECT_GT(std::strlen(id), 0u);
+    KW_FREE(id);
+    int32_t cores = 0, logical = 0;
+    OS_GetProcessorCounts(&cores, &logical);
+    EXPECT_GE(cores, 1);
+    EXPECT_GE(logical, cores);
+}
+
+TEST(PlatformBuiltinsTest, DigestsAndBase64)
+{
+    struct Case {
+        const char* name;
+        const char* argument;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"md5_string_utf8", "abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"md5_string_unicode", "abc", "ce1473cf80c6b3fda8e3dfc006adc315"},  // 61 00 62 00 63 00
+        {"sha1_string_utf8", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"sha1_string_unicode", "\xC3\xA9\xE2\x82\xAC", "3ba5ad8ee581a1c1f1d71988ffaf1a4affb55c22"},
+        {"md5_file", "no such file here", ""},
+        {"base64_encode", "hello", "aGVsbG8="},
+        {"base64_decode", "YQBi", "a"},  // stops at the zero byte
+    };
+    for (const Case& c : cases) {
+        Result r;
+        Call(r, c.name, {c.argument});
+        EXPECT_EQ(r.Text(), c.expected) << c.name;
+    }
+}
+
+TEST(PlatformBuiltinsTest, ChecksOfUrlsHandlesAndStubs)
+{
+    ErrorCapture errors;
+    struct Case {
+        const char* name;
+        std::vector<const char*> texts;
+        std::vector<double> reals;
+        const char* error;  // null: none
+        double result;      // -999: not a real
+    };
+    const Case cases[] = {
+        {"url_open", {"www.example.com"}, {},
+         "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or included "
+         "file.",
+         0},
+        {"url_open", {"FILE:///etc/passwd"}, {}, "file URI protocol not support.", 0},
+        {"url_open", {}, {5}, "Illegal argument type", 0},
+        {"virtual_key_delete", {}, {0}, "Illegal virtual key handle", -999},
+        {"virtual_key_show", {}, {1000}, "Illegal virtual key handle", -999},
+        {"achievement_post", {"a"}, {}, "Illegal argument count", 0},
+        {"achievement_post_score", {}, {1, 2}, "Illegal argument type", 0},
+        {"ads_disable", {}, {7}, "Illegal advertising slot number", -999},
+        {"device_mouse_raw_x", {}, {10}, nullptr, 0},
+        {"device_mouse_raw_y", {}, {-1}, nullptr, 0},
+        {"xboxone_get_user_count", {}, {}, nullptr, -1},
+        {"achievement_available", {}, {}, nullptr, 0},
+        {"code_is_compiled", {}, {}, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        const size_t before = errors.Count();
+        RegisterOnce();
+        const int index = IndexOf(c.name);
+        ASSERT_GE(index, 0) << c.name;
+        std::vector<RValue> args;
+        for (const char* t : c.texts) {
+            RValue v = Value_Undefined();
+            Value_SetString(&v, t);
+            args.push_back(v);
+        }
+        for (double d : c.reals) args.push_back(Value_Real(d));
+        std::vector<RValue*> pointers;
+        for (RValue& a : args) pointers.push_back(&a);
+        Result r;
+        Builtin_CallByIndex(nullptr, nullptr, &r.v, int(pointers.size()), index, pointers.data());
+        for (RValue& a : args) Value_Clear(&a);
+        if (c.error) {
+            ASSERT_EQ(errors.Count(), before + 1) << c.name;
+            EXPECT_EQ(errors.Last(), c.error) << c.name;
+            EXPECT_FALSE(errors.LastFatal()) << c.name;
+        } else {
+            EXPECT_EQ(errors.Count(), before) << c.name;
+        }
+        EXPECT_EQ(r.Real(), c.result) << c.name;
+    }
+
+    // No request is made, so the id does not advance.
+    Result first, second;
+    Call(first, "cloud_string_save", {"a", "b"});
+    Call(second, "cloud_string_save", {"a", "b"});
+    EXPECT_EQ(first.Real(), second.Real());
+
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    Result tile, tileOk;
+    Call(tile, "winphone_tile_title", {3.0});
+    Call(tileOk, "winphone_tile_title", {"x"});
+    RunnerConsole = saved;
+    EXPECT_EQ(console.text,
+              "incorrect arguments to winphone_tile_title( title )\n"
+              "Windows Phone functionality not supported on this platform\n");
+}
+
+// Answers queued replies at once; records what was asked.
+class QueuedDialogs final : public OsDialogProvider {
+public:
+    void Open(const OsDialogRequest& request) override { asked.push_back(request); }
+    OsDialogState Poll(OsDialogAnswer* answer) override
+    {
+        if (replies.empty()) return OsDialogState::Cancelled;
+        const auto r = replies.front();
+        replies.pop_front();
+        answer->text = r.second;
+        return r.first;
+    }
+    std::vector<OsDialogRequest> asked;
+    std::deque<std::pair<OsDialogState, std::string>> replies;
+};
+
+class InteractionBuiltinsTest : public testing::Test {
+protected:
+    void SetUp() override { OS_SetDialogProvider(&dialogs); }
+    void TearDown() override
+    {
+        OS_SetDialogProvider(nullptr);
+        AsyncRequest_ForgetAll();
+        HighScore_Init();
+    }
+    QueuedDialogs dialogs;
+};
+
+TEST_F(InteractionBuiltinsTest, ModalInputAnswers)
+{
+    struct Case {
+        const char* builtin;
+        OsDialogState state;
+        const char* typed;
+        uint32_t kind;
+        double real;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"get_integer", OsDialogState::Answered, "25 apples", VALUE_REAL, 25, nullptr},
+        {"get_integer", OsDialogState::Answered, "apples", VALUE_REAL, 0, nullptr},
+        {"get_integer", OsDialogState::Cancelled, "", VALUE_UNDEFINED, 0, nullptr},
+        {"get_string", OsDialogState::Answered, "Zoë", VALUE_STRING, 0, "Zoë"},
+        {"get_string", OsDialogState::Cancelled, "", VALUE_STRING, 0, ""},
+    };
+    for (const Case& c : cases) {
+        dialogs.replies.push_back({c.state, c.typed});
+        Result r;
+        Call(r, c.builtin, {"Prompt", 7.0});
+        EXPECT_EQ(r.Kind(), c.kind) << c.builtin << " " << c.typed;
+        if (c.kind == VALUE_REAL) {
+            EXPECT_EQ(r.Real(), c.real) << c.typed;
+        }
+        if (c.text) {
+            EXPECT_EQ(r.Text(), c.text);
+        }
+    }
+    ASSERT_FALSE(dialogs.asked.empty());
+    EXPECT_EQ(dialogs.asked[0].prompt, "Prompt");
+    EXPECT_EQ(dialogs.asked[0].defaultText, "7");
+}
+
+TEST_F(InteractionBuiltinsTest, MessagesTurnHashesIntoLineBreaksAndAnswerAnId)
+{
+    Result first, second;
+    Call(first, "show_message_async", {"one#two"});
+    Call(second, "show_question_async", {42.0});
+    EXPECT_EQ(second.Real(), first.Real() + 1);
+    ASSERT_EQ(dialogs.asked.size(), 1u);  // the second waits for the first
+    EXPECT_EQ(dialogs.asked[0].prompt, "one\rtwo");  // the older text format's line break
+    EXPECT_EQ(dialogs.asked[0].kind, OsDialogKind::Message);
+}
+
+TEST_F(InteractionBuiltinsTest, HighScoreBuiltins)
+{
+    GameValues.score = 120;
+    Result r;
+    Call(r, "highscore_clear");
+    Call(r, "highscore_set_strings", {"Best", "(empty)", "Esc"});
+    Call(r, "highscore_clear");
+    Call(r, "highscore_add_current");
+    Call(r, "highscore_add", {"Ann", 130.0});
+    Result name1, value2, name3;
+    Call(name1, "highscore_name", {1.0});
+    Call(value2, "highscore_value", {2.0});
+    Call(name3, "highscore_name", {3.0});
+    EXPECT_EQ(name1.Text(), "Ann");
+    EXPECT_EQ(value2.Real(), 120);
+    EXPECT_EQ(name3.Text(), "(empty)");
+    Result name2;
+    Call(name2, "highscore_name", {2.0});
+    EXPECT_EQ(name2.Text(), "DEFAULT");
+    HighScore_SetDefaultName("<nobody>");
+    GameValues.score = 0;
+}
+
+}  // namespace
