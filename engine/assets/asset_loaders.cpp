@@ -12,6 +12,7 @@ void Assets_Install()
     Archive_RegisterChunkLoader(Archive_Tag("SPRT"), Sprite_LoadChunk, Sprite_ResetAll);
     Archive_RegisterChunkLoader(Archive_Tag("BGND"), Background_LoadChunk, Background_ResetAll);
     Archive_RegisterChunkLoader(Archive_Tag("FONT"), Font_LoadChunk, Font_ResetAll);
+    Archive_RegisterChunkLoader(Archive_Tag("EMBI"), EmbeddedImage_LoadChunk, EmbeddedImage_Reset);
 }
 
 void Assets_ReleaseAll()
@@ -19,4 +20,5 @@ void Assets_ReleaseAll()
     Sprite_ReleaseAll();
     Background_ReleaseAll();
     Font_ReleaseAll();
+    EmbeddedImage_Reset();
 }

@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include "engine/assets/builtin_font_glyphs.h"
+#include "engine/assets/resource_table.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/base/console.h"
@@ -21,24 +22,13 @@
 
 namespace {
 
-CFontKW** table = nullptr;
-char** names = nullptr;
-int32_t count = 0;
+ResourceTable<CFontKW> fonts;
 FT_Library library = nullptr;
 
 // The widest page a font from a file is rasterised onto.
 constexpr int32_t FILE_FONT_PAGE_WIDTH = 1024;
 // Fonts from files keep at most this many characters.
 constexpr int32_t FILE_FONT_MAX_GLYPHS = 8192;
-
-char* CopyName(const char* text)
-{
-    size_t n = text ? std::strlen(text) : 0;
-    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
-    if (n) std::memcpy(copy, text, n);
-    copy[n] = 0;
-    return copy;
-}
 
 uint32_t U32(const uint8_t* p)
 {
@@ -52,24 +42,6 @@ uint32_t DeviceColour(uint32_t colour, float alpha)
     float a = alpha * 255.0f;
     uint32_t byte = a >= 255.0f ? 255u : a > 0.0f ? uint32_t(a) : 0u;
     return byte << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-}
-
-void Grow(int32_t n)
-{
-    auto* t = static_cast<CFontKW**>(MemoryManager_AllocBlock(sizeof(void*) * size_t(n + 1), __FILE__, __LINE__, true));
-    auto* m = static_cast<char**>(MemoryManager_AllocBlock(sizeof(char*) * size_t(n + 1), __FILE__, __LINE__, true));
-    std::memset(t, 0, sizeof(void*) * size_t(n + 1));
-    std::memset(m, 0, sizeof(char*) * size_t(n + 1));
-    int32_t keep = std::min(count, n);
-    if (keep) {
-        std::memcpy(t, table, sizeof(void*) * size_t(keep));
-        std::memcpy(m, names, sizeof(char*) * size_t(keep));
-    }
-    MemoryManager_FreeBlock(table);
-    MemoryManager_FreeBlock(names);
-    table = t;
-    names = m;
-    count = n;
 }
 
 bool EnsureLibrary()
@@ -198,7 +170,7 @@ bool CFontKW::LoadFromArchive(const uint8_t* e, uint32_t available)
     glyphCount = int32_t(n);
     bool ok = true;
     const char* face = Archive_String(U32(e + 4), &ok);
-    name = CopyName(face ? face : "");
+    name = Resource_CopyName(face ? face : "");
     return ok;
 }
 
@@ -289,7 +261,7 @@ bool CFontKW::InitFromFile(const char* path, int32_t pixelSize, bool isBold, boo
     bool ok = InitFromMemory(data, length, pixelSize, firstChar, lastChar);
     MemoryManager_FreeBlock(data);
     MemoryManager_FreeBlock(name);
-    name = CopyName(path);
+    name = Resource_CopyName(path);
     bold = isBold;
     italic = isItalic;
     return ok;
@@ -319,7 +291,7 @@ void CFontKW::ConstructBuiltIn()
     last = 136;
     size = 10;
     margin = 0.5f;
-    name = CopyName("debug");
+    name = Resource_CopyName("debug");
     int32_t texture = Texture_CreateFromAlpha8(PageW, PageH, coverage.data());
     entry = static_cast<TPageEntry*>(MemoryManager_AllocBlock(sizeof(TPageEntry), __FILE__, __LINE__, true));
     *entry = TPageEntry{0, 0, PageW, PageH, 0, 0, PageW, PageH, PageW, PageH, int16_t(texture)};
@@ -462,35 +434,25 @@ void CFontKW::RenderLineColoured(float x, float y, const uint16_t* text, uint32_
 
 // ---- Registry ----------------------------------------------------------------------------
 
-int32_t Font_GetCount() { return count; }
+int32_t Font_GetCount() { return fonts.Count(); }
 bool Font_IsValid(int32_t index) { return Font_FromIndex(index) != nullptr; }
-CFontKW* Font_FromIndex(int32_t index) { return index >= 0 && index < count ? table[index] : nullptr; }
+CFontKW* Font_FromIndex(int32_t index) { return fonts.Get(index); }
 
 const char* Font_GetName(int32_t index)
 {
-    return Font_IsValid(index) && names[index] ? names[index] : "<undefined>";
+    const char* name = fonts.NameOf(index);
+    return name ? name : "<undefined>";
 }
 
 int32_t Font_IndexOfName(const char* name)
 {
-    if (!name) return -1;
-    for (int32_t i = 0; i < count; ++i)
-        if (table[i] && names[i] && std::strcmp(names[i], name) == 0) return i;
-    return -1;
+    return fonts.IndexOfName(name);
 }
 
 void Font_ResetAll()
 {
     EnsureLibrary();
-    for (int32_t i = 0; i < count; ++i) {
-        delete table[i];
-        MemoryManager_FreeBlock(names[i]);
-    }
-    MemoryManager_FreeBlock(table);
-    MemoryManager_FreeBlock(names);
-    table = nullptr;
-    names = nullptr;
-    count = 0;
+    fonts.Reset();
 }
 
 bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
@@ -499,7 +461,7 @@ bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
     if (size < 4) return Archive_Fault("FONT chunk is too short (%u bytes)", size);
     uint32_t n = U32(chunk);
     if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("FONT chunk lists %u fonts, more than it holds", n);
-    Grow(int32_t(n));
+    fonts.Resize(int32_t(n));
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t offset = U32(chunk + 4 + 4 * i);
         if (offset == 0) continue;
@@ -511,32 +473,21 @@ bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
             delete font;
             return Archive_Fault("font %u at offset %u is malformed", i, offset);
         }
-        table[i] = font;
-        names[i] = CopyName(text ? text : "");
+        fonts.Set(int32_t(i), font, text ? text : "");
     }
     return true;
 }
 
 int32_t Font_CreateFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last)
 {
-    int32_t index = count;
-    Grow(count + 1);
-    table[index] = new CFontKW();
-    table[index]->InitFromFile(path, size, bold, italic, first, last);
-    char text[64];
-    std::snprintf(text, sizeof text, "__newfont%d", index);
-    names[index] = CopyName(text);
+    int32_t index = fonts.Append("__newfont");
+    fonts.items[index]->InitFromFile(path, size, bold, italic, first, last);
     return index;
 }
 
 bool Font_Remove(int32_t index)
 {
-    if (!Font_IsValid(index)) return false;
-    delete table[index];
-    table[index] = nullptr;
-    MemoryManager_FreeBlock(names[index]);
-    names[index] = nullptr;
-    return true;
+    return fonts.Remove(index);
 }
 
 void Font_ReleaseAll()
