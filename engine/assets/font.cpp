@@ -18,17 +18,24 @@
 #include "engine/graphics/colour.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/frame.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/frame_timer.h"
 #include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
 
 namespace {
 
 ResourceTable<CFontKW> fonts;
 FT_Library library = nullptr;
 
-// The widest page a font from a file is rasterised onto.
-constexpr int32_t FILE_FONT_PAGE_WIDTH = 1024;
-// Fonts from files keep at most this many characters.
-constexpr int32_t FILE_FONT_MAX_GLYPHS = 8192;
+// The cache texture's side when font_texture_page_size was never set.
+constexpr int32_t GLYPH_CACHE_DEFAULT_SIDE = 1024;
+
+// 26.6 fixed point to whole pixels, rounding up.
+int32_t Pixels(FT_Pos v)
+{
+    return int32_t((v + 63) >> 6);
+}
 
 uint32_t U32(const uint8_t* p)
 {
@@ -110,6 +117,19 @@ CFontKW::~CFontKW()
 
 void CFontKW::Clear()
 {
+    if (cache) {
+        // The cache texture is the font's own texture, freed below.
+        cache->~CGlyphCache();
+        MemoryManager_FreeBlock(cache);
+        cache = nullptr;
+    }
+    MemoryManager_FreeBlock(cellTable);
+    cellTable = nullptr;
+    if (face) FT_Done_Face(face);
+    face = nullptr;
+    MemoryManager_FreeBlock(fontFile);
+    fontFile = nullptr;
+    fontFileLength = 0;
     MemoryManager_FreeBlock(name);
     name = nullptr;
     MemoryManager_FreeBlock(glyphs);
@@ -174,76 +194,188 @@ bool CFontKW::LoadFromArchive(const uint8_t* e, uint32_t available)
     return ok;
 }
 
-bool CFontKW::InitFromMemory(const uint8_t* data, int32_t length, int32_t pixelSize, int32_t firstChar,
-                             int32_t lastChar)
+// ---- Glyph cache ------------------------------------------------------------------------
+
+bool CGlyphCache::Create(int32_t w, int32_t h, FT_FaceRec_* ftFace)
 {
-    if (!EnsureLibrary() || !data || length <= 0) return false;
-    FT_Face face = nullptr;
-    FT_Error error = FT_New_Memory_Face(library, data, FT_Long(length), 0, &face);
-    if (error) {
-        RunnerConsole->Print("Font file could not be read (FreeType error %d)\n", int(error));
-        return false;
-    }
-    if (pixelSize < 1) pixelSize = 12;
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
-    firstChar = std::clamp(firstChar, 0, 0xFFFF);
-    lastChar = std::clamp(lastChar, firstChar, std::min(0xFFFF, firstChar + FILE_FONT_MAX_GLYPHS - 1));
-    int32_t ascender = int32_t(face->size->metrics.ascender >> 6);
-    int32_t cell = int32_t((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
-    if (cell < 1) cell = pixelSize;
-    int32_t n = lastChar - firstChar + 1;
-    ownGlyphs = static_cast<FontGlyph*>(MemoryManager_AllocBlock(sizeof(FontGlyph) * size_t(n), __FILE__, __LINE__, true));
-    glyphs = static_cast<FontGlyph**>(MemoryManager_AllocBlock(sizeof(FontGlyph*) * size_t(n), __FILE__, __LINE__, true));
-    // First pass: metrics and places on the page; second pass: the pixels.
-    int32_t penX = 1, penY = 1, used = 0;
-    for (int32_t c = firstChar; c <= lastChar; ++c) {
-        if (!FT_Get_Char_Index(face, FT_ULong(c)) && c != 32) continue;
-        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_DEFAULT)) continue;
-        FT_GlyphSlot slot = face->glyph;
-        int32_t w = int32_t(slot->metrics.width >> 6) + 2;
-        if (penX + w + 1 > FILE_FONT_PAGE_WIDTH) {
-            penX = 1;
-            penY += cell + 1;
+    FreeCells();
+    face = ftFace;
+    textureWidth = w;
+    textureHeight = h;
+    cellWidth = std::max(1, Pixels(face->size->metrics.max_advance));
+    cellHeight = std::max(1, Pixels(face->size->metrics.height));
+    ascender = Pixels(face->size->metrics.ascender);
+    int32_t across = (w - 4) / (cellWidth + marginX), down = (h - 4) / (cellHeight + marginY);
+    if (across < 1 || down < 1) return false;
+    textureId = Texture_CreateBlank(w, h, false, false, 4);
+    TextureRecord* record = Texture_Get(textureId);
+    BackendTexture* texture = record ? record->texture : nullptr;
+    if (texture && texture->systemCopy)
+        for (size_t i = 0; i < size_t(texture->width) * size_t(texture->height); ++i) texture->systemCopy[i] = 0x00FFFFFFu;
+    if (texture) BackendTexture_UpdateRect(texture, 0, 0, w, h);
+    cellCount = across * down;
+    cells = static_cast<Cell*>(MemoryManager_AllocBlock(sizeof(Cell) * size_t(cellCount), __FILE__, __LINE__, true));
+    int32_t x = marginX, y = marginY;
+    for (int32_t i = 0; i < cellCount; ++i) {
+        cells[i] = Cell{i + 1 < cellCount ? &cells[i + 1] : nullptr, i > 0 ? &cells[i - 1] : nullptr, nullptr, x, y,
+                        -1};
+        x += cellWidth + marginX;
+        if (x > w - cellWidth) {
+            x = marginX;
+            y += cellHeight + marginY;
         }
-        FontGlyph& g = ownGlyphs[used];
-        g = FontGlyph{uint16_t(c), int16_t(penX), int16_t(penY), int16_t(w), int16_t(cell),
-                      int16_t(slot->advance.x >> 6), int16_t((slot->metrics.horiBearingX >> 6) - 1), 0};
-        glyphs[used] = &g;
-        ++used;
-        penX += w + 1;
     }
-    int32_t pageHeight = penY + cell + 1;
-    if (used == 0 || pageHeight > 16384) {
-        FT_Done_Face(face);
-        Clear();
-        RunnerConsole->Print("Font file holds none of the characters asked for\n");
+    head = &cells[0];
+    tail = &cells[cellCount - 1];
+    return true;
+}
+
+void CGlyphCache::FreeCells()
+{
+    MemoryManager_FreeBlock(cells);
+    cells = nullptr;
+    head = tail = nullptr;
+    cellCount = 0;
+    textureId = -1;
+}
+
+CGlyphCache::Cell* CGlyphCache::RenderGlyph(FontGlyph* glyph, int32_t frame)
+{
+    if (!tail) return nullptr;
+    Cell* cell = tail;
+    if (cell != head) {
+        tail = cell->prev;
+        tail->next = nullptr;
+        cell->prev = nullptr;
+        cell->next = head;
+        head->prev = cell;
+        head = cell;
+    }
+    if (cell->glyph) {
+        // Vertices already queued this frame may still sample the old glyph.
+        if (cell->frame == frame) Batch_Submit();
+        cell->glyph->x = -1;
+        cell->glyph->y = -1;
+    }
+    cell->glyph = glyph;
+    cell->frame = frame;
+    glyph->x = int16_t(cell->x);
+    glyph->y = int16_t(cell->y);
+    TextureRecord* record = Texture_Get(textureId);
+    BackendTexture* texture = record ? record->texture : nullptr;
+    if (!texture || !texture->systemCopy) return cell;
+    int32_t stride = texture->width;
+    uint32_t* pixels = texture->systemCopy;
+    // Nothing is written outside the cell: a bitmap larger than it is clipped.
+    int32_t right = std::min(cell->x + cellWidth, texture->width), bottom = std::min(cell->y + cellHeight, texture->height);
+    for (int32_t y = cell->y; y < bottom; ++y)
+        for (int32_t x = cell->x; x < right; ++x) pixels[size_t(y) * size_t(stride) + size_t(x)] = 0x00FFFFFFu;
+    FT_UInt index = FT_Get_Char_Index(face, glyph->character);
+    if (!FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) && !FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL)) {
+        const FT_Bitmap& b = face->glyph->bitmap;
+        int32_t top = cell->y + ascender - Pixels(face->glyph->metrics.horiBearingY);
+        for (uint32_t r = 0; r < b.rows; ++r) {
+            int32_t y = top + int32_t(r);
+            if (y < cell->y || y >= bottom) continue;
+            const uint8_t* row = b.buffer + int64_t(r) * b.pitch;
+            for (uint32_t c = 0; c < b.width; ++c) {
+                int32_t x = cell->x + int32_t(c);
+                if (x >= right) break;
+                uint32_t coverage = 0;
+                switch (b.pixel_mode) {
+                case FT_PIXEL_MODE_MONO: coverage = (row[c >> 3] >> (7 - (c & 7)) & 1) ? 255 : 0; break;
+                case FT_PIXEL_MODE_GRAY2: coverage = uint32_t(row[c >> 2] >> (6 - 2 * (c & 3)) & 3) * 63; break;
+                case FT_PIXEL_MODE_GRAY4: coverage = uint32_t(row[c >> 1] >> (4 - 4 * (c & 1)) & 15) * 7; break;
+                case FT_PIXEL_MODE_GRAY:
+                case FT_PIXEL_MODE_LCD:
+                case FT_PIXEL_MODE_LCD_V: coverage = row[c]; break;
+                default: break;
+                }
+                pixels[size_t(y) * size_t(stride) + size_t(x)] = coverage << 24 | 0x00FFFFFFu;
+            }
+        }
+    }
+    BackendTexture_UpdateRect(texture, cell->x, cell->y, cellWidth, cellHeight);
+    return cell;
+}
+
+// ---- Fonts from files ---------------------------------------------------------------------
+
+bool CFontKW::LoadFreeTypeFont()
+{
+    if (!EnsureLibrary()) return false;
+    const char* path = name ? name : "";
+    fontFile = Asset_ReadFile(path, &fontFileLength);
+    if (!fontFile) {
+        RunnerConsole->Print("FreeType :: unable to find font file %s\n", path);
         return false;
     }
-    auto* coverage = static_cast<uint8_t*>(
-        MemoryManager_AllocBlock(size_t(FILE_FONT_PAGE_WIDTH) * size_t(pageHeight), __FILE__, __LINE__, true));
-    std::memset(coverage, 0, size_t(FILE_FONT_PAGE_WIDTH) * size_t(pageHeight));
-    for (int32_t i = 0; i < used; ++i) {
-        FontGlyph& g = ownGlyphs[i];
-        if (FT_Load_Char(face, g.character, FT_LOAD_RENDER)) continue;
-        FT_GlyphSlot slot = face->glyph;
-        const FT_Bitmap& b = slot->bitmap;
-        int32_t left = g.x + 1 + (slot->bitmap_left - (g.offset + 1));
-        int32_t top = g.y + ascender - slot->bitmap_top;
-        for (uint32_t row = 0; row < b.rows; ++row)
-            for (uint32_t col = 0; col < b.width; ++col) {
-                int32_t px = left + int32_t(col), py = top + int32_t(row);
-                if (px < g.x || px >= g.x + g.width || py < g.y || py >= g.y + g.height) continue;
-                coverage[size_t(py) * FILE_FONT_PAGE_WIDTH + size_t(px)] = b.buffer[int64_t(row) * b.pitch + col];
-            }
+    FT_Face ftFace = nullptr;
+    FT_Error error = FT_New_Memory_Face(library, fontFile, FT_Long(fontFileLength), 0, &ftFace);
+    if (error) {
+        RunnerConsole->Print("FreeType :: error = %08x(%d) :: Unable to open font file %s\n", unsigned(error), int(error),
+                             path);
+        return false;
     }
-    FT_Done_Face(face);
-    textureId = Texture_CreateFromAlpha8(FILE_FONT_PAGE_WIDTH, pageHeight, coverage);
-    MemoryManager_FreeBlock(coverage);
+    face = ftFace;
+    int32_t pixelSize = size < 1 ? 12 : size;
+    error = FT_Set_Char_Size(ftFace, FT_F26Dot6(pixelSize) * 64, FT_F26Dot6(pixelSize) * 64, 0, 0);
+    if (error) {
+        RunnerConsole->Print("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", unsigned(error),
+                             int(error));
+        return false;
+    }
+    error = FT_Select_Charmap(ftFace, FT_ENCODING_UNICODE);
+    if (error) {
+        RunnerConsole->Print("FreeType :: error = %08x(%d) :: Unable to select unicode font character map\n",
+                             unsigned(error), int(error));
+        return false;
+    }
+    // Characters beyond 16 bits cannot be asked for by scripts and are left out.
+    int32_t n = 0;
+    FT_UInt index = 0;
+    for (FT_ULong c = FT_Get_First_Char(ftFace, &index); index != 0; c = FT_Get_Next_Char(ftFace, c, &index))
+        if (c <= 0xFFFF) ++n;
+    ownGlyphs = static_cast<FontGlyph*>(MemoryManager_AllocBlock(sizeof(FontGlyph) * size_t(n + 1), __FILE__, __LINE__, true));
+    glyphs = static_cast<FontGlyph**>(MemoryManager_AllocBlock(sizeof(FontGlyph*) * size_t(n + 1), __FILE__, __LINE__, true));
+    int32_t ascender = Pixels(ftFace->size->metrics.ascender);
+    // An extra space that is never rendered: its x and y are 0, not -1.
+    int16_t spaceAdvance = 0;
+    if (!FT_Load_Char(ftFace, 32, FT_LOAD_DEFAULT)) spaceAdvance = int16_t(Pixels(ftFace->glyph->advance.x));
+    ownGlyphs[0] = FontGlyph{32, 0, 0, 0, 0, spaceAdvance, 0, 0};
+    glyphs[0] = &ownGlyphs[0];
+    int32_t used = 1;
+    for (FT_ULong c = FT_Get_First_Char(ftFace, &index); index != 0 && used <= n; c = FT_Get_Next_Char(ftFace, c, &index)) {
+        if (c > 0xFFFF) continue;
+        FontGlyph& g = ownGlyphs[used];
+        g = FontGlyph{uint16_t(c), -1, -1, 0, 0, 0, 0, 0};
+        if (!FT_Load_Glyph(ftFace, index, FT_LOAD_DEFAULT)) {
+            const FT_Glyph_Metrics& m = ftFace->glyph->metrics;
+            g.width = int16_t(Pixels(m.width));
+            g.height = int16_t(Pixels(m.height) + ascender - Pixels(m.horiBearingY));
+            g.shift = int16_t(Pixels(ftFace->glyph->advance.x));
+            g.offset = int16_t(Pixels(m.horiBearingX));
+        }
+        glyphs[used++] = &g;
+    }
+    // The face's own space sorts after the extra one; either answers a lookup.
+    std::stable_sort(glyphs, glyphs + used,
+                     [](const FontGlyph* a, const FontGlyph* b) { return a->character < b->character; });
     glyphCount = used;
-    lineHeight = cell;
-    first = firstChar;
-    last = lastChar;
-    size = pixelSize;
+    lineHeight = Pixels(ftFace->size->metrics.height);
+    int32_t side = GameValues.fontTexturePageSize > 0 ? GameValues.fontTexturePageSize : GLYPH_CACHE_DEFAULT_SIDE;
+    int32_t limit = BackendTexture_MaxSize();
+    if (limit > 0) side = std::min(side, limit);
+    cache = new (MemoryManager_AllocBlock(sizeof(CGlyphCache), __FILE__, __LINE__, true)) CGlyphCache();
+    if (!cache->Create(side, side, ftFace)) {
+        RunnerConsole->Print("FreeType :: glyph cache of %d pixels cannot hold a glyph of font %s\n", side, path);
+        return false;
+    }
+    textureId = cache->textureId;
+    cellTable = static_cast<CGlyphCache::Cell**>(
+        MemoryManager_AllocBlock(sizeof(CGlyphCache::Cell*) * size_t(used), __FILE__, __LINE__, true));
+    std::memset(cellTable, 0, sizeof(CGlyphCache::Cell*) * size_t(used));
+    margin = 0.0f;
     return true;
 }
 
@@ -251,20 +383,22 @@ bool CFontKW::InitFromFile(const char* path, int32_t pixelSize, bool isBold, boo
                            int32_t lastChar)
 {
     Clear();
-    int32_t length = 0;
-    uint8_t* data = Asset_ReadFile(path, &length);
-    if (!data) {
-        RunnerConsole->Print("Font file %s could not be read\n", path ? path : "");
-        return false;
-    }
-    // The glyphs are rasterised at once, so the file is not kept.
-    bool ok = InitFromMemory(data, length, pixelSize, firstChar, lastChar);
-    MemoryManager_FreeBlock(data);
-    MemoryManager_FreeBlock(name);
-    name = Resource_CopyName(path);
+    name = Resource_CopyName(path ? path : "");
+    size = pixelSize;
     bold = isBold;
     italic = isItalic;
-    return ok;
+    first = std::max(firstChar, 0);
+    last = std::min(lastChar, 255);
+    charset = 0;
+    antialias = 3;
+    if (LoadFreeTypeFont()) return true;
+    // Whatever failed, the font is left empty: it measures and draws nothing.
+    MemoryManager_FreeBlock(glyphs);
+    glyphs = nullptr;
+    MemoryManager_FreeBlock(ownGlyphs);
+    ownGlyphs = nullptr;
+    glyphCount = 0;
+    return false;
 }
 
 void CFontKW::ConstructBuiltIn()
@@ -338,6 +472,16 @@ int64_t CFontKW::GetTextureRef() const
 bool CFontKW::GlyphQuadSource(const FontGlyph* g, BackendTexture** texture, float* u0, float* v0, float* u1,
                               float* v1) const
 {
+    if (cache) {
+        // Rasterised on first draw; a glyph drawn again only marks its cell.
+        auto* glyph = const_cast<FontGlyph*>(g);
+        ptrdiff_t at = glyph - ownGlyphs;
+        if (at > 0 && at < glyphCount) {
+            CGlyphCache::Cell* cell = cellTable[at];
+            if (glyph->x == -1 || !cell || cell->glyph != glyph) cellTable[at] = cache->RenderGlyph(glyph, FrameCounter);
+            else cell->frame = FrameCounter;
+        }
+    }
     TextureRecord* r = Texture_Get(entry ? entry->textureId : textureId);
     if (!r || !r->texture) return false;
     *texture = r->texture;

@@ -9,6 +9,43 @@
 #include "engine/base/memory_manager.h"
 
 struct TPageEntry;
+struct FT_FaceRec_;
+struct BackendTexture;
+
+// The glyphs of a font from a file, rasterised on first use into equal cells
+// of one texture; when every cell is taken the one rendered longest ago is
+// reused.
+class CGlyphCache {
+public:
+    struct Cell {
+        Cell* next;
+        Cell* prev;
+        struct FontGlyph* glyph;   // null while free
+        int32_t x, y;              // top-left pixel in the texture
+        int32_t frame;             // the frame it was last used in
+    };
+    CGlyphCache() = default;
+    ~CGlyphCache() { FreeCells(); }
+    CGlyphCache(const CGlyphCache&) = delete;
+    CGlyphCache& operator=(const CGlyphCache&) = delete;
+
+    // A blank w x h texture (transparent white) and its cells; false when the
+    // texture cannot be made or not one cell fits.
+    bool Create(int32_t w, int32_t h, FT_FaceRec_* face);
+    // Takes the cell rendered longest ago for the glyph and rasterises it there.
+    Cell* RenderGlyph(struct FontGlyph* glyph, int32_t frame);
+    void FreeCells();
+
+    Cell* head = nullptr;
+    Cell* tail = nullptr;
+    Cell* cells = nullptr;     // one block, cellCount long
+    int32_t textureId = -1;
+    int32_t cellCount = 0, cellWidth = 0, cellHeight = 0;
+    int32_t textureWidth = 0, textureHeight = 0;
+    int32_t marginX = 2, marginY = 2;
+    int32_t ascender = 0;      // pixels from the line top to the baseline
+    FT_FaceRec_* face = nullptr;
+};
 
 // 16 bytes in the archive, followed by kerning pairs (not applied).
 struct FontGlyph {
@@ -35,10 +72,12 @@ public:
 
     void Clear();
     bool LoadFromArchive(const uint8_t* entry, uint32_t size);
-    // Rasterises characters first..last of a font file at a pixel size.
-    // False (message printed) when FreeType rejects the file.
+    // A font file read through FreeType (every character of the face is
+    // available; first and last are only reported back). Glyphs are
+    // rasterised into the glyph cache when first drawn. False (console line)
+    // when the file is missing or FreeType rejects it: the font is then empty.
     bool InitFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
-    bool InitFromMemory(const uint8_t* data, int32_t length, int32_t size, int32_t first, int32_t last);
+    bool LoadFreeTypeFont();
     // The built-in font: characters 32 to 136 from our own 5 x 7 glyphs on a
     // 256 x 128 texture of its own, margin 0.5.
     void ConstructBuiltIn();
@@ -73,6 +112,12 @@ public:
     FontGlyph* ownGlyphs = nullptr;   // one block for fonts made here
     float scaleX = 1.0f, scaleY = 1.0f;
     float margin = 0.0f;
+    // Fonts from files: the file's bytes (the face reads them), the face, the cache.
+    uint8_t* fontFile = nullptr;
+    int32_t fontFileLength = 0;
+    FT_FaceRec_* face = nullptr;
+    CGlyphCache* cache = nullptr;
+    CGlyphCache::Cell** cellTable = nullptr;  // per glyph: the cell that last held it
 
 private:
     // The texture and the glyph's texture rectangle (pixels) or false.

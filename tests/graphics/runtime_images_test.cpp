@@ -297,4 +297,29 @@ TEST_F(RuntimeImages, EmbeddedImagesAreFoundByWholeOrPartialName)
     ArchiveLength = savedLength;
 }
 
+TEST_F(RuntimeImages, TileSetFieldsAreReadOnlyForNewerRecordsInLayersMode)
+{
+    // name, transparent, smooth, preload, entry, version 2, nine tile-set words, then 2 x 3 frames.
+    uint32_t record[22] = {0, 1, 0, 1, 0, 2, 16, 8, 2, 1, 4, 3, 2, 0, 77, 88, 5, 6, 7, 8, 9, 10};
+    bool savedMode = LayersMode;
+    LayersMode = true;
+    CBackgroundImage b;
+    ASSERT_TRUE(b.LoadFromArchive(reinterpret_cast<const uint8_t*>(record), sizeof record));
+    EXPECT_EQ(b.tiles.tileWidth, 16);
+    EXPECT_EQ(b.tiles.tileHeight, 8);
+    EXPECT_EQ(b.tiles.columns, 4);
+    EXPECT_EQ(b.tiles.framesPerTile, 3);
+    EXPECT_EQ(b.tiles.tileCount, 2);
+    EXPECT_EQ(b.tiles.extra2, 88);
+    ASSERT_NE(b.tiles.frames, nullptr);
+    EXPECT_EQ(b.tiles.frames[1 * 3 + 2], 10u);
+    // A frame table longer than the record is refused.
+    EXPECT_FALSE(b.LoadFromArchive(reinterpret_cast<const uint8_t*>(record), sizeof record - 4));
+    LayersMode = false;
+    ASSERT_TRUE(b.LoadFromArchive(reinterpret_cast<const uint8_t*>(record), 20));
+    EXPECT_EQ(b.tiles.tileCount, 0);
+    EXPECT_EQ(b.tiles.frames, nullptr);
+    LayersMode = savedMode;
+}
+
 }  // namespace
