@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <ft2build.h>
@@ -19,6 +20,7 @@
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/backend_texture.h"
+#include "engine/graphics/bitmap32.h"
 #include "engine/graphics/frame_timer.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
@@ -26,6 +28,8 @@
 namespace {
 
 ResourceTable<CFontKW> fonts;
+// 256 character codes at the end of the FONT chunk, for fonts made from sprites.
+const uint16_t* codeTable = nullptr;
 FT_Library library = nullptr;
 
 // The cache texture's side when font_texture_page_size was never set.
@@ -125,6 +129,7 @@ void CFontKW::Clear()
     }
     MemoryManager_FreeBlock(cellTable);
     cellTable = nullptr;
+    spriteIndex = -1;
     if (face) FT_Done_Face(face);
     face = nullptr;
     MemoryManager_FreeBlock(fontFile);
@@ -469,19 +474,22 @@ int64_t CFontKW::GetTextureRef() const
     return entry ? int64_t(reinterpret_cast<intptr_t>(entry)) : textureId;
 }
 
+void CFontKW::EnsureCached(const FontGlyph* g) const
+{
+    if (!cache) return;
+    // Rasterised on first draw; a glyph drawn again only marks its cell.
+    auto* glyph = const_cast<FontGlyph*>(g);
+    ptrdiff_t at = glyph - ownGlyphs;
+    if (at <= 0 || at >= glyphCount) return;
+    CGlyphCache::Cell* cell = cellTable[at];
+    if (glyph->x == -1 || !cell || cell->glyph != glyph) cellTable[at] = cache->RenderGlyph(glyph, FrameCounter);
+    else cell->frame = FrameCounter;
+}
+
 bool CFontKW::GlyphQuadSource(const FontGlyph* g, BackendTexture** texture, float* u0, float* v0, float* u1,
                               float* v1) const
 {
-    if (cache) {
-        // Rasterised on first draw; a glyph drawn again only marks its cell.
-        auto* glyph = const_cast<FontGlyph*>(g);
-        ptrdiff_t at = glyph - ownGlyphs;
-        if (at > 0 && at < glyphCount) {
-            CGlyphCache::Cell* cell = cellTable[at];
-            if (glyph->x == -1 || !cell || cell->glyph != glyph) cellTable[at] = cache->RenderGlyph(glyph, FrameCounter);
-            else cell->frame = FrameCounter;
-        }
-    }
+    EnsureCached(g);
     TextureRecord* r = Texture_Get(entry ? entry->textureId : textureId);
     if (!r || !r->texture) return false;
     *texture = r->texture;
@@ -513,6 +521,20 @@ void CFontKW::RenderLineTransformed(float x, float y, const uint16_t* text, floa
     float dx = rotated ? std::sin(t) : 0.0f, dy = rotated ? std::cos(t) : 1.0f;
     float m = margin;
     float penX = x, penY = y;
+    if (spriteIndex >= 0) {
+        CSprite* sprite = Sprite_FromIndex(spriteIndex);
+        if (!sprite) return;
+        for (; *text; ++text) {
+            const FontGlyph* g = FindGlyph(*text);
+            if (!g) continue;
+            if (g->character != 32)
+                sprite->DrawTransformed(g->width, penX + ax * g->offset * xs, penY + ay * g->offset * xs, xs, ys, angle,
+                                        colour, alpha);
+            penX += ax * g->shift * xs;
+            penY += ay * g->shift * xs;
+        }
+        return;
+    }
     for (; *text; ++text) {
         const FontGlyph* g = FindGlyph(*text);
         if (!g) continue;
@@ -558,12 +580,20 @@ void CFontKW::RenderLineColouredTransformed(float x, float y, const uint16_t* te
         uint32_t tl = Colour_Merge(c1, c2, a), tr = Colour_Merge(c1, c2, b);
         uint32_t br = Colour_Merge(c4, c3, b), bl = Colour_Merge(c4, c3, a);
         float gx = penX + ax * g->offset * xs, gy = penY + ay * g->offset * xs;
-        if (entry)
+        if (spriteIndex >= 0) {
+            CSprite* sprite = Sprite_FromIndex(spriteIndex);
+            if (!sprite) return;
+            if (g->character != 32)
+                sprite->DrawRegionTransformed(g->width, 0, 0, float(sprite->width), float(sprite->height), gx, gy, xs,
+                                              ys, angle, tl, tr, br, bl, alpha);
+        } else if (entry) {
             TPageEntry_DrawRegionTransformed(entry, float(g->x), float(g->y), float(g->width), float(g->height), gx, gy,
                                              xs, ys, t, tl, tr, br, bl, alpha);
-        else
+        } else {
+            EnsureCached(g);
             Texture_DrawRegionTransformed(textureId, float(g->x), float(g->y), float(g->width), float(g->height), gx,
                                           gy, xs, ys, t, tl, tr, br, bl, alpha);
+        }
         done += g->shift;
         penX += ax * g->shift * xs;
         penY += ay * g->shift * xs;
@@ -574,6 +604,108 @@ void CFontKW::RenderLineColoured(float x, float y, const uint16_t* text, uint32_
                                  uint32_t c4, float alpha) const
 {
     RenderLineColouredTransformed(x, y, text, scaleX, scaleY, 0.0f, c1, c2, c3, c4, alpha);
+}
+
+// ---- Fonts from sprites ------------------------------------------------------------------
+
+bool CFontKW::InitFromSprite(int32_t sprite, const char* text, bool proportional, int32_t separation)
+{
+    Clear();
+    CSprite* s = Sprite_FromIndex(sprite);
+    if (!s) return false;
+    spriteIndex = sprite;
+    int32_t length = 0;
+    uint16_t* codes = Text_ToUTF16(text ? text : "", &length);
+    int32_t used = std::min(length, std::max(s->frameCount, 0));
+    bool hasSpace = false;
+    for (int32_t i = 0; i < used; ++i) hasSpace |= codes[i] == 32;
+    int32_t count = used + (hasSpace ? 0 : 1);
+    ownGlyphs = static_cast<FontGlyph*>(MemoryManager_AllocBlock(sizeof(FontGlyph) * size_t(count), __FILE__, __LINE__, true));
+    glyphs = static_cast<FontGlyph**>(MemoryManager_AllocBlock(sizeof(FontGlyph*) * size_t(count), __FILE__, __LINE__, true));
+    int16_t widest = 0;
+    for (int32_t j = 0; j < count; ++j) {
+        uint16_t c = j < used ? codes[j] : uint16_t(32);
+        int32_t left = 0, right = s->width;
+        if (j < s->frameCount && proportional) {
+            if (s->entries && s->entries[j]) {
+                left = s->entries[j]->targetX;
+                right = left + s->entries[j]->targetWidth;
+            } else if (j < s->bitmapCount) {
+                BitmapBounds b = s->bitmaps[j]->OpaqueBounds();
+                left = b.left;
+                right = b.right;
+            }
+        }
+        ownGlyphs[j] = FontGlyph{c, 0, 0, int16_t(j), int16_t(s->height), int16_t(separation + right - left),
+                                 int16_t(-left), 0};
+        glyphs[j] = &ownGlyphs[j];
+        if (j < used && c != 32) widest = std::max(widest, ownGlyphs[j].shift);
+    }
+    if (!hasSpace) ownGlyphs[count - 1].shift = widest;
+    MemoryManager_FreeBlock(codes);
+    std::stable_sort(glyphs, glyphs + count, [](const FontGlyph* a, const FontGlyph* b) { return a->character < b->character; });
+    glyphCount = count;
+    lineHeight = s->height;
+    first = glyphs[0]->character;
+    last = first + count;
+    return true;
+}
+
+namespace {
+
+// UTF-8 of the codes first + i (through the code table when asked) for each frame.
+std::string SpriteFontText(int32_t sprite, int32_t first, bool useCodeTable)
+{
+    CSprite* s = Sprite_FromIndex(sprite);
+    std::string text;
+    for (int32_t i = 0; s && i < s->frameCount; ++i) {
+        int32_t at = first + i;
+        uint32_t c = uint32_t(at) & 0xFFFF;
+        if (useCodeTable && codeTable && at >= 0 && at < 256) c = codeTable[at];
+        if (c == 0) c = 0xFFFD;  // a NUL would end the text
+        if (c < 0x80) {
+            text += char(c);
+        } else if (c < 0x800) {
+            text += char(0xC0 | c >> 6);
+            text += char(0x80 | (c & 0x3F));
+        } else {
+            text += char(0xE0 | c >> 12);
+            text += char(0x80 | (c >> 6 & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+int32_t Font_CreateFromSpriteExt(int32_t sprite, const char* text, bool proportional, int32_t separation)
+{
+    int32_t index = fonts.Append("__newfont");
+    fonts.items[index]->InitFromSprite(sprite, text, proportional, separation);
+    return index;
+}
+
+int32_t Font_CreateFromSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation)
+{
+    return Font_CreateFromSpriteExt(sprite, SpriteFontText(sprite, first, true).c_str(), proportional, separation);
+}
+
+bool Font_ReplaceFromSpriteExt(int32_t font, int32_t sprite, const char* text, bool proportional, int32_t separation)
+{
+    if (font < 0 || font >= fonts.Count()) return false;
+    auto* replacement = new CFontKW();
+    replacement->InitFromSprite(sprite, text, proportional, separation);
+    delete fonts.items[font];
+    fonts.items[font] = replacement;
+    fonts.Fill(font, "__newfont");
+    return true;
+}
+
+bool Font_ReplaceFromSprite(int32_t font, int32_t sprite, int32_t first, bool proportional, int32_t separation)
+{
+    return Font_ReplaceFromSpriteExt(font, sprite, SpriteFontText(sprite, first, false).c_str(), proportional,
+                                     separation);
 }
 
 // ---- Registry ----------------------------------------------------------------------------
@@ -597,6 +729,7 @@ void Font_ResetAll()
 {
     EnsureLibrary();
     fonts.Reset();
+    codeTable = nullptr;
 }
 
 bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
@@ -606,6 +739,7 @@ bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
     uint32_t n = U32(chunk);
     if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("FONT chunk lists %u fonts, more than it holds", n);
     fonts.Resize(int32_t(n));
+    codeTable = size >= 512 + 4 ? reinterpret_cast<const uint16_t*>(chunk + size - 512) : nullptr;
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t offset = U32(chunk + 4 + 4 * i);
         if (offset == 0) continue;

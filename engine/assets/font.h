@@ -78,6 +78,10 @@ public:
     // when the file is missing or FreeType rejects it: the font is then empty.
     bool InitFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
     bool LoadFreeTypeFont();
+    // One sprite frame per character of the UTF-8 text (as many as the sprite
+    // has frames), plus a space as wide as the widest glyph when the text has
+    // none. The glyph's width field holds its frame. False for an invalid sprite.
+    bool InitFromSprite(int32_t sprite, const char* text, bool proportional, int32_t separation);
     // The built-in font: characters 32 to 136 from our own 5 x 7 glyphs on a
     // 256 x 128 texture of its own, margin 0.5.
     void ConstructBuiltIn();
@@ -118,9 +122,12 @@ public:
     FT_FaceRec_* face = nullptr;
     CGlyphCache* cache = nullptr;
     CGlyphCache::Cell** cellTable = nullptr;  // per glyph: the cell that last held it
+    int32_t spriteIndex = -1;                 // fonts made from a sprite
 
 private:
     // The texture and the glyph's texture rectangle (pixels) or false.
+    // Rasterises a glyph of a font from a file into the cache when it is not there.
+    void EnsureCached(const FontGlyph* g) const;
     bool GlyphQuadSource(const FontGlyph* g, struct BackendTexture** texture, float* u0, float* v0, float* u1,
                          float* v1) const;
 };
@@ -134,6 +141,14 @@ void Font_ResetAll();
 bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t* archive);
 // font_add: the slot is added even when the file cannot be loaded (the font is then empty).
 int32_t Font_CreateFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
+// font_add_sprite: the characters are the archive's code-table entries
+// first + i, one per frame; font_add_sprite_ext takes them as UTF-8 text.
+int32_t Font_CreateFromSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation);
+int32_t Font_CreateFromSpriteExt(int32_t sprite, const char* text, bool proportional, int32_t separation);
+// font_replace_sprite(_ext): a new font in the slot, its name kept; the codes
+// are first + i themselves. False for an index outside the table.
+bool Font_ReplaceFromSprite(int32_t font, int32_t sprite, int32_t first, bool proportional, int32_t separation);
+bool Font_ReplaceFromSpriteExt(int32_t font, int32_t sprite, const char* text, bool proportional, int32_t separation);
 bool Font_Remove(int32_t index);
 void Font_ReleaseAll();
 
