@@ -35,6 +35,7 @@ void Assets_Install()
     Archive_RegisterChunkLoader(Archive_Tag("SHDR"), Shader_LoadChunk, Shader_FreeAll);
     Path_InstallMotionAccess();
     TimeLine_InstallServices();
+    Archive_RegisterChunkLoader(Archive_Tag("EMBI"), EmbeddedImage_LoadChunk, EmbeddedImage_Reset);
 }
 
 void Assets_ReleaseAll()
@@ -46,4 +47,5 @@ void Assets_ReleaseAll()
     TimeLine_ReleaseAll();
     Language_Free();
     Shader_FreeAll();
+    EmbeddedImage_Reset();
 }

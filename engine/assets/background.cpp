@@ -1,48 +1,28 @@
 #include "engine/assets/background.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/resource_table.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
+#include "engine/base/console.h"
+#include "engine/graphics/backend_texture.h"
 #include "engine/graphics/bitmap32.h"
 #include "engine/graphics/image_decoders.h"
+#include "engine/graphics/pixels.h"
+#include "engine/graphics/tbitmap.h"
+#include "engine/services/ds_map.h"
+#include "engine/services/http.h"
 #include "engine/world/archive.h"
 
 namespace {
 
 constexpr float PI_SINGLE = 3.1415927f;
 
-CBackgroundImage** table = nullptr;
-char** names = nullptr;
-int32_t count = 0;
-
-char* CopyName(const char* text)
-{
-    size_t n = text ? std::strlen(text) : 0;
-    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
-    if (n) std::memcpy(copy, text, n);
-    copy[n] = 0;
-    return copy;
-}
-
-void Resize(int32_t n)
-{
-    auto* t = static_cast<CBackgroundImage**>(MemoryManager_AllocBlock(sizeof(void*) * size_t(n + 1), __FILE__, __LINE__, true));
-    auto* m = static_cast<char**>(MemoryManager_AllocBlock(sizeof(char*) * size_t(n + 1), __FILE__, __LINE__, true));
-    std::memset(t, 0, sizeof(void*) * size_t(n + 1));
-    std::memset(m, 0, sizeof(char*) * size_t(n + 1));
-    int32_t keep = count < n ? count : n;
-    if (keep) {
-        std::memcpy(t, table, sizeof(void*) * size_t(keep));
-        std::memcpy(m, names, sizeof(char*) * size_t(keep));
-    }
-    MemoryManager_FreeBlock(table);
-    MemoryManager_FreeBlock(names);
-    table = t;
-    names = m;
-    count = n;
-}
+ResourceTable<CBackgroundImage> backgrounds;
+constexpr const char* NEW_NAME = "__newbackground";
 
 int32_t I32(const uint8_t* p)
 {
@@ -69,6 +49,7 @@ void CBackgroundImage::Clear()
     ownsEntry = false;
     if (textureId >= 0) Texture_Free(textureId);
     textureId = -1;
+    tiles = BackgroundTileSet{};
 }
 
 bool CBackgroundImage::LoadFromArchive(const uint8_t* r, uint32_t size)
@@ -86,7 +67,137 @@ bool CBackgroundImage::LoadFromArchive(const uint8_t* r, uint32_t size)
     } else if (offset != 0) {
         return false;
     }
+    if (LayersMode && size >= 24 && I32(r + 20) >= 2) {
+        if (size < 64) return false;
+        BackgroundTileSet t{I32(r + 24), I32(r + 28), I32(r + 32), I32(r + 36), I32(r + 40), I32(r + 44),
+                            I32(r + 48), I32(r + 56), I32(r + 60), nullptr};
+        if (t.tileCount < 0 || t.framesPerTile < 0) return false;
+        uint64_t entries = uint64_t(t.tileCount) * uint64_t(t.framesPerTile);
+        if (64 + entries * 4 > size) return false;
+        if (entries) t.frames = reinterpret_cast<const uint32_t*>(r + 64);
+        tiles = t;
+    }
     return true;
+}
+
+void CBackgroundImage::SetFromBitmap(TBitmap* image, bool transparent_, bool smooth_, bool preload_, bool retainAlpha)
+{
+    Clear();
+    transparent = transparent_;
+    smooth = smooth_;
+    preload = preload_;
+    if (!image) return;
+    width = image->GetWidth();
+    height = image->GetHeight();
+    int32_t limit = BackendTexture_MaxSize();
+    if (limit > 0 && (width > limit || height > limit)) {
+        RunnerConsole->Print("Error creating background: image width or height exceeds maximum texture size of %d\n",
+                             limit);
+        width = std::min(width, limit);
+        height = std::min(height, limit);
+        bitmap = CBitmap32::ConstructFilled(width, height, 0x0000FF);
+    } else {
+        bitmap = retainAlpha ? CBitmap32::ConstructFromTBitmap(image, transparent_, smooth_)
+                             : CBitmap32::ConstructFromTBitmapKeyed(image, transparent_, smooth_);
+    }
+    if (!bitmap->valid) {
+        delete bitmap;
+        bitmap = nullptr;
+        width = height = 0;
+        return;
+    }
+    BuildTexture();
+    BuildOwnEntry();
+}
+
+void CBackgroundImage::FillColour(int32_t w, int32_t h, uint32_t colour, bool preload_)
+{
+    Clear();
+    preload = preload_;
+    bitmap = CBitmap32::ConstructFilled(w, h, colour);
+    width = bitmap->width;
+    height = bitmap->height;
+    BuildTexture();
+    BuildOwnEntry();
+}
+
+void CBackgroundImage::FillGradient(int32_t w, int32_t h, uint32_t colourA, uint32_t colourB, int32_t kind,
+                                    bool preload_)
+{
+    Clear();
+    preload = preload_;
+    bitmap = CBitmap32::ConstructGradient(w, h, colourA, colourB, kind);
+    if (!bitmap->valid) {
+        delete bitmap;
+        bitmap = nullptr;
+        return;
+    }
+    width = bitmap->width;
+    height = bitmap->height;
+    BuildTexture();
+    BuildOwnEntry();
+}
+
+bool CBackgroundImage::ExtractBitmap()
+{
+    if (bitmap || !entry) return false;
+    const TPageEntry* e = entry;
+    BackendTexture* page = Texture_GetHandle(e->textureId);
+    uint32_t* read = page && e->sourceWidth > 0 && e->sourceHeight > 0
+                         ? BackendTexture_ReadPixelsFwd(page, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight)
+                         : nullptr;
+    if (!read) return false;
+    int32_t r = std::max(1, int32_t(e->targetWidth / e->sourceWidth));
+    int32_t w = std::max(1, e->fullWidth / r), h = std::max(1, e->fullHeight / r);
+    CBitmap32* b = CBitmap32::ConstructFilled(w, h, 0);
+    std::memset(b->pixels, 0, size_t(b->byteSize));
+    int32_t ox = e->targetX / r, oy = e->targetY / r;
+    for (int32_t y = 0; y < e->sourceHeight; ++y)
+        for (int32_t x = 0; x < e->sourceWidth; ++x)
+            if (ox + x >= 0 && oy + y >= 0 && ox + x < w && oy + y < h)
+                b->pixels[size_t(oy + y) * size_t(w) + size_t(ox + x)] =
+                    read[size_t(y) * size_t(e->sourceWidth) + size_t(x)];
+    MemoryManager_FreeBlock(read);
+    if (!ownsEntry) entry = nullptr;
+    bitmap = b;
+    BuildTexture();
+    BuildOwnEntry();
+    if (entry && r > 1) {
+        entry->targetWidth = int16_t(entry->targetWidth * r);
+        entry->targetHeight = int16_t(entry->targetHeight * r);
+        entry->fullWidth = entry->targetWidth;
+        entry->fullHeight = entry->targetHeight;
+    }
+    return true;
+}
+
+void CBackgroundImage::SetAlphaFrom(const CBackgroundImage& other)
+{
+    if (!bitmap || !other.bitmap) {
+        RunnerConsole->Print("Both bitmaps need to be duplicated first\n");
+        return;
+    }
+    bitmap->SetAlphaFromBrightness(*other.bitmap);
+    BuildTexture();
+    BuildOwnEntry();
+}
+
+void CBackgroundImage::DecodeImageData(const char* name, const uint8_t* data, int32_t length, bool transparent_,
+                                       bool smooth_, bool preload_, bool retainAlpha)
+{
+    int32_t w = 0, h = 0;
+    uint32_t* pixels = Image_DecodeMemory(data, length, &w, &h);
+    BitmapLoader* loader = pixels ? BitmapLoader_Create(pixels, w, h) : nullptr;
+    MemoryManager_FreeBlock(pixels);
+    TBitmap* image = loader ? loader->CreateBitmap(0) : nullptr;
+    delete loader;
+    if (!image) {
+        RunnerConsole->Print("Failed to decode background data in %s\n", name ? name : "");
+        Clear();
+        return;
+    }
+    SetFromBitmap(image, transparent_, smooth_, preload_, retainAlpha);
+    delete image;
 }
 
 void CBackgroundImage::SetFromPixels(const uint32_t* pixels, int32_t w, int32_t h, bool removeBackground,
@@ -129,19 +240,20 @@ void CBackgroundImage::BuildOwnEntry()
 
 void CBackgroundImage::CopyFrom(const CBackgroundImage& other)
 {
+    if (&other == this) return;
     Clear();
     width = other.width;
     height = other.height;
     transparent = other.transparent;
     smooth = other.smooth;
     preload = other.preload;
-    if (other.bitmap) {
-        bitmap = new CBitmap32(*other.bitmap);
-        BuildTexture();
-        BuildOwnEntry();
-    } else if (other.entry && !other.ownsEntry) {
-        entry = other.entry;
-    }
+    tiles = other.tiles;
+    bool borrowed = other.entry && !other.ownsEntry;
+    if (borrowed) entry = other.entry;
+    if (other.bitmap) bitmap = new CBitmap32(*other.bitmap);
+    BuildTexture();
+    // An archive source's copy draws from the same page region.
+    if (!borrowed) BuildOwnEntry();
 }
 
 int64_t CBackgroundImage::GetTextureRef() const
@@ -196,25 +308,23 @@ bool CBackgroundImage::DrawRepeated(float x, float y, float xscale, float yscale
 
 // ---- Registry ------------------------------------------------------------------------
 
-int32_t Background_GetCount() { return count; }
+int32_t Background_GetCount() { return backgrounds.Count(); }
 bool Background_IsValid(int32_t index) { return Background_FromIndex(index) != nullptr; }
 
 CBackgroundImage* Background_FromIndex(int32_t index)
 {
-    return index >= 0 && index < count ? table[index] : nullptr;
+    return backgrounds.Get(index);
 }
 
 const char* Background_GetName(int32_t index)
 {
-    return Background_IsValid(index) && names[index] ? names[index] : "<undefined>";
+    const char* name = backgrounds.NameOf(index);
+    return name ? name : "<undefined>";
 }
 
 int32_t Background_IndexOfName(const char* name)
 {
-    if (!name) return -1;
-    for (int32_t i = 0; i < count; ++i)
-        if (table[i] && names[i] && std::strcmp(names[i], name) == 0) return i;
-    return -1;
+    return backgrounds.IndexOfName(name);
 }
 
 int32_t Background_GetWidth(int32_t index)
@@ -231,15 +341,7 @@ int32_t Background_GetHeight(int32_t index)
 
 void Background_ResetAll()
 {
-    for (int32_t i = 0; i < count; ++i) {
-        delete table[i];
-        MemoryManager_FreeBlock(names[i]);
-    }
-    MemoryManager_FreeBlock(table);
-    MemoryManager_FreeBlock(names);
-    table = nullptr;
-    names = nullptr;
-    count = 0;
+    backgrounds.Reset();
 }
 
 bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
@@ -249,7 +351,7 @@ bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
     uint32_t n;
     std::memcpy(&n, chunk, 4);
     if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("BGND chunk lists %u backgrounds, more than it holds", n);
-    Resize(int32_t(n));
+    backgrounds.Resize(int32_t(n));
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t offset;
         std::memcpy(&offset, chunk + 4 + 4 * i, 4);
@@ -263,18 +365,17 @@ bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
             delete b;
             return Archive_Fault("background %u at offset %u is malformed", i, offset);
         }
-        table[i] = b;
-        names[i] = CopyName(text ? text : "");
+        backgrounds.Set(int32_t(i), b, text ? text : "");
     }
     return true;
 }
 
 void Background_InitTextures()
 {
-    for (int32_t i = 0; i < count; ++i)
-        if (table[i]) {
-            table[i]->BuildTexture();
-            table[i]->BuildOwnEntry();
+    for (int32_t i = 0; i < backgrounds.count; ++i)
+        if (backgrounds.items[i]) {
+            backgrounds.items[i]->BuildTexture();
+            backgrounds.items[i]->BuildOwnEntry();
         }
 }
 
@@ -285,17 +386,63 @@ void Background_ReleaseAll()
 
 int32_t Background_CreateBlank()
 {
-    int32_t index = count;
-    Resize(count + 1);
-    char text[64];
-    std::snprintf(text, sizeof text, "__newbackground%d", index);
-    names[index] = CopyName(text);
-    table[index] = new CBackgroundImage();
-    return index;
+    return backgrounds.Append(NEW_NAME);
 }
+
+namespace {
+
+bool IsUrl(const char* path)
+{
+    return std::strncmp(path, "http://", 7) == 0 || std::strncmp(path, "https://", 8) == 0;
+}
+
+// One pending address load: options 1 remove background, 2 smooth, 4 preload.
+struct BackgroundAsyncRequest {
+    int32_t index, options;
+};
+
+void FreeAsyncRequest(HTTP_REQ_CONTEXT* request)
+{
+    MemoryManager_FreeBlock(request->data);
+    request->data = nullptr;
+}
+
+void StartAsyncLoad(const char* url, int32_t index, bool removeBackground, bool smooth, bool preload)
+{
+    auto* record = static_cast<BackgroundAsyncRequest*>(
+        MemoryManager_AllocBlock(sizeof(BackgroundAsyncRequest), __FILE__, __LINE__, true));
+    *record = BackgroundAsyncRequest{index, (removeBackground ? 1 : 0) | (smooth ? 2 : 0) | (preload ? 4 : 0)};
+    HttpScriptFlag = true;
+    if (!Http_Get(url, Background_AddAsyncDone, FreeAsyncRequest, record)) MemoryManager_FreeBlock(record);
+}
+
+// Decodes a file into the background; false when the file cannot be read or decoded.
+bool ReadImageFile(CBackgroundImage* b, const char* path, bool transparent, bool smooth, bool preload,
+                   bool retainAlpha)
+{
+    int32_t size = 0;
+    uint8_t* data = Asset_ReadFile(path, &size);
+    if (!data) return false;
+    b->DecodeImageData(path, data, size, transparent, smooth, preload, retainAlpha);
+    MemoryManager_FreeBlock(data);
+    return b->bitmap != nullptr;
+}
+
+void FillSlot(int32_t index)
+{
+    backgrounds.Fill(index, NEW_NAME);
+}
+
+}  // namespace
 
 int32_t Background_CreateFromFile(const char* path, bool removeBackground, bool smooth, bool preload)
 {
+    if (!path) return -1;
+    if (IsUrl(path)) {
+        int32_t index = Background_CreateBlank();
+        StartAsyncLoad(path, index, removeBackground, smooth, preload);
+        return index;
+    }
     int32_t size = 0;
     uint8_t* data = Asset_ReadFile(path, &size);
     if (!data) return -1;
@@ -304,7 +451,7 @@ int32_t Background_CreateFromFile(const char* path, bool removeBackground, bool 
     MemoryManager_FreeBlock(data);
     if (!pixels) return -1;
     int32_t index = Background_CreateBlank();
-    CBackgroundImage* b = table[index];
+    CBackgroundImage* b = backgrounds.items[index];
     b->SetFromPixels(pixels, w, h, removeBackground, smooth, !removeBackground);
     b->preload = preload;
     MemoryManager_FreeBlock(pixels);
@@ -313,14 +460,64 @@ int32_t Background_CreateFromFile(const char* path, bool removeBackground, bool 
     return index;
 }
 
+bool Background_ReplaceFromFile(int32_t index, const char* path, bool removeBackground, bool smooth, bool preload)
+{
+    if (index < 0 || index >= backgrounds.count || !path) return false;
+    FillSlot(index);
+    if (IsUrl(path)) {
+        StartAsyncLoad(path, index, removeBackground, smooth, preload);
+        return false;
+    }
+    return ReadImageFile(backgrounds.items[index], path, removeBackground, smooth, preload, !removeBackground);
+}
+
+int32_t Background_CreateFromAlphaFile(const char* path, bool preload)
+{
+    if (!path || IsUrl(path)) return -1;
+    int32_t size = 0;
+    uint8_t* data = Asset_ReadFile(path, &size);
+    if (!data) return -1;
+    int32_t index = Background_CreateBlank();
+    backgrounds.items[index]->DecodeImageData(path, data, size, true, false, preload, true);
+    MemoryManager_FreeBlock(data);
+    return index;
+}
+
+bool Background_ReplaceAlphaFromFile(int32_t index, const char* path, bool preload)
+{
+    if (index < 0 || index >= backgrounds.count || !path || IsUrl(path)) return false;
+    FillSlot(index);
+    return ReadImageFile(backgrounds.items[index], path, true, false, preload, true);
+}
+
+int32_t Background_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* data, int32_t* mapId)
+{
+    const auto* record = static_cast<const BackgroundAsyncRequest*>(data);
+    int64_t received = request->received;
+    const char* url = request->url ? request->url : "";
+    *mapId = DsMap_CreateFromPairs(4, "filename", 0.0, url, "id", double(record ? record->index : -1),
+                                   static_cast<const char*>(nullptr), "http_status", double(request->httpStatus),
+                                   static_cast<const char*>(nullptr), "status", received > 0 ? 0.0 : -1.0,
+                                   static_cast<const char*>(nullptr));
+    CBackgroundImage* b = record ? Background_FromIndex(record->index) : nullptr;
+    if (!b || request->httpStatus != 200 || received <= 0 || !request->body) return ASYNC_EVENT_IMAGE_LOADED;
+    int32_t length = int32_t(std::min<int64_t>(received, request->bodySize));
+    bool removeBackground = (record->options & 1) != 0;
+    int32_t w = 0, h = 0;
+    uint32_t* pixels = Image_DecodeMemory(request->body, length, &w, &h);
+    if (!pixels) {
+        RunnerConsole->Print("Failed to decode data in Sprite_Add %s\n", url);
+        return ASYNC_EVENT_IMAGE_LOADED;
+    }
+    MemoryManager_FreeBlock(pixels);
+    b->DecodeImageData(url, request->body, length, removeBackground, (record->options & 2) != 0,
+                       (record->options & 4) != 0, !removeBackground);
+    return ASYNC_EVENT_IMAGE_LOADED;
+}
+
 bool Background_Remove(int32_t index)
 {
-    if (!Background_IsValid(index)) return false;
-    delete table[index];
-    table[index] = nullptr;
-    MemoryManager_FreeBlock(names[index]);
-    names[index] = nullptr;
-    return true;
+    return backgrounds.Remove(index);
 }
 
 int32_t Background_Clone(int32_t index)
@@ -328,6 +525,33 @@ int32_t Background_Clone(int32_t index)
     CBackgroundImage* source = Background_FromIndex(index);
     if (!source) return -1;
     int32_t copy = Background_CreateBlank();
-    table[copy]->CopyFrom(*source);
+    backgrounds.items[copy]->CopyFrom(*source);
+    backgrounds.items[copy]->ExtractBitmap();
     return copy;
+}
+
+bool Background_CopyInto(int32_t destination, int32_t source)
+{
+    CBackgroundImage* from = Background_FromIndex(source);
+    if (!from || destination < 0 || destination >= backgrounds.count) return false;
+    FillSlot(destination);
+    backgrounds.items[destination]->CopyFrom(*from);
+    return true;
+}
+
+bool Background_Save(int32_t index, const char* path)
+{
+    CBackgroundImage* b = Background_FromIndex(index);
+    if (!b || !path) return false;
+    TBitmap* image = b->bitmap ? b->bitmap->ToTBitmap() : nullptr;
+    if (!image) {
+        RunnerConsole->Print("background_save() failed - no bitmap data available\n");
+        return false;
+    }
+    uint8_t* row = nullptr;
+    int32_t stride = 0;
+    const uint8_t* rgba = image->GetScanLine(0, &row, &stride);
+    bool ok = rgba && write_png_file(path, rgba, image->GetWidth(), image->GetHeight());
+    delete image;
+    return ok;
 }

@@ -8,7 +8,20 @@
 #include "engine/base/memory_manager.h"
 
 struct TPageEntry;
+struct HTTP_REQ_CONTEXT;
 class CBitmap32;
+class TBitmap;
+
+// The tile-set values of a record of version 2 and later in layers mode.
+struct BackgroundTileSet {
+    int32_t tileWidth, tileHeight;
+    int32_t borderX, borderY;
+    int32_t columns;
+    int32_t framesPerTile;
+    int32_t tileCount;
+    int32_t extra1, extra2;      // carried for the tile maps
+    const uint32_t* frames;      // tileCount x framesPerTile page tiles, in the archive
+};
 
 class CBackgroundImage {
 public:
@@ -23,6 +36,21 @@ public:
     bool LoadFromArchive(const uint8_t* record, uint32_t size);
     // Takes the pixels as its bitmap; keepAlpha leaves the image's alpha alone.
     void SetFromPixels(const uint32_t* pixels, int32_t w, int32_t h, bool removeBackground, bool smooth, bool keepAlpha);
+    // From a grabbed or decoded image (the caller keeps it). Images larger
+    // than a texture can be become a red placeholder of the clamped size.
+    void SetFromBitmap(TBitmap* image, bool transparent, bool smooth, bool preload, bool retainAlpha);
+    void FillColour(int32_t w, int32_t h, uint32_t colour, bool preload);
+    void FillGradient(int32_t w, int32_t h, uint32_t colourA, uint32_t colourB, int32_t kind, bool preload);
+    // Gives a background that only has a page region pixels of its own; false
+    // when it already has them, has no region or the page cannot be read.
+    bool ExtractBitmap();
+    // The other's brightness becomes this image's alpha; both need pixels of
+    // their own (console line otherwise).
+    void SetAlphaFrom(const CBackgroundImage& other);
+    // Decodes JPEG, GIF or PNG data by its first bytes; on failure a console
+    // line naming it and an empty background.
+    void DecodeImageData(const char* name, const uint8_t* data, int32_t length, bool transparent, bool smooth,
+                         bool preload, bool retainAlpha);
     void BuildTexture();
     void BuildOwnEntry();
     void CopyFrom(const CBackgroundImage& other);
@@ -45,6 +73,7 @@ public:
     CBitmap32* bitmap = nullptr;
     TPageEntry* entry = nullptr;
     bool ownsEntry = false;
+    BackgroundTileSet tiles{};
 };
 
 int32_t Background_GetCount();
@@ -61,5 +90,18 @@ void Background_ReleaseAll();
 int32_t Background_CreateBlank();
 // background_add: -1 when the file cannot be read or decoded.
 int32_t Background_CreateFromFile(const char* path, bool removeBackground, bool smooth, bool preload);
+// background_replace: false for a bad index, a missing file and (the image
+// arrives later) an address.
+bool Background_ReplaceFromFile(int32_t index, const char* path, bool removeBackground, bool smooth, bool preload);
+// background_add_alpha / background_replace_alpha: the image keeps its alpha.
+int32_t Background_CreateFromAlphaFile(const char* path, bool preload);
+bool Background_ReplaceAlphaFromFile(int32_t index, const char* path, bool preload);
+// The completion of an address load (answers the Image Loaded subtype 60).
+int32_t Background_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* record, int32_t* mapId);
 bool Background_Remove(int32_t index);
+// A copy with pixels of its own (an archive background's are read back from its page).
 int32_t Background_Clone(int32_t index);
+// background_assign: an archive source's page region is shared.
+bool Background_CopyInto(int32_t destination, int32_t source);
+// background_save: the run-time image as a PNG file; false (console line) without one.
+bool Background_Save(int32_t index, const char* path);

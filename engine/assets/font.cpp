@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "engine/assets/builtin_font_glyphs.h"
+#include "engine/assets/resource_table.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/base/console.h"
@@ -17,27 +19,26 @@
 #include "engine/graphics/colour.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/frame.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/bitmap32.h"
+#include "engine/graphics/frame_timer.h"
 #include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
 
 namespace {
 
-CFontKW** table = nullptr;
-char** names = nullptr;
-int32_t count = 0;
+ResourceTable<CFontKW> fonts;
+// 256 character codes at the end of the FONT chunk, for fonts made from sprites.
+const uint16_t* codeTable = nullptr;
 FT_Library library = nullptr;
 
-// The widest page a font from a file is rasterised onto.
-constexpr int32_t FILE_FONT_PAGE_WIDTH = 1024;
-// Fonts from files keep at most this many characters.
-constexpr int32_t FILE_FONT_MAX_GLYPHS = 8192;
+// The cache texture's side when font_texture_page_size was never set.
+constexpr int32_t GLYPH_CACHE_DEFAULT_SIDE = 1024;
 
-char* CopyName(const char* text)
+// 26.6 fixed point to whole pixels, rounding up.
+int32_t Pixels(FT_Pos v)
 {
-    size_t n = text ? std::strlen(text) : 0;
-    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
-    if (n) std::memcpy(copy, text, n);
-    copy[n] = 0;
-    return copy;
+    return int32_t((v + 63) >> 6);
 }
 
 uint32_t U32(const uint8_t* p)
@@ -52,24 +53,6 @@ uint32_t DeviceColour(uint32_t colour, float alpha)
     float a = alpha * 255.0f;
     uint32_t byte = a >= 255.0f ? 255u : a > 0.0f ? uint32_t(a) : 0u;
     return byte << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-}
-
-void Grow(int32_t n)
-{
-    auto* t = static_cast<CFontKW**>(MemoryManager_AllocBlock(sizeof(void*) * size_t(n + 1), __FILE__, __LINE__, true));
-    auto* m = static_cast<char**>(MemoryManager_AllocBlock(sizeof(char*) * size_t(n + 1), __FILE__, __LINE__, true));
-    std::memset(t, 0, sizeof(void*) * size_t(n + 1));
-    std::memset(m, 0, sizeof(char*) * size_t(n + 1));
-    int32_t keep = std::min(count, n);
-    if (keep) {
-        std::memcpy(t, table, sizeof(void*) * size_t(keep));
-        std::memcpy(m, names, sizeof(char*) * size_t(keep));
-    }
-    MemoryManager_FreeBlock(table);
-    MemoryManager_FreeBlock(names);
-    table = t;
-    names = m;
-    count = n;
 }
 
 bool EnsureLibrary()
@@ -138,6 +121,20 @@ CFontKW::~CFontKW()
 
 void CFontKW::Clear()
 {
+    if (cache) {
+        // The cache texture is the font's own texture, freed below.
+        cache->~CGlyphCache();
+        MemoryManager_FreeBlock(cache);
+        cache = nullptr;
+    }
+    MemoryManager_FreeBlock(cellTable);
+    cellTable = nullptr;
+    spriteIndex = -1;
+    if (face) FT_Done_Face(face);
+    face = nullptr;
+    MemoryManager_FreeBlock(fontFile);
+    fontFile = nullptr;
+    fontFileLength = 0;
     MemoryManager_FreeBlock(name);
     name = nullptr;
     MemoryManager_FreeBlock(glyphs);
@@ -198,80 +195,192 @@ bool CFontKW::LoadFromArchive(const uint8_t* e, uint32_t available)
     glyphCount = int32_t(n);
     bool ok = true;
     const char* face = Archive_String(U32(e + 4), &ok);
-    name = CopyName(face ? face : "");
+    name = Resource_CopyName(face ? face : "");
     return ok;
 }
 
-bool CFontKW::InitFromMemory(const uint8_t* data, int32_t length, int32_t pixelSize, int32_t firstChar,
-                             int32_t lastChar)
+// ---- Glyph cache ------------------------------------------------------------------------
+
+bool CGlyphCache::Create(int32_t w, int32_t h, FT_FaceRec_* ftFace)
 {
-    if (!EnsureLibrary() || !data || length <= 0) return false;
-    FT_Face face = nullptr;
-    FT_Error error = FT_New_Memory_Face(library, data, FT_Long(length), 0, &face);
-    if (error) {
-        RunnerConsole->Print("Font file could not be read (FreeType error %d)\n", int(error));
-        return false;
-    }
-    if (pixelSize < 1) pixelSize = 12;
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
-    firstChar = std::clamp(firstChar, 0, 0xFFFF);
-    lastChar = std::clamp(lastChar, firstChar, std::min(0xFFFF, firstChar + FILE_FONT_MAX_GLYPHS - 1));
-    int32_t ascender = int32_t(face->size->metrics.ascender >> 6);
-    int32_t cell = int32_t((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
-    if (cell < 1) cell = pixelSize;
-    int32_t n = lastChar - firstChar + 1;
-    ownGlyphs = static_cast<FontGlyph*>(MemoryManager_AllocBlock(sizeof(FontGlyph) * size_t(n), __FILE__, __LINE__, true));
-    glyphs = static_cast<FontGlyph**>(MemoryManager_AllocBlock(sizeof(FontGlyph*) * size_t(n), __FILE__, __LINE__, true));
-    // First pass: metrics and places on the page; second pass: the pixels.
-    int32_t penX = 1, penY = 1, used = 0;
-    for (int32_t c = firstChar; c <= lastChar; ++c) {
-        if (!FT_Get_Char_Index(face, FT_ULong(c)) && c != 32) continue;
-        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_DEFAULT)) continue;
-        FT_GlyphSlot slot = face->glyph;
-        int32_t w = int32_t(slot->metrics.width >> 6) + 2;
-        if (penX + w + 1 > FILE_FONT_PAGE_WIDTH) {
-            penX = 1;
-            penY += cell + 1;
+    FreeCells();
+    face = ftFace;
+    textureWidth = w;
+    textureHeight = h;
+    cellWidth = std::max(1, Pixels(face->size->metrics.max_advance));
+    cellHeight = std::max(1, Pixels(face->size->metrics.height));
+    ascender = Pixels(face->size->metrics.ascender);
+    int32_t across = (w - 4) / (cellWidth + marginX), down = (h - 4) / (cellHeight + marginY);
+    if (across < 1 || down < 1) return false;
+    textureId = Texture_CreateBlank(w, h, false, false, 4);
+    TextureRecord* record = Texture_Get(textureId);
+    BackendTexture* texture = record ? record->texture : nullptr;
+    if (texture && texture->systemCopy)
+        for (size_t i = 0; i < size_t(texture->width) * size_t(texture->height); ++i) texture->systemCopy[i] = 0x00FFFFFFu;
+    if (texture) BackendTexture_UpdateRect(texture, 0, 0, w, h);
+    cellCount = across * down;
+    cells = static_cast<Cell*>(MemoryManager_AllocBlock(sizeof(Cell) * size_t(cellCount), __FILE__, __LINE__, true));
+    int32_t x = marginX, y = marginY;
+    for (int32_t i = 0; i < cellCount; ++i) {
+        cells[i] = Cell{i + 1 < cellCount ? &cells[i + 1] : nullptr, i > 0 ? &cells[i - 1] : nullptr, nullptr, x, y,
+                        -1};
+        x += cellWidth + marginX;
+        if (x > w - cellWidth) {
+            x = marginX;
+            y += cellHeight + marginY;
         }
-        FontGlyph& g = ownGlyphs[used];
-        g = FontGlyph{uint16_t(c), int16_t(penX), int16_t(penY), int16_t(w), int16_t(cell),
-                      int16_t(slot->advance.x >> 6), int16_t((slot->metrics.horiBearingX >> 6) - 1), 0};
-        glyphs[used] = &g;
-        ++used;
-        penX += w + 1;
     }
-    int32_t pageHeight = penY + cell + 1;
-    if (used == 0 || pageHeight > 16384) {
-        FT_Done_Face(face);
-        Clear();
-        RunnerConsole->Print("Font file holds none of the characters asked for\n");
+    head = &cells[0];
+    tail = &cells[cellCount - 1];
+    return true;
+}
+
+void CGlyphCache::FreeCells()
+{
+    MemoryManager_FreeBlock(cells);
+    cells = nullptr;
+    head = tail = nullptr;
+    cellCount = 0;
+    textureId = -1;
+}
+
+CGlyphCache::Cell* CGlyphCache::RenderGlyph(FontGlyph* glyph, int32_t frame)
+{
+    if (!tail) return nullptr;
+    Cell* cell = tail;
+    if (cell != head) {
+        tail = cell->prev;
+        tail->next = nullptr;
+        cell->prev = nullptr;
+        cell->next = head;
+        head->prev = cell;
+        head = cell;
+    }
+    if (cell->glyph) {
+        // Vertices already queued this frame may still sample the old glyph.
+        if (cell->frame == frame) Batch_Submit();
+        cell->glyph->x = -1;
+        cell->glyph->y = -1;
+    }
+    cell->glyph = glyph;
+    cell->frame = frame;
+    glyph->x = int16_t(cell->x);
+    glyph->y = int16_t(cell->y);
+    TextureRecord* record = Texture_Get(textureId);
+    BackendTexture* texture = record ? record->texture : nullptr;
+    if (!texture || !texture->systemCopy) return cell;
+    int32_t stride = texture->width;
+    uint32_t* pixels = texture->systemCopy;
+    // Nothing is written outside the cell: a bitmap larger than it is clipped.
+    int32_t right = std::min(cell->x + cellWidth, texture->width), bottom = std::min(cell->y + cellHeight, texture->height);
+    for (int32_t y = cell->y; y < bottom; ++y)
+        for (int32_t x = cell->x; x < right; ++x) pixels[size_t(y) * size_t(stride) + size_t(x)] = 0x00FFFFFFu;
+    FT_UInt index = FT_Get_Char_Index(face, glyph->character);
+    if (!FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) && !FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL)) {
+        const FT_Bitmap& b = face->glyph->bitmap;
+        int32_t top = cell->y + ascender - Pixels(face->glyph->metrics.horiBearingY);
+        for (uint32_t r = 0; r < b.rows; ++r) {
+            int32_t y = top + int32_t(r);
+            if (y < cell->y || y >= bottom) continue;
+            const uint8_t* row = b.buffer + int64_t(r) * b.pitch;
+            for (uint32_t c = 0; c < b.width; ++c) {
+                int32_t x = cell->x + int32_t(c);
+                if (x >= right) break;
+                uint32_t coverage = 0;
+                switch (b.pixel_mode) {
+                case FT_PIXEL_MODE_MONO: coverage = (row[c >> 3] >> (7 - (c & 7)) & 1) ? 255 : 0; break;
+                case FT_PIXEL_MODE_GRAY2: coverage = uint32_t(row[c >> 2] >> (6 - 2 * (c & 3)) & 3) * 63; break;
+                case FT_PIXEL_MODE_GRAY4: coverage = uint32_t(row[c >> 1] >> (4 - 4 * (c & 1)) & 15) * 7; break;
+                case FT_PIXEL_MODE_GRAY:
+                case FT_PIXEL_MODE_LCD:
+                case FT_PIXEL_MODE_LCD_V: coverage = row[c]; break;
+                default: break;
+                }
+                pixels[size_t(y) * size_t(stride) + size_t(x)] = coverage << 24 | 0x00FFFFFFu;
+            }
+        }
+    }
+    BackendTexture_UpdateRect(texture, cell->x, cell->y, cellWidth, cellHeight);
+    return cell;
+}
+
+// ---- Fonts from files ---------------------------------------------------------------------
+
+bool CFontKW::LoadFreeTypeFont()
+{
+    if (!EnsureLibrary()) return false;
+    const char* path = name ? name : "";
+    fontFile = Asset_ReadFile(path, &fontFileLength);
+    if (!fontFile) {
+        RunnerConsole->Print("FreeType :: unable to find font file %s\n", path);
         return false;
     }
-    auto* coverage = static_cast<uint8_t*>(
-        MemoryManager_AllocBlock(size_t(FILE_FONT_PAGE_WIDTH) * size_t(pageHeight), __FILE__, __LINE__, true));
-    std::memset(coverage, 0, size_t(FILE_FONT_PAGE_WIDTH) * size_t(pageHeight));
-    for (int32_t i = 0; i < used; ++i) {
-        FontGlyph& g = ownGlyphs[i];
-        if (FT_Load_Char(face, g.character, FT_LOAD_RENDER)) continue;
-        FT_GlyphSlot slot = face->glyph;
-        const FT_Bitmap& b = slot->bitmap;
-        int32_t left = g.x + 1 + (slot->bitmap_left - (g.offset + 1));
-        int32_t top = g.y + ascender - slot->bitmap_top;
-        for (uint32_t row = 0; row < b.rows; ++row)
-            for (uint32_t col = 0; col < b.width; ++col) {
-                int32_t px = left + int32_t(col), py = top + int32_t(row);
-                if (px < g.x || px >= g.x + g.width || py < g.y || py >= g.y + g.height) continue;
-                coverage[size_t(py) * FILE_FONT_PAGE_WIDTH + size_t(px)] = b.buffer[int64_t(row) * b.pitch + col];
-            }
+    FT_Face ftFace = nullptr;
+    FT_Error error = FT_New_Memory_Face(library, fontFile, FT_Long(fontFileLength), 0, &ftFace);
+    if (error) {
+        RunnerConsole->Print("FreeType :: error = %08x(%d) :: Unable to open font file %s\n", unsigned(error), int(error),
+                             path);
+        return false;
     }
-    FT_Done_Face(face);
-    textureId = Texture_CreateFromAlpha8(FILE_FONT_PAGE_WIDTH, pageHeight, coverage);
-    MemoryManager_FreeBlock(coverage);
+    face = ftFace;
+    int32_t pixelSize = size < 1 ? 12 : size;
+    error = FT_Set_Char_Size(ftFace, FT_F26Dot6(pixelSize) * 64, FT_F26Dot6(pixelSize) * 64, 0, 0);
+    if (error) {
+        RunnerConsole->Print("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", unsigned(error),
+                             int(error));
+        return false;
+    }
+    error = FT_Select_Charmap(ftFace, FT_ENCODING_UNICODE);
+    if (error) {
+        RunnerConsole->Print("FreeType :: error = %08x(%d) :: Unable to select unicode font character map\n",
+                             unsigned(error), int(error));
+        return false;
+    }
+    // Characters beyond 16 bits cannot be asked for by scripts and are left out.
+    int32_t n = 0;
+    FT_UInt index = 0;
+    for (FT_ULong c = FT_Get_First_Char(ftFace, &index); index != 0; c = FT_Get_Next_Char(ftFace, c, &index))
+        if (c <= 0xFFFF) ++n;
+    ownGlyphs = static_cast<FontGlyph*>(MemoryManager_AllocBlock(sizeof(FontGlyph) * size_t(n + 1), __FILE__, __LINE__, true));
+    glyphs = static_cast<FontGlyph**>(MemoryManager_AllocBlock(sizeof(FontGlyph*) * size_t(n + 1), __FILE__, __LINE__, true));
+    int32_t ascender = Pixels(ftFace->size->metrics.ascender);
+    // An extra space that is never rendered: its x and y are 0, not -1.
+    int16_t spaceAdvance = 0;
+    if (!FT_Load_Char(ftFace, 32, FT_LOAD_DEFAULT)) spaceAdvance = int16_t(Pixels(ftFace->glyph->advance.x));
+    ownGlyphs[0] = FontGlyph{32, 0, 0, 0, 0, spaceAdvance, 0, 0};
+    glyphs[0] = &ownGlyphs[0];
+    int32_t used = 1;
+    for (FT_ULong c = FT_Get_First_Char(ftFace, &index); index != 0 && used <= n; c = FT_Get_Next_Char(ftFace, c, &index)) {
+        if (c > 0xFFFF) continue;
+        FontGlyph& g = ownGlyphs[used];
+        g = FontGlyph{uint16_t(c), -1, -1, 0, 0, 0, 0, 0};
+        if (!FT_Load_Glyph(ftFace, index, FT_LOAD_DEFAULT)) {
+            const FT_Glyph_Metrics& m = ftFace->glyph->metrics;
+            g.width = int16_t(Pixels(m.width));
+            g.height = int16_t(Pixels(m.height) + ascender - Pixels(m.horiBearingY));
+            g.shift = int16_t(Pixels(ftFace->glyph->advance.x));
+            g.offset = int16_t(Pixels(m.horiBearingX));
+        }
+        glyphs[used++] = &g;
+    }
+    // The face's own space sorts after the extra one; either answers a lookup.
+    std::stable_sort(glyphs, glyphs + used,
+                     [](const FontGlyph* a, const FontGlyph* b) { return a->character < b->character; });
     glyphCount = used;
-    lineHeight = cell;
-    first = firstChar;
-    last = lastChar;
-    size = pixelSize;
+    lineHeight = Pixels(ftFace->size->metrics.height);
+    int32_t side = GameValues.fontTexturePageSize > 0 ? GameValues.fontTexturePageSize : GLYPH_CACHE_DEFAULT_SIDE;
+    int32_t limit = BackendTexture_MaxSize();
+    if (limit > 0) side = std::min(side, limit);
+    cache = new (MemoryManager_AllocBlock(sizeof(CGlyphCache), __FILE__, __LINE__, true)) CGlyphCache();
+    if (!cache->Create(side, side, ftFace)) {
+        RunnerConsole->Print("FreeType :: glyph cache of %d pixels cannot hold a glyph of font %s\n", side, path);
+        return false;
+    }
+    textureId = cache->textureId;
+    cellTable = static_cast<CGlyphCache::Cell**>(
+        MemoryManager_AllocBlock(sizeof(CGlyphCache::Cell*) * size_t(used), __FILE__, __LINE__, true));
+    std::memset(cellTable, 0, sizeof(CGlyphCache::Cell*) * size_t(used));
+    margin = 0.0f;
     return true;
 }
 
@@ -279,20 +388,22 @@ bool CFontKW::InitFromFile(const char* path, int32_t pixelSize, bool isBold, boo
                            int32_t lastChar)
 {
     Clear();
-    int32_t length = 0;
-    uint8_t* data = Asset_ReadFile(path, &length);
-    if (!data) {
-        RunnerConsole->Print("Font file %s could not be read\n", path ? path : "");
-        return false;
-    }
-    // The glyphs are rasterised at once, so the file is not kept.
-    bool ok = InitFromMemory(data, length, pixelSize, firstChar, lastChar);
-    MemoryManager_FreeBlock(data);
-    MemoryManager_FreeBlock(name);
-    name = CopyName(path);
+    name = Resource_CopyName(path ? path : "");
+    size = pixelSize;
     bold = isBold;
     italic = isItalic;
-    return ok;
+    first = std::max(firstChar, 0);
+    last = std::min(lastChar, 255);
+    charset = 0;
+    antialias = 3;
+    if (LoadFreeTypeFont()) return true;
+    // Whatever failed, the font is left empty: it measures and draws nothing.
+    MemoryManager_FreeBlock(glyphs);
+    glyphs = nullptr;
+    MemoryManager_FreeBlock(ownGlyphs);
+    ownGlyphs = nullptr;
+    glyphCount = 0;
+    return false;
 }
 
 void CFontKW::ConstructBuiltIn()
@@ -319,7 +430,7 @@ void CFontKW::ConstructBuiltIn()
     last = 136;
     size = 10;
     margin = 0.5f;
-    name = CopyName("debug");
+    name = Resource_CopyName("debug");
     int32_t texture = Texture_CreateFromAlpha8(PageW, PageH, coverage.data());
     entry = static_cast<TPageEntry*>(MemoryManager_AllocBlock(sizeof(TPageEntry), __FILE__, __LINE__, true));
     *entry = TPageEntry{0, 0, PageW, PageH, 0, 0, PageW, PageH, PageW, PageH, int16_t(texture)};
@@ -363,9 +474,22 @@ int64_t CFontKW::GetTextureRef() const
     return entry ? int64_t(reinterpret_cast<intptr_t>(entry)) : textureId;
 }
 
+void CFontKW::EnsureCached(const FontGlyph* g) const
+{
+    if (!cache) return;
+    // Rasterised on first draw; a glyph drawn again only marks its cell.
+    auto* glyph = const_cast<FontGlyph*>(g);
+    ptrdiff_t at = glyph - ownGlyphs;
+    if (at <= 0 || at >= glyphCount) return;
+    CGlyphCache::Cell* cell = cellTable[at];
+    if (glyph->x == -1 || !cell || cell->glyph != glyph) cellTable[at] = cache->RenderGlyph(glyph, FrameCounter);
+    else cell->frame = FrameCounter;
+}
+
 bool CFontKW::GlyphQuadSource(const FontGlyph* g, BackendTexture** texture, float* u0, float* v0, float* u1,
                               float* v1) const
 {
+    EnsureCached(g);
     TextureRecord* r = Texture_Get(entry ? entry->textureId : textureId);
     if (!r || !r->texture) return false;
     *texture = r->texture;
@@ -397,6 +521,20 @@ void CFontKW::RenderLineTransformed(float x, float y, const uint16_t* text, floa
     float dx = rotated ? std::sin(t) : 0.0f, dy = rotated ? std::cos(t) : 1.0f;
     float m = margin;
     float penX = x, penY = y;
+    if (spriteIndex >= 0) {
+        CSprite* sprite = Sprite_FromIndex(spriteIndex);
+        if (!sprite) return;
+        for (; *text; ++text) {
+            const FontGlyph* g = FindGlyph(*text);
+            if (!g) continue;
+            if (g->character != 32)
+                sprite->DrawTransformed(g->width, penX + ax * g->offset * xs, penY + ay * g->offset * xs, xs, ys, angle,
+                                        colour, alpha);
+            penX += ax * g->shift * xs;
+            penY += ay * g->shift * xs;
+        }
+        return;
+    }
     for (; *text; ++text) {
         const FontGlyph* g = FindGlyph(*text);
         if (!g) continue;
@@ -442,12 +580,20 @@ void CFontKW::RenderLineColouredTransformed(float x, float y, const uint16_t* te
         uint32_t tl = Colour_Merge(c1, c2, a), tr = Colour_Merge(c1, c2, b);
         uint32_t br = Colour_Merge(c4, c3, b), bl = Colour_Merge(c4, c3, a);
         float gx = penX + ax * g->offset * xs, gy = penY + ay * g->offset * xs;
-        if (entry)
+        if (spriteIndex >= 0) {
+            CSprite* sprite = Sprite_FromIndex(spriteIndex);
+            if (!sprite) return;
+            if (g->character != 32)
+                sprite->DrawRegionTransformed(g->width, 0, 0, float(sprite->width), float(sprite->height), gx, gy, xs,
+                                              ys, angle, tl, tr, br, bl, alpha);
+        } else if (entry) {
             TPageEntry_DrawRegionTransformed(entry, float(g->x), float(g->y), float(g->width), float(g->height), gx, gy,
                                              xs, ys, t, tl, tr, br, bl, alpha);
-        else
+        } else {
+            EnsureCached(g);
             Texture_DrawRegionTransformed(textureId, float(g->x), float(g->y), float(g->width), float(g->height), gx,
                                           gy, xs, ys, t, tl, tr, br, bl, alpha);
+        }
         done += g->shift;
         penX += ax * g->shift * xs;
         penY += ay * g->shift * xs;
@@ -460,37 +606,130 @@ void CFontKW::RenderLineColoured(float x, float y, const uint16_t* text, uint32_
     RenderLineColouredTransformed(x, y, text, scaleX, scaleY, 0.0f, c1, c2, c3, c4, alpha);
 }
 
+// ---- Fonts from sprites ------------------------------------------------------------------
+
+bool CFontKW::InitFromSprite(int32_t sprite, const char* text, bool proportional, int32_t separation)
+{
+    Clear();
+    CSprite* s = Sprite_FromIndex(sprite);
+    if (!s) return false;
+    spriteIndex = sprite;
+    int32_t length = 0;
+    uint16_t* codes = Text_ToUTF16(text ? text : "", &length);
+    int32_t used = std::min(length, std::max(s->frameCount, 0));
+    bool hasSpace = false;
+    for (int32_t i = 0; i < used; ++i) hasSpace |= codes[i] == 32;
+    int32_t count = used + (hasSpace ? 0 : 1);
+    ownGlyphs = static_cast<FontGlyph*>(MemoryManager_AllocBlock(sizeof(FontGlyph) * size_t(count), __FILE__, __LINE__, true));
+    glyphs = static_cast<FontGlyph**>(MemoryManager_AllocBlock(sizeof(FontGlyph*) * size_t(count), __FILE__, __LINE__, true));
+    int16_t widest = 0;
+    for (int32_t j = 0; j < count; ++j) {
+        uint16_t c = j < used ? codes[j] : uint16_t(32);
+        int32_t left = 0, right = s->width;
+        if (j < s->frameCount && proportional) {
+            if (s->entries && s->entries[j]) {
+                left = s->entries[j]->targetX;
+                right = left + s->entries[j]->targetWidth;
+            } else if (j < s->bitmapCount) {
+                BitmapBounds b = s->bitmaps[j]->OpaqueBounds();
+                left = b.left;
+                right = b.right;
+            }
+        }
+        ownGlyphs[j] = FontGlyph{c, 0, 0, int16_t(j), int16_t(s->height), int16_t(separation + right - left),
+                                 int16_t(-left), 0};
+        glyphs[j] = &ownGlyphs[j];
+        if (j < used && c != 32) widest = std::max(widest, ownGlyphs[j].shift);
+    }
+    if (!hasSpace) ownGlyphs[count - 1].shift = widest;
+    MemoryManager_FreeBlock(codes);
+    std::stable_sort(glyphs, glyphs + count, [](const FontGlyph* a, const FontGlyph* b) { return a->character < b->character; });
+    glyphCount = count;
+    lineHeight = s->height;
+    first = glyphs[0]->character;
+    last = first + count;
+    return true;
+}
+
+namespace {
+
+// UTF-8 of the codes first + i (through the code table when asked) for each frame.
+std::string SpriteFontText(int32_t sprite, int32_t first, bool useCodeTable)
+{
+    CSprite* s = Sprite_FromIndex(sprite);
+    std::string text;
+    for (int32_t i = 0; s && i < s->frameCount; ++i) {
+        int32_t at = first + i;
+        uint32_t c = uint32_t(at) & 0xFFFF;
+        if (useCodeTable && codeTable && at >= 0 && at < 256) c = codeTable[at];
+        if (c == 0) c = 0xFFFD;  // a NUL would end the text
+        if (c < 0x80) {
+            text += char(c);
+        } else if (c < 0x800) {
+            text += char(0xC0 | c >> 6);
+            text += char(0x80 | (c & 0x3F));
+        } else {
+            text += char(0xE0 | c >> 12);
+            text += char(0x80 | (c >> 6 & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+int32_t Font_CreateFromSpriteExt(int32_t sprite, const char* text, bool proportional, int32_t separation)
+{
+    int32_t index = fonts.Append("__newfont");
+    fonts.items[index]->InitFromSprite(sprite, text, proportional, separation);
+    return index;
+}
+
+int32_t Font_CreateFromSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation)
+{
+    return Font_CreateFromSpriteExt(sprite, SpriteFontText(sprite, first, true).c_str(), proportional, separation);
+}
+
+bool Font_ReplaceFromSpriteExt(int32_t font, int32_t sprite, const char* text, bool proportional, int32_t separation)
+{
+    if (font < 0 || font >= fonts.Count()) return false;
+    auto* replacement = new CFontKW();
+    replacement->InitFromSprite(sprite, text, proportional, separation);
+    delete fonts.items[font];
+    fonts.items[font] = replacement;
+    fonts.Fill(font, "__newfont");
+    return true;
+}
+
+bool Font_ReplaceFromSprite(int32_t font, int32_t sprite, int32_t first, bool proportional, int32_t separation)
+{
+    return Font_ReplaceFromSpriteExt(font, sprite, SpriteFontText(sprite, first, false).c_str(), proportional,
+                                     separation);
+}
+
 // ---- Registry ----------------------------------------------------------------------------
 
-int32_t Font_GetCount() { return count; }
+int32_t Font_GetCount() { return fonts.Count(); }
 bool Font_IsValid(int32_t index) { return Font_FromIndex(index) != nullptr; }
-CFontKW* Font_FromIndex(int32_t index) { return index >= 0 && index < count ? table[index] : nullptr; }
+CFontKW* Font_FromIndex(int32_t index) { return fonts.Get(index); }
 
 const char* Font_GetName(int32_t index)
 {
-    return Font_IsValid(index) && names[index] ? names[index] : "<undefined>";
+    const char* name = fonts.NameOf(index);
+    return name ? name : "<undefined>";
 }
 
 int32_t Font_IndexOfName(const char* name)
 {
-    if (!name) return -1;
-    for (int32_t i = 0; i < count; ++i)
-        if (table[i] && names[i] && std::strcmp(names[i], name) == 0) return i;
-    return -1;
+    return fonts.IndexOfName(name);
 }
 
 void Font_ResetAll()
 {
     EnsureLibrary();
-    for (int32_t i = 0; i < count; ++i) {
-        delete table[i];
-        MemoryManager_FreeBlock(names[i]);
-    }
-    MemoryManager_FreeBlock(table);
-    MemoryManager_FreeBlock(names);
-    table = nullptr;
-    names = nullptr;
-    count = 0;
+    fonts.Reset();
+    codeTable = nullptr;
 }
 
 bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
@@ -499,7 +738,8 @@ bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
     if (size < 4) return Archive_Fault("FONT chunk is too short (%u bytes)", size);
     uint32_t n = U32(chunk);
     if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("FONT chunk lists %u fonts, more than it holds", n);
-    Grow(int32_t(n));
+    fonts.Resize(int32_t(n));
+    codeTable = size >= 512 + 4 ? reinterpret_cast<const uint16_t*>(chunk + size - 512) : nullptr;
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t offset = U32(chunk + 4 + 4 * i);
         if (offset == 0) continue;
@@ -511,32 +751,21 @@ bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
             delete font;
             return Archive_Fault("font %u at offset %u is malformed", i, offset);
         }
-        table[i] = font;
-        names[i] = CopyName(text ? text : "");
+        fonts.Set(int32_t(i), font, text ? text : "");
     }
     return true;
 }
 
 int32_t Font_CreateFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last)
 {
-    int32_t index = count;
-    Grow(count + 1);
-    table[index] = new CFontKW();
-    table[index]->InitFromFile(path, size, bold, italic, first, last);
-    char text[64];
-    std::snprintf(text, sizeof text, "__newfont%d", index);
-    names[index] = CopyName(text);
+    int32_t index = fonts.Append("__newfont");
+    fonts.items[index]->InitFromFile(path, size, bold, italic, first, last);
     return index;
 }
 
 bool Font_Remove(int32_t index)
 {
-    if (!Font_IsValid(index)) return false;
-    delete table[index];
-    table[index] = nullptr;
-    MemoryManager_FreeBlock(names[index]);
-    names[index] = nullptr;
-    return true;
+    return fonts.Remove(index);
 }
 
 void Font_ReleaseAll()

@@ -9,6 +9,43 @@
 #include "engine/base/memory_manager.h"
 
 struct TPageEntry;
+struct FT_FaceRec_;
+struct BackendTexture;
+
+// The glyphs of a font from a file, rasterised on first use into equal cells
+// of one texture; when every cell is taken the one rendered longest ago is
+// reused.
+class CGlyphCache {
+public:
+    struct Cell {
+        Cell* next;
+        Cell* prev;
+        struct FontGlyph* glyph;   // null while free
+        int32_t x, y;              // top-left pixel in the texture
+        int32_t frame;             // the frame it was last used in
+    };
+    CGlyphCache() = default;
+    ~CGlyphCache() { FreeCells(); }
+    CGlyphCache(const CGlyphCache&) = delete;
+    CGlyphCache& operator=(const CGlyphCache&) = delete;
+
+    // A blank w x h texture (transparent white) and its cells; false when the
+    // texture cannot be made or not one cell fits.
+    bool Create(int32_t w, int32_t h, FT_FaceRec_* face);
+    // Takes the cell rendered longest ago for the glyph and rasterises it there.
+    Cell* RenderGlyph(struct FontGlyph* glyph, int32_t frame);
+    void FreeCells();
+
+    Cell* head = nullptr;
+    Cell* tail = nullptr;
+    Cell* cells = nullptr;     // one block, cellCount long
+    int32_t textureId = -1;
+    int32_t cellCount = 0, cellWidth = 0, cellHeight = 0;
+    int32_t textureWidth = 0, textureHeight = 0;
+    int32_t marginX = 2, marginY = 2;
+    int32_t ascender = 0;      // pixels from the line top to the baseline
+    FT_FaceRec_* face = nullptr;
+};
 
 // 16 bytes in the archive, followed by kerning pairs (not applied).
 struct FontGlyph {
@@ -35,10 +72,16 @@ public:
 
     void Clear();
     bool LoadFromArchive(const uint8_t* entry, uint32_t size);
-    // Rasterises characters first..last of a font file at a pixel size.
-    // False (message printed) when FreeType rejects the file.
+    // A font file read through FreeType (every character of the face is
+    // available; first and last are only reported back). Glyphs are
+    // rasterised into the glyph cache when first drawn. False (console line)
+    // when the file is missing or FreeType rejects it: the font is then empty.
     bool InitFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
-    bool InitFromMemory(const uint8_t* data, int32_t length, int32_t size, int32_t first, int32_t last);
+    bool LoadFreeTypeFont();
+    // One sprite frame per character of the UTF-8 text (as many as the sprite
+    // has frames), plus a space as wide as the widest glyph when the text has
+    // none. The glyph's width field holds its frame. False for an invalid sprite.
+    bool InitFromSprite(int32_t sprite, const char* text, bool proportional, int32_t separation);
     // The built-in font: characters 32 to 136 from our own 5 x 7 glyphs on a
     // 256 x 128 texture of its own, margin 0.5.
     void ConstructBuiltIn();
@@ -73,9 +116,18 @@ public:
     FontGlyph* ownGlyphs = nullptr;   // one block for fonts made here
     float scaleX = 1.0f, scaleY = 1.0f;
     float margin = 0.0f;
+    // Fonts from files: the file's bytes (the face reads them), the face, the cache.
+    uint8_t* fontFile = nullptr;
+    int32_t fontFileLength = 0;
+    FT_FaceRec_* face = nullptr;
+    CGlyphCache* cache = nullptr;
+    CGlyphCache::Cell** cellTable = nullptr;  // per glyph: the cell that last held it
+    int32_t spriteIndex = -1;                 // fonts made from a sprite
 
 private:
     // The texture and the glyph's texture rectangle (pixels) or false.
+    // Rasterises a glyph of a font from a file into the cache when it is not there.
+    void EnsureCached(const FontGlyph* g) const;
     bool GlyphQuadSource(const FontGlyph* g, struct BackendTexture** texture, float* u0, float* v0, float* u1,
                          float* v1) const;
 };
@@ -89,6 +141,14 @@ void Font_ResetAll();
 bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t* archive);
 // font_add: the slot is added even when the file cannot be loaded (the font is then empty).
 int32_t Font_CreateFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
+// font_add_sprite: the characters are the archive's code-table entries
+// first + i, one per frame; font_add_sprite_ext takes them as UTF-8 text.
+int32_t Font_CreateFromSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation);
+int32_t Font_CreateFromSpriteExt(int32_t sprite, const char* text, bool proportional, int32_t separation);
+// font_replace_sprite(_ext): a new font in the slot, its name kept; the codes
+// are first + i themselves. False for an index outside the table.
+bool Font_ReplaceFromSprite(int32_t font, int32_t sprite, int32_t first, bool proportional, int32_t separation);
+bool Font_ReplaceFromSpriteExt(int32_t font, int32_t sprite, const char* text, bool proportional, int32_t separation);
 bool Font_Remove(int32_t index);
 void Font_ReleaseAll();
 

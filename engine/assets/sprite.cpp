@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include "engine/assets/resource_table.h"
 #include "engine/assets/texture.h"
 #include "engine/base/console.h"
 #include "engine/base/murmur_hash.h"
@@ -17,16 +19,19 @@
 #include "engine/graphics/image_decoders.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/pixels.h"
+#include "engine/graphics/tbitmap.h"
 #include "engine/graphics/transforms.h"
+#include "engine/runtime/error_report.h"
+#include "engine/services/ds_map.h"
+#include "engine/services/http.h"
 #include "engine/world/archive.h"
 
 namespace {
 
 constexpr float PI_SINGLE = 3.1415927f;
 
-CSprite** spriteTable = nullptr;
-char** nameTable = nullptr;
-int32_t spriteCount = 0;
+ResourceTable<CSprite> sprites;
+constexpr const char* NEW_NAME = "__newsprite";
 CNameIndexMap* nameMap = nullptr;
 
 CNameIndexMap& Names()
@@ -48,15 +53,6 @@ int32_t I32(const uint8_t* p)
     int32_t v;
     std::memcpy(&v, p, 4);
     return v;
-}
-
-char* CopyName(const char* text)
-{
-    size_t n = text ? std::strlen(text) : 0;
-    auto* copy = static_cast<char*>(MemoryManager_AllocBlock(n + 1, __FILE__, __LINE__, false));
-    if (n) std::memcpy(copy, text, n);
-    copy[n] = 0;
-    return copy;
 }
 
 // The frame's (u, v) of a room point for an instance pose.
@@ -114,41 +110,19 @@ bool Visible(double r, double x, double y)
 
 int32_t NewSlot()
 {
-    int32_t index = spriteCount;
-    auto* table = static_cast<CSprite**>(
-        MemoryManager_AllocBlock(sizeof(CSprite*) * size_t(index + 1), __FILE__, __LINE__, true));
-    auto* names = static_cast<char**>(MemoryManager_AllocBlock(sizeof(char*) * size_t(index + 1), __FILE__, __LINE__, true));
-    if (index) {
-        std::memcpy(table, spriteTable, sizeof(CSprite*) * size_t(index));
-        std::memcpy(names, nameTable, sizeof(char*) * size_t(index));
-    }
-    MemoryManager_FreeBlock(spriteTable);
-    MemoryManager_FreeBlock(nameTable);
-    spriteTable = table;
-    nameTable = names;
-    spriteTable[index] = new CSprite();
-    char text[256];
-    std::snprintf(text, sizeof text, "__newsprite%d", index);
-    nameTable[index] = CopyName(text);
-    spriteCount = index + 1;
-    return index;
+    return sprites.Append(NEW_NAME);
 }
 
 // Gives back the last slot after a failed creation.
 void DropLastSlot()
 {
-    int32_t index = spriteCount - 1;
-    delete spriteTable[index];
-    MemoryManager_FreeBlock(nameTable[index]);
-    spriteTable[index] = nullptr;
-    nameTable[index] = nullptr;
-    spriteCount = index;
+    sprites.DropLast();
 }
 
 void Name(int32_t index)
 {
-    spriteTable[index]->index = index;
-    spriteTable[index]->name = nameTable[index];
+    sprites.items[index]->index = index;
+    sprites.items[index]->name = sprites.names[index];
 }
 
 }  // namespace
@@ -642,6 +616,134 @@ bool CSprite::ExtractBitmaps()
     return true;
 }
 
+namespace {
+
+CBitmap32* ConvertImage(TBitmap* image, bool removeBackground, bool smooth, bool keepAlpha)
+{
+    return keepAlpha ? CBitmap32::ConstructFromTBitmap(image, removeBackground, smooth)
+                     : CBitmap32::ConstructFromTBitmapKeyed(image, removeBackground, smooth);
+}
+
+CBitmap32** GrowBitmaps(CBitmap32** old, int32_t oldCount, int32_t newCount)
+{
+    auto* list = static_cast<CBitmap32**>(
+        MemoryManager_AllocBlock(sizeof(CBitmap32*) * size_t(newCount), __FILE__, __LINE__, true));
+    if (oldCount) std::memcpy(list, old, sizeof(CBitmap32*) * size_t(oldCount));
+    MemoryManager_FreeBlock(old);
+    return list;
+}
+
+}  // namespace
+
+void CSprite::SetFromBitmap(TBitmap* image, bool precise_, bool removeBackground, bool smooth_, bool preload_,
+                            int32_t originX, int32_t originY, bool keepAlpha)
+{
+    const char* keepName = name;
+    int32_t keepIndex = index;
+    Clear();
+    name = keepName;
+    index = keepIndex;
+    transparent = removeBackground;
+    smooth = smooth_;
+    preload = preload_;
+    precise = precise_;
+    xorigin = originX;
+    yorigin = originY;
+    bboxMode = 0;
+    CBitmap32* frame = ConvertImage(image, removeBackground, smooth_, keepAlpha);
+    if (!frame->valid) {
+        // Nothing usable was grabbed: the sprite stays without frames.
+        delete frame;
+        return;
+    }
+    width = frame->width;
+    height = frame->height;
+    frameCount = 1;
+    bitmaps = GrowBitmaps(nullptr, 0, 1);
+    bitmaps[0] = frame;
+    bitmapCount = 1;
+    Refresh();
+}
+
+bool CSprite::AppendBitmapFrame(TBitmap* image, bool removeBackground, bool smooth_, bool keepAlpha)
+{
+    if (kind != SPRITE_KIND_BITMAP || (frameCount > 0 && bitmapCount < frameCount)) return false;
+    CBitmap32* frame = ConvertImage(image, removeBackground, smooth_, keepAlpha);
+    if (!frame->valid) {
+        delete frame;
+        return false;
+    }
+    if (frameCount == 0) {
+        width = frame->width;
+        height = frame->height;
+    }
+    frame->Resize(width, height);
+    bitmaps = GrowBitmaps(bitmaps, bitmapCount, frameCount + 1);
+    bitmaps[frameCount] = frame;
+    ++frameCount;
+    bitmapCount = frameCount;
+    FreeOwnedEntries();
+    Refresh();
+    return true;
+}
+
+void CSprite::MergeFrom(const CSprite& other)
+{
+    if (frameCount > 0 && bitmapCount < frameCount) {
+        Error_ReportRuntime("sprite_merge() requires the destination sprite to have been duplicated", false);
+        return;
+    }
+    if (other.bitmapCount < other.frameCount || other.bitmapCount == 0) {
+        Error_ReportRuntime("sprite_merge() requires the source sprite to have been duplicated", false);
+        return;
+    }
+    if (frameCount == 0) {
+        width = other.width;
+        height = other.height;
+    }
+    // The source may be this sprite: take the counts before growing.
+    int32_t added = other.frameCount, before = frameCount;
+    CBitmap32** source = other.bitmaps;
+    auto* list = GrowBitmaps(nullptr, 0, before + added);
+    if (before) std::memcpy(list, bitmaps, sizeof(CBitmap32*) * size_t(before));
+    for (int32_t i = 0; i < added; ++i) {
+        list[before + i] = new CBitmap32(*source[i]);
+        list[before + i]->Resize(width, height);
+    }
+    MemoryManager_FreeBlock(bitmaps);
+    bitmaps = list;
+    frameCount = before + added;
+    bitmapCount = frameCount;
+    FreeOwnedEntries();
+    Refresh();
+}
+
+void CSprite::SetAlphaFrom(const CSprite& other)
+{
+    if (other.frameCount <= 0) return;
+    if ((entries && !ownsEntries) || bitmapCount < frameCount) {
+        Error_ReportRuntime("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated",
+                            false);
+        return;
+    }
+    if ((other.entries && !other.ownsEntries) || other.bitmapCount < other.frameCount || other.bitmapCount == 0) {
+        Error_ReportRuntime("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated",
+                            false);
+        return;
+    }
+    for (int32_t i = 0; i < frameCount; ++i)
+        bitmaps[i]->SetAlphaFromBrightness(*other.bitmaps[i % other.bitmapCount]);
+    BuildTextures();
+    BuildOwnEntries();
+}
+
+TBitmap* CSprite::FrameToBitmap(int32_t frame) const
+{
+    if (kind != SPRITE_KIND_BITMAP || frame < 0 || frame >= frameCount || frame >= bitmapCount || !bitmaps[frame])
+        return nullptr;
+    return bitmaps[frame]->ToTBitmap();
+}
+
 void CSprite::Refresh()
 {
     BuildTextures();
@@ -1028,20 +1130,20 @@ void CSprite::DrawRepeated(int32_t frame, float x, float y, float xscale, float 
 
 // ---- Registry ----------------------------------------------------------------------------
 
-int32_t Sprite_GetCount() { return spriteCount; }
-int32_t Sprite_Count() { return spriteCount; }
+int32_t Sprite_GetCount() { return sprites.count; }
+int32_t Sprite_Count() { return sprites.count; }
 
 bool Sprite_IsValid(int32_t index) { return Sprite_FromIndex(index) != nullptr; }
 
 CSprite* Sprite_FromIndex(int32_t index)
 {
-    if (index < 0 || index >= spriteCount) return nullptr;
-    return spriteTable[index];
+    return sprites.Get(index);
 }
 
 const char* Sprite_GetName(int32_t index)
 {
-    return Sprite_IsValid(index) && nameTable[index] ? nameTable[index] : "<undefined>";
+    const char* name = sprites.NameOf(index);
+    return name ? name : "<undefined>";
 }
 
 int32_t Sprite_IndexOfName(const char* name)
@@ -1053,24 +1155,16 @@ int32_t Sprite_IndexOfName(const char* name)
 int32_t Sprite_Add(CSprite* sprite)
 {
     int32_t index = NewSlot();
-    delete spriteTable[index];
-    spriteTable[index] = sprite;
+    delete sprites.items[index];
+    sprites.items[index] = sprite;
     Name(index);
-    Names().Insert(nameTable[index], index);
+    Names().Insert(sprites.names[index], index);
     return index;
 }
 
 void Sprite_ResetAll()
 {
-    for (int32_t i = 0; i < spriteCount; ++i) {
-        delete spriteTable[i];
-        MemoryManager_FreeBlock(nameTable[i]);
-    }
-    MemoryManager_FreeBlock(spriteTable);
-    MemoryManager_FreeBlock(nameTable);
-    spriteTable = nullptr;
-    nameTable = nullptr;
-    spriteCount = 0;
+    sprites.Reset();
     Names().Reset();
 }
 
@@ -1081,11 +1175,7 @@ bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
     uint32_t n;
     std::memcpy(&n, chunk, 4);
     if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("SPRT chunk lists %u sprites, more than it holds", n);
-    spriteTable = static_cast<CSprite**>(MemoryManager_AllocBlock(sizeof(CSprite*) * (n + 1), __FILE__, __LINE__, true));
-    nameTable = static_cast<char**>(MemoryManager_AllocBlock(sizeof(char*) * (n + 1), __FILE__, __LINE__, true));
-    std::memset(spriteTable, 0, sizeof(CSprite*) * (n + 1));
-    std::memset(nameTable, 0, sizeof(char*) * (n + 1));
-    spriteCount = int32_t(n);
+    sprites.Resize(int32_t(n));
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t offset;
         std::memcpy(&offset, chunk + 4 + 4 * i, 4);
@@ -1105,18 +1195,17 @@ bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
             delete sprite;
             return false;
         }
-        nameTable[i] = CopyName(text ? text : "");
-        spriteTable[i] = sprite;
+        sprites.Set(int32_t(i), sprite, text ? text : "");
         Name(int32_t(i));
-        Names().Insert(nameTable[i], int32_t(i));
+        Names().Insert(sprites.names[i], int32_t(i));
     }
     return true;
 }
 
 void Sprite_InitTextures()
 {
-    for (int32_t i = 0; i < spriteCount; ++i)
-        if (CSprite* s = spriteTable[i]) {
+    for (int32_t i = 0; i < sprites.count; ++i)
+        if (CSprite* s = sprites.items[i]) {
             s->BuildTextures();
             s->BuildOwnEntries();
         }
@@ -1124,8 +1213,8 @@ void Sprite_InitTextures()
 
 void Sprite_ReleaseAll()
 {
-    for (int32_t i = 0; i < spriteCount; ++i)
-        if (spriteTable[i]) spriteTable[i]->FreeTextures();
+    for (int32_t i = 0; i < sprites.count; ++i)
+        if (sprites.items[i]) sprites.items[i]->FreeTextures();
     Sprite_ResetAll();
 }
 
@@ -1157,13 +1246,12 @@ uint8_t* Asset_ReadFile(const char* path, int32_t* size)
 namespace {
 
 bool LoadFile(CSprite* sprite, const char* path, int32_t frames, bool precise, bool removeBackground, bool smooth,
-              int32_t originX, int32_t originY)
+              int32_t originX, int32_t originY, bool keepAlpha)
 {
     int32_t size = 0;
     uint8_t* data = Asset_ReadFile(path, &size);
     if (!data) return false;
-    bool ok = sprite->LoadImageData(data, size, frames, precise, removeBackground, smooth, originX, originY,
-                                    !removeBackground);
+    bool ok = sprite->LoadImageData(data, size, frames, precise, removeBackground, smooth, originX, originY, keepAlpha);
     MemoryManager_FreeBlock(data);
     return ok;
 }
@@ -1173,47 +1261,132 @@ bool IsUrl(const char* path)
     return std::strncmp(path, "http://", 7) == 0 || std::strncmp(path, "https://", 8) == 0;
 }
 
+// One pending address load.
+struct SpriteAsyncRequest {
+    int32_t index, frames, originX, originY, options;  // options: 1 precise, 2 remove background, 4 smooth, 8 preload
+};
+
+void FreeAsyncRequest(HTTP_REQ_CONTEXT* request)
+{
+    MemoryManager_FreeBlock(request->data);
+    request->data = nullptr;
+}
+
+void StartAsyncLoad(const char* url, int32_t index, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                    bool preload, int32_t originX, int32_t originY)
+{
+    auto* record = static_cast<SpriteAsyncRequest*>(
+        MemoryManager_AllocBlock(sizeof(SpriteAsyncRequest), __FILE__, __LINE__, true));
+    *record = SpriteAsyncRequest{index, frames, originX, originY,
+                                 (precise ? 1 : 0) | (removeBackground ? 2 : 0) | (smooth ? 4 : 0) | (preload ? 8 : 0)};
+    HttpScriptFlag = true;
+    // Without the web service the slot simply stays empty.
+    if (!Http_Get(url, Sprite_AddAsyncDone, FreeAsyncRequest, record)) MemoryManager_FreeBlock(record);
+}
+
 }  // namespace
 
 int32_t Sprite_CreateFromFile(const char* path, int32_t frames, bool precise, bool removeBackground, bool smooth,
-                              bool, int32_t originX, int32_t originY)
+                              bool preload, int32_t originX, int32_t originY)
 {
     if (!path) return -1;
-    // Loading from an address waits for the HTTP service; until then it fails.
-    if (IsUrl(path)) return -1;
     int32_t index = NewSlot();
-    if (!LoadFile(spriteTable[index], path, frames, precise, removeBackground, smooth, originX, originY)) {
+    if (IsUrl(path)) {
+        // The slot holds an empty sprite until the Image Loaded event.
+        Name(index);
+        Names().Insert(sprites.names[index], index);
+        StartAsyncLoad(path, index, frames, precise, removeBackground, smooth, preload, originX, originY);
+        return index;
+    }
+    if (!LoadFile(sprites.items[index], path, frames, precise, removeBackground, smooth, originX, originY,
+                  !removeBackground)) {
         DropLastSlot();
         return -1;
     }
     Name(index);
-    Names().Insert(nameTable[index], index);
+    Names().Insert(sprites.names[index], index);
     return index;
 }
 
-bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool removeBackground,
-                            bool smooth, bool, int32_t originX, int32_t originY)
+namespace {
+
+void FillSlot(int32_t index)
 {
-    if (index < 0 || index >= spriteCount || !path || IsUrl(path)) return false;
-    if (!spriteTable[index]) spriteTable[index] = new CSprite();
-    bool ok = LoadFile(spriteTable[index], path, frames, precise, removeBackground, smooth, originX, originY);
-    if (!nameTable[index]) {
-        char text[256];
-        std::snprintf(text, sizeof text, "__newsprite%d", index);
-        nameTable[index] = CopyName(text);
+    sprites.Fill(index, NEW_NAME);
+}
+
+}  // namespace
+
+bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool removeBackground,
+                            bool smooth, bool preload, int32_t originX, int32_t originY)
+{
+    if (index < 0 || index >= sprites.count || !path) return false;
+    FillSlot(index);
+    if (IsUrl(path)) {
+        Name(index);
+        Names().Insert(sprites.names[index], index);
+        StartAsyncLoad(path, index, frames, precise, removeBackground, smooth, preload, originX, originY);
+        return false;
+    }
+    bool ok = LoadFile(sprites.items[index], path, frames, precise, removeBackground, smooth, originX, originY,
+                       !removeBackground);
+    Name(index);
+    Names().Insert(sprites.names[index], index);
+    return ok;
+}
+
+int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precise, bool, int32_t originX,
+                                   int32_t originY)
+{
+    if (!path || IsUrl(path)) return -1;
+    int32_t index = NewSlot();
+    if (!LoadFile(sprites.items[index], path, frames, precise, true, false, originX, originY, true)) {
+        DropLastSlot();
+        return -1;
     }
     Name(index);
-    Names().Insert(nameTable[index], index);
+    Names().Insert(sprites.names[index], index);
+    return index;
+}
+
+bool Sprite_ReplaceAlphaFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool,
+                                 int32_t originX, int32_t originY)
+{
+    if (index < 0 || index >= sprites.count || !path || IsUrl(path)) return false;
+    FillSlot(index);
+    bool ok = LoadFile(sprites.items[index], path, frames, precise, true, false, originX, originY, true);
+    Name(index);
     return ok;
+}
+
+int32_t Sprite_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* data, int32_t* mapId)
+{
+    const auto* record = static_cast<const SpriteAsyncRequest*>(data);
+    int64_t received = request->received;
+    const char* url = request->url ? request->url : "";
+    *mapId = DsMap_CreateFromPairs(4, "filename", 0.0, url, "id", double(record ? record->index : -1),
+                                   static_cast<const char*>(nullptr), "http_status", double(request->httpStatus),
+                                   static_cast<const char*>(nullptr), "status", received > 0 ? 0.0 : -1.0,
+                                   static_cast<const char*>(nullptr));
+    if (!record || request->httpStatus != 200 || received <= 0 || !request->body) return ASYNC_EVENT_IMAGE_LOADED;
+    CSprite* sprite = Sprite_FromIndex(record->index);
+    if (!sprite) return ASYNC_EVENT_IMAGE_LOADED;
+    int32_t length = int32_t(std::min<int64_t>(received, request->bodySize));
+    bool removeBackground = (record->options & 2) != 0;
+    if (!sprite->LoadImageData(request->body, length, record->frames, (record->options & 1) != 0, removeBackground,
+                               (record->options & 4) != 0, record->originX, record->originY, !removeBackground))
+        RunnerConsole->Print("Failed to decode data in Sprite_Add %s\n", url);
+    Name(record->index);
+    return ASYNC_EVENT_IMAGE_LOADED;
 }
 
 bool Sprite_CopyInto(int32_t destination, int32_t source)
 {
     CSprite* from = Sprite_FromIndex(source);
-    if (!from || destination < 0 || destination >= spriteCount) return false;
-    if (!spriteTable[destination]) spriteTable[destination] = new CSprite();
-    spriteTable[destination]->CopyFrom(*from);
-    if (nameTable[destination]) Name(destination);
+    if (!from || destination < 0 || destination >= sprites.count) return false;
+    if (!sprites.items[destination]) sprites.items[destination] = new CSprite();
+    sprites.items[destination]->CopyFrom(*from);
+    if (sprites.names[destination]) Name(destination);
     return true;
 }
 
@@ -1222,8 +1395,8 @@ int32_t Sprite_Clone(int32_t source)
     CSprite* from = Sprite_FromIndex(source);
     if (!from) return -1;
     int32_t index = NewSlot();
-    Names().Insert(nameTable[index], index);
-    CSprite* copy = spriteTable[index];
+    Names().Insert(sprites.names[index], index);
+    CSprite* copy = sprites.items[index];
     copy->CopyFrom(*from);
     // An archive sprite's copy gets frames of its own, read back from the pages.
     if (copy->bitmapCount == 0 && copy->entries && !copy->ownsEntries && copy->ExtractBitmaps()) {
@@ -1239,18 +1412,71 @@ int32_t Sprite_Clone(int32_t source)
 bool Sprite_Remove(int32_t index)
 {
     if (!Sprite_IsValid(index)) return false;
-    delete spriteTable[index];
-    spriteTable[index] = nullptr;
-    if (nameTable[index]) Names().Remove(nameTable[index]);
-    MemoryManager_FreeBlock(nameTable[index]);
-    nameTable[index] = nullptr;
+    if (sprites.names[index]) Names().Remove(sprites.names[index]);
+    sprites.Remove(index);
     return true;
 }
 
 int32_t Sprite_CreateBlank()
 {
     int32_t index = NewSlot();
-    Names().Insert(nameTable[index], index);
+    Names().Insert(sprites.names[index], index);
     Name(index);
     return index;
+}
+
+namespace {
+
+// RGBA bytes of a run-time frame into a strip at column x.
+void CopyFrameRgba(const CBitmap32& frame, std::vector<uint8_t>& out, int32_t stripWidth, int32_t x)
+{
+    for (int32_t row = 0; row < frame.height; ++row)
+        for (int32_t col = 0; col < frame.width && x + col < stripWidth; ++col) {
+            uint32_t p = frame.pixels[size_t(row) * size_t(frame.width) + size_t(col)];
+            uint8_t* d = &out[(size_t(row) * size_t(stripWidth) + size_t(x + col)) * 4];
+            d[0] = uint8_t(p >> 16);
+            d[1] = uint8_t(p >> 8);
+            d[2] = uint8_t(p);
+            d[3] = uint8_t(p >> 24);
+        }
+}
+
+}  // namespace
+
+bool Sprite_SaveFrame(int32_t index, int32_t frame, const char* path)
+{
+    CSprite* sprite = Sprite_FromIndex(index);
+    TBitmap* image = sprite && path ? sprite->FrameToBitmap(frame) : nullptr;
+    if (!image) {
+        RunnerConsole->Print("sprite_save() failed - no bitmap data available\n");
+        return false;
+    }
+    uint8_t* row = nullptr;
+    int32_t stride = 0;
+    const uint8_t* rgba = image->GetScanLine(0, &row, &stride);
+    bool ok = rgba && write_png_file(path, rgba, image->GetWidth(), image->GetHeight());
+    delete image;
+    return ok;
+}
+
+bool Sprite_SaveStrip(int32_t index, const char* path)
+{
+    CSprite* sprite = Sprite_FromIndex(index);
+    if (!sprite || !path || sprite->kind != SPRITE_KIND_BITMAP || sprite->frameCount <= 0) return false;
+    for (int32_t i = 0; i < sprite->frameCount; ++i)
+        if (i >= sprite->bitmapCount || !sprite->bitmaps[i]->valid) {
+            RunnerConsole->Print("sprite_save_strip() failed - Missing bitmap data\n");
+            return false;
+        }
+    int32_t w = sprite->width, h = sprite->height;
+    if (w < 1 || h < 1 || int64_t(w) * sprite->frameCount * h > (int64_t(1) << 28)) return false;
+    int32_t stripWidth = w * sprite->frameCount;
+    std::vector<uint8_t> strip(size_t(stripWidth) * size_t(h) * 4, 0);
+    for (size_t p = 3; p < strip.size(); p += 4) strip[p] = 0xFF;
+    for (int32_t i = 0; i < sprite->frameCount; ++i) {
+        CBitmap32 frame(*sprite->bitmaps[i]);
+        frame.Resize(w, h);
+        CopyFrameRgba(frame, strip, stripWidth, i * w);
+    }
+    return write_png_file(path, strip.data(), stripWidth, h);
 }

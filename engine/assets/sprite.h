@@ -10,7 +10,9 @@
 #include "engine/base/memory_manager.h"
 
 struct TPageEntry;
+struct HTTP_REQ_CONTEXT;
 class CBitmap32;
+class TBitmap;
 
 constexpr int32_t SPRITE_KIND_BITMAP = 0;
 constexpr int32_t SPRITE_KIND_VECTOR = 1;
@@ -61,6 +63,25 @@ public:
                        bool smooth, int32_t originX, int32_t originY, bool keepAlpha);
     bool SetFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32_t frames, bool precise,
                        bool removeBackground, bool smooth, int32_t originX, int32_t originY, bool keepAlpha);
+    // One frame from a grabbed image (sprite_create_from_screen/_surface);
+    // keepAlpha keeps the image's alpha, otherwise it is made opaque and the
+    // options key out the bottom-left colour. The image stays the caller's.
+    void SetFromBitmap(TBitmap* image, bool precise, bool removeBackground, bool smooth, bool preload,
+                       int32_t originX, int32_t originY, bool keepAlpha);
+    // A further frame, stretched to the sprite's size (the image's size for a
+    // sprite without frames). False, changing nothing, for a sprite whose
+    // frames are archive page regions or that is not a bitmap sprite.
+    bool AppendBitmapFrame(TBitmap* image, bool removeBackground, bool smooth, bool keepAlpha);
+    // Appends copies of the other's frames, stretched to this size. Both
+    // need run-time frames (a duplicated sprite); otherwise the runtime error
+    // names the one that lacks them and nothing changes.
+    void MergeFrom(const CSprite& other);
+    // Each frame's alpha becomes at most the brightness of the other's frame
+    // (frame i modulo its count). Both need frames of their own.
+    void SetAlphaFrom(const CSprite& other);
+    // A copy of a run-time frame in the PNG writer's byte order (red, green,
+    // blue, alpha); null out of range or without run-time frames.
+    TBitmap* FrameToBitmap(int32_t frame) const;
     // Textures, owned entries, bounds and masks after a change of the frames.
     void Refresh();
     // Reads the frames of page entries back into bitmaps of their own; false
@@ -156,10 +177,23 @@ int32_t Sprite_CreateFromFile(const char* path, int32_t frames, bool precise, bo
                               bool preload, int32_t originX, int32_t originY);
 bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool removeBackground,
                             bool smooth, bool preload, int32_t originX, int32_t originY);
+// sprite_add_alpha / sprite_replace_alpha: the image keeps its own alpha.
+int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precise, bool preload, int32_t originX,
+                                   int32_t originY);
+bool Sprite_ReplaceAlphaFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool preload,
+                                 int32_t originX, int32_t originY);
+// The completion of an address load: builds the Image Loaded map (its id in
+// mapId), fills the sprite when the data arrived and decode, answers 60.
+int32_t Sprite_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* record, int32_t* mapId);
 bool Sprite_CopyInto(int32_t destination, int32_t source);
 int32_t Sprite_Clone(int32_t source);
 bool Sprite_Remove(int32_t index);
 int32_t Sprite_CreateBlank();
+// sprite_save: one run-time frame as a PNG file at the sprite's size. False
+// (console line) when the frame has no run-time image or the file cannot be written.
+bool Sprite_SaveFrame(int32_t index, int32_t frame, const char* path);
+// sprite_save_strip: every frame side by side on opaque black.
+bool Sprite_SaveStrip(int32_t index, const char* path);
 
 // Reads a whole file for the asset loaders: from the save area when it is
 // there, else as given. Null when it cannot be read; the caller frees the block.

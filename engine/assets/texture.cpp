@@ -9,6 +9,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/bitmap32.h"
+#include "engine/world/archive.h"
 
 bool ShaderCornerIds = false;
 
@@ -205,4 +206,64 @@ void Texture_ReleaseAll()
 int Texture_CreatePageForArchive(const uint8_t* data, uint32_t maxLength, bool, int)
 {
     return Texture_CreateFromPage(data, maxLength > 0x7FFFFFFFu ? 0x7FFFFFFF : int32_t(maxLength));
+}
+
+// ---- Embedded images ---------------------------------------------------------------
+
+namespace {
+
+EmbeddedImage* embeddedImages = nullptr;
+int32_t embeddedCount = 0;
+
+}  // namespace
+
+void EmbeddedImage_Reset()
+{
+    MemoryManager_FreeBlock(embeddedImages);
+    embeddedImages = nullptr;
+    embeddedCount = 0;
+}
+
+bool EmbeddedImage_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
+{
+    EmbeddedImage_Reset();
+    if (size < 8) return Archive_Fault("EMBI chunk is too short (%u bytes)", size);
+    uint32_t version, n;
+    std::memcpy(&version, chunk, 4);
+    std::memcpy(&n, chunk + 4, 4);
+    if (version != 1) return Archive_Fault("EMBI chunk has version %u, not 1", version);
+    if (uint64_t(n) * 8 + 8 > size) return Archive_Fault("EMBI chunk lists %u images, more than it holds", n);
+    if (n == 0) return true;
+    embeddedImages = static_cast<EmbeddedImage*>(
+        MemoryManager_AllocBlock(sizeof(EmbeddedImage) * size_t(n), __FILE__, __LINE__, true));
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t nameOffset, entryOffset;
+        std::memcpy(&nameOffset, chunk + 8 + 8 * i, 4);
+        std::memcpy(&entryOffset, chunk + 12 + 8 * i, 4);
+        bool ok = true;
+        const char* name = nameOffset ? Archive_String(nameOffset, &ok) : nullptr;
+        if (!ok) {
+            EmbeddedImage_Reset();
+            return false;
+        }
+        if (entryOffset && !Archive_InRange(entryOffset, sizeof(TPageEntry))) {
+            EmbeddedImage_Reset();
+            return Archive_Fault("embedded image %u at offset %u lies outside the archive", i, entryOffset);
+        }
+        embeddedImages[i].name = name;
+        embeddedImages[i].entry = entryOffset ? reinterpret_cast<TPageEntry*>(ArchiveBase + entryOffset) : nullptr;
+    }
+    embeddedCount = int32_t(n);
+    return true;
+}
+
+const EmbeddedImage* EmbeddedImage_Find(const char* name, bool partial)
+{
+    if (!name) return nullptr;
+    for (int32_t i = 0; i < embeddedCount; ++i) {
+        const char* own = embeddedImages[i].name;
+        if (!own) continue;
+        if (partial ? std::strstr(own, name) != nullptr : std::strcmp(own, name) == 0) return &embeddedImages[i];
+    }
+    return nullptr;
 }

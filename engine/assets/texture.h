@@ -60,6 +60,16 @@ void Texture_ReleaseAll();
 // The archive's TXTR pages through Texture_CreateFromPage (installed by the runner).
 int Texture_CreatePageForArchive(const uint8_t* data, uint32_t maxLength, bool flag, int mipLevels);
 
+// ---- Embedded images (the EMBI chunk: named page regions, the particle shapes) ----
+struct EmbeddedImage {
+    const char* name;      // in the archive; null for none
+    TPageEntry* entry;     // in the archive; null for none
+};
+bool EmbeddedImage_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t* archive);
+void EmbeddedImage_Reset();
+// The first image whose name equals the text, or with partial set contains it; null for none.
+const EmbeddedImage* EmbeddedImage_Find(const char* name, bool partial);
+
 // shader_enable_corner_id: quads carry their corner number in colour bits 0 and 16.
 extern bool ShaderCornerIds;
 // Marks a quad's colours (top-left, top-right, bottom-right, bottom-left)

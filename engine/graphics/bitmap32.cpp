@@ -1,6 +1,10 @@
 #include "engine/graphics/bitmap32.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include "engine/graphics/tbitmap.h"
 
 CBitmap32::~CBitmap32()
 {
@@ -140,4 +144,197 @@ BitmapBounds CBitmap32::OpaqueBounds() const
                 if (y > b.bottom) b.bottom = y;
             }
     return b;
+}
+
+void CBitmap32::Assign(const CBitmap32* other)
+{
+    if (other) {
+        *this = *other;
+        return;
+    }
+    MemoryManager_FreeBlock(pixels);
+    pixels = nullptr;
+    valid = false;
+    width = height = byteSize = 0;
+}
+
+namespace {
+
+void ApplyOptions(CBitmap32* b, bool removeBackground, bool smooth)
+{
+    if (!removeBackground) return;
+    b->RemoveBackground();
+    if (smooth) b->SmoothEdges();
+}
+
+uint8_t Lerp(uint32_t a, uint32_t b, double t)
+{
+    return uint8_t(std::lround(double(a) * (1.0 - t) + double(b) * t));
+}
+
+// 24-bit pixel of an engine-colour mix: bytes blue, green, red.
+void PaintPixel(uint8_t* p, uint32_t a, uint32_t b, double t)
+{
+    p[0] = Lerp(a >> 16 & 0xFF, b >> 16 & 0xFF, t);
+    p[1] = Lerp(a >> 8 & 0xFF, b >> 8 & 0xFF, t);
+    p[2] = Lerp(a & 0xFF, b & 0xFF, t);
+}
+
+}  // namespace
+
+CBitmap32* CBitmap32::ConstructOpaque(TBitmap* bitmap, bool removeBackground, bool smooth)
+{
+    auto* b = new CBitmap32();
+    if (!bitmap) return b;
+    int32_t format = bitmap->GetPixelFormat();
+    if (format != BITMAP_FORMAT_24 && format != BITMAP_FORMAT_32) return b;
+    int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
+    if (w < 1 || h < 1 || int64_t(w) * h > (int64_t(1) << 28)) return b;
+    int32_t bytesPerPixel = format == BITMAP_FORMAT_24 ? 3 : 4;
+    uint8_t* row = nullptr;
+    int32_t stride = 0;
+    if (!bitmap->GetScanLine(0, &row, &stride)) return b;
+    b->Allocate(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+        bitmap->GetScanLine(y, &row, &stride);
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* p = row + int64_t(x) * bytesPerPixel;
+            b->pixels[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        }
+    }
+    bitmap->ReleaseScanLine();
+    ApplyOptions(b, removeBackground, smooth);
+    return b;
+}
+
+CBitmap32* CBitmap32::ConstructFromTBitmap(TBitmap* bitmap, bool removeBackground, bool smooth)
+{
+    auto* b = new CBitmap32();
+    if (!bitmap || bitmap->GetPixelFormat() != BITMAP_FORMAT_32) return b;
+    int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
+    if (w < 1 || h < 1 || int64_t(w) * h > (int64_t(1) << 28)) return b;
+    uint8_t* row = nullptr;
+    int32_t stride = 0;
+    if (!bitmap->GetScanLine(0, &row, &stride)) return b;
+    b->Allocate(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+        bitmap->GetScanLine(y, &row, &stride);
+        std::memcpy(b->pixels + size_t(y) * size_t(w), row, size_t(w) * 4);
+    }
+    bitmap->ReleaseScanLine();
+    ApplyOptions(b, removeBackground, smooth);
+    return b;
+}
+
+CBitmap32* CBitmap32::ConstructFromTBitmapKeyed(TBitmap* bitmap, bool removeBackground, bool smooth)
+{
+    if (!bitmap) return new CBitmap32();
+    int32_t format = bitmap->GetPixelFormat();
+    if (format == BITMAP_FORMAT_24 || format == BITMAP_FORMAT_32)
+        return ConstructOpaque(bitmap, removeBackground, smooth);
+    TBitmap* copy = TBitmap_Create();
+    copy->Assign(bitmap);
+    CBitmap32* b = ConstructOpaque(copy, removeBackground, smooth);
+    delete copy;
+    return b;
+}
+
+CBitmap32* CBitmap32::ConstructFromTBitmapOptions(TBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha)
+{
+    return keepAlpha ? ConstructFromTBitmap(bitmap, removeBackground, smooth)
+                     : ConstructFromTBitmapKeyed(bitmap, removeBackground, smooth);
+}
+
+CBitmap32* CBitmap32::ConstructGradient(int32_t width, int32_t height, uint32_t a, uint32_t b, int32_t kind)
+{
+    int32_t w = width < 1 ? 1 : width, h = height < 1 ? 1 : height;
+    if (int64_t(w) * h > (int64_t(1) << 28)) return new CBitmap32();
+    TBitmap* image = TBitmap_Create();
+    image->SetPixelFormat(BITMAP_FORMAT_24);
+    image->SetWidth(w);
+    image->SetHeight(h);
+    uint8_t* row = nullptr;
+    int32_t stride = 0;
+    if (!image->GetScanLine(0, &row, &stride)) {
+        delete image;
+        return new CBitmap32();
+    }
+    // Divisors below 1 (sides of 1 pixel) stay at the first colour.
+    auto ratio = [](int32_t v, int32_t d) { return d < 1 ? 0.0 : double(v) / double(d); };
+    int32_t g = std::min(w, h) / 2;
+    auto pixel = [&](int32_t x, int32_t y) {
+        image->GetScanLine(y, &row, &stride);
+        return row + int64_t(x) * 3;
+    };
+    if (kind == 3) {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) PaintPixel(pixel(x, y), a, b, 0.0);
+        double cx = w / 2.0, cy = h / 2.0;
+        for (int32_t i = 0; i < g; ++i) {
+            double t = ratio(i, g), rx = (w - 2.0 * i) / 2.0, ry = (h - 2.0 * i) / 2.0;
+            for (int32_t y = i; y <= h - 1 - i; ++y)
+                for (int32_t x = i; x <= w - 1 - i; ++x) {
+                    double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+                    if (dx * dx + dy * dy <= 1.0) PaintPixel(pixel(x, y), a, b, t);
+                }
+        }
+    } else if (kind >= 0 && kind <= 5) {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                double t = 0.0;
+                switch (kind) {
+                case 0: t = ratio(x, w); break;
+                case 1: t = ratio(y, h); break;
+                case 2: t = ratio(std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y)), g); break;
+                case 4: t = ratio(std::min(x, w - 1 - x), w / 2); break;
+                case 5: t = ratio(std::min(y, h - 1 - y), h / 2); break;
+                }
+                PaintPixel(pixel(x, y), a, b, t);
+            }
+    }
+    CBitmap32* result = ConstructOpaque(image, false, false);
+    delete image;
+    return result;
+}
+
+void CBitmap32::SetAlphaFromBrightness(const CBitmap32& other)
+{
+    if (!valid || !other.valid) return;
+    int32_t w = std::min(width, other.width), h = std::min(height, other.height);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t o = other.pixels[size_t(y) * size_t(other.width) + size_t(x)];
+            uint32_t brightness = ((o >> 16 & 0xFF) + (o >> 8 & 0xFF) + (o & 0xFF)) / 3;
+            uint32_t& p = pixels[size_t(y) * size_t(width) + size_t(x)];
+            uint32_t alpha = std::min(p >> 24, brightness);
+            p = alpha << 24 | (p & 0xFFFFFF);
+        }
+}
+
+TBitmap* CBitmap32::ToTBitmap() const
+{
+    if (!valid) return nullptr;
+    TBitmap* out = TBitmap_Create();
+    out->SetPixelFormat(BITMAP_FORMAT_32);
+    out->SetWidth(width);
+    out->SetHeight(height);
+    uint8_t* row = nullptr;
+    int32_t stride = 0;
+    if (!out->GetScanLine(0, &row, &stride)) {
+        delete out;
+        return nullptr;
+    }
+    for (int32_t y = 0; y < height; ++y) {
+        out->GetScanLine(y, &row, &stride);
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
+            uint8_t* d = row + int64_t(x) * 4;
+            d[0] = uint8_t(p >> 16);
+            d[1] = uint8_t(p >> 8);
+            d[2] = uint8_t(p);
+            d[3] = uint8_t(p >> 24);
+        }
+    }
+    out->ReleaseScanLine();
+    return out;
 }

@@ -23,6 +23,7 @@
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/pixels.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/tbitmap.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/vertex_buffers.h"
 #include "engine/graphics/window.h"
@@ -628,21 +629,19 @@ void Display_ReportFPS()
     FrameTimer_PrintStats();
 }
 
-PixelBlock Screen_GrabBitmap(int32_t x, int32_t y, int32_t width, int32_t height)
+TBitmap* Screen_GrabBitmap(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    PixelBlock result{nullptr, 0, 0};
     if (x < 0) x = 0;
     if (y < 0) y = 0;
     int32_t cullWidth = CullRect.right - CullRect.left, cullHeight = CullRect.bottom - CullRect.top;
     if (x + width > cullWidth) width = cullWidth - x;
     if (y + height > cullHeight) height = cullHeight - y;
-    if (width < 1 || height < 1) return result;
-    result.pixels = Screen_ReadPixels(cullWidth, cullHeight, x, y, &width, &height);
-    if (result.pixels) {
-        result.width = width;
-        result.height = height;
-    }
-    return result;
+    if (width < 1 || height < 1) return nullptr;
+    uint32_t* block = Screen_ReadPixels(cullWidth, cullHeight, x, y, &width, &height);
+    if (!block) return nullptr;
+    TBitmap* bitmap = Bitmap_FromPixelBlock(block, width, height);
+    MemoryManager_FreeBlock(block);
+    return bitmap;
 }
 
 uint32_t Screen_GetPixel(int32_t x, int32_t y)

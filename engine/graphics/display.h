@@ -109,14 +109,10 @@ int32_t Display_GetMouseY();
 void Display_SetMouse(int32_t x, int32_t y);
 void Display_ReportFPS();
 
-// A block of 32-bit pixels (device order: bytes blue, green, red, alpha), rows
-// top first, memory-manager owned by the caller.
-struct PixelBlock {
-    uint32_t* pixels;
-    int32_t width, height;
-};
+class TBitmap;
 // The rectangle of the current screen image (the current target) as a new
-// block; pixels null when nothing can be taken.
-PixelBlock Screen_GrabBitmap(int32_t x, int32_t y, int32_t width, int32_t height);
+// 32-bit bitmap the caller deletes (pixels as bytes blue, green, red,
+// alpha); null when nothing can be taken.
+TBitmap* Screen_GrabBitmap(int32_t x, int32_t y, int32_t width, int32_t height);
 // One pixel of the drawing area as an engine colour with alpha on top; 0 when unreadable.
 uint32_t Screen_GetPixel(int32_t x, int32_t y);

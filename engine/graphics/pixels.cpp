@@ -13,6 +13,7 @@
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/tbitmap.h"
 
 namespace {
 
@@ -200,19 +201,38 @@ void BackendTexture_CopyRect(BackendTexture* dest, int32_t dx, int32_t dy, Backe
     dest->flags |= BTEX_CHANGED;
 }
 
-PixelBlock Surface_GrabBitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
+TBitmap* Bitmap_FromPixelBlock(const uint32_t* block, int32_t width, int32_t height)
 {
-    PixelBlock result{nullptr, 0, 0};
+    if (!block || width < 1 || height < 1) return nullptr;
+    TBitmap* bitmap = TBitmap_Create();
+    bitmap->SetPixelFormat(BITMAP_FORMAT_32);
+    bitmap->SetWidth(width);
+    bitmap->SetHeight(height);
+    uint8_t* row = nullptr;
+    int32_t stride = 0;
+    if (!bitmap->GetScanLine(0, &row, &stride)) {
+        delete bitmap;
+        return nullptr;
+    }
+    for (int32_t y = 0; y < height; ++y) {
+        bitmap->GetScanLine(y, &row, &stride);
+        std::memcpy(row, block + size_t(y) * size_t(width), size_t(width) * 4);
+    }
+    bitmap->ReleaseScanLine();
+    return bitmap;
+}
+
+TBitmap* Surface_GrabBitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
+{
     SurfaceRecord* record = GfxDevice ? Surface_Find(id) : nullptr;
     BackendTexture* texture = record ? Texture_GetHandle(record->textureId) : nullptr;
-    if (!texture) return result;
+    if (!texture) return nullptr;
     Batch_Submit();
-    result.pixels = BackendTexture_ReadPixels(texture, x, y, width, height);
-    if (result.pixels) {
-        result.width = width;
-        result.height = height;
-    }
-    return result;
+    uint32_t* block = BackendTexture_ReadPixels(texture, x, y, width, height);
+    if (!block) return nullptr;
+    TBitmap* bitmap = Bitmap_FromPixelBlock(block, width, height);
+    MemoryManager_FreeBlock(block);
+    return bitmap;
 }
 
 bool write_png_file(const char* name, const uint8_t* pixels, int32_t width, int32_t height)

@@ -17,8 +17,12 @@
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/bitmap32.h"
 #include "engine/graphics/neighbours.h"
+#include "engine/graphics/pixels.h"
+#include "engine/graphics/tbitmap.h"
 #include "engine/graphics/text.h"
 #include "engine/graphics/transforms.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/world/builtin_variables.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/run_game.h"
 
@@ -401,6 +405,114 @@ TEST_F(AssetDrawing, FontsFromFilesGoThroughFreeType)
     Text_SetFont(bad);
     Text_Draw(0, 0, "Hi", -1, -1);
     EXPECT_TRUE(Vertices().empty());
+}
+
+TEST_F(AssetDrawing, FileFontsRasteriseIntoReusedCacheCells)
+{
+    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::ifstream(path)) GTEST_SKIP() << "no DejaVu Sans on this machine";
+    int32_t savedSide = GameValues.fontTexturePageSize;
+    GameValues.fontTexturePageSize = 64;
+    int32_t index = Font_CreateFromFile(path, 16, false, false, 32, 127);
+    GameValues.fontTexturePageSize = savedSide;
+    CFontKW* font = Font_FromIndex(index);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->cache, nullptr);
+    CGlyphCache& cache = *font->cache;
+    EXPECT_EQ(cache.cellCount, (60 / (cache.cellWidth + 2)) * (60 / (cache.cellHeight + 2)));
+    ASSERT_GE(cache.cellCount, 2);
+    ASSERT_LT(cache.cellCount, 10);
+    // Every character of the face is there, uncached until drawn; the metrics need no rendering.
+    EXPECT_GT(font->glyphCount, 1000);
+    const FontGlyph* a = font->FindGlyph('A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->x, -1);
+    EXPECT_GT(a->shift, 0);
+    const uint16_t twoA[] = {'A', 'A', 0};
+    EXPECT_EQ(font->TextWidth(twoA), 2 * a->shift);
+
+    // Drawn once: in the first cell, with coverage in its pixels.
+    Text_SetFont(index);
+    Text_Draw(0, 0, "A", -1, -1);
+    EXPECT_EQ(a->x, cache.head->x);
+    EXPECT_EQ(a->y, cache.head->y);
+    EXPECT_EQ(cache.head->glyph, a);
+    BackendTexture* texture = Texture_GetHandle(font->textureId);
+    ASSERT_NE(texture, nullptr);
+    uint32_t lit = 0;
+    for (int32_t y = a->y; y < a->y + cache.cellHeight; ++y)
+        for (int32_t x = a->x; x < a->x + cache.cellWidth; ++x) lit |= texture->systemCopy[y * texture->width + x] >> 24;
+    EXPECT_GT(lit, 0x80u);
+    Vertices();
+
+    // More distinct characters in one frame than cells: the batch is drawn
+    // before a cell used this frame is taken, and the first glyph is evicted.
+    std::string many;
+    for (int32_t i = 0; i <= cache.cellCount; ++i) many += char('a' + i);
+    int32_t drawsBefore = Draws();
+    Text_Draw(0, 20, many.c_str(), -1, -1);
+    EXPECT_GT(Draws(), drawsBefore);
+    EXPECT_EQ(a->x, -1);
+    EXPECT_EQ(font->FindGlyph('a')->x, -1);  // its cell went to the last character
+    EXPECT_NE(font->FindGlyph(uint16_t('a' + cache.cellCount))->x, -1);
+    EXPECT_EQ(Vertices().size(), size_t(6 * (cache.cellCount + 1)));
+
+    // A missing file: a console line and an empty font that draws nothing.
+    int32_t missing = Font_CreateFromFile("no/such/font.ttf", 12, false, false, 32, 127);
+    ASSERT_NE(Font_FromIndex(missing), nullptr);
+    EXPECT_EQ(Font_FromIndex(missing)->glyphCount, 0);
+}
+
+TEST_F(AssetDrawing, FontsMadeFromSpriteFrames)
+{
+    Sprite_ResetAll();
+    int32_t sprite = Sprite_CreateBlank();
+    // Five frames of 6 x 8; frame 1 has two transparent columns on the left.
+    for (int32_t f = 0; f < 5; ++f) {
+        std::vector<uint32_t> pixels(48, 0xFFFFFFFFu);
+        if (f == 1)
+            for (int32_t y = 0; y < 8; ++y) pixels[size_t(y) * 6] = pixels[size_t(y) * 6 + 1] = 0;
+        TBitmap* image = Bitmap_FromPixelBlock(pixels.data(), 6, 8);
+        ASSERT_TRUE(Sprite_FromIndex(sprite)->AppendBitmapFrame(image, false, false, true));
+        delete image;
+    }
+    struct Case {
+        const char* text;
+        int32_t glyphs;
+    };
+    // Two characters and an added space; seven characters cut to the five frames, plus the space.
+    for (const Case& c : {Case{"AB", 3}, Case{"ABCDEFG", 6}, Case{"A B", 3}}) {
+        int32_t index = Font_CreateFromSpriteExt(sprite, c.text, false, 1);
+        CFontKW* font = Font_FromIndex(index);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->glyphCount, c.glyphs) << c.text;
+        EXPECT_EQ(font->GetLineHeight(), 8);
+        EXPECT_EQ(font->FindGlyph('A')->shift, 7);
+        EXPECT_EQ(font->FindGlyph(' ')->shift, 7);
+    }
+    // Drawn frame by frame through the sprite; a space only moves the pen.
+    int32_t ab = Font_CreateFromSpriteExt(sprite, "AB", false, 1);
+    Text_SetFont(ab);
+    Draw_SetColour(0xFFFFFF);
+    Text_Draw(10, 20, "A BA", -1, -1);
+    std::vector<VertexPCT> v = Vertices();
+    ASSERT_EQ(v.size(), 18u);
+    Box first = Bounds({v.begin(), v.begin() + 6}), last = Bounds({v.begin() + 12, v.end()});
+    EXPECT_EQ(first.x0, 10);
+    EXPECT_EQ(first.y0, 20);
+    EXPECT_EQ(last.x0, 10 + 7 * 3);
+
+    // Without an archive code table the codes are first + i; replacing keeps the slot's name.
+    int32_t digits = Font_CreateFromSprite(sprite, 48, true, 0);
+    EXPECT_NE(Font_FromIndex(digits)->FindGlyph('4'), nullptr);
+    EXPECT_EQ(Font_FromIndex(digits)->FindGlyph('1')->shift, 6);  // the frame's page region, all of it
+    std::string name = Font_GetName(digits);
+    EXPECT_TRUE(Font_ReplaceFromSpriteExt(digits, sprite, "xy", false, 0));
+    EXPECT_EQ(Font_GetName(digits), name);
+    EXPECT_NE(Font_FromIndex(digits)->FindGlyph('x'), nullptr);
+    EXPECT_FALSE(Font_ReplaceFromSprite(Font_GetCount(), sprite, 48, false, 0));
+    Text_SetFont(-1);
+    Sprite_ResetAll();
 }
 
 TEST_F(AssetDrawing, DamagedAssetChunksFailCleanly)

@@ -10,6 +10,9 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
+#include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
+#include "engine/graphics/bitmap32.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device/gl/gl_device.h"
@@ -19,6 +22,8 @@
 #include "engine/graphics/image_decoders.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/pixels.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/tbitmap.h"
 #include "engine/graphics/text.h"
 #include "engine/os/gl_context.h"
 #include "engine/world/frame_world_engine.h"
@@ -149,6 +154,76 @@ TEST_F(AssetsOnGL, SpritesBackgroundsAndTextAppearInTheSavedFrame)
     EXPECT_GT(red(32, 54), 0x80u);
     EXPECT_LT(red(30, 58), 0x80u);
     MemoryManager_FreeBlock(saved);
+}
+
+TEST_F(AssetsOnGL, GrabsAndArchiveCopiesBecomeImagesOfTheirOwn)
+{
+    ArchiveDescription d = RunGame::Game({}, {RunGame::Room("rm_empty", {})});
+    SpriteDescription s;
+    s.name = "spr_green";
+    s.frames = {Filled(4, 4, 0xFF00FF00u)};
+    d.sprites.emplace_back(s);
+    BackgroundDescription b;
+    b.name = "bg_trimmed";
+    // A transparent border the page packer trims away; the copy gets it back.
+    b.image = Filled(8, 6, 0x00000000u);
+    for (int32_t y = 2; y < 4; ++y)
+        for (int32_t x = 2; x < 6; ++x) b.image.pixels[size_t(y) * 8 + size_t(x)] = 0xFF0000FFu;
+    d.backgrounds.emplace_back(b);
+    Assets_Install();
+    ASSERT_TRUE(RunGame::Load(d)) << Archive_LastFault();
+
+    CRoomData room;
+    room.width = Width;
+    room.height = Height;
+    ActiveRoom = &room;
+    Frame_Begin();
+    // A screen grab is cut to the drawing area.
+    TBitmap* screen = Screen_GrabBitmap(-5, 60, 8, 8);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetWidth(), 8);
+    EXPECT_EQ(screen->GetHeight(), 4);
+    delete screen;
+    // A surface cleared to red, grabbed into a new sprite with its own alpha kept.
+    int32_t surface = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_SetTarget(0, surface));
+    Draw_Clear(0xFF0000FF);
+    ASSERT_TRUE(Surface_ResetTarget());
+    TBitmap* grab = Surface_GrabBitmap(surface, 0, 0, 8, 8);
+    ASSERT_NE(grab, nullptr);
+    int32_t index = Sprite_CreateBlank();
+    CSprite* sprite = Sprite_FromIndex(index);
+    sprite->SetFromBitmap(grab, true, false, false, true, 0, 0, true);
+    delete grab;
+    ASSERT_EQ(sprite->frameCount, 1);
+    EXPECT_EQ(sprite->bitmaps[0]->pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(Surface_GrabBitmap(surface + 1000, 0, 0, 8, 8), nullptr);
+    EXPECT_EQ(Screen_GrabBitmap(Width, 0, 4, 4), nullptr);
+
+    // An archive sprite must be duplicated before frames are merged into it.
+    int32_t copy = Sprite_Clone(Sprite_IndexOfName("spr_green"));
+    Sprite_FromIndex(copy)->MergeFrom(*sprite);
+    EXPECT_EQ(Sprite_FromIndex(copy)->frameCount, 2);
+    EXPECT_EQ(Sprite_FromIndex(copy)->bitmaps[0]->pixels[0], 0xFF00FF00u);
+    EXPECT_EQ(Sprite_FromIndex(copy)->bitmaps[1]->width, 4);
+
+    // A background copy shares the page region; a duplicate reads its pixels back, border included.
+    int32_t archive = Background_IndexOfName("bg_trimmed");
+    int32_t shared = Background_CreateBlank();
+    ASSERT_TRUE(Background_CopyInto(shared, archive));
+    EXPECT_EQ(Background_FromIndex(shared)->entry, Background_FromIndex(archive)->entry);
+    EXPECT_EQ(Background_FromIndex(shared)->bitmap, nullptr);
+    int32_t own = Background_Clone(archive);
+    CBackgroundImage* image = Background_FromIndex(own);
+    ASSERT_NE(image->bitmap, nullptr);
+    EXPECT_EQ(image->bitmap->width, 8);
+    EXPECT_EQ(image->bitmap->height, 6);
+    EXPECT_EQ(image->bitmap->pixels[0], 0u);
+    EXPECT_EQ(image->bitmap->pixels[2 * 8 + 2], 0xFF0000FFu);
+    EXPECT_TRUE(Texture_IsValid(image->textureId));
+    EXPECT_NE(image->entry, Background_FromIndex(archive)->entry);
+    Sprite_ResetAll();
+    ActiveRoom = nullptr;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/pixels.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/tbitmap.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/gl_context.h"
@@ -145,16 +146,23 @@ TEST_F(EngineOnGL, PngWrittenFromASurfaceReadsBackEqual)
     Rect(0, 0, 4, 4, 0x0000FF);
     Rect(12, 6, 16, 8, 0xFF0000);
     ASSERT_TRUE(Surface_ResetTarget());
-    PixelBlock grab = Surface_GrabBitmap(surface, 0, 0, 16, 8);
-    ASSERT_NE(grab.pixels, nullptr);
+    TBitmap* grab = Surface_GrabBitmap(surface, 0, 0, 16, 8);
+    ASSERT_NE(grab, nullptr);
+    EXPECT_EQ(grab->GetPixelFormat(), BITMAP_FORMAT_32);
+    EXPECT_EQ(grab->GetWidth(), 16);
+    EXPECT_EQ(grab->GetHeight(), 8);
+    uint8_t* row = nullptr;
+    int32_t stride = 0;
+    const auto* grabbed = reinterpret_cast<const uint32_t*>(grab->GetScanLine(0, &row, &stride));
     // Device order (B, G, R, A) to the PNG writer's R, G, B, A.
     std::vector<uint8_t> rgba(16 * 8 * 4);
     for (int i = 0; i < 16 * 8; ++i) {
-        uint32_t p = grab.pixels[i];
+        uint32_t p;
+        std::memcpy(&p, grabbed + i, 4);
         rgba[i * 4] = (p >> 16) & 0xFF, rgba[i * 4 + 1] = (p >> 8) & 0xFF, rgba[i * 4 + 2] = p & 0xFF,
         rgba[i * 4 + 3] = p >> 24;
     }
-    MemoryManager_FreeBlock(grab.pixels);
+    delete grab;
     EXPECT_EQ(rgba[0], 0xFF);                          // top-left red, the first row on top
     EXPECT_EQ(rgba[(7 * 16 + 15) * 4 + 2], 0xFF);      // bottom-right blue
     EXPECT_EQ(rgba[(0 * 16 + 15) * 4 + 0], 0x20);      // the clear colour elsewhere
