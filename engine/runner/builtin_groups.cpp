@@ -3,6 +3,7 @@
 #include "engine/audio/audio_builtins.h"
 #include "engine/base/console.h"
 #include "engine/builtins/game_builtins.h"
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/graphics/vertex_format.h"
@@ -30,7 +31,7 @@ const BuiltinGroup Groups[] = {
     {"HighScore..", {nullptr}},  // reads the high-score table (HighScore_Load)
     {"Game..", {Game_RegisterBuiltins}},
     {"Math..", {Math_RegisterBuiltins}},
-    {"Graphic..", {nullptr}},      // Graphic_RegisterBuiltins
+    {"Graphic..", {Graphic_RegisterBuiltins}},
     {"Action..", {nullptr}},       // Action_RegisterBuiltins
     {"File..", {nullptr}},         // File_RegisterBuiltins
     {"Resource..", {nullptr}},     // Resource_RegisterBuiltins
