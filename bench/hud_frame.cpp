@@ -78,6 +78,8 @@ void BM_HudFrame(benchmark::State& state)
     std::vector<RValue> rectArgs(5), textArgs(6), roundArgs(7);
     RValue line = Value_Undefined();
     Value_SetString(&line, "SCORE 12345  WAVE 7");
+    // The vertex buffer method: 0 one dynamic buffer, 1 a pool, 2 system memory.
+    Batch_SetMethod(int32_t(state.range(0)));
     int64_t draws = 0;
     for (auto _ : state) {
         BeginFrame();
@@ -115,9 +117,10 @@ void BM_HudFrame(benchmark::State& state)
         Frame_End(true);
     }
     Value_Clear(&line);
+    Batch_SetMethod(0);
     ReportCounters(state, draws);
 }
-BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_UnchangedStateRun(benchmark::State& state)
 {

@@ -202,3 +202,22 @@ TEST(GraphicBuiltins, SkeletonRowsWithoutSkeletons)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphicBuiltins, DrawnTextOfAnyValue)
+{
+    const struct {
+        Val value;
+        std::string text;
+    } cases[] = {{12, "12"}, {0.5, "0.50"}, {"", ""}, {std::string(3000, 'x'), std::string(3000, 'x')}};
+    for (const auto& c : cases) {
+        char* text = nullptr;
+        Value_ToTextBuffer(&c.value.v, 1024, &text);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text), c.text);
+        Mem_Free(text);
+    }
+}
+
+}  // namespace

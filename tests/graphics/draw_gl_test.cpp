@@ -3,11 +3,13 @@
 // the screen captures' PNG files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/assets/sprite.h"
 #include "engine/base/memory_manager.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/batcher.h"
@@ -20,6 +22,7 @@
 #include "engine/graphics/image_decoders.h"
 #include "engine/graphics/pixels.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/text.h"
 #include "engine/graphics/transforms.h"
 #include "engine/os/gl_context.h"
 #include "engine/services/file_io.h"
@@ -252,6 +255,57 @@ TEST_F(DrawOnGL, GetPixelReadsTheCurrentTargetInScriptOrder)
     EXPECT_EQ(Call("draw_getpixel", {R(20), R(20)}).real, double(0xFF8040));
     EXPECT_EQ(Call("draw_getpixel", {R(32), R(32)}).real, double(0xFF8040));
     EXPECT_EQ(Call("draw_getpixel_ext", {R(32), R(32)}).real, double(0xFFFF8040u));
+}
+
+TEST_F(DrawOnGL, SpriteGeometryAndTextAlignment)
+{
+    // An 8 x 8 red sprite with its origin at (4, 4).
+    std::vector<uint32_t> pixels(64, 0xFFFF0000u);
+    auto* sprite = new CSprite();
+    ASSERT_TRUE(sprite->SetFromPixels(pixels.data(), 8, 8, 1, false, false, false, 4, 4, true));
+    const double s = Sprite_Add(sprite);
+    Call("draw_sprite_ext", {R(s), R(0), R(20), R(20), R(2), R(1), R(0), R(0xFFFFFF), R(1)});
+    Call("draw_sprite_part", {R(s), R(0), R(0), R(0), R(3), R(2), R(40), R(40)});
+    Call("draw_sprite_stretched", {R(s), R(0), R(4), R(40), R(4), R(12)});
+    struct Case {
+        int32_t x, y;
+        bool red;
+    } cases[] = {
+        {12, 20, true}, {11, 20, false}, {27, 20, true}, {28, 20, false}, {20, 16, true}, {20, 15, false},
+        {20, 23, true}, {20, 24, false},  // scaled 2 x 1 about the origin
+        {40, 40, true}, {42, 41, true}, {43, 40, false}, {40, 42, false},  // a 3 x 2 part
+        {4, 40, true}, {7, 51, true}, {8, 45, false}, {5, 52, false},      // stretched to 4 x 12
+    };
+    for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.red ? 0xFF0000FFu : 0xFF000000u) << c.x << "," << c.y;
+
+    // Right-aligned text ends at its x; centred text straddles it.
+    auto litColumns = [&](int32_t row0, int32_t row1, int32_t* first, int32_t* last) {
+        *first = Size, *last = -1;
+        for (int32_t y = row0; y < row1; ++y)
+            for (int32_t x = 0; x < Size; ++x)
+                if (Pixel(x, y) != 0xFF000000u) *first = std::min(*first, x), *last = std::max(*last, x);
+    };
+    Draw_Clear(0xFF000000u);
+    Draw_SetColour(0xFFFFFF);
+    Call("draw_set_halign", {R(2)});
+    RValue text = Value_Undefined();
+    Value_SetString(&text, "III");
+    Call("draw_text", {R(50), R(2), text});
+    Call("draw_set_halign", {R(1)});
+    Call("draw_text_transformed", {R(32), R(30), text, R(2), R(2), R(0)});
+    Call("draw_set_halign", {R(0)});
+    Value_Clear(&text);
+    int32_t first = 0, last = 0;
+    litColumns(0, 24, &first, &last);
+    EXPECT_LT(last, 50);
+    EXPECT_GT(last, 40);
+    int32_t firstWide = 0, lastWide = 0;
+    litColumns(28, Size, &firstWide, &lastWide);
+    EXPECT_LT(firstWide, 32);
+    EXPECT_GT(lastWide, 32);
+    EXPECT_GT(lastWide - firstWide, last - first);  // twice as wide
+    Sprite_ResetAll();
+    Text_Shutdown();
 }
 
 }  // namespace
