@@ -7,6 +7,7 @@
 #include "engine/assets/texture.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/backend_texture.h"
+#include "engine/graphics/display.h"
 #include "engine/graphics/draw_primitives.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
@@ -218,6 +219,42 @@ TEST(GraphicBuiltins, DrawnTextOfAnyValue)
         EXPECT_EQ(std::string(text), c.text);
         Mem_Free(text);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraphicBuiltins, DisplaySettingsAndWindowStubs)
+{
+    DisplayResetCountdown = 0;
+    G("display_reset", {4, 1});
+    EXPECT_EQ(RequestedMultisample, 4);
+    EXPECT_TRUE(DisplayVSync);
+    EXPECT_EQ(DisplayResetCountdown, 1);  // the device resets at the next frame
+    G("display_reset", {3, 0});
+    EXPECT_EQ(RequestedMultisample, 0);
+    EXPECT_FALSE(DisplayVSync);
+    DisplayResetCountdown = 0;
+
+    G("display_set_windows_vertex_buffer_method", {2});
+    EXPECT_EQ(G("display_get_windows_vertex_buffer_method").Real(), 2);
+    G("display_set_windows_vertex_buffer_method", {7});
+    EXPECT_EQ(G("display_get_windows_vertex_buffer_method").Real(), 2);
+    G("display_set_windows_vertex_buffer_method", {0});
+    EXPECT_EQ(G("display_get_windows_vertex_buffer_method").Real(), 0);
+
+    G("window_set_showborder", {1});
+    EXPECT_EQ(G("window_get_showborder").Real(), 0);
+    EXPECT_EQ(G("display_get_orientation").Real(), 0);
+    // Without a window the client size kept by the device code is the answer.
+    ClientWidth = 320;
+    ClientHeight = 200;
+    EXPECT_EQ(G("window_get_width").Real(), 320);
+    EXPECT_EQ(G("window_get_height").Real(), 200);
+    ClientWidth = ClientHeight = 0;
+    G("window_set_caption", {"Lawnsiege test"});
+    EXPECT_EQ(G("window_get_caption").Text(), "Lawnsiege test");
 }
 
 }  // namespace
