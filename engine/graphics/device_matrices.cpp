@@ -5,6 +5,7 @@
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/lights.h"
 #include "engine/graphics/transforms.h"
@@ -68,6 +69,7 @@ void Matrix_Set(int slot, const Matrix44* in)
         // The device samples pixel centres at whole coordinates: shift by half a pixel.
         m.m[3][0] = static_cast<float>(m.m[3][0] - 1.0 / ViewportSizeW);
         m.m[3][1] = static_cast<float>(m.m[3][1] + 1.0 / ViewportSizeH);
+        PrimitiveOffsetX = PrimitiveOffsetY = 1.0f;
     }
     StoreAndSend(slot, &m);
 }

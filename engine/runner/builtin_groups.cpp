@@ -6,6 +6,7 @@
 #include "engine/builtins/action_builtins.h"
 #include "engine/builtins/dialog_builtins.h"
 #include "engine/builtins/game_builtins.h"
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/builtins/resource_builtins.h"
@@ -42,7 +43,7 @@ const BuiltinGroup Groups[] = {
     {"HighScore..", {HighScore_Load}},
     {"Game..", {Game_RegisterBuiltins}},
     {"Math..", {Math_RegisterBuiltins}},
-    {"Graphic..", {nullptr}},      // Graphic_RegisterBuiltins
+    {"Graphic..", {Graphic_RegisterBuiltins}},
     {"Action..", {Action_RegisterBuiltins}},
     {"File..", {File_RegisterBuiltins}},
     {"Resource..", {Resource_RegisterBuiltins}},

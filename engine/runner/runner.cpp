@@ -20,6 +20,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/message_box.h"
 #include "engine/graphics/messages.h"
 #include "engine/graphics/surfaces.h"
@@ -170,8 +171,8 @@ bool Runner_InitGlobals()
     // would be handed over first; this program carries none.
     Timing_Init();
     CRC32_InitTable();
-    // Not yet here: clearing the live input array; the circle precision
-    // (Draw_ResetCirclePrecision).
+    // Not yet here: clearing the live input array.
+    Draw_ResetCirclePrecision();
     TempDir_Init();
     Code_Constant_RegisterAll(LayersMode, ExternalCallsDisabled);
     Vantoo_Functions_RegisterConstants(GameHeader && GameHeaderSize > 13 && GameHeader[13] > 1);

@@ -330,6 +330,7 @@ private:
     bool inScene = false;
     bool lost = false;
     uint32_t dirty = DIRTY_ALL;
+    bool pointRaster = false;  // the transforms were applied for a point list
 
     uint32_t renderStates[DEVRS_COUNT];
     uint32_t samplers[8][DEVSAMP_COUNT];
@@ -1150,6 +1151,10 @@ bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCoun
     bool hasDiffuse = false, hasNormal = false;
     VertexLayout layout = LayoutOf(&hasDiffuse, &hasNormal);
     if (layout.position < 0) return false;
+    if ((type == DEVPRIM_POINTLIST) != pointRaster) {
+        pointRaster = type == DEVPRIM_POINTLIST;
+        dirty |= DIRTY_TRANSFORM;
+    }
     FlushState();
     // Into a buffer object the "pointer" is a byte offset: it stays an integer
     // until the one cast GL's pointer arguments need (no arithmetic on null).
@@ -1313,7 +1318,11 @@ void GLDevice::ApplyTransforms()
     // pixel centres, rows mirrored (row 0 on top) and z from 0..1 to -1..1.
     float w = viewport.width > 0 ? static_cast<float>(viewport.width) : 1.0f;
     float h = viewport.height > 0 ? static_cast<float>(viewport.height) : 1.0f;
-    const float clip[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 1.0f / w, 1.0f / h, -1, 1};
+    // A point on a pixel corner belongs to the pixel below and right of it on
+    // the device; GL's point squares decide such ties the other way, so points
+    // take a shift short of half a pixel by 1/64.
+    const float shift = pointRaster ? 1.0f - 1.0f / 32.0f : 1.0f;
+    const float clip[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, shift / w, shift / h, -1, 1};
     float projection[16];
     Multiply(projection, transforms[DEVTS_PROJECTION], clip);
     gl.glMatrixMode(GL_PROJECTION);

@@ -1,0 +1,203 @@
+// Texture, texture-state and UV built-ins of the Graphic group. A texture
+// value is a texture id or a reference to a texture-page entry.
+#include <cmath>
+
+#include "engine/assets/background.h"
+#include "engine/assets/font.h"
+#include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
+#include "engine/builtins/graphic_builtins.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/runtime/argument.h"
+#include "engine/runtime/error.h"
+#include "engine/runtime/error_report.h"
+#include "engine/world/instance.h"
+
+namespace {
+
+constexpr int32_t kVectorSprite = 1, kSkeletonSprite = 2;
+
+void SetReal(RValue& result, double d) { result = Value_Real(d); }
+
+// -1 and 0..the number of texture ids are ids; larger values are entry
+// references. Small numbers that are neither are never taken for addresses.
+bool IsPageEntry(intptr_t value) { return value > 0x4000 && value > Texture_GetCount(); }
+
+// The texture id a value stands for: an entry stands for its page, so a
+// 64-bit reference is never cut down to an unrelated id.
+int32_t TextureIdOf(intptr_t value)
+{
+    if (!IsPageEntry(value)) return int32_t(value);
+    return reinterpret_cast<const TPageEntry*>(value)->textureId;
+}
+
+void ResultPointer(RValue& result, int64_t reference)
+{
+    result = Value_Pointer(reinterpret_cast<void*>(intptr_t(reference)));
+}
+
+// The UV array of a texture value: the entry's rectangle on its page, its
+// crop offsets and the share of the full image it covers.
+void ResultUvs(RValue& result, intptr_t value, int32_t count)
+{
+    double uv[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+    if (IsPageEntry(value)) {
+        const TPageEntry* e = reinterpret_cast<const TPageEntry*>(value);
+        BackendTexture* page = Texture_GetHandle(e->textureId);
+        if (page && page->width > 0 && page->height > 0) {
+            float invW = 1.0f / float(page->width), invH = 1.0f / float(page->height);
+            uv[0] = e->sourceX * invW;
+            uv[1] = e->sourceY * invH;
+            uv[2] = (e->sourceX + e->targetWidth) * invW;
+            uv[3] = (e->sourceY + e->targetHeight) * invH;
+        }
+        uv[4] = e->targetX;
+        uv[5] = e->targetY;
+        uv[6] = e->fullWidth != 0 ? double(e->sourceWidth) / e->fullWidth : 1.0;
+        uv[7] = e->fullHeight != 0 ? double(e->sourceHeight) / e->fullHeight : 1.0;
+    }
+    Graphic_ResultRealArray(result, uv, count);
+}
+
+int32_t SubImage(CInstance* self, RValue* args)
+{
+    int32_t frame = VTGI32(args, 1);
+    if (frame < 0) frame = self ? int32_t(std::floor(self->image_index)) : 0;
+    return frame;
+}
+
+void SpriteUvs(RValue& result, CInstance* self, CInstance*, int, RValue* a)
+{
+    int32_t frame = SubImage(self, a);
+    int32_t index = VTGI32(a, 0);
+    if (!Sprite_IsValid(index)) {
+        Error_ReportRuntime("Trying to get texture from non-existing sprite.", false);
+        return;
+    }
+    CSprite* s = Sprite_FromIndex(index);
+    if (s->kind == kVectorSprite || s->kind == kSkeletonSprite) {
+        Error_ReportRuntime("sprite_get_uvs: not supported for vector sprites", false);
+        return;
+    }
+    ResultUvs(result, intptr_t(s->GetFrameTexture(frame)), 8);
+}
+
+void BackgroundUvs(RValue& result, CInstance*, CInstance*, int, RValue* a)
+{
+    int32_t index = VTGI32(a, 0);
+    if (!Background_IsValid(index)) {
+        Error_ReportRuntime("Trying to get texture from non-existing background.", false);
+        return;
+    }
+    ResultUvs(result, intptr_t(Background_FromIndex(index)->GetTextureRef()), 8);
+}
+
+void FontUvs(RValue& result, CInstance*, CInstance*, int, RValue* a)
+{
+    int32_t index = VTGI32(a, 0);
+    if (!Font_IsValid(index)) {
+        Error_ReportRuntime("trying to get texture from non-existing font", false);
+        return;
+    }
+    ResultUvs(result, intptr_t(Font_FromIndex(index)->GetTextureRef()), 4);
+}
+
+void SpriteTexture(RValue& result, CInstance* self, CInstance*, int, RValue* a)
+{
+    int32_t frame = SubImage(self, a);
+    int32_t index = VTGI32(a, 0);
+    if (!Sprite_IsValid(index)) {
+        Error_ReportRuntime("Trying to get texture from non-existing sprite.", false);
+        return;
+    }
+    CSprite* s = Sprite_FromIndex(index);
+    if (s->kind == kVectorSprite || s->kind == kSkeletonSprite) {
+        SetReal(result, -1);
+        Error_ReportRuntime(s->kind == kVectorSprite ? "sprite_get_texture: not supported for vector sprites"
+                                                     : "sprite_get_texture: not supported for skeleton based sprites",
+                            false);
+        return;
+    }
+    ResultPointer(result, s->GetFrameTexture(frame));
+}
+
+void BackgroundTexture(RValue& result, CInstance*, CInstance*, int, RValue* a)
+{
+    int32_t index = VTGI32(a, 0);
+    if (!Background_IsValid(index)) {
+        Error_ReportRuntime("Trying to get texture from non-existing background.", false);
+        return;
+    }
+    ResultPointer(result, Background_FromIndex(index)->GetTextureRef());
+}
+
+void FontTexture(RValue& result, CInstance*, CInstance*, int, RValue* a)
+{
+    int32_t index = VTGI32(a, 0);
+    if (!Font_IsValid(index)) {
+        Error_ReportRuntime("trying to get texture from non-existing font", false);
+        return;
+    }
+    ResultPointer(result, Font_FromIndex(index)->GetTextureRef());
+}
+
+void Exists(RValue& result, CInstance*, CInstance*, int, RValue* a)
+{
+    SetReal(result, Texture_IsValid(TextureIdOf(Arg_GetPointer(a, 0))) ? 1 : 0);
+}
+void Interpolation(RValue&, CInstance*, CInstance*, int, RValue* a) { TexFilter_SetAll(VTGB(a, 0)); }
+void InterpolationExt(RValue&, CInstance*, CInstance*, int, RValue* a) { TexFilter_SetStage(VTGI32(a, 0), VTGB(a, 1)); }
+void Blending(RValue&, CInstance*, CInstance*, int, RValue* a) { TexBlend_SetStage0(VTGB(a, 0)); }
+void Repeat(RValue&, CInstance*, CInstance*, int, RValue* a) { TexRepeat_SetAll(VTGB(a, 0)); }
+void RepeatExt(RValue&, CInstance*, CInstance*, int, RValue* a) { TexRepeat_SetStage(VTGI32(a, 0), VTGB(a, 1)); }
+void GetWidth(RValue& result, CInstance*, CInstance*, int, RValue* a)
+{
+    intptr_t value = Arg_GetPointer(a, 0);
+    SetReal(result, IsPageEntry(value) ? 1.0 : Texture_GetWidthRatio(int32_t(value)));
+}
+void GetHeight(RValue& result, CInstance*, CInstance*, int, RValue* a)
+{
+    intptr_t value = Arg_GetPointer(a, 0);
+    SetReal(result, IsPageEntry(value) ? 1.0 : Texture_GetHeightRatio(int32_t(value)));
+}
+void Preload(RValue&, CInstance*, CInstance*, int, RValue* a) { Texture_Preload(TextureIdOf(Arg_GetPointer(a, 0))); }
+void Priority(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    Texture_SetPriority(TextureIdOf(Arg_GetPointer(a, 0)), VTGI32(a, 1));
+}
+void GlobalScale(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    int32_t scale = VTGI32(a, 0);
+    if (scale <= 0 || (scale & (scale - 1)) != 0) {
+        Error_Runtime("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
+        return;
+    }
+    TextureScale = scale;
+}
+void TextureUvs(RValue& result, CInstance*, CInstance*, int, RValue* a) { ResultUvs(result, Arg_GetPointer(a, 0), 8); }
+
+const BuiltinRow kRows[] = {
+    {"sprite_get_uvs", SpriteUvs, 2, 0},
+    {"background_get_uvs", BackgroundUvs, 2, 0},
+    {"font_get_uvs", FontUvs, 2, 0},
+    {"sprite_get_texture", SpriteTexture, 2, 0},
+    {"background_get_texture", BackgroundTexture, 1, 0},
+    {"font_get_texture", FontTexture, 1, 0},
+    {"texture_exists", Exists, 1, 0},
+    {"texture_set_interpolation", Interpolation, 1, 0},
+    {"texture_set_interpolation_ext", InterpolationExt, 2, 0},
+    {"texture_set_blending", Blending, 1, 0},
+    {"texture_set_repeat", Repeat, 1, 0},
+    {"texture_set_repeat_ext", RepeatExt, 2, 0},
+    {"texture_get_width", GetWidth, 1, 0},
+    {"texture_get_height", GetHeight, 1, 0},
+    {"texture_preload", Preload, 1, 0},
+    {"texture_set_priority", Priority, 2, 0},
+    {"texture_global_scale", GlobalScale, 1, 0},
+    {"texture_get_uvs", TextureUvs, 1, 0},
+};
+
+}  // namespace
+
+BuiltinRowSet TextureBuiltins_Rows() { return BuiltinRows_Of(kRows); }

@@ -1,0 +1,260 @@
+// The Graphic group without a device: its registration, the colour rows,
+// texture values and UV arrays, legacy tiles and the skeleton rows' answers
+// in a program without skeletal sprites.
+#include <gtest/gtest.h>
+
+#include "engine/assets/background.h"
+#include "engine/assets/texture.h"
+#include "engine/builtins/graphic_builtins.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/draw_primitives.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "tests/builtins/builtin_fixture.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+Val G(const char* name, std::initializer_list<Val> args = {})
+{
+    static bool registered = [] {
+        Graphic_RegisterBuiltins();
+        return true;
+    }();
+    (void)registered;
+    return Builtins_CallNamed(nullptr, nullptr, name, args);
+}
+
+double At(Val& array, int i)
+{
+    RValue* e = Value_ArrayElementOrNull(&array.v, ArrayIndex_Make(0, i));
+    return e ? e->real : -999;
+}
+
+TEST(GraphicBuiltins, RegistersEveryNameOnceInItsOrder)
+{
+    const int before = Code_Function_Count();
+    Graphic_RegisterBuiltins();
+    ASSERT_EQ(Code_Function_Count() - before, 297);
+    const struct {
+        int offset;
+        const char* name;
+        int arguments;
+    } rows[] = {
+        {0, "display_get_width", 0},        {14, "draw_enable_drawevent", 1},
+        {20, "window_set_visible", 1},       {63, "screen_save", 1},
+        {67, "draw_set_color", 1},           {102, "draw_clear_alpha", 2},
+        {108, "draw_roundrect_ext", 7},      {127, "draw_roundrect_colour_ext", 9},
+        {144, "sprite_get_uvs", 2},          {162, "draw_set_font", 1},
+        {181, "draw_self", 0},               {201, "shader_enable_corner_id", 1},
+        {202, "tile_get_x", 1},              {237, "surface_create", 2},
+        {264, "skeleton_animation_set", 1},  {284, "draw_skeleton_instance", 11},
+        {296, "draw_get_swf_aa_level", 0},
+    };
+    for (const auto& r : rows) {
+        const BuiltinFunctionEntry* e = Code_Function_Entry(before + r.offset);
+        ASSERT_NE(e, nullptr) << r.name;
+        EXPECT_STREQ(e->name, r.name);
+        EXPECT_EQ(e->argumentCount, r.arguments) << r.name;
+    }
+}
+
+TEST(GraphicBuiltins, ColourRows)
+{
+    const struct {
+        const char* name;
+        std::initializer_list<Val> args;
+        double expected;
+    } cases[] = {
+        {"make_colour_rgb", {255, 0, 0}, 255},
+        {"make_color_rgb", {0, 0, 255}, 16711680},
+        {"make_colour", {256, 0, 0}, 256},  // spills into green
+        {"colour_get_red", {16711935}, 255},
+        {"colour_get_green", {-1}, 0},
+        {"colour_get_red", {-1}, -1},
+        {"color_get_blue", {16711680}, 255},
+        {"merge_colour", {0, 16777215, 0.5}, 8421504},
+        {"make_colour_hsv", {0, 255, 255}, 255},
+        {"colour_get_value", {255}, 255},
+    };
+    for (const auto& c : cases) EXPECT_EQ(G(c.name, c.args).Real(), c.expected) << c.name;
+
+    G("draw_set_alpha", {0.5});
+    G("draw_set_colour", {0x123456});
+    EXPECT_EQ(G("draw_get_colour").Real(), 0x123456);
+    EXPECT_NEAR(G("draw_get_alpha").Real(), 127.0 / 255.0, 1e-6);
+    G("draw_set_alpha", {1});
+    EXPECT_EQ(Graphic_MakeColourRgb(300, 0, 0), 300);
+}
+
+TEST(GraphicBuiltins, DrawSwitches)
+{
+    G("draw_set_circle_precision", {30});
+    EXPECT_EQ(CirclePrecision, 28);
+    Draw_ResetCirclePrecision();
+    G("draw_set_swf_aa_level", {3});
+    EXPECT_EQ(G("draw_get_swf_aa_level").Real(), 1.0);
+    G("draw_set_swf_aa_level", {-1});
+    EXPECT_EQ(G("draw_get_swf_aa_level").Real(), 0.0);
+    G("draw_set_swf_aa_level", {1});
+    G("draw_set_alpha_test_ref_value", {128});
+    EXPECT_EQ(G("draw_get_alpha_test_ref_value").Real(), 128);
+}
+
+TEST(GraphicBuiltins, TextureValuesAndUvs)
+{
+    for (int value : {-1, 0}) {
+        Val uvs = G("texture_get_uvs", {value});
+        const double expected[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(At(uvs, i), expected[i]) << value << " " << i;
+    }
+    // An entry on a page that is not loaded: its offsets and coverage still count.
+    TPageEntry entry{256, 0, 64, 32, 0, 0, 64, 32, 64, 32, 0};
+    Val uvs = G("texture_get_uvs", {Val::Raw(Value_Pointer(&entry))});
+    EXPECT_EQ(At(uvs, 4), 0);
+    EXPECT_EQ(At(uvs, 6), 1);
+    EXPECT_EQ(At(uvs, 7), 1);
+
+    ErrorCapture errors;
+    G("texture_global_scale", {3});
+    EXPECT_EQ(errors.Count(), 1u);
+    G("texture_global_scale", {0});
+    EXPECT_EQ(errors.Count(), 2u);
+    G("texture_global_scale", {4});
+    EXPECT_EQ(errors.Count(), 2u);
+    EXPECT_EQ(TextureScale, 4);
+    TextureScale = 1;
+    Val missing = G("sprite_get_texture", {9999, 0});
+    EXPECT_EQ(errors.Last(), "Trying to get texture from non-existing sprite.");
+    EXPECT_EQ(missing.Kind(), uint32_t(VALUE_UNDEFINED));
+    G("font_get_uvs", {9999, 0});
+    EXPECT_EQ(errors.Last(), "trying to get texture from non-existing font");
+    G("draw_sprite_ext", {9999, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1});
+    EXPECT_EQ(errors.Last(), "Trying to draw non-existing sprite.");
+    G("draw_background_tiled_ext", {9999, 0, 0, 1, 1, 0xFFFFFF, 1});
+    EXPECT_EQ(errors.Last(), "Trying to draw non-existing background.");
+    G("draw_path", {3, 0, 0, 1});
+    EXPECT_EQ(errors.Last(), "Trying to drawn non-existing path.");
+}
+
+class TileBuiltins : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        room = new CRoomData();
+        ActiveRoom = room;
+        background = Background_CreateBlank();
+    }
+    void TearDown() override
+    {
+        ActiveRoom = nullptr;
+        delete room;
+        Background_ResetAll();
+    }
+    CRoomData* room = nullptr;
+    int32_t background = -1;
+};
+
+TEST_F(TileBuiltins, AddReadChangeAndDelete)
+{
+    ErrorCapture errors;
+    // No tiles: the id lists are left unset.
+    EXPECT_EQ(G("tile_get_ids").Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(G("tile_add", {9999, 0, 0, 8, 8, 0, 0, 500}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "Background does not exist.");
+    ASSERT_TRUE(Background_IsValid(background));
+    double id = G("tile_add", {background, 1, 2, 8, 8, 10, 20, 500}).Real();
+    double other = G("tile_add", {background, 0, 0, 8, 8, 40, 20, 500}).Real();
+    EXPECT_NE(id, other);
+    EXPECT_EQ(G("tile_get_alpha", {id}).Real(), 1);
+    EXPECT_EQ(G("tile_get_blend", {id}).Real(), 16777215);
+    EXPECT_EQ(G("tile_get_top", {id}).Real(), 2);
+    G("tile_set_position", {id, 5, 6});
+    EXPECT_EQ(G("tile_get_y", {id}).Real(), 6);
+    EXPECT_EQ(G("tile_get_count").Real(), 2);
+    Val atDepth = G("tile_get_ids_at_depth", {1000});
+    EXPECT_EQ(At(atDepth, 0), 0);
+    Val ids = G("tile_get_ids_at_depth", {500});
+    EXPECT_EQ(At(ids, 1), other);
+    G("tile_get_ids", {5});
+    EXPECT_EQ(errors.Last(), "Incorrect argument count");
+    EXPECT_EQ(G("tile_layer_find", {500, 42, 22}).Real(), other);
+    G("tile_delete", {id});
+    EXPECT_EQ(G("tile_exists", {id}).Real(), 0);
+    size_t before = errors.Count();
+    EXPECT_EQ(G("tile_get_x", {id}).Real(), 0);
+    EXPECT_EQ(errors.Count(), before + 1);
+    EXPECT_EQ(errors.Last(), "Tile does not exist.");
+}
+
+TEST(GraphicBuiltins, SkeletonRowsWithoutSkeletons)
+{
+    ErrorCapture errors;
+    EXPECT_EQ(G("skeleton_animation_set", {"walk"}).Real(), 0);
+    EXPECT_EQ(G("skeleton_animation_get").Text(), "");
+    Val bounds = G("skeleton_get_bounds", {99});
+    EXPECT_EQ(At(bounds, 0), 0);
+    Val minmax = G("skeleton_get_minmax");
+    EXPECT_EQ(At(minmax, 3), 0);
+    EXPECT_EQ(G("skeleton_animation_list", {0, 0}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "skeleton_animation_list: Sprite is not a Skeleton");
+    EXPECT_EQ(G("draw_skeleton_instance", {12345, "", "", 0, 0, 0, 1, 1, 0, 0, 1}).Real(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraphicBuiltins, DrawnTextOfAnyValue)
+{
+    const struct {
+        Val value;
+        std::string text;
+    } cases[] = {{12, "12"}, {0.5, "0.50"}, {"", ""}, {std::string(3000, 'x'), std::string(3000, 'x')}};
+    for (const auto& c : cases) {
+        char* text = nullptr;
+        Value_ToTextBuffer(&c.value.v, 1024, &text);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text), c.text);
+        Mem_Free(text);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraphicBuiltins, DisplaySettingsAndWindowStubs)
+{
+    DisplayResetCountdown = 0;
+    G("display_reset", {4, 1});
+    EXPECT_EQ(RequestedMultisample, 4);
+    EXPECT_TRUE(DisplayVSync);
+    EXPECT_EQ(DisplayResetCountdown, 1);  // the device resets at the next frame
+    G("display_reset", {3, 0});
+    EXPECT_EQ(RequestedMultisample, 0);
+    EXPECT_FALSE(DisplayVSync);
+    DisplayResetCountdown = 0;
+
+    G("display_set_windows_vertex_buffer_method", {2});
+    EXPECT_EQ(G("display_get_windows_vertex_buffer_method").Real(), 2);
+    G("display_set_windows_vertex_buffer_method", {7});
+    EXPECT_EQ(G("display_get_windows_vertex_buffer_method").Real(), 2);
+    G("display_set_windows_vertex_buffer_method", {0});
+    EXPECT_EQ(G("display_get_windows_vertex_buffer_method").Real(), 0);
+
+    G("window_set_showborder", {1});
+    EXPECT_EQ(G("window_get_showborder").Real(), 0);
+    EXPECT_EQ(G("display_get_orientation").Real(), 0);
+    // Without a window the client size kept by the device code is the answer.
+    ClientWidth = 320;
+    ClientHeight = 200;
+    EXPECT_EQ(G("window_get_width").Real(), 320);
+    EXPECT_EQ(G("window_get_height").Real(), 200);
+    ClientWidth = ClientHeight = 0;
+    G("window_set_caption", {"Lawnsiege test"});
+    EXPECT_EQ(G("window_get_caption").Text(), "Lawnsiege test");
+}
+
+}  // namespace

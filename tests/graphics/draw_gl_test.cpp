@@ -1,0 +1,311 @@
+// The drawing built-ins on the offscreen OpenGL device, read back pixel by
+// pixel: rectangle edges, blend modes, surfaces and their pixel reads, and
+// the screen captures' PNG files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/assets/sprite.h"
+#include "engine/base/memory_manager.h"
+#include "engine/builtins/graphic_builtins.h"
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/device/gl/gl_device.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/draw_primitives.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/image_decoders.h"
+#include "engine/graphics/pixels.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/text.h"
+#include "engine/graphics/transforms.h"
+#include "engine/os/gl_context.h"
+#include "engine/services/file_io.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "tests/graphics/null_fixture.h"
+#include "tests/support/error_capture.h"
+
+namespace {
+
+constexpr int32_t Size = 64;
+
+class DrawOnGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
+        static bool registered = [] {
+            Graphic_RegisterBuiltins();
+            return true;
+        }();
+        (void)registered;
+        Graphics_ResetForTest();
+        Display_PlatformFactory = GLPlatform_Create;
+        if (!OS_GLAvailable(nullptr)) GTEST_SKIP() << "no offscreen GL";
+        ASSERT_TRUE(GR_D3D_Init(nullptr, Size, Size, 0));
+        ClientWidth = ClientHeight = Size;
+        room = new CRoomData();
+        room->width = room->height = Size;
+        ActiveRoom = room;
+        Frame_Begin();
+        DrawWidth = DrawHeight = Size;
+        Device_SetViewport(0, 0, Size, Size);
+        View_SetProjection2D(0, 0, Size, Size, 0);
+        Draw_SetAlpha(1.0f);
+        Blend_SetMode(0);
+        Draw_Clear(0xFF000000u);
+    }
+    void TearDown() override
+    {
+        Blend_SetMode(0);
+        Draw_SetAlpha(1.0f);
+        Graphics_ResetForTest();
+        ActiveRoom = nullptr;
+        delete room;
+    }
+    static RValue Call(const char* name, std::vector<RValue> args = {})
+    {
+        return NullGraphicsTest_Call(name, std::move(args));
+    }
+    static RValue NullGraphicsTest_Call(const char* name, std::vector<RValue> args)
+    {
+        int index = Code_Function_Find(name);
+        EXPECT_GE(index, 0) << name;
+        RValue result = Value_Undefined();
+        if (index < 0) return result;
+        const BuiltinFunctionEntry* entry = Code_Function_Entry(index);
+        entry->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
+        return result;
+    }
+    static RValue R(double d) { return Value_Real(d); }
+    // Engine colour with alpha on top, of the current target.
+    uint32_t Pixel(int32_t x, int32_t y)
+    {
+        Batch_Submit();
+        return Screen_GetPixel(x, y);
+    }
+    CRoomData* room = nullptr;
+};
+
+TEST_F(DrawOnGL, RectangleOutlineAndFillShareTheirEdgePixels)
+{
+    Draw_SetColour(0xFFFFFF);
+    Call("draw_rectangle", {R(10), R(10), R(20), R(20), R(0)});
+    Draw_SetColour(0x0000FF);
+    Call("draw_rectangle", {R(30), R(10), R(40), R(20), R(1)});
+    // Filled: pixels 10..20 in both directions, nothing beyond.
+    struct Case {
+        int32_t x, y;
+        uint32_t colour;
+    } cases[] = {
+        {10, 10, 0xFFFFFFFF}, {20, 20, 0xFFFFFFFF}, {20, 10, 0xFFFFFFFF}, {10, 20, 0xFFFFFFFF},
+        {9, 10, 0xFF000000},  {21, 20, 0xFF000000}, {15, 21, 0xFF000000}, {15, 9, 0xFF000000},
+        // Outline: the same edge pixels, every corner, no gap, and an empty inside.
+        {30, 10, 0xFF0000FF}, {40, 10, 0xFF0000FF}, {40, 20, 0xFF0000FF}, {30, 20, 0xFF0000FF},
+        {35, 10, 0xFF0000FF}, {35, 20, 0xFF0000FF}, {30, 15, 0xFF0000FF}, {40, 15, 0xFF0000FF},
+        {35, 15, 0xFF000000}, {41, 15, 0xFF000000}, {29, 15, 0xFF000000}, {35, 21, 0xFF000000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
+}
+
+bool ChannelsNear(uint32_t a, uint32_t b, int32_t tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        int32_t d = int32_t(a >> shift & 0xFF) - int32_t(b >> shift & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
+TEST_F(DrawOnGL, BlendModesAndSeparateFactors)
+{
+    // Each case draws grey 0x20 and then the source (red 0x40, green 0x20,
+    // blue 0xA0) over it; the results are engine colours with alpha on top.
+    struct Case {
+        const char* name;
+        std::vector<RValue> args;
+        uint32_t expected;
+    } cases[] = {
+        {"draw_set_blend_mode", {R(0)}, 0xFFA02040},           // normal: the source replaces
+        {"draw_set_blend_mode", {R(1)}, 0xFFC04060},           // additive
+        {"draw_set_blend_mode", {R(2)}, 0xFFAC3C58},           // max: source + dest x (1 - source)
+        {"draw_set_blend_mode", {R(3)}, 0x000C1C18},           // subtract: dest x (1 - source), alpha too
+        {"draw_set_blend_mode", {R(7)}, 0xFFA02040},           // anything else: normal
+        {"draw_set_blend_mode_ext", {R(2), R(2)}, 0xFFC04060},  // one, one
+        {"draw_set_blend_mode_ext", {R(1), R(2)}, 0xFF202020},  // zero, one: the destination stays
+    };
+    int32_t column = 0;
+    for (Case& c : cases) {
+        float x = float(column * 8);
+        Blend_SetMode(0);
+        Draw_SetColour(0x202020);
+        Draw_Rectangle(x, 0, x + 6, 6, false);
+        Call(c.name, c.args);
+        Draw_SetColour(0xA02040);
+        Draw_Rectangle(x, 0, x + 6, 6, false);
+        Blend_SetMode(0);
+        EXPECT_PRED3(ChannelsNear, Pixel(column * 8 + 3, 3), c.expected, 1) << c.name << " " << c.args[0].real;
+        ++column;
+    }
+}
+
+TEST_F(DrawOnGL, SurfacesDrawReadFreeAndFailCleanly)
+{
+    RValue id = Call("surface_create", {R(16), R(16)});
+    ASSERT_GE(id.real, 0);
+    EXPECT_EQ(Call("surface_set_target", {id}).real, 1);
+    Call("draw_clear_alpha", {R(0), R(0)});
+    Draw_SetColour(0x0000FF);
+    Draw_Rectangle(2, 2, 5, 5, false);
+    EXPECT_EQ(Call("surface_reset_target").real, 1);
+    Batch_Submit();
+    EXPECT_EQ(Call("surface_getpixel_ext", {id, R(3), R(3)}).real, 4278190335.0);  // opaque red
+    EXPECT_EQ(Call("surface_getpixel", {id, R(3), R(3)}).real, 255.0);
+    EXPECT_EQ(Call("surface_getpixel_ext", {id, R(10), R(10)}).real, 0.0);  // cleared transparent
+    // Drawn into the back buffer like an image.
+    Call("draw_surface", {id, R(40), R(40)});
+    EXPECT_EQ(Pixel(43, 43), 0xFF0000FFu);
+    // Resized under the same id, then freed.
+    EXPECT_EQ(Call("surface_resize", {id, R(32), R(8)}).real, 1);
+    EXPECT_EQ(Call("surface_get_width", {id}).real, 32);
+    ErrorCapture errors;
+    Call("surface_resize", {id, R(9000), R(100)});
+    EXPECT_EQ(errors.Last(), "Invalid surface dimensions");
+    Call("surface_free", {id});
+    EXPECT_EQ(Call("surface_exists", {id}).real, 0);
+    EXPECT_EQ(Call("surface_get_width", {id}).real, -1);
+    Call("draw_surface", {id, R(0), R(0)});
+    EXPECT_EQ(errors.Last(), "Trying to use non-existing surface.");
+    Call("surface_getpixel", {id, R(0), R(0)});
+    EXPECT_EQ(errors.Last(), "Trying to use non-existing surface.");
+    // An absurd size fails without a crash.
+    EXPECT_EQ(Call("surface_create", {R(1 << 20), R(1 << 20)}).real, -1);
+    EXPECT_EQ(Call("surface_create", {R(-4), R(16)}).real, -1);
+}
+
+// Width, height and the RGBA pixels of a PNG file.
+std::vector<uint32_t> ReadPng(const std::string& file, int32_t* w, int32_t* h)
+{
+    std::vector<uint8_t> bytes;
+    if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(in)) != EOF) bytes.push_back(uint8_t(c));
+        std::fclose(in);
+    }
+    *w = *h = 0;
+    if (bytes.empty()) return {};
+    uint32_t* pixels = PNG_DecodeMemory(bytes.data(), int32_t(bytes.size()), w, h);
+    if (!pixels) return {};
+    std::vector<uint32_t> out(pixels, pixels + size_t(*w) * size_t(*h));
+    MemoryManager_FreeBlock(pixels);
+    return out;
+}
+
+TEST_F(DrawOnGL, ScreenAndSurfaceSavesWritePngs)
+{
+    Draw_SetColour(0x0000FF);
+    Draw_Rectangle(0, 0, 9, 9, false);
+    const std::string part = testing::TempDir() + "draw_part.png";
+    const std::string whole = testing::TempDir() + "draw_whole.png";
+    const std::string surf = testing::TempDir() + "draw_surface.png";
+    for (const std::string* f : {&part, &whole, &surf}) {
+        std::remove(f->c_str());
+        Path_AddToWhitelist(&WriteWhitelist, f->c_str(), false);
+    }
+    RValue name = Value_Undefined();
+    Value_SetString(&name, part.c_str());
+    Call("screen_save_part", {name, R(-10), R(-10), R(50), R(50)});
+    Value_SetString(&name, whole.c_str());
+    Call("screen_save", {name});
+    int32_t w = 0, h = 0;
+    std::vector<uint32_t> p = ReadPng(part, &w, &h);
+    ASSERT_EQ(w, 40);
+    ASSERT_EQ(h, 40);
+    EXPECT_EQ(p[size_t(5 * 40 + 5)], 0xFFFF0000u);  // decoded pixels are ARGB words: red
+    EXPECT_EQ(p[size_t(20 * 40 + 20)], 0xFF000000u);
+    p = ReadPng(whole, &w, &h);
+    EXPECT_EQ(w, Size);
+    EXPECT_EQ(h, Size);
+    // A surface keeps its alpha in the file.
+    RValue id = Call("surface_create", {R(8), R(4)});
+    Call("surface_set_target", {id});
+    Call("draw_clear_alpha", {R(0x00FF00), R(0.5)});
+    Call("surface_reset_target");
+    Value_SetString(&name, surf.c_str());
+    Call("surface_save", {id, name});
+    p = ReadPng(surf, &w, &h);
+    ASSERT_EQ(w, 8);
+    ASSERT_EQ(h, 4);
+    EXPECT_EQ(p[0], 0x7F00FF00u);
+    Value_Clear(&name);
+}
+
+TEST_F(DrawOnGL, GetPixelReadsTheCurrentTargetInScriptOrder)
+{
+    Draw_SetColour(0xFF8040);  // blue ff, green 80, red 40
+    Draw_SetAlpha(1.0f);
+    Draw_Point(20, 20);
+    Draw_Rectangle(30, 30, 34, 34, false);
+    EXPECT_EQ(Call("draw_getpixel", {R(20), R(20)}).real, double(0xFF8040));
+    EXPECT_EQ(Call("draw_getpixel", {R(32), R(32)}).real, double(0xFF8040));
+    EXPECT_EQ(Call("draw_getpixel_ext", {R(32), R(32)}).real, double(0xFFFF8040u));
+}
+
+TEST_F(DrawOnGL, SpriteGeometryAndTextAlignment)
+{
+    // An 8 x 8 red sprite with its origin at (4, 4).
+    std::vector<uint32_t> pixels(64, 0xFFFF0000u);
+    auto* sprite = new CSprite();
+    ASSERT_TRUE(sprite->SetFromPixels(pixels.data(), 8, 8, 1, false, false, false, 4, 4, true));
+    const double s = Sprite_Add(sprite);
+    Call("draw_sprite_ext", {R(s), R(0), R(20), R(20), R(2), R(1), R(0), R(0xFFFFFF), R(1)});
+    Call("draw_sprite_part", {R(s), R(0), R(0), R(0), R(3), R(2), R(40), R(40)});
+    Call("draw_sprite_stretched", {R(s), R(0), R(4), R(40), R(4), R(12)});
+    struct Case {
+        int32_t x, y;
+        bool red;
+    } cases[] = {
+        {12, 20, true}, {11, 20, false}, {27, 20, true}, {28, 20, false}, {20, 16, true}, {20, 15, false},
+        {20, 23, true}, {20, 24, false},  // scaled 2 x 1 about the origin
+        {40, 40, true}, {42, 41, true}, {43, 40, false}, {40, 42, false},  // a 3 x 2 part
+        {4, 40, true}, {7, 51, true}, {8, 45, false}, {5, 52, false},      // stretched to 4 x 12
+    };
+    for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.red ? 0xFF0000FFu : 0xFF000000u) << c.x << "," << c.y;
+
+    // Right-aligned text ends at its x; centred text straddles it.
+    auto litColumns = [&](int32_t row0, int32_t row1, int32_t* first, int32_t* last) {
+        *first = Size, *last = -1;
+        for (int32_t y = row0; y < row1; ++y)
+            for (int32_t x = 0; x < Size; ++x)
+                if (Pixel(x, y) != 0xFF000000u) *first = std::min(*first, x), *last = std::max(*last, x);
+    };
+    Draw_Clear(0xFF000000u);
+    Draw_SetColour(0xFFFFFF);
+    Call("draw_set_halign", {R(2)});
+    RValue text = Value_Undefined();
+    Value_SetString(&text, "III");
+    Call("draw_text", {R(50), R(2), text});
+    Call("draw_set_halign", {R(1)});
+    Call("draw_text_transformed", {R(32), R(30), text, R(2), R(2), R(0)});
+    Call("draw_set_halign", {R(0)});
+    Value_Clear(&text);
+    int32_t first = 0, last = 0;
+    litColumns(0, 24, &first, &last);
+    EXPECT_LT(last, 50);
+    EXPECT_GT(last, 40);
+    int32_t firstWide = 0, lastWide = 0;
+    litColumns(28, Size, &firstWide, &lastWide);
+    EXPECT_LT(firstWide, 32);
+    EXPECT_GT(lastWide, 32);
+    EXPECT_GT(lastWide - firstWide, last - first);  // twice as wide
+    Sprite_ResetAll();
+    Text_Shutdown();
+}
+
+}  // namespace
