@@ -9,6 +9,7 @@
 #include "engine/input/gamepad_builtins.h"
 #include "engine/input/gestures.h"
 #include "engine/input/interaction_builtins.h"
+#include "engine/physics/particle_builtins.h"
 #include "engine/physics/physics_builtins.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_builtins.h"
@@ -37,7 +38,7 @@ const BuiltinGroup Groups[] = {
     // Interaction_RegisterBuiltins: the dialog rows, then the input rows and the gesture settings
     {"Interaction..", {nullptr, Input_RegisterInteractionBuiltins, Gesture_RegisterFunctions}},
     {"3D..", {nullptr}},           // D3D_RegisterBuiltins
-    {"Particle..", {nullptr}},     // Particle_RegisterBuiltins
+    {"Particle..", {Particle_RegisterBuiltins}},
     {"Misc..", {Misc_RegisterBuiltins}},
     {"DS..", {Function_Data_Structures_Register}},
     {"Sound..", {Sound_RegisterBuiltins}},
