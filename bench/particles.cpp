@@ -63,8 +63,6 @@ int32_t SteadySystem()
 void Counters(benchmark::State& state, int32_t system)
 {
     state.counters["particles"] = ParticleSystem_ParticleCount(system);
-    state.counters["ms/frame"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ParticleUpdate(benchmark::State& state)
@@ -141,8 +139,6 @@ void BM_PlainQuadsBaseline(benchmark::State& state)
         Batch_Submit();
         Frame_End(true);
     }
-    state.counters["ms/frame"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainQuadsBaseline)->Unit(benchmark::kMillisecond);
 

@@ -125,10 +125,32 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
     s.particles.resize(kept);
 }
 
+// A type with its gravity turned into a vector once per update, not per particle.
+struct TypeInUpdate {
+    int32_t index = -1;
+    const CParticleType* type = nullptr;
+    float gravityCos = 0, gravitySin = 0;
+
+    const CParticleType* Get(int32_t wanted)
+    {
+        if (wanted != index) {
+            index = wanted;
+            type = ParticleType_Get(wanted);
+            if (type) {
+                float e = Radians(type->gravityDirection);
+                gravityCos = std::cos(e);
+                gravitySin = std::sin(e);
+            }
+        }
+        return type;
+    }
+};
+
 // Motion and appearance of one particle whose type exists. No random number
 // is drawn here: every particle has lived at least one step.
-void MoveAndAge(Particle& p, const CParticleType& t)
+void MoveAndAge(Particle& p, const TypeInUpdate& typeInUpdate)
 {
+    const CParticleType& t = *typeInUpdate.type;
     p.previousX = p.x;
     p.previousY = p.y;
     p.speed += t.speedIncrease;
@@ -136,9 +158,9 @@ void MoveAndAge(Particle& p, const CParticleType& t)
     p.direction += t.directionIncrease;
     p.orientation += t.orientationIncrease;
     if (t.gravityAmount != 0.0f) {
-        float d = Radians(p.direction), e = Radians(t.gravityDirection);
-        float vx = t.gravityAmount * std::cos(e) + p.speed * std::cos(d);
-        float vy = -t.gravityAmount * std::sin(e) - p.speed * std::sin(d);
+        float d = Radians(p.direction);
+        float vx = t.gravityAmount * typeInUpdate.gravityCos + p.speed * std::cos(d);
+        float vy = -t.gravityAmount * typeInUpdate.gravitySin - p.speed * std::sin(d);
         Particle_VectorToDirection(vx, vy, &p.direction, &p.speed);
     }
     float p1 = float((int64_t(p.age) + 3 * int64_t(p.seed)) % 24) / 6.0f;
@@ -281,8 +303,9 @@ void ParticleSystem_Update(int32_t system)
     CParticleSystem* s = ParticleSystem_Get(system);
     if (!s) return;
     AgeAndSpawn(system, *s);
+    TypeInUpdate type;
     for (Particle& p : s->particles)
-        if (const CParticleType* t = ParticleType_Get(p.type)) MoveAndAge(p, *t);
+        if (type.Get(p.type)) MoveAndAge(p, type);
     ParticleEmitter_StreamAll(system);
 }
 
