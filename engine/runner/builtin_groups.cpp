@@ -18,6 +18,7 @@
 #include "engine/input/interaction_builtins.h"
 #include "engine/net/network.h"
 #include "engine/net/store.h"
+#include "engine/physics/particle_builtins.h"
 #include "engine/physics/physics_builtins.h"
 #include "engine/runner/command_line.h"
 #include "engine/services/buffer_table.h"
@@ -50,7 +51,7 @@ const BuiltinGroup Groups[] = {
     // The dialog rows, then the input rows and the gesture settings.
     {"Interaction..", {Interaction_RegisterBuiltins, Input_RegisterInteractionBuiltins, Gesture_RegisterFunctions}},
     {"3D..", {D3D_RegisterBuiltins}},
-    {"Particle..", {nullptr}},     // Particle_RegisterBuiltins
+    {"Particle..", {Particle_RegisterBuiltins}},
     {"Misc..", {Misc_RegisterBuiltins}},
     {"DS..", {Function_Data_Structures_Register}},
     {"Sound..", {Sound_RegisterBuiltins}},

@@ -37,6 +37,8 @@
 #include "engine/os/file_system.h"
 #include "engine/os/process.h"
 #include "engine/os/window.h"
+#include "engine/physics/particle_shapes.h"
+#include "engine/physics/particle_systems.h"
 #include "engine/physics/physics_builtins.h"
 #include "engine/runner/at_sign_files.h"
 #include "engine/runner/builtin_groups.h"
@@ -186,7 +188,7 @@ bool Runner_InitGlobals()
     Code_Constant_SetAssetLookup(ConstantAssetKind::Background, Background_IndexOfName);
     Code_Constant_SetAssetLookup(ConstantAssetKind::Font, Font_IndexOfName);
     ViewPorts_ClearAll();
-    // Not yet here: the particle tables (Particle_Reset).
+    Particle_Reset();
     Runner_InitCaptions();
     // The sound module's reset is an empty step here.
     BuiltinVariables_Init();
@@ -263,7 +265,7 @@ void Runner_StartUp()
     TraceConsole->Print("Start Frame\n");
     Runner_BeginFirstFrame();
     TraceConsole->Print("Part Create Textures\n");
-    // The particle shape textures join here with the particle module.
+    Particle_CreateShapeTextures();
     TraceConsole->Print("Debug Init Remote Interface\n");
     TraceConsole->Print("VM Init\n");
     VM_ResetBreakpoints();
@@ -298,7 +300,7 @@ void Runner_Shutdown()
     Run_FreeCarriedInstances();
     Object_Lists_Free();
     Object_FreeTable();
-    // Not yet here: Particle_FreeAll.
+    Particle_FreeAll();
     Sprite_ResetAll();
     TempDir_DeleteAtExit();
     Runner_ReleaseGraphicsTables();

@@ -1,7 +1,7 @@
 // The room's instances and their events as the frame renderer and the views
-// see them, with their sprites, the room's backgrounds and tiles. Particles,
-// layers and the cursor sprite keep the renderer's neutral answers until
-// their modules supply them.
+// see them, with their sprites, the room's backgrounds and tiles, and the
+// particle systems among them by depth. Layers and the cursor sprite keep the
+// renderer's neutral answers until their modules supply them.
 #include "engine/world/frame_world_engine.h"
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/frame_world.h"
 #include "engine/graphics/transforms.h"
+#include "engine/physics/particle_systems.h"
 #include "engine/runtime/event_context.h"
 #include "engine/world/archive.h"
 #include "engine/world/event_dispatch.h"
@@ -69,6 +70,10 @@ public:
             sprite->DrawTransformed(frame, instance->x, instance->y, instance->image_xscale, instance->image_yscale,
                                     instance->image_angle, instance->image_blend, instance->image_alpha);
     }
+
+    double ParticleMaxDrawDepth() override { return Particle_MaxDrawDepth(); }
+    double ParticleNextDrawDepth(double depth) override { return Particle_NextDrawDepth(depth); }
+    void ParticleDrawAtDepth(double depth) override { Particle_DrawAtDepth(depth); }
 
     bool BackgroundExists(int32_t index) override { return Background_IsValid(index); }
 

@@ -1,0 +1,352 @@
+#include "engine/physics/particle_systems.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/base/console.h"
+#include "engine/physics/particle_effects.h"
+#include "engine/physics/particle_emitters.h"
+#include "engine/physics/particle_layers.h"
+#include "engine/physics/particle_shapes.h"
+#include "engine/physics/particle_types.h"
+#include "engine/runtime/error_report.h"
+#include "engine/services/random.h"
+#include "engine/world/archive.h"
+
+namespace {
+
+std::vector<CParticleSystem*> Systems;
+
+constexpr float PiSingle = 3.1415927f;
+constexpr size_t GrowthStep = 100;
+
+float Radians(float degrees) { return degrees * PiSingle / 180.0f; }
+
+// Room for n more particles: the array grows in whole steps of 100 slots.
+void MakeRoom(CParticleSystem& s, size_t n)
+{
+    size_t needed = s.particles.size() + n;
+    size_t slots = s.particles.capacity();
+    if (needed <= slots) return;
+    slots += (needed - slots + GrowthStep - 1) / GrowthStep * GrowthStep;
+    s.particles.reserve(slots);
+}
+
+void Init(Particle& p, const CParticleType& t, int32_t type, float x, float y)
+{
+    p = Particle{};
+    p.alive = 1;
+    p.type = type;
+    p.x = p.previousX = x;
+    p.y = p.previousY = y;
+    p.speed = Particle_RandomRange(t.speedMin, t.speedMax, PS_DISTR_LINEAR);
+    p.direction = Particle_RandomRange(t.directionMin, t.directionMax, PS_DISTR_LINEAR);
+    p.orientation = Particle_RandomRange(t.orientationMin, t.orientationMax, PS_DISTR_LINEAR);
+    p.life = int32_t(Particle_RandomRange(float(t.lifeMin), float(t.lifeMax), PS_DISTR_LINEAR));
+    p.age = 0;
+    Particle_UpdateColour(&p);
+    p.alpha = t.alpha1;
+    p.size = Particle_RandomRange(t.sizeMin, t.sizeMax, PS_DISTR_LINEAR);
+    p.frame = t.randomFrame ? int32_t(Random_Int(10000)) : 0;
+    p.seed = int32_t(Random_Int(100000));
+}
+
+// Appends particles; false when the system or type names nothing (reported).
+bool Append(int32_t system, float x, float y, int32_t type, int32_t number, const uint32_t* colour)
+{
+    CParticleSystem* s = ParticleSystem_Get(system);
+    if (!s) {
+        RunnerConsole->Print("part_particles_create :: particle system does not exist!\n");
+        return false;
+    }
+    const CParticleType* t = ParticleType_Get(type);
+    if (!t) {
+        RunnerConsole->Print("part_particles_create :: particle type does not exist!\n");
+        return false;
+    }
+    if (number <= 0) return true;
+    MakeRoom(*s, size_t(number));
+    for (int32_t i = 0; i < number; ++i) {
+        s->particles.emplace_back();
+        Init(s->particles.back(), *t, type, x, y);
+        if (colour) s->particles.back().colour = *colour;
+    }
+    return true;
+}
+
+// How many spawn particles a setting makes: n, or one with chance 1 in |n|.
+int32_t SpawnCount(int32_t n)
+{
+    if (n >= 0) return n;
+    double chances = -double(n);
+    return int64_t(Random_Real(1.0) * chances) == 0 ? 1 : 0;
+}
+
+void AgeAndSpawn(int32_t system, CParticleSystem& s)
+{
+    // Particles spawned by this pass's own particles are aged in it and may
+    // spawn too; what they spawn waits for the next pass. A cycle of spawning
+    // types (a life-1 type dying into itself) would otherwise never end.
+    size_t end = s.particles.size();
+    bool spawnedVisited = false;
+    for (size_t i = 0;; ++i) {
+        if (i >= end) {
+            if (spawnedVisited) break;
+            spawnedVisited = true;
+            end = s.particles.size();
+            if (i >= end) break;
+        }
+        Particle& p = s.particles[i];
+        ++p.age;
+        const CParticleType* t = ParticleType_Get(p.type);
+        const int32_t type = p.type;
+        const float x = p.x, y = p.y;
+        if (p.age >= p.life) {
+            p.alive = 0;
+            if (!t) continue;
+            if (int32_t n = SpawnCount(t->deathNumber); n > 0)
+                ParticleSystem_CreateParticles(system, x, y, t->deathType, n);
+            continue;
+        }
+        if (!t) continue;
+        int32_t n = SpawnCount(t->stepNumber);
+        if (n <= 0) continue;
+        if (t->stepType == type)
+            Error_ReportRuntime("Error: a particle cannot spawn another of the same type", false);
+        else
+            ParticleSystem_CreateParticles(system, x, y, t->stepType, n);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < s.particles.size(); ++i)
+        if (s.particles[i].alive) {
+            if (kept != i) s.particles[kept] = s.particles[i];
+            ++kept;
+        }
+    s.particles.resize(kept);
+}
+
+// A type with its gravity turned into a vector once per update, not per particle.
+struct TypeInUpdate {
+    int32_t index = -1;
+    const CParticleType* type = nullptr;
+    float gravityCos = 0, gravitySin = 0;
+
+    const CParticleType* Get(int32_t wanted)
+    {
+        if (wanted != index) {
+            index = wanted;
+            type = ParticleType_Get(wanted);
+            if (type) {
+                float e = Radians(type->gravityDirection);
+                gravityCos = std::cos(e);
+                gravitySin = std::sin(e);
+            }
+        }
+        return type;
+    }
+};
+
+// Motion and appearance of one particle whose type exists. No random number
+// is drawn here: every particle has lived at least one step.
+void MoveAndAge(Particle& p, const TypeInUpdate& typeInUpdate)
+{
+    const CParticleType& t = *typeInUpdate.type;
+    p.previousX = p.x;
+    p.previousY = p.y;
+    p.speed += t.speedIncrease;
+    if (p.speed < 0.0f) p.speed = 0.0f;
+    p.direction += t.directionIncrease;
+    p.orientation += t.orientationIncrease;
+    if (t.gravityAmount != 0.0f) {
+        float d = Radians(p.direction);
+        float vx = t.gravityAmount * typeInUpdate.gravityCos + p.speed * std::cos(d);
+        float vy = -t.gravityAmount * typeInUpdate.gravitySin - p.speed * std::sin(d);
+        Particle_VectorToDirection(vx, vy, &p.direction, &p.speed);
+    }
+    float p1 = float((int64_t(p.age) + 3 * int64_t(p.seed)) % 24) / 6.0f;
+    float p2 = float((int64_t(p.age) + 4 * int64_t(p.seed)) % 20) / 5.0f;
+    float a = Radians(p.direction + t.directionWiggle * Particle_Wave(p1));
+    float s = p.speed + t.speedWiggle * Particle_Wave(p2);
+    p.x += s * std::cos(a);
+    p.y -= s * std::sin(a);
+
+    p.size += t.sizeIncrease;
+    if (p.size < 0.0f) p.size = 0.0f;
+    Particle_UpdateColour(&p);
+    if (p.life > 0) {
+        float f = 2.0f * float(p.age) / float(p.life);
+        p.alpha = f < 1.0f ? (1.0f - f) * t.alpha1 + f * t.alpha2 : (2.0f - f) * t.alpha2 + (f - 1.0f) * t.alpha3;
+    } else {
+        p.alpha = t.alpha2;
+    }
+}
+
+}  // namespace
+
+int32_t ParticleSystem_NextIndex()
+{
+    for (size_t i = 0; i < Systems.size(); ++i)
+        if (!Systems[i]) return int32_t(i);
+    return int32_t(Systems.size());
+}
+
+int32_t ParticleSystem_Create(int32_t layerId, bool persistent)
+{
+    int32_t index = ParticleSystem_NextIndex();
+    int32_t element = -1;
+    float depth = 0.0f;
+    bool hasDepth = false;
+    if (LayersMode && !ParticleLayers_PlaceNew(layerId, index, &element, &depth, &hasDepth)) return -1;
+    auto* s = new CParticleSystem();
+    if (size_t(index) == Systems.size())
+        Systems.push_back(s);
+    else
+        Systems[size_t(index)] = s;
+    if (LayersMode) {
+        s->layerElementId = element;
+        s->removeWithRoom = !persistent;
+        if (layerId != -1) {
+            s->layerId = layerId;
+            if (hasDepth) s->depth = depth;
+        }
+    }
+    return index;
+}
+
+CParticleSystem* ParticleSystem_Get(int32_t system)
+{
+    return system >= 0 && size_t(system) < Systems.size() ? Systems[size_t(system)] : nullptr;
+}
+
+bool ParticleSystem_Exists(int32_t system) { return ParticleSystem_Get(system) != nullptr; }
+
+int32_t ParticleSystem_TableLength() { return int32_t(Systems.size()); }
+
+void ParticleSystem_Destroy(int32_t system)
+{
+    if (!ParticleSystem_Exists(system)) return;
+    ParticleSystem_FreeContents(system);
+    delete Systems[size_t(system)];
+    Systems[size_t(system)] = nullptr;
+}
+
+void ParticleSystem_FreeContents(int32_t system)
+{
+    CParticleSystem* s = ParticleSystem_Get(system);
+    if (!s) return;
+    if (LayersMode) ParticleLayers_Remove(system);
+    ParticleEmitter_DestroyAll(system);
+    *s = CParticleSystem();
+}
+
+void ParticleSystem_Clear(int32_t system)
+{
+    if (CParticleSystem* s = ParticleSystem_Get(system)) std::vector<Particle>().swap(s->particles);
+}
+
+void ParticleSystem_SetDrawOrder(int32_t system, bool oldToNew)
+{
+    if (CParticleSystem* s = ParticleSystem_Get(system)) s->drawOldToNew = oldToNew;
+}
+
+void ParticleSystem_SetDepth(int32_t system, float depth)
+{
+    CParticleSystem* s = ParticleSystem_Get(system);
+    if (!s) return;
+    s->depth = depth;
+    if (LayersMode) ParticleLayers_MoveToDepth(system);
+}
+
+void ParticleSystem_SetPosition(int32_t system, float x, float y)
+{
+    if (CParticleSystem* s = ParticleSystem_Get(system)) {
+        s->x = x;
+        s->y = y;
+    }
+}
+
+void ParticleSystem_SetAutoUpdate(int32_t system, bool on)
+{
+    if (CParticleSystem* s = ParticleSystem_Get(system)) s->autoUpdate = on;
+}
+
+void ParticleSystem_SetAutoDraw(int32_t system, bool on)
+{
+    if (CParticleSystem* s = ParticleSystem_Get(system)) s->autoDraw = on;
+}
+
+int32_t ParticleSystem_ParticleCount(int32_t system)
+{
+    CParticleSystem* s = ParticleSystem_Get(system);
+    return s ? s->ParticleCount() : 0;
+}
+
+void ParticleSystem_DestroyAll()
+{
+    for (size_t i = 0; i < Systems.size(); ++i) ParticleSystem_Destroy(int32_t(i));
+    std::vector<CParticleSystem*>().swap(Systems);
+}
+
+void ParticleSystem_CreateParticles(int32_t system, float x, float y, int32_t type, int32_t number)
+{
+    Append(system, x, y, type, number, nullptr);
+}
+
+void ParticleSystem_CreateParticlesColour(int32_t system, float x, float y, int32_t type, uint32_t colour,
+                                          int32_t number)
+{
+    Append(system, x, y, type, number, &colour);
+}
+
+void ParticleSystem_Update(int32_t system)
+{
+    CParticleSystem* s = ParticleSystem_Get(system);
+    if (!s) return;
+    AgeAndSpawn(system, *s);
+    TypeInUpdate type;
+    for (Particle& p : s->particles)
+        if (type.Get(p.type)) MoveAndAge(p, type);
+    ParticleEmitter_StreamAll(system);
+}
+
+void ParticleSystem_UpdateAll()
+{
+    for (size_t i = 0; i < Systems.size(); ++i)
+        if (Systems[i] && Systems[i]->autoUpdate) ParticleSystem_Update(int32_t(i));
+}
+
+void Particle_VectorToDirection(float vx, float vy, float* direction, float* speed)
+{
+    float d = *direction;
+    if (vx != 0.0f) {
+        float a = std::atan2(vy, vx) * 180.0f / PiSingle;
+        d = a > 0.0f ? 360.0f - a : -a;
+    } else if (vy > 0.0f) {
+        d = 270.0f;
+    } else if (vy < 0.0f) {
+        d = 90.0f;
+    }
+    d -= std::floor(d / 360.0f) * 360.0f;
+    *direction = d;
+    *speed = std::sqrt(vx * vx + vy * vy);
+}
+
+void Particle_Reset()
+{
+    ParticleType_FreeAll();
+    ParticleSystem_DestroyAll();
+    // The effects' stored indices would otherwise name the game's own first systems.
+    Effect_Reset();
+}
+
+void Particle_FreeAll()
+{
+    for (size_t i = 0; i < Systems.size(); ++i) {
+        ParticleSystem_Clear(int32_t(i));
+        ParticleEmitter_DestroyAll(int32_t(i));
+    }
+    ParticleType_FreeAll();
+    ParticleSystem_DestroyAll();
+    Effect_Reset();
+    Particle_FreeShapeTextures();
+}

@@ -1,0 +1,719 @@
+// Particle types, systems, emitters and the built-in effects, without drawing:
+// what a type gives its particles over their lives, spawning, emitter regions
+// and streams, the effects' particles, the messages for ids that name nothing,
+// and the built-in table's names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/physics/particle_builtins.h"
+#include "engine/physics/particle_effects.h"
+#include "engine/physics/particle_emitters.h"
+#include "engine/physics/particle_systems.h"
+#include "engine/physics/particle_types.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/services/random.h"
+#include "engine/world/archive.h"
+#include "engine/world/game_step.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/run_services.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/text_console.h"
+
+namespace {
+
+class ParticleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Particle_Reset();
+        Random_SetSeed(20261214);
+        LayersMode = false;
+        ActiveRoom = nullptr;
+        Fps = 0;
+        previousConsole = RunnerConsole;
+        RunnerConsole = &console;
+    }
+    void TearDown() override
+    {
+        RunnerConsole = previousConsole;
+        Particle_Reset();
+        ActiveRoom = nullptr;
+        Fps = 0;
+    }
+    // A system with one particle of a new type set up by the caller.
+    int32_t OneParticle(int32_t type, float x = 0, float y = 0)
+    {
+        int32_t system = ParticleSystem_Create(-1, true);
+        ParticleSystem_CreateParticles(system, x, y, type, 1);
+        return system;
+    }
+    static const Particle& At(int32_t system, int32_t i) { return ParticleSystem_Get(system)->particles[size_t(i)]; }
+
+    TextConsole console;
+    tagIConsole* previousConsole = nullptr;
+};
+
+// ---- Types -------------------------------------------------------------------------------
+
+TEST_F(ParticleTest, NewTypesStartAtTheirDefaultsAndTakeTheFirstFreeSlot)
+{
+    int32_t a = ParticleType_Create(), b = ParticleType_Create(), c = ParticleType_Create();
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(c, 2);
+    ParticleType_Destroy(b);
+    EXPECT_FALSE(ParticleType_Exists(b));
+    EXPECT_EQ(ParticleType_Create(), b);
+    EXPECT_EQ(ParticleType_TableLength(), 3);
+    for (int32_t bad : {-1, 3, 1000}) EXPECT_FALSE(ParticleType_Exists(bad));
+
+    const CParticleType& t = *ParticleType_Get(b);
+    EXPECT_EQ(t.sprite, -1);
+    EXPECT_EQ(t.shape, 0);
+    EXPECT_EQ(t.sizeMin, 1.0f);
+    EXPECT_EQ(t.sizeMax, 1.0f);
+    EXPECT_EQ(t.xScale, 1.0f);
+    EXPECT_EQ(t.lifeMin, 100);
+    EXPECT_EQ(t.lifeMax, 100);
+    EXPECT_EQ(t.colourMode, 0u);
+    EXPECT_EQ(t.colours[0], 0xFFFFFF);
+    EXPECT_EQ(t.gravityDirection, 270.0f);
+    EXPECT_EQ(t.stepNumber, 0);
+    EXPECT_EQ(t.deathNumber, 0);
+    EXPECT_EQ(t.alpha3, 1.0f);
+}
+
+TEST_F(ParticleTest, SettersStoreAsGivenAndClearingKeepsTheBlendAndLastColourValues)
+{
+    int32_t t = ParticleType_Create();
+    ParticleType_SetAlpha2(t, 0.6f, 0.0f);
+    EXPECT_FLOAT_EQ(ParticleType_Get(t)->alpha1, 0.6f);
+    EXPECT_FLOAT_EQ(ParticleType_Get(t)->alpha2, 0.3f);
+    EXPECT_FLOAT_EQ(ParticleType_Get(t)->alpha3, 0.0f);
+    ParticleType_SetSize(t, 3, 2, 0.5f, 0.1f);  // a minimum above the maximum is kept
+    EXPECT_EQ(ParticleType_Get(t)->sizeMin, 3.0f);
+    ParticleType_SetSprite(t, 4, false, true, true);
+    ParticleType_SetShape(t, 7);
+    EXPECT_EQ(ParticleType_Get(t)->sprite, -1);
+    ParticleType_SetColourRGB(t, 1, 2, 3, 4, 5, 6);
+    ParticleType_SetColour2(t, 0x123456, 0x654321);  // only the mode and two colours change
+    EXPECT_EQ(ParticleType_Get(t)->colours[2], 3);
+    EXPECT_EQ(ParticleType_Get(t)->colours[5], 6);
+    ParticleType_SetBlend(t, true);
+
+    ParticleType_Clear(t);
+    const CParticleType& c = *ParticleType_Get(t);
+    EXPECT_EQ(c.additive, 1);
+    EXPECT_EQ(c.colours[3], 4);
+    EXPECT_EQ(c.colours[5], 6);
+    EXPECT_EQ(c.colours[1], 0xFFFFFF);
+    EXPECT_EQ(c.colourMode, 0u);
+    EXPECT_EQ(c.shape, 0);
+    EXPECT_EQ(c.sizeMin, 1.0f);
+    EXPECT_EQ(c.alpha1, 1.0f);
+
+    // An index that names nothing changes nothing and reports nothing.
+    ErrorCapture errors;
+    ParticleType_SetLife(t + 1, 1, 2);
+    ParticleType_SetSpeed(-1, 1, 2, 3, 4);
+    EXPECT_EQ(errors.Count(), 0u);
+    EXPECT_EQ(console.text, "");
+}
+
+TEST_F(ParticleTest, RandomRangeDrawsNothingForAnEmptyRangeAndShapesItsDistributions)
+{
+    Random_SetSeed(7);
+    uint32_t expected = Random_Next();
+    Random_SetSeed(7);
+    EXPECT_EQ(Particle_RandomRange(0.4f, 0.3f, 1), 0.4f);
+    EXPECT_EQ(Particle_RandomRange(5, 5, 2), 5.0f);
+    EXPECT_EQ(Particle_RandomRange(5, 5, 0), 5.0f);
+    EXPECT_EQ(Random_Next(), expected);
+
+    // Thirds of [0, 1): the inverse gaussian gathers at both ends, the gaussian in the middle.
+    int inverse[3] = {}, gaussian[3] = {}, linear[3] = {};
+    for (int i = 0; i < 6000; ++i) {
+        float a = Particle_RandomRange(0, 1, PS_DISTR_INVGAUSSIAN), b = Particle_RandomRange(0, 1, PS_DISTR_GAUSSIAN);
+        float c = Particle_RandomRange(0, 1, PS_DISTR_LINEAR);
+        for (float v : {a, b, c}) ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << v;
+        ++inverse[std::min(int(a * 3), 2)];
+        ++gaussian[std::min(int(b * 3), 2)];
+        ++linear[std::min(int(c * 3), 2)];
+    }
+    EXPECT_GT(inverse[0], 2 * inverse[1]);
+    EXPECT_GT(inverse[2], 2 * inverse[1]);
+    EXPECT_GT(gaussian[1], 2 * gaussian[0]);
+    EXPECT_GT(gaussian[1], 2 * gaussian[2]);
+    for (int third : linear) EXPECT_NEAR(third, 2000, 200);
+}
+
+TEST_F(ParticleTest, ColourModesAtCreationAndOverLife)
+{
+    int32_t two = ParticleType_Create(), three = ParticleType_Create(), rgb = ParticleType_Create();
+    int32_t hsv = ParticleType_Create();
+    ParticleType_SetLife(two, 20, 20);
+    ParticleType_SetColour2(two, 0x000000, 0xC8C8C8);
+    ParticleType_SetLife(three, 20, 20);
+    ParticleType_SetColour3(three, 0x0000FF, 0x00FF00, 0xFF0000);
+    ParticleType_SetColourRGB(rgb, 255, 255, 0, 0, 0, 0);
+    ParticleType_SetColourHSV(hsv, 0, 0, 0, 0, 200, 200);  // grey 200
+
+    int32_t system = ParticleSystem_Create(-1, true);
+    for (int32_t type : {two, three, rgb, hsv}) ParticleSystem_CreateParticles(system, 0, 0, type, 1);
+    EXPECT_EQ(At(system, 0).colour, 0x000000u);
+    EXPECT_EQ(At(system, 1).colour, 0x0000FFu);
+    EXPECT_EQ(At(system, 2).colour, 0x0000FFu);  // pure red: red is the low byte
+    EXPECT_EQ(At(system, 3).colour, 0xC8C8C8u);
+    for (int i = 0; i < 5; ++i) ParticleSystem_Update(system);
+    EXPECT_EQ(At(system, 1).colour, 0x008080u);  // a quarter through: halfway from colour 1 to colour 2
+    for (int i = 0; i < 5; ++i) ParticleSystem_Update(system);
+    EXPECT_EQ(At(system, 0).colour, 0x646464u);  // age 10 of 20: the half-way merge
+    EXPECT_EQ(At(system, 1).colour, 0x00FF00u);
+    EXPECT_EQ(At(system, 2).colour, 0x0000FFu);  // fixed at creation
+}
+
+// ---- Systems: one particle over its life --------------------------------------------------
+
+TEST_F(ParticleTest, SizeAlphaAndLifeFollowTheTypeStepByStep)
+{
+    int32_t t = ParticleType_Create();
+    ParticleType_SetLife(t, 8, 8);
+    ParticleType_SetSize(t, 1, 1, 0.25f, 0);
+    ParticleType_SetAlpha3(t, 1.0f, 0.5f, 0.0f);
+    int32_t system = OneParticle(t);
+    EXPECT_EQ(At(system, 0).alpha, 1.0f);
+
+    struct Row {
+        int32_t age;
+        float size, alpha;
+    };
+    const Row rows[] = {{1, 1.25f, 0.875f}, {2, 1.5f, 0.75f}, {4, 2.0f, 0.5f}, {6, 2.5f, 0.25f}, {7, 2.75f, 0.125f}};
+    int32_t age = 0;
+    for (const Row& row : rows) {
+        while (age < row.age) {
+            ParticleSystem_Update(system);
+            ++age;
+        }
+        ASSERT_EQ(ParticleSystem_ParticleCount(system), 1);
+        EXPECT_EQ(At(system, 0).age, row.age);
+        EXPECT_FLOAT_EQ(At(system, 0).size, row.size) << row.age;
+        EXPECT_FLOAT_EQ(At(system, 0).alpha, row.alpha) << row.age;
+    }
+    ParticleSystem_Update(system);  // age 8 reaches the life
+    EXPECT_EQ(ParticleSystem_ParticleCount(system), 0);
+}
+
+TEST_F(ParticleTest, MotionWithGravityIncreasesAndWiggles)
+{
+    int32_t falling = ParticleType_Create(), still = ParticleType_Create(), spinning = ParticleType_Create();
+    ParticleType_SetSpeed(falling, 2, 2, 0, 0);
+    ParticleType_SetGravity(falling, 0.5f, 270);
+    ParticleType_SetSpeed(still, 0, 0, -1, 0);
+    ParticleType_SetSpeed(spinning, 1, 1, 0.5f, 0);
+    ParticleType_SetDirection(spinning, 90, 90, 90, 30);
+    ParticleType_SetOrientation(spinning, 10, 10, 5, 0, false);
+    int32_t system = ParticleSystem_Create(-1, true);
+    for (int32_t type : {falling, still, spinning}) ParticleSystem_CreateParticles(system, 100, 100, type, 1);
+    ParticleSystem_Update(system);
+
+    const Particle& f = At(system, 0);
+    EXPECT_NEAR(f.x, 102.0f, 1e-4);
+    EXPECT_NEAR(f.y, 100.5f, 1e-4);  // down is +y
+    EXPECT_NEAR(f.speed, 2.0616f, 1e-3);
+    EXPECT_NEAR(f.direction, 345.96f, 1e-2);
+    EXPECT_EQ(f.previousX, 100.0f);
+
+    const Particle& s = At(system, 1);
+    EXPECT_EQ(s.speed, 0.0f);
+    EXPECT_EQ(s.x, 100.0f);
+    EXPECT_EQ(s.y, 100.0f);
+
+    // The wiggle moves the particle off its stored direction but never changes it.
+    const Particle& w = At(system, 2);
+    EXPECT_EQ(w.speed, 1.5f);
+    EXPECT_EQ(w.direction, 180.0f);
+    EXPECT_EQ(w.orientation, 15.0f);
+    float phase = float((1 + 3 * w.seed) % 24) / 6.0f;
+    float a = (180.0f + 30.0f * Particle_Wave(phase)) * 3.1415927f / 180.0f;
+    EXPECT_NEAR(w.x, 100.0f + 1.5f * std::cos(a), 1e-4);
+    EXPECT_NEAR(w.y, 100.0f - 1.5f * std::sin(a), 1e-4);
+}
+
+TEST_F(ParticleTest, VectorToDirectionCoversTheAxes)
+{
+    struct Row {
+        float vx, vy, direction;
+    };
+    const Row rows[] = {{1, 0, 0}, {0, -1, 90}, {-1, 0, 180}, {0, 1, 270}, {1, 1, 315}, {-1, -1, 135}};
+    for (const Row& row : rows) {
+        float direction = 42, speed = 0;
+        Particle_VectorToDirection(row.vx, row.vy, &direction, &speed);
+        EXPECT_NEAR(direction, row.direction, 1e-3) << row.vx << "," << row.vy;
+        EXPECT_NEAR(speed, std::hypot(row.vx, row.vy), 1e-6);
+    }
+    float direction = 42, speed = 3;
+    Particle_VectorToDirection(0, 0, &direction, &speed);
+    EXPECT_EQ(speed, 0.0f);
+    EXPECT_EQ(direction, 42.0f);
+}
+
+TEST_F(ParticleTest, LivesAreTruncatedDrawsFromTheirRange)
+{
+    int32_t t = ParticleType_Create();
+    ParticleType_SetLife(t, 10, 20);
+    int32_t system = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(system, 0, 0, t, 2000);
+    int32_t low = 100, high = 0;
+    for (const Particle& p : ParticleSystem_Get(system)->particles) {
+        low = std::min(low, p.life);
+        high = std::max(high, p.life);
+    }
+    EXPECT_EQ(low, 10);
+    EXPECT_EQ(high, 19);
+}
+
+TEST_F(ParticleTest, StepAndDeathParticlesAreSpawnedInTheSamePass)
+{
+    int32_t parent = ParticleType_Create(), child = ParticleType_Create(), ash = ParticleType_Create();
+    ParticleType_SetLife(parent, 2, 2);
+    ParticleType_SetStep(parent, 1, child);
+    ParticleType_SetDeath(parent, 3, ash);
+    ParticleType_SetLife(child, 5, 5);
+    int32_t system = OneParticle(parent, 50, 60);
+
+    ParticleSystem_Update(system);
+    // The child spawned in this pass was aged with it.
+    ASSERT_EQ(ParticleSystem_ParticleCount(system), 2);
+    EXPECT_EQ(At(system, 0).type, parent);
+    EXPECT_EQ(At(system, 1).type, child);
+    EXPECT_EQ(At(system, 1).age, 1);
+    EXPECT_EQ(At(system, 1).x, 50.0f);
+
+    ParticleSystem_Update(system);
+    // The parent dies into three ash, at its place before this step's move.
+    ASSERT_EQ(ParticleSystem_ParticleCount(system), 4);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(At(system, i).type, ash);
+        EXPECT_EQ(At(system, i).age, 1);
+    }
+    EXPECT_EQ(console.text, "");
+}
+
+TEST_F(ParticleTest, ATypeDyingIntoItselfEveryStepStaysBounded)
+{
+    // Death particles of the particle's own type are allowed; with a life of
+    // one each would die and spawn again in the same pass for ever.
+    int32_t t = ParticleType_Create();
+    ParticleType_SetLife(t, 1, 1);
+    ParticleType_SetDeath(t, 1, t);
+    int32_t system = OneParticle(t);
+    for (int i = 0; i < 10; ++i) {
+        ParticleSystem_Update(system);
+        ASSERT_EQ(ParticleSystem_ParticleCount(system), 1);
+        EXPECT_EQ(At(system, 0).age, 0);
+    }
+}
+
+TEST_F(ParticleTest, StepParticlesOfTheSameTypeAreRefusedOncePerParticleAndStep)
+{
+    int32_t t = ParticleType_Create();
+    ParticleType_SetStep(t, 2, t);
+    int32_t system = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(system, 0, 0, t, 2);
+    ErrorCapture errors;
+    ParticleSystem_Update(system);
+    ASSERT_EQ(errors.Count(), 2u);
+    EXPECT_EQ(errors.Last(), "Error: a particle cannot spawn another of the same type");
+    EXPECT_FALSE(errors.LastFatal());
+    EXPECT_EQ(ParticleSystem_ParticleCount(system), 2);
+}
+
+TEST_F(ParticleTest, AParticleWhoseTypeWasDestroyedKeepsItsStateUntilItDies)
+{
+    int32_t t = ParticleType_Create();
+    ParticleType_SetSpeed(t, 3, 3, 0, 0);
+    ParticleType_SetLife(t, 3, 3);
+    int32_t system = OneParticle(t);
+    ParticleType_Destroy(t);
+    ParticleSystem_Update(system);
+    EXPECT_EQ(At(system, 0).x, 0.0f);
+    ParticleSystem_Update(system);
+    ParticleSystem_Update(system);
+    EXPECT_EQ(ParticleSystem_ParticleCount(system), 0);
+}
+
+TEST_F(ParticleTest, IdsThatNameNothingAreReportedOnTheConsoleOrIgnored)
+{
+    int32_t system = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(system + 1, 0, 0, 0, 1);
+    EXPECT_EQ(console.text, "part_particles_create :: particle system does not exist!\n");
+    console.text.clear();
+    ParticleSystem_CreateParticlesColour(system, 0, 0, 5, 0xFF, 1);
+    EXPECT_EQ(console.text, "part_particles_create :: particle type does not exist!\n");
+    console.text.clear();
+
+    int32_t emitter = ParticleEmitter_Create(system);
+    ParticleEmitter_Stream(system + 1, emitter, 0, 1);
+    ParticleEmitter_Stream(system, emitter + 1, 0, 1);
+    EXPECT_EQ(console.text,
+              "part_emitter_stream :: particle system does not exist!\n"
+              "part_emitter_stream :: specified emitter does not exist\n");
+    console.text.clear();
+
+    // A stream of a type that does not exist reports each particle.
+    ParticleEmitter_Stream(system, emitter, 9, 2);
+    ParticleSystem_Update(system);
+    EXPECT_EQ(console.text, "part_particles_create :: particle type does not exist!\n"
+                            "part_particles_create :: particle type does not exist!\n");
+
+    EXPECT_EQ(ParticleSystem_ParticleCount(-1), 0);
+    EXPECT_EQ(ParticleEmitter_Create(-1), -1);
+    EXPECT_FALSE(ParticleEmitter_Exists(system, -1));
+    ParticleSystem_SetDepth(7, 10);
+    ParticleSystem_Update(7);
+    ParticleSystem_Destroy(7);
+    EXPECT_EQ(ParticleSystem_TableLength(), 1);
+}
+
+TEST_F(ParticleTest, FreeingContentsResetsTheSystemWhileClearingKeepsItsSettings)
+{
+    int32_t t = ParticleType_Create();
+    int32_t system = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(system, 0, 0, t, 5);
+    ParticleEmitter_Create(system);
+    ParticleSystem_SetDepth(system, 30);
+    ParticleSystem_SetPosition(system, 10, 10);
+    ParticleSystem_SetDrawOrder(system, false);
+    ParticleSystem_SetAutoUpdate(system, false);
+
+    ParticleSystem_Clear(system);
+    const CParticleSystem& s = *ParticleSystem_Get(system);
+    EXPECT_EQ(s.ParticleCount(), 0);
+    EXPECT_EQ(s.ParticleSlots(), 0);
+    EXPECT_EQ(s.emitters.size(), 1u);
+    EXPECT_EQ(s.depth, 30.0f);
+
+    ParticleSystem_FreeContents(system);
+    EXPECT_TRUE(s.emitters.empty());
+    EXPECT_EQ(s.depth, 0.0f);
+    EXPECT_EQ(s.x, 0.0f);
+    EXPECT_EQ(s.y, 0.0f);
+    EXPECT_EQ(s.drawOldToNew, 1);
+    EXPECT_EQ(s.autoUpdate, 1);
+    EXPECT_EQ(s.autoDraw, 1);
+}
+
+TEST_F(ParticleTest, AutomaticUpdateSkipsSystemsThatTurnedItOff)
+{
+    int32_t t = ParticleType_Create();
+    int32_t on = OneParticle(t), off = OneParticle(t);
+    ParticleSystem_SetAutoUpdate(off, false);
+    ParticleSystem_UpdateAll();
+    EXPECT_EQ(At(on, 0).age, 1);
+    EXPECT_EQ(At(off, 0).age, 0);
+    ParticleSystem_Update(off);  // part_system_update works whatever the flag
+    EXPECT_EQ(At(off, 0).age, 1);
+}
+
+TEST_F(ParticleTest, ASystemStreamingSteadilyStaysBoundedInMemory)
+{
+    int32_t t = ParticleType_Create();
+    ParticleType_SetLife(t, 10, 10);
+    int32_t system = ParticleSystem_Create(-1, true);
+    int32_t emitter = ParticleEmitter_Create(system);
+    ParticleEmitter_SetRegion(system, emitter, 0, 10, 0, 10, PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR);
+    ParticleEmitter_Stream(system, emitter, t, 50);
+    int32_t slots = 0;
+    for (int i = 0; i < 2000; ++i) {
+        ParticleSystem_Update(system);
+        slots = std::max(slots, ParticleSystem_Get(system)->ParticleSlots());
+    }
+    EXPECT_EQ(ParticleSystem_ParticleCount(system), 500);
+    EXPECT_LE(slots, 600);
+    // Appending grows the array in steps of 100; a burst grows it at once.
+    int32_t other = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(other, 0, 0, t, 1);
+    EXPECT_EQ(ParticleSystem_Get(other)->ParticleSlots(), 100);
+    int32_t burster = ParticleEmitter_Create(other);
+    ParticleEmitter_Burst(other, burster, t, 250);
+    EXPECT_EQ(ParticleSystem_Get(other)->ParticleSlots(), 251);
+}
+
+// ---- Emitters -------------------------------------------------------------------------------
+
+TEST_F(ParticleTest, BurstsPlaceEveryParticleInsideTheRegionShape)
+{
+    struct Row {
+        int32_t shape;
+        const char* name;
+    };
+    const Row shapes[] = {{PS_SHAPE_RECTANGLE, "rectangle"}, {PS_SHAPE_ELLIPSE, "ellipse"},
+                          {PS_SHAPE_DIAMOND, "diamond"}, {PS_SHAPE_LINE, "line"}, {9, "unknown"}};
+    int32_t t = ParticleType_Create();
+    for (const Row& row : shapes)
+        for (int32_t distribution : {PS_DISTR_LINEAR, PS_DISTR_GAUSSIAN, PS_DISTR_INVGAUSSIAN}) {
+            int32_t system = ParticleSystem_Create(-1, true);
+            int32_t emitter = ParticleEmitter_Create(system);
+            ParticleEmitter_SetRegion(system, emitter, 0, 100, 0, 50, row.shape, distribution);
+            ParticleEmitter_Burst(system, emitter, t, 300);
+            ASSERT_EQ(ParticleSystem_ParticleCount(system), 300) << row.name;
+            for (const Particle& p : ParticleSystem_Get(system)->particles) {
+                float u = p.x / 100.0f, v = p.y / 50.0f;
+                SCOPED_TRACE(std::string(row.name) + " distribution " + std::to_string(distribution));
+                ASSERT_TRUE(u >= 0 && u <= 1 && v >= 0 && v <= 1) << p.x << "," << p.y;
+                if (row.shape == PS_SHAPE_ELLIPSE) {
+                    ASSERT_LE((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f), 0.2501f);
+                } else if (row.shape == PS_SHAPE_DIAMOND) {
+                    ASSERT_LE(std::fabs(u - 0.5f) + std::fabs(v - 0.5f), 0.5001f);
+                } else if (row.shape == PS_SHAPE_LINE) {
+                    ASSERT_NEAR(u, v, 1e-5);
+                }
+            }
+            ParticleSystem_Destroy(system);
+        }
+}
+
+TEST_F(ParticleTest, AFlatRegionStillDrawsBothCoordinates)
+{
+    int32_t t = ParticleType_Create();
+    int32_t system = ParticleSystem_Create(-1, true);
+    int32_t emitter = ParticleEmitter_Create(system);
+    ParticleEmitter_SetRegion(system, emitter, 40, 40, 0, 10, PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR);
+    Random_SetSeed(3);
+    ParticleEmitter_Burst(system, emitter, t, 4);
+    uint32_t after = Random_Next();
+    for (const Particle& p : ParticleSystem_Get(system)->particles) EXPECT_EQ(p.x, 40.0f);
+
+    ParticleEmitter_SetRegion(system, emitter, 0, 80, 0, 10, PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR);
+    Random_SetSeed(3);
+    ParticleEmitter_Burst(system, emitter, t, 4);
+    EXPECT_EQ(Random_Next(), after);
+}
+
+TEST_F(ParticleTest, StreamsRunEveryUpdateAndBurstsAtOnce)
+{
+    int32_t t = ParticleType_Create();
+    ParticleType_SetLife(t, 1, 1);
+    int32_t system = ParticleSystem_Create(-1, true);
+    int32_t emitter = ParticleEmitter_Create(system);
+    ParticleEmitter_Stream(system, emitter, t, 4);
+    ParticleSystem_Update(system);
+    ASSERT_EQ(ParticleSystem_ParticleCount(system), 4);
+    EXPECT_EQ(At(system, 0).age, 0);  // streamed particles are drawn once at age 0
+    ParticleSystem_Update(system);
+    EXPECT_EQ(ParticleSystem_ParticleCount(system), 4);
+
+    // One particle in about three updates.
+    ParticleEmitter_Stream(system, emitter, t, -3);
+    int32_t made = 0;
+    for (int i = 0; i < 3000; ++i) {
+        ParticleSystem_Update(system);
+        made += ParticleSystem_ParticleCount(system);
+    }
+    EXPECT_NEAR(made, 1000, 120);
+
+    ParticleEmitter_Stream(system, emitter, t, 0);
+    ParticleSystem_Update(system);
+    ParticleSystem_Update(system);
+    EXPECT_EQ(ParticleSystem_ParticleCount(system), 0);
+}
+
+TEST_F(ParticleTest, DestroyedEmittersKeepTheirSlotUntilANewOneTakesIt)
+{
+    int32_t t = ParticleType_Create();
+    int32_t system = ParticleSystem_Create(-1, true);
+    int32_t first = ParticleEmitter_Create(system), second = ParticleEmitter_Create(system);
+    EXPECT_EQ(second, 1);
+    ParticleEmitter_SetRegion(system, first, 5, 6, 7, 8, 1, 2);
+    ParticleEmitter_Destroy(system, first);
+    EXPECT_FALSE(ParticleEmitter_Exists(system, first));
+    // A destroyed emitter takes a stream but neither streams nor bursts.
+    ParticleEmitter_Stream(system, first, t, 3);
+    ParticleEmitter_Burst(system, first, t, 3);
+    ParticleSystem_Update(system);
+    EXPECT_EQ(ParticleSystem_ParticleCount(system), 0);
+    EXPECT_EQ(ParticleEmitter_Create(system), first);
+    const CParticleEmitter& e = *ParticleSystem_Get(system)->emitters[size_t(first)];
+    EXPECT_EQ(e.streamNumber, 0);
+    EXPECT_EQ(e.xMax, 0.0f);
+    EXPECT_EQ(e.shape, 0);
+    ParticleEmitter_DestroyAll(system);
+    EXPECT_TRUE(ParticleSystem_Get(system)->emitters.empty());
+}
+
+// ---- Effects ----------------------------------------------------------------------------------
+
+class EffectTest : public ParticleTest {
+protected:
+    void SetUp() override
+    {
+        ParticleTest::SetUp();
+        room.speed = 30;
+        room.width = 640;
+        room.height = 480;
+        ActiveRoom = &room;
+    }
+    static CParticleSystem& Below() { return *ParticleSystem_Get(Effect_BelowSystem()); }
+    static CParticleSystem& Above() { return *ParticleSystem_Get(Effect_AboveSystem()); }
+    CRoomData room;
+};
+
+TEST_F(EffectTest, TheSpeedScaleFollowsTheRoomSpeedAndTheMeasuredRate)
+{
+    struct Row {
+        int32_t speed, fps;
+        double scale;
+    };
+    const Row rows[] = {{30, 30, 1.0}, {20, 60, 1.0}, {60, 60, 0.5}, {60, 55, 0.5}, {60, 45, 30.0 / 45.0},
+                        {60, 20, 1.0}, {120, 90, 30.0 / 90.0}, {120, 110, 0.25}};
+    for (const Row& row : rows) {
+        room.speed = row.speed;
+        Fps = row.fps;
+        EXPECT_DOUBLE_EQ(Effect_SpeedScale(), row.scale) << row.speed << " at " << row.fps;
+    }
+}
+
+TEST_F(EffectTest, AnExplosionScalesItsSpeedsAndLives)
+{
+    struct Row {
+        int32_t speed, fps;
+        float particleSpeed, slowing;
+        int32_t lifeLow, lifeHigh;
+    };
+    const Row rows[] = {{30, 30, 4.0f, -0.18f, 12, 17}, {60, 60, 2.0f, -0.09f, 24, 34}};
+    for (const Row& row : rows) {
+        room.speed = row.speed;
+        Fps = row.fps;
+        Effect_Create(false, 0, 100, 200, 1, 0x00FF00);
+        const CParticleSystem& s = Above();
+        ASSERT_EQ(s.ParticleCount(), 21);
+        const CParticleType& main = *ParticleType_Get(s.particles[0].type);
+        EXPECT_FLOAT_EQ(main.speedIncrease, row.slowing);
+        for (int i = 0; i < 20; ++i) {
+            const Particle& p = s.particles[size_t(i)];
+            EXPECT_FLOAT_EQ(p.speed, row.particleSpeed);
+            EXPECT_GE(p.life, row.lifeLow);
+            EXPECT_LT(p.life, row.lifeHigh);
+            EXPECT_EQ(p.colour, 0x00FF00u);
+            EXPECT_EQ(p.x, 100.0f);
+        }
+        const Particle& core = s.particles[20];
+        EXPECT_EQ(core.colour, 0u);
+        EXPECT_EQ(core.life, row.lifeHigh);
+        Effect_Clear();
+    }
+}
+
+TEST_F(EffectTest, EveryKindAndSizeMakesItsParticleCount)
+{
+    struct Row {
+        int32_t kind;
+        int32_t counts[3];
+    };
+    const Row rows[] = {{0, {21, 21, 21}}, {1, {1, 1, 1}},    {2, {1, 1, 1}},    {3, {75, 150, 250}},
+                        {4, {6, 11, 16}},  {5, {6, 11, 16}},  {6, {1, 1, 1}},    {7, {1, 1, 1}},
+                        {8, {1, 1, 1}},    {9, {1, 1, 1}},    {10, {2, 5, 9}},   {11, {1, 3, 7}}};
+    for (const Row& row : rows)
+        for (int32_t size : {0, 1, 2, 5, -1}) {
+            Effect_Create(true, row.kind, 320, 240, size, 0xFFFFFF);
+            int32_t expected = row.counts[size == 0 ? 0 : size == 2 ? 2 : 1];
+            EXPECT_EQ(Below().ParticleCount(), expected) << "kind " << row.kind << " size " << size;
+            EXPECT_EQ(Above().ParticleCount(), 0);
+            Effect_Clear();
+        }
+    EXPECT_EQ(ParticleType_TableLength(), EFFECT_TYPE_COUNT);
+}
+
+TEST_F(EffectTest, AnUnknownKindMakesOnlyTheSystemsAndTypes)
+{
+    Effect_Create(true, 12, 0, 0, 1, 0);
+    ASSERT_TRUE(ParticleSystem_Exists(Effect_BelowSystem()));
+    ASSERT_TRUE(ParticleSystem_Exists(Effect_AboveSystem()));
+    EXPECT_EQ(Below().ParticleCount(), 0);
+    EXPECT_EQ(Below().depth, 100000.0f);
+    EXPECT_EQ(Above().depth, -100000.0f);
+    EXPECT_EQ(ParticleType_TableLength(), EFFECT_TYPE_COUNT);
+
+    // A destroyed system is made again by the next effect; freed types likewise.
+    ParticleSystem_Destroy(Effect_AboveSystem());
+    ParticleType_FreeAll();
+    Effect_Create(false, 6, 0, 0, 0, 0);
+    EXPECT_EQ(Above().ParticleCount(), 1);
+    EXPECT_EQ(Above().particles[0].size, 0.4f);  // the small star's backward size range
+    EXPECT_EQ(ParticleType_TableLength(), EFFECT_TYPE_COUNT);
+}
+
+TEST_F(EffectTest, RainFallsFromAboveTheWholeRoom)
+{
+    room.speed = 60;
+    Fps = 60;
+    Effect_Create(true, 10, 5000, 5000, 2, 0xFFFFFF);
+    ASSERT_EQ(Below().ParticleCount(), 9);
+    for (const Particle& p : Below().particles) {
+        EXPECT_GE(p.x, 0.0f);
+        EXPECT_LT(p.x, 768.0f);
+        EXPECT_GE(p.y, -30.0f);
+        EXPECT_LT(p.y, -10.0f);
+        EXPECT_EQ(p.life, 192);  // round(480 * 0.2 / 0.5)
+    }
+}
+
+TEST_F(EffectTest, EffectClearEmptiesBothSystems)
+{
+    Effect_Create(true, 0, 0, 0, 1, 0);
+    Effect_Create(false, 9, 0, 0, 1, 0);
+    Effect_Clear();
+    EXPECT_EQ(Below().ParticleCount(), 0);
+    EXPECT_EQ(Above().ParticleCount(), 0);
+}
+
+// ---- Built-in names ------------------------------------------------------------------------------
+
+int CountNamed(const char* name)
+{
+    int count = 0;
+    for (int i = 0; i < Code_Function_Count(); ++i) count += std::strcmp(Code_Function_Entry(i)->name, name) == 0;
+    return count;
+}
+
+TEST(ParticleBuiltins, RegistrationFillsTheTableAndTheRunServices)
+{
+    LayersMode = false;
+    RunServices_Reset();
+    int layerNames = CountNamed("part_system_create_layer");
+    Particle_RegisterBuiltins();
+    auto entry = [](const char* name) {
+        int index = Code_Function_Find(name);
+        return index < 0 ? nullptr : Code_Function_Entry(index)->entryPoint;
+    };
+    const char* twins[][2] = {{"part_type_colour", "part_type_colour3"}, {"part_type_color", "part_type_color3"},
+                              {"part_type_alpha", "part_type_alpha3"},   {"part_type_color_mix", "part_type_colour_mix"},
+                              {"part_type_color_rgb", "part_type_colour_rgb"},
+                              {"part_type_color_hsv", "part_type_colour_hsv"},
+                              {"part_type_color1", "part_type_colour1"}, {"part_type_color2", "part_type_colour2"},
+                              {"part_particles_create_color", "part_particles_create_colour"}};
+    for (auto& twin : twins) {
+        ASSERT_NE(entry(twin[0]), nullptr) << twin[0];
+        EXPECT_EQ(entry(twin[0]), entry(twin[1])) << twin[0];
+    }
+    EXPECT_EQ(Code_Function_Entry(Code_Function_Find("part_emitter_region"))->argumentCount, 8);
+    // The layer functions exist only for a game in layers mode.
+    EXPECT_EQ(CountNamed("part_system_create_layer"), layerNames);
+    LayersMode = true;
+    Particle_RegisterBuiltins();
+    LayersMode = false;
+    EXPECT_EQ(CountNamed("part_system_create_layer"), layerNames + 1);
+    EXPECT_EQ(CountNamed("part_system_layer"), layerNames + 1);
+
+    // The game step updates particles and room starts clear the effects through these.
+    EXPECT_EQ(Run_Services.particlesUpdateAll, &ParticleSystem_UpdateAll);
+    EXPECT_EQ(Run_Services.effectClear, &Effect_Clear);
+    EXPECT_NE(Run_Services.particleAttachLayers, nullptr);
+    RunServices_Reset();
+}
+
+}  // namespace
