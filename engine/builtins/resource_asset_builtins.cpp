@@ -102,8 +102,7 @@ void F_FontAdd(RValue& r, CInstance*, CInstance*, int, RValue* a)
                     : -1.0);
 }
 
-// Fonts made from sprites need the sprite-font records, which this build
-// does not have yet: the checks run, then the call says so.
+// Fonts made from sprites: the _ext forms take their characters as text.
 void F_FontAddSprite(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
     SetReal(r, -1.0);
@@ -111,18 +110,45 @@ void F_FontAddSprite(RValue& r, CInstance*, CInstance*, int, RValue* a)
         Error_ReportRuntime("Trying to create font from non-existing sprite.", false);
         return;
     }
-    RunnerConsole->Print("fonts made from sprites are not available\n");
+    SetReal(r, Font_CreateFromSprite(VTGI32(a, 0), VTGI32(a, 1), VTGB(a, 2), VTGI32(a, 3)));
+}
+
+void F_FontAddSpriteExt(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    SetReal(r, -1.0);
+    if (!Sprite_IsValid(VTGI32(a, 0))) {
+        Error_ReportRuntime("Trying to create font from non-existing sprite.", false);
+        return;
+    }
+    const char* text = VTGS(a, 1);
+    SetReal(r, Font_CreateFromSpriteExt(VTGI32(a, 0), text ? text : "", VTGB(a, 2), VTGI32(a, 3)));
+}
+
+// The checks shared by both replace forms; true when the call may go on.
+bool FontReplaceAllowed(RValue* a)
+{
+    if (!Font_IsValid(VTGI32(a, 0))) Error_ReportRuntime("Trying to replace non-existing font.", false);
+    if (!Sprite_IsValid(VTGI32(a, 1))) {
+        Error_ReportRuntime("Trying to replace font from non-existing sprite.", false);
+        return false;
+    }
+    return true;
 }
 
 void F_FontReplaceSprite(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
     SetReal(r, 0.0);
-    if (!Font_IsValid(VTGI32(a, 0))) Error_ReportRuntime("Trying to replace non-existing font.", false);
-    if (!Sprite_IsValid(VTGI32(a, 1))) {
-        Error_ReportRuntime("Trying to replace font from non-existing sprite.", false);
-        return;
-    }
-    RunnerConsole->Print("fonts made from sprites are not available\n");
+    if (FontReplaceAllowed(a))
+        SetReal(r, Font_ReplaceFromSprite(VTGI32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGB(a, 3), VTGI32(a, 4)) ? 1 : 0);
+}
+
+void F_FontReplaceSpriteExt(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    SetReal(r, 0.0);
+    if (!FontReplaceAllowed(a)) return;
+    const char* text = VTGS(a, 2);
+    SetReal(r, Font_ReplaceFromSpriteExt(VTGI32(a, 0), VTGI32(a, 1), text ? text : "", VTGB(a, 3), VTGI32(a, 4)) ? 1
+                                                                                                                  : 0);
 }
 
 void F_FontDelete(RValue& r, CInstance*, CInstance*, int, RValue* a)
@@ -261,9 +287,9 @@ const BuiltinRow kRows[] = {
     {"font_get_last", F_FontGetLast, 1, 0},
     {"font_add", F_FontAdd, 6, 1},
     {"font_add_sprite", F_FontAddSprite, 4, 1},
-    {"font_add_sprite_ext", F_FontAddSprite, 4, 1},
+    {"font_add_sprite_ext", F_FontAddSpriteExt, 4, 1},
     {"font_replace_sprite", F_FontReplaceSprite, 5, 1},
-    {"font_replace_sprite_ext", F_FontReplaceSprite, 5, 1},
+    {"font_replace_sprite_ext", F_FontReplaceSpriteExt, 5, 1},
     {"font_delete", F_FontDelete, 1, 1},
     {"font_set_dynamic_texture_size", F_FontSetDynamicTextureSize, 1, 1},
     {"font_get_dynamic_texture_size", F_FontGetDynamicTextureSize, 0, 1},

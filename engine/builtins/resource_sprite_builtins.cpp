@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/assets/background.h"
-#include "engine/assets/resource_ops.h"
+#include "engine/graphics/tbitmap.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/base/console.h"
@@ -191,42 +191,38 @@ void F_SpriteReplace(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
     SetReal(r, done ? 1.0 : 0.0);
 }
 
-// Makes the sprite one frame of the grabbed block (freed here).
-void SpriteFromBlock(int32_t index, PixelBlock block, bool precise, bool transparent, bool smooth, bool preload,
-                     int32_t xorig, int32_t yorig, bool ownAlpha)
+// Makes the sprite one frame of the grabbed image (deleted here).
+void SpriteFromGrab(int32_t index, TBitmap* image, bool precise, bool transparent, bool smooth, bool preload,
+                    int32_t xorig, int32_t yorig, bool ownAlpha)
 {
-    if (!block.pixels) return;
-    if (CSprite* s = Sprite_FromIndex(index)) {
-        s->SetFromPixels(block.pixels, block.width, block.height, 1, precise, transparent, smooth, xorig, yorig,
-                         ownAlpha);
-        s->preload = preload;
-        s->Refresh();
-    }
-    MemoryManager_FreeBlock(block.pixels);
+    if (!image) return;
+    if (CSprite* s = Sprite_FromIndex(index))
+        s->SetFromBitmap(image, precise, transparent, smooth, preload, xorig, yorig, ownAlpha);
+    delete image;
 }
 
 void F_SpriteCreateFromScreen(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
 {
     const int32_t index = Sprite_CreateBlank();
     SetReal(r, index);
-    PixelBlock block = Screen_GrabBitmap(VTGI32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3));
+    TBitmap* image = Screen_GrabBitmap(VTGI32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3));
     if (argc == 8)
-        SpriteFromBlock(index, block, true, Flag(a, 4), Flag(a, 5), true, VTGI32(a, 6), VTGI32(a, 7), !Flag(a, 4));
+        SpriteFromGrab(index, image, true, Flag(a, 4), Flag(a, 5), true, VTGI32(a, 6), VTGI32(a, 7), !Flag(a, 4));
     else
-        SpriteFromBlock(index, block, Flag(a, 4), Flag(a, 5), Flag(a, 6), Flag(a, 7), VTGI32(a, 8), VTGI32(a, 9),
-                        false);
+        SpriteFromGrab(index, image, Flag(a, 4), Flag(a, 5), Flag(a, 6), Flag(a, 7), VTGI32(a, 8), VTGI32(a, 9),
+                       false);
 }
 
 void F_SpriteCreateFromSurface(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
 {
     const int32_t index = Sprite_CreateBlank();
     SetReal(r, index);
-    PixelBlock block = Surface_GrabBitmap(VTGI32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3), VTGI32(a, 4));
+    TBitmap* image = Surface_GrabBitmap(VTGI32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3), VTGI32(a, 4));
     if (argc == 11)
-        SpriteFromBlock(index, block, Flag(a, 5), Flag(a, 6), Flag(a, 7), Flag(a, 8), VTGI32(a, 9), VTGI32(a, 10),
-                        true);
+        SpriteFromGrab(index, image, Flag(a, 5), Flag(a, 6), Flag(a, 7), Flag(a, 8), VTGI32(a, 9), VTGI32(a, 10),
+                       true);
     else
-        SpriteFromBlock(index, block, true, Flag(a, 5), Flag(a, 6), false, VTGI32(a, 7), VTGI32(a, 8), !Flag(a, 5));
+        SpriteFromGrab(index, image, true, Flag(a, 5), Flag(a, 6), false, VTGI32(a, 7), VTGI32(a, 8), !Flag(a, 5));
 }
 
 void F_Unsupported(RValue& r, CInstance*, CInstance*, int, RValue*)
@@ -303,7 +299,7 @@ void F_SpriteMerge(RValue&, CInstance*, CInstance*, int, RValue* a)
     CSprite* to = Sprite_FromIndex(toIndex);
     CSprite* from = Sprite_FromIndex(VTGI32(a, 1));
     if (!PairAllowed("sprite_merge", "Cannot merge to or from non-existing sprite", to, from)) return;
-    Sprite_MergeFrom(to, from);
+    to->MergeFrom(*from);
     Sprite_RefreshInstances(toIndex);
 }
 
@@ -324,10 +320,10 @@ void F_SpriteSetAlphaFromSprite(RValue&, CInstance*, CInstance*, int, RValue* a)
                             false);
         return;
     }
-    Sprite_SetAlphaFrom(to, from);
+    to->SetAlphaFrom(*from);
 }
 
-// Appends the grabbed block (freed here) as a further frame.
+// Appends the grabbed image (deleted here) as a further frame.
 void AppendGrabbed(const char* name, RValue* a, int first, bool surface)
 {
     const int32_t index = VTGI32(a, 0);
@@ -340,11 +336,11 @@ void AppendGrabbed(const char* name, RValue* a, int first, bool surface)
         return;
     }
     const int32_t x = VTGI32(a, first), y = VTGI32(a, first + 1), w = VTGI32(a, first + 2), h = VTGI32(a, first + 3);
-    PixelBlock block = surface ? Surface_GrabBitmap(VTGI32(a, 1), x, y, w, h) : Screen_GrabBitmap(x, y, w, h);
-    if (!block.pixels) return;
+    TBitmap* image = surface ? Surface_GrabBitmap(VTGI32(a, 1), x, y, w, h) : Screen_GrabBitmap(x, y, w, h);
+    if (!image) return;
     const bool removeBack = Flag(a, first + 4);
-    Sprite_AppendFrame(s, block.pixels, block.width, block.height, removeBack, Flag(a, first + 5), !removeBack);
-    MemoryManager_FreeBlock(block.pixels);
+    s->AppendBitmapFrame(image, removeBack, Flag(a, first + 5), !removeBack);
+    delete image;
     Sprite_RefreshInstances(index);
 }
 
@@ -572,28 +568,11 @@ void F_BackgroundGetPreload(RValue& r, CInstance*, CInstance*, int, RValue* a)
 }
 
 // Fills a background with a block of device-order pixels (not freed).
-void FillBackground(int32_t index, const uint32_t* pixels, int32_t w, int32_t h, bool transparent, bool smooth,
-                    bool preload, bool ownAlpha)
-{
-    CBackgroundImage* b = Background_FromIndex(index);
-    if (!b || !pixels || w <= 0 || h <= 0) return;
-    b->SetFromPixels(pixels, w, h, transparent, smooth, ownAlpha);
-    b->preload = preload;
-    b->BuildTexture();
-    b->BuildOwnEntry();
-}
-
-// An engine colour (red low) as an opaque device-order pixel.
-uint32_t DevicePixel(uint32_t colour)
-{
-    return 0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-}
-
 void F_BackgroundSetAlphaFromBackground(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     CBackgroundImage* to = Background_FromIndex(VTGI32(a, 0));
     CBackgroundImage* from = Background_FromIndex(VTGI32(a, 1));
-    if (to && from) Background_SetAlphaFrom(to, from);
+    if (to && from) to->SetAlphaFrom(*from);
 }
 
 void F_BackgroundCreateColour(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
@@ -604,50 +583,17 @@ void F_BackgroundCreateColour(RValue& r, CInstance*, CInstance*, int argc, RValu
     const int32_t index = Background_CreateBlank();
     SetReal(r, index);
     if (w <= 0 || h <= 0 || int64_t(w) * h > (1 << 26)) return;
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h), DevicePixel(colour));
-    FillBackground(index, pixels.data(), w, h, false, false, preload, false);
-}
-
-// Kinds: 0 horizontal, 1 vertical, 2 rectangle, 3 ellipse, 4 double
-// horizontal, 5 double vertical.
-uint32_t Blend(uint32_t c1, uint32_t c2, double t)
-{
-    if (t < 0) t = 0;
-    if (t > 1) t = 1;
-    auto channel = [&](int shift) {
-        const double a = double((c1 >> shift) & 0xFF), b = double((c2 >> shift) & 0xFF);
-        return uint32_t(a + (b - a) * t + 0.5) << shift;
-    };
-    return channel(0) | channel(8) | channel(16);
+    Background_FromIndex(index)->FillColour(w, h, colour, preload);
 }
 
 void F_BackgroundCreateGradient(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
 {
     const int32_t w = VTGI32(a, 0), h = VTGI32(a, 1);
-    const uint32_t c1 = VTGU32(a, 2), c2 = VTGU32(a, 3);
-    const int32_t kind = VTGI32(a, 4);
     const bool preload = argc == 6 ? Flag(a, 5) : true;
     const int32_t index = Background_CreateBlank();
     SetReal(r, index);
     if (w <= 0 || h <= 0 || int64_t(w) * h > (1 << 26)) return;
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const double fx = w > 1 ? double(x) / (w - 1) : 0.0, fy = h > 1 ? double(y) / (h - 1) : 0.0;
-            const double dx = cx > 0 ? std::abs(x - cx) / cx : 0.0, dy = cy > 0 ? std::abs(y - cy) / cy : 0.0;
-            double t;
-            switch (kind) {
-            case 1: t = fy; break;
-            case 2: t = 1.0 - (dx > dy ? dx : dy); break;
-            case 3: t = 1.0 - std::sqrt(dx * dx + dy * dy); break;
-            case 4: t = 1.0 - dx; break;
-            case 5: t = 1.0 - dy; break;
-            default: t = fx; break;
-            }
-            pixels[size_t(y) * size_t(w) + size_t(x)] = DevicePixel(Blend(c1, c2, t));
-        }
-    FillBackground(index, pixels.data(), w, h, false, false, preload, false);
+    Background_FromIndex(index)->FillGradient(w, h, VTGU32(a, 2), VTGU32(a, 3), VTGI32(a, 4), preload);
 }
 
 void F_BackgroundCreateFromScreen(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
@@ -655,25 +601,25 @@ void F_BackgroundCreateFromScreen(RValue& r, CInstance*, CInstance*, int argc, R
     const int32_t index = Background_CreateBlank();
     SetReal(r, index);
     if (argc != 6 && argc != 7) return;
-    PixelBlock block = Screen_GrabBitmap(VTGI32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3));
-    if (!block.pixels) return;
+    TBitmap* image = Screen_GrabBitmap(VTGI32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3));
+    if (!image) return;
     if (argc == 6)
-        FillBackground(index, block.pixels, block.width, block.height, Flag(a, 4), Flag(a, 5), false, !Flag(a, 4));
+        Background_FromIndex(index)->SetFromBitmap(image, Flag(a, 4), Flag(a, 5), false, !Flag(a, 4));
     else
-        FillBackground(index, block.pixels, block.width, block.height, Flag(a, 4), Flag(a, 5), Flag(a, 6), false);
-    MemoryManager_FreeBlock(block.pixels);
+        Background_FromIndex(index)->SetFromBitmap(image, Flag(a, 4), Flag(a, 5), Flag(a, 6), false);
+    delete image;
 }
 
 void F_BackgroundCreateFromSurface(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
 {
     const int32_t index = Background_CreateBlank();
     SetReal(r, index);
-    PixelBlock block = Surface_GrabBitmap(VTGI32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3), VTGI32(a, 4));
-    if (!block.pixels) return;
-    const bool transparent = Flag(a, 5), smooth = Flag(a, 6);
+    TBitmap* image = Surface_GrabBitmap(VTGI32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3), VTGI32(a, 4));
+    if (!image) return;
+    const bool transparent = Flag(a, 5);
     const bool preload = argc == 8 ? Flag(a, 7) : true;
-    FillBackground(index, block.pixels, block.width, block.height, transparent, smooth, preload, !transparent);
-    MemoryManager_FreeBlock(block.pixels);
+    Background_FromIndex(index)->SetFromBitmap(image, transparent, Flag(a, 6), preload, !transparent);
+    delete image;
 }
 
 void F_BackgroundAdd(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
