@@ -295,6 +295,26 @@ TEST_F(GameDataTest, PlayRoomsHoldTheirStatedInstances)
         for (int i = 0; i < room->placedInstances->count; ++i) n += PlacedIn(room, i)->objectIndex == ObjectIndex(k.object);
         EXPECT_EQ(n, k.count);
     }
+    // Placements stated as turned: how many of a kind are turned by a given angle.
+    struct TurnCase {
+        const char* room;
+        const char* object;
+        float rotation;
+        int count;
+    } turns[] = {
+        {"rm_forest", "obj_bush", 120, 4},      {"rm_forest", "obj_logseat", 180, 1}, {"rm_forest", "obj_logseat", 60, 1},
+        {"rm_forest", "obj_logseat", 100, 1},   {"rm_forest", "obj_logseat", -30, 1}, {"rm_forest", "obj_lantern", 0, 7},
+        {"rm_recess", "obj_bush", 0, 16},       {"rm_recess", "obj_table", 90, 6},    {"rm_recess", "obj_bleachers", 90, 1},
+        {"rm_recess", "obj_tallfence", 90, 14}, {"rm_recess", "obj_tallfence", 180, 24}, {"room0", "obj_tollbooth", 270, 1},
+    };
+    for (const TurnCase& t : turns) {
+        SCOPED_TRACE(std::string(t.room) + " " + t.object + " " + std::to_string(t.rotation));
+        CRoomData* room = Room_Get(Room_FindByName(t.room));
+        int n = 0;
+        for (int i = 0; i < room->placedInstances->count; ++i)
+            n += PlacedIn(room, i)->objectIndex == ObjectIndex(t.object) && PlacedIn(room, i)->rotation == t.rotation;
+        EXPECT_EQ(n, t.count);
+    }
     // The members of the obj_wall family that each map places.
     const int wall = ObjectIndex("obj_wall");
     for (const auto& [name, family] : {std::pair{"room0", 114}, {"rm_forest", 125}, {"rm_recess", 48}, {"rm_void", 0}}) {
