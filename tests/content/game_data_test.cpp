@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -242,6 +245,231 @@ TEST_F(GameDataTest, TheMainMenuRoomIsAsStated)
         EXPECT_EQ(room->width, 2560);
         EXPECT_EQ(room->height, 2560);
         EXPECT_TRUE(room->physicsWorldEnabled);
+    }
+}
+
+const PlacedInstanceRecord* PlacedIn(CRoomData* room, int i) { return room->placedInstances->records[i]; }
+
+TEST_F(GameDataTest, PlayRoomsHoldTheirStatedInstances)
+{
+    struct RoomCase {
+        const char* name;
+        int count;
+    } rooms[] = {{"room0", 429}, {"rm_forest", 183}, {"rm_recess", 263}, {"rm_void", 2}, {"rm_test", 2}};
+    for (const RoomCase& c : rooms) {
+        SCOPED_TRACE(c.name);
+        CRoomData* room = Room_Get(Room_FindByName(c.name));
+        ASSERT_NE(room, nullptr);
+        ASSERT_NE(room->placedInstances, nullptr);
+        ASSERT_EQ(room->placedInstances->count, c.count);
+        // Its Create builds the match and fetches the textures the props read.
+        EXPECT_EQ(PlacedIn(room, 0)->objectIndex, ObjectIndex("obj_ctrl"));
+        for (int i = 1; i < c.count; ++i) EXPECT_NE(PlacedIn(room, i)->objectIndex, ObjectIndex("obj_ctrl"));
+        // The match shows view 0 at the screen's size.
+        EXPECT_TRUE(room->viewsEnabled);
+        EXPECT_EQ(room->gravityY, std::string(c.name) == "rm_test" ? 10 : 0);
+    }
+    struct KindCase {
+        const char* room;
+        const char* object;
+        int count;
+    } kinds[] = {
+        {"room0", "obj_fence", 223},      {"room0", "obj_bush", 61},           {"room0", "obj_bench", 7},
+        {"room0", "obj_mailbox", 4},      {"room0", "obj_forestshrub", 1},     {"room0", "obj_house1", 4},
+        {"room0", "obj_car", 4},          {"room0", "obj_fdzone", 5},          {"room0", "obj_rock_big", 20},
+        {"room0", "obj_pottedplant", 2},  {"room0", "obj_streetlight", 12},    {"room0", "obj_portalzone", 3},
+        {"room0", "obj_tollbooth", 1},    {"room0", "obj_watertower", 1},      {"rm_forest", "obj_rock", 56},
+        {"rm_forest", "obj_rock_big", 14}, {"rm_forest", "obj_bench", 8},      {"rm_forest", "obj_forestshrub", 8},
+        {"rm_forest", "obj_logseat", 4},  {"rm_forest", "obj_bush", 4},        {"rm_forest", "obj_mailbox", 1},
+        {"rm_forest", "obj_lantern", 7},  {"rm_forest", "obj_river", 6},       {"rm_forest", "obj_campfire", 1},
+        {"rm_forest", "obj_portalzone", 3}, {"rm_forest", "obj_house1", 1},    {"rm_recess", "obj_bush", 67},
+        {"rm_recess", "obj_fence", 65},   {"rm_recess", "obj_bench", 7},       {"rm_recess", "obj_tallfence", 38},
+        {"rm_recess", "obj_table", 6},    {"rm_recess", "obj_bleachers", 2},   {"rm_recess", "obj_trashcan", 9},
+        {"rm_recess", "obj_mancannon", 4}, {"rm_recess", "obj_pottedplant", 3}, {"rm_recess", "obj_portalzone", 1},
+        {"rm_void", "obj_portalzone", 1}, {"rm_test", "obj_portalzone", 1},
+    };
+    for (const KindCase& k : kinds) {
+        SCOPED_TRACE(std::string(k.room) + " " + k.object);
+        CRoomData* room = Room_Get(Room_FindByName(k.room));
+        int n = 0;
+        for (int i = 0; i < room->placedInstances->count; ++i) n += PlacedIn(room, i)->objectIndex == ObjectIndex(k.object);
+        EXPECT_EQ(n, k.count);
+    }
+    // Placements stated as turned: how many of a kind are turned by a given angle.
+    struct TurnCase {
+        const char* room;
+        const char* object;
+        float rotation;
+        int count;
+    } turns[] = {
+        {"rm_forest", "obj_bush", 120, 4},      {"rm_forest", "obj_logseat", 180, 1}, {"rm_forest", "obj_logseat", 60, 1},
+        {"rm_forest", "obj_logseat", 100, 1},   {"rm_forest", "obj_logseat", -30, 1}, {"rm_forest", "obj_lantern", 0, 7},
+        {"rm_recess", "obj_bush", 0, 16},       {"rm_recess", "obj_table", 90, 6},    {"rm_recess", "obj_bleachers", 90, 1},
+        {"rm_recess", "obj_tallfence", 90, 14}, {"rm_recess", "obj_tallfence", 180, 24}, {"room0", "obj_tollbooth", 270, 1},
+    };
+    for (const TurnCase& t : turns) {
+        SCOPED_TRACE(std::string(t.room) + " " + t.object + " " + std::to_string(t.rotation));
+        CRoomData* room = Room_Get(Room_FindByName(t.room));
+        int n = 0;
+        for (int i = 0; i < room->placedInstances->count; ++i)
+            n += PlacedIn(room, i)->objectIndex == ObjectIndex(t.object) && PlacedIn(room, i)->rotation == t.rotation;
+        EXPECT_EQ(n, t.count);
+    }
+    // The members of the obj_wall family that each map places.
+    const int wall = ObjectIndex("obj_wall");
+    for (const auto& [name, family] : {std::pair{"room0", 114}, {"rm_forest", 125}, {"rm_recess", 48}, {"rm_void", 0}}) {
+        CRoomData* room = Room_Get(Room_FindByName(name));
+        int n = 0;
+        for (int i = 0; i < room->placedInstances->count; ++i)
+            n += Object_Get(PlacedIn(room, i)->objectIndex)->IsDescendantOf(wall);
+        EXPECT_EQ(n, family) << name;
+    }
+}
+
+TEST_F(GameDataTest, InstanceIdsRunOnInPlacementOrderAcrossTheRooms)
+{
+    int32_t next = 100000;
+    for (int r = 0; r < RoomOrderCount; ++r) {
+        CRoomData* room = Room_Get(RoomOrder[r]);
+        if (!room->placedInstances) continue;
+        for (int i = 0; i < room->placedInstances->count; ++i, ++next)
+            ASSERT_EQ(PlacedIn(room, i)->id, next) << Room_GetName(RoomOrder[r]) << " placement " << i;
+    }
+    EXPECT_EQ(next, 100883);
+}
+
+TEST_F(GameDataTest, CodedPlacementsKeepTheirIdsPositionsScalesAndRotations)
+{
+    struct Case {
+        int code, id;
+        const char* object;
+        int x, y;
+        float xScale, yScale, rotation;
+    } cases[] = {
+        {1105, 100035, "obj_house1", 1568, 897, 1, 1, 0},        {1106, 100036, "obj_house1", 544, 1089, 1, 1, 180},
+        {1107, 100037, "obj_house1", 1024, 545, 1, 1, 90},       {1108, 100038, "obj_house1", 960, 1569, 1, 1, 270},
+        {1109, 100040, "obj_car", 938, 765, 1, 1, 275},          {1110, 100156, "obj_fdzone", 1664, 832, 13, 8, 90},
+        {1111, 100157, "obj_fdzone", 640, 1024, 13, 8, 90},      {1112, 100158, "obj_fdzone", 1088, 496, 14, 8, 0},
+        {1113, 100159, "obj_fdzone", 1024, 1505, 14, 7, 0},      {1114, 100335, "obj_car", 832, 2736, 1, 1, 250},
+        {1115, 100366, "obj_rock_big", -30, 22, 6, 4, 40},       {1116, 100367, "obj_rock_big", -156, 2563, 9, 7, 40},
+        {1117, 100368, "obj_rock_big", -70, 2417, 4, 3, 90},     {1118, 100374, "obj_rock_big", 2633, 1851, 2, 4, 90},
+        {1119, 100375, "obj_fdzone", 1101, 2410, 5, 4, 0},       {1120, 100376, "obj_rock_big", -106, 1157, 10, 4, 90},
+        {1121, 100377, "obj_rock_big", -207, 888, 6, 8, 0},      {1122, 100378, "obj_rock_big", -88, 2233, 9, 4, 80},
+        {1123, 100379, "obj_rock_big", -189, 2314, 8, 5, 260},   {1124, 100380, "obj_rock_big", -106, 662, 8, 5, 270},
+        {1125, 100381, "obj_rock_big", -101, 903, 8, 5, 260},    {1126, 100383, "obj_rock_big", -82, 146, 6, 4, 90},
+        {1127, 100384, "obj_rock_big", -46, 2312, 7, 3, 275},    {1128, 100393, "obj_rock_big", 2836, 1891, 4, 5, 90},
+        {1129, 100394, "obj_rock_big", 2645, 1935, 4, 4, 270},   {1130, 100395, "obj_rock_big", 3012, 1883, 4, 6, 270},
+        {1131, 100418, "obj_pottedplant", 1450, 738, 1, 1, -180}, {1132, 100454, "obj_rock", 909, 1912, 3, 4, -135},
+        {1133, 100455, "obj_rock", 302, 2150, 3, 4, -35},        {1134, 100456, "obj_rock", 1638, 1129, 3, 4, 35},
+        {1135, 100458, "obj_rock", 2407, 313, 4, 3, 135},        {1136, 100474, "obj_house1", 606, 488, 1, 1, 120},
+        {1137, 100480, "obj_fdzone", 678, 424, 12, 6.5f, 30},    {1138, 100488, "obj_rock", 1108, 2542, 3, 4, -35},
+        {1139, 100489, "obj_rock", 585, 1773, 3, 4, 35},         {1140, 100490, "obj_rock", 1070, 1295, 3, 4, 835},
+        {1141, 100491, "obj_rock", 2055, 628, 3, 4, 835},        {1142, 100515, "obj_rock", 10, 2403, 3, 4, 35},
+        {1143, 100542, "obj_rock", 1030, 2526, 3, 4, 35},        {1144, 100546, "obj_rock", 2548, 153, 4, 3, -135},
+        {1145, 100548, "obj_rock", 976, 2339, 3, 4, 135},        {1146, 100587, "obj_rock_big", 2830, 15, 15, 2, 0},
+        {1147, 100588, "obj_rock_big", 1314, 2818, 15, 5, 95},   {1148, 100589, "obj_rock_big", 3357, -27, 19, 3, 180},
+        {1149, 100590, "obj_rock_big", 1998, 3086, 15, 10, 5},   {1150, 100591, "obj_rock_big", 598, 3026, 15, 7, 165},
+        {1151, 100592, "obj_rock_big", -332, 1432, 15, 7, 205},  {1152, 100715, "obj_soccerball", 384, 2176, 1, 1, 0},
+        {1153, 100867, "obj_pottedplant", 2496, 2016, 1, 1, -45}, {1154, 100868, "obj_pottedplant", 2208, 1728, 1, 1, 135},
+    };
+    const std::vector<std::string> names = Manifest_FunctionNames(manifest);
+    std::map<int32_t, std::pair<std::string, const PlacedInstanceRecord*>> byId;
+    int coded = 0;
+    for (int r = 0; r < RoomOrderCount; ++r) {
+        CRoomData* room = Room_Get(RoomOrder[r]);
+        if (!room->placedInstances) continue;
+        for (int i = 0; i < room->placedInstances->count; ++i) {
+            byId[PlacedIn(room, i)->id] = {Room_GetName(RoomOrder[r]), PlacedIn(room, i)};
+            coded += CodeTable_Get(PlacedIn(room, i)->creationCode) != nullptr;
+        }
+    }
+    EXPECT_EQ(coded, 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_EQ(byId.count(c.id), 1u);
+        const auto& [room, p] = byId[c.id];
+        EXPECT_EQ(p->objectIndex, ObjectIndex(c.object));
+        EXPECT_EQ(p->x, c.x);
+        EXPECT_EQ(p->y, c.y);
+        EXPECT_EQ(p->xScale, c.xScale);
+        EXPECT_EQ(p->yScale, c.yScale);
+        EXPECT_EQ(p->rotation, c.rotation);
+        CCode* code = CodeTable_Get(p->creationCode);
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(names.at(size_t(code->index)), "kwl_RoomCC_" + room + "_" + std::to_string(c.code) + "_Create");
+    }
+}
+
+// The box a placed instance's sprite covers, turned as placed: its corners.
+std::array<std::pair<double, double>, 4> PlacedBox(const PlacedInstanceRecord* p)
+{
+    const CObjectDef* o = Object_Get(p->objectIndex);
+    const CSprite* s = Sprite_FromIndex(o->mask >= 0 ? o->mask : o->sprite);
+    const double w = s ? s->width : 0, h = s ? s->height : 0, ox = s ? s->xorigin : 0, oy = s ? s->yorigin : 0;
+    const double a = p->rotation * 3.14159265358979 / 180.0, c = std::cos(a), n = std::sin(a);
+    std::array<std::pair<double, double>, 4> box;
+    const double us[4] = {-ox * p->xScale, (w - ox) * p->xScale, (w - ox) * p->xScale, -ox * p->xScale};
+    const double vs[4] = {-oy * p->yScale, -oy * p->yScale, (h - oy) * p->yScale, (h - oy) * p->yScale};
+    for (int i = 0; i < 4; ++i) box[size_t(i)] = {p->x + us[i] * c + vs[i] * n, p->y - us[i] * n + vs[i] * c};
+    return box;
+}
+
+double DistanceToBox(double x, double y, const std::array<std::pair<double, double>, 4>& box)
+{
+    double best = 1e30;
+    int sides = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const auto [ax, ay] = box[i];
+        const auto [bx, by] = box[(i + 1) % 4];
+        const double dx = bx - ax, dy = by - ay, length = dx * dx + dy * dy;
+        const double t = length == 0 ? 0 : std::clamp(((x - ax) * dx + (y - ay) * dy) / length, 0.0, 1.0);
+        best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
+        sides += dx * (y - ay) - dy * (x - ax) >= 0;
+    }
+    return sides == 0 || sides == 4 ? 0 : best;
+}
+
+// The first crates land only on a point of a portal zone more than 600 from
+// the players and 100 clear of every wall: without one the match set-up
+// would draw points for ever. Each zone must be mostly such points.
+TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
+{
+    struct Case {
+        const char* room;
+        double spawnX, spawnY;
+    } cases[] = {{"room0", 1064, 1064}, {"rm_forest", 1450, 575}, {"rm_recess", 1600, 2000},
+                 {"rm_void", 1280, 1280}, {"rm_test", 1280, 1280}};
+    const int wall = ObjectIndex("obj_wall"), zone = ObjectIndex("obj_portalzone");
+    for (const Case& c : cases) {
+        CRoomData* room = Room_Get(Room_FindByName(c.room));
+        std::vector<std::array<std::pair<double, double>, 4>> walls;
+        for (int i = 0; i < room->placedInstances->count; ++i)
+            if (Object_Get(PlacedIn(room, i)->objectIndex)->IsDescendantOf(wall)) walls.push_back(PlacedBox(PlacedIn(room, i)));
+        for (int i = 0; i < room->placedInstances->count; ++i) {
+            const PlacedInstanceRecord* z = PlacedIn(room, i);
+            if (z->objectIndex != zone) continue;
+            SCOPED_TRACE(std::string(c.room) + " zone " + std::to_string(z->id));
+            ASSERT_EQ(z->rotation, 0.0f);
+            const CSprite* s = Sprite_FromIndex(Object_Get(zone)->sprite);
+            ASSERT_NE(s, nullptr);
+            const double left = z->x - s->xorigin * z->xScale, top = z->y - s->yorigin * z->yScale;
+            const double right = left + s->width * z->xScale, bottom = top + s->height * z->yScale;
+            // Portals go at 300 to room size - 300, crates at 100 to room size - 100.
+            EXPECT_GE(left, 300);
+            EXPECT_GE(top, 300);
+            EXPECT_LE(right, room->width - 300);
+            EXPECT_LE(bottom, room->height - 300);
+            int good = 0, all = 0;
+            for (double x = left + 10; x < right; x += 40)
+                for (double y = top + 10; y < bottom; y += 40) {
+                    ++all;
+                    if (std::hypot(x - c.spawnX, y - c.spawnY) <= 600) continue;
+                    bool clear = true;
+                    for (const auto& box : walls) clear = clear && DistanceToBox(x, y, box) > 100;
+                    good += clear;
+                }
+            EXPECT_GE(good * 2, all) << good << " of " << all << " points";
+        }
     }
 }
 
