@@ -14,9 +14,9 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
+#include "engine/assets/options.h"
 #include "engine/assets/sprite.h"
 #include "engine/audio/audio.h"
-#include "engine/audio/legacy_sound.h"
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
 #include "engine/world/object.h"
@@ -159,10 +159,11 @@ TEST_F(GameDataTest, ScriptsSpritesAndBackgroundsSitAtTheirIndices)
 
 TEST_F(GameDataTest, SoundsAndFontsSitAtTheirIndices)
 {
-    ASSERT_EQ(Sound_Count(), 134);
-    EXPECT_EQ(Sound_FindByName("snd_crossbow_shoot"), 0);
-    EXPECT_EQ(Sound_FindByName("snd_photoflash_shoot"), 37);
-    EXPECT_EQ(Sound_FindByName("snd_challengecomplete"), 126);
+    // The options turn the new audio system on: the sounds are its records.
+    ASSERT_EQ(AudioSounds.size(), 134u);
+    EXPECT_EQ(Audio_FindSoundByName("snd_crossbow_shoot"), 0);
+    EXPECT_EQ(Audio_FindSoundByName("snd_photoflash_shoot"), 37);
+    EXPECT_EQ(Audio_FindSoundByName("snd_challengecomplete"), 126);
     // The music streams from files beside the archive.
     std::string folder = KW_GAME_DATA;
     folder.erase(folder.rfind('/'));
@@ -211,6 +212,12 @@ TEST_F(GameDataTest, UserVariablesKeepTheirStatedSlots)
     std::vector<std::string> sorted = manifest.variables;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a name holds two slots";
+}
+
+TEST_F(GameDataTest, TheOptionsTurnTheNewAudioSystemOn)
+{
+    EXPECT_NE(GameOptions.flags & GAME_OPTION_NEW_AUDIO, 0u);
+    EXPECT_NE(GameOptions.flags & GAME_OPTION_FULLSCREEN, 0u);
 }
 
 TEST_F(GameDataTest, TheMainMenuRoomIsAsStated)

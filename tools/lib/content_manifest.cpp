@@ -1,6 +1,7 @@
 #include "tools/lib/content_manifest.h"
 
 #include "tools/lib/archive_audio.h"
+#include "tools/lib/archive_resources.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -651,6 +652,11 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
         for (const ManifestPlacement& p : m.instances) lastId = std::max(lastId, p.id);
     archive->header.lastInstanceId = lastId;
     archive->texturePageSize = 2048;
+    // The game's options: the writer's defaults are this game's flag word
+    // (full screen, the new audio system, ...) and its two constants.
+    ResourceDescription resources;
+    resources.options = OptionsDescription();
+    ArchiveResources_Add(*archive, resources);
     if (!options.withMedia) return true;
     return AddFonts(manifest, options, archive, error) && AddSounds(manifest, archive, beside, error);
 }
