@@ -1,7 +1,9 @@
 // Packing sprites, backgrounds and fonts onto texture pages, and the SPRT,
 // BGND and FONT chunks that name their page entries.
 #include <algorithm>
+#include <deque>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include <ft2build.h>
@@ -61,7 +63,7 @@ public:
         *pageOut = int32_t(pages.size() - 1);
     }
 
-    std::vector<Page> pages;
+    std::deque<Page> pages;   // a deque: pages are large and never move
 
 private:
     bool Fit(Page& page, int32_t w, int32_t h, Rect* placed)
@@ -115,14 +117,41 @@ uint32_t AddEntry(ArchiveDescription& d, const Rect& trim, const Rect& placed, i
     return uint32_t(d.texturePageEntries.size() - 1);
 }
 
+// Images already on the pages, by content: a repeated image (the same frame
+// twice, or two sprites of one picture) shares its region. The images are the
+// description's own, which outlive the packing.
+struct PlacedImage {
+    const ImageDescription* image;
+    Rect trim, placed;
+    int32_t page;
+};
+using PlacedImages = std::multimap<uint64_t, PlacedImage>;
+
+uint64_t ImageHash(const ImageDescription& image)
+{
+    uint64_t hash = 1469598103934665603ull ^ (uint64_t(uint32_t(image.width)) << 32 | uint32_t(image.height));
+    for (uint32_t p : image.pixels) hash = (hash ^ p) * 1099511628211ull;
+    return hash;
+}
+
 // A trimmed image on the pages; an image without opaque pixels keeps one pixel.
-uint32_t PackImage(ArchiveDescription& d, Packer& packer, int32_t pageBase, const ImageDescription& image, bool trim)
+uint32_t PackImage(ArchiveDescription& d, Packer& packer, PlacedImages* placedImages, int32_t pageBase,
+                   const ImageDescription& image, bool trim)
 {
     Rect r = trim ? OpaqueRect(image) : Rect{0, 0, image.width, image.height};
     if (r.w == 0 || r.h == 0) r = Rect{0, 0, 1, 1};
+    const uint64_t hash = placedImages ? ImageHash(image) : 0;
+    auto [first, last] = placedImages ? placedImages->equal_range(hash) : std::make_pair(PlacedImages::iterator(), PlacedImages::iterator());
+    for (auto it = first; it != last; ++it) {
+        const PlacedImage& p = it->second;
+        if (p.trim.x == r.x && p.trim.y == r.y && p.trim.w == r.w && p.trim.h == r.h &&
+            p.image->width == image.width && p.image->height == image.height && p.image->pixels == image.pixels)
+            return AddEntry(d, r, p.placed, pageBase + p.page, image.width, image.height);
+    }
     Rect placed;
     int32_t page = 0;
     packer.Place(image, r, &page, &placed);
+    if (placedImages) placedImages->emplace(hash, PlacedImage{&image, r, placed, page});
     return AddEntry(d, r, placed, pageBase + page, image.width, image.height);
 }
 
@@ -148,8 +177,9 @@ std::vector<uint8_t> ArchiveAssets_EncodePng(const ImageDescription& image)
     png.width = png_uint_32(image.width);
     png.height = png_uint_32(image.height);
     png.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) return {};
+    // One pass into a buffer of the largest size a PNG of this image can
+    // take: asking for the size first would compress the image twice.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) return {};
     out.resize(size);
@@ -212,6 +242,7 @@ bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixel
 void ArchiveAssets_Pack(ArchiveDescription& d)
 {
     Packer packer(d.texturePageSize);
+    PlacedImages placedImages;
     int32_t pageBase = int32_t(d.texturePages.size());
 
     auto sprites = std::make_shared<std::vector<std::optional<PackedSprite>>>();
@@ -224,7 +255,7 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
         int32_t w = s->frames.empty() ? 0 : s->frames[0].width, h = s->frames.empty() ? 0 : s->frames[0].height;
         Rect box{w - 1, h - 1, 0, 0};
         for (const ImageDescription& f : s->frames) {
-            p.entries.push_back(PackImage(d, packer, pageBase, f, true));
+            p.entries.push_back(PackImage(d, packer, &placedImages, pageBase, f, true));
             Rect o = OpaqueRect(f);
             if (o.w > 0) {
                 box.x = std::min(box.x, o.x);
@@ -249,7 +280,7 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
     }
     auto backgrounds = std::make_shared<std::vector<uint32_t>>();
     for (const auto& b : d.backgrounds)
-        backgrounds->push_back(b ? PackImage(d, packer, pageBase, b->image, false) : 0);
+        backgrounds->push_back(b ? PackImage(d, packer, &placedImages, pageBase, b->image, false) : 0);
 
     auto fonts = std::make_shared<std::vector<std::optional<PackedFont>>>();
     for (auto& f : d.fonts) {
@@ -285,11 +316,12 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
                     region.pixels[size_t(r.y + gy) * size_t(region.width) + size_t(r.x + gx)] =
                         img.pixels[size_t(gy) * size_t(img.width) + size_t(gx)];
         }
-        p.entry = PackImage(d, packer, pageBase, region, false);
+        // The region is a temporary: it is never shared.
+        p.entry = PackImage(d, packer, nullptr, pageBase, region, false);
         fonts->push_back(std::move(p));
     }
-    for (const Packer::Page& page : packer.pages) {
-        ImageDescription image{page.width, page.height, page.pixels};
+    for (Packer::Page& page : packer.pages) {
+        ImageDescription image{page.width, page.height, std::move(page.pixels)};
         TexturePageDescription t;
         t.image = ArchiveAssets_EncodePng(image);
         d.texturePages.push_back(std::move(t));

@@ -139,7 +139,8 @@ std::vector<uint8_t> ArchiveAudio_EncodeOgg(const std::vector<int16_t>& samples,
         out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     }
     // Both paths are our own temporary names: nothing from outside reaches the command.
-    const std::string command = "oggenc -Q -q 4 -o '" + ogg + "' '" + wav + "' 2>/dev/null";
+    // A fixed stream serial number: the same samples give the same bytes.
+    const std::string command = "oggenc -Q -q 4 -s 1 -o '" + ogg + "' '" + wav + "' 2>/dev/null";
     std::vector<uint8_t> result;
     if (std::system(command.c_str()) == 0) {
         std::ifstream in(ogg, std::ios::binary);

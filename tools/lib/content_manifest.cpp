@@ -1,0 +1,656 @@
+#include "tools/lib/content_manifest.h"
+
+#include "tools/lib/archive_audio.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+int ManifestTable::Column(const std::string& name) const
+{
+    auto it = std::find(columns.begin(), columns.end(), name);
+    return it == columns.end() ? -1 : int(it - columns.begin());
+}
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return parts;
+        start = end + 1;
+    }
+}
+
+// Reads the cells of one table row by column name; the first bad cell is
+// kept as the error.
+class RowReader {
+public:
+    RowReader(const ManifestTable& table, const std::vector<std::string>& row, std::string where)
+        : table(table), row(row), where(std::move(where)) {}
+
+    const std::string& Text(const char* column)
+    {
+        static const std::string none;
+        const int at = table.Column(column);
+        if (at < 0) {
+            Fail(std::string("no column \"") + column + "\"");
+            return none;
+        }
+        return row[size_t(at)];
+    }
+    // "-" reads as empty.
+    std::string Name(const char* column)
+    {
+        const std::string& text = Text(column);
+        return text == "-" ? std::string() : text;
+    }
+    double Number(const char* column, double fallback = 0.0)
+    {
+        const std::string& text = Text(column);
+        if (text.empty() || text == "-") return fallback;
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != 0) Fail(std::string("\"") + column + "\" is not a number: " + text);
+        return value;
+    }
+    int32_t Int(const char* column, int32_t fallback = 0) { return int32_t(Number(column, fallback)); }
+    bool Flag(const char* column, bool fallback = false) { return Number(column, fallback ? 1 : 0) != 0; }
+    void Fail(const std::string& message)
+    {
+        if (error.empty()) error = where + ": " + message;
+    }
+
+    std::string error;
+
+private:
+    const ManifestTable& table;
+    const std::vector<std::string>& row;
+    std::string where;
+};
+
+bool ReadTable(const std::string& folder, const char* file, ManifestTable* table, std::string* error)
+{
+    const std::string path = folder + "/" + file;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!ManifestTable_Parse(text.str(), table, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+// Event kinds as the compiled functions name them, by event type.
+const char* const EventKinds[] = {"Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard",
+                                  "Mouse", "Other", "Draw", "KeyPress", "KeyRelease"};
+
+bool ParseEvent(const std::string& text, const std::map<std::string, int32_t>& objects, ManifestEvent* event,
+                std::string* error)
+{
+    const size_t underscore = text.find('_');
+    if (underscore == std::string::npos) {
+        *error = "event \"" + text + "\" has no subtype";
+        return false;
+    }
+    const std::string kind = text.substr(0, underscore), subtype = text.substr(underscore + 1);
+    const auto* found = std::find(std::begin(EventKinds), std::end(EventKinds), kind);
+    if (found == std::end(EventKinds)) {
+        *error = "unknown event kind \"" + kind + "\"";
+        return false;
+    }
+    event->type = int32_t(found - std::begin(EventKinds));
+    if (event->type == 4 && !subtype.empty() && !std::isdigit(static_cast<unsigned char>(subtype[0]))) {
+        auto partner = objects.find(subtype);
+        if (partner == objects.end()) {
+            *error = "collision with unknown object \"" + subtype + "\"";
+            return false;
+        }
+        event->subtype = partner->second;
+    } else {
+        char* end = nullptr;
+        event->subtype = int32_t(std::strtol(subtype.c_str(), &end, 10));
+        if (subtype.empty() || *end != 0) {
+            *error = "event \"" + text + "\" has a bad subtype";
+            return false;
+        }
+    }
+    event->name = kind + "_" + std::to_string(event->subtype);
+    return true;
+}
+
+// "x,y;x,y" into pairs.
+bool ParsePoints(const std::string& text, std::vector<std::pair<float, float>>* points)
+{
+    points->clear();
+    if (text.empty() || text == "-") return true;
+    for (const std::string& pair : Split(text, ';')) {
+        const std::vector<std::string> xy = Split(pair, ',');
+        if (xy.size() != 2) return false;
+        points->emplace_back(std::strtof(xy[0].c_str(), nullptr), std::strtof(xy[1].c_str(), nullptr));
+    }
+    return true;
+}
+
+// Rows must list indices 0, 1, 2 ... in order.
+bool CheckIndex(RowReader& reader, size_t expected)
+{
+    if (reader.Int("index", -1) != int32_t(expected)) reader.Fail("index out of order");
+    return reader.error.empty();
+}
+
+bool LoadObjects(const std::string& folder, Manifest* manifest, std::string* error)
+{
+    ManifestTable table;
+    if (!ReadTable(folder, "objects.tsv", &table, error)) return false;
+    std::map<std::string, int32_t> byName;
+    const int nameColumn = table.Column("name");
+    for (size_t i = 0; i < table.rows.size(); ++i) byName[table.rows[i][size_t(nameColumn)]] = int32_t(i);
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        RowReader r(table, table.rows[i], "objects.tsv row " + std::to_string(i));
+        CheckIndex(r, i);
+        ManifestObject o;
+        o.name = r.Name("name");
+        o.parent = r.Name("parent");
+        o.sprite = r.Name("sprite");
+        o.mask = r.Name("mask");
+        o.visible = r.Flag("visible", true);
+        o.solid = r.Flag("solid");
+        o.depth = r.Int("depth");
+        o.persistent = r.Flag("persistent");
+        o.physics = r.Flag("physics");
+        ObjectDescription& p = o.physicsFields;
+        if (o.physics) {
+            p.physicsShape = r.Int("shape", 1);
+            if (!ParsePoints(r.Text("points"), &p.shapePoints)) r.Fail("bad points");
+            p.density = float(r.Number("density", 0.5));
+            p.restitution = float(r.Number("restitution", 0.1));
+            p.collisionGroup = r.Int("group");
+            p.linearDamping = float(r.Number("lindamp", 0.1));
+            p.angularDamping = float(r.Number("angdamp", 0.1));
+            p.friction = float(r.Number("friction", 0.2));
+            p.physicsSensor = r.Flag("sensor");
+            p.awake = r.Flag("awake", true);
+            p.kinematic = r.Flag("kinematic");
+        }
+        const std::string events = r.Name("events");
+        if (!events.empty()) {
+            for (const std::string& text : Split(events, ' ')) {
+                ManifestEvent event;
+                std::string message;
+                if (!ParseEvent(text, byName, &event, &message)) r.Fail(message);
+                o.events.push_back(event);
+            }
+        }
+        std::sort(o.events.begin(), o.events.end(), [](const ManifestEvent& a, const ManifestEvent& b) {
+            return a.type != b.type ? a.type < b.type : a.subtype < b.subtype;
+        });
+        if (!r.error.empty()) {
+            *error = r.error;
+            return false;
+        }
+        manifest->objects.push_back(std::move(o));
+    }
+    return true;
+}
+
+template <typename Entry, typename Fill>
+bool LoadIndexed(const std::string& folder, const char* file, std::vector<Entry>* entries, std::string* error,
+                 Fill fill)
+{
+    ManifestTable table;
+    if (!ReadTable(folder, file, &table, error)) return false;
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        RowReader r(table, table.rows[i], std::string(file) + " row " + std::to_string(i));
+        CheckIndex(r, i);
+        Entry entry;
+        fill(r, entry);
+        if (!r.error.empty()) {
+            *error = r.error;
+            return false;
+        }
+        entries->push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool ParseView(const std::string& text, RoomViewDescription* view)
+{
+    const std::vector<std::string> f = Split(text, ',');
+    if (f.size() != 9) return false;
+    int32_t v[9];
+    for (size_t i = 0; i < 9; ++i) v[i] = int32_t(std::strtol(f[i].c_str(), nullptr, 10));
+    view->visible = v[0];
+    view->viewX = v[1];
+    view->viewY = v[2];
+    view->viewW = v[3];
+    view->viewH = v[4];
+    view->portX = v[5];
+    view->portY = v[6];
+    view->portW = v[7];
+    view->portH = v[8];
+    return true;
+}
+
+bool LoadRooms(const std::string& folder, Manifest* manifest, std::string* error)
+{
+    bool ok = LoadIndexed(folder, "rooms.tsv", &manifest->rooms, error, [](RowReader& r, ManifestRoom& room) {
+        room.name = r.Name("name");
+        room.width = r.Int("width");
+        room.height = r.Int("height");
+        room.speed = r.Int("speed", 60);
+        room.colour = uint32_t(std::strtoul(r.Text("colour").c_str(), nullptr, 0));
+        room.physicsWorld = r.Flag("physics");
+        room.gravityX = float(r.Number("gravityx"));
+        room.gravityY = float(r.Number("gravityy"));
+        room.pixelsToMetres = float(r.Number("pixelstometres", 0.1));
+        const std::string views = r.Name("views");
+        room.views = !views.empty();
+        if (room.views) {
+            for (const std::string& text : Split(views, ';')) {
+                RoomViewDescription view;
+                if (!ParseView(text, &view)) r.Fail("bad view \"" + text + "\"");
+                room.viewList.push_back(view);
+            }
+        }
+    });
+    if (!ok) return false;
+    ManifestTable table;
+    if (!ReadTable(folder, "instances.tsv", &table, error)) return false;
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        RowReader r(table, table.rows[i], "instances.tsv row " + std::to_string(i));
+        const std::string roomName = r.Name("room");
+        auto room = std::find_if(manifest->rooms.begin(), manifest->rooms.end(),
+                                 [&](const ManifestRoom& m) { return m.name == roomName; });
+        if (room == manifest->rooms.end()) r.Fail("unknown room \"" + roomName + "\"");
+        ManifestPlacement p;
+        p.object = r.Name("object");
+        p.id = r.Int("id");
+        p.x = r.Int("x");
+        p.y = r.Int("y");
+        p.xScale = float(r.Number("xscale", 1.0));
+        p.yScale = float(r.Number("yscale", 1.0));
+        p.rotation = float(r.Number("rotation"));
+        p.creationCode = r.Int("code", -1);
+        if (!r.error.empty()) {
+            *error = r.error;
+            return false;
+        }
+        room->instances.push_back(p);
+    }
+    return true;
+}
+
+uint32_t Fnv(const std::string& text)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+}  // namespace
+
+bool ManifestTable_Parse(const std::string& text, ManifestTable* table, std::string* error)
+{
+    table->columns.clear();
+    table->rows.clear();
+    size_t lineNumber = 0;
+    for (std::string line : Split(text, '\n')) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cells = Split(line, '\t');
+        if (table->columns.empty()) {
+            table->columns = std::move(cells);
+            continue;
+        }
+        if (cells.size() != table->columns.size()) {
+            *error = "line " + std::to_string(lineNumber) + " has " + std::to_string(cells.size()) +
+                     " cells, the header " + std::to_string(table->columns.size());
+            return false;
+        }
+        table->rows.push_back(std::move(cells));
+    }
+    return true;
+}
+
+bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* error)
+{
+    *manifest = Manifest();
+    if (!LoadObjects(folder, manifest, error)) return false;
+    if (!LoadIndexed(folder, "scripts.tsv", &manifest->scripts, error,
+                     [](RowReader& r, std::string& name) { name = r.Name("name"); }))
+        return false;
+    if (!LoadIndexed(folder, "sprites.tsv", &manifest->sprites, error, [](RowReader& r, ManifestSprite& s) {
+            s.name = r.Name("name");
+            s.width = r.Int("width", 32);
+            s.height = r.Int("height", 32);
+            s.originX = r.Int("originx");
+            s.originY = r.Int("originy");
+            s.frames = std::max(1, r.Int("frames", 1));
+        }))
+        return false;
+    if (!LoadIndexed(folder, "backgrounds.tsv", &manifest->backgrounds, error,
+                     [](RowReader& r, ManifestBackground& b) {
+                         b.name = r.Name("name");
+                         b.width = r.Int("width", 64);
+                         b.height = r.Int("height", 64);
+                     }))
+        return false;
+    if (!LoadIndexed(folder, "sounds.tsv", &manifest->sounds, error, [](RowReader& r, ManifestSound& s) {
+            s.name = r.Name("name");
+            s.kind = r.Name("kind");
+            if (s.kind != "wav" && s.kind != "ogg" && s.kind != "stream") r.Fail("unknown kind \"" + s.kind + "\"");
+            s.seconds = r.Number("seconds", 0.3);
+            const std::string aliases = r.Name("aliases");
+            if (!aliases.empty()) s.aliases = Split(aliases, ',');
+        }))
+        return false;
+    if (!LoadIndexed(folder, "fonts.tsv", &manifest->fonts, error, [](RowReader& r, ManifestFont& f) {
+            f.name = r.Name("name");
+            f.file = r.Name("file");
+            f.size = r.Int("size", 12);
+            f.first = r.Int("first", 32);
+            f.last = r.Int("last", 127);
+            f.bold = r.Flag("bold");
+            if (f.first > f.last) r.Fail("first character after the last");
+        }))
+        return false;
+    ManifestTable variables;
+    if (!ReadTable(folder, "variables.tsv", &variables, error)) return false;
+    for (size_t i = 0; i < variables.rows.size(); ++i) {
+        RowReader r(variables, variables.rows[i], "variables.tsv row " + std::to_string(i));
+        if (r.Int("slot", -1) != int32_t(i)) r.Fail("slot out of order");
+        const bool global = r.Name("scope") == "global";
+        if (global != (int32_t(i) < ManifestGlobalCount)) r.Fail("globals come first, in slots 0 to 72");
+        if (!r.error.empty()) {
+            *error = r.error;
+            return false;
+        }
+        manifest->variables.push_back(r.Name("name"));
+        if (global) ++manifest->globalCount;
+    }
+    if (manifest->variables.size() != ManifestVariableCount) {
+        *error = "variables.tsv holds " + std::to_string(manifest->variables.size()) + " slots; the game has 1370";
+        return false;
+    }
+    ManifestTable models;
+    if (!ReadTable(folder, "models.tsv", &models, error)) return false;
+    for (size_t i = 0; i < models.rows.size(); ++i) {
+        RowReader r(models, models.rows[i], "models.tsv row " + std::to_string(i));
+        ManifestModel m;
+        m.path = r.Name("path");
+        m.shape = r.Name("shape");
+        m.x = float(r.Number("x", 16));
+        m.y = float(r.Number("y", 16));
+        m.z = float(r.Number("z", 16));
+        if (m.shape != "block" && m.shape != "cylinder" && m.shape != "cone" && m.shape != "ellipsoid")
+            r.Fail("unknown shape \"" + m.shape + "\"");
+        if (m.path.empty() || m.path[0] == '/' || m.path.find("..") != std::string::npos)
+            r.Fail("the path must stay inside the build folder");
+        if (!r.error.empty()) {
+            *error = r.error;
+            return false;
+        }
+        manifest->models.push_back(std::move(m));
+    }
+    if (!LoadRooms(folder, manifest, error)) return false;
+    ManifestTable codes;
+    if (!ReadTable(folder, "creation_codes.tsv", &codes, error)) return false;
+    for (size_t i = 0; i < codes.rows.size(); ++i) {
+        RowReader r(codes, codes.rows[i], "creation_codes.tsv row " + std::to_string(i));
+        ManifestCreationCode code{r.Int("index"), r.Name("room")};
+        if (code.codeIndex != ManifestFirstCreationCode + int32_t(i)) r.Fail("index out of order");
+        if (!r.error.empty()) {
+            *error = r.error;
+            return false;
+        }
+        manifest->creationCodes.push_back(code);
+    }
+    size_t events = 0;
+    for (const ManifestObject& o : manifest->objects) events += o.events.size();
+    if (manifest->scripts.size() != ManifestScriptCount || events > size_t(ManifestEventCount) ||
+        manifest->creationCodes.size() != ManifestCreationCodeCount) {
+        *error = "the manifest holds " + std::to_string(manifest->scripts.size()) + " scripts, " +
+                 std::to_string(events) + " events and " + std::to_string(manifest->creationCodes.size()) +
+                 " creation codes; the game has 100, at most 1005 and 50";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Manifest_FunctionNames(const Manifest& manifest)
+{
+    std::vector<std::string> names(ManifestFunctionCount);
+    for (size_t i = 0; i < manifest.scripts.size(); ++i) names[i] = "kwl_Script_" + manifest.scripts[i];
+    size_t next = ManifestFirstEventCode;
+    for (const ManifestObject& o : manifest.objects)
+        for (const ManifestEvent& e : o.events) names[next++] = "kwl_Object_" + o.name + "_" + e.name;
+    for (size_t i = 0; i < manifest.creationCodes.size(); ++i) {
+        const ManifestCreationCode& code = manifest.creationCodes[i];
+        names[ManifestFirstCreationCode + i] =
+            "kwl_RoomCC_" + code.room + "_" + std::to_string(code.codeIndex) + "_Create";
+    }
+    return names;
+}
+
+std::string Manifest_ModelText(const ManifestModel& model)
+{
+    // Model command kinds of the shapes, and their last two values (closed
+    // and steps for the round ones).
+    int kind = 10;
+    float value9 = 0, value10 = 0;
+    if (model.shape == "cylinder") kind = 11, value9 = 1, value10 = 16;
+    if (model.shape == "cone") kind = 12, value9 = 1, value10 = 16;
+    if (model.shape == "ellipsoid") kind = 13, value9 = 16;
+    const float values[10] = {-model.x / 2, -model.y / 2, -model.z, model.x / 2, model.y / 2, 0, 1, 1, value9, value10};
+    char line[256];
+    int used = std::snprintf(line, sizeof line, "%d", kind);
+    for (float v : values) used += std::snprintf(line + used, sizeof line - size_t(used), " %10.4f", double(v));
+    return std::string("100\r\n1\r\n") + line + "\r\n";
+}
+
+ImageDescription Manifest_PlaceholderImage(const std::string& name, int32_t width, int32_t height)
+{
+    static const struct {
+        const char* word;
+        uint32_t colour;
+    } Named[] = {{"red", 0xD03030}, {"green", 0x30A040}, {"blue", 0x3050D0}, {"white", 0xF0F0F0},
+                 {"black", 0x181818}, {"gray", 0x808080}, {"grey", 0x808080}, {"yellow", 0xE0D030},
+                 {"orange", 0xE08020}, {"purple", 0x8040C0}, {"pink", 0xE080B0}, {"brown", 0x805030},
+                 {"water", 0x3080C0}, {"grass", 0x40A040}, {"sky", 0x80B0E0}};
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    uint32_t colour = Fnv(name) & 0x7F7F7F;
+    colour |= 0x404040;
+    for (const auto& entry : Named)
+        if (lower.find(entry.word) != std::string::npos) {
+            colour = entry.colour;
+            break;
+        }
+    const uint32_t edge = (colour >> 1) & 0x7F7F7F;
+    ImageDescription image;
+    image.width = std::max(1, width);
+    image.height = std::max(1, height);
+    image.pixels.resize(size_t(image.width) * size_t(image.height));
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const bool border = x == 0 || y == 0 || x == image.width - 1 || y == image.height - 1;
+            image.pixels[size_t(y) * size_t(image.width) + size_t(x)] = 0xFF000000u | (border ? edge : colour);
+        }
+    return image;
+}
+
+namespace {
+
+bool AddFonts(const Manifest& manifest, const ManifestBuildOptions& options, ArchiveDescription* archive,
+              std::string* error)
+{
+    for (const ManifestFont& f : manifest.fonts) {
+        const std::string path = options.fontFolder + "/" + f.file;
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        FontDescription font;
+        if (file.empty() || !ArchiveAssets_RasteriseFont(file, f.size, f.first, f.last, &font)) {
+            *error = f.name + ": the font file " + path + " cannot be rasterised";
+            return false;
+        }
+        font.name = f.name;
+        font.faceName = f.file.substr(0, f.file.find('.'));
+        font.size = f.size;
+        font.bold = f.bold;
+        archive->fonts.emplace_back(std::move(font));
+    }
+    return true;
+}
+
+// Short tones for the effects, longer quiet ones for jingles and music; the
+// pitch follows the name so that sounds are told apart by ear.
+bool AddSounds(const Manifest& manifest, ArchiveDescription* archive, std::vector<ManifestFile>* beside,
+               std::string* error)
+{
+    const int32_t rate = 22050;
+    AudioDescription audio;
+    for (const ManifestSound& s : manifest.sounds) {
+        const double frequency = 220.0 + double(Fnv(s.name) % 660u);
+        const bool music = s.kind != "wav";
+        const std::vector<int16_t> samples =
+            ArchiveAudio_Tone(frequency, s.seconds, rate, 1, music ? 0.08 : 0.3);
+        SoundDescription d;
+        d.name = s.name;
+        if (s.kind == "wav") {
+            d.kind = 101;
+            d.audoIndex = int32_t(audio.entries.size());
+            audio.entries.push_back(ArchiveAudio_Wav(samples, rate, 1));
+        } else {
+            std::vector<uint8_t> ogg = ArchiveAudio_EncodeOgg(samples, rate, 1);
+            if (ogg.empty()) {
+                *error = s.name + ": the Ogg encoder (oggenc) failed";
+                return false;
+            }
+            d.extension = ".ogg";
+            if (s.kind == "ogg") {
+                d.kind = 102;
+                d.audoIndex = int32_t(audio.entries.size());
+                audio.entries.push_back(std::move(ogg));
+            } else {
+                d.kind = 100;
+                d.fileName = s.name + ".ogg";
+                d.audoIndex = -1;
+                beside->push_back(ManifestFile{d.fileName, std::move(ogg)});
+            }
+        }
+        audio.sounds.emplace_back(std::move(d));
+    }
+    audio.groups.push_back("audiogroup_default");
+    ArchiveAudio_Add(*archive, audio);
+    return true;
+}
+
+}  // namespace
+
+bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions& options, ArchiveDescription* archive,
+                           std::vector<ManifestFile>* beside, std::string* error)
+{
+    *archive = ArchiveDescription();
+    std::map<std::string, int32_t> objectIndex, spriteIndex;
+    for (size_t i = 0; i < manifest.objects.size(); ++i) objectIndex[manifest.objects[i].name] = int32_t(i);
+    for (size_t i = 0; i < manifest.sprites.size(); ++i) spriteIndex[manifest.sprites[i].name] = int32_t(i);
+    auto lookup = [&](const std::map<std::string, int32_t>& table, const std::string& name, const std::string& who,
+                      int32_t* index) {
+        if (name.empty()) {
+            *index = -1;
+            return true;
+        }
+        auto it = table.find(name);
+        if (it == table.end()) {
+            *error = who + " names \"" + name + "\", which the manifest does not hold";
+            return false;
+        }
+        *index = it->second;
+        return true;
+    };
+
+    int32_t nextCode = ManifestFirstEventCode;
+    for (const ManifestObject& o : manifest.objects) {
+        ObjectDescription d = o.physicsFields;
+        d.name = o.name;
+        int32_t sprite = -1;
+        if (!lookup(spriteIndex, o.sprite, o.name, &sprite) || !lookup(spriteIndex, o.mask, o.name, &d.mask) ||
+            !lookup(objectIndex, o.parent, o.name, &d.parent))
+            return false;
+        d.spriteWord = uint32_t(sprite);
+        d.visible = o.visible;
+        d.solid = o.solid;
+        d.depth = o.depth;
+        d.persistent = o.persistent;
+        d.physicsEnabled = o.physics;
+        for (const ManifestEvent& e : o.events) d.events.push_back({e.type, e.subtype, nextCode++, 1});
+        archive->objects.emplace_back(std::move(d));
+    }
+    for (size_t i = 0; i < manifest.scripts.size(); ++i)
+        archive->scripts.emplace_back(ScriptDescription{manifest.scripts[i], int32_t(i)});
+
+    for (const ManifestSprite& s : manifest.sprites) {
+        SpriteDescription d;
+        d.name = s.name;
+        d.originX = s.originX;
+        d.originY = s.originY;
+        d.bboxMode = 1;
+        ImageDescription image = Manifest_PlaceholderImage(s.name, s.width, s.height);
+        d.frames.assign(size_t(s.frames), image);
+        archive->sprites.emplace_back(std::move(d));
+    }
+    for (const ManifestBackground& b : manifest.backgrounds)
+        archive->backgrounds.emplace_back(BackgroundDescription{b.name, Manifest_PlaceholderImage(b.name, b.width, b.height)});
+
+    for (size_t i = 0; i < manifest.rooms.size(); ++i) {
+        const ManifestRoom& m = manifest.rooms[i];
+        RoomDescription room;
+        room.name = m.name;
+        room.width = m.width;
+        room.height = m.height;
+        room.speed = m.speed;
+        room.colour = m.colour;
+        room.flags = m.views ? 1u : 0u;
+        for (size_t v = 0; v < m.viewList.size() && v < room.views.size(); ++v) room.views[v] = m.viewList[v];
+        room.physicsWorld = m.physicsWorld;
+        room.gravityX = m.gravityX;
+        room.gravityY = m.gravityY;
+        room.pixelsToMetres = m.pixelsToMetres;
+        for (const ManifestPlacement& p : m.instances) {
+            PlacedInstanceDescription placed;
+            if (!lookup(objectIndex, p.object, m.name, &placed.objectIndex)) return false;
+            placed.x = p.x;
+            placed.y = p.y;
+            placed.id = p.id;
+            placed.creationCode = p.creationCode;
+            placed.xScale = p.xScale;
+            placed.yScale = p.yScale;
+            placed.rotation = p.rotation;
+            room.instances.push_back(placed);
+        }
+        archive->rooms.emplace_back(std::move(room));
+        archive->header.roomOrder.push_back(int32_t(i));
+    }
+    int32_t lastId = 0;  // the highest id placed: new instances count on from it
+    for (const ManifestRoom& m : manifest.rooms)
+        for (const ManifestPlacement& p : m.instances) lastId = std::max(lastId, p.id);
+    archive->header.lastInstanceId = lastId;
+    archive->texturePageSize = 2048;
+    if (!options.withMedia) return true;
+    return AddFonts(manifest, options, archive, error) && AddSounds(manifest, archive, beside, error);
+}

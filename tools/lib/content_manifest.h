@@ -1,0 +1,149 @@
+// The game's manifest: the tables under content/manifest that say which
+// object, script, sprite, background and room sits at which index. The data
+// build turns it into the archive; the game code's id tables come from it
+// too, so the two cannot drift.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/lib/archive_writer.h"
+
+// One table of a manifest file: tab-separated, '#' lines are comments, the
+// first other line names the columns.
+struct ManifestTable {
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+
+    // The column's position; -1 when the table has no such column.
+    int Column(const std::string& name) const;
+};
+
+// False with a message when the text has a row whose cell count differs
+// from the header's.
+bool ManifestTable_Parse(const std::string& text, ManifestTable* table, std::string* error);
+
+struct ManifestEvent {
+    int32_t type = 0, subtype = 0;
+    std::string name;   // as the compiled function names it: Create_0, Collision_7 ...
+};
+
+struct ManifestObject {
+    std::string name, parent, sprite, mask;
+    bool visible = true, solid = false, persistent = false, physics = false;
+    int32_t depth = 0;
+    ObjectDescription physicsFields;          // shape, points and the fixture's numbers
+    std::vector<ManifestEvent> events;        // sorted by type, then subtype
+};
+
+struct ManifestSprite {
+    std::string name;
+    int32_t width = 32, height = 32, originX = 0, originY = 0, frames = 1;
+};
+
+struct ManifestBackground {
+    std::string name;
+    int32_t width = 64, height = 64;
+};
+
+struct ManifestSound {
+    std::string name;
+    std::string kind;                         // "wav", "ogg" (compressed in memory) or "stream"
+    double seconds = 0.3;
+    std::vector<std::string> aliases;         // other names Parts give the same sound
+};
+
+struct ManifestFont {
+    std::string name, file;
+    int32_t size = 12, first = 32, last = 127;
+    bool bold = false;
+};
+
+struct ManifestModel {
+    std::string path;                         // relative, '/' between folders
+    std::string shape;                        // "block", "cylinder", "cone" or "ellipsoid"
+    float x = 16, y = 16, z = 16;             // size along each axis
+};
+
+struct ManifestPlacement {
+    std::string object;
+    int32_t id = 0, x = 0, y = 0, creationCode = -1;
+    float xScale = 1.0f, yScale = 1.0f, rotation = 0.0f;
+};
+
+struct ManifestRoom {
+    std::string name;
+    int32_t width = 640, height = 480, speed = 60;
+    uint32_t colour = 0;
+    bool views = false, physicsWorld = false;
+    float gravityX = 0.0f, gravityY = 0.0f, pixelsToMetres = 0.1f;
+    std::vector<RoomViewDescription> viewList;
+    std::vector<ManifestPlacement> instances;
+};
+
+struct ManifestCreationCode {
+    int32_t codeIndex = 0;
+    std::string room;
+};
+
+struct Manifest {
+    std::vector<ManifestObject> objects;           // by index
+    std::vector<std::string> scripts;              // by index
+    std::vector<ManifestSprite> sprites;
+    std::vector<ManifestBackground> backgrounds;
+    std::vector<ManifestSound> sounds;
+    std::vector<ManifestFont> fonts;
+    std::vector<ManifestModel> models;
+    std::vector<std::string> variables;            // user variables by slot: globals first
+    int32_t globalCount = 0;
+    std::vector<ManifestRoom> rooms;               // in room order
+    std::vector<ManifestCreationCode> creationCodes;
+};
+
+// Code indices of the compiled functions: scripts first, then every object
+// event in object order, spare entries, then the instance creation codes.
+enum : int32_t {
+    ManifestScriptCount = 100,
+    ManifestEventCount = 1005,
+    ManifestCreationCodeCount = 50,
+    ManifestFunctionCount = ManifestScriptCount + ManifestEventCount + ManifestCreationCodeCount,
+    ManifestGlobalCount = 73,
+    ManifestVariableCount = 1370,
+    ManifestFirstEventCode = ManifestScriptCount,
+    ManifestFirstCreationCode = ManifestScriptCount + ManifestEventCount,
+};
+
+// Reads every table of the manifest folder; false with a message naming the
+// file and the row at fault.
+bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* error);
+
+// The compiled functions' names in code-index order (ManifestFunctionCount
+// of them). An index no function holds is named "" (a spare entry).
+std::vector<std::string> Manifest_FunctionNames(const Manifest& manifest);
+
+// A file the game reads beside the archive (the streamed music).
+struct ManifestFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+struct ManifestBuildOptions {
+    std::string fontFolder = "/usr/share/fonts/truetype/dejavu";
+    bool withMedia = true;    // false: no fonts and sounds (for tests of the tables alone)
+};
+
+// The archive of the game: objects with their events bound to code indices,
+// scripts, rooms, generated placeholder images for sprites and backgrounds,
+// fonts rasterised from the font files, and generated tones for the sounds;
+// the streamed sounds go into beside. False with a message when a name does
+// not resolve or a font file is missing.
+bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions& options, ArchiveDescription* archive,
+                           std::vector<ManifestFile>* beside, std::string* error);
+
+// The text of a placeholder model in the .d3d format: the version line, the
+// command count, and one shape command (CRLF line ends, as the game's files have).
+std::string Manifest_ModelText(const ManifestModel& model);
+
+// A placeholder image of a size whose colour fits its name ("bg_red2" is red).
+ImageDescription Manifest_PlaceholderImage(const std::string& name, int32_t width, int32_t height);
