@@ -1,0 +1,152 @@
+// The content tables the match controller's set-up fills, run on the real
+// engine with the game's data.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/game_harness.h"
+
+using namespace kwl;
+
+namespace {
+
+class ContentTablesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
+    static void TearDownTestSuite()
+    {
+        delete harness;
+        harness = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(harness->Error(), "");
+        ctrl = harness->Create(Obj::obj_ctrl);
+    }
+    void TearDown() override { RoomInstances_Delete(ActiveRoom, ctrl); }
+
+    Val Cell(const char* table, int32_t row, int32_t column)
+    {
+        return GameHarness::Read(ctrl, table, ArrayIndex_Make(row, column));
+    }
+
+    static GameHarness* harness;
+    CInstance* ctrl = nullptr;
+};
+GameHarness* ContentTablesTest::harness = nullptr;
+
+}  // namespace
+
+TEST_F(ContentTablesTest, EnemyAndBossTablesHoldTheirRowsAndANewListEach)
+{
+    ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies, ctrl));
+    ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies_boss, ctrl));
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrl, "enem_amt").real(), 9);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrl, "boss_amt").real(), 3);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrl, "enem_pool_amount").real(), 0);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrl, "boss_pool_amount").real(), 0);
+    const Val enemyList = GameHarness::Read(ctrl, "enemy_pool_list");
+    const Val bossList = GameHarness::Read(ctrl, "boss_pool_list");
+    ASSERT_TRUE(enemyList.isReal());
+    ASSERT_TRUE(bossList.isReal());
+    EXPECT_NE(enemyList.real(), bossList.real());
+
+    const struct {
+        int32_t row;
+        const char* name;
+        int32_t period;
+    } enemies[] = {{1, "dodgeball", 2}, {3, "lunchlady", 4}, {6, "abe", 6}, {9, "foot", 2}};
+    for (const auto& e : enemies) {
+        EXPECT_STREQ(Cell("enem_pool", e.row, 1).text(), e.name);
+        EXPECT_DOUBLE_EQ(Cell("enem_pool", e.row, 2).real(), 0);
+        EXPECT_DOUBLE_EQ(Cell("enem_pool", e.row, 7).real(), e.period);
+    }
+    EXPECT_STREQ(Cell("boss_pool", 1, 1).text(), "Boss Wizard");
+    EXPECT_STREQ(Cell("boss_pool", 3, 1).text(), "Boss Alien");
+    EXPECT_DOUBLE_EQ(Cell("boss_pool", 3, 3).real(), 0);
+}
+
+TEST_F(ContentTablesTest, ShopFillsTheMenuTableAndClearsOwnedFlagsOnlyOnThePersistentController)
+{
+    CInstance* ctrlp = harness->Create(Obj::obj_ctrlp);
+    CInstance* menu = harness->Create(Obj::obj_mm);
+    {
+        Ctx c(ctrlp, ctrlp, "test");
+        Set(c, V::shop_item, 4, 2, 1);
+    }
+    {
+        Ctx c(menu, menu, "test");
+        Set(c, V::shop_item, 4, 2, 7);
+    }
+    ASSERT_TRUE(harness->RunScript(Scr::scr_init_shop, menu));
+    EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "shop_amt").real(), 15);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "shop_item_amount").real(), 0);
+    const struct {
+        int32_t row;
+        const char* name;
+        double price;
+        const char* category;
+    } rows[] = {{1, "ducky", 50, "character"}, {5, "dragon", 1337, "character"}, {8, "Rud Uzez", 1000, "map"},
+                {10, "Nerd Glasses", 50, "wearable"}, {15, "3D glasses", 9001, "Special"}};
+    for (const auto& r : rows) {
+        EXPECT_STREQ(GameHarness::Read(menu, "shop_item", ArrayIndex_Make(r.row, 1)).text(), r.name);
+        EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "shop_item", ArrayIndex_Make(r.row, 3)).real(), r.price);
+        EXPECT_STREQ(GameHarness::Read(menu, "shop_item", ArrayIndex_Make(r.row, 4)).text(), r.category);
+        EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "shop_item", ArrayIndex_Make(r.row, 2)).real(), 0);
+    }
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "shop_item", ArrayIndex_Make(4, 2)).real(), 0);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "shop_item", ArrayIndex_Make(4, 2)).real(), 7);
+    RoomInstances_Delete(ActiveRoom, menu);
+    RoomInstances_Delete(ActiveRoom, ctrlp);
+}
+
+TEST_F(ContentTablesTest, TrackerInitClearsEveryEntryAndLeavesItsCounterPastTheLast)
+{
+    CInstance* ctrlp = harness->Create(Obj::obj_ctrlp);
+    {
+        Ctx c(ctrlp, ctrlp, "test");
+        Set(c, V::ach_tracker_wep, 41, 1);
+        Set(c, V::ach_kills_total, 99);
+    }
+    ASSERT_TRUE(harness->RunScript(Scr::scr_ach_tracker_init, ctrlp));
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_tracker_wep", ArrayIndex_Make(0, 41)).real(), 0);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_tracker_super", ArrayIndex_Make(0, 40)).real(), 0);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_tracker_wep_total").real(), 41);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_tracker_super_total").real(), 40);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_kills_total").real(), 0);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "i").real(), 41);
+    RoomInstances_Delete(ActiveRoom, ctrlp);
+}
+
+TEST_F(ContentTablesTest, AchievementCompletesOnceAndRaisesTheBannerOnBothControllers)
+{
+    CInstance* ctrlp = harness->Create(Obj::obj_ctrlp);
+    {
+        Ctx c(ctrlp, ctrlp, "test");
+        for (int32_t row = 1; row <= 14; ++row) Set(c, V::ach_pool, row, 2, 0);
+        Set(c, V::unlock_fd, 0);
+        Set(c, V::i, 5);
+    }
+    {
+        Ctx c(ctrl, ctrl, "test");
+        Set(c, V::sfx10, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+    }
+    ASSERT_TRUE(harness->RunScript(Scr::scr_ach_complete, ctrlp, {Val(6)}));
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(6, 2)).real(), 1);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "unlock_fd").real(), 1);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "unlock_which").real(), 6);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrl, "unlock_fd").real(), 1);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "i").real(), 5);
+
+    // Again, after the banner ran down and another achievement showed: nothing changes.
+    {
+        Ctx c(ctrlp, ctrlp, "test");
+        Set(c, V::unlock_fd, 0);
+        Set(c, V::unlock_which, 13);
+    }
+    ASSERT_TRUE(harness->RunScript(Scr::scr_ach_complete, ctrlp, {Val(6)}));
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "unlock_fd").real(), 0);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "unlock_which").real(), 13);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(6, 2)).real(), 1);
+    RoomInstances_Delete(ActiveRoom, ctrlp);
+}
