@@ -172,6 +172,9 @@ inline Val Get(Ctx& c, VariableId id, int32_t row, int32_t column = 0)
     return r;
 }
 inline void Set(Ctx& c, VariableId id, Val v) { Variable_SetSelf(Obj_(c.self), id, v.raw()); }
+// Numbers go straight into a real cell, without a temporary value.
+inline void Set(Ctx& c, VariableId id, double d) { Variable_SetSelfReal(Obj_(c.self), id, d); }
+inline void Set(Ctx& c, VariableId id, int d) { Variable_SetSelfReal(Obj_(c.self), id, double(d)); }
 inline void Set(Ctx& c, VariableId id, int32_t row, int32_t column, Val v)
 {
     Variable_SetById(Obj_(c.self), id, ArrayIndex_Make(row, column), v.raw());

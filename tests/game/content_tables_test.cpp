@@ -150,3 +150,36 @@ TEST_F(ContentTablesTest, AchievementCompletesOnceAndRaisesTheBannerOnBothContro
     EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(6, 2)).real(), 1);
     RoomInstances_Delete(ActiveRoom, ctrlp);
 }
+
+TEST_F(ContentTablesTest, ShopUnlocksReachEveryMenuAndNothingWithoutOne)
+{
+    CInstance* ctrlp = harness->Create(Obj::obj_ctrlp);
+    {
+        Ctx c(ctrlp, ctrlp, "test");
+        for (int32_t row = 1; row <= 15; ++row) Set(c, V::shop_item, row, 2, row == 2 || row == 7 || row == 14);
+    }
+    // No menu: nothing happens (and nothing fails).
+    ASSERT_TRUE(harness->RunScript(Scr::scr_shop_unlockstuff, ctrlp));
+
+    CInstance* menus[] = {harness->Create(Obj::obj_mm), harness->Create(Obj::obj_mm)};
+    for (CInstance* menu : menus) {
+        Ctx c(menu, menu, "test");
+        Set(c, V::map_on, 1, 1);
+        Set(c, V::shop_first_unlock, 1);
+    }
+    ASSERT_TRUE(harness->RunScript(Scr::scr_shop_unlockstuff, ctrlp));
+    for (CInstance* menu : menus) {
+        EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "char_on", ArrayIndex_Make(0, 5)).real(), 0);
+        EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "char_on", ArrayIndex_Make(0, 6)).real(), 1);
+        EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "map_on", ArrayIndex_Make(0, 3)).real(), 1);
+        const double colours[] = {16777215, 4210752, 16777215, 4210752};
+        for (int32_t i = 1; i <= 4; ++i)
+            EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "map_col", ArrayIndex_Make(0, i)).real(), colours[i - 1]) << i;
+        EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "wearable_on", ArrayIndex_Make(0, 6)).real(), 1);
+        EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "wearable_on", ArrayIndex_Make(0, 1)).real(), 0);
+        EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "shop_first_unlock").real(), 0);
+        EXPECT_DOUBLE_EQ(GameHarness::Read(menu, "i").real(), 5);
+    }
+    for (CInstance* menu : menus) RoomInstances_Delete(ActiveRoom, menu);
+    RoomInstances_Delete(ActiveRoom, ctrlp);
+}
