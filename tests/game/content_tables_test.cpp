@@ -183,3 +183,31 @@ TEST_F(ContentTablesTest, ShopUnlocksReachEveryMenuAndNothingWithoutOne)
     for (CInstance* menu : menus) RoomInstances_Delete(ActiveRoom, menu);
     RoomInstances_Delete(ActiveRoom, ctrlp);
 }
+
+TEST_F(ContentTablesTest, LoadoutsListTheChosenKindsBySlotAndZeroForAnEmptySlot)
+{
+    const struct {
+        int32_t script;
+        VariableId pool, amount, count, loadout;
+        int32_t kinds;
+    } tables[] = {{Scr::scr_get_loadout, V::wep_pool, V::wep_amt, V::wep_pool_amount, V::loadout, 41},
+                  {Scr::scr_get_dreamloadout, V::dream_pool, V::dream_amt, V::dream_pool_amount, V::dreamloadout, 40}};
+    for (const auto& t : tables) {
+        {
+            Ctx c(ctrl, ctrl, "test");
+            Set(c, t.amount, t.kinds);
+            for (int32_t k = 1; k <= t.kinds; ++k) {
+                Set(c, t.pool, k, 2, k == 7 || k == 30 || k == t.kinds);
+                Set(c, t.pool, k, 3, k == 7 ? 2 : k == 30 ? 1 : k == t.kinds ? 4 : 0);
+            }
+            Set(c, t.count, 3);
+        }
+        ASSERT_TRUE(harness->RunScript(t.script, ctrl));
+        Ctx c(ctrl, ctrl, "test");
+        const double kinds[] = {30, 7, 0};
+        for (int32_t n = 1; n <= 3; ++n) {
+            EXPECT_DOUBLE_EQ(Get(c, t.loadout, n, 0).real(), kinds[n - 1]) << t.script << " slot " << n;
+            EXPECT_DOUBLE_EQ(Get(c, t.loadout, n, 1).real(), 1) << t.script << " slot " << n;
+        }
+    }
+}
