@@ -211,3 +211,29 @@ TEST_F(ContentTablesTest, LoadoutsListTheChosenKindsBySlotAndZeroForAnEmptySlot)
         }
     }
 }
+
+TEST_F(ContentTablesTest, AchievementTableHoldsFourteenRowsWithCrossedPosters)
+{
+    CInstance* ctrlp = harness->Create(Obj::obj_ctrlp);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_amt").real(), 14);
+    const double posters[] = {207, 208, 209, 210, 211, 212, 213, 214, 216, 215, 218, 217, 219, 220};
+    for (int32_t n = 1; n <= 14; ++n) {
+        EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(n, 3)).real(), posters[n - 1]) << n;
+        EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(n, 2)).real(), 0) << n;
+        EXPECT_TRUE(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(n, 4)).isString()) << n;
+    }
+    EXPECT_STREQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(1, 1)).text(), "MAGIC SCHMAGIC!");
+    EXPECT_STREQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(9, 1)).text(), "GOOOOOOAL!");
+    EXPECT_STREQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(14, 4)).text(),
+                 "Beat first BOSS with no player downs on NORMAL.");
+    // Completing one after the table exists marks only its row.
+    {
+        Ctx c(ctrl, ctrl, "test");
+        Set(c, V::sfx10, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+    }
+    ASSERT_TRUE(harness->RunScript(Scr::scr_ach_complete, ctrlp, {Val(13)}));
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(13, 2)).real(), 1);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(12, 2)).real(), 0);
+    RoomInstances_Delete(ActiveRoom, ctrlp);
+}
