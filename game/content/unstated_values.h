@@ -12,4 +12,8 @@ inline constexpr const char* AchievementDescription7 = "Choose every SUPERPOWER.
 inline constexpr const char* AchievementDescription8 = "Choose every WEAPON.";       // the weapon tracker counts 41
 inline constexpr const char* AchievementDescription12 = "A secret achievement.";     // nothing says what it asks
 
+// Tickets paid for each wave beaten on NORMAL (scr_waveend_tickets): the
+// same for every wave; a shop item costs 50 to 1337, so a match buys one.
+inline constexpr double TicketsPerWave = 25;
+
 }  // namespace UnstatedValues

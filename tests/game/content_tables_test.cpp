@@ -237,3 +237,29 @@ TEST_F(ContentTablesTest, AchievementTableHoldsFourteenRowsWithCrossedPosters)
     EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(12, 2)).real(), 0);
     RoomInstances_Delete(ActiveRoom, ctrlp);
 }
+
+TEST_F(ContentTablesTest, WaveEndTicketsPayOnNormalOnlyAndCountBossWaves)
+{
+    const struct {
+        double difficulty, bossWave;
+        bool paid;
+        double bossesBeaten;
+    } cases[] = {{1, 1, false, 0}, {2, 0, true, 0}, {2, 1, true, 1}};
+    for (const auto& k : cases) {
+        Ctx c(ctrl, ctrl, "test");
+        SetGlobal(V::difficulty_level, k.difficulty);
+        SetGlobal(V::tickets_total, 100);
+        for (VariableId id : {V::ticket_base_reward, V::tix_fd, V::challenge_justcompleted_fd3, V::boss_waves_beat,
+                              V::tix_add_value})
+            Set(c, id, 0);
+        Set(c, V::is_boss_wave, k.bossWave);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_waveend_tickets, ctrl));
+        const double reward = k.paid ? GetReal(c, V::tix_add_value) : 0;
+        EXPECT_EQ(reward > 0, k.paid) << k.difficulty;
+        EXPECT_DOUBLE_EQ(GetGlobalReal(V::tickets_total), 100 + reward);
+        EXPECT_DOUBLE_EQ(GetReal(c, V::ticket_base_reward), reward);
+        EXPECT_DOUBLE_EQ(GetReal(c, V::tix_fd), k.paid ? 1 : 0);
+        EXPECT_DOUBLE_EQ(GetReal(c, V::challenge_justcompleted_fd3), k.paid ? 1 : 0);
+        EXPECT_DOUBLE_EQ(GetReal(c, V::boss_waves_beat), k.bossesBeaten);
+    }
+}
