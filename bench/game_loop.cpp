@@ -5,7 +5,8 @@
 // engine as compiled game code calls it (user variables by id on self, value
 // operators, the math built-ins' direct entries, the engine's Step dispatch),
 // in three styles: the generic out-of-line doors, the inline self paths, and
-// the typed real accessors. Each engine run checks its results against the
+// the typed real accessors; and once more in game/kwl, the layer the game's
+// code is written in (which must add nothing over the typed doors). Each engine run checks its results against the
 // plain loop. Counter "ns_per_instance_step" is the figure to compare.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "engine/world/runtime_services.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/with.h"
+#include "game/kwl/kwl.h"
 #include "tests/support/run_game.h"
 
 namespace {
@@ -276,6 +278,40 @@ void UnitStepTyped(CInstance* self, CInstance*)
     if (hp > 0) Variable_SetSelfReal(self, V_HP, hp - HIT);
 }
 
+// -- kwl: the same handlers as the game's code writes them
+
+void CtrlStepKwl(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_controller_Step_0");
+    double alive = 0;
+    for (kwl::With w(c, UNIT); w; w.Next())
+        if (kwl::Gt(kwl::GetReal(c, V_HP), 0)) alive += 1;
+    c.At(2);
+    kwl::Set(c, V_ALIVE, alive);
+    if (stepNumber % 60 == 0) {
+        c.At(3);
+        kwl::Set(c, V_STATUS, kwl::Val("alive: ") + kwl::String(alive));
+    }
+}
+
+void UnitStepKwl(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_unit_Step_0");
+    const double length = kwl::GetReal(c, V_SPD), angle = kwl::GetReal(c, V_DIR);
+    double x = kwl::GetReal(c, V_X) + kwl::LengthdirX(length, angle);
+    double y = kwl::GetReal(c, V_Y) + kwl::LengthdirY(length, angle);
+    c.At(3);
+    if (x < 0) x += ROOM;
+    else if (x >= ROOM) x -= ROOM;
+    if (y < 0) y += ROOM;
+    else if (y >= ROOM) y -= ROOM;
+    kwl::Set(c, V_X, x);
+    kwl::Set(c, V_Y, y);
+    c.At(6);
+    const double hp = kwl::GetReal(c, V_HP);
+    if (hp > 0) kwl::Set(c, V_HP, hp - HIT);
+}
+
 using Handler = void (*)(CInstance*, CInstance*);
 
 // Loads the game with the given Step handlers bound straight into the
@@ -357,5 +393,8 @@ BENCHMARK(BM_GameLoop_EngineInline)->Unit(benchmark::kMillisecond);
 
 void BM_GameLoop_EngineTyped(benchmark::State& state) { RunEngine(state, CtrlStepTyped, UnitStepTyped); }
 BENCHMARK(BM_GameLoop_EngineTyped)->Unit(benchmark::kMillisecond);
+
+void BM_GameLoop_EngineKwl(benchmark::State& state) { RunEngine(state, CtrlStepKwl, UnitStepKwl); }
+BENCHMARK(BM_GameLoop_EngineKwl)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -314,6 +314,7 @@ void BindCompiledNames()
             Code_Function_Lookup((*r)->name, &id);
             (*r)->id = id;
         }
+    if (CompiledGameBoundFunction check = CompiledGame_GetBoundCheck()) check();
 }
 
 bool LoadGlobalInit(const uint8_t* chunk, uint32_t size)

@@ -7,6 +7,11 @@ static CompiledGameFillFunction fillFunction = nullptr;
 void CompiledGame_SetFill(CompiledGameFillFunction fill) { fillFunction = fill; }
 CompiledGameFillFunction CompiledGame_GetFill() { return fillFunction; }
 
+static CompiledGameBoundFunction boundCheck = nullptr;
+
+void CompiledGame_SetBoundCheck(CompiledGameBoundFunction check) { boundCheck = check; }
+CompiledGameBoundFunction CompiledGame_GetBoundCheck() { return boundCheck; }
+
 const CompiledFunctionEntry* CompiledGame_Entry(int codeIndex)
 {
     const CompiledGameDescriptor* d = GameDescriptor;

@@ -57,6 +57,16 @@ using CompiledGameFillFunction = void (*)(CompiledGameDescriptor* descriptor);
 void CompiledGame_SetFill(CompiledGameFillFunction fill);
 CompiledGameFillFunction CompiledGame_GetFill();
 
+// Called after each load has bound the descriptor's name records, so the
+// compiled game can check the ids it was built with; null: no check.
+using CompiledGameBoundFunction = void (*)();
+void CompiledGame_SetBoundCheck(CompiledGameBoundFunction check);
+CompiledGameBoundFunction CompiledGame_GetBoundCheck();
+
+// The compiled game the program links defines this filler (in game/); the
+// engine library never calls it.
+void CompiledGame_Fill(CompiledGameDescriptor* descriptor);
+
 // The descriptor of this run (allocated and filled by RunnerLoadGame), or null.
 extern CompiledGameDescriptor* GameDescriptor;
 

@@ -5,12 +5,17 @@
 #   runtime    includes only runtime and base
 #   middle     (world, graphics, assets, ...) anything but runner
 #   runner     anything
-#   game       anything but runner
+#   game       anything but runner; engine never includes game
 # Names each file that includes a header it may not, or one that does not
 # exist; exits 1 when there is one.
 set -eu
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root"
+# The engine never includes the game.
+if grep -rHn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"game/' engine; then
+    echo "engine: may not include game/"
+    exit 1
+fi
 dirs=engine
 [ -d game ] && dirs="engine game"
 

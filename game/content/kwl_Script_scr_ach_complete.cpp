@@ -1,0 +1,35 @@
+// scr_ach_complete(n): completes achievement n (row n of obj_ctrlp's
+// ach_pool) once. The first completion raises the unlock banner on obj_ctrlp
+// (and on a match controller when one exists), plays the cue on the match
+// controller's emitter and reports the achievement to the store; a completed
+// achievement is left alone. The caller's i is not touched.
+#include "game/kwl/kwl.h"
+
+using namespace kwl;
+
+RValue& kwl_Script_scr_ach_complete(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+{
+    Ctx c(self, other, "gml_Script_scr_ach_complete");
+    const Val n = argc > 0 ? Val(*args[0]) : Val();
+    const int32_t row = n.i32();
+    if (!Eq(GetOf(Obj::obj_ctrlp, V::ach_pool, ArrayIndex_Make(row, 2)), Val(0))) return result;
+    c.At(1);
+    SetOn(Obj::obj_ctrlp, V::ach_pool, 1, ArrayIndex_Make(row, 2));
+    SetOn(Obj::obj_ctrlp, V::unlock_fd, 1);
+    SetOn(Obj::obj_ctrlp, V::unlock_which, n);
+    c.At(4);
+    if (IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Obj::obj_ctrl}))) {
+        SetOn(Obj::obj_ctrl, V::unlock_fd, 1);
+        c.At(6);
+        CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"),
+                    {GetOf(Obj::obj_ctrl, V::sfx10), Snd::snd_challengecomplete, 0, 0});
+    }
+    // The store only while its interface is up (scr_init_steam_api).
+    c.At(7);
+    if (Eq(GetGlobal(V::steam_api), Val(1))) {
+        const Val name = Val("ach_") + CallBuiltin(c, KWL_BUILTIN("string"), {n});
+        if (!IsTrue(CallBuiltin(c, KWL_BUILTIN("steam_get_achievement"), {name})))
+            CallBuiltin(c, KWL_BUILTIN("steam_set_achievement"), {name});
+    }
+    return result;
+}

@@ -1,0 +1,28 @@
+// The compiled game's function table and user variable records, generated
+// from the manifest (kwlids) into the build folder.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/world/descriptor.h"
+
+// The functions in code-index order: scripts, object events, creation codes.
+// An entry whose function is not written yet holds no function.
+extern const CompiledFunctionEntry KwlFunctionTable[];
+extern const int32_t KwlFunctionCount;
+extern const int32_t KwlFunctionsNotBuilt;
+
+// User variables by slot (globals first); id is the slot until bound.
+extern VariableNameRecord KwlVariableRecords[];
+extern const int32_t KwlVariableRecordCount;
+extern const int32_t KwlGlobalRecordCount;
+
+// The descriptor the program hands the runner: the table, the variable
+// records (user slots, then the built-in variables the layer names) and the
+// call-stack head. Prints once how many functions are not built yet.
+void Kwl_FillDescriptor(CompiledGameDescriptor* descriptor);
+
+// After a load: true when every user variable was bound to the id the
+// generated constants give it (100000 + slot); else reports the first that
+// was not on the runner console and answers false.
+bool Kwl_CheckBinding();

@@ -1,0 +1,290 @@
+// The thin layer game code is written in. Every piece compiles to the calls
+// compiled game code makes of the engine: values through the runtime's
+// routines, variables by id, built-ins by table index, `with` through the
+// scoped iteration, scripts through the function table.
+//
+// One side effect per full-expression where order matters: random draws,
+// instance creation and script calls share state, and C++ leaves the order of
+// operands unspecified. Put such calls into named locals in script order, or
+// pass them in a braced Args{...} list (evaluated left to right).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+#include "engine/builtins/math_builtins.h"
+#include "engine/builtins/string_builtins.h"
+#include "engine/runtime/builtin_call.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error.h"
+#include "engine/runtime/value.h"
+#include "engine/runtime/value_convert.h"
+#include "engine/runtime/value_operators.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/with.h"
+#include "game/kwl/function_table.h"
+#include "game/kwl/ids.h"
+
+namespace kwl {
+
+// ---- Values -----------------------------------------------------------------------
+
+// An owning value: copy, assignment and destruction go through the runtime.
+class Val {
+public:
+    Val() : v_(Value_Undefined()) {}
+    Val(double d) : v_(Value_Real(d)) {}
+    Val(int d) : v_(Value_Real(double(d))) {}
+    Val(bool b) : v_(Value_Real(b ? 1.0 : 0.0)) {}
+    Val(const char* text) : v_(Value_Undefined()) { Value_SetString(&v_, text); }
+    explicit Val(const RValue& raw) : v_(Value_Undefined()) { Value_MakeCopy(&v_, &raw); }
+    Val(const Val& o) : v_(Value_Undefined()) { Value_MakeCopy(&v_, &o.v_); }
+    Val(Val&& o) noexcept : v_(o.v_) { o.v_ = Value_Undefined(); }
+    ~Val() { Value_Clear(&v_); }
+    Val& operator=(const Val& o)
+    {
+        if (this != &o) Value_Assign(&v_, &o.v_);
+        return *this;
+    }
+    Val& operator=(Val&& o) noexcept
+    {
+        if (this != &o) {
+            Value_Clear(&v_);
+            v_ = o.v_;
+            o.v_ = Value_Undefined();
+        }
+        return *this;
+    }
+
+    RValue* raw() { return &v_; }
+    const RValue* raw() const { return &v_; }
+    uint32_t kind() const { return Value_Kind(&v_); }
+    bool isReal() const { return kind() == VALUE_REAL; }
+    bool isString() const { return kind() == VALUE_STRING; }
+    bool isUndefined() const { return kind() == VALUE_UNDEFINED; }
+    double real() const { return Value_ToReal(const_cast<RValue*>(&v_)); }
+    int32_t i32() const { return Value_ToInt32(const_cast<RValue*>(&v_)); }
+    // The text of a string value; "" for other kinds.
+    const char* text() const
+    {
+        const char* t = Value_StringText(&v_);
+        return t ? t : "";
+    }
+
+    // Array element (row, column), read: undefined outside the array.
+    Val at(int32_t row, int32_t column = 0) const
+    {
+        Val out;
+        Value_ArrayGet(out.raw(), const_cast<RValue*>(&v_), ArrayIndex_Make(row, column));
+        return out;
+    }
+
+private:
+    RValue v_;
+};
+
+inline Val operator+(const Val& a, const Val& b)
+{
+    Val r;
+    Value_Add_ValueValue(r.raw(), a.raw(), const_cast<RValue*>(b.raw()));
+    return r;
+}
+inline Val operator-(const Val& a, const Val& b)
+{
+    Val r;
+    Value_Sub_ValueValue(r.raw(), a.raw(), const_cast<RValue*>(b.raw()));
+    return r;
+}
+inline Val operator*(const Val& a, const Val& b)
+{
+    Val r;
+    Value_Mul_ValueValue(r.raw(), a.raw(), const_cast<RValue*>(b.raw()));
+    return r;
+}
+inline Val operator/(const Val& a, const Val& b)
+{
+    Val r;
+    Value_Div_ValueValue(r.raw(), a.raw(), const_cast<RValue*>(b.raw()));
+    return r;
+}
+
+// ---- Comparisons with the runtime's tolerance -------------------------------------------
+
+inline constexpr double Tolerance = 1e-10;
+// Equality holds only between numbers within the tolerance (and equal texts).
+inline bool Eq(double a, double b) { return std::fabs(a - b) <= Tolerance; }
+inline bool Eq(const Val& a, const Val& b) { return Value_Compare(a.raw(), b.raw(), Tolerance) == 0; }
+inline bool Lt(double a, double b) { return a - b < -Tolerance; }
+inline bool Gt(double a, double b) { return a - b > Tolerance; }
+// A value is "set" when its truncated number is above 0 (if, while, !, &&).
+inline bool IsSet(double d) { return Real_TruncateToInt32(d) > 0; }
+inline bool IsSet(const Val& v) { return Value_ToBool(const_cast<RValue*>(v.raw())); }
+// A built-in's true is any answer above one half.
+inline bool IsTrue(const Val& v) { return v.real() > 0.5; }
+
+// ---- The running function --------------------------------------------------------------
+
+// Self and other of the running function, and its call-stack record (the
+// statement number goes into error reports).
+class Ctx {
+public:
+    Ctx(CInstance* self, CInstance* other, const char* name) : self(self), other(other)
+    {
+        record_.functionName = name;
+        record_.statement = 0;
+        record_.previous = CallStackHead ? *CallStackHead : nullptr;
+        if (CallStackHead) *CallStackHead = &record_;
+    }
+    ~Ctx()
+    {
+        if (CallStackHead) *CallStackHead = record_.previous;
+    }
+    Ctx(const Ctx&) = delete;
+    Ctx& operator=(const Ctx&) = delete;
+
+    // Marks the statement about to run.
+    void At(int32_t statement) { record_.statement = statement; }
+
+    CInstance* self;
+    CInstance* other;
+
+private:
+    CallStackRecord record_{};
+};
+
+// ---- Variables --------------------------------------------------------------------------
+
+inline VTObjectBase* Obj_(CInstance* i) { return reinterpret_cast<VTObjectBase*>(i); }
+
+// Self.
+inline Val Get(Ctx& c, VariableId id)
+{
+    Val r;
+    Variable_GetSelf(Obj_(c.self), id, r.raw());
+    return r;
+}
+inline double GetReal(Ctx& c, VariableId id) { return Variable_GetSelfReal(Obj_(c.self), id); }
+inline Val Get(Ctx& c, VariableId id, int32_t row, int32_t column = 0)
+{
+    Val r;
+    Variable_GetById(Obj_(c.self), id, ArrayIndex_Make(row, column), r.raw());
+    return r;
+}
+inline void Set(Ctx& c, VariableId id, Val v) { Variable_SetSelf(Obj_(c.self), id, v.raw()); }
+// Numbers go straight into a real cell, without a temporary value.
+inline void Set(Ctx& c, VariableId id, double d) { Variable_SetSelfReal(Obj_(c.self), id, d); }
+inline void Set(Ctx& c, VariableId id, int d) { Variable_SetSelfReal(Obj_(c.self), id, double(d)); }
+inline void Set(Ctx& c, VariableId id, int32_t row, int32_t column, Val v)
+{
+    Variable_SetById(Obj_(c.self), id, ArrayIndex_Make(row, column), v.raw());
+}
+inline void Set(Ctx& c, VariableId id, int32_t index, Val v) { Set(c, id, 0, index, std::move(v)); }
+
+// Other.
+inline Val GetOther(Ctx& c, VariableId id)
+{
+    Val r;
+    Variable_GetSelf(Obj_(c.other), id, r.raw());
+    return r;
+}
+inline void SetOther(Ctx& c, VariableId id, Val v) { Variable_SetSelf(Obj_(c.other), id, v.raw()); }
+
+// Globals.
+inline Val GetGlobal(VariableId id)
+{
+    Val r;
+    Variable_GetGlobalValue(id, r.raw());
+    return r;
+}
+inline double GetGlobalReal(VariableId id) { return Variable_GetGlobalReal(id); }
+inline void SetGlobal(VariableId id, Val v) { Variable_SetGlobalValue(id, v.raw()); }
+inline void SetGlobal(VariableId id, int32_t row, int32_t column, Val v)
+{
+    Variable_SetGlobal(id, ArrayIndex_Make(row, column), v.raw());
+}
+inline Val GetGlobal(VariableId id, int32_t row, int32_t column = 0)
+{
+    Val r;
+    Variable_GetGlobal(id, ArrayIndex_Make(row, column), r.raw());
+    return r;
+}
+
+// An object (its first instance for reads, every instance for writes) or an
+// instance id. Reading from an object without instances leaves undefined.
+inline Val GetOf(int32_t target, VariableId id, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    Val r;
+    if (target >= 100000)
+        Variable_GetByIdOfInstanceId(target, id, index, r.raw());
+    else if (target >= 0)
+        Variable_GetByIdOfObject(target, id, index, r.raw());
+    else
+        Variable_GetByIdOfTarget(target, id, index, r.raw());
+    return r;
+}
+inline void SetOn(int32_t target, VariableId id, Val v, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    Variable_SetByIdOnTarget(target, id, index, v.raw());
+}
+
+// ---- with -------------------------------------------------------------------------------
+
+// for (With w(c, Obj::obj_player); w; w.Next()) { ... c.self is the visited instance ... }
+// The iteration ends however the body is left.
+class With {
+public:
+    With(Ctx& c, int32_t target) : it_(c.self, c.other, target) {}
+    explicit operator bool() const { return it_.Active(); }
+    void Next() { it_.Advance(); }
+    int32_t Count() const { return it_.Count(); }
+
+private:
+    WithIteration it_;
+};
+
+// ---- Built-ins and scripts ---------------------------------------------------------------
+
+// A braced argument list: its elements are evaluated left to right.
+using Args = std::initializer_list<Val>;
+
+// A built-in named once per call site; its table index is found on first use.
+class Builtin {
+public:
+    explicit Builtin(const char* name) : name_(name) {}
+    int32_t Index()
+    {
+        if (index_ < 0) index_ = Code_Function_Find(name_);
+        return index_;
+    }
+    const char* Name() const { return name_; }
+
+private:
+    const char* name_;
+    int32_t index_ = -1;
+};
+
+// Typed wrappers over the built-ins' direct entries.
+inline double LengthdirX(double length, double direction) { return Math_LengthdirX(float(length), float(direction)); }
+inline double LengthdirY(double length, double direction) { return Math_LengthdirY(float(length), float(direction)); }
+// string(v): the runtime's text of a value.
+inline Val String(const Val& v)
+{
+    char* text = Math_ValueToText(const_cast<RValue*>(v.raw()));
+    Val r(text);
+    Mem_Free(text);
+    return r;
+}
+
+// Calls a built-in with its arguments in order. A name the table lacks is
+// reported as a script error (a build with that built-in missing).
+Val CallBuiltin(Ctx& c, Builtin& b, Args args);
+
+// Calls script `script` (Scr::...) with its arguments; a script whose
+// function is not built yet runs nothing and answers undefined.
+Val CallScript(Ctx& c, int32_t script, Args args);
+
+}  // namespace kwl
+
+// Names a built-in at its call site: KWL_BUILTIN("ini_read_real").
+#define KWL_BUILTIN(name) ([]() -> ::kwl::Builtin& { static ::kwl::Builtin b(name); return b; }())

@@ -1,0 +1,163 @@
+// The game code layer and the function table on the real engine, with the
+// data.win the build makes and the compiled game's descriptor bound.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/world/with.h"
+#include "tests/support/game_harness.h"
+#include "tools/lib/content_manifest.h"
+
+using namespace kwl;
+
+namespace {
+
+// How many of the 1155 functions are not written yet; the closing note of
+// each change that adds game functions states the new count.
+constexpr int32_t FunctionsNotBuilt = 1134;
+
+class KwlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
+    static void TearDownTestSuite()
+    {
+        delete harness;
+        harness = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(harness->Error(), ""); }
+
+    static GameHarness* harness;
+};
+GameHarness* KwlTest::harness = nullptr;
+
+}  // namespace
+
+TEST(KwlTable, HoldsEveryFunctionInCodeIndexOrderAndOnlyWrittenOnesAreBound)
+{
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
+    const std::vector<std::string> names = Manifest_FunctionNames(manifest);
+    ASSERT_EQ(KwlFunctionCount, 1155);
+    ASSERT_EQ(names.size(), size_t(KwlFunctionCount));
+    int32_t unbound = 0;
+    for (int32_t i = 0; i < KwlFunctionCount; ++i) {
+        EXPECT_EQ(names[size_t(i)], KwlFunctionTable[i].name) << i;
+        if (!names[size_t(i)].empty() && !KwlFunctionTable[i].function) ++unbound;
+    }
+    EXPECT_EQ(unbound, KwlFunctionsNotBuilt);
+    EXPECT_EQ(KwlFunctionsNotBuilt, FunctionsNotBuilt);
+    EXPECT_NE(KwlFunctionTable[Scr::scr_init_musicplaylist].function, nullptr);
+    // The generated constants follow the manifest, aliases included.
+    EXPECT_EQ(V::gp_type, 100000 + 21);
+    EXPECT_EQ(V::wep_pool, 100000 + 564);
+    EXPECT_EQ(Snd::snd_challengecomplete, 126);
+    EXPECT_EQ(Snd::snd_glimmo_shoot, Snd::snd_photoflash_shoot);
+    EXPECT_EQ(Obj::obj_ctrlp, 32);
+}
+
+TEST_F(KwlTest, LoaderBindsEveryUserVariableToItsGeneratedId)
+{
+    EXPECT_TRUE(Kwl_CheckBinding());
+    EXPECT_EQ(KwlVariableRecords[V::music_track - 100000].id, V::music_track);
+    EXPECT_EQ(KwlVariableRecords[V::gp_type - 100000].id, V::gp_type);
+}
+
+TEST_F(KwlTest, ValuesOwnTheirPayloadsAndOperateThroughTheRuntime)
+{
+    Val a = "lss";
+    Val b = a;
+    a = Val(2.5);
+    EXPECT_STREQ(b.text(), "lss");
+    EXPECT_DOUBLE_EQ((a + Val(1)).real(), 3.5);
+    EXPECT_STREQ((Val("alive: ") + Val("3")).text(), "alive: 3");
+    EXPECT_DOUBLE_EQ((a * Val(2) - Val(1)).real(), 4.0);
+    Val moved = std::move(b);
+    EXPECT_STREQ(moved.text(), "lss");
+    EXPECT_TRUE(b.isUndefined());
+}
+
+TEST(KwlComparisons, FollowTheRuntimeTolerance)
+{
+    const struct {
+        double a, b;
+        bool equal;
+    } pairs[] = {{1.0, 1.0 + 5e-11, true}, {1.0, 1.0 + 1e-9, false}, {0.0, -1e-11, true}, {3, 4, false}};
+    for (const auto& p : pairs) {
+        EXPECT_EQ(Eq(p.a, p.b), p.equal) << p.a << " " << p.b;
+        EXPECT_EQ(Eq(Val(p.a), Val(p.b)), p.equal) << p.a << " " << p.b;
+    }
+    EXPECT_FALSE(Gt(1.0 + 5e-11, 1.0));
+    EXPECT_FALSE(Lt(1.0, 1.0 + 5e-11));
+    // "Set" truncates; a built-in's true is above one half.
+    const struct {
+        double v;
+        bool set, builtinTrue;
+    } truth[] = {{0.9, false, true}, {1.0, true, true}, {0.5, false, false}, {-2, false, false}, {1.7, true, true}};
+    for (const auto& t : truth) {
+        EXPECT_EQ(IsSet(t.v), t.set) << t.v;
+        EXPECT_EQ(IsSet(Val(t.v)), t.set) << t.v;
+        EXPECT_EQ(IsTrue(Val(t.v)), t.builtinTrue) << t.v;
+    }
+}
+
+TEST_F(KwlTest, GetAndSetReachSelfObjectsAndInstanceIds)
+{
+    CInstance* a = harness->Create(Obj::obj_ctrlp);
+    CInstance* b = harness->Create(Obj::obj_ctrlp);
+    Ctx c(a, a, "test");
+    Set(c, V::music_numberoftracks, 7);
+    EXPECT_DOUBLE_EQ(GetReal(c, V::music_numberoftracks), 7);
+    // Writes to an object reach every instance; reads take the first.
+    SetOn(Obj::obj_ctrlp, V::music_current_track, 3);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(a, "music_current_track").real(), 3);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(b, "music_current_track").real(), 3);
+    SetOn(b->id, V::music_current_track, 4);
+    EXPECT_DOUBLE_EQ(GetOf(b->id, V::music_current_track).real(), 4);
+    EXPECT_DOUBLE_EQ(GetOf(a->id, V::music_current_track).real(), 3);
+    // An object with no instance reads as undefined.
+    EXPECT_TRUE(GetOf(Obj::obj_ctrl, V::wep_amt).isUndefined());
+    Set(c, V::music_track, 2, Val("x"));
+    EXPECT_STREQ(Get(c, V::music_track, 0, 2).text(), "x");
+    RoomInstances_Delete(ActiveRoom, a);
+    RoomInstances_Delete(ActiveRoom, b);
+}
+
+TEST_F(KwlTest, WithVisitsEveryInstanceAndRestoresSelfOnEveryExit)
+{
+    CInstance* a = harness->Create(Obj::obj_ctrlp);
+    CInstance* b = harness->Create(Obj::obj_ctrlp);
+    CInstance* outer = harness->Create(Obj::obj_ctrl);
+    Ctx c(outer, outer, "test");
+    int visits = 0;
+    for (With w(c, Obj::obj_ctrlp); w; w.Next()) {
+        ++visits;
+        EXPECT_EQ(c.other, outer);
+    }
+    EXPECT_EQ(visits, 2);
+    EXPECT_EQ(c.self, outer);
+    for (With w(c, Obj::obj_ctrlp); w; w.Next()) break;
+    EXPECT_EQ(c.self, outer);
+    EXPECT_THROW(
+        {
+            for (With w(c, Obj::obj_ctrlp); w; w.Next()) throw std::runtime_error("left the body");
+        },
+        std::runtime_error);
+    EXPECT_EQ(c.self, outer);
+    EXPECT_EQ(c.other, outer);
+    for (CInstance* i : {a, b, outer}) RoomInstances_Delete(ActiveRoom, i);
+}
+
+TEST_F(KwlTest, MusicPlaylistFillsTheFourTracksInPlaylistOrder)
+{
+    CInstance* ctrlp = harness->Create(Obj::obj_ctrlp);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_init_musicplaylist, ctrlp));
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "music_current_track").real(), 0);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "music_numberoftracks").real(), 4);
+    const int32_t expected[] = {Snd::snd_music_track2, Snd::snd_music_track5, Snd::snd_music_track4,
+                                Snd::snd_music_track3};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "music_track", ArrayIndex_Make(0, i + 1)).real(), expected[i]) << i;
+    RoomInstances_Delete(ActiveRoom, ctrlp);
+}

@@ -1,0 +1,117 @@
+// Runs the game's own functions on the real engine: loads the data.win the
+// build makes with the compiled game's descriptor bound, plays a bare room,
+// creates instances of the game's objects, runs handlers and scripts, and
+// reads variables by name. Header only.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/assets/background.h"
+#include "engine/assets/font.h"
+#include "engine/assets/sprite.h"
+#include "engine/audio/audio.h"
+#include "engine/assets/asset_loaders.h"
+#include "engine/runner/builtin_groups.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/descriptor.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/variable_names.h"
+#include "game/kwl/kwl.h"
+#include "tests/support/loaded_game.h"
+
+class GameHarness {
+public:
+    // Loads the game data at path; Error() says why when it could not.
+    explicit GameHarness(const char* path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            error_ = std::string("the build writes data.win beside the program: ") + path;
+            return;
+        }
+        bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        GameDescriptor = new CompiledGameDescriptor{};
+        Kwl_FillDescriptor(GameDescriptor);
+        ArchiveFileName = "data.win";
+        Assets_Install();
+        Audio_InstallServices();
+        Archive_SetBuiltinInit(InitKWLFunctions);
+        // As the runner's start-up: built-in variable names bind before user ones.
+        BuiltinVariables_Init();
+        if (!Archive_ReadHeader(bytes_.data(), uint32_t(bytes_.size())) || !LoadGameData()) {
+            error_ = "the engine does not load data.win with the compiled game";
+            return;
+        }
+        room_ = new CRoomData();
+        ActiveRoom = room_;
+    }
+    ~GameHarness()
+    {
+        if (room_) {
+            ActiveRoom = room_;
+            delete room_;
+            ActiveRoom = nullptr;
+        }
+        InstanceIdMap_Get().Clear(HASH_DISPOSE_NONE);
+        Sprite_ResetAll();
+        Background_ResetAll();
+        Font_ResetAll();
+        LoadedGame_Free();
+        Archive_SetBuiltinInit(nullptr);
+        Code_Function_FreeTable();
+        BuiltinVariable_FreeAll();
+        CompiledGame_SetBoundCheck(nullptr);
+        delete GameDescriptor;
+        GameDescriptor = nullptr;
+    }
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    const std::string& Error() const { return error_; }
+
+    CInstance* Create(int32_t object, float x = 0, float y = 0) { return RoomInstances_Create(room_, x, y, object); }
+
+    // Runs script `script` (Scr::...) with self; false when it is not built.
+    bool RunScript(int32_t script, CInstance* self, std::vector<kwl::Val> args = {}, kwl::Val* result = nullptr)
+    {
+        const CompiledFunctionEntry* entry = &KwlFunctionTable[script];
+        if (!entry->function) return false;
+        std::vector<RValue*> pointers;
+        for (kwl::Val& a : args) pointers.push_back(a.raw());
+        kwl::Val scratch;
+        kwl::Val& out = result ? *result : scratch;
+        CompiledEntry_Script(entry)(self, self, *out.raw(), int(pointers.size()), pointers.data());
+        return true;
+    }
+
+    // A variable of the instance (or, with index, one array element) by name.
+    static kwl::Val Read(CInstance* instance, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
+    {
+        kwl::Val v;
+        Variable_GetById(reinterpret_cast<VTObjectBase*>(instance), VariableIdOf(name), index, v.raw());
+        return v;
+    }
+
+    // The user variable's id as the game was built with it; -1 for no such name.
+    static VariableId VariableIdOf(const char* name)
+    {
+        for (int32_t i = 0; i < KwlVariableRecordCount; ++i)
+            if (std::string(KwlVariableRecords[i].name) == name) return 100000 + i;
+        return -1;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    std::string error_;
+    CRoomData* room_ = nullptr;
+};
