@@ -204,7 +204,10 @@ void Layer_UnbuildElement(CLayerElement* element)
     if (!element) return;
     if (element->kind == LAYER_ELEMENT_INSTANCE) {
         auto* ie = static_cast<CInstanceElement*>(element);
-        if (CInstance* instance = InstanceIdMap_Get().Find(ie->instanceId)) {
+        // Only a bound element speaks for its instance: an unbound copy in
+        // another room may carry the id of a live instance of this one.
+        CInstance* instance = element->built ? InstanceIdMap_Get().Find(ie->instanceId) : nullptr;
+        if (instance) {
             instance->onLayer = 0;
             instance->layerId = -1;
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_loaders.h"
 #include "engine/assets/layer_saving.h"
 #include "engine/assets/layer_services.h"
 #include "engine/assets/layers.h"
@@ -465,6 +466,7 @@ TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
 
 class ArchiveLayers : public testing::Test {
 protected:
+    void SetUp() override { Assets_Install(); }   // sprites load, for stretched backgrounds
     void TearDown() override { TestArchive_Unload(); }
 
     static ArchiveDescription WithLayers()
