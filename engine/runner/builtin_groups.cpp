@@ -1,5 +1,6 @@
 #include "engine/runner/builtin_groups.h"
 
+#include "engine/assets/layer_services.h"
 #include "engine/assets/shader.h"
 #include "engine/audio/audio_builtins.h"
 #include "engine/base/console.h"
@@ -61,7 +62,7 @@ const BuiltinGroup Groups[] = {
     {"Networking..", {Network_RegisterBuiltins}},
     {"Shaders..", {Shaders_RegisterBuiltins, VertexLayout_RegisterBuiltins, Steam_RegisterBuiltins, Push_RegisterBuiltins}},
     // Vantoo_Functions_Register, then Win8_RegisterBuiltins and Layers_RegisterBuiltins
-    {"Vantoo..", {Vantoo_Functions_Register, Win8_RegisterBuiltins, nullptr}},
+    {"Vantoo..", {Vantoo_Functions_Register, Win8_RegisterBuiltins, Layers_RegisterBuiltins}},
 };
 
 }  // namespace

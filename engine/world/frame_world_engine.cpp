@@ -1,12 +1,13 @@
 // The room's instances and their events as the frame renderer and the views
 // see them, with their sprites, the room's backgrounds and tiles, and the
-// particle systems among them by depth. Layers and the cursor sprite keep the
-// renderer's neutral answers until their modules supply them.
+// particle systems among them by depth, and the room's layers. The cursor
+// sprite keeps the renderer's neutral answer until its module supplies it.
 #include "engine/world/frame_world_engine.h"
 
 #include <cmath>
 
 #include "engine/assets/background.h"
+#include "engine/assets/layers.h"
 #include "engine/assets/sprite.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/frame_world.h"
@@ -16,6 +17,7 @@
 #include "engine/world/archive.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/instance.h"
+#include "engine/world/layer_drawing.h"
 #include "engine/world/object.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
@@ -74,6 +76,16 @@ public:
     double ParticleMaxDrawDepth() override { return Particle_MaxDrawDepth(); }
     double ParticleNextDrawDepth(double depth) override { return Particle_NextDrawDepth(depth); }
     void ParticleDrawAtDepth(double depth) override { Particle_DrawAtDepth(depth); }
+
+    int32_t LayerCount() override
+    {
+        return ActiveRoom && ActiveRoom->layers ? ActiveRoom->layers->count : 0;
+    }
+    void DrawLayers(const CullRectangle& cull) override { Render_DrawLayers(cull); }
+    bool DrawEventLayers(const CullRectangle& cull, int32_t type, int32_t subtype, bool clear) override
+    {
+        return Render_DrawEventLayers(cull, type, subtype, clear);
+    }
 
     bool BackgroundExists(int32_t index) override { return Background_IsValid(index); }
 

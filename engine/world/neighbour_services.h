@@ -9,22 +9,16 @@
 
 #include <cstdint>
 
+#include "engine/assets/layers.h"
 #include "engine/assets/path.h"
 
 struct CInstance;
 class CRoomData;
 struct CRoomLayer;
 
-// ---- Room layers (assets/pending_layers.cpp) ------------------------------------------
-void Layer_AttachInstance(CRoomData* room, CInstance* instance);
-void Layer_OnDepthChanged(CRoomData* room, CInstance* instance);
-void Layer_UpdateInstanceOrder(CRoomData* room, CInstance* instance);
-CRoomLayer* Layer_FindById(CRoomData* room, int32_t layerId);
-// True for a layer the layer system made at run time for a depth.
-bool Layer_IsDynamic(const CRoomLayer* layer);
-void Layer_DetachInstance(CRoomData* room, CInstance* instance);
-void Layer_PlaceInstance(CRoomData* room, CRoomLayer* layer, CInstance* instance);
-extern CInstance* LayerScriptInstance;   // runs layer scripts (collector root)
+// ---- Room layers (assets/layers.h) ----------------------------------------------------
+// Instances attach, detach and follow depth changes through the layer system's
+// own header, included above.
 
 // ---- Physics (physics/pending_physics.cpp) --------------------------------------------
 // Makes the instance's body in the room's world from its object's shape.

@@ -278,6 +278,7 @@ CRoomData::~CRoomData()
         v = nullptr;
     }
     Physics_RoomWorldDestroy(this);
+    Layer_ReleaseRoom(this);
     KW_FREE(name);
     ActiveRoom = savedRoom == this ? nullptr : savedRoom;
 }
@@ -312,6 +313,7 @@ void CRoomData::InitFields()
     tiles = nullptr;
     tileCount = tileCapacity = 0;
     lastTileIndex = -1;
+    Layer_FreeRoomLayers(this);
 }
 
 void CRoomData::InitEmpty()
@@ -447,7 +449,13 @@ bool CRoomData::LoadFromChunk(uint32_t entryOffset, const uint8_t* archive)
         if (!Archive_CheckRecord(at, sizeof(PlacedTileRecord), "placed tile")) return false;
         placedTiles->records[i] = reinterpret_cast<PlacedTileRecord*>(ArchiveBase + at);
     }
-    // Layers (layer format 2 and above) are built by the layer code.
+    // Layer records come with layer format 2 and above, and only a game in
+    // layers mode reads them.
+    if (LayersMode && layerFormat >= 2 && entry->layers) {
+        ArchiveList layerList{0, nullptr};
+        if (!Archive_ReadList(entry->layers, &layerList)) return false;
+        if (!Layer_LoadRoomLayers(this, &layerList)) return false;
+    }
     return true;
 }
 
@@ -488,6 +496,7 @@ void CRoomData::AssignFrom(CRoomData* source, bool createPlacedInstances)
         }
     }
     layerFormat = source->layerFormat;
+    Layer_CopyRoomLayers(this, source);
 
     if (ownsResource) {
         resource = MakePrivateResource(source->resource ? source->resource->speed : 30);

@@ -202,6 +202,74 @@ void WriteObject(ArchiveBuilder& b, const ObjectDescription& o, int format)
     }
 }
 
+void WriteRoomLayer(ArchiveBuilder& b, const RoomLayerDescription& l)
+{
+    auto all = [](size_t) { return true; };
+    b.StringRef(l.name, true);
+    b.I32(l.id);
+    b.U32(l.type);
+    b.I32(l.depth);
+    b.F32(l.xOffset);
+    b.F32(l.yOffset);
+    b.F32(l.hSpeed);
+    b.F32(l.vSpeed);
+    b.U32(l.visible);
+    switch (l.type) {
+    case 1:
+        b.U32(l.backgroundVisible);
+        b.U32(l.foreground);
+        b.I32(l.backgroundSprite);
+        b.U32(l.tileH);
+        b.U32(l.tileV);
+        b.U32(l.stretch);
+        b.U32(l.backgroundColour);
+        b.F32(l.imageIndex);
+        b.F32(l.imageSpeed);
+        b.I32(l.speedType);
+        break;
+    case 2:
+        b.U32(uint32_t(l.instanceIds.size()));
+        for (int32_t id : l.instanceIds) b.I32(id);
+        break;
+    case 3: {
+        uint32_t tilesAt = b.Placeholder();
+        uint32_t spritesAt = b.Placeholder();
+        b.Patch(tilesAt, b.Here());
+        WriteList(b, l.tiles.size(), all, [&](size_t i) {
+            const RoomLayerTileDescription& t = l.tiles[i];
+            for (int32_t w : {t.x, t.y, t.sprite, t.sourceLeft, t.sourceTop, t.width, t.height, t.depth, t.id}) b.I32(w);
+            b.F32(t.xScale);
+            b.F32(t.yScale);
+            b.U32(t.colour);
+        });
+        b.Patch(spritesAt, b.Here());
+        WriteList(b, l.sprites.size(), all, [&](size_t i) {
+            const RoomLayerSpriteDescription& s = l.sprites[i];
+            b.StringRef(s.name, true);
+            b.I32(s.sprite);
+            b.I32(s.x);
+            b.I32(s.y);
+            b.F32(s.xScale);
+            b.F32(s.yScale);
+            b.U32(s.colour);
+            b.F32(s.imageSpeed);
+            b.I32(s.speedType);
+            b.F32(s.imageIndex);
+            b.F32(s.angle);
+        });
+        break;
+    }
+    case 4:
+        b.I32(l.tileSet);
+        b.I32(l.mapWidth);
+        b.I32(l.mapHeight);
+        for (int32_t c = 0; c < l.mapWidth * l.mapHeight; ++c)
+            b.U32(size_t(c) < l.cells.size() ? l.cells[size_t(c)] : 0);
+        break;
+    default: break;
+    }
+}
+
 void WriteRoom(ArchiveBuilder& b, const RoomDescription& r)
 {
     b.StringRef(r.name);
@@ -223,7 +291,8 @@ void WriteRoom(ArchiveBuilder& b, const RoomDescription& r)
     b.F32(r.gravityX);
     b.F32(r.gravityY);
     b.F32(r.pixelsToMetres);
-    if ((r.flags >> 16) >= 2) b.U32(0);   // layer list: written by the layer code when it exists
+    bool withLayers = (r.flags >> 16) >= 2;
+    uint32_t layersAt = withLayers ? b.Placeholder() : 0;
     auto all = [](size_t) { return true; };
 
     b.Patch(backgroundsAt, b.Here());
@@ -260,6 +329,10 @@ void WriteRoom(ArchiveBuilder& b, const RoomDescription& r)
         b.F32(t.yScale);
         b.U32(t.colour);
     });
+    if (withLayers) {
+        b.Patch(layersAt, b.Here());
+        WriteList(b, r.layers.size(), all, [&](size_t i) { WriteRoomLayer(b, r.layers[i]); });
+    }
 }
 
 }  // namespace

@@ -94,6 +94,48 @@ struct PlacedTileDescription {
     uint32_t colour = 0xFFFFFFFFu;
 };
 
+// Room layers (layer format 2 and above). Type 1 background, 2 instances,
+// 3 assets (legacy tiles and sprites), 4 tilemap; other types carry no data.
+struct RoomLayerTileDescription {
+    int32_t x = 0, y = 0, sprite = -1, sourceLeft = 0, sourceTop = 0, width = 16, height = 16, depth = 0, id = 0;
+    float xScale = 1.0f, yScale = 1.0f;
+    uint32_t colour = 0xFFFFFFFFu;
+};
+
+struct RoomLayerSpriteDescription {
+    std::string name;                       // empty: no name
+    int32_t sprite = -1, x = 0, y = 0;
+    float xScale = 1.0f, yScale = 1.0f;
+    uint32_t colour = 0xFFFFFFFFu;
+    float imageSpeed = 1.0f;
+    int32_t speedType = 0;
+    float imageIndex = 0.0f, angle = 0.0f;
+};
+
+struct RoomLayerDescription {
+    std::string name;                       // empty: no name
+    int32_t id = 0;
+    uint32_t type = 2;
+    int32_t depth = 0;
+    float xOffset = 0.0f, yOffset = 0.0f, hSpeed = 0.0f, vSpeed = 0.0f;
+    bool visible = true;
+    // type 1
+    bool backgroundVisible = true, foreground = false;
+    int32_t backgroundSprite = -1;
+    bool tileH = false, tileV = false, stretch = false;
+    uint32_t backgroundColour = 0xFFFFFFFFu;
+    float imageIndex = 0.0f, imageSpeed = 1.0f;
+    int32_t speedType = 0;
+    // type 2
+    std::vector<int32_t> instanceIds;
+    // type 3
+    std::vector<RoomLayerTileDescription> tiles;
+    std::vector<RoomLayerSpriteDescription> sprites;
+    // type 4: width x height cells, row by row
+    int32_t tileSet = -1, mapWidth = 0, mapHeight = 0;
+    std::vector<uint32_t> cells;
+};
+
 struct RoomDescription {
     std::string name;
     std::string caption;
@@ -107,6 +149,7 @@ struct RoomDescription {
     std::vector<RoomViewDescription> views = std::vector<RoomViewDescription>(8);
     std::vector<PlacedInstanceDescription> instances;
     std::vector<PlacedTileDescription> tiles;
+    std::vector<RoomLayerDescription> layers;   // written with layer format 2 and above
     bool physicsWorld = false;
     int32_t unused[4] = {0, 0, 1024, 768};
     float gravityX = 0.0f, gravityY = 10.0f;

@@ -1,0 +1,74 @@
+#include "engine/assets/layer_services.h"
+
+#include "engine/assets/layers.h"
+#include "engine/physics/particle_layers.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/run_services.h"
+
+CRoomData* Layer_GetTargetRoom()
+{
+    if (LayerTargetRoomIndex != -1) {
+        if (CRoomData* room = Room_Get(LayerTargetRoomIndex)) return room;
+    }
+    return ActiveRoom;
+}
+
+namespace {
+
+bool TargetIsCurrent() { return Layer_GetTargetRoom() == ActiveRoom; }
+bool TargetHasLayer(int32_t id) { return Layer_FindById(Layer_GetTargetRoom(), id) != nullptr; }
+int32_t TargetFindLayer(const char* name)
+{
+    CRoomLayer* layer = Layer_FindByName(Layer_GetTargetRoom(), name);
+    return layer ? layer->id : -1;
+}
+bool CurrentHasLayer(int32_t id) { return Layer_FindById(ActiveRoom, id) != nullptr; }
+
+int32_t InsertIntoLayer(int32_t layerId, int32_t system)
+{
+    CRoomLayer* layer = Layer_FindById(ActiveRoom, layerId);
+    if (!layer) return -1;
+    CParticleElement* element = Layer_NewParticleElement();
+    element->systemId = system;
+    return Layer_InsertElement(ActiveRoom, layer, element, true);
+}
+
+int32_t InsertAtDepth(int32_t depth, int32_t system)
+{
+    CParticleElement* element = Layer_NewParticleElement();
+    element->systemId = system;
+    int32_t id = Layer_InsertElementAtDepth(ActiveRoom, depth, element, true, true);
+    if (id == -1) Layer_ReturnElement(element);   // linked nowhere
+    return id;
+}
+
+void RemoveElement(int32_t elementId) { Layer_DetachElementById(ActiveRoom, elementId, true, false); }
+
+float LayerDepth(int32_t layerId)
+{
+    CRoomLayer* layer = Layer_FindById(ActiveRoom, layerId);
+    return layer ? float(layer->depth) : 0.0f;
+}
+
+CRoomLayer* FindByName(CRoomData* room, const char* name) { return Layer_FindByName(room, name); }
+
+}  // namespace
+
+void Layers_InstallServices()
+{
+    Run_Services.layerBuildRoomStart = Layer_BuildRoomStart;
+    Run_Services.layerUnbuildRoom = Layer_UnbuildRoom;
+    Run_Services.layerAnimateRoom = Layer_AnimateRoom;
+    Run_Services.layerFindByName = FindByName;
+    Particle_LayerServices.targetRoomIsCurrent = TargetIsCurrent;
+    Particle_LayerServices.targetRoomHasLayer = TargetHasLayer;
+    Particle_LayerServices.targetRoomFindLayer = TargetFindLayer;
+    Particle_LayerServices.currentRoomHasLayer = CurrentHasLayer;
+    Particle_LayerServices.insertIntoLayer = InsertIntoLayer;
+    Particle_LayerServices.insertAtDepth = InsertAtDepth;
+    Particle_LayerServices.removeElement = RemoveElement;
+    Particle_LayerServices.layerDepth = LayerDepth;
+}
+
+void Layers_RegisterBuiltins() { Layers_InstallServices(); }

@@ -1,0 +1,585 @@
+// Room layers: the id map, pools, depth order of layers, element ids and the
+// element cache, instances on layers and depth changes, tile words and tile
+// batches, room copies, and layer records written by the archive writer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/layer_saving.h"
+#include "engine/assets/layer_services.h"
+#include "engine/assets/layers.h"
+#include "engine/base/console.h"
+#include "engine/world/archive.h"
+#include "engine/world/instance.h"
+#include "engine/world/room.h"
+#include "tests/support/instance_world.h"
+#include "tests/support/memory_buffer.h"
+#include "tests/support/test_game.h"
+#include "tests/support/text_console.h"
+
+namespace {
+
+std::vector<int32_t> LayerIds(CRoomData* room)
+{
+    std::vector<int32_t> ids;
+    for (CRoomLayer* l = room->layers ? room->layers->head : nullptr; l; l = l->next) ids.push_back(l->id);
+    return ids;
+}
+
+std::vector<int32_t> ElementIds(const CRoomLayer* layer)
+{
+    std::vector<int32_t> ids;
+    for (CLayerElement* e = layer->elementsHead; e; e = e->next) ids.push_back(e->id);
+    return ids;
+}
+
+int32_t ElementCountByWalk(const CRoomLayer* layer)
+{
+    int32_t n = 0;
+    for (CLayerElement* e = layer->elementsHead; e; e = e->next) ++n;
+    return n;
+}
+
+TEST(LayerIdMap, GrowsPastTheThresholdAndKeepsIdsAfterRemoval)
+{
+    CIdMap map;
+    map.Allocate(128);
+    EXPECT_EQ(map.growThreshold, 102);
+    std::vector<int> values(300);
+    for (int32_t id = 0; id < 103; ++id) map.Insert(id * 128, &values[size_t(id)]);   // one home slot for all
+    EXPECT_EQ(map.capacity, 128);
+    map.Insert(5000, &values[200]);
+    EXPECT_EQ(map.capacity, 256);
+    for (int32_t id = 0; id < 103; ++id) ASSERT_EQ(map.Get(id * 128), &values[size_t(id)]) << id;
+
+    map.Remove(0);
+    map.Remove(77777);   // absent: nothing changes
+    EXPECT_EQ(map.Get(0), nullptr);
+    for (int32_t id = 1; id < 103; ++id) ASSERT_EQ(map.Get(id * 128), &values[size_t(id)]) << id;
+    EXPECT_EQ(map.Get(5000), &values[200]);
+    EXPECT_EQ(map.count, 103);
+    map.Insert(-1, &values[0]);   // cannot be stored
+    EXPECT_EQ(map.Get(-1), nullptr);
+}
+
+class Layers : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        LayersMode = true;
+        Layer_InitPools();
+    }
+    void TearDown() override
+    {
+        Layer_ReleaseRoom(world.room);
+        LayersMode = false;
+        delete LayerScriptInstance;
+        LayerScriptInstance = nullptr;
+    }
+
+    CTileElement* Tile(float x)
+    {
+        auto* t = static_cast<CTileElement*>(Layer_TakeElement(LAYER_ELEMENT_TILE));
+        t->visible = true;
+        t->x = x;
+        return t;
+    }
+
+    InstanceWorld world;
+};
+
+TEST_F(Layers, PoolsRefillInDoublingBatches)
+{
+    int32_t made = Layer_PoolSize(0);
+    int32_t growth = Layer_PoolGrowth(0);
+    std::vector<CRoomLayer*> taken;
+    for (int32_t i = 0; i < made; ++i) taken.push_back(Layer_TakeLayer());
+    EXPECT_EQ(Layer_PoolSize(0), made);
+    taken.push_back(Layer_TakeLayer());
+    EXPECT_EQ(Layer_PoolSize(0), made + growth);
+    EXPECT_EQ(Layer_PoolGrowth(0), growth * 2);
+    for (CRoomLayer* l : taken) Layer_ReturnLayer(l);
+
+    auto* sprite = static_cast<CSpriteElement*>(Layer_TakeElement(LAYER_ELEMENT_SPRITE));
+    EXPECT_EQ(sprite->blend, 0xFFFFFFFFu);
+    EXPECT_EQ(sprite->imageSpeed, 1.0f);
+    EXPECT_EQ(sprite->xScale, 1.0f);
+    sprite->blend = 5;
+    Layer_ReturnElement(sprite);
+    auto* map = static_cast<CTilemapElement*>(Layer_TakeElement(LAYER_ELEMENT_TILEMAP));
+    EXPECT_EQ(map->mask, 0x7FFFFFFFu);
+    EXPECT_EQ(map->cells, nullptr);
+    Layer_ReturnElement(map);
+}
+
+TEST_F(Layers, LayersKeepDepthOrderWithTiesAfterOnInsertAndAroundOnMoves)
+{
+    CRoomData* room = world.room;
+    CRoomLayer* a = Layer_CreateNamed(room, 100, "a");
+    CRoomLayer* b = Layer_CreateNamed(room, 100, "b");
+    CRoomLayer* front = Layer_CreateNamed(room, 50, "front");
+    CRoomLayer* back = Layer_CreateNamed(room, 200, "back");
+    CRoomLayer* c = Layer_CreateNamed(room, 100, "c");
+    EXPECT_EQ(b->id, a->id + 1);
+    EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{front->id, a->id, b->id, c->id, back->id}));
+
+    Layer_SetDepth(room, back, 100, false);   // moved up: before every layer of that depth
+    EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{front->id, back->id, a->id, b->id, c->id}));
+    Layer_SetDepth(room, front, 100, false);  // moved down: after every layer of that depth
+    EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{back->id, a->id, b->id, c->id, front->id}));
+
+    EXPECT_EQ(Layer_FindByName(room, "FRONT"), front);
+    EXPECT_EQ(Layer_FindByName(room, nullptr), nullptr);
+    EXPECT_EQ(Layer_FindById(room, c->id), c);
+    CRoomLayer* dynamic = Layer_CreateDynamic(room, 100);
+    EXPECT_EQ(Layer_FindAtDepth(room, 100, false), back);
+    EXPECT_EQ(Layer_FindAtDepth(room, 100, true), dynamic);
+    EXPECT_EQ(Layer_FindAtDepth(room, 99, false), nullptr);
+
+    Layer_Destroy(room, a->id);
+    EXPECT_EQ(Layer_FindById(room, a->id), nullptr);
+    EXPECT_EQ(room->layers->count, 5);
+}
+
+TEST_F(Layers, ElementIdsTheCacheAndRemoval)
+{
+    CRoomData* room = world.room;
+    CRoomLayer* layer = Layer_CreateNamed(room, 0, "tiles");
+    int32_t first = Layer_InsertElement(room, layer, Tile(1), true);
+    int32_t second = Layer_InsertElement(room, layer, Tile(2), true);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(ElementIds(layer), (std::vector<int32_t>{second, first}));   // new ones at the head
+    EXPECT_EQ(Layer_InsertElement(room, nullptr, Tile(3), true), -1);
+
+    CRoomLayer* found = nullptr;
+    CLayerElement* e = Layer_FindElement(room, first, &found);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(found, layer);
+    EXPECT_EQ(room->layers->lastElementFound, e);
+    Layer_RemoveElement(room, layer, e, false);
+    EXPECT_EQ(room->layers->lastElementFound, nullptr);
+    EXPECT_EQ(Layer_FindElement(room, first, nullptr), nullptr);
+    EXPECT_EQ(layer->elementCount, 1);
+
+    CRoomLayer* other = Layer_CreateNamed(room, 10, "other");
+    Layer_MoveElement(room, Layer_FindElement(room, second, nullptr), other);
+    EXPECT_EQ(layer->elementCount, 0);
+    EXPECT_EQ(ElementIds(other), (std::vector<int32_t>{second}));
+    EXPECT_EQ(Layer_FindElement(room, second, &found)->layer, other);
+
+    // A dynamic layer emptied through detachment by id goes away.
+    int32_t particle = Layer_InsertElementAtDepth(room, 300, Layer_NewParticleElement(), true, true);
+    CRoomLayer* holder = nullptr;
+    ASSERT_NE(Layer_FindElement(room, particle, &holder), nullptr);
+    EXPECT_TRUE(holder->dynamic);
+    int32_t holderId = holder->id;
+    Layer_DetachElementById(room, particle, true, false);
+    EXPECT_EQ(Layer_FindById(room, holderId), nullptr);
+}
+
+TEST_F(Layers, InstancesGoOnDynamicLayersOfTheirTruncatedDepth)
+{
+    CRoomData* room = world.room;
+    int32_t object = world.AddObject(-1, -1, 50);
+    struct Case {
+        float depth;
+        int32_t layerDepth;
+    };
+    for (Case c : {Case{-0.9f, 0}, Case{150.7f, 150}}) {
+        CInstance* loose = world.CreateLoose(object);
+        loose->depth = c.depth;
+        Layer_AttachInstance(room, loose);
+        ASSERT_TRUE(loose->onLayer);
+        CRoomLayer* layer = Layer_FindById(room, loose->layerId);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->depth, c.layerDepth);
+        EXPECT_TRUE(layer->dynamic);
+        EXPECT_EQ(Layer_GetInstanceLayerId(room, loose->id), layer->id);
+        Layer_DetachInstance(room, loose);
+        EXPECT_FALSE(loose->onLayer);
+        EXPECT_EQ(loose->layerId, -1);
+        EXPECT_EQ(Layer_FindById(room, layer->id), nullptr);   // emptied dynamic layer
+    }
+
+    // Two at one depth share a layer; deleting both removes it.
+    CInstance* a = world.Create(object);
+    CInstance* b = world.Create(object);
+    ASSERT_EQ(a->layerId, b->layerId);
+    int32_t shared = a->layerId;
+    EXPECT_EQ(Layer_FindById(room, shared)->elementCount, 2);
+    RoomInstances_Delete(room, a);
+    EXPECT_NE(Layer_FindById(room, shared), nullptr);
+    RoomInstances_Delete(room, b);
+    EXPECT_EQ(Layer_FindById(room, shared), nullptr);
+}
+
+TEST_F(Layers, DepthChangesMoveOrMergeDynamicLayers)
+{
+    CRoomData* room = world.room;
+    int32_t object = world.AddObject(-1, -1, 50);
+    CInstance* alone = world.Create(object);
+    int32_t aloneLayer = alone->layerId;
+    alone->depth = 70;
+    Layer_OnDepthChanged(room, alone);   // the only one: its layer moves
+    EXPECT_EQ(alone->layerId, aloneLayer);
+    EXPECT_EQ(Layer_FindById(room, aloneLayer)->depth, 70);
+
+    CInstance* x = world.Create(object);
+    CInstance* y = world.Create(object);
+    int32_t pairLayer = x->layerId;
+    EXPECT_NE(pairLayer, aloneLayer);
+    x->depth = 20;
+    Layer_OnDepthChanged(room, x);   // one of two: x leaves for a new layer
+    EXPECT_NE(x->layerId, pairLayer);
+    EXPECT_EQ(y->layerId, pairLayer);
+    EXPECT_EQ(Layer_FindById(room, x->layerId)->depth, 20);
+
+    alone->depth = 50;   // moved up onto the dynamic layer of depth 50: no merge, it goes before it
+    Layer_OnDepthChanged(room, alone);
+    EXPECT_EQ(alone->layerId, aloneLayer);
+    EXPECT_EQ(Layer_FindById(room, aloneLayer)->next, Layer_FindById(room, pairLayer));
+
+    int32_t xLayer = x->layerId;
+    x->depth = 50;   // moved down onto it: merged into the last dynamic layer of that depth met
+    Layer_OnDepthChanged(room, x);
+    EXPECT_EQ(Layer_FindById(room, xLayer), nullptr);
+    CRoomLayer* merged = Layer_FindById(room, x->layerId);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_TRUE(x->layerId == aloneLayer || x->layerId == pairLayer);
+    EXPECT_EQ(merged->elementCount, 2);
+    EXPECT_EQ(ElementCountByWalk(merged), 2);
+}
+
+TEST_F(Layers, DeactivatedInstancesTrailTheirLayerAndIntegrityIsChecked)
+{
+    CRoomData* room = world.room;
+    int32_t object = world.AddObject(-1, -1, 10);
+    CInstance* a = world.Create(object);
+    CInstance* b = world.Create(object);
+    CRoomLayer* layer = Layer_FindById(room, a->layerId);
+    auto head = [&] { return static_cast<CInstanceElement*>(layer->elementsHead)->instance; };
+    auto tail = [&] { return static_cast<CInstanceElement*>(layer->elementsTail)->instance; };
+    EXPECT_EQ(head(), b);
+    world.Deactivate(b);
+    EXPECT_EQ(tail(), b);
+    b->SetDeactivated(false);
+    EXPECT_EQ(head(), b);
+
+    CRoomLayer* other = Layer_CreateNamed(room, 5, "other");
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    Layer_DetachInstanceFromLayer(room, other, a);
+    RunnerConsole = saved;
+    EXPECT_EQ(console.text, "Layer system integrity compromised, instance " + std::to_string(a->id) + " not on layer " +
+                                std::to_string(other->id) + "\n");
+    EXPECT_TRUE(a->onLayer);
+    EXPECT_EQ(layer->elementCount, 2);
+}
+
+TEST_F(Layers, DestroyingALayerDestroysItsInstances)
+{
+    CRoomData* room = world.room;
+    CRoomLayer* layer = Layer_CreateNamed(room, 0, "actors");
+    int32_t object = world.AddObject();
+    CInstance* a = room->CreateInstanceOnLayer(0, 0, layer, object);
+    ASSERT_TRUE(a->onLayer);
+    EXPECT_EQ(a->layerId, layer->id);
+    Layer_Destroy(room, layer->id);
+    EXPECT_FALSE(a->onLayer);
+    EXPECT_TRUE(a->destroyStarted);
+}
+
+TEST_F(Layers, TileWordsAndPixelAddressing)
+{
+    struct Case {
+        TileWord word;
+        uint32_t mapMask;
+        uint32_t index;
+    };
+    for (Case c : {Case{5 | TILE_MIRROR, 0x7FFFFFFF, 5}, Case{1u << 19, 0x7FFFFFFF, 0}, Case{70000, 0xFFFF, 4464},
+                   Case{0x7FFFF | TILE_ROTATE | TILE_FLIP, 0x7FFFFFFF, 0x7FFFF}})
+        EXPECT_EQ(Tile_MaskedIndex(c.word, c.mapMask), c.index) << std::hex << c.word;
+
+    CTilemapElement map;
+    map.x = 100;
+    map.width = 10;
+    map.height = 5;
+    CRoomLayer layer;
+    layer.xOffset = 20;
+    struct Pixel {
+        float x;
+        bool on;
+        int32_t cell;
+    };
+    for (Pixel p : {Pixel{120, true, 0}, Pixel{279.9f, true, 9}, Pixel{280, false, -1}, Pixel{119, false, -1}}) {
+        int32_t cx = -1, cy = -1;
+        EXPECT_EQ(Tilemap_PixelToCell(&map, &layer, 16, 16, p.x, 3, &cx, &cy), p.on) << p.x;
+        EXPECT_EQ(cx, p.cell) << p.x;
+    }
+}
+
+TEST_F(Layers, TileBatchesFillBlocksOf32)
+{
+    CRoomData* room = world.room;
+    CRoomLayer* layer = Layer_CreateNamed(room, 0, "batch");
+    auto* batch = static_cast<CTileBatchElement*>(Layer_TakeElement(LAYER_ELEMENT_TILE_BATCH));
+    const int32_t n = 33;
+    size_t head = sizeof(LegacyTileList) + sizeof(LegacyTileRecord*) * n;
+    auto* block = static_cast<uint8_t*>(KW_ALLOC(head + sizeof(LegacyTileRecord) * n));
+    auto* list = reinterpret_cast<LegacyTileList*>(block);
+    list->count = n;
+    list->tiles = reinterpret_cast<LegacyTileRecord**>(block + sizeof(LegacyTileList));
+    auto* records = reinterpret_cast<LegacyTileRecord*>(block + head);
+    for (int32_t i = 0; i < n; ++i) {
+        records[i] = LegacyTileRecord{i, 2 * i, 1, 0, 0, 16, 16, 0, i, 1, 1, 0x80FF0000u};
+        list->tiles[i] = &records[i];
+    }
+    batch->tiles = list;
+    Layer_InsertElement(room, layer, batch, true);
+    ASSERT_TRUE(batch->built);
+    ASSERT_EQ(batch->blockCount, 2);
+    EXPECT_EQ(batch->blocksHead->used, 32);
+    EXPECT_EQ(batch->blocksTail->used, 1);
+    EXPECT_EQ(batch->blocksTail->slots[0].x, 32.0f);
+    EXPECT_EQ(batch->blocksHead->slots[1].blend, 0xFF0000u);
+    EXPECT_NEAR(batch->blocksHead->slots[1].alpha, 128.0 / 255.0, 1e-6);
+
+    CRoomData copy;
+    Layer_CopyRoomLayers(&copy, room);
+    auto* copied = static_cast<CTileBatchElement*>(Layer_FindById(&copy, layer->id)->elementsHead);
+    EXPECT_TRUE(copied->built);
+    EXPECT_EQ(copied->blockCount, 2);
+    EXPECT_EQ(copied->tiles->tiles[32]->x, 32);
+    EXPECT_NE(copied->tiles, batch->tiles);
+    Layer_ReleaseRoom(&copy);
+
+    Layer_UnbuildElement(batch);
+    EXPECT_EQ(batch->blockCount, 0);
+    EXPECT_FALSE(batch->built);
+}
+
+TEST_F(Layers, CopiesReverseElementsDropMasksAndDynamicFlags)
+{
+    CRoomData* room = world.room;
+    CRoomLayer* layer = Layer_CreateNamed(room, 0, "tiles");
+    Layer_InsertElement(room, layer, Tile(1), false);
+    Layer_InsertElement(room, layer, Tile(2), false);
+    auto* map = static_cast<CTilemapElement*>(Layer_TakeElement(LAYER_ELEMENT_TILEMAP));
+    map->width = 2;
+    map->height = 1;
+    map->cells = static_cast<TileWord*>(KW_ALLOC(2 * sizeof(TileWord)));
+    map->cells[0] = 7;
+    map->cells[1] = 9;
+    map->mask = 0xFF;
+    Layer_InsertElement(room, layer, map, false);
+    CRoomLayer* dynamic = Layer_CreateDynamic(room, 40);
+    Layer_InsertElement(room, dynamic, Tile(3), false);
+    std::vector<int32_t> source = ElementIds(layer);
+
+    CRoomData once, twice;
+    Layer_CopyRoomLayers(&once, room);
+    Layer_CopyRoomLayers(&twice, &once);
+    CRoomLayer* onceLayer = Layer_FindById(&once, layer->id);
+    std::vector<int32_t> reversed(source.rbegin(), source.rend());
+    EXPECT_EQ(ElementIds(onceLayer), reversed);
+    EXPECT_EQ(ElementIds(Layer_FindById(&twice, layer->id)), source);
+    EXPECT_STREQ(onceLayer->name, "tiles");
+    EXPECT_NE(onceLayer->name, layer->name);
+    EXPECT_FALSE(Layer_FindById(&once, dynamic->id)->dynamic);
+
+    auto* mapCopy = static_cast<CTilemapElement*>(Layer_FindElement(&once, map->id, nullptr));
+    ASSERT_NE(mapCopy, nullptr);
+    EXPECT_EQ(mapCopy->mask, 0x7FFFFFFFu);
+    ASSERT_NE(mapCopy->cells, map->cells);
+    EXPECT_EQ(mapCopy->cells[1], 9u);
+    Layer_ReleaseRoom(&once);
+    Layer_ReleaseRoom(&twice);
+}
+
+TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
+{
+    CRoomData* room = world.room;
+    CRoomLayer* layer = Layer_CreateNamed(room, 30, "saved");
+    layer->xOffset = 4.5f;
+    layer->endScript = 2;
+    CTileElement* tile = Tile(9);
+    tile->reserved = 1.5f;
+    tile->blend = 0x123456;
+    Layer_InsertElement(room, layer, tile, false);
+    auto* sprite = static_cast<CSpriteElement*>(Layer_TakeElement(LAYER_ELEMENT_SPRITE));
+    sprite->imageIndex = 3;
+    sprite->angle = 45;
+    Layer_InsertElement(room, layer, sprite, false);
+    auto* map = static_cast<CTilemapElement*>(Layer_TakeElement(LAYER_ELEMENT_TILEMAP));
+    map->width = 2;
+    map->height = 2;
+    map->cells = static_cast<TileWord*>(KW_ALLOC(4 * sizeof(TileWord)));
+    for (uint32_t i = 0; i < 4; ++i) map->cells[i] = i | TILE_FLIP;
+    map->mask = 0xFF;
+    Layer_InsertElement(room, layer, map, false);
+    int32_t tileId = tile->id;
+
+    MemoryBuffer buffer;
+    Layer_SaveToBuffer(layer, &buffer);
+    CRoomData loaded;
+    buffer.Rewind();
+    ASSERT_TRUE(Layer_ReadFromBuffer(&loaded, &buffer));
+    CRoomLayer* back = Layer_FindById(&loaded, layer->id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->depth, 30);
+    EXPECT_EQ(back->xOffset, 4.5f);
+    EXPECT_EQ(back->endScript, 2);
+    EXPECT_EQ(back->elementCount, 3);
+    int32_t kinds = 0;
+    for (CLayerElement* e = back->elementsHead; e; e = e->next) {
+        EXPECT_GT(e->id, tileId);   // fresh ids, found through the map
+        EXPECT_EQ(Layer_FindElement(&loaded, e->id, nullptr), e);
+        kinds |= 1 << e->kind;
+        if (e->kind == LAYER_ELEMENT_SPRITE) {
+            EXPECT_EQ(static_cast<CSpriteElement*>(e)->imageIndex, 0.0f);
+            EXPECT_EQ(static_cast<CSpriteElement*>(e)->angle, 45.0f);
+        } else if (e->kind == LAYER_ELEMENT_TILE) {
+            EXPECT_EQ(static_cast<CTileElement*>(e)->reserved, 1.5f);
+            EXPECT_EQ(static_cast<CTileElement*>(e)->blend, 0x123456u);
+        } else if (e->kind == LAYER_ELEMENT_TILEMAP) {
+            auto* m = static_cast<CTilemapElement*>(e);
+            EXPECT_EQ(m->mask, 0xFFu);
+            EXPECT_EQ(m->cells[3], 3u | TILE_FLIP);
+        }
+    }
+    EXPECT_EQ(kinds, (1 << LAYER_ELEMENT_SPRITE) | (1 << LAYER_ELEMENT_TILE) | (1 << LAYER_ELEMENT_TILEMAP));
+
+    // A record cut short reports it instead of reading past its end.
+    buffer.bytes.resize(buffer.bytes.size() - 8);
+    buffer.Rewind();
+    CRoomData cut;
+    EXPECT_FALSE(Layer_ReadFromBuffer(&cut, &buffer));
+    Layer_ReleaseRoom(&loaded);
+    Layer_ReleaseRoom(&cut);
+}
+
+// ---- Layer records of the archive ----------------------------------------------------------
+
+class ArchiveLayers : public testing::Test {
+protected:
+    void SetUp() override { Assets_Install(); }   // sprites load, for stretched backgrounds
+    void TearDown() override { TestArchive_Unload(); }
+
+    static ArchiveDescription WithLayers()
+    {
+        ArchiveDescription d = TestArchive_Basic();
+        d.header.major = 2;   // layers mode
+        SpriteDescription sprite;
+        sprite.name = "spr_sky";
+        sprite.frames.push_back(ImageDescription{64, 32, std::vector<uint32_t>(64 * 32, 0xFF0000FFu)});
+        d.sprites.push_back(sprite);
+        const int32_t skySprite = int32_t(d.sprites.size()) - 1;
+        RoomDescription& r = *d.rooms[0];
+        r.width = 1920;
+        r.height = 1080;
+        r.flags = 2u << 16;
+        RoomLayerDescription sky;
+        sky.name = "Background";
+        sky.id = 7;
+        sky.type = 1;
+        sky.depth = 1000;
+        sky.backgroundSprite = skySprite;
+        sky.stretch = true;
+        sky.backgroundColour = 0x80112233u;
+        RoomLayerDescription assets;
+        assets.name = "Assets";
+        assets.id = 12;
+        assets.type = 3;
+        assets.depth = 0;
+        assets.tiles = {RoomLayerTileDescription{1, 2}, RoomLayerTileDescription{3, 4}};
+        assets.sprites = {RoomLayerSpriteDescription{"S", 0, 5, 6}, RoomLayerSpriteDescription{"T", 0, 7, 8}};
+        RoomLayerDescription ground;
+        ground.name = "Ground";
+        ground.id = 3;
+        ground.type = 4;
+        ground.depth = 100;
+        ground.tileSet = 0;
+        ground.mapWidth = 3;
+        ground.mapHeight = 2;
+        ground.cells = {1, 2, 3, 4 | TILE_MIRROR, 5, 6};
+        RoomLayerDescription actors;
+        actors.name = "Instances";
+        actors.id = 20;
+        actors.type = 2;
+        actors.depth = -10;
+        actors.instanceIds = {100001};
+        r.instances = {{10, 20, 0, 100001, -1}};
+        r.layers = {sky, assets, ground, actors};
+        return d;
+    }
+};
+
+TEST_F(ArchiveLayers, RoomLayersLoadSortedWithTheirElements)
+{
+    ASSERT_TRUE(TestArchive_Load(WithLayers()).walk) << Archive_LastFault();
+    ASSERT_TRUE(LayersMode);
+    CRoomData* room = Room_Get(0);
+    ASSERT_NE(room->layers, nullptr);
+    EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{20, 12, 3, 7}));
+    EXPECT_GE(MaxArchiveLayerId, 20);
+
+    CRoomLayer* sky = Layer_FindByName(room, "background");
+    ASSERT_NE(sky, nullptr);
+    auto* bg = static_cast<CBackgroundElement*>(sky->elementsHead);
+    ASSERT_EQ(bg->kind, LAYER_ELEMENT_BACKGROUND);
+    EXPECT_EQ(bg->settings->xScale, 30.0f);
+    EXPECT_EQ(bg->settings->yScale, 33.75f);
+    EXPECT_EQ(bg->settings->blend, 0x112233u);
+    EXPECT_NEAR(bg->settings->alpha, 128.0f / 255.0f, 1e-6);
+
+    // Type 3: the sprites reversed, then the tiles reversed.
+    CRoomLayer* assets = Layer_FindById(room, 12);
+    std::vector<std::string> order;
+    for (CLayerElement* e = assets->elementsHead; e; e = e->next) {
+        if (e->kind == LAYER_ELEMENT_SPRITE) order.push_back(e->name);
+        else order.push_back(static_cast<CTileElement*>(e)->x == 1 ? "A" : "B");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"T", "S", "B", "A"}));
+
+    auto* map = static_cast<CTilemapElement*>(Layer_FindById(room, 3)->elementsHead);
+    ASSERT_EQ(map->kind, LAYER_ELEMENT_TILEMAP);
+    EXPECT_EQ(map->width, 3);
+    EXPECT_EQ(map->cells[3], 4u | TILE_MIRROR);
+    EXPECT_TRUE(Archive_ContainsPointer(map->cells));
+
+    // Entering: the played copy owns its cells and binds the placed instance.
+    Layers_InstallServices();
+    auto* played = new CRoomData();
+    played->AssignFrom(room, true);
+    CRoomData* saved = ActiveRoom;
+    ActiveRoom = played;
+    Layer_BuildRoomStart(played);
+    CInstance* placed = InstanceIdMap_Get().Find(100001);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->onLayer);
+    EXPECT_EQ(placed->layerId, 20);
+    EXPECT_NE(LayerScriptInstance, nullptr);
+    auto* playedMap = static_cast<CTilemapElement*>(Layer_FindById(played, 3)->elementsHead);
+    EXPECT_FALSE(Archive_ContainsPointer(playedMap->cells));
+    Layer_UnbuildRoom(played);
+    EXPECT_FALSE(placed->onLayer);
+    EXPECT_EQ(LayerScriptInstance, nullptr);
+    delete played;
+    ActiveRoom = saved;
+}
+
+TEST_F(ArchiveLayers, WithoutLayerFormatNoLayersAreRead)
+{
+    ArchiveDescription d = WithLayers();
+    d.rooms[0]->flags = 1u << 16;   // version 1: the list is not there
+    d.rooms[0]->layers.clear();
+    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    CRoomData* room = Room_Get(0);
+    EXPECT_TRUE(!room->layers || room->layers->count == 0);
+}
+
+}  // namespace
