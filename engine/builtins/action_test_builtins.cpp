@@ -8,18 +8,26 @@
 #include "engine/audio/mci_audio.h"
 #include "engine/base/memory_manager.h"
 #include "engine/builtins/action_builtins.h"
+#include "engine/builtins/dialog_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/string_builtins.h"
+#include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/text.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
 #include "engine/physics/collision_queries.h"
+#include "engine/physics/particle_effects.h"
+#include "engine/physics/particle_emitters.h"
+#include "engine/physics/particle_systems.h"
+#include "engine/physics/particle_types.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/event_context.h"
 #include "engine/runtime/value_operators.h"
+#include "engine/services/dialogs.h"
 #include "engine/services/directory_services.h"
+#include "engine/services/high_score.h"
 #include "engine/services/random.h"
 #include "engine/services/text_services.h"
 #include "engine/world/builtin_variables.h"
@@ -37,9 +45,8 @@ namespace {
 constexpr int32_t ParticleSlots = 16;
 constexpr int32_t EVENT_TYPE_OTHER = 7;
 
-// The action particle state. The particle system does not exist in this
-// build, so nothing here ever holds a particle system, type or emitter:
-// the actions keep the slots and give the answers of missing ones.
+// The action particle state: one system of the actions' own, made on first
+// use, and 16 type and 16 emitter slots (-1: not made yet).
 int32_t ActionParticleSystem = -1;
 int32_t ActionParticleTypes[ParticleSlots];
 int32_t ActionParticleEmitters[ParticleSlots];
@@ -119,12 +126,11 @@ void F_IfObject(RValue& r, CInstance* self, CInstance*, int, RValue* a)
     SetTruth(r, Collision_PlaceMeeting(self, object, x, y));
 }
 
-// The question dialog belongs to the dialog built-ins, which this build does
-// not have yet: the question is not asked and counts as not answered yes.
-void F_IfQuestion(RValue& r, CInstance*, CInstance*, int, RValue*)
+void F_IfQuestion(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
+    const bool yes = Dialog_ShowQuestion("", MessageText(&a[0]).c_str());
     IO_Clear();
-    SetTruth(r, false);
+    SetTruth(r, yes);
 }
 
 void F_IfDice(RValue& r, CInstance*, CInstance*, int, RValue* a)
@@ -274,6 +280,45 @@ void F_SetCaption(RValue&, CInstance*, CInstance*, int, RValue* a)
     KeepCaption(&GameValues.captionHealth, VTGS(a, 5));
 }
 
+// Colours of the health bar's back by index (0: no back; unknown: black).
+constexpr uint32_t kHealthBackColours[17] = {0x000000, 0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000080,
+                                             0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x0000FF,
+                                             0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00};
+
+// The bar's colours at 0, 50 and 100 percent by index; 3 to 17 are the back
+// table's colours 2 to 16 throughout; unknown: black.
+void HealthBarColours(int32_t index, uint32_t* low, uint32_t* mid, uint32_t* high)
+{
+    if (index == 0) {
+        *low = 0x0000FF, *mid = 0x00FFFF, *high = 0x00FF00;
+    } else if (index == 1) {
+        *low = 0x000000, *mid = 0x808080, *high = 0xFFFFFF;
+    } else {
+        const uint32_t c = index >= 3 && index <= 17 ? kHealthBackColours[index - 1] : 0x000000;
+        *low = *mid = *high = c;
+    }
+}
+
+void F_DrawHealth(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    float x1 = VTGF(a, 0), y1 = VTGF(a, 1), x2 = VTGF(a, 2), y2 = VTGF(a, 3);
+    const int32_t backIndex = VTGI32(a, 4), barIndex = VTGI32(a, 5);
+    At(self, &x1, &y1);
+    At(self, &x2, &y2);
+    const uint32_t back = backIndex >= 0 && backIndex <= 16 ? kHealthBackColours[backIndex] : 0x000000;
+    uint32_t low, mid, high;
+    HealthBarColours(barIndex, &low, &mid, &high);
+    Draw_HealthBar(x1, y1, x2, y2, float(GameValues.health), back, low, mid, high, 0, backIndex != 0, true);
+}
+
+void F_HighScoreShow(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    const int32_t cx = ActiveRoom ? ActiveRoom->width / 2 : 0, cy = ActiveRoom ? ActiveRoom->height / 2 : 0;
+    Interaction_DrawHighScore(cx - 100, cy - 100, cx + 100, cy + 100);
+}
+
+void F_HighScoreClear(RValue&, CInstance*, CInstance*, int, RValue*) { HighScore_Clear(); }
+
 // ---- Drawing --------------------------------------------------------------------------
 
 void F_DrawSprite(RValue&, CInstance* self, CInstance*, int, RValue* a)
@@ -318,6 +363,66 @@ void F_DrawTextTransformed(RValue&, CInstance* self, CInstance*, int, RValue* a)
     Text_DrawTransformed(x, y, MessageText(&a[0]).c_str(), -1, -1, VTGF(a, 3), VTGF(a, 4), VTGF(a, 5));
 }
 
+// The shapes: four corner coordinates, each pair moved by the relative switch.
+void Corners(CInstance* self, RValue* a, float* x1, float* y1, float* x2, float* y2)
+{
+    *x1 = VTGF(a, 0), *y1 = VTGF(a, 1), *x2 = VTGF(a, 2), *y2 = VTGF(a, 3);
+    At(self, x1, y1);
+    At(self, x2, y2);
+}
+
+void F_DrawRectangle(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    float x1, y1, x2, y2;
+    Corners(self, a, &x1, &y1, &x2, &y2);
+    Draw_Rectangle(x1, y1, x2, y2, VTGI32(a, 4) > 0);
+}
+
+// Corner colours go top-left, top-right, bottom-right, bottom-left.
+void F_DrawGradientHor(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    float x1, y1, x2, y2;
+    Corners(self, a, &x1, &y1, &x2, &y2);
+    const uint32_t c1 = uint32_t(VTGI32(a, 4)), c2 = uint32_t(VTGI32(a, 5));
+    Draw_RectangleColour(x1, y1, x2, y2, c1, c2, c2, c1, false);
+}
+
+void F_DrawGradientVert(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    float x1, y1, x2, y2;
+    Corners(self, a, &x1, &y1, &x2, &y2);
+    const uint32_t c1 = uint32_t(VTGI32(a, 4)), c2 = uint32_t(VTGI32(a, 5));
+    Draw_RectangleColour(x1, y1, x2, y2, c1, c1, c2, c2, false);
+}
+
+void F_DrawEllipse(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    float x1, y1, x2, y2;
+    Corners(self, a, &x1, &y1, &x2, &y2);
+    Draw_Ellipse(x1, y1, x2, y2, VTGB(a, 4));
+}
+
+void F_DrawEllipseGradient(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    float x1, y1, x2, y2;
+    Corners(self, a, &x1, &y1, &x2, &y2);
+    Draw_EllipseColour(x1, y1, x2, y2, uint32_t(VTGI32(a, 4)), uint32_t(VTGI32(a, 5)), false);
+}
+
+void F_DrawLine(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    float x1, y1, x2, y2;
+    Corners(self, a, &x1, &y1, &x2, &y2);
+    Draw_Line(x1, y1, x2, y2);
+}
+
+void F_DrawArrow(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    float x1, y1, x2, y2;
+    Corners(self, a, &x1, &y1, &x2, &y2);
+    Draw_Arrow(x1, y1, x2, y2, VTGF(a, 4));
+}
+
 void F_Colour(RValue&, CInstance*, CInstance*, int, RValue* a) { Draw_SetColour(uint32_t(VTGI32(a, 0))); }
 
 void F_Font(RValue&, CInstance*, CInstance*, int, RValue* a)
@@ -327,33 +432,145 @@ void F_Font(RValue&, CInstance*, CInstance*, int, RValue* a)
 }
 
 // ---- Particles ------------------------------------------------------------------------
+// Slot numbers outside 0..15 name nothing: a type or emitter action on one
+// does nothing, and a type read from one is -1.
 
-void EnsureSystem() {}
+void EnsureSystem()
+{
+    if (ActionParticleSystem == -1) ActionParticleSystem = ParticleSystem_Create(-1, true);
+}
 
 bool Slot(int32_t slot) { return slot >= 0 && slot < ParticleSlots; }
 
-void F_PartSystCreate(RValue&, CInstance*, CInstance*, int, RValue*)
+void ResetSlots()
 {
-    EnsureSystem();
-    ActionParticles_Reset();
+    for (int32_t i = 0; i < ParticleSlots; ++i) ActionParticleTypes[i] = ActionParticleEmitters[i] = -1;
 }
 
-void F_PartSystDestroy(RValue&, CInstance*, CInstance*, int, RValue*) { ActionParticleSystem = -1; }
+int32_t TypeInSlot(int32_t slot) { return Slot(slot) ? ActionParticleTypes[slot] : -1; }
 
-void F_PartTypeAny(RValue&, CInstance*, CInstance*, int, RValue*) { EnsureSystem(); }
+// The system first, then the slot's type; -1 for a slot out of range.
+int32_t EnsureType(int32_t slot)
+{
+    EnsureSystem();
+    if (!Slot(slot)) return -1;
+    if (ActionParticleTypes[slot] == -1) ActionParticleTypes[slot] = ParticleType_Create();
+    return ActionParticleTypes[slot];
+}
 
+void F_PartSystCreate(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    const float depth = VTGF(a, 0);
+    EnsureSystem();
+    ParticleSystem_FreeContents(ActionParticleSystem);
+    ParticleSystem_SetDepth(ActionParticleSystem, depth);
+    ResetSlots();
+}
+
+// The emitters went with the system, so their slots are emptied too: a later
+// system would otherwise be handed the old emitter numbers.
+void F_PartSystDestroy(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    if (ActionParticleSystem == -1) return;
+    ParticleSystem_Destroy(ActionParticleSystem);
+    ActionParticleSystem = -1;
+    for (int32_t& emitter : ActionParticleEmitters) emitter = -1;
+}
+
+void F_PartSystClear(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    if (ActionParticleSystem != -1) ParticleSystem_Clear(ActionParticleSystem);
+}
+
+void F_PartTypeCreateOld(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    const int32_t type = EnsureType(VTGI32(a, 0));
+    if (type == -1) return;
+    ParticleType_SetShape(type, VTGI32(a, 1));
+    ParticleType_SetSize(type, VTGF(a, 2), VTGF(a, 3), 0, 0);
+    ParticleType_SetColour2(type, VTGI32(a, 4), VTGI32(a, 5));
+}
+
+void F_PartTypeCreate(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    const int32_t type = EnsureType(VTGI32(a, 0));
+    if (type == -1) return;
+    ParticleType_SetShape(type, VTGI32(a, 1));
+    ParticleType_SetSprite(type, VTGI32(a, 2), true, false, false);
+    ParticleType_SetSize(type, VTGF(a, 3), VTGF(a, 4), VTGF(a, 5), 0);
+}
+
+void F_PartTypeColour(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    const int32_t type = EnsureType(VTGI32(a, 0));
+    if (type == -1) return;
+    if (VTGI32(a, 1) != 0) ParticleType_SetColour2(type, VTGI32(a, 2), VTGI32(a, 3));
+    else ParticleType_SetColourMix(type, VTGI32(a, 2), VTGI32(a, 3));
+    ParticleType_SetAlpha2(type, VTGF(a, 4), VTGF(a, 5));
+}
+
+void F_PartTypeLife(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    const int32_t type = EnsureType(VTGI32(a, 0));
+    if (type != -1) ParticleType_SetLife(type, VTGI32(a, 1), VTGI32(a, 2));
+}
+
+void F_PartTypeSpeed(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    const int32_t type = EnsureType(VTGI32(a, 0));
+    if (type == -1) return;
+    ParticleType_SetSpeed(type, VTGF(a, 1), VTGF(a, 2), -VTGF(a, 5), 0);
+    ParticleType_SetDirection(type, VTGF(a, 3), VTGF(a, 4), 0, 0);
+}
+
+void F_PartTypeGravity(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    const int32_t type = EnsureType(VTGI32(a, 0));
+    if (type != -1) ParticleType_SetGravity(type, VTGF(a, 1), VTGF(a, 2));
+}
+
+// The step and death slots are read as they are: no type is made for them.
+void F_PartTypeSecondary(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    const int32_t type = EnsureType(VTGI32(a, 0));
+    if (type == -1) return;
+    ParticleType_SetStep(type, VTGI32(a, 2), TypeInSlot(VTGI32(a, 1)));
+    ParticleType_SetDeath(type, VTGI32(a, 4), TypeInSlot(VTGI32(a, 3)));
+}
+
+void F_PartEmitCreate(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    const int32_t slot = VTGI32(a, 0);
+    EnsureSystem();
+    if (!Slot(slot)) return;
+    if (ActionParticleEmitters[slot] == -1) ActionParticleEmitters[slot] = ParticleEmitter_Create(ActionParticleSystem);
+    ParticleEmitter_SetRegion(ActionParticleSystem, ActionParticleEmitters[slot], VTGF(a, 2), VTGF(a, 3), VTGF(a, 4),
+                              VTGF(a, 5), VTGI32(a, 1), 0);
+}
+
+// The slot forgets the destroyed emitter, so a later burst asks for it to be
+// made again instead of reaching a dead one.
 void F_PartEmitDestroy(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     const int32_t slot = VTGI32(a, 0);
-    if (Slot(slot)) ActionParticleEmitters[slot] = -1;
+    EnsureSystem();
+    if (!Slot(slot) || ActionParticleEmitters[slot] == -1) return;
+    ParticleEmitter_Destroy(ActionParticleSystem, ActionParticleEmitters[slot]);
+    ActionParticleEmitters[slot] = -1;
 }
 
-void F_PartEmitBurst(RValue&, CInstance*, CInstance*, int, RValue* a)
+template <bool Stream>
+void F_PartEmit(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     const int32_t slot = VTGI32(a, 0);
     EnsureSystem();
-    if (!Slot(slot) || ActionParticleEmitters[slot] == -1)
+    if (!Slot(slot) || ActionParticleEmitters[slot] == -1) {
         Error_ReportRuntime("The particle emitter must first be created.", false);
+        return;
+    }
+    const int32_t type = TypeInSlot(VTGI32(a, 1)), number = VTGI32(a, 2);
+    if (Stream) ParticleEmitter_Stream(ActionParticleSystem, ActionParticleEmitters[slot], type, number);
+    else ParticleEmitter_Burst(ActionParticleSystem, ActionParticleEmitters[slot], type, number);
 }
 
 // ---- System ---------------------------------------------------------------------------
@@ -386,6 +603,17 @@ void F_Fullscreen(RValue&, CInstance*, CInstance*, int, RValue* a)
     else Window_SetFullscreen(!Window_GetFullscreen());
 }
 
+void F_Effect(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    const int32_t kind = VTGI32(a, 0);
+    float x = VTGF(a, 1), y = VTGF(a, 2);
+    const int32_t size = VTGI32(a, 3);
+    const uint32_t colour = uint32_t(VTGI32(a, 4));
+    const bool below = VTGB(a, 5);
+    At(self, &x, &y);
+    Effect_Create(below, kind, x, y, size, colour);
+}
+
 void F_Snapshot(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     if (const char* file = VTGS(a, 0)) RunCmd_SaveScreen(file);
@@ -410,31 +638,31 @@ const BuiltinRow kRows[] = {
     {"action_set_score", F_SetScore, 1, 0},
     {"action_if_score", F_IfScore, 2, 0},
     {"action_draw_score", F_DrawScore, 3, 0},
-    {"action_highscore_show", F_Nothing, 11, 0},
-    {"action_highscore_clear", F_Nothing, 0, 0},
+    {"action_highscore_show", F_HighScoreShow, 11, 0},
+    {"action_highscore_clear", F_HighScoreClear, 0, 0},
     {"action_set_life", F_SetLife, 1, 0},
     {"action_if_life", F_IfLife, 2, 0},
     {"action_draw_life", F_DrawLife, 3, 0},
     {"action_draw_life_images", F_DrawLifeImages, 3, 0},
     {"action_set_health", F_SetHealth, 1, 0},
     {"action_if_health", F_IfHealth, 2, 0},
-    {"action_draw_health", F_Nothing, 6, 0},
+    {"action_draw_health", F_DrawHealth, 6, 0},
     {"action_set_caption", F_SetCaption, 6, 0},
     {"action_partsyst_create", F_PartSystCreate, 1, 1},
     {"action_partsyst_destroy", F_PartSystDestroy, 0, 1},
-    {"action_partsyst_clear", F_Nothing, 0, 1},
-    {"action_parttype_create_old", F_PartTypeAny, 6, 1},
-    {"action_parttype_create", F_PartTypeAny, 6, 1},
-    {"action_parttype_color", F_PartTypeAny, 6, 1},
-    {"action_parttype_colour", F_PartTypeAny, 6, 1},
-    {"action_parttype_life", F_PartTypeAny, 3, 1},
-    {"action_parttype_speed", F_PartTypeAny, 6, 1},
-    {"action_parttype_gravity", F_PartTypeAny, 3, 1},
-    {"action_parttype_secondary", F_PartTypeAny, 5, 1},
-    {"action_partemit_create", F_PartTypeAny, 6, 1},
+    {"action_partsyst_clear", F_PartSystClear, 0, 1},
+    {"action_parttype_create_old", F_PartTypeCreateOld, 6, 1},
+    {"action_parttype_create", F_PartTypeCreate, 6, 1},
+    {"action_parttype_color", F_PartTypeColour, 6, 1},
+    {"action_parttype_colour", F_PartTypeColour, 6, 1},
+    {"action_parttype_life", F_PartTypeLife, 3, 1},
+    {"action_parttype_speed", F_PartTypeSpeed, 6, 1},
+    {"action_parttype_gravity", F_PartTypeGravity, 3, 1},
+    {"action_parttype_secondary", F_PartTypeSecondary, 5, 1},
+    {"action_partemit_create", F_PartEmitCreate, 6, 1},
     {"action_partemit_destroy", F_PartEmitDestroy, 1, 1},
-    {"action_partemit_burst", F_PartEmitBurst, 3, 1},
-    {"action_partemit_stream", F_PartEmitBurst, 3, 1},
+    {"action_partemit_burst", F_PartEmit<false>, 3, 1},
+    {"action_partemit_stream", F_PartEmit<true>, 3, 1},
     {"action_cd_play", F_CdPlay, 2, 1},
     {"action_cd_stop", F_CdStop, 0, 1},
     {"action_cd_pause", F_CdPause, 0, 1},
@@ -447,19 +675,19 @@ const BuiltinRow kRows[] = {
     {"action_draw_background", F_DrawBackground, 4, 0},
     {"action_draw_text", F_DrawText, 3, 0},
     {"action_draw_text_transformed", F_DrawTextTransformed, 6, 1},
-    {"action_draw_rectangle", F_Nothing, 5, 0},
-    {"action_draw_gradient_hor", F_Nothing, 6, 1},
-    {"action_draw_gradient_vert", F_Nothing, 6, 1},
-    {"action_draw_ellipse", F_Nothing, 5, 0},
-    {"action_draw_ellipse_gradient", F_Nothing, 6, 1},
-    {"action_draw_line", F_Nothing, 4, 0},
-    {"action_draw_arrow", F_Nothing, 5, 0},
+    {"action_draw_rectangle", F_DrawRectangle, 5, 0},
+    {"action_draw_gradient_hor", F_DrawGradientHor, 6, 1},
+    {"action_draw_gradient_vert", F_DrawGradientVert, 6, 1},
+    {"action_draw_ellipse", F_DrawEllipse, 5, 0},
+    {"action_draw_ellipse_gradient", F_DrawEllipseGradient, 6, 1},
+    {"action_draw_line", F_DrawLine, 4, 0},
+    {"action_draw_arrow", F_DrawArrow, 5, 0},
     {"action_color", F_Colour, 1, 0},
     {"action_colour", F_Colour, 1, 0},
     {"action_font", F_Font, 2, 0},
     {"action_fullscreen", F_Fullscreen, 1, 0},
     {"action_snapshot", F_Snapshot, 1, 1},
-    {"action_effect", F_Nothing, 6, 1},
+    {"action_effect", F_Effect, 6, 1},
 };
 
 const char* const kOrder[] = {
@@ -499,14 +727,14 @@ const char* const kOrder[] = {
 
 void ActionParticles_Reset()
 {
-    for (int32_t i = 0; i < ParticleSlots; ++i) ActionParticleTypes[i] = ActionParticleEmitters[i] = -1;
+    ActionParticleSystem = -1;
+    ResetSlots();
 }
 
 BuiltinRowSet ActionTestBuiltins_Rows() { return BuiltinRows_Of(kRows); }
 
 void Action_RegisterBuiltins()
 {
-    ActionParticleSystem = -1;
     ActionParticles_Reset();
     const BuiltinRowSet sets[] = {ActionMotionBuiltins_Rows(), ActionTestBuiltins_Rows()};
     BuiltinRows_RegisterInOrder(kOrder, sizeof kOrder / sizeof kOrder[0], sets, sizeof sets / sizeof sets[0]);

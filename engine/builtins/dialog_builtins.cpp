@@ -314,7 +314,15 @@ void F_HighScoreName(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_DrawHighScore(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    const int32_t x1 = VTGI32(args, 0), y1 = VTGI32(args, 1), x2 = VTGI32(args, 2), y2 = VTGI32(args, 3);
+    Interaction_DrawHighScore(VTGI32(args, 0), VTGI32(args, 1), VTGI32(args, 2), VTGI32(args, 3));
+}
+
+void Register(const char* name, BuiltinFunction entry, int argc) { Code_Function_Register(name, entry, argc, 0); }
+
+}  // namespace
+
+void Interaction_DrawHighScore(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
     const int32_t step = (y2 - y1) / 10;
     int32_t y = y1;
     for (int32_t place = 1; place <= HIGHSCORE_ENTRIES; ++place) {
@@ -326,10 +334,6 @@ void F_DrawHighScore(RValue&, CInstance*, CInstance*, int, RValue* args)
         y += step;
     }
 }
-
-void Register(const char* name, BuiltinFunction entry, int argc) { Code_Function_Register(name, entry, argc, 0); }
-
-}  // namespace
 
 void Interaction_RegisterBuiltins()
 {

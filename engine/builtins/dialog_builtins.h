@@ -9,6 +9,10 @@
 // high-score rows and the rest of the dialog rows, in the group's order.
 void Interaction_RegisterBuiltins();
 
+// The high-score table in the box: names from the left edge, scores against
+// the right, ten rows spread from the top (draw_highscore, action_highscore_show).
+void Interaction_DrawHighScore(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 // What the splash and high-score display built-ins store (nothing shows them).
 struct SplashSettings {
     char* caption;  // memory-manager copy

@@ -1,7 +1,9 @@
 #include <cstdint>
 
 #include "engine/assets/font.h"
+#include "engine/assets/path.h"
 #include "engine/assets/sprite.h"
+#include "engine/assets/timeline.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/legacy_sound.h"
 #include "engine/base/console.h"
@@ -172,87 +174,193 @@ void F_FontGetDynamicTextureSize(RValue& r, CInstance*, CInstance*, int, RValue*
 }
 
 // ---- Paths ----------------------------------------------------------------------------
-// The path records belong to the path assets; until they land, a path is
-// known only by its length and its points along the way (both answer "no
-// path" today), so every query gives the missing path's answer and every
-// change does nothing.
+// A missing path makes every change do nothing and every query give its
+// missing answer; path reals come back as single-precision values.
 
-bool PathExists(int32_t path) { return Path_GetLength(path) >= 0.0; }
+CMotionPath* PathArg(RValue* a) { return Path_FromIndex(VTGI32(a, 0)); }
 
-void F_PathExists(RValue& r, CInstance*, CInstance*, int, RValue* a) { SetReal(r, PathExists(VTGI32(a, 0))); }
+void F_PathExists(RValue& r, CInstance*, CInstance*, int, RValue* a) { SetReal(r, Path_IsValid(VTGI32(a, 0))); }
 
-void F_PathName(RValue& r, CInstance*, CInstance*, int, RValue*) { SetText(r, "<undefined>"); }
+void F_PathName(RValue& r, CInstance*, CInstance*, int, RValue* a) { SetText(r, Path_GetName(VTGI32(a, 0))); }
+
+template <class Query>
+void PathQuery(RValue& r, RValue* a, double missing, Query query)
+{
+    const CMotionPath* path = PathArg(a);
+    SetReal(r, path ? double(query(*path)) : missing);
+}
 
 void F_PathGetLength(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
-    const double length = Path_GetLength(VTGI32(a, 0));
-    SetReal(r, length >= 0.0 ? double(float(length)) : -1.0);
+    PathQuery(r, a, -1, [](const CMotionPath& p) { return p.GetLength(); });
+}
+void F_PathGetTime(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    const float position = VTGF(a, 1);
+    PathQuery(r, a, -1, [position](const CMotionPath& p) { return p.GetTime() * position; });
+}
+void F_PathGetKind(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    PathQuery(r, a, -1, [](const CMotionPath& p) { return p.GetKind(); });
+}
+void F_PathGetClosed(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    PathQuery(r, a, 0, [](const CMotionPath& p) { return p.IsClosed() ? 1 : 0; });
+}
+void F_PathGetPrecision(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    PathQuery(r, a, -1, [](const CMotionPath& p) { return p.GetPrecision(); });
+}
+void F_PathGetNumber(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    PathQuery(r, a, -1, [](const CMotionPath& p) { return p.GetPointCount(); });
 }
 
-void F_PathMinusOne(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, -1.0); }
-void F_PathZero(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, 0.0); }
+// Which field of a point: 0 x, 1 y, 2 speed.
+float PointField(const PathPoint& point, int which) { return which == 0 ? point.x : which == 1 ? point.y : point.speed; }
+
+template <int Which>
+void F_PathGetPoint(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    const int32_t point = VTGI32(a, 1);
+    PathQuery(r, a, -1, [point](const CMotionPath& p) { return PointField(p.GetPoint(point), Which); });
+}
 
 template <int Which>
 void F_PathAt(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
-    double x, y, speed;
-    if (!Path_PositionAt(VTGI32(a, 0), VTGF(a, 1), &x, &y, &speed)) {
-        SetReal(r, -1.0);
-        return;
-    }
-    const double values[3] = {x, y, speed};
-    SetReal(r, double(float(values[Which])));
+    const float position = VTGF(a, 1);
+    PathQuery(r, a, -1, [position](const CMotionPath& p) { return PointField(p.PositionAt(position), Which); });
 }
 
-void F_PathNothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
+void F_PathSetKind(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->SetKind(VTGI32(a, 1));
+}
+void F_PathSetClosed(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->SetClosed(VTGB(a, 1));
+}
+void F_PathSetPrecision(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->SetPrecision(VTGI32(a, 1));
+}
+
+void F_PathAdd(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, Path_CreateBlank()); }
 
 void F_PathDuplicate(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
-    if (!PathExists(VTGI32(a, 0))) Error_ReportRuntime("Trying to duplicate non-existing path.", false);
-    SetReal(r, 0.0);
+    const int32_t index = VTGI32(a, 0);
+    if (!Path_IsValid(index)) {
+        Error_ReportRuntime("Trying to duplicate non-existing path.", false);
+        SetReal(r, 0.0);
+        return;
+    }
+    SetReal(r, Path_Clone(index));
 }
 
 void F_PathAssign(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (!PathExists(VTGI32(a, 0)) || !PathExists(VTGI32(a, 1))) Error_ReportRuntime("Error assigning a path.", false);
+    if (!Path_CopyInto(VTGI32(a, 0), VTGI32(a, 1))) Error_ReportRuntime("Error assigning a path.", false);
 }
 
 void F_PathAppend(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    if (!PathExists(VTGI32(a, 0))) Error_ReportRuntime("Appending to non-existing path.", false);
-    else if (!PathExists(VTGI32(a, 1))) Error_ReportRuntime("Appending a non-existing path.", false);
+    CMotionPath* destination = PathArg(a);
+    const CMotionPath* source = Path_FromIndex(VTGI32(a, 1));
+    if (!destination) Error_ReportRuntime("Appending to non-existing path.", false);
+    else if (!source) Error_ReportRuntime("Appending a non-existing path.", false);
+    else destination->Append(source);
 }
 
 void F_PathDelete(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
-    if (!PathExists(VTGI32(a, 0))) Error_ReportRuntime("Trying to delete non-existing path.", false);
-    SetReal(r, 0.0);
+    const int32_t index = VTGI32(a, 0);
+    if (!Path_IsValid(index)) {
+        Error_ReportRuntime("Trying to delete non-existing path.", false);
+        SetReal(r, 0.0);
+        return;
+    }
+    SetReal(r, Path_Remove(index) ? 1.0 : 0.0);
 }
 
-// path_add: no path table to append to yet; the result says no path was made.
-void F_PathAdd(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, -1.0); }
+void F_PathAddPoint(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->AddPoint(VTGF(a, 1), VTGF(a, 2), VTGF(a, 3));
+}
+void F_PathInsertPoint(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->InsertPoint(VTGI32(a, 1), VTGF(a, 2), VTGF(a, 3), VTGF(a, 4));
+}
+void F_PathChangePoint(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->ChangePoint(VTGI32(a, 1), VTGF(a, 2), VTGF(a, 3), VTGF(a, 4));
+}
+void F_PathDeletePoint(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->DeletePoint(VTGI32(a, 1));
+}
+void F_PathClearPoints(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->ClearPoints();
+}
+void F_PathReverse(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->Reverse();
+}
+void F_PathMirror(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->Mirror();
+}
+void F_PathFlip(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->Flip();
+}
+void F_PathRotate(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->Rotate(VTGF(a, 1));
+}
+void F_PathRescale(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->Rescale(VTGF(a, 1), VTGF(a, 2));
+}
+void F_PathShift(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CMotionPath* p = PathArg(a)) p->Shift(VTGF(a, 1), VTGF(a, 2));
+}
 
 // ---- Time lines -----------------------------------------------------------------------
 
-bool TimeLineExists(int32_t index) { return TimeLine_GetName(index) != nullptr; }
+CTimeLine* TimeLineArg(RValue* a) { return TimeLine_FromIndex(VTGI32(a, 0)); }
 
 void F_TimeLineExists(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
-    SetReal(r, TimeLineExists(VTGI32(a, 0)));
+    SetReal(r, TimeLine_IsValid(VTGI32(a, 0)));
 }
 
-void F_TimeLineName(RValue& r, CInstance*, CInstance*, int, RValue* a)
-{
-    const char* name = TimeLine_GetName(VTGI32(a, 0));
-    SetText(r, name ? name : "<undefined>");
-}
+void F_TimeLineName(RValue& r, CInstance*, CInstance*, int, RValue* a) { SetText(r, TimeLine_GetName(VTGI32(a, 0))); }
 
-void F_TimeLineAdd(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, -1.0); }
+void F_TimeLineAdd(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, TimeLine_CreateBlank()); }
 
 void F_TimeLineDelete(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
-    if (!TimeLineExists(VTGI32(a, 0))) Error_ReportRuntime("Trying to delete non-existing timeline.", false);
-    SetReal(r, 0.0);
+    const int32_t index = VTGI32(a, 0);
+    if (!TimeLine_IsValid(index)) {
+        Error_ReportRuntime("Trying to delete non-existing timeline.", false);
+        SetReal(r, 0.0);
+        return;
+    }
+    SetReal(r, TimeLine_Remove(index) ? 1.0 : 0.0);
+}
+
+void F_TimeLineMomentClear(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CTimeLine* line = TimeLineArg(a)) line->DeleteMoment(VTGI32(a, 1));
+}
+
+void F_TimeLineClear(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (CTimeLine* line = TimeLineArg(a)) line->Clear();
 }
 
 void F_TimeLineMomentAdd(RValue&, CInstance*, CInstance*, int, RValue*)
@@ -260,9 +368,34 @@ void F_TimeLineMomentAdd(RValue&, CInstance*, CInstance*, int, RValue*)
     RunnerConsole->Print("timeline_moment_add :: deprecated function\n");
 }
 
-void F_TimeLineNothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
+// A moment already at that step takes the script; otherwise a new moment
+// is put in step order.
+void F_TimeLineMomentAddScript(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CTimeLine* line = TimeLineArg(a);
+    if (!line) return;
+    const int32_t step = VTGI32(a, 1);
+    const int32_t script = VTGI32(a, 2);
+    if (line->FindMoment(step) >= 0) line->AttachScript(step, script);
+    else line->InsertMoment(step, script);
+}
 
-void F_TimeLineSize(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, -1.0); }
+void F_TimeLineSize(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    const CTimeLine* line = TimeLineArg(a);
+    SetReal(r, line ? line->GetMomentCount() : -1);
+}
+
+void F_TimeLineMaxMoment(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    const CTimeLine* line = TimeLineArg(a);
+    if (!line) {
+        SetReal(r, -1.0);
+        return;
+    }
+    const int32_t n = line->GetMomentCount();
+    SetReal(r, n > 0 ? line->GetMomentTime(n - 1) : 0);
+}
 
 const BuiltinRow kRows[] = {
     {"sound_name", F_SoundName, 1, 0},
@@ -297,47 +430,47 @@ const BuiltinRow kRows[] = {
     {"path_exists", F_PathExists, 1, 0},
     {"path_get_name", F_PathName, 1, 0},
     {"path_get_length", F_PathGetLength, 1, 0},
-    {"path_get_time", F_PathMinusOne, 2, 0},
-    {"path_get_kind", F_PathMinusOne, 1, 0},
-    {"path_get_closed", F_PathZero, 1, 0},
-    {"path_get_precision", F_PathMinusOne, 1, 0},
-    {"path_get_number", F_PathMinusOne, 1, 0},
-    {"path_get_point_x", F_PathMinusOne, 2, 0},
-    {"path_get_point_y", F_PathMinusOne, 2, 0},
-    {"path_get_point_speed", F_PathMinusOne, 2, 0},
+    {"path_get_time", F_PathGetTime, 2, 0},
+    {"path_get_kind", F_PathGetKind, 1, 0},
+    {"path_get_closed", F_PathGetClosed, 1, 0},
+    {"path_get_precision", F_PathGetPrecision, 1, 0},
+    {"path_get_number", F_PathGetNumber, 1, 0},
+    {"path_get_point_x", F_PathGetPoint<0>, 2, 0},
+    {"path_get_point_y", F_PathGetPoint<1>, 2, 0},
+    {"path_get_point_speed", F_PathGetPoint<2>, 2, 0},
     {"path_get_x", F_PathAt<0>, 2, 0},
     {"path_get_y", F_PathAt<1>, 2, 0},
     {"path_get_speed", F_PathAt<2>, 2, 0},
-    {"path_set_kind", F_PathNothing, 2, 1},
-    {"path_set_closed", F_PathNothing, 2, 1},
-    {"path_set_precision", F_PathNothing, 2, 1},
+    {"path_set_kind", F_PathSetKind, 2, 1},
+    {"path_set_closed", F_PathSetClosed, 2, 1},
+    {"path_set_precision", F_PathSetPrecision, 2, 1},
     {"path_add", F_PathAdd, 0, 1},
     {"path_duplicate", F_PathDuplicate, 1, 1},
     {"path_assign", F_PathAssign, 2, 1},
     {"path_append", F_PathAppend, 2, 1},
     {"path_delete", F_PathDelete, 1, 1},
-    {"path_add_point", F_PathNothing, 4, 1},
-    {"path_insert_point", F_PathNothing, 5, 1},
-    {"path_change_point", F_PathNothing, 5, 1},
-    {"path_delete_point", F_PathNothing, 2, 1},
-    {"path_clear_points", F_PathNothing, 1, 1},
-    {"path_reverse", F_PathNothing, 1, 1},
-    {"path_mirror", F_PathNothing, 1, 1},
-    {"path_flip", F_PathNothing, 1, 1},
-    {"path_rotate", F_PathNothing, 2, 1},
-    {"path_rescale", F_PathNothing, 3, 1},
-    {"path_shift", F_PathNothing, 3, 1},
+    {"path_add_point", F_PathAddPoint, 4, 1},
+    {"path_insert_point", F_PathInsertPoint, 5, 1},
+    {"path_change_point", F_PathChangePoint, 5, 1},
+    {"path_delete_point", F_PathDeletePoint, 2, 1},
+    {"path_clear_points", F_PathClearPoints, 1, 1},
+    {"path_reverse", F_PathReverse, 1, 1},
+    {"path_mirror", F_PathMirror, 1, 1},
+    {"path_flip", F_PathFlip, 1, 1},
+    {"path_rotate", F_PathRotate, 2, 1},
+    {"path_rescale", F_PathRescale, 3, 1},
+    {"path_shift", F_PathShift, 3, 1},
     {"timeline_name", F_TimeLineName, 1, 0},
     {"timeline_exists", F_TimeLineExists, 1, 0},
     {"timeline_get_name", F_TimeLineName, 1, 0},
     {"timeline_add", F_TimeLineAdd, 0, 1},
     {"timeline_delete", F_TimeLineDelete, 1, 1},
-    {"timeline_moment_clear", F_TimeLineNothing, 2, 1},
-    {"timeline_clear", F_TimeLineNothing, 1, 1},
+    {"timeline_moment_clear", F_TimeLineMomentClear, 2, 1},
+    {"timeline_clear", F_TimeLineClear, 1, 1},
     {"timeline_moment_add", F_TimeLineMomentAdd, 3, 1},
-    {"timeline_moment_add_script", F_TimeLineNothing, 3, 1},
+    {"timeline_moment_add_script", F_TimeLineMomentAddScript, 3, 1},
     {"timeline_size", F_TimeLineSize, 1, 1},
-    {"timeline_max_moment", F_TimeLineSize, 1, 1},
+    {"timeline_max_moment", F_TimeLineMaxMoment, 1, 1},
 };
 
 }  // namespace

@@ -1,12 +1,17 @@
 // The action built-ins over a played room: the shared relative switch, the
-// comparison operations of the tests, and the motion, instance, score and
-// particle actions.
+// comparison operations of the tests, and the motion, instance, score,
+// particle, effect, question and high-score actions.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
 #include "engine/builtins/action_builtins.h"
+#include "engine/os/dialog_provider.h"
+#include "engine/physics/particle_effects.h"
+#include "engine/physics/particle_systems.h"
+#include "engine/physics/particle_types.h"
+#include "engine/services/high_score.h"
 #include "engine/world/instance_iterator.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/run_commands.h"
@@ -50,6 +55,9 @@ protected:
     void TearDown() override
     {
         ActionRelative = 0;
+        Particle_Reset();
+        Effect_Reset();
+        ActionParticles_Reset();
         GameFixture::TearDown();
     }
     CInstance* self = nullptr;
@@ -229,6 +237,119 @@ TEST_F(ActionBuiltinsTest, LivesAndHealthEventsFireOnTheWayDown)
     EXPECT_EQ(errors.Count(), 2u);
     Action(self, "action_draw_sprite", {40, 0, 0, 0});
     EXPECT_EQ(errors.Last(), "Trying to draw a non-existing sprite.");
+}
+
+// The systems that hold particles now, by index.
+std::vector<int32_t> SystemsWithParticles()
+{
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < ParticleSystem_TableLength(); ++i)
+        if (ParticleSystem_Exists(i) && ParticleSystem_ParticleCount(i) > 0) out.push_back(i);
+    return out;
+}
+
+TEST_F(ActionBuiltinsTest, ParticleActionsBuildTheirOwnSystemTypesAndEmitters)
+{
+    ErrorCapture errors;
+    const int32_t systemsBefore = ParticleSystem_TableLength();
+    // A type action before any system makes the system and the slot's type.
+    CallReals(self, "action_parttype_life", {3, 30, 60});
+    CallReals(self, "action_parttype_speed", {3, 2, 4, 90, 90, 0.5});
+    CallReals(self, "action_parttype_color", {3, 1, 0x0000FF, 0x00FF00, 1, 0});
+    EXPECT_EQ(ParticleSystem_TableLength(), systemsBefore + 1);
+    CallReals(self, "action_partemit_create", {0, 0, 10, 20, 30, 40});
+    CallReals(self, "action_partemit_burst", {0, 3, 5});
+    EXPECT_EQ(errors.Count(), 0u);
+    std::vector<int32_t> systems = SystemsWithParticles();
+    ASSERT_EQ(systems.size(), 1u);
+    const CParticleSystem* system = ParticleSystem_Get(systems[0]);
+    ASSERT_EQ(system->ParticleCount(), 5);
+    const CParticleType* type = ParticleType_Get(system->particles[0].type);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->lifeMin, 30);
+    EXPECT_EQ(type->lifeMax, 60);
+    EXPECT_FLOAT_EQ(type->speedIncrease, -0.5f);  // friction slows
+    EXPECT_EQ(type->colourMode, 1u);
+    EXPECT_FLOAT_EQ(type->alpha1, 1.0f);
+    EXPECT_FLOAT_EQ(type->alpha3, 0.0f);
+    for (const Particle& p : system->particles) {
+        EXPECT_TRUE(p.x >= 10 && p.x <= 20 && p.y >= 30 && p.y <= 40) << p.x << ", " << p.y;
+        EXPECT_TRUE(p.life >= 30 && p.life <= 60) << p.life;
+        EXPECT_FLOAT_EQ(p.direction, 90);
+    }
+    // A second type for the secondary slots, then a stream on the same emitter.
+    CallReals(self, "action_parttype_create_old", {4, 1, 2, 3, 0xFFFFFF, 0});
+    CallReals(self, "action_parttype_secondary", {3, 4, 2, 7, 1});
+    EXPECT_EQ(type->stepNumber, 2);
+    EXPECT_EQ(type->deathNumber, 1);
+    EXPECT_NE(type->stepType, system->particles[0].type);
+    EXPECT_EQ(type->deathType, -1);  // slot 7 holds no type, none is made for it
+    EXPECT_EQ(ParticleType_Get(type->stepType)->shape, 1);
+
+    // Clearing keeps the system; a new create empties it and forgets the slots.
+    Action(self, "action_partsyst_clear");
+    EXPECT_TRUE(SystemsWithParticles().empty());
+    CallReals(self, "action_partsyst_create", {-5});
+    EXPECT_FLOAT_EQ(ParticleSystem_Get(systems[0])->depth, -5);
+    CallReals(self, "action_partemit_burst", {0, 3, 5});
+    EXPECT_EQ(errors.Last(), "The particle emitter must first be created.");
+    // After the system is destroyed its emitters must be made again.
+    CallReals(self, "action_partemit_create", {1, 0, 0, 0, 0, 0});
+    Action(self, "action_partsyst_destroy");
+    EXPECT_FALSE(ParticleSystem_Exists(systems[0]));
+    CallReals(self, "action_partemit_stream", {1, 3, 1});
+    EXPECT_EQ(errors.Count(), 2u);
+}
+
+TEST_F(ActionBuiltinsTest, EffectsAppearAtTheRelativePositionInTheChosenSystem)
+{
+    Action(self, "action_set_relative", {1});
+    Action(self, "action_effect", {0, 10, 20, 1, 0xFFFFFF, 1});
+    const CParticleSystem* below = ParticleSystem_Get(Effect_BelowSystem());
+    const CParticleSystem* above = ParticleSystem_Get(Effect_AboveSystem());
+    ASSERT_NE(below, nullptr);
+    ASSERT_NE(above, nullptr);
+    ASSERT_GT(below->ParticleCount(), 0);
+    EXPECT_EQ(above->ParticleCount(), 0);
+    for (const Particle& p : below->particles) {
+        EXPECT_FLOAT_EQ(p.x, 110);
+        EXPECT_FLOAT_EQ(p.y, 70);
+    }
+    Action(self, "action_set_relative", {0});
+    Action(self, "action_effect", {0, 10, 20, 1, 0xFFFFFF, 0});
+    ASSERT_GT(above->ParticleCount(), 0);
+    EXPECT_FLOAT_EQ(above->particles[0].x, 10);
+}
+
+// Answers every box as told and keeps the last question.
+class ScriptedDialogs : public OsDialogProvider {
+public:
+    void Open(const OsDialogRequest& request) override { last = request; }
+    OsDialogState Poll(OsDialogAnswer*) override { return yes ? OsDialogState::Answered : OsDialogState::Cancelled; }
+    OsDialogRequest last;
+    bool yes = true;
+};
+
+TEST_F(ActionBuiltinsTest, TheQuestionIsAskedAndItsAnswerReturned)
+{
+    ScriptedDialogs dialogs;
+    OS_SetDialogProvider(&dialogs);
+    for (bool yes : {true, false}) {
+        dialogs.yes = yes;
+        EXPECT_EQ(Action(self, "action_if_question", {"Again?"}).Real(), yes ? 1 : 0);
+        EXPECT_EQ(dialogs.last.kind, OsDialogKind::Question);
+        EXPECT_EQ(dialogs.last.prompt, "Again?");
+        EXPECT_EQ(dialogs.last.caption, "");
+    }
+    OS_SetDialogProvider(nullptr);
+}
+
+TEST_F(ActionBuiltinsTest, TheHighScoreTableIsCleared)
+{
+    HighScore_Set(1, "ann", 500);
+    Action(self, "action_highscore_clear");
+    EXPECT_EQ(HighScore_GetValue(1), 0);
+    EXPECT_STREQ(HighScore_GetName(1), HighScore_DefaultName());
 }
 
 }  // namespace

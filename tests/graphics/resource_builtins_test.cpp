@@ -1,18 +1,21 @@
 // The Resource.. group over a writer-built archive on the null device:
 // names, counts and look-ups, run-time sprites and backgrounds, objects,
-// rooms and scripts.
+// rooms, scripts, paths and time lines.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
+#include "engine/assets/path.h"
 #include "engine/assets/sprite.h"
+#include "engine/assets/timeline.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runtime/constants.h"
 #include "engine/services/directory_services.h"
@@ -21,6 +24,7 @@
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game.h"
 #include "tests/support/text_console.h"
+#include "tools/lib/archive_resources.h"
 
 namespace {
 
@@ -54,6 +58,18 @@ ArchiveDescription ResourceGame()
     b.name = "bg_tile";
     b.image = Solid(10, 12, 0xFFFFFF00u);
     d.backgrounds.emplace_back(b);
+    // Path 0: a straight open line at full, then half speed; time line 0:
+    // moments at steps 3 and 7.
+    ResourceDescription r;
+    PathDescription path;
+    path.name = "pth_line";
+    path.points = {{0, 0, 100}, {100, 0, 50}};
+    r.paths = {path};
+    TimeLineDescription line;
+    line.name = "tl_two";
+    line.moments = {{3, 2}, {7, 3}};
+    r.timeLines = {line};
+    ArchiveResources_Add(d, r);
     return d;
 }
 
@@ -152,8 +168,8 @@ TEST_F(ResourceBuiltins, QueriesNameCountAndLookUpTheArchivesAssets)
         {"sprite_get_width", -1, -1},     {"sprite_get_transparent", 9, -1}, {"background_get_width", 0, 10},
         {"background_get_height", 0, 12}, {"background_get_height", 3, -1}, {"object_get_parent", 1, 0},
         {"object_get_solid", 1, 1},       {"object_get_solid", 7, 0},       {"object_get_parent", 7, -1},
-        {"room_exists", 0, 1},            {"font_get_first", 0, -1},        {"path_get_x", 0, -1},
-        {"timeline_max_moment", 0, -1},
+        {"room_exists", 0, 1},            {"font_get_first", 0, -1},        {"path_get_x", 9, -1},
+        {"timeline_max_moment", 9, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(Real(c.function, {R(c.index)}), c.expected) << c.function << " " << c.index;
     EXPECT_EQ(Text("sprite_get_name", {R(1)}), "spr_wide");
@@ -305,6 +321,159 @@ TEST_F(ResourceBuiltins, ObjectsRefuseParentCyclesAndRoomsCheckTheirSlots)
     RValue r = Call("script_execute", {R(12)});
     EXPECT_EQ(Value_Kind(&r), VALUE_UNDEFINED);
     EXPECT_EQ(errors.Last(), "Trying to execute non-existing script.");
+}
+
+TEST_F(ResourceBuiltins, PathsAnswerTheirQueriesAndMissingOnesTheirDefaults)
+{
+    // {function, path, second argument (or none), answer}
+    struct Case {
+        const char* function;
+        double path;
+        std::optional<double> second;
+        double expected;
+    } cases[] = {
+        {"path_exists", 0, {}, 1},            {"path_get_length", 0, {}, 100},      {"path_get_kind", 0, {}, 0},
+        {"path_get_closed", 0, {}, 0},        {"path_get_precision", 0, {}, 4},     {"path_get_number", 0, {}, 2},
+        {"path_get_point_x", 0, 1, 100},      {"path_get_point_speed", 0, 1, 50},   {"path_get_point_y", 0, 5, 0},
+        {"path_get_x", 0, 0.5, 50},           {"path_get_y", 0, 0.5, 0},            {"path_get_speed", 0, 0.5, 75},
+        {"path_exists", 9, {}, 0},            {"path_get_length", 9, {}, -1},       {"path_get_kind", 9, {}, -1},
+        {"path_get_closed", 9, {}, 0},        {"path_get_precision", 9, {}, -1},    {"path_get_number", 9, {}, -1},
+        {"path_get_point_x", 9, 0, -1},       {"path_get_y", 9, 0.5, -1},           {"path_get_time", 9, 0.5, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<RValue> args = {R(c.path)};
+        if (c.second) args.push_back(R(*c.second));
+        EXPECT_FLOAT_EQ(float(Real(c.function, args)), float(c.expected)) << c.function << " " << c.path;
+    }
+    // 100 pixels, the speed falling from 100 % to 50 %: 100 / 0.75 steps.
+    EXPECT_FLOAT_EQ(float(Real("path_get_time", {R(0), R(0.5)})), 100.0f / 0.75f * 0.5f);
+    EXPECT_EQ(Text("path_get_name", {R(0)}), "pth_line");
+    EXPECT_EQ(Text("path_name", {R(9)}), "<undefined>");
+}
+
+TEST_F(ResourceBuiltins, PathsAreMadeShapedCopiedAndDeleted)
+{
+    ErrorCapture errors;
+    const double made = Real("path_add");
+    ASSERT_EQ(made, 1);
+    EXPECT_EQ(Text("path_get_name", {R(made)}), "__newpath1");
+    EXPECT_EQ(Real("path_get_number", {R(made)}), 0);
+    Call("path_add_point", {R(made), R(10), R(20), R(100)});
+    Call("path_add_point", {R(made), R(30), R(20), R(100)});
+    Call("path_insert_point", {R(made), R(0), R(0), R(0), R(80)});
+    Call("path_change_point", {R(made), R(2), R(40), R(20), R(60)});
+    Call("path_delete_point", {R(made), R(1)});  // (10, 20) goes
+    Call("path_shift", {R(made), R(5), R(-5)});
+    Call("path_rescale", {R(made), R(2), R(1)});  // about the centre (25, 5)
+    Call("path_mirror", {R(made)});
+    Call("path_mirror", {R(made)});  // twice: back as it was
+    struct Point {
+        int index;
+        float x, y, speed;
+    } points[] = {{0, -15, -5, 80}, {1, 65, 15, 60}};
+    ASSERT_EQ(Real("path_get_number", {R(made)}), 2);
+    for (const Point& p : points) {
+        EXPECT_FLOAT_EQ(float(Real("path_get_point_x", {R(made), R(p.index)})), p.x) << p.index;
+        EXPECT_FLOAT_EQ(float(Real("path_get_point_y", {R(made), R(p.index)})), p.y) << p.index;
+        EXPECT_FLOAT_EQ(float(Real("path_get_point_speed", {R(made), R(p.index)})), p.speed) << p.index;
+    }
+    Call("path_reverse", {R(made)});
+    EXPECT_FLOAT_EQ(float(Real("path_get_point_x", {R(made), R(0)})), 65);
+    Call("path_flip", {R(made)});  // about y = 5
+    EXPECT_FLOAT_EQ(float(Real("path_get_point_y", {R(made), R(0)})), -5);
+    Call("path_rotate", {R(made), R(180)});  // about (25, 5)
+    EXPECT_NEAR(Real("path_get_point_x", {R(made), R(0)}), -15, 1e-4);
+    Call("path_set_kind", {R(made), R(1)});
+    Call("path_set_closed", {R(made), R(1)});
+    Call("path_set_precision", {R(made), R(6)});
+    EXPECT_EQ(Real("path_get_kind", {R(made)}), 1);
+    EXPECT_EQ(Real("path_get_closed", {R(made)}), 1);
+    EXPECT_EQ(Real("path_get_precision", {R(made)}), 6);
+    EXPECT_EQ(errors.Count(), 0u);
+
+    // Copies: the duplicate is a new path, assign overwrites, append adds points.
+    const double copy = Real("path_duplicate", {R(0)});
+    EXPECT_EQ(copy, 2);
+    EXPECT_EQ(Real("path_get_length", {R(copy)}), 100);
+    Call("path_assign", {R(made), R(0)});
+    EXPECT_EQ(Real("path_get_number", {R(made)}), 2);
+    EXPECT_EQ(Real("path_get_kind", {R(made)}), 0);
+    Call("path_append", {R(made), R(copy)});
+    EXPECT_EQ(Real("path_get_number", {R(made)}), 4);
+    Call("path_clear_points", {R(copy)});
+    EXPECT_EQ(Real("path_get_number", {R(copy)}), 0);
+
+    // The refusals: each names its fault and leaves the paths as they were.
+    struct Refusal {
+        const char* function;
+        std::vector<double> args;
+        const char* message;
+        std::optional<double> answer;
+    } refusals[] = {
+        {"path_duplicate", {9}, "Trying to duplicate non-existing path.", 0},
+        {"path_assign", {0, 9}, "Error assigning a path.", std::nullopt},
+        {"path_append", {0, 9}, "Appending a non-existing path.", std::nullopt},
+        {"path_append", {9, 0}, "Appending to non-existing path.", std::nullopt},
+        {"path_delete", {9}, "Trying to delete non-existing path.", 0},
+    };
+    for (const Refusal& f : refusals) {
+        const size_t before = errors.Count();
+        std::vector<RValue> args;
+        for (double d : f.args) args.push_back(R(d));
+        RValue r = Call(f.function, args);
+        EXPECT_EQ(errors.Count(), before + 1) << f.function;
+        EXPECT_EQ(errors.Last(), f.message);
+        if (f.answer) {
+            EXPECT_EQ(Value_Kind(&r) == VALUE_REAL ? r.real : -12345.0, *f.answer) << f.function;
+        }
+        Value_Clear(&r);
+    }
+    EXPECT_EQ(Real("path_get_number", {R(0)}), 2);
+
+    EXPECT_EQ(Real("path_delete", {R(copy)}), 1);
+    EXPECT_EQ(Real("path_exists", {R(copy)}), 0);
+    Call("path_add_point", {R(copy), R(1), R(1), R(100)});  // a deleted path changes nothing
+    EXPECT_EQ(Real("path_get_number", {R(copy)}), -1);
+}
+
+TEST_F(ResourceBuiltins, TimeLinesAreMadeFilledAndDeleted)
+{
+    ErrorCapture errors;
+    EXPECT_EQ(Real("timeline_exists", {R(0)}), 1);
+    EXPECT_EQ(Real("timeline_exists", {R(9)}), 0);
+    EXPECT_EQ(Text("timeline_get_name", {R(0)}), "tl_two");
+    EXPECT_EQ(Real("timeline_size", {R(0)}), 2);
+    EXPECT_EQ(Real("timeline_max_moment", {R(0)}), 7);
+    EXPECT_EQ(Real("timeline_size", {R(9)}), -1);
+
+    const double made = Real("timeline_add");
+    ASSERT_EQ(made, 1);
+    EXPECT_EQ(Text("timeline_name", {R(made)}), "__newtimeline1");
+    EXPECT_EQ(Real("timeline_max_moment", {R(made)}), 0);
+    // Scripts go in step order; a second script at a step replaces the first.
+    Call("timeline_moment_add_script", {R(made), R(5), R(0)});
+    Call("timeline_moment_add_script", {R(made), R(2), R(1)});
+    Call("timeline_moment_add_script", {R(made), R(5), R(2)});
+    Call("timeline_moment_add_script", {R(9), R(5), R(2)});
+    const CTimeLine* line = TimeLine_FromIndex(int32_t(made));
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->GetMomentCount(), 2);
+    EXPECT_EQ(line->GetMomentTime(0), 2);
+    EXPECT_EQ(line->GetMomentTime(1), 5);
+    EXPECT_EQ(line->GetEvent(0), TimeLineMoment(1 * 2 + 1));
+    EXPECT_EQ(line->GetEvent(1), TimeLineMoment(2 * 2 + 1));
+    EXPECT_EQ(Real("timeline_max_moment", {R(made)}), 5);
+    Call("timeline_moment_clear", {R(made), R(5)});
+    Call("timeline_moment_clear", {R(made), R(4)});  // no moment there
+    EXPECT_EQ(Real("timeline_size", {R(made)}), 1);
+    Call("timeline_clear", {R(0)});
+    EXPECT_EQ(Real("timeline_size", {R(0)}), 0);
+    EXPECT_EQ(errors.Count(), 0u);
+
+    EXPECT_EQ(Real("timeline_delete", {R(made)}), 1);
+    EXPECT_EQ(Real("timeline_exists", {R(made)}), 0);
+    EXPECT_EQ(Real("timeline_delete", {R(made)}), 0);
+    EXPECT_EQ(errors.Last(), "Trying to delete non-existing timeline.");
 }
 
 }  // namespace
