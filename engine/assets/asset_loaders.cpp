@@ -8,6 +8,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/assets/timeline.h"
+#include "engine/physics/particle_shapes.h"
 #include "engine/world/archive.h"
 
 namespace {
@@ -18,6 +19,27 @@ void ResetOptionsAndLanguage()
 {
     Option_SetDefaults();
     Language_Free();
+}
+
+TPageEntry* FindParticleShapeImage(const char* nameFragment)
+{
+    const EmbeddedImage* image = EmbeddedImage_Find(nameFragment, true);
+    return image ? image->entry : nullptr;
+}
+
+// The particle shapes take their embedded images as soon as the list is read.
+bool LoadEmbeddedImages(const uint8_t* chunk, uint32_t size, uint8_t* archive)
+{
+    bool ok = EmbeddedImage_LoadChunk(chunk, size, archive);
+    Particle_LoadShapeTextures(FindParticleShapeImage);
+    return ok;
+}
+
+// The shapes' entries point into the archive: they go with the list.
+void ResetEmbeddedImages()
+{
+    EmbeddedImage_Reset();
+    Particle_LoadShapeTextures(nullptr);
 }
 
 }  // namespace
@@ -35,7 +57,7 @@ void Assets_Install()
     Archive_RegisterChunkLoader(Archive_Tag("SHDR"), Shader_LoadChunk, Shader_FreeAll);
     Path_InstallMotionAccess();
     TimeLine_InstallServices();
-    Archive_RegisterChunkLoader(Archive_Tag("EMBI"), EmbeddedImage_LoadChunk, EmbeddedImage_Reset);
+    Archive_RegisterChunkLoader(Archive_Tag("EMBI"), LoadEmbeddedImages, ResetEmbeddedImages);
 }
 
 void Assets_ReleaseAll()
@@ -47,5 +69,5 @@ void Assets_ReleaseAll()
     TimeLine_ReleaseAll();
     Language_Free();
     Shader_FreeAll();
-    EmbeddedImage_Reset();
+    ResetEmbeddedImages();
 }

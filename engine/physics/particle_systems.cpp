@@ -89,6 +89,10 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
     // types (a life-1 type dying into itself) would otherwise never end.
     size_t end = s.particles.size();
     bool spawnedVisited = false;
+    // The oldest die first: a run of deaths from the front leaves by moving
+    // the ring's start; only survivors behind a death elsewhere move down.
+    size_t leadingDeaths = 0, firstOtherDeath = 0;
+    bool otherDeaths = false;
     for (size_t i = 0;; ++i) {
         if (i >= end) {
             if (spawnedVisited) break;
@@ -103,6 +107,12 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
         const float x = p.x, y = p.y;
         if (p.age >= p.life) {
             p.alive = 0;
+            if (i == leadingDeaths)
+                ++leadingDeaths;
+            else if (!otherDeaths) {
+                otherDeaths = true;
+                firstOtherDeath = i;
+            }
             if (!t) continue;
             if (int32_t n = SpawnCount(t->deathNumber); n > 0)
                 ParticleSystem_CreateParticles(system, x, y, t->deathType, n);
@@ -116,13 +126,16 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
         else
             ParticleSystem_CreateParticles(system, x, y, t->stepType, n);
     }
-    size_t kept = 0;
-    for (size_t i = 0; i < s.particles.size(); ++i)
-        if (s.particles[i].alive) {
-            if (kept != i) s.particles[kept] = s.particles[i];
+    ParticleList& list = s.particles;
+    list.drop_front(leadingDeaths);
+    if (!otherDeaths) return;
+    size_t kept = firstOtherDeath - leadingDeaths;
+    for (size_t i = kept; i < list.size(); ++i)
+        if (list[i].alive) {
+            if (kept != i) list[kept] = list[i];
             ++kept;
         }
-    s.particles.resize(kept);
+    list.shrink_to(kept);
 }
 
 // A type with its gravity turned into a vector once per update, not per particle.
@@ -241,7 +254,7 @@ void ParticleSystem_FreeContents(int32_t system)
 
 void ParticleSystem_Clear(int32_t system)
 {
-    if (CParticleSystem* s = ParticleSystem_Get(system)) std::vector<Particle>().swap(s->particles);
+    if (CParticleSystem* s = ParticleSystem_Get(system)) s->particles.release();
 }
 
 void ParticleSystem_SetDrawOrder(int32_t system, bool oldToNew)
@@ -304,9 +317,41 @@ void ParticleSystem_Update(int32_t system)
     if (!s) return;
     AgeAndSpawn(system, *s);
     TypeInUpdate type;
-    for (Particle& p : s->particles)
+    s->particles.ForEach([&type](Particle& p) {
         if (type.Get(p.type)) MoveAndAge(p, type);
+    });
     ParticleEmitter_StreamAll(system);
+}
+
+void ParticleList::reserve(size_t n)
+{
+    if (n <= records.size()) return;
+    std::vector<Particle> grown(n);
+    for (size_t i = 0; i < count; ++i) grown[i] = (*this)[i];
+    records.swap(grown);
+    head = 0;
+}
+
+Particle& ParticleList::emplace_back()
+{
+    if (count == records.size()) reserve(records.size() + GrowthStep);
+    Particle& p = (*this)[count++];
+    p = Particle{};
+    return p;
+}
+
+void ParticleList::drop_front(size_t n)
+{
+    if (n > count) n = count;
+    head = Slot(n);
+    count -= n;
+    if (count == 0) head = 0;
+}
+
+void ParticleList::release()
+{
+    std::vector<Particle>().swap(records);
+    head = count = 0;
 }
 
 void ParticleSystem_UpdateAll()

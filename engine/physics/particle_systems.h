@@ -3,6 +3,7 @@
 // depth among the instances or as an element of a room layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,10 +26,83 @@ struct Particle {
     int32_t seed;  // phase of every wiggle
 };
 
+// The live particles of a system, oldest first, in a ring of reused records:
+// the oldest die first, so dropping them only moves the start of the ring
+// instead of shifting every survivor down. Indices and iteration are in
+// creation order.
+class ParticleList {
+public:
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    // The slots; the ring grows only when reserve asks for more.
+    size_t capacity() const { return records.size(); }
+
+    Particle& operator[](size_t i) { return records[Slot(i)]; }
+    const Particle& operator[](size_t i) const { return records[Slot(i)]; }
+    Particle& back() { return (*this)[count - 1]; }
+
+    // Grows the ring to at least n slots, keeping the order.
+    void reserve(size_t n);
+    // A new record at the end (default values); a full ring grows by 100 slots.
+    Particle& emplace_back();
+    // Forgets the n oldest particles.
+    void drop_front(size_t n);
+    // Keeps the n oldest particles.
+    void shrink_to(size_t n) { count = n < count ? n : count; }
+    // Frees every record: no particles and no slots.
+    void release();
+
+    // Calls f on every particle in order over the ring's one or two runs.
+    template <class F>
+    void ForEach(F&& f)
+    {
+        size_t firstRun = records.size() - head < count ? records.size() - head : count;
+        Particle* base = records.data();
+        for (Particle *p = base + head, *end = p + firstRun; p != end; ++p) f(*p);
+        for (Particle *p = base, *end = p + (count - firstRun); p != end; ++p) f(*p);
+    }
+
+    template <class List, class Value>
+    class Iterator {
+    public:
+        Iterator(List* list, size_t i) : list(list), i(i) {}
+        Value& operator*() const { return (*list)[i]; }
+        Value* operator->() const { return &(*list)[i]; }
+        Iterator& operator++()
+        {
+            ++i;
+            return *this;
+        }
+        bool operator==(const Iterator& o) const { return i == o.i; }
+        bool operator!=(const Iterator& o) const { return i != o.i; }
+
+    private:
+        List* list;
+        size_t i;
+    };
+    using iterator = Iterator<ParticleList, Particle>;
+    using const_iterator = Iterator<const ParticleList, const Particle>;
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, count}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, count}; }
+
+private:
+    size_t Slot(size_t i) const
+    {
+        size_t j = head + i;
+        return j < records.size() ? j : j - records.size();
+    }
+
+    std::vector<Particle> records;
+    size_t head = 0;  // slot of the oldest particle
+    size_t count = 0;
+};
+
 struct CParticleSystem {
-    // Live particles first; the records are reused as particles come and go,
-    // and the capacity grows in steps of 100 (a burst grows it at once).
-    std::vector<Particle> particles;
+    // Live particles; the records are reused as particles come and go, and
+    // the slots grow in steps of 100 (a burst grows them at once).
+    ParticleList particles;
     std::vector<CParticleEmitter*> emitters;
     uint8_t drawOldToNew = 1;
     float depth = 0;

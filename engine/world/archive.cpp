@@ -589,6 +589,8 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
     Object_ResetTable();
     Room_ResetTables();
     ResetTag("OPTN");
+    // The embedded images point into the previous archive.
+    ResetTag("EMBI");
     // In layers mode the rooms' cameras join a fresh registry after the default one.
     if (LayersMode) {
         CameraRegistry_Clear();

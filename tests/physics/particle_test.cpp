@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/physics/particle_builtins.h"
 #include "engine/physics/particle_effects.h"
@@ -274,6 +275,38 @@ TEST_F(ParticleTest, LivesAreTruncatedDrawsFromTheirRange)
     }
     EXPECT_EQ(low, 10);
     EXPECT_EQ(high, 19);
+}
+
+TEST_F(ParticleTest, DeathsAnywhereKeepTheSurvivorsInCreationOrderAsTheArrayIsReused)
+{
+    // Mixed lives make particles die at the front, in the middle and at the
+    // end; bursts between quiet spells make the array grow while its records
+    // are being reused. Each particle's x is its creation number.
+    struct Expected {
+        float id;
+        int32_t life, age;
+    };
+    int32_t t = ParticleType_Create();
+    ParticleType_SetLife(t, 1, 9);
+    int32_t system = ParticleSystem_Create(-1, true);
+    std::vector<Expected> expected;
+    float next = 0;
+    for (int step = 0; step < 400; ++step) {
+        int made = step % 50 < 40 ? step % 7 : 60;
+        for (int i = 0; i < made; ++i, ++next) {
+            ParticleSystem_CreateParticles(system, next, 0, t, 1);
+            expected.push_back({next, At(system, ParticleSystem_ParticleCount(system) - 1).life, 0});
+        }
+        ParticleSystem_Update(system);
+        for (Expected& e : expected) ++e.age;
+        std::erase_if(expected, [](const Expected& e) { return e.age >= e.life; });
+        ASSERT_EQ(ParticleSystem_ParticleCount(system), int32_t(expected.size())) << "step " << step;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(At(system, int32_t(i)).x, expected[i].id) << "step " << step << " particle " << i;
+            ASSERT_EQ(At(system, int32_t(i)).age, expected[i].age);
+        }
+    }
+    EXPECT_LE(ParticleSystem_Get(system)->ParticleSlots(), 400);
 }
 
 TEST_F(ParticleTest, StepAndDeathParticlesAreSpawnedInTheSamePass)
