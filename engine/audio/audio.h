@@ -183,6 +183,10 @@ int32_t Audio_GetDistanceModel();
 void Audio_Tick();
 void Audio_SetDebug(bool on);
 void Audio_SyncGroupDebug(int32_t group);
+// The two debug views the overlay draws: the playing sources, and the sync
+// group chosen by audio_sync_group_debug.
+void Audio_DrawDebugOverlay();
+void Audio_DrawSyncDebug();
 
 // ---- Sound controls --------------------------------------------------------------------
 void Audio_PauseVoice(CAudioVoice* voice);

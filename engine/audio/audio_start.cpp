@@ -5,6 +5,7 @@
 
 #include "engine/assets/options.h"
 #include "engine/audio/audio.h"
+#include "engine/graphics/debug_overlay.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/legacy_sound.h"
@@ -111,4 +112,6 @@ void Audio_InstallServices()
     Runner_SetPrepareStep(PREPARE_SOUNDS, PrepareSounds);
     Run_Services.soundUpdateFrame = Sound_UpdateFrame;
     Run_Services.audioStopAll = StopAllNow;
+    DebugOverlay_AudioView = Audio_DrawDebugOverlay;
+    DebugOverlay_AudioSyncView = Audio_DrawSyncDebug;
 }

@@ -8,6 +8,7 @@
 #include "engine/audio/ogg_audio.h"
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
+#include "engine/graphics/debug_overlay.h"
 #include "engine/services/game_clock.h"
 #include "engine/world/archive.h"
 #include "engine/world/room.h"
@@ -97,4 +98,59 @@ void Audio_SyncGroupDebug(int32_t group)
 {
     DebugOverlayFlags = group == -1 ? 0 : 32;
     OggAudio.debugGroup = group;
+}
+
+void Audio_DrawDebugOverlay()
+{
+    const float w3 = float(DebugOverlay_TextWidth("MMM", 3));
+    const float w5 = float(DebugOverlay_TextWidth("MMMMM", 5));
+    const float w8 = float(DebugOverlay_TextWidth("MMMMMMMM", 8));
+    constexpr uint32_t outline = 0x0FF00000u, white = 0xFFFFFFFFu, red = 0xFF0000FFu;
+    float y = 100.0f;
+    for (int32_t i = 0; i < AudioSourceCount && size_t(i) < AudioSources.size(); ++i) {
+        const ALuint source = AudioSources[size_t(i)];
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) continue;
+        ALint queued = 0, processed = 0, buffer = 0, size = 0, bits = 0, channels = 0, offset = 0;
+        ALfloat gain = 0.0f;
+        alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+        alGetSourcei(source, AL_BUFFER, &buffer);
+        if (buffer > 0 && alIsBuffer(ALuint(buffer))) {
+            alGetBufferi(ALuint(buffer), AL_SIZE, &size);
+            alGetBufferi(ALuint(buffer), AL_BITS, &bits);
+            alGetBufferi(ALuint(buffer), AL_CHANNELS, &channels);
+        }
+        alGetSourcef(source, AL_GAIN, &gain);
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        float x = 10.0f;
+        DebugOverlay_PrintOutlined(x, y, outline, white, "%d", int(source));
+        x += w8;
+        DebugOverlay_PrintOutlined(x, y, outline, white, "%d", buffer);
+        x += w8;
+        DebugOverlay_PrintOutlined(x, y, outline, white, "%d", processed);
+        x += w3;
+        DebugOverlay_PrintOutlined(x, y, outline, white, "%d", queued);
+        x += w3;
+        DebugOverlay_PrintOutlined(x, y, outline, white, "%d", int(gain * 65536.0f));
+        x += w3;
+        DebugOverlay_PrintOutlined(x, y, outline, white, "%08x", unsigned(offset));
+        x += w5;
+        float box = x + w8;
+        for (int32_t j = 0; j < queued; ++j, box += 105.0f) {
+            DebugOverlay_FillRect(box, y, 100.0f, DebugOverlayLineHeight, 0xFFFFFFFFu);
+            DebugOverlay_PrintOutlined(box + 40.0f, y, outline, red, "%d", j);
+            // A buffer of no size has no position to show.
+            if (j == 0 && size > 0)
+                DebugOverlay_FillRect(box + float(offset) * 100.0f * float(bits / 8) * float(channels) / float(size), y,
+                                      1.0f, DebugOverlayLineHeight, red);
+        }
+        y += DebugOverlayLineHeight;
+    }
+}
+
+void Audio_DrawSyncDebug()
+{
+    if (OggAudio.debugGroup != -1) OggSync_DrawDebug(OggAudio.debugGroup);
 }

@@ -99,6 +99,9 @@ public:
 
 extern COggAudio OggAudio;
 
+// The sync-group debug view of the group (the count alone when it does not exist).
+void OggSync_DrawDebug(int32_t group);
+
 // Decodes the record's in-memory Ogg data whole into a new OpenAL buffer;
 // 0 on failure.
 uint32_t DecompressOgg(CAudioSound* sound);

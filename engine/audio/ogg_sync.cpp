@@ -17,6 +17,7 @@
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
+#include "engine/graphics/debug_overlay.h"
 
 struct OggSyncThread {
     OggSyncThread() : mutex("OggMutex") {}
@@ -463,4 +464,51 @@ int32_t Audio_SyncGroupSoundCount(int32_t index)
 {
     OggSyncThread* group = OggAudio.GetSyncGroup(index);
     return group ? group->added : 0;
+}
+
+void OggSync_DrawDebug(int32_t index)
+{
+    constexpr uint32_t outline = 0xFF000000u, white = 0xFFFFFFFFu, red = 0xFF0000FFu;
+    int32_t inUse = 0;
+    for (OggSyncThread* g : OggAudio.syncGroups)
+        if (g) ++inUse;
+    OggSyncThread* group = OggAudio.GetSyncGroup(index);
+    if (!group) {
+        DebugOverlay_PrintOutlined(10, 100, outline, white, "Audio Sync Count %d", inUse);
+        return;
+    }
+    DebugOverlay_PrintOutlined(10, 100, outline, white, "Audio Sync Count %d Debug %d, %d channels, %d fails", inUse,
+                               index, group->added, group->fails);
+    const float line = DebugOverlayLineHeight;
+    float y = 100.0f + 2.0f * line;
+    ALint queued = 0, offset = 0, state = 0;
+    if (group->source) {
+        alGetSourcei(group->source, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
+        alGetSourcei(group->source, AL_SOURCE_STATE, &state);
+    }
+    const CAudioSound* first = group->channels && group->capacity > 0 ? group->channels[0].sound : nullptr;
+    const int32_t firstChannels = first ? first->channels : 1;
+    for (int32_t j = 0; j < queued; ++j) {
+        DebugOverlay_FillRect(10.0f + 105.0f * float(j), y, 100.0f, line, white);
+        if (j == 0)
+            DebugOverlay_FillRect(10.0f + float(offset) * 200.0f * float(firstChannels) / 16384.0f, y, 1.0f, line, red);
+    }
+    DebugOverlay_PrintOutlined(10, y, outline, white, "%d buffers queued", queued);
+    y += 2.0f * line;
+    for (int32_t i = 0; i < group->added && i < group->capacity; ++i) {
+        const SOggChannel& c = group->channels[i];
+        CAudioSound* sound = c.sound;
+        if (sound && sound->sampleRate <= 0) OggAudio.ProbeSound(sound);
+        uint32_t colour = sound && sound->gain > 0.01f ? 0xFF00FF00u : 0xFF0000FFu;
+        if (state == AL_INITIAL) colour = 0xFF00FFFFu;
+        else if (state == AL_PAUSED) colour = 0xFFFF0000u;
+        else if (state == AL_STOPPED) colour = 0xFFFF00FFu;
+        const long long total = static_cast<long long>(c.totalSamples);
+        const long long position = total > 0 ? static_cast<long long>(group->mixPosition % c.totalSamples) : 0;
+        DebugOverlay_PrintOutlined(10, y, outline, colour, "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)",
+                                   i, sound && sound->name ? sound->name : "NULL", total, sound ? sound->channels : 1,
+                                   sound ? (sound->sampleRate > 0 ? sound->sampleRate : 44100) : 44100, total, position);
+        y += line;
+    }
 }

@@ -17,6 +17,7 @@
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/frame.h"
+#include "engine/graphics/debug_overlay.h"
 #include "engine/graphics/frame_timer.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/message_box.h"
@@ -356,8 +357,7 @@ void Device_EndScene()
 {
     if (!GfxDevice || SceneDepth != 1) return;
     Batch_Submit();
-    // The overlay's drawing is not built yet; its timer measures the frame.
-    FrameTimer_EndFrame();
+    DebugOverlay_Draw();
     FrameClock_Update();
     SceneDepth = 0;
     Batch_Submit();
@@ -422,6 +422,7 @@ bool Window_ShowFirstFrame()
 
 void Graphics_Shutdown()
 {
+    DebugOverlay_Free();
     if (WhiteTexture >= 0) Texture_Free(WhiteTexture);
     WhiteTexture = -1;
     Surface_FreeAll();

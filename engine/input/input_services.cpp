@@ -38,6 +38,7 @@ void Input_InstallRunServices()
     s.ioUpdate = Update;
     s.ioClear = IO_Clear;
     s.ioClearVirtualButtons = IO_ClearVirtualButtons;
+    s.ioDrawVirtualButtons = IO_DrawVirtualButtons;
     s.keyDown = IO_KeyDown;
     s.keyPressed = IO_KeyPressed;
     s.keyReleased = IO_KeyReleased;

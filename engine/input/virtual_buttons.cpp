@@ -7,6 +7,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/debug_overlay.h"
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/display.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
@@ -234,4 +238,34 @@ bool IO_LoadVirtualButtons(IBuffer* buffer)
         if (!ended && i < VirtualButtonCount) VirtualButtons[i] = b;
     }
     return true;
+}
+
+void IO_DrawVirtualButtons()
+{
+    int32_t visible = 0;
+    for (int32_t i = 0; VirtualButtons && i < VirtualButtonCount; ++i)
+        if (VirtualButtons[i].flags & VB_VISIBLE) ++visible;
+    if (visible == 0) return;
+    // Without a GUI or window size there is nowhere to map the buttons to.
+    if (GuiWidth == 0 || GuiHeight == 0 || (GuiWidth == -1 && ClientWidth <= 0) ||
+        (GuiHeight == -1 && ClientHeight <= 0))
+        return;
+    DebugOverlay_BeginDraw();
+    auto* v = static_cast<VertexPCT*>(Batch_Reserve(DEVPRIM_TRIANGLELIST, nullptr, FORMAT_PCT, visible * 6));
+    if (v) {
+        int32_t ox = 0, oy = 0, right = 0, bottom = 0;
+        AppSurface_GetScreenRect(&ox, &oy, &right, &bottom);
+        const float gw = float(GuiWidth == -1 ? ClientWidth : GuiWidth);
+        const float gh = float(GuiHeight == -1 ? ClientHeight : GuiHeight);
+        const float spanX = float(ClientWidth - 2 * ox), spanY = float(ClientHeight - 2 * oy);
+        for (int32_t i = 0; i < VirtualButtonCount; ++i) {
+            const VirtualButton& b = VirtualButtons[i];
+            if (!(b.flags & VB_VISIBLE)) continue;
+            const float sx = float(b.x) / gw * spanX + float(ox), sy = float(b.y) / gh * spanY + float(oy);
+            const float ex = float(b.right) / gw * spanX + float(ox), ey = float(b.bottom) / gh * spanY + float(oy);
+            const float xs[6] = {sx, ex, ex, ex, sx, sx}, ys[6] = {sy, sy, ey, ey, ey, sy};
+            for (int k = 0; k < 6; ++k) *v++ = VertexPCT{xs[k], ys[k], 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f};
+        }
+    }
+    DebugOverlay_EndDraw();
 }

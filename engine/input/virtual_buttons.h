@@ -35,6 +35,8 @@ void IO_ClearVirtualButtons();
 void IO_ReadVirtualButtons(const char* iniText);
 // Turns the frame's touch points into key and mouse edges of StepInput.
 void IO_UpdateVirtualButtons();
+// Draws the visible buttons as white rectangles over the frame (after the step).
+void IO_DrawVirtualButtons();
 // The save block of a saved game; load answers false (table unchanged) for a wrong tag.
 void IO_SaveVirtualButtons(IBuffer* buffer);
 bool IO_LoadVirtualButtons(IBuffer* buffer);

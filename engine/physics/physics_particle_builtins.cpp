@@ -1,8 +1,14 @@
 // The physics_particle_* built-ins over the world's particle store.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/frame.h"
 #include "engine/physics/physics_particles.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/argument.h"
@@ -172,9 +178,94 @@ void SetCategoryFlags(RValue&, CInstance*, CInstance*, int, RValue* a)
         if (category == 0 || p.category == category) p.flags = flags;
 }
 
-// Particle sprites wait for the drawing built-ins; the world is still checked.
-void Draw(RValue&, CInstance*, CInstance*, int, RValue*) { World<kDraw>(); }
-void DrawExt(RValue&, CInstance*, CInstance*, int, RValue*) { World<kDrawExt>(); }
+// How every particle of one draw call is placed and coloured.
+struct ParticleQuadStyle {
+    bool ext;            // scaled, turned and of one colour
+    float xScale, yScale;
+    float angle;         // radians
+    uint32_t colour;     // device order, alpha on top (ext only)
+};
+
+// One sprite frame per matching particle: quads of two triangles reserved
+// from the batcher in runs the batcher can take.
+void DrawParticles(CPhysicsWorld* w, uint32_t typeMask, int32_t category, int32_t spriteIndex, int32_t subimage,
+                   const ParticleQuadStyle& style)
+{
+    CSprite* sprite = Sprite_FromIndex(spriteIndex);
+    if (!sprite || sprite->frameCount <= 0) return;
+    TPageEntry* e = sprite->FrameEntry(subimage);
+    if (!e || !Texture_IsValid(e->textureId)) return;
+    const TextureRecord* t = Texture_Get(e->textureId);
+    if (e->targetWidth == 0) e->targetWidth = 1;
+    if (e->targetHeight == 0) e->targetHeight = 1;
+    const float u0 = e->sourceX * t->texelWidth, v0 = e->sourceY * t->texelHeight;
+    const float u1 = (e->sourceX + e->sourceWidth) * t->texelWidth;
+    const float v1 = (e->sourceY + e->sourceHeight) * t->texelHeight;
+    // Corners relative to the particle: top-left, top-right, bottom-right, bottom-left.
+    const float left = float(e->targetX - sprite->xorigin), top = float(e->targetY - sprite->yorigin);
+    float cx[4], cy[4];
+    if (style.ext) {
+        const float l = left * style.xScale, tp = top * style.yScale;
+        const float r = l + e->targetWidth * style.xScale, b = tp + e->targetHeight * style.yScale;
+        const float xs[4] = {l, r, r, l}, ys[4] = {tp, tp, b, b};
+        const bool turn = std::fabs(style.angle) >= 0.001f;
+        const float c = std::cos(style.angle), s = std::sin(style.angle);
+        for (int k = 0; k < 4; ++k) {
+            cx[k] = turn ? xs[k] * c + ys[k] * s : xs[k];
+            cy[k] = turn ? -xs[k] * s + ys[k] * c : ys[k];
+        }
+    } else {
+        const float r = left + e->targetWidth, b = top + e->targetHeight;
+        const float xs[4] = {left, r, r, left}, ys[4] = {top, top, b, b};
+        for (int k = 0; k < 4; ++k) cx[k] = xs[k], cy[k] = ys[k];
+    }
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    static constexpr int kOrder[6] = {0, 1, 2, 2, 3, 0};
+
+    std::vector<const PhysicsParticle*> drawn;
+    for (const PhysicsParticle& p : w->particles.particles)
+        if ((p.flags == 0 || (p.flags & typeMask) != 0) && (category == 0 || p.category == category))
+            drawn.push_back(&p);
+    const size_t perBatch = size_t(Batch_MaxVertices() / 6);
+    BackendTexture* texture = t->texture;
+    for (size_t first = 0; first < drawn.size(); first += perBatch) {
+        const size_t n = std::min(perBatch, drawn.size() - first);
+        auto* v = static_cast<VertexPCT*>(Batch_Reserve(DEVPRIM_TRIANGLELIST, texture, FORMAT_PCT, int32_t(n * 6)));
+        if (!v) return;
+        for (size_t i = 0; i < n; ++i) {
+            const PhysicsParticle& p = *drawn[first + i];
+            const float px = p.position.x / w->pixelToMetre, py = p.position.y / w->pixelToMetre;
+            const uint32_t colour =
+                style.ext ? style.colour : uint32_t(p.a) << 24 | uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b;
+            for (int k = 0; k < 6; ++k) {
+                const int j = kOrder[k];
+                *v++ = VertexPCT{px + cx[j], py + cy[j], Draw_Depth, colour, us[j], vs[j]};
+            }
+        }
+    }
+}
+
+// (type mask, category, sprite, subimage)
+void Draw(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kDraw>();
+    if (!w) return;
+    DrawParticles(w, VTGU32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3), ParticleQuadStyle{false, 1, 1, 0, 0});
+}
+
+// (type mask, category, sprite, subimage, x scale, y scale, angle, colour, alpha)
+void DrawExt(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    CPhysicsWorld* w = World<kDrawExt>();
+    if (!w) return;
+    const uint32_t colour = VTGU32(a, 7);
+    const int32_t alpha = std::clamp(int32_t(VTGF(a, 8) * 255.0f), 0, 255);
+    const uint32_t device =
+        uint32_t(alpha) << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+    const float radians = VTGF(a, 6) * kPiSingle / 180.0f;
+    DrawParticles(w, VTGU32(a, 0), VTGI32(a, 1), VTGI32(a, 2), VTGI32(a, 3),
+                  ParticleQuadStyle{true, VTGF(a, 4), VTGF(a, 5), radians, device});
+}
 
 void Count(RValue& r, CInstance*, CInstance*, int, RValue*)
 {

@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "engine/base/base64.h"
+#include "engine/assets/texture.h"
 #include "engine/base/memory_manager.h"
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/pixels.h"
+#include "engine/graphics/surfaces.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/services/file_io.h"
 #include "engine/services/md5.h"
@@ -822,4 +826,56 @@ void Buffer::Sha1(RValue* out, int32_t offset, int32_t count)
     for (int i = 0; i < 5; ++i) std::snprintf(text + 8 * i, 9, "%08x", c.messageDigest[i]);
     Value_Clear(out);
     Value_MakeString(out, text);
+}
+
+namespace {
+
+// The surface's texture when the byte range from offset, rows with their
+// gaps, lies inside a buffer of size bytes. A negative offset or gap would
+// reach outside the buffer, so it is refused too.
+BackendTexture* SurfaceTextureFitting(int32_t surface, int32_t offset, int32_t rowGap, int32_t size,
+                                      int32_t* width, int32_t* height)
+{
+    const SurfaceRecord* record = Surface_Find(surface);
+    if (!record || record->textureId < 0 || offset < 0 || rowGap < 0) return nullptr;
+    const int64_t w = record->width, h = record->height;
+    if (w <= 0 || h <= 0) return nullptr;
+    if (int64_t(offset) + h * w * 4 + (h - 1) * int64_t(rowGap) > int64_t(size)) return nullptr;
+    *width = record->width;
+    *height = record->height;
+    return Texture_GetHandle(record->textureId);
+}
+
+}  // namespace
+
+void Buffer::GetSurface(int32_t surface, int32_t offset, int32_t rowGap)
+{
+    int32_t w = 0, h = 0;
+    BackendTexture* texture = SurfaceTextureFitting(surface, offset, rowGap, size, &w, &h);
+    if (!texture) return;
+    Batch_Submit();
+    uint32_t* block = BackendTexture_ReadPixels(texture, 0, 0, w, h);
+    if (!block) return;
+    const int64_t rowBytes = int64_t(w) * 4;
+    uint8_t* out = data + offset;
+    for (int32_t row = 0; row < h; ++row) {
+        std::memcpy(out, block + int64_t(row) * w, size_t(rowBytes));
+        out += rowBytes + rowGap;
+    }
+    MemoryManager_FreeBlock(block);
+    NoteUsed(int32_t(out - data - rowGap));
+}
+
+void Buffer::SetSurface(int32_t surface, int32_t offset)
+{
+    int32_t w = 0, h = 0;
+    BackendTexture* texture = SurfaceTextureFitting(surface, offset, 0, size, &w, &h);
+    if (!texture) return;
+    Batch_Submit();
+    const int64_t count = int64_t(w) * h;
+    auto* block = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(count) * 4, __FILE__, __LINE__, false));
+    if (!block) return;
+    std::memcpy(block, data + offset, size_t(count) * 4);
+    BackendTexture_WritePixels(block, texture, 0, 0, w, h);
+    MemoryManager_FreeBlock(block);
 }

@@ -71,6 +71,11 @@ public:
     bool Resize(int32_t newSize);
     void CopyTo(int32_t sourceOffset, int32_t count, Buffer* destination, int32_t destinationOffset);
     void Fill(int32_t offset, int32_t count, int32_t type, const RValue* value);
+    // A surface's pixels (4 bytes each, in the device's order) to and from
+    // the buffer: rows from offset with rowGap bytes between them. Nothing
+    // happens when the surface is missing or the rows do not fit.
+    void GetSurface(int32_t surface, int32_t offset, int32_t rowGap);
+    void SetSurface(int32_t surface, int32_t offset);
 
     // Raw bytes at the position, without alignment; answer the bytes moved.
     int32_t WriteBytes(const void* bytes, int32_t elementSize, int32_t count);

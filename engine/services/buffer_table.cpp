@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "engine/graphics/surfaces.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
@@ -193,6 +195,36 @@ void F_BufferFill(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (Buffer* b = ArgBuffer(args, 0)) b->Fill(VTGI32(args, 1), VTGI32(args, 4), VTGI32(args, 2), &args[3]);
 }
 
+// The buffer and surface of a surface transfer, or null after the
+// built-in's own error.
+Buffer* SurfaceTransferBuffer(const RValue* args, const char* name)
+{
+    Buffer* b = Buffer_Get(VTGI32(args, 0));
+    if (!b) {
+        Error_ReportRuntime((std::string("Error in ") + name + "(): Illegal Buffer Index").c_str(), false);
+        return nullptr;
+    }
+    if (!Surface_Exists(VTGI32(args, 1))) {
+        Error_ReportRuntime((std::string("Error in ") + name + "(): surface does not exist").c_str(), false);
+        return nullptr;
+    }
+    return b;
+}
+
+// (buffer, surface, mode, offset, row gap); the mode is not used.
+void F_BufferGetSurface(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    if (Buffer* b = SurfaceTransferBuffer(args, "buffer_get_surface"))
+        b->GetSurface(VTGI32(args, 1), VTGI32(args, 3), VTGI32(args, 4));
+}
+
+// (buffer, surface, mode, offset, row gap); the bytes are one block, so the
+// row gap is not used, nor is the mode.
+void F_BufferSetSurface(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    if (Buffer* b = SurfaceTransferBuffer(args, "buffer_set_surface")) b->SetSurface(VTGI32(args, 1), VTGI32(args, 3));
+}
+
 void F_BufferGetSize(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     Buffer* b = ArgBuffer(args, 0);
@@ -369,6 +401,8 @@ void Buffer_Manager_Register()
         {"buffer_base64_decode_ext", F_BufferBase64DecodeExt, 3},
         {"buffer_sizeof", F_BufferSizeof, 1},
         {"buffer_get_address", F_BufferGetAddress, 1},
+        {"buffer_get_surface", F_BufferGetSurface, 5},
+        {"buffer_set_surface", F_BufferSetSurface, 5},
     };
     for (const Entry& e : entries) Code_Function_Register(e.name, e.function, e.arguments, 0);
 }

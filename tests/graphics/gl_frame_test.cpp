@@ -29,6 +29,7 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_services.h"
+#include "engine/services/buffer.h"
 #include "engine/services/file_io.h"
 #include "tests/graphics/gl_fixture.h"
 #include "tests/graphics/null_fixture.h"
@@ -182,6 +183,65 @@ TEST_F(EngineOnGL, PngWrittenFromASurfaceReadsBackEqual)
     EXPECT_EQ(image.height, 8u);
     EXPECT_EQ(back, rgba);
     std::remove(path.c_str());
+}
+
+TEST_F(EngineOnGL, BufferSurfaceTransfersKeepRowsInOrderAndRefuseWhatDoesNotFit)
+{
+    int32_t surface = Surface_Create(4, 2, -1);
+    ASSERT_TRUE(Surface_SetTarget(0, surface));
+    Draw_Clear(0xFF00FF00);
+    Rect(0, 0, 1, 1, 0x0000FF);
+    Rect(3, 1, 4, 2, 0xFF0000);
+    ASSERT_TRUE(Surface_ResetTarget());
+    auto word = [](const Buffer& b, int32_t at) {
+        uint32_t w;
+        std::memcpy(&w, b.data + at, 4);
+        return w;
+    };
+    // Two rows of 16 bytes from offset 2 with a gap of 3 bytes between them.
+    Buffer_Standard out(40, BUFFER_FIXED, 1);
+    std::memset(out.data, 0xEE, 40);
+    out.GetSurface(surface, 2, 3);
+    EXPECT_EQ(word(out, 2), 0xFFFF0000u);    // red, top-left
+    EXPECT_EQ(word(out, 6), 0xFF00FF00u);
+    EXPECT_EQ(out.data[18], 0xEE);           // the gap is left alone
+    EXPECT_EQ(word(out, 21), 0xFF00FF00u);
+    EXPECT_EQ(word(out, 33), 0xFF0000FFu);   // blue, bottom-right
+    EXPECT_EQ(out.data[37], 0xEE);
+
+    // 37 bytes are needed from offset 2 with that gap; a negative offset or gap reaches outside.
+    struct Case {
+        int32_t size, offset, gap;
+    } refused[] = {{36, 2, 3}, {40, -1, 0}, {40, 0, -4}, {40, 9, 0}};
+    for (const Case& c : refused) {
+        Buffer_Standard b(c.size, BUFFER_FIXED, 1);
+        std::memset(b.data, 0xEE, size_t(c.size));
+        b.GetSurface(surface, c.offset, c.gap);
+        for (int32_t i = 0; i < c.size; ++i) ASSERT_EQ(b.data[i], 0xEE) << c.size << " " << c.offset << " " << c.gap;
+    }
+    // Writes need 32 bytes from the offset.
+    const Case refusedWrites[] = {{33, 2, 0}, {40, -1, 0}};
+    for (const Case& c : refusedWrites) {
+        Buffer_Standard b(c.size, BUFFER_FIXED, 1);
+        std::memset(b.data, 0xEE, size_t(c.size));
+        b.SetSurface(surface, c.offset);
+    }
+    uint32_t* block = BackendTexture_ReadPixels(Texture_GetHandle(Surface_GetTexture(surface)), 0, 0, 4, 2);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[0], 0xFFFF0000u);   // the refused writes changed nothing
+    MemoryManager_FreeBlock(block);
+
+    // One block of 4 x 2 pixels from offset 4, written over the whole surface.
+    Buffer_Standard in(36, BUFFER_FIXED, 1);
+    const uint32_t pixels[8] = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004,
+                                0xFF000005, 0xFF000006, 0xFF000007, 0xFF000008};
+    std::memcpy(in.data + 4, pixels, sizeof pixels);
+    in.SetSurface(surface, 4);
+    block = BackendTexture_ReadPixels(Texture_GetHandle(Surface_GetTexture(surface)), 0, 0, 4, 2);
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(block[i], pixels[i]) << i;
+    MemoryManager_FreeBlock(block);
+    Surface_Free(surface, true);
 }
 
 TEST_F(EngineOnGL, FogUnderThe2DProjectionMeasuresDistanceFromTheEye)

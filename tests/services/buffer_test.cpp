@@ -200,6 +200,10 @@ TEST(BufferTable, IndexesAndBuiltinReports)
         {"buffer_copy", {R(1), R(0), R(1), R(1), R(0)}, "Source and Destination buffers can't be the same", 0},
         {"buffer_load", {Str("no such file.bin")}, "Cannot load buffer file", -1},
         {"buffer_sizeof", {R(BUFFER_F64)}, nullptr, 8},
+        {"buffer_get_surface", {R(999), R(0), R(0), R(0), R(0)}, "Error in buffer_get_surface(): Illegal Buffer Index", 0},
+        {"buffer_get_surface", {R(0), R(4321), R(0), R(0), R(0)}, "Error in buffer_get_surface(): surface does not exist", 0},
+        {"buffer_set_surface", {R(999), R(0), R(0), R(0), R(0)}, "Error in buffer_set_surface(): Illegal Buffer Index", 0},
+        {"buffer_set_surface", {R(0), R(4321), R(0), R(0), R(0)}, "Error in buffer_set_surface(): surface does not exist", 0},
     };
     for (Case& c : cases) {
         const size_t before = errors.Count();

@@ -1,0 +1,305 @@
+// The debug overlay on the null device: its text and font, the bar drawn at
+// the end of the scene with the game's states put back afterwards, the
+// panel's switches and tap sequences, the audio views, and the virtual
+// buttons drawn through its drawing state.
+#include <AL/al.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_device.h"
+#include "engine/base/launch_switches.h"
+#include "engine/graphics/batcher.h"
+#include "engine/graphics/debug_overlay.h"
+#include "engine/graphics/device/null/null_device.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/matrix.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/views.h"
+#include "engine/input/virtual_buttons.h"
+#include "tests/graphics/null_fixture.h"
+
+namespace {
+
+class DebugOverlayTest : public NullGraphicsTest {
+protected:
+    void SetUp() override
+    {
+        NullGraphicsTest::SetUp();
+        savedFlags = DebugOverlayFlags;
+        DebugOverlayFlags = 0;
+        savedWidth = SavedWindowedWidth, savedHeight = SavedWindowedHeight;
+        SavedWindowedWidth = 640, SavedWindowedHeight = 480;
+        DebugOverlay_ResetTaps();
+    }
+    void TearDown() override
+    {
+        DebugOverlayFlags = savedFlags;
+        SavedWindowedWidth = savedWidth, SavedWindowedHeight = savedHeight;
+        NullGraphicsTest::TearDown();
+    }
+    struct Drawn {
+        uint32_t type;
+        std::vector<VertexPCT> vertices;
+    };
+    std::vector<Drawn> Submitted()
+    {
+        Batch_Submit();
+        std::vector<Drawn> out;
+        for (const NullCall& c : device->calls) {
+            if (c.kind != NULLCALL_DRAW) continue;
+            Drawn d{c.a, {}};
+            for (size_t at = 0; at + sizeof(VertexPCT) <= c.data.size(); at += sizeof(VertexPCT)) {
+                VertexPCT v;
+                std::memcpy(&v, c.data.data() + at, sizeof v);
+                d.vertices.push_back(v);
+            }
+            out.push_back(d);
+        }
+        device->ClearLog();
+        return out;
+    }
+    uint32_t savedFlags = 0;
+    int32_t savedWidth = 0, savedHeight = 0;
+};
+
+TEST_F(DebugOverlayTest, TextAdvancesByGlyphWidthsWithTabStopsEverySixtyFourPixels)
+{
+    const OverlayGlyph a = DebugOverlay_Glyph('A');
+    ASSERT_GT(a.width, 0);
+    EXPECT_EQ(DebugOverlay_TextWidth("AA", 10), 2 * a.width);
+    EXPECT_EQ(DebugOverlay_TextWidth("AAAA", 3), 3 * a.width);   // the count limits
+    EXPECT_EQ(DebugOverlay_Glyph(31).width, 0);
+    EXPECT_GT(DebugOverlay_Glyph(136).width, 0);                  // the font reaches code 136
+
+    DebugOverlay_BeginDraw();
+    // Positions are truncated first; a tab moves to the next multiple of 64; a
+    // space only advances.
+    const float width = DebugOverlay_DrawText(3.7f, 5.2f, 1, 1, 0xFF0000FFu, "A\tB C", 100);
+    DebugOverlay_EndDraw();
+    const float b = 64.0f + DebugOverlay_Glyph('B').width;
+    EXPECT_FLOAT_EQ(width, b + DebugOverlay_Glyph(' ').width + DebugOverlay_Glyph('C').width - 3.0f);
+    std::vector<VertexPCT> v;
+    for (const Drawn& d : Submitted()) v.insert(v.end(), d.vertices.begin(), d.vertices.end());
+    ASSERT_EQ(v.size(), 18u);   // three glyphs; the tab's and the space's room is given back
+    EXPECT_FLOAT_EQ(v[0].x, 3);
+    EXPECT_FLOAT_EQ(v[0].y, 5);
+    EXPECT_FLOAT_EQ(v[1].x, 3 + a.width);
+    EXPECT_FLOAT_EQ(v[2].y, 5 + a.height);
+    EXPECT_FLOAT_EQ(v[0].u, a.x / 256.0f);
+    EXPECT_FLOAT_EQ(v[2].v, (a.y + a.height) / 128.0f);
+    EXPECT_EQ(v[0].colour, 0xFFFF0000u);   // engine red in the device's order
+    EXPECT_FLOAT_EQ(v[6].x, 64);
+    EXPECT_FLOAT_EQ(v[12].x, b + DebugOverlay_Glyph(' ').width);
+}
+
+TEST_F(DebugOverlayTest, TheFontImageHoldsEveryGlyphInsideItsCell)
+{
+    std::vector<uint32_t> image(size_t(OVERLAY_FONT_WIDTH) * OVERLAY_FONT_HEIGHT);
+    DebugOverlay_BuildFontImage(image.data());
+    for (int32_t code = OVERLAY_FONT_FIRST; code <= OVERLAY_FONT_LAST; ++code) {
+        const OverlayGlyph g = DebugOverlay_Glyph(code);
+        ASSERT_LE(g.x + g.width, OVERLAY_FONT_WIDTH) << code;
+        ASSERT_LE(g.y + g.height, OVERLAY_FONT_HEIGHT) << code;
+        int32_t lit = 0;
+        for (int32_t y = g.y; y < g.y + g.height; ++y)
+            for (int32_t x = g.x; x < g.x + g.width; ++x) lit += image[size_t(y * OVERLAY_FONT_WIDTH + x)] != 0;
+        if (code == ' ') EXPECT_EQ(lit, 0);
+        else EXPECT_GT(lit, 0) << code;
+    }
+}
+
+TEST_F(DebugOverlayTest, TheBarDrawsAtTheEndOfTheSceneAndTheGamesStatesComeBack)
+{
+    Matrix44 projection, view;
+    Matrix_Get(MATRIX_PROJECTION, &projection);
+    Matrix_Get(MATRIX_VIEW, &view);
+    GpuState_SetRender(RS_ZTESTENABLE, 1);
+    GpuState_SetRender(RS_CULLMODE, 2);
+    DebugOverlay_BeginDraw();
+    EXPECT_EQ(GpuState_GetRender(RS_ZTESTENABLE), 0u);
+    DebugOverlay_FillRect(0, 0, 4, 4, 0xFFFFFFFFu);
+    DebugOverlay_EndDraw();
+    Matrix44 after;
+    Matrix_Get(MATRIX_PROJECTION, &after);
+    EXPECT_EQ(std::memcmp(&after, &projection, sizeof after), 0);
+    Matrix_Get(MATRIX_VIEW, &after);
+    EXPECT_EQ(std::memcmp(&after, &view, sizeof after), 0);
+    EXPECT_EQ(GpuState_GetRender(RS_ZTESTENABLE), 1u);
+    EXPECT_EQ(GpuState_GetRender(RS_CULLMODE), 2u);
+    device->ClearLog();
+
+    Device_EndScene();
+    EXPECT_TRUE(Submitted().empty());   // no flags: nothing drawn
+
+    Device_BeginScene();
+    DebugOverlayFlags = OVERLAY_BAR;
+    device->ClearLog();
+    Device_EndScene();
+    std::vector<Drawn> drawn = Submitted();
+    ASSERT_FALSE(drawn.empty());
+    bool ticks = false;
+    for (const Drawn& d : drawn)
+        if (d.type == DEVPRIM_LINELIST) {
+            ticks = true;
+            ASSERT_EQ(d.vertices.size(), 10u);
+            EXPECT_FLOAT_EQ(d.vertices[2].x, 160);   // a quarter of the 640-pixel bar
+            EXPECT_FLOAT_EQ(d.vertices[8].x, 640);
+        }
+    EXPECT_TRUE(ticks);
+    Device_BeginScene();
+}
+
+TEST_F(DebugOverlayTest, PanelCloseAndMenuSwitches)
+{
+    DebugOverlayFlags = OVERLAY_PANEL | OVERLAY_MENU | OVERLAY_BAR;
+    DebugOverlay_HandleRelease(40, 20);   // the FPS line
+    EXPECT_EQ(DebugOverlayFlags, OVERLAY_PANEL | OVERLAY_MENU);
+    DebugOverlay_HandleRelease(40, 20);
+    EXPECT_EQ(DebugOverlayFlags, OVERLAY_PANEL | OVERLAY_MENU | OVERLAY_BAR);
+    DebugOverlay_HandleRelease(40, 40);   // the AUDIO line
+    EXPECT_TRUE(DebugOverlayFlags & OVERLAY_AUDIO);
+    DebugOverlay_HandleRelease(300, 300);   // elsewhere: nothing
+    EXPECT_EQ(DebugOverlayFlags, OVERLAY_PANEL | OVERLAY_MENU | OVERLAY_BAR | OVERLAY_AUDIO);
+    DebugOverlay_HandleRelease(600, 88);   // CLOSE
+    EXPECT_EQ(DebugOverlayFlags, OVERLAY_BAR | OVERLAY_AUDIO);
+}
+
+TEST_F(DebugOverlayTest, TapSequencesOpenThePanelAndTheMenu)
+{
+    // Cell centres of the 10 x 10 grid over 640 x 480.
+    auto tap = [](int32_t column, int32_t row) { DebugOverlay_HandleRelease(column * 64 + 32, row * 48 + 24); };
+    const int32_t panel[7][2] = {{0, 0}, {9, 0}, {0, 0}, {9, 0}, {0, 9}, {9, 9}, {0, 9}};
+    for (int i = 0; i < 6; ++i) tap(panel[i][0], panel[i][1]);
+    DebugOverlay_HandleRelease(-200, 10);   // outside the grid: neither advances nor resets
+    EXPECT_EQ(DebugOverlayFlags, 0u);
+    tap(panel[6][0], panel[6][1]);
+    EXPECT_EQ(DebugOverlayFlags, OVERLAY_PANEL);
+
+    const int32_t menu[8][2] = {{0, 0}, {0, 0}, {9, 0}, {9, 0}, {9, 9}, {9, 9}, {0, 9}, {0, 9}};
+    for (int i = 0; i < 5; ++i) tap(menu[i][0], menu[i][1]);
+    tap(5, 5);   // a wrong cell starts again
+    for (int i = 0; i < 7; ++i) tap(menu[i][0], menu[i][1]);
+    EXPECT_EQ(DebugOverlayFlags, OVERLAY_PANEL);
+    tap(menu[7][0], menu[7][1]);
+    EXPECT_EQ(DebugOverlayFlags, OVERLAY_PANEL | OVERLAY_MENU);
+}
+
+TEST_F(DebugOverlayTest, VisibleVirtualButtonsAreWhiteRectanglesMappedFromTheGuiToTheWindow)
+{
+    IO_CreateVirtualButtons();
+    const int32_t savedClientW = ClientWidth, savedClientH = ClientHeight;
+    const int32_t savedGuiW = GuiWidth, savedGuiH = GuiHeight;
+    ClientWidth = 640, ClientHeight = 480;
+    VirtualButtons[0] = VirtualButton{VB_IN_USE | VB_VISIBLE, 0, 10, 20, 42, 36, 32, 16, 0, 0, 65, 0};
+    VirtualButtons[1] = VirtualButton{VB_IN_USE, 1, 0, 0, 50, 50, 50, 50, 0, 0, 66, 0};   // hidden
+    struct Case {
+        int32_t guiW, guiH;
+        bool letterbox;
+        float sx, sy, ex, ey;
+    } cases[] = {
+        {-1, -1, false, 10, 20, 42, 36},    // no GUI size: the window's
+        {320, 240, false, 20, 40, 84, 72},  // half the window: doubled
+        // A 320 x 480 application surface in 640 x 480 sits 160 pixels in.
+        {320, 480, true, 160 + 10, 20, 160 + 42, 36},
+    };
+    for (const Case& c : cases) {
+        GuiWidth = c.guiW, GuiHeight = c.guiH;
+        KeepAspectRatio = c.letterbox;
+        AppSurfaceWidth = c.letterbox ? 320 : -1;
+        AppSurfaceHeight = c.letterbox ? 480 : -1;
+        IO_DrawVirtualButtons();
+        std::vector<Drawn> drawn = Submitted();
+        ASSERT_EQ(drawn.size(), 1u);
+        const std::vector<VertexPCT>& v = drawn[0].vertices;
+        ASSERT_EQ(v.size(), 6u);
+        const float xs[6] = {c.sx, c.ex, c.ex, c.ex, c.sx, c.sx}, ys[6] = {c.sy, c.sy, c.ey, c.ey, c.ey, c.sy};
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_FLOAT_EQ(v[size_t(k)].x, xs[k]) << c.guiW << " " << k;
+            EXPECT_FLOAT_EQ(v[size_t(k)].y, ys[k]) << c.guiW << " " << k;
+            EXPECT_EQ(v[size_t(k)].colour, 0xFFFFFFFFu);
+        }
+    }
+    KeepAspectRatio = false;
+    AppSurfaceWidth = AppSurfaceHeight = -1;
+    VirtualButtons[0].flags = VB_IN_USE;   // none visible: nothing drawn
+    IO_DrawVirtualButtons();
+    EXPECT_TRUE(Submitted().empty());
+    ClientWidth = savedClientW, ClientHeight = savedClientH;
+    GuiWidth = savedGuiW, GuiHeight = savedGuiH;
+    IO_FreeVirtualButtons();
+}
+
+}  // namespace
+
+// The audio views on OpenAL Soft's loopback device, where a source plays
+// until its mix is rendered.
+TEST_F(DebugOverlayTest, TheAudioViewsShowPlayingSourcesAndTheSyncCount)
+{
+    ASSERT_TRUE(AudioDevice_OpenLoopback(44100));
+    ALuint source = 0, buffer = 0;
+    alGenSources(1, &source);
+    alGenBuffers(1, &buffer);
+    std::vector<int16_t> silence(4410, 0);
+    alBufferData(buffer, AL_FORMAT_MONO16, silence.data(), ALsizei(silence.size() * 2), 44100);
+    alSourcei(source, AL_BUFFER, ALint(buffer));
+    alSourcePlay(source);
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    ASSERT_EQ(state, AL_PLAYING);
+    const std::vector<uint32_t> savedSources = AudioSources;
+    const int32_t savedCount = AudioSourceCount;
+    AudioSources = {source};
+    AudioSourceCount = 1;
+
+    DebugOverlay_BeginDraw();
+    Audio_DrawDebugOverlay();
+    DebugOverlay_EndDraw();
+    // One white box for the one queued buffer, right of the columns, and the
+    // red position bar at its start.
+    const float w3 = float(DebugOverlay_TextWidth("MMM", 3)), w5 = float(DebugOverlay_TextWidth("MMMMM", 5));
+    const float w8 = float(DebugOverlay_TextWidth("MMMMMMMM", 8));
+    const float box = 10 + w8 + w8 + w3 + w3 + w3 + w5 + w8;
+    std::vector<Drawn> strips;
+    for (const Drawn& d : Submitted())
+        if (d.type == DEVPRIM_TRIANGLESTRIP) strips.push_back(d);
+    ASSERT_EQ(strips.size(), 2u);
+    ASSERT_EQ(strips[0].vertices.size(), 4u);
+    ASSERT_EQ(strips[1].vertices.size(), 4u);
+    EXPECT_FLOAT_EQ(strips[0].vertices[1].x, box);
+    EXPECT_FLOAT_EQ(strips[0].vertices[1].y, 100);
+    EXPECT_FLOAT_EQ(strips[0].vertices[3].x, box + 100);
+    EXPECT_EQ(strips[0].vertices[0].colour, 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(strips[1].vertices[1].x, box);
+    EXPECT_FLOAT_EQ(strips[1].vertices[3].x, box + 1);
+    EXPECT_EQ(strips[1].vertices[0].colour, 0xFF0000FFu);
+
+    // The sync view: nothing for group -1; the count alone for a group that does not exist.
+    Audio_SyncGroupDebug(-1);
+    DebugOverlay_BeginDraw();
+    Audio_DrawSyncDebug();
+    DebugOverlay_EndDraw();
+    EXPECT_TRUE(Submitted().empty());
+    Audio_SyncGroupDebug(7);
+    EXPECT_EQ(DebugOverlayFlags, OVERLAY_AUDIO_SYNC);
+    DebugOverlay_BeginDraw();
+    Audio_DrawSyncDebug();
+    DebugOverlay_EndDraw();
+    std::vector<Drawn> text = Submitted();
+    ASSERT_FALSE(text.empty());
+    for (const Drawn& d : text) EXPECT_EQ(d.type, uint32_t(DEVPRIM_TRIANGLELIST));
+    Audio_SyncGroupDebug(-1);
+
+    AudioSources = savedSources;
+    AudioSourceCount = savedCount;
+    alSourceStop(source);
+    alDeleteSources(1, &source);
+    alDeleteBuffers(1, &buffer);
+    AudioDevice_Close();
+}
