@@ -9,6 +9,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/builtins/action_builtins.h"
 #include "engine/builtins/dialog_builtins.h"
+#include "engine/builtins/game_services.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/string_builtins.h"
 #include "engine/graphics/draw_primitives.h"
@@ -36,6 +37,7 @@
 #include "engine/world/neighbour_services.h"
 #include "engine/world/object.h"
 #include "engine/world/room.h"
+#include "engine/world/run_services.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_commands.h"
 #include "engine/world/script.h"
@@ -73,6 +75,16 @@ std::string MessageText(RValue* value)
 }
 
 void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+// The saved-game actions are game_save and game_load.
+void F_ActionSaveGame(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    if (Game_Services.saveToFile) Game_Services.saveToFile(VTGS(args, 0));
+}
+void F_ActionLoadGame(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    if (Run_Services.gameLoadFromFile) Run_Services.gameLoadFromFile(VTGS(args, 0));
+}
 
 // 1: less than; 2: greater than; anything else: equal.
 template <class T>
@@ -620,8 +632,8 @@ void F_Snapshot(RValue&, CInstance*, CInstance*, int, RValue* a)
 }
 
 const BuiltinRow kRows[] = {
-    {"action_save_game", F_Nothing, 1, 0},
-    {"action_load_game", F_Nothing, 1, 0},
+    {"action_save_game", F_ActionSaveGame, 1, 0},
+    {"action_load_game", F_ActionLoadGame, 1, 0},
     {"action_if_empty", F_IfEmpty, 3, 0},
     {"action_if_collision", F_IfCollision, 3, 0},
     {"action_if", F_If, 1, 0},

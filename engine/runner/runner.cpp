@@ -64,6 +64,7 @@
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/error_dialog.h"
+#include "engine/world/game_save.h"
 #include "engine/world/game_data.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
@@ -258,6 +259,7 @@ void Runner_StartUp()
     IO_Init();
     Input_InstallRunServices();
     Platform_InstallRunServices();
+    GameSave_InstallServices();
     TraceConsole->Print("Process Messages\n");
     Messages_Pump();
     TraceConsole->Print("Splash!\n");

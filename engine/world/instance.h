@@ -15,6 +15,7 @@ class CRoomData;
 struct CSkeletonState;
 struct CPhysicsObject;
 class CCode;
+class IBuffer;
 struct CInstance;
 
 // An intrusive link of a list that knows its owner; self-linked and without
@@ -83,6 +84,12 @@ struct CInstance : VTObjectBase {
     void RecreatePhysicsBody(CRoomData* room);
 
     void CopyFrom(CInstance* other, bool link);
+
+    // The instance record of a saved game (room_save.cpp). Loading goes onto
+    // an instance constructed without an object; link joins its object's
+    // lists unless the record says it is deactivated.
+    void SaveToBuffer(IBuffer* buffer);
+    void LoadFromBuffer(IBuffer* buffer, bool link);
 
     // Marks the box dirty and queues the collision-tree update.
     void BoxChanged();

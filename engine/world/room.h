@@ -10,6 +10,7 @@
 
 struct CInstance;
 class CCode;
+class IBuffer;
 class CPhysicsWorld;
 struct CRoomLayerList;
 struct CRoomLayer;
@@ -138,6 +139,12 @@ public:
     int AddPlacedTile(int background, int sourceX, int sourceY, int width, int height, float x, float y,
                       float depth, float xScale, float yScale, uint32_t colour);
     void ClearPlacedTiles();
+
+    // The room entry of a saved game (room_save.cpp). Loading goes onto a
+    // room just constructed; registerInstances enters the instances into the
+    // instance-id map and attaches them to their layers.
+    void SaveToBuffer(IBuffer* buffer);
+    void LoadFromBuffer(IBuffer* buffer, bool registerInstances);
 
     // Live tiles of a played room.
     int AddTile(const RoomTile& tile);

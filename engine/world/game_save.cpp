@@ -1,0 +1,295 @@
+// The saved game state as a whole: its header, the save and load
+// procedures, the one-buffer load queue, and the check a snapshot passes
+// before any of it replaces the running game.
+#include "engine/world/game_save.h"
+
+#include <cstring>
+
+#include "engine/base/console.h"
+#include "engine/builtins/game_services.h"
+#include "engine/graphics/camera.h"
+#include "engine/input/virtual_buttons.h"
+#include "engine/runtime/error.h"
+#include "engine/runtime/value_save.h"
+#include "engine/services/buffer_table.h"
+#include "engine/services/file_io.h"
+#include "engine/world/archive.h"
+#include "engine/world/game_step.h"
+#include "engine/world/instance.h"
+#include "engine/world/neighbour_services.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/run_globals.h"
+#include "engine/world/run_services.h"
+#include "engine/world/run_state.h"
+#include "engine/world/save_io.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/variable_names.h"
+
+using namespace save_io;
+
+namespace {
+
+constexpr int32_t SAVE_BUFFER_SIZE = 131072;
+
+int32_t queuedBuffer = -1;     // the one queued load, a buffer index
+int32_t temporaryBuffer = -1;  // the buffer a file load made, freed after the load
+
+class BufferCameraStream final : public CameraStream {
+public:
+    explicit BufferCameraStream(IBuffer* b) : buffer(b) {}
+    void WriteS32(int32_t value) override { S32(buffer, value); }
+    void WriteF32(float value) override { F32(buffer, value); }
+    int32_t ReadS32() override { return save_io::ReadS32(buffer); }
+    float ReadF32() override { return save_io::ReadF32(buffer); }
+
+private:
+    IBuffer* buffer;
+};
+
+const char* CaptionText(RValueString* s) { return s && s->text ? s->text : ""; }
+
+void ReplaceCaption(RValueString*& field, IBuffer* b)
+{
+    char* text = ReadText(b);
+    RValueString_Drop(field);
+    field = RValueString_New(text ? text : "");
+    KW_FREE(text);
+}
+
+void ReadHeaderFields(IBuffer* b)
+{
+    GameId = ReadS32(b);
+    ActiveRoomIndex = ReadS32(b);
+    PendingRoomCode = ReadS32(b);
+    TransitionKind = ReadS32(b);
+    Score = ReadS32(b);
+    ShowScore = ReadFlag(b);
+    CaptionSetFlag = ReadFlag(b);
+    ReplaceCaption(CaptionScore, b);
+    Lives = ReadS32(b);
+    ShowLives = ReadFlag(b);
+    ReplaceCaption(CaptionLives, b);
+    Health = ReadF64(b);
+    ShowHealth = ReadFlag(b);
+    ReplaceCaption(CaptionHealth, b);
+    CursorSprite = ReadS32(b);
+    StepCounter = ReadS32(b);
+    DrawEventsEnabled = ReadFlag(b);
+}
+
+void DeleteRoomCopy(CRoomData* copy)
+{
+    CRoomData* saved = ActiveRoom;
+    ActiveRoom = copy;
+    delete copy;
+    ActiveRoom = saved == copy ? nullptr : saved;
+}
+
+void ReadRooms(IBuffer* b)
+{
+    // The running room's instances go first, then every object list and the id map.
+    if (ActiveRoom) Room_DeleteAllInstances(ActiveRoom);
+    Object_ClearAllInstanceLists();
+    InstanceIdMap_Get().Clear(HASH_DISPOSE_DELETE);
+
+    const int32_t slots = ReadS32(b);
+    NextInstanceId = ReadS32(b);
+    TileIdCounter = ReadS32(b);
+    for (int32_t i = 0; i < RoomCopies.count; ++i) {
+        CRoomData* copy = RoomCopies.items[i];
+        if (!copy) continue;
+        // The cameras were loaded already: the old copy must not destroy them.
+        if (LayersMode)
+            for (RoomView* v : copy->views) v->cameraId = -1;
+        RoomCopies.items[i] = nullptr;
+        DeleteRoomCopy(copy);
+    }
+    RoomCopies_Reset(slots);
+    for (int32_t i = 0; i < slots; ++i) {
+        if (!ReadFlag(b)) continue;
+        auto* room = new CRoomData();
+        // What the entry leaves out (name, resource, clear flags, physics
+        // settings, creation code) is the resource's, as in the saving program.
+        if (CRoomData* source = Room_Get(i)) {
+            room->AssignFrom(source, false);
+            room->SetName(source->name);
+        }
+        RoomCopies.items[i] = room;
+        room->LoadFromBuffer(b, i == ActiveRoomIndex);
+    }
+
+    Room_SetCurrent(RoomCopies.items[ActiveRoomIndex]);
+    if (Run_Services.renderFitToRoomViews) Run_Services.renderFitToRoomViews();
+    Hash<CInstance>& ids = InstanceIdMap_Get();
+    for (CInstance* instance = ActiveRoom->activeHead; instance; instance = instance->roomNext)
+        if (!ids.Find(instance->id)) {
+            ids.Insert(instance->id, instance);
+            Layer_AttachInstance(ActiveRoom, instance);
+        }
+}
+
+void ApplyLoad(IBuffer* b)
+{
+    ReadS32(b);  // the version, checked already
+    ReadHeaderFields(b);
+    Variable_LoadGlobals(b);
+    BufferCameraStream cameras(b);
+    CameraRegistry_Load(&cameras);
+    ReadRooms(b);
+    IO_LoadVirtualButtons(b);
+}
+
+}  // namespace
+
+// ---- Saving ------------------------------------------------------------------------------
+
+void SaveGame_WriteState(IBuffer* b)
+{
+    S32(b, SAVE_STATE_VERSION);
+    S32(b, GameId);
+    S32(b, ActiveRoomIndex);
+    S32(b, PendingRoomCode);
+    S32(b, TransitionKind);
+    S32(b, Score);
+    Flag(b, ShowScore);
+    Flag(b, CaptionSetFlag);
+    Text(b, CaptionText(CaptionScore));
+    S32(b, Lives);
+    Flag(b, ShowLives);
+    Text(b, CaptionText(CaptionLives));
+    F64(b, Health);
+    Flag(b, ShowHealth);
+    Text(b, CaptionText(CaptionHealth));
+    S32(b, CursorSprite);
+    S32(b, StepCounter);
+    Flag(b, DrawEventsEnabled);
+}
+
+void SaveGame_WriteRooms(IBuffer* b)
+{
+    S32(b, RoomCopies.count);
+    S32(b, NextInstanceId);
+    S32(b, TileIdCounter);
+    for (int32_t i = 0; i < RoomCopies.count; ++i) {
+        CRoomData* room = RoomCopies.items[i];
+        Flag(b, room != nullptr);
+        if (room) room->SaveToBuffer(b);
+    }
+}
+
+void SaveGame_WriteAll(IBuffer* b)
+{
+    SaveGame_WriteState(b);
+    Variable_SaveGlobals(b);
+    BufferCameraStream cameras(b);
+    CameraRegistry_Save(&cameras);
+    SaveGame_WriteRooms(b);
+    IO_SaveVirtualButtons(b);
+}
+
+bool SaveGame_ToFile(const char* file)
+{
+    if (!file) return false;
+    const int32_t index = Buffer_Create(SAVE_BUFFER_SIZE, BUFFER_GROW, 1);
+    Buffer* buffer = Buffer_Get(index);
+    if (!buffer) return false;
+    SaveGame_WriteAll(buffer);
+    const bool written = File_WriteWhole(file, buffer->data, uint32_t(buffer->position));
+    if (!written) RunnerConsole->Print("WARNING: Game save failed, %s could not be written\n", file);
+    Buffer_Free(index);
+    return written;
+}
+
+bool SaveGame_ToBuffer(int32_t bufferIndex)
+{
+    Buffer* buffer = Buffer_Get(bufferIndex);
+    if (!buffer) return false;
+    SaveGame_WriteAll(buffer);
+    return true;
+}
+
+// ---- Loading -----------------------------------------------------------------------------
+
+bool GameLoad_QueueBuffer(int32_t bufferIndex)
+{
+    if (!Buffer_Get(bufferIndex)) {
+        RunnerConsole->Print("WARNING: No buffer available for %d\n", bufferIndex);
+        return false;
+    }
+    if (queuedBuffer >= 0) {
+        RunnerConsole->Print("WARNING: Load game being ignored due to load game already queued\n");
+        return false;
+    }
+    queuedBuffer = bufferIndex;
+    return true;
+}
+
+bool GameLoad_FromFile(const char* file)
+{
+    if (!file) {
+        RunnerConsole->Print("WARNING: Game load failed, null filename passed\n");
+        return false;
+    }
+    uint32_t size = 0;
+    char* bytes = File_ReadFromSaveArea(file, &size);
+    if (!bytes) bytes = File_ReadFromProgramDir(file, &size);
+    if (!bytes) {
+        RunnerConsole->Print("WARNING: Game load failed, %s not found\n", file);
+        return false;
+    }
+    const int32_t index = Buffer_Create(int32_t(size ? size : 1), BUFFER_GROW, 1);
+    Buffer* buffer = Buffer_Get(index);
+    if (buffer) std::memcpy(buffer->data, bytes, size);
+    KW_FREE(bytes);
+    if (!buffer) return false;
+    if (!GameLoad_QueueBuffer(index)) {
+        Buffer_Free(index);
+        return false;
+    }
+    temporaryBuffer = index;
+    return true;
+}
+
+void GameLoad_ProcessQueued()
+{
+    if (queuedBuffer < 0) return;
+    const int32_t index = queuedBuffer;
+    queuedBuffer = -1;
+    if (Buffer* buffer = Buffer_Get(index)) {
+        const int32_t start = buffer->position < buffer->size ? buffer->position : buffer->size;
+        const char* why = SaveState_Check(buffer->data + start, size_t(buffer->size - start), SaveState_CurrentShape());
+        if (!why) {
+            ApplyLoad(buffer);
+        } else if (why == SAVE_STATE_GLOBALS_DIFFER) {
+            Error_Runtime("Save game format has changed");
+        } else {
+            RunnerConsole->Print("WARNING: Game load failed, %s\n", why);
+        }
+    }
+    if (temporaryBuffer >= 0) {
+        Buffer_Free(temporaryBuffer);
+        temporaryBuffer = -1;
+    }
+}
+
+void GameLoad_Reset()
+{
+    queuedBuffer = -1;
+    if (temporaryBuffer >= 0) Buffer_Free(temporaryBuffer);
+    temporaryBuffer = -1;
+}
+
+SaveStateShape SaveState_CurrentShape()
+{
+    return {GlobalObject ? GlobalObject->slotCount : 0, InstanceNameTable.capacity, ScriptObjectMode};
+}
+
+void GameSave_InstallServices()
+{
+    Game_Services.saveToFile = SaveGame_ToFile;
+    Game_Services.saveToBuffer = SaveGame_ToBuffer;
+    Game_Services.loadQueueBuffer = GameLoad_QueueBuffer;
+    Run_Services.gameLoadFromFile = GameLoad_FromFile;
+    Run_Services.gameLoadProcessQueued = GameLoad_ProcessQueued;
+}

@@ -1,0 +1,51 @@
+// The saved game state of game_save and game_load: a flat sequence of typed
+// values (format version 851) holding the run-state globals, the global
+// variables, the cameras, every kept room copy with its instances, and the
+// virtual buttons. Saving writes at once; a load is queued and applied at the
+// start of the next step.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class IBuffer;
+class Buffer;
+class CRoomData;
+struct CInstance;
+
+constexpr int32_t SAVE_STATE_VERSION = 851;
+
+// The instance and room records are CInstance::SaveToBuffer / LoadFromBuffer
+// and CRoomData::SaveToBuffer / LoadFromBuffer (room_save.cpp).
+
+// ---- The whole snapshot -------------------------------------------------------------------
+
+void SaveGame_WriteState(IBuffer* buffer);   // the header record
+void SaveGame_WriteRooms(IBuffer* buffer);
+// Header, globals, cameras, rooms and virtual buttons at the buffer's position.
+void SaveGame_WriteAll(IBuffer* buffer);
+bool SaveGame_ToFile(const char* file);
+bool SaveGame_ToBuffer(int32_t bufferIndex);
+
+bool GameLoad_FromFile(const char* file);
+bool GameLoad_QueueBuffer(int32_t bufferIndex);
+// Applies the queued load, if any (first section of the step).
+void GameLoad_ProcessQueued();
+
+// Checks that bytes hold a whole snapshot this game can take: the version,
+// every count and record inside the bytes, the global slot count of the
+// game, the current room present. Null when it can, else why not.
+struct SaveStateShape {
+    int32_t globalSlots;       // the game's global variable slot count
+    int32_t instanceSlots;     // the instance slot count of a new instance
+    bool namedMembers;         // new instances carry a named-member list
+};
+SaveStateShape SaveState_CurrentShape();
+// The answer when the game's global variable count is not the saved one.
+extern const char* const SAVE_STATE_GLOBALS_DIFFER;
+const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveStateShape& shape);
+
+// Installs the entries of the built-ins and of the frame tick.
+void GameSave_InstallServices();
+// Forgets a queued load (tests, a new game).
+void GameLoad_Reset();

@@ -1,0 +1,15 @@
+// The saved-state check on arbitrary bytes: it must answer for any input
+// without reading outside it, and whatever it accepts the loader can walk.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/world/game_save.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The shapes of a game without variables, with instance variables, and
+    // with script objects' named members.
+    static const SaveStateShape shapes[] = {{0, 0, false}, {2, 4, false}, {1, 3, true}};
+    for (const SaveStateShape& shape : shapes) SaveState_Check(data, size, shape);
+    return 0;
+}

@@ -1,0 +1,220 @@
+// The saved game state: a snapshot written and read back restores the
+// instances (ids, motion, alarms, variables, the deactivated list), the run
+// state and the room; a snapshot cut short, from another format or for
+// another game is refused with a message and leaves the game as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/services/buffer_table.h"
+#include "engine/services/runner_paths.h"
+#include "engine/world/game_save.h"
+#include "engine/world/run_globals.h"
+#include "engine/world/variable_names.h"
+#include "tests/support/run_game_fixture.h"
+#include "tests/support/text_console.h"
+
+namespace {
+
+class GameSaveTest : public RunGameFixture<> {
+protected:
+    void SetUp() override
+    {
+        RunGameFixture<>::SetUp();
+        savedConsole = RunnerConsole;
+        RunnerConsole = &console;
+        GameSave_InstallServices();
+        RoomDescription room = RunGame::Room(
+            "room0", {RunGame::Placed(0, 100001, 10, 20), RunGame::Placed(0, 100002, 30, 40), RunGame::Placed(0, 100003)});
+        ASSERT_TRUE(RunGame::Load(RunGame::Game({RunGame::Object("obj_a", {})}, {room, RunGame::Room("room1")})));
+        // Two user variables on every instance.
+        hp = Code_Variable_AddName("hp") - VARIABLE_ID_USER_BASE;
+        tag = Code_Variable_AddName("tag") - VARIABLE_ID_USER_BASE;
+        Run_Start();
+        Run_FrameTick();
+        ASSERT_NE(ActiveRoom, nullptr);
+        console.text.clear();
+    }
+    void TearDown() override
+    {
+        GameLoad_Reset();
+        Buffer_FreeAll();
+        RunnerConsole = savedConsole;
+        RunGameFixture<>::TearDown();
+    }
+
+    static CInstance* Find(int32_t id) { return InstanceIdMap_Get().Find(id); }
+
+    static std::vector<int32_t> ActiveIds()
+    {
+        std::vector<int32_t> ids;
+        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) ids.push_back(i->id);
+        return ids;
+    }
+
+    static int32_t Snapshot()
+    {
+        const int32_t index = Buffer_Create(1024, BUFFER_GROW, 1);
+        EXPECT_TRUE(SaveGame_ToBuffer(index));
+        Buffer_Get(index)->Seek(0, 0);
+        return index;
+    }
+
+    static void Load(int32_t index)
+    {
+        ASSERT_TRUE(GameLoad_QueueBuffer(index));
+        GameLoad_ProcessQueued();
+    }
+
+    TextConsole console;
+    tagIConsole* savedConsole = nullptr;
+    int32_t hp = 0, tag = 0;
+};
+
+TEST_F(GameSaveTest, ASnapshotReadBackRestoresInstancesVariablesAndRoom)
+{
+    CInstance* a = Find(100001);
+    ASSERT_NE(a, nullptr);
+    ASSERT_GT(a->slotCount, tag);
+    a->SetPosition(12.5f, 22.25f);
+    a->SetAlarm(3, 17);
+    a->hspeed = 2.5f;
+    *a->GetSlotRef(hp) = Value_Real(42);
+    RValue* text = a->GetSlotRef(tag);
+    Value_SetString(text, "knight");
+    RValue* grid = Find(100002)->GetSlotRef(hp);
+    RValue item = Value_Real(7);
+    Value_ArraySet(grid, &item, ArrayIndex_Make(1, 2));
+    Find(100003)->SetDeactivated(true);
+    ActiveRoom->ApplyActivationChanges();
+    ActiveRoom->views[0]->viewX = 10.75f;
+    RoomTile tile{};
+    tile.depth = 5;
+    const int tileIndex = ActiveRoom->AddTile(tile);
+    const int32_t tileId = ActiveRoom->tiles[tileIndex].id;
+    Score = 250;
+    const int32_t nextId = NextInstanceId;
+    const int32_t tiles = TileIdCounter;
+
+    const int32_t saved = Snapshot();
+
+    // Change everything the snapshot holds.
+    Score = 0;
+    a->SetPosition(0, 0);
+    a->SetAlarm(3, -1);
+    *a->GetSlotRef(hp) = Value_Real(0);
+    RoomInstances_Delete(ActiveRoom, Find(100002));
+    RoomInstances_Create(ActiveRoom, 5, 5, 0);
+    ActiveRoom->DeleteTile(ActiveRoom->FindTileIndex(tileId));
+
+    Load(saved);
+
+    EXPECT_EQ(console.text, "");
+    EXPECT_EQ(Score, 250);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{100001, 100002}));
+    ASSERT_EQ(ActiveRoom->deactivatedCount, 1);
+    EXPECT_EQ(ActiveRoom->deactivatedHead->id, 100003);
+    CInstance* back = Find(100001);
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back, a);
+    EXPECT_EQ(back->x, 12.5f);
+    EXPECT_EQ(back->y, 22.25f);
+    EXPECT_EQ(back->xstart, 10.0f);
+    EXPECT_EQ(back->hspeed, 2.5f);
+    EXPECT_EQ(back->GetAlarm(3), 17);
+    EXPECT_EQ(back->object_index, 0);
+    EXPECT_EQ(Object_FamilyCount(back->object), 2);  // the deactivated one is not in its lists
+    EXPECT_EQ(back->GetSlotRef(hp)->real, 42.0);
+    EXPECT_STREQ(Value_StringText(back->GetSlotRef(tag)), "knight");
+    RValue got = Value_Undefined();
+    ASSERT_TRUE(Value_ArrayGet(&got, Find(100002)->GetSlotRef(hp), ArrayIndex_Make(1, 2)));
+    EXPECT_EQ(got.real, 7.0);
+    EXPECT_EQ(ActiveRoom->views[0]->viewX, 10.0f);
+    ASSERT_EQ(ActiveRoom->tileCount, 1);
+    EXPECT_EQ(ActiveRoom->tiles[0].id, tileId);
+    EXPECT_EQ(TileIdCounter, tiles);
+    // Ids go on as they would have.
+    EXPECT_EQ(RoomInstances_Create(ActiveRoom, 0, 0, 0)->id, nextId + 1);
+    // The game runs on from the loaded room.
+    Run_FrameTick();
+    EXPECT_EQ(ActiveRoomIndex, 0);
+}
+
+TEST_F(GameSaveTest, AFileSavedIsLoadedOnTheNextStep)
+{
+    const std::string area = testing::TempDir() + "game_save_test/";
+    std::filesystem::create_directories(area);
+    Runner_SetSaveAreaPrefix(area.c_str());
+    Score = 9;
+    ASSERT_TRUE(SaveGame_ToFile("slot1.sav"));
+    Score = 1;
+    RoomInstances_Delete(ActiveRoom, Find(100001));
+    ASSERT_TRUE(GameLoad_FromFile("slot1.sav"));
+    EXPECT_EQ(Score, 1);  // queued, not applied yet
+    GameLoad_ProcessQueued();
+    EXPECT_EQ(Score, 9);
+    EXPECT_NE(Find(100001), nullptr);
+
+    EXPECT_FALSE(GameLoad_FromFile("missing.sav"));
+    EXPECT_FALSE(GameLoad_FromFile(nullptr));
+    EXPECT_EQ(console.text, "WARNING: Game load failed, missing.sav not found\n"
+                            "WARNING: Game load failed, null filename passed\n");
+    std::filesystem::remove_all(area);
+}
+
+TEST_F(GameSaveTest, OnlyOneLoadIsQueued)
+{
+    const int32_t first = Snapshot();
+    Score = 77;
+    const int32_t second = Snapshot();
+    Score = 5;
+    EXPECT_TRUE(GameLoad_QueueBuffer(first));
+    EXPECT_FALSE(GameLoad_QueueBuffer(second));
+    EXPECT_FALSE(GameLoad_QueueBuffer(999));
+    GameLoad_ProcessQueued();
+    EXPECT_EQ(Score, 0);
+    EXPECT_EQ(console.text, "WARNING: Load game being ignored due to load game already queued\n"
+                            "WARNING: No buffer available for 999\n");
+}
+
+// Every cut of a snapshot, another version and a snapshot of another game's
+// globals: nothing is applied and the reason is printed.
+TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
+{
+    const int32_t saved = Snapshot();
+    Buffer* whole = Buffer_Get(saved);
+    const std::vector<uint8_t> bytes(whole->data, whole->data + whole->usedSize);
+    const SaveStateShape shape = SaveState_CurrentShape();
+    ASSERT_EQ(SaveState_Check(bytes.data(), bytes.size(), shape), nullptr);
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+        ASSERT_NE(SaveState_Check(bytes.data(), cut, shape), nullptr) << cut;
+
+    Score = 3;
+    std::vector<uint8_t> foreign = bytes;
+    foreign[0] = 0x52;  // version 850
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(bytes.size() / 2));
+    const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases = {
+        {foreign, "WARNING: Game load failed, not a saved state of this format\n"},
+        {cut, "WARNING: Game load failed, the saved state is truncated or damaged\n"},
+        {{}, "WARNING: Game load failed, the saved state is truncated or damaged\n"},
+    };
+    for (const auto& [data, message] : cases) {
+        console.text.clear();
+        const int32_t index = Buffer_Create(int32_t(data.size() ? data.size() : 1), BUFFER_FIXED, 1);
+        Buffer* b = Buffer_Get(index);
+        std::copy(data.begin(), data.end(), b->data);
+        if (data.empty()) b->size = 0;
+        Load(index);
+        EXPECT_EQ(console.text, message);
+        EXPECT_EQ(Score, 3);
+        EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{100001, 100002, 100003}));
+    }
+
+    SaveStateShape other = shape;
+    other.globalSlots += 1;
+    EXPECT_EQ(SaveState_Check(bytes.data(), bytes.size(), other), SAVE_STATE_GLOBALS_DIFFER);
+}
+
+}  // namespace
