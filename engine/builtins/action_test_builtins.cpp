@@ -74,7 +74,6 @@ std::string MessageText(RValue* value)
     return s;
 }
 
-void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 // The saved-game actions are game_save and game_load.
 void F_ActionSaveGame(RValue&, CInstance*, CInstance*, int, RValue* args)
