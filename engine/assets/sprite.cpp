@@ -9,7 +9,10 @@
 #include <limits>
 #include <vector>
 
+#include <strings.h>
+
 #include "engine/assets/resource_table.h"
+#include "engine/assets/skeleton_sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/base/console.h"
 #include "engine/base/murmur_hash.h"
@@ -247,7 +250,7 @@ CSprite::CSprite()
       separateMasks(1), ownsEntries(0), ownedEntryCount(0), maskCount(0), masks(nullptr), bitmapCount(0),
       bitmaps(nullptr), textureCount(0), textureIds(nullptr), entries(nullptr), name(nullptr), index(0),
       archiveMaskCount(0), archiveMaskData(nullptr), playbackSpeed(30.0f), playbackSpeedType(0),
-      kind(SPRITE_KIND_BITMAP)
+      kind(SPRITE_KIND_BITMAP), archiveVector(0), vectorData(nullptr), skeleton(nullptr)
 {
     Clear();
 }
@@ -277,6 +280,10 @@ void CSprite::FreeOwnedEntries()
 
 void CSprite::Clear()
 {
+    FreeVectorData();
+    archiveVector = 0;
+    delete skeleton;
+    skeleton = nullptr;
     FreeOwnedEntries();
     FreeBitmaps();
     FreeTextures();
@@ -328,8 +335,8 @@ bool CSprite::LoadFromArchive(const uint8_t* e, uint32_t size)
             playbackSpeedType = I32(e + 72);
             at = 76;
         }
+        if (kind == SPRITE_KIND_VECTOR || kind == SPRITE_KIND_SKELETAL) return LoadSpecialKind(e, size, at);
         if (kind != SPRITE_KIND_BITMAP) {
-            // Vector and skeleton sprites are not drawn by this program.
             RunnerConsole->Print("Sprite kind %d is not supported\n", kind);
             kind = SPRITE_KIND_BITMAP;
             return true;
@@ -371,6 +378,32 @@ bool CSprite::LoadFromArchive(const uint8_t* e, uint32_t size)
     bboxTop = keepTop;
     bboxRight = keepRight;
     bboxBottom = keepBottom;
+    return true;
+}
+
+// Vector and skeleton payloads: a word the reader skips, then the kind's data.
+bool CSprite::LoadSpecialKind(const uint8_t* e, uint32_t size, uint32_t at)
+{
+    bool ok = true;
+    const char* spriteName = Archive_String(uint32_t(I32(e)), &ok);
+    if (!ok) return false;
+    at += 4;
+    if (at > size) return false;
+    if (kind == SPRITE_KIND_VECTOR) {
+        archiveVector = 1;
+        const char* keepName = name;
+        name = spriteName;
+        bool read = ParseVectorData(e + at, size - at, xorigin, yorigin);
+        name = keepName;
+        return read;
+    }
+    if (size - at < 20) return false;
+    skeleton = new CSkeletonAsset;
+    if (!skeleton->LoadFromArchive(e + at + 20, size - at - 20, uint32_t(I32(e + at)), uint32_t(I32(e + at + 4)),
+                                   uint32_t(I32(e + at + 8)), uint32_t(I32(e + at + 12)), uint32_t(I32(e + at + 16)),
+                                   spriteName))
+        return false;
+    frameCount = INT32_MAX;
     return true;
 }
 
@@ -1037,8 +1070,12 @@ bool CSprite::DrawFailed()
 void CSprite::DrawAt(int32_t frame, float x, float y)
 {
     int32_t f = PickFrame(frame);
-    if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
+    if (f < 0 || kind == SPRITE_KIND_SKELETAL) return;  // a skeleton never loads here
     if (!Projection2D && !Visible(radius, x, y)) return;
+    if (kind == SPRITE_KIND_VECTOR) {
+        DrawVectorFrame(f, float(xorigin), float(yorigin), x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
+        return;
+    }
     bool ok = entries ? TPageEntry_DrawAt(entries[f], x - float(xorigin), y - float(yorigin))
                       : textureIds && f < textureCount && Texture_DrawAt(textureIds[f], x - float(xorigin), y - float(yorigin));
     if (!ok) DrawFailed();
@@ -1048,10 +1085,14 @@ void CSprite::DrawTransformed(int32_t frame, float x, float y, float xscale, flo
                               uint32_t colour, float alpha)
 {
     int32_t f = PickFrame(frame);
-    if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
+    if (f < 0 || kind == SPRITE_KIND_SKELETAL) return;
     if (!Projection2D && !Mode3D) {
         float r = std::max(std::fabs(float(radius) * xscale), std::fabs(float(radius) * yscale));
         if (!Visible(r, x, y)) return;
+    }
+    if (kind == SPRITE_KIND_VECTOR) {
+        DrawVectorFrame(f, float(xorigin), float(yorigin), x, y, xscale, yscale, angle, colour, alpha);
+        return;
     }
     float radians = angle * PI_SINGLE / 180.0f;
     bool ok = entries ? TPageEntry_DrawTransformed(entries[f], float(xorigin), float(yorigin), x, y, xscale, yscale,
@@ -1065,8 +1106,12 @@ void CSprite::DrawTransformed(int32_t frame, float x, float y, float xscale, flo
 void CSprite::DrawResized(int32_t frame, float x, float y, float w, float h, uint32_t colour, float alpha)
 {
     int32_t f = PickFrame(frame);
-    if (f < 0 || w <= 0 || h <= 0 || width <= 0 || height <= 0 || kind != SPRITE_KIND_BITMAP) return;
+    if (f < 0 || w <= 0 || h <= 0 || width <= 0 || height <= 0 || kind == SPRITE_KIND_SKELETAL) return;
     float xs = w / float(width), ys = h / float(height);
+    if (kind == SPRITE_KIND_VECTOR) {
+        DrawVectorFrame(f, 0, 0, x, y, xs, ys, 0, colour, alpha);
+        return;
+    }
     bool ok = entries ? TPageEntry_DrawTransformed(entries[f], 0, 0, x, y, xs, ys, 0, colour, alpha)
                       : textureIds && f < textureCount &&
                             Texture_DrawTransformed(textureIds[f], 0, 0, x, y, xs, ys, 0, colour, alpha);
@@ -1119,6 +1164,8 @@ void CSprite::DrawRepeated(int32_t frame, float x, float y, float xscale, float 
                            float alpha)
 {
     int32_t f = PickFrame(frame);
+    if (f >= 0 && kind == SPRITE_KIND_VECTOR)
+        DrawVectorTiled(f, x, y, xscale, yscale, tileH, tileV, areaLeft, areaTop, areaWidth, areaHeight, colour, alpha);
     if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
     bool ok = entries ? TPageEntry_DrawRepeated(entries[f], float(xorigin), float(yorigin), x, y, xscale, yscale, tileH,
                                                 tileV, colour, alpha)
@@ -1248,6 +1295,14 @@ namespace {
 bool LoadFile(CSprite* sprite, const char* path, int32_t frames, bool precise, bool removeBackground, bool smooth,
               int32_t originX, int32_t originY, bool keepAlpha)
 {
+    size_t length = std::strlen(path);
+    const char* dot = std::strrchr(path, '.');
+    if (dot && strcasecmp(dot, ".vts") == 0) return sprite->LoadVectorFile(path, originX, originY);
+    if (length > 4 && strcasecmp(path + length - 5, ".json") == 0) {
+        // Without the skeletal runtime the asset never completes: the file is read as an image.
+        CSkeletonAsset asset;
+        asset.LoadFromFile(path);
+    }
     int32_t size = 0;
     uint8_t* data = Asset_ReadFile(path, &size);
     if (!data) return false;

@@ -13,6 +13,8 @@ struct TPageEntry;
 struct HTTP_REQ_CONTEXT;
 class CBitmap32;
 class TBitmap;
+class CSkeletonAsset;
+struct VectorSpriteData;
 
 constexpr int32_t SPRITE_KIND_BITMAP = 0;
 constexpr int32_t SPRITE_KIND_VECTOR = 1;
@@ -104,6 +106,18 @@ public:
     bool MaskHitsLine(const SpritePose& pose, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     bool MasksOverlap(const SpritePose& pose, CSprite* other, const SpritePose& otherPose);
 
+    // ---- Vector sprites (vector_sprite.cpp) ----
+    // False (console line) when the data is cut short; nothing changes then.
+    bool ParseVectorData(const uint8_t* data, uint32_t size, int32_t originX, int32_t originY);
+    bool LoadVectorFile(const char* path, int32_t originX, int32_t originY);
+    void DecodeVectorMasks();
+    void FreeVectorData();
+    void DrawVectorFrame(int32_t frame, float originX, float originY, float x, float y, float xscale, float yscale,
+                         float angle, uint32_t colour, float alpha);
+    void DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
+                         float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                         float alpha);
+
     // ---- Drawing (angles in degrees, colours engine colours, alpha 0..1) ----
     void DrawAt(int32_t frame, float x, float y);
     void DrawTransformed(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
@@ -145,9 +159,13 @@ public:
     float playbackSpeed;
     int32_t playbackSpeedType;
     int32_t kind;
+    uint8_t archiveVector;            // 1: the vector data came from the archive
+    VectorSpriteData* vectorData;     // vector sprites
+    CSkeletonAsset* skeleton;         // skeletal sprites
 
 private:
     int32_t PickFrame(int32_t frame) const;
+    bool LoadSpecialKind(const uint8_t* entry, uint32_t size, uint32_t at);
     bool DrawFailed();
     bool Solid(int32_t frame, int32_t u, int32_t v) const;
     void FreeBitmaps();

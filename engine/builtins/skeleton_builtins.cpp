@@ -1,13 +1,16 @@
 // Skeleton animation built-ins of the Graphic group. This program has no
-// skeletal animation runtime: skeletal sprites fail to load, so no instance
-// ever has a skeleton state and no sprite is a skeleton. Every row gives the
-// answer it gives when there is nothing to work on, and the listing rows
-// report their sprite as not a skeleton.
+// skeletal animation runtime: a skeletal sprite keeps its records but its
+// skeleton never loads, so no instance ever has a skeleton state. Every row
+// gives the answer it gives when there is nothing to work on; the listing
+// rows check their sprite and list, then list what the skeleton holds.
+#include "engine/assets/skeleton_sprite.h"
+#include "engine/assets/sprite.h"
 #include "engine/base/console.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/error_report.h"
 #include "engine/world/instance.h"
+#include "engine/services/ds_table.h"
 #include "engine/world/runtime_services.h"
 
 namespace {
@@ -52,22 +55,35 @@ void DrawInstance(RValue& result, CInstance*, CInstance*, int, RValue* a)
         RunnerConsole->Print("skeleton_draw_instance: specified instance %d does not have skeleton data\n", id);
 }
 
-void NotSkeleton(RValue& result, const char* message)
+// The sprite's skeleton asset, or null after reporting the row's error.
+const CSkeletonAsset* ListTarget(RValue& result, RValue* a, const char* notSkeleton)
 {
     SetReal(result, -1);
-    Error_ReportRuntime(message, false);
+    CSprite* sprite = Sprite_FromIndex(VTGI32(a, 0));
+    if (!sprite || sprite->kind != SPRITE_KIND_SKELETAL || !sprite->skeleton) {
+        Error_ReportRuntime(notSkeleton, false);
+        return nullptr;
+    }
+    if (!DS_Lists.Get(VTGI32(a, 1))) {
+        Error_ReportRuntime("Data structure with index does not exist.", false);
+        return nullptr;
+    }
+    return sprite->skeleton;
 }
-void AnimationList(RValue& result, CInstance*, CInstance*, int, RValue*)
+void AnimationList(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
-    NotSkeleton(result, "skeleton_animation_list: Sprite is not a Skeleton");
+    if (const CSkeletonAsset* s = ListTarget(result, a, "skeleton_animation_list: Sprite is not a Skeleton"))
+        s->ListAnimations(VTGI32(a, 1));
 }
-void SkinList(RValue& result, CInstance*, CInstance*, int, RValue*)
+void SkinList(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
-    NotSkeleton(result, "skeleton_skin_list: Sprite is not a Skeleton");
+    if (const CSkeletonAsset* s = ListTarget(result, a, "skeleton_skin_list: Sprite is not a Skeleton"))
+        s->ListSkins(VTGI32(a, 1));
 }
-void SlotData(RValue& result, CInstance*, CInstance*, int, RValue*)
+void SlotData(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
-    NotSkeleton(result, "skeleton_slot_map: Sprite is not a Skeleton");
+    if (const CSkeletonAsset* s = ListTarget(result, a, "skeleton_slot_map: Sprite is not a Skeleton"))
+        s->ListSlots(VTGI32(a, 1));
 }
 
 const BuiltinRow kRows[] = {

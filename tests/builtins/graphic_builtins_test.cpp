@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/background.h"
+#include "engine/assets/skeleton_sprite.h"
+#include "engine/assets/sprite.h"
+#include "engine/services/ds_list.h"
+#include "engine/services/ds_table.h"
 #include "engine/assets/texture.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/backend_texture.h"
@@ -200,6 +204,31 @@ TEST(GraphicBuiltins, SkeletonRowsWithoutSkeletons)
     EXPECT_EQ(G("skeleton_animation_list", {0, 0}).Real(), -1);
     EXPECT_EQ(errors.Last(), "skeleton_animation_list: Sprite is not a Skeleton");
     EXPECT_EQ(G("draw_skeleton_instance", {12345, "", "", 0, 0, 0, 1, 1, 0, 0, 1}).Real(), -1);
+}
+
+TEST(GraphicBuiltins, SkeletonListsOfASkeletalSpriteCheckTheirList)
+{
+    ErrorCapture errors;
+    // A skeletal sprite whose skeleton did not load: its lists stay empty.
+    auto* rig = new CSprite;
+    rig->kind = SPRITE_KIND_SKELETAL;
+    rig->skeleton = new CSkeletonAsset;
+    const int32_t index = Sprite_Add(rig);
+    const int32_t list = DsList_NewIndex();
+    DS_Lists.slots[list] = new CDS_List();
+    for (const char* row : {"skeleton_animation_list", "skeleton_skin_list", "skeleton_slot_data"}) {
+        size_t before = errors.Count();
+        EXPECT_EQ(G(row, {index, list}).Real(), -1) << row;
+        EXPECT_EQ(errors.Count(), before) << row;
+        EXPECT_EQ(G(row, {index, list + 50}).Real(), -1) << row;
+        EXPECT_EQ(errors.Last(), "Data structure with index does not exist.") << row;
+    }
+    EXPECT_EQ(DS_Lists.Get(list)->Size(), 0);
+    G("skeleton_skin_list", {index + 7, list});
+    EXPECT_EQ(errors.Last(), "skeleton_skin_list: Sprite is not a Skeleton");
+    delete DS_Lists.slots[list];
+    DS_Lists.slots[list] = nullptr;
+    Sprite_Remove(index);
 }
 
 }  // namespace

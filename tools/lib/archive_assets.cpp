@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 #include <png.h>
 
+#include "engine/assets/skeleton_sprite.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/image_decoders.h"
 #include "tools/lib/archive_writer.h"
@@ -239,6 +240,35 @@ bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixel
     return !font->glyphs.empty();
 }
 
+// The extended entry of a vector or skeleton sprite, after the origin.
+static void WriteSpecialSprite(ArchiveBuilder& b, const SpriteDescription& s, bool layers)
+{
+    b.I32(-1);
+    b.U32(0);
+    b.I32(s.kind);
+    if (layers) {
+        b.F32(30.0f);
+        b.U32(0);
+    }
+    b.U32(0);
+    if (s.kind == 1) {
+        b.Bytes(s.vectorData.data(), s.vectorData.size());
+        return;
+    }
+    const SkeletonDescription& k = s.skeleton;
+    b.U32(uint32_t(k.json.size()));
+    b.U32(uint32_t(k.atlas.size()));
+    b.U32(uint32_t(k.pageImage.size()));
+    b.I32(k.pageWidth);
+    b.I32(k.pageHeight);
+    for (const std::string* text : {&k.json, &k.atlas}) {
+        std::vector<uint8_t> bytes(text->begin(), text->end());
+        SkeletonText_Scramble(bytes.data(), bytes.size());
+        b.Bytes(bytes.data(), bytes.size());
+    }
+    b.Bytes(k.pageImage.data(), k.pageImage.size());
+}
+
 void ArchiveAssets_Pack(ArchiveDescription& d)
 {
     Packer packer(d.texturePageSize);
@@ -343,6 +373,7 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
             entry(i);
         }
     };
+    const bool layers = d.header.major >= 2;
     if (!d.sprites.empty())
         d.chunkWriters["SPRT"] = [=](ArchiveBuilder& b) {
             list(b, spriteList->size(), [&](size_t i) { return (*spriteList)[i].has_value(); }, [&](size_t i) {
@@ -363,6 +394,10 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
                 b.U32(s.precise);
                 b.I32(s.originX);
                 b.I32(s.originY);
+                if (s.kind != 0) {
+                    WriteSpecialSprite(b, s, layers);
+                    return;
+                }
                 b.I32(int32_t(p.entries.size()));
                 for (uint32_t e : p.entries) b.PageEntryRef(e);
                 b.U32(uint32_t(p.masks.size()));

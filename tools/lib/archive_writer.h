@@ -180,8 +180,18 @@ struct ImageDescription {
 
 // Sprites, backgrounds and fonts are packed onto texture pages (after any
 // pages and entries given above) when the archive is built.
+// The skeleton of a skeletal sprite: its texts are scrambled when written.
+struct SkeletonDescription {
+    std::string json, atlas;
+    std::vector<uint8_t> pageImage;         // PNG
+    int32_t pageWidth = 0, pageHeight = 0;
+};
+
 struct SpriteDescription {
     std::string name;
+    int32_t kind = 0;                       // 0 bitmap, 1 vector, 2 skeleton (frames stay empty)
+    std::vector<uint8_t> vectorData;        // kind 1 (ArchiveVector_Encode)
+    SkeletonDescription skeleton;           // kind 2
     int32_t originX = 0, originY = 0;
     bool precise = false;
     bool separateMasks = false;             // one mask per frame, else one for all
