@@ -48,6 +48,7 @@ protected:
     void SetUp() override { ASSERT_EQ(loadError, ""); }
     static void TearDownTestSuite()
     {
+        Audio_Quit();  // the sound records and groups the archive made
         Sprite_ResetAll();
         Background_ResetAll();
         Font_ResetAll();

@@ -29,7 +29,7 @@ std::vector<uint8_t> Bmp(int32_t width, int32_t height, uint16_t bits, const std
     put32(22, height);
     put16(26, 1);
     put16(28, bits);
-    std::memcpy(&f[54], palette.data(), palette.size());
+    if (!palette.empty()) std::memcpy(&f[54], palette.data(), palette.size());
     std::memcpy(&f[54 + palette.size()], rowsBottomUp.data(), rowsBottomUp.size());
     return f;
 }

@@ -168,7 +168,7 @@ TEST_F(ResourceBuiltins, QueriesNameCountAndLookUpTheArchivesAssets)
         {"sprite_get_width", -1, -1},     {"sprite_get_transparent", 9, -1}, {"background_get_width", 0, 10},
         {"background_get_height", 0, 12}, {"background_get_height", 3, -1}, {"object_get_parent", 1, 0},
         {"object_get_solid", 1, 1},       {"object_get_solid", 7, 0},       {"object_get_parent", 7, -1},
-        {"room_exists", 0, 1},            {"font_get_first", 0, -1},        {"path_get_x", 9, -1},
+        {"room_exists", 0, 1},            {"font_get_first", 0, -1},        {"path_exists", 9, 0},
         {"timeline_max_moment", 9, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(Real(c.function, {R(c.index)}), c.expected) << c.function << " " << c.index;

@@ -4,7 +4,10 @@
 // reads variables by name. Header only.
 #pragma once
 
+#include "engine/base/memory_manager.h"
+
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -40,7 +43,9 @@ public:
             return;
         }
         bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        GameDescriptor = new CompiledGameDescriptor{};
+        // The archive frees the descriptor with the engine's allocator.
+        GameDescriptor = static_cast<CompiledGameDescriptor*>(KW_ALLOC(sizeof(CompiledGameDescriptor)));
+        std::memset(GameDescriptor, 0, sizeof(CompiledGameDescriptor));
         Kwl_FillDescriptor(GameDescriptor);
         ArchiveFileName = "data.win";
         Assets_Install();
@@ -63,6 +68,7 @@ public:
             ActiveRoom = nullptr;
         }
         InstanceIdMap_Get().Clear(HASH_DISPOSE_NONE);
+        Audio_Quit();  // the sound records and groups the archive made
         Sprite_ResetAll();
         Background_ResetAll();
         Font_ResetAll();
@@ -71,8 +77,7 @@ public:
         Code_Function_FreeTable();
         BuiltinVariable_FreeAll();
         CompiledGame_SetBoundCheck(nullptr);
-        delete GameDescriptor;
-        GameDescriptor = nullptr;
+        GameDescriptor = nullptr;  // freed by the archive
     }
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;

@@ -686,7 +686,7 @@ bool Unary(VMState* s, uint32_t w, bool negate)
     case CLASS_DOUBLE: {
         double d = negate ? -o.d : double(~Real_TruncateToInt64(o.d));
         if (type == VM_TYPE_FLOAT) {
-            float f = negate ? float(-o.d) : float(~int32_t(o.d));
+            float f = negate ? float(-o.d) : float(~int32_t(Real_TruncateToInt64(o.d)));  // NaN and huge values safe
             return PushBytes(s, &f, 4);
         }
         return PushReal(s, d);
@@ -1182,6 +1182,7 @@ bool DoDup(VMState* s, uint32_t w)
         }
         const size_t a = (extra >> 4) & 0xF, b = extra & 0xF;
         if (!TopSlotsAre(s, a + b, TAG_VARIABLE)) return Underflow(s);
+        if (a == 0 || b == 0) return true;  // nothing changes places
         // The top a values and the b values under them change places.
         uint8_t* base = s->stack + s->top - (a + b) * 16;
         std::vector<uint8_t> copy(base, base + (a + b) * 16);
@@ -1378,7 +1379,10 @@ bool DoBreakpoint(VMState* s)
     uint32_t w;
     std::memcpy(&w, code + s->current, 4);
     bool ok = true;
-    if (w != BREAKPOINT_WORD) {
+    // A break word still there after disarming was in the code itself, not
+    // set over an instruction: there is nothing beneath it to run (running it
+    // again would come straight back here).
+    if (w < 0xFF000000u) {
         s->pc = s->current + 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
         ok = Execute(s, w, code + s->current + 4);
     }
