@@ -1058,7 +1058,11 @@ bool DoPush(VMState* s, uint32_t w, const uint8_t* operand)
     }
     switch (type) {
     case VM_TYPE_DOUBLE:
-    case VM_TYPE_LONG: return PushBytes(s, operand, 8);
+    case VM_TYPE_LONG:
+        // Without the operand flag no operand word follows: reading one would
+        // run past the code.
+        if (!(w & VM_OPERAND_FOLLOWS)) return Fail(s, "DoPush :: Malformed push without its operand");
+        return PushBytes(s, operand, 8);
     case VM_TYPE_INT:
     case VM_TYPE_BOOL: return PushInt(s, i32);
     case VM_TYPE_SHORT: return PushInt(s, VM_Extra(w));
