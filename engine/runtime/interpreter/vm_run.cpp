@@ -950,7 +950,8 @@ bool PopReference(VMState* s, uint32_t w, uint32_t operand, Reference* r)
     } else if (!PopBytes(s, &r->target, 4)) {
         return false;
     }
-    if (operand & VM_REF_INSTANCE_OFFSET) r->target += 100000;
+    // Wraps as the 32-bit original does instead of overflowing.
+    if (operand & VM_REF_INSTANCE_OFFSET) r->target = int32_t(uint32_t(r->target) + 100000u);
     return true;
 }
 
