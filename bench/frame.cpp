@@ -11,7 +11,6 @@
 
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
-#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
@@ -21,6 +20,7 @@
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/state_mapping.h"
 #include "engine/graphics/transforms.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -28,12 +28,7 @@ constexpr int32_t Width = 640, Height = 480;
 
 bool StartGraphics()
 {
-    static bool started = false, ok = false;
-    if (started) return ok;
-    started = true;
-    setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
-    Display_PlatformFactory = GLPlatform_Create;
-    ok = GR_D3D_Init(nullptr, Width, Height, 0x08);
+    static const bool ok = OffscreenGL_Start(Width, Height, 0x08);
     return ok;
 }
 

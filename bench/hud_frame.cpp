@@ -11,13 +11,13 @@
 #include "engine/assets/sprite.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/batcher.h"
-#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/transforms.h"
 #include "engine/runtime/builtin_registry.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ bool StartGraphics()
     static bool started = false, ok = false;
     if (started) return ok;
     started = true;
-    setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
-    Display_PlatformFactory = GLPlatform_Create;
-    ok = GR_D3D_Init(nullptr, Width, Height, 0x08);
+    ok = OffscreenGL_Start(Width, Height, 0x08);
     if (!ok) return false;
     Graphic_RegisterBuiltins();
     std::vector<uint32_t> pixels(32 * 32, 0xFFFFFFFFu);

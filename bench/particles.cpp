@@ -10,7 +10,6 @@
 
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
-#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -20,6 +19,7 @@
 #include "engine/physics/particle_systems.h"
 #include "engine/physics/particle_types.h"
 #include "engine/services/random.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ bool StartGraphics()
     static bool started = false, ok = false;
     if (started) return ok;
     started = true;
-    setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
-    Display_PlatformFactory = GLPlatform_Create;
-    ok = GR_D3D_Init(nullptr, Width, Height, 0x08);
+    ok = OffscreenGL_Start(Width, Height, 0x08);
     if (ok) Particle_CreateShapeTextures();
     return ok;
 }

@@ -15,7 +15,6 @@
 #include "engine/graphics/bitmap32.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
-#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/frame_world.h"
@@ -34,6 +33,7 @@
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/run_game.h"
 #include "engine/services/file_io.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -48,11 +48,9 @@ class AssetsOnGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
         Graphics_ResetForTest();
-        Display_PlatformFactory = GLPlatform_Create;
-        if (!OS_GLAvailable(nullptr)) GTEST_SKIP() << "no offscreen GL";
-        ASSERT_TRUE(GR_D3D_Init(nullptr, Width, Height, 0));
+        if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+        ASSERT_TRUE(OffscreenGL_Start(Width, Height));
     }
     void TearDown() override
     {

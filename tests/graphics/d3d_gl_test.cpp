@@ -10,7 +10,6 @@
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/d3d_builtins.h"
 #include "engine/graphics/d3d_models.h"
-#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -22,6 +21,7 @@
 #include "engine/os/gl_context.h"
 #include "tests/graphics/gl_fixture.h"
 #include "tests/graphics/null_fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -31,11 +31,9 @@ class D3DOnGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
         Graphics_ResetForTest();
-        Display_PlatformFactory = GLPlatform_Create;
-        if (!OS_GLAvailable(nullptr)) GTEST_SKIP() << "no offscreen GL";
-        ASSERT_TRUE(GR_D3D_Init(nullptr, Size, Size, 0));
+        if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+        ASSERT_TRUE(OffscreenGL_Start(Size, Size));
         Draw_SetColour(0xFFFFFF);
         Draw_SetAlpha(1.0f);
         // A block whose front face (z = -1) faces the eye at z = -10.

@@ -13,7 +13,6 @@
 #include "engine/base/memory_manager.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/batcher.h"
-#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/draw_primitives.h"
@@ -30,6 +29,7 @@
 #include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -39,16 +39,14 @@ class DrawOnGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
         static bool registered = [] {
             Graphic_RegisterBuiltins();
             return true;
         }();
         (void)registered;
         Graphics_ResetForTest();
-        Display_PlatformFactory = GLPlatform_Create;
-        if (!OS_GLAvailable(nullptr)) GTEST_SKIP() << "no offscreen GL";
-        ASSERT_TRUE(GR_D3D_Init(nullptr, Size, Size, 0));
+        if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+        ASSERT_TRUE(OffscreenGL_Start(Size, Size));
         ClientWidth = ClientHeight = Size;
         room = new CRoomData();
         room->width = room->height = Size;

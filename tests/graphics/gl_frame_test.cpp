@@ -13,7 +13,6 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
-#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
@@ -33,6 +32,7 @@
 #include "engine/services/file_io.h"
 #include "tests/graphics/gl_fixture.h"
 #include "tests/graphics/null_fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -42,11 +42,9 @@ class EngineOnGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
         Graphics_ResetForTest();
-        Display_PlatformFactory = GLPlatform_Create;
-        if (!OS_GLAvailable(nullptr)) GTEST_SKIP() << "no offscreen GL";
-        ASSERT_TRUE(GR_D3D_Init(nullptr, Size, Size, 0));
+        if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+        ASSERT_TRUE(OffscreenGL_Start(Size, Size));
         room = new CRoomData();
         room->width = room->height = Size;
         ActiveRoom = room;

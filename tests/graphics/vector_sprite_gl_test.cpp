@@ -9,7 +9,6 @@
 
 #include "engine/assets/sprite.h"
 #include "engine/graphics/batcher.h"
-#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
@@ -23,6 +22,7 @@
 #include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
 #include "tools/lib/archive_vector.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -74,11 +74,9 @@ class VectorOnGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
         Graphics_ResetForTest();
-        Display_PlatformFactory = GLPlatform_Create;
-        if (!OS_GLAvailable(nullptr)) GTEST_SKIP() << "no offscreen GL";
-        ASSERT_TRUE(GR_D3D_Init(nullptr, Size, Size, 0));
+        if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+        ASSERT_TRUE(OffscreenGL_Start(Size, Size));
         ClientWidth = ClientHeight = Size;
         room = new CRoomData();
         room->width = room->height = Size;

@@ -1,0 +1,26 @@
+// Starts the graphics device on the offscreen OpenGL platform (EGL), as the
+// GL tests and the drawing benchmarks need it. Header only.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/graphics/device/gl/gl_device.h"
+#include "engine/graphics/display.h"
+#include "engine/os/gl_context.h"
+
+// True when this machine can make an offscreen GL context at all.
+inline bool OffscreenGL_Available()
+{
+    setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
+    return OS_GLAvailable(nullptr);
+}
+
+// Brings the device up offscreen at width x height with the given option
+// flags; false when it could not.
+inline bool OffscreenGL_Start(int32_t width, int32_t height, uint32_t optionFlags = 0)
+{
+    setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
+    Display_PlatformFactory = GLPlatform_Create;
+    return GR_D3D_Init(nullptr, width, height, optionFlags);
+}
