@@ -347,27 +347,17 @@ void Background_ResetAll()
 bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
 {
     Background_ResetAll();
-    if (size < 4) return Archive_Fault("BGND chunk is too short (%u bytes)", size);
-    uint32_t n;
-    std::memcpy(&n, chunk, 4);
-    if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("BGND chunk lists %u backgrounds, more than it holds", n);
-    backgrounds.Resize(int32_t(n));
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t offset;
-        std::memcpy(&offset, chunk + 4 + 4 * i, 4);
-        if (offset == 0) continue;
-        if (!Archive_InRange(offset, 20))
-            return Archive_Fault("background %u at offset %u lies outside the archive", i, offset);
-        auto* b = new CBackgroundImage();
-        bool ok = true;
-        const char* text = Archive_String(uint32_t(I32(ArchiveBase + offset)), &ok);
-        if (!ok || !b->LoadFromArchive(ArchiveBase + offset, ArchiveLength - offset)) {
-            delete b;
-            return Archive_Fault("background %u at offset %u is malformed", i, offset);
-        }
-        backgrounds.Set(int32_t(i), b, text ? text : "");
-    }
-    return true;
+    return Archive_LoadRecords(
+        chunk, size, {"BGND", "backgrounds", "background", 20}, [](uint32_t n) { backgrounds.Resize(int32_t(n)); },
+        [](uint32_t i, uint32_t offset, const char* name) {
+            auto* b = new CBackgroundImage();
+            if (!b->LoadFromArchive(ArchiveBase + offset, ArchiveLength - offset)) {
+                delete b;
+                return false;
+            }
+            backgrounds.Set(int32_t(i), b, name);
+            return true;
+        });
 }
 
 void Background_InitTextures()

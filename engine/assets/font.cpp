@@ -735,25 +735,18 @@ void Font_ResetAll()
 bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
 {
     Font_ResetAll();
-    if (size < 4) return Archive_Fault("FONT chunk is too short (%u bytes)", size);
-    uint32_t n = U32(chunk);
-    if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("FONT chunk lists %u fonts, more than it holds", n);
-    fonts.Resize(int32_t(n));
     codeTable = size >= 512 + 4 ? reinterpret_cast<const uint16_t*>(chunk + size - 512) : nullptr;
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t offset = U32(chunk + 4 + 4 * i);
-        if (offset == 0) continue;
-        if (!Archive_InRange(offset, 44)) return Archive_Fault("font %u at offset %u lies outside the archive", i, offset);
-        auto* font = new CFontKW();
-        bool ok = true;
-        const char* text = Archive_String(U32(ArchiveBase + offset), &ok);
-        if (!ok || !font->LoadFromArchive(ArchiveBase + offset, ArchiveLength - offset)) {
-            delete font;
-            return Archive_Fault("font %u at offset %u is malformed", i, offset);
-        }
-        fonts.Set(int32_t(i), font, text ? text : "");
-    }
-    return true;
+    return Archive_LoadRecords(
+        chunk, size, {"FONT", "fonts", "font", 44}, [](uint32_t n) { fonts.Resize(int32_t(n)); },
+        [](uint32_t i, uint32_t offset, const char* name) {
+            auto* font = new CFontKW();
+            if (!font->LoadFromArchive(ArchiveBase + offset, ArchiveLength - offset)) {
+                delete font;
+                return false;
+            }
+            fonts.Set(int32_t(i), font, name);
+            return true;
+        });
 }
 
 int32_t Font_CreateFromFile(const char* path, int32_t size, bool bold, bool italic, int32_t first, int32_t last)

@@ -446,25 +446,18 @@ void Path_ForgetAll()
 bool Path_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
 {
     Path_DeleteAll();
-    if (size < 4) return Archive_Fault("PATH chunk is too short (%u bytes)", size);
-    uint32_t n = Archive_U32(chunk);
-    if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("PATH chunk lists %u paths, more than it holds", n);
-    Resize(int32_t(n));
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t offset = Archive_U32(chunk + 4 + 4 * i);
-        if (offset == 0) continue;
-        if (!Archive_InRange(offset, 20)) return Archive_Fault("path %u at offset %u lies outside the archive", i, offset);
-        bool ok = true;
-        const char* text = Archive_String(Archive_U32(ArchiveBase + offset), &ok);
-        auto* path = new CMotionPath();
-        if (!ok || !path->LoadFromArchive(offset)) {
-            delete path;
-            return Archive_Fault("path %u at offset %u is malformed", i, offset);
-        }
-        table[i] = path;
-        names[i] = CopyName(text ? text : "");
-    }
-    return true;
+    return Archive_LoadRecords(
+        chunk, size, {"PATH", "paths", "path", 20}, [](uint32_t n) { Resize(int32_t(n)); },
+        [](uint32_t i, uint32_t offset, const char* name) {
+            auto* path = new CMotionPath();
+            if (!path->LoadFromArchive(offset)) {
+                delete path;
+                return false;
+            }
+            table[i] = path;
+            names[i] = CopyName(name);
+            return true;
+        });
 }
 
 int32_t Path_GetCount() { return count; }

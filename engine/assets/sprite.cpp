@@ -1218,35 +1218,19 @@ void Sprite_ResetAll()
 bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
 {
     Sprite_ResetAll();
-    if (size < 4) return Archive_Fault("SPRT chunk is too short (%u bytes)", size);
-    uint32_t n;
-    std::memcpy(&n, chunk, 4);
-    if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("SPRT chunk lists %u sprites, more than it holds", n);
-    sprites.Resize(int32_t(n));
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t offset;
-        std::memcpy(&offset, chunk + 4 + 4 * i, 4);
-        if (offset == 0) continue;
-        if (!Archive_InRange(offset, 60))
-            return Archive_Fault("sprite %u at offset %u lies outside the archive", i, offset);
-        auto* sprite = new CSprite();
-        if (!sprite->LoadFromArchive(ArchiveBase + offset, ArchiveLength - offset)) {
-            delete sprite;
-            return Archive_Fault("sprite %u at offset %u is malformed", i, offset);
-        }
-        bool ok = true;
-        uint32_t nameOffset;
-        std::memcpy(&nameOffset, ArchiveBase + offset, 4);
-        const char* text = Archive_String(nameOffset, &ok);
-        if (!ok) {
-            delete sprite;
-            return false;
-        }
-        sprites.Set(int32_t(i), sprite, text ? text : "");
-        Name(int32_t(i));
-        Names().Insert(sprites.names[i], int32_t(i));
-    }
-    return true;
+    return Archive_LoadRecords(
+        chunk, size, {"SPRT", "sprites", "sprite", 60}, [](uint32_t n) { sprites.Resize(int32_t(n)); },
+        [](uint32_t i, uint32_t offset, const char* name) {
+            auto* sprite = new CSprite();
+            if (!sprite->LoadFromArchive(ArchiveBase + offset, ArchiveLength - offset)) {
+                delete sprite;
+                return false;
+            }
+            sprites.Set(int32_t(i), sprite, name);
+            Name(int32_t(i));
+            Names().Insert(sprites.names[i], int32_t(i));
+            return true;
+        });
 }
 
 void Sprite_InitTextures()

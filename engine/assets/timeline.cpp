@@ -218,26 +218,18 @@ void TimeLine_ResetAll() { TimeLine_ReleaseAll(); }
 bool TimeLine_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
 {
     TimeLine_ReleaseAll();
-    if (size < 4) return Archive_Fault("TMLN chunk is too short (%u bytes)", size);
-    uint32_t n = Archive_U32(chunk);
-    if (uint64_t(n) * 4 + 4 > size) return Archive_Fault("TMLN chunk lists %u time lines, more than it holds", n);
-    Resize(int32_t(n));
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t offset = Archive_U32(chunk + 4 + 4 * i);
-        if (offset == 0) continue;
-        if (!Archive_InRange(offset, 8))
-            return Archive_Fault("time line %u at offset %u lies outside the archive", i, offset);
-        bool ok = true;
-        const char* name = Archive_String(Archive_U32(ArchiveBase + offset), &ok);
-        auto* line = new CTimeLine();
-        if (!ok || !line->LoadFromArchive(offset)) {
-            delete line;
-            return Archive_Fault("time line %u at offset %u is malformed", i, offset);
-        }
-        table[i] = line;
-        names[i] = name ? name : "";
-    }
-    return true;
+    return Archive_LoadRecords(
+        chunk, size, {"TMLN", "time lines", "time line", 8}, [](uint32_t n) { Resize(int32_t(n)); },
+        [](uint32_t i, uint32_t offset, const char* name) {
+            auto* line = new CTimeLine();
+            if (!line->LoadFromArchive(offset)) {
+                delete line;
+                return false;
+            }
+            table[i] = line;
+            names[i] = name;
+            return true;
+        });
 }
 
 int32_t TimeLine_GetCount() { return count; }

@@ -151,6 +151,40 @@ inline uint32_t Archive_U32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// The asset chunks (SPRT, BGND, FONT, PATH, TMLN) are a count and one offset
+// per record, 0 for an empty slot, each record starting with its name's
+// offset. The walk checks the list fits the chunk, calls resize(count), then
+// for each record present checks that minSize bytes lie in the archive and
+// calls load(index, offset, name); load answers false for a malformed record.
+struct ArchiveRecordKind {
+    const char* tag;        // "SPRT"
+    const char* plural;     // "sprites"
+    const char* singular;   // "sprite"
+    uint32_t minSize;
+};
+
+template <class Resize, class Load>
+bool Archive_LoadRecords(const uint8_t* chunk, uint32_t size, const ArchiveRecordKind& kind, Resize&& resize,
+                         Load&& load)
+{
+    if (size < 4) return Archive_Fault("%s chunk is too short (%u bytes)", kind.tag, size);
+    const uint32_t n = Archive_U32(chunk);
+    if (uint64_t(n) * 4 + 4 > size)
+        return Archive_Fault("%s chunk lists %u %s, more than it holds", kind.tag, n, kind.plural);
+    resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t offset = Archive_U32(chunk + 4 + 4 * i);
+        if (offset == 0) continue;
+        if (!Archive_InRange(offset, kind.minSize))
+            return Archive_Fault("%s %u at offset %u lies outside the archive", kind.singular, i, offset);
+        bool ok = true;
+        const char* name = Archive_String(Archive_U32(ArchiveBase + offset), &ok);
+        if (!ok || !load(i, offset, name ? name : ""))
+            return Archive_Fault("%s %u at offset %u is malformed", kind.singular, i, offset);
+    }
+    return true;
+}
+
 // Reads consecutive words of a record. Past the archive's end every read
 // gives 0 and ok turns false (the fault is recorded once).
 struct ArchiveCursor {
