@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/resource_table.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/colour.h"
 #include "engine/graphics/device/device.h"
@@ -23,35 +24,14 @@ PathPoint Midpoint(const PathPoint& a, const PathPoint& b)
 
 // ---- The table ----
 
-CMotionPath** table = nullptr;
-char** names = nullptr;
-int32_t count = 0;
-int32_t capacity = 0;
+ResourceTable<CMotionPath> paths;
 
-void Resize(int32_t n)
-{
-    table = static_cast<CMotionPath**>(
-        MemoryManager_ResizeBlock(table, size_t(n > 0 ? n : 1) * sizeof(CMotionPath*), __FILE__, __LINE__));
-    names = static_cast<char**>(
-        MemoryManager_ResizeBlock(names, size_t(n > 0 ? n : 1) * sizeof(char*), __FILE__, __LINE__));
-    for (int32_t i = count; i < n; ++i) {
-        table[i] = nullptr;
-        names[i] = nullptr;
-    }
-    if (n > capacity) capacity = n;
-    count = n;
-}
-
-char* CopyName(const char* text) { return MemoryManager_CopyText(text, __FILE__, __LINE__); }
-
+// Run-time paths take a new last slot named "__newpath<index>".
 int32_t AppendNamed(CMotionPath* path)
 {
-    int32_t index = count;
-    Resize(count + 1);
-    char name[32];
-    std::snprintf(name, sizeof name, "__newpath%d", index);
-    names[index] = CopyName(name);
-    table[index] = path;
+    const int32_t index = paths.Append("__newpath");
+    delete paths.items[index];
+    paths.items[index] = path;
     return index;
 }
 
@@ -421,80 +401,51 @@ void CMotionPath::DrawPath(float x, float y, bool absolute) const
 
 // ---- The table ----------------------------------------------------------------------
 
-void Path_DeleteAll()
-{
-    for (int32_t i = 0; i < count; ++i) {
-        delete table[i];
-        MemoryManager_FreeBlock(names[i]);
-    }
-    MemoryManager_FreeBlock(table);
-    MemoryManager_FreeBlock(names);
-    table = nullptr;
-    names = nullptr;
-    count = capacity = 0;
-}
+void Path_DeleteAll() { paths.Reset(); }
 
 void Path_ResetAll() { Path_DeleteAll(); }
 
 void Path_ForgetAll()
 {
-    table = nullptr;
-    names = nullptr;
-    count = capacity = 0;
+    paths.items = nullptr;
+    paths.names = nullptr;
+    paths.count = 0;
 }
 
 bool Path_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
 {
     Path_DeleteAll();
     return Archive_LoadRecords(
-        chunk, size, {"PATH", "paths", "path", 20}, [](uint32_t n) { Resize(int32_t(n)); },
+        chunk, size, {"PATH", "paths", "path", 20}, [](uint32_t n) { paths.Resize(int32_t(n)); },
         [](uint32_t i, uint32_t offset, const char* name) {
             auto* path = new CMotionPath();
             if (!path->LoadFromArchive(offset)) {
                 delete path;
                 return false;
             }
-            table[i] = path;
-            names[i] = CopyName(name);
+            paths.Set(int32_t(i), path, name);
             return true;
         });
 }
 
-int32_t Path_GetCount() { return count; }
+int32_t Path_GetCount() { return paths.Count(); }
 
-bool Path_IsValid(int32_t index) { return index >= 0 && index < count && table[index] != nullptr; }
+bool Path_IsValid(int32_t index) { return paths.Get(index) != nullptr; }
 
 const char* Path_GetName(int32_t index)
 {
     if (!Path_IsValid(index)) return "<undefined>";
-    return names[index] ? names[index] : "";
+    const char* name = paths.NameOf(index);
+    return name ? name : "";
 }
 
-int32_t Path_IndexOfName(const char* name)
-{
-    if (!name) return -1;
-    for (int32_t i = 0; i < count; ++i)
-        if (table[i] && names[i] && std::strcmp(names[i], name) == 0) return i;
-    return -1;
-}
+int32_t Path_IndexOfName(const char* name) { return paths.IndexOfName(name); }
 
-CMotionPath* Path_FromIndex(int32_t index)
-{
-    if (index < 0 || index >= count) return nullptr;
-    return table[index];
-}
+CMotionPath* Path_FromIndex(int32_t index) { return paths.Get(index); }
 
 int32_t Path_CreateBlank() { return AppendNamed(new CMotionPath()); }
 
-bool Path_Remove(int32_t index)
-{
-    if (!Path_IsValid(index)) return false;
-    delete table[index];
-    MemoryManager_FreeBlock(names[index]);
-    table[index] = nullptr;
-    names[index] = nullptr;
-    return true;
-}
+bool Path_Remove(int32_t index) { return paths.Remove(index); }
 
 int32_t Path_Clone(int32_t index)
 {
@@ -508,13 +459,13 @@ int32_t Path_Clone(int32_t index)
 bool Path_CopyInto(int32_t destination, int32_t source)
 {
     CMotionPath* from = Path_FromIndex(source);
-    if (!from || destination < 0 || destination >= count) return false;
+    if (!from || destination < 0 || destination >= paths.Count()) return false;
     if (destination == source) {
         Error_ReportRuntime("ERROR: Can not assign a path to itself!", false);
         return false;
     }
-    if (!table[destination]) table[destination] = new CMotionPath();
-    table[destination]->CopyFrom(*from);
+    if (!paths.items[destination]) paths.items[destination] = new CMotionPath();
+    paths.items[destination]->CopyFrom(*from);
     return true;
 }
 
