@@ -1,4 +1,4 @@
-// The table behind sprites, backgrounds and fonts: resource pointers and
+// The table behind sprites, backgrounds, fonts and paths: resource pointers and
 // their names by index, one count for both. A slot may be empty (null);
 // run-time resources are appended with a generated name and their index is
 // never handed out again while the table lives.
