@@ -330,10 +330,14 @@ void Shoot_NarfGun(Ctx& c)
         Sound(c, 0.7, 0.3, Snd::snd_Ak_shoot);
         Rumble(c, 0.4, 4);
         Set(c, V::shoottime_narf, 0);
+        // The flash request is made once more with the counter's reset.
+        Set(c, V::shooty_flash, 1);
+        Set(c, V::shooty_flash_rot, Get(c, V::shoot_rot));
         for (int32_t i = 0; i < 3; ++i) {
             const Val dart = Spawn(c, Obj::obj_bullet, 32, 10);
             WithInstance(c, dart, [&] {
                 Set(c, V::dmg_amt, 3);
+                Set(c, V::var_bm, 0);
                 Set(c, V::sz, 1);
                 SetBuiltin(c, WEAPON_BUILTIN_VAR("image_alpha"), 2.5);
                 Set(c, V::tex, CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {54}));

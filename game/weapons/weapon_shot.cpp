@@ -160,7 +160,7 @@ void Sound(Ctx& c, double base, double spread, int32_t sound)
 
 void Rumble(Ctx& c, double strength, double steps)
 {
-    if (!Eq(Get(c, V::ai_on), Val(0))) return;
+    if (!NumEq(Get(c, V::ai_on), 0)) return;
     Vibrate(c, Get(c, V::controller_id), strength);
     SetAlarm(c, 0, steps);
 }
