@@ -1,0 +1,16 @@
+// scr_explode_dmg_nofire(damage, radius, knockback): area damage around the
+// calling instance, setting nothing on fire.
+#include "game/weapons/explosion_damage.h"
+
+using namespace kwl;
+
+RValue& kwl_Script_scr_explode_dmg_nofire(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv)
+{
+    Ctx c(self, other, "kwl_Script_scr_explode_dmg_nofire");
+    result = Value_Real(0);
+    const Val damage = argc > 0 ? Val(*argv[0]) : Val();
+    const Val radius = argc > 1 ? Val(*argv[1]) : Val();
+    const Val knockback = argc > 2 ? Val(*argv[2]) : Val();
+    Weapons::ExplodeDamage(c, damage, radius, knockback, false);
+    return result;
+}

@@ -1,0 +1,732 @@
+// The weapon input and the firing script on the real engine with the game's
+// data: what one shot of each weapon creates, turns and pushes, the cooldown,
+// the ammunition, the end of a weapon, rumble for humans only, the sounds
+// and the order of random draws; pick-up, infinite ammunition and explosion
+// damage. The physics, sound, gamepad, input and random built-ins are
+// replaced by recorders (random answers half its range), so a test sees
+// every call with its arguments.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/world/builtin_variables.h"
+#include "engine/world/neighbour_services.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/game_harness.h"
+
+using namespace kwl;
+
+namespace {
+
+// ---- Recorders -------------------------------------------------------------------
+
+struct Call {
+    std::string name;
+    int32_t self;
+    std::vector<double> args;
+};
+
+std::vector<Call>& Calls()
+{
+    static std::vector<Call> calls;
+    return calls;
+}
+// Answers of the input queries by built-in name (0 when not set).
+std::map<std::string, double>& Answers()
+{
+    static std::map<std::string, double> answers;
+    return answers;
+}
+
+constexpr const char* kHooked[] = {
+    "physics_apply_impulse", "physics_apply_local_impulse", "physics_apply_angular_impulse",
+    "audio_emitter_pitch", "audio_play_sound_on", "gamepad_set_vibration", "random", "irandom",
+    "device_mouse_check_button", "device_mouse_check_button_pressed", "device_mouse_check_button_released",
+    "gamepad_button_check", "gamepad_button_check_pressed", "gamepad_button_check_released",
+};
+constexpr size_t kHookCount = sizeof(kHooked) / sizeof(kHooked[0]);
+
+void Handle(const char* name, RValue& result, CInstance* self, int argc, RValue* args)
+{
+    Call call{name, self ? self->id : -1, {}};
+    for (int i = 0; i < argc; ++i) call.args.push_back(Value_ToReal(&args[i]));
+    Calls().push_back(call);
+    const std::string n = name;
+    double answer = 0;
+    if (n == "random") answer = call.args.at(0) * 0.5;
+    else if (n == "irandom") answer = std::floor(call.args.at(0) * 0.5);
+    else if (Answers().count(n)) answer = Answers()[n];
+    Value_Clear(&result);
+    result = Value_Real(answer);
+}
+
+template <size_t I>
+void Hook(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    Handle(kHooked[I], result, self, argc, args);
+}
+template <size_t... I>
+std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
+{
+    return {Hook<I>...};
+}
+
+// ---- Fixture ----------------------------------------------------------------------
+
+class WeaponsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        harness = new GameHarness(KW_GAME_DATA);
+        if (!harness->Error().empty()) return;
+        ActiveRoom->speed = 60;
+        ActiveRoom->pixelsToMetres = 0.1f;
+        Physics_RoomWorldCreate(ActiveRoom);
+    }
+    static void TearDownTestSuite()
+    {
+        delete harness;
+        harness = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(harness->Error(), "");
+        const std::array<BuiltinFunction, kHookCount> hooks = MakeHooks(std::make_index_sequence<kHookCount>());
+        for (size_t i = 0; i < kHookCount; ++i) {
+            const char* name = nullptr;
+            BuiltinFunction original = nullptr;
+            int count = 0, flag = 0;
+            Code_Function_GetInfo(Code_Function_Find(kHooked[i]), &name, &original, &count, &flag);
+            originals[i] = original;
+            Code_Function_Replace(kHooked[i], hooks[i]);
+        }
+        Calls().clear();
+        Answers().clear();
+        ctrl = harness->Create(Obj::obj_ctrl);
+        ctrlp = harness->Create(Obj::obj_ctrlp);
+        player = harness->Create(Obj::obj_player, 100, 100);
+        SetCtrl("shootrate", 4);
+        SetCtrl("shootrate_f", 2);
+        SetCtrl("shootrate_g", 10);
+        SetCtrl("shootrate_pinwheel", 5);
+        SetCtrl("shootrate_gbmg", 2);
+        SetCtrl("shootrate_narf", 9);
+        SetCtrl("sfx6", 6);
+        SetCtrl("sfx1", 1);
+        SetCtrl("tutorial_over", 1);
+        for (int32_t k = 1; k <= 41; ++k) {
+            Put(ctrl, "wep_pool", 10.0 * k, ArrayIndex_Make(k, 4));
+            Put(ctrl, "dream_pool", 0, ArrayIndex_Make(k, 2));
+        }
+        // The player as its Create event leaves it.
+        const std::pair<const char*, double> start[] = {
+            {"weapon", 0}, {"can_shoot", 1}, {"shoot_rot", 30}, {"ai_on", 0}, {"controller", 1},
+            {"controller_id", 2}, {"sfx_p_1", kEmitter}, {"which_fist", 1}, {"which_boxing", 1},
+            {"shooty_flash", 0}, {"shooty_flash_delay", 0}, {"kickback", 0}, {"muzzle_flash", 0},
+            {"supersoaking", 0}, {"laserbursting", 0}, {"footballcharging", 0}, {"footballcharge_delay", 0},
+            {"mag_distance", 0}, {"z", 0}, {"hud_col", 255}, {"animal_choose", 1}, {"dead", 0},
+            {"hp", 50}, {"max_hp", 100}, {"fisted", 0}, {"sworded", 0}, {"hammered", 0}, {"boxinged", 0},
+            {"batted", 0}, {"pillowed", 0}, {"kited", 0}, {"ammo_4_charge", 0}, {"ammo_10_charge", 0},
+            {"ammo_14_charge", 0}, {"ammo_19_charge", 0}, {"shoottime", 0}, {"shoottime_f", 0},
+            {"shoottime_g", 0}, {"shoottime_pinwheel", 0}, {"shoottime_gbmg", 0}, {"shoottime_narf", 0},
+            {"swordisspinning", 0}, {"sprint_timer", 0},
+        };
+        for (const auto& [name, value] : start) Put(player, name, value);
+        for (int32_t k = 1; k <= 41; ++k) Put(player, ("ammo_" + std::to_string(k)).c_str(), 0);
+        SetAlarm(player, 0, -1);
+        SetAlarm(player, 1, -1);
+    }
+
+    void TearDown() override
+    {
+        for (size_t i = 0; i < kHookCount; ++i) Code_Function_Replace(kHooked[i], originals[i]);
+        std::vector<CInstance*> all;
+        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) all.push_back(i);
+        for (CInstance* i : all) RoomInstances_Delete(ActiveRoom, i);
+    }
+
+    static constexpr double kEmitter = 5;
+
+    static void Put(CInstance* i, const char* name, double value, ArrayIndex index = ARRAY_INDEX_NONE)
+    {
+        Val v(value);
+        ASSERT_TRUE(Variable_SetById(reinterpret_cast<VTObjectBase*>(i), GameHarness::VariableIdOf(name), index,
+                                     v.raw()))
+            << name;
+    }
+    void SetCtrl(const char* name, double value) { Put(ctrl, name, value); }
+    static double Num(CInstance* i, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
+    {
+        return GameHarness::Read(i, name, index).real();
+    }
+    static double Alarm(CInstance* i, int32_t n)
+    {
+        Val v;
+        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), BuiltinVariable_Find("alarm"), ArrayIndex_Make(0, n),
+                         v.raw());
+        return v.real();
+    }
+    static void SetAlarm(CInstance* i, int32_t n, double steps)
+    {
+        Val v(steps);
+        Variable_SetById(reinterpret_cast<VTObjectBase*>(i), BuiltinVariable_Find("alarm"), ArrayIndex_Make(0, n),
+                         v.raw());
+    }
+
+    // Live instances of exactly this object (children not counted).
+    static std::vector<CInstance*> Instances(int32_t object)
+    {
+        std::vector<CInstance*> out;
+        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
+            if (i->object_index == object && i->Usable()) out.push_back(i);
+        return out;
+    }
+    CInstance* Owned(int32_t object)
+    {
+        CInstance* made = harness->Create(object, 100, 100);
+        Put(made, "player_id", player->id);
+        return made;
+    }
+
+    void Shoot() { ASSERT_TRUE(harness->RunScript(Scr::scr_shoot, player)); }
+    void Weapons() { ASSERT_TRUE(harness->RunScript(Scr::scr_weapons, player)); }
+
+    std::vector<Call> CallsOf(const char* name, int32_t self = -1) const
+    {
+        std::vector<Call> out;
+        for (const Call& c : Calls())
+            if (c.name == name && (self < 0 || c.self == self)) out.push_back(c);
+        return out;
+    }
+    std::vector<double> RandomRanges() const
+    {
+        std::vector<double> out;
+        for (const Call& c : CallsOf("random")) out.push_back(c.args[0]);
+        return out;
+    }
+
+    static GameHarness* harness;
+    std::array<BuiltinFunction, kHookCount> originals{};
+    CInstance* ctrl = nullptr;
+    CInstance* ctrlp = nullptr;
+    CInstance* player = nullptr;
+    ErrorCapture errors;
+};
+GameHarness* WeaponsTest::harness = nullptr;
+
+}  // namespace
+
+// ---- One shot of every weapon ------------------------------------------------------
+
+namespace {
+
+constexpr double kNone = -1;
+constexpr double kTurnAway = 1000;  // turned to -shoot_rot instead of 180 - shoot_rot + turn
+
+struct ShotRow {
+    int32_t kind;
+    std::vector<std::pair<const char*, double>> setup;  // player variables before the call
+    int32_t melee;      // the player's own melee object made before the call, or -1
+    int32_t object;     // what the shot creates (or, for melee, the object it pushes)
+    int32_t count;      // instances of `object` created
+    double impulseX;    // the local impulse on that object: (x, y); kNone for none
+    double impulseY;
+    double turn;        // phy_rotation - (180 - shoot_rot) with random at half its range
+    double cooldown;    // alarm[1] after the shot, kNone when the weapon keeps can_shoot
+    double ammoAfter;   // ammo_k after the shot (started at 5)
+    int32_t sound;      // played on the player's emitter, -1 for none
+    double rumble;      // vibration strength for a human, 0 for none
+    double rumbleSteps;
+};
+
+const std::vector<ShotRow>& ShotRows()
+{
+    static const std::vector<ShotRow> rows = {
+        {1, {}, -1, Obj::obj_freeze_bullet, 17, 400, 0, -48, 20, 4, Snd::snd_photoflash_shoot, 1, 8},
+        {2, {{"shoottime", 4}}, -1, Obj::obj_bullet, 1, 1500, 0, 0, kNone, 4, Snd::snd_Ak_shoot, 0.4, 4},
+        {3, {}, Obj::obj_sword, Obj::obj_sword, 0, 30000, 0, kNone, 10, 5, Snd::snd_fist_swing, 0, 0},
+        {4, {{"ammo_4_charge", 3.5}}, -1, Obj::obj_arrow, 3, 15000, 0, 0, 15, 2, Snd::snd_crossbow_shoot, 0.4, 4},
+        {5, {{"shoottime_f", 2}}, -1, Obj::obj_flame_bullet, 3, 750, 0, 0, kNone, 4, Snd::snd_hairdryer_shoot, 0.4, 4},
+        {6, {}, -1, Obj::obj_rocket, 1, 130, 0, 0, 25, 4, Snd::snd_mortar_shoot, 1, 8},
+        {7, {}, -1, Obj::obj_boombox, 1, 30, 0, kTurnAway, 20, 0, -1, 1, 8},
+        {8, {{"shoottime_g", 10}}, -1, Obj::obj_lightning, 3, 500, 0, 0, kNone, 4, Snd::snd_elec_note, 0.6, 10},
+        {9, {}, -1, Obj::obj_boomerang, 1, 2000, 0, 0, 15, 4, Snd::snd_boomeranging, 1, 8},
+        {10, {{"ammo_10_charge", 2.5}}, -1, Obj::obj_slingrock, 2, 1200, 0, 0, 15, 3, Snd::snd_slingshot_shoot, 0.4, 4},
+        {11, {}, Obj::obj_hammer, Obj::obj_hammer, 0, 300, 0, kNone, 10, 5, Snd::snd_fist_swing, 0.6, 14},
+        {12, {}, -1, Obj::obj_bubbleshield, 1, kNone, 0, kTurnAway, 60, 4, Snd::snd_bubbleblow, 1, 8},
+        {13, {}, -1, Obj::obj_water_bullet, 8, 75, 0, 0, 15, 4, Snd::snd_megasoaker_shoot, 0.4, 4},
+        {14, {{"supersoaking", 1}, {"ammo_14_charge", 3}}, -1, Obj::obj_water_bullet, 2, 92.5, 0, 0, 15, 4,
+         Snd::snd_megasoaker_shoot, 0.4, 4},
+        {15, {}, -1, Obj::obj_dogdoo, 1, 300, 0, 0, 30, 4, Snd::snd_dogdoo, 1, 8},
+        {16, {}, Obj::obj_boxingglove_l, Obj::obj_boxingglove_l, 0, 20000, 0, kNone, 18, 5, Snd::snd_fist_swing, 0, 0},
+        {17, {}, -1, Obj::obj_paperairplane, 1, 500, 0, 0, 15, 4, Snd::snd_fist_swing, 0.4, 8},
+        {18, {}, -1, Obj::obj_confetti, 17, 400, 0, -48, 20, 4, Snd::snd_confetti_shoot, 0.8, 12},
+        {19, {{"ammo_19_charge", 0.5}}, -1, Obj::obj_sodacan, 1, 0, 85, -90, 30, 4, Snd::snd_fist_swing, 0.4, 4},
+        {20, {}, -1, Obj::obj_pie, 1, 1800, 0, 0, 10, 4, Snd::snd_fist_swing, 0.7, 5},
+        {21, {}, -1, Obj::obj_firecracker, 1, 0, 420, -90, 25, 4, Snd::snd_fist_swing, 0.7, 5},
+        {22, {}, Obj::obj_bat, Obj::obj_bat, 0, kNone, 0, kNone, 28, 5, Snd::snd_fist_swing, 0, 0},
+        {23, {}, -1, Obj::obj_bowlingball, 1, 7500, 0, 0, 25, 4, Snd::snd_bowlingball_roll, 0.7, 5},
+        {24, {}, -1, Obj::obj_waterballoon, 1, 1000, 0, 0, 18, 4, Snd::snd_fist_swing, 0.7, 5},
+        {25, {}, -1, Obj::obj_mortarshell, 1, 460, 0, 0, 40, 4, Snd::snd_mortar_shoot, 0.7, 5},
+        {26, {}, Obj::obj_pillow, Obj::obj_pillow, 0, kNone, 0, kNone, 12, 5, Snd::snd_fist_swing, 0, 0},
+        {27, {}, -1, Obj::obj_cymbal_circle, 1, kNone, 0, kNone, 15, 4, Snd::snd_cymbal_crash, 0.7, 5},
+        {28, {}, -1, Obj::obj_snowball, 1, 850, 0, 0, 15, 4, Snd::snd_fist_swing, 0.7, 5},
+        {29, {}, -1, Obj::obj_fastball, 1, 4000, 0, 0, 15, 4, Snd::snd_fist_swing, 0.7, 5},
+        {30, {}, -1, Obj::obj_toast, 2, 1200, 0, -8, 24, 4, Snd::snd_toastershoot, 0.7, 5},
+        {31, {}, -1, Obj::obj_frisbee, 1, 1000, 0, 0, 20, 4, Snd::snd_fist_swing, 0.7, 5},
+        {32, {{"shoottime_pinwheel", 5}}, -1, Obj::obj_implosion, 1, kNone, 0, kNone, kNone, 4, Snd::snd_pinwheelspin, 0.6, 10},
+        {33, {{"laserbursting", 3}}, -1, Obj::obj_bulletlaser, 1, 7000, 0, 0, 6, 4, Snd::snd_alien_shoot, 0.7, 5},
+        {34, {}, -1, Obj::obj_bullet, 0, kNone, 0, kNone, kNone, 5, -1, 0, 0},
+        {35, {{"shoottime_gbmg", 2}}, -1, Obj::obj_gumball, 1, 4000, 0, 0, kNone, 4, Snd::snd_Ak_shoot, 0.4, 4},
+        {36, {{"shoottime_narf", 9}}, -1, Obj::obj_bullet, 3, 750, 0, -35, kNone, 4, Snd::snd_Ak_shoot, 0.4, 4},
+        {37, {}, -1, Obj::obj_potato, 1, 4600, 0, 0, 50, 4, Snd::snd_potatoshoot, 0.7, 5},
+        {38, {}, -1, Obj::obj_flame, 1, kNone, 0, kNone, 4, 4, Snd::snd_magshoot, 0.7, 5},
+        {39, {{"footballcharging", 35}}, -1, Obj::obj_implosion, 1, kNone, 0, kNone, 3, 4, Snd::snd_pinwheelspin, 0.6, 10},
+        {40, {}, -1, Obj::obj_trumpetcircle, 1, kNone, 0, kNone, 10, 4, Snd::snd_trumpet, 0.7, 5},
+        {41, {}, Obj::obj_kite, Obj::obj_kite, 0, kNone, 0, kNone, 40, 4, Snd::snd_kite_lightning, 0.7, 5},
+    };
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(WeaponsTest, OneShotOfEveryWeaponForAHumanAndABot)
+{
+    for (const bool bot : {false, true}) {
+        for (const ShotRow& row : ShotRows()) {
+            SCOPED_TRACE("weapon " + std::to_string(row.kind) + (bot ? " (bot)" : " (human)"));
+            TearDown();
+            SetUp();
+            const std::string ammo = "ammo_" + std::to_string(row.kind);
+            Put(player, "weapon", row.kind);
+            Put(player, ammo.c_str(), 5);
+            Put(player, "ai_on", bot ? 1 : 0);
+            for (const auto& [name, value] : row.setup) Put(player, name, value);
+            CInstance* melee = row.melee >= 0 ? Owned(row.melee) : nullptr;
+            if (row.kind == 11) {
+                Put(melee, "hammer_swing", 0);
+                Put(melee, "hammer_swing_rot", 0);
+            }
+            if (row.kind == 26) Put(melee, "which_side", 1);
+            const size_t before = Instances(row.object).size();
+            Shoot();
+
+            const std::vector<CInstance*> made = Instances(row.object);
+            ASSERT_EQ(made.size() - before, size_t(row.count));
+            CInstance* target = melee ? melee : (row.count > 0 ? made[before] : nullptr);
+            if (target) {
+                const std::vector<Call> pushes = CallsOf("physics_apply_local_impulse", target->id);
+                if (row.impulseX == kNone) {
+                    EXPECT_TRUE(pushes.empty());
+                } else {
+                    ASSERT_EQ(pushes.size(), 1u);
+                    EXPECT_EQ(pushes[0].args, (std::vector<double>{0, 0, row.impulseX, row.impulseY}));
+                }
+                if (row.turn != kNone && target->physicsObject) {
+                    double rotation = 0;
+                    ASSERT_TRUE(Physics_GetInstanceVariable(target, PHY_ROTATION, 0, &rotation));
+                    const double expected = row.turn == kTurnAway ? -30 : 150 + row.turn;
+                    EXPECT_NEAR(rotation, expected, 1e-3);
+                }
+            }
+            if (row.cooldown == kNone) {
+                EXPECT_DOUBLE_EQ(Num(player, "can_shoot"), 1);
+                if (row.kind != 14) {
+                    EXPECT_DOUBLE_EQ(Alarm(player, 1), -1);
+                }
+            } else {
+                EXPECT_DOUBLE_EQ(Alarm(player, 1), row.cooldown);
+                EXPECT_DOUBLE_EQ(Num(player, "can_shoot"), row.kind == 14 ? 1 : 0);
+            }
+            EXPECT_DOUBLE_EQ(Num(player, ammo.c_str()), row.ammoAfter);
+            EXPECT_DOUBLE_EQ(Num(player, "weapon"), row.ammoAfter <= 0 ? 0 : row.kind);
+
+            const std::vector<Call> sounds = CallsOf("audio_play_sound_on");
+            std::vector<double> own;
+            for (const Call& s : sounds)
+                if (s.args[0] == kEmitter) own.push_back(s.args[1]);
+            if (row.sound < 0) {
+                EXPECT_TRUE(own.empty());
+            } else {
+                ASSERT_FALSE(own.empty());
+                EXPECT_EQ(own[0], row.sound);
+            }
+
+            const std::vector<Call> rumble = CallsOf("gamepad_set_vibration");
+            if (bot || row.rumble == 0) {
+                if (row.ammoAfter > 0) {
+                    EXPECT_TRUE(rumble.empty());
+                }
+                if (bot) {
+                    EXPECT_DOUBLE_EQ(Alarm(player, 0), -1);
+                }
+            } else {
+                ASSERT_FALSE(rumble.empty());
+                EXPECT_EQ(rumble[0].args, (std::vector<double>{2, row.rumble, row.rumble}));
+                EXPECT_DOUBLE_EQ(Alarm(player, 0), row.ammoAfter <= 0 ? 12 : row.rumbleSteps);
+            }
+        }
+    }
+}
+
+TEST_F(WeaponsTest, RandomDrawsComeInScriptOrder)
+{
+    const struct {
+        int32_t kind;
+        std::vector<std::pair<const char*, double>> setup;
+        std::vector<double> ranges;
+    } rows[] = {
+        // pitch, then one jitter per jet bullet; the fan draws nothing
+        {13, {}, {0.2, 0.2, 0.2, 0.2, 0.2}},
+        // pitch, then per bullet its turn before its push
+        {14, {{"supersoaking", 1}, {"ammo_14_charge", 2}}, {0.2, 6, 15, 6, 15}},
+        // pitch, then the three flames
+        {5, {{"shoottime_f", 2}}, {0.2, 30, 30, 30}},
+        // the bow's spread grows with the whole charge
+        {4, {{"ammo_4_charge", 2}}, {0.2, 8, 8}},
+        // the trumpet's ring draws its strength; the branch draws nothing else
+        {40, {}, {1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        TearDown();
+        SetUp();
+        Put(player, "weapon", row.kind);
+        Put(player, ("ammo_" + std::to_string(row.kind)).c_str(), 9);
+        for (const auto& [name, value] : row.setup) Put(player, name, value);
+        Shoot();
+        EXPECT_EQ(RandomRanges(), row.ranges);
+    }
+    // The guitar's pitch is one of eleven steps, drawn with irandom.
+    TearDown();
+    SetUp();
+    Put(player, "weapon", 8);
+    Put(player, "ammo_8", 9);
+    Put(player, "shoottime_g", 10);
+    Shoot();
+    ASSERT_EQ(CallsOf("irandom").size(), 1u);
+    const std::vector<Call> pitch = CallsOf("audio_emitter_pitch");
+    ASSERT_FALSE(pitch.empty());
+    EXPECT_NEAR(pitch[0].args[1], 0.6 + 0.1 * 5, 1e-12);
+}
+
+TEST_F(WeaponsTest, AutomaticWeaponsFireOnTheirRateAndKeepCountingWhenHeldBack)
+{
+    // Marshmallow gun, limit 4, 3 marshmallows: calls 5, 9 and 13 fire.
+    Put(player, "weapon", 2);
+    Put(player, "ammo_2", 3);
+    std::vector<int> fired;
+    for (int call = 1; call <= 13; ++call) {
+        const size_t before = Instances(Obj::obj_bullet).size();
+        Shoot();
+        if (Instances(Obj::obj_bullet).size() > before) fired.push_back(call);
+    }
+    EXPECT_EQ(fired, (std::vector<int>{5, 9, 13}));
+    EXPECT_DOUBLE_EQ(Num(player, "weapon"), 0);
+    EXPECT_DOUBLE_EQ(Num(player, "shoottime"), 1);
+    EXPECT_DOUBLE_EQ(Num(player, "ammo_out_fd"), 1);
+
+    // A cooldown left by another weapon holds the guitar back; its counter goes on.
+    Put(player, "weapon", 8);
+    Put(player, "ammo_8", 5);
+    Put(player, "shoottime_g", 12);
+    Put(player, "can_shoot", 0);
+    Shoot();
+    EXPECT_DOUBLE_EQ(Num(player, "shoottime_g"), 13);
+    EXPECT_TRUE(Instances(Obj::obj_lightning).empty());
+    // A string counter fails the increment with the runtime's error.
+    Val text("x");
+    Variable_SetById(reinterpret_cast<VTObjectBase*>(player), GameHarness::VariableIdOf("shoottime_g"),
+                     ARRAY_INDEX_NONE, text.raw());
+    Shoot();
+    EXPECT_NE(errors.Last().find("unable to add a number to string"), std::string::npos) << errors.Last();
+}
+
+TEST_F(WeaponsTest, TheLastShotCreatesItsProjectilesThenEndsTheWeapon)
+{
+    Put(player, "weapon", 1);
+    Put(player, "ammo_1", 1);
+    Put(player, "laserbursting", 2);
+    Put(player, "footballcharging", 4);
+    Shoot();
+    EXPECT_EQ(Instances(Obj::obj_freeze_bullet).size(), 17u);
+    EXPECT_DOUBLE_EQ(Num(player, "weapon"), 0);
+    // scr_weapon_end: sound on the controller's emitter, dust and a flash at
+    // the weapon point, the indicator and the run states cleared.
+    const std::vector<Call> sounds = CallsOf("audio_play_sound_on");
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[1].args, (std::vector<double>{6, Snd::snd_weapon_end, 0, 0}));
+    EXPECT_EQ(Instances(Obj::obj_sand_dust).size(), 5u);
+    EXPECT_EQ(Instances(Obj::obj_arrowflash).size(), 1u);
+    EXPECT_DOUBLE_EQ(Num(player, "ammo_out_fd"), 1);
+    EXPECT_DOUBLE_EQ(Num(player, "laserbursting"), 0);
+    EXPECT_DOUBLE_EQ(Num(player, "footballcharging"), 0);
+    EXPECT_DOUBLE_EQ(Alarm(player, 0), 12);
+    CInstance* dust = Instances(Obj::obj_sand_dust)[0];
+    EXPECT_DOUBLE_EQ(Num(dust, "z"), 30);
+    EXPECT_DOUBLE_EQ(Num(dust, "sz"), 4.5);
+    EXPECT_DOUBLE_EQ(Num(dust, "drop"), 0.45);
+
+    // A call with no ammunition fires nothing and ends nothing.
+    Calls().clear();
+    Put(player, "weapon", 6);
+    Put(player, "ammo_6", 0);
+    Shoot();
+    EXPECT_TRUE(Instances(Obj::obj_rocket).empty());
+    EXPECT_DOUBLE_EQ(Num(player, "weapon"), 6);
+    EXPECT_TRUE(CallsOf("audio_play_sound_on").empty());
+}
+
+TEST_F(WeaponsTest, WeaponEndSuperpowersPresentsBlastAndHealing)
+{
+    for (int32_t row : {18, 19, 28}) Put(ctrl, "dream_pool", 1, ArrayIndex_Make(row, 2));
+    Put(player, "hp", 90);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_weapon_end, player));
+    EXPECT_EQ(Instances(Obj::obj_crate).size(), 3u);
+    EXPECT_EQ(Instances(Obj::obj_explosion).size(), 1u);
+    EXPECT_EQ(Instances(Obj::obj_implosion).size(), 1u);
+    EXPECT_DOUBLE_EQ(Num(Instances(Obj::obj_explosion)[0], "size"), 85);
+    EXPECT_EQ(Instances(Obj::obj_hpfx).size(), 3u);
+    EXPECT_DOUBLE_EQ(Num(player, "hp"), 100);  // +20, then kept at max_hp
+    EXPECT_DOUBLE_EQ(Num(player, "hphealfd"), 3);
+    // A bot gets no rumble.
+    Calls().clear();
+    Put(player, "ai_on", 1);
+    SetAlarm(player, 0, -1);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_weapon_end, player));
+    EXPECT_TRUE(CallsOf("gamepad_set_vibration").empty());
+    EXPECT_DOUBLE_EQ(Alarm(player, 0), -1);
+}
+
+TEST_F(WeaponsTest, FistsAreMadeOnceAndPunchInTurnsBreakingOnlyCratesInFront)
+{
+    Answers()["gamepad_button_check"] = 1;  // fire held on the pad
+    Weapons();
+    const std::vector<CInstance*> right = Instances(Obj::obj_fist_r);
+    const std::vector<CInstance*> left = Instances(Obj::obj_fist_l);
+    ASSERT_EQ(right.size(), 1u);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_DOUBLE_EQ(Num(right[0], "player_id"), player->id);
+    EXPECT_DOUBLE_EQ(Num(player, "fisted"), 1);
+    // The first punch (same step) is thrown by the left fist.
+    EXPECT_DOUBLE_EQ(Num(left[0], "gogogo"), 1);
+    EXPECT_EQ(CallsOf("physics_apply_local_impulse", left[0]->id).size(), 1u);
+    EXPECT_TRUE(CallsOf("physics_apply_local_impulse", right[0]->id).empty());
+    EXPECT_DOUBLE_EQ(Alarm(player, 1), 15);
+    EXPECT_DOUBLE_EQ(Num(player, "which_fist"), -1);
+    // Held on: can_shoot is 0, so nothing more; fists are not made again.
+    Weapons();
+    EXPECT_EQ(Instances(Obj::obj_fist_r).size(), 1u);
+    EXPECT_EQ(CallsOf("physics_apply_local_impulse").size(), 1u);
+
+    // Crates: near and in front breaks; off the aim, unborn or far survives.
+    const struct {
+        double dx, dy, born;
+        bool breaks;
+    } crates[] = {{0, 30, 1, true}, {0, 30, 0, false}, {30, 5, 1, false}, {0, 60, 1, false}};
+    for (const auto& k : crates) {
+        SCOPED_TRACE(std::to_string(k.dx) + "," + std::to_string(k.dy));
+        Put(player, "can_shoot", 1);
+        Put(player, "shoot_rot", 90);  // firing towards +y
+        CInstance* fist = Instances(Num(player, "which_fist") == 1 ? Obj::obj_fist_l : Obj::obj_fist_r)[0];
+        fist->x = 100;
+        fist->y = 100;
+        CInstance* crate = harness->Create(Obj::obj_crate, float(100 + k.dx), float(100 + k.dy));
+        Put(crate, "born", k.born);
+        Shoot();
+        EXPECT_EQ(Instances(Obj::obj_crate).empty(), k.breaks);
+        if (!k.breaks) RoomInstances_Delete(ActiveRoom, crate);
+    }
+}
+
+TEST_F(WeaponsTest, InputFiresByPressHoldOrReleaseForHumansOnly)
+{
+    const struct {
+        int32_t kind;
+        const char* answer;  // the one query that answers 1
+        double controller;
+        bool fires;
+    } rows[] = {
+        {6, "gamepad_button_check_pressed", 1, true},
+        {6, "gamepad_button_check", 1, false},           // a press weapon is not fired by a hold
+        {2, "device_mouse_check_button", 0, true},       // mouse and keyboard
+        {2, "device_mouse_check_button", 1, false},      // a pad player is never fired by the mouse
+        {4, "gamepad_button_check_released", 1, true},   // the bow fires on release
+        {34, "gamepad_button_check_pressed", 1, false},  // the shoes fire nothing
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.kind) + " " + row.answer);
+        for (const bool bot : {false, true}) {
+            TearDown();
+            SetUp();
+            Answers()[row.answer] = 1;
+            Put(player, "weapon", row.kind);
+            Put(player, ("ammo_" + std::to_string(row.kind)).c_str(), 7);
+            Put(player, "shoottime", 4);
+            Put(player, "controller", row.controller);
+            Put(player, "ai_on", bot ? 1 : 0);
+            Weapons();
+            EXPECT_DOUBLE_EQ(Num(player, "current_ammo"), 7);
+            EXPECT_EQ(!CallsOf("audio_play_sound_on").empty(), row.fires && !bot);
+        }
+    }
+}
+
+TEST_F(WeaponsTest, ChargesGrowWhileHeldUpToTheCapAndTheAmmunition)
+{
+    const struct {
+        int32_t kind;
+        const char* charge;
+        double ammo;
+        int steps;
+        double expected;
+        size_t flashes;
+    } rows[] = {
+        {4, "ammo_4_charge", 20, 100, 8, 8},
+        {4, "ammo_4_charge", 3, 100, 3, 3},
+        {10, "ammo_10_charge", 0, 10, 0, 0},
+        {14, "ammo_14_charge", 50, 60, 20, 10},
+        {19, "ammo_19_charge", 5, 60, 1, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        TearDown();
+        SetUp();
+        Answers()["gamepad_button_check"] = 1;
+        Put(player, "weapon", row.kind);
+        Put(player, ("ammo_" + std::to_string(row.kind)).c_str(), row.ammo);
+        for (int i = 0; i < row.steps; ++i) Weapons();
+        EXPECT_NEAR(Num(player, row.charge), row.expected, 1e-9);
+        EXPECT_EQ(Instances(Obj::obj_arrowflash).size(), row.flashes);
+    }
+    // The soda can: a release below 0.1 drops the charge, from 0.1 it fires.
+    for (const int held : {3, 4}) {
+        TearDown();
+        SetUp();
+        Put(player, "weapon", 19);
+        Put(player, "ammo_19", 5);
+        Answers()["gamepad_button_check"] = 1;
+        for (int i = 0; i < held; ++i) Weapons();
+        Answers()["gamepad_button_check"] = 0;
+        Answers()["gamepad_button_check_released"] = 1;
+        Weapons();
+        EXPECT_EQ(Instances(Obj::obj_sodacan).size(), held == 4 ? 1u : 0u);
+        EXPECT_DOUBLE_EQ(Num(player, "ammo_19_charge"), 0);
+    }
+    // The mega soaker: a release from 1 starts the stream, which runs by itself
+    // (two bullets a step) until the charge is spent.
+    TearDown();
+    SetUp();
+    Put(player, "weapon", 14);
+    Put(player, "ammo_14", 50);
+    Answers()["gamepad_button_check"] = 1;
+    for (int i = 0; i < 3; ++i) Weapons();
+    Answers()["gamepad_button_check"] = 0;
+    Answers()["gamepad_button_check_released"] = 1;
+    Weapons();
+    Answers()["gamepad_button_check_released"] = 0;
+    // 1.2: a pair in the release step leaves 0.2, a second pair ends it.
+    EXPECT_DOUBLE_EQ(Num(player, "supersoaking"), 1);
+    EXPECT_EQ(Instances(Obj::obj_water_bullet).size(), 2u);
+    Weapons();
+    EXPECT_DOUBLE_EQ(Num(player, "supersoaking"), 0);
+    EXPECT_EQ(Instances(Obj::obj_water_bullet).size(), 4u);
+    Weapons();
+    EXPECT_EQ(Instances(Obj::obj_water_bullet).size(), 4u);
+}
+
+TEST_F(WeaponsTest, PickUpTakesTheWeaponWithFullAmmunitionAndInfiniteAmmoRefillsAll)
+{
+    CInstance* pickup = harness->Create(Obj::obj_pickup, 100, 100);
+    Put(pickup, "wep_numb", 9);
+    Put(player, "pickup_id", pickup->id);
+    Put(player, "weapon", 5);
+    Put(player, "ammo_5", 2);
+    // While the tutorial runs an armed player takes nothing.
+    SetCtrl("tutorial_over", 0);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_pickup_do, player));
+    EXPECT_DOUBLE_EQ(Num(player, "weapon"), 5);
+    EXPECT_EQ(Instances(Obj::obj_pickup).size(), 1u);
+    SetCtrl("tutorial_over", 1);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_pickup_do, player));
+    EXPECT_DOUBLE_EQ(Num(player, "weapon"), 9);
+    EXPECT_DOUBLE_EQ(Num(player, "ammo_9"), 90);
+    EXPECT_DOUBLE_EQ(Num(player, "current_ammo_max"), 90);
+    EXPECT_DOUBLE_EQ(Num(player, "ammo_5"), 2);
+    EXPECT_DOUBLE_EQ(Num(player, "just_pickuped_fd"), 1);
+    EXPECT_TRUE(Instances(Obj::obj_pickup).empty());
+    const std::vector<Call> sounds = CallsOf("audio_play_sound_on");
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].args, (std::vector<double>{6, Snd::snd_weapon_pickup, 0, 0}));
+    // The pick-up is gone: a second taker does nothing.
+    Calls().clear();
+    ASSERT_TRUE(harness->RunScript(Scr::scr_pickup_do, player));
+    EXPECT_TRUE(Calls().empty());
+
+    Put(ctrl, "wep_pool", 1, ArrayIndex_Make(3, 4));
+    ASSERT_TRUE(harness->RunScript(Scr::scr_player_infiniteammo, player));
+    for (int32_t k : {1, 3, 9, 41})
+        EXPECT_DOUBLE_EQ(Num(player, ("ammo_" + std::to_string(k)).c_str()), k == 3 ? 1 : 10.0 * k) << k;
+    EXPECT_DOUBLE_EQ(Num(player, "weapon"), 9);
+}
+
+TEST_F(WeaponsTest, ExplosionDamageReachesByDistanceAndVariant)
+{
+    // The centre: a cymbal ring at (200, 200); radius 50, damage 3, push 2.
+    CInstance* centre = harness->Create(Obj::obj_cymbal_circle, 200, 200);
+    const struct {
+        int32_t object;
+        double distance;
+        bool fire;
+        double hpAfter;  // from 10
+        double onfire;   // from 0
+    } rows[] = {
+        {Obj::obj_enemy_robo, 0, true, 7, 1},      // at the centre: hurt and burning, no push
+        {Obj::obj_enemy_robo, 60, true, 7, 1},     // radius + 10: enemies reach 16 further
+        {Obj::obj_enemy_robo, 66, true, 10, 0},    // radius + 16: not within
+        {Obj::obj_enemy_robo, 60, false, 7, 0},    // no fire
+        {Obj::obj_enemy_boss_wizard, 60, true, 4, 1},   // the wizard is hit twice within radius + 16
+        {Obj::obj_enemy_boss_wizard, 68, true, 7, 1},   // once up to radius + 24 with fire
+        {Obj::obj_enemy_boss_wizard, 72, false, 10, 0}, // but only radius + 20 without
+        {Obj::obj_worldbreakable, 40, true, 7, 1},
+        {Obj::obj_worldbreakable, 60, true, 10, 0}, // props get no extra reach
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.object) + " at " + std::to_string(row.distance) +
+                     (row.fire ? " with fire" : ""));
+        Calls().clear();
+        CInstance* target = harness->Create(row.object, float(200 + row.distance), 200);
+        Put(target, "hp", 10);
+        Put(target, "onfire", 0);
+        Put(target, "hitflash", 0);
+        ASSERT_TRUE(harness->RunScript(row.fire ? Scr::scr_explode_dmg : Scr::scr_explode_dmg_nofire, centre,
+                                       {3, 50, 2}));
+        EXPECT_DOUBLE_EQ(Num(target, "hp"), row.hpAfter);
+        EXPECT_DOUBLE_EQ(Num(target, "onfire"), row.onfire);
+        const std::vector<Call> pushes = CallsOf("physics_apply_impulse", target->id);
+        if (row.hpAfter < 10 && row.object != Obj::obj_worldbreakable) {
+            ASSERT_FALSE(pushes.empty());
+            EXPECT_EQ(pushes[0].args, (std::vector<double>{200 + row.distance, 200, 2 * row.distance, 0}));
+            EXPECT_DOUBLE_EQ(Num(target, "hitflash"), 1);
+        } else {
+            EXPECT_TRUE(pushes.empty());
+        }
+        RoomInstances_Delete(ActiveRoom, target);
+    }
+    // Presents: only landed ones, destroyed at 0.
+    CInstance* landed = harness->Create(Obj::obj_crate, 210, 200);
+    CInstance* falling = harness->Create(Obj::obj_crate, 210, 200);
+    Put(landed, "born", 1);
+    Put(landed, "hp", 3);
+    Put(falling, "born", 0);
+    Put(falling, "hp", 3);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_explode_dmg, centre, {3, 50, 2}));
+    EXPECT_FALSE(landed->Usable());
+    EXPECT_DOUBLE_EQ(Num(falling, "hp"), 3);
+}
