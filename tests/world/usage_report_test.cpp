@@ -100,11 +100,11 @@ private:
         const int client = accept(listener, nullptr, nullptr);
         if (client < 0) return line.set_value("");
         std::string request;
-        char piece[4096];
+        char chunk[4096];
         while (request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t n = read(client, piece, sizeof piece);
+            const ssize_t n = read(client, chunk, sizeof chunk);
             if (n <= 0) break;
-            request.append(piece, size_t(n));
+            request.append(chunk, size_t(n));
         }
         const char answer[] = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
         (void)!write(client, answer, sizeof answer - 1);
