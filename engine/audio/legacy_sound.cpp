@@ -11,6 +11,9 @@
 #include "engine/audio/mci_audio.h"
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
+#include "engine/base/memory_manager.h"
+#include "engine/services/directory_services.h"
+#include "engine/services/file_io.h"
 #include "engine/services/game_clock.h"
 #include "engine/world/archive.h"
 #include "engine/world/room.h"
@@ -28,6 +31,7 @@ struct HardwareSound {
 };
 
 struct HardwareEntry {
+    bool used = false;
     int32_t kind = 0;
     HardwareSound* sound = nullptr;
 };
@@ -36,6 +40,7 @@ struct CLegacySound {
     int32_t kind = -1;
     std::string extension;
     std::string fileName;
+    std::vector<uint8_t> data;  // the file's bytes, for sounds added from files
     bool preload = true;
     double volume = 1.0;
     int32_t hardwareIndex = -1;
@@ -80,12 +85,12 @@ HardwareSound* Load(const uint8_t* bytes, uint32_t length)
 int32_t AddSlot(int32_t kind, HardwareSound* sound)
 {
     for (size_t i = 0; i < Hardware.size(); ++i) {
-        if (Hardware[i].kind == -1) {
-            Hardware[i] = {kind, sound};
+        if (!Hardware[i].used) {
+            Hardware[i] = {true, kind, sound};
             return static_cast<int32_t>(i);
         }
     }
-    Hardware.push_back({kind, sound});
+    Hardware.push_back({true, kind, sound});
     return static_cast<int32_t>(Hardware.size() - 1);
 }
 
@@ -121,10 +126,16 @@ void Prepare(CLegacySound* sound)
     if (sound->kind != 0 && sound->extension.rfind(".mp3", 0) == 0) {
         sound->hardwareIndex = AddSlot(sound->kind, nullptr);
     } else if (sound->kind >= 0 && sound->kind != 3) {
-        if (!sound->entry) return;
-        uint32_t length = 0;
-        std::memcpy(&length, sound->entry, 4);
-        sound->hardwareIndex = AddSlot(sound->kind, sound->kind == 1 ? nullptr : Load(sound->entry + 4, length));
+        if (sound->entry) {
+            uint32_t length = 0;
+            std::memcpy(&length, sound->entry, 4);
+            sound->hardwareIndex = AddSlot(sound->kind, sound->kind == 1 ? nullptr : Load(sound->entry + 4, length));
+        } else if (!sound->data.empty()) {
+            sound->hardwareIndex =
+                AddSlot(sound->kind, Load(sound->data.data(), static_cast<uint32_t>(sound->data.size())));
+        } else {
+            return;
+        }
     } else if (sound->kind == 3) {
         sound->hardwareIndex = AddSlot(1, nullptr);
     }
@@ -152,6 +163,65 @@ void StopMusic()
 {
     MusicSound.clear();
     Mp3_StopAndClose();
+}
+
+void FreeHardware(HardwareSound* sound)
+{
+    if (!sound) return;
+    alSourceStopv(4, sound->sources);
+    alDeleteSources(4, sound->sources);
+    alDeleteBuffers(1, &sound->buffer);
+    delete sound;
+}
+
+// Gives the sound's hardware slot back. Forgetting the index alone would leave
+// its buffer and four sources behind for every discard, replace or delete.
+void Release(CLegacySound* sound)
+{
+    const int32_t handle = sound->hardwareIndex;
+    sound->hardwareIndex = -1;
+    if (handle < 0 || handle >= static_cast<int32_t>(Hardware.size())) return;
+    FreeHardware(Hardware[handle].sound);
+    Hardware[handle] = HardwareEntry();
+    alGetError();
+}
+
+void Destroy(CLegacySound* sound)
+{
+    if (!sound) return;
+    Release(sound);
+    delete sound;
+}
+
+// Reads the file a script names: the save area first, then the program folder.
+bool ReadSoundFile(const char* path, std::vector<uint8_t>* bytes)
+{
+    if (!path || !*path) return false;
+    uint32_t size = 0;
+    char* data = File_ReadFromSaveArea(path, &size);
+    if (!data) data = File_ReadFromProgramDir(path, &size);
+    if (!data) return false;
+    bytes->assign(reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size);
+    MemoryManager_FreeBlock(data);
+    return true;
+}
+
+bool LoadFromFile(CLegacySound* sound, const char* path, int32_t kind, bool preload)
+{
+    *sound = CLegacySound();
+    std::vector<uint8_t> bytes;
+    if (!ReadSoundFile(path, &bytes)) return false;
+    char* extension = Path_GetExtension(path);
+    char* fileName = Path_GetFileName(path);
+    sound->extension = extension ? extension : "";
+    sound->fileName = fileName ? fileName : "";
+    MemoryManager_FreeBlock(extension);
+    MemoryManager_FreeBlock(fileName);
+    sound->data = std::move(bytes);
+    sound->kind = kind;
+    sound->preload = preload;
+    if (preload && !AudioDisabled) Prepare(sound);
+    return true;
 }
 
 }  // namespace
@@ -209,7 +279,7 @@ bool Wave_Init(const uint8_t* chunk, uint32_t size, uint8_t*)
 
 void Sound_ClearAll()
 {
-    for (CLegacySound* sound : Sounds) delete sound;
+    for (CLegacySound* sound : Sounds) Destroy(sound);
     for (std::string* name : Names) delete name;
     Sounds.clear();
     Names.clear();
@@ -226,12 +296,7 @@ bool Sound_PrepareAll()
 void Sound_FreeAll()
 {
     Sound_ClearAll();
-    for (HardwareEntry& entry : Hardware) {
-        if (!entry.sound) continue;
-        alDeleteSources(4, entry.sound->sources);
-        alDeleteBuffers(1, &entry.sound->buffer);
-        delete entry.sound;
-    }
+    for (HardwareEntry& entry : Hardware) FreeHardware(entry.sound);
     Hardware.clear();
     alGetError();
 }
@@ -249,6 +314,58 @@ int32_t Sound_FindByName(const char* name)
     for (size_t i = 0; name && i < Sounds.size(); ++i)
         if (Sounds[i] && Names[i] && *Names[i] == name) return static_cast<int32_t>(i);
     return -1;
+}
+
+int32_t Sound_Add(const char* path, int32_t kind, bool preload)
+{
+    auto* sound = new CLegacySound();
+    Sounds.push_back(sound);
+    Names.push_back(new std::string(path ? path : ""));
+    const int32_t index = static_cast<int32_t>(Sounds.size() - 1);
+    return LoadFromFile(sound, path, kind, preload) ? index : -1;
+}
+
+bool Sound_Replace(int32_t index, const char* path, int32_t kind, bool preload)
+{
+    if (index < 0 || index >= static_cast<int32_t>(Sounds.size())) return false;
+    Destroy(Sounds[index]);
+    Sounds[index] = new CLegacySound();
+    return LoadFromFile(Sounds[index], path, kind, preload);
+}
+
+bool Sound_Delete(int32_t index)
+{
+    CLegacySound* sound = Get(index);
+    if (!sound) return false;
+    Destroy(sound);
+    delete Names[index];
+    Sounds[index] = nullptr;
+    Names[index] = nullptr;
+    return true;
+}
+
+int32_t LegacySound_GetKind(int32_t index)
+{
+    const CLegacySound* sound = Get(index);
+    return sound ? sound->kind : -1;
+}
+
+bool LegacySound_GetPreload(int32_t index)
+{
+    const CLegacySound* sound = Get(index);
+    return sound && sound->preload;
+}
+
+void LegacySound_Discard(int32_t index)
+{
+    if (CLegacySound* sound = Get(index)) Release(sound);
+}
+
+void LegacySound_Restore(int32_t index)
+{
+    // A sound that is already prepared keeps its slot rather than taking a second one.
+    CLegacySound* sound = Get(index);
+    if (sound && sound->hardwareIndex == -1 && !AudioDisabled) Prepare(sound);
 }
 
 bool LegacySound_Play(int32_t index, bool loop)

@@ -14,6 +14,16 @@ int32_t Sound_Count();
 bool Sound_Exists(int32_t index);
 const char* Sound_GetName(int32_t index);
 int32_t Sound_FindByName(const char* name);
+// Sounds added from files a script names (save area, then program folder).
+// Sound_Add keeps the slot even when the file cannot be read (-1 then).
+int32_t Sound_Add(const char* path, int32_t kind, bool preload);
+bool Sound_Replace(int32_t index, const char* path, int32_t kind, bool preload);
+bool Sound_Delete(int32_t index);
+int32_t LegacySound_GetKind(int32_t index);  // -1 when missing
+bool LegacySound_GetPreload(int32_t index);
+// Gives the sound's hardware slot back; it is prepared again when next used.
+void LegacySound_Discard(int32_t index);
+void LegacySound_Restore(int32_t index);
 // The legacy hardware's per-frame fades.
 void LegacySound_Tick();
 

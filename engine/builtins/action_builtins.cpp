@@ -516,13 +516,17 @@ void F_ReplaceSprite(RValue&, CInstance*, CInstance*, int, RValue* a)
 
 void F_ReplaceSound(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
+    const int32_t index = VTGI32(a, 0);
     const char* file = VTGS(a, 1);
-    if (!Sound_Exists(VTGI32(a, 0))) {
+    if (!Sound_Exists(index)) {
         Error_ReportRuntime("Trying to replace non-existing resource.", false);
         return;
     }
-    if (!FileExists(file)) Error_ReportRuntime("File does not exist.", false);
-    // Legacy sounds here come only from the archive: nothing is replaced.
+    if (!FileExists(file)) {
+        Error_ReportRuntime("File does not exist.", false);
+        return;
+    }
+    Sound_Replace(index, file, LegacySound_GetKind(index), LegacySound_GetPreload(index));
 }
 
 void F_ReplaceBackground(RValue&, CInstance*, CInstance*, int, RValue* a)

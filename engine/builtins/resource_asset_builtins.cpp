@@ -38,25 +38,53 @@ void F_SoundName(RValue& r, CInstance*, CInstance*, int, RValue* a)
     SetText(r, Audio_SystemIsNew() ? Audio_GetName(id) : Sound_GetName(id));
 }
 
-// The legacy record's kind and preload flag are not kept by this build's
-// legacy sounds: every sound answers as a missing one.
-void F_SoundGetKind(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, -1.0); }
-void F_SoundGetPreload(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, 0.0); }
+// Kind and preload answer from the legacy table in both audio systems.
+void F_SoundGetKind(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    SetReal(r, LegacySound_GetKind(VTGI32(a, 0)));
+}
 
-// Discard, restore, add and replace change nothing in the new audio system
-// (this game's), and the legacy system here loads sounds only from the
-// archive: the result stays unset.
-void F_SoundNothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
+void F_SoundGetPreload(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    SetReal(r, LegacySound_GetPreload(VTGI32(a, 0)) ? 1.0 : 0.0);
+}
+
+// The rest change legacy sounds only; in the new audio system (this game's)
+// they do nothing and leave the result unset.
+void F_SoundDiscard(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (!Audio_SystemIsNew()) LegacySound_Discard(VTGI32(a, 0));
+}
+
+void F_SoundRestore(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    if (!Audio_SystemIsNew()) LegacySound_Restore(VTGI32(a, 0));
+}
+
+void F_SoundAdd(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    if (Audio_SystemIsNew()) return;
+    SetReal(r, Sound_Add(VTGS(a, 0), VTGI32(a, 1), VTGB(a, 2)));
+}
+
+void F_SoundReplace(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    if (Audio_SystemIsNew()) return;
+    const int32_t id = VTGI32(a, 0);
+    const bool done = Sound_Exists(id) && Sound_Replace(id, VTGS(a, 1), VTGI32(a, 2), VTGB(a, 3));
+    SetReal(r, done ? 1.0 : 0.0);
+}
 
 void F_SoundDelete(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
     if (Audio_SystemIsNew()) return;
-    if (!Sound_Exists(VTGI32(a, 0))) {
+    const int32_t id = VTGI32(a, 0);
+    if (!Sound_Exists(id)) {
         Error_ReportRuntime("Trying to delete non-existing sound.", false);
         SetReal(r, 0.0);
         return;
     }
-    SetReal(r, 0.0);
+    SetReal(r, Sound_Delete(id) ? 1.0 : 0.0);
 }
 
 // ---- Fonts ----------------------------------------------------------------------------
@@ -403,10 +431,10 @@ const BuiltinRow kRows[] = {
     {"sound_get_name", F_SoundName, 1, 0},
     {"sound_get_kind", F_SoundGetKind, 1, 0},
     {"sound_get_preload", F_SoundGetPreload, 1, 0},
-    {"sound_discard", F_SoundNothing, 1, 0},
-    {"sound_restore", F_SoundNothing, 1, 0},
-    {"sound_add", F_SoundNothing, 3, 1},
-    {"sound_replace", F_SoundNothing, 4, 1},
+    {"sound_discard", F_SoundDiscard, 1, 0},
+    {"sound_restore", F_SoundRestore, 1, 0},
+    {"sound_add", F_SoundAdd, 3, 1},
+    {"sound_replace", F_SoundReplace, 4, 1},
     {"sound_delete", F_SoundDelete, 1, 1},
     {"audio_delete", F_SoundDelete, 1, 1},
     {"font_name", F_FontName, 1, 0},

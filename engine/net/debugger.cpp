@@ -21,3 +21,13 @@ void DebugBuffer_WriteString(IBuffer* buffer, const char* text)
         buffer->Write(BUFFER_U8, &v);
     }
 }
+
+void Debug_WriteOutputText(IBuffer* buffer) { DebugBuffer_WriteString(buffer, ""); }
+
+void Debug_WriteTextureInfo(IBuffer* buffer, bool)
+{
+    RValue none = Value_Real(0.0);
+    buffer->Write(BUFFER_U32, &none);
+}
+
+void Debug_WritePendingMessage(IBuffer* buffer) { DebugBuffer_WriteString(buffer, ""); }

@@ -72,8 +72,10 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_globals.h"
+#include "engine/world/run_services.h"
 #include "engine/world/run_state.h"
 #include "engine/world/script.h"
+#include "engine/world/usage_report.h"
 #include "engine/world/variable_access.h"
 
 char* CommandLineText = nullptr;
@@ -260,6 +262,7 @@ void Runner_StartUp()
     Input_InstallRunServices();
     Platform_InstallRunServices();
     GameSave_InstallServices();
+    Run_Services.usageReportStep = UsageReport_Step;
     TraceConsole->Print("Process Messages\n");
     Messages_Pump();
     TraceConsole->Print("Splash!\n");

@@ -13,6 +13,7 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
 #include "engine/services/game_clock.h"
+#include "engine/world/debug_info.h"
 #include "engine/world/descriptor.h"
 #include "engine/world/object.h"
 #include "engine/world/room.h"
@@ -689,5 +690,6 @@ void Archive_Free()
         KW_FREE(GameDescriptor);
         GameDescriptor = nullptr;
     }
+    DebugInfo_Free();
     lastFault[0] = 0;
 }

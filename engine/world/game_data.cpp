@@ -1,5 +1,6 @@
 // Finding the game data, options.ini beside it, and the preparation steps.
 #include "engine/world/game_data.h"
+#include "engine/world/debug_info.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -335,6 +336,7 @@ bool RunnerLoadGame()
         char* dot = std::strrchr(path, '.');
         if (dot) {
             std::snprintf(dot, sizeof path - size_t(dot - path), ".vtdebug");
+            if (FileExists(path)) DebugInfo_LoadFile(path);
             SetText(DebugInfoPath, path);
         }
     }

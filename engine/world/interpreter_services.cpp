@@ -9,10 +9,12 @@
 #include "engine/builtins/math_builtins.h"
 #include "engine/graphics/messages.h"
 #include "engine/net/extension.h"
+#include "engine/runtime/error_report.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/variable_table.h"
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
+#include "engine/world/debug_info.h"
 #include "engine/world/instance.h"
 #include "engine/world/script.h"
 #include "engine/world/variable_access.h"
@@ -295,8 +297,39 @@ void Interpreter_FreeCode()
     codeSlots.clear();
 }
 
+namespace {
+
+// The error report's position line while bytecode runs: the code's name and,
+// when the debug-information file covers the code, its source line and the
+// name and line number that the nearest "#line" directive gives.
+bool BytecodePosition(ErrorCodePosition* out)
+{
+    VMRunInfo run;
+    if (!VM_GetRun(0, &run)) return false;
+    *out = ErrorCodePosition{run.name, false, nullptr, 0, nullptr};
+    int32_t index = -1;
+    for (size_t i = 0; i < codeSlots.size() && index < 0; ++i)
+        if (codeSlots[i].buffer && codeSlots[i].buffer == run.buffer) index = int32_t(i);
+    const char* source = DebugInfo_CodeSource(index);
+    DebugLineTable table;
+    if (!source || !DebugInfo_CodeLines(index, &table)) return true;
+    const DebugLinePair* pair = DebugInfo_FindEntry(&table, uint32_t(run.current));
+    if (!pair) return true;
+    static char* functionName = nullptr;  // kept until the next report
+    KW_FREE(functionName);
+    functionName = nullptr;
+    out->line = DebugInfo_GetLineNumber(pair, source, &functionName);
+    out->sourceLine = DebugInfo_GetSourceLine(pair, source);
+    out->functionName = functionName && *functionName ? functionName : nullptr;
+    out->hasDebugInfo = true;
+    return true;
+}
+
+}  // namespace
+
 void World_InstallInterpreterHooks()
 {
+    Error_SetCodePositionSource(BytecodePosition);
     VM_Hooks.getVariable = GetVariable;
     VM_Hooks.setVariable = SetVariable;
     VM_Hooks.getBuiltinVariable = GetBuiltinVariable;

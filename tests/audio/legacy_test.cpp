@@ -1,7 +1,11 @@
 // The legacy sound system, for archives whose options leave the new-audio
 // flag clear: the archive's sounds in the legacy table, four sources a sound.
 #include "engine/audio/legacy_sound.h"
+#include "engine/builtins/action_builtins.h"
+#include "engine/builtins/resource_builtins.h"
+#include "engine/runtime/builtin_registry.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/error_capture.h"
 
 TEST_F(AudioTest, LegacySoundsPlayOnFourSourcesInTurn)
 {
@@ -31,4 +35,148 @@ TEST_F(AudioTest, LegacySoundsPlayOnFourSourcesInTurn)
     EXPECT_FALSE(LegacySound_Play(1, false));
     EXPECT_NE(console.Runner().find("Sound_Init()\nWave_Init()\n"), std::string::npos);
     Sound_FreeAll();
+}
+
+// ---- Sounds added, replaced and deleted by scripts ------------------------------------
+
+namespace {
+
+RValue CallResource(const char* name, std::vector<RValue> args)
+{
+    int index = Code_Function_Find(name);
+    if (index < 0) {
+        Resource_RegisterBuiltins();
+        Action_RegisterBuiltins();
+        index = Code_Function_Find(name);
+    }
+    EXPECT_GE(index, 0) << name;
+    RValue result = Value_Undefined();
+    if (index >= 0) Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
+    return result;
+}
+
+RValue Text(const char* text)
+{
+    RValue value = Value_Undefined();
+    Value_SetString(&value, text);
+    return value;
+}
+
+}  // namespace
+
+TEST_F(AudioTest, ScriptsAddReplaceAndDeleteLegacySounds)
+{
+    GameOptions.flags &= ~4u;
+    AudioNewSystem = false;
+    LoadSounds(AudioDescription{});
+    WriteFile("tone.wav", ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.5, kRate, 1), kRate, 1));
+    WriteFile("other.wav", ArchiveAudio_Wav(ArchiveAudio_Tone(882, 0.5, kRate, 2), kRate, 2));
+    ErrorCapture errors;
+
+    const RValue added = CallResource("sound_add", {Text("tone.wav"), Value_Real(0), Value_Real(1)});
+    ASSERT_EQ(added.kind, VALUE_REAL);
+    const int32_t id = int32_t(added.real);
+    EXPECT_TRUE(Sound_Exists(id));
+    EXPECT_STREQ(Sound_GetName(id), "tone.wav");
+    EXPECT_EQ(CallResource("sound_get_kind", {Value_Real(id)}).real, 0.0);
+    EXPECT_EQ(CallResource("sound_get_preload", {Value_Real(id)}).real, 1.0);
+    EXPECT_TRUE(LegacySound_Play(id, true));
+    EXPECT_TRUE(LegacySound_IsPlaying(id));
+
+    // Discarding stops and frees the hardware sound; the next use prepares it again.
+    CallResource("sound_discard", {Value_Real(id)});
+    EXPECT_FALSE(LegacySound_IsPlaying(id));
+    CallResource("sound_restore", {Value_Real(id)});
+    EXPECT_TRUE(LegacySound_Play(id, false));
+    EXPECT_TRUE(LegacySound_IsPlaying(id));
+
+    // Replacing keeps the name and takes the new kind and preload flag.
+    EXPECT_EQ(CallResource("sound_replace", {Value_Real(id), Text("other.wav"), Value_Real(2), Value_Real(0)}).real,
+              1.0);
+    EXPECT_STREQ(Sound_GetName(id), "tone.wav");
+    EXPECT_EQ(CallResource("sound_get_kind", {Value_Real(id)}).real, 2.0);
+    EXPECT_EQ(CallResource("sound_get_preload", {Value_Real(id)}).real, 0.0);
+    EXPECT_FALSE(LegacySound_IsPlaying(id));  // the old sound went with its record
+    EXPECT_TRUE(LegacySound_Play(id, false));
+    EXPECT_TRUE(LegacySound_IsPlaying(id));
+    // The action keeps the sound's own kind and preload flag.
+    CallResource("action_replace_sound", {Value_Real(id), Text("tone.wav")});
+    EXPECT_EQ(LegacySound_GetKind(id), 2);
+    EXPECT_FALSE(LegacySound_GetPreload(id));
+    EXPECT_EQ(errors.Count(), 0u);
+
+    EXPECT_EQ(CallResource("sound_delete", {Value_Real(id)}).real, 1.0);
+    EXPECT_FALSE(Sound_Exists(id));
+    EXPECT_EQ(errors.Count(), 0u);
+
+    // Ids that name nothing.
+    struct Missing {
+        const char* name;
+        std::vector<RValue> args;
+        double result;
+        const char* report;
+    };
+    const Missing missing[] = {
+        {"sound_delete", {Value_Real(id)}, 0.0, "Trying to delete non-existing sound."},
+        {"audio_delete", {Value_Real(-1)}, 0.0, "Trying to delete non-existing sound."},
+        {"sound_replace", {Value_Real(id), Text("tone.wav"), Value_Real(0), Value_Real(1)}, 0.0, nullptr},
+        {"sound_replace", {Value_Real(99), Text("tone.wav"), Value_Real(0), Value_Real(1)}, 0.0, nullptr},
+        {"sound_get_kind", {Value_Real(99)}, -1.0, nullptr},
+        {"sound_get_preload", {Value_Real(-5)}, 0.0, nullptr},
+    };
+    for (const Missing& m : missing) {
+        const size_t before = errors.Count();
+        EXPECT_EQ(CallResource(m.name, m.args).real, m.result) << m.name;
+        EXPECT_EQ(errors.Count(), before + (m.report ? 1 : 0)) << m.name;
+        if (m.report) {
+            EXPECT_EQ(errors.Last(), m.report);
+        }
+    }
+    CallResource("sound_discard", {Value_Real(99)});
+    CallResource("sound_restore", {Value_Real(99)});
+    CallResource("action_replace_sound", {Value_Real(id), Text("tone.wav")});
+    EXPECT_EQ(errors.Last(), "Trying to replace non-existing resource.");
+    Sound_FreeAll();
+}
+
+TEST_F(AudioTest, LegacySoundFilesThatCannotBeUsed)
+{
+    GameOptions.flags &= ~4u;
+    AudioNewSystem = false;
+    LoadSounds(AudioDescription{});
+    WriteFile("noise.wav", {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd'});
+    ErrorCapture errors;
+    ConsoleCapture console;
+
+    // A missing file: -1, but the slot stays with an empty record.
+    EXPECT_EQ(CallResource("sound_add", {Text("absent.wav"), Value_Real(0), Value_Real(1)}).real, -1.0);
+    EXPECT_TRUE(Sound_Exists(0));
+    EXPECT_EQ(LegacySound_GetKind(0), -1);
+
+    // A file that does not decode is added, says why, and plays nothing.
+    const int32_t id = int32_t(CallResource("sound_add", {Text("noise.wav"), Value_Real(0), Value_Real(1)}).real);
+    EXPECT_EQ(id, 1);
+    EXPECT_NE(console.Runner().find("ALUT error on load"), std::string::npos);
+    EXPECT_TRUE(LegacySound_Play(id, false));
+    EXPECT_FALSE(LegacySound_IsPlaying(id));
+
+    // A replacement from a missing file fails; the action refuses it first.
+    EXPECT_EQ(CallResource("sound_replace", {Value_Real(id), Text("absent.wav"), Value_Real(0), Value_Real(1)}).real,
+              0.0);
+    CallResource("action_replace_sound", {Value_Real(id), Text("absent.wav")});
+    EXPECT_EQ(errors.Last(), "File does not exist.");
+    EXPECT_TRUE(Sound_Exists(id));
+    Sound_FreeAll();
+}
+
+TEST_F(AudioTest, SoundFileBuiltinsDoNothingUnderTheNewSystem)
+{
+    LoadWavSounds({0.1});
+    WriteFile("tone.wav", ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.5, kRate, 1), kRate, 1));
+    ErrorCapture errors;
+    EXPECT_EQ(CallResource("sound_add", {Text("tone.wav"), Value_Real(0), Value_Real(1)}).kind, VALUE_UNDEFINED);
+    EXPECT_EQ(CallResource("sound_delete", {Value_Real(0)}).kind, VALUE_UNDEFINED);
+    EXPECT_EQ(Sound_Count(), 0);
+    EXPECT_TRUE(Audio_SoundExists(0));
+    EXPECT_EQ(errors.Count(), 0u);
 }

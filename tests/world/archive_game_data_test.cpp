@@ -16,6 +16,7 @@
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/code.h"
+#include "engine/world/debug_info.h"
 #include "engine/world/game_data.h"
 #include "engine/world/room.h"
 #include "tests/support/test_game.h"
@@ -87,6 +88,7 @@ TEST_F(GameDataTest, GameFileWithOptionsIni)
     WriteFile(directory + "/options.ini",
               "[Windows]\r\nSleepMargin=4\r\n[DEFAULT]\r\nOrientLandscape=True\r\nOrientPortrait=true\r\n"
               "OrientPortraitFlipped = 2\r\nDebug=1\r\n");
+    WriteFile(directory + "/game.vtdebug", std::string("FORM\0\0\0\0", 8));
     SetGamePath(path);
     CompiledGame_SetFill(&TestGame_Fill);
     ConsoleCapture console;
@@ -95,6 +97,7 @@ TEST_F(GameDataTest, GameFileWithOptionsIni)
     EXPECT_STREQ(Runner_ProgramDirectory(), directory.c_str());
     EXPECT_EQ((directory + "/options.ini"), OptionsIniPath);
     EXPECT_EQ((directory + "/game.vtdebug"), DebugInfoPath);
+    EXPECT_TRUE(DebugInfo_Present());
     EXPECT_EQ(OrientLandscape, 1);
     EXPECT_EQ(OrientPortrait, 0);  // "true" is neither "True" nor "False": its integer value 0
     EXPECT_EQ(OrientPortraitFlipped, 1);

@@ -5,8 +5,12 @@
 #include <cstring>
 
 #include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error_report.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/world/archive.h"
+#include "engine/world/debug_info.h"
+#include "engine/world/error_dialog.h"
+#include "engine/world/error_display.h"
 #include "engine/world/interpreter_services.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_names.h"
@@ -16,6 +20,48 @@
 namespace {
 
 void F_Twice(RValue& result, CInstance*, CInstance*, int, RValue* args) { result = Value_Real(2.0 * args[0].real); }
+
+void F_TwiceFailing(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Error_ReportRuntime("boom", false);
+    result = Value_Real(0.0);
+}
+
+int IgnoreDialog(ErrorFormRecord*) { return 0; }
+
+void PutWord(std::vector<uint8_t>& bytes, uint32_t word)
+{
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(word >> (8 * i)));
+}
+
+// A debug-information file for code 0: its source and a line table of pairs.
+std::vector<uint8_t> DebugFileFor(const std::string& source, const std::vector<uint32_t>& pairs)
+{
+    std::vector<uint8_t> b = {'F', 'O', 'R', 'M', 0, 0, 0, 0};
+    const uint32_t table = 8 + 16 + 16 + 8;  // after DBGI, SCPT and the DATA chunk's head
+    const uint32_t word = table + 4 + 4 * uint32_t(pairs.size());
+    const char* dbgi = "DBGI";
+    b.insert(b.end(), dbgi, dbgi + 4);
+    PutWord(b, 8);
+    PutWord(b, 1);
+    PutWord(b, table);
+    const char* scpt = "SCPT";
+    b.insert(b.end(), scpt, scpt + 4);
+    PutWord(b, 8);
+    PutWord(b, 1);
+    PutWord(b, word);
+    const char* data = "DATA";
+    b.insert(b.end(), data, data + 4);
+    PutWord(b, uint32_t(4 + 4 * pairs.size() + 4 + source.size() + 1));
+    PutWord(b, uint32_t(pairs.size()));
+    for (uint32_t w : pairs) PutWord(b, w);
+    PutWord(b, word + 4);
+    b.insert(b.end(), source.begin(), source.end());
+    b.push_back(0);
+    const uint32_t form = uint32_t(b.size() - 8);
+    std::memcpy(b.data() + 4, &form, 4);
+    return b;
+}
 
 uint32_t Word(uint32_t opcode, int32_t t1, int32_t t2, int32_t low16)
 {
@@ -81,6 +127,8 @@ protected:
     }
     void TearDown() override
     {
+        Error_SetCodePositionSource(nullptr);
+        DebugInfo_Free();
         Interpreter_FreeCode();
         TestArchive_Unload();
         Code_Function_FreeTable();
@@ -142,3 +190,31 @@ TEST_F(InterpreterArchiveTest, ABadInstructionInTheCodeChunkRefusesTheArchive)
 }
 
 }  // namespace
+
+TEST_F(InterpreterArchiveTest, ErrorsInBytecodeNameTheSourceLineFromTheDebugFile)
+{
+    Code_Function_FreeTable();
+    Code_Function_Register("twice", F_TwiceFailing, 1, 0);
+    Positions at;
+    ASSERT_TRUE(TestArchive_Load(BytecodeArchive(&at)).walk) << Archive_LastFault();
+    const std::string source = "score = 5;\n#line scr_test 10\nreturn twice(score);";
+    const uint32_t call = uint32_t(source.find("return"));
+    const std::vector<uint8_t> file = DebugFileFor(source, {0, 0, 28, call});
+    ASSERT_TRUE(Archive_ReadDebugInfo(file.data(), uint32_t(file.size())));
+    const ErrorDialogPresenter previous = ErrorDialog_SetPresenter(IgnoreDialog);
+    const auto report = [](const VMBuffer* code) {
+        ConsoleCapture console;
+        RValue result = Value_Undefined();
+        VM_ExecuteCode(code, "gml_Script_test", nullptr, nullptr, &result, 0, nullptr);
+        Value_Clear(&result);
+        return std::string(LastErrorText && LastErrorText->text ? LastErrorText->text : "");
+    };
+    const std::string withLines = report(Interpreter_CodeBuffer(0));
+    EXPECT_NE(withLines.find("boom\n at scr_test (line 10) - return twice(score);\n"), std::string::npos) << withLines;
+    DebugInfo_Free();
+    const std::string without = report(Interpreter_CodeBuffer(0));
+    EXPECT_NE(without.find("boom\nat gml_Script_test\n"), std::string::npos) << without;
+    ErrorDialog_SetPresenter(previous);
+    ErrorReported = false;
+    LastErrorText = RValueString_Drop(LastErrorText);
+}

@@ -142,3 +142,19 @@ int32_t VM_BreakpointCount();
 
 // Bytecode runs in progress (nested through calls of scripts and built-ins).
 int32_t VM_RunDepth();
+
+// A bytecode run in progress, as the debugger's records show it.
+struct VMRunInfo {
+    const VMBuffer* buffer;
+    const char* name;
+    int32_t current;  // byte offset of the instruction being executed
+    int32_t pc;       // byte offset of the next one (where a call returns to)
+    CInstance* self;
+    CInstance* other;
+    const RValue* locals;
+    int32_t localCount;
+    const RValue* arguments;
+    int32_t argumentCount;
+};
+// The run at that depth, 0 the innermost; false when there is none.
+bool VM_GetRun(int32_t depth, VMRunInfo* out);

@@ -97,6 +97,8 @@ int32_t VM_BreakpointCount()
     return n;
 }
 
+struct VMState;
+
 namespace {
 
 constexpr size_t STACK_START = 16384;
@@ -109,6 +111,7 @@ constexpr int32_t MAX_RUN_DEPTH = 512;
 
 int32_t runDepth = 0;
 uint32_t branchCounter = 0;  // every branch of every run
+VMState* currentRun = nullptr;  // the innermost run in progress
 
 }  // namespace
 
@@ -136,6 +139,7 @@ struct VMState {
     };
     std::vector<WithRecord> withs;
     std::vector<uint8_t> tags;  // one per slot, bottom first
+    VMState* caller;  // the run that called this one, null for the outermost
 };
 
 namespace {
@@ -1467,6 +1471,8 @@ bool RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
         return false;
     }
     ++runDepth;
+    s.caller = currentRun;
+    currentRun = &s;
     if (ScriptTraceEnabled) RunnerConsole->Print(called ? "script call = %s\n" : "script = %s\n", s.name);
     s.stack = static_cast<uint8_t*>(Mem_Alloc(STACK_START));
     s.capacity = STACK_START;
@@ -1530,6 +1536,7 @@ bool RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
     Mem_Free(s.locals);
     Mem_Free(s.arguments);
     Mem_Free(s.stack);
+    currentRun = s.caller;
     --runDepth;
     return !s.stopped;
 }
@@ -1545,3 +1552,12 @@ void VM_ExecuteCode(const VMBuffer* buffer, const char* name, CInstance* self, C
 }
 
 int32_t VM_RunDepth() { return runDepth; }
+
+bool VM_GetRun(int32_t depth, VMRunInfo* out)
+{
+    const VMState* s = currentRun;
+    for (int32_t i = 0; s && i < depth; ++i) s = s->caller;
+    if (!s || depth < 0) return false;
+    *out = {s->buffer, s->name, s->current, s->pc, s->self, s->other, s->locals, s->localCount, s->arguments, s->argumentCount};
+    return true;
+}
