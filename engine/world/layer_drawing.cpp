@@ -278,10 +278,11 @@ void Tilemap_Draw(const CullRectangle& cull, const CRoomLayer* layer, const CTil
         return;
     }
 
-    // One reservation holds as many tiles as the batch takes; what is not
-    // written (empty cells) is given back at the end.
+    // One reservation holds as many tiles as a pooled vertex buffer takes (a
+    // larger one would make the pool grow buffers of its own each frame);
+    // what is not written (empty cells) is given back at the end.
     int64_t cellsLeft = int64_t(endRow - firstRow) * int64_t(endColumn - firstColumn);
-    const int32_t perReservation = Batch_MaxVertices() / 6;
+    const int32_t perReservation = std::max(1, std::min(Batch_MaxVertices(), BatchMinPoolVertices) / 6);
     VertexPCT* v = nullptr;
     int32_t roomLeft = 0;
     const uint32_t columns = uint32_t(t.columns);

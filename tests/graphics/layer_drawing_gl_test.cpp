@@ -134,6 +134,36 @@ TEST_F(LayerDrawingOnGL, TilemapCellsShowTheirTilesMirroredFlippedAndTurned)
     map.cells = nullptr;
 }
 
+TEST_F(LayerDrawingOnGL, AMapOfMoreCellsThanOneReservationHoldsIsDrawnWhole)
+{
+    // One-pixel tiles: 0 black, 1 red, 2 blue, 3 white; a 64 x 64 map covers the screen.
+    const uint32_t pixels[4] = {0xFF000000u, 0xFFFF0000u, 0xFF0000FFu, 0xFFFFFFFFu};
+    int32_t index = Background_CreateBlank();
+    CBackgroundImage* set = Background_FromIndex(index);
+    set->SetFromPixels(pixels, 2, 2, false, false, true);
+    set->BuildTexture();
+    BackgroundTileSet& t = set->tiles;
+    t.tileWidth = t.tileHeight = 1;
+    t.columns = 2;
+    t.framesPerTile = 1;
+    t.tileCount = 4;
+    std::vector<TileWord> cells(size_t(Size) * Size, 3);
+    cells[0] = 1;
+    cells[size_t(Size) * Size / 2 + 5] = 2;
+    for (int32_t x = 0; x < Size; ++x) cells[size_t(Size - 1) * Size + size_t(x)] = 0;   // an empty last row
+    CTilemapElement map;
+    map.tileSet = index;
+    map.width = map.height = Size;
+    map.cells = cells.data();
+    Tilemap_Draw(CullRectangle{0, 0, Size - 1, Size - 1}, nullptr, &map, 0, 0, 0);
+    EXPECT_EQ(Pixel(0, 0), Red);
+    EXPECT_EQ(Pixel(1, 0), White);
+    EXPECT_EQ(Pixel(5, Size / 2), Blue);
+    EXPECT_EQ(Pixel(Size - 1, Size - 2), White);
+    EXPECT_EQ(Pixel(Size - 1, Size - 1), Black);
+    map.cells = nullptr;
+}
+
 TEST_F(LayerDrawingOnGL, ASingleTileAndAMapOnALayerAtItsOffset)
 {
     int32_t set = TileSet();
