@@ -71,7 +71,7 @@ void DrawFrames(benchmark::State& state, int32_t viewW, int32_t viewH, bool pan)
         View_SetProjection2D(float(x), float(y), float(viewW), float(viewH), 0);
         Device_Clear(0xFF203040u, 1.0f, 7);
         CullRectangle cull{x, y, x + viewW - 1, y + viewH - 1};
-        Tilemap_Draw(cull, nullptr, &scene.map, 0, 0);
+        Tilemap_Draw(cull, nullptr, &scene.map, 0, 0, 0);
         Batch_Submit();
         Frame_End(true);
     }

@@ -19,8 +19,11 @@ struct BackgroundTileSet {
     int32_t columns;
     int32_t framesPerTile;
     int32_t tileCount;
-    int32_t extra1, extra2;      // carried for the tile maps
+    int32_t extra1, extra2;      // the frame time's low and high words
     const uint32_t* frames;      // tileCount x framesPerTile page tiles, in the archive
+
+    // Microseconds per animation frame of the tiles.
+    int64_t FrameTime() const { return int64_t(uint64_t(uint32_t(extra1)) | uint64_t(uint32_t(extra2)) << 32); }
 };
 
 class CBackgroundImage {

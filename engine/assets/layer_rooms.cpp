@@ -2,8 +2,10 @@
 // the room resource, copied into a played room when it is entered, built at
 // room start (instances bound), unbuilt at room end and returned to the pools
 // when the room is reset or destroyed.
+#include <cmath>
 #include <cstring>
 
+#include "engine/assets/background.h"
 #include "engine/assets/layers.h"
 #include "engine/assets/sprite.h"
 #include "engine/base/memory_manager.h"
@@ -421,6 +423,23 @@ void Layer_CopyRoomLayers(CRoomData* target, CRoomData* source)
     }
 }
 
+namespace {
+
+// The frame advances by the tile set's frames per second over the game's,
+// wrapped by its frame count. A set without timing or frames stays put.
+void AdvanceTilemapFrame(CTilemapElement* map, double fps)
+{
+    CBackgroundImage* set = Background_FromIndex(map->tileSet);
+    if (!set || fps == 0) return;
+    const int64_t frameTime = set->tiles.FrameTime();
+    const int32_t frames = set->tiles.framesPerTile;
+    if (frameTime <= 0 || frames <= 0) return;
+    double frame = double(map->animationFrame) + (1000000.0 / double(frameTime)) / fps;
+    map->animationFrame = float(std::fmod(frame, double(frames)));
+}
+
+}  // namespace
+
 void Layer_AnimateRoom(CRoomData* room, double fps)
 {
     if (!room || !room->layers) return;
@@ -437,6 +456,14 @@ void Layer_AnimateRoom(CRoomData* room, double fps)
                 speed = s->imageSpeed;
                 type = s->speedType;
                 sprite = s->spriteIndex;
+            } else if (e->kind == LAYER_ELEMENT_TILEMAP) {
+                AdvanceTilemapFrame(static_cast<CTilemapElement*>(e), fps);
+                continue;
+            } else if (e->kind == LAYER_ELEMENT_INSTANCE) {
+                // Deactivated instances trail the list: nothing after them animates.
+                CInstance* instance = static_cast<CInstanceElement*>(e)->instance;
+                if (instance && instance->deactivated) break;
+                continue;
             } else if (e->kind == LAYER_ELEMENT_BACKGROUND && static_cast<CBackgroundElement*>(e)->settings) {
                 CLayerBackground* s = static_cast<CBackgroundElement*>(e)->settings;
                 index = &s->imageIndex;

@@ -1,5 +1,6 @@
 #include "engine/assets/layer_services.h"
 
+#include "engine/assets/layer_builtins.h"
 #include "engine/assets/layers.h"
 #include "engine/physics/particle_layers.h"
 #include "engine/world/room.h"
@@ -71,4 +72,9 @@ void Layers_InstallServices()
     Particle_LayerServices.layerDepth = LayerDepth;
 }
 
-void Layers_RegisterBuiltins() { Layers_InstallServices(); }
+void Layers_RegisterBuiltins()
+{
+    Layers_InstallServices();
+    const BuiltinRowSet sets[] = {LayerBuiltins_Rows(), LayerElementBuiltins_Rows(), TilemapBuiltins_Rows()};
+    BuiltinRows_RegisterInOrder(LayerBuiltins_Order, LayerBuiltins_OrderCount, sets, sizeof sets / sizeof sets[0]);
+}

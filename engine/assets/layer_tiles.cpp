@@ -52,7 +52,7 @@ BlockPool& Blocks()
 int32_t TileBlock_PoolSize() { return Blocks().made; }
 
 bool Tilemap_PixelToCell(const CTilemapElement* map, const CRoomLayer* layer, int32_t tileWidth, int32_t tileHeight,
-                         float x, float y, int32_t* cellX, int32_t* cellY)
+                         float x, float y, int32_t* cellX, int32_t* cellY, bool clamp)
 {
     if (!map || !layer || tileWidth <= 0 || tileHeight <= 0) return false;
     float originX = map->x + layer->xOffset;
@@ -66,6 +66,11 @@ bool Tilemap_PixelToCell(const CTilemapElement* map, const CRoomLayer* layer, in
     float ry = float(1.0 / tileHeight);
     int32_t cx = int32_t(std::floor(float(px * rx)));
     int32_t cy = int32_t(std::floor(float(py * ry)));
+    if (!clamp) {
+        *cellX = cx;
+        *cellY = cy;
+        return true;
+    }
     *cellX = cx < 0 ? 0 : (cx >= map->width ? map->width - 1 : cx);
     *cellY = cy < 0 ? 0 : (cy >= map->height ? map->height - 1 : cy);
     return true;

@@ -294,9 +294,10 @@ inline uint32_t Tile_MaskedIndex(TileWord word, uint32_t mapMask)
     return word & mapMask & GlobalTileMask & TILE_INDEX_MASK;
 }
 // A pixel of the room to a cell of a tilemap on a layer with tiles of the given
-// size: false when the point is off the map (cell left untouched).
+// size: false when the point is off the map (cell left untouched). clamp keeps
+// the cell inside the grid where single-precision rounding reaches its edge.
 bool Tilemap_PixelToCell(const CTilemapElement* map, const CRoomLayer* layer, int32_t tileWidth, int32_t tileHeight,
-                         float x, float y, int32_t* cellX, int32_t* cellY);
+                         float x, float y, int32_t* cellX, int32_t* cellY, bool clamp = true);
 void Layer_BuildTileBatch(CRoomData* room, CRoomLayer* layer, CTileBatchElement* element);
 void TileBlock_ReleaseAll(CTileBatchElement* element);
 // New blocks holding the slots and used counts of another batch's blocks, in order.

@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/assets/background.h"
 #include "engine/assets/layers.h"
+#include "engine/assets/shader.h"
 #include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/colour_alpha.h"
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/graphics/display.h"
 #include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/frame_world.h"
+#include "engine/graphics/gpu_state.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/physics/particle_systems.h"
@@ -40,12 +48,46 @@ void RunLayerScript(int32_t layerId, int32_t script)
     EventObject = savedObject;
 }
 
+constexpr int32_t RENDER_CULL_MODE = 8;
+
+// A background without a sprite: its colour over the whole viewport at the
+// far depth, whatever view transform is set.
+void FillViewport(uint32_t blend, float alpha)
+{
+    Matrix44 saved[3], identity;
+    for (int slot = 0; slot < 3; ++slot) Matrix_Get(slot, &saved[slot]);
+    Matrix_Identity(&identity);
+    for (int slot = 0; slot < 3; ++slot) Matrix_Set(slot, &identity);
+    GpuState_Push();
+    GpuState_SetRender(RENDER_CULL_MODE, 0);
+    const uint32_t colour = Colour_SetAlpha(blend, alpha);
+    const float xs[4] = {-1, -1, 1, 1}, ys[4] = {-1, 1, -1, 1};
+    BackendTexture* white = CurrentShader && WhiteTexture >= 0 ? Texture_GetHandle(WhiteTexture) : nullptr;
+    if (white) {
+        // A shader samples a texture: give it white.
+        const float us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
+        if (auto* v = static_cast<VertexPCT*>(Batch_Reserve(DEVPRIM_TRIANGLESTRIP, white, FORMAT_PCT, 4)))
+            for (int i = 0; i < 4; ++i) v[i] = VertexPCT{xs[i], ys[i], 1, colour, us[i], vs[i]};
+    } else if (auto* v = static_cast<VertexPC*>(Batch_Reserve(DEVPRIM_TRIANGLESTRIP, nullptr, FORMAT_PC, 4))) {
+        for (int i = 0; i < 4; ++i) v[i] = VertexPC{xs[i], ys[i], 1, colour};
+    }
+    // The saved projection already carries its half-pixel shift.
+    const bool halfPixel = HalfPixelOffset;
+    HalfPixelOffset = false;
+    for (int slot = 0; slot < 3; ++slot) Matrix_Set(slot, &saved[slot]);
+    HalfPixelOffset = halfPixel;
+    GpuState_Pop();
+}
+
 void DrawBackground(const CullRectangle& cull, const CRoomLayer* layer, const CBackgroundElement* e)
 {
     const CLayerBackground* s = e->settings;
     if (!s || !s->visible) return;
     CSprite* sprite = Sprite_FromIndex(s->spriteIndex);
-    if (!sprite) return;
+    if (!sprite) {
+        FillViewport(s->blend, s->alpha);
+        return;
+    }
     sprite->DrawRepeated(int32_t(std::floor(s->imageIndex)), layer->xOffset, layer->yOffset, s->xScale, s->yScale,
                          s->tileH, s->tileV, float(cull.left), float(cull.top), float(cull.right - cull.left + 1),
                          float(cull.bottom - cull.top + 1), s->blend, s->alpha);
@@ -79,62 +121,211 @@ void DrawTileRect(const CullRectangle& cull, const CRoomLayer* layer, int32_t sp
 
 }  // namespace
 
-void Tilemap_Draw(const CullRectangle& cull, const CRoomLayer* layer, const CTilemapElement* map, float x, float y)
+namespace {
+
+// Where a tile set's tiles lie on its texture, in texture units; uvMode off
+// when the set's page entry was cropped or scaled, so tiles go through the
+// region draw instead.
+struct TileUVs {
+    BackendTexture* texture = nullptr;
+    bool uvMode = false;
+    float tileU = 0, tileV = 0;       // tile size
+    float borderU = 0, borderV = 0;
+    float strideU = 0, strideV = 0;   // tile size + 2 x border
+    float originU = 0, originV = 0;   // the set's position on its page
+};
+
+// False when the set has no texture: nothing is drawn.
+bool Tile_GetUVs(const CBackgroundImage* set, TileUVs* out)
+{
+    const BackgroundTileSet& t = set->tiles;
+    const TextureRecord* r = nullptr;
+    if (set->entry) {
+        const TPageEntry* e = set->entry;
+        r = Texture_Get(e->textureId);
+        if (!r || !r->texture) return false;
+        out->uvMode = e->sourceWidth == e->targetWidth && e->sourceHeight == e->targetHeight && e->targetX == 0 &&
+                      e->targetY == 0 && e->targetWidth == e->fullWidth && e->targetHeight == e->fullHeight;
+        out->originU = float(e->sourceX) * r->texelWidth;
+        out->originV = float(e->sourceY) * r->texelHeight;
+    } else {
+        r = Texture_Get(set->textureId);
+        if (!r || !r->texture) return false;
+        out->uvMode = true;
+    }
+    out->texture = r->texture;
+    out->tileU = float(t.tileWidth) * r->texelWidth;
+    out->tileV = float(t.tileHeight) * r->texelHeight;
+    out->borderU = float(t.borderX) * r->texelWidth;
+    out->borderV = float(t.borderY) * r->texelHeight;
+    out->strideU = float(t.tileWidth + 2 * t.borderX) * r->texelWidth;
+    out->strideV = float(t.tileHeight + 2 * t.borderY) * r->texelHeight;
+    return true;
+}
+
+// The page tile a word shows at an animation frame; 0 draws nothing. An index
+// past the set's table shows nothing rather than reading beyond it.
+uint32_t ShownTile(const BackgroundTileSet& t, TileWord word, int32_t frame)
+{
+    uint32_t index = word & TILE_INDEX_MASK;
+    if (index == 0) return 0;
+    if (!t.frames) return index;
+    if (index >= uint32_t(t.tileCount)) return 0;
+    return t.frames[size_t(index) * size_t(t.framesPerTile) + size_t(frame)];
+}
+
+int32_t WrapFrame(const BackgroundTileSet& t, int32_t frame)
+{
+    int32_t frames = t.framesPerTile > 0 ? t.framesPerTile : 1;
+    frame %= frames;
+    return frame < 0 ? frame + frames : frame;
+}
+
+// Six vertices of one tile over (x0, y0)-(x1, y1) with the word's mirror, flip and turn.
+void WriteTile(VertexPCT* v, const TileUVs& uv, uint32_t shown, uint32_t columns, TileWord word, float x0, float y0,
+               float x1, float y1, float z)
+{
+    float ua = float(shown % columns) * uv.strideU + uv.borderU + uv.originU;
+    float va = float(shown / columns) * uv.strideV + uv.borderV + uv.originV;
+    float ub = ua + uv.tileU, vb = va + uv.tileV;
+    if (word & TILE_MIRROR) std::swap(ua, ub);
+    if (word & TILE_FLIP) std::swap(va, vb);
+    // Corners: top-left, top-right, bottom-left, bottom-right.
+    float u[4] = {ua, ub, ua, ub}, w[4] = {va, va, vb, vb};
+    if (word & TILE_ROTATE) {
+        const float ru[4] = {ua, ua, ub, ub}, rv[4] = {vb, va, vb, va};
+        std::copy(ru, ru + 4, u);
+        std::copy(rv, rv + 4, w);
+    }
+    const float px[4] = {x0, x1, x0, x1}, py[4] = {y0, y0, y1, y1};
+    const int order[6] = {0, 1, 2, 2, 1, 3};
+    for (int i = 0; i < 6; ++i) {
+        int k = order[i];
+        v[i] = VertexPCT{px[k], py[k], z, 0xFFFFFFFFu, u[k], w[k]};
+    }
+}
+
+// A tile through the set's region draw, moved back over its cell when
+// mirrored, flipped or turned.
+void DrawTileRegion(CBackgroundImage* set, uint32_t shown, TileWord word, float cellX, float cellY)
+{
+    const BackgroundTileSet& t = set->tiles;
+    const int32_t tw = t.tileWidth, th = t.tileHeight;
+    float left = float(shown % uint32_t(t.columns)) * float(tw + 2 * t.borderX) + float(t.borderX);
+    float top = float(shown / uint32_t(t.columns)) * float(th + 2 * t.borderY) + float(t.borderY);
+    if (!(word & (TILE_MIRROR | TILE_FLIP | TILE_ROTATE))) {
+        set->DrawRegion(left, top, float(tw), float(th), cellX, cellY, 1, 1, 0xFFFFFF, 1);
+        return;
+    }
+    float sx = (word & TILE_MIRROR) ? -1.0f : 1.0f;
+    float sy = (word & TILE_FLIP) ? -1.0f : 1.0f;
+    bool rotate = (word & TILE_ROTATE) != 0;
+    float minX = 0, minY = 0;
+    const float cx[4] = {0, float(tw) * sx, 0, float(tw) * sx};
+    const float cy[4] = {0, 0, float(th) * sy, float(th) * sy};
+    for (int i = 0; i < 4; ++i) {
+        minX = std::min(minX, rotate ? -cy[i] : cx[i]);
+        minY = std::min(minY, rotate ? cx[i] : cy[i]);
+    }
+    set->DrawRegionTransformed(left, top, float(tw), float(th), cellX - minX, cellY - minY, sx, sy,
+                               rotate ? -90.0f : 0.0f, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+}
+
+bool UsableTileSet(const CBackgroundImage* set)
+{
+    const BackgroundTileSet& t = set->tiles;
+    return t.tileWidth > 0 && t.tileHeight > 0 && t.columns > 0;
+}
+
+float ClampDepth(float z) { return z < -16000.0f ? -16000.0f : z > 16000.0f ? 16000.0f : z; }
+
+}  // namespace
+
+void Tilemap_Draw(const CullRectangle& cull, const CRoomLayer* layer, const CTilemapElement* map, float x, float y,
+                  float depth)
 {
     if (!map || !map->cells) return;
     CBackgroundImage* set = Background_FromIndex(map->tileSet);
-    if (!set) return;
+    if (!set || !UsableTileSet(set)) return;
+    TileUVs uv;
+    if (!Tile_GetUVs(set, &uv)) return;
     const BackgroundTileSet& t = set->tiles;
-    if (t.tileWidth <= 0 || t.tileHeight <= 0 || t.columns <= 0) return;
     if (layer) {
         x = map->x + layer->xOffset;
         y = map->y + layer->yOffset;
+        depth = Draw_Depth;
+    } else {
+        depth = ClampDepth(depth);
     }
     const int32_t tw = t.tileWidth, th = t.tileHeight;
+    const int32_t frame = WrapFrame(t, int32_t(map->animationFrame));
     int32_t firstColumn = std::max(0, int32_t((float(cull.left) - x) / float(tw)));
-    int32_t endColumn = std::min(map->width, int32_t((float(cull.right) + float(tw) - x) / float(tw)) + 1);
+    int32_t endColumn = std::min(map->width, int32_t((float(cull.right) + float(tw) - x) / float(tw)));
     int32_t firstRow = std::max(0, int32_t((float(cull.top) - y) / float(th)));
-    int32_t endRow = std::min(map->height, int32_t((float(cull.bottom) + float(th) - y) / float(th)) + 1);
-    int32_t frames = t.framesPerTile > 0 ? t.framesPerTile : 1;
-    int32_t frame = int32_t(map->animationFrame) % frames;
-    if (frame < 0) frame += frames;
-    const float strideX = float(tw + 2 * t.borderX), strideY = float(th + 2 * t.borderY);
+    int32_t endRow = std::min(map->height, int32_t((float(cull.bottom) + float(th) - y) / float(th)));
+    if (endColumn <= firstColumn || endRow <= firstRow) return;
+
+    if (!uv.uvMode) {
+        const float savedDepth = Draw_Depth;
+        Draw_Depth = depth;
+        for (int32_t row = firstRow; row < endRow; ++row)
+            for (int32_t column = firstColumn; column < endColumn; ++column) {
+                TileWord word = map->cells[size_t(row) * size_t(map->width) + size_t(column)] & map->mask & GlobalTileMask;
+                uint32_t shown = ShownTile(t, word, frame);
+                if (shown) DrawTileRegion(set, shown, word, x + float(column * tw), y + float(row * th));
+            }
+        Draw_Depth = savedDepth;
+        return;
+    }
+
+    // One reservation holds as many tiles as a pooled vertex buffer takes (a
+    // larger one would make the pool grow buffers of its own each frame);
+    // what is not written (empty cells) is given back at the end.
+    int64_t cellsLeft = int64_t(endRow - firstRow) * int64_t(endColumn - firstColumn);
+    const int32_t perReservation = std::max(1, std::min(Batch_MaxVertices(), BatchMinPoolVertices) / 6);
+    VertexPCT* v = nullptr;
+    int32_t roomLeft = 0;
+    const uint32_t columns = uint32_t(t.columns);
     for (int32_t row = firstRow; row < endRow; ++row) {
         const TileWord* cells = map->cells + size_t(row) * size_t(map->width);
-        for (int32_t column = firstColumn; column < endColumn; ++column) {
+        const float y0 = float(row * th) + y, y1 = y0 + float(th);
+        for (int32_t column = firstColumn; column < endColumn; ++column, --cellsLeft) {
             TileWord word = cells[column] & map->mask & GlobalTileMask;
-            uint32_t index = word & TILE_INDEX_MASK;
-            if (index == 0) continue;
-            uint32_t shown = index;
-            if (t.frames) {
-                if (index >= uint32_t(t.tileCount)) continue;
-                shown = t.frames[size_t(index) * size_t(frames) + size_t(frame)];
+            uint32_t shown = ShownTile(t, word, frame);
+            if (!shown) continue;
+            if (roomLeft == 0) {
+                roomLeft = int32_t(std::min<int64_t>(cellsLeft, perReservation));
+                v = static_cast<VertexPCT*>(Batch_Reserve(DEVPRIM_TRIANGLELIST, uv.texture, FORMAT_PCT, roomLeft * 6));
+                if (!v) return;
             }
-            if (shown == 0) continue;
-            float left = float(shown % uint32_t(t.columns)) * strideX + float(t.borderX);
-            float top = float(shown / uint32_t(t.columns)) * strideY + float(t.borderY);
-            float cellX = x + float(column * tw), cellY = y + float(row * th);
-            if (!(word & (TILE_MIRROR | TILE_FLIP | TILE_ROTATE))) {
-                set->DrawRegion(left, top, float(tw), float(th), cellX, cellY, 1, 1, 0xFFFFFF, 1);
-                continue;
-            }
-            // Mirrored, flipped or turned: the drawn rectangle is moved back over its cell.
-            float sx = (word & TILE_MIRROR) ? -1.0f : 1.0f;
-            float sy = (word & TILE_FLIP) ? -1.0f : 1.0f;
-            bool rotate = (word & TILE_ROTATE) != 0;
-            float minX = 0, minY = 0;
-            const float cx[4] = {0, float(tw) * sx, 0, float(tw) * sx};
-            const float cy[4] = {0, 0, float(th) * sy, float(th) * sy};
-            for (int i = 0; i < 4; ++i) {
-                float px = rotate ? -cy[i] : cx[i];
-                float py = rotate ? cx[i] : cy[i];
-                minX = std::min(minX, px);
-                minY = std::min(minY, py);
-            }
-            set->DrawRegionTransformed(left, top, float(tw), float(th), cellX - minX, cellY - minY, sx, sy,
-                                       rotate ? -90.0f : 0.0f, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+            const float x0 = float(column * tw) + x;
+            WriteTile(v, uv, shown, columns, word, x0, y0, x0 + float(tw), y1, depth);
+            v += 6;
+            --roomLeft;
         }
     }
+    if (roomLeft > 0) Batch_Unreserve(roomLeft * 6);
+}
+
+void Tile_Draw(const CullRectangle&, CBackgroundImage* set, TileWord word, int32_t frame, float x, float y, float depth)
+{
+    if (!set || !UsableTileSet(set)) return;
+    TileUVs uv;
+    if (!Tile_GetUVs(set, &uv)) return;
+    const BackgroundTileSet& t = set->tiles;
+    word &= GlobalTileMask & 0x7FFFFFFF;
+    uint32_t shown = ShownTile(t, word, WrapFrame(t, frame));
+    if (!shown) return;
+    depth = ClampDepth(depth);
+    if (!uv.uvMode) {
+        const float savedDepth = Draw_Depth;
+        Draw_Depth = depth;
+        DrawTileRegion(set, shown, word, x, y);
+        Draw_Depth = savedDepth;
+        return;
+    }
+    auto* v = static_cast<VertexPCT*>(Batch_Reserve(DEVPRIM_TRIANGLELIST, uv.texture, FORMAT_PCT, 6));
+    if (v) WriteTile(v, uv, shown, uint32_t(t.columns), word, x, y, x + float(t.tileWidth), y + float(t.tileHeight), depth);
 }
 
 void Render_DrawLayers(const CullRectangle& cull)
@@ -170,7 +361,7 @@ void Render_DrawLayers(const CullRectangle& cull)
                                             s->y + layer->yOffset, s->xScale, s->yScale, s->angle, s->blend, s->alpha);
                 break;
             }
-            case LAYER_ELEMENT_TILEMAP: Tilemap_Draw(cull, layer, static_cast<CTilemapElement*>(e), 0, 0); break;
+            case LAYER_ELEMENT_TILEMAP: Tilemap_Draw(cull, layer, static_cast<CTilemapElement*>(e), 0, 0, 0); break;
             case LAYER_ELEMENT_PARTICLES: ParticleSystem_DrawIfAuto(static_cast<CParticleElement*>(e)->systemId); break;
             case LAYER_ELEMENT_TILE: {
                 auto* t = static_cast<CTileElement*>(e);

@@ -1,0 +1,550 @@
+// The layer, element, tilemap and tile built-ins called through the table as
+// compiled code calls them: their registration, argument checks, reports for
+// unknown layers and elements, and the values they answer and set.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/assets/background.h"
+#include "engine/assets/layer_builtins.h"
+#include "engine/assets/layer_services.h"
+#include "engine/assets/layers.h"
+#include "engine/base/console.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/error_display.h"
+#include "engine/world/instance.h"
+#include "engine/world/room.h"
+#include "tests/builtins/builtin_fixture.h"
+#include "tests/support/instance_world.h"
+#include "tests/support/text_console.h"
+
+namespace {
+
+int RegisteredAt()
+{
+    static int first = [] {
+        int before = Code_Function_Count();
+        Layers_RegisterBuiltins();
+        return before;
+    }();
+    return first;
+}
+
+// The elements of a one-row array answer, as integers.
+std::vector<int32_t> Reals(const Val& v)
+{
+    std::vector<int32_t> out;
+    if (v.Kind() != VALUE_ARRAY || !v.v.arr || v.v.arr->rowCount == 0) return out;
+    const RValueArrayRow& row = v.v.arr->rows[0];
+    for (int32_t i = 0; i < row.length; ++i) out.push_back(int32_t(row.items[i].real));
+    return out;
+}
+
+class LayerBuiltins : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisteredAt();
+        LayersMode = true;
+        Layer_InitPools();
+        LayerTargetRoomIndex = -1;
+        savedHeadless = HeadlessMode;
+        HeadlessMode = true;   // reports go to standard error, never to a dialog
+        savedConsole = RunnerConsole;
+        RunnerConsole = &console;
+        Background_ResetAll();
+    }
+    void TearDown() override
+    {
+        RunnerConsole = savedConsole;
+        HeadlessMode = savedHeadless;
+        Layer_ReleaseRoom(world.room);
+        LayerTargetRoomIndex = -1;
+        GlobalTileMask = 0x7FFFFFFF;
+        ForceLayerDrawDepth = false;
+        ForcedLayerDrawDepth = 0;
+        LayersMode = false;
+        Background_ResetAll();
+    }
+
+    Val Call(const char* name, std::initializer_list<Val> args = {}, CInstance* self = nullptr)
+    {
+        return Builtins_CallNamed(self, nullptr, name, args);
+    }
+    // The text of the last error display, "" when none since the last call.
+    std::string Shown()
+    {
+        std::string text = LastErrorText ? LastErrorText->text : "";
+        BuiltinVariables_SetLastError("");
+        return text;
+    }
+    std::string Said()
+    {
+        std::string text = console.text;
+        console.text.clear();
+        return text;
+    }
+    // A tile set of tiles size x size, count tiles.
+    int32_t TileSet(int32_t size, int32_t count)
+    {
+        int32_t index = Background_CreateBlank();
+        BackgroundTileSet& t = Background_FromIndex(index)->tiles;
+        t.tileWidth = t.tileHeight = size;
+        t.columns = 4;
+        t.framesPerTile = 1;
+        t.tileCount = count;
+        return index;
+    }
+
+    InstanceWorld world;
+    TextConsole console;
+    tagIConsole* savedConsole = nullptr;
+    bool savedHeadless = false;
+};
+
+TEST_F(LayerBuiltins, AllAreRegisteredOnceInTheirOrderWithFlagOne)
+{
+    ASSERT_EQ(LayerBuiltins_OrderCount, 148u);
+    int first = RegisteredAt();
+    for (size_t i = 0; i < LayerBuiltins_OrderCount; ++i) {
+        const BuiltinFunctionEntry* e = Code_Function_Entry(first + int(i));
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->name, LayerBuiltins_Order[i]);
+        EXPECT_EQ(e->flag, 1);
+        EXPECT_EQ(Builtins_IndexOf(LayerBuiltins_Order[i]), first + int(i)) << "registered twice";
+    }
+}
+
+TEST_F(LayerBuiltins, WrongArgumentCountsShowTheirMessageAndKeepThePreset)
+{
+    struct Case {
+        const char* name;
+        double preset;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"layer_get_depth", -1, "layer_get_depth() - wrong number of arguments"},
+        {"layer_get_visible", 0, "layer_get_visible() - wrong number of arguments"},
+        {"layer_destroy_instances", -1, "layer_destroy_instances() - takes one argument"},
+        {"layer_get_name", -1, "layer_get_name() - takes a layer name or ID"},
+        {"layer_depth", -1, "layer_depth() - wrong number of parameters"},
+        {"layer_get_element_layer", -1, "layer_get_element_layer() - takes a single parameter"},
+        {"layer_element_move", -1, "layer_element_move() - takes two parameters"},
+        {"layer_sprite_get_alpha", -1, "layer_sprite_get_alpha() - wrong number of arguments"},
+        {"tile_set_flip", -1, "tile_set_flip() - wrong number of arguments"},
+        {"tile_get_index", -1, "tilemap_tile_get_index() - wrong number of arguments"},
+        {"tilemap_set", 0, "tilemap_set() - wrong number of arguments\n"},
+        {"layer_tile_change", -1, "\"layer_tile_change\"() - wrong number of arguments"},
+        {"layer_tile_get_visible", -1, "\"layer_tile_get_visible\"() - wrong number of arguments"},
+        {"layer_tile_region", -1, "layer_tile_region() - wrong number of arguments"},
+        {"layer_instance_get_instance", -4, "layer_instance_get_instance() - wrong number of arguments"},
+        {"layer_tile_exists", 0, "layer_tile_exists() - takes one or two parameters"},
+    };
+    for (const Case& c : cases) {
+        Shown();
+        // Three arguments is wrong for each of them.
+        Val r = Call(c.name, {1, 2, 3});
+        EXPECT_EQ(Shown(), c.message) << c.name;
+        EXPECT_EQ(r.Real(), c.preset) << c.name;
+    }
+    // The array answer keeps its form.
+    Val ids = Call("layer_get_id_at_depth", {});
+    EXPECT_EQ(Shown(), "layer_get_id_at_depth() - takes a single argument");
+    EXPECT_EQ(Reals(ids), std::vector<int32_t>{-1});
+    Call("layer_get_all", {1});
+    EXPECT_EQ(Shown(), "layer_get_all() - doesn't take any arguments");
+    EXPECT_EQ(Call("layer_create").Real(), -1);
+    EXPECT_EQ(Shown(), "layer_create() - must have at least 1 argument");
+}
+
+TEST_F(LayerBuiltins, UnknownLayersAndElementsAreReportedOnTheConsole)
+{
+    struct Case {
+        const char* name;
+        std::vector<Val> args;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"layer_get_depth", {"nothing"}, "layer_get_depth() - layer not found in current room\n"},
+        {"layer_destroy", {999}, "layer_destroy() - layer not found in current room\n"},
+        {"layer_set_visible", {999, 1}, "layer_set_visible() - could not find specified layer in current room\n"},
+        {"layer_get_name", {999}, "layer_get_all_elements() - can't find specified layer\n"},
+        {"layer_get_element_type", {999}, "layer_get_element_type() - can't find specified element\n"},
+        {"layer_sprite_create", {999, 0, 0, 0}, "layer_sprite_create() - could not find specified layer in current room\n"},
+        {"layer_background_create", {999, 0}, "layer_background_create() - could not find specified layer in current room"},
+        {"layer_tilemap_get_id", {999}, "layer_tilemap_get_id() - specified tilemap not found\n"},
+        {"tilemap_set", {999, 1, 0, 0}, "tilemap_set() - couldn't find specified tilemap\n"},
+        {"tilemap_get_mask", {999}, "tilemap_set_mask() - couldn't find specified tilemap\n"},
+        {"draw_tilemap", {999, 0, 0}, "draw_tilemap() - couldn't find specified tilemap\n"},
+        {"draw_tile", {999, 1, 0, 0, 0}, "draw_tile() - couldn't find specified tilemap\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<RValue*> args;
+        for (const Val& a : c.args) args.push_back(const_cast<RValue*>(&a.v));
+        Val r;
+        Builtin_CallByIndex(nullptr, nullptr, &r.v, int(args.size()), Builtins_IndexOf(c.name), args.data());
+        EXPECT_EQ(Said(), c.said) << c.name;
+    }
+    // Silent ones answer their preset.
+    EXPECT_EQ(Call("layer_exists", {999}).Real(), 0);
+    EXPECT_EQ(Call("layer_get_x", {999}).Real(), 0);
+    EXPECT_EQ(Call("layer_background_get_visible", {12345}).Real(), 1);
+    EXPECT_EQ(Call("layer_sprite_get_xscale", {12345}).Real(), 1);
+    EXPECT_EQ(Call("layer_tile_get_xscale", {12345}).Real(), 1);
+    EXPECT_EQ(Call("layer_instance_get_instance", {12345}).Real(), -4);
+    EXPECT_EQ(Said(), "");
+
+    // No room at all: nothing found, nothing crashes.
+    CRoomData* saved = ActiveRoom;
+    ActiveRoom = nullptr;
+    EXPECT_EQ(Call("layer_create", {5}).Real(), -1);
+    EXPECT_EQ(Shown(), "layer_create() - can't create layer");
+    Call("layer_get_element_layer", {1});
+    EXPECT_EQ(Said(), "layer_get_element_layer() - room is invalid\n");
+    EXPECT_EQ(Call("layer_get_all").Real(), -1);
+    ActiveRoom = saved;
+}
+
+TEST_F(LayerBuiltins, LayersAreCreatedFoundOrderedAndChanged)
+{
+    int32_t a = int32_t(Call("layer_create", {100}).Real());
+    int32_t b = int32_t(Call("layer_create", {100, "Background"}).Real());
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(Call("layer_get_id", {"background"}).Real(), b);
+    EXPECT_EQ(Call("layer_get_id", {"nothing"}).Real(), -1);
+    EXPECT_EQ(Call("layer_get_name", {b}).Text(), "Background");
+    EXPECT_EQ(Call("layer_get_name", {a}).Text(), "");
+    CRoomLayer* dynamic = Layer_CreateDynamic(world.room, 100);
+    EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {100})), (std::vector<int32_t>{a, b, dynamic->id}));
+    EXPECT_EQ(Reals(Call("layer_get_id_at_depth", {5})), std::vector<int32_t>{-1});
+    EXPECT_EQ(Reals(Call("layer_get_all")), (std::vector<int32_t>{a, b}));
+
+    // Field setters and getters, by id and by name.
+    Call("layer_x", {"Background", 12.5});
+    Call("layer_vspeed", {b, -2});
+    Call("layer_script_begin", {b, 7});
+    Call("layer_shader", {b, 3});
+    Call("layer_set_visible", {b, 0});
+    EXPECT_EQ(Call("layer_get_x", {b}).Real(), 12.5);
+    EXPECT_EQ(Call("layer_get_vspeed", {"BACKGROUND"}).Real(), -2);
+    EXPECT_EQ(Call("layer_get_script_begin", {b}).Real(), 7);
+    EXPECT_EQ(Call("layer_get_script_end", {b}).Real(), -1);
+    EXPECT_EQ(Call("layer_get_shader", {b}).Real(), 3);
+    EXPECT_EQ(Call("layer_get_visible", {b}).Real(), 0);
+    EXPECT_EQ(Call("layer_exists", {b}).Real(), 1);
+
+    // Moving a layer up puts it before every layer of its new depth.
+    int32_t c = int32_t(Call("layer_create", {300}).Real());
+    Call("layer_depth", {c, 100});
+    EXPECT_EQ(Call("layer_get_depth", {c}).Real(), 100);
+    EXPECT_EQ(Reals(Call("layer_get_all")), (std::vector<int32_t>{c, a, b}));
+
+    Call("layer_destroy", {a});
+    EXPECT_EQ(Call("layer_exists", {a}).Real(), 0);
+
+    Call("layer_force_draw_depth", {1, -40});
+    EXPECT_EQ(Call("layer_is_draw_depth_forced").Real(), 1);
+    EXPECT_EQ(Call("layer_get_forced_depth").Real(), -40);
+}
+
+TEST_F(LayerBuiltins, TheTargetRoomIsAnotherRoomUntilReset)
+{
+    int32_t otherIndex = Room_Add();
+    CRoomData* other = Room_Get(otherIndex);
+    ASSERT_NE(other, nullptr);
+    Call("layer_set_target_room", {otherIndex});
+    EXPECT_EQ(Call("layer_get_target_room").Real(), otherIndex);
+    int32_t there = int32_t(Call("layer_create", {10, "there"}).Real());
+    EXPECT_NE(Layer_FindById(other, there), nullptr);
+    EXPECT_EQ(Layer_FindById(world.room, there), nullptr);
+    // A tile made there is not built: that room is not being played.
+    int32_t tile = int32_t(Call("layer_tile_create", {there, 1, 2, 0, 0, 0, 8, 8}).Real());
+    EXPECT_FALSE(Layer_FindElement(other, tile, nullptr)->built);
+    Call("layer_reset_target_room");
+    EXPECT_EQ(Call("layer_exists", {there}).Real(), 0);
+    // An index that names no room means the current room.
+    Call("layer_set_target_room", {9999});
+    EXPECT_EQ(Call("layer_create", {1}).Real() > 0, true);
+    EXPECT_EQ(world.room->layers->count, 1);
+    Room_FreeAll();
+    ActiveRoom = world.room;
+}
+
+TEST_F(LayerBuiltins, InstancesOnLayers)
+{
+    int32_t object = world.AddObject();
+    int32_t child = world.AddObject(object);
+    int32_t layer = int32_t(Call("layer_create", {0, "actors"}).Real());
+    int32_t empty = int32_t(Call("layer_create", {5, "empty"}).Real());
+    CInstance* a = world.Create(child);
+    CInstance* b = world.Create(object);
+    Call("layer_add_instance", {layer, a->id});
+    Call("layer_add_instance", {"actors", b->id});
+    EXPECT_EQ(a->layerId, layer);
+    EXPECT_EQ(Call("layer_has_instance", {layer, a->id}).Real(), 1);
+    EXPECT_EQ(Call("layer_has_instance", {empty, a->id}).Real(), -1);   // not 0
+    EXPECT_EQ(Call("layer_has_instance", {layer, object}).Real(), 1);    // by ancestor
+    EXPECT_EQ(Call("layer_has_instance", {empty, object}).Real(), -1);
+    Call("layer_has_instance", {layer, 100999});
+    EXPECT_EQ(Said(), "layer_has_instance() - could not find specified instance\n");
+    Call("layer_add_instance", {layer, 100999});
+    EXPECT_EQ(Shown(), "layer_add_instance() - could not find specified instance");
+
+    // The instance element reads back its instance; other kinds read -4.
+    CRoomLayer* l = Layer_FindById(world.room, layer);
+    int32_t element = l->elementsHead->id;
+    EXPECT_EQ(Call("layer_instance_get_instance", {element}).Real(), b->id);
+    EXPECT_EQ(Call("layer_get_element_type", {element}).Real(), LAYER_ELEMENT_INSTANCE);
+    EXPECT_EQ(Call("layer_get_element_layer", {element}).Real(), layer);
+    int32_t tile = int32_t(Call("layer_tile_create", {layer, 0, 0, 0, 0, 0, 4, 4}).Real());
+    EXPECT_EQ(Call("layer_instance_get_instance", {tile}).Real(), -4);
+
+    // Deactivating the layer sends its instances to the tail; activating brings them back.
+    Call("instance_deactivate_layer", {layer});
+    EXPECT_TRUE(a->deactivated && b->deactivated);
+    EXPECT_EQ(l->elementsHead->id, tile);
+    EXPECT_TRUE(DeferredActivationList.Contains(a));
+    Call("instance_activate_layer", {layer});
+    EXPECT_FALSE(a->deactivated || b->deactivated);
+
+    // An element moved to another layer keeps its id.
+    Call("layer_element_move", {tile, empty});
+    EXPECT_EQ(Call("layer_get_element_layer", {tile}).Real(), empty);
+    Call("layer_element_move", {tile, "actors"});
+    EXPECT_EQ(Said(), "layer_element_move() - can't find target layer\n");
+
+    // layer_depth carries the instances along and queues them for the depth order.
+    Call("layer_depth", {layer, 40});
+    EXPECT_EQ(a->depth, 40.0f);
+    EXPECT_TRUE(DeferredDepthList.Contains(b));
+
+    Call("layer_destroy_instances", {layer});
+    EXPECT_TRUE(a->destroyStarted && b->destroyStarted);
+    EXPECT_EQ(l->elementCount, 0);
+    EXPECT_EQ(Reals(Call("layer_get_all_elements", {layer})), std::vector<int32_t>{});
+}
+
+TEST_F(LayerBuiltins, BackgroundAndSpriteElements)
+{
+    int32_t layer = int32_t(Call("layer_create", {0, "decor"}).Real());
+    int32_t bg = int32_t(Call("layer_background_create", {layer, 3}).Real());
+    int32_t sp = int32_t(Call("layer_sprite_create", {"decor", 10, 20, 4}).Real());
+    EXPECT_TRUE(Layer_FindElement(world.room, bg, nullptr)->built);   // the played room
+    EXPECT_EQ(Reals(Call("layer_get_all_elements", {layer})), (std::vector<int32_t>{sp, bg}));
+
+    // Fresh values.
+    EXPECT_EQ(Call("layer_background_get_blend", {bg}).Real(), -1);
+    EXPECT_EQ(Call("layer_sprite_get_blend", {sp}).Real(), 4294967295.0);
+    EXPECT_EQ(Call("layer_background_get_sprite", {bg}).Real(), 3);
+    EXPECT_EQ(Call("layer_background_get_visible", {bg}).Real(), 1);
+    EXPECT_EQ(Call("layer_background_get_speed", {bg}).Real(), 1);
+    EXPECT_EQ(Call("layer_sprite_get_x", {sp}).Real(), 10);
+    EXPECT_EQ(Call("layer_sprite_get_sprite", {sp}).Real(), 4);
+    EXPECT_EQ(Call("layer_sprite_get_index", {sp}).Real(), 0);
+
+    // Setters act on their own kind only.
+    Call("layer_sprite_alpha", {bg, 0.25});
+    EXPECT_EQ(Call("layer_background_get_alpha", {bg}).Real(), 1);
+    Call("layer_background_alpha", {bg, 0.25});
+    Call("layer_background_htiled", {bg, 1});
+    Call("layer_background_blend", {bg, 0x123456});
+    Call("layer_sprite_angle", {sp, 45});
+    Call("layer_sprite_yscale", {sp, -2});
+    EXPECT_EQ(Call("layer_background_get_alpha", {bg}).Real(), 0.25);
+    EXPECT_EQ(Call("layer_background_get_htiled", {bg}).Real(), 1);
+    EXPECT_EQ(Call("layer_background_get_blend", {bg}).Real(), 0x123456);
+    EXPECT_EQ(Call("layer_sprite_get_angle", {sp}).Real(), 45);
+    EXPECT_EQ(Call("layer_sprite_get_yscale", {sp}).Real(), -2);
+    EXPECT_EQ(Call("layer_sprite_get_angle", {bg}).Real(), 0);   // wrong kind: the default
+
+    EXPECT_EQ(Call("layer_background_exists", {layer, bg}).Real(), 1);
+    EXPECT_EQ(Call("layer_background_exists", {layer, sp}).Real(), 0);
+    EXPECT_EQ(Call("layer_sprite_exists", {"decor", sp}).Real(), 1);
+    // A script-made background has no name: not found by the layer's name.
+    EXPECT_EQ(Call("layer_background_get_id", {layer}).Real(), -1);
+    Layer_FindElement(world.room, bg, nullptr)->name = Layer_FindById(world.room, layer)->name;
+    EXPECT_EQ(Call("layer_background_get_id", {layer}).Real(), bg);
+    Layer_FindElement(world.room, sp, nullptr)->name = "tree";
+    EXPECT_EQ(Call("layer_sprite_get_id", {layer, "TREE"}).Real(), sp);
+
+    // Destroy built-ins remove any kind; an emptied dynamic layer goes too.
+    int32_t tile = int32_t(Call("layer_tile_create", {layer, 0, 0, 0, 0, 0, 4, 4}).Real());
+    Call("layer_sprite_destroy", {tile});
+    EXPECT_EQ(Call("layer_tile_exists", {tile}).Real(), 0);
+    Call("layer_background_destroy", {bg});
+    EXPECT_EQ(Reals(Call("layer_get_all_elements", {layer})), std::vector<int32_t>{sp});
+    CRoomLayer* dynamic = Layer_CreateDynamic(world.room, 77);
+    int32_t lone = int32_t(Call("layer_sprite_create", {dynamic->id, 0, 0, 0}).Real());
+    int32_t dynamicId = dynamic->id;
+    Call("layer_sprite_destroy", {lone});
+    EXPECT_EQ(Layer_FindById(world.room, dynamicId), nullptr);
+}
+
+TEST_F(LayerBuiltins, TileWordsComeApartAndTogether)
+{
+    const double flipMirror7 = double(7 | TILE_FLIP | TILE_MIRROR);
+    struct Case {
+        const char* name;
+        std::vector<Val> args;
+        double result;
+    };
+    const std::vector<Case> cases = {
+        {"tile_set_index", {double(TILE_FLIP | TILE_MIRROR | 3), 7}, flipMirror7},
+        {"tile_set_index", {0, 524288}, double(1 << 19)},
+        {"tile_get_index", {double(1 << 19)}, 0},
+        {"tile_get_empty", {double(TILE_FLIP | TILE_ROTATE)}, 1},
+        {"tile_get_empty", {5}, 0},
+        {"tile_set_empty", {flipMirror7}, double(TILE_FLIP | TILE_MIRROR)},
+        {"tile_set_flip", {double(TILE_FLIP | 2), 0.2}, 2},
+        {"tile_set_flip", {2, 0.6}, double(TILE_FLIP | 2)},
+        {"tile_set_mirror", {2, 1}, double(TILE_MIRROR | 2)},
+        {"tile_set_rotate", {2, 1}, double(TILE_ROTATE | 2)},
+        {"tile_get_flip", {flipMirror7}, 1},
+        {"tile_get_mirror", {flipMirror7}, 1},
+        {"tile_get_rotate", {flipMirror7}, 0},
+        // The word is a signed 32-bit number: bit 31 reads negative.
+        {"tile_set_index", {-2147483648.0, 1}, -2147483647.0},
+    };
+    for (const Case& c : cases) {
+        std::vector<RValue*> args;
+        for (const Val& a : c.args) args.push_back(const_cast<RValue*>(&a.v));
+        Val r;
+        Builtin_CallByIndex(nullptr, nullptr, &r.v, int(args.size()), Builtins_IndexOf(c.name), args.data());
+        EXPECT_EQ(r.Real(), c.result) << c.name << " " << c.args[0].Real();
+    }
+    EXPECT_EQ(Call("tilemap_set_global_mask", {255}).Real(), -1);
+    EXPECT_EQ(Call("tilemap_get_global_mask").Real(), 255);
+}
+
+TEST_F(LayerBuiltins, TilemapsAreWrittenAndReadByCellAndByPixel)
+{
+    int32_t set = TileSet(16, 10);
+    int32_t layer = int32_t(Call("layer_create", {0, "ground"}).Real());
+    Call("layer_x", {layer, 20});
+    int32_t map = int32_t(Call("layer_tilemap_create", {layer, 100, 0, set, 4, 4}).Real());
+    EXPECT_EQ(Call("layer_tilemap_exists", {layer, map}).Real(), 1);
+    EXPECT_EQ(Call("tilemap_get_width", {map}).Real(), 4);
+    EXPECT_EQ(Call("tilemap_get_tileset", {map}).Real(), set);
+    EXPECT_EQ(Call("tilemap_get_tile_width", {map}).Real(), 16);
+    EXPECT_EQ(Call("tilemap_get_x", {map}).Real(), 100);
+    EXPECT_EQ(Call("tilemap_get_mask", {map}).Real(), double(0x7FFFFFFF));
+
+    EXPECT_FALSE(Call("tilemap_set", {map, 1, 4, 0}).Real());   // outside the grid
+    EXPECT_EQ(Call("tilemap_set", {map, double(9 | TILE_MIRROR), 3, 3}).Kind(), uint32_t(VALUE_BOOL));
+    EXPECT_EQ(Call("tilemap_get", {map, 3, 3}).Real(), double(9 | TILE_MIRROR));
+    EXPECT_EQ(Call("tilemap_get", {map, -1, 0}).Real(), -1);
+    EXPECT_FALSE(Call("tilemap_set", {map, 10, 0, 0}).Real());
+    EXPECT_EQ(Said(), "tilemap_set() - tile index outside tile set size\n");
+    // The masks decide the index that is checked, not what is stored.
+    Call("tilemap_set_mask", {map, 0xF});
+    EXPECT_TRUE(Call("tilemap_set", {map, 0x13, 0, 0}).Real());   // checked as 3
+    EXPECT_EQ(Call("tilemap_get", {map, 0, 0}).Real(), 0x13);
+    Call("tilemap_set_mask", {map, double(0x7FFFFFFF)});
+    Call("tilemap_set_global_mask", {0});
+    EXPECT_TRUE(Call("tilemap_set", {map, 500, 1, 0}).Real());
+    Call("tilemap_set_global_mask", {double(0x7FFFFFFF)});
+
+    // Pixels: the map's left edge is 100 + the layer's 20; 4 cells of 16.
+    struct Pixel {
+        double x;
+        double word;
+        double cellX;
+    };
+    for (Pixel p : {Pixel{120, 0x13, 0}, Pixel{183.9, 0, 3}, Pixel{184, -1, -1}, Pixel{119, -1, -1}}) {
+        EXPECT_EQ(Call("tilemap_get_at_pixel", {map, p.x, 0}).Real(), p.word) << p.x;
+        EXPECT_EQ(Call("tilemap_get_cell_x_at_pixel", {map, p.x, 0}).Real(), p.cellX) << p.x;
+    }
+    EXPECT_EQ(Call("tilemap_get_cell_y_at_pixel", {map, 130, 50}).Real(), 3);
+    EXPECT_TRUE(Call("tilemap_set_at_pixel", {map, 2, 170, 17}).Real());
+    EXPECT_EQ(Call("tilemap_get", {map, 3, 1}).Real(), 2);
+    EXPECT_FALSE(Call("tilemap_set_at_pixel", {map, 11, 170, 17}).Real());
+    EXPECT_EQ(Said(), "tilemap_set_at_pixel() - tile index outside tile set count\n");
+
+    Call("tilemap_clear", {map, 6});
+    EXPECT_EQ(Call("tilemap_get", {map, 2, 2}).Real(), 6);
+    Call("tilemap_x", {map, 0});
+    Call("tilemap_tileset", {map, set + 50});
+    Call("tilemap_get_tile_height", {map});
+    EXPECT_EQ(Shown(), "tilemap_get_tile_height() - could not find tileset for this map");
+    Call("tilemap_get_at_pixel", {map, 0, 0});
+    EXPECT_EQ(Shown(), "tilemap_get_at_pixel() - could not find tileset for this map");
+    EXPECT_EQ(Call("tilemap_get_frame", {map}).Real(), 0);
+
+    // A map without cells is reported, not written; a negative size makes one.
+    int32_t none = int32_t(Call("layer_tilemap_create", {layer, 0, 0, set, -3, 4}).Real());
+    EXPECT_EQ(Call("tilemap_get_width", {none}).Real(), 0);
+    Call("tilemap_set", {none, 1, 0, 0});
+    EXPECT_EQ(Said(), "tilemap_set() - tilemap is 0 by 0, not setting anything\n");
+    Call("tilemap_get", {none, 0, 0});
+    EXPECT_EQ(Shown(), "tilemap_get() - tilemap element corrupted");
+    Call("tilemap_set_at_pixel", {none, 1, 0, 0});
+    EXPECT_EQ(Shown(), "tilemap_set_at_pixel() - tilemap element corrupted\n");
+    Call("draw_tilemap", {none, 0, 0});
+    EXPECT_EQ(Shown(), "draw_tilemap() - tilemap element corrupted");
+    Call("draw_tile", {set, 10, 0, 0, 0});
+    EXPECT_EQ(Said(), "draw_tile() - tile index outside tile set count\n");
+
+    // Named like its layer, a tilemap is found by the layer.
+    Layer_FindElement(world.room, map, nullptr)->name = Layer_FindById(world.room, layer)->name;
+    EXPECT_EQ(Call("layer_tilemap_get_id", {"GROUND"}).Real(), map);
+    Call("layer_tilemap_destroy", {map});
+    EXPECT_EQ(Call("layer_tilemap_exists", {layer, map}).Real(), 0);
+}
+
+TEST_F(LayerBuiltins, SingleTiles)
+{
+    int32_t layer = int32_t(Call("layer_create", {0}).Real());
+    int32_t tile = int32_t(Call("layer_tile_create", {layer, 5, 6, 2, 1, 2, 3, 4}).Real());
+    int32_t sprite = int32_t(Call("layer_sprite_create", {layer, 0, 0, 0}).Real());
+    EXPECT_EQ(Reals(Call("layer_tile_get_region", {tile})), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Call("layer_tile_get_region", {sprite}).Real(), -1);
+    EXPECT_EQ(Call("layer_tile_get_sprite", {tile}).Real(), 2);
+    EXPECT_EQ(Call("layer_tile_get_x", {tile}).Real(), 5);
+    EXPECT_EQ(Call("layer_tile_get_visible", {tile}).Real(), 1);
+    EXPECT_EQ(Call("layer_tile_get_blend", {tile}).Real(), 4294967295.0);
+
+    EXPECT_EQ(Call("layer_tile_exists", {sprite}).Real(), 1);           // any kind
+    EXPECT_EQ(Call("layer_tile_exists", {layer, sprite}).Real(), 0);    // a tile on that layer
+    EXPECT_EQ(Call("layer_tile_exists", {layer, tile}).Real(), 1);
+
+    Call("layer_tile_visible", {tile, 0});
+    EXPECT_EQ(Call("layer_tile_get_visible", {tile}).Real(), 0);
+    Call("layer_tile_visible", {tile, 0.2});
+    EXPECT_EQ(Call("layer_tile_get_visible", {tile}).Real(), 1);
+    Call("layer_tile_blend", {tile, 0x123});
+    EXPECT_EQ(Call("layer_tile_get_blend", {tile}).Real(), 0x123);
+    Call("layer_tile_blend", {tile, -1});   // the low 32 bits, read back unsigned
+    EXPECT_EQ(Call("layer_tile_get_blend", {tile}).Real(), 4294967295.0);
+    Call("layer_tile_region", {tile, 8, 9, 10, 11});
+    Call("layer_tile_xscale", {tile, 2});
+    Call("layer_tile_alpha", {tile, 0.5});
+    Call("layer_tile_change", {sprite, 9});   // not a tile: nothing
+    EXPECT_EQ(Reals(Call("layer_tile_get_region", {tile})), (std::vector<int32_t>{8, 9, 10, 11}));
+    EXPECT_EQ(Call("layer_tile_get_xscale", {tile}).Real(), 2);
+    EXPECT_EQ(Call("layer_tile_get_alpha", {tile}).Real(), 0.5);
+    EXPECT_EQ(Call("layer_sprite_get_sprite", {sprite}).Real(), 0);
+    Call("layer_tile_destroy", {tile});
+    EXPECT_EQ(Call("layer_tile_exists", {tile}).Real(), 0);
+}
+
+TEST_F(LayerBuiltins, TilemapFramesAdvanceEachStepByTheirTileSetsTiming)
+{
+    int32_t set = TileSet(16, 4);
+    BackgroundTileSet& t = Background_FromIndex(set)->tiles;
+    t.framesPerTile = 3;
+    t.extra1 = 100000;   // 10 frames a second
+    t.extra2 = 0;
+    int32_t layer = int32_t(Call("layer_create", {0}).Real());
+    int32_t map = int32_t(Call("layer_tilemap_create", {layer, 0, 0, set, 2, 2}).Real());
+    int32_t still = int32_t(Call("layer_tilemap_create", {layer, 0, 0, TileSet(16, 4), 2, 2}).Real());
+    for (int step = 0; step < 5; ++step) Layer_AnimateRoom(world.room, 2.0);   // 5 frames per step
+    EXPECT_FLOAT_EQ(float(Call("tilemap_get_frame", {map}).Real()), 1.0f);      // 25 mod 3
+    EXPECT_EQ(Call("tilemap_get_frame", {still}).Real(), 0);                    // no timing
+    Layer_AnimateRoom(world.room, 0.0);                                          // no clock: nothing
+    EXPECT_FLOAT_EQ(float(Call("tilemap_get_frame", {map}).Real()), 1.0f);
+}
+
+}  // namespace
