@@ -27,6 +27,11 @@ protected:
         SaveAreaTest::SetUp();
         ASSERT_EQ(harness->Error(), "");
         for (VariableId flag : {V::saving, V::loading, V::loading_exists, V::is_ps4}) SetGlobal(flag, 0);
+        // The options and records the save writes, as the session's set-up leaves them.
+        for (VariableId option : {V::option_mastervolume, V::option_musictog, V::show_ighud, V::gp_type})
+            SetGlobal(option, 1);
+        for (VariableId value : {V::option_skiptut, V::tickets_total, V::stat_fastest_win_e, V::stat_fastest_win_n})
+            SetGlobal(value, 0);
         ctrlp = harness->Create(Obj::obj_ctrlp);
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_shop, ctrlp));
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
