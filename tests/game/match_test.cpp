@@ -661,6 +661,17 @@ TEST_F(MatchTest, AlarmsDropCratesAfterTheTutorialAndStompOnlyWithAFootMinion)
     kwl_Object_obj_ctrl_Alarm_3(ctrl, ctrl);
     EXPECT_EQ(Count(Obj::obj_crate), crates + 1);
     EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), 70 + std::floor((crates + 1) * 1.4));
+    // With B-DAY the crates come more often, up to 40: at 40 none drops and
+    // the next try is 60 + floor(40 x 0.5) steps away.
+    {
+        Ctx c(ctrl, ctrl, "test");
+        Set(c, V::dream_pool, 37, 2, Val(1));
+        while (Count(Obj::obj_crate) < 40)
+            CallBuiltin(c, KWL_BUILTIN("instance_create"), {Val(1200), Val(1200), Val(Obj::obj_crate)});
+    }
+    kwl_Object_obj_ctrl_Alarm_3(ctrl, ctrl);
+    EXPECT_EQ(Count(Obj::obj_crate), 40);
+    EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), 80);
     const int32_t stomps = Count(Obj::obj_footstomp);
     kwl_Object_obj_ctrl_Alarm_8(ctrl, ctrl);
     EXPECT_EQ(Count(Obj::obj_footstomp), stomps);
