@@ -1,0 +1,12 @@
+// obj_camfoc Create: the one-player focus (no room places it, nothing
+// creates it).
+#include "game/match/match_support.h"
+
+using namespace match;
+
+void kwl_Object_obj_camfoc_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_camfoc_Create_0");
+    Set(c, V::shake, 0);
+    Set(c, V::player_id, 0);
+}

@@ -1,0 +1,11 @@
+// obj_ctrl Alarm 7: opens the sound guard `anticlip7` again, two steps after a
+// guarded sound closed it, so that sound starts at most once per two steps.
+#include "game/kwl/kwl.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_ctrl_Alarm_7(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_ctrl_Alarm_7");
+    Set(c, V::anticlip7, 0);
+}

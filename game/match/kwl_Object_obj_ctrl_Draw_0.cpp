@@ -1,0 +1,286 @@
+// obj_ctrl Draw: the 3D world pass of a match. Sets the camera projection,
+// draws the map's water, ground, distant scenery and tree lines, the Friend
+// Zone ring, and leaves the ambient light and fog through which every other
+// instance of the frame is drawn (the controller draws first of all). The
+// light and fog are set last, so the ground is lit with last frame's.
+#include "game/match/match_support.h"
+
+using namespace match;
+
+namespace {
+
+constexpr int32_t White = 16777215;
+
+void Call0(Ctx& c, Builtin& b, Val v) { CallBuiltin(c, b, {std::move(v)}); }
+void Culling(Ctx& c, bool on) { Call0(c, KWL_BUILTIN("d3d_set_culling"), Val(on)); }
+void Lighting(Ctx& c, bool on) { Call0(c, KWL_BUILTIN("d3d_set_lighting"), Val(on)); }
+void AlphaBlend(Ctx& c, bool on) { Call0(c, KWL_BUILTIN("draw_enable_alphablend"), Val(on)); }
+void AlphaTest(Ctx& c, bool on) { Call0(c, KWL_BUILTIN("draw_set_alpha_test"), Val(on)); }
+void Repeat(Ctx& c) { Call0(c, KWL_BUILTIN("texture_set_repeat"), Val(true)); }
+Val Texture(Ctx& c, int32_t background)
+{
+    return CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {Val(background)});
+}
+void Floor(Ctx& c, double x1, double y1, double z1, double x2, double y2, double z2, int32_t background)
+{
+    const Val tex = Texture(c, background);
+    CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"),
+                {Val(x1), Val(y1), Val(z1), Val(x2), Val(y2), Val(z2), tex, Val(1), Val(1)});
+}
+void Wall(Ctx& c, double x1, double y1, double z1, double x2, double y2, double z2, int32_t background,
+          double hrepeat)
+{
+    const Val tex = Texture(c, background);
+    CallBuiltin(c, KWL_BUILTIN("d3d_draw_wall"),
+                {Val(x1), Val(y1), Val(z1), Val(x2), Val(y2), Val(z2), tex, Val(hrepeat), Val(1)});
+}
+void Model(Ctx& c, VariableId model, double x, double y, double z, VariableId texture)
+{
+    CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Ctrlp(model), Val(x), Val(y), Val(z), Ctrlp(texture)});
+}
+
+// Camera mode 0: high behind the focus point between the players, backing
+// away and rising as they spread.
+void TopDownCamera(Ctx& c)
+{
+    const double a = GetReal(c, V::view_look_ang) + GetReal(c, V::cam_rot);
+    const double spread = GetReal(c, V::player_dist);
+    const double d = -GetReal(c, V::cam_dist) - GetReal(c, V::zoomy) - 1.4 * spread;
+    const double tut = GetReal(c, V::tutcamoffset);
+    const double fx = GetReal(c, V::xAVG) - tut;
+    const double fy = GetReal(c, V::yAVG) + tut;
+    const double z = GetReal(c, V::z);
+    const double menu = GetReal(c, V::menuzoom);
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_projection_ext"),
+                {Val(fx + LengthdirX(d, a)), Val(fy + LengthdirY(d, a)),
+                 Val(z + 40 + 1.4 * spread + GetGlobalReal(V::camz1) - GetReal(c, V::cam_dist_test) + 80 * menu),
+                 Val(fx + GetReal(c, V::screenshake_offset_x)), Val(fy + GetReal(c, V::screenshake_offset_y)),
+                 Val(z + 40), Val(0), Val(0), Val(1),
+                 Val(GetReal(c, V::fishy) + 15 + 8 * menu + 4 * GetReal(c, V::menuzoom2)), GetGlobal(V::aspectratio),
+                 Val(1), Val(GetReal(c, V::fog_dist_end) + 1000)});
+}
+
+// Camera modes 1 (at player 1's head) and 2 (80 behind it), looking along
+// player 1's aim.
+void PlayerCamera(Ctx& c, bool chase)
+{
+    const int32_t p = GetGlobal(V::player1isme).i32();
+    const double px = Num(GetOf(p, VarX()));
+    const double py = Num(GetOf(p, VarY()));
+    const double pz = Num(GetOf(p, V::z));
+    const double d = Num(GetOf(p, V::shoot_rot)) + 180;
+    const double foot = Num(GetOf(p, V::footmove));
+    const double down = Num(GetOf(p, V::dead_fd));
+    const double pitch = GetReal(c, V::cam_fps_pitch);
+    double xfrom = px, yfrom = py, zfrom = 60 + 0.125 * foot - 35 * down + pz;
+    double zto = 60 + 0.1 * foot + pitch - 28 * down + pz;
+    if (chase) {
+        xfrom = px + LengthdirX(-80, d);
+        yfrom = py + LengthdirY(-80, d);
+        zfrom = 120 + 0.125 * foot;
+        zto = 60 + 0.1 * foot + pitch;
+    }
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_projection_ext"),
+                {Val(xfrom), Val(yfrom), Val(zfrom), Val(px + LengthdirX(10, d)), Val(py + LengthdirY(10, d)),
+                 Val(zto), Val(0), Val(0), Val(1), Val(GetReal(c, V::fishy) + 85), GetGlobal(V::aspectratio), Val(1),
+                 Val(10000)});
+}
+
+void Projection(Ctx& c)
+{
+    const Val mode = Get(c, V::cam_fpsmode);
+    if (EqN(mode, 0))
+        TopDownCamera(c);
+    else if (EqN(mode, 1))
+        PlayerCamera(c, false);
+    else if (EqN(mode, 2))
+        PlayerCamera(c, true);
+}
+
+void Ground(Ctx& c, int32_t room, double w, double h)
+{
+    struct GroundRow {
+        int32_t room;
+        double outerZ;
+        int32_t outer, inner;
+    };
+    static const GroundRow rows[] = {
+        {1, -3, Bg::bg_map6_2, Bg::bg_map6_3},
+        {2, -3, Bg::bg_map_forest_out, Bg::bg_map_forest},
+        {3, -3, Bg::bg_map_recess_out, Bg::bg_map_recess},
+        {4, -50, Bg::bg_gray10, Bg::bg_white},
+    };
+    for (const GroundRow& g : rows) {
+        if (g.room != room) continue;
+        Repeat(c);
+        if (room == 4) Lighting(c, false);
+        Floor(c, -0.5 * w, -0.5 * h, g.outerZ, 1.5 * w, 1.5 * h, g.outerZ, g.outer);
+        if (room == 4) {
+            // Unlit and tinted: white by day, coloured by night (the hue runs
+            // with the match timer), black in a boss wave.
+            const Val tint = CallBuiltin(
+                c, KWL_BUILTIN("make_colour_hsv"),
+                {GetGlobal(V::game_timer), Val(200 - 200 * GetReal(c, V::day_var)),
+                 Val(255 - 255 * GetReal(c, V::is_boss_wave_fd))});
+            Call0(c, KWL_BUILTIN("draw_set_colour"), tint);
+        }
+        Floor(c, 0, 0, -2, w, h, -2, g.inner);
+        if (room == 4) {
+            Lighting(c, true);
+            Call0(c, KWL_BUILTIN("draw_set_colour"), Val(White));
+        }
+    }
+}
+
+void Scenery(Ctx& c, int32_t room, double w, double h)
+{
+    if (room == 1) {
+        Model(c, V::mdl_mountains, 0, 0, 0, V::tex_mountains);
+        Model(c, V::mdl_mountains, 0, 1400, 0, V::tex_mountains);
+        Model(c, V::mdl_beach, 0, h, 0, V::tex_beach);
+        Model(c, V::mdl_bridge, 846, h, 0, V::tex_bridge);
+        Model(c, V::mdl_bridge45, w - 360, h - 357, 0, V::tex_bridge);
+    } else if (room == 2) {
+        Model(c, V::mdl_mountains, 0, 0, 0, V::tex_mountains);
+        Model(c, V::mdl_mountains_m, w, 500, 0, V::tex_mountains);
+        Model(c, V::mdl_mountains_m, w, 1900, 0, V::tex_mountains);
+    }
+}
+
+struct TreeLine {
+    double x1, y1, x2, y2, top, hrepeat;
+};
+
+void TreeLines(Ctx& c, const TreeLine* lines, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        Repeat(c);
+        const TreeLine& t = lines[i];
+        Wall(c, t.x1, t.y1, t.top, t.x2, t.y2, -3, Bg::bg_forestline, t.hrepeat);
+    }
+}
+
+void Walls(Ctx& c, int32_t room, double w, double h)
+{
+    if (room == 1) {
+        const double s = h - 712;  // the rows turn south along the east side down to here
+        const TreeLine lines[] = {
+            {-500, -500, w + 500, -500, 480, 9}, {w + 500, -500, w + 500, s, 480, 8},
+            {-500, -350, w + 350, -350, 480, 9}, {w + 350, -350, w + 350, s, 480, 8},
+            {-500, -250, w + 250, -250, 340, 8}, {w + 250, -250, w + 250, s, 340, 7},
+            {-500, -100, w + 100, -100, 340, 9}, {w + 100, -100, w + 100, s, 340, 8},
+            {-500, 0, w, 0, 240, 13},            {w, 0, w, s, 240, 12},
+        };
+        TreeLines(c, lines, 10);
+    } else if (room == 2) {
+        // Every row leaves the opening from x 1072 to 1197.
+        const TreeLine lines[] = {
+            {-500, -500, 1072, -500, 480, 4}, {1197, -500, w + 1000, -500, 480, 4},
+            {-500, -350, 1072, -350, 480, 4}, {1197, -350, w + 850, -350, 480, 4},
+            {-500, -250, 1072, -250, 340, 4}, {1197, -250, w + 750, -250, 340, 4},
+            {-500, -100, 1072, -100, 340, 4}, {1197, -100, w + 600, -100, 340, 4},
+            {-500, 0, 1072, 0, 240, 6},       {1197, 0, w + 500, 0, 240, 6},
+        };
+        TreeLines(c, lines, 10);
+        Repeat(c);
+        Model(c, V::mdl_forestedge1, 0, h, 0, V::tex_forestedge);
+        Repeat(c);
+        Floor(c, 0, h - 300, 0, -900, h - 20, -850, Bg::bg_riverflow);
+        Wall(c, 0, h, 0, w, h, -1000, Bg::bg_mountain, 1);
+        Floor(c, 0, h, -1000, w + 1000, h + 900, -1000, Bg::bg_mountain);
+        Repeat(c);
+        Wall(c, 968, h + 2, 0, 1199, h + 2, -1000, Bg::bg_riverflow90, 1);
+        Floor(c, 968, h + 2, -998, 1199, h + 900, -998, Bg::bg_riverflow90);
+        Repeat(c);
+        Floor(c, w - 1, 0, -1, w + 1200, 320, 450, Bg::bg_riverflow);
+        Floor(c, w - 700, h, -1000, w, h + 900, 0, Bg::bg_mountain);
+        Floor(c, w, h, 0, w + 1000, h + 900, 0, Bg::bg_mountain);
+    } else if (room == 3) {
+        const TreeLine line = {w + 500, 1472, w + 500, h + 500, 240, 9};
+        TreeLines(c, &line, 1);
+        Repeat(c);
+        Model(c, V::mdl_mountains3, -400, -200, 0, V::tex_mountains);
+        Model(c, V::mdl_schoolfacade1, w, 0, 0, V::tex_schoolfacade);
+        Model(c, V::mdl_schoolfacade1, w, 700, 0, V::tex_schoolfacade);
+        Model(c, V::mdl_schoolfacade3, 2304, 0, 0, V::tex_schoolfacade);
+        Model(c, V::mdl_schoolfacade2, 1624, 0, 0, V::tex_schoolfacade);
+    }
+}
+
+// The Friend Zone: an outer ring that rises and brightens while the zone
+// holds, and an inner ring that shrinks and fades with each heal pulse.
+// Black under additive blending shows only the fog colour mixed into it.
+void FriendZoneRing(Ctx& c)
+{
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {Val(1)});
+    const double fd = GetReal(c, V::fd_h);
+    const double pulse = GetReal(c, V::pulse_hc);
+    const double r = 0.5 * GetReal(c, V::friendzone_radius) *
+                         (1 + GetReal(c, V::friendzone_radius_multiplier) * GetReal(c, V::day_var)) *
+                         (GetGlobalReal(V::players_alive) / 2 + 2) +
+                     50 - 20 * fd + 5 * pulse;
+    const double cx = GetReal(c, V::xaliveAVG);
+    const double cy = GetReal(c, V::yaliveAVG);
+    const auto cylinder = [&](double radius, double top) {
+        Repeat(c);
+        const Val tex = Texture(c, Bg::bg_black);
+        CallBuiltin(c, KWL_BUILTIN("d3d_draw_cylinder"),
+                    {Val(cx - radius), Val(cy - radius), Val(-5), Val(cx + radius), Val(cy + radius), Val(top), tex,
+                     Val(1), Val(1), Val(false), Val(64)});
+    };
+    Call0(c, KWL_BUILTIN("draw_set_alpha"), Val(0.6 * fd + 0.4 * pulse + 0.1));
+    cylinder(r, -5 + 8 * fd + 12 * pulse);
+    Call0(c, KWL_BUILTIN("draw_set_alpha"), Val(0.5 * pulse * fd));
+    cylinder(r * (0.75 * pulse + 0.25), -5 + 13 * pulse);
+}
+
+}  // namespace
+
+void kwl_Object_obj_ctrl_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_ctrl_Draw_0");
+    const Val roomValue = BGet(c, VarRoom());
+    const int32_t room = EqN(roomValue, 1) ? 1 : EqN(roomValue, 2) ? 2 : EqN(roomValue, 3) ? 3 : EqN(roomValue, 4) ? 4 : 0;
+    const double w = BGet(c, VarRoomWidth()).real();
+    const double h = BGet(c, VarRoomHeight()).real();
+    c.At(1);
+    Projection(c);
+    Culling(c, false);
+    c.At(3);
+    if (room == 1) {
+        Repeat(c);
+        const double p = GetReal(c, V::water_pulse);
+        const double z = -90 - 6 * p;
+        Floor(c, -0.5 * w - 8 * p, h - 0.5 * h + 8 * p, z, 1.5 * w - 8 * p, 1.5 * h + 8 * p, z, Bg::bg_water);
+    }
+    AlphaBlend(c, false);
+    AlphaTest(c, true);
+    c.At(5);
+    Ground(c, room, w, h);
+    AlphaTest(c, false);
+    AlphaBlend(c, false);
+    Culling(c, true);
+    c.At(7);
+    Repeat(c);
+    Scenery(c, room, w, h);
+    Culling(c, false);
+    AlphaBlend(c, true);
+    c.At(9);
+    Walls(c, room, w, h);
+    Lighting(c, false);
+    c.At(11);
+    if (GeN(GetGlobalReal(V::players_alive), 2)) FriendZoneRing(c);
+    c.At(12);
+    Call0(c, KWL_BUILTIN("draw_set_alpha"), Val(1));
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {Val(0)});
+    Lighting(c, true);
+    Culling(c, true);
+    AlphaBlend(c, false);
+    c.At(13);
+    const bool fogged = room != 4;
+    Call0(c, KWL_BUILTIN("d3d_light_define_ambient"), fogged ? Get(c, V::light_col_1) : Val(White));
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_fog"),
+                {Val(fogged), Get(c, V::fog_col_1), Get(c, V::fog_dist_start), Get(c, V::fog_dist_end)});
+    Lighting(c, true);
+    AlphaBlend(c, false);
+}

@@ -1,0 +1,9 @@
+// obj_ctrl key press 32: an empty handler of the controller.
+#include "game/kwl/kwl.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_ctrl_KeyPress_32(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_ctrl_KeyPress_32");
+}

@@ -1,0 +1,13 @@
+// obj_ctrl key R (debug): saves; once the save has completed the persistent
+// controller restarts the room (room_protocol 1).
+#include "game/match/match_support.h"
+
+using namespace match;
+
+void kwl_Object_obj_ctrl_KeyPress_82(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_ctrl_KeyPress_82");
+    if (!EqN(Ctrlp(V::cheats_enable), 1)) return;
+    SetOn(Obj::obj_ctrlp, V::room_protocol, 1);
+    CallScript(c, Scr::scr_savegame_ini, {});
+}

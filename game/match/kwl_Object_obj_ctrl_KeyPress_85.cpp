@@ -1,0 +1,16 @@
+// obj_ctrl key U (debug): opens the weapon choice screen, or with Shift the
+// superpower choice screen, unless a choice screen is open already.
+#include "game/match/match_support.h"
+
+using namespace match;
+
+void kwl_Object_obj_ctrl_KeyPress_85(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_ctrl_KeyPress_85");
+    if (!EqN(Ctrlp(V::cheats_enable), 1)) return;
+    if (Exists(c, Obj::obj_upgrade_screen) || Exists(c, Obj::obj_dream_screen)) return;
+    if (IsTrue(CallBuiltin(c, KWL_BUILTIN("keyboard_check"), {Val(16)})))
+        InstanceCreate(c, 0, 0, Obj::obj_dream_screen);
+    else
+        InstanceCreate(c, 0, 0, Obj::obj_upgrade_screen);
+}

@@ -1,0 +1,76 @@
+// Small helpers the match controller and the camera objects share: the
+// engine's built-in variables (x, y, alarm, room, ...) by name, and the
+// tolerant tests of values that may not be numbers.
+#pragma once
+
+#include "engine/runtime/variable_table.h"
+#include "engine/world/instance.h"
+#include "game/kwl/kwl.h"
+
+// A built-in variable's id, found in the engine's table on first use.
+#define MATCH_BUILTIN_VAR(name) ([]() -> VariableId { static const VariableId id = BuiltinVariable_Find(name); return id; }())
+
+namespace match {
+
+using namespace kwl;
+
+// A built-in variable of self (index >= 0: that entry of an indexed one).
+inline Val BGet(Ctx& c, VariableId id, int32_t index = -1)
+{
+    Val r;
+    Variable_GetById(Obj_(c.self), id, index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), r.raw());
+    return r;
+}
+inline void BSet(Ctx& c, VariableId id, Val v, int32_t index = -1)
+{
+    Variable_SetById(Obj_(c.self), id, index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), v.raw());
+}
+
+inline VariableId VarX() { return MATCH_BUILTIN_VAR("x"); }
+inline VariableId VarY() { return MATCH_BUILTIN_VAR("y"); }
+inline VariableId VarAlarm() { return MATCH_BUILTIN_VAR("alarm"); }
+inline VariableId VarRoom() { return MATCH_BUILTIN_VAR("room"); }
+inline VariableId VarRoomWidth() { return MATCH_BUILTIN_VAR("room_width"); }
+inline VariableId VarRoomHeight() { return MATCH_BUILTIN_VAR("room_height"); }
+
+inline double SelfX(Ctx& c) { return BGet(c, VarX()).real(); }
+inline double SelfY(Ctx& c) { return BGet(c, VarY()).real(); }
+inline void SetAlarm(Ctx& c, int32_t k, Val steps) { BSet(c, VarAlarm(), std::move(steps), k); }
+
+// The number of a value, or 0 for one that is no number (an ordering test
+// takes such a value as 0; equality tests use EqN).
+inline double Num(const Val& v)
+{
+    const uint32_t k = v.kind();
+    if (k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL) return v.real();
+    return 0.0;
+}
+// Equality of a value with a number: false when the value is no number.
+inline bool EqN(const Val& v, double d)
+{
+    const uint32_t k = v.kind();
+    if (k != VALUE_REAL && k != VALUE_INT32 && k != VALUE_INT64 && k != VALUE_BOOL) return false;
+    return Eq(v.real(), d);
+}
+inline bool GeN(double a, double b) { return a - b >= -Tolerance; }
+inline bool LeN(double a, double b) { return a - b <= Tolerance; }
+
+// A variable of the first obj_ctrl (undefined without one).
+inline Val Ctrl(VariableId id) { return GetOf(Obj::obj_ctrl, id); }
+inline Val Ctrlp(VariableId id) { return GetOf(Obj::obj_ctrlp, id); }
+
+inline bool Exists(Ctx& c, int32_t target)
+{
+    return IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Val(target)}));
+}
+inline double Random(Ctx& c, double n)
+{
+    return CallBuiltin(c, KWL_BUILTIN("random"), {Val(n)}).real();
+}
+inline Val InstanceCreate(Ctx& c, double x, double y, int32_t object)
+{
+    return CallBuiltin(c, KWL_BUILTIN("instance_create"), {Val(x), Val(y), Val(object)});
+}
+inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+}  // namespace match

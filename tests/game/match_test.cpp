@@ -1,0 +1,734 @@
+// The match controller, the day and night cycle, the Friend Zone and the
+// camera objects on the real engine: the game's data.win, its play rooms
+// entered from the menu room as the game does, graphics on the recording
+// null device.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/launch_switches.h"
+#include "engine/graphics/device/null/null_device.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/input/io_state.h"
+#include "engine/runner/run_loop.h"
+#include "engine/world/collision_tree.h"
+#include "engine/world/game_data.h"
+#include "engine/world/object_lists.h"
+#include "engine/world/run_services.h"
+#include "engine/world/run_state.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/game_harness.h"
+
+void kwl_Object_obj_ctrl_Step_0(CInstance*, CInstance*);
+void kwl_Object_obj_ctrl_Draw_0(CInstance*, CInstance*);
+void kwl_Object_obj_ctrl_Alarm_3(CInstance*, CInstance*);
+void kwl_Object_obj_ctrl_Alarm_8(CInstance*, CInstance*);
+void kwl_Object_obj_ctrl_Other_5(CInstance*, CInstance*);
+void kwl_Object_obj_avgplayerpos_Step_0(CInstance*, CInstance*);
+void kwl_Object_obj_camfoc_avg_Step_0(CInstance*, CInstance*);
+
+using namespace kwl;
+
+namespace {
+
+// The reports of the match's code. The stand-in data's trees in room0 are
+// scaled unevenly, which the physics reports while placing them: that is
+// the data's, not the match's.
+std::string AllErrors(const ErrorCapture& errors)
+{
+    std::string out;
+    for (const ErrorCapture::Report& r : errors.All())
+        if (r.message.rfind("Image scale for physics object", 0) != 0) out += r.message + "\n";
+    return out;
+}
+
+// What the menu leaves for a match: the persistent controller's playlist
+// and options, the joined slots and their pads.
+struct MatchChoice {
+    int32_t room = Rm::room0;
+    double chars[4] = {0, 0, 0, 0};
+    double pads[4] = {-1, -1, -1, -1};  // gp_w by pad: slot - 1 or -1
+    double capture = 0;
+    double console = 0;
+    double fpsMode = 0;
+    double track = 0;
+};
+
+class MatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Every test checks its own reports; none may end the process.
+        quiet = std::make_unique<ErrorCapture>();
+        Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+        Frame_Begin();
+        harness = new GameHarness(KW_GAME_DATA);
+        ASSERT_EQ(harness->Error(), "");
+        ASSERT_TRUE(Runner_PrepareSteps());
+        savedSync = AlternateSyncMethod;
+        AlternateSyncMethod = true;
+    }
+    void TearDown() override
+    {
+        GameRunning = false;
+        PendingRoomCode = -1;
+        RoomCopies_Reset(0);
+        Room_SetCurrent(nullptr);
+        Run_FreeCarriedInstances();
+        Instance_DestroyAll();
+        Run_ClearDeferredLists();
+        DeferredActivationList.Clear();
+        CollisionTree_Destroy();
+        CollisionTree_ClearLists();
+        Object_Lists_Free();
+        RunServices_Reset();
+        delete harness;
+        Graphics_Shutdown();
+        Display_PlatformFactory = nullptr;
+        AlternateSyncMethod = savedSync;
+        quiet.reset();
+    }
+
+    // Starts the game in the menu room, sets what the menu would have set,
+    // and enters the play room: the controller's Create builds the match.
+    void Enter(const MatchChoice& m)
+    {
+        Run_Start();
+        Run_FrameTick();  // a menu frame: the application surface exists from here
+        CInstance* ctrlp = First(Obj::obj_ctrlp);
+        ASSERT_NE(ctrlp, nullptr);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_musicplaylist, ctrlp));
+        Ctx c(ctrlp, ctrlp, "test");
+        Set(c, V::music_current_track, m.track);
+        Set(c, V::fps_mode, m.fpsMode);
+        Set(c, V::mouseandkeys, 0);
+        Set(c, V::cheats_enable, 0);
+        Set(c, V::gp_lost_on, -1);
+        // The model loader is another subsystem's: its models and textures
+        // are empty here (-1).
+        for (VariableId v : {V::mdl_mountains, V::mdl_mountains_m, V::mdl_mountains3, V::mdl_beach, V::mdl_bridge,
+                             V::mdl_bridge45, V::mdl_forestedge1, V::mdl_schoolfacade1, V::mdl_schoolfacade2,
+                             V::mdl_schoolfacade3, V::tex_mountains, V::tex_beach, V::tex_bridge, V::tex_forestedge,
+                             V::tex_schoolfacade})
+            Set(c, v, -1);
+        const VariableId custom[4] = {V::p1_custom, V::p2_custom, V::p3_custom, V::p4_custom};
+        const VariableId chars[4] = {V::p1_char, V::p2_char, V::p3_char, V::p4_char};
+        for (int32_t i = 0; i < 4; ++i) {
+            Set(c, custom[i], 0);
+            SetGlobal(chars[i], m.chars[i]);
+            SetGlobal(V::gp_w, 0, i, m.pads[i]);
+        }
+        SetGlobal(V::capturemode, m.capture);
+        SetGlobal(V::is_console, m.console);
+        SetGlobal(V::option_musictog, 1);
+        SetGlobal(V::tickets_total, 25);
+        SetGlobal(V::sw, 1920);
+        SetGlobal(V::sh, 1080);
+        SetGlobal(V::aspectratio, 16.0 / 9.0);
+        SwitchRoom(m.room);
+        ctrl = First(Obj::obj_ctrl);
+        ASSERT_NE(ctrl, nullptr);
+        // The superpower table comes from the content scripts; without them
+        // every superpower is off.
+        if (GameHarness::Read(ctrl, "dream_pool").kind() != VALUE_ARRAY) {
+            Ctx cc(ctrl, ctrl, "test");
+            for (int32_t row = 1; row <= 41; ++row) Set(cc, V::dream_pool, row, 2, Val(0));
+        }
+        // The player's own Create is another subsystem's: give the players
+        // the state the match reads.
+        for (int32_t n = 1; n <= 4; ++n) {
+            CInstance* p = Player(n);
+            ASSERT_NE(p, nullptr);
+            Ctx pc(p, p, "test");
+            Set(pc, V::dead, 0);
+            Set(pc, V::hp, 100);
+            Set(pc, V::max_hp, 100);
+            Set(pc, V::hphealfd, 1.6);
+            Set(pc, V::just_joined_fd, 0);
+            Set(pc, V::just_healed_fd, 0);
+            for (VariableId v : {V::sfx_p_1, V::sfx_p_2})
+                Set(pc, v, CallBuiltin(pc, KWL_BUILTIN("audio_emitter_create"), {}));
+        }
+    }
+
+    static CInstance* First(int32_t object, int32_t n = 0)
+    {
+        Ctx c(nullptr, nullptr, "test");
+        const Val id = CallBuiltin(c, KWL_BUILTIN("instance_find"), {Val(object), Val(n)});
+        return InstanceIdMap_Get().Find(id.i32());
+    }
+    static int32_t Count(int32_t object)
+    {
+        Ctx c(nullptr, nullptr, "test");
+        return CallBuiltin(c, KWL_BUILTIN("instance_number"), {Val(object)}).i32();
+    }
+    CInstance* Player(int32_t n) const
+    {
+        return InstanceIdMap_Get().Find(GameHarness::Read(ctrl, "plyrid", ArrayIndex_Make(0, n)).i32());
+    }
+    static double R(CInstance* i, const char* name, int32_t index = -1)
+    {
+        return GameHarness::Read(i, name, index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index)).real();
+    }
+    static void W(CInstance* i, VariableId v, Val value)
+    {
+        Ctx c(i, i, "test");
+        Set(c, v, std::move(value));
+    }
+    static double BuiltinVar(CInstance* i, const char* name, int32_t index = -1)
+    {
+        RValue v = Value_Undefined();
+        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), BuiltinVariable_Find(name),
+                         index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), &v);
+        const double d = Value_ToReal(&v);
+        Value_Clear(&v);
+        return d;
+    }
+    static double Hsv(double h, double s, double v)
+    {
+        Ctx c(nullptr, nullptr, "test");
+        return CallBuiltin(c, KWL_BUILTIN("make_colour_hsv"), {Val(h), Val(s), Val(v)}).real();
+    }
+    void Step() { kwl_Object_obj_ctrl_Step_0(ctrl, ctrl); }
+
+    GameHarness* harness = nullptr;
+    CInstance* ctrl = nullptr;
+    bool savedSync = false;
+    std::unique_ptr<ErrorCapture> quiet;
+};
+
+TEST_F(MatchTest, EachPlayRoomPlacesPlayersCratesAndCameraObjectsInOrder)
+{
+    const struct {
+        int32_t room;
+        double cx, cy;
+        double points[4][2];
+    } rooms[] = {
+        {Rm::room0, 1064, 1064, {{1088, 656}, {1408, 864}, {928, 1440}, {656, 1104}}},
+        {Rm::rm_forest, 1450, 575, {{1450, 425}, {1600, 575}, {1450, 725}, {1300, 575}}},
+        {Rm::rm_recess, 1600, 2000, {{1600, 1850}, {1750, 2000}, {1600, 2150}, {1450, 2000}}},
+        {Rm::rm_void, 1280, 1280, {{1280, 1130}, {1430, 1280}, {1280, 1430}, {1130, 1280}}},
+    };
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.room);
+        ErrorCapture errors;
+        MatchChoice m;
+        m.room = r.room;
+        Enter(m);
+        EXPECT_EQ(R(ctrl, "xx_p"), r.cx);
+        EXPECT_EQ(R(ctrl, "yy_p"), r.cy);
+        EXPECT_EQ(BuiltinVar(ctrl, "x"), r.cx);
+        EXPECT_EQ(R(ctrl, "xaliveAVG"), r.cx);
+        EXPECT_EQ(Count(Obj::obj_player), 4);
+        const VariableId isme[4] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
+        int32_t previous = 0;
+        for (int32_t n = 1; n <= 4; ++n) {
+            CInstance* p = Player(n);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->x, r.points[n - 1][0]) << n;
+            EXPECT_EQ(p->y, r.points[n - 1][1]) << n;
+            EXPECT_EQ(GetGlobal(isme[n - 1]).i32(), p->id);
+            EXPECT_GT(p->id, previous) << "players are made in slot order";
+            previous = p->id;
+            EXPECT_EQ(R(p, "player_id"), n);
+            EXPECT_EQ(R(p, "animal_choose"), 1);  // nobody joined: computer players
+            EXPECT_EQ(R(p, "ai_on"), 1);
+            EXPECT_EQ(R(p, "goto_xx"), r.cx + (n == 1 || n == 4 ? -80 : 80));
+        }
+        // Then the camera objects, tutorial, HUD, crates and the static overlay, in that order.
+        const int32_t order[] = {Obj::obj_camfoc_avg, Obj::obj_avgplayerpos, Obj::obj_tutorial, Obj::obj_hud,
+                                 Obj::obj_crate, Obj::obj_statichud};
+        for (int32_t object : order) {
+            CInstance* i = First(object);
+            ASSERT_NE(i, nullptr) << object;
+            EXPECT_GT(i->id, previous) << object;
+            previous = i->id;
+        }
+        EXPECT_EQ(First(Obj::obj_camfoc_avg)->x, r.cx);
+        EXPECT_EQ(Count(Obj::obj_crate), 15);
+        Ctx c(ctrl, ctrl, "test");
+        for (int32_t k = 0; k < Count(Obj::obj_crate); ++k) {
+            CInstance* crate = First(Obj::obj_crate, k);
+            EXPECT_GT(std::hypot(crate->x - r.cx, crate->y - r.cy), 600);
+            EXPECT_NE(CallBuiltin(c, KWL_BUILTIN("collision_point"),
+                                  {Val(crate->x), Val(crate->y), Val(Obj::obj_portalzone), Val(1), Val(0)})
+                          .real(),
+                      -4);
+            EXPECT_EQ(CallBuiltin(c, KWL_BUILTIN("collision_circle"),
+                                  {Val(crate->x), Val(crate->y), Val(100), Val(Obj::obj_wall), Val(1), Val(0)})
+                          .real(),
+                      -4);
+        }
+        EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), 200);
+        EXPECT_EQ(BuiltinVar(ctrl, "alarm", 6), 15);
+        EXPECT_EQ(BuiltinVar(ctrl, "alarm", 8), 220);
+        EXPECT_EQ(R(ctrl, "water_pulsedir"), r.room == Rm::room0 ? 1 : 0);
+        EXPECT_EQ(GetGlobalReal(V::game_timer), -600);
+        EXPECT_EQ(R(ctrl, "tickets_display"), 25);
+        EXPECT_EQ(R(ctrl, "fog_dist_start"), 4400);
+        EXPECT_EQ(R(ctrl, "fog_dist_end"), 11500);
+        EXPECT_EQ(R(ctrl, "light_col_1"), Hsv(35, 145, 255));
+        EXPECT_EQ(R(ctrl, "fog_col_1"), Hsv(155, 105, 255));
+        EXPECT_EQ(AllErrors(errors), "");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MatchTest, SlotsTakeTheirPadsCharactersAndControlModes)
+{
+    const struct {
+        const char* what;
+        MatchChoice m;
+        double controllerId[4], animal[4], ai[4], controller1;
+    } cases[] = {
+        // Pads 1 and 3 both name slot 2: the later pad wins; slot 1 has no pad.
+        {"pads", {Rm::room0, {2, 4, 0, 0}, {-1, 1, 0, 1}}, {2, 3, -1, -1}, {3, 5, 1, 1}, {0, 0, 1, 1}, 0},
+        {"capture", {Rm::room0, {2, 4, 6, 0}, {0, -1, -1, -1}, 1}, {0, -1, -1, -1}, {3, 3, 4, 5}, {0, 1, 1, 1}, -1},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        Enter(t.m);
+        for (int32_t n = 1; n <= 4; ++n) {
+            EXPECT_EQ(R(Player(n), "controller_id"), t.controllerId[n - 1]) << n;
+            EXPECT_EQ(R(Player(n), "animal_choose"), t.animal[n - 1]) << n;
+            EXPECT_EQ(R(Player(n), "ai_on"), t.ai[n - 1]) << n;
+        }
+        // Slot 1 without a pad plays with keyboard and mouse (not on a console).
+        const Val keyboard = GameHarness::Read(Player(1), "controller");
+        if (t.controller1 >= 0)
+            EXPECT_EQ(keyboard.real(), t.controller1);
+        else
+            EXPECT_FALSE(keyboard.isReal() && keyboard.real() == 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MatchTest, MusicTakesTurnsAndTheFpsModeSelectsTheFirstPersonCamera)
+{
+    MatchChoice m;
+    m.track = 4;  // the last of four
+    m.fpsMode = 1;
+    Enter(m);
+    EXPECT_EQ(R(First(Obj::obj_ctrlp), "music_current_track"), 1);
+    EXPECT_EQ(R(ctrl, "cam_fpsmode"), 1);
+}
+
+TEST_F(MatchTest, DayAndNightGiveTheLightAndFogOfTheirBlend)
+{
+    Enter(MatchChoice{});
+    ErrorCapture errors;
+    const struct {
+        double dayVar, bossFd, wonFd;
+        double light[3], fog[3], fogStart, fogEnd;
+    } rows[] = {
+        {1, 0, 0, {35, 145, 255}, {155, 105, 255}, -100, 7000},
+        {0, 0, 0, {159, 195, 145}, {110, 185, 100}, -400, 5000},
+        {1, 1, 0, {-115, 175, 255}, {5, 165, 255}, -100, 7000},
+        {1, 1, 1, {35, 145, 255}, {155, 105, 255}, -100, 7000},
+    };
+    for (const auto& r : rows) {
+        W(ctrl, V::day_var, r.dayVar);
+        W(ctrl, V::day_change, 0);
+        W(ctrl, V::is_boss_wave, r.bossFd);  // holds a full tint where it is
+        W(ctrl, V::is_boss_wave_fd, r.bossFd);
+        W(ctrl, V::game_won, 0);
+        W(ctrl, V::game_won_fd, r.wonFd);
+        W(ctrl, V::player_dist, 0);
+        Step();
+        EXPECT_EQ(R(ctrl, "light_hue_1"), r.light[0]) << r.dayVar;
+        EXPECT_EQ(R(ctrl, "light_sat_1"), r.light[1]) << r.dayVar;
+        EXPECT_EQ(R(ctrl, "light_col_1"), Hsv(r.light[0], r.light[1], r.light[2])) << r.dayVar;
+        EXPECT_EQ(R(ctrl, "fog_col_1"), Hsv(r.fog[0], r.fog[1], r.fog[2])) << r.dayVar;
+        EXPECT_EQ(R(ctrl, "fog_dist_start"), r.fogStart);
+        EXPECT_EQ(R(ctrl, "fog_dist_end"), r.fogEnd);
+    }
+    EXPECT_EQ(Hsv(-115, 175, 255), Hsv(141, 175, 255));
+
+    // The blend: day to night in 600 steps during a wave, 60 between waves,
+    // night to day in 30; nothing moves before the first change.
+    W(ctrl, V::is_boss_wave, 0);
+    W(ctrl, V::day_var, 1);
+    W(ctrl, V::day_dir, -1);
+    Step();
+    EXPECT_EQ(R(ctrl, "day_var"), 1);
+    W(ctrl, V::day_change, 1);
+    W(ctrl, V::in_between_waves, 0);
+    for (int32_t s = 0; s < 300; ++s) Step();
+    EXPECT_NEAR(R(ctrl, "day_var"), 0.5, 1e-9);
+    W(ctrl, V::in_between_waves, 1);
+    for (int32_t s = 0; s < 31; ++s) Step();
+    EXPECT_EQ(R(ctrl, "day_var"), 0);
+    W(ctrl, V::day_dir, 1);
+    for (int32_t s = 0; s < 29; ++s) Step();
+    EXPECT_LT(R(ctrl, "day_var"), 1);
+    Step();
+    EXPECT_NEAR(R(ctrl, "day_var"), 1, 1e-9);
+    // Written out of range elsewhere: clamped in the next unpaused step.
+    W(ctrl, V::day_change, 0);
+    W(ctrl, V::day_var, 1.7);
+    Step();
+    EXPECT_EQ(R(ctrl, "day_var"), 1);
+    EXPECT_EQ(AllErrors(errors), "");
+}
+
+TEST_F(MatchTest, FriendZoneHealsTheStandingPlayersEveryHundredStepsWhileTheyKeepTogether)
+{
+    Enter(MatchChoice{});
+    ErrorCapture errors;
+    // Two players up (the others down), close together.
+    W(Player(3), V::dead, 1);
+    W(Player(4), V::dead, 1);
+    W(Player(1), V::hp, 50);
+    W(Player(3), V::hp, 10);
+    W(Player(2), V::hphealfd, 2);
+    W(ctrl, V::player_alive_dist, 288);  // exactly the radius of two: the zone holds
+    W(ctrl, V::fd_h, 0);
+    const int32_t sparkles = Count(Obj::obj_hpfx);
+    for (int32_t s = 0; s < 99; ++s) {
+        W(ctrl, V::player_alive_dist, 288);
+        Step();
+    }
+    EXPECT_NEAR(R(ctrl, "fd_h"), 1, 1e-9);  // ten rises of 0.1
+    EXPECT_EQ(R(Player(1), "hp"), 50);
+    W(ctrl, V::player_alive_dist, 288);
+    Step();
+    EXPECT_EQ(GetGlobalReal(V::players_alive), 2);
+    EXPECT_EQ(R(Player(1), "hp"), 62);      // 4 x (2 / 2 + 2)
+    EXPECT_EQ(R(Player(1), "hphealfd"), 3);
+    EXPECT_EQ(R(Player(2), "hp"), 100);     // full health: not healed ...
+    EXPECT_EQ(R(Player(2), "hphealfd"), 1.95);  // ... but its heal display settles
+    EXPECT_EQ(R(Player(3), "hp"), 10);      // down: untouched
+    EXPECT_EQ(Count(Obj::obj_hpfx) - sparkles, 4);
+    EXPECT_EQ(R(ctrl, "heal_timer"), 0);
+    EXPECT_NEAR(R(ctrl, "pulse_hc"), 0.975, 1e-12);  // the pulse sounded and began to fade
+
+    // One player up: no zone, the ring fades out, the charge is kept.
+    W(Player(2), V::dead, 1);
+    for (int32_t s = 0; s < 5; ++s) Step();
+    EXPECT_NEAR(R(ctrl, "heal_timer"), 0, 1e-12);
+    for (int32_t s = 0; s < 10; ++s) Step();
+    EXPECT_LE(R(ctrl, "fd_h"), 1e-9);
+    EXPECT_EQ(R(Player(1), "hp"), 62);
+    EXPECT_EQ(AllErrors(errors), "");
+}
+
+TEST_F(MatchTest, PauseStopsTheMatchButNotTheMenuZoomAndPanels)
+{
+    Enter(MatchChoice{});
+    ErrorCapture errors;
+    W(ctrl, V::screenshake, 1);
+    Step();
+    EXPECT_NEAR(R(ctrl, "screenshake"), 0.99, 1e-12);
+    const double timer = GetGlobalReal(V::game_timer);
+    SetGlobal(V::game_pause, 1);
+    {
+        Ctx c(ctrl, ctrl, "test");
+        CallBuiltin(c, KWL_BUILTIN("instance_create"), {Val(0), Val(0), Val(Obj::obj_ingamemenu)});
+    }
+    W(ctrl, V::tix_fd, 1);
+    Step();
+    Step();
+    EXPECT_EQ(GetGlobalReal(V::game_timer), timer);
+    EXPECT_NEAR(R(ctrl, "screenshake"), 0.99, 1e-12);
+    EXPECT_NEAR(R(ctrl, "menuzoom"), 0.02 + (0.02 + 0.08 * 0.02), 1e-12);
+    EXPECT_NEAR(R(ctrl, "tix_fd"), 1 - 2 * 0.00125, 1e-12);
+    // In the pause menu with no pad lost the challenge panel shows.
+    EXPECT_GT(R(ctrl, "challenge_justcompleted_fd2"), 0.4);
+    SetGlobal(V::game_pause, 0);
+    // 0.99 runs out in 99 steps; the offsets are 0 from the step after.
+    for (int32_t s = 0; s < 100; ++s) Step();
+    EXPECT_EQ(R(ctrl, "screenshake"), 0);
+    EXPECT_EQ(R(ctrl, "screenshake_offset_x"), 0);
+    EXPECT_EQ(GetGlobalReal(V::game_timer), timer + 100);
+    EXPECT_EQ(AllErrors(errors), "");
+}
+
+// One step with the key pressed (held keys stay down until released).
+void PressKey(int32_t key)
+{
+    IO_OnKeyDown(key, 0, false);
+    IO_Update();
+}
+void ReleaseKey(int32_t key)
+{
+    IO_OnKeyUp(key, 0);
+    IO_Update();
+}
+
+TEST_F(MatchTest, EscapeOpensThePauseMenuOnlyForAJoinedHuman)
+{
+    MatchChoice m;
+    m.chars[1] = 2;  // slot 2 joined, on pad 1
+    m.pads[1] = 1;
+    Enter(m);
+    ErrorCapture errors;
+    // Still joining: the pad answers Escape but its player may not pause yet.
+    W(Player(2), V::just_joined_fd, 0.05);
+    PressKey(27);
+    Step();
+    ReleaseKey(27);
+    EXPECT_EQ(GetGlobalReal(V::game_pause), 0);
+    EXPECT_EQ(Count(Obj::obj_ingamemenu), 0);
+    W(Player(2), V::just_joined_fd, 0);
+    PressKey(27);
+    Step();
+    ReleaseKey(27);
+    EXPECT_EQ(GetGlobalReal(V::game_pause), 1);
+    EXPECT_EQ(Count(Obj::obj_ingamemenu), 1);
+    EXPECT_EQ(AllErrors(errors), "");
+}
+
+TEST_F(MatchTest, DebugKeysWorkOnlyWithCheatsOn)
+{
+    Enter(MatchChoice{});
+    ErrorCapture errors;
+    for (double cheats : {0.0, 1.0}) {
+        SCOPED_TRACE(cheats);
+        W(First(Obj::obj_ctrlp), V::cheats_enable, cheats);
+        SetGlobal(V::game_pause, 0);
+        SetGlobal(V::godmode, 0);
+        W(ctrl, V::day_dir, 1);
+        W(ctrl, V::cam_dist_test, 0);
+        // Enter and 2 act in the unpaused block, before P pauses: press them first.
+        for (int32_t key : {int32_t('2'), 13, 38}) IO_OnKeyDown(key, 0, false);
+        IO_Update();
+        Step();
+        for (int32_t key : {int32_t('2'), 13}) ReleaseKey(key);
+        Step();  // the up arrow held for a second step
+        ReleaseKey(38);
+        PressKey('P');
+        Step();
+        ReleaseKey('P');
+        EXPECT_EQ(GetGlobalReal(V::godmode), cheats);
+        EXPECT_EQ(R(ctrl, "day_dir"), cheats ? -1 : 1);
+        EXPECT_EQ(R(ctrl, "cam_dist_test"), cheats ? -20 : 0);
+        EXPECT_EQ(GetGlobalReal(V::game_pause), cheats);
+        EXPECT_EQ(Count(Obj::obj_ingamemenu), 0);
+    }
+    EXPECT_EQ(AllErrors(errors), "");
+}
+
+TEST_F(MatchTest, StepCountersTierWaterAndBounce)
+{
+    Enter(MatchChoice{});
+    const struct {
+        double period, tier;
+    } tiers[] = {{0, 1}, {1, 1.5}, {3, 2.5}, {10, 4}};
+    for (const auto& t : tiers) {
+        W(ctrl, V::portal_schedule_period, t.period);
+        Step();
+        EXPECT_EQ(R(ctrl, "current_tier"), t.tier) << t.period;
+    }
+    W(Player(2), V::dead, 1);
+    Step();
+    EXPECT_EQ(GetGlobalReal(V::players_alive), 3);
+    W(ctrl, V::water_pulse, 0);
+    W(ctrl, V::water_pulsedir, 1);
+    W(ctrl, V::pulse_bounce, 1);
+    W(ctrl, V::pulse_bounce_sz, 0);
+    Step();
+    EXPECT_NEAR(R(ctrl, "water_pulse"), 0.003, 1e-15);
+    int32_t steps = 1;
+    while (R(ctrl, "pulse_bounce") == 1 && steps < 100) {
+        Step();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 11);  // ten moves and the turning step
+    // The tutorial runs: the wave-end pause counts down here.
+    W(ctrl, V::waveend_delay, 5);
+    Step();
+    EXPECT_EQ(R(ctrl, "waveend_delay"), 4);
+    W(ctrl, V::tutorial_over, 1);
+    Step();
+    EXPECT_EQ(R(ctrl, "waveend_delay"), 4);
+}
+
+TEST_F(MatchTest, CameraFocusObjectsMeasureThePlayersAndTheLivingCentre)
+{
+    Enter(MatchChoice{});
+    ErrorCapture errors;
+    CInstance* alive = First(Obj::obj_avgplayerpos);
+    CInstance* camera = First(Obj::obj_camfoc_avg);
+    const double start = alive->x;
+    // Players on the corners of a 300 x 400 box; player 4 down far away.
+    const double spots[4][2] = {{1000, 1000}, {1300, 1000}, {1000, 1400}, {3000, 3000}};
+    for (int32_t n = 1; n <= 4; ++n) {
+        Player(n)->x = float(spots[n - 1][0]);
+        Player(n)->y = float(spots[n - 1][1]);
+    }
+    W(Player(4), V::dead, 1);
+    kwl_Object_obj_avgplayerpos_Step_0(alive, alive);
+    kwl_Object_obj_camfoc_avg_Step_0(camera, camera);
+    // The living box is 300 x 400 with its middle at (1150, 1200).
+    EXPECT_EQ(R(ctrl, "player_alive_dist"), 500);
+    EXPECT_NEAR(R(ctrl, "xaliveAVG"), start + (1150 - start) * 0.05, 1e-3);
+    // The downed player sits at the previous middle; the camera keeps its
+    // distance while the match has not started.
+    EXPECT_NEAR(R(ctrl, "xAVG"), start + (1150 - start) * 0.075, 1e-3);
+    EXPECT_EQ(R(ctrl, "player_dist"), 3000);
+    W(ctrl, V::game_start_delay, 0);
+    kwl_Object_obj_camfoc_avg_Step_0(camera, camera);
+    EXPECT_NEAR(R(ctrl, "player_dist"), 3000 + (R(camera, "dist") - 3000) * 0.0125, 1e-9);
+    // Paused: nothing moves.
+    SetGlobal(V::game_pause, 1);
+    const double x = R(ctrl, "xaliveAVG");
+    kwl_Object_obj_avgplayerpos_Step_0(alive, alive);
+    EXPECT_EQ(R(ctrl, "xaliveAVG"), x);
+    EXPECT_EQ(AllErrors(errors), "");
+}
+
+// The view matrix the projection left: eye position and look direction.
+struct Camera {
+    double eye[3], forward[3], fovScaleY;
+};
+Camera ReadCamera()
+{
+    Ctx c(nullptr, nullptr, "test");
+    const Val view = CallBuiltin(c, KWL_BUILTIN("matrix_get"), {Val(0)});
+    const Val projection = CallBuiltin(c, KWL_BUILTIN("matrix_get"), {Val(1)});
+    double m[16];
+    for (int32_t i = 0; i < 16; ++i) m[i] = view.at(0, i).real();
+    // Row-vector layout: rows 0..2 hold the axes in columns, row 3 the translation.
+    Camera cam{};
+    for (int32_t k = 0; k < 3; ++k) {
+        cam.eye[k] = -(m[12] * m[k * 4 + 0] + m[13] * m[k * 4 + 1] + m[14] * m[k * 4 + 2]);
+        cam.forward[k] = m[k * 4 + 2];
+    }
+    cam.fovScaleY = projection.at(0, 5).real();
+    return cam;
+}
+
+TEST_F(MatchTest, ProjectionFollowsTheCameraMode)
+{
+    Enter(MatchChoice{});
+    ErrorCapture errors;
+    W(ctrl, V::xAVG, 1000);
+    W(ctrl, V::yAVG, 1000);
+    W(ctrl, V::player_dist, 0);
+    W(ctrl, V::cam_fpsmode, 0);
+    kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
+    Camera top = ReadCamera();
+    EXPECT_NEAR(top.eye[0], 1000 - 848.53, 0.05);
+    EXPECT_NEAR(top.eye[1], 1000 + 848.53, 0.05);
+    EXPECT_NEAR(top.eye[2], 840, 0.05);
+    EXPECT_NEAR(top.fovScaleY, 1 / std::tan(7.5 * M_PI / 180), 1e-3);
+
+    // First person at player 1's head looking along its aim + 180.
+    CInstance* p1 = Player(1);
+    p1->x = 500;
+    p1->y = 600;
+    W(p1, V::z, 0);
+    W(p1, V::shoot_rot, 180);  // looks east
+    W(p1, V::footmove, 0);
+    W(p1, V::dead_fd, 1);
+    W(ctrl, V::cam_fpsmode, 1);
+    kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
+    Camera fps = ReadCamera();
+    EXPECT_NEAR(fps.eye[0], 500, 1e-3);
+    EXPECT_NEAR(fps.eye[1], 600, 1e-3);
+    EXPECT_NEAR(fps.eye[2], 25, 1e-3);  // 60 - 35 while down
+
+    W(ctrl, V::cam_fpsmode, 2);
+    kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
+    Camera chase = ReadCamera();
+    EXPECT_NEAR(chase.eye[0], 420, 1e-2);  // 80 behind, ignoring the downed fade
+    EXPECT_NEAR(chase.eye[2], 120, 1e-3);
+
+    // Another mode sets no projection: the chase camera stays.
+    W(ctrl, V::cam_fpsmode, 3);
+    kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
+    EXPECT_NEAR(ReadCamera().eye[0], 420, 1e-2);
+    EXPECT_EQ(AllErrors(errors), "");
+}
+
+TEST_F(MatchTest, AlarmsDropCratesAfterTheTutorialAndStompOnlyWithAFootMinion)
+{
+    Enter(MatchChoice{});
+    ErrorCapture errors;
+    const int32_t crates = Count(Obj::obj_crate);
+    kwl_Object_obj_ctrl_Alarm_3(ctrl, ctrl);  // tutorial running: none, re-armed all the same
+    EXPECT_EQ(Count(Obj::obj_crate), crates);
+    EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), 70 + std::floor(crates * 1.4));
+    W(ctrl, V::tutorial_over, 1);
+    kwl_Object_obj_ctrl_Alarm_3(ctrl, ctrl);
+    EXPECT_EQ(Count(Obj::obj_crate), crates + 1);
+    EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), 70 + std::floor((crates + 1) * 1.4));
+    // With B-DAY the crates come more often, up to 40: at 40 none drops and
+    // the next try is 60 + floor(40 x 0.5) steps away.
+    {
+        Ctx c(ctrl, ctrl, "test");
+        Set(c, V::dream_pool, 37, 2, Val(1));
+        while (Count(Obj::obj_crate) < 40)
+            CallBuiltin(c, KWL_BUILTIN("instance_create"), {Val(1200), Val(1200), Val(Obj::obj_crate)});
+    }
+    kwl_Object_obj_ctrl_Alarm_3(ctrl, ctrl);
+    EXPECT_EQ(Count(Obj::obj_crate), 40);
+    EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), 80);
+    const int32_t stomps = Count(Obj::obj_footstomp);
+    kwl_Object_obj_ctrl_Alarm_8(ctrl, ctrl);
+    EXPECT_EQ(Count(Obj::obj_footstomp), stomps);
+    EXPECT_GE(BuiltinVar(ctrl, "alarm", 8), 300);
+    EXPECT_LT(BuiltinVar(ctrl, "alarm", 8), 551);
+    EXPECT_EQ(AllErrors(errors), "");
+}
+
+TEST_F(MatchTest, RoomEndKeepsTheTimeLastedOnThePersistentController)
+{
+    Enter(MatchChoice{});
+    ErrorCapture errors;
+    CInstance* ctrlp = First(Obj::obj_ctrlp);
+    W(ctrlp, V::stat_timelasted_formatted, "3:07");
+    W(ctrlp, V::stat_timelasted, 11220);
+    const double music = R(ctrl, "sfx_music");
+    const double p1 = R(Player(1), "sfx_p_2");
+    kwl_Object_obj_ctrl_Other_5(ctrl, ctrl);
+    {
+        Ctx c(ctrl, ctrl, "test");
+        for (double e : {music, p1})
+            EXPECT_FALSE(IsTrue(CallBuiltin(c, KWL_BUILTIN("audio_emitter_exists"), {Val(e)}))) << e;
+    }
+    EXPECT_STREQ(GameHarness::Read(ctrlp, "stat_timelasted_record").text(), "3:07");
+    EXPECT_EQ(R(ctrlp, "stat_timelasted"), 0);
+    EXPECT_EQ(R(ctrlp, "stat_timelasted_formatted"), 0);
+    EXPECT_EQ(AllErrors(errors), "");
+}
+
+// A match of four computer players runs a minute of frames (steps, alarms,
+// drawing) without an error in room0, and ten seconds in each other map.
+TEST_F(MatchTest, AMatchOfFourBotsRunsAMinuteOfFramesWithoutAnError)
+{
+    const struct {
+        int32_t room, frames;
+    } runs[] = {{Rm::room0, 3600}, {Rm::rm_forest, 600}, {Rm::rm_recess, 600}, {Rm::rm_void, 600}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.room);
+        ErrorCapture errors;
+        MatchChoice m;
+        m.room = r.room;
+        Enter(m);
+        const double timer = GetGlobalReal(V::game_timer);
+        for (int32_t frame = 0; frame < r.frames && AllErrors(errors).empty(); ++frame) Run_FrameTick();
+        EXPECT_EQ(AllErrors(errors), "");
+        // The world is drawn: the last frame's ground, tree lines and ring.
+        NullDevice* device = static_cast<NullDevice*>(GfxDevice);
+        device->ClearLog();
+        Run_FrameTick();
+        EXPECT_GE(device->Count(NULLCALL_DRAW), 1);
+        EXPECT_EQ(GetGlobalReal(V::game_timer), timer + r.frames + 1);
+        EXPECT_EQ(ActiveRoomIndex, r.room);
+        // Crates drop only after the tutorial, which is another subsystem's.
+        EXPECT_EQ(Count(Obj::obj_crate), 15);
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
