@@ -36,14 +36,11 @@ using namespace kwl;
 
 namespace {
 
-// The reports of the match's code. The stand-in data's trees in room0 are
-// scaled unevenly, which the physics reports while placing them: that is
-// the data's, not the match's.
+// Every report made while the match runs, one a line.
 std::string AllErrors(const ErrorCapture& errors)
 {
     std::string out;
-    for (const ErrorCapture::Report& r : errors.All())
-        if (r.message.rfind("Image scale for physics object", 0) != 0) out += r.message + "\n";
+    for (const ErrorCapture::Report& r : errors.All()) out += r.message + "\n";
     return out;
 }
 
