@@ -46,8 +46,16 @@ double PointDistance(Ctx& c, double x1, double y1, double x2, double y2)
     return CallBuiltin(c, KWL_BUILTIN("point_distance"), {x1, y1, x2, y2}).real();
 }
 
-double TargetX(Ctx& c) { return GetOfB(int32_t(Get(c, V::target_id).real()), KWL_BVAR("x")).real(); }
-double TargetY(Ctx& c) { return GetOfB(int32_t(Get(c, V::target_id).real()), KWL_BVAR("y")).real(); }
+// A target that no longer exists reads as the room origin, without a report.
+static double TargetCoordinate(Ctx& c, BuiltinVar& axis)
+{
+    const Val target = Get(c, V::target_id);
+    if (!target.isReal()) return 0;
+    const Val v = GetOfB(target.i32(), axis);
+    return v.isUndefined() ? 0 : v.real();
+}
+double TargetX(Ctx& c) { return TargetCoordinate(c, KWL_BVAR("x")); }
+double TargetY(Ctx& c) { return TargetCoordinate(c, KWL_BVAR("y")); }
 
 bool SuperpowerActive(int32_t k) { return Is(GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(k, 2)), 1); }
 

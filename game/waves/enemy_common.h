@@ -191,3 +191,29 @@ inline Val Texture(Ctx& c, int32_t background)
 }
 
 }  // namespace kwl
+
+namespace kwl {
+
+// An enemy's blow on a player (self, other the enemy): only a player who is up
+// and not already hurt loses damage; at 0 it goes down, else it cries and a
+// human's pad rumbles.
+inline void Enemy_HurtPlayer(Ctx& c, double damage)
+{
+    if (!Is(Get(c, V::dead), 0) || !Is(Get(c, V::hurt), 0)) return;
+    Set(c, V::hurt, 1);
+    Set(c, V::hp, Get(c, V::hp) - Val(damage));
+    Set(c, V::hp, CallBuiltin(c, KWL_BUILTIN("clamp"), {Get(c, V::hp), 0, Get(c, V::max_hp)}));
+    if (!Above(Get(c, V::hp), 0)) {
+        CallScript(c, Scr::scr_player_die, {});
+        return;
+    }
+    const Val pitch = Val(0.45) + Val(0.55) * Get(c, V::hp) / Get(c, V::max_hp);
+    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {Get(c, V::sfx_p_2), pitch});
+    PlayOn(c, Get(c, V::sfx_p_2), Snd::snd_player_hurt);
+    if (Is(Get(c, V::ai_on), 0)) {
+        CallBuiltin(c, KWL_BUILTIN("gamepad_set_vibration"), {Get(c, V::controller_id), 0.5, 0.5});
+        SetAlarm(c, 0, 8);
+    }
+}
+
+}  // namespace kwl

@@ -46,6 +46,16 @@ protected:
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies_boss, ctrl));
         Set(c, V::dream_pool, 41, 2, 0);
         for (int32_t k = 1; k <= 41; ++k) Set(c, V::dream_pool, k, 2, 0);
+        // The session controller's models and textures, as its loader leaves them.
+        {
+            Ctx p(ctrlp, ctrlp, "test");
+            const Val model = CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {});
+            const Val texture = CallBuiltin(p, KWL_BUILTIN("background_get_texture"), {Bg::bg_white});
+            for (VariableId m : {V::mdl_enemy_dodgeball, V::mdl_enemy_footminion, V::mdl_enemy_footminion_r, V::mdl_enemy_lunchlady, V::mdl_enemy_lunchlady_ladle, V::mdl_enemy_ninja_feet, V::mdl_enemy_ninja_sword, V::mdl_enemy_ninja_upperbody, V::mdl_enemy_robo_bottom, V::mdl_enemy_robo_top, V::mdl_enemy_snowman_base, V::mdl_enemy_snowman_body, V::mdl_enemy_snowman_hat, V::mdl_enemy_snowman_head, V::mdl_head_bear, V::mdl_head_bunny, V::mdl_head_deer, V::mdl_head_duck, V::mdl_head_ram})
+                Set(p, m, model);
+            for (VariableId t : {V::tex_enemy_dodgeball, V::tex_enemy_footminion, V::tex_enemy_footminion2, V::tex_enemy_footminion3, V::tex_enemy_ghost, V::tex_enemy_lunchlady, V::tex_enemy_robo, V::tex_enemy_snowman, V::tex_ninja})
+                Set(p, t, texture);
+        }
         SetOn(ctrlp->id, V::cheats_enable, 0);
         SetOn(ctrlp->id, V::stat_timelasted, 0);
         SetGlobal(V::game_pause, 0);
@@ -60,6 +70,10 @@ protected:
             SetOn(players[i]->id, V::dead, 0);
             SetOn(players[i]->id, V::stat_downs, 0);
             SetOn(players[i]->id, V::ai_on, 1);
+            SetOn(players[i]->id, V::hp, 100);
+            SetOn(players[i]->id, V::max_hp, 100);
+            SetOn(players[i]->id, V::hurt, 0);
+            SetOn(players[i]->id, V::sfx_p_2, GetOf(ctrl->id, V::sfx1));
             SetGlobal(slots[i], players[i]->id);
         }
     }
@@ -555,4 +569,220 @@ TEST_F(WavesTest, RobotStartsWithItsRecordCriesOncePerWaveAndTargetsTheNearestPl
     EXPECT_DOUBLE_EQ(Num(first, "lunge"), 1);
     EXPECT_GE(Num(first, "alarm", 1), 20);
     EXPECT_LT(Num(first, "alarm", 1), 47);
+}
+
+TEST_F(WavesTest, PortalSpawnReleasesItsKindWhenForcedRobotsWhenNotAndDummiesDuringTheTutorial)
+{
+    CInstance* portal = harness->Create(Obj::obj_portal, 600, 600);
+    SetOn(ctrl->id, V::portal_schedule_period, 4);
+    const struct {
+        double tutorialOver, force, type;
+        int32_t object;  // -1: nothing special is made
+        double special;
+    } cases[] = {{1, 1, 1, Obj::obj_enemy_dodgeball, 1}, {1, 1, 2, Obj::obj_enemy_ghost, 1},
+                 {1, 1, 9, Obj::obj_enemy_footminion, 1}, {1, 1, 12, -1, 1},
+                 {1, -1, 1, Obj::obj_enemy_robo, 0},      {0, 1, 1, Obj::obj_enemy_robo_dummy, 2}};
+    for (const auto& t : cases) {
+        SetOn(ctrl->id, V::tutorial_over, t.tutorialOver);
+        SetOn(portal->id, V::force_special, t.force);
+        SetOn(portal->id, V::enemy_type, t.type);
+        const int before = Count(Obj::obj_enemy);
+        const int beforeKind = t.object < 0 ? 0 : Count(t.object);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_portal_enemy_spawn, portal));
+        EXPECT_DOUBLE_EQ(Num(portal, "is_special"), t.special);
+        if (t.object < 0) {
+            EXPECT_EQ(Count(Obj::obj_enemy), before) << "an unknown kind makes nothing";
+            continue;
+        }
+        const int made = Count(t.object) - beforeKind;
+        EXPECT_GE(made, 1) << t.type;
+        EXPECT_LE(made, t.object == Obj::obj_enemy_robo ? 2 : 1);
+        for (CInstance* e : All(t.object)) {
+            EXPECT_GT(e->x, 616 - 1e-3);
+            EXPECT_LE(e->x, 632);
+            EXPECT_GT(e->y, 616 - 1e-3);
+            EXPECT_LE(e->y, 632);
+        }
+    }
+}
+
+TEST_F(WavesTest, DodgeballBlowsUpOnAPlayerAndItsBlastCountsAndEndsTheWave)
+{
+    CInstance* ball = Spawn(Obj::obj_enemy_dodgeball, 120, 100);
+    ASSERT_TRUE(ball);
+    EXPECT_DOUBLE_EQ(Num(ball, "hp"), 10);
+    EXPECT_DOUBLE_EQ(Num(ball, "spd"), 58);
+    EXPECT_DOUBLE_EQ(Num(ball, "spd_fd"), 0);
+    EXPECT_GE(Num(ball, "spd_fd_rt"), 0.004);
+    EXPECT_LT(Num(ball, "spd_fd_rt"), 0.009);
+    EXPECT_DOUBLE_EQ(Num(ball, "alarm", 3), 1);
+    EXPECT_DOUBLE_EQ(Num(ball, "target_id"), players[0]->id);
+    // A player who is down is passed by.
+    SetOn(players[0]->id, V::dead, 1);
+    Instance_PerformEvent(ball, players[0], EVENT_COLLISION, Obj::obj_player);
+    EXPECT_FALSE(ball->destroyed);
+    SetOn(players[0]->id, V::dead, 0);
+    SetOn(players[0]->id, V::onfire, 0);
+    SetOn(ctrl->id, V::in_between_waves, 0);
+    Instance_PerformEvent(ball, players[0], EVENT_COLLISION, Obj::obj_player);
+    EXPECT_TRUE(ball->destroyed);
+    EXPECT_DOUBLE_EQ(Num(players[0], "onfire"), 1);
+    EXPECT_EQ(Count(Obj::obj_flame), 8);
+    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 0) << "its own Destroy leaves no corpse";
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "anticlip"), 1);
+}
+
+TEST_F(WavesTest, GhostPulsesFliesThroughWallsAndLeavesDustNotACorpse)
+{
+    CInstance* ghost = Spawn(Obj::obj_enemy_ghost, 600, 600);
+    ASSERT_TRUE(ghost);
+    const struct {
+        const char* name;
+        double value;
+    } record[] = {{"z", 30}, {"hp", 42}, {"size", 1}, {"fix_size", 24}, {"height", 50}, {"hurt_ht", 25},
+                  {"hurt_rt", 40}, {"pulse", 1}, {"pulse_sz", 1}, {"pulse_rt", 0.125}, {"target_distance", 0}};
+    for (const auto& r : record) EXPECT_DOUBLE_EQ(Num(ghost, r.name), r.value) << r.name;
+    const double spd = Num(ghost, "spd");
+    EXPECT_TRUE(spd == 5 || spd == 7 || spd == 9) << spd;
+    // The first step turns the pulse without moving it; the second shrinks it.
+    Instance_PerformEvent(ghost, ghost, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(ghost, "pulse"), -1);
+    EXPECT_DOUBLE_EQ(Num(ghost, "pulse_sz"), 1);
+    Instance_PerformEvent(ghost, ghost, EVENT_STEP, 0);
+    EXPECT_NEAR(Num(ghost, "pulse_sz"), 1 - 0.00625, 1e-12);
+    SetOn(ctrl->id, V::in_between_waves, 0);
+    {
+        Ctx c(ghost, ghost, "test");
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    EXPECT_EQ(Count(Obj::obj_sand_dust), 5);
+    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 0);
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+}
+
+TEST_F(WavesTest, FootMinionStompsOnItsFirstStepAndHurtsPlayersCloseAhead)
+{
+    SetOn(players[0]->id, V::hurt, 0);
+    SetOn(players[0]->id, V::hp, 100);
+    SetOn(players[0]->id, V::max_hp, 100);
+    SetOn(players[0]->id, V::sfx_p_2, GetOf(ctrl->id, V::sfx1));
+    CInstance* foot = Spawn(Obj::obj_enemy_footminion, 130, 100);
+    ASSERT_TRUE(foot);
+    EXPECT_DOUBLE_EQ(Num(foot, "hp"), 30);
+    EXPECT_DOUBLE_EQ(Num(foot, "spd"), 25);
+    Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(foot, "stomp"), 1);
+    EXPECT_DOUBLE_EQ(Num(foot, "stomp_squish"), 1);
+    EXPECT_EQ(Count(Obj::obj_implosion), 1);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 86);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hurt"), 1);
+    EXPECT_DOUBLE_EQ(Num(players[1], "hp"), 100) << "the player 170 away is not reached";
+    // Landing again with the stomp done only resets the fall.
+    Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    EXPECT_EQ(Count(Obj::obj_implosion), 1);
+}
+
+TEST_F(WavesTest, NinjaWindsItsSwordUpAndStrikesThePlayersAheadOnce)
+{
+    for (CInstance* p : players) {
+        SetOn(p->id, V::hurt, 0);
+        SetOn(p->id, V::hp, 100);
+        SetOn(p->id, V::max_hp, 100);
+        SetOn(p->id, V::sfx_p_2, GetOf(ctrl->id, V::sfx1));
+    }
+    CInstance* ninja = Spawn(Obj::obj_enemy_ninja, 140, 100);
+    ASSERT_TRUE(ninja);
+    const struct {
+        const char* name;
+        double value;
+    } record[] = {{"hp", 31}, {"spd", 14}, {"size", 24}, {"fix_size", 18}, {"juke_dir", 1}, {"axe_timer", 60},
+                  {"target_dist", 100}, {"move_dir", 10}, {"state", 2}};
+    for (const auto& r : record) EXPECT_DOUBLE_EQ(Num(ninja, r.name), r.value) << r.name;
+    // Wound up fully, the next step strikes 40 ahead (towards the player at 100, 100).
+    SetOn(ninja->id, V::axe_swing, 1);
+    SetOn(ninja->id, V::axe_swing_rot, 1);
+    SetOn(ninja->id, V::frozen, 0.5);  // held still, so the facing stays on the target
+    Instance_PerformEvent(ninja, ninja, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(ninja, "axe_swing"), 0);
+    EXPECT_DOUBLE_EQ(Num(ninja, "just_struck_delay"), 20);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 84);
+    EXPECT_DOUBLE_EQ(Num(players[1], "hp"), 100);
+    EXPECT_EQ(Count(Obj::obj_explosion), 1);
+    // Winding up waits for the delay after a strike.
+    SetOn(ninja->id, V::axe_swing, 1);
+    SetOn(ninja->id, V::axe_swing_rot, 0);
+    Instance_PerformEvent(ninja, ninja, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(ninja, "axe_swing_rot"), 0);
+}
+
+TEST_F(WavesTest, SnowmanShakesOffFreezingAndDashesOnceChargedWithFlamesBehind)
+{
+    CInstance* snowman = Spawn(Obj::obj_enemy_tank, 600, 100);
+    ASSERT_TRUE(snowman);
+    EXPECT_DOUBLE_EQ(Num(snowman, "hp"), 155);
+    EXPECT_DOUBLE_EQ(Num(snowman, "size"), 32);
+    EXPECT_DOUBLE_EQ(Num(snowman, "footstep"), 1);
+    EXPECT_DOUBLE_EQ(Num(snowman, "target_rot"), Num(snowman, "phy_rotation"));
+    SetOn(snowman->id, V::frozen, 1);
+    Instance_PerformEvent(snowman, snowman, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(snowman, "frozen"), 0);
+    // A bump into a player outside a dash brings the charge to 0.9.
+    Instance_PerformEvent(snowman, players[3], EVENT_COLLISION, Obj::obj_player);
+    EXPECT_DOUBLE_EQ(Num(snowman, "rhino_charge"), 0.9);
+    SetOn(snowman->id, V::rhino_charge, 1);
+    Instance_PerformEvent(snowman, snowman, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(snowman, "rhino_charge"), 0);
+    EXPECT_NEAR(Num(snowman, "rhinoing"), 1 - 0.006, 1e-12);
+    EXPECT_EQ(Count(Obj::obj_flame_bullet_dragon), 5);
+}
+
+TEST_F(WavesTest, APausedMatchLeavesEveryKindsStepAlone)
+{
+    const int32_t kinds[] = {Obj::obj_enemy_robo, Obj::obj_enemy_robo_dummy, Obj::obj_enemy_dodgeball,
+                             Obj::obj_enemy_ghost, Obj::obj_enemy_ninja, Obj::obj_enemy_footminion,
+                             Obj::obj_enemy_tank, Obj::obj_enemy_spewer};
+    std::vector<CInstance*> enemies;
+    for (int32_t k : kinds) enemies.push_back(Spawn(k, 700, 700));
+    SetGlobal(V::game_pause, 1);
+    for (CInstance* e : enemies) {
+        ASSERT_TRUE(e);
+        Instance_PerformEvent(e, e, EVENT_STEP, 0);
+        EXPECT_DOUBLE_EQ(Num(e, "my_timer"), 0) << e->object_index;
+        EXPECT_DOUBLE_EQ(Num(e, "dead_fd"), 0);
+    }
+    // Unpaused, each takes its common step and draws without a script error.
+    SetGlobal(V::game_pause, 0);
+    for (CInstance* e : enemies) {
+        Instance_PerformEvent(e, e, EVENT_STEP, 0);
+        EXPECT_DOUBLE_EQ(Num(e, "my_timer"), 1) << e->object_index;
+        Instance_PerformEvent(e, e, EVENT_DRAW, 0);
+    }
+}
+
+TEST_F(WavesTest, LunchLadyThrowsWhenChargedAndBurstsIntoGooWhenDestroyed)
+{
+    CInstance* lady = Spawn(Obj::obj_enemy_spewer, 400, 100);
+    ASSERT_TRUE(lady);
+    EXPECT_DOUBLE_EQ(Num(lady, "hp"), 56);
+    EXPECT_DOUBLE_EQ(Num(lady, "shoot_now"), 140);
+    SetOn(lady->id, V::shoot_now, 189);
+    SetOn(lady->id, V::target_distance, 300);
+    Instance_PerformEvent(lady, lady, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(lady, "shoot_now"), 0);
+    const std::vector<CInstance*> balls = All(Obj::obj_gooball);
+    ASSERT_EQ(balls.size(), 1u);
+    EXPECT_DOUBLE_EQ(Num(balls[0], "spd"), 300);
+    EXPECT_DOUBLE_EQ(Num(balls[0], "z"), 90);
+    SetOn(ctrl->id, V::in_between_waves, 0);
+    {
+        Ctx c(lady, lady, "test");
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    EXPECT_EQ(Count(Obj::obj_gooball), 4);
+    EXPECT_EQ(Count(Obj::obj_goop), 1);
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
 }
