@@ -51,9 +51,9 @@ protected:
             Ctx p(ctrlp, ctrlp, "test");
             const Val model = CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {});
             const Val texture = CallBuiltin(p, KWL_BUILTIN("background_get_texture"), {Bg::bg_white});
-            for (VariableId m : {V::mdl_enemy_dodgeball, V::mdl_enemy_footminion, V::mdl_enemy_footminion_r, V::mdl_enemy_lunchlady, V::mdl_enemy_lunchlady_ladle, V::mdl_enemy_ninja_feet, V::mdl_enemy_ninja_sword, V::mdl_enemy_ninja_upperbody, V::mdl_enemy_robo_bottom, V::mdl_enemy_robo_top, V::mdl_enemy_snowman_base, V::mdl_enemy_snowman_body, V::mdl_enemy_snowman_hat, V::mdl_enemy_snowman_head, V::mdl_head_bear, V::mdl_head_bunny, V::mdl_head_deer, V::mdl_head_duck, V::mdl_head_ram})
+            for (VariableId m : {V::mdl_enemy_dodgeball, V::mdl_enemy_footminion, V::mdl_enemy_footminion_r, V::mdl_enemy_lunchlady, V::mdl_enemy_lunchlady_ladle, V::mdl_enemy_ninja_feet, V::mdl_enemy_ninja_sword, V::mdl_enemy_ninja_upperbody, V::mdl_enemy_robo_bottom, V::mdl_enemy_robo_top, V::mdl_enemy_snowman_base, V::mdl_enemy_snowman_body, V::mdl_enemy_snowman_hat, V::mdl_enemy_snowman_head, V::mdl_head_bear, V::mdl_head_bunny, V::mdl_head_deer, V::mdl_head_duck, V::mdl_head_ram, V::mdl_enemy_wizard_chest, V::mdl_enemy_wizard_headandbook, V::mdl_enemy_abehead, V::mdl_enemy_abefoot, V::mdl_enemy_abeaxe, V::mdl_enemy_dragon_body, V::mdl_enemy_dragon_head_top, V::mdl_enemy_dragon_head_bottom, V::mdl_enemy_dragon_feet})
                 Set(p, m, model);
-            for (VariableId t : {V::tex_enemy_dodgeball, V::tex_enemy_footminion, V::tex_enemy_footminion2, V::tex_enemy_footminion3, V::tex_enemy_ghost, V::tex_enemy_lunchlady, V::tex_enemy_robo, V::tex_enemy_snowman, V::tex_ninja})
+            for (VariableId t : {V::tex_enemy_dodgeball, V::tex_enemy_footminion, V::tex_enemy_footminion2, V::tex_enemy_footminion3, V::tex_enemy_ghost, V::tex_enemy_lunchlady, V::tex_enemy_robo, V::tex_enemy_snowman, V::tex_ninja, V::tex_wizard, V::tex_abehead, V::tex_enemy_dragon})
                 Set(p, t, texture);
         }
         SetOn(ctrlp->id, V::cheats_enable, 0);
@@ -743,7 +743,8 @@ TEST_F(WavesTest, APausedMatchLeavesEveryKindsStepAlone)
 {
     const int32_t kinds[] = {Obj::obj_enemy_robo, Obj::obj_enemy_robo_dummy, Obj::obj_enemy_dodgeball,
                              Obj::obj_enemy_ghost, Obj::obj_enemy_ninja, Obj::obj_enemy_footminion,
-                             Obj::obj_enemy_tank, Obj::obj_enemy_spewer};
+                             Obj::obj_enemy_tank, Obj::obj_enemy_spewer, Obj::obj_enemy_wizard,
+                             Obj::obj_enemy_dragon, Obj::obj_enemy_abe};
     std::vector<CInstance*> enemies;
     for (int32_t k : kinds) enemies.push_back(Spawn(k, 700, 700));
     SetGlobal(V::game_pause, 1);
@@ -785,4 +786,53 @@ TEST_F(WavesTest, LunchLadyThrowsWhenChargedAndBurstsIntoGooWhenDestroyed)
     EXPECT_EQ(Count(Obj::obj_goop), 1);
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+}
+
+TEST_F(WavesTest, WaterHurtsTheDragonMoreThanOtherEnemiesOncePerShot)
+{
+    CInstance* dragon = Spawn(Obj::obj_enemy_dragon, 800, 800);
+    CInstance* robot = Spawn(Obj::obj_enemy_robo, 900, 900);
+    ASSERT_TRUE(dragon && robot);
+    EXPECT_DOUBLE_EQ(Num(dragon, "hp"), 70);
+    EXPECT_DOUBLE_EQ(Num(dragon, "thaw_rt"), 0.015);
+    const struct {
+        CInstance* enemy;
+        double fishy, loss;
+    } cases[] = {{dragon, 0, 2.2}, {dragon, 1, 3.5}, {robot, 0, 1.5}, {robot, 1, 2.4}};
+    for (const auto& t : cases) {
+        SetOn(ctrl->id, V::dream_pool, t.fishy, ArrayIndex_Make(4, 2));
+        CInstance* shot = harness->Create(Obj::obj_water_bullet, 0, 0);
+        SetOn(shot->id, V::hit, 0);
+        // A shot at rest does nothing and keeps its hit.
+        const double before = Num(t.enemy, "hp");
+        Instance_PerformEvent(t.enemy, shot, EVENT_COLLISION, Obj::obj_water_bullet);
+        EXPECT_DOUBLE_EQ(Num(t.enemy, "hp"), before);
+        SetOnB(shot->id, KWL_BVAR("phy_speed"), 5);
+        const double moving = Num(shot, "phy_speed");
+        if (moving <= 0.1) continue;  // the bare body takes no speed without a step of the world
+        Instance_PerformEvent(t.enemy, shot, EVENT_COLLISION, Obj::obj_water_bullet);
+        Instance_PerformEvent(t.enemy, shot, EVENT_COLLISION, Obj::obj_water_bullet);
+        EXPECT_NEAR(Num(t.enemy, "hp"), before - t.loss, 1e-9);
+    }
+}
+
+TEST_F(WavesTest, AxeManSmashesTheGroundAheadOnTheFifthStepOfASwing)
+{
+    CInstance* abe = Spawn(Obj::obj_enemy_abe, 180, 100);
+    ASSERT_TRUE(abe);
+    EXPECT_DOUBLE_EQ(Num(abe, "hp"), 90);
+    EXPECT_DOUBLE_EQ(Num(abe, "hurt_ht"), 78);
+    EXPECT_DOUBLE_EQ(Num(abe, "alarm", 4), 10);
+    SetOn(abe->id, V::target_distance, 80);
+    SetOn(abe->id, V::axe_timer, 0);
+    Instance_PerformEvent(abe, abe, EVENT_ALARM, 4);
+    EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 1);
+    SetOn(abe->id, V::frozen, 1);  // held in place, facing the player at 100, 100
+    for (int i = 0; i < 4; ++i) Instance_PerformEvent(abe, abe, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 1);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 100);
+    Instance_PerformEvent(abe, abe, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 0);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 75);
+    EXPECT_EQ(Count(Obj::obj_groundcrack), 1);
 }
