@@ -807,9 +807,8 @@ TEST_F(WavesTest, WaterHurtsTheDragonMoreThanOtherEnemiesOncePerShot)
         const double before = Num(t.enemy, "hp");
         Instance_PerformEvent(t.enemy, shot, EVENT_COLLISION, Obj::obj_water_bullet);
         EXPECT_DOUBLE_EQ(Num(t.enemy, "hp"), before);
-        SetOnB(shot->id, KWL_BVAR("phy_speed"), 5);
-        const double moving = Num(shot, "phy_speed");
-        if (moving <= 0.1) continue;  // the bare body takes no speed without a step of the world
+        SetOnB(shot->id, KWL_BVAR("phy_linear_velocity_x"), 90);
+        ASSERT_GT(Num(shot, "phy_speed"), 1.2);
         Instance_PerformEvent(t.enemy, shot, EVENT_COLLISION, Obj::obj_water_bullet);
         Instance_PerformEvent(t.enemy, shot, EVENT_COLLISION, Obj::obj_water_bullet);
         EXPECT_NEAR(Num(t.enemy, "hp"), before - t.loss, 1e-9);
