@@ -1,0 +1,10 @@
+// obj_enemy_dragon Alarm_0: the target choice, every 120 steps, noting whether it is a boombox.
+#include "game/waves/enemy_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_enemy_dragon_Alarm_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_dragon_Alarm_0");
+    Enemy_AlarmTarget(c, 120, 0, true);
+}

@@ -1,0 +1,10 @@
+// obj_enemy_robo Step: walks at its target every second step and swings its lower body; burns and sinks while dying.
+#include "game/enemies/robot_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_enemy_robo_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_robo_Step_0");
+    Robot_Step(c, false);
+}

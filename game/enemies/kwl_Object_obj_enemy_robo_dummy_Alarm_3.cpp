@@ -1,0 +1,10 @@
+// obj_enemy_robo_dummy Alarm_3: the line-of-sight check, also while paused, every 15 steps.
+#include "game/waves/enemy_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_enemy_robo_dummy_Alarm_3(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_robo_dummy_Alarm_3");
+    Enemy_AlarmSight(c, 'A', 15);
+}

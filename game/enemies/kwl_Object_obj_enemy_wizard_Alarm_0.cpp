@@ -1,0 +1,10 @@
+// obj_enemy_wizard Alarm_0: the target choice, every 120 steps.
+#include "game/waves/enemy_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_enemy_wizard_Alarm_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_wizard_Alarm_0");
+    Enemy_AlarmTarget(c, 120);
+}

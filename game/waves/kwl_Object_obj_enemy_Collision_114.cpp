@@ -1,0 +1,16 @@
+// obj_enemy with obj_freeze_bullet: hurts once (1 more on an enemy not yet
+// frozen), freezes with a freezing shot, cries, then the kill rule (so a kill
+// by it dies frozen).
+#include "game/waves/enemy_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_enemy_Collision_114(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_Collision_114");
+    if (!Enemy_TakeHit(c, 1)) return;
+    if (!Is(Get(c, V::frozen), 1)) Set(c, V::hp, Get(c, V::hp) - Val(1));
+    if (Gt(GetOther(c, V::freeze).real(), 0.5)) Set(c, V::frozen, 1);
+    Enemy_HurtSound(c);
+    CallScript(c, Scr::scr_enem_kill, {});
+}

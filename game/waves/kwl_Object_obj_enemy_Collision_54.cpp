@@ -1,0 +1,14 @@
+// obj_enemy with obj_wall: pushes the enemy off the first contact point.
+#include "game/waves/enemy_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_enemy_Collision_54(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_Collision_54");
+    const double x = X(c);
+    const double y = Y(c);
+    const double cx = GetB(c, KWL_BVAR("phy_collision_x"), 0).real();
+    const double cy = GetB(c, KWL_BVAR("phy_collision_y"), 0).real();
+    ApplyImpulse(c, x, y, 16 * (x - cx), 16 * (y - cy));
+}

@@ -1,0 +1,14 @@
+// obj_enemy_corpse Create: the stain starts unseen at full opacity, turned by
+// a random whole angle.
+#include "game/waves/enemy_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_enemy_corpse_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_corpse_Create_0");
+    Set(c, V::born_fd, 0);
+    Set(c, V::fd, 1);
+    Set(c, V::sz, 1);
+    Set(c, V::rot, Irandom(c, 360));
+}

@@ -1,0 +1,25 @@
+// scr_enemy_footstep: the feet swing of walking enemies; footmove
+// swings between -1 and 1 (faster during a lunge) and footstep turns at
+// each end. A footstep of neither 1 nor -1 never swings.
+#include "game/waves/enemy_common.h"
+
+using namespace kwl;
+
+RValue& kwl_Script_scr_enemy_footstep(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+{
+    Ctx c(self, other, "gml_Script_scr_enemy_footstep");
+    const Val s = Val(0.1) + Val(0.5) * Get(c, V::lunge);
+    if (Is(Get(c, V::footstep), 1)) {
+        if (Below(Get(c, V::footmove), 1))
+            Set(c, V::footmove, Get(c, V::footmove) + s);
+        else
+            Set(c, V::footstep, -1);
+    } else if (Is(Get(c, V::footstep), -1)) {
+        c.At(2);
+        if (Above(Get(c, V::footmove), -1))
+            Set(c, V::footmove, Get(c, V::footmove) - s);
+        else
+            Set(c, V::footstep, 1);
+    }
+    return result;
+}

@@ -1,0 +1,837 @@
+// The wave director, the enemy framework and the enemy kinds, run on the real
+// engine with the game's data. The match controller and the players are set
+// up by their variables, as their own Create events would leave them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/variable_table.h"
+#include "engine/world/event_dispatch.h"
+#include "engine/world/object.h"
+#include "tests/support/error_capture.h"
+#include "game/waves/builtin_vars.h"
+#include "tests/support/game_harness.h"
+
+using namespace kwl;
+
+namespace {
+
+class WavesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
+    static void TearDownTestSuite()
+    {
+        delete harness;
+        harness = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(harness->Error(), "");
+        ctrl = harness->Create(Obj::obj_ctrl, 640, 640);
+        ctrlp = harness->Create(Obj::obj_ctrlp);
+        Ctx c(ctrl, ctrl, "test");
+        CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
+        for (VariableId e : {V::sfx1, V::sfx4, V::sfx6, V::sfx10})
+            Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+        for (VariableId zero : {V::anticlip, V::anticlip2, V::battlecried, V::boss_waves_beat, V::ticket_base_reward,
+                                V::pulse_bounce_sz})
+            Set(c, zero, 0);
+        Set(c, V::xx_p, 640);
+        Set(c, V::yy_p, 640);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies, ctrl));
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies_boss, ctrl));
+        Set(c, V::dream_pool, 41, 2, 0);
+        for (int32_t k = 1; k <= 41; ++k) Set(c, V::dream_pool, k, 2, 0);
+        // The session controller's models and textures, as its loader leaves them.
+        {
+            Ctx p(ctrlp, ctrlp, "test");
+            const Val model = CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {});
+            const Val texture = CallBuiltin(p, KWL_BUILTIN("background_get_texture"), {Bg::bg_white});
+            for (VariableId m : {V::mdl_enemy_dodgeball, V::mdl_enemy_footminion, V::mdl_enemy_footminion_r, V::mdl_enemy_lunchlady, V::mdl_enemy_lunchlady_ladle, V::mdl_enemy_ninja_feet, V::mdl_enemy_ninja_sword, V::mdl_enemy_ninja_upperbody, V::mdl_enemy_robo_bottom, V::mdl_enemy_robo_top, V::mdl_enemy_snowman_base, V::mdl_enemy_snowman_body, V::mdl_enemy_snowman_hat, V::mdl_enemy_snowman_head, V::mdl_head_bear, V::mdl_head_bunny, V::mdl_head_deer, V::mdl_head_duck, V::mdl_head_ram, V::mdl_enemy_wizard_chest, V::mdl_enemy_wizard_headandbook, V::mdl_enemy_abehead, V::mdl_enemy_abefoot, V::mdl_enemy_abeaxe, V::mdl_enemy_dragon_body, V::mdl_enemy_dragon_head_top, V::mdl_enemy_dragon_head_bottom, V::mdl_enemy_dragon_feet})
+                Set(p, m, model);
+            for (VariableId t : {V::tex_enemy_dodgeball, V::tex_enemy_footminion, V::tex_enemy_footminion2, V::tex_enemy_footminion3, V::tex_enemy_ghost, V::tex_enemy_lunchlady, V::tex_enemy_robo, V::tex_enemy_snowman, V::tex_ninja, V::tex_wizard, V::tex_abehead, V::tex_enemy_dragon})
+                Set(p, t, texture);
+        }
+        SetOn(ctrlp->id, V::cheats_enable, 0);
+        SetOn(ctrlp->id, V::stat_timelasted, 0);
+        SetGlobal(V::game_pause, 0);
+        SetGlobal(V::difficulty_level, 2);
+        SetGlobal(V::players_alive, 4);
+        SetGlobal(V::enemies_killed, 0);
+        SetGlobal(V::is_ps4, 0);
+        SetGlobal(V::tickets_total, 0);
+        const VariableId slots[] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
+        for (int32_t i = 0; i < 4; ++i) {
+            players[i] = harness->Create(Obj::obj_player, 100.0f + 200.0f * float(i), 100);
+            SetOn(players[i]->id, V::dead, 0);
+            SetOn(players[i]->id, V::stat_downs, 0);
+            SetOn(players[i]->id, V::ai_on, 1);
+            SetOn(players[i]->id, V::hp, 100);
+            SetOn(players[i]->id, V::max_hp, 100);
+            SetOn(players[i]->id, V::hurt, 0);
+            SetOn(players[i]->id, V::sfx_p_2, GetOf(ctrl->id, V::sfx1));
+            SetGlobal(slots[i], players[i]->id);
+        }
+    }
+    void TearDown() override
+    {
+        Room_DeleteAllInstances(ActiveRoom);
+        for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
+    }
+
+    // A user or built-in variable of the instance as a number.
+    static double Num(CInstance* i, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
+    {
+        VariableId id = GameHarness::VariableIdOf(name);
+        if (id < 0) id = BuiltinVariable_Find(name);
+        Val v;
+        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), id, index, v.raw());
+        return v.real();
+    }
+    int Count(int32_t object)
+    {
+        Ctx c(ctrl, ctrl, "test");
+        return CallBuiltin(c, KWL_BUILTIN("instance_number"), {object}).i32();
+    }
+    static std::vector<CInstance*> All(int32_t object)
+    {
+        std::vector<CInstance*> out;
+        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
+            if (!i->destroyed && i->object_index == object) out.push_back(i);
+        return out;
+    }
+    // instance_create with its Create event, from the controller.
+    CInstance* Spawn(int32_t object, double x, double y)
+    {
+        Ctx c(ctrl, ctrl, "test");
+        const Val id = CallBuiltin(c, KWL_BUILTIN("instance_create"), {x, y, object});
+        return InstanceIdMap_Get().Find(id.i32());
+    }
+    void Schedule(int steps = 1)
+    {
+        for (int i = 0; i < steps; ++i) ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_schedule, ctrl));
+    }
+
+    static GameHarness* harness;
+    ErrorCapture errors;
+    CInstance* ctrl = nullptr;
+    CInstance* ctrlp = nullptr;
+    CInstance* players[4] = {};
+};
+GameHarness* WavesTest::harness = nullptr;
+
+}  // namespace
+
+TEST_F(WavesTest, NthNearestOrdersByBoundingBoxHoldsNInRangeAndAnswersNoOneWithoutInstances)
+{
+    // Players at x 100, 300, 500, 700 (y 100); the point is left of the first.
+    const struct {
+        double n;
+        int expected;  // index into players; -1 for no instance
+    } cases[] = {{1, 0}, {0, 0}, {-3, 0}, {2, 1}, {2.7, 1}, {4, 3}, {9, 3}};
+    for (const auto& t : cases) {
+        Val result;
+        ASSERT_TRUE(harness->RunScript(Scr::instance_nth_nearest, ctrl, {Val(0), Val(100), Val(Obj::obj_player), Val(t.n)},
+                                       &result));
+        EXPECT_DOUBLE_EQ(result.real(), players[t.expected]->id) << "n " << t.n;
+    }
+    Val none;
+    ASSERT_TRUE(harness->RunScript(Scr::instance_nth_nearest, ctrl, {Val(0), Val(0), Val(Obj::obj_portal), Val(1)}, &none));
+    EXPECT_DOUBLE_EQ(none.real(), -4);
+    // Two instances at the same place: the one the with-statement visits first wins.
+    CInstance* a = harness->Create(Obj::obj_portal, 50, 50);
+    CInstance* b = harness->Create(Obj::obj_portal, 50, 50);
+    Val first, second;
+    ASSERT_TRUE(harness->RunScript(Scr::instance_nth_nearest, ctrl, {Val(50), Val(50), Val(Obj::obj_portal), Val(1)}, &first));
+    ASSERT_TRUE(harness->RunScript(Scr::instance_nth_nearest, ctrl, {Val(50), Val(50), Val(Obj::obj_portal), Val(2)}, &second));
+    EXPECT_NE(first.real(), second.real());
+    EXPECT_TRUE(first.real() == a->id || first.real() == b->id);
+}
+
+TEST_F(WavesTest, CaptionFollowsTheWaveKindAndLeavesOtherKindsAlone)
+{
+    const struct {
+        Val isDay;
+        double regular, boss;
+        const char* caption;
+    } cases[] = {{Val(1), 1, 0, "DAY 1"},    {Val(1), 2, 0, "DAY 1"},        {Val(0), 4, 0, "NIGHT 2"},
+                 {Val(1), 17, 0, "DAY 9"},   {Val(2), 0, 3, "BOSS 3"},       {Val(2), 0, 4, "FINAL FIGHT"},
+                 {Val(2), 0, 0, "BOSS 0"},   {Val(3), 5, 0, "unchanged"},    {Val("1"), 5, 0, "unchanged"}};
+    for (const auto& t : cases) {
+        SetOn(ctrl->id, V::game_farthestwave_string, "unchanged");
+        SetOn(ctrl->id, V::is_day, t.isDay);
+        SetOn(ctrl->id, V::regular_wave, t.regular);
+        SetOn(ctrl->id, V::boss_wave, t.boss);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_makewavestring, ctrl));
+        EXPECT_STREQ(GameHarness::Read(ctrl, "game_farthestwave_string").text(), t.caption);
+    }
+}
+
+namespace {
+
+// The controller as the tutorial's end leaves it, ready for the director.
+void HandOver(CInstance* ctrl, double hasUpgraded)
+{
+    const struct {
+        VariableId id;
+        double value;
+    } start[] = {{V::portal_schedule_period, 0}, {V::portal_schedule_timer, 301}, {V::enemy_introed, 1},
+                 {V::portal_period_timer, 0},    {V::in_between_waves, 1},      {V::waveend_delay, 1},
+                 {V::wed_fd_1, 0},               {V::wed_fd_2, 0},              {V::wavestart_fd, 0},
+                 {V::has_upgraded, hasUpgraded}, {V::has_dreamed, 0},           {V::game_started, 1},
+                 {V::game_start_delay, 20},      {V::regular_wave, 1},          {V::boss_wave, 0},
+                 {V::is_day, 1},                 {V::is_boss_wave, 0},          {V::boss_type, 1},
+                 {V::boss_achdo, 0},             {V::day_dir, 1},               {V::day_change, 0},
+                 {V::game_won, 0},               {V::game_won_end_delay, 0},    {V::game_won_ended, 0},
+                 {V::tutorial_over, 1}};
+    for (const auto& s : start) SetOn(ctrl->id, s.id, s.value);
+}
+
+// A break in which no choice is due: the next call sets up period + 1.
+void ReadyForPeriod(CInstance* ctrl, double period, double bossWave)
+{
+    HandOver(ctrl, 1);
+    SetOn(ctrl->id, V::portal_schedule_period, period);
+    SetOn(ctrl->id, V::boss_wave, bossWave);
+    SetOn(ctrl->id, V::has_dreamed, 1);
+    SetOn(ctrl->id, V::waveend_delay, 0);
+    SetOn(ctrl->id, V::game_start_delay, -1);
+}
+
+}  // namespace
+
+TEST_F(WavesTest, SkippedTutorialOpensTheWeaponChoiceInThe19thCallThenTheFirstWaveFollowsTheChoice)
+{
+    HandOver(ctrl, 0);
+    Schedule(18);
+    EXPECT_EQ(Count(Obj::obj_upgrade_screen), 0);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "waveend_delay"), 0);
+    Schedule();
+    EXPECT_EQ(Count(Obj::obj_upgrade_screen), 1);
+    Schedule();
+    EXPECT_EQ(Count(Obj::obj_upgrade_screen), 1) << "a second screen while one is open";
+    EXPECT_DOUBLE_EQ(Num(ctrl, "portal_schedule_period"), 0);
+
+    // The choice is made: the first wave comes in the next call, on NORMAL
+    // three centre portals of three robots each.
+    for (CInstance* s : All(Obj::obj_upgrade_screen)) RoomInstances_Delete(ActiveRoom, s);
+    SetOn(ctrl->id, V::has_upgraded, 1);
+    Schedule();
+    EXPECT_DOUBLE_EQ(Num(ctrl, "portal_schedule_period"), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "portal_schedule_timer"), 420);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "is_day"), 0);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 0);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "waveend_delay"), 180);
+    EXPECT_STREQ(GameHarness::Read(ctrl, "game_farthestwave_string").text(), "NIGHT 1");
+    const std::vector<CInstance*> portals = All(Obj::obj_portal);
+    ASSERT_EQ(portals.size(), 3u);
+    for (CInstance* p : portals) {
+        EXPECT_DOUBLE_EQ(Num(p, "spawn_amt"), 3);
+        EXPECT_DOUBLE_EQ(Num(p, "spawn_rate"), 280);
+        EXPECT_GE(Num(p, "spawn_timer"), 190);
+        EXPECT_LE(Num(p, "spawn_timer"), 230);
+        EXPECT_NEAR(p->x, 640, 250);
+        EXPECT_NEAR(p->y, 640, 250);
+    }
+    // While a portal exists the wave runs and its timer counts.
+    Schedule(2);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "portal_period_timer"), 2);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "portal_schedule_timer"), 418);
+}
+
+TEST_F(WavesTest, FirstWaveOnEasyIsOnePortalOfSevenRobots)
+{
+    SetGlobal(V::difficulty_level, 1);
+    ReadyForPeriod(ctrl, 0, 0);
+    Schedule();
+    const std::vector<CInstance*> portals = All(Obj::obj_portal);
+    ASSERT_EQ(portals.size(), 1u);
+    EXPECT_DOUBLE_EQ(Num(portals[0], "spawn_amt"), 7);
+    EXPECT_DOUBLE_EQ(Num(portals[0], "spawn_rate"), 200);
+}
+
+TEST_F(WavesTest, DayWaveIntroducesTheOneCandidateWithItsPortalRecipe)
+{
+    // Period 4 on NORMAL: crowd, duo and other kinds get 3, 2 and 1 enemies.
+    const struct {
+        int32_t kind;
+        double amount, rate, timerLow, timerHigh;
+    } cases[] = {{8, 3, 300, 220, 270}, {5, 2, 280, 210, 260}, {3, 1, 330, 250, 300}};
+    for (const auto& t : cases) {
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies, ctrl));
+        Ctx c(ctrl, ctrl, "test");
+        for (int32_t k = 1; k <= 9; ++k) Set(c, V::enem_pool, k, 2, k == t.kind ? 0 : 1);
+        for (CInstance* p : All(Obj::obj_portal)) RoomInstances_Delete(ActiveRoom, p);
+        ReadyForPeriod(ctrl, 3, 0);
+        Schedule();
+        EXPECT_DOUBLE_EQ(Num(ctrl, "portal_schedule_period"), 4);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "is_day"), 1);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "introduction_which"), t.kind);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "enem_pool_amount"), 1);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "enem_pool", ArrayIndex_Make(t.kind, 2)), 1);
+        EXPECT_STREQ(GameHarness::Read(ctrl, "game_farthestwave_string").text(), "DAY 1");
+        const std::vector<CInstance*> portals = All(Obj::obj_portal);
+        ASSERT_EQ(portals.size(), 3u);
+        for (CInstance* p : portals) {
+            EXPECT_DOUBLE_EQ(Num(p, "force_special"), 1);
+            EXPECT_DOUBLE_EQ(Num(p, "enemy_type"), t.kind);
+            EXPECT_DOUBLE_EQ(Num(p, "spawn_amt"), t.amount) << t.kind;
+            EXPECT_DOUBLE_EQ(Num(p, "spawn_rate"), t.rate);
+            EXPECT_GE(Num(p, "spawn_timer"), t.timerLow);
+            EXPECT_LE(Num(p, "spawn_timer"), t.timerHigh);
+        }
+    }
+}
+
+TEST_F(WavesTest, NightWaveOpensZonePortalsOfTheIntroducedKinds)
+{
+    ActiveRoom->width = 1560;
+    ActiveRoom->height = 1560;
+    CInstance* zone = harness->Create(Obj::obj_portalzone, 300, 300);
+    SetOnB(zone->id, KWL_BVAR("image_xscale"), 30);
+    SetOnB(zone->id, KWL_BVAR("image_yscale"), 30);
+    Ctx c(ctrl, ctrl, "test");
+    CallBuiltin(c, KWL_BUILTIN("ds_list_add"), {Get(c, V::enemy_pool_list), 2});
+    Set(c, V::enem_pool_amount, 1);
+    ReadyForPeriod(ctrl, 2, 0);
+    Schedule();
+    EXPECT_DOUBLE_EQ(Num(ctrl, "is_day"), 0);
+    const std::vector<CInstance*> portals = All(Obj::obj_portal);
+    ASSERT_EQ(portals.size(), 5u);
+    for (CInstance* p : portals) {
+        EXPECT_DOUBLE_EQ(Num(p, "enemy_type"), 2);
+        EXPECT_DOUBLE_EQ(Num(p, "spawn_amt"), 2);
+        EXPECT_DOUBLE_EQ(Num(p, "delay"), 300);
+        EXPECT_GE(p->x, 300);
+        EXPECT_LT(p->x, 1260);
+    }
+}
+
+TEST_F(WavesTest, BossWavesChooseEachBossOnceAndTheFinalFightBringsAllThree)
+{
+    ActiveRoom->width = 1560;
+    ActiveRoom->height = 1560;
+    CInstance* zone = harness->Create(Obj::obj_portalzone, 300, 300);
+    SetOnB(zone->id, KWL_BVAR("image_xscale"), 30);
+    SetOnB(zone->id, KWL_BVAR("image_yscale"), 30);
+    SetGlobal(V::difficulty_level, 1);
+    std::vector<double> bosses;
+    const int32_t bossObjects[] = {Obj::obj_enemy_boss_wizard, Obj::obj_enemy_boss_worm, Obj::obj_enemy_boss_alien};
+    auto clear = [&] {
+        for (int32_t object : {Obj::obj_portal, Obj::obj_enemy_boss_wizard, Obj::obj_enemy_boss_worm,
+                               Obj::obj_enemy_boss_alien})
+            for (CInstance* i : All(object)) RoomInstances_Delete(ActiveRoom, i);
+    };
+    for (int32_t wave = 0; wave < 3; ++wave) {
+        clear();
+        ReadyForPeriod(ctrl, 5 + 5 * wave, wave);
+        SetOn(ctrl->id, V::has_dreamed, 1);
+        Schedule();
+        EXPECT_DOUBLE_EQ(Num(ctrl, "is_day"), 2);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "is_boss_wave"), 1);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "boss_wave"), wave + 1);
+        const double type = Num(ctrl, "boss_type");
+        bosses.push_back(type);
+        const std::vector<CInstance*> boss = All(bossObjects[int(type) - 1]);
+        ASSERT_EQ(boss.size(), 1u);
+        EXPECT_DOUBLE_EQ(boss[0]->x, 1104);
+        EXPECT_DOUBLE_EQ(boss[0]->y, 850);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "introduction_which"), 9 + type);
+        // On EASY the first boss comes alone; later ones bring escorts.
+        const size_t escorts = wave == 0 ? 0 : (type == 3 ? 4 : 3);
+        EXPECT_EQ(All(Obj::obj_portal).size(), escorts) << "boss wave " << wave + 1;
+        for (CInstance* p : All(Obj::obj_portal)) {
+            EXPECT_DOUBLE_EQ(Num(p, "spawn_amt"), (type == 3 ? 6 : 2) + std::floor((6 + 5 * wave) / 7.0));
+            EXPECT_DOUBLE_EQ(Num(p, "force_special"), type == 3 ? -1 : 1);
+        }
+        EXPECT_STREQ(GameHarness::Read(ctrl, "game_farthestwave_string").text(),
+                     ("BOSS " + std::to_string(wave + 1)).c_str());
+    }
+    std::sort(bosses.begin(), bosses.end());
+    EXPECT_EQ(bosses, (std::vector<double>{1, 2, 3}));
+
+    clear();
+    ReadyForPeriod(ctrl, 20, 3);
+    Ctx c(ctrl, ctrl, "test");
+    Set(c, V::boss_pool_amount, 3);
+    Set(c, V::boss_amt, 3);
+    Schedule();
+    EXPECT_DOUBLE_EQ(Num(ctrl, "boss_type"), 4);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "introduction_which"), 13);
+    EXPECT_STREQ(GameHarness::Read(ctrl, "game_farthestwave_string").text(), "FINAL FIGHT");
+    EXPECT_EQ(Count(Obj::obj_enemy_boss), 3);
+    EXPECT_EQ(Count(Obj::obj_portal), 0) << "no portals in the final fight on EASY";
+}
+
+TEST_F(WavesTest, VictoryWrapsUpOnceAfter300StepsWithTheMatchTime)
+{
+    const struct {
+        double timer;
+        double minutes;
+        const char* formatted;
+    } cases[] = {{7265, 2, "2:01"}, {4230, 1, "1:10"}, {2700, 0, "0:45"}};
+    for (const auto& t : cases) {
+        for (CInstance* i : All(Obj::obj_endgamemenu)) RoomInstances_Delete(ActiveRoom, i);
+        HandOver(ctrl, 1);
+        SetOn(ctrl->id, V::game_won, 1);
+        SetOn(ctrl->id, V::game_won_end_delay, 300);
+        SetOn(ctrl->id, V::ticket_base_reward, 55);
+        SetOn(ctrlp->id, V::stat_timelasted, 0);
+        SetGlobal(V::game_timer, t.timer);
+        SetGlobal(V::stat_fastest_win_n, 9000);
+        Schedule(300);
+        EXPECT_EQ(Count(Obj::obj_endgamemenu), 0);
+        Schedule();
+        EXPECT_EQ(Count(Obj::obj_endgamemenu), 1);
+        EXPECT_EQ(Count(Obj::obj_statichud) > 0, true);
+        EXPECT_DOUBLE_EQ(Num(ctrlp, "stat_timelasted_minutes"), t.minutes);
+        EXPECT_STREQ(GameHarness::Read(ctrlp, "stat_timelasted_formatted").text(), t.formatted);
+        EXPECT_DOUBLE_EQ(GetGlobal(V::stat_fastest_win_n).real(), t.timer);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "ticket_total_reward"), 55);
+        Schedule(5);
+        EXPECT_EQ(Count(Obj::obj_endgamemenu), 1) << "the end screen is made once";
+    }
+    EXPECT_TRUE(GameHarness::Read(ctrlp, "stat_timelasted_seconds").isReal()) << "45 stays a number";
+}
+
+TEST_F(WavesTest, WaveEndCountsBossWavesOncePerDifficultyAndTheFourthWins)
+{
+    const struct {
+        double difficulty;
+        double beatBefore;
+        double isBoss;
+        double beatAfter;
+        bool won;
+    } cases[] = {{1, 3, 1, 4, true}, {2, 3, 1, 4, true}, {1, 0, 0, 0, false}, {2, 1, 0, 1, false}};
+    for (const auto& t : cases) {
+        SetGlobal(V::difficulty_level, t.difficulty);
+        SetOn(ctrl->id, V::boss_waves_beat, t.beatBefore);
+        SetOn(ctrl->id, V::is_boss_wave, t.isBoss);
+        SetOn(ctrl->id, V::game_won, 0);
+        SetOn(ctrl->id, V::day_dir, -1);
+        SetOn(ctrl->id, V::in_between_waves, 0);
+        SetOn(ctrl->id, V::waveend_delay, 0);
+        const int effectsBefore = Count(Obj::obj_implosion) + Count(Obj::obj_superarrow_fx2);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_waveend, ctrl));
+        EXPECT_EQ(Count(Obj::obj_implosion) + Count(Obj::obj_superarrow_fx2) - effectsBefore, 31);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "boss_waves_beat"), t.beatAfter);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "waveend_delay"), 180);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "game_won"), t.won ? 1 : 0);
+        EXPECT_DOUBLE_EQ(Num(ctrl, "day_dir"), t.won ? 1 : -1);
+        for (CInstance* p : players) EXPECT_DOUBLE_EQ(Num(p, "super"), 1);
+    }
+    // EASY victory, NORMAL victory, and the first boss beaten on NORMAL without downs.
+    for (int32_t achievement : {4, 5, 14})
+        EXPECT_DOUBLE_EQ(Num(ctrlp, "ach_pool", ArrayIndex_Make(achievement, 2)), 1) << achievement;
+}
+
+TEST_F(WavesTest, TheLastEnemyDestroyedWithNoPortalEndsTheWaveAndEveryOneCounts)
+{
+    CInstance* a = Spawn(Obj::obj_enemy_robo, 400, 400);
+    CInstance* b = Spawn(Obj::obj_enemy_robo, 500, 400);
+    CInstance* portal = harness->Create(Obj::obj_portal, 0, 0);
+    ASSERT_TRUE(a && b);
+    SetOn(ctrl->id, V::in_between_waves, 0);
+    SetOn(a->id, V::frozen, 1);
+    {
+        Ctx c(a, a, "test");
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
+    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 0) << "a frozen enemy leaves no corpse";
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 0);
+    // The last enemy, but a portal is still open.
+    Instance_PerformEvent(b, b, EVENT_DESTROY, 0);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 0);
+    RoomInstances_Delete(ActiveRoom, portal);
+    {
+        Ctx c(b, b, "test");
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 3);
+    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 2);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "waveend_delay"), 180);
+}
+
+TEST_F(WavesTest, AProjectileHitsOnceAndTheKillRuleCriesThroughItsGate)
+{
+    CInstance* enemy = Spawn(Obj::obj_enemy_robo, 400, 400);
+    CInstance* bullet = harness->Create(Obj::obj_bullet, 400, 400);
+    SetOn(bullet->id, V::hit, 0);
+    SetOn(bullet->id, V::dmg_amt, 7);
+    Instance_PerformEvent(enemy, bullet, EVENT_COLLISION, Obj::obj_bullet);
+    Instance_PerformEvent(enemy, bullet, EVENT_COLLISION, Obj::obj_bullet);
+    EXPECT_DOUBLE_EQ(Num(enemy, "hp"), 6);
+    EXPECT_DOUBLE_EQ(Num(bullet, "hit"), 1);
+    EXPECT_DOUBLE_EQ(Num(enemy, "hitflash"), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "anticlip2"), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "alarm", 2), 2);
+    EXPECT_DOUBLE_EQ(Num(enemy, "dead"), 0);
+
+    // A freezing shot on an unfrozen enemy deals 2, freezes, and the kill
+    // that follows bursts it into five shards, once.
+    CInstance* ice = harness->Create(Obj::obj_freeze_bullet, 400, 400);
+    SetOn(ice->id, V::hit, 0);
+    SetOn(ice->id, V::freeze, 1);
+    SetOn(enemy->id, V::hp, 2);
+    Instance_PerformEvent(enemy, ice, EVENT_COLLISION, Obj::obj_freeze_bullet);
+    EXPECT_DOUBLE_EQ(Num(enemy, "hp"), 0);
+    EXPECT_DOUBLE_EQ(Num(enemy, "frozen"), 1);
+    EXPECT_DOUBLE_EQ(Num(enemy, "dead"), 1);
+    EXPECT_EQ(Count(Obj::obj_iceshard), 5);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "anticlip"), 1);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_enem_kill, enemy));
+    EXPECT_EQ(Count(Obj::obj_iceshard), 5);
+
+    // hp above 0 by a half is not a kill.
+    CInstance* other = Spawn(Obj::obj_enemy_robo, 300, 300);
+    SetOn(other->id, V::hp, 0.5);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_enem_kill, other));
+    EXPECT_DOUBLE_EQ(Num(other, "dead"), 0);
+}
+
+TEST_F(WavesTest, CommonStepFadesThawsBurnsAndDestroysADeadEnemy)
+{
+    CInstance* enemy = Spawn(Obj::obj_enemy_robo, 400, 400);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_step_def, enemy));
+    EXPECT_NEAR(Num(enemy, "dead_fd"), 0.08, 1e-12);
+    // A thaw rate of 0.08 ends a freeze after 13 steps with three small shards.
+    SetOn(enemy->id, V::frozen, 1);
+    SetOn(enemy->id, V::thaw_rt, 0.08);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_step_def, enemy));
+    EXPECT_GT(Num(enemy, "frozen"), 0);
+    EXPECT_DOUBLE_EQ(Num(enemy, "mdl_col"), 150 + 256 * 255 + 65536 * 255);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_step_def, enemy));
+    EXPECT_DOUBLE_EQ(Num(enemy, "frozen"), 0);
+    const std::vector<CInstance*> shards = All(Obj::obj_iceshard);
+    ASSERT_EQ(shards.size(), 3u);
+    EXPECT_DOUBLE_EQ(Num(shards[0], "sz"), 6);
+    EXPECT_DOUBLE_EQ(Num(shards[0], "ht"), 8);
+
+    // A full burn of 120 steps deals 12 and makes 12 flames.
+    SetOn(enemy->id, V::hp, 100);
+    SetOn(enemy->id, V::onfire, 1);
+    for (int i = 0; i < 130; ++i) ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_step_def, enemy));
+    EXPECT_DOUBLE_EQ(Num(enemy, "hp"), 88);
+    EXPECT_EQ(Count(Obj::obj_flame), 12);
+
+    // Killed when fully shown: destroyed in the 14th call, counted once.
+    SetOn(enemy->id, V::hp, 0);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_enem_kill, enemy));
+    for (int i = 0; i < 13; ++i) ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_step_def, enemy));
+    EXPECT_FALSE(enemy->destroyed);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_step_def, enemy));
+    EXPECT_TRUE(enemy->destroyed);
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
+}
+
+TEST_F(WavesTest, RobotStartsWithItsRecordCriesOncePerWaveAndTargetsTheNearestPlayerUp)
+{
+    SetOn(players[0]->id, V::dead, 1);
+    CInstance* first = Spawn(Obj::obj_enemy_robo, 90, 100);
+    ASSERT_TRUE(first);
+    const struct {
+        const char* name;
+        double value;
+    } record[] = {{"hp", 13}, {"spd", 14}, {"size", 16}, {"move_dir", 10}, {"move_dir_2", 1}, {"state", 1},
+                  {"dead", 0}, {"dead_fd", 0}, {"thaw_rt", 0.005}, {"height", 1.5}, {"mdl_col", 16777215}};
+    for (const auto& r : record) EXPECT_DOUBLE_EQ(Num(first, r.name), r.value) << r.name;
+    EXPECT_DOUBLE_EQ(Num(first, "alarm", 0), 120);
+    EXPECT_DOUBLE_EQ(Num(first, "alarm", 1), 60);
+    EXPECT_DOUBLE_EQ(Num(first, "alarm", 3), 10);
+    EXPECT_DOUBLE_EQ(Num(first, "target_id"), players[1]->id) << "the nearest player is down";
+    EXPECT_DOUBLE_EQ(Num(ctrl, "battlecried"), 1);
+
+    // All four down: the fourth nearest stands; a boombox draws everyone.
+    for (CInstance* p : players) SetOn(p->id, V::dead, 1);
+    Instance_PerformEvent(first, first, EVENT_ALARM, 0);
+    EXPECT_DOUBLE_EQ(Num(first, "target_id"), players[3]->id);
+    CInstance* box = harness->Create(Obj::obj_boombox, 2000, 2000);
+    Instance_PerformEvent(first, first, EVENT_ALARM, 0);
+    EXPECT_DOUBLE_EQ(Num(first, "target_id"), box->id);
+    EXPECT_DOUBLE_EQ(Num(first, "alarm", 0), 120);
+    // Paused: no new choice, the alarm still re-arms.
+    SetGlobal(V::game_pause, 1);
+    const double boxId = box->id;
+    RoomInstances_Delete(ActiveRoom, box);
+    SetOnB(first->id, KWL_BVAR("alarm"), 0, 0);
+    Instance_PerformEvent(first, first, EVENT_ALARM, 0);
+    EXPECT_DOUBLE_EQ(Num(first, "target_id"), boxId);
+    EXPECT_DOUBLE_EQ(Num(first, "alarm", 0), 120);
+    SetGlobal(V::game_pause, 0);
+    Instance_PerformEvent(first, first, EVENT_ALARM, 1);
+    EXPECT_DOUBLE_EQ(Num(first, "lunge"), 1);
+    EXPECT_GE(Num(first, "alarm", 1), 20);
+    EXPECT_LT(Num(first, "alarm", 1), 47);
+}
+
+TEST_F(WavesTest, PortalSpawnReleasesItsKindWhenForcedRobotsWhenNotAndDummiesDuringTheTutorial)
+{
+    CInstance* portal = harness->Create(Obj::obj_portal, 600, 600);
+    SetOn(ctrl->id, V::portal_schedule_period, 4);
+    const struct {
+        double tutorialOver, force, type;
+        int32_t object;  // -1: nothing special is made
+        double special;
+    } cases[] = {{1, 1, 1, Obj::obj_enemy_dodgeball, 1}, {1, 1, 2, Obj::obj_enemy_ghost, 1},
+                 {1, 1, 9, Obj::obj_enemy_footminion, 1}, {1, 1, 12, -1, 1},
+                 {1, -1, 1, Obj::obj_enemy_robo, 0},      {0, 1, 1, Obj::obj_enemy_robo_dummy, 2}};
+    for (const auto& t : cases) {
+        SetOn(ctrl->id, V::tutorial_over, t.tutorialOver);
+        SetOn(portal->id, V::force_special, t.force);
+        SetOn(portal->id, V::enemy_type, t.type);
+        const int before = Count(Obj::obj_enemy);
+        const int beforeKind = t.object < 0 ? 0 : Count(t.object);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_portal_enemy_spawn, portal));
+        EXPECT_DOUBLE_EQ(Num(portal, "is_special"), t.special);
+        if (t.object < 0) {
+            EXPECT_EQ(Count(Obj::obj_enemy), before) << "an unknown kind makes nothing";
+            continue;
+        }
+        const int made = Count(t.object) - beforeKind;
+        EXPECT_GE(made, 1) << t.type;
+        EXPECT_LE(made, t.object == Obj::obj_enemy_robo ? 2 : 1);
+        for (CInstance* e : All(t.object)) {
+            EXPECT_GT(e->x, 616 - 1e-3);
+            EXPECT_LE(e->x, 632);
+            EXPECT_GT(e->y, 616 - 1e-3);
+            EXPECT_LE(e->y, 632);
+        }
+    }
+}
+
+TEST_F(WavesTest, DodgeballBlowsUpOnAPlayerAndItsBlastCountsAndEndsTheWave)
+{
+    CInstance* ball = Spawn(Obj::obj_enemy_dodgeball, 120, 100);
+    ASSERT_TRUE(ball);
+    EXPECT_DOUBLE_EQ(Num(ball, "hp"), 10);
+    EXPECT_DOUBLE_EQ(Num(ball, "spd"), 58);
+    EXPECT_DOUBLE_EQ(Num(ball, "spd_fd"), 0);
+    EXPECT_GE(Num(ball, "spd_fd_rt"), 0.004);
+    EXPECT_LT(Num(ball, "spd_fd_rt"), 0.009);
+    EXPECT_DOUBLE_EQ(Num(ball, "alarm", 3), 1);
+    EXPECT_DOUBLE_EQ(Num(ball, "target_id"), players[0]->id);
+    // A player who is down is passed by.
+    SetOn(players[0]->id, V::dead, 1);
+    Instance_PerformEvent(ball, players[0], EVENT_COLLISION, Obj::obj_player);
+    EXPECT_FALSE(ball->destroyed);
+    SetOn(players[0]->id, V::dead, 0);
+    SetOn(players[0]->id, V::onfire, 0);
+    SetOn(ctrl->id, V::in_between_waves, 0);
+    Instance_PerformEvent(ball, players[0], EVENT_COLLISION, Obj::obj_player);
+    EXPECT_TRUE(ball->destroyed);
+    EXPECT_DOUBLE_EQ(Num(players[0], "onfire"), 1);
+    EXPECT_EQ(Count(Obj::obj_flame), 8);
+    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 0) << "its own Destroy leaves no corpse";
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "anticlip"), 1);
+}
+
+TEST_F(WavesTest, GhostPulsesFliesThroughWallsAndLeavesDustNotACorpse)
+{
+    CInstance* ghost = Spawn(Obj::obj_enemy_ghost, 600, 600);
+    ASSERT_TRUE(ghost);
+    const struct {
+        const char* name;
+        double value;
+    } record[] = {{"z", 30}, {"hp", 42}, {"size", 1}, {"fix_size", 24}, {"height", 50}, {"hurt_ht", 25},
+                  {"hurt_rt", 40}, {"pulse", 1}, {"pulse_sz", 1}, {"pulse_rt", 0.125}, {"target_distance", 0}};
+    for (const auto& r : record) EXPECT_DOUBLE_EQ(Num(ghost, r.name), r.value) << r.name;
+    const double spd = Num(ghost, "spd");
+    EXPECT_TRUE(spd == 5 || spd == 7 || spd == 9) << spd;
+    // The first step turns the pulse without moving it; the second shrinks it.
+    Instance_PerformEvent(ghost, ghost, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(ghost, "pulse"), -1);
+    EXPECT_DOUBLE_EQ(Num(ghost, "pulse_sz"), 1);
+    Instance_PerformEvent(ghost, ghost, EVENT_STEP, 0);
+    EXPECT_NEAR(Num(ghost, "pulse_sz"), 1 - 0.00625, 1e-12);
+    SetOn(ctrl->id, V::in_between_waves, 0);
+    {
+        Ctx c(ghost, ghost, "test");
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    EXPECT_EQ(Count(Obj::obj_sand_dust), 5);
+    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 0);
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+}
+
+TEST_F(WavesTest, FootMinionStompsOnItsFirstStepAndHurtsPlayersCloseAhead)
+{
+    SetOn(players[0]->id, V::hurt, 0);
+    SetOn(players[0]->id, V::hp, 100);
+    SetOn(players[0]->id, V::max_hp, 100);
+    SetOn(players[0]->id, V::sfx_p_2, GetOf(ctrl->id, V::sfx1));
+    CInstance* foot = Spawn(Obj::obj_enemy_footminion, 130, 100);
+    ASSERT_TRUE(foot);
+    EXPECT_DOUBLE_EQ(Num(foot, "hp"), 30);
+    EXPECT_DOUBLE_EQ(Num(foot, "spd"), 25);
+    Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(foot, "stomp"), 1);
+    EXPECT_DOUBLE_EQ(Num(foot, "stomp_squish"), 1);
+    EXPECT_EQ(Count(Obj::obj_implosion), 1);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 86);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hurt"), 1);
+    EXPECT_DOUBLE_EQ(Num(players[1], "hp"), 100) << "the player 170 away is not reached";
+    // Landing again with the stomp done only resets the fall.
+    Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    EXPECT_EQ(Count(Obj::obj_implosion), 1);
+}
+
+TEST_F(WavesTest, NinjaWindsItsSwordUpAndStrikesThePlayersAheadOnce)
+{
+    for (CInstance* p : players) {
+        SetOn(p->id, V::hurt, 0);
+        SetOn(p->id, V::hp, 100);
+        SetOn(p->id, V::max_hp, 100);
+        SetOn(p->id, V::sfx_p_2, GetOf(ctrl->id, V::sfx1));
+    }
+    CInstance* ninja = Spawn(Obj::obj_enemy_ninja, 140, 100);
+    ASSERT_TRUE(ninja);
+    const struct {
+        const char* name;
+        double value;
+    } record[] = {{"hp", 31}, {"spd", 14}, {"size", 24}, {"fix_size", 18}, {"juke_dir", 1}, {"axe_timer", 60},
+                  {"target_dist", 100}, {"move_dir", 10}, {"state", 2}};
+    for (const auto& r : record) EXPECT_DOUBLE_EQ(Num(ninja, r.name), r.value) << r.name;
+    // Wound up fully, the next step strikes 40 ahead (towards the player at 100, 100).
+    SetOn(ninja->id, V::axe_swing, 1);
+    SetOn(ninja->id, V::axe_swing_rot, 1);
+    SetOn(ninja->id, V::frozen, 0.5);  // held still, so the facing stays on the target
+    Instance_PerformEvent(ninja, ninja, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(ninja, "axe_swing"), 0);
+    EXPECT_DOUBLE_EQ(Num(ninja, "just_struck_delay"), 20);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 84);
+    EXPECT_DOUBLE_EQ(Num(players[1], "hp"), 100);
+    EXPECT_EQ(Count(Obj::obj_explosion), 1);
+    // Winding up waits for the delay after a strike.
+    SetOn(ninja->id, V::axe_swing, 1);
+    SetOn(ninja->id, V::axe_swing_rot, 0);
+    Instance_PerformEvent(ninja, ninja, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(ninja, "axe_swing_rot"), 0);
+}
+
+TEST_F(WavesTest, SnowmanShakesOffFreezingAndDashesOnceChargedWithFlamesBehind)
+{
+    CInstance* snowman = Spawn(Obj::obj_enemy_tank, 600, 100);
+    ASSERT_TRUE(snowman);
+    EXPECT_DOUBLE_EQ(Num(snowman, "hp"), 155);
+    EXPECT_DOUBLE_EQ(Num(snowman, "size"), 32);
+    EXPECT_DOUBLE_EQ(Num(snowman, "footstep"), 1);
+    EXPECT_DOUBLE_EQ(Num(snowman, "target_rot"), Num(snowman, "phy_rotation"));
+    SetOn(snowman->id, V::frozen, 1);
+    Instance_PerformEvent(snowman, snowman, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(snowman, "frozen"), 0);
+    // A bump into a player outside a dash brings the charge to 0.9.
+    Instance_PerformEvent(snowman, players[3], EVENT_COLLISION, Obj::obj_player);
+    EXPECT_DOUBLE_EQ(Num(snowman, "rhino_charge"), 0.9);
+    SetOn(snowman->id, V::rhino_charge, 1);
+    Instance_PerformEvent(snowman, snowman, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(snowman, "rhino_charge"), 0);
+    EXPECT_NEAR(Num(snowman, "rhinoing"), 1 - 0.006, 1e-12);
+    EXPECT_EQ(Count(Obj::obj_flame_bullet_dragon), 5);
+}
+
+TEST_F(WavesTest, APausedMatchLeavesEveryKindsStepAlone)
+{
+    const int32_t kinds[] = {Obj::obj_enemy_robo, Obj::obj_enemy_robo_dummy, Obj::obj_enemy_dodgeball,
+                             Obj::obj_enemy_ghost, Obj::obj_enemy_ninja, Obj::obj_enemy_footminion,
+                             Obj::obj_enemy_tank, Obj::obj_enemy_spewer, Obj::obj_enemy_wizard,
+                             Obj::obj_enemy_dragon, Obj::obj_enemy_abe};
+    std::vector<CInstance*> enemies;
+    for (int32_t k : kinds) enemies.push_back(Spawn(k, 700, 700));
+    SetGlobal(V::game_pause, 1);
+    for (CInstance* e : enemies) {
+        ASSERT_TRUE(e);
+        Instance_PerformEvent(e, e, EVENT_STEP, 0);
+        EXPECT_DOUBLE_EQ(Num(e, "my_timer"), 0) << e->object_index;
+        EXPECT_DOUBLE_EQ(Num(e, "dead_fd"), 0);
+    }
+    // Unpaused, each takes its common step and draws without a script error.
+    SetGlobal(V::game_pause, 0);
+    for (CInstance* e : enemies) {
+        Instance_PerformEvent(e, e, EVENT_STEP, 0);
+        EXPECT_DOUBLE_EQ(Num(e, "my_timer"), 1) << e->object_index;
+        Instance_PerformEvent(e, e, EVENT_DRAW, 0);
+    }
+}
+
+TEST_F(WavesTest, LunchLadyThrowsWhenChargedAndBurstsIntoGooWhenDestroyed)
+{
+    CInstance* lady = Spawn(Obj::obj_enemy_spewer, 400, 100);
+    ASSERT_TRUE(lady);
+    EXPECT_DOUBLE_EQ(Num(lady, "hp"), 56);
+    EXPECT_DOUBLE_EQ(Num(lady, "shoot_now"), 140);
+    SetOn(lady->id, V::shoot_now, 189);
+    SetOn(lady->id, V::target_distance, 300);
+    Instance_PerformEvent(lady, lady, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(lady, "shoot_now"), 0);
+    const std::vector<CInstance*> balls = All(Obj::obj_gooball);
+    ASSERT_EQ(balls.size(), 1u);
+    EXPECT_DOUBLE_EQ(Num(balls[0], "spd"), 300);
+    EXPECT_DOUBLE_EQ(Num(balls[0], "z"), 90);
+    SetOn(ctrl->id, V::in_between_waves, 0);
+    {
+        Ctx c(lady, lady, "test");
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    EXPECT_EQ(Count(Obj::obj_gooball), 4);
+    EXPECT_EQ(Count(Obj::obj_goop), 1);
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+}
+
+TEST_F(WavesTest, WaterHurtsTheDragonMoreThanOtherEnemiesOncePerShot)
+{
+    CInstance* dragon = Spawn(Obj::obj_enemy_dragon, 800, 800);
+    CInstance* robot = Spawn(Obj::obj_enemy_robo, 900, 900);
+    ASSERT_TRUE(dragon && robot);
+    EXPECT_DOUBLE_EQ(Num(dragon, "hp"), 70);
+    EXPECT_DOUBLE_EQ(Num(dragon, "thaw_rt"), 0.015);
+    const struct {
+        CInstance* enemy;
+        double fishy, loss;
+    } cases[] = {{dragon, 0, 2.2}, {dragon, 1, 3.5}, {robot, 0, 1.5}, {robot, 1, 2.4}};
+    for (const auto& t : cases) {
+        SetOn(ctrl->id, V::dream_pool, t.fishy, ArrayIndex_Make(4, 2));
+        CInstance* shot = harness->Create(Obj::obj_water_bullet, 0, 0);
+        SetOn(shot->id, V::hit, 0);
+        // A shot at rest does nothing and keeps its hit.
+        const double before = Num(t.enemy, "hp");
+        Instance_PerformEvent(t.enemy, shot, EVENT_COLLISION, Obj::obj_water_bullet);
+        EXPECT_DOUBLE_EQ(Num(t.enemy, "hp"), before);
+        SetOnB(shot->id, KWL_BVAR("phy_linear_velocity_x"), 90);
+        ASSERT_GT(Num(shot, "phy_speed"), 1.2);
+        Instance_PerformEvent(t.enemy, shot, EVENT_COLLISION, Obj::obj_water_bullet);
+        Instance_PerformEvent(t.enemy, shot, EVENT_COLLISION, Obj::obj_water_bullet);
+        EXPECT_NEAR(Num(t.enemy, "hp"), before - t.loss, 1e-9);
+    }
+}
+
+TEST_F(WavesTest, AxeManSmashesTheGroundAheadOnTheFifthStepOfASwing)
+{
+    CInstance* abe = Spawn(Obj::obj_enemy_abe, 180, 100);
+    ASSERT_TRUE(abe);
+    EXPECT_DOUBLE_EQ(Num(abe, "hp"), 90);
+    EXPECT_DOUBLE_EQ(Num(abe, "hurt_ht"), 78);
+    EXPECT_DOUBLE_EQ(Num(abe, "alarm", 4), 10);
+    SetOn(abe->id, V::target_distance, 80);
+    SetOn(abe->id, V::axe_timer, 0);
+    Instance_PerformEvent(abe, abe, EVENT_ALARM, 4);
+    EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 1);
+    SetOn(abe->id, V::frozen, 1);  // held in place, facing the player at 100, 100
+    for (int i = 0; i < 4; ++i) Instance_PerformEvent(abe, abe, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 1);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 100);
+    Instance_PerformEvent(abe, abe, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 0);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 75);
+    EXPECT_EQ(Count(Obj::obj_groundcrack), 1);
+}
