@@ -123,8 +123,7 @@ protected:
     // One game step of input, then the player's step, then the physics world.
     void Frame(CInstance* p)
     {
-        IO_Update();
-        Gamepad_UpdateAll();
+        IO_Update();  // polls the pads as well
         Step(p);
         ActiveRoom->physicsWorld->Step(60, false);
     }
@@ -252,18 +251,18 @@ TEST_F(PlayerTest, OpeningTakesTheBodyAndKeepsTheBotStuckMeter)
 TEST_F(PlayerTest, StickAndKeysPushTheBodyAlongTheDiagonals)
 {
     ScriptedPadTable table;
-    table.pads.present[0] = true;
+    table.pads.present[1] = true;
     table.Create();
-    CInstance* pad = Player(2, 500, 500, 1, 0);
+    CInstance* pad = Player(2, 500, 500, 1, 1);
     CInstance* keys = Player(1, 1500, 500, 0, -1);
     // Stick up (lv -1) and the W key both push along (+x, -y).
-    table.pads.xinput[0] = XInputPadState{0, 0, 0, 0, 32767, 0, 0};
+    table.pads.xinput[1] = XInputPadState{0, 0, 0, 0, 32767, 0, 0};
     Frame(pad);
-    table.pads.xinput[0] = XInputPadState{};
+    table.pads.xinput[1] = XInputPadState{};
+    const double px = BuiltinOf(pad, "phy_linear_velocity_x"), py = BuiltinOf(pad, "phy_linear_velocity_y");
     IO_OnKeyDown(87, 0, false);
     Frame(keys);
     IO_OnKeyUp(87, 0);
-    const double px = BuiltinOf(pad, "phy_linear_velocity_x"), py = BuiltinOf(pad, "phy_linear_velocity_y");
     const double kx = BuiltinOf(keys, "phy_linear_velocity_x"), ky = BuiltinOf(keys, "phy_linear_velocity_y");
     EXPECT_GT(px, 0);
     EXPECT_NEAR(py, -px, 1e-3 * std::fabs(px));
@@ -454,20 +453,19 @@ TEST_F(PlayerTest, TheLastDownLosesTheMatchOnce)
 TEST_F(PlayerTest, PadHotJoinsAComputerSlot)
 {
     ScriptedPadTable table;
-    table.pads.present[2] = true;
+    table.pads.present[1] = true;
     table.Create();
     SetGlobal(V::capturemode, 0);
     CInstance* bot = Player(3, 500, 500, 1, -1, 1);
-    CInstance* human = Player(2, 700, 500, 1, 0, 0);
+    CInstance* human = Player(2, 700, 500, 1, 0, 0);  // on a pad of its own
     SetOn(Obj::obj_ctrl, V::animal_taken, Val(1), ArrayIndex_Make(0, 4));
-    table.pads.xinput[2] = XInputPadState{PadStart, 0, 0, 0, 0, 0, 0};
+    table.pads.xinput[1] = XInputPadState{PadStart, 0, 0, 0, 0, 0, 0};
     IO_Update();
-    Gamepad_UpdateAll();
     Step(human);
     Step(bot);
     EXPECT_EQ(Num(bot, "ai_on"), 0);
-    EXPECT_EQ(Num(bot, "controller_id"), 2);
-    EXPECT_EQ(GetGlobal(V::gp_w, 0, 2).real(), 2);
+    EXPECT_EQ(Num(bot, "controller_id"), 1);
+    EXPECT_EQ(GetGlobal(V::gp_w, 0, 1).real(), 2);
     EXPECT_EQ(Num(bot, "animal_choose"), 5);  // 4 was taken: one bump
     EXPECT_EQ(GetGlobal(V::p3_char).real(), 4);
     EXPECT_NEAR(Num(bot, "just_joined_fd"), 0.95, 1e-12);
@@ -475,7 +473,7 @@ TEST_F(PlayerTest, PadHotJoinsAComputerSlot)
     EXPECT_EQ(Count(Obj::obj_flashy), 5);
     EXPECT_EQ(Num(human, "controller_id"), 0);
     // The joined pad now drives it: A dashes.
-    table.pads.xinput[2] = XInputPadState{PadA, 0, 0, 0, 0, 0, 0};
+    table.pads.xinput[1] = XInputPadState{PadA, 0, 0, 0, 0, 0, 0};
     Frame(bot);
     EXPECT_EQ(Num(bot, "sprint_timer"), 30);
 }
@@ -508,7 +506,8 @@ TEST_F(PlayerTest, CollisionsWithAnEnemyAndAWall)
     EXPECT_EQ(Num(p, "hp"), 79);
     // A wall bump sounds once in 45 steps when fast enough.
     CInstance* wall = harness->Create(Obj::obj_wall, 540, 500);
-    PutBuiltin(p, "phy_linear_velocity_x", 30);
+    PutBuiltin(p, "phy_linear_velocity_x", 300);
+    ASSERT_GT(BuiltinOf(p, "phy_speed"), 0.8);
     Event("kwl_Object_obj_player_Collision_54", p, wall);
     EXPECT_EQ(Num(p, "anticlip5"), 1);
     EXPECT_EQ(BuiltinOf(p, "alarm", 5), 45);
