@@ -72,6 +72,7 @@ protected:
         ASSERT_EQ(harness->Error(), "");
         IO_Init();
         IO_Clear();
+        IO_Update();  // the first update only settles the fresh input state
         ActiveRoom->pixelsToMetres = 0.1f;
         ActiveRoom->speed = 60;
         Physics_RoomWorldCreate(ActiveRoom);
