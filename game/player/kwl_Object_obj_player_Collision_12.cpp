@@ -1,0 +1,11 @@
+// obj_player collision with an enemy or boss without an event of its own.
+#include "game/player/player_collisions.h"
+
+using namespace kwl;
+using namespace player;
+
+void kwl_Object_obj_player_Collision_12(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_player_Collision_12");
+    collide::Enemy(c, collide::EnemyKind::General);
+}

@@ -1,0 +1,166 @@
+// What the player's handlers share: the engine's built-in variables by name
+// (the layer names only user variables), the superpower flags of the match
+// controller, and the small built-in wrappers the handlers call many times.
+#pragma once
+
+#include "engine/runtime/variable_table.h"
+#include "game/kwl/kwl.h"
+
+namespace player {
+
+using namespace kwl;
+
+// A built-in variable named once per call site; its table index is found on
+// first use (the table is filled in a fixed order at start-up).
+class BuiltinVar {
+public:
+    explicit BuiltinVar(const char* name) : name_(name) {}
+    VariableId Id()
+    {
+        if (id_ < 0) id_ = BuiltinVariable_Find(name_);
+        return id_;
+    }
+
+private:
+    const char* name_;
+    VariableId id_ = -1;
+};
+
+}  // namespace player
+
+#define PLAYER_BV(name) ([]() -> ::player::BuiltinVar& { static ::player::BuiltinVar v(name); return v; }())
+
+namespace player {
+
+// A value as a number for arithmetic and tests: a value that is not set (or
+// not a number) counts as 0, where the runtime's conversion would stop the
+// game with an error.
+inline bool IsNumber(const Val& v)
+{
+    const uint32_t k = v.kind();
+    return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL;
+}
+inline double Num(const Val& v) { return IsNumber(v) ? v.real() : 0.0; }
+inline int32_t Int(const Val& v) { return IsNumber(v) ? v.i32() : 0; }
+
+inline Val GetB(Ctx& c, BuiltinVar& v, int32_t index = -1)
+{
+    Val r;
+    Variable_GetById(Obj_(c.self), v.Id(), index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), r.raw());
+    return r;
+}
+inline double GetBReal(Ctx& c, BuiltinVar& v, int32_t index = -1) { return Num(GetB(c, v, index)); }
+inline void SetB(Ctx& c, BuiltinVar& v, Val value, int32_t index = -1)
+{
+    Variable_SetById(Obj_(c.self), v.Id(), index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), value.raw());
+}
+// A built-in variable of an instance by id (instance_create's answer).
+inline void SetBOn(int32_t instanceId, BuiltinVar& v, Val value)
+{
+    Variable_SetByIdOnTarget(instanceId, v.Id(), ARRAY_INDEX_NONE, value.raw());
+}
+
+inline double X(Ctx& c) { return GetBReal(c, PLAYER_BV("x")); }
+inline double Y(Ctx& c) { return GetBReal(c, PLAYER_BV("y")); }
+inline void SetAlarm(Ctx& c, int32_t alarm, double steps) { SetB(c, PLAYER_BV("alarm"), Val(steps), alarm); }
+
+// Superpower `row` is active while column 2 of its row of the match
+// controller's dream_pool is 1.
+inline Val DreamFlag(int32_t row) { return GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(row, 2)); }
+inline bool DreamActive(int32_t row) { return Eq(DreamFlag(row), Val(1)); }
+// Its column value as a number for formulas (a missing table counts as 0).
+inline double DreamValue(int32_t row) { return Num(DreamFlag(row)); }
+
+// The answer of the player scripts: 0.
+inline RValue& ReturnZero(RValue& result)
+{
+    Value_Clear(&result);
+    result = Value_Real(0);
+    return result;
+}
+// Argument n of a script call; 0 when the caller passed fewer.
+inline Val Argument(int argc, RValue** args, int n) { return n < argc && args[n] ? Val(*args[n]) : Val(0); }
+
+// The ammunition counter of each weapon kind, by kind (1 to 41).
+inline constexpr VariableId AmmoIds[42] = {
+    -1,
+    V::ammo_1,
+    V::ammo_2,
+    V::ammo_3,
+    V::ammo_4,
+    V::ammo_5,
+    V::ammo_6,
+    V::ammo_7,
+    V::ammo_8,
+    V::ammo_9,
+    V::ammo_10,
+    V::ammo_11,
+    V::ammo_12,
+    V::ammo_13,
+    V::ammo_14,
+    V::ammo_15,
+    V::ammo_16,
+    V::ammo_17,
+    V::ammo_18,
+    V::ammo_19,
+    V::ammo_20,
+    V::ammo_21,
+    V::ammo_22,
+    V::ammo_23,
+    V::ammo_24,
+    V::ammo_25,
+    V::ammo_26,
+    V::ammo_27,
+    V::ammo_28,
+    V::ammo_29,
+    V::ammo_30,
+    V::ammo_31,
+    V::ammo_32,
+    V::ammo_33,
+    V::ammo_34,
+    V::ammo_35,
+    V::ammo_36,
+    V::ammo_37,
+    V::ammo_38,
+    V::ammo_39,
+    V::ammo_40,
+    V::ammo_41,
+};
+
+// A value above / below k with the runtime's tolerance, after conversion to a number.
+inline bool Above(const Val& v, double k) { return Gt(Num(v), k); }
+inline bool Below(const Val& v, double k) { return Lt(Num(v), k); }
+inline bool Is(const Val& v, double k) { return Eq(v, Val(k)); }
+
+// random(n): one draw of the shared generator.
+inline Val Random(Ctx& c, double n)
+{
+    return CallBuiltin(c, KWL_BUILTIN("random"), {Val(n)});
+}
+// instance_create: the new instance's id (its Create event has run).
+inline int32_t InstanceCreate(Ctx& c, double x, double y, int32_t object)
+{
+    return Int(CallBuiltin(c, KWL_BUILTIN("instance_create"), {Val(x), Val(y), Val(object)}));
+}
+inline void ApplyLocalImpulse(Ctx& c, double xl, double yl, double fi, double si)
+{
+    CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {Val(xl), Val(yl), Val(fi), Val(si)});
+}
+inline void ApplyImpulse(Ctx& c, double x, double y, double xi, double yi)
+{
+    CallBuiltin(c, KWL_BUILTIN("physics_apply_impulse"), {Val(x), Val(y), Val(xi), Val(yi)});
+}
+inline void Vibrate(Ctx& c, const Val& pad, double strength)
+{
+    CallBuiltin(c, KWL_BUILTIN("gamepad_set_vibration"), {pad, Val(strength), Val(strength)});
+}
+inline void EmitterPitch(Ctx& c, const Val& emitter, const Val& pitch)
+{
+    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
+}
+inline void PlayOn(Ctx& c, const Val& emitter, int32_t sound, double priority)
+{
+    CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"), {emitter, Val(sound), Val(0), Val(priority)});
+}
+
+}  // namespace player

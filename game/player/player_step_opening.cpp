@@ -1,0 +1,50 @@
+// The frame of the player step: the position taken over from the physics
+// body, the step counter, a bot's stuck meter, the hand-off to the computer
+// control and the countdowns of the hit spell and of the revive progress.
+#include "game/player/player_step.h"
+
+using namespace kwl;
+
+namespace player::step {
+
+void Opening(Ctx& c)
+{
+    c.At(2);
+    SetB(c, PLAYER_BV("x"), GetB(c, PLAYER_BV("phy_position_x")));
+    SetB(c, PLAYER_BV("y"), GetB(c, PLAYER_BV("phy_position_y")));
+    Set(c, V::my_timer, Get(c, V::my_timer) + Val(1));
+    if (!Is(Get(c, V::ai_on), 1)) return;
+    // A bot that crawls or stands fills its stuck meter in 40 steps; moving
+    // empties it in at most 10. The wall collisions read it.
+    c.At(4);
+    const Val meter = Get(c, V::ai_slowfortoolong);
+    if (Below(GetB(c, PLAYER_BV("phy_speed")), 0.75)) {
+        if (Below(meter, 1))
+            Set(c, V::ai_slowfortoolong, meter + Val(0.025));
+        else
+            Set(c, V::ai_slowfortoolong, 1);
+    } else {
+        if (Above(meter, 0))
+            Set(c, V::ai_slowfortoolong, meter - Val(0.1));
+        else
+            Set(c, V::ai_slowfortoolong, 0);
+    }
+}
+
+void ComputerControl(Ctx& c)
+{
+    c.At(8);
+    if (Is(Get(c, V::ai_on), 1)) CallScript(c, Scr::scr_player_ai, {});
+}
+
+// Each runs down only while above 0; the last step may leave it a little
+// below 0, where it then stays.
+void Countdowns(Ctx& c)
+{
+    c.At(14);
+    if (Above(Get(c, V::hurt), 0)) Set(c, V::hurt, Get(c, V::hurt) - Val(0.05));
+    if (Above(Get(c, V::revive), 0)) Set(c, V::revive, Get(c, V::revive) - Val(0.0025));
+    if (Above(Get(c, V::revive_fd), 0)) Set(c, V::revive_fd, Get(c, V::revive_fd) - Val(0.1));
+}
+
+}  // namespace player::step

@@ -1,0 +1,517 @@
+// The player character on the real engine and the data.win the build makes:
+// its Create table, alarms and key presses, the order of its step, movement
+// by impulses from a scripted stick and keys, the dash, aiming, hurt, down
+// and revive, hot joining and its collisions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "engine/graphics/window.h"
+#include "engine/input/io_state.h"
+#include "engine/physics/physics_world.h"
+#include "engine/world/neighbour_services.h"
+#include "tests/input/input_fixture.h"
+#include "tests/support/game_harness.h"
+
+using namespace kwl;
+
+namespace {
+
+constexpr uint16_t PadA = 0x1000;
+constexpr uint16_t PadStart = 0x0010;
+
+void Event(const char* name, CInstance* self, CInstance* other = nullptr)
+{
+    for (int32_t i = 0; i < KwlFunctionCount; ++i)
+        if (std::string(KwlFunctionTable[i].name) == name) {
+            ASSERT_NE(KwlFunctionTable[i].function, nullptr) << name;
+            CompiledEntry_Event(&KwlFunctionTable[i])(self, other ? other : self);
+            return;
+        }
+    FAIL() << name << " is not in the table";
+}
+
+// A variable as a number; NaN when it is not one.
+double Num(CInstance* i, const char* name, int32_t index = -1)
+{
+    const Val v = GameHarness::Read(i, name, index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index));
+    return v.isReal() ? v.real() : std::nan("");
+}
+void Put(CInstance* i, const char* name, Val v)
+{
+    Variable_SetById(reinterpret_cast<VTObjectBase*>(i), GameHarness::VariableIdOf(name), ARRAY_INDEX_NONE, v.raw());
+}
+double BuiltinOf(CInstance* i, const char* name, int32_t index = -1)
+{
+    Val v;
+    Variable_GetById(reinterpret_cast<VTObjectBase*>(i), BuiltinVariable_Find(name),
+                     index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), v.raw());
+    return v.isUndefined() ? std::nan("") : v.real();
+}
+void PutBuiltin(CInstance* i, const char* name, double d, int32_t index = -1)
+{
+    Val v(d);
+    Variable_SetById(reinterpret_cast<VTObjectBase*>(i), BuiltinVariable_Find(name),
+                     index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), v.raw());
+}
+// How many instances of the object (and its children) exist.
+int32_t Count(int32_t object)
+{
+    Ctx c(ActiveRoom->activeHead, ActiveRoom->activeHead, "test");
+    return CallBuiltin(c, KWL_BUILTIN("instance_number"), {Val(object)}).i32();
+}
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness = std::make_unique<GameHarness>(KW_GAME_DATA);
+        ASSERT_EQ(harness->Error(), "");
+        IO_Init();
+        IO_Clear();
+        IO_Update();  // the first update only settles the fresh input state
+        ActiveRoom->pixelsToMetres = 0.1f;
+        ActiveRoom->speed = 60;
+        Physics_RoomWorldCreate(ActiveRoom);
+        SetGlobal(V::game_pause, 0);
+        SetGlobal(V::difficulty_level, 2);
+        SetGlobal(V::players_alive, 4);
+        ctrl = harness->Create(Obj::obj_ctrl);
+        ctrlp = harness->Create(Obj::obj_ctrlp);
+        SetOn(Obj::obj_ctrl, V::cam_fpsmode, 0);
+        SetOn(Obj::obj_ctrl, V::fd_h, 0);
+        SetOn(Obj::obj_ctrl, V::tutorial_over, 1);
+        SetOn(Obj::obj_ctrl, V::animal_choose_number, 10);
+        SetOn(Obj::obj_ctrlp, V::cheats_enable, 0);
+        for (int32_t pad = 0; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, Val(-1));
+        // The superpower table, every power off.
+        for (int32_t row = 0; row <= 41; ++row) SetOn(Obj::obj_ctrl, V::dream_pool, Val(0), ArrayIndex_Make(row, 2));
+        // The controller's shared emitters, as its set-up makes them.
+        Ctx c(ctrl, ctrl, "test");
+        for (VariableId emitter : {V::sfx1, V::sfx3, V::sfx5, V::sfx_music})
+            SetOn(Obj::obj_ctrl, emitter, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+    }
+    void TearDown() override
+    {
+        Physics_RoomWorldDestroy(ActiveRoom);
+        harness.reset();
+    }
+
+    // A player as the match set-up leaves it: slot, pad, human or bot.
+    CInstance* Player(int32_t slot, double x = 500, double y = 500, int32_t controller = 1, int32_t pad = 0,
+                      int32_t ai = 0)
+    {
+        CInstance* p = Spawn(Obj::obj_player, x, y);
+        Put(p, "player_id", slot);
+        Put(p, "controller", controller);
+        Put(p, "controller_id", pad);
+        Put(p, "ai_on", ai);
+        if (slot == 1) SetGlobal(V::player1isme, Val(double(p->id)));
+        return p;
+    }
+    // instance_create: the Create event runs, as in the game.
+    CInstance* Spawn(int32_t object, double x, double y)
+    {
+        Ctx c(ctrl, ctrl, "test");
+        const int32_t id = CallBuiltin(c, KWL_BUILTIN("instance_create"), {Val(x), Val(y), Val(object)}).i32();
+        return InstanceIdMap_Get().Find(id);
+    }
+    void Dream(int32_t row, int on) { SetOn(Obj::obj_ctrl, V::dream_pool, Val(on), ArrayIndex_Make(row, 2)); }
+    void Step(CInstance* p) { Event("kwl_Object_obj_player_Step_0", p); }
+    // One game step of input, then the player's step, then the physics world.
+    void Frame(CInstance* p)
+    {
+        IO_Update();  // polls the pads as well
+        Step(p);
+        ActiveRoom->physicsWorld->Step(60, false);
+    }
+
+    std::unique_ptr<GameHarness> harness;
+    CInstance* ctrl = nullptr;
+    CInstance* ctrlp = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PlayerTest, CreateSetsTheContractByDifficulty)
+{
+    for (auto [difficulty, hp] : {std::pair{1, 235}, std::pair{2, 90}}) {
+        SetGlobal(V::difficulty_level, difficulty);
+        CInstance* p = Spawn(Obj::obj_player, 100, 100);
+        EXPECT_EQ(Num(p, "max_hp"), hp);
+        EXPECT_EQ(Num(p, "hp"), hp);
+        EXPECT_EQ(Num(p, "player_id"), -1);
+        EXPECT_EQ(Num(p, "controller_id"), -1);
+        EXPECT_EQ(Num(p, "ai_on"), 0);
+        EXPECT_EQ(Num(p, "controller"), 1);
+        EXPECT_EQ(Num(p, "movespd"), 56);
+        EXPECT_EQ(Num(p, "sprint_spd"), 96);
+        EXPECT_EQ(Num(p, "can_shoot"), 1);
+        EXPECT_EQ(Num(p, "ai_goto_target"), p->id);
+        EXPECT_EQ(Num(p, "current_ammo_max"), 1);
+        EXPECT_EQ(Num(p, "ammo_41"), 0);
+        EXPECT_EQ(Num(p, "ammo_19_charge"), 0);
+        EXPECT_EQ(Num(p, "var_key_sprint"), 160);
+        EXPECT_EQ(Num(p, "weapon_timer_max"), 900);
+        EXPECT_EQ(Num(p, "b_r2"), 15);
+        EXPECT_EQ(Num(p, "pulsedir_a"), 1);
+        EXPECT_EQ(Num(p, "footstep"), 1);
+        EXPECT_EQ(BuiltinOf(p, "alarm", 4), 20);
+        EXPECT_EQ(BuiltinOf(p, "phy_fixed_rotation"), 1);
+        EXPECT_TRUE(GameHarness::Read(p, "sfx_p_1").isReal());
+        EXPECT_NE(Num(p, "sfx_p_1"), Num(p, "sfx_p_2"));
+    }
+}
+
+TEST_F(PlayerTest, AlarmsAndKeyPresses)
+{
+    CInstance* p = Player(2);
+    // Alarm 2 leaves every bot mode but 2.4 and 3, and human players, alone.
+    for (auto [ai, mode, after] : {std::tuple{1, 2.4, 2.2}, std::tuple{1, 3.0, 2.2}, std::tuple{1, 2.1, 2.1},
+                                   std::tuple{1, 1.0, 1.0}, std::tuple{0, 3.0, 3.0}}) {
+        Put(p, "ai_on", ai);
+        Put(p, "ai_mode", mode);
+        Event("kwl_Object_obj_player_Alarm_2", p);
+        EXPECT_DOUBLE_EQ(Num(p, "ai_mode"), after) << ai << " " << mode;
+    }
+    Put(p, "ai_on", 0);
+    // Alarms 4 and 6 re-arm themselves, paused or not.
+    SetGlobal(V::game_pause, 1);
+    PutBuiltin(p, "alarm", -1, 4);
+    Event("kwl_Object_obj_player_Alarm_4", p);
+    EXPECT_EQ(BuiltinOf(p, "alarm", 4), 20);
+    SetGlobal(V::game_pause, 0);
+    Event("kwl_Object_obj_player_Alarm_6", p);
+    EXPECT_EQ(Num(p, "help_me_fd"), 0);
+    EXPECT_EQ(BuiltinOf(p, "alarm", 6), 150);
+    Put(p, "dead", 1);
+    Event("kwl_Object_obj_player_Alarm_6", p);
+    EXPECT_EQ(Num(p, "help_me_fd"), 1);
+    Put(p, "dead", 0);
+    Put(p, "can_shoot", 0);
+    Event("kwl_Object_obj_player_Alarm_1", p);
+    EXPECT_EQ(Num(p, "can_shoot"), 1);
+    // '8' flips draw_xpandammo; 'V' downs a standing player that was not just hit.
+    Event("kwl_Object_obj_player_KeyPress_56", p);
+    EXPECT_EQ(Num(p, "draw_xpandammo"), 1);
+    Event("kwl_Object_obj_player_KeyPress_56", p);
+    EXPECT_EQ(Num(p, "draw_xpandammo"), 0);
+    CInstance* shielded = Player(3);
+    Put(shielded, "hurt", 0.5);
+    Event("kwl_Object_obj_player_KeyPress_86", p);
+    Event("kwl_Object_obj_player_KeyPress_86", shielded);
+    EXPECT_EQ(Num(p, "dead"), 1);
+    EXPECT_EQ(Num(p, "hp"), 0);
+    EXPECT_EQ(Num(shielded, "dead"), 0);
+    EXPECT_EQ(Num(shielded, "hp"), 0);
+}
+
+TEST_F(PlayerTest, PausedStepDoesNothing)
+{
+    CInstance* p = Player(1, 300, 300);
+    Put(p, "hurt", 1);
+    for (Val pause : {Val(1), Val("no"), Val()}) {
+        SetGlobal(V::game_pause, pause);
+        Step(p);
+        EXPECT_EQ(Num(p, "my_timer"), 0);
+        EXPECT_EQ(Num(p, "hurt"), 1);
+    }
+    SetGlobal(V::game_pause, 0);
+    Step(p);
+    EXPECT_EQ(Num(p, "my_timer"), 1);
+    EXPECT_DOUBLE_EQ(Num(p, "hurt"), 0.95);
+}
+
+TEST_F(PlayerTest, OpeningTakesTheBodyAndKeepsTheBotStuckMeter)
+{
+    CInstance* bot = Player(2, 200, 200, 1, 1, 1);
+    PutBuiltin(bot, "phy_position_x", 240);
+    Put(bot, "ai_slowfortoolong", 0.98);
+    Step(bot);
+    EXPECT_NEAR(BuiltinOf(bot, "x"), 240, 1e-3);
+    EXPECT_NEAR(Num(bot, "ai_slowfortoolong"), 1.005, 1e-9);
+    Step(bot);
+    EXPECT_EQ(Num(bot, "ai_slowfortoolong"), 1);
+    // A human keeps its meter.
+    CInstance* human = Player(3, 100, 100);
+    Put(human, "ai_slowfortoolong", 0.3);
+    Step(human);
+    EXPECT_EQ(Num(human, "ai_slowfortoolong"), 0.3);
+    // The hit spell lasts 20 steps, the revive cue 10.
+    Put(human, "hurt", 1);
+    Put(human, "revive_fd", 1);
+    for (int s = 0; s < 10; ++s) Step(human);
+    EXPECT_NEAR(Num(human, "revive_fd"), 0, 1e-10);
+    for (int s = 0; s < 10; ++s) Step(human);
+    EXPECT_NEAR(Num(human, "hurt"), 0, 1e-10);
+}
+
+TEST_F(PlayerTest, StickAndKeysPushTheBodyAlongTheDiagonals)
+{
+    ScriptedPadTable table;
+    table.pads.present[1] = true;
+    table.Create();
+    CInstance* pad = Player(2, 500, 500, 1, 1);
+    CInstance* keys = Player(1, 1500, 500, 0, -1);
+    // Stick up (lv -1) and the W key both push along (+x, -y).
+    table.pads.xinput[1] = XInputPadState{0, 0, 0, 0, 32767, 0, 0};
+    Frame(pad);
+    table.pads.xinput[1] = XInputPadState{};
+    const double px = BuiltinOf(pad, "phy_linear_velocity_x"), py = BuiltinOf(pad, "phy_linear_velocity_y");
+    IO_OnKeyDown(87, 0, false);
+    Frame(keys);
+    IO_OnKeyUp(87, 0);
+    const double kx = BuiltinOf(keys, "phy_linear_velocity_x"), ky = BuiltinOf(keys, "phy_linear_velocity_y");
+    EXPECT_GT(px, 0);
+    EXPECT_NEAR(py, -px, 1e-3 * std::fabs(px));
+    EXPECT_NEAR(kx, px, 0.01 * px);
+    EXPECT_NEAR(ky, py, 0.01 * px);
+    EXPECT_EQ(Num(keys, "movekey_pressed"), 1);
+    // A keyboard player in another slot does not move.
+    CInstance* other = Player(3, 900, 900, 0, -1);
+    Frame(other);
+    EXPECT_EQ(BuiltinOf(other, "phy_linear_velocity_x"), 0);
+    IO_OnKeyUp(87, 0);
+}
+
+TEST_F(PlayerTest, EightWayRuleSettlesHeldCombinations)
+{
+    CInstance* p = Player(1, 500, 500, 0, -1);
+    struct Case {
+        std::vector<int32_t> keys;
+        double direction;  // of the push: -45 - key_dir
+    };
+    const Case cases[] = {{{87, 83}, -45 - 90}, {{65, 68}, -45 - 180}, {{87, 68}, -45 + 45}, {{87, 83, 65, 68}, -45 - 135}};
+    for (const Case& k : cases) {
+        PutBuiltin(p, "phy_linear_velocity_x", 0);
+        PutBuiltin(p, "phy_linear_velocity_y", 0);
+        for (int32_t key : k.keys) IO_OnKeyDown(key, 0, false);
+        Frame(p);
+        for (int32_t key : k.keys) IO_OnKeyUp(key, 0);
+        const double vx = BuiltinOf(p, "phy_linear_velocity_x"), vy = BuiltinOf(p, "phy_linear_velocity_y");
+        const double expected = std::remainder(k.direction, 360.0);
+        const double got = std::atan2(-vy, vx) * 180 / M_PI;
+        EXPECT_NEAR(std::remainder(got - expected, 360.0), 0, 0.5) << k.keys.size();
+    }
+}
+
+TEST_F(PlayerTest, DashOpensItsWindowAndHopsInTheSameStep)
+{
+    CInstance* p = Player(1, 500, 500, 0, -1);
+    IO_OnKeyDown(160, 0, false);
+    Frame(p);
+    IO_OnKeyUp(160, 0);
+    // The dash set the timer and the hop; the height stage of the same step carried it.
+    EXPECT_EQ(Num(p, "sprint_timer"), 30);
+    EXPECT_NEAR(Num(p, "dropspd"), 5.2, 1e-9);
+    EXPECT_NEAR(Num(p, "z"), 6.2, 1e-9);
+    EXPECT_EQ(Count(Obj::obj_feettrail), 0);
+    // Window on steps n+1 .. n+9: two prints a step; closed from n+10.
+    for (int s = 1; s <= 9; ++s) Frame(p);
+    EXPECT_EQ(Count(Obj::obj_feettrail), 18);
+    Frame(p);
+    EXPECT_EQ(Count(Obj::obj_feettrail), 18);
+    EXPECT_EQ(Num(p, "sprint_timer"), 20);
+    // A press while the timer runs does not dash again.
+    IO_OnKeyDown(160, 0, false);
+    Frame(p);
+    IO_OnKeyUp(160, 0);
+    EXPECT_EQ(Num(p, "sprint_timer"), 19);
+    // DOUBLE DASH halves the timer and lowers the hop.
+    Put(p, "sprint_timer", 0);
+    Dream(1, 1);
+    Val result;
+    ASSERT_TRUE(harness->RunScript(Scr::scr_player_sprint, p, {}, &result));
+    EXPECT_EQ(Num(p, "sprint_timer"), 15);
+    EXPECT_EQ(Num(p, "dropspd"), 4);
+    EXPECT_EQ(result.real(), 0);
+}
+
+TEST_F(PlayerTest, MovementSpeedUsesThePreviousStepsValue)
+{
+    CInstance* p = Player(1, 500, 500, 0, -1);
+    SetOn(Obj::obj_ctrl, V::fd_h, 1);
+    Step(p);
+    EXPECT_EQ(Num(p, "movespd"), 73);
+    Dream(22, 1);
+    Step(p);
+    EXPECT_EQ(Num(p, "movespd"), 93);
+    Put(p, "weapon", 34);
+    Step(p);
+    EXPECT_EQ(Num(p, "movespd"), 130);
+}
+
+TEST_F(PlayerTest, AimingFollowsTheRightStickAndThePointer)
+{
+    ScriptedPadTable table;
+    table.pads.present[1] = true;
+    table.Create();
+    CInstance* pad = Player(2, 500, 500, 1, 1);
+    // Right stick fully right: 0 + 135.
+    table.pads.xinput[1] = XInputPadState{0, 0, 0, 0, 0, 32767, 0};
+    Frame(pad);
+    EXPECT_NEAR(Num(pad, "shoot_rot"), 135, 1e-3);
+    // Half travel or less keeps the aim.
+    Put(pad, "shoot_rot", 10);
+    table.pads.xinput[1] = XInputPadState{0, 0, 0, 0, 0, 16000, 0};
+    Frame(pad);
+    EXPECT_EQ(Num(pad, "shoot_rot"), 10);
+
+    CInstance* mouse = Player(1, 900, 500, 0, -1);
+    SetGlobal(V::sw, 800);
+    SetGlobal(V::sh, 600);
+    SetGlobal(V::scaley, 1);
+    LiveMouseX = 400 + 5;
+    LiveMouseY = 300 + 5;
+    Frame(mouse);
+    EXPECT_EQ(Num(mouse, "shoot_rot"), 0);
+    LiveMouseX = 400 + 7;
+    LiveMouseY = 300;
+    Frame(mouse);
+    EXPECT_NEAR(Num(mouse, "shoot_rot"), 135, 1e-3);
+    // The head eases a fifth of the way along the shorter arc.
+    Put(mouse, "shoot_rot", 350);
+    Put(mouse, "head_rot", 10);
+    LiveMouseX = 400;
+    Step(mouse);
+    EXPECT_NEAR(Num(mouse, "head_rot"), 6, 1e-3);
+}
+
+TEST_F(PlayerTest, HurtDownAndReviveStateMachine)
+{
+    CInstance* p = Player(2);
+    Put(p, "weapon", 5);
+    Val result;
+    // A hit: damage, the hit spell, the rumble's stop armed; a second hit in the spell is ignored.
+    ASSERT_TRUE(harness->RunScript(Scr::scr_player_hurt, p, {Val(30)}, &result));
+    EXPECT_EQ(result.real(), 0);
+    EXPECT_EQ(Num(p, "hp"), 60);
+    EXPECT_EQ(Num(p, "hurt"), 1);
+    EXPECT_EQ(BuiltinOf(p, "alarm", 0), 8);
+    harness->RunScript(Scr::scr_player_hurt, p, {Val(30)});
+    EXPECT_EQ(Num(p, "hp"), 60);
+    // After the spell a negative hit heals, never above max_hp.
+    for (int s = 0; s < 20; ++s) Step(p);
+    harness->RunScript(Scr::scr_player_hurt, p, {Val(-100)});
+    EXPECT_EQ(Num(p, "hp"), 90);
+    for (int s = 0; s < 20; ++s) Step(p);
+    // A hit past the remaining health leaves 0 and downs the player.
+    harness->RunScript(Scr::scr_player_hurt, p, {Val(500)});
+    EXPECT_EQ(Num(p, "hp"), 0);
+    EXPECT_EQ(Num(p, "dead"), 1);
+    EXPECT_EQ(Num(p, "weapon"), 0);
+    EXPECT_EQ(Num(p, "stat_downs"), 1);
+    EXPECT_EQ(Num(p, "dropspd"), 10);
+    EXPECT_EQ(BuiltinOf(p, "alarm", 6), 70);
+    EXPECT_EQ(BuiltinOf(p, "alarm", 0), 24);
+    EXPECT_EQ(Num(ctrl, "just_downed_fd"), 1);
+    EXPECT_EQ(Num(ctrl, "just_downed_plyr"), 2);
+    EXPECT_EQ(Num(ctrl, "screenshake"), 1);
+    EXPECT_EQ(Count(Obj::obj_endgamemenu), 0);
+    // While down: no hits, weapon -1, the downed look fades in; it still falls.
+    harness->RunScript(Scr::scr_player_hurt, p, {Val(1)});
+    EXPECT_EQ(Num(p, "stat_downs"), 1);
+    Step(p);
+    EXPECT_EQ(Num(p, "weapon"), -1);
+    EXPECT_NEAR(Num(p, "dead_fd"), 0.02, 1e-12);
+    EXPECT_NEAR(Num(p, "z"), 1 + 9.4, 1e-9);
+    // Stood up by a revive: hands back, the look fades out.
+    Put(p, "dead", 0);
+    Put(p, "hp", 40);
+    Step(p);
+    EXPECT_EQ(Num(p, "weapon"), 0);
+    EXPECT_LT(Num(p, "dead_fd"), 0.02);
+}
+
+TEST_F(PlayerTest, TheLastDownLosesTheMatchOnce)
+{
+    struct Case {
+        double timer;
+        const char* formatted;
+    };
+    for (const Case& k : {Case{59, "0:00"}, Case{3900, "1:05"}, Case{36000, "10:00"}}) {
+        SetOn(Obj::obj_ctrlp, V::stat_timelasted, 0);
+        SetGlobal(V::players_alive, 1);
+        SetGlobal(V::game_timer, k.timer);
+        SetGlobal(V::capturemode, 0);
+        SetOn(Obj::obj_ctrl, V::ticket_base_reward, 75);
+        CInstance* p = Player(1, 400, 400, 0, -1);
+        harness->RunScript(Scr::scr_player_die, p);
+        EXPECT_STREQ(GameHarness::Read(ctrlp, "stat_timelasted_formatted").text(), k.formatted);
+        EXPECT_EQ(Num(ctrl, "ticket_total_reward"), 75);
+        EXPECT_EQ(Count(Obj::obj_endgamemenu), 1);
+    }
+    // The time is recorded once per match.
+    SetGlobal(V::game_timer, 99999);
+    CInstance* q = Player(2);
+    harness->RunScript(Scr::scr_player_die, q);
+    EXPECT_STREQ(GameHarness::Read(ctrlp, "stat_timelasted_formatted").text(), "10:00");
+}
+
+TEST_F(PlayerTest, PadHotJoinsAComputerSlot)
+{
+    ScriptedPadTable table;
+    table.pads.present[1] = true;
+    table.Create();
+    SetGlobal(V::capturemode, 0);
+    CInstance* bot = Player(3, 500, 500, 1, -1, 1);
+    CInstance* human = Player(2, 700, 500, 1, 0, 0);  // on a pad of its own
+    SetOn(Obj::obj_ctrl, V::animal_taken, Val(1), ArrayIndex_Make(0, 4));
+    table.pads.xinput[1] = XInputPadState{PadStart, 0, 0, 0, 0, 0, 0};
+    IO_Update();
+    Step(human);
+    Step(bot);
+    EXPECT_EQ(Num(bot, "ai_on"), 0);
+    EXPECT_EQ(Num(bot, "controller_id"), 1);
+    EXPECT_EQ(GetGlobal(V::gp_w, 0, 1).real(), 2);
+    EXPECT_EQ(Num(bot, "animal_choose"), 5);  // 4 was taken: one bump
+    EXPECT_EQ(GetGlobal(V::p3_char).real(), 4);
+    EXPECT_NEAR(Num(bot, "just_joined_fd"), 0.95, 1e-12);
+    EXPECT_EQ(Num(ctrl, "just_joined_plyr"), 3);
+    EXPECT_EQ(Count(Obj::obj_flashy), 5);
+    EXPECT_EQ(Num(human, "controller_id"), 0);
+    // The joined pad now drives it: A dashes.
+    table.pads.xinput[1] = XInputPadState{PadA, 0, 0, 0, 0, 0, 0};
+    Frame(bot);
+    EXPECT_EQ(Num(bot, "sprint_timer"), 30);
+}
+
+TEST_F(PlayerTest, CollisionsWithAnEnemyAndAWall)
+{
+    CInstance* p = Player(2, 500, 500);
+    CInstance* enemy = harness->Create(Obj::obj_enemy, 520, 500);
+    Put(enemy, "hp", 10);
+    // Contact damage, once per hit spell.
+    Event("kwl_Object_obj_player_Collision_12", p, enemy);
+    Event("kwl_Object_obj_player_Collision_12", p, enemy);
+    EXPECT_EQ(Num(p, "hp"), 79);
+    EXPECT_EQ(Num(enemy, "hp"), 10);
+    // A fresh dash hits the enemy.
+    Put(p, "sprint_timer", 25);
+    Event("kwl_Object_obj_player_Collision_12", p, enemy);
+    EXPECT_EQ(Num(enemy, "hp"), 9);
+    EXPECT_EQ(Num(enemy, "hitflash"), 1);
+    // A downed player does nothing.
+    Put(p, "dead", 1);
+    Event("kwl_Object_obj_player_Collision_12", p, enemy);
+    EXPECT_EQ(Num(enemy, "hp"), 9);
+    Put(p, "dead", 0);
+    // A ghost never hurts through this event.
+    Put(p, "hurt", 0);
+    Put(p, "sprint_timer", 0);
+    CInstance* ghost = harness->Create(Obj::obj_enemy_ghost, 480, 500);
+    Event("kwl_Object_obj_player_Collision_16", p, ghost);
+    EXPECT_EQ(Num(p, "hp"), 79);
+    // A wall bump sounds once in 45 steps when fast enough.
+    CInstance* wall = harness->Create(Obj::obj_wall, 540, 500);
+    PutBuiltin(p, "phy_linear_velocity_x", 300);
+    ASSERT_GT(BuiltinOf(p, "phy_speed"), 0.8);
+    Event("kwl_Object_obj_player_Collision_54", p, wall);
+    EXPECT_EQ(Num(p, "anticlip5"), 1);
+    EXPECT_EQ(BuiltinOf(p, "alarm", 5), 45);
+    Event("kwl_Object_obj_player_Alarm_5", p);
+    EXPECT_EQ(Num(p, "anticlip5"), 0);
+}
