@@ -11,6 +11,7 @@
 #include "engine/base/console.h"
 #include "engine/graphics/d3d_models.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/world/room_switch.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/text_console.h"
 
@@ -262,4 +263,58 @@ TEST_F(ModelLoaderTest, TheProgressCountAnnouncesOnlyAtTheEnd)
     EXPECT_EQ(Read("progress"), 209);
     EXPECT_EQ(console.text.rfind("GAME loading DONE! ", 0), 0u);
     EXPECT_EQ(Instances(Obj::obj_statichud).size(), 1u);
+}
+
+TEST_F(ModelLoaderTest, TheWorldFetcherTakesTheGroupsOfTheCurrentRoom)
+{
+    const int32_t savedRoom = ActiveRoomIndex;
+    const struct {
+        int32_t room;
+        bool bridge, tree2, bugtoy, schoolfacade, campfire;
+    } cases[] = {
+        {1, true, true, true, false, false},
+        {2, false, true, false, false, true},
+        {3, false, true, true, true, false},
+        {4, false, false, false, false, false},
+        {5, false, true, false, false, false},
+    };
+    for (const auto& k : cases) {
+        CInstance* fresh = harness->Create(Obj::obj_ctrlp);
+        const struct {
+            const char* name;
+            VariableId id;
+            bool fetched;
+        } checks[] = {{"tex_bridge", V::tex_bridge, k.bridge},
+                      {"tex_tree2", V::tex_tree2, k.tree2},
+                      {"tex_bugtoy", V::tex_bugtoy, k.bugtoy},
+                      {"tex_schoolfacade", V::tex_schoolfacade, k.schoolfacade},
+                      {"tex_campfire", V::tex_campfire, k.campfire}};
+        {
+            // A texture of an earlier match, kept when the room does not fetch it.
+            Ctx c(fresh, fresh, "test");
+            for (const auto& check : checks) Set(c, check.id, "earlier");
+        }
+        ActiveRoomIndex = k.room;
+        DebugCapture console;
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_load_world, fresh));
+        EXPECT_EQ(console.text.rfind("loading world models ", 0), 0u) << k.room;
+        EXPECT_NE(console.text.find("\nLOADED world models "), std::string::npos) << k.room;
+        for (const auto& check : checks)
+            EXPECT_EQ(GameHarness::Read(fresh, check.name).isString(), !check.fetched) << k.room << check.name;
+        RoomInstances_Delete(ActiveRoom, fresh);
+    }
+    ActiveRoomIndex = savedRoom;
+}
+
+TEST_F(ModelLoaderTest, ThePlayerFetcherClearsTheModelSlotsAndSharedBackgroundsShareTextures)
+{
+    Ctx c(ctrlp, ctrlp, "test");
+    Set(c, V::head_mdl, 12);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_player_load_models, ctrlp));
+    ASSERT_TRUE(harness->RunScript(Scr::scr_init_load_weapons, ctrlp));
+    for (const char* name : {"head_mdl", "torso_mdl", "foot_r_mdl", "foot_l_mdl"}) EXPECT_EQ(Read(name), 0) << name;
+    EXPECT_FALSE(GameHarness::Read(ctrlp, "tex_sunglasses").isUndefined());
+    EXPECT_TRUE(Eq(GameHarness::Read(ctrlp, "tex_dog"), GameHarness::Read(ctrlp, "tex_dogdoo")));
+    EXPECT_TRUE(Eq(GameHarness::Read(ctrlp, "tex_elec"), GameHarness::Read(ctrlp, "tex_ind_arrow2")));
+    EXPECT_FALSE(Eq(GameHarness::Read(ctrlp, "tex_elec"), GameHarness::Read(ctrlp, "tex_camera")));
 }
