@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include <cstring>
+
 #include "engine/base/console.h"
+#include "engine/input/io_state.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/step_dispatch.h"
 #include "game/session/builtin_variable.h"
@@ -375,4 +378,25 @@ TEST_F(SessionTest, KeyNineSwitchesTheReadoutsOnlyWithCheatsOn)
     Write(V::show_debug_hud, "on");
     kwl_Object_obj_ctrlp_KeyPress_57(ctrlp, ctrlp);
     EXPECT_EQ(Read("show_debug_hud").real(), 0);
+}
+
+TEST_F(SessionTest, TheHiddenKeyboardCombinationTogglesTheCheats)
+{
+    Write(V::prog_step, 8);  // keep the loader out of it
+    const auto press = [](bool withModifiers) {
+        std::memset(StepInput.keyDown, 0, sizeof StepInput.keyDown);
+        std::memset(StepInput.keyPressed, 0, sizeof StepInput.keyPressed);
+        StepInput.keyDown['C'] = StepInput.keyPressed['C'] = 1;
+        if (withModifiers) StepInput.keyDown[16] = StepInput.keyDown[17] = 1;  // shift, control
+    };
+    press(false);
+    kwl_Object_obj_ctrlp_Step_0(ctrlp, ctrlp);
+    EXPECT_EQ(Read("cheats_enable").real(), 0);
+    press(true);
+    kwl_Object_obj_ctrlp_Step_0(ctrlp, ctrlp);
+    EXPECT_EQ(Read("cheats_enable").real(), 1);
+    kwl_Object_obj_ctrlp_Step_0(ctrlp, ctrlp);
+    EXPECT_EQ(Read("cheats_enable").real(), 0);
+    std::memset(StepInput.keyDown, 0, sizeof StepInput.keyDown);
+    std::memset(StepInput.keyPressed, 0, sizeof StepInput.keyPressed);
 }
