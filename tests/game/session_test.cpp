@@ -3,9 +3,8 @@
 // start's pad release, the reset alarm and the step's overlay values.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <cstring>
+#include <string>
 
 #include "engine/base/console.h"
 #include "engine/input/io_state.h"
