@@ -1,0 +1,24 @@
+// scr_d3dloadprogress_game: counts one loaded model; the count that finds
+// progress at the end announces the finished load with sound and a static
+// flash.
+#include "game/kwl/kwl.h"
+#include "game/session/builtin_variable.h"
+
+using namespace kwl;
+
+RValue& kwl_Script_scr_d3dloadprogress_game(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+{
+    Ctx c(self, other, "gml_Script_scr_d3dloadprogress_game");
+    ReturnZero(result);
+    const Val progress = Get(c, V::progress);
+    if (Lt(progress.real(), Get(c, V::numb_of_models).real())) {
+        Set(c, V::progress, progress + Val(1));
+        return result;
+    }
+    const Val text = Val("GAME loading DONE! ") + String(GetBuiltin(c, KWL_BUILTIN_VARIABLE("current_time")));
+    CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {text});
+    CallBuiltin(c, KWL_BUILTIN("audio_play_sound"), {Snd::snd_staticwoosh, 0, false});
+    CallBuiltin(c, KWL_BUILTIN("audio_play_sound"), {Snd::snd_mmwoosh, 0, false});
+    CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
+    return result;
+}

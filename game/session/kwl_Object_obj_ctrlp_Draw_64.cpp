@@ -1,0 +1,78 @@
+// obj_ctrlp Draw GUI: the "cheats on" label and, with the readouts on, the
+// engine's debug overlay and a table of each slot's pad state.
+#include "game/kwl/kwl.h"
+
+using namespace kwl;
+
+namespace {
+
+constexpr int32_t Black = 0, Yellow = 65535, White = 16777215;
+constexpr int32_t AlignLeft = 0, AlignCentre = 1;
+
+void Text(Ctx& c, double x, const Val& y, const Val& text, const Val& scale)
+{
+    CallBuiltin(c, KWL_BUILTIN("draw_text_transformed"), {x, y, text, scale, scale, 0});
+}
+
+}  // namespace
+
+void kwl_Object_obj_ctrlp_Draw_64(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_ctrlp_Draw_64");
+    if (!Eq(GetGlobal(V::capturemode), Val(0)) || !Eq(GetGlobal(V::show_ighud), Val(1))) return;
+    Builtin& font = KWL_BUILTIN("draw_set_font");
+    Builtin& halign = KWL_BUILTIN("draw_set_halign");
+    Builtin& alpha = KWL_BUILTIN("draw_set_alpha");
+    Builtin& colour = KWL_BUILTIN("draw_set_colour");
+    Builtin& lighting = KWL_BUILTIN("d3d_set_lighting");
+    const bool readouts = Eq(Get(c, V::show_debug_hud), Val(1));
+    if (readouts) CallBuiltin(c, KWL_BUILTIN("show_debug_overlay"), {true});
+    CallBuiltin(c, lighting, {false});
+
+    const Val sh = GetGlobal(V::sh);
+    const Val half = Val(0.5) * GetGlobal(V::scaley);
+    if (Eq(GetOf(Obj::obj_ctrlp, V::cheats_enable), Val(1))) {
+        CallBuiltin(c, font, {Fnt::fnt_dialouge});
+        CallBuiltin(c, halign, {AlignLeft});
+        CallBuiltin(c, alpha, {0.4});
+        CallBuiltin(c, colour, {Black});
+        Text(c, 17, sh - Val(48), "cheats on", half);
+        CallBuiltin(c, alpha, {1});
+        CallBuiltin(c, colour, {Yellow});
+        Text(c, 15, sh - Val(50), "cheats on", half);
+        CallBuiltin(c, colour, {White});
+        CallBuiltin(c, halign, {AlignCentre});
+    }
+    if (readouts) {
+        if (Eq(GetGlobal(V::is_xbone), Val(1))) {
+            CallBuiltin(c, font, {Fnt::fnt_unicode});
+            CallBuiltin(c, colour, {Yellow});
+            CallBuiltin(c, alpha, {1});
+            CallBuiltin(c, halign, {AlignLeft});
+            Text(c, 15, sh - Val(125), GetGlobal(V::display_name), Val(1) * GetGlobal(V::scaley));
+            CallBuiltin(c, colour, {White});
+            CallBuiltin(c, halign, {AlignCentre});
+        }
+        CallBuiltin(c, font, {Fnt::fnt_dialouge});
+        CallBuiltin(c, colour, {Yellow});
+        CallBuiltin(c, alpha, {1});
+        CallBuiltin(c, halign, {AlignLeft});
+        const char* labels[] = {"gp1", "gp2", "gp3", "gp4"};
+        auto rowY = [&](int32_t k) { return sh - Val(400) + Val(50 * k); };
+        for (int32_t k = 1; k <= 4; ++k) Text(c, 15, rowY(k), labels[k - 1], half);
+        for (int32_t k = 1; k <= 4; ++k) Text(c, 70, rowY(k), String(GetGlobal(V::gp, 0, k - 1)), half);
+        for (int32_t k = 1; k <= 4; ++k)
+            Text(c, 125, rowY(k), String(GetGlobal(V::gp_w, 0, k - 1) + Val(1)), half);
+        if (IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Obj::obj_player}))) {
+            for (int32_t k = 1; k <= 4; ++k) {
+                const Val id = GetOf(Obj::obj_ctrl, V::plyrid, ArrayIndex_Make(0, k));
+                const Val controller = GetOf(id.i32(), V::controller_id);
+                Text(c, 180, rowY(k), String(controller + Val(1)), half);
+            }
+        }
+        CallBuiltin(c, colour, {White});
+        CallBuiltin(c, halign, {AlignCentre});
+    }
+    CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {false});
+    CallBuiltin(c, lighting, {true});
+}

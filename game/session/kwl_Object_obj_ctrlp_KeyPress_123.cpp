@@ -1,0 +1,19 @@
+// obj_ctrlp F12: saves a screenshot as Screenshots\Screen_<n>.png under the
+// working directory (the save area), n the lowest number without a file.
+#include "game/kwl/kwl.h"
+#include "game/session/builtin_variable.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_ctrlp_KeyPress_123(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_ctrlp_KeyPress_123");
+    const Val directory = GetBuiltin(c, KWL_BUILTIN_VARIABLE("working_directory"));
+    const Val folder = directory + Val("\\Screenshots");
+    if (!IsTrue(CallBuiltin(c, KWL_BUILTIN("directory_exists"), {folder})))
+        CallBuiltin(c, KWL_BUILTIN("directory_create"), {folder});
+    auto file = [&](const Val& n) { return directory + Val("\\Screenshots\\Screen_") + String(n) + Val(".png"); };
+    Val n(0);
+    while (IsTrue(CallBuiltin(c, KWL_BUILTIN("file_exists"), {file(n)}))) n = n + Val(1);
+    CallBuiltin(c, KWL_BUILTIN("screen_save"), {file(n)});
+}

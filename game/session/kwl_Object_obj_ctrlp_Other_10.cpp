@@ -1,0 +1,20 @@
+// obj_ctrlp user event 0: applies the saved audio options, the master volume
+// to all sound and the music switch to the main menu's first track.
+#include "game/kwl/kwl.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_ctrlp_Other_10(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_ctrlp_Other_10");
+    CallBuiltin(c, KWL_BUILTIN("audio_master_gain"), {GetGlobal(V::option_mastervolume)});
+    if (!IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Obj::obj_mm}))) return;
+    Builtin& gain = KWL_BUILTIN("audio_emitter_gain");
+    for (With w(c, Obj::obj_mm); w; w.Next()) {
+        // A menu whose set-up made no emitters (yet) has no music to set.
+        const Val first = Get(c, V::sfx_mm_music);
+        if (first.isReal()) CallBuiltin(c, gain, {first, Val(1) * GetGlobal(V::option_musictog)});
+        const Val second = Get(c, V::sfx_mm_music2);
+        if (second.isReal()) CallBuiltin(c, gain, {second, Val(0) * GetGlobal(V::option_musictog)});
+    }
+}

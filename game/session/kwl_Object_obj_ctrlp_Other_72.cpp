@@ -1,0 +1,154 @@
+// obj_ctrlp save/load event: every result of the save scripts' requests ends
+// here. A console failure clears the flags; a finished save carries out the
+// queued room_protocol; a finished save-exists probe starts a new game or the
+// full load; a finished full load restores options, tickets and tables.
+#include "game/kwl/kwl.h"
+#include "game/session/builtin_variable.h"
+
+using namespace kwl;
+
+namespace {
+
+void Print(Ctx& c, const Val& text) { CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {text}); }
+
+Val MapValue(Ctx& c, const char* key)
+{
+    const Val map = GetBuiltin(c, KWL_BUILTIN_VARIABLE("async_load"));
+    return CallBuiltin(c, KWL_BUILTIN("ds_map_find_value"), {map, key});
+}
+
+// The loaded text of loadbuff opened as an INI document.
+void OpenLoadedText(Ctx& c)
+{
+    const Val text = CallBuiltin(c, KWL_BUILTIN("buffer_read"), {Get(c, V::loadbuff), 11});
+    CallBuiltin(c, KWL_BUILTIN("ini_open_from_string"), {text});
+}
+
+void CloseLoadedText(Ctx& c)
+{
+    CallBuiltin(c, KWL_BUILTIN("ini_close"), {});
+    CallBuiltin(c, KWL_BUILTIN("buffer_delete"), {Get(c, V::loadbuff)});
+}
+
+Val ReadReal(Ctx& c, const char* section, const Val& key, const Val& fallback)
+{
+    return CallBuiltin(c, KWL_BUILTIN("ini_read_real"), {section, key, fallback});
+}
+
+// "prefix<n>suffix"
+Val NumberedKey(const char* prefix, int32_t n, const char* suffix)
+{
+    return Val(prefix) + String(Val(n)) + Val(suffix);
+}
+
+void FinishSave(Ctx& c)
+{
+    Print(c, "save complete.");
+    CallBuiltin(c, KWL_BUILTIN("buffer_delete"), {Get(c, V::savebuff)});
+    SetGlobal(V::saving, 0);
+    if (Eq(Get(c, V::is_newgame), Val(0))) {
+        Set(c, V::is_newgame, 1);
+        CallBuiltin(c, KWL_BUILTIN("event_user"), {0});
+    }
+    Set(c, V::is_gamestart, 1);
+    const Val protocol = Get(c, V::room_protocol);
+    if (Eq(protocol, Val(1))) {
+        Set(c, V::room_protocol, 0);
+        CallBuiltin(c, KWL_BUILTIN("room_restart"), {});
+    } else if (Eq(protocol, Val(2))) {
+        Set(c, V::room_protocol, 0);
+        Print(c, Get(c, V::room_protocol_string));
+        CallBuiltin(c, KWL_BUILTIN("room_goto"), {Get(c, V::room_protocol_string)});
+    } else if (Eq(protocol, Val(3))) {
+        SetAlarm(c, 1, 5);
+    } else if (Eq(protocol, Val(4))) {
+        SetAlarm(c, 3, 5);
+    }
+}
+
+void FinishProbe(Ctx& c)
+{
+    Print(c, "load the exists data");
+    OpenLoadedText(c);
+    Set(c, V::saveexists, ReadReal(c, "exists", "ini_saveexists", 0));
+    CloseLoadedText(c);
+    Print(c, Val("save exists: ") + String(Get(c, V::saveexists)));
+    SetGlobal(V::loading, 0);
+    SetGlobal(V::loading_exists, 0);
+    if (Eq(Get(c, V::saveexists), Val(0))) {
+        CallScript(c, Scr::scr_newgame_ini, {});
+        Set(c, V::is_newgame, 1);
+    } else {
+        CallScript(c, Scr::scr_loadgame_ini, {});
+    }
+}
+
+void FinishFullLoad(Ctx& c)
+{
+    Print(c, "load normal");
+    OpenLoadedText(c);
+    struct GlobalKey {
+        VariableId variable;
+        const char* key;
+        double fallback;
+    };
+    const double gpType = Eq(GetGlobal(V::is_ps4), Val(1)) ? 2 : 1;
+    const GlobalKey globals[] = {
+        {V::option_mastervolume, "ini_option_mastervolume", 1},
+        {V::option_musictog, "ini_option_musictog", 1},
+        {V::option_skiptut, "ini_option_skiptut", 0},
+        {V::show_ighud, "ini_show_ighud", 1},
+        {V::gp_type, "ini_gp_type", gpType},
+        {V::tickets_total, "ini_tickets_total", 0},
+        {V::stat_fastest_win_e, "ini_stat_fastest_win_e", 0},
+        {V::stat_fastest_win_n, "ini_stat_fastest_win_n", 0},
+    };
+    for (const GlobalKey& g : globals) SetGlobal(g.variable, ReadReal(c, "save", g.key, g.fallback));
+    for (int32_t n = 1; n <= 15; ++n)
+        Set(c, V::shop_item, n, 2, ReadReal(c, "shop", NumberedKey("ini_shop_item_", n, "_on"), 0));
+    CallScript(c, Scr::scr_shop_unlockstuff, {});
+    for (int32_t n = 1; n <= 14; ++n)
+        Set(c, V::ach_pool, n, 2, ReadReal(c, "ach", NumberedKey("ini_ach_", n, "_completed"), 0));
+    for (int32_t n = 1; n <= 41; ++n)
+        Set(c, V::ach_tracker_wep, n, ReadReal(c, "achtracker", NumberedKey("ini_ach_", n, "_tracker_wep"), 0));
+    for (int32_t n = 1; n <= 40; ++n)
+        Set(c, V::ach_tracker_super, n, ReadReal(c, "achtracker", NumberedKey("ini_ach_", n, "_tracker_super"), 0));
+    Set(c, V::ach_kills_total, ReadReal(c, "achtracker", "ini_ach_kills_total", 0));
+    Print(c, "load complete.");
+    Print(c, "globals set from ini");
+    CloseLoadedText(c);
+    if (Eq(Get(c, V::is_gamestart), Val(0))) {
+        Set(c, V::is_gamestart, 1);
+        CallBuiltin(c, KWL_BUILTIN("event_user"), {0});
+        CallScript(c, Scr::scr_iconset_assign, {});
+    }
+    SetGlobal(V::loading, 0);
+    SetGlobal(V::loading_exists, 0);
+}
+
+}  // namespace
+
+void kwl_Object_obj_ctrlp_Other_72(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_ctrlp_Other_72");
+    const Val id = MapValue(c, "id");
+    Print(c, CallBuiltin(c, KWL_BUILTIN("json_encode"), {GetBuiltin(c, KWL_BUILTIN_VARIABLE("async_load"))}));
+
+    if (Eq(MapValue(c, "status"), Val(-1))) {
+        const Val error = MapValue(c, "error");
+        if (Eq(error, Val(1001)))
+            Print(c, "user cancelled operation");
+        else if (Eq(error, Val(1002)))
+            Print(c, "slot contained corrupt data");
+        SetGlobal(V::saving, 0);
+        SetGlobal(V::loading, 0);
+        return;
+    }
+    if (Eq(id, Get(c, V::saveid)) && IsSet(GetGlobal(V::saving))) {
+        FinishSave(c);
+    } else if (Eq(id, Get(c, V::loadid)) && IsSet(GetGlobal(V::loading_exists))) {
+        FinishProbe(c);
+    } else if (Eq(id, Get(c, V::loadid)) && IsSet(GetGlobal(V::loading))) {
+        FinishFullLoad(c);
+    }
+}
