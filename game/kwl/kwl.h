@@ -21,6 +21,7 @@
 #include "engine/runtime/value.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/value_operators.h"
+#include "engine/runtime/variable_table.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/with.h"
 #include "game/kwl/function_table.h"
@@ -228,6 +229,67 @@ inline void SetOn(int32_t target, VariableId id, Val v, ArrayIndex index = ARRAY
     Variable_SetByIdOnTarget(target, id, index, v.raw());
 }
 
+// ---- Built-in variables ------------------------------------------------------------------
+
+// A built-in variable (x, y, alarm, room, phy_rotation, ...) named once per
+// use site; its id is found in the built-in table on first use (the table is
+// filled in a fixed order at start-up). KWL_BVAR("x") names one.
+class BuiltinVar {
+public:
+    explicit BuiltinVar(const char* name) : name_(name) {}
+    VariableId Id()
+    {
+        if (id_ < 0) id_ = BuiltinVariable_Find(name_);
+        return id_;
+    }
+
+private:
+    const char* name_;
+    VariableId id_ = -1;
+};
+
+// Of self or other; index selects an element of an array one (alarm[n] is index n).
+inline Val GetB(Ctx& c, BuiltinVar& b, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    Val r;
+    Variable_GetById(Obj_(c.self), b.Id(), index, r.raw());
+    return r;
+}
+inline void SetB(Ctx& c, BuiltinVar& b, Val v, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    Variable_SetById(Obj_(c.self), b.Id(), index, v.raw());
+}
+inline Val GetOtherB(Ctx& c, BuiltinVar& b, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    Val r;
+    Variable_GetById(Obj_(c.other), b.Id(), index, r.raw());
+    return r;
+}
+inline void SetOtherB(Ctx& c, BuiltinVar& b, Val v, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    Variable_SetById(Obj_(c.other), b.Id(), index, v.raw());
+}
+// The same by id, for a built-in variable whose id is already at hand.
+inline Val GetB(Ctx& c, VariableId id, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    Val r;
+    Variable_GetById(Obj_(c.self), id, index, r.raw());
+    return r;
+}
+inline void SetB(Ctx& c, VariableId id, Val v, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    Variable_SetById(Obj_(c.self), id, index, v.raw());
+}
+// Of an object (first instance) or an instance id, as GetOf and SetOn.
+inline Val GetOfB(int32_t target, BuiltinVar& b, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    return GetOf(target, b.Id(), index);
+}
+inline void SetOnB(int32_t target, BuiltinVar& b, Val v, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    SetOn(target, b.Id(), std::move(v), index);
+}
+
 // ---- with -------------------------------------------------------------------------------
 
 // for (With w(c, Obj::obj_player); w; w.Next()) { ... c.self is the visited instance ... }
@@ -288,3 +350,5 @@ Val CallScript(Ctx& c, int32_t script, Args args);
 
 // Names a built-in at its call site: KWL_BUILTIN("ini_read_real").
 #define KWL_BUILTIN(name) ([]() -> ::kwl::Builtin& { static ::kwl::Builtin b(name); return b; }())
+// Names a built-in variable at its use: KWL_BVAR("phy_rotation").
+#define KWL_BVAR(name) ([]() -> ::kwl::BuiltinVar& { static ::kwl::BuiltinVar b(name); return b; }())

@@ -3,12 +3,11 @@
 // tolerant tests of values that may not be numbers.
 #pragma once
 
-#include "engine/runtime/variable_table.h"
 #include "engine/world/instance.h"
 #include "game/kwl/kwl.h"
 
 // A built-in variable's id, found in the engine's table on first use.
-#define MATCH_BUILTIN_VAR(name) ([]() -> VariableId { static const VariableId id = BuiltinVariable_Find(name); return id; }())
+#define MATCH_BUILTIN_VAR(name) (KWL_BVAR(name).Id())
 
 namespace match {
 

@@ -15,7 +15,7 @@ RValue& kwl_Script_scr_d3dloadprogress_game(CInstance* self, CInstance* other, R
         Set(c, V::progress, progress + Val(1));
         return result;
     }
-    const Val text = Val("GAME loading DONE! ") + String(GetBuiltin(c, KWL_BUILTIN_VARIABLE("current_time")));
+    const Val text = Val("GAME loading DONE! ") + String(GetB(c, KWL_BVAR("current_time")));
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {text});
     CallBuiltin(c, KWL_BUILTIN("audio_play_sound"), {Snd::snd_staticwoosh, 0, false});
     CallBuiltin(c, KWL_BUILTIN("audio_play_sound"), {Snd::snd_mmwoosh, 0, false});

@@ -296,7 +296,7 @@ void Run(Ctx& c, const Stmt& s)
     case Op::Print: Print(c, Val(s.text)); break;
     case Op::File: {
         Set(c, s.var, CallBuiltin(c, KWL_BUILTIN("d3d_model_create"), {}));
-        const Val path = GetBuiltin(c, KWL_BUILTIN_VARIABLE("working_directory")) + Val(s.text);
+        const Val path = GetB(c, KWL_BVAR("working_directory")) + Val(s.text);
         CallBuiltin(c, KWL_BUILTIN("d3d_model_load"), {Get(c, s.var), path});
         break;
     }
@@ -352,7 +352,7 @@ RValue& kwl_Script_scr_game_loadmdls_step(CInstance* self, CInstance* other, RVa
 
     const Val step = Get(c, V::prog_step);
     if (Eq(step, Val(0))) {
-        Print(c, Val("AAAY STARTING PROGRESS GAME! ") + String(GetBuiltin(c, KWL_BUILTIN_VARIABLE("current_time"))));
+        Print(c, Val("AAAY STARTING PROGRESS GAME! ") + String(GetB(c, KWL_BVAR("current_time"))));
         AddOne(c, V::prog_step);
         return result;
     }

@@ -28,7 +28,7 @@ const TextureFetch notVoid[] = {
     {V::tex_benchwmetal, 181}, {V::tex_pottedplant, 281}, {V::tex_pottedplant2, 282}, {V::tex_trafficcone, 246},
 };
 
-Val Room(Ctx& c) { return GetBuiltin(c, KWL_BUILTIN_VARIABLE("room")); }
+Val Room(Ctx& c) { return GetB(c, KWL_BVAR("room")); }
 
 }  // namespace
 

@@ -14,7 +14,7 @@ struct TextureFetch {
 
 inline void FetchTexturesMessage(Ctx& c, const char* text)
 {
-    const Val line = Val(text) + String(GetBuiltin(c, KWL_BUILTIN_VARIABLE("current_time")));
+    const Val line = Val(text) + String(GetB(c, KWL_BVAR("current_time")));
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {line});
 }
 

@@ -24,7 +24,7 @@ void kwl_Object_obj_player_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, "gml_Object_obj_player_Create_0");
     const Val difficulty = GetGlobal(V::difficulty_level);
-    const Val ownId = GetB(c, PLAYER_BV("id"));
+    const Val ownId = GetB(c, KWL_BVAR("id"));
 
     c.At(2);
     Set(c, V::waypoint_id, -1);
@@ -73,7 +73,7 @@ void kwl_Object_obj_player_Create_0(CInstance* self, CInstance* other)
     c.At(7);
     SetAll(c, {V::sk8ing, V::sk8_flipping, V::sk8_flip, V::sk8_flip_delay, V::chest_bump_cooldown, V::dropspd}, 0);
     Set(c, V::highlighttex, BackgroundTexture(c, Bg::bg_red2));
-    SetB(c, PLAYER_BV("phy_fixed_rotation"), Val(1));
+    SetB(c, KWL_BVAR("phy_fixed_rotation"), Val(1));
 
     c.At(8);
     Set(c, V::turnspd, 0);

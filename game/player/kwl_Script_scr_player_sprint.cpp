@@ -14,7 +14,7 @@ constexpr int32_t HotFeet = 9;
 constexpr int32_t SlippySlide = 27;
 constexpr int32_t Blinky = 31;
 
-double Rotation(Ctx& c) { return GetBReal(c, PLAYER_BV("phy_rotation")); }
+double Rotation(Ctx& c) { return GetBReal(c, KWL_BVAR("phy_rotation")); }
 
 // Five flames thrown backwards from 10 units ahead of the player.
 void Flames(Ctx& c)
@@ -25,13 +25,13 @@ void Flames(Ctx& c)
                                              Y(c) + LengthdirY(-10, 180 - rotation), Obj::obj_flame_bullet);
         for (With w(c, flame); w; w.Next()) {
             const Val spread = Random(c, 50);
-            SetB(c, PLAYER_BV("phy_rotation"), Val(rotation + 180 - 25) + spread);
+            SetB(c, KWL_BVAR("phy_rotation"), Val(rotation + 180 - 25) + spread);
             const Val push = Random(c, 100);
             ApplyLocalImpulse(c, 0, 0, 250 + push.real(), 0);
             Set(c, V::z, 10);
             const Val drop = Random(c, 1);
             Set(c, V::drop, drop * Val(1.5));
-            SetB(c, PLAYER_BV("image_alpha"), Val(3));
+            SetB(c, KWL_BVAR("image_alpha"), Val(3));
             Set(c, V::sz, -10);
         }
     }
@@ -45,7 +45,7 @@ void Water(Ctx& c)
         const int32_t jet = InstanceCreate(c, X(c), Y(c), Obj::obj_water_bullet);
         for (With w(c, jet); w; w.Next()) {
             const Val spread = Random(c, 40);
-            SetB(c, PLAYER_BV("phy_rotation"), Val(rotation - 20) + spread);
+            SetB(c, KWL_BVAR("phy_rotation"), Val(rotation - 20) + spread);
             const Val push = Random(c, 15);
             ApplyLocalImpulse(c, 0, 0, 50 + push.real(), 0);
             Set(c, V::z, 8);
@@ -77,13 +77,13 @@ void Blink(Ctx& c)
     EmitterPitch(c, Get(c, V::sfx_p_1), Val(0.9) + spread);
     PlayOn(c, Get(c, V::sfx_p_1), Snd::snd_blinky, 0);
     c.At(42);
-    const double px = GetBReal(c, PLAYER_BV("phy_position_x"));
-    const double py = GetBReal(c, PLAYER_BV("phy_position_y"));
+    const double px = GetBReal(c, KWL_BVAR("phy_position_x"));
+    const double py = GetBReal(c, KWL_BVAR("phy_position_y"));
     const double rotation = Rotation(c);
     const double tx = px + LengthdirX(100, -rotation);
     const double ty = py + LengthdirY(100, -rotation);
     for (With w(c, Obj::obj_crate); w; w.Next()) {
-        const Val crate = GetB(c, PLAYER_BV("id"));
+        const Val crate = GetB(c, KWL_BVAR("id"));
         const Val hit = CallBuiltin(c, KWL_BUILTIN("collision_line"),
                                     {Val(px), Val(py), Val(tx), Val(ty), crate, Val(1), Val(0)});
         if (Eq(hit, crate)) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
@@ -92,8 +92,8 @@ void Blink(Ctx& c)
     const Val zone = CallBuiltin(c, KWL_BUILTIN("collision_circle"),
                                  {Val(tx), Val(ty), Val(110), Val(Obj::obj_portalzone), Val(1), Val(0)});
     if (!Eq(zone, Val(-4))) {
-        SetB(c, PLAYER_BV("phy_position_x"), Val(tx));
-        SetB(c, PLAYER_BV("phy_position_y"), Val(ty));
+        SetB(c, KWL_BVAR("phy_position_x"), Val(tx));
+        SetB(c, KWL_BVAR("phy_position_y"), Val(ty));
     }
 }
 

@@ -24,7 +24,7 @@ double OtherReal(Ctx& c, BuiltinVar& v)
     Variable_GetById(Obj_(c.other), v.Id(), ARRAY_INDEX_NONE, r.raw());
     return Num(r);
 }
-int32_t OtherId(Ctx& c) { return int32_t(OtherReal(c, PLAYER_BV("id"))); }
+int32_t OtherId(Ctx& c) { return int32_t(OtherReal(c, KWL_BVAR("id"))); }
 
 // An impulse on the enemy away from the player, scaled.
 void PushEnemy(Ctx& c, int32_t enemy, double px, double py, double scale)
@@ -50,14 +50,14 @@ void HitEnemy(Ctx& c, int32_t enemy, double damage, bool ignite)
 void DropBoard(Ctx& c, double speed)
 {
     Set(c, V::sk8ing, 0);
-    const Val vx = GetB(c, PLAYER_BV("phy_linear_velocity_x"));
-    const Val vy = GetB(c, PLAYER_BV("phy_linear_velocity_y"));
+    const Val vx = GetB(c, KWL_BVAR("phy_linear_velocity_x"));
+    const Val vy = GetB(c, KWL_BVAR("phy_linear_velocity_y"));
     const int32_t board = InstanceCreate(c, X(c), Y(c), Obj::obj_skateboard);
     for (With w(c, board); w; w.Next()) {
         const Val spin = Random(c, 2);
         CallBuiltin(c, KWL_BUILTIN("physics_apply_angular_impulse"), {(spin - Val(1)) * Val(10000)});
-        SetB(c, PLAYER_BV("phy_linear_velocity_x"), vx * Val(speed));
-        SetB(c, PLAYER_BV("phy_linear_velocity_y"), vy * Val(speed));
+        SetB(c, KWL_BVAR("phy_linear_velocity_x"), vx * Val(speed));
+        SetB(c, KWL_BVAR("phy_linear_velocity_y"), vy * Val(speed));
     }
 }
 
@@ -88,14 +88,14 @@ void Enemy(Ctx& c, EnemyKind kind)
     }
     c.At(2);
     if (Is(Get(c, V::ai_on), 1)) {
-        const double ex = OtherReal(c, PLAYER_BV("x"));
-        const double ey = OtherReal(c, PLAYER_BV("y"));
+        const double ex = OtherReal(c, KWL_BVAR("x"));
+        const double ey = OtherReal(c, KWL_BVAR("y"));
         ApplyImpulse(c, px, py, (px - ex) * 10, (py - ey) * 10);
         const Val coin = Random(c, 1);
         if (Above(coin, 0.5)) {
             const double away = Num(CallBuiltin(c, KWL_BUILTIN("point_direction"), {Val(px), Val(py), Val(ex), Val(ey)}));
             Set(c, V::move_rot, 180 - away);
-            SetB(c, PLAYER_BV("phy_rotation"), Get(c, V::move_rot));
+            SetB(c, KWL_BVAR("phy_rotation"), Get(c, V::move_rot));
             CallScript(c, Scr::scr_player_sprint, {});
         }
     }
@@ -122,7 +122,7 @@ void Enemy(Ctx& c, EnemyKind kind)
 void Scenery(Ctx& c, bool breakable)
 {
     c.At(1);
-    if (Above(GetB(c, PLAYER_BV("phy_speed")), 0.8) && Is(Get(c, V::anticlip5), 0)) {
+    if (Above(GetB(c, KWL_BVAR("phy_speed")), 0.8) && Is(Get(c, V::anticlip5), 0)) {
         const Val sfx3 = GetOf(Obj::obj_ctrl, V::sfx3);
         const Val spread = Random(c, 0.1);
         EmitterPitch(c, sfx3, Val(0.95) + spread);
@@ -130,8 +130,8 @@ void Scenery(Ctx& c, bool breakable)
         Set(c, V::anticlip5, 1);
         SetAlarm(c, 5, 45);
     }
-    const double cx = GetBReal(c, PLAYER_BV("phy_collision_x"), 0);
-    const double cy = GetBReal(c, PLAYER_BV("phy_collision_y"), 0);
+    const double cx = GetBReal(c, KWL_BVAR("phy_collision_x"), 0);
+    const double cy = GetBReal(c, KWL_BVAR("phy_collision_y"), 0);
     c.At(2);
     if (!breakable) ApplyImpulse(c, X(c), Y(c), (X(c) - cx) * 10, (Y(c) - cy) * 10);
     c.At(3);
@@ -141,7 +141,7 @@ void Scenery(Ctx& c, bool breakable)
             if (Above(chance, 0.9)) {
                 Builtin& direction = KWL_BUILTIN("point_direction");
                 const Val toMe = CallBuiltin(c, direction, {Val(cx), Val(cy), Val(X(c)), Val(Y(c))});
-                SetB(c, PLAYER_BV("phy_rotation"), Val(180) - toMe);
+                SetB(c, KWL_BVAR("phy_rotation"), Val(180) - toMe);
                 Set(c, V::shoot_rot, CallBuiltin(c, direction, {Val(cx), Val(cy), Val(X(c)), Val(Y(c))}));
                 for (int k = 0; k < 5; ++k) CallScript(c, Scr::scr_shoot, {});
                 CallScript(c, Scr::scr_player_sprint, {});
@@ -155,7 +155,7 @@ void Scenery(Ctx& c, bool breakable)
             Set(c, V::ai_ihitthis, OtherId(c));
             const int32_t waypoint = InstanceCreate(c, X(c) + Num(Get(c, V::ai_moveaway_x)),
                                                     Y(c) + Num(Get(c, V::ai_moveaway_y)), Obj::obj_waypoint);
-            SetOn(waypoint, V::target, GetB(c, PLAYER_BV("id")));
+            SetOn(waypoint, V::target, GetB(c, KWL_BVAR("id")));
             SetOn(waypoint, V::ihitthis, Get(c, V::ai_ihitthis));
             Set(c, V::waypoint_id, waypoint);
         }

@@ -1,36 +1,12 @@
-// What the player's handlers share: the engine's built-in variables by name
-// (the layer names only user variables), the superpower flags of the match
+// What the player's handlers share: the superpower flags of the match
 // controller, and the small built-in wrappers the handlers call many times.
 #pragma once
 
-#include "engine/runtime/variable_table.h"
 #include "game/kwl/kwl.h"
 
 namespace player {
 
 using namespace kwl;
-
-// A built-in variable named once per call site; its table index is found on
-// first use (the table is filled in a fixed order at start-up).
-class BuiltinVar {
-public:
-    explicit BuiltinVar(const char* name) : name_(name) {}
-    VariableId Id()
-    {
-        if (id_ < 0) id_ = BuiltinVariable_Find(name_);
-        return id_;
-    }
-
-private:
-    const char* name_;
-    VariableId id_ = -1;
-};
-
-}  // namespace player
-
-#define PLAYER_BV(name) ([]() -> ::player::BuiltinVar& { static ::player::BuiltinVar v(name); return v; }())
-
-namespace player {
 
 // A value as a number for arithmetic and tests: a value that is not set (or
 // not a number) counts as 0, where the runtime's conversion would stop the
@@ -43,26 +19,10 @@ inline bool IsNumber(const Val& v)
 inline double Num(const Val& v) { return IsNumber(v) ? v.real() : 0.0; }
 inline int32_t Int(const Val& v) { return IsNumber(v) ? v.i32() : 0; }
 
-inline Val GetB(Ctx& c, BuiltinVar& v, int32_t index = -1)
-{
-    Val r;
-    Variable_GetById(Obj_(c.self), v.Id(), index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), r.raw());
-    return r;
-}
-inline double GetBReal(Ctx& c, BuiltinVar& v, int32_t index = -1) { return Num(GetB(c, v, index)); }
-inline void SetB(Ctx& c, BuiltinVar& v, Val value, int32_t index = -1)
-{
-    Variable_SetById(Obj_(c.self), v.Id(), index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), value.raw());
-}
-// A built-in variable of an instance by id (instance_create's answer).
-inline void SetBOn(int32_t instanceId, BuiltinVar& v, Val value)
-{
-    Variable_SetByIdOnTarget(instanceId, v.Id(), ARRAY_INDEX_NONE, value.raw());
-}
-
-inline double X(Ctx& c) { return GetBReal(c, PLAYER_BV("x")); }
-inline double Y(Ctx& c) { return GetBReal(c, PLAYER_BV("y")); }
-inline void SetAlarm(Ctx& c, int32_t alarm, double steps) { SetB(c, PLAYER_BV("alarm"), Val(steps), alarm); }
+inline double GetBReal(Ctx& c, BuiltinVar& v, ArrayIndex index = ARRAY_INDEX_NONE) { return Num(GetB(c, v, index)); }
+inline double X(Ctx& c) { return GetBReal(c, KWL_BVAR("x")); }
+inline double Y(Ctx& c) { return GetBReal(c, KWL_BVAR("y")); }
+inline void SetAlarm(Ctx& c, int32_t alarm, double steps) { SetB(c, KWL_BVAR("alarm"), Val(steps), alarm); }
 
 // Superpower `row` is active while column 2 of its row of the match
 // controller's dream_pool is 1.

@@ -39,7 +39,7 @@ inline double PadAxis(Ctx& c, const Val& pad, int32_t axis)
     return Num(CallBuiltin(c, KWL_BUILTIN("gamepad_axis_value"), {pad, Val(axis)}));
 }
 // True when this player is the slot-1 player that the keyboard serves.
-inline bool IsPlayerOne(Ctx& c) { return Eq(GetGlobal(V::player1isme), GetB(c, PLAYER_BV("id"))); }
+inline bool IsPlayerOne(Ctx& c) { return Eq(GetGlobal(V::player1isme), GetB(c, KWL_BVAR("id"))); }
 
 namespace step {
 

@@ -103,10 +103,10 @@ void TurnBody(Ctx& c)
     if (!steering) steering = Gt(std::fabs(PadAxis(c, pad, GpAxisLV)), 0.1);
     if (!steering) return;
     const double facing = -Num(CallBuiltin(c, KWL_BUILTIN("point_direction"),
-                                       {Val(0), Val(0), GetB(c, PLAYER_BV("phy_speed_x")),
-                                        GetB(c, PLAYER_BV("phy_speed_y"))}));
+                                       {Val(0), Val(0), GetB(c, KWL_BVAR("phy_speed_x")),
+                                        GetB(c, KWL_BVAR("phy_speed_y"))}));
     Set(c, V::move_rot, facing);
-    SetB(c, PLAYER_BV("phy_rotation"), Get(c, V::move_rot));
+    SetB(c, KWL_BVAR("phy_rotation"), Get(c, V::move_rot));
 }
 
 void EaseDirections(Ctx& c)

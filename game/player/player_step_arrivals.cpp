@@ -33,19 +33,19 @@ void TutorialWalkIn(Ctx& c)
     // The impulse does not move the body within the step: one distance serves every test.
     const double d = PointDistance(c, X(c), Y(c), gx, gy).real();
     const bool fairy = IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Val(Obj::obj_tutfairy)}));
-    const Val fx = fairy ? GetOf(Obj::obj_tutfairy, PLAYER_BV("x").Id()) : Val(0);
-    const Val fy = fairy ? GetOf(Obj::obj_tutfairy, PLAYER_BV("y").Id()) : Val(0);
+    const Val fx = fairy ? GetOf(Obj::obj_tutfairy, KWL_BVAR("x").Id()) : Val(0);
+    const Val fy = fairy ? GetOf(Obj::obj_tutfairy, KWL_BVAR("y").Id()) : Val(0);
     if (Gt(d, 10)) {
         const double a = PointDirection(c, Val(X(c)), Val(Y(c)), gx, gy);
         const double push = Num(Get(c, V::movespd)) * 0.8;
         ApplyImpulse(c, X(c), Y(c), LengthdirX(push, a), LengthdirY(push, a));
-        const double facing = -PointDirection(c, Val(0), Val(0), GetB(c, PLAYER_BV("phy_speed_x")),
-                                              GetB(c, PLAYER_BV("phy_speed_y")));
+        const double facing = -PointDirection(c, Val(0), Val(0), GetB(c, KWL_BVAR("phy_speed_x")),
+                                              GetB(c, KWL_BVAR("phy_speed_y")));
         Set(c, V::move_rot, facing);
-        SetB(c, PLAYER_BV("phy_rotation"), Get(c, V::move_rot));
+        SetB(c, KWL_BVAR("phy_rotation"), Get(c, V::move_rot));
     } else if (Gt(d, 5) && fairy) {
         Set(c, V::move_rot, 180 - PointDirection(c, fx, fy, Val(X(c)), Val(Y(c))));
-        SetB(c, PLAYER_BV("phy_rotation"), Get(c, V::move_rot));
+        SetB(c, KWL_BVAR("phy_rotation"), Get(c, V::move_rot));
     }
     if (Gt(d, 3) && fairy) {
         const double t = PointDirection(c, fx, fy, Val(X(c)), Val(Y(c))) + 180;
@@ -83,7 +83,7 @@ void ArrowBursts(Ctx& c)
         const int32_t arrow = InstanceCreate(c, X(c), Y(c), Obj::obj_superarrow);
         for (With w(c, arrow); w; w.Next()) {
             const Val direction = Random(c, 360);
-            SetB(c, PLAYER_BV("phy_rotation"), direction);
+            SetB(c, KWL_BVAR("phy_rotation"), direction);
             ApplyLocalImpulse(c, 0, 0, 1000, 0);
         }
     }

@@ -38,22 +38,22 @@ void DashWindow(Ctx& c)
     if (!Above(Get(c, V::sprint_timer), 20 * (1 + -0.5 * a1))) return;
     if (Is(Get(c, V::sk8ing), 0)) {
         if (DreamActive(HotFeet)) {
-            const double rotation = GetBReal(c, PLAYER_BV("phy_rotation"));
+            const double rotation = GetBReal(c, KWL_BVAR("phy_rotation"));
             const int32_t flame = InstanceCreate(c, X(c) + LengthdirX(-10, 180 - rotation),
                                                  Y(c) + LengthdirY(-10, 180 - rotation), Obj::obj_flame_bullet);
             for (With w(c, flame); w; w.Next()) {
                 const Val spread = Random(c, 30);
-                SetB(c, PLAYER_BV("phy_rotation"), Val(rotation + 180 - 15) + spread);
+                SetB(c, KWL_BVAR("phy_rotation"), Val(rotation + 180 - 15) + spread);
                 ApplyLocalImpulse(c, 0, 0, 90, 0);
                 Set(c, V::z, 10);
             }
         }
         if (DreamActive(SlippySlide)) {
-            const double rotation = GetBReal(c, PLAYER_BV("phy_rotation"));
+            const double rotation = GetBReal(c, KWL_BVAR("phy_rotation"));
             const int32_t jet = InstanceCreate(c, X(c), Y(c), Obj::obj_water_bullet);
             for (With w(c, jet); w; w.Next()) {
                 const Val spread = Random(c, 40);
-                SetB(c, PLAYER_BV("phy_rotation"), Val(rotation - 20) + spread);
+                SetB(c, KWL_BVAR("phy_rotation"), Val(rotation - 20) + spread);
                 const Val push = Random(c, 15);
                 ApplyLocalImpulse(c, 0, 0, 50 + push.real(), 0);
                 Set(c, V::z, 8);
@@ -61,14 +61,14 @@ void DashWindow(Ctx& c)
                 Set(c, V::drop, Val(0.3) + drop);
             }
         }
-        const double rotation = GetBReal(c, PLAYER_BV("phy_rotation"));
+        const double rotation = GetBReal(c, KWL_BVAR("phy_rotation"));
         for (double side : {9.0, -9.0})
             Print(c, X(c) + LengthdirX(side, 90 - rotation), Y(c) + LengthdirY(side, 90 - rotation), rotation);
         return;
     }
     // Wheel prints, 28 units behind the centre, only while rolling.
-    if (!Is(Get(c, V::sk8_flipping), 0) || !Above(GetB(c, PLAYER_BV("phy_speed")), 1)) return;
-    const double rotation = GetBReal(c, PLAYER_BV("phy_rotation"));
+    if (!Is(Get(c, V::sk8_flipping), 0) || !Above(GetB(c, KWL_BVAR("phy_speed")), 1)) return;
+    const double rotation = GetBReal(c, KWL_BVAR("phy_rotation"));
     for (double side : {6.0, -6.0})
         Print(c, X(c) + LengthdirX(side, 90 - rotation) + LengthdirX(-28, -rotation),
               Y(c) + LengthdirY(side, 90 - rotation) + LengthdirY(-28, -rotation), rotation);

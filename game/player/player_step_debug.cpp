@@ -77,9 +77,9 @@ void DebugControlsSecond(Ctx& c, bool cheats)
     bool downOthers = PadPressed(c, pad, GpPadD);
     if (!downOthers) downOthers = KeyPressed(c, Val(53)) && IsPlayerOne(c);
     if (downOthers) {
-        const Val me = GetB(c, PLAYER_BV("id"));
+        const Val me = GetB(c, KWL_BVAR("id"));
         for (With w(c, Obj::obj_player); w; w.Next()) {
-            if (Eq(GetB(c, PLAYER_BV("id")), me)) continue;
+            if (Eq(GetB(c, KWL_BVAR("id")), me)) continue;
             Set(c, V::hp, 0);
             Set(c, V::dead, 1);
             CallScript(c, Scr::scr_player_die, {});

@@ -51,7 +51,7 @@ void Footfall(Ctx& c)
         }
     }
     // The same point is tested in every pass.
-    const int32_t passes = Int(CallBuiltin(c, KWL_BUILTIN("round"), {GetB(c, PLAYER_BV("phy_speed")) / Val(3)}));
+    const int32_t passes = Int(CallBuiltin(c, KWL_BUILTIN("round"), {GetB(c, KWL_BVAR("phy_speed")) / Val(3)}));
     for (int32_t n = 0; n < passes; ++n)
         if (PointIn(c, Obj::obj_sandbox, false)) Scatter(c, Obj::obj_sand_dust, 4, false, 0);
     if (IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Val(Obj::obj_river)})) &&
@@ -69,7 +69,7 @@ void Footsteps(Ctx& c)
     c.At(13);
     const Val foot = Get(c, V::footstep);
     const Val move = Get(c, V::footmove);
-    const Val stride = GetB(c, PLAYER_BV("phy_speed")) / Val(10);
+    const Val stride = GetB(c, KWL_BVAR("phy_speed")) / Val(10);
     if (Is(foot, 1)) {
         if (Below(move, 1)) {
             Set(c, V::footmove, move + stride);

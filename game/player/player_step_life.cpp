@@ -24,16 +24,16 @@ void DownUpkeep(Ctx& c)
     Set(c, V::weapon, -1);
     if (Is(Get(c, V::sk8ing), 1)) {
         Set(c, V::sk8ing, 0);
-        const Val rotation = GetB(c, PLAYER_BV("phy_rotation"));
-        const Val vx = GetB(c, PLAYER_BV("phy_linear_velocity_x"));
-        const Val vy = GetB(c, PLAYER_BV("phy_linear_velocity_y"));
+        const Val rotation = GetB(c, KWL_BVAR("phy_rotation"));
+        const Val vx = GetB(c, KWL_BVAR("phy_linear_velocity_x"));
+        const Val vy = GetB(c, KWL_BVAR("phy_linear_velocity_y"));
         const int32_t board = InstanceCreate(c, X(c), Y(c), Obj::obj_skateboard);
         for (With w(c, board); w; w.Next()) {
-            SetB(c, PLAYER_BV("phy_rotation"), rotation);
+            SetB(c, KWL_BVAR("phy_rotation"), rotation);
             const Val spin = Random(c, 2);
             CallBuiltin(c, KWL_BUILTIN("physics_apply_angular_impulse"), {(spin - Val(1)) * Val(10000)});
-            SetB(c, PLAYER_BV("phy_linear_velocity_x"), Val(2) * vx);
-            SetB(c, PLAYER_BV("phy_linear_velocity_y"), Val(2) * vy);
+            SetB(c, KWL_BVAR("phy_linear_velocity_x"), Val(2) * vx);
+            SetB(c, KWL_BVAR("phy_linear_velocity_y"), Val(2) * vy);
         }
     }
     c.At(210);

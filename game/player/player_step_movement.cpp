@@ -102,7 +102,7 @@ void Gamepad(Ctx& c, bool overview)
         }
         return;
     }
-    SetB(c, PLAYER_BV("phy_rotation"), Val(180) - Get(c, V::shoot_rot));
+    SetB(c, KWL_BVAR("phy_rotation"), Val(180) - Get(c, V::shoot_rot));
     if (moved) {
         ApplyLocalImpulse(c, X(c), Y(c), lv * -walk, lh * walk);
         if (riding) ApplyLocalImpulse(c, X(c), Y(c), lv * -ride, lh * ride);
@@ -124,7 +124,7 @@ void MovementInput(Ctx& c)
         if (overview) {
             EightWay(c, Keys(c));
         } else {
-            SetB(c, PLAYER_BV("phy_rotation"), Val(180) - Get(c, V::shoot_rot));
+            SetB(c, KWL_BVAR("phy_rotation"), Val(180) - Get(c, V::shoot_rot));
             FirstPerson(c, Keys(c));
         }
     }

@@ -10,15 +10,15 @@ namespace player::step {
 void Opening(Ctx& c)
 {
     c.At(2);
-    SetB(c, PLAYER_BV("x"), GetB(c, PLAYER_BV("phy_position_x")));
-    SetB(c, PLAYER_BV("y"), GetB(c, PLAYER_BV("phy_position_y")));
+    SetB(c, KWL_BVAR("x"), GetB(c, KWL_BVAR("phy_position_x")));
+    SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("phy_position_y")));
     Set(c, V::my_timer, Get(c, V::my_timer) + Val(1));
     if (!Is(Get(c, V::ai_on), 1)) return;
     // A bot that crawls or stands fills its stuck meter in 40 steps; moving
     // empties it in at most 10. The wall collisions read it.
     c.At(4);
     const Val meter = Get(c, V::ai_slowfortoolong);
-    if (Below(GetB(c, PLAYER_BV("phy_speed")), 0.75)) {
+    if (Below(GetB(c, KWL_BVAR("phy_speed")), 0.75)) {
         if (Below(meter, 1))
             Set(c, V::ai_slowfortoolong, meter + Val(0.025));
         else

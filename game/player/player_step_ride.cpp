@@ -15,14 +15,14 @@ constexpr int32_t DoubleDash = 1;
 void GetOff(Ctx& c)
 {
     Set(c, V::sk8ing, 0);
-    const Val rotation = GetB(c, PLAYER_BV("phy_rotation"));
-    const Val vx = GetB(c, PLAYER_BV("phy_linear_velocity_x"));
-    const Val vy = GetB(c, PLAYER_BV("phy_linear_velocity_y"));
+    const Val rotation = GetB(c, KWL_BVAR("phy_rotation"));
+    const Val vx = GetB(c, KWL_BVAR("phy_linear_velocity_x"));
+    const Val vy = GetB(c, KWL_BVAR("phy_linear_velocity_y"));
     const int32_t board = InstanceCreate(c, X(c), Y(c), Obj::obj_skateboard);
     for (With w(c, board); w; w.Next()) {
-        SetB(c, PLAYER_BV("phy_rotation"), rotation);
-        SetB(c, PLAYER_BV("phy_linear_velocity_x"), vx);
-        SetB(c, PLAYER_BV("phy_linear_velocity_y"), vy);
+        SetB(c, KWL_BVAR("phy_rotation"), rotation);
+        SetB(c, KWL_BVAR("phy_linear_velocity_x"), vx);
+        SetB(c, KWL_BVAR("phy_linear_velocity_y"), vy);
     }
 }
 
@@ -35,7 +35,7 @@ void Flip(Ctx& c)
     const Val spread = Random(c, 0.2);
     EmitterPitch(c, Get(c, V::sfx_p_1), Val(0.9) + spread);
     PlayOn(c, Get(c, V::sfx_p_1), Snd::snd_sk8flip, 0);
-    const double rotation = GetBReal(c, PLAYER_BV("phy_rotation"));
+    const double rotation = GetBReal(c, KWL_BVAR("phy_rotation"));
     for (int k = 0; k < 4; ++k) {
         // The y draw comes before the x draw.
         const Val dy = Random(c, 6);

@@ -78,8 +78,8 @@ void Pickups(Ctx& c)
         Set(c, V::pickup_closest,
             CallBuiltin(c, KWL_BUILTIN("instance_nearest"), {Val(X(c)), Val(Y(c)), Val(Obj::obj_pickup)}));
         const int32_t closest = Int(Get(c, V::pickup_closest));
-        const Val px = GetOf(closest, PLAYER_BV("x").Id());
-        const Val py = GetOf(closest, PLAYER_BV("y").Id());
+        const Val px = GetOf(closest, KWL_BVAR("x").Id());
+        const Val py = GetOf(closest, KWL_BVAR("y").Id());
         const double d = Num(CallBuiltin(c, KWL_BUILTIN("point_distance"), {Val(X(c)), Val(Y(c)), px, py}));
         if (Lt(d, 75)) {
             Set(c, V::pickup_id, Get(c, V::pickup_closest));

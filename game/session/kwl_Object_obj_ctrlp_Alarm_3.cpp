@@ -14,9 +14,9 @@ void kwl_Object_obj_ctrlp_Alarm_3(CInstance* self, CInstance* other)
     Set(c, V::saveexists, 0);
     SetGlobal(V::spr_gamerpicture, -1);
     SetGlobal(V::playing_index, 0);
-    BuiltinVariable& osType = KWL_BUILTIN_VARIABLE("os_type");
-    if (Eq(GetBuiltin(c, osType), Val(14))) SetGlobal(V::is_ps4, 1);
-    if (Eq(GetBuiltin(c, osType), Val(15))) {
+    BuiltinVar& osType = KWL_BVAR("os_type");
+    if (Eq(GetB(c, osType), Val(14))) SetGlobal(V::is_ps4, 1);
+    if (Eq(GetB(c, osType), Val(15))) {
         SetGlobal(V::is_xbone, 1);
         SetGlobal(V::xbone_inited, 0);
         SetGlobal(V::display_name, "nobody yet");

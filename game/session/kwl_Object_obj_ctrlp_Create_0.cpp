@@ -37,7 +37,7 @@ const Colour colours[] = {
     {V::col_ticketyellow, 255, 217, 60},
 };
 
-Val OsType(Ctx& c) { return GetBuiltin(c, KWL_BUILTIN_VARIABLE("os_type")); }
+Val OsType(Ctx& c) { return GetB(c, KWL_BVAR("os_type")); }
 bool GlobalIs(VariableId id, double k) { return Eq(GetGlobal(id), Val(k)); }
 
 void ScanGamepads(Ctx& c)

@@ -9,7 +9,7 @@ void kwl_Object_obj_ctrlp_Other_60(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, "gml_Object_obj_ctrlp_Other_60");
     if (!Eq(GetGlobal(V::is_ps4), Val(1))) return;
-    const Val map = GetBuiltin(c, KWL_BUILTIN_VARIABLE("async_load"));
+    const Val map = GetB(c, KWL_BVAR("async_load"));
     const Val id = CallBuiltin(c, KWL_BUILTIN("ds_map_find_value"), {map, "id"});
     if (Eq(id, Get(c, V::async_image1))) SetGlobal(V::spr_gamerpicture, id);
 }

@@ -12,7 +12,7 @@ bool Exists(Ctx& c, int32_t object) { return IsTrue(CallBuiltin(c, KWL_BUILTIN("
 
 Val MapValue(Ctx& c, const char* key)
 {
-    const Val map = GetBuiltin(c, KWL_BUILTIN_VARIABLE("async_load"));
+    const Val map = GetB(c, KWL_BVAR("async_load"));
     return CallBuiltin(c, KWL_BUILTIN("ds_map_find_value"), {map, key});
 }
 
@@ -33,7 +33,7 @@ void kwl_Object_obj_ctrlp_Other_63(CInstance* self, CInstance* other)
     Print(c, "something happening from account picker");
     SetGlobal(V::showing_account_picker, 0);
     const Val user = MapValue(c, "user");
-    const Val none = GetBuiltin(c, KWL_BUILTIN_VARIABLE("pointer_null"));
+    const Val none = GetB(c, KWL_BVAR("pointer_null"));
     const char* failed = "rejoin failed, wrong user chosen. RETRY!";
     if (Eq(GetGlobal(V::xbone_rejoinactive), Val(1))) {
         Print(c, "rejoining maybe?");

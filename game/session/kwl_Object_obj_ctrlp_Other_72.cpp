@@ -13,7 +13,7 @@ void Print(Ctx& c, const Val& text) { CallBuiltin(c, KWL_BUILTIN("show_debug_mes
 
 Val MapValue(Ctx& c, const char* key)
 {
-    const Val map = GetBuiltin(c, KWL_BUILTIN_VARIABLE("async_load"));
+    const Val map = GetB(c, KWL_BVAR("async_load"));
     return CallBuiltin(c, KWL_BUILTIN("ds_map_find_value"), {map, key});
 }
 
@@ -132,7 +132,7 @@ void kwl_Object_obj_ctrlp_Other_72(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, "gml_Object_obj_ctrlp_Other_72");
     const Val id = MapValue(c, "id");
-    Print(c, CallBuiltin(c, KWL_BUILTIN("json_encode"), {GetBuiltin(c, KWL_BUILTIN_VARIABLE("async_load"))}));
+    Print(c, CallBuiltin(c, KWL_BUILTIN("json_encode"), {GetB(c, KWL_BVAR("async_load"))}));
 
     if (Eq(MapValue(c, "status"), Val(-1))) {
         const Val error = MapValue(c, "error");

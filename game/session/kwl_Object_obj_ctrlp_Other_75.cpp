@@ -15,7 +15,7 @@ bool Exists(Ctx& c, int32_t object) { return IsTrue(CallBuiltin(c, KWL_BUILTIN("
 
 Val MapValue(Ctx& c, const char* key)
 {
-    const Val map = GetBuiltin(c, KWL_BUILTIN_VARIABLE("async_load"));
+    const Val map = GetB(c, KWL_BVAR("async_load"));
     return CallBuiltin(c, KWL_BUILTIN("ds_map_find_value"), {map, key});
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "game/kwl/kwl.h"
-#include "game/waves/builtin_vars.h"
 
 namespace kwl {
 

@@ -1,7 +1,6 @@
 // The shot steps the weapon branches share.
 #include "game/weapons/weapon_shot.h"
 
-#include "engine/runtime/variable_table.h"
 #include "engine/world/instance.h"
 
 using namespace kwl;
@@ -9,21 +8,6 @@ using namespace kwl;
 namespace Weapons {
 
 namespace {
-
-// A built-in variable named once; its table index is found on first use.
-class BuiltinVar {
-public:
-    explicit BuiltinVar(const char* name) : name_(name) {}
-    VariableId Id()
-    {
-        if (id_ < 0) id_ = BuiltinVariable_Find(name_);
-        return id_;
-    }
-
-private:
-    const char* name_;
-    VariableId id_ = -1;
-};
 
 BuiltinVar alarmVar("alarm");
 BuiltinVar phyRotationVar("phy_rotation");
@@ -55,20 +39,9 @@ VariableId AmmoVar(int32_t kind)
     return kind >= 1 && kind <= 41 ? ammo[kind] : -1;
 }
 
-VariableId Weapons_FindBuiltinVar(const char* name) { return BuiltinVariable_Find(name); }
+Val GetBuiltin(Ctx& c, VariableId id, ArrayIndex index) { return GetB(c, id, index); }
 
-Val GetBuiltin(Ctx& c, VariableId id, ArrayIndex index)
-{
-    Val v;
-    Variable_GetById(Obj(c.self), id, index, v.raw());
-    return v;
-}
-
-void SetBuiltin(Ctx& c, VariableId id, const Val& v, ArrayIndex index)
-{
-    Val copy(v);
-    Variable_SetById(Obj(c.self), id, index, copy.raw());
-}
+void SetBuiltin(Ctx& c, VariableId id, const Val& v, ArrayIndex index) { SetB(c, id, v, index); }
 
 double SelfX(Ctx& c) { return double(c.self->x); }
 double SelfY(Ctx& c) { return double(c.self->y); }

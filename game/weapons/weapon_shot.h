@@ -32,8 +32,7 @@ VariableId AmmoVar(int32_t kind);
 
 // The table index of a built-in variable, found once per call site:
 // WEAPON_BUILTIN_VAR("image_alpha").
-VariableId Weapons_FindBuiltinVar(const char* name);
-#define WEAPON_BUILTIN_VAR(name) ([]() -> VariableId { static const VariableId id = ::Weapons::Weapons_FindBuiltinVar(name); return id; }())
+#define WEAPON_BUILTIN_VAR(name) (KWL_BVAR(name).Id())
 // Reads and writes a built-in variable of self (index: an array element).
 Val GetBuiltin(Ctx& c, VariableId id, ArrayIndex index = ARRAY_INDEX_NONE);
 void SetBuiltin(Ctx& c, VariableId id, const Val& v, ArrayIndex index = ARRAY_INDEX_NONE);

@@ -79,7 +79,7 @@ protected:
     double Alarm(int32_t n)
     {
         Ctx c(ctrlp, ctrlp, "test");
-        return GetBuiltin(c, KWL_BUILTIN_VARIABLE("alarm"), ArrayIndex_Make(0, n)).real();
+        return GetB(c, KWL_BVAR("alarm"), ArrayIndex_Make(0, n)).real();
     }
     // An async result map in async_load, as the engine posts it.
     void AsyncResult(std::initializer_list<std::pair<const char*, Val>> entries)

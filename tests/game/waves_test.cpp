@@ -12,7 +12,6 @@
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
 #include "tests/support/error_capture.h"
-#include "game/waves/builtin_vars.h"
 #include "tests/support/game_harness.h"
 
 using namespace kwl;
