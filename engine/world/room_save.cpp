@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/assets/layer_saving.h"
+#include "engine/assets/layers.h"
 #include "engine/base/console.h"
 #include "engine/runtime/value_save.h"
 #include "engine/world/error_display.h"
@@ -109,33 +111,6 @@ RoomTile ReadTile(IBuffer* b)
     t.alpha = ReadF32(b);
     t.visible = ReadFlag(b);
     return t;
-}
-
-// Room layers are not built yet (no room has any), so none is written; a
-// saved layer record is read past in its documented layout so the instance
-// lists after it stay in step.
-void SkipLayer(IBuffer* b)
-{
-    for (int i = 0; i < 11; ++i) ReadS32(b);
-    int32_t backgrounds = ReadS32(b);
-    for (int32_t i = 0; i < backgrounds; ++i)
-        for (int k = 0; k < 12; ++k) ReadS32(b);
-    int32_t tileMaps = ReadS32(b);
-    for (int32_t i = 0; i < tileMaps; ++i) {
-        ReadS32(b);
-        ReadF32(b);
-        ReadF32(b);
-        int64_t w = ReadS32(b), h = ReadS32(b);
-        ReadF32(b);
-        for (int64_t c = 0; c < w * h; ++c) ReadU32(b);
-        ReadU32(b);
-    }
-    int32_t sprites = ReadS32(b);
-    for (int32_t i = 0; i < sprites; ++i)
-        for (int k = 0; k < 11; ++k) ReadS32(b);
-    int32_t tiles = ReadS32(b);
-    for (int32_t i = 0; i < tiles; ++i)
-        for (int k = 0; k < 13; ++k) ReadS32(b);
 }
 
 void WriteInstances(IBuffer* b, CInstance* head, int32_t count)
@@ -261,7 +236,10 @@ void CRoomData::SaveToBuffer(IBuffer* b)
     for (RoomView* v : views) WriteView(b, *v);
     S32(b, tileCount);
     for (int32_t i = 0; i < tileCount; ++i) WriteTile(b, tiles[i]);
-    S32(b, 0);  // layers
+    const CRoomLayerList* list = layers;
+    S32(b, list ? list->count : 0);
+    if (list)
+        for (const CRoomLayer* layer = list->head; layer; layer = layer->next) Layer_SaveToBuffer(layer, b);
     WriteInstances(b, activeHead, activeCount);
     WriteInstances(b, deactivatedHead, deactivatedCount);
 }
@@ -292,7 +270,7 @@ void CRoomData::LoadFromBuffer(IBuffer* b, bool registerInstances)
     }
 
     const int32_t layerTotal = ReadS32(b);
-    for (int32_t i = 0; i < layerTotal; ++i) SkipLayer(b);
+    for (int32_t i = 0; i < layerTotal; ++i) Layer_ReadFromBuffer(this, b);
 
     const int32_t active = ReadS32(b);
     for (int32_t i = 0; i < active; ++i) {

@@ -400,6 +400,35 @@ TEST_F(Layers, CopiesReverseElementsDropMasksAndDynamicFlags)
     Layer_ReleaseRoom(&twice);
 }
 
+TEST_F(Layers, ARoomEntryCarriesItsLayersAndTheInstancesAfterThem)
+{
+    CRoomData* room = world.room;
+    CRoomLayer* layer = Layer_CreateNamed(room, 30, "scenery");
+    auto* sprite = static_cast<CSpriteElement*>(Layer_TakeElement(LAYER_ELEMENT_SPRITE));
+    sprite->angle = 90;
+    Layer_InsertElement(room, layer, sprite, false);
+    CInstance* instance = world.Create(world.AddObject(-1, -1, 50));
+    instance->x = 12;
+
+    MemoryBuffer buffer;
+    room->SaveToBuffer(&buffer);
+    buffer.Rewind();
+    auto* loaded = new CRoomData();
+    loaded->LoadFromBuffer(&buffer, false);
+
+    CRoomLayer* back = Layer_FindById(loaded, layer->id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->depth, 30);
+    ASSERT_EQ(back->elementCount, 1);
+    EXPECT_EQ(static_cast<CSpriteElement*>(back->elementsHead)->angle, 90.0f);
+    // The instance list after the layers is read in step.
+    ASSERT_EQ(loaded->activeCount, 1);
+    EXPECT_EQ(loaded->activeHead->x, 12.0f);
+    EXPECT_EQ(buffer.position, buffer.bytes.size());
+    Layer_ReleaseRoom(loaded);
+    delete loaded;
+}
+
 TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
 {
     CRoomData* room = world.room;

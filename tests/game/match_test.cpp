@@ -137,8 +137,8 @@ protected:
             Ctx cc(ctrl, ctrl, "test");
             for (int32_t row = 1; row <= 41; ++row) Set(cc, V::dream_pool, row, 2, Val(0));
         }
-        // The player's own Create is another subsystem's: give the players
-        // the state the match reads.
+        // Give the players the state the match reads as the match leaves it
+        // (hud_col is the model assignment's slot colour).
         for (int32_t n = 1; n <= 4; ++n) {
             CInstance* p = Player(n);
             ASSERT_NE(p, nullptr);
@@ -149,6 +149,7 @@ protected:
             Set(pc, V::hphealfd, 1.6);
             Set(pc, V::just_joined_fd, 0);
             Set(pc, V::just_healed_fd, 0);
+            Set(pc, V::hud_col, 0xFFFFFF);
             for (VariableId v : {V::sfx_p_1, V::sfx_p_2})
                 Set(pc, v, CallBuiltin(pc, KWL_BUILTIN("audio_emitter_create"), {}));
         }

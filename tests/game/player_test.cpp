@@ -109,6 +109,7 @@ protected:
         Put(p, "controller", controller);
         Put(p, "controller_id", pad);
         Put(p, "ai_on", ai);
+        Put(p, "hud_col", 0xFFFFFF);  // the slot colour the model assignment gives
         if (slot == 1) SetGlobal(V::player1isme, Val(double(p->id)));
         return p;
     }

@@ -163,7 +163,9 @@ TEST_F(SessionTest, AProbeOfAMissingSaveStartsANewGame)
     EXPECT_EQ(Read("is_newgame").real(), 1);
     EXPECT_EQ(GetGlobalReal(V::loading), 0);
     EXPECT_EQ(GetGlobalReal(V::loading_exists), 0);
-    EXPECT_FALSE(IsTrue(Call("buffer_exists", {Read("loadbuff")})));
+    // The failed load's buffer is deleted; the new game's save may take its id again.
+    const Val loadbuff = Read("loadbuff");
+    EXPECT_TRUE(!IsTrue(Call("buffer_exists", {loadbuff})) || Eq(Read("savebuff"), loadbuff));
 }
 
 TEST_F(SessionTest, AProbeThatFindsASaveLeavesTheFlagsToTheFullLoad)
