@@ -1,0 +1,10 @@
+// obj_crate with a player: one who is up knocks it hard.
+#include "game/pickups/crate_hit.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_crate_Collision_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_crate_Collision_0");
+    Crate_Hit(c, 4, V::dead, 0);
+}

@@ -1,0 +1,10 @@
+// obj_crate with a bullet: its own damage.
+#include "game/pickups/crate_hit.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_crate_Collision_112(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_crate_Collision_112");
+    Crate_Hit(c, GetOther(c, V::dmg_amt));
+}

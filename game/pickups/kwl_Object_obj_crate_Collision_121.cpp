@@ -1,0 +1,10 @@
+// obj_crate with a water shot.
+#include "game/pickups/crate_hit.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_crate_Collision_121(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_crate_Collision_121");
+    Crate_Hit(c, 1);
+}

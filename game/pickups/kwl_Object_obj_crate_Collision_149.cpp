@@ -1,0 +1,10 @@
+// obj_crate with a bowling ball.
+#include "game/pickups/crate_hit.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_crate_Collision_149(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_crate_Collision_149");
+    Crate_Hit(c, 5);
+}

@@ -1,0 +1,10 @@
+// obj_crate with the baseball bat in a swing.
+#include "game/pickups/crate_hit.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_crate_Collision_2(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_crate_Collision_2");
+    Crate_Hit(c, 3, V::hurtstuff, 1, V::ammo_22);
+}

@@ -1,0 +1,10 @@
+// obj_crate with the pillow in a swing.
+#include "game/pickups/crate_hit.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_crate_Collision_3(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_crate_Collision_3");
+    Crate_Hit(c, 4, V::hurtstuff, 1, V::ammo_26);
+}

@@ -1,0 +1,10 @@
+// obj_crate with the right boxing glove in a punch.
+#include "game/pickups/crate_hit.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_crate_Collision_8(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_crate_Collision_8");
+    Crate_Hit(c, 5, V::fast, 1);
+}

@@ -1,0 +1,10 @@
+// obj_crate with the left boxing glove in a punch.
+#include "game/pickups/crate_hit.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_crate_Collision_9(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_crate_Collision_9");
+    Crate_Hit(c, 5, V::fast, 1);
+}

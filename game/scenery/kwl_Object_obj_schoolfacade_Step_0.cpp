@@ -1,0 +1,8 @@
+// obj_schoolfacade Step: the props' shared fade step.
+#include "game/scenery/prop_fade.h"
+
+void kwl_Object_obj_schoolfacade_Step_0(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_schoolfacade_Step_0");
+    kwl::Prop_FadeStep(c);
+}

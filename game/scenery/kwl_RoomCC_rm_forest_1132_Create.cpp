@@ -1,0 +1,8 @@
+// Creation code 1132 of rm_forest: see creation_codes.cpp.
+#include "game/scenery/creation_codes.h"
+
+void kwl_RoomCC_rm_forest_1132_Create(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_RoomCC_rm_forest_1132_Create");
+    kwl::CreationCode_Run(c, 1132);
+}

@@ -1,0 +1,8 @@
+// Creation code 1143 of rm_forest: see creation_codes.cpp.
+#include "game/scenery/creation_codes.h"
+
+void kwl_RoomCC_rm_forest_1143_Create(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_RoomCC_rm_forest_1143_Create");
+    kwl::CreationCode_Run(c, 1143);
+}

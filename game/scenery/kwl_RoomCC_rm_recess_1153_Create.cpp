@@ -1,0 +1,8 @@
+// Creation code 1153 of rm_recess: see creation_codes.cpp.
+#include "game/scenery/creation_codes.h"
+
+void kwl_RoomCC_rm_recess_1153_Create(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_RoomCC_rm_recess_1153_Create");
+    kwl::CreationCode_Run(c, 1153);
+}

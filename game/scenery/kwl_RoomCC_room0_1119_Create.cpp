@@ -1,0 +1,8 @@
+// Creation code 1119 of room0: see creation_codes.cpp.
+#include "game/scenery/creation_codes.h"
+
+void kwl_RoomCC_room0_1119_Create(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_RoomCC_room0_1119_Create");
+    kwl::CreationCode_Run(c, 1119);
+}
