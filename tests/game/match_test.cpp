@@ -114,6 +114,9 @@ protected:
                              V::mdl_schoolfacade3, V::tex_mountains, V::tex_beach, V::tex_bridge, V::tex_forestedge,
                              V::tex_schoolfacade})
             Set(c, v, -1);
+        // The player parts and held weapons are drawn from models too.
+        for (int32_t i = 0; i < KwlVariableRecordCount; ++i)
+            if (std::string(KwlVariableRecords[i].name).rfind("mdl_", 0) == 0) Set(c, 100000 + i, -1);
         const VariableId custom[4] = {V::p1_custom, V::p2_custom, V::p3_custom, V::p4_custom};
         const VariableId chars[4] = {V::p1_char, V::p2_char, V::p3_char, V::p4_char};
         for (int32_t i = 0; i < 4; ++i) {

@@ -1,0 +1,21 @@
+// scr_bush_draw: the shared bush model, opaque, standing on the ground turned
+// to the instance's physics angle.
+#include "game/draw_player/effect_cube.h"
+
+using namespace kwl;
+using namespace draw_player;
+
+RValue& kwl_Script_scr_bush_draw(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+{
+    Ctx c(self, other, "gml_Script_scr_bush_draw");
+    player::ReturnZero(result);
+    Identity(c);
+    AlphaBlend(c, 0);
+    Culling(c, 1);
+    TurnToPhysicsAngle(c);
+    Repeat(c);
+    ModelDraw(c, GetOf(Obj::obj_ctrlp, V::mdl_bush), player::X(c), player::Y(c), 0, Get(c, V::tex));
+    AlphaBlend(c, 1);
+    Culling(c, 0);
+    return result;
+}

@@ -1,0 +1,21 @@
+// scr_fence_draw: a fence or breakable prop's own model, opaque, standing on
+// the ground turned to its physics angle. The turn and culling stay set.
+#include "game/draw_player/effect_cube.h"
+
+using namespace kwl;
+using namespace draw_player;
+
+RValue& kwl_Script_scr_fence_draw(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+{
+    Ctx c(self, other, "gml_Script_scr_fence_draw");
+    player::ReturnZero(result);
+    Identity(c);
+    AlphaBlend(c, 0);
+    AlphaTest(c, 0);
+    Culling(c, 1);
+    TurnToPhysicsAngle(c);
+    Repeat(c);
+    ModelDraw(c, Get(c, V::my_mdl), player::X(c), player::Y(c), 0, Get(c, V::tex));
+    AlphaBlend(c, 1);
+    return result;
+}
