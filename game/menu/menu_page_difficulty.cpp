@@ -1,0 +1,101 @@
+// The difficulty page (go_in 8): a two-place cursor between easy (1) and
+// normal (2); confirm records it in diff_selected and opens the ready page,
+// back first takes a choice back, else returns to the map page. The
+// keyboard's handlers write the guards numbered by the shared i, which the
+// step's earlier pad loops left past the last pad.
+#include "game/menu/menu_step.h"
+
+namespace menu {
+
+namespace {
+
+inline constexpr int32_t GpPadL = 32783;
+inline constexpr int32_t GpPadR = 32784;
+inline constexpr int32_t GpAxisLH = 32785;
+
+bool NoDifficultyYet(Ctx& c) { return Menu_Is(Get(c, V::diff_selected), 0); }
+int32_t LoopPad(Ctx& c) { return Get(c, V::i).i32(); }
+
+void Move(Ctx& c, int32_t direction)
+{
+    Set(c, V::gp_can_choose_2, 0, LoopPad(c), 0);
+    Set(c, V::uxb_fd, 1);
+    Set(c, V::sel_ux_fd, direction);
+    const double at = GetReal(c, V::sel_which_4);
+    if (direction < 0 && Gt(at, 1)) {
+        Set(c, V::sel_which_4, Get(c, V::sel_which_4) - Val(1));
+        Menu_Sound(c, Snd::snd_menublip1);
+    } else if (direction > 0 && Lt(at, 2)) {
+        Set(c, V::sel_which_4, Get(c, V::sel_which_4) + Val(1));
+        Menu_Sound(c, Snd::snd_menublip1);
+    }
+}
+
+void Confirm(Ctx& c)
+{
+    if (!NoDifficultyYet(c)) return;
+    Set(c, V::diff_selected, Get(c, V::sel_which_4));
+    Set(c, V::go_in, 9);
+    Set(c, V::uxb_fd2, 1);
+    Menu_Sound(c, Snd::snd_menublip2);
+}
+
+// A back first takes the choice back; with none, it returns to the map page.
+void Back(Ctx& c, bool woosh)
+{
+    if (!NoDifficultyYet(c)) {
+        Set(c, V::diff_selected, 0);
+        Menu_Sound(c, Snd::snd_menublip2);
+        return;
+    }
+    Set(c, V::level_selected, 0);
+    Set(c, V::go_in, 7);
+    Set(c, V::gp_can_press, 0, LoopPad(c), 0);
+    Set(c, V::uxb_fd, 1);
+    Menu_Sound(c, Snd::snd_menublip2);
+    if (woosh) Menu_Sound(c, Snd::snd_mmwoosh);
+}
+
+}  // namespace
+
+void MenuPage_Difficulty(Ctx& c)
+{
+    c.At(30);
+    if (NoDifficultyYet(c)) {
+        if (Menu_KeyPressed(c, 65) || Menu_KeyPressed(c, 37)) Move(c, -1);
+        if (Menu_KeyPressed(c, 68) || Menu_KeyPressed(c, 39)) Move(c, 1);
+    }
+    if (Menu_KeyPressed(c, VkEnter) || Menu_KeyPressed(c, VkSpace)) {
+        Set(c, V::gp_can_press, 0, LoopPad(c), 0);
+        Set(c, V::uxb_fd, 1);
+        Confirm(c);
+    }
+    if (Menu_KeyPressed(c, VkEscape)) Back(c, false);
+
+    Builtin& axis = KWL_BUILTIN("gamepad_axis_value");
+    for (Set(c, V::i, 0); GetReal(c, V::i) <= 3 + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
+        const int32_t pad = LoopPad(c);
+        const auto armed = [&](VariableId latch) { return Menu_Is(Get(c, latch, 0, pad), 1); };
+        if (NoDifficultyYet(c)) {
+            if ((Lt(CallBuiltin(c, axis, {pad, GpAxisLH}).real(), -0.8) && armed(V::gp_can_choose_2)) ||
+                Menu_PadPressed(c, pad, GpPadL))
+                Move(c, -1);
+            if ((Gt(CallBuiltin(c, axis, {pad, GpAxisLH}).real(), 0.8) && armed(V::gp_can_choose_2)) ||
+                Menu_PadPressed(c, pad, GpPadR))
+                Move(c, 1);
+        }
+        if (Menu_PadPressed(c, pad, GpFace1) && armed(V::gp_can_press)) {
+            Set(c, V::gp_can_press, 0, pad, 0);
+            Set(c, V::uxb_fd, 1);
+            Set(c, V::sel_ux_fd, 1);
+            Confirm(c);
+        }
+        if (Menu_PadPressed(c, pad, GpFace2) && armed(V::gp_can_press)) {
+            Set(c, V::gp_can_press, 0, pad, 0);
+            Set(c, V::uxb_fd, 1);
+            Back(c, true);
+        }
+    }
+}
+
+}  // namespace menu

@@ -1,0 +1,77 @@
+// The ready page (go_in 9): a confirm from the keyboard or any pad hands
+// the choices over (difficulty, players, characters and wearables) and
+// raises start_game_now; back returns to the difficulty page.
+#include "game/menu/menu_step.h"
+
+namespace menu {
+
+namespace {
+
+bool NotStarted(Ctx& c) { return Menu_Is(Get(c, V::start_game_now), 0); }
+
+void StartHandOver(Ctx& c)
+{
+    // A back earlier in the same step took the difficulty away: a match
+    // started now would have none, so the back stands.
+    if (Menu_Is(Get(c, V::diff_selected), 0)) return;
+    Set(c, V::start_game_now, 1);
+    Set(c, V::uxb_fd2, 1);
+    SetGlobal(V::difficulty_level, Get(c, V::diff_selected));
+    SetGlobal(V::numberofrealplayers, Get(c, V::plyr_joined, 0, 1) + Get(c, V::plyr_joined, 0, 2) +
+                                          Get(c, V::plyr_joined, 0, 3) + Get(c, V::plyr_joined, 0, 4));
+    if (!Lt(GetGlobalReal(V::numberofrealplayers), 4)) CallScript(c, Scr::scr_ach_complete, {6});
+    const VariableId chars[4] = {V::p1_char, V::p2_char, V::p3_char, V::p4_char};
+    const VariableId customs[4] = {V::p1_custom, V::p2_custom, V::p3_custom, V::p4_custom};
+    const bool capture = !Menu_Is(GetGlobal(V::capturemode), 0);
+    for (int32_t n = 1; n <= 4; ++n) {
+        if (capture || Menu_Is(Get(c, V::plyr_joined, 0, n), 1)) {
+            SetGlobal(chars[n - 1], Get(c, V::plyr_head, 0, n));
+            SetOn(Obj::obj_ctrlp, customs[n - 1], Get(c, V::plyr_wearable, 0, n));
+        } else {
+            SetGlobal(chars[n - 1], 0);
+        }
+    }
+    Menu_Sound(c, Snd::snd_menublip2);
+    Menu_Sound(c, Snd::snd_mmwoosh);
+    Menu_Sound(c, Snd::snd_tvintro);
+}
+
+}  // namespace
+
+void MenuPage_Ready(Ctx& c)
+{
+    c.At(35);
+    // Space counts only without Enter.
+    if (Menu_KeyPressed(c, VkEnter) || Menu_KeyPressed(c, VkSpace)) {
+        Set(c, V::gp_can_press, 0, Get(c, V::i).i32(), 0);
+        Set(c, V::uxb_fd, 1);
+        if (NotStarted(c)) StartHandOver(c);
+    }
+    if (NotStarted(c) && Menu_KeyPressed(c, VkEscape) && !Menu_Is(Get(c, V::diff_selected), 0)) {
+        Set(c, V::diff_selected, 0);
+        Set(c, V::go_in, 8);
+        Set(c, V::gp_can_press, 0, Get(c, V::i).i32(), 0);
+        Set(c, V::uxb_fd, 1);
+        Menu_Sound(c, Snd::snd_menublip2);
+    }
+    for (Set(c, V::i, 0); GetReal(c, V::i) <= 3 + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
+        const int32_t pad = Get(c, V::i).i32();
+        if (Menu_PadPressed(c, pad, GpFace1) && Menu_Is(Get(c, V::gp_can_press, 0, pad), 1)) {
+            Set(c, V::gp_can_press, 0, pad, 0);
+            Set(c, V::uxb_fd, 1);
+            if (NotStarted(c)) StartHandOver(c);
+        }
+        if (NotStarted(c) && Menu_PadPressed(c, pad, GpFace2) && Menu_Is(Get(c, V::gp_can_press, 0, pad), 1)) {
+            Set(c, V::gp_can_press, 0, pad, 0);
+            Set(c, V::uxb_fd, 1);
+            if (!Menu_Is(Get(c, V::diff_selected), 0)) {
+                Set(c, V::diff_selected, 0);
+                Set(c, V::go_in, 8);
+                Menu_Sound(c, Snd::snd_menublip2);
+                Menu_Sound(c, Snd::snd_mmwoosh);
+            }
+        }
+    }
+}
+
+}  // namespace menu

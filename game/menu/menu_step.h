@@ -1,0 +1,56 @@
+// The pages of the main menu's Step event: one entry
+// (kwl_Object_obj_mm_Step_0) calls these in order.
+#pragma once
+
+#include "game/kwl/kwl.h"
+
+namespace menu {
+
+using namespace kwl;
+
+// Input codes the menu reads.
+inline constexpr int32_t VkEnter = 13;
+inline constexpr int32_t VkEscape = 27;
+inline constexpr int32_t VkSpace = 32;
+inline constexpr int32_t VkShift = 16;
+inline constexpr int32_t GpFace1 = 32769;
+inline constexpr int32_t GpFace2 = 32770;
+inline constexpr int32_t GpStart = 32778;
+inline constexpr int32_t GpStickR = 32780;
+
+// An interface sound on the menu's effects emitter (not looped, priority 0).
+void Menu_Sound(Ctx& c, int32_t sound);
+bool Menu_KeyPressed(Ctx& c, int32_t key);
+bool Menu_PadPressed(Ctx& c, int32_t pad, int32_t button);
+// x equals k by the runtime's rule (a value that is no number never does).
+bool Menu_Is(const Val& v, double k);
+
+// The first part: counters (always), then false while the models load.
+bool MenuStep_Counters(Ctx& c);
+void MenuStep_DebugKeys(Ctx& c);
+void MenuStep_StaticFade(Ctx& c);
+void MenuStep_EscapeBackOut(Ctx& c);
+void MenuStep_PadBackOut(Ctx& c);
+void MenuStep_KeyboardConfirm(Ctx& c);
+void MenuStep_PadConfirm(Ctx& c);
+// Page handlers, one per page code.
+void MenuPage_Main(Ctx& c);
+void MenuPage_HowTo(Ctx& c);
+void MenuPage_Map(Ctx& c);
+void MenuPage_Difficulty(Ctx& c);
+void MenuPage_Ready(Ctx& c);
+// Every step once loaded: flashes decay, sticks at rest re-arm.
+void MenuStep_FlashDecay(Ctx& c);
+// The camera: ease into the pages, the two rails and their blend, and
+// one pad's right-stick orbit (run for each pad in the closing loop).
+void MenuStep_CameraEase(Ctx& c);
+void MenuStep_CameraRails(Ctx& c);
+void MenuStep_CameraOrbit(Ctx& c, int32_t pad);
+// The first menu's wait, drop and announcement.
+void MenuStep_IntroDrop(Ctx& c);
+// A handed-over start plays out, then the chosen map's room is requested.
+void MenuStep_MatchStart(Ctx& c);
+// The very end: each pad and the keyboard may act again next step.
+void MenuStep_Closing(Ctx& c);
+
+}  // namespace menu

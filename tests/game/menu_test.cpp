@@ -1,0 +1,702 @@
+// The main menu obj_mm on the real engine and the game's data: its set-up
+// (state, scene, camera rails, first entry, quick start), the first part of
+// its Step (counters, loading gate, debug keys, start and main pages, backing
+// out with Escape and B, the exit confirmation) and its room end.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/base/console.h"
+#include "engine/input/gamepad.h"
+#include "engine/input/io_state.h"
+#include "engine/world/run_state.h"
+#include "game/menu/menu_step.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/text_console.h"
+
+void kwl_Object_obj_ctrlp_Create_0(CInstance*, CInstance*);
+void kwl_Object_obj_ctrlp_Other_10(CInstance*, CInstance*);
+void kwl_Object_obj_mm_Create_0(CInstance*, CInstance*);
+void kwl_Object_obj_mm_Step_0(CInstance*, CInstance*);
+void kwl_Object_obj_mm_Other_5(CInstance*, CInstance*);
+
+using namespace kwl;
+
+namespace {
+
+class DebugCapture : public TextConsole {
+public:
+    DebugCapture() : saved_(GameConsole) { GameConsole = this; }
+    ~DebugCapture() override { GameConsole = saved_; }
+
+private:
+    tagIConsole* saved_;
+};
+
+class MenuTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
+    static void TearDownTestSuite()
+    {
+        delete harness;
+        harness = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(harness->Error(), "");
+        ClearInput();
+        Gamepad_SetCount(4);
+        for (int32_t p = 0; p < 4; ++p) {
+            GamepadSlots[p] = new CGamepadDevice(16, 4);
+            GamepadSlots[p]->connected = true;
+        }
+        menu = harness->Create(Obj::obj_mm);
+        ctrlp = harness->Create(Obj::obj_ctrlp);
+        kwl_Object_obj_ctrlp_Create_0(ctrlp, ctrlp);
+    }
+    void TearDown() override
+    {
+        ClearInput();
+        for (int32_t p = 0; p < 4; ++p) delete GamepadSlots[p];
+        Gamepad_SetCount(0);
+        for (int32_t object : {Obj::obj_ctrlp, Obj::obj_mm, Obj::obj_statichud, Obj::obj_rejoinmenu})
+            for (CInstance* i : Instances(object)) RoomInstances_Delete(ActiveRoom, i);
+    }
+
+    static std::vector<CInstance*> Instances(int32_t object)
+    {
+        std::vector<CInstance*> out;
+        Ctx c(nullptr, nullptr, "test");
+        for (With w(c, object); w; w.Next()) out.push_back(c.self);
+        return out;
+    }
+    static void ClearInput()
+    {
+        std::memset(StepInput.keyDown, 0, sizeof StepInput.keyDown);
+        std::memset(StepInput.keyPressed, 0, sizeof StepInput.keyPressed);
+        for (int32_t p = 0; p < GamepadCount; ++p)
+            if (GamepadSlots[p]) {
+                std::memset(GamepadSlots[p]->buttons, 0, sizeof(float) * 16);
+                std::memset(GamepadSlots[p]->prevButtons, 0, sizeof(float) * 16);
+            }
+    }
+    static void Key(int32_t key) { StepInput.keyDown[key] = StepInput.keyPressed[key] = 1; }
+    static void Pad(int32_t pad, int32_t button) { GamepadSlots[pad]->buttons[Gamepad_MapButtonCode(pad, button)] = 1; }
+
+    // The menu set up as after start-up (first) or coming back from a match,
+    // with the models loaded and the opening over.
+    void EnterMenu(bool first = false)
+    {
+        Write(ctrlp, V::splashscreened, first ? 0 : 1);
+        kwl_Object_obj_mm_Create_0(menu, menu);
+        Write(ctrlp, V::done_loading, 1);
+        SetGlobal(V::saving, 1);  // the quit's save starts nothing, as while a load runs
+    }
+    // One menu step with this input; the input is gone afterwards.
+    void Step()
+    {
+        kwl_Object_obj_mm_Step_0(menu, menu);
+        ClearInput();
+    }
+    static void Write(CInstance* i, VariableId id, Val v)
+    {
+        Ctx c(i, i, "test");
+        Set(c, id, std::move(v));
+    }
+    static void WriteAt(CInstance* i, VariableId id, int32_t index, Val v)
+    {
+        Ctx c(i, i, "test");
+        Set(c, id, index, std::move(v));
+    }
+    double M(const char* name, int32_t index = -1)
+    {
+        return GameHarness::Read(menu, name, index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index)).real();
+    }
+    double P(const char* name) { return GameHarness::Read(ctrlp, name).real(); }
+    double G(const char* name, int32_t index = -1)
+    {
+        return index < 0 ? GetGlobal(GameHarness::VariableIdOf(name)).real()
+                         : GetGlobal(GameHarness::VariableIdOf(name), 0, index).real();
+    }
+
+    static GameHarness* harness;
+    CInstance* ctrlp = nullptr;
+    CInstance* menu = nullptr;
+};
+GameHarness* MenuTest::harness = nullptr;
+
+}  // namespace
+
+TEST_F(MenuTest, CreateSetsTheStateAndPlacesTheCameraOnRailOne)
+{
+    SetGlobal(V::option_musictog, 0);
+    Write(ctrlp, V::fps_mode, 1);
+    EnterMenu();
+    const struct {
+        const char* name;
+        int32_t index;
+        double value;
+    } expected[] = {
+        {"go_in", -1, 0},          {"sel_which_2", -1, 1},   {"sel_which_4", -1, 2},    {"keyed", -1, 0},
+        {"plyr_head", 1, 1},       {"plyr_head", 2, 4},      {"plyr_head", 3, 2},       {"plyr_head", 4, 3},
+        {"plyr_joined", 1, 0},     {"gp_can_press", 3, 1},   {"char_on", 4, 1},         {"char_on", 5, 0},
+        {"char_on", 9, 0},         {"map_on", 1, 1},         {"map_on", 4, 0},          {"map_col", 1, 16777215},
+        {"map_col", 2, 4210752},   {"wearable_on", 0, 1},    {"wearable_on", 6, 0},     {"numb_wearables", -1, 6},
+        {"sg_offset_x", 9, -18},   {"ph_offset_z", 6, 34},   {"uxb_fd", -1, 1},         {"shop_first_unlock", -1, 0},
+        {"which_shop_item_color", -1, 16777215}, {"i", -1, 5}, {"sz", -1, 1},           {"huey", -1, 95},
+        {"cam_splash", -1, 0},     {"cam_splash_delay", -1, 0}, {"announced", -1, 1},   {"start_game_now", -1, 0},
+        // A menu reached from a match: eye (0, 220, 115), look-at (0, 0, 80), 63.1 degrees.
+        {"cam_yfrom", -1, 220},    {"cam_zfrom", -1, 115},   {"cam_xto", -1, 0},        {"cam_zto", -1, 80},
+        {"cam_xfrom2", -1, 50},    {"cam_zfrom2", -1, 135},  {"cam_xto2", -1, 50},      {"cam_zto2", -1, 100},
+        {"cam_yfrom_target", -1, 220},
+    };
+    for (const auto& e : expected) EXPECT_NEAR(M(e.name, e.index), e.value, 1e-4) << e.name << "[" << e.index << "]";
+    EXPECT_NEAR(M("cam_xfrom"), 0, 1e-4);
+    EXPECT_NEAR(M("cam_angle"), 63.1, 1e-9);
+    EXPECT_EQ(G("option_musictog"), 1);
+    EXPECT_EQ(G("numberofrealplayers"), 1);
+    EXPECT_EQ(P("fps_mode"), 0);
+    EXPECT_EQ(Instances(Obj::obj_statichud).size(), 1u);
+    // Character 9 has a dragon's head on a red turtle's body.
+    const Val head = GameHarness::Read(menu, "tex_h", ArrayIndex_Make(0, 9));
+    const Val body = GameHarness::Read(menu, "tex", ArrayIndex_Make(0, 9));
+    EXPECT_FALSE(head.isUndefined());
+    EXPECT_FALSE(Eq(head, body));
+    EXPECT_FALSE(GameHarness::Read(menu, "tut_tex2").isUndefined());
+    EXPECT_FALSE(GameHarness::Read(menu, "tex_controller", ArrayIndex_Make(0, 4)).isUndefined());
+}
+
+TEST_F(MenuTest, OnlyTheFirstMenuFliesInAndTheQuickStartStartsAMatch)
+{
+    EnterMenu(true);
+    EXPECT_EQ(P("splashscreened"), 1);
+    EXPECT_EQ(M("cam_splash"), 1);
+    EXPECT_EQ(M("cam_splash_delay"), 80);
+    EXPECT_EQ(M("announced"), 0);
+    EXPECT_EQ(M("announced_delay"), 60);
+    EXPECT_NEAR(M("cam_zfrom"), 515, 1e-9);
+    EXPECT_NEAR(M("cam_zto"), 480, 1e-9);
+
+    SetGlobal(V::quick_start, 1);
+    SetGlobal(V::quick_start_lvl, 3);
+    SetGlobal(V::capturemode, 1);
+    EnterMenu();  // the second menu
+    SetGlobal(V::quick_start, 0);
+    SetGlobal(V::capturemode, 0);
+    EXPECT_EQ(M("cam_splash"), 0);
+    EXPECT_EQ(M("plyr_joined", 1), 1);
+    EXPECT_EQ(M("plyr_done", 1), 1);
+    EXPECT_EQ(M("level_selected"), 3);
+    EXPECT_EQ(M("start_game_now"), 1);
+    EXPECT_EQ(G("difficulty_level"), 2);
+    const double chars[4] = {G("p1_char"), G("p2_char"), G("p3_char"), G("p4_char")};
+    EXPECT_EQ(chars[0], 1);
+    EXPECT_EQ(chars[1], 4);
+    EXPECT_EQ(chars[2], 2);
+    EXPECT_EQ(chars[3], 3);
+}
+
+TEST_F(MenuTest, TheMusicEmittersExistForTheControllersUserEventAndRoomEndFreesThem)
+{
+    EnterMenu();
+    for (const char* e : {"sfx_mm", "sfx_mm_music", "sfx_mm_music2"})
+        EXPECT_TRUE(GameHarness::Read(menu, e).isReal()) << e;
+    DebugCapture console;
+    kwl_Object_obj_ctrlp_Other_10(ctrlp, ctrlp);
+    kwl_Object_obj_mm_Other_5(menu, menu);
+    EXPECT_EQ(console.text.find("rror"), std::string::npos) << console.text;
+}
+
+TEST_F(MenuTest, CountersRunWhileLoadingButNothingElseDoes)
+{
+    EnterMenu();
+    Write(ctrlp, V::done_loading, 0);
+    for (int32_t s = 1; s <= 14; ++s) {
+        Key(menu::VkEnter);
+        Key(menu::VkEscape);
+        Step();
+        if (s == 6) {
+            EXPECT_EQ(M("port_timey"), 0);
+        }
+        if (s == 7) {
+            EXPECT_EQ(M("port_timey"), 1);
+        }
+    }
+    EXPECT_EQ(M("timey"), 14);
+    EXPECT_EQ(M("port_timey"), 2);
+    EXPECT_EQ(M("go_in"), 0);
+    EXPECT_EQ(M("fd_static"), 0);
+    EXPECT_EQ(P("room_protocol"), 0);
+}
+
+TEST_F(MenuTest, EnterOpensTheMainPageOnceTheOpeningIsOverAndLatchesTheInput)
+{
+    EnterMenu();
+    Write(menu, V::cam_splash_delay, 3);
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(M("go_in"), 0);
+    Write(menu, V::cam_splash_delay, 0);
+    Key(menu::VkEnter);
+    Key(menu::VkSpace);
+    Write(menu, V::uxb_fd, 0);
+    kwl_Object_obj_mm_Step_0(menu, menu);
+    EXPECT_EQ(M("go_in"), 2);
+    EXPECT_EQ(Instances(Obj::obj_statichud).size(), 2u);  // one from the set-up, one from Enter
+    EXPECT_EQ(G("playing_index"), 0);
+    EXPECT_EQ(G("gp_w", 0), 0);
+    // The closing part re-armed the latches; the prompt flash is lowered once.
+    EXPECT_EQ(M("keyed"), 0);
+    EXPECT_EQ(M("gp_can_press", 0), 1);
+    EXPECT_EQ(M("uxb_fd"), 0.75);
+    EXPECT_NEAR(M("fd_static"), 0.1, 1e-12);  // two steps past the loading gate
+}
+
+TEST_F(MenuTest, MainPageItemsOpenTheirPagesAndBackOutReturns)
+{
+    const struct {
+        double item;
+        double page;
+    } items[] = {{1, 3}, {2, 20}, {3, 4}, {4, 40}, {5, 5}};
+    EnterMenu();
+    for (const auto& it : items) {
+        Write(menu, V::go_in, 2);
+        Write(menu, V::sel_which_1, it.item);
+        Write(menu, V::ach_cheat, 7);
+        Key(menu::VkEnter);
+        Step();
+        EXPECT_EQ(M("go_in"), it.page) << it.item;
+        EXPECT_EQ(M("ach_cheat"), it.item == 4 ? 0 : 7);
+        Write(menu, V::ach_cheat, 7);
+        Key(menu::VkEscape);
+        Step();
+        // The how-to page's own handler takes Escape too.
+        EXPECT_EQ(M("go_in"), 2) << it.item;
+        if (it.page != 3) {
+            EXPECT_EQ(M("ach_cheat"), 0);
+        }
+    }
+    // Escape from the main page clears the players; B on the start page does nothing.
+    Write(menu, V::go_in, 2);
+    WriteAt(menu, V::plyr_joined, 3, 1);
+    Key(menu::VkEscape);
+    Step();
+    EXPECT_EQ(M("go_in"), 0);
+    EXPECT_EQ(M("plyr_joined", 3), 0);
+    Pad(1, GP_FACE2);
+    Step();
+    EXPECT_EQ(M("go_in"), 0);
+    // Two pads' B on the shop page in one step: shop to main, then main to start.
+    Write(menu, V::go_in, 20);
+    Pad(0, GP_FACE2);
+    Pad(2, GP_FACE2);
+    Step();
+    EXPECT_EQ(M("go_in"), 0);
+    // Nothing backs out while a match is being started.
+    Write(menu, V::go_in, 4);
+    Write(menu, V::start_game_now, 1);
+    Key(menu::VkEscape);
+    Pad(0, GP_FACE2);
+    Step();
+    EXPECT_EQ(M("go_in"), 4);
+}
+
+TEST_F(MenuTest, PlayGameJoinsPlayerOneOnTheKeyboardAndFreesTheOtherPads)
+{
+    EnterMenu();
+    for (int32_t j = 0; j < 4; ++j) SetGlobal(V::gp_w, 0, j, j);
+    for (int32_t n = 1; n <= 4; ++n) WriteAt(menu, V::plyr_joined, n, 1);
+    Write(ctrlp, V::fps_mode, 1);
+    Write(menu, V::go_in, 2);
+    Key(menu::VkSpace);
+    Step();
+    EXPECT_EQ(M("go_in"), 6);
+    EXPECT_EQ(P("fps_mode"), 0);
+    const double expectedW[4] = {0, -1, -1, -1};
+    const double expectedJoined[4] = {1, 0, 0, 0};
+    for (int32_t j = 0; j < 4; ++j) {
+        EXPECT_EQ(G("gp_w", j), expectedW[j]) << j;
+        EXPECT_EQ(M("plyr_joined", j + 1), expectedJoined[j]) << j;
+    }
+}
+
+TEST_F(MenuTest, ExitAsksOnceThenQuitsAndEscapeOnTheStartPageQuits)
+{
+    EnterMenu();
+    Write(menu, V::go_in, 2);
+    Write(menu, V::sel_which_1, 6);
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(M("exit_confirm"), 1);
+    EXPECT_EQ(P("room_protocol"), 0);
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(P("room_protocol"), 3);
+
+    EnterMenu();
+    Write(ctrlp, V::room_protocol, 0);
+    Write(menu, V::cam_splash_delay, 50);  // the opening does not hold Escape back
+    DebugCapture console;
+    Key(menu::VkEscape);
+    Step();
+    EXPECT_NE(console.text.find("ENDING GAME FROM MM\n"), std::string::npos);
+    EXPECT_EQ(P("room_protocol"), 3);
+}
+
+TEST_F(MenuTest, DebugKeysNeedCheatsAndTheRejoinMenuHoldsInputBack)
+{
+    EnterMenu();
+    SetGlobal(V::tickets_total, 500);
+    Key(84);
+    Step();
+    EXPECT_EQ(G("tickets_total"), 500);
+    Write(ctrlp, V::cheats_enable, 1);
+    Key(84);
+    Key(menu::VkShift);
+    Step();
+    EXPECT_EQ(G("tickets_total"), -500);
+    Pad(1, GP_STICKR);
+    Step();
+    EXPECT_EQ(G("tickets_total"), -500);
+    Pad(0, GP_STICKR);
+    Step();
+    EXPECT_EQ(G("tickets_total"), 4500);
+
+    harness->Create(Obj::obj_rejoinmenu);
+    const double fade = M("fd_static");
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(M("go_in"), 0);
+    EXPECT_NEAR(M("fd_static"), fade + 0.05, 1e-12);
+}
+
+TEST_F(MenuTest, TheMainPageCursorWrapsAndEveryMoveDisarmsTheExit)
+{
+    EnterMenu();
+    Write(menu, V::go_in, 2);
+    Write(menu, V::exit_confirm, 1);
+    Key(87);  // W on the first entry: to exit
+    Step();
+    EXPECT_EQ(M("sel_which_1"), 6);
+    EXPECT_EQ(M("exit_confirm"), 0);
+    Key(83);  // S on the last entry: to the first
+    Step();
+    EXPECT_EQ(M("sel_which_1"), 0);
+    Key(83);
+    Key(87);  // up and down in one step: the up test latches the keyboard first
+    Step();
+    EXPECT_EQ(M("sel_which_1"), 6);
+    Pad(1, GP_PADU);
+    Pad(1, GP_PADD);
+    Step();
+    EXPECT_EQ(M("sel_which_1"), 6);
+    SetGlobal(V::is_console, 1);
+    Write(menu, V::sel_which_1, 0);
+    Key(87);
+    Step();
+    SetGlobal(V::is_console, 0);
+    EXPECT_EQ(M("sel_which_1"), 5);
+
+    // A held stick moves once; it moves again after coming back inside 0.3.
+    Write(menu, V::sel_which_1, 0);
+    const int32_t code = Gamepad_MapAxisCode(2, GP_AXISLV);
+    const int32_t lv = code & 0x7fff;
+    const float sign = (code & 0x8000) ? -1.0f : 1.0f;
+    const double pushes[] = {1, 1, 0.5, 0.29, 1};
+    const double cursor[] = {1, 1, 1, 1, 2};
+    for (int32_t s = 0; s < 5; ++s) {
+        GamepadSlots[2]->axes[lv] = sign * float(pushes[s]);
+        Step();
+        EXPECT_EQ(M("sel_which_1"), cursor[s]) << s;
+    }
+    GamepadSlots[2]->axes[lv] = 0;
+}
+
+TEST_F(MenuTest, PadConfirmsActInSlotOrderOnThePageTheEarlierPadLeft)
+{
+    EnterMenu();
+    Write(menu, V::sel_which_1, 5);
+    Pad(0, GP_START);
+    Pad(1, GP_FACE1);
+    Step();
+    // Pad 0 left the start page silently; pad 1 then opened the credits.
+    EXPECT_EQ(M("go_in"), 5);
+    EXPECT_EQ(G("playing_index"), 0);
+    EXPECT_EQ(Instances(Obj::obj_statichud).size(), 1u);
+
+    // Play from pad 2 keeps only the main player's pad assigned.
+    SetGlobal(V::playing_index, 3);
+    for (int32_t j = 0; j < 4; ++j) SetGlobal(V::gp_w, 0, j, 0);
+    Write(menu, V::go_in, 2);
+    Write(menu, V::sel_which_1, 0);
+    Pad(2, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("go_in"), 6);
+    const double expectedW[4] = {-1, -1, -1, 0};
+    for (int32_t j = 0; j < 4; ++j) EXPECT_EQ(G("gp_w", j), expectedW[j]) << j;
+    EXPECT_EQ(M("plyr_joined", 1), 1);
+    EXPECT_EQ(M("plyr_joined", 2), 0);
+}
+
+TEST_F(MenuTest, TheHowToPageClosesOnTheNextPressOnly)
+{
+    EnterMenu();
+    Write(menu, V::go_in, 2);
+    Write(menu, V::sel_which_1, 1);
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(M("go_in"), 3);
+    Pad(3, GP_FACE2);
+    Step();
+    EXPECT_EQ(M("go_in"), 2);
+    EXPECT_NEAR(M("uxb_fd2"), 0.9, 1e-12);
+}
+
+TEST_F(MenuTest, FlashesDecayEveryStep)
+{
+    EnterMenu();
+    Write(menu, V::uxz_fd, 1);
+    Write(menu, V::uxa_fd, 1);
+    Write(menu, V::uxb_fd, 0.1);
+    Step();
+    EXPECT_NEAR(M("uxz_fd"), 0.975, 1e-12);
+    EXPECT_NEAR(M("uxz_fd2"), 0.039, 1e-12);
+    EXPECT_NEAR(M("uxa_fd"), 0.75, 1e-12);
+    EXPECT_NEAR(M("uxb_fd"), -0.15, 1e-12);
+    Step();
+    EXPECT_EQ(M("uxb_fd"), 0);
+}
+
+TEST_F(MenuTest, TheMapPageChoosesAPlayableMapOrSendsALockedOneToTheShop)
+{
+    EnterMenu();
+    const auto onMap = [&](double cursor) {
+        Write(menu, V::go_in, 7);
+        Write(menu, V::level_selected, 0);
+        Write(menu, V::sel_which_2, cursor);
+    };
+    // Bounds do not wrap; the pulse still shows the direction.
+    onMap(1);
+    Key(65);
+    Step();
+    EXPECT_EQ(M("sel_which_2"), 1);
+    EXPECT_NEAR(M("sel_ux_fd"), -0.8, 1e-12);
+    Key(68);
+    Key(39);  // D and the right arrow are one test: one move
+    Step();
+    EXPECT_EQ(M("sel_which_2"), 2);
+    Key(65);
+    Key(68);  // left then right in one step: both act
+    Step();
+    EXPECT_EQ(M("sel_which_2"), 2);
+
+    // A locked map is refused; the alternate opens the shop on its item.
+    onMap(3);
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(M("go_in"), 7);
+    EXPECT_EQ(M("level_selected"), 0);
+    Pad(1, 32771);  // gp_face3
+    Step();
+    EXPECT_EQ(M("go_in"), 20);
+    EXPECT_EQ(M("shop_column"), 2);
+    EXPECT_EQ(M("shop_row"), 2);
+
+    // A playable map opens the difficulty page; a back in the same step wins the page.
+    onMap(1);
+    Pad(0, GP_FACE2);
+    Pad(1, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("go_in"), 8);
+    EXPECT_EQ(M("level_selected"), 1);
+    onMap(1);
+    Key(menu::VkEnter);
+    Key(menu::VkEscape);
+    Step();
+    EXPECT_EQ(M("go_in"), 6);
+    EXPECT_EQ(M("level_selected"), 1);
+    // Once chosen, nothing moves the cursor.
+    Write(menu, V::go_in, 7);
+    Key(68);
+    Step();
+    EXPECT_EQ(M("sel_which_2"), 1);
+}
+
+TEST_F(MenuTest, TheDifficultyPageConfirmsTakesBackAndReturnsToTheMapPage)
+{
+    EnterMenu();
+    const auto onPage = [&](double cursor) {
+        Write(menu, V::go_in, 8);
+        Write(menu, V::level_selected, 2);
+        Write(menu, V::diff_selected, 0);
+        Write(menu, V::sel_which_4, cursor);
+    };
+    onPage(2);
+    Key(65);
+    Key(68);  // left then right: back where it was
+    Step();
+    EXPECT_EQ(M("sel_which_4"), 2);
+    Key(37);
+    Step();
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(M("diff_selected"), 1);
+    EXPECT_EQ(M("go_in"), 9);
+
+    // Enter and Escape in one step: confirmed, then the choice is taken back on the ready page.
+    onPage(2);
+    Key(menu::VkSpace);
+    Key(menu::VkEscape);
+    Step();
+    EXPECT_EQ(M("go_in"), 9);
+    EXPECT_EQ(M("diff_selected"), 0);
+    EXPECT_EQ(M("level_selected"), 2);
+
+    // Pad 0 backs out to the map page, pad 1 then confirms: the ready page with no map.
+    onPage(2);
+    Pad(0, GP_FACE2);
+    Pad(1, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("go_in"), 9);
+    EXPECT_EQ(M("level_selected"), 0);
+    EXPECT_EQ(M("diff_selected"), 2);
+
+    // One pad's confirm spends its guard: its back in the same step is ignored.
+    onPage(2);
+    Pad(2, GP_FACE1);
+    Pad(2, GP_FACE2);
+    Step();
+    EXPECT_EQ(M("diff_selected"), 2);
+    onPage(2);
+    Key(menu::VkEscape);
+    Step();
+    EXPECT_EQ(M("go_in"), 7);
+    EXPECT_EQ(M("level_selected"), 0);
+}
+
+TEST_F(MenuTest, AHandedOverStartRequestsTheChosenMapsRoomAfterItsTwoPhases)
+{
+    const struct {
+        double level;
+        int32_t room;
+    } cases[] = {{3, Rm::rm_recess}, {99, Rm::rm_test}, {0, Rm::room0}, {5, Rm::room0}};
+    const int32_t saved = PendingRoomCode;
+    for (const auto& k : cases) {
+        EnterMenu();
+        Write(menu, V::level_selected, k.level);
+        Write(menu, V::start_game_now, 1);
+        PendingRoomCode = saved;
+        for (int32_t s = 1; s <= 164; ++s) Step();
+        EXPECT_EQ(PendingRoomCode, saved) << k.level;
+        EXPECT_GE(M("cam_start_game_now"), 1);
+        EXPECT_GE(M("cam_start_game_now_2"), 1);
+        Step();
+        EXPECT_EQ(PendingRoomCode, k.room) << k.level;
+    }
+    PendingRoomCode = saved;
+}
+
+TEST_F(MenuTest, TheReadyPageHandsTheChoicesOverOnce)
+{
+    EnterMenu();
+    Write(menu, V::go_in, 9);
+    Write(menu, V::diff_selected, 1);
+    const double heads[5] = {0, 5, 6, 7, 8};
+    const double joined[5] = {0, 1, 0, 1, 0};
+    for (int32_t n = 1; n <= 4; ++n) {
+        WriteAt(menu, V::plyr_head, n, heads[n]);
+        WriteAt(menu, V::plyr_joined, n, joined[n]);
+        WriteAt(menu, V::plyr_wearable, n, n + 1);
+    }
+    Write(ctrlp, V::p2_custom, 9);
+    Key(menu::VkEnter);
+    Key(menu::VkSpace);
+    Pad(0, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("start_game_now"), 1);
+    EXPECT_EQ(M("go_in"), 9);
+    EXPECT_EQ(G("difficulty_level"), 1);
+    EXPECT_EQ(G("numberofrealplayers"), 2);
+    const double chars[4] = {G("p1_char"), G("p2_char"), G("p3_char"), G("p4_char")};
+    const double expectChars[4] = {5, 0, 7, 0};
+    for (int32_t n = 0; n < 4; ++n) EXPECT_EQ(chars[n], expectChars[n]) << n;
+    EXPECT_EQ(P("p1_custom"), 2);
+    EXPECT_EQ(P("p2_custom"), 9);
+    EXPECT_EQ(P("p3_custom"), 4);
+    // Started: backs do nothing.
+    Key(menu::VkEscape);
+    Pad(1, GP_FACE2);
+    Step();
+    EXPECT_EQ(M("go_in"), 9);
+    EXPECT_EQ(M("diff_selected"), 1);
+
+    // A back before a confirm in the same step stands: no match without a difficulty.
+    EnterMenu();
+    Write(menu, V::go_in, 9);
+    Write(menu, V::diff_selected, 2);
+    Key(menu::VkEscape);
+    Pad(1, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("go_in"), 8);
+    EXPECT_EQ(M("start_game_now"), 0);
+    EXPECT_EQ(M("diff_selected"), 0);
+}
+
+TEST_F(MenuTest, TheCameraRigFollowsThePageTheStartAndTheRightStick)
+{
+    const struct {
+        double goIn, camGoIn, cs, cs2;
+        double eye[3], look[3], angle;
+    } cases[] = {
+        {0, 0, 0, 0, {0, 220, 115}, {0, 0, 80}, 63.1},   // title screen
+        {4, 1, 0, 0, {0, 8, 34}, {0, 0, 33}, 83.1},      // any page
+        {9, 1, 1, 0, {0, 1508, 234}, {0, 0, 213}, 41.1}, // first phase of a start done
+        {9, 1, 1, 1, {0, 8, 34}, {0, 0, 33}, 41.1},      // second phase done
+    };
+    EnterMenu();
+    for (const auto& k : cases) {
+        Write(menu, V::go_in, k.goIn);
+        Write(menu, V::cam_go_in, k.camGoIn);
+        Write(menu, V::cam_start_game_now, k.cs);
+        Write(menu, V::cam_start_game_now_2, k.cs2);
+        Step();
+        const double eye[3] = {M("cam_xfrom"), M("cam_yfrom"), M("cam_zfrom")};
+        const double look[3] = {M("cam_xto"), M("cam_yto"), M("cam_zto")};
+        for (int32_t a = 0; a < 3; ++a) {
+            EXPECT_NEAR(eye[a], k.eye[a], 1e-3) << k.goIn << " eye " << a;
+            EXPECT_NEAR(look[a], k.look[a], 1e-3) << k.goIn << " look " << a;
+        }
+        EXPECT_NEAR(M("cam_angle"), k.angle, 1e-9) << k.goIn;
+    }
+    // One pad's right stick turns the orbit; the three pads at rest pull it back.
+    Write(menu, V::cam_rot, 0);
+    const int32_t code = Gamepad_MapAxisCode(0, GP_AXISRH);
+    GamepadSlots[0]->axes[code & 0x7fff] = (code & 0x8000) ? -1.0f : 1.0f;
+    Step();
+    GamepadSlots[0]->axes[code & 0x7fff] = 0;
+    EXPECT_NEAR(M("cam_rot"), -4 * 0.95 * 0.95 * 0.95, 1e-9);
+}
+
+TEST_F(MenuTest, TheFirstMenuWaitsDropsAndAnnouncesBeforeTakingEnter)
+{
+    EnterMenu(true);
+    for (int32_t s = 1; s <= 80; ++s) {
+        Key(menu::VkEnter);
+        Step();
+    }
+    EXPECT_EQ(M("go_in"), 0);
+    EXPECT_EQ(M("cam_splash"), 1);
+    Step();  // step 81: the drop begins
+    EXPECT_NEAR(M("cam_splash"), 0.97, 1e-12);
+    EXPECT_EQ(M("announced_delay"), 59);
+    for (int32_t s = 82; s <= 140; ++s) Step();
+    EXPECT_EQ(M("announced"), 0);
+    EXPECT_EQ(M("show_pressany_shown"), 1);
+    Step();
+    EXPECT_EQ(M("announced"), 1);
+    EXPECT_NEAR(M("show_pressany_delay_2"), 0.99, 1e-12);
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(M("go_in"), 2);
+}
