@@ -1,0 +1,325 @@
+// The bosses, run on the real engine with the game's data. The match
+// controller and the players are set up by their variables, as their own
+// Create events would leave them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/runtime/variable_table.h"
+#include "engine/world/event_dispatch.h"
+#include "engine/world/object.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/game_harness.h"
+
+using namespace kwl;
+
+namespace {
+
+class BossesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
+    static void TearDownTestSuite()
+    {
+        delete harness;
+        harness = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(harness->Error(), "");
+        ctrl = harness->Create(Obj::obj_ctrl, 640, 640);
+        ctrlp = harness->Create(Obj::obj_ctrlp);
+        Ctx c(ctrl, ctrl, "test");
+        CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
+        CallBuiltin(c, KWL_BUILTIN("random_set_seed"), {38});
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
+        for (VariableId e : {V::sfx1, V::sfx4, V::sfx6, V::sfx10})
+            Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+        for (VariableId zero : {V::anticlip, V::anticlip2, V::battlecried, V::boss_waves_beat, V::boss_wave,
+                                V::in_between_waves, V::pulse_bounce_sz, V::ticket_base_reward})
+            Set(c, zero, 0);
+        Set(c, V::xx_p, 640);
+        Set(c, V::yy_p, 640);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies, ctrl));
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies_boss, ctrl));
+        for (int32_t k = 0; k <= 41; ++k) Set(c, V::dream_pool, k, 2, 0);
+        {
+            Ctx p(ctrlp, ctrlp, "test");
+            const Val model = CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {});
+            for (VariableId m : {V::mdl_enemy_wizard_boss, V::mdl_enemy_wizard_boss_mouth}) Set(p, m, model);
+        }
+        SetOn(ctrlp->id, V::cheats_enable, 0);
+        SetOn(ctrlp->id, V::stat_timelasted, 0);
+        SetGlobal(V::game_pause, 0);
+        SetGlobal(V::difficulty_level, 2);
+        SetGlobal(V::players_alive, 4);
+        SetGlobal(V::enemies_killed, 0);
+        SetGlobal(V::is_ps4, 0);
+        SetGlobal(V::tickets_total, 0);
+        const VariableId slots[] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
+        for (int32_t i = 0; i < 4; ++i) {
+            players[i] = harness->Create(Obj::obj_player, 100.0f + 200.0f * float(i), 100);
+            SetOn(players[i]->id, V::dead, 0);
+            SetOn(players[i]->id, V::ai_on, 1);
+            SetOn(players[i]->id, V::hp, 100);
+            SetOn(players[i]->id, V::max_hp, 100);
+            SetOn(players[i]->id, V::hurt, 0);
+            SetOn(players[i]->id, V::stat_downs, 0);
+            SetOn(players[i]->id, V::sfx_p_2, GetOf(ctrl->id, V::sfx1));
+            SetGlobal(slots[i], players[i]->id);
+        }
+    }
+    void TearDown() override
+    {
+        Room_DeleteAllInstances(ActiveRoom);
+        for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
+    }
+
+    static double Num(CInstance* i, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
+    {
+        VariableId id = GameHarness::VariableIdOf(name);
+        if (id < 0) id = BuiltinVariable_Find(name);
+        Val v;
+        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), id, index, v.raw());
+        return v.real();
+    }
+    int Count(int32_t object)
+    {
+        Ctx c(ctrl, ctrl, "test");
+        return CallBuiltin(c, KWL_BUILTIN("instance_number"), {object}).i32();
+    }
+    static std::vector<CInstance*> All(int32_t object)
+    {
+        std::vector<CInstance*> out;
+        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
+            if (!i->destroyed && i->object_index == object) out.push_back(i);
+        return out;
+    }
+    CInstance* Spawn(int32_t object, double x, double y)
+    {
+        Ctx c(ctrl, ctrl, "test");
+        const Val id = CallBuiltin(c, KWL_BUILTIN("instance_create"), {x, y, object});
+        return InstanceIdMap_Get().Find(id.i32());
+    }
+    void Upkeep(CInstance* boss, int calls = 1)
+    {
+        for (int i = 0; i < calls; ++i) ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_step_bosswiz, boss));
+    }
+
+    static GameHarness* harness;
+    ErrorCapture errors;
+    CInstance* ctrl = nullptr;
+    CInstance* ctrlp = nullptr;
+    CInstance* players[4] = {};
+};
+GameHarness* BossesTest::harness = nullptr;
+
+}  // namespace
+
+TEST_F(BossesTest, BossUpkeepFadesInThawsWithFiveShardsBurnsTwelveTicksAndTints)
+{
+    CInstance* boss = Spawn(Obj::obj_enemy_boss_wizard, 1104, 850);
+    ASSERT_TRUE(boss);
+    Upkeep(boss, 19);
+    EXPECT_LT(Num(boss, "dead_fd"), 1);
+    Upkeep(boss);
+    EXPECT_NEAR(Num(boss, "dead_fd"), 1, 1e-9);
+    EXPECT_DOUBLE_EQ(Num(boss, "my_timer"), 20);
+    EXPECT_DOUBLE_EQ(Num(boss, "mdl_col"), 16777215);
+
+    // A full freeze at 0.08 holds 13 steps, then bursts into five small shards.
+    SetOn(boss->id, V::frozen, 1);
+    SetOn(boss->id, V::thaw_rt, 0.08);
+    Upkeep(boss, 12);
+    EXPECT_GT(Num(boss, "frozen"), 0);
+    EXPECT_DOUBLE_EQ(Num(boss, "mdl_col"), 150 + 256 * 255 + 65536 * 255);
+    EXPECT_EQ(Count(Obj::obj_iceshard), 0);
+    Upkeep(boss);
+    EXPECT_DOUBLE_EQ(Num(boss, "frozen"), 0);
+    const std::vector<CInstance*> shards = All(Obj::obj_iceshard);
+    ASSERT_EQ(shards.size(), 5u);
+    for (CInstance* s : shards) EXPECT_DOUBLE_EQ(Num(s, "sz"), 6);
+    EXPECT_DOUBLE_EQ(Num(boss, "mdl_col"), 16777215);
+
+    // A full burn deals exactly 12 ticks, whatever the phase of the counter.
+    SetOn(boss->id, V::hp, 100);
+    SetOn(boss->id, V::onfire, 1);
+    Upkeep(boss, 7);
+    EXPECT_DOUBLE_EQ(Num(boss, "my_timer"), 40);
+    EXPECT_DOUBLE_EQ(Num(boss, "hitflash"), 1) << "the tick at my_timer 40 flashed";
+    // Red 255 - 80 x onfire; green by the bracketed formula.
+    const double onfire = Num(boss, "onfire");
+    const int red = int(255 + onfire * -80);
+    const int green = int((255 + (1 + onfire * -0.7) * -170) + onfire * -80);
+    EXPECT_DOUBLE_EQ(Num(boss, "mdl_col"), red + 256 * green + 65536 * green);
+    Upkeep(boss, 130);
+    EXPECT_DOUBLE_EQ(Num(boss, "hp"), 88);
+    EXPECT_EQ(Count(Obj::obj_flame), 12);
+    // A flash just above 0 falls past it once and stays.
+    SetOn(boss->id, V::hitflash, 0.01);
+    Upkeep(boss, 2);
+    EXPECT_NEAR(Num(boss, "hitflash"), -0.015, 1e-12);
+    EXPECT_DOUBLE_EQ(Num(boss, "mdl_col"), 16777215);
+}
+
+TEST_F(BossesTest, WizardHealthFollowsTheBossWaveAndItsBodyAndFieldsAreSet)
+{
+    const struct {
+        Val wave;
+        double hp;
+    } cases[] = {{Val(1), 500}, {Val(2), 600}, {Val(3), 720}, {Val(4), 500}, {Val(0), 500}, {Val("2"), 500}};
+    for (const auto& t : cases) {
+        SetOn(ctrl->id, V::boss_wave, t.wave);
+        CInstance* w = Spawn(Obj::obj_enemy_boss_wizard, 1104, 850);
+        ASSERT_TRUE(w);
+        EXPECT_DOUBLE_EQ(Num(w, "hp"), t.hp);
+        EXPECT_DOUBLE_EQ(Num(w, "max_hp"), t.hp);
+        RoomInstances_Delete(ActiveRoom, w);
+    }
+    CInstance* w = Spawn(Obj::obj_enemy_boss_wizard, 1104, 850);
+    const struct {
+        const char* name;
+        double value;
+    } fields[] = {{"spd", 10},        {"size", 70},       {"z", 0},           {"hurt_ht", -30},       {"height", 0.75},
+                  {"born", 0},        {"born_fd", 0},     {"stomping", 1},    {"stomping_timer", 0},  {"shoot_rate", 16},
+                  {"shoot_rate2", 110}, {"shoot_dir_dir", 1}, {"am_shooting", 0}, {"thaw_rt", 0.035}, {"strafe", 0},
+                  {"alarm", 120},     {"dead_fd", 0}};
+    for (const auto& f : fields)
+        EXPECT_DOUBLE_EQ(Num(w, f.name, std::string(f.name) == "alarm" ? ArrayIndex(0) : ARRAY_INDEX_NONE), f.value)
+            << f.name;
+    EXPECT_DOUBLE_EQ(Num(w, "alarm", 1), 60);
+    EXPECT_GE(Num(w, "target_rot"), 0);
+    EXPECT_LT(Num(w, "target_rot"), 360);
+    EXPECT_DOUBLE_EQ(Num(w, "target_id"), players[3]->id) << "the nearest player";
+    EXPECT_GE(Num(w, "my_fix"), 0);
+}
+
+TEST_F(BossesTest, WizardAlarmsRetargetAimTheSweepStartStompsAndLungeSoonerWhenHurt)
+{
+    CInstance* w = Spawn(Obj::obj_enemy_boss_wizard, 800, 400);
+    ASSERT_TRUE(w);
+    SetOn(w->id, V::born, 1);
+    SetOn(w->id, V::stomping, 0);
+    // Nearest player at (700, 100), far: retarget and aim, no stomp.
+    Instance_PerformEvent(w, w, EVENT_ALARM, 0);
+    EXPECT_DOUBLE_EQ(Num(w, "target_id"), players[3]->id);
+    Ctx c(w, w, "test");
+    const double d = CallBuiltin(c, KWL_BUILTIN("point_direction"), {800, 400, 700, 100}).real();
+    EXPECT_NEAR(Num(w, "shoot_rot"), -d - 50, 1e-9);
+    EXPECT_DOUBLE_EQ(Num(w, "stomping"), 0);
+    EXPECT_DOUBLE_EQ(Num(w, "alarm", 0), 100);
+    // A down nearest player is passed over for the target, but still counts
+    // for the stomp distance: 160 exactly does not stomp, 159.9 does.
+    SetOn(players[3]->id, V::dead, 1);
+    const struct {
+        double px;
+        double stomping;
+    } stomp[] = {{800 - 160, 0}, {800 - 159.9, 1}};
+    for (const auto& t : stomp) {
+        SetOn(w->id, V::stomping, 0);
+        SetOnB(players[3]->id, KWL_BVAR("x"), t.px);
+        SetOnB(players[3]->id, KWL_BVAR("y"), 400);
+        Instance_PerformEvent(w, w, EVENT_ALARM, 0);
+        EXPECT_DOUBLE_EQ(Num(w, "stomping"), t.stomping) << t.px;
+        EXPECT_NE(Num(w, "target_id"), players[3]->id);
+    }
+    EXPECT_DOUBLE_EQ(Num(w, "stomping_timer"), 30);
+    // Frozen: no stomp.
+    SetOn(w->id, V::stomping, 0);
+    SetOn(w->id, V::frozen, 0.5);
+    Instance_PerformEvent(w, w, EVENT_ALARM, 0);
+    EXPECT_DOUBLE_EQ(Num(w, "stomping"), 0);
+    SetOn(w->id, V::frozen, 0);
+    // A boombox takes the target and nothing else happens.
+    SetOn(w->id, V::shoot_rot, 7);
+    CInstance* box = harness->Create(Obj::obj_boombox, 820, 400);
+    Instance_PerformEvent(w, w, EVENT_ALARM, 0);
+    EXPECT_DOUBLE_EQ(Num(w, "target_id"), box->id);
+    EXPECT_DOUBLE_EQ(Num(w, "shoot_rot"), 7);
+    EXPECT_DOUBLE_EQ(Num(w, "stomping"), 0);
+    // Paused: only the re-arm.
+    SetGlobal(V::game_pause, 1);
+    SetOn(w->id, V::target_id, -4);
+    SetOnB(w->id, KWL_BVAR("alarm"), 5, 0);
+    Instance_PerformEvent(w, w, EVENT_ALARM, 0);
+    EXPECT_DOUBLE_EQ(Num(w, "target_id"), -4);
+    EXPECT_DOUBLE_EQ(Num(w, "alarm", 0), 100);
+    Instance_PerformEvent(w, w, EVENT_ALARM, 1);
+    EXPECT_DOUBLE_EQ(Num(w, "lunge"), 0);
+    SetGlobal(V::game_pause, 0);
+
+    // Lunges: at full health 30 up to 60 steps apart, at 0 health exactly 30.
+    for (int i = 0; i < 20; ++i) {
+        Instance_PerformEvent(w, w, EVENT_ALARM, 1);
+        EXPECT_DOUBLE_EQ(Num(w, "lunge"), 1);
+        EXPECT_GE(Num(w, "alarm", 1), 30);
+        EXPECT_LT(Num(w, "alarm", 1), 60);
+    }
+    SetOn(w->id, V::hp, 0);
+    Instance_PerformEvent(w, w, EVENT_ALARM, 1);
+    EXPECT_DOUBLE_EQ(Num(w, "alarm", 1), 30);
+}
+
+TEST_F(BossesTest, WizardSidestepsPropsIsPushedOffPlantsAndAlarm2BlastsAhead)
+{
+    CInstance* w = Spawn(Obj::obj_enemy_boss_wizard, 800, 400);
+    ASSERT_TRUE(w);
+    for (int32_t prop : {Obj::obj_house1, Obj::obj_rock, Obj::obj_table, Obj::obj_car}) {
+        CInstance* p = harness->Create(prop, 900, 400);
+        SetOn(w->id, V::strafe, 0);
+        Instance_PerformEvent(w, p, EVENT_COLLISION, prop);
+        EXPECT_DOUBLE_EQ(Num(w, "strafe"), 1) << prop;
+        SetOn(w->id, V::strafe, 0.5);
+        Instance_PerformEvent(w, p, EVENT_COLLISION, prop);
+        EXPECT_DOUBLE_EQ(Num(w, "strafe"), 0.5) << "a running sidestep stands";
+        RoomInstances_Delete(ActiveRoom, p);
+    }
+    CInstance* plant = harness->Create(Obj::obj_pottedplant, 900, 400);
+    SetOn(w->id, V::strafe, 0);
+    Instance_PerformEvent(w, plant, EVENT_COLLISION, Obj::obj_pottedplant);
+    EXPECT_DOUBLE_EQ(Num(w, "strafe"), 1);
+    EXPECT_LT(Num(w, "phy_linear_velocity_x"), 0) << "pushed away from the plant";
+
+    SetOnB(w->id, KWL_BVAR("phy_rotation"), -90);  // facing up the screen (direction 90)
+    Instance_PerformEvent(w, w, EVENT_ALARM, 2);
+    const std::vector<CInstance*> blasts = All(Obj::obj_explosion);
+    const std::vector<CInstance*> implosions = All(Obj::obj_implosion);
+    ASSERT_EQ(blasts.size(), 1u);
+    ASSERT_EQ(implosions.size(), 1u);
+    EXPECT_DOUBLE_EQ(Num(blasts[0], "size"), 32);
+    EXPECT_DOUBLE_EQ(Num(implosions[0], "size"), 32);
+    EXPECT_NEAR(Num(blasts[0], "y"), Num(w, "y") - 40, 1e-3);
+}
+
+TEST_F(BossesTest, DeadWizardFadesOutThenLeavesACorpseCountsTheKillAndEndsTheWaveAsTheLastEnemy)
+{
+    SetOn(ctrl->id, V::boss_wave, 1);
+    CInstance* w = Spawn(Obj::obj_enemy_boss_wizard, 1104, 850);
+    CInstance* robo = Spawn(Obj::obj_enemy_robo, 200, 200);
+    ASSERT_TRUE(w && robo);
+    Upkeep(w, 20);
+    SetOn(w->id, V::hp, 0);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_enem_kill, w));
+    ASSERT_DOUBLE_EQ(Num(w, "dead"), 1);
+    Upkeep(w, 50);
+    EXPECT_FALSE(w->destroyed);
+    Upkeep(w);
+    EXPECT_TRUE(w->destroyed) << "the 51st call from full presence";
+    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 1);
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 0) << "another enemy still lives";
+
+    // The last enemy, with a portal open: no wave end; without: the wave ends.
+    CInstance* w2 = Spawn(Obj::obj_enemy_boss_wizard, 1104, 850);
+    RoomInstances_Delete(ActiveRoom, robo);
+    CInstance* portal = harness->Create(Obj::obj_portal, 0, 0);
+    Instance_PerformEvent(w2, w2, EVENT_DESTROY, 0);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 0);
+    RoomInstances_Delete(ActiveRoom, portal);
+    {
+        Ctx c(w2, w2, "test");
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 3);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+}
