@@ -516,3 +516,231 @@ TEST_F(PlayerTest, CollisionsWithAnEnemyAndAWall)
     Event("kwl_Object_obj_player_Alarm_5", p);
     EXPECT_EQ(Num(p, "anticlip5"), 0);
 }
+
+TEST_F(PlayerTest, BurningHitsEveryTwentyStepsSmokesAndStopsWithStopDropNRoll)
+{
+    CInstance* p = Player(2, 500, 500);
+    Put(p, "max_hp", 100);
+    const struct {
+        double hp, aiOn;
+        double hpAfter;  // after 80 steps of a fire of 1
+        bool down;
+    } cases[] = {{100, 0, 80, false},  // four hits of 5
+                 {100, 1, 80, false},  // a bot burns the same, without a rumble
+                 {3, 0, 0, true},      // clamped to 0, not -2, and down
+                 {5, 0, 0, true}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.hp);
+        Put(p, "dead", 0);
+        Put(p, "hurt", 0);
+        Put(p, "hp", t.hp);
+        Put(p, "ai_on", t.aiOn);
+        Put(p, "onfire", 1);
+        Put(p, "my_timer", 0);
+        PutBuiltin(p, "alarm", -1, 0);
+        const int32_t flamesBefore = Count(Obj::obj_flame);
+        for (int i = 0; i < 80; ++i) {
+            Step(p);
+            if (i == 9 && !t.down) {
+                EXPECT_EQ(Num(p, "hp"), t.hp - 5) << "the first hit comes within 10 steps";
+                EXPECT_EQ(BuiltinOf(p, "alarm", 0), t.aiOn == 0 ? 8 : -1);
+                PutBuiltin(p, "alarm", -1, 0);
+            }
+        }
+        EXPECT_LE(Num(p, "onfire"), 1e-9);
+        EXPECT_EQ(Num(p, "hp"), t.hpAfter);
+        EXPECT_EQ(Num(p, "dead"), t.down ? 1 : 0);
+        EXPECT_GT(Count(Obj::obj_flame), flamesBefore) << "a burning player sheds flames";
+        // Burnt out: no more hits.
+        Put(p, "hurt", 0);
+        for (int i = 0; i < 20; ++i) Step(p);
+        EXPECT_EQ(Num(p, "hp"), t.hpAfter);
+    }
+    // STOP DROP N ROLL puts the fire out at once, with no flame or hit.
+    Put(p, "dead", 0);
+    Put(p, "hurt", 0);
+    Put(p, "hp", 100);
+    Put(p, "onfire", 1);
+    Put(p, "my_timer", 9);
+    Dream(25, 1);
+    const int32_t flames = Count(Obj::obj_flame);
+    Step(p);
+    EXPECT_EQ(Num(p, "onfire"), 0);
+    EXPECT_EQ(Num(p, "hp"), 100);
+    EXPECT_EQ(Count(Obj::obj_flame), flames);
+}
+
+TEST_F(PlayerTest, EnemyContactsDependOnTheKindTheDashTheBoardAndHighFever)
+{
+    CInstance* p = Player(2, 500, 500);
+    Put(p, "max_hp", 100);
+    CInstance* minion = harness->Create(Obj::obj_enemy_footminion, 520, 500);
+    const struct {
+        double lunge, spinning, weapon;
+        double loss;
+    } minionCases[] = {{0.1, 0, 0, 0}, {0.2, 0, 0, 11}, {0.2, 1, 0, 4}, {0.2, 0, 34, 4}};
+    for (const auto& t : minionCases) {
+        Put(p, "hp", 100);
+        Put(p, "hurt", 0);
+        Put(p, "swordisspinning", t.spinning);
+        Put(p, "weapon", t.weapon);
+        Put(minion, "lunge", t.lunge);
+        Put(minion, "go_delay", 0);
+        Event("kwl_Object_obj_player_Collision_24", p, minion);
+        EXPECT_EQ(Num(p, "hp"), 100 - t.loss) << "lunge " << t.lunge;
+        EXPECT_EQ(Num(minion, "go_delay"), t.loss > 0 ? 1 : 0);
+    }
+    Put(p, "swordisspinning", 0);
+    Put(p, "weapon", 0);
+
+    // A skateboard trick hits like a fresh dash, for 3, and keeps the board.
+    CInstance* enemy = Spawn(Obj::obj_enemy_robo, 520, 500);
+    Put(enemy, "hp", 50);
+    Put(enemy, "dead", 0);
+    Put(p, "sk8ing", 1);
+    Put(p, "sk8_flipping", 1);
+    Put(p, "hurt", 1);  // no contact damage in the way
+    Event("kwl_Object_obj_player_Collision_12", p, enemy);
+    EXPECT_EQ(Num(enemy, "hp"), 47);
+    EXPECT_EQ(Num(p, "sk8ing"), 1);
+    EXPECT_EQ(Count(Obj::obj_skateboard), 0);
+    // Touched while riding without a trick: off the board.
+    Put(p, "sk8_flipping", 0);
+    Event("kwl_Object_obj_player_Collision_12", p, enemy);
+    EXPECT_EQ(Num(p, "sk8ing"), 0);
+    EXPECT_EQ(Count(Obj::obj_skateboard), 1);
+    EXPECT_EQ(Num(enemy, "hp"), 47);
+
+    // HIGH FEVER: only strictly below 40 percent of max_hp.
+    Dream(16, 1);
+    for (const double hp : {40.0, 39.0}) {
+        Put(p, "hp", hp);
+        Put(enemy, "onfire", 0);
+        const double before = Num(enemy, "hp");
+        Event("kwl_Object_obj_player_Collision_12", p, enemy);
+        EXPECT_EQ(Num(enemy, "onfire"), hp < 40 ? 1 : 0) << hp;
+        EXPECT_EQ(Num(enemy, "hp"), before - (hp < 40 ? 2 : 0)) << hp;
+    }
+}
+
+TEST_F(PlayerTest, BreakablesAreSmashedOnlyEarlyInADashAndTeammatesLoseTheirBoard)
+{
+    CInstance* p = Player(2, 500, 500);
+    CInstance* box = harness->Create(Obj::obj_mailbox, 520, 500);
+    const struct {
+        double doubleDash, sprintTimer;
+        bool smashes;
+    } cases[] = {{0, 21, true}, {0, 20, false}, {1, 11, true}, {1, 10, false}};
+    for (const auto& t : cases) {
+        Dream(1, int(t.doubleDash));
+        Put(box, "hp", 30);
+        Put(p, "sprint_timer", t.sprintTimer);
+        Event("kwl_Object_obj_player_Collision_57", p, box);
+        EXPECT_EQ(Num(box, "hp"), t.smashes ? 18 : 30) << t.doubleDash << " " << t.sprintTimer;
+    }
+    Dream(1, 0);
+    Put(box, "hp", 12);
+    Put(p, "sprint_timer", 25);
+    Event("kwl_Object_obj_player_Collision_57", p, box);
+    EXPECT_TRUE(box->destroyed) << "12 hp or less goes at the first contact";
+
+    // A fresh dash into a riding teammate knocks it off its board.
+    CInstance* mate = Player(3, 540, 500);
+    Put(mate, "sk8ing", 1);
+    Put(mate, "sk8_flipping", 0);
+    Put(p, "sprint_timer", 20);  // not fresh enough
+    Event("kwl_Object_obj_player_Collision_0", p, mate);
+    EXPECT_EQ(Num(mate, "sk8ing"), 1);
+    Put(p, "sprint_timer", 25);
+    Event("kwl_Object_obj_player_Collision_0", p, mate);
+    EXPECT_EQ(Num(mate, "sk8ing"), 0);
+    EXPECT_EQ(Count(Obj::obj_skateboard), 1);
+}
+
+TEST_F(PlayerTest, AnimalFindMovesToTheNextFreeCharacterClearingSkippedOnes)
+{
+    CInstance* p = Player(2, 500, 500);
+    const struct {
+        double number, current;
+        std::vector<int> taken;
+        double result;
+    } cases[] = {{10, 4, {}, 5},         {10, 10, {}, 2},      {10, 10, {2, 3}, 4},
+                 {10, 4, {5, 6, 7}, 8},  {10, 1, {2}, 3},      {3, 3, {2, 3}, 2},
+                 {0, 5, {}, 2}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.current);
+        SetOn(Obj::obj_ctrl, V::animal_choose_number, t.number);
+        for (int k = 0; k <= 11; ++k) SetOn(Obj::obj_ctrl, V::animal_taken, Val(0), ArrayIndex_Make(0, k));
+        for (int k : t.taken) SetOn(Obj::obj_ctrl, V::animal_taken, Val(1), ArrayIndex_Make(0, k));
+        Put(p, "animal_choose", t.current);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_player_animalfind, p));
+        EXPECT_EQ(Num(p, "animal_choose"), t.result);
+        EXPECT_EQ(Num(ctrl, "animal_choose_goto_ctrl"), Num(p, "animal_choose_goto"));
+        // Only the character the player now has may still be marked taken.
+        for (int k = 1; k <= int(t.number); ++k)
+            if (k != int(t.result)) {
+                EXPECT_EQ(GetOf(Obj::obj_ctrl, V::animal_taken, ArrayIndex_Make(0, k)).real(), 0) << k;
+            }
+        if (t.number > 0) {
+            EXPECT_EQ(Num(p, "i"), t.number + 1);
+        }
+    }
+}
+
+TEST_F(PlayerTest, PickupsWithinReachAreMarkedAndRecoilCountersRunDown)
+{
+    CInstance* p = Player(2, 500, 500);
+    CInstance* nearer = harness->Create(Obj::obj_pickup, 560, 500);
+    CInstance* farther = harness->Create(Obj::obj_pickup, 500, 570);
+    Put(nearer, "on_toggle", 0);
+    Put(farther, "on_toggle", 0);
+    Put(p, "muzzle_flash", 10);
+    Step(p);
+    EXPECT_EQ(Num(p, "pickup_id"), nearer->id);
+    EXPECT_EQ(Num(nearer, "on_toggle"), 1);
+    EXPECT_EQ(Num(farther, "on_toggle"), 0);
+    EXPECT_EQ(Num(p, "muzzle_flash"), 4);
+    Step(p);
+    EXPECT_EQ(Num(p, "muzzle_flash"), -2);
+    Step(p);
+    EXPECT_EQ(Num(p, "muzzle_flash"), -2);
+    // Exactly 75 away is out of reach.
+    RoomInstances_Delete(ActiveRoom, nearer);
+    RoomInstances_Delete(ActiveRoom, farther);
+    CInstance* edge = harness->Create(Obj::obj_pickup, 575, 500);
+    Step(p);
+    EXPECT_EQ(Num(p, "pickup_id"), 0);
+    // With no pickup left the last answer stays.
+    RoomInstances_Delete(ActiveRoom, edge);
+    CInstance* close = harness->Create(Obj::obj_pickup, 520, 500);
+    const double closeId = close->id;
+    Step(p);
+    EXPECT_EQ(Num(p, "pickup_id"), closeId);
+    RoomInstances_Delete(ActiveRoom, close);
+    Step(p);
+    EXPECT_EQ(Num(p, "pickup_id"), closeId);
+}
+
+TEST_F(PlayerTest, WaveEndFountainAndReviveBurstRunTheirCounts)
+{
+    CInstance* p = Player(2, 500, 500);
+    Put(p, "super", 1);
+    Put(p, "just_revived", 1);
+    for (int i = 0; i < 60; ++i) {
+        Step(p);
+        if (i == 49) {
+            EXPECT_EQ(Num(p, "super_2"), 1);
+        }
+    }
+    EXPECT_EQ(Num(p, "super_2"), 0) << "the burst ends in its 51st step";
+    EXPECT_EQ(Count(Obj::obj_superarrow), 50);
+    for (int i = 60; i < 110; ++i) Step(p);
+    EXPECT_EQ(Count(Obj::obj_superarrow_fx2), 100);
+    EXPECT_EQ(Count(Obj::obj_superarrow), 50);
+    // A last sliver of fountain still gives one arrow light, at its lowered speed.
+    Put(p, "super", 0.005);
+    Step(p);
+    EXPECT_EQ(Count(Obj::obj_superarrow_fx2), 101);
+    Step(p);
+    EXPECT_EQ(Count(Obj::obj_superarrow_fx2), 101);
+}

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
+#include "engine/physics/physics_object.h"
+#include "engine/physics/physics_world.h"
 #include "engine/runtime/variable_table.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
@@ -833,4 +837,320 @@ TEST_F(WavesTest, AxeManSmashesTheGroundAheadOnTheFifthStepOfASwing)
     EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 0);
     EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 75);
     EXPECT_EQ(Count(Obj::obj_groundcrack), 1);
+}
+
+namespace {
+
+// A player placed at (x, y), body and instance alike.
+void Place(CInstance* p, double x, double y)
+{
+    SetOnB(p->id, KWL_BVAR("x"), x);
+    SetOnB(p->id, KWL_BVAR("y"), y);
+    SetOnB(p->id, KWL_BVAR("phy_position_x"), x);
+    SetOnB(p->id, KWL_BVAR("phy_position_y"), y);
+}
+
+}  // namespace
+
+TEST_F(WavesTest, StompingFootHoversFallsStompsOnceRestsRisesAndVanishes)
+{
+    SetOn(ctrlp->id, V::mdl_enemy_footminion_big, GetOf(ctrlp->id, V::mdl_enemy_footminion));
+    CInstance* foot = Spawn(Obj::obj_footstomp, 1500, 1500);  // far from every player
+    ASSERT_TRUE(foot);
+    const struct {
+        const char* name;
+        double value;
+    } record[] = {{"z", 1000}, {"drop", 20},  {"delay_stomp", 50}, {"stomped", 0}, {"delay_goup", 50},
+                  {"goup", 0}, {"sz", 80},    {"born_fd", 0}};
+    for (const auto& r : record) EXPECT_DOUBLE_EQ(Num(foot, r.name), r.value) << r.name;
+    const double dir = Num(foot, "dir");
+    EXPECT_TRUE(dir >= 0 && dir < 360);
+    EXPECT_DOUBLE_EQ(Num(foot, "my_mdl"), Num(ctrlp, "mdl_enemy_footminion"));
+
+    // The step after which each check holds, counted from creation.
+    const struct {
+        int step;
+        double z, delayStomp, stomped, delayGoup, goup;
+    } timeline[] = {{50, 1000, 0, 0, 50, 0},  {51, 979, 0, 0, 50, 0},   {79, -15, 0, 0, 50, 0},
+                    {80, 0, 0, 1, 49, 0},     {129, 0, 0, 1, 0, 0},     {130, 0, 0, 1, 0, 1},
+                    {162, 52.8, 0, 1, 0, 1}};
+    int step = 0;
+    for (const auto& t : timeline) {
+        while (step < t.step) {
+            Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+            Instance_PerformEvent(foot, foot, EVENT_DRAW, 0);
+            ++step;
+        }
+        EXPECT_NEAR(Num(foot, "z"), t.z, 1e-9) << "step " << step;
+        EXPECT_DOUBLE_EQ(Num(foot, "delay_stomp"), t.delayStomp) << "step " << step;
+        EXPECT_DOUBLE_EQ(Num(foot, "stomped"), t.stomped) << "step " << step;
+        EXPECT_DOUBLE_EQ(Num(foot, "delay_goup"), t.delayGoup) << "step " << step;
+        EXPECT_DOUBLE_EQ(Num(foot, "goup"), t.goup) << "step " << step;
+        if (step == 80) {
+            EXPECT_GE(Num(foot, "my_fix"), 0) << "the landed foot has its box";
+            EXPECT_NEAR(Num(foot, "phy_rotation"), -dir, 1e-4);
+            EXPECT_EQ(Count(Obj::obj_footstomp), 1);
+        }
+    }
+    // The warning column stopped growing at the stomp.
+    const double grown = Num(foot, "born_fd");
+    EXPECT_GT(grown, 0.99);
+    EXPECT_LT(grown, 1);
+    while (step < 271) {
+        Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+        ++step;
+    }
+    EXPECT_NEAR(Num(foot, "z"), 1001.1, 1e-6);
+    EXPECT_EQ(Count(Obj::obj_footstomp), 1);
+    Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    EXPECT_EQ(Count(Obj::obj_footstomp), 0);
+    for (CInstance* p : players) EXPECT_DOUBLE_EQ(Num(p, "hp"), 100);
+}
+
+TEST_F(WavesTest, StompingFootKnocksAndHurtsOnlyPlayersWithin140AndOnlyOnce)
+{
+    SetOn(ctrl->id, V::sfx5, GetOf(ctrl->id, V::sfx1));
+    SetOn(ctrl->id, V::sfx_music, GetOf(ctrl->id, V::sfx1));
+    CInstance* foot = Spawn(Obj::obj_footstomp, 300, 300);
+    ASSERT_TRUE(foot);
+    const struct {
+        double x, y, aiOn, hurt, hp;
+        double hpAfter;
+        bool knocked;
+    } cases[] = {
+        {200, 300, 0, 0, 100, 64, true},   // a human who is up: hurt, pad rumbles
+        {300, 400, 1, 1, 100, 100, true},  // already hurt: knocked only
+        {440, 300, 1, 0, 100, 100, false}, // exactly 140 away: untouched
+        {300, 200, 1, 0, 20, 0, true},     // brought to 0: goes down
+    };
+    for (int i = 0; i < 4; ++i) {
+        Place(players[i], cases[i].x, cases[i].y);
+        SetOn(players[i]->id, V::ai_on, cases[i].aiOn);
+        SetOn(players[i]->id, V::hurt, cases[i].hurt);
+        SetOn(players[i]->id, V::hp, cases[i].hp);
+        SetOnB(players[i]->id, KWL_BVAR("alarm"), -1, 0);
+        SetOn(players[i]->id, V::controller_id, i);
+    }
+    CInstance* nearShield = harness->Create(Obj::obj_bubbleshield, 300, 439);
+    CInstance* farShield = harness->Create(Obj::obj_bubbleshield, 300, 440);
+    SetOn(foot->id, V::delay_stomp, 0);
+    SetOn(foot->id, V::z, 0);
+    Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(foot, "stomped"), 1);
+    EXPECT_TRUE(nearShield->destroyed);
+    EXPECT_FALSE(farShield->destroyed);
+    for (int i = 0; i < 4; ++i) {
+        const auto& t = cases[i];
+        EXPECT_DOUBLE_EQ(Num(players[i], "hp"), t.hpAfter) << "player " << i;
+        const double vx = Num(players[i], "phy_linear_velocity_x");
+        const double vy = Num(players[i], "phy_linear_velocity_y");
+        const double away = vx * (t.x - 300) + vy * (t.y - 300);
+        if (t.knocked)
+            EXPECT_GT(away, 0) << "player " << i << " is pushed away from the spot";
+        else
+            EXPECT_DOUBLE_EQ(std::hypot(vx, vy), 0) << "player " << i;
+    }
+    EXPECT_DOUBLE_EQ(Num(players[0], "hurt"), 1);
+    EXPECT_DOUBLE_EQ(Num(players[0], "alarm", 0), 8);
+    EXPECT_DOUBLE_EQ(Num(players[3], "dead"), 1);
+    EXPECT_DOUBLE_EQ(Num(players[3], "alarm", 0), -1) << "no rumble for a player going down";
+    // Resting on the ground: nobody is hurt again.
+    SetOn(players[0]->id, V::hurt, 0);
+    for (int i = 0; i < 5; ++i) Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 64);
+    EXPECT_DOUBLE_EQ(Num(foot, "z"), 0);
+    EXPECT_DOUBLE_EQ(Num(foot, "delay_goup"), 44);
+}
+
+TEST_F(WavesTest, StompingFootHoverPushesOnlyNearbyBotsThatAreUpAndAPauseFreezesItsTimers)
+{
+    CInstance* foot = Spawn(Obj::obj_footstomp, 300, 300);
+    ASSERT_TRUE(foot);
+    const struct {
+        double x, y, aiOn, hurt;
+        bool flees;
+    } cases[] = {{200, 300, 1, 0, true},    // a bot 100 away
+                 {300, 400, 0, 0, false},   // a human
+                 {300, 200, 1, 1, false},   // a hurt bot
+                 {410, 300, 1, 0, false}};  // a bot 110 away
+    for (int i = 0; i < 4; ++i) {
+        Place(players[i], cases[i].x, cases[i].y);
+        SetOn(players[i]->id, V::ai_on, cases[i].aiOn);
+        SetOn(players[i]->id, V::hurt, cases[i].hurt);
+        SetOn(players[i]->id, V::move_rot, -1);
+        SetOn(players[i]->id, V::sfx_p_1, GetOf(ctrl->id, V::sfx1));
+    }
+    // The first 15 hover steps leave everyone alone.
+    for (int i = 0; i < 15; ++i) Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(players[0], "phy_linear_velocity_x"), 0);
+    Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(foot, "delay_stomp"), 34);
+    for (int i = 0; i < 4; ++i) {
+        const double vx = Num(players[i], "phy_linear_velocity_x");
+        const double vy = Num(players[i], "phy_linear_velocity_y");
+        if (cases[i].flees)
+            EXPECT_LT(vx, 0) << "player " << i;
+        else
+            EXPECT_DOUBLE_EQ(std::hypot(vx, vy), 0) << "player " << i;
+    }
+    // Fleeing bots dash now and then, turned straight away from the spot.
+    {
+        Ctx c(ctrl, ctrl, "test");
+        CallBuiltin(c, KWL_BUILTIN("random_set_seed"), {7});
+    }
+    for (int i = 0; i < 33; ++i) Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(players[0], "move_rot"), 180);
+    for (int i = 1; i < 4; ++i) EXPECT_DOUBLE_EQ(Num(players[i], "move_rot"), -1) << "player " << i;
+    // Paused: no timer runs, only the warning column keeps growing.
+    SetGlobal(V::game_pause, 1);
+    const double grown = Num(foot, "born_fd");
+    Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    EXPECT_DOUBLE_EQ(Num(foot, "delay_stomp"), 1);
+    EXPECT_DOUBLE_EQ(Num(foot, "z"), 1000);
+    EXPECT_GT(Num(foot, "born_fd"), grown);
+}
+
+TEST_F(WavesTest, MeleeWeaponsHurtFlashKnockAndChargeAmmoOncePerCoolDown)
+{
+    const double k = 20;  // each weapon's origin lies 20 left of its enemy
+    const struct {
+        int32_t weapon;
+        VariableId gate;
+        double pass, fail;
+        VariableId timer, ammo;
+        double cost;
+        double firstLoss, nextLoss;  // hp lost on the timed hit, then during the cool-down (-1: not checked)
+        double knock;
+    } cases[] = {
+        {Obj::obj_sword, V::hurtstuff, 1, 0, V::sworddmgtimer, V::ammo_3, 0.05, 2.8, 2.8, 10},
+        {Obj::obj_bat, V::hurtstuff, 1, 0, V::batdmgtimer, V::ammo_22, 0.07, -1, 9, 80},
+        {Obj::obj_pillow, V::hurtstuff, 1, 0, V::pillowdmgtimer, V::ammo_26, 0.05, 4.5, 0, 10},
+        {Obj::obj_fist_l, V::gogogo, 0.3, 0.25, -1, -1, 0, 1, 1, 5},
+        {Obj::obj_boxingglove_r, V::fast, 1, 0, -1, -1, 0, 8, 8, 7},
+        {Obj::obj_boxingglove_l, V::fast, 1, 0, -1, -1, 0, 8, 8, 7},
+    };
+    double perUnit = -1;  // the push of one unit of knock factor, the same for every weapon
+    double y = 300;
+    for (const auto& t : cases) {
+        y += 300;
+        CInstance* enemy = Spawn(Obj::obj_enemy_robo, 400, y);
+        CInstance* weapon = harness->Create(t.weapon, float(400 - k), float(y));
+        ASSERT_TRUE(enemy && weapon);
+        SCOPED_TRACE(t.weapon);
+        SetOn(enemy->id, V::hp, 100);
+        SetOn(enemy->id, V::z, 0);
+        SetOn(weapon->id, V::player_id, players[0]->id);
+        for (VariableId a : {V::ammo_3, V::ammo_22, V::ammo_26}) SetOn(players[0]->id, a, 1);
+        // A fist reaches the event through its parent.
+        const int32_t event = t.weapon == Obj::obj_fist_l ? Obj::obj_fist : t.weapon;
+        auto hit = [&] { Instance_PerformEvent(enemy, weapon, EVENT_COLLISION, event); };
+        auto vx = [&] { return Num(enemy, "phy_linear_velocity_x"); };
+
+        // Not moving in a hurting way: nothing.
+        SetOn(weapon->id, t.gate, t.fail);
+        if (t.timer >= 0) SetOn(weapon->id, t.timer, 1);
+        hit();
+        EXPECT_DOUBLE_EQ(Num(enemy, "hp"), 100);
+        EXPECT_DOUBLE_EQ(Num(enemy, "hitflash"), 0);
+        EXPECT_DOUBLE_EQ(vx(), 0);
+
+        SetOn(weapon->id, t.gate, t.pass);
+        hit();
+        if (t.firstLoss >= 0) {
+            EXPECT_NEAR(Num(enemy, "hp"), 100 - t.firstLoss, 1e-9);
+        }
+        EXPECT_DOUBLE_EQ(Num(enemy, "hitflash"), 1);
+        EXPECT_GT(vx(), 0) << "pushed away from the weapon";
+        if (t.timer >= 0) {
+            EXPECT_DOUBLE_EQ(Num(weapon, "alarm", 0), 15);
+            EXPECT_DOUBLE_EQ(GetOf(weapon->id, t.timer).real(), 0);
+            EXPECT_NEAR(GetOf(players[0]->id, t.ammo).real(), 1 - t.cost, 1e-9);
+        }
+        // A second contact in the cool-down: the every-contact effects only.
+        const double hpBefore = Num(enemy, "hp");
+        const double vBefore = vx();
+        hit();
+        EXPECT_NEAR(Num(enemy, "hp"), hpBefore - t.nextLoss, 1e-9);
+        if (t.timer >= 0) {
+            EXPECT_NEAR(GetOf(players[0]->id, t.ammo).real(), 1 - t.cost, 1e-9) << "charged once";
+        }
+        const double push = (vx() - vBefore) / t.knock;
+        if (perUnit < 0) perUnit = push;
+        EXPECT_NEAR(push, perUnit, 1e-6 * perUnit) << "knock factor " << t.knock;
+
+        // A dead enemy takes nothing.
+        SetOn(enemy->id, V::dead, 1);
+        const double hpDead = Num(enemy, "hp");
+        const double vDead = vx();
+        hit();
+        EXPECT_DOUBLE_EQ(Num(enemy, "hp"), hpDead);
+        EXPECT_DOUBLE_EQ(vx(), vDead);
+    }
+    EXPECT_GT(perUnit, 0);
+}
+
+TEST_F(WavesTest, MeleeSuperpowersRollOnTimedHitsForSwungWeaponsAndOnEveryFistContact)
+{
+    SetOn(ctrl->id, V::dream_pool, 1, ArrayIndex_Make(13, 2));
+    SetOn(ctrl->id, V::dream_pool, 1, ArrayIndex_Make(14, 2));
+    CInstance* swordTarget = Spawn(Obj::obj_enemy_robo, 400, 600);
+    CInstance* sword = harness->Create(Obj::obj_sword, 380, 600);
+    SetOn(sword->id, V::player_id, players[0]->id);
+    SetOn(sword->id, V::hurtstuff, 1);
+    SetOn(sword->id, V::sworddmgtimer, 0);  // in its cool-down
+    SetOn(swordTarget->id, V::hp, 1000);
+    SetOn(swordTarget->id, V::z, 0);
+    for (int i = 0; i < 30; ++i) Instance_PerformEvent(swordTarget, sword, EVENT_COLLISION, Obj::obj_sword);
+    EXPECT_DOUBLE_EQ(Num(swordTarget, "onfire"), 0);
+    EXPECT_DOUBLE_EQ(Num(swordTarget, "frozen"), 0);
+    // Too high for the sword: not hurt, not pushed.
+    SetOn(swordTarget->id, V::z, 32);
+    const double hp = Num(swordTarget, "hp");
+    Instance_PerformEvent(swordTarget, sword, EVENT_COLLISION, Obj::obj_sword);
+    EXPECT_DOUBLE_EQ(Num(swordTarget, "hp"), hp);
+
+    CInstance* fistTarget = Spawn(Obj::obj_enemy_robo, 400, 900);
+    CInstance* fist = harness->Create(Obj::obj_fist_r, 380, 900);
+    SetOn(fist->id, V::gogogo, 1);
+    SetOn(fistTarget->id, V::hp, 1000);
+    for (int i = 0; i < 30; ++i) Instance_PerformEvent(fistTarget, fist, EVENT_COLLISION, Obj::obj_fist);
+    EXPECT_DOUBLE_EQ(Num(fistTarget, "onfire"), 1);
+    EXPECT_DOUBLE_EQ(Num(fistTarget, "frozen"), 1);
+}
+
+TEST_F(WavesTest, EnemiesArePushedFromEachOtherAndFromTheFirstWallContactPoint)
+{
+    CInstance* a = Spawn(Obj::obj_enemy_robo, 400, 400);
+    CInstance* b = Spawn(Obj::obj_enemy_robo, 430, 440);
+    ASSERT_TRUE(a && b);
+    SetOn(a->id, V::dead, 1);  // state does not matter
+    Instance_PerformEvent(a, b, EVENT_COLLISION, Obj::obj_enemy);
+    Instance_PerformEvent(b, a, EVENT_COLLISION, Obj::obj_enemy);
+    const double ax = Num(a, "phy_linear_velocity_x"), ay = Num(a, "phy_linear_velocity_y");
+    const double bx = Num(b, "phy_linear_velocity_x"), by = Num(b, "phy_linear_velocity_y");
+    EXPECT_LT(ax, 0);
+    EXPECT_NEAR(ay / ax, 40.0 / 30.0, 1e-4);
+    EXPECT_NEAR(ax, -bx, 1e-6 * std::fabs(ax));
+    EXPECT_NEAR(ay, -by, 1e-6 * std::fabs(ay));
+    EXPECT_DOUBLE_EQ(Num(a, "hp"), Num(b, "hp"));
+
+    // A wall contact with two points: only the first one (10 right of the
+    // enemy) counts, so the push is straight left.
+    CInstance* wall = harness->Create(Obj::obj_wall_generic, 900, 900);
+    CInstance* c = Spawn(Obj::obj_enemy_robo, 800, 800);
+    ASSERT_TRUE(wall && c && c->physicsObject);
+    CPhysicsWorld* world = Physics_ActiveWorld();
+    ASSERT_TRUE(world);
+    PhysicsContact contact{};
+    contact.manifoldCount = 1;
+    contact.fixtureA = c->physicsObject->body->GetFixtureList();
+    contact.fixtureB = contact.fixtureA;
+    contact.manifolds[0].pointCount = 2;
+    const float m = world->pixelToMetre;
+    contact.summaries[0] = {1, 0, 810 * m, 800 * m, 800 * m, 900 * m};
+    world->currentContact = &contact;
+    Instance_PerformEvent(c, wall, EVENT_COLLISION, Obj::obj_wall);
+    world->currentContact = nullptr;
+    EXPECT_LT(Num(c, "phy_linear_velocity_x"), 0);
+    EXPECT_NEAR(Num(c, "phy_linear_velocity_y"), 0, 1e-6);
 }
