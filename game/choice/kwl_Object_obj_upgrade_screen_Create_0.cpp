@@ -1,0 +1,8 @@
+// obj_upgrade_screen Create: opens the screen: pauses the match, snapshots the loadout and draws the candidates.
+#include "game/choice/choice_screen.h"
+
+void kwl_Object_obj_upgrade_screen_Create_0(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_upgrade_screen_Create_0");
+    choice::Create(c, choice::Weapon());
+}

@@ -1,0 +1,8 @@
+// obj_upgrade_screen Destroy: frees the candidate list.
+#include "game/choice/choice_screen.h"
+
+void kwl_Object_obj_upgrade_screen_Destroy_0(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_upgrade_screen_Destroy_0");
+    choice::Destroy(c);
+}

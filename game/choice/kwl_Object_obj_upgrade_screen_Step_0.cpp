@@ -1,0 +1,8 @@
+// obj_upgrade_screen Step: re-roll, fades, input (choose, browse, scroll), then easing, pulse and reveal.
+#include "game/choice/choice_screen.h"
+
+void kwl_Object_obj_upgrade_screen_Step_0(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_upgrade_screen_Step_0");
+    choice::Step(c, choice::Weapon());
+}

@@ -1,0 +1,315 @@
+// The weapon and superpower choice screens on the real engine with the game's
+// data: the opening draw, the warm-up and hold-to-choose applying the select
+// script once, browsing, the all-bots choice, the closing fade and the reveal.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "engine/input/io_state.h"
+#include "engine/services/async_save_load.h"
+#include "tests/services/io_test_support.h"
+#include "tests/support/game_harness.h"
+
+using namespace kwl;
+
+namespace {
+
+constexpr int32_t KeySpace = 32;
+constexpr int32_t KeyA = 65;
+constexpr int32_t KeyD = 68;
+
+void Event(const char* name, CInstance* self)
+{
+    for (int32_t i = 0; i < KwlFunctionCount; ++i)
+        if (std::string(KwlFunctionTable[i].name) == name) {
+            ASSERT_NE(KwlFunctionTable[i].function, nullptr) << name;
+            CompiledEntry_Event(&KwlFunctionTable[i])(self, self);
+            return;
+        }
+    FAIL() << name << " is not in the table";
+}
+
+double Num(CInstance* i, const char* name) { return GameHarness::Read(i, name).real(); }
+Val Cell(CInstance* i, const char* name, int32_t row, int32_t column)
+{
+    return GameHarness::Read(i, name, ArrayIndex_Make(row, column));
+}
+
+class ChoiceScreenTest : public SaveAreaTest {
+protected:
+    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
+    static void TearDownTestSuite()
+    {
+        delete harness;
+        harness = nullptr;
+    }
+    void SetUp() override
+    {
+        // A choice saves the collection: into a temporary save area.
+        SaveAreaTest::SetUp();
+        ASSERT_EQ(harness->Error(), "");
+        IO_Init();
+        IO_Clear();
+        IO_Update();
+        SetGlobal(V::saving, 0);
+        SetGlobal(V::loading, 0);
+        for (VariableId option : {V::option_mastervolume, V::option_musictog, V::show_ighud, V::gp_type})
+            SetGlobal(option, 1);
+        for (VariableId value : {V::option_skiptut, V::tickets_total, V::stat_fastest_win_e, V::stat_fastest_win_n})
+            SetGlobal(value, 0);
+        for (VariableId slot : {V::player1isme, V::player2isme, V::player3isme, V::player4isme})
+            SetGlobal(slot, -4);
+        ctrlp = harness->Create(Obj::obj_ctrlp);
+        ctrl = harness->Create(Obj::obj_ctrl);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_shop, ctrlp));
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
+        ASSERT_TRUE(harness->RunScript(Scr::scr_ach_tracker_init, ctrlp));
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_weapons, ctrl));
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_dreams, ctrl));
+        Ctx c(ctrl, ctrl, "test");
+        Set(c, V::sfx10, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+        Set(c, V::tutorial_over, 1);
+        Set(c, V::igm_delay, 0);
+        Set(c, V::current_tier, 1);
+        SetOn(Obj::obj_ctrlp, V::cheats_enable, 0);
+        CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
+    }
+    void TearDown() override
+    {
+        IO_Clear();
+        Room_DeleteAllInstances(ActiveRoom);
+        AsyncRequest_ForgetAll();
+        AsyncSaveLoad_Reset();
+        SaveAreaTest::TearDown();
+    }
+
+    // instance_create: the Create event runs inside the call, as in the game.
+    CInstance* Open(int32_t object)
+    {
+        Ctx c(ctrl, ctrl, "test");
+        const int32_t id = CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, object}).i32();
+        return InstanceIdMap_Get().Find(id);
+    }
+    bool Exists(int32_t object)
+    {
+        Ctx c(ctrl, ctrl, "test");
+        return IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {object}));
+    }
+    static void Hold(int32_t row, VariableId table, int32_t slot)
+    {
+        SetOn(Obj::obj_ctrl, table, 1, ArrayIndex_Make(row, 2));
+        SetOn(Obj::obj_ctrl, table, slot, ArrayIndex_Make(row, 3));
+    }
+    static std::string StepName(CInstance* s)
+    {
+        return s->object_index == Obj::obj_upgrade_screen ? "kwl_Object_obj_upgrade_screen_Step_0"
+                                                           : "kwl_Object_obj_dream_screen_Step_0";
+    }
+    void Steps(CInstance* s, int n)
+    {
+        for (int k = 0; k < n; ++k) {
+            IO_Update();
+            Event(StepName(s).c_str(), s);
+        }
+    }
+    void Press(CInstance* s, int32_t key)
+    {
+        IO_OnKeyDown(key, 0, false);
+        Steps(s, 1);
+        IO_OnKeyUp(key, 0);
+    }
+
+    static GameHarness* harness;
+    CInstance* ctrlp = nullptr;
+    CInstance* ctrl = nullptr;
+};
+GameHarness* ChoiceScreenTest::harness = nullptr;
+
+}  // namespace
+
+TEST_F(ChoiceScreenTest, OpeningPausesSnapshotsTheLoadoutAndDealsCandidatesFromTheTierWindow)
+{
+    // Three weapons held; two rows claim position 2, the higher wins; position 3 unclaimed.
+    SetOn(Obj::obj_ctrl, V::wep_pool_amount, 3);
+    Hold(4, V::wep_pool, 1);
+    Hold(6, V::wep_pool, 2);
+    Hold(9, V::wep_pool, 2);
+    SetOn(Obj::obj_ctrl, V::current_tier, 4);
+    CInstance* s = Open(Obj::obj_upgrade_screen);
+    ASSERT_NE(s, nullptr);
+
+    EXPECT_DOUBLE_EQ(GetGlobalReal(V::game_pause), 1);
+    EXPECT_DOUBLE_EQ(Num(s, "loadout_amt"), 3);
+    EXPECT_DOUBLE_EQ(Cell(s, "loadout", 1, 0).real(), 4);
+    EXPECT_DOUBLE_EQ(Cell(s, "loadout", 2, 0).real(), 9);
+    EXPECT_DOUBLE_EQ(Cell(s, "loadout", 3, 0).real(), 0);
+    EXPECT_DOUBLE_EQ(Cell(s, "loadout", 3, 1).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(s, "stacking"), 0);
+    EXPECT_DOUBLE_EQ(Num(s, "choice_amt"), 3);
+    EXPECT_DOUBLE_EQ(Num(s, "which_choose"), 2);
+    const double spins[] = {10, 17, 24, 31};
+    for (int32_t k = 1; k <= 4; ++k) {
+        EXPECT_DOUBLE_EQ(Cell(s, "slotmachine", 0, k).real(), spins[k - 1]);
+        EXPECT_DOUBLE_EQ(Cell(s, "slotmachine_ding", 0, k).real(), 0);
+    }
+
+    // Every card is an unheld weapon of tier 2 to 4, one each, card 2 highlighted.
+    std::set<int32_t> seen;
+    for (int32_t k = 1; k <= 3; ++k) {
+        const int32_t row = Cell(s, "upgrade", k, 0).i32();
+        const double tier = Cell(ctrl, "wep_pool", row, 7).real();
+        EXPECT_TRUE(tier >= 2 && tier <= 4) << row;
+        EXPECT_TRUE(row != 4 && row != 6 && row != 9) << row;
+        seen.insert(row);
+        EXPECT_DOUBLE_EQ(Cell(s, "upgrade", k, 1).real(), k == 2 ? 1 : 0);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+
+    // The list holds every candidate of the window.
+    Ctx c(s, s, "test");
+    int expected = 0;
+    for (int32_t row = 1; row <= 41; ++row) {
+        const double tier = Cell(ctrl, "wep_pool", row, 7).real();
+        if (tier >= 2 && tier <= 4 && row != 4 && row != 6 && row != 9) ++expected;
+    }
+    EXPECT_EQ(CallBuiltin(c, KWL_BUILTIN("ds_list_size"), {Get(c, V::upgrade_list)}).i32(), expected);
+}
+
+TEST_F(ChoiceScreenTest, CardsAndLoadoutRowsFollowPickyAndTheLoadoutSize)
+{
+    // PICKY adds a fourth card to the weapon screen only; superpower 41 is never offered.
+    SetOn(Obj::obj_ctrl, V::dream_pool, 1, ArrayIndex_Make(23, 2));
+    CInstance* w = Open(Obj::obj_upgrade_screen);
+    EXPECT_DOUBLE_EQ(Num(w, "choice_amt"), 4);
+    EXPECT_FALSE(Cell(w, "upgrade", 4, 0).isUndefined());
+    CInstance* d = Open(Obj::obj_dream_screen);
+    Ctx c(d, d, "test");
+    const Val list = Get(c, V::upgrade_list);
+    EXPECT_EQ(CallBuiltin(c, KWL_BUILTIN("ds_list_size"), {list}).i32(), 39);  // 1..40 less PICKY
+    EXPECT_EQ(CallBuiltin(c, KWL_BUILTIN("ds_list_find_index"), {list, 41}).i32(), -1);
+
+    const struct {
+        double held, stacking;
+    } sizes[] = {{0, 0}, {5, 0}, {6, 1}, {10, 1}, {11, 2}, {15, 2}, {16, 3}, {20, 3}, {24, 3}};
+    for (const auto& z : sizes) {
+        SetOn(Obj::obj_ctrl, V::dream_pool_amount, z.held);
+        CInstance* s = Open(Obj::obj_dream_screen);
+        EXPECT_DOUBLE_EQ(Num(s, "stacking"), z.stacking) << z.held;
+    }
+}
+
+TEST_F(ChoiceScreenTest, HoldingSpaceAfterTheWarmUpChoosesTheHighlightedCardOnceThenTheScreenFadesOut)
+{
+    CInstance* s = Open(Obj::obj_upgrade_screen);
+    const int32_t row = Cell(s, "upgrade", 2, 0).i32();
+    IO_OnKeyDown(KeySpace, 0, false);
+    Steps(s, 50);  // the warm-up: held Space does nothing yet
+    EXPECT_DOUBLE_EQ(Num(s, "select_time"), 0);
+    EXPECT_NEAR(Num(s, "input_delay"), 1, 1e-9);
+    Steps(s, 20);
+    EXPECT_DOUBLE_EQ(Num(s, "screen_end"), 0);
+    Steps(s, 1);  // the 21st held step completes the hold
+    EXPECT_DOUBLE_EQ(Num(s, "screen_end"), 1);
+    EXPECT_DOUBLE_EQ(GetGlobalReal(V::game_pause), 0);
+    EXPECT_DOUBLE_EQ(Cell(ctrl, "wep_pool", row, 2).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "wep_pool_amount"), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "has_upgraded"), 1);
+
+    // Still held while fading out: nothing applied again; gone after 26 closing steps.
+    Steps(s, 25);
+    EXPECT_TRUE(Exists(Obj::obj_upgrade_screen));
+    Steps(s, 1);
+    EXPECT_FALSE(Exists(Obj::obj_upgrade_screen));
+    EXPECT_DOUBLE_EQ(Num(ctrl, "wep_pool_amount"), 1);
+    IO_OnKeyUp(KeySpace, 0);
+}
+
+TEST_F(ChoiceScreenTest, BrowsingStopsAtTheEndsOfTheRowAndRestartsTheHold)
+{
+    CInstance* s = Open(Obj::obj_dream_screen);
+    Steps(s, 50);
+    Press(s, KeyA);
+    EXPECT_DOUBLE_EQ(Num(s, "which_choose"), 1);
+    EXPECT_DOUBLE_EQ(Num(s, "sel_ux_fd"), -1 * 0.8);  // eased once in the same step
+    Press(s, KeyA);
+    EXPECT_DOUBLE_EQ(Num(s, "which_choose"), 1);
+    for (int k = 0; k < 4; ++k) Press(s, KeyD);
+    EXPECT_DOUBLE_EQ(Num(s, "which_choose"), 3);
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_DOUBLE_EQ(Cell(s, "upgrade", k, 1).real(), k == 3 ? 1 : 0);
+
+    // A hold in progress is lost to a browse input.
+    IO_OnKeyDown(KeySpace, 0, false);
+    Steps(s, 5);
+    EXPECT_GT(Num(s, "select_time"), 0.3);
+    IO_OnKeyUp(KeySpace, 0);
+    Press(s, KeyD);
+    EXPECT_DOUBLE_EQ(Num(s, "select_time"), 0);
+    EXPECT_DOUBLE_EQ(Num(s, "which_choose"), 3);
+
+    // The pause menu stops input: the highlight stays.
+    harness->Create(Obj::obj_ingamemenu);
+    Press(s, KeyA);
+    EXPECT_DOUBLE_EQ(Num(s, "which_choose"), 3);
+}
+
+TEST_F(ChoiceScreenTest, FourBotsChooseByThemselvesAndTheMenuDelayHoldsThemBack)
+{
+    const VariableId slots[] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
+    for (VariableId slot : slots) {
+        CInstance* p = harness->Create(Obj::obj_player);
+        Ctx c(p, p, "test");
+        Set(c, V::ai_on, 1);
+        SetGlobal(slot, double(p->id));
+    }
+    SetOn(Obj::obj_ctrl, V::igm_delay, 0.5);
+    CInstance* s = Open(Obj::obj_dream_screen);
+    const int32_t row = Cell(s, "upgrade", 2, 0).i32();
+    Steps(s, 80);
+    EXPECT_DOUBLE_EQ(Num(s, "select_time"), 0);
+    SetOn(Obj::obj_ctrl, V::igm_delay, 0);
+    Steps(s, 20);
+    EXPECT_DOUBLE_EQ(Num(s, "screen_end"), 0);
+    Steps(s, 1);
+    EXPECT_DOUBLE_EQ(Num(s, "screen_end"), 1);
+    EXPECT_DOUBLE_EQ(Cell(ctrl, "dream_pool", row, 2).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "has_dreamed"), 1);
+}
+
+TEST_F(ChoiceScreenTest, FadesPulseAndReelsRunOnTheirOwnClock)
+{
+    CInstance* s = Open(Obj::obj_dream_screen);
+    Steps(s, 15);
+    EXPECT_DOUBLE_EQ(Num(s, "pulsedir_a"), 1);
+    EXPECT_NEAR(Num(s, "pulse_a"), 1.03761, 1e-5);
+    Steps(s, 1);
+    EXPECT_DOUBLE_EQ(Num(s, "pulsedir_a"), -1);
+    Steps(s, 3);  // 19 steps: fd_1 overshoots, then is pinned
+    EXPECT_NEAR(Num(s, "fd_1"), 1.0232, 1e-4);
+    Steps(s, 1);
+    EXPECT_DOUBLE_EQ(Num(s, "fd_1"), 1);
+    Steps(s, 20);  // 40: card 1 still spinning
+    EXPECT_DOUBLE_EQ(Cell(s, "slotmachine_ding", 0, 1).real(), 0);
+    Steps(s, 1);
+    EXPECT_DOUBLE_EQ(Cell(s, "slotmachine_ding", 0, 1).real(), 1);
+    Steps(s, 200);
+    EXPECT_DOUBLE_EQ(Cell(s, "slotmachine_ding", 0, 3).real(), 1);
+    // The superpower screen never reveals a fourth card.
+    EXPECT_DOUBLE_EQ(Cell(s, "slotmachine", 0, 4).real(), 31);
+    EXPECT_DOUBLE_EQ(Cell(s, "slotmachine_ding", 0, 4).real(), 0);
+}
+
+TEST_F(ChoiceScreenTest, WithNothingLeftToOfferTheScreenClosesWithoutAChoice)
+{
+    for (int32_t row = 1; row <= 40; ++row) SetOn(Obj::obj_ctrl, V::dream_pool, 1, ArrayIndex_Make(row, 2));
+    CInstance* s = Open(Obj::obj_dream_screen);
+    EXPECT_TRUE(Cell(s, "upgrade", 2, 0).isUndefined());
+    IO_OnKeyDown(KeySpace, 0, false);
+    Steps(s, 71);
+    IO_OnKeyUp(KeySpace, 0);
+    EXPECT_DOUBLE_EQ(Num(s, "screen_end"), 1);
+    EXPECT_DOUBLE_EQ(GetGlobalReal(V::game_pause), 0);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "dream_pool_amount"), 0);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "has_dreamed"), 1);
+}
