@@ -382,10 +382,11 @@ TEST_F(WeaponsTest, RandomDrawsComeInScriptOrder)
         std::vector<std::pair<const char*, double>> setup;
         std::vector<double> ranges;
     } rows[] = {
-        // pitch, then one jitter per jet bullet; the fan draws nothing
-        {13, {}, {0.2, 0.2, 0.2, 0.2, 0.2}},
-        // pitch, then per bullet its turn before its push
-        {14, {{"supersoaking", 1}, {"ammo_14_charge", 2}}, {0.2, 6, 15, 6, 15}},
+        // pitch, then per jet drop its own rise (its Create) and its jitter;
+        // the fan's drops draw only their rise
+        {13, {}, {0.2, 0.1, 0.2, 0.1, 0.2, 0.1, 0.2, 0.1, 0.2, 0.1, 0.1, 0.1, 0.1}},
+        // pitch, then per drop its rise (Create), its turn and its push
+        {14, {{"supersoaking", 1}, {"ammo_14_charge", 2}}, {0.2, 0.1, 6, 15, 0.1, 6, 15}},
         // pitch, then the three flames
         {5, {{"shoottime_f", 2}}, {0.2, 30, 30, 30}},
         // the bow's spread grows with the whole charge

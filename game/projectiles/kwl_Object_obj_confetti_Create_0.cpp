@@ -1,0 +1,13 @@
+// obj_confetti Create: 2 damage, a fixed spin and one of five colours.
+#include "game/projectiles/projectile_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_confetti_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_confetti_Create_0");
+    Projectile_Start(c, 2, 2.5);
+    const Val spin = Random(c, 2);
+    Set(c, V::rot_spd, (spin - Val(1)) * Val(3));
+    Set(c, V::tex, Projectile_ColourTexture(c));
+}

@@ -1,0 +1,15 @@
+// obj_gumball Draw: the unturned sphere at its height.
+#include "game/projectiles/projectile_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_gumball_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_gumball_Draw_0");
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Alpha(c)});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::my_mdl), X(c), Y(c), Get(c, V::z), Get(c, V::tex)});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+}

@@ -1,0 +1,14 @@
+// obj_mortarshell Create: the start of the lob and a random spin; the shooter turns and pushes it.
+#include "game/projectiles/projectile_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_mortarshell_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_mortarshell_Create_0");
+    Set(c, V::z, 34);
+    Set(c, V::drop, 5);
+    Set(c, V::tex, GetOf(Obj::obj_ctrlp, V::tex_mortarshell));
+    const Val spin = Random(c, 4);
+    CallBuiltin(c, KWL_BUILTIN("physics_apply_angular_impulse"), {spin - Val(2)});
+}

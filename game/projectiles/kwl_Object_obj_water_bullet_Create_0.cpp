@@ -1,0 +1,18 @@
+// obj_water_bullet Create: a drop that rises from height 31 and lives 5 alpha units.
+#include "game/projectiles/projectile_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_water_bullet_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_water_bullet_Create_0");
+    SetAlpha(c, 5);
+    Set(c, V::timey, 0);
+    Set(c, V::z, 31);
+    Set(c, V::fd, 1);
+    Set(c, V::hit, 0);
+    Set(c, V::is_soda, 0);
+    const Val r = Random(c, 0.1);
+    Set(c, V::drop, Val(0.3) + r);
+    Set(c, V::tex, GetOf(Obj::obj_ctrlp, V::tex_waterbullet));
+}
