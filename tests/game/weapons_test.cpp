@@ -391,8 +391,9 @@ TEST_F(WeaponsTest, RandomDrawsComeInScriptOrder)
         {5, {{"shoottime_f", 2}}, {0.2, 30, 30, 30}},
         // the bow's spread grows with the whole charge
         {4, {{"ammo_4_charge", 2}}, {0.2, 8, 8}},
-        // the trumpet's ring draws its strength; the branch draws nothing else
-        {40, {}, {1}},
+        // the trumpet's ring draws its strength, then its music note's Create
+        // its rate; the branch draws nothing else
+        {40, {}, {1, 0.75}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);

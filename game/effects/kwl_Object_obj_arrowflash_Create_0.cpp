@@ -1,0 +1,14 @@
+// obj_arrowflash Create: three blue spheres about to collapse.
+#include "game/effects/effects_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_arrowflash_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_arrowflash_Create_0");
+    Set(c, V::size, 8);
+    Set(c, V::time, 0);
+    Set(c, V::rate, 1);
+    Set(c, V::z, 31);
+    Set(c, V::my_tex, Effect_Texture(c, Bg::bg_blue));
+}

@@ -1,0 +1,10 @@
+// obj_chimneysmoke Create: chimney smoke, with the family's values for it.
+#include "game/effects/puff_family.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_chimneysmoke_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_chimneysmoke_Create_0");
+    Puff_Create(c, PuffChimneySmoke);
+}

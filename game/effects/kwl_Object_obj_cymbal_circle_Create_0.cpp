@@ -1,0 +1,10 @@
+// obj_cymbal_circle Create: the cymbal's crash ring, with the ring family's values for it.
+#include "game/effects/ring_family.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_cymbal_circle_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_cymbal_circle_Create_0");
+    Ring_Create(c, RingCymbal);
+}

@@ -1,0 +1,14 @@
+// obj_doodoofumes Create: a stink puff of its own random rate.
+#include "game/effects/effects_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_doodoofumes_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_doodoofumes_Create_0");
+    Set(c, V::size, 10);
+    Set(c, V::time, 0);
+    const Val r = Random(c, 0.75);
+    Set(c, V::rate, (r + Val(0.5)) * Val(1.33));
+    Set(c, V::z, 15);
+}

@@ -1,0 +1,14 @@
+// obj_explosion_special Create: a small explosion a few creators resize.
+#include "game/effects/effects_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_explosion_special_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_explosion_special_Create_0");
+    Set(c, V::size, 32);
+    Set(c, V::time, 0);
+    Set(c, V::rate, 4);
+    Set(c, V::z, 12);
+    Set(c, V::my_tex, Effect_Texture(c, Bg::bg_red));
+}

@@ -1,0 +1,16 @@
+// obj_goobubbles Create: a bubble of radius 12 resting at height 10.
+#include "game/effects/goo_bubble_box.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_goobubbles_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_goobubbles_Create_0");
+    Set(c, V::size, 1);
+    Set(c, V::time, 0);
+    const Val r = Random(c, 0.75);
+    Set(c, V::rate, r + Val(0.5));
+    Set(c, V::z, 10);
+    GooBubble_Box(c);
+    Set(c, V::my_tex, Effect_Texture(c, Bg::bg_green));
+}

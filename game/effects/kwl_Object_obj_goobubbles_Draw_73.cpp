@@ -1,0 +1,16 @@
+// obj_goobubbles Draw End: a fading sphere inscribed in its box.
+#include "game/effects/effects_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_goobubbles_Draw_73(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_goobubbles_Draw_73");
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Val(1) - Get(c, V::time)});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_draw_ellipsoid"), {Get(c, V::x1), Get(c, V::y1), Get(c, V::z1), Get(c, V::x2),
+                                                       Get(c, V::y2), Get(c, V::z2), Get(c, V::my_tex), 1, 1, 8});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+}

@@ -1,0 +1,18 @@
+// obj_goop Draw: a closed twelve-sided disc on the ground whose height
+// follows growth and scale; leaves lighting and culling on.
+#include "game/effects/effects_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_goop_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_goop_Draw_0");
+    Effect_TurnAbout(c, GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), GetB(c, KWL_BVAR("image_angle")));
+    Effect_BeginFlat(c, 0);
+    const Val h = Get(c, V::z2) * Get(c, V::born_fd) * GetB(c, KWL_BVAR("image_xscale")) * Val(0.2);
+    CallBuiltin(c, KWL_BUILTIN("d3d_draw_cylinder"),
+                {Get(c, V::x1), Get(c, V::y1), h, Get(c, V::x2), Get(c, V::y2), 0, Get(c, V::tex), 1, 1, 1, 12});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+}

@@ -1,0 +1,15 @@
+// obj_groundcrack Create: a crack at full strength; the kite sets a
+// smaller size afterwards.
+#include "game/effects/effects_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_groundcrack_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_groundcrack_Create_0");
+    Set(c, V::size, 38);
+    Set(c, V::time, 0);
+    Set(c, V::rate, 0.5);
+    Set(c, V::z, 4);
+    SetB(c, KWL_BVAR("image_alpha"), 1);
+}

@@ -1,0 +1,10 @@
+// obj_hpfx Step: ages, ends at 1, rises by 4 x rate.
+#include "game/effects/effects_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_hpfx_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_hpfx_Step_0");
+    Effect_AgeAndRise(c, 4);
+}

@@ -1,0 +1,10 @@
+// obj_iceshard Create: an ice shard, with the shard family's values for it.
+#include "game/effects/shard_family.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_iceshard_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_iceshard_Create_0");
+    Shard_Create(c, ShardIce, false);
+}

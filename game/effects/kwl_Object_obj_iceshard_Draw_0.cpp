@@ -1,0 +1,13 @@
+// obj_iceshard Draw: an additive square; leaves blending normal, alpha 1.
+#include "game/effects/shard_family.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_iceshard_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_iceshard_Draw_0");
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    Shard_DrawSquare(c, false);
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
+}

@@ -1,0 +1,10 @@
+// obj_lightupshoe_circle Draw: an open additive wall that sinks as it widens.
+#include "game/effects/ring_family.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_lightupshoe_circle_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_lightupshoe_circle_Draw_0");
+    Ring_DrawWall(c);
+}

@@ -1,0 +1,18 @@
+// obj_pillowfeathers Step: shrinks, fades, spins and drifts, paused or
+// not; it never lands.
+#include "game/effects/shard_family.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_pillowfeathers_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_pillowfeathers_Step_0");
+    SetB(c, KWL_BVAR("image_xscale"), GetB(c, KWL_BVAR("image_xscale")) - Val(0.01));
+    SetB(c, KWL_BVAR("image_yscale"), GetB(c, KWL_BVAR("image_xscale")) * Val(0.7));
+    SetB(c, KWL_BVAR("image_alpha"), GetB(c, KWL_BVAR("image_alpha")) - Val(0.03));
+    if (!Gt(GetB(c, KWL_BVAR("image_alpha")).real(), 0)) InstanceDestroy(c);
+    Set(c, V::rot, Get(c, V::rot) + Val(12));
+    Set(c, V::z, Get(c, V::z) + Get(c, V::drop));
+    SetB(c, KWL_BVAR("x"), GetB(c, KWL_BVAR("x")) + Get(c, V::gox));
+    SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("y")) + Get(c, V::goy));
+}

@@ -1,0 +1,20 @@
+// obj_portal_beam Create: starts toward the first player and, unless a
+// creator names a target, steers toward its own position.
+#include "game/effects/effects_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_portal_beam_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_portal_beam_Create_0");
+    Set(c, V::sz, 0);
+    Set(c, V::pulse, 1);
+    Set(c, V::timey, 0);
+    const float px = float(GetOfB(Obj::obj_player, KWL_BVAR("x")).real());
+    const float py = float(GetOfB(Obj::obj_player, KWL_BVAR("y")).real());
+    Set(c, V::dir, PointDirection(c, float(X(c)), float(Y(c)), px, py));
+    Set(c, V::mode, 1);
+    Set(c, V::tex, Effect_Texture(c, Bg::bg_black));
+    Set(c, V::target_player, GetB(c, KWL_BVAR("id")));
+    SetB(c, KWL_BVAR("image_alpha"), 1.5);
+}

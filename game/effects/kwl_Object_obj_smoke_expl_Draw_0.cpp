@@ -1,0 +1,10 @@
+// obj_smoke_expl Draw: the shared smoke cube.
+#include "game/effects/effects_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_smoke_expl_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_smoke_expl_Draw_0");
+    CallScript(c, Scr::scr_smoke_draw, {});
+}

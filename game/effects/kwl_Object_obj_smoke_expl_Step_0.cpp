@@ -1,0 +1,10 @@
+// obj_smoke_expl Step: grows or shrinks, rises, drifts and fades out.
+#include "game/effects/puff_family.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_smoke_expl_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_smoke_expl_Step_0");
+    Puff_Step(c, PuffSmoke);
+}

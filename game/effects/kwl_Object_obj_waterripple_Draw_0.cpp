@@ -1,0 +1,26 @@
+// obj_waterripple Draw: a flat white disc at height 1 that fades as it
+// grows; alpha blending stays enabled.
+#include "game/effects/ring_family.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_waterripple_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_waterripple_Draw_0");
+    Effect_TurnAbout(c, GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), GetB(c, KWL_BVAR("image_angle")));
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Val(0.4) * (Val(1) - Get(c, V::born_fd))});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha_test"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"), {Get(c, V::x1), Get(c, V::y1), 1, Get(c, V::x2), Get(c, V::y2), 1,
+                                                   Effect_Texture(c, Bg::bg_128circ_w), 1, 1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha_test"), {0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+}

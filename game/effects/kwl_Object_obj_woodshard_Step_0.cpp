@@ -1,0 +1,10 @@
+// obj_woodshard Step: shrinks to its end, flies on its arc and lands.
+#include "game/effects/shard_family.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_woodshard_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_woodshard_Step_0");
+    Shard_Step(c, ShardWood);
+}
