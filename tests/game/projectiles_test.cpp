@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
@@ -192,8 +193,11 @@ TEST_F(ProjectilesTest, AHelicopterBulletReachingTheGroundPuffsDustAndEnds)
     CInstance* b = Spawn(Obj::obj_chopperbullet, 300, 300);
     SetOn(b->id, V::z, 10);
     SetOn(b->id, V::drop, -4);
+    const int32_t idsBefore = NextInstanceId;
     EXPECT_EQ(StepsToEnd(b), 3);
-    EXPECT_EQ(Count(Obj::obj_footdust), 1);
+    // The dust puff is made (one new id) and, as foot dust does, is gone at once.
+    EXPECT_EQ(NextInstanceId - idsBefore, 1);
+    EXPECT_EQ(Count(Obj::obj_footdust), 0);
 }
 
 TEST_F(ProjectilesTest, ConfettiSpinsAtItsOwnRateAndIsSpentOnceItsLifeIsDownToOne)
