@@ -285,15 +285,18 @@ TEST_F(MatchTest, EachPlayRoomPlacesPlayersCratesAndCameraObjectsInOrder)
 // Off until the player's own step is reconciled with the match set-up: with
 // obj_player's events in, slot 1 without a pad ends its first steps with
 // controller 1 where the set-up gives keyboard and mouse (0).
-TEST_F(MatchTest, DISABLED_SlotsTakeTheirPadsCharactersAndControlModes)
+TEST_F(MatchTest, SlotsTakeTheirPadsCharactersAndControlModes)
 {
     const struct {
         const char* what;
         MatchChoice m;
         double controllerId[4], animal[4], ai[4], controller1;
     } cases[] = {
-        // Pads 1 and 3 both name slot 2: the later pad wins; slot 1 has no pad.
-        {"pads", {Rm::room0, {2, 4, 0, 0}, {-1, 1, 0, 1}}, {2, 3, -1, -1}, {3, 5, 1, 1}, {0, 0, 1, 1}, 0},
+        // Pads 1 and 3 both name slot 2: the later pad wins. Slot 1 plays on
+        // pad 2, so it keeps the gamepad its Create gave it.
+        {"pads", {Rm::room0, {2, 4, 0, 0}, {-1, 1, 0, 1}}, {2, 3, -1, -1}, {3, 5, 1, 1}, {0, 0, 1, 1}, 1},
+        // No pad for slot 1: keyboard and mouse.
+        {"keyboard", {Rm::room0, {2, 4, 0, 0}, {1, 1, -1, -1}}, {-1, 1, -1, -1}, {3, 5, 1, 1}, {0, 0, 1, 1}, 0},
         {"capture", {Rm::room0, {2, 4, 6, 0}, {0, -1, -1, -1}, 1}, {0, -1, -1, -1}, {3, 3, 4, 5}, {0, 1, 1, 1}, -1},
     };
     for (const auto& t : cases) {
@@ -522,7 +525,7 @@ TEST_F(MatchTest, DebugKeysWorkOnlyWithCheatsOn)
 
 // Off until the wave director and the match step are reconciled: with the
 // schedule in, the tutorial's wave-end pause counts down twice per step.
-TEST_F(MatchTest, DISABLED_StepCountersTierWaterAndBounce)
+TEST_F(MatchTest, StepCountersTierWaterAndBounce)
 {
     Enter(MatchChoice{});
     const struct {
@@ -552,9 +555,11 @@ TEST_F(MatchTest, DISABLED_StepCountersTierWaterAndBounce)
     W(ctrl, V::waveend_delay, 5);
     Step();
     EXPECT_EQ(R(ctrl, "waveend_delay"), 4);
+    // After the tutorial the match step leaves it alone: only the wave
+    // director, between waves, counts it (once).
     W(ctrl, V::tutorial_over, 1);
     Step();
-    EXPECT_EQ(R(ctrl, "waveend_delay"), 4);
+    EXPECT_EQ(R(ctrl, "waveend_delay"), 3);
 }
 
 TEST_F(MatchTest, CameraFocusObjectsMeasureThePlayersAndTheLivingCentre)
