@@ -2,8 +2,8 @@
 // data: per object its Create values, its life over Step events and the pause,
 // its bursts, and its contacts with enemies, players, scenery and boomboxes
 // (collision events run directly, as the physics world would run them).
-// random answers half its range and choose its middle argument; impulses and
-// sounds are only recorded, so a test sees every call with its arguments and
+// random answers half its range and choose its middle argument; impulses,
+// sounds, floors and models are only recorded, so a test sees every call with its arguments and
 // a body keeps the velocity a test gives it.
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ std::vector<Call>& Calls()
 
 constexpr const char* kHooked[] = {
     "random", "choose", "physics_apply_impulse", "physics_apply_local_impulse", "physics_apply_angular_impulse",
-    "audio_play_sound_on", "audio_play_sound", "audio_sound_pitch",
+    "audio_play_sound_on", "audio_play_sound", "audio_sound_pitch", "d3d_draw_floor", "d3d_model_draw",
 };
 constexpr size_t kHookCount = sizeof(kHooked) / sizeof(kHooked[0]);
 std::array<BuiltinFunction, kHookCount>& Originals()
@@ -45,11 +45,25 @@ std::array<BuiltinFunction, kHookCount>& Originals()
     return originals;
 }
 
+// A number as it is; a texture, model or anything else as NaN.
+double Code(const RValue* v)
+{
+    switch (Value_Kind(v)) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+        return Value_ToReal(const_cast<RValue*>(v));
+    default:
+        return std::nan("");
+    }
+}
+
 template <size_t I>
 void Hook(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     Call call{kHooked[I], {}};
-    for (int i = 0; i < argc; ++i) call.args.push_back(Value_ToReal(&args[i]));
+    for (int i = 0; i < argc; ++i) call.args.push_back(Code(&args[i]));
     Calls().push_back(call);
     const std::string n = kHooked[I];
     Value_Clear(&result);
@@ -678,4 +692,43 @@ TEST_F(ProjectilesCTest, ABoomerangHurtsAFastFlyingPassAtMostOnceInFourSteps)
     CInstance* wall = harness->Create(Obj::obj_wall, 320, 300);
     Touch(b, wall, Obj::obj_wall);
     EXPECT_DOUBLE_EQ(Num(b, "hit"), 1);
+}
+
+// ---- Drawing ------------------------------------------------------------------------
+
+TEST_F(ProjectilesCTest, ShadowsShowOnlyInTheAirAndFadingProjectilesOnlyOnOddSteps)
+{
+    const struct {
+        int32_t object;
+        double z, alpha, timey;
+        size_t floors;
+        double modelZ;  // NaN: nothing drawn
+    } rows[] = {
+        {Obj::obj_sodacan, 10, 1, 4, 1, 12},      {Obj::obj_sodacan, 0, 1, 4, 0, 2},
+        {Obj::obj_sodacan, 0, 0.5, 4, 0, NAN},    {Obj::obj_sodacan, 0, 0.5, 5, 0, 2},
+        {Obj::obj_waterballoon, -3.8, 1, 4, 0, -1.8}, {Obj::obj_potato, 20, 1, 4, 1, 20},
+        {Obj::obj_boomerang, 0, 0.5, 4, 0, NAN},  {Obj::obj_boomerang, 0, 0.5, 5, 1, 0},
+        {Obj::obj_dogdoo, 0, 0.5, 5, 0, -6},      {Obj::obj_dogdoo, 0, 0.5, 6, 0, NAN},
+        {Obj::obj_firecracker, 0, 0.6, 4, 1, 2},  {Obj::obj_firecracker, 0, 0.5, 4, 0, NAN},
+        {Obj::obj_rocket, 31, 0.2, 4, 0, NAN},    {Obj::obj_rocket, 31, 0.3, 4, 0, 31},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.object) + " alpha " + std::to_string(r.alpha) + " timey " +
+                     std::to_string(r.timey));
+        CInstance* p = Spawn(r.object, 300, 300);
+        Put(p, "z", r.z);
+        Put(p, "image_alpha", r.alpha);
+        Put(p, "timey", r.timey);
+        Calls().clear();
+        Instance_PerformEvent(p, p, EVENT_DRAW, 0);
+        const std::vector<Call> models = CallsOf("d3d_model_draw");
+        if (std::isnan(r.modelZ)) {
+            EXPECT_TRUE(Calls().empty());
+        } else {
+            ASSERT_EQ(models.size(), 1u);
+            EXPECT_NEAR(models[0].args.at(3), r.modelZ, 1e-6);
+            EXPECT_EQ(CallsOf("d3d_draw_floor").size(), r.floors);
+        }
+        Reset();
+    }
 }
