@@ -387,8 +387,8 @@ TEST_F(WeaponsTest, RandomDrawsComeInScriptOrder)
         {13, {}, {0.2, 0.1, 0.2, 0.1, 0.2, 0.1, 0.2, 0.1, 0.2, 0.1, 0.1, 0.1, 0.1}},
         // pitch, then per drop its rise (Create), its turn and its push
         {14, {{"supersoaking", 1}, {"ammo_14_charge", 2}}, {0.2, 0.1, 6, 15, 0.1, 6, 15}},
-        // pitch, then the three flames
-        {5, {{"shoottime_f", 2}}, {0.2, 30, 30, 30}},
+        // pitch, then per flame shot its drift (its Create) and its spread
+        {5, {{"shoottime_f", 2}}, {0.2, 2, 30, 2, 30, 2, 30}},
         // the bow's spread grows with the whole charge
         {4, {{"ammo_4_charge", 2}}, {0.2, 8, 8}},
         // the trumpet's ring draws its strength, then its music note's Create

@@ -1,0 +1,15 @@
+// obj_flame2 Create: the values of a flame puff and an age counter.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_flame2_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_flame2_Create_0");
+    SetAlpha(c, 1.5);
+    Set(c, V::timey, 0);
+    Set(c, V::z, 31);
+    Set(c, V::drop, Random(c, 2));
+    Set(c, V::tex, Model(V::tex_flame));
+    Set(c, V::sz, 0);
+}

@@ -1,0 +1,10 @@
+// obj_flame2 Draw: the flame cube of its own draw script.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_flame2_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_flame2_Draw_0");
+    CallScript(c, Scr::scr_flame_draw2, {});
+}

@@ -1,0 +1,12 @@
+// obj_flame2 Step: only ages; it ends only if something else spends its alpha.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_flame2_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_flame2_Step_0");
+    if (Projectile_Paused()) return;
+    Lobbed_Add(c, V::timey, 1);
+    if (!Gt(Alpha(c), 0)) InstanceDestroy(c);
+}

@@ -1,0 +1,14 @@
+// obj_flame Create: a puff at full glow, rising at a random rate, from nothing.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_flame_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_flame_Create_0");
+    SetAlpha(c, 1.5);
+    Set(c, V::z, 31);
+    Set(c, V::drop, Random(c, 2));
+    Set(c, V::tex, Model(V::tex_flame));
+    Set(c, V::sz, 0);
+}

@@ -1,0 +1,13 @@
+// obj_flame Step: grows, rises and fades; gone after 15 unpaused steps.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_flame_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_flame_Step_0");
+    if (Projectile_Paused()) return;
+    Lobbed_Add(c, V::sz, 1);
+    Set(c, V::z, Get(c, V::z) + Get(c, V::drop) * Val(2));
+    Projectile_Fade(c, 0.1);
+}

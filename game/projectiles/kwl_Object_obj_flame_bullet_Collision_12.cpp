@@ -1,0 +1,15 @@
+// obj_flame_bullet with obj_enemy: the enemy burns and loses a little health.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_flame_bullet_Collision_12(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_flame_bullet_Collision_12");
+    if (Is(Get(c, V::hit), 0)) Enemy_HurtSound(c);
+    for (With w(c, Lobbed_OtherId(c)); w; w.Next()) {
+        Set(c, V::onfire, 1);
+        Set(c, V::hp, Get(c, V::hp) - Val(0.125));
+        if (Is(Get(c, V::dead), 0)) CallScript(c, Scr::scr_enem_kill, {});
+    }
+}

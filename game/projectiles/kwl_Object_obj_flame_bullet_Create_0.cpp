@@ -1,0 +1,17 @@
+// obj_flame_bullet Create: a 12-step burning cube drifting up or down; the creator pushes it.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_flame_bullet_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_flame_bullet_Create_0");
+    SetAlpha(c, 1.5);
+    Set(c, V::z, 34);
+    Set(c, V::hit, 0);
+    const Val r = Random(c, 2);
+    Set(c, V::drop, (r - Val(1)) * Val(1.5));
+    Set(c, V::tex, Model(V::tex_flame));
+    Set(c, V::sz, 0);
+    Set(c, V::is_campfireflame, 0);
+}

@@ -1,0 +1,13 @@
+// obj_flame_bullet_dragon with obj_worldbreakable: singes the prop and sets it on fire.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_flame_bullet_dragon_Collision_57(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_flame_bullet_dragon_Collision_57");
+    for (With w(c, Lobbed_OtherId(c)); w; w.Next()) {
+        Set(c, V::hp, Get(c, V::hp) - Val(0.1));
+        Set(c, V::onfire, 1);
+    }
+}

@@ -1,0 +1,16 @@
+// obj_flame_bullet_dragon Create: a small, fast-growing 12-step flame; the enemy pushes it.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_flame_bullet_dragon_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_flame_bullet_dragon_Create_0");
+    SetAlpha(c, 1.5);
+    Set(c, V::timey, 0);
+    Set(c, V::z, 34);
+    const Val r = Random(c, 2);
+    Set(c, V::drop, (r - Val(1)) * Val(1.5));
+    Set(c, V::tex, Model(V::tex_flame));
+    Set(c, V::sz, 0.5);
+}

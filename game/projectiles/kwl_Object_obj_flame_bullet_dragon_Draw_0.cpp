@@ -1,0 +1,10 @@
+// obj_flame_bullet_dragon Draw: the additive flame cube.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_flame_bullet_dragon_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_flame_bullet_dragon_Draw_0");
+    CallScript(c, Scr::scr_flame_draw, {});
+}

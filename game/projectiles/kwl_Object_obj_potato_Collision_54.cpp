@@ -1,0 +1,10 @@
+// obj_potato with obj_wall: bursts at any height.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_potato_Collision_54(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_potato_Collision_54");
+    InstanceDestroy(c);
+}

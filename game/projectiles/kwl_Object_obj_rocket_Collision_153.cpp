@@ -1,0 +1,10 @@
+// obj_rocket with obj_crate: explodes.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_rocket_Collision_153(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_rocket_Collision_153");
+    InstanceDestroy(c);
+}

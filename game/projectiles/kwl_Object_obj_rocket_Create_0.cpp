@@ -1,0 +1,15 @@
+// obj_rocket Create: full life, flying height, its model; the shooter turns and launches it.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_rocket_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_rocket_Create_0");
+    SetAlpha(c, 1.5);
+    Set(c, V::timey, 0);
+    Set(c, V::z, 31);
+    Set(c, V::hit, 0);
+    Set(c, V::my_mdl, Model(V::mdl_bottlerocketrocket));
+    Set(c, V::tex, Model(V::tex_bottlerocketrocket));
+}

@@ -1,0 +1,18 @@
+// obj_rocket Draw: the model turned with the body, blinking at the end of its life.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_rocket_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_rocket_Draw_0");
+    if (Lobbed_Blinked(c, 0.3)) return;
+    const double x = X(c);
+    const double y = Y(c);
+    Lobbed_TurnZ(c, x, y, 0, 180 - Lobbed_PhyRotation(c));
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::my_mdl), x + 5, y, Get(c, V::z), Get(c, V::tex)});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+}

@@ -1,0 +1,9 @@
+// obj_sodacan with obj_enemy: no actions; the handler makes the can bounce off enemies.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_sodacan_Collision_12(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_sodacan_Collision_12");
+}

@@ -1,0 +1,17 @@
+// obj_sodacan Draw: blinking while it fades; its shadow while airborne, then the can laid down and turned.
+#include "game/projectiles/projectile_lobbed.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_sodacan_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_sodacan_Draw_0");
+    if (Lobbed_Blinked(c, 1)) return;
+    const double x = X(c);
+    const double y = Y(c);
+    const double z = Lobbed_Z(c);
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    if (Gt(z, 0)) Lobbed_Shadow(c, x, y, 9);
+    Lobbed_LaidDown(c, x, y, z);
+    Lobbed_DrawModel(c, Model(V::mdl_sodacan), x, y, z + 2, Get(c, V::tex));
+}
