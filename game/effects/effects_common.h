@@ -194,4 +194,10 @@ inline bool Effect_PlayerInZone(Ctx& c)
     return IsTrue(CallBuiltin(c, KWL_BUILTIN("place_meeting"), {X(c), Y(c), zone}));
 }
 
+// A burn on a player (self; other is the fire): hurt, `damage` off, on fire;
+// down at 0, else it cries and a human's pad rumbles; a bot is pushed away
+// and sometimes dashes off sideways. The caller checks that the player is up
+// and not already hurt.
+void Effect_BurnPlayer(Ctx& c, double damage);
+
 }  // namespace kwl

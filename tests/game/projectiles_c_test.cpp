@@ -331,6 +331,46 @@ TEST_F(ProjectilesCTest, TheEnemiesFlameShotBurnsPropsAndEatsABoomboxsPlayTime)
     EXPECT_FALSE(shot->destroyed);
 }
 
+TEST_F(ProjectilesCTest, TheEnemiesFlameShotBurnsAPlayerWhoIsUpAndBouncesOffWalls)
+{
+    const struct {
+        const char* what;
+        double timey, hurt, hp;
+        double hpAfter, alphaAfter;
+    } rows[] = {
+        {"too young", 5, 0, 50, 50, 1.5},
+        {"burns", 6, 0, 50, 48, 0.5},
+        {"already hurt", 6, 1, 50, 50, 0.5},
+        {"last two points", 6, 0, 2, 0, 0.5},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        CInstance* player = Spawn(Obj::obj_player, 320, 300);
+        Put(player, "hurt", r.hurt);
+        Put(player, "hp", r.hp);
+        Put(player, "max_hp", 100);
+        Put(player, "ai_on", 0);
+        CInstance* shot = Spawn(Obj::obj_flame_bullet_dragon, 300, 300);
+        Put(shot, "image_alpha", 1.5);
+        Put(shot, "timey", r.timey);
+        Touch(shot, player, Obj::obj_player);
+        EXPECT_DOUBLE_EQ(Num(player, "hp"), r.hpAfter);
+        EXPECT_FLOAT_EQ(Num(shot, "image_alpha"), r.alphaAfter);
+        const bool burnt = r.hpAfter != r.hp;
+        EXPECT_DOUBLE_EQ(Num(player, "onfire"), burnt ? 1 : 0);
+        EXPECT_DOUBLE_EQ(Num(player, "dead"), r.hpAfter == 0 ? 1 : 0);
+        EXPECT_EQ(Sounds(Snd::snd_player_hurt), burnt && r.hpAfter > 0 ? 1 : 0);
+        Reset();
+    }
+    CInstance* shot = Spawn(Obj::obj_flame_bullet_dragon, 300, 300);
+    CInstance* wall = harness->Create(Obj::obj_wall, 320, 300);
+    Put(shot, "image_alpha", 1.5);
+    Put(shot, "phy_linear_velocity_x", 4);
+    Touch(shot, wall, Obj::obj_wall);
+    EXPECT_FLOAT_EQ(Num(shot, "image_alpha"), 1);
+    EXPECT_NEAR(Num(shot, "phy_linear_velocity_x"), -2, 1e-4);
+}
+
 // ---- Bursts ----------------------------------------------------------------------------
 
 TEST_F(ProjectilesCTest, APotatoBurstsOnItsFirstContactAtItsHeight)
