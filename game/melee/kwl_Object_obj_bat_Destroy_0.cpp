@@ -1,0 +1,4 @@
+// obj_bat Destroy_0: owns nothing to free.
+#include "game/kwl/kwl.h"
+
+void kwl_Object_obj_bat_Destroy_0(CInstance*, CInstance*) {}

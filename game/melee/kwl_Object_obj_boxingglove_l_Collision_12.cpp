@@ -1,0 +1,10 @@
+// obj_boxingglove_l Collision_12: a fast glove rumbles, uses a round and cries.
+#include "game/melee/melee_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_boxingglove_l_Collision_12(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_boxingglove_l_Collision_12");
+    Glove_EnemyHit(c);
+}

@@ -1,0 +1,10 @@
+// obj_boxingglove_l Step_0: leaves with the weapon or a downed owner, springs to its hand point, plays out a punch.
+#include "game/melee/melee_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_boxingglove_l_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_boxingglove_l_Step_0");
+    Glove_Step(c, true);
+}

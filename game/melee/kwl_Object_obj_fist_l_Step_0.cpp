@@ -1,0 +1,10 @@
+// obj_fist_l Step_0: leaves when a weapon is taken up, springs to its hand point, plays out a punch.
+#include "game/melee/melee_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_fist_l_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_fist_l_Step_0");
+    Fist_Step(c, true);
+}

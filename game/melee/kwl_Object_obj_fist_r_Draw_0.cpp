@@ -1,0 +1,10 @@
+// obj_fist_r Draw_0: its model turned with the body and swollen by the punch.
+#include "game/melee/melee_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_fist_r_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_fist_r_Draw_0");
+    Fist_Draw(c, false);
+}

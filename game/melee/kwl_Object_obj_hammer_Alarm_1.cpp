@@ -1,0 +1,10 @@
+// obj_hammer Alarm_1: the wall-hit sound may start again.
+#include "game/melee/hammer.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_hammer_Alarm_1(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_hammer_Alarm_1");
+    Set(c, V::anticlip, 0);
+}

@@ -1,0 +1,10 @@
+// obj_hammer Draw_0: its model tilted by the swing and turned to its heading.
+#include "game/melee/hammer.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_hammer_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_hammer_Draw_0");
+    Hammer_Draw(c);
+}

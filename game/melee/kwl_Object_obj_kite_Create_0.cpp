@@ -1,0 +1,14 @@
+// obj_kite Create_0: on the ground, no strike pending.
+#include "game/melee/helpers.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_kite_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_kite_Create_0");
+    Set(c, V::player_id, 0);
+    Set(c, V::spinny, 0);
+    Set(c, V::muzzleflash, 0);
+    Set(c, V::strike, 0);
+    Set(c, V::z, 0);
+}

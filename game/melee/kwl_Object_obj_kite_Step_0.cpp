@@ -1,0 +1,10 @@
+// obj_kite Step_0: climbs, hangs ahead of its player and strikes on request.
+#include "game/melee/helpers.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_kite_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_kite_Step_0");
+    Kite_Step(c);
+}

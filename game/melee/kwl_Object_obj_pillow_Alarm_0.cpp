@@ -1,0 +1,10 @@
+// obj_pillow Alarm_0: the next damaging hit may charge the owner again.
+#include "game/melee/melee_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_pillow_Alarm_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_pillow_Alarm_0");
+    Set(c, V::pillowdmgtimer, 1);
+}

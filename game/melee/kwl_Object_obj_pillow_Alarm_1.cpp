@@ -1,0 +1,10 @@
+// obj_pillow Alarm_1: the hit sound may start again.
+#include "game/melee/melee_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_pillow_Alarm_1(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_pillow_Alarm_1");
+    Set(c, V::anticlip, 0);
+}

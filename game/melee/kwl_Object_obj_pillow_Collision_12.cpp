@@ -1,0 +1,10 @@
+// obj_pillow Collision_12: rumble and sounds while it hurts; the enemy deals the damage.
+#include "game/melee/melee_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_pillow_Collision_12(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_pillow_Collision_12");
+    Swung_EnemyHit(c, kPillow);
+}

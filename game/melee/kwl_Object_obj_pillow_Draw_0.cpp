@@ -1,0 +1,10 @@
+// obj_pillow Draw_0: its model turned with the body, at the owner's height.
+#include "game/melee/melee_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_pillow_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_pillow_Draw_0");
+    Swung_Draw(c, kPillow);
+}

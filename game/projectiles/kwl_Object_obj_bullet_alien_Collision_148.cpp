@@ -1,0 +1,10 @@
+// obj_bullet_alien Collision_148: a bubble shield absorbs it after its fifth step.
+#include "game/projectiles/enemy_bolts.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bullet_alien_Collision_148(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bullet_alien_Collision_148");
+    Bolt_Shield(c);
+}

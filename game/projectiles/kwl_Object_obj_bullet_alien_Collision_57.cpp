@@ -1,0 +1,10 @@
+// obj_bullet_alien Collision_57: a breakable prop is a wall to it.
+#include "game/projectiles/enemy_bolts.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bullet_alien_Collision_57(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bullet_alien_Collision_57");
+    Bolt_Impact(c, 0);
+}

@@ -1,0 +1,31 @@
+// obj_bullet_wiz Draw_0: a cube in a jittering blue glow, turned with its heading.
+#include "game/projectiles/enemy_bolts.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bullet_wiz_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bullet_wiz_Draw_0");
+    const double x = X(c);
+    const double y = Y(c);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {-GetB(c, KWL_BVAR("phy_rotation")).real()});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Alpha(c)});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Model(V::mdl_wiz_bullet), x, y, 30, Get(c, V::tex)});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {1});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    // Six jitter draws in their order.
+    double a[6];
+    for (double& v : a) v = 8 + Random(c, 2).real();
+    CallBuiltin(c, KWL_BUILTIN("d3d_draw_block"), {x - a[0], y - a[1], 30 - a[2], x + a[3], y + a[4], 30 + a[5],
+                                                  Texture(c, Bg::bg_blue2), 1, 1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+}

@@ -1,0 +1,10 @@
+// obj_bullet_wiz_big Collision_112: a player's projectile or shield breaks it after its fifth step.
+#include "game/projectiles/enemy_bolts.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bullet_wiz_big_Collision_112(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bullet_wiz_big_Collision_112");
+    Bolt_Break(c);
+}

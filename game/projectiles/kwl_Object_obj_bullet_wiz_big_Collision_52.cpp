@@ -1,0 +1,10 @@
+// obj_bullet_wiz_big Collision_52: a house is a wall to it.
+#include "game/projectiles/enemy_bolts.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bullet_wiz_big_Collision_52(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bullet_wiz_big_Collision_52");
+    Bolt_Impact(c, 0);
+}

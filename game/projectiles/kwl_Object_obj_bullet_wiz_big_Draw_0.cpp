@@ -1,0 +1,31 @@
+// obj_bullet_wiz_big Draw_0: a spinning core in a flickering blue shell.
+#include "game/projectiles/enemy_bolts.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bullet_wiz_big_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bullet_wiz_big_Draw_0");
+    const double x = X(c);
+    const double y = Y(c);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {Get(c, V::rot) - GetB(c, KWL_BVAR("phy_rotation"))});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Alpha(c)});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_draw_ellipsoid"), {x - 22, y - 22, 8, x + 22, y + 22, 52, Get(c, V::tex), 1, 1, 8});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {1});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    // Six flicker draws in their order.
+    double r[6];
+    for (double& v : r) v = 25 + Random(c, 4).real();
+    CallBuiltin(c, KWL_BUILTIN("d3d_draw_ellipsoid"), {x - r[0], y - r[1], 30 - r[2], x + r[3], y + r[4], 30 + r[5],
+                                                      Texture(c, Bg::bg_blue2), 1, 1, 8});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+}

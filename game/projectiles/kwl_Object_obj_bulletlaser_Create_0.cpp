@@ -1,0 +1,13 @@
+// obj_bulletlaser Create_0: three units of life, a white core, a fixed angle.
+#include "game/projectiles/projectile_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bulletlaser_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bulletlaser_Create_0");
+    SetAlpha(c, 3);
+    Set(c, V::hit, 0);
+    Set(c, V::tex, Texture(c, Bg::bg_white));
+    SetB(c, KWL_BVAR("phy_fixed_rotation"), 1);
+}

@@ -1,0 +1,22 @@
+// obj_paperairplane Draw_0: its model turned with the body; it blinks once spent.
+#include "game/projectiles/paperairplane.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_paperairplane_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_paperairplane_Draw_0");
+    if (Lt(Alpha(c), 0.6) && Eq(std::fmod(Get(c, V::timey).real(), 2), 0)) return;
+    const double x = X(c);
+    const double y = Y(c);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {180 - GetB(c, KWL_BVAR("phy_rotation")).real()});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    const Val model = GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(17, 5));
+    const Val texture = GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(17, 6));
+    CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {model, x, y, Get(c, V::z), texture});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+}

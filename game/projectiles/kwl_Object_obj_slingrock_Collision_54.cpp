@@ -1,0 +1,10 @@
+// obj_slingrock Collision_54: the first wall contact spends it.
+#include "game/projectiles/projectile_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_slingrock_Collision_54(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_slingrock_Collision_54");
+    Projectile_WallHit(c, 0.5);
+}
