@@ -1,0 +1,9 @@
+// obj_boombox with obj_enemy: no action; the event makes the bodies collide.
+#include "game/projectiles/projectile_lob.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_boombox_Collision_12(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_boombox_Collision_12");
+}

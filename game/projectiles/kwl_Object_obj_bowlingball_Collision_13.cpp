@@ -1,0 +1,10 @@
+// obj_bowlingball with obj_enemy_boss: the heavy strike: one blow, the charge ends and the ball is gone two steps later.
+#include "game/projectiles/bowlingball_strike.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bowlingball_Collision_13(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bowlingball_Collision_13");
+    Bowlingball_Strike(c, true);
+}

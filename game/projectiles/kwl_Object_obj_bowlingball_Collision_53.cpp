@@ -1,0 +1,10 @@
+// obj_bowlingball with obj_collide: bounces away from the contact point.
+#include "game/projectiles/boombox_bounce.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bowlingball_Collision_53(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bowlingball_Collision_53");
+    Lob_BounceOffContact(c);
+}

@@ -1,0 +1,10 @@
+// obj_bubbleshield with obj_enemy: hurts and pushes a live enemy; costs 20 steps of life.
+#include "game/projectiles/bubbleshield_contact.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bubbleshield_Collision_12(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bubbleshield_Collision_12");
+    Shield_EnemyContact(c, 20);
+}

@@ -1,0 +1,17 @@
+// obj_fastball Draw: its shadow in the air, the model spinning 2 degrees a step.
+#include "game/projectiles/projectile_lob.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_fastball_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_fastball_Draw_0");
+    if (Lob_Hidden(c, V::my_timey)) return;
+    const double z = Get(c, V::z).real();
+    if (Gt(z, 0)) Lob_Shadow(c, 9);
+    c.At(3);
+    const double x = X(c);
+    const double y = Y(c);
+    Lob_TurnAbout(c, x, y, z, true, Get(c, V::my_timey).real() * 2, -PhyRotation(c));
+    Lob_DrawModel(c, V::mdl_fastball, x, y, z, Get(c, V::my_tex));
+}

@@ -1,0 +1,20 @@
+// obj_pie Create: armed and free, a short lob from throwing height, 4 of life.
+#include "game/projectiles/projectile_lob.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_pie_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_pie_Create_0");
+    Set(c, V::fd, 4);
+    Set(c, V::z, 31);
+    Set(c, V::drop, 1);
+    Set(c, V::hit, 0);
+    Set(c, V::stuck_id, GetB(c, KWL_BVAR("id")));
+    Set(c, V::stuck, 0);
+    Set(c, V::my_timey, 0);
+    Set(c, V::stuck_to_enemy, 0);
+    c.At(2);
+    Set(c, V::my_tex, GetOf(Obj::obj_ctrlp, V::tex_pie));
+    Set(c, V::stuck_z, 25);
+}

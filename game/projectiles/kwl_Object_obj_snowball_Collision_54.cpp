@@ -1,0 +1,10 @@
+// obj_snowball with obj_wall: bursts into snow at its height and is gone.
+#include "game/projectiles/snowball_burst.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_snowball_Collision_54(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_snowball_Collision_54");
+    Snowball_SceneryContact(c);
+}

@@ -1,0 +1,15 @@
+// obj_snowball Create: armed, a short lob from throwing height.
+#include "game/projectiles/projectile_lob.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_snowball_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_snowball_Create_0");
+    Set(c, V::z, 31);
+    Set(c, V::drop, 1);
+    Set(c, V::hit, 0);
+    Set(c, V::my_timey, 0);
+    c.At(2);
+    Set(c, V::my_tex, GetOf(Obj::obj_ctrlp, V::tex_snowball));
+}

@@ -1,0 +1,12 @@
+// obj_superarrow with obj_wall: disarmed, life capped at 0.5 and always caught.
+#include "game/projectiles/projectile_lob.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_superarrow_Collision_54(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_superarrow_Collision_54");
+    Set(c, V::hit, 1);
+    Lob_CapFd(c, 0.5);
+    if (Is(Get(c, V::stuck), 0)) Set(c, V::stuck, 1);
+}
