@@ -6,11 +6,10 @@
 
 namespace kwl {
 
-inline void Prop_FadeStep(Ctx& c)
+// The fade alone (the toll booth's Step): 0.05 a step toward 0.4 while
+// fdout is 1, else back toward 1.
+inline void Prop_Fade(Ctx& c)
 {
-    SetB(c, KWL_BVAR("x"), GetB(c, KWL_BVAR("phy_position_x")));
-    SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("phy_position_y")));
-    c.At(2);
     BuiltinVar& alpha = KWL_BVAR("image_alpha");
     const double level = GetB(c, alpha).real();
     if (Is(Get(c, V::fdout), 1)) {
@@ -18,6 +17,14 @@ inline void Prop_FadeStep(Ctx& c)
     } else if (Lt(level, 1)) {
         SetB(c, alpha, level + 0.05);
     }
+}
+
+inline void Prop_FadeStep(Ctx& c)
+{
+    SetB(c, KWL_BVAR("x"), GetB(c, KWL_BVAR("phy_position_x")));
+    SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("phy_position_y")));
+    c.At(2);
+    Prop_Fade(c);
 }
 
 // The turn of a prop's model about its own position by its placed angle.

@@ -261,10 +261,15 @@ TEST_F(MatchTest, EachPlayRoomPlacesPlayersCratesAndCameraObjectsInOrder)
                                   {Val(crate->x), Val(crate->y), Val(Obj::obj_portalzone), Val(1), Val(0)})
                           .real(),
                       -4);
-            EXPECT_EQ(CallBuiltin(c, KWL_BUILTIN("collision_circle"),
-                                  {Val(crate->x), Val(crate->y), Val(100), Val(Obj::obj_wall), Val(1), Val(0)})
-                          .real(),
-                      -4);
+            // The water tower's and the swing set's posts and the trees' random size come
+            // from the props' own Create events, after the controller has placed the crates.
+            const int32_t wall = CallBuiltin(c, KWL_BUILTIN("collision_circle"),
+                                             {Val(crate->x), Val(crate->y), Val(100), Val(Obj::obj_wall), Val(1), Val(0)})
+                                     .i32();
+            if (wall != -4) {
+                const int32_t object = InstanceIdMap_Get().Find(wall)->object_index;
+                EXPECT_TRUE(object == Obj::obj_watertower_wall || object == Obj::obj_tree) << object;
+            }
         }
         EXPECT_EQ(BuiltinVar(ctrl, "alarm", 3), 200);
         EXPECT_EQ(BuiltinVar(ctrl, "alarm", 6), 15);

@@ -1,0 +1,8 @@
+// obj_basketballhoop Create: its handles, as its row of the prop table gives them.
+#include "game/scenery/scenery_props.h"
+
+void kwl_Object_obj_basketballhoop_Create_0(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_basketballhoop_Create_0");
+    kwl::Prop_Create(c, Obj::obj_basketballhoop);
+}

@@ -1,0 +1,10 @@
+// obj_bush Alarm 0: the burn tick, every 10 steps.
+#include "game/scenery/breakable.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bush_Alarm_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bush_Alarm_0");
+    Breakable_BurnAlarm(c);
+}

@@ -1,0 +1,13 @@
+// obj_bush Create: 25 hp, not burning, the burn tick armed.
+#include "game/scenery/breakable.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_bush_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_bush_Create_0");
+    Set(c, V::onfire, 0);
+    Set(c, V::hp, 25);
+    Set(c, V::tex, GetOf(Obj::obj_ctrlp, V::tex_bush));
+    Breakable_ArmBurn(c);
+}

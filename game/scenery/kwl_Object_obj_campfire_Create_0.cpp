@@ -1,0 +1,14 @@
+// obj_campfire Create: the first flame (a flame shot) in 40 steps, the first
+// smoke in 35 to 55.
+#include "game/scenery/campfire.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_campfire_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_campfire_Create_0");
+    SetAlarm(c, 0, 40);
+    const Val wait = Random(c, 20);
+    SetAlarm(c, 1, wait + Val(35));
+    Set(c, V::whichflame, 1);
+}

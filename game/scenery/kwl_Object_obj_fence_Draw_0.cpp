@@ -1,0 +1,10 @@
+// obj_fence Draw: the player-rendering script that draws the fence's model.
+#include "game/kwl/kwl.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_fence_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_fence_Draw_0");
+    CallScript(c, Scr::scr_fence_draw, {});
+}

@@ -1,0 +1,10 @@
+// obj_mailbox Destroy: the break-up, shards and one shared break sound.
+#include "game/scenery/breakable.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_mailbox_Destroy_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_mailbox_Destroy_0");
+    Breakable_BreakUp(c, Obj::obj_mailbox);
+}

@@ -1,0 +1,8 @@
+// obj_stopsign Draw: its model about its own position, as its row of the prop table gives it.
+#include "game/scenery/scenery_props.h"
+
+void kwl_Object_obj_stopsign_Draw_0(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_stopsign_Draw_0");
+    kwl::Prop_DrawAs(c, Obj::obj_stopsign);
+}

@@ -1,0 +1,8 @@
+// obj_streetlight Alarm 1: the flicker's dip (also while paused).
+#include "game/scenery/night_light.h"
+
+void kwl_Object_obj_streetlight_Alarm_1(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_streetlight_Alarm_1");
+    kwl::Light_Dip(c);
+}

@@ -1,0 +1,8 @@
+// obj_streetlight Step: on below half daylight, the glow fading in or out.
+#include "game/scenery/night_light.h"
+
+void kwl_Object_obj_streetlight_Step_0(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_streetlight_Step_0");
+    kwl::Light_Step(c);
+}

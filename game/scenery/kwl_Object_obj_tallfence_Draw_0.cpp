@@ -1,0 +1,24 @@
+// obj_tallfence Draw: the see-through fence, drawn at alpha 0.7 with the alpha
+// test on so the holes of its texture stay empty; its transform stays.
+#include "game/scenery/scenery_props.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_tallfence_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_tallfence_Draw_0");
+    const double x = X(c);
+    const double y = Y(c);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha_test"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {GetB(c, KWL_BVAR("image_angle"))});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {0.7});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::my_mdl), x, y, 0, Get(c, V::tex)});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
+}

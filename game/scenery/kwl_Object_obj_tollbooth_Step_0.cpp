@@ -1,0 +1,9 @@
+// obj_tollbooth Step: the houses' fade (also while paused); the static body
+// never moves, so the position is left alone.
+#include "game/scenery/prop_fade.h"
+
+void kwl_Object_obj_tollbooth_Step_0(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_tollbooth_Step_0");
+    kwl::Prop_Fade(c);
+}

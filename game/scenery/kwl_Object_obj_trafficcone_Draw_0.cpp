@@ -1,0 +1,8 @@
+// obj_trafficcone Draw: its model about its own position, as its row of the prop table gives it.
+#include "game/scenery/scenery_props.h"
+
+void kwl_Object_obj_trafficcone_Draw_0(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_trafficcone_Draw_0");
+    kwl::Prop_DrawAs(c, Obj::obj_trafficcone);
+}

@@ -1,0 +1,13 @@
+// obj_watertower Draw: the model at its own size and unturned.
+#include "game/scenery/scenery_props.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_watertower_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_watertower_Draw_0");
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::mdl), X(c), Y(c), 0, Get(c, V::tex)});
+}

@@ -1,0 +1,10 @@
+// obj_worldbreakable with a slingshot rock: 2 off hp, two shards, the break test.
+#include "game/scenery/breakable.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_worldbreakable_Collision_120(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_worldbreakable_Collision_120");
+    Breakable_Hit(c, 2);
+}

@@ -1,0 +1,10 @@
+// obj_worldbreakable with a bowling ball: 15 off hp, two shards, the break test.
+#include "game/scenery/breakable.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_worldbreakable_Collision_149(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_worldbreakable_Collision_149");
+    Breakable_Hit(c, 15);
+}

@@ -1,0 +1,10 @@
+// obj_worldbreakable with a fist: 8 off hp while it moves fast.
+#include "game/scenery/breakable.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_worldbreakable_Collision_5(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_worldbreakable_Collision_5");
+    Breakable_Punch(c, 8);
+}
