@@ -1,0 +1,9 @@
+// obj_waypoint Draw: nothing; the waypoint is never seen.
+#include "game/kwl/kwl.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_waypoint_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_waypoint_Draw_0");
+}

@@ -1,0 +1,10 @@
+// obj_basketball Collision with obj_enemy_boss: one kick strikes one boss once.
+#include "game/toys/ball_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_basketball_Collision_13(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_basketball_Collision_13");
+    Ball_StrikeEnemy(c, true);
+}

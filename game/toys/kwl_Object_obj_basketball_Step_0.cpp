@@ -1,0 +1,11 @@
+// obj_basketball Step: taken, carried, kicked or thrown by players; flies, lands,
+// glows and homes in on the nearest enemy after a kick.
+#include "game/toys/ball_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_basketball_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_basketball_Step_0");
+    Ball_Step(c, Ball_Basket());
+}

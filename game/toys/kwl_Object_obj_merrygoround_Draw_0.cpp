@@ -1,0 +1,19 @@
+// obj_merrygoround Draw: the roundabout's model turned with its body.
+#include "game/toys/toy_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_merrygoround_Draw_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_merrygoround_Draw_0");
+    const double x = X(c);
+    const double y = Y(c);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    Toy_TurnZ(c, x, y, 0, -GetB(c, KWL_BVAR("phy_rotation")).real());
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::my_mdl), x, y, 0, Get(c, V::tex)});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+}

@@ -1,0 +1,15 @@
+// obj_pony Create: the rider never turns and springs back to where it stands.
+#include "game/toys/toy_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_pony_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_pony_Create_0");
+    SetB(c, KWL_BVAR("phy_fixed_rotation"), 1);
+    Set(c, V::x_start, GetB(c, KWL_BVAR("x")));
+    Set(c, V::y_start, GetB(c, KWL_BVAR("y")));
+    Set(c, V::my_mdl, GetOf(Obj::obj_ctrlp, V::mdl_bugtoy_top));
+    Set(c, V::my_mdl_2, GetOf(Obj::obj_ctrlp, V::mdl_bugtoy_base));
+    Set(c, V::tex, GetOf(Obj::obj_ctrlp, V::tex_bugtoy));
+}

@@ -1,0 +1,13 @@
+// obj_pony Step: the spring back to the resting place, 100 per pixel.
+#include "game/toys/toy_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_pony_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_pony_Step_0");
+    if (!Is(GetGlobal(V::game_pause), 0)) return;
+    const double x = X(c);
+    const double y = Y(c);
+    ApplyImpulse(c, x, y, (x - GetReal(c, V::x_start)) * -100, (y - GetReal(c, V::y_start)) * -100);
+}

@@ -1,0 +1,14 @@
+// obj_skateboard Create: a loose board pointing roughly up the screen.
+#include "game/toys/toy_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_skateboard_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_skateboard_Create_0");
+    Set(c, V::on_toggle, 0);
+    Set(c, V::fd, 0);
+    Set(c, V::z, 9);
+    const Val turn = Random(c, 20);
+    SetB(c, KWL_BVAR("phy_rotation"), -70 - turn.real());
+}

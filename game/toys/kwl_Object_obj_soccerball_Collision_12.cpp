@@ -1,0 +1,10 @@
+// obj_soccerball Collision with obj_enemy: a freshly kicked ball strikes.
+#include "game/toys/ball_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_soccerball_Collision_12(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_soccerball_Collision_12");
+    Ball_StrikeEnemy(c, false);
+}

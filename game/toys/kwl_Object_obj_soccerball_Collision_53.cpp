@@ -1,0 +1,11 @@
+// obj_soccerball Collision with obj_collide: the faster the ball, the harder it
+// bounces off walls, props and other toys.
+#include "game/toys/ball_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_soccerball_Collision_53(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_soccerball_Collision_53");
+    Ball_BounceBoost(c);
+}

@@ -1,0 +1,10 @@
+// obj_soccerball Create: a free ball at rest, unkicked, with the controller's model.
+#include "game/toys/ball_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_soccerball_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_soccerball_Create_0");
+    Ball_Create(c, Ball_Soccer());
+}

@@ -1,0 +1,10 @@
+// obj_soccerball Destroy: breaks into shards in its own texture and leaves a pickup.
+#include "game/toys/ball_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_soccerball_Destroy_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_soccerball_Destroy_0");
+    Ball_Destroy(c, Ball_Soccer());
+}

@@ -1,0 +1,10 @@
+// obj_swingseat Collision with obj_enemy: a charged seat strikes.
+#include "game/toys/tether_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_swingseat_Collision_12(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_swingseat_Collision_12");
+    Tether_Strike(c);
+}

@@ -1,0 +1,11 @@
+// obj_trashcan Collision with obj_enemy: shoved away from the touch, 100 per
+// pixel from its centre.
+#include "game/toys/toy_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_trashcan_Collision_12(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_trashcan_Collision_12");
+    Toy_PushFromContact(c, 100);
+}
