@@ -24,8 +24,13 @@ RValue& kwl_Script_scr_Define_Path(CInstance* self, CInstance* other, RValue& re
     const Val startY = GetB(c, KWL_BVAR("y"));
     const Val goalX = GetOf(Obj::obj_ctrl, V::xaliveAVG);
     const Val goalY = GetOf(Obj::obj_ctrl, V::yaliveAVG);
-    const Val found = CallBuiltin(c, KWL_BUILTIN("mp_grid_path"),
-                                  {GetGlobal(V::AI_grid), Get(c, V::my_path), startX, startY, goalX, goalY, Val(1)});
+    // The match never builds the grid: without one there is no route.
+    const Val grid = GetGlobal(V::AI_grid);
+    const uint32_t kind = grid.kind();
+    const bool haveGrid = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64;
+    const Val found = haveGrid ? CallBuiltin(c, KWL_BUILTIN("mp_grid_path"),
+                                             {grid, Get(c, V::my_path), startX, startY, goalX, goalY, Val(1)})
+                               : Val(0);
     if (IsTrue(found)) {
         CallBuiltin(c, KWL_BUILTIN("path_set_kind"), {Get(c, V::my_path), Val(0)});
         Say(c, "yes yes path. ");
