@@ -747,4 +747,46 @@ TEST_F(MatchTest, AMatchOfFourBotsRunsAMinuteOfFramesWithoutAnError)
     }
 }
 
+// Four bots left to themselves once the tutorial is over: they keep to the
+// group, fetch weapons, fight a few robots and go to a downed teammate,
+// for 3000 frames without a runtime error (whether the revive completes in
+// that time depends on the draws; the revive itself is tested in ai_test).
+TEST_F(MatchTest, FourBotsPlayOnTheirOwnWithoutAnError)
+{
+    ErrorCapture errors;
+    Enter(MatchChoice{});
+    W(ctrl, V::tutorial_over, 1);
+    W(ctrl, V::tutorial_ai_on, 1);
+    const double kinds[4] = {0, 2, 14, 38};
+    double startX[4] = {};
+    for (int32_t n = 1; n <= 4; ++n) {
+        CInstance* p = Player(n);
+        ASSERT_EQ(R(p, "ai_on"), 1);
+        W(p, V::weapon, kinds[n - 1]);
+        if (kinds[n - 1] > 0)
+            W(p, GameHarness::VariableIdOf(("ammo_" + std::to_string(int(kinds[n - 1]))).c_str()), 500);
+        startX[n - 1] = double(p->x);
+    }
+    Ctx c(ctrl, ctrl, "test");
+    for (int32_t frame = 0; frame < 3000 && AllErrors(errors).empty(); ++frame) {
+        // The melee and scenery subsystems give the fists their strike and the
+        // breakable scenery its health; until they land the test does.
+        for (With w(c, Obj::obj_fist); w; w.Next())
+            if (Get(c, V::gogogo).kind() != VALUE_REAL) Set(c, V::gogogo, 0);
+        for (With w(c, Obj::obj_worldbreakable); w; w.Next())
+            if (Get(c, V::hp).kind() != VALUE_REAL) Set(c, V::hp, 100);
+        if (frame % 300 == 0 && Count(Obj::obj_enemy) < 3) {
+            CInstance* lead = Player(1);
+            CallBuiltin(c, KWL_BUILTIN("instance_create"),
+                        {Val(double(lead->x) + 250), Val(double(lead->y)), Val(Obj::obj_enemy_robo)});
+        }
+        if (frame == 1000) W(Player(4), V::dead, 1);
+        Run_FrameTick();
+    }
+    EXPECT_EQ(AllErrors(errors), "");
+    double moved = 0;
+    for (int32_t n = 1; n <= 4; ++n) moved += std::fabs(double(Player(n)->x) - startX[n - 1]);
+    EXPECT_GT(moved, 10);
+}
+
 }  // namespace

@@ -1,0 +1,157 @@
+// The bot's movement with the group, strafing after a bolt, going to a downed
+// teammate, and the body turned to its direction of travel.
+#include "game/ai/ai_common.h"
+
+namespace ai {
+
+namespace {
+
+// Each slot keeps to its own corner beside the living players' average.
+bool Corner(Ctx& c, double* cx, double* cy)
+{
+    static const double offsets[4][2] = {{-70, -70}, {-70, 70}, {70, -70}, {70, 70}};
+    const Val slot = Get(c, V::player_id);
+    for (int n = 1; n <= 4; ++n)
+        if (Is(slot, n)) {
+            *cx = GetOf(Obj::obj_ctrl, V::xaliveAVG).real() + offsets[n - 1][0];
+            *cy = GetOf(Obj::obj_ctrl, V::yaliveAVG).real() + offsets[n - 1][1];
+            return true;
+        }
+    return false;
+}
+
+void ToCorner(Ctx& c, double factor)
+{
+    double cx = 0, cy = 0;
+    if (!Corner(c, &cx, &cy)) return;
+    const double length = Get(c, V::movespd).real() * factor;
+    const double dx = PointDirection(c, X(c), Y(c), cx, cy);
+    const double dy = PointDirection(c, X(c), Y(c), cx, cy);
+    Impulse(c, length, dx, dy);
+}
+
+double GroupDistance(Ctx& c)
+{
+    return PointDistance(c, X(c), Y(c), GetOf(Obj::obj_ctrl, V::xaliveAVG).real(),
+                         GetOf(Obj::obj_ctrl, V::yaliveAVG).real());
+}
+
+double NearestEnemyGap(Ctx& c) { return DistanceToObject(c, Nearest(c, Obj::obj_enemy)); }
+
+void Strafe(Ctx& c)
+{
+    c.At(25);
+    Set(c, V::ai_strafe, Get(c, V::ai_strafe) - Val(0.0125));
+    c.At(27);
+    const double heading = -Get(c, V::move_rot).real();
+    Impulse(c, Get(c, V::movespd).real() * 1.7, heading, heading);
+    c.At(28);
+    if (Chance(c, 0.95)) {
+        c.At(29);
+        const Val turn = CallBuiltin(c, KWL_BUILTIN("choose"), {Val(-90), Val(90)});
+        SetB(c, KWL_BVAR("phy_rotation"), GetB(c, KWL_BVAR("phy_rotation")) + turn);
+        c.At(30);
+        Sprint(c);
+    }
+}
+
+void ChooseTeammate(Ctx& c)
+{
+    c.At(68);
+    if (!(Chance(c, 0.95))) return;
+    if (!Gt(NearestEnemyGap(c), 50)) return;
+    static const int lines[3] = {72, 78, 84};
+    for (int n = 2; n <= 4; ++n) {
+        c.At(lines[n - 2]);
+        const Val candidate = CallScript(c, Scr::instance_nth_nearest, {Val(X(c)), Val(Y(c)), Val(Obj::obj_player), Val(n)});
+        if (Is(GetOf(candidate.i32(), V::dead), 1)) {
+            c.At(lines[n - 2] + 1);
+            Set(c, V::ai_player_target,
+                CallScript(c, Scr::instance_nth_nearest, {Val(X(c)), Val(Y(c)), Val(Obj::obj_player), Val(n)}));
+            c.At(lines[n - 2] + 2);
+            Set(c, V::ai_trytorevive, 1);
+            return;
+        }
+    }
+    c.At(90);
+    if (Is(Get(c, V::ai_trytorevive), 1)) Set(c, V::ai_trytorevive, 0);
+}
+
+}  // namespace
+
+void MoveWithGroup(Ctx& c)
+{
+    c.At(17);
+    const Val waypoint = Get(c, V::waypoint_id);
+    if (!Is(waypoint, -1)) {
+        c.At(19);
+        if (Exists(c, waypoint)) {
+            c.At(20);
+            ImpulseToward(c, waypoint, 1.7);
+        }
+    } else {
+        c.At(23);
+        if (More(Get(c, V::ai_strafe), 0)) {
+            Strafe(c);
+        } else {
+            c.At(35);
+            if (Gt(GroupDistance(c), 150)) {
+                ToCorner(c, 1.5);
+            } else {
+                c.At(46);
+                if (Gt(GroupDistance(c), 90)) {
+                    ToCorner(c, 0.9);
+                } else {
+                    // Close to the group, unarmed, with a crate about: drift toward what it aims at.
+                    c.At(60);
+                    if (Exists(c, Val(Obj::obj_crate)) && !More(Get(c, V::weapon), 0)) {
+                        c.At(61);
+                        const double length = Get(c, V::movespd).real() * 0.7;
+                        const double aim = Get(c, V::shoot_rot).real();
+                        const double spreadX = Random(c, 60);
+                        const double spreadY = Random(c, 60);
+                        Impulse(c, length, aim + 180 - 30 + spreadX, aim + 180 - 30 + spreadY);
+                    }
+                }
+            }
+        }
+    }
+    ChooseTeammate(c);
+}
+
+void ApproachRevive(Ctx& c)
+{
+    c.At(114);
+    if (!Is(Get(c, V::ai_trytorevive), 1)) return;
+    const Val target = Get(c, V::ai_player_target);
+    if (!Exists(c, target)) return;
+    c.At(116);
+    if (Lt(NearestEnemyGap(c), 70)) Set(c, V::ai_trytorevive, 0);
+    c.At(120);
+    const double length = Get(c, V::movespd).real();
+    const double dx = PointDirection(c, X(c), Y(c), XOf(target), YOf(target));
+    const double dy = PointDirection(c, X(c), Y(c), XOf(target), YOf(target));
+    c.At(134);
+    if (Gt(DistanceToObject(c, target), 28)) {
+        Impulse(c, length * 1.5, dx, dy);
+        c.At(136);
+        if (Chance(c, 0.98)) Sprint(c);
+    } else {
+        c.At(142);
+        Impulse(c, length * 0.8, dx, dy);
+    }
+}
+
+void TurnBody(Ctx& c)
+{
+    c.At(163);
+    if (!More(GetB(c, KWL_BVAR("phy_speed")), 0.5)) return;
+    c.At(164);
+    const double vx = GetB(c, KWL_BVAR("phy_speed_x")).real();
+    const double vy = GetB(c, KWL_BVAR("phy_speed_y")).real();
+    Set(c, V::move_rot, -PointDirection(c, 0, 0, vx, vy));
+    c.At(165);
+    SetB(c, KWL_BVAR("phy_rotation"), Get(c, V::move_rot));
+}
+
+}  // namespace ai
