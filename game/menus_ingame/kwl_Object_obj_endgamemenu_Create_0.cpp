@@ -26,14 +26,16 @@ void kwl_Object_obj_endgamemenu_Create_0(CInstance* self, CInstance* other)
     const VariableId players[4] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
     double best = 0;
     for (int32_t n = 1; n <= 4; ++n) {
-        const int32_t p = GetGlobal(players[n - 1]).i32();
-        const Val score = GetOf(p, V::stat_revives) - GetOf(p, V::stat_downs);
-        Set(c, V::plyr_score, n, score);
-        best = n == 1 ? Num(score) : std::max(best, Num(score));
+        // A slot without a player instance scores 0 instead of stopping the game.
+        const Val id = GetGlobal(players[n - 1]);
+        const double score = id.isReal() ? Num(GetOf(id.i32(), V::stat_revives)) - Num(GetOf(id.i32(), V::stat_downs)) : 0;
+        Set(c, V::plyr_score, n, Val(score));
+        best = n == 1 ? score : std::max(best, score);
     }
     for (int32_t n = 1; n <= 4; ++n)
         if (EqN(Get(c, V::plyr_score, 0, n), best)) Set(c, V::plyr_mvp, n, Val(1));
-    SetOn(Obj::obj_ctrlp, V::ach_kills_total, GetOf(Obj::obj_ctrlp, V::ach_kills_total) + GetGlobal(V::enemies_killed));
+    SetOn(Obj::obj_ctrlp, V::ach_kills_total,
+          Num(GetOf(Obj::obj_ctrlp, V::ach_kills_total)) + Num(GetGlobal(V::enemies_killed)));
     if (EqN(GetGlobal(V::is_xbone), 1) && EqN(GetGlobal(V::xbone_inited), 1))
         CallBuiltin(c, KWL_BUILTIN("xboxone_fire_event"), {"SiegeKill", GetGlobal(V::xb_active_uid), GetGlobal(V::xb_guid),
                                                            GetOf(Obj::obj_ctrlp, V::ach_kills_total)});

@@ -424,7 +424,7 @@ TEST_F(HudTest, LoadoutStripGridsInSlotOrder)
     SetGlobal(V::show_ighud, 0);
     Draw(kwl_Object_obj_hud_Draw_64, hud);
     EXPECT_TRUE(SpritesOf(Spr::spr_weps).empty());
-    EXPECT_TRUE(CallsOf("texture_set_interpolation").empty());
+    EXPECT_TRUE(SpritesOf(Spr::spr_paper_back).empty());
 }
 
 // ---- HUD: match sections ---------------------------------------------------------------------
