@@ -21,5 +21,7 @@ const Kind& Superpower();
 void Create(kwl::Ctx& c, const Kind& k);
 void Step(kwl::Ctx& c, const Kind& k);
 void Destroy(kwl::Ctx& c);
+// The Draw GUI event: backdrop, loadout panel, title, cards and prompts.
+void Draw(kwl::Ctx& c, const Kind& k);
 
 }  // namespace choice

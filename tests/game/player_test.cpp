@@ -71,6 +71,7 @@ protected:
         harness = std::make_unique<GameHarness>(KW_GAME_DATA);
         ASSERT_EQ(harness->Error(), "");
         IO_Init();
+        SetGlobal(V::saving, 1);  // a save in flight: the end-of-match screen's save writes nothing here
         IO_Clear();
         IO_Update();  // the first update only settles the fresh input state
         ActiveRoom->pixelsToMetres = 0.1f;

@@ -372,6 +372,7 @@ TEST_F(WavesTest, BossWavesChooseEachBossOnceAndTheFinalFightBringsAllThree)
 
 TEST_F(WavesTest, VictoryWrapsUpOnceAfter300StepsWithTheMatchTime)
 {
+    SetGlobal(V::saving, 1);  // a save in flight: the end-of-match screen's save writes nothing here
     const struct {
         double timer;
         double minutes;

@@ -1,0 +1,8 @@
+// obj_upgrade_screen Draw GUI: the choice screen over the paused match.
+#include "game/choice/choice_screen.h"
+
+void kwl_Object_obj_upgrade_screen_Draw_64(CInstance* self, CInstance* other)
+{
+    kwl::Ctx c(self, other, "gml_Object_obj_upgrade_screen_Draw_64");
+    choice::Draw(c, choice::Weapon());
+}

@@ -1,0 +1,49 @@
+// obj_tutorial Create: lesson 1 with input held for 240 steps, the players'
+// health hidden; with the skip option saved the tutorial ends at once.
+#include "game/hud/tutorial_support.h"
+#include "game/match/match_support.h"
+
+using namespace kwl;
+
+namespace {
+
+Val RandomColourTexture(Ctx& c)
+{
+    const Val bg = CallBuiltin(c, KWL_BUILTIN("choose"), {Bg::bg_red2, Bg::bg_gray33, Bg::bg_blue, Bg::bg_green2, Bg::bg_cyan});
+    return CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {bg});
+}
+
+}  // namespace
+
+void kwl_Object_obj_tutorial_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_tutorial_Create_0");
+    Set(c, V::tut_on, 1);
+    Set(c, V::tut_delay, 240);
+    for (VariableId v : {V::tut_fd, V::tut_fd2, V::tut_fd3, V::tut_fd4}) Set(c, v, 0);
+    Set(c, V::proceed_delay, 60);
+    Set(c, V::tut_weapon_count, 0);
+    Set(c, V::tut_pt, 1);
+    Set(c, V::tut_string, Val("tutorial!"));
+    Set(c, V::made_fairy, 0);
+    for (int32_t n = 1; n <= 4; ++n) Set(c, V::tut_sprinted, n, Val(0));
+    for (VariableId v : {V::tut_sprinted_complete, V::tut_pickup_complete, V::tut_killed_complete, V::tut_portaled,
+                         V::tut_2_canproceed, V::tut_5_canproceed, V::tut_7_canproceed})
+        Set(c, v, 0);
+    Set(c, V::pulse, 1);
+    Set(c, V::sz, 1);
+    Set(c, V::boop_fd, -1);
+    Set(c, V::held_end, 0);
+    Set(c, V::holding_skip, 0);
+    SetGlobal(V::show_hp, 0);
+    if (match::EqN(GetGlobal(V::option_skiptut), 1)) {
+        Set(c, V::tut_skipped, 1);
+        CallScript(c, Scr::scr_endtutorial, {});
+    } else {
+        Set(c, V::tut_skipped, 0);
+    }
+    Set(c, V::keypressed, 0);
+    Set(c, V::spin, 0);
+    Set(c, V::tut_tex, RandomColourTexture(c));
+    Set(c, V::tut_tex2, RandomColourTexture(c));
+}

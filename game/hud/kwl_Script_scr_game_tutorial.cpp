@@ -1,0 +1,14 @@
+// scr_game_tutorial: visits every tutorial instance and does nothing there.
+#include "game/kwl/kwl.h"
+
+using namespace kwl;
+
+RValue& kwl_Script_scr_game_tutorial(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+{
+    Ctx c(self, other, "gml_Script_scr_game_tutorial");
+    for (With w(c, Obj::obj_tutorial); w; w.Next()) {
+    }
+    Value_Clear(&result);
+    result = Value_Real(0);
+    return result;
+}

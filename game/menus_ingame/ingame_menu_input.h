@@ -1,0 +1,50 @@
+// Input and sound of the in-match menus (pause, end of match, rejoin):
+// presses count in the step they go down; the left stick moves a cursor past
+// ±0.8 and is re-armed strictly inside ±0.3.
+#pragma once
+
+#include "game/kwl/kwl.h"
+#include "game/match/match_support.h"
+
+namespace ingame {
+
+using namespace kwl;
+using match::EqN;
+using match::Num;
+
+inline constexpr int32_t VkEnter = 13, VkEscape = 27, VkSpace = 32;
+inline constexpr int32_t VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
+inline constexpr int32_t KeyA = 65, KeyD = 68, KeyS = 83, KeyW = 87;
+inline constexpr int32_t GpFace1 = 32769, GpFace2 = 32770, GpStart = 32778;
+inline constexpr int32_t GpPadU = 32781, GpPadD = 32782, GpPadL = 32783, GpPadR = 32784;
+inline constexpr int32_t GpAxisLH = 32785, GpAxisLV = 32786;
+
+inline bool KeyPressed(Ctx& c, int32_t key)
+{
+    return IsTrue(CallBuiltin(c, KWL_BUILTIN("keyboard_check_pressed"), {key}));
+}
+inline bool PadPressed(Ctx& c, int32_t pad, int32_t button)
+{
+    return IsTrue(CallBuiltin(c, KWL_BUILTIN("gamepad_button_check_pressed"), {pad, button}));
+}
+inline double Axis(Ctx& c, int32_t pad, int32_t axis)
+{
+    return Num(CallBuiltin(c, KWL_BUILTIN("gamepad_axis_value"), {pad, axis}));
+}
+// One menu sound on the match's interface emitter, played once.
+inline void Sound(Ctx& c, int32_t sound)
+{
+    // Outside a match there is no emitter: the screen stays silent rather
+    // than stopping the game.
+    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx10);
+    if (!emitter.isReal()) return;
+    CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"), {emitter, sound, 0, 0});
+}
+inline bool Exists(Ctx& c, int32_t object) { return match::Exists(c, object); }
+inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+// Self's 0/1 flag array element, as the script tests it.
+inline bool Flag(Ctx& c, VariableId id, int32_t i) { return EqN(Get(c, id, 0, i), 1); }
+inline bool Is(Ctx& c, VariableId id, double k) { return EqN(Get(c, id), k); }
+inline double N(Ctx& c, VariableId id) { return Num(Get(c, id)); }
+
+}  // namespace ingame

@@ -1,0 +1,11 @@
+// obj_endgamemenu Room End: the next room starts unpaused.
+#include "game/kwl/kwl.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_endgamemenu_Other_5(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_endgamemenu_Other_5");
+    SetGlobal(V::game_pause, 0);
+    CallBuiltin(c, KWL_BUILTIN("physics_pause_enable"), {GetGlobal(V::game_pause)});
+}

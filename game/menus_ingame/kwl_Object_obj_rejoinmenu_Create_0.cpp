@@ -1,0 +1,19 @@
+// obj_rejoinmenu Create: the game holds still under static while the lost
+// platform user is asked to rejoin.
+#include "game/kwl/kwl.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_rejoinmenu_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_rejoinmenu_Create_0");
+    SetGlobal(V::game_pause, 1);
+    CallBuiltin(c, KWL_BUILTIN("physics_pause_enable"), {GetGlobal(V::game_pause)});
+    CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
+    for (VariableId v : {V::fd_1, V::fd_2, V::input_delay}) Set(c, v, 0);
+    for (int32_t i = 0; i < 4; ++i) Set(c, V::gp_can_choose, i, Val(1));
+    Set(c, V::go_in, 1);
+    Set(c, V::sel_which_1, 0);
+    Set(c, V::uxb_fd, 1);
+    for (VariableId v : {V::mainmenu_confirm, V::mainmenu_going, V::menu_transition_fd}) Set(c, v, 0);
+}

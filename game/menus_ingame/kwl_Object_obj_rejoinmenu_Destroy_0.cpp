@@ -1,0 +1,14 @@
+// obj_rejoinmenu Destroy: static again; in a match play goes on in the pause
+// menu, and the choice screens wait for the controller's input delay.
+#include "game/menus_ingame/ingame_menu_input.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_rejoinmenu_Destroy_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_rejoinmenu_Destroy_0");
+    CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
+    if (!ingame::Exists(c, Obj::obj_ctrl)) return;
+    if (!ingame::Exists(c, Obj::obj_ingamemenu)) CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_ingamemenu});
+    SetOn(Obj::obj_ctrl, V::igm_delay, 1);
+}

@@ -1,0 +1,16 @@
+// obj_statichud Create: seven frames of static at half a frame a step; the
+// scale serves only the room pass's default drawing. Screens create the
+// overlay from many places, some before the GUI scale is known: an unset
+// scale counts as 0 rather than stopping the game.
+#include "game/match/match_support.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_statichud_Create_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_statichud_Create_0");
+    const double scale = 10 * match::Num(GetGlobal(V::scaley));
+    SetB(c, KWL_BVAR("image_speed"), 0.5);
+    SetB(c, KWL_BVAR("image_xscale"), scale);
+    SetB(c, KWL_BVAR("image_yscale"), scale);
+}

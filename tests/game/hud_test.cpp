@@ -1,0 +1,1067 @@
+// The HUD, the pause menu, the end-of-match screen and the static overlay on
+// the real engine with the game's data, the graphics on the recording null
+// device. Drawing built-ins are recorded (numbers and texts) and then run;
+// key, button and stick reads are answered from the test's own input, and
+// sounds, physics pausing and the save's file write are only recorded.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/graphics/device/null/null_device.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/input/io_state.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/game_harness.h"
+
+void kwl_Object_obj_hud_Create_0(CInstance*, CInstance*);
+void kwl_Object_obj_hud_Step_0(CInstance*, CInstance*);
+void kwl_Object_obj_hud_Draw_64(CInstance*, CInstance*);
+void kwl_Object_obj_hud_Draw_75(CInstance*, CInstance*);
+void kwl_Object_obj_ingamemenu_Step_0(CInstance*, CInstance*);
+void kwl_Object_obj_ingamemenu_Draw_64(CInstance*, CInstance*);
+void kwl_Object_obj_ingamemenu_Other_5(CInstance*, CInstance*);
+void kwl_Object_obj_endgamemenu_Alarm_0(CInstance*, CInstance*);
+void kwl_Object_obj_endgamemenu_Step_0(CInstance*, CInstance*);
+void kwl_Object_obj_endgamemenu_Draw_64(CInstance*, CInstance*);
+void kwl_Object_obj_statichud_Draw_75(CInstance*, CInstance*);
+void kwl_Object_obj_tutorial_Step_0(CInstance*, CInstance*);
+void kwl_Object_obj_tutorial_Alarm_7(CInstance*, CInstance*);
+void kwl_Object_obj_tutorial_Draw_64(CInstance*, CInstance*);
+void kwl_Object_obj_upgrade_screen_Draw_64(CInstance*, CInstance*);
+void kwl_Object_obj_virtjoy_Step_0(CInstance*, CInstance*);
+void kwl_Object_obj_rejoinmenu_Step_0(CInstance*, CInstance*);
+void kwl_Object_obj_rejoinmenu_Draw_64(CInstance*, CInstance*);
+
+using namespace kwl;
+
+namespace {
+
+// ---- Recorders -------------------------------------------------------------------
+
+struct Call {
+    std::string name;
+    std::vector<double> args;  // numbers; NaN for a text
+    std::vector<std::string> texts;  // texts; "" for a number
+};
+
+std::vector<Call>& Calls()
+{
+    static std::vector<Call> calls;
+    return calls;
+}
+
+struct Input {
+    std::set<int32_t> keys;                      // pressed this step
+    std::set<std::pair<int32_t, int32_t>> pads;  // (pad, button) pressed this step
+    std::map<std::pair<int32_t, int32_t>, double> axes;
+    std::set<std::pair<int32_t, int32_t>> padsHeld;  // (pad, button) down
+    double mouseX = 0, mouseY = 0;
+    bool released = false;
+};
+Input& In()
+{
+    static Input in;
+    return in;
+}
+
+constexpr const char* kHooked[] = {
+    // recorded, then run
+    "draw_set_alpha", "draw_set_colour", "draw_set_blend_mode", "draw_set_font", "draw_set_halign",
+    "draw_set_valign", "d3d_set_lighting", "texture_set_interpolation", "draw_text_transformed", "draw_sprite_ext",
+    "draw_background_ext", "draw_background_tiled_ext", "draw_rectangle", "draw_sprite_stretched",
+    "make_colour_hsv", "make_colour_rgb",
+    // answered here
+    "keyboard_check_pressed", "gamepad_button_check_pressed", "gamepad_axis_value", "audio_play_sound_on",
+    "physics_pause_enable", "buffer_save_async", "show_debug_message", "audio_master_gain", "audio_emitter_gain",
+    "xboxone_fire_event", "gamepad_button_check", "keyboard_check", "audio_emitter_pitch",
+    "physics_apply_local_impulse", "device_mouse_raw_x", "device_mouse_raw_y", "device_mouse_check_button_released",
+};
+constexpr size_t kHookCount = sizeof(kHooked) / sizeof(kHooked[0]);
+constexpr size_t kFirstAnswered = 16;
+std::array<BuiltinFunction, kHookCount>& Originals()
+{
+    static std::array<BuiltinFunction, kHookCount> originals{};
+    return originals;
+}
+
+template <size_t I>
+void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    Call call{kHooked[I], {}, {}};
+    for (int i = 0; i < argc; ++i) {
+        const uint32_t k = Value_Kind(&args[i]);
+        const bool text = k == VALUE_STRING;
+        call.args.push_back(text ? std::nan("") : Value_ToReal(&args[i]));
+        call.texts.push_back(text ? Value_StringText(&args[i]) : "");
+    }
+    Calls().push_back(call);
+    if (I < kFirstAnswered) {
+        Originals()[I](result, self, other, argc, args);
+        return;
+    }
+    const std::string n = kHooked[I];
+    Value_Clear(&result);
+    double answer = 0;
+    if (n == "keyboard_check_pressed") answer = In().keys.count(int32_t(call.args.at(0))) ? 1 : 0;
+    if (n == "gamepad_button_check_pressed")
+        answer = In().pads.count({int32_t(call.args.at(0)), int32_t(call.args.at(1))}) ? 1 : 0;
+    if (n == "gamepad_button_check")
+        answer = In().padsHeld.count({int32_t(call.args.at(0)), int32_t(call.args.at(1))}) ? 1 : 0;
+    if (n == "device_mouse_raw_x") answer = In().mouseX;
+    if (n == "device_mouse_raw_y") answer = In().mouseY;
+    if (n == "device_mouse_check_button_released") answer = In().released ? 1 : 0;
+    if (n == "gamepad_axis_value") {
+        auto it = In().axes.find({int32_t(call.args.at(0)), int32_t(call.args.at(1))});
+        answer = it == In().axes.end() ? 0 : it->second;
+    }
+    result = Value_Real(answer);
+}
+template <size_t... I>
+std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
+{
+    return {Hook<I>...};
+}
+
+std::vector<Call> CallsOf(const char* name)
+{
+    std::vector<Call> out;
+    for (const Call& c : Calls())
+        if (c.name == name) out.push_back(c);
+    return out;
+}
+// The texts drawn, in order.
+std::vector<std::string> Texts()
+{
+    std::vector<std::string> out;
+    for (const Call& c : CallsOf("draw_text_transformed")) out.push_back(c.texts.at(2));
+    return out;
+}
+const Call* TextCall(const std::string& text)
+{
+    for (const Call& c : Calls())
+        if (c.name == "draw_text_transformed" && c.texts.at(2) == text) return &c;
+    return nullptr;
+}
+// The draw_sprite_ext calls of one sprite.
+std::vector<Call> SpritesOf(int32_t sprite)
+{
+    std::vector<Call> out;
+    for (const Call& c : CallsOf("draw_sprite_ext"))
+        if (int32_t(c.args.at(0)) == sprite) out.push_back(c);
+    return out;
+}
+int32_t Sounds(int32_t sound)
+{
+    int32_t n = 0;
+    for (const Call& c : CallsOf("audio_play_sound_on"))
+        if (int32_t(c.args.at(1)) == sound) ++n;
+    return n;
+}
+
+// ---- Fixture ----------------------------------------------------------------------
+
+void Put(CInstance* i, const char* name, Val v, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    ASSERT_TRUE(Variable_SetById(reinterpret_cast<VTObjectBase*>(i), GameHarness::VariableIdOf(name), index, v.raw()))
+        << name;
+}
+double Num(CInstance* i, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    return GameHarness::Read(i, name, index).real();
+}
+ArrayIndex At(int32_t k) { return ArrayIndex_Make(0, k); }
+
+class HudTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        quiet = std::make_unique<ErrorCapture>();
+        Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+        Frame_Begin();
+        harness = std::make_unique<GameHarness>(KW_GAME_DATA);
+        ASSERT_EQ(harness->Error(), "");
+        IO_Init();
+        IO_Clear();
+        ActiveRoom->speed = 60;
+        SetGlobal(V::game_pause, 0);
+        SetGlobal(V::sw, 1920);
+        SetGlobal(V::sh, 1080);
+        SetGlobal(V::scaley, 1);
+        SetGlobal(V::capturemode, 0);
+        SetGlobal(V::show_ighud, 1);
+        SetGlobal(V::difficulty_level, 2);
+        SetGlobal(V::is_console, 0);
+        SetGlobal(V::saving, 0);
+        SetGlobal(V::loading, 0);
+        ctrl = harness->Create(Obj::obj_ctrl);
+        ctrlp = harness->Create(Obj::obj_ctrlp);
+        SetOn(Obj::obj_ctrlp, V::use_vig, 1);
+        SetOn(Obj::obj_ctrlp, V::show_debug_hud, 0);
+        SetOn(Obj::obj_ctrlp, V::gp_lost_on, -1);
+        SetOn(Obj::obj_ctrlp, V::gp_lost_fd, 0);
+        SetOn(Obj::obj_ctrlp, V::col_ticketyellow, 3987967);
+        SetOn(Obj::obj_ctrl, V::sfx10, 7);
+        SetOn(Obj::obj_ctrl, V::sfx_music, 8);
+        SetOn(Obj::obj_ctrl, V::day_var, 1);
+        SetOn(Obj::obj_ctrl, V::huey, 95);
+        SetOn(Obj::obj_ctrl, V::fd_h, 0);
+        SetOn(Obj::obj_ctrl, V::cam_fpsmode, 0);
+        SetOn(Obj::obj_ctrl, V::tutorial_over, 1);
+        SetOn(Obj::obj_ctrl, V::tut_show_hud, 0);
+        for (VariableId v : {V::inbetween_fd, V::inbetween_fd2, V::inbetween_fd3, V::in_between_waves,
+                             V::introduction_fd, V::just_joined_fd2, V::just_downed_fd2, V::wep_pool_amount,
+                             V::dream_pool_amount, V::tix_fd2, V::challenge_justcompleted_fd2, V::portal_schedule_period})
+            SetOn(Obj::obj_ctrl, v, 0);
+        SetOn(Obj::obj_ctrl, V::game_farthestwave_string, "DAY 2");
+
+        const std::array<BuiltinFunction, kHookCount> hooks = MakeHooks(std::make_index_sequence<kHookCount>());
+        for (size_t i = 0; i < kHookCount; ++i) {
+            const char* name = nullptr;
+            int count = 0, flag = 0;
+            Code_Function_GetInfo(Code_Function_Find(kHooked[i]), &name, &Originals()[i], &count, &flag);
+            Code_Function_Replace(kHooked[i], hooks[i]);
+        }
+        Calls().clear();
+        In() = Input{};
+    }
+    void TearDown() override
+    {
+        for (size_t i = 0; i < kHookCount; ++i) Code_Function_Replace(kHooked[i], Originals()[i]);
+        harness.reset();
+        Graphics_Shutdown();
+        Display_PlatformFactory = nullptr;
+        quiet.reset();
+    }
+
+    CInstance* Spawn(int32_t object)
+    {
+        Ctx c(ctrl, ctrl, "test");
+        const int32_t id = CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, object}).i32();
+        return InstanceIdMap_Get().Find(id);
+    }
+    static int32_t Count(int32_t object)
+    {
+        Ctx c(nullptr, nullptr, "test");
+        return CallBuiltin(c, KWL_BUILTIN("instance_number"), {Val(object)}).i32();
+    }
+    void Draw(void (*event)(CInstance*, CInstance*), CInstance* self)
+    {
+        Calls().clear();
+        event(self, self);
+    }
+
+    std::unique_ptr<ErrorCapture> quiet;
+    std::unique_ptr<GameHarness> harness;
+    CInstance* ctrl = nullptr;
+    CInstance* ctrlp = nullptr;
+};
+
+}  // namespace
+
+// ---- HUD: start flash -------------------------------------------------------------------
+
+TEST_F(HudTest, StartFlashFadesFromAboveFullAndSettlesAtTheTolerance)
+{
+    CInstance* hud = Spawn(Obj::obj_hud);
+    EXPECT_EQ(Num(hud, "start_game_fd"), 1.2);
+    SetGlobal(V::game_pause, 1);  // fades while paused too
+    kwl_Object_obj_hud_Step_0(hud, hud);
+    EXPECT_NEAR(Num(hud, "start_game_fd"), 1.14, 1e-12);
+    for (int32_t k = 2; k <= 452; ++k) kwl_Object_obj_hud_Step_0(hud, hud);
+    const double last = Num(hud, "start_game_fd");
+    EXPECT_GT(last, 1e-10);
+    kwl_Object_obj_hud_Step_0(hud, hud);
+    const double settled = Num(hud, "start_game_fd");
+    EXPECT_LE(settled, 1e-10);
+    for (int32_t k = 0; k < 10; ++k) kwl_Object_obj_hud_Step_0(hud, hud);
+    EXPECT_EQ(Num(hud, "start_game_fd"), settled);
+}
+
+TEST_F(HudTest, StartFlashDrawsWhiteThenAdditiveYellowOverTheWholeGui)
+{
+    CInstance* hud = Spawn(Obj::obj_hud);
+    Put(hud, "start_game_fd", 0.5);
+    SetOn(Obj::obj_ctrlp, V::use_vig, 0);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    ASSERT_EQ(CallsOf("draw_rectangle").size(), 1u);
+    EXPECT_EQ(CallsOf("draw_rectangle")[0].args, (std::vector<double>{0, 0, 1920, 1080, 0}));
+    std::vector<Call> alphas = CallsOf("draw_set_alpha");
+    EXPECT_EQ(alphas.at(alphas.size() - 2).args[0], 0.5);
+    EXPECT_EQ(alphas.back().args[0], 1);
+
+    Draw(kwl_Object_obj_hud_Draw_75, hud);
+    ASSERT_EQ(CallsOf("draw_rectangle").size(), 1u);
+    EXPECT_EQ(CallsOf("make_colour_hsv").at(0).args, (std::vector<double>{40, 50, 255}));
+    EXPECT_EQ(CallsOf("draw_set_blend_mode").at(0).args[0], 1);
+    EXPECT_EQ(CallsOf("draw_set_blend_mode").back().args[0], 0);
+    EXPECT_EQ(CallsOf("draw_set_alpha").back().args[0], 1);
+
+    // Settled at the tolerance: neither layer is drawn.
+    Put(hud, "start_game_fd", 1e-10);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    EXPECT_TRUE(CallsOf("draw_rectangle").empty());
+    Draw(kwl_Object_obj_hud_Draw_75, hud);
+    EXPECT_TRUE(CallsOf("draw_rectangle").empty());
+}
+
+// ---- HUD: frame, tint, first-person display -----------------------------------------------
+
+TEST_F(HudTest, ScreenTintFollowsTheTimeOfDayAndTheFriendZone)
+{
+    CInstance* hud = Spawn(Obj::obj_hud);
+    Put(hud, "start_game_fd", 0);
+    struct Case {
+        double day, fdh, vignette, band;
+    } cases[] = {{1, 0, 0, 0}, {1, 1, 0, 0.12}, {0, 1, 0.6, 0.2}};
+    for (const Case& k : cases) {
+        SetOn(Obj::obj_ctrl, V::day_var, k.day);
+        SetOn(Obj::obj_ctrl, V::fd_h, k.fdh);
+        Draw(kwl_Object_obj_hud_Draw_64, hud);
+        const std::vector<Call> layers = CallsOf("draw_background_ext");
+        ASSERT_EQ(layers.size(), 3u);
+        EXPECT_EQ(layers[0].args[1], 0);
+        EXPECT_EQ(layers[0].args[2], -420);  // -(sw - sh) / 2
+        EXPECT_EQ(layers[0].args[3], 3.75);
+        EXPECT_NEAR(layers[0].args[7], k.vignette, 1e-12);
+        EXPECT_NEAR(layers[1].args[7], 0.42, 1e-12);
+        EXPECT_NEAR(layers[2].args[4], 0.0004 * 1080, 1e-12);
+        EXPECT_NEAR(layers[2].args[7], k.band, 1e-12);
+        // full day: hue 35, saturation 145, value 250; night: 149, 245, 160
+        const std::vector<double> hsv = CallsOf("make_colour_hsv").at(0).args;
+        const std::vector<double> day{35, 145, 250}, night{149, 245, 160};
+        EXPECT_EQ(hsv, k.day == 1 ? day : night);
+    }
+    // The event leaves white, normal blending and lighting on; the font of the banners.
+    EXPECT_EQ(CallsOf("draw_set_colour").back().args[0], 16777215);
+    EXPECT_EQ(CallsOf("draw_set_blend_mode").back().args[0], 0);
+    EXPECT_EQ(CallsOf("d3d_set_lighting").back().args[0], 1);
+    EXPECT_EQ(CallsOf("draw_set_font").back().args[0], Fnt::fnt_upheaval);
+}
+
+TEST_F(HudTest, FirstPersonModeShowsHeartCrosshairAndHurtFlash)
+{
+    CInstance* hud = Spawn(Obj::obj_hud);
+    Put(hud, "start_game_fd", 0);
+    SetOn(Obj::obj_ctrlp, V::use_vig, 0);
+    CInstance* p = harness->Create(Obj::obj_player);
+    SetOn(Obj::obj_ctrl, V::plyrid, Val(double(p->id)), At(1));
+    Put(p, "hp", 50);
+    Put(p, "max_hp", 100);
+    Put(p, "hurt", 0);
+    Put(p, "dead_fd", 0);
+    Put(p, "hphealfd", 0);
+
+    Draw(kwl_Object_obj_hud_Draw_64, hud);  // camera mode 0: nothing
+    EXPECT_TRUE(SpritesOf(Spr::spr_crosshair).empty());
+
+    SetOn(Obj::obj_ctrl, V::cam_fpsmode, 1);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    EXPECT_TRUE(CallsOf("draw_background_ext").empty());  // unhurt: no red flash
+    EXPECT_EQ(SpritesOf(Spr::spr_heartoutline).at(0).args, (std::vector<double>{94, 0, 85, 1000, 1, 1, 0, 16777215, 0.75}));
+    EXPECT_EQ(SpritesOf(Spr::spr_heartfilledred).at(0).args[4], 0.5);
+    EXPECT_EQ(SpritesOf(Spr::spr_crosshair).at(0).args, (std::vector<double>{93, 0, 960, 540, 1, 1, 0, 16777215, 0.7}));
+
+    Put(p, "hurt", 1);
+    Put(p, "hp", 100);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    ASSERT_EQ(CallsOf("draw_background_ext").size(), 1u);
+    EXPECT_EQ(CallsOf("draw_background_ext")[0].args[6], 255);
+    EXPECT_EQ(CallsOf("draw_background_ext")[0].args[7], 2);
+    EXPECT_NEAR(SpritesOf(Spr::spr_heartfilledred).at(0).args[4], 0.9, 1e-12);
+}
+
+TEST_F(HudTest, DebugOverlayPrintsTheDirectorsState)
+{
+    CInstance* hud = Spawn(Obj::obj_hud);
+    Put(hud, "start_game_fd", 0);
+    SetOn(Obj::obj_ctrlp, V::show_debug_hud, 1);
+    SetGlobal(V::game_timer, 3599);
+    SetGlobal(V::players_alive, 3);
+    SetOn(Obj::obj_ctrl, V::player_alive_dist, 1234.5);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    const std::vector<std::string> t = Texts();
+    ASSERT_GE(t.size(), 11u);
+    EXPECT_EQ(t[2], "time - 59");
+    EXPECT_EQ(t[3], "players alive - 3");
+    EXPECT_EQ(t[4], "enemies - 0");
+    EXPECT_EQ(t[9], "player_alive_dist - 1234.50");
+    EXPECT_EQ(t[10], "DAY 2");
+    EXPECT_EQ(TextCall("DAY 2")->args[1], 540);
+}
+
+TEST_F(HudTest, LoadoutStripGridsInSlotOrder)
+{
+    CInstance* hud = Spawn(Obj::obj_hud);
+    Put(hud, "start_game_fd", 0);
+    SetOn(Obj::obj_ctrl, V::wep_pool_amount, 8);
+    for (int32_t n = 1; n <= 8; ++n) SetOn(Obj::obj_ctrl, V::loadout, Val(n + 10), ArrayIndex_Make(n, 0));
+    SetOn(Obj::obj_ctrl, V::dream_pool_amount, 3);
+    for (int32_t n = 1; n <= 3; ++n) SetOn(Obj::obj_ctrl, V::dreamloadout, Val(n), ArrayIndex_Make(n, 0));
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    const std::vector<Call> weps = SpritesOf(Spr::spr_weps);
+    ASSERT_EQ(weps.size(), 8u);
+    EXPECT_EQ(weps[6].args[2], 560);
+    EXPECT_EQ(weps[7].args[1], 18);
+    EXPECT_EQ(weps[7].args[2], 50);
+    EXPECT_EQ(weps[7].args[3], 126);
+    EXPECT_EQ(weps[7].args[4], 0.16);
+    const std::vector<Call> cards = SpritesOf(Spr::spr_paper_back);
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(cards[2].args[2], 1920 - 220);
+    EXPECT_EQ(SpritesOf(Spr::spr_dreams).at(2).args[1], 3);
+    EXPECT_EQ(Num(hud, "ii"), 4);
+
+    SetGlobal(V::show_ighud, 0);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    EXPECT_TRUE(SpritesOf(Spr::spr_weps).empty());
+    EXPECT_TRUE(SpritesOf(Spr::spr_paper_back).empty());
+}
+
+// ---- HUD: match sections ---------------------------------------------------------------------
+
+TEST_F(HudTest, BetweenWavesPanelShowsTrackAndCountdown)
+{
+    CInstance* hud = Spawn(Obj::obj_hud);
+    Put(hud, "start_game_fd", 0);
+    SetOn(Obj::obj_ctrl, V::inbetween_fd, 1);
+    SetOn(Obj::obj_ctrl, V::inbetween_fd2, 1);
+    SetOn(Obj::obj_ctrl, V::inbetween_fd3, 1);
+    SetOn(Obj::obj_ctrl, V::portal_schedule_period, 6);
+    SetOn(Obj::obj_ctrl, V::portal_schedule_timer, 361);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    const std::vector<Call> circles = SpritesOf(Spr::spr_circind), skulls = SpritesOf(Spr::spr_simpleskull);
+    EXPECT_EQ(circles.size(), 17u + 5u);  // every silhouette, then 1-5 lit white
+    ASSERT_EQ(skulls.size(), 3u + 1u);    // the three boss skulls and the gold one
+    EXPECT_EQ(skulls[1].args[7], 255 + 189 * 256 + 46 * 65536);
+    EXPECT_NEAR(skulls[1].args[2], 960 - 32.1428571428571 - 675 + 6.0 / 21 * 1350, 1e-9);
+    EXPECT_EQ(SpritesOf(Spr::spr_endskull).size(), 1u);
+    EXPECT_EQ(Num(hud, "i"), 22);
+    ASSERT_NE(TextCall("7"), nullptr);
+    EXPECT_EQ(TextCall("7")->args[1], 540 + 180);
+    EXPECT_NEAR(TextCall("DAY 2")->args[3], 1.7, 1e-12);
+
+    // The tutorial still running without the HUD: only the caption's text state.
+    SetOn(Obj::obj_ctrl, V::tutorial_over, 0);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    EXPECT_TRUE(Texts().empty());
+    SetOn(Obj::obj_ctrl, V::tut_show_hud, 1);
+    SetGlobal(V::capturemode, 1);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(HudTest, WaveBannersTakeOneOfThreeTexts)
+{
+    CInstance* hud = Spawn(Obj::obj_hud);
+    Put(hud, "start_game_fd", 0);
+    SetOn(Obj::obj_ctrl, V::in_between_waves, 1);
+    SetOn(Obj::obj_ctrl, V::portal_schedule_period, 2);
+    SetOn(Obj::obj_ctrl, V::waveend_delay, 180);
+    SetOn(Obj::obj_ctrl, V::wed_fd_1, 1);
+    SetOn(Obj::obj_ctrl, V::wed_fd_2, 1);
+    SetOn(Obj::obj_ctrl, V::game_start_delay, -1);
+    SetOn(Obj::obj_ctrl, V::portal_schedule_timer, 301);
+    SetOn(Obj::obj_ctrl, V::wavestart_fd, 0.5);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    ASSERT_NE(TextCall("DAY 2 won!"), nullptr);
+    EXPECT_EQ(TextCall("DAY 2 won!")->args[3], 1.5);
+
+    SetOn(Obj::obj_ctrl, V::waveend_delay, 0);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    ASSERT_NE(TextCall("GET READY#6"), nullptr);
+    EXPECT_NEAR(TextCall("GET READY#6")->args[3], 0.7, 1e-12);
+    EXPECT_EQ(TextCall("DAY 2!"), nullptr);
+
+    SetOn(Obj::obj_ctrl, V::portal_schedule_timer, 0);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    ASSERT_NE(TextCall("DAY 2!"), nullptr);
+    EXPECT_EQ(TextCall("DAY 2!")->args[3], 0.5);
+
+    SetOn(Obj::obj_ctrl, V::in_between_waves, 0);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    EXPECT_EQ(TextCall("DAY 2!"), nullptr);
+}
+
+TEST_F(HudTest, IntroductionAndNoticesDrawOverTheMatch)
+{
+    CInstance* hud = Spawn(Obj::obj_hud);
+    Put(hud, "start_game_fd", 0);
+    SetOn(Obj::obj_ctrl, V::introduction_fd, 0.8);
+    SetOn(Obj::obj_ctrl, V::introduction_fd2, 1);
+    SetOn(Obj::obj_ctrl, V::introduction_fd3, 1);
+    SetOn(Obj::obj_ctrl, V::introduction_which, 13);
+    SetOn(Obj::obj_ctrl, V::is_boss_wave, 1);
+    SetOn(Obj::obj_ctrl, V::just_joined_fd2, 1);
+    SetOn(Obj::obj_ctrl, V::just_joined_plyr, 3);
+    SetOn(Obj::obj_ctrl, V::just_downed_fd2, 1);
+    SetOn(Obj::obj_ctrl, V::just_downed_plyr, 2);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    EXPECT_EQ(SpritesOf(Spr::spr_enemintro).at(0).args, (std::vector<double>{55, 13, 960, 1080, 0.85, 0.85, 0, 16777215, 1}));
+    ASSERT_NE(TextCall("BOSS FIGHT!"), nullptr);
+    EXPECT_EQ(TextCall("BOSS FIGHT!")->args[1], 100);
+    const std::vector<Call> badges = SpritesOf(Spr::spr_circbg);
+    ASSERT_EQ(badges.size(), 2u);
+    EXPECT_EQ(badges[0].args[3], 0);
+    EXPECT_EQ(badges[1].args[3], 1080);
+    EXPECT_EQ(badges[1].args[5], -8);
+    std::vector<std::string> t = Texts();
+    ASSERT_GE(t.size(), 4u);
+    EXPECT_EQ(t[t.size() - 4], "PLAYER 3 JOINED!");
+    EXPECT_EQ(CallsOf("draw_text_transformed")[t.size() - 3].args[1], 45);
+    EXPECT_EQ(t.back(), "PLAYER 2 DOWNED!");
+    EXPECT_EQ(CallsOf("draw_text_transformed").back().args[1], 1080 - 45);
+
+    // Capture mode hides the introduction and the downed notice, not the join notice.
+    SetGlobal(V::capturemode, 1);
+    Draw(kwl_Object_obj_hud_Draw_64, hud);
+    t = Texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[1], "PLAYER 3 JOINED!");
+}
+
+TEST_F(HudTest, TicketCounterShowsOnNormalOnly)
+{
+    CInstance* hud = Spawn(Obj::obj_hud);
+    Put(hud, "start_game_fd", 0);
+    SetOn(Obj::obj_ctrl, V::tix_fd2, 1);
+    SetOn(Obj::obj_ctrl, V::tix_show_fd_combo, 1);
+    SetOn(Obj::obj_ctrl, V::challenge_justcompleted_fd3, 1);
+    SetOn(Obj::obj_ctrl, V::challenge_justcompleted_fd4, 0);
+    SetOn(Obj::obj_ctrl, V::tix_add_value, 5);
+    SetOn(Obj::obj_ctrl, V::tickets_display, 41.2);
+    Draw(kwl_Object_obj_hud_Draw_75, hud);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"+5", "42 x "}));
+    EXPECT_NEAR(TextCall("42 x ")->args[1], 0.88 * 1080 + 70, 1e-9);
+    EXPECT_EQ(SpritesOf(Spr::spr_ticket_lofi).size(), 1u);
+    EXPECT_EQ(CallsOf("draw_set_colour").at(3).args[0], 3987967);
+    EXPECT_EQ(CallsOf("draw_set_valign").back().args[0], 0);
+
+    SetGlobal(V::difficulty_level, 1);
+    Draw(kwl_Object_obj_hud_Draw_75, hud);
+    EXPECT_TRUE(Calls().empty());
+}
+
+// ---- Pause menu ----------------------------------------------------------------------
+
+class PauseMenuTest : public HudTest {
+protected:
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        SetGlobal(V::option_mastervolume, 1);
+        SetGlobal(V::option_musictog, 1);
+        SetGlobal(V::gp_type, 1);
+        SetGlobal(V::option_skiptut, 0);
+        SetOn(Obj::obj_ctrlp, V::mouseandkeys, 0);
+        SetOn(Obj::obj_ctrlp, V::icon_spr_back, Spr::spr_crosshair);
+        menu = Spawn(Obj::obj_ingamemenu);
+    }
+    // One step with these keys pressed.
+    void Step(std::set<int32_t> keys = {}, std::set<std::pair<int32_t, int32_t>> pads = {})
+    {
+        In().keys = std::move(keys);
+        In().pads = std::move(pads);
+        Calls().clear();
+        kwl_Object_obj_ingamemenu_Step_0(menu, menu);
+        In() = Input{};
+    }
+    void PastTheLock()
+    {
+        for (int32_t k = 0; k < 10; ++k) Step();
+    }
+    CInstance* menu = nullptr;
+};
+
+TEST_F(PauseMenuTest, OpensPausedUnderStaticAndIgnoresInputForTenSteps)
+{
+    EXPECT_EQ(GetGlobal(V::game_pause).real(), 1);
+    EXPECT_EQ(Count(Obj::obj_statichud), 1);
+    EXPECT_EQ(Num(menu, "go_in"), 1);
+    EXPECT_EQ(Num(menu, "uxb_fd"), 1);
+    for (int32_t k = 0; k < 10; ++k) Step({27});
+    EXPECT_TRUE(menu->Usable());
+    Step({27});  // escape: resume
+    EXPECT_FALSE(menu->Usable());
+    EXPECT_EQ(GetGlobal(V::game_pause).real(), 0);
+    EXPECT_EQ(GetOf(Obj::obj_ctrl, V::igm_delay).real(), 1);
+    EXPECT_EQ(Count(Obj::obj_statichud), 2);
+}
+
+TEST_F(PauseMenuTest, ResumeKeepsThePauseWhileAChoiceScreenHoldsIt)
+{
+    PastTheLock();
+    harness->Create(Obj::obj_upgrade_screen);
+    Step({13});  // choose "resume"
+    EXPECT_FALSE(menu->Usable());
+    EXPECT_EQ(GetGlobal(V::game_pause).real(), 1);
+}
+
+TEST_F(PauseMenuTest, RestartAsksThenConfirmsAndAMoveCancels)
+{
+    PastTheLock();
+    Step({83});  // down to "restart"
+    EXPECT_EQ(Num(menu, "sel_which_1"), 1);
+    EXPECT_EQ(Sounds(Snd::snd_menublip1), 1);
+    Step({13});
+    EXPECT_EQ(Num(menu, "restart_confirm"), 1);
+    Step({87});  // up cancels the question
+    Step({83});
+    EXPECT_EQ(Num(menu, "restart_confirm"), 0);
+    Step({13});
+    Step({13});
+    EXPECT_EQ(GetOf(Obj::obj_ctrlp, V::room_protocol).real(), 1);
+    EXPECT_EQ(Num(menu, "restart_going"), 1);
+    EXPECT_EQ(CallsOf("buffer_save_async").size(), 1u);
+    EXPECT_NEAR(Num(menu, "menu_transition_fd"), 0.25, 1e-12);
+    Step({87});  // no more input once going
+    EXPECT_EQ(Num(menu, "sel_which_1"), 1);
+    EXPECT_NEAR(Num(menu, "menu_transition_fd"), 0.45, 1e-12);
+}
+
+TEST_F(PauseMenuTest, CursorWrapsAndOnlyOneActionPerStepOnTheMainPage)
+{
+    PastTheLock();
+    Step({87});
+    EXPECT_EQ(Num(menu, "sel_which_1"), 5);
+    SetGlobal(V::is_console, 1);
+    Step({83});
+    EXPECT_EQ(Num(menu, "sel_which_1"), 0);
+    Step({87});
+    EXPECT_EQ(Num(menu, "sel_which_1"), 4);
+    // The keyboard's up and pad 1's down in one step: only the first (keys, pad 0's pass) acts.
+    Step({87}, {{1, 32782}});
+    EXPECT_EQ(Num(menu, "sel_which_1"), 3);
+}
+
+TEST_F(PauseMenuTest, OptionsPageSwitchesAndSaves)
+{
+    PastTheLock();
+    Put(menu, "sel_which_1", 3);
+    Step({13});
+    EXPECT_EQ(Num(menu, "go_in"), 3);
+    // Master volume: right at 1 does nothing, choose at 1 wraps to 0.
+    Step({68});
+    EXPECT_EQ(GetGlobal(V::option_mastervolume).real(), 1);
+    EXPECT_TRUE(CallsOf("buffer_save_async").empty());
+    Step({13});
+    EXPECT_EQ(GetGlobal(V::option_mastervolume).real(), 0);
+    EXPECT_EQ(CallsOf("audio_master_gain").at(0).args[0], 0);
+    // Two pads pushing down in one step move two entries; the keyboard once at most.
+    Step({83}, {{0, 32782}, {1, 32782}});
+    EXPECT_EQ(Num(menu, "sel_which_3"), 2);
+    Step({}, {{2, 32783}});  // left switches the tutorial option like choose
+    EXPECT_EQ(GetGlobal(V::option_skiptut).real(), 1);
+    SetGlobal(V::saving, 0);
+    Put(menu, "sel_which_3", 1);
+    Step({32});
+    EXPECT_EQ(GetGlobal(V::option_musictog).real(), 0);
+    EXPECT_EQ(CallsOf("audio_emitter_gain").at(0).args, (std::vector<double>{8, 0}));
+    Step({27});
+    EXPECT_EQ(Num(menu, "go_in"), 1);
+    EXPECT_EQ(Num(menu, "sel_which_3"), 1);
+}
+
+TEST_F(PauseMenuTest, ALostGamepadHoldsInputAndShowsTheMainPage)
+{
+    PastTheLock();
+    Put(menu, "go_in", 3);
+    SetOn(Obj::obj_ctrlp, V::gp_lost_on, 2);
+    Step({27});
+    EXPECT_TRUE(menu->Usable());
+    EXPECT_EQ(Num(menu, "go_in"), 1);
+    kwl_Object_obj_ingamemenu_Other_5(menu, menu);
+    EXPECT_EQ(GetGlobal(V::game_pause).real(), 0);
+}
+
+TEST_F(PauseMenuTest, MainPageDrawsRowsConfirmationAndBrackets)
+{
+    Put(menu, "fd_1", 1);
+    Put(menu, "fd_2", 1);
+    Put(menu, "restart_confirm", 1);
+    Put(menu, "sel_which_1", 0);
+    Draw(kwl_Object_obj_ingamemenu_Draw_64, menu);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"paused", "resume", "restart really?!", "how to", "options",
+                                                  "main menu", "exit game",
+                                                  ">                                      <"}));
+    EXPECT_NEAR(TextCall("options")->args[1], 1080 * 0.37 + 210, 1e-9);
+    EXPECT_EQ(SpritesOf(Spr::spr_tvoverlay).at(0).args[4], 4);
+    EXPECT_EQ(Num(menu, "i"), 22);
+
+    Put(menu, "go_in", 3);
+    SetGlobal(V::option_mastervolume, 0.1 + 0.1 + 0.1);
+    SetGlobal(V::option_skiptut, 1);
+    Draw(kwl_Object_obj_ingamemenu_Draw_64, menu);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"options", "master volume: <..|.......>", "music: yes",
+                                                  "tutorial: no", "show extra hud: yes",
+                                                  "controller type: A/B/Y/X", "p1 use mouse+kb: no",
+                                                  ">                                               <"}));
+}
+
+// ---- End-of-match screen ----------------------------------------------------------------
+
+class EndMenuTest : public HudTest {
+protected:
+    CInstance* Open(std::array<std::pair<int, int>, 4> revivesDowns)
+    {
+        const VariableId slots[4] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
+        for (int32_t n = 0; n < 4; ++n) {
+            CInstance* p = harness->Create(Obj::obj_player);
+            Put(p, "stat_revives", revivesDowns[n].first);
+            Put(p, "stat_downs", revivesDowns[n].second);
+            SetGlobal(slots[n], double(p->id));
+        }
+        SetGlobal(V::enemies_killed, 25);
+        SetOn(Obj::obj_ctrlp, V::ach_kills_total, 100);
+        return Spawn(Obj::obj_endgamemenu);
+    }
+    void Step(CInstance* menu, std::set<int32_t> keys = {})
+    {
+        In().keys = std::move(keys);
+        Calls().clear();
+        kwl_Object_obj_endgamemenu_Step_0(menu, menu);
+        In() = Input{};
+    }
+};
+
+TEST_F(EndMenuTest, CreateScoresCrownsTiesAddsKillsAndSaves)
+{
+    CInstance* menu = Open({{{2, 1}, {0, 1}, {3, 2}, {1, 0}}});
+    for (int32_t n = 1; n <= 4; ++n) EXPECT_EQ(Num(menu, "plyr_mvp", At(n)), n == 1 || n == 3 || n == 4 ? 1 : 0) << n;
+    EXPECT_EQ(Num(menu, "plyr_score", At(2)), -1);
+    EXPECT_EQ(GetOf(Obj::obj_ctrlp, V::ach_kills_total).real(), 125);
+    EXPECT_EQ(GetGlobal(V::saving).real(), 1);
+    EXPECT_EQ(Count(Obj::obj_statichud), 1);
+
+    SetOn(Obj::obj_ctrl, V::game_won, 0);
+    Calls().clear();
+    kwl_Object_obj_endgamemenu_Alarm_0(menu, menu);
+    EXPECT_EQ(Sounds(Snd::snd_gameover), 1);
+}
+
+TEST_F(EndMenuTest, InputWaits110StepsThenTryAgainRestarts)
+{
+    CInstance* menu = Open({{{0, 1}, {0, 1}, {0, 1}, {0, 1}}});
+    for (int32_t n = 1; n <= 4; ++n) EXPECT_EQ(Num(menu, "plyr_mvp", At(n)), 1);
+    SetGlobal(V::saving, 0);
+    for (int32_t k = 0; k < 110; ++k) Step(menu, {13});
+    EXPECT_EQ(Num(menu, "fd_3"), 0);
+    EXPECT_EQ(Num(menu, "restart_going"), 0);
+    Step(menu, {87});  // up on "TRY AGAIN": nothing
+    EXPECT_EQ(Num(menu, "sel_which_1"), 0);
+    EXPECT_TRUE(CallsOf("audio_play_sound_on").empty());
+    Spawn(Obj::obj_ingamemenu);
+    Step(menu, {13});  // the pause menu holds its input
+    EXPECT_EQ(Num(menu, "restart_going"), 0);
+    {
+        Ctx c(ctrl, ctrl, "test");
+        for (With w(c, Obj::obj_ingamemenu); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+    }
+    Step(menu, {13});
+    EXPECT_EQ(Num(menu, "restart_going"), 1);
+    EXPECT_EQ(GetOf(Obj::obj_ctrlp, V::room_protocol).real(), 1);
+    EXPECT_EQ(Sounds(Snd::snd_menublip2), 1);
+    EXPECT_EQ(CallsOf("buffer_save_async").size(), 1u);
+    for (int32_t k = 0; k < 10; ++k) Step(menu);
+    EXPECT_NEAR(Num(menu, "menu_transition_fd"), 1.0402848, 1e-9);
+}
+
+TEST_F(EndMenuTest, DrawsResultsStatsAndChoicesOnAFullHdGui)
+{
+    CInstance* menu = Open({{{2, 1}, {0, 1}, {3, 2}, {1, 0}}});
+    for (const char* v : {"fd_1", "fd_2", "fd_3"}) Put(menu, v, 1);
+    SetOn(Obj::obj_ctrl, V::game_won, 0);
+    SetOn(Obj::obj_ctrlp, V::stat_timelasted_formatted, "3:07");
+    SetOn(Obj::obj_ctrl, V::ticket_total_reward, 12);
+    Draw(kwl_Object_obj_endgamemenu_Draw_64, menu);
+    const std::vector<std::string> t = Texts();
+    EXPECT_EQ(t, (std::vector<std::string>{"P1", "Downed: 1", "Revives: 2", "P2", "Downed: 1", "Revives: 0", "P3",
+                                          "Downed: 2", "Revives: 3", "P4", "Downed: 0", "Revives: 1", "- STATS -",
+                                          "Got To:", "Difficulty:", "Siege Kills:", "Time:", "Tickets:", " DAY 2",
+                                          " Normal", " 25", " 3:07", " +12", "TRY AGAIN", "MAIN MENU",
+                                          ">                 <"}));
+    EXPECT_NEAR(TextCall("P2")->args[1], 485.2, 1e-9);
+    EXPECT_NEAR(TextCall(" Normal")->args[1], 502.2, 1e-9);
+    EXPECT_NEAR(TextCall("TRY AGAIN")->args[1], 965, 1e-9);
+    EXPECT_EQ(SpritesOf(Spr::spr_mvpcrown).size(), 3u);
+    EXPECT_NEAR(SpritesOf(Spr::spr_circind).at(0).args[2], 984.17, 0.01);
+    EXPECT_NEAR(SpritesOf(Spr::spr_circind).at(0).args[3], 767.2, 1e-9);
+    EXPECT_EQ(SpritesOf(Spr::spr_gameover_paper).at(0).args[1], 0);
+    EXPECT_EQ(SpritesOf(Spr::spr_gameover_paper).at(0).args[3], 0);
+}
+
+// ---- Static overlay ----------------------------------------------------------------------
+
+TEST_F(HudTest, StaticOverlayStretchesItsFrameAdditively)
+{
+    CInstance* fx = Spawn(Obj::obj_statichud);
+    Val speed;
+    Variable_GetById(reinterpret_cast<VTObjectBase*>(fx), BuiltinVariable_Find("image_speed"), ARRAY_INDEX_NONE,
+                     speed.raw());
+    EXPECT_EQ(speed.real(), 0.5);
+    Draw(kwl_Object_obj_statichud_Draw_75, fx);
+    ASSERT_EQ(CallsOf("draw_sprite_stretched").size(), 1u);
+    EXPECT_EQ(CallsOf("draw_sprite_stretched")[0].args, (std::vector<double>{Spr::spr_staticgif, 0, 0, 0, 1920, 1080}));
+    EXPECT_EQ(CallsOf("draw_set_blend_mode").front().args[0], 1);
+    EXPECT_EQ(CallsOf("draw_set_blend_mode").back().args[0], 0);
+    EXPECT_EQ(CallsOf("d3d_set_lighting").back().args[0], 1);
+}
+
+// ---- Tutorial -----------------------------------------------------------------------------
+
+class TutorialTest : public HudTest {
+protected:
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        SetGlobal(V::option_skiptut, 0);
+        SetGlobal(V::gp_type, 1);
+        SetOn(Obj::obj_ctrl, V::tutorial_over, 0);
+        SetOn(Obj::obj_ctrl, V::xx_p, 100);
+        SetOn(Obj::obj_ctrl, V::yy_p, 200);
+        SetOn(Obj::obj_ctrl, V::sfx8, 9);
+        SetOn(Obj::obj_ctrlp, V::mouseandkeys, 0);
+        SetOn(Obj::obj_ctrlp, V::icon_spr_b_skip, Spr::spr_crosshair);
+    }
+    void Step(CInstance* t, std::set<std::pair<int32_t, int32_t>> pressed = {},
+              std::set<std::pair<int32_t, int32_t>> held = {})
+    {
+        In().pads = std::move(pressed);
+        In().padsHeld = std::move(held);
+        Calls().clear();
+        kwl_Object_obj_tutorial_Step_0(t, t);
+        In() = Input{};
+    }
+    // Past the opening delay, ready for a press in `lesson`.
+    void Ready(CInstance* t, int32_t lesson)
+    {
+        Put(t, "tut_delay", 0);
+        Put(t, "proceed_delay", 0);
+        Put(t, "boop_fd", -1);
+        Put(t, "tut_pt", lesson);
+    }
+};
+
+TEST_F(TutorialTest, SavedSkipOptionEndsTheTutorialInItsCreate)
+{
+    SetGlobal(V::option_skiptut, 1);
+    CInstance* t = Spawn(Obj::obj_tutorial);
+    EXPECT_EQ(Num(t, "tut_on"), 0);
+    EXPECT_EQ(Num(t, "tut_skipped"), 1);
+    EXPECT_EQ(Num(t, "tut_pt"), 1);
+    EXPECT_EQ(GetGlobal(V::show_hp).real(), 1);
+    for (auto [v, want] : std::vector<std::pair<VariableId, double>>{{V::tutorial_over, 1}, {V::game_started, 1},
+                                                                      {V::in_between_waves, 1}, {V::waveend_delay, 1},
+                                                                      {V::portal_schedule_timer, 301},
+                                                                      {V::portal_schedule_period, 0},
+                                                                      {V::has_upgraded, 0}, {V::tut_show_hud, 1},
+                                                                      {V::tutorial_ai_on, 1}})
+        EXPECT_EQ(GetOf(Obj::obj_ctrl, v).real(), want) << v;
+    EXPECT_EQ(Count(Obj::obj_upgrade_screen), 0);
+    EXPECT_EQ(Sounds(Snd::snd_menublip2), 1);
+    EXPECT_EQ(GetGlobal(V::option_skiptut).real(), 1);
+}
+
+TEST_F(TutorialTest, WithoutTheOptionTheLessonsWaitAndTheFairyArrives)
+{
+    CInstance* t = Spawn(Obj::obj_tutorial);
+    EXPECT_EQ(Num(t, "tut_skipped"), 0);
+    EXPECT_EQ(Num(t, "tut_on"), 1);
+    EXPECT_EQ(GetGlobal(V::show_hp).real(), 0);
+    EXPECT_EQ(GetOf(Obj::obj_ctrl, V::tutorial_over).real(), 0);
+    for (int32_t k = 1; k <= 140; ++k) Step(t, {{0, 32769}});  // presses are not read yet
+    EXPECT_EQ(Count(Obj::obj_tutfairy), 0);
+    EXPECT_EQ(Num(t, "tut_pt"), 1);
+    Step(t);
+    EXPECT_EQ(Count(Obj::obj_tutfairy), 1);
+    EXPECT_EQ(Num(t, "boop_fd"), 0.98);
+}
+
+TEST_F(TutorialTest, HoldingSkipsInThe101stStepAndOpensTheFirstChoice)
+{
+    CInstance* t = Spawn(Obj::obj_tutorial);
+    Ready(t, 3);
+    Put(t, "proceed_delay", 500);
+    for (int32_t k = 1; k <= 100; ++k) Step(t, {}, {{2, 32769}});
+    EXPECT_EQ(Num(t, "tut_on"), 1);
+    Step(t, {}, {{2, 32769}});
+    EXPECT_EQ(Num(t, "tut_on"), 0);
+    EXPECT_EQ(Num(t, "tut_skipped"), 1);
+    EXPECT_EQ(Count(Obj::obj_upgrade_screen), 1);
+    EXPECT_EQ(GetOf(Obj::obj_ctrl, V::tutorial_over).real(), 1);
+    EXPECT_EQ(GetOf(Obj::obj_ctrl, V::has_upgraded).real(), 0);
+    // Sixty steps of holding, then letting go: empty after six.
+    CInstance* u = Spawn(Obj::obj_tutorial);
+    for (int32_t k = 0; k < 60; ++k) Step(u, {}, {{0, 32769}});
+    for (int32_t k = 0; k < 6; ++k) Step(u);
+    EXPECT_NEAR(Num(u, "held_end"), 0, 1e-9);
+}
+
+TEST_F(TutorialTest, PressesAdvanceWithinEachLessonsRules)
+{
+    CInstance* t = Spawn(Obj::obj_tutorial);
+    Ready(t, 1);
+    Step(t, {{1, 32769}});
+    EXPECT_EQ(Num(t, "tut_pt"), 2);
+    EXPECT_EQ(Sounds(Snd::snd_menublip2), 1);
+    Put(t, "proceed_delay", 0);
+    Step(t, {{1, 32769}});  // lesson 2 before its alarm: refused
+    EXPECT_EQ(Num(t, "tut_pt"), 2);
+    EXPECT_EQ(Num(t, "proceed_delay"), 60);
+
+    Ready(t, 3);
+    Step(t, {{0, 32769}});
+    EXPECT_EQ(Num(t, "tut_pt"), 4);
+    EXPECT_EQ(Count(Obj::obj_upgrade_screen), 1);
+    Ready(t, 4);
+    Step(t, {{0, 32769}});
+    EXPECT_EQ(Num(t, "tut_pt"), 4);
+
+    // Leaving lesson 6 starts the robots' countdown in the same step.
+    Ready(t, 6);
+    Step(t, {{0, 32769}});
+    EXPECT_EQ(Num(t, "tut_pt"), 7);
+    EXPECT_EQ(GetOf(Obj::obj_ctrl, V::tut_show_hud).real(), 1);
+    EXPECT_EQ(GetOf(Obj::obj_ctrl, V::portal_schedule_timer).real(), 299);
+    Step(t);
+    EXPECT_EQ(Sounds(Snd::sound33_5), 1);
+    EXPECT_EQ(CallsOf("audio_play_sound_on").at(0).args[0], 9);
+    kwl_Object_obj_tutorial_Alarm_7(t, t);
+    EXPECT_EQ(Num(t, "tut_pt"), 8);
+    Ready(t, 8);
+    Step(t, {{3, 32769}});
+    EXPECT_EQ(Num(t, "tut_on"), 0);
+    EXPECT_EQ(GetOf(Obj::obj_ctrl, V::has_upgraded).real(), 1);
+}
+
+TEST_F(TutorialTest, PanelShowsTheLessonTextAndTheSkipPrompt)
+{
+    CInstance* t = Spawn(Obj::obj_tutorial);
+    Put(t, "tut_fd", 1);
+    Put(t, "tut_fd3", 1);
+    Put(t, "tut_pt", 2);
+    Draw(kwl_Object_obj_tutorial_Draw_64, t);
+    std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "First, move around a bit. Use the LEFT STICK to#run around. Sometimes you'll need to DASH by"
+                        "#pressing the 'A' BUTTON. Try that out!");
+    EXPECT_EQ(texts[1], "IMAGINATION DUDE");
+    EXPECT_EQ(texts[2], "Hold 'A' to Skip Tutorial");
+    EXPECT_NEAR(TextCall(texts[0])->args[1], 0.838 * 1080, 1e-9);
+
+    Put(t, "tut_on", 0);
+    Draw(kwl_Object_obj_tutorial_Draw_64, t);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"OK, bye!", "IMAGINATION DUDE"}));
+    EXPECT_EQ(GameHarness::Read(t, "tut_string").text(), std::string("OK, bye!"));
+}
+
+// ---- Choice screens' drawing ---------------------------------------------------------------
+
+TEST_F(HudTest, WeaponScreenDrawsPanelTitleCardsAndPrompts)
+{
+    CInstance* screen = harness->Create(Obj::obj_upgrade_screen);
+    for (const char* v : {"fd_1", "fd_2"}) Put(screen, v, 1);
+    for (const char* v : {"fd_3", "stacking", "stacking_y", "select_time", "rise_y", "sel_ux_fd", "pulse_a"})
+        Put(screen, v, 0);
+    Put(screen, "loadout_amt", 5);
+    for (int32_t n = 1; n <= 5; ++n) {
+        Put(screen, "loadout", n, ArrayIndex_Make(n, 0));
+        Put(screen, "loadout", 1, ArrayIndex_Make(n, 1));
+    }
+    Put(screen, "which_choose_smoove", 2);
+    Put(screen, "which_choose", 2);
+    Put(screen, "choice_amt", 3);
+    for (int32_t n = 1; n <= 3; ++n) {
+        Put(screen, "upgrade", n + 3, ArrayIndex_Make(n, 0));
+        Put(screen, "upgrade", n == 2 ? 1 : 0, ArrayIndex_Make(n, 1));
+        Put(screen, "slotmachine", 0, At(n));
+    }
+    SetOn(Obj::obj_ctrlp, V::icon_spr_a, Spr::spr_crosshair);
+    Draw(kwl_Object_obj_upgrade_screen_Draw_64, screen);
+    const std::vector<std::string> t = Texts();
+    ASSERT_GE(t.size(), 5u);
+    EXPECT_EQ(t[0], "YOUR WEAPONS");
+    EXPECT_EQ(t[2], "CHOOSE A NEW WEAPON");
+    EXPECT_EQ(t[t.size() - 2], "<  SELECT  >");
+    EXPECT_EQ(t.back(), "HOLD");
+    // Five loadout icons centred on the screen, then four layers per card.
+    const std::vector<Call> weps = SpritesOf(Spr::spr_weps);
+    ASSERT_EQ(weps.size(), 5u + 12u);
+    for (int32_t n = 0; n < 5; ++n) EXPECT_NEAR(weps[n].args[2], 540 + 210 * n, 1e-9);
+    EXPECT_NEAR(weps[0].args[3], 189, 1e-9);
+    EXPECT_NEAR(weps[0].args[4], 0.32, 1e-12);
+    EXPECT_NEAR(weps[5 + 4].args[2], 960, 1e-9);  // the middle card is centred
+    EXPECT_EQ(SpritesOf(Spr::spr_weapons_stickersheet).size(), 1u);
+}
+
+// ---- Virtual joystick -------------------------------------------------------------------
+
+TEST_F(HudTest, VirtualStickFollowsPlayerOnesPointerAndClearsOnRelease)
+{
+    CInstance* p1 = harness->Create(Obj::obj_player);
+    CInstance* p2 = harness->Create(Obj::obj_player);
+    Put(p1, "player_id", 1);
+    Put(p2, "player_id", 2);
+    for (CInstance* p : {p1, p2})
+        for (const char* v : {"whichdev", "start_x", "start_y", "dif_x", "dif_y"}) Put(p, v, 0);
+    In().mouseX = 30;
+    In().mouseY = 500;
+    CInstance* stick = Spawn(Obj::obj_virtjoy);
+    EXPECT_EQ(Num(p1, "start_x"), 100);
+    EXPECT_EQ(Num(p1, "start_y"), 500);
+    EXPECT_EQ(Num(p2, "start_x"), 0);
+    In().mouseX = 300;
+    In().mouseY = 490;
+    kwl_Object_obj_virtjoy_Step_0(stick, stick);
+    EXPECT_EQ(Num(p1, "dif_x"), 60);
+    EXPECT_EQ(Num(p1, "dif_y"), -10);
+    In().released = true;
+    kwl_Object_obj_virtjoy_Step_0(stick, stick);
+    EXPECT_FALSE(stick->Usable());
+    EXPECT_EQ(Num(p1, "whichdev"), -1);
+    EXPECT_EQ(Num(p2, "whichdev"), 0);
+    EXPECT_EQ(Num(p1, "start_x"), 0);
+    EXPECT_EQ(Num(p1, "dif_x"), 0);
+}
+
+// ---- Rejoin menu ------------------------------------------------------------------------
+
+TEST_F(HudTest, RejoinMenuQuitsToTheMainMenuAfterAskingOnce)
+{
+    SetGlobal(V::playing_index, 0);
+    CInstance* menu = Spawn(Obj::obj_rejoinmenu);
+    EXPECT_EQ(GetGlobal(V::game_pause).real(), 1);
+    auto step = [&](std::set<int32_t> keys) {
+        In().keys = std::move(keys);
+        Calls().clear();
+        kwl_Object_obj_rejoinmenu_Step_0(menu, menu);
+        In() = Input{};
+    };
+    for (int32_t k = 0; k < 10; ++k) step({13});
+    EXPECT_EQ(Num(menu, "mainmenu_confirm"), 0);
+    step({87});  // up from "rejoin" wraps to the quit item
+    EXPECT_EQ(Num(menu, "sel_which_1"), 1);
+    step({13});
+    EXPECT_EQ(Num(menu, "mainmenu_confirm"), 1);
+    for (const char* v : {"fd_1", "fd_2"}) Put(menu, v, 1);
+    Draw(kwl_Object_obj_rejoinmenu_Draw_64, menu);
+    EXPECT_NE(TextCall("quit to main menu really?"), nullptr);
+    EXPECT_NEAR(TextCall("(game progress will not be saved!)")->args[1], 812, 1e-9);
+    step({32});
+    EXPECT_EQ(GetOf(Obj::obj_ctrlp, V::room_protocol).real(), 4);
+    EXPECT_EQ(Num(menu, "mainmenu_going"), 1);
+    Val alarm;
+    Variable_GetById(reinterpret_cast<VTObjectBase*>(ctrlp), BuiltinVariable_Find("alarm"), ArrayIndex_Make(0, 3),
+                     alarm.raw());
+    EXPECT_EQ(alarm.real(), 5);
+    EXPECT_TRUE(CallsOf("buffer_save_async").empty());  // nothing is saved
+}
