@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "game/bosses/boss_vars.h"
 #include "game/waves/enemy_common.h"
 
 namespace kwl {

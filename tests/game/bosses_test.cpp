@@ -11,7 +11,6 @@
 #include "engine/runtime/variable_table.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
-#include "game/bosses/boss_vars.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
 
