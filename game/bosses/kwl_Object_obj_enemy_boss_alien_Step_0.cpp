@@ -87,7 +87,8 @@ void Throes(Ctx& c)
     const Val z2 = Random(c, 50) + Val(20);
     Boss_Blast(c, Obj::obj_explosion, p2.x, p2.y, 30, z2);
     InstanceCreate(c, x, y, Obj::obj_flame_expl);
-    if (Gt(Random(c, 1).real(), 0.5)) InstanceCreate(c, x, y, Obj::obj_smoke_expl);
+    const bool smoke = Gt(Random(c, 1).real(), 0.5);
+    if (smoke) InstanceCreate(c, x, y, Obj::obj_smoke_expl);
     if (Above(Get(c, V::height), 0.1)) Set(c, V::height, Get(c, V::height) - Val(0.05));
 }
 

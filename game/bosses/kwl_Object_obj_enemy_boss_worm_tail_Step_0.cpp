@@ -29,7 +29,8 @@ void Dying(Ctx& c)
         Boss_Blast(c, Obj::obj_explosion, p2.x, p2.y, 20, z2);
     }
     InstanceCreate(c, X(c), Y(c), Obj::obj_flame_expl);
-    if (Gt(Random(c, 1).real(), 0.5)) InstanceCreate(c, X(c), Y(c), Obj::obj_smoke_expl);
+    const bool smoke = Gt(Random(c, 1).real(), 0.5);
+    if (smoke) InstanceCreate(c, X(c), Y(c), Obj::obj_smoke_expl);
     if (Above(Get(c, V::height), 0.1))
         Set(c, V::height, Get(c, V::height) - Val(0.1));
     else

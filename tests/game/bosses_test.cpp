@@ -398,7 +398,7 @@ TEST_F(BossesTest, WormBuildsItsSixSegmentChainThatFollowsTheHeadAndDiesFromTheE
         EXPECT_NEAR(Num(chain[k], "phy_rotation"), -90, 1e-6);
     }
     EXPECT_DOUBLE_EQ(Num(head, V::end_id), chain[5]->id);
-    EXPECT_DOUBLE_EQ(Num(head, "phy_rotation"), -90);
+    EXPECT_NEAR(Num(head, "phy_rotation"), -90, 1e-6);
 
     // Following: the head dragged away drags the chain, each link staying
     // about 60 from its leader.
