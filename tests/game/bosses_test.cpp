@@ -379,7 +379,9 @@ TEST_F(BossesTest, AlienAndWormHealthFollowTheBossWave)
         EXPECT_DOUBLE_EQ(Num(chain[5], "hp"), t.tailEnd);
         EXPECT_DOUBLE_EQ(Num(chain[5], "max_hp"), t.tailEnd);
         for (int k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(Num(chain[k], "hp"), 99999);
-        Room_DeleteAllInstances(ActiveRoom);
+        for (CInstance* segment : chain) RoomInstances_Delete(ActiveRoom, segment);
+        RoomInstances_Delete(ActiveRoom, head);
+        RoomInstances_Delete(ActiveRoom, alien);
     }
 }
 
