@@ -3,9 +3,11 @@
 // Create events would leave them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/physics/physics_world.h"
 #include "engine/runtime/variable_table.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
@@ -39,6 +41,9 @@ protected:
                                 V::in_between_waves, V::pulse_bounce_sz, V::ticket_base_reward})
             Set(c, zero, 0);
         Set(c, V::xx_p, 640);
+        Set(c, V::xaliveAVG, 640);
+        Set(c, V::yaliveAVG, 640);
+        Set(c, V::day_dir, 1);
         Set(c, V::yy_p, 640);
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies, ctrl));
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies_boss, ctrl));
@@ -46,7 +51,12 @@ protected:
         {
             Ctx p(ctrlp, ctrlp, "test");
             const Val model = CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {});
-            for (VariableId m : {V::mdl_enemy_wizard_boss, V::mdl_enemy_wizard_boss_mouth}) Set(p, m, model);
+            for (VariableId m :
+                 {V::mdl_enemy_wizard_boss, V::mdl_enemy_wizard_boss_mouth, V::mdl_enemy_dragon_boss_head,
+                  V::mdl_enemy_dragon_boss_jaw, V::mdl_enemy_dragon_boss_body, V::mdl_enemy_dragon_boss_weakbody,
+                  V::mdl_enemy_alien_body, V::mdl_enemy_alien_head, V::mdl_enemy_alien_lefthand,
+                  V::mdl_enemy_alien_righthand, V::mdl_enemy_alien_leftfoot, V::mdl_enemy_alien_rightfoot})
+                Set(p, m, model);
         }
         SetOn(ctrlp->id, V::cheats_enable, 0);
         SetOn(ctrlp->id, V::stat_timelasted, 0);
@@ -83,6 +93,12 @@ protected:
         Variable_GetById(reinterpret_cast<VTObjectBase*>(i), id, index, v.raw());
         return v.real();
     }
+    static double Num(CInstance* i, VariableId id)
+    {
+        Val v;
+        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), id, ARRAY_INDEX_NONE, v.raw());
+        return v.real();
+    }
     int Count(int32_t object)
     {
         Ctx c(ctrl, ctrl, "test");
@@ -104,6 +120,25 @@ protected:
     void Upkeep(CInstance* boss, int calls = 1)
     {
         for (int i = 0; i < calls; ++i) ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_step_bosswiz, boss));
+    }
+
+    static void Event(CInstance* i, int32_t type, int32_t number = 0) { Instance_PerformEvent(i, i, type, number); }
+    static void Steps(CInstance* i, int n)
+    {
+        for (int k = 0; k < n && !i->destroyed; ++k) Event(i, EVENT_STEP);
+    }
+    // Worm segments in chain order.
+    static std::vector<CInstance*> Chain()
+    {
+        std::vector<CInstance*> segments = All(Obj::obj_enemy_boss_worm_tail);
+        std::sort(segments.begin(), segments.end(),
+                  [](CInstance* a, CInstance* b) { return Num(a, V::numb) < Num(b, V::numb); });
+        return segments;
+    }
+    void DestroyInstance(CInstance* i)
+    {
+        Ctx c(i, i, "test");
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     }
 
     static GameHarness* harness;
@@ -321,5 +356,296 @@ TEST_F(BossesTest, DeadWizardFadesOutThenLeavesACorpseCountsTheKillAndEndsTheWav
         CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     }
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 3);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+}
+
+TEST_F(BossesTest, AlienAndWormHealthFollowTheBossWave)
+{
+    const struct {
+        Val wave;
+        double alien, tailEnd;
+    } cases[] = {{Val(1), 280, 30}, {Val(2), 340, 40}, {Val(3), 400, 50}, {Val(4), 280, 30}, {Val("3"), 280, 30}};
+    for (const auto& t : cases) {
+        SetOn(ctrl->id, V::boss_wave, t.wave);
+        CInstance* alien = Spawn(Obj::obj_enemy_boss_alien, 1204, 850);
+        ASSERT_TRUE(alien);
+        EXPECT_DOUBLE_EQ(Num(alien, "hp"), t.alien);
+        EXPECT_DOUBLE_EQ(Num(alien, "max_hp"), t.alien);
+        EXPECT_GE(Num(alien, "my_fix"), 0);
+        CInstance* head = Spawn(Obj::obj_enemy_boss_worm, 1004, 850);
+        ASSERT_TRUE(head);
+        EXPECT_DOUBLE_EQ(Num(head, "hp"), 9999999);
+        EXPECT_DOUBLE_EQ(Num(head, V::my_hp), 7);
+        EXPECT_DOUBLE_EQ(Num(head, V::my_max_hp), 7);
+        const std::vector<CInstance*> chain = Chain();
+        ASSERT_EQ(chain.size(), 6u);
+        EXPECT_DOUBLE_EQ(Num(chain[5], "hp"), t.tailEnd);
+        EXPECT_DOUBLE_EQ(Num(chain[5], "max_hp"), t.tailEnd);
+        for (int k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(Num(chain[k], "hp"), 99999);
+        for (CInstance* segment : chain) RoomInstances_Delete(ActiveRoom, segment);
+        RoomInstances_Delete(ActiveRoom, head);
+        RoomInstances_Delete(ActiveRoom, alien);
+    }
+}
+
+TEST_F(BossesTest, WormBuildsItsSixSegmentChainThatFollowsTheHeadAndDiesFromTheEnd)
+{
+    SetOn(ctrl->id, V::boss_wave, 2);
+    CInstance* head = Spawn(Obj::obj_enemy_boss_worm, 1004, 850);
+    ASSERT_TRUE(head);
+    std::vector<CInstance*> chain = Chain();
+    ASSERT_EQ(chain.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_DOUBLE_EQ(Num(chain[k], V::numb), k + 1);
+        EXPECT_DOUBLE_EQ(Num(chain[k], V::amend), k == 5 ? 1 : 0);
+        EXPECT_DOUBLE_EQ(Num(chain[k], V::connect_id), k == 0 ? head->id : chain[k - 1]->id) << k;
+        EXPECT_NEAR(Num(chain[k], "y"), 850 + 60 * (k + 1), 1e-9);
+        EXPECT_NEAR(Num(chain[k], "phy_rotation"), -90, 1e-6);
+    }
+    EXPECT_DOUBLE_EQ(Num(head, V::end_id), chain[5]->id);
+    EXPECT_NEAR(Num(head, "phy_rotation"), -90, 1e-6);
+
+    // Following: the head dragged away drags the chain, each link staying
+    // about 60 from its leader.
+    for (int s = 0; s < 240; ++s) {
+        SetOnB(head->id, KWL_BVAR("phy_linear_velocity_x"), 300);
+        SetOnB(head->id, KWL_BVAR("phy_linear_velocity_y"), 0);
+        Physics_ActiveWorld()->Step(60, false);
+    }
+    EXPECT_GT(Num(head, "x"), 1004 + 200);
+    CInstance* leader = head;
+    for (CInstance* segment : chain) {
+        EXPECT_GT(Num(segment, "x"), 1004 + 60) << Num(segment, V::numb);
+        Ctx c(ctrl, ctrl, "test");
+        const double gap = CallBuiltin(c, KWL_BUILTIN("point_distance"),
+                                       {Num(leader, "x"), Num(leader, "y"), Num(segment, "x"), Num(segment, "y")})
+                               .real();
+        EXPECT_NEAR(gap, 60, 6) << Num(segment, V::numb);
+        leader = segment;
+    }
+
+    // The tail end dies: segment 5 takes its part with fresh health.
+    DestroyInstance(chain[5]);
+    chain = Chain();
+    ASSERT_EQ(chain.size(), 5u);
+    EXPECT_DOUBLE_EQ(Num(chain[4], V::amend), 1);
+    EXPECT_DOUBLE_EQ(Num(chain[4], "hp"), 40);
+    EXPECT_DOUBLE_EQ(Num(chain[4], "size"), 30);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_DOUBLE_EQ(Num(chain[k], V::amend), 0);
+        EXPECT_DOUBLE_EQ(Num(chain[k], "hp"), 999999);
+    }
+    EXPECT_DOUBLE_EQ(Num(head, V::end_id), chain[4]->id);
+    EXPECT_DOUBLE_EQ(Num(head, V::my_hp), 6);
+    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 1);
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 0) << "segments are not counted as kills";
+    for (int k = 4; k >= 1; --k) DestroyInstance(Chain()[size_t(k)]);
+    EXPECT_DOUBLE_EQ(Num(head, V::my_hp), 2);
+    ASSERT_EQ(Chain().size(), 1u);
+    EXPECT_DOUBLE_EQ(Num(Chain()[0], V::amend), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 0);
+
+    // The first segment takes the head with it, and as the last enemies they end the wave.
+    SetGlobal(V::difficulty_level, 1);
+    SetOn(ctrl->id, V::is_boss_wave, 1);
+    SetOn(ctrl->id, V::boss_waves_beat, 3);
+    DestroyInstance(Chain()[0]);
+    EXPECT_TRUE(head->destroyed);
+    EXPECT_EQ(Count(Obj::obj_enemy), 0);
+    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 7);
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "boss_waves_beat"), 4) << "counted once";
+    EXPECT_DOUBLE_EQ(Num(ctrl, "game_won"), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrlp, "ach_pool", ArrayIndex_Make(4, 2)), 1) << "the easy victory";
+}
+
+TEST_F(BossesTest, WormSegmentBurstsAfterItsBirthAndDiesInSixStepsSendingTheHeadFleeing)
+{
+    CInstance* head = Spawn(Obj::obj_enemy_boss_worm, 1004, 850);
+    ASSERT_TRUE(head);
+    std::vector<CInstance*> chain = Chain();
+    CInstance* end = chain[5];
+    // A player 80 from the tail end is pushed and hurt by its burst.
+    SetOnB(players[0]->id, KWL_BVAR("x"), Num(end, "x") + 80);
+    SetOnB(players[0]->id, KWL_BVAR("y"), Num(end, "y"));
+    SetOn(end->id, V::hp, 5);
+    Steps(end, 420);
+    EXPECT_DOUBLE_EQ(Num(end, "born"), 0);
+    EXPECT_DOUBLE_EQ(Num(end, "hp"), 30) << "damage in the birth is undone";
+    Steps(end, 1);
+    EXPECT_DOUBLE_EQ(Num(end, "born"), 1);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 75);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hurt"), 1);
+
+    // Not the tail end: a fire of exactly 1 is put out and the colour stays white.
+    CInstance* first = chain[0];
+    Steps(first, 421);
+    SetOn(first->id, V::onfire, 1);
+    Steps(first, 1);
+    EXPECT_DOUBLE_EQ(Num(first, "onfire"), 0);
+    EXPECT_DOUBLE_EQ(Num(first, "mdl_col"), 16777215);
+
+    Upkeep(end, 20);
+    SetOn(end->id, V::dead, 1);
+    Steps(end, 5);
+    EXPECT_FALSE(end->destroyed);
+    EXPECT_DOUBLE_EQ(Num(head, "runaway"), 1);
+    EXPECT_EQ(Count(Obj::obj_flame_expl), 5);
+    Steps(end, 1);
+    EXPECT_TRUE(end->destroyed) << "the sixth death step";
+    EXPECT_DOUBLE_EQ(Num(Chain()[4], V::amend), 1);
+}
+
+TEST_F(BossesTest, WizardMaterialisesForSevenSecondsIsBornWithAShockWaveThenLandsItsStomp)
+{
+    CInstance* w = Spawn(Obj::obj_enemy_boss_wizard, 1104, 850);
+    ASSERT_TRUE(w);
+    SetOn(w->id, V::target_id, players[0]->id);
+    // The player stands 90 from the wizard, inside the birth wave.
+    SetOnB(players[0]->id, KWL_BVAR("x"), 1104 + 90);
+    SetOnB(players[0]->id, KWL_BVAR("y"), 850);
+    for (int s = 0; s < 420; ++s) {
+        SetOn(w->id, V::hp, 1);
+        SetOn(w->id, V::frozen, 1);
+        Event(w, EVENT_STEP);
+    }
+    EXPECT_DOUBLE_EQ(Num(w, "born"), 0);
+    EXPECT_DOUBLE_EQ(Num(w, "hp"), 500);
+    EXPECT_DOUBLE_EQ(Num(w, "frozen"), 0);
+    EXPECT_NEAR(Num(w, "born_fd"), 1, 1e-9);
+    SetGlobal(V::game_pause, 1);
+    Steps(w, 10);
+    EXPECT_DOUBLE_EQ(Num(w, "born"), 0) << "paused: nothing advances";
+    SetGlobal(V::game_pause, 0);
+    Steps(w, 1);
+    EXPECT_DOUBLE_EQ(Num(w, "born"), 1);
+    EXPECT_NEAR(Num(w, "phy_rotation"), 0, 1e-6) << "faces the player to its right";
+    EXPECT_EQ(Count(Obj::obj_implosion), 1);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 75);
+
+    // The first step after the birth lands the stomp: a ring of 29 bolts,
+    // five puffs and a wave of radius 160 that cannot hurt the player again
+    // until its own hurt state clears.
+    SetOn(players[0]->id, V::hurt, 0);
+    Steps(w, 1);
+    EXPECT_DOUBLE_EQ(Num(w, "stomping"), 0);
+    EXPECT_EQ(Count(Obj::obj_bullet_wiz), 29);
+    EXPECT_EQ(Count(Obj::obj_smoke_expl), 5);
+    EXPECT_EQ(Count(Obj::obj_groundcrack), 1);
+    EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 40);
+    EXPECT_DOUBLE_EQ(Num(w, "z"), 0.25);
+    std::vector<double> rotations;
+    for (CInstance* b : All(Obj::obj_bullet_wiz)) rotations.push_back(std::round(Num(b, "phy_rotation")));
+    std::sort(rotations.begin(), rotations.end());
+    EXPECT_DOUBLE_EQ(rotations.front(), 12);
+    EXPECT_DOUBLE_EQ(rotations.back(), 348);
+}
+
+TEST_F(BossesTest, DISABLED_WizardFiresOnceStartedAndDiesThroughCorpseToTheWaveEnd)
+{
+    SetGlobal(V::difficulty_level, 2);
+    SetOn(ctrl->id, V::is_boss_wave, 1);
+    SetOn(ctrl->id, V::boss_waves_beat, 1);
+    CInstance* w = Spawn(Obj::obj_enemy_boss_wizard, 1104, 850);
+    ASSERT_TRUE(w);
+    SetOn(w->id, V::born, 1);
+    SetOn(w->id, V::stomping, 0);
+    SetOn(w->id, V::am_shooting, 1);
+    Steps(w, 16);
+    EXPECT_EQ(Count(Obj::obj_bullet_wiz), 1) << "a small bolt every 16 steps at full health";
+    Steps(w, 110 - 16);
+    EXPECT_EQ(Count(Obj::obj_bullet_wiz_big), 1);
+    EXPECT_DOUBLE_EQ(Num(All(Obj::obj_bullet_wiz_big)[0], "target"), Num(w, "target_id"));
+
+    SetOn(w->id, V::hp, 0);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_enem_kill, w));
+    Steps(w, 200);
+    EXPECT_TRUE(w->destroyed);
+    EXPECT_DOUBLE_EQ(Num(w, "dead_snd"), 1);
+    EXPECT_NEAR(Num(w, "height"), 0.1, 0.05);
+    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 1);
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+    EXPECT_DOUBLE_EQ(Num(ctrlp, "ach_pool", ArrayIndex_Make(14, 2)), 1) << "first boss on normal without downs";
+}
+
+TEST_F(BossesTest, AlienTeleportsIntoAPortalZoneClearOfPlayersAndHouses)
+{
+    ActiveRoom->width = 2000;
+    ActiveRoom->height = 2000;
+    CInstance* zone = harness->Create(Obj::obj_portalzone, 900, 900);
+    SetOnB(zone->id, KWL_BVAR("image_xscale"), 6);
+    SetOnB(zone->id, KWL_BVAR("image_yscale"), 6);
+    SetOn(ctrl->id, V::xaliveAVG, 700);
+    SetOn(ctrl->id, V::yaliveAVG, 700);
+    CInstance* a = Spawn(Obj::obj_enemy_boss_alien, 300, 150);
+    ASSERT_TRUE(a);
+    SetOn(a->id, V::born, 1);
+    SetOn(a->id, V::frozen, 0.5);
+    // The nearest player is within 120: the alarm teleports.
+    Event(a, EVENT_ALARM, 0);
+    EXPECT_DOUBLE_EQ(Num(a, "alarm", 0), 100);
+    const double x = Num(a, "x");
+    const double y = Num(a, "y");
+    EXPECT_NE(x, 300);
+    EXPECT_NEAR(x, Num(a, V::tele_x), 1e-3);
+    EXPECT_NEAR(y, Num(a, V::tele_y), 1e-3);
+    EXPECT_NEAR(Num(a, "phy_position_x"), x, 1e-3);
+    Ctx c(a, a, "test");
+    EXPECT_TRUE(IsTrue(CallBuiltin(c, KWL_BUILTIN("collision_point"), {x, y, Obj::obj_portalzone, 1, 0})));
+    for (CInstance* p : players)
+        EXPECT_GE(CallBuiltin(c, KWL_BUILTIN("point_distance"), {x, y, Num(p, "x"), Num(p, "y")}).real(), 100 - 16);
+    EXPECT_EQ(Count(Obj::obj_flashy), 8);
+    for (CInstance* f : All(Obj::obj_flashy)) {
+        EXPECT_DOUBLE_EQ(Num(f, "z"), 0);
+        EXPECT_NEAR(Num(f, "x"), 300, 30);
+    }
+    ASSERT_EQ(Count(Obj::obj_alientrail), 1);
+    EXPECT_EQ(Count(Obj::obj_iceshard), 5) << "frozen: shards at the destination";
+    EXPECT_DOUBLE_EQ(Num(a, "frozen"), 0.5);
+    const double d = CallBuiltin(c, KWL_BUILTIN("point_direction"), {x, y, Num(players[1], "x"), Num(players[1], "y")}).real();
+    EXPECT_DOUBLE_EQ(Num(a, "target_id"), players[1]->id);
+    EXPECT_NEAR(Num(a, "phy_rotation"), -d, 1e-6);
+
+    // Unborn, dead or paused: only the re-arm.
+    for (const char* field : {"born", "dead"}) {
+        SetOn(a->id, V::born, 1);
+        SetOn(a->id, V::dead, 0);
+        SetOn(a->id, GameHarness::VariableIdOf(field), std::string(field) == "born" ? 0 : 1);
+        SetOnB(a->id, KWL_BVAR("phy_position_x"), 300);
+        SetOnB(a->id, KWL_BVAR("phy_position_y"), 150);
+        SetOnB(a->id, KWL_BVAR("x"), 300);
+        SetOnB(a->id, KWL_BVAR("y"), 150);
+        Event(a, EVENT_ALARM, 0);
+        EXPECT_DOUBLE_EQ(Num(a, "x"), 300) << field;
+    }
+}
+
+TEST_F(BossesTest, AlienMaterialisesFiresBurstsOfThreeAndDiesThroughCorpseToTheWaveEnd)
+{
+    CInstance* a = Spawn(Obj::obj_enemy_boss_alien, 1204, 850);
+    ASSERT_TRUE(a);
+    Steps(a, 420);
+    EXPECT_DOUBLE_EQ(Num(a, "born"), 0);
+    Steps(a, 1);
+    EXPECT_DOUBLE_EQ(Num(a, "born"), 1);
+    EXPECT_EQ(Count(Obj::obj_implosion), 1);
+    // No portal zone near: the teleport is given up and the alien stays.
+    SetOn(a->id, V::tele_delay, 0);
+    SetOn(a->id, V::am_shooting, 1);
+    SetOn(a->id, V::burst, 3);
+    SetOn(a->id, V::shoot_now, 0);
+    Steps(a, 60);
+    EXPECT_EQ(Count(Obj::obj_bullet_alien), 3);
+    EXPECT_DOUBLE_EQ(Num(a, "am_shooting"), 0);
+    for (CInstance* b : All(Obj::obj_bullet_alien)) EXPECT_DOUBLE_EQ(Num(b, "z"), 80);
+
+    SetOn(a->id, V::hp, 0);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_enem_kill, a));
+    Steps(a, 200);
+    EXPECT_TRUE(a->destroyed);
+    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 1);
+    EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
 }

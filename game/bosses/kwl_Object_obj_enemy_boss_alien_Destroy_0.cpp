@@ -1,0 +1,11 @@
+// obj_enemy_boss_alien Destroy: corpse, kill count and, as the last enemy,
+// the wave's end.
+#include "game/bosses/boss_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_enemy_boss_alien_Destroy_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_boss_alien_Destroy_0");
+    Boss_End(c);
+}

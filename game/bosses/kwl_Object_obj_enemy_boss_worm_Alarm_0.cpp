@@ -1,0 +1,10 @@
+// obj_enemy_boss_worm Alarm_0, every 100 steps: the target choice.
+#include "game/bosses/boss_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_enemy_boss_worm_Alarm_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_boss_worm_Alarm_0");
+    Boss_AlarmRetarget(c);
+}

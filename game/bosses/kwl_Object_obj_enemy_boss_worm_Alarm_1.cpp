@@ -1,0 +1,12 @@
+// obj_enemy_boss_worm Alarm_1: a lunge, sooner as the worm loses its tail.
+#include "game/bosses/boss_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_enemy_boss_worm_Alarm_1(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_boss_worm_Alarm_1");
+    if (Is(GetGlobal(V::game_pause), 0)) Set(c, V::lunge, 1);
+    const Val spread = Random(c, 30);
+    SetAlarm(c, 1, Val(30) + spread * Get(c, V::my_hp) / Get(c, V::my_max_hp));
+}

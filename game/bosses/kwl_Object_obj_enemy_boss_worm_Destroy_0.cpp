@@ -1,0 +1,11 @@
+// obj_enemy_boss_worm Destroy: corpse, kill count and, as the last enemy,
+// the wave's end.
+#include "game/bosses/boss_common.h"
+
+using namespace kwl;
+
+void kwl_Object_obj_enemy_boss_worm_Destroy_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_boss_worm_Destroy_0");
+    Boss_End(c);
+}

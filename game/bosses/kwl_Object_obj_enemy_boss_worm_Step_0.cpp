@@ -1,0 +1,95 @@
+// obj_enemy_boss_worm Step: seven seconds of birth, the arrival with its
+// shock wave, then the chase (turning, backing off props, thrusting and
+// dashing, bursts of flame, walking) and the dying with its explosions.
+#include "game/bosses/boss_common.h"
+
+using namespace kwl;
+
+namespace {
+
+// The worm's remaining life, 1 whole and falling by a seventh per lost segment.
+Val LifeFraction(Ctx& c) { return Get(c, V::my_hp) / Get(c, V::my_max_hp); }
+
+void Flame(Ctx& c)
+{
+    const double f = LifeFraction(c).real();
+    if (!Is(Get(c, V::am_shooting), 1)) {
+        if (Gt(Random(c, 1).real(), 0.94 + 0.045 * f)) {
+            Set(c, V::just_shot, 1);
+            Set(c, V::am_shooting, 1);
+            Set(c, V::burst, 8);
+        }
+        return;
+    }
+    if (Lt(Get(c, V::shoot_now).real(), Get(c, V::shoot_rate).real()))
+        Set(c, V::shoot_now, Get(c, V::shoot_now) + (Val(1) + (Val(1) - LifeFraction(c))));
+    if (!Lt(Get(c, V::shoot_now).real(), Get(c, V::shoot_rate).real())) {
+        const Val pitch = Val(0.9) + Random(c, 0.1);
+        Boss_Sfx4(c, Snd::snd_wizshootsm, pitch);
+        const int32_t shot = InstanceCreate(c, X(c), Y(c), Obj::obj_flame_bullet_dragon).i32();
+        const Val aim = GetB(c, KWL_BVAR("phy_rotation")) - Val(5);
+        for (With w(c, shot); w; w.Next()) {
+            const Val spread = Random(c, 10);
+            SetB(c, KWL_BVAR("phy_rotation"), aim + spread);
+            const Val force = Val(600) + Random(c, 300);
+            CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, force, 0});
+        }
+        Set(c, V::shoot_now, 0);
+        Set(c, V::burst, Get(c, V::burst) - Val(1));
+    }
+    if (!Above(Get(c, V::burst), 0)) Set(c, V::am_shooting, 0);
+}
+
+void Chase(Ctx& c)
+{
+    if (Above(Get(c, V::frozen), 0)) return;
+    Boss_TurnToTarget(c, 0.66);
+    if (!Gt(PointDistance(c, X(c), Y(c), TargetX(c), TargetY(c)), 0)) return;
+    if (Above(Get(c, V::strafe), 0)) {
+        Set(c, V::strafe, Get(c, V::strafe) - Val(0.03));
+        if (Above(Get(c, V::strafe), 0.15)) {
+            CallBuiltin(c, KWL_BUILTIN("physics_apply_angular_impulse"), {50});
+            CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, -1100, -1100});
+        }
+    }
+    const double k = 1 + 2 * (1 - LifeFraction(c).real());
+    if (Above(Get(c, V::runaway), 0)) {
+        CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, 950 * k, 0});
+    } else {
+        CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, 690 * k, 0});
+        if (Gt(Random(c, 1).real(), 0.98))
+            CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, 10000 * k, 0});
+    }
+    Flame(c);
+    const double spd = Get(c, V::spd).real();
+    Boss_WalkToTarget(c, spd * 0.125 + Get(c, V::lunge).real() * spd * 0.2);
+}
+
+}  // namespace
+
+void kwl_Object_obj_enemy_boss_worm_Step_0(CInstance* self, CInstance* other)
+{
+    Ctx c(self, other, "gml_Object_obj_enemy_boss_worm_Step_0");
+    if (!Is(GetGlobal(V::game_pause), 0)) return;
+    c.At(2);
+    Enemy_TakePhysicsPosition(c);
+    if (Is(Get(c, V::onfire), 1)) Set(c, V::onfire, 0);
+    c.At(4);
+    if (Is(Get(c, V::born), 0) && Below(Get(c, V::born_fd), 1)) {
+        Boss_Materialise(c, false, true);
+    } else if (Is(Get(c, V::born), 0)) {
+        Boss_Arrive(c, true);
+    } else if (Is(Get(c, V::born), 1)) {
+        Boss_HitJolt(c, 0.98, -1, 1, 21000);
+        CallScript(c, Scr::scr_enemy_step_bosswiz, {});
+        CallScript(c, Scr::scr_enemy_footstep, {});
+        if (Above(Get(c, V::runaway), 0)) Set(c, V::runaway, Get(c, V::runaway) - Val(0.04));
+        if (Above(Get(c, V::just_shot), 0)) Set(c, V::just_shot, Get(c, V::just_shot) - Val(0.05));
+        if (Is(Get(c, V::dead), 0))
+            Chase(c);
+        else if (Is(Get(c, V::dead), 1))
+            Boss_DyingBlasts(c, -1, 1);
+    }
+    c.At(5);
+    Enemy_GivePhysicsPosition(c);
+}
