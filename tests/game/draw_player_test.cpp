@@ -557,7 +557,7 @@ TEST_F(PlayerDrawTest, AStandingPlayerIsDrawnPartByPart)
     const std::vector<Call> walls = Of("d3d_draw_wall");
     ASSERT_EQ(walls.size(), 3u);
     EXPECT_EQ(walls[0].args[6], 1007);
-    EXPECT_EQ(walls[1].args[6], 1005);
+    EXPECT_EQ(walls[1].args[6], 1000 + Bg::bg_128_heart_fill_white);
     EXPECT_EQ(walls[1].args[0], X - 5.5);  // half-width 11 x hp / max_hp
     EXPECT_EQ(walls[2].args[6], 1102);
     const std::string end =

@@ -37,7 +37,7 @@ protected:
         for (VariableId e : {V::sfx1, V::sfx2, V::sfx3, V::sfx4, V::sfx5, V::sfx6, V::sfx10}) Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
         // What the enemies' own events need of the controllers, as in a match.
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
-        for (VariableId zero : {V::anticlip, V::battlecried, V::boss_waves_beat, V::ticket_base_reward, V::pulse_bounce_sz})
+        for (VariableId zero : {V::anticlip, V::battlecried, V::xaliveAVG, V::yaliveAVG, V::boss_waves_beat, V::ticket_base_reward, V::pulse_bounce_sz})
             Set(c, zero, 0);
         Set(c, V::xx_p, 640);
         Set(c, V::yy_p, 640);
@@ -415,9 +415,9 @@ TEST_F(MeleeTest, AHammerSlamOnItsFourthStepHurtsEverythingInsideTheCircleOnce)
     CInstance* falling = harness->Create(Obj::obj_crate, 300, 250);
     SetOn(falling->id, V::born, 0);
     SetOn(falling->id, V::hp, 15);
-    CInstance* fence = harness->Create(Obj::obj_fence, 350, 300);
+    CInstance* fence = Spawn(Obj::obj_fence, 350, 300);
     SetOn(fence->id, V::hp, 5);
-    CInstance* bench = harness->Create(Obj::obj_bench, 350, 300);
+    CInstance* bench = Spawn(Obj::obj_bench, 350, 300);
     SetOn(bench->id, V::hp, 5);
     SetOn(h->id, V::hammer_swing, 1);
     SetOn(h->id, V::gogogo, 1);

@@ -86,6 +86,9 @@ protected:
         SetOn(Obj::obj_ctrl, V::fd_h, 0);
         SetOn(Obj::obj_ctrl, V::tutorial_over, 1);
         SetOn(Obj::obj_ctrl, V::animal_choose_number, 10);
+        // Where the living players stand on average (the match keeps it; bots steer by it).
+        SetOn(Obj::obj_ctrl, V::xaliveAVG, 0);
+        SetOn(Obj::obj_ctrl, V::yaliveAVG, 0);
         SetOn(Obj::obj_ctrlp, V::cheats_enable, 0);
         for (int32_t pad = 0; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, Val(-1));
         // The superpower table, every power off.

@@ -321,7 +321,7 @@ TEST_F(ProjectilesCTest, TheEnemiesFlameShotBurnsPropsAndEatsABoomboxsPlayTime)
     Touch(shot, prop, Obj::obj_worldbreakable);
     EXPECT_DOUBLE_EQ(Num(prop, "hp"), 99.9);
     EXPECT_DOUBLE_EQ(Num(prop, "onfire"), 1);
-    CInstance* box = harness->Create(Obj::obj_boombox, 330, 300);
+    CInstance* box = Spawn(Obj::obj_boombox, 330, 300);
     Put(box, "timer", 30);
     Touch(shot, box, Obj::obj_boombox);
     EXPECT_DOUBLE_EQ(Num(box, "timer"), 15);

@@ -326,7 +326,7 @@ TEST_F(WavesTest, BossWavesChooseEachBossOnceAndTheFinalFightBringsAllThree)
     const int32_t bossObjects[] = {Obj::obj_enemy_boss_wizard, Obj::obj_enemy_boss_worm, Obj::obj_enemy_boss_alien};
     auto clear = [&] {
         for (int32_t object : {Obj::obj_portal, Obj::obj_enemy_boss_wizard, Obj::obj_enemy_boss_worm,
-                               Obj::obj_enemy_boss_alien})
+                               Obj::obj_enemy_boss_worm_tail, Obj::obj_enemy_boss_alien})
             for (CInstance* i : All(object)) RoomInstances_Delete(ActiveRoom, i);
     };
     for (int32_t wave = 0; wave < 3; ++wave) {
@@ -366,7 +366,8 @@ TEST_F(WavesTest, BossWavesChooseEachBossOnceAndTheFinalFightBringsAllThree)
     EXPECT_DOUBLE_EQ(Num(ctrl, "boss_type"), 4);
     EXPECT_DOUBLE_EQ(Num(ctrl, "introduction_which"), 13);
     EXPECT_STREQ(GameHarness::Read(ctrl, "game_farthestwave_string").text(), "FINAL FIGHT");
-    EXPECT_EQ(Count(Obj::obj_enemy_boss), 3);
+    for (int32_t object : bossObjects) EXPECT_EQ(Count(object), 1) << object;
+    EXPECT_EQ(Count(Obj::obj_enemy_boss_worm_tail), 6) << "the worm brings its tail";
     EXPECT_EQ(Count(Obj::obj_portal), 0) << "no portals in the final fight on EASY";
 }
 
