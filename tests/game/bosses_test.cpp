@@ -542,11 +542,11 @@ TEST_F(BossesTest, WizardMaterialisesForSevenSecondsIsBornWithAShockWaveThenLand
     EXPECT_DOUBLE_EQ(rotations.back(), 348);
 }
 
-TEST_F(BossesTest, DISABLED_WizardFiresOnceStartedAndDiesThroughCorpseToTheWaveEnd)
+TEST_F(BossesTest, WizardFiresOnceStartedAndDiesThroughCorpseToTheWaveEnd)
 {
     SetGlobal(V::difficulty_level, 2);
     SetOn(ctrl->id, V::is_boss_wave, 1);
-    SetOn(ctrl->id, V::boss_waves_beat, 1);
+    SetOn(ctrl->id, V::boss_waves_beat, 0);  // this wave's end makes it the first beaten
     CInstance* w = Spawn(Obj::obj_enemy_boss_wizard, 1104, 850);
     ASSERT_TRUE(w);
     SetOn(w->id, V::born, 1);
