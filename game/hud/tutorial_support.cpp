@@ -4,21 +4,23 @@ using namespace kwl;
 
 namespace tutorial {
 
+void Spark(Ctx& c)
+{
+    const Val spark = CallBuiltin(c, KWL_BUILTIN("instance_create"),
+                                  {GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), Obj::obj_superarrow_fx});
+    for (With s(c, spark.i32()); s; s.Next()) {
+        const Val heading = CallBuiltin(c, KWL_BUILTIN("random"), {360});
+        SetB(c, KWL_BVAR("phy_rotation"), heading);
+        const Val push = CallBuiltin(c, KWL_BUILTIN("random"), {1000}) + Val(2000);
+        CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, push, 0});
+        Set(c, V::z, GetOther(c, V::z));
+    }
+}
+
 void SparkBurst(Ctx& c)
 {
-    for (With fairy(c, Obj::obj_tutfairy); fairy; fairy.Next()) {
-        for (int32_t n = 0; n < 16; ++n) {
-            const Val spark = CallBuiltin(c, KWL_BUILTIN("instance_create"),
-                                          {GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), Obj::obj_superarrow_fx});
-            for (With s(c, spark.i32()); s; s.Next()) {
-                const Val heading = CallBuiltin(c, KWL_BUILTIN("random"), {360});
-                SetB(c, KWL_BVAR("phy_rotation"), heading);
-                const Val push = CallBuiltin(c, KWL_BUILTIN("random"), {1000}) + Val(2000);
-                CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, push, 0});
-                Set(c, V::z, GetOther(c, V::z));
-            }
-        }
-    }
+    for (With fairy(c, Obj::obj_tutfairy); fairy; fairy.Next())
+        for (int32_t n = 0; n < 16; ++n) Spark(c);
 }
 
 void Sound(Ctx& c, const Val& sound, bool repitch)

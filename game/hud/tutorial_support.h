@@ -9,6 +9,8 @@ namespace tutorial {
 // 16 sparks from every guide fairy, each on a random heading with an impulse
 // of 2000 up to 3000, at the fairy's height. Nothing without a fairy.
 void SparkBurst(kwl::Ctx& c);
+// One such spark from the fairy that is self.
+void Spark(kwl::Ctx& c);
 // A sound on obj_ctrl.sfx10, once, priority 0; with `repitch` the emitter's
 // pitch is set back to 1 first.
 void Sound(kwl::Ctx& c, const kwl::Val& sound, bool repitch);

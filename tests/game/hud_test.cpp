@@ -5,6 +5,7 @@
 // sounds, physics pausing and the save's file write are only recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -26,6 +27,8 @@ void kwl_Object_obj_hud_Create_0(CInstance*, CInstance*);
 void kwl_Object_obj_hud_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_hud_Draw_64(CInstance*, CInstance*);
 void kwl_Object_obj_hud_Draw_75(CInstance*, CInstance*);
+void kwl_Object_obj_tutfairy_Step_0(CInstance*, CInstance*);
+void kwl_Object_obj_tutfairy_Alarm_0(CInstance*, CInstance*);
 void kwl_Object_obj_ingamemenu_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_ingamemenu_Draw_64(CInstance*, CInstance*);
 void kwl_Object_obj_ingamemenu_Other_5(CInstance*, CInstance*);
@@ -884,6 +887,61 @@ TEST_F(TutorialTest, WithoutTheOptionTheLessonsWaitAndTheFairyArrives)
     Step(t);
     EXPECT_EQ(Count(Obj::obj_tutfairy), 1);
     EXPECT_EQ(Num(t, "boop_fd"), 0.98);
+}
+
+TEST_F(TutorialTest, TheFairyFallsLandsWithABurstAndClimbsAwayTakingTheTutorialWithIt)
+{
+    SetOn(Obj::obj_ctrl, V::sfx1, 6);
+    CInstance* t = Spawn(Obj::obj_tutorial);
+    CInstance* f = Spawn(Obj::obj_tutfairy);
+    EXPECT_EQ(Num(f, "z"), 1000);
+    Ctx fc(f, f, "test");
+    EXPECT_EQ(GetB(fc, KWL_BVAR("image_alpha")).real(), 1.5);
+    const double firstSpark = GetB(fc, KWL_BVAR("alarm"), ArrayIndex_Make(0, 0)).real();
+    EXPECT_GE(firstSpark, 9);
+    EXPECT_LE(firstSpark, 12);
+    // Paused: only the spin goes on, and the alarm re-arms without a spark.
+    SetGlobal(V::game_pause, 1);
+    kwl_Object_obj_tutfairy_Step_0(f, f);
+    kwl_Object_obj_tutfairy_Alarm_0(f, f);
+    EXPECT_EQ(Num(f, "z"), 1000);
+    EXPECT_EQ(Num(f, "spin"), 8);
+    EXPECT_EQ(Count(Obj::obj_superarrow_fx), 0);
+    SetGlobal(V::game_pause, 0);
+    for (int32_t k = 1; k <= 47; ++k) kwl_Object_obj_tutfairy_Step_0(f, f);
+    EXPECT_EQ(Num(f, "z"), 60);
+    EXPECT_EQ(Num(f, "dropped"), 0);
+    kwl_Object_obj_tutfairy_Step_0(f, f);  // the 48th unpaused step lands
+    EXPECT_EQ(Num(f, "dropped"), 1);
+    EXPECT_EQ(Count(Obj::obj_implosion), 1);
+    EXPECT_EQ(Count(Obj::obj_explosion), 1);
+    EXPECT_EQ(Count(Obj::obj_smoke_expl), 16);
+    EXPECT_EQ(Sounds(Snd::snd_PortalClose3), 1);
+    EXPECT_EQ(Sounds(Snd::snd_tut_talk1) + Sounds(Snd::snd_tut_talk2) + Sounds(Snd::snd_tut_talk3), 1);
+    // From a hover at 60: 50 climbs, then the tutorial and the fairy go.
+    SetOn(Obj::obj_ctrl, V::tutorial_over, 1);
+    for (int32_t k = 1; k <= 50; ++k) kwl_Object_obj_tutfairy_Step_0(f, f);
+    EXPECT_EQ(Num(f, "z"), 1535);
+    EXPECT_FALSE(f->destroyed);
+    kwl_Object_obj_tutfairy_Step_0(f, f);
+    EXPECT_TRUE(f->destroyed);
+    EXPECT_TRUE(t->destroyed);
+}
+
+TEST_F(TutorialTest, AFairyMadeAfterTheTutorialEndedNeverLandsAndGoesInItsFiftyThirdStep)
+{
+    SetOn(Obj::obj_ctrl, V::tutorial_over, 1);
+    CInstance* f = Spawn(Obj::obj_tutfairy);
+    double lowest = 1000;
+    int32_t steps = 0;
+    while (!f->destroyed && steps < 100) {
+        kwl_Object_obj_tutfairy_Step_0(f, f);
+        ++steps;
+        if (!f->destroyed) lowest = std::min(lowest, Num(f, "z"));
+    }
+    EXPECT_EQ(steps, 53);
+    EXPECT_EQ(lowest, 880);
+    EXPECT_EQ(Count(Obj::obj_smoke_expl), 0) << "no landing burst";
 }
 
 TEST_F(TutorialTest, HoldingSkipsInThe101stStepAndOpensTheFirstChoice)
