@@ -1,0 +1,37 @@
+// obj_mm Draw: the menu's living room is drawn section by section, in a fixed
+// order, every frame once the models are loaded. Each section sets the render
+// state it needs and leaves what its own file says at its end.
+#pragma once
+
+#include "game/kwl/kwl.h"
+
+namespace mm_draw {
+
+using namespace kwl;
+
+// The sections, in the order the event calls them.
+void Room(Ctx& c);          // render state, camera, floor, back wall, door, picture, wall sign
+void Wall(Ctx& c);          // the 7 x 2 achievement plaques, render reset, couch, flush
+void Previews(Ctx& c);      // one character figure per player slot
+void SceneModels(Ctx& c);   // props and owned shop decorations
+void StartPrompts(Ctx& c);  // splash, title logo, "press" [button] "to start"
+void MainList(Ctx& c);      // logo and the main list
+void MapSelect(Ctx& c);     // "character select" heading and the map page
+void Difficulty(Ctx& c);    // difficulty page
+void Ready(Ctx& c);         // READY? summary
+void Options(Ctx& c);       // options rows
+void Credits(Ctx& c);       // credits picture
+void Shop(Ctx& c);          // shop grid, selected item, ticket balance
+void JoinPanels(Ctx& c);    // the four join panels of the character page
+void PromptsAndTv(Ctx& c);  // character prompts, crown, TV head; ends the event's render state
+
+// Conventions the page sections share.
+
+// The upright page frame: identity, rotations about y, x and z by 90 degrees,
+// scaling by 0.03, translation to (x + 1, y - 19 - 110 * fd_player, 30).
+void PageTransform(Ctx& c);
+// A page's back icon: the current scheme's back sprite below the page,
+// drawn unlit at alpha 0.8 * the page's fade.
+void BackIcon(Ctx& c, const Val& fade);
+
+}  // namespace mm_draw

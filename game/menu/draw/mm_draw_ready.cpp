@@ -1,0 +1,8 @@
+// Menu draw section: Ready (not drawn yet).
+#include "game/menu/draw/mm_draw.h"
+
+namespace mm_draw {
+
+void Ready(Ctx&) {}
+
+}  // namespace mm_draw
