@@ -64,6 +64,12 @@ public:
     bool isReal() const { return kind() == VALUE_REAL; }
     bool isString() const { return kind() == VALUE_STRING; }
     bool isUndefined() const { return kind() == VALUE_UNDEFINED; }
+    // Real, int32, int64 or bool: the kinds that script equality compares as numbers.
+    bool isNumber() const
+    {
+        const uint32_t k = kind();
+        return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL;
+    }
     double real() const { return Value_ToReal(const_cast<RValue*>(&v_)); }
     int32_t i32() const { return Value_ToInt32(const_cast<RValue*>(&v_)); }
     // The text of a string value; "" for other kinds.
@@ -116,6 +122,8 @@ inline constexpr double Tolerance = 1e-10;
 // Equality holds only between numbers within the tolerance (and equal texts).
 inline bool Eq(double a, double b) { return std::fabs(a - b) <= Tolerance; }
 inline bool Eq(const Val& a, const Val& b) { return Value_Compare(a.raw(), b.raw(), Tolerance) == 0; }
+// v == k in script: only a number within the tolerance; any other kind is unequal.
+inline bool EqNumber(const Val& v, double k) { return v.isNumber() && Eq(v.real(), k); }
 inline bool Lt(double a, double b) { return a - b < -Tolerance; }
 inline bool Gt(double a, double b) { return a - b > Tolerance; }
 // A value is "set" when its truncated number is above 0 (if, while, !, &&).

@@ -18,8 +18,8 @@ class BuiltinRecorder {
 public:
     struct Call {
         std::string name;
-        std::vector<double> args;        // numbers; NaN for a text
-        std::vector<std::string> texts;  // texts; "" for a number
+        std::vector<double> args;        // numbers; NaN for anything else
+        std::vector<std::string> texts;  // texts; "" for a number, "<undefined>" or "<unset>" for those
     };
     static constexpr size_t MaxHooked = 96;
 
@@ -85,9 +85,15 @@ private:
         BuiltinRecorder* r = Current();
         Call call{r->names_[I], {}, {}};
         for (int i = 0; i < argc; ++i) {
-            const bool text = Value_Kind(&args[i]) == VALUE_STRING;
-            call.args.push_back(text ? std::nan("") : Value_ToReal(&args[i]));
-            call.texts.push_back(text ? Value_StringText(&args[i]) : "");
+            const uint32_t kind = Value_Kind(&args[i]);
+            const bool number = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 ||
+                                kind == VALUE_BOOL || kind == VALUE_PTR;
+            call.args.push_back(number ? Value_ToReal(&args[i]) : std::nan(""));
+            call.texts.push_back(kind == VALUE_STRING ? Value_StringText(&args[i])
+                                 : number             ? ""
+                                 : kind == VALUE_UNDEFINED ? "<undefined>"
+                                 : kind == VALUE_UNSET     ? "<unset>"
+                                                      : "<other>");
         }
         r->calls_.push_back(std::move(call));
         r->originals_[I](result, self, other, argc, args);
