@@ -1,0 +1,162 @@
+// The menu draw's opening: render state, the menu camera and the fixed set of
+// the living room.
+#include "tests/game/mm_draw_fixture.h"
+
+#include "game/menu/draw/mm_draw.h"
+
+using namespace kwl;
+
+namespace {
+
+const std::vector<std::string> kRoomCalls = {
+    "draw_enable_alphablend", "draw_set_alpha_test", "draw_set_valign", "texture_set_interpolation",
+    "d3d_set_projection_ext", "d3d_set_lighting", "texture_set_repeat", "background_get_texture",
+    "sprite_get_texture", "d3d_draw_floor", "d3d_draw_wall", "d3d_draw_block", "d3d_model_draw",
+};
+
+class MenuRoomTest : public MenuDrawTest {
+protected:
+    void SetUp() override
+    {
+        MenuDrawTest::SetUp();
+        const double camera[] = {10, 400, 120, 20, -150, 90, 45};
+        const VariableId ids[] = {V::cam_xfrom, V::cam_yfrom, V::cam_zfrom, V::cam_xto,
+                                  V::cam_yto,   V::cam_zto,   V::cam_angle};
+        for (size_t k = 0; k < 7; ++k) Write(menu, ids[k], camera[k]);
+        SetGlobal(V::aspectratio, 1.5);
+        SetGlobal(V::spr_gamerpicture, -1);
+        SetGlobal(V::is_xbone, 0);
+        SetGlobal(V::xbone_inited, 0);
+        Write(menu, V::fd_player, 0);
+        // The fixture does not run the step-wise model loader: model indices by hand.
+        Write(ctrlp, V::mdl_doorknob, 3);
+        Write(ctrlp, V::mdl_sofa, 4);
+    }
+    void Room()
+    {
+        Ctx c(menu, menu, "test");
+        mm_draw::Room(c);
+    }
+    std::string Num(int32_t n) { return std::to_string(n); }
+};
+
+// Textures are pointers, which the log shows as 0; the texture fetched just
+// before each primitive names its picture.
+TEST_F(MenuRoomTest, OpeningSetsTheStateAndCameraAndDrawsTheSetInOrder)
+{
+    BuiltinRecorder rec(kRoomCalls);
+    Room();
+    const std::string knob = Num(GameHarness::Read(ctrlp, "mdl_doorknob").i32());
+    EXPECT_EQ(rec.Log(),
+              "draw_enable_alphablend 1\n"
+              "draw_set_alpha_test 1\n"
+              "draw_set_valign 1\n"
+              "texture_set_interpolation 1\n"
+              "d3d_set_projection_ext 10 400 120 20 -150 90 0 0 1 45 1.5 1 30000\n"
+              "d3d_set_lighting 1\n"
+              "texture_set_repeat 1\n"
+              "background_get_texture " + Num(Bg::bg_black) + "\n"
+              "d3d_draw_floor -10000 -150 0 10000 10000 0 0 1 1\n"
+              "texture_set_repeat 1\n"
+              "background_get_texture " + Num(Bg::bg_grey75) + "\n"
+              "d3d_draw_wall -10000 -150 0 10000 -150 5000 0 1 1\n"
+              "texture_set_repeat 1\n"
+              "background_get_texture " + Num(Bg::bg_gray66) + "\n"
+              "d3d_draw_wall -10000 -149 0 10000 -149 10 0 1 1\n"
+              "texture_set_repeat 1\n"
+              "background_get_texture " + Num(Bg::bg_black) + "\n"
+              "d3d_draw_block -331 -150 157 -239 -149 0 0 1 1\n"
+              "background_get_texture " + Num(Bg::bg_dktan) + "\n"
+              "d3d_draw_block -330 -150 156 -240 -147 1 0 1 1\n"
+              "background_get_texture " + Num(Bg::bg_dktan2) + "\n"
+              "d3d_draw_wall -320 -146 146 -250 -146 83 0 1 1\n"
+              "background_get_texture " + Num(Bg::bg_dktan2) + "\n"
+              "d3d_draw_wall -320 -146 73 -250 -146 11 0 1 1\n"
+              "d3d_model_draw " + knob + " -245 -147 78 0\n"
+              "background_get_texture " + Num(Bg::bg_norobos) + "\n"
+              "d3d_draw_wall -307.5 -145 130 -262.5 -145 95 0 1 1\n"
+              "background_get_texture " + Num(Bg::bg_gray66) + "\n"
+              "d3d_draw_block -285.5 -143 129 -284.5 -150 128 0 1 1\n"
+              "background_get_texture " + Num(Bg::bg_dkbrown) + "\n"
+              "d3d_draw_block -172.5 -150 130 -127.5 -148 85 0 1 1\n"
+              "background_get_texture " + Num(Bg::bg_gray66) + "\n"
+              "d3d_draw_block -150.5 -146 129 -149.5 -150 128 0 1 1\n"
+              "texture_set_interpolation 0\n"
+              "sprite_get_texture " + Num(Spr::spr_deerportrait) + " 0\n"
+              "d3d_draw_block -168 -182 125.5 -132 -146 89.5 0 1 1\n"
+              "texture_set_interpolation 1\n"
+              "sprite_get_texture " + Num(Spr::spr_thewalltitle) + " 0\n"
+              "d3d_draw_wall 156 -145 160 184 -145 153 0 1 1\n");
+}
+
+// The character page pushes the back wall and all on it 100 units back; the
+// floor's far edge stays.
+TEST_F(MenuRoomTest, CharacterPageMovesTheBackWallBack)
+{
+    BuiltinRecorder rec({"d3d_draw_floor", "d3d_draw_wall", "d3d_draw_block", "d3d_model_draw"});
+    Room();
+    const std::vector<BuiltinRecorder::Call> atRest = rec.Calls();
+    rec.Clear();
+    Write(menu, V::fd_player, 1);
+    Room();
+    ASSERT_EQ(rec.Calls().size(), atRest.size());
+    for (size_t k = 0; k < atRest.size(); ++k) {
+        const auto& moved = rec.Calls()[k].args;
+        const auto& rest = atRest[k].args;
+        SCOPED_TRACE(atRest[k].name + " #" + std::to_string(k));
+        if (atRest[k].name == "d3d_model_draw") {
+            EXPECT_EQ(moved[2], rest[2] - 100);
+            continue;
+        }
+        EXPECT_EQ(moved[1], rest[1] - 100);
+        EXPECT_EQ(moved[4], k == 0 ? 10000.0 : rest[4] - 100);
+        EXPECT_EQ(moved[0], rest[0]);
+        EXPECT_EQ(moved[5], rest[5]);
+    }
+    EXPECT_EQ(rec.Of("d3d_draw_wall")[0].args[1], -250);
+}
+
+// The portrait: the user's picture when there is one, except while a
+// console user's set-up is not done; the deer otherwise.
+TEST_F(MenuRoomTest, PortraitShowsTheUsersPictureOnlyWhenItCan)
+{
+    const int32_t picture = Spr::spr_howtopaper;
+    struct Case {
+        Val gamerPicture, isXbone, xboneInited;
+        int32_t shown;
+    };
+    const Case cases[] = {
+        {-1, 0, 0, Spr::spr_deerportrait}, {picture, 0, 0, picture},          {picture, 1, 0, Spr::spr_deerportrait},
+        {picture, 1, 1, picture},           {picture, 1, Val(), picture},     {-1, 1, 1, Spr::spr_deerportrait},
+    };
+    BuiltinRecorder rec({"sprite_get_texture"});
+    for (const Case& k : cases) {
+        SetGlobal(V::spr_gamerpicture, k.gamerPicture);
+        SetGlobal(V::is_xbone, k.isXbone);
+        SetGlobal(V::xbone_inited, k.xboneInited);
+        rec.Clear();
+        Room();
+        ASSERT_EQ(rec.Calls().size(), 2u);
+        EXPECT_EQ(rec.Calls()[0].args[0], k.shown) << k.gamerPicture.real() << " " << k.isXbone.real();
+    }
+}
+
+// The projection follows the menu camera whatever it holds: field of view,
+// aspect and clip planes pass through unchanged.
+TEST_F(MenuRoomTest, ProjectionTakesTheCameraFieldOfViewAndFixedClipPlanes)
+{
+    BuiltinRecorder rec({"d3d_set_projection_ext"});
+    Write(menu, V::cam_angle, 60);
+    SetGlobal(V::aspectratio, 16.0 / 9.0);
+    Room();
+    ASSERT_EQ(rec.Calls().size(), 1u);
+    const auto& a = rec.Calls()[0].args;
+    ASSERT_EQ(a.size(), 13u);
+    EXPECT_EQ(a[9], 60);
+    EXPECT_DOUBLE_EQ(a[10], 16.0 / 9.0);
+    EXPECT_EQ(a[11], 1);
+    EXPECT_EQ(a[12], 30000);
+    EXPECT_EQ((std::vector<double>{a[6], a[7], a[8]}), (std::vector<double>{0, 0, 1}));
+}
+
+}  // namespace
