@@ -21,22 +21,36 @@ void kwl_Object_obj_mm_Step_0(CInstance* self, CInstance* other)
             MenuStep_KeyboardConfirm(c);
             MenuStep_PadConfirm(c);
         }
+        // Credits (5) has no block of its own: the back action leaves it.
         const Val page = Get(c, V::go_in);
         if (Menu_Is(page, 2))
             MenuPage_Main(c);
         else if (Menu_Is(page, 3))
             MenuPage_HowTo(c);
+        else if (Menu_Is(page, 4))
+            MenuPage_Options(c);
+        else if (Menu_Is(page, 6))
+            MenuPage_Players(c);
         else if (Menu_Is(page, 7))
             MenuPage_Map(c);
         else if (Menu_Is(page, 8))
             MenuPage_Difficulty(c);
         else if (Menu_Is(page, 9))
             MenuPage_Ready(c);
+        else if (Menu_Is(page, 20))
+            MenuPage_Shop(c);
+        else if (Menu_Is(page, 40))
+            MenuPage_Wall(c);
     }
     MenuStep_FlashDecay(c);
     MenuStep_CameraEase(c);
+    MenuStep_PageFades(c);
     MenuStep_CameraRails(c);
     MenuStep_MatchStart(c);
+    MenuStep_Music(c);
+    MenuStep_Pulses(c);
+    MenuStep_HowToFades(c);
     MenuStep_IntroDrop(c);
+    MenuStep_Fog(c);
     MenuStep_Closing(c);
 }

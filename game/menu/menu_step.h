@@ -39,6 +39,10 @@ void MenuPage_HowTo(Ctx& c);
 void MenuPage_Map(Ctx& c);
 void MenuPage_Difficulty(Ctx& c);
 void MenuPage_Ready(Ctx& c);
+void MenuPage_Players(Ctx& c);
+void MenuPage_Options(Ctx& c);
+void MenuPage_Shop(Ctx& c);
+void MenuPage_Wall(Ctx& c);
 // Every step once loaded: flashes decay, sticks at rest re-arm.
 void MenuStep_FlashDecay(Ctx& c);
 // The camera: ease into the pages, the two rails and their blend, and
@@ -46,6 +50,13 @@ void MenuStep_FlashDecay(Ctx& c);
 void MenuStep_CameraEase(Ctx& c);
 void MenuStep_CameraRails(Ctx& c);
 void MenuStep_CameraOrbit(Ctx& c, int32_t pad);
+// The tail's page fades (fd_any, each page's, the wall's), the two music
+// tracks, the pulses and logo spin, the how-to sheet's fades and the fog.
+void MenuStep_PageFades(Ctx& c);
+void MenuStep_Music(Ctx& c);
+void MenuStep_Pulses(Ctx& c);
+void MenuStep_HowToFades(Ctx& c);
+void MenuStep_Fog(Ctx& c);
 // The first menu's wait, drop and announcement.
 void MenuStep_IntroDrop(Ctx& c);
 // A handed-over start plays out, then the chosen map's room is requested.

@@ -12,6 +12,7 @@
 #include "engine/input/io_state.h"
 #include "engine/world/run_state.h"
 #include "game/menu/menu_step.h"
+#include "tests/support/builtin_recorder.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/text_console.h"
 
@@ -83,6 +84,19 @@ protected:
     }
     static void Key(int32_t key) { StepInput.keyDown[key] = StepInput.keyPressed[key] = 1; }
     static void Pad(int32_t pad, int32_t button) { GamepadSlots[pad]->buttons[Gamepad_MapButtonCode(pad, button)] = 1; }
+    // A left or right stick held at value (kept until set back to 0).
+    static void Stick(int32_t pad, int32_t axis, float value)
+    {
+        const int32_t code = Gamepad_MapAxisCode(pad, axis);
+        GamepadSlots[pad]->axes[code & 0x7fff] = (code & 0x8000) ? -value : value;
+    }
+    // The sounds started on the menu's emitters, in order.
+    static std::vector<int32_t> Sounds(const BuiltinRecorder& r)
+    {
+        std::vector<int32_t> out;
+        for (const auto& call : r.Of("audio_play_sound_on")) out.push_back(int32_t(call.args[1]));
+        return out;
+    }
 
     // The menu set up as after start-up (first) or coming back from a match,
     // with the models loaded and the opening over.
@@ -655,6 +669,7 @@ TEST_F(MenuTest, TheCameraRigFollowsThePageTheStartAndTheRightStick)
         {9, 1, 1, 1, {0, 8, 34}, {0, 0, 33}, 41.1},      // second phase done
     };
     EnterMenu();
+    Write(menu, V::pulse, 0);  // a frozen pulse keeps its share of the angle
     for (const auto& k : cases) {
         Write(menu, V::go_in, k.goIn);
         Write(menu, V::cam_go_in, k.camGoIn);
@@ -699,4 +714,345 @@ TEST_F(MenuTest, TheFirstMenuWaitsDropsAndAnnouncesBeforeTakingEnter)
     Key(menu::VkEnter);
     Step();
     EXPECT_EQ(M("go_in"), 2);
+}
+
+TEST_F(MenuTest, FourPadsJoinChooseCharactersLockInAndLeave)
+{
+    EnterMenu();
+    // As the main page's play leaves it: pad 0 on slot 1, the other pads free.
+    Write(menu, V::go_in, 6);
+    SetGlobal(V::gp_w, 0, 0, 0);
+    for (int32_t pad = 1; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, -1);
+    WriteAt(menu, V::plyr_joined, 1, 1);
+    const auto heads = [&] {
+        return std::vector<double>{M("plyr_head", 1), M("plyr_head", 2), M("plyr_head", 3), M("plyr_head", 4)};
+    };
+
+    // Three pads join in pad order, each on the slot after the joined count.
+    Pad(1, GP_FACE1);
+    Pad(2, GP_FACE1);
+    Pad(3, GP_FACE1);
+    Step();
+    for (int32_t pad = 0; pad < 4; ++pad) {
+        EXPECT_EQ(G("gp_w", pad), pad);
+        EXPECT_EQ(M("plyr_joined", pad + 1), 1);
+    }
+    EXPECT_EQ(heads(), (std::vector<double>{1, 4, 2, 3}));
+
+    // Characters 5 to 9 are not bought: right from 4 passes them and wraps to
+    // 1, which a choosing slot may share; left from 2 gives 1.
+    Pad(1, GP_PADR);
+    Pad(2, GP_PADL);
+    Step();
+    EXPECT_EQ(heads(), (std::vector<double>{1, 1, 1, 3}));
+    EXPECT_EQ(M("plyrsel_ux_fd", 1), 0.8);  // +1, eased once by the step's tail
+
+    // Slot 1 locks in on 1: the slots sharing it move up.
+    Pad(0, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("plyr_done", 1), 1);
+    EXPECT_EQ(heads(), (std::vector<double>{1, 2, 2, 3}));
+
+    // Left from 2 passes the done slot's 1 and the locked 9..5; slot 4 leaves.
+    Pad(2, GP_PADL);
+    Pad(3, GP_FACE2);
+    Step();
+    EXPECT_EQ(M("plyr_head", 3), 4);
+    EXPECT_EQ(M("plyr_joined", 4), 0);
+    EXPECT_EQ(G("gp_w", 3), -1);
+
+    // A done slot's confirm waits while others still choose.
+    Pad(0, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("go_in"), 6);
+    Pad(1, GP_FACE1);
+    Pad(2, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("plyr_done", 2), 1);
+    EXPECT_EQ(M("plyr_done", 3), 1);
+    EXPECT_EQ(M("go_in"), 6);
+    Write(menu, V::level_selected, 3);
+    Key(menu::VkSpace);
+    Step();
+    EXPECT_EQ(M("go_in"), 7);
+    EXPECT_EQ(M("level_selected"), 0);
+
+    // Back on the page: the first back takes slot 1's lock-in back, the second
+    // returns to the main page and frees the slots of pads 1 to 3.
+    Write(menu, V::go_in, 6);
+    Key(menu::VkEscape);
+    Step();
+    EXPECT_EQ(M("plyr_done", 1), 0);
+    EXPECT_EQ(M("go_in"), 6);
+    Key(menu::VkEscape);
+    Step();
+    EXPECT_EQ(M("go_in"), 2);
+    const double joined[4] = {1, 0, 0, 0};
+    for (int32_t n = 1; n <= 4; ++n) EXPECT_EQ(M("plyr_joined", n), joined[n - 1]) << n;
+    EXPECT_EQ(M("plyr_done", 2), 0);
+}
+
+TEST_F(MenuTest, PlayersPageJoinRulesWearablesAndFirstPersonMode)
+{
+    EnterMenu();
+    Write(menu, V::go_in, 6);
+    for (int32_t pad = 0; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, pad == 0 ? 0 : pad == 1 ? 2 : -1);
+    // Slots 1 and 3 joined, slot 2 free: a new pad's confirm finds slot 3 taken.
+    WriteAt(menu, V::plyr_joined, 1, 1);
+    WriteAt(menu, V::plyr_joined, 3, 1);
+    Pad(2, GP_FACE1);
+    Step();
+    EXPECT_EQ(G("gp_w", 2), -1);
+    EXPECT_EQ(M("plyr_joined", 2), 0);
+
+    // Wearables: with only 3 owned, presses give 3, 0, 3; with none, an error.
+    WriteAt(menu, V::wearable_on, 3, 1);
+    const double expected[3] = {3, 0, 3};
+    for (double w : expected) {
+        Key(69);
+        Step();
+        EXPECT_EQ(M("plyr_wearable", 1), w);
+    }
+    WriteAt(menu, V::wearable_on, 3, 0);
+    {
+        BuiltinRecorder r({"audio_play_sound_on"});
+        Pad(0, GP_FACE3);
+        Step();
+        EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_menu_error}));
+    }
+    EXPECT_EQ(M("plyr_wearable", 1), 3);
+
+    // In first-person mode only pad 0 and the keyboard are served.
+    WriteAt(menu, V::plyr_joined, 3, 0);
+    SetGlobal(V::gp_w, 0, 1, -1);
+    Write(ctrlp, V::fps_mode, 1);
+    Pad(1, GP_FACE1);
+    Step();
+    EXPECT_EQ(G("gp_w", 1), -1);
+    EXPECT_EQ(M("plyr_joined", 2), 0);
+}
+
+TEST_F(MenuTest, TheTailEasesThePageFadesMusicPulsesAndFog)
+{
+    EnterMenu();
+    Write(ctrlp, V::is_gamestart, 0);
+    SetGlobal(V::option_musictog, 0);
+    Write(menu, V::go_in, 2);
+    Write(menu, V::keyed, 1);
+    WriteAt(menu, V::gp_can_press, 2, 0);
+    BuiltinRecorder r({"audio_emitter_gain", "audio_emitter_pitch", "d3d_set_fog"});
+    Step();
+    EXPECT_DOUBLE_EQ(M("fd_any"), 0.02);
+    EXPECT_DOUBLE_EQ(M("fd_main"), 0.4);
+    EXPECT_EQ(M("keyed"), 0);
+    EXPECT_EQ(M("gp_can_press", 2), 1);
+    // The pulse starts full and turns first; the bounce rises; the logo spins.
+    EXPECT_EQ(M("pulse"), -1);
+    EXPECT_EQ(M("pulse_sz"), 1);
+    EXPECT_DOUBLE_EQ(M("pulse_bounce_sz"), 0.05);
+    EXPECT_EQ(M("logo_rot"), 2);
+    // Before the save is known the music ignores the option.
+    const auto gains = r.Of("audio_emitter_gain");
+    ASSERT_EQ(gains.size(), 2u);
+    EXPECT_DOUBLE_EQ(gains[0].args[1], 1 - M("cam_go_in"));
+    EXPECT_DOUBLE_EQ(gains[1].args[1], M("cam_go_in"));
+    const auto fog = r.Of("d3d_set_fog");
+    ASSERT_EQ(fog.size(), 1u);
+    EXPECT_EQ(fog[0].args[2], -200);
+    EXPECT_EQ(fog[0].args[3], 3000);
+
+    // With the save known, the option off mutes both tracks.
+    Write(ctrlp, V::is_gamestart, 1);
+    r.Clear();
+    Write(menu, V::go_in, 6);
+    Step();
+    for (const auto& g : r.Of("audio_emitter_gain")) EXPECT_EQ(g.args[1], 0);
+    EXPECT_DOUBLE_EQ(M("fd_main"), 0.2);
+    EXPECT_DOUBLE_EQ(M("fd_player"), 0.055);
+
+    // The wall's eased copies follow its flag one step late.
+    Write(menu, V::go_in, 40);
+    Step();
+    EXPECT_EQ(M("ach_fd"), 1);
+    EXPECT_EQ(M("ach_fd2"), 0);
+    Step();
+    EXPECT_DOUBLE_EQ(M("ach_fd2"), 0.1);
+    EXPECT_DOUBLE_EQ(M("ach_fd3"), 0.097);
+
+    // The how-to sheet's fades and its once-only trigger.
+    Write(menu, V::go_in, 3);
+    Step();
+    EXPECT_EQ(M("howto_triggered"), 1);
+    EXPECT_DOUBLE_EQ(M("howto_fd2"), 0.1);
+    EXPECT_DOUBLE_EQ(M("howto_fd3"), 0.15);
+}
+
+TEST_F(MenuTest, TheShopSellsForTicketsRefusesWithoutAndStartsFirstPersonMode)
+{
+    EnterMenu();
+    Write(menu, V::go_in, 20);
+    SetGlobal(V::tickets_total, 50);
+    BuiltinRecorder r({"audio_play_sound_on"});
+    // The cursor starts on item 1, the duck, 50 tickets: a balance equal to the price buys it.
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(G("tickets_total"), 0);
+    EXPECT_EQ(GameHarness::Read(ctrlp, "shop_item", ArrayIndex_Make(1, 2)).real(), 1);
+    EXPECT_EQ(M("char_on", 5), 1);
+    EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_challengecomplete, Snd::snd_menublip2}));
+
+    // The lion costs 100: refused without tickets; an owned item is refused too.
+    r.Clear();
+    Key(68);
+    Step();
+    EXPECT_EQ(M("which_shop_item_selected"), 2);
+    Pad(3, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("char_on", 6), 0);
+    EXPECT_EQ(GameHarness::Read(ctrlp, "shop_item", ArrayIndex_Make(2, 2)).real(), 0);
+    SetGlobal(V::tickets_total, 500);
+    Key(37);
+    Step();
+    Key(menu::VkSpace);
+    Step();
+    EXPECT_EQ(G("tickets_total"), 500);
+    EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_menublip1, Snd::snd_menu_error, Snd::snd_menublip1,
+                                               Snd::snd_menu_error}));
+
+    // A held stick moves one cell; the edge stops the cursor.
+    Stick(2, GP_AXISLV, 0.9f);
+    Step();
+    Step();
+    EXPECT_EQ(M("shop_row"), 2);
+    Stick(2, GP_AXISLV, 0);
+    Key(65);
+    Step();
+    EXPECT_EQ(M("shop_column"), 1);
+    EXPECT_EQ(M("which_shop_item_selected"), 6);
+
+    // The special item: bought like any other, then confirmed it starts the one-player mode.
+    Write(menu, V::shop_column, 5);
+    Write(menu, V::shop_row, 3);
+    SetGlobal(V::tickets_total, 9001);
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(G("tickets_total"), 0);
+    EXPECT_EQ(M("go_in"), 20);
+    EXPECT_EQ(P("fps_mode"), 0);
+    SetGlobal(V::gp_w, 0, 2, 1);
+    WriteAt(menu, V::plyr_joined, 2, 1);
+    Pad(1, GP_FACE1);
+    Step();
+    EXPECT_EQ(P("fps_mode"), 1);
+    EXPECT_EQ(M("go_in"), 6);
+    EXPECT_EQ(M("plyr_joined", 1), 1);
+    EXPECT_EQ(M("plyr_joined", 2), 0);
+    EXPECT_EQ(G("gp_w", 0), 0);
+    EXPECT_EQ(G("gp_w", 2), -1);
+}
+
+TEST_F(MenuTest, OptionsChangeSaveAndTheDeleteRowCountsToAReset)
+{
+    EnterMenu();
+    Write(menu, V::go_in, 4);
+    Write(menu, V::sel_which_3, 0);
+    SetGlobal(V::is_console, 0);
+    SetGlobal(V::option_mastervolume, 1);
+    // Volume: right at full is refused, left lowers, confirm at full wraps to 0.
+    Key(39);
+    Step();
+    EXPECT_EQ(G("option_mastervolume"), 1);
+    Pad(0, GP_PADL);
+    Step();
+    EXPECT_DOUBLE_EQ(G("option_mastervolume"), 0.9);
+    Pad(1, GP_FACE1);
+    Step();
+    EXPECT_NEAR(G("option_mastervolume"), 1, 1e-12);
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(G("option_mastervolume"), 0);
+
+    // Up from row 0 wraps to the delete row: four warnings, then the reset.
+    SetGlobal(V::option_musictog, 0);
+    Key(87);
+    Step();
+    EXPECT_EQ(M("sel_which_3"), 6);
+    for (double stage : {1.0, 2.0}) {
+        Key(menu::VkEnter);
+        Step();
+        EXPECT_EQ(M("delete_save_safe"), stage);
+    }
+    // Any move starts the warnings over.
+    Key(83);
+    Step();
+    Key(87);
+    Step();
+    EXPECT_EQ(M("delete_save_safe"), 0);
+    for (double stage : {1.0, 2.0, 3.0, 4.0, -1.0, -1.0}) {
+        Pad(2, GP_PADR);
+        Step();
+        EXPECT_EQ(M("delete_save_safe"), stage);
+    }
+    EXPECT_EQ(G("option_musictog"), 1);
+
+    // Toggles flip on any of confirm, left and right, and save at once.
+    const struct {
+        double row;
+        const char* option;
+    } toggles[] = {{1, "option_musictog"}, {2, "option_skiptut"}, {3, "show_ighud"}, {4, "gp_type"}};
+    for (const auto& t : toggles) {
+        Write(menu, V::sel_which_3, t.row);
+        const double before = G(t.option);
+        SetGlobal(V::saving, 0);
+        SetGlobal(V::loading, 0);
+        DebugCapture console;
+        Key(65);
+        Step();
+        EXPECT_NE(G(t.option), before) << t.option;
+        EXPECT_NE(console.text.find("saving..."), std::string::npos) << t.option;
+        SetGlobal(V::saving, 1);
+    }
+    Write(menu, V::sel_which_3, 5);
+    Write(ctrlp, V::mouseandkeys, 0);
+    Pad(3, GP_FACE1);
+    Step();
+    EXPECT_EQ(P("mouseandkeys"), 1);
+}
+
+TEST_F(MenuTest, TheWallMovesWithoutWrapAndCountsItsHiddenSequence)
+{
+    EnterMenu();
+    Write(menu, V::go_in, 40);
+    Write(menu, V::ach_cheat, 0);
+    // At the top-left corner up and left move nothing; D and a stick right in one step move twice.
+    Key(87);
+    Step();
+    Key(65);
+    Step();
+    EXPECT_EQ(M("which_ach_item_selected"), 1);
+    Key(68);
+    Stick(1, GP_AXISLH, 0.9f);
+    Step();
+    Stick(1, GP_AXISLH, 0);
+    EXPECT_EQ(M("ach_column"), 3);
+    EXPECT_EQ(M("which_ach_item_selected"), 3);
+
+    DebugCapture console;
+    Key(menu::VkEnter);
+    Step();
+    EXPECT_EQ(M("ach_cheat"), 0);
+    EXPECT_NE(console.text.find("reset ach_cheat"), std::string::npos);
+    const struct {
+        double column, row;
+    } tiles[] = {{1, 1}, {7, 1}, {7, 2}, {1, 2}};
+    BuiltinRecorder r({"audio_play_sound_on"});
+    for (const auto& t : tiles) {
+        Write(menu, V::ach_column, t.column);
+        Write(menu, V::ach_row, t.row);
+        Pad(2, GP_FACE1);
+        Step();
+    }
+    EXPECT_EQ(M("ach_cheat"), 4);
+    EXPECT_NE(console.text.find("ach_cheat = 4, TAHDAH!"), std::string::npos);
+    EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_ting, Snd::snd_tut_ding}));
 }

@@ -1,0 +1,234 @@
+// The players page (go_in 6): up to four pads take a player slot each (pad 0
+// also plays the keyboard), step through the characters, pick a wearable and
+// lock in; once every joined slot is done a further confirm opens the map
+// page. Every handler counts with the menu's shared i, so a return to the
+// main page, which runs i itself to 4, ends the pad loop with that pass.
+#include "game/menu/menu_step.h"
+
+namespace menu {
+
+namespace {
+
+inline constexpr int32_t GpFace3 = 32771;
+inline constexpr int32_t GpPadL = 32783;
+inline constexpr int32_t GpPadR = 32784;
+inline constexpr int32_t GpAxisLH = 32785;
+inline constexpr int32_t KeyA = 65;
+inline constexpr int32_t KeyD = 68;
+inline constexpr int32_t KeyE = 69;
+inline constexpr int32_t VkLeft = 37;
+inline constexpr int32_t VkRight = 39;
+
+int32_t LoopPad(Ctx& c) { return Get(c, V::i).i32(); }
+// The pad's player index counted from 0, -1 for a pad without a player.
+Val PadPlayer(Ctx& c) { return GetGlobal(V::gp_w, 0, LoopPad(c)); }
+// The pad's player slot, read afresh: 1..4, 0 for a pad without a player.
+int32_t Slot(Ctx& c) { return (PadPlayer(c) + Val(1)).i32(); }
+
+bool At(Ctx& c, VariableId id, int32_t index, double k) { return Menu_Is(Get(c, id, 0, index), k); }
+bool Joined(Ctx& c, int32_t slot) { return At(c, V::plyr_joined, slot, 1); }
+bool Done(Ctx& c, int32_t slot) { return At(c, V::plyr_done, slot, 1); }
+bool Choosing(Ctx& c, int32_t slot) { return At(c, V::plyr_done, slot, 0); }
+
+// A key counts only in pad 0's pass and only while the keyboard is unspent.
+bool KeyInput(Ctx& c, int32_t key)
+{
+    return Menu_KeyPressed(c, key) && Menu_Is(Get(c, V::keyed), 0) && Menu_Is(Get(c, V::i), 0);
+}
+bool ButtonInput(Ctx& c, int32_t button)
+{
+    const int32_t pad = LoopPad(c);
+    return Menu_PadPressed(c, pad, button) && At(c, V::gp_can_press, pad, 1);
+}
+bool ConfirmInput(Ctx& c) { return KeyInput(c, VkEnter) || KeyInput(c, VkSpace) || ButtonInput(c, GpFace1); }
+
+void Consume(Ctx& c)
+{
+    Set(c, V::gp_can_press, 0, LoopPad(c), 0);
+    Set(c, V::uxb_fd, 1);
+    Set(c, V::keyed, 1);
+}
+
+// One character along, wrapping between 1 and numb_chars.
+void Advance(Ctx& c, int32_t slot, int32_t direction)
+{
+    const double head = Get(c, V::plyr_head, 0, slot).real();
+    if (direction < 0)
+        Set(c, V::plyr_head, 0, slot, Gt(head, 1) ? Get(c, V::plyr_head, 0, slot) - Val(1) : Get(c, V::numb_chars));
+    else
+        Set(c, V::plyr_head, 0, slot,
+            Lt(head, GetReal(c, V::numb_chars)) ? Get(c, V::plyr_head, 0, slot) + Val(1) : Val(1));
+}
+
+bool Locked(Ctx& c, int32_t slot)
+{
+    return Menu_Is(Get(c, V::char_on, 0, Get(c, V::plyr_head, 0, slot).i32()), 0);
+}
+bool SameHead(Ctx& c, int32_t a, int32_t b) { return Eq(Get(c, V::plyr_head, 0, a), Get(c, V::plyr_head, 0, b)); }
+
+// A character step: one blip, then past locked characters and those of done
+// slots, one pass over the slots.
+void StepHead(Ctx& c, int32_t direction)
+{
+    Set(c, V::gp_can_choose_2, 0, LoopPad(c), 0);
+    Set(c, V::uxb_fd, 1);
+    Set(c, V::keyed, 1);
+    Set(c, V::plyrsel_ux_fd, 0, PadPlayer(c).i32(), direction);
+    const int32_t slot = Slot(c);
+    Advance(c, slot, direction);
+    Menu_Sound(c, Snd::snd_menublip1);
+    for (Set(c, V::ii, 1); GetReal(c, V::ii) <= 4 + Tolerance; Set(c, V::ii, GetReal(c, V::ii) + 1)) {
+        const int32_t ii = Get(c, V::ii).i32();
+        while ((!Menu_Is(Get(c, V::ii), slot) && Done(c, ii) && SameHead(c, ii, slot)) || Locked(c, slot))
+            Advance(c, slot, direction);
+    }
+}
+
+bool StickBeyond(Ctx& c, int32_t direction)
+{
+    const int32_t pad = LoopPad(c);
+    const double axis = CallBuiltin(c, KWL_BUILTIN("gamepad_axis_value"), {pad, GpAxisLH}).real();
+    const bool beyond = direction < 0 ? Lt(axis, -0.8) : Gt(axis, 0.8);
+    return beyond && At(c, V::gp_can_choose_2, pad, 1);
+}
+
+void HeadChoice(Ctx& c)
+{
+    c.At(938);
+    if (!Joined(c, Slot(c)) || !Choosing(c, Slot(c))) return;
+    c.At(942);
+    if (KeyInput(c, KeyA) || KeyInput(c, VkLeft) || StickBeyond(c, -1) || Menu_PadPressed(c, LoopPad(c), GpPadL))
+        StepHead(c, -1);
+    c.At(968);
+    if (KeyInput(c, KeyD) || KeyInput(c, VkRight) || StickBeyond(c, 1) || Menu_PadPressed(c, LoopPad(c), GpPadR))
+        StepHead(c, 1);
+}
+
+// After a lock-in every slot moves up off the new done character, off the
+// characters of the other done slots and off locked ones.
+void LockInSweep(Ctx& c, int32_t slot)
+{
+    for (Set(c, V::ii, 1); GetReal(c, V::ii) <= 4 + Tolerance; Set(c, V::ii, GetReal(c, V::ii) + 1)) {
+        for (Set(c, V::iiii, 1); GetReal(c, V::iiii) <= 4 + Tolerance; Set(c, V::iiii, GetReal(c, V::iiii) + 1)) {
+            const int32_t ii = Get(c, V::ii).i32();
+            const int32_t iiii = Get(c, V::iiii).i32();
+            while ((!Menu_Is(Get(c, V::ii), slot) && SameHead(c, ii, slot)) ||
+                   (!Eq(Get(c, V::iiii), Get(c, V::ii)) && SameHead(c, ii, iiii) && Done(c, iiii)) || Locked(c, ii))
+                Advance(c, ii, 1);
+        }
+    }
+}
+
+bool AnyoneChoosing(Ctx& c)
+{
+    for (int32_t k = 1; k <= 4; ++k)
+        if (Joined(c, k) && Choosing(c, k)) return true;
+    return false;
+}
+
+void Confirm(Ctx& c)
+{
+    c.At(1014);
+    if (!ConfirmInput(c)) return;
+    const int32_t slot = Slot(c);
+    if (!Joined(c, slot)) return;
+    if (Choosing(c, slot)) {
+        Set(c, V::plyr_done, 0, slot, 1);
+        Menu_Sound(c, Snd::snd_menublip2);
+        if (Menu_Is(GetGlobal(V::is_ps4), 1)) {
+            const Val emitter = GetOf(Obj::obj_ctrlp, V::emit, ArrayIndex_Make(0, LoopPad(c)));
+            CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"), {emitter, Snd::snd_menublip2, 0, 1});
+        }
+        LockInSweep(c, slot);
+        return;
+    }
+    if (AnyoneChoosing(c)) return;
+    Set(c, V::level_selected, 0);
+    Set(c, V::go_in, 7);
+    Set(c, V::uxb_fd2, 1);
+    Menu_Sound(c, Snd::snd_menublip2);
+    Menu_Sound(c, Snd::snd_mmwoosh);
+}
+
+// A new player always takes the slot after the number joined; a gap left by
+// a player who went is not reused.
+void Join(Ctx& c)
+{
+    c.At(1056);
+    const Val joined = Get(c, V::plyr_joined, 0, 1) + Get(c, V::plyr_joined, 0, 2) + Get(c, V::plyr_joined, 0, 3) +
+                       Get(c, V::plyr_joined, 0, 4);
+    if (!Lt(joined.real(), 4) || !ConfirmInput(c)) return;
+    Consume(c);
+    const int32_t next = (joined + Val(1)).i32();
+    if (!Menu_Is(PadPlayer(c), -1) || !At(c, V::plyr_joined, next, 0)) return;
+    Set(c, V::plyr_joined, 0, next, 1);
+    SetGlobal(V::gp_w, 0, LoopPad(c), joined);
+    Menu_Sound(c, Snd::snd_menublip2);
+}
+
+void Wearable(Ctx& c)
+{
+    if (!(KeyInput(c, KeyE) || ButtonInput(c, GpFace3))) return;
+    Consume(c);
+    const int32_t slot = Slot(c);
+    if (!Joined(c, slot) || !Choosing(c, slot)) return;
+    bool any = false;
+    for (int32_t w = 1; w <= 6; ++w) any = any || At(c, V::wearable_on, w, 1);
+    if (!any) {
+        Menu_Sound(c, Snd::snd_menu_error);
+        return;
+    }
+    do {
+        const double worn = Get(c, V::plyr_wearable, 0, slot).real();
+        Set(c, V::plyr_wearable, 0, slot,
+            Lt(worn, GetReal(c, V::numb_wearables)) ? Get(c, V::plyr_wearable, 0, slot) + Val(1) : Val(0));
+    } while (!At(c, V::wearable_on, Get(c, V::plyr_wearable, 0, slot).i32(), 1));
+    Menu_Sound(c, Snd::snd_menublip2);
+}
+
+void Back(Ctx& c)
+{
+    if (!(KeyInput(c, VkEscape) || ButtonInput(c, GpFace2))) return;
+    Consume(c);
+    const int32_t slot = Slot(c);
+    if (Joined(c, slot) && Choosing(c, slot) && slot != 1) {
+        Set(c, V::plyr_joined, 0, slot, 0);
+        Set(c, V::plyr_wearable, 0, slot, 0);
+        SetGlobal(V::gp_w, 0, LoopPad(c), -1);
+        Menu_Sound(c, Snd::snd_menublip2);
+        return;
+    }
+    if (Done(c, slot)) {
+        Set(c, V::plyr_done, 0, slot, 0);
+        Menu_Sound(c, Snd::snd_menublip2);
+        return;
+    }
+    // Back to the main page: the players of pads 1 to 3 are freed; pad 0's
+    // player and every binding stay. The loop leaves i at 4.
+    Set(c, V::go_in, 2);
+    for (Set(c, V::i, 1); GetReal(c, V::i) <= 3 + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
+        const int32_t freed = Slot(c);
+        Set(c, V::plyr_joined, 0, freed, 0);
+        Set(c, V::plyr_done, 0, freed, 0);
+    }
+    Menu_Sound(c, Snd::snd_menublip2);
+    Menu_Sound(c, Snd::snd_mmwoosh);
+}
+
+}  // namespace
+
+void MenuPage_Players(Ctx& c)
+{
+    c.At(935);
+    // The bound is read afresh before every pass: pad 0 alone in first-person mode.
+    const auto bound = [&] { return 3 + -3 * GetOf(Obj::obj_ctrlp, V::fps_mode).real(); };
+    for (Set(c, V::i, 0); GetReal(c, V::i) <= bound() + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
+        HeadChoice(c);
+        Confirm(c);
+        Join(c);
+        Wearable(c);
+        Back(c);
+    }
+}
+
+}  // namespace menu
