@@ -1,8 +1,191 @@
-// Menu draw section: PromptsAndTv (not drawn yet).
+// Menu draw section: PromptsAndTv. The character page's prompt and back icon
+// under the join panels, then the big TV head with its crown and its screen
+// (black backing, flickering portrait, three layers of static), and the
+// render state the event leaves for the rest of the frame.
 #include "game/menu/draw/mm_draw.h"
 
 namespace mm_draw {
 
-void PromptsAndTv(Ctx&) {}
+namespace {
+
+// The prompts' upright frame: turned like the join panels, at 0.03 of size.
+void PromptTransform(Ctx& c)
+{
+    const Val x = GetB(c, KWL_BVAR("x"));
+    const Val y = GetB(c, KWL_BVAR("y"));
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_y"), {90});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_x"), {90});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {-90});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {0.03, 0.03, 0.03});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y - Val(40), 10});
+}
+
+void Identity(Ctx& c) { CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {}); }
+
+Val Icon(VariableId icon) { return Val(GetOf(Obj::obj_ctrlp, icon).i32()); }
+
+// A joined slot that has not confirmed keeps the page waiting.
+bool SomeoneChoosing(Ctx& c)
+{
+    for (int32_t k = 1; k <= 4; ++k)
+        if (Eq(Get(c, V::plyr_joined, 0, k), Val(1)) && Eq(Get(c, V::plyr_done, 0, k), Val(0))) return true;
+    return false;
+}
+
+void Prompts(Ctx& c)
+{
+    const Val x = GetB(c, KWL_BVAR("x"));
+    const Val y = GetB(c, KWL_BVAR("y"));
+    if (!SomeoneChoosing(c)) {
+        // Drawn once per ready slot, all at one place: the copies add up
+        // while the page fades.
+        Set(c, V::i, 0);
+        while (!Gt(Get(c, V::i).real(), 3)) {
+            const int32_t slot = (Get(c, V::i) + Val(1)).i32();
+            if (Eq(Get(c, V::plyr_done, 0, slot), Val(1))) {
+                PromptTransform(c);
+                CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Get(c, V::fd_player) * Val(1)});
+                // The confirm icon does not fade with the page.
+                const Val scale = Val(2.25) + Val(1) * Get(c, V::uxb_fd2);
+                CallBuiltin(c, KWL_BUILTIN("draw_sprite_ext"),
+                            {Icon(V::icon_spr_a), 0, x, y - Val(130), scale, scale, 0, 16777215, 1});
+                CallBuiltin(c, KWL_BUILTIN("draw_text"), {x, y, "to continue"});
+                Identity(c);
+            }
+            Set(c, V::i, Get(c, V::i) + Val(1));
+        }
+    } else {
+        PromptTransform(c);
+        CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Get(c, V::fd_player) * Val(1)});
+        CallBuiltin(c, KWL_BUILTIN("draw_text"), {x, y, "select your character with 'left stick'"});
+        Identity(c);
+    }
+    if (Gt(Get(c, V::fd_player).real(), 0)) {
+        PromptTransform(c);
+        CallBuiltin(c, KWL_BUILTIN("draw_sprite_ext"),
+                    {Icon(V::icon_spr_back), 0, x - Val(2200), y, 2.5, 2.5, 0, 16777215, Get(c, V::fd_player) * Val(1)});
+        Identity(c);
+    }
+}
+
+// A screen layer: the 40 by 37 rectangle at depth dx in front of the head,
+// slid with the character page.
+void ScreenWall(Ctx& c, double dx, double z1, double z2, const Val& texture)
+{
+    const Val x = GetB(c, KWL_BVAR("x"));
+    const Val y = GetB(c, KWL_BVAR("y"));
+    const Val at = x + Val(dx) + Get(c, V::fd_player) * Val(110);
+    CallBuiltin(c, KWL_BUILTIN("d3d_draw_wall"), {at, y - Val(19), z1, at, y + Val(21), z2, texture, 1, 1});
+}
+
+Val BackgroundTexture(Ctx& c, const Val& background)
+{
+    return CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {background});
+}
+
+Val StaticTexture(Ctx& c)
+{
+    const Val pick = CallBuiltin(c, KWL_BUILTIN("choose"), {Bg::bg_static1_3, Bg::bg_static2_3, Bg::bg_static3_3});
+    return BackgroundTexture(c, pick);
+}
+
+void Repeat(Ctx& c) { CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1}); }
+void Interpolation(Ctx& c, int on) { CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {on}); }
+void Alpha(Ctx& c, const Val& a) { CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {a}); }
+void Blend(Ctx& c, int mode) { CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {mode}); }
+
+Val PageHidden(Ctx& c) { return Val(1) - Get(c, V::fd_player); }
+
+void Television(Ctx& c)
+{
+    const Val x = GetB(c, KWL_BVAR("x"));
+    const Val y = GetB(c, KWL_BVAR("y"));
+    // A quarter turn about the vertical line through the menu object.
+    Identity(c);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {Val(0) - x, Val(0) - y, 0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {90});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+
+    // The head and crown fade and slide aside as the character page opens.
+    Alpha(c, PageHidden(c));
+    Repeat(c);
+    {
+        const Val model = GetOf(Obj::obj_ctrlp, V::mdl_head_tvbig);
+        const Val slide = Get(c, V::fd_player) * Val(110);
+        const Val tex = BackgroundTexture(c, Bg::bg_TVheadBody_Tex);
+        CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {model, x + Val(20) + slide, y - Val(8), 4, tex});
+    }
+    if ((Eq(GetGlobal(V::is_xbone), Val(0)) || Eq(GetGlobal(V::xbone_inited), Val(1))) &&
+        Eq(Get(c, V::wearable_on, 0, 6), Val(1))) {
+        Repeat(c);
+        const Val model = GetOf(Obj::obj_ctrlp, V::mdl_crown);
+        const Val slide = Get(c, V::fd_player) * Val(110);
+        CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"),
+                    {model, x + Val(40) + slide, y - Val(8), 52, Get(c, V::tex_crown)});
+    }
+
+    // The screen. The black backing first.
+    Blend(c, 0);
+    Alpha(c, PageHidden(c));
+    Repeat(c);
+    ScreenWall(c, 24, 9.5, 46.5, BackgroundTexture(c, Bg::bg_black));
+
+    // The portrait once past the title page, flickering; its wall runs top
+    // down so the picture stands upright.
+    {
+        const Val flicker = CallBuiltin(c, KWL_BUILTIN("random"), {0.1});
+        Alpha(c, Get(c, V::fd_any) * PageHidden(c) * (Val(0.9) + flicker));
+    }
+    Interpolation(c, 0);
+    Repeat(c);
+    {
+        const Val tex =
+            CallBuiltin(c, KWL_BUILTIN("sprite_get_texture"), {Spr::spr_tvport, Get(c, V::port_timey)});
+        ScreenWall(c, 23.5, 46.5, 9.5, tex);
+    }
+    Interpolation(c, 1);
+
+    // The title page's static, added over an additive black wash.
+    Blend(c, 1);
+    {
+        const Val flicker = CallBuiltin(c, KWL_BUILTIN("random"), {0.25});
+        Alpha(c, (Val(1) - Get(c, V::fd_any)) * PageHidden(c) * (Val(0.75) + flicker));
+    }
+    Repeat(c);
+    ScreenWall(c, 24, 9.5, 46.5, BackgroundTexture(c, Bg::bg_black));
+    Repeat(c);
+    ScreenWall(c, 23.5, 9.5, 46.5, StaticTexture(c));
+
+    // The burst of the menu's opening, whatever the page.
+    Blend(c, 1);
+    Alpha(c, Val(1) - Get(c, V::fd_static));
+    Repeat(c);
+    ScreenWall(c, 23.5, 9.5, 46.5, StaticTexture(c));
+
+    // The flare of a match being started.
+    Interpolation(c, 0);
+    Alpha(c, Get(c, V::cam_start_game_now));
+    Repeat(c);
+    ScreenWall(c, 23.5, 9.5, 46.5, StaticTexture(c));
+    Interpolation(c, 1);
+
+    Blend(c, 0);
+    Alpha(c, Val(1));
+    Identity(c);
+}
+
+}  // namespace
+
+void PromptsAndTv(Ctx& c)
+{
+    Prompts(c);
+    Interpolation(c, 0);
+    Alpha(c, Val(1));
+    Television(c);
+    // The state the event leaves for what draws after it.
+    Interpolation(c, 0);
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    Alpha(c, Val(1));
+}
 
 }  // namespace mm_draw
