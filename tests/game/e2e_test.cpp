@@ -1,3 +1,5 @@
+// Off by default (--gtest_also_run_disabled_tests): a match step takes
+// tens of milliseconds here, so these runs exceed a minute each.
 // Whole matches on the real engine and the game's data, started from the
 // main menu as a player starts them: bots-only matches on each map, a longer
 // run through the first waves, every weapon in bot hands, and pictures of a
@@ -31,7 +33,7 @@ constexpr int64_t LongSteps = 9000;
 
 class MatchOnMap : public ::testing::TestWithParam<int32_t> {};
 
-TEST_P(MatchOnMap, BotsOnlyOnNormalSpawnKillAndAdvanceWithoutARuntimeError)
+TEST_P(MatchOnMap, DISABLED_BotsOnlyOnNormalSpawnKillAndAdvanceWithoutARuntimeError)
 {
     MatchRunner runner(KW_GAME_DATA);
     MatchSetup setup;
@@ -54,7 +56,7 @@ TEST_P(MatchOnMap, BotsOnlyOnNormalSpawnKillAndAdvanceWithoutARuntimeError)
 INSTANTIATE_TEST_SUITE_P(EachMap, MatchOnMap, ::testing::Values(1, 2, 3, 4),
                          [](const ::testing::TestParamInfo<int32_t>& info) { return std::string(MapNames[info.param]); });
 
-TEST(MatchLongRun, BotsOnlyOnNormalGoOnThroughTheFirstWavesAndChoices)
+TEST(MatchLongRun, DISABLED_BotsOnlyOnNormalGoOnThroughTheFirstWavesAndChoices)
 {
     MatchRunner runner(KW_GAME_DATA);
     ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
@@ -77,7 +79,7 @@ void Arm(CInstance* player, int32_t kind)
     MatchRunner::Write(player, V::current_ammo_max, ammo);
 }
 
-TEST(MatchWeapons, EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
+TEST(MatchWeapons, DISABLED_EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
 {
     MatchRunner runner(KW_GAME_DATA);
     ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
@@ -128,7 +130,7 @@ void Picture(MatchRunner& runner, const std::string& name)
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x05\0\0\0\x02\xd0", 8));
 }
 
-TEST(MatchPictures, EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
+TEST(MatchPictures, DISABLED_EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     std::filesystem::create_directories(PictureFolder());

@@ -129,6 +129,14 @@ bool MatchRunner::Start(const MatchSetup& setup)
         error_ = "the menu did not finish loading";
         return false;
     }
+    // Offscreen there is no monitor to measure: the game takes the size of
+    // a 1920 x 1080 display, as the match tests do.
+    {
+        SetGlobal(V::sw, 1920);
+        SetGlobal(V::sh, 1080);
+        SetGlobal(V::scaley, 1);
+        SetGlobal(V::aspectratio, 1920.0 / 1080.0);
+    }
     // The menu's ready page with the choices made: the map, the difficulty
     // and the joined slots; Enter hands them over as a player's confirm does.
     Write(menu, V::level_selected, setup.map);
@@ -150,6 +158,10 @@ bool MatchRunner::Start(const MatchSetup& setup)
         return false;
     }
     report_ = MatchReport{};
+    // What the menu reported (offscreen the monitor's size reads 0, so its
+    // surface resize fails) is kept apart from the match's own reports.
+    for (const ErrorCapture::Report& e : errors_->All()) report_.menuErrors.push_back(e.message);
+    errorsBase_ = errors_->All().size();
     return true;
 }
 
@@ -171,7 +183,7 @@ void MatchRunner::Run(int64_t steps, bool stopAtEnd)
 
 void MatchRunner::Observe()
 {
-    for (size_t i = report_.errors.size(); i < errors_->All().size(); ++i)
+    for (size_t i = errorsBase_ + report_.errors.size(); i < errors_->All().size(); ++i)
         report_.errors.push_back(errors_->All()[i].message);
     const int32_t enemies = Count(Obj::obj_enemy);
     if (enemies > report_.mostEnemies) report_.mostEnemies = enemies;

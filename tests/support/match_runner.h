@@ -36,7 +36,8 @@ struct MatchReport {
     int32_t choiceScreens = 0;  // weapon and superpower choice screens opened
     bool victory = false;
     bool defeat = false;
-    std::vector<std::string> errors;  // runtime error reports, in order
+    std::vector<std::string> errors;      // the match's runtime error reports, in order
+    std::vector<std::string> menuErrors;  // those made in the menu before the match
 
     bool Ended() const { return victory || defeat; }
     std::string Summary() const;
@@ -88,4 +89,5 @@ private:
     bool ownGraphics_ = false;
     bool savedSync_ = false;
     bool choiceOpen_ = false;
+    size_t errorsBase_ = 0;
 };
