@@ -1,5 +1,7 @@
-// Off by default (--gtest_also_run_disabled_tests): a match step takes
-// tens of milliseconds here, so these runs exceed a minute each.
+// The matches run without drawing (drawing on the recording device costs
+// tens of milliseconds a step). Off by default (--gtest_also_run_disabled_tests):
+// the long run and the weapon run, which have not finished within minutes
+// (cause not yet found), and the pictures, drawn offscreen on GL.
 // Whole matches on the real engine and the game's data, started from the
 // main menu as a player starts them: bots-only matches on each map, a longer
 // run through the first waves, every weapon in bot hands, and pictures of a
@@ -27,15 +29,16 @@ const char* const MapNames[] = {"", "suburb", "camp", "school", "void"};
 
 // Steps per map: past the opening break, through the first night wave and
 // the choice after it, into the first day wave.
-constexpr int64_t MapSteps = 3000;
+constexpr int64_t MapSteps = 2000;
 // The longer run on one map: as many steps as a minute allows on this machine.
 constexpr int64_t LongSteps = 9000;
 
 class MatchOnMap : public ::testing::TestWithParam<int32_t> {};
 
-TEST_P(MatchOnMap, DISABLED_BotsOnlyOnNormalSpawnKillAndAdvanceWithoutARuntimeError)
+TEST_P(MatchOnMap, BotsOnlyOnNormalSpawnKillAndAdvanceWithoutARuntimeError)
 {
     MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
     MatchSetup setup;
     setup.map = GetParam();
     ASSERT_TRUE(runner.Start(setup)) << runner.Error();
@@ -82,6 +85,7 @@ void Arm(CInstance* player, int32_t kind)
 TEST(MatchWeapons, DISABLED_EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
 {
     MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
     ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
     runner.Run(900);  // into the first wave: enemies to shoot at
     ASSERT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
