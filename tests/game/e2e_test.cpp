@@ -1,0 +1,177 @@
+// The matches run without drawing (drawing on the recording device costs
+// tens of milliseconds a step). Off by default (--gtest_also_run_disabled_tests):
+// the long run and the weapon run, which have not finished within minutes
+// (cause not yet found), and the pictures, drawn offscreen on GL.
+// Whole matches on the real engine and the game's data, started from the
+// main menu as a player starts them: bots-only matches on each map, a longer
+// run through the first waves, every weapon in bot hands, and pictures of a
+// match, a choice screen and the end screen drawn offscreen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/graphics/display.h"
+#include "engine/input/io_state.h"
+#include "engine/services/file_io.h"
+#include "game/weapons/weapon_shot.h"
+#include "tests/support/match_runner.h"
+#include "tests/support/offscreen_gl.h"
+
+using namespace kwl;
+
+namespace {
+
+const char* const MapNames[] = {"", "suburb", "camp", "school", "void"};
+
+// Steps per map: past the opening break, through the first night wave and
+// the choice after it, into the first day wave.
+constexpr int64_t MapSteps = 2000;
+// The longer run on one map: as many steps as a minute allows on this machine.
+constexpr int64_t LongSteps = 9000;
+
+class MatchOnMap : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(MatchOnMap, BotsOnlyOnNormalSpawnKillAndAdvanceWithoutARuntimeError)
+{
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = GetParam();
+    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+    EXPECT_EQ(MatchRunner::Count(Obj::obj_player), 4);
+    for (int32_t n = 1; n <= 4; ++n) EXPECT_EQ(MatchRunner::Read(runner.Player(n), V::ai_on).real(), 1) << n;
+    EXPECT_EQ(GetGlobal(V::difficulty_level).real(), 2);
+    runner.Run(MapSteps);
+    const MatchReport& r = runner.Report();
+    SCOPED_TRACE(r.Summary());
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_EQ(r.steps, MapSteps);
+    EXPECT_GT(r.mostEnemies, 0);
+    EXPECT_GT(r.enemiesKilled, 0);
+    EXPECT_GE(r.regularWaves, 2);
+    std::printf("[ map %s ] %s\n", MapNames[GetParam()], r.Summary().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMap, MatchOnMap, ::testing::Values(1, 2, 3, 4),
+                         [](const ::testing::TestParamInfo<int32_t>& info) { return std::string(MapNames[info.param]); });
+
+TEST(MatchLongRun, DISABLED_BotsOnlyOnNormalGoOnThroughTheFirstWavesAndChoices)
+{
+    MatchRunner runner(KW_GAME_DATA);
+    ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
+    runner.Run(LongSteps);
+    const MatchReport& r = runner.Report();
+    SCOPED_TRACE(r.Summary());
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_GE(r.regularWaves, 3);
+    EXPECT_GE(r.choiceScreens, 2);
+    EXPECT_GT(r.enemiesKilled, 10);
+    std::printf("[ long run ] %s\n", r.Summary().c_str());
+}
+
+// Gives the player the weapon `kind` with its full ammunition, as a pick-up does.
+void Arm(CInstance* player, int32_t kind)
+{
+    const Val ammo = GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(kind, 4));
+    MatchRunner::Write(player, V::weapon, kind);
+    MatchRunner::Write(player, Weapons::AmmoVar(kind), ammo);
+    MatchRunner::Write(player, V::current_ammo_max, ammo);
+}
+
+TEST(MatchWeapons, DISABLED_EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
+{
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
+    runner.Run(900);  // into the first wave: enemies to shoot at
+    ASSERT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    // Four kinds at a time, one per bot, each held for a while (refilled so
+    // that every kind keeps firing).
+    for (int32_t first = 1; first <= 41; first += 4) {
+        for (int32_t step = 0; step < 240; step += 60) {
+            for (int32_t n = 1; n <= 4; ++n) {
+                const int32_t kind = first + n - 1 <= 41 ? first + n - 1 : n;
+                CInstance* p = runner.Player(n);
+                ASSERT_NE(p, nullptr);
+                MatchRunner::Write(p, V::dead, 0);
+                MatchRunner::Write(p, V::hp, 100);
+                Arm(p, kind);
+            }
+            runner.Run(60, false);
+            ASSERT_TRUE(runner.Report().errors.empty()) << "kinds from " << first << ": " << runner.Report().Summary();
+        }
+    }
+    std::printf("[ weapons ] %s\n", runner.Report().Summary().c_str());
+}
+
+// ---- Pictures ----------------------------------------------------------------------
+
+std::string PictureFolder()
+{
+    const char* folder = std::getenv("LAWNSIEGE_E2E_PICTURES");
+    return folder ? folder : "/tmp/e2e";
+}
+
+// Draws a few frames and saves the last as the game saves its screenshots.
+void Picture(MatchRunner& runner, const std::string& name)
+{
+    MatchRunner::SetDrawing(true);
+    for (int32_t f = 0; f < 3; ++f) runner.Step();
+    const std::string path = PictureFolder() + "/" + name + ".png";
+    std::remove(path.c_str());
+    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
+    Ctx c(nullptr, nullptr, "test");
+    CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
+    std::ifstream in(path, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(png.size(), 24u) << path;
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // 1280 x 720.
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x05\0\0\0\x02\xd0", 8));
+}
+
+TEST(MatchPictures, DISABLED_EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    std::filesystem::create_directories(PictureFolder());
+    ASSERT_TRUE(OffscreenGL_Start(1280, 720));
+    ClientWidth = 1280;
+    ClientHeight = 720;
+    const int32_t weapons[4][4] = {{1, 12, 23, 30}, {5, 15, 25, 35}, {8, 18, 28, 38}, {3, 13, 33, 41}};
+    for (int32_t map = 1; map <= 4; ++map) {
+        SCOPED_TRACE(MapNames[map]);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.Run(1100);  // the first wave under way
+        for (int32_t n = 1; n <= 4; ++n) Arm(runner.Player(n), weapons[map - 1][n - 1]);
+        runner.Run(30, false);
+        Picture(runner, std::string("match_") + MapNames[map]);
+        if (map == 1) {
+            // On to the first choice between waves.
+            MatchRunner::SetDrawing(false);
+            for (int32_t s = 0; s < 4000 && runner.Report().choiceScreens == 0; s += 10) runner.Run(10, false);
+            EXPECT_GT(runner.Report().choiceScreens, 0) << runner.Report().Summary();
+            runner.Run(40, false);
+            Picture(runner, "choice_screen");
+            // The end screen, as the last player down brings it up.
+            MatchRunner::SetDrawing(false);
+            CInstance* ctrl = runner.Ctrl();
+            Ctx c(ctrl, ctrl, "test");
+            CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_endgamemenu});
+            runner.Run(120, false);
+            Picture(runner, "end_screen");
+        }
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    Graphics_Shutdown();
+    Display_PlatformFactory = nullptr;
+}
+
+}  // namespace

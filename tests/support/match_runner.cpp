@@ -1,0 +1,250 @@
+#include "tests/support/match_runner.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "engine/base/launch_switches.h"
+#include "engine/graphics/device/null/null_device.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/input/io_state.h"
+#include "engine/runner/run_loop.h"
+#include "engine/world/collision_tree.h"
+#include "engine/world/game_data.h"
+#include "engine/world/game_step.h"
+#include "engine/world/object_lists.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/run_services.h"
+#include "engine/world/run_state.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/game_harness.h"
+
+using namespace kwl;
+
+namespace {
+
+constexpr int32_t VkEnter = 13;
+// Frames the session controller may take to load the models (161 loader
+// calls) and the menu's match start its two camera phases (about 160).
+constexpr int32_t LoadFrames = 600;
+constexpr int32_t MatchStartFrames = 600;
+
+// A number the match keeps, 0 while it is not set.
+int32_t Num(const Val& v) { return v.isReal() ? int32_t(v.real()) : 0; }
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+}  // namespace
+
+std::string MatchReport::Summary() const
+{
+    std::ostringstream out;
+    out << "steps " << steps << ", period " << period << ", regular waves " << regularWaves << ", boss waves "
+        << bossWaves << " (beaten " << bossWavesBeaten << "), enemies killed " << enemiesKilled << ", most at once "
+        << mostEnemies << ", choice screens " << choiceScreens << (victory ? ", victory" : "")
+        << (defeat ? ", defeat" : "") << ", errors " << errors.size();
+    for (const std::string& e : errors) out << "\n  " << e;
+    return out.str();
+}
+
+MatchRunner::MatchRunner(const char* dataPath)
+{
+    errors_ = std::make_unique<ErrorCapture>();
+    // The game's files (save, options) stay out of the user's own data folder.
+    char folder[] = "/tmp/match_runner_XXXXXX";
+    if (mkdtemp(folder)) {
+        dataFolder_ = folder;
+        setenv("XDG_DATA_HOME", folder, 1);
+    }
+    if (!GfxDevice) {
+        Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
+        ownGraphics_ = GR_D3D_Init(nullptr, 1280, 720, 0);
+    }
+    Frame_Begin();
+    // The model files lie beside data.win; the loader reads them from the
+    // working folder.
+    savedCwd_ = std::filesystem::current_path().string();
+    gameFolder_ = FolderOf(dataPath);
+    std::filesystem::current_path(gameFolder_);
+    harness_ = std::make_unique<GameHarness>(dataPath);
+    savedWorkingDirectory_ = GameValues.workingDirectory;
+    GameValues.workingDirectory = gameFolder_.data();
+    if (!harness_->Error().empty()) {
+        error_ = harness_->Error();
+        return;
+    }
+    IO_Init();
+    Input_InstallRunServices();
+    if (!Runner_PrepareSteps()) error_ = "the game's steps could not be prepared";
+    savedSync_ = AlternateSyncMethod;
+    AlternateSyncMethod = true;  // no frame sleep
+}
+
+MatchRunner::~MatchRunner()
+{
+    GameRunning = false;
+    PendingRoomCode = -1;
+    RoomCopies_Reset(0);
+    Room_SetCurrent(nullptr);
+    Run_FreeCarriedInstances();
+    Instance_DestroyAll();
+    Run_ClearDeferredLists();
+    DeferredActivationList.Clear();
+    CollisionTree_Destroy();
+    CollisionTree_ClearLists();
+    Object_Lists_Free();
+    RunServices_Reset();
+    DrawEventsEnabled = true;
+    harness_.reset();
+    GameValues.workingDirectory = savedWorkingDirectory_;
+    std::filesystem::current_path(savedCwd_);
+    if (ownGraphics_) {
+        Graphics_Shutdown();
+        Display_PlatformFactory = nullptr;
+    }
+    AlternateSyncMethod = savedSync_;
+    errors_.reset();
+    if (!dataFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataFolder_, ignored);
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
+bool MatchRunner::Start(const MatchSetup& setup)
+{
+    if (!error_.empty()) return false;
+    Run_Start();
+    // The first room is the menu; its session controller loads the models.
+    for (int32_t f = 0; f < LoadFrames; ++f) {
+        Step();
+        CInstance* ctrlp = Find(Obj::obj_ctrlp);
+        if (ctrlp && Eq(Read(ctrlp, V::done_loading), Val(1))) break;
+    }
+    CInstance* menu = Find(Obj::obj_mm);
+    if (!menu || !Find(Obj::obj_ctrlp) || !Eq(Read(Find(Obj::obj_ctrlp), V::done_loading), Val(1))) {
+        error_ = "the menu did not finish loading";
+        return false;
+    }
+    // Offscreen there is no monitor to measure: the game takes the size of
+    // a 1920 x 1080 display, as the match tests do.
+    {
+        SetGlobal(V::sw, 1920);
+        SetGlobal(V::sh, 1080);
+        SetGlobal(V::scaley, 1);
+        SetGlobal(V::aspectratio, 1920.0 / 1080.0);
+    }
+    // The menu's ready page with the choices made: the map, the difficulty
+    // and the joined slots; Enter hands them over as a player's confirm does.
+    Write(menu, V::level_selected, setup.map);
+    Write(menu, V::diff_selected, setup.difficulty);
+    for (int32_t n = 1; n <= 4; ++n) Write(menu, V::plyr_joined, Val(n <= 4 - setup.bots ? 1 : 0), n);
+    Write(menu, V::go_in, 9);
+    SetGlobal(V::option_skiptut, setup.skipTutorial ? 1 : 0);
+    IO_OnKeyDown(VkEnter, 0, false);
+    Step();
+    IO_OnKeyUp(VkEnter, 0);
+    if (!Eq(Read(menu, V::start_game_now), Val(1))) {
+        error_ = "the menu's ready page did not start the match";
+        return false;
+    }
+    const int32_t menuRoom = ActiveRoomIndex;
+    for (int32_t f = 0; f < MatchStartFrames && ActiveRoomIndex == menuRoom; ++f) Step();
+    if (ActiveRoomIndex == menuRoom || !Ctrl()) {
+        error_ = "the menu's match start did not enter the map's room";
+        return false;
+    }
+    report_ = MatchReport{};
+    // What the menu reported (offscreen the monitor's size reads 0, so its
+    // surface resize fails) is kept apart from the match's own reports.
+    for (const ErrorCapture::Report& e : errors_->All()) report_.menuErrors.push_back(e.message);
+    errorsBase_ = errors_->All().size();
+    return true;
+}
+
+void MatchRunner::Step()
+{
+    Run_FrameTick();
+}
+
+void MatchRunner::Run(int64_t steps, bool stopAtEnd)
+{
+    for (int64_t s = 0; s < steps && GameRunning; ++s) {
+        Step();
+        ++report_.steps;
+        Observe();
+        if (!report_.errors.empty()) return;
+        if (stopAtEnd && report_.Ended()) return;
+    }
+}
+
+void MatchRunner::Observe()
+{
+    for (size_t i = errorsBase_ + report_.errors.size(); i < errors_->All().size(); ++i)
+        report_.errors.push_back(errors_->All()[i].message);
+    const int32_t enemies = Count(Obj::obj_enemy);
+    if (enemies > report_.mostEnemies) report_.mostEnemies = enemies;
+    const bool choice = Count(Obj::obj_upgrade_screen) + Count(Obj::obj_dream_screen) > 0;
+    if (choice && !choiceOpen_) ++report_.choiceScreens;
+    choiceOpen_ = choice;
+    if (CInstance* ctrl = Ctrl()) {
+        report_.regularWaves = Num(Read(ctrl, V::regular_wave));
+        report_.bossWaves = Num(Read(ctrl, V::boss_wave));
+        report_.period = Num(Read(ctrl, V::portal_schedule_period));
+        report_.bossWavesBeaten = Num(Read(ctrl, V::boss_waves_beat));
+        report_.victory = Num(Read(ctrl, V::game_won)) != 0;
+        report_.defeat = !report_.victory && Count(Obj::obj_endgamemenu) > 0;
+    }
+    report_.enemiesKilled = Num(GetGlobal(V::enemies_killed));
+}
+
+const MatchReport& MatchRunner::Report()
+{
+    Observe();
+    return report_;
+}
+
+CInstance* MatchRunner::Find(int32_t object, int32_t n)
+{
+    Ctx c(nullptr, nullptr, "match_runner");
+    const Val id = CallBuiltin(c, KWL_BUILTIN("instance_find"), {Val(object), Val(n)});
+    return InstanceIdMap_Get().Find(id.i32());
+}
+
+int32_t MatchRunner::Count(int32_t object)
+{
+    Ctx c(nullptr, nullptr, "match_runner");
+    return CallBuiltin(c, KWL_BUILTIN("instance_number"), {Val(object)}).i32();
+}
+
+Val MatchRunner::Read(CInstance* instance, VariableId id, int32_t index)
+{
+    // Read as the tests read: an unset variable is undefined, not an error.
+    Val v;
+    if (instance)
+        Variable_GetById(reinterpret_cast<VTObjectBase*>(instance), id,
+                         index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), v.raw());
+    return v;
+}
+
+void MatchRunner::Write(CInstance* instance, VariableId id, Val value, int32_t index)
+{
+    Ctx c(instance, instance, "match_runner");
+    if (index < 0)
+        Set(c, id, std::move(value));
+    else
+        Set(c, id, 0, index, std::move(value));
+}
+
+CInstance* MatchRunner::Ctrl() const { return Find(Obj::obj_ctrl); }
+
+CInstance* MatchRunner::Player(int32_t slot) const
+{
+    CInstance* ctrl = Ctrl();
+    return ctrl ? InstanceIdMap_Get().Find(Read(ctrl, V::plyrid, slot).i32()) : nullptr;
+}
+
+void MatchRunner::SetDrawing(bool on) { DrawEventsEnabled = on; }

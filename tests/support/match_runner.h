@@ -1,0 +1,93 @@
+// Plays whole matches of the game on the real engine for end-to-end tests and
+// benchmarks: loads the data.win the build makes, starts the program's first
+// room (the main menu, whose session controller loads the models), hands the
+// choices over to the menu as its ready page does (difficulty, joined slots)
+// with the map chosen, lets the menu's own match start switch rooms, then
+// runs the engine's frame tick step by step without frame sleep. Runtime
+// errors are collected instead of ending the process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/kwl/kwl.h"
+
+struct CInstance;
+class ErrorCapture;
+class GameHarness;
+
+struct MatchSetup {
+    int32_t map = 1;         // 1 suburb (room0), 2 camp, 3 school, 4 the void
+    int32_t difficulty = 2;  // 1 easy, 2 normal
+    int32_t bots = 4;        // computer players; slots 1..4-bots join as idle humans
+    bool skipTutorial = true;  // the options' tutorial switch (option_skiptut)
+};
+
+struct MatchReport {
+    int64_t steps = 0;          // match steps run (after the room switch)
+    int32_t regularWaves = 0;   // obj_ctrl.regular_wave
+    int32_t bossWaves = 0;      // obj_ctrl.boss_wave
+    int32_t period = 0;         // obj_ctrl.portal_schedule_period
+    int32_t bossWavesBeaten = 0;
+    int32_t enemiesKilled = 0;  // global enemies_killed
+    int32_t mostEnemies = 0;    // the most enemies alive at once
+    int32_t choiceScreens = 0;  // weapon and superpower choice screens opened
+    bool victory = false;
+    bool defeat = false;
+    std::vector<std::string> errors;      // the match's runtime error reports, in order
+    std::vector<std::string> menuErrors;  // those made in the menu before the match
+
+    bool Ended() const { return victory || defeat; }
+    std::string Summary() const;
+};
+
+class MatchRunner {
+public:
+    // Graphics: the recording null device unless a device is up already
+    // (a test that draws starts the offscreen GL device first).
+    explicit MatchRunner(const char* dataPath);
+    ~MatchRunner();
+    MatchRunner(const MatchRunner&) = delete;
+    MatchRunner& operator=(const MatchRunner&) = delete;
+
+    // Runs the menu until the models are loaded, hands the choices over and
+    // enters the map's room. False (with Error()) when the match did not start.
+    bool Start(const MatchSetup& setup);
+    // Runs up to `steps` frames; stops early once the match has ended (the
+    // end screen is up) when stopAtEnd, or on the first runtime error.
+    void Run(int64_t steps, bool stopAtEnd = true);
+    // One frame of the engine's main loop.
+    void Step();
+
+    const std::string& Error() const { return error_; }
+    const MatchReport& Report();
+
+    // The match's instances and state, for tests that look closer.
+    static CInstance* Find(int32_t object, int32_t n = 0);
+    static int32_t Count(int32_t object);
+    static kwl::Val Read(CInstance* instance, VariableId id, int32_t index = -1);
+    static void Write(CInstance* instance, VariableId id, kwl::Val value, int32_t index = -1);
+    CInstance* Player(int32_t slot) const;  // slot 1..4
+    CInstance* Ctrl() const;
+
+    // Steps with drawing switched off (draw events skipped), as the benchmark runs.
+    static void SetDrawing(bool on);
+
+private:
+    void Observe();
+
+    std::unique_ptr<ErrorCapture> errors_;
+    std::unique_ptr<GameHarness> harness_;
+    MatchReport report_;
+    std::string error_;
+    std::string savedCwd_;
+    char* savedWorkingDirectory_ = nullptr;
+    std::string dataFolder_;
+    std::string gameFolder_;
+    bool ownGraphics_ = false;
+    bool savedSync_ = false;
+    bool choiceOpen_ = false;
+    size_t errorsBase_ = 0;
+};
