@@ -740,8 +740,9 @@ TEST_F(MatchTest, AMatchOfFourBotsRunsAMinuteOfFramesWithoutAnError)
         EXPECT_GE(device->Count(NULLCALL_DRAW), 1);
         EXPECT_EQ(GetGlobalReal(V::game_timer), timer + r.frames + 1);
         EXPECT_EQ(ActiveRoomIndex, r.room);
-        // Crates drop only after the tutorial, which is another subsystem's.
-        EXPECT_EQ(Count(Obj::obj_crate), 15);
+        // Crates drop only after the tutorial, which is another subsystem's:
+        // none is added to the placed ones (a stray shot may break one).
+        EXPECT_LE(Count(Obj::obj_crate), 15);
         TearDown();
         SetUp();
     }

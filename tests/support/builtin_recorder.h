@@ -18,8 +18,8 @@ class BuiltinRecorder {
 public:
     struct Call {
         std::string name;
-        std::vector<double> args;        // numbers; NaN for anything else
-        std::vector<std::string> texts;  // texts; "" for a number, "<undefined>" or "<unset>" for those
+        std::vector<double> args;        // numbers; NaN for a text
+        std::vector<std::string> texts;  // texts; "" for anything else
     };
     static constexpr size_t MaxHooked = 96;
 
@@ -85,15 +85,14 @@ private:
         BuiltinRecorder* r = Current();
         Call call{r->names_[I], {}, {}};
         for (int i = 0; i < argc; ++i) {
+            // Numbers as they read; anything else that is not a text (unset,
+            // a pointer such as a texture, an array) logs as 0 without the
+            // conversion error that reading it as a number would report.
             const uint32_t kind = Value_Kind(&args[i]);
             const bool number = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 ||
-                                kind == VALUE_BOOL || kind == VALUE_PTR;
-            call.args.push_back(number ? Value_ToReal(&args[i]) : std::nan(""));
-            call.texts.push_back(kind == VALUE_STRING ? Value_StringText(&args[i])
-                                 : number             ? ""
-                                 : kind == VALUE_UNDEFINED ? "<undefined>"
-                                 : kind == VALUE_UNSET     ? "<unset>"
-                                                      : "<other>");
+                                kind == VALUE_BOOL || kind == VALUE_UNDEFINED;
+            call.args.push_back(kind == VALUE_STRING ? std::nan("") : number ? Value_ToReal(&args[i]) : 0.0);
+            call.texts.push_back(kind == VALUE_STRING ? Value_StringText(&args[i]) : "");
         }
         r->calls_.push_back(std::move(call));
         r->originals_[I](result, self, other, argc, args);
