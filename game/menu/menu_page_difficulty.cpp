@@ -9,16 +9,11 @@ namespace menu {
 
 namespace {
 
-inline constexpr int32_t GpPadL = 32783;
-inline constexpr int32_t GpPadR = 32784;
-inline constexpr int32_t GpAxisLH = 32785;
-
 bool NoDifficultyYet(Ctx& c) { return Menu_Is(Get(c, V::diff_selected), 0); }
-int32_t LoopPad(Ctx& c) { return Get(c, V::i).i32(); }
 
 void Move(Ctx& c, int32_t direction)
 {
-    Set(c, V::gp_can_choose_2, 0, LoopPad(c), 0);
+    Set(c, V::gp_can_choose_2, 0, Menu_LoopPad(c), 0);
     Set(c, V::uxb_fd, 1);
     Set(c, V::sel_ux_fd, direction);
     const double at = GetReal(c, V::sel_which_4);
@@ -50,7 +45,7 @@ void Back(Ctx& c, bool woosh)
     }
     Set(c, V::level_selected, 0);
     Set(c, V::go_in, 7);
-    Set(c, V::gp_can_press, 0, LoopPad(c), 0);
+    Set(c, V::gp_can_press, 0, Menu_LoopPad(c), 0);
     Set(c, V::uxb_fd, 1);
     Menu_Sound(c, Snd::snd_menublip2);
     if (woosh) Menu_Sound(c, Snd::snd_mmwoosh);
@@ -66,7 +61,7 @@ void MenuPage_Difficulty(Ctx& c)
         if (Menu_KeyPressed(c, 68) || Menu_KeyPressed(c, 39)) Move(c, 1);
     }
     if (Menu_KeyPressed(c, VkEnter) || Menu_KeyPressed(c, VkSpace)) {
-        Set(c, V::gp_can_press, 0, LoopPad(c), 0);
+        Set(c, V::gp_can_press, 0, Menu_LoopPad(c), 0);
         Set(c, V::uxb_fd, 1);
         Confirm(c);
     }
@@ -74,7 +69,7 @@ void MenuPage_Difficulty(Ctx& c)
 
     Builtin& axis = KWL_BUILTIN("gamepad_axis_value");
     for (Set(c, V::i, 0); GetReal(c, V::i) <= 3 + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
-        const int32_t pad = LoopPad(c);
+        const int32_t pad = Menu_LoopPad(c);
         const auto armed = [&](VariableId latch) { return Menu_Is(Get(c, latch, 0, pad), 1); };
         if (NoDifficultyYet(c)) {
             if ((Lt(CallBuiltin(c, axis, {pad, GpAxisLH}).real(), -0.8) && armed(V::gp_can_choose_2)) ||

@@ -9,10 +9,6 @@ namespace menu {
 
 namespace {
 
-inline constexpr int32_t GpFace3 = 32771;
-inline constexpr int32_t GpPadL = 32783;
-inline constexpr int32_t GpPadR = 32784;
-inline constexpr int32_t GpAxisLH = 32785;
 inline constexpr int32_t VkLeft = 37;
 inline constexpr int32_t VkRight = 39;
 inline constexpr int32_t KeyA = 65;

@@ -10,16 +10,8 @@ namespace menu {
 
 namespace {
 
-inline constexpr int32_t GpPadU = 32781;
-inline constexpr int32_t GpPadD = 32782;
-inline constexpr int32_t GpPadL = 32783;
-inline constexpr int32_t GpPadR = 32784;
-inline constexpr int32_t GpAxisLH = 32785;
-inline constexpr int32_t GpAxisLV = 32786;
-
-int32_t LoopPad(Ctx& c) { return Get(c, V::i).i32(); }
 bool KeysFree(Ctx& c) { return Menu_Is(Get(c, V::keyed), 0); }
-bool Armed(Ctx& c, VariableId latch) { return Menu_Is(Get(c, latch, 0, LoopPad(c)), 1); }
+bool Armed(Ctx& c, VariableId latch) { return Menu_Is(Get(c, latch, 0, Menu_LoopPad(c)), 1); }
 // Either key, the second read only when the first is not down; then the keyboard guard.
 bool Keys(Ctx& c, int32_t first, int32_t second)
 {
@@ -27,30 +19,30 @@ bool Keys(Ctx& c, int32_t first, int32_t second)
 }
 bool Stick(Ctx& c, int32_t axis, int32_t sign, VariableId latch)
 {
-    const double v = CallBuiltin(c, KWL_BUILTIN("gamepad_axis_value"), {LoopPad(c), axis}).real();
+    const double v = CallBuiltin(c, KWL_BUILTIN("gamepad_axis_value"), {Menu_LoopPad(c), axis}).real();
     return (sign < 0 ? Lt(v, -0.8) : Gt(v, 0.8)) && Armed(c, latch);
 }
 double LastRow() { return 6 + GetGlobalReal(V::is_console) * -2; }
 
 bool UpInput(Ctx& c)
 {
-    return Stick(c, GpAxisLV, -1, V::gp_can_choose) || Menu_PadPressed(c, LoopPad(c), GpPadU) || Keys(c, 87, 38);
+    return Stick(c, GpAxisLV, -1, V::gp_can_choose) || Menu_PadPressed(c, Menu_LoopPad(c), GpPadU) || Keys(c, 87, 38);
 }
 bool DownInput(Ctx& c)
 {
-    return Stick(c, GpAxisLV, 1, V::gp_can_choose) || Menu_PadPressed(c, LoopPad(c), GpPadD) || Keys(c, 83, 40);
+    return Stick(c, GpAxisLV, 1, V::gp_can_choose) || Menu_PadPressed(c, Menu_LoopPad(c), GpPadD) || Keys(c, 83, 40);
 }
 bool LeftInput(Ctx& c)
 {
-    return Stick(c, GpAxisLH, -1, V::gp_can_choose_2) || Menu_PadPressed(c, LoopPad(c), GpPadL) || Keys(c, 65, 37);
+    return Stick(c, GpAxisLH, -1, V::gp_can_choose_2) || Menu_PadPressed(c, Menu_LoopPad(c), GpPadL) || Keys(c, 65, 37);
 }
 bool RightInput(Ctx& c)
 {
-    return Stick(c, GpAxisLH, 1, V::gp_can_choose_2) || Menu_PadPressed(c, LoopPad(c), GpPadR) || Keys(c, 68, 39);
+    return Stick(c, GpAxisLH, 1, V::gp_can_choose_2) || Menu_PadPressed(c, Menu_LoopPad(c), GpPadR) || Keys(c, 68, 39);
 }
 bool ConfirmInput(Ctx& c)
 {
-    return (Menu_PadPressed(c, LoopPad(c), GpFace1) && Armed(c, V::gp_can_press)) ||
+    return (Menu_PadPressed(c, Menu_LoopPad(c), GpFace1) && Armed(c, V::gp_can_press)) ||
            (Menu_KeyPressed(c, VkEnter) && KeysFree(c)) || (Menu_KeyPressed(c, VkSpace) && KeysFree(c));
 }
 
@@ -59,7 +51,7 @@ void MoveRow(Ctx& c, int32_t direction)
 {
     Set(c, V::keyed, 1);
     Set(c, V::uxb_fd, 1);
-    Set(c, V::gp_can_choose, 0, LoopPad(c), 0);
+    Set(c, V::gp_can_choose, 0, Menu_LoopPad(c), 0);
     Set(c, V::delete_save_safe, 0);
     const double row = GetReal(c, V::sel_which_3);
     if (direction < 0)
@@ -73,7 +65,7 @@ void ConsumeSideways(Ctx& c)
 {
     Set(c, V::keyed, 1);
     Set(c, V::uxb_fd, 1);
-    Set(c, V::gp_can_choose_2, 0, LoopPad(c), 0);
+    Set(c, V::gp_can_choose_2, 0, Menu_LoopPad(c), 0);
 }
 
 // The volume is saved before it is applied, so the click sounds at the new level.
@@ -168,9 +160,9 @@ void MenuPage_Options(Ctx& c)
             continue;
         }
         if (!(ConfirmInput(c) || LeftInput(c) || RightInput(c))) continue;
-        Set(c, V::gp_can_press, 0, LoopPad(c), 0);
+        Set(c, V::gp_can_press, 0, Menu_LoopPad(c), 0);
         Set(c, V::uxb_fd, 1);
-        Set(c, V::gp_can_choose_2, 0, LoopPad(c), 0);
+        Set(c, V::gp_can_choose_2, 0, Menu_LoopPad(c), 0);
         Set(c, V::keyed, 1);
         RowAction(c);
     }

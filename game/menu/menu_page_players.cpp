@@ -9,19 +9,14 @@ namespace menu {
 
 namespace {
 
-inline constexpr int32_t GpFace3 = 32771;
-inline constexpr int32_t GpPadL = 32783;
-inline constexpr int32_t GpPadR = 32784;
-inline constexpr int32_t GpAxisLH = 32785;
 inline constexpr int32_t KeyA = 65;
 inline constexpr int32_t KeyD = 68;
 inline constexpr int32_t KeyE = 69;
 inline constexpr int32_t VkLeft = 37;
 inline constexpr int32_t VkRight = 39;
 
-int32_t LoopPad(Ctx& c) { return Get(c, V::i).i32(); }
 // The pad's player index counted from 0, -1 for a pad without a player.
-Val PadPlayer(Ctx& c) { return GetGlobal(V::gp_w, 0, LoopPad(c)); }
+Val PadPlayer(Ctx& c) { return GetGlobal(V::gp_w, 0, Menu_LoopPad(c)); }
 // The pad's player slot, read afresh: 1..4, 0 for a pad without a player.
 int32_t Slot(Ctx& c) { return (PadPlayer(c) + Val(1)).i32(); }
 
@@ -37,14 +32,14 @@ bool KeyInput(Ctx& c, int32_t key)
 }
 bool ButtonInput(Ctx& c, int32_t button)
 {
-    const int32_t pad = LoopPad(c);
+    const int32_t pad = Menu_LoopPad(c);
     return Menu_PadPressed(c, pad, button) && At(c, V::gp_can_press, pad, 1);
 }
 bool ConfirmInput(Ctx& c) { return KeyInput(c, VkEnter) || KeyInput(c, VkSpace) || ButtonInput(c, GpFace1); }
 
 void Consume(Ctx& c)
 {
-    Set(c, V::gp_can_press, 0, LoopPad(c), 0);
+    Set(c, V::gp_can_press, 0, Menu_LoopPad(c), 0);
     Set(c, V::uxb_fd, 1);
     Set(c, V::keyed, 1);
 }
@@ -70,7 +65,7 @@ bool SameHead(Ctx& c, int32_t a, int32_t b) { return Eq(Get(c, V::plyr_head, 0, 
 // slots, one pass over the slots.
 void StepHead(Ctx& c, int32_t direction)
 {
-    Set(c, V::gp_can_choose_2, 0, LoopPad(c), 0);
+    Set(c, V::gp_can_choose_2, 0, Menu_LoopPad(c), 0);
     Set(c, V::uxb_fd, 1);
     Set(c, V::keyed, 1);
     Set(c, V::plyrsel_ux_fd, 0, PadPlayer(c).i32(), direction);
@@ -86,7 +81,7 @@ void StepHead(Ctx& c, int32_t direction)
 
 bool StickBeyond(Ctx& c, int32_t direction)
 {
-    const int32_t pad = LoopPad(c);
+    const int32_t pad = Menu_LoopPad(c);
     const double axis = CallBuiltin(c, KWL_BUILTIN("gamepad_axis_value"), {pad, GpAxisLH}).real();
     const bool beyond = direction < 0 ? Lt(axis, -0.8) : Gt(axis, 0.8);
     return beyond && At(c, V::gp_can_choose_2, pad, 1);
@@ -97,10 +92,10 @@ void HeadChoice(Ctx& c)
     c.At(938);
     if (!Joined(c, Slot(c)) || !Choosing(c, Slot(c))) return;
     c.At(942);
-    if (KeyInput(c, KeyA) || KeyInput(c, VkLeft) || StickBeyond(c, -1) || Menu_PadPressed(c, LoopPad(c), GpPadL))
+    if (KeyInput(c, KeyA) || KeyInput(c, VkLeft) || StickBeyond(c, -1) || Menu_PadPressed(c, Menu_LoopPad(c), GpPadL))
         StepHead(c, -1);
     c.At(968);
-    if (KeyInput(c, KeyD) || KeyInput(c, VkRight) || StickBeyond(c, 1) || Menu_PadPressed(c, LoopPad(c), GpPadR))
+    if (KeyInput(c, KeyD) || KeyInput(c, VkRight) || StickBeyond(c, 1) || Menu_PadPressed(c, Menu_LoopPad(c), GpPadR))
         StepHead(c, 1);
 }
 
@@ -136,7 +131,7 @@ void Confirm(Ctx& c)
         Set(c, V::plyr_done, 0, slot, 1);
         Menu_Sound(c, Snd::snd_menublip2);
         if (Menu_Is(GetGlobal(V::is_ps4), 1)) {
-            const Val emitter = GetOf(Obj::obj_ctrlp, V::emit, ArrayIndex_Make(0, LoopPad(c)));
+            const Val emitter = GetOf(Obj::obj_ctrlp, V::emit, ArrayIndex_Make(0, Menu_LoopPad(c)));
             CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"), {emitter, Snd::snd_menublip2, 0, 1});
         }
         LockInSweep(c, slot);
@@ -162,7 +157,7 @@ void Join(Ctx& c)
     const int32_t next = (joined + Val(1)).i32();
     if (!Menu_Is(PadPlayer(c), -1) || !At(c, V::plyr_joined, next, 0)) return;
     Set(c, V::plyr_joined, 0, next, 1);
-    SetGlobal(V::gp_w, 0, LoopPad(c), joined);
+    SetGlobal(V::gp_w, 0, Menu_LoopPad(c), joined);
     Menu_Sound(c, Snd::snd_menublip2);
 }
 
@@ -194,7 +189,7 @@ void Back(Ctx& c)
     if (Joined(c, slot) && Choosing(c, slot) && slot != 1) {
         Set(c, V::plyr_joined, 0, slot, 0);
         Set(c, V::plyr_wearable, 0, slot, 0);
-        SetGlobal(V::gp_w, 0, LoopPad(c), -1);
+        SetGlobal(V::gp_w, 0, Menu_LoopPad(c), -1);
         Menu_Sound(c, Snd::snd_menublip2);
         return;
     }

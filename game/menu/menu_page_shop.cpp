@@ -9,41 +9,12 @@ namespace menu {
 
 namespace {
 
-inline constexpr int32_t GpPadU = 32781;
-inline constexpr int32_t GpPadD = 32782;
-inline constexpr int32_t GpPadL = 32783;
-inline constexpr int32_t GpPadR = 32784;
-inline constexpr int32_t GpAxisLH = 32785;
-inline constexpr int32_t GpAxisLV = 32786;
 inline constexpr int32_t SpecialItem = 15;
 
-struct Direction {
-    int32_t firstKey;
-    int32_t secondKey;
-    int32_t axis;
-    int32_t sign;
-    int32_t padButton;
-    VariableId guard;
-    VariableId cursor;
-    double last;  // the cursor's bound in this direction
-};
-
-int32_t LoopPad(Ctx& c) { return Get(c, V::i).i32(); }
-bool KeyInput(Ctx& c, int32_t key) { return Menu_KeyPressed(c, key) && Menu_Is(Get(c, V::keyed), 0); }
-
-bool Fires(Ctx& c, const Direction& d)
-{
-    const int32_t pad = LoopPad(c);
-    if (KeyInput(c, d.firstKey) || KeyInput(c, d.secondKey)) return true;
-    const double axis = CallBuiltin(c, KWL_BUILTIN("gamepad_axis_value"), {pad, d.axis}).real();
-    if ((d.sign < 0 ? Lt(axis, -0.8) : Gt(axis, 0.8)) && Menu_Is(Get(c, d.guard, 0, pad), 1)) return true;
-    return Menu_PadPressed(c, pad, d.padButton);
-}
-
-void Move(Ctx& c, const Direction& d)
+void Move(Ctx& c, const GridMove& d)
 {
     Set(c, V::keyed, 1);
-    Set(c, d.guard, 0, LoopPad(c), 0);
+    Set(c, d.guard, 0, Menu_LoopPad(c), 0);
     Set(c, V::uxb_fd, 1);
     const double at = GetReal(c, d.cursor);
     // At an edge the cursor stays, silently.
@@ -54,8 +25,8 @@ void Move(Ctx& c, const Direction& d)
 
 bool ConfirmInput(Ctx& c)
 {
-    const int32_t pad = LoopPad(c);
-    return KeyInput(c, VkEnter) || KeyInput(c, VkSpace) ||
+    const int32_t pad = Menu_LoopPad(c);
+    return Menu_KeyInput(c, VkEnter) || Menu_KeyInput(c, VkSpace) ||
            (Menu_PadPressed(c, pad, GpFace1) && Menu_Is(Get(c, V::gp_can_press, 0, pad), 1));
 }
 
@@ -99,7 +70,7 @@ void Special(Ctx& c)
 void Confirm(Ctx& c)
 {
     Set(c, V::keyed, 1);
-    Set(c, V::gp_can_press, 0, LoopPad(c), 0);
+    Set(c, V::gp_can_press, 0, Menu_LoopPad(c), 0);
     Set(c, V::uxb_fd, 1);
     Set(c, V::uxb_fd2, 1);
     const int32_t item = Get(c, V::which_shop_item_selected).i32();
@@ -123,15 +94,15 @@ void Confirm(Ctx& c)
 void MenuPage_Shop(Ctx& c)
 {
     c.At(40);
-    const Direction directions[] = {
+    const GridMove directions[] = {
         {65, 37, GpAxisLH, -1, GpPadL, V::gp_can_choose_2, V::shop_column, 1},
         {68, 39, GpAxisLH, 1, GpPadR, V::gp_can_choose_2, V::shop_column, 5},
         {87, 38, GpAxisLV, -1, GpPadU, V::gp_can_choose, V::shop_row, 1},
         {83, 40, GpAxisLV, 1, GpPadD, V::gp_can_choose, V::shop_row, 3},
     };
     for (Set(c, V::i, 0); GetReal(c, V::i) <= 3 + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
-        for (const Direction& d : directions)
-            if (Fires(c, d)) Move(c, d);
+        for (const GridMove& d : directions)
+            if (Menu_GridMoveAsked(c, d)) Move(c, d);
         Set(c, V::which_shop_item_selected, Get(c, V::shop_column) + (Get(c, V::shop_row) - Val(1)) * Val(5));
         if (ConfirmInput(c)) Confirm(c);
     }

@@ -8,40 +8,10 @@ namespace menu {
 
 namespace {
 
-inline constexpr int32_t GpPadU = 32781;
-inline constexpr int32_t GpPadD = 32782;
-inline constexpr int32_t GpPadL = 32783;
-inline constexpr int32_t GpPadR = 32784;
-inline constexpr int32_t GpAxisLH = 32785;
-inline constexpr int32_t GpAxisLV = 32786;
-
-struct Move {
-    int32_t firstKey;
-    int32_t secondKey;
-    int32_t axis;
-    int32_t sign;
-    int32_t padButton;
-    VariableId guard;
-    VariableId cursor;
-    double last;  // the selection's bound in this direction
-};
-
-int32_t LoopPad(Ctx& c) { return Get(c, V::i).i32(); }
-bool KeyInput(Ctx& c, int32_t key) { return Menu_KeyPressed(c, key) && Menu_Is(Get(c, V::keyed), 0); }
-
-bool Fires(Ctx& c, const Move& m)
-{
-    const int32_t pad = LoopPad(c);
-    if (KeyInput(c, m.firstKey) || KeyInput(c, m.secondKey)) return true;
-    const double axis = CallBuiltin(c, KWL_BUILTIN("gamepad_axis_value"), {pad, m.axis}).real();
-    if ((m.sign < 0 ? Lt(axis, -0.8) : Gt(axis, 0.8)) && Menu_Is(Get(c, m.guard, 0, pad), 1)) return true;
-    return Menu_PadPressed(c, pad, m.padButton);
-}
-
-void Apply(Ctx& c, const Move& m)
+void Apply(Ctx& c, const GridMove& m)
 {
     Set(c, V::keyed, 1);
-    Set(c, m.guard, 0, LoopPad(c), 0);
+    Set(c, m.guard, 0, Menu_LoopPad(c), 0);
     const double at = GetReal(c, m.cursor);
     if (m.sign < 0 ? !Gt(at, m.last) : !Lt(at, m.last)) return;
     Set(c, m.cursor, Get(c, m.cursor) + Val(m.sign));
@@ -76,18 +46,18 @@ void AdvanceSequence(Ctx& c)
 void MenuPage_Wall(Ctx& c)
 {
     c.At(50);
-    const Move moves[] = {
+    const GridMove moves[] = {
         {65, 37, GpAxisLH, -1, GpPadL, V::gp_can_choose_2, V::ach_column, 1},
         {68, 39, GpAxisLH, 1, GpPadR, V::gp_can_choose_2, V::ach_column, 7},
         {87, 38, GpAxisLV, -1, GpPadU, V::gp_can_choose, V::ach_row, 1},
         {83, 40, GpAxisLV, 1, GpPadD, V::gp_can_choose, V::ach_row, 2},
     };
     for (Set(c, V::i, 0); GetReal(c, V::i) <= 3 + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
-        for (const Move& m : moves)
-            if (Fires(c, m)) Apply(c, m);
+        for (const GridMove& m : moves)
+            if (Menu_GridMoveAsked(c, m)) Apply(c, m);
         Set(c, V::which_ach_item_selected, Get(c, V::ach_column) + Val(7) * (Get(c, V::ach_row) - Val(1)));
-        const int32_t pad = LoopPad(c);
-        const bool confirm = KeyInput(c, VkEnter) || KeyInput(c, VkSpace) ||
+        const int32_t pad = Menu_LoopPad(c);
+        const bool confirm = Menu_KeyInput(c, VkEnter) || Menu_KeyInput(c, VkSpace) ||
                              (Menu_PadPressed(c, pad, GpFace1) && Menu_Is(Get(c, V::gp_can_press, 0, pad), 1));
         if (!confirm) continue;
         Set(c, V::keyed, 1);

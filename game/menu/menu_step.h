@@ -15,8 +15,15 @@ inline constexpr int32_t VkSpace = 32;
 inline constexpr int32_t VkShift = 16;
 inline constexpr int32_t GpFace1 = 32769;
 inline constexpr int32_t GpFace2 = 32770;
+inline constexpr int32_t GpFace3 = 32771;
 inline constexpr int32_t GpStart = 32778;
 inline constexpr int32_t GpStickR = 32780;
+inline constexpr int32_t GpPadU = 32781;
+inline constexpr int32_t GpPadD = 32782;
+inline constexpr int32_t GpPadL = 32783;
+inline constexpr int32_t GpPadR = 32784;
+inline constexpr int32_t GpAxisLH = 32785;
+inline constexpr int32_t GpAxisLV = 32786;
 
 // An interface sound on the menu's effects emitter (not looped, priority 0).
 void Menu_Sound(Ctx& c, int32_t sound);
@@ -24,6 +31,25 @@ bool Menu_KeyPressed(Ctx& c, int32_t key);
 bool Menu_PadPressed(Ctx& c, int32_t pad, int32_t button);
 // x equals k by the runtime's rule (a value that is no number never does).
 bool Menu_Is(const Val& v, double k);
+// The pad that the page's pad loop is at (the menu's i).
+inline int32_t Menu_LoopPad(Ctx& c) { return Get(c, V::i).i32(); }
+
+// One direction of a grid cursor (the shop, the wall): two keys, a stick
+// direction with its re-arm latch, a pad button, and the cursor's bound.
+struct GridMove {
+    int32_t firstKey;
+    int32_t secondKey;
+    int32_t axis;
+    int32_t sign;
+    int32_t padButton;
+    VariableId guard;
+    VariableId cursor;
+    double last;  // the cursor's bound in this direction
+};
+// A key press while the keyboard is unspent this step.
+bool Menu_KeyInput(Ctx& c, int32_t key);
+// Whether the loop pad (or the keyboard, once a step) asks for the move.
+bool Menu_GridMoveAsked(Ctx& c, const GridMove& m);
 
 // The first part: counters (always), then false while the models load.
 bool MenuStep_Counters(Ctx& c);

@@ -6,11 +6,6 @@ namespace menu {
 
 namespace {
 
-inline constexpr int32_t GpFace3 = 32771;
-inline constexpr int32_t GpPadU = 32781;
-inline constexpr int32_t GpPadD = 32782;
-inline constexpr int32_t GpAxisLH = 32785;
-inline constexpr int32_t GpAxisLV = 32786;
 inline constexpr int32_t VkUp = 38;
 inline constexpr int32_t VkDown = 40;
 

@@ -21,6 +21,17 @@ bool Menu_PadPressed(Ctx& c, int32_t pad, int32_t button)
 }
 bool Menu_Is(const Val& v, double k) { return Eq(v, Val(k)); }
 
+bool Menu_KeyInput(Ctx& c, int32_t key) { return Menu_KeyPressed(c, key) && Menu_Is(Get(c, V::keyed), 0); }
+
+bool Menu_GridMoveAsked(Ctx& c, const GridMove& m)
+{
+    const int32_t pad = Menu_LoopPad(c);
+    if (Menu_KeyInput(c, m.firstKey) || Menu_KeyInput(c, m.secondKey)) return true;
+    const double axis = CallBuiltin(c, KWL_BUILTIN("gamepad_axis_value"), {pad, m.axis}).real();
+    if ((m.sign < 0 ? Lt(axis, -0.8) : Gt(axis, 0.8)) && Menu_Is(Get(c, m.guard, 0, pad), 1)) return true;
+    return Menu_PadPressed(c, pad, m.padButton);
+}
+
 namespace {
 
 void Add(Ctx& c, VariableId id, double amount) { Set(c, id, Get(c, id) + Val(amount)); }
