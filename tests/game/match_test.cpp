@@ -23,6 +23,7 @@
 #include "engine/world/run_state.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/world_reset.h"
 
 void kwl_Object_obj_ctrl_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_ctrl_Draw_0(CInstance*, CInstance*);
@@ -73,17 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        GameRunning = false;
-        PendingRoomCode = -1;
-        RoomCopies_Reset(0);
-        Room_SetCurrent(nullptr);
-        Run_FreeCarriedInstances();
-        Instance_DestroyAll();
-        Run_ClearDeferredLists();
-        DeferredActivationList.Clear();
-        CollisionTree_Destroy();
-        CollisionTree_ClearLists();
-        Object_Lists_Free();
+        World_FreeRunning();
         RunServices_Reset();
         delete harness;
         Graphics_Shutdown();

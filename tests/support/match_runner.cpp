@@ -21,6 +21,7 @@
 #include "engine/world/run_state.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/world_reset.h"
 
 using namespace kwl;
 
@@ -85,17 +86,7 @@ MatchRunner::MatchRunner(const char* dataPath)
 
 MatchRunner::~MatchRunner()
 {
-    GameRunning = false;
-    PendingRoomCode = -1;
-    RoomCopies_Reset(0);
-    Room_SetCurrent(nullptr);
-    Run_FreeCarriedInstances();
-    Instance_DestroyAll();
-    Run_ClearDeferredLists();
-    DeferredActivationList.Clear();
-    CollisionTree_Destroy();
-    CollisionTree_ClearLists();
-    Object_Lists_Free();
+    World_FreeRunning();
     RunServices_Reset();
     DrawEventsEnabled = true;
     harness_.reset();

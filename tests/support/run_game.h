@@ -36,6 +36,7 @@
 #include "engine/world/variable_names.h"
 #include "engine/world/vt_object.h"
 #include "tests/support/loaded_game.h"
+#include "tests/support/world_reset.h"
 #include "tools/lib/archive_writer.h"
 
 // One handler call: the code index, ids of self and other (-1 none) and the
@@ -127,17 +128,7 @@ public:
     {
         const bool recording = Recording();
         Recording() = false;
-        GameRunning = false;
-        PendingRoomCode = -1;
-        RoomCopies_Reset(0);
-        Room_SetCurrent(nullptr);
-        Run_FreeCarriedInstances();
-        Instance_DestroyAll();
-        Run_ClearDeferredLists();
-        DeferredActivationList.Clear();
-        CollisionTree_Destroy();
-        CollisionTree_ClearLists();
-        Object_Lists_Free();
+        World_FreeRunning();
         Recording() = recording;
         Calls().clear();
         PerformEventDepth = 0;
