@@ -134,6 +134,42 @@ void Picture(MatchRunner& runner, const std::string& name)
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x05\0\0\0\x02\xd0", 8));
 }
 
+// The menu's living room on each page, drawn offscreen with the models
+// loaded: the saved pictures are the ones looked at.
+TEST(MenuPictures, EachPageOfTheLivingRoom)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    std::filesystem::create_directories(PictureFolder());
+    ASSERT_TRUE(OffscreenGL_Start(1280, 720));
+    ClientWidth = 1280;
+    ClientHeight = 720;
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
+        SetGlobal(V::sw, 1920);
+        SetGlobal(V::sh, 1080);
+        SetGlobal(V::scaley, 1);
+        SetGlobal(V::aspectratio, 1920.0 / 1080.0);
+        for (int32_t f = 0; f < 240; ++f) runner.Step();  // the opening drop is over
+        CInstance* menu = MatchRunner::Find(Obj::obj_mm);
+        ASSERT_NE(menu, nullptr);
+        const struct {
+            const char* name;
+            int32_t page;
+        } pages[] = {{"title", 0}, {"main", 2}, {"players", 6}, {"map", 7}, {"difficulty", 8},
+                     {"ready", 9}, {"options", 4}, {"credits", 5}, {"shop", 20}, {"wall", 40}};
+        for (const auto& p : pages) {
+            MatchRunner::Write(menu, V::go_in, p.page);
+            MatchRunner::SetDrawing(false);
+            for (int32_t f = 0; f < 90; ++f) runner.Step();  // the camera and the fades settle
+            Picture(runner, std::string("menu_") + p.name);
+        }
+    }
+    Graphics_Shutdown();
+    Display_PlatformFactory = nullptr;
+}
+
 TEST(MatchPictures, DISABLED_EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";

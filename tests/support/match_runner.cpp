@@ -105,7 +105,7 @@ MatchRunner::~MatchRunner()
     }
 }
 
-bool MatchRunner::Start(const MatchSetup& setup)
+bool MatchRunner::EnterMenu()
 {
     if (!error_.empty()) return false;
     Run_Start();
@@ -115,11 +115,17 @@ bool MatchRunner::Start(const MatchSetup& setup)
         CInstance* ctrlp = Find(Obj::obj_ctrlp);
         if (ctrlp && Eq(Read(ctrlp, V::done_loading), Val(1))) break;
     }
-    CInstance* menu = Find(Obj::obj_mm);
-    if (!menu || !Find(Obj::obj_ctrlp) || !Eq(Read(Find(Obj::obj_ctrlp), V::done_loading), Val(1))) {
+    if (!Find(Obj::obj_mm) || !Find(Obj::obj_ctrlp) || !Eq(Read(Find(Obj::obj_ctrlp), V::done_loading), Val(1))) {
         error_ = "the menu did not finish loading";
         return false;
     }
+    return true;
+}
+
+bool MatchRunner::Start(const MatchSetup& setup)
+{
+    if (!EnterMenu()) return false;
+    CInstance* menu = Find(Obj::obj_mm);
     // Offscreen there is no monitor to measure: the game takes the size of
     // a 1920 x 1080 display, as the match tests do.
     {

@@ -52,6 +52,9 @@ public:
     MatchRunner(const MatchRunner&) = delete;
     MatchRunner& operator=(const MatchRunner&) = delete;
 
+    // Runs the first room, the menu, until the models are loaded. False (with
+    // Error()) when they do not load.
+    bool EnterMenu();
     // Runs the menu until the models are loaded, hands the choices over and
     // enters the map's room. False (with Error()) when the match did not start.
     bool Start(const MatchSetup& setup);
