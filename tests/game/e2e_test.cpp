@@ -1,7 +1,6 @@
 // The matches run without drawing (drawing on the recording device costs
 // tens of milliseconds a step). Off by default (--gtest_also_run_disabled_tests):
-// the long run and the weapon run, which have not finished within minutes
-// (cause not yet found), and the pictures, drawn offscreen on GL.
+// the match pictures, drawn offscreen on GL.
 // Whole matches on the real engine and the game's data, started from the
 // main menu as a player starts them: bots-only matches on each map, a longer
 // run through the first waves, every weapon in bot hands, and pictures of a
@@ -59,9 +58,10 @@ TEST_P(MatchOnMap, BotsOnlyOnNormalSpawnKillAndAdvanceWithoutARuntimeError)
 INSTANTIATE_TEST_SUITE_P(EachMap, MatchOnMap, ::testing::Values(1, 2, 3, 4),
                          [](const ::testing::TestParamInfo<int32_t>& info) { return std::string(MapNames[info.param]); });
 
-TEST(MatchLongRun, DISABLED_BotsOnlyOnNormalGoOnThroughTheFirstWavesAndChoices)
+TEST(MatchLongRun, BotsOnlyOnNormalGoOnThroughTheFirstWavesAndChoices)
 {
     MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
     ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
     runner.Run(LongSteps);
     const MatchReport& r = runner.Report();
@@ -82,7 +82,7 @@ void Arm(CInstance* player, int32_t kind)
     MatchRunner::Write(player, V::current_ammo_max, ammo);
 }
 
-TEST(MatchWeapons, DISABLED_EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
+TEST(MatchWeapons, EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
 {
     MatchRunner runner(KW_GAME_DATA);
     MatchRunner::SetDrawing(false);
