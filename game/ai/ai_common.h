@@ -11,11 +11,7 @@ using namespace kwl;
 
 // ---- Tests ------------------------------------------------------------------------
 
-inline bool IsNumber(const Val& v)
-{
-    const uint32_t k = v.kind();
-    return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL;
-}
+inline bool IsNumber(const Val& v) { return v.isNumber(); }
 // v == k: only a number within the tolerance; any other kind is unequal.
 inline bool Is(const Val& v, double k) { return IsNumber(v) && Eq(v.real(), k); }
 // v > k, v < k: after the runtime's conversion (which reports a bad kind).

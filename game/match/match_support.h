@@ -38,19 +38,9 @@ inline void SetAlarm(Ctx& c, int32_t k, Val steps) { BSet(c, VarAlarm(), std::mo
 
 // The number of a value, or 0 for one that is no number (an ordering test
 // takes such a value as 0; equality tests use EqN).
-inline double Num(const Val& v)
-{
-    const uint32_t k = v.kind();
-    if (k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL) return v.real();
-    return 0.0;
-}
+inline double Num(const Val& v) { return v.isNumber() ? v.real() : 0.0; }
 // Equality of a value with a number: false when the value is no number.
-inline bool EqN(const Val& v, double d)
-{
-    const uint32_t k = v.kind();
-    if (k != VALUE_REAL && k != VALUE_INT32 && k != VALUE_INT64 && k != VALUE_BOOL) return false;
-    return Eq(v.real(), d);
-}
+inline bool EqN(const Val& v, double d) { return EqNumber(v, d); }
 inline bool GeN(double a, double b) { return a - b >= -Tolerance; }
 inline bool LeN(double a, double b) { return a - b <= Tolerance; }
 

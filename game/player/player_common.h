@@ -11,11 +11,7 @@ using namespace kwl;
 // A value as a number for arithmetic and tests: a value that is not set (or
 // not a number) counts as 0, where the runtime's conversion would stop the
 // game with an error.
-inline bool IsNumber(const Val& v)
-{
-    const uint32_t k = v.kind();
-    return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL;
-}
+inline bool IsNumber(const Val& v) { return v.isNumber(); }
 inline double Num(const Val& v) { return IsNumber(v) ? v.real() : 0.0; }
 inline int32_t Int(const Val& v) { return IsNumber(v) ? v.i32() : 0; }
 

@@ -17,11 +17,7 @@ VTObjectBase* Obj(CInstance* i) { return reinterpret_cast<VTObjectBase*>(i); }
 
 }  // namespace
 
-bool IsNumber(const Val& v)
-{
-    const uint32_t k = v.kind();
-    return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL;
-}
+bool IsNumber(const Val& v) { return v.isNumber(); }
 bool NumGt(const Val& v, double d) { return IsNumber(v) && Gt(v.real(), d); }
 bool NumLe(const Val& v, double d) { return IsNumber(v) && !Gt(v.real(), d); }
 bool NumEq(const Val& v, double d) { return IsNumber(v) && Eq(v.real(), d); }
