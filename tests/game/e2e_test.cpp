@@ -7,6 +7,7 @@
 // match, a choice screen and the end screen drawn offscreen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,41 +86,68 @@ void Arm(CInstance* player, int32_t kind)
     MatchRunner::Write(player, V::current_ammo_max, ammo);
 }
 
+// Whether the bot has used the kind it was armed with: its ammunition fell, or
+// the weapon left its hands (spent, or thrown like the boomerang).
+bool HasFired(CInstance* bot, int32_t kind)
+{
+    return MatchRunner::Read(bot, V::weapon).real() != kind ||
+           MatchRunner::Read(bot, Weapons::AmmoVar(kind)).real() <
+               GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(kind, 4)).real();
+}
+
 // A room's physics world has 32 collision categories and never frees one, so
 // every projectile kind of the 41 weapons cannot share one room: each group
 // of kinds plays in a match of its own.
 constexpr int32_t KindsPerMatch = 8;
+// Bots fire only at enemies in their weapon's range; a kind is held until it
+// has fired, and for a while after so that its shots play out.
+constexpr int32_t StepsPerGroup = 6000;
+constexpr int32_t StepsAfterFiring = 60;
 
 TEST(MatchWeapons, EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
 {
+    bool fired[42] = {};
     for (int32_t first = 1; first <= 41; first += KindsPerMatch) {
         SCOPED_TRACE("kinds from " + std::to_string(first));
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
         ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
-        runner.Run(900);  // into the first wave: enemies to shoot at
-        ASSERT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-        // Four kinds at a time, one per bot, each held for a while (refilled
-        // so that every kind keeps firing).
-        for (int32_t round = first; round < first + KindsPerMatch && round <= 41; round += 4) {
-            for (int32_t step = 0; step < 240; step += 60) {
-                for (int32_t n = 1; n <= 4; ++n) {
-                    const int32_t kind = round + n - 1 <= 41 ? round + n - 1 : n;
-                    CInstance* p = runner.Player(n);
-                    ASSERT_NE(p, nullptr);
-                    MatchRunner::Write(p, V::dead, 0);
-                    MatchRunner::Write(p, V::hp, 100);
-                    Arm(p, kind);
+        const int32_t last = std::min(first + KindsPerMatch - 1, 41);
+        int32_t next = first;
+        int32_t kind[5] = {};     // per bot: the kind held, 0 for none
+        int32_t holding[5] = {};  // steps held since it fired
+        for (int32_t step = 0; step < StepsPerGroup; ++step) {
+            bool busy = false;
+            for (int32_t n = 1; n <= 4; ++n) {
+                CInstance* bot = runner.Player(n);
+                ASSERT_NE(bot, nullptr);
+                if (kind[n] != 0 && (fired[kind[n]] || HasFired(bot, kind[n]))) {
+                    fired[kind[n]] = true;
+                    if (++holding[n] > StepsAfterFiring) kind[n] = 0;
                 }
-                runner.Run(60, false);
-                ASSERT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+                if (kind[n] == 0 && next <= last) {
+                    kind[n] = next++;
+                    holding[n] = 0;
+                }
+                if (kind[n] == 0) continue;
+                busy = true;
+                // Kept up and refilled so that every kind keeps firing.
+                if (step % 60 == 0 || MatchRunner::Read(bot, V::weapon).real() == 0) {
+                    MatchRunner::Write(bot, V::dead, 0);
+                    MatchRunner::Write(bot, V::hp, 100);
+                    if (!fired[kind[n]]) Arm(bot, kind[n]);
+                }
             }
+            if (!busy) break;
+            runner.Run(1, false);
+            ASSERT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
         }
         int32_t categories = 0;
         for (const CollisionCategory& c : ActiveRoom->physicsWorld->categories) categories += c.key != -1;
-        std::printf("[ weapons %d.. ] %d collision categories; %s\n", first, categories,
+        std::printf("[ weapons %d-%d ] %d collision categories; %s\n", first, last, categories,
                     runner.Report().Summary().c_str());
     }
+    for (int32_t kind = 1; kind <= 41; ++kind) EXPECT_TRUE(fired[kind]) << "kind " << kind;
 }
 
 // ---- Pictures ----------------------------------------------------------------------
