@@ -1,6 +1,5 @@
 // The matches run without drawing (drawing on the recording device costs
-// tens of milliseconds a step). Off by default (--gtest_also_run_disabled_tests):
-// the match pictures, drawn offscreen on GL.
+// tens of milliseconds a step); the pictures are drawn offscreen on GL.
 // Whole matches on the real engine and the game's data, started from the
 // main menu as a player starts them: bots-only matches on each map, a longer
 // run through the first waves, every weapon in bot hands, and pictures of a
@@ -84,6 +83,20 @@ void Arm(CInstance* player, int32_t kind)
     MatchRunner::Write(player, V::weapon, kind);
     MatchRunner::Write(player, Weapons::AmmoVar(kind), ammo);
     MatchRunner::Write(player, V::current_ammo_max, ammo);
+}
+
+// Runs until enemies are out and the wave schedule no longer counts down;
+// false when that does not come within a wave's length.
+bool RunUntilFighting(MatchRunner& runner)
+{
+    for (int32_t step = 0; step < 3000; ++step) {
+        if (MatchRunner::Count(Obj::obj_enemy) > 0 &&
+            !(MatchRunner::Read(runner.Ctrl(), V::portal_schedule_timer).real() > 0))
+            return true;
+        runner.Run(1, false);
+        if (!runner.Report().errors.empty()) return false;
+    }
+    return false;
 }
 
 // Whether the bot has used the kind it was armed with: its ammunition fell, or
@@ -212,7 +225,7 @@ TEST(MenuPictures, EachPageOfTheLivingRoom)
     Display_PlatformFactory = nullptr;
 }
 
-TEST(MatchPictures, DISABLED_EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
+TEST(MatchPictures, EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     std::filesystem::create_directories(PictureFolder());
@@ -227,7 +240,8 @@ TEST(MatchPictures, DISABLED_EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScr
         MatchSetup setup;
         setup.map = map;
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        runner.Run(1100);  // the first wave under way
+        ASSERT_TRUE(RunUntilFighting(runner)) << runner.Report().Summary();
+        runner.Run(200, false);  // the first wave under way
         for (int32_t n = 1; n <= 4; ++n) Arm(runner.Player(n), weapons[map - 1][n - 1]);
         runner.Run(30, false);
         Picture(runner, std::string("match_") + MapNames[map]);
@@ -240,9 +254,14 @@ TEST(MatchPictures, DISABLED_EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScr
             Picture(runner, "choice_screen");
             // The end screen, as the last player down brings it up.
             MatchRunner::SetDrawing(false);
-            CInstance* ctrl = runner.Ctrl();
-            Ctx c(ctrl, ctrl, "test");
-            CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_endgamemenu});
+            for (int32_t n = 1; n <= 4; ++n) {
+                CInstance* p = runner.Player(n);
+                if (MatchRunner::Read(p, V::dead).real() != 0) continue;
+                Ctx c(p, p, "test");
+                CallScript(c, Scr::scr_player_die, {});
+                runner.Run(2, false);
+            }
+            EXPECT_EQ(MatchRunner::Count(Obj::obj_endgamemenu), 1);
             runner.Run(120, false);
             Picture(runner, "end_screen");
         }
