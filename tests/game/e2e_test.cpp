@@ -202,10 +202,7 @@ TEST(MenuPictures, EachPageOfTheLivingRoom)
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
         ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
-        SetGlobal(V::sw, 1920);
-        SetGlobal(V::sh, 1080);
-        SetGlobal(V::scaley, 1);
-        SetGlobal(V::aspectratio, 1920.0 / 1080.0);
+        MatchRunner::AssumeFullHdDisplay();
         for (int32_t f = 0; f < 240; ++f) runner.Step();  // the opening drop is over
         CInstance* menu = MatchRunner::Find(Obj::obj_mm);
         ASSERT_NE(menu, nullptr);

@@ -126,14 +126,7 @@ bool MatchRunner::Start(const MatchSetup& setup)
 {
     if (!EnterMenu()) return false;
     CInstance* menu = Find(Obj::obj_mm);
-    // Offscreen there is no monitor to measure: the game takes the size of
-    // a 1920 x 1080 display, as the match tests do.
-    {
-        SetGlobal(V::sw, 1920);
-        SetGlobal(V::sh, 1080);
-        SetGlobal(V::scaley, 1);
-        SetGlobal(V::aspectratio, 1920.0 / 1080.0);
-    }
+    AssumeFullHdDisplay();
     // The menu's ready page with the choices made: the map, the difficulty
     // and the joined slots; Enter hands them over as a player's confirm does.
     Write(menu, V::level_selected, setup.map);
@@ -148,6 +141,11 @@ bool MatchRunner::Start(const MatchSetup& setup)
         error_ = "the menu's ready page did not start the match";
         return false;
     }
+    return EnterMatch();
+}
+
+bool MatchRunner::EnterMatch()
+{
     const int32_t menuRoom = ActiveRoomIndex;
     for (int32_t f = 0; f < MatchStartFrames && ActiveRoomIndex == menuRoom; ++f) Step();
     if (ActiveRoomIndex == menuRoom || !Ctrl()) {
@@ -160,6 +158,14 @@ bool MatchRunner::Start(const MatchSetup& setup)
     for (const ErrorCapture::Report& e : errors_->All()) report_.menuErrors.push_back(e.message);
     errorsBase_ = errors_->All().size();
     return true;
+}
+
+void MatchRunner::AssumeFullHdDisplay()
+{
+    SetGlobal(V::sw, 1920);
+    SetGlobal(V::sh, 1080);
+    SetGlobal(V::scaley, 1);
+    SetGlobal(V::aspectratio, 1920.0 / 1080.0);
 }
 
 void MatchRunner::Step()
