@@ -156,17 +156,6 @@ void ChooseGoal(Ctx& c)
     }
 }
 
-// The detour waypoint when one is set (no push when it is gone), else the goal.
-void Walk(Ctx& c, const Val& goal)
-{
-    const Val waypoint = Get(c, V::waypoint_id);
-    if (Is(waypoint, -1)) {
-        ImpulseToward(c, goal, 1.5);
-        return;
-    }
-    if (Exists(c, waypoint)) ImpulseToward(c, waypoint, 1.7);
-}
-
 void GoToCrate(Ctx& c)
 {
     c.At(189);
