@@ -578,8 +578,14 @@ TEST_F(AiOldTest, AnArmedBotTargetsTheNearestEnemyAndTheFirstPeriodGatesTheFirin
         EXPECT_NEAR(Num(bot, "shoot_rot"), -9, 1e-4);  // a tenth of the way to 270
         EXPECT_EQ(CallsOf("random").size(), period == 1 ? 1u : 0u);
     }
-    // Unarmed and seeking: no target.
+    // Unarmed and back with the group after its draw: it aims as well.
     Put(bot, "weapon", 0);
+    Put(bot, "ai_mode", 1);
+    Put(bot, "target_enem", bot->id);
+    Step();
+    EXPECT_EQ(Num(bot, "ai_mode"), 1);
+    EXPECT_EQ(Num(bot, "target_enem"), near->id);
+    // Unarmed and seeking: no target.
     Put(bot, "ai_mode", 2.2);
     Put(bot, "target_enem", bot->id);
     Step();
