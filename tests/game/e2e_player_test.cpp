@@ -1,0 +1,334 @@
+// A human player in a whole match on the real engine, driven as a person
+// drives it: key and mouse messages through the window procedure, a gamepad
+// through the pad back end that the engine polls every step. Slot 1 plays on
+// keyboard and mouse, the other three slots start as computer teammates.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "engine/graphics/display.h"
+#include "engine/graphics/window.h"
+#include "engine/input/io_state.h"
+#include "engine/os/window.h"
+#include "engine/world/instance.h"
+#include "tests/input/input_fixture.h"
+#include "tests/support/match_runner.h"
+
+using namespace kwl;
+
+namespace {
+
+constexpr int32_t VkShift = 0x10;
+constexpr uint16_t PadStart = 0x0010;
+constexpr uint16_t PadA = 0x1000;
+// The centre of the 1920 x 1080 display area the runner sets up.
+constexpr int32_t CentreX = 960, CentreY = 540;
+
+void Key(int32_t key, bool down)
+{
+    OsEvent e{};
+    e.kind = down ? OSEV_KEYDOWN : OSEV_KEYUP;
+    e.key = key;
+    Window_Proc(e);
+}
+
+void MouseTo(int32_t x, int32_t y)
+{
+    OsEvent e{};
+    e.kind = OSEV_MOUSEMOVE;
+    e.x = x;
+    e.y = y;
+    Window_Proc(e);
+}
+
+double Num(CInstance* p, VariableId id, int32_t index = -1)
+{
+    const Val v = MatchRunner::Read(p, id, index);
+    return v.isReal() ? v.real() : std::nan("");
+}
+double PosX(CInstance* p) { return GetOfB(p->id, KWL_BVAR("x")).real(); }
+double PosY(CInstance* p) { return GetOfB(p->id, KWL_BVAR("y")).real(); }
+double Speed(CInstance* p) { return GetOfB(p->id, KWL_BVAR("phy_speed")).real(); }
+double SpeedX(CInstance* p) { return GetOfB(p->id, KWL_BVAR("phy_speed_x")).real(); }
+double SpeedY(CInstance* p) { return GetOfB(p->id, KWL_BVAR("phy_speed_y")).real(); }
+
+// Instances of the object within `radius` of the player.
+int32_t Near(CInstance* p, int32_t object, double radius)
+{
+    int32_t n = 0;
+    for (int32_t k = 0; k < MatchRunner::Count(object); ++k) {
+        CInstance* i = MatchRunner::Find(object, k);
+        if (std::hypot(PosX(i) - PosX(p), PosY(i) - PosY(p)) <= radius) ++n;
+    }
+    return n;
+}
+
+// A match on the suburb map with slot 1 human and a pad plugged in on a
+// desktop (XInput slot 0), nobody holding anything.
+class PlayerMatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A 1920 x 1080 window: the session controller measures it every
+        // 30 steps and the mouse aim turns about its centre.
+        runner = std::make_unique<MatchRunner>(KW_GAME_DATA);
+        saved = {ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight};
+        ClientWidth = SavedWindowedWidth = 1920;
+        ClientHeight = SavedWindowedHeight = 1080;
+        MatchRunner::SetDrawing(false);
+        pads = std::make_unique<ScriptedPadTable>(true);
+        pads->pads.present[0] = true;
+        pads->Create();
+        MatchSetup setup;
+        setup.bots = 3;
+        ASSERT_TRUE(runner->Start(setup)) << runner->Error();
+        // The session seeds its random numbers from the clock; a fixed seed
+        // makes the teammates and enemies act alike on every run.
+        Ctx c(nullptr, nullptr, "test");
+        CallBuiltin(c, KWL_BUILTIN("random_set_seed"), {Val(20261214)});
+        p1 = runner->Player(1);
+        ASSERT_NE(p1, nullptr);
+        // The match opens with a weapon choice, which pauses it until the
+        // keyboard player holds Space on a card.
+        for (int32_t s = 0; s < 120 && MatchRunner::Count(Obj::obj_upgrade_screen) == 0; ++s) Run(1);
+        ASSERT_EQ(MatchRunner::Count(Obj::obj_upgrade_screen), 1);
+        EXPECT_EQ(GetGlobal(V::game_pause).real(), 1);
+        Key(' ', true);
+        for (int32_t s = 0; s < 300 && MatchRunner::Count(Obj::obj_upgrade_screen) > 0; ++s) Run(1);
+        Key(' ', false);
+        ASSERT_EQ(MatchRunner::Count(Obj::obj_upgrade_screen), 0);
+        ASSERT_EQ(GetGlobal(V::game_pause).real(), 0);
+        Run(30);
+    }
+    void TearDown() override
+    {
+        for (int32_t key : {int32_t('W'), int32_t('A'), int32_t('S'), int32_t('D'), VkShift, int32_t('4')}) Key(key, false);
+        pads.reset();
+        runner.reset();
+        ClientWidth = saved[0];
+        ClientHeight = saved[1];
+        SavedWindowedWidth = saved[2];
+        SavedWindowedHeight = saved[3];
+    }
+    void Run(int32_t steps)
+    {
+        runner->Run(steps, false);
+        ASSERT_TRUE(runner->Report().errors.empty()) << runner->Report().Summary();
+    }
+    // Holds the key for `steps` steps, then lets go and lets the body come to rest.
+    void Hold(int32_t key, int32_t steps)
+    {
+        Key(key, true);
+        Run(steps);
+        Key(key, false);
+    }
+    void Rest() { Run(90); }
+
+    std::unique_ptr<MatchRunner> runner;
+    std::unique_ptr<ScriptedPadTable> pads;
+    CInstance* p1 = nullptr;
+    std::array<int32_t, 4> saved{};
+};
+
+// How far a move of (dx, dy) went along the diagonal (sx, sy), sx and sy each -1 or 1.
+double Along(double dx, double dy, int sx, int sy) { return (dx * sx + dy * sy) / std::sqrt(2.0); }
+
+
+TEST_F(PlayerMatch, KeysWalkInTheHeldDirectionShiftDashesAndTheMouseAims)
+{
+    EXPECT_EQ(Num(p1, V::ai_on), 0);
+    EXPECT_EQ(Num(p1, V::controller), 0);
+    for (int32_t n = 2; n <= 4; ++n) EXPECT_EQ(Num(runner->Player(n), V::ai_on), 1) << n;
+    EXPECT_EQ(Num(p1, V::dead), 0);
+    EXPECT_EQ(GetGlobal(V::game_pause).real(), 0);
+
+    // The overview camera looks along a diagonal: W pushes along (+x, -y),
+    // D along (+x, +y), S and A the opposite ways. The body takes up speed
+    // in the held direction at once; over 20 steps scenery may deflect it.
+    const struct {
+        int32_t key;
+        int sx, sy;
+    } walks[] = {{'D', 1, 1}, {'S', -1, 1}, {'A', -1, -1}, {'W', 1, -1}};
+    for (const auto& w : walks) {
+        SCOPED_TRACE(char(w.key));
+        const double x0 = PosX(p1), y0 = PosY(p1), vx0 = SpeedX(p1), vy0 = SpeedY(p1);
+        Key(w.key, true);
+        Run(4);
+        const double vx = SpeedX(p1) - vx0, vy = SpeedY(p1) - vy0;
+        EXPECT_GT(vx * w.sx, 0.4) << vx << ", " << vy;
+        EXPECT_GT(vy * w.sy, 0.4) << vx << ", " << vy;
+        Run(16);
+        EXPECT_EQ(Num(p1, V::movekey_pressed), 1);
+        const double dx = PosX(p1) - x0, dy = PosY(p1) - y0;
+        EXPECT_GT(Along(dx, dy, w.sx, w.sy), 15) << dx << ", " << dy;
+        Key(w.key, false);
+        Rest();
+        EXPECT_EQ(Num(p1, V::movekey_pressed), 0);
+    }
+
+    // Walking up to full speed, then Shift: the dash timer starts at 30 and
+    // the body gets a burst far beyond walking speed, with a hop.
+    Key('W', true);
+    Run(40);
+    const double walking = Speed(p1);
+    EXPECT_GT(walking, 0.5);
+    EXPECT_LE(Num(p1, V::sprint_timer), 0);
+    const int32_t prints = Near(p1, Obj::obj_feettrail, 60);
+    Key(VkShift, true);
+    Run(1);
+    EXPECT_EQ(Num(p1, V::sprint_timer), 30);
+    EXPECT_GT(Num(p1, V::z), 0);
+    Run(1);
+    EXPECT_GT(Speed(p1), 3 * walking);
+    EXPECT_EQ(Num(p1, V::sprint_timer), 29);
+    // The dash window leaves footprints; Shift held does not dash again.
+    EXPECT_GE(Near(p1, Obj::obj_feettrail, 60), prints + 2);
+    Run(27);
+    EXPECT_EQ(Num(p1, V::sprint_timer), 2);
+    Key(VkShift, false);
+    Run(2);
+    EXPECT_EQ(Num(p1, V::sprint_timer), 0);
+    // Pressed again once the timer is out: a second dash.
+    Key(VkShift, true);
+    Run(1);
+    EXPECT_EQ(Num(p1, V::sprint_timer), 30);
+    Key(VkShift, false);
+    Key('W', false);
+    Rest();
+
+    // The mouse aims around the centre of the display: right of it is 0
+    // degrees, above it 90, both turned by the view's 135.
+    MouseTo(CentreX + 200, CentreY);
+    Run(1);
+    EXPECT_NEAR(Num(p1, V::shoot_rot), 135, 1e-9);
+    MouseTo(CentreX, CentreY - 80);
+    Run(1);
+    EXPECT_NEAR(Num(p1, V::shoot_rot), 225, 1e-9);
+    // Within 6 pixels of the centre the aim stays.
+    MouseTo(CentreX + 5, CentreY + 5);
+    Run(1);
+    EXPECT_NEAR(Num(p1, V::shoot_rot), 225, 1e-9);
+
+    // Key 4 hands player 1 to a pad and back.
+    Key('4', true);
+    Run(1);
+    Key('4', false);
+    EXPECT_EQ(Num(p1, V::controller), 1);
+    Key('4', true);
+    Run(1);
+    Key('4', false);
+    EXPECT_EQ(Num(p1, V::controller), 0);
+}
+
+TEST_F(PlayerMatch, APadOnTheDesktopHotJoinsAComputerSlotItsSticksMoveAndAimIt)
+{
+    EXPECT_EQ(GetGlobal(V::gp_w, 0, 0).real(), -1);
+    CInstance* p2 = runner->Player(2);
+    ASSERT_NE(p2, nullptr);
+    ASSERT_EQ(Num(p2, V::ai_on), 1);
+
+    // Start on the free pad: the first computer slot in step order takes it.
+    pads->pads.xinput[0] = XInputPadState{PadStart, 0, 0, 0, 0, 0, 0};
+    Run(1);
+    pads->pads.xinput[0] = XInputPadState{};
+    EXPECT_EQ(Num(p2, V::ai_on), 0);
+    EXPECT_EQ(Num(p2, V::controller_id), 0);
+    EXPECT_EQ(Num(p2, V::controller), 1);
+    EXPECT_EQ(GetGlobal(V::gp_w, 0, 0).real(), 1);
+    EXPECT_GT(Num(p2, V::just_joined_fd), 0.9);
+    EXPECT_EQ(Num(runner->Ctrl(), V::just_joined_plyr), 2);
+    EXPECT_EQ(Num(runner->Player(3), V::ai_on), 1);
+    // The join's Start press does not pause the match.
+    Run(1);
+    EXPECT_EQ(GetGlobal(V::game_pause).real(), 0);
+    Rest();
+
+    // Left stick up: along (+x, -y) in the overview camera; then right.
+    const struct {
+        int16_t lx, ly;
+        int sx, sy;
+    } pushes[] = {{0, 32767, 1, -1}, {32767, 0, 1, 1}};
+    for (const auto& push : pushes) {
+        SCOPED_TRACE(push.lx);
+        const double x0 = PosX(p2), y0 = PosY(p2), vx0 = SpeedX(p2), vy0 = SpeedY(p2);
+        pads->pads.xinput[0] = XInputPadState{0, 0, 0, push.lx, push.ly, 0, 0};
+        Run(4);
+        const double vx = SpeedX(p2) - vx0, vy = SpeedY(p2) - vy0;
+        EXPECT_GT(vx * push.sx, 0.4) << vx << ", " << vy;
+        EXPECT_GT(vy * push.sy, 0.4) << vx << ", " << vy;
+        Run(16);
+        const double dx = PosX(p2) - x0, dy = PosY(p2) - y0;
+        EXPECT_GT(Along(dx, dy, push.sx, push.sy), 15) << dx << ", " << dy;
+        pads->pads.xinput[0] = XInputPadState{};
+        Rest();
+    }
+
+    // Right stick to the right aims at 0 + 135; released, the aim stays.
+    pads->pads.xinput[0] = XInputPadState{0, 0, 0, 0, 0, 32767, 0};
+    Run(1);
+    EXPECT_NEAR(Num(p2, V::shoot_rot), 135, 1e-3);
+    pads->pads.xinput[0] = XInputPadState{0, 0, 0, 0, 0, 0, 32767};
+    Run(1);
+    EXPECT_NEAR(Num(p2, V::shoot_rot), 225, 1e-3);
+    pads->pads.xinput[0] = XInputPadState{};
+    Run(1);
+    EXPECT_NEAR(Num(p2, V::shoot_rot), 225, 1e-3);
+
+    // A dashes the pad player.
+    Run(30);
+    pads->pads.xinput[0] = XInputPadState{PadA, 0, 0, 0, 0, 0, 0};
+    Run(1);
+    pads->pads.xinput[0] = XInputPadState{};
+    EXPECT_EQ(Num(p2, V::sprint_timer), 30);
+    Run(1);
+}
+
+TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItAndEnoughHitsDownIt)
+{
+    const double maxHp = Num(p1, V::max_hp);
+    ASSERT_EQ(Num(p1, V::hp), maxHp);
+    Ctx c(runner->Ctrl(), runner->Ctrl(), "test");
+    // One of the game's robots dropped beside the player: its body hits for
+    // 11 on contact, or its fist for 10 first; then the hit spell holds
+    // further hits off for 20 steps.
+    auto dropEnemy = [&] {
+        CallBuiltin(c, KWL_BUILTIN("instance_create"), {PosX(p1) + 10, PosY(p1), Obj::obj_enemy_robo});
+    };
+    dropEnemy();
+    int32_t steps = 0;
+    while (Num(p1, V::hp) == maxHp && steps < 60) {
+        Run(1);
+        ++steps;
+    }
+    const double hit = maxHp - Num(p1, V::hp);
+    EXPECT_TRUE(hit == 11 || hit == 10) << hit << " in " << steps << " steps";
+    EXPECT_EQ(Num(p1, V::hurt), 1);
+    EXPECT_EQ(Num(p1, V::dead), 0);
+    Run(1);
+    EXPECT_NEAR(Num(p1, V::hurt), 0.95, 1e-9);
+    Run(18);
+    EXPECT_NEAR(Num(p1, V::hurt), 0.05, 1e-9);
+    EXPECT_EQ(Num(p1, V::hp), maxHp - hit);
+
+    // Enemies keep coming at the player until it is down.
+    for (steps = 0; Num(p1, V::dead) == 0 && steps < 2000; ++steps) {
+        if (steps % 30 == 0) dropEnemy();
+        Run(1);
+    }
+    ASSERT_EQ(Num(p1, V::dead), 1) << "hp " << Num(p1, V::hp);
+    EXPECT_LE(Num(p1, V::hp), 0);
+    EXPECT_EQ(Num(p1, V::weapon), 0);
+    EXPECT_EQ(Num(p1, V::stat_downs), 1);
+    EXPECT_EQ(Num(runner->Ctrl(), V::just_downed_plyr), 1);
+    // Teammates are still up: the match goes on.
+    EXPECT_EQ(MatchRunner::Count(Obj::obj_endgamemenu), 0);
+    // Down, the player takes no more hits.
+    const double hp = Num(p1, V::hp);
+    dropEnemy();
+    Run(30);
+    EXPECT_EQ(Num(p1, V::hp), hp);
+}
+
+}  // namespace
