@@ -332,3 +332,21 @@ TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItAndEnoughHitsDownIt)
 }
 
 }  // namespace
+
+// V downs every standing player at once: each down reads the count of
+// living players the match step made before, so without a look at the
+// others the last one down would not end the match and it would stand
+// still with nobody left to revive anyone.
+TEST_F(PlayerMatch, WhenEveryPlayerGoesDownInOneStepTheMatchIsLost)
+{
+    Key('V', true);
+    Run(1);
+    Key('V', false);
+    for (int32_t n = 1; n <= 4; ++n) EXPECT_EQ(Num(runner->Player(n), V::dead), 1) << n;
+    EXPECT_EQ(MatchRunner::Count(Obj::obj_endgamemenu), 1);
+    // The time survived is recorded (the match clock starts at -600, so
+    // this early in the match it is still below 0).
+    EXPECT_NE(Num(MatchRunner::Find(Obj::obj_ctrlp), V::stat_timelasted), 0);
+    Run(60);
+    EXPECT_TRUE(runner->Report().defeat);
+}
