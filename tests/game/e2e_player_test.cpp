@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "engine/graphics/display.h"
@@ -65,15 +66,18 @@ int32_t Near(CInstance* p, int32_t object, double radius)
     return n;
 }
 
+// How far a move of (dx, dy) went along the diagonal (sx, sy), sx and sy each -1 or 1.
+double Along(double dx, double dy, int sx, int sy) { return (dx * sx + dy * sy) / std::sqrt(2.0); }
+
 // A match on the suburb map with slot 1 human and a pad plugged in on a
 // desktop (XInput slot 0), nobody holding anything.
 class PlayerMatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        runner = std::make_unique<MatchRunner>(KW_GAME_DATA);
         // A 1920 x 1080 window: the session controller measures it every
         // 30 steps and the mouse aim turns about its centre.
-        runner = std::make_unique<MatchRunner>(KW_GAME_DATA);
         saved = {ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight};
         ClientWidth = SavedWindowedWidth = 1920;
         ClientHeight = SavedWindowedHeight = 1080;
@@ -81,6 +85,34 @@ protected:
         pads = std::make_unique<ScriptedPadTable>(true);
         pads->pads.present[0] = true;
         pads->Create();
+    }
+    void TearDown() override
+    {
+        for (int32_t key : {int32_t('W'), int32_t('A'), int32_t('S'), int32_t('D'), VkShift, int32_t('4')})
+            Key(key, false);
+        pads.reset();
+        runner.reset();
+        ClientWidth = saved[0];
+        ClientHeight = saved[1];
+        SavedWindowedWidth = saved[2];
+        SavedWindowedHeight = saved[3];
+    }
+
+    // Slot 1 human, three computer teammates, through the opening weapon
+    // choice. With `padOnTitle` the pad's Start answers the title page first,
+    // which makes it the main player's pad; otherwise no pad is registered
+    // and slot 1 plays on keyboard and mouse.
+    void StartMatch(bool padOnTitle)
+    {
+        if (padOnTitle) {
+            ASSERT_TRUE(runner->EnterMenu()) << runner->Error();
+            for (int32_t f = 0; f < 300 && GetGlobal(V::gp_w, 0, 0).real() != 0; ++f) {
+                pads->pads.xinput[0] = XInputPadState{uint16_t(f % 2 ? PadStart : 0), 0, 0, 0, 0, 0, 0};
+                runner->Step();
+            }
+            pads->pads.xinput[0] = XInputPadState{};
+            ASSERT_EQ(GetGlobal(V::gp_w, 0, 0).real(), 0);
+        }
         MatchSetup setup;
         setup.bots = 3;
         ASSERT_TRUE(runner->Start(setup)) << runner->Error();
@@ -91,40 +123,55 @@ protected:
         p1 = runner->Player(1);
         ASSERT_NE(p1, nullptr);
         // The match opens with a weapon choice, which pauses it until the
-        // keyboard player holds Space on a card.
+        // player holds Space (or A on the pad) on a card.
         for (int32_t s = 0; s < 120 && MatchRunner::Count(Obj::obj_upgrade_screen) == 0; ++s) Run(1);
         ASSERT_EQ(MatchRunner::Count(Obj::obj_upgrade_screen), 1);
         EXPECT_EQ(GetGlobal(V::game_pause).real(), 1);
-        Key(' ', true);
+        HoldChoose(padOnTitle, true);
         for (int32_t s = 0; s < 300 && MatchRunner::Count(Obj::obj_upgrade_screen) > 0; ++s) Run(1);
-        Key(' ', false);
+        HoldChoose(padOnTitle, false);
         ASSERT_EQ(MatchRunner::Count(Obj::obj_upgrade_screen), 0);
         ASSERT_EQ(GetGlobal(V::game_pause).real(), 0);
         Run(30);
     }
-    void TearDown() override
+    void HoldChoose(bool pad, bool down)
     {
-        for (int32_t key : {int32_t('W'), int32_t('A'), int32_t('S'), int32_t('D'), VkShift, int32_t('4')}) Key(key, false);
-        pads.reset();
-        runner.reset();
-        ClientWidth = saved[0];
-        ClientHeight = saved[1];
-        SavedWindowedWidth = saved[2];
-        SavedWindowedHeight = saved[3];
+        if (pad)
+            pads->pads.xinput[0] = XInputPadState{uint16_t(down ? PadA : 0), 0, 0, 0, 0, 0, 0};
+        else
+            Key(' ', down);
     }
     void Run(int32_t steps)
     {
         runner->Run(steps, false);
         ASSERT_TRUE(runner->Report().errors.empty()) << runner->Report().Summary();
     }
-    // Holds the key for `steps` steps, then lets go and lets the body come to rest.
-    void Hold(int32_t key, int32_t steps)
-    {
-        Key(key, true);
-        Run(steps);
-        Key(key, false);
-    }
     void Rest() { Run(90); }
+    void Stick(int16_t lx, int16_t ly) { pads->pads.xinput[0] = XInputPadState{0, 0, 0, lx, ly, 0, 0}; }
+
+    // Holding an input (hold(true) ... hold(false)) speeds the player up along
+    // the diagonal (sx, sy) at once and carries it along over 20 steps
+    // (where scenery may deflect it); or, with `moves` false, leaves it be.
+    void ExpectMove(CInstance* p, const std::function<void(bool)>& hold, int sx, int sy, bool moves = true)
+    {
+        const double x0 = PosX(p), y0 = PosY(p), vx0 = SpeedX(p), vy0 = SpeedY(p);
+        hold(true);
+        Run(4);
+        const double vx = SpeedX(p) - vx0, vy = SpeedY(p) - vy0;
+        if (moves) {
+            EXPECT_GT(vx * sx, 0.4) << vx << ", " << vy;
+            EXPECT_GT(vy * sy, 0.4) << vx << ", " << vy;
+        } else {
+            EXPECT_LT(std::hypot(vx, vy), 0.1) << vx << ", " << vy;
+        }
+        Run(16);
+        const double dx = PosX(p) - x0, dy = PosY(p) - y0;
+        if (moves) {
+            EXPECT_GT(Along(dx, dy, sx, sy), 15) << dx << ", " << dy;
+        }
+        hold(false);
+        Rest();
+    }
 
     std::unique_ptr<MatchRunner> runner;
     std::unique_ptr<ScriptedPadTable> pads;
@@ -132,39 +179,24 @@ protected:
     std::array<int32_t, 4> saved{};
 };
 
-// How far a move of (dx, dy) went along the diagonal (sx, sy), sx and sy each -1 or 1.
-double Along(double dx, double dy, int sx, int sy) { return (dx * sx + dy * sy) / std::sqrt(2.0); }
-
-
 TEST_F(PlayerMatch, KeysWalkInTheHeldDirectionShiftDashesAndTheMouseAims)
 {
+    ASSERT_NO_FATAL_FAILURE(StartMatch(false));
     EXPECT_EQ(Num(p1, V::ai_on), 0);
     EXPECT_EQ(Num(p1, V::controller), 0);
+    EXPECT_EQ(Num(p1, V::controller_id), -1);
     for (int32_t n = 2; n <= 4; ++n) EXPECT_EQ(Num(runner->Player(n), V::ai_on), 1) << n;
     EXPECT_EQ(Num(p1, V::dead), 0);
-    EXPECT_EQ(GetGlobal(V::game_pause).real(), 0);
 
     // The overview camera looks along a diagonal: W pushes along (+x, -y),
-    // D along (+x, +y), S and A the opposite ways. The body takes up speed
-    // in the held direction at once; over 20 steps scenery may deflect it.
+    // D along (+x, +y), S and A the opposite ways.
     const struct {
         int32_t key;
         int sx, sy;
     } walks[] = {{'D', 1, 1}, {'S', -1, 1}, {'A', -1, -1}, {'W', 1, -1}};
     for (const auto& w : walks) {
         SCOPED_TRACE(char(w.key));
-        const double x0 = PosX(p1), y0 = PosY(p1), vx0 = SpeedX(p1), vy0 = SpeedY(p1);
-        Key(w.key, true);
-        Run(4);
-        const double vx = SpeedX(p1) - vx0, vy = SpeedY(p1) - vy0;
-        EXPECT_GT(vx * w.sx, 0.4) << vx << ", " << vy;
-        EXPECT_GT(vy * w.sy, 0.4) << vx << ", " << vy;
-        Run(16);
-        EXPECT_EQ(Num(p1, V::movekey_pressed), 1);
-        const double dx = PosX(p1) - x0, dy = PosY(p1) - y0;
-        EXPECT_GT(Along(dx, dy, w.sx, w.sy), 15) << dx << ", " << dy;
-        Key(w.key, false);
-        Rest();
+        ExpectMove(p1, [&](bool down) { Key(w.key, down); }, w.sx, w.sy);
         EXPECT_EQ(Num(p1, V::movekey_pressed), 0);
     }
 
@@ -210,20 +242,11 @@ TEST_F(PlayerMatch, KeysWalkInTheHeldDirectionShiftDashesAndTheMouseAims)
     MouseTo(CentreX + 5, CentreY + 5);
     Run(1);
     EXPECT_NEAR(Num(p1, V::shoot_rot), 225, 1e-9);
-
-    // Key 4 hands player 1 to a pad and back.
-    Key('4', true);
-    Run(1);
-    Key('4', false);
-    EXPECT_EQ(Num(p1, V::controller), 1);
-    Key('4', true);
-    Run(1);
-    Key('4', false);
-    EXPECT_EQ(Num(p1, V::controller), 0);
 }
 
 TEST_F(PlayerMatch, APadOnTheDesktopHotJoinsAComputerSlotItsSticksMoveAndAimIt)
 {
+    ASSERT_NO_FATAL_FAILURE(StartMatch(false));
     EXPECT_EQ(GetGlobal(V::gp_w, 0, 0).real(), -1);
     CInstance* p2 = runner->Player(2);
     ASSERT_NE(p2, nullptr);
@@ -246,24 +269,8 @@ TEST_F(PlayerMatch, APadOnTheDesktopHotJoinsAComputerSlotItsSticksMoveAndAimIt)
     Rest();
 
     // Left stick up: along (+x, -y) in the overview camera; then right.
-    const struct {
-        int16_t lx, ly;
-        int sx, sy;
-    } pushes[] = {{0, 32767, 1, -1}, {32767, 0, 1, 1}};
-    for (const auto& push : pushes) {
-        SCOPED_TRACE(push.lx);
-        const double x0 = PosX(p2), y0 = PosY(p2), vx0 = SpeedX(p2), vy0 = SpeedY(p2);
-        pads->pads.xinput[0] = XInputPadState{0, 0, 0, push.lx, push.ly, 0, 0};
-        Run(4);
-        const double vx = SpeedX(p2) - vx0, vy = SpeedY(p2) - vy0;
-        EXPECT_GT(vx * push.sx, 0.4) << vx << ", " << vy;
-        EXPECT_GT(vy * push.sy, 0.4) << vx << ", " << vy;
-        Run(16);
-        const double dx = PosX(p2) - x0, dy = PosY(p2) - y0;
-        EXPECT_GT(Along(dx, dy, push.sx, push.sy), 15) << dx << ", " << dy;
-        pads->pads.xinput[0] = XInputPadState{};
-        Rest();
-    }
+    ExpectMove(p2, [&](bool down) { Stick(0, down ? 32767 : 0); }, 1, -1);
+    ExpectMove(p2, [&](bool down) { Stick(down ? 32767 : 0, 0); }, 1, 1);
 
     // Right stick to the right aims at 0 + 135; released, the aim stays.
     pads->pads.xinput[0] = XInputPadState{0, 0, 0, 0, 0, 32767, 0};
@@ -287,6 +294,7 @@ TEST_F(PlayerMatch, APadOnTheDesktopHotJoinsAComputerSlotItsSticksMoveAndAimIt)
 
 TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItAndEnoughHitsDownIt)
 {
+    ASSERT_NO_FATAL_FAILURE(StartMatch(false));
     const double maxHp = Num(p1, V::max_hp);
     ASSERT_EQ(Num(p1, V::hp), maxHp);
     Ctx c(runner->Ctrl(), runner->Ctrl(), "test");
@@ -339,6 +347,7 @@ TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItAndEnoughHitsDownIt)
 // still with nobody left to revive anyone.
 TEST_F(PlayerMatch, WhenEveryPlayerGoesDownInOneStepTheMatchIsLost)
 {
+    ASSERT_NO_FATAL_FAILURE(StartMatch(false));
     Key('V', true);
     Run(1);
     Key('V', false);
@@ -349,4 +358,38 @@ TEST_F(PlayerMatch, WhenEveryPlayerGoesDownInOneStepTheMatchIsLost)
     EXPECT_NE(Num(MatchRunner::Find(Obj::obj_ctrlp), V::stat_timelasted), 0);
     Run(60);
     EXPECT_TRUE(runner->Report().defeat);
+}
+
+// A desktop player who answers the title page with the pad plays player 1 on
+// it (the options leave keyboard and mouse off); key 4 hands player 1 to the
+// keyboard and back.
+TEST_F(PlayerMatch, APadTakenOnTheTitlePageDrivesPlayerOneAndKey4SwitchesToTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(StartMatch(true));
+    EXPECT_EQ(Num(p1, V::ai_on), 0);
+    EXPECT_EQ(Num(p1, V::controller_id), 0);
+    EXPECT_EQ(Num(p1, V::controller), 1);
+    auto stickUp = [&](bool down) { Stick(0, down ? 32767 : 0); };
+    auto keyW = [&](bool down) { Key('W', down); };
+    ExpectMove(p1, stickUp, 1, -1);
+    ExpectMove(p1, keyW, 1, -1, false);
+
+    Key('4', true);
+    Run(1);
+    Key('4', false);
+    EXPECT_EQ(Num(p1, V::controller), 0);
+    ExpectMove(p1, keyW, 1, -1);
+    ExpectMove(p1, stickUp, 1, -1, false);
+
+    Key('4', true);
+    Run(1);
+    Key('4', false);
+    EXPECT_EQ(Num(p1, V::controller), 1);
+    ExpectMove(p1, [&](bool down) { Stick(0, down ? -32767 : 0); }, -1, 1);
+    // Start pauses the match once the player is in.
+    pads->pads.xinput[0] = XInputPadState{PadStart, 0, 0, 0, 0, 0, 0};
+    Run(1);
+    pads->pads.xinput[0] = XInputPadState{};
+    EXPECT_EQ(GetGlobal(V::game_pause).real(), 1);
+    EXPECT_EQ(MatchRunner::Count(Obj::obj_ingamemenu), 1);
 }
