@@ -14,6 +14,7 @@
 #include "engine/input/io_state.h"
 #include "engine/os/window.h"
 #include "engine/world/instance.h"
+#include "game/weapons/weapon_shot.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/match_runner.h"
 
@@ -24,6 +25,7 @@ namespace {
 constexpr int32_t VkShift = 0x10;
 constexpr uint16_t PadStart = 0x0010;
 constexpr uint16_t PadA = 0x1000;
+constexpr int32_t MarshmallowGun = 2;
 // The centre of the 1920 x 1080 display area the runner sets up.
 constexpr int32_t CentreX = 960, CentreY = 540;
 
@@ -32,6 +34,14 @@ void Key(int32_t key, bool down)
     OsEvent e{};
     e.kind = down ? OSEV_KEYDOWN : OSEV_KEYUP;
     e.key = key;
+    Window_Proc(e);
+}
+
+void MouseButton(int32_t button, bool down)
+{
+    OsEvent e{};
+    e.kind = down ? OSEV_MOUSEDOWN : OSEV_MOUSEUP;
+    e.button = button;
     Window_Proc(e);
 }
 
@@ -64,6 +74,15 @@ int32_t Near(CInstance* p, int32_t object, double radius)
         if (std::hypot(PosX(i) - PosX(p), PosY(i) - PosY(p)) <= radius) ++n;
     }
     return n;
+}
+
+// Gives the player a weapon with its full ammunition, as a pick-up does.
+void Arm(CInstance* player, int32_t kind)
+{
+    const Val ammo = GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(kind, 4));
+    MatchRunner::Write(player, V::weapon, kind);
+    MatchRunner::Write(player, Weapons::AmmoVar(kind), ammo);
+    MatchRunner::Write(player, V::current_ammo_max, ammo);
 }
 
 // How far a move of (dx, dy) went along the diagonal (sx, sy), sx and sy each -1 or 1.
@@ -179,7 +198,7 @@ protected:
     std::array<int32_t, 4> saved{};
 };
 
-TEST_F(PlayerMatch, KeysWalkInTheHeldDirectionShiftDashesAndTheMouseAims)
+TEST_F(PlayerMatch, KeysWalkInTheHeldDirectionShiftDashesTheMouseAimsAndFires)
 {
     ASSERT_NO_FATAL_FAILURE(StartMatch(false));
     EXPECT_EQ(Num(p1, V::ai_on), 0);
@@ -242,9 +261,19 @@ TEST_F(PlayerMatch, KeysWalkInTheHeldDirectionShiftDashesAndTheMouseAims)
     MouseTo(CentreX + 5, CentreY + 5);
     Run(1);
     EXPECT_NEAR(Num(p1, V::shoot_rot), 225, 1e-9);
+
+    // The left button fires the weapon in hand.
+    Arm(p1, MarshmallowGun);
+    const double full = Num(p1, Weapons::AmmoVar(MarshmallowGun));
+    Run(2);
+    EXPECT_EQ(Num(p1, Weapons::AmmoVar(MarshmallowGun)), full);
+    MouseButton(1, true);
+    Run(30);
+    MouseButton(1, false);
+    EXPECT_LT(Num(p1, Weapons::AmmoVar(MarshmallowGun)), full);
 }
 
-TEST_F(PlayerMatch, APadOnTheDesktopHotJoinsAComputerSlotItsSticksMoveAndAimIt)
+TEST_F(PlayerMatch, APadOnTheDesktopHotJoinsAComputerSlotThatItsSticksMoveAndAimAndItsTriggerFires)
 {
     ASSERT_NO_FATAL_FAILURE(StartMatch(false));
     EXPECT_EQ(GetGlobal(V::gp_w, 0, 0).real(), -1);
@@ -289,7 +318,14 @@ TEST_F(PlayerMatch, APadOnTheDesktopHotJoinsAComputerSlotItsSticksMoveAndAimIt)
     Run(1);
     pads->pads.xinput[0] = XInputPadState{};
     EXPECT_EQ(Num(p2, V::sprint_timer), 30);
-    Run(1);
+
+    // The right trigger fires the weapon in hand.
+    Arm(p2, MarshmallowGun);
+    const double full = Num(p2, Weapons::AmmoVar(MarshmallowGun));
+    pads->pads.xinput[0] = XInputPadState{0, 0, 255, 0, 0, 0, 0};
+    Run(30);
+    pads->pads.xinput[0] = XInputPadState{};
+    EXPECT_LT(Num(p2, Weapons::AmmoVar(MarshmallowGun)), full);
 }
 
 TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItAndEnoughHitsDownIt)
