@@ -1,7 +1,8 @@
 // A human player in a whole match on the real engine, driven as a person
 // drives it: key and mouse messages through the window procedure, a gamepad
-// through the pad back end that the engine polls every step. Slot 1 plays on
-// keyboard and mouse, the other three slots start as computer teammates.
+// through the pad back end that the engine polls every step. Slot 1 is
+// human (keyboard and mouse, or the pad it took on the title page), the other
+// three slots start as computer teammates.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,7 +27,7 @@ constexpr int32_t VkShift = 0x10;
 constexpr uint16_t PadStart = 0x0010;
 constexpr uint16_t PadA = 0x1000;
 constexpr int32_t MarshmallowGun = 2;
-// The centre of the 1920 x 1080 display area the runner sets up.
+// The centre of the test's 1920 x 1080 window.
 constexpr int32_t CentreX = 960, CentreY = 540;
 
 void Key(int32_t key, bool down)
@@ -375,8 +376,6 @@ TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItAndEnoughHitsDownIt)
     EXPECT_EQ(Num(p1, V::hp), hp);
 }
 
-}  // namespace
-
 // V downs every standing player at once: each down reads the count of
 // living players the match step made before, so without a look at the
 // others the last one down would not end the match and it would stand
@@ -429,3 +428,23 @@ TEST_F(PlayerMatch, APadTakenOnTheTitlePageDrivesPlayerOneAndKey4SwitchesToTheKe
     EXPECT_EQ(GetGlobal(V::game_pause).real(), 1);
     EXPECT_EQ(MatchRunner::Count(Obj::obj_ingamemenu), 1);
 }
+
+// A hit rumbles the pad of a human player for 8 steps, at half strength.
+TEST_F(PlayerMatch, AHitRumblesThePadPlayersPadBriefly)
+{
+    ASSERT_NO_FATAL_FAILURE(StartMatch(true));
+    const double maxHp = Num(p1, V::max_hp);
+    Ctx c(runner->Ctrl(), runner->Ctrl(), "test");
+    CallBuiltin(c, KWL_BUILTIN("instance_create"), {PosX(p1) + 10, PosY(p1), Obj::obj_enemy_robo});
+    for (int32_t s = 0; s < 60 && Num(p1, V::hp) == maxHp; ++s) Run(1);
+    ASSERT_LT(Num(p1, V::hp), maxHp);
+    EXPECT_EQ(pads->pads.vibration[0][0], 0);
+    Run(1);  // the pads are polled, and told the motor speeds, at the start of a step
+    EXPECT_NEAR(pads->pads.vibration[0][0], 32767, 1);
+    EXPECT_NEAR(pads->pads.vibration[0][1], 32767, 1);
+    Run(8);
+    EXPECT_EQ(pads->pads.vibration[0][0], 0);
+    EXPECT_EQ(pads->pads.vibration[0][1], 0);
+}
+
+}  // namespace
