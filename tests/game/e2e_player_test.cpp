@@ -154,6 +154,10 @@ protected:
         ASSERT_EQ(GetGlobal(V::game_pause).real(), 0);
         Run(30);
     }
+    static bool ChoiceOpen()
+    {
+        return MatchRunner::Count(Obj::obj_upgrade_screen) + MatchRunner::Count(Obj::obj_dream_screen) > 0;
+    }
     void HoldChoose(bool pad, bool down)
     {
         if (pad)
@@ -329,7 +333,7 @@ TEST_F(PlayerMatch, APadOnTheDesktopHotJoinsAComputerSlotThatItsSticksMoveAndAim
     EXPECT_LT(Num(p2, Weapons::AmmoVar(MarshmallowGun)), full);
 }
 
-TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItAndEnoughHitsDownIt)
+TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItEnoughHitsDownItAndATeammateRevivesIt)
 {
     ASSERT_NO_FATAL_FAILURE(StartMatch(false));
     const double maxHp = Num(p1, V::max_hp);
@@ -374,6 +378,14 @@ TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItAndEnoughHitsDownIt)
     dropEnemy();
     Run(30);
     EXPECT_EQ(Num(p1, V::hp), hp);
+    // A computer teammate comes over and stands the player up again (the
+    // player takes the choices that waves ending on the way offer).
+    for (steps = 0; Num(p1, V::dead) == 1 && steps < 3000; ++steps) {
+        Run(1);
+        Key(' ', ChoiceOpen());
+    }
+    EXPECT_EQ(Num(p1, V::dead), 0) << "still down after " << steps << " steps";
+    EXPECT_GT(Num(p1, V::hp), 0);
 }
 
 // V downs every standing player at once: each down reads the count of
