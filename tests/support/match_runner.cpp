@@ -108,6 +108,7 @@ MatchRunner::~MatchRunner()
 bool MatchRunner::EnterMenu()
 {
     if (!error_.empty()) return false;
+    if (inMenu_) return true;
     Run_Start();
     // The first room is the menu; its session controller loads the models.
     for (int32_t f = 0; f < LoadFrames; ++f) {
@@ -119,6 +120,7 @@ bool MatchRunner::EnterMenu()
         error_ = "the menu did not finish loading";
         return false;
     }
+    inMenu_ = true;
     return true;
 }
 
@@ -152,6 +154,7 @@ bool MatchRunner::EnterMatch()
         error_ = "the menu's match start did not enter the map's room";
         return false;
     }
+    inMenu_ = false;
     report_ = MatchReport{};
     // What the menu reported (offscreen the monitor's size reads 0, so its
     // surface resize fails) is kept apart from the match's own reports.

@@ -53,7 +53,8 @@ public:
     MatchRunner& operator=(const MatchRunner&) = delete;
 
     // Runs the first room, the menu, until the models are loaded. False (with
-    // Error()) when they do not load.
+    // Error()) when they do not load. Once in the menu, a further call (as
+    // Start makes) keeps the menu as the test left it.
     bool EnterMenu();
     // Runs the menu until the models are loaded, hands the choices over and
     // enters the map's room. False (with Error()) when the match did not start.
@@ -98,5 +99,6 @@ private:
     bool ownGraphics_ = false;
     bool savedSync_ = false;
     bool choiceOpen_ = false;
+    bool inMenu_ = false;
     size_t errorsBase_ = 0;
 };
