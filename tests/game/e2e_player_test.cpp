@@ -27,7 +27,7 @@ constexpr int32_t VkShift = 0x10;
 constexpr uint16_t PadStart = 0x0010;
 constexpr uint16_t PadA = 0x1000;
 constexpr int32_t MarshmallowGun = 2;
-// The centre of the test's 1920 x 1080 window.
+// The centre of the match runner's 1920 x 1080 window.
 constexpr int32_t CentreX = 960, CentreY = 540;
 
 void Key(int32_t key, bool down)
@@ -96,11 +96,6 @@ protected:
     void SetUp() override
     {
         runner = std::make_unique<MatchRunner>(KW_GAME_DATA);
-        // A 1920 x 1080 window: the session controller measures it every
-        // 30 steps and the mouse aim turns about its centre.
-        saved = {ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight};
-        ClientWidth = SavedWindowedWidth = 1920;
-        ClientHeight = SavedWindowedHeight = 1080;
         MatchRunner::SetDrawing(false);
         pads = std::make_unique<ScriptedPadTable>(true);
         pads->pads.present[0] = true;
@@ -112,10 +107,6 @@ protected:
             Key(key, false);
         pads.reset();
         runner.reset();
-        ClientWidth = saved[0];
-        ClientHeight = saved[1];
-        SavedWindowedWidth = saved[2];
-        SavedWindowedHeight = saved[3];
     }
 
     // Slot 1 human, three computer teammates, through the opening weapon
@@ -200,7 +191,6 @@ protected:
     std::unique_ptr<MatchRunner> runner;
     std::unique_ptr<ScriptedPadTable> pads;
     CInstance* p1 = nullptr;
-    std::array<int32_t, 4> saved{};
 };
 
 TEST_F(PlayerMatch, KeysWalkInTheHeldDirectionShiftDashesTheMouseAimsAndFires)

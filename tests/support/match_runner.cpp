@@ -63,6 +63,11 @@ MatchRunner::MatchRunner(const char* dataPath)
     if (!GfxDevice) {
         Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
         ownGraphics_ = GR_D3D_Init(nullptr, 1280, 720, 0);
+        // No window either: the game measures the window every 30 steps (and
+        // turns the mouse aim about its centre), so it is given a 1920 x 1080 one.
+        savedWindow_ = {ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight};
+        ClientWidth = SavedWindowedWidth = 1920;
+        ClientHeight = SavedWindowedHeight = 1080;
     }
     Frame_Begin();
     // The model files lie beside data.win; the loader reads them from the
@@ -95,6 +100,10 @@ MatchRunner::~MatchRunner()
     if (ownGraphics_) {
         Graphics_Shutdown();
         Display_PlatformFactory = nullptr;
+        ClientWidth = savedWindow_[0];
+        ClientHeight = savedWindow_[1];
+        SavedWindowedWidth = savedWindow_[2];
+        SavedWindowedHeight = savedWindow_[3];
     }
     AlternateSyncMethod = savedSync_;
     errors_.reset();

@@ -7,6 +7,7 @@
 // errors are collected instead of ending the process.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,6 +98,7 @@ private:
     std::string dataFolder_;
     std::string gameFolder_;
     bool ownGraphics_ = false;
+    std::array<int32_t, 4> savedWindow_{};  // client and windowed sizes
     bool savedSync_ = false;
     bool choiceOpen_ = false;
     bool inMenu_ = false;
