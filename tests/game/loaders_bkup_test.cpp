@@ -515,6 +515,18 @@ TEST_F(LoadersBkupTest, TheOlderMatchStartAsksForTheRoomOfEachMenusMap)
     Run(Scr::scr_mm_startgame, caller);
     EXPECT_EQ(PendingRoomCode, Rm::room0);
 
+    // Every menu asks; the one visited last, the first made, wins.
+    CInstance* second = harness->Create(Obj::obj_mm);
+    Set(c, V::level_selected, 2);
+    {
+        Ctx s(second, second, "test");
+        Set(s, V::level_selected, 3);
+    }
+    PendingRoomCode = -1;
+    Run(Scr::scr_mm_startgame, caller);
+    EXPECT_EQ(PendingRoomCode, Rm::rm_forest);
+    RoomInstances_Delete(ActiveRoom, second);
+
     // With no main menu there is nothing to ask for.
     RoomInstances_Delete(ActiveRoom, menu);
     PendingRoomCode = -1;
