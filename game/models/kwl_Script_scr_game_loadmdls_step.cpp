@@ -1,66 +1,17 @@
 // scr_game_loadmdls_step: loads the game's models a small batch per call so
 // the menu keeps running behind the loading bar. prog_step picks the phase;
 // within phases 1 to 6 progress picks the batch (base of the phase + k).
-// The batches are data: one table walked by one routine, in the order the
-// models must be created, loaded and counted.
+// The batches are data: tables walked by the loaders' one routine, in the
+// order the models must be created, loaded and counted.
 #include "game/kwl/kwl.h"
+#include "game/models/model_batch.h"
 #include "game/session/builtin_variable.h"
 
 using namespace kwl;
 
 namespace {
 
-enum class Op : uint8_t {
-    Batch,        // starts batch k of the phase
-    Print,        // show_debug_message(text)
-    File,         // var = d3d_model_create(); d3d_model_load(var, working_directory + text)
-    Create,       // var = d3d_model_create()  (the shapes follow)
-    Block,        // d3d_model_block(var, n0..n7)
-    Floor,        // d3d_model_floor(var, n0..n7)
-    Wall,         // d3d_model_wall(var, n0..n7)
-    Ellipsoid,    // d3d_model_ellipsoid(var, n0..n8)
-    Cone,         // d3d_model_cone(var, n0..n9)
-    Cylinder,     // d3d_model_cylinder(var, n0..n9)
-    Count,        // scr_d3dloadprogress_game()
-    AddProgress,  // progress += 1
-    AddStep,      // prog_step += 1
-    AssignMenu,   // scr_mm_plyrmdls_assign()
-};
-
-struct Stmt {
-    Op op;
-    int32_t k = 0;
-    VariableId var = 0;
-    const char* text = nullptr;
-    double n[10] = {};
-};
-
-Stmt B(int32_t k) { return {Op::Batch, k}; }
-Stmt P(const char* text) { return {Op::Print, 0, 0, text}; }
-Stmt F(VariableId v, const char* path) { return {Op::File, 0, v, path}; }
-Stmt N(VariableId v) { return {Op::Create, 0, v}; }
-Stmt Shape(Op op, VariableId v, std::initializer_list<double> n)
-{
-    Stmt s{op, 0, v};
-    int i = 0;
-    for (double d : n) s.n[i++] = d;
-    return s;
-}
-const Stmt C{Op::Count};
-const Stmt AddProgress{Op::AddProgress};
-const Stmt AddStep{Op::AddStep};
-const Stmt AssignMenu{Op::AssignMenu};
-
-// Argument counts after the model, by shape.
-int ShapeArgs(Op op)
-{
-    switch (op) {
-    case Op::Ellipsoid: return 9;
-    case Op::Cone:
-    case Op::Cylinder: return 10;
-    default: return 8;
-    }
-}
+using namespace kwl::load;
 
 // Phase 1, world (base 0). Batches not listed are empty: the counts of the
 // batch before them step progress over their values.
@@ -275,71 +226,15 @@ const Stmt playerParts[] = {
     B(29), F(V::mdl_sunglasses, "PlayerParts\\wearables\\sunglasses.d3d"), C, AssignMenu, AddStep,
 };
 
-struct Phase {
-    const Stmt* begin;
-    const Stmt* end;
-};
-template <size_t N>
-Phase PhaseOf(const Stmt (&table)[N])
-{
-    return {table, table + N};
-}
-
 void Print(Ctx& c, const Val& text) { CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {text}); }
 
 void AddOne(Ctx& c, VariableId id) { Set(c, id, Get(c, id) + Val(1)); }
 
-void Run(Ctx& c, const Stmt& s)
-{
-    switch (s.op) {
-    case Op::Batch: break;
-    case Op::Print: Print(c, Val(s.text)); break;
-    case Op::File: {
-        Set(c, s.var, CallBuiltin(c, KWL_BUILTIN("d3d_model_create"), {}));
-        const Val path = GetB(c, KWL_BVAR("working_directory")) + Val(s.text);
-        CallBuiltin(c, KWL_BUILTIN("d3d_model_load"), {Get(c, s.var), path});
-        break;
-    }
-    case Op::Create: Set(c, s.var, CallBuiltin(c, KWL_BUILTIN("d3d_model_create"), {})); break;
-    case Op::Block:
-    case Op::Floor:
-    case Op::Wall:
-    case Op::Ellipsoid:
-    case Op::Cone:
-    case Op::Cylinder: {
-        static Builtin block("d3d_model_block"), floor("d3d_model_floor"), wall("d3d_model_wall"),
-            ellipsoid("d3d_model_ellipsoid"), cone("d3d_model_cone"), cylinder("d3d_model_cylinder");
-        Builtin& b = s.op == Op::Block       ? block
-                     : s.op == Op::Floor     ? floor
-                     : s.op == Op::Wall      ? wall
-                     : s.op == Op::Ellipsoid ? ellipsoid
-                     : s.op == Op::Cone      ? cone
-                                             : cylinder;
-        const double* n = s.n;
-        if (ShapeArgs(s.op) == 8)
-            CallBuiltin(c, b, {Get(c, s.var), n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]});
-        else if (ShapeArgs(s.op) == 9)
-            CallBuiltin(c, b, {Get(c, s.var), n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8]});
-        else
-            CallBuiltin(c, b, {Get(c, s.var), n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]});
-        break;
-    }
-    case Op::Count: CallScript(c, Scr::scr_d3dloadprogress_game, {}); break;
-    case Op::AddProgress: AddOne(c, V::progress); break;
-    case Op::AddStep: AddOne(c, V::prog_step); break;
-    case Op::AssignMenu: CallScript(c, Scr::scr_mm_plyrmdls_assign, {}); break;
-    }
-}
-
 // Runs the batch of the phase whose value (base + k) equals progress.
-void RunPhase(Ctx& c, const Phase& phase, const Val& base)
+void RunPhase(Ctx& c, const Table& phase, const Val& base)
 {
     const Val progress = Get(c, V::progress);
-    for (const Stmt* s = phase.begin; s != phase.end; ++s) {
-        if (s->op != Op::Batch || !Eq(base + Val(s->k), progress)) continue;
-        for (const Stmt* t = s + 1; t != phase.end && t->op != Op::Batch; ++t) Run(c, *t);
-        return;
-    }
+    Table_RunBatch(c, phase, [&](int32_t k) { return Eq(base + Val(k), progress); });
 }
 
 }  // namespace
@@ -356,8 +251,8 @@ RValue& kwl_Script_scr_game_loadmdls_step(CInstance* self, CInstance* other, RVa
         AddOne(c, V::prog_step);
         return result;
     }
-    static const Phase phases[] = {PhaseOf(world), PhaseOf(extraWorld), PhaseOf(misc),
-                                   PhaseOf(weapons), PhaseOf(enemies), PhaseOf(playerParts)};
+    static const Table phases[] = {TableOf(world), TableOf(extraWorld), TableOf(misc),
+                                   TableOf(weapons), TableOf(enemies), TableOf(playerParts)};
     // The bases of phases 1 to 6, worked out afresh from the two offsets.
     const Val offset = Get(c, V::prog_world_offset);
     const Val offset2 = Get(c, V::prog_world_offset_2);
