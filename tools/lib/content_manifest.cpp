@@ -146,6 +146,24 @@ bool ParsePoints(const std::string& text, std::vector<std::pair<float, float>>* 
     return true;
 }
 
+// Clears every pixel whose centre lies outside the polygon (even-odd rule;
+// points relative to the origin), so a precise mask takes the polygon's shape.
+void ClearOutside(ImageDescription* image, const std::vector<std::pair<float, float>>& polygon, int32_t originX,
+                  int32_t originY)
+{
+    for (int32_t y = 0; y < image->height; ++y)
+        for (int32_t x = 0; x < image->width; ++x) {
+            const double px = x + 0.5 - originX, py = y + 0.5 - originY;
+            bool inside = false;
+            for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+                const double xi = polygon[i].first, yi = polygon[i].second;
+                const double xj = polygon[j].first, yj = polygon[j].second;
+                if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
+            }
+            if (!inside) image->pixels[size_t(y) * size_t(image->width) + size_t(x)] = 0;
+        }
+}
+
 // Rows must list indices 0, 1, 2 ... in order.
 bool CheckIndex(RowReader& reader, size_t expected)
 {
@@ -342,6 +360,21 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
             s.originX = r.Int("originx");
             s.originY = r.Int("originy");
             s.frames = std::max(1, r.Int("frames", 1));
+            const std::string box = r.Name("bbox");
+            if (!box.empty()) {
+                const std::vector<std::string> sides = Split(box, ',');
+                char* end = nullptr;
+                for (size_t k = 0; k < sides.size() && k < 4; ++k) {
+                    s.bbox[k] = int32_t(std::strtol(sides[k].c_str(), &end, 10));
+                    if (end == sides[k].c_str() || *end != 0) break;
+                }
+                if (sides.size() != 4 || end == nullptr || *end != 0 || s.bbox[0] > s.bbox[2] || s.bbox[1] > s.bbox[3] ||
+                    s.bbox[0] < 0 || s.bbox[1] < 0 || s.bbox[2] >= s.width || s.bbox[3] >= s.height)
+                    r.Fail("\"bbox\" is not left,top,right,bottom inside the image: " + box);
+                s.manualBox = true;
+            }
+            if (!ParsePoints(r.Text("shape"), &s.shape) || (!s.shape.empty() && s.shape.size() < 3))
+                r.Fail("\"shape\" is not a polygon of x,y points: " + r.Text("shape"));
         }))
         return false;
     if (!LoadIndexed(folder, "backgrounds.tsv", &manifest->backgrounds, error,
@@ -610,8 +643,14 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
         d.name = s.name;
         d.originX = s.originX;
         d.originY = s.originY;
-        d.bboxMode = 1;
+        d.bboxMode = s.manualBox ? 2 : 1;
+        std::copy(std::begin(s.bbox), std::end(s.bbox), std::begin(d.bbox));
         ImageDescription image = Manifest_PlaceholderImage(s.name, s.width, s.height);
+        if (!s.shape.empty()) {
+            ClearOutside(&image, s.shape, s.originX, s.originY);
+            d.precise = true;
+            d.bboxMode = 0;
+        }
         d.frames.assign(size_t(s.frames), image);
         archive->sprites.emplace_back(std::move(d));
     }
