@@ -264,6 +264,46 @@ bool ParseView(const std::string& text, RoomViewDescription* view)
     return true;
 }
 
+// sprite_masks.tsv: the sprites whose collision mask is not their whole
+// image, by name: a box within the image, or a polygon that clears the image
+// outside it and makes the mask precise.
+bool LoadSpriteMasks(const std::string& folder, Manifest* manifest, std::string* error)
+{
+    ManifestTable table;
+    if (!ReadTable(folder, "sprite_masks.tsv", &table, error)) return false;
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        RowReader r(table, table.rows[i], "sprite_masks.tsv row " + std::to_string(i));
+        const std::string name = r.Name("name");
+        const auto s = std::find_if(manifest->sprites.begin(), manifest->sprites.end(),
+                                    [&](const ManifestSprite& sprite) { return sprite.name == name; });
+        if (s == manifest->sprites.end()) {
+            r.Fail("no sprite \"" + name + "\"");
+        } else {
+            const std::string box = r.Name("bbox");
+            if (!box.empty()) {
+                const std::vector<std::string> sides = Split(box, ',');
+                bool numbers = sides.size() == 4;
+                for (size_t k = 0; numbers && k < 4; ++k) {
+                    char* end = nullptr;
+                    s->bbox[k] = int32_t(std::strtol(sides[k].c_str(), &end, 10));
+                    numbers = end != sides[k].c_str() && *end == 0;
+                }
+                if (!numbers || s->bbox[0] > s->bbox[2] || s->bbox[1] > s->bbox[3] || s->bbox[0] < 0 || s->bbox[1] < 0 ||
+                    s->bbox[2] >= s->width || s->bbox[3] >= s->height)
+                    r.Fail("\"bbox\" is not left,top,right,bottom inside the image: " + box);
+                s->manualBox = true;
+            }
+            if (!ParsePoints(r.Text("shape"), &s->shape) || (!s->shape.empty() && s->shape.size() < 3))
+                r.Fail("\"shape\" is not a polygon of x,y points: " + r.Text("shape"));
+        }
+        if (!r.error.empty()) {
+            *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool LoadRooms(const std::string& folder, Manifest* manifest, std::string* error)
 {
     bool ok = LoadIndexed(folder, "rooms.tsv", &manifest->rooms, error, [](RowReader& r, ManifestRoom& room) {
@@ -360,23 +400,9 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
             s.originX = r.Int("originx");
             s.originY = r.Int("originy");
             s.frames = std::max(1, r.Int("frames", 1));
-            const std::string box = r.Name("bbox");
-            if (!box.empty()) {
-                const std::vector<std::string> sides = Split(box, ',');
-                char* end = nullptr;
-                for (size_t k = 0; k < sides.size() && k < 4; ++k) {
-                    s.bbox[k] = int32_t(std::strtol(sides[k].c_str(), &end, 10));
-                    if (end == sides[k].c_str() || *end != 0) break;
-                }
-                if (sides.size() != 4 || end == nullptr || *end != 0 || s.bbox[0] > s.bbox[2] || s.bbox[1] > s.bbox[3] ||
-                    s.bbox[0] < 0 || s.bbox[1] < 0 || s.bbox[2] >= s.width || s.bbox[3] >= s.height)
-                    r.Fail("\"bbox\" is not left,top,right,bottom inside the image: " + box);
-                s.manualBox = true;
-            }
-            if (!ParsePoints(r.Text("shape"), &s.shape) || (!s.shape.empty() && s.shape.size() < 3))
-                r.Fail("\"shape\" is not a polygon of x,y points: " + r.Text("shape"));
         }))
         return false;
+    if (!LoadSpriteMasks(folder, manifest, error)) return false;
     if (!LoadIndexed(folder, "backgrounds.tsv", &manifest->backgrounds, error,
                      [](RowReader& r, ManifestBackground& b) {
                          b.name = r.Name("name");
