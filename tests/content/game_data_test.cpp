@@ -481,6 +481,48 @@ TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
     }
 }
 
+// An enemy steers around walls by their masks and is held by their bodies: a
+// wall mask beyond its body traps an enemy pushed into the gap, one short of
+// it walks the enemy into the body. The enemies' own mask is the stated box.
+TEST_F(GameDataTest, WallMasksMatchTheirBodiesAndEnemiesKeepTheStatedMask)
+{
+    CSprite* enemy = Sprite_FromIndex(33);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ((std::array<int32_t, 4>{enemy->bboxLeft, enemy->bboxTop, enemy->bboxRight, enemy->bboxBottom}),
+              (std::array<int32_t, 4>{8, 8, 39, 39}));
+    EXPECT_FALSE(enemy->precise);
+    const char* walls[] = {"obj_barrier",   "obj_rock",       "obj_rock_big", "obj_mossylog", "obj_tollbooth",
+                           "obj_tollboothbarrier", "obj_tree2", "obj_trafficcone", "obj_pottedplant", "obj_tent",
+                           "obj_statue",    "obj_table",      "obj_bleachers", "obj_car",      "obj_streetlight"};
+    for (const char* name : walls) {
+        SCOPED_TRACE(name);
+        const auto object = std::find_if(manifest.objects.begin(), manifest.objects.end(),
+                                         [&](const ManifestObject& o) { return o.name == name; });
+        ASSERT_NE(object, manifest.objects.end());
+        const ObjectDescription& body = object->physicsFields;
+        ASSERT_FALSE(body.shapePoints.empty());
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        if (body.physicsShape == 0) {  // circle: centre, then the radius
+            const float r = body.shapePoints[1].first;
+            left = body.shapePoints[0].first - r, right = body.shapePoints[0].first + r;
+            top = body.shapePoints[0].second - r, bottom = body.shapePoints[0].second + r;
+        } else {
+            for (const auto& [x, y] : body.shapePoints) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        CSprite* sprite = Sprite_FromIndex(Object_Get(ObjectIndex(name))->sprite);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_NEAR(sprite->bboxLeft - sprite->xorigin, left, 1.0);
+        EXPECT_NEAR(sprite->bboxRight + 1 - sprite->xorigin, right, 1.0);
+        EXPECT_NEAR(sprite->bboxTop - sprite->yorigin, top, 1.0);
+        EXPECT_NEAR(sprite->bboxBottom + 1 - sprite->yorigin, bottom, 1.0);
+        // Polygons are turned and scaled in the rooms: only a precise mask keeps their shape.
+        EXPECT_EQ(sprite->precise != 0, body.physicsShape == 2);
+    }
+}
+
 TEST(ContentManifestTest, TablesWithBadRowsOrNamesAreRefused)
 {
     ManifestTable table;
@@ -499,6 +541,31 @@ TEST(ContentManifestTest, TablesWithBadRowsOrNamesAreRefused)
     std::vector<ManifestFile> beside;
     EXPECT_FALSE(Manifest_BuildArchive(manifest, ManifestBuildOptions(), &archive, &beside, &error));
     EXPECT_EQ(error, "obj_a names \"obj_missing\", which the manifest does not hold");
+}
+
+TEST(ContentManifestTest, SpriteMasksTakeTheirStatedBoxOrTheShapeOfTheirPolygon)
+{
+    Manifest manifest;
+    manifest.sprites.resize(2);
+    manifest.sprites[0] = {"spr_boxed", 48, 48, 24, 24, 1, true, {8, 8, 39, 39}, {}};
+    manifest.sprites[1] = {"spr_shaped", 20, 20, 10, 10, 1, false, {}, {{-10, -10}, {10, -10}, {-10, 10}}};
+    ArchiveDescription archive;
+    std::vector<ManifestFile> beside;
+    std::string error;
+    ASSERT_TRUE(Manifest_BuildArchive(manifest, ManifestBuildOptions(), &archive, &beside, &error)) << error;
+    ASSERT_EQ(archive.sprites.size(), 2u);
+    ASSERT_TRUE(archive.sprites[0] && archive.sprites[1]);
+    const SpriteDescription& boxed = *archive.sprites[0];
+    EXPECT_EQ(boxed.bboxMode, 2);
+    EXPECT_EQ((std::array<int32_t, 4>{boxed.bbox[0], boxed.bbox[1], boxed.bbox[2], boxed.bbox[3]}),
+              (std::array<int32_t, 4>{8, 8, 39, 39}));
+    EXPECT_FALSE(boxed.precise);
+    const SpriteDescription& shaped = *archive.sprites[1];
+    EXPECT_TRUE(shaped.precise);
+    EXPECT_EQ(shaped.bboxMode, 0);
+    const std::vector<uint32_t>& pixels = shaped.frames.at(0).pixels;
+    EXPECT_NE(pixels[size_t(2 * 20 + 2)] >> 24, 0u);    // inside the triangle, near its right angle
+    EXPECT_EQ(pixels[size_t(17 * 20 + 17)] >> 24, 0u);  // beyond its long side
 }
 
 TEST(ContentManifestTest, ModelsAreOneShapeCommandInTheModelText)

@@ -146,6 +146,24 @@ bool ParsePoints(const std::string& text, std::vector<std::pair<float, float>>* 
     return true;
 }
 
+// Clears every pixel whose centre lies outside the polygon (even-odd rule;
+// points relative to the origin), so a precise mask takes the polygon's shape.
+void ClearOutside(ImageDescription* image, const std::vector<std::pair<float, float>>& polygon, int32_t originX,
+                  int32_t originY)
+{
+    for (int32_t y = 0; y < image->height; ++y)
+        for (int32_t x = 0; x < image->width; ++x) {
+            const double px = x + 0.5 - originX, py = y + 0.5 - originY;
+            bool inside = false;
+            for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+                const double xi = polygon[i].first, yi = polygon[i].second;
+                const double xj = polygon[j].first, yj = polygon[j].second;
+                if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
+            }
+            if (!inside) image->pixels[size_t(y) * size_t(image->width) + size_t(x)] = 0;
+        }
+}
+
 // Rows must list indices 0, 1, 2 ... in order.
 bool CheckIndex(RowReader& reader, size_t expected)
 {
@@ -243,6 +261,46 @@ bool ParseView(const std::string& text, RoomViewDescription* view)
     view->portY = v[6];
     view->portW = v[7];
     view->portH = v[8];
+    return true;
+}
+
+// sprite_masks.tsv: the sprites whose collision mask is not their whole
+// image, by name: a box within the image, or a polygon that clears the image
+// outside it and makes the mask precise.
+bool LoadSpriteMasks(const std::string& folder, Manifest* manifest, std::string* error)
+{
+    ManifestTable table;
+    if (!ReadTable(folder, "sprite_masks.tsv", &table, error)) return false;
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        RowReader r(table, table.rows[i], "sprite_masks.tsv row " + std::to_string(i));
+        const std::string name = r.Name("name");
+        const auto s = std::find_if(manifest->sprites.begin(), manifest->sprites.end(),
+                                    [&](const ManifestSprite& sprite) { return sprite.name == name; });
+        if (s == manifest->sprites.end()) {
+            r.Fail("no sprite \"" + name + "\"");
+        } else {
+            const std::string box = r.Name("bbox");
+            if (!box.empty()) {
+                const std::vector<std::string> sides = Split(box, ',');
+                bool numbers = sides.size() == 4;
+                for (size_t k = 0; numbers && k < 4; ++k) {
+                    char* end = nullptr;
+                    s->bbox[k] = int32_t(std::strtol(sides[k].c_str(), &end, 10));
+                    numbers = end != sides[k].c_str() && *end == 0;
+                }
+                if (!numbers || s->bbox[0] > s->bbox[2] || s->bbox[1] > s->bbox[3] || s->bbox[0] < 0 || s->bbox[1] < 0 ||
+                    s->bbox[2] >= s->width || s->bbox[3] >= s->height)
+                    r.Fail("\"bbox\" is not left,top,right,bottom inside the image: " + box);
+                s->manualBox = true;
+            }
+            if (!ParsePoints(r.Text("shape"), &s->shape) || (!s->shape.empty() && s->shape.size() < 3))
+                r.Fail("\"shape\" is not a polygon of x,y points: " + r.Text("shape"));
+        }
+        if (!r.error.empty()) {
+            *error = r.error;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -344,6 +402,7 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
             s.frames = std::max(1, r.Int("frames", 1));
         }))
         return false;
+    if (!LoadSpriteMasks(folder, manifest, error)) return false;
     if (!LoadIndexed(folder, "backgrounds.tsv", &manifest->backgrounds, error,
                      [](RowReader& r, ManifestBackground& b) {
                          b.name = r.Name("name");
@@ -610,8 +669,14 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
         d.name = s.name;
         d.originX = s.originX;
         d.originY = s.originY;
-        d.bboxMode = 1;
+        d.bboxMode = s.manualBox ? 2 : 1;
+        std::copy(std::begin(s.bbox), std::end(s.bbox), std::begin(d.bbox));
         ImageDescription image = Manifest_PlaceholderImage(s.name, s.width, s.height);
+        if (!s.shape.empty()) {
+            ClearOutside(&image, s.shape, s.originX, s.originY);
+            d.precise = true;
+            d.bboxMode = 0;
+        }
         d.frames.assign(size_t(s.frames), image);
         archive->sprites.emplace_back(std::move(d));
     }

@@ -40,6 +40,11 @@ struct ManifestObject {
 struct ManifestSprite {
     std::string name;
     int32_t width = 32, height = 32, originX = 0, originY = 0, frames = 1;
+    bool manualBox = false;       // the mask is bbox, not the whole image
+    int32_t bbox[4] = {0, 0, 0, 0};  // left, top, right, bottom
+    // A precise mask: the image is opaque only inside this polygon (points
+    // relative to the origin); empty for an opaque rectangle.
+    std::vector<std::pair<float, float>> shape;
 };
 
 struct ManifestBackground {
