@@ -1,0 +1,239 @@
+// Each boss wave played to its end on the real engine: a bots-only match on
+// normal, brought to its third boss wave by the match controller's own
+// schedule state (the two other bosses already beaten), so that the wave
+// director itself chooses and creates the boss. The run goes on until the boss
+// has died and left its corpse, the wave has ended and the next period has
+// begun; the achievement for that boss is then granted. The bots get help to
+// win in a few thousand steps: bows with full quivers and their health topped
+// up each second, and, when the fight has stood still for 15 seconds, a move
+// to the last enemies. The bosses keep the health their Create gives them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "engine/world/instance.h"
+#include "game/weapons/weapon_shot.h"
+#include "tests/support/match_runner.h"
+
+using namespace kwl;
+
+namespace {
+
+struct BossCase {
+    const char* name;
+    int32_t type;  // obj_ctrl.boss_type
+    int32_t object;
+    double health;  // the Create's health for boss wave 3
+};
+
+void PrintTo(const BossCase& boss, std::ostream* out) { *out << boss.name; }
+
+const BossCase Bosses[] = {
+    {"wizard", 1, Obj::obj_enemy_boss_wizard, 720},
+    {"worm", 2, Obj::obj_enemy_boss_worm, 7},  // the head's my_hp: tail segments left to lose
+    {"alien", 3, Obj::obj_enemy_boss_alien, 400},
+};
+
+// The period before the third boss wave: periods 6 and 11 were boss waves,
+// the other 13 regular ones, the superpower choice after period 15 made.
+constexpr int32_t PeriodBefore = 15;
+constexpr int32_t BossPeriod = 16;
+// Upper bound on the steps from the schedule change to the next period.
+constexpr int64_t MaxSteps = 30000;
+// Steps without a change in the fight before the bots are brought to the
+// last enemies, and how far from it they are put.
+constexpr int64_t StallSteps = 900;
+constexpr double SeekOffset = 110;
+// The boss may still move in the step it is destroyed after its position was
+// last read.
+constexpr double CorpseReach = 60;
+// Bow n arrow: 15 damage an arrow, one projectile kind for the whole room.
+constexpr int32_t BotWeapon = 4;
+
+// Gives the player the weapon `kind` with its full ammunition, as a pick-up does.
+void Arm(CInstance* player, int32_t kind)
+{
+    const Val ammo = GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(kind, 4));
+    MatchRunner::Write(player, V::weapon, kind);
+    MatchRunner::Write(player, Weapons::AmmoVar(kind), ammo);
+    MatchRunner::Write(player, V::current_ammo_max, ammo);
+}
+
+// Tops a standing player's health up, as a health pick-up would: bots with
+// the health of a fresh match do not outlast a third boss wave.
+void Heal(CInstance* player)
+{
+    if (Eq(MatchRunner::Read(player, V::dead), Val(0)))
+        MatchRunner::Write(player, V::hp, MatchRunner::Read(player, V::max_hp));
+}
+
+// What the fight has done so far: the enemies alive and their health. It
+// stands still when the bots, who keep to their group and aim only within
+// 800 units, are kept from the last enemies (one caught behind scenery,
+// or the group far away from it).
+double FightState()
+{
+    double sum = MatchRunner::Count(Obj::obj_enemy);
+    for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy); ++n) {
+        const Val hp = MatchRunner::Read(MatchRunner::Find(Obj::obj_enemy, n), V::hp);
+        if (hp.isReal()) sum += hp.real();
+    }
+    return sum;
+}
+
+// Brings the standing bots round the nearest enemy of the first player, as
+// a player would go looking for it.
+void SeekLastEnemies(MatchRunner& runner)
+{
+    CInstance* first = runner.Player(1);
+    Ctx c(first, first, "test");
+    const int32_t enemy = CallBuiltin(c, KWL_BUILTIN("instance_nearest"),
+                                      {GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), Obj::obj_enemy})
+                              .i32();
+    const double ex = GetOfB(enemy, KWL_BVAR("x")).real();
+    const double ey = GetOfB(enemy, KWL_BVAR("y")).real();
+    const double offsets[4][2] = {{-SeekOffset, -SeekOffset}, {SeekOffset, -SeekOffset}, {-SeekOffset, SeekOffset},
+                                  {SeekOffset, SeekOffset}};
+    for (int32_t n = 1; n <= 4; ++n) {
+        CInstance* p = runner.Player(n);
+        if (!p || !Eq(MatchRunner::Read(p, V::dead), Val(0))) continue;
+        SetOnB(p->id, KWL_BVAR("phy_position_x"), ex + offsets[n - 1][0]);
+        SetOnB(p->id, KWL_BVAR("phy_position_y"), ey + offsets[n - 1][1]);
+    }
+}
+
+// The controller as the game leaves it when period 15 has ended: two boss
+// waves beaten, their bosses in the pool list (newest first) and marked
+// used, so that only `type` is left to draw for the next boss wave.
+void ToThirdBossWave(CInstance* ctrl, int32_t type)
+{
+    Ctx c(ctrl, ctrl, "test");
+    Set(c, V::portal_schedule_period, PeriodBefore);
+    Set(c, V::regular_wave, 1 + PeriodBefore - 2);
+    Set(c, V::boss_wave, 2);
+    Set(c, V::boss_waves_beat, 2);
+    Set(c, V::has_upgraded, 1);
+    Set(c, V::has_dreamed, 1);
+    const Val list = Get(c, V::boss_pool_list);
+    CallBuiltin(c, KWL_BUILTIN("ds_list_clear"), {list});
+    for (int32_t b = 1; b <= 3; ++b) {
+        Set(c, V::boss_pool, b, 2, b == type ? 0 : 1);
+        if (b != type) CallBuiltin(c, KWL_BUILTIN("ds_list_insert"), {list, 0, b});
+    }
+    Set(c, V::boss_pool_amount, 2);
+}
+
+double Achieved(int32_t achievement)
+{
+    return GetOf(Obj::obj_ctrlp, V::ach_pool, ArrayIndex_Make(achievement, 2)).real();
+}
+
+class BossWaveToItsEnd : public ::testing::TestWithParam<BossCase> {};
+
+TEST_P(BossWaveToItsEnd, BotsKillTheBossItLeavesACorpseTheWaveEndsAndTheAchievementIsGranted)
+{
+    const BossCase& boss = GetParam();
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
+    CInstance* ctrl = runner.Ctrl();
+    ASSERT_EQ(MatchRunner::Read(ctrl, V::portal_schedule_period).real(), 0) << "the first period is not set up yet";
+    ToThirdBossWave(ctrl, boss.type);
+    // None of the boss achievements is held yet.
+    for (int32_t a : {1, 2, 3, 14}) SetOn(Obj::obj_ctrlp, V::ach_pool, 0, ArrayIndex_Make(a, 2));
+
+    int64_t created = -1, died = -1, destroyed = -1, waveEnded = -1, nextPeriod = -1;
+    bool corpseThere = false;
+    int32_t seeks = 0;
+    double fight = -1;
+    int64_t fightChanged = 0;
+    double lastX = 0, lastY = 0;
+    int64_t step = 0;
+    for (; step < MaxSteps; ++step) {
+        if (step % 60 == 0)
+            for (int32_t n = 1; n <= 4; ++n)
+                if (CInstance* p = runner.Player(n)) {
+                    Arm(p, BotWeapon);
+                    Heal(p);
+                }
+        runner.Run(1, false);
+        const MatchReport& r = runner.Report();
+        ASSERT_TRUE(r.errors.empty()) << r.Summary();
+        ASSERT_FALSE(r.defeat) << "the bots lost at step " << step << ": " << r.Summary();
+        const double state = FightState();
+        if (state != fight) {
+            fight = state;
+            fightChanged = step;
+        } else if (MatchRunner::Count(Obj::obj_enemy) > 0 && step - fightChanged >= StallSteps) {
+            SeekLastEnemies(runner);
+            ++seeks;
+            fightChanged = step;
+        }
+        CInstance* b = MatchRunner::Find(boss.object);
+        if (b && created < 0) {
+            created = step;
+            EXPECT_EQ(r.period, BossPeriod);
+            EXPECT_EQ(r.bossWaves, 3);
+            EXPECT_EQ(MatchRunner::Read(ctrl, V::boss_type).real(), boss.type);
+            EXPECT_EQ(MatchRunner::Count(boss.object), 1);
+            const VariableId health = boss.type == 2 ? V::my_hp : V::hp;
+            EXPECT_DOUBLE_EQ(MatchRunner::Read(b, health).real(), boss.health);
+            if (boss.type == 2) {
+                EXPECT_EQ(MatchRunner::Count(Obj::obj_enemy_boss_worm_tail), 6);
+            }
+        }
+        if (b) {
+            lastX = GetOfB(b->id, KWL_BVAR("x")).real();
+            lastY = GetOfB(b->id, KWL_BVAR("y")).real();
+            if (died < 0 && Eq(MatchRunner::Read(b, V::dead), Val(1))) died = step;
+        }
+        if (!b && created >= 0 && destroyed < 0) {
+            destroyed = step;
+            // The worm goes with its whole tail.
+            EXPECT_EQ(MatchRunner::Count(Obj::obj_enemy_boss_worm_tail), 0);
+            // The corpse lies where the boss was.
+            for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy_corpse); ++n) {
+                CInstance* corpse = MatchRunner::Find(Obj::obj_enemy_corpse, n);
+                const double dx = GetOfB(corpse->id, KWL_BVAR("x")).real() - lastX;
+                const double dy = GetOfB(corpse->id, KWL_BVAR("y")).real() - lastY;
+                if (std::hypot(dx, dy) < CorpseReach) corpseThere = true;
+            }
+        }
+        if (destroyed >= 0 && waveEnded < 0 && Eq(MatchRunner::Read(ctrl, V::in_between_waves), Val(1)))
+            waveEnded = step;
+        if (r.period > BossPeriod) {
+            nextPeriod = step;
+            break;
+        }
+    }
+    const MatchReport& r = runner.Report();
+    SCOPED_TRACE(r.Summary());
+    ASSERT_GE(created, 0) << "no " << boss.name << " was created";
+    ASSERT_GE(destroyed, 0) << "the " << boss.name << " was not killed";
+    // The worm head is ended by its first tail segment, not by its own death.
+    if (boss.type != 2) {
+        EXPECT_GE(died, created) << "the death sequence did not run";
+    }
+    EXPECT_TRUE(corpseThere) << "no corpse where the boss died";
+    ASSERT_GE(nextPeriod, 0) << "the next period did not begin";
+    EXPECT_GE(waveEnded, destroyed);
+    EXPECT_EQ(r.period, BossPeriod + 1);
+    EXPECT_EQ(r.bossWavesBeaten, 3);
+    EXPECT_FALSE(r.Ended());
+    // Beating each boss on normal grants its own achievement; the
+    // first-boss one (14) is not for a third boss wave.
+    EXPECT_EQ(Achieved(boss.type), 1);
+    EXPECT_EQ(Achieved(14), 0);
+    std::printf("[ %s ] created at step %lld, dead at %lld, destroyed at %lld, wave ended at %lld, next period at "
+                "%lld, bots brought to the last enemies %d times; %s\n",
+                boss.name, (long long)created, (long long)died, (long long)destroyed, (long long)waveEnded,
+                (long long)nextPeriod, seeks, r.Summary().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBoss, BossWaveToItsEnd, ::testing::ValuesIn(Bosses),
+                         [](const ::testing::TestParamInfo<BossCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
