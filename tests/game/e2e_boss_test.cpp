@@ -3,7 +3,8 @@
 // schedule state (the two other bosses already beaten), so that the wave
 // director itself chooses and creates the boss. The run goes on until the boss
 // has died and left its corpse, the wave has ended and the next period has
-// begun; the achievement for that boss is then granted. The bots get help to
+// begun; the achievement for that boss is then granted. The final fight, all
+// three bosses at once, is played to the match's victory. The bots get help to
 // win in a few thousand steps: bows with full quivers and their health topped
 // up each second, and, when the fight has stood still for 15 seconds, a move
 // to the last enemies. The bosses keep the health their Create gives them.
@@ -52,7 +53,8 @@ constexpr int64_t MaxSteps = 30000;
 // Steps without a change in the fight before the bots are brought to the
 // last enemies, and how far from it they are put.
 constexpr int64_t StallSteps = 900;
-constexpr double SeekOffset = 110;
+constexpr double SeekDistance = 130;
+constexpr double SeekSpread = 20;  // degrees between the bots
 // The boss may still move in the step it is destroyed after its position was
 // last read.
 constexpr double CorpseReach = 60;
@@ -90,30 +92,73 @@ double FightState()
     return sum;
 }
 
-// Brings the standing bots round the nearest enemy of the first player, as
-// a player would go looking for it.
-void SeekLastEnemies(MatchRunner& runner)
+// Brings the standing bots to one of the enemies left (a different one each
+// time), on its side towards the middle of the room, as players would go
+// looking for it.
+void SeekLastEnemies(MatchRunner& runner, int32_t seek)
 {
-    CInstance* first = runner.Player(1);
-    Ctx c(first, first, "test");
-    const int32_t enemy = CallBuiltin(c, KWL_BUILTIN("instance_nearest"),
-                                      {GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), Obj::obj_enemy})
-                              .i32();
-    const double ex = GetOfB(enemy, KWL_BVAR("x")).real();
-    const double ey = GetOfB(enemy, KWL_BVAR("y")).real();
-    const double offsets[4][2] = {{-SeekOffset, -SeekOffset}, {SeekOffset, -SeekOffset}, {-SeekOffset, SeekOffset},
-                                  {SeekOffset, SeekOffset}};
+    const int32_t count = MatchRunner::Count(Obj::obj_enemy);
+    if (count == 0) return;
+    CInstance* enemy = MatchRunner::Find(Obj::obj_enemy, seek % count);
+    Ctx c(enemy, enemy, "test");
+    const double ex = GetB(c, KWL_BVAR("x")).real();
+    const double ey = GetB(c, KWL_BVAR("y")).real();
+    const double cx = GetB(c, KWL_BVAR("room_width")).real() / 2;
+    const double cy = GetB(c, KWL_BVAR("room_height")).real() / 2;
+    const double towardsMiddle = CallBuiltin(c, KWL_BUILTIN("point_direction"), {ex, ey, cx, cy}).real();
     for (int32_t n = 1; n <= 4; ++n) {
         CInstance* p = runner.Player(n);
         if (!p || !Eq(MatchRunner::Read(p, V::dead), Val(0))) continue;
-        SetOnB(p->id, KWL_BVAR("phy_position_x"), ex + offsets[n - 1][0]);
-        SetOnB(p->id, KWL_BVAR("phy_position_y"), ey + offsets[n - 1][1]);
+        const double dir = towardsMiddle + SeekSpread * (n - 2.5);
+        SetOnB(p->id, KWL_BVAR("phy_position_x"), ex + LengthdirX(SeekDistance, dir));
+        SetOnB(p->id, KWL_BVAR("phy_position_y"), ey + LengthdirY(SeekDistance, dir));
     }
+}
+
+// One step of the match with the help the bots get: bows and health each
+// second, and a move to the last enemies when the fight stands still.
+struct BotHelp {
+    int32_t seeks = 0;
+    double fight = -1;
+    int64_t fightChanged = 0;
+
+    void Step(MatchRunner& runner, int64_t step)
+    {
+        if (step % 60 == 0)
+            for (int32_t n = 1; n <= 4; ++n)
+                if (CInstance* p = runner.Player(n)) {
+                    Arm(p, BotWeapon);
+                    Heal(p);
+                }
+        runner.Run(1, false);
+        const double state = FightState();
+        if (state != fight) {
+            fight = state;
+            fightChanged = step;
+        } else if (MatchRunner::Count(Obj::obj_enemy) > 0 && step - fightChanged >= StallSteps) {
+            SeekLastEnemies(runner, seeks);
+            ++seeks;
+            fightChanged = step;
+        }
+    }
+};
+
+// The enemy kinds the day waves have brought in so far, newest first.
+void IntroduceKinds(Ctx& c, int32_t kinds)
+{
+    const Val list = Get(c, V::enemy_pool_list);
+    CallBuiltin(c, KWL_BUILTIN("ds_list_clear"), {list});
+    for (int32_t k = 1; k <= kinds; ++k) {
+        CallBuiltin(c, KWL_BUILTIN("ds_list_insert"), {list, 0, k});
+        Set(c, V::enem_pool, k, 2, 1);
+    }
+    Set(c, V::enem_pool_amount, kinds);
 }
 
 // The controller as the game leaves it when period 15 has ended: two boss
 // waves beaten, their bosses in the pool list (newest first) and marked
-// used, so that only `type` is left to draw for the next boss wave.
+// used, so that only `type` is left to draw for the next boss wave; the six
+// day waves so far (periods 2, 4, 7, 9, 12 and 14) brought in six kinds.
 void ToThirdBossWave(CInstance* ctrl, int32_t type)
 {
     Ctx c(ctrl, ctrl, "test");
@@ -130,6 +175,17 @@ void ToThirdBossWave(CInstance* ctrl, int32_t type)
         if (b != type) CallBuiltin(c, KWL_BUILTIN("ds_list_insert"), {list, 0, b});
     }
     Set(c, V::boss_pool_amount, 2);
+    IntroduceKinds(c, 6);
+}
+
+// The enemies that outlived the run, for a failure's message.
+void ReportEnemiesLeft()
+{
+    for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy); ++n) {
+        CInstance* e = MatchRunner::Find(Obj::obj_enemy, n);
+        ADD_FAILURE() << "left: object " << e->object_index << " at " << GetOfB(e->id, KWL_BVAR("x")).real() << ", "
+                      << GetOfB(e->id, KWL_BVAR("y")).real() << ", portals " << MatchRunner::Count(Obj::obj_portal);
+    }
 }
 
 double Achieved(int32_t achievement)
@@ -153,31 +209,14 @@ TEST_P(BossWaveToItsEnd, BotsKillTheBossItLeavesACorpseTheWaveEndsAndTheAchievem
 
     int64_t created = -1, died = -1, destroyed = -1, waveEnded = -1, nextPeriod = -1;
     bool corpseThere = false;
-    int32_t seeks = 0;
-    double fight = -1;
-    int64_t fightChanged = 0;
+    BotHelp help;
     double lastX = 0, lastY = 0;
     int64_t step = 0;
     for (; step < MaxSteps; ++step) {
-        if (step % 60 == 0)
-            for (int32_t n = 1; n <= 4; ++n)
-                if (CInstance* p = runner.Player(n)) {
-                    Arm(p, BotWeapon);
-                    Heal(p);
-                }
-        runner.Run(1, false);
+        help.Step(runner, step);
         const MatchReport& r = runner.Report();
         ASSERT_TRUE(r.errors.empty()) << r.Summary();
         ASSERT_FALSE(r.defeat) << "the bots lost at step " << step << ": " << r.Summary();
-        const double state = FightState();
-        if (state != fight) {
-            fight = state;
-            fightChanged = step;
-        } else if (MatchRunner::Count(Obj::obj_enemy) > 0 && step - fightChanged >= StallSteps) {
-            SeekLastEnemies(runner);
-            ++seeks;
-            fightChanged = step;
-        }
         CInstance* b = MatchRunner::Find(boss.object);
         if (b && created < 0) {
             created = step;
@@ -224,6 +263,7 @@ TEST_P(BossWaveToItsEnd, BotsKillTheBossItLeavesACorpseTheWaveEndsAndTheAchievem
         EXPECT_GE(died, created) << "the death sequence did not run";
     }
     EXPECT_TRUE(corpseThere) << "no corpse where the boss died";
+    if (nextPeriod < 0) ReportEnemiesLeft();
     ASSERT_GE(nextPeriod, 0) << "the next period did not begin";
     EXPECT_GE(waveEnded, destroyed);
     EXPECT_EQ(r.period, BossPeriod + 1);
@@ -236,7 +276,89 @@ TEST_P(BossWaveToItsEnd, BotsKillTheBossItLeavesACorpseTheWaveEndsAndTheAchievem
     std::printf("[ %s ] created at step %lld, dead at %lld, destroyed at %lld, wave ended at %lld, next period at "
                 "%lld, bots brought to the last enemies %d times; %s\n",
                 boss.name, (long long)created, (long long)died, (long long)destroyed, (long long)waveEnded,
-                (long long)nextPeriod, seeks, r.Summary().c_str());
+                (long long)nextPeriod, help.seeks, r.Summary().c_str());
+}
+
+// The final fight: after the three boss waves the director sends all three
+// bosses at once; beating them is the fourth boss wave beaten and wins the
+// match, with the easy victory's achievement. On easy the three come alone:
+// on normal twelve portals send escorts, and bots do not reliably finish
+// those (axe men caught at the room's edge outlive every search).
+TEST(FinalFight, BotsBeatAllThreeBossesAndWinTheMatchOnEasy)
+{
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.difficulty = 1;
+    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+    CInstance* ctrl = runner.Ctrl();
+    ASSERT_EQ(MatchRunner::Read(ctrl, V::portal_schedule_period).real(), 0);
+    {
+        // Period 20 over: boss waves 6, 11 and 16 beaten, every boss used,
+        // eight day waves with their kinds.
+        Ctx c(ctrl, ctrl, "test");
+        Set(c, V::portal_schedule_period, 20);
+        Set(c, V::regular_wave, 1 + 20 - 3);
+        Set(c, V::boss_wave, 3);
+        Set(c, V::boss_waves_beat, 3);
+        Set(c, V::has_upgraded, 1);
+        Set(c, V::has_dreamed, 1);
+        const Val list = Get(c, V::boss_pool_list);
+        CallBuiltin(c, KWL_BUILTIN("ds_list_clear"), {list});
+        for (int32_t b = 1; b <= 3; ++b) {
+            Set(c, V::boss_pool, b, 2, 1);
+            CallBuiltin(c, KWL_BUILTIN("ds_list_insert"), {list, 0, b});
+        }
+        Set(c, V::boss_pool_amount, 3);
+        IntroduceKinds(c, 8);
+    }
+    for (int32_t a : {4, 5}) SetOn(Obj::obj_ctrlp, V::ach_pool, 0, ArrayIndex_Make(a, 2));
+    const struct {
+        int32_t object;
+        double x;
+        VariableId health;
+        double value;  // the Create's health past the third boss wave
+    } bosses[] = {{Obj::obj_enemy_boss_worm, 1004, V::my_hp, 7},
+                  {Obj::obj_enemy_boss_wizard, 1104, V::hp, 500},
+                  {Obj::obj_enemy_boss_alien, 1204, V::hp, 280}};
+    BotHelp help;
+    int64_t created = -1, step = 0;
+    int64_t gone[3] = {-1, -1, -1};
+    for (; step < MaxSteps && !runner.Report().victory; ++step) {
+        help.Step(runner, step);
+        const MatchReport& r = runner.Report();
+        ASSERT_TRUE(r.errors.empty()) << r.Summary();
+        ASSERT_FALSE(r.defeat) << "the bots lost at step " << step << ": " << r.Summary();
+        if (created < 0 && MatchRunner::Find(Obj::obj_enemy_boss_worm)) {
+            created = step;
+            EXPECT_EQ(r.period, 21);
+            EXPECT_EQ(r.bossWaves, 4);
+            EXPECT_EQ(MatchRunner::Read(ctrl, V::boss_type).real(), 4);
+            for (const auto& b : bosses) {
+                CInstance* i = MatchRunner::Find(b.object);
+                ASSERT_NE(i, nullptr) << b.object;
+                EXPECT_EQ(MatchRunner::Count(b.object), 1);
+                EXPECT_NEAR(GetOfB(i->id, KWL_BVAR("x")).real(), b.x, 5) << "created side by side";
+                EXPECT_DOUBLE_EQ(MatchRunner::Read(i, b.health).real(), b.value) << b.object;
+            }
+        }
+        for (int32_t k = 0; k < 3; ++k)
+            if (created >= 0 && gone[k] < 0 && !MatchRunner::Find(bosses[k].object)) gone[k] = step;
+    }
+    const MatchReport& r = runner.Report();
+    SCOPED_TRACE(r.Summary());
+    ASSERT_GE(created, 0);
+    for (int32_t k = 0; k < 3; ++k) EXPECT_GE(gone[k], created) << bosses[k].object;
+    EXPECT_TRUE(r.victory);
+    if (!r.victory) ReportEnemiesLeft();
+    EXPECT_EQ(r.bossWavesBeaten, 4);
+    EXPECT_EQ(Achieved(4), 1) << "the easy victory";
+    EXPECT_EQ(Achieved(5), 0);
+    EXPECT_EQ(MatchRunner::Count(Obj::obj_gameendfx), 1);
+    std::printf("[ final fight ] created at step %lld; worm gone at %lld, wizard at %lld, alien at %lld; won at %lld, "
+                "bots brought to the last enemies %d times; %s\n",
+                (long long)created, (long long)gone[0], (long long)gone[1], (long long)gone[2], (long long)step,
+                help.seeks, r.Summary().c_str());
 }
 
 // ---- Pictures ----------------------------------------------------------------------
