@@ -97,6 +97,13 @@ inline void IdleAim(Ctx& c)
     Set(c, V::shoot_rot, aim + AngleDifference(c, -aim, heading + 180) * 0.05);
 }
 
+// A push of movespd * factor toward the corner of the bot's slot beside the
+// living players' average (none for a slot outside 1 to 4).
+void ToCorner(Ctx& c, double factor);
+// A push toward the detour waypoint when one is set (none when it is gone),
+// else toward the goal.
+void Walk(Ctx& c, const Val& goal);
+
 inline void Sprint(Ctx& c) { CallScript(c, Scr::scr_player_sprint, {}); }
 inline Val Shoot(Ctx& c) { return CallScript(c, Scr::scr_shoot, {}); }
 

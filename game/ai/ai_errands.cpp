@@ -65,17 +65,6 @@ void ChooseGoal(Ctx& c)
     SetB(c, KWL_BVAR("alarm"), Val(30), 2);
 }
 
-// The detour waypoint when one is set (nothing when it is gone), else the goal.
-void Walk(Ctx& c, const Val& goal)
-{
-    const Val waypoint = Get(c, V::waypoint_id);
-    if (!Is(waypoint, -1)) {
-        if (Exists(c, waypoint)) ImpulseToward(c, waypoint, 1.7);
-    } else {
-        ImpulseToward(c, goal, 1.5);
-    }
-}
-
 // A landed crate: a dash and a punch every 10 steps once the schedule runs,
 // before that a punch every 30 steps.
 void OpenCrate(Ctx& c, const Val& crate)
@@ -154,6 +143,16 @@ void GoToPickup(Ctx& c)
 }
 
 }  // namespace
+
+void Walk(Ctx& c, const Val& goal)
+{
+    const Val waypoint = Get(c, V::waypoint_id);
+    if (!Is(waypoint, -1)) {
+        if (Exists(c, waypoint)) ImpulseToward(c, waypoint, 1.7);
+    } else {
+        ImpulseToward(c, goal, 1.5);
+    }
+}
 
 void FetchWeapon(Ctx& c)
 {

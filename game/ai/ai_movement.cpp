@@ -20,16 +20,6 @@ bool Corner(Ctx& c, double* cx, double* cy)
     return false;
 }
 
-void ToCorner(Ctx& c, double factor)
-{
-    double cx = 0, cy = 0;
-    if (!Corner(c, &cx, &cy)) return;
-    const double length = Get(c, V::movespd).real() * factor;
-    const double dx = PointDirection(c, X(c), Y(c), cx, cy);
-    const double dy = PointDirection(c, X(c), Y(c), cx, cy);
-    Impulse(c, length, dx, dy);
-}
-
 double GroupDistance(Ctx& c)
 {
     return PointDistance(c, X(c), Y(c), GetOf(Obj::obj_ctrl, V::xaliveAVG).real(),
@@ -78,6 +68,16 @@ void ChooseTeammate(Ctx& c)
 }
 
 }  // namespace
+
+void ToCorner(Ctx& c, double factor)
+{
+    double cx = 0, cy = 0;
+    if (!Corner(c, &cx, &cy)) return;
+    const double length = Get(c, V::movespd).real() * factor;
+    const double dx = PointDirection(c, X(c), Y(c), cx, cy);
+    const double dy = PointDirection(c, X(c), Y(c), cx, cy);
+    Impulse(c, length, dx, dy);
+}
 
 void MoveWithGroup(Ctx& c)
 {

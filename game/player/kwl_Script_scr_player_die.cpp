@@ -96,6 +96,21 @@ void MatchIsLost(Ctx& c)
         InstanceCreate(c, 0, 0, Obj::obj_endgamemenu);
 }
 
+// The match step counts the living players once a step, so when several go
+// down in one step (V, or one blast) every one of them still reads a count
+// above 1 and the match would stand still with nobody left to revive
+// anyone. The last of them, finding its teammates all down, loses the match.
+bool TeammatesAllDown(Ctx& c)
+{
+    int32_t others = 0, up = 0;
+    for (With w(c, Obj::obj_player); w; w.Next()) {
+        if (c.self == c.other) continue;
+        ++others;
+        if (Is(Get(c, V::dead), 0)) ++up;
+    }
+    return others > 0 && up == 0;
+}
+
 }  // namespace
 
 RValue& kwl_Script_scr_player_die(CInstance* self, CInstance* other, RValue& result, int, RValue**)
@@ -118,7 +133,7 @@ RValue& kwl_Script_scr_player_die(CInstance* self, CInstance* other, RValue& res
     InstanceCreate(c, 0, 0, Obj::obj_statichud);
     SetOn(Obj::obj_ctrl, V::screenshake, 1);
     c.At(3);
-    if (Above(GetGlobal(V::players_alive), 1))
+    if (Above(GetGlobal(V::players_alive), 1) && !TeammatesAllDown(c))
         MatchGoesOn(c);
     else
         MatchIsLost(c);

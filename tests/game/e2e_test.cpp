@@ -1,14 +1,12 @@
 // The matches run without drawing (drawing on the recording device costs
-// tens of milliseconds a step). Off by default (--gtest_also_run_disabled_tests):
-// the match pictures, drawn offscreen on GL, and the weapon run, which at
-// times ends in "Unable to assign a collision category for object obj_arrow"
-// once many weapons' projectiles share a room (to be mended).
+// tens of milliseconds a step); the pictures are drawn offscreen on GL.
 // Whole matches on the real engine and the game's data, started from the
 // main menu as a player starts them: bots-only matches on each map, a longer
 // run through the first waves, every weapon in bot hands, and pictures of a
 // match, a choice screen and the end screen drawn offscreen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,9 @@
 
 #include "engine/graphics/display.h"
 #include "engine/input/io_state.h"
+#include "engine/physics/physics_world.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 #include "engine/services/file_io.h"
 #include "game/weapons/weapon_shot.h"
 #include "tests/support/match_runner.h"
@@ -84,30 +85,82 @@ void Arm(CInstance* player, int32_t kind)
     MatchRunner::Write(player, V::current_ammo_max, ammo);
 }
 
-TEST(MatchWeapons, DISABLED_EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
+// Runs until enemies are out and the wave schedule no longer counts down;
+// false when that does not come within a wave's length.
+bool RunUntilFighting(MatchRunner& runner)
 {
-    MatchRunner runner(KW_GAME_DATA);
-    MatchRunner::SetDrawing(false);
-    ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
-    runner.Run(900);  // into the first wave: enemies to shoot at
-    ASSERT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-    // Four kinds at a time, one per bot, each held for a while (refilled so
-    // that every kind keeps firing).
-    for (int32_t first = 1; first <= 41; first += 4) {
-        for (int32_t step = 0; step < 240; step += 60) {
-            for (int32_t n = 1; n <= 4; ++n) {
-                const int32_t kind = first + n - 1 <= 41 ? first + n - 1 : n;
-                CInstance* p = runner.Player(n);
-                ASSERT_NE(p, nullptr);
-                MatchRunner::Write(p, V::dead, 0);
-                MatchRunner::Write(p, V::hp, 100);
-                Arm(p, kind);
-            }
-            runner.Run(60, false);
-            ASSERT_TRUE(runner.Report().errors.empty()) << "kinds from " << first << ": " << runner.Report().Summary();
-        }
+    for (int32_t step = 0; step < 3000; ++step) {
+        if (MatchRunner::Count(Obj::obj_enemy) > 0 &&
+            !(MatchRunner::Read(runner.Ctrl(), V::portal_schedule_timer).real() > 0))
+            return true;
+        runner.Run(1, false);
+        if (!runner.Report().errors.empty()) return false;
     }
-    std::printf("[ weapons ] %s\n", runner.Report().Summary().c_str());
+    return false;
+}
+
+// Whether the bot has used the kind it was armed with: its ammunition fell, or
+// the weapon left its hands (spent, or thrown like the boomerang).
+bool HasFired(CInstance* bot, int32_t kind)
+{
+    return MatchRunner::Read(bot, V::weapon).real() != kind ||
+           MatchRunner::Read(bot, Weapons::AmmoVar(kind)).real() <
+               GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(kind, 4)).real();
+}
+
+// A room's physics world has 32 collision categories and never frees one, so
+// every projectile kind of the 41 weapons cannot share one room: each group
+// of kinds plays in a match of its own.
+constexpr int32_t KindsPerMatch = 8;
+// Bots fire only at enemies in their weapon's range; a kind is held until it
+// has fired, and for a while after so that its shots play out.
+constexpr int32_t StepsPerGroup = 6000;
+constexpr int32_t StepsAfterFiring = 60;
+
+TEST(MatchWeapons, EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
+{
+    bool fired[42] = {};
+    for (int32_t first = 1; first <= 41; first += KindsPerMatch) {
+        SCOPED_TRACE("kinds from " + std::to_string(first));
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
+        const int32_t last = std::min(first + KindsPerMatch - 1, 41);
+        int32_t next = first;
+        int32_t kind[5] = {};     // per bot: the kind held, 0 for none
+        int32_t holding[5] = {};  // steps held since it fired
+        for (int32_t step = 0; step < StepsPerGroup; ++step) {
+            bool busy = false;
+            for (int32_t n = 1; n <= 4; ++n) {
+                CInstance* bot = runner.Player(n);
+                ASSERT_NE(bot, nullptr);
+                if (kind[n] != 0 && (fired[kind[n]] || HasFired(bot, kind[n]))) {
+                    fired[kind[n]] = true;
+                    if (++holding[n] > StepsAfterFiring) kind[n] = 0;
+                }
+                if (kind[n] == 0 && next <= last) {
+                    kind[n] = next++;
+                    holding[n] = 0;
+                }
+                if (kind[n] == 0) continue;
+                busy = true;
+                // Kept up and refilled so that every kind keeps firing.
+                if (step % 60 == 0 || MatchRunner::Read(bot, V::weapon).real() == 0) {
+                    MatchRunner::Write(bot, V::dead, 0);
+                    MatchRunner::Write(bot, V::hp, 100);
+                    if (!fired[kind[n]]) Arm(bot, kind[n]);
+                }
+            }
+            if (!busy) break;
+            runner.Run(1, false);
+            ASSERT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+        }
+        int32_t categories = 0;
+        for (const CollisionCategory& c : ActiveRoom->physicsWorld->categories) categories += c.key != -1;
+        std::printf("[ weapons %d-%d ] %d collision categories; %s\n", first, last, categories,
+                    runner.Report().Summary().c_str());
+    }
+    for (int32_t kind = 1; kind <= 41; ++kind) EXPECT_TRUE(fired[kind]) << "kind " << kind;
 }
 
 // ---- Pictures ----------------------------------------------------------------------
@@ -149,10 +202,7 @@ TEST(MenuPictures, EachPageOfTheLivingRoom)
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
         ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
-        SetGlobal(V::sw, 1920);
-        SetGlobal(V::sh, 1080);
-        SetGlobal(V::scaley, 1);
-        SetGlobal(V::aspectratio, 1920.0 / 1080.0);
+        MatchRunner::AssumeFullHdDisplay();
         for (int32_t f = 0; f < 240; ++f) runner.Step();  // the opening drop is over
         CInstance* menu = MatchRunner::Find(Obj::obj_mm);
         ASSERT_NE(menu, nullptr);
@@ -172,7 +222,7 @@ TEST(MenuPictures, EachPageOfTheLivingRoom)
     Display_PlatformFactory = nullptr;
 }
 
-TEST(MatchPictures, DISABLED_EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
+TEST(MatchPictures, EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     std::filesystem::create_directories(PictureFolder());
@@ -187,7 +237,8 @@ TEST(MatchPictures, DISABLED_EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScr
         MatchSetup setup;
         setup.map = map;
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        runner.Run(1100);  // the first wave under way
+        ASSERT_TRUE(RunUntilFighting(runner)) << runner.Report().Summary();
+        runner.Run(200, false);  // the first wave under way
         for (int32_t n = 1; n <= 4; ++n) Arm(runner.Player(n), weapons[map - 1][n - 1]);
         runner.Run(30, false);
         Picture(runner, std::string("match_") + MapNames[map]);
@@ -200,9 +251,14 @@ TEST(MatchPictures, DISABLED_EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScr
             Picture(runner, "choice_screen");
             // The end screen, as the last player down brings it up.
             MatchRunner::SetDrawing(false);
-            CInstance* ctrl = runner.Ctrl();
-            Ctx c(ctrl, ctrl, "test");
-            CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_endgamemenu});
+            for (int32_t n = 1; n <= 4; ++n) {
+                CInstance* p = runner.Player(n);
+                if (MatchRunner::Read(p, V::dead).real() != 0) continue;
+                Ctx c(p, p, "test");
+                CallScript(c, Scr::scr_player_die, {});
+                runner.Run(2, false);
+            }
+            EXPECT_EQ(MatchRunner::Count(Obj::obj_endgamemenu), 1);
             runner.Run(120, false);
             Picture(runner, "end_screen");
         }

@@ -15,7 +15,7 @@ namespace {
 
 // How many of the 1155 functions are not written yet; the closing note of
 // each change that adds game functions states the new count.
-constexpr int32_t FunctionsNotBuilt = 18;
+constexpr int32_t FunctionsNotBuilt = 17;
 
 class KwlTest : public ::testing::Test {
 protected:

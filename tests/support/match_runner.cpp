@@ -63,6 +63,11 @@ MatchRunner::MatchRunner(const char* dataPath)
     if (!GfxDevice) {
         Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
         ownGraphics_ = GR_D3D_Init(nullptr, 1280, 720, 0);
+        // No window either: the game measures the window every 30 steps (and
+        // turns the mouse aim about its centre), so it is given a 1920 x 1080 one.
+        savedWindow_ = {ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight};
+        ClientWidth = SavedWindowedWidth = 1920;
+        ClientHeight = SavedWindowedHeight = 1080;
     }
     Frame_Begin();
     // The model files lie beside data.win; the loader reads them from the
@@ -95,6 +100,10 @@ MatchRunner::~MatchRunner()
     if (ownGraphics_) {
         Graphics_Shutdown();
         Display_PlatformFactory = nullptr;
+        ClientWidth = savedWindow_[0];
+        ClientHeight = savedWindow_[1];
+        SavedWindowedWidth = savedWindow_[2];
+        SavedWindowedHeight = savedWindow_[3];
     }
     AlternateSyncMethod = savedSync_;
     errors_.reset();
@@ -108,6 +117,7 @@ MatchRunner::~MatchRunner()
 bool MatchRunner::EnterMenu()
 {
     if (!error_.empty()) return false;
+    if (inMenu_) return true;
     Run_Start();
     // The first room is the menu; its session controller loads the models.
     for (int32_t f = 0; f < LoadFrames; ++f) {
@@ -119,6 +129,7 @@ bool MatchRunner::EnterMenu()
         error_ = "the menu did not finish loading";
         return false;
     }
+    inMenu_ = true;
     return true;
 }
 
@@ -126,14 +137,7 @@ bool MatchRunner::Start(const MatchSetup& setup)
 {
     if (!EnterMenu()) return false;
     CInstance* menu = Find(Obj::obj_mm);
-    // Offscreen there is no monitor to measure: the game takes the size of
-    // a 1920 x 1080 display, as the match tests do.
-    {
-        SetGlobal(V::sw, 1920);
-        SetGlobal(V::sh, 1080);
-        SetGlobal(V::scaley, 1);
-        SetGlobal(V::aspectratio, 1920.0 / 1080.0);
-    }
+    AssumeFullHdDisplay();
     // The menu's ready page with the choices made: the map, the difficulty
     // and the joined slots; Enter hands them over as a player's confirm does.
     Write(menu, V::level_selected, setup.map);
@@ -148,18 +152,32 @@ bool MatchRunner::Start(const MatchSetup& setup)
         error_ = "the menu's ready page did not start the match";
         return false;
     }
+    return EnterMatch();
+}
+
+bool MatchRunner::EnterMatch()
+{
     const int32_t menuRoom = ActiveRoomIndex;
     for (int32_t f = 0; f < MatchStartFrames && ActiveRoomIndex == menuRoom; ++f) Step();
     if (ActiveRoomIndex == menuRoom || !Ctrl()) {
         error_ = "the menu's match start did not enter the map's room";
         return false;
     }
+    inMenu_ = false;
     report_ = MatchReport{};
     // What the menu reported (offscreen the monitor's size reads 0, so its
     // surface resize fails) is kept apart from the match's own reports.
     for (const ErrorCapture::Report& e : errors_->All()) report_.menuErrors.push_back(e.message);
     errorsBase_ = errors_->All().size();
     return true;
+}
+
+void MatchRunner::AssumeFullHdDisplay()
+{
+    SetGlobal(V::sw, 1920);
+    SetGlobal(V::sh, 1080);
+    SetGlobal(V::scaley, 1);
+    SetGlobal(V::aspectratio, 1920.0 / 1080.0);
 }
 
 void MatchRunner::Step()

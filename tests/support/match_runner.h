@@ -7,6 +7,7 @@
 // errors are collected instead of ending the process.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,11 +54,15 @@ public:
     MatchRunner& operator=(const MatchRunner&) = delete;
 
     // Runs the first room, the menu, until the models are loaded. False (with
-    // Error()) when they do not load.
+    // Error()) when they do not load. Once in the menu, a further call (as
+    // Start makes) keeps the menu as the test left it.
     bool EnterMenu();
     // Runs the menu until the models are loaded, hands the choices over and
     // enters the map's room. False (with Error()) when the match did not start.
     bool Start(const MatchSetup& setup);
+    // Once the menu has started a match (its ready page confirmed), runs its
+    // match start into the map's room. False (with Error()) when it does not come.
+    bool EnterMatch();
     // Runs up to `steps` frames; stops early once the match has ended (the
     // end screen is up) when stopAtEnd, or on the first runtime error.
     void Run(int64_t steps, bool stopAtEnd = true);
@@ -75,6 +80,9 @@ public:
     CInstance* Player(int32_t slot) const;  // slot 1..4
     CInstance* Ctrl() const;
 
+    // Offscreen there is no monitor to measure: the game is given the size of
+    // a 1920 x 1080 display, as it measures one at start-up.
+    static void AssumeFullHdDisplay();
     // Steps with drawing switched off (draw events skipped), as the benchmark runs.
     static void SetDrawing(bool on);
 
@@ -90,7 +98,9 @@ private:
     std::string dataFolder_;
     std::string gameFolder_;
     bool ownGraphics_ = false;
+    std::array<int32_t, 4> savedWindow_{};  // client and windowed sizes
     bool savedSync_ = false;
     bool choiceOpen_ = false;
+    bool inMenu_ = false;
     size_t errorsBase_ = 0;
 };
