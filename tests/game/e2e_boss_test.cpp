@@ -7,7 +7,9 @@
 // three bosses at once, is played to the match's victory. The bots get help to
 // win in a few thousand steps: bows with full quivers and their health topped
 // up each second, and, when the fight has stood still for 15 seconds, a move
-// to the last enemies. The bosses keep the health their Create gives them.
+// to the last enemies; escorts that still cannot be reached after four such
+// moves, once the boss is gone, are ended by their Destroy. The bosses keep the
+// health their Create gives them and die by the bots' hands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +56,8 @@ constexpr int64_t MaxSteps = 30000;
 // last enemies, and how far from it they are put.
 constexpr int64_t StallSteps = 900;
 constexpr double SeekDistance = 130;
+// Searches without any change before the escorts left after the boss are ended.
+constexpr int32_t SeeksBeforeFinishing = 4;
 constexpr double SeekSpread = 20;  // degrees between the bots
 // The boss may still move in the step it is destroyed after its position was
 // last read.
@@ -119,8 +123,10 @@ void SeekLastEnemies(MatchRunner& runner, int32_t seek)
 // second, and a move to the last enemies when the fight stands still.
 struct BotHelp {
     int32_t seeks = 0;
+    int32_t finished = 0;  // escorts ended by the test
     double fight = -1;
     int64_t fightChanged = 0;
+    int32_t seeksInVain = 0;
 
     void Step(MatchRunner& runner, int64_t step)
     {
@@ -135,11 +141,31 @@ struct BotHelp {
         if (state != fight) {
             fight = state;
             fightChanged = step;
+            seeksInVain = 0;
         } else if (MatchRunner::Count(Obj::obj_enemy) > 0 && step - fightChanged >= StallSteps) {
-            SeekLastEnemies(runner, seeks);
-            ++seeks;
+            if (seeksInVain >= SeeksBeforeFinishing && MatchRunner::Count(Obj::obj_enemy_boss) == 0) {
+                FinishEscorts();
+            } else {
+                SeekLastEnemies(runner, seeks);
+                ++seeks;
+                ++seeksInVain;
+            }
             fightChanged = step;
         }
+    }
+
+    // Escorts that bots cannot reach even beside them (a robot or an axe man
+    // caught in scenery) would hold the wave open for ever once the boss is
+    // gone: they are ended as their death ends them, by their Destroy.
+    void FinishEscorts()
+    {
+        for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
+            CInstance* e = MatchRunner::Find(Obj::obj_enemy, n);
+            Ctx c(e, e, "test");
+            CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+            ++finished;
+        }
+        seeksInVain = 0;
     }
 };
 
@@ -274,9 +300,9 @@ TEST_P(BossWaveToItsEnd, BotsKillTheBossItLeavesACorpseTheWaveEndsAndTheAchievem
     EXPECT_EQ(Achieved(boss.type), 1);
     EXPECT_EQ(Achieved(14), 0);
     std::printf("[ %s ] created at step %lld, dead at %lld, destroyed at %lld, wave ended at %lld, next period at "
-                "%lld, bots brought to the last enemies %d times; %s\n",
+                "%lld, bots brought to the last enemies %d times, escorts ended by the test %d; %s\n",
                 boss.name, (long long)created, (long long)died, (long long)destroyed, (long long)waveEnded,
-                (long long)nextPeriod, help.seeks, r.Summary().c_str());
+                (long long)nextPeriod, help.seeks, help.finished, r.Summary().c_str());
 }
 
 // The final fight: after the three boss waves the director sends all three
