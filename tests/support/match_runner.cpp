@@ -9,8 +9,10 @@
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
+#include "engine/input/input_record.h"
 #include "engine/input/io_state.h"
 #include "engine/runner/run_loop.h"
+#include "engine/services/runner_paths.h"
 #include "engine/world/collision_tree.h"
 #include "engine/world/game_data.h"
 #include "engine/world/game_step.h"
@@ -51,15 +53,21 @@ std::string MatchReport::Summary() const
     return out.str();
 }
 
-MatchRunner::MatchRunner(const char* dataPath)
+MatchRunner::MatchRunner(const char* dataPath, const char* saveFolder)
 {
     errors_ = std::make_unique<ErrorCapture>();
     // The game's files (save, options) stay out of the user's own data folder.
     char folder[] = "/tmp/match_runner_XXXXXX";
-    if (mkdtemp(folder)) {
+    if (saveFolder) {
+        dataFolder_ = saveFolder;
+    } else if (mkdtemp(folder)) {
         dataFolder_ = folder;
-        setenv("XDG_DATA_HOME", folder, 1);
+        ownDataFolder_ = true;
     }
+    if (!dataFolder_.empty()) setenv("XDG_DATA_HOME", dataFolder_.c_str(), 1);
+    // The save area is cached once made: a runner before this one may have
+    // made it in its own folder.
+    Runner_SetSaveAreaPrefix(nullptr);
     if (!GfxDevice) {
         Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
         ownGraphics_ = GR_D3D_Init(nullptr, 1280, 720, 0);
@@ -87,6 +95,7 @@ MatchRunner::MatchRunner(const char* dataPath)
 MatchRunner::~MatchRunner()
 {
     World_FreeRunning();
+    IO_CloseRecordOrPlayback();
     RunServices_Reset();
     DrawEventsEnabled = true;
     harness_.reset();
@@ -100,8 +109,9 @@ MatchRunner::~MatchRunner()
     errors_.reset();
     if (!dataFolder_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(dataFolder_, ignored);
+        if (ownDataFolder_) std::filesystem::remove_all(dataFolder_, ignored);
         unsetenv("XDG_DATA_HOME");
+        Runner_SetSaveAreaPrefix(nullptr);
     }
 }
 

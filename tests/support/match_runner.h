@@ -46,8 +46,11 @@ struct MatchReport {
 class MatchRunner {
 public:
     // Graphics: the recording null device unless a device is up already
-    // (a test that draws starts the offscreen GL device first).
-    explicit MatchRunner(const char* dataPath);
+    // (a test that draws starts the offscreen GL device first). The game's
+    // files (save, options) go to saveFolder (as XDG_DATA_HOME), kept after
+    // the run; without one, to a temporary folder removed at the end. Input
+    // is recorded or played back when the launch switches ask for it.
+    explicit MatchRunner(const char* dataPath, const char* saveFolder = nullptr);
     ~MatchRunner();
     MatchRunner(const MatchRunner&) = delete;
     MatchRunner& operator=(const MatchRunner&) = delete;
@@ -88,6 +91,7 @@ private:
     std::string savedCwd_;
     char* savedWorkingDirectory_ = nullptr;
     std::string dataFolder_;
+    bool ownDataFolder_ = false;
     std::string gameFolder_;
     bool ownGraphics_ = false;
     bool savedSync_ = false;
