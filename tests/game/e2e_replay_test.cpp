@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/graphics/window.h"
 #include "engine/input/io_state.h"
 #include "engine/runner/command_line.h"
 #include "engine/world/instance.h"
@@ -41,7 +42,7 @@ constexpr int64_t ReplaySteps = 1200;
 // The kept recording is shorter: through the first choice.
 constexpr int64_t FixtureSteps = 500;
 
-constexpr int32_t KeyW = 87, KeyA = 65, KeyS = 83, KeyD = 68, KeyFour = 52, KeySpace = 32;
+constexpr int32_t KeyW = 87, KeyA = 65, KeyS = 83, KeyD = 68, KeySpace = 32;
 
 struct RunResult {
     bool started = false;
@@ -49,13 +50,14 @@ struct RunResult {
     std::string summary;
     size_t errors = 0;
     MatchDigest digest;
-    int32_t controller = -1;  // slot 1's input: 0 its pad, 1 keyboard and mouse
+    int32_t controller = -1;  // slot 1's input: 0 keyboard and mouse, 1 its pad
     double walked = 0;        // the farthest slot 1 went from where it began
+    double aimSpread = 0;     // how far apart slot 1's aims lay
 };
 
-// Slot 1's scripted input for match step s: key 4 hands slot 1 to the
-// keyboard and mouse, then it walks a square and fires in bursts, and holds
-// Space to take the card a choice screen offers.
+// Slot 1's scripted input for match step s: slot 1 has no pad, so the
+// keyboard and mouse drive it; it walks a square, aims around and fires in
+// bursts, and holds Space to take the card a choice screen offers.
 void ScriptedInput(int64_t s)
 {
     static bool choosing = false;
@@ -67,21 +69,24 @@ void ScriptedInput(int64_t s)
             IO_OnKeyUp(KeySpace, 0);
         choosing = choice;
     }
-    if (s == 10) IO_OnKeyDown(KeyFour, 0, false);
-    if (s == 11) IO_OnKeyUp(KeyFour, 0);
     const int32_t walk[4] = {KeyW, KeyD, KeyS, KeyA};
     if (s >= 20 && (s - 20) % 80 == 0) {
         const int64_t leg = (s - 20) / 80;
         if (leg > 0) IO_OnKeyUp(walk[(leg - 1) % 4], 0);
         IO_OnKeyDown(walk[leg % 4], 0, false);
     }
+    // The pointer circles the middle of the screen as the player aims (the
+    // window's motion messages set it so).
+    LiveMouseX = int32_t(960 + 200 * std::cos(double(s) * 0.05));
+    LiveMouseY = int32_t(540 + 200 * std::sin(double(s) * 0.05));
     if (s % 120 == 30) IO_OnMouseDown(1, 640, 360);
     if (s % 120 == 90) IO_OnMouseUp(1, 640, 360);
 }
 
 // One run with the given command line, in this process; records or plays
-// back as its options say. Scripted input is given either way: during
-// playback the real input is not read, so it changes nothing.
+// back as its options say. A recorded run gets the scripted input; during a
+// playback the real input is something else (the pointer resting in a
+// corner, key A held), which must change nothing.
 RunResult PlayHere(const std::string& commandLine, int64_t steps)
 {
     RunResult out;
@@ -96,12 +101,23 @@ RunResult PlayHere(const std::string& commandLine, int64_t steps)
         if (out.started) {
             const CInstance* one = runner.Player(1);
             const float x0 = one ? one->x : 0, y0 = one ? one->y : 0;
+            double aimLow = 1e9, aimHigh = -1e9;
             for (int64_t s = 0; s < steps && runner.Report().errors.empty(); ++s) {
-                ScriptedInput(s);
+                if (!InputPlayback) {
+                    ScriptedInput(s);
+                } else {
+                    LiveMouseX = LiveMouseY = 0;
+                    if (s == 0) IO_OnKeyDown(KeyA, 0, false);
+                }
                 runner.Run(1, false);
-                if (const CInstance* p = runner.Player(1))
+                if (CInstance* p = runner.Player(1)) {
                     out.walked = std::max(out.walked, double(std::hypot(p->x - x0, p->y - y0)));
+                    const double aim = MatchRunner::Read(p, V::shoot_rot).real();
+                    aimLow = std::min(aimLow, aim);
+                    aimHigh = std::max(aimHigh, aim);
+                }
             }
+            out.aimSpread = aimHigh - aimLow;
             out.summary = runner.Report().Summary();
             out.errors = runner.Report().errors.size();
             if (const CInstance* p = runner.Player(1)) {
@@ -148,6 +164,7 @@ RunResult PlayMatch(const std::string& commandLine, int64_t steps = ReplaySteps)
         Put(text, std::to_string(r.errors));
         Put(text, std::to_string(r.controller));
         Put(text, std::to_string(r.walked));
+        Put(text, std::to_string(r.aimSpread));
         Put(text, std::to_string(r.digest.hash));
         Put(text, std::to_string(r.digest.instances));
         for (const std::string& line : r.digest.lines) Put(text, line);
@@ -176,6 +193,7 @@ RunResult PlayMatch(const std::string& commandLine, int64_t steps = ReplaySteps)
     out.errors = std::stoul(Take(text, at));
     out.controller = std::stoi(Take(text, at));
     out.walked = std::stod(Take(text, at));
+    out.aimSpread = std::stod(Take(text, at));
     out.digest.hash = std::stoull(Take(text, at));
     out.digest.instances = std::stoi(Take(text, at));
     while (at < text.size()) out.digest.lines.push_back(Take(text, at));
@@ -200,10 +218,13 @@ TEST(Replay, RecordedMatchPlaysBackToTheSameResultAndStateTwice)
     const RunResult recorded = PlayMatch("lawnsiege -record \"" + file + "\"");
     ASSERT_TRUE(recorded.started) << recorded.error;
     SCOPED_TRACE(recorded.summary);
+    std::printf("[ recorded ] %s\n", recorded.summary.c_str());
     EXPECT_EQ(recorded.errors, 0u);
-    // The recording holds real input: slot 1 went over to the keyboard and walked.
-    EXPECT_EQ(recorded.controller, 1);
+    // The recording holds real input: slot 1, on the keyboard and mouse,
+    // walked and aimed around.
+    EXPECT_EQ(recorded.controller, 0);
     EXPECT_GT(recorded.walked, 20);
+    EXPECT_GT(recorded.aimSpread, 10);
     // One frame per step of the whole run, menu included.
     const uintmax_t bytes = FileSize(file);
     ASSERT_GT(bytes, 0u);
