@@ -1,5 +1,6 @@
-// Replays of whole matches: a match started from the menu, with slot 1 a
-// keyboard player driven by scripted keys and the other three bots, is
+// Replays of whole matches: a match started from the menu by keys alone,
+// with slot 1 a keyboard player driven by scripted input and the other three
+// bots, is
 // recorded with the program's own -record option and played back with
 // -playback, each run from a fresh start; the playbacks end with the same
 // result and the same state (a digest of every instance's variables) as the
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,7 +44,13 @@ constexpr int64_t ReplaySteps = 1200;
 // The kept recording is shorter: through the first choice.
 constexpr int64_t FixtureSteps = 500;
 
-constexpr int32_t KeyW = 87, KeyA = 65, KeyS = 83, KeyD = 68, KeySpace = 32;
+constexpr int32_t KeyW = 87, KeyA = 65, KeyS = 83, KeyD = 68, KeySpace = 32, KeyFour = 52;
+constexpr int32_t VkEnter = 13, VkEscape = 27;
+
+// The menu by keys: past the title, down to the options, switch the
+// tutorial off, back up to Play; Enter on every page after that.
+const std::vector<int32_t> MenuKeys = {0,    VkEnter, KeyS,    KeyS,     KeyS, VkEnter, KeyS,
+                                       KeyS, VkEnter, VkEscape, KeyW,     KeyW, KeyW};
 
 struct RunResult {
     bool started = false;
@@ -55,11 +63,14 @@ struct RunResult {
     double aimSpread = 0;     // how far apart slot 1's aims lay
 };
 
-// Slot 1's scripted input for match step s: slot 1 has no pad, so the
-// keyboard and mouse drive it; it walks a square, aims around and fires in
-// bursts, and holds Space to take the card a choice screen offers.
+// Slot 1's scripted input for match step s: key 4 hands slot 1 (joined on
+// the menu's first pad) to the keyboard and mouse; it walks a square, aims
+// around and fires in bursts, and holds Space to take the card a choice
+// screen offers.
 void ScriptedInput(int64_t s)
 {
+    if (s == 10) IO_OnKeyDown(KeyFour, 0, false);
+    if (s == 11) IO_OnKeyUp(KeyFour, 0);
     static bool choosing = false;
     const bool choice = MatchRunner::Count(Obj::obj_upgrade_screen) + MatchRunner::Count(Obj::obj_dream_screen) > 0;
     if (choice != choosing) {
@@ -83,6 +94,13 @@ void ScriptedInput(int64_t s)
     if (s % 120 == 90) IO_OnMouseUp(1, 640, 360);
 }
 
+// The runs play without sound. The game asks whether a sound is still
+// playing and draws a random number only when it is not (the merry-go-round's
+// squeak), and a sound plays out in wall-clock time, not in steps: at full
+// speed its end falls on a different step from run to run, and with it every
+// draw after. Without sound no sound is ever playing.
+const std::string NoAudio = "lawnsiege -noaudio ";
+
 // One run with the given command line, in this process; records or plays
 // back as its options say. A recorded run gets the scripted input; during a
 // playback the real input is something else (the pointer resting in a
@@ -94,9 +112,7 @@ RunResult PlayHere(const std::string& commandLine, int64_t steps)
     {
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.bots = 3;
-        out.started = runner.Start(setup);
+        out.started = runner.StartByKeys(MenuKeys);
         out.error = runner.Error();
         if (out.started) {
             const CInstance* one = runner.Player(1);
@@ -215,7 +231,7 @@ uintmax_t FileSize(const std::string& path)
 TEST(Replay, RecordedMatchPlaysBackToTheSameResultAndStateTwice)
 {
     const std::string file = TempFile("replay_match_");
-    const RunResult recorded = PlayMatch("lawnsiege -record \"" + file + "\"");
+    const RunResult recorded = PlayMatch(NoAudio + "-record \"" + file + "\"");
     ASSERT_TRUE(recorded.started) << recorded.error;
     SCOPED_TRACE(recorded.summary);
     std::printf("[ recorded ] %s\n", recorded.summary.c_str());
@@ -233,7 +249,7 @@ TEST(Replay, RecordedMatchPlaysBackToTheSameResultAndStateTwice)
 
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE("playback " + std::to_string(pass));
-        const RunResult replayed = PlayMatch("lawnsiege -playback \"" + file + "\"");
+        const RunResult replayed = PlayMatch(NoAudio + "-playback \"" + file + "\"");
         ASSERT_TRUE(replayed.started) << replayed.error;
         EXPECT_EQ(replayed.summary, recorded.summary);
         EXPECT_EQ(replayed.digest.Hex(), recorded.digest.Hex())
@@ -291,7 +307,7 @@ TEST(ReplayFixture, KeptRecordingPlaysBackToItsDigest)
     const std::string expected = FixtureFolder() + "short_match.digest";
     const std::string file = TempFile("replay_fixture_");
     if (const char* again = std::getenv("LAWNSIEGE_RERECORD"); again && *again == '1') {
-        const RunResult recorded = PlayMatch("lawnsiege -record \"" + file + "\"", FixtureSteps);
+        const RunResult recorded = PlayMatch(NoAudio + "-record \"" + file + "\"", FixtureSteps);
         ASSERT_TRUE(recorded.started) << recorded.error;
         ASSERT_EQ(recorded.errors, 0u) << recorded.summary;
         std::filesystem::create_directories(FixtureFolder());
@@ -301,7 +317,7 @@ TEST(ReplayFixture, KeptRecordingPlaysBackToItsDigest)
         std::printf("recorded %s: %s\n", recording.c_str(), recorded.digest.Hex().c_str());
     }
     ASSERT_TRUE(CopyGzip(recording, file, false)) << recording;
-    const RunResult replayed = PlayMatch("lawnsiege -playback \"" + file + "\"", FixtureSteps);
+    const RunResult replayed = PlayMatch(NoAudio + "-playback \"" + file + "\"", FixtureSteps);
     std::remove(file.c_str());
     ASSERT_TRUE(replayed.started) << replayed.error;
     EXPECT_EQ(replayed.errors, 0u) << replayed.summary;

@@ -136,14 +136,7 @@ bool MatchRunner::Start(const MatchSetup& setup)
 {
     if (!EnterMenu()) return false;
     CInstance* menu = Find(Obj::obj_mm);
-    // Offscreen there is no monitor to measure: the game takes the size of
-    // a 1920 x 1080 display, as the match tests do.
-    {
-        SetGlobal(V::sw, 1920);
-        SetGlobal(V::sh, 1080);
-        SetGlobal(V::scaley, 1);
-        SetGlobal(V::aspectratio, 1920.0 / 1080.0);
-    }
+    SetDisplaySize();
     // The menu's ready page with the choices made: the map, the difficulty
     // and the joined slots; Enter hands them over as a player's confirm does.
     Write(menu, V::level_selected, setup.map);
@@ -164,12 +157,50 @@ bool MatchRunner::Start(const MatchSetup& setup)
         error_ = "the menu's match start did not enter the map's room";
         return false;
     }
+    MatchEntered();
+    return true;
+}
+
+void MatchRunner::SetDisplaySize()
+{
+    // Offscreen there is no monitor to measure: the game takes the size of
+    // a 1920 x 1080 display, as the match tests do.
+    SetGlobal(V::sw, 1920);
+    SetGlobal(V::sh, 1080);
+    SetGlobal(V::scaley, 1);
+    SetGlobal(V::aspectratio, 1920.0 / 1080.0);
+}
+
+bool MatchRunner::StartByKeys(const std::vector<int32_t>& keys)
+{
+    if (!EnterMenu()) return false;
+    SetDisplaySize();
+    const int32_t menuRoom = ActiveRoomIndex;
+    // Enough Enters for the pages after the given keys: title, main, players
+    // (join, go on), map, difficulty, ready.
+    const int32_t presses = int32_t(keys.size()) + 8;
+    for (int32_t f = 0; f < presses * 90 + MatchStartFrames && ActiveRoomIndex == menuRoom; ++f) {
+        const size_t n = size_t(f / 90);
+        const int32_t key = n < keys.size() ? keys[n] : VkEnter;
+        if (key && f % 90 == 45) IO_OnKeyDown(key, 0, false);
+        if (key && f % 90 == 46) IO_OnKeyUp(key, 0);
+        Step();
+    }
+    if (ActiveRoomIndex == menuRoom || !Ctrl()) {
+        error_ = "Enter on each menu page did not start a match";
+        return false;
+    }
+    MatchEntered();
+    return true;
+}
+
+void MatchRunner::MatchEntered()
+{
     report_ = MatchReport{};
     // What the menu reported (offscreen the monitor's size reads 0, so its
     // surface resize fails) is kept apart from the match's own reports.
     for (const ErrorCapture::Report& e : errors_->All()) report_.menuErrors.push_back(e.message);
     errorsBase_ = errors_->All().size();
-    return true;
 }
 
 void MatchRunner::Step()

@@ -61,6 +61,12 @@ public:
     // Runs the menu until the models are loaded, hands the choices over and
     // enters the map's room. False (with Error()) when the match did not start.
     bool Start(const MatchSetup& setup);
+    // Runs the menu as a keyboard player does, from its first frame: one key
+    // of `keys` every 90 frames (0 presses nothing), then Enter every 90
+    // frames, which takes each page's first choice (suburb, NORMAL, the
+    // keyboard player in slot 1, bots in the others), until the match room is
+    // entered. All of it is input, so a recording of it replays in the program.
+    bool StartByKeys(const std::vector<int32_t>& keys = {});
     // Runs up to `steps` frames; stops early once the match has ended (the
     // end screen is up) when stopAtEnd, or on the first runtime error.
     void Run(int64_t steps, bool stopAtEnd = true);
@@ -83,6 +89,8 @@ public:
 
 private:
     void Observe();
+    void SetDisplaySize();
+    void MatchEntered();
 
     std::unique_ptr<ErrorCapture> errors_;
     std::unique_ptr<GameHarness> harness_;
