@@ -1,14 +1,14 @@
 // Replays of whole matches: a match started from the menu by keys alone,
 // with slot 1 a keyboard player driven by scripted input and the other three
-// bots, is
-// recorded with the program's own -record option and played back with
-// -playback, each run from a fresh start; the playbacks end with the same
-// result and the same state (a digest of every instance's variables) as the
-// recorded run.
+// bots, is recorded with the program's own -record option and played back
+// with -playback, each run from a fresh start; the playbacks end with the
+// same result and the same state (a digest of every instance's variables) as
+// the recorded run.
 //
-// A short recorded match is kept in tests/data/replay/ with the digest its
-// playback ends in. When the game's behaviour changes on purpose, record it
-// again with
+// A short recorded match is kept in tests/data/replay/ (gzip) with the digest
+// its playback ends in; unpacked, the program plays it too
+// (lawnsiege -noaudio -playback short_match.rec). When the game's behaviour
+// changes on purpose, record it again with
 //   LAWNSIEGE_RERECORD=1 build/tests/test_game --gtest_filter='ReplayFixture.*'
 // (run from the source folder; it writes both files) and commit them.
 #include <gtest/gtest.h>
