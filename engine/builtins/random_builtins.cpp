@@ -1,5 +1,6 @@
 #include "engine/builtins/random_builtins.h"
 
+#include "engine/base/launch_switches.h"
 #include "engine/os/clock.h"
 #include "engine/runtime/argument.h"
 #include "engine/services/random.h"
@@ -86,6 +87,14 @@ void RandomGetSeed(RValue& result, CInstance*, CInstance*, int, RValue*)
 
 void Randomize(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
+    // A recorded run holds only its input: seeding from the clock would make
+    // its playback draw other numbers, so while input is recorded or played
+    // back every run takes the program-start seed instead.
+    if (InputRecording || InputPlayback) {
+        Random_SetSeed(0);
+        result = Value_Real(0.0);
+        return;
+    }
     // The engine clock plus the timer's start reading is the raw clock itself.
     uint64_t t = static_cast<uint64_t>(OS_ClockMicros());
     uint32_t low = static_cast<uint32_t>(t);

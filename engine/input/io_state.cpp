@@ -226,6 +226,11 @@ void IO_Update()
     std::memset(StepInput.mouseReleased, 0, sizeof StepInput.mouseReleased);
     if (InputPlaybackActive()) {
         IO_PlaybackFrame();
+        // The frame holds the window mouse as mouseX and mouseY: the pointer
+        // the game reads follows the recorded one, or a replay that aims
+        // with the mouse would go its own way.
+        StepInput.deviceMouseX[0] = StepInput.mouseX;
+        StepInput.deviceMouseY[0] = StepInput.mouseY;
     } else {
         IO_SnapshotInput();
         Gamepad_UpdateAll();
@@ -398,8 +403,10 @@ void IO_SetKeyMap(int32_t key, int32_t code)
 bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y)
 {
     if (device < 0 || device > 9) return false;
-    // Device 0 follows the window's mouse at once; the others keep the step's values.
-    *x = device == 0 ? LiveMouseX : StepInput.deviceMouseX[device];
-    *y = device == 0 ? LiveMouseY : StepInput.deviceMouseY[device];
+    // Device 0 follows the window's mouse at once; the others keep the step's
+    // values, and so does device 0 during a playback, which has no real mouse.
+    const bool live = device == 0 && !InputPlaybackActive();
+    *x = live ? LiveMouseX : StepInput.deviceMouseX[device];
+    *y = live ? LiveMouseY : StepInput.deviceMouseY[device];
     return true;
 }

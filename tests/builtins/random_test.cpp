@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/base/launch_switches.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/services/game_clock.h"
 #include "engine/services/random.h"
@@ -174,6 +175,24 @@ TEST(RandomBuiltins, SeedsReadBackUnsigned)
     Val seed = Call("randomize");
     EXPECT_EQ(Call("random_get_seed").Real(), seed.Real());
     EXPECT_EQ(Call("randomise").Kind(), VALUE_REAL);
+}
+
+// A recorded run replays only its input, so randomize must not take the
+// clock while input is recorded or played back.
+TEST(RandomBuiltins, RandomizeUnderRecordOrPlaybackDrawsTheSameNumbers)
+{
+    for (bool* mode : {&InputRecording, &InputPlayback}) {
+        *mode = true;
+        Call("random", {1});
+        Call("randomize");
+        const double first = Call("random", {1000}).Real();
+        Call("random", {1});
+        Call("randomize");
+        EXPECT_EQ(Call("random", {1000}).Real(), first);
+        Call("random_set_seed", {0});
+        EXPECT_EQ(Call("random", {1000}).Real(), first);
+        *mode = false;
+    }
 }
 
 TEST(RandomBuiltins, UseOldVersionKeepsTheSequence)

@@ -14,6 +14,7 @@
 
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
+#include "engine/graphics/window.h"
 #include "engine/input/input_record.h"
 #include "engine/input/io_state.h"
 #include "engine/runtime/value.h"
@@ -107,6 +108,36 @@ TEST(InputRecord, RecordingPlaysBackTheSamePressedEdges)
     const auto played = RunSteps(std::vector<std::vector<int>>(script.size(), std::vector<int>{90}));
     IO_End();
     EXPECT_EQ(played, recorded);
+}
+
+// A replay aims where the recorded run aimed: the window mouse the game
+// reads comes from the recording, not from the real pointer.
+TEST(InputRecord, PlaybackReadsTheRecordedWindowMouse)
+{
+    RecordFile file;
+    const int32_t path[][2] = {{100, 50}, {240, 80}, {-5, 700}};
+    auto run = [&](bool record) {
+        std::vector<std::pair<int32_t, int32_t>> seen;
+        for (const auto& p : path) {
+            LiveMouseX = record ? p[0] : 999;
+            LiveMouseY = record ? p[1] : 999;
+            IO_Update();
+            int32_t x = 0, y = 0;
+            EXPECT_TRUE(IO_GetWindowMouse(0, &x, &y));
+            seen.emplace_back(x, y);
+        }
+        return seen;
+    };
+    file.Use(true);
+    IO_Init();
+    const auto recorded = run(true);
+    IO_End();
+    ASSERT_EQ(recorded.back(), std::make_pair(-5, 700));
+    file.Use(false);
+    IO_Init();
+    EXPECT_EQ(run(false), recorded);
+    IO_End();
+    LiveMouseX = LiveMouseY = 0;
 }
 
 TEST(InputRecord, ShortOrForeignFilesNeverCrash)

@@ -9,8 +9,10 @@
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
+#include "engine/input/input_record.h"
 #include "engine/input/io_state.h"
 #include "engine/runner/run_loop.h"
+#include "engine/services/runner_paths.h"
 #include "engine/world/collision_tree.h"
 #include "engine/world/game_data.h"
 #include "engine/world/game_step.h"
@@ -51,15 +53,21 @@ std::string MatchReport::Summary() const
     return out.str();
 }
 
-MatchRunner::MatchRunner(const char* dataPath)
+MatchRunner::MatchRunner(const char* dataPath, const char* saveFolder)
 {
     errors_ = std::make_unique<ErrorCapture>();
     // The game's files (save, options) stay out of the user's own data folder.
     char folder[] = "/tmp/match_runner_XXXXXX";
-    if (mkdtemp(folder)) {
+    if (saveFolder) {
+        dataFolder_ = saveFolder;
+    } else if (mkdtemp(folder)) {
         dataFolder_ = folder;
-        setenv("XDG_DATA_HOME", folder, 1);
+        ownDataFolder_ = true;
     }
+    if (!dataFolder_.empty()) setenv("XDG_DATA_HOME", dataFolder_.c_str(), 1);
+    // The save area is cached once made: a runner before this one may have
+    // made it in its own folder.
+    Runner_SetSaveAreaPrefix(nullptr);
     if (!GfxDevice) {
         Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
         ownGraphics_ = GR_D3D_Init(nullptr, 1280, 720, 0);
@@ -92,6 +100,7 @@ MatchRunner::MatchRunner(const char* dataPath)
 MatchRunner::~MatchRunner()
 {
     World_FreeRunning();
+    IO_CloseRecordOrPlayback();
     RunServices_Reset();
     DrawEventsEnabled = true;
     harness_.reset();
@@ -109,8 +118,9 @@ MatchRunner::~MatchRunner()
     errors_.reset();
     if (!dataFolder_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(dataFolder_, ignored);
+        if (ownDataFolder_) std::filesystem::remove_all(dataFolder_, ignored);
         unsetenv("XDG_DATA_HOME");
+        Runner_SetSaveAreaPrefix(nullptr);
     }
 }
 
@@ -163,13 +173,41 @@ bool MatchRunner::EnterMatch()
         error_ = "the menu's match start did not enter the map's room";
         return false;
     }
+    MatchEntered();
+    return true;
+}
+
+bool MatchRunner::StartByKeys(const std::vector<int32_t>& keys)
+{
+    if (!EnterMenu()) return false;
+    AssumeFullHdDisplay();
+    const int32_t menuRoom = ActiveRoomIndex;
+    // Enough Enters for the pages after the given keys: title, main, players
+    // (join, go on), map, difficulty, ready.
+    const int32_t presses = int32_t(keys.size()) + 8;
+    for (int32_t f = 0; f < presses * 90 + MatchStartFrames && ActiveRoomIndex == menuRoom; ++f) {
+        const size_t n = size_t(f / 90);
+        const int32_t key = n < keys.size() ? keys[n] : VkEnter;
+        if (key && f % 90 == 45) IO_OnKeyDown(key, 0, false);
+        if (key && f % 90 == 46) IO_OnKeyUp(key, 0);
+        Step();
+    }
+    if (ActiveRoomIndex == menuRoom || !Ctrl()) {
+        error_ = "Enter on each menu page did not start a match";
+        return false;
+    }
+    MatchEntered();
+    return true;
+}
+
+void MatchRunner::MatchEntered()
+{
     inMenu_ = false;
     report_ = MatchReport{};
     // What the menu reported (offscreen the monitor's size reads 0, so its
     // surface resize fails) is kept apart from the match's own reports.
     for (const ErrorCapture::Report& e : errors_->All()) report_.menuErrors.push_back(e.message);
     errorsBase_ = errors_->All().size();
-    return true;
 }
 
 void MatchRunner::AssumeFullHdDisplay()

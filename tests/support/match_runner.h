@@ -47,8 +47,11 @@ struct MatchReport {
 class MatchRunner {
 public:
     // Graphics: the recording null device unless a device is up already
-    // (a test that draws starts the offscreen GL device first).
-    explicit MatchRunner(const char* dataPath);
+    // (a test that draws starts the offscreen GL device first). The game's
+    // files (save, options) go to saveFolder (as XDG_DATA_HOME), kept after
+    // the run; without one, to a temporary folder removed at the end. Input
+    // is recorded or played back when the launch switches ask for it.
+    explicit MatchRunner(const char* dataPath, const char* saveFolder = nullptr);
     ~MatchRunner();
     MatchRunner(const MatchRunner&) = delete;
     MatchRunner& operator=(const MatchRunner&) = delete;
@@ -63,6 +66,12 @@ public:
     // Once the menu has started a match (its ready page confirmed), runs its
     // match start into the map's room. False (with Error()) when it does not come.
     bool EnterMatch();
+    // Runs the menu as a keyboard player does, from its first frame: one key
+    // of `keys` every 90 frames (0 presses nothing), then Enter every 90
+    // frames, which takes each page's first choice (suburb, NORMAL, the
+    // keyboard player in slot 1, bots in the others), until the match room is
+    // entered. All of it is input, so a recording of it replays in the program.
+    bool StartByKeys(const std::vector<int32_t>& keys = {});
     // Runs up to `steps` frames; stops early once the match has ended (the
     // end screen is up) when stopAtEnd, or on the first runtime error.
     void Run(int64_t steps, bool stopAtEnd = true);
@@ -88,6 +97,7 @@ public:
 
 private:
     void Observe();
+    void MatchEntered();
 
     std::unique_ptr<ErrorCapture> errors_;
     std::unique_ptr<GameHarness> harness_;
@@ -96,6 +106,7 @@ private:
     std::string savedCwd_;
     char* savedWorkingDirectory_ = nullptr;
     std::string dataFolder_;
+    bool ownDataFolder_ = false;
     std::string gameFolder_;
     bool ownGraphics_ = false;
     std::array<int32_t, 4> savedWindow_{};  // client and windowed sizes

@@ -1,0 +1,26 @@
+// A digest of a running game's state, for replay tests: every live
+// instance (in id order) with its object, position, motion, alarms and user
+// variables (in slot order), and the global variables, hashed. Two runs with
+// the same input that end in the same state give the same digest; where they
+// differ, the per-instance lines show the first instance that went apart.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MatchDigest {
+    uint64_t hash = 0;
+    int32_t instances = 0;
+    // "id object x y #hash" per instance, then "global #hash"; with details,
+    // the variables' lines after each.
+    std::vector<std::string> lines;
+
+    std::string Hex() const;
+    // The first lines where two digests differ, "" when none does.
+    static std::string FirstDifference(const MatchDigest& a, const MatchDigest& b);
+};
+
+// detailed: a line per variable after its instance's line (name, slot and
+// hash), to find what went apart; the hash is the same either way.
+MatchDigest MatchDigest_Compute(bool detailed = false);
