@@ -1,177 +1,53 @@
 // The old bot's aim test and firing rules on the real engine with the game's
 // data: a bot set up by variables, its target set by hand, and the rules run
-// directly. random answers from a queue the test fills (0 when empty, so
-// every chance fails); the physics, sound and gamepad built-ins are recorded.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <array>
+// directly.
 #include <deque>
 #include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "engine/world/builtin_variables.h"
-#include "engine/world/neighbour_services.h"
 #include "game/ai/ai_old_bot.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/game/ai_fixture.h"
 
 using namespace kwl;
 
 namespace {
 
-int& RandomCalls()
-{
-    static int calls = 0;
-    return calls;
-}
-// Answers of random(n), as fractions of n, in order.
-std::deque<double>& Draws()
-{
-    static std::deque<double> draws;
-    return draws;
-}
-
-constexpr const char* kHooked[] = {
-    "physics_apply_impulse", "physics_apply_local_impulse", "audio_emitter_pitch", "audio_play_sound_on",
-    "gamepad_set_vibration", "random",
-};
-constexpr size_t kHookCount = sizeof(kHooked) / sizeof(kHooked[0]);
-
-void Handle(const char* name, RValue& result, int argc, RValue* args)
-{
-    double answer = 0;
-    if (std::string(name) == "random") {
-        ++RandomCalls();
-        if (!Draws().empty() && argc > 0) {
-            answer = Value_ToReal(&args[0]) * Draws().front();
-            Draws().pop_front();
-        }
-    }
-    Value_Clear(&result);
-    result = Value_Real(answer);
-}
-template <size_t I>
-void Hook(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    Handle(kHooked[I], result, argc, args);
-}
-template <size_t... I>
-std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
-{
-    return {Hook<I>...};
-}
-
-constexpr double kPass = 0.9999;  // a draw that passes every chance
-
-class OldFireTest : public ::testing::Test {
+class OldFireTest : public BotFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        harness = new GameHarness(KW_GAME_DATA);
-        if (!harness->Error().empty()) return;
-        ActiveRoom->speed = 60;
-        ActiveRoom->pixelsToMetres = 0.1f;
-        Physics_RoomWorldCreate(ActiveRoom);
-    }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
+    OldFireTest() : BotFixture({{"portal_schedule_period", 2}}) {}
 
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
-        const std::array<BuiltinFunction, kHookCount> hooks = MakeHooks(std::make_index_sequence<kHookCount>());
-        for (size_t i = 0; i < kHookCount; ++i) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(kHooked[i]), &name, &originals[i], &count, &flag);
-            Code_Function_Replace(kHooked[i], hooks[i]);
-        }
-        Draws().clear();
-        CInstance* ctrl = harness->Create(Obj::obj_ctrl);
-        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, double>>{
-                 {"tutorial_over", 1}, {"portal_schedule_period", 2}, {"sfx6", 6}})
-            Put(ctrl, name, value);
-        for (int32_t k = 1; k <= 41; ++k) {
-            Put(ctrl, "wep_pool", 10.0 * k, ArrayIndex_Make(k, 4));
-            Put(ctrl, "dream_pool", 0, ArrayIndex_Make(k, 2));
-        }
-        bot = harness->Create(Obj::obj_player, 500, 500);
-        const std::pair<const char*, double> start[] = {
-            {"player_id", 1}, {"dead", 0}, {"ai_on", 1}, {"ai_mode", 1}, {"weapon", 0}, {"movespd", 56},
-            {"shoot_rot", 270}, {"can_shoot", 1}, {"shooty_flash", 0}, {"shooty_flash_delay", 0},
-            {"sprint_timer", 0}, {"supersoaking", 0}, {"hp", 100}, {"max_hp", 100}, {"controller_id", 0},
-            {"controller", 1}, {"z", 0}, {"sfx_p_1", 5}, {"sfx_p_2", 6}, {"which_fist", 1}, {"which_boxing", 1},
-            {"kickback", 0}, {"muzzle_flash", 0}, {"hud_col", 255}, {"animal_choose", 1}, {"fisted", 0},
-            {"sworded", 0}, {"hammered", 0}, {"boxinged", 0}, {"batted", 0}, {"pillowed", 0}, {"kited", 0},
-            {"shoottime", 0}, {"shoottime_f", 0}, {"shoottime_g", 0}, {"swordisspinning", 0},
-        };
-        for (const auto& [name, value] : start) Put(bot, name, value);
-        for (int32_t k = 1; k <= 41; ++k) Put(bot, ("ammo_" + std::to_string(k)).c_str(), 0);
-        for (int32_t k : {4, 10, 14}) Put(bot, ("ammo_" + std::to_string(k) + "_charge").c_str(), 0);
+        BotFixture::SetUp();
+        if (HasFatalFailure()) return;
         // The target straight up the room: the aim angle toward it is 270.
+        Put(bot, "shoot_rot", 270);
         enemy = harness->Create(Obj::obj_enemy, 500, 300);
         Put(bot, "target_enem", enemy->id);
     }
-    void TearDown() override
-    {
-        for (size_t i = 0; i < kHookCount; ++i) Code_Function_Replace(kHooked[i], originals[i]);
-        std::vector<CInstance*> all;
-        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) all.push_back(i);
-        for (CInstance* i : all) RoomInstances_Delete(ActiveRoom, i);
-    }
-
-    static void Put(CInstance* i, const char* name, Val value, ArrayIndex index = ARRAY_INDEX_NONE)
-    {
-        ASSERT_TRUE(Variable_SetById(reinterpret_cast<VTObjectBase*>(i), GameHarness::VariableIdOf(name), index,
-                                     value.raw()))
-            << name;
-    }
-    static double Num(CInstance* i, const char* name) { return GameHarness::Read(i, name).real(); }
-    static void SetBVar(CInstance* i, const char* name, double value)
-    {
-        Val v(value);
-        Variable_SetById(reinterpret_cast<VTObjectBase*>(i), BuiltinVariable_Find(name), ARRAY_INDEX_NONE, v.raw());
-    }
 
     // One pass of the aim test and the rules, with fresh draws; true when
-    // scr_shoot was asked for a shot (its first statement raises the flash).
+    // scr_shoot was asked for a shot.
     bool Fire(std::deque<double> draws, bool canShoot = true)
     {
+        Rearm(bot);
         Put(bot, "can_shoot", canShoot ? 1 : 0);
-        Put(bot, "shooty_flash", 0);
-        Put(bot, "shooty_flash_delay", 0);
         Draws() = std::move(draws);
-        RandomCalls() = 0;
+        Calls().clear();
         Ctx c(bot, bot, "kwl_Script_scr_player_ai_OLD");
         OldBot_AimAndFire(c);
-        return Num(bot, "shooty_flash") == 1;
+        return Shot(bot);
     }
+    int RandomCalls() const { return int(CallsOf("random").size()); }
     void PlaceTarget(double distance)
     {
         SetBVar(enemy, "x", 500);
         SetBVar(enemy, "y", 500 - distance);
     }
 
-    static GameHarness* harness;
-    std::array<BuiltinFunction, kHookCount> originals{};
-    CInstance* bot = nullptr;
     CInstance* enemy = nullptr;
-    ErrorCapture errors;
 };
-GameHarness* OldFireTest::harness = nullptr;
-
-std::string AllErrors(const ErrorCapture& errors)
-{
-    std::string out;
-    for (const ErrorCapture::Report& r : errors.All()) out += r.message + "\n";
-    return out;
-}
 
 // The signed gap from the aim to the target's angle (270) must lie below 20:
 // an aim 20 or more ahead holds every rule back without a draw, any aim
@@ -200,7 +76,7 @@ TEST_F(OldFireTest, TheAimTestPassesBelowTwentyDegreesAheadOnly)
         EXPECT_EQ(RandomCalls(), r.passes ? 1 : 0);
         EXPECT_DOUBLE_EQ(Num(bot, "shoot_rot"), r.shootRot);
     }
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 // Per kind: a draw just past its chance fires inside the range (and in sight
@@ -263,7 +139,7 @@ TEST_F(OldFireTest, EachWeaponKindFiresByItsChanceRangeSightAndCrowd)
             EXPECT_EQ(RandomCalls(), t.draws);
         }
     }
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 // The two spreads throw the aim off by one of their offsets for good, even
@@ -300,7 +176,7 @@ TEST_F(OldFireTest, SpreadsAndChargesAreSetBeforeTheShot)
     }
     // The mega soaker's charge never starts the stream in this bot.
     EXPECT_EQ(Num(bot, "supersoaking"), 0);
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 // Kinds 18 and up, and values that are no weapon kind, fire nothing and draw
@@ -310,16 +186,16 @@ TEST_F(OldFireTest, OnlyNumbersZeroToSeventeenHaveARule)
     PlaceTarget(100);
     for (Val weapon : {Val(18), Val(25), Val(41), Val(-1), Val(2.5), Val("2"), Val()}) {
         SCOPED_TRACE(String(weapon).text());
-        Put(bot, "weapon", weapon);
+        PutVal(bot, "weapon", weapon);
         EXPECT_FALSE(Fire({kPass, kPass}));
         EXPECT_EQ(RandomCalls(), 0);
     }
     for (RValue raw : {Value_Int32(2), Value_Int64(2), Value_Real(2 + 5e-11)}) {
-        Put(bot, "weapon", Val(raw));
+        PutVal(bot, "weapon", Val(raw));
         EXPECT_TRUE(Fire({kPass}));
         EXPECT_EQ(RandomCalls(), 1);
     }
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 // A target that is gone is a script error in the built-in that gets its
@@ -333,7 +209,7 @@ TEST_F(OldFireTest, AVanishedTargetIsReportedByTheBuiltinThatReadsIt)
     ASSERT_GE(errors.Count(), 1u);
     EXPECT_NE(errors.All().front().message.find("point_direction argument 1 incorrect type (undefined)"),
               std::string::npos)
-        << AllErrors(errors);
+        << AllErrors();
 }
 
 }  // namespace

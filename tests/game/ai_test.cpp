@@ -1,179 +1,27 @@
 // The bots' step and the revive tick on the real engine with the game's
 // data: the gates, the group's corners, waypoints, strafing, fetching a
 // weapon from crates and pickups, reviving a downed teammate, the target
-// and the firing rule of every weapon kind. random answers from a queue the
-// test fills (0 when empty, so every chance fails), and the physics, sound
-// and gamepad built-ins are recorded.
-#include <gtest/gtest.h>
-
-#include <array>
+// and the firing rule of every weapon kind.
 #include <cmath>
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/world/builtin_variables.h"
-#include "engine/world/neighbour_services.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/game/ai_fixture.h"
 
 using namespace kwl;
 
 namespace {
 
-struct Call {
-    std::string name;
-    int32_t self;
-    std::vector<double> args;
-};
-
-std::vector<Call>& Calls()
-{
-    static std::vector<Call> calls;
-    return calls;
-}
-// Answers of random(n), as fractions of n, in order.
-std::deque<double>& Draws()
-{
-    static std::deque<double> draws;
-    return draws;
-}
-
-constexpr const char* kHooked[] = {
-    "physics_apply_impulse", "physics_apply_local_impulse", "audio_emitter_pitch", "audio_play_sound_on",
-    "gamepad_set_vibration", "random",
-};
-constexpr size_t kHookCount = sizeof(kHooked) / sizeof(kHooked[0]);
-
-void Handle(const char* name, RValue& result, CInstance* self, int argc, RValue* args)
-{
-    Call call{name, self ? self->id : -1, {}};
-    for (int i = 0; i < argc; ++i) call.args.push_back(Value_ToReal(&args[i]));
-    Calls().push_back(call);
-    double answer = 0;
-    if (std::string(name) == "random" && !Draws().empty()) {
-        answer = call.args.at(0) * Draws().front();
-        Draws().pop_front();
-    }
-    Value_Clear(&result);
-    result = Value_Real(answer);
-}
-template <size_t I>
-void Hook(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
-{
-    Handle(kHooked[I], result, self, argc, args);
-}
-template <size_t... I>
-std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
-{
-    return {Hook<I>...};
-}
-
-constexpr double kPass = 0.9999;  // a draw that passes every chance gate
-
-class AiTest : public ::testing::Test {
+class AiTest : public BotFixture {
 protected:
-    static void SetUpTestSuite()
+    AiTest()
+        : BotFixture({{"tutorial_ai_on", 0},
+                      {"portal_schedule_period", 1},
+                      {"portal_schedule_timer", 0},
+                      {"xaliveAVG", 500},
+                      {"yaliveAVG", 500}})
     {
-        harness = new GameHarness(KW_GAME_DATA);
-        if (!harness->Error().empty()) return;
-        ActiveRoom->speed = 60;
-        ActiveRoom->pixelsToMetres = 0.1f;
-        Physics_RoomWorldCreate(ActiveRoom);
-    }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_EQ(harness->Error(), "");
-        const std::array<BuiltinFunction, kHookCount> hooks = MakeHooks(std::make_index_sequence<kHookCount>());
-        for (size_t i = 0; i < kHookCount; ++i) {
-            const char* name = nullptr;
-            BuiltinFunction original = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(kHooked[i]), &name, &original, &count, &flag);
-            originals[i] = original;
-            Code_Function_Replace(kHooked[i], hooks[i]);
-        }
-        Calls().clear();
-        Draws().clear();
-        ctrl = harness->Create(Obj::obj_ctrl);
-        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, double>>{
-                 {"tutorial_over", 1}, {"tutorial_ai_on", 0}, {"portal_schedule_period", 1},
-                 {"portal_schedule_timer", 0}, {"xaliveAVG", 500}, {"yaliveAVG", 500}, {"sfx6", 6}})
-            Put(ctrl, name, value);
-        for (int32_t k = 1; k <= 41; ++k) {
-            Put(ctrl, "wep_pool", 10.0 * k, ArrayIndex_Make(k, 4));
-            Put(ctrl, "dream_pool", 0, ArrayIndex_Make(k, 2));
-        }
-        bot = MakePlayer(500, 500, 1);
-        Put(bot, "ai_on", 1);
-    }
-    void TearDown() override
-    {
-        for (size_t i = 0; i < kHookCount; ++i) Code_Function_Replace(kHooked[i], originals[i]);
-        std::vector<CInstance*> all;
-        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) all.push_back(i);
-        for (CInstance* i : all) RoomInstances_Delete(ActiveRoom, i);
-    }
-
-    // A standing player as the match leaves it, in slot `slot`.
-    CInstance* MakePlayer(double x, double y, double slot)
-    {
-        CInstance* p = harness->Create(Obj::obj_player, float(x), float(y));
-        const std::pair<const char*, double> start[] = {
-            {"player_id", slot}, {"dead", 0}, {"ai_on", 0}, {"ai_mode", 1}, {"weapon", 0}, {"movespd", 56},
-            {"waypoint_id", -1}, {"ai_strafe", 0}, {"ai_trytorevive", 0}, {"shoot_rot", 0}, {"move_rot", 0},
-            {"can_shoot", 1}, {"shooty_flash", 0}, {"shooty_flash_delay", 0}, {"sprint_timer", 0},
-            {"my_timer", 1}, {"pickup_id", 0}, {"ai_mag_hold", 0}, {"mag_distance", 0}, {"footballcharging", 0},
-            {"footballcharge_delay", 0}, {"laserbursting", 0}, {"supersoaking", 0}, {"hp", 100},
-            {"max_hp", 100}, {"revive", 0}, {"stat_revives", 0}, {"controller_id", 0}, {"z", 0},
-            {"ai_firstcrate_id", -1}, {"sfx_p_1", 5}, {"sfx_p_2", 6}, {"which_fist", 1}, {"which_boxing", 1},
-            {"kickback", 0}, {"muzzle_flash", 0}, {"hud_col", 255}, {"animal_choose", 1}, {"fisted", 0},
-            {"sworded", 0}, {"hammered", 0}, {"boxinged", 0}, {"batted", 0}, {"pillowed", 0}, {"kited", 0},
-            {"shoottime", 0}, {"shoottime_f", 0}, {"shoottime_g", 0}, {"shoottime_pinwheel", 0},
-            {"shoottime_gbmg", 0}, {"shoottime_narf", 0}, {"swordisspinning", 0}, {"controller", 1},
-        };
-        for (const auto& [name, value] : start) Put(p, name, value);
-        for (int32_t k = 1; k <= 41; ++k) Put(p, ("ammo_" + std::to_string(k)).c_str(), 0);
-        for (int32_t k : {4, 10, 14, 19}) Put(p, ("ammo_" + std::to_string(k) + "_charge").c_str(), 0);
-        Put(p, "ai_goto_target", p->id);
-        Put(p, "ai_player_target", p->id);
-        Put(p, "target_enem", p->id);
-        for (int32_t n = 0; n <= 11; ++n) SetAlarm(p, n, -1);
-        return p;
-    }
-
-    static void Put(CInstance* i, const char* name, double value, ArrayIndex index = ARRAY_INDEX_NONE)
-    {
-        Val v(value);
-        ASSERT_TRUE(Variable_SetById(reinterpret_cast<VTObjectBase*>(i), GameHarness::VariableIdOf(name), index,
-                                     v.raw()))
-            << name;
-    }
-    static double Num(CInstance* i, const char* name) { return GameHarness::Read(i, name).real(); }
-    static double BVar(CInstance* i, const char* name, int32_t index = -1)
-    {
-        Val v;
-        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), BuiltinVariable_Find(name),
-                         index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), v.raw());
-        return v.real();
-    }
-    static void SetAlarm(CInstance* i, int32_t n, double steps)
-    {
-        Val v(steps);
-        Variable_SetById(reinterpret_cast<VTObjectBase*>(i), BuiltinVariable_Find("alarm"), ArrayIndex_Make(0, n),
-                         v.raw());
-    }
-    static void SetBVar(CInstance* i, const char* name, double value)
-    {
-        Val v(value);
-        Variable_SetById(reinterpret_cast<VTObjectBase*>(i), BuiltinVariable_Find(name), ARRAY_INDEX_NONE, v.raw());
     }
 
     void Step(CInstance* who = nullptr)
@@ -183,13 +31,6 @@ protected:
     }
     void Revive(CInstance* reviver) { ASSERT_TRUE(harness->RunScript(Scr::scr_ai_revive, reviver)); }
 
-    std::vector<Call> CallsOf(const char* name) const
-    {
-        std::vector<Call> out;
-        for (const Call& c : Calls())
-            if (c.name == name) out.push_back(c);
-        return out;
-    }
     // The impulses of the last step as (length, direction in degrees, y up).
     std::vector<std::pair<double, double>> Impulses() const
     {
@@ -202,29 +43,7 @@ protected:
         }
         return out;
     }
-    // scr_shoot was asked for a shot: its first statement raises the flash.
-    bool Shot(CInstance* p) const { return Num(p, "shooty_flash") == 1; }
-    void Rearm(CInstance* p)
-    {
-        Put(p, "can_shoot", 1);
-        Put(p, "shooty_flash", 0);
-        Put(p, "shooty_flash_delay", 0);
-    }
-
-    static GameHarness* harness;
-    std::array<BuiltinFunction, kHookCount> originals{};
-    CInstance* ctrl = nullptr;
-    CInstance* bot = nullptr;
-    ErrorCapture errors;
 };
-GameHarness* AiTest::harness = nullptr;
-
-std::string AllErrors(const ErrorCapture& errors)
-{
-    std::string out;
-    for (const ErrorCapture::Report& r : errors.All()) out += r.message + "\n";
-    return out;
-}
 
 // ---- Gates ------------------------------------------------------------------------------
 
@@ -241,7 +60,7 @@ TEST_F(AiTest, ADownedBotAndABotHeldByTheTutorialDoNothing)
     Put(ctrl, "tutorial_ai_on", 1);
     Step();
     EXPECT_EQ(Impulses().size(), 1u);
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 // ---- Movement ---------------------------------------------------------------------------
@@ -305,7 +124,7 @@ TEST_F(AiTest, WaypointsOverrideTheGroupAndABoltGivesEightyStepsOfStrafing)
         if (std::fabs(pushes[0].first - 56 * 1.7) < 1e-3 && std::fabs(pushes[0].second - 45) < 1e-3) ++strafing;
     }
     EXPECT_EQ(strafing, 80);
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 TEST_F(AiTest, TheBodyTurnsToItsTravelAndTheAimRestsBehindIt)
@@ -370,7 +189,7 @@ TEST_F(AiTest, AnUnarmedBotLeavesForANearPickupOrElseACrateAndComesBackArmed)
     Step();
     EXPECT_DOUBLE_EQ(Num(bot, "ai_mode"), 2.2);
     (void)far;
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 // At a landed crate the bot punches every 30 steps before the schedule
@@ -401,7 +220,7 @@ TEST_F(AiTest, ABotPunchesALandedCrateOnItsTimer)
         EXPECT_EQ(Shot(bot), k.punch);
         EXPECT_EQ(Num(bot, "sprint_timer") > 0, k.dash);
     }
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 // ---- Reviving -------------------------------------------------------------------------------
@@ -427,7 +246,7 @@ TEST_F(AiTest, ABotGoesToTheNearestDownedTeammateAndGivesUpNearEnemies)
     Step();
     EXPECT_EQ(Num(bot, "ai_trytorevive"), 0);
     EXPECT_NEAR(Impulses().back().first, 84, 1e-3);
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 // One reviver in reach: progress 0.27 a tick, 0.05 drained between ticks,
@@ -469,7 +288,7 @@ TEST_F(AiTest, ReviveTicksRaiseTheDownedTeammateAtTheFifthTickOrTheSecondWithWak
     Put(bot, "dead", 1);
     Revive(bot);
     EXPECT_EQ(Num(edge, "revive"), 0);
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 // ---- Fighting ---------------------------------------------------------------------------------
@@ -564,7 +383,7 @@ TEST_F(AiTest, EveryWeaponKindFiresByItsChanceRangeAndSight)
             EXPECT_EQ(acted(kind), t.fires);
         }
     }
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 // The magnifying glass shoots in every step of a hold of 10 or 20 steps and
@@ -660,7 +479,7 @@ TEST_F(AiTest, ArrayAddAppendsInPlaceAndPathCreateWithoutAGridFindsNoRoute)
     ASSERT_TRUE(harness->RunScript(Scr::scr_pathgrid_create, bot, {}, &answer));
     EXPECT_EQ(answer.real(), 0);
     EXPECT_TRUE(GameHarness::Read(bot, "my_path").isReal());
-    EXPECT_EQ(AllErrors(errors), "");
+    EXPECT_EQ(AllErrors(), "");
 }
 
 }  // namespace
