@@ -4,7 +4,8 @@
 // match (its result and any runtime error) and, every report interval, the
 // process's current and peak resident memory, so that a leak shows as a
 // rising line. Ends with status 1 when any match reported a runtime error
-// or did not start. Run by scripts/soak; not part of the test suite.
+// or did not start; stalled matches are counted apart. Run by scripts/soak;
+// not part of the test suite.
 //   soak_matches [seconds] [report interval in seconds] [data.win]
 #include <chrono>
 #include <cstdio>
@@ -20,9 +21,10 @@ namespace {
 
 // Steps run between two looks at the clock: a few hundred milliseconds.
 constexpr int64_t ChunkSteps = 600;
-// A match that has not ended by then is cut short: a full match on NORMAL
-// is well under this, so a match this long is itself worth a look.
-constexpr int64_t MatchStepLimit = 200000;
+// A match that has not ended by then is stopped and reported as stalled: the
+// bots' matches on NORMAL end well under this (a match of 50 000 steps is
+// a quarter of an hour of play), so a match this long is itself a fault.
+constexpr int64_t MatchStepLimit = 100000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -67,6 +69,7 @@ int main(int argc, char** argv)
     nextReport = interval;
     int32_t matches = 0;
     int32_t failed = 0;
+    int32_t stalls = 0;
     int64_t totalSteps = 0;
     while (Seconds(start) < limit) {
         const int32_t map = 1 + matches % 4;
@@ -97,15 +100,19 @@ int main(int argc, char** argv)
             totalSteps += r.steps;
             const bool cutByClock = !r.Ended() && r.errors.empty() && r.steps < MatchStepLimit;
             if (!r.errors.empty()) ++failed;
+            const bool stalled = !r.Ended() && r.errors.empty() && r.steps >= MatchStepLimit;
+            if (stalled) ++stalls;
             std::printf("match %d on map %d%s in %.1f s: %s\n", matches, map,
-                        cutByClock ? " (cut short at the end of the soak)" : "", Seconds(matchStart),
-                        r.Summary().c_str());
+                        cutByClock ? " (cut short at the end of the soak)"
+                        : stalled  ? " (STALLED: no end by the step limit)"
+                                   : "",
+                        Seconds(matchStart), r.Summary().c_str());
             std::fflush(stdout);
         }
         report("after a match");
     }
     report("end");
-    std::printf("soak: %d matches, %lld steps, %d with a runtime error or no start, in %.0f s\n", matches,
-                static_cast<long long>(totalSteps), failed, Seconds(start));
+    std::printf("soak: %d matches, %lld steps, %d with a runtime error or no start, %d stalled, in %.0f s\n", matches,
+                static_cast<long long>(totalSteps), failed, stalls, Seconds(start));
     return failed ? 1 : 0;
 }
