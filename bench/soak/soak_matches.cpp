@@ -8,6 +8,7 @@
 // not part of the test suite.
 //   soak_matches [seconds] [report interval in seconds] [data.win]
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,6 +47,21 @@ Memory ReadMemory()
     return m;
 }
 
+// SIGINT or SIGTERM ends the soak after the chunk of steps under way, with
+// its summary. Installed again once each match has started: the sound and
+// pad libraries the match starts put in handlers of their own.
+volatile std::sig_atomic_t stopAsked = 0;
+
+void OnStop(int) { stopAsked = 1; }
+
+void CatchStop()
+{
+    struct sigaction action {};
+    action.sa_handler = OnStop;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 }  // namespace
@@ -70,8 +86,9 @@ int main(int argc, char** argv)
     int32_t matches = 0;
     int32_t failed = 0;
     int32_t stalls = 0;
+    bool stopped = false;
     int64_t totalSteps = 0;
-    while (Seconds(start) < limit) {
+    while (Seconds(start) < limit && !stopped) {
         const int32_t map = 1 + matches % 4;
         ++matches;
         const Clock::time_point matchStart = Clock::now();
@@ -88,9 +105,11 @@ int main(int argc, char** argv)
                 std::fflush(stdout);
                 continue;
             }
+            CatchStop();
             while (runner.Report().steps < MatchStepLimit && !runner.Report().Ended() &&
-                   runner.Report().errors.empty() && Seconds(start) < limit) {
+                   runner.Report().errors.empty() && Seconds(start) < limit && !stopped) {
                 runner.Run(ChunkSteps);
+                stopped = stopAsked != 0;
                 if (Seconds(start) >= nextReport) {
                     report("in a match");
                     nextReport += interval;
@@ -103,9 +122,10 @@ int main(int argc, char** argv)
             const bool stalled = !r.Ended() && r.errors.empty() && r.steps >= MatchStepLimit;
             if (stalled) ++stalls;
             std::printf("match %d on map %d%s in %.1f s: %s\n", matches, map,
-                        cutByClock ? " (cut short at the end of the soak)"
-                        : stalled  ? " (STALLED: no end by the step limit)"
-                                   : "",
+                        stopped       ? " (stopped by a signal)"
+                        : cutByClock ? " (cut short at the end of the soak)"
+                        : stalled    ? " (STALLED: no end by the step limit)"
+                                     : "",
                         Seconds(matchStart), r.Summary().c_str());
             std::fflush(stdout);
         }
