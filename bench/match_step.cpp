@@ -2,11 +2,14 @@
 // first map, started from the menu as a player starts it, measured once the
 // first wave is under way (portals open, enemies about, bots firing).
 // Counters: enemies alive and instances in the room at the end.
+// BM_MatchStepAtCap: the same under full load (bench/match_load.h): the
+// enemies kept at the match's cap of 120, the bots in god mode firing.
 #include <benchmark/benchmark.h>
 
 #include "engine/runner/layer_hooks.h"
 #include "engine/world/room.h"
 #include "engine/world/run_state.h"
+#include "bench/match_load.h"
 #include "tests/support/match_runner.h"
 
 using namespace kwl;
@@ -32,5 +35,38 @@ void BM_MatchStep(benchmark::State& state)
     state.counters["regular_waves"] = double(r.regularWaves);
 }
 BENCHMARK(BM_MatchStep)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_MatchStepAtCap(benchmark::State& state)
+{
+    Runner_InstallLayerHooks();
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = int32_t(state.range(0));
+    std::string why;
+    int32_t turn = 0;
+    if (!runner.Start(setup) || !MatchLoad::Load(runner, turn, why)) {
+        state.SkipWithError(why.empty() ? runner.Error().c_str() : why.c_str());
+        return;
+    }
+    // The enemies alive just before each top-up: the low points of the load.
+    double lowSum = 0;
+    int32_t lows = 0;
+    int32_t n = 0;
+    for (auto _ : state) {
+        runner.Step();
+        if (++n % MatchLoad::TopUpSteps == 0) {
+            state.PauseTiming();
+            lowSum += MatchRunner::Count(Obj::obj_enemy);
+            ++lows;
+            MatchLoad::TopUp(runner, turn);
+            state.ResumeTiming();
+        }
+    }
+    MatchLoad::Count(state, runner);
+    state.counters["enemies_low_avg"] = lows ? lowSum / lows : 0;
+    state.counters["cap"] = double(MatchLoad::Cap());
+}
+BENCHMARK(BM_MatchStepAtCap)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
 #include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/runner/builtin_groups.h"
@@ -72,6 +73,10 @@ public:
         Sprite_ResetAll();
         Background_ResetAll();
         Font_ResetAll();
+        // The archive's texture pages: the archive forgets their ids but the
+        // textures (with their pixel copies) stay until freed here.
+        for (int32_t i = 0; i < PageTextureCount; ++i)
+            if (PageTextureIds[i] >= 0) Texture_Free(PageTextureIds[i]);
         LoadedGame_Free();
         Archive_SetBuiltinInit(nullptr);
         Code_Function_FreeTable();

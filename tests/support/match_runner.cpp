@@ -6,6 +6,7 @@
 
 #include "engine/base/launch_switches.h"
 #include "engine/graphics/device/null/null_device.h"
+#include "engine/graphics/d3d_models.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -104,6 +105,7 @@ MatchRunner::~MatchRunner()
     RunServices_Reset();
     DrawEventsEnabled = true;
     harness_.reset();
+    Model_FreeAll();  // the models the session controller loaded
     GameValues.workingDirectory = savedWorkingDirectory_;
     std::filesystem::current_path(savedCwd_);
     if (ownGraphics_) {
@@ -220,6 +222,10 @@ void MatchRunner::AssumeFullHdDisplay()
 
 void MatchRunner::Step()
 {
+    // The recording null device keeps every call it is given: only the last
+    // frame's are kept, or a long match grows by megabytes a second.
+    if (ownGraphics_)
+        if (NullDevice* device = dynamic_cast<NullDevice*>(GfxDevice)) device->ClearLog();
     Run_FrameTick();
 }
 
