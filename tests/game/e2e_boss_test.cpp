@@ -25,7 +25,7 @@
 #include "engine/world/instance.h"
 #include "game/weapons/weapon_shot.h"
 #include "tests/support/match_runner.h"
-#include "tests/support/offscreen_gl.h"
+#include "tests/support/e2e_pictures.h"
 
 using namespace kwl;
 
@@ -389,39 +389,13 @@ TEST(FinalFight, BotsBeatAllThreeBossesAndWinTheMatchOnEasy)
 
 // ---- Pictures ----------------------------------------------------------------------
 
-std::string PictureFolder()
-{
-    const char* folder = std::getenv("LAWNSIEGE_E2E_PICTURES");
-    return folder ? folder : "/tmp/e2e";
-}
-
-// Draws a few frames and saves the last as the game saves its screenshots.
-void Picture(MatchRunner& runner, const std::string& name)
-{
-    MatchRunner::SetDrawing(true);
-    for (int32_t f = 0; f < 3; ++f) runner.Step();
-    MatchRunner::SetDrawing(false);
-    const std::string path = PictureFolder() + "/" + name + ".png";
-    std::remove(path.c_str());
-    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
-    Ctx c(nullptr, nullptr, "test");
-    CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
-    std::ifstream in(path, std::ios::binary);
-    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(png.size(), 24u) << path;
-    EXPECT_EQ(png.substr(1, 3), "PNG");
-}
-
 // Each boss in its wave drawn offscreen on GL, materialising and then
 // fighting: the saved pictures are the ones looked at. Off by default
 // (--gtest_also_run_disabled_tests).
 TEST(BossPictures, DISABLED_EachBossMaterialisingAndFightingInItsWave)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
-    std::filesystem::create_directories(PictureFolder());
-    ASSERT_TRUE(OffscreenGL_Start(1280, 720));
-    ClientWidth = 1280;
-    ClientHeight = 720;
+    ASSERT_TRUE(StartPictureDevice());
     for (const BossCase& boss : Bosses) {
         SCOPED_TRACE(boss.name);
         MatchRunner runner(KW_GAME_DATA);
@@ -437,8 +411,7 @@ TEST(BossPictures, DISABLED_EachBossMaterialisingAndFightingInItsWave)
         Picture(runner, std::string("boss_") + boss.name + "_fighting");
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
-    Graphics_Shutdown();
-    Display_PlatformFactory = nullptr;
+    StopPictureDevice();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachBoss, BossWaveToItsEnd, ::testing::ValuesIn(Bosses),

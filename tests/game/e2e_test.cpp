@@ -21,7 +21,7 @@
 #include "engine/services/file_io.h"
 #include "game/weapons/weapon_shot.h"
 #include "tests/support/match_runner.h"
-#include "tests/support/offscreen_gl.h"
+#include "tests/support/e2e_pictures.h"
 
 using namespace kwl;
 
@@ -165,39 +165,12 @@ TEST(MatchWeapons, EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
 
 // ---- Pictures ----------------------------------------------------------------------
 
-std::string PictureFolder()
-{
-    const char* folder = std::getenv("LAWNSIEGE_E2E_PICTURES");
-    return folder ? folder : "/tmp/e2e";
-}
-
-// Draws a few frames and saves the last as the game saves its screenshots.
-void Picture(MatchRunner& runner, const std::string& name)
-{
-    MatchRunner::SetDrawing(true);
-    for (int32_t f = 0; f < 3; ++f) runner.Step();
-    const std::string path = PictureFolder() + "/" + name + ".png";
-    std::remove(path.c_str());
-    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
-    Ctx c(nullptr, nullptr, "test");
-    CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
-    std::ifstream in(path, std::ios::binary);
-    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(png.size(), 24u) << path;
-    EXPECT_EQ(png.substr(1, 3), "PNG");
-    // 1280 x 720.
-    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x05\0\0\0\x02\xd0", 8));
-}
-
 // The menu's living room on each page, drawn offscreen with the models
 // loaded: the saved pictures are the ones looked at.
 TEST(MenuPictures, EachPageOfTheLivingRoom)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
-    std::filesystem::create_directories(PictureFolder());
-    ASSERT_TRUE(OffscreenGL_Start(1280, 720));
-    ClientWidth = 1280;
-    ClientHeight = 720;
+    ASSERT_TRUE(StartPictureDevice());
     {
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
@@ -218,17 +191,13 @@ TEST(MenuPictures, EachPageOfTheLivingRoom)
             Picture(runner, std::string("menu_") + p.name);
         }
     }
-    Graphics_Shutdown();
-    Display_PlatformFactory = nullptr;
+    StopPictureDevice();
 }
 
 TEST(MatchPictures, EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
-    std::filesystem::create_directories(PictureFolder());
-    ASSERT_TRUE(OffscreenGL_Start(1280, 720));
-    ClientWidth = 1280;
-    ClientHeight = 720;
+    ASSERT_TRUE(StartPictureDevice());
     const int32_t weapons[4][4] = {{1, 12, 23, 30}, {5, 15, 25, 35}, {8, 18, 28, 38}, {3, 13, 33, 41}};
     for (int32_t map = 1; map <= 4; ++map) {
         SCOPED_TRACE(MapNames[map]);
@@ -264,8 +233,7 @@ TEST(MatchPictures, EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
         }
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
-    Graphics_Shutdown();
-    Display_PlatformFactory = nullptr;
+    StopPictureDevice();
 }
 
 }  // namespace

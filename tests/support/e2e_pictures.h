@@ -1,0 +1,60 @@
+// Pictures of the running game for end-to-end tests: the offscreen GL device
+// at 1280 x 720, and frames saved as the game saves its screenshots, in
+// $LAWNSIEGE_E2E_PICTURES (default /tmp/e2e), to be looked at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/graphics/display.h"
+#include "engine/services/file_io.h"
+#include "game/kwl/kwl.h"
+#include "tests/support/match_runner.h"
+#include "tests/support/offscreen_gl.h"
+
+inline std::string PictureFolder()
+{
+    const char* folder = std::getenv("LAWNSIEGE_E2E_PICTURES");
+    return folder ? folder : "/tmp/e2e";
+}
+
+// The offscreen device and a window of its size; false when it does not start.
+inline bool StartPictureDevice()
+{
+    if (!OffscreenGL_Start(1280, 720)) return false;
+    std::filesystem::create_directories(PictureFolder());
+    ClientWidth = 1280;
+    ClientHeight = 720;
+    return true;
+}
+
+inline void StopPictureDevice()
+{
+    Graphics_Shutdown();
+    Display_PlatformFactory = nullptr;
+}
+
+// Draws a few frames, saves the last as `name`.png and checks it is a
+// 1280 x 720 PNG; drawing is off again afterwards.
+inline void Picture(MatchRunner& runner, const std::string& name)
+{
+    MatchRunner::SetDrawing(true);
+    for (int32_t f = 0; f < 3; ++f) runner.Step();
+    MatchRunner::SetDrawing(false);
+    const std::string path = PictureFolder() + "/" + name + ".png";
+    std::remove(path.c_str());
+    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
+    kwl::Ctx c(nullptr, nullptr, "test");
+    kwl::CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
+    std::ifstream in(path, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(png.size(), 24u) << path;
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x05\0\0\0\x02\xd0", 8)) << "1280 x 720";
+}
