@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/graphics/display.h"
 #include "engine/graphics/window.h"
@@ -332,8 +333,10 @@ TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItEnoughHitsDownItAndATeammateR
     // One of the game's robots dropped beside the player: its body hits for
     // 11 on contact, or its fist for 10 first; then the hit spell holds
     // further hits off for 20 steps.
+    std::vector<int32_t> dropped;
     auto dropEnemy = [&] {
-        CallBuiltin(c, KWL_BUILTIN("instance_create"), {PosX(p1) + 10, PosY(p1), Obj::obj_enemy_robo});
+        dropped.push_back(
+            CallBuiltin(c, KWL_BUILTIN("instance_create"), {PosX(p1) + 10, PosY(p1), Obj::obj_enemy_robo}).i32());
     };
     dropEnemy();
     int32_t steps = 0;
@@ -369,7 +372,10 @@ TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItEnoughHitsDownItAndATeammateR
     Run(30);
     EXPECT_EQ(Num(p1, V::hp), hp);
     // A computer teammate comes over and stands the player up again (the
-    // player takes the choices that waves ending on the way offer).
+    // player takes the choices that waves ending on the way offer). Bots do
+    // not come to revive among enemies, so the ones dropped here go first.
+    for (int32_t id : dropped)
+        for (With w(c, id); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     for (steps = 0; Num(p1, V::dead) == 1 && steps < 3000; ++steps) {
         Run(1);
         Key(' ', ChoiceOpen());
