@@ -282,7 +282,7 @@ void UnitStepTyped(CInstance* self, CInstance*)
 
 void CtrlStepKwl(CInstance* self, CInstance* other)
 {
-    kwl::Ctx c(self, other, "gml_Object_obj_controller_Step_0");
+    kwl::Ctx c(self, other, "kwl_Object_obj_controller_Step_0");
     double alive = 0;
     for (kwl::With w(c, UNIT); w; w.Next())
         if (kwl::Gt(kwl::GetReal(c, V_HP), 0)) alive += 1;
@@ -296,7 +296,7 @@ void CtrlStepKwl(CInstance* self, CInstance* other)
 
 void UnitStepKwl(CInstance* self, CInstance* other)
 {
-    kwl::Ctx c(self, other, "gml_Object_obj_unit_Step_0");
+    kwl::Ctx c(self, other, "kwl_Object_obj_unit_Step_0");
     const double length = kwl::GetReal(c, V_SPD), angle = kwl::GetReal(c, V_DIR);
     double x = kwl::GetReal(c, V_X) + kwl::LengthdirX(length, angle);
     double y = kwl::GetReal(c, V_Y) + kwl::LengthdirY(length, angle);

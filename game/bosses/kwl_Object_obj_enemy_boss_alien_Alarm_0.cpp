@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_boss_alien_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_boss_alien_Alarm_0");
+    Ctx c(self, other, __func__);
     if (Is(GetGlobal(V::game_pause), 0) && Is(Get(c, V::dead), 0)) {
         const bool boombox = InstanceExists(c, Obj::obj_boombox);
         Enemy_ChooseTarget(c);

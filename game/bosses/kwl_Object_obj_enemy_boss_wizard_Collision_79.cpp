@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_boss_wizard_Collision_79(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_boss_wizard_Collision_obj_pottedplant");
+    Ctx c(self, other, __func__);
     Boss_StartStrafe(c);
     c.At(2);
     const double x = X(c);

@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_boss_worm_Collision_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_boss_worm_Collision_obj_player");
+    Ctx c(self, other, __func__);
     Boss_HurtToucher(c, 20);
 }

@@ -69,7 +69,7 @@ void Chase(Ctx& c)
 
 void kwl_Object_obj_enemy_boss_worm_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_boss_worm_Step_0");
+    Ctx c(self, other, __func__);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     c.At(2);
     Enemy_TakePhysicsPosition(c);

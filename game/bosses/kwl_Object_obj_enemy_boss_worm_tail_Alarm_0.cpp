@@ -6,6 +6,6 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_boss_worm_tail_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_boss_worm_tail_Alarm_0");
+    Ctx c(self, other, __func__);
     Boss_AlarmRetarget(c);
 }

@@ -8,7 +8,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_boss_worm_tail_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_boss_worm_tail_Destroy_0");
+    Ctx c(self, other, __func__);
     InstanceCreate(c, X(c), Y(c), Obj::obj_enemy_corpse);
     c.At(2);
     const Val dying = Get(c, V::numb);

@@ -7,7 +7,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_enemy_draw_frozen_bosswiz(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_enemy_draw_frozen_bosswiz");
+    Ctx c(self, other, __func__);
     Value_Assign(&result, Val(0).raw());
     if (!Above(Get(c, V::frozen), 0)) return result;
     const double frozen = Get(c, V::frozen).real();

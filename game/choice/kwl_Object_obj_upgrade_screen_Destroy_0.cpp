@@ -3,6 +3,6 @@
 
 void kwl_Object_obj_upgrade_screen_Destroy_0(CInstance* self, CInstance* other)
 {
-    kwl::Ctx c(self, other, "gml_Object_obj_upgrade_screen_Destroy_0");
+    kwl::Ctx c(self, other, __func__);
     choice::Destroy(c);
 }

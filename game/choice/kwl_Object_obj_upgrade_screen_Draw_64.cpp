@@ -3,6 +3,6 @@
 
 void kwl_Object_obj_upgrade_screen_Draw_64(CInstance* self, CInstance* other)
 {
-    kwl::Ctx c(self, other, "gml_Object_obj_upgrade_screen_Draw_64");
+    kwl::Ctx c(self, other, __func__);
     choice::Draw(c, choice::Weapon());
 }

@@ -35,7 +35,7 @@ const Achievement achievements[] = {
 
 RValue& kwl_Script_scr_init_ach(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_init_ach");
+    Ctx c(self, other, __func__);
     Set(c, V::ach_amt, 14);
     for (int32_t n = 1; n <= 14; ++n) {
         c.At(1 + n);

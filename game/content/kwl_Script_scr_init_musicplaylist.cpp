@@ -6,7 +6,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_init_musicplaylist(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_init_musicplaylist");
+    Ctx c(self, other, __func__);
     Set(c, V::music_current_track, 0);
     Set(c, V::music_numberoftracks, 4);
     static const int32_t tracks[] = {Snd::snd_music_track2, Snd::snd_music_track5, Snd::snd_music_track4,

@@ -8,7 +8,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_init_xbone(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_init_xbone");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {"running scr_init_xbone"});
     const Val pad = Get(c, V::i);
     c.At(2);

@@ -9,7 +9,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_init_xbone_proceed(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_init_xbone_proceed");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {"proceeding"});
     const Val user = GetGlobal(V::active_user);
     c.At(2);

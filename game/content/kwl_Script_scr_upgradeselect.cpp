@@ -16,7 +16,7 @@ constexpr int32_t AchievementEveryWeapon = 8;
 
 RValue& kwl_Script_scr_upgradeselect(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_upgradeselect");
+    Ctx c(self, other, __func__);
     const Val w = Get(c, V::upgrade, Get(c, V::which_choose).i32(), 0);
     const int32_t row = w.i32();
 

@@ -9,7 +9,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_waveend_tickets(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_waveend_tickets");
+    Ctx c(self, other, __func__);
     if (!Eq(GetGlobal(V::difficulty_level), Val(2))) return result;
     const double reward = UnstatedValues::TicketsPerWave;
     c.At(1);

@@ -28,7 +28,7 @@ bool Pressed(Ctx& c, int32_t key, int32_t button)
 
 void kwl_Object_obj_d3dbuffertest_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_d3dbuffertest_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::saveid, -1);
     Set(c, V::loadid, -1);
     SetGlobal(V::saving, Val(0));
@@ -41,7 +41,7 @@ void kwl_Object_obj_d3dbuffertest_Create_0(CInstance* self, CInstance* other)
 
 void kwl_Object_obj_d3dbuffertest_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_d3dbuffertest_Step_0");
+    Ctx c(self, other, __func__);
     if (Pressed(c, 82, 32770)) CallBuiltin(c, KWL_BUILTIN("room_restart"), {});
     if (Pressed(c, 65, 32769)) CallScript(c, Scr::scr_load_d3d_test, {});
     if (Pressed(c, 68, 32771)) Print(c, Get(c, V::mdl_head_deer));
@@ -49,7 +49,7 @@ void kwl_Object_obj_d3dbuffertest_Step_0(CInstance* self, CInstance* other)
 
 RValue& kwl_Script_scr_load_d3d_test(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_load_d3d_test");
+    Ctx c(self, other, __func__);
     result = Value_Real(0);
     for (With w(c, Obj::obj_d3dbuffertest); w; w.Next()) {
         // One load at a time: the first instance's request stops the rest.
@@ -65,7 +65,7 @@ RValue& kwl_Script_scr_load_d3d_test(CInstance* self, CInstance* other, RValue& 
 
 void kwl_Object_obj_d3dbuffertest_Other_72(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_d3dbuffertest_Other_72");
+    Ctx c(self, other, __func__);
     const Val id = Find(c, "id");
     Print(c, CallBuiltin(c, KWL_BUILTIN("json_encode"), {GetB(c, KWL_BVAR("async_load"))}));
     if (EqNumber(Find(c, "status"), -1)) {
@@ -103,7 +103,7 @@ void kwl_Object_obj_d3dbuffertest_Other_72(CInstance* self, CInstance* other)
 
 void kwl_Object_obj_d3dbuffertest_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_d3dbuffertest_Draw_0");
+    Ctx c(self, other, __func__);
     if (!EqNumber(Get(c, V::done_loading), 1)) return;
     const Val texture = CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {Bg::bg_red2});
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::mdl_head_deer), 100, 100, 0, texture});

@@ -9,7 +9,7 @@ using namespace frame_skip;
 
 void kwl_Object_QRB_FrameSkip_v1_obj_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v1_obj_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::room_start, 0);
     CallBuiltin(c, KWL_BUILTIN("event_user"), {0});
 }
@@ -17,14 +17,14 @@ void kwl_Object_QRB_FrameSkip_v1_obj_Create_0(CInstance* self, CInstance* other)
 // A room start begins a two-second warm-up from now.
 void kwl_Object_QRB_FrameSkip_v1_obj_Other_4(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v1_obj_Other_4");
+    Ctx c(self, other, __func__);
     Set(c, V::room_start, 1);
     CallBuiltin(c, KWL_BUILTIN("event_user"), {0});
 }
 
 void kwl_Object_QRB_FrameSkip_v1_obj_Other_10(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v1_obj_Other_10");
+    Ctx c(self, other, __func__);
     Set(c, V::start_t, IsTrue(Get(c, V::room_start)) ? Timer(c) : 0.0);
     Set(c, V::numvals, RoomSpeed(c));
     FillSamples(c, GetReal(c, V::numvals), RoomSpeed(c));
@@ -34,7 +34,7 @@ void kwl_Object_QRB_FrameSkip_v1_obj_Other_10(CInstance* self, CInstance* other)
 
 void kwl_Object_QRB_FrameSkip_v1_obj_Step_2(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v1_obj_Step_2");
+    Ctx c(self, other, __func__);
     if (Lt(Timer(c) - GetReal(c, V::start_t), 2000000)) return;
     Set(c, V::vals, int32_t(GetReal(c, V::valat)), GetB(c, KWL_BVAR("fps")));
     Set(c, V::valat, Mod(GetReal(c, V::valat) + 1, GetReal(c, V::numvals)));
@@ -56,13 +56,13 @@ void kwl_Object_QRB_FrameSkip_v1_obj_Step_2(CInstance* self, CInstance* other)
 
 void kwl_Object_QRB_FrameSkip_v1_obj_Other_5(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v1_obj_Other_5");
+    Ctx c(self, other, __func__);
     DrawEvents(c, true);
 }
 
 void kwl_Object_QRB_FrameSkip_v1_obj_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v1_obj_Destroy_0");
+    Ctx c(self, other, __func__);
     DrawEvents(c, true);
 }
 

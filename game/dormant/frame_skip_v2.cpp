@@ -8,7 +8,7 @@ using namespace frame_skip;
 
 void kwl_Object_QRB_FrameSkip_v2_obj_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v2_obj_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::draw_enabled, 1);
     Set(c, V::skip_frame, 0);
     Set(c, V::frame_at, 0);
@@ -19,7 +19,7 @@ void kwl_Object_QRB_FrameSkip_v2_obj_Create_0(CInstance* self, CInstance* other)
 
 void kwl_Object_QRB_FrameSkip_v2_obj_Step_2(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v2_obj_Step_2");
+    Ctx c(self, other, __func__);
     if (IsTrue(Get(c, V::first_time))) {
         Set(c, V::skip_frame, 0);
         Set(c, V::frame_at, 0);
@@ -55,19 +55,19 @@ void kwl_Object_QRB_FrameSkip_v2_obj_Step_2(CInstance* self, CInstance* other)
 // A new room measures afresh from its first End Step.
 void kwl_Object_QRB_FrameSkip_v2_obj_Other_4(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v2_obj_Other_4");
+    Ctx c(self, other, __func__);
     Set(c, V::first_time, 1);
 }
 
 void kwl_Object_QRB_FrameSkip_v2_obj_Other_5(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v2_obj_Other_5");
+    Ctx c(self, other, __func__);
     Set(c, V::first_time, 1);
 }
 
 void kwl_Object_QRB_FrameSkip_v2_obj_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v2_obj_Destroy_0");
+    Ctx c(self, other, __func__);
     Set(c, V::skip_frame, 0);
     Set(c, V::draw_enabled, 1);
     DrawEvents(c, true);

@@ -7,7 +7,7 @@ using namespace frame_skip;
 
 void kwl_Object_QRB_FrameSkip_v2_Static_obj_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v2_Static_obj_Create_0");
+    Ctx c(self, other, __func__);
     SetGlobal(V::DrawFPS, Val(60));
     Set(c, V::next_draw_t, 0);
     Set(c, V::total_t_draw, 0);
@@ -16,7 +16,7 @@ void kwl_Object_QRB_FrameSkip_v2_Static_obj_Create_0(CInstance* self, CInstance*
 
 void kwl_Object_QRB_FrameSkip_v2_Static_obj_Step_1(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v2_Static_obj_Step_1");
+    Ctx c(self, other, __func__);
     Set(c, V::total_t_draw, GetReal(c, V::total_t_draw) + GetB(c, KWL_BVAR("delta_time")).real());
     const bool draw = Gt(GetReal(c, V::total_t_draw), GetReal(c, V::next_draw_t));
     Set(c, V::draw_enabled, draw ? 1 : 0);
@@ -27,12 +27,12 @@ void kwl_Object_QRB_FrameSkip_v2_Static_obj_Step_1(CInstance* self, CInstance* o
 
 void kwl_Object_QRB_FrameSkip_v2_Static_obj_Other_5(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v2_Static_obj_Other_5");
+    Ctx c(self, other, __func__);
     DrawEvents(c, true);
 }
 
 void kwl_Object_QRB_FrameSkip_v2_Static_obj_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_QRB_FrameSkip_v2_Static_obj_Destroy_0");
+    Ctx c(self, other, __func__);
     DrawEvents(c, true);
 }

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_test_robo_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_test_robo_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::rot, Random(c, 360));
     Set(c, V::spin, 0);
 }

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_test_robo_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_test_robo_Step_0");
+    Ctx c(self, other, __func__);
     Val spin = Get(c, V::spin);
     Val four(4);
     Value_AddAssign(spin.raw(), four.raw());

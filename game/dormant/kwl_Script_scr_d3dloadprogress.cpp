@@ -9,7 +9,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_d3dloadprogress(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_d3dloadprogress");
+    Ctx c(self, other, __func__);
     ReturnZero(result);
     const Val line = Val("loaded ") + String(Get(c, V::progress)) + Val(" ") + String(GetB(c, KWL_BVAR("current_time")));
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {line});

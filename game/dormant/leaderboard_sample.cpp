@@ -87,7 +87,7 @@ void DrawRow(Ctx& c, double y, const Row& row)
 
 void kwl_Object_oControl_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_oControl_Create_0");
+    Ctx c(self, other, __func__);
     SetGlobal(V::LBChunk, Val(15));
     SetGlobal(V::LBOffset, Val(0));
     SetGlobal(V::Friends, Val(0));
@@ -141,7 +141,7 @@ void kwl_Object_oControl_Create_0(CInstance* self, CInstance* other)
 
 void kwl_Object_oControl_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_oControl_Step_0");
+    Ctx c(self, other, __func__);
     Call(c, KWL_BUILTIN("psn_tick_error_dialog"), {});
     constexpr int32_t face1 = 32769, face2 = 32770, face3 = 32771, face4 = 32772, shoulderl = 32773,
                       shoulderr = 32774, shoulderlb = 32775, shoulderrb = 32776, select = 32777;
@@ -180,7 +180,7 @@ void kwl_Object_oControl_Step_0(CInstance* self, CInstance* other)
 // System event: a newly discovered pad gets its trophies set up.
 void kwl_Object_oControl_Other_75(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_oControl_Other_75");
+    Ctx c(self, other, __func__);
     if (SameText(Find(c, Val("event_type")), Val("gamepad discovered")))
         Call(c, KWL_BUILTIN("psn_init_trophy"), {Find(c, Val("pad_index"))});
 }
@@ -188,7 +188,7 @@ void kwl_Object_oControl_Other_75(CInstance* self, CInstance* other)
 // Social event: an answer of the leaderboard service.
 void kwl_Object_oControl_Other_70(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_oControl_Other_70");
+    Ctx c(self, other, __func__);
     const Val id = Find(c, Val("id"));
     Debug(c, Val("lb received social event with id ") + String(id));
     if (EqNumber(id, 2001)) {
@@ -240,7 +240,7 @@ void kwl_Object_oControl_Other_70(CInstance* self, CInstance* other)
 
 void kwl_Object_oControl_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_oControl_Draw_0");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {0});
     CallBuiltin(c, KWL_BUILTIN("draw_set_halign"), {0});
     CallBuiltin(c, KWL_BUILTIN("draw_text"), {50, 50, Call(c, KWL_BUILTIN("psn_default_user_name"), {})});

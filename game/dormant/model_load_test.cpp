@@ -68,7 +68,7 @@ constexpr int32_t RowCount = int32_t(std::size(Rows));
 
 void kwl_Object_obj_d3dloader_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_d3dloader_Create_0");
+    Ctx c(self, other, __func__);
     for (const ModelRow& row : Rows) Set(c, row.var, Val());
     Set(c, V::progress, 0);
     Set(c, V::numb_of_models, RowCount);
@@ -77,7 +77,7 @@ void kwl_Object_obj_d3dloader_Create_0(CInstance* self, CInstance* other)
 
 void kwl_Object_obj_d3dloader_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_d3dloader_Step_0");
+    Ctx c(self, other, __func__);
     // The restart takes effect once the Step stage is over; this step still loads.
     if (IsTrue(CallBuiltin(c, KWL_BUILTIN("keyboard_check_pressed"), {82})) ||
         IsTrue(CallBuiltin(c, KWL_BUILTIN("gamepad_button_check_pressed"), {0, 32769})))
@@ -104,7 +104,7 @@ void kwl_Object_obj_d3dloader_Step_0(CInstance* self, CInstance* other)
 // The deer head, once every model is in.
 void kwl_Object_obj_d3dloader_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_d3dloader_Draw_0");
+    Ctx c(self, other, __func__);
     if (!EqNumber(Get(c, V::done_loading), 1)) return;
     const Val texture = CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {Bg::bg_red2});
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::mdl_head_deer), 100, 100, 0, texture});
@@ -112,6 +112,6 @@ void kwl_Object_obj_d3dloader_Draw_0(CInstance* self, CInstance* other)
 
 void kwl_Object_obj_d3dloader_Draw_64(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_d3dloader_Draw_64");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("draw_text"), {200, 200, String(Get(c, V::progress))});
 }

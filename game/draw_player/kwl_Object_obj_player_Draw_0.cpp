@@ -569,7 +569,7 @@ void TextSection(Ctx& c, const Body& b)
 
 void kwl_Object_obj_player_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_player_Draw_0");
+    Ctx c(self, other, __func__);
     Body b{};
     b.x = player::X(c);
     b.y = player::Y(c);

@@ -25,7 +25,7 @@ double FirstLine(double edge, double origin, double size)
 RValue& kwl_Script_draw_background_tiled_area_ext(CInstance* self, CInstance* other, RValue& result, int argc,
                                                    RValue** args)
 {
-    Ctx c(self, other, "gml_Script_draw_background_tiled_area_ext");
+    Ctx c(self, other, __func__);
     player::ReturnZero(result);
     const Val background = Argument(argc, args, 0);
     const double bw = Num(CallBuiltin(c, KWL_BUILTIN("background_get_width"), {background}));

@@ -7,7 +7,7 @@ using namespace draw_player;
 
 RValue& kwl_Script_scr_fence_draw(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_fence_draw");
+    Ctx c(self, other, __func__);
     player::ReturnZero(result);
     Identity(c);
     AlphaBlend(c, 0);

@@ -6,7 +6,7 @@ using namespace draw_player;
 
 RValue& kwl_Script_scr_flame_draw2(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_flame_draw2");
+    Ctx c(self, other, __func__);
     player::ReturnZero(result);
     Alpha(c, GetB(c, KWL_BVAR("image_alpha")));
     AlphaTest(c, 1);

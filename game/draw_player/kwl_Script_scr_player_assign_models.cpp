@@ -57,7 +57,7 @@ Val Texture(Ctx& c, int32_t background)
 
 RValue& kwl_Script_scr_player_assign_models(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_player_assign_models");
+    Ctx c(self, other, __func__);
     player::ReturnZero(result);
     if (Is(Get(c, V::ai_on), 1)) Set(c, V::animal_choose, 1);
     c.At(1);

@@ -421,7 +421,7 @@ int32_t MatchKind(const Val& weapon)
 
 RValue& kwl_Script_scr_player_draw_weapons(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_player_draw_weapons");
+    Ctx c(self, other, __func__);
     player::ReturnZero(result);
     Lighting(c, 0);
     AlphaBlend(c, 0);

@@ -6,7 +6,7 @@ using namespace draw_player;
 
 RValue& kwl_Script_scr_smoke_draw(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_smoke_draw");
+    Ctx c(self, other, __func__);
     player::ReturnZero(result);
     Alpha(c, GetB(c, KWL_BVAR("image_alpha")));
     Lighting(c, 0);

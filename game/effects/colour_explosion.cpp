@@ -7,7 +7,7 @@ using namespace kwl;
 // Create: red, 32 across, at the height of the other explosions.
 void kwl_Object_obj_explosion_special_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_explosion_special_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::size, 32);
     Set(c, V::time, 0);
     Set(c, V::rate, 4);
@@ -18,7 +18,7 @@ void kwl_Object_obj_explosion_special_Create_0(CInstance* self, CInstance* other
 // Step: a fresh colour each unpaused step, then ages as the explosion.
 void kwl_Object_obj_explosion_special_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_explosion_special_Step_0");
+    Ctx c(self, other, __func__);
     if (Effect_Paused()) return;
     const Val colour = Effect_Choose(c, {Bg::bg_red2, Bg::bg_gray33, Bg::bg_blue, Bg::bg_green2, Bg::bg_cyan});
     Set(c, V::my_tex, Effect_Texture(c, colour.i32()));
@@ -29,6 +29,6 @@ void kwl_Object_obj_explosion_special_Step_0(CInstance* self, CInstance* other)
 // of its life.
 void kwl_Object_obj_explosion_special_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_explosion_special_Draw_0");
+    Ctx c(self, other, __func__);
     Effect_Fireball(c, Val(1.25) - Get(c, V::time), 12);
 }

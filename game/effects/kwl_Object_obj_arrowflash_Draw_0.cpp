@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_arrowflash_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_arrowflash_Draw_0");
+    Ctx c(self, other, __func__);
     const Val size = Get(c, V::size), time = Get(c, V::time);
     Effect_Spheres(c, Val(1.25) - time / size, size - time, Get(c, V::z), Get(c, V::my_tex));
 }

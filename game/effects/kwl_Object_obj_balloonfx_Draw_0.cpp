@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_balloonfx_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_balloonfx_Draw_0");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
     const Val x = GetB(c, KWL_BVAR("x")), y = GetB(c, KWL_BVAR("y"));
     Effect_TurnAbout(c, x, y, Val(0) - Get(c, V::dir));

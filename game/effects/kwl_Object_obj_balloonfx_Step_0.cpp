@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_balloonfx_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_balloonfx_Step_0");
+    Ctx c(self, other, __func__);
     if (Effect_Paused()) return;
     const Val alpha = GetB(c, KWL_BVAR("image_alpha"));
     if (Is(Get(c, V::born), 0)) {

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_doodoofumes_Draw_73(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_doodoofumes_Draw_73");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Val(1) - Get(c, V::time)});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});

@@ -19,7 +19,7 @@ void Touch(Ctx& c)
 
 void kwl_Object_obj_firewall_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_firewall_Alarm_0");
+    Ctx c(self, other, __func__);
     if (!Effect_Paused()) {
         Set(c, V::randovar_x, Random(c, 1));
         const Val d = Val(64) * GetB(c, KWL_BVAR("image_xscale")) * Get(c, V::born_fd) * Get(c, V::randovar_x);

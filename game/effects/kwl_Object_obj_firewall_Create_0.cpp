@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_firewall_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_firewall_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::tex, GetOf(Obj::obj_ctrlp, V::tex_flame));
     SetAlarm(c, 0, Effect_Choose(c, {2, 3}));
     SetB(c, KWL_BVAR("image_xscale"), 1);

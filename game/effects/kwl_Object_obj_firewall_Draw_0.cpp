@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_firewall_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_firewall_Draw_0");
+    Ctx c(self, other, __func__);
     Effect_TurnAbout(c, GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), GetB(c, KWL_BVAR("image_angle")));
     Effect_BeginFlat(c, 0);
     const Val z2 = Get(c, V::z2), sz = Get(c, V::sz), fd = Get(c, V::born_fd);

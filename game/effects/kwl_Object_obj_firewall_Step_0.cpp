@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_firewall_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_firewall_Step_0");
+    Ctx c(self, other, __func__);
     if (Effect_Paused()) return;
     if (Lt(Get(c, V::born_fd).real(), 1)) Set(c, V::born_fd, Get(c, V::born_fd) + Val(0.0125));
     SetB(c, KWL_BVAR("image_yscale"), GetB(c, KWL_BVAR("image_yscale")) - Val(0.003));

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_fisttrail_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_fisttrail_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::my_col, 8421504);
     Set(c, V::my_tex, Effect_Texture(c, Bg::bg_gray33));
 }

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_fisttrail_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_fisttrail_Draw_0");
+    Ctx c(self, other, __func__);
     Trail_Draw(
         c, TrailLook{0, true, false, TrailAlpha::Dimmed},
         [&] {

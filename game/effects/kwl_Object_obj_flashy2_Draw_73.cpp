@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_flashy2_Draw_73(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_flashy2_Draw_73");
+    Ctx c(self, other, __func__);
     const Val s = Get(c, V::size) * (Val(1) - Get(c, V::time));
     Effect_FlashBlock(c, s, s);
 }

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_flashy2_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_flashy2_Step_0");
+    Ctx c(self, other, __func__);
     if (!Effect_AgeAndRise(c, 2)) return;
     const Val turn = Random(c, 2);
     Set(c, V::rot, Get(c, V::rot) + (turn - Val(1)) * Val(3));

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_flashy_Draw_73(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_flashy_Draw_73");
+    Ctx c(self, other, __func__);
     const Val size = Get(c, V::size), time = Get(c, V::time);
     Effect_FlashBlock(c, size * (Val(1) - time), Val(30) * size * time);
 }

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_gameendfx_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_gameendfx_Alarm_0");
+    Ctx c(self, other, __func__);
     if (!Effect_Paused()) {
         // The y offset is drawn first; the point is passed in single precision.
         const double oy = Random(c, 700).real();

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_goop_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_goop_Alarm_0");
+    Ctx c(self, other, __func__);
     if (!Effect_Paused() && !Gt(InstanceNumber(c, Obj::obj_goobubbles), 29)) {
         const double xs = GetB(c, KWL_BVAR("image_xscale")).real();
         const double ys = GetB(c, KWL_BVAR("image_yscale")).real();

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_goop_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_goop_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::tex, Effect_Texture(c, Bg::bg_green2));
     const Val wait = Irandom(c, 25);
     SetAlarm(c, 0, wait + Val(45));

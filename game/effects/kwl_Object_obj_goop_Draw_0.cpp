@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_goop_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_goop_Draw_0");
+    Ctx c(self, other, __func__);
     Effect_TurnAbout(c, GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), GetB(c, KWL_BVAR("image_angle")));
     Effect_BeginFlat(c, 0);
     const Val h = Get(c, V::z2) * Get(c, V::born_fd) * GetB(c, KWL_BVAR("image_xscale")) * Val(0.2);

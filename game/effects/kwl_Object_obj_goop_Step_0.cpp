@@ -25,7 +25,7 @@ void Touch(Ctx& c)
 
 void kwl_Object_obj_goop_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_goop_Step_0");
+    Ctx c(self, other, __func__);
     if (Effect_Paused()) return;
     if (Lt(Get(c, V::born_fd).real(), 1)) Set(c, V::born_fd, Get(c, V::born_fd) + Val(0.1));
     for (With w(c, Obj::obj_player); w; w.Next())

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_groundcrack_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_groundcrack_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::size, 38);
     Set(c, V::time, 0);
     Set(c, V::rate, 0.5);

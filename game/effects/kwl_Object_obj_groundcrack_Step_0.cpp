@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_groundcrack_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_groundcrack_Step_0");
+    Ctx c(self, other, __func__);
     Set(c, V::time, Get(c, V::time) + Get(c, V::rate) * Val(0.0166666666666667));
     if (!Lt(Get(c, V::time).real(), 1))
         SetB(c, KWL_BVAR("image_alpha"), GetB(c, KWL_BVAR("image_alpha")) - Val(0.05));

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_hpfx_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_hpfx_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::size, 8);
     Set(c, V::time, 0);
     const Val r = Random(c, 0.75);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_iceshard_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_iceshard_Draw_0");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {1});
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
     Shard_DrawSquare(c, false);

@@ -6,6 +6,6 @@ using namespace kwl;
 
 void kwl_Object_obj_implosion_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_implosion_Draw_0");
+    Ctx c(self, other, __func__);
     Effect_Spheres(c, Val(1.25), Get(c, V::size) - Get(c, V::time), Get(c, V::z), Get(c, V::my_tex));
 }

@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_musicfx_Draw_73(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_musicfx_Draw_73");
+    Ctx c(self, other, __func__);
     Effect_Picture(c, Get(c, V::my_tex));
 }

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_pillowfeathers_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_pillowfeathers_Draw_0");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {GetB(c, KWL_BVAR("image_alpha"))});
     Shard_DrawSquare(c, true);
 }

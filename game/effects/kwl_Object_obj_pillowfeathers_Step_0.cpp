@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_pillowfeathers_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_pillowfeathers_Step_0");
+    Ctx c(self, other, __func__);
     SetB(c, KWL_BVAR("image_xscale"), GetB(c, KWL_BVAR("image_xscale")) - Val(0.01));
     SetB(c, KWL_BVAR("image_yscale"), GetB(c, KWL_BVAR("image_xscale")) * Val(0.7));
     SetB(c, KWL_BVAR("image_alpha"), GetB(c, KWL_BVAR("image_alpha")) - Val(0.03));

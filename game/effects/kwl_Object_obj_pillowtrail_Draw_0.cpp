@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_pillowtrail_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_pillowtrail_Draw_0");
+    Ctx c(self, other, __func__);
     Trail_DrawQuad(c, V::pillow_trail_tex, -25, -16, -7, 25, 16, 7);
 }

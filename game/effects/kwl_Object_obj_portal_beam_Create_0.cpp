@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_portal_beam_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_portal_beam_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::sz, 0);
     Set(c, V::pulse, 1);
     Set(c, V::timey, 0);

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_portal_beam_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_portal_beam_Step_0");
+    Ctx c(self, other, __func__);
     const Val colour = Effect_Choose(c, {Bg::bg_red2, Bg::bg_gray33, Bg::bg_blue, Bg::bg_green2, Bg::bg_cyan});
     Set(c, V::tex, Effect_Texture(c, colour.i32()));
     const Val pulse = Get(c, V::pulse);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_portal_dust_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_portal_dust_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::sz, 1);
     Set(c, V::spd, 0.55);
     Set(c, V::dir, Random(c, 360));

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_portal_dust_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_portal_dust_Step_0");
+    Ctx c(self, other, __func__);
     if (Effect_Paused()) return;
     if (Lt(Get(c, V::born).real(), 1)) Set(c, V::born, Get(c, V::born) + Val(0.1));
     Set(c, V::sz, Get(c, V::sz) - Get(c, V::spd) * Val(0.035));

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_superarrow_fx2_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_superarrow_fx2_Draw_0");
+    Ctx c(self, other, __func__);
     if (!Is(Get(c, V::do_draw), 1)) return;
     Effect_SparkCube(c, Get(c, V::draw_scl));
 }

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_superarrow_fx2_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_superarrow_fx2_Step_0");
+    Ctx c(self, other, __func__);
     if (Effect_Paused()) return;
     Set(c, V::spd, Get(c, V::spd) - Val(0.025));
     Set(c, V::scl, Get(c, V::scl) - Val(0.005));

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_superarrow_fx_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_superarrow_fx_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::fd, 1);
     Set(c, V::z, 31);
     Set(c, V::my_mdl, GetOf(Obj::obj_ctrlp, V::mdl_superarrow));

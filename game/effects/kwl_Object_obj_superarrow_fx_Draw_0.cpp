@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_superarrow_fx_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_superarrow_fx_Draw_0");
+    Ctx c(self, other, __func__);
     Set(c, V::rando_var, Random(c, 1));
     if (!Effect_SparkShows(c)) return;
     Effect_SparkCube(c, Val(1) + Get(c, V::rando_var) * Val(4) * Get(c, V::fd));

@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_swordtrail_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_swordtrail_Draw_0");
+    Ctx c(self, other, __func__);
     Trail_DrawQuad(c, V::sword_trail_tex, 14, -4.5, -0.5, 91, 4.5, -0.5);
 }

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_trumpetcircle_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_trumpetcircle_Alarm_0");
+    Ctx c(self, other, __func__);
     const Val fd = Get(c, V::born_fd);
     const Val damage = Get(c, V::dmg) * Val(0.7) * (Val(1.5) - fd);
     const Val radius = Get(c, V::rad) * GetB(c, KWL_BVAR("image_xscale")) * fd;

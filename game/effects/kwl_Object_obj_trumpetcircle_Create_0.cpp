@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_trumpetcircle_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_trumpetcircle_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::tex, Effect_Texture(c, Bg::bg_blue));
     for (VariableId v : {V::born_fd, V::x1, V::x2, V::y1, V::y2, V::z1}) Set(c, v, 0);
     Set(c, V::z2, 6);

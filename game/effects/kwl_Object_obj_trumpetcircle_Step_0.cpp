@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_trumpetcircle_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_trumpetcircle_Step_0");
+    Ctx c(self, other, __func__);
     if (Effect_Paused()) return;
     if (Lt(Get(c, V::born_fd).real(), 1))
         Set(c, V::born_fd, Get(c, V::born_fd) + Val(0.03));

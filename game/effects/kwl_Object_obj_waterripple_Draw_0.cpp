@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_waterripple_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_waterripple_Draw_0");
+    Ctx c(self, other, __func__);
     Effect_TurnAbout(c, GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), GetB(c, KWL_BVAR("image_angle")));
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
     CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {1});

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_waterspatter_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_waterspatter_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::randovar, Random(c, 1));
     const Val r = Get(c, V::randovar);
     SetB(c, KWL_BVAR("image_alpha"), 1.5);

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_waterspatter_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_waterspatter_Step_0");
+    Ctx c(self, other, __func__);
     if (Effect_Paused()) return;
     if (!Gt(Get(c, V::z).real(), 0)) {
         if (Is(Get(c, V::dropped), 0)) {

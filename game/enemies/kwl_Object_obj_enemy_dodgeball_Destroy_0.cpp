@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_dodgeball_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_dodgeball_Destroy_0");
+    Ctx c(self, other, __func__);
     const Val flash = InstanceCreate(c, X(c), Y(c), Obj::obj_explosion);
     SetOn(flash.i32(), V::size, 40);
     SetOn(flash.i32(), V::rate, 5);

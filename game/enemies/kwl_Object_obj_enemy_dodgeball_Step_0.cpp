@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_dodgeball_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_dodgeball_Step_0");
+    Ctx c(self, other, __func__);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     Enemy_TakePhysicsPosition(c);
     c.At(2);

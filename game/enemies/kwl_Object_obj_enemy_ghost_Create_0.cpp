@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_ghost_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_ghost_Create_0");
+    Ctx c(self, other, __func__);
     CallScript(c, Scr::scr_enemy_create_def, {});
     c.At(2);
     Set(c, V::z, 30);

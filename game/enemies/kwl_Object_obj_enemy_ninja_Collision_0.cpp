@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_ninja_Collision_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_ninja_Collision_0");
+    Ctx c(self, other, __func__);
     if (!Is(Get(c, V::axe_swing), 0)) return;
     const bool start = Gt(Random(c, 1).real(), 0.8);
     if (!start) return;

@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_spewer_Alarm_1(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_spewer_Alarm_1");
+    Ctx c(self, other, __func__);
     Enemy_AlarmLunge(c, 15, 35);
 }

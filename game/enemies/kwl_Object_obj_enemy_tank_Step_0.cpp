@@ -45,7 +45,7 @@ void StartDash(Ctx& c)
 
 void kwl_Object_obj_enemy_tank_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_tank_Step_0");
+    Ctx c(self, other, __func__);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     if (Is(Get(c, V::frozen), 1)) Set(c, V::frozen, 0);
     Enemy_TakePhysicsPosition(c);

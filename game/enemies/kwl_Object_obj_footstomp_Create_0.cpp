@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_footstomp_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_footstomp_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::z, 1000);
     Set(c, V::drop, 20);
     Set(c, V::delay_stomp, 50);

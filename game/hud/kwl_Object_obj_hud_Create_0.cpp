@@ -6,6 +6,6 @@ using namespace kwl;
 
 void kwl_Object_obj_hud_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_hud_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::start_game_fd, 1.2);
 }

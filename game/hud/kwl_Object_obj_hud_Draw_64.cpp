@@ -266,7 +266,7 @@ void Notice(Gui& g, double f, bool top, const Val& text)
 
 void kwl_Object_obj_hud_Draw_64(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_hud_Draw_64");
+    Ctx c(self, other, __func__);
     Gui g(c);
     const bool captureOff = EqN(GetGlobal(V::capturemode), 0);
 

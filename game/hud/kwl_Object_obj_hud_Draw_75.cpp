@@ -64,7 +64,7 @@ void TicketCounter(Gui& g)
 
 void kwl_Object_obj_hud_Draw_75(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_hud_Draw_75");
+    Ctx c(self, other, __func__);
     Gui g(c);
     if (EqN(GetGlobal(V::show_ighud), 1) &&
         (Above(Ctrl(V::challenge_justcompleted_fd2), 0) || Above(Ctrl(V::tix_fd2), 0)) &&

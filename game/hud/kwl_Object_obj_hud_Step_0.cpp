@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_hud_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_hud_Step_0");
+    Ctx c(self, other, __func__);
     const Val fd = Get(c, V::start_game_fd);
     if (!hud::Above(fd, 0)) return;
     const double v = fd.real();

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_tutfairy_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_tutfairy_Alarm_0");
+    Ctx c(self, other, __func__);
     if (!Effect_Paused()) tutorial::Spark(c);
     SetAlarm(c, 0, Val(9) + CallBuiltin(c, KWL_BUILTIN("irandom"), {3}));
 }

@@ -17,7 +17,7 @@ void Ellipsoid(Ctx& c, double x, double y, double z, double r, const Val& angle)
 
 void kwl_Object_obj_tutfairy_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_tutfairy_Draw_0");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {GetB(c, KWL_BVAR("image_alpha")) * Get(c, V::fd)});

@@ -57,7 +57,7 @@ void Land(Ctx& c)
 
 void kwl_Object_obj_tutfairy_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_tutfairy_Step_0");
+    Ctx c(self, other, __func__);
     if (!Effect_Paused()) {
         Set(c, V::tex, Colour(c));
         Set(c, V::tex2, Colour(c));

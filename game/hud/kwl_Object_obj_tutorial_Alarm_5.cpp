@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_tutorial_Alarm_5(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_tutorial_Alarm_5");
+    Ctx c(self, other, __func__);
     Set(c, V::tut_5_canproceed, 1);
     tutorial::AlarmChime(c, Snd::snd_menublip1);
 }

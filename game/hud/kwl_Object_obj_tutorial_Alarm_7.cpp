@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_tutorial_Alarm_7(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_tutorial_Alarm_7");
+    Ctx c(self, other, __func__);
     Set(c, V::tut_pt, 8);
     Set(c, V::tut_fd3, 0);
     const Val talk = tutorial::TalkSound(c);

@@ -17,7 +17,7 @@ Val RandomColourTexture(Ctx& c)
 
 void kwl_Object_obj_tutorial_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_tutorial_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::tut_on, 1);
     Set(c, V::tut_delay, 240);
     for (VariableId v : {V::tut_fd, V::tut_fd2, V::tut_fd3, V::tut_fd4}) Set(c, v, 0);

@@ -165,7 +165,7 @@ void Figure(Gui& g)
 
 void kwl_Object_obj_tutorial_Draw_64(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_tutorial_Draw_64");
+    Ctx c(self, other, __func__);
     Gui g(c);
     g.Lighting(false);
     g.Interpolation(true);

@@ -229,7 +229,7 @@ void EveryStep(Ctx& c)
 
 void kwl_Object_obj_tutorial_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_tutorial_Step_0");
+    Ctx c(self, other, __func__);
     SkipMeter(c);
     if (Gt(N(c, V::tut_delay), 0)) {
         Set(c, V::tut_delay, N(c, V::tut_delay) - 1);

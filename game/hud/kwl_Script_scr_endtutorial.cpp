@@ -48,7 +48,7 @@ void SettleSkip(Ctx& c)
 
 RValue& kwl_Script_scr_endtutorial(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_endtutorial");
+    Ctx c(self, other, __func__);
     Set(c, V::tut_on, 0);
     if (EqN(Get(c, V::tut_skipped), 1)) SettleSkip(c);
     tutorial::Sound(c, Snd::snd_menublip2, true);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_game_tutorial(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_game_tutorial");
+    Ctx c(self, other, __func__);
     for (With w(c, Obj::obj_tutorial); w; w.Next()) {
     }
     Value_Clear(&result);

@@ -6,7 +6,7 @@ using namespace match;
 
 void kwl_Object_obj_avgplayerpos_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_avgplayerpos_Create_0");
+    Ctx c(self, other, __func__);
     FocusStart(c);
     FocusTrackPlayers(c);
     const Val x = BGet(c, VarX());

@@ -8,7 +8,7 @@ using namespace match;
 
 void kwl_Object_obj_avgplayerpos_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_avgplayerpos_Step_0");
+    Ctx c(self, other, __func__);
     if (!EqN(GetGlobal(V::game_pause), 0)) return;
     c.At(1);
     Set(c, V::x_min, Get(c, V::x_avg));

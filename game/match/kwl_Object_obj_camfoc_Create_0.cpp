@@ -6,7 +6,7 @@ using namespace match;
 
 void kwl_Object_obj_camfoc_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_camfoc_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::shake, 0);
     Set(c, V::player_id, 0);
 }

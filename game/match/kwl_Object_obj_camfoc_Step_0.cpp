@@ -6,7 +6,7 @@ using namespace match;
 
 void kwl_Object_obj_camfoc_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_camfoc_Step_0");
+    Ctx c(self, other, __func__);
     if (!EqN(GetGlobal(V::game_pause), 0)) return;
     const int32_t target = Get(c, V::player_id).i32();
     FocusGlide(c, GetOf(target, VarX()), GetOf(target, VarY()), 0.075);

@@ -6,7 +6,7 @@ using namespace match;
 
 void kwl_Object_obj_ctrl_Alarm_11(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrl_Alarm_11");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("mp_grid_destroy"), {GetGlobal(V::AI_grid)});
     SetGlobal(V::AI_grid, CallBuiltin(c, KWL_BUILTIN("mp_grid_create"),
                                       {Val(0), Val(0), BGet(c, VarRoomWidth()) / Val(16),

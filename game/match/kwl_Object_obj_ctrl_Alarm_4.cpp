@@ -7,7 +7,7 @@ using namespace match;
 
 void kwl_Object_obj_ctrl_Alarm_4(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrl_Alarm_4");
+    Ctx c(self, other, __func__);
     if (!EqN(GetGlobal(V::game_pause), 0)) return;
     const double w = BGet(c, VarRoomWidth()).real();
     const double h = BGet(c, VarRoomHeight()).real();

@@ -6,6 +6,6 @@ using namespace kwl;
 
 void kwl_Object_obj_ctrl_Alarm_7(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrl_Alarm_7");
+    Ctx c(self, other, __func__);
     Set(c, V::anticlip7, 0);
 }

@@ -6,7 +6,7 @@ using namespace match;
 
 void kwl_Object_obj_ctrl_KeyPress_54(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrl_KeyPress_54");
+    Ctx c(self, other, __func__);
     if (!EqN(Ctrlp(V::cheats_enable), 1)) return;
     for (With w(c, Obj::obj_portal); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     Set(c, V::portal_schedule_period, Get(c, V::portal_schedule_period) + Val(1));

@@ -5,7 +5,7 @@ using namespace match;
 
 void kwl_Object_obj_ctrl_KeyPress_67(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrl_KeyPress_67");
+    Ctx c(self, other, __func__);
     if (!EqN(Ctrlp(V::cheats_enable), 1)) return;
     for (With w(c, Obj::obj_enemy); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
 }

@@ -6,7 +6,7 @@ using namespace match;
 
 void kwl_Object_obj_ctrl_KeyPress_82(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrl_KeyPress_82");
+    Ctx c(self, other, __func__);
     if (!EqN(Ctrlp(V::cheats_enable), 1)) return;
     SetOn(Obj::obj_ctrlp, V::room_protocol, 1);
     CallScript(c, Scr::scr_savegame_ini, {});

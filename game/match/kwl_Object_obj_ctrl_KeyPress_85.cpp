@@ -6,7 +6,7 @@ using namespace match;
 
 void kwl_Object_obj_ctrl_KeyPress_85(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrl_KeyPress_85");
+    Ctx c(self, other, __func__);
     if (!EqN(Ctrlp(V::cheats_enable), 1)) return;
     if (Exists(c, Obj::obj_upgrade_screen) || Exists(c, Obj::obj_dream_screen)) return;
     if (IsTrue(CallBuiltin(c, KWL_BUILTIN("keyboard_check"), {Val(16)})))

@@ -5,5 +5,5 @@ using namespace kwl;
 
 void kwl_Object_obj_ctrl_Other_10(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrl_Other_10");
+    Ctx c(self, other, __func__);
 }

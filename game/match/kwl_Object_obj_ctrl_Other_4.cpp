@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_ctrl_Other_4(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrl_Other_4");
+    Ctx c(self, other, __func__);
     CallScript(c, Scr::scr_stop_vibration, {});
     CallBuiltin(c, KWL_BUILTIN("draw_texture_flush"), {});
 }

@@ -13,7 +13,7 @@ void FreeEmitter(Ctx& c, VariableId v) { CallBuiltin(c, KWL_BUILTIN("audio_emitt
 
 void kwl_Object_obj_ctrl_Other_5(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrl_Other_5");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {Val("room ending")});
     CallScript(c, Scr::scr_stop_vibration, {});
     c.At(3);

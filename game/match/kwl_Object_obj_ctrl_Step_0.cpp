@@ -424,7 +424,7 @@ void Panels(Ctx& c)
 
 void kwl_Object_obj_ctrl_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrl_Step_0");
+    Ctx c(self, other, __func__);
     c.At(1);
     Set(c, V::current_tier,
         CallBuiltin(c, KWL_BUILTIN("clamp"), {(Get(c, V::portal_schedule_period) + Val(2)) / Val(2), Val(1), Val(4)}));

@@ -5,7 +5,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_stop_vibration(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_stop_vibration");
+    Ctx c(self, other, __func__);
     for (int32_t pad = 0; pad <= 3; ++pad)
         CallBuiltin(c, KWL_BUILTIN("gamepad_set_vibration"), {Val(pad), Val(0), Val(0)});
     return result;

@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_boxingglove_l_Collision_12(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_boxingglove_l_Collision_12");
+    Ctx c(self, other, __func__);
     Glove_EnemyHit(c);
 }

@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_boxingglove_r_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_boxingglove_r_Draw_0");
+    Ctx c(self, other, __func__);
     Glove_Draw(c);
 }

@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_chopper_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_chopper_Step_0");
+    Ctx c(self, other, __func__);
     Chopper_Step(c);
 }

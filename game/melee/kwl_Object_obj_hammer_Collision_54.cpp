@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_hammer_Collision_54(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_hammer_Collision_54");
+    Ctx c(self, other, __func__);
     if (!Is(Get(c, V::anticlip), 0) || !Is(Get(c, V::hurtstuff), 1)) return;
     Set(c, V::anticlip, 1);
     SetAlarm(c, 1, 60);

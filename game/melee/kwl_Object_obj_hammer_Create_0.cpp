@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_hammer_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_hammer_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::player_id, 0);
     SetB(c, KWL_BVAR("phy_rotation"), Random(c, 360));
     Set(c, V::my_tex, GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(11, 6)));

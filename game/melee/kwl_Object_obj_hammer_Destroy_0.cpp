@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_hammer_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_hammer_Destroy_0");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("audio_emitter_free"), {Get(c, V::sfx_sword_hit)});
 }

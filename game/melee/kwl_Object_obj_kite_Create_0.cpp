@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_kite_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_kite_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::player_id, 0);
     Set(c, V::spinny, 0);
     Set(c, V::muzzleflash, 0);

@@ -262,7 +262,7 @@ void ColourTextures(Ctx& c)
 
 void kwl_Object_obj_mm_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_mm_Create_0");
+    Ctx c(self, other, __func__);
     c.At(1);
     SetGlobal(V::option_musictog, 1);
     Set(c, V::timey, 0);

@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_mm_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_mm_Destroy_0");
+    Ctx c(self, other, __func__);
     auto destroy = [&](const Val& model) { CallBuiltin(c, KWL_BUILTIN("d3d_model_destroy"), {model}); };
     for (VariableId v : {V::mdl_sofa, V::mdl_boombox, V::mdl_skateboard, V::mdl_dresser, V::mdl_machinegun,
                          V::mdl_foot_l, V::mdl_foot_r})

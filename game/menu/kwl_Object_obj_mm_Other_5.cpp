@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_mm_Other_5(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_mm_Other_5");
+    Ctx c(self, other, __func__);
     Builtin& free = KWL_BUILTIN("audio_emitter_free");
     CallBuiltin(c, free, {Get(c, V::sfx_mm)});
     CallBuiltin(c, free, {Get(c, V::sfx_mm_music)});

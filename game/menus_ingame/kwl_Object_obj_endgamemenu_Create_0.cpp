@@ -10,7 +10,7 @@ using namespace ingame;
 
 void kwl_Object_obj_endgamemenu_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_endgamemenu_Create_0");
+    Ctx c(self, other, __func__);
     match::SetAlarm(c, 0, 140);
     CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
     SetOn(Obj::obj_ctrl, V::just_downed_fd, 0);

@@ -105,7 +105,7 @@ void Content(Gui& g)
 
 void kwl_Object_obj_endgamemenu_Draw_64(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_endgamemenu_Draw_64");
+    Ctx c(self, other, __func__);
     Gui g(c);
     const double sc = g.s, fd1 = N(c, V::fd_1), fd2 = N(c, V::fd_2), fd3 = N(c, V::fd_3);
     g.Lighting(false);

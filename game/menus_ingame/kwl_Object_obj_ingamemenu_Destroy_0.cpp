@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_ingamemenu_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ingamemenu_Destroy_0");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
     if (!ingame::Exists(c, Obj::obj_endgamemenu) && !ingame::Exists(c, Obj::obj_upgrade_screen) &&
         !ingame::Exists(c, Obj::obj_dream_screen)) {

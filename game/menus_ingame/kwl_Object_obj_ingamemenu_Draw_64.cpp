@@ -114,7 +114,7 @@ void HowToSheet(Gui& g)
 
 void kwl_Object_obj_ingamemenu_Draw_64(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ingamemenu_Draw_64");
+    Ctx c(self, other, __func__);
     Gui g(c);
     const double fd1 = N(c, V::fd_1), fd2 = N(c, V::fd_2);
     // The page dims to 0.3 while the controller-lost notice shows.

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_ingamemenu_Other_5(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ingamemenu_Other_5");
+    Ctx c(self, other, __func__);
     SetGlobal(V::game_pause, 0);
     CallBuiltin(c, KWL_BUILTIN("physics_pause_enable"), {GetGlobal(V::game_pause)});
 }

@@ -259,7 +259,7 @@ void Fade(Ctx& c, VariableId fd, double base, double rate)
 
 void kwl_Object_obj_ingamemenu_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ingamemenu_Step_0");
+    Ctx c(self, other, __func__);
     Fade(c, V::fd_1, 0.02, 0.08);
     Fade(c, V::fd_2, 0.00833333333333333, 0.1);
 

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_rejoinmenu_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_rejoinmenu_Create_0");
+    Ctx c(self, other, __func__);
     SetGlobal(V::game_pause, 1);
     CallBuiltin(c, KWL_BUILTIN("physics_pause_enable"), {GetGlobal(V::game_pause)});
     CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_rejoinmenu_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_rejoinmenu_Destroy_0");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
     if (!ingame::Exists(c, Obj::obj_ctrl)) return;
     if (!ingame::Exists(c, Obj::obj_ingamemenu)) CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_ingamemenu});

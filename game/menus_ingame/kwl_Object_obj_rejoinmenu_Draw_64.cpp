@@ -10,7 +10,7 @@ using hud::Num;
 
 void kwl_Object_obj_rejoinmenu_Draw_64(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_rejoinmenu_Draw_64");
+    Ctx c(self, other, __func__);
     Gui g(c);
     const double sw = g.w, sh = g.h, s = g.s, fd1 = Num(Get(c, V::fd_1));
     g.Lighting(false);

@@ -60,7 +60,7 @@ void Input(Ctx& c)
 
 void kwl_Object_obj_rejoinmenu_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_rejoinmenu_Step_0");
+    Ctx c(self, other, __func__);
     const double fd1 = N(c, V::fd_1);
     Set(c, V::fd_1, Lt(fd1, 1) ? fd1 + 0.02 + 0.08 * fd1 : 1.0);
     const double fd2 = N(c, V::fd_2);

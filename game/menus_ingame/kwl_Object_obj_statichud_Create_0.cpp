@@ -8,7 +8,7 @@ using namespace kwl;
 
 void kwl_Object_obj_statichud_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_statichud_Create_0");
+    Ctx c(self, other, __func__);
     const double scale = 10 * match::Num(GetGlobal(V::scaley));
     SetB(c, KWL_BVAR("image_speed"), 0.5);
     SetB(c, KWL_BVAR("image_xscale"), scale);

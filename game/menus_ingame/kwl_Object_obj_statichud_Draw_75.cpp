@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_statichud_Draw_75(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_statichud_Draw_75");
+    Ctx c(self, other, __func__);
     hud::Gui g(c);
     g.Alpha(1);
     g.Colour(hud::White);

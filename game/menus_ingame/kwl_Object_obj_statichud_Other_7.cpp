@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_statichud_Other_7(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_statichud_Other_7");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("action_kill_object"), {});
 }

@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_virtjoy_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_virtjoy_Step_0");
+    Ctx c(self, other, __func__);
     for (With p(c, Obj::obj_player); p; p.Next()) {
         if (!match::EqN(Get(c, V::player_id), 1)) continue;
         const Val x = CallBuiltin(c, KWL_BUILTIN("device_mouse_raw_x"), {Get(c, V::whichdev)});

@@ -8,7 +8,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_d3dloadprogress_game(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_d3dloadprogress_game");
+    Ctx c(self, other, __func__);
     ReturnZero(result);
     const Val progress = Get(c, V::progress);
     if (Lt(progress.real(), Get(c, V::numb_of_models).real())) {

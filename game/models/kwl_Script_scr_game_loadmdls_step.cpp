@@ -241,7 +241,7 @@ void RunPhase(Ctx& c, const Table& phase, const Val& base)
 
 RValue& kwl_Script_scr_game_loadmdls_step(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_game_loadmdls_step");
+    Ctx c(self, other, __func__);
     ReturnZero(result);
     if (!Eq(Get(c, V::done_loading), Val(0))) return result;
 

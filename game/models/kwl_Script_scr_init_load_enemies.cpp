@@ -5,7 +5,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_init_load_enemies(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_init_load_enemies");
+    Ctx c(self, other, __func__);
     static const TextureFetch rows[] = {
         {V::tex_enemy_robo, 136},        {V::tex_abehead, 135},           {V::tex_wizard, 148},
         {V::tex_enemy_lunchlady, 150},   {V::tex_enemy_ghost, 23},        {V::tex_enemy_dragon, 170},

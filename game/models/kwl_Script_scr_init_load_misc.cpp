@@ -5,7 +5,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_init_load_misc(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_init_load_misc");
+    Ctx c(self, other, __func__);
     static const TextureFetch rows[] = {{V::tex_helicopter, 229}};
     FetchTexturesMessage(c, "loading misc models ");
     FetchTextures(c, rows);

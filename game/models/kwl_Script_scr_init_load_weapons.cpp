@@ -6,7 +6,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_init_load_weapons(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_init_load_weapons");
+    Ctx c(self, other, __func__);
     static const TextureFetch rows[] = {
         {V::tex_fist_whi, 27},           {V::tex_camera, 128},           {V::tex_marshmallow_gun, 121},
         {V::tex_sword, 172},             {V::sword_trail_tex, 108},      {V::bow_tex, 125},

@@ -34,7 +34,7 @@ Val Room(Ctx& c) { return GetB(c, KWL_BVAR("room")); }
 
 RValue& kwl_Script_scr_init_load_world(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_init_load_world");
+    Ctx c(self, other, __func__);
     FetchTexturesMessage(c, "loading world models ");
     if (Eq(Room(c), Val(1))) FetchTextures(c, room0Only);
     if (Eq(Room(c), Val(3))) FetchTextures(c, recessOnly);

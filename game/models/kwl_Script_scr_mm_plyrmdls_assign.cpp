@@ -24,7 +24,7 @@ const Character characters[] = {
 
 RValue& kwl_Script_scr_mm_plyrmdls_assign(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_mm_plyrmdls_assign");
+    Ctx c(self, other, __func__);
     for (int32_t i = 0; i < 10; ++i) {
         Set(c, V::mdl, i, Get(c, characters[i].head));
         Set(c, V::mdl_body, i, Get(c, characters[i].torso));

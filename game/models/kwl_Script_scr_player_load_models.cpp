@@ -6,7 +6,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_player_load_models(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_player_load_models");
+    Ctx c(self, other, __func__);
     static const TextureFetch rows[] = {
         {V::tex_torso, 24},      {V::tex_foot, 29},     {V::tex_bearclaw, 25},
         {V::tex_hairbow, 279},   {V::tex_partyhat, 278}, {V::tex_crown, 284},

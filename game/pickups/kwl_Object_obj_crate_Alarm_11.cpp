@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_crate_Alarm_11(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_crate_Alarm_11");
+    Ctx c(self, other, __func__);
     if (Is(GetGlobal(V::game_pause), 0) && Gt(GetReal(c, V::onfire), 0)) {
         const double x = X(c);
         const double y = Y(c);

@@ -82,7 +82,7 @@ static void Landed(Ctx& c)
 
 void kwl_Object_obj_crate_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_crate_Step_0");
+    Ctx c(self, other, __func__);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     c.At(1);
     if (Is(Get(c, V::born), 0))

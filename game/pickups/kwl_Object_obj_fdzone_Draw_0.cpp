@@ -5,5 +5,5 @@ using namespace kwl;
 
 void kwl_Object_obj_fdzone_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_fdzone_Draw_0");
+    Ctx c(self, other, __func__);
 }

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_portal_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_portal_Destroy_0");
+    Ctx c(self, other, __func__);
     const int32_t implosion = InstanceCreate(c, X(c), Y(c), Obj::obj_implosion).i32();
     SetOn(implosion, V::size, 36);
     SetOn(implosion, V::rate, 0.5);

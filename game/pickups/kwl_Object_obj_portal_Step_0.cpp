@@ -8,7 +8,7 @@ using namespace kwl;
 
 void kwl_Object_obj_portal_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_portal_Step_0");
+    Ctx c(self, other, __func__);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
 
     c.At(1);

@@ -6,5 +6,5 @@ using namespace kwl;
 
 void kwl_Object_obj_waypoint_Collision_54(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_waypoint_Collision_54");
+    Ctx c(self, other, __func__);
 }

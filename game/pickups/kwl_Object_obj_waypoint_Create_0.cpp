@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_waypoint_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_waypoint_Create_0");
+    Ctx c(self, other, __func__);
     SetAlarm(c, 0, 160);
     Set(c, V::timer, 0);
 }

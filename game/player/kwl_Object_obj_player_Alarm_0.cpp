@@ -7,6 +7,6 @@ using namespace player;
 
 void kwl_Object_obj_player_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_player_Alarm_0");
+    Ctx c(self, other, __func__);
     Vibrate(c, Get(c, V::controller_id), 0);
 }

@@ -6,7 +6,7 @@ using namespace player;
 
 void kwl_Object_obj_player_Alarm_2(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_player_Alarm_2");
+    Ctx c(self, other, __func__);
     const Val mode = Get(c, V::ai_mode);
     if (Is(Get(c, V::ai_on), 1) && (Is(mode, 2.4) || Is(mode, 3))) Set(c, V::ai_mode, 2.2);
 }

@@ -6,6 +6,6 @@ using namespace player;
 
 void kwl_Object_obj_player_Collision_12(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_player_Collision_12");
+    Ctx c(self, other, __func__);
     collide::Enemy(c, collide::EnemyKind::General);
 }

@@ -6,6 +6,6 @@ using namespace player;
 
 void kwl_Object_obj_player_Collision_16(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_player_Collision_16");
+    Ctx c(self, other, __func__);
     collide::Enemy(c, collide::EnemyKind::Ghost);
 }

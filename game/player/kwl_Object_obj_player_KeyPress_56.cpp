@@ -6,6 +6,6 @@ using namespace player;
 
 void kwl_Object_obj_player_KeyPress_56(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_player_KeyPress_56");
+    Ctx c(self, other, __func__);
     Set(c, V::draw_xpandammo, Is(Get(c, V::draw_xpandammo), 1) ? 0 : 1);
 }

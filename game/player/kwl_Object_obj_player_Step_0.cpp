@@ -9,7 +9,7 @@ using namespace player;
 
 void kwl_Object_obj_player_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_player_Step_0");
+    Ctx c(self, other, __func__);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     step::Opening(c);
     step::TutorialWalkIn(c);

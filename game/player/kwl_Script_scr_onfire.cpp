@@ -6,7 +6,7 @@ using namespace player;
 
 RValue& kwl_Script_scr_onfire(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_onfire");
+    Ctx c(self, other, __func__);
     const Val draw = Random(c, 1);
     if (Above(draw, 0.85)) InstanceCreate(c, X(c), Y(c), Obj::obj_flame);
     return ReturnZero(result);

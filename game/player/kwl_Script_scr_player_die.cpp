@@ -115,7 +115,7 @@ bool TeammatesAllDown(Ctx& c)
 
 RValue& kwl_Script_scr_player_die(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_player_die");
+    Ctx c(self, other, __func__);
     c.At(1);
     Set(c, V::weapon, 0);
     Set(c, V::current_ammo, 0);

@@ -101,7 +101,7 @@ void Blink(Ctx& c)
 
 RValue& kwl_Script_scr_player_sprint(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_player_sprint");
+    Ctx c(self, other, __func__);
     if (!Above(Get(c, V::sprint_timer), 0)) {
         const double d1 = DreamValue(DoubleDash);
         c.At(2);

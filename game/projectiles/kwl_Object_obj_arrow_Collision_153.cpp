@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_arrow_Collision_153(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_arrow_Collision_153");
+    Ctx c(self, other, __func__);
     Set(c, V::hit, 1);
     if (Gt(Get(c, V::fd).real(), 0.5)) Set(c, V::fd, 0.5);
     if (Gt(GetOther(c, V::hp).real(), 0) && Is(Get(c, V::stuck), 0)) Set(c, V::stuck, 1);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_arrow_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_arrow_Step_0");
+    Ctx c(self, other, __func__);
     if (Projectile_Paused()) return;
     Set(c, V::timey, Get(c, V::timey) + Val(1));
     Set(c, V::fd, Get(c, V::fd) - Val(0.0125));

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_boombox_Collision_13(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_boombox_Collision_13");
+    Ctx c(self, other, __func__);
     Set(c, V::timer, Get(c, V::timer) - Val(5));
     if (!Gt(Get(c, V::timer).real(), 0)) InstanceDestroy(c);
 }

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_boombox_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_boombox_Destroy_0");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("audio_emitter_free"), {Get(c, V::sfx)});
     c.At(2);
     const Val gain = Val(0.35) * GetGlobal(V::option_musictog);

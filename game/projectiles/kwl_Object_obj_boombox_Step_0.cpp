@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_boombox_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_boombox_Step_0");
+    Ctx c(self, other, __func__);
     if (Projectile_Paused()) return;
     CallBuiltin(c, KWL_BUILTIN("audio_emitter_gain"), {GetOf(Obj::obj_ctrl, V::sfx_music), 0});
     c.At(2);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_boomerang_Collision_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_boomerang_Collision_0");
+    Ctx c(self, other, __func__);
     if (!Gt(Get(c, V::timey).real(), 60)) return;
     if (!Eq(Get(c, V::tgt_plyr), GetOtherB(c, KWL_BVAR("id")))) {
         Set(c, V::hit, 1);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_bubbleshield_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_bubbleshield_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::timer, 960);
     Set(c, V::max_timer, 960);
     Set(c, V::born, 0);

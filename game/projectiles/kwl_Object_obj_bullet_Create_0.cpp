@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_bullet_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_bullet_Create_0");
+    Ctx c(self, other, __func__);
     Projectile_Start(c, 2, 1.5);
     Set(c, V::tex, Texture(c, Bg::bg_white));
     Set(c, V::my_mdl, Model(V::mdl_blockbullet));

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_bullet_alien_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_bullet_alien_Create_0");
+    Ctx c(self, other, __func__);
     Bolt_Create(c, 4, 60);
     SetB(c, KWL_BVAR("phy_fixed_rotation"), 1);
 }

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_bullet_wiz_big_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_bullet_wiz_big_Create_0");
+    Ctx c(self, other, __func__);
     Bolt_Create(c, 7, 31);
     Set(c, V::rot, 0);
     Set(c, V::target, 0);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_bullet_wiz_big_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_bullet_wiz_big_Destroy_0");
+    Ctx c(self, other, __func__);
     for (int i = 0; i < 3; ++i) InstanceCreate(c, X(c), Y(c), Obj::obj_portal_dust);
     const int32_t flash = InstanceCreate(c, X(c), Y(c), Obj::obj_implosion).i32();
     SetOn(flash, V::z, 30);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_bulletlaser_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_bulletlaser_Create_0");
+    Ctx c(self, other, __func__);
     SetAlpha(c, 3);
     Set(c, V::hit, 0);
     Set(c, V::tex, Texture(c, Bg::bg_white));

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_confetti_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_confetti_Create_0");
+    Ctx c(self, other, __func__);
     Projectile_Start(c, 2, 2.5);
     const Val spin = Random(c, 2);
     Set(c, V::rot_spd, (spin - Val(1)) * Val(3));

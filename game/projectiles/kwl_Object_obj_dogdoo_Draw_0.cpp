@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_dogdoo_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_dogdoo_Draw_0");
+    Ctx c(self, other, __func__);
     if (Lobbed_Blinked(c, 1)) return;
     const double x = X(c);
     const double y = Y(c);

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_fastball_Collision_54(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_fastball_Collision_54");
+    Ctx c(self, other, __func__);
     if (!Is(Get(c, V::hit), 0) || Lt(Get(c, V::z).real(), 0)) return;
     Set(c, V::hit, 1);
     Lob_CapFd(c, 0.5);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_flame_bullet_Collision_12(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_flame_bullet_Collision_12");
+    Ctx c(self, other, __func__);
     if (Is(Get(c, V::hit), 0)) Enemy_HurtSound(c);
     for (With w(c, Lobbed_OtherId(c)); w; w.Next()) {
         Set(c, V::onfire, 1);

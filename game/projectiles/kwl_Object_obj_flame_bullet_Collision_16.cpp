@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_flame_bullet_Collision_16(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_flame_bullet_Collision_16");
+    Ctx c(self, other, __func__);
     if (Is(Get(c, V::is_campfireflame), 1)) CallScript(c, Scr::scr_ach_complete, {10});
     if (Is(Get(c, V::hit), 0)) Enemy_HurtSound(c);
     for (With w(c, Lobbed_OtherId(c)); w; w.Next()) {

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_flame_bullet_Collision_54(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_flame_bullet_Collision_54");
+    Ctx c(self, other, __func__);
     Set(c, V::hit, 1);
     if (Gt(Alpha(c), 1)) SetAlpha(c, 1);
     Lobbed_ScaleVelocity(c, -0.5);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_flame_bullet_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_flame_bullet_Step_0");
+    Ctx c(self, other, __func__);
     if (Projectile_Paused()) return;
     Lobbed_Add(c, V::sz, 1);
     Set(c, V::z, Get(c, V::z) + Get(c, V::drop));

@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_flame_bullet_dragon_Collision_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_flame_bullet_dragon_Collision_0");
+    Ctx c(self, other, __func__);
     if (!Gt(Get(c, V::timey).real(), 5)) return;
     if (Gt(Alpha(c), 0.5)) SetAlpha(c, 0.5);
     for (With w(c, Lobbed_OtherId(c)); w; w.Next())

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_flame_bullet_dragon_Collision_54(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_flame_bullet_dragon_Collision_54");
+    Ctx c(self, other, __func__);
     if (Gt(Alpha(c), 1)) SetAlpha(c, 1);
     Lobbed_ScaleVelocity(c, -0.5);
 }

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_gooball_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_gooball_Step_0");
+    Ctx c(self, other, __func__);
     if (Projectile_Paused()) return;
     const bool landed = Lt(Get(c, V::z).real(), 0);
     if (landed) {

@@ -19,7 +19,7 @@ static bool Grenade_Blast(Ctx& c)
 
 void kwl_Object_obj_grenade_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_grenade_Destroy_0");
+    Ctx c(self, other, __func__);
     for (With w(c, Obj::obj_enemy); w; w.Next()) {
         if (!Grenade_Blast(c)) continue;
         Set(c, V::hitflash, 1);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_gumball_Collision_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_gumball_Collision_0");
+    Ctx c(self, other, __func__);
     if (!Gt(Get(c, V::timey).real(), 5)) return;
     Projectile_Spend(c, 0.5);
 }

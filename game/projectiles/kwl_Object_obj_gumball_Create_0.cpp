@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_gumball_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_gumball_Create_0");
+    Ctx c(self, other, __func__);
     Projectile_Start(c, 4, 2);
     Set(c, V::tex, Projectile_ColourTexture(c));
     Set(c, V::my_mdl, Model(V::mdl_gumball_ball));

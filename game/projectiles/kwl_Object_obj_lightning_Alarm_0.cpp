@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_lightning_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_lightning_Alarm_0");
+    Ctx c(self, other, __func__);
     if (!Projectile_Paused()) {
         Lightning_LinkTargets(c);
         c.At(2);

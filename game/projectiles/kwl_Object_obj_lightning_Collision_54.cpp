@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_lightning_Collision_54(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_lightning_Collision_54");
+    Ctx c(self, other, __func__);
     if (!Is(Get(c, V::hit), 0)) return;
     Set(c, V::hit, 1);
     if (Gt(Alpha(c), 0.5)) SetAlpha(c, 0.5);

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_lightning_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_lightning_Step_0");
+    Ctx c(self, other, __func__);
     if (Projectile_Paused()) return;
     Set(c, V::sz, CallBuiltin(c, KWL_BUILTIN("choose"), {1, 2}));
     Projectile_Fade(c, 0.08);

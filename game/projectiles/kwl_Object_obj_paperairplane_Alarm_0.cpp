@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_paperairplane_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_paperairplane_Alarm_0");
+    Ctx c(self, other, __func__);
     PaperAirplane_ChooseTarget(c);
     SetAlarm(c, 0, 20);
 }

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_paperairplane_Destroy_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_paperairplane_Destroy_0");
+    Ctx c(self, other, __func__);
     const Val z = Get(c, V::z);
     const int32_t flash = InstanceCreate(c, X(c), Y(c), Obj::obj_implosion).i32();
     for (With w(c, flash); w; w.Next()) {

@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_pie_Collision_153(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_pie_Collision_153");
+    Ctx c(self, other, __func__);
     Pie_HpContact(c);
 }

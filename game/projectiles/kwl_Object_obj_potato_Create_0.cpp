@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_potato_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_potato_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::z, 32);
     Set(c, V::drop, 0.7);
     const Val spin = Random(c, 4);

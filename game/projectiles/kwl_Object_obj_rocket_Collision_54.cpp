@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_rocket_Collision_54(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_rocket_Collision_54");
+    Ctx c(self, other, __func__);
     const Val kx = Random(c, 2);
     const Val ky = Random(c, 2);
     ApplyImpulse(c, X(c), Y(c), (kx.real() - 1) * 100, (ky.real() - 1) * 100);

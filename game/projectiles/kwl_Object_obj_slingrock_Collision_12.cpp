@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_slingrock_Collision_12(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_slingrock_Collision_12");
+    Ctx c(self, other, __func__);
     if (!Is(Get(c, V::hit), 0) || !Gt(GetB(c, KWL_BVAR("phy_speed")).real(), 1.5)) return;
     Enemy_HurtSound(c);
 }

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_slingrock_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_slingrock_Draw_0");
+    Ctx c(self, other, __func__);
     if (Lt(Alpha(c), 0.7) && Eq(std::fmod(Get(c, V::timey).real(), 2), 0)) return;
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});

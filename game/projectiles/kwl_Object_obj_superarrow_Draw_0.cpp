@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_superarrow_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_superarrow_Draw_0");
+    Ctx c(self, other, __func__);
     Set(c, V::rando_var, Random(c, 1));
     const double r = Get(c, V::rando_var).real();
     const double fd = Get(c, V::fd).real();

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_superarrow_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_superarrow_Step_0");
+    Ctx c(self, other, __func__);
     if (Projectile_Paused()) return;
     Set(c, V::my_tex_glow, Lob_GlowTexture(c));
     Set(c, V::fd, Get(c, V::fd) - Val(0.04));

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_toast_Collision_54(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_toast_Collision_54");
+    Ctx c(self, other, __func__);
     if (Lt(Get(c, V::z).real(), 0)) return;
     Set(c, V::hit, 1);
     Lob_CapFd(c, 0.7);

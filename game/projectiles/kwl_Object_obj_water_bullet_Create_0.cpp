@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_water_bullet_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_water_bullet_Create_0");
+    Ctx c(self, other, __func__);
     SetAlpha(c, 5);
     Set(c, V::timey, 0);
     Set(c, V::z, 31);

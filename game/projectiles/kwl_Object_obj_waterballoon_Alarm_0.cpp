@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_waterballoon_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_waterballoon_Alarm_0");
+    Ctx c(self, other, __func__);
     const Val timey = Get(c, V::timey);
     if (Is(Get(c, V::z), 0) && timey.isReal() && Lt(timey.real(), 180))
         Lobbed_SprayDrop(c, 50, 20, Bg::bg_blue2, false);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_waterballoon_Collision_12(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_waterballoon_Collision_12");
+    Ctx c(self, other, __func__);
     InstanceDestroy(c);
     if (!SuperpowerActive(35)) return;
     for (With w(c, Lobbed_OtherId(c)); w; w.Next()) {

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_waterballoon_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_waterballoon_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::z, 34);
     Set(c, V::drop, 1);
     Set(c, V::tex, Model(V::tex_waterballoon));

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_campfire_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_campfire_Create_0");
+    Ctx c(self, other, __func__);
     SetAlarm(c, 0, 40);
     const Val wait = Random(c, 20);
     SetAlarm(c, 1, wait + Val(35));

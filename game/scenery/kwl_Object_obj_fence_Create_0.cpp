@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_fence_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_fence_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::onfire, 0);
     Set(c, V::hp, 10);
     Set(c, V::tex, Texture(c, Bg::bg_fence_tex));

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_flagpole_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_flagpole_Draw_0");
+    Ctx c(self, other, __func__);
     static constexpr PropSwitch kCullOff[] = {PropSwitch::CullOff};
     PropDraw pole;
     pole.model = GetOf(Obj::obj_ctrlp, V::mdl_flagpole);

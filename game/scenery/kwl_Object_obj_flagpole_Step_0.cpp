@@ -29,7 +29,7 @@ void Wave(Ctx& c, VariableId value, VariableId direction, double rate)
 
 void kwl_Object_obj_flagpole_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_flagpole_Step_0");
+    Ctx c(self, other, __func__);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     Wave(c, V::sz, V::pulse, 0.1);
     c.At(2);

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_lantern_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_lantern_Draw_0");
+    Ctx c(self, other, __func__);
     const double x = X(c);
     const double y = Y(c);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});

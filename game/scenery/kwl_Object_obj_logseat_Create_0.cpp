@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_logseat_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_logseat_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::my_mdl, GetOf(Obj::obj_ctrlp, V::mdl_logSeat));
     Set(c, V::my_tex, GetOf(Obj::obj_ctrlp, V::tex_logSeat));
     Set(c, V::tex, Texture(c, Bg::bg_dktan));

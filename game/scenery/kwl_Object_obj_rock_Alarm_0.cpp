@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_rock_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_rock_Alarm_0");
+    Ctx c(self, other, __func__);
     if (Is(GetGlobal(V::game_pause), 0)) InstanceCreate(c, X(c), Y(c), Obj::obj_waterripple);
     c.At(2);
     const Val wait = Random(c, 40);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_schoolfacade_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_schoolfacade_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::z, 0);
     Set(c, V::fdout, 0);
     Set(c, V::fd_id, 0);

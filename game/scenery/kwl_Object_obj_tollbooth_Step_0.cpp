@@ -4,6 +4,6 @@
 
 void kwl_Object_obj_tollbooth_Step_0(CInstance* self, CInstance* other)
 {
-    kwl::Ctx c(self, other, "gml_Object_obj_tollbooth_Step_0");
+    kwl::Ctx c(self, other, __func__);
     kwl::Prop_Fade(c);
 }

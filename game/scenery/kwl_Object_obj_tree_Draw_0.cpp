@@ -3,6 +3,6 @@
 
 void kwl_Object_obj_tree_Draw_0(CInstance* self, CInstance* other)
 {
-    kwl::Ctx c(self, other, "gml_Object_obj_tree_Draw_0");
+    kwl::Ctx c(self, other, __func__);
     kwl::Prop_DrawAs(c, Obj::obj_tree);
 }

@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_worldbreakable_Collision_123(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_worldbreakable_Collision_123");
+    Ctx c(self, other, __func__);
     Breakable_Hit(c, 3);
 }

@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_worldbreakable_Collision_3(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_worldbreakable_Collision_3");
+    Ctx c(self, other, __func__);
     Breakable_Swing(c, 3, V::pillowdmgtimer, V::ammo_26);
 }

@@ -3,6 +3,6 @@
 
 void kwl_RoomCC_rm_forest_1140_Create(CInstance* self, CInstance* other)
 {
-    kwl::Ctx c(self, other, "gml_RoomCC_rm_forest_1140_Create");
+    kwl::Ctx c(self, other, __func__);
     kwl::CreationCode_Run(c, 1140);
 }

@@ -3,6 +3,6 @@
 
 void kwl_RoomCC_room0_1120_Create(CInstance* self, CInstance* other)
 {
-    kwl::Ctx c(self, other, "gml_RoomCC_room0_1120_Create");
+    kwl::Ctx c(self, other, __func__);
     kwl::CreationCode_Run(c, 1120);
 }

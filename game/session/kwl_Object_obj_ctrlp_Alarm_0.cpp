@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_ctrlp_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Alarm_0");
+    Ctx c(self, other, __func__);
     const Val count = CallBuiltin(c, KWL_BUILTIN("gamepad_get_device_count"), {});
     if (!Eq(count, GetGlobal(V::gp_num))) {
         SetGlobal(V::gp_num, CallBuiltin(c, KWL_BUILTIN("gamepad_get_device_count"), {}));

@@ -5,6 +5,6 @@ using namespace kwl;
 
 void kwl_Object_obj_ctrlp_Alarm_1(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Alarm_1");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("game_end"), {});
 }

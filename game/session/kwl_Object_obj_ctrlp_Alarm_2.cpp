@@ -17,7 +17,7 @@ void SetScale()
 
 void kwl_Object_obj_ctrlp_Alarm_2(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Alarm_2");
+    Ctx c(self, other, __func__);
     Builtin& print = KWL_BUILTIN("show_debug_message");
     if (IsTrue(CallBuiltin(c, KWL_BUILTIN("window_get_fullscreen"), {}))) {
         Builtin& width = KWL_BUILTIN("display_get_width");

@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_ctrlp_Alarm_3(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Alarm_3");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {"RESETTING GAME from alarm3!"});
     Set(c, V::is_gamestart, 0);
     Set(c, V::is_newgame, 0);

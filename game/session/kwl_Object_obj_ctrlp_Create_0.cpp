@@ -58,7 +58,7 @@ void ScanGamepads(Ctx& c)
 
 void kwl_Object_obj_ctrlp_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Create_0");
+    Ctx c(self, other, __func__);
     Builtin& print = KWL_BUILTIN("show_debug_message");
     CallBuiltin(c, print, {"HELLO! obj_ctrlp HERE!"});
 

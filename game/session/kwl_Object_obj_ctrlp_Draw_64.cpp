@@ -18,7 +18,7 @@ void Text(Ctx& c, double x, const Val& y, const Val& text, const Val& scale)
 
 void kwl_Object_obj_ctrlp_Draw_64(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Draw_64");
+    Ctx c(self, other, __func__);
     if (!Eq(GetGlobal(V::capturemode), Val(0)) || !Eq(GetGlobal(V::show_ighud), Val(1))) return;
     Builtin& font = KWL_BUILTIN("draw_set_font");
     Builtin& halign = KWL_BUILTIN("draw_set_halign");

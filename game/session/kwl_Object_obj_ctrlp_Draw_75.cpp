@@ -169,7 +169,7 @@ void LoadingScreen(Gui& g, const Val& d)
 
 void kwl_Object_obj_ctrlp_Draw_75(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Draw_75");
+    Ctx c(self, other, __func__);
     Gui g{c, GetGlobal(V::sw), GetGlobal(V::sh), GetGlobal(V::scaley)};
     const bool capture = !Eq(GetGlobal(V::capturemode), Val(0));
     const Val u = Get(c, V::unlock_fd2);

@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_ctrlp_KeyPress_123(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_KeyPress_123");
+    Ctx c(self, other, __func__);
     const Val directory = GetB(c, KWL_BVAR("working_directory"));
     const Val folder = directory + Val("\\Screenshots");
     if (!IsTrue(CallBuiltin(c, KWL_BUILTIN("directory_exists"), {folder})))

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_ctrlp_KeyPress_56(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_KeyPress_56");
+    Ctx c(self, other, __func__);
     if (!Eq(GetOf(Obj::obj_ctrlp, V::cheats_enable), Val(1))) return;
     if (!IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Obj::obj_ctrl}))) return;
     const Val mode = GetOf(Obj::obj_ctrl, V::cam_fpsmode);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_ctrlp_KeyPress_57(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_KeyPress_57");
+    Ctx c(self, other, __func__);
     if (!Eq(GetOf(Obj::obj_ctrlp, V::cheats_enable), Val(1))) return;
     Set(c, V::show_debug_hud, Eq(Get(c, V::show_debug_hud), Val(0)) ? 1 : 0);
 }

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_ctrlp_Other_10(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Other_10");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("audio_master_gain"), {GetGlobal(V::option_mastervolume)});
     if (!IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Obj::obj_mm}))) return;
     Builtin& gain = KWL_BUILTIN("audio_emitter_gain");

@@ -14,7 +14,7 @@ const char* const presence[] = {"InMainMenu", "InZuzozoror", "InCampWoody", "InC
 
 void kwl_Object_obj_ctrlp_Other_4(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Other_4");
+    Ctx c(self, other, __func__);
     BuiltinVar& room = KWL_BVAR("room");
     const bool xboxReady = Eq(GetGlobal(V::is_xbone), Val(1)) && Eq(GetGlobal(V::xbone_inited), Val(1));
     if (Eq(GetGlobal(V::is_xbone), Val(0))) CallScript(c, Scr::scr_loadgame_ini, {});

@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_ctrlp_Other_60(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Other_60");
+    Ctx c(self, other, __func__);
     if (!Eq(GetGlobal(V::is_ps4), Val(1))) return;
     const Val map = GetB(c, KWL_BVAR("async_load"));
     const Val id = CallBuiltin(c, KWL_BUILTIN("ds_map_find_value"), {map, "id"});

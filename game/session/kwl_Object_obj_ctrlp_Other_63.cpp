@@ -27,7 +27,7 @@ void MenuToMainPage() { SetOn(Obj::obj_mm, V::go_in, 2); }
 
 void kwl_Object_obj_ctrlp_Other_63(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Other_63");
+    Ctx c(self, other, __func__);
     if (!Eq(GetGlobal(V::is_xbone), Val(1))) return;
     if (!Eq(MapValue(c, "id"), Get(c, V::async_event_id))) return;
     Print(c, "something happening from account picker");

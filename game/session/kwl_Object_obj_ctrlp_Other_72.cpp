@@ -130,7 +130,7 @@ void FinishFullLoad(Ctx& c)
 
 void kwl_Object_obj_ctrlp_Other_72(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Other_72");
+    Ctx c(self, other, __func__);
     const Val id = MapValue(c, "id");
     Print(c, CallBuiltin(c, KWL_BUILTIN("json_encode"), {GetB(c, KWL_BVAR("async_load"))}));
 

@@ -60,7 +60,7 @@ void PadLost(Ctx& c)
 
 void kwl_Object_obj_ctrlp_Other_75(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Other_75");
+    Ctx c(self, other, __func__);
     if (EventIs(c, "gamepad discovered")) {
         const Val pad = MapValue(c, "pad_index");
         Print(c, "gamepad discovered event in obj_ctrlp system async happening");

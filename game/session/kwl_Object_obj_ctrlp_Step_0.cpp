@@ -104,7 +104,7 @@ bool KeysCompleteCombination(Ctx& c)
 
 void kwl_Object_obj_ctrlp_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_ctrlp_Step_0");
+    Ctx c(self, other, __func__);
 
     // 1. Model loading, every step.
     CallScript(c, Scr::scr_game_loadmdls_step, {});

@@ -6,6 +6,6 @@ using namespace kwl;
 
 void kwl_Object_obj_basketball_Collision_53(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_basketball_Collision_53");
+    Ctx c(self, other, __func__);
     Ball_BounceBoost(c);
 }

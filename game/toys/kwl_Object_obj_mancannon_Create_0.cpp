@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_mancannon_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_mancannon_Create_0");
+    Ctx c(self, other, __func__);
     const double x = X(c);
     const double y = Y(c);
     const double sx = GetB(c, KWL_BVAR("image_xscale")).real();

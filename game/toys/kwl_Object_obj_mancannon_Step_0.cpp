@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_mancannon_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_mancannon_Step_0");
+    Ctx c(self, other, __func__);
     const Val pad = GetB(c, KWL_BVAR("id"));
     for (With w(c, Obj::obj_player); w; w.Next()) {
         const Val on = CallBuiltin(c, KWL_BUILTIN("collision_point"), {X(c), Y(c), pad, 1, 0});

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_merrygoround_Alarm_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_merrygoround_Alarm_0");
+    Ctx c(self, other, __func__);
     if (Is(GetGlobal(V::game_pause), 0)) Set(c, V::allow_squeak, 1);
     SetAlarm(c, 0, 120);
 }

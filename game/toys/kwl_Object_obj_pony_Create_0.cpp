@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_pony_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_pony_Create_0");
+    Ctx c(self, other, __func__);
     SetB(c, KWL_BVAR("phy_fixed_rotation"), 1);
     Set(c, V::x_start, GetB(c, KWL_BVAR("x")));
     Set(c, V::y_start, GetB(c, KWL_BVAR("y")));

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_river_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_river_Step_0");
+    Ctx c(self, other, __func__);
     const Val river = GetB(c, KWL_BVAR("id"));
     BuiltinVar& vx = KWL_BVAR("phy_linear_velocity_x");
     BuiltinVar& vy = KWL_BVAR("phy_linear_velocity_y");

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_skateboard_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_skateboard_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::on_toggle, 0);
     Set(c, V::fd, 0);
     Set(c, V::z, 9);

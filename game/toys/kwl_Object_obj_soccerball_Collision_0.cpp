@@ -6,6 +6,6 @@ using namespace kwl;
 
 void kwl_Object_obj_soccerball_Collision_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_soccerball_Collision_0");
+    Ctx c(self, other, __func__);
     Ball_DashKick(c, Ball_Soccer());
 }

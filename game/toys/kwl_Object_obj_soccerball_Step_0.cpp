@@ -6,6 +6,6 @@ using namespace kwl;
 
 void kwl_Object_obj_soccerball_Step_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_soccerball_Step_0");
+    Ctx c(self, other, __func__);
     Ball_Step(c, Ball_Soccer());
 }

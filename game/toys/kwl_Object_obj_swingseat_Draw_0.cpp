@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_swingseat_Draw_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_swingseat_Draw_0");
+    Ctx c(self, other, __func__);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});

@@ -6,6 +6,6 @@ using namespace kwl;
 
 void kwl_Object_obj_trashcan_Collision_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_trashcan_Collision_0");
+    Ctx c(self, other, __func__);
     Toy_PushFromContact(c, 100);
 }

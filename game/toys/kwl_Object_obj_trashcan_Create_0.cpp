@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_trashcan_Create_0(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_trashcan_Create_0");
+    Ctx c(self, other, __func__);
     Set(c, V::my_mdl, GetOf(Obj::obj_ctrlp, V::mdl_trashcan));
     Set(c, V::my_tex, Texture(c, Bg::bg_trashCan_tex));
 }

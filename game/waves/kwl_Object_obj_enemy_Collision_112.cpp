@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_Collision_112(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_Collision_112");
+    Ctx c(self, other, __func__);
     if (!Enemy_TakeHit(c, GetOther(c, V::dmg_amt))) return;
     Enemy_HurtSound(c);
     CallScript(c, Scr::scr_enem_kill, {});

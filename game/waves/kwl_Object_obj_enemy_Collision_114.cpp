@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_Collision_114(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_Collision_114");
+    Ctx c(self, other, __func__);
     if (!Enemy_TakeHit(c, 1)) return;
     if (!Is(Get(c, V::frozen), 1)) Set(c, V::hp, Get(c, V::hp) - Val(1));
     if (Gt(GetOther(c, V::freeze).real(), 0.5)) Set(c, V::frozen, 1);

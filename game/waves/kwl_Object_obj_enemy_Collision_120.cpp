@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_Collision_120(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_Collision_120");
+    Ctx c(self, other, __func__);
     if (!Gt(GetOtherB(c, KWL_BVAR("phy_speed")).real(), 1.5)) return;
     if (Enemy_TakeHit(c, 6.5)) CallScript(c, Scr::scr_enem_kill, {});
 }

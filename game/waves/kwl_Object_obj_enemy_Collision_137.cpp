@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_Collision_137(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_Collision_137");
+    Ctx c(self, other, __func__);
     if (!Is(Get(c, V::dead), 0)) return;
     if (Enemy_TakeHit(c, 15)) {
         Enemy_KnockAlongOther(c, 3000);

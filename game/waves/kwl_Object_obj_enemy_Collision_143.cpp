@@ -7,7 +7,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_Collision_143(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_Collision_143");
+    Ctx c(self, other, __func__);
     if (!Is(Get(c, V::dead), 0)) return;
     if (Enemy_TakeHit(c, 2)) {
         Enemy_KnockAlongOther(c, 900);

@@ -5,7 +5,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_Collision_54(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_Collision_54");
+    Ctx c(self, other, __func__);
     const double x = X(c);
     const double y = Y(c);
     const double cx = GetB(c, KWL_BVAR("phy_collision_x"), 0).real();

@@ -6,7 +6,7 @@ using namespace kwl;
 
 void kwl_Object_obj_enemy_Collision_8(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_enemy_Collision_8");
+    Ctx c(self, other, __func__);
     if (!Is(GetOther(c, V::fast), 1)) return;
     if (Is(Get(c, V::dead), 0)) {
         Set(c, V::hp, Get(c, V::hp) - Val(8));

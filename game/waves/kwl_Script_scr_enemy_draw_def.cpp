@@ -7,7 +7,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_enemy_draw_def(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_enemy_draw_def");
+    Ctx c(self, other, __func__);
     if (Is(Get(c, V::pulse), 0)) return result;
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
     CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});

@@ -9,7 +9,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_enemy_draw_frozen(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_enemy_draw_frozen");
+    Ctx c(self, other, __func__);
     if (!Above(Get(c, V::frozen), 0)) return result;
     const double frozen = Get(c, V::frozen).real();
     const double size = Get(c, V::size).real();

@@ -7,7 +7,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_enemy_draw_hurt(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_enemy_draw_hurt");
+    Ctx c(self, other, __func__);
     if (!Above(Get(c, V::hitflash), 0)) return result;
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Get(c, V::hitflash)});
     CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {1});

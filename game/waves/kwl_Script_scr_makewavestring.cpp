@@ -7,7 +7,7 @@ using namespace kwl;
 
 RValue& kwl_Script_scr_makewavestring(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    Ctx c(self, other, "gml_Script_scr_makewavestring");
+    Ctx c(self, other, __func__);
     const Val kind = GetOf(Obj::obj_ctrl, V::is_day);
     const Val regular = GetOf(Obj::obj_ctrl, V::regular_wave);
     const Val boss = GetOf(Obj::obj_ctrl, V::boss_wave);

@@ -405,8 +405,8 @@ TEST_F(MemoryLog, WorkerThreadsLogWithoutLabelsAndCannotTouchTheStack)
 int TwoFrames(MemLogFrame* frames, int capacity)
 {
     if (capacity >= 2) {
-        frames[0] = {"gml_Script_inner", 12};
-        frames[1] = {"gml_Script_outer", 3};
+        frames[0] = {"kwl_Script_inner", 12};
+        frames[1] = {"kwl_Script_outer", 3};
     }
     return 2;
 }
@@ -429,8 +429,8 @@ TEST_F(MemoryLog, InterpreterFramesFollowTheAllocationAndOverflowIsCut)
     const std::vector<Record> log = Finish();
 
     ASSERT_EQ(log.size(), 5u);
-    EXPECT_EQ(log[0].Text(), "gml_Script_inner");
-    EXPECT_EQ(log[1].Text(), "gml_Script_outer");
+    EXPECT_EQ(log[0].Text(), "kwl_Script_inner");
+    EXPECT_EQ(log[1].Text(), "kwl_Script_outer");
     const Record& allc = log[2];
     ASSERT_EQ(allc.payload.size(), 24u + 16u);
     EXPECT_EQ(allc.U32(20), 2u);

@@ -254,7 +254,7 @@ TEST(DebuggerRecordsTest, StateOfARunningProgramShowsItsPositionLocalsAndSelf)
     Reply r;
     probeReply = &r.buffer;
     RValue result = Value_Undefined();
-    VM_ExecuteCode(code, "gml_Script_probe", self, nullptr, &result, 0, nullptr);
+    VM_ExecuteCode(code, "kwl_Script_probe", self, nullptr, &result, 0, nullptr);
     Value_Clear(&result);
     probeReply = nullptr;
 

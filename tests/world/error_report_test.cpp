@@ -178,21 +178,21 @@ TEST_F(ErrorReportTest, CodePositionLine)
     });
     // With debug information: the function, line and source; an object event's
     // action number comes from the end of its name.
-    position = {"gml_Object_obj_a_Step_0", true, "kwl_Object_obj_a_Step_4", 17, "x = y / 0;"};
+    position = {"kwl_Object_obj_a_Step_0", true, "kwl_Object_obj_a_Step_4", 17, "x = y / 0;"};
     std::string report = Report("boom", false);
     EXPECT_NE(report.find("action number 4\n"), std::string::npos) << report;
     EXPECT_NE(report.find("boom\n at kwl_Object_obj_a_Step_4 (line 17) - x = y / 0;\n" + Hashes), std::string::npos)
         << report;
 
     Reset();
-    position = {"gml_Script_scr_b", false, nullptr, 0, nullptr};
+    position = {"kwl_Script_scr_b", false, nullptr, 0, nullptr};
     Error_SetCodePositionSource([](ErrorCodePosition* out) {
         *out = position;
         return true;
     });
     report = Report("boom", false);
     EXPECT_NE(report.find("action number 1\n"), std::string::npos);
-    EXPECT_NE(report.find("boom\nat gml_Script_scr_b\n" + Hashes), std::string::npos) << report;
+    EXPECT_NE(report.find("boom\nat kwl_Script_scr_b\n" + Hashes), std::string::npos) << report;
 }
 
 TEST_F(ErrorReportTest, AfterAFatalErrorLaterReportsAreDropped)

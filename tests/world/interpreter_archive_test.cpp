@@ -81,7 +81,7 @@ ArchiveDescription BytecodeArchive(Positions* at, bool misspelledFunction = fals
         b.U32(1);
         uint32_t slot = b.Placeholder();
         b.Patch(slot, b.Here());
-        b.StringRef("gml_Script_test");
+        b.StringRef("kwl_Script_test");
         b.U32(40);
         const uint32_t start = b.Here();
         const uint32_t flags = VM_REF_INSTANCE_IN_EXTRA | VM_REF_NO_INDEX;
@@ -154,7 +154,7 @@ TEST_F(InterpreterArchiveTest, ChainsArePatchedAndTheCodeRuns)
     ASSERT_NE(code, nullptr);
     ErrorCapture errors;
     RValue result = Value_Undefined();
-    VM_ExecuteCode(code, "gml_Script_test", nullptr, nullptr, &result, 0, nullptr);
+    VM_ExecuteCode(code, "kwl_Script_test", nullptr, nullptr, &result, 0, nullptr);
     EXPECT_EQ(errors.Count(), 0u) << errors.Last();
     EXPECT_EQ(result.real, 10.0);
     RValue stored = Value_Undefined();
@@ -180,7 +180,7 @@ TEST_F(InterpreterArchiveTest, ABadInstructionInTheCodeChunkRefusesTheArchive)
         b.U32(1);
         uint32_t slot = b.Placeholder();
         b.Patch(slot, b.Here());
-        b.StringRef("gml_Script_bad");
+        b.StringRef("kwl_Script_bad");
         b.U32(4);
         b.U32(0xB7000010u);  // b (0xB7 in the older numbering) +16 words: far past the end
     };
@@ -205,7 +205,7 @@ TEST_F(InterpreterArchiveTest, ErrorsInBytecodeNameTheSourceLineFromTheDebugFile
     const auto report = [](const VMBuffer* code) {
         ConsoleCapture console;
         RValue result = Value_Undefined();
-        VM_ExecuteCode(code, "gml_Script_test", nullptr, nullptr, &result, 0, nullptr);
+        VM_ExecuteCode(code, "kwl_Script_test", nullptr, nullptr, &result, 0, nullptr);
         Value_Clear(&result);
         return std::string(LastErrorText && LastErrorText->text ? LastErrorText->text : "");
     };
@@ -213,7 +213,7 @@ TEST_F(InterpreterArchiveTest, ErrorsInBytecodeNameTheSourceLineFromTheDebugFile
     EXPECT_NE(withLines.find("boom\n at scr_test (line 10) - return twice(score);\n"), std::string::npos) << withLines;
     DebugInfo_Free();
     const std::string without = report(Interpreter_CodeBuffer(0));
-    EXPECT_NE(without.find("boom\nat gml_Script_test\n"), std::string::npos) << without;
+    EXPECT_NE(without.find("boom\nat kwl_Script_test\n"), std::string::npos) << without;
     ErrorDialog_SetPresenter(previous);
     ErrorReported = false;
     LastErrorText = RValueString_Drop(LastErrorText);

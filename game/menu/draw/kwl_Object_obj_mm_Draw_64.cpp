@@ -120,7 +120,7 @@ void AchievementCaption(Layer& g)
 
 void kwl_Object_obj_mm_Draw_64(CInstance* self, CInstance* other)
 {
-    Ctx c(self, other, "gml_Object_obj_mm_Draw_64");
+    Ctx c(self, other, __func__);
     if (!EqN(GetOf(Obj::obj_ctrlp, V::done_loading), 1)) return;
     Layer g{c};
     g.Lighting(false);
