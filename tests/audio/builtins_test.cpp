@@ -86,7 +86,7 @@ TEST_F(AudioTest, BufferSoundsAndPlayQueuesAnswerThroughTheirBuiltIns)
 
 TEST_F(AudioTest, RegistrationTakesEachNamesArgumentCountAndFlag)
 {
-    Sound_RegisterBuiltins();
+    if (Code_Function_Find("sound_play") < 0) Sound_RegisterBuiltins();
     struct Case {
         const char* name;
         int arguments, flag;
