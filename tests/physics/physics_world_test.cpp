@@ -338,6 +338,24 @@ TEST_F(PhysicsTest, ASensorReportsOnlyTheStepItsOverlapBegins)
     EXPECT_NEAR(ball->x, 200, 1e-3);   // a sensor stops nothing
 }
 
+TEST_F(PhysicsTest, TheSecondSideGetsItsEventAfterTheFirstRemovedItsFixture)
+{
+    LoadWorld();
+    std::vector<int32_t> selves;
+    auto remove = [&](CInstance* self, CInstance*) {
+        selves.push_back(self->object_index);
+        CallOn(self, "physics_remove_fixture", {double(self->id), 0});
+    };
+    ScriptedGame_SetHandler(0, remove);
+    ScriptedGame_SetHandler(1, remove);
+    CInstance* ball = Body(BALL, 100, 100, Fixture("circle", 5, 1));
+    Body(WALL, 120, 100, Fixture("box", 5, 0));
+    Physics_SetInstanceVariable(ball, PHY_LINEAR_VELOCITY_X, 600);
+    for (int k = 0; k < 10 && selves.empty(); ++k) World()->Step(60, false);
+    ASSERT_EQ(selves.size(), 2u);
+    EXPECT_NE(selves[0], selves[1]);
+}
+
 TEST_F(PhysicsTest, ObjectsWithoutCollisionEventsPassThroughEachOther)
 {
     LoadWorld();
