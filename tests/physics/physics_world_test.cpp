@@ -261,6 +261,24 @@ TEST_F(PhysicsTest, BodyKindsAndFixedRotation)
     EXPECT_EQ(Var(falling, PHY_FIXED_ROTATION), 1);
 }
 
+TEST_F(PhysicsTest, FixtureIndicesCountOnOverRemovalsAndLaterBindsKeepTheFirstBody)
+{
+    LoadWorld();
+    const int32_t box = Fixture("box", 5, 0);
+    CInstance* i = Body(GHOST, 0, 0, box);
+    const int32_t dynamicOne = Fixture("circle", 2, 0.5f);
+    EXPECT_EQ(CallOn(i, "physics_fixture_bind", {dynamicOne, -1}).Real(), 1);
+    EXPECT_EQ(CallOn(i, "physics_fixture_bind", {box, -1}).Real(), 2);
+    EXPECT_EQ(B(i)->GetType(), b2_staticBody);  // the body of the first bind stays
+    EXPECT_EQ(CallOn(i, "physics_remove_fixture", {double(i->id), 1}).Real(), 1);
+    EXPECT_EQ(CallOn(i, "physics_remove_fixture", {double(i->id), 1}).Real(), 0);
+    EXPECT_EQ(CallOn(i, "physics_fixture_bind", {box, -1}).Real(), 3);
+    int32_t count = 0;
+    for (b2Fixture* f = B(i)->GetFixtureList(); f; f = f->GetNext()) ++count;
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(CallOn(nullptr, "physics_fixture_create").Real(), dynamicOne + 1);
+}
+
 TEST_F(PhysicsTest, ObjectShapesMakeBodiesAtCreation)
 {
     LoadWorld();
