@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/physics_builtins.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/physics/physics_debug_draw.h"
 #include "engine/physics/physics_object.h"
 #include "engine/physics/physics_services.h"
@@ -560,6 +561,21 @@ TEST_F(PhysicsTest, ParticlesFallWithTheWorld)
     CallOn(nullptr, "physics_particle_delete", {0});
     World()->Step(60, false);
     EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 0);
+}
+
+TEST_F(PhysicsTest, ParticleGroupShapeBuiltinsRegisterTheirArgumentCounts)
+{
+    struct Case {
+        const char* name;
+        int arguments;
+    };
+    for (const Case& c : {Case{"physics_particle_group_begin", 12}, Case{"physics_particle_group_circle", 2},
+                          Case{"physics_particle_group_box", 3}, Case{"physics_particle_group_polygon", 1},
+                          Case{"physics_particle_group_add_point", 3}, Case{"physics_particle_group_end", 0}}) {
+        const int index = Code_Function_Find(c.name);
+        ASSERT_GE(index, 0) << c.name;
+        EXPECT_EQ(Code_Function_Entry(index)->argumentCount, c.arguments) << c.name;
+    }
 }
 
 TEST_F(PhysicsTest, ParticleGroups)
