@@ -411,7 +411,7 @@ const Row Rows[] = {
     {"sound_stop_all", F_SoundStopAll, 0, 0},
     {"sound_isplaying", F_SoundIsPlaying, 1, 0},
     {"sound_volume", F_SoundVolume, 2, 0},
-    {"sound_fade", F_SoundFade, 3, 1},
+    {"sound_fade", F_SoundFade, 3, 0},
     {"sound_global_volume", F_SoundGlobalVolume, 1, 0},
     {"sound_pan", F_SoundGuardOnly, 2, 0},
     {"sound_effect_set", F_SoundGuardOnly, 2, 1},

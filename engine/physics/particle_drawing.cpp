@@ -59,7 +59,8 @@ void DrawShapeQuad(BackendTexture* texture, float x, float y, float xScale, floa
 // the system has to end early.
 void DrawRange(const CParticleSystem& s, int32_t first, int32_t last, int32_t step)
 {
-    bool additive = false;
+    // Additive blending may already be on (the game's own blend mode).
+    bool additive = GpuState_GetRender(RS_SRCBLEND) == 5 && GpuState_GetRender(RS_DESTBLEND) == 2;
     for (int32_t i = first; i != last; i += step) {
         const Particle& p = s.particles[size_t(i)];
         if (p.life <= 0) break;

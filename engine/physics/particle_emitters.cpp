@@ -103,11 +103,11 @@ void ParticleEmitter_Stream(int32_t system, int32_t emitter, int32_t type, int32
 {
     CParticleSystem* s = ParticleSystem_Get(system);
     if (!s) {
-        RunnerConsole->Print("part_emitter_stream :: particle system does not exist!\n");
+        RunnerConsole->Print("part_emitter_stream :: particle system does not exist!");
         return;
     }
     if (emitter < 0 || size_t(emitter) >= s->emitters.size()) {
-        RunnerConsole->Print("part_emitter_stream :: specified emitter does not exist\n");
+        RunnerConsole->Print("part_emitter_stream :: specified emitter does not exist");
         return;
     }
     CParticleEmitter* e = s->emitters[size_t(emitter)];

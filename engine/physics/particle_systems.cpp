@@ -56,12 +56,12 @@ bool Append(int32_t system, float x, float y, int32_t type, int32_t number, cons
 {
     CParticleSystem* s = ParticleSystem_Get(system);
     if (!s) {
-        RunnerConsole->Print("part_particles_create :: particle system does not exist!\n");
+        RunnerConsole->Print("part_particles_create :: particle system does not exist!");
         return false;
     }
     const CParticleType* t = ParticleType_Get(type);
     if (!t) {
-        RunnerConsole->Print("part_particles_create :: particle type does not exist!\n");
+        RunnerConsole->Print("part_particles_create :: particle type does not exist!");
         return false;
     }
     if (number <= 0) return true;

@@ -242,8 +242,10 @@ void CPhysicsWorld::DispatchContacts()
             CInstance* b = InstanceOf(record.fixtureB->GetBody());
             if (a && b) {
                 currentContact = &record;
+                // Both sides get their event, also when the first one removed a
+                // fixture (its contact values are then gone).
                 Instance_PerformEvent(a, b, EVENT_COLLISION, b->object_index);
-                if (record.fixtureA && record.fixtureB) Instance_PerformEvent(b, a, EVENT_COLLISION, a->object_index);
+                Instance_PerformEvent(b, a, EVENT_COLLISION, a->object_index);
                 currentContact = nullptr;
             }
         }

@@ -74,6 +74,11 @@ const char* ArchiveString(int32_t index)
 
 const char* VariableName(int32_t id) { return Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, id); }
 
+const char* ScopedVariableName(const char* codeName, int32_t scope, int32_t id)
+{
+    return Code_Variable_GetName(codeName, scope, id);
+}
+
 int32_t InstanceIdOf(CInstance* instance) { return instance ? instance->id : 0; }
 
 bool ScriptBytecode(int32_t index, const VMBuffer** buffer, const char** name)
@@ -336,6 +341,7 @@ void World_InstallInterpreterHooks()
     VM_Hooks.variableIsGlobal = VariableIsGlobal;
     VM_Hooks.archiveString = ArchiveString;
     VM_Hooks.variableName = VariableName;
+    VM_Hooks.scopedVariableName = ScopedVariableName;
     VM_Hooks.targetName = Object_NameOfTarget;
     VM_Hooks.instanceId = InstanceIdOf;
     VM_Hooks.scriptBytecode = ScriptBytecode;

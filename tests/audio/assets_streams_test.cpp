@@ -5,6 +5,7 @@
 
 #include "engine/audio/mci_audio.h"
 #include "engine/audio/ogg_audio.h"
+#include "engine/audio/ogg_channel.h"
 #include "engine/services/async_requests.h"
 #include "engine/services/ds_map.h"
 #include "tests/audio/audio_fixture.h"
@@ -76,8 +77,37 @@ TEST_F(AudioTest, CorruptDataStaysSilentWithoutACrash)
     EXPECT_GT(id, 0);
     EXPECT_FALSE(Audio_IsPlaying(id));
     // In-memory data that is not Ogg: the stream thread reports it.
-    Audio_PlaySoundSimple(2, 1, 0);
+    const int32_t unopened = Audio_PlaySoundSimple(2, 1, 0);
     EXPECT_TRUE(RenderUntil([&] { return console.Runner().find("ov_open_callbacks error") != std::string::npos; }));
+    // A sound that cannot be opened ends at once: its voice is free again.
+    EXPECT_TRUE(RenderUntil([&] { return !Audio_IsPlaying(unopened); }));
+}
+
+TEST(OggMemoryReader, SeeksFromEachOriginAndStopsAtTheEnd)
+{
+    const uint8_t bytes[100] = {};
+    CAudioSound sound;
+    sound.data = bytes;
+    sound.dataLength = 100;
+    SOggChannel channel;
+    channel.sound = &sound;
+    struct Case {
+        ogg_int64_t offset;
+        int whence;
+        int result;
+        uint32_t position;
+    };
+    // From the end an offset counts as the C library counts it: -10 is ten bytes before it.
+    const Case cases[] = {{40, SEEK_SET, 0, 40},   {10, SEEK_CUR, 0, 50},  {-10, SEEK_END, 0, 90},
+                          {0, SEEK_END, 0, 100},   {101, SEEK_SET, -1, 100}, {5, 7, -1, 100}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(OggMemoryCallbacks.seek_func(&channel, c.offset, c.whence), c.result) << c.offset << " " << c.whence;
+        EXPECT_EQ(channel.readPos, c.position) << c.offset << " " << c.whence;
+    }
+    channel.readPos = 95;
+    char out[16];
+    EXPECT_EQ(OggMemoryCallbacks.read_func(out, 1, sizeof out, &channel), 5u);
+    EXPECT_EQ(OggMemoryCallbacks.tell_func(&channel), 100);
 }
 
 TEST_F(AudioTest, OggDecodedOnLoadBecomesOneBufferOfFourBytesAFrame)

@@ -83,3 +83,29 @@ TEST_F(AudioTest, BufferSoundsAndPlayQueuesAnswerThroughTheirBuiltIns)
     AsyncRequest_ForgetAll();
     Buffer_FreeAll();
 }
+
+TEST_F(AudioTest, RegistrationTakesEachNamesArgumentCountAndFlag)
+{
+    if (Code_Function_Find("sound_play") < 0) Sound_RegisterBuiltins();
+    struct Case {
+        const char* name;
+        int arguments, flag;
+    };
+    const Case cases[] = {
+        {"sound_play", 1, 0},          {"sound_fade", 3, 0},          {"sound_pan", 2, 0},
+        {"sound_global_volume", 1, 0}, {"sound_effect_set", 2, 1},    {"sound_3d_set_sound_cone", 7, 1},
+        {"cd_init", 0, 1},             {"MCI_command", 1, 1},         {"audio_play_sound_at", 9, 1},
+        {"audio_play_music", 2, 0},    {"audio_stop_music", 0, 1},    {"audio_music_gain", 2, 1},
+        {"audio_group_load", 1, 0},    {"audio_play_in_sync_group", 4, 0}, {"audio_debug", 1, 0},
+    };
+    for (const Case& c : cases) {
+        const int index = Code_Function_Find(c.name);
+        ASSERT_GE(index, 0) << c.name;
+        const char* name = nullptr;
+        BuiltinFunction entry = nullptr;
+        int arguments = -2, flag = -1;
+        Code_Function_GetInfo(index, &name, &entry, &arguments, &flag);
+        EXPECT_EQ(arguments, c.arguments) << c.name;
+        EXPECT_EQ(flag, c.flag) << c.name;
+    }
+}

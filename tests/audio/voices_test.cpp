@@ -220,3 +220,20 @@ TEST_F(AudioTest, SoundLengthComesFromTheBuffer)
     const int32_t id = Audio_PlaySoundSimple(0, 1, 0);
     EXPECT_NEAR(Audio_GetTrackPos(id), 0.25, 1e-3);
 }
+
+TEST_F(AudioTest, AReusedVoiceStartsAtPitchOneAndARestartKeepsThePool)
+{
+    LoadWavSounds({0.05});
+    const int32_t first = Audio_PlaySoundSimple(0, 1, 0);
+    Audio_SetPitch(first, 2.0f);
+    EXPECT_EQ(Audio_GetPitch(first), 2.0f);
+    Render(kRate / 5);  // finished: the next playback takes the same voice
+    const int32_t second = Audio_PlaySoundSimple(0, 1, 0);
+    ASSERT_EQ(AudioVoices.size(), 1u);
+    EXPECT_EQ(Audio_GetPitch(second), 1.0f);
+    // The game's preparation runs again after a restart: the same 128 sources.
+    Audio_Quit();
+    Audio_Init();
+    EXPECT_EQ(AudioSources.size(), 128u);
+    EXPECT_EQ(AudioSourceCount, 128);
+}

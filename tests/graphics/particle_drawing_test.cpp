@@ -11,6 +11,7 @@
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/frame_world.h"
+#include "engine/graphics/gpu_state.h"
 #include "engine/physics/particle_emitters.h"
 #include "engine/physics/particle_shapes.h"
 #include "engine/physics/particle_systems.h"
@@ -187,6 +188,18 @@ TEST_F(ParticleDrawingTest, AdditiveParticlesSwitchTheBlendOnlyWhenItChangesAndN
     draws = Draws();
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].destBlend, 6u);
+}
+
+TEST_F(ParticleDrawingTest, APlainParticleDrawsWithNormalBlendingWhenTheGameLeftAdditiveOn)
+{
+    const int32_t plain = Type(0xFFFFFF);
+    const int32_t system = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(system, 0, 0, plain, 1);
+    Blend_SetMode(1);
+    ParticleSystem_Draw(system);
+    const std::vector<Drawn> draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].destBlend, 6u);  // inverse source alpha
 }
 
 TEST_F(ParticleDrawingTest, TheRoomRendererWalksTheAutomaticallyDrawnDepths)

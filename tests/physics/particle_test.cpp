@@ -383,25 +383,25 @@ TEST_F(ParticleTest, IdsThatNameNothingAreReportedOnTheConsoleOrIgnored)
 {
     int32_t system = ParticleSystem_Create(-1, true);
     ParticleSystem_CreateParticles(system + 1, 0, 0, 0, 1);
-    EXPECT_EQ(console.text, "part_particles_create :: particle system does not exist!\n");
+    EXPECT_EQ(console.text, "part_particles_create :: particle system does not exist!");
     console.text.clear();
     ParticleSystem_CreateParticlesColour(system, 0, 0, 5, 0xFF, 1);
-    EXPECT_EQ(console.text, "part_particles_create :: particle type does not exist!\n");
+    EXPECT_EQ(console.text, "part_particles_create :: particle type does not exist!");
     console.text.clear();
 
     int32_t emitter = ParticleEmitter_Create(system);
     ParticleEmitter_Stream(system + 1, emitter, 0, 1);
     ParticleEmitter_Stream(system, emitter + 1, 0, 1);
     EXPECT_EQ(console.text,
-              "part_emitter_stream :: particle system does not exist!\n"
-              "part_emitter_stream :: specified emitter does not exist\n");
+              "part_emitter_stream :: particle system does not exist!"
+              "part_emitter_stream :: specified emitter does not exist");
     console.text.clear();
 
     // A stream of a type that does not exist reports each particle.
     ParticleEmitter_Stream(system, emitter, 9, 2);
     ParticleSystem_Update(system);
-    EXPECT_EQ(console.text, "part_particles_create :: particle type does not exist!\n"
-                            "part_particles_create :: particle type does not exist!\n");
+    EXPECT_EQ(console.text, "part_particles_create :: particle type does not exist!"
+                            "part_particles_create :: particle type does not exist!");
 
     EXPECT_EQ(ParticleSystem_ParticleCount(-1), 0);
     EXPECT_EQ(ParticleEmitter_Create(-1), -1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/physics_builtins.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/physics/physics_debug_draw.h"
 #include "engine/physics/physics_object.h"
 #include "engine/physics/physics_services.h"
@@ -261,6 +262,24 @@ TEST_F(PhysicsTest, BodyKindsAndFixedRotation)
     EXPECT_EQ(Var(falling, PHY_FIXED_ROTATION), 1);
 }
 
+TEST_F(PhysicsTest, FixtureIndicesCountOnOverRemovalsAndLaterBindsKeepTheFirstBody)
+{
+    LoadWorld();
+    const int32_t box = Fixture("box", 5, 0);
+    CInstance* i = Body(GHOST, 0, 0, box);
+    const int32_t dynamicOne = Fixture("circle", 2, 0.5f);
+    EXPECT_EQ(CallOn(i, "physics_fixture_bind", {dynamicOne, -1}).Real(), 1);
+    EXPECT_EQ(CallOn(i, "physics_fixture_bind", {box, -1}).Real(), 2);
+    EXPECT_EQ(B(i)->GetType(), b2_staticBody);  // the body of the first bind stays
+    EXPECT_EQ(CallOn(i, "physics_remove_fixture", {double(i->id), 1}).Real(), 1);
+    EXPECT_EQ(CallOn(i, "physics_remove_fixture", {double(i->id), 1}).Real(), 0);
+    EXPECT_EQ(CallOn(i, "physics_fixture_bind", {box, -1}).Real(), 3);
+    int32_t count = 0;
+    for (b2Fixture* f = B(i)->GetFixtureList(); f; f = f->GetNext()) ++count;
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(CallOn(nullptr, "physics_fixture_create").Real(), dynamicOne + 1);
+}
+
 TEST_F(PhysicsTest, ObjectShapesMakeBodiesAtCreation)
 {
     LoadWorld();
@@ -336,6 +355,24 @@ TEST_F(PhysicsTest, ASensorReportsOnlyTheStepItsOverlapBegins)
     for (int k = 0; k < 20; ++k) World()->Step(60, false);
     EXPECT_EQ(events, 2);   // once each way, on entering
     EXPECT_NEAR(ball->x, 200, 1e-3);   // a sensor stops nothing
+}
+
+TEST_F(PhysicsTest, TheSecondSideGetsItsEventAfterTheFirstRemovedItsFixture)
+{
+    LoadWorld();
+    std::vector<int32_t> selves;
+    auto remove = [&](CInstance* self, CInstance*) {
+        selves.push_back(self->object_index);
+        CallOn(self, "physics_remove_fixture", {double(self->id), 0});
+    };
+    ScriptedGame_SetHandler(0, remove);
+    ScriptedGame_SetHandler(1, remove);
+    CInstance* ball = Body(BALL, 100, 100, Fixture("circle", 5, 1));
+    Body(WALL, 120, 100, Fixture("box", 5, 0));
+    Physics_SetInstanceVariable(ball, PHY_LINEAR_VELOCITY_X, 600);
+    for (int k = 0; k < 10 && selves.empty(); ++k) World()->Step(60, false);
+    ASSERT_EQ(selves.size(), 2u);
+    EXPECT_NE(selves[0], selves[1]);
 }
 
 TEST_F(PhysicsTest, ObjectsWithoutCollisionEventsPassThroughEachOther)
@@ -524,6 +561,21 @@ TEST_F(PhysicsTest, ParticlesFallWithTheWorld)
     CallOn(nullptr, "physics_particle_delete", {0});
     World()->Step(60, false);
     EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 0);
+}
+
+TEST_F(PhysicsTest, ParticleGroupShapeBuiltinsRegisterTheirArgumentCounts)
+{
+    struct Case {
+        const char* name;
+        int arguments;
+    };
+    for (const Case& c : {Case{"physics_particle_group_begin", 12}, Case{"physics_particle_group_circle", 2},
+                          Case{"physics_particle_group_box", 3}, Case{"physics_particle_group_polygon", 1},
+                          Case{"physics_particle_group_add_point", 3}, Case{"physics_particle_group_end", 0}}) {
+        const int index = Code_Function_Find(c.name);
+        ASSERT_GE(index, 0) << c.name;
+        EXPECT_EQ(Code_Function_Entry(index)->argumentCount, c.arguments) << c.name;
+    }
 }
 
 TEST_F(PhysicsTest, ParticleGroups)

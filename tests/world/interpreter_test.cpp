@@ -13,6 +13,8 @@
 #include "engine/world/instance.h"
 #include "engine/world/interpreter_services.h"
 #include "engine/world/variable_access.h"
+#include "engine/world/archive.h"
+#include "engine/world/variable_names.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/text_console.h"
@@ -389,6 +391,26 @@ TEST_F(InterpreterTest, ListingShowsBytesMnemonicsAndOperands)
     EXPECT_EQ(lines[2].substr(36), "add.i.v   ");  // blanks up to column 46 even without an operand
     EXPECT_EQ(lines[3].substr(36), "call.i    twice");
     EXPECT_EQ(lines[4].substr(36), "b         0x00000000");
+}
+
+TEST_F(InterpreterTest, ListingNamesAVariableInTheScopeItsReferenceGives)
+{
+    const bool layout = NewBytecodeLayout;
+    NewBytecodeLayout = true;
+    const int32_t self = VARIABLE_ID_USER_BASE + InstanceNameTable.Append("listed_self");
+    const int32_t global = VARIABLE_ID_USER_BASE + GlobalNameTable.Append("listed_global");
+    Assembler a;
+    for (auto [scope, id] : {std::pair{VARIABLE_SCOPE_SELF, self}, std::pair{VARIABLE_SCOPE_GLOBAL, global}}) {
+        a.Emit(Assembler::Word(VM_OP_PUSH, VM_TYPE_VARIABLE, 0, scope) | VM_OPERAND_FOLLOWS);
+        a.Emit(VM_REF_INSTANCE_IN_EXTRA | uint32_t(id));
+    }
+    BufferHolder code(a.Build(0));
+    ASSERT_NE(code.b, nullptr);
+    TextConsole console;
+    VM_PrintCode("listing", code.b, &console);
+    NewBytecodeLayout = layout;
+    EXPECT_NE(console.text.find("push.v    $listed_self$\n"), std::string::npos) << console.text;
+    EXPECT_NE(console.text.find("push.v    $listed_global$\n"), std::string::npos) << console.text;
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ struct VMHooks {
     bool (*variableIsGlobal)(int32_t id);  // declared with `globalvar`
     const char* (*archiveString)(int32_t index);  // null outside the table
     const char* (*variableName)(int32_t id);
+    // A variable's name in the scope a listed reference names (its extra field).
+    const char* (*scopedVariableName)(const char* codeName, int32_t scope, int32_t id);
     const char* (*targetName)(int32_t target);
     int32_t (*instanceId)(CInstance* instance);
     // The bytecode of script n and its name; false when there is no script,

@@ -180,7 +180,7 @@ void VMBuffer_Free(VMBuffer* buffer)
     Mem_Free(buffer);
 }
 
-int32_t VM_PrintInstruction(const char*, const uint8_t* code, int32_t length, int32_t offset, tagIConsole* console)
+int32_t VM_PrintInstruction(const char* codeName, const uint8_t* code, int32_t length, int32_t offset, tagIConsole* console)
 {
     if (offset < 0 || offset + 4 > length) return length;
     uint32_t w = WordAt(code, offset);
@@ -237,8 +237,10 @@ int32_t VM_PrintInstruction(const char*, const uint8_t* code, int32_t length, in
         case VM_TYPE_BOOL: std::snprintf(part, sizeof part, "%s", i32 == 1 ? "true" : "false"); break;
         case VM_TYPE_VARIABLE: {
             const char* name = nullptr;
-            if (uint32_t(i32) & VM_REF_INSTANCE_IN_EXTRA)
-                name = VM_Hooks.variableName ? VM_Hooks.variableName(int32_t(uint32_t(i32) & VM_REF_ID_MASK)) : nullptr;
+            if ((uint32_t(i32) & VM_REF_INSTANCE_IN_EXTRA) && VM_Hooks.scopedVariableName) {
+                const int32_t scope = VM_Extra(w) + ((uint32_t(i32) & VM_REF_INSTANCE_OFFSET) ? 100000 : 0);
+                name = VM_Hooks.scopedVariableName(codeName, scope, int32_t(uint32_t(i32) & VM_REF_ID_MASK));
+            }
             std::snprintf(part, sizeof part, "$%s$", name ? name : "unknown");
             break;
         }
