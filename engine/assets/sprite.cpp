@@ -98,12 +98,14 @@ bool Inside(const CSprite& s, int32_t u, int32_t v)
     return u >= 0 && v >= 0 && u < s.width && v < s.height;
 }
 
-// The sprite should be drawn at (x, y) with radius r against the cull rectangle.
+// The sprite should be drawn at (x, y) with radius r against the cull
+// rectangle as seen in the world transform's own space, so that a sprite
+// drawn under a transform is culled where it lands.
 bool Visible(double r, double x, double y)
 {
     if (CullDirty) Cull_UpdateBounds();
-    if (r >= CullRect.top - y && r >= y - CullRect.bottom && r >= CullRect.left - x && r >= x - CullRect.right)
-        return true;
+    const CullRectangle& cull = CullLocal;
+    if (r >= cull.top - y && r >= y - cull.bottom && r >= cull.left - x && r >= x - cull.right) return true;
     if (LayersMode) {
         ViewCamera* camera = CameraRegistry_GetActive();
         if (camera && !ViewCamera_Is2D(camera)) return true;

@@ -127,8 +127,9 @@ protected:
     {
         Assets_Install();
         ASSERT_TRUE(RunGame::Load(AssetGame())) << Archive_LastFault();
+        Transform_SetIdentity();
         CullRect = CullRectangle{0, 0, 640, 480};
-        CullDirty = false;
+        Cull_Invalidate();
     }
 };
 
@@ -253,6 +254,16 @@ TEST_F(AssetDrawing, WriterBuiltSpritesLoadAndDrawFromTheirPage)
     EXPECT_EQ(Vertices().size(), 6u);
     s->DrawAt(0, -24, 100);
     EXPECT_TRUE(Vertices().empty());
+    // Under a world transform the sprite is culled where it lands: moved 100
+    // to the right, x = -24 lands inside the view and x = 570 beyond it.
+    Transform_SetTranslation(100, 0, 0);
+    s->DrawAt(0, -24, 100);
+    EXPECT_EQ(Vertices().size(), 6u);
+    s->DrawAt(0, 520, 100);
+    EXPECT_EQ(Vertices().size(), 6u);
+    s->DrawAt(0, 570, 100);
+    EXPECT_TRUE(Vertices().empty());
+    Transform_SetIdentity();
 
     // Stretched: the origin is ignored.
     CSprite* wide = Sprite_FromIndex(2);
