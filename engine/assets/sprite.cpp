@@ -1,6 +1,7 @@
 // Sprite records, the SPRT reader, run-time frames, collision masks, drawing
 // and the registry by index and name.
 #include "engine/assets/sprite.h"
+#include "engine/assets/vector_sprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -429,9 +430,18 @@ void CSprite::ComputeBounds()
         bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
         return;
     }
-    if (bitmapCount == 0) return;
-    // Mode 1 keeps the whole image; otherwise the frames' opaque pixels decide.
+    // Mode 1 keeps the whole image; otherwise the frames decide.
     if (bboxMode == 1) return;
+    if (kind == SPRITE_KIND_VECTOR) {
+        if (vectorData && !vectorData->frames.empty()) {
+            bboxLeft = int32_t(vectorData->minX);
+            bboxRight = int32_t(vectorData->maxX);
+            bboxTop = int32_t(vectorData->minY);
+            bboxBottom = int32_t(vectorData->maxY);
+        }
+        return;
+    }
+    if (bitmapCount == 0) return;
     int32_t left = width - 1, top = height - 1, right = 0, bottom = 0;
     for (int32_t i = 0; i < bitmapCount; ++i) {
         BitmapBounds b = bitmaps[i]->OpaqueBounds();
