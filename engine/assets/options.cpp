@@ -6,6 +6,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
 #include "engine/graphics/neighbours.h"
+#include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/world/archive.h"
 
@@ -33,6 +34,13 @@ constexpr OldFlagField OLD_FLAGS[] = {
     {80, 0x4000},  {88, 0x8000},  {92, 0x10000}, {108, 0x20000}, {116, 0x40000}, {124, 0x100000}, {128, 0x200000},
     {132, 0x400000},
 };
+
+// The window reads the cursor and Alt+Enter switches as its own.
+void ApplyWindowFlags()
+{
+    ShowCursorOption = (GameOptions.flags & 0x10) != 0;
+    AltEnterOption = (GameOptions.flags & GAME_OPTION_ALT_ENTER) != 0;
+}
 
 void SetFlag(uint32_t bit, bool on)
 {
@@ -102,6 +110,7 @@ void Option_SetDefaults()
     GameOptions.optionByte = 255;
     GameOptions.drawColourSet = false;
     Option_FreeConstants();
+    ApplyWindowFlags();
 }
 
 bool Option_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
@@ -140,6 +149,7 @@ bool Option_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
         constants = base + 140;
     }
     if (ArchiveForceWindow) GameOptions.flags &= ~GAME_OPTION_FULLSCREEN;
+    ApplyWindowFlags();
     Window_SetColour(uint32_t(GameOptions.windowColour));
     return ReadConstants(constants);
 }

@@ -1,6 +1,7 @@
 // Sprite records, the SPRT reader, run-time frames, collision masks, drawing
 // and the registry by index and name.
 #include "engine/assets/sprite.h"
+#include "engine/assets/vector_sprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,12 +99,14 @@ bool Inside(const CSprite& s, int32_t u, int32_t v)
     return u >= 0 && v >= 0 && u < s.width && v < s.height;
 }
 
-// The sprite should be drawn at (x, y) with radius r against the cull rectangle.
+// The sprite should be drawn at (x, y) with radius r against the cull
+// rectangle as seen in the world transform's own space, so that a sprite
+// drawn under a transform is culled where it lands.
 bool Visible(double r, double x, double y)
 {
     if (CullDirty) Cull_UpdateBounds();
-    if (r >= CullRect.top - y && r >= y - CullRect.bottom && r >= CullRect.left - x && r >= x - CullRect.right)
-        return true;
+    const CullRectangle& cull = CullLocal;
+    if (r >= cull.top - y && r >= y - cull.bottom && r >= cull.left - x && r >= x - cull.right) return true;
     if (LayersMode) {
         ViewCamera* camera = CameraRegistry_GetActive();
         if (camera && !ViewCamera_Is2D(camera)) return true;
@@ -427,9 +430,18 @@ void CSprite::ComputeBounds()
         bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
         return;
     }
-    if (bitmapCount == 0) return;
-    // Mode 1 keeps the whole image; otherwise the frames' opaque pixels decide.
+    // Mode 1 keeps the whole image; otherwise the frames decide.
     if (bboxMode == 1) return;
+    if (kind == SPRITE_KIND_VECTOR) {
+        if (vectorData && !vectorData->frames.empty()) {
+            bboxLeft = int32_t(vectorData->minX);
+            bboxRight = int32_t(vectorData->maxX);
+            bboxTop = int32_t(vectorData->minY);
+            bboxBottom = int32_t(vectorData->maxY);
+        }
+        return;
+    }
+    if (bitmapCount == 0) return;
     int32_t left = width - 1, top = height - 1, right = 0, bottom = 0;
     for (int32_t i = 0; i < bitmapCount; ++i) {
         BitmapBounds b = bitmaps[i]->OpaqueBounds();

@@ -4,6 +4,8 @@
 
 #include "engine/base/console.h"
 #include "engine/base/timing.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/frame.h"
 #include "engine/world/neighbour_services.h"
 
@@ -30,6 +32,9 @@ void FrameTimer_BeginFrame()
     FrameTimerRunning = true;
     FrameTimerStart = Timing_GetMicros();
     FrameSectionsUsed = 0;
+    // The overlay shows the texture swaps and batches of one frame.
+    TextureSwapCount = 0;
+    BatchDrawCalls = 0;
     FrameTimer_BeginSection(0xFF000080u, "Total");
 }
 

@@ -126,6 +126,8 @@ std::vector<std::u16string> Text_SplitLines(const char* text, double width, cons
     while (d < len) {
         size_t i = d;
         double sum = 0;
+        // Spaces that begin a line stay in it but take no room.
+        while (i < len && s[i] == u' ') ++i;
         while (i < len && s[i] != 13 && sum < width) {
             sum += font ? font->GlyphAdvance(s[i]) : 0;
             ++i;

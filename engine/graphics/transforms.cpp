@@ -298,6 +298,7 @@ void Cull_SetViewRect(float x, float y, float width, float height, float angle)
         CullRect.top = static_cast<int32_t>(y - 0.999f);
         CullRect.right = static_cast<int32_t>(x + width + 0.999f);
         CullRect.bottom = static_cast<int32_t>(y + height + 0.999f);
+        Cull_Invalidate();
         return;
     }
     double a = angle * Pi / 180.0;
@@ -307,6 +308,7 @@ void Cull_SetViewRect(float x, float y, float width, float height, float angle)
     CullRect.top = static_cast<int32_t>((height - h) * 0.5 + y);
     CullRect.right = static_cast<int32_t>((w + width) * 0.5 + x);
     CullRect.bottom = static_cast<int32_t>((h + height) * 0.5 + y);
+    Cull_Invalidate();
 }
 
 void Render_SetSize(int32_t width, int32_t height)

@@ -339,6 +339,7 @@ void Runner_BuildRestartCommand()
             ReplaceText(CommandLineText, CommandLine_OptionsLine(1, pairs));
         }
         RestartRequested = true;
+        ChainedGamePrepared = true;  // Alt+F4 now ends the game instead of closing the window
         Runner_SetSaveAreaPrefix(RunAnotherGameRequest.saveFolder);
         ForgetAnotherGameRequest();
     } else if (ReturnGamePath) {
@@ -346,6 +347,7 @@ void Runner_BuildRestartCommand()
         const char* pairs[] = {"-game", ReturnGamePath};
         ReplaceText(CommandLineText, CommandLine_OptionsLine(1, pairs));
         ChainedGame = false;
+        ChainedGamePrepared = false;
         RestartRequested = true;
         ReplaceText(ReturnGamePath, nullptr);
         // The returning game's own save area is worked out again from its name.

@@ -7,6 +7,7 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/options.h"
 #include "engine/base/timing.h"
+#include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "tests/support/run_game_fixture.h"
 #include "tools/lib/archive_resources.h"
@@ -27,6 +28,8 @@ protected:
         Option_FreeConstants();
         Language_Free();
         GameOptions.flags = 0;
+        ShowCursorOption = true;
+        AltEnterOption = false;
         SleepMargin = savedMargin;
     }
 
@@ -62,6 +65,9 @@ TEST_F(ArchiveOptions, TheGamesNewFormFlagsAndConstants)
     EXPECT_FALSE(f & 0x80000);
     EXPECT_TRUE(f & 0x800000);                          // flag 23: header format 15
     EXPECT_EQ(Window_GetColour(), 0x123456u);
+    // The window takes its cursor and Alt+Enter switches from them.
+    EXPECT_TRUE(ShowCursorOption);
+    EXPECT_TRUE(AltEnterOption);
     // The runner's two constants are consumed; the rest are the game's.
     EXPECT_EQ(SleepMargin, 1);
     EXPECT_TRUE(GameOptions.drawColourSet);
@@ -104,6 +110,8 @@ TEST_F(ArchiveOptions, OldFormAndBadVersions)
     EXPECT_TRUE(GameOptions.flags & 0x8000);
     EXPECT_TRUE(GameOptions.flags & GAME_OPTION_NEW_AUDIO);
     EXPECT_FALSE(GameOptions.flags & 0x10);       // the cursor word was 0
+    EXPECT_FALSE(ShowCursorOption);
+    EXPECT_FALSE(AltEnterOption);
     EXPECT_FALSE(GameOptions.flags & 0x3000000);  // cleared by the old form
     EXPECT_EQ(SleepMargin, 4);
     ASSERT_EQ(GameOptions.constantCount, 1);

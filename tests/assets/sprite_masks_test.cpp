@@ -79,6 +79,27 @@ TEST(SpriteRecord, RadiusAndFrameChoice)
     EXPECT_EQ(s.bboxRight, 0);
 }
 
+TEST(SpriteRecord, FullImageModeKeepsTheWholeImageOfRunTimeFrames)
+{
+    // The top row and left column are clear: the automatic box leaves them
+    // out, the full-image box keeps them.
+    CSprite* s = OpaqueSprite(10, 10);
+    for (int32_t i = 0; i < 10; ++i) s->bitmaps[0]->pixels[i] = s->bitmaps[0]->pixels[i * 10] = 0;
+    struct Case {
+        int32_t mode;
+        int32_t left, top, right, bottom;
+    };
+    for (Case c : {Case{0, 1, 1, 9, 9}, Case{1, 0, 0, 9, 9}, Case{0, 1, 1, 9, 9}}) {
+        s->SetBBoxMode(c.mode);
+        s->ComputeBounds();
+        EXPECT_EQ(s->bboxLeft, c.left) << c.mode;
+        EXPECT_EQ(s->bboxTop, c.top) << c.mode;
+        EXPECT_EQ(s->bboxRight, c.right) << c.mode;
+        EXPECT_EQ(s->bboxBottom, c.bottom) << c.mode;
+    }
+    delete s;
+}
+
 TEST(SpriteMasks, EachShapeAgainstEachTest)
 {
     struct Case {

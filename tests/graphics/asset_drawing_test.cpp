@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/assets/asset_loaders.h"
@@ -126,8 +127,9 @@ protected:
     {
         Assets_Install();
         ASSERT_TRUE(RunGame::Load(AssetGame())) << Archive_LastFault();
+        Transform_SetIdentity();
         CullRect = CullRectangle{0, 0, 640, 480};
-        CullDirty = false;
+        Cull_Invalidate();
     }
 };
 
@@ -252,6 +254,16 @@ TEST_F(AssetDrawing, WriterBuiltSpritesLoadAndDrawFromTheirPage)
     EXPECT_EQ(Vertices().size(), 6u);
     s->DrawAt(0, -24, 100);
     EXPECT_TRUE(Vertices().empty());
+    // Under a world transform the sprite is culled where it lands: moved 100
+    // to the right, x = -24 lands inside the view and x = 570 beyond it.
+    Transform_SetTranslation(100, 0, 0);
+    s->DrawAt(0, -24, 100);
+    EXPECT_EQ(Vertices().size(), 6u);
+    s->DrawAt(0, 520, 100);
+    EXPECT_EQ(Vertices().size(), 6u);
+    s->DrawAt(0, 570, 100);
+    EXPECT_TRUE(Vertices().empty());
+    Transform_SetIdentity();
 
     // Stretched: the origin is ignored.
     CSprite* wide = Sprite_FromIndex(2);
@@ -325,6 +337,23 @@ TEST_F(AssetDrawing, FontsMeasureFallBackAndBreakLines)
     // Wrapping at a width: "AB AB" is 34 wide; at 20 it takes two lines.
     EXPECT_EQ(Text_SplitLines("AB AB", 20, font).size(), 2u);
     EXPECT_EQ(Text_SplitLines("AB", 3, font).size(), 0u);
+    // Lines as split: spaces that begin a wrapped line stay but take no room
+    // (A advances 7, B 8, a space 4); a CR LF pair is one break, so a blank
+    // line between two such pairs stays.
+    struct SplitCase {
+        const char* text;
+        double width;
+        std::vector<std::u16string> lines;
+    };
+    const SplitCase splits[] = {
+        {"AB   AB", 16, {u"AB", u"  AB"}},
+        {"AB AB", 20, {u"AB", u"AB"}},
+        {"ABABAB", 20, {u"AB", u"AB", u"AB"}},
+        {"A\r\n\r\nB", -1, {u"A", u"", u"B"}},
+        {"A\n\nB", -1, {u"A", u"", u"B"}},
+        {"A\n\rB", -1, {u"A", u"B"}},
+    };
+    for (const SplitCase& c : splits) EXPECT_EQ(Text_SplitLines(c.text, c.width, font), c.lines) << c.text;
     EXPECT_EQ(Text_Width("AB#A", -1), 15);
     EXPECT_EQ(Text_Height("A#B#A", 20, -1), 52);
 

@@ -7,6 +7,8 @@
 #include <thread>
 #include <cstring>
 
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/frame_timer.h"
 #include "engine/world/neighbour_services.h"
 
@@ -36,6 +38,16 @@ TEST_F(FrameTimerTest, SectionsNestInsideTotal)
     EXPECT_EQ(FrameSectionDepth, 0);
     EXPECT_FALSE(FrameTimerRunning);
     EXPECT_EQ(FrameCounter, 1);
+}
+
+TEST_F(FrameTimerTest, EachFrameCountsItsOwnTextureSwapsAndBatches)
+{
+    TextureSwapCount = 7;
+    BatchDrawCalls = 9;
+    FrameTimer_BeginFrame();
+    EXPECT_EQ(TextureSwapCount, 0);
+    EXPECT_EQ(BatchDrawCalls, 0);
+    FrameTimer_EndFrame();
 }
 
 TEST_F(FrameTimerTest, SectionsPastTheLimitAreNotRecorded)

@@ -19,6 +19,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/window.h"
 #include "engine/os/process.h"
 #include "engine/runner/at_sign_files.h"
 #include "engine/runner/command_line.h"
@@ -454,6 +455,7 @@ TEST(RestartCommand, AnotherGameAndTheWayBack)
     EXPECT_STREQ(CommandLineText, "-game \"/games/b.win\" -exit \"/games/a.win\"");
     EXPECT_TRUE(RestartRequested);
     EXPECT_TRUE(ChainedGame);
+    EXPECT_TRUE(ChainedGamePrepared);  // Alt+F4 ends that game
     EXPECT_STREQ(Runner_SaveAreaPrefix(), "/saves/b/");
     EXPECT_EQ(RunAnotherGameRequest.gamePath, nullptr);
 
@@ -465,6 +467,7 @@ TEST(RestartCommand, AnotherGameAndTheWayBack)
     EXPECT_STREQ(CommandLineText, "-game \"/games/a.win\"");
     EXPECT_TRUE(RestartRequested);
     EXPECT_FALSE(ChainedGame);
+    EXPECT_FALSE(ChainedGamePrepared);
     EXPECT_FALSE(ErrorQuitting);
     EXPECT_EQ(ReturnGamePath, nullptr);
 
@@ -479,6 +482,7 @@ TEST(RestartCommand, AnotherGameAndTheWayBack)
     Runner_BuildRestartCommand();
     EXPECT_STREQ(CommandLineText, "-game \"/games/c.win\"");
     EXPECT_FALSE(ChainedGame);
+    ChainedGamePrepared = false;
 
     RestartRequested = false;
     Runner_SetSaveAreaPrefix(nullptr);
