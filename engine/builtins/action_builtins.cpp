@@ -233,7 +233,8 @@ void F_Path(RValue&, CInstance* self, CInstance*, int, RValue* a)
     const float speed = VTGF(a, 1);
     const int32_t end = VTGI32(a, 2);
     const bool relative = VTGB(a, 3);
-    if (self) self->StartPath(path, speed, 1.0f, 0.0f, !relative, end);
+    // The action's flag asks for a relative path: absolute is its negation.
+    if (self) self->StartPath(path, speed, 1.0f, 0.0f, relative, end);
 }
 
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*)

@@ -1,11 +1,11 @@
 // Shape and user-primitive built-ins of the Graphic group: they convert their
 // arguments and call the drawing core.
+#include "engine/assets/path.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/colour.h"
 #include "engine/graphics/draw_primitives.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/error_report.h"
-#include "engine/world/neighbour_services.h"
 
 namespace {
 
@@ -46,8 +46,19 @@ void HealthBar(RValue&, CInstance*, CInstance*, int, RValue* a)
 }
 void Path(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    // Paths that exist have a length; none can be drawn before the path assets exist.
-    if (Path_GetLength(VTGI32(a, 0)) < 0.0) Error_ReportRuntime("Trying to drawn non-existing path.", false);
+    const int32_t index = VTGI32(a, 0);
+    const float x = F(a, 1), y = F(a, 2);
+    const bool absolute = B(a, 3);
+    CMotionPath* path = Path_FromIndex(index);
+    if (!path) {
+        Error_ReportRuntime("Trying to drawn non-existing path.", false);
+        return;
+    }
+    // An absolute path is drawn where its points are; a relative one starts at (x, y).
+    if (absolute)
+        path->DrawPath(0.0f, 0.0f, true);
+    else
+        path->DrawPath(x, y, false);
 }
 
 void PointColour(RValue&, CInstance*, CInstance*, int, RValue* a) { Draw_PointColour(F(a, 0), F(a, 1), C(a, 2)); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/assets/path.h"
 #include "engine/builtins/action_builtins.h"
 #include "engine/os/dialog_provider.h"
 #include "engine/physics/particle_effects.h"
@@ -193,6 +194,29 @@ TEST_F(ActionBuiltinsTest, MotionAndSpriteActions)
     EXPECT_TRUE(self->timeline_loop);
     Action(self, "action_timeline_stop");
     EXPECT_EQ(self->timeline_position, 0);
+}
+
+TEST_F(ActionBuiltinsTest, APathStartsRelativeOnlyWhenTheActionSaysSo)
+{
+    const int32_t index = Path_CreateBlank();
+    CMotionPath* path = Path_FromIndex(index);
+    path->SetClosed(false);
+    path->AddPoint(20, 30, 100);
+    path->AddPoint(60, 30, 100);
+    const struct {
+        double relative;
+        float x, y;  // where the instance stands once the path has started
+    } rows[] = {{1, 100, 50}, {0, 20, 30}};
+    for (const auto& r : rows) {
+        self->SetPosition(100, 50);
+        Action(self, "action_path", {index, 2, 0, r.relative});
+        EXPECT_EQ(self->path_index, index) << r.relative;
+        EXPECT_EQ(self->x, r.x) << r.relative;
+        EXPECT_EQ(self->y, r.y) << r.relative;
+    }
+    Action(self, "action_path_end");
+    EXPECT_EQ(self->path_index, -1);
+    Path_DeleteAll();
 }
 
 TEST_F(ActionBuiltinsTest, InstancesAreCreatedAndKilledOnce)
