@@ -66,8 +66,15 @@ SPRITE_QUERY(F_SpriteGetBBoxRight, s.bboxRight)
 SPRITE_QUERY(F_SpriteGetBBoxTop, s.bboxTop)
 SPRITE_QUERY(F_SpriteGetBBoxBottom, s.bboxBottom)
 SPRITE_QUERY(F_SpriteGetPrecise, s.precise ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetSpeedType, s.playbackSpeedType)
 #undef SPRITE_QUERY
+
+void F_SpriteGetSpeedType(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    const int32_t index = VTGI32(a, 0);
+    const CSprite* s = Sprite_FromIndex(index);
+    if (!s) RunnerConsole->Print("Sprite id %d not found\n", index);
+    SetReal(r, s ? double(s->playbackSpeedType) : -1.0);
+}
 
 void F_SpriteGetSpeed(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {

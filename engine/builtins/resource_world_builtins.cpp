@@ -2,7 +2,10 @@
 
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
+#include "engine/assets/path.h"
+#include "engine/assets/shader.h"
 #include "engine/assets/sprite.h"
+#include "engine/assets/timeline.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/legacy_sound.h"
 #include "engine/base/console.h"
@@ -400,9 +403,12 @@ void F_AssetGetType(RValue& r, CInstance*, CInstance*, int, RValue* a)
         else if (Sprite_IndexOfName(name) >= 0) type = 1;
         else if (Sound_FindByName(name) >= 0 || Audio_FindSoundByName(name) >= 0) type = 2;
         else if (Background_IndexOfName(name) >= 0) type = 4;
+        else if (Path_IndexOfName(name) >= 0) type = 5;
         else if (Font_IndexOfName(name) >= 0) type = 7;
+        else if (TimeLine_IndexOfName(name) >= 0) type = 8;
         else if (Script_FindByName(name) >= 0) type = 6;
         else if (Room_FindByName(name) >= 0) type = 3;
+        else if (Shader_IndexOfName(name) >= 0) type = 10;
     }
     SetReal(r, type);
 }

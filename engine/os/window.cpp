@@ -487,6 +487,32 @@ void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height)
     if (window->sdl) SDL_SetWindowSize(window->sdl, width, height);
 }
 
+bool OS_WindowIsFullscreen(OsWindow* window)
+{
+    if (!window) return false;
+    if (!window->sdl) return window->fullscreen;
+    if (!(SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN)) return false;
+    // A window manager may refuse the request and leave the flag set: the
+    // window is full screen only when it covers its display.
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window->sdl);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return true;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    return width >= bounds.w && height >= bounds.h;
+}
+
+bool OS_WindowGetFrame(OsWindow* window, int32_t* left, int32_t* top)
+{
+    *left = *top = 0;
+    if (!window || !window->sdl) return false;
+    int t = 0, l = 0, b = 0, r = 0;
+    if (SDL_GetWindowBordersSize(window->sdl, &t, &l, &b, &r) != 0) return false;
+    *left = l;
+    *top = t;
+    return true;
+}
+
 void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen)
 {
     if (!window) return;

@@ -51,6 +51,11 @@ bool OS_WindowGetClientPosition(OsWindow* window, int32_t* x, int32_t* y);
 void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y);
 void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height);
 void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen);
+// Whether the window is full screen now (covering its display), not only asked to be.
+bool OS_WindowIsFullscreen(OsWindow* window);
+// The frame's width on the left and height above the client area (caption
+// included); false (and 0, 0) when unknown or offscreen.
+bool OS_WindowGetFrame(OsWindow* window, int32_t* left, int32_t* top);
 void OS_WindowSetBorderless(OsWindow* window, bool borderless);
 void OS_WindowSetSizeLimits(OsWindow* window, int32_t minW, int32_t minH, int32_t maxW, int32_t maxH);
 bool OS_WindowHasFocus(OsWindow* window);

@@ -6,12 +6,15 @@
 #include <functional>
 #include <vector>
 
+#include "engine/assets/options.h"
 #include "engine/builtins/action_builtins.h"
 #include "engine/os/dialog_provider.h"
 #include "engine/physics/particle_effects.h"
 #include "engine/physics/particle_systems.h"
 #include "engine/physics/particle_types.h"
 #include "engine/services/high_score.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/game_step.h"
 #include "engine/world/instance_iterator.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/run_commands.h"
@@ -193,6 +196,21 @@ TEST_F(ActionBuiltinsTest, MotionAndSpriteActions)
     EXPECT_TRUE(self->timeline_loop);
     Action(self, "action_timeline_stop");
     EXPECT_EQ(self->timeline_position, 0);
+}
+
+TEST_F(ActionBuiltinsTest, TheCursorActionSetsTheShowCursorOptionThatARestartReads)
+{
+    const uint32_t saved = GameOptions.flags;
+    struct Case {
+        int sprite, show;
+        bool optionSet;
+    } cases[] = {{5, 0, false}, {-1, 1, true}, {2, -3, false}, {3, 2, true}};
+    for (const Case& c : cases) {
+        Action(self, "action_set_cursor", {c.sprite, c.show});
+        EXPECT_EQ(GameValues.cursorSprite, c.sprite);
+        EXPECT_EQ((GameOptions.flags & GAME_OPTION_SHOW_CURSOR) != 0, c.optionSet) << c.show;
+    }
+    GameOptions.flags = saved;
 }
 
 TEST_F(ActionBuiltinsTest, InstancesAreCreatedAndKilledOnce)

@@ -14,12 +14,18 @@
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
 #include "engine/assets/path.h"
+#include "engine/assets/shader.h"
 #include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
 #include "engine/assets/timeline.h"
+#include "engine/builtins/builtin_rows.h"
 #include "engine/builtins/resource_builtins.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/runner/runner.h"
 #include "engine/runtime/constants.h"
 #include "engine/services/directory_services.h"
 #include "engine/services/runner_paths.h"
+#include "engine/world/builtin_variables.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game.h"
@@ -69,6 +75,10 @@ ArchiveDescription ResourceGame()
     line.name = "tl_two";
     line.moments = {{3, 2}, {7, 3}};
     r.timeLines = {line};
+    ShaderDescription shader;
+    shader.name = "sh_plain";
+    shader.sources[4] = shader.sources[5] = "void main() {}";
+    r.shaders = {shader};
     ArchiveResources_Add(d, r);
     return d;
 }
@@ -85,14 +95,13 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         dir = folder;
         Runner_SetSaveAreaPrefix((dir + "/save/").c_str());
-        // What the runner installs at start-up for asset_get_index.
-        Code_Constant_SetAssetLookup(ConstantAssetKind::Sprite, Sprite_IndexOfName);
-        Code_Constant_SetAssetLookup(ConstantAssetKind::Object, Object_FindByName);
+        Runner_InstallAssetLookups();  // as the start-up does
     }
     void TearDown() override
     {
-        Code_Constant_SetAssetLookup(ConstantAssetKind::Sprite, nullptr);
-        Code_Constant_SetAssetLookup(ConstantAssetKind::Object, nullptr);
+        for (int kind = 0; kind < int(ConstantAssetKind::Count); ++kind)
+            Code_Constant_SetAssetLookup(ConstantAssetKind(kind), nullptr);
+        Shader_FreeAll();
         Runner_SetSaveAreaPrefix(nullptr);
         RunGame::Unload();
         Font_ResetAll();
@@ -177,14 +186,18 @@ TEST_F(ResourceBuiltins, QueriesNameCountAndLookUpTheArchivesAssets)
     EXPECT_EQ(Text("object_get_name", {R(2)}), "spr_shared");
     EXPECT_EQ(Text("room_get_name", {R(0)}), "rm_one");
     EXPECT_EQ(Text("script_get_name", {R(0)}), "scr_go");
-    EXPECT_EQ(Real("asset_get_index", {S("spr_wide")}), 1);
-    EXPECT_EQ(Real("asset_get_index", {S("no_such_asset")}), -1);
-    EXPECT_EQ(Real("asset_get_type", {S("spr_shared")}), 0);  // objects first
-    EXPECT_EQ(Real("asset_get_type", {S("spr_wide")}), 1);
-    EXPECT_EQ(Real("asset_get_type", {S("bg_tile")}), 4);
-    EXPECT_EQ(Real("asset_get_type", {S("scr_go")}), 6);
-    EXPECT_EQ(Real("asset_get_type", {S("rm_one")}), 3);
-    EXPECT_EQ(Real("asset_get_type", {S("nothing")}), -1);
+    struct Asset {
+        const char* name;
+        double index, type;
+    } assets[] = {
+        {"spr_shared", 0, 0},  // the index looks up sprites first, the type objects first
+        {"spr_wide", 1, 1},    {"bg_tile", 0, 4},  {"pth_line", 0, 5}, {"tl_two", 0, 8},
+        {"scr_go", 0, 6},      {"rm_one", 0, 3},   {"sh_plain", 0, 10}, {"no_such_asset", -1, -1},
+    };
+    for (const Asset& asset : assets) {
+        EXPECT_EQ(Real("asset_get_index", {S(asset.name)}), asset.index) << asset.name;
+        EXPECT_EQ(Real("asset_get_type", {S(asset.name)}), asset.type) << asset.name;
+    }
     EXPECT_EQ(Real("font_get_dynamic_texture_size"), 1024);
 }
 
@@ -254,6 +267,29 @@ TEST_F(ResourceBuiltins, SpriteMultiFormsCheckTheirArray)
                             "sprite_prefetch: Sprite id 99 not found\n");
 }
 
+TEST_F(ResourceBuiltins, SpeedBuiltinsOfAMissingSpriteSayItAndAnswerMinusOne)
+{
+    // Registered in layers mode only: called through their rows here.
+    const BuiltinRowSet rows = ResourceSpriteBuiltins_Rows();
+    auto row = [&](const char* name) {
+        for (size_t i = 0; i < rows.count; ++i)
+            if (std::string(rows.rows[i].name) == name) return rows.rows[i].entry;
+        return BuiltinFunction(nullptr);
+    };
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    for (const char* name : {"sprite_get_speed_type", "sprite_get_speed"}) {
+        ASSERT_NE(row(name), nullptr) << name;
+        RValue r = Value_Undefined();
+        RValue index = R(42);
+        row(name)(r, nullptr, nullptr, 1, &index);
+        EXPECT_EQ(r.real, -1.0) << name;
+    }
+    RunnerConsole = saved;
+    EXPECT_EQ(console.text, "Sprite id 42 not found\nSprite id 42 not found\n");
+}
+
 TEST_F(ResourceBuiltins, BackgroundsAreMadeReplacedAndDeleted)
 {
     const int32_t before = Background_GetCount();
@@ -280,6 +316,36 @@ TEST_F(ResourceBuiltins, BackgroundsAreMadeReplacedAndDeleted)
     EXPECT_EQ(errors.Last(), "Trying to duplicate non-existing background.");
     const double copy = Real("background_duplicate", {R(0)});
     EXPECT_EQ(Real("background_get_width", {R(copy)}), 10);
+}
+
+TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)
+{
+    const char* ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::ifstream(ttf)) GTEST_SKIP() << "no DejaVu Sans on this machine";
+    const int32_t saved = GameValues.fontTexturePageSize;
+    for (int32_t side : {256, 512}) {
+        Real("font_set_dynamic_texture_size", {R(side)});
+        EXPECT_EQ(Real("font_get_dynamic_texture_size"), side);
+        const double font = Real("font_add", {S(ttf), R(14), R(0), R(0), R(32), R(127)});
+        CFontKW* made = Font_FromIndex(int32_t(font));
+        ASSERT_NE(made, nullptr);
+        BackendTexture* texture = Texture_GetHandle(made->textureId);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->width, side);
+        EXPECT_EQ(texture->height, side);
+    }
+    GameValues.fontTexturePageSize = saved;
+}
+
+TEST_F(ResourceBuiltins, AClearedFontHasItsDefaults)
+{
+    // A font made from a sprite that does not exist stays cleared.
+    const double font = Real("font_add_sprite", {R(99), R(48), R(0), R(0)});
+    struct Field {
+        const char* query;
+        double expected;
+    } fields[] = {{"font_get_size", 12}, {"font_get_first", 32}, {"font_get_last", 128}, {"font_get_bold", 0}};
+    for (const Field& f : fields) EXPECT_EQ(Real(f.query, {R(font)}), f.expected) << f.query;
 }
 
 TEST_F(ResourceBuiltins, ObjectsRefuseParentCyclesAndRoomsCheckTheirSlots)
