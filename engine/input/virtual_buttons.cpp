@@ -10,6 +10,7 @@
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/debug_overlay.h"
 #include "engine/graphics/device/device.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window_settings.h"

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "engine/runtime/constants.h"
 #include "engine/services/directory_services.h"
 #include "engine/services/runner_paths.h"
+#include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
@@ -163,6 +165,55 @@ TEST_F(ResourceBuiltins, RegistersTheGroupForThisHeader)
         EXPECT_STREQ(entry->name, e.name);
         EXPECT_EQ(entry->flag, e.flag) << e.name;
     }
+}
+
+TEST_F(ResourceBuiltins, AnOlderHeaderRegistersTheAlphaFormsInsteadOfTheCurrentOnes)
+{
+    const int32_t savedLevel = ArchiveApiLevel;
+    ArchiveApiLevel = 700;  // a GEN7 or GENL header
+    const int before = Code_Function_Count();
+    Resource_RegisterBuiltins();
+    ArchiveApiLevel = savedLevel;
+    ASSERT_EQ(Code_Function_Count() - before, 195);
+    std::vector<std::string> names;
+    for (int i = before; i < Code_Function_Count(); ++i) names.push_back(Code_Function_Entry(i)->name);
+    auto at = [&](const char* name) { return int(std::find(names.begin(), names.end(), name) - names.begin()); };
+    EXPECT_EQ(at("sprite_add_alpha"), at("sprite_replace") + 1);
+    EXPECT_EQ(at("sprite_replace_alpha"), at("sprite_replace") + 2);
+    EXPECT_EQ(at("sprite_delete"), at("sprite_replace") + 3);
+    EXPECT_EQ(at("background_add_alpha"), at("background_add") + 1);
+    EXPECT_EQ(at("background_replace_alpha"), at("background_add") + 2);
+    EXPECT_EQ(at("background_delete"), at("background_add") + 3);
+    for (const char* current : {"sprite_add_sprite", "sprite_replace_sprite", "sprite_save_strip",
+                                "background_add_background", "background_replace_background"})
+        EXPECT_EQ(at(current), int(names.size())) << current;
+
+    // The alpha forms load the file keeping its own alpha.
+    const std::string png = Png("half.png", Solid(6, 4, 0x80FF0000u));
+    const BuiltinRowSet rows = ResourceSpriteBuiltins_Rows();
+    auto row = [&](const char* name) {
+        for (size_t i = 0; i < rows.count; ++i)
+            if (std::string(rows.rows[i].name) == name) return rows.rows[i].entry;
+        return BuiltinFunction(nullptr);
+    };
+    auto call = [&](const char* name, std::vector<RValue> args) {
+        RValue r = Value_Undefined();
+        row(name)(r, nullptr, nullptr, int(args.size()), args.data());
+        return r.real;
+    };
+    const double sprite = call("sprite_add_alpha", {S(png), R(2), R(0), R(1), R(1), R(2)});
+    ASSERT_GE(sprite, 0);
+    EXPECT_EQ(Real("sprite_get_number", {R(sprite)}), 2);
+    EXPECT_EQ(Real("sprite_get_width", {R(sprite)}), 3);
+    EXPECT_EQ(Real("sprite_get_yoffset", {R(sprite)}), 2);
+    EXPECT_EQ(call("sprite_add_alpha", {S(dir + "/none.png"), R(1), R(0), R(1), R(0), R(0)}), -1);
+    EXPECT_EQ(call("sprite_replace_alpha", {R(sprite), S(png), R(1), R(0), R(1), R(0), R(0)}), -1);
+    EXPECT_EQ(Real("sprite_get_number", {R(sprite)}), 1);  // replaced all the same
+    const double background = call("background_add_alpha", {S(png), R(1)});
+    ASSERT_GE(background, 0);
+    EXPECT_EQ(Real("background_get_width", {R(background)}), 6);
+    EXPECT_EQ(call("background_replace_alpha", {R(background), S(dir + "/none.png"), R(1)}), 0);
+    EXPECT_EQ(call("background_replace_alpha", {R(background), S(png), R(1)}), 1);
 }
 
 TEST_F(ResourceBuiltins, QueriesNameCountAndLookUpTheArchivesAssets)
