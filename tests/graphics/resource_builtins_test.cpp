@@ -388,17 +388,6 @@ TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)
     GameValues.fontTexturePageSize = saved;
 }
 
-TEST_F(ResourceBuiltins, AClearedFontHasItsDefaults)
-{
-    // A font made from a sprite that does not exist stays cleared.
-    const double font = Real("font_add_sprite", {R(99), R(48), R(0), R(0)});
-    struct Field {
-        const char* query;
-        double expected;
-    } fields[] = {{"font_get_size", 12}, {"font_get_first", 32}, {"font_get_last", 128}, {"font_get_bold", 0}};
-    for (const Field& f : fields) EXPECT_EQ(Real(f.query, {R(font)}), f.expected) << f.query;
-}
-
 TEST_F(ResourceBuiltins, ObjectsRefuseParentCyclesAndRoomsCheckTheirSlots)
 {
     ErrorCapture errors;

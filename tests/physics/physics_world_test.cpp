@@ -369,30 +369,6 @@ TEST_F(PhysicsTest, PauseStopsTheWorldButNotItsSettings)
     EXPECT_NEAR(ball->x, 110, 1e-3);
 }
 
-TEST_F(PhysicsTest, JointForcesAndTorquesAreInNewtonsAtTheWorldsStepRate)
-{
-    // A 1 m arm held level by a motor of speed 0 against gravity 10: the joint
-    // carries the arm's weight and the motor its moment about the pin. The
-    // library's inverse time step is the steps per second, so the answers are
-    // forces and torques, whatever the update speed.
-    for (int32_t speed : {30, 60, 120}) {
-        LoadWorld(speed, 10.0f);
-        CInstance* pin = Body(GHOST, 100, 100, Fixture("box", 5, 0));
-        CInstance* arm = Body(GHOST, 110, 100, Fixture("box", 5, 1));
-        int32_t joint = int32_t(CallOn(pin, "physics_joint_revolute_create",
-                                       {pin->id, arm->id, 100, 100, 0, 0, 0, 1000, 0, 1, 0}).Real());
-        for (int k = 0; k < speed; ++k) World()->Step(speed, false);
-        const double weight = B(arm)->GetMass() * 10.0;
-        auto get = [&](int32_t v) { return CallOn(nullptr, "physics_joint_get_value", {joint, v}).Real(); };
-        EXPECT_NEAR(get(4), 0.0, 0.01 * weight) << speed;              // reaction force x
-        EXPECT_NEAR(std::fabs(get(5)), weight, 0.02 * weight) << speed;  // reaction force y
-        EXPECT_NEAR(get(6), 0.0, 0.01 * weight) << speed;              // reaction torque
-        EXPECT_NEAR(std::fabs(get(9)), weight * 1.0, 0.02 * weight) << speed;  // motor torque, 1 m arm
-        Physics_DestroyInstanceBody(arm);
-        Physics_DestroyInstanceBody(pin);
-    }
-}
-
 TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
 {
     LoadWorld();

@@ -134,12 +134,14 @@ TEST_F(GameDataTest, AssetFilesBesideTheProgramAreFoundFromAnyWorkingFolder)
     ASSERT_TRUE(RunnerLoadGame());
     const std::string save = directory + "/save/";
     Runner_SetSaveAreaPrefix(save.c_str());
-    ASSERT_EQ(mkdir((directory + "/elsewhere").c_str(), 0755), 0);
+    // A working folder outside the program's folder.
+    char elsewhere[] = "/tmp/kwelsewhereXXXXXX";
+    ASSERT_NE(mkdtemp(elsewhere), nullptr);
     ASSERT_EQ(mkdir(save.c_str(), 0755), 0);
     WriteFile(save + "both.png", "save area");
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir((directory + "/elsewhere").c_str()), 0);
+    ASSERT_EQ(chdir(elsewhere), 0);
     struct Case {
         std::string name;
         const char* expected;  // null: not found
@@ -158,12 +160,16 @@ TEST_F(GameDataTest, AssetFilesBesideTheProgramAreFoundFromAnyWorkingFolder)
             EXPECT_EQ(data, nullptr) << c.name;
             continue;
         }
-        ASSERT_NE(data, nullptr) << c.name;
+        if (!data) {
+            ADD_FAILURE() << "not found: " << c.name;
+            continue;
+        }
         EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size_t(size)), c.expected) << c.name;
         KW_FREE(data);
     }
     EXPECT_EQ(console.Runner().find("not allowing save"), std::string::npos) << console.Runner();
     ASSERT_EQ(chdir(previous), 0);
+    rmdir(elsewhere);
     Runner_SetSaveAreaPrefix(nullptr);
 }
 
