@@ -150,9 +150,10 @@ void CFontKW::Clear()
     }
     ownsEntry = false;
     entry = nullptr;
-    size = 0;
+    size = 12;
     bold = italic = 0;
-    first = last = 0;
+    first = 32;
+    last = 128;
     regionWidth = regionHeight = lineHeight = 0;
     scaleX = scaleY = 1.0f;
     margin = 0.0f;

@@ -32,7 +32,9 @@ int32_t InsertIntoLayer(int32_t layerId, int32_t system)
     if (!layer) return -1;
     CParticleElement* element = Layer_NewParticleElement();
     element->systemId = system;
-    return Layer_InsertElement(ActiveRoom, layer, element, true);
+    const int32_t id = Layer_InsertElement(ActiveRoom, layer, element, true);
+    if (id == -1) Layer_ReturnElement(element);  // linked nowhere
+    return id;
 }
 
 int32_t InsertAtDepth(int32_t depth, int32_t system)

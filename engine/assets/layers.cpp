@@ -221,13 +221,14 @@ struct Pool {
     int32_t made = 0;
     std::vector<T*> batches;
 
-    void Fill()
+    // The first fill keeps the growth count; each refill doubles it after.
+    void Fill(bool doubles = true)
     {
         T* batch = new T[size_t(growth)];
         batches.push_back(batch);
         for (int32_t i = 0; i < growth; ++i) Push(&batch[i]);
         made += growth;
-        growth *= 2;
+        if (doubles) growth *= 2;
     }
     void Push(T* object)
     {
@@ -324,14 +325,14 @@ void FreeLayerName(CRoomLayer* layer)
 void Layer_InitPools()
 {
     if (LayerPoolsReady) return;
-    LayerPool().Fill();
-    BackgroundPool().Fill();
-    InstancePool().Fill();
-    TileBatchPool().Fill();
-    SpritePool().Fill();
-    TilemapPool().Fill();
-    ParticlePool().Fill();
-    TilePool().Fill();
+    LayerPool().Fill(false);
+    BackgroundPool().Fill(false);
+    InstancePool().Fill(false);
+    TileBatchPool().Fill(false);
+    SpritePool().Fill(false);
+    TilemapPool().Fill(false);
+    ParticlePool().Fill(false);
+    TilePool().Fill(false);
     delete LayerScriptInstance;
     LayerScriptInstance = nullptr;
     LayerPoolsReady = true;

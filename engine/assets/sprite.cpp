@@ -27,6 +27,7 @@
 #include "engine/graphics/transforms.h"
 #include "engine/runtime/error_report.h"
 #include "engine/services/ds_map.h"
+#include "engine/services/file_io.h"
 #include "engine/services/http.h"
 #include "engine/world/archive.h"
 
@@ -1264,26 +1265,19 @@ void Sprite_ReleaseAll()
 uint8_t* Asset_ReadFile(const char* path, int32_t* size)
 {
     if (!path || !*path) return nullptr;
-    char mapped[1024];
-    Path_MapToSaveArea(mapped, sizeof mapped, path);
-    std::FILE* file = std::fopen(mapped, "rb");
-    if (!file) file = std::fopen(path, "rb");
-    if (!file) return nullptr;
-    uint8_t* data = nullptr;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        long n = std::ftell(file);
-        if (n > 0 && n < 0x7FFFFFFF && std::fseek(file, 0, SEEK_SET) == 0) {
-            data = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(n), __FILE__, __LINE__, false));
-            if (std::fread(data, 1, size_t(n), file) != size_t(n)) {
-                MemoryManager_FreeBlock(data);
-                data = nullptr;
-            } else {
-                *size = int32_t(n);
-            }
-        }
+    // The save area first, then beside the program, whatever the working folder.
+    uint32_t length = 0;
+    char* data = File_ReadFromSaveAreaSilently(path, &length);
+    if (!data) data = File_ReadFromProgramDir(path, &length);
+    // A path outside both folders is still read as given (a file named on the
+    // command line or by a tool).
+    if (!data) data = File_ReadWhole(path, &length);
+    if (data && (length == 0 || length >= 0x7FFFFFFF)) {
+        KW_FREE(data);
+        return nullptr;
     }
-    std::fclose(file);
-    return data;
+    if (data) *size = int32_t(length);
+    return reinterpret_cast<uint8_t*>(data);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/legacy_sound.h"
+#include "engine/audio/mci_audio.h"
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
 #include "engine/world/archive.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr uint32_t OPTION_NEW_AUDIO = 0x4;
+constexpr int32_t PROFILE_SOUND_TICK = 17;  // "SoundTick" in group 6
 
 bool HardwareStarted = false;
 
@@ -90,8 +92,11 @@ int Audio_Start()
 void Sound_UpdateFrame()
 {
     if (AudioDisabled) return;
+    const RunServices& s = Run_Services;
+    if (s.profilerSectionBegin) s.profilerSectionBegin(6, PROFILE_SOUND_TICK);
     SoundHardware_Tick();
     Audio_Tick();
+    if (s.profilerSectionEnd) s.profilerSectionEnd();
 }
 
 void Sound_QuitHardware()
@@ -100,6 +105,7 @@ void Sound_QuitHardware()
     Audio_Quit();
     Sound_FreeAll();
     alutExit();
+    Mp3_StopAndClose();
     AudioDevice_Close();
     HardwareStarted = false;
 }

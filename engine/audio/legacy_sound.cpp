@@ -34,6 +34,7 @@ struct HardwareEntry {
     bool used = false;
     int32_t kind = 0;
     HardwareSound* sound = nullptr;
+    bool released = false;  // its sound forgot it while it played: freed once silent
 };
 
 struct CLegacySound {
@@ -86,11 +87,11 @@ int32_t AddSlot(int32_t kind, HardwareSound* sound)
 {
     for (size_t i = 0; i < Hardware.size(); ++i) {
         if (!Hardware[i].used) {
-            Hardware[i] = {true, kind, sound};
+            Hardware[i] = {true, kind, sound, false};
             return static_cast<int32_t>(i);
         }
     }
-    Hardware.push_back({true, kind, sound});
+    Hardware.push_back({true, kind, sound, false});
     return static_cast<int32_t>(Hardware.size() - 1);
 }
 
@@ -144,7 +145,7 @@ void Prepare(CLegacySound* sound)
 
 int32_t Handle(CLegacySound* sound)
 {
-    if (sound->hardwareIndex == -1) Prepare(sound);
+    if (sound->hardwareIndex == -1 && !AudioDisabled) Prepare(sound);
     return sound->hardwareIndex;
 }
 
@@ -174,13 +175,30 @@ void FreeHardware(HardwareSound* sound)
     delete sound;
 }
 
-// Gives the sound's hardware slot back. Forgetting the index alone would leave
-// its buffer and four sources behind for every discard, replace or delete.
+bool PlayingHardware(const HardwareSound* sound)
+{
+    if (!sound) return false;
+    for (ALuint source : sound->sources) {
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) return true;
+    }
+    return false;
+}
+
+// The sound forgets its hardware slot; a playing sound plays on. Forgetting
+// the index alone would leave the buffer and four sources behind for every
+// discard, replace or delete, so the slot is given back at once when silent,
+// else by the tick once it falls silent.
 void Release(CLegacySound* sound)
 {
     const int32_t handle = sound->hardwareIndex;
     sound->hardwareIndex = -1;
     if (handle < 0 || handle >= static_cast<int32_t>(Hardware.size())) return;
+    if (PlayingHardware(Hardware[handle].sound)) {
+        Hardware[handle].released = true;
+        return;
+    }
     FreeHardware(Hardware[handle].sound);
     Hardware[handle] = HardwareEntry();
     alGetError();
@@ -411,13 +429,8 @@ bool LegacySound_IsPlaying(int32_t index)
     if (!sound) return false;
     const int32_t handle = Handle(sound);
     if (!MusicSound.empty() && sound->fileName == MusicSound) return Mp3_IsPlaying();
-    if (handle < 0 || handle >= static_cast<int32_t>(Hardware.size()) || !Hardware[handle].sound) return false;
-    for (ALuint source : Hardware[handle].sound->sources) {
-        ALint state = 0;
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
-        if (state == AL_PLAYING) return true;
-    }
-    return false;
+    if (handle < 0 || handle >= static_cast<int32_t>(Hardware.size())) return false;
+    return PlayingHardware(Hardware[handle].sound);
 }
 
 bool LegacySound_SetVolume(int32_t index, double volume, int32_t milliseconds, bool store)
@@ -438,9 +451,20 @@ void LegacySound_StopAll()
 
 void Sound_SetMasterVolume(float volume) { MasterVolume = volume; }
 
+int32_t LegacySound_HardwareSlotsInUse()
+{
+    int32_t used = 0;
+    for (const HardwareEntry& entry : Hardware) used += entry.used ? 1 : 0;
+    return used;
+}
+
 void LegacySound_Tick()
 {
     for (HardwareEntry& entry : Hardware) {
+        if (entry.released && !PlayingHardware(entry.sound)) {
+            FreeHardware(entry.sound);
+            entry = HardwareEntry();
+        }
         HardwareSound* hw = entry.sound;
         if (!hw || hw->fadeFrames <= 0) continue;
         float volume = hw->volume + hw->fadeStep;

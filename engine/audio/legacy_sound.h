@@ -26,6 +26,8 @@ void LegacySound_Discard(int32_t index);
 void LegacySound_Restore(int32_t index);
 // The legacy hardware's per-frame fades.
 void LegacySound_Tick();
+// Hardware table slots in use (prepared sounds, and released ones still playing).
+int32_t LegacySound_HardwareSlotsInUse();
 
 // What the sound_* built-ins do for a legacy sound (false: no such sound).
 bool LegacySound_Play(int32_t index, bool loop);

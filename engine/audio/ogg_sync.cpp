@@ -105,6 +105,12 @@ bool OpenAll(OggSyncThread* group)
         SOggChannel* channel = &group->channels[k];
         if (!channel->sound) continue;
         channel->lastGain = channel->sound->gain;
+        if (channel->state != OGG_IDLE) ov_clear(&channel->decoder);
+        // Every start opens each part anew, so a part that a stop or its own end
+        // took out of use is back in use.
+        group->mutex.Lock();
+        channel->inUse = true;
+        group->mutex.Unlock();
         char message[256];
         if (!OggChannel_Open(channel, message, sizeof message)) {
             group->Report("failed to open stream file!");

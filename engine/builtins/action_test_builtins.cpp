@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/assets/background.h"
+#include "engine/assets/options.h"
 #include "engine/assets/sprite.h"
 #include "engine/audio/mci_audio.h"
 #include "engine/base/memory_manager.h"
@@ -33,6 +34,7 @@
 #include "engine/services/text_services.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/event_dispatch.h"
+#include "engine/world/game_step.h"
 #include "engine/world/instance.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/object.h"
@@ -594,7 +596,11 @@ void F_CdResume(RValue&, CInstance*, CInstance*, int, RValue*) { CdAudio_Resume(
 void F_SetCursor(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     GameValues.cursorSprite = VTGI32(a, 0);
-    Window_SetCursor(VTGI32(a, 1) > 0 ? 0 : -1);
+    const bool show = VTGI32(a, 1) > 0;
+    // The option, not only the window: a restarted game shows the cursor as chosen.
+    if (show) GameOptions.flags |= GAME_OPTION_SHOW_CURSOR;
+    else GameOptions.flags &= ~GAME_OPTION_SHOW_CURSOR;
+    Window_SetCursor(show ? 0 : -1);
 }
 
 void F_Webpage(RValue&, CInstance*, CInstance*, int, RValue* a)

@@ -87,7 +87,7 @@ void GetVisible(RValue& result, CInstance*, CInstance*, int, RValue*)
     SetReal(result, MainWindow && !WindowNotShown ? 1 : 0);
 }
 void SetFullscreen(RValue&, CInstance*, CInstance*, int, RValue* a) { Window_SetFullscreen(VTGB(a, 0)); }
-void GetFullscreen(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, Window_GetFullscreen() ? 1 : 0); }
+void GetFullscreen(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, Window_IsFullscreen() ? 1 : 0); }
 void SetCaption(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     const char* text = VTGS(a, 0);
@@ -121,10 +121,12 @@ void Center(RValue&, CInstance*, CInstance*, int, RValue*)
     if (!OS_WindowGetOuterSize(MainWindow, &outerW, &outerH)) return;
     int32_t displayW = Adapters ? Adapters[0].width : Display_GetWidth();
     int32_t displayH = Adapters ? Adapters[0].height : Display_GetHeight();
-    int32_t left = (displayW - outerW) / 2, top = (displayH - outerH) / 2;
-    // The client area sits inside the frame and under the caption.
-    const int32_t frame = OS_FrameThickness();
-    OS_WindowSetClientPosition(MainWindow, left + frame, top + frame + OS_CaptionHeight());
+    // The client area sits inside the window's own frame, under its caption.
+    int32_t frameLeft = 0, frameTop = 0;
+    OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
+    int32_t x = 0, y = 0;
+    Window_CenteredClientPosition(displayW, displayH, outerW, outerH, frameLeft, frameTop, &x, &y);
+    OS_WindowSetClientPosition(MainWindow, x, y);
 }
 
 void GetX(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, Window_GetX()); }

@@ -10,12 +10,13 @@
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/error_report.h"
+#include "engine/world/builtin_variables.h"
 #include "engine/world/neighbour_services.h"
 
 namespace {
 
-// The glyph-cache texture size for fonts added from files afterwards.
-int32_t FontDynamicTextureSize = 1024;
+// The glyph-cache side a font added from a file gets when the size was never set.
+constexpr int32_t DefaultFontTextureSize = 1024;
 
 void SetReal(RValue& result, double d) { result = Value_Real(d); }
 void SetText(RValue& result, const char* text)
@@ -194,11 +195,12 @@ void F_FontDelete(RValue& r, CInstance*, CInstance*, int, RValue* a)
 
 void F_FontSetDynamicTextureSize(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    FontDynamicTextureSize = VTGI32(a, 0);
+    // The same size as font_texture_page_size: the next glyph cache made uses it.
+    GameValues.fontTexturePageSize = VTGI32(a, 0);
 }
 void F_FontGetDynamicTextureSize(RValue& r, CInstance*, CInstance*, int, RValue*)
 {
-    SetReal(r, FontDynamicTextureSize);
+    SetReal(r, GameValues.fontTexturePageSize > 0 ? GameValues.fontTexturePageSize : DefaultFontTextureSize);
 }
 
 // ---- Paths ----------------------------------------------------------------------------

@@ -66,8 +66,15 @@ SPRITE_QUERY(F_SpriteGetBBoxRight, s.bboxRight)
 SPRITE_QUERY(F_SpriteGetBBoxTop, s.bboxTop)
 SPRITE_QUERY(F_SpriteGetBBoxBottom, s.bboxBottom)
 SPRITE_QUERY(F_SpriteGetPrecise, s.precise ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetSpeedType, s.playbackSpeedType)
 #undef SPRITE_QUERY
+
+void F_SpriteGetSpeedType(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    const int32_t index = VTGI32(a, 0);
+    const CSprite* s = Sprite_FromIndex(index);
+    if (!s) RunnerConsole->Print("Sprite id %d not found\n", index);
+    SetReal(r, s ? double(s->playbackSpeedType) : -1.0);
+}
 
 void F_SpriteGetSpeed(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
@@ -229,6 +236,27 @@ void F_Unsupported(RValue& r, CInstance*, CInstance*, int, RValue*)
 {
     RunnerConsole->Print("unsupported function\n");
     SetReal(r, -1.0);
+}
+
+// The older header's forms that keep the file's own alpha.
+void F_SpriteAddAlpha(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    SetReal(r, Sprite_CreateFromAlphaFile(VTGS(a, 0), VTGI32(a, 1), Flag(a, 2), Flag(a, 3), VTGI32(a, 4),
+                                          VTGI32(a, 5)));
+}
+void F_SpriteReplaceAlpha(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    Sprite_ReplaceAlphaFromFile(VTGI32(a, 0), VTGS(a, 1), VTGI32(a, 2), Flag(a, 3), Flag(a, 4), VTGI32(a, 5),
+                                VTGI32(a, 6));
+    SetReal(r, -1.0);  // whatever the outcome
+}
+void F_BackgroundAddAlpha(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    SetReal(r, Background_CreateFromAlphaFile(VTGS(a, 0), Flag(a, 1)));
+}
+void F_BackgroundReplaceAlpha(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    SetReal(r, Background_ReplaceAlphaFromFile(VTGI32(a, 0), VTGS(a, 1), Flag(a, 2)) ? 1.0 : 0.0);
 }
 
 void F_SpriteDelete(RValue& r, CInstance*, CInstance*, int, RValue* a)
@@ -750,6 +778,8 @@ const BuiltinRow kRows[] = {
     {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9, 1},
     {"sprite_add_from_surface", F_SpriteAddFromSurface, 8, 1},
     {"sprite_replace", F_SpriteReplace, 7, 1},
+    {"sprite_add_alpha", F_SpriteAddAlpha, 6, 1},
+    {"sprite_replace_alpha", F_SpriteReplaceAlpha, 7, 1},
     {"sprite_add_sprite", F_Unsupported, 1, 1},
     {"sprite_replace_sprite", F_Unsupported, 2, 1},
     {"sprite_save_strip", F_SpriteSaveStrip, 2, 1},
@@ -781,6 +811,8 @@ const BuiltinRow kRows[] = {
     {"background_create_from_surface", F_BackgroundCreateFromSurface, 7, 1},
     {"background_create_gradient", F_BackgroundCreateGradient, 5, 1},
     {"background_add", F_BackgroundAdd, 3, 1},
+    {"background_add_alpha", F_BackgroundAddAlpha, 2, 1},
+    {"background_replace_alpha", F_BackgroundReplaceAlpha, 3, 1},
     {"background_add_background", F_Unsupported, 1, 1},
     {"background_replace_background", F_Unsupported, 2, 1},
     {"background_delete", F_BackgroundDelete, 1, 1},

@@ -2,7 +2,10 @@
 
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
+#include "engine/assets/path.h"
+#include "engine/assets/shader.h"
 #include "engine/assets/sprite.h"
+#include "engine/assets/timeline.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/legacy_sound.h"
 #include "engine/base/console.h"
@@ -400,9 +403,12 @@ void F_AssetGetType(RValue& r, CInstance*, CInstance*, int, RValue* a)
         else if (Sprite_IndexOfName(name) >= 0) type = 1;
         else if (Sound_FindByName(name) >= 0 || Audio_FindSoundByName(name) >= 0) type = 2;
         else if (Background_IndexOfName(name) >= 0) type = 4;
+        else if (Path_IndexOfName(name) >= 0) type = 5;
         else if (Font_IndexOfName(name) >= 0) type = 7;
+        else if (TimeLine_IndexOfName(name) >= 0) type = 8;
         else if (Script_FindByName(name) >= 0) type = 6;
         else if (Room_FindByName(name) >= 0) type = 3;
+        else if (Shader_IndexOfName(name) >= 0) type = 10;
     }
     SetReal(r, type);
 }
@@ -476,14 +482,16 @@ const char* const kOrder[] = {
     "sprite_set_cache_size_ext", "font_set_cache_size", "sprite_get_tpe", "sprite_set_offset", "sprite_set_bbox_mode",
     "sprite_set_bbox", "sprite_set_precise", "sprite_set_alpha_from_sprite", "sprite_add", "sprite_create_from_screen",
     "sprite_add_from_screen", "sprite_create_from_surface", "sprite_add_from_surface", "sprite_replace",
-    "sprite_add_sprite", "sprite_replace_sprite", "sprite_save_strip", "sprite_delete", "sprite_duplicate",
+    "<sprite_add_alpha", "<sprite_replace_alpha", ">sprite_add_sprite", ">sprite_replace_sprite", ">sprite_save_strip",
+    "sprite_delete", "sprite_duplicate",
     "sprite_assign", "sprite_merge", "sprite_save", "sprite_prefetch", "sprite_prefetch_multi", "sprite_flush",
     "sprite_flush_multi", "+sprite_set_speed", "+sprite_get_speed_type", "+sprite_get_speed", "background_name",
     "background_exists", "background_get_name", "background_get_width", "background_get_height",
     "background_get_transparent", "background_get_smooth", "background_get_preload",
     "background_set_alpha_from_background", "background_create_color", "background_create_colour",
     "background_replace", "background_create_from_screen", "background_create_from_surface",
-    "background_create_gradient", "background_add", "background_add_background", "background_replace_background",
+    "background_create_gradient", "background_add", ">background_add_background", ">background_replace_background",
+    "<background_add_alpha", "<background_replace_alpha",
     "background_delete", "background_duplicate", "background_assign", "background_save", "background_prefetch",
     "background_prefetch_multi", "background_flush", "background_flush_multi", "sound_name", "sound_exists",
     "sound_get_name", "sound_get_kind", "sound_get_preload", "sound_discard", "sound_restore", "sound_add",
@@ -518,12 +526,17 @@ BuiltinRowSet ResourceWorldBuiltins_Rows() { return BuiltinRows_Of(kRows); }
 
 void Resource_RegisterBuiltins()
 {
-    // "+" marks names of layers mode only, "-" names without layers mode.
+    // "+" marks names of layers mode only, "-" names without layers mode;
+    // ">" names of the current archive header only, "<" of the older headers only.
+    const bool olderHeader = ArchiveApiLevel == 700;
     const char* names[sizeof kOrder / sizeof kOrder[0]];
     size_t count = 0;
     for (const char* name : kOrder) {
         if (name[0] == '+' || name[0] == '-') {
             if ((name[0] == '+') != LayersMode) continue;
+            ++name;
+        } else if (name[0] == '<' || name[0] == '>') {
+            if ((name[0] == '<') != olderHeader) continue;
             ++name;
         }
         names[count++] = name;

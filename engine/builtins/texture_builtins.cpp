@@ -144,7 +144,9 @@ void FontTexture(RValue& result, CInstance*, CInstance*, int, RValue* a)
 
 void Exists(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
-    SetReal(result, Texture_IsValid(TextureIdOf(Arg_GetPointer(a, 0))) ? 1 : 0);
+    // The value is taken for a texture id as it is: an entry of a page is no id.
+    const intptr_t value = Arg_GetPointer(a, 0);
+    SetReal(result, !IsPageEntry(value) && Texture_IsValid(int32_t(value)) ? 1 : 0);
 }
 void Interpolation(RValue&, CInstance*, CInstance*, int, RValue* a) { TexFilter_SetAll(VTGB(a, 0)); }
 void InterpolationExt(RValue&, CInstance*, CInstance*, int, RValue* a) { TexFilter_SetStage(VTGI32(a, 0), VTGB(a, 1)); }

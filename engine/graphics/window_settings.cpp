@@ -124,6 +124,20 @@ bool Window_GetFullscreen()
     return DisplayFullscreen;
 }
 
+void Window_CenteredClientPosition(int32_t displayW, int32_t displayH, int32_t outerW, int32_t outerH,
+                                   int32_t frameLeft, int32_t frameTop, int32_t* x, int32_t* y)
+{
+    *x = (displayW - outerW) / 2 + frameLeft;
+    *y = (displayH - outerH) / 2 + frameTop;
+}
+
+bool Window_IsFullscreen()
+{
+    if (!DisplayFullscreen) return false;
+    // Asked for and not yet applied counts; once applied, the window says.
+    return DisplayResetCountdown > 0 || !MainWindow || OS_WindowIsFullscreen(MainWindow);
+}
+
 void Window_SetPosition(int32_t x, int32_t y)
 {
     OS_WindowSetClientPosition(MainWindow, x, y);

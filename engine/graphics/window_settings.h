@@ -23,7 +23,15 @@ extern int32_t CursorConstant;
 extern int32_t CursorEntry;     // the cursor-table entry shown, -1 none
 
 void Window_SetFullscreen(bool flag);
-bool Window_GetFullscreen();
+bool Window_GetFullscreen();  // the full-screen flag as asked for
+// Full screen on or pending: the window's own state once the request was
+// applied (a window manager may refuse it).
+bool Window_IsFullscreen();
+// window_center: the client position that puts the outer rectangle at
+// ((display - outer) / 2) in integer division, given the frame's left width
+// and top height.
+void Window_CenteredClientPosition(int32_t displayW, int32_t displayH, int32_t outerW, int32_t outerH,
+                                   int32_t frameLeft, int32_t frameTop, int32_t* x, int32_t* y);
 void Window_SetPosition(int32_t x, int32_t y);
 int32_t Window_GetX();
 int32_t Window_GetY();

@@ -1,7 +1,9 @@
 #include "engine/input/gestures.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/timing.h"
@@ -11,6 +13,7 @@
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/services/ds_map.h"
+#include "engine/services/os_queries.h"
 #include "engine/world/archive.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/instance.h"
@@ -24,17 +27,23 @@ GestureSettings GestureSetting = {160000, 0.1f, 2.0f, 100000, 0.1f, 0.1f, 45.0f,
 
 namespace {
 
-// Only the mouse (device 0) is ever down here, so only the one-finger
-// gestures can start; pinch and rotate need two fingers at once.
+// The mouse is device 0; further touch fingers are devices 1 to 9, so two
+// fingers make pinches and rotations.
 constexpr int32_t EVENT_GESTURE = 13;
 constexpr int32_t GLOBAL_GESTURE_OFFSET = 64;
-// The display's pixels per inch: distances and speeds are measured in inches.
-constexpr double DPI = 96.0;
+constexpr double PI = 3.14159265358979323846;
 
-enum GestureKind : int32_t { KIND_UNKNOWN = 0, KIND_TAP = 1, KIND_DOUBLE_TAP = 2, KIND_DRAG = 3 };
+enum GestureKind : int32_t {
+    KIND_UNKNOWN = 0, KIND_TAP = 1, KIND_DOUBLE_TAP = 2, KIND_DRAG = 3, KIND_PINCH = 4, KIND_ROTATE = 5,
+};
 enum : int32_t {
     EV_TAP = 0, EV_DOUBLE_TAP = 1, EV_DRAG_START = 2, EV_DRAGGING = 3, EV_DRAG_END = 4, EV_FLICK = 5,
+    EV_PINCH_START = 6, EV_PINCH_IN = 7, EV_PINCH_OUT = 8, EV_PINCH_END = 9,
+    EV_ROTATE_START = 10, EV_ROTATING = 11, EV_ROTATE_END = 12,
 };
+
+// The display's pixels per inch, read once a step: distances and speeds are in inches.
+double DpiX = 96.0, DpiY = 96.0;
 
 struct Point {
     int32_t x = 0, y = 0;
@@ -50,7 +59,7 @@ struct QueuedEvent {
 std::vector<QueuedEvent> eventList;
 int32_t nextGestureId = 0;
 
-double InchDistance(double dx, double dy) { return std::sqrt((dx / DPI) * (dx / DPI) + (dy / DPI) * (dy / DPI)); }
+double InchDistance(double dx, double dy) { return std::sqrt((dx / DpiX) * (dx / DpiX) + (dy / DpiY) * (dy / DpiY)); }
 
 bool FingerDown(int32_t device) { return IO_MouseDown(1, device); }
 
@@ -105,6 +114,9 @@ public:
     }
     virtual ~Gesture() = default;
     virtual void Update(int64_t now, std::vector<std::unique_ptr<Gesture>>& created) = 0;
+    virtual bool UsesDevice(int32_t device) const { return touch == device; }
+    virtual bool UsesTouch(int32_t) const { return false; }
+    virtual int32_t FingerCount() const { return 1; }
 
     int32_t id, kind;
     int32_t touch;
@@ -292,7 +304,348 @@ public:
     }
 };
 
+// ---- Fingers: the samples of each press -------------------------------------------------
+
+struct TouchSample {
+    int64_t time;
+    int32_t x, y;
+    float xIn, yIn;  // inches
+    float vx, vy;    // inches per second from the previous sample
+};
+
+struct TouchTracker {
+    int32_t device = 0, id = 0;
+    TouchSample first{};
+    std::vector<TouchSample> samples;  // oldest first, at most 64
+    bool released = false;
+    int64_t releaseTime = 0;
+
+    void AddSample(int64_t t, int32_t x, int32_t y)
+    {
+        TouchSample s{t, x, y, float(x / DpiX), float(y / DpiY), 0.0f, 0.0f};
+        if (!samples.empty() && t > samples.back().time) {
+            const double seconds = double(t - samples.back().time) / 1000000.0;
+            s.vx = float((s.xIn - samples.back().xIn) / seconds);
+            s.vy = float((s.yIn - samples.back().yIn) / seconds);
+        }
+        if (samples.size() == 64) samples.erase(samples.begin());
+        samples.push_back(s);
+    }
+    const TouchSample* Latest() const { return samples.empty() ? nullptr : &samples.back(); }
+    // Whether the finger moved between its last two samples.
+    bool MovedLast() const
+    {
+        const size_t n = samples.size();
+        return n >= 2 && (samples[n - 1].x != samples[n - 2].x || samples[n - 1].y != samples[n - 2].y);
+    }
+};
+
+std::vector<std::unique_ptr<TouchTracker>> touchList;
+int32_t nextTrackerId = 0;
+
+TouchTracker* FindTracker(int32_t id)
+{
+    for (const std::unique_ptr<TouchTracker>& t : touchList)
+        if (t->id == id) return t.get();
+    return nullptr;
+}
+
+void SampleTouches(int64_t now)
+{
+    std::erase_if(touchList, [](const std::unique_ptr<TouchTracker>& t) { return t->released; });
+    for (const std::unique_ptr<TouchTracker>& t : touchList) {
+        if (FingerDown(t->device)) {
+            const Point p = FingerPosition(t->device);
+            t->AddSample(now, p.x, p.y);
+        } else {
+            t->released = true;
+            t->releaseTime = now;
+        }
+    }
+    for (int32_t device = 0; device <= 9; ++device) {
+        if (!FingerDown(device)) continue;
+        bool followed = false;
+        for (const std::unique_ptr<TouchTracker>& t : touchList) followed |= t->device == device;
+        if (followed) continue;
+        auto tracker = std::make_unique<TouchTracker>();
+        tracker->device = device;
+        tracker->id = nextTrackerId++;
+        const Point p = FingerPosition(device);
+        tracker->AddSample(now, p.x, p.y);
+        tracker->first = tracker->samples.back();
+        touchList.push_back(std::move(tracker));
+    }
+}
+
+// The angle of the line from one point to another, continuous around the circle.
+double LineAngle(double x1, double y1, double x2, double y2)
+{
+    const double a = std::atan2(y2 - y1, x2 - x1);
+    return a < 0 ? a + 2 * PI : a;
+}
+
+// An angle change taken the short way round.
+double Wrapped(double change)
+{
+    if (change > PI) change -= 2 * PI;
+    if (change < -PI) change += 2 * PI;
+    return change;
+}
+
+// ---- Two-finger gestures -----------------------------------------------------------------
+
+class TwoFingerGesture : public Gesture {
+public:
+    TwoFingerGesture(int32_t kind_, int32_t first, int32_t second, int64_t now)
+        : Gesture(kind_, -1, now, Point{}, Point{}), touch1(first), touch2(second)
+    {
+    }
+    bool UsesDevice(int32_t device) const override
+    {
+        const TouchTracker* a = FindTracker(touch1);
+        const TouchTracker* b = FindTracker(touch2);
+        return (a && a->device == device) || (b && b->device == device);
+    }
+    bool UsesTouch(int32_t id) const override { return id == touch1 || id == touch2; }
+    int32_t FingerCount() const override { return 2; }
+
+    int32_t touch1, touch2;
+    double centreX = 0, centreY = 0;
+
+protected:
+    // Both fingers, or null when one is gone or released.
+    bool Fingers(const TouchTracker** a, const TouchTracker** b) const
+    {
+        *a = FindTracker(touch1);
+        *b = FindTracker(touch2);
+        return *a && *b && !(*a)->released && !(*b)->released && (*a)->Latest() && (*b)->Latest();
+    }
+    // The keys both kinds share, then the centre under its own names.
+    int32_t FillEventMap(const char* centre, const char* first, const char* second, double firstValue,
+                         double secondValue) const
+    {
+        const TouchTracker* a = FindTracker(touch1);
+        const TouchTracker* b = FindTracker(touch2);
+        const char* none = nullptr;
+        const int32_t map = DsMap_CreateFromPairs(1, "gesture", double(id), none);
+        DsMap_TryAddReal(map, "touch1", a ? a->device : -1);
+        DsMap_TryAddReal(map, "touch2", b ? b->device : -1);
+        for (int k = 0; k < 2; ++k) {
+            const TouchTracker* t = k == 0 ? a : b;
+            const TouchSample* s = t ? t->Latest() : nullptr;
+            const Mapped m = MapPoint(s ? Point{s->x, s->y} : Point{}, view);
+            const std::string n = k == 0 ? "1" : "2";
+            DsMap_TryAddReal(map, ("posX" + n).c_str(), m.roomX);
+            DsMap_TryAddReal(map, ("posY" + n).c_str(), m.roomY);
+            DsMap_TryAddReal(map, ("rawposX" + n).c_str(), m.rawX);
+            DsMap_TryAddReal(map, ("rawposY" + n).c_str(), m.rawY);
+            DsMap_TryAddReal(map, ("guiposX" + n).c_str(), m.guiX);
+            DsMap_TryAddReal(map, ("guiposY" + n).c_str(), m.guiY);
+        }
+        const Mapped c = MapPoint(Point{int32_t(centreX), int32_t(centreY)}, view);
+        const std::string name = centre;
+        DsMap_TryAddReal(map, (name + "X").c_str(), c.roomX);
+        DsMap_TryAddReal(map, (name + "Y").c_str(), c.roomY);
+        DsMap_TryAddReal(map, ("raw" + name + "X").c_str(), c.rawX);
+        DsMap_TryAddReal(map, ("raw" + name + "Y").c_str(), c.rawY);
+        DsMap_TryAddReal(map, ("gui" + name + "X").c_str(), c.guiX);
+        DsMap_TryAddReal(map, ("gui" + name + "Y").c_str(), c.guiY);
+        DsMap_TryAddReal(map, first, firstValue);
+        DsMap_TryAddReal(map, second, secondValue);
+        return map;
+    }
+    void CollectAtCentre(std::initializer_list<int32_t> subtypes)
+    {
+        bool append = false;
+        for (int32_t subtype : subtypes) {
+            CollectInstances(subtype, Point{int32_t(centreX), int32_t(centreY)}, instances, append);
+            append = true;
+        }
+    }
+};
+
+class PinchGesture final : public TwoFingerGesture {
+public:
+    PinchGesture(int32_t first, int32_t second, int64_t now) : TwoFingerGesture(KIND_PINCH, first, second, now) {}
+    void Update(int64_t, std::vector<std::unique_ptr<Gesture>>&) override
+    {
+        const TouchTracker *a = nullptr, *b = nullptr;
+        const bool down = Fingers(&a, &b);
+        if (state == 0) {
+            if (!down) {
+                Finish();
+                return;
+            }
+            const TouchSample &p1 = *a->Latest(), &p2 = *b->Latest();
+            centreX = (p1.x + p2.x) / 2.0;
+            centreY = (p1.y + p2.y) / 2.0;
+            CollectAtCentre({EV_PINCH_IN, EV_PINCH_OUT, EV_PINCH_START, EV_PINCH_END});
+            startDistance = lastDistance = InchDistance(p2.x - p1.x, p2.y - p1.y);
+            view = Views_FindAtWindowPoint(int32_t(centreX), int32_t(centreY));
+            Queue(EV_PINCH_START, Map(1, 1));
+            state = 1;
+            return;
+        }
+        if (!down) {
+            Queue(EV_PINCH_END, Map(1, 1));
+            Finish();
+            return;
+        }
+        if (!a->MovedLast() && !b->MovedLast()) return;
+        const TouchSample &p1 = *a->Latest(), &p2 = *b->Latest();
+        centreX = (p1.x + p2.x) / 2.0;
+        centreY = (p1.y + p2.y) / 2.0;
+        const double d = InchDistance(p2.x - p1.x, p2.y - p1.y);
+        const double absolute = startDistance > 0 ? d / startDistance : 1.0;
+        if (!(lastDistance > 0)) return;
+        const double relative = d / lastDistance;
+        lastDistance = d;
+        if (relative > 1) Queue(EV_PINCH_OUT, Map(relative, absolute));
+        else if (relative < 1) Queue(EV_PINCH_IN, Map(relative, absolute));
+    }
+
+private:
+    int32_t Map(double relative, double absolute) const
+    {
+        return FillEventMap("midpoint", "relativescale", "absolutescale", relative, absolute);
+    }
+    double startDistance = 0, lastDistance = 0;
+};
+
+class RotateGesture final : public TwoFingerGesture {
+public:
+    RotateGesture(int32_t first, int32_t second, int64_t now) : TwoFingerGesture(KIND_ROTATE, first, second, now) {}
+    void Update(int64_t, std::vector<std::unique_ptr<Gesture>>&) override
+    {
+        constexpr double DEGREES = 57.2957763671875;
+        const TouchTracker *a = nullptr, *b = nullptr;
+        const bool down = Fingers(&a, &b);
+        if (state == 0) {
+            if (!down) {
+                Finish();
+                return;
+            }
+            const TouchSample &p1 = *a->Latest(), &p2 = *b->Latest();
+            centreX = (p1.x + p2.x) / 2.0;
+            centreY = (p1.y + p2.y) / 2.0;
+            CollectAtCentre({EV_ROTATING, EV_ROTATE_START, EV_ROTATE_END});
+            lastAngle = LineAngle(p1.x, p1.y, p2.x, p2.y);
+            view = Views_FindAtWindowPoint(int32_t(centreX), int32_t(centreY));
+            Queue(EV_ROTATE_START, Map(0, 0));
+            state = 1;
+            return;
+        }
+        if (!down) {
+            Queue(EV_ROTATE_END, Map(0, totalAngle * DEGREES));
+            Finish();
+            return;
+        }
+        const TouchSample &p1 = *a->Latest(), &p2 = *b->Latest();
+        const double angle = LineAngle(p1.x, p1.y, p2.x, p2.y);
+        if (angle == lastAngle) return;
+        const double change = Wrapped(angle - lastAngle);
+        totalAngle += change;
+        lastAngle = angle;
+        centreX = (p1.x + p2.x) / 2.0;
+        centreY = (p1.y + p2.y) / 2.0;
+        Queue(EV_ROTATING, Map(change * DEGREES, totalAngle * DEGREES));
+    }
+
+private:
+    int32_t Map(double relative, double absolute) const
+    {
+        return FillEventMap("pivot", "relativeangle", "absoluteangle", relative, absolute);
+    }
+    double lastAngle = 0, totalAngle = 0;
+};
+
 std::vector<std::unique_ptr<Gesture>> gestureList;
+
+// Whether a pair is taken: a running gesture of this kind uses both fingers,
+// or a running two-finger gesture uses exactly one of them.
+bool PairTaken(int32_t kind, int32_t first, int32_t second)
+{
+    for (const std::unique_ptr<Gesture>& g : gestureList) {
+        if (g->FingerCount() != 2) continue;
+        const bool one = g->UsesTouch(first), other = g->UsesTouch(second);
+        if (one && other && g->kind == kind) return true;
+        if (one != other) return true;
+    }
+    return false;
+}
+
+struct Vec {
+    double x = 0, y = 0;
+    double Length() const { return std::sqrt(x * x + y * y); }
+    Vec Unit() const
+    {
+        const double l = Length();
+        return l > 0 ? Vec{x / l, y / l} : Vec{};
+    }
+    double Dot(const Vec& o) const { return x * o.x + y * o.y; }
+};
+
+bool PinchStarts(const TouchTracker& a, const TouchTracker& b)
+{
+    const TouchSample &la = *a.Latest(), &lb = *b.Latest();
+    const Vec m1{la.xIn - a.first.xIn, la.yIn - a.first.yIn}, m2{lb.xIn - b.first.xIn, lb.yIn - b.first.yIn};
+    if (!(m1.Length() > GestureSetting.pinchDistance) && !(m2.Length() > GestureSetting.pinchDistance)) return false;
+    const Vec s = Vec{double(lb.xIn - la.xIn), double(lb.yIn - la.yIn)}.Unit();
+    const double towards = std::cos(GestureSetting.pinchAngleTowards * PI / 180.0);
+    const double away = std::cos(GestureSetting.pinchAngleAway * PI / 180.0);
+    const double c1 = m1.Unit().Dot(s), c2 = m2.Unit().Dot(Vec{-s.x, -s.y});
+    auto beyond = [&](double c) { return c > towards || c < -away; };
+    if (m1.Length() < 0.001 && m2.Length() >= 0.001) return beyond(c2);
+    if (m2.Length() < 0.001) return beyond(c1);
+    if (!(m1.Unit().Dot(m2.Unit()) < -std::cos(PI / 4))) return false;
+    return beyond(c1) || beyond(c2);
+}
+
+bool RotationStarts(const TouchTracker& a, const TouchTracker& b, int64_t now)
+{
+    const std::vector<TouchSample>& s1 = a.samples;
+    const std::vector<TouchSample>& s2 = b.samples;
+    size_t i1 = s1.size() - 1, i2 = s2.size() - 1;
+    double previous = LineAngle(s1[i1].x, s1[i1].y, s2[i2].x, s2[i2].y);
+    double sum = 0;
+    const int64_t since = now - GestureSetting.rotateTime;
+    bool covered = false;
+    while (s1[i1].time >= since || s2[i2].time >= since) {
+        // Back along the finger whose sample is later.
+        const bool back1 = i1 > 0 && (i2 == 0 || s1[i1].time >= s2[i2].time);
+        const bool back2 = !back1 && i2 > 0;
+        if (!back1 && !back2) break;
+        if (back1) --i1;
+        else --i2;
+        const double angle = LineAngle(s1[i1].x, s1[i1].y, s2[i2].x, s2[i2].y);
+        const double change = Wrapped(previous - angle);
+        if (sum != 0 && (sum + change > 0) != (sum > 0)) break;
+        sum += change;
+        previous = angle;
+        if (s1[i1].time < since && s2[i2].time < since) covered = true;
+    }
+    return covered && std::fabs(sum) > GestureSetting.rotateAngle * 0.01745329;
+}
+
+void StartTwoFingerGestures(int64_t now)
+{
+    for (size_t i = 0; i < touchList.size(); ++i) {
+        for (size_t j = i + 1; j < touchList.size(); ++j) {
+            const TouchTracker &a = *touchList[i], &b = *touchList[j];
+            if (a.released || b.released || !a.Latest() || !b.Latest()) continue;
+            if (!PairTaken(KIND_PINCH, a.id, b.id) && PinchStarts(a, b))
+                gestureList.push_back(std::make_unique<PinchGesture>(a.id, b.id, now));
+        }
+    }
+    for (size_t i = 0; i < touchList.size(); ++i) {
+        for (size_t j = i + 1; j < touchList.size(); ++j) {
+            const TouchTracker &a = *touchList[i], &b = *touchList[j];
+            if (a.released || b.released || !a.Latest() || !b.Latest()) continue;
+            if (!PairTaken(KIND_ROTATE, a.id, b.id) && RotationStarts(a, b, now))
+                gestureList.push_back(std::make_unique<RotateGesture>(a.id, b.id, now));
+        }
+    }
+}
 
 void ClearEvents()
 {
@@ -388,6 +741,11 @@ void Gesture_ProcessStepAt(int64_t now)
     // Gestures are recognised only for games in the layer format.
     if (!LayersMode) return;
     ClearEvents();
+    DpiX = Display_GetDpiX();
+    DpiY = Display_GetDpiY();
+    if (!(DpiX > 0)) DpiX = 96.0;
+    if (!(DpiY > 0)) DpiY = 96.0;
+    SampleTouches(now);
     // A gesture made during the pass (a tap after its press) is appended and
     // runs in the same pass.
     for (size_t i = 0; i < gestureList.size(); ++i) {
@@ -400,9 +758,10 @@ void Gesture_ProcessStepAt(int64_t now)
     for (int32_t device = 0; device <= 9; ++device) {
         if (!FingerDown(device)) continue;
         bool used = false;
-        for (const std::unique_ptr<Gesture>& g : gestureList) used |= g->touch == device;
+        for (const std::unique_ptr<Gesture>& g : gestureList) used |= g->UsesDevice(device);
         if (!used) gestureList.push_back(std::make_unique<UnknownGesture>(device, now, FingerPosition(device)));
     }
+    StartTwoFingerGestures(now);
 }
 
 void Gesture_ProcessStep() { Gesture_ProcessStepAt(Timing_GetMicros()); }
@@ -411,6 +770,7 @@ void Gesture_Reset()
 {
     ClearEvents();
     gestureList.clear();
+    touchList.clear();
     EventDataMap = -1;
 }
 

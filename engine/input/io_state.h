@@ -47,6 +47,10 @@ void IO_OnKeyUp(int32_t key, int32_t modifiers);
 void IO_OnChar(uint32_t character);
 void IO_OnMouseDown(int32_t button, int32_t x, int32_t y);
 void IO_OnMouseUp(int32_t button, int32_t x, int32_t y);
+// Touch fingers after the first (which is the mouse): devices 1 to 9, window pixels.
+void IO_OnFingerDown(int32_t device, int32_t x, int32_t y);
+void IO_OnFingerMove(int32_t device, int32_t x, int32_t y);
+void IO_OnFingerUp(int32_t device, int32_t x, int32_t y);
 void IO_OnWheelUp(int32_t modifiers, int32_t x, int32_t y, bool* handled);
 void IO_OnWheelDown(int32_t modifiers, int32_t x, int32_t y, bool* handled);
 

@@ -10,6 +10,7 @@
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/debug_overlay.h"
 #include "engine/graphics/device/device.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window_settings.h"
@@ -42,15 +43,23 @@ int32_t IniInt(const char* text, const char* section, const char* key)
 
 }  // namespace
 
-// Window pixels to GUI coordinates, the inverse of how the buttons are drawn.
+// Window pixels to GUI coordinates through the window-to-GUI matrix that the
+// GUI projection uses (so a maximised GUI, with its scale and offset, is hit
+// where the Draw GUI events put it).
 void IO_WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy)
 {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-    AppSurface_GetScreenRect(&left, &top, &right, &bottom);
-    const double w = right - left, h = bottom - top;
-    const double gw = GuiWidth > 0 ? GuiWidth : w, gh = GuiHeight > 0 ? GuiHeight : h;
-    *gx = w > 0 ? int32_t(std::trunc((x - left) * gw / w)) : x;
-    *gy = h > 0 ? int32_t(std::trunc((y - top) * gh / h)) : y;
+    Matrix44 view, inverse;
+    float sx, sy, ox, oy;
+    Gui_ComputeMatrices(&view, &inverse, &sx, &sy, &ox, &oy);
+    // The matrix counts back-buffer pixels; the window may be scaled to another size.
+    const float bx = ClientWidth > 0 && BackBufferWidth > 0 ? float(x) * float(BackBufferWidth) / float(ClientWidth)
+                                                            : float(x);
+    const float by = ClientHeight > 0 && BackBufferHeight > 0
+                         ? float(y) * float(BackBufferHeight) / float(ClientHeight)
+                         : float(y);
+    const Matrix44& m = inverse;
+    *gx = int32_t(std::trunc(m.m[0][0] * bx + m.m[1][0] * by + m.m[3][0]));
+    *gy = int32_t(std::trunc(m.m[0][1] * bx + m.m[1][1] * by + m.m[3][1]));
 }
 
 const char* IniText_Find(const char* text, const char* section, const char* key)

@@ -59,55 +59,73 @@ int OS_ShowMessageBox(const char* caption, const char* text)
     return 1;
 }
 
-OsErrorDialogResult OS_ShowErrorDialog(const char* caption, const char* text, bool ignoreAllowed)
-{
-    if (!caption) caption = "";
-    if (!text) text = "";
-    const OsErrorDialogResult unattended = ignoreAllowed ? OS_ERROR_DIALOG_IGNORE : OS_ERROR_DIALOG_ABORT;
-    // Standard error, like the box, shows plain LF line breaks.
-    if (!OS_HasDisplay()) {
-        PrintToStandardError(caption, WithoutCarriageReturns(text).c_str());
-        return unattended;
-    }
+namespace {
 
-    // What the dialog holds: Clear empties it, Copy takes what is left.
-    std::string current = text;
-    std::string shown = WithoutCarriageReturns(text);
+bool ShowSdlErrorBox(const char* caption, const char* text, bool ignoreAllowed, int* pressed)
+{
     // SDL lists buttons right to left on some back ends: the order here is
-    // the reading order the dialog has elsewhere.
+    // the reading order the dialog has elsewhere. No button answers Escape:
+    // the dialog has no way out but Abort and Ignore.
     SDL_MessageBoxButtonData buttons[4];
     int count = 0;
     buttons[count++] = {0, BUTTON_COPY, "Copy"};
     buttons[count++] = {0, BUTTON_CLEAR, "Clear"};
-    const Uint32 abortFlags = ignoreAllowed ? Uint32(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT)
-                                            : Uint32(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) |
-                                                  Uint32(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-    buttons[count++] = {abortFlags, BUTTON_ABORT, "Abort"};
-    if (ignoreAllowed) buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, BUTTON_IGNORE, "Ignore"};
+    buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, BUTTON_ABORT, "Abort"};
+    if (ignoreAllowed) buttons[count++] = {0, BUTTON_IGNORE, "Ignore"};
+    SDL_MessageBoxData box = {};
+    box.flags = SDL_MESSAGEBOX_ERROR;
+    box.window = nullptr;
+    box.title = caption;
+    box.message = text;
+    box.numbuttons = count;
+    box.buttons = buttons;
+    *pressed = -1;
+    return SDL_ShowMessageBox(&box, pressed) == 0;
+}
 
+}  // namespace
+
+OsErrorDialogResult OS_RunErrorDialog(const char* caption, const char* text, bool ignoreAllowed,
+                                      OsErrorDialogBox show, bool (*copy)(const char* text))
+{
+    if (!caption) caption = "";
+    if (!text) text = "";
+    const OsErrorDialogResult unattended = ignoreAllowed ? OS_ERROR_DIALOG_IGNORE : OS_ERROR_DIALOG_ABORT;
+    // What the dialog holds: Clear empties it, and Copy then copies nothing.
+    bool cleared = false;
+    std::string shown = WithoutCarriageReturns(text);
     for (;;) {
-        SDL_MessageBoxData box = {};
-        box.flags = SDL_MESSAGEBOX_ERROR;
-        box.window = nullptr;
-        box.title = caption;
-        box.message = shown.c_str();
-        box.numbuttons = count;
-        box.buttons = buttons;
         int pressed = -1;
-        if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        if (!show(caption, shown.c_str(), ignoreAllowed, &pressed)) {
             // No usable video back end after all: the text must not be lost.
             PrintToStandardError(caption, WithoutCarriageReturns(text).c_str());
             return unattended;
         }
         switch (pressed) {
         case BUTTON_ABORT: return OS_ERROR_DIALOG_ABORT;
-        case BUTTON_IGNORE: return OS_ERROR_DIALOG_IGNORE;
-        case BUTTON_COPY: OS_ClipboardSetText(current.c_str()); break;
-        case BUTTON_CLEAR:
-            current.clear();
-            shown.clear();
+        case BUTTON_IGNORE:
+            if (ignoreAllowed) return OS_ERROR_DIALOG_IGNORE;
             break;
-        default: return unattended;  // closed without a choice
+        case BUTTON_COPY:
+            if (!cleared) copy(text);
+            break;
+        case BUTTON_CLEAR:
+            cleared = true;
+            shown = " ";
+            break;
+        default: break;  // Escape or the window's close: the dialog stays
         }
     }
+}
+
+OsErrorDialogResult OS_ShowErrorDialog(const char* caption, const char* text, bool ignoreAllowed)
+{
+    if (!caption) caption = "";
+    if (!text) text = "";
+    // Standard error, like the box, shows plain LF line breaks.
+    if (!OS_HasDisplay()) {
+        PrintToStandardError(caption, WithoutCarriageReturns(text).c_str());
+        return ignoreAllowed ? OS_ERROR_DIALOG_IGNORE : OS_ERROR_DIALOG_ABORT;
+    }
+    return OS_RunErrorDialog(caption, text, ignoreAllowed, ShowSdlErrorBox, OS_ClipboardSetText);
 }

@@ -22,3 +22,12 @@ enum OsErrorDialogResult : int {
 // may be CR LF. Without a display the text goes to standard error and the
 // answer is Ignore when allowed, else Abort.
 OsErrorDialogResult OS_ShowErrorDialog(const char* caption, const char* text, bool ignoreAllowed);
+
+// The dialog's loop over one way of showing its box: `show` shows the text
+// with the buttons and gives the pressed button's id (3 Abort, 4 Ignore, 1063
+// Copy, 1064 Clear; -1 closed without a choice), false when no box could be
+// shown; `copy` puts text on the clipboard. Escape and closing the box leave
+// the dialog open; Copy after Clear copies nothing.
+using OsErrorDialogBox = bool (*)(const char* caption, const char* text, bool ignoreAllowed, int* pressed);
+OsErrorDialogResult OS_RunErrorDialog(const char* caption, const char* text, bool ignoreAllowed,
+                                      OsErrorDialogBox show, bool (*copy)(const char* text));

@@ -218,6 +218,13 @@ void PushText(const char* text)
     }
 }
 
+// The fingers on the screen: slot 0 the one that drives the mouse, 1-9 the others.
+struct FingerSlot {
+    bool used = false;
+    int64_t finger = 0;
+};
+FingerSlot fingerSlots[10];
+
 void Translate(const SDL_Event& e)
 {
     OsEvent event{};
@@ -293,6 +300,16 @@ void Translate(const SDL_Event& e)
         event.y = gy;
         break;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        int width = 0, height = 0;
+        if (SDL_Window* window = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GetWindowSize(window, &width, &height);
+        const int32_t phase = e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERMOTION ? 1 : 2;
+        if (!OS_TranslateTouch(phase, int64_t(e.tfinger.fingerId), e.tfinger.x, e.tfinger.y, width, height, &event))
+            return;
+        break;
+    }
     case SDL_JOYDEVICEADDED:
     case SDL_JOYDEVICEREMOVED:
         event.kind = OSEV_DEVICECHANGE;
@@ -304,6 +321,30 @@ void Translate(const SDL_Event& e)
 }
 
 }  // namespace
+
+bool OS_TranslateTouch(int32_t phase, int64_t finger, float x, float y, int32_t width, int32_t height,
+                       OsEvent* out)
+{
+    int32_t slot = -1;
+    for (int32_t i = 0; i < 10; ++i)
+        if (fingerSlots[i].used && fingerSlots[i].finger == finger) slot = i;
+    if (phase == 0 && slot < 0) {
+        // The first finger is the mouse's; the others take devices 1 and up.
+        for (int32_t i = fingerSlots[0].used ? 1 : 0; i < 10 && slot < 0; ++i)
+            if (!fingerSlots[i].used) slot = i;
+        if (slot < 0) return false;
+        fingerSlots[slot] = {true, finger};
+    }
+    if (slot < 0) return false;
+    if (phase == 2) fingerSlots[slot].used = false;
+    if (slot == 0) return false;
+    *out = OsEvent{};
+    out->kind = phase == 0 ? OSEV_FINGERDOWN : phase == 1 ? OSEV_FINGERMOVE : OSEV_FINGERUP;
+    out->button = slot;
+    out->x = int32_t(x * float(width));
+    out->y = int32_t(y * float(height));
+    return true;
+}
 
 int32_t OS_DisplayCount()
 {
@@ -485,6 +526,32 @@ void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height)
     window->width = width;
     window->height = height;
     if (window->sdl) SDL_SetWindowSize(window->sdl, width, height);
+}
+
+bool OS_WindowIsFullscreen(OsWindow* window)
+{
+    if (!window) return false;
+    if (!window->sdl) return window->fullscreen;
+    if (!(SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN)) return false;
+    // A window manager may refuse the request and leave the flag set: the
+    // window is full screen only when it covers its display.
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window->sdl);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return true;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    return width >= bounds.w && height >= bounds.h;
+}
+
+bool OS_WindowGetFrame(OsWindow* window, int32_t* left, int32_t* top)
+{
+    *left = *top = 0;
+    if (!window || !window->sdl) return false;
+    int t = 0, l = 0, b = 0, r = 0;
+    if (SDL_GetWindowBordersSize(window->sdl, &t, &l, &b, &r) != 0) return false;
+    *left = l;
+    *top = t;
+    return true;
 }
 
 void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen)

@@ -51,6 +51,11 @@ bool OS_WindowGetClientPosition(OsWindow* window, int32_t* x, int32_t* y);
 void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y);
 void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height);
 void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen);
+// Whether the window is full screen now (covering its display), not only asked to be.
+bool OS_WindowIsFullscreen(OsWindow* window);
+// The frame's width on the left and height above the client area (caption
+// included); false (and 0, 0) when unknown or offscreen.
+bool OS_WindowGetFrame(OsWindow* window, int32_t* left, int32_t* top);
 void OS_WindowSetBorderless(OsWindow* window, bool borderless);
 void OS_WindowSetSizeLimits(OsWindow* window, int32_t minW, int32_t minH, int32_t maxW, int32_t maxH);
 bool OS_WindowHasFocus(OsWindow* window);
@@ -77,6 +82,9 @@ enum OsEventKind : int32_t {
     OSEV_WHEEL,       // wheel (+ up), x, y (screen)
     OSEV_DEVICECHANGE,
     OSEV_MINIMIZED,
+    OSEV_FINGERDOWN,  // button: the pointer device (1-9), x, y: window pixels
+    OSEV_FINGERMOVE,
+    OSEV_FINGERUP,
 };
 
 struct OsEvent {
@@ -91,6 +99,14 @@ struct OsEvent {
     int32_t width, height;
     uint32_t character;
 };
+
+// Touch fingers: the first finger down drives the mouse (device 0, through
+// the system's pointer emulation); each further finger takes the lowest free
+// pointer device 1-9 until it is lifted. phase: 0 down, 1 motion, 2 up;
+// x, y: 0..1 across the window of the given client size. False when the
+// finger is the first one or finds no free device.
+bool OS_TranslateTouch(int32_t phase, int64_t finger, float x, float y, int32_t width, int32_t height,
+                       OsEvent* out);
 
 // Takes the next event, false when none is waiting.
 bool OS_PollEvent(OsEvent* event);

@@ -9,6 +9,7 @@
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
 #include "engine/assets/path.h"
+#include "engine/assets/shader.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/timeline.h"
 #include "engine/audio/audio.h"
@@ -170,6 +171,22 @@ void Runner_RequestAnotherGame(const char* gamePath, const char* saveFolder, con
     RunAnotherGameRequest.returnPath = returnPath && *returnPath ? CopyText(returnPath) : nullptr;
 }
 
+void Runner_InstallAssetLookups()
+{
+    // asset_get_index finds every kind of asset by name.
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Object, Object_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Script, Script_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Room, Room_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Sound, Sound_FindByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::AudioSound, Audio_FindSoundByName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Sprite, Sprite_IndexOfName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Background, Background_IndexOfName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Font, Font_IndexOfName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Path, Path_IndexOfName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::TimeLine, TimeLine_IndexOfName);
+    Code_Constant_SetAssetLookup(ConstantAssetKind::Shader, Shader_IndexOfName);
+}
+
 bool Runner_InitGlobals()
 {
     // The texture module's table of built-in images (BuiltinImages_SetTable)
@@ -181,15 +198,7 @@ bool Runner_InitGlobals()
     TempDir_Init();
     Code_Constant_RegisterAll(LayersMode, ExternalCallsDisabled);
     Vantoo_Functions_RegisterConstants(GameHeader && GameHeaderSize > 13 && GameHeader[13] > 1);
-    // asset_get_index finds the assets whose tables exist by name.
-    Code_Constant_SetAssetLookup(ConstantAssetKind::Object, Object_FindByName);
-    Code_Constant_SetAssetLookup(ConstantAssetKind::Script, Script_FindByName);
-    Code_Constant_SetAssetLookup(ConstantAssetKind::Room, Room_FindByName);
-    Code_Constant_SetAssetLookup(ConstantAssetKind::Sound, Sound_FindByName);
-    Code_Constant_SetAssetLookup(ConstantAssetKind::AudioSound, Audio_FindSoundByName);
-    Code_Constant_SetAssetLookup(ConstantAssetKind::Sprite, Sprite_IndexOfName);
-    Code_Constant_SetAssetLookup(ConstantAssetKind::Background, Background_IndexOfName);
-    Code_Constant_SetAssetLookup(ConstantAssetKind::Font, Font_IndexOfName);
+    Runner_InstallAssetLookups();
     ViewPorts_ClearAll();
     Particle_Reset();
     Runner_InitCaptions();

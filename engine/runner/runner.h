@@ -35,6 +35,8 @@ void Runner_RequestAnotherGame(const char* gamePath, const char* saveFolder, con
 
 // The steps of one run, in the order Runner_Main calls them.
 bool Runner_InitGlobals();
+// Lets asset_get_index find every kind of asset by name (part of Runner_InitGlobals).
+void Runner_InstallAssetLookups();
 void Runner_StartUp();
 bool PrepareGame();
 void Runner_ShowSplash();

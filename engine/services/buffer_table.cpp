@@ -10,6 +10,7 @@
 #include "engine/runtime/error.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/services/async_save_load.h"
+#include "engine/services/buffer_vertex_copies.h"
 
 BufferTable Buffer_Table;
 
@@ -403,6 +404,9 @@ void Buffer_Manager_Register()
         {"buffer_get_address", F_BufferGetAddress, 1},
         {"buffer_get_surface", F_BufferGetSurface, 5},
         {"buffer_set_surface", F_BufferSetSurface, 5},
+        {"buffer_create_from_vertex_buffer", F_BufferCreateFromVertexBuffer, 3},
+        {"buffer_create_from_vertex_buffer_ext", F_BufferCreateFromVertexBufferExt, 5},
+        {"buffer_copy_from_vertex_buffer", F_BufferCopyFromVertexBuffer, 5},
     };
     for (const Entry& e : entries) Code_Function_Register(e.name, e.function, e.arguments, 0);
 }

@@ -262,7 +262,25 @@ void Path_MapToProgramDir(char* out, int32_t capacity, const char* path)
     Put(out, capacity, MatchCase(result));
 }
 
-void Path_MapToSaveArea(char* out, int32_t capacity, const char* path)
+namespace {
+
+void MapToSaveArea(char* out, int32_t capacity, const char* path, bool report);
+
+}  // namespace
+
+void Path_MapToSaveArea(char* out, int32_t capacity, const char* path) { MapToSaveArea(out, capacity, path, true); }
+
+char* File_ReadFromSaveAreaSilently(const char* name, uint32_t* size)
+{
+    char path[PathCapacity];
+    MapToSaveArea(path, sizeof path, name, false);
+    return File_ReadWhole(path, size);
+}
+
+namespace {
+
+// `report`: a save says where it was refused or redirected; a read does not.
+void MapToSaveArea(char* out, int32_t capacity, const char* path, bool report)
 {
     if (capacity > 0) out[0] = 0;
     if (!path || capacity <= 0) return;
@@ -286,16 +304,18 @@ void Path_MapToSaveArea(char* out, int32_t capacity, const char* path)
         result = full;
         warn = false;
     } else {
-        RunnerConsole->Print("Error! not allowing save with filename '%s'\n", full.c_str());
+        if (report) RunnerConsole->Print("Error! not allowing save with filename '%s'\n", full.c_str());
         return;
     }
     result = MatchCase(result);
     if (!Put(out, capacity, result)) {
-        RunnerConsole->Print("Error! not allowing save with filename '%s'\n", full.c_str());
+        if (report) RunnerConsole->Print("Error! not allowing save with filename '%s'\n", full.c_str());
         return;
     }
-    if (warn) RunnerConsole->Print("Warning! Save location - redirected to: '%s'\n", out);
+    if (warn && report) RunnerConsole->Print("Warning! Save location - redirected to: '%s'\n", out);
 }
+
+}  // namespace
 
 // ---- Whole files --------------------------------------------------------------------
 

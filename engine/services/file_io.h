@@ -38,6 +38,10 @@ FILE* File_OpenUtf8(const char* path, const char* mode);
 // Whole files by a script's file name.
 char* File_ReadFromSaveArea(const char* name, uint32_t* size);
 char* File_ReadFromProgramDir(const char* name, uint32_t* size);
+// The save-area reader for asset files, which finds them beside the program
+// when they are not in the save area: a name outside the save area is no
+// refused save, so nothing is printed.
+char* File_ReadFromSaveAreaSilently(const char* name, uint32_t* size);
 bool File_ExistsInSaveArea(const char* name);
 bool File_ExistsInProgramDir(const char* name);
 // Writes the bytes as the whole file in the save area, creating its folders.

@@ -6,7 +6,6 @@
 #include "engine/base/timing.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/messages.h"
-#include "engine/graphics/window_settings.h"
 #include "engine/os/message_box.h"
 
 ErrorFormRecord ErrorForm = {nullptr, false};
@@ -82,8 +81,7 @@ int ErrorDialog_Show(ErrorFormRecord* form)
             Messages_Pump();
         }
     }
-    const char* caption = Window_GetCaption();
     OsErrorDialogResult result =
-        OS_ShowErrorDialog(caption ? caption : "", form && form->text ? form->text : "", form && form->ignoreAllowed);
+        OS_ShowErrorDialog("Code Error", form && form->text ? form->text : "", form && form->ignoreAllowed);
     return result == OS_ERROR_DIALOG_ABORT ? 1 : 0;
 }

@@ -60,6 +60,8 @@ bool GetBuiltinVariable(int32_t index, RValue* result)
     return true;
 }
 
+int32_t BuiltinVariableCount() { return BuiltinVariableTable.count; }
+
 bool VariableIsGlobal(int32_t id) { return Variable_GlobalFlag(id) != 0; }
 
 const char* ArchiveString(int32_t index)
@@ -338,6 +340,7 @@ void World_InstallInterpreterHooks()
     VM_Hooks.getVariable = GetVariable;
     VM_Hooks.setVariable = SetVariable;
     VM_Hooks.getBuiltinVariable = GetBuiltinVariable;
+    VM_Hooks.builtinVariableCount = BuiltinVariableCount;
     VM_Hooks.variableIsGlobal = VariableIsGlobal;
     VM_Hooks.archiveString = ArchiveString;
     VM_Hooks.variableName = VariableName;

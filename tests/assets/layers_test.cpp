@@ -93,6 +93,18 @@ protected:
 
 TEST_F(Layers, PoolsRefillInDoublingBatches)
 {
+    // The first fill makes the first growth count (32 layers, 256 instance
+    // elements) without doubling it; each refill makes the growth count and
+    // then doubles it: 32, then 32 more, then 64 ... So a pool's next growth
+    // always equals what it has made.
+    Layer_InitPools();
+    struct Pool {
+        int32_t kind, first;
+    } pools[] = {{0, 32}, {LAYER_ELEMENT_INSTANCE, 256}};
+    for (const Pool& p : pools) {
+        EXPECT_EQ(Layer_PoolSize(p.kind) % p.first, 0) << p.kind;
+        EXPECT_EQ(Layer_PoolGrowth(p.kind), Layer_PoolSize(p.kind)) << p.kind;
+    }
     int32_t made = Layer_PoolSize(0);
     int32_t growth = Layer_PoolGrowth(0);
     std::vector<CRoomLayer*> taken;
@@ -101,6 +113,7 @@ TEST_F(Layers, PoolsRefillInDoublingBatches)
     taken.push_back(Layer_TakeLayer());
     EXPECT_EQ(Layer_PoolSize(0), made + growth);
     EXPECT_EQ(Layer_PoolGrowth(0), growth * 2);
+    EXPECT_EQ(Layer_PoolGrowth(0), Layer_PoolSize(0));
     for (CRoomLayer* l : taken) Layer_ReturnLayer(l);
 
     auto* sprite = static_cast<CSpriteElement*>(Layer_TakeElement(LAYER_ELEMENT_SPRITE));

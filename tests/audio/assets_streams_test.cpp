@@ -316,4 +316,10 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
     EXPECT_TRUE(RenderUntil([&] { return console.Runner().find("already playing") != std::string::npos; }));
     Audio_StopSyncGroup(group);
     EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+
+    // A stopped group starts again from the beginning.
+    Audio_StartSyncGroup(group);
+    EXPECT_TRUE(Audio_SyncGroupIsPlaying(group));
+    EXPECT_TRUE(RenderUntil([&] { return Audio_SyncGroupGetTrackPos(group) > 0.4; }));
+    EXPECT_LT(Audio_SyncGroupGetTrackPos(group), 1.5);
 }

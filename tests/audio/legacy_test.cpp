@@ -1,5 +1,8 @@
 // The legacy sound system, for archives whose options leave the new-audio
 // flag clear: the archive's sounds in the legacy table, four sources a sound.
+#include <algorithm>
+
+#include "engine/audio/audio_device.h"
 #include "engine/audio/legacy_sound.h"
 #include "engine/builtins/action_builtins.h"
 #include "engine/builtins/resource_builtins.h"
@@ -83,12 +86,27 @@ TEST_F(AudioTest, ScriptsAddReplaceAndDeleteLegacySounds)
     EXPECT_TRUE(LegacySound_Play(id, true));
     EXPECT_TRUE(LegacySound_IsPlaying(id));
 
-    // Discarding stops and frees the hardware sound; the next use prepares it again.
+    // Discarding forgets the hardware sound; the next use prepares another.
+    // A discarded sound that plays plays on, and its slot is given back once
+    // it is silent.
+    EXPECT_EQ(LegacySound_HardwareSlotsInUse(), 1);
     CallResource("sound_discard", {Value_Real(id)});
-    EXPECT_FALSE(LegacySound_IsPlaying(id));
+    EXPECT_EQ(LegacySound_HardwareSlotsInUse(), 1);
+    std::vector<int16_t> out(1024 * 2);
+    AudioDevice_Render(out.data(), 1024);
+    EXPECT_NE(*std::max_element(out.begin(), out.end()), 0);  // still heard
+    LegacySound_StopAll();
+    LegacySound_Tick();
+    EXPECT_EQ(LegacySound_HardwareSlotsInUse(), 0);
     CallResource("sound_restore", {Value_Real(id)});
+    EXPECT_EQ(LegacySound_HardwareSlotsInUse(), 1);
     EXPECT_TRUE(LegacySound_Play(id, false));
     EXPECT_TRUE(LegacySound_IsPlaying(id));
+    for (int i = 0; i < 3; ++i) {
+        CallResource("sound_discard", {Value_Real(id)});
+        CallResource("sound_restore", {Value_Real(id)});
+    }
+    EXPECT_LE(LegacySound_HardwareSlotsInUse(), 2);  // the playing one and the prepared one
 
     // Replacing keeps the name and takes the new kind and preload flag.
     EXPECT_EQ(CallResource("sound_replace", {Value_Real(id), Text("other.wav"), Value_Real(2), Value_Real(0)}).real,
@@ -136,6 +154,25 @@ TEST_F(AudioTest, ScriptsAddReplaceAndDeleteLegacySounds)
     CallResource("sound_restore", {Value_Real(99)});
     CallResource("action_replace_sound", {Value_Real(id), Text("tone.wav")});
     EXPECT_EQ(errors.Last(), "Trying to replace non-existing resource.");
+    Sound_FreeAll();
+}
+
+TEST_F(AudioTest, UnderNoAudioLegacySoundsAreNeverPrepared)
+{
+    GameOptions.flags &= ~4u;
+    AudioNewSystem = false;
+    LoadSounds(AudioDescription{});
+    WriteFile("tone.wav", ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.5, kRate, 1), kRate, 1));
+    AudioDisabled = true;
+    const int32_t id = int32_t(CallResource("sound_add", {Text("tone.wav"), Value_Real(0), Value_Real(0)}).real);
+    ASSERT_TRUE(Sound_Exists(id));
+    for (auto use : {+[](int32_t i) { LegacySound_Play(i, false); }, +[](int32_t i) { LegacySound_Stop(i); },
+                     +[](int32_t i) { LegacySound_IsPlaying(i); },
+                     +[](int32_t i) { LegacySound_SetVolume(i, 0.5, 0, true); }, +[](int32_t i) { LegacySound_Restore(i); }})
+        use(id);
+    Sound_PrepareAll();
+    EXPECT_EQ(LegacySound_HardwareSlotsInUse(), 0);
+    AudioDisabled = false;
     Sound_FreeAll();
 }
 

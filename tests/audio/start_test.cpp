@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/options.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_device.h"
+#include "engine/audio/mci_audio.h"
 #include "engine/base/launch_switches.h"
+#include "engine/net/profiler.h"
+#include "engine/world/run_services.h"
 #include "tests/support/test_game.h"
 
 TEST(AudioStart, StartTickAndQuitOnTheDefaultOutput)
@@ -22,8 +27,26 @@ TEST(AudioStart, StartTickAndQuitOnTheDefaultOutput)
     EXPECT_EQ(AudioSources.size(), size_t(AudioSourceCount));
     const int32_t emitter = Audio_EmitterCreate();
     EXPECT_GE(emitter, 0);
+    // Each frame's sound work is the profiler's section "SoundTick" (group 6, tag 17).
+    static std::vector<std::pair<int32_t, int32_t>> sections;
+    static int32_t ends = 0;
+    sections.clear();
+    ends = 0;
+    const RunServices saved = Run_Services;
+    Run_Services.profilerSectionBegin = [](int32_t group, int32_t tag) { sections.emplace_back(group, tag); };
+    Run_Services.profilerSectionEnd = [] { ++ends; };
     for (int i = 0; i < 3; ++i) Sound_UpdateFrame();
+    Run_Services = saved;
+    EXPECT_EQ(sections, (std::vector<std::pair<int32_t, int32_t>>(3, {6, 17})));
+    EXPECT_EQ(ends, 3);
+    char name[32];
+    EXPECT_STREQ(Profiler_SectionName(6, 17, name, sizeof name), "SoundTick");
+    // MP3 music still open at quit is stopped and closed.
+    Mp3_Open("theme.mp3", true, 1.0f);
+    Mci_ClearSent();
     Sound_QuitHardware();
+    ASSERT_NE(Mci_SentCommand(0), nullptr);
+    EXPECT_EQ(std::string(Mci_SentCommand(0)).rfind("status MediaFile", 0), 0u) << Mci_SentCommand(0);
     EXPECT_FALSE(AudioDevice_IsOpen());
     EXPECT_TRUE(AudioSources.empty());
     GameOptions.flags &= ~4u;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/assets/options.h"
 #include "engine/assets/path.h"
 #include "engine/builtins/action_builtins.h"
 #include "engine/os/dialog_provider.h"
@@ -13,6 +14,8 @@
 #include "engine/physics/particle_systems.h"
 #include "engine/physics/particle_types.h"
 #include "engine/services/high_score.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/game_step.h"
 #include "engine/world/instance_iterator.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/run_commands.h"
@@ -217,6 +220,21 @@ TEST_F(ActionBuiltinsTest, APathStartsRelativeOnlyWhenTheActionSaysSo)
     Action(self, "action_path_end");
     EXPECT_EQ(self->path_index, -1);
     Path_DeleteAll();
+}
+
+TEST_F(ActionBuiltinsTest, TheCursorActionSetsTheShowCursorOptionThatARestartReads)
+{
+    const uint32_t saved = GameOptions.flags;
+    struct Case {
+        int sprite, show;
+        bool optionSet;
+    } cases[] = {{5, 0, false}, {-1, 1, true}, {2, -3, false}, {3, 2, true}};
+    for (const Case& c : cases) {
+        Action(self, "action_set_cursor", {c.sprite, c.show});
+        EXPECT_EQ(GameValues.cursorSprite, c.sprite);
+        EXPECT_EQ((GameOptions.flags & GAME_OPTION_SHOW_CURSOR) != 0, c.optionSet) << c.show;
+    }
+    GameOptions.flags = saved;
 }
 
 TEST_F(ActionBuiltinsTest, InstancesAreCreatedAndKilledOnce)

@@ -119,6 +119,17 @@ TEST(GraphicBuiltins, TextureValuesAndUvs)
     EXPECT_EQ(At(uvs, 4), 0);
     EXPECT_EQ(At(uvs, 6), 1);
     EXPECT_EQ(At(uvs, 7), 1);
+    // texture_exists reads its value as a texture id: an entry of a page is none,
+    // even on a page that exists.
+    const int32_t page = Texture_CreateBlank(8, 8, false, false, 0);
+    ASSERT_TRUE(Texture_IsValid(page));
+    TPageEntry onPage{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page)};
+    struct Exists {
+        Val value;
+        double expected;
+    } exists[] = {{page, 1}, {-1, 0}, {Val::Raw(Value_Pointer(&onPage)), 0}};
+    for (const Exists& e : exists) EXPECT_EQ(G("texture_exists", {e.value}).Real(), e.expected);
+    Texture_Free(page);
 
     ErrorCapture errors;
     G("texture_global_scale", {3});

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -14,12 +15,19 @@
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
 #include "engine/assets/path.h"
+#include "engine/assets/shader.h"
 #include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
 #include "engine/assets/timeline.h"
+#include "engine/builtins/builtin_rows.h"
 #include "engine/builtins/resource_builtins.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/runner/runner.h"
 #include "engine/runtime/constants.h"
 #include "engine/services/directory_services.h"
 #include "engine/services/runner_paths.h"
+#include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game.h"
@@ -69,6 +77,10 @@ ArchiveDescription ResourceGame()
     line.name = "tl_two";
     line.moments = {{3, 2}, {7, 3}};
     r.timeLines = {line};
+    ShaderDescription shader;
+    shader.name = "sh_plain";
+    shader.sources[4] = shader.sources[5] = "void main() {}";
+    r.shaders = {shader};
     ArchiveResources_Add(d, r);
     return d;
 }
@@ -85,14 +97,13 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         dir = folder;
         Runner_SetSaveAreaPrefix((dir + "/save/").c_str());
-        // What the runner installs at start-up for asset_get_index.
-        Code_Constant_SetAssetLookup(ConstantAssetKind::Sprite, Sprite_IndexOfName);
-        Code_Constant_SetAssetLookup(ConstantAssetKind::Object, Object_FindByName);
+        Runner_InstallAssetLookups();  // as the start-up does
     }
     void TearDown() override
     {
-        Code_Constant_SetAssetLookup(ConstantAssetKind::Sprite, nullptr);
-        Code_Constant_SetAssetLookup(ConstantAssetKind::Object, nullptr);
+        for (int kind = 0; kind < int(ConstantAssetKind::Count); ++kind)
+            Code_Constant_SetAssetLookup(ConstantAssetKind(kind), nullptr);
+        Shader_FreeAll();
         Runner_SetSaveAreaPrefix(nullptr);
         RunGame::Unload();
         Font_ResetAll();
@@ -156,6 +167,55 @@ TEST_F(ResourceBuiltins, RegistersTheGroupForThisHeader)
     }
 }
 
+TEST_F(ResourceBuiltins, AnOlderHeaderRegistersTheAlphaFormsInsteadOfTheCurrentOnes)
+{
+    const int32_t savedLevel = ArchiveApiLevel;
+    ArchiveApiLevel = 700;  // a GEN7 or GENL header
+    const int before = Code_Function_Count();
+    Resource_RegisterBuiltins();
+    ArchiveApiLevel = savedLevel;
+    ASSERT_EQ(Code_Function_Count() - before, 195);
+    std::vector<std::string> names;
+    for (int i = before; i < Code_Function_Count(); ++i) names.push_back(Code_Function_Entry(i)->name);
+    auto at = [&](const char* name) { return int(std::find(names.begin(), names.end(), name) - names.begin()); };
+    EXPECT_EQ(at("sprite_add_alpha"), at("sprite_replace") + 1);
+    EXPECT_EQ(at("sprite_replace_alpha"), at("sprite_replace") + 2);
+    EXPECT_EQ(at("sprite_delete"), at("sprite_replace") + 3);
+    EXPECT_EQ(at("background_add_alpha"), at("background_add") + 1);
+    EXPECT_EQ(at("background_replace_alpha"), at("background_add") + 2);
+    EXPECT_EQ(at("background_delete"), at("background_add") + 3);
+    for (const char* current : {"sprite_add_sprite", "sprite_replace_sprite", "sprite_save_strip",
+                                "background_add_background", "background_replace_background"})
+        EXPECT_EQ(at(current), int(names.size())) << current;
+
+    // The alpha forms load the file keeping its own alpha.
+    const std::string png = Png("half.png", Solid(6, 4, 0x80FF0000u));
+    const BuiltinRowSet rows = ResourceSpriteBuiltins_Rows();
+    auto row = [&](const char* name) {
+        for (size_t i = 0; i < rows.count; ++i)
+            if (std::string(rows.rows[i].name) == name) return rows.rows[i].entry;
+        return BuiltinFunction(nullptr);
+    };
+    auto call = [&](const char* name, std::vector<RValue> args) {
+        RValue r = Value_Undefined();
+        row(name)(r, nullptr, nullptr, int(args.size()), args.data());
+        return r.real;
+    };
+    const double sprite = call("sprite_add_alpha", {S(png), R(2), R(0), R(1), R(1), R(2)});
+    ASSERT_GE(sprite, 0);
+    EXPECT_EQ(Real("sprite_get_number", {R(sprite)}), 2);
+    EXPECT_EQ(Real("sprite_get_width", {R(sprite)}), 3);
+    EXPECT_EQ(Real("sprite_get_yoffset", {R(sprite)}), 2);
+    EXPECT_EQ(call("sprite_add_alpha", {S(dir + "/none.png"), R(1), R(0), R(1), R(0), R(0)}), -1);
+    EXPECT_EQ(call("sprite_replace_alpha", {R(sprite), S(png), R(1), R(0), R(1), R(0), R(0)}), -1);
+    EXPECT_EQ(Real("sprite_get_number", {R(sprite)}), 1);  // replaced all the same
+    const double background = call("background_add_alpha", {S(png), R(1)});
+    ASSERT_GE(background, 0);
+    EXPECT_EQ(Real("background_get_width", {R(background)}), 6);
+    EXPECT_EQ(call("background_replace_alpha", {R(background), S(dir + "/none.png"), R(1)}), 0);
+    EXPECT_EQ(call("background_replace_alpha", {R(background), S(png), R(1)}), 1);
+}
+
 TEST_F(ResourceBuiltins, QueriesNameCountAndLookUpTheArchivesAssets)
 {
     struct Case {
@@ -177,14 +237,18 @@ TEST_F(ResourceBuiltins, QueriesNameCountAndLookUpTheArchivesAssets)
     EXPECT_EQ(Text("object_get_name", {R(2)}), "spr_shared");
     EXPECT_EQ(Text("room_get_name", {R(0)}), "rm_one");
     EXPECT_EQ(Text("script_get_name", {R(0)}), "scr_go");
-    EXPECT_EQ(Real("asset_get_index", {S("spr_wide")}), 1);
-    EXPECT_EQ(Real("asset_get_index", {S("no_such_asset")}), -1);
-    EXPECT_EQ(Real("asset_get_type", {S("spr_shared")}), 0);  // objects first
-    EXPECT_EQ(Real("asset_get_type", {S("spr_wide")}), 1);
-    EXPECT_EQ(Real("asset_get_type", {S("bg_tile")}), 4);
-    EXPECT_EQ(Real("asset_get_type", {S("scr_go")}), 6);
-    EXPECT_EQ(Real("asset_get_type", {S("rm_one")}), 3);
-    EXPECT_EQ(Real("asset_get_type", {S("nothing")}), -1);
+    struct Asset {
+        const char* name;
+        double index, type;
+    } assets[] = {
+        {"spr_shared", 0, 0},  // the index looks up sprites first, the type objects first
+        {"spr_wide", 1, 1},    {"bg_tile", 0, 4},  {"pth_line", 0, 5}, {"tl_two", 0, 8},
+        {"scr_go", 0, 6},      {"rm_one", 0, 3},   {"sh_plain", 0, 10}, {"no_such_asset", -1, -1},
+    };
+    for (const Asset& asset : assets) {
+        EXPECT_EQ(Real("asset_get_index", {S(asset.name)}), asset.index) << asset.name;
+        EXPECT_EQ(Real("asset_get_type", {S(asset.name)}), asset.type) << asset.name;
+    }
     EXPECT_EQ(Real("font_get_dynamic_texture_size"), 1024);
 }
 
@@ -254,6 +318,29 @@ TEST_F(ResourceBuiltins, SpriteMultiFormsCheckTheirArray)
                             "sprite_prefetch: Sprite id 99 not found\n");
 }
 
+TEST_F(ResourceBuiltins, SpeedBuiltinsOfAMissingSpriteSayItAndAnswerMinusOne)
+{
+    // Registered in layers mode only: called through their rows here.
+    const BuiltinRowSet rows = ResourceSpriteBuiltins_Rows();
+    auto row = [&](const char* name) {
+        for (size_t i = 0; i < rows.count; ++i)
+            if (std::string(rows.rows[i].name) == name) return rows.rows[i].entry;
+        return BuiltinFunction(nullptr);
+    };
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    for (const char* name : {"sprite_get_speed_type", "sprite_get_speed"}) {
+        ASSERT_NE(row(name), nullptr) << name;
+        RValue r = Value_Undefined();
+        RValue index = R(42);
+        row(name)(r, nullptr, nullptr, 1, &index);
+        EXPECT_EQ(r.real, -1.0) << name;
+    }
+    RunnerConsole = saved;
+    EXPECT_EQ(console.text, "Sprite id 42 not found\nSprite id 42 not found\n");
+}
+
 TEST_F(ResourceBuiltins, BackgroundsAreMadeReplacedAndDeleted)
 {
     const int32_t before = Background_GetCount();
@@ -280,6 +367,25 @@ TEST_F(ResourceBuiltins, BackgroundsAreMadeReplacedAndDeleted)
     EXPECT_EQ(errors.Last(), "Trying to duplicate non-existing background.");
     const double copy = Real("background_duplicate", {R(0)});
     EXPECT_EQ(Real("background_get_width", {R(copy)}), 10);
+}
+
+TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)
+{
+    const char* ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::ifstream(ttf)) GTEST_SKIP() << "no DejaVu Sans on this machine";
+    const int32_t saved = GameValues.fontTexturePageSize;
+    for (int32_t side : {256, 512}) {
+        Real("font_set_dynamic_texture_size", {R(side)});
+        EXPECT_EQ(Real("font_get_dynamic_texture_size"), side);
+        const double font = Real("font_add", {S(ttf), R(14), R(0), R(0), R(32), R(127)});
+        CFontKW* made = Font_FromIndex(int32_t(font));
+        ASSERT_NE(made, nullptr);
+        BackendTexture* texture = Texture_GetHandle(made->textureId);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->width, side);
+        EXPECT_EQ(texture->height, side);
+    }
+    GameValues.fontTexturePageSize = saved;
 }
 
 TEST_F(ResourceBuiltins, ObjectsRefuseParentCyclesAndRoomsCheckTheirSlots)

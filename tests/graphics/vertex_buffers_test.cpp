@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/vertex_buffers.h"
 #include "engine/graphics/vertex_format.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/services/buffer.h"
 #include "engine/services/buffer_table.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
@@ -190,6 +193,84 @@ TEST_F(VertexBuffers, BuffersMadeFromBinaryBuffers)
     EXPECT_EQ(e->data[0], 96);
     EXPECT_EQ(e->data[4], 0);
     Buffer_Free(bytes);
+}
+
+TEST_F(VertexBuffers, BinaryBuffersMadeFromAndFilledWithVertices)
+{
+    int unused = -1;
+    if (!Code_Function_Lookup("buffer_copy_from_vertex_buffer", &unused)) Buffer_Manager_Register();
+    const int32_t format = PositionColourFormat();
+    const auto id = static_cast<int32_t>(Call("vertex_create_buffer").real);
+    Call("vertex_begin", {R(id), R(format)});
+    for (int v = 0; v < 3; ++v) {
+        Call("vertex_position", {R(id), R(2 * v + 1), R(2 * v + 2)});
+        Call("vertex_colour", {R(id), R(0x00FF00 + v), R(1)});
+    }
+    Call("vertex_end", {R(id)});
+    const uint8_t* vertices = VertexBuilder_Get(id)->data;
+    auto bytesOf = [](int32_t buffer, int32_t from, int32_t count) {
+        const Buffer* b = Buffer_Get(buffer);
+        return std::vector<uint8_t>(b->data + from, b->data + from + count);
+    };
+    const std::vector<uint8_t> all(vertices, vertices + 36);
+
+    // Every vertex, and a run cut at the last vertex.
+    const auto whole = static_cast<int32_t>(Call("buffer_create_from_vertex_buffer", {R(id), R(0), R(1)}).real);
+    ASSERT_GE(whole, 0);
+    EXPECT_EQ(Buffer_Get(whole)->size, 36);
+    EXPECT_EQ(bytesOf(whole, 0, 36), all);
+    const auto tail =
+        static_cast<int32_t>(Call("buffer_create_from_vertex_buffer_ext", {R(id), R(1), R(4), R(1), R(5)}).real);
+    ASSERT_GE(tail, 0);
+    EXPECT_EQ(Buffer_Get(tail)->size, 24);
+    EXPECT_EQ(Buffer_Get(tail)->alignment, 4);
+    EXPECT_EQ(bytesOf(tail, 0, 24), std::vector<uint8_t>(all.begin() + 12, all.end()));
+    // Into an empty grow buffer at offset 4: it grows to hold the vertex.
+    const int32_t grow = Buffer_Create(0, 1, 1);
+    Call("buffer_copy_from_vertex_buffer", {R(id), R(2), R(1), R(grow), R(4)});
+    EXPECT_EQ(Buffer_Get(grow)->size, 16);
+    EXPECT_EQ(bytesOf(grow, 4, 12), std::vector<uint8_t>(all.begin() + 24, all.end()));
+
+    const auto empty = static_cast<int32_t>(Call("vertex_create_buffer").real);
+    struct Misuse {
+        const char* name;
+        std::vector<double> args;
+        const char* report;
+    } misuses[] = {
+        {"buffer_create_from_vertex_buffer", {99, 0, 1},
+         "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist."},
+        {"buffer_create_from_vertex_buffer", {double(empty), 0, 1},
+         "buffer_create_from_vertex_buffer: Can't create buffer from empty vertex buffer."},
+        {"buffer_create_from_vertex_buffer", {double(id), 0, 2048},
+         "buffer_create_from_vertex_buffer: Illegal alignment size"},
+        {"buffer_create_from_vertex_buffer_ext", {double(id), 0, 0, 0, 1},
+         "buffer_create_from_vertex_buffer_ext: Illegal alignment size"},
+        {"buffer_create_from_vertex_buffer_ext", {double(id), 0, 1, 0, 0},
+         "buffer_create_from_vertex_buffer_ext: Specified number of verts invalid."},
+        {"buffer_create_from_vertex_buffer_ext", {double(id), 0, 1, 3, 1},
+         "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range."},
+        {"buffer_copy_from_vertex_buffer", {99, 0, 1, double(grow), 0},
+         "buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index"},
+        {"buffer_copy_from_vertex_buffer", {double(id), -1, 1, double(grow), 0},
+         "buffer_copy_from_vertex_buffer: Specified start vertex out of range."},
+        {"buffer_copy_from_vertex_buffer", {double(id), 0, 1, 77, 0},
+         "buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index"},
+    };
+    for (const Misuse& m : misuses) {
+        ErrorCapture errors;
+        std::vector<RValue> args;
+        for (double a : m.args) args.push_back(R(a));
+        const RValue result = Call(m.name, args);
+        EXPECT_EQ(errors.Last(), m.report) << m.name;
+        if (std::string(m.name) != "buffer_copy_from_vertex_buffer") {
+            EXPECT_EQ(result.real, -1.0) << m.report;
+        }
+    }
+    Call("vertex_freeze", {R(id)});
+    ErrorCapture errors;
+    Call("buffer_copy_from_vertex_buffer", {R(id), R(0), R(1), R(grow), R(0)});
+    EXPECT_EQ(errors.Last(), "buffer_copy_from_vertex_buffer: Can't copy from frozen vertex buffer.");
+    for (int32_t b : {whole, tail, grow}) Buffer_Free(b);
 }
 
 }  // namespace

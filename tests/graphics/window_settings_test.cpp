@@ -8,6 +8,7 @@
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/os/window.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
@@ -182,6 +183,50 @@ TEST(WindowSettings, FullscreenChangeResetsAtTheNextFrame)
     EXPECT_EQ(DisplayResetCountdown, 0);
     DisplayFullscreen = false;
     RestoreWidth = RestoreHeight = -1;
+}
+
+TEST(WindowSettings, FullScreenIsAnsweredFromTheWindowOnceApplied)
+{
+    // A window that stayed a window (as when the window manager refuses the
+    // request) is not reported full screen; a pending request is.
+    OsWindow* saved = MainWindow;
+    MainWindow = OS_WindowCreate("t", 0, 0, 320, 240, OSWIN_HIDDEN);
+    struct Case {
+        bool asked;
+        int32_t countdown;
+        bool windowFullscreen;
+        bool answer;
+    } cases[] = {
+        {false, 0, false, false}, {true, 1, false, true},  {true, 0, false, false},
+        {true, 0, true, true},    {false, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        DisplayFullscreen = c.asked;
+        DisplayResetCountdown = c.countdown;
+        OS_WindowSetFullscreen(MainWindow, c.windowFullscreen);
+        EXPECT_EQ(Window_IsFullscreen(), c.answer) << c.asked << c.countdown << c.windowFullscreen;
+    }
+    OS_WindowDestroy(MainWindow);
+    MainWindow = saved;
+    DisplayFullscreen = false;
+    DisplayResetCountdown = 0;
+}
+
+TEST(WindowSettings, CentringPlacesTheOuterRectangleInTheMiddle)
+{
+    struct Case {
+        int32_t displayW, displayH, outerW, outerH, frameLeft, frameTop, x, y;
+    } cases[] = {
+        {1920, 1080, 1281, 721, 0, 0, 319, 179},
+        {1920, 1080, 1281, 721, 3, 30, 322, 209},  // the client area inside the frame
+        {800, 600, 1000, 700, 5, 20, -95, -30},
+    };
+    for (const Case& c : cases) {
+        int32_t x = 0, y = 0;
+        Window_CenteredClientPosition(c.displayW, c.displayH, c.outerW, c.outerH, c.frameLeft, c.frameTop, &x, &y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
 }
 
 }  // namespace

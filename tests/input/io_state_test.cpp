@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/views.h"
 #include "engine/input/io_state.h"
 #include "engine/input/virtual_buttons.h"
 #include "engine/runtime/ibuffer.h"
@@ -193,6 +198,56 @@ TEST_F(IoState, VirtualButtonDrivesAKeyWhileThePointerHoldsIt)
     const std::vector<Edges> expected = {{false, true, false}, {true, false, false}, {true, false, false},
                                          {false, false, true}};
     EXPECT_TRUE(seen == expected);
+}
+
+TEST(VirtualButtonHits, WindowPointsReachTheGuiThroughItsProjection)
+{
+    // A 400 x 200 window and back buffer showing a 200 x 200 application
+    // surface letterboxed at x 100 .. 300.
+    const int32_t saved[] = {BackBufferWidth, BackBufferHeight, ClientWidth, ClientHeight, GuiWidth, GuiHeight,
+                             AppSurfaceWidth, AppSurfaceHeight};
+    const bool savedFlags[] = {KeepAspectRatio, AppSurfaceInUse, GuiMaximise};
+    BackBufferWidth = ClientWidth = 400;
+    BackBufferHeight = ClientHeight = 200;
+    AppSurfaceWidth = AppSurfaceHeight = 200;
+    KeepAspectRatio = AppSurfaceInUse = true;
+    struct Case {
+        bool maximise;
+        int32_t guiW, guiH;
+        float scale;
+        double offset;
+        int32_t x, y, gx, gy;
+    } cases[] = {
+        {false, -1, -1, 1, GUI_OFFSET_NOT_SET, 150, 50, 50, 50},     // the surface's own pixels
+        {false, 100, 50, 1, GUI_OFFSET_NOT_SET, 150, 50, 25, 12},    // a GUI of its own size
+        {true, -1, -1, 1, GUI_OFFSET_NOT_SET, 150, 50, 150, 50},     // maximised: the whole window
+        {true, -1, -1, 2, GUI_OFFSET_NOT_SET, 150, 50, 75, 25},      // maximised at scale 2
+        {true, -1, -1, 1, 40, 150, 50, 110, 10},                     // maximised with an offset
+    };
+    for (const Case& c : cases) {
+        GuiMaximise = c.maximise;
+        GuiWidth = c.guiW;
+        GuiHeight = c.guiH;
+        GuiScaleX = GuiScaleY = c.scale;
+        GuiOffsetX = GuiOffsetY = c.offset;
+        int32_t gx = 0, gy = 0;
+        IO_WindowToGui(c.x, c.y, &gx, &gy);
+        EXPECT_EQ(gx, c.gx) << c.maximise << " " << c.guiW << " " << c.scale << " " << c.offset;
+        EXPECT_EQ(gy, c.gy) << c.maximise << " " << c.guiW << " " << c.scale << " " << c.offset;
+    }
+    BackBufferWidth = saved[0];
+    BackBufferHeight = saved[1];
+    ClientWidth = saved[2];
+    ClientHeight = saved[3];
+    GuiWidth = saved[4];
+    GuiHeight = saved[5];
+    AppSurfaceWidth = saved[6];
+    AppSurfaceHeight = saved[7];
+    KeepAspectRatio = savedFlags[0];
+    AppSurfaceInUse = savedFlags[1];
+    GuiMaximise = savedFlags[2];
+    GuiScaleX = GuiScaleY = 1;
+    GuiOffsetX = GuiOffsetY = GUI_OFFSET_NOT_SET;
 }
 
 }  // namespace

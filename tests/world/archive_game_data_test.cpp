@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,8 +12,11 @@
 #include <cstring>
 #include <string>
 
+#include "engine/assets/sprite.h"
+#include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
 #include "engine/runner/command_line.h"
+#include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/code.h"
@@ -118,6 +122,55 @@ TEST_F(GameDataTest, GameFileWithOptionsIni)
     ASSERT_TRUE(Archive_ReadHeader(ArchiveBase, ArchiveLength));
     EXPECT_TRUE(LoadGameData());
     EXPECT_STREQ(Room_GetName(0), "room0");
+}
+
+TEST_F(GameDataTest, AssetFilesBesideTheProgramAreFoundFromAnyWorkingFolder)
+{
+    std::vector<uint8_t> bytes = ArchiveWriter_Build(TestArchive_Basic());
+    WriteFile(directory + "/data.win", std::string(bytes.begin(), bytes.end()));
+    WriteFile(directory + "/beside.png", "12345");
+    WriteFile(directory + "/both.png", "program");
+    SetGamePath(directory + "/data.win");
+    ASSERT_TRUE(RunnerLoadGame());
+    const std::string save = directory + "/save/";
+    Runner_SetSaveAreaPrefix(save.c_str());
+    // A working folder outside the program's folder.
+    char elsewhere[] = "/tmp/kwelsewhereXXXXXX";
+    ASSERT_NE(mkdtemp(elsewhere), nullptr);
+    ASSERT_EQ(mkdir(save.c_str(), 0755), 0);
+    WriteFile(save + "both.png", "save area");
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(elsewhere), 0);
+    struct Case {
+        std::string name;
+        const char* expected;  // null: not found
+    } cases[] = {
+        {"beside.png", "12345"},                      // relative to another working folder
+        {directory + "/beside.png", "12345"},         // the program folder's own path
+        {"both.png", "save area"},                    // the save area first
+        {"missing.png", nullptr},
+        {"/no/such/folder/x.png", nullptr},  // outside every folder: refused silently
+    };
+    ConsoleCapture console;
+    for (const Case& c : cases) {
+        int32_t size = 0;
+        uint8_t* data = Asset_ReadFile(c.name.c_str(), &size);
+        if (!c.expected) {
+            EXPECT_EQ(data, nullptr) << c.name;
+            continue;
+        }
+        if (!data) {
+            ADD_FAILURE() << "not found: " << c.name;
+            continue;
+        }
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size_t(size)), c.expected) << c.name;
+        KW_FREE(data);
+    }
+    EXPECT_EQ(console.Runner().find("not allowing save"), std::string::npos) << console.Runner();
+    ASSERT_EQ(chdir(previous), 0);
+    rmdir(elsewhere);
+    Runner_SetSaveAreaPrefix(nullptr);
 }
 
 TEST_F(GameDataTest, MissingOptionsIniIsOnlyReported)

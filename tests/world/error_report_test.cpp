@@ -12,6 +12,7 @@
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/event_context.h"
 #include "engine/runtime/value.h"
+#include "engine/os/message_box.h"
 #include "engine/world/error_dialog.h"
 #include "engine/world/event_names.h"
 #include "engine/world/run_state.h"
@@ -307,12 +308,59 @@ TEST(ErrorDialogText, WithoutADisplayTheDialogPrintsAndIgnores)
     testing::internal::CaptureStderr();
     EXPECT_EQ(ErrorDialog_Show(&form), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "\n" + std::string(43, '_') + "\nline one\nline two\n");
+              "Code Error: \n" + std::string(43, '_') + "\nline one\nline two\n");
     form.ignoreAllowed = false;
     testing::internal::CaptureStderr();
     EXPECT_EQ(ErrorDialog_Show(&form), 1);
     testing::internal::GetCapturedStderr();
     KW_FREE(form.text);
+}
+
+namespace {
+
+// A scripted player of the error dialog: the buttons pressed in turn.
+std::vector<int> Presses;
+size_t Pressed = 0;
+std::vector<std::string> Shown, Copied;
+bool ScriptedBox(const char*, const char* text, bool, int* pressed)
+{
+    Shown.push_back(text);
+    *pressed = Pressed < Presses.size() ? Presses[Pressed++] : 3;
+    return true;
+}
+bool ScriptedCopy(const char* text)
+{
+    Copied.push_back(text);
+    return true;
+}
+
+}  // namespace
+
+TEST(ErrorDialogText, EscapeKeepsTheDialogAndCopyAfterClearCopiesNothing)
+{
+    constexpr int ESCAPE = -1, ABORT = 3, IGNORE = 4, COPY = 1063, CLEAR = 1064;
+    struct Case {
+        std::vector<int> presses;
+        bool ignoreAllowed;
+        OsErrorDialogResult result;
+        std::vector<std::string> copied;
+        std::string lastShown;
+    } cases[] = {
+        {{ESCAPE, ESCAPE, ABORT}, false, OS_ERROR_DIALOG_ABORT, {}, "oops\nhere"},
+        {{ESCAPE, IGNORE}, true, OS_ERROR_DIALOG_IGNORE, {}, "oops\nhere"},
+        {{IGNORE, ABORT}, false, OS_ERROR_DIALOG_ABORT, {}, "oops\nhere"},  // no Ignore for a fatal error
+        {{COPY, CLEAR, COPY, ABORT}, false, OS_ERROR_DIALOG_ABORT, {"oops\r\nhere"}, " "},
+    };
+    for (const Case& c : cases) {
+        Presses = c.presses;
+        Pressed = 0;
+        Shown.clear();
+        Copied.clear();
+        EXPECT_EQ(OS_RunErrorDialog("Code Error", "oops\r\nhere", c.ignoreAllowed, ScriptedBox, ScriptedCopy), c.result);
+        EXPECT_EQ(Pressed, c.presses.size());
+        EXPECT_EQ(Copied, c.copied);
+        EXPECT_EQ(Shown.back(), c.lastShown);
+    }
 }
 
 TEST(EventNames, NamesOfEveryEventKind)

@@ -10,6 +10,7 @@
 
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/interpreter/vm.h"
+#include "engine/runtime/variable_table.h"
 #include "engine/world/instance.h"
 #include "engine/world/interpreter_services.h"
 #include "engine/world/variable_access.h"
@@ -244,6 +245,42 @@ TEST_F(InterpreterTest, WithVisitsEveryInstanceOfTheObjectAndRestoresSelf)
     EXPECT_EQ(Real(bystander, X), 10.0);
 }
 
+TEST_F(InterpreterTest, WithVisitsTwoInstancesInCollectionOrderAndMoreFromTheLast)
+{
+    // with (object) { x := order; order += 1 } over 1, 2, 3 and 5 instances
+    // made in order; expected: the creation index visited at each step.
+    struct Case {
+        int count;
+        std::vector<int> visits;
+    } cases[] = {{1, {0}}, {2, {0, 1}}, {3, {2, 1, 0}}, {5, {4, 3, 2, 1, 0}}};
+    for (const Case& c : cases) {
+        int32_t kind = world.AddObject();
+        std::vector<CInstance*> made;
+        for (int i = 0; i < c.count; ++i) made.push_back(world.Create(kind));
+        Assembler p;
+        p.PushDouble(0);
+        p.PopVar(-7, LOCAL_SUM, VM_TYPE_DOUBLE);
+        p.PushInt(int16_t(kind));
+        int32_t enter = p.Branch(VM_OP_PUSHENV);
+        int32_t body = p.Here();
+        p.PushVar(-7, LOCAL_SUM);
+        p.PopVar(-1, X, VM_TYPE_VARIABLE);
+        p.PushVar(-7, LOCAL_SUM);
+        p.PushDouble(1);
+        p.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+        p.PopVar(-7, LOCAL_SUM, VM_TYPE_VARIABLE);
+        int32_t leave = p.Branch(VM_OP_POPENV, body);
+        p.Patch(enter, leave);
+        BufferHolder code(p.Build(1));
+        ASSERT_NE(code.b, nullptr);
+        ErrorCapture errors;
+        VM_ExecuteCode(code.b, "with", self, self, nullptr, 0, nullptr);
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        for (size_t step = 0; step < c.visits.size(); ++step)
+            EXPECT_EQ(Real(made[size_t(c.visits[step])], X), double(step)) << c.count << " instances, step " << step;
+    }
+}
+
 TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
 {
     struct Case {
@@ -294,6 +331,8 @@ TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
 
 TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
 {
+    const std::string builtinRange =
+        "DoPushBuiltin :: variable index is out of range 9999 max is " + std::to_string(BuiltinVariableTable.count);
     struct Case {
         const char* name;
         std::vector<uint32_t> words;
@@ -313,6 +352,8 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
          "DoPopEnv :: popenv without a with statement at offset 0x00000000"},
         {"unset local", {Assembler::Word(VM_OP_PUSH, 5, 0, -7), Assembler::Ref(LOCAL_SUM)},
          "not set before reading it."},
+        {"built-in variable out of range", {Assembler::Word(VM_OP_PUSHB, 5, 0, 0), 9999u},
+         builtinRange.c_str()},
     };
     for (const Case& c : cases) {
         Assembler a;

@@ -96,6 +96,7 @@ struct VMHooks {
                         RValue* value);
     // Global built-in variable n (push.b); false when there is none.
     bool (*getBuiltinVariable)(int32_t index, RValue* result);
+    int32_t (*builtinVariableCount)();
     bool (*variableIsGlobal)(int32_t id);  // declared with `globalvar`
     const char* (*archiveString)(int32_t index);  // null outside the table
     const char* (*variableName)(int32_t id);

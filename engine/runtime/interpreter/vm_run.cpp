@@ -136,6 +136,7 @@ struct VMState {
         void* walk;  // null: the statement has nothing to visit
         CInstance* savedSelf;
         CInstance* savedOther;
+        CInstance* second;  // over exactly two instances: the one still to visit
     };
     std::vector<WithRecord> withs;
     std::vector<uint8_t> tags;  // one per slot, bottom first
@@ -333,6 +334,9 @@ void ReleaseOperand(Operand& o)
     if (o.cls == CLASS_STRING) o.str = RValueString_Drop(o.str);
 }
 
+// Multiply names its operand faults without a prefix.
+bool Unprefixed(const char* prefix) { return std::strcmp(prefix, "DoMul") == 0; }
+
 // Pops an operand of the typed families. `which` is ":1:" for the right
 // operand, ":2:" for the left; undefined is accepted only when asked (set).
 bool PopOperand(VMState* s, int32_t type, Operand* o, const char* prefix, const char* which, bool acceptUndefined)
@@ -381,7 +385,7 @@ bool PopOperand(VMState* s, int32_t type, Operand* o, const char* prefix, const 
             o->cls = CLASS_UNDEFINED;
             return true;
         }
-        return Fail(s, "%s %s undefined value", prefix, which);
+        return Unprefixed(prefix) ? Fail(s, "undefined value") : Fail(s, "%s %s undefined value", prefix, which);
     case VALUE_ARRAY:
     case VALUE_PTR:
     case VALUE_OBJECT:
@@ -393,8 +397,13 @@ bool PopOperand(VMState* s, int32_t type, Operand* o, const char* prefix, const 
             return true;
         }
         Value_Clear(&v);
-        return Fail(s, "%s %s %s", prefix, which, o->kind == VALUE_ARRAY ? "illegal array use" : "illegal pointer use");
-    default: Value_Clear(&v); return Fail(s, "%s %s Malformed variable", prefix, which);
+        {
+            const char* use = o->kind == VALUE_ARRAY ? "illegal array use" : "illegal pointer use";
+            return Unprefixed(prefix) ? Fail(s, "%s", use) : Fail(s, "%s %s %s", prefix, which, use);
+        }
+    default:
+        Value_Clear(&v);
+        return Unprefixed(prefix) ? Fail(s, "Variable is malformed") : Fail(s, "%s %s Malformed variable", prefix, which);
     }
 }
 
@@ -579,7 +588,11 @@ bool Binary(VMState* s, uint32_t w)
         } else if (op == 12 || op == 8) {
             ok = Fail(s, "%s :: Execution Error", prefix);
         } else {
-            ok = Fail(s, "%s :: Execution Engine - Cannot operate on string type", prefix);
+            // A string read from a variable names its operand.
+            const char* where = (r.cls == CLASS_STRING && r.wasVariable)   ? ":1:"
+                                : (l.cls == CLASS_STRING && l.wasVariable) ? ":2:"
+                                                                           : "::";
+            ok = Fail(s, "%s %s Execution Engine - Cannot operate on string type", prefix, where);
         }
         ReleaseOperand(l);
         ReleaseOperand(r);
@@ -1002,9 +1015,14 @@ bool ReadVariable(VMState* s, const Reference& r, RValue* out)
     if (target == -4) return Fail(s, "Unable to find any instance for object index '%d' name '%s'", target, TargetName(target));
     if (target < -5)
         return Fail(s, "Variable %s.%s(%d, %d) cannot be resolved.", TargetName(target), NameOf(r.id), r.id, r.index);
+    ArrayIndexFault.set = false;
     bool found = VM_Hooks.getVariable && VM_Hooks.getVariable(s->self, s->other, target, r.id, r.index, out);
     if (!found) {
         Value_Clear(out);
+        if (ArrayIndexFault.set)
+            return Fail(s, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
+                        ArrayIndexFault.row, ArrayIndexFault.column, ArrayIndexFault.rowCount,
+                        ArrayIndexFault.rowLength, target, NameOf(r.id), r.id, r.index);
         return Fail(s, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", target, NameOf(r.id), r.id, r.index);
     }
     if (Value_Kind(out) == VALUE_UNSET)
@@ -1043,7 +1061,8 @@ bool DoPush(VMState* s, uint32_t w, const uint8_t* operand)
         RValue v = Value_Undefined();
         int32_t index = int32_t(uint32_t(i32) & VM_REF_ID_MASK);
         if (!VM_Hooks.getBuiltinVariable || !VM_Hooks.getBuiltinVariable(index, &v))
-            return Fail(s, "DoPushBuiltin :: variable index is out of range %d", index);
+            return Fail(s, "DoPushBuiltin :: variable index is out of range %d max is %d", index,
+                        VM_Hooks.builtinVariableCount ? VM_Hooks.builtinVariableCount() : 0);
         return PushValue(s, v);
     }
     if (opcode == VM_OP_PUSHL || opcode == VM_OP_PUSHG) {
@@ -1234,7 +1253,7 @@ bool DoPushEnv(VMState* s, uint32_t w)
     if (!PopBytes(s, &target, 4)) return false;
     if (target == -5) return Fail(s, "Cannot use global in with statement");
     if (target == -7) return Fail(s, "Cannot use local in with statement");
-    VMState::WithRecord record{nullptr, s->self, s->other};
+    VMState::WithRecord record{nullptr, s->self, s->other, nullptr};
     int32_t count = 0;
     if (VM_Hooks.withBegin) record.walk = VM_Hooks.withBegin(&s->self, &s->other, target, &count);
     if (count <= 0) {
@@ -1246,6 +1265,11 @@ bool DoPushEnv(VMState* s, uint32_t w)
         Jump(s, w);  // to the matching popenv, which ends the statement
         return true;
     }
+    if (count == 2 && VM_Hooks.withNext) {
+        // Two instances run in the order they were collected, unlike longer walks.
+        record.second = s->self;
+        VM_Hooks.withNext(record.walk, &s->self, &s->other);
+    }
     s->withs.push_back(record);
     return true;
 }
@@ -1255,6 +1279,12 @@ bool DoPopEnv(VMState* s, uint32_t w)
     if (s->withs.empty()) return Fail(s, "DoPopEnv :: popenv without a with statement at offset 0x%08x", uint32_t(s->current));
     VMState::WithRecord& record = s->withs.back();
     const bool breakOut = ((w >> 16) & 0xFF) == 0xF0;
+    if (!breakOut && record.second) {
+        s->self = record.second;
+        record.second = nullptr;
+        Jump(s, w);
+        return true;
+    }
     if (!breakOut && record.walk && VM_Hooks.withNext && VM_Hooks.withNext(record.walk, &s->self, &s->other)) {
         Jump(s, w);  // back into the body for the next instance
         return true;
