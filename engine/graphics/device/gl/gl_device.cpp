@@ -817,10 +817,9 @@ bool GLDevice::Present()
 {
     if (lost || !backBuffer) return false;
     if (OS_GLIsOffscreen(context)) {
-        // Nothing is shown: the frame is sent to the renderer, which works on it
-        // while the next is built (the renderer itself bounds how many queue up;
-        // read-backs wait for what they read).
-        gl.glFlush();
+        // Nothing is shown; finishing the frame keeps frames from queueing up
+        // (on llvmpipe a flush alone costs the next frame more main-thread time).
+        gl.glFinish();
         return true;
     }
     int32_t w = 0, h = 0;
