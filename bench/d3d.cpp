@@ -1,7 +1,8 @@
 // The game's heaviest kind of frame on the offscreen OpenGL device: 300 model
 // draws of 200 to 2,000 triangles, each with its own world transform, under
 // lighting and fog, plus 40 built-in shapes; and the loading of a
-// 20,000-line .d3d file (MB/s of text).
+// 20,000-line .d3d file (MB/s of text). The frame reports the draw calls and
+// state changes it sends to the device per frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/d3d_models.h"
+#include "engine/graphics/device/counting_device.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -65,6 +68,8 @@ void BM_ModelFrame(benchmark::State& state)
     for (int32_t i = 0; i < 300; ++i) trianglesPerFrame += 200 * (i % 10 + 1);
     Draw_SetColour(0xFFFFFF);
     Draw_SetAlpha(1);
+    CountingDevice counter(GfxDevice);
+    GfxDevice = &counter;
     for (auto _ : state) {
         Frame_Begin();
         Device_SetViewport(0, 0, Width, Height);
@@ -98,6 +103,9 @@ void BM_ModelFrame(benchmark::State& state)
         Batch_Submit();
         Frame_End(true);
     }
+    GfxDevice = counter.Inner();
+    state.counters["draws/frame"] = double(counter.counts.draws) / double(state.iterations());
+    state.counters["states/frame"] = double(counter.counts.StateChanges()) / double(state.iterations());
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["model triangles/frame"] = double(trianglesPerFrame);
     for (int32_t id : models) Model_Destroy(id);

@@ -1,11 +1,16 @@
-// A whole frame of a match with drawing, offscreen on OpenGL at 1280 x 720
-// (llvmpipe on a machine without a GPU): the step, the 3D room, the models,
-// the HUD and the present (which finishes the frame offscreen). Four bots on
-// NORMAL; arg 0: the first wave under way; arg 1: full load (bench/match_load.h,
-// the enemies at the cap of 120). Skipped where no offscreen GL context can be made.
+// Whole frames of the game with drawing, offscreen on OpenGL (llvmpipe on a
+// machine without a GPU): the step, the 3D room, the models, the HUD and the
+// present. Four bots on NORMAL. BM_MatchFrame args: the load (0: the first
+// wave under way; 1: full load, bench/match_load.h, the enemies at the cap
+// of 120) and the back buffer's height (720: 1280 x 720, 1080: 1920 x 1080).
+// BM_MenuFrame: the title menu as the program first shows it. Counters per
+// frame, read through a counting device: draw calls and state changes sent to
+// the device. Skipped where no offscreen GL context can be made.
 #include <benchmark/benchmark.h>
 
 #include "bench/match_load.h"
+#include "engine/graphics/device/counting_device.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/runner/layer_hooks.h"
 #include "tests/support/match_runner.h"
@@ -13,15 +18,46 @@
 
 namespace {
 
-void BM_MatchFrame(benchmark::State& state)
+bool StartGL(benchmark::State& state, int32_t height)
 {
     Runner_InstallLayerHooks();
-    if (!OffscreenGL_Available() || !OffscreenGL_Start(1280, 720)) {
+    const int32_t width = height * 16 / 9;
+    if (!OffscreenGL_Available() || !OffscreenGL_Start(width, height)) {
         state.SkipWithError("no offscreen GL");
-        return;
+        return false;
     }
-    ClientWidth = 1280;
-    ClientHeight = 720;
+    ClientWidth = width;
+    ClientHeight = height;
+    return true;
+}
+
+void StopGL()
+{
+    Graphics_Shutdown();
+    Display_PlatformFactory = nullptr;
+}
+
+// Counts the device calls of the timed frames; the device goes back as it was
+// before the runner is torn down.
+class CountedFrames {
+public:
+    CountedFrames() : counter(GfxDevice) { GfxDevice = &counter; }
+    ~CountedFrames() { GfxDevice = counter.Inner(); }
+    void Report(benchmark::State& state) const
+    {
+        const double frames = double(state.iterations());
+        state.counters["draws/frame"] = double(counter.counts.draws) / frames;
+        state.counters["states/frame"] = double(counter.counts.StateChanges()) / frames;
+        state.counters["transforms/frame"] = double(counter.counts.transforms) / frames;
+    }
+
+private:
+    CountingDevice counter;
+};
+
+void BM_MatchFrame(benchmark::State& state)
+{
+    if (!StartGL(state, int32_t(state.range(1)))) return;
     {
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
@@ -38,6 +74,7 @@ void BM_MatchFrame(benchmark::State& state)
         } else {
             MatchRunner::SetDrawing(true);
             for (int32_t f = 0; f < 10; ++f) runner.Step();  // first uses of textures and buffers
+            CountedFrames counted;
             int32_t n = 0;
             for (auto _ : state) {
                 runner.Step();
@@ -47,12 +84,35 @@ void BM_MatchFrame(benchmark::State& state)
                     state.ResumeTiming();
                 }
             }
+            counted.Report(state);
             MatchLoad::Count(state, runner);
         }
     }
-    Graphics_Shutdown();
-    Display_PlatformFactory = nullptr;
+    StopGL();
 }
-BENCHMARK(BM_MatchFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_MatchFrame)
+    ->Args({0, 720})
+    ->Args({1, 720})
+    ->Args({1, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+
+void BM_MenuFrame(benchmark::State& state)
+{
+    if (!StartGL(state, 720)) return;
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        if (!runner.EnterMenu()) {
+            state.SkipWithError(runner.Error().c_str());
+        } else {
+            for (int32_t f = 0; f < 10; ++f) runner.Step();
+            CountedFrames counted;
+            for (auto _ : state) runner.Step();
+            counted.Report(state);
+        }
+    }
+    StopGL();
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

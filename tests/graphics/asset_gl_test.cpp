@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/assets/texture.h"
 #include "engine/graphics/bitmap32.h"
 #include "engine/base/memory_manager.h"
+#include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -222,6 +224,54 @@ TEST_F(AssetsOnGL, GrabsAndArchiveCopiesBecomeImagesOfTheirOwn)
     EXPECT_NE(image->entry, Background_FromIndex(archive)->entry);
     Sprite_ResetAll();
     ActiveRoom = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A page of the archive lives on the device alone, its size rounded up to
+// powers of two with the margin clear; writing pixels into it later still
+// works (the system copy is made then). PNG and raw pages alike.
+TEST_F(AssetsOnGL, ArchivePagesKeepNoSystemCopy)
+{
+    ImageDescription image = Filled(3, 2, 0xFF204080u);
+    image.pixels[1] = 0x80FF0000u;
+    std::vector<uint8_t> raw(16 + 3 * 2 * 4);
+    const uint32_t header[4] = {0x20574152u /* "RAW " */, 3, 2, 0};
+    std::memcpy(raw.data(), header, sizeof header);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        // Raw pages keep RGBA bytes.
+        const uint32_t argb = image.pixels[i];
+        const uint8_t rgba[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24)};
+        std::memcpy(raw.data() + 16 + 4 * i, rgba, 4);
+    }
+    const std::vector<uint8_t> pages[2] = {ArchiveAssets_EncodePng(image), raw};
+    for (const std::vector<uint8_t>& page : pages) {
+        TextureImageInfo info{};
+        BackendTexture* texture = BackendTexture_CreateFromImage(page.data(), int32_t(page.size()), &info, 0);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->systemCopy, nullptr);
+        EXPECT_EQ(info.width, 3);
+        ASSERT_EQ(texture->width, 4);
+        ASSERT_EQ(texture->height, 2);
+        DeviceLockedRect locked;
+        ASSERT_TRUE(texture->texture->Lock(0, &locked, nullptr, DEVLOCK_READONLY));
+        const auto* texels = static_cast<const uint32_t*>(locked.bits);
+        const std::vector<uint32_t> expected = {0xFF204080u, 0x80FF0000u, 0xFF204080u, 0,
+                                                0xFF204080u, 0xFF204080u, 0xFF204080u, 0};
+        EXPECT_EQ(std::vector<uint32_t>(texels, texels + 8), expected);
+        texture->texture->Unlock(0);
+        const uint32_t green[4] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+        EXPECT_TRUE(BackendTexture_UpdatePixels(texture, 0, 2, 2, green));
+        ASSERT_TRUE(texture->texture->Lock(0, &locked, nullptr, DEVLOCK_READONLY));
+        texels = static_cast<const uint32_t*>(locked.bits);
+        EXPECT_EQ(texels[1], 0xFF00FF00u);
+        EXPECT_EQ(texels[4 + 1], 0xFF00FF00u);
+        EXPECT_EQ(texels[2], 0xFF204080u);  // outside the update
+        texture->texture->Unlock(0);
+        BackendTexture_Free(texture);
+    }
 }
 
 }  // namespace

@@ -386,6 +386,84 @@ TEST_F(GLLighting, PointLightIsPlacedInTheWorldUnderTheCurrentView)
     EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFF7F7F7Fu, 2);
 }
 
+// Lights are sent under the view once; quads moved by the world matrix alone
+// are still lit from where the light stands in the world: each draw matches
+// the same quad drawn with the light and view given afresh.
+TEST_F(GLLighting, LightsStayInTheWorldWhileOnlyTheWorldMatrixChanges)
+{
+    DeviceLight light{};
+    light.type = DEVLIGHT_POINT;
+    light.diffuse = {1, 1, 1, 0};
+    light.range = 1000;
+    light.attenuation0 = 1;
+    light.attenuation1 = 0.1f;
+    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
+    auto giveLightAndView = [&] {
+        device->SetTransform(DEVTS_VIEW, Identity);
+        device->SetLight(0, light);
+        device->LightEnable(0, true);
+        device->SetTransform(DEVTS_VIEW, view);
+    };
+    auto world = [&](float tz) {
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, tz, 1};
+        device->SetTransform(DEVTS_WORLD, m);
+    };
+    const float moves[3] = {0, 10, 3};
+    uint32_t moved[3], fresh[3];
+    giveLightAndView();
+    for (int32_t i = 0; i < 3; ++i) {
+        world(moves[i]);
+        device->Clear(DEVCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        LitQuad(5, -1, 0xFFFFFFFF, 1);
+        moved[i] = BackPixel(32, 32);
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        world(moves[i]);
+        giveLightAndView();
+        device->Clear(DEVCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        LitQuad(5, -1, 0xFFFFFFFF, 1);
+        fresh[i] = BackPixel(32, 32);
+    }
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(moved[i], fresh[i]) << "move " << i;
+    EXPECT_NE(moved[0], moved[1]);  // farther from the light: darker
+    EXPECT_NE(moved[1], moved[2]);
+}
+
+// Locks go through a system copy made at the lock: what a whole-texture
+// write left is read back, a partial write keeps the texels around it, and
+// the texture samples what was written.
+TEST_F(GLBackEnd, TextureLocksSeeWhatEarlierLocksWrote)
+{
+    DeviceTexture* texture = device->CreateTexture(4, 4, 1, 0, DEVFMT_A8R8G8B8, DEVPOOL_MANAGED);
+    ASSERT_NE(texture, nullptr);
+    DeviceLockedRect locked;
+    ASSERT_TRUE(texture->Lock(0, &locked, nullptr, 0));
+    for (uint32_t i = 0; i < 16; ++i) static_cast<uint32_t*>(locked.bits)[i] = 0xFF000000u | i * 0x100401u;
+    texture->Unlock(0);
+    DeviceRect one{2, 1, 3, 2};
+    ASSERT_TRUE(texture->Lock(0, &locked, &one, 0));
+    *static_cast<uint32_t*>(locked.bits) = 0xFFFFFFFFu;
+    texture->Unlock(0);
+    ASSERT_TRUE(texture->Lock(0, &locked, nullptr, DEVLOCK_READONLY));
+    ASSERT_EQ(locked.pitch, 16);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(static_cast<uint32_t*>(locked.bits)[i], i == 6 ? 0xFFFFFFFFu : 0xFF000000u | i * 0x100401u) << i;
+    texture->Unlock(0);
+
+    device->SetTexture(0, texture);
+    device->SetSamplerState(0, DEVSAMP_MAGFILTER, DEVTEXF_POINT);
+    VertexPCT v[4] = {{-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}, {-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
+                      {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}, {1, 1, 0.5f, 0xFFFFFFFF, 1, 0}};
+    device->SetFVF(FVF_PCT);
+    device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPCT));
+    const int32_t cell = Size / 4;
+    EXPECT_EQ(BackPixel(2 * cell + 2, cell + 2), 0xFFFFFFFFu);
+    EXPECT_EQ(BackPixel(cell + 2, cell + 2), 0xFF000000u | 5 * 0x100401u);
+    EXPECT_EQ(BackPixel(3 * cell + 2, 3 * cell + 2), 0xFF000000u | 15 * 0x100401u);
+    device->SetTexture(0, nullptr);
+    delete texture;
+}
+
 TEST_F(GLBackEnd, RenderTargetTexturesSampleRightWayUp)
 {
     DeviceTexture* target = device->CreateTexture(Size, Size, 1, DEVUSAGE_RENDERTARGET, DEVFMT_A8R8G8B8,

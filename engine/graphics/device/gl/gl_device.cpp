@@ -136,8 +136,8 @@ float FloatOf(uint32_t bits)
 enum : uint32_t {
     DIRTY_TARGETS = 1u << 0,
     DIRTY_VIEWPORT = 1u << 1,
-    DIRTY_TRANSFORM = 1u << 2,
-    DIRTY_LIGHTS = 1u << 3,
+    DIRTY_TRANSFORM = 1u << 2,  // the model-view matrix (world or view)
+    DIRTY_LIGHTS = 1u << 3,     // lights, or the view they are sent under
     DIRTY_DEPTH = 1u << 4,
     DIRTY_BLEND = 1u << 5,
     DIRTY_ALPHATEST = 1u << 6,
@@ -148,6 +148,7 @@ enum : uint32_t {
     DIRTY_STENCIL = 1u << 11,
     DIRTY_COLOURWRITE = 1u << 12,
     DIRTY_TEXTURE = 1u << 13,
+    DIRTY_PROJECTION = 1u << 14,
     DIRTY_ALL = 0xFFFFFFFFu,
 };
 
@@ -205,8 +206,12 @@ public:
     GLuint id;
     int32_t width, height, levels;
     DeviceFormat format;
-    bool managed;                 // keeps a system copy and can be locked
-    std::vector<uint8_t> shadow;  // the system copy
+    bool managed;                 // can be locked
+    // The system copy locks go through, made at a lock and dropped once the
+    // whole texture has been written, so a texture filled once costs no
+    // memory beside the renderer's own.
+    std::vector<uint8_t> shadow;
+    bool written = false;  // some pixels have been uploaded
     GLSurface level0;
     GLint magFilter = GL_NEAREST, minFilter = GL_NEAREST, wrapS = GL_REPEAT, wrapT = GL_REPEAT;
     DeviceRect lockRect{};
@@ -311,7 +316,8 @@ private:
     GLuint NewTexture(int32_t width, int32_t height, const GLFormatInfo& info, const void* pixels);
     void FlushState();
     void ApplyTargets();
-    void ApplyTransforms();
+    void ApplyProjection();
+    void LoadModelView();
     void ApplyLights();
     void ApplyFog();
     void ApplyTexture();
@@ -358,6 +364,7 @@ private:
     GLuint boundArrayBuffer = 0;
     GLuint boundTexture = 0;
     bool textureEnabled = false;
+    GLint textureEnvMode = 0;  // the stage blend last sent (0: none yet)
     bool colourArray = false, normalArray = false, texcoordArray = false;
     bool colourMaterial = false;
 
@@ -467,7 +474,6 @@ GLTexture::GLTexture(GLDevice* device, GLuint id, int32_t width, int32_t height,
     : GLResource(device), id(id), width(width), height(height), levels(levels), format(format), managed(managed),
       level0(device, id, 0, width, height, format, false, this)
 {
-    if (managed) shadow.assign(static_cast<size_t>(width) * height * FormatInfo(format).bytes, 0);
 }
 
 GLTexture::~GLTexture()
@@ -492,6 +498,16 @@ bool GLTexture::Lock(int32_t level, DeviceLockedRect* out, const DeviceRect* rec
     if (r.left < 0 || r.top < 0 || r.right > width || r.bottom > height || r.right < r.left || r.bottom < r.top)
         return false;
     int32_t bytes = FormatInfo(format).bytes;
+    if (shadow.empty()) {
+        shadow.assign(static_cast<size_t>(width) * height * bytes, 0);
+        // What the lock does not overwrite must read as the texture holds it.
+        const bool whole = r.left == 0 && r.top == 0 && r.right == width && r.bottom == height;
+        if (written && (!whole || (flags & DEVLOCK_READONLY)) &&
+            !device->ReadSurface(&level0, DeviceRect{0, 0, width, height}, shadow.data(), width * bytes)) {
+            shadow = std::vector<uint8_t>();
+            return false;
+        }
+    }
     out->pitch = width * bytes;
     out->bits = shadow.data() + static_cast<size_t>(r.top) * out->pitch + static_cast<size_t>(r.left) * bytes;
     lockRect = r;
@@ -515,6 +531,8 @@ void GLTexture::Unlock(int32_t level)
                                shadow.data() + (static_cast<size_t>(lockRect.top) * width + lockRect.left) *
                                                    info.bytes);
     device->gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    written = true;
+    if (w == width && h == height) shadow = std::vector<uint8_t>();
 }
 
 GLVertexBuffer::GLVertexBuffer(GLDevice* device, GLuint id, uint32_t size) : GLResource(device), id(id), size(size)
@@ -799,7 +817,8 @@ bool GLDevice::Present()
 {
     if (lost || !backBuffer) return false;
     if (OS_GLIsOffscreen(context)) {
-        // Nothing is shown; finishing the frame keeps frames from queueing up.
+        // Nothing is shown; finishing the frame keeps frames from queueing up
+        // (on llvmpipe a flush alone costs the next frame more main-thread time).
         gl.glFinish();
         return true;
     }
@@ -823,16 +842,19 @@ bool GLDevice::Present()
 void GLDevice::SetTransform(DeviceTransform which, const float matrix[16])
 {
     if (which < 0 || which > 2) return;
+    if (std::memcmp(transforms[which], matrix, sizeof transforms[which]) == 0) return;
     std::memcpy(transforms[which], matrix, sizeof transforms[which]);
-    dirty |= DIRTY_TRANSFORM;
-    if (which == DEVTS_VIEW) dirty |= DIRTY_LIGHTS;
-    if (which == DEVTS_PROJECTION) dirty |= DIRTY_FOG;
+    // A new world matrix only changes the model-view matrix: the lights stay
+    // where the view put them, and fog follows the projection alone.
+    if (which == DEVTS_WORLD) dirty |= DIRTY_TRANSFORM;
+    if (which == DEVTS_VIEW) dirty |= DIRTY_TRANSFORM | DIRTY_LIGHTS;
+    if (which == DEVTS_PROJECTION) dirty |= DIRTY_PROJECTION | DIRTY_FOG;
 }
 
 void GLDevice::SetViewport(const DeviceViewport& value)
 {
     viewport = value;
-    dirty |= DIRTY_VIEWPORT | DIRTY_TRANSFORM;
+    dirty |= DIRTY_VIEWPORT | DIRTY_PROJECTION;
 }
 
 void GLDevice::SetRenderState(uint32_t state, uint32_t value)
@@ -1153,7 +1175,7 @@ bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCoun
     if (layout.position < 0) return false;
     if ((type == DEVPRIM_POINTLIST) != pointRaster) {
         pointRaster = type == DEVPRIM_POINTLIST;
-        dirty |= DIRTY_TRANSFORM;
+        dirty |= DIRTY_PROJECTION;
     }
     FlushState();
     // Into a buffer object the "pointer" is a byte offset: it stays an integer
@@ -1216,8 +1238,9 @@ void GLDevice::FlushState()
         gl.glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
         gl.glDepthRange(viewport.minZ, viewport.maxZ);
     }
-    if (dirty & DIRTY_TRANSFORM) ApplyTransforms();
-    if (dirty & (DIRTY_LIGHTS | DIRTY_TRANSFORM)) ApplyLights();
+    if (dirty & DIRTY_PROJECTION) ApplyProjection();
+    if (dirty & DIRTY_LIGHTS) ApplyLights();
+    else if (dirty & DIRTY_TRANSFORM) LoadModelView();
     if (dirty & DIRTY_DEPTH) {
         if (renderStates[DEVRS_ZENABLE]) gl.glEnable(GL_DEPTH_TEST);
         else gl.glDisable(GL_DEPTH_TEST);
@@ -1252,7 +1275,7 @@ void GLDevice::FlushState()
                                                                                                           : GL_FILL);
         gl.glShadeModel(renderStates[DEVRS_SHADEMODE] == DEVSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
     }
-    if (dirty & (DIRTY_FOG | DIRTY_TRANSFORM)) ApplyFog();
+    if (dirty & DIRTY_FOG) ApplyFog();
     if (dirty & DIRTY_LIGHTING) {
         if (renderStates[DEVRS_LIGHTING]) gl.glEnable(GL_LIGHTING);
         else gl.glDisable(GL_LIGHTING);
@@ -1310,10 +1333,15 @@ void GLDevice::ApplyTargets()
     gl.glDrawBuffers(count > 0 ? count : 1, buffers);
 }
 
-void GLDevice::ApplyTransforms()
+void GLDevice::LoadModelView()
 {
     float modelView[16];
     Multiply(modelView, transforms[DEVTS_WORLD], transforms[DEVTS_VIEW]);
+    gl.glLoadMatrixf(modelView);
+}
+
+void GLDevice::ApplyProjection()
+{
     // From the device's clip space to GL's: the half-pixel shift of the device's
     // pixel centres, rows mirrored (row 0 on top) and z from 0..1 to -1..1.
     float w = viewport.width > 0 ? static_cast<float>(viewport.width) : 1.0f;
@@ -1325,10 +1353,10 @@ void GLDevice::ApplyTransforms()
     const float clip[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, shift / w, shift / h, -1, 1};
     float projection[16];
     Multiply(projection, transforms[DEVTS_PROJECTION], clip);
+    // The model-view matrix stays the current one between flushes.
     gl.glMatrixMode(GL_PROJECTION);
     gl.glLoadMatrixf(projection);
     gl.glMatrixMode(GL_MODELVIEW);
-    gl.glLoadMatrixf(modelView);
 }
 
 void GLDevice::ApplyLights()
@@ -1372,9 +1400,7 @@ void GLDevice::ApplyLights()
             gl.glLightf(light, GL_QUADRATIC_ATTENUATION, l.attenuation2);
         }
     }
-    float modelView[16];
-    Multiply(modelView, transforms[DEVTS_WORLD], transforms[DEVTS_VIEW]);
-    gl.glLoadMatrixf(modelView);
+    LoadModelView();
 }
 
 void GLDevice::ApplyFog()
@@ -1413,14 +1439,14 @@ void GLDevice::ApplyTexture()
         textureEnabled = false;
         return;
     }
-    gl.glActiveTexture(GL_TEXTURE0);
     if (boundTexture != texture->id) {
         gl.glBindTexture(GL_TEXTURE_2D, texture->id);
         boundTexture = texture->id;
     }
     if (!textureEnabled) gl.glEnable(GL_TEXTURE_2D);
     textureEnabled = true;
-    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, stageBlend == DEVSTAGE_MODULATE ? GL_MODULATE : GL_REPLACE);
+    const GLint envMode = stageBlend == DEVSTAGE_MODULATE ? GL_MODULATE : GL_REPLACE;
+    if (textureEnvMode != envMode) gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, textureEnvMode = envMode);
     // Sampler state lives in the texture object: bring it in line with the stage.
     GLint mag = samplers[0][DEVSAMP_MAGFILTER] >= DEVTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
     GLint min = samplers[0][DEVSAMP_MINFILTER] >= DEVTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
