@@ -452,7 +452,7 @@ TEST_F(WeaponsTest, EachShotPushesThePlayerBackAndSetsItsKickbackAndFlash)
         seen += line;
         for (const auto& row : rows) {
             if (row.kind != shot.kind) continue;
-            EXPECT_NEAR(recoil, row.recoil, 1e-6) << "weapon " << row.kind;
+            EXPECT_NEAR(recoil, row.recoil, 1e-4) << "weapon " << row.kind;  // lengthdir is single precision
             EXPECT_EQ(kickback, row.kickback) << "weapon " << row.kind;
             EXPECT_EQ(flash, row.flash) << "weapon " << row.kind;
         }
