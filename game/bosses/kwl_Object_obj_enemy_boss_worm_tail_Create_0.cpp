@@ -48,7 +48,9 @@ void kwl_Object_obj_enemy_boss_worm_tail_Create_0(CInstance* self, CInstance* ot
         Set(c, V::max_hp, Get(c, V::hp));
         Set(c, V::size, 30);
         Set(c, V::amend, 1);
-        SetOn(Obj::obj_enemy_boss_worm, V::end_id, SelfId(c));
+        // Every head learns of the new tail end; without a head nothing is told.
+        const Val tailEnd = SelfId(c);
+        for (With w(c, Obj::obj_enemy_boss_worm); w; w.Next()) Set(c, V::end_id, tailEnd);
     }
     c.At(6);
     Enemy_MakeBody(c, {false, Get(c, V::size).real() * 0.66, 10, 0.1, 10, 5, 0.1});

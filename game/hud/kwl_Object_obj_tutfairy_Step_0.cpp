@@ -18,8 +18,7 @@ void Pulse(Ctx& c)
     if (Is(Get(c, V::pulse), 1)) {
         if (Below(Get(c, V::sz), 1)) Set(c, V::sz, Get(c, V::sz) + Val(0.01));
         else Set(c, V::pulse, Get(c, V::pulse) * Val(-1));
-    }
-    if (Is(Get(c, V::pulse), -1)) {
+    } else if (Is(Get(c, V::pulse), -1)) {  // a step that turns leaves sz alone
         if (Above(Get(c, V::sz), 0.5)) Set(c, V::sz, Get(c, V::sz) - Val(0.01));
         else Set(c, V::pulse, 1);
     }

@@ -79,17 +79,26 @@ public:
         return t ? t : "";
     }
 
-    // Array element (row, column), read: undefined outside the array.
-    Val at(int32_t row, int32_t column = 0) const
-    {
-        Val out;
-        Value_ArrayGet(out.raw(), const_cast<RValue*>(&v_), ArrayIndex_Make(row, column));
-        return out;
-    }
+    // Array element (row, column), read as compiled code reads it: through
+    // the element reference, which raises the runtime's error for a value
+    // that is no array or an index outside it.
+    Val at(int32_t row, int32_t column = 0) const;
 
 private:
     RValue v_;
 };
+
+// Element `index` of an array value through the runtime's element reference:
+// "trying to index variable that is not an array" (the value itself is read
+// on), "first index out of bounds request ..." or "second index out of
+// bounds request ..." (undefined is read on).
+inline Val Element(const Val& whole, ArrayIndex index)
+{
+    Val r;
+    if (const RValue* e = Value_ArrayElementRef(const_cast<RValue*>(whole.raw()), index)) Value_MakeCopy(r.raw(), e);
+    return r;
+}
+inline Val Val::at(int32_t row, int32_t column) const { return Element(*this, ArrayIndex_Make(row, column)); }
 
 inline Val operator+(const Val& a, const Val& b)
 {
@@ -174,11 +183,16 @@ inline Val Get(Ctx& c, VariableId id)
     return r;
 }
 inline double GetReal(Ctx& c, VariableId id) { return Variable_GetSelfReal(Obj_(c.self), id); }
+// Element reads of user variables raise as compiled code's do (Element).
 inline Val Get(Ctx& c, VariableId id, int32_t row, int32_t column = 0)
 {
     Val r;
-    Variable_GetById(Obj_(c.self), id, ArrayIndex_Make(row, column), r.raw());
-    return r;
+    if (id < VARIABLE_ID_FIRST_USER) {
+        Variable_GetById(Obj_(c.self), id, ArrayIndex_Make(row, column), r.raw());
+        return r;
+    }
+    Variable_GetById(Obj_(c.self), id, ARRAY_INDEX_NONE, r.raw());
+    return Element(r, ArrayIndex_Make(row, column));
 }
 inline void Set(Ctx& c, VariableId id, Val v) { Variable_SetSelf(Obj_(c.self), id, v.raw()); }
 // Numbers go straight into a real cell, without a temporary value.
@@ -215,12 +229,14 @@ inline void SetGlobal(VariableId id, int32_t row, int32_t column, Val v)
 inline Val GetGlobal(VariableId id, int32_t row, int32_t column = 0)
 {
     Val r;
-    Variable_GetGlobal(id, ArrayIndex_Make(row, column), r.raw());
-    return r;
+    Variable_GetGlobal(id, ARRAY_INDEX_NONE, r.raw());
+    return Element(r, ArrayIndex_Make(row, column));
 }
 
 // An object (its first instance for reads, every instance for writes) or an
-// instance id. Reading from an object without instances leaves undefined.
+// instance id. Reading from an object without instances leaves undefined. An
+// element of another instance is read as compiled code reads it, through the
+// target's slot: outside the array it reads 0 without an error.
 inline Val GetOf(int32_t target, VariableId id, ArrayIndex index = ARRAY_INDEX_NONE)
 {
     Val r;

@@ -34,8 +34,9 @@ inline RValue& ReturnZero(RValue& result)
     result = Value_Real(0);
     return result;
 }
-// Argument n of a script call; 0 when the caller passed fewer.
-inline Val Argument(int argc, RValue** args, int n) { return n < argc && args[n] ? Val(*args[n]) : Val(0); }
+// Argument n of a script call; undefined when the caller passed fewer, as
+// the runtime gives a numbered argument beyond the count.
+inline Val Argument(int argc, RValue** args, int n) { return n < argc && args[n] ? Val(*args[n]) : Val(); }
 
 // The ammunition counter of each weapon kind, by kind (1 to 41).
 inline constexpr VariableId AmmoIds[42] = {

@@ -13,10 +13,15 @@ namespace {
 
 constexpr int32_t StopDropNRoll = 25;
 
+// The feedback tests hold only for numbers: a value of any other kind fails
+// each of them (and so is left alone), without an error.
+bool NumberAbove(const Val& v, double k) { return v.isNumber() && Gt(v.real(), k); }
+bool NumberBelow(const Val& v, double k) { return v.isNumber() && Lt(v.real(), k); }
+
 void CountDown(Ctx& c, VariableId id, double amount)
 {
     const Val v = Get(c, id);
-    if (Above(v, 0)) Set(c, id, v - Val(amount));
+    if (NumberAbove(v, 0)) Set(c, id, v - Val(amount));
 }
 
 Val Lerp(Ctx& c, const Val& from, double to, double amount)
@@ -29,7 +34,7 @@ Val Lerp(Ctx& c, const Val& from, double to, double amount)
 void Eased(Ctx& c, VariableId trigger, double amount, VariableId copy)
 {
     const Val v = Get(c, trigger);
-    if (Above(v, 0)) {
+    if (NumberAbove(v, 0)) {
         Set(c, trigger, v - Val(amount));
         Set(c, copy, Lerp(c, Get(c, copy), 1, 0.1));
     } else {
@@ -48,18 +53,19 @@ void HealFlash(Ctx& c)
 void LowAmmoPulse(Ctx& c)
 {
     c.At(171);
-    const double ammoMax = Num(Get(c, V::current_ammo_max));
-    if (Lt(Num(Get(c, V::weapon)), 1) || !Lt(Num(Get(c, V::current_ammo)), ammoMax * 0.1)) return;
+    const Val weapon = Get(c, V::weapon);
+    if (!weapon.isNumber() || Lt(weapon.real(), 1)) return;
+    const Val low = Get(c, V::current_ammo_max) * Val(0.1);
+    if (!low.isNumber() || !NumberBelow(Get(c, V::current_ammo), low.real())) return;
     const Val pulse = Get(c, V::pulse_a);
-    const double change = 0.08 - 0.02 * std::fabs(1 - Num(pulse));
     if (Is(Get(c, V::pulsedir_a), 1)) {
-        if (Below(pulse, 1))
-            Set(c, V::pulse_a, Num(pulse) + change);
+        if (NumberBelow(pulse, 1))
+            Set(c, V::pulse_a, pulse.real() + (0.08 - 0.02 * std::fabs(1 - pulse.real())));
         else
             Set(c, V::pulsedir_a, -1);
     } else if (Is(Get(c, V::pulsedir_a), -1)) {
-        if (Above(pulse, 0))
-            Set(c, V::pulse_a, Num(pulse) - change);
+        if (NumberAbove(pulse, 0))
+            Set(c, V::pulse_a, pulse.real() - (0.08 - 0.02 * std::fabs(1 - pulse.real())));
         else
             Set(c, V::pulsedir_a, 1);
     }
@@ -109,7 +115,7 @@ void FeedbackCountdowns(Ctx& c)
     CountDown(c, V::just_revived_fd2, 0.02);
     CountDown(c, V::chest_bump_cooldown, 0.02);
     const Val flash = Get(c, V::shooty_flash);
-    if (Above(flash, 0.01))
+    if (NumberAbove(flash, 0.01))
         Set(c, V::shooty_flash, Lerp(c, flash, 0, 0.08));
     else
         Set(c, V::shooty_flash, 0);

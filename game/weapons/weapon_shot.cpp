@@ -18,8 +18,12 @@ VTObjectBase* Obj(CInstance* i) { return reinterpret_cast<VTObjectBase*>(i); }
 }  // namespace
 
 bool IsNumber(const Val& v) { return v.isNumber(); }
-bool NumGt(const Val& v, double d) { return IsNumber(v) && Gt(v.real(), d); }
-bool NumLe(const Val& v, double d) { return IsNumber(v) && !Gt(v.real(), d); }
+bool NumGt(const Val& v, double d) { return Gt(v.real(), d); }
+bool NumLe(const Val& v, double d)
+{
+    const double x = v.real();
+    return x - d <= kwl::Tolerance;  // NaN fails
+}
 bool NumEq(const Val& v, double d) { return IsNumber(v) && Eq(v.real(), d); }
 
 VariableId AmmoVar(int32_t kind)

@@ -15,10 +15,12 @@ using kwl::Val;
 
 // ---- Values ---------------------------------------------------------------------
 
-// Numbers are reals, int32, int64 and bools; any other kind fails every test
-// against a number.
+// Numbers are reals, int32, int64 and bools; any other kind fails every
+// equality test against a number.
 bool IsNumber(const Val& v);
-// v > d and v <= d with the runtime's tolerance; false for a non-number.
+// v > d and v <= d with the runtime's tolerance, after the runtime's own
+// conversion to a real with no kind test before it (a string reads by its
+// text, undefined as 0; an unset value raises the conversion's error).
 bool NumGt(const Val& v, double d);
 bool NumLe(const Val& v, double d);
 // v == d within the tolerance; false for a non-number.

@@ -96,7 +96,7 @@ protected:
             {"kickback", 0}, {"muzzle_flash", 0}, {"hud_col", 255}, {"animal_choose", 1}, {"fisted", 0},
             {"sworded", 0}, {"hammered", 0}, {"boxinged", 0}, {"batted", 0}, {"pillowed", 0}, {"kited", 0},
             {"shoottime", 0}, {"shoottime_f", 0}, {"shoottime_g", 0}, {"shoottime_pinwheel", 0},
-            {"shoottime_gbmg", 0}, {"shoottime_narf", 0}, {"swordisspinning", 0}, {"controller", 1},
+            {"shoottime_gbmg", 0}, {"shoottime_narf", 0}, {"swordisspinning", 0}, {"controller", 1}, {"sprint_spd", 96},
         };
         for (const auto& [name, value] : start) Put(p, name, value);
         for (int32_t k = 1; k <= 41; ++k) Put(p, ("ammo_" + std::to_string(k)).c_str(), 0);

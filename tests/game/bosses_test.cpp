@@ -460,6 +460,24 @@ TEST_F(BossesTest, WormBuildsItsSixSegmentChainThatFollowsTheHeadAndDiesFromTheE
     EXPECT_DOUBLE_EQ(Num(ctrlp, "ach_pool", ArrayIndex_Make(4, 2)), 1) << "the easy victory";
 }
 
+TEST_F(BossesTest, SixthSegmentWithoutAHeadTellsNoHeadAndRaisesNothing)
+{
+    CInstance* head = Spawn(Obj::obj_enemy_boss_worm, 1004, 850);
+    ASSERT_TRUE(head);
+    std::vector<CInstance*> chain = Chain();
+    ASSERT_EQ(chain.size(), 6u);
+    RoomInstances_Delete(ActiveRoom, head);
+    RoomInstances_Delete(ActiveRoom, chain[5]);
+    ErrorCapture errors;
+    CInstance* end = Spawn(Obj::obj_enemy_boss_worm_tail, Num(chain[4], "x"), Num(chain[4], "y") + 60);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_DOUBLE_EQ(Num(end, V::numb), 6);
+    EXPECT_DOUBLE_EQ(Num(end, V::amend), 1);
+    EXPECT_DOUBLE_EQ(Num(end, V::connect_id), chain[4]->id);
+    EXPECT_EQ(Chain().size(), 6u) << "the sixth makes no seventh";
+}
+
 TEST_F(BossesTest, WormSegmentBurstsAfterItsBirthAndDiesInSixStepsSendingTheHeadFleeing)
 {
     CInstance* head = Spawn(Obj::obj_enemy_boss_worm, 1004, 850);

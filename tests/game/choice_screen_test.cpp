@@ -55,6 +55,7 @@ protected:
         IO_Update();
         SetGlobal(V::saving, 0);
         SetGlobal(V::loading, 0);
+        SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
         for (VariableId option : {V::option_mastervolume, V::option_musictog, V::show_ighud, V::gp_type})
             SetGlobal(option, 1);
         for (VariableId value : {V::option_skiptut, V::tickets_total, V::stat_fastest_win_e, V::stat_fastest_win_n})

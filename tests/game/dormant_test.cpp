@@ -32,7 +32,11 @@ protected:
         delete harness;
         harness = nullptr;
     }
-    void SetUp() override { ASSERT_EQ(harness->Error(), ""); }
+    void SetUp() override
+    {
+        ASSERT_EQ(harness->Error(), "");
+        kwl::SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
+    }
     void TearDown() override { Room_DeleteAllInstances(ActiveRoom); }
 
     static double Num(CInstance* i, const char* name)

@@ -928,6 +928,23 @@ TEST_F(TutorialTest, TheFairyFallsLandsWithABurstAndClimbsAwayTakingTheTutorialW
     EXPECT_TRUE(t->destroyed);
 }
 
+TEST_F(TutorialTest, TheFairysPulseTurnsInSteps101And152ThenEvery102)
+{
+    CInstance* f = Spawn(Obj::obj_tutfairy);
+    std::vector<int32_t> turns;
+    double pulse = Num(f, "pulse");
+    for (int32_t k = 1; k <= 400 && !f->destroyed; ++k) {
+        const double sz = Num(f, "sz");
+        kwl_Object_obj_tutfairy_Step_0(f, f);
+        if (Num(f, "pulse") != pulse) {
+            turns.push_back(k);
+            EXPECT_EQ(Num(f, "sz"), sz) << "the turning step " << k << " leaves sz alone";
+        }
+        pulse = Num(f, "pulse");
+    }
+    EXPECT_EQ(turns, (std::vector<int32_t>{101, 152, 203, 254, 305, 356}));
+}
+
 TEST_F(TutorialTest, AFairyMadeAfterTheTutorialEndedNeverLandsAndGoesInItsFiftyThirdStep)
 {
     SetOn(Obj::obj_ctrl, V::tutorial_over, 1);

@@ -2,10 +2,12 @@
 // data.win the build makes and the compiled game's descriptor bound.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "engine/world/with.h"
+#include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
 #include "tools/lib/content_manifest.h"
 
@@ -122,6 +124,49 @@ TEST_F(KwlTest, GetAndSetReachSelfObjectsAndInstanceIds)
     EXPECT_STREQ(Get(c, V::music_track, 0, 2).text(), "x");
     RoomInstances_Delete(ActiveRoom, a);
     RoomInstances_Delete(ActiveRoom, b);
+}
+
+TEST_F(KwlTest, ElementReadsRaiseTheRuntimesErrorsAsCompiledCodeDoes)
+{
+    CInstance* a = harness->Create(Obj::obj_ctrlp);
+    Ctx c(a, a, "test");
+    Set(c, V::music_track, Val(0));
+    Set(c, V::music_track, 0, 2, Val(5));  // row 0 holds 3 elements
+    SetGlobal(V::gp_w, Val(0));
+    SetGlobal(V::gp_w, 1, 0, Val(7));  // rows 0 and 1
+    Set(c, V::music_numberoftracks, 3);  // a number, no array
+    const struct {
+        const char* what;
+        Val (*read)(Ctx&);
+        const char* error;  // "" when none
+        double value;       // read on (undefined reads as NaN)
+    } rows[] = {
+        {"inside", [](Ctx& k) { return Get(k, V::music_track, 0, 2); }, "", 5},
+        {"column out", [](Ctx& k) { return Get(k, V::music_track, 0, 3); },
+         "second index out of bounds request 0,3 maximum size is 3", NAN},
+        {"row out", [](Ctx& k) { return Get(k, V::music_track, 1, 0); },
+         "first index out of bounds request 1 maximum size is 1", NAN},
+        {"no array", [](Ctx& k) { return Get(k, V::music_numberoftracks, 0, 1); },
+         "trying to index variable that is not an array", 3},
+        {"global row out", [](Ctx&) { return GetGlobal(V::gp_w, 2, 0); },
+         "first index out of bounds request 2 maximum size is 2", NAN},
+        // Another instance's element is read through its slot: 0 outside, no error.
+        {"of an instance",
+         [](Ctx& k) { return GetOf(GetB(k, KWL_BVAR("id")).i32(), V::music_track, ArrayIndex_Make(0, 9)); }, "", 0},
+        {"of no instance", [](Ctx&) { return GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(3, 2)); }, "", NAN},
+        {"a value's element", [](Ctx& k) { return Get(k, V::music_track).at(0, 4); },
+         "second index out of bounds request 0,4 maximum size is 3", NAN},
+    };
+    for (const auto& row : rows) {
+        ErrorCapture errors;
+        const Val v = row.read(c);
+        EXPECT_EQ(errors.Last(), row.error) << row.what;
+        if (std::isnan(row.value))
+            EXPECT_TRUE(v.isUndefined()) << row.what;
+        else
+            EXPECT_DOUBLE_EQ(v.real(), row.value) << row.what;
+    }
+    RoomInstances_Delete(ActiveRoom, a);
 }
 
 TEST_F(KwlTest, WithVisitsEveryInstanceAndRestoresSelfOnEveryExit)

@@ -163,6 +163,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(harness->Error(), "");
+        kwl::SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
         savedRoom = ActiveRoomIndex;
         savedPending = PendingRoomCode;
     }

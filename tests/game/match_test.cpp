@@ -782,3 +782,47 @@ TEST_F(MatchTest, FourBotsPlayOnTheirOwnWithoutAnError)
 }
 
 }  // namespace
+
+namespace {
+
+int32_t heldKey = -1;
+void HeldKeyOnly(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    Value_Clear(&result);
+    result = Value_Real(argc > 0 && Value_ToReal(&args[0]) == heldKey ? 1 : 0);
+}
+
+}  // namespace
+
+TEST(CameraKeys, EachHeldKeyMovesOnlyItsAdjustment)
+{
+    GameHarness harness(KW_GAME_DATA);
+    ASSERT_EQ(harness.Error(), "");
+    CInstance* ctrl = harness.Create(Obj::obj_ctrl);
+    const char* const names[] = {"cam_dist_test", "cam_rot", "zoomy", "fishy"};
+    const struct {
+        int32_t key;
+        int changed;  // index into names
+        double change;
+    } rows[] = {
+        {38, 0, -10}, {40, 0, 10}, {37, 1, -1}, {39, 1, 1}, {73, 2, -5}, {79, 2, 5}, {75, 3, -0.1}, {76, 3, 0.1},
+    };
+    const char* name = nullptr;
+    BuiltinFunction original = nullptr;
+    int count = 0, flag = 0;
+    Code_Function_GetInfo(Code_Function_Find("keyboard_check"), &name, &original, &count, &flag);
+    Code_Function_Replace("keyboard_check", HeldKeyOnly);
+    for (const auto& row : rows) {
+        for (const char* n : names) {
+            Val zero(0);
+            Variable_SetById(reinterpret_cast<VTObjectBase*>(ctrl), GameHarness::VariableIdOf(n), ARRAY_INDEX_NONE,
+                             zero.raw());
+        }
+        heldKey = row.key;
+        ASSERT_TRUE(harness.RunScript(Scr::scr_camera_controls, ctrl));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(GameHarness::Read(ctrl, names[i]).real(), i == row.changed ? row.change : 0, 1e-12)
+                << "key " << row.key << ", " << names[i];
+    }
+    Code_Function_Replace("keyboard_check", original);
+}

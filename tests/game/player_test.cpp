@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/input/io_state.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world/neighbour_services.h"
+#include "game/player/player_step.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/game_harness.h"
 
@@ -78,11 +80,18 @@ protected:
         ActiveRoom->speed = 60;
         Physics_RoomWorldCreate(ActiveRoom);
         SetGlobal(V::game_pause, 0);
+        // The screen and GUI scale start-up sets, as in every match.
+        SetGlobal(V::sw, 800);
+        SetGlobal(V::sh, 600);
+        SetGlobal(V::scaley, 1);
+        for (VariableId option : {V::option_mastervolume, V::option_musictog, V::show_ighud})
+            SetGlobal(option, 1);  // the options as start-up reads them
         SetGlobal(V::difficulty_level, 2);
         SetGlobal(V::players_alive, 4);
         ctrl = harness->Create(Obj::obj_ctrl);
         ctrlp = harness->Create(Obj::obj_ctrlp);
         SetOn(Obj::obj_ctrl, V::cam_fpsmode, 0);
+        SetOn(Obj::obj_ctrl, V::cam_fps_pitch, 0);
         SetOn(Obj::obj_ctrl, V::fd_h, 0);
         SetOn(Obj::obj_ctrl, V::tutorial_over, 1);
         SetOn(Obj::obj_ctrl, V::animal_choose_number, 10);
@@ -169,6 +178,53 @@ TEST_F(PlayerTest, CreateSetsTheContractByDifficulty)
         EXPECT_TRUE(GameHarness::Read(p, "sfx_p_1").isReal());
         EXPECT_NE(Num(p, "sfx_p_1"), Num(p, "sfx_p_2"));
     }
+}
+
+TEST_F(PlayerTest, FeedbackTestsFailForValuesThatAreNoNumbers)
+{
+    CInstance* p = Player(1);
+    Ctx c(p, p, "test");
+    auto text = [&](const char* name) { return std::string(GameHarness::Read(p, name).text()); };
+    // The low-ammunition pulse: numbers move it; a text pulse fails its
+    // test and only turns, a text count is never low.
+    const struct {
+        Val ammo, pulse;
+        double pulseAfter;  // NaN: still the text
+        double dirAfter;
+    } pulses[] = {
+        {Val(0), Val(0), 0.06, 1},
+        {Val(0), Val("x"), NAN, -1},
+        {Val("0"), Val(0), 0, 1},
+    };
+    for (const auto& row : pulses) {
+        Put(p, "weapon", 1);
+        Put(p, "current_ammo_max", 10);
+        Put(p, "current_ammo", row.ammo);
+        Put(p, "pulse_a", row.pulse);
+        Put(p, "pulsedir_a", 1);
+        player::step::LowAmmoPulse(c);
+        if (std::isnan(row.pulseAfter))
+            EXPECT_EQ(text("pulse_a"), "x");
+        else
+            EXPECT_NEAR(Num(p, "pulse_a"), row.pulseAfter, 1e-12);
+        EXPECT_EQ(Num(p, "pulsedir_a"), row.dirAfter);
+    }
+    // The countdowns leave a text alone; its eased copy sinks, a text flash ends.
+    Put(p, "hphealfd", Val("3"));
+    player::step::HealFlash(c);
+    EXPECT_EQ(text("hphealfd"), "3");
+    for (const char* name : {"swordisspinning", "help_me_fd", "just_pickuped_fd", "just_healed_fd",
+                             "just_revived_fd", "just_revived_fd2", "chest_bump_cooldown", "shooty_flash_delay"})
+        Put(p, name, 0);
+    Put(p, "ammo_out_fd", Val("1"));
+    Put(p, "ammo_out_fd2", 0.5);
+    Put(p, "just_healed_fd", Val("1"));
+    Put(p, "shooty_flash", Val("1"));
+    player::step::FeedbackCountdowns(c);
+    EXPECT_EQ(text("ammo_out_fd"), "1");
+    EXPECT_NEAR(Num(p, "ammo_out_fd2"), 0.45, 1e-12);
+    EXPECT_EQ(text("just_healed_fd"), "1");
+    EXPECT_EQ(Num(p, "shooty_flash"), 0);
 }
 
 TEST_F(PlayerTest, AlarmsAndKeyPresses)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -371,6 +372,126 @@ TEST_F(WeaponsTest, OneShotOfEveryWeaponForAHumanAndABot)
                 EXPECT_EQ(rumble[0].args, (std::vector<double>{2, row.rumble, row.rumble}));
                 EXPECT_DOUBLE_EQ(Alarm(player, 0), row.ammoAfter <= 0 ? 12 : row.rumbleSteps);
             }
+        }
+    }
+}
+
+TEST_F(WeaponsTest, EachShotPushesThePlayerBackAndSetsItsKickbackAndFlash)
+{
+    // recoil: the impulse on the player along shoot_rot (negative: forwards),
+    // 0 for none; kickback and muzzle_flash as the shot leaves them (from 0).
+    const struct {
+        int32_t kind;
+        double recoil, kickback, flash;
+    } rows[] = {
+        {1, 120, 12, 24},
+        {2, 4, 12, 18},
+        {3, -250, 0, 0},
+        {4, 4, 12, 0},
+        {5, 4, 12, 18},
+        {6, 120, 12, 24},
+        {7, 120, 12, 0},
+        {8, 4, 12, 18},
+        {9, 0, 12, 24},
+        {10, 4, 12, 24},
+        {11, -120, 12, 0},
+        {12, 120, 12, 0},
+        {13, 4, 12, 18},
+        {14, 4, 12, 0},
+        {15, 120, 12, 24},
+        {16, -200, 12, 0},
+        {17, 20, 12, 24},
+        {18, 120, 12, 24},
+        {19, 4, 12, 24},
+        {20, 120, 12, 24},
+        {21, 120, 12, 24},
+        {22, -120, 12, 0},
+        {23, 120, 12, 24},
+        {24, 120, 12, 24},
+        {25, 120, 12, 24},
+        {26, -120, 12, 0},
+        {27, 120, 12, 24},
+        {28, 120, 12, 24},
+        {29, 120, 12, 24},
+        {30, 120, 12, 24},
+        {31, 120, 12, 24},
+        {32, -600, 12, 18},
+        {33, 120, 12, 24},
+        {34, 0, 0, 0},
+        {35, 25, 15, 18},
+        {36, 8, 12, 18},
+        {37, 8000, 12, 24},
+        {38, 3, 12, 24},
+        {39, -1000, 12, 18},
+        {40, 0, 12, 24},
+        {41, 120, 12, 24},
+    };
+    std::string seen;
+    for (const ShotRow& shot : ShotRows()) {
+        TearDown();
+        SetUp();
+        Put(player, "weapon", shot.kind);
+        Put(player, ("ammo_" + std::to_string(shot.kind)).c_str(), 5);
+        for (const auto& [name, value] : shot.setup) Put(player, name, value);
+        CInstance* melee = shot.melee >= 0 ? Owned(shot.melee) : nullptr;
+        if (shot.kind == 11) {
+            Put(melee, "hammer_swing", 0);
+            Put(melee, "hammer_swing_rot", 0);
+        }
+        if (shot.kind == 26) Put(melee, "which_side", 1);
+        Shoot();
+        double recoil = 0;
+        for (const Call& push : CallsOf("physics_apply_impulse", player->id)) {
+            const double along = push.args[2] * std::cos(30 * M_PI / 180) - push.args[3] * std::sin(30 * M_PI / 180);
+            recoil += along;
+        }
+        const double kickback = Num(player, "kickback"), flash = Num(player, "muzzle_flash");
+        char line[128];
+        std::snprintf(line, sizeof line, "        {%d, %g, %g, %g},\n", shot.kind, std::round(recoil * 1000) / 1000,
+                      kickback, flash);
+        seen += line;
+        for (const auto& row : rows) {
+            if (row.kind != shot.kind) continue;
+            EXPECT_NEAR(recoil, row.recoil, 1e-4) << "weapon " << row.kind;  // lengthdir is single precision
+            EXPECT_EQ(kickback, row.kickback) << "weapon " << row.kind;
+            EXPECT_EQ(flash, row.flash) << "weapon " << row.kind;
+        }
+    }
+    EXPECT_EQ(std::size(rows), ShotRows().size()) << seen;
+}
+
+TEST_F(WeaponsTest, MegaSoakerTakesItsAmmunitionAsTheRuntimeConvertsIt)
+{
+    // The ammunition test converts without a kind test: a text reads by its
+    // number, undefined as 0; can_shoot must still be the number 1.
+    const struct {
+        Val ammo;
+        Val canShoot;
+        bool fires;
+    } rows[] = {
+        {Val("5"), Val(1), true},     {Val("0"), Val(1), false}, {Val(0.5), Val(1), true},
+        {Val(), Val(1), false},       {Val(5), Val("1"), false}, {Val(5), Val(1 + 5e-11), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.ammo.isString() ? row.ammo.text() : "") + " / " + std::to_string(row.ammo.real()));
+        TearDown();
+        SetUp();
+        Put(player, "weapon", 14);
+        Put(player, "supersoaking", 1);
+        Put(player, "ammo_14_charge", 3);
+        Variable_SetById(reinterpret_cast<VTObjectBase*>(player), GameHarness::VariableIdOf("ammo_14"),
+                         ARRAY_INDEX_NONE, const_cast<RValue*>(row.ammo.raw()));
+        Variable_SetById(reinterpret_cast<VTObjectBase*>(player), GameHarness::VariableIdOf("can_shoot"),
+                         ARRAY_INDEX_NONE, const_cast<RValue*>(row.canShoot.raw()));
+        const size_t before = errors.Count();
+        Shoot();
+        EXPECT_EQ(Instances(Obj::obj_water_bullet).size(), row.fires ? 2u : 0u);
+        EXPECT_DOUBLE_EQ(Alarm(player, 1), row.fires ? 15 : -1);
+        if (row.fires && row.ammo.isString()) {
+            // Taking a unit from a text is the runtime's operator error.
+            EXPECT_NE(errors.Last().find("invalid type for"), std::string::npos) << errors.Last();
+        } else {
+            EXPECT_EQ(errors.Count(), before) << errors.Last();
         }
     }
 }
