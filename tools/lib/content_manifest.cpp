@@ -708,8 +708,12 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
         }
         archive->sprites.emplace_back(std::move(d));
     }
-    for (const ManifestBackground& b : manifest.backgrounds)
-        archive->backgrounds.emplace_back(BackgroundDescription{b.name, Manifest_PlaceholderImage(b.name, b.width, b.height)});
+    for (const ManifestBackground& b : manifest.backgrounds) {
+        ImageDescription image;
+        if (!ContentPictures_Sprite(text, b.name, b.width, b.height, 0, &image))
+            image = Manifest_PlaceholderImage(b.name, b.width, b.height);
+        archive->backgrounds.emplace_back(BackgroundDescription{b.name, std::move(image)});
+    }
 
     for (size_t i = 0; i < manifest.rooms.size(); ++i) {
         const ManifestRoom& m = manifest.rooms[i];

@@ -287,6 +287,112 @@ void Prompt(Painting& p, Glyph glyph, const std::string& word)
     p.text.Draw(p.canvas, word, (textLeft + w - h * 0.2) / 2, cy, h * 0.36, White, w - textLeft - h * 0.2);
 }
 
+
+// Names the game gives the frames, in the order the code indexes them.
+const char* const WeaponNames[] = {
+    "", "flash camera", "marshmallow gun", "wooden sword", "bow n arrow", "hair dryer", "bottle rocket", "boombox",
+    "electric guitar", "boomerang", "slingshot", "squeaky hammer", "bubble gum", "water pistol", "mega soaker",
+    "dog doo", "boxing gloves", "paper airplane", "confetti popper", "soda can", "mom's pie", "firecrackers",
+    "baseball bat", "bowling ball", "water balloon", "mortar launcher", "pillow", "cymbal", "snowball", "fastball",
+    "toaster", "frisbee", "pinwheel", "laser pointer", "light-up shoes", "gumball machine", "narf gun",
+    "potato cannon", "magnifying glass", "football pads", "trumpet", "kite"};
+const char* const SuperpowerNames[] = {
+    "", "DOUBLE DASH", "SPOILED", "RING OF FIRE", "FISHY", "MAGNETIC", "SURPRISE PARTY", "BFFS", "FEARLESS",
+    "HOT FEET", "WAKE UP", "RUDE AWAKENING", "PAIN IS GAIN", "BEAT THE HEAT", "ICE SLICER", "TOY LOVE",
+    "HIGH FEVER", "NIGHT LIGHT", "NEXT", "EXPLOSIVE RECALL", "PACKIN", "BURRITO DINNER", "SUPER SONIC", "PICKY",
+    "CHEST BUMP", "STOP DROP N ROLL", "BIG HEART", "SLIPPY SLIDE", "EMPTY HEAL", "LONE RUNNER", "MELEE RUSH",
+    "BLINKY", "C3LLPH0N3Z", "CHOPPER BUDDY", "GAS SOAKED", "PITCHER", "BEAUTY SLEEP", "B-DAY", "RING OF ICE",
+    "SUMMER LOVIN'", "PUSHY"};
+const char* const IntroductionNames[] = {"ROBOTS", "DODGEBALL", "GHOST", "LUNCH LADY", "DRAGON", "WIZARD", "ABE",
+                                         "SNOWMAN", "NINJA", "FOOT", "BOSS: THE WIZARD", "BOSS: THE WORM",
+                                         "BOSS: THE ALIEN", "FINAL FIGHT"};
+const char* const DifficultyNames[] = {"EASY", "NORMAL", "HARD", "EXTREME"};
+
+template <size_t N>
+const char* FrameName(const char* const (&names)[N], int32_t frame)
+{
+    return frame >= 0 && size_t(frame) < N ? names[frame] : "";
+}
+
+constexpr uint32_t Paper = 0xF3EAD2, Ink = 0x2A2622, InkRed = 0xB8322A, InkBlue = 0x2F5FB8;
+
+// A sheet of paper with a title and lines of text below it, left aligned.
+void Sheet(Painting& p, const std::string& title, const std::vector<std::string>& lines, double top, double size)
+{
+    PictureCanvas& c = p.canvas;
+    c.RoundRect(0, 0, c.Width(), c.Height(), 18, Paper);
+    c.Rect(0, 0, c.Width(), 10, InkRed, 0.8);
+    p.text.Draw(c, title, c.Width() / 2.0, top, size * 1.8, InkRed, c.Width() - 60);
+    double y = top + size * 2.4;
+    for (const std::string& line : lines) {
+        if (!line.empty() && line[0] == '#')
+            p.text.Draw(c, line.substr(1), 50, y, size * 1.1, InkBlue, c.Width() - 100, true, -1);
+        else if (!line.empty())
+            p.text.Draw(c, line, 50, y, size, Ink, c.Width() - 100, false, -1);
+        y += line.empty() ? size * 0.6 : size * 1.45;
+    }
+}
+
+// Rows of "what: how", the how in bold.
+std::vector<std::string> Rows(const std::vector<std::pair<std::string, std::string>>& rows)
+{
+    std::vector<std::string> lines;
+    for (const auto& [what, how] : rows) lines.push_back(what + ":  " + how);
+    return lines;
+}
+
+const std::vector<std::string> GoalLines = {
+    "#THE GOAL",
+    "Defend the house against waves of enemies,",
+    "night and day. Up to four players: the",
+    "computer plays the empty slots. Presents",
+    "hold weapons; between waves you choose a",
+    "weapon or a superpower. A player who goes",
+    "down is brought back by a teammate who",
+    "stands close: the match is lost when every",
+    "player is down.",
+    "",
+    "#THE CONTROLS"};
+
+// A label on a dark plate, for diagrams drawn over the game.
+void Label(Painting& p, double x, double y, const std::string& text, double size)
+{
+    const double w = p.text.Measure(text, size) + size;
+    p.canvas.RoundRect(x - w / 2, y - size * 0.8, x + w / 2, y + size * 0.8, size * 0.5, 0x101418, 0.8);
+    p.text.Draw(p.canvas, text, x, y, size, White);
+}
+
+void Leader(Painting& p, double x0, double y0, double x1, double y1)
+{
+    p.canvas.Line(x0, y0, x1, y1, 3, White, 0.9);
+    p.canvas.Ellipse(x0, y0, 5, 5, White);
+}
+
+// A title in big letters with a dark outline, see-through around it.
+void Title(Painting& p, const std::string& text, uint32_t fill, double size)
+{
+    PictureCanvas& c = p.canvas;
+    const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+    for (int dy = -4; dy <= 4; dy += 2)
+        for (int dx = -4; dx <= 4; dx += 2) p.text.Draw(c, text, cx + dx, cy + dy, size, 0x1A1410, c.Width() - 20);
+    p.text.Draw(c, text, cx, cy, size, fill, c.Width() - 20);
+}
+
+// The tutorial's skip prompt (94 x 64): the button or key above the word.
+void SkipPrompt(Painting& p, const std::string& which)
+{
+    PictureCanvas& c = p.canvas;
+    c.RoundRect(0, 0, c.Width(), c.Height(), 14, 0x101418, 0.85);
+    const double cx = c.Width() / 2.0;
+    if (which == "A")
+        PadButton(p, cx, 22, 18, "A", PadA);
+    else if (which == "cross")
+        PsButton(p, cx, 22, 18, "cross");
+    else
+        Key(p, 8, 3, c.Width() - 8, 42, which);
+    p.text.Draw(c, "skip", cx, 52, 17, White, c.Width() - 8);
+}
+
 const std::map<std::string, Painter>& Painters()
 {
     static const std::map<std::string, Painter> painters = {
@@ -333,9 +439,197 @@ const std::map<std::string, Painter>& Painters()
         {"spr_btn_shop", [](Painting& p) { Prompt(p, Glyph::PadY, "shop"); }},
         {"spr_btn_shop_ps", [](Painting& p) { Prompt(p, Glyph::PsTriangle, "shop"); }},
         {"spr_shop_ekey", [](Painting& p) { Prompt(p, Glyph::KeyE, "shop"); }},
-        {"spr_btn_dialouge_skip_2", [](Painting& p) { Prompt(p, Glyph::PadB, "skip"); }},
-        {"spr_btn_dialouge_skip_ps", [](Painting& p) { Prompt(p, Glyph::PsCircle, "skip"); }},
-        {"spr_btn_dialouge_skip_esc", [](Painting& p) { Prompt(p, Glyph::KeyEsc, "skip"); }},
+        // The tutorial is skipped by holding the first face button, or Space.
+        {"spr_btn_dialouge_skip_2", [](Painting& p) { SkipPrompt(p, "A"); }},
+        {"spr_btn_dialouge_skip_ps", [](Painting& p) { SkipPrompt(p, "cross"); }},
+        {"spr_btn_dialouge_skip_esc", [](Painting& p) { SkipPrompt(p, "Space"); }},
+        // One sticker per weapon, frame k for weapon k (frame 0: none).
+        {"spr_weps",
+         [](Painting& p) {
+             const std::string name = FrameName(WeaponNames, p.frame);
+             if (name.empty()) return;
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(8, 8, c.Width() - 8, c.Height() - 8, 60, 0x202020);
+             c.RoundRect(20, 20, c.Width() - 20, c.Height() - 20, 50, White);
+             p.text.Draw(c, name, c.Width() / 2.0, c.Height() / 2.0, 110, 0x202020, c.Width() - 90);
+         }},
+        // One badge per superpower, frame k for superpower k (frame 0: none).
+        {"spr_dreams",
+         [](Painting& p) {
+             const std::string name = FrameName(SuperpowerNames, p.frame);
+             if (name.empty()) return;
+             PictureCanvas& c = p.canvas;
+             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+             c.Ellipse(cx, cy, cx - 2, cy - 2, 0x5A2EA0);
+             c.Ring(cx, cy, cx - 2, 10, White);
+             std::string text = name;
+             const size_t space = text.find(' ');
+             if (space != std::string::npos && text.size() > 10) text[space] = '\n';
+             p.text.Draw(c, text, cx, cy, 40, White, c.Width() - 50);
+         }},
+        // The enemy introduction cards: the first wave, the nine kinds, the bosses, the final fight.
+        {"spr_enemintro",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(20, 80, c.Width() - 20, c.Height(), 30, 0x1C1A24, 0.92);
+             c.Rect(20, 80, c.Width() - 20, 100, p.frame >= 10 && p.frame <= 12 ? InkRed : PadY);
+             p.text.Draw(c, "NEW ENEMY", c.Width() / 2.0, 200, 56, 0xC8C8C8);
+             p.text.Draw(c, FrameName(IntroductionNames, p.frame), c.Width() / 2.0, 330, 100, White, c.Width() - 80);
+         }},
+        // The map pictures, drawn in each map's colour: a white tile with the number.
+        {"spr_maps",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(2, 2, c.Width() - 2, c.Height() - 2, 10, White);
+             p.text.Draw(c, std::to_string(p.frame + 1), c.Width() / 2.0, c.Height() / 2.0, 40, 0x202020);
+         }},
+        {"spr_mm_difficulty",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(60, 60, 56, 56, White);
+             c.Ring(60, 60, 56, 6, p.frame == 0 ? PadA : p.frame == 1 ? PadY : PadB);
+             p.text.Draw(c, FrameName(DifficultyNames, p.frame), 60, 60, 26, 0x202020, 96);
+         }},
+        // The end screen's strip: defeat in red, victory in blue.
+        {"spr_gameover_paper",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(0, 0, c.Width(), c.Height(), 24, Paper);
+             c.Rect(0, 0, c.Width(), 14, p.frame == 0 ? InkRed : InkBlue);
+             p.text.Draw(c, p.frame == 0 ? "DEFEAT" : "VICTORY", c.Width() / 2.0, 200, 190,
+                         p.frame == 0 ? InkRed : InkBlue);
+         }},
+        {"spr_howtopaper",
+         [](Painting& p) {
+             std::vector<std::string> lines = GoalLines;
+             for (const std::string& row : Rows({{"move", "left stick or d-pad"},
+                                                 {"aim", "right stick"},
+                                                 {"fire", "right trigger (RT)"},
+                                                 {"dash", "A"},
+                                                 {"pick up a weapon", "X"},
+                                                 {"get off a skateboard", "X"},
+                                                 {"choose (choice screens)", "hold A"},
+                                                 {"pause", "Start"},
+                                                 {"join a match", "Start on a free pad"}}))
+                 lines.push_back(row);
+             Sheet(p, "HOW TO PLAY", lines, 90, 31);
+         }},
+        {"spr_howtopaper_kb",
+         [](Painting& p) {
+             std::vector<std::string> lines = GoalLines;
+             for (const std::string& row : Rows({{"move", "W A S D"},
+                                                 {"aim", "the mouse"},
+                                                 {"fire", "left mouse button"},
+                                                 {"dash", "left Shift"},
+                                                 {"pick up a weapon", "E"},
+                                                 {"choose (choice screens)", "hold Space"},
+                                                 {"pause", "Esc"},
+                                                 {"pad instead of keys", "4 in a match"}}))
+                 lines.push_back(row);
+             Sheet(p, "HOW TO PLAY", lines, 90, 31);
+         }},
+        {"spr_credits",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(0, 0, c.Width(), c.Height(), 18, 0x14161C, 0.9);
+             p.text.Draw(c, "LAWNSIEGE", c.Width() / 2.0, 70, 64, PadY);
+             p.text.Draw(c, "a co-operative wave shooter for up to four players", c.Width() / 2.0, 140, 22, White,
+                         c.Width() - 40, false);
+             const char* const lines[] = {"engine runner and game in C++20 on Linux",
+                                          "windows and input: SDL2",
+                                          "sound: OpenAL Soft, Ogg Vorbis (Tremor)",
+                                          "physics: Box2D",
+                                          "text: FreeType and the DejaVu fonts",
+                                          "images: libpng, libjpeg, giflib, zlib",
+                                          "data: json-c, libzip, libcurl",
+                                          "stand-in art and sound: generated from the manifest"};
+             double y = 210;
+             for (const char* line : lines) {
+                 p.text.Draw(c, line, c.Width() / 2.0, y, 27, 0xD8D8D8, c.Width() - 40, false);
+                 y += 50;
+             }
+         }},
+        // The tutorial's pad diagram (origin at its lower left): a pad with each control named.
+        {"spr_controller_diagram",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             const double cx = 450, cy = 300;
+             c.Ellipse(cx - 190, cy + 60, 110, 130, 0xE6E6E6);
+             c.Ellipse(cx + 190, cy + 60, 110, 130, 0xE6E6E6);
+             c.RoundRect(cx - 250, cy - 110, cx + 250, cy + 90, 90, 0xE6E6E6);
+             c.RoundRect(cx - 250, cy - 140, cx - 120, cy - 100, 16, 0x9A9A9A);
+             c.RoundRect(cx + 120, cy - 140, cx + 250, cy - 100, 16, 0x9A9A9A);
+             c.Ellipse(cx - 150, cy - 20, 38, 38, 0x404040);
+             c.Ellipse(cx + 70, cy + 60, 38, 38, 0x404040);
+             c.Rect(cx - 100, cy + 50, cx - 40, cy + 70, 0x404040);
+             c.Rect(cx - 80, cy + 30, cx - 60, cy + 90, 0x404040);
+             c.RoundRect(cx - 22, cy - 40, cx + 22, cy - 20, 8, 0x404040);
+             Leader(p, cx - 150, cy - 20, 120, 150);
+             Leader(p, cx + 70, cy + 60, 560, 470);
+             Leader(p, cx + 185, cy - 120, 760, 60);
+             Leader(p, cx + 150, cy + 10, 800, 300);
+             Leader(p, cx + 110, cy - 30, 560, 120);
+             Leader(p, cx, cy - 30, 380, 60);
+             PadButton(p, cx + 150, cy + 10, 20, "A", PadA);
+             PadButton(p, cx + 190, cy - 30, 20, "B", PadB);
+             PadButton(p, cx + 110, cy - 30, 20, "X", PadX);
+             PadButton(p, cx + 150, cy - 70, 20, "Y", PadY);
+             Label(p, 120, 150, "move", 28);
+             Label(p, 560, 470, "aim", 28);
+             Label(p, 760, 60, "fire: RT", 28);
+             Label(p, 800, 300, "dash: A", 28);
+             Label(p, 560, 120, "pick up: X", 28);
+             Label(p, 380, 60, "pause: Start", 28);
+         }},
+        {"spr_controller_diagram_kb",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             Key(p, 160, 120, 230, 190, "W");
+             Key(p, 85, 195, 155, 265, "A");
+             Key(p, 160, 195, 230, 265, "S");
+             Key(p, 235, 195, 305, 265, "D");
+             Key(p, 20, 275, 170, 345, "Shift");
+             Key(p, 320, 120, 390, 190, "E");
+             Key(p, 20, 20, 110, 90, "Esc");
+             c.RoundRect(700, 120, 860, 360, 80, 0xE6E6E6);
+             for (int32_t y = 120; y < 230; ++y)   // the left button, inside the mouse's outline
+                 for (int32_t x = 700; x < 780; ++x)
+                     if (c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] >> 24)
+                         c.Blend(x, y, PadB, 0.9 * (c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] >> 24) / 255.0);
+             c.Line(780, 120, 780, 230, 3, 0x404040);
+             c.Line(700, 230, 860, 230, 3, 0x404040);
+             Label(p, 480, 230, "move: W A S D", 28);
+             Label(p, 300, 310, "dash: left Shift", 28);
+             Label(p, 500, 155, "pick up: E", 28);
+             Label(p, 210, 55, "pause: Esc", 28);
+             Label(p, 780, 400, "aim: mouse", 28);
+             Label(p, 760, 80, "fire: left button", 28);
+         }},
+        {"spr_logo1424", [](Painting& p) { Title(p, "LAWNSIEGE", PadY, 120); }},
+        {"spr_lslogofortv_full",
+         [](Painting& p) {
+             Title(p, "LAWNSIEGE", PadY, 150);
+         }},
+        {"spr_ticket_lofi",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(6, 20, 150, 100, 10, 0xFFD93C);
+             c.Ellipse(6, 60, 12, 12, White, 0);
+             c.Rect(6, 20, 150, 24, 0xC9A020);
+             p.text.Draw(c, "TICKET", 78, 60, 26, 0x3A2A00, 130);
+         }},
+        // The prompt icons the game keeps as backgrounds.
+        {"bg_btn_a", [](Painting& p) { PadButton(p, 32, 32, 28, "A", PadA); }},
+        {"bg_btn_b", [](Painting& p) { PadButton(p, 32, 32, 28, "B", PadB); }},
+        {"bg_btn_x", [](Painting& p) { PadButton(p, 32, 32, 28, "X", PadX); }},
+        {"bg_btn_y", [](Painting& p) { PadButton(p, 32, 32, 28, "Y", PadY); }},
+        {"bg_btn_ps_x", [](Painting& p) { PsButton(p, 32, 32, 28, "cross"); }},
+        {"bg_btn_ps_o", [](Painting& p) { PsButton(p, 32, 32, 28, "circle"); }},
+        {"bg_btn_ps_sq", [](Painting& p) { PsButton(p, 32, 32, 28, "square"); }},
+        {"bg_btn_ps_tri", [](Painting& p) { PsButton(p, 32, 32, 28, "triangle"); }},
+        {"bg_btn_space", [](Painting& p) { Key(p, 1, 12, 63, 52, "Space"); }},
+        {"bg_btn_esc", [](Painting& p) { Key(p, 4, 8, 60, 56, "Esc"); }},
+        {"bg_btn_ekey", [](Painting& p) { Key(p, 6, 6, 58, 58, "E"); }},
         // The bubble's collision disc (never drawn).
         {"spr_circ32",
          [](Painting& p) {

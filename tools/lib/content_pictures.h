@@ -54,7 +54,7 @@ private:
     std::unique_ptr<Faces> faces;
 };
 
-// The picture of frame `frame` of the sprite, or false when the sprite keeps
-// the placeholder of its name.
+// The picture of frame `frame` of the sprite or background (frame 0), or
+// false when it keeps the placeholder of its name.
 bool ContentPictures_Sprite(const PictureText& text, const std::string& name, int32_t width, int32_t height,
                             int32_t frame, ImageDescription* image);
