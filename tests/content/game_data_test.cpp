@@ -571,6 +571,13 @@ TEST_F(GameDataTest, EverySpriteStoresOneMaskWithTheStatedPreciseAndBoxModeCount
     }
 }
 
+// The window's title and game_display_name come from the archive's header.
+TEST_F(GameDataTest, TheArchiveNamesTheGame)
+{
+    ASSERT_NE(DisplayName, nullptr);
+    EXPECT_STREQ(DisplayName, "Lawnsiege");
+}
+
 // A TPAG entry is eleven 16-bit words: the entries lie 22 bytes apart.
 TEST_F(GameDataTest, TexturePageEntriesLie22BytesApart)
 {

@@ -3,6 +3,7 @@
 #include "tools/lib/archive_audio.h"
 #include "tools/lib/archive_resources.h"
 #include "tools/lib/content_pictures.h"
+#include "tools/lib/content_sounds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -595,18 +596,16 @@ bool AddFonts(const Manifest& manifest, const ManifestBuildOptions& options, Arc
     return true;
 }
 
-// Short tones for the effects, longer quiet ones for jingles and music; the
-// pitch follows the name so that sounds are told apart by ear.
+// Short effects shaped by what each sound is, little tunes for jingles and
+// music; the pitch follows the name so that sounds are told apart by ear.
 bool AddSounds(const Manifest& manifest, ArchiveDescription* archive, std::vector<ManifestFile>* beside,
                std::string* error)
 {
     const int32_t rate = 22050;
     AudioDescription audio;
     for (const ManifestSound& s : manifest.sounds) {
-        const double frequency = 220.0 + double(Fnv(s.name) % 660u);
         const bool music = s.kind != "wav";
-        const std::vector<int16_t> samples =
-            ArchiveAudio_Tone(frequency, s.seconds, rate, 1, music ? 0.08 : 0.3);
+        const std::vector<int16_t> samples = ContentSounds_Samples(s.name, music, s.seconds, rate);
         SoundDescription d;
         d.name = s.name;
         if (s.kind == "wav") {
