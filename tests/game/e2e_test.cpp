@@ -3,7 +3,7 @@
 // Whole matches on the real engine and the game's data, started from the
 // main menu as a player starts them: bots-only matches on each map, a longer
 // run through the first waves, every weapon in bot hands, and pictures of a
-// match, a choice screen and the end screen drawn offscreen.
+// match, the pause menu, a choice screen and the end screen drawn offscreen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/pixels.h"
 #include "engine/input/io_state.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world/room.h"
@@ -216,6 +219,25 @@ TEST(MatchPictures, EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
         for (int32_t n = 1; n <= 4; ++n) Arm(runner.Player(n), weapons[map - 1][n - 1]);
         runner.Run(30, false);
         Picture(runner, std::string("match_") + MapNames[map]);
+        if (map == 2) {
+            // The pause menu over the match: the TV frame drawn over it at the
+            // GUI centre leaves its rows to be read (an opaque square there hid
+            // "how to" and "options").
+            {
+                Ctx c(nullptr, nullptr, "test");
+                CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_ingamemenu});
+            }
+            runner.Run(60, false);
+            Picture(runner, "pause_menu");
+            int32_t w = 0, h = 0;
+            uint32_t* pixels = Screen_ReadPixels(1280, 720, 0, 0, &w, &h);
+            ASSERT_NE(pixels, nullptr);
+            std::set<uint32_t> colours;
+            for (int32_t y = 365; y < 440; ++y)
+                for (int32_t x = 560; x < 720; ++x) colours.insert(pixels[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFFu);
+            MemoryManager_FreeBlock(pixels);
+            EXPECT_GT(colours.size(), 20u) << "the area below the GUI centre is one flat colour";
+        }
         if (map == 1) {
             // On to the first choice between waves.
             MatchRunner::SetDrawing(false);
