@@ -630,6 +630,79 @@ const std::map<std::string, Painter>& Painters()
         {"bg_btn_space", [](Painting& p) { Key(p, 1, 12, 63, 52, "Space"); }},
         {"bg_btn_esc", [](Painting& p) { Key(p, 4, 8, 60, 56, "Esc"); }},
         {"bg_btn_ekey", [](Painting& p) { Key(p, 6, 6, 58, 58, "E"); }},
+        // Shapes the HUD and the menus tint and scale.
+        {"spr_circbg", [](Painting& p) { p.canvas.Ellipse(64, 64, 63, 63, White); }},
+        {"spr_circind", [](Painting& p) { p.canvas.Ring(100, 100, 98, 10, White); }},
+        {"spr_paper_back", [](Painting& p) { p.canvas.RoundRect(4, 4, 247, 247, 26, White); }},
+        {"spr_hexbg",
+         [](Painting& p) {
+             std::vector<std::pair<double, double>> hexagon;
+             for (int k = 0; k < 6; ++k)
+                 hexagon.emplace_back(16 + 15.5 * std::cos(M_PI / 3 * k), 16 + 15.5 * std::sin(M_PI / 3 * k));
+             p.canvas.Polygon(hexagon, White);
+         }},
+        {"spr_shop_lock",
+         [](Painting& p) {
+             p.canvas.Ring(16, 13, 8, 3, White);
+             p.canvas.RoundRect(6, 13, 26, 29, 3, White);
+             p.canvas.Ellipse(16, 20, 2.5, 2.5, 0x000000, 0.8);
+         }},
+        {"spr_heartoutline",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(42, 45, 30, 30, White);
+             c.Ellipse(88, 45, 30, 30, White);
+             c.Polygon({{14, 58}, {116, 58}, {65, 118}}, White);
+             PictureCanvas hole(c.Width(), c.Height());
+             hole.Ellipse(42, 47, 20, 20, White);
+             hole.Ellipse(88, 47, 20, 20, White);
+             hole.Polygon({{24, 58}, {106, 58}, {65, 104}}, White);
+             for (size_t i = 0; i < c.image.pixels.size(); ++i) {
+                 const uint32_t keep = 255 - (hole.image.pixels[i] >> 24);
+                 c.image.pixels[i] = (c.image.pixels[i] & 0xFFFFFFu) | ((c.image.pixels[i] >> 24) * keep / 255) << 24;
+             }
+         }},
+        {"spr_heartfilledred",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(42, 45, 30, 30, 0xE02A2A);
+             c.Ellipse(88, 45, 30, 30, 0xE02A2A);
+             c.Polygon({{14, 58}, {116, 58}, {65, 118}}, 0xE02A2A);
+         }},
+        {"spr_simpleskull",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(100, 90, 80, 72, White);
+             c.RoundRect(60, 120, 140, 185, 12, White);
+             c.Ellipse(70, 95, 20, 22, 0x202020);
+             c.Ellipse(130, 95, 20, 22, 0x202020);
+             c.Polygon({{100, 120}, {90, 142}, {110, 142}}, 0x202020);
+         }},
+        {"spr_endskull",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(100, 110, 85, 78, White);
+             c.RoundRect(58, 150, 142, 225, 12, White);
+             c.Ellipse(68, 112, 22, 24, 0x202020);
+             c.Ellipse(132, 112, 22, 24, 0x202020);
+             c.Polygon({{100, 140}, {88, 165}, {112, 165}}, 0x202020);
+             for (int k = 0; k < 4; ++k) c.Rect(72 + k * 16, 200, 76 + k * 16, 225, 0x202020);
+         }},
+        {"spr_mvpcrown",
+         [](Painting& p) {
+             p.canvas.Polygon({{3, 26}, {3, 9}, {10, 17}, {16, 5}, {22, 17}, {29, 9}, {29, 26}}, PadY);
+         }},
+        {"spr_crosshair",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ring(8, 8, 6, 1.5, White);
+             c.Rect(7, 0, 9, 5, White);
+             c.Rect(7, 11, 9, 16, White);
+             c.Rect(0, 7, 5, 9, White);
+             c.Rect(11, 7, 16, 9, White);
+         }},
+        {"spr_arrow_down", [](Painting& p) { p.canvas.Polygon({{0, 1}, {8, 1}, {4, 8}}, White); }},
+        {"spr_playbutton", [](Painting& p) { p.canvas.Polygon({{4, 6}, {48, 50}, {4, 94}}, White); }},
         // The bubble's collision disc (never drawn).
         {"spr_circ32",
          [](Painting& p) {
