@@ -703,6 +703,41 @@ const std::map<std::string, Painter>& Painters()
          }},
         {"spr_arrow_down", [](Painting& p) { p.canvas.Polygon({{0, 1}, {8, 1}, {4, 8}}, White); }},
         {"spr_playbutton", [](Painting& p) { p.canvas.Polygon({{4, 6}, {48, 50}, {4, 94}}, White); }},
+        // The choice screen's banner: only its part below the origin shows.
+        {"spr_weapon_back",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(0, 300, c.Width(), c.Height() - 40, 40, 0x1E5A8C, 0.95);
+             p.text.Draw(c, "CHOOSE A WEAPON", c.Width() / 2.0, 520, 110, White, c.Width() - 120);
+         }},
+        {"spr_superpower_back",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(100, 300, c.Width() - 100, c.Height() - 40, 40, 0x5A2EA0, 0.95);
+             p.text.Draw(c, "CHOOSE A SUPERPOWER", c.Width() / 2.0, 520, 110, White, c.Width() - 320);
+         }},
+        // The sheets the weapon cards lie on.
+        {"spr_weapons_stickersheet",
+         [](Painting& p) { p.canvas.RoundRect(0, 0, p.canvas.Width(), p.canvas.Height(), 30, Paper); }},
+        {"spr_weapons_stickersheet_4",
+         [](Painting& p) { p.canvas.RoundRect(0, 0, p.canvas.Width(), p.canvas.Height(), 30, Paper); }},
+        // The loading screen's badge and deer head.
+        {"spr_ls_badge",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ring(184, 194, 160, 18, White);
+             p.text.Draw(c, "LOADING", 184, 194, 56, White, 280);
+             for (int k = 0; k <= p.frame; ++k) c.Ellipse(124 + 40 * k, 260, 10, 10, White);
+         }},
+        {"spr_deerheadsill",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(40, 55, 16, 20, White);
+             c.Line(32, 38, 18, 10, 4, White);
+             c.Line(25, 24, 12, 22, 3, White);
+             c.Line(48, 38, 62, 10, 4, White);
+             c.Line(55, 24, 68, 22, 3, White);
+         }},
         // The bubble's collision disc (never drawn).
         {"spr_circ32",
          [](Painting& p) {
