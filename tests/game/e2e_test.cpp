@@ -13,10 +13,11 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "engine/base/memory_manager.h"
+#include <png.h>
+
 #include "engine/graphics/display.h"
-#include "engine/graphics/pixels.h"
 #include "engine/input/io_state.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world/room.h"
@@ -229,13 +230,18 @@ TEST(MatchPictures, EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
             }
             runner.Run(60, false);
             Picture(runner, "pause_menu");
-            int32_t w = 0, h = 0;
-            uint32_t* pixels = Screen_ReadPixels(1280, 720, 0, 0, &w, &h);
-            ASSERT_NE(pixels, nullptr);
+            png_image png{};
+            png.version = PNG_IMAGE_VERSION;
+            ASSERT_TRUE(png_image_begin_read_from_file(&png, (PictureFolder() + "/pause_menu.png").c_str()));
+            png.format = PNG_FORMAT_RGB;
+            std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+            ASSERT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr));
             std::set<uint32_t> colours;
-            for (int32_t y = 365; y < 440; ++y)
-                for (int32_t x = 560; x < 720; ++x) colours.insert(pixels[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFFu);
-            MemoryManager_FreeBlock(pixels);
+            for (uint32_t y = 365; y < 440; ++y)
+                for (uint32_t x = 560; x < 720; ++x) {
+                    const uint8_t* p = &pixels[(size_t(y) * png.width + x) * 3];
+                    colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+                }
             EXPECT_GT(colours.size(), 20u) << "the area below the GUI centre is one flat colour";
         }
         if (map == 1) {
