@@ -494,9 +494,11 @@ const std::map<std::string, Painter>& Painters()
         {"spr_gameover_paper",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
-             c.RoundRect(0, 0, c.Width(), c.Height(), 24, Paper);
-             c.Rect(0, 0, c.Width(), 14, p.frame == 0 ? InkRed : InkBlue);
-             p.text.Draw(c, p.frame == 0 ? "DEFEAT" : "VICTORY", c.Width() / 2.0, 200, 190,
+             // A strip about the origin; below it the players' rows and the
+             // stats stay in sight.
+             c.RoundRect(200, 0, c.Width() - 200, 170, 24, Paper);
+             c.Rect(200, 0, c.Width() - 200, 12, p.frame == 0 ? InkRed : InkBlue);
+             p.text.Draw(c, p.frame == 0 ? "DEFEAT" : "VICTORY", c.Width() / 2.0, 88, 130,
                          p.frame == 0 ? InkRed : InkBlue);
          }},
         {"spr_howtopaper",
