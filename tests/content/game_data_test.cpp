@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <fstream>
 #include <iterator>
@@ -523,6 +524,72 @@ TEST_F(GameDataTest, WallMasksMatchTheirBodiesAndEnemiesKeepTheStatedMask)
     }
 }
 
+// The game's sprites each store one mask, multi-frame ones too; 30 of them
+// are precise, and the box modes split 104 automatic, 7 manual, 1 full.
+TEST_F(GameDataTest, EverySpriteStoresOneMaskWithTheStatedPreciseAndBoxModeCounts)
+{
+    int precise = 0;
+    std::map<int32_t, int> modes;
+    for (int32_t i = 0; i < Sprite_GetCount(); ++i) {
+        CSprite* sprite = Sprite_FromIndex(i);
+        ASSERT_NE(sprite, nullptr);
+        SCOPED_TRACE(Sprite_GetName(i));
+        EXPECT_EQ(sprite->archiveMaskCount, 1);
+        EXPECT_NE(sprite->archiveMaskData, nullptr);
+        precise += sprite->precise ? 1 : 0;
+        ++modes[sprite->bboxMode];
+    }
+    EXPECT_EQ(precise, 30);
+    EXPECT_EQ(modes, (std::map<int32_t, int>{{0, 104}, {1, 1}, {2, 7}}));
+
+    // The stated shapes: spr_circ32 a precise disc, sprite67 a precise full
+    // square, the portal's sprite39 a manual box from 32 to 96.
+    struct Case {
+        const char* name;
+        bool precise;
+        int32_t mode;
+        std::array<int32_t, 4> box;
+        bool cornerSolid, centreSolid;
+    } cases[] = {
+        {"spr_circ32", true, 0, {0, 0, 31, 31}, false, true},
+        {"sprite67", true, 0, {0, 0, 31, 31}, true, true},
+        {"sprite39", false, 2, {32, 32, 96, 96}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSprite* sprite = Sprite_FromIndex(Sprite_IndexOfName(c.name));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->precise != 0, c.precise);
+        EXPECT_EQ(sprite->bboxMode, c.mode);
+        EXPECT_EQ((std::array<int32_t, 4>{sprite->bboxLeft, sprite->bboxTop, sprite->bboxRight, sprite->bboxBottom}),
+                  c.box);
+        sprite->DecodeMasks();
+        ASSERT_EQ(sprite->maskCount, 1);
+        const int32_t w = sprite->width, h = sprite->height;
+        EXPECT_EQ(sprite->masks[0][0] != 0, c.cornerSolid);
+        EXPECT_EQ(sprite->masks[0][size_t(h / 2) * size_t(w) + size_t(w / 2)] != 0, c.centreSolid);
+    }
+}
+
+// The window's title and game_display_name come from the archive's header.
+TEST_F(GameDataTest, TheArchiveNamesTheGame)
+{
+    ASSERT_NE(DisplayName, nullptr);
+    EXPECT_STREQ(DisplayName, "Lawnsiege");
+}
+
+// A TPAG entry is eleven 16-bit words: the entries lie 22 bytes apart.
+TEST_F(GameDataTest, TexturePageEntriesLie22BytesApart)
+{
+    ASSERT_NE(TexturePageList, nullptr);
+    uint32_t count = 0;
+    std::memcpy(&count, TexturePageList, 4);
+    ASSERT_GT(count, 100u);
+    std::vector<uint32_t> offsets(count);
+    std::memcpy(offsets.data(), TexturePageList + 4, size_t(count) * 4);
+    for (uint32_t i = 1; i < count; ++i) ASSERT_EQ(offsets[i] - offsets[i - 1], 22u) << "entry " << i;
+}
+
 TEST(ContentManifestTest, TablesWithBadRowsOrNamesAreRefused)
 {
     ManifestTable table;
@@ -547,8 +614,8 @@ TEST(ContentManifestTest, SpriteMasksTakeTheirStatedBoxOrTheShapeOfTheirPolygon)
 {
     Manifest manifest;
     manifest.sprites.resize(2);
-    manifest.sprites[0] = {"spr_boxed", 48, 48, 24, 24, 1, true, {8, 8, 39, 39}, {}};
-    manifest.sprites[1] = {"spr_shaped", 20, 20, 10, 10, 1, false, {}, {{-10, -10}, {10, -10}, {-10, 10}}};
+    manifest.sprites[0] = {"spr_boxed", 48, 48, 24, 24, 1, 2, false, {8, 8, 39, 39}, {}, false};
+    manifest.sprites[1] = {"spr_shaped", 20, 20, 10, 10, 1, 0, true, {}, {{-10, -10}, {10, -10}, {-10, 10}}, false};
     ArchiveDescription archive;
     std::vector<ManifestFile> beside;
     std::string error;

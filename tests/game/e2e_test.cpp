@@ -3,7 +3,7 @@
 // Whole matches on the real engine and the game's data, started from the
 // main menu as a player starts them: bots-only matches on each map, a longer
 // run through the first waves, every weapon in bot hands, and pictures of a
-// match, a choice screen and the end screen drawn offscreen.
+// match, the pause menu, a choice screen and the end screen drawn offscreen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <vector>
+
+#include <png.h>
 
 #include "engine/graphics/display.h"
 #include "engine/input/io_state.h"
@@ -216,6 +220,30 @@ TEST(MatchPictures, EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
         for (int32_t n = 1; n <= 4; ++n) Arm(runner.Player(n), weapons[map - 1][n - 1]);
         runner.Run(30, false);
         Picture(runner, std::string("match_") + MapNames[map]);
+        if (map == 2) {
+            // The pause menu over the match: the TV frame drawn over it at the
+            // GUI centre leaves its rows to be read (an opaque square there hid
+            // "how to" and "options").
+            {
+                Ctx c(nullptr, nullptr, "test");
+                CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_ingamemenu});
+            }
+            runner.Run(60, false);
+            Picture(runner, "pause_menu");
+            png_image png{};
+            png.version = PNG_IMAGE_VERSION;
+            ASSERT_TRUE(png_image_begin_read_from_file(&png, (PictureFolder() + "/pause_menu.png").c_str()));
+            png.format = PNG_FORMAT_RGB;
+            std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+            ASSERT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr));
+            std::set<uint32_t> colours;
+            for (uint32_t y = 365; y < 440; ++y)
+                for (uint32_t x = 560; x < 720; ++x) {
+                    const uint8_t* p = &pixels[(size_t(y) * png.width + x) * 3];
+                    colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+                }
+            EXPECT_GT(colours.size(), 20u) << "the area below the GUI centre is one flat colour";
+        }
         if (map == 1) {
             // On to the first choice between waves.
             MatchRunner::SetDrawing(false);

@@ -297,7 +297,7 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
         if (s->bboxMode == 1 || box.w < box.x) box = Rect{0, 0, w - 1, h - 1};
         if (s->bboxMode == 2) box = Rect{s->bbox[0], s->bbox[1], s->bbox[2], s->bbox[3]};
         p.bbox = box;
-        if (s->precise && !s->frames.empty()) {
+        if ((s->precise || s->storeMasks) && !s->frames.empty()) {
             if (s->separateMasks) {
                 for (const ImageDescription& f : s->frames) p.masks.push_back(Mask({&f}, w, h));
             } else {

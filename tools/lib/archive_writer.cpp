@@ -390,11 +390,18 @@ ArchiveBuilder Layout(const ArchiveDescription& d, const std::vector<std::string
         } else if (t == "TPAG") {
             chunk(tag, [&] {
                 if (d.texturePageEntries.empty()) return;
-                b.pageEntryOffsets.assign(d.texturePageEntries.size(), 0);
-                WriteList(b, d.texturePageEntries.size(), all, [&](size_t i) {
+                // The entries follow each other 22 bytes apart, unpadded: the
+                // list's offsets are what readers follow, the spacing is the format's.
+                const size_t n = d.texturePageEntries.size();
+                b.pageEntryOffsets.assign(n, 0);
+                b.U32(uint32_t(n));
+                std::vector<uint32_t> slots;
+                for (size_t i = 0; i < n; ++i) slots.push_back(b.Placeholder());
+                for (size_t i = 0; i < n; ++i) {
+                    b.Patch(slots[i], b.Here());
                     b.pageEntryOffsets[i] = b.Here();
                     for (int16_t f : d.texturePageEntries[i].fields) b.U16(uint16_t(f));
-                });
+                }
             });
         } else if (t == "TXTR") {
             chunk(tag, [&] {

@@ -195,6 +195,7 @@ struct SpriteDescription {
     int32_t originX = 0, originY = 0;
     bool precise = false;
     bool separateMasks = false;             // one mask per frame, else one for all
+    bool storeMasks = false;                // masks also for a sprite that is not precise
     int32_t bboxMode = 0;                   // 0 automatic, 1 full image, 2 manual
     int32_t bbox[4] = {0, 0, 0, 0};         // manual: left, top, right, bottom
     std::vector<ImageDescription> frames;   // all of one size

@@ -2,6 +2,8 @@
 
 #include "tools/lib/archive_audio.h"
 #include "tools/lib/archive_resources.h"
+#include "tools/lib/content_pictures.h"
+#include "tools/lib/content_sounds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -164,6 +166,17 @@ void ClearOutside(ImageDescription* image, const std::vector<std::pair<float, fl
         }
 }
 
+// Clears every pixel whose centre lies outside the ellipse inscribed in the image.
+void ClearOutsideDisc(ImageDescription* image)
+{
+    const double rx = image->width / 2.0, ry = image->height / 2.0;
+    for (int32_t y = 0; y < image->height; ++y)
+        for (int32_t x = 0; x < image->width; ++x) {
+            const double dx = (x + 0.5 - rx) / rx, dy = (y + 0.5 - ry) / ry;
+            if (dx * dx + dy * dy > 1.0) image->pixels[size_t(y) * size_t(image->width) + size_t(x)] = 0;
+        }
+}
+
 // Rows must list indices 0, 1, 2 ... in order.
 bool CheckIndex(RowReader& reader, size_t expected)
 {
@@ -264,9 +277,10 @@ bool ParseView(const std::string& text, RoomViewDescription* view)
     return true;
 }
 
-// sprite_masks.tsv: the sprites whose collision mask is not their whole
-// image, by name: a box within the image, or a polygon that clears the image
-// outside it and makes the mask precise.
+// sprite_masks.tsv: how each sprite listed there collides, by name: its
+// bounding-box mode (a manual box within the image), whether it is precise,
+// and a shape (a polygon or "disc") that clears the image outside it. A
+// sprite not listed has an automatic box and is not precise.
 bool LoadSpriteMasks(const std::string& folder, Manifest* manifest, std::string* error)
 {
     ManifestTable table;
@@ -279,7 +293,11 @@ bool LoadSpriteMasks(const std::string& folder, Manifest* manifest, std::string*
         if (s == manifest->sprites.end()) {
             r.Fail("no sprite \"" + name + "\"");
         } else {
+            s->bboxMode = r.Int("mode");
+            if (s->bboxMode < 0 || s->bboxMode > 2) r.Fail("\"mode\" is not 0, 1 or 2");
+            s->precise = r.Flag("precise");
             const std::string box = r.Name("bbox");
+            if (!box.empty() != (s->bboxMode == 2)) r.Fail("a manual box goes with mode 2, and only with it");
             if (!box.empty()) {
                 const std::vector<std::string> sides = Split(box, ',');
                 bool numbers = sides.size() == 4;
@@ -291,10 +309,11 @@ bool LoadSpriteMasks(const std::string& folder, Manifest* manifest, std::string*
                 if (!numbers || s->bbox[0] > s->bbox[2] || s->bbox[1] > s->bbox[3] || s->bbox[0] < 0 || s->bbox[1] < 0 ||
                     s->bbox[2] >= s->width || s->bbox[3] >= s->height)
                     r.Fail("\"bbox\" is not left,top,right,bottom inside the image: " + box);
-                s->manualBox = true;
             }
-            if (!ParsePoints(r.Text("shape"), &s->shape) || (!s->shape.empty() && s->shape.size() < 3))
-                r.Fail("\"shape\" is not a polygon of x,y points: " + r.Text("shape"));
+            const std::string shape = r.Name("shape");
+            s->disc = shape == "disc";
+            if (!s->disc && (!ParsePoints(shape, &s->shape) || (!s->shape.empty() && s->shape.size() < 3)))
+                r.Fail("\"shape\" is not \"disc\" or a polygon of x,y points: " + shape);
         }
         if (!r.error.empty()) {
             *error = r.error;
@@ -577,18 +596,16 @@ bool AddFonts(const Manifest& manifest, const ManifestBuildOptions& options, Arc
     return true;
 }
 
-// Short tones for the effects, longer quiet ones for jingles and music; the
-// pitch follows the name so that sounds are told apart by ear.
+// Short effects shaped by what each sound is, little tunes for jingles and
+// music; the pitch follows the name so that sounds are told apart by ear.
 bool AddSounds(const Manifest& manifest, ArchiveDescription* archive, std::vector<ManifestFile>* beside,
                std::string* error)
 {
     const int32_t rate = 22050;
     AudioDescription audio;
     for (const ManifestSound& s : manifest.sounds) {
-        const double frequency = 220.0 + double(Fnv(s.name) % 660u);
         const bool music = s.kind != "wav";
-        const std::vector<int16_t> samples =
-            ArchiveAudio_Tone(frequency, s.seconds, rate, 1, music ? 0.08 : 0.3);
+        const std::vector<int16_t> samples = ContentSounds_Samples(s.name, music, s.seconds, rate);
         SoundDescription d;
         d.name = s.name;
         if (s.kind == "wav") {
@@ -664,24 +681,38 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
     for (size_t i = 0; i < manifest.scripts.size(); ++i)
         archive->scripts.emplace_back(ScriptDescription{manifest.scripts[i], int32_t(i)});
 
+    const PictureText text(options.fontFolder);
     for (const ManifestSprite& s : manifest.sprites) {
         SpriteDescription d;
         d.name = s.name;
         d.originX = s.originX;
         d.originY = s.originY;
-        d.bboxMode = s.manualBox ? 2 : 1;
+        d.bboxMode = s.bboxMode;
+        d.precise = s.precise;
+        // One mask for all frames, also where collisions only use the box.
+        d.storeMasks = true;
         std::copy(std::begin(s.bbox), std::end(s.bbox), std::begin(d.bbox));
-        ImageDescription image = Manifest_PlaceholderImage(s.name, s.width, s.height);
-        if (!s.shape.empty()) {
-            ClearOutside(&image, s.shape, s.originX, s.originY);
-            d.precise = true;
-            d.bboxMode = 0;
+        for (int32_t frame = 0; frame < s.frames; ++frame) {
+            ImageDescription image;
+            if (!ContentPictures_Sprite(text, s.name, s.width, s.height, frame, &image)) {
+                if (frame > 0) {  // the placeholder is the same for every frame
+                    d.frames.push_back(d.frames.back());
+                    continue;
+                }
+                image = Manifest_PlaceholderImage(s.name, s.width, s.height);
+            }
+            if (!s.shape.empty()) ClearOutside(&image, s.shape, s.originX, s.originY);
+            if (s.disc) ClearOutsideDisc(&image);
+            d.frames.push_back(std::move(image));
         }
-        d.frames.assign(size_t(s.frames), image);
         archive->sprites.emplace_back(std::move(d));
     }
-    for (const ManifestBackground& b : manifest.backgrounds)
-        archive->backgrounds.emplace_back(BackgroundDescription{b.name, Manifest_PlaceholderImage(b.name, b.width, b.height)});
+    for (const ManifestBackground& b : manifest.backgrounds) {
+        ImageDescription image;
+        if (!ContentPictures_Sprite(text, b.name, b.width, b.height, 0, &image))
+            image = Manifest_PlaceholderImage(b.name, b.width, b.height);
+        archive->backgrounds.emplace_back(BackgroundDescription{b.name, std::move(image)});
+    }
 
     for (size_t i = 0; i < manifest.rooms.size(); ++i) {
         const ManifestRoom& m = manifest.rooms[i];

@@ -40,11 +40,13 @@ struct ManifestObject {
 struct ManifestSprite {
     std::string name;
     int32_t width = 32, height = 32, originX = 0, originY = 0, frames = 1;
-    bool manualBox = false;       // the mask is bbox, not the whole image
-    int32_t bbox[4] = {0, 0, 0, 0};  // left, top, right, bottom
-    // A precise mask: the image is opaque only inside this polygon (points
-    // relative to the origin); empty for an opaque rectangle.
+    int32_t bboxMode = 0;         // 0 automatic (the opaque pixels), 1 full image, 2 manual
+    bool precise = false;         // collisions test the mask's pixels, not only the box
+    int32_t bbox[4] = {0, 0, 0, 0};  // manual: left, top, right, bottom
+    // The image is opaque only inside this polygon (points relative to the
+    // origin); empty for an opaque rectangle.
     std::vector<std::pair<float, float>> shape;
+    bool disc = false;            // opaque only inside the disc (ellipse) the image holds
 };
 
 struct ManifestBackground {

@@ -1,0 +1,127 @@
+// The stand-in pictures and sounds say what they stand for: a prompt icon
+// shows its button in the pad's colour, a sheet carries words, the TV frame
+// leaves the screen it frames clear, and sounds of different events differ.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "tools/lib/content_manifest.h"
+#include "tools/lib/content_pictures.h"
+#include "tools/lib/content_sounds.h"
+
+namespace {
+
+const PictureText& Text()
+{
+    static const PictureText text(ManifestBuildOptions().fontFolder);
+    return text;
+}
+
+ImageDescription Paint(const std::string& name, int32_t w, int32_t h, int32_t frame = 0)
+{
+    ImageDescription image;
+    EXPECT_TRUE(ContentPictures_Sprite(Text(), name, w, h, frame, &image)) << name;
+    return image;
+}
+
+// Pixels at least half opaque whose colour lies within 60 of the given one.
+int CountNear(const ImageDescription& image, uint32_t rgb)
+{
+    int n = 0;
+    for (uint32_t p : image.pixels) {
+        if ((p >> 24) < 128) continue;
+        int distance = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            distance += std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF));
+        if (distance < 60) ++n;
+    }
+    return n;
+}
+
+TEST(ContentPicturesTest, PromptIconsShowTheirButtonInItsColour)
+{
+    ASSERT_TRUE(Text().HasFont());
+    struct Case {
+        const char* name;
+        int32_t w, h;
+        uint32_t mark;   // the button's letter or sign, or the key's text
+    } cases[] = {
+        {"spr_btn_a", 64, 64, 0x3CB043},          {"spr_btn_x", 64, 64, 0x2F74E0},
+        {"spr_btn_ps_x", 64, 64, 0x7FA9E8},       {"spr_btn_ps_square", 64, 64, 0xE98AD0},
+        {"spr_btn_space", 64, 64, 0x202020},      {"spr_btn_ekey", 77, 77, 0x202020},
+        {"spr_btn_back", 180, 64, 0xD83A34},      {"spr_btn_shop_ps", 180, 64, 0x40C8A8},
+        {"spr_btn_dialouge_skip_2", 94, 64, 0x3CB043}, {"bg_btn_y", 64, 64, 0xF0C419},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageDescription image = Paint(c.name, c.w, c.h);
+        ASSERT_EQ(image.width, c.w);
+        ASSERT_EQ(image.height, c.h);
+        EXPECT_GT(CountNear(image, c.mark), 25);
+        // Not a blank square: see-through at a corner of the round and pill shapes.
+        EXPECT_LT(image.pixels[0] >> 24, 128u);
+    }
+    // The prompts with words carry white text beside the button.
+    EXPECT_GT(CountNear(Paint("spr_btn_back", 180, 64), 0xFFFFFF), 150);
+}
+
+TEST(ContentPicturesTest, TheTvFrameIsClearInsideAndDarkAtItsCorners)
+{
+    const ImageDescription tv = Paint("spr_tvoverlay", 480, 270);
+    auto alpha = [&](int x, int y) { return tv.pixels[size_t(y) * 480 + size_t(x)] >> 24; };
+    for (int y = 20; y < 250; y += 10)
+        for (int x = 20; x < 460; x += 10) ASSERT_EQ(alpha(x, y), 0u) << x << "," << y;
+    EXPECT_EQ(alpha(0, 0), 255u);
+    EXPECT_EQ(alpha(479, 269), 255u);
+    EXPECT_EQ(alpha(240, 1), 255u);
+}
+
+TEST(ContentPicturesTest, FramesOfNamedSheetsDifferByName)
+{
+    // Each weapon sticker, superpower badge and introduction card is its own picture.
+    struct Sheet {
+        const char* name;
+        int32_t w, h, frames;
+    } sheets[] = {{"spr_weps", 704, 417, 42}, {"spr_dreams", 250, 251, 41}, {"spr_enemintro", 800, 1080, 14}};
+    for (const Sheet& s : sheets) {
+        SCOPED_TRACE(s.name);
+        const ImageDescription first = Paint(s.name, s.w, s.h, 1), second = Paint(s.name, s.w, s.h, 2);
+        EXPECT_NE(first.pixels, second.pixels);
+        EXPECT_NE(Paint(s.name, s.w, s.h, s.frames - 1).pixels, first.pixels);
+    }
+    // Sheets with words are more than their paper: dark ink on light paper.
+    const ImageDescription howto = Paint("spr_howtopaper_kb", 801, 1080);
+    EXPECT_GT(CountNear(howto, 0x2A2622), 3000);
+    EXPECT_FALSE(ContentPictures_Sprite(Text(), "spr_unnamed89", 32, 32, 0, nullptr));
+}
+
+TEST(ContentSoundsTest, EventKindsSoundApart)
+{
+    struct Case {
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {"snd_crossbow_shoot", "shot"},   {"snd_bat_hit", "hit"},        {"snd_weapon_pickup", "chime"},
+        {"snd_menublip1", "tick"},        {"snd_grenade_explode", "blast"}, {"snd_ghost_yell", "voice"},
+        {"snd_player_dead", "fall"},      {"snd_player_revive", "rise"},  {"snd_paper_swoosh", "whoosh"},
+        {"snd_footstep", "step"},
+    };
+    std::set<std::vector<int16_t>> distinct;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ContentSounds_Kind(c.name, false), c.kind);
+        const std::vector<int16_t> samples = ContentSounds_Samples(c.name, false, 0.3, 22050);
+        ASSERT_EQ(samples.size(), size_t(0.3 * 22050));
+        int peak = 0;
+        for (int16_t v : samples) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 3000);   // audible
+        distinct.insert(samples);
+        EXPECT_EQ(ContentSounds_Samples(c.name, false, 0.3, 22050), samples);   // the same every build
+    }
+    EXPECT_EQ(distinct.size(), std::size(cases));
+    EXPECT_EQ(ContentSounds_Kind("snd_music_track1", true), "tune");
+}
+
+}  // namespace

@@ -1,0 +1,814 @@
+#include "tools/lib/content_pictures.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <sstream>
+
+// ---- PictureCanvas --------------------------------------------------------------
+
+namespace {
+
+// Coverage of a pixel by a shape: the share of its 4 x 4 sample points inside.
+template <typename Inside>
+void Cover(PictureCanvas& canvas, double x0, double y0, double x1, double y1, uint32_t rgb, double alpha,
+           const Inside& inside)
+{
+    const int32_t left = std::max(0, int32_t(std::floor(x0))), top = std::max(0, int32_t(std::floor(y0)));
+    const int32_t right = std::min(canvas.Width() - 1, int32_t(std::ceil(x1))),
+                  bottom = std::min(canvas.Height() - 1, int32_t(std::ceil(y1)));
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    if (inside(x + (sx + 0.5) / 4.0, y + (sy + 0.5) / 4.0)) ++hits;
+            if (hits) canvas.Blend(x, y, rgb, alpha * hits / 16.0);
+        }
+}
+
+}  // namespace
+
+PictureCanvas::PictureCanvas(int32_t width, int32_t height, uint32_t argb)
+{
+    image.width = std::max(1, width);
+    image.height = std::max(1, height);
+    image.pixels.assign(size_t(image.width) * size_t(image.height), argb);
+}
+
+void PictureCanvas::Blend(int32_t x, int32_t y, uint32_t rgb, double alpha)
+{
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height || alpha <= 0) return;
+    alpha = std::min(alpha, 1.0);
+    uint32_t& p = image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
+    const double below = (p >> 24) / 255.0;
+    const double out = alpha + below * (1.0 - alpha);
+    uint32_t result = uint32_t(std::lround(out * 255.0)) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double top = (rgb >> shift) & 0xFF, under = (p >> shift) & 0xFF;
+        const double c = out > 0 ? (top * alpha + under * below * (1.0 - alpha)) / out : 0;
+        result |= uint32_t(std::lround(std::clamp(c, 0.0, 255.0))) << shift;
+    }
+    p = result;
+}
+
+void PictureCanvas::Rect(double x0, double y0, double x1, double y1, uint32_t rgb, double alpha)
+{
+    Cover(*this, x0, y0, x1, y1, rgb, alpha,
+          [&](double x, double y) { return x >= x0 && x < x1 && y >= y0 && y < y1; });
+}
+
+void PictureCanvas::RoundRect(double x0, double y0, double x1, double y1, double radius, uint32_t rgb, double alpha)
+{
+    Cover(*this, x0, y0, x1, y1, rgb, alpha, [&](double x, double y) {
+        if (x < x0 || x >= x1 || y < y0 || y >= y1) return false;
+        const double cx = std::clamp(x, x0 + radius, x1 - radius), cy = std::clamp(y, y0 + radius, y1 - radius);
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+    });
+}
+
+void PictureCanvas::Ellipse(double cx, double cy, double rx, double ry, uint32_t rgb, double alpha)
+{
+    Cover(*this, cx - rx, cy - ry, cx + rx, cy + ry, rgb, alpha, [&](double x, double y) {
+        const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+        return dx * dx + dy * dy <= 1.0;
+    });
+}
+
+void PictureCanvas::Ring(double cx, double cy, double r, double thickness, uint32_t rgb, double alpha)
+{
+    const double inner = std::max(0.0, r - thickness);
+    Cover(*this, cx - r, cy - r, cx + r, cy + r, rgb, alpha, [&](double x, double y) {
+        const double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        return d <= r * r && d >= inner * inner;
+    });
+}
+
+void PictureCanvas::Polygon(const std::vector<std::pair<double, double>>& points, uint32_t rgb, double alpha)
+{
+    if (points.size() < 3) return;
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const auto& [x, y] : points) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    Cover(*this, x0, y0, x1, y1, rgb, alpha, [&](double px, double py) {
+        bool inside = false;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const double xi = points[i].first, yi = points[i].second, xj = points[j].first, yj = points[j].second;
+            if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
+        }
+        return inside;
+    });
+}
+
+void PictureCanvas::Line(double x0, double y0, double x1, double y1, double width, uint32_t rgb, double alpha)
+{
+    const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+    if (length <= 0) return;
+    const double nx = -dy / length * width / 2, ny = dx / length * width / 2;
+    Polygon({{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}}, rgb, alpha);
+}
+
+// ---- PictureText ----------------------------------------------------------------
+
+struct PictureText::Faces {
+    FT_Library library = nullptr;
+    FT_Face regular = nullptr, bold = nullptr;
+};
+
+PictureText::PictureText(const std::string& fontFolder) : faces(std::make_unique<Faces>())
+{
+    if (FT_Init_FreeType(&faces->library)) {
+        faces->library = nullptr;
+        return;
+    }
+    if (FT_New_Face(faces->library, (fontFolder + "/DejaVuSans.ttf").c_str(), 0, &faces->regular))
+        faces->regular = nullptr;
+    if (FT_New_Face(faces->library, (fontFolder + "/DejaVuSans-Bold.ttf").c_str(), 0, &faces->bold))
+        faces->bold = faces->regular;
+}
+
+PictureText::~PictureText()
+{
+    if (faces->bold && faces->bold != faces->regular) FT_Done_Face(faces->bold);
+    if (faces->regular) FT_Done_Face(faces->regular);
+    if (faces->library) FT_Done_FreeType(faces->library);
+}
+
+bool PictureText::HasFont() const { return faces->regular != nullptr; }
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The code points of UTF-8 text (the sheets use a few signs beyond ASCII).
+std::vector<uint32_t> CodePoints(const std::string& text)
+{
+    std::vector<uint32_t> points;
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t c = uint8_t(text[i]);
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        uint32_t point = extra ? c & (0x3Fu >> extra) : c;
+        ++i;
+        for (; extra > 0 && i < text.size(); --extra, ++i) point = point << 6 | (uint8_t(text[i]) & 0x3Fu);
+        points.push_back(point);
+    }
+    return points;
+}
+
+}  // namespace
+
+double PictureText::Measure(const std::string& line, double size, bool bold) const
+{
+    FT_Face face = bold ? faces->bold : faces->regular;
+    if (!face) return 0;
+    FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72);
+    double width = 0;
+    for (uint32_t c : CodePoints(line))
+        if (!FT_Load_Char(face, c, FT_LOAD_DEFAULT)) width += face->glyph->advance.x / 64.0;
+    return width;
+}
+
+void PictureText::Draw(PictureCanvas& canvas, const std::string& text, double cx, double cy, double size, uint32_t rgb,
+                       double maxWidth, bool bold, int align, double alpha) const
+{
+    FT_Face face = bold ? faces->bold : faces->regular;
+    if (!face) return;
+    const std::vector<std::string> lines = Lines(text);
+    if (maxWidth > 0)
+        for (const std::string& line : lines)
+            while (size > 6 && Measure(line, size, bold) > maxWidth) size *= 0.92;
+    FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72);
+    const double lineHeight = size * 1.2, capHeight = size * 0.73;
+    double baseline = cy + capHeight / 2 - lineHeight * (double(lines.size()) - 1) / 2;
+    for (const std::string& line : lines) {
+        double pen = align < 0 ? cx : cx - Measure(line, size, bold) / 2;
+        FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72);
+        for (uint32_t c : CodePoints(line)) {
+            if (FT_Load_Char(face, c, FT_LOAD_RENDER)) continue;
+            const FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& b = slot->bitmap;
+            const int32_t left = int32_t(std::lround(pen)) + slot->bitmap_left;
+            const int32_t top = int32_t(std::lround(baseline)) - slot->bitmap_top;
+            for (uint32_t row = 0; row < b.rows; ++row)
+                for (uint32_t col = 0; col < b.width; ++col) {
+                    const uint8_t a = b.buffer[int64_t(row) * b.pitch + col];
+                    if (a) canvas.Blend(left + int32_t(col), top + int32_t(row), rgb, alpha * a / 255.0);
+                }
+            pen += slot->advance.x / 64.0;
+        }
+        baseline += lineHeight;
+    }
+}
+
+// ---- The sprites' pictures ------------------------------------------------------
+
+namespace {
+
+// The face buttons' colours of the two pads, and the other colours the icons share.
+constexpr uint32_t PadA = 0x3CB043, PadB = 0xD83A34, PadX = 0x2F74E0, PadY = 0xF0C419;
+constexpr uint32_t PsCross = 0x7FA9E8, PsCircle = 0xF06464, PsSquare = 0xE98AD0, PsTriangle = 0x40C8A8;
+constexpr uint32_t ButtonFace = 0x23272E, White = 0xFFFFFF, Black = 0x000000, KeyCap = 0xECECEC, KeyEdge = 0x5A5A5A;
+
+struct Painting {
+    const PictureText& text;
+    PictureCanvas& canvas;
+    int32_t frame;
+};
+using Painter = std::function<void(Painting&)>;
+
+// A round pad button: dark face, light rim, and its letter or sign.
+void PadButton(Painting& p, double cx, double cy, double r, const std::string& letter, uint32_t colour)
+{
+    p.canvas.Ellipse(cx, cy, r, r, ButtonFace);
+    p.canvas.Ring(cx, cy, r, std::max(1.5, r * 0.1), 0xD0D0D0);
+    p.text.Draw(p.canvas, letter, cx, cy, r * 1.25, colour);
+}
+
+// The PlayStation signs drawn as shapes: "cross", "circle", "square", "triangle".
+void PsButton(Painting& p, double cx, double cy, double r, const std::string& sign)
+{
+    PictureCanvas& c = p.canvas;
+    c.Ellipse(cx, cy, r, r, ButtonFace);
+    c.Ring(cx, cy, r, std::max(1.5, r * 0.1), 0xD0D0D0);
+    const double s = r * 0.45, w = std::max(2.0, r * 0.16);
+    if (sign == "cross") {
+        c.Line(cx - s, cy - s, cx + s, cy + s, w, PsCross);
+        c.Line(cx - s, cy + s, cx + s, cy - s, w, PsCross);
+    } else if (sign == "circle") {
+        c.Ring(cx, cy, s * 1.1, w, PsCircle);
+    } else if (sign == "square") {
+        c.Rect(cx - s, cy - s, cx + s, cy - s + w, PsSquare);
+        c.Rect(cx - s, cy + s - w, cx + s, cy + s, PsSquare);
+        c.Rect(cx - s, cy - s, cx - s + w, cy + s, PsSquare);
+        c.Rect(cx + s - w, cy - s, cx + s, cy + s, PsSquare);
+    } else {
+        const double h = s * 1.1;
+        c.Line(cx, cy - h, cx + h, cy + h * 0.7, w, PsTriangle);
+        c.Line(cx + h, cy + h * 0.7, cx - h, cy + h * 0.7, w, PsTriangle);
+        c.Line(cx - h, cy + h * 0.7, cx, cy - h, w, PsTriangle);
+    }
+}
+
+// A keyboard key: a light cap with a darker edge and the key's name.
+void Key(Painting& p, double x0, double y0, double x1, double y1, const std::string& name)
+{
+    p.canvas.RoundRect(x0, y0, x1, y1, 8, KeyEdge);
+    p.canvas.RoundRect(x0 + 2, y0 + 2, x1 - 2, y1 - 5, 6, KeyCap);
+    p.text.Draw(p.canvas, name, (x0 + x1) / 2, (y0 + y1 - 3) / 2, (y1 - y0) * 0.42, 0x202020, (x1 - x0) - 10);
+}
+
+// A prompt: the button or key at the left of a dark pill, the word at the right.
+enum class Glyph { PadA, PadB, PadY, PsCircle, PsTriangle, KeyEsc, KeyE };
+void Prompt(Painting& p, Glyph glyph, const std::string& word)
+{
+    PictureCanvas& c = p.canvas;
+    const double w = c.Width(), h = c.Height(), r = std::min(h * 0.36, w * 0.19);
+    c.RoundRect(0, h * 0.08, w, h * 0.92, h * 0.42, 0x101418, 0.85);
+    const double cx = r * 1.2 + h * 0.08, cy = h * 0.5;
+    switch (glyph) {
+    case Glyph::PadA: PadButton(p, cx, cy, r, "A", PadA); break;
+    case Glyph::PadB: PadButton(p, cx, cy, r, "B", PadB); break;
+    case Glyph::PadY: PadButton(p, cx, cy, r, "Y", PadY); break;
+    case Glyph::PsCircle: PsButton(p, cx, cy, r, "circle"); break;
+    case Glyph::PsTriangle: PsButton(p, cx, cy, r, "triangle"); break;
+    case Glyph::KeyEsc: Key(p, cx - r * 1.15, cy - r, cx + r * 1.15, cy + r, "Esc"); break;
+    case Glyph::KeyE: Key(p, cx - r, cy - r, cx + r, cy + r, "E"); break;
+    }
+    const double textLeft = cx + r * 1.2 + 2;
+    p.text.Draw(p.canvas, word, (textLeft + w - h * 0.2) / 2, cy, h * 0.36, White, w - textLeft - h * 0.2);
+}
+
+
+// Names the game gives the frames, in the order the code indexes them.
+const char* const WeaponNames[] = {
+    "", "flash camera", "marshmallow gun", "wooden sword", "bow n arrow", "hair dryer", "bottle rocket", "boombox",
+    "electric guitar", "boomerang", "slingshot", "squeaky hammer", "bubble gum", "water pistol", "mega soaker",
+    "dog doo", "boxing gloves", "paper airplane", "confetti popper", "soda can", "mom's pie", "firecrackers",
+    "baseball bat", "bowling ball", "water balloon", "mortar launcher", "pillow", "cymbal", "snowball", "fastball",
+    "toaster", "frisbee", "pinwheel", "laser pointer", "light-up shoes", "gumball machine", "narf gun",
+    "potato cannon", "magnifying glass", "football pads", "trumpet", "kite"};
+const char* const SuperpowerNames[] = {
+    "", "DOUBLE DASH", "SPOILED", "RING OF FIRE", "FISHY", "MAGNETIC", "SURPRISE PARTY", "BFFS", "FEARLESS",
+    "HOT FEET", "WAKE UP", "RUDE AWAKENING", "PAIN IS GAIN", "BEAT THE HEAT", "ICE SLICER", "TOY LOVE",
+    "HIGH FEVER", "NIGHT LIGHT", "NEXT", "EXPLOSIVE RECALL", "PACKIN", "BURRITO DINNER", "SUPER SONIC", "PICKY",
+    "CHEST BUMP", "STOP DROP N ROLL", "BIG HEART", "SLIPPY SLIDE", "EMPTY HEAL", "LONE RUNNER", "MELEE RUSH",
+    "BLINKY", "C3LLPH0N3Z", "CHOPPER BUDDY", "GAS SOAKED", "PITCHER", "BEAUTY SLEEP", "B-DAY", "RING OF ICE",
+    "SUMMER LOVIN'", "PUSHY"};
+const char* const IntroductionNames[] = {"ROBOTS", "DODGEBALL", "GHOST", "LUNCH LADY", "DRAGON", "WIZARD", "ABE",
+                                         "SNOWMAN", "NINJA", "FOOT", "BOSS: THE WIZARD", "BOSS: THE WORM",
+                                         "BOSS: THE ALIEN", "FINAL FIGHT"};
+const char* const DifficultyNames[] = {"EASY", "NORMAL", "HARD", "EXTREME"};
+
+template <size_t N>
+const char* FrameName(const char* const (&names)[N], int32_t frame)
+{
+    return frame >= 0 && size_t(frame) < N ? names[frame] : "";
+}
+
+constexpr uint32_t Paper = 0xF3EAD2, Ink = 0x2A2622, InkRed = 0xB8322A, InkBlue = 0x2F5FB8;
+
+// A sheet of paper with a title and lines of text below it, left aligned.
+void Sheet(Painting& p, const std::string& title, const std::vector<std::string>& lines, double top, double size)
+{
+    PictureCanvas& c = p.canvas;
+    c.RoundRect(0, 0, c.Width(), c.Height(), 18, Paper);
+    c.Rect(0, 0, c.Width(), 10, InkRed, 0.8);
+    p.text.Draw(c, title, c.Width() / 2.0, top, size * 1.8, InkRed, c.Width() - 60);
+    double y = top + size * 2.4;
+    for (const std::string& line : lines) {
+        if (!line.empty() && line[0] == '#')
+            p.text.Draw(c, line.substr(1), 50, y, size * 1.1, InkBlue, c.Width() - 100, true, -1);
+        else if (!line.empty())
+            p.text.Draw(c, line, 50, y, size, Ink, c.Width() - 100, false, -1);
+        y += line.empty() ? size * 0.6 : size * 1.45;
+    }
+}
+
+// Rows of "what: how", the how in bold.
+std::vector<std::string> Rows(const std::vector<std::pair<std::string, std::string>>& rows)
+{
+    std::vector<std::string> lines;
+    for (const auto& [what, how] : rows) lines.push_back(what + ":  " + how);
+    return lines;
+}
+
+const std::vector<std::string> GoalLines = {
+    "#THE GOAL",
+    "Defend the house against waves of enemies,",
+    "night and day. Up to four players: the",
+    "computer plays the empty slots. Presents",
+    "hold weapons; between waves you choose a",
+    "weapon or a superpower. A player who goes",
+    "down is brought back by a teammate who",
+    "stands close: the match is lost when every",
+    "player is down.",
+    "",
+    "#THE CONTROLS"};
+
+// A label on a dark plate, for diagrams drawn over the game.
+void Label(Painting& p, double x, double y, const std::string& text, double size)
+{
+    const double w = p.text.Measure(text, size) + size;
+    p.canvas.RoundRect(x - w / 2, y - size * 0.8, x + w / 2, y + size * 0.8, size * 0.5, 0x101418, 0.8);
+    p.text.Draw(p.canvas, text, x, y, size, White);
+}
+
+void Leader(Painting& p, double x0, double y0, double x1, double y1)
+{
+    p.canvas.Line(x0, y0, x1, y1, 3, White, 0.9);
+    p.canvas.Ellipse(x0, y0, 5, 5, White);
+}
+
+// A title in big letters with a dark outline, see-through around it.
+void Title(Painting& p, const std::string& text, uint32_t fill, double size)
+{
+    PictureCanvas& c = p.canvas;
+    const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+    for (int dy = -4; dy <= 4; dy += 2)
+        for (int dx = -4; dx <= 4; dx += 2) p.text.Draw(c, text, cx + dx, cy + dy, size, 0x1A1410, c.Width() - 20);
+    p.text.Draw(c, text, cx, cy, size, fill, c.Width() - 20);
+}
+
+// The tutorial's skip prompt (94 x 64): the button or key above the word.
+void SkipPrompt(Painting& p, const std::string& which)
+{
+    PictureCanvas& c = p.canvas;
+    c.RoundRect(0, 0, c.Width(), c.Height(), 14, 0x101418, 0.85);
+    const double cx = c.Width() / 2.0;
+    if (which == "A")
+        PadButton(p, cx, 22, 18, "A", PadA);
+    else if (which == "cross")
+        PsButton(p, cx, 22, 18, "cross");
+    else
+        Key(p, 8, 3, c.Width() - 8, 42, which);
+    p.text.Draw(c, "skip", cx, 52, 17, White, c.Width() - 8);
+}
+
+const std::map<std::string, Painter>& Painters()
+{
+    static const std::map<std::string, Painter> painters = {
+        // The TV frame lies over the whole GUI at 4x: only its rim and
+        // rounded corners are dark, the screen inside stays clear.
+        {"spr_tvoverlay",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             PictureCanvas inside(c.Width(), c.Height());
+             inside.RoundRect(5, 5, c.Width() - 5, c.Height() - 5, 22, White);
+             for (size_t i = 0; i < c.image.pixels.size(); ++i) {
+                 const double clear = (inside.image.pixels[i] >> 24) / 255.0;
+                 c.image.pixels[i] = uint32_t(std::lround((1.0 - clear) * 255.0)) << 24 | 0x0C0C0C;
+             }
+             // A soft shade along the rim.
+             for (int32_t y = 0; y < c.Height(); ++y)
+                 for (int32_t x = 0; x < c.Width(); ++x) {
+                     const int32_t edge = std::min({x, y, c.Width() - 1 - x, c.Height() - 1 - y});
+                     if (edge >= 5 && edge < 10) c.Blend(x, y, 0x0C0C0C, 0.35 * (10 - edge) / 5.0);
+                 }
+         }},
+        // A soft round shade: black, opaque in the middle, clear at the edge.
+        {"sprite39",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0, r = std::min(cx, cy);
+             for (int32_t y = 0; y < c.Height(); ++y)
+                 for (int32_t x = 0; x < c.Width(); ++x) {
+                     const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / r;
+                     const double t = std::clamp((1.0 - d) / 0.7, 0.0, 1.0);
+                     c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] =
+                         uint32_t(std::lround(t * t * (3 - 2 * t) * 255.0)) << 24;
+                 }
+         }},
+        {"spr_btn_a", [](Painting& p) { PadButton(p, 32, 32, 28, "A", PadA); }},
+        {"spr_btn_x", [](Painting& p) { PadButton(p, 32, 32, 28, "X", PadX); }},
+        {"spr_btn_ps_x", [](Painting& p) { PsButton(p, 32, 32, 28, "cross"); }},
+        {"spr_btn_ps_square", [](Painting& p) { PsButton(p, 32, 32, 28, "square"); }},
+        {"spr_btn_space", [](Painting& p) { Key(p, 1, 12, 63, 52, "Space"); }},
+        {"spr_btn_ekey", [](Painting& p) { Key(p, 6, 6, 71, 71, "E"); }},
+        {"spr_btn_back", [](Painting& p) { Prompt(p, Glyph::PadB, "back"); }},
+        {"spr_btn_back_ps", [](Painting& p) { Prompt(p, Glyph::PsCircle, "back"); }},
+        {"spr_btn_esc", [](Painting& p) { Prompt(p, Glyph::KeyEsc, "back"); }},
+        {"spr_btn_shop", [](Painting& p) { Prompt(p, Glyph::PadY, "shop"); }},
+        {"spr_btn_shop_ps", [](Painting& p) { Prompt(p, Glyph::PsTriangle, "shop"); }},
+        {"spr_shop_ekey", [](Painting& p) { Prompt(p, Glyph::KeyE, "shop"); }},
+        // The tutorial is skipped by holding the first face button, or Space.
+        {"spr_btn_dialouge_skip_2", [](Painting& p) { SkipPrompt(p, "A"); }},
+        {"spr_btn_dialouge_skip_ps", [](Painting& p) { SkipPrompt(p, "cross"); }},
+        {"spr_btn_dialouge_skip_esc", [](Painting& p) { SkipPrompt(p, "Space"); }},
+        // One sticker per weapon, frame k for weapon k (frame 0: none).
+        {"spr_weps",
+         [](Painting& p) {
+             const std::string name = FrameName(WeaponNames, p.frame);
+             if (name.empty()) return;
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(8, 8, c.Width() - 8, c.Height() - 8, 60, 0x202020);
+             c.RoundRect(20, 20, c.Width() - 20, c.Height() - 20, 50, White);
+             p.text.Draw(c, name, c.Width() / 2.0, c.Height() / 2.0, 110, 0x202020, c.Width() - 90);
+         }},
+        // One badge per superpower, frame k for superpower k (frame 0: none).
+        {"spr_dreams",
+         [](Painting& p) {
+             const std::string name = FrameName(SuperpowerNames, p.frame);
+             if (name.empty()) return;
+             PictureCanvas& c = p.canvas;
+             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+             c.Ellipse(cx, cy, cx - 2, cy - 2, 0x5A2EA0);
+             c.Ring(cx, cy, cx - 2, 10, White);
+             std::string text = name;
+             const size_t space = text.find(' ');
+             if (space != std::string::npos && text.size() > 10) text[space] = '\n';
+             p.text.Draw(c, text, cx, cy, 40, White, c.Width() - 50);
+         }},
+        // The enemy introduction cards: the first wave, the nine kinds, the bosses, the final fight.
+        {"spr_enemintro",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(20, 80, c.Width() - 20, c.Height(), 30, 0x1C1A24, 0.92);
+             c.Rect(20, 80, c.Width() - 20, 100, p.frame >= 10 && p.frame <= 12 ? InkRed : PadY);
+             p.text.Draw(c, "NEW ENEMY", c.Width() / 2.0, 200, 56, 0xC8C8C8);
+             p.text.Draw(c, FrameName(IntroductionNames, p.frame), c.Width() / 2.0, 330, 100, White, c.Width() - 80);
+         }},
+        // The map pictures, drawn in each map's colour: a white tile with the number.
+        {"spr_maps",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(2, 2, c.Width() - 2, c.Height() - 2, 10, White);
+             p.text.Draw(c, std::to_string(p.frame + 1), c.Width() / 2.0, c.Height() / 2.0, 40, 0x202020);
+         }},
+        {"spr_mm_difficulty",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(60, 60, 56, 56, White);
+             c.Ring(60, 60, 56, 6, p.frame == 0 ? PadA : p.frame == 1 ? PadY : PadB);
+             p.text.Draw(c, FrameName(DifficultyNames, p.frame), 60, 60, 26, 0x202020, 96);
+         }},
+        // The end screen's strip: defeat in red, victory in blue.
+        {"spr_gameover_paper",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             // A strip about the origin; below it the players' rows and the
+             // stats stay in sight.
+             c.RoundRect(200, 0, c.Width() - 200, 170, 24, Paper);
+             c.Rect(200, 0, c.Width() - 200, 12, p.frame == 0 ? InkRed : InkBlue);
+             p.text.Draw(c, p.frame == 0 ? "DEFEAT" : "VICTORY", c.Width() / 2.0, 88, 130,
+                         p.frame == 0 ? InkRed : InkBlue);
+         }},
+        {"spr_howtopaper",
+         [](Painting& p) {
+             std::vector<std::string> lines = GoalLines;
+             for (const std::string& row : Rows({{"move", "left stick or d-pad"},
+                                                 {"aim", "right stick"},
+                                                 {"fire", "right trigger (RT)"},
+                                                 {"dash", "A"},
+                                                 {"pick up a weapon", "X"},
+                                                 {"get off a skateboard", "X"},
+                                                 {"choose (choice screens)", "hold A"},
+                                                 {"pause", "Start"},
+                                                 {"join a match", "Start on a free pad"}}))
+                 lines.push_back(row);
+             Sheet(p, "HOW TO PLAY", lines, 90, 31);
+         }},
+        {"spr_howtopaper_kb",
+         [](Painting& p) {
+             std::vector<std::string> lines = GoalLines;
+             for (const std::string& row : Rows({{"move", "W A S D"},
+                                                 {"aim", "the mouse"},
+                                                 {"fire", "left mouse button"},
+                                                 {"dash", "left Shift"},
+                                                 {"pick up a weapon", "E"},
+                                                 {"choose (choice screens)", "hold Space"},
+                                                 {"pause", "Esc"},
+                                                 {"pad instead of keys", "4 in a match"}}))
+                 lines.push_back(row);
+             Sheet(p, "HOW TO PLAY", lines, 90, 31);
+         }},
+        {"spr_credits",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(0, 0, c.Width(), c.Height(), 18, 0x14161C, 0.9);
+             p.text.Draw(c, "LAWNSIEGE", c.Width() / 2.0, 70, 64, PadY);
+             p.text.Draw(c, "a co-operative wave shooter for up to four players", c.Width() / 2.0, 140, 22, White,
+                         c.Width() - 40, false);
+             const char* const lines[] = {"engine runner and game in C++20 on Linux",
+                                          "windows and input: SDL2",
+                                          "sound: OpenAL Soft, Ogg Vorbis (Tremor)",
+                                          "physics: Box2D",
+                                          "text: FreeType and the DejaVu fonts",
+                                          "images: libpng, libjpeg, giflib, zlib",
+                                          "data: json-c, libzip, libcurl",
+                                          "stand-in art and sound: generated from the manifest"};
+             double y = 210;
+             for (const char* line : lines) {
+                 p.text.Draw(c, line, c.Width() / 2.0, y, 27, 0xD8D8D8, c.Width() - 40, false);
+                 y += 50;
+             }
+         }},
+        // The tutorial's pad diagram (origin at its lower left): a pad with each control named.
+        {"spr_controller_diagram",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             const double cx = 450, cy = 300;
+             c.Ellipse(cx - 190, cy + 60, 110, 130, 0xE6E6E6);
+             c.Ellipse(cx + 190, cy + 60, 110, 130, 0xE6E6E6);
+             c.RoundRect(cx - 250, cy - 110, cx + 250, cy + 90, 90, 0xE6E6E6);
+             c.RoundRect(cx - 250, cy - 140, cx - 120, cy - 100, 16, 0x9A9A9A);
+             c.RoundRect(cx + 120, cy - 140, cx + 250, cy - 100, 16, 0x9A9A9A);
+             c.Ellipse(cx - 150, cy - 20, 38, 38, 0x404040);
+             c.Ellipse(cx + 70, cy + 60, 38, 38, 0x404040);
+             c.Rect(cx - 100, cy + 50, cx - 40, cy + 70, 0x404040);
+             c.Rect(cx - 80, cy + 30, cx - 60, cy + 90, 0x404040);
+             c.RoundRect(cx - 22, cy - 40, cx + 22, cy - 20, 8, 0x404040);
+             Leader(p, cx - 150, cy - 20, 120, 150);
+             Leader(p, cx + 70, cy + 60, 560, 470);
+             Leader(p, cx + 185, cy - 120, 760, 60);
+             Leader(p, cx + 150, cy + 10, 800, 300);
+             Leader(p, cx + 110, cy - 30, 560, 120);
+             Leader(p, cx, cy - 30, 380, 60);
+             PadButton(p, cx + 150, cy + 10, 20, "A", PadA);
+             PadButton(p, cx + 190, cy - 30, 20, "B", PadB);
+             PadButton(p, cx + 110, cy - 30, 20, "X", PadX);
+             PadButton(p, cx + 150, cy - 70, 20, "Y", PadY);
+             Label(p, 120, 150, "move", 28);
+             Label(p, 560, 470, "aim", 28);
+             Label(p, 760, 60, "fire: RT", 28);
+             Label(p, 800, 300, "dash: A", 28);
+             Label(p, 560, 120, "pick up: X", 28);
+             Label(p, 380, 60, "pause: Start", 28);
+         }},
+        {"spr_controller_diagram_kb",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             Key(p, 160, 120, 230, 190, "W");
+             Key(p, 85, 195, 155, 265, "A");
+             Key(p, 160, 195, 230, 265, "S");
+             Key(p, 235, 195, 305, 265, "D");
+             Key(p, 20, 275, 170, 345, "Shift");
+             Key(p, 320, 120, 390, 190, "E");
+             Key(p, 20, 20, 110, 90, "Esc");
+             c.RoundRect(700, 120, 860, 360, 80, 0xE6E6E6);
+             for (int32_t y = 120; y < 230; ++y)   // the left button, inside the mouse's outline
+                 for (int32_t x = 700; x < 780; ++x)
+                     if (c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] >> 24)
+                         c.Blend(x, y, PadB, 0.9 * (c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] >> 24) / 255.0);
+             c.Line(780, 120, 780, 230, 3, 0x404040);
+             c.Line(700, 230, 860, 230, 3, 0x404040);
+             Label(p, 480, 230, "move: W A S D", 28);
+             Label(p, 300, 310, "dash: left Shift", 28);
+             Label(p, 500, 155, "pick up: E", 28);
+             Label(p, 210, 55, "pause: Esc", 28);
+             Label(p, 780, 400, "aim: mouse", 28);
+             Label(p, 760, 80, "fire: left button", 28);
+         }},
+        {"spr_logo1424", [](Painting& p) { Title(p, "LAWNSIEGE", PadY, 120); }},
+        {"spr_lslogofortv_full",
+         [](Painting& p) {
+             Title(p, "LAWNSIEGE", PadY, 150);
+         }},
+        {"spr_ticket_lofi",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(6, 20, 150, 100, 10, 0xFFD93C);
+             c.Ellipse(6, 60, 12, 12, White, 0);
+             c.Rect(6, 20, 150, 24, 0xC9A020);
+             p.text.Draw(c, "TICKET", 78, 60, 26, 0x3A2A00, 130);
+         }},
+        // The prompt icons the game keeps as backgrounds.
+        {"bg_btn_a", [](Painting& p) { PadButton(p, 32, 32, 28, "A", PadA); }},
+        {"bg_btn_b", [](Painting& p) { PadButton(p, 32, 32, 28, "B", PadB); }},
+        {"bg_btn_x", [](Painting& p) { PadButton(p, 32, 32, 28, "X", PadX); }},
+        {"bg_btn_y", [](Painting& p) { PadButton(p, 32, 32, 28, "Y", PadY); }},
+        {"bg_btn_ps_x", [](Painting& p) { PsButton(p, 32, 32, 28, "cross"); }},
+        {"bg_btn_ps_o", [](Painting& p) { PsButton(p, 32, 32, 28, "circle"); }},
+        {"bg_btn_ps_sq", [](Painting& p) { PsButton(p, 32, 32, 28, "square"); }},
+        {"bg_btn_ps_tri", [](Painting& p) { PsButton(p, 32, 32, 28, "triangle"); }},
+        {"bg_btn_space", [](Painting& p) { Key(p, 1, 12, 63, 52, "Space"); }},
+        {"bg_btn_esc", [](Painting& p) { Key(p, 4, 8, 60, 56, "Esc"); }},
+        {"bg_btn_ekey", [](Painting& p) { Key(p, 6, 6, 58, 58, "E"); }},
+        // Shapes the HUD and the menus tint and scale.
+        {"spr_circbg", [](Painting& p) { p.canvas.Ellipse(64, 64, 63, 63, White); }},
+        {"spr_circind", [](Painting& p) { p.canvas.Ring(100, 100, 98, 10, White); }},
+        {"spr_paper_back", [](Painting& p) { p.canvas.RoundRect(4, 4, 247, 247, 26, White); }},
+        {"spr_hexbg",
+         [](Painting& p) {
+             std::vector<std::pair<double, double>> hexagon;
+             for (int k = 0; k < 6; ++k)
+                 hexagon.emplace_back(16 + 15.5 * std::cos(M_PI / 3 * k), 16 + 15.5 * std::sin(M_PI / 3 * k));
+             p.canvas.Polygon(hexagon, White);
+         }},
+        {"spr_shop_lock",
+         [](Painting& p) {
+             p.canvas.Ring(16, 13, 8, 3, White);
+             p.canvas.RoundRect(6, 13, 26, 29, 3, White);
+             p.canvas.Ellipse(16, 20, 2.5, 2.5, 0x000000, 0.8);
+         }},
+        {"spr_heartoutline",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(42, 45, 30, 30, White);
+             c.Ellipse(88, 45, 30, 30, White);
+             c.Polygon({{14, 58}, {116, 58}, {65, 118}}, White);
+             PictureCanvas hole(c.Width(), c.Height());
+             hole.Ellipse(42, 47, 20, 20, White);
+             hole.Ellipse(88, 47, 20, 20, White);
+             hole.Polygon({{24, 58}, {106, 58}, {65, 104}}, White);
+             for (size_t i = 0; i < c.image.pixels.size(); ++i) {
+                 const uint32_t keep = 255 - (hole.image.pixels[i] >> 24);
+                 c.image.pixels[i] = (c.image.pixels[i] & 0xFFFFFFu) | ((c.image.pixels[i] >> 24) * keep / 255) << 24;
+             }
+         }},
+        {"spr_heartfilledred",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(42, 45, 30, 30, 0xE02A2A);
+             c.Ellipse(88, 45, 30, 30, 0xE02A2A);
+             c.Polygon({{14, 58}, {116, 58}, {65, 118}}, 0xE02A2A);
+         }},
+        {"spr_simpleskull",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(100, 90, 80, 72, White);
+             c.RoundRect(60, 120, 140, 185, 12, White);
+             c.Ellipse(70, 95, 20, 22, 0x202020);
+             c.Ellipse(130, 95, 20, 22, 0x202020);
+             c.Polygon({{100, 120}, {90, 142}, {110, 142}}, 0x202020);
+         }},
+        {"spr_endskull",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(100, 110, 85, 78, White);
+             c.RoundRect(58, 150, 142, 225, 12, White);
+             c.Ellipse(68, 112, 22, 24, 0x202020);
+             c.Ellipse(132, 112, 22, 24, 0x202020);
+             c.Polygon({{100, 140}, {88, 165}, {112, 165}}, 0x202020);
+             for (int k = 0; k < 4; ++k) c.Rect(72 + k * 16, 200, 76 + k * 16, 225, 0x202020);
+         }},
+        {"spr_mvpcrown",
+         [](Painting& p) {
+             p.canvas.Polygon({{3, 26}, {3, 9}, {10, 17}, {16, 5}, {22, 17}, {29, 9}, {29, 26}}, PadY);
+         }},
+        {"spr_crosshair",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ring(8, 8, 6, 1.5, White);
+             c.Rect(7, 0, 9, 5, White);
+             c.Rect(7, 11, 9, 16, White);
+             c.Rect(0, 7, 5, 9, White);
+             c.Rect(11, 7, 16, 9, White);
+         }},
+        {"spr_arrow_down", [](Painting& p) { p.canvas.Polygon({{0, 1}, {8, 1}, {4, 8}}, White); }},
+        {"spr_playbutton", [](Painting& p) { p.canvas.Polygon({{4, 6}, {48, 50}, {4, 94}}, White); }},
+        // The choice screen's banner: only its part below the origin shows.
+        {"spr_weapon_back",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(0, 300, c.Width(), c.Height() - 40, 40, 0x1E5A8C, 0.95);
+             p.text.Draw(c, "CHOOSE A WEAPON", c.Width() / 2.0, 520, 110, White, c.Width() - 120);
+         }},
+        {"spr_superpower_back",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.RoundRect(100, 300, c.Width() - 100, c.Height() - 40, 40, 0x5A2EA0, 0.95);
+             p.text.Draw(c, "CHOOSE A SUPERPOWER", c.Width() / 2.0, 520, 110, White, c.Width() - 320);
+         }},
+        // The sheets the weapon cards lie on.
+        {"spr_weapons_stickersheet",
+         [](Painting& p) { p.canvas.RoundRect(0, 0, p.canvas.Width(), p.canvas.Height(), 30, Paper); }},
+        {"spr_weapons_stickersheet_4",
+         [](Painting& p) { p.canvas.RoundRect(0, 0, p.canvas.Width(), p.canvas.Height(), 30, Paper); }},
+        // The loading screen's badge and deer head.
+        {"spr_ls_badge",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ring(184, 194, 160, 18, White);
+             p.text.Draw(c, "LOADING", 184, 194, 56, White, 280);
+             for (int k = 0; k <= p.frame; ++k) c.Ellipse(124 + 40 * k, 260, 10, 10, White);
+         }},
+        {"spr_deerheadsill",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(40, 55, 16, 20, White);
+             c.Line(32, 38, 18, 10, 4, White);
+             c.Line(25, 24, 12, 22, 3, White);
+             c.Line(48, 38, 62, 10, 4, White);
+             c.Line(55, 24, 68, 22, 3, White);
+         }},
+        // The bubble's collision disc (never drawn).
+        {"spr_circ32",
+         [](Painting& p) {
+             p.canvas.Ellipse(16, 16, 16, 16, 0x70C8F0);
+         }},
+    };
+    return painters;
+}
+
+}  // namespace
+
+namespace {
+
+// The models' textures by what they dress: the colour a player knows the
+// thing by, so that a robot, a ghost and a ninja, a tree and a rock differ.
+// The first word found in the name decides; the four players' TV bodies take
+// the players' colours.
+struct TextureColour {
+    const char* word;
+    uint32_t colour;
+};
+const TextureColour TextureColours[] = {
+    {"tvheadbody_tex4", 0xF0C419}, {"tvheadbody_tex3", 0x3CB043}, {"tvheadbody_tex2", 0x2F74E0},
+    {"tvheadbody_tex", 0xD83A34},  {"robo", 0x9AA4B0},          {"ghost", 0xEEF2FF},
+    {"ninja", 0x24242C},           {"lunchlady", 0xF08CB4},     {"foot", 0xE8B48C},
+    {"snowman", 0xFAFAFA},         {"dragon_hurt", 0xFF6040},   {"dragon", 0x3FA83F},
+    {"wizard_red", 0xC0302C},      {"wizard", 0x5A3CC8},        {"alien", 0x8CE43C},
+    {"abehead", 0x8B5A2B},         {"dodgeball", 0xE0502A},     {"tree", 0x2E8B3A},
+    {"bush", 0x3C9A3C},            {"shrub", 0x3C9A3C},         {"rock", 0x8A8A88},
+    {"house", 0xD2B48C},           {"present", 0xFF4FA8},       {"bear", 0x7A4A24},
+    {"ram", 0xE6DEC8},             {"duck", 0xF5D22A},          {"rabbit", 0xD8D8D8},
+    {"lion", 0xE0A030},            {"shark", 0x6A88A8},         {"turtle_red", 0xC84030},
+    {"turtle", 0x3C9A5A},          {"stationwagon", 0x3060B0},  {"schoolbus", 0xF2B705},
+    {"trafficcone", 0xFF7A1A},     {"stopsign", 0xD02020},      {"fence", 0xB08A5A},
+    {"couch", 0x8A3A3A},           {"dresser", 0x9A6A3A},       {"mossylog", 0x6A5A2A},
+    {"tent", 0x2A7A5A},            {"watertower", 0x7AA0C0},    {"streetlight", 0x505860},
+    {"lantern", 0xF0C060},         {"mushrooms", 0xD84040},     {"campfire", 0xF07A20},
+};
+
+bool PaintTexture(const std::string& name, int32_t width, int32_t height, ImageDescription* image)
+{
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (lower.rfind("bg_", 0) != 0 || (lower.find("tex") == std::string::npos && lower.find("ghosty") == std::string::npos))
+        return false;
+    for (const TextureColour& t : TextureColours) {
+        if (lower.find(t.word) == std::string::npos) continue;
+        // The colour with a faint weave, so surfaces show their shape under light.
+        PictureCanvas canvas(width, height, 0xFF000000u | t.colour);
+        const uint32_t shade = (t.colour >> 1) & 0x7F7F7F;
+        for (int32_t y = 0; y < canvas.Height(); ++y)
+            for (int32_t x = 0; x < canvas.Width(); ++x)
+                if ((x / 8 + y / 8) % 2) canvas.Blend(x, y, shade, 0.12);
+        *image = std::move(canvas.image);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ContentPictures_Sprite(const PictureText& text, const std::string& name, int32_t width, int32_t height,
+                            int32_t frame, ImageDescription* image)
+{
+    const auto painter = Painters().find(name);
+    if (painter == Painters().end()) return image && PaintTexture(name, width, height, image);
+    PictureCanvas canvas(width, height);
+    Painting painting{text, canvas, frame};
+    painter->second(painting);
+    *image = std::move(canvas.image);
+    return true;
+}
