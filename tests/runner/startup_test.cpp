@@ -294,6 +294,27 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
         testing::ExitedWithCode(1), "Failed to prepare extension packages.");
 }
 
+TEST_F(StartUpTest, EveryRefusalSaysWhyOnStandardError)
+{
+    // "-game" naming no game is an error, not a run of whatever lies beside the program.
+    for (std::vector<std::string> line : {std::vector<std::string>{"lawnsiege", "-headless", "-game"},
+                                          std::vector<std::string>{"lawnsiege", "-game", "-headless"},
+                                          std::vector<std::string>{"lawnsiege", "-game", "", "-headless"}})
+        EXPECT_EXIT(RunProgram(line), testing::ExitedWithCode(1),
+                    "Command-line option -game needs the path of a game file");
+
+    // A fault inside the chunk walk, past the header checks: a texture list
+    // longer than its chunk.
+    std::string bytes = ReadFile(WriteArchive(SmallGame()));
+    const size_t textures = bytes.find("TXTR");
+    ASSERT_NE(textures, std::string::npos);
+    for (int i = 0; i < 4; ++i) bytes[textures + 8 + size_t(i)] = char(0x7F);
+    const std::string broken = folder + "/walk.win";
+    std::ofstream(broken, std::ios::binary) << bytes;
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", broken, "-headless"}), testing::ExitedWithCode(1),
+                "walk.win: TXTR chunk lists [0-9]+ entries");
+}
+
 TEST_F(StartUpTest, AFatalErrorInTheGameEndsItWithOne)
 {
     const std::string archive = WriteArchive(SmallGame());
