@@ -367,8 +367,12 @@ TEST_F(SaveRecoveryTest, NoProgressIsLostWhateverStateTheSaveIsIn)
         if (k.expect == Expect::Kept) {
             ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(kept))) << kept;
             EXPECT_NE(console.Game().find(kept), std::string::npos);
-            if (std::filesystem::is_regular_file(kept) && !k.needsPermissions) EXPECT_EQ(Read(kept), before);
-            if (std::string(k.what) == "a second damaged save") EXPECT_EQ(Read(file + ".damaged-1"), "older");
+            if (std::filesystem::is_regular_file(kept) && !k.needsPermissions) {
+                EXPECT_EQ(Read(kept), before);
+            }
+            if (std::string(k.what) == "a second damaged save") {
+                EXPECT_EQ(Read(file + ".damaged-1"), "older");
+            }
         } else {
             EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
         }

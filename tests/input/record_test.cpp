@@ -246,7 +246,7 @@ TEST(InputRecord, AFileThatCannotBeOpenedIsSaidAndLeavesLiveInputOn)
     const struct {
         bool record;
         std::string path;
-        const char* said;
+        std::string said;
     } cases[] = {
         {false, folder + "/missing.rec", "Cannot play back input from " + folder + "/missing.rec: No such file"},
         {false, folder, "Cannot play back input from " + folder + ": not a readable file"},
