@@ -174,12 +174,12 @@ TEST(InputRecord, ShortOrForeignFilesNeverCrash)
     }
     IO_End();
 
-    // A missing playback file: the game runs without input.
+    // A missing playback file: it is said, and the game keeps its live input.
     std::remove(file.path.c_str());
     IO_Init();
     IO_OnKeyDown(71, 0, false);
     IO_Update();
-    EXPECT_FALSE(IO_KeyDown(71));
+    EXPECT_TRUE(IO_KeyDown(71));
     IO_End();
 }
 
@@ -221,7 +221,7 @@ TEST(InputRecord, CommandLineNameIsOpenedRelativeToTheWorkingFolder)
         IO_Init();
         IO_OnKeyDown(71, 0, false);
         IO_Update();
-        EXPECT_FALSE(IO_KeyDown(71));
+        EXPECT_TRUE(IO_KeyDown(71));  // live input stays on
         IO_OnKeyUp(71, 0);
         IO_End();
     }

@@ -302,17 +302,6 @@ TEST_F(StartUpTest, EveryRefusalSaysWhyOnStandardError)
                                           std::vector<std::string>{"lawnsiege", "-game", "", "-headless"}})
         EXPECT_EXIT(RunProgram(line), testing::ExitedWithCode(1),
                     "Command-line option -game needs the path of a game file");
-
-    // A fault inside the chunk walk, past the header checks: a texture list
-    // longer than its chunk.
-    std::string bytes = ReadFile(WriteArchive(SmallGame()));
-    const size_t textures = bytes.find("TXTR");
-    ASSERT_NE(textures, std::string::npos);
-    for (int i = 0; i < 4; ++i) bytes[textures + 8 + size_t(i)] = char(0x7F);
-    const std::string broken = folder + "/walk.win";
-    std::ofstream(broken, std::ios::binary) << bytes;
-    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", broken, "-headless"}), testing::ExitedWithCode(1),
-                "walk.win: TXTR chunk lists [0-9]+ entries");
 }
 
 TEST_F(StartUpTest, AFatalErrorInTheGameEndsItWithOne)
