@@ -52,10 +52,10 @@ TEST_F(BoundingBoxTest, PositionsAndScalesBeyondTheIntegerRangeGiveTheLowestEdge
     int32_t square = Square();
     const int32_t low = INT32_MIN;
     ExpectBox(BoxAt(-1, 3e9f, -3e9f), low, low, low, low);
-    ExpectBox(BoxAt(square, 3e9f, 100), low, 84, low, 115);
+    ExpectBox(BoxAt(square, 3e9f, 100), low, 84, low + 31, 115);  // the width from the lowest edge
     ExpectBox(BoxAt(square, 100, 100, 1e30f, 1), low, 84, low, 115);
     ExpectBox(BoxAt(square, 100, -3e9f, 1, 1, 90), 84, low, 115, low);
-    ExpectBox(BoxAt(square, NAN, 100), low, 84, low, 115);
+    ExpectBox(BoxAt(square, NAN, 100), low, 84, low + 31, 115);
 }
 
 TEST_F(BoundingBoxTest, MaskIndexOverridesTheSprite)
