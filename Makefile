@@ -17,7 +17,12 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	JOBS=$(JOBS) scripts/run-sanitized
-	scripts/run-fuzz
+	JOBS=$(JOBS) scripts/run-fuzz
+
+# Longer fuzzing, by wall time: make fuzz FUZZ_SECONDS=600
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	JOBS=$(JOBS) scripts/run-fuzz $(FUZZ_SECONDS)
 
 run: build
 	$(BUILD)/lawnsiege $(ARGS)

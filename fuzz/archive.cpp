@@ -6,6 +6,7 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
+#include "engine/assets/options.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/base/console.h"
@@ -42,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0xFFFFFFFFu) return 0;
     RunnerConsole = TraceConsole = GameConsole = &silent;
+    // Every input starts from the options a fresh program has: an earlier
+    // input's flags (box rounding, the collision tree) must not shape this one.
+    static const GameOptionsRecord freshOptions = GameOptions;
+    Option_FreeConstants();
+    Language_Free();
+    GameOptions = freshOptions;
     // A writable copy in its own block, as the runner reads a file.
     auto* archive = static_cast<uint8_t*>(MemoryManager_AllocBlock(size + 1, __FILE__, __LINE__, false));
     if (size) std::memcpy(archive, data, size);

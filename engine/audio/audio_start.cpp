@@ -101,9 +101,11 @@ void Sound_UpdateFrame()
 
 void Sound_QuitHardware()
 {
-    if (!HardwareStarted) return;
+    // The archive fills the sound tables and groups with or without the
+    // hardware, so they are freed either way.
     Audio_Quit();
     Sound_FreeAll();
+    if (!HardwareStarted) return;
     alutExit();
     Mp3_StopAndClose();
     AudioDevice_Close();

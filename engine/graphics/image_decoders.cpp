@@ -108,7 +108,7 @@ bool ReadPNG(PngState* state, bool pixels)
     state->height = int32_t(png_get_image_height(state->png, state->info));
     png_read_update_info(state->png, state->info);
     if (!pixels) return true;
-    if (state->width <= 0 || state->height <= 0 || state->width > IMAGE_MAX_SIDE || state->height > IMAGE_MAX_SIDE)
+    if (!Image_SizeAllowed(state->width, state->height))
         png_error(state->png, "image too large");
     size_t rowBytes = png_get_rowbytes(state->png, state->info);
     if (rowBytes != size_t(state->width) * 4) png_error(state->png, "unexpected row size");
@@ -260,13 +260,15 @@ uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, i
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    // The size is checked before decoding starts: a progressive image keeps
+    // the whole picture's coefficients while it decodes.
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !Image_SizeAllowed(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
     jpeg_start_decompress(&info);
     int32_t w = int32_t(info.output_width), h = int32_t(info.output_height), n = info.output_components;
-    if (w <= 0 || h <= 0 || w > IMAGE_MAX_SIDE || h > IMAGE_MAX_SIDE || (n != 1 && n != 3 && n != 4)) {
+    if (!Image_SizeAllowed(w, h) || (n != 1 && n != 3 && n != 4)) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
@@ -299,8 +301,7 @@ uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, in
     int error = 0;
     GifFileType* file = DGifOpen(&source, GifRead, &error);
     if (!file) return nullptr;
-    if (DGifSlurp(file) != GIF_OK || file->ImageCount < 1 || file->SWidth <= 0 || file->SHeight <= 0 ||
-        file->SWidth > IMAGE_MAX_SIDE || file->SHeight > IMAGE_MAX_SIDE) {
+    if (!Image_SizeAllowed(file->SWidth, file->SHeight) || DGifSlurp(file) != GIF_OK || file->ImageCount < 1) {
         DGifCloseFile(file, &error);
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "engine/graphics/message_box.h"
 
+#include <cstdio>
+
 #include "engine/graphics/display.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/message_box.h"
@@ -10,4 +12,13 @@ int Message_ShowBox(const char* text)
     Display_ExitFullscreenForDialog();
     const char* caption = Window_GetCaption();
     return OS_ShowMessageBox(caption ? caption : "", text);
+}
+
+int Message_ShowStartFailure(const char* text)
+{
+    if (!text) text = "";
+    if (!OS_HasDisplay()) return Message_ShowBox(text);  // the box's own fallback is standard error
+    std::fprintf(stderr, "%s\n", text);
+    std::fflush(stderr);
+    return Message_ShowBox(text);
 }

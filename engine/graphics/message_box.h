@@ -4,3 +4,7 @@
 
 // Returns the box's result (1 once dismissed).
 int Message_ShowBox(const char* text);
+
+// A reason the game cannot start: always on standard error, where a script or
+// a terminal sees it, and in the box as well when a display can show one.
+int Message_ShowStartFailure(const char* text);

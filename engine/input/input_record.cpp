@@ -1,8 +1,11 @@
 #include "engine/input/input_record.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
+#include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
 #include "engine/input/io_state.h"
 #include "engine/services/file_io.h"
@@ -112,13 +115,26 @@ void IO_OpenRecordOrPlayback()
     // gives both the last name). Playback wins over recording.
     const char* path = InputPlayback ? InputPlaybackPath : InputRecordPath;
     if (!path || !*path) return;
-    playingBack = InputPlayback;
-    recording = !playingBack;
     // The name is the user's own, from the command line: it is opened as
     // given (relative to the working folder), not mapped like a script's name.
-    file = File_OpenUtf8(path, recording ? "w+b" : "rb");
+    // Playback reads only a regular file (a folder reads nothing, a FIFO
+    // would block the start).
+    const bool playback = InputPlayback;
+    errno = 0;
+    if (!playback || File_CanOpen(path)) file = File_OpenUtf8(path, playback ? "rb" : "w+b");
+    if (!file) {
+        // Without the file the run keeps its live input.
+        const int error = errno ? errno : (playback ? EINVAL : EIO);
+        RunnerConsole->Print("%s %s: %s; live input stays on\n",
+                             playback ? "Cannot play back input from" : "Cannot record input to", path,
+                             playback && error == EINVAL ? "not a readable file"
+                                                         : std::generic_category().message(error).c_str());
+        return;
+    }
+    playingBack = playback;
+    recording = !playback;
     // Unbuffered: every frame is on disk when its step ends, even if the run crashes.
-    if (file) std::setvbuf(file, nullptr, _IONBF, 0);
+    std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
 void IO_CloseRecordOrPlayback()

@@ -37,7 +37,10 @@ void ReportFor(const char* format, const CInstance* instance, bool fatal)
 void Physics_RoomWorldCreate(CRoomData* room)
 {
     Physics_RoomWorldDestroy(room);
-    const int32_t rate = LayersMode ? int32_t(GameSpeed) : room->speed;
+    // An archive's game speed that is no whole number of steps in range
+    // (1.4e10, NaN) leaves the world without steps rather than undefined.
+    const bool speedFits = GameSpeed > -2147483649.0f && GameSpeed < 2147483648.0f;
+    const int32_t rate = LayersMode ? (speedFits ? int32_t(GameSpeed) : 0) : room->speed;
     room->physicsWorld = new CPhysicsWorld(room->pixelsToMetres, rate);
     room->physicsWorld->SetGravity(float(room->gravityX), float(room->gravityY));
 }

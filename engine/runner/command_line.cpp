@@ -11,6 +11,8 @@
 #include "engine/world/code.h"
 #include "engine/world/game_data.h"
 
+bool GameOptionWithoutPath = false;
+
 namespace {
 
 // The current token. It grows with the token, so no token is ever cut.
@@ -113,6 +115,13 @@ const Option Options[] = {
     {"-memlog", OptionArgument::One},
 };
 
+bool IsOption(const char* token)
+{
+    for (const Option& option : Options)
+        if (std::strcmp(token, option.name) == 0) return true;
+    return false;
+}
+
 void ActOn(const char* name, const char* first, const char* second)
 {
     if (std::strcmp(name, "-debug") == 0) {
@@ -132,6 +141,9 @@ void ActOn(const char* name, const char* first, const char* second)
     } else if (std::strcmp(name, "-inawindow") == 0) {
         ArchiveForceWindow = true;
     } else if (std::strcmp(name, "-game") == 0) {
+        // "-game" with nothing after it, or with the next option taken for
+        // its path, names no game: the start-up refuses it.
+        GameOptionWithoutPath = !*first || IsOption(first);
         SetText(GamePath, first);
     } else if (std::strcmp(name, "-exit") == 0) {
         SetText(ReturnGamePath, first);
@@ -257,6 +269,7 @@ int Runner_ParseCommandLine(const char* text)
     ExternalLibraryCallsStubbed = false;
     InputRecording = false;
     InputPlayback = false;
+    GameOptionWithoutPath = false;
     CodeExecEnabled = 1;
     AudioDisabled = false;
     ArchiveForceWindow = false;

@@ -16,6 +16,9 @@
 // that is no option is only recorded. An option whose argument is missing at
 // the end of the line gets an empty one. Answers 0.
 int Runner_ParseCommandLine(const char* text);
+// Set by the last parse when "-game" came without a path (nothing, or the
+// next option in its place).
+extern bool GameOptionWithoutPath;
 
 // Takes the token starting at or after position: blanks and control
 // characters before it are skipped, double quotes group blanks into it and are

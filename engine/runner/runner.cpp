@@ -61,6 +61,7 @@
 #include "engine/services/platform_builtins.h"
 #include "engine/services/platform_step.h"
 #include "engine/services/runner_paths.h"
+#include "engine/services/save_area_guard.h"
 #include "engine/services/file_builtins.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
@@ -219,6 +220,11 @@ bool PrepareGame()
     std::srand(2101988);
     if (!LoadGameData()) {
         RunnerConsole->Print("Failed to load the game\n");
+        // The chunk walk's reason, where the header checks show theirs.
+        const char* fault = Archive_LastFault();
+        char text[600];
+        std::snprintf(text, sizeof text, "%s", fault && *fault ? fault : "Failed to load the game");
+        Message_ShowStartFailure(text);
         return false;
     }
     Variable_ResetGlobalFlags();
@@ -239,6 +245,12 @@ void Runner_StartUp()
     // Texture pages, sprites, backgrounds and fonts load through the asset module.
     Assets_Install();
 
+    if (GameOptionWithoutPath) {
+        // Not the data beside the program instead: the user asked for a game.
+        Message_ShowStartFailure("Command-line option -game needs the path of a game file");
+        startUpFailure = 1;
+        return;
+    }
     if (!RunnerLoadGame()) {
         // A game launched by another one has ended for want of data.
         startUpFailure = 1;
@@ -249,7 +261,7 @@ void Runner_StartUp()
 
     TraceConsole->Print("Get Resolution\n");
     if (!Archive_ReadHeader(ArchiveBase, ArchiveLength)) {
-        Message_ShowBox(Archive_LastFault());
+        Message_ShowStartFailure(Archive_LastFault());
         startUpFailure = 1;
         return;
     }
@@ -271,6 +283,8 @@ void Runner_StartUp()
     Input_InstallRunServices();
     Platform_InstallRunServices();
     GameSave_InstallServices();
+    // One copy of the game saves into a save area at a time.
+    SaveArea_Claim();
     Run_Services.usageReportStep = UsageReport_Step;
     TraceConsole->Print("Process Messages\n");
     Messages_Pump();
@@ -325,6 +339,7 @@ void Runner_Shutdown()
     Http_Shutdown();
     // File handles still open are written now: nothing the game wrote is lost.
     File_CloseAll();
+    SaveArea_Release();
     Font_ReleaseAll();
     Text_Shutdown();
     TimeLine_ReleaseAll();

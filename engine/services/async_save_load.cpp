@@ -1,7 +1,9 @@
 #include "engine/services/async_save_load.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "engine/base/console.h"
 #include "engine/runtime/argument.h"
@@ -9,6 +11,7 @@
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_map.h"
 #include "engine/services/file_io.h"
+#include "engine/services/save_area_guard.h"
 
 AsyncGroupOptionValues AsyncGroupOptions;
 
@@ -52,14 +55,31 @@ void DoFileWork(HTTP_REQ_CONTEXT* request)
         Path_MapToSaveArea(folder, sizeof folder, c->groupName);
         for (AsyncFileEntry* e = c->files; e; e = e->next) {
             const std::string path = std::string(folder) + "/" + e->fileName;
-            if (!folder[0] || !File_WriteWhole(path.c_str(), e->bytes, uint32_t(e->size))) c->status = 0;
+            // A failed save says so and why: the game's progress is at stake.
+            if (!SaveArea_WritesAllowed()) {
+                RunnerConsole->Print("Save failed: %s: another copy of the game is using the save folder\n",
+                                     path.c_str());
+                c->status = 0;
+            } else if (!folder[0]) {
+                RunnerConsole->Print("Save failed: %s: not a place the game may write\n", e->fileName);
+                c->status = 0;
+            } else if (!File_WriteWhole(path.c_str(), e->bytes, uint32_t(e->size))) {
+                RunnerConsole->Print("Save failed: %s: %s\n", path.c_str(),
+                                     std::generic_category().message(errno).c_str());
+                c->status = 0;
+            }
         }
     } else {
         for (AsyncFileEntry* e = c->files; e; e = e->next) {
             uint32_t length = 0;
-            char* bytes = ReadGroupFile(std::string(c->groupName) + "/" + e->fileName, &length);
+            const std::string inGroup = std::string(c->groupName) + "/" + e->fileName;
+            char* bytes = ReadGroupFile(inGroup, &length);
             if (!bytes) bytes = ReadGroupFile(e->fileName, &length);
             if (!bytes) {
+                // No file is the usual "nothing saved yet"; one that is there
+                // but cannot be read is worth a line.
+                if (File_EntryInSaveArea(inGroup.c_str()) != SAVE_ENTRY_MISSING)
+                    RunnerConsole->Print("Load failed: %s cannot be read\n", inGroup.c_str());
                 c->status = 0;
                 continue;
             }

@@ -322,7 +322,9 @@ void MapToSaveArea(char* out, int32_t capacity, const char* path, bool report)
 char* File_ReadWhole(const char* path, uint32_t* size)
 {
     if (!path || !*path) return nullptr;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO would wait for a writer for good. A
+    // regular file reads the same either way.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= 0x7FFFFFFF) {
@@ -350,7 +352,7 @@ char* File_ReadWhole(const char* path, uint32_t* size)
 bool File_CanOpen(const char* path)
 {
     if (!path || !*path) return false;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     const bool regular = RegularFile(fd);
     close(fd);
@@ -397,8 +399,12 @@ bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length)
     File_CreatePathFolders(path);
     struct stat st;
     // A folder (or a device) where the file should be is not replaced.
-    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return false;
-    std::string temporary = std::string(path) + ".XXXXXX";
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        return false;
+    }
+    // The mark lets the next start find what an interrupted save left.
+    std::string temporary = std::string(path) + ".saving-XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
     const auto* p = static_cast<const char*>(bytes);
@@ -407,8 +413,12 @@ bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length)
     while (ok && p && done < length) {
         const ssize_t n = write(fd, p + done, length - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += size_t(n);
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            ok = false;
+        } else {
+            done += size_t(n);
+        }
     }
     // The file gets the permissions a plain new file would get. The mask is
     // read once, on the main thread's first save, as reading it means
@@ -422,7 +432,11 @@ bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length)
     if (ok) ok = fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
     if (ok) ok = rename(temporary.c_str(), path) == 0;
-    if (!ok) unlink(temporary.c_str());
+    if (!ok) {
+        const int error = errno;
+        unlink(temporary.c_str());
+        errno = error;
+    }
     return ok;
 }
 

@@ -367,7 +367,7 @@ bool RunnerLoadGame()
             std::snprintf(text, sizeof text, "Cannot read game!!: %s", GamePath);
         else
             std::snprintf(text, sizeof text, "Unable to find game!!: %s", GamePath);
-        Message_ShowBox(text);
+        Message_ShowStartFailure(text);
         return EndGameWithoutData();
     }
     ArchiveBase = archive;
@@ -375,7 +375,7 @@ bool RunnerLoadGame()
     ArchiveEnd = archive + length;
     ArchiveFileName = GamePath;
     if (!Archive_CheckContainer(archive, length, GamePath)) {
-        Message_ShowBox(Archive_LastFault());
+        Message_ShowStartFailure(Archive_LastFault());
         return EndGameWithoutData();
     }
     if (!FirstGamePath) SetText(FirstGamePath, GamePath);

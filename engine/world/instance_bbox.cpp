@@ -24,6 +24,16 @@ int32_t R(double v)
 
 int32_t Rounded(double v) { return R(std::nearbyint(v)); }
 
+// Whole numbers that do not fit (a huge position or scale) become INT32_MIN, as
+// above; the edge one before that stays INT32_MIN, so the box tests' edge + 1
+// stays in range too.
+int32_t Truncated(double v)
+{
+    const double t = std::trunc(v);
+    return (t > -2147483649.0 && t < 2147483648.0) ? int32_t(t) : INT32_MIN;
+}
+int32_t OneBefore(int32_t edge) { return edge == INT32_MIN ? INT32_MIN : edge - 1; }
+
 bool UsableSprite(const CSprite* sprite) { return sprite && sprite->frameCount > 0; }
 
 // Brings the box up to date before a test.
@@ -64,8 +74,8 @@ void Compute_BoundingBox(CInstance* instance, bool updateTree)
     CSprite* sprite = Instance_CollisionSprite(instance);
     double x = instance->x, y = instance->y;
     if (!sprite) {
-        instance->bbox_left = instance->bbox_right = int32_t(std::trunc(x));
-        instance->bbox_top = instance->bbox_bottom = int32_t(std::trunc(y));
+        instance->bbox_left = instance->bbox_right = Truncated(x);
+        instance->bbox_top = instance->bbox_bottom = Truncated(y);
         instance->precise = 0;
     } else if (instance->image_angle == 0.0f) {
         double xs = instance->image_xscale, ys = instance->image_yscale;
@@ -76,9 +86,9 @@ void Compute_BoundingBox(CInstance* instance, bool updateTree)
         int32_t bottom = R((sprite->bboxBottom - sprite->bboxTop + 1) * ys + top);
         if (bottom < top) std::swap(top, bottom);
         instance->bbox_left = left;
-        instance->bbox_right = right - 1;
+        instance->bbox_right = OneBefore(right);
         instance->bbox_top = top;
-        instance->bbox_bottom = bottom - 1;
+        instance->bbox_bottom = OneBefore(bottom);
         instance->precise = sprite->precise;
     } else {
         double r = double(instance->image_angle) * PI_SINGLE / 180.0;
@@ -89,9 +99,9 @@ void Compute_BoundingBox(CInstance* instance, bool updateTree)
         double y1 = (std::min(sprite->bboxTop, sprite->bboxBottom) - sprite->yorigin) * ys;
         double y2 = (std::max(sprite->bboxTop, sprite->bboxBottom) - sprite->yorigin + 1) * ys;
         instance->bbox_left = R(x + std::min(c * x1, c * x2) + std::min(s * y1, s * y2));
-        instance->bbox_right = R(x + std::max(c * x1, c * x2) + std::max(s * y1, s * y2)) - 1;
+        instance->bbox_right = OneBefore(R(x + std::max(c * x1, c * x2) + std::max(s * y1, s * y2)));
         instance->bbox_top = R(y + std::min(c * y1, c * y2) - std::max(s * x1, s * x2));
-        instance->bbox_bottom = R(y + std::max(c * y1, c * y2) - std::min(s * x1, s * x2)) - 1;
+        instance->bbox_bottom = OneBefore(R(y + std::max(c * y1, c * y2) - std::min(s * x1, s * x2)));
         instance->precise = sprite->precise;
     }
     instance->bboxDirty = 0;

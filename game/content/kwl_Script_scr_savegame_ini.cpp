@@ -2,7 +2,8 @@
 // INI document and saves its text, with one zero byte after it, as the whole
 // file. Sections: "exists" (the probe's key), "save" (options, tickets,
 // records), "shop", "ach" and "achtracker". Nothing starts while a save or a
-// load runs; the completion arrives as obj_ctrlp's save/load event.
+// load runs, nor over a save kept because it could not be read; the
+// completion arrives as obj_ctrlp's save/load event.
 #include <cstdio>
 
 #include "game/content/save_request.h"
@@ -47,6 +48,11 @@ RValue& kwl_Script_scr_savegame_ini(CInstance* self, CInstance* other, RValue& r
     for (With w(c, Obj::obj_ctrlp); w; w.Next()) {
         c.At(1);
         if (SaveRequest::Busy()) return result;
+        if (SaveRequest::Withheld()) {
+            CallBuiltin(c, KWL_BUILTIN("show_debug_message"),
+                        {"not saving: the unreadable save is still in place and is not written over"});
+            return result;
+        }
         CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {"saving..."});
         CallBuiltin(c, KWL_BUILTIN("ini_open_from_string"), {""});
         c.At(3);

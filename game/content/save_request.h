@@ -8,6 +8,16 @@
 namespace SaveRequest {
 
 inline constexpr const char* FileName = "lssavefile.sav";
+// The file's name in the save area: the group's folder and the file.
+inline constexpr const char* PathInSaveArea = "asyncsavegroup/lssavefile.sav";
+
+// Set for the rest of the run when a save that could not be read also could
+// not be moved aside: nothing may then be written over it.
+inline bool& Withheld()
+{
+    static bool withheld = false;
+    return withheld;
+}
 inline constexpr double BufferGrow = 1;
 inline constexpr double BufferString = 11;
 

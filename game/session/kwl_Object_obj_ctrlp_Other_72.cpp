@@ -1,7 +1,18 @@
 // obj_ctrlp save/load event: every result of the save scripts' requests ends
-// here. A console failure clears the flags; a finished save carries out the
-// queued room_protocol; a finished save-exists probe starts a new game or the
-// full load; a finished full load restores options, tickets and tables.
+// here. A console failure clears the flags; a finished save says whether it
+// was written and carries out the queued room_protocol; a finished
+// save-exists probe starts a new game or the full load; a finished full load
+// restores options, tickets and tables, each within the range the options
+// and the shop allow.
+//
+// No progress is lost without a word: "no save yet" (no file) starts a new
+// game; a save cut short whose keys can still be read loads them; a save that
+// is there but cannot be read, is empty or is not ours is moved aside under a
+// name never written over, and only then does a new game save over it.
+#include <cmath>
+
+#include "engine/services/save_area_guard.h"
+#include "game/content/save_request.h"
 #include "game/kwl/kwl.h"
 #include "game/session/builtin_variable.h"
 
@@ -41,9 +52,10 @@ Val NumberedKey(const char* prefix, int32_t n, const char* suffix)
     return Val(prefix) + String(Val(n)) + Val(suffix);
 }
 
-void FinishSave(Ctx& c)
+void FinishSave(Ctx& c, bool written)
 {
-    Print(c, "save complete.");
+    // The reason of a failure is on the runner console.
+    Print(c, written ? "save complete." : "save failed: the progress was not written.");
     CallBuiltin(c, KWL_BUILTIN("buffer_delete"), {Get(c, V::savebuff)});
     SetGlobal(V::saving, 0);
     if (Eq(Get(c, V::is_newgame), Val(0))) {
@@ -66,22 +78,78 @@ void FinishSave(Ctx& c)
     }
 }
 
+// True when the open text holds a section of the save's own besides "exists".
+bool HoldsSaveKeys(Ctx& c)
+{
+    for (const char* section : {"save", "shop", "ach", "achtracker"})
+        if (IsSet(CallBuiltin(c, KWL_BUILTIN("ini_section_exists"), {section}))) return true;
+    return false;
+}
+
+void StartNewGame(Ctx& c)
+{
+    CallScript(c, Scr::scr_newgame_ini, {});
+    Set(c, V::is_newgame, 1);
+}
+
+// A save that is there but gave no progress: moved aside before the new
+// game's save, or, when it cannot be moved, never written over this run.
+void KeepUnreadableSave(Ctx& c)
+{
+    char kept[2048];
+    if (File_KeepAsideInSaveArea(SaveRequest::PathInSaveArea, kept, int32_t(sizeof kept))) {
+        Print(c, Val("the save could not be read; it is kept as ") + Val(kept));
+    } else {
+        Print(c, Val("the save could not be read nor kept aside (") + Val(kept) +
+                     Val("); the new game will not be saved over it"));
+        SaveRequest::Withheld() = true;
+    }
+}
+
 void FinishProbe(Ctx& c)
 {
     Print(c, "load the exists data");
     OpenLoadedText(c);
     Set(c, V::saveexists, ReadReal(c, "exists", "ini_saveexists", 0));
+    const bool holdsKeys = HoldsSaveKeys(c);
     CloseLoadedText(c);
     Print(c, Val("save exists: ") + String(Get(c, V::saveexists)));
     SetGlobal(V::loading, 0);
     SetGlobal(V::loading_exists, 0);
-    if (Eq(Get(c, V::saveexists), Val(0))) {
-        CallScript(c, Scr::scr_newgame_ini, {});
-        Set(c, V::is_newgame, 1);
-    } else {
+    if (!Eq(Get(c, V::saveexists), Val(0))) {
         CallScript(c, Scr::scr_loadgame_ini, {});
+        return;
+    }
+    const SaveAreaEntryKind entry = File_EntryInSaveArea(SaveRequest::PathInSaveArea);
+    if (entry == SAVE_ENTRY_MISSING) {
+        StartNewGame(c);
+    } else if (entry == SAVE_ENTRY_FILE && holdsKeys) {
+        // Cut short before its "exists" key: what it holds still counts.
+        Print(c, "the save is incomplete: loading the keys it holds");
+        CallScript(c, Scr::scr_loadgame_ini, {});
+    } else {
+        KeepUnreadableSave(c);
+        StartNewGame(c);
     }
 }
+
+// A value read from the save within [low, high] (whole numbers when whole);
+// what is no number at all takes the default.
+Val Clamped(const Val& read, double fallback, double low, double high, bool whole)
+{
+    if (!read.isNumber() || std::isnan(read.real())) return Val(fallback);
+    double v = std::fmin(std::fmax(read.real(), low), high);
+    if (whole) v = std::floor(v + 0.5);
+    return Val(v);
+}
+
+Val ReadClamped(Ctx& c, const char* section, const Val& key, double fallback, double low, double high, bool whole)
+{
+    return Clamped(ReadReal(c, section, key, fallback), fallback, low, high, whole);
+}
+
+// Tickets, kills and records: far beyond any that play can reach.
+constexpr double CountLimit = 1e9;
 
 void FinishFullLoad(Ctx& c)
 {
@@ -90,30 +158,35 @@ void FinishFullLoad(Ctx& c)
     struct GlobalKey {
         VariableId variable;
         const char* key;
-        double fallback;
+        double fallback, low, high;
+        bool whole;
     };
     const double gpType = Eq(GetGlobal(V::is_ps4), Val(1)) ? 2 : 1;
     const GlobalKey globals[] = {
-        {V::option_mastervolume, "ini_option_mastervolume", 1},
-        {V::option_musictog, "ini_option_musictog", 1},
-        {V::option_skiptut, "ini_option_skiptut", 0},
-        {V::show_ighud, "ini_show_ighud", 1},
-        {V::gp_type, "ini_gp_type", gpType},
-        {V::tickets_total, "ini_tickets_total", 0},
-        {V::stat_fastest_win_e, "ini_stat_fastest_win_e", 0},
-        {V::stat_fastest_win_n, "ini_stat_fastest_win_n", 0},
+        {V::option_mastervolume, "ini_option_mastervolume", 1, 0, 1, false},
+        {V::option_musictog, "ini_option_musictog", 1, 0, 1, true},
+        {V::option_skiptut, "ini_option_skiptut", 0, 0, 1, true},
+        {V::show_ighud, "ini_show_ighud", 1, 0, 1, true},
+        {V::gp_type, "ini_gp_type", gpType, 1, 2, true},
+        {V::tickets_total, "ini_tickets_total", 0, 0, CountLimit, true},
+        {V::stat_fastest_win_e, "ini_stat_fastest_win_e", 0, 0, CountLimit, false},
+        {V::stat_fastest_win_n, "ini_stat_fastest_win_n", 0, 0, CountLimit, false},
     };
-    for (const GlobalKey& g : globals) SetGlobal(g.variable, ReadReal(c, "save", g.key, g.fallback));
+    for (const GlobalKey& g : globals)
+        SetGlobal(g.variable, ReadClamped(c, "save", g.key, g.fallback, g.low, g.high, g.whole));
+    // Owned, completed and tracked are each 0 or 1.
     for (int32_t n = 1; n <= 15; ++n)
-        Set(c, V::shop_item, n, 2, ReadReal(c, "shop", NumberedKey("ini_shop_item_", n, "_on"), 0));
+        Set(c, V::shop_item, n, 2, ReadClamped(c, "shop", NumberedKey("ini_shop_item_", n, "_on"), 0, 0, 1, true));
     CallScript(c, Scr::scr_shop_unlockstuff, {});
     for (int32_t n = 1; n <= 14; ++n)
-        Set(c, V::ach_pool, n, 2, ReadReal(c, "ach", NumberedKey("ini_ach_", n, "_completed"), 0));
+        Set(c, V::ach_pool, n, 2, ReadClamped(c, "ach", NumberedKey("ini_ach_", n, "_completed"), 0, 0, 1, true));
     for (int32_t n = 1; n <= 41; ++n)
-        Set(c, V::ach_tracker_wep, n, ReadReal(c, "achtracker", NumberedKey("ini_ach_", n, "_tracker_wep"), 0));
+        Set(c, V::ach_tracker_wep, n,
+            ReadClamped(c, "achtracker", NumberedKey("ini_ach_", n, "_tracker_wep"), 0, 0, 1, true));
     for (int32_t n = 1; n <= 40; ++n)
-        Set(c, V::ach_tracker_super, n, ReadReal(c, "achtracker", NumberedKey("ini_ach_", n, "_tracker_super"), 0));
-    Set(c, V::ach_kills_total, ReadReal(c, "achtracker", "ini_ach_kills_total", 0));
+        Set(c, V::ach_tracker_super, n,
+            ReadClamped(c, "achtracker", NumberedKey("ini_ach_", n, "_tracker_super"), 0, 0, 1, true));
+    Set(c, V::ach_kills_total, ReadClamped(c, "achtracker", "ini_ach_kills_total", 0, 0, CountLimit, true));
     Print(c, "load complete.");
     Print(c, "globals set from ini");
     CloseLoadedText(c);
@@ -145,7 +218,7 @@ void kwl_Object_obj_ctrlp_Other_72(CInstance* self, CInstance* other)
         return;
     }
     if (Eq(id, Get(c, V::saveid)) && IsSet(GetGlobal(V::saving))) {
-        FinishSave(c);
+        FinishSave(c, !Eq(MapValue(c, "status"), Val(0)));
     } else if (Eq(id, Get(c, V::loadid)) && IsSet(GetGlobal(V::loading_exists))) {
         FinishProbe(c);
     } else if (Eq(id, Get(c, V::loadid)) && IsSet(GetGlobal(V::loading))) {

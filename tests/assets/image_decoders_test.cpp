@@ -193,18 +193,65 @@ TEST_F(ImageDecoders, CorruptAndTruncatedFilesFailWithoutACrash)
     EXPECT_EQ(h, -1);
 }
 
-TEST_F(ImageDecoders, AnImageBeyondTheSizeLimitIsRefused)
+// A small file of each kind whose header claims w x h.
+std::vector<uint8_t> PngClaiming(uint32_t w, uint32_t h)
 {
-    // A PNG header claiming 20000 x 1: refused before any pixel memory is taken.
     std::vector<uint8_t> file = ArchiveAssets_EncodePng(Solid(4, 1, 0xFF000000u));
-    file[16] = 0;
-    file[17] = 0;
-    file[18] = 0x4E;
-    file[19] = 0x20;
+    for (int i = 0; i < 4; ++i) {
+        file[size_t(16 + i)] = uint8_t(w >> (24 - 8 * i));
+        file[size_t(20 + i)] = uint8_t(h >> (24 - 8 * i));
+    }
     uint32_t crc = uint32_t(crc32(0, file.data() + 12, 17));
     for (int i = 0; i < 4; ++i) file[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
-    int32_t w = 0, h = 0;
-    EXPECT_EQ(PNG_DecodeMemory(file.data(), int32_t(file.size()), &w, &h), nullptr);
+    return file;
+}
+
+std::vector<uint8_t> JpegClaiming(uint16_t w, uint16_t h)
+{
+    std::vector<uint8_t> file = GreyJpeg(8, 8, 128);
+    for (size_t i = 0; i + 8 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] >= 0xC0 && file[i + 1] <= 0xC2) {  // start of frame
+            file[i + 5] = uint8_t(h >> 8);
+            file[i + 6] = uint8_t(h);
+            file[i + 7] = uint8_t(w >> 8);
+            file[i + 8] = uint8_t(w);
+            break;
+        }
+    }
+    return file;
+}
+
+std::vector<uint8_t> GifClaiming(uint16_t w, uint16_t h)
+{
+    std::vector<uint8_t> file = TwoPixelGif();
+    file[6] = uint8_t(w);
+    file[7] = uint8_t(w >> 8);
+    file[8] = uint8_t(h);
+    file[9] = uint8_t(h >> 8);
+    return file;
+}
+
+TEST_F(ImageDecoders, AnImageBeyondTheSizeLimitIsRefused)
+{
+    // Refused from the header, before any pixel memory is taken: a side over
+    // 16384, or more than 64 M pixels on sides that are each allowed.
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+        uint32_t* (*decode)(const uint8_t*, int32_t, int32_t*, int32_t*);
+    } cases[] = {
+        {"png 20000 x 1", PngClaiming(20000, 1), PNG_DecodeMemory},
+        {"png 9000 x 8000", PngClaiming(9000, 8000), PNG_DecodeMemory},
+        {"jpeg 12850 x 12850", JpegClaiming(12850, 12850), JPEG_DecodeMemory},
+        {"jpeg 20000 x 8", JpegClaiming(20000, 8), JPEG_DecodeMemory},
+        {"gif 9000 x 8000", GifClaiming(9000, 8000), GIF_DecodeMemory},
+        {"gif 16385 x 1", GifClaiming(16385, 1), GIF_DecodeMemory},
+    };
+    for (const auto& c : cases) {
+        int32_t w = 0, h = 0;
+        EXPECT_EQ(c.decode(c.file.data(), int32_t(c.file.size()), &w, &h), nullptr) << c.what;
+        EXPECT_EQ(Image_DecodeMemory(c.file.data(), int32_t(c.file.size()), &w, &h), nullptr) << c.what;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/net/profiler.h"
 #include "engine/world/run_services.h"
 #include "tests/support/test_game.h"
+#include "tools/lib/archive_audio.h"
 
 TEST(AudioStart, StartTickAndQuitOnTheDefaultOutput)
 {
@@ -53,16 +54,29 @@ TEST(AudioStart, StartTickAndQuitOnTheDefaultOutput)
     AudioNewSystem = false;
 }
 
-TEST(AudioStart, NoAudioOpensNothing)
+TEST(AudioStart, NoAudioOpensNothingAndStillFreesTheArchiveSounds)
 {
     AudioDisabled = true;
     GameOptions.flags |= 4;
+    Audio_InstallServices();
+    AudioDescription audio;
+    audio.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, 44100, 1), 44100, 1)};
+    SoundDescription sound;
+    sound.name = "snd_a";
+    sound.kind = 101;
+    audio.sounds = {sound, sound};
+    ArchiveDescription archive = TestArchive_Basic();
+    ArchiveAudio_Add(archive, audio);
+    ASSERT_TRUE(TestArchive_Load(archive).walk);
     Audio_Start();
     EXPECT_FALSE(AudioDevice_IsOpen());
     EXPECT_FALSE(Audio_SystemIsNew());
     EXPECT_EQ(Audio_PlaySoundSimple(0, 1, 0), -1);
     Sound_UpdateFrame();
+    EXPECT_EQ(AudioSounds.size(), 2u);
     Sound_QuitHardware();
+    EXPECT_TRUE(AudioSounds.empty());
+    TestArchive_Unload();
     GameOptions.flags &= ~4u;
     AudioDisabled = false;
 }

@@ -2,13 +2,22 @@
 // temporary save area: what the save scripts write, what a load brings back,
 // and the guards that keep two requests from overlapping.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/world/step_dispatch.h"
 #include "engine/services/async_save_load.h"
+#include "engine/services/save_area_guard.h"
+#include "game/content/save_request.h"
 #include "tests/services/io_test_support.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/test_game.h"
 
 using namespace kwl;
 
@@ -40,6 +49,11 @@ protected:
     }
     void TearDown() override
     {
+        SaveArea_Release();
+        SaveRequest::Withheld() = false;
+        std::error_code ignored;  // the folder exists only where a test made it
+        std::filesystem::permissions(save + "asyncsavegroup", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
         Room_DeleteAllInstances(ActiveRoom);
         // Requests a test left unfinished must not write into the next test's save area.
         AsyncRequest_ForgetAll();
@@ -239,4 +253,249 @@ TEST_F(SaveFileTest, WithoutTheStoreClientTheStoreIsOffAndThePlayerIsYou)
     EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "async_event_id").real(), -1);
     ASSERT_TRUE(harness->RunScript(Scr::scr_init_ps4_padaudio, ctrlp));
     EXPECT_TRUE(GameHarness::Read(ctrlp, "emit", ArrayIndex_Make(0, 3)).isReal());
+}
+
+namespace {
+
+// The player's progress that every case starts from, and what a fresh game has.
+constexpr double Tickets = 4242;
+constexpr int32_t BoughtItem = 3;
+
+enum class Expect { NewGame, Loaded, Kept };
+
+// The DISABLED_ cases wait for the harness to deliver the asynchronous
+// stage's save/load event to obj_ctrlp (it runs the file work but does not
+// dispatch the event yet), so StartUp() sees the probe and the save finish.
+class SaveRecoveryTest : public SaveFileTest {
+public:
+    // The cases' set-up functions reach them.
+    using SaveAreaTest::save;
+    using SaveFileTest::file;
+
+protected:
+    void SetProgress(double tickets, double bought)
+    {
+        SetGlobal(V::tickets_total, tickets);
+        Ctx c(ctrlp, ctrlp, "test");
+        Set(c, V::shop_item, BoughtItem, 2, bought);
+    }
+    double Bought() { return GameHarness::Read(ctrlp, "shop_item", ArrayIndex_Make(BoughtItem, 2)).real(); }
+
+    // The real start-up path: the probe, then the new game's save or the
+    // full load, each finished by the asynchronous stage and obj_ctrlp's event.
+    void StartUp()
+    {
+        ASSERT_TRUE(harness->RunScript(Scr::scr_loadsaveexists_ini, ctrlp));
+        for (int i = 0; i < 4; ++i) Async_ProcessQueues();
+        EXPECT_DOUBLE_EQ(GetGlobalReal(V::loading), 0);
+        EXPECT_DOUBLE_EQ(GetGlobalReal(V::saving), 0);
+    }
+    std::string GoodSave()
+    {
+        SetProgress(Tickets, 1);
+        EXPECT_TRUE(harness->RunScript(Scr::scr_savegame_ini, ctrlp));
+        Async_ProcessQueues();
+        SetProgress(-1, -1);  // nothing of it left in memory
+        return Read(file);
+    }
+    void Reset()
+    {
+        SaveArea_Release();
+        SaveRequest::Withheld() = false;
+        std::error_code ignored;
+        std::filesystem::permissions(save + "asyncsavegroup", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(save);
+        std::filesystem::create_directories(save + "asyncsavegroup");
+    }
+};
+
+}  // namespace
+
+TEST_F(SaveRecoveryTest, DISABLED_NoProgressIsLostWhateverStateTheSaveIsIn)
+{
+    const bool root = geteuid() == 0;  // permissions do not hold for root
+    const struct Case {
+        const char* what;
+        void (*make)(SaveRecoveryTest&, const std::string& good);
+        Expect expect;
+        const char* said;  // a console line that must appear ("" for none)
+        bool needsPermissions;
+    } cases[] = {
+        {"missing", [](SaveRecoveryTest&, const std::string&) {}, Expect::NewGame, "save complete.", false},
+        {"empty", [](SaveRecoveryTest& t, const std::string&) { Write(t.file, ""); }, Expect::Kept,
+         "the save could not be read; it is kept as ", false},
+        {"cut short by 40 bytes",
+         [](SaveRecoveryTest& t, const std::string& good) { Write(t.file, good.substr(0, good.size() - 40)); },
+         Expect::Loaded, "the save is incomplete: loading the keys it holds", false},
+        {"a zero byte first",
+         [](SaveRecoveryTest& t, const std::string& good) { Write(t.file, std::string(1, '\0') + good); },
+         Expect::Kept, "it is kept as ", false},
+        {"not ours", [](SaveRecoveryTest& t, const std::string&) { Write(t.file, "[video]\r\nwidth=\"640\"\r\n"); },
+         Expect::Kept, "it is kept as ", false},
+        {"unreadable",
+         [](SaveRecoveryTest& t, const std::string& good) {
+             Write(t.file, good);
+             chmod(t.file.c_str(), 0);
+         },
+         Expect::Kept, "it is kept as ", true},
+        {"a directory", [](SaveRecoveryTest& t, const std::string&) { std::filesystem::create_directories(t.file + "/x"); },
+         Expect::Kept, "it is kept as ", false},
+        {"a FIFO", [](SaveRecoveryTest& t, const std::string&) { mkfifo(t.file.c_str(), 0600); }, Expect::Kept,
+         "it is kept as ", false},
+        {"a second damaged save", [](SaveRecoveryTest& t, const std::string&) {
+             Write(t.file + ".damaged-1", "older");
+             Write(t.file, "");
+         },
+         Expect::Kept, ".damaged-2", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.needsPermissions && root) continue;
+        Reset();
+        const std::string good = GoodSave();
+        std::filesystem::remove(file);
+        k.make(*this, good);
+        const std::string before = Read(file);
+        ConsoleCapture console;
+        StartUp();
+        EXPECT_NE(console.Game().find(k.said), std::string::npos) << console.Game() << console.Runner();
+        if (k.expect == Expect::Loaded) {
+            EXPECT_DOUBLE_EQ(GetGlobalReal(V::tickets_total), Tickets);
+            EXPECT_DOUBLE_EQ(Bought(), 1);
+            EXPECT_EQ(Read(file), before);  // loading writes nothing
+            EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(GetGlobalReal(V::tickets_total), 0);
+        EXPECT_DOUBLE_EQ(Bought(), 0);
+        EXPECT_NE(Read(file).find("[exists]"), std::string::npos);  // the new game's save
+        const std::string kept = file + (std::string(k.what) == "a second damaged save" ? ".damaged-2" : ".damaged-1");
+        if (k.expect == Expect::Kept) {
+            ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(kept))) << kept;
+            EXPECT_NE(console.Game().find(kept), std::string::npos);
+            if (std::filesystem::is_regular_file(kept) && !k.needsPermissions) {
+                EXPECT_EQ(Read(kept), before);
+            }
+            if (std::string(k.what) == "a second damaged save") {
+                EXPECT_EQ(Read(file + ".damaged-1"), "older");
+            }
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
+        }
+    }
+}
+
+TEST_F(SaveRecoveryTest, DISABLED_AFailedWriteSaysSoAndWhy)
+{
+    const struct {
+        const char* what;
+        void (*make)(SaveRecoveryTest&);
+        const char* reason;
+        bool needsPermissions;
+    } cases[] = {
+        {"a file where the save's folder should be",
+         [](SaveRecoveryTest& t) {
+             std::filesystem::remove_all(t.save + "asyncsavegroup");
+             Write(t.save + "asyncsavegroup", "in the way");
+         },
+         "Not a directory", false},
+        {"the save a directory", [](SaveRecoveryTest& t) { std::filesystem::create_directories(t.file + "/x"); },
+         "Is a directory", false},
+        {"a read-only folder",
+         [](SaveRecoveryTest& t) {
+             std::filesystem::permissions(t.save + "asyncsavegroup", std::filesystem::perms::owner_read |
+                                                                          std::filesystem::perms::owner_exec);
+         },
+         "Permission denied", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.needsPermissions && geteuid() == 0) continue;
+        Reset();
+        k.make(*this);
+        ConsoleCapture console;
+        SetProgress(Tickets, 1);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_savegame_ini, ctrlp));
+        Async_ProcessQueues();
+        EXPECT_NE(console.Runner().find("Save failed: " + file + ": " + k.reason), std::string::npos)
+            << console.Runner();
+        EXPECT_NE(console.Game().find("save failed: the progress was not written."), std::string::npos);
+        EXPECT_EQ(console.Game().find("save complete."), std::string::npos);
+        EXPECT_DOUBLE_EQ(GetGlobalReal(V::saving), 0);
+        std::error_code ignored;
+        std::filesystem::permissions(save + "asyncsavegroup", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+}
+
+TEST_F(SaveRecoveryTest, DISABLED_ValuesOutOfRangeAreClampedToWhatTheOptionsAndShopAllow)
+{
+    Reset();
+    Write(file,
+          "[exists]\r\nini_saveexists=\"1\"\r\n"
+          "[save]\r\nini_option_mastervolume=\"7\"\r\nini_option_musictog=\"-3\"\r\nini_show_ighud=\"0.8\"\r\n"
+          "ini_gp_type=\"9\"\r\nini_tickets_total=\"-5\"\r\nini_stat_fastest_win_e=\"1e300\"\r\n"
+          "[shop]\r\nini_shop_item_3_on=\"5\"\r\n[ach]\r\nini_ach_1_completed=\"-2\"\r\n"
+          "[achtracker]\r\nini_ach_41_tracker_wep=\"6\"\r\nini_ach_kills_total=\"1e300\"\r\n");
+    StartUp();
+    const struct {
+        VariableId variable;
+        double value;
+    } globals[] = {{V::option_mastervolume, 1}, {V::option_musictog, 0}, {V::show_ighud, 1},
+                   {V::gp_type, 2},             {V::tickets_total, 0},  {V::stat_fastest_win_e, 1e9}};
+    for (const auto& g : globals) EXPECT_DOUBLE_EQ(GetGlobalReal(g.variable), g.value) << g.value;
+    EXPECT_DOUBLE_EQ(Bought(), 1);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(1, 2)).real(), 0);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_tracker_wep", ArrayIndex_Make(0, 41)).real(), 1);
+    EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_kills_total").real(), 1e9);
+}
+
+TEST_F(SaveRecoveryTest, DISABLED_ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
+{
+    Reset();
+    const std::string good = GoodSave();
+    // The first copy holds the folder's lock.
+    const int first = open((save + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(flock(first, LOCK_EX | LOCK_NB), 0);
+    ConsoleCapture console;
+    EXPECT_FALSE(SaveArea_Claim());
+    EXPECT_NE(console.Runner().find("Another copy of the game is using the save folder"), std::string::npos);
+    StartUp();
+    EXPECT_DOUBLE_EQ(GetGlobalReal(V::tickets_total), Tickets);  // it still loads
+    SetProgress(1, 0);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_savegame_ini, ctrlp));
+    Async_ProcessQueues();
+    EXPECT_NE(console.Runner().find("Save failed: " + file + ": another copy of the game is using the save folder"),
+              std::string::npos);
+    EXPECT_EQ(Read(file), good);
+    close(first);
+    // Once the first copy has gone, the next start claims the folder and saves.
+    EXPECT_TRUE(SaveArea_Claim());
+    ASSERT_TRUE(harness->RunScript(Scr::scr_savegame_ini, ctrlp));
+    Async_ProcessQueues();
+    EXPECT_NE(Read(file), good);
+}
+
+TEST_F(SaveRecoveryTest, TemporariesOfAnInterruptedSaveAreRemovedAtTheNextStart)
+{
+    Reset();
+    Write(file, "[exists]\r\n");
+    const struct {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {file + ".saving-Ab3xYz", true},       // this program's temporaries
+        {file + ".Q7pLm2", true},              // the older form, beside its file
+        {save + "notes.Q7pLm2", false},        // no file "notes" beside it
+        {save + "scores.backup", false},       // a word, not a random tail
+        {file + ".damaged-1", false},          // a kept save
+        {save + "lssavefile.sav.saving-short", false},
+    };
+    Write(save + "scores", "1");
+    for (const auto& f : files) Write(f.name, "x");
+    EXPECT_TRUE(SaveArea_Claim());
+    for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(f.name), !f.removed) << f.name;
+    EXPECT_EQ(Read(file), "[exists]\r\n");
 }

@@ -206,7 +206,7 @@ TEST_F(SessionTest, AFullLoadStoresEveryKeyWithItsDefaults)
     EXPECT_EQ(Read("shop_item", ArrayIndex_Make(3, 2)).real(), 1);
     EXPECT_EQ(Read("shop_item", ArrayIndex_Make(4, 2)).real(), 0);
     EXPECT_EQ(Read("ach_pool", ArrayIndex_Make(14, 2)).real(), 1);
-    EXPECT_EQ(Read("ach_tracker_wep", ArrayIndex_Make(0, 41)).real(), 6);
+    EXPECT_EQ(Read("ach_tracker_wep", ArrayIndex_Make(0, 41)).real(), 1);  // tracked is 0 or 1
     EXPECT_EQ(Call("array_length_1d", {Read("ach_tracker_super")}).real(), 41);  // trackers stop at 40
     EXPECT_EQ(Read("ach_kills_total").real(), 77);
     EXPECT_EQ(Read("is_gamestart").real(), 1);
@@ -245,9 +245,10 @@ TEST_F(SessionTest, AFinishedSaveCarriesOutTheQueuedAction)
     Write(V::savebuff, Call("buffer_create", {1, 1, 1}));
     Write(V::room_protocol, 3);
     SetGlobal(V::saving, 1);
-    AsyncResult({{"id", 11}, {"status", 0}, {"error", 0}});  // a failed write finishes the same way
+    AsyncResult({{"id", 11}, {"status", 0}, {"error", 0}});  // a failed write finishes the same way, but says so
     kwl_Object_obj_ctrlp_Other_72(ctrlp, ctrlp);
-    EXPECT_NE(console.text.find("save complete.\n"), std::string::npos);
+    EXPECT_NE(console.text.find("save failed: the progress was not written.\n"), std::string::npos);
+    EXPECT_EQ(console.text.find("save complete."), std::string::npos);
     EXPECT_EQ(GetGlobalReal(V::saving), 0);
     EXPECT_EQ(Read("is_newgame").real(), 1);
     EXPECT_EQ(Read("is_gamestart").real(), 1);

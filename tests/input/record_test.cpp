@@ -2,6 +2,7 @@
 // back with the same edges, and files that are short or not recordings.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "engine/input/io_state.h"
 #include "engine/runtime/value.h"
 #include "engine/services/runner_paths.h"
+#include "tests/support/test_game.h"
 
 namespace {
 
@@ -172,12 +174,12 @@ TEST(InputRecord, ShortOrForeignFilesNeverCrash)
     }
     IO_End();
 
-    // A missing playback file: the game runs without input.
+    // A missing playback file: it is said, and the game keeps its live input.
     std::remove(file.path.c_str());
     IO_Init();
     IO_OnKeyDown(71, 0, false);
     IO_Update();
-    EXPECT_FALSE(IO_KeyDown(71));
+    EXPECT_TRUE(IO_KeyDown(71));
     IO_End();
 }
 
@@ -219,7 +221,7 @@ TEST(InputRecord, CommandLineNameIsOpenedRelativeToTheWorkingFolder)
         IO_Init();
         IO_OnKeyDown(71, 0, false);
         IO_Update();
-        EXPECT_FALSE(IO_KeyDown(71));
+        EXPECT_TRUE(IO_KeyDown(71));  // live input stays on
         IO_OnKeyUp(71, 0);
         IO_End();
     }
@@ -234,3 +236,38 @@ TEST(InputRecord, CommandLineNameIsOpenedRelativeToTheWorkingFolder)
 }
 
 }  // namespace
+
+TEST(InputRecord, AFileThatCannotBeOpenedIsSaidAndLeavesLiveInputOn)
+{
+    const std::string folder = "/tmp/lawnsiege_input_dir_" + std::to_string(getpid());
+    const std::string fifo = folder + "/fifo";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        bool record;
+        std::string path;
+        std::string said;
+    } cases[] = {
+        {false, folder + "/missing.rec", "Cannot play back input from " + folder + "/missing.rec: No such file"},
+        {false, folder, "Cannot play back input from " + folder + ": not a readable file"},
+        {false, fifo, "Cannot play back input from " + fifo + ": not a readable file"},
+        {true, folder, "Cannot record input to " + folder + ": Is a directory"},
+        {true, folder + "/no/such/folder.rec", "Cannot record input to " + folder + "/no/such/folder.rec: No such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        RecordFile file;
+        file.path = c.path;
+        file.Use(c.record);
+        ConsoleCapture console;
+        IO_Init();
+        EXPECT_FALSE(InputPlaybackActive());
+        EXPECT_NE(console.Runner().find(c.said), std::string::npos) << console.Runner();
+        EXPECT_NE(console.Runner().find("; live input stays on\n"), std::string::npos);
+        // The real keyboard still counts.
+        EXPECT_EQ(RunSteps({{65}}), std::vector<std::vector<int>>{{65}});
+        IO_End();
+        file.path = folder + "/unused";
+    }
+    std::filesystem::remove_all(folder);
+}

@@ -12,6 +12,7 @@
 #include "engine/physics/physics_object.h"
 #include "engine/physics/physics_services.h"
 #include "engine/physics/physics_world.h"
+#include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/object_lists.h"
@@ -149,6 +150,22 @@ TEST_F(PhysicsTest, TheRoomsSettingsMakeItsWorld)
     EXPECT_FALSE(B(ball)->IsAwake());
     CallOn(nullptr, "physics_world_gravity", {1, 0});
     EXPECT_TRUE(B(ball)->IsAwake());
+}
+
+TEST_F(PhysicsTest, AGameSpeedOutOfRangeMakesAWorldThatDoesNotStep)
+{
+    LoadWorld();
+    const bool layers = LayersMode;
+    const float speed = GameSpeed;
+    LayersMode = true;
+    for (float archived : {1.4e10f, -3e9f, NAN, 45.9f}) {
+        SCOPED_TRACE(archived);
+        GameSpeed = archived;
+        Physics_RoomWorldCreate(ActiveRoom);
+        EXPECT_EQ(World()->updateSpeed, archived == 45.9f ? 45 : 0);
+    }
+    LayersMode = layers;
+    GameSpeed = speed;
 }
 
 TEST_F(PhysicsTest, SubStepsFollowTheUpdateSpeed)

@@ -295,6 +295,16 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
         testing::ExitedWithCode(1), "Failed to prepare extension packages.");
 }
 
+TEST_F(StartUpTest, EveryRefusalSaysWhyOnStandardError)
+{
+    // "-game" naming no game is an error, not a run of whatever lies beside the program.
+    for (std::vector<std::string> line : {std::vector<std::string>{"lawnsiege", "-headless", "-game"},
+                                          std::vector<std::string>{"lawnsiege", "-game", "-headless"},
+                                          std::vector<std::string>{"lawnsiege", "-game", "", "-headless"}})
+        EXPECT_EXIT(RunProgram(line), testing::ExitedWithCode(1),
+                    "Command-line option -game needs the path of a game file");
+}
+
 TEST_F(StartUpTest, AFatalErrorInTheGameEndsItWithOne)
 {
     const std::string archive = WriteArchive(SmallGame());

@@ -187,3 +187,4 @@ ConsoleCapture::~ConsoleCapture()
 
 const std::string& ConsoleCapture::Runner() const { return capturedRunner.text; }
 const std::string& ConsoleCapture::Trace() const { return capturedTrace.text; }
+const std::string& ConsoleCapture::Game() const { return capturedGame.text; }

@@ -69,6 +69,7 @@ public:
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
     const std::string& Runner() const;
     const std::string& Trace() const;
+    const std::string& Game() const;
 
 private:
     tagIConsole* savedRunner;

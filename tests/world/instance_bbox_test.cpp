@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/world/instance.h"
@@ -43,6 +44,18 @@ TEST_F(BoundingBoxTest, FollowsSpriteScaleAndAngle)
     // A quarter turn of a sprite 32 wide and 8 high about its left middle.
     int32_t bar = world.AddSprite(32, 8, 0, 4);
     ExpectBox(BoxAt(bar, 50, 50, 1, 1, 90), 46, 18, 53, 49);
+}
+
+TEST_F(BoundingBoxTest, PositionsAndScalesBeyondTheIntegerRangeGiveTheLowestEdges)
+{
+    // Reached from scripts that set x or image_xscale, and from archives.
+    int32_t square = Square();
+    const int32_t low = INT32_MIN;
+    ExpectBox(BoxAt(-1, 3e9f, -3e9f), low, low, low, low);
+    ExpectBox(BoxAt(square, 3e9f, 100), low, 84, low + 31, 115);  // the width from the lowest edge
+    ExpectBox(BoxAt(square, 100, 100, 1e30f, 1), low, 84, low, 115);
+    ExpectBox(BoxAt(square, 100, -3e9f, 1, 1, 90), 84, low, 115, low);
+    ExpectBox(BoxAt(square, NAN, 100), low, 84, low + 31, 115);
 }
 
 TEST_F(BoundingBoxTest, MaskIndexOverridesTheSprite)

@@ -1,0 +1,31 @@
+// One copy of the game writes to a save area at a time, and saves that were
+// cut short or cannot be read are never silently lost. The copy started
+// first holds a lock on the area for its whole run; a second copy on the same
+// folder says so once and does not write its saves. The holder also removes
+// the temporary files of a save that was interrupted (a killed program).
+#pragma once
+
+#include <cstdint>
+
+// At start-up, once the save area is known. False (and one console line)
+// when another running copy holds the area.
+bool SaveArea_Claim();
+// Gives the lock up (shutdown, a restart on another save area, tests).
+void SaveArea_Release();
+// False only while another copy holds the area.
+bool SaveArea_WritesAllowed();
+
+// Removes what interrupted saves left in the folder and its subfolders: the
+// temporaries File_WriteWholeAt makes ("<file>.saving-XXXXXX") and those of
+// its older form ("<file>.XXXXXX" beside the file). The count removed.
+int32_t SaveArea_RemoveLeftoverTemporaries(const char* folder);
+
+// What a script's file name is in the save area.
+enum SaveAreaEntryKind { SAVE_ENTRY_MISSING, SAVE_ENTRY_FILE, SAVE_ENTRY_OTHER };
+SaveAreaEntryKind File_EntryInSaveArea(const char* name);
+
+// Moves whatever is at the name (a file, a folder, a FIFO) aside to
+// "<name>.damaged-<n>", n the first number not in use, so it is never
+// overwritten. Writes the new full path into out; false when it could not
+// be moved (out then holds the system's reason).
+bool File_KeepAsideInSaveArea(const char* name, char* out, int32_t capacity);
