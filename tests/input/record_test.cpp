@@ -254,6 +254,10 @@ TEST(InputRecord, AFileThatCannotBeOpenedIsSaidAndLeavesLiveInputOn)
         {true, folder, "Cannot record input to " + folder + ": Is a directory"},
         {true, folder + "/no/such/folder.rec", "Cannot record input to " + folder + "/no/such/folder.rec: No such file"},
     };
+    // The process's first snapshot takes over the step state: spend it first.
+    IO_Init();
+    RunSteps({{}});
+    IO_End();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         RecordFile file;
