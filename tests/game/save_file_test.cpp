@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/world/object_lists.h"
 #include "engine/world/step_dispatch.h"
 #include "engine/services/async_save_load.h"
 #include "engine/services/save_area_guard.h"
@@ -263,9 +264,6 @@ constexpr int32_t BoughtItem = 3;
 
 enum class Expect { NewGame, Loaded, Kept };
 
-// The DISABLED_ cases wait for the harness to deliver the asynchronous
-// stage's save/load event to obj_ctrlp (it runs the file work but does not
-// dispatch the event yet), so StartUp() sees the probe and the save finish.
 class SaveRecoveryTest : public SaveFileTest {
 public:
     // The cases' set-up functions reach them.
@@ -273,6 +271,18 @@ public:
     using SaveFileTest::file;
 
 protected:
+    // The per-event object lists carry the asynchronous save/load event to obj_ctrlp.
+    void SetUp() override
+    {
+        SaveFileTest::SetUp();
+        Object_Lists_Rebuild();
+    }
+    void TearDown() override
+    {
+        Object_Lists_Free();
+        SaveFileTest::TearDown();
+    }
+
     void SetProgress(double tickets, double bought)
     {
         SetGlobal(V::tickets_total, tickets);
@@ -312,7 +322,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SaveRecoveryTest, DISABLED_NoProgressIsLostWhateverStateTheSaveIsIn)
+TEST_F(SaveRecoveryTest, NoProgressIsLostWhateverStateTheSaveIsIn)
 {
     const bool root = geteuid() == 0;  // permissions do not hold for root
     const struct Case {
@@ -356,7 +366,8 @@ TEST_F(SaveRecoveryTest, DISABLED_NoProgressIsLostWhateverStateTheSaveIsIn)
         const std::string good = GoodSave();
         std::filesystem::remove(file);
         k.make(*this, good);
-        const std::string before = Read(file);
+        // Reading a FIFO here would wait for a writer.
+        const std::string before = std::filesystem::is_regular_file(file) ? Read(file) : std::string();
         ConsoleCapture console;
         StartUp();
         EXPECT_NE(console.Game().find(k.said), std::string::npos) << console.Game() << console.Runner();
@@ -386,7 +397,7 @@ TEST_F(SaveRecoveryTest, DISABLED_NoProgressIsLostWhateverStateTheSaveIsIn)
     }
 }
 
-TEST_F(SaveRecoveryTest, DISABLED_AFailedWriteSaysSoAndWhy)
+TEST_F(SaveRecoveryTest, AFailedWriteSaysSoAndWhy)
 {
     const struct {
         const char* what;
@@ -429,7 +440,7 @@ TEST_F(SaveRecoveryTest, DISABLED_AFailedWriteSaysSoAndWhy)
     }
 }
 
-TEST_F(SaveRecoveryTest, DISABLED_ValuesOutOfRangeAreClampedToWhatTheOptionsAndShopAllow)
+TEST_F(SaveRecoveryTest, ValuesOutOfRangeAreClampedToWhatTheOptionsAndShopAllow)
 {
     Reset();
     Write(file,
@@ -451,7 +462,7 @@ TEST_F(SaveRecoveryTest, DISABLED_ValuesOutOfRangeAreClampedToWhatTheOptionsAndS
     EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_kills_total").real(), 1e9);
 }
 
-TEST_F(SaveRecoveryTest, DISABLED_ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
+TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
 {
     Reset();
     const std::string good = GoodSave();
