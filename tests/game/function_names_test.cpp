@@ -3,11 +3,16 @@
 // a game author finds in the table, and nothing else.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/base/exit.h"
+#include "engine/physics/motion_grid.h"
 #include "engine/runtime/error.h"
 #include "tests/support/game_harness.h"
 
@@ -56,6 +61,9 @@ void RunEntry(int32_t i, CInstance* self)
     } else {
         CompiledEntry_Event(entry)(self, self);
     }
+    // Motion grids belong to the game's controller, which frees them in a
+    // later event that a bare run never reaches.
+    MPGrid_DestroyAll();
 }
 
 class FunctionNamesTest : public ::testing::Test {
@@ -161,6 +169,12 @@ TEST_F(FunctionNamesTest, TheReportsCalledFromLineCarriesTheTableName)
                 const int32_t object = ObjectOfEvent(name);
                 CInstance* self = harness->Create(object >= 0 ? object : Obj::obj_ctrlp);
                 Error_SetReportHook(previous);
+                // Straight out once the report is printed: the loaded game is
+                // not torn down, so no leak check at exit may count it.
+                Runner_SetExitHook([](int code) {
+                    std::fflush(nullptr);
+                    _exit(code);
+                });
                 RunEntry(chosen, self);
             },
             testing::ExitedWithCode(1), "\ncalled from - " + name + " \\(line [0-9]+\\)\n+$")
