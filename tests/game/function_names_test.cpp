@@ -14,7 +14,7 @@
 #include "engine/base/exit.h"
 #include "engine/physics/motion_grid.h"
 #include "engine/runtime/error.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/game_harness_suite.h"
 
 using namespace kwl;
 
@@ -66,19 +66,7 @@ void RunEntry(int32_t i, CInstance* self)
     MPGrid_DestroyAll();
 }
 
-class FunctionNamesTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
-    void SetUp() override { ASSERT_EQ(harness->Error(), ""); }
-
-    static GameHarness* harness;
-};
-GameHarness* FunctionNamesTest::harness = nullptr;
+using FunctionNamesTest = GameHarnessSuite;
 
 std::set<std::string> TableNames()
 {

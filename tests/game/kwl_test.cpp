@@ -8,7 +8,7 @@
 
 #include "engine/world/with.h"
 #include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/game_harness_suite.h"
 #include "tools/lib/content_manifest.h"
 
 using namespace kwl;
@@ -19,19 +19,7 @@ namespace {
 // each change that adds game functions states the new count.
 constexpr int32_t FunctionsNotBuilt = 9;
 
-class KwlTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
-    void SetUp() override { ASSERT_EQ(harness->Error(), ""); }
-
-    static GameHarness* harness;
-};
-GameHarness* KwlTest::harness = nullptr;
+using KwlTest = GameHarnessSuite;
 
 }  // namespace
 
