@@ -234,8 +234,11 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
         curl_easy_setopt(t.curl, CURLOPT_COPYPOSTFIELDS, c->bodyLength > 0 ? reinterpret_cast<char*>(c->body) : "");
     }
     curl_easy_setopt(t.curl, CURLOPT_HTTPHEADER, headers);
-    c->state = (full && full->method && std::strcmp(full->method, "POST") == 0) ? ASYNC_STATE_OPENED_POST
-                                                                                 : ASYNC_STATE_OPENED;
+    // A request with its own method is "opened" only for POST and GET; any
+    // other method leaves the state as it was.
+    if (!full) c->state = ASYNC_STATE_OPENED;
+    else if (std::strcmp(full->method, "POST") == 0) c->state = ASYNC_STATE_OPENED_POST;
+    else if (std::strcmp(full->method, "GET") == 0) c->state = ASYNC_STATE_OPENED;
     const CURLcode code = curl_easy_perform(t.curl);
     if (code == CURLE_OK) StoreHeaders(&t);
     else StoreError(c, CallOf(code), curl_easy_strerror(code));
@@ -348,7 +351,9 @@ void Http_PollThreads()
         HTTP_REQ_CONTEXT_WIN32* c = entry.context;
         if (c->errorText && HttpScriptFlag) RunnerConsole->Print("HttpError:%s\n", c->errorText);
         c->state = ASYNC_STATE_COMPLETE;
+        // The last entry fills the slot and is looked at in the next step.
         entry = threadTable[--threadCount];
+        ++i;
         if (threadCount >= MaxThreads - 1) Http_StartWaiting();
     }
 }

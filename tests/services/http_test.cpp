@@ -220,9 +220,9 @@ TEST_F(HttpTest, ProgressWithoutALengthAndALongBody)
     EXPECT_EQ(results[id].body.substr(149999, 2), "ab");
 }
 
-TEST_F(HttpTest, ARefusedConnectionEndsWithStatusMinusOne)
+// A port that was free a moment ago: nothing listens there.
+std::string RefusedUrl()
 {
-    // A port that was free a moment ago: nothing listens there.
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -231,7 +231,12 @@ TEST_F(HttpTest, ARefusedConnectionEndsWithStatusMinusOne)
     socklen_t length = sizeof address;
     getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
     close(probe);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+}
+
+TEST_F(HttpTest, ARefusedConnectionEndsWithStatusMinusOne)
+{
+    const std::string url = RefusedUrl();
     ConsoleCapture console;
     HttpScriptFlag = true;
     const int32_t id = Http_Get(url.c_str(), BuildResult, nullptr, nullptr)->id;
@@ -240,6 +245,24 @@ TEST_F(HttpTest, ARefusedConnectionEndsWithStatusMinusOne)
     EXPECT_EQ(results[id].status, -1);
     EXPECT_EQ(results[id].httpStatus, 200);
     EXPECT_EQ(console.text.rfind("HttpError:InternetConnect: ", 0), 0u) << console.text;
+}
+
+TEST_F(HttpTest, AnEndedWorkerMovedIntoAFreedSlotIsPolledInTheNextStep)
+{
+    const std::string url = RefusedUrl();
+    auto* first = static_cast<HTTP_REQ_CONTEXT_WIN32*>(Http_Get(url.c_str(), BuildResult, nullptr, nullptr));
+    auto* second = static_cast<HTTP_REQ_CONTEXT_WIN32*>(Http_Get(url.c_str(), BuildResult, nullptr, nullptr));
+    for (int i = 0; i < 20000 && !(first->threadDone && second->threadDone); ++i) usleep(500);
+    ASSERT_TRUE(first->threadDone && second->threadDone);
+    ASSERT_EQ(Http_RunningCount(), 2);
+    // Both have ended; the second moves into the first one's slot and waits a step.
+    Http_PollThreads();
+    EXPECT_EQ(Http_RunningCount(), 1);
+    EXPECT_EQ(first->state, ASYNC_STATE_COMPLETE);
+    EXPECT_NE(second->state, ASYNC_STATE_COMPLETE);
+    Http_PollThreads();
+    EXPECT_EQ(Http_RunningCount(), 0);
+    EXPECT_EQ(second->state, ASYNC_STATE_COMPLETE);
 }
 
 TEST_F(HttpTest, ANinthRequestWaitsForAFreeWorker)
