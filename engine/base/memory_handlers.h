@@ -1,6 +1,7 @@
 // Allocation failure of the global allocation operator ends in
 // Memory_OutOfMemory ("Out of Memory!", exit -1) instead of an exception
-// nobody catches. The program entry installs it first of all (GlobalTables_Init).
+// nobody catches. The earliest static initialiser installs it, before any
+// other static constructor runs; GlobalTables_Init installs it again.
 #pragma once
 
 // Installs the handler; answers 0.

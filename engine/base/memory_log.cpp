@@ -18,6 +18,7 @@
 #include "engine/base/console.h"
 #include "engine/base/main_thread.h"
 #include "engine/base/member_map.h"
+#include "engine/base/memory_handlers.h"
 #include "engine/base/memory_log.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/out_of_memory.h"
@@ -345,9 +346,11 @@ int MemLabel_Depth()
     return labelDepth;
 }
 
-// Opens the trace before the engine's own static objects are built, so their
-// allocations are recorded too.
+// Before the engine's own static objects are built: the out-of-memory handler
+// first, so that a failure there already ends with the box and -1, then the
+// trace, so that their allocations are recorded too.
 __attribute__((constructor(101))) static void MemLog_OpenAtStartUp()
 {
+    Memory_InstallHandlers();
     MemLog_Open(nullptr);
 }

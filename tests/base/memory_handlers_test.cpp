@@ -22,6 +22,13 @@
 
 namespace {
 
+// Static constructors allocate before main: the handler is there before any
+// of them, without anyone installing it (each test runs in its own process).
+TEST(MemoryHandlers, TheHandlerIsInPlaceBeforeAnyCodeInstallsIt)
+{
+    EXPECT_NE(std::get_new_handler(), nullptr);
+}
+
 TEST(MemoryHandlers, AFailedGlobalAllocationEndsWithMinusOne)
 {
 #ifdef KW_SANITIZER_ALLOCATOR
