@@ -56,7 +56,11 @@ std::string StartPath(const OsFileDialogRequest& r)
 std::vector<std::string> ZenityArguments(const OsFileDialogRequest& r)
 {
     std::vector<std::string> a = {"zenity", "--file-selection"};
-    if (r.save) a.push_back("--save");
+    // A save chooser asks before it picks a file that exists.
+    if (r.save) {
+        a.push_back("--save");
+        a.push_back("--confirm-overwrite");
+    }
     if (!r.caption.empty()) a.push_back("--title=" + r.caption);
     const std::string start = StartPath(r);
     if (!start.empty()) a.push_back("--filename=" + start);

@@ -3,6 +3,12 @@
 // options.ini virtual buttons and the file dialogs' filters.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -243,6 +249,55 @@ TEST(FileDialogs, DefaultExtensionAndNoDisplay)
     // Tests run offscreen: the dialog answers cancelled.
     EXPECT_EQ(Dialog_GetOpenFileName("Text|*.txt", "a.txt", nullptr, nullptr), nullptr);
     EXPECT_EQ(Dialog_GetSaveFileName(nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+// A stand-in chooser on PATH records its arguments and picks a name typed
+// without an extension.
+TEST(FileDialogs, TheSaveChooserAsksBeforeOverwritingAndTheNameGetsTheExtension)
+{
+    char folder[] = "/tmp/file_dialog_test_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    {
+        std::ofstream script(dir + "/zenity");
+        script << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << dir << "/arguments\necho " << dir
+               << "/picked\n";
+    }
+    chmod((dir + "/zenity").c_str(), 0755);
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"PATH", "", false}, {"DISPLAY", "", false}, {"LAWNSIEGE_OFFSCREEN", "", false}};
+    for (Saved& s : saved)
+        if (const char* v = std::getenv(s.name)) s.value = v, s.set = true;
+    setenv("PATH", (dir + ":" + saved[0].value).c_str(), 1);
+    setenv("DISPLAY", ":99", 1);
+    setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+
+    const char* chosen = Dialog_GetSaveFileName("Text|*.txt|All|*.*", "a.txt", nullptr, "Keep");
+
+    for (const Saved& s : saved) {
+        if (s.set) setenv(s.name, s.value.c_str(), 1);
+        else unsetenv(s.name);
+    }
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(std::string(chosen), dir + "/picked.txt");
+    std::ifstream in(dir + "/arguments");
+    std::vector<std::string> arguments;
+    for (std::string line; std::getline(in, line);) arguments.push_back(line);
+    const std::vector<std::string> expected = {"--file-selection", "--save", "--confirm-overwrite", "--title=Keep",
+                                               "--filename=a.txt", "--file-filter=Text | *.txt",
+                                               "--file-filter=All | *.*"};
+    EXPECT_EQ(arguments, expected);
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(after, before);
+    std::remove((dir + "/arguments").c_str());
+    std::remove((dir + "/zenity").c_str());
+    rmdir(folder);
 }
 
 }  // namespace
