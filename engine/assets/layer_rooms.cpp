@@ -294,26 +294,29 @@ CLayerElement* CopyElement(const CLayerElement* from)
     }
     case LAYER_ELEMENT_TILE_BATCH: {
         auto* s = static_cast<const CTileBatchElement*>(from);
-        if (!s->tiles) return nullptr;
+        if (!s->tiles && !s->blocksHead) return nullptr;
         auto* e = static_cast<CTileBatchElement*>(Layer_TakeElement(from->kind));
-        int32_t n = s->tiles->count;
-        size_t head = sizeof(LegacyTileList) + sizeof(LegacyTileRecord*) * size_t(n);
-        auto* block = static_cast<uint8_t*>(KW_ALLOC(head + sizeof(LegacyTileRecord) * size_t(n)));
-        auto* list = reinterpret_cast<LegacyTileList*>(block);
-        list->count = n;
-        list->tiles = reinterpret_cast<LegacyTileRecord**>(block + sizeof(LegacyTileList));
-        auto* records = reinterpret_cast<LegacyTileRecord*>(block + head);
-        for (int32_t i = 0; i < n; ++i) {
-            records[i] = *s->tiles->tiles[i];
-            list->tiles[i] = &records[i];
+        if (s->tiles) {
+            int32_t n = s->tiles->count;
+            size_t head = sizeof(LegacyTileList) + sizeof(LegacyTileRecord*) * size_t(n);
+            auto* block = static_cast<uint8_t*>(KW_ALLOC(head + sizeof(LegacyTileRecord) * size_t(n)));
+            auto* list = reinterpret_cast<LegacyTileList*>(block);
+            list->count = n;
+            list->tiles = reinterpret_cast<LegacyTileRecord**>(block + sizeof(LegacyTileList));
+            auto* records = reinterpret_cast<LegacyTileRecord*>(block + head);
+            for (int32_t i = 0; i < n; ++i) {
+                records[i] = *s->tiles->tiles[i];
+                list->tiles[i] = &records[i];
+            }
+            e->tiles = list;
         }
-        e->tiles = list;
         if (s->blocksHead) {
             TileBlock_CopyAll(e, s);
             e->built = true;
         }
-        to = e;
-        break;
+        // A batch copy keeps its id but neither its name nor its tile count.
+        e->id = from->id;
+        return e;
     }
     case LAYER_ELEMENT_SPRITE: {
         auto* e = static_cast<CSpriteElement*>(Layer_TakeElement(from->kind));
@@ -410,7 +413,7 @@ void Layer_CopyRoomLayers(CRoomData* target, CRoomData* source)
             CLayerElement* copy = CopyElement(e);
             if (!copy) continue;
             // Names that pointed at the source layer's own name follow the copy's.
-            if (e->name && e->name == s->name) copy->name = layer->name;
+            if (copy->name && copy->name == s->name) copy->name = layer->name;
             Layer_LinkElement(target, layer, copy, false);
         }
         layer->next = nullptr;

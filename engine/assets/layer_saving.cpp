@@ -199,9 +199,11 @@ bool Layer_ReadFromBuffer(CRoomData* room, IBuffer* buffer)
         // A size the saved words cannot hold ends the read rather than the allocation.
         int64_t cells = int64_t(width) * height;
         if (width < 0 || height < 0 || cells * 4 > buffer->ReadLimit()) r.ok = false;
-        if (r.ok && cells > 0) {
+        if (r.ok) {
             m->width = width;
             m->height = height;
+        }
+        if (r.ok && cells > 0) {
             m->cells = static_cast<TileWord*>(KW_ALLOC(size_t(cells) * sizeof(TileWord)));
             for (int64_t c = 0; c < cells; ++c) m->cells[c] = r.U32();
         }

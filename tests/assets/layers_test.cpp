@@ -291,6 +291,17 @@ TEST_F(Layers, DeactivatedInstancesTrailTheirLayerAndIntegrityIsChecked)
                                 std::to_string(other->id) + "\n");
     EXPECT_TRUE(a->onLayer);
     EXPECT_EQ(layer->elementCount, 2);
+
+    // Its element still points to it: placing it again is refused with a line.
+    a->onLayer = 0;
+    console.text.clear();
+    RunnerConsole = &console;
+    Layer_PlaceInstance(room, other, a);
+    RunnerConsole = saved;
+    a->onLayer = 1;
+    EXPECT_EQ(console.text, "Attempting to add instance " + std::to_string(a->id) + " multiple times to a layer");
+    EXPECT_EQ(other->elementCount, 0);
+    EXPECT_EQ(a->layerId, layer->id);
 }
 
 TEST_F(Layers, DestroyingALayerDestroysItsInstances)
@@ -352,6 +363,7 @@ TEST_F(Layers, TileBatchesFillBlocksOf32)
         list->tiles[i] = &records[i];
     }
     batch->tiles = list;
+    batch->name = layer->name;
     Layer_InsertElement(room, layer, batch, true);
     ASSERT_TRUE(batch->built);
     ASSERT_EQ(batch->blockCount, 2);
@@ -368,7 +380,23 @@ TEST_F(Layers, TileBatchesFillBlocksOf32)
     EXPECT_EQ(copied->blockCount, 2);
     EXPECT_EQ(copied->tiles->tiles[32]->x, 32);
     EXPECT_NE(copied->tiles, batch->tiles);
+    // A batch copy keeps its id, not its name or tile count.
+    EXPECT_EQ(copied->id, batch->id);
+    EXPECT_EQ(copied->name, nullptr);
+    EXPECT_EQ(copied->tileCount, 0);
     Layer_ReleaseRoom(&copy);
+
+    // Packed blocks without a tile list are copied too.
+    KW_FREE(batch->tiles);
+    batch->tiles = nullptr;
+    CRoomData blocksOnly;
+    Layer_CopyRoomLayers(&blocksOnly, room);
+    copied = static_cast<CTileBatchElement*>(Layer_FindById(&blocksOnly, layer->id)->elementsHead);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->tiles, nullptr);
+    EXPECT_EQ(copied->blockCount, 2);
+    EXPECT_EQ(copied->blocksTail->slots[0].x, 32.0f);
+    Layer_ReleaseRoom(&blocksOnly);
 
     Layer_UnbuildElement(batch);
     EXPECT_EQ(batch->blockCount, 0);
@@ -463,6 +491,10 @@ TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
     for (uint32_t i = 0; i < 4; ++i) map->cells[i] = i | TILE_FLIP;
     map->mask = 0xFF;
     Layer_InsertElement(room, layer, map, false);
+    // A map of 3 x 0 cells keeps its size.
+    auto* flat = static_cast<CTilemapElement*>(Layer_TakeElement(LAYER_ELEMENT_TILEMAP));
+    flat->width = 3;
+    Layer_InsertElement(room, layer, flat, false);
     int32_t tileId = tile->id;
 
     MemoryBuffer buffer;
@@ -475,8 +507,8 @@ TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
     EXPECT_EQ(back->depth, 30);
     EXPECT_EQ(back->xOffset, 4.5f);
     EXPECT_EQ(back->endScript, 2);
-    EXPECT_EQ(back->elementCount, 3);
-    int32_t kinds = 0;
+    EXPECT_EQ(back->elementCount, 4);
+    int32_t kinds = 0, flatMaps = 0;
     for (CLayerElement* e = back->elementsHead; e; e = e->next) {
         EXPECT_GT(e->id, tileId);   // fresh ids, found through the map
         EXPECT_EQ(Layer_FindElement(&loaded, e->id, nullptr), e);
@@ -487,6 +519,9 @@ TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
         } else if (e->kind == LAYER_ELEMENT_TILE) {
             EXPECT_EQ(static_cast<CTileElement*>(e)->reserved, 1.5f);
             EXPECT_EQ(static_cast<CTileElement*>(e)->blend, 0x123456u);
+        } else if (e->kind == LAYER_ELEMENT_TILEMAP && static_cast<CTilemapElement*>(e)->height == 0) {
+            EXPECT_EQ(static_cast<CTilemapElement*>(e)->width, 3);
+            ++flatMaps;
         } else if (e->kind == LAYER_ELEMENT_TILEMAP) {
             auto* m = static_cast<CTilemapElement*>(e);
             EXPECT_EQ(m->mask, 0xFFu);
@@ -494,6 +529,7 @@ TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
         }
     }
     EXPECT_EQ(kinds, (1 << LAYER_ELEMENT_SPRITE) | (1 << LAYER_ELEMENT_TILE) | (1 << LAYER_ELEMENT_TILEMAP));
+    EXPECT_EQ(flatMaps, 1);
 
     // A record cut short reports it instead of reading past its end.
     buffer.bytes.resize(buffer.bytes.size() - 8);
