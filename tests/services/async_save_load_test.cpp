@@ -2,12 +2,15 @@
 // asynchronous stage to an object's Save-Load (72) and System (75) events.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/services/async_save_load.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_map.h"
+#include "engine/world/game_data.h"
 #include "engine/world/step_dispatch.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
@@ -193,6 +196,39 @@ TEST_F(AsyncSaveLoadTest, MisuseOfGroupsIsReported)
     EXPECT_EQ(Call("buffer_async_group_option", {Str("subtitle"), Str("Saving")}).Real(), 1);
     EXPECT_EQ(Call("buffer_async_group_option", {Str("colour"), R(1)}).Real(), 0);
     EXPECT_EQ(console.text, "unknown option colour passed to F_BUFFER_Async_Group_Option\n");
+}
+
+TEST_F(AsyncSaveLoadTest, NamedGroupsSaveTheBytesOfEachCallAndBundlesDoNotMixWithSaves)
+{
+    const int32_t b = TextBuffer("one");
+    Call("buffer_async_group_begin", {Str("saves")});
+    EXPECT_EQ(Call("buffer_save_async", {R(b), Str("a.txt"), R(0), R(3)}).Real(), -1);  // inside a group
+    std::memcpy(Buffer_Get(b)->data, "two", 3);
+    Call("buffer_save_async", {R(b), Str("b.txt"), R(0), R(3)});
+    std::memcpy(Buffer_Get(b)->data, "xxx", 3);  // after the calls: not what is saved
+    const double id = Call("buffer_async_group_end", {}).Real();
+    Run_FrameTick();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].id, id);
+    EXPECT_EQ(delivered[0].status, 1);
+    EXPECT_EQ(Read(save + "saves/a.txt"), "one");
+    EXPECT_EQ(Read(save + "saves/b.txt"), "two");
+
+    // One file beside the program and one that is not: the group is refused.
+    const std::string bundled = "async_bundle_test.bin";
+    const std::string beside = std::string(Runner_ProgramDirectory()) + "/" + bundled;
+    Write(beside, "b");
+    ErrorCapture errors;
+    ConsoleCapture console;
+    Call("buffer_async_group_begin", {Str("mixed")});
+    Call("buffer_load_async", {R(b), Str(bundled.c_str()), R(0), R(-1)});
+    Call("buffer_load_async", {R(b), Str("nowhere.bin"), R(0), R(-1)});
+    const double refused = Call("buffer_async_group_end", {}).Real();
+    std::remove(beside.c_str());
+    EXPECT_EQ(refused, -1);
+    EXPECT_EQ(errors.Last(), "Do not mix buffer loads from bundle and savedata in one group.");
+    EXPECT_EQ(console.text, "LOAD: checking file nowhere.bin\nLOAD: checking file " + bundled +
+                                "\nLOAD: numFiles 2, numBundleFiles 1\n");
 }
 
 TEST_F(AsyncSaveLoadTest, PostedEventsComeInOrderAndFreeTheirBuffer)

@@ -108,6 +108,24 @@ TEST(Buffer, ReadsPeeksAndTheOutside)
     EXPECT_EQ(b.Read(BUFFER_S32, outside.get()), BUFFER_REFUSED);
     EXPECT_EQ(outside.Real(), BUFFER_OUTSIDE);
 
+    // A stored 2 reads back as bool 2; f16 has a length but no reading: the
+    // position moves over it all the same.
+    RValue two = Value_Real(2);
+    b.Poke(60, BUFFER_U8, &two);
+    b.Seek(0, 60);
+    Held asBool, half16;
+    ASSERT_EQ(b.Read(BUFFER_BOOL, asBool.get()), 0);
+    EXPECT_EQ(asBool.Real(), 2.0);
+    b.Seek(0, 0);
+    EXPECT_EQ(b.Read(Buffer_DataType(BUFFER_F16), half16.get()), BUFFER_REFUSED);
+    EXPECT_EQ(half16.Real(), 0.0);
+    EXPECT_EQ(b.position, 2);
+    // Seeks from the end take the offset as at least 0; an unknown base changes nothing.
+    EXPECT_EQ(b.Seek(2, 5), 59);
+    EXPECT_EQ(b.Seek(2, -3), 64);
+    EXPECT_EQ(b.Seek(7, 10), 64);
+    EXPECT_EQ(b.Seek(1, -100), 0);
+
     // A string without its zero byte ends at the used size.
     Buffer_Standard ab(2, BUFFER_FIXED, 1);
     WriteText(ab, BUFFER_TEXT, "ab");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "engine/services/ds_list.h"
 #include "engine/services/ds_map.h"
 #include "engine/services/ds_priority.h"
+#include "engine/services/ds_stack_queue.h"
 #include "engine/services/ds_table.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/support/error_capture.h"
@@ -284,6 +287,57 @@ TEST(DsBuiltins, PriorityDeleteMinWritesTheResult)
     EXPECT_EQ(empty.Real(), 0.0);
     EXPECT_TRUE(Call("ds_priority_find_min", {R(p)}).IsUndefined());
     Call("ds_priority_destroy", {R(p)});
+}
+
+// The collector reaches container values table by table: maps, lists, stacks,
+// queues, grids, priority queues; a queue's dequeued and unused slots and
+// both arrays of a priority queue up to their capacities.
+TEST(DsBuiltins, TheCollectorWalksEveryTableInOrderAndEveryHeldSlot)
+{
+    // Made in an order unlike the walk's.
+    const double priority = CallReal("ds_priority_create");
+    Call("ds_priority_add", {R(priority), Str("gc:priority-value"), Str("gc:priority")});
+    const double grid = CallReal("ds_grid_create", {R(1), R(1)});
+    Call("ds_grid_set", {R(grid), R(0), R(0), Str("gc:grid")});
+    const double queue = CallReal("ds_queue_create");
+    for (const char* t : {"gc:queue-gone", "gc:queue-1", "gc:queue-2"}) Call("ds_queue_enqueue", {R(queue), Str(t)});
+    Call("ds_queue_dequeue", {R(queue)});
+    const double stack = CallReal("ds_stack_create");
+    Call("ds_stack_push", {R(stack), Str("gc:stack")});
+    const double list = CallReal("ds_list_create");
+    Call("ds_list_add", {R(list), Str("gc:list")});
+    const double map = CallReal("ds_map_create");
+    Call("ds_map_add", {R(map), Str("gc:key"), Str("gc:value")});
+
+    struct Seen {
+        std::vector<std::string> texts;
+        std::set<const RValue*> slots;
+    } seen;
+    Ds_VisitAllValues(
+        [](RValue* v, void* context) {
+            auto* s = static_cast<Seen*>(context);
+            s->slots.insert(v);
+            const char* text = Value_Kind(v) == VALUE_STRING ? Value_StringText(v) : nullptr;
+            if (text && std::strncmp(text, "gc:", 3) == 0) s->texts.push_back(text);
+        },
+        &seen);
+    const std::vector<std::string> order = {"gc:key",     "gc:value",   "gc:list", "gc:stack",
+                                            "gc:queue-gone", "gc:queue-1", "gc:queue-2", "gc:grid",
+                                            "gc:priority-value", "gc:priority"};
+    EXPECT_EQ(seen.texts, order);
+    const CDS_Queue* q = DS_Queues.Get(int32_t(queue));
+    ASSERT_GT(q->capacity, 3);
+    for (int32_t i = 0; i < q->capacity; ++i) EXPECT_TRUE(seen.slots.count(&q->items[i])) << i;
+    const CDS_Priority* p = DS_Priorities.Get(int32_t(priority));
+    for (int32_t i = 0; i < p->valueCapacity; ++i) EXPECT_TRUE(seen.slots.count(&p->values[i])) << i;
+    for (int32_t i = 0; i < p->priorityCapacity; ++i) EXPECT_TRUE(seen.slots.count(&p->priorities[i])) << i;
+
+    Call("ds_priority_destroy", {R(priority)});
+    Call("ds_grid_destroy", {R(grid)});
+    Call("ds_queue_destroy", {R(queue)});
+    Call("ds_stack_destroy", {R(stack)});
+    Call("ds_list_destroy", {R(list)});
+    Call("ds_map_destroy", {R(map)});
 }
 
 TEST(DsBuiltins, GridAccessorsBoundsAndReleaseMode)
