@@ -1183,6 +1183,9 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
         return true;
     }
     if (t1 != VM_TYPE_VARIABLE && t1 != VM_TYPE_INT) return Fail(s, "Pop :: Execution Error - Instruction malformed");
+    // Type 8 asks for a delete, which only script-object targets know.
+    if (t2 == 8) return Fail(s, "Cannot find variable to delete");
+    if (t2 == VM_TYPE_FLOAT || t2 > VM_TYPE_STRING) return Fail(s, "Pop :: Execution Engine");
     uint32_t ref;
     std::memcpy(&ref, operand, 4);
     RValue value = Value_Undefined();
@@ -1300,7 +1303,7 @@ bool DoBranch(VMState* s, uint32_t w)
 
 bool DoPushEnv(VMState* s, uint32_t w)
 {
-    int32_t target;
+    int32_t target = 0;
     if (!PopBytes(s, &target, 4)) return false;
     if (target == -5) return Fail(s, "Cannot use global in with statement");
     if (target == -7) return Fail(s, "Cannot use local in with statement");
