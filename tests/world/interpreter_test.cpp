@@ -413,6 +413,17 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
         {"neg variant 2", over(unset, {Assembler::Word(VM_OP_NEG, 5, 0, v2)}), "could not find lhs variable in unary - #2"},
         {"not variant 1", over(unset, {Assembler::Word(VM_OP_NOT, 5, 0, v1)}), "could not find lhs variable in logical not"},
         {"not variant 2", over(unset, {Assembler::Word(VM_OP_NOT, 5, 0, v2)}), "could not find lhs variable in binary not"},
+        {"set < (script objects), left unset", over(unset, {pushOne, Assembler::Word(VM_OP_SET, 2, 5, 7 << 8)}),
+         "could not find lhs variable on assignment"},
+        {"set in, right unset", {pushOne, Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(unset),
+                                 Assembler::Word(VM_OP_SET, 5, 2, 11 << 8)},
+         "could not find variable after 'in'"},
+        {"set ==, left unset", over(unset, {pushOne, Assembler::Word(VM_OP_SET, 2, 5, 12 << 8)}),
+         "could not find variable before comparison"},
+        {"set ===, left unset", over(unset, {pushOne, Assembler::Word(VM_OP_SET, 2, 5, 14 << 8)}),
+         "could not find variable before '==='"},
+        {"set !==, left unset", over(unset, {pushOne, Assembler::Word(VM_OP_SET, 2, 5, 15 << 8)}),
+         "could not find variable before '!=='"},
         {"conv variant 2", over(unset, {Assembler::Word(VM_OP_CONV, 5, 0, v2)}), "could not find lhs variable on conv"},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));

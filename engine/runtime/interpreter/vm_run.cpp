@@ -780,9 +780,14 @@ bool ScriptObjectCompare(VMState* s, uint32_t w, int32_t kind)
     bool ok = true;
     int32_t truth = 0;
     if (Value_Kind(&left) == VALUE_UNSET || Value_Kind(&right) == VALUE_UNSET) {
-        ok = Fail(s, kind <= 10 ? "could not find lhs variable on assignment"
-                                : Value_Kind(&left) == VALUE_UNSET ? "could not find variable before comparison"
-                                                                   : "could not find variable after comparison");
+        const bool before = Value_Kind(&left) == VALUE_UNSET;
+        const char* text = "could not find lhs variable on assignment";
+        if (kind == 11) text = before ? "could not find variable before 'in'" : "could not find variable after 'in'";
+        else if (kind == 12 || kind == 13)
+            text = before ? "could not find variable before comparison" : "could not find variable after comparison";
+        else if (kind == 14) text = before ? "could not find variable before '==='" : "could not find variable after '==='";
+        else if (kind >= 15) text = before ? "could not find variable before '!=='" : "could not find variable after '!=='";
+        ok = Fail(s, "%s", text);
     } else if (kind <= 10) {
         RValue less = Value_Undefined();
         // 7 l < r, 8 r < l, 9 !(r < l), 10 !(l < r); an undefined answer is 0.
