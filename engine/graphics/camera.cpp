@@ -457,6 +457,21 @@ void ViewCamera_Update(ViewCamera* camera)
         ViewCamera_Rebuild(camera, camera->viewX + camera->viewWidth / 2, camera->viewY + camera->viewHeight / 2);
 }
 
+bool ViewCamera_GetCorners(int32_t id, float corners[8])
+{
+    ViewCamera* camera = CameraRegistry_Find(id);
+    if (!camera) return false;
+    if (camera->viewChanged) ViewCamera_Update(camera);
+    const Matrix44& ivp = camera->inverseViewProjection;
+    static const float clip[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    for (int k = 0; k < 4; ++k) {
+        const float x = clip[k][0], y = clip[k][1];
+        corners[2 * k] = x * ivp.m[0][0] + y * ivp.m[1][0] + ivp.m[3][0];
+        corners[2 * k + 1] = x * ivp.m[0][1] + y * ivp.m[1][1] + ivp.m[3][1];
+    }
+    return true;
+}
+
 void ViewCamera_Apply(ViewCamera* camera)
 {
     if (camera->projection.m[2][3] != 0.0f) {

@@ -35,6 +35,10 @@ void ViewCamera_Build3D(ViewCamera* camera, float cx, float cy);
 void ViewCamera_Rebuild(ViewCamera* camera, float cx, float cy);
 void ViewCamera_Update(ViewCamera* camera);
 void ViewCamera_Apply(ViewCamera* camera);
+// The room-space images of the clip-space corners (-1, 1), (1, 1), (1, -1),
+// (-1, -1) as x, y pairs, a camera whose view changed updated first; false when no
+// camera has the id.
+bool ViewCamera_GetCorners(int32_t id, float corners[8]);
 void ViewCamera_RunScript(ViewCamera* camera, int32_t script);
 void ViewCamera_RunBeginScript(ViewCamera* camera);
 void ViewCamera_RunEndScript(ViewCamera* camera);

@@ -158,6 +158,8 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
     DInput_Init();
 }
 
+bool Window_IsActive() { return WindowHasFocus; }
+
 void Window_Proc(const OsEvent& event)
 {
     switch (event.kind) {

@@ -29,6 +29,9 @@ extern int32_t RightShiftScanCode;
 extern int32_t LiveMouseX, LiveMouseY;
 
 void Window_Create(int32_t width, int32_t height, uint32_t optionFlags);
+// The game window is the active one: it has the focus (a program without a
+// window keeps it, as nothing else can take it).
+bool Window_IsActive();
 // Handles one window event as the window procedure does.
 void Window_Proc(const OsEvent& event);
 // The run loop's message pump (Window_Create makes Window_Proc its window procedure).

@@ -1,11 +1,14 @@
 // The graphics frame's entry points for the tick and the step, installed once
 // a device exists, and the engine's view of the room for the renderer.
+#include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
+#include "engine/graphics/frame_timer.h"
 #include "engine/graphics/frame_world.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/pixels.h"
+#include "engine/graphics/text.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
@@ -26,6 +29,20 @@ void RunServices_InstallGraphics()
     if (!s.windowApplyPendingSize) s.windowApplyPendingSize = &Window_ApplyPendingSize;
     if (!s.displayResetDevice) s.displayResetDevice = [] { Display_ResetDevice(); };
     if (!s.displayResetCountdown) s.displayResetCountdown = &DisplayResetCountdown;
+    if (!s.textResetState) s.textResetState = &Text_ResetState;
+    if (!s.overlaySectionBegin)
+        s.overlaySectionBegin = [](const char* name, uint32_t colour) { FrameTimer_BeginSection(colour, name); };
+    if (!s.overlaySectionEnd) s.overlaySectionEnd = &FrameTimer_EndSection;
+    if (!s.viewCameraCorners) s.viewCameraCorners = &ViewCamera_GetCorners;
+    if (!s.mouseRoomPosition)
+        s.mouseRoomPosition = [](double* x, double* y) {
+            int32_t roomX = 0, roomY = 0;
+            Window_DeviceMouseToRoom(0, &roomX, &roomY);
+            *x = roomX;
+            *y = roomY;
+            return true;
+        };
+    if (!s.windowActive) s.windowActive = &Window_IsActive;
     if (!s.cameraScriptInstanceCreate) s.cameraScriptInstanceCreate = &CameraScriptInstance_Create;
     if (!s.cameraScriptInstanceDelete) s.cameraScriptInstanceDelete = &CameraScriptInstance_Delete;
     // screen_save: the back buffer whole, written as RGBA bytes. A saved

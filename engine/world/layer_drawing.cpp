@@ -335,6 +335,12 @@ void Render_DrawLayers(const CullRectangle& cull)
     for (CRoomLayer* layer = room->layers->head; layer; layer = layer->next) {
         if (!layer->visible) continue;
         Depth_SetDrawZ(float(ForceLayerDrawDepth ? ForcedLayerDrawDepth : layer->depth));
+        // The layer's shader is current for its scripts and elements, as shader_set makes it.
+        ShaderRecord* shader = layer->shader >= 0 ? Shader_FromIndex(layer->shader) : nullptr;
+        if (shader) {
+            Shader_SetPending(shader);
+            if (ShaderChanged) Shader_ApplyCurrent();
+        }
         RunLayerScript(layer->id, layer->beginScript);
         for (CLayerElement* e = layer->elementsHead; e; e = e->next) {
             switch (e->kind) {
@@ -375,6 +381,11 @@ void Render_DrawLayers(const CullRectangle& cull)
         }
     layerDone:
         RunLayerScript(layer->id, layer->endScript);
+        if (shader) {
+            Batch_Submit();
+            Shader_SetPending(nullptr);
+            if (ShaderChanged) Shader_ApplyCurrent();
+        }
     }
     Batch_Submit();
 }

@@ -134,11 +134,8 @@ void RunRoomCreationCode(CRoomData* room)
 
 }  // namespace
 
-void Room_SetCurrent(CRoomData* room)
-{
-    ActiveRoom = room;
-    if (Run_Services.roomSetCurrent) Run_Services.roomSetCurrent(room);
-}
+// Drawing, views and cameras read the played room from ActiveRoom.
+void Room_SetCurrent(CRoomData* room) { ActiveRoom = room; }
 
 bool Room_Prepare() { return true; }
 

@@ -29,7 +29,6 @@ struct RunServices {
     void (*displayResetDevice)();          // countdown exactly 1
     int32_t* displayResetCountdown;        // the window module's countdown, null when none
     void (*renderFitToRoomViews)();
-    void (*roomSetCurrent)(CRoomData* room);  // hands the played room to drawing and cameras
     void (*setCursor)(int32_t cursor);     // 0 default, -1 none
     void (*textureFilterAll)(bool interpolate);
     void (*textResetState)();

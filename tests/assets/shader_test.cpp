@@ -6,7 +6,13 @@
 #include <string>
 
 #include "engine/assets/asset_loaders.h"
+#include "engine/assets/layers.h"
 #include "engine/assets/shader.h"
+#include "engine/graphics/transforms.h"
+#include "engine/world/archive.h"
+#include "engine/world/layer_drawing.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game_fixture.h"
@@ -107,6 +113,32 @@ TEST_F(ArchiveShaders, SelectingAnUncompiledShaderIsFatal)
     EXPECT_EQ(Call("shader_current").Real(), -1.0);
     EXPECT_EQ(CurrentShader, nullptr);
     EXPECT_EQ(errors.Count(), 1u);
+}
+
+TEST_F(ArchiveShaders, ALayerDrawsUnderItsShaderAndResetsIt)
+{
+    const bool savedMode = LayersMode;
+    CRoomData* savedRoom = ActiveRoom;
+    LayersMode = true;
+    Layer_InitPools();
+    auto* room = new CRoomData();
+    room->width = room->height = 64;
+    ActiveRoom = room;
+    Layer_CreateNamed(room, 10, "plain");
+    CRoomLayer* shaded = Layer_CreateNamed(room, 20, "shaded");
+    ASSERT_NE(shaded, nullptr);
+    shaded->shader = 0;
+    ErrorCapture errors;
+    Render_DrawLayers(CullRectangle{0, 0, 64, 64});
+    // This device compiles no shader: selecting it is the fatal report, once,
+    // and the layer leaves no shader behind.
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_TRUE(errors.LastFatal());
+    EXPECT_EQ(CurrentShader, nullptr);
+    EXPECT_EQ(Call("shader_current").Real(), -1.0);
+    ActiveRoom = savedRoom;
+    delete room;
+    LayersMode = savedMode;
 }
 
 }  // namespace

@@ -41,6 +41,16 @@ bool RenderUntil(Condition condition)
     return condition();
 }
 
+// The loudest sample of the next rendered block.
+int32_t RenderedPeak()
+{
+    std::vector<int16_t> out(1024 * 2);
+    AudioDevice_Render(out.data(), 1024);
+    int32_t peak = 0;
+    for (int16_t v : out) peak = std::max(peak, std::abs(int32_t(v)));
+    return peak;
+}
+
 }  // namespace
 
 TEST_F(AudioTest, SondRecordsSlotsNamesAndKinds)
@@ -316,10 +326,15 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
     EXPECT_TRUE(RenderUntil([&] { return console.Runner().find("already playing") != std::string::npos; }));
     Audio_StopSyncGroup(group);
     EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+    // Silence, down to the output's dither.
+    EXPECT_TRUE(RenderUntil([] { return RenderedPeak() < 8; }));
 
-    // A stopped group starts again from the beginning.
+    // A stopped group starts again from the beginning (its position goes back
+    // once the group's thread has taken the start), with sound past its first
+    // buffer: every part is mixed again, not only the buffer the start fills.
     Audio_StartSyncGroup(group);
     EXPECT_TRUE(Audio_SyncGroupIsPlaying(group));
-    EXPECT_TRUE(RenderUntil([&] { return Audio_SyncGroupGetTrackPos(group) > 0.4; }));
+    EXPECT_TRUE(RenderUntil([&] { return Audio_SyncGroupGetTrackPos(group) < 0.3; }));
+    EXPECT_TRUE(RenderUntil([&] { return Audio_SyncGroupGetTrackPos(group) > 0.25 && RenderedPeak() > 1000; }));
     EXPECT_LT(Audio_SyncGroupGetTrackPos(group), 1.5);
 }

@@ -634,6 +634,87 @@ TEST_F(D3D, ScriptLightTableKeepsWhatWasDefined)
 
 // ---- GPU state built-ins ---------------------------------------------------------------------
 
+TEST_F(D3D, GpuStateBuiltinsReportAWrongArgumentCountInTheirOwnWords)
+{
+    struct Row {
+        const char* name;
+        int32_t count;  // a count the built-in refuses
+        const char* message;
+    };
+    const Row rows[] = {
+        {"gpu_set_blendenable", 2, "gpu_set_blendenable() - wrong number of parameters (takes a single true\\false parameter)"},
+        {"gpu_set_ztestenable", 2, "gpu_set_ztestenable() - wrong number of parameters (takes a single true\\false parameter)"},
+        {"gpu_set_zfunc", 2, "gpu_set_zfunc() - should be passed a single parameter"},
+        {"gpu_set_zwriteenable", 2, "gpu_set_zwriteenable() - wrong number of parameters (takes a single true\\false parameter)"},
+        {"gpu_set_fog", 3, "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))"},
+        {"gpu_set_cullmode", 2, "gpu_set_cullmode() - should be passed a single parameter"},
+        {"gpu_set_blendmode", 2, "gpu_set_blendmode() - should be passed a single parameter"},
+        {"gpu_set_blendmode_ext", 3, "gpu_set_blendmode_ext() - should be passed two parameters"},
+        {"gpu_set_blendmode_ext_sepalpha", 3, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters"},
+        {"gpu_set_colourwriteenable", 3, "gpu_set_colourwriteenable() - should be passed four parameters"},
+        {"gpu_set_alphatestenable", 2, "gpu_set_alphatestenable() - wrong number of parameters (takes a single true\\false parameter)"},
+        {"gpu_set_alphatestfunc", 2, "gpu_set_alphatestfunc() - should be passed a single parameter"},
+        {"gpu_set_texfilter", 2, "gpu_set_texfilter() - should be passed a single parameter"},
+        {"gpu_set_texfilter_ext", 3, "gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)"},
+        {"gpu_set_texrepeat", 2, "gpu_set_texrepeat() - should be passed a single parameter"},
+        {"gpu_set_texrepeat_ext", 3, "gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)"},
+        {"gpu_set_tex_mip_filter", 2, "gpu_set_texmipfilter() - should be passed a single parameter"},
+        {"gpu_set_tex_mip_filter_ext", 3, "gpu_set_texmipfilter_ext() - incorrect number of parameters, should be (stage,filter)"},
+        {"gpu_set_tex_mip_bias", 2, "gpu_set_texmipbias() - should be passed a single parameter"},
+        {"gpu_set_tex_mip_bias_ext", 3, "gpu_set_texmipbias_ext() - incorrect number of parameters, should be (stage,bias)"},
+        {"gpu_set_tex_min_mip", 2, "gpu_set_texminmip() - should be passed a single parameter"},
+        {"gpu_set_tex_min_mip_ext", 3, "gpu_set_texminmip_ext() - incorrect number of parameters, should be (stage,minmip)"},
+        {"gpu_set_tex_max_mip", 2, "gpu_set_texmaxmip() - should be passed a single parameter"},
+        {"gpu_set_tex_max_mip_ext", 3, "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)"},
+        {"gpu_set_tex_max_aniso", 2, "gpu_set_texmaxaniso() - should be passed a single parameter"},
+        {"gpu_set_tex_max_aniso_ext", 3, "gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)"},
+        {"gpu_set_tex_mip_enable", 2, "gpu_set_texmipenable() - should be passed a single parameter"},
+        {"gpu_get_blendenable", 1, "gpu_get_blendenable() - shouldn't take any arguments"},
+        {"gpu_get_ztestenable", 1, "gpu_get_ztestenable() - shouldn't take any arguments"},
+        {"gpu_get_zfunc", 1, "gpu_get_zfunc() - shouldn't take any arguments"},
+        {"gpu_get_zwriteenable", 1, "gpu_get_zwriteenable() - shouldn't take any arguments"},
+        {"gpu_get_cullmode", 1, "gpu_get_cullmode() - shouldn't take any arguments"},
+        {"gpu_get_blendmode", 1, "gpu_get_blendmode() - shouldn't take any arguments"},
+        {"gpu_get_blendmode_ext", 1, "gpu_get_blendmode_ext() - shouldn't take any arguments"},
+        {"gpu_get_blendmode_ext_sepalpha", 1, "gpu_get_blendmode_ext_sepalpha() - shouldn't take any arguments"},
+        {"gpu_get_blendmode_src", 1, "gpu_get_blendmode_src() - shouldn't take any arguments"},
+        {"gpu_get_blendmode_dest", 1, "gpu_get_blendmode_dest() - shouldn't take any arguments"},
+        {"gpu_get_blendmode_srcalpha", 1, "gpu_get_blendmode_srcalpha() - shouldn't take any arguments"},
+        {"gpu_get_blendmode_destalpha", 1, "gpu_get_blendmode_destalpha() - shouldn't take any arguments"},
+        {"gpu_get_colourwriteenable", 1, "gpu_get_colorwriteenable_r() - shouldn't take any arguments"},
+        {"gpu_get_alphatestenable", 1, "gpu_get_alphatestenable() - shouldn't take any arguments"},
+        {"gpu_get_alphatestref", 1, "gpu_get_alphatestref() - shouldn't take any arguments"},
+        {"gpu_get_alphatestfunc", 1, "gpu_get_alphatestfunc() - shouldn't take any arguments"},
+        {"gpu_get_texfilter", 1, "gpu_get_texfilter() - shouldn't take any arguments"},
+        {"gpu_get_texfilter_ext", 2, "gpu_get_texfilter_ext() - wrong number of arguments - should take stage index"},
+        {"gpu_get_texrepeat", 1, "gpu_get_texrepeat() - shouldn't take any arguments"},
+        {"gpu_get_texrepeat_ext", 2, "gpu_get_texrepeat_ext() - wrong number of arguments - should take stage index"},
+        {"gpu_get_tex_mip_filter", 1, "gpu_get_texmipfilter() - shouldn't take any arguments"},
+        {"gpu_get_tex_mip_filter_ext", 2, "gpu_get_texmipfilter_ext() - incorrect number of parameters, should take stage index"},
+        {"gpu_get_tex_mip_bias", 1, "gpu_get_texmipbias() - shouldn't take any parameters"},
+        {"gpu_get_tex_mip_bias_ext", 2, "gpu_get_texmipbias_ext() - incorrect number of parameters, should take stage index"},
+        {"gpu_get_tex_min_mip", 1, "gpu_get_texminmip() - shouldn't take any parameters"},
+        {"gpu_get_tex_min_mip_ext", 2, "gpu_get_texminmip_ext() - incorrect number of parameters, should take stage index"},
+        {"gpu_get_tex_max_mip", 1, "gpu_get_texmaxmip() - shouldn't take any parameters"},
+        {"gpu_get_tex_max_mip_ext", 2, "gpu_get_texmaxmip_ext() - should take stage index"},
+        {"gpu_get_tex_max_aniso", 1, "gpu_get_texmaxaniso() - shouldn't take any parameters"},
+        {"gpu_get_tex_max_aniso_ext", 2, "gpu_get_texmaxaniso_ext() - should take stage index"},
+        {"gpu_get_tex_mip_enable", 1, "gpu_get_texmipenable() - shouldn't take any parameters"},
+        {"gpu_get_tex_mip_enable_ext", 2, "gpu_get_texmipenable_ext() - should take stage index"},
+    };
+    ErrorCapture errors;
+    for (const Row& r : rows) {
+        const uint32_t zfunc = GpuState_GetRender(RS_ZFUNC);
+        const size_t before = errors.Count();
+        RValue result = Call(r.name, std::vector<RValue>(size_t(r.count), Real(3)));
+        ASSERT_EQ(errors.Count(), before + 1) << r.name;
+        EXPECT_EQ(errors.Last(), r.message) << r.name;
+        EXPECT_FALSE(errors.LastFatal()) << r.name;
+        EXPECT_EQ(GpuState_GetRender(RS_ZFUNC), zfunc) << r.name;
+        Value_Clear(&result);
+    }
+}
+
 TEST_F(D3D, GpuStateBuiltinsReadBackWhatTheySet)
 {
     ErrorCapture errors;

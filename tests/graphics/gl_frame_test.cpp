@@ -13,18 +13,24 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/frame.h"
+#include "engine/graphics/frame_timer.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/pixels.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/text.h"
+#include "engine/graphics/window.h"
 #include "engine/graphics/tbitmap.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/os/gl_context.h"
+#include "engine/os/window.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_services.h"
@@ -135,6 +141,60 @@ TEST_F(EngineOnGL, ScreenSavesAreOpaque)
     EXPECT_EQ(pixels[0], 0xFF204080u);
     EXPECT_EQ(pixels[Size * Size - 1], 0xFF204080u);
     MemoryManager_FreeBlock(pixels);
+}
+
+TEST_F(EngineOnGL, InstalledServicesReachFocusTextStateFrameBarAndCameras)
+{
+    RunServices saved = Run_Services;
+    Run_Services = RunServices{};
+    RunServices_InstallGraphics();
+    const RunServices& s = Run_Services;
+
+    // The step's active-window test follows the window's focus events.
+    OsEvent event{};
+    event.kind = OSEV_FOCUS_LOST;
+    Window_Proc(event);
+    EXPECT_FALSE(s.windowActive());
+    event.kind = OSEV_FOCUS_GAINED;
+    Window_Proc(event);
+    EXPECT_TRUE(s.windowActive());
+
+    // The game's end resets the text state and the draw colour.
+    TextFont = 3;
+    TextHAlign = 2;
+    TextVAlign = 1;
+    Draw_SetAlpha(0.5f);
+    Draw_SetColour(0x00FF00);
+    s.textResetState();
+    EXPECT_EQ(TextFont, -1);
+    EXPECT_EQ(TextHAlign, 0);
+    EXPECT_EQ(TextVAlign, 0);
+    EXPECT_EQ(Draw_GetColour(), 0xFF000000u);  // opaque black
+
+    // The step's stages are frame-bar sections.
+    const int32_t used = FrameSectionsUsed;
+    s.overlaySectionBegin("Update", 0xff0000ffu);
+    s.overlaySectionEnd();
+    ASSERT_EQ(FrameSectionsUsed, used + 1);
+    EXPECT_STREQ(FrameSections[used].label, "Update");
+    EXPECT_EQ(FrameSections[used].colour, 0xff0000ffu);
+
+    // A camera's corners in room space, the images of the clip-space corners
+    // (-1, 1), (1, 1), (1, -1), (-1, -1) (clip y up is room y down here); a
+    // view whose rectangle moved is brought up to date first.
+    float corners[8];
+    EXPECT_FALSE(s.viewCameraCorners(123456, corners));
+    ViewCamera* camera = CameraRegistry_Create();
+    camera->viewWidth = 32, camera->viewHeight = 16;
+    camera->viewX = 8, camera->viewY = 4;
+    ViewCamera_Build2D(camera, 24, 12);
+    camera->viewX = 10, camera->viewY = 20;
+    camera->viewChanged = true;
+    ASSERT_TRUE(s.viewCameraCorners(ViewCamera_GetId(camera), corners));
+    const float expected[8] = {10, 36, 42, 36, 42, 20, 10, 20};
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(corners[k], expected[k], 1e-3) << k;
+    CameraRegistry_Destroy(ViewCamera_GetId(camera));
+    Run_Services = saved;
 }
 
 TEST_F(EngineOnGL, PngWrittenFromASurfaceReadsBackEqual)

@@ -388,6 +388,25 @@ TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)
     GameValues.fontTexturePageSize = saved;
 }
 
+TEST_F(ResourceBuiltins, AClearedFontHasItsDefaults)
+{
+    // The built-in refuses a sprite that does not exist ...
+    ErrorCapture errors;
+    EXPECT_EQ(Real("font_add_sprite", {R(99), R(48), R(0), R(0)}), -1.0);
+    EXPECT_EQ(errors.Last(), "Trying to create font from non-existing sprite.");
+    // ... the registry's own operation makes the slot, and the font stays cleared.
+    const int32_t font = Font_CreateFromSprite(99, 48, false, 0);
+    ASSERT_GE(font, 0);
+    struct Field {
+        const char* query;
+        double expected;
+    } fields[] = {{"font_get_size", 12}, {"font_get_first", 32}, {"font_get_last", 128}, {"font_get_bold", 0},
+                  {"font_get_italic", 0}};
+    for (const Field& f : fields) EXPECT_EQ(Real(f.query, {R(font)}), f.expected) << f.query;
+    EXPECT_EQ(Real("font_exists", {R(font)}), 1.0);
+    Real("font_delete", {R(font)});
+}
+
 TEST_F(ResourceBuiltins, ObjectsRefuseParentCyclesAndRoomsCheckTheirSlots)
 {
     ErrorCapture errors;

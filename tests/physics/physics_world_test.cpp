@@ -504,6 +504,51 @@ TEST_F(PhysicsTest, JointValuesByKind)
     EXPECT_NEAR(std::hypot(b->x - a->x, b->y - a->y), 100, 1.0);
 }
 
+TEST_F(PhysicsTest, JointForcesAndTorquesAreInNewtonsAtTheWorldsStepRate)
+{
+    // A 1 m arm (1 kg) held level by a motor of speed 0 against gravity 10:
+    // the pin carries the arm's weight, 10 N upwards, and the motor its moment
+    // about the pin, 10 N m. The library's reaction torque counts the motor's
+    // impulse as well. The library is asked with the steps per second as its
+    // inverse time step (the step is 1 / update speed), so the answers are the
+    // same forces and torques at every update speed.
+    LoadWorld(60, 10.0f);
+    int32_t column = 0;
+    for (int32_t speed : {30, 60, 120}) {
+        CallOn(nullptr, "physics_world_update_speed", {speed});
+        const float x = 100.0f + 100.0f * float(column++);
+        CInstance* pin = Body(GHOST, x, 100, Fixture("box", 5, 0));
+        CInstance* arm = Body(GHOST, x + 10, 100, Fixture("box", 5, 1));
+        int32_t joint = int32_t(CallOn(pin, "physics_joint_revolute_create",
+                                       {pin->id, arm->id, x, 100, 0, 0, 0, 1000, 0, 1, 0}).Real());
+        ASSERT_GE(joint, 0) << speed;
+        for (int k = 0; k < speed; ++k) World()->Step(speed, false);
+        const double weight = B(arm)->GetMass() * 10.0;
+        ASSERT_NEAR(weight, 10.0, 1e-3);
+        auto get = [&](int32_t v) { return CallOn(nullptr, "physics_joint_get_value", {joint, v}).Real(); };
+        const struct {
+            int32_t id;
+            double expected;
+        } rows[] = {
+            {4, 0.0},     // reaction force x
+            {5, -10.0},   // reaction force y: the pin pulls the arm up (y grows downwards)
+            {6, -10.0},   // reaction torque
+            {9, -10.0},   // motor torque, 1 m arm
+            {13, 0.0},    // motor force: not a prismatic joint
+        };
+        for (const auto& row : rows) EXPECT_NEAR(get(row.id), row.expected, 0.02) << "speed " << speed << " id " << row.id;
+
+        // A 1 kg slider on a vertical axis held by its motor: the motor force is its weight.
+        CInstance* rail = Body(GHOST, x, 300, Fixture("box", 5, 0));
+        CInstance* slider = Body(GHOST, x, 320, Fixture("box", 5, 1));
+        int32_t prismatic = int32_t(CallOn(rail, "physics_joint_prismatic_create",
+                                           {rail->id, slider->id, x, 300, 0, 1, 0, 0, 0, 1000, 0, 1, 0}).Real());
+        ASSERT_GE(prismatic, 0) << speed;
+        for (int k = 0; k < speed; ++k) World()->Step(speed, false);
+        EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {prismatic, 13}).Real(), -10.0, 0.02) << speed;
+    }
+}
+
 TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
 {
     LoadWorld();

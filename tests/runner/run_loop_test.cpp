@@ -12,6 +12,8 @@
 
 #include "engine/assets/options.h"
 #include "engine/base/timing.h"
+#include "engine/graphics/window.h"
+#include "engine/os/window.h"
 #include "engine/runner/command_line.h"
 #include "engine/world/game_step.h"
 #include "engine/world/run_commands.h"
@@ -364,12 +366,17 @@ TEST_F(RunLoopTest, AnInactiveWindowPausesEverythingButInput)
     ArchiveDescription game =
         RunGame::Game({RunGame::Object("obj_a", {{3, 1, 1}, {3, 0, 2}})}, {RunGame::Room("room0", {RunGame::Placed(0, 100001)})});
     static int inputUpdates;
-    static bool active;
     inputUpdates = 0;
-    active = false;
+    // The window's own focus, as its events leave it.
+    const auto focus = [](OsEventKind kind) {
+        OsEvent event{};
+        event.kind = kind;
+        Window_Proc(event);
+    };
+    focus(OSEV_FOCUS_LOST);
     Start(game, [] {
         Run_Services.ioUpdate = [] { ++inputUpdates; };
-        Run_Services.windowActive = [] { return active; };
+        Run_Services.windowActive = &Window_IsActive;
     });
     RunGame::Calls().clear();
 
@@ -385,7 +392,7 @@ TEST_F(RunLoopTest, AnInactiveWindowPausesEverythingButInput)
     EXPECT_EQ(StepCounter, 1);
     EXPECT_TRUE(RunGame::Calls().empty());
 
-    active = true;
+    focus(OSEV_FOCUS_GAINED);
     Tick();
     EXPECT_EQ(StepCounter, 2);
     EXPECT_EQ(Sequence(), (std::vector<Pair>{{1, 100001}, {2, 100001}}));

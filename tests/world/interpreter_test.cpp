@@ -100,6 +100,10 @@ void F_Twice(RValue& result, CInstance*, CInstance*, int, RValue* args)
     result = Value_Real(2.0 * args[0].real);
 }
 
+// Built-ins that answer a value no script can write: unset and undefined.
+void F_Unset(RValue& result, CInstance*, CInstance*, int, RValue*) { result = Value_Unset(); }
+void F_Undefined(RValue& result, CInstance*, CInstance*, int, RValue*) { result = Value_Undefined(); }
+
 class InterpreterTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -107,6 +111,8 @@ protected:
         World_InstallInterpreterHooks();
         Code_Function_FreeTable();
         twice = Code_Function_Register("twice", F_Twice, 1, 0) - 1;
+        unset = Code_Function_Register("unset_value", F_Unset, 0, 0) - 1;
+        undefined = Code_Function_Register("undefined_value", F_Undefined, 0, 0) - 1;
         object = world.AddObject();
         self = world.Create(object);
     }
@@ -123,6 +129,8 @@ protected:
 
     InstanceWorld world;
     int32_t twice = -1;
+    int32_t unset = -1;
+    int32_t undefined = -1;
     int32_t object = -1;
     CInstance* self = nullptr;
 };
@@ -355,7 +363,74 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
         {"built-in variable out of range", {Assembler::Word(VM_OP_PUSHB, 5, 0, 0), 9999u},
          builtinRange.c_str()},
     };
-    for (const Case& c : cases) {
+    // Programs over a value that a built-in answers (unset or undefined):
+    // `call` pushes it, then the words follow.
+    const auto over = [](int32_t function, std::vector<uint32_t> then) {
+        std::vector<uint32_t> words = {Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(function)};
+        words.insert(words.end(), then.begin(), then.end());
+        return words;
+    };
+    const uint32_t pushOne = Assembler::Word(VM_OP_PUSHI, 2, 0, 1);
+    const uint32_t toText = Assembler::Word(VM_OP_CONV, 2, 6, 0);  // the int on top becomes a string
+    const uint32_t v2 = 2 << 8, v1 = 1 << 8;  // script-object forms
+    const Case texts[] = {
+        // The typed family names the operand (:1: right, :2: left); multiply has no prefix.
+        {"add .v.i of undefined", over(undefined, {pushOne, Assembler::Word(VM_OP_ADD, 2, 5, 0)}), "DoAdd :2: undefined value"},
+        {"sub .i.v of undefined", over(undefined, {Assembler::Word(VM_OP_SUB, 5, 2, 0)}), "DoSub :1: undefined value"},
+        {"mul .i.v of undefined", over(undefined, {Assembler::Word(VM_OP_MUL, 5, 2, 0)}), "undefined value"},
+        {"add of a string and a number",
+         {pushOne, pushOne, toText, Assembler::Word(VM_OP_ADD, 6, 2, 0)},
+         "DoAdd :: Execution Error"},
+        {"sub of two strings",
+         {pushOne, toText, pushOne, toText, Assembler::Word(VM_OP_SUB, 6, 6, 0)},
+         "DoSub :: Execution Engine - Cannot operate on string type"},
+        {"not of a string", {pushOne, toText, Assembler::Word(VM_OP_NOT, 6, 0, 0)},
+         "DoNot :: Execution Engine - Cannot operate on string type"},
+        {"conv .v.d of unset", over(unset, {Assembler::Word(VM_OP_CONV, 5, 0, 0)}), "DoConv :1: Could not find variable"},
+        {"popz of unset", over(unset, {Assembler::Word(VM_OP_POPZ, 5, 0, 0)}), "DoPopNull : Could not find variable"},
+        {"pop.v of a delete request", {Assembler::Word(VM_OP_POP, 5, 8, -1), Assembler::Ref(X)},
+         "Cannot find variable to delete"},
+        {"pop.v.f", {pushOne, Assembler::Word(VM_OP_POP, 5, 1, -1), Assembler::Ref(X)}, "Pop :: Execution Engine"},
+        {"with over global", {Assembler::Word(VM_OP_PUSHI, 2, 0, -5), Assembler::Word(VM_OP_PUSHENV, 0, 0, 0)},
+         "Cannot use global in with statement"},
+        {"with over local", {Assembler::Word(VM_OP_PUSHI, 2, 0, -7), Assembler::Word(VM_OP_PUSHENV, 0, 0, 0)},
+         "Cannot use local in with statement"},
+        // Script-object forms: each member its own unset-operand text.
+        {"add variant 1, left unset", over(unset, {pushOne, Assembler::Word(VM_OP_ADD, 2, 5, v1)}),
+         "could not find variable before '+' operator"},
+        {"add variant 2, left unset", over(unset, {pushOne, Assembler::Word(VM_OP_ADD, 2, 5, v2)}),
+         "could not find variable before '+'"},
+        {"add variant 2, right unset", {pushOne, Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(unset),
+                                        Assembler::Word(VM_OP_ADD, 5, 2, v2)},
+         "could not find variable after '+'"},
+        {"mul variant 2", over(unset, {pushOne, Assembler::Word(VM_OP_MUL, 2, 5, v2)}), "could not find lhs variable on multiply"},
+        {"div variant 2", over(unset, {pushOne, Assembler::Word(VM_OP_DIV, 2, 5, v2)}), "could not find lhs variable on div"},
+        {"mod variant 2", over(unset, {pushOne, Assembler::Word(VM_OP_MOD, 2, 5, v2)}), "could not find lhs variable on mod"},
+        {"sub variant 2", over(unset, {pushOne, Assembler::Word(VM_OP_SUB, 2, 5, v2)}), "could not find variable before '-'"},
+        {"or variant 2", over(unset, {pushOne, Assembler::Word(VM_OP_OR, 2, 5, v2)}), "could not find variable before '|'"},
+        {"shl variant 2", over(unset, {pushOne, Assembler::Word(VM_OP_SHL, 2, 5, v2)}), "could not find variable before '<<'"},
+        {"neg variant 1", over(unset, {Assembler::Word(VM_OP_NEG, 5, 0, v1)}), "could not find lhs variable in unary-"},
+        {"neg variant 2", over(unset, {Assembler::Word(VM_OP_NEG, 5, 0, v2)}), "could not find lhs variable in unary - #2"},
+        {"not variant 1", over(unset, {Assembler::Word(VM_OP_NOT, 5, 0, v1)}), "could not find lhs variable in logical not"},
+        {"not variant 2", over(unset, {Assembler::Word(VM_OP_NOT, 5, 0, v2)}), "could not find lhs variable in binary not"},
+        {"set < (script objects), left unset", over(unset, {pushOne, Assembler::Word(VM_OP_SET, 2, 5, 7 << 8)}),
+         "could not find lhs variable on assignment"},
+        {"set in, right unset", {pushOne, Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(unset),
+                                 Assembler::Word(VM_OP_SET, 5, 2, 11 << 8)},
+         "could not find variable after 'in'"},
+        {"set ==, left unset", over(unset, {pushOne, Assembler::Word(VM_OP_SET, 2, 5, 12 << 8)}),
+         "could not find variable before comparison"},
+        {"set ===, left unset", over(unset, {pushOne, Assembler::Word(VM_OP_SET, 2, 5, 14 << 8)}),
+         "could not find variable before '==='"},
+        {"set !==, left unset", over(unset, {pushOne, Assembler::Word(VM_OP_SET, 2, 5, 15 << 8)}),
+         "could not find variable before '!=='"},
+        {"conv variant 2", over(unset, {Assembler::Word(VM_OP_CONV, 5, 0, v2)}), "could not find lhs variable on conv"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    const size_t firstExact = all.size();  // the texts table reads exactly
+    all.insert(all.end(), std::begin(texts), std::end(texts));
+    for (size_t k = 0; k < all.size(); ++k) {
+        const Case& c = all[k];
         Assembler a;
         a.words = c.words;
         a.PushInt(99);  // never reached: the error stops the run
@@ -366,7 +441,8 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
         RValue result = Value_Undefined();
         VM_ExecuteCode(code.b, "bad", self, self, &result, 0, nullptr);
         ASSERT_EQ(errors.Count(), 1u) << c.name;
-        EXPECT_NE(errors.Last().find(c.message), std::string::npos) << c.name << ": " << errors.Last();
+        if (k >= firstExact) EXPECT_EQ(errors.Last(), c.message) << c.name;
+        else EXPECT_NE(errors.Last().find(c.message), std::string::npos) << c.name << ": " << errors.Last();
         EXPECT_EQ(result.real, 0.0) << c.name;
         RValue x = Value_Undefined();
         Variable_GetById(self, X, ARRAY_INDEX_NONE, &x);

@@ -457,24 +457,6 @@ const char* FamilyPrefix(uint32_t opcode)
     }
 }
 
-const char* OperatorSymbol(uint32_t opcode)
-{
-    switch (opcode & 0x1F) {
-    case 8: return "*";
-    case 9: return "/";
-    case 10: return "div";
-    case 11: return "%";
-    case 12: return "+";
-    case 13: return "-";
-    case 14: return "&";
-    case 15: return "|";
-    case 16: return "^";
-    case 19: return "<<";
-    case 20: return ">>";
-    default: return "?";
-    }
-}
-
 // ---- Script-object forms (variants 1 and 2) --------------------------------------
 
 bool ToNumber(VMState* s, const RValue* v, double* out, const char* failure)
@@ -504,10 +486,78 @@ double NumericOp(uint32_t opcode, double a, double b)
     }
 }
 
+// The texts of the script-object forms, per member: unset left and right
+// operand, then the number conversions of variant 1 and of variant 2. They
+// are kept as the runtime has always printed them, slips included.
+struct BinaryTexts {
+    const char* unsetLeft;
+    const char* unsetRight;
+    const char* leftNumber[2];
+    const char* rightNumber[2];
+};
+
+BinaryTexts TextsOf(uint32_t opcode, int32_t variant)
+{
+    static const char* const mulLeft = "Could not convert left-hand-side of '*' operator to a number";
+    static const char* const mulRight = "Could not convert right-hand-side of '*' operator to a number";
+    switch (opcode & 0x1F) {
+    case 8: return {"could not find lhs variable on multiply", "could not find rhs variable on multiply", {mulLeft, mulLeft},
+                    {mulRight, mulRight}};
+    case 9: return {"could not find lhs variable on div", "could not find rhs variable on div",
+                    {"Could not convert left-hand-side of '/' operator to a number", mulLeft},
+                    {"Could not convert right-hand-side of '/' operator to a number", mulRight}};
+    case 10: return {"could not find variable before 'div'", "could not find variable after 'div'",
+                     {"Could not convert left-hand-side of 'div' operator to a number",
+                      "Could not convert left-hand-side of 'div' operator to a number"},
+                     {"Could not convert right-hand-side of 'div' operator to a number",
+                      "Could not convert right-hand-side of 'div' operator to a number"}};
+    case 11: return {"could not find lhs variable on mod", "could not find rhs variable on mod",
+                     {"Could not convert left-hand-side of '%' operator to a number",
+                      "Could not convert left-hand-side of '%' operator to a number"},
+                     {"Could not convert right-hand-side of '%' operator to a number",
+                      "Could not convert right-hand-side of '%' operator to a number"}};
+    case 12:
+        if (variant == 1)
+            return {"could not find variable before '+' operator", "could not find variable after '+' operator",
+                    {"Could not convert left-hand-side of add operator to a number", nullptr},
+                    {"Could not convert right-hand-side of add operator to a number", nullptr}};
+        return {"could not find variable before '+'", "could not find variable after '+'",
+                {nullptr, "Could not convert left-hand-side of add operator to a number # 2"},
+                {nullptr, "Could not convert right-hand-side of add operator to a number # 2"}};
+    case 13: return {"could not find variable before '-'", "could not find variable after '-'",
+                     {"Could not convert left-hand-side of subtraction operator to a number",
+                      "Could not convert left-hand-side of subtraction operator to a number"},
+                     {"Could not convert right-hand-side of subtraction operator to a number",
+                      "Could not convert right-hand-side of subtraction operator to a number"}};
+    case 14: return {"could not find variable before '&'", "could not find variable after '&'",
+                     {"DoAdd - could not convert lhs expr to a number", "DoAdd - could not convert lhs expr to a number"},
+                     {"DoAdd - could not convert rhs expr to a number", "DoAdd - could not convert rhs expr to a number"}};
+    case 15: return {"could not find variable before '|'", "could not find variable after '|'",
+                     {"DoOr - could not convert lhs expr to a number", "DoOr - could not convert lhs expr to a number"},
+                     {"DoOr - could not convert rhs expr to a number", "DoOr - could not convert rhs expr to a number"}};
+    case 16: return {"could not find variable before '^'", "could not find variable after '^'",
+                     {"DoXor - could not convert lhs expr to a number", "DoXor - could not convert lhs expr to a number"},
+                     {"DoXor - could not convert rhs expr to a number", "DoXor - could not convert rhs expr to a number"}};
+    case 19: return {"could not find variable before '<<'", "could not find variable after '<<'",
+                     {"DoOr - could not convert lhs expr to a number", "DoOr - could not convert lhs expr to a number"},
+                     {"DoOr - could not convert rhs expr to a number", "DoOr - could not convert rhs expr to a number"}};
+    case 20: return {"could not find variable before '>>'", "could not find variable after '>>'",
+                     {"DoOr - could not convert lhs expr to a number #1", "DoOr - could not convert lhs expr to a number #2"},
+                     {"DoOr - could not convert rhs expr to a number #1", "DoOr - could not convert rhs expr to a number #2"}};
+    default: return {"could not find variable before operator", "could not find variable after operator",
+                     {"Could not convert left-hand-side of operator to a number",
+                      "Could not convert left-hand-side of operator to a number"},
+                     {"Could not convert right-hand-side of operator to a number",
+                      "Could not convert right-hand-side of operator to a number"}};
+    }
+}
+
 bool ScriptObjectBinary(VMState* s, uint32_t w)
 {
     const uint32_t opcode = VM_Opcode(w);
-    const char* symbol = OperatorSymbol(opcode);
+    const int32_t variant = VM_Variant(w);
+    const BinaryTexts texts = TextsOf(opcode, variant);
+    const int32_t form = variant == 1 ? 0 : 1;
     RValue right, left;
     if (!PopAsValue(s, VM_Type1(w), &right)) return false;
     if (!PopAsValue(s, VM_Type2(w), &left)) {
@@ -516,10 +566,10 @@ bool ScriptObjectBinary(VMState* s, uint32_t w)
     }
     bool ok = true;
     if (Value_Kind(&left) == VALUE_UNSET) {
-        ok = Fail(s, "could not find variable before '%s'", symbol);
+        ok = Fail(s, "%s", texts.unsetLeft);
     } else if (Value_Kind(&right) == VALUE_UNSET) {
-        ok = Fail(s, "could not find variable after '%s'", symbol);
-    } else if ((opcode & 0x1F) == 12 && VM_Variant(w) == 1) {
+        ok = Fail(s, "%s", texts.unsetRight);
+    } else if ((opcode & 0x1F) == 12 && variant == 1) {
         // Addition on primitives: a string on either side concatenates.
         if (!Object_Hooks.toPrimitive || !Object_Hooks.toString) {
             ok = Fail(s, "DoAdd :: script objects are not available");
@@ -550,8 +600,7 @@ bool ScriptObjectBinary(VMState* s, uint32_t w)
         }
     } else {
         double x = 0, y = 0;
-        ok = ToNumber(s, &left, &x, "Could not convert left-hand-side of operator to a number") &&
-             ToNumber(s, &right, &y, "Could not convert right-hand-side of operator to a number") &&
+        ok = ToNumber(s, &left, &x, texts.leftNumber[form]) && ToNumber(s, &right, &y, texts.rightNumber[form]) &&
              PushValue(s, Value_Real(NumericOp(opcode, x, y)));
     }
     Value_Clear(&left);
@@ -657,7 +706,9 @@ bool Unary(VMState* s, uint32_t w, bool negate)
         if (!PopAsValue(s, type, &v)) return false;
         bool ok;
         if (Value_Kind(&v) == VALUE_UNSET) {
-            ok = Fail(s, negate ? "could not find lhs variable in unary-" : "could not find lhs variable in logical not");
+            const bool second = VM_Variant(w) != 1;
+            ok = Fail(s, negate ? (second ? "could not find lhs variable in unary - #2" : "could not find lhs variable in unary-")
+                                : (second ? "could not find lhs variable in binary not" : "could not find lhs variable in logical not"));
         } else if (!negate && VM_Variant(w) == 1) {
             RValue truth = Value_Bool(false);
             if (!Object_Hooks.toBoolean || Object_Hooks.toBoolean(&truth, &v) != 0)
@@ -729,9 +780,14 @@ bool ScriptObjectCompare(VMState* s, uint32_t w, int32_t kind)
     bool ok = true;
     int32_t truth = 0;
     if (Value_Kind(&left) == VALUE_UNSET || Value_Kind(&right) == VALUE_UNSET) {
-        ok = Fail(s, kind <= 10 ? "could not find lhs variable on assignment"
-                                : Value_Kind(&left) == VALUE_UNSET ? "could not find variable before comparison"
-                                                                   : "could not find variable after comparison");
+        const bool before = Value_Kind(&left) == VALUE_UNSET;
+        const char* text = "could not find lhs variable on assignment";
+        if (kind == 11) text = before ? "could not find variable before 'in'" : "could not find variable after 'in'";
+        else if (kind == 12 || kind == 13)
+            text = before ? "could not find variable before comparison" : "could not find variable after comparison";
+        else if (kind == 14) text = before ? "could not find variable before '==='" : "could not find variable after '==='";
+        else if (kind >= 15) text = before ? "could not find variable before '!=='" : "could not find variable after '!=='";
+        ok = Fail(s, "%s", text);
     } else if (kind <= 10) {
         RValue less = Value_Undefined();
         // 7 l < r, 8 r < l, 9 !(r < l), 10 !(l < r); an undefined answer is 0.
@@ -1132,6 +1188,9 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
         return true;
     }
     if (t1 != VM_TYPE_VARIABLE && t1 != VM_TYPE_INT) return Fail(s, "Pop :: Execution Error - Instruction malformed");
+    // Type 8 asks for a delete, which only script-object targets know.
+    if (t2 == 8) return Fail(s, "Cannot find variable to delete");
+    if (t2 == VM_TYPE_FLOAT || t2 > VM_TYPE_STRING) return Fail(s, "Pop :: Execution Engine");
     uint32_t ref;
     std::memcpy(&ref, operand, 4);
     RValue value = Value_Undefined();
@@ -1249,7 +1308,7 @@ bool DoBranch(VMState* s, uint32_t w)
 
 bool DoPushEnv(VMState* s, uint32_t w)
 {
-    int32_t target;
+    int32_t target = 0;
     if (!PopBytes(s, &target, 4)) return false;
     if (target == -5) return Fail(s, "Cannot use global in with statement");
     if (target == -7) return Fail(s, "Cannot use local in with statement");
