@@ -317,8 +317,8 @@ const char* FrameName(const char* const (&names)[N], int32_t frame)
 constexpr uint32_t Paper = 0xF3EAD2, Ink = 0x2A2622, InkRed = 0xB8322A, InkBlue = 0x2F5FB8;
 // The menu TV's screen: its dark ground and the band (texture rows) where the
 // map page writes the highlighted map's name and "-locked-".
-constexpr uint32_t TvDark = 0x0E1226, TvBand = 0x8A96B4;
-constexpr double TvBandTop = 48, TvBandBottom = 57;
+constexpr uint32_t TvDark = 0x0E1226, TvBand = 0x7A86A2;
+constexpr double TvBandTop = 45, TvBandBottom = 55;
 
 // A sheet of paper with a title and lines of text below it, left aligned.
 void Sheet(Painting& p, const std::string& title, const std::vector<std::string>& lines, double top, double size)
@@ -838,6 +838,36 @@ const std::map<std::string, Painter>& Painters()
              PictureCanvas& c = p.canvas;
              c.Rect(0, 0, c.Width(), c.Height(), Paper);
              c.Rect(0, 0, c.Width(), 6, 0xC9B99A);
+         }},
+        // The vignette the menu, the HUD and the pause and end screens lay over
+        // everything (tinted, often added): clear in the middle, so that the
+        // screen's centre and the words there keep their colours, thickening
+        // toward the corners.
+        {"bg_vig",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+             for (int32_t y = 0; y < c.Height(); ++y)
+                 for (int32_t x = 0; x < c.Width(); ++x) {
+                     const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / cx;
+                     const double t = std::clamp((r - 0.55) / 0.6, 0.0, 1.0);
+                     c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] =
+                         uint32_t(std::lround(t * t * 255.0)) << 24 | White;
+                 }
+         }},
+        // Soft rays from the centre, faint, and clear in the middle like the vignette.
+        {"bg_sunray",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+             for (int32_t y = 0; y < c.Height(); ++y)
+                 for (int32_t x = 0; x < c.Width(); ++x) {
+                     const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / cx;
+                     const double ray = 0.5 + 0.5 * std::cos(12 * std::atan2(y + 0.5 - cy, x + 0.5 - cx));
+                     const double t = std::clamp((r - 0.45) / 0.5, 0.0, 1.0) * ray * ray;
+                     c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] =
+                         uint32_t(std::lround(t * 0.6 * 255.0)) << 24 | White;
+                 }
          }},
         // The choice screen's banner: only its part below the origin shows.
         {"spr_weapon_back",
