@@ -77,6 +77,24 @@ void DescribeStall(const std::map<int32_t, Place>& before)
         }
         std::printf("  stall enemy %s at %.0f,%.0f hp %.1f, %s%s\n", Object_GetName(e->object_index), e->x, e->y,
                     hp.isReal() ? hp.real() : -1.0, moved, stuck ? " STUCK" : "");
+        // The walls its mask meets where it stands and a step away in eight
+        // directions (what the walk by masks tests), then the walls whose
+        // boxes its box overlaps.
+        {
+            kwl::Ctx c(e, e, "soak");
+            std::string blocked;
+            for (int32_t k = -1; k < 8; ++k) {
+                const double dx = k < 0 ? 0 : 8 * std::cos(k * M_PI / 4), dy = k < 0 ? 0 : -8 * std::sin(k * M_PI / 4);
+                const int32_t wall =
+                    kwl::CallBuiltin(c, KWL_BUILTIN("instance_place"), {e->x + dx, e->y + dy, Obj::obj_wall}).i32();
+                char part[96];
+                std::snprintf(part, sizeof part, " %s:%s", k < 0 ? "here" : std::to_string(k * 45).c_str(),
+                              wall < 0 ? "free" : Object_GetName(InstanceIdMap_Get().Find(wall) ? InstanceIdMap_Get().Find(wall)->object_index : -1));
+                blocked += part;
+                if (wall >= 0) blocked += "#" + std::to_string(wall);
+            }
+            std::printf("    mask meets%s; size %.0f scale %.2f\n", blocked.c_str(), MatchRunner::Read(e, V::size).isReal() ? MatchRunner::Read(e, V::size).real() : -1.0, e->image_xscale);
+        }
         // The walls whose boxes its box overlaps: what it is stuck in.
         const int32_t walls = MatchRunner::Count(Obj::obj_wall);
         for (int32_t w = 0; w < walls; ++w) {
