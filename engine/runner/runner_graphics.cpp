@@ -15,7 +15,6 @@
 #include "engine/graphics/messages.h"
 #include "engine/graphics/vertex_format.h"
 #include "engine/graphics/window.h"
-#include "engine/graphics/window_settings.h"
 #include "engine/services/ds_neighbour_services.h"
 #include "engine/world/archive.h"
 #include "engine/world/game_data.h"
@@ -89,9 +88,6 @@ void DrawSplash(Splash& splash, int frame)
 
 void Runner_CreateWindow()
 {
-    // The header's display name is the window's title; the window takes the
-    // stored caption when it is made.
-    if (DisplayName && *DisplayName) Window_SetCaption(DisplayName);
     Window_Create(WindowWidth, WindowHeight, GameOptionFlags);
 }
 
