@@ -115,6 +115,10 @@ constexpr int32_t Locked = 4210752;  // a map not owned: dark grey
 constexpr int32_t Green = 32768;     // "already purchased"
 constexpr int32_t White = 16777215;
 constexpr int32_t Silver = 12632256;  // an item's category
+// The TV's middle band lies under both the map names (white, or dark grey when
+// locked) and the main list's lit entries (light blue): the ground that serves
+// the darkest and the lightest of them gives each about 2.8:1.
+constexpr double Shared = 2.5;
 
 TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
 {
@@ -135,10 +139,18 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         for (int32_t f = 0; f < 90; ++f) runner.Step();
         Picture(runner, "contrast_map_locked");
         const Png map = Read("contrast_map_locked");
-        ExpectReadable(map, {"a locked map's name", 590, 428, 708, 450, GameColour(Locked)});
-        ExpectReadable(map, {"-locked-", 622, 447, 676, 459, GameColour(Locked)});
+        ExpectReadable(map, {"a locked map's name", 590, 428, 708, 450, GameColour(Locked)}, Shared);
+        ExpectReadable(map, {"-locked-", 622, 447, 676, 459, GameColour(Locked)}, Shared);
         ExpectReadable(map, {"map select", 580, 296, 720, 330, GameColour(White)});
         ExpectReadable(map, {"< select >", 615, 478, 685, 496, GameColour(White)});
+
+        // The main list: its lit entries share the band with the map names.
+        MatchRunner::Write(menu, V::go_in, 2);
+        for (int32_t f = 0; f < 90; ++f) runner.Step();
+        Picture(runner, "contrast_main");
+        const Png main = Read("contrast_main");
+        ExpectReadable(main, {"shop", 626, 436, 672, 450, GameColour(White)}, Shared);
+        ExpectReadable(main, {"credits", 620, 484, 676, 498, GameColour(White)});
 
         // The shop with its first item bought and the cursor on it.
         {

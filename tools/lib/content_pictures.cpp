@@ -317,7 +317,7 @@ const char* FrameName(const char* const (&names)[N], int32_t frame)
 constexpr uint32_t Paper = 0xF3EAD2, Ink = 0x2A2622, InkRed = 0xB8322A, InkBlue = 0x2F5FB8;
 // The menu TV's screen: its dark ground and the band (texture rows) where the
 // map page writes the highlighted map's name and "-locked-".
-constexpr uint32_t TvDark = 0x0E1226, TvBand = 0x7A86A2;
+constexpr uint32_t TvDark = 0x0E1226, TvBand = 0x5E687E;
 constexpr double TvBandTop = 45, TvBandBottom = 55;
 
 // A sheet of paper with a title and lines of text below it, left aligned.
