@@ -5,16 +5,24 @@
 // process's current and peak resident memory, so that a leak shows as a
 // rising line. Ends with status 1 when any match reported a runtime error
 // or did not start; stalled matches are counted apart. Run by scripts/soak;
-// not part of the test suite.
-//   soak_matches [seconds] [report interval in seconds] [data.win]
+// not part of the test suite. A stalled match is described: the enemies still
+// alive, where they are and how far each moved over the match's last
+// StuckWindow steps, so that an enemy stuck against scenery shows as one that
+// did not move.
+//   soak_matches [seconds] [report interval in seconds] [data.win] [most matches]
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <cmath>
+#include <map>
 #include <string>
 
 #include "engine/base/memory_manager.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
 #include "engine/runner/layer_hooks.h"
 #include "tests/support/match_runner.h"
 
@@ -27,7 +35,81 @@ constexpr int64_t ChunkSteps = 600;
 // a quarter of an hour of play), so a match this long is itself a fault.
 constexpr int64_t MatchStepLimit = 100000;
 
+// Steps before the limit at which the enemies' places are noted, to be
+// compared with their places when the match is stopped.
+constexpr int64_t StuckWindow = 12000;
+// An enemy that moved less than this (room pixels) over that window is stuck.
+constexpr double StuckDistance = 64;
+
 using Clock = std::chrono::steady_clock;
+
+struct Place {
+    float x = 0, y = 0;
+};
+
+// Every enemy alive, by instance id.
+std::map<int32_t, Place> EnemyPlaces()
+{
+    std::map<int32_t, Place> places;
+    const int32_t count = MatchRunner::Count(Obj::obj_enemy);
+    for (int32_t n = 0; n < count; ++n)
+        if (CInstance* e = MatchRunner::Find(Obj::obj_enemy, n)) places[e->id] = {e->x, e->y};
+    return places;
+}
+
+// One line per enemy still alive at a stall: its kind, place, health and how
+// far it went since `before` was noted.
+void DescribeStall(const std::map<int32_t, Place>& before)
+{
+    const int32_t count = MatchRunner::Count(Obj::obj_enemy);
+    std::printf("  stall: %d enemies alive, %d players\n", count, MatchRunner::Count(Obj::obj_player));
+    for (int32_t n = 0; n < count; ++n) {
+        CInstance* e = MatchRunner::Find(Obj::obj_enemy, n);
+        if (!e) continue;
+        const auto was = before.find(e->id);
+        const kwl::Val hp = MatchRunner::Read(e, V::hp);
+        char moved[64] = "new since the note";
+        bool stuck = false;
+        if (was != before.end()) {
+            const double d = std::hypot(e->x - was->second.x, e->y - was->second.y);
+            std::snprintf(moved, sizeof moved, "moved %.0f", d);
+            stuck = d < StuckDistance;
+        }
+        std::printf("  stall enemy %s at %.0f,%.0f hp %.1f, %s%s\n", Object_GetName(e->object_index), e->x, e->y,
+                    hp.isReal() ? hp.real() : -1.0, moved, stuck ? " STUCK" : "");
+        // The walls its mask meets where it stands and a step away in eight
+        // directions (what the walk by masks tests), then the walls whose
+        // boxes its box overlaps.
+        {
+            kwl::Ctx c(e, e, "soak");
+            std::string blocked;
+            for (int32_t k = -1; k < 8; ++k) {
+                const double dx = k < 0 ? 0 : 8 * std::cos(k * M_PI / 4), dy = k < 0 ? 0 : -8 * std::sin(k * M_PI / 4);
+                const int32_t wall =
+                    kwl::CallBuiltin(c, KWL_BUILTIN("instance_place"), {e->x + dx, e->y + dy, Obj::obj_wall}).i32();
+                char part[96];
+                std::snprintf(part, sizeof part, " %s:%s", k < 0 ? "here" : std::to_string(k * 45).c_str(),
+                              wall < 0 ? "free" : Object_GetName(InstanceIdMap_Get().Find(wall) ? InstanceIdMap_Get().Find(wall)->object_index : -1));
+                blocked += part;
+                if (wall >= 0) blocked += "#" + std::to_string(wall);
+            }
+            std::printf("    mask meets%s; size %.0f scale %.2f\n", blocked.c_str(), MatchRunner::Read(e, V::size).isReal() ? MatchRunner::Read(e, V::size).real() : -1.0, e->image_xscale);
+        }
+        // The walls whose boxes its box overlaps: what it is stuck in.
+        const int32_t walls = MatchRunner::Count(Obj::obj_wall);
+        for (int32_t w = 0; w < walls; ++w) {
+            CInstance* wall = MatchRunner::Find(Obj::obj_wall, w);
+            if (!wall || wall->bbox_left > e->bbox_right || wall->bbox_right < e->bbox_left ||
+                wall->bbox_top > e->bbox_bottom || wall->bbox_bottom < e->bbox_top)
+                continue;
+            std::printf("    in the box of %s %d at %.0f,%.0f (box %d..%d x %d..%d)\n", Object_GetName(wall->object_index),
+                        wall->id, wall->x, wall->y, wall->bbox_left, wall->bbox_right, wall->bbox_top, wall->bbox_bottom);
+        }
+    }
+    for (int32_t n = 1; n <= 4; ++n)
+        if (CInstance* p = MatchRunner::Find(Obj::obj_player, n - 1))
+            std::printf("  stall player at %.0f,%.0f\n", p->x, p->y);
+}
 
 // VmRSS and VmHWM of this process, in kB (0 when unreadable).
 struct Memory {
@@ -71,6 +153,8 @@ int main(int argc, char** argv)
     const double limit = argc > 1 ? std::atof(argv[1]) : 3600;
     const double interval = argc > 2 ? std::atof(argv[2]) : 60;
     const char* data = argc > 3 ? argv[3] : KW_GAME_DATA;
+    const int32_t mostMatches = argc > 4 ? std::atoi(argv[4]) : 0;
+    std::map<int32_t, std::array<int32_t, 2>> perMap;  // matches, stalls
     Runner_InstallLayerHooks();
     const Clock::time_point start = Clock::now();
     double nextReport = 0;
@@ -88,7 +172,7 @@ int main(int argc, char** argv)
     int32_t stalls = 0;
     bool stopped = false;
     int64_t totalSteps = 0;
-    while (Seconds(start) < limit && !stopped) {
+    while (Seconds(start) < limit && !stopped && (mostMatches <= 0 || matches < mostMatches)) {
         const int32_t map = 1 + matches % 4;
         ++matches;
         const Clock::time_point matchStart = Clock::now();
@@ -106,9 +190,15 @@ int main(int argc, char** argv)
                 continue;
             }
             CatchStop();
+            std::map<int32_t, Place> noted;
+            bool placesNoted = false;
             while (runner.Report().steps < MatchStepLimit && !runner.Report().Ended() &&
                    runner.Report().errors.empty() && Seconds(start) < limit && !stopped) {
                 runner.Run(ChunkSteps);
+                if (!placesNoted && runner.Report().steps >= MatchStepLimit - StuckWindow) {
+                    noted = EnemyPlaces();
+                    placesNoted = true;
+                }
                 stopped = stopAsked != 0;
                 if (Seconds(start) >= nextReport) {
                     report("in a match");
@@ -121,17 +211,24 @@ int main(int argc, char** argv)
             if (!r.errors.empty()) ++failed;
             const bool stalled = !r.Ended() && r.errors.empty() && r.steps >= MatchStepLimit;
             if (stalled) ++stalls;
+            if (!cutByClock && !stopped) {
+                ++perMap[map][0];
+                if (stalled) ++perMap[map][1];
+            }
             std::printf("match %d on map %d%s in %.1f s: %s\n", matches, map,
                         stopped       ? " (stopped by a signal)"
                         : cutByClock ? " (cut short at the end of the soak)"
                         : stalled    ? " (STALLED: no end by the step limit)"
                                      : "",
                         Seconds(matchStart), r.Summary().c_str());
+            if (stalled) DescribeStall(noted);
             std::fflush(stdout);
         }
         report("after a match");
     }
     report("end");
+    for (const auto& [map, counts] : perMap)
+        std::printf("map %d: %d matches, %d stalled\n", map, counts[0], counts[1]);
     std::printf("soak: %d matches, %lld steps, %d with a runtime error or no start, %d stalled, in %.0f s\n", matches,
                 static_cast<long long>(totalSteps), failed, stalls, Seconds(start));
     return failed ? 1 : 0;

@@ -227,6 +227,8 @@ bool PrepareGame()
         Message_ShowStartFailure(text);
         return false;
     }
+    // The header's display name, read with the chunks, is the window's title.
+    if (DisplayName && *DisplayName) Window_SetCaption(DisplayName);
     Variable_ResetGlobalFlags();
     TraceConsole->Print("PrepareGame()\n");
     if (!Runner_PrepareSteps()) return false;

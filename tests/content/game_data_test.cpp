@@ -494,7 +494,8 @@ TEST_F(GameDataTest, WallMasksMatchTheirBodiesAndEnemiesKeepTheStatedMask)
     EXPECT_FALSE(enemy->precise);
     const char* walls[] = {"obj_barrier",   "obj_rock",       "obj_rock_big", "obj_mossylog", "obj_tollbooth",
                            "obj_tollboothbarrier", "obj_tree2", "obj_trafficcone", "obj_pottedplant", "obj_tent",
-                           "obj_statue",    "obj_table",      "obj_bleachers", "obj_car",      "obj_streetlight"};
+                           "obj_statue",    "obj_table",      "obj_bleachers", "obj_car",      "obj_streetlight",
+                           "obj_house1"};
     for (const char* name : walls) {
         SCOPED_TRACE(name);
         const auto object = std::find_if(manifest.objects.begin(), manifest.objects.end(),
@@ -519,8 +520,14 @@ TEST_F(GameDataTest, WallMasksMatchTheirBodiesAndEnemiesKeepTheStatedMask)
         EXPECT_NEAR(sprite->bboxRight + 1 - sprite->xorigin, right, 1.0);
         EXPECT_NEAR(sprite->bboxTop - sprite->yorigin, top, 1.0);
         EXPECT_NEAR(sprite->bboxBottom + 1 - sprite->yorigin, bottom, 1.0);
-        // Polygons are turned and scaled in the rooms: only a precise mask keeps their shape.
-        EXPECT_EQ(sprite->precise != 0, body.physicsShape == 2);
+        // A mask turned off the right angles keeps its body's shape only when
+        // precise (a box mask grows to the turned box's bounds and reaches
+        // past the body); polygons are also scaled. Masks never turned stay boxes.
+        bool turned = false;
+        for (const ManifestRoom& room : manifest.rooms)
+            for (const ManifestPlacement& p : room.instances)
+                if (p.object == name && std::fmod(std::fabs(p.rotation), 90.0f) != 0.0f) turned = true;
+        EXPECT_EQ(sprite->precise != 0, body.physicsShape == 2 || turned);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/window.h"
+#include "engine/graphics/window_settings.h"
 #include "engine/os/process.h"
 #include "engine/runner/at_sign_files.h"
 #include "engine/runner/command_line.h"
@@ -204,6 +205,32 @@ TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
         size_t found = text.find(step, at);
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << text;
         at = found + std::strlen(step);
+    }
+}
+
+// The window's title is the archive header's display name (none leaves it
+// empty), already while the game runs.
+std::string captionSeen;
+std::string captionWanted;
+
+TEST_F(StartUpTest, TheWindowTitleIsTheGamesDisplayName)
+{
+    for (const char* name : {"Lawnsiege", "Le jeu \xC3\xA9t\xC3\xA9", ""}) {
+        SCOPED_TRACE(name);
+        ArchiveDescription description = SmallGame();
+        description.header.displayName = name;
+        const std::string archive = WriteArchive(description);
+        captionWanted = name;
+        EXPECT_EXIT(
+            {
+                createAction = [] {
+                    captionSeen = Window_GetCaption();
+                    Game_End();
+                };
+                RunProgram({"lawnsiege", "-game", archive, "-output", folder + "/game.log"},
+                           [] { return captionSeen == captionWanted ? 0 : 99; });
+            },
+            testing::ExitedWithCode(0), "");
     }
 }
 

@@ -315,6 +315,10 @@ const char* FrameName(const char* const (&names)[N], int32_t frame)
 }
 
 constexpr uint32_t Paper = 0xF3EAD2, Ink = 0x2A2622, InkRed = 0xB8322A, InkBlue = 0x2F5FB8;
+// The menu TV's screen: its dark ground and the band (texture rows) where the
+// map page writes the highlighted map's name and "-locked-".
+constexpr uint32_t TvDark = 0x0E1226, TvBand = 0x5E687E;
+constexpr double TvBandTop = 45, TvBandBottom = 55;
 
 // A sheet of paper with a title and lines of text below it, left aligned.
 void Sheet(Painting& p, const std::string& title, const std::vector<std::string>& lines, double top, double size)
@@ -391,6 +395,114 @@ void SkipPrompt(Painting& p, const std::string& which)
     else
         Key(p, 8, 3, c.Width() - 8, 42, which);
     p.text.Draw(c, "skip", cx, 52, 17, White, c.Width() - 8);
+}
+
+// One shop item's picture (32 x 32, drawn at 3 to 4 times over a dark
+// hexagon): the character's animal, the map's tile with its number, the
+// wearable itself.
+void ShopItem(Painting& p)
+{
+    PictureCanvas& c = p.canvas;
+    constexpr uint32_t Dark = 0x181818, Orange = 0xF08A1C;
+    switch (p.frame) {
+    case 1:  // ducky
+        c.Ellipse(17, 22, 11, 7, 0xF5D22A);
+        c.Ellipse(12, 12, 7, 7, 0xF5D22A);
+        c.Polygon({{3, 11}, {7, 9}, {7, 15}}, Orange);
+        c.Ellipse(11, 10, 1.5, 1.5, Dark);
+        c.Polygon({{20, 18}, {29, 15}, {25, 23}}, 0xE0B818);
+        break;
+    case 2:  // lion
+        for (int k = 0; k < 12; ++k)
+            c.Ellipse(16 + 10.5 * std::cos(M_PI / 6 * k), 16 + 10.5 * std::sin(M_PI / 6 * k), 4.5, 4.5, 0xA0561C);
+        c.Ellipse(16, 16, 10, 10, 0xA0561C);
+        c.Ellipse(16, 16.5, 7.5, 7.5, 0xF2B84A);
+        c.Ellipse(13, 14, 1.3, 1.3, Dark);
+        c.Ellipse(19, 14, 1.3, 1.3, Dark);
+        c.Polygon({{14, 18}, {18, 18}, {16, 20.5}}, 0x5A2A10);
+        break;
+    case 3:  // turtle
+        c.Ellipse(27, 17, 4, 3.5, 0x7AC070);
+        for (double lx : {9.0, 21.0})
+            for (double ly : {10.0, 24.0}) c.Ellipse(lx, ly, 3, 3, 0x7AC070);
+        c.Ellipse(15, 17, 11, 8, 0x2E7A3C);
+        c.Ring(15, 17, 11, 1.5, 0x1A4A22);
+        c.Ellipse(15, 17, 3.5, 3, 0x5AB05A);
+        c.Ellipse(28, 16, 0.9, 0.9, Dark);
+        break;
+    case 4:  // shark
+        c.Ellipse(16, 20, 13, 6, 0x6A88A8);
+        c.Ellipse(16, 22.5, 10, 3, 0xE8EEF4);
+        c.Polygon({{12, 15}, {17, 4}, {20, 15}}, 0x6A88A8);
+        c.Polygon({{2, 14}, {5, 20}, {2, 26}}, 0x6A88A8);
+        c.Ellipse(24, 18.5, 1.2, 1.2, Dark);
+        for (int k = 0; k < 3; ++k) c.Polygon({{23.0 + 1.6 * k, 22}, {24.6 + 1.6 * k, 22}, {23.8 + 1.6 * k, 23.6}}, White);
+        break;
+    case 5:  // dragon
+        c.Polygon({{4, 8}, {12, 14}, {6, 20}}, 0x2A7A2A);
+        c.Polygon({{28, 8}, {20, 14}, {26, 20}}, 0x2A7A2A);
+        c.Polygon({{11, 8}, {13, 2}, {15, 8}}, 0xE6DEC8);
+        c.Polygon({{17, 8}, {19, 2}, {21, 8}}, 0xE6DEC8);
+        c.Ellipse(16, 14, 7, 7, 0x3FA83F);
+        c.Ellipse(16, 22, 6, 5, 0x3FA83F);
+        c.Ellipse(13, 13, 1.5, 1.5, 0xF0D020);
+        c.Ellipse(19, 13, 1.5, 1.5, 0xF0D020);
+        c.Polygon({{13, 27}, {16, 31}, {19, 27}}, 0xF07A20);
+        break;
+    case 6:  // the maps, by their numbers on the map page
+    case 7:
+    case 8: {
+        const uint32_t rim[] = {0x3FA83F, 0xF2B705, 0x8A4AD0};
+        c.RoundRect(2, 2, 30, 30, 5, rim[p.frame - 6]);
+        c.RoundRect(5, 5, 27, 27, 3, White);
+        p.text.Draw(c, std::to_string(p.frame - 4), 16, 16, 20, Dark);
+        break;
+    }
+    case 9:  // hairbow
+        c.Polygon({{15, 16}, {3, 7}, {3, 25}}, 0xFF5AAA);
+        c.Polygon({{17, 16}, {29, 7}, {29, 25}}, 0xFF5AAA);
+        c.Ellipse(16, 16, 3.5, 3.5, 0xC8287A);
+        break;
+    case 10:  // nerd glasses, taped in the middle
+        c.RoundRect(2, 10, 14, 21, 2, Dark);
+        c.RoundRect(18, 10, 30, 21, 2, Dark);
+        c.RoundRect(4.5, 12.5, 11.5, 18.5, 1, 0xBFE0F0);
+        c.RoundRect(20.5, 12.5, 27.5, 18.5, 1, 0xBFE0F0);
+        c.Rect(13, 12, 19, 15, Dark);
+        c.Rect(14.5, 10.5, 17.5, 16.5, White);
+        break;
+    case 11:  // party hat
+        c.Polygon({{16, 4}, {26, 29}, {6, 29}}, 0x2F9CE0);
+        c.Polygon({{13.2, 11}, {18.8, 11}, {20.4, 15}, {11.6, 15}}, 0xF0C419);
+        c.Polygon({{10, 19}, {22, 19}, {23.6, 23}, {8.4, 23}}, 0xF0C419);
+        c.Ellipse(16, 4, 3.5, 3.5, 0xFF5AAA);
+        break;
+    case 12:  // sunglasses
+        c.Rect(2, 11, 30, 13.5, Dark);
+        c.Ellipse(9, 16, 6.5, 5, Dark);
+        c.Ellipse(23, 16, 6.5, 5, Dark);
+        c.Ellipse(7, 14.5, 1.8, 1.2, 0x8090A0);
+        c.Ellipse(21, 14.5, 1.8, 1.2, 0x8090A0);
+        break;
+    case 13:  // mohawk on a bald head
+        c.Ellipse(16, 24, 11, 8, 0xE8B48C);
+        for (int k = 0; k < 5; ++k) c.Polygon({{9.0 + 3 * k, 18}, {10.5 + 3 * k, 3}, {13.0 + 3 * k, 18}}, 0xE02A6A);
+        break;
+    case 14:  // crown
+        c.Polygon({{3, 27}, {3, 9}, {10, 17}, {16, 5}, {22, 17}, {29, 9}, {29, 27}}, PadY);
+        c.Rect(3, 23, 29, 27, 0xC9A020);
+        c.Ellipse(16, 17, 2.5, 2.5, 0xE02A2A);
+        c.Ellipse(9, 21, 1.8, 1.8, 0x2F74E0);
+        c.Ellipse(23, 21, 1.8, 1.8, 0x2F74E0);
+        break;
+    case 15:  // 3D glasses: red and cyan
+        c.RoundRect(1, 9, 31, 23, 3, White);
+        c.RoundRect(3.5, 11.5, 14, 20.5, 1.5, 0xE02A2A);
+        c.RoundRect(18, 11.5, 28.5, 20.5, 1.5, 0x30D0E8);
+        c.Polygon({{14, 23}, {18, 23}, {16, 19}}, Black, 0);
+        break;
+    default: break;
+    }
 }
 
 const std::map<std::string, Painter>& Painters()
@@ -705,6 +817,58 @@ const std::map<std::string, Painter>& Painters()
          }},
         {"spr_arrow_down", [](Painting& p) { p.canvas.Polygon({{0, 1}, {8, 1}, {4, 8}}, White); }},
         {"spr_playbutton", [](Painting& p) { p.canvas.Polygon({{4, 6}, {48, 50}, {4, 94}}, White); }},
+        // The shop's items, frame n for item n of the shop table (the other
+        // frames are never drawn): each a picture of what is bought.
+        {"spr_shop_item", [](Painting& p) { ShopItem(p); }},
+        // The menu TV's picture, behind every page's words: a dark screen for
+        // the white, silver and yellow texts, with a middle band light enough
+        // for the dark grey of a locked map's name and still dark enough for
+        // the white names drawn there; the shop's green "already purchased"
+        // lies on the dark part below it.
+        {"spr_tvport",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Rect(0, 0, c.Width(), c.Height(), TvDark);
+             c.Rect(0, TvBandTop, c.Width(), TvBandBottom, TvBand);
+         }},
+        // The paper strip the tutorial's guide speaks on: light paper under
+        // the blue words.
+        {"bg_paper_bottom",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Rect(0, 0, c.Width(), c.Height(), Paper);
+             c.Rect(0, 0, c.Width(), 6, 0xC9B99A);
+         }},
+        // The vignette the menu, the HUD and the pause and end screens lay over
+        // everything (tinted, often added): clear in the middle, so that the
+        // screen's centre and the words there keep their colours, thickening
+        // toward the corners.
+        {"bg_vig",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+             for (int32_t y = 0; y < c.Height(); ++y)
+                 for (int32_t x = 0; x < c.Width(); ++x) {
+                     const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / cx;
+                     const double t = std::clamp((r - 0.55) / 0.6, 0.0, 1.0);
+                     c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] =
+                         uint32_t(std::lround(t * t * 255.0)) << 24 | White;
+                 }
+         }},
+        // Soft rays from the centre, faint, and clear in the middle like the vignette.
+        {"bg_sunray",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+             for (int32_t y = 0; y < c.Height(); ++y)
+                 for (int32_t x = 0; x < c.Width(); ++x) {
+                     const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / cx;
+                     const double ray = 0.5 + 0.5 * std::cos(12 * std::atan2(y + 0.5 - cy, x + 0.5 - cx));
+                     const double t = std::clamp((r - 0.45) / 0.5, 0.0, 1.0) * ray * ray;
+                     c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] =
+                         uint32_t(std::lround(t * 0.6 * 255.0)) << 24 | White;
+                 }
+         }},
         // The choice screen's banner: only its part below the origin shows.
         {"spr_weapon_back",
          [](Painting& p) {

@@ -1,0 +1,205 @@
+// Texts the game draws in fixed colours over stand-in pictures must read: the
+// screens are drawn offscreen and, at the places where such a text lies, the
+// text's colour is compared with the background around it (the region's
+// most common colour), and some pixels of the text's own colour must be there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "tests/support/e2e_pictures.h"
+#include "tests/support/match_runner.h"
+
+using namespace kwl;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The game's colours are 0xBBGGRR.
+Rgb GameColour(int32_t bgr) { return {bgr & 255, bgr >> 8 & 255, bgr >> 16 & 255}; }
+
+double Channel(int c)
+{
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(Rgb c) { return 0.2126 * Channel(c.r) + 0.7152 * Channel(c.g) + 0.0722 * Channel(c.b); }
+
+double Contrast(Rgb a, Rgb b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct Png {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    Rgb At(int x, int y) const
+    {
+        const uint8_t* p = &rgb[(size_t(y) * width + size_t(x)) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+Png Read(const std::string& name)
+{
+    Png out;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, (PictureFolder() + "/" + name + ".png").c_str())) return out;
+    png.format = PNG_FORMAT_RGB;
+    out.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr)) return {};
+    out.width = png.width;
+    out.height = png.height;
+    return out;
+}
+
+// A text in a stated colour, somewhere inside a rectangle of the picture.
+struct Place {
+    const char* what;
+    int x0, y0, x1, y1;
+    Rgb text;
+};
+
+// The background is the region's most common colour (coarsely binned). The
+// text's strokes are the pixels on its colour's side of the background (darker
+// or lighter); the cores of the strokes (the 90th percentile of their
+// contrast with the background) must stand out by `least`. What is measured
+// is the picture as drawn, with whatever the game lays over it.
+void ExpectReadable(const Png& picture, const Place& place, double least = 3.0)
+{
+    SCOPED_TRACE(place.what);
+    ASSERT_GT(picture.width, 0u);
+    std::map<int, int> bins;
+    std::map<int, Rgb> sample;
+    for (int y = place.y0; y < place.y1; ++y)
+        for (int x = place.x0; x < place.x1; ++x) {
+            const Rgb c = picture.At(x, y);
+            const int bin = (c.r / 16) << 8 | (c.g / 16) << 4 | (c.b / 16);
+            ++bins[bin];
+            sample[bin] = c;
+        }
+    const auto most = std::max_element(bins.begin(), bins.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const Rgb background = sample[most->first];
+    const bool darker = Luminance(place.text) < Luminance(background);
+    std::vector<double> strokes;
+    for (int y = place.y0; y < place.y1; ++y)
+        for (int x = place.x0; x < place.x1; ++x) {
+            const Rgb c = picture.At(x, y);
+            if ((Luminance(c) < Luminance(background)) != darker) continue;
+            const double k = Contrast(c, background);
+            if (k >= 1.2) strokes.push_back(k);
+        }
+    ASSERT_GE(strokes.size(), 20u) << "no text on the background " << background.r << "," << background.g << ","
+                                   << background.b;
+    std::sort(strokes.begin(), strokes.end());
+    const double core = strokes[strokes.size() * 9 / 10];
+    EXPECT_GE(core, least) << "text " << place.text.r << "," << place.text.g << "," << place.text.b
+                           << " on background " << background.r << "," << background.g << "," << background.b
+                           << " (stated colour's contrast " << Contrast(place.text, background) << ")";
+}
+
+constexpr int32_t Locked = 4210752;  // a map not owned: dark grey
+constexpr int32_t Green = 32768;     // "already purchased"
+constexpr int32_t White = 16777215;
+constexpr int32_t Silver = 12632256;  // an item's category
+// The TV's middle band lies under both the map names (white, or dark grey when
+// locked) and the main list's lit entries (light blue): the ground that serves
+// the darkest and the lightest of them gives each about 2.8:1.
+constexpr double Shared = 2.5;
+
+TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
+        MatchRunner::AssumeFullHdDisplay();
+        for (int32_t f = 0; f < 240; ++f) runner.Step();
+        CInstance* menu = MatchRunner::Find(Obj::obj_mm);
+        ASSERT_NE(menu, nullptr);
+
+        // The map page with the second map, not yet bought, highlighted.
+        MatchRunner::Write(menu, V::go_in, 7);
+        MatchRunner::Write(menu, V::sel_which_2, 2);
+        for (int32_t f = 0; f < 90; ++f) runner.Step();
+        Picture(runner, "contrast_map_locked");
+        const Png map = Read("contrast_map_locked");
+        ExpectReadable(map, {"a locked map's name", 590, 428, 708, 450, GameColour(Locked)}, Shared);
+        ExpectReadable(map, {"-locked-", 622, 447, 676, 459, GameColour(Locked)}, Shared);
+        ExpectReadable(map, {"map select", 580, 296, 720, 330, GameColour(White)});
+        ExpectReadable(map, {"< select >", 615, 478, 685, 496, GameColour(White)});
+
+        // The main list: its lit entries share the band with the map names.
+        MatchRunner::Write(menu, V::go_in, 2);
+        for (int32_t f = 0; f < 90; ++f) runner.Step();
+        Picture(runner, "contrast_main");
+        const Png main = Read("contrast_main");
+        ExpectReadable(main, {"shop", 626, 436, 672, 450, GameColour(White)}, Shared);
+        ExpectReadable(main, {"credits", 620, 484, 676, 498, GameColour(White)});
+
+        // The shop with its first item bought and the cursor on it.
+        {
+            Ctx c(nullptr, nullptr, "test");
+            SetOn(Obj::obj_ctrlp, V::shop_item, 1, ArrayIndex_Make(1, 2));
+        }
+        MatchRunner::Write(menu, V::go_in, 20);
+        MatchRunner::Write(menu, V::which_shop_item_selected, 1);
+        for (int32_t f = 0; f < 90; ++f) runner.Step();
+        Picture(runner, "contrast_shop_bought");
+        const Png shop = Read("contrast_shop_bought");
+        ExpectReadable(shop, {"already purchased", 586, 482, 720, 502, GameColour(Green)});
+        ExpectReadable(shop, {"the item's name", 610, 438, 698, 466, GameColour(White)});
+        ExpectReadable(shop, {"its category", 616, 469, 692, 481, GameColour(Silver)});
+        ExpectReadable(shop, {"shop", 428, 178, 504, 210, GameColour(White)});
+
+        // The next item, affordable: its price in the tickets' yellow and the
+        // prompt that buys it.
+        {
+            Ctx c(nullptr, nullptr, "test");
+            SetGlobal(V::tickets_total, 500);
+        }
+        MatchRunner::Write(menu, V::which_shop_item_selected, 2);
+        MatchRunner::Write(menu, V::shop_column, 2);
+        for (int32_t f = 0; f < 30; ++f) runner.Step();
+        Picture(runner, "contrast_shop_price");
+        const Png price = Read("contrast_shop_price");
+        const Val yellow = GetOf(Obj::obj_ctrlp, V::col_ticketyellow);
+        ExpectReadable(price, {"the price", 596, 482, 712, 502, GameColour(yellow.i32())});
+        ExpectReadable(price, {"to purchase", 600, 552, 720, 574, GameColour(White)});
+    }
+    {
+        // The tutorial's words on their paper strip.
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.skipTutorial = false;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.Run(300, false);
+        ASSERT_EQ(MatchRunner::Count(Obj::obj_tutorial), 1);
+        Picture(runner, "contrast_tutorial");
+        const Png tutorial = Read("contrast_tutorial");
+        Ctx c(nullptr, nullptr, "test");
+        const Val text = CallBuiltin(c, KWL_BUILTIN("make_colour_hsv"), {153, 211.65, 170.85});
+        ExpectReadable(tutorial, {"the lesson", 330, 602, 930, 688, GameColour(text.i32())});
+        const Val name = CallBuiltin(c, KWL_BUILTIN("make_colour_hsv"), {153, 211.65, 114.75});
+        ExpectReadable(tutorial, {"the guide's name", 330, 566, 480, 594, GameColour(name.i32())});
+    }
+    StopPictureDevice();
+}
+
+}  // namespace
