@@ -49,6 +49,11 @@ public:
         state.counters["draws/frame"] = double(counter.counts.draws) / frames;
         state.counters["states/frame"] = double(counter.counts.StateChanges()) / frames;
         state.counters["transforms/frame"] = double(counter.counts.transforms) / frames;
+        state.counters["renderstates/frame"] = double(counter.counts.renderStates) / frames;
+        state.counters["samplers/frame"] = double(counter.counts.samplerStates) / frames;
+        state.counters["textures/frame"] = double(counter.counts.textures) / frames;
+        state.counters["streams+formats/frame"] = double(counter.counts.streams + counter.counts.vertexFormats) / frames;
+        state.counters["lighting/frame"] = double(counter.counts.lighting) / frames;
     }
 
 private:
