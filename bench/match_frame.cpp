@@ -8,7 +8,10 @@
 // the device. Skipped where no offscreen GL context can be made.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "bench/match_load.h"
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/device/counting_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
@@ -28,6 +31,8 @@ bool StartGL(benchmark::State& state, int32_t height)
     }
     ClientWidth = width;
     ClientHeight = height;
+    // KW_BENCH_MERGE=1 measures the merged model draws while they are off by default.
+    if (const char* merge = std::getenv("KW_BENCH_MERGE")) BatchMergeModels = merge[0] == '1';
     return true;
 }
 
