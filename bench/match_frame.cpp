@@ -31,7 +31,7 @@ bool StartGL(benchmark::State& state, int32_t height)
     }
     ClientWidth = width;
     ClientHeight = height;
-    // KW_BENCH_MERGE=1 measures the merged model draws while they are off by default.
+    // KW_BENCH_MERGE=0 measures the model draws unmerged, for comparison.
     if (const char* merge = std::getenv("KW_BENCH_MERGE")) BatchMergeModels = merge[0] == '1';
     return true;
 }

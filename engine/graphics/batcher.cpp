@@ -408,7 +408,7 @@ void* Reserve(int32_t type, BackendTexture* texture, uint32_t format, int32_t n,
 
 }  // namespace
 
-bool BatchMergeModels = false;
+bool BatchMergeModels = true;
 
 void* Batch_Reserve(int32_t type, BackendTexture* texture, uint32_t format, int32_t n)
 {
