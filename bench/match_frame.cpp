@@ -8,7 +8,10 @@
 // the device. Skipped where no offscreen GL context can be made.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "bench/match_load.h"
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/device/counting_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
@@ -28,6 +31,8 @@ bool StartGL(benchmark::State& state, int32_t height)
     }
     ClientWidth = width;
     ClientHeight = height;
+    // KW_BENCH_MERGE=0 measures the model draws unmerged, for comparison.
+    if (const char* merge = std::getenv("KW_BENCH_MERGE")) BatchMergeModels = merge[0] == '1';
     return true;
 }
 
@@ -49,6 +54,11 @@ public:
         state.counters["draws/frame"] = double(counter.counts.draws) / frames;
         state.counters["states/frame"] = double(counter.counts.StateChanges()) / frames;
         state.counters["transforms/frame"] = double(counter.counts.transforms) / frames;
+        state.counters["renderstates/frame"] = double(counter.counts.renderStates) / frames;
+        state.counters["samplers/frame"] = double(counter.counts.samplerStates) / frames;
+        state.counters["textures/frame"] = double(counter.counts.textures) / frames;
+        state.counters["streams+formats/frame"] = double(counter.counts.streams + counter.counts.vertexFormats) / frames;
+        state.counters["lighting/frame"] = double(counter.counts.lighting) / frames;
     }
 
 private:

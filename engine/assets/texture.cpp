@@ -96,7 +96,7 @@ int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data
 int32_t Texture_CreateFromPage(const uint8_t* data, int32_t byteCount)
 {
     TextureImageInfo info{};
-    BackendTexture* texture = BackendTexture_CreateFromImage(data, byteCount, &info, TEXKIND_ARGB);
+    BackendTexture* texture = BackendTexture_CreateFromArchivePage(data, byteCount, &info);
     if (texture && TooLarge(info.width, info.height)) {
         BackendTexture_Free(texture);
         texture = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/graphics/state_mapping.h"
 #include "engine/runtime/error.h"
 
 bool TexturesOnDemand = false;
@@ -242,6 +243,11 @@ bool IsPng(const uint8_t* data, int32_t size)
     return size >= 24 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G';
 }
 
+uint32_t ReadBE32(const uint8_t* p)
+{
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
 bool IsRaw(const uint8_t* data, int32_t size)
 {
     return size >= 16 && std::memcmp(data, "RAW ", 4) == 0;
@@ -331,7 +337,11 @@ void SetupD3DTexture(BackendTexture* texture)
     } else if (texture->sourceData) {
         int32_t w = 0, h = 0;
         decoded = DecodePng(texture->sourceData, texture->sourceSize, &w, &h);
-        if (!decoded) return;
+        if (!decoded) {
+            // A page that does not decode stays without pixels: it is not tried again at every bind.
+            if (!texture->ownsSource) texture->sourceData = nullptr;
+            return;
+        }
         texture->width = w;
         texture->height = h;
         pixels = reinterpret_cast<const uint8_t*>(decoded);
@@ -506,10 +516,35 @@ BackendTexture* BackendTexture_CreateFromImage(const uint8_t* data, int32_t size
     return texture;
 }
 
+BackendTexture* BackendTexture_CreateFromArchivePage(const uint8_t* data, int32_t size, TextureImageInfo* info)
+{
+    // A plain 8-bit RGB or RGBA page whose sides the device takes as they are
+    // waits for its first use: the archive keeps its bytes, and a page a run
+    // never draws is never decoded nor held by the device.
+    if (!TexturesOnDemand && data && size >= 33 && IsPng(data, size) && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        const uint32_t w = ReadBE32(data + 16), h = ReadBE32(data + 20);
+        const uint8_t depth = data[24], colourType = data[25], interlace = data[28];
+        const auto maxSide = uint32_t(BackendTexture_MaxSize());
+        const bool powerOfTwo = w > 0 && h > 0 && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+        if (powerOfTwo && w <= maxSide && h <= maxSide && depth == 8 && (colourType == 6 || colourType == 2) &&
+            interlace == 0) {
+            BackendTexture* texture = BackendTexture_Construct(int32_t(w), int32_t(h), 1);
+            texture->sourceData = data;
+            texture->sourceSize = size;
+            texture->formatKind = TEXKIND_ARGB;
+            texture->flags = BTEX_POOL_MANAGED;
+            if (info) *info = TextureImageInfo{int32_t(w), int32_t(h), 32, 1, TEXKIND_ARGB, 0, 0};
+            return texture;
+        }
+    }
+    return BackendTexture_CreateFromImage(data, size, info, TEXKIND_ARGB);
+}
+
 bool BackendTexture_UpdatePixels(BackendTexture* texture, int32_t level, int32_t width, int32_t height,
                                  const void* pixels)
 {
     if (!texture || !pixels || level != 0) return false;
+    if (!texture->texture && texture->sourceData && !TexturesOnDemand) SetupD3DTexture(texture);
     if (!texture->systemCopy) {
         // A page kept on the device alone: its copy starts from what the device holds.
         AllocateSystemCopy(texture);
@@ -565,7 +600,7 @@ void BackendTexture_Ensure(BackendTexture* texture)
 
 void BackendTexture_Prefetch(BackendTexture* texture)
 {
-    if (TexturesOnDemand) BackendTexture_Ensure(texture);
+    if (TexturesOnDemand || (texture && texture->sourceData)) BackendTexture_Ensure(texture);
 }
 
 void BackendTexture_Flush(BackendTexture* texture)
@@ -615,9 +650,10 @@ void BackendTexture_Bind(uint32_t stage, BackendTexture* texture)
         if (DeviceDrawingAllowed) GfxDevice->SetTexture(stage, nullptr);
         return;
     }
-    if (TexturesOnDemand && !texture->texture) SetupD3DTexture(texture);
+    if (!texture->texture && (TexturesOnDemand || texture->sourceData)) SetupD3DTexture(texture);
     if (texture->flags & BTEX_CHANGED) BackendTexture_ResolveTarget(texture);
     if (!DeviceDrawingAllowed) return;
+    if (stage != 0) GpuState_UseStage(int32_t(stage));
     GfxDevice->SetTexture(stage, texture->texture);
     if (texture->texture != lastBound) ++TextureSwapCount;
     lastBound = texture->texture;

@@ -67,6 +67,9 @@ BackendTexture* BackendTexture_CreateFromPixels(const uint32_t* pixels, int32_t 
                                                 TextureImageInfo* info);
 BackendTexture* BackendTexture_CreateFromImage(const uint8_t* data, int32_t size, TextureImageInfo* info,
                                                uint32_t formatKind);
+// A texture page of the archive, whose bytes outlive the texture: a plain
+// PNG page is decoded at its first use, anything else as CreateFromImage does.
+BackendTexture* BackendTexture_CreateFromArchivePage(const uint8_t* data, int32_t size, TextureImageInfo* info);
 bool BackendTexture_UpdatePixels(BackendTexture* texture, int32_t level, int32_t width, int32_t height,
                                  const void* pixels);
 bool BackendTexture_UpdateRect(BackendTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);

@@ -6,6 +6,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/graphics/device_matrices.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/vertex_format.h"
 #include "engine/runtime/error.h"
@@ -31,6 +32,10 @@ uint8_t* openStart = nullptr;
 BatchBuffer* openBuffer = nullptr;
 bool noAppend = true;
 bool openDiscarded = false;  // the vertices go to the scratch block and are not drawn
+// The open batch holds vertices already in world space (merged model parts):
+// it is drawn under an identity world matrix, so world changes do not end it.
+bool openPretransformed = false;
+bool deviceWorldHeld = false;  // the device has identity for world, not DeviceMatrices' world
 
 // System memory.
 uint8_t* systemBlock = nullptr;
@@ -128,8 +133,17 @@ uint32_t BufferBytes(const BatchBuffer* record)
     return record->flags & BATCHBUF_BYTES ? record->capacity : record->capacity * record->vertexSize;
 }
 
+void ReleaseWorld()
+{
+    if (!deviceWorldHeld) return;
+    deviceWorldHeld = false;
+    if (GfxDevice) GfxDevice->SetTransform(DEVTS_WORLD, &DeviceMatrices[MATRIX_WORLD].m[0][0]);
+}
+
 void CloseBatch()
 {
+    ReleaseWorld();
+    openPretransformed = false;
     openType = -1;
     openTexture = nullptr;
     openFormat = 0;
@@ -294,12 +308,15 @@ BatchBuffer* Batch_FindBuffer(int32_t n, uint32_t format)
     return BatchBuffer_New(format, n);
 }
 
-void* Batch_Reserve(int32_t type, BackendTexture* texture, uint32_t format, int32_t n)
+namespace {
+
+void* Reserve(int32_t type, BackendTexture* texture, uint32_t format, int32_t n, bool pretransformed)
 {
     if (n < 0) n = 0;
     Method method = CurrentMethod();
     bool fits = false;
-    if (type == openType && texture == openTexture && format == openFormat && !GpuState_AnyDirty() && !noAppend) {
+    if (type == openType && texture == openTexture && format == openFormat && !GpuState_AnyDirty() && !noAppend &&
+        pretransformed == openPretransformed) {
         if (openDiscarded) {
             fits = false;
         } else if (method == Method::System) {
@@ -365,6 +382,13 @@ void* Batch_Reserve(int32_t type, BackendTexture* texture, uint32_t format, int3
         }
         noAppend = IsStripOrFan(type);
         openDiscarded = openStart == nullptr;
+        if (pretransformed && !openDiscarded) {
+            Matrix44 identity;
+            Matrix_Identity(&identity);
+            GfxDevice->SetTransform(DEVTS_WORLD, &identity.m[0][0]);
+            deviceWorldHeld = true;
+            openPretransformed = true;
+        }
         if (openDiscarded) return scratch;
     }
     if (openDiscarded) return scratch;
@@ -380,6 +404,30 @@ void* Batch_Reserve(int32_t type, BackendTexture* texture, uint32_t format, int3
     }
     openBuffer->used += static_cast<uint32_t>(n);
     return openStart + static_cast<size_t>(openVertexSize) * offset;
+}
+
+}  // namespace
+
+bool BatchMergeModels = true;
+
+void* Batch_Reserve(int32_t type, BackendTexture* texture, uint32_t format, int32_t n)
+{
+    return Reserve(type, texture, format, n, false);
+}
+
+void* Batch_ReservePretransformed(BackendTexture* texture, int32_t n)
+{
+    return Reserve(DEVPRIM_TRIANGLELIST, texture, FORMAT_PNCT, n, true);
+}
+
+bool Batch_HoldsWorld()
+{
+    return deviceWorldHeld;
+}
+
+void Batch_EndPretransformed()
+{
+    if (openPretransformed) Batch_Submit();
 }
 
 void Batch_Unreserve(int32_t n)

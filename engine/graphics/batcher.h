@@ -75,6 +75,17 @@ inline int32_t Batch_MaxVertices() { return BATCH_MAX_VERTICES; }
 
 void* Batch_Reserve(int32_t type, BackendTexture* texture, uint32_t format, int32_t n);
 void Batch_Unreserve(int32_t n);
+// Model parts already moved into world space: a triangle-list batch of the
+// full vertex format drawn under an identity world matrix. Parts sharing
+// texture and render states join one draw even when the world matrix changes
+// between them (Matrix_Set then only stores the matrix, see Batch_HoldsWorld).
+extern bool BatchMergeModels;
+void* Batch_ReservePretransformed(BackendTexture* texture, int32_t n);
+// True while the device's world matrix is identity for such a batch; the
+// stored world is sent when the batch is drawn.
+bool Batch_HoldsWorld();
+// Draws such a batch if one is open (before a light or material changes).
+void Batch_EndPretransformed();
 void Batch_Submit();
 void Batch_EndFrame();
 void Batch_DrawBuffer(int32_t type, int32_t vertices, BackendTexture* texture, BatchBuffer* buffer);

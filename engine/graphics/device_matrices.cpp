@@ -44,8 +44,15 @@ void SendMatrix(int slot)
 // The steps of Matrix_Set without the half-pixel shift (manual clears).
 void StoreAndSend(int slot, const Matrix44* in)
 {
-    Batch_Submit();
     int index = slot == MATRIX_VIEW || slot == MATRIX_PROJECTION ? slot : MATRIX_WORLD;
+    if (index == MATRIX_WORLD && Batch_HoldsWorld()) {
+        // The open batch is in world space already; the world goes out when it is drawn.
+        DeviceMatrices[MATRIX_WORLD] = *in;
+        Matrix_Multiply(&DeviceMatrices[3], &DeviceMatrices[MATRIX_WORLD], &DeviceMatrices[MATRIX_VIEW]);
+        Matrix_Multiply(&DeviceMatrices[4], &DeviceMatrices[3], &DeviceMatrices[MATRIX_PROJECTION]);
+        return;
+    }
+    Batch_Submit();
     DeviceMatrices[index] = *in;
     Matrix_Multiply(&DeviceMatrices[3], &DeviceMatrices[MATRIX_WORLD], &DeviceMatrices[MATRIX_VIEW]);
     Matrix_Multiply(&DeviceMatrices[4], &DeviceMatrices[3], &DeviceMatrices[MATRIX_PROJECTION]);

@@ -1,5 +1,6 @@
 #include "engine/graphics/lights.h"
 
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
 
 namespace {
@@ -14,6 +15,7 @@ DeviceColourValue ColourOf(uint32_t colour)
 
 void Light_DefineAmbient(uint32_t colour)
 {
+    Batch_EndPretransformed();
     if (!GfxDevice) return;
     DeviceMaterial material{};
     material.diffuse = material.ambient = material.specular = DeviceColourValue{1, 1, 1, 1};
@@ -26,6 +28,7 @@ void Light_DefineAmbient(uint32_t colour)
 
 void Light_DefineDirection(int32_t light, float dx, float dy, float dz, uint32_t colour)
 {
+    Batch_EndPretransformed();
     if (!GfxDevice) return;
     DeviceLight l{};
     l.type = DEVLIGHT_DIRECTIONAL;
@@ -36,6 +39,7 @@ void Light_DefineDirection(int32_t light, float dx, float dy, float dz, uint32_t
 
 void Light_DefinePoint(int32_t light, float x, float y, float z, float range, uint32_t colour)
 {
+    Batch_EndPretransformed();
     if (!GfxDevice) return;
     DeviceLight l{};
     l.type = DEVLIGHT_POINT;
@@ -49,6 +53,7 @@ void Light_DefinePoint(int32_t light, float x, float y, float z, float range, ui
 
 void Light_Enable(int32_t light, bool enable)
 {
+    Batch_EndPretransformed();
     if (GfxDevice) GfxDevice->LightEnable(static_cast<uint32_t>(light) & 7, enable);
 }
 

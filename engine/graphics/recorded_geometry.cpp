@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "engine/base/memory_manager.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/transforms.h"
@@ -153,8 +154,58 @@ void RecordedGeometry_Delete(RecordedGeometry* record)
     KW_FREE(record);
 }
 
+namespace {
+
+// Moves the triangles into world space and adds them to the open merged batch.
+// Normals go through the inverse transpose, so lighting under a scaled world
+// stays as the device would compute it.
+void DrawMerged(RecordedGeometry* record, const Matrix44& world)
+{
+    const float(*m)[4] = world.m;
+    // Inverse transpose of the upper 3x3 (row vectors: n' = n * inverse(M)^T).
+    float c[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            c[i][j] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];  // cofactor
+        }
+    const float det = m[0][0] * c[0][0] + m[0][1] * c[0][1] + m[0][2] * c[0][2];
+    const float scale = det != 0.0f ? 1.0f / det : 1.0f;
+    const int32_t n = record->triangles.count;
+    auto* out = static_cast<VertexPNCT*>(Batch_ReservePretransformed(record->texture, n));
+    const VertexPNCT* in = record->triangles.vertices;
+    for (int32_t k = 0; k < n; ++k) {
+        const VertexPNCT& v = in[k];
+        VertexPNCT& o = out[k];
+        o.x = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0];
+        o.y = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1];
+        o.z = v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + m[3][2];
+        // inverse(M)^T is the cofactor matrix over the determinant.
+        o.nx = (v.nx * c[0][0] + v.ny * c[1][0] + v.nz * c[2][0]) * scale;
+        o.ny = (v.nx * c[0][1] + v.ny * c[1][1] + v.nz * c[2][1]) * scale;
+        o.nz = (v.nx * c[0][2] + v.ny * c[1][2] + v.nz * c[2][2]) * scale;
+        o.colour = v.colour;
+        o.u = v.u;
+        o.v = v.v;
+    }
+}
+
+}  // namespace
+
 void RecordedGeometry_Draw(RecordedGeometry* record, float x, float y, float z)
 {
+    if (BatchMergeModels && GfxDevice && record->triangles.count > 0 && record->triangles.vertices &&
+        record->lines.count <= 0 && record->points.count <= 0 &&
+        record->triangles.count <= Batch_MaxVertices()) {
+        Matrix44 world, moved, translation;
+        Matrix_Get(MATRIX_WORLD, &world);
+        Matrix_BuildTranslation(&translation, x, y, z);
+        Matrix_Multiply(&moved, &translation, &world);
+        const bool repeat = TexRepeat_SetAll(true);
+        DrawMerged(record, moved);
+        TexRepeat_SetAll(repeat);
+        return;
+    }
     Batch_Submit();
     Matrix44 saved, moved, translation;
     Matrix_Get(MATRIX_WORLD, &saved);

@@ -275,3 +275,64 @@ TEST_F(AssetsOnGL, ArchivePagesKeepNoSystemCopy)
 }
 
 }  // namespace
+
+namespace {
+
+// A page whose sides the device takes as they are waits for its first use;
+// the first bind (or a pixel update) decodes it; a page that does not decode
+// is left without pixels and not tried again. Other sizes are made at once.
+TEST_F(AssetsOnGL, ArchivePagesOfPowerOfTwoSidesDecodeAtTheirFirstUse)
+{
+    ImageDescription image = Filled(4, 2, 0xFF204080u);
+    image.pixels[1] = 0x80FF0000u;
+    const std::vector<uint8_t> page = ArchiveAssets_EncodePng(image);
+    auto texels = [](BackendTexture* texture) {
+        DeviceLockedRect locked;
+        EXPECT_TRUE(texture->texture->Lock(0, &locked, nullptr, DEVLOCK_READONLY));
+        const auto* bits = static_cast<const uint32_t*>(locked.bits);
+        std::vector<uint32_t> out(bits, bits + 8);
+        texture->texture->Unlock(0);
+        return out;
+    };
+
+    for (const bool byBind : {true, false}) {
+        TextureImageInfo info{};
+        BackendTexture* texture = BackendTexture_CreateFromArchivePage(page.data(), int32_t(page.size()), &info);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->texture, nullptr);
+        EXPECT_EQ(info.width, 4);
+        EXPECT_EQ(info.height, 2);
+        EXPECT_EQ(texture->width, 4);
+        std::vector<uint32_t> expected = image.pixels;
+        if (byBind) {
+            BackendTexture_Bind(0, texture);
+            BackendTexture_Bind(0, nullptr);
+        } else {
+            const uint32_t green[2] = {0xFF00FF00u, 0xFF00FF00u};
+            EXPECT_TRUE(BackendTexture_UpdatePixels(texture, 0, 1, 2, green));
+            expected[0] = expected[4] = 0xFF00FF00u;  // the rest stays the page's
+        }
+        ASSERT_NE(texture->texture, nullptr);
+        EXPECT_EQ(texels(texture), expected) << (byBind ? "bind" : "update");
+        BackendTexture_Free(texture);
+    }
+
+    std::vector<uint8_t> damaged = page;
+    damaged.resize(40);  // the header stands, the pixels are gone
+    BackendTexture* broken = BackendTexture_CreateFromArchivePage(damaged.data(), int32_t(damaged.size()), nullptr);
+    ASSERT_NE(broken, nullptr);
+    BackendTexture_Bind(0, broken);
+    BackendTexture_Bind(0, nullptr);
+    EXPECT_EQ(broken->texture, nullptr);
+    EXPECT_EQ(broken->sourceData, nullptr);
+    BackendTexture_Free(broken);
+
+    const std::vector<uint8_t> odd = ArchiveAssets_EncodePng(Filled(3, 2, 0xFF204080u));
+    BackendTexture* atOnce = BackendTexture_CreateFromArchivePage(odd.data(), int32_t(odd.size()), nullptr);
+    ASSERT_NE(atOnce, nullptr);
+    EXPECT_NE(atOnce->texture, nullptr);
+    EXPECT_EQ(atOnce->width, 4);
+    BackendTexture_Free(atOnce);
+}
+
+}  // namespace

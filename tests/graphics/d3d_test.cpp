@@ -19,6 +19,7 @@
 #include "engine/graphics/d3d_primitives.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/gpu_state.h"
+#include "engine/graphics/lights.h"
 #include "engine/graphics/matrix_builtins.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/recorded_geometry.h"
@@ -464,6 +465,63 @@ TEST_F(D3D, ModelsAreRecordedOncePerTextureAndDrawnMoved)
     Matrix44 world;
     Matrix_Get(MATRIX_WORLD, &world);
     EXPECT_EQ(world.m[3][0], 0);
+}
+
+// Model parts of one texture and one set of states drawn under different world
+// matrices go out as one draw of vertices moved into world space.
+TEST_F(D3D, MergedModelPartsAreMovedIntoWorldSpaceAndDrawnOnce)
+{
+    const bool kept = BatchMergeModels;
+    BatchMergeModels = true;
+    const int32_t id = static_cast<int32_t>(Call("d3d_model_create").real);
+    Call("d3d_model_primitive_begin", {Real(id), Real(DEVPRIM_TRIANGLELIST)});
+    Call("d3d_model_vertex_normal", {Real(id), Real(1), Real(2), Real(3), Real(1), Real(1), Real(0)});
+    Call("d3d_model_vertex_normal", {Real(id), Real(0), Real(0), Real(0), Real(0), Real(0), Real(1)});
+    Call("d3d_model_vertex_normal", {Real(id), Real(0), Real(1), Real(0), Real(0), Real(1), Real(0)});
+    Call("d3d_model_primitive_end", {Real(id)});
+    Drawn();
+    // Non-uniform scale: positions scale, normals go through the inverse transpose.
+    Transform_SetScaling(2, 4, 1);
+    Call("d3d_model_draw", {Real(id), Real(10), Real(0), Real(0), Real(-1)});
+    EXPECT_EQ(device->transforms[DEVTS_WORLD][0], 1.0f) << "identity world while the batch is open";
+    Transform_SetIdentity();
+    Call("d3d_model_draw", {Real(id), Real(0), Real(5), Real(0), Real(-1)});
+    std::vector<Draw> d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertices.size(), 6u);
+    const VertexPNCT& a = d[0].vertices[0];
+    EXPECT_FLOAT_EQ(a.x, 22);
+    EXPECT_FLOAT_EQ(a.y, 8);
+    EXPECT_FLOAT_EQ(a.z, 3);
+    EXPECT_FLOAT_EQ(a.ny / a.nx, 0.5f);  // (1,1,0) under scale (2,4,1) points along (1/2, 1/4, 0)
+    EXPECT_EQ(a.nz, 0.0f);
+    const VertexPNCT& b = d[0].vertices[3];
+    EXPECT_FLOAT_EQ(b.x, 1);
+    EXPECT_FLOAT_EQ(b.y, 7);
+    EXPECT_FLOAT_EQ(b.nx, 1);
+    EXPECT_FLOAT_EQ(b.ny, 1);
+    // The scripts' world matrix is the one the device has again after the draw.
+    Matrix44 world;
+    Matrix_Get(MATRIX_WORLD, &world);
+    EXPECT_EQ(std::memcmp(device->transforms[DEVTS_WORLD], &world.m[0][0], sizeof world.m), 0);
+    EXPECT_EQ(world.m[0][0], 1.0f);
+
+    // A render state or a light between two parts ends the merged draw, before the change.
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Real(-1)});
+    D3D_SetZWrite(GpuState_GetRender(RS_ZWRITEENABLE) == 0);
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Real(-1)});
+    Light_Enable(1, true);
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Real(-1)});
+    Batch_Submit();
+    std::vector<NullCallKind> order;
+    for (const NullCall& c : device->calls)
+        if (c.kind == NULLCALL_DRAW || c.kind == NULLCALL_RENDERSTATE || c.kind == NULLCALL_LIGHTENABLE)
+            order.push_back(c.kind);
+    const std::vector<NullCallKind> expected{NULLCALL_DRAW, NULLCALL_RENDERSTATE, NULLCALL_DRAW,
+                                             NULLCALL_LIGHTENABLE, NULLCALL_DRAW};
+    EXPECT_EQ(order, expected);
+    Drawn();
+    BatchMergeModels = kept;
 }
 
 TEST_F(D3D, ModelsDrawnWithATexturePageEntryUseItsPageAndRectangle)

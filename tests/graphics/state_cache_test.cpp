@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
@@ -63,6 +64,39 @@ TEST_F(StateCache, StatesWithoutADeviceStateAreKeptButNeverSent)
     EXPECT_EQ(device->Count(NULLCALL_RENDERSTATE), 0);
     EXPECT_EQ(device->Count(NULLCALL_SAMPLERSTATE), 0);
     EXPECT_EQ(GpuState_GetSampler(0, 9), 99u);
+}
+
+// Stage 0 is always sampled; another stage's changes wait until a texture
+// goes to it, and keep no batch from growing meanwhile.
+TEST_F(StateCache, SamplerStatesOfAStageWaitForItsFirstTexture)
+{
+    auto stageSends = [&](uint32_t stage) {
+        int32_t n = 0;
+        for (const NullCall& call : device->calls)
+            if (call.kind == NULLCALL_SAMPLERSTATE && call.a == stage) ++n;
+        return n;
+    };
+    GpuState_SetSampler(2, SV_ADDRESSU, 1);
+    EXPECT_FALSE(GpuState_AnyDirty());
+    GpuState_Apply();
+    EXPECT_EQ(stageSends(2), 0);
+    EXPECT_EQ(GpuState_GetSampler(2, SV_ADDRESSU), 1u);
+
+    BackendTexture* texture = BackendTexture_Create(4, 4, 1, 0, TEXKIND_ARGB);
+    ASSERT_NE(texture, nullptr);
+    BackendTexture_Bind(2, texture);
+    EXPECT_TRUE(GpuState_AnyDirty());
+    GpuState_Apply();
+    EXPECT_EQ(stageSends(2), 4);  // every device sampler state of the stage waited since the start
+    EXPECT_EQ(device->samplerStates[2][DEVSAMP_ADDRESSU], DEVTADDRESS_CLAMP);
+    // From then on the stage is sent like stage 0.
+    GpuState_SetSampler(2, SV_ADDRESSU, 0);
+    EXPECT_TRUE(GpuState_AnyDirty());
+    GpuState_Apply();
+    EXPECT_EQ(stageSends(2), 5);
+    EXPECT_EQ(device->samplerStates[2][DEVSAMP_ADDRESSU], DEVTADDRESS_WRAP);
+    BackendTexture_Bind(2, nullptr);
+    BackendTexture_Free(texture);
 }
 
 TEST_F(StateCache, GettersAndSettersOutOfRange)
