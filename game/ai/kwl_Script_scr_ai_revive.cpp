@@ -116,7 +116,9 @@ RValue& kwl_Script_scr_ai_revive(CInstance* self, CInstance* other, RValue& resu
     Ctx c(self, other, "kwl_Script_scr_ai_revive");
     Value_Clear(&result);
     result = Value_Real(0);
+    c.At(1);
     if (!Is(Get(c, V::dead), 0)) return result;
+    c.At(2);
     for (With w(c, Obj::obj_player); w; w.Next()) {
         if (!Is(Get(c, V::dead), 1)) continue;
         if (Eq(GetB(c, KWL_BVAR("id")), GetOtherB(c, KWL_BVAR("id")))) continue;

@@ -11,6 +11,7 @@ RValue& kwl_Script_scr_ai_revive_old(CInstance* self, CInstance* other, RValue& 
     Ctx c(self, other, "kwl_Script_scr_ai_revive_old");
     Value_Clear(&result);
     result = Value_Real(0);
+    c.At(1);
     for (With w(c, Obj::obj_player); w; w.Next()) {
         if (!Is(Get(c, V::dead), 1)) continue;
         if (Eq(GetB(c, KWL_BVAR("id")), GetOtherB(c, KWL_BVAR("id")))) continue;

@@ -10,9 +10,13 @@ RValue& kwl_Script_scr_array_add(CInstance* self, CInstance* other, RValue& resu
     Ctx c(self, other, "kwl_Script_scr_array_add");
     Value_Clear(&result);
     result = Value_Real(0);
+    c.At(1);
     Val array = argc > 0 && args[0] ? Val(*args[0]) : Val();
+    c.At(2);
     const double last = CallBuiltin(c, KWL_BUILTIN("array_length_1d"), {array}).real() - 1;
+    c.At(3);
     double counter = argc;
+    c.At(4);
     for (;;) {
         counter -= 1;
         if (!Gt(counter, 0)) break;
@@ -21,6 +25,7 @@ RValue& kwl_Script_scr_array_add(CInstance* self, CInstance* other, RValue& resu
         Val value = n < argc && args[n] ? Val(*args[n]) : Val();
         CallBuiltin(c, KWL_BUILTIN("array_set"), {array, Val(position), value});
     }
+    c.At(5);
     Value_Assign(&result, array.raw());
     return result;
 }

@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_enemy_boss_alien_Collision_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Boss_HurtToucher(c, 5);
 }

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_boss_alien_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallScript(c, Scr::scr_enemy_create_def, {});
     c.At(2);
     Boss_WaveHealth(c, 280, 280, 340, 400);

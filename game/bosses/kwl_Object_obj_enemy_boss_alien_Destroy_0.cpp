@@ -7,5 +7,6 @@ using namespace kwl;
 void kwl_Object_obj_enemy_boss_alien_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Boss_End(c);
 }

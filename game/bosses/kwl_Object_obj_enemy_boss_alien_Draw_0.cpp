@@ -10,6 +10,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_boss_alien_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Boss_Shadow(c, Get(c, V::size).real());
     c.At(3);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});

@@ -124,6 +124,7 @@ void ClampHealth(Ctx& c)
 void kwl_Object_obj_enemy_boss_alien_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     c.At(1);
     Enemy_TakePhysicsPosition(c);

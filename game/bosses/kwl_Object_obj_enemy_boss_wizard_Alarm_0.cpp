@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_boss_wizard_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(GetGlobal(V::game_pause), 0)) {
         const bool boombox = InstanceExists(c, Obj::obj_boombox);
         Enemy_ChooseTarget(c);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_boss_wizard_Alarm_1(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(GetGlobal(V::game_pause), 0)) Set(c, V::lunge, 1);
     c.At(2);
     const Val r = Random(c, 30);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_boss_wizard_Alarm_2(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double facing = -GetB(c, KWL_BVAR("phy_rotation")).real();
     const double px = X(c) + LengthdirX(40, facing);
     const double py = Y(c) + LengthdirY(40, facing);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_boss_wizard_Collision_79(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Boss_StartStrafe(c);
     c.At(2);
     const double x = X(c);

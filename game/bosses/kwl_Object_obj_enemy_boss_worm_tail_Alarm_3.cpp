@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_boss_worm_tail_Alarm_3(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(Get(c, V::amend), 1)) {
         if (Eq(Get(c, V::bg), Texture(c, Bg::bg_dragon_tex))) {
             Set(c, V::bg, Texture(c, Bg::bg_dragon_hurt_tex));

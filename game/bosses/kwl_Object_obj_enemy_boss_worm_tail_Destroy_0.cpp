@@ -9,6 +9,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_boss_worm_tail_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     InstanceCreate(c, X(c), Y(c), Obj::obj_enemy_corpse);
     c.At(2);
     const Val dying = Get(c, V::numb);

@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_boss_worm_tail_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
     CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {0});

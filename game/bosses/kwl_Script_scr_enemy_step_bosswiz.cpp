@@ -11,6 +11,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_enemy_step_bosswiz(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::my_timer, Get(c, V::my_timer) + Val(1));
     c.At(2);
     if (Above(Get(c, V::hitflash), 0)) Set(c, V::hitflash, Get(c, V::hitflash) - Val(0.025));

@@ -4,5 +4,6 @@
 void kwl_Object_obj_upgrade_screen_Draw_64(CInstance* self, CInstance* other)
 {
     kwl::Ctx c(self, other, __func__);
+    c.At(1);
     choice::Draw(c, choice::Weapon());
 }

@@ -10,6 +10,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_ach_complete(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val n = argc > 0 ? Val(*args[0]) : Val();
     const int32_t row = n.i32();
     if (!Eq(GetOf(Obj::obj_ctrlp, V::ach_pool, ArrayIndex_Make(row, 2)), Val(0))) return result;

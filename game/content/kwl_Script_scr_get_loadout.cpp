@@ -9,6 +9,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_get_loadout(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const int32_t slots = Get(c, V::wep_pool_amount).i32();
     const int32_t kinds = Get(c, V::wep_amt).i32();
     for (int32_t n = 1; n <= slots; ++n) {

@@ -24,6 +24,7 @@ const int32_t symbolIcons[8] = {Bg::bg_btn_ps_x,     Bg::bg_btn_ps_o,  Bg::bg_bt
 RValue& kwl_Script_scr_iconset_assign(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     for (With w(c, Obj::obj_ctrlp); w; w.Next()) {
         c.At(1);
         const Val set = GetGlobal(V::gp_type);

@@ -36,7 +36,9 @@ const Achievement achievements[] = {
 RValue& kwl_Script_scr_init_ach(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::ach_amt, 14);
+    c.At(2);
     for (int32_t n = 1; n <= 14; ++n) {
         c.At(1 + n);
         const Achievement& a = achievements[n - 1];

@@ -23,6 +23,7 @@ bool Active(int32_t row) { return Eq(GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIn
 RValue& kwl_Script_scr_superselect(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val s = Get(c, V::upgrade, Get(c, V::which_choose).i32(), 0);
     const int32_t row = s.i32();
 

@@ -17,6 +17,7 @@ constexpr int32_t AchievementEveryWeapon = 8;
 RValue& kwl_Script_scr_upgradeselect(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val w = Get(c, V::upgrade, Get(c, V::which_choose).i32(), 0);
     const int32_t row = w.i32();
 

@@ -9,17 +9,24 @@ using namespace frame_skip;
 void kwl_Object_QRB_FrameSkip_v2_obj_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::draw_enabled, 1);
+    c.At(2);
     Set(c, V::skip_frame, 0);
+    c.At(3);
     Set(c, V::frame_at, 0);
+    c.At(4);
     Set(c, V::start_t, Timer(c));
+    c.At(5);
     Set(c, V::numvals, RoomSpeed(c) * 5);
+    c.At(6);
     Set(c, V::first_time, 1);
 }
 
 void kwl_Object_QRB_FrameSkip_v2_obj_Step_2(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (IsTrue(Get(c, V::first_time))) {
         Set(c, V::skip_frame, 0);
         Set(c, V::frame_at, 0);
@@ -29,6 +36,7 @@ void kwl_Object_QRB_FrameSkip_v2_obj_Step_2(CInstance* self, CInstance* other)
         Set(c, V::first_time, 0);
         Set(c, V::start_t, Timer(c));
     }
+    c.At(2);
     if (Eq(GetReal(c, V::skip_frame), 0)) {
         const double speed = RoomSpeed(c);
         Set(c, V::deviation, 0.0166666666666667 * speed);
@@ -42,13 +50,18 @@ void kwl_Object_QRB_FrameSkip_v2_obj_Step_2(CInstance* self, CInstance* other)
         const double mean = MeanOfSamples(c, GetReal(c, V::numvals));
         Set(c, V::draw_enabled, Lt(mean * (speed - deviation), 1000000) ? 1 : 0);
     }
+    c.At(3);
     Set(c, V::skip_frame, 0);
+    c.At(4);
     DrawEvents(c, true);
+    c.At(5);
     if (Eq(GetReal(c, V::draw_enabled), 0) && Eq(Mod(GetReal(c, V::frame_at), 2), 1)) {
         Set(c, V::skip_frame, 1);
         DrawEvents(c, false);
     }
+    c.At(6);
     Set(c, V::frame_at, GetReal(c, V::frame_at) + 1);
+    c.At(7);
     if (Eq(GetReal(c, V::skip_frame), 0)) Set(c, V::start_t, Timer(c));
 }
 
@@ -56,20 +69,25 @@ void kwl_Object_QRB_FrameSkip_v2_obj_Step_2(CInstance* self, CInstance* other)
 void kwl_Object_QRB_FrameSkip_v2_obj_Other_4(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::first_time, 1);
 }
 
 void kwl_Object_QRB_FrameSkip_v2_obj_Other_5(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::first_time, 1);
 }
 
 void kwl_Object_QRB_FrameSkip_v2_obj_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::skip_frame, 0);
+    c.At(2);
     Set(c, V::draw_enabled, 1);
+    c.At(3);
     DrawEvents(c, true);
 }
 

@@ -22,6 +22,7 @@ void Part(Ctx& c, const Val& model, const Val& x, const Val& y, const Val& z)
 void kwl_Object_obj_plyroutline_Draw_72(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Obj::obj_player}))) return;
     const int32_t p = Obj::obj_player;
     c.At(2);

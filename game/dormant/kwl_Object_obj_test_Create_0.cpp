@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_test_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     SetOn(Obj::obj_ctrl, V::spawning, 0);
     c.At(2);
     for (int32_t k = 0; k < 200; ++k) {

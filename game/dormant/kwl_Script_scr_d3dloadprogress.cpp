@@ -11,6 +11,7 @@ RValue& kwl_Script_scr_d3dloadprogress(CInstance* self, CInstance* other, RValue
 {
     Ctx c(self, other, __func__);
     ReturnZero(result);
+    c.At(1);
     const Val line = Val("loaded ") + String(Get(c, V::progress)) + Val(" ") + String(GetB(c, KWL_BVAR("current_time")));
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {line});
     c.At(2);

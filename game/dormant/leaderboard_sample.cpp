@@ -88,11 +88,17 @@ void DrawRow(Ctx& c, double y, const Row& row)
 void kwl_Object_oControl_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     SetGlobal(V::LBChunk, Val(15));
+    c.At(2);
     SetGlobal(V::LBOffset, Val(0));
+    c.At(3);
     SetGlobal(V::Friends, Val(0));
+    c.At(4);
     const Val os = GetB(c, KWL_BVAR("os_type"));
+    c.At(5);
     const char* section = EqNumber(os, 12) ? "PSVita" : EqNumber(os, 16) ? "PS3" : EqNumber(os, 14) ? "PS4" : nullptr;
+    c.At(6);
     if (!section) {
         Debug(c, Val("don't know os_type ") + String(os));
         // Placeholders: no console title settings exist off the consoles.
@@ -119,32 +125,50 @@ void kwl_Object_oControl_Create_0(CInstance* self, CInstance* other)
         }
         SetGlobal(V::LeaderboardIndex, Val(0));
     }
+    c.At(7);
     SetGlobal(V::Score, Val(0));
+    c.At(8);
     for (int32_t i = 0; Lt(double(i), PadCount(c)); ++i) {
         SetGlobal(V::TempRank, 0, i, Val(-1));
         SetGlobal(V::TempScore, 0, i, Val(-1));
     }
+    c.At(9);
     Set(c, V::NumEntries, NumRows);
+    c.At(10);
     Set(c, V::NumValidEntries, 0);
+    c.At(11);
     Set(c, V::FriendsFilter, 0);
+    c.At(12);
     Set(c, V::ouractive, 0);
+    c.At(13);
     Set(c, V::Loading, 1);
+    c.At(14);
     ClearTable(c, V::PlayerName, V::PlayerRank, V::PlayerScore);
+    c.At(15);
     ClearTable(c, V::FriendPlayerName, V::FriendPlayerRank, V::FriendPlayerScore);
+    c.At(16);
     Set(c, V::PosMe, 0);
+    c.At(17);
     Set(c, V::PosMin, 0);
+    c.At(18);
     Set(c, V::PosMax, std::max(GetReal(c, V::PosMin), GetReal(c, V::NumEntries) - 11));
+    c.At(19);
     Set(c, V::PosFirst, std::clamp(GetReal(c, V::PosMe) - 5, GetReal(c, V::PosMin), GetReal(c, V::PosMax)));
+    c.At(20);
     Set(c, V::NumLBEntries, Get(c, V::NumEntries));
+    c.At(21);
     Set(c, V::CurLBOffset, 0);
 }
 
 void kwl_Object_oControl_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Call(c, KWL_BUILTIN("psn_tick_error_dialog"), {});
+    c.At(2);
     constexpr int32_t face1 = 32769, face2 = 32770, face3 = 32771, face4 = 32772, shoulderl = 32773,
                       shoulderr = 32774, shoulderlb = 32775, shoulderrb = 32776, select = 32777;
+    c.At(3);
     for (int32_t i = 0; Lt(double(i), PadCount(c)); ++i) {
         auto pressed = [&](int32_t button) {
             return IsTrue(Call(c, KWL_BUILTIN("gamepad_button_check_pressed"), {i, button}));
@@ -181,6 +205,7 @@ void kwl_Object_oControl_Step_0(CInstance* self, CInstance* other)
 void kwl_Object_oControl_Other_75(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (SameText(Find(c, Val("event_type")), Val("gamepad discovered")))
         Call(c, KWL_BUILTIN("psn_init_trophy"), {Find(c, Val("pad_index"))});
 }
@@ -189,8 +214,11 @@ void kwl_Object_oControl_Other_75(CInstance* self, CInstance* other)
 void kwl_Object_oControl_Other_70(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val id = Find(c, Val("id"));
+    c.At(2);
     Debug(c, Val("lb received social event with id ") + String(id));
+    c.At(3);
     if (EqNumber(id, 2001)) {
         const Val name = Find(c, Val("name"));
         Set(c, V::j, 0);
@@ -211,6 +239,7 @@ void kwl_Object_oControl_Other_70(CInstance* self, CInstance* other)
             Set(c, V::j, Get(c, V::j) + Val(1));
         }
     }
+    c.At(4);
     if (EqNumber(id, 2002)) {
         Set(c, V::PosMe, -1);
         FillTable(c, V::PlayerName, V::PlayerRank, V::PlayerScore, true);
@@ -235,32 +264,47 @@ void kwl_Object_oControl_Other_70(CInstance* self, CInstance* other)
             SetGlobal(V::TempScore, 0, int32_t(index), score);
         }
     }
+    c.At(5);
     Set(c, V::PosMax, std::max(GetReal(c, V::PosMin), GetReal(c, V::NumValidEntries) - 11));
 }
 
 void kwl_Object_oControl_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {0});
+    c.At(2);
     CallBuiltin(c, KWL_BUILTIN("draw_set_halign"), {0});
+    c.At(3);
     CallBuiltin(c, KWL_BUILTIN("draw_text"), {50, 50, Call(c, KWL_BUILTIN("psn_default_user_name"), {})});
+    c.At(4);
     CallBuiltin(c, KWL_BUILTIN("draw_set_halign"), {0});
+    c.At(5);
     CallBuiltin(c, KWL_BUILTIN("draw_set_valign"), {0});
+    c.At(6);
     if (IsTrue(Get(c, V::Loading))) return;
+    c.At(7);
     const int32_t first = int32_t(GetReal(c, V::PosFirst));
+    c.At(8);
     for (int32_t i = first;; ++i) {
         const double bound = std::min({GetReal(c, V::NumEntries), GetReal(c, V::PosFirst) + 16,
                                        GetReal(c, V::NumValidEntries)});
         if (!Lt(double(i), bound)) break;
         DrawRow(c, 80 + 30 * (i - first), Entry(c, i));
     }
+    c.At(9);
     DrawRow(c, 50, {Val("\\#"), Val("PLAYER"), Val("Score")});
+    c.At(10);
     Row me{Val(""), Val(""), Val("")};
+    c.At(11);
     if (!Lt(GetReal(c, V::PosMe), 0)) me = Entry(c, int32_t(GetReal(c, V::PosMe)));
+    c.At(12);
     me.name = CallBuiltin(c, KWL_BUILTIN("string_upper"), {Call(c, KWL_BUILTIN("psn_name_for_pad"), {0})});
+    c.At(13);
     if (!EqNumber(GetGlobal(V::TempRank, 0, 0), -1)) {
         me.rank = String(GetGlobal(V::TempRank, 0, 0));
         me.score = String(GetGlobal(V::TempScore, 0, 0));
     }
+    c.At(14);
     DrawRow(c, 590, me);
 }

@@ -69,26 +69,35 @@ constexpr int32_t RowCount = int32_t(std::size(Rows));
 void kwl_Object_obj_d3dloader_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     for (const ModelRow& row : Rows) Set(c, row.var, Val());
+    c.At(2);
     Set(c, V::progress, 0);
+    c.At(3);
     Set(c, V::numb_of_models, RowCount);
+    c.At(4);
     Set(c, V::done_loading, 0);
 }
 
 void kwl_Object_obj_d3dloader_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     // The restart takes effect once the Step stage is over; this step still loads.
     if (IsTrue(CallBuiltin(c, KWL_BUILTIN("keyboard_check_pressed"), {82})) ||
         IsTrue(CallBuiltin(c, KWL_BUILTIN("gamepad_button_check_pressed"), {0, 32769})))
         CallBuiltin(c, KWL_BUILTIN("room_restart"), {});
+    c.At(2);
     if (!EqNumber(Get(c, V::done_loading), 0)) return;
+    c.At(3);
     const Val progress = Get(c, V::progress);
+    c.At(4);
     if (EqNumber(progress, 0)) {
         CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {"AAAY STARTING PROGRESS"});
         Set(c, V::progress, progress + Val(1));
         return;
     }
+    c.At(5);
     for (int32_t k = 1; k <= RowCount; ++k) {
         if (!EqNumber(progress, k)) continue;
         const ModelRow& row = Rows[k - 1];
@@ -105,13 +114,17 @@ void kwl_Object_obj_d3dloader_Step_0(CInstance* self, CInstance* other)
 void kwl_Object_obj_d3dloader_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!EqNumber(Get(c, V::done_loading), 1)) return;
+    c.At(2);
     const Val texture = CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {Bg::bg_red2});
+    c.At(3);
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::mdl_head_deer), 100, 100, 0, texture});
 }
 
 void kwl_Object_obj_d3dloader_Draw_64(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallBuiltin(c, KWL_BUILTIN("draw_text"), {200, 200, String(Get(c, V::progress))});
 }

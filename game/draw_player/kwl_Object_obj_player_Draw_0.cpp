@@ -570,6 +570,7 @@ void TextSection(Ctx& c, const Body& b)
 void kwl_Object_obj_player_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Body b{};
     b.x = player::X(c);
     b.y = player::Y(c);

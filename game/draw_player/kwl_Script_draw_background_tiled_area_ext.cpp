@@ -27,16 +27,26 @@ RValue& kwl_Script_draw_background_tiled_area_ext(CInstance* self, CInstance* ot
 {
     Ctx c(self, other, __func__);
     player::ReturnZero(result);
+    c.At(1);
     const Val background = Argument(argc, args, 0);
+    c.At(2);
     const double bw = Num(CallBuiltin(c, KWL_BUILTIN("background_get_width"), {background}));
+    c.At(3);
     const double bh = Num(CallBuiltin(c, KWL_BUILTIN("background_get_height"), {background}));
+    c.At(4);
     // A background that does not exist reports -1: there is no grid to walk.
     if (!(bw > 0 && bh > 0)) return result;
+    c.At(5);
     const double x1 = Num(Argument(argc, args, 3)), y1 = Num(Argument(argc, args, 4));
+    c.At(6);
     const double x2 = Num(Argument(argc, args, 5)), y2 = Num(Argument(argc, args, 6));
+    c.At(7);
     const Val colour = Argument(argc, args, 7), alpha = Argument(argc, args, 8);
+    c.At(8);
     const double i0 = FirstLine(x1, Num(Argument(argc, args, 1)), bw);
+    c.At(9);
     const double j0 = FirstLine(y1, Num(Argument(argc, args, 2)), bh);
+    c.At(10);
     for (double i = i0; !Gt(i, x2); i += bw) {
         for (double j = j0; !Gt(j, y2); j += bh) {
             const double left = !Gt(i, x1) ? x1 - i : 0;

@@ -59,6 +59,7 @@ RValue& kwl_Script_scr_player_assign_models(CInstance* self, CInstance* other, R
 {
     Ctx c(self, other, __func__);
     player::ReturnZero(result);
+    c.At(1);
     if (Is(Get(c, V::ai_on), 1)) Set(c, V::animal_choose, 1);
     c.At(1);
     const Val choice = Get(c, V::animal_choose);

@@ -423,10 +423,15 @@ RValue& kwl_Script_scr_player_draw_weapons(CInstance* self, CInstance* other, RV
 {
     Ctx c(self, other, __func__);
     player::ReturnZero(result);
+    c.At(1);
     Lighting(c, 0);
+    c.At(2);
     AlphaBlend(c, 0);
+    c.At(3);
     const Val weapon = Get(c, V::weapon);
+    c.At(4);
     const int32_t kind = MatchKind(weapon);
+    c.At(5);
     if (kind != 0) {
         Frame f{};
         f.x = player::X(c);
@@ -438,7 +443,9 @@ RValue& kwl_Script_scr_player_draw_weapons(CInstance* self, CInstance* other, RV
         f.row = int32_t(std::trunc(weapon.real()));
         DrawKind(c, f, kind);
     }
+    c.At(6);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    c.At(7);
     Lighting(c, 1);
     return result;
 }

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_alientrail_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Trail_Draw(
         c, TrailLook{180, false, true, TrailAlpha::Flicker},
         [&] { CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {2, 2, 2}); },

@@ -7,8 +7,11 @@ using namespace kwl;
 void kwl_Object_obj_balloonfx_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Effect_Paused()) return;
+    c.At(2);
     const Val alpha = GetB(c, KWL_BVAR("image_alpha"));
+    c.At(3);
     if (Is(Get(c, V::born), 0)) {
         if (Lt(alpha.real(), 1)) SetB(c, KWL_BVAR("image_alpha"), alpha + Val(0.025));
         if (Gt(Get(c, V::z).real(), 0)) {

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_feettrail_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Trail_Draw(
         c, TrailLook{0, true, true, TrailAlpha::Own},
         [&] { CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {1, 1, GetB(c, KWL_BVAR("image_alpha"))}); },

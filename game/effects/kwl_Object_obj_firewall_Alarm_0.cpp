@@ -20,6 +20,7 @@ void Touch(Ctx& c)
 void kwl_Object_obj_firewall_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Effect_Paused()) {
         Set(c, V::randovar_x, Random(c, 1));
         const Val d = Val(64) * GetB(c, KWL_BVAR("image_xscale")) * Get(c, V::born_fd) * Get(c, V::randovar_x);
@@ -28,5 +29,6 @@ void kwl_Object_obj_firewall_Alarm_0(CInstance* self, CInstance* other)
         for (With w(c, Obj::obj_player); w; w.Next())
             if (Effect_PlayerInZone(c)) Touch(c);
     }
+    c.At(2);
     SetAlarm(c, 0, Effect_Choose(c, {2, 3}));
 }

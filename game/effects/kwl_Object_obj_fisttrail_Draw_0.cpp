@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_fisttrail_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Trail_Draw(
         c, TrailLook{0, true, false, TrailAlpha::Dimmed},
         [&] {

@@ -6,13 +6,22 @@ using namespace kwl;
 void kwl_Object_obj_flashy2_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::size, 6);
+    c.At(2);
     Set(c, V::time, 0);
+    c.At(3);
     const Val r = Random(c, 1);
+    c.At(4);
     Set(c, V::rate, r + Val(0.75));
+    c.At(5);
     Set(c, V::z, 40);
+    c.At(6);
     Set(c, V::rot, Random(c, 360));
+    c.At(7);
     const Val s = Random(c, 1);
+    c.At(8);
     Set(c, V::spd, s + Val(1));
+    c.At(9);
     Set(c, V::my_tex, Effect_Texture(c, Bg::bg_blue));
 }

@@ -26,17 +26,29 @@ void Touch(Ctx& c)
 void kwl_Object_obj_goop_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Effect_Paused()) return;
+    c.At(2);
     if (Lt(Get(c, V::born_fd).real(), 1)) Set(c, V::born_fd, Get(c, V::born_fd) + Val(0.1));
+    c.At(3);
     for (With w(c, Obj::obj_player); w; w.Next())
         if (Effect_PlayerInZone(c)) Touch(c);
+    c.At(4);
     SetB(c, KWL_BVAR("image_xscale"), GetB(c, KWL_BVAR("image_xscale")) - Val(0.02));
+    c.At(5);
     SetB(c, KWL_BVAR("image_yscale"), GetB(c, KWL_BVAR("image_yscale")) - Val(0.02));
+    c.At(6);
     if (!Gt(GetB(c, KWL_BVAR("image_xscale")).real(), 0)) InstanceDestroy(c);
+    c.At(7);
     const double x = X(c), y = Y(c), fd = Get(c, V::born_fd).real();
+    c.At(8);
     const double xs = GetB(c, KWL_BVAR("image_xscale")).real(), ys = GetB(c, KWL_BVAR("image_yscale")).real();
+    c.At(9);
     Set(c, V::x1, x - 16 * xs * fd);
+    c.At(10);
     Set(c, V::x2, x + 16 * xs * fd);
+    c.At(11);
     Set(c, V::y1, y - 16 * ys * fd);
+    c.At(12);
     Set(c, V::y2, y + 16 * ys * fd);
 }

@@ -7,5 +7,6 @@ using namespace kwl;
 void kwl_Object_obj_implosion_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Effect_Spheres(c, Val(1.25), Get(c, V::size) - Get(c, V::time), Get(c, V::z), Get(c, V::my_tex));
 }

@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_musicfx_Draw_73(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Effect_Picture(c, Get(c, V::my_tex));
 }

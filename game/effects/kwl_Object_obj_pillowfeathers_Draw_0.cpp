@@ -7,6 +7,8 @@ using namespace kwl;
 void kwl_Object_obj_pillowfeathers_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {GetB(c, KWL_BVAR("image_alpha"))});
+    c.At(2);
     Shard_DrawSquare(c, true);
 }

@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_pillowtrail_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Trail_DrawQuad(c, V::pillow_trail_tex, -25, -16, -7, 25, 16, 7);
 }

@@ -7,7 +7,9 @@ using namespace kwl;
 void kwl_Object_obj_waterspatter_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Effect_Paused()) return;
+    c.At(2);
     if (!Gt(Get(c, V::z).real(), 0)) {
         if (Is(Get(c, V::dropped), 0)) {
             Set(c, V::dropped, 1);
@@ -20,5 +22,6 @@ void kwl_Object_obj_waterspatter_Step_0(CInstance* self, CInstance* other)
         SetB(c, KWL_BVAR("x"), GetB(c, KWL_BVAR("x")) + Get(c, V::xgo));
         SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("y")) + Get(c, V::ygo));
     }
+    c.At(3);
     Splat_Age(c, 0.01, 0.04);
 }

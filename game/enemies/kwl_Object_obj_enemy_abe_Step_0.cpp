@@ -41,6 +41,7 @@ void Strike(Ctx& c)
 void kwl_Object_obj_enemy_abe_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     Enemy_TakePhysicsPosition(c);
     c.At(2);

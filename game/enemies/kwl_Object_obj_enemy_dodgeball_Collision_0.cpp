@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_dodgeball_Collision_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(Get(c, V::dead), 0) || !Is(GetOther(c, V::dead), 0)) return;
     for (With w(c, int32_t(GetOtherB(c, KWL_BVAR("id")).real())); w; w.Next()) {
         const double px = X(c);

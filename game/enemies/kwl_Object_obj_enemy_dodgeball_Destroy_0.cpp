@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_dodgeball_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val flash = InstanceCreate(c, X(c), Y(c), Obj::obj_explosion);
     SetOn(flash.i32(), V::size, 40);
     SetOn(flash.i32(), V::rate, 5);

@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_dragon_Collision_121(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Gt(GetOtherB(c, KWL_BVAR("phy_speed")).real(), 0.1)) return;
     const double bonus = GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(4, 2)).real();
     if (!Enemy_TakeHit(c, 2.2 + 1.3 * bonus)) return;

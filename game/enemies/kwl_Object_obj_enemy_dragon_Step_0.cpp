@@ -70,6 +70,7 @@ void FireWall(Ctx& c)
 void kwl_Object_obj_enemy_dragon_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     Enemy_TakePhysicsPosition(c);
     c.At(2);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_ghost_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     for (int32_t i = 0; i < 5; ++i) {
         const Val dx = Random(c, 20);
         const Val dy = Random(c, 20);

@@ -39,6 +39,7 @@ void Bite(Ctx& c, int32_t ghostId)
 void kwl_Object_obj_enemy_ghost_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     Enemy_TakePhysicsPosition(c);
     c.At(2);

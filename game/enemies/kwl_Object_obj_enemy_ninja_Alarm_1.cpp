@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_ninja_Alarm_1(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(GetGlobal(V::game_pause), 0)) {
         if (Gt(Random(c, 1).real(), 0.9)) Set(c, V::dash, 1);
         if (!Above(Get(c, V::dash), 0)) {

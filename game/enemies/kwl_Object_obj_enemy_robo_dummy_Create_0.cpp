@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_robo_dummy_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::pulse, 1);
     Set(c, V::pulse_sz, 1);
     Set(c, V::pulse_rt, 1);

@@ -9,6 +9,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_robo_dummy_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(Get(c, V::frozen), 0)) InstanceCreate(c, X(c), Y(c), Obj::obj_enemy_corpse);
     c.At(2);
     SetGlobal(V::enemies_killed, GetGlobal(V::enemies_killed) + Val(1));

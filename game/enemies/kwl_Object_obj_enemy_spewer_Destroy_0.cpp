@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_spewer_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     InstanceCreate(c, X(c), Y(c), Obj::obj_goop);
     const Val flash = InstanceCreate(c, X(c), Y(c), Obj::obj_explosion);
     SetOn(flash.i32(), V::size, 55);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_tank_Collision_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double s = GetB(c, KWL_BVAR("phy_rotation")).real();
     for (With w(c, int32_t(GetOtherB(c, KWL_BVAR("id")).real())); w; w.Next()) {
         CallScript(c, Scr::scr_player_hurt, {35});

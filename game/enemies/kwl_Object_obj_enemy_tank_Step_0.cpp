@@ -46,6 +46,7 @@ void StartDash(Ctx& c)
 void kwl_Object_obj_enemy_tank_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     if (Is(Get(c, V::frozen), 1)) Set(c, V::frozen, 0);
     Enemy_TakePhysicsPosition(c);

@@ -22,6 +22,7 @@ void Walk(Ctx& c, double direction, const Val& length)
 void kwl_Object_obj_enemy_wizard_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     Enemy_TakePhysicsPosition(c);
     c.At(2);

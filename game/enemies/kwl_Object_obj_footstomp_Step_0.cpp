@@ -54,6 +54,7 @@ void Stomp(Ctx& c, double fx, double fy)
 void kwl_Object_obj_footstomp_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(GetGlobal(V::game_pause), 0)) {
         const double fx = X(c);
         const double fy = Y(c);

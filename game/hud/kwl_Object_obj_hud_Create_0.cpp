@@ -7,5 +7,6 @@ using namespace kwl;
 void kwl_Object_obj_hud_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::start_game_fd, 1.2);
 }

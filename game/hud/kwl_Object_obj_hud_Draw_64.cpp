@@ -267,24 +267,41 @@ void Notice(Gui& g, double f, bool top, const Val& text)
 void kwl_Object_obj_hud_Draw_64(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Gui g(c);
+    c.At(2);
     const bool captureOff = EqN(GetGlobal(V::capturemode), 0);
 
+    c.At(3);
     g.Lighting(true);
+    c.At(4);
     g.Font(Fnt::fnt_dialouge);
+    c.At(5);
     g.VAlign(hud::FaBottom);
+    c.At(6);
     if (EqN(Ctrlp(V::use_vig), 1)) ScreenTint(g);
+    c.At(7);
     g.Blend(hud::BmNormal);
+    c.At(8);
     g.Lighting(false);
+    c.At(9);
     if (EqN(Ctrl(V::cam_fpsmode), 1)) FirstPersonHealth(g);
+    c.At(10);
     g.Colour(hud::White);
+    c.At(11);
     g.HAlign(hud::FaLeft);
+    c.At(12);
     if (EqN(Ctrlp(V::show_debug_hud), 1)) DebugOverlay(g);
+    c.At(13);
     if (captureOff && EqN(GetGlobal(V::show_ighud), 1)) LoadoutStrip(g);
 
+    c.At(14);
     g.HAlign(hud::FaCenter);
+    c.At(15);
     g.VAlign(hud::FaMiddle);
+    c.At(16);
     g.Font(Fnt::fnt_upheaval);
+    c.At(17);
     if ((EqN(Ctrl(V::tutorial_over), 1) || EqN(Ctrl(V::tut_show_hud), 1)) && captureOff) {
         const double fd = CtrlN(V::inbetween_fd);
         if (Gt(fd, 0)) BetweenWavesPanel(g, fd);
@@ -293,23 +310,33 @@ void kwl_Object_obj_hud_Draw_64(CInstance* self, CInstance* other)
         EnemyIntroduction(g);
     }
 
+    c.At(18);
     const Val flash = Get(c, V::start_game_fd);
+    c.At(19);
     if (Above(flash, 0)) {
         g.Alpha(flash);
         g.Blend(hud::BmNormal);
         g.Colour(hud::White);
         g.Rect(0, 0, g.w, g.h);
     }
+    c.At(20);
     g.Alpha(1);
 
+    c.At(21);
     const Val joined = Ctrl(V::just_joined_fd2);
+    c.At(22);
     if (Above(joined, 0))
         Notice(g, joined.real(), true, Val("PLAYER ") + String(Ctrl(V::just_joined_plyr)) + Val(" JOINED!"));
+    c.At(23);
     const Val downed = Ctrl(V::just_downed_fd2);
+    c.At(24);
     if (Above(downed, 0) && captureOff)
         Notice(g, downed.real(), false, Val("PLAYER ") + String(Ctrl(V::just_downed_plyr)) + Val(" DOWNED!"));
 
+    c.At(25);
     g.Colour(hud::White);
+    c.At(26);
     g.Blend(hud::BmNormal);
+    c.At(27);
     g.Lighting(true);
 }

@@ -65,13 +65,17 @@ void TicketCounter(Gui& g)
 void kwl_Object_obj_hud_Draw_75(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Gui g(c);
+    c.At(2);
     if (EqN(GetGlobal(V::show_ighud), 1) &&
         (Above(Ctrl(V::challenge_justcompleted_fd2), 0) || Above(Ctrl(V::tix_fd2), 0)) &&
         EqN(GetGlobal(V::difficulty_level), 2))
         TicketCounter(g);
 
+    c.At(3);
     const Val flash = Get(c, V::start_game_fd);
+    c.At(4);
     if (Above(flash, 0)) {
         g.Alpha(flash);
         g.Lighting(false);

@@ -7,6 +7,8 @@ using namespace kwl;
 void kwl_Object_obj_tutfairy_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Effect_Paused()) tutorial::Spark(c);
+    c.At(2);
     SetAlarm(c, 0, Val(9) + CallBuiltin(c, KWL_BUILTIN("irandom"), {3}));
 }

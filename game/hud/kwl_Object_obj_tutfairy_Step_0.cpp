@@ -57,6 +57,7 @@ void Land(Ctx& c)
 void kwl_Object_obj_tutfairy_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Effect_Paused()) {
         Set(c, V::tex, Colour(c));
         Set(c, V::tex2, Colour(c));
@@ -79,5 +80,6 @@ void kwl_Object_obj_tutfairy_Step_0(CInstance* self, CInstance* other)
             }
         }
     }
+    c.At(2);
     Set(c, V::spin, Get(c, V::spin) + Val(8));
 }

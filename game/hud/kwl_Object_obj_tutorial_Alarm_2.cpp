@@ -7,6 +7,8 @@ using namespace kwl;
 void kwl_Object_obj_tutorial_Alarm_2(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::tut_2_canproceed, 1);
+    c.At(2);
     tutorial::AlarmChime(c, Snd::snd_menublip1);
 }

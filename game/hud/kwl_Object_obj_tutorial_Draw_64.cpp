@@ -166,17 +166,30 @@ void Figure(Gui& g)
 void kwl_Object_obj_tutorial_Draw_64(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Gui g(c);
+    c.At(2);
     g.Lighting(false);
+    c.At(3);
     g.Interpolation(true);
+    c.At(4);
     if (Gt(N(c, V::tut_fd), 0) || Gt(N(c, V::tut_fd2), 0)) Panel(g);
+    c.At(5);
     if (Is(c, V::tut_on, 1)) SkipPrompt(g);
+    c.At(6);
     g.Interpolation(false);
+    c.At(7);
     g.Alpha(1);
+    c.At(8);
     g.VAlign(hud::FaMiddle);
+    c.At(9);
     g.Colour(hud::White);
+    c.At(10);
     g.Blend(hud::BmNormal);
+    c.At(11);
     g.Lighting(true);
+    c.At(12);
     if (Is(c, V::tut_on, 0)) return;
+    c.At(13);
     Figure(g);
 }

@@ -230,7 +230,9 @@ void EveryStep(Ctx& c)
 void kwl_Object_obj_tutorial_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     SkipMeter(c);
+    c.At(2);
     if (Gt(N(c, V::tut_delay), 0)) {
         Set(c, V::tut_delay, N(c, V::tut_delay) - 1);
         if (Lt(N(c, V::tut_delay), 100) && Is(c, V::made_fairy, 0)) {
@@ -247,5 +249,6 @@ void kwl_Object_obj_tutorial_Step_0(CInstance* self, CInstance* other)
         if (Is(c, V::tut_pt, 7)) RobotLesson(c);
         Fades(c);
     }
+    c.At(3);
     EveryStep(c);
 }

@@ -49,24 +49,43 @@ void SettleSkip(Ctx& c)
 RValue& kwl_Script_scr_endtutorial(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::tut_on, 0);
+    c.At(2);
     if (EqN(Get(c, V::tut_skipped), 1)) SettleSkip(c);
+    c.At(3);
     tutorial::Sound(c, Snd::snd_menublip2, true);
+    c.At(4);
     const Val talk = tutorial::TalkSound(c);
+    c.At(5);
     tutorial::Sound(c, talk, true);
+    c.At(6);
     tutorial::SparkBurst(c);
+    c.At(7);
     SetOn(Obj::obj_ctrl, V::portal_schedule_timer, 301);
+    c.At(8);
     SetOn(Obj::obj_ctrl, V::game_started, 1);
+    c.At(9);
     SetOn(Obj::obj_ctrl, V::portal_schedule_period, 0);
+    c.At(10);
     SetOn(Obj::obj_ctrl, V::in_between_waves, 1);
+    c.At(11);
     SetOn(Obj::obj_ctrl, V::waveend_delay, 1);
+    c.At(12);
     SetOn(Obj::obj_ctrl, V::portal_period_timer, 0);
+    c.At(13);
     SetOn(Obj::obj_ctrl, V::has_upgraded, Gt(Num(Get(c, V::tut_pt)), 4) ? 1 : 0);
+    c.At(14);
     SetOn(Obj::obj_ctrl, V::tutorial_over, 1);
+    c.At(15);
     SetGlobal(V::show_hp, 1);
+    c.At(16);
     for (With p(c, Obj::obj_player); p; p.Next()) Set(c, V::hp, Get(c, V::max_hp));
+    c.At(17);
     if (EqN(GetGlobal(V::option_skiptut), 0)) SetGlobal(V::option_skiptut, 1);
+    c.At(18);
     Value_Clear(&result);
+    c.At(19);
     result = Value_Real(0);
     return result;
 }

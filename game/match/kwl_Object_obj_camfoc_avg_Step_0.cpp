@@ -9,6 +9,7 @@ using namespace match;
 void kwl_Object_obj_camfoc_avg_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!EqN(GetGlobal(V::game_pause), 0)) return;
     const double n = Num(Ctrl(V::numbofrealplayers));
     c.At(1);

@@ -11,6 +11,7 @@ using namespace match;
 void kwl_Object_obj_ctrl_Alarm_3(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const bool bday = EqN(Get(c, V::dream_pool, 37, 2), 1);
     if (EqN(GetGlobal(V::game_pause), 0) && EqN(Get(c, V::tutorial_over), 1)) {
         c.At(2);

@@ -8,9 +8,13 @@ using namespace match;
 void kwl_Object_obj_ctrl_Alarm_4(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!EqN(GetGlobal(V::game_pause), 0)) return;
+    c.At(2);
     const double w = BGet(c, VarRoomWidth()).real();
+    c.At(3);
     const double h = BGet(c, VarRoomHeight()).real();
+    c.At(4);
     for (int32_t draw = 0; draw < MatchUnstated::PlacementDrawLimit; ++draw) {
         const double px = Random(c, w - 400) + 200;
         Set(c, V::portalcreate_x, px);

@@ -8,6 +8,7 @@ using namespace match;
 void kwl_Object_obj_ctrl_Alarm_8(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (EqN(GetGlobal(V::game_pause), 0) && Exists(c, Obj::obj_enemy_footminion)) {
         c.At(2);
         const double sx = (GetReal(c, V::xaliveAVG) - 100) + Random(c, 200);

@@ -352,6 +352,7 @@ void RunSetUp(Ctx& c)
 void kwl_Object_obj_ctrl_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     // The code runs as one with over other, which the room entry makes the
     // controller itself.
     for (With w(c, -2); w; w.Next()) RunSetUp(c);

@@ -239,6 +239,7 @@ void FriendZoneRing(Ctx& c)
 void kwl_Object_obj_ctrl_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val roomValue = BGet(c, VarRoom());
     const int32_t room = EqN(roomValue, 1) ? 1 : EqN(roomValue, 2) ? 2 : EqN(roomValue, 3) ? 3 : EqN(roomValue, 4) ? 4 : 0;
     const double w = BGet(c, VarRoomWidth()).real();

@@ -14,6 +14,7 @@ void FreeEmitter(Ctx& c, VariableId v) { CallBuiltin(c, KWL_BUILTIN("audio_emitt
 void kwl_Object_obj_ctrl_Other_5(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {Val("room ending")});
     CallScript(c, Scr::scr_stop_vibration, {});
     c.At(3);

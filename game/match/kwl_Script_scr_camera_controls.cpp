@@ -22,10 +22,12 @@ const CameraKey Keys[] = {
 RValue& kwl_Script_scr_camera_controls(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     for (const CameraKey& k : Keys) {
         if (!IsTrue(CallBuiltin(c, KWL_BUILTIN("keyboard_check"), {Val(k.key)}))) continue;
         Set(c, k.variable, Get(c, k.variable) + Val(k.change));
     }
+    c.At(2);
     result = Value_Real(0);
     return result;
 }

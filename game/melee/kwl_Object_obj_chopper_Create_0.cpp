@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_chopper_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::chopper_rot, 0);
     Set(c, V::shootrate, 35);
     Set(c, V::shootnow, 0);

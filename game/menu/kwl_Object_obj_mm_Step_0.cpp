@@ -8,6 +8,7 @@ using namespace menu;
 void kwl_Object_obj_mm_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!MenuStep_Counters(c)) return;
     MenuStep_DebugKeys(c);
     MenuStep_StaticFade(c);

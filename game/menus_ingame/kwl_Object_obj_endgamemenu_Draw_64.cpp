@@ -106,30 +106,54 @@ void Content(Gui& g)
 void kwl_Object_obj_endgamemenu_Draw_64(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Gui g(c);
+    c.At(2);
     const double sc = g.s, fd1 = N(c, V::fd_1), fd2 = N(c, V::fd_2), fd3 = N(c, V::fd_3);
+    c.At(3);
     g.Lighting(false);
+    c.At(4);
     g.Font(Fnt::fnt_upg);
+    c.At(5);
     g.HAlign(hud::FaCenter);
+    c.At(6);
     g.Alpha(0.7 * fd1);
+    c.At(7);
     g.Colour(g.Rgb(15, 15, 15));
+    c.At(8);
     g.Rect(0, 0, g.w, g.h);
+    c.At(9);
     g.Blend(hud::BmAdd);
+    c.At(10);
     ingame::DrawStatic(g, 0.1 * fd1);
+    c.At(11);
     g.Blend(hud::BmNormal);
+    c.At(12);
     CallBuiltin(c, KWL_BUILTIN("draw_background_ext"), {Bg::bg_gameoverfade, 0, g.h - 226 * fd3 * sc, g.w * 0.03125,
                                                         226 * sc * 0.005, 0, hud::White, 0.5 * fd2});
+    c.At(13);
     CallBuiltin(c, KWL_BUILTIN("draw_background_ext"), {Bg::bg_gameoverfade, g.w, 372 * fd3 * sc, g.w * 0.03125,
                                                         372 * sc * 0.005, 180, hud::White, 0.5 * fd2});
+    c.At(14);
     if (EqN(Get(c, V::go_in), 1)) Content(g);
+    c.At(15);
     const double closing = N(c, V::menu_transition_fd);
+    c.At(16);
     if (Gt(closing, 0)) ingame::DrawClosingCover(g, closing);
+    c.At(17);
     g.Blend(hud::BmAdd);
+    c.At(18);
     const double dv = Num(GetOf(Obj::obj_ctrl, V::day_var));
+    c.At(19);
     const Val tint = g.Hsv(Num(GetOf(Obj::obj_ctrl, V::huey)) + 54 - 114 * dv, 245 - 100 * dv, 160 + 90 * dv);
+    c.At(20);
     g.Background(Bg::bg_vig, 0, -(g.w - g.h) * 0.5, g.w * 0.001953125, g.w * 0.001953125, tint, 0.6 * fd2);
+    c.At(21);
     g.Blend(hud::BmNormal);
+    c.At(22);
     g.Alpha(1);
+    c.At(23);
     g.Colour(hud::White);
+    c.At(24);
     g.Lighting(true);
 }

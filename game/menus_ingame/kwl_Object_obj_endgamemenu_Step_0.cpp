@@ -59,11 +59,16 @@ void InputPass(Ctx& c)
 void kwl_Object_obj_endgamemenu_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double fd1 = N(c, V::fd_1);
+    c.At(2);
     Set(c, V::fd_1, Lt(fd1, 1) ? fd1 + 0.02 + 0.1 * fd1 : 1.0);
+    c.At(3);
     const double fd2 = N(c, V::fd_2);
+    c.At(4);
     Set(c, V::fd_2, Lt(fd2, 1) ? Lerp(fd2, 1, 0.09) : 1.0);
 
+    c.At(5);
     if (!Exists(c, Obj::obj_rejoinmenu)) {
         if (Lt(N(c, V::input_delay), 1)) {
             Set(c, V::input_delay, N(c, V::input_delay) + 1.0 / 110);
@@ -74,12 +79,15 @@ void kwl_Object_obj_endgamemenu_Step_0(CInstance* self, CInstance* other)
         }
     }
 
+    c.At(6);
     for (int32_t i = 0; i < 4; ++i) {
         Set(c, V::i, i);
         const double lv = Axis(c, i, GpAxisLV);
         if (Gt(lv, -0.3) && Lt(lv, 0.3)) Set(c, V::gp_can_choose, i, Val(1));
     }
+    c.At(7);
     Set(c, V::i, 4);
+    c.At(8);
     if ((Is(c, V::restart_going, 1) || Is(c, V::mainmenu_going, 1)) && Lt(N(c, V::menu_transition_fd), 1))
         Set(c, V::menu_transition_fd, Lerp(N(c, V::menu_transition_fd), 1, 0.2) + 0.05);
 }

@@ -115,41 +115,73 @@ void HowToSheet(Gui& g)
 void kwl_Object_obj_ingamemenu_Draw_64(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Gui g(c);
+    c.At(2);
     const double fd1 = N(c, V::fd_1), fd2 = N(c, V::fd_2);
+    c.At(3);
     // The page dims to 0.3 while the controller-lost notice shows.
     const double dim = 1 - 0.7 * Num(GetOf(Obj::obj_ctrlp, V::gp_lost_fd));
 
+    c.At(4);
     g.Lighting(false);
+    c.At(5);
     g.Font(Fnt::fnt_upg);
+    c.At(6);
     g.HAlign(hud::FaCenter);
+    c.At(7);
     const bool held = match::Exists(c, Obj::obj_endgamemenu) || match::Exists(c, Obj::obj_upgrade_screen) ||
                       match::Exists(c, Obj::obj_dream_screen);
+    c.At(8);
     g.Alpha((held ? 0.92 : 0.8) * fd1);
+    c.At(9);
     g.Colour(g.Rgb(15, 15, 15));
+    c.At(10);
     g.Rect(0, 0, g.w, g.h);
+    c.At(11);
     g.Blend(hud::BmAdd);
+    c.At(12);
     ingame::DrawStatic(g, 0.125 * fd2);
+    c.At(13);
     g.Blend(hud::BmNormal);
+    c.At(14);
     g.Colour(g.Rgb(255, 255, 255));
+    c.At(15);
     g.Alpha(fd1 * dim);
 
+    c.At(16);
     if (Is(c, V::go_in, 1)) MainPage(g, dim);
+    c.At(17);
     if (Is(c, V::go_in, 3)) OptionsPage(g);
 
+    c.At(18);
     const double dv = Num(GetOf(Obj::obj_ctrl, V::day_var));
+    c.At(19);
     g.Blend(hud::BmAdd);
+    c.At(20);
     const Val tint = g.Hsv(Num(GetOf(Obj::obj_ctrl, V::huey)) + 54 - 114 * dv, 245 - 100 * dv, 160 + 90 * dv);
+    c.At(21);
     g.Background(Bg::bg_vig, 0, -(g.w - g.h) * 0.5, g.w * 0.001953125, g.w * 0.001953125, tint, 0.6 * fd2);
+    c.At(22);
     const double closing = N(c, V::menu_transition_fd);
+    c.At(23);
     if (Gt(closing, 0)) ingame::DrawClosingCover(g, closing);
+    c.At(24);
     g.Blend(hud::BmNormal);
+    c.At(25);
     g.Alpha(1);
+    c.At(26);
     g.Colour(hud::White);
+    c.At(27);
     const double tv = 4 * g.s + (1 - fd1) * 4 * g.s;
+    c.At(28);
     g.Sprite(Spr::spr_tvoverlay, 0, g.w / 2, g.h / 2, tv, tv, hud::White, 1);
+    c.At(29);
     if (Is(c, V::howto_triggered, 1) && Gt(N(c, V::howto_fd2), 0)) HowToSheet(g);
+    c.At(30);
     g.Lighting(true);
+    c.At(31);
     g.Alpha(1);
+    c.At(32);
     g.Colour(hud::White);
 }

@@ -260,22 +260,31 @@ void Fade(Ctx& c, VariableId fd, double base, double rate)
 void kwl_Object_obj_ingamemenu_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Fade(c, V::fd_1, 0.02, 0.08);
+    c.At(2);
     Fade(c, V::fd_2, 0.00833333333333333, 0.1);
 
+    c.At(3);
     if (Is(c, V::go_in, 2)) {
         Set(c, V::howto_fd, 1);
         if (Is(c, V::howto_triggered, 0)) Set(c, V::howto_triggered, 1);
     } else {
         Set(c, V::howto_fd, 0);
     }
+    c.At(4);
     const double target = Gt(N(c, V::howto_fd), 0.5) ? 1 : 0;
+    c.At(5);
     Set(c, V::howto_fd2, Lerp(N(c, V::howto_fd2), target, 0.1));
+    c.At(6);
     Set(c, V::howto_fd3, Lerp(N(c, V::howto_fd3), target, 0.15));
 
+    c.At(7);
     const bool padLost = !EqN(GetOf(Obj::obj_ctrlp, V::gp_lost_on), -1);
+    c.At(8);
     if (padLost) Set(c, V::go_in, 1);
 
+    c.At(9);
     if (!Exists(c, Obj::obj_rejoinmenu) && !padLost) {
         if (Lt(N(c, V::input_delay), 1))
             Set(c, V::input_delay, N(c, V::input_delay) + 0.1);
@@ -283,6 +292,7 @@ void kwl_Object_obj_ingamemenu_Step_0(CInstance* self, CInstance* other)
             InputScan(c);
     }
 
+    c.At(10);
     for (int32_t i = 0; i < 4; ++i) {
         Set(c, V::i, i);
         const double lv = Axis(c, i, GpAxisLV);
@@ -291,9 +301,13 @@ void kwl_Object_obj_ingamemenu_Step_0(CInstance* self, CInstance* other)
         if (Lt(lh, 0.3) && Gt(lh, -0.3)) Set(c, V::gp_can_choose_2, i, Val(1));
         Set(c, V::gp_can_press, i, Val(1));
     }
+    c.At(11);
     Set(c, V::i, 4);
+    c.At(12);
     Set(c, V::keyed, 0);
+    c.At(13);
     Set(c, V::uxb_fd, Gt(N(c, V::uxb_fd), 0) ? N(c, V::uxb_fd) - 0.334 : 0.0);
+    c.At(14);
     if ((Is(c, V::restart_going, 1) || Is(c, V::mainmenu_going, 1)) && Lt(N(c, V::menu_transition_fd), 1))
         Set(c, V::menu_transition_fd, Lerp(N(c, V::menu_transition_fd), 1, 0.2) + 0.05);
 }

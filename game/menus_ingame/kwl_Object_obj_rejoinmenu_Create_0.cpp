@@ -7,13 +7,22 @@ using namespace kwl;
 void kwl_Object_obj_rejoinmenu_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     SetGlobal(V::game_pause, 1);
+    c.At(2);
     CallBuiltin(c, KWL_BUILTIN("physics_pause_enable"), {GetGlobal(V::game_pause)});
+    c.At(3);
     CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
+    c.At(4);
     for (VariableId v : {V::fd_1, V::fd_2, V::input_delay}) Set(c, v, 0);
+    c.At(5);
     for (int32_t i = 0; i < 4; ++i) Set(c, V::gp_can_choose, i, Val(1));
+    c.At(6);
     Set(c, V::go_in, 1);
+    c.At(7);
     Set(c, V::sel_which_1, 0);
+    c.At(8);
     Set(c, V::uxb_fd, 1);
+    c.At(9);
     for (VariableId v : {V::mainmenu_confirm, V::mainmenu_going, V::menu_transition_fd}) Set(c, v, 0);
 }

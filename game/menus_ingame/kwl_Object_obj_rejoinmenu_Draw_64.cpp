@@ -11,14 +11,23 @@ using hud::Num;
 void kwl_Object_obj_rejoinmenu_Draw_64(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Gui g(c);
+    c.At(2);
     const double sw = g.w, sh = g.h, s = g.s, fd1 = Num(Get(c, V::fd_1));
+    c.At(3);
     g.Lighting(false);
+    c.At(4);
     g.Font(Fnt::fnt_upg);
+    c.At(5);
     g.HAlign(hud::FaCenter);
+    c.At(6);
     g.Colour(g.Rgb(15, 15, 15));
+    c.At(7);
     g.Alpha(0.94 * fd1);
+    c.At(8);
     g.Rect(0, 0, sw, sh);
+    c.At(9);
     if (EqN(Get(c, V::go_in), 1)) {
         g.Colour(hud::White);
         g.Interpolation(false);
@@ -56,10 +65,16 @@ void kwl_Object_obj_rejoinmenu_Draw_64(CInstance* self, CInstance* other)
         else if (EqN(selected, 1))
             g.Text(sw / 2, y, Val(">                                      <"), (0.8 + 0.2 * uxb) * s);
     }
+    c.At(10);
     const double closing = Num(Get(c, V::menu_transition_fd));
+    c.At(11);
     if (Gt(closing, 0)) ingame::DrawClosingCover(g, closing);
+    c.At(12);
     g.Blend(hud::BmNormal);
+    c.At(13);
     g.Alpha(1);
+    c.At(14);
     g.Colour(hud::White);
+    c.At(15);
     g.Lighting(true);
 }

@@ -61,21 +61,30 @@ void Input(Ctx& c)
 void kwl_Object_obj_rejoinmenu_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double fd1 = N(c, V::fd_1);
+    c.At(2);
     Set(c, V::fd_1, Lt(fd1, 1) ? fd1 + 0.02 + 0.08 * fd1 : 1.0);
+    c.At(3);
     const double fd2 = N(c, V::fd_2);
+    c.At(4);
     Set(c, V::fd_2, Lt(fd2, 1) ? fd2 + 0.00833333333333333 + 0.1 * fd2 : 1.0);
+    c.At(5);
     if (Lt(N(c, V::input_delay), 1))
         Set(c, V::input_delay, N(c, V::input_delay) + 0.1);
     else if (Is(c, V::mainmenu_going, 0))
         Input(c);
+    c.At(6);
     for (int32_t i = 0; i < 4; ++i) {
         Set(c, V::i, i);
         const double lv = Axis(c, i, GpAxisLV);
         if (Gt(lv, -0.3) && Lt(lv, 0.3)) Set(c, V::gp_can_choose, i, Val(1));
     }
+    c.At(7);
     Set(c, V::i, 4);
+    c.At(8);
     Set(c, V::uxb_fd, Gt(N(c, V::uxb_fd), 0) ? N(c, V::uxb_fd) - 0.334 : 0.0);
+    c.At(9);
     if (Is(c, V::mainmenu_going, 1) && Lt(N(c, V::menu_transition_fd), 1))
         Set(c, V::menu_transition_fd, Lerp(N(c, V::menu_transition_fd), 1, 0.2) + 0.05);
 }

@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_virtjoy_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     for (With p(c, Obj::obj_player); p; p.Next()) {
         if (!match::EqN(Get(c, V::player_id), 1)) continue;
         Set(c, V::start_x, CallBuiltin(c, KWL_BUILTIN("device_mouse_raw_x"), {Get(c, V::whichdev)}));

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_virtjoy_Draw_64(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     for (With p(c, Obj::obj_player); p; p.Next()) {
         if (!match::EqN(Get(c, V::player_id), 1)) continue;
         hud::Gui g(c);

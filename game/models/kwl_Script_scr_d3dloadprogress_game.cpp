@@ -10,15 +10,22 @@ RValue& kwl_Script_scr_d3dloadprogress_game(CInstance* self, CInstance* other, R
 {
     Ctx c(self, other, __func__);
     ReturnZero(result);
+    c.At(1);
     const Val progress = Get(c, V::progress);
+    c.At(2);
     if (Lt(progress.real(), Get(c, V::numb_of_models).real())) {
         Set(c, V::progress, progress + Val(1));
         return result;
     }
+    c.At(3);
     const Val text = Val("GAME loading DONE! ") + String(GetB(c, KWL_BVAR("current_time")));
+    c.At(4);
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {text});
+    c.At(5);
     CallBuiltin(c, KWL_BUILTIN("audio_play_sound"), {Snd::snd_staticwoosh, 0, false});
+    c.At(6);
     CallBuiltin(c, KWL_BUILTIN("audio_play_sound"), {Snd::snd_mmwoosh, 0, false});
+    c.At(7);
     CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
     return result;
 }

@@ -243,21 +243,30 @@ RValue& kwl_Script_scr_game_loadmdls_step(CInstance* self, CInstance* other, RVa
 {
     Ctx c(self, other, __func__);
     ReturnZero(result);
+    c.At(1);
     if (!Eq(Get(c, V::done_loading), Val(0))) return result;
 
+    c.At(2);
     const Val step = Get(c, V::prog_step);
+    c.At(3);
     if (Eq(step, Val(0))) {
         Print(c, Val("AAAY STARTING PROGRESS GAME! ") + String(GetB(c, KWL_BVAR("current_time"))));
         AddOne(c, V::prog_step);
         return result;
     }
+    c.At(4);
     static const Table phases[] = {TableOf(world), TableOf(extraWorld), TableOf(misc),
                                    TableOf(weapons), TableOf(enemies), TableOf(playerParts)};
+    c.At(5);
     // The bases of phases 1 to 6, worked out afresh from the two offsets.
     const Val offset = Get(c, V::prog_world_offset);
+    c.At(6);
     const Val offset2 = Get(c, V::prog_world_offset_2);
+    c.At(7);
     const double tails[] = {12, 74, 37};
+    c.At(8);
     Val base = Val(0);
+    c.At(9);
     for (int32_t p = 1; p <= 6; ++p) {
         if (p == 2) base = offset;
         if (p == 3) base = offset + offset2;
@@ -267,6 +276,7 @@ RValue& kwl_Script_scr_game_loadmdls_step(CInstance* self, CInstance* other, RVa
             return result;
         }
     }
+    c.At(10);
     if (Eq(step, Val(7))) {
         Print(c, Val("DONE FOR NOW!"));
         Set(c, V::done_loading, 1);

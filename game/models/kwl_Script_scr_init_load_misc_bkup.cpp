@@ -29,8 +29,11 @@ RValue& kwl_Script_scr_init_load_misc_bkup(CInstance* self, CInstance* other, RV
 {
     Ctx c(self, other, "kwl_Script_scr_init_load_misc_bkup");
     ReturnZero(result);
+    c.At(1);
     FetchTexturesMessage(c, "loading misc models ");
+    c.At(2);
     Table_Run(c, TableOf(rows));
+    c.At(3);
     FetchTexturesMessage(c, "LOADED misc models ");
     return result;
 }

@@ -7,6 +7,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_init_load_weapons(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     static const TextureFetch rows[] = {
         {V::tex_fist_whi, 27},           {V::tex_camera, 128},           {V::tex_marshmallow_gun, 121},
         {V::tex_sword, 172},             {V::sword_trail_tex, 108},      {V::bow_tex, 125},
@@ -28,9 +29,13 @@ RValue& kwl_Script_scr_init_load_weapons(CInstance* self, CInstance* other, RVal
         {V::tex_magnifyingglass, 270},   {V::tex_footballpads, 271},     {V::tex_trumpet, 266},
         {V::tex_kite, 291},              {V::tex_ind_arrow, 48},         {V::tex_ind_arrow2, 12},
     };
+    c.At(2);
     FetchTexturesMessage(c, "loading weapon models ");
+    c.At(3);
     FetchTextures(c, rows);
+    c.At(4);
     FetchTexturesMessage(c, "LOADED weapon models ");
+    c.At(5);
     ReturnZero(result);
     return result;
 }

@@ -103,8 +103,11 @@ RValue& kwl_Script_scr_init_load_weapons_bkup(CInstance* self, CInstance* other,
 {
     Ctx c(self, other, "kwl_Script_scr_init_load_weapons_bkup");
     ReturnZero(result);
+    c.At(1);
     FetchTexturesMessage(c, "loading weapon models ");
+    c.At(2);
     Table_Run(c, TableOf(rows));
+    c.At(3);
     FetchTexturesMessage(c, "LOADED weapon models ");
     return result;
 }

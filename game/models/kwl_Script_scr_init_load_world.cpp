@@ -35,14 +35,23 @@ Val Room(Ctx& c) { return GetB(c, KWL_BVAR("room")); }
 RValue& kwl_Script_scr_init_load_world(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     FetchTexturesMessage(c, "loading world models ");
+    c.At(2);
     if (Eq(Room(c), Val(1))) FetchTextures(c, room0Only);
+    c.At(3);
     if (Eq(Room(c), Val(3))) FetchTextures(c, recessOnly);
+    c.At(4);
     if (Eq(Room(c), Val(2))) FetchTextures(c, forestOnly);
+    c.At(5);
     if (Eq(Room(c), Val(1)) || Eq(Room(c), Val(2))) FetchTextures(c, room0AndForest);
+    c.At(6);
     if (Eq(Room(c), Val(1)) || Eq(Room(c), Val(3))) FetchTextures(c, room0AndRecess);
+    c.At(7);
     if (!Eq(Room(c), Val(4))) FetchTextures(c, notVoid);
+    c.At(8);
     FetchTexturesMessage(c, "LOADED world models ");
+    c.At(9);
     ReturnZero(result);
     return result;
 }

@@ -97,13 +97,21 @@ RValue& kwl_Script_scr_init_load_world_bkup(CInstance* self, CInstance* other, R
 {
     Ctx c(self, other, "kwl_Script_scr_init_load_world_bkup");
     ReturnZero(result);
+    c.At(1);
     FetchTexturesMessage(c, "loading world models ");
+    c.At(2);
     if (RoomIs(c, 1)) Table_Run(c, TableOf(room0Only));
+    c.At(3);
     if (RoomIs(c, 3)) Table_Run(c, TableOf(recessOnly));
+    c.At(4);
     if (RoomIs(c, 2)) Table_Run(c, TableOf(forestOnly));
+    c.At(5);
     if (RoomIs(c, 1) || RoomIs(c, 2)) Table_Run(c, TableOf(room0AndForest));
+    c.At(6);
     if (RoomIs(c, 1) || RoomIs(c, 3)) Table_Run(c, TableOf(room0AndRecess));
+    c.At(7);
     if (!RoomIs(c, 4)) Table_Run(c, TableOf(notVoid));
+    c.At(8);
     FetchTexturesMessage(c, "LOADED world models ");
     return result;
 }

@@ -63,8 +63,11 @@ RValue& kwl_Script_scr_load_enemies_bkup(CInstance* self, CInstance* other, RVal
 {
     Ctx c(self, other, "kwl_Script_scr_load_enemies_bkup");
     ReturnZero(result);
+    c.At(1);
     FetchTexturesMessage(c, "loading enemy models ");
+    c.At(2);
     Table_Run(c, TableOf(rows));
+    c.At(3);
     FetchTexturesMessage(c, "LOADED enemy models ");
     return result;
 }

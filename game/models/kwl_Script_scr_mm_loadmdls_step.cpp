@@ -67,7 +67,9 @@ RValue& kwl_Script_scr_mm_loadmdls_step(CInstance* self, CInstance* other, RValu
 {
     Ctx c(self, other, "kwl_Script_scr_mm_loadmdls_step");
     ReturnZero(result);
+    c.At(1);
     if (!EqNumber(Get(c, V::done_loading), 0)) return result;
+    c.At(2);
     if (EqNumber(Get(c, V::progress), 0)) {
         CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {"AAAY STARTING PROGRESS"});
         // In place: a bool stays a bool, an int32 or int64 keeps its width.
@@ -77,6 +79,7 @@ RValue& kwl_Script_scr_mm_loadmdls_step(CInstance* self, CInstance* other, RValu
         Set(c, V::progress, progress);
         return result;
     }
+    c.At(3);
     // Each test reads progress afresh; a value between steps or past 40 runs nothing.
     Table_RunBatch(c, TableOf(steps), [&](int32_t k) { return EqNumber(Get(c, V::progress), k); });
     return result;

@@ -25,10 +25,12 @@ const Character characters[] = {
 RValue& kwl_Script_scr_mm_plyrmdls_assign(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     for (int32_t i = 0; i < 10; ++i) {
         Set(c, V::mdl, i, Get(c, characters[i].head));
         Set(c, V::mdl_body, i, Get(c, characters[i].torso));
     }
+    c.At(2);
     ReturnZero(result);
     return result;
 }

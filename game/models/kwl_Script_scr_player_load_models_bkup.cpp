@@ -51,12 +51,19 @@ RValue& kwl_Script_scr_player_load_models_bkup(CInstance* self, CInstance* other
 {
     Ctx c(self, other, "kwl_Script_scr_player_load_models_bkup");
     ReturnZero(result);
+    c.At(1);
     FetchTexturesMessage(c, "loading player models ");
+    c.At(2);
     Set(c, V::head_mdl, 0);
+    c.At(3);
     Set(c, V::torso_mdl, 0);
+    c.At(4);
     Set(c, V::foot_r_mdl, 0);
+    c.At(5);
     Set(c, V::foot_l_mdl, 0);
+    c.At(6);
     Table_Run(c, TableOf(rows));
+    c.At(7);
     FetchTexturesMessage(c, "LOADED player models ");
     return result;
 }

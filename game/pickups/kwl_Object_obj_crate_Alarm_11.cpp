@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_crate_Alarm_11(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(GetGlobal(V::game_pause), 0) && Gt(GetReal(c, V::onfire), 0)) {
         const double x = X(c);
         const double y = Y(c);

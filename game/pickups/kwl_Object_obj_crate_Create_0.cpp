@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_crate_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::onfire, 0);
     Set(c, V::born, 0);
     Set(c, V::balloon_fd, 12);

@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_crate_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double x = X(c);
     const double y = Y(c);
     for (int32_t i = 0; i < 7; ++i) {

@@ -21,6 +21,7 @@ void TurnAbout(Ctx& c, double x, double y, double angle)
 void kwl_Object_obj_crate_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
     const double x = X(c);

@@ -83,6 +83,7 @@ static void Landed(Ctx& c)
 void kwl_Object_obj_crate_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     c.At(1);
     if (Is(Get(c, V::born), 0))

@@ -29,6 +29,7 @@ void SetProps(Ctx& c, int32_t object, double id, double out)
 void kwl_Object_obj_fdzone_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     TestSlot(c, V::player1isme, V::fd1);
     c.At(3);
     const double players = GetOf(Obj::obj_ctrl, V::numbofrealplayers).real();

@@ -18,6 +18,7 @@ const struct {
 void kwl_Object_obj_pickup_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::height, 6);
     Set(c, V::wep_height, 30);
     Set(c, V::on_toggle, 0);

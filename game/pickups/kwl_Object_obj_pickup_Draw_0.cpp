@@ -24,6 +24,7 @@ void Turn(Ctx& c, double x, double y, double angle)
 void kwl_Object_obj_pickup_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double x = X(c);
     const double y = Y(c);
     const double rotation = GetB(c, KWL_BVAR("phy_rotation")).real();

@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_pickup_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     SetB(c, KWL_BVAR("x"), GetB(c, KWL_BVAR("phy_position_x")));
     SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("phy_position_y")));

@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_portal_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     if (!Lt(InstanceNumber(c, Obj::obj_enemy), GetOf(Obj::obj_ctrl, V::max_enemies).real())) return;
 

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_portal_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::spawning, 0);
     Set(c, V::my_time, 0);
     const Val charge = Irandom(c, 20);

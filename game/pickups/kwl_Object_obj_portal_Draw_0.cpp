@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_portal_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});

@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_waypoint_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     SetOn(Get(c, V::target).i32(), V::waypoint_id, -1);
 }

@@ -29,6 +29,7 @@ bool TowardGoal(Ctx& c, double botX, double botY, double gx, double gy, bool wal
 void kwl_Object_obj_waypoint_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::timer, GetReal(c, V::timer) + 1);
     const int32_t bot = Get(c, V::target).i32();
     c.At(1);

@@ -8,5 +8,6 @@ using namespace player;
 void kwl_Object_obj_player_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Vibrate(c, Get(c, V::controller_id), 0);
 }

@@ -8,6 +8,7 @@ using namespace player;
 void kwl_Object_obj_player_Alarm_4(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(GetGlobal(V::game_pause), 0)) CallScript(c, Scr::scr_ai_revive, {});
     c.At(1);
     SetAlarm(c, 4, 20);

@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_player_Alarm_5(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::anticlip5, 0);
 }

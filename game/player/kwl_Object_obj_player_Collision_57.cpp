@@ -7,5 +7,6 @@ using namespace player;
 void kwl_Object_obj_player_Collision_57(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     collide::Scenery(c, true);
 }

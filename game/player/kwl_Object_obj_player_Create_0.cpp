@@ -23,6 +23,7 @@ Val BackgroundTexture(Ctx& c, int32_t background)
 void kwl_Object_obj_player_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val difficulty = GetGlobal(V::difficulty_level);
     const Val ownId = GetB(c, KWL_BVAR("id"));
 

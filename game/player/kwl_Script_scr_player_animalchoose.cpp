@@ -8,6 +8,7 @@ using namespace player;
 RValue& kwl_Script_scr_player_animalchoose(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Lt(Num(Get(c, V::animal_choose)), Num(GetOf(Obj::obj_ctrl, V::animal_choose_number))))
         Set(c, V::animal_choose_goto, Get(c, V::animal_choose) + Val(1));
     else

@@ -11,6 +11,7 @@ using namespace player;
 RValue& kwl_Script_scr_player_animalfind(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallScript(c, Scr::scr_player_animalchoose, {});
     c.At(1);
     const double count = std::trunc(Num(GetOf(Obj::obj_ctrl, V::animal_choose_number)));

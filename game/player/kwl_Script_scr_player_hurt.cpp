@@ -26,6 +26,7 @@ double AmmoGain(int32_t weapon, double ammoMax)
 RValue& kwl_Script_scr_player_hurt(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val damage = Argument(argc, args, 0);
     if (!Is(Get(c, V::hurt), 0) || !Is(Get(c, V::dead), 0)) return ReturnZero(result);
     c.At(1);

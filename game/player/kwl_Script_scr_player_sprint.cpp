@@ -102,6 +102,7 @@ void Blink(Ctx& c)
 RValue& kwl_Script_scr_player_sprint(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Above(Get(c, V::sprint_timer), 0)) {
         const double d1 = DreamValue(DoubleDash);
         c.At(2);

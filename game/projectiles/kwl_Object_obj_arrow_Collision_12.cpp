@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_arrow_Collision_12(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(Get(c, V::stuck), 0) || !Is(GetOther(c, V::dead), 0)) return;
     Set(c, V::stuck, 1);
     Set(c, V::stuck_id, GetOtherB(c, KWL_BVAR("id")));

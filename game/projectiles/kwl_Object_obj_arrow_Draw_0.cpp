@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_arrow_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Lt(Alpha(c), 1) && Eq(std::fmod(Get(c, V::timey).real(), 2.0), 0)) return;
     const double x = X(c);
     const double y = Y(c);

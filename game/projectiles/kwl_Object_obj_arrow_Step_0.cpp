@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_arrow_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     Set(c, V::timey, Get(c, V::timey) + Val(1));
     Set(c, V::fd, Get(c, V::fd) - Val(0.0125));

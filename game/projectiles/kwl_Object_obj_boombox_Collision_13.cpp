@@ -6,6 +6,8 @@ using namespace kwl;
 void kwl_Object_obj_boombox_Collision_13(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::timer, Get(c, V::timer) - Val(5));
+    c.At(2);
     if (!Gt(Get(c, V::timer).real(), 0)) InstanceDestroy(c);
 }

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_boombox_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::timer, 360);
     Set(c, V::z, 32);
     Set(c, V::z_floor, 0);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_boombox_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallBuiltin(c, KWL_BUILTIN("audio_emitter_free"), {Get(c, V::sfx)});
     c.At(2);
     const Val gain = Val(0.35) * GetGlobal(V::option_musictog);

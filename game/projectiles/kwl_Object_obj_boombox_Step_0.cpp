@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_boombox_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     CallBuiltin(c, KWL_BUILTIN("audio_emitter_gain"), {GetOf(Obj::obj_ctrl, V::sfx_music), 0});
     c.At(2);

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_boomerang_Collision_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Gt(Get(c, V::timey).real(), 60)) return;
     if (!Eq(Get(c, V::tgt_plyr), GetOtherB(c, KWL_BVAR("id")))) {
         Set(c, V::hit, 1);

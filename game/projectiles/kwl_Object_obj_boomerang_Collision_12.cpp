@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_boomerang_Collision_12(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(Get(c, V::hit), 0) || !Gt(Get(c, V::timey).real(), 5) ||
         !Gt(GetB(c, KWL_BVAR("phy_speed")).real(), 3) || !Is(Get(c, V::wait4dmg), 0))
         return;

@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_bowlingball_Collision_21(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Bowlingball_Strike(c, true);
 }

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_bowlingball_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::my_timer, 110);
     Set(c, V::pid, -1);
     Set(c, V::onplayer, 0);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_bowlingball_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double timer = Get(c, V::my_timer).real();
     if (Lt(timer, 20) && Eq(std::fmod(timer, 2.0), 0)) return;
     const double x = X(c);

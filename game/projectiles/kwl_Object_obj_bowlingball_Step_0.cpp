@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_bowlingball_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     Set(c, V::my_timer, Get(c, V::my_timer) - Val(1));
     if (Lt(Get(c, V::my_timer).real(), 0)) InstanceDestroy(c);

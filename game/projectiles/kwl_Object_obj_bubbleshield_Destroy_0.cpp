@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_bubbleshield_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double x = X(c);
     const double y = Y(c);
     for (int k = 0; k < 13; ++k) {

@@ -16,6 +16,7 @@ static int32_t Shield_Reach(Ctx& c, int32_t object, double radius)
 void kwl_Object_obj_bubbleshield_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     Set(c, V::timer, Get(c, V::timer) - Val(1));
     if (!Gt(Get(c, V::timer).real(), 1)) InstanceDestroy(c);

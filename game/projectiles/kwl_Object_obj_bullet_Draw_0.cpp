@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_bullet_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double x = X(c);
     const double y = Y(c);
     const double z = Get(c, V::z).real();

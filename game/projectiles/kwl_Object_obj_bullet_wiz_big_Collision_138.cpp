@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_bullet_wiz_big_Collision_138(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Bolt_Break(c);
 }

@@ -6,7 +6,10 @@ using namespace kwl;
 void kwl_Object_obj_bullet_wiz_big_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Bolt_Create(c, 7, 31);
+    c.At(2);
     Set(c, V::rot, 0);
+    c.At(3);
     Set(c, V::target, 0);
 }

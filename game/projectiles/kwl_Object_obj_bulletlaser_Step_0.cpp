@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_bulletlaser_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, 70, 0});
     SetAlpha(c, Alpha(c) - 0.05);

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_chopperbullet_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     Set(c, V::z, Get(c, V::z) + Get(c, V::drop));
     Set(c, V::timey, Get(c, V::timey) + Val(1));

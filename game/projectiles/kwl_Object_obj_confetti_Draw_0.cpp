@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_confetti_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val age = Get(c, V::timey);
     if (Lt(Alpha(c), 0.6) && Eq(std::fmod(age.real(), 2.0), 0)) return;
     const double x = X(c);

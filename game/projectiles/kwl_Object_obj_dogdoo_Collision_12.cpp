@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_dogdoo_Collision_12(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Gt(Get(c, V::timey).real(), 5)) return;
     if (Is(GetOf(Obj::obj_ctrl, V::anticlip2), 0)) {
         Lobbed_BlastSound(c, V::sfx1, 0.9, 0.2);

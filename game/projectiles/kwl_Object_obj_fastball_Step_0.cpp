@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_fastball_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     Set(c, V::my_timey, Get(c, V::my_timey) + Val(1));
     if (Gt(Get(c, V::z).real(), 0)) {

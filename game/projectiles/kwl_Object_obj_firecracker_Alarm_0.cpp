@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_firecracker_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double t = Get(c, V::timey).real();
     if (!Projectile_Paused() && (Is(Get(c, V::hit), 1) || Is(Get(c, V::z), 0)) &&
         Lt(t, Get(c, V::timey_max).real())) {

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_firecracker_Collision_12(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(Get(c, V::hit), 0)) return;
     Set(c, V::hit, 1);
     const Val flash = InstanceCreate(c, X(c), Y(c), Obj::obj_explosion);

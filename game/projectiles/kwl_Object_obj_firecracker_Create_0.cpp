@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_firecracker_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     SetAlpha(c, 1);
     Set(c, V::timey, 0);
     Set(c, V::z, 34);

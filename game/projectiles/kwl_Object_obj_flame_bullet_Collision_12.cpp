@@ -6,7 +6,9 @@ using namespace kwl;
 void kwl_Object_obj_flame_bullet_Collision_12(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(Get(c, V::hit), 0)) Enemy_HurtSound(c);
+    c.At(2);
     for (With w(c, Lobbed_OtherId(c)); w; w.Next()) {
         Set(c, V::onfire, 1);
         Set(c, V::hp, Get(c, V::hp) - Val(0.125));

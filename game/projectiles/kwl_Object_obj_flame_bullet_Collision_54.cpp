@@ -6,7 +6,10 @@ using namespace kwl;
 void kwl_Object_obj_flame_bullet_Collision_54(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::hit, 1);
+    c.At(2);
     if (Gt(Alpha(c), 1)) SetAlpha(c, 1);
+    c.At(3);
     Lobbed_ScaleVelocity(c, -0.5);
 }

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_flame_bullet_Collision_57(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     for (With w(c, Lobbed_OtherId(c)); w; w.Next()) {
         Set(c, V::hp, Get(c, V::hp) - Val(0.1));
         Set(c, V::onfire, 1);

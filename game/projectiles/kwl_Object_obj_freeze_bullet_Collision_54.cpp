@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_freeze_bullet_Collision_54(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Projectile_WallHit(c, 0.5);
 }

@@ -6,7 +6,10 @@ using namespace kwl;
 void kwl_Object_obj_freeze_bullet_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     SetAlpha(c, 1.5);
+    c.At(2);
     Set(c, V::hit, 0);
+    c.At(3);
     Set(c, V::freeze, 1);
 }

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_frisbee_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::fd, 3);
     Set(c, V::z, 31);
     Set(c, V::drop, 0);

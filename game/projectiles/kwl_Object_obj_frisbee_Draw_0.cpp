@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_frisbee_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Lob_Hidden(c, V::my_timey)) return;
     const double z = Get(c, V::z).real();
     if (Gt(z, 0)) Lob_Shadow(c, 14);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_gooball_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     const bool landed = Lt(Get(c, V::z).real(), 0);
     if (landed) {

@@ -6,9 +6,14 @@ using namespace kwl;
 void kwl_Object_obj_grenade_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::fuse, 60);
+    c.At(2);
     Set(c, V::z, 32);
+    c.At(3);
     Set(c, V::drop, 0.75);
+    c.At(4);
     Set(c, V::dir, 0);
+    c.At(5);
     Set(c, V::spd, 0);
 }

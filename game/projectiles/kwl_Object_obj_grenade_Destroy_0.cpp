@@ -20,6 +20,7 @@ static bool Grenade_Blast(Ctx& c)
 void kwl_Object_obj_grenade_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     for (With w(c, Obj::obj_enemy); w; w.Next()) {
         if (!Grenade_Blast(c)) continue;
         Set(c, V::hitflash, 1);

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_grenade_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Lob_Shadow(c, 8);
     c.At(2);
     const double x = X(c);

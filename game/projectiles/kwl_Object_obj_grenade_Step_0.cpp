@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_grenade_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     if (Lt(Get(c, V::z).real(), 0)) {
         Set(c, V::z, 0);

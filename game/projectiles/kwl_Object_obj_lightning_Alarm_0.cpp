@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_lightning_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Projectile_Paused()) {
         Lightning_LinkTargets(c);
         c.At(2);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_lightning_Collision_12(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double r = Random(c, 1).real();
     c.At(2);
     if (Is(Get(c, V::hit), 0) && Is(GetOf(Obj::obj_ctrl, V::anticlip2), 0)) {

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_lightning_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     SetAlpha(c, 6);
     Set(c, V::z, 31);
     Set(c, V::hit, 0);

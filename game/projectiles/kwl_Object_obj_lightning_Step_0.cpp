@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_lightning_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     Set(c, V::sz, CallBuiltin(c, KWL_BUILTIN("choose"), {1, 2}));
     Projectile_Fade(c, 0.08);

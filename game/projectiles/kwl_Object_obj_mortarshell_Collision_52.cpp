@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_mortarshell_Collision_52(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Gt(Get(c, V::z).real(), 100)) InstanceDestroy(c);
 }

@@ -6,6 +6,8 @@ using namespace kwl;
 void kwl_Object_obj_paperairplane_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     PaperAirplane_ChooseTarget(c);
+    c.At(2);
     SetAlarm(c, 0, 20);
 }

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_paperairplane_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const bool pitcher = Is(GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(35, 2)), 1);
     Set(c, V::dmg_amt, pitcher ? 9 : 6.5);
     SetAlpha(c, 10);

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_paperairplane_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     Set(c, V::timey, Get(c, V::timey) + Val(1));
     if (Lt(Get(c, V::spdboost).real(), 50)) Set(c, V::spdboost, Get(c, V::spdboost) + Val(1));

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_pie_Collision_12(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetOther(c, V::dead), 0) || Lt(Get(c, V::z).real(), 0) || !Is(Get(c, V::hit), 0) ||
         !Is(Get(c, V::stuck), 0))
         return;

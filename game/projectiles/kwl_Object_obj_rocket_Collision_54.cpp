@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_rocket_Collision_54(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val kx = Random(c, 2);
     const Val ky = Random(c, 2);
     ApplyImpulse(c, X(c), Y(c), (kx.real() - 1) * 100, (ky.real() - 1) * 100);

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_rocket_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     Lobbed_Add(c, V::timey, 1);
     Lobbed_LocalImpulse(c, 15, 0);

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_slingrock_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     if (Gt(Get(c, V::z).real(), 0)) {
         Set(c, V::drop, Get(c, V::drop) - Val(0.05));

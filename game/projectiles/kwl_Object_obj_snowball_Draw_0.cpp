@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_snowball_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double z = Get(c, V::z).real();
     if (Gt(z, 0)) Lob_Shadow(c, 9);
     c.At(2);

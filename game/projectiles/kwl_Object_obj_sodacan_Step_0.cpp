@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_sodacan_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     Lobbed_Add(c, V::timey, 1);
     const double life = 60 * Get(c, V::charge).real();

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_superarrow_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     Set(c, V::my_tex_glow, Lob_GlowTexture(c));
     Set(c, V::fd, Get(c, V::fd) - Val(0.04));

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_water_bullet_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Lt(Alpha(c), 1) && Eq(std::fmod(Get(c, V::timey).real(), 2.0), 0)) return;
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Val(0.3) + Val(0.15) * Val(Alpha(c))});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});

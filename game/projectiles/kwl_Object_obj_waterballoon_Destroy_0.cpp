@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_waterballoon_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double vx = GetB(c, KWL_BVAR("phy_speed_x")).real();
     const double vy = GetB(c, KWL_BVAR("phy_speed_y")).real();
     Set(c, V::pop_dir, -PointDirection(c, 0, 0, vx, vy));

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_waterballoon_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Projectile_Paused()) return;
     if (Gt(Lobbed_Z(c), 0)) {
         Set(c, V::drop, Get(c, V::drop) - Val(0.1));

@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_campfire_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(GetGlobal(V::game_pause), 0)) {
         if (Is(Get(c, V::whichflame), 1)) {
             const int32_t shot = Campfire_CreateBy(c, Obj::obj_flame_bullet);

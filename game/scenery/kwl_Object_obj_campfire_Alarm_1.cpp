@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_campfire_Alarm_1(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(GetGlobal(V::game_pause), 0)) {
         const int32_t smoke = Campfire_CreateBy(c, Obj::obj_smoke_expl);
         for (With w(c, smoke); w; w.Next()) {

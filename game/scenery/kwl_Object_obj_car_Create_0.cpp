@@ -4,5 +4,6 @@
 void kwl_Object_obj_car_Create_0(CInstance* self, CInstance* other)
 {
     kwl::Ctx c(self, other, __func__);
+    c.At(1);
     kwl::Prop_Create(c, Obj::obj_car);
 }

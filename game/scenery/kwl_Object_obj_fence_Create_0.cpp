@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_fence_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::onfire, 0);
     Set(c, V::hp, 10);
     Set(c, V::tex, Texture(c, Bg::bg_fence_tex));

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_flagpole_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     static constexpr PropSwitch kCullOff[] = {PropSwitch::CullOff};
     PropDraw pole;
     pole.model = GetOf(Obj::obj_ctrlp, V::mdl_flagpole);

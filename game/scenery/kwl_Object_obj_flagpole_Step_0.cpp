@@ -30,6 +30,7 @@ void Wave(Ctx& c, VariableId value, VariableId direction, double rate)
 void kwl_Object_obj_flagpole_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     Wave(c, V::sz, V::pulse, 0.1);
     c.At(2);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_house1_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(Get(c, V::is_logcabin), 1)) return;
     c.At(2);
     if (Is(GetGlobal(V::game_pause), 0)) {

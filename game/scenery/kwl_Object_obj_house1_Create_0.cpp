@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_house1_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(GetB(c, KWL_BVAR("room")), Rm::rm_forest))
         Set(c, V::my_mdl, GetOf(Obj::obj_ctrlp, V::mdl_logcabin));
     else

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_lantern_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double x = X(c);
     const double y = Y(c);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_rock_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(GetGlobal(V::game_pause), 0)) InstanceCreate(c, X(c), Y(c), Obj::obj_waterripple);
     c.At(2);
     const Val wait = Random(c, 40);

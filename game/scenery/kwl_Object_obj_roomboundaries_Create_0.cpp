@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_roomboundaries_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     static Builtin& create = KWL_BUILTIN("physics_fixture_create");
     const Val top = CallBuiltin(c, create, {});
     const Val right = CallBuiltin(c, create, {});

@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_statue_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double x = X(c);
     const double y = Y(c);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});

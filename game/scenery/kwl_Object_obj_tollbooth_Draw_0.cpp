@@ -9,6 +9,7 @@ using namespace kwl;
 void kwl_Object_obj_tollbooth_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});

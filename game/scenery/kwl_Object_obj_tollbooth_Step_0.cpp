@@ -5,5 +5,6 @@
 void kwl_Object_obj_tollbooth_Step_0(CInstance* self, CInstance* other)
 {
     kwl::Ctx c(self, other, __func__);
+    c.At(1);
     kwl::Prop_Fade(c);
 }

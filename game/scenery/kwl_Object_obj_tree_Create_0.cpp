@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_tree_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val size = Random(c, 1);
     SetB(c, KWL_BVAR("image_xscale"), size + Val(2));
     SetB(c, KWL_BVAR("image_yscale"), GetB(c, KWL_BVAR("image_xscale")));

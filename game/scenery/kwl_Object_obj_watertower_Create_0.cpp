@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_watertower_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::mdl, GetOf(Obj::obj_ctrlp, V::mdl_watertower));
     Set(c, V::tex, GetOf(Obj::obj_ctrlp, V::tex_watertower));
     c.At(3);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_worldbreakable_Collision_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetOther(c, V::dead), 0)) return;
     // DOUBLE DASH halves the dash, and the first third with it.
     const double doubleDash = GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(1, 2)).real();

@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_worldbreakable_Collision_1(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Breakable_Swing(c, 2, V::sworddmgtimer, V::ammo_3);
 }

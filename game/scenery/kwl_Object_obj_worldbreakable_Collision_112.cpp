@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_worldbreakable_Collision_112(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Breakable_Hit(c, GetOther(c, V::dmg_amt) * Val(0.5));
 }

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_worldbreakable_Collision_140(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const int32_t fastball = GetOtherB(c, KWL_BVAR("id")).i32();
     for (With w(c, fastball); w; w.Next()) {
         if (Is(Get(c, V::hit), 0) && !Lt(GetReal(c, V::z), 0)) {

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_worldbreakable_Collision_142(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::hp, Get(c, V::hp) - Val(5));
     Breakable_Shards(c, 2);
     c.At(3);

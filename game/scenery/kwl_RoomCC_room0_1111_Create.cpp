@@ -4,5 +4,6 @@
 void kwl_RoomCC_room0_1111_Create(CInstance* self, CInstance* other)
 {
     kwl::Ctx c(self, other, __func__);
+    c.At(1);
     kwl::CreationCode_Run(c, 1111);
 }

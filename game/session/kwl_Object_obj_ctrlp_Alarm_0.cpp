@@ -8,7 +8,9 @@ using namespace kwl;
 void kwl_Object_obj_ctrlp_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val count = CallBuiltin(c, KWL_BUILTIN("gamepad_get_device_count"), {});
+    c.At(2);
     if (!Eq(count, GetGlobal(V::gp_num))) {
         SetGlobal(V::gp_num, CallBuiltin(c, KWL_BUILTIN("gamepad_get_device_count"), {}));
         for (int32_t i = 0; Lt(double(i), GetGlobal(V::gp_num).real()); ++i) {
@@ -26,5 +28,6 @@ void kwl_Object_obj_ctrlp_Alarm_0(CInstance* self, CInstance* other)
             }
         }
     }
+    c.At(3);
     SetAlarm(c, 0, 300);
 }

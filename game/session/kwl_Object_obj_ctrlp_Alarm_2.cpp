@@ -18,7 +18,9 @@ void SetScale()
 void kwl_Object_obj_ctrlp_Alarm_2(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Builtin& print = KWL_BUILTIN("show_debug_message");
+    c.At(2);
     if (IsTrue(CallBuiltin(c, KWL_BUILTIN("window_get_fullscreen"), {}))) {
         Builtin& width = KWL_BUILTIN("display_get_width");
         Builtin& height = KWL_BUILTIN("display_get_height");
@@ -48,5 +50,6 @@ void kwl_Object_obj_ctrlp_Alarm_2(CInstance* self, CInstance* other)
             SetScale();
         }
     }
+    c.At(3);
     SetAlarm(c, 2, 30);
 }

@@ -19,18 +19,30 @@ void Text(Ctx& c, double x, const Val& y, const Val& text, const Val& scale)
 void kwl_Object_obj_ctrlp_Draw_64(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Eq(GetGlobal(V::capturemode), Val(0)) || !Eq(GetGlobal(V::show_ighud), Val(1))) return;
+    c.At(2);
     Builtin& font = KWL_BUILTIN("draw_set_font");
+    c.At(3);
     Builtin& halign = KWL_BUILTIN("draw_set_halign");
+    c.At(4);
     Builtin& alpha = KWL_BUILTIN("draw_set_alpha");
+    c.At(5);
     Builtin& colour = KWL_BUILTIN("draw_set_colour");
+    c.At(6);
     Builtin& lighting = KWL_BUILTIN("d3d_set_lighting");
+    c.At(7);
     const bool readouts = Eq(Get(c, V::show_debug_hud), Val(1));
+    c.At(8);
     if (readouts) CallBuiltin(c, KWL_BUILTIN("show_debug_overlay"), {true});
+    c.At(9);
     CallBuiltin(c, lighting, {false});
 
+    c.At(10);
     const Val sh = GetGlobal(V::sh);
+    c.At(11);
     const Val half = Val(0.5) * GetGlobal(V::scaley);
+    c.At(12);
     if (Eq(GetOf(Obj::obj_ctrlp, V::cheats_enable), Val(1))) {
         CallBuiltin(c, font, {Fnt::fnt_dialouge});
         CallBuiltin(c, halign, {AlignLeft});
@@ -43,6 +55,7 @@ void kwl_Object_obj_ctrlp_Draw_64(CInstance* self, CInstance* other)
         CallBuiltin(c, colour, {White});
         CallBuiltin(c, halign, {AlignCentre});
     }
+    c.At(13);
     if (readouts) {
         if (Eq(GetGlobal(V::is_xbone), Val(1))) {
             CallBuiltin(c, font, {Fnt::fnt_unicode});
@@ -73,6 +86,8 @@ void kwl_Object_obj_ctrlp_Draw_64(CInstance* self, CInstance* other)
         CallBuiltin(c, colour, {White});
         CallBuiltin(c, halign, {AlignCentre});
     }
+    c.At(14);
     CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {false});
+    c.At(15);
     CallBuiltin(c, lighting, {true});
 }

@@ -170,12 +170,20 @@ void LoadingScreen(Gui& g, const Val& d)
 void kwl_Object_obj_ctrlp_Draw_75(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Gui g{c, GetGlobal(V::sw), GetGlobal(V::sh), GetGlobal(V::scaley)};
+    c.At(2);
     const bool capture = !Eq(GetGlobal(V::capturemode), Val(0));
+    c.At(3);
     const Val u = Get(c, V::unlock_fd2);
+    c.At(4);
     if (Above(u, 0) && !capture) UnlockBanner(g, u);
+    c.At(5);
     const Val lost = Get(c, V::gp_lost_fd);
+    c.At(6);
     if (Above(lost, 0) && !capture) PadLostBanner(g, lost);
+    c.At(7);
     const Val d = Get(c, V::done_loading_fd);
+    c.At(8);
     if (Above(d, 0)) LoadingScreen(g, d);
 }

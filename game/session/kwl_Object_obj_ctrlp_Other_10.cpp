@@ -7,9 +7,13 @@ using namespace kwl;
 void kwl_Object_obj_ctrlp_Other_10(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallBuiltin(c, KWL_BUILTIN("audio_master_gain"), {GetGlobal(V::option_mastervolume)});
+    c.At(2);
     if (!IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Obj::obj_mm}))) return;
+    c.At(3);
     Builtin& gain = KWL_BUILTIN("audio_emitter_gain");
+    c.At(4);
     for (With w(c, Obj::obj_mm); w; w.Next()) {
         // A menu whose set-up made no emitters (yet) has no music to set.
         const Val first = Get(c, V::sfx_mm_music);

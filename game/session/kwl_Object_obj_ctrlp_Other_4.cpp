@@ -15,10 +15,15 @@ const char* const presence[] = {"InMainMenu", "InZuzozoror", "InCampWoody", "InC
 void kwl_Object_obj_ctrlp_Other_4(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     BuiltinVar& room = KWL_BVAR("room");
+    c.At(2);
     const bool xboxReady = Eq(GetGlobal(V::is_xbone), Val(1)) && Eq(GetGlobal(V::xbone_inited), Val(1));
+    c.At(3);
     if (Eq(GetGlobal(V::is_xbone), Val(0))) CallScript(c, Scr::scr_loadgame_ini, {});
+    c.At(4);
     if (xboxReady) CallScript(c, Scr::scr_loadgame_ini, {});
+    c.At(5);
     if (Eq(GetGlobal(V::is_xbone), Val(1)) && Eq(GetGlobal(V::xbone_inited), Val(1))) {
         const char* text = presence[0];
         for (int32_t r = 0; r <= 4; ++r) {
@@ -29,6 +34,7 @@ void kwl_Object_obj_ctrlp_Other_4(CInstance* self, CInstance* other)
         }
         CallBuiltin(c, KWL_BUILTIN("xboxone_set_rich_presence"), {GetGlobal(V::xb_user, 0, 0), 1, text});
     }
+    c.At(6);
     if (Eq(GetB(c, room), Val(0))) {
         CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {"resetting global.gp_w[i]"});
         for (Set(c, V::i, 0); Lt(Get(c, V::i).real(), 4); Set(c, V::i, Get(c, V::i) + Val(1))) {

@@ -28,13 +28,21 @@ void MenuToMainPage() { SetOn(Obj::obj_mm, V::go_in, 2); }
 void kwl_Object_obj_ctrlp_Other_63(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Eq(GetGlobal(V::is_xbone), Val(1))) return;
+    c.At(2);
     if (!Eq(MapValue(c, "id"), Get(c, V::async_event_id))) return;
+    c.At(3);
     Print(c, "something happening from account picker");
+    c.At(4);
     SetGlobal(V::showing_account_picker, 0);
+    c.At(5);
     const Val user = MapValue(c, "user");
+    c.At(6);
     const Val none = GetB(c, KWL_BVAR("pointer_null"));
+    c.At(7);
     const char* failed = "rejoin failed, wrong user chosen. RETRY!";
+    c.At(8);
     if (Eq(GetGlobal(V::xbone_rejoinactive), Val(1))) {
         Print(c, "rejoining maybe?");
         if (!Eq(user, none)) {
@@ -58,6 +66,7 @@ void kwl_Object_obj_ctrlp_Other_63(CInstance* self, CInstance* other)
         }
         return;
     }
+    c.At(9);
     if (!Eq(user, none)) {
         SetGlobal(V::playing_index, MapValue(c, "pad_index"));
         SetGlobal(V::active_user, MapValue(c, "user"));

@@ -204,9 +204,12 @@ void FinishFullLoad(Ctx& c)
 void kwl_Object_obj_ctrlp_Other_72(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val id = MapValue(c, "id");
+    c.At(2);
     Print(c, CallBuiltin(c, KWL_BUILTIN("json_encode"), {GetB(c, KWL_BVAR("async_load"))}));
 
+    c.At(3);
     if (Eq(MapValue(c, "status"), Val(-1))) {
         const Val error = MapValue(c, "error");
         if (Eq(error, Val(1001)))
@@ -217,6 +220,7 @@ void kwl_Object_obj_ctrlp_Other_72(CInstance* self, CInstance* other)
         SetGlobal(V::loading, 0);
         return;
     }
+    c.At(4);
     if (Eq(id, Get(c, V::saveid)) && IsSet(GetGlobal(V::saving))) {
         FinishSave(c, !Eq(MapValue(c, "status"), Val(0)));
     } else if (Eq(id, Get(c, V::loadid)) && IsSet(GetGlobal(V::loading_exists))) {

@@ -61,6 +61,7 @@ void PadLost(Ctx& c)
 void kwl_Object_obj_ctrlp_Other_75(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (EventIs(c, "gamepad discovered")) {
         const Val pad = MapValue(c, "pad_index");
         Print(c, "gamepad discovered event in obj_ctrlp system async happening");
@@ -73,7 +74,9 @@ void kwl_Object_obj_ctrlp_Other_75(CInstance* self, CInstance* other)
             Set(c, V::gp_lost_on, -1);
         }
     }
+    c.At(2);
     if (EventIs(c, "gamepad lost")) PadLost(c);
+    c.At(3);
     if (Eq(GetGlobal(V::is_ps4), Val(1)) && EventIs(c, "get_avatar_url")) {
         const Val url = MapValue(c, "url");
         Set(c, V::async_image1, CallBuiltin(c, KWL_BUILTIN("sprite_add"), {url, 1, false, false, 0, 0}));

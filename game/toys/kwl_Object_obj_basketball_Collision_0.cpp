@@ -7,5 +7,6 @@ using namespace kwl;
 void kwl_Object_obj_basketball_Collision_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Ball_DashKick(c, Ball_Basket());
 }

@@ -8,7 +8,9 @@ using namespace kwl;
 void kwl_Object_obj_mancannon_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val pad = GetB(c, KWL_BVAR("id"));
+    c.At(2);
     for (With w(c, Obj::obj_player); w; w.Next()) {
         const Val on = CallBuiltin(c, KWL_BUILTIN("collision_point"), {X(c), Y(c), pad, 1, 0});
         if (!IsTrue(on)) continue;

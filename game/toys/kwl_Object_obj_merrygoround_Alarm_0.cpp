@@ -6,6 +6,8 @@ using namespace kwl;
 void kwl_Object_obj_merrygoround_Alarm_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(GetGlobal(V::game_pause), 0)) Set(c, V::allow_squeak, 1);
+    c.At(2);
     SetAlarm(c, 0, 120);
 }

@@ -9,6 +9,7 @@ using namespace kwl;
 void kwl_Object_obj_merrygoround_Alarm_1(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const double ax = GetOf(Obj::obj_ctrl, V::xaliveAVG).real();
     const double ay = GetOf(Obj::obj_ctrl, V::yaliveAVG).real();
     if (Is(GetGlobal(V::game_pause), 0) && Is(Get(c, V::allow_squeak), 1) &&

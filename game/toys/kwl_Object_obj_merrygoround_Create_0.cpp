@@ -25,6 +25,7 @@ Val MakeBar(Ctx& c, double halfWidth, double halfHeight)
 void kwl_Object_obj_merrygoround_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Set(c, V::fix1, MakeBar(c, 2, 64));
     c.At(8);
     Set(c, V::fix2, MakeBar(c, 64, 2));

@@ -6,6 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_pony_Collision_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     for (With w(c, GetOtherB(c, KWL_BVAR("id")).i32()); w; w.Next()) {
         const double x = X(c);
         const double y = Y(c);

@@ -7,5 +7,6 @@ using namespace kwl;
 void kwl_Object_obj_skateboard_Collision_53(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Toy_PushFromContact(c, GetB(c, KWL_BVAR("phy_speed")).real() * 10);
 }

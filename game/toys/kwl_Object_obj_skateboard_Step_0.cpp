@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_skateboard_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     c.At(1);
     const int32_t nearest = Toy_NearestPlayer(c);

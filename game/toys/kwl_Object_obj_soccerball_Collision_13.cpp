@@ -6,5 +6,6 @@ using namespace kwl;
 void kwl_Object_obj_soccerball_Collision_13(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Ball_StrikeEnemy(c, true);
 }

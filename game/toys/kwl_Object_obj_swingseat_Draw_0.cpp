@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_swingseat_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_swingseat_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetGlobal(V::game_pause), 0)) return;
     Tether_Spring(c);
     c.At(2);

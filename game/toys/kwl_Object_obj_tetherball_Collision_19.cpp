@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_tetherball_Collision_19(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const int32_t enemy = GetOtherB(c, KWL_BVAR("id")).i32();
     if (!Tether_Strike(c)) return;
     c.At(10);

@@ -7,5 +7,6 @@ using namespace kwl;
 void kwl_Object_obj_trashcan_Collision_12(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     Toy_PushFromContact(c, 100);
 }

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_Collision_116(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Enemy_TakeHit(c, 5)) return;
     if (Gt(Random(c, 1).real(), 0.7)) Set(c, V::onfire, 1);
     for (int32_t i = 0; i < 3; ++i) {

@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_Collision_143(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(Get(c, V::dead), 0)) return;
     if (Enemy_TakeHit(c, 2)) {
         Enemy_KnockAlongOther(c, 900);

@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_Collision_3(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetOther(c, V::hurtstuff), 1)) return;
     if (Is(Get(c, V::dead), 0)) {
         if (Enemy_TimedHit(c, V::pillowdmgtimer, V::ammo_26, 0.05)) {

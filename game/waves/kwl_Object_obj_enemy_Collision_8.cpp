@@ -7,6 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_Collision_8(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!Is(GetOther(c, V::fast), 1)) return;
     if (Is(Get(c, V::dead), 0)) {
         Set(c, V::hp, Get(c, V::hp) - Val(8));

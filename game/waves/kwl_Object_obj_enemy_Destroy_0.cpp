@@ -8,6 +8,7 @@ using namespace kwl;
 void kwl_Object_obj_enemy_Destroy_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (Is(Get(c, V::frozen), 0)) InstanceCreate(c, X(c), Y(c), Obj::obj_enemy_corpse);
     c.At(2);
     if (SuperpowerActive(20) && Gt(Random(c, 1).real(), 0.88)) {

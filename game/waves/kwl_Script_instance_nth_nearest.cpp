@@ -10,6 +10,7 @@ using namespace kwl;
 RValue& kwl_Script_instance_nth_nearest(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val px = argc > 0 ? Val(*args[0]) : Val();
     const Val py = argc > 1 ? Val(*args[1]) : Val();
     const Val obj = argc > 2 ? Val(*args[2]) : Val();

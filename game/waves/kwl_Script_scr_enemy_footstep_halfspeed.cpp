@@ -8,6 +8,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_enemy_footstep_halfspeed(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     const Val s = Val(0.05) + Val(0.25) * Get(c, V::lunge);
     if (Is(Get(c, V::footstep), 1)) {
         if (Below(Get(c, V::footmove), 1))

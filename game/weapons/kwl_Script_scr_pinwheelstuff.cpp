@@ -15,6 +15,7 @@ RValue& kwl_Script_scr_pinwheelstuff(CInstance* self, CInstance* other, RValue& 
 {
     Ctx c(self, other, "kwl_Script_scr_pinwheelstuff");
     result = Value_Real(0);
+    c.At(1);
     const Val radius = argc > 0 ? Val(*argv[0]) : Val();
     c.At(1);
     for (With w(c, Obj::obj_enemy); w; w.Next()) {

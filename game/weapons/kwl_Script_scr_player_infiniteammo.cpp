@@ -10,6 +10,7 @@ RValue& kwl_Script_scr_player_infiniteammo(CInstance* self, CInstance* other, RV
 {
     Ctx c(self, other, "kwl_Script_scr_player_infiniteammo");
     result = Value_Real(0);
+    c.At(1);
     for (int32_t kind = 1; kind <= 41; ++kind) {
         c.At(kind);
         Set(c, AmmoVar(kind), GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(kind, 4)));

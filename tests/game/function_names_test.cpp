@@ -82,12 +82,15 @@ std::set<std::string> TableNames()
 // errors the bare state makes it raise, each report's stack may hold only
 // table names (compiled code, with a statement) and built-ins (no statement),
 // and the frame of the function run is the outermost, under its table name.
+// Every compiled frame names the statement it was running: none is left at
+// the 0 a record starts with, which a report would show as line 0.
 TEST_F(FunctionNamesTest, EveryRecordACompiledFunctionPushesIsANameOfTheTable)
 {
     const std::set<std::string> table = TableNames();
     const int32_t fallbackObject = Obj::obj_ctrlp;
     std::set<std::string> raised;
     std::set<std::string> seen;
+    std::set<std::string> unnumbered;
     {
         const ErrorReportHook previous = Error_SetReportHook(&StackCapture::Record);
         for (int32_t i = 0; i < KwlFunctionCount; ++i) {
@@ -107,6 +110,7 @@ TEST_F(FunctionNamesTest, EveryRecordACompiledFunctionPushesIsANameOfTheTable)
                 for (const auto& frame : stack) {
                     if (frame.statement < 0) continue;  // a built-in
                     seen.insert(frame.name);
+                    if (frame.statement == 0) unnumbered.insert(frame.name);
                     EXPECT_TRUE(table.count(frame.name)) << "\"" << frame.name << "\" (running " << name << ")";
                 }
             }
@@ -116,6 +120,9 @@ TEST_F(FunctionNamesTest, EveryRecordACompiledFunctionPushesIsANameOfTheTable)
     // The bare state makes most functions raise, so the check reaches them.
     EXPECT_GT(raised.size(), 500u);
     EXPECT_GT(seen.size(), 500u);
+    std::string list;
+    for (const std::string& name : unnumbered) list += "\n  " + name;
+    EXPECT_TRUE(unnumbered.empty()) << "raised at statement 0:" << list;
 }
 
 namespace {
@@ -165,7 +172,7 @@ TEST_F(FunctionNamesTest, TheReportsCalledFromLineCarriesTheTableName)
                 });
                 RunEntry(chosen, self);
             },
-            testing::ExitedWithCode(1), "\ncalled from - " + name + " \\(line [0-9]+\\)\n+$")
+            testing::ExitedWithCode(1), "\ncalled from - " + name + " \\(line [1-9][0-9]*\\)\n+$")
             << name;
     }
 }

@@ -22,21 +22,21 @@ const char* const GOLDEN_ONE =
     "draw_set_alpha 1\n"
     "draw_set_alpha_test 1\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 49 -80 57.5 0\n"
+    "d3d_model_draw 3 49 -80 57.5 1003\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 -74 2.5 0\n"
+    "d3d_model_draw 21 30 -74 2.5 1022\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 -86 2.5 0\n"
+    "d3d_model_draw 22 30 -86 2.5 1023\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 16 -80 41 0\n"
+    "d3d_model_draw 23 16 -80 41 1024\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 51 -80 81.5 0\n"
+    "d3d_model_draw 25 51 -80 81.5 1038\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_rotation_x 30\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_scaling 1 1 0.995\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 18 -80 75 0\n"
+    "d3d_model_draw 4 18 -80 75 1004\n"
     "draw_set_colour 1.67772e+07\n"
     "d3d_transform_set_identity\n"
     "d3d_transform_set_identity\n"
@@ -49,21 +49,21 @@ const char* const GOLDEN_ONE =
     "draw_set_alpha 1\n"
     "draw_set_alpha_test 1\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 49 -40 57.5 0\n"
+    "d3d_model_draw 1 49 -40 57.5 1025\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 -34 2.5 0\n"
+    "d3d_model_draw 21 30 -34 2.5 1026\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 -46 2.5 0\n"
+    "d3d_model_draw 22 30 -46 2.5 1027\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 16 -40 41 0\n"
+    "d3d_model_draw 23 16 -40 41 1028\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 41 -40 81.5 0\n"
+    "d3d_model_draw 24 41 -40 81.5 1037\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_rotation_x 30\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_scaling 1 1 0.995\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 18 -40 75 0\n"
+    "d3d_model_draw 2 18 -40 75 1025\n"
     "draw_set_colour 1.67772e+07\n"
     "d3d_transform_set_identity\n"
     "d3d_transform_add_translation 0 0 0\n"
@@ -75,19 +75,19 @@ const char* const GOLDEN_ONE =
     "draw_set_alpha 1\n"
     "draw_set_alpha_test 1\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 49 40 57.5 0\n"
+    "d3d_model_draw 1 49 40 57.5 1029\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 46 2.5 0\n"
+    "d3d_model_draw 21 30 46 2.5 1030\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 34 2.5 0\n"
+    "d3d_model_draw 22 30 34 2.5 1031\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 16 40 41 0\n"
+    "d3d_model_draw 23 16 40 41 1032\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_rotation_x 30\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_scaling 1 1 0.995\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 18 40 75 0\n"
+    "d3d_model_draw 2 18 40 75 1029\n"
     "draw_set_colour 1.67772e+07\n"
     "d3d_transform_set_identity\n"
     "d3d_transform_add_translation 0 0 0\n"
@@ -99,19 +99,19 @@ const char* const GOLDEN_ONE =
     "draw_set_alpha 1\n"
     "draw_set_alpha_test 1\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 49 80 57.5 0\n"
+    "d3d_model_draw 1 49 80 57.5 1033\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 86 2.5 0\n"
+    "d3d_model_draw 21 30 86 2.5 1034\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 74 2.5 0\n"
+    "d3d_model_draw 22 30 74 2.5 1035\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 16 80 41 0\n"
+    "d3d_model_draw 23 16 80 41 1036\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_rotation_x 30\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_scaling 1 1 0.995\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 18 80 75 0\n"
+    "d3d_model_draw 2 18 80 75 1033\n"
     "draw_set_colour 1.67772e+07\n"
     "d3d_transform_set_identity\n";
 const char* const GOLDEN_FOUR =
@@ -125,19 +125,19 @@ const char* const GOLDEN_FOUR =
     "draw_set_alpha 1\n"
     "draw_set_alpha_test 1\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 49 -80 57.5 0\n"
+    "d3d_model_draw 3 49 -80 57.5 1003\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 -74 2.5 0\n"
+    "d3d_model_draw 21 30 -74 2.5 1022\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 -86 2.5 0\n"
+    "d3d_model_draw 22 30 -86 2.5 1023\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 16 -80 41 0\n"
+    "d3d_model_draw 23 16 -80 41 1024\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_rotation_x 30\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_scaling 1 1 1.005\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 18 -80 75 0\n"
+    "d3d_model_draw 4 18 -80 75 1004\n"
     "draw_set_colour 1.67772e+07\n"
     "d3d_transform_set_identity\n"
     "d3d_transform_set_identity\n"
@@ -150,21 +150,21 @@ const char* const GOLDEN_FOUR =
     "draw_set_alpha 1\n"
     "draw_set_alpha_test 1\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 49 -40 57.5 0\n"
+    "d3d_model_draw 9 49 -40 57.5 1009\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 -34 2.5 0\n"
+    "d3d_model_draw 21 30 -34 2.5 1026\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 -46 2.5 0\n"
+    "d3d_model_draw 22 30 -46 2.5 1027\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 16 -40 41 0\n"
+    "d3d_model_draw 23 16 -40 41 1028\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 41 -40 81.5 0\n"
+    "d3d_model_draw 24 41 -40 81.5 1037\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_rotation_x 30\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_scaling 1 1 1.005\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 18 -40 75 0\n"
+    "d3d_model_draw 10 18 -40 75 1010\n"
     "draw_set_colour 1.67772e+07\n"
     "d3d_transform_set_identity\n"
     "d3d_transform_add_translation 0 0 0\n"
@@ -176,21 +176,21 @@ const char* const GOLDEN_FOUR =
     "draw_set_alpha 1\n"
     "draw_set_alpha_test 1\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 49 40 57 0\n"
+    "d3d_model_draw 5 49 40 57 1005\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 46 1 0\n"
+    "d3d_model_draw 21 30 46 1 1030\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 34 1 0\n"
+    "d3d_model_draw 22 30 34 1 1031\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 16 40 40 0\n"
+    "d3d_model_draw 23 16 40 40 1032\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 38 40 71 0\n"
+    "d3d_model_draw 27 38 40 71 1040\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_rotation_x 30\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_scaling 1 1 1.005\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 18 40 75 0\n"
+    "d3d_model_draw 6 18 40 75 1006\n"
     "draw_set_colour 1.67772e+07\n"
     "d3d_transform_set_identity\n"
     "d3d_transform_add_translation 0 0 0\n"
@@ -202,19 +202,19 @@ const char* const GOLDEN_FOUR =
     "draw_set_alpha 1\n"
     "draw_set_alpha_test 1\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 49 75 57.5 0\n"
+    "d3d_model_draw 7 49 75 57.5 1007\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 81 2.5 0\n"
+    "d3d_model_draw 21 30 81 2.5 1034\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 30 69 2.5 0\n"
+    "d3d_model_draw 22 30 69 2.5 1035\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 16 75 41 0\n"
+    "d3d_model_draw 23 16 75 41 1036\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_rotation_x 30\n"
     "d3d_transform_add_translation 0 0 0\n"
     "d3d_transform_add_scaling 1 1 1.005\n"
     "texture_set_repeat 1\n"
-    "d3d_model_draw 0 18 75 75 0\n"
+    "d3d_model_draw 8 18 75 75 1008\n"
     "draw_set_colour 1.67772e+07\n"
     "d3d_transform_set_identity\n";
 
@@ -236,6 +236,41 @@ protected:
             WriteAt(menu, V::plyrsel_ux_fd, n - 1, 0);
         }
         Write(ctrlp, V::fps_mode, 0);
+        LoadModelsAndTextures();
+    }
+    void TearDown() override
+    {
+        for (const ErrorCapture::Report& r : quiet->All()) ADD_FAILURE() << r.message;
+        MenuDrawTest::TearDown();
+    }
+
+    // Every model the figures use is a model of its own, as the loaders leave
+    // them (none is model 0, so a part drawn with the wrong one shows), and
+    // every texture its own value (numbers that name no texture page: the
+    // parts draw untextured, and the log shows which value each one took).
+    void LoadModelsAndTextures()
+    {
+        Ctx p(ctrlp, ctrlp, "test");
+        Builtin& create = KWL_BUILTIN("d3d_model_create");
+        CallBuiltin(p, create, {});  // model 0, which no part uses
+        for (int32_t i = 0; i <= 9; ++i) {
+            WriteAt(ctrlp, V::mdl, i, CallBuiltin(p, create, {}));
+            WriteAt(ctrlp, V::mdl_body, i, CallBuiltin(p, create, {}));
+        }
+        for (VariableId m : {V::mdl_foot_l, V::mdl_foot_r, V::mdl_controller, V::mdl_hairbow, V::mdl_partyhat,
+                             V::mdl_nerdglasses, V::mdl_sunglasses, V::mdl_mohawk, V::mdl_crown})
+            Write(ctrlp, m, CallBuiltin(p, create, {}));
+        double texture = 1000;
+        for (int32_t i = 0; i <= 9; ++i) {
+            WriteAt(menu, V::tex_h, i, texture += 1);
+            WriteAt(menu, V::tex, i, texture += 1);
+        }
+        for (int32_t n = 1; n <= 4; ++n)
+            for (VariableId t : {V::tex_h_tv, V::tex_foot, V::tex_foot2, V::tex_controller})
+                WriteAt(menu, t, n, texture += 1);
+        for (VariableId t : {V::tex_hairbow, V::tex_partyhat, V::tex_nerdglasses, V::tex_sunglasses, V::tex_mohawk,
+                             V::tex_crown})
+            Write(menu, t, texture += 1);
     }
 
     std::string Run(const std::vector<std::string>& names)

@@ -804,3 +804,26 @@ TEST_F(PlayerTest, WaveEndFountainAndReviveBurstRunTheirCounts)
     Step(p);
     EXPECT_EQ(Count(Obj::obj_superarrow_fx2), 101);
 }
+
+// Debug key 3 flips the player's gun cheat, and only while cheats are on;
+// its neighbours leave the cheat alone.
+TEST_F(PlayerTest, TheGunCheatKeyFlipsTheCheatOnlyWithCheatsOn)
+{
+    CInstance* p = Player(1, 500, 500, 0, -1);
+    // The weapon table the match builds: the cheat refills ammunition from it.
+    for (int32_t kind = 1; kind <= 41; ++kind) SetOn(Obj::obj_ctrl, V::wep_pool, Val(10 * kind), ArrayIndex_Make(kind, 4));
+    const struct {
+        int cheats;
+        int32_t key;
+        double before, after;
+    } cases[] = {{0, 51, 0, 0}, {1, 51, 0, 1}, {1, 51, 1, 0}, {1, 50, 0, 0}, {1, 54, 0, 0}};
+    for (const auto& k : cases) {
+        SetOn(Obj::obj_ctrlp, V::cheats_enable, k.cheats);
+        Put(p, "gun_cheat", k.before);
+        IO_OnKeyDown(k.key, 0, false);
+        Frame(p);
+        IO_OnKeyUp(k.key, 0);
+        IO_Update();
+        EXPECT_EQ(Num(p, "gun_cheat"), k.after) << "cheats " << k.cheats << " key " << k.key;
+    }
+}

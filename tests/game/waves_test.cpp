@@ -15,6 +15,7 @@
 #include "engine/runtime/variable_table.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
+#include "tests/support/builtin_recorder.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
 
@@ -678,7 +679,19 @@ TEST_F(WavesTest, FootMinionStompsOnItsFirstStepAndHurtsPlayersCloseAhead)
     ASSERT_TRUE(foot);
     EXPECT_DOUBLE_EQ(Num(foot, "hp"), 30);
     EXPECT_DOUBLE_EQ(Num(foot, "spd"), 25);
-    Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+    {
+        BuiltinRecorder pushes({"physics_apply_impulse"});
+        Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+        // The one player close ahead is pushed at its own position, 300 times
+        // the 10-long step ahead of the foot, along the foot's facing.
+        const double facing = -Num(foot, "phy_rotation") * M_PI / 180;
+        ASSERT_EQ(pushes.Calls().size(), 1u);
+        const auto& push = pushes.Calls()[0].args;
+        EXPECT_NEAR(push[0], Num(players[0], "x"), 1e-3);
+        EXPECT_NEAR(push[1], Num(players[0], "y"), 1e-3);
+        EXPECT_NEAR(push[2], 3000 * std::cos(facing), 0.05);
+        EXPECT_NEAR(push[3], -3000 * std::sin(facing), 0.05);
+    }
     EXPECT_DOUBLE_EQ(Num(foot, "stomp"), 1);
     EXPECT_DOUBLE_EQ(Num(foot, "stomp_squish"), 1);
     EXPECT_EQ(Count(Obj::obj_implosion), 1);
@@ -791,6 +804,31 @@ TEST_F(WavesTest, LunchLadyThrowsWhenChargedAndBurstsIntoGooWhenDestroyed)
     EXPECT_EQ(Count(Obj::obj_goop), 1);
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
+}
+
+// The lunch lady keeps her distance: at 250 or nearer she backs off at 0.06
+// of her speed, beyond it she walks in at 0.125 of it (lunge 0, not fleeing).
+TEST_F(WavesTest, LunchLadyBacksOffWithin250AndWalksInBeyond)
+{
+    const struct {
+        double distance;
+        double along;  // the step toward her target, negative: away
+    } cases[] = {{249, -0.06}, {250, -0.06}, {250 + 5e-11, -0.06}, {250 + 1e-9, 0.125}, {400, 0.125}};
+    double x = 0;
+    for (const auto& k : cases) {
+        CInstance* lady = Spawn(Obj::obj_enemy_spewer, x += 300, 600);
+        ASSERT_TRUE(lady);
+        SetOn(lady->id, V::target, players[1]->id);
+        SetOn(lady->id, V::target_distance, k.distance);
+        for (VariableId zero : {V::runaway, V::hitflash, V::lunge, V::state, V::shoot_now, V::frozen})
+            SetOn(lady->id, zero, 0);
+        const double x0 = Num(lady, "x"), y0 = Num(lady, "y");
+        Instance_PerformEvent(lady, lady, EVENT_STEP, 0);
+        // She faces her target (phy_rotation = -direction to it) and steps along or against that.
+        const double toward = -Num(lady, "phy_rotation") * M_PI / 180;
+        const double moved = (Num(lady, "x") - x0) * std::cos(toward) - (Num(lady, "y") - y0) * std::sin(toward);
+        EXPECT_NEAR(moved, k.along * Num(lady, "spd"), 1e-3) << "at " << k.distance;
+    }
 }
 
 TEST_F(WavesTest, WaterHurtsTheDragonMoreThanOtherEnemiesOncePerShot)

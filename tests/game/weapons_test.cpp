@@ -460,6 +460,45 @@ TEST_F(WeaponsTest, EachShotPushesThePlayerBackAndSetsItsKickbackAndFlash)
     EXPECT_EQ(std::size(rows), ShotRows().size()) << seen;
 }
 
+// PITCHER (superpower 35) throws harder: the local impulse of each shot's
+// object with the power on, (x, y); kinds the power leaves alone keep the
+// impulse of the shot table.
+TEST_F(WeaponsTest, PitcherThrowsTheThrownWeaponsHarder)
+{
+    const struct {
+        int32_t kind;
+        double x, y;
+    } harder[] = {
+        {17, 800, 0}, {20, 2400, 0}, {21, 0, 640}, {23, 9000, 0},
+        {24, 1300, 0}, {28, 1150, 0}, {29, 5500, 0}, {31, 1400, 0},
+    };
+    for (const ShotRow& shot : ShotRows()) {
+        if (shot.impulseX == kNone) continue;
+        TearDown();
+        SetUp();
+        Put(ctrl, "dream_pool", 1, ArrayIndex_Make(35, 2));
+        Put(player, "weapon", shot.kind);
+        Put(player, ("ammo_" + std::to_string(shot.kind)).c_str(), 5);
+        for (const auto& [name, value] : shot.setup) Put(player, name, value);
+        CInstance* melee = shot.melee >= 0 ? Owned(shot.melee) : nullptr;
+        if (shot.kind == 11) {
+            Put(melee, "hammer_swing", 0);
+            Put(melee, "hammer_swing_rot", 0);
+        }
+        const size_t before = Instances(shot.object).size();
+        Shoot();
+        const std::vector<CInstance*> made = Instances(shot.object);
+        CInstance* target = melee ? melee : (made.size() > before ? made[before] : nullptr);
+        ASSERT_TRUE(target) << "weapon " << shot.kind;
+        const std::vector<Call> pushes = CallsOf("physics_apply_local_impulse", target->id);
+        ASSERT_EQ(pushes.size(), 1u) << "weapon " << shot.kind;
+        double x = shot.impulseX, y = shot.impulseY;
+        for (const auto& row : harder)
+            if (row.kind == shot.kind) x = row.x, y = row.y;
+        EXPECT_EQ(pushes[0].args, (std::vector<double>{0, 0, x, y})) << "weapon " << shot.kind;
+    }
+}
+
 TEST_F(WeaponsTest, MegaSoakerTakesItsAmmunitionAsTheRuntimeConvertsIt)
 {
     // The ammunition test converts without a kind test: a text reads by its

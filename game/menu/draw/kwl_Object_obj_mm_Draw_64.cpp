@@ -121,19 +121,34 @@ void AchievementCaption(Layer& g)
 void kwl_Object_obj_mm_Draw_64(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(1);
     if (!EqN(GetOf(Obj::obj_ctrlp, V::done_loading), 1)) return;
+    c.At(2);
     Layer g{c};
+    c.At(3);
     g.Lighting(false);
+    c.At(4);
     Vignette(g);
+    c.At(5);
     g.Colour(hud::White);
+    c.At(6);
     g.Font(Fnt::fnt_essay_80);
+    c.At(7);
     g.HAlign(hud::FaLeft);
+    c.At(8);
     g.VAlign(hud::FaMiddle);
+    c.At(9);
     g.Alpha(1);
+    c.At(10);
     HowToSheet(g);
+    c.At(11);
     StartFlash(g);
+    c.At(12);
     AchievementCaption(g);
+    c.At(13);
     g.Colour(hud::White);
+    c.At(14);
     g.Alpha(1);
+    c.At(15);
     g.Lighting(true);
 }
