@@ -34,6 +34,9 @@ bool OnlyForwardJumps(const VMBuffer* b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // An earlier input's error flags do not carry over.
+    ErrorsSuppressed = false;
+    ErrorOccurred = false;
     if (size < 2 || size > 4096) return 0;
     char message[256];
     VMBuffer* b = VMBuffer_Create(data + 2, int32_t((size - 2) & ~size_t(3)), data[0] % 8, data[1] % 4, message,
