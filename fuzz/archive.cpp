@@ -11,8 +11,15 @@
 #include "engine/assets/texture.h"
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
+#include "engine/graphics/camera.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/runtime/event_context.h"
+#include "engine/services/game_clock.h"
+#include "engine/assets/layers.h"
 #include "engine/world/archive.h"
+#include "engine/world/collision_tree.h"
 #include "engine/world/descriptor.h"
+#include "engine/world/instance.h"
 #include "engine/world/room.h"
 #include "engine/world/variable_names.h"
 #include "engine/world/vt_object.h"
@@ -37,18 +44,50 @@ VariableNameRecord* variables[] = {&score, &hp, nullptr};
 BuiltinNameRecord abs{"abs", 0};
 BuiltinNameRecord* builtins[] = {&abs, nullptr};
 
+// What one input leaves: the played rooms' instances (in the id map, the object
+// lists and the collision tree), the tree itself, the cameras the rooms cloned,
+// the physics fixtures, the assets and the archive's tables.
+void FreeGame()
+{
+    // Before the objects go: an instance leaves its object's list when deleted.
+    Instance_DestroyAll();
+    CollisionTree_Destroy();
+    CollisionTree_ClearLists();
+    CameraRegistry_FreeAll();
+    PhysicsFixture_FreeAll();
+    Sprite_ResetAll();
+    Background_ResetAll();
+    Font_ResetAll();
+    Texture_ReleaseAll();
+    Archive_Free();
+    Code_Variable_FreeAll();
+    VTObjectBase_Release(GlobalObject);
+    GlobalObject = nullptr;
+}
+
+void StartFresh()
+{
+    static const GameOptionsRecord freshOptions = GameOptions;
+    static const GameClock freshClock = MainGameClock;
+    FreeGame();
+    Option_FreeConstants();
+    Language_Free();
+    GameOptions = freshOptions;
+    MainGameClock = freshClock;
+    NextLayerElementId = MaxArchiveLayerId = LastNewLayerId = 0;
+    EventObject = -1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0xFFFFFFFFu) return 0;
     RunnerConsole = TraceConsole = GameConsole = &silent;
-    // Every input starts from the options a fresh program has: an earlier
-    // input's flags (box rounding, the collision tree) must not shape this one.
-    static const GameOptionsRecord freshOptions = GameOptions;
-    Option_FreeConstants();
-    Language_Free();
-    GameOptions = freshOptions;
+    // Every input starts from the state a fresh program has, so that a fault
+    // reproduces from its input alone: an earlier input's flags (box rounding,
+    // the collision tree), counters or leftovers must not shape this one.
+    StartFresh();
     // A writable copy in its own block, as the runner reads a file.
     auto* archive = static_cast<uint8_t*>(MemoryManager_AllocBlock(size + 1, __FILE__, __LINE__, false));
     if (size) std::memcpy(archive, data, size);
@@ -78,13 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             played.FindTileAt(0, 8, 8);
         }
     }
-    Sprite_ResetAll();
-    Background_ResetAll();
-    Font_ResetAll();
-    Texture_ReleaseAll();
-    Archive_Free();
-    Code_Variable_FreeAll();
-    VTObjectBase_Release(GlobalObject);
-    GlobalObject = nullptr;
+    FreeGame();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "engine/base/console.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/interpreter/vm.h"
+#include "engine/runtime/value_text.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ bool OnlyForwardJumps(const VMBuffer* b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // An earlier input's error flags do not carry over.
+    ErrorsSuppressed = false;
+    ErrorOccurred = false;
+    ValueTextVisit = {0, 0, 0};
     if (size < 2 || size > 4096) return 0;
     char message[256];
     VMBuffer* b = VMBuffer_Create(data + 2, int32_t((size - 2) & ~size_t(3)), data[0] % 8, data[1] % 4, message,

@@ -7,10 +7,18 @@
 #include <cstring>
 
 #include "engine/base/memory_manager.h"
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/d3d_models.h"
+#include "engine/graphics/d3d_primitives.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The primitive builder and the batch start empty: a model that adds
+    // vertices without a begin must not build on an earlier input's primitive.
+    static const PrimitiveBuilder freshBuilder = Prim;
+    Prim = freshBuilder;
+    GeometryRecorder = nullptr;
+    Batch_FreeAll();
     // A copy of exactly the input's size, so that reading past it is caught.
     char* copy = static_cast<char*>(std::malloc(size ? size : 1));
     if (size) std::memcpy(copy, data, size);

@@ -10,6 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Nothing of an earlier file stays, even if it was left half read.
+    DebugInfo_Free();
     if (size > 0x100000) return 0;
     Archive_ReadDebugInfo(data, uint32_t(size));
     for (int32_t code = 0; code < 64; ++code) {

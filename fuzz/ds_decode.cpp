@@ -16,6 +16,7 @@
 #include "engine/services/ds_priority.h"
 #include "engine/services/ds_stack_queue.h"
 #include "engine/services/ds_table.h"
+#include "fuzz/ds_reset.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    Fuzz_ResetContainers();
     if (size == 0) return 0;
     uint8_t selector = data[0];
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);

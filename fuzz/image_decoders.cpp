@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QuietConsole quiet;
     RunnerConsole = &quiet;
+    // No decoded PNG is kept from an earlier input.
+    PNG_FreeCached();
     if (size > (1u << 20)) return 0;
     auto n = static_cast<int32_t>(size);
     int32_t w = 0, h = 0;

@@ -10,6 +10,7 @@
 #include "engine/services/ds_json.h"
 #include "engine/services/ds_map.h"
 #include "engine/services/file_builtins.h"
+#include "fuzz/ds_reset.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    Fuzz_ResetContainers();
     const std::string text(reinterpret_cast<const char*>(data), size);
     const int32_t id = Json_DecodeText(text.c_str());
     if (id >= 0) {

@@ -9,6 +9,7 @@
 #include "engine/runtime/ibuffer.h"
 #include "engine/runtime/string_builder.h"
 #include "engine/runtime/value_save.h"
+#include "engine/runtime/value_text.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Script errors (an unset value printed) return instead of ending the run.
     Error_SetReportHook([](const char*, bool) {});
+    // The printer's visit stamps start over, as in a fresh program.
+    ValueTextVisit = {0, 0, 0};
     ByteBuffer buffer(data, size);
     for (int i = 0; i < 16; i++) {
         RValue v = Value_Undefined();
