@@ -642,11 +642,13 @@ TEST(ContentManifestTest, SpriteMasksTakeTheirStatedBoxOrTheShapeOfTheirPolygon)
     EXPECT_EQ(pixels[size_t(17 * 20 + 17)] >> 24, 0u);  // beyond its long side
 }
 
+// A model without a form is its one shape, standing on its origin and rising
+// upwards (+z), as the game draws things on the ground at z = 0.
 TEST(ContentManifestTest, ModelsAreOneShapeCommandInTheModelText)
 {
     ManifestModel tree{"WorldStuff/tree.d3d", "cylinder", 80, 40, 200};
     EXPECT_EQ(Manifest_ModelText(tree),
-              "100\r\n1\r\n11   -40.0000   -20.0000  -200.0000    40.0000    20.0000     0.0000     1.0000     1.0000"
+              "100\r\n1\r\n11   -40.0000   -20.0000     0.0000    40.0000    20.0000   200.0000     1.0000     1.0000"
               "     1.0000    16.0000\r\n");
 }
 

@@ -199,6 +199,18 @@ TEST(MenuPictures, EachPageOfTheLivingRoom)
             for (int32_t f = 0; f < 90; ++f) runner.Step();  // the camera and the fades settle
             Picture(runner, std::string("menu_") + p.name);
         }
+        // The players page with four players in: a TV head with a crown, a
+        // deer in a party hat, a bear in nerd glasses and a ram with a
+        // mohawk, their heads above their bodies.
+        const int32_t heads[4] = {0, 1, 3, 4}, wearables[4] = {6, 3, 2, 5};
+        for (int32_t n = 1; n <= 4; ++n) {
+            MatchRunner::Write(menu, V::plyr_joined, 1, n);
+            MatchRunner::Write(menu, V::plyr_head, heads[n - 1], n);
+            MatchRunner::Write(menu, V::plyr_wearable, wearables[n - 1], n);
+        }
+        MatchRunner::Write(menu, V::go_in, 6);
+        for (int32_t f = 0; f < 90; ++f) runner.Step();
+        Picture(runner, "menu_players_four");
     }
     StopPictureDevice();
 }

@@ -468,6 +468,16 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
     }
     ManifestTable models;
     if (!ReadTable(folder, "models.tsv", &models, error)) return false;
+    ModelForms forms;
+    if (models.Column("form") >= 0) {
+        std::ifstream in(folder + "/model_parts.tsv", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in || !ModelForms_Parse(text.str(), &forms, error)) {
+            if (!in) *error = folder + "/model_parts.tsv: cannot be read";
+            return false;
+        }
+    }
     for (size_t i = 0; i < models.rows.size(); ++i) {
         RowReader r(models, models.rows[i], "models.tsv row " + std::to_string(i));
         ManifestModel m;
@@ -478,6 +488,12 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
         m.z = float(r.Number("z", 16));
         if (m.shape != "block" && m.shape != "cylinder" && m.shape != "cone" && m.shape != "ellipsoid")
             r.Fail("unknown shape \"" + m.shape + "\"");
+        if (models.Column("form") >= 0) m.form = r.Name("form");
+        if (!m.form.empty()) {
+            const auto form = forms.find(m.form);
+            if (form == forms.end()) r.Fail("no form \"" + m.form + "\" in model_parts.tsv");
+            else m.parts = form->second;
+        }
         if (m.path.empty() || m.path[0] == '/' || m.path.find("..") != std::string::npos)
             r.Fail("the path must stay inside the build folder");
         if (!r.error.empty()) {
@@ -528,6 +544,7 @@ std::vector<std::string> Manifest_FunctionNames(const Manifest& manifest)
 
 std::string Manifest_ModelText(const ManifestModel& model)
 {
+    if (!model.parts.empty()) return ModelParts_Text(model.parts, model.x, model.y, model.z);
     // Model command kinds of the shapes, and their last two values (closed
     // and steps for the round ones).
     int kind = 10;
@@ -535,7 +552,7 @@ std::string Manifest_ModelText(const ManifestModel& model)
     if (model.shape == "cylinder") kind = 11, value9 = 1, value10 = 16;
     if (model.shape == "cone") kind = 12, value9 = 1, value10 = 16;
     if (model.shape == "ellipsoid") kind = 13, value9 = 16;
-    const float values[10] = {-model.x / 2, -model.y / 2, -model.z, model.x / 2, model.y / 2, 0, 1, 1, value9, value10};
+    const float values[10] = {-model.x / 2, -model.y / 2, 0, model.x / 2, model.y / 2, model.z, 1, 1, value9, value10};
     char line[256];
     int used = std::snprintf(line, sizeof line, "%d", kind);
     for (float v : values) used += std::snprintf(line + used, sizeof line - size_t(used), " %10.4f", double(v));

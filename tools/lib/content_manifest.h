@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/lib/archive_writer.h"
+#include "tools/lib/content_models.h"
 
 // One table of a manifest file: tab-separated, '#' lines are comments, the
 // first other line names the columns.
@@ -71,6 +72,8 @@ struct ManifestModel {
     std::string path;                         // relative, '/' between folders
     std::string shape;                        // "block", "cylinder", "cone" or "ellipsoid"
     float x = 16, y = 16, z = 16;             // size along each axis
+    std::string form = {};                    // parts from model_parts.tsv; empty: the one shape
+    std::vector<ModelPart> parts = {};
 };
 
 struct ManifestPlacement {
@@ -149,7 +152,8 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
                            std::vector<ManifestFile>* beside, std::string* error);
 
 // The text of a placeholder model in the .d3d format: the version line, the
-// command count, and one shape command (CRLF line ends, as the game's files have).
+// command count, and one shape command (CRLF line ends, as the game's files
+// have); a model with a form is its parts' coloured triangles instead.
 std::string Manifest_ModelText(const ManifestModel& model);
 
 // A placeholder image of a size whose colour fits its name ("bg_red2" is red).

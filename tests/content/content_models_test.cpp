@@ -1,0 +1,238 @@
+// The composite stand-in models, read back through the engine's own .d3d
+// loader: parts where their fractions put them, standing on the ground,
+// faces turned outwards, and no two surfaces of different colour sharing a
+// plane (they flicker where the camera sees both).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/d3d_models.h"
+#include "tools/lib/content_manifest.h"
+#include "tools/lib/content_models.h"
+
+namespace {
+
+struct Corner {
+    float p[3], n[3];
+    bool drawColoured;  // no colour of its own: takes the draw colour
+    uint32_t colour;
+};
+using Triangle = std::array<Corner, 3>;
+
+// The triangles of a model's text, or a failure when it is not one triangle
+// list of vertices with normals and texture positions.
+::testing::AssertionResult Triangles(const std::string& text, std::vector<Triangle>* out)
+{
+    Model3D* model = Model3D_New();
+    const bool loaded = Model3D_LoadText(model, text.data(), uint32_t(text.size()));
+    std::vector<Corner> corners;
+    std::string fault;
+    if (!loaded || model->count < 2) fault = "not a model";
+    for (int32_t i = 0; fault.empty() && i < model->count; ++i) {
+        const ModelCommand& c = *model->commands[i];
+        const bool first = i == 0, last = i == model->count - 1;
+        if (first || last) {
+            if (c.kind != (first ? 0 : 1) || (first && c.value[0].f != 4)) fault = "no triangle list around the vertices";
+            continue;
+        }
+        if (c.kind != 8 && c.kind != 9) {
+            fault = "command " + std::to_string(i) + " is of kind " + std::to_string(c.kind);
+            break;
+        }
+        Corner k{};
+        for (int j = 0; j < 3; ++j) k.p[j] = c.value[j].f, k.n[j] = c.value[3 + j].f;
+        k.drawColoured = c.kind == 8;
+        k.colour = k.drawColoured ? 0 : uint32_t(c.value[8].i);
+        corners.push_back(k);
+    }
+    Model3D_Destroy(model);
+    if (fault.empty() && corners.size() % 3) fault = "a triangle list of " + std::to_string(corners.size()) + " vertices";
+    if (!fault.empty()) return ::testing::AssertionFailure() << fault;
+    out->clear();
+    for (size_t i = 0; i < corners.size(); i += 3) out->push_back({corners[i], corners[i + 1], corners[i + 2]});
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<ModelPart> Parts(const std::string& rows)
+{
+    ModelForms forms;
+    std::string error;
+    EXPECT_TRUE(ModelForms_Parse("form\tshape\tx1\ty1\tz1\tx2\ty2\tz2\tcolour\n" + rows, &forms, &error)) << error;
+    return forms["f"];
+}
+
+float Cross(const Triangle& t, int axis)
+{
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    const float a[3] = {t[1].p[0] - t[0].p[0], t[1].p[1] - t[0].p[1], t[1].p[2] - t[0].p[2]};
+    const float b[3] = {t[2].p[0] - t[0].p[0], t[2].p[1] - t[0].p[1], t[2].p[2] - t[0].p[2]};
+    return a[u] * b[v] - a[v] * b[u];
+}
+
+// Faces of each shape turn outwards: their winding and their normals point
+// away from the part's centre, so culling and lighting keep the outside.
+TEST(ContentModelsTest, EveryShapeTurnsItsFacesOutwards)
+{
+    const char* shapes[] = {"block", "ellipsoid", "cylinder", "cylinder_x", "cylinder_y",
+                            "cone",  "cone_x",    "cone_y",   "wedge",      "wedge_y"};
+    for (const char* shape : shapes) {
+        SCOPED_TRACE(shape);
+        std::vector<Triangle> triangles;
+        ASSERT_TRUE(Triangles(
+            ModelParts_Text(Parts(std::string("f\t") + shape + "\t-0.5\t-0.5\t0\t0.5\t0.5\t1\tFFFFFF\n"), 20, 10, 30),
+            &triangles));
+        ASSERT_GE(triangles.size(), 8u);
+        for (const Triangle& t : triangles) {
+            float centroid[3], winding[3];
+            for (int j = 0; j < 3; ++j) {
+                centroid[j] = (t[0].p[j] + t[1].p[j] + t[2].p[j]) / 3 - (j == 2 ? 15.0f : 0.0f);
+                winding[j] = Cross(t, j);
+            }
+            float outward = 0, normal = 0;
+            for (int j = 0; j < 3; ++j) {
+                outward += winding[j] * centroid[j];
+                normal += t[0].n[j] * centroid[j];
+            }
+            EXPECT_GT(outward, 0) << "a triangle wound inwards at " << centroid[0] << ", " << centroid[1] << ", "
+                                  << centroid[2];
+            EXPECT_GT(normal, 0) << "a normal pointing inwards";
+        }
+    }
+}
+
+// Fractions scale by the model's size and rise towards +z; white parts take
+// the draw colour, the others keep theirs (red in the low byte).
+TEST(ContentModelsTest, PartsSitWhereTheirFractionsPutThemInTheirColours)
+{
+    std::vector<Triangle> triangles;
+    ASSERT_TRUE(Triangles(ModelParts_Text(Parts("f\tblock\t-0.5\t-0.25\t0\t0.5\t0.25\t0.5\tFFFFFF\n"
+                                                "f\tblock\t-0.1\t-0.1\t0.5\t0.1\t0.1\t1\tFF0000\n"),
+                                          40, 20, 10),
+                          &triangles));
+    ASSERT_EQ(triangles.size(), 24u);
+    float low[2][3] = {{1e9f, 1e9f, 1e9f}, {1e9f, 1e9f, 1e9f}}, high[2][3] = {{-1e9f, -1e9f, -1e9f}, {-1e9f, -1e9f, -1e9f}};
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        const int part = i < 12 ? 0 : 1;
+        for (const Corner& k : triangles[i]) {
+            EXPECT_EQ(k.drawColoured, part == 0);
+            if (part == 1) {
+                // Lit from above: the top full red, the sides and the bottom darker.
+                EXPECT_EQ(k.colour & 0xFFFF00u, 0u);
+                EXPECT_EQ(k.colour & 0xFF, k.n[2] > 0.5f ? 255u : k.n[2] < -0.5f ? 153u : 204u);
+            }
+            for (int j = 0; j < 3; ++j) {
+                low[part][j] = std::min(low[part][j], k.p[j]);
+                high[part][j] = std::max(high[part][j], k.p[j]);
+            }
+        }
+    }
+    const float expectLow[2][3] = {{-20, -5, 0}, {-4, -2, 5}}, expectHigh[2][3] = {{20, 5, 5}, {4, 2, 10}};
+    for (int part = 0; part < 2; ++part)
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_FLOAT_EQ(low[part][j], expectLow[part][j]) << part << " " << j;
+            EXPECT_FLOAT_EQ(high[part][j], expectHigh[part][j]) << part << " " << j;
+        }
+}
+
+TEST(ContentModelsTest, BadRowsAreRefusedNamingTheirLine)
+{
+    const struct {
+        const char* row;
+        const char* message;
+    } cases[] = {
+        {"f\tpyramid\t0\t0\t0\t1\t1\t1\tFFFFFF", "line 3: unknown shape \"pyramid\""},
+        {"f\tblock_x\t0\t0\t0\t1\t1\t1\tFFFFFF", "line 3: unknown shape \"block_x\""},
+        {"f\tblock\t0\t0\tlow\t1\t1\t1\tFFFFFF", "line 3: \"low\" is not a number"},
+        {"f\tblock\t0\t0\t0\t1\t1\t1\tred", "line 3: colour \"red\" is not six hex digits"},
+        {"f\tblock\t0\t0\t0\t1\t1\t1", "line 3: 9 cells expected, 8 found"},
+    };
+    for (const auto& c : cases) {
+        ModelForms forms;
+        std::string error;
+        EXPECT_FALSE(ModelForms_Parse(std::string("# parts\nform\tshape\tx1\ty1\tz1\tx2\ty2\tz2\tcolour\n") + c.row,
+                                      &forms, &error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// A flat face of a triangle: the axis it is square to, its coordinate on
+// that axis, which way it faces, and its extent in the plane.
+struct Flat {
+    int axis;
+    float at, facing;
+    float low[2], high[2];
+    bool drawColoured;
+    uint32_t colour;
+};
+
+bool FlatOf(const Triangle& t, Flat* f)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(t[0].p[axis] - t[1].p[axis]) > 1e-3f || std::fabs(t[0].p[axis] - t[2].p[axis]) > 1e-3f) continue;
+        const float w = Cross(t, axis);
+        if (std::fabs(w) < 1e-6f) return false;
+        f->axis = axis, f->at = t[0].p[axis], f->facing = w > 0 ? 1.0f : -1.0f;
+        for (int k = 0; k < 2; ++k) {
+            const int j = (axis + 1 + k) % 3;
+            f->low[k] = std::min({t[0].p[j], t[1].p[j], t[2].p[j]});
+            f->high[k] = std::max({t[0].p[j], t[1].p[j], t[2].p[j]});
+        }
+        f->drawColoured = t[0].drawColoured, f->colour = t[0].colour;
+        return true;
+    }
+    return false;
+}
+
+// Every model the game loads is built of parts; none shows a face upwards at
+// its origin's height, where the floors are drawn (the sofa's top there
+// flickered against the living-room floor); and no two faces of different
+// colour share a plane and a direction over some area, but for undersides
+// resting on the floor.
+TEST(ContentModelsTest, EveryGameModelStandsOnTheGroundWithoutCoincidentSurfaces)
+{
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
+    std::string folder = KW_GAME_DATA;
+    folder.erase(folder.rfind('/'));
+    ASSERT_GE(manifest.models.size(), 191u);
+    for (const ManifestModel& model : manifest.models) {
+        SCOPED_TRACE(model.path);
+        EXPECT_FALSE(model.form.empty()) << "a model of one shape";
+        std::ifstream file(folder + "/" + model.path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, Manifest_ModelText(model)) << "the build's file is not the manifest's";
+        std::vector<Triangle> triangles;
+        ASSERT_TRUE(Triangles(text, &triangles));
+        std::vector<Flat> flats;
+        int onFloor = 0;
+        for (const Triangle& t : triangles) {
+            Flat f;
+            if (!FlatOf(t, &f)) continue;
+            if (f.axis == 2 && f.facing > 0 && std::fabs(f.at) < 0.01f && ++onFloor == 1)
+                ADD_FAILURE() << "a face upwards at the floor's height, over x " << f.low[1] << ".." << f.high[1];
+            flats.push_back(f);
+        }
+        int coincident = 0;
+        for (size_t i = 0; i < flats.size(); ++i)
+            for (size_t j = i + 1; j < flats.size(); ++j) {
+                const Flat& a = flats[i];
+                const Flat& b = flats[j];
+                if (a.axis != b.axis || a.facing != b.facing || std::fabs(a.at - b.at) > 0.01f) continue;
+                if (a.axis == 2 && a.facing < 0 && a.at < 0.01f) continue;  // undersides on the floor are never seen
+                if (a.drawColoured == b.drawColoured && a.colour == b.colour) continue;
+                const float overlap0 = std::min(a.high[0], b.high[0]) - std::max(a.low[0], b.low[0]);
+                const float overlap1 = std::min(a.high[1], b.high[1]) - std::max(a.low[1], b.low[1]);
+                if (overlap0 > 0.05f && overlap1 > 0.05f && ++coincident == 1)
+                    ADD_FAILURE() << "two surfaces of different colour share the plane " << "xyz"[a.axis] << " = " << a.at;
+            }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+#include "tools/lib/content_models.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+constexpr float Pi = 3.14159265f;
+// The models rise towards +z (up in the world) from their origin.
+constexpr float Up = 1.0f;
+// Segments around a round part, and bands from pole to pole of an ellipsoid:
+// few, so that a scene of many figures stays light to load and draw.
+constexpr int RoundSteps = 12;
+constexpr int EllipsoidBands = 6;
+
+struct Vec {
+    float v[3];
+    float& operator[](int i) { return v[i]; }
+    float operator[](int i) const { return v[i]; }
+};
+
+Vec Sub(const Vec& a, const Vec& b) { return {{a[0] - b[0], a[1] - b[1], a[2] - b[2]}}; }
+Vec Cross(const Vec& a, const Vec& b)
+{
+    return {{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}};
+}
+float Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec Unit(const Vec& a)
+{
+    const float n = std::sqrt(Dot(a, a));
+    return n > 0 ? Vec{{a[0] / n, a[1] / n, a[2] / n}} : Vec{{0, 0, Up}};
+}
+
+struct Vertex {
+    Vec p, n;
+};
+
+class MeshWriter {
+public:
+    MeshWriter(float sx, float sy, float sz) : size{{sx, sy, sz}} {}
+
+    void Colour(uint32_t rgb) { colour = rgb; }
+
+    // A triangle whose front faces the way of `outward`; each vertex keeps its own normal.
+    void Triangle(Vertex a, Vertex b, Vertex c, const Vec& outward)
+    {
+        if (Dot(Cross(Sub(b.p, a.p), Sub(c.p, a.p)), outward) < 0) std::swap(b, c);
+        for (const Vertex* v : {&a, &b, &c}) Emit(*v);
+    }
+    void Quad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const Vec& outward)
+    {
+        Triangle(a, b, c, outward);
+        Triangle(a, c, d, outward);
+    }
+
+    std::string Text() const
+    {
+        return "100\r\n" + std::to_string(count + 2) + "\r\n0 4\r\n" + lines.str() + "1\r\n";
+    }
+
+private:
+    static void Number(std::ostringstream& out, float f)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", double(f));
+        std::string s = text;
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.') s.pop_back();
+        if (s == "-0") s = "0";
+        out << ' ' << s;
+    }
+
+    void Emit(const Vertex& v)
+    {
+        // White parts take the draw colour and alpha as the game sets them
+        // (the hurt flash, the fades, the unlit figures); the others keep
+        // their own colour, lit from above: tops full, sides a little darker,
+        // undersides darker still, so the parts read apart even unlit.
+        const bool drawColoured = colour == 0xFFFFFF;
+        lines << (drawColoured ? '8' : '9');
+        for (int i = 0; i < 3; ++i) Number(lines, v.p[i]);
+        for (int i = 0; i < 3; ++i) Number(lines, v.n[i]);
+        Number(lines, v.p[0] / size[0] + v.p[1] / size[1] + 0.5f);
+        Number(lines, v.p[2] / size[2] * Up);
+        if (drawColoured) {
+            lines << "\r\n";
+        } else {
+            const float shade = 0.8f + 0.2f * (v.n[2] * Up);
+            auto channel = [&](int shift) {
+                const float c = float((colour >> shift) & 0xFF) * shade;
+                return uint32_t(c < 0 ? 0 : c > 255 ? 255 : c + 0.5f);
+            };
+            // Vertex colours are stored blue-green-red, the low byte red.
+            const uint32_t bgr = channel(16) | channel(8) << 8 | channel(0) << 16;
+            lines << ' ' << bgr << " 1\r\n";
+        }
+        ++count;
+    }
+
+    Vec size;
+    uint32_t colour = 0xFFFFFF;
+    std::ostringstream lines;
+    int count = 0;
+};
+
+// A part's corners in model units: x and y by the size, z risen by the height.
+void Corners(const ModelPart& part, float sx, float sy, float sz, Vec* from, Vec* to)
+{
+    *from = {{part.from[0] * sx, part.from[1] * sy, part.from[2] * sz * Up}};
+    *to = {{part.to[0] * sx, part.to[1] * sy, part.to[2] * sz * Up}};
+}
+
+void Block(MeshWriter& w, const Vec& a, const Vec& b)
+{
+    const Vec centre{{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}};
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            Vec n{{0, 0, 0}};
+            const float at = side ? b[axis] : a[axis];
+            n[axis] = at >= centre[axis] ? 1.0f : -1.0f;
+            Vertex q[4];
+            const float us[4] = {a[u], b[u], b[u], a[u]}, vs[4] = {a[v], a[v], b[v], b[v]};
+            for (int k = 0; k < 4; ++k) {
+                q[k].p[axis] = at;
+                q[k].p[u] = us[k];
+                q[k].p[v] = vs[k];
+                q[k].n = n;
+            }
+            w.Quad(q[0], q[1], q[2], q[3], n);
+        }
+}
+
+// The point of a ring about `axis` at angle t, and its outward direction.
+struct RingFrame {
+    int axis, u, v;
+    float cu, cv, ru, rv;
+    Vec At(float t, float along) const
+    {
+        Vec p{{0, 0, 0}};
+        p[axis] = along;
+        p[u] = cu + ru * std::cos(t);
+        p[v] = cv + rv * std::sin(t);
+        return p;
+    }
+    Vec Out(float t) const
+    {
+        Vec n{{0, 0, 0}};
+        n[u] = ru != 0 ? std::cos(t) / std::fabs(ru) : 0;
+        n[v] = rv != 0 ? std::sin(t) / std::fabs(rv) : 0;
+        return Unit(n);
+    }
+};
+
+RingFrame FrameOf(int axis, const Vec& a, const Vec& b)
+{
+    RingFrame f{axis, (axis + 1) % 3, (axis + 2) % 3, 0, 0, 0, 0};
+    f.cu = (a[f.u] + b[f.u]) / 2, f.cv = (a[f.v] + b[f.v]) / 2;
+    f.ru = std::fabs(b[f.u] - a[f.u]) / 2, f.rv = std::fabs(b[f.v] - a[f.v]) / 2;
+    return f;
+}
+
+void Disc(MeshWriter& w, const RingFrame& f, float along, float outwardSign)
+{
+    Vec n{{0, 0, 0}};
+    n[f.axis] = outwardSign;
+    Vertex centre{f.At(0, along), n};
+    centre.p[f.u] = f.cu, centre.p[f.v] = f.cv;
+    for (int k = 0; k < RoundSteps; ++k) {
+        const float t0 = 2 * Pi * float(k) / RoundSteps, t1 = 2 * Pi * float(k + 1) / RoundSteps;
+        w.Triangle(centre, {f.At(t0, along), n}, {f.At(t1, along), n}, n);
+    }
+}
+
+// Cylinder (tipScale 1) or cone (tipScale 0) from a's end of the axis to b's.
+void Round(MeshWriter& w, int axis, const Vec& a, const Vec& b, float tipScale)
+{
+    const RingFrame base = FrameOf(axis, a, b);
+    RingFrame tip = base;
+    tip.ru *= tipScale, tip.rv *= tipScale;
+    const float lo = a[axis], hi = b[axis];
+    const float sign = hi >= lo ? 1.0f : -1.0f;
+    const float length = std::fabs(hi - lo);
+    for (int k = 0; k < RoundSteps; ++k) {
+        const float t0 = 2 * Pi * float(k) / RoundSteps, t1 = 2 * Pi * float(k + 1) / RoundSteps;
+        auto side = [&](float t) {
+            // A cone's side leans towards its tip.
+            Vec n = base.Out(t);
+            const float r = std::sqrt(std::pow(base.ru * std::cos(t), 2.0f) + std::pow(base.rv * std::sin(t), 2.0f));
+            if (tipScale == 0 && length > 0) n[axis] = sign * r / length;
+            return Unit(n);
+        };
+        const Vec n0 = side(t0), n1 = side(t1);
+        const Vertex b0{base.At(t0, lo), n0}, b1{base.At(t1, lo), n1};
+        const Vertex h0{tip.At(t0, hi), n0}, h1{tip.At(t1, hi), n1};
+        const Vec mid = side((t0 + t1) / 2);
+        if (tipScale == 0)
+            w.Triangle(b0, b1, h0, mid);
+        else
+            w.Quad(b0, b1, h1, h0, mid);
+    }
+    Disc(w, base, lo, -sign);
+    if (tipScale != 0) Disc(w, tip, hi, sign);
+}
+
+void Ellipsoid(MeshWriter& w, const Vec& a, const Vec& b)
+{
+    const Vec c{{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}};
+    const Vec r{{std::fabs(b[0] - a[0]) / 2, std::fabs(b[1] - a[1]) / 2, std::fabs(b[2] - a[2]) / 2}};
+    auto at = [&](int band, int step) {
+        const float theta = Pi * float(band) / EllipsoidBands, phi = 2 * Pi * float(step) / RoundSteps;
+        const Vec d{{std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)}};
+        Vertex v;
+        Vec n{{0, 0, 0}};
+        for (int i = 0; i < 3; ++i) {
+            v.p[i] = c[i] + r[i] * d[i];
+            n[i] = r[i] > 0 ? d[i] / r[i] : 0;
+        }
+        v.n = Unit(n);
+        return v;
+    };
+    for (int band = 0; band < EllipsoidBands; ++band)
+        for (int step = 0; step < RoundSteps; ++step) {
+            const Vertex p00 = at(band, step), p01 = at(band, step + 1);
+            const Vertex p10 = at(band + 1, step), p11 = at(band + 1, step + 1);
+            Vec outward{{0, 0, 0}};
+            for (int i = 0; i < 3; ++i) outward[i] = (p00.p[i] + p11.p[i]) / 2 - c[i];
+            if (band > 0) w.Triangle(p00, p01, p11, outward);
+            if (band < EllipsoidBands - 1) w.Triangle(p00, p11, p10, outward);
+        }
+}
+
+// A prism lying along `along` (x or y): its base on a's side of z, its ridge
+// on b's, the ridge over the middle of the other level axis.
+void Wedge(MeshWriter& w, int along, const Vec& a, const Vec& b)
+{
+    const int across = along == 0 ? 1 : 0;
+    const float mid = (a[across] + b[across]) / 2;
+    auto point = [&](float l, float c, float z) {
+        Vec p{{0, 0, 0}};
+        p[along] = l, p[across] = c, p[2] = z;
+        return p;
+    };
+    const float l0 = a[along], l1 = b[along];
+    const Vec c{{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}};
+    auto face = [&](const Vec& p, const Vec& q, const Vec& s, const Vec& t) {
+        const Vec n = Unit(Cross(Sub(q, p), Sub(s, p)));
+        Vec out = n;
+        Vec centre{{(p[0] + s[0]) / 2 - c[0], (p[1] + s[1]) / 2 - c[1], (p[2] + s[2]) / 2 - c[2]}};
+        if (Dot(out, centre) < 0) out = {{-n[0], -n[1], -n[2]}};
+        w.Quad({p, out}, {q, out}, {s, out}, {t, out}, out);
+    };
+    const Vec base0 = point(l0, a[across], a[2]), base1 = point(l0, b[across], a[2]);
+    const Vec base2 = point(l1, b[across], a[2]), base3 = point(l1, a[across], a[2]);
+    const Vec ridge0 = point(l0, mid, b[2]), ridge1 = point(l1, mid, b[2]);
+    face(base0, base1, base2, base3);
+    face(base0, base3, ridge1, ridge0);
+    face(base1, base2, ridge1, ridge0);
+    for (const float l : {l0, l1}) {
+        Vec n{{0, 0, 0}};
+        n[along] = (l == l0) == (l0 <= l1) ? -1.0f : 1.0f;
+        w.Triangle({point(l, a[across], a[2]), n}, {point(l, b[across], a[2]), n}, {point(l, mid, b[2]), n}, n);
+    }
+}
+
+int AxisOf(const std::string& shape)
+{
+    if (shape.size() > 2 && shape.compare(shape.size() - 2, 2, "_x") == 0) return 0;
+    if (shape.size() > 2 && shape.compare(shape.size() - 2, 2, "_y") == 0) return 1;
+    return 2;
+}
+
+std::string BaseOf(const std::string& shape)
+{
+    return AxisOf(shape) == 2 ? shape : shape.substr(0, shape.size() - 2);
+}
+
+}  // namespace
+
+bool ModelPart_KnownShape(const std::string& shape)
+{
+    const std::string base = BaseOf(shape);
+    if (base == "block" || base == "ellipsoid") return base == shape;
+    if (base == "wedge") return AxisOf(shape) != 2 || shape == "wedge";
+    return base == "cylinder" || base == "cone";
+}
+
+bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* error)
+{
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    bool header = false;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (!header) {
+            header = true;  // form, shape, x1, y1, z1, x2, y2, z2, colour
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+        const std::string where = "model_parts.tsv line " + std::to_string(number) + ": ";
+        if (cells.size() != 9) {
+            *error = where + "9 cells expected, " + std::to_string(cells.size()) + " found";
+            return false;
+        }
+        ModelPart part;
+        part.shape = cells[1];
+        if (!ModelPart_KnownShape(part.shape)) {
+            *error = where + "unknown shape \"" + part.shape + "\"";
+            return false;
+        }
+        for (int i = 0; i < 6; ++i) {
+            char* end = nullptr;
+            const float f = std::strtof(cells[size_t(2 + i)].c_str(), &end);
+            if (end == cells[size_t(2 + i)].c_str() || *end != 0 || !std::isfinite(f)) {
+                *error = where + "\"" + cells[size_t(2 + i)] + "\" is not a number";
+                return false;
+            }
+            (i < 3 ? part.from[i] : part.to[i - 3]) = f;
+        }
+        char* end = nullptr;
+        const unsigned long colour = std::strtoul(cells[8].c_str(), &end, 16);
+        if (cells[8].size() != 6 || *end != 0) {
+            *error = where + "colour \"" + cells[8] + "\" is not six hex digits";
+            return false;
+        }
+        part.colour = uint32_t(colour);
+        (*forms)[cells[0]].push_back(part);
+    }
+    return true;
+}
+
+std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz)
+{
+    MeshWriter w(sx > 0 ? sx : 1, sy > 0 ? sy : 1, sz > 0 ? sz : 1);
+    for (const ModelPart& part : parts) {
+        Vec a, b;
+        Corners(part, sx, sy, sz, &a, &b);
+        w.Colour(part.colour);
+        const std::string base = BaseOf(part.shape);
+        const int axis = AxisOf(part.shape);
+        if (base == "block") Block(w, a, b);
+        else if (base == "ellipsoid") Ellipsoid(w, a, b);
+        else if (base == "cylinder") Round(w, axis, a, b, 1);
+        else if (base == "cone") Round(w, axis, a, b, 0);
+        else if (base == "wedge") Wedge(w, axis == 1 ? 1 : 0, a, b);
+    }
+    return w.Text();
+}

@@ -1,0 +1,35 @@
+// Composite stand-in models: a model drawn as several coloured parts (a head,
+// a body and limbs; a trunk and a crown), written as one triangle list of
+// coloured vertices in the .d3d text the engine reads.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// One part of a form, in fractions of the model's size: x and y from -0.5 to
+// 0.5 about the origin, z from 0 (the origin's plane) to 1 (the model's full
+// height, on its rising side).
+struct ModelPart {
+    std::string shape;       // block, ellipsoid, cylinder, cone, wedge; a "_x" or "_y" suffix lays the axis along x or y
+    float from[3] = {}, to[3] = {};  // corners; a cone's tip and a wedge's ridge are on the "to" side of the axis
+    uint32_t colour = 0xFFFFFF;      // 0xRRGGBB times the texture; white (0xFFFFFF) follows the draw colour and alpha
+};
+
+// The named forms: parts per form, in the order they are drawn.
+using ModelForms = std::map<std::string, std::vector<ModelPart>>;
+
+// Reads model_parts.tsv text (columns form, shape, x1, y1, z1, x2, y2, z2,
+// colour); false with a message naming the row at the first bad cell.
+bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* error);
+
+// Whether a shape name is one the parts may use.
+bool ModelPart_KnownShape(const std::string& shape);
+
+// The .d3d text of a model of size (sx, sy, sz) drawn as the parts: the version
+// line, the command count, a triangle list begun, one vertex with normal and
+// texture position per line (coloured unless its part is white), the list
+// ended (CR LF line ends).
+// The model rises towards +z (up in the world) from its origin.
+std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz);
