@@ -126,10 +126,7 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
     ASSERT_TRUE(StartPictureDevice());
     {
         MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
-        MatchRunner::AssumeFullHdDisplay();
-        for (int32_t f = 0; f < 240; ++f) runner.Step();
+        ASSERT_TRUE(runner.SettleInMenu()) << runner.Error();
         CInstance* menu = MatchRunner::Find(Obj::obj_mm);
         ASSERT_NE(menu, nullptr);
 

@@ -34,10 +34,7 @@ TEST_P(MenuByKeys, ReachesAMatchOnTheChosenMapOnNormal)
 {
     const int32_t map = GetParam();
     MatchRunner runner(KW_GAME_DATA);
-    MatchRunner::SetDrawing(false);
-    ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
-    MatchRunner::AssumeFullHdDisplay();
-    for (int32_t f = 0; f < 240; ++f) runner.Step();  // the opening drop is over
+    ASSERT_TRUE(runner.SettleInMenu()) << runner.Error();
     // Maps 2 to 4 are bought in the shop: owned, as a save holds them.
     for (int32_t row = 6; row <= 8; ++row) SetOn(Obj::obj_ctrlp, V::shop_item, 1, ArrayIndex_Make(row, 2));
     {

@@ -182,10 +182,7 @@ TEST(MenuPictures, EachPageOfTheLivingRoom)
     ASSERT_TRUE(StartPictureDevice());
     {
         MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
-        MatchRunner::AssumeFullHdDisplay();
-        for (int32_t f = 0; f < 240; ++f) runner.Step();  // the opening drop is over
+        ASSERT_TRUE(runner.SettleInMenu()) << runner.Error();
         CInstance* menu = MatchRunner::Find(Obj::obj_mm);
         ASSERT_NE(menu, nullptr);
         const struct {

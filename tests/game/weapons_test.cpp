@@ -79,6 +79,8 @@ std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
 
 // ---- Fixture ----------------------------------------------------------------------
 
+struct ShotRow;
+
 class WeaponsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -195,6 +197,9 @@ protected:
         return made;
     }
 
+    // The player holding the row's weapon with 5 rounds and the row's set-up;
+    // its own melee object, made as the row says, or nullptr.
+    CInstance* Arm(const ShotRow& row);
     void Shoot() { ASSERT_TRUE(harness->RunScript(Scr::scr_shoot, player)); }
     void Weapons() { ASSERT_TRUE(harness->RunScript(Scr::scr_weapons, player)); }
 
@@ -295,6 +300,20 @@ const std::vector<ShotRow>& ShotRows()
     return rows;
 }
 
+CInstance* WeaponsTest::Arm(const ShotRow& row)
+{
+    Put(player, "weapon", row.kind);
+    Put(player, ("ammo_" + std::to_string(row.kind)).c_str(), 5);
+    for (const auto& [name, value] : row.setup) Put(player, name, value);
+    CInstance* melee = row.melee >= 0 ? Owned(row.melee) : nullptr;
+    if (row.kind == 11) {
+        Put(melee, "hammer_swing", 0);
+        Put(melee, "hammer_swing_rot", 0);
+    }
+    if (row.kind == 26) Put(melee, "which_side", 1);
+    return melee;
+}
+
 }  // namespace
 
 TEST_F(WeaponsTest, OneShotOfEveryWeaponForAHumanAndABot)
@@ -304,17 +323,8 @@ TEST_F(WeaponsTest, OneShotOfEveryWeaponForAHumanAndABot)
             SCOPED_TRACE("weapon " + std::to_string(row.kind) + (bot ? " (bot)" : " (human)"));
             TearDown();
             SetUp();
-            const std::string ammo = "ammo_" + std::to_string(row.kind);
-            Put(player, "weapon", row.kind);
-            Put(player, ammo.c_str(), 5);
             Put(player, "ai_on", bot ? 1 : 0);
-            for (const auto& [name, value] : row.setup) Put(player, name, value);
-            CInstance* melee = row.melee >= 0 ? Owned(row.melee) : nullptr;
-            if (row.kind == 11) {
-                Put(melee, "hammer_swing", 0);
-                Put(melee, "hammer_swing_rot", 0);
-            }
-            if (row.kind == 26) Put(melee, "which_side", 1);
+            CInstance* melee = Arm(row);
             const size_t before = Instances(row.object).size();
             Shoot();
 
@@ -345,7 +355,7 @@ TEST_F(WeaponsTest, OneShotOfEveryWeaponForAHumanAndABot)
                 EXPECT_DOUBLE_EQ(Alarm(player, 1), row.cooldown);
                 EXPECT_DOUBLE_EQ(Num(player, "can_shoot"), row.kind == 14 ? 1 : 0);
             }
-            EXPECT_DOUBLE_EQ(Num(player, ammo.c_str()), row.ammoAfter);
+            EXPECT_DOUBLE_EQ(Num(player, ("ammo_" + std::to_string(row.kind)).c_str()), row.ammoAfter);
             EXPECT_DOUBLE_EQ(Num(player, "weapon"), row.ammoAfter <= 0 ? 0 : row.kind);
 
             const std::vector<Call> sounds = CallsOf("audio_play_sound_on");
@@ -430,15 +440,7 @@ TEST_F(WeaponsTest, EachShotPushesThePlayerBackAndSetsItsKickbackAndFlash)
     for (const ShotRow& shot : ShotRows()) {
         TearDown();
         SetUp();
-        Put(player, "weapon", shot.kind);
-        Put(player, ("ammo_" + std::to_string(shot.kind)).c_str(), 5);
-        for (const auto& [name, value] : shot.setup) Put(player, name, value);
-        CInstance* melee = shot.melee >= 0 ? Owned(shot.melee) : nullptr;
-        if (shot.kind == 11) {
-            Put(melee, "hammer_swing", 0);
-            Put(melee, "hammer_swing_rot", 0);
-        }
-        if (shot.kind == 26) Put(melee, "which_side", 1);
+        Arm(shot);
         Shoot();
         double recoil = 0;
         for (const Call& push : CallsOf("physics_apply_impulse", player->id)) {
@@ -477,14 +479,7 @@ TEST_F(WeaponsTest, PitcherThrowsTheThrownWeaponsHarder)
         TearDown();
         SetUp();
         Put(ctrl, "dream_pool", 1, ArrayIndex_Make(35, 2));
-        Put(player, "weapon", shot.kind);
-        Put(player, ("ammo_" + std::to_string(shot.kind)).c_str(), 5);
-        for (const auto& [name, value] : shot.setup) Put(player, name, value);
-        CInstance* melee = shot.melee >= 0 ? Owned(shot.melee) : nullptr;
-        if (shot.kind == 11) {
-            Put(melee, "hammer_swing", 0);
-            Put(melee, "hammer_swing_rot", 0);
-        }
+        CInstance* melee = Arm(shot);
         const size_t before = Instances(shot.object).size();
         Shoot();
         const std::vector<CInstance*> made = Instances(shot.object);

@@ -145,6 +145,15 @@ bool MatchRunner::EnterMenu()
     return true;
 }
 
+bool MatchRunner::SettleInMenu()
+{
+    SetDrawing(false);
+    if (!EnterMenu()) return false;
+    AssumeFullHdDisplay();
+    for (int32_t f = 0; f < 240; ++f) Step();
+    return true;
+}
+
 bool MatchRunner::Start(const MatchSetup& setup)
 {
     if (!EnterMenu()) return false;

@@ -60,6 +60,9 @@ public:
     // Error()) when they do not load. Once in the menu, a further call (as
     // Start makes) keeps the menu as the test left it.
     bool EnterMenu();
+    // The menu entered without drawing, laid out for a 1920 x 1080 display,
+    // and its opening drop over (240 steps).
+    bool SettleInMenu();
     // Runs the menu until the models are loaded, hands the choices over and
     // enters the map's room. False (with Error()) when the match did not start.
     bool Start(const MatchSetup& setup);

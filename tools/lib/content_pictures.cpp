@@ -400,6 +400,20 @@ void SkipPrompt(Painting& p, const std::string& which)
 // One shop item's picture (32 x 32, drawn at 3 to 4 times over a dark
 // hexagon): the character's animal, the map's tile with its number, the
 // wearable itself.
+// White over the whole canvas, as opaque at each pixel as `opacity` says
+// (0..1) from its distance to the centre in half-widths and its angle.
+template <class Opacity>
+void WhiteAroundTheCentre(PictureCanvas& c, Opacity opacity)
+{
+    const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+    for (int32_t y = 0; y < c.Height(); ++y)
+        for (int32_t x = 0; x < c.Width(); ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double alpha = opacity(std::hypot(dx, dy) / cx, std::atan2(dy, dx));
+            c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = uint32_t(std::lround(alpha * 255.0)) << 24 | White;
+        }
+}
+
 void ShopItem(Painting& p)
 {
     PictureCanvas& c = p.canvas;
@@ -845,29 +859,19 @@ const std::map<std::string, Painter>& Painters()
         // toward the corners.
         {"bg_vig",
          [](Painting& p) {
-             PictureCanvas& c = p.canvas;
-             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
-             for (int32_t y = 0; y < c.Height(); ++y)
-                 for (int32_t x = 0; x < c.Width(); ++x) {
-                     const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / cx;
-                     const double t = std::clamp((r - 0.55) / 0.6, 0.0, 1.0);
-                     c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] =
-                         uint32_t(std::lround(t * t * 255.0)) << 24 | White;
-                 }
+             WhiteAroundTheCentre(p.canvas, [](double r, double) {
+                 const double t = std::clamp((r - 0.55) / 0.6, 0.0, 1.0);
+                 return t * t;
+             });
          }},
         // Soft rays from the centre, faint, and clear in the middle like the vignette.
         {"bg_sunray",
          [](Painting& p) {
-             PictureCanvas& c = p.canvas;
-             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
-             for (int32_t y = 0; y < c.Height(); ++y)
-                 for (int32_t x = 0; x < c.Width(); ++x) {
-                     const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / cx;
-                     const double ray = 0.5 + 0.5 * std::cos(12 * std::atan2(y + 0.5 - cy, x + 0.5 - cx));
-                     const double t = std::clamp((r - 0.45) / 0.5, 0.0, 1.0) * ray * ray;
-                     c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] =
-                         uint32_t(std::lround(t * 0.6 * 255.0)) << 24 | White;
-                 }
+             WhiteAroundTheCentre(p.canvas, [](double r, double angle) {
+                 const double ray = 0.5 + 0.5 * std::cos(12 * angle);
+                 const double t = std::clamp((r - 0.45) / 0.5, 0.0, 1.0) * ray * ray;
+                 return t * 0.6;
+             });
          }},
         // The choice screen's banner: only its part below the origin shows.
         {"spr_weapon_back",
