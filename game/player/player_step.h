@@ -9,9 +9,12 @@ namespace player {
 
 // Gamepad buttons and axes the player reads.
 inline constexpr int32_t GpFace1 = 32769;
+inline constexpr int32_t GpFace3 = 32771;
+inline constexpr int32_t GpFace4 = 32772;
 inline constexpr int32_t GpShoulderL = 32773;
 inline constexpr int32_t GpShoulderR = 32774;
 inline constexpr int32_t GpStart = 32778;
+inline constexpr int32_t GpStickL = 32779;
 inline constexpr int32_t GpPadU = 32781;
 inline constexpr int32_t GpPadD = 32782;
 inline constexpr int32_t GpPadL = 32783;

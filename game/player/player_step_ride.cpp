@@ -9,7 +9,6 @@ namespace player::step {
 
 namespace {
 
-constexpr int32_t GpFace3 = 32771;
 constexpr int32_t DoubleDash = 1;
 
 void GetOff(Ctx& c)

@@ -9,9 +9,6 @@ namespace player::step {
 
 namespace {
 
-constexpr int32_t GpFace3 = 32771;
-constexpr int32_t GpFace4 = 32772;
-constexpr int32_t GpStickL = 32779;
 constexpr int32_t VkSpace = 32;
 constexpr int32_t KeyE = 69;
 
