@@ -264,7 +264,9 @@ TEST(Replay, RecordedMatchPlaysBackToTheSameResultAndStateTwice)
 std::string FixtureFolder()
 {
     const char* data = std::getenv("LAWNSIEGE_TEST_DATA");
-    return (data ? std::string(data) : std::string(KW_CONTENT_MANIFEST) + "/../../tests/data") + "/replay/";
+    std::string folder = data ? data : KW_CONTENT_MANIFEST "/../../tests/data";
+    folder += "/replay/";
+    return folder;
 }
 
 // The digest file: its hash, the run's summary, then a line per instance.

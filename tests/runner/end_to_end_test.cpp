@@ -154,7 +154,9 @@ TEST_F(EndToEndTest, TheGameWalksItsRoomsAndEndsNormally)
     const std::string game = WriteGame();
     EXPECT_EXIT(Play(game), testing::ExitedWithCode(0), "");
     // Game End runs in the last room before the program ends.
-    EXPECT_EQ(ReadFile(tracePath), std::string(RoomsInOrder) + "end rm_end\n");
+    std::string expected = RoomsInOrder;
+    expected += "end rm_end\n";
+    EXPECT_EQ(ReadFile(tracePath), expected);
     // screen_save wrote the window's back buffer: a PNG of 64 x 48.
     const std::string png = ReadFile(SavedFile(folder + "/data", screenPath));
     ASSERT_GE(png.size(), 24u);
