@@ -39,6 +39,8 @@ protected:
         Ctx c(ctrl, ctrl, "test");
         CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
+        ASSERT_TRUE(harness->RunScript(Scr::scr_ach_tracker_init, ctrlp));
+        SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
         for (VariableId e : {V::sfx1, V::sfx4, V::sfx6, V::sfx10})
             Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
         for (VariableId zero : {V::anticlip, V::anticlip2, V::battlecried, V::boss_waves_beat, V::ticket_base_reward,
@@ -48,6 +50,8 @@ protected:
         Set(c, V::yy_p, 640);
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies, ctrl));
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies_boss, ctrl));
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_weapons, ctrl));
+        Set(c, V::current_tier, 1);
         Set(c, V::dream_pool, 41, 2, 0);
         for (int32_t k = 1; k <= 41; ++k) Set(c, V::dream_pool, k, 2, 0);
         // The session controller's models and textures, as its loader leaves them.
@@ -73,6 +77,9 @@ protected:
             players[i] = harness->Create(Obj::obj_player, 100.0f + 200.0f * float(i), 100);
             SetOn(players[i]->id, V::dead, 0);
             SetOn(players[i]->id, V::stat_downs, 0);
+            SetOn(players[i]->id, V::stat_revives, 0);
+            SetOn(players[i]->id, V::sprint_timer, 0);
+            SetOn(players[i]->id, V::sprint_spd, 96);
             SetOn(players[i]->id, V::ai_on, 1);
             SetOn(players[i]->id, V::hp, 100);
             SetOn(players[i]->id, V::max_hp, 100);
