@@ -395,6 +395,34 @@ TEST_F(PlayerTest, DashOpensItsWindowAndHopsInTheSameStep)
     EXPECT_EQ(result.real(), 0);
 }
 
+// HOT FEET throws five flames at the dash and SLIPPY SLIDE three jets of
+// water; each throws one more in every step of the dash window, beside the
+// window's two footprints.
+TEST_F(PlayerTest, DashSuperpowersThrowFlamesOrWaterAtTheDashAndThroughItsWindow)
+{
+    const struct {
+        int32_t power, object, atDash;
+        double z;
+    } rows[] = {{9, Obj::obj_flame_bullet, 5, 10}, {27, Obj::obj_water_bullet, 3, 8}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.power);
+        CInstance* p = Player(1, 500, 500, 0, -1);
+        Dream(row.power, 1);
+        Val result;
+        ASSERT_TRUE(harness->RunScript(Scr::scr_player_sprint, p, {}, &result));
+        EXPECT_EQ(Count(row.object), row.atDash);
+        const int printsBefore = Count(Obj::obj_feettrail);
+        for (int s = 0; s < 12; ++s) Step(p);
+        const int prints = Count(Obj::obj_feettrail) - printsBefore;
+        EXPECT_GT(prints, 0);
+        EXPECT_EQ(Count(row.object), row.atDash + prints / 2);
+        Ctx c(ctrl, ctrl, "test");
+        for (With w(c, row.object); w; w.Next()) EXPECT_EQ(Get(c, V::z).real(), row.z);
+        for (With w(c, row.object); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        Dream(row.power, 0);
+    }
+}
+
 TEST_F(PlayerTest, MovementSpeedUsesThePreviousStepsValue)
 {
     CInstance* p = Player(1, 500, 500, 0, -1);
