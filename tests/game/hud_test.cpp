@@ -770,6 +770,19 @@ TEST_F(EndMenuTest, AnUnsetCountStopsWithTheRuntimesConversionErrorInsteadOfScor
     EXPECT_TRUE(quiet->LastFatal());
 }
 
+TEST_F(EndMenuTest, TheBackdropFadePassesOneOnThe19thStepAndIsThenExactlyOne)
+{
+    CInstance* menu = Open({{{0, 1}, {0, 1}, {0, 1}, {0, 1}}});
+    Step(menu);
+    EXPECT_DOUBLE_EQ(Num(menu, "fd_1"), 0.02);
+    for (int32_t k = 2; k <= 18; ++k) Step(menu);
+    EXPECT_LT(Num(menu, "fd_1"), 1);
+    Step(menu);
+    EXPECT_NEAR(Num(menu, "fd_1"), 1.023, 0.001);
+    Step(menu);
+    EXPECT_EQ(Num(menu, "fd_1"), 1);
+}
+
 TEST_F(EndMenuTest, InputWaits110StepsThenTryAgainRestarts)
 {
     CInstance* menu = Open({{{0, 1}, {0, 1}, {0, 1}, {0, 1}}});
