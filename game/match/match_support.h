@@ -36,9 +36,10 @@ inline double SelfX(Ctx& c) { return BGet(c, VarX()).real(); }
 inline double SelfY(Ctx& c) { return BGet(c, VarY()).real(); }
 inline void SetAlarm(Ctx& c, int32_t k, Val steps) { BSet(c, VarAlarm(), std::move(steps), k); }
 
-// The number of a value, or 0 for one that is no number (an ordering test
-// takes such a value as 0; equality tests use EqN).
-inline double Num(const Val& v) { return v.isNumber() ? v.real() : 0.0; }
+// The number of a value through the runtime's conversion: a text reads by
+// its number, undefined as 0, and an unset value or one of another kind
+// raises the conversion's error (equality tests use EqN).
+inline double Num(const Val& v) { return v.real(); }
 // Equality of a value with a number: false when the value is no number.
 inline bool EqN(const Val& v, double d) { return EqNumber(v, d); }
 inline bool GeN(double a, double b) { return a - b >= -Tolerance; }

@@ -38,9 +38,9 @@ void kwl_Object_obj_endgamemenu_Create_0(CInstance* self, CInstance* other)
     double best = 0;
     c.At(12);
     for (int32_t n = 1; n <= 4; ++n) {
-        // A slot without a player instance scores 0 instead of stopping the game.
-        const Val id = GetGlobal(players[n - 1]);
-        const double score = id.isReal() ? Num(GetOf(id.i32(), V::stat_revives)) - Num(GetOf(id.i32(), V::stat_downs)) : 0;
+        // Every slot has its player instance for the whole match.
+        const int32_t id = GetGlobal(players[n - 1]).i32();
+        const double score = Num(GetOf(id, V::stat_revives)) - Num(GetOf(id, V::stat_downs));
         Set(c, V::plyr_score, n, Val(score));
         best = n == 1 ? score : std::max(best, score);
     }

@@ -23,8 +23,7 @@ void PlayerRows(Gui& g, double fd3)
     const char* labels[4] = {"P1", "P2", "P3", "P4"};
     for (int32_t k = 1; k <= 4; ++k) {
         const double r = 118 * (k - 1) * sc;
-        const Val id = GetGlobal(players[k - 1]);
-        const int32_t p = id.isReal() ? id.i32() : -4;  // noone: its counts read as undefined
+        const int32_t p = GetGlobal(players[k - 1]).i32();
         g.Font(Fnt::fnt_upheaval);
         g.Colour(hud::White);
         g.Text(x, top + r, Val(labels[k - 1]), 1.1 * sc);

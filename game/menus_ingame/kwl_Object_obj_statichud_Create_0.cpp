@@ -1,7 +1,6 @@
 // obj_statichud Create: seven frames of static at half a frame a step; the
-// scale serves only the room pass's default drawing. Screens create the
-// overlay from many places, some before the GUI scale is known: an unset
-// scale counts as 0 rather than stopping the game.
+// scale serves only the room pass's default drawing. The session controller's
+// Create sets the GUI scale before any screen can create an overlay.
 #include "game/match/match_support.h"
 
 using namespace kwl;

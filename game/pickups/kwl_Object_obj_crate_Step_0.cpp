@@ -37,9 +37,7 @@ static void Fall(Ctx& c)
             const Val sink = Random(c, 1);
             SetOn(dust, V::drop, sink * Val(0.25));
             const double spd = GetOf(dust, V::spd).real();
-            // A puff that drew no direction of its own drifts along 0.
-            const Val dustDir = GetOf(dust, V::dir);
-            const double dir = dustDir.isReal() ? dustDir.real() : 0;
+            const double dir = GetOf(dust, V::dir).real();
             SetOn(dust, V::xgo, LengthdirX(spd, dir));
             SetOn(dust, V::ygo, LengthdirY(spd, dir));
         }

@@ -8,12 +8,12 @@ namespace player {
 
 using namespace kwl;
 
-// A value as a number for arithmetic and tests: a value that is not set (or
-// not a number) counts as 0, where the runtime's conversion would stop the
-// game with an error.
+// A value as a number for arithmetic and tests, through the runtime's own
+// conversion: a text reads by its number, undefined as 0, and an unset value
+// or one of another kind raises the conversion's error.
 inline bool IsNumber(const Val& v) { return v.isNumber(); }
-inline double Num(const Val& v) { return IsNumber(v) ? v.real() : 0.0; }
-inline int32_t Int(const Val& v) { return IsNumber(v) ? v.i32() : 0; }
+inline double Num(const Val& v) { return v.real(); }
+inline int32_t Int(const Val& v) { return v.i32(); }
 
 inline double GetBReal(Ctx& c, BuiltinVar& v, ArrayIndex index = ARRAY_INDEX_NONE) { return Num(GetB(c, v, index)); }
 inline double X(Ctx& c) { return GetBReal(c, KWL_BVAR("x")); }
@@ -24,7 +24,7 @@ inline void SetAlarm(Ctx& c, int32_t alarm, double steps) { SetB(c, KWL_BVAR("al
 // controller's dream_pool is 1.
 inline Val DreamFlag(int32_t row) { return GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(row, 2)); }
 inline bool DreamActive(int32_t row) { return Eq(DreamFlag(row), Val(1)); }
-// Its column value as a number for formulas (a missing table counts as 0).
+// Its column value as a number for formulas.
 inline double DreamValue(int32_t row) { return Num(DreamFlag(row)); }
 
 // The answer of the player scripts: 0.

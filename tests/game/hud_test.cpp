@@ -751,6 +751,38 @@ TEST_F(EndMenuTest, CreateScoresCrownsTiesAddsKillsAndSaves)
     EXPECT_EQ(Sounds(Snd::snd_gameover), 1);
 }
 
+TEST_F(EndMenuTest, AnUnsetCountStopsWithTheRuntimesConversionErrorInsteadOfScoringZero)
+{
+    const VariableId slots[4] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
+    for (int32_t n = 0; n < 4; ++n) {
+        CInstance* p = harness->Create(Obj::obj_player);
+        Put(p, "stat_revives", 1);
+        if (n != 2) Put(p, "stat_downs", 0);  // slot 3's count was never set
+        SetGlobal(slots[n], double(p->id));
+    }
+    SetGlobal(V::enemies_killed, 25);
+    SetOn(Obj::obj_ctrlp, V::ach_kills_total, 100);
+    SetGlobal(V::saving, 1);  // a save in flight: the screen's own save does nothing
+    const size_t before = quiet->Count();
+    Spawn(Obj::obj_endgamemenu);
+    ASSERT_EQ(quiet->Count(), before + 1);
+    EXPECT_EQ(quiet->Last(), "REAL argument is unset");
+    EXPECT_TRUE(quiet->LastFatal());
+}
+
+TEST_F(EndMenuTest, TheBackdropFadePassesOneOnThe19thStepAndIsThenExactlyOne)
+{
+    CInstance* menu = Open({{{0, 1}, {0, 1}, {0, 1}, {0, 1}}});
+    Step(menu);
+    EXPECT_DOUBLE_EQ(Num(menu, "fd_1"), 0.02);
+    for (int32_t k = 2; k <= 18; ++k) Step(menu);
+    EXPECT_LT(Num(menu, "fd_1"), 1);
+    Step(menu);
+    EXPECT_NEAR(Num(menu, "fd_1"), 1.023, 0.001);
+    Step(menu);
+    EXPECT_EQ(Num(menu, "fd_1"), 1);
+}
+
 TEST_F(EndMenuTest, InputWaits110StepsThenTryAgainRestarts)
 {
     CInstance* menu = Open({{{0, 1}, {0, 1}, {0, 1}, {0, 1}}});

@@ -77,6 +77,7 @@ protected:
         Set(c, V::prog_world_offset, 42);
         Set(c, V::prog_world_offset_2, 15);
         Set(c, V::numb_of_models, 209);
+        SetGlobal(V::scaley, 1);  // the GUI scale the controller's set-up gives before its first step
     }
     void TearDown() override
     {

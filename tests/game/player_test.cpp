@@ -90,6 +90,8 @@ protected:
         SetGlobal(V::players_alive, 4);
         ctrl = harness->Create(Obj::obj_ctrl);
         ctrlp = harness->Create(Obj::obj_ctrlp);
+        ASSERT_TRUE(harness->RunScript(Scr::scr_ach_tracker_init, ctrlp));  // the tallies start-up keeps
+        SetGlobal(V::enemies_killed, 0);  // the match's kill count its controller starts
         SetOn(Obj::obj_ctrl, V::cam_fpsmode, 0);
         SetOn(Obj::obj_ctrl, V::cam_fps_pitch, 0);
         SetOn(Obj::obj_ctrl, V::fd_h, 0);
@@ -123,7 +125,9 @@ protected:
         Put(p, "controller_id", pad);
         Put(p, "ai_on", ai);
         Put(p, "hud_col", 0xFFFFFF);  // the slot colour the model assignment gives
-        if (slot == 1) SetGlobal(V::player1isme, Val(double(p->id)));
+        // The slot's global names its player, as the match set-up keeps one per slot.
+        const VariableId slotGlobals[4] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
+        if (slot >= 1 && slot <= 4) SetGlobal(slotGlobals[slot - 1], Val(double(p->id)));
         return p;
     }
     // instance_create: the Create event runs, as in the game.
@@ -391,6 +395,34 @@ TEST_F(PlayerTest, DashOpensItsWindowAndHopsInTheSameStep)
     EXPECT_EQ(result.real(), 0);
 }
 
+// HOT FEET throws five flames at the dash and SLIPPY SLIDE three jets of
+// water; each throws one more in every step of the dash window, beside the
+// window's two footprints.
+TEST_F(PlayerTest, DashSuperpowersThrowFlamesOrWaterAtTheDashAndThroughItsWindow)
+{
+    const struct {
+        int32_t power, object, atDash;
+        double z;
+    } rows[] = {{9, Obj::obj_flame_bullet, 5, 10}, {27, Obj::obj_water_bullet, 3, 8}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.power);
+        CInstance* p = Player(1, 500, 500, 0, -1);
+        Dream(row.power, 1);
+        Val result;
+        ASSERT_TRUE(harness->RunScript(Scr::scr_player_sprint, p, {}, &result));
+        EXPECT_EQ(Count(row.object), row.atDash);
+        const int printsBefore = Count(Obj::obj_feettrail);
+        for (int s = 0; s < 12; ++s) Step(p);
+        const int prints = Count(Obj::obj_feettrail) - printsBefore;
+        EXPECT_GT(prints, 0);
+        EXPECT_EQ(Count(row.object), row.atDash + prints / 2);
+        Ctx c(ctrl, ctrl, "test");
+        for (With w(c, row.object); w; w.Next()) EXPECT_EQ(Get(c, V::z).real(), row.z);
+        for (With w(c, row.object); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        Dream(row.power, 0);
+    }
+}
+
 TEST_F(PlayerTest, MovementSpeedUsesThePreviousStepsValue)
 {
     CInstance* p = Player(1, 500, 500, 0, -1);
@@ -493,6 +525,8 @@ TEST_F(PlayerTest, TheLastDownLosesTheMatchOnce)
         double timer;
         const char* formatted;
     };
+    // The other slots' players, as every match has all four, already down.
+    for (int32_t slot = 2; slot <= 4; ++slot) Put(Player(slot, 100.0 * slot, 100), "dead", Val(1));
     for (const Case& k : {Case{59, "0:00"}, Case{3900, "1:05"}, Case{36000, "10:00"}}) {
         SetOn(Obj::obj_ctrlp, V::stat_timelasted, 0);
         SetGlobal(V::players_alive, 1);

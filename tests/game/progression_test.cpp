@@ -33,6 +33,7 @@ protected:
             SetGlobal(option, 1);
         for (VariableId value : {V::option_skiptut, V::tickets_total, V::stat_fastest_win_e, V::stat_fastest_win_n})
             SetGlobal(value, 0);
+        SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
         ctrlp = Make(Obj::obj_ctrlp);
         ctrl = Make(Obj::obj_ctrl);
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_shop, ctrlp));

@@ -37,6 +37,7 @@ protected:
         for (VariableId e : {V::sfx1, V::sfx2, V::sfx3, V::sfx4, V::sfx5, V::sfx6, V::sfx10}) Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
         // What the enemies' own events need of the controllers, as in a match.
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
+        SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
         for (VariableId zero : {V::anticlip, V::battlecried, V::boss_waves_beat, V::ticket_base_reward, V::pulse_bounce_sz})
             Set(c, zero, 0);
         Set(c, V::xx_p, 640);

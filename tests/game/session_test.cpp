@@ -8,6 +8,7 @@
 
 #include "engine/base/console.h"
 #include "engine/input/io_state.h"
+#include "engine/world/event_dispatch.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/step_dispatch.h"
 #include "game/session/builtin_variable.h"
@@ -147,6 +148,13 @@ TEST_F(SessionTest, SetUpLeavesTheSessionStateAndArmsTheAlarms)
     // The menu's shop table was filled with the menu as self.
     EXPECT_STREQ(GameHarness::Read(menu, "shop_item", ArrayIndex_Make(1, 1)).text(), "ducky");
     EXPECT_EQ(Read("shop_item", ArrayIndex_Make(15, 2)).real(), 0);
+}
+
+// The screen check re-arms itself every 30 steps.
+TEST_F(SessionTest, TheScreenCheckReArmsItselfEvery30Steps)
+{
+    Instance_PerformEvent(ctrlp, ctrlp, EVENT_ALARM, 2);
+    EXPECT_EQ(Alarm(2), 30);
 }
 
 TEST_F(SessionTest, AProbeOfAMissingSaveStartsANewGame)

@@ -21,6 +21,8 @@
 
 using namespace kwl;
 
+void kwl_Object_obj_enemy_Destroy_0(CInstance*, CInstance*);
+
 namespace {
 
 class WavesTest : public ::testing::Test {
@@ -39,6 +41,8 @@ protected:
         Ctx c(ctrl, ctrl, "test");
         CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
+        ASSERT_TRUE(harness->RunScript(Scr::scr_ach_tracker_init, ctrlp));
+        SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
         for (VariableId e : {V::sfx1, V::sfx4, V::sfx6, V::sfx10})
             Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
         for (VariableId zero : {V::anticlip, V::anticlip2, V::battlecried, V::boss_waves_beat, V::ticket_base_reward,
@@ -48,6 +52,8 @@ protected:
         Set(c, V::yy_p, 640);
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies, ctrl));
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies_boss, ctrl));
+        ASSERT_TRUE(harness->RunScript(Scr::scr_init_weapons, ctrl));
+        Set(c, V::current_tier, 1);
         Set(c, V::dream_pool, 41, 2, 0);
         for (int32_t k = 1; k <= 41; ++k) Set(c, V::dream_pool, k, 2, 0);
         // The session controller's models and textures, as its loader leaves them.
@@ -73,6 +79,9 @@ protected:
             players[i] = harness->Create(Obj::obj_player, 100.0f + 200.0f * float(i), 100);
             SetOn(players[i]->id, V::dead, 0);
             SetOn(players[i]->id, V::stat_downs, 0);
+            SetOn(players[i]->id, V::stat_revives, 0);
+            SetOn(players[i]->id, V::sprint_timer, 0);
+            SetOn(players[i]->id, V::sprint_spd, 96);
             SetOn(players[i]->id, V::ai_on, 1);
             SetOn(players[i]->id, V::hp, 100);
             SetOn(players[i]->id, V::max_hp, 100);
@@ -1193,4 +1202,43 @@ TEST_F(WavesTest, EnemiesArePushedFromEachOtherAndFromTheFirstWallContactPoint)
     world->currentContact = nullptr;
     EXPECT_LT(Num(c, "phy_linear_velocity_x"), 0);
     EXPECT_NEAR(Num(c, "phy_linear_velocity_y"), 0, 1e-6);
+}
+
+// PACKIN (superpower 20): a destroyed enemy drops a weapon when its one draw
+// of random(1) is above 0.88; seeds whose first draw lies just either side.
+TEST_F(WavesTest, PackinDropsAWeaponOnlyWhenTheEnemysDrawIsAbove088)
+{
+    Spawn(Obj::obj_enemy_robo, 100, 100);  // another enemy stays: no wave end
+    Ctx c(ctrl, ctrl, "test");
+    auto seedFor = [&](double low, double high) {
+        for (int32_t seed = 1; seed < 100000; ++seed) {
+            CallBuiltin(c, KWL_BUILTIN("random_set_seed"), {seed});
+            const double r = CallBuiltin(c, KWL_BUILTIN("random"), {1}).real();
+            if (r > low && r < high) return seed;
+        }
+        return -1;
+    };
+    const int32_t below = seedFor(0.875, 0.8799), above = seedFor(0.8801, 0.885);
+    ASSERT_GE(below, 0);
+    ASSERT_GE(above, 0);
+    const struct {
+        int32_t power, seed;
+        bool drops;
+    } rows[] = {{1, above, true}, {1, below, false}, {0, above, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.power) + " seed " + std::to_string(row.seed));
+        Set(c, V::dream_pool, 20, 2, row.power);
+        CInstance* enemy = Spawn(Obj::obj_enemy_robo, 400, 400);
+        SetOn(enemy->id, V::frozen, 1);  // no corpse: the drop's draw is the first
+        const int before = Count(Obj::obj_pickup);
+        CallBuiltin(c, KWL_BUILTIN("random_set_seed"), {row.seed});
+        kwl_Object_obj_enemy_Destroy_0(enemy, enemy);
+        ASSERT_EQ(Count(Obj::obj_pickup) - before, row.drops ? 1 : 0);
+        if (row.drops) {
+            const Val blue = CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {Bg::bg_blue});
+            EXPECT_TRUE(Eq(GameHarness::Read(All(Obj::obj_pickup).back(), "tex"), blue));
+        }
+        RoomInstances_Delete(ActiveRoom, enemy);
+    }
+    Set(c, V::dream_pool, 20, 2, 0);
 }

@@ -494,6 +494,31 @@ TEST_F(WeaponsTest, PitcherThrowsTheThrownWeaponsHarder)
     }
 }
 
+// The magnifying glass's focus moves out 10 a shot while it is below 400;
+// from 400 on nothing is spent and the flash is held.
+TEST_F(WeaponsTest, MagnifyingGlassFocusesOutTenAShotBelow400Only)
+{
+    const struct {
+        double distance;
+        bool fires;
+    } rows[] = {{0, true}, {390, true}, {399.5, true}, {400, false}, {410, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.distance);
+        TearDown();
+        SetUp();
+        Put(player, "weapon", 38);
+        Put(player, "ammo_38", 5);
+        Put(player, "mag_distance", row.distance);
+        Shoot();
+        EXPECT_EQ(Instances(Obj::obj_flame).size(), row.fires ? 1u : 0u);
+        EXPECT_DOUBLE_EQ(Num(player, "mag_distance"), row.distance + (row.fires ? 10 : 0));
+        EXPECT_DOUBLE_EQ(Num(player, "ammo_38"), row.fires ? 4 : 5);
+        if (!row.fires) {
+            EXPECT_DOUBLE_EQ(Num(player, "shooty_flash_delay"), 1);
+        }
+    }
+}
+
 TEST_F(WeaponsTest, MegaSoakerTakesItsAmmunitionAsTheRuntimeConvertsIt)
 {
     // The ammunition test converts without a kind test: a text reads by its
