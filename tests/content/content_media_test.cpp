@@ -3,6 +3,7 @@
 // leaves the screen it frames clear, and sounds of different events differ.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <string>
@@ -95,6 +96,30 @@ TEST(ContentPicturesTest, FramesOfNamedSheetsDifferByName)
     const ImageDescription howto = Paint("spr_howtopaper_kb", 801, 1080);
     EXPECT_GT(CountNear(howto, 0x2A2622), 3000);
     EXPECT_FALSE(ContentPictures_Sprite(Text(), "spr_unnamed89", 32, 32, 0, nullptr));
+}
+
+// Every model texture is painted in a colour of its own from the manifest (or
+// by a painter): none is left to the muted colour its name's hash would give,
+// which dulled the crown, the wearables and several weapons.
+TEST(ContentPicturesTest, EveryModelTextureHasAColourOfItsOwn)
+{
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
+    int textures = 0;
+    for (const ManifestBackground& b : manifest.backgrounds) {
+        std::string lower = b.name;
+        for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (lower.find("tex") == std::string::npos) continue;
+        ++textures;
+        ImageDescription image;
+        EXPECT_TRUE(b.coloured || ContentPictures_Sprite(Text(), b.name, b.width, b.height, 0, &image)) << b.name;
+    }
+    EXPECT_GT(textures, 100);
+    // Painted in the colour given, with its weave.
+    const ImageDescription gold = ContentPictures_Texture(0xFFC81E, 16, 16);
+    EXPECT_EQ(gold.pixels[0], 0xFFFFC81Eu);
+    EXPECT_EQ(CountNear(gold, 0xFFC81E), 16 * 16);
 }
 
 TEST(ContentSoundsTest, EventKindsSoundApart)

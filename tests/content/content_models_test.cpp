@@ -20,6 +20,7 @@ namespace {
 
 struct Corner {
     float p[3], n[3];
+    float uv[2];
     bool drawColoured;  // no colour of its own: takes the draw colour
     uint32_t colour;
 };
@@ -47,6 +48,7 @@ using Triangle = std::array<Corner, 3>;
         }
         Corner k{};
         for (int j = 0; j < 3; ++j) k.p[j] = c.value[j].f, k.n[j] = c.value[3 + j].f;
+        k.uv[0] = c.value[6].f, k.uv[1] = c.value[7].f;
         k.drawColoured = c.kind == 8;
         k.colour = k.drawColoured ? 0 : uint32_t(c.value[8].i);
         corners.push_back(k);
@@ -193,7 +195,9 @@ bool FlatOf(const Triangle& t, Flat* f)
 // its origin's height, where the floors are drawn (the sofa's top there
 // flickered against the living-room floor); and no two faces of different
 // colour share a plane and a direction over some area, but for undersides
-// resting on the floor.
+// resting on the floor. Texture positions stay inside the texture: the game
+// draws models with page entries, and beyond an entry lie other pictures or
+// see-through gaps (the torsos, which hang below their origin, vanished).
 TEST(ContentModelsTest, EveryGameModelStandsOnTheGroundWithoutCoincidentSurfaces)
 {
     Manifest manifest;
@@ -212,6 +216,11 @@ TEST(ContentModelsTest, EveryGameModelStandsOnTheGroundWithoutCoincidentSurfaces
         ASSERT_TRUE(Triangles(text, &triangles));
         std::vector<Flat> flats;
         int onFloor = 0;
+        int outside = 0;
+        for (const Triangle& t : triangles)
+            for (const Corner& k : t)
+                if ((k.uv[0] < 0 || k.uv[0] > 1 || k.uv[1] < 0 || k.uv[1] > 1) && ++outside == 1)
+                    ADD_FAILURE() << "texture position " << k.uv[0] << ", " << k.uv[1] << " outside the texture";
         for (const Triangle& t : triangles) {
             Flat f;
             if (!FlatOf(t, &f)) continue;

@@ -181,28 +181,38 @@ void IntroduceKinds(Ctx& c, int32_t kinds)
     Set(c, V::enem_pool_amount, kinds);
 }
 
-// The controller as the game leaves it when period 15 has ended: two boss
-// waves beaten, their bosses in the pool list (newest first) and marked
-// used, so that only `type` is left to draw for the next boss wave; the six
-// day waves so far (periods 2, 4, 7, 9, 12 and 14) brought in six kinds.
-void ToThirdBossWave(CInstance* ctrl, int32_t type)
+// The controller as the game leaves it before boss wave `wave` (1 to 3):
+// the boss waves before it beaten, their bosses in the pool list (newest
+// first) and marked used, and every other boss but `type` marked used too, so
+// that only `type` is left to draw; the choices of the period before made; a
+// kind brought in by each of the two day waves between boss waves.
+void ToBossWave(CInstance* ctrl, int32_t type, int32_t wave)
 {
     Ctx c(ctrl, ctrl, "test");
-    Set(c, V::portal_schedule_period, PeriodBefore);
-    Set(c, V::regular_wave, 1 + PeriodBefore - 2);
-    Set(c, V::boss_wave, 2);
-    Set(c, V::boss_waves_beat, 2);
+    const int32_t periodBefore = 5 * wave;
+    Set(c, V::portal_schedule_period, periodBefore);
+    Set(c, V::regular_wave, 1 + periodBefore - (wave - 1));
+    Set(c, V::boss_wave, wave - 1);
+    Set(c, V::boss_waves_beat, wave - 1);
     Set(c, V::has_upgraded, 1);
     Set(c, V::has_dreamed, 1);
     const Val list = Get(c, V::boss_pool_list);
     CallBuiltin(c, KWL_BUILTIN("ds_list_clear"), {list});
+    int32_t beaten = 0;
     for (int32_t b = 1; b <= 3; ++b) {
         Set(c, V::boss_pool, b, 2, b == type ? 0 : 1);
-        if (b != type) CallBuiltin(c, KWL_BUILTIN("ds_list_insert"), {list, 0, b});
+        if (b != type && beaten < wave - 1) {
+            CallBuiltin(c, KWL_BUILTIN("ds_list_insert"), {list, 0, b});
+            ++beaten;
+        }
     }
-    Set(c, V::boss_pool_amount, 2);
-    IntroduceKinds(c, 6);
+    Set(c, V::boss_pool_amount, beaten);
+    IntroduceKinds(c, 2 * wave);
 }
+
+// Period 15 ended: two boss waves beaten, the six day waves so far (periods
+// 2, 4, 7, 9, 12 and 14) brought in six kinds.
+void ToThirdBossWave(CInstance* ctrl, int32_t type) { ToBossWave(ctrl, type, 3); }
 
 // The enemies that outlived the run, for a failure's message.
 void ReportEnemiesLeft()
@@ -389,10 +399,12 @@ TEST(FinalFight, BotsBeatAllThreeBossesAndWinTheMatchOnEasy)
 
 // ---- Pictures ----------------------------------------------------------------------
 
-// Each boss in its wave drawn offscreen on GL, materialising and then
-// fighting: the saved pictures are the ones looked at. Off by default
-// (--gtest_also_run_disabled_tests).
-TEST(BossPictures, DISABLED_EachBossMaterialisingAndFightingInItsWave)
+// Each boss drawn offscreen on GL, materialising and then fighting, in the
+// boss wave of its own number (the wizard the first, the worm the second,
+// the alien the third), so that each picture's wave caption differs: the
+// caption counts boss waves, not bosses. The saved pictures are the ones
+// looked at.
+TEST(BossPictures, EachBossMaterialisingAndFightingInItsWave)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
@@ -401,9 +413,12 @@ TEST(BossPictures, DISABLED_EachBossMaterialisingAndFightingInItsWave)
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
         ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
-        ToThirdBossWave(runner.Ctrl(), boss.type);
+        ToBossWave(runner.Ctrl(), boss.type, boss.type);
         runner.Run(250, false);  // materialising
         ASSERT_NE(MatchRunner::Find(boss.object), nullptr);
+        EXPECT_EQ(MatchRunner::Read(runner.Ctrl(), V::boss_wave).real(), boss.type);
+        EXPECT_EQ(std::string(MatchRunner::Read(runner.Ctrl(), V::game_farthestwave_string).text()),
+                  "BOSS " + std::to_string(boss.type));
         Picture(runner, std::string("boss_") + boss.name + "_materialising");
         runner.Run(500, false);  // born, fighting
         for (int32_t n = 1; n <= 4; ++n) Arm(runner.Player(n), BotWeapon);

@@ -208,6 +208,15 @@ TEST(MenuPictures, EachPageOfTheLivingRoom)
         MatchRunner::Write(menu, V::go_in, 6);
         for (int32_t f = 0; f < 90; ++f) runner.Step();
         Picture(runner, "menu_players_four");
+        // The bought characters: a duck with a hair bow, a lion in sunglasses,
+        // a turtle with a crown and a dragon in a party hat.
+        const int32_t boughtHeads[4] = {5, 6, 7, 9}, boughtWearables[4] = {1, 4, 6, 3};
+        for (int32_t n = 1; n <= 4; ++n) {
+            MatchRunner::Write(menu, V::plyr_head, boughtHeads[n - 1], n);
+            MatchRunner::Write(menu, V::plyr_wearable, boughtWearables[n - 1], n);
+        }
+        for (int32_t f = 0; f < 30; ++f) runner.Step();
+        Picture(runner, "menu_players_bought");
     }
     StopPictureDevice();
 }

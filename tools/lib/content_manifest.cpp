@@ -427,6 +427,13 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
                          b.name = r.Name("name");
                          b.width = r.Int("width", 64);
                          b.height = r.Int("height", 64);
+                         const std::string& colour = r.Text("colour");
+                         if (colour != "-") {
+                             char* end = nullptr;
+                             b.colour = uint32_t(std::strtoul(colour.c_str(), &end, 16));
+                             b.coloured = colour.size() == 6 && end && *end == '\0';
+                             if (!b.coloured) r.Fail("colour \"" + colour + "\" is not RRGGBB or -");
+                         }
                      }))
         return false;
     if (!LoadIndexed(folder, "sounds.tsv", &manifest->sounds, error, [](RowReader& r, ManifestSound& s) {
@@ -726,7 +733,9 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
     }
     for (const ManifestBackground& b : manifest.backgrounds) {
         ImageDescription image;
-        if (!ContentPictures_Sprite(text, b.name, b.width, b.height, 0, &image))
+        if (b.coloured)
+            image = ContentPictures_Texture(b.colour, b.width, b.height);
+        else if (!ContentPictures_Sprite(text, b.name, b.width, b.height, 0, &image))
             image = Manifest_PlaceholderImage(b.name, b.width, b.height);
         archive->backgrounds.emplace_back(BackgroundDescription{b.name, std::move(image)});
     }

@@ -53,6 +53,8 @@ struct ManifestSprite {
 struct ManifestBackground {
     std::string name;
     int32_t width = 64, height = 64;
+    bool coloured = false;  // a model texture painted in `colour` (RRGGBB)
+    uint32_t colour = 0;
 };
 
 struct ManifestSound {

@@ -72,6 +72,8 @@ private:
         out << ' ' << s;
     }
 
+    static float Inside(float t) { return t < 0.02f ? 0.02f : t > 0.98f ? 0.98f : t; }
+
     void Emit(const Vertex& v)
     {
         // White parts take the draw colour and alpha as the game sets them
@@ -82,8 +84,12 @@ private:
         lines << (drawColoured ? '8' : '9');
         for (int i = 0; i < 3; ++i) Number(lines, v.p[i]);
         for (int i = 0; i < 3; ++i) Number(lines, v.n[i]);
-        Number(lines, v.p[0] / size[0] + v.p[1] / size[1] + 0.5f);
-        Number(lines, v.p[2] / size[2] * Up);
+        // Texture coordinates stay within 0..1: the game draws models with a
+        // texture page entry, and a coordinate beyond it reads the page's
+        // neighbouring pictures or its see-through gaps (a torso hanging below
+        // its origin vanished under the alpha test).
+        Number(lines, Inside(0.5f + (v.p[0] / size[0] + v.p[1] / size[1]) / 4));
+        Number(lines, Inside(0.5f + v.p[2] / size[2] * Up / 4));
         if (drawColoured) {
             lines << "\r\n";
         } else {

@@ -919,61 +919,22 @@ const std::map<std::string, Painter>& Painters()
 
 }  // namespace
 
-namespace {
-
-// The models' textures by what they dress: the colour a player knows the
-// thing by, so that a robot, a ghost and a ninja, a tree and a rock differ.
-// The first word found in the name decides; the four players' TV bodies take
-// the players' colours.
-struct TextureColour {
-    const char* word;
-    uint32_t colour;
-};
-const TextureColour TextureColours[] = {
-    {"tvheadbody_tex4", 0xF0C419}, {"tvheadbody_tex3", 0x3CB043}, {"tvheadbody_tex2", 0x2F74E0},
-    {"tvheadbody_tex", 0xD83A34},  {"robo", 0x9AA4B0},          {"ghost", 0xEEF2FF},
-    {"ninja", 0x24242C},           {"lunchlady", 0xF08CB4},     {"foot", 0xE8B48C},
-    {"snowman", 0xFAFAFA},         {"dragon_hurt", 0xFF6040},   {"dragon", 0x3FA83F},
-    {"wizard_red", 0xC0302C},      {"wizard", 0x5A3CC8},        {"alien", 0x8CE43C},
-    {"abehead", 0x8B5A2B},         {"dodgeball", 0xE0502A},     {"tree", 0x2E8B3A},
-    {"bush", 0x3C9A3C},            {"shrub", 0x3C9A3C},         {"rock", 0x8A8A88},
-    {"house", 0xD2B48C},           {"present", 0xFF4FA8},       {"bear", 0x7A4A24},
-    {"ram", 0xE6DEC8},             {"duck", 0xF5D22A},          {"rabbit", 0xD8D8D8},
-    {"lion", 0xE0A030},            {"shark", 0x6A88A8},         {"turtle_red", 0xC84030},
-    {"turtle", 0x3C9A5A},          {"stationwagon", 0x3060B0},  {"schoolbus", 0xF2B705},
-    {"trafficcone", 0xFF7A1A},     {"stopsign", 0xD02020},      {"fence", 0xB08A5A},
-    {"couch", 0x8A3A3A},           {"dresser", 0x9A6A3A},       {"mossylog", 0x6A5A2A},
-    {"tent", 0x2A7A5A},            {"watertower", 0x7AA0C0},    {"streetlight", 0x505860},
-    {"lantern", 0xF0C060},         {"mushrooms", 0xD84040},     {"campfire", 0xF07A20},
-};
-
-bool PaintTexture(const std::string& name, int32_t width, int32_t height, ImageDescription* image)
+ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height)
 {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (lower.rfind("bg_", 0) != 0 || (lower.find("tex") == std::string::npos && lower.find("ghosty") == std::string::npos))
-        return false;
-    for (const TextureColour& t : TextureColours) {
-        if (lower.find(t.word) == std::string::npos) continue;
-        // The colour with a faint weave, so surfaces show their shape under light.
-        PictureCanvas canvas(width, height, 0xFF000000u | t.colour);
-        const uint32_t shade = (t.colour >> 1) & 0x7F7F7F;
-        for (int32_t y = 0; y < canvas.Height(); ++y)
-            for (int32_t x = 0; x < canvas.Width(); ++x)
-                if ((x / 8 + y / 8) % 2) canvas.Blend(x, y, shade, 0.12);
-        *image = std::move(canvas.image);
-        return true;
-    }
-    return false;
+    // The colour with a faint weave, so surfaces show their shape under light.
+    PictureCanvas canvas(width, height, 0xFF000000u | colour);
+    const uint32_t shade = (colour >> 1) & 0x7F7F7F;
+    for (int32_t y = 0; y < canvas.Height(); ++y)
+        for (int32_t x = 0; x < canvas.Width(); ++x)
+            if ((x / 8 + y / 8) % 2) canvas.Blend(x, y, shade, 0.12);
+    return std::move(canvas.image);
 }
-
-}  // namespace
 
 bool ContentPictures_Sprite(const PictureText& text, const std::string& name, int32_t width, int32_t height,
                             int32_t frame, ImageDescription* image)
 {
     const auto painter = Painters().find(name);
-    if (painter == Painters().end()) return image && PaintTexture(name, width, height, image);
+    if (painter == Painters().end()) return false;
     PictureCanvas canvas(width, height);
     Painting painting{text, canvas, frame};
     painter->second(painting);

@@ -58,3 +58,6 @@ private:
 // false when it keeps the placeholder of its name.
 bool ContentPictures_Sprite(const PictureText& text, const std::string& name, int32_t width, int32_t height,
                             int32_t frame, ImageDescription* image);
+
+// A model's texture: the colour the manifest gives it, with a faint weave.
+ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height);
