@@ -317,6 +317,7 @@ private:
     void ResetStateToDefaults();
     bool MakeBackBuffer(int32_t width, int32_t height);
     GLuint NewTexture(int32_t width, int32_t height, const GLFormatInfo& info, const void* pixels);
+    void ZeroTexture(int32_t width, int32_t height, const GLFormatInfo& info);
     void FlushState();
     void ApplyTargets();
     void ApplyProjection();
@@ -978,6 +979,19 @@ GLuint GLDevice::NewTexture(int32_t width, int32_t height, const GLFormatInfo& i
     return id;
 }
 
+// Clears the texture bound for update, in bands of rows: a whole target's
+// worth of zeros at once would add its size to the peak memory.
+void GLDevice::ZeroTexture(int32_t width, int32_t height, const GLFormatInfo& info)
+{
+    const size_t row = static_cast<size_t>(width) * info.bytes;
+    const int32_t band = std::max<int32_t>(1, std::min<int32_t>(height, static_cast<int32_t>((256 * 1024) / row)));
+    std::vector<uint8_t> zero(row * static_cast<size_t>(band), 0);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int32_t y = 0; y < height; y += band)
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(band, height - y), info.format, info.type,
+                           zero.data());
+}
+
 DeviceTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage,
                                        DeviceFormat format, DevicePool pool)
 {
@@ -990,8 +1004,7 @@ DeviceTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t le
     if (usage & DEVUSAGE_RENDERTARGET) {
         // A new target starts cleared, as a device's fresh memory would not be
         // relied on anyway; this keeps read-backs deterministic.
-        std::vector<uint8_t> zero(static_cast<size_t>(width) * height * info.bytes, 0);
-        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, info.format, info.type, zero.data());
+        ZeroTexture(width, height, info);
     }
     return texture;
 }
@@ -1000,9 +1013,9 @@ DeviceSurface* GLDevice::CreateRenderTarget(int32_t width, int32_t height, Devic
 {
     if (width < 1 || height < 1 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;
     GLFormatInfo info = FormatInfo(format);
-    std::vector<uint8_t> zero(static_cast<size_t>(width) * height * info.bytes, 0);
-    GLuint id = NewTexture(width, height, info, zero.data());
+    GLuint id = NewTexture(width, height, info, nullptr);
     if (!id) return nullptr;
+    ZeroTexture(width, height, info);
     return new GLSurface(this, id, 0, width, height, format, true, nullptr);
 }
 
