@@ -9,10 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "bench/match_load.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device/counting_device.h"
+#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/runner/layer_hooks.h"
@@ -33,6 +35,8 @@ bool StartGL(benchmark::State& state, int32_t height)
     ClientHeight = height;
     // KW_BENCH_MERGE=0 measures the model draws unmerged, for comparison.
     if (const char* merge = std::getenv("KW_BENCH_MERGE")) BatchMergeModels = merge[0] == '1';
+    // KW_BENCH_FINISH=1 makes Present wait for the renderer, for comparison.
+    if (const char* finish = std::getenv("KW_BENCH_FINISH")) GLPresentFinishes = finish[0] == '1';
     return true;
 }
 
@@ -59,6 +63,15 @@ public:
         state.counters["textures/frame"] = double(counter.counts.textures) / frames;
         state.counters["streams+formats/frame"] = double(counter.counts.streams + counter.counts.vertexFormats) / frames;
         state.counters["lighting/frame"] = double(counter.counts.lighting) / frames;
+        // Render states and transforms by kind, the ones sent at least once a frame.
+        for (uint32_t kind = 0; kind < 256; ++kind)
+            if (counter.counts.renderStateKinds[kind] >= int64_t(frames))
+                state.counters["rs" + std::to_string(kind) + "/frame"] = double(counter.counts.renderStateKinds[kind]) / frames;
+        static const char* const transformNames[3] = {"view", "projection", "world"};
+        for (uint32_t kind = 0; kind < 3; ++kind)
+            if (counter.counts.transformKinds[kind] >= int64_t(frames))
+                state.counters[std::string("tf_") + transformNames[kind] + "/frame"] =
+                    double(counter.counts.transformKinds[kind]) / frames;
     }
 
 private:

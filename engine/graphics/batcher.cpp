@@ -133,11 +133,15 @@ uint32_t BufferBytes(const BatchBuffer* record)
     return record->flags & BATCHBUF_BYTES ? record->capacity : record->capacity * record->vertexSize;
 }
 
+// The scripts' world goes to the device again at the next draw that needs it.
 void ReleaseWorld()
 {
-    if (!deviceWorldHeld) return;
     deviceWorldHeld = false;
-    if (GfxDevice) GfxDevice->SetTransform(DEVTS_WORLD, &DeviceMatrices[MATRIX_WORLD].m[0][0]);
+}
+
+void SyncWorld()
+{
+    if (!deviceWorldHeld) Device_SyncWorld();
 }
 
 void CloseBatch()
@@ -385,7 +389,7 @@ void* Reserve(int32_t type, BackendTexture* texture, uint32_t format, int32_t n,
         if (pretransformed && !openDiscarded) {
             Matrix44 identity;
             Matrix_Identity(&identity);
-            GfxDevice->SetTransform(DEVTS_WORLD, &identity.m[0][0]);
+            Device_SendWorld(identity);
             deviceWorldHeld = true;
             openPretransformed = true;
         }
@@ -450,6 +454,7 @@ void Batch_DrawPrimitives(int32_t type, int32_t vertices, const void* memory, ui
     if (primitives <= 0 || !GfxDevice) return;
     CountTriangles(type, primitives);
     if (!SetDeviceFormat(format)) return;
+    SyncWorld();
     GfxDevice->DrawPrimitiveUP(DeviceType(type), static_cast<uint32_t>(primitives), memory, VertexFormat_Size(format));
     ++BatchDrawCalls;
 }
@@ -471,6 +476,7 @@ void Batch_Submit()
                 CountTriangles(openType, primitives);
                 uint32_t offset = bytes ? openBuffer->lockStart : openVertexSize * openBuffer->lockStart;
                 GfxDevice->SetStreamSource(openBuffer->buffer, offset, openVertexSize);
+                SyncWorld();
                 GfxDevice->DrawPrimitive(DeviceType(openType), 0, static_cast<uint32_t>(primitives));
                 ++BatchDrawCalls;
             }
@@ -508,6 +514,7 @@ void Batch_DrawBuffer(int32_t type, int32_t vertices, BackendTexture* texture, B
     if (primitives <= 0 || !buffer->buffer || !SetDeviceFormat(buffer->format)) return;
     CountTriangles(type, primitives);
     GfxDevice->SetStreamSource(buffer->buffer, buffer->vertexSize * buffer->lockStart, buffer->vertexSize);
+    SyncWorld();
     GfxDevice->DrawPrimitive(DeviceType(type), 0, static_cast<uint32_t>(primitives));
     ++BatchDrawCalls;
 }

@@ -32,6 +32,10 @@ int32_t FrameClockLastSecondFrames = 0;
 
 namespace {
 
+// The world matrix the device has, and for which device.
+Matrix44 sentWorld;
+const GraphicsDevice* sentWorldDevice = nullptr;
+
 void SendMatrix(int slot)
 {
     DeviceTransform which = slot == MATRIX_VIEW ? DEVTS_VIEW : slot == MATRIX_PROJECTION ? DEVTS_PROJECTION
@@ -56,12 +60,29 @@ void StoreAndSend(int slot, const Matrix44* in)
     DeviceMatrices[index] = *in;
     Matrix_Multiply(&DeviceMatrices[3], &DeviceMatrices[MATRIX_WORLD], &DeviceMatrices[MATRIX_VIEW]);
     Matrix_Multiply(&DeviceMatrices[4], &DeviceMatrices[3], &DeviceMatrices[MATRIX_PROJECTION]);
+    // Scripts set the world several times per model (identity, then each
+    // step of a transform); only the one in force at a draw is sent.
+    if (index == MATRIX_WORLD) return;
     SendMatrix(slot);
     if (index == MATRIX_VIEW) Light_OnViewChanged();
     if (index == MATRIX_PROJECTION) Fog_UpdateRange();
 }
 
 }  // namespace
+
+void Device_SendWorld(const Matrix44& world)
+{
+    if (!GfxDevice) return;
+    if (sentWorldDevice == GfxDevice && std::memcmp(&sentWorld, &world, sizeof world) == 0) return;
+    sentWorld = world;
+    sentWorldDevice = GfxDevice;
+    GfxDevice->SetTransform(DEVTS_WORLD, &world.m[0][0]);
+}
+
+void Device_ForgetWorld()
+{
+    sentWorldDevice = nullptr;
+}
 
 void Matrix_Get(int slot, Matrix44* out)
 {

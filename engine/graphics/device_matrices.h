@@ -15,7 +15,15 @@ extern bool HalfPixelOffset;
 extern int32_t ViewportSizeW, ViewportSizeH;
 
 void Matrix_Get(int slot, Matrix44* out);
+// The world matrix is stored and goes to the device at the next draw
+// (Device_SyncWorld), and only when it differs from the one the device has.
 void Matrix_Set(int slot, const Matrix44* in);
+// Sends a world matrix unless the device has it already.
+void Device_SendWorld(const Matrix44& world);
+// Before a draw: gives the device the scripts' world matrix.
+inline void Device_SyncWorld() { Device_SendWorld(DeviceMatrices[2]); }
+// The device's world matrix is unknown (a new or reset device).
+void Device_ForgetWorld();
 
 // 1 table fog, 2 vertex fog, 0 neither.
 int Device_FogSupport();

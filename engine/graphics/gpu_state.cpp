@@ -216,6 +216,7 @@ void GpuState_Restore()
 {
     if (!GfxDevice) return;
     BackendTexture_ForgetBound();
+    Device_ForgetWorld();
     Device_EnableNormalize();
     GpuState_SetRender(RS_BLENDENABLE, 1);
     GpuState_SetRender(RS_ZTESTENABLE, Mode3D && HiddenSurface ? 1 : 0);

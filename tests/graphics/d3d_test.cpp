@@ -524,6 +524,45 @@ TEST_F(D3D, MergedModelPartsAreMovedIntoWorldSpaceAndDrawnOnce)
     BatchMergeModels = kept;
 }
 
+// Scripts build a model's world matrix in steps; the device is given only the
+// one in force at a draw, and nothing when it has that matrix already.
+TEST_F(D3D, TheWorldMatrixGoesToTheDeviceOnceAtTheDrawThatUsesIt)
+{
+    const bool kept = BatchMergeModels;
+    BatchMergeModels = false;
+    const int32_t id = Model_Create();
+    Model_Floor(id, 0, 0, 0, 10, 10, 0, 1, 1);
+    Drawn();
+    auto worldSends = [&] {
+        return std::count_if(device->calls.begin(), device->calls.end(), [](const NullCall& c) {
+            return c.kind == NULLCALL_TRANSFORM && c.a == DEVTS_WORLD;
+        });
+    };
+    Transform_SetIdentity();
+    Transform_AddScaling(2, 2, 2);
+    Transform_AddRotationZ(90);
+    Transform_AddTranslation(1, 2, 3);
+    EXPECT_EQ(worldSends(), 0) << "nothing drawn yet";
+    Call("d3d_model_draw", {Real(id), Real(10), Real(0), Real(0), Real(-1)});
+    Batch_Submit();
+    EXPECT_EQ(worldSends(), 1);
+    Matrix44 world, translation, expected;
+    Matrix_Get(MATRIX_WORLD, &world);
+    Matrix_BuildTranslation(&translation, 10, 0, 0);
+    Matrix_Multiply(&expected, &translation, &world);
+    EXPECT_EQ(std::memcmp(device->transforms[DEVTS_WORLD], &expected.m[0][0], sizeof expected.m), 0);
+    ASSERT_EQ(Drawn().size(), 1u);
+    Call("d3d_model_draw", {Real(id), Real(10), Real(0), Real(0), Real(-1)});
+    Batch_Submit();
+    EXPECT_EQ(worldSends(), 0) << "the device has that world already";
+    Drawn();
+    // A primitive under the scripts' own world gets it back.
+    Call("d3d_draw_floor", {Real(0), Real(0), Real(0), Real(1), Real(1), Real(0), Real(-1), Real(1), Real(1)});
+    ASSERT_EQ(Drawn().size(), 1u);
+    EXPECT_EQ(std::memcmp(device->transforms[DEVTS_WORLD], &world.m[0][0], sizeof world.m), 0);
+    BatchMergeModels = kept;
+}
+
 TEST_F(D3D, ModelsDrawnWithATexturePageEntryUseItsPageAndRectangle)
 {
     // As background_get_texture hands out: an entry on a 256 x 256 page.

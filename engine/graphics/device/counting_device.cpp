@@ -9,6 +9,7 @@ bool CountingDevice::Present()
 void CountingDevice::SetTransform(DeviceTransform which, const float matrix[16])
 {
     ++counts.transforms;
+    ++counts.transformKinds[uint32_t(which) < 8 ? uint32_t(which) : 7];
     inner->SetTransform(which, matrix);
 }
 
@@ -21,6 +22,7 @@ void CountingDevice::SetViewport(const DeviceViewport& viewport)
 void CountingDevice::SetRenderState(uint32_t state, uint32_t value)
 {
     ++counts.renderStates;
+    ++counts.renderStateKinds[state < 256 ? state : 255];
     inner->SetRenderState(state, value);
 }
 

@@ -19,6 +19,8 @@ struct DeviceCallCounts {
     int64_t targets;         // SetRenderTarget, SetDepthStencilSurface, SetViewport
     int64_t clears;
     int64_t presents;
+    int64_t renderStateKinds[256];  // SetRenderState by device state id (ids above 255 in the last)
+    int64_t transformKinds[8];      // SetTransform by which (world, view, projection, texture 0..4)
 
     // Everything but draws, clears and presents.
     int64_t StateChanges() const

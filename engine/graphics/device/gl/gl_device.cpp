@@ -9,6 +9,8 @@
 #include "engine/os/gl_context.h"
 #include "engine/os/window.h"
 
+bool GLPresentFinishes = true;
+
 namespace {
 
 class GLDevice;
@@ -221,7 +223,7 @@ public:
 
 class GLVertexBuffer final : public DeviceVertexBuffer, public GLResource {
 public:
-    GLVertexBuffer(GLDevice* device, GLuint id, uint32_t size);
+    GLVertexBuffer(GLDevice* device, GLuint id, uint32_t size, bool streamed);
     ~GLVertexBuffer() override;
     uint32_t SizeBytes() const override { return size; }
     bool Lock(uint32_t offset, uint32_t bytes, void** out, uint32_t flags) override;
@@ -234,6 +236,7 @@ public:
     uint32_t lockOffset = 0, lockBytes = 0;
     bool mapped = false;
     bool locked = false;
+    bool streamed;  // rewritten every frame (dynamic usage)
 };
 
 class GLVertexDecl final : public DeviceVertexDecl {
@@ -314,6 +317,7 @@ private:
     void ResetStateToDefaults();
     bool MakeBackBuffer(int32_t width, int32_t height);
     GLuint NewTexture(int32_t width, int32_t height, const GLFormatInfo& info, const void* pixels);
+    void ZeroTexture(int32_t width, int32_t height, const GLFormatInfo& info);
     void FlushState();
     void ApplyTargets();
     void ApplyProjection();
@@ -535,7 +539,8 @@ void GLTexture::Unlock(int32_t level)
     if (w == width && h == height) shadow = std::vector<uint8_t>();
 }
 
-GLVertexBuffer::GLVertexBuffer(GLDevice* device, GLuint id, uint32_t size) : GLResource(device), id(id), size(size)
+GLVertexBuffer::GLVertexBuffer(GLDevice* device, GLuint id, uint32_t size, bool streamed)
+    : GLResource(device), id(id), size(size), streamed(streamed)
 {
     if (!device->CanMapRange()) shadow.assign(size, 0);
 }
@@ -561,8 +566,14 @@ bool GLVertexBuffer::Lock(uint32_t offset, uint32_t bytes, void** out, uint32_t 
     device->BindArrayBuffer(id);
     if (device->CanMapRange()) {
         GLbitfield access = GL_MAP_WRITE_BIT;
-        if (flags & DEVLOCK_DISCARD) access |= GL_MAP_INVALIDATE_BUFFER_BIT;
-        else if (flags & DEVLOCK_NOOVERWRITE) access |= GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+        if (flags & DEVLOCK_DISCARD) {
+            // Fresh storage for the buffer: a software renderer still drawing
+            // from the old storage would otherwise make the map wait for it.
+            device->gl.glBufferData(GL_ARRAY_BUFFER, size, nullptr, streamed ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+            access |= GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+        } else if (flags & DEVLOCK_NOOVERWRITE) {
+            access |= GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+        }
         void* p = device->gl.glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes, access);
         if (!p) return false;
         mapped = true;
@@ -817,9 +828,11 @@ bool GLDevice::Present()
 {
     if (lost || !backBuffer) return false;
     if (OS_GLIsOffscreen(context)) {
-        // Nothing is shown; finishing the frame keeps frames from queueing up
-        // (on llvmpipe a flush alone costs the next frame more main-thread time).
-        gl.glFinish();
+        // Nothing is shown. Finishing keeps frames from queueing up; a flush
+        // alone lets the renderer draw this frame while the next is built
+        // (read-backs then wait for what they read).
+        if (GLPresentFinishes) gl.glFinish();
+        else gl.glFlush();
         return true;
     }
     int32_t w = 0, h = 0;
@@ -966,6 +979,19 @@ GLuint GLDevice::NewTexture(int32_t width, int32_t height, const GLFormatInfo& i
     return id;
 }
 
+// Clears the texture bound for update, in bands of rows: a whole target's
+// worth of zeros at once would add its size to the peak memory.
+void GLDevice::ZeroTexture(int32_t width, int32_t height, const GLFormatInfo& info)
+{
+    const size_t row = static_cast<size_t>(width) * info.bytes;
+    const int32_t band = std::max<int32_t>(1, std::min<int32_t>(height, static_cast<int32_t>((256 * 1024) / row)));
+    std::vector<uint8_t> zero(row * static_cast<size_t>(band), 0);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int32_t y = 0; y < height; y += band)
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(band, height - y), info.format, info.type,
+                           zero.data());
+}
+
 DeviceTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage,
                                        DeviceFormat format, DevicePool pool)
 {
@@ -978,8 +1004,7 @@ DeviceTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t le
     if (usage & DEVUSAGE_RENDERTARGET) {
         // A new target starts cleared, as a device's fresh memory would not be
         // relied on anyway; this keeps read-backs deterministic.
-        std::vector<uint8_t> zero(static_cast<size_t>(width) * height * info.bytes, 0);
-        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, info.format, info.type, zero.data());
+        ZeroTexture(width, height, info);
     }
     return texture;
 }
@@ -988,9 +1013,9 @@ DeviceSurface* GLDevice::CreateRenderTarget(int32_t width, int32_t height, Devic
 {
     if (width < 1 || height < 1 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;
     GLFormatInfo info = FormatInfo(format);
-    std::vector<uint8_t> zero(static_cast<size_t>(width) * height * info.bytes, 0);
-    GLuint id = NewTexture(width, height, info, zero.data());
+    GLuint id = NewTexture(width, height, info, nullptr);
     if (!id) return nullptr;
+    ZeroTexture(width, height, info);
     return new GLSurface(this, id, 0, width, height, format, true, nullptr);
 }
 
@@ -1081,7 +1106,7 @@ DeviceVertexBuffer* GLDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage,
         boundArrayBuffer = static_cast<GLuint>(-1);
         return nullptr;
     }
-    return new GLVertexBuffer(this, id, bytes);
+    return new GLVertexBuffer(this, id, bytes, (usage & DEVUSAGE_DYNAMIC) != 0);
 }
 
 DeviceVertexDecl* GLDevice::CreateVertexDeclaration(const DeviceVertexElement* elements)

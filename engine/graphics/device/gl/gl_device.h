@@ -9,6 +9,12 @@
 
 struct OsWindow;
 
+// Present waits for the renderer to finish the offscreen frame (on by
+// default). Off, the frame is only flushed and drawn while the next is built;
+// on llvmpipe that costs the main thread more time than the overlap saves,
+// as its drawing threads take every core.
+extern bool GLPresentFinishes;
+
 // The platform (adapter and device factory) over a GL context made for the
 // window (SDL) or offscreen (EGL surfaceless). Null when no context can be
 // made; OS_GLLastError says why.
