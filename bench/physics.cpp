@@ -377,24 +377,23 @@ struct AtCapTimes {
 AtCapTimes* atCap = nullptr;
 void (*MatchWorldStep)(CRoomData*, double, bool) = nullptr;
 
-// In place of the match's world step: the copy is brought up to date and
-// stepped, then the match's world steps; each is timed.
+// In place of the match's world step: the copy is brought up to the match's
+// state, the match's world steps, then the copy steps; each step is timed.
+// The copy steps second, so that neither finds its bodies fresh in the
+// caches from the bringing up.
 void TimedWorldStep(CRoomData* room, double speed, bool anyPath)
 {
     using Clock = std::chrono::steady_clock;
-    CPhysicsWorld* world = room ? room->physicsWorld : nullptr;
-    if (atCap && world) {
-        atCap->shadow->Sync(*world);
-        const auto start = Clock::now();
-        atCap->shadow->Step(*world, int32_t(speed));
-        atCap->raw += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    const auto start = Clock::now();
+    CPhysicsWorld* world = atCap && room ? room->physicsWorld : nullptr;
+    if (world) atCap->shadow->Sync(*world);
+    auto start = Clock::now();
     MatchWorldStep(room, speed, anyPath);
-    if (atCap && world) {
-        atCap->own += std::chrono::duration<double>(Clock::now() - start).count();
-        ++atCap->steps;
-    }
+    if (!world || room->physicsWorld != world) return;
+    atCap->own += std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    atCap->shadow->Step(*world, int32_t(speed));
+    atCap->raw += std::chrono::duration<double>(Clock::now() - start).count();
+    ++atCap->steps;
 }
 
 // Manual time: the match's world step alone (its Box2D steps, the contacts
