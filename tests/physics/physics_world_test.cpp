@@ -441,6 +441,28 @@ TEST_F(PhysicsTest, TheSecondSideGetsItsEventAfterTheFirstRemovedItsFixture)
     EXPECT_NE(selves[0], selves[1]);
 }
 
+// A joint that keeps its bodies apart: once deleted, the two collide again
+// (Box2D finds the pair at the end of the next step and solves it in the
+// one after), though neither moves and no other body is bound.
+TEST_F(PhysicsTest, BodiesAJointKeptApartCollideOnceItIsDeleted)
+{
+    LoadWorld();
+    int32_t events = 0;
+    ScriptedGame_SetHandler(0, [&](CInstance*, CInstance*) { ++events; });
+    ScriptedGame_SetHandler(1, [&](CInstance*, CInstance*) { ++events; });
+    CInstance* wall = Body(WALL, 100, 100, Fixture("box", 10, 0));
+    CInstance* ball = Body(BALL, 100, 100, Fixture("circle", 5, 1));
+    const int32_t joint = int32_t(
+        CallOn(wall, "physics_joint_distance_create", {wall->id, ball->id, 100, 100, 100, 100, 0}).Real());
+    ASSERT_GE(joint, 0);
+    for (int k = 0; k < 3; ++k) World()->Step(60, false);
+    EXPECT_EQ(events, 0);
+    CallOn(nullptr, "physics_joint_delete", {joint});
+    World()->Step(60, false);
+    World()->Step(60, false);
+    EXPECT_EQ(events, 2);
+}
+
 TEST_F(PhysicsTest, ObjectsWithoutCollisionEventsPassThroughEachOther)
 {
     LoadWorld();
