@@ -4,17 +4,25 @@
 // (its own contact listener counting the solved contacts), for the ratio.
 // And collision_line across a room of 2000 instances, by walking them and
 // through the collision tree, for lines that hit early and lines that miss.
+// BM_PhysicsAtCap: the match's world under full load (bench/match_load.h),
+// its step against Box2D stepping a copy of the same bodies.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/base/console.h"
 #include "engine/physics/collision_queries.h"
 #include "engine/physics/physics_fixture.h"
 #include "engine/physics/physics_world.h"
 #include "tests/support/run_game.h"
+#include "engine/runner/layer_hooks.h"
+#include "engine/world/instance.h"
+#include "engine/world/run_services.h"
+#include "bench/match_load.h"
 
 namespace {
 
@@ -208,5 +216,227 @@ void BM_CollisionLine(benchmark::State& state)
     RunGame::Unload();
 }
 BENCHMARK(BM_CollisionLine)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+
+// ---- The match's world at the cap --------------------------------------------------
+
+// A copy of the match's bodies in a world of Box2D's own, brought up to the
+// match's state before each step (bodies made and gone, positions and
+// velocities the game set, filters changed) and then stepped as the match's
+// world steps: the same sub-steps, iterations and pairs.
+class ShadowWorld {
+public:
+    ShadowWorld() : world(b2Vec2(0.0f, 10.0f))
+    {
+        world.SetContactFilter(&filter);
+        world.SetContactListener(&listener);
+        world.SetAutoClearForces(false);
+    }
+
+    void Sync(const CPhysicsWorld& source)
+    {
+        world.SetGravity(source.world->GetGravity());
+        ++generation;
+        for (const b2Body* body = source.world->GetBodyList(); body; body = body->GetNext()) {
+            CInstance* instance = CPhysicsWorld::InstanceOf(body);
+            Copy& copy = copies[body];
+            if (copy.body && (copy.instanceId != (instance ? instance->id : -1) || !SameFixtures(body, copy.body))) {
+                world.DestroyBody(copy.body);
+                copy.body = nullptr;
+            }
+            if (!copy.body) {
+                copy.body = Make(body);
+                copy.instanceId = instance ? instance->id : -1;
+            } else {
+                Match(body, copy.body);
+            }
+            copy.seen = generation;
+        }
+        for (auto it = copies.begin(); it != copies.end();) {
+            if (it->second.seen == generation) {
+                ++it;
+                continue;
+            }
+            world.DestroyBody(it->second.body);
+            it = copies.erase(it);
+        }
+    }
+
+    void Step(const CPhysicsWorld& source, int32_t frameRate)
+    {
+        if (frameRate <= 0 || source.updateSpeed <= 0 || source.paused) return;
+        const float stepLength = 1.0f / float(source.updateSpeed);
+        for (float s = float(source.updateSpeed) / float(frameRate); s > 0.0f; s -= 1.0f)
+            world.Step(s > 1.0f ? stepLength : s * stepLength, source.iterations, source.iterations);
+        world.ClearForces();
+    }
+
+    int64_t Solved() const { return listener.solved; }
+
+private:
+    struct Copy {
+        b2Body* body = nullptr;
+        int32_t instanceId = -1;
+        uint64_t seen = 0;
+    };
+    // The match's 32-bit categories, as the match's world filters.
+    class Filter : public b2ContactFilter {
+    public:
+        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override
+        {
+            const PhysicsFixtureFilter* fa = CPhysicsWorld::FilterOf(a);
+            const PhysicsFixtureFilter* fb = CPhysicsWorld::FilterOf(b);
+            if (!fa || !fb) return b2ContactFilter::ShouldCollide(a, b);
+            if (fa->groupIndex == fb->groupIndex && fa->groupIndex != 0) return fa->groupIndex > 0;
+            return (fa->maskBits & fb->categoryBits) != 0 && (fb->maskBits & fa->categoryBits) != 0;
+        }
+    };
+
+    static bool SameFixtures(const b2Body* a, const b2Body* b)
+    {
+        const b2Fixture* fa = a->GetFixtureList();
+        const b2Fixture* fb = b->GetFixtureList();
+        for (; fa && fb; fa = fa->GetNext(), fb = fb->GetNext())
+            if (fa->GetType() != fb->GetType() || fa->IsSensor() != fb->IsSensor()) return false;
+        return !fa && !fb;
+    }
+
+    b2Body* Make(const b2Body* body)
+    {
+        b2BodyDef def;
+        def.type = body->GetType();
+        def.position = body->GetPosition();
+        def.angle = body->GetAngle();
+        def.linearVelocity = body->GetLinearVelocity();
+        def.angularVelocity = body->GetAngularVelocity();
+        def.linearDamping = body->GetLinearDamping();
+        def.angularDamping = body->GetAngularDamping();
+        def.allowSleep = body->IsSleepingAllowed();
+        def.awake = body->IsAwake();
+        def.fixedRotation = body->IsFixedRotation();
+        def.bullet = body->IsBullet();
+        def.enabled = body->IsEnabled();
+        def.gravityScale = body->GetGravityScale();
+        b2Body* copy = world.CreateBody(&def);
+        // Fixtures go in reverse so that the copy's list has the same order.
+        std::vector<const b2Fixture*> fixtures;
+        for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+        for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) {
+            const b2Fixture* f = *it;
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.density = f->GetDensity();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.isSensor = f->IsSensor();
+            fd.filter = f->GetFilterData();
+            const PhysicsFixtureFilter* own = CPhysicsWorld::FilterOf(f);
+            filters.push_back(std::make_unique<PhysicsFixtureFilter>(own ? *own : PhysicsFixtureFilter{1, 0xFFFF, 0}));
+            fd.userData.pointer = reinterpret_cast<uintptr_t>(filters.back().get());
+            copy->CreateFixture(&fd);
+        }
+        return copy;
+    }
+
+    static void Match(const b2Body* body, b2Body* copy)
+    {
+        if (copy->GetType() != body->GetType()) copy->SetType(body->GetType());
+        if (copy->IsEnabled() != body->IsEnabled()) copy->SetEnabled(body->IsEnabled());
+        if (!(copy->GetPosition() == body->GetPosition()) || copy->GetAngle() != body->GetAngle())
+            copy->SetTransform(body->GetPosition(), body->GetAngle());
+        copy->SetLinearVelocity(body->GetLinearVelocity());
+        copy->SetAngularVelocity(body->GetAngularVelocity());
+        if (copy->IsAwake() != body->IsAwake()) copy->SetAwake(body->IsAwake());
+        copy->SetLinearDamping(body->GetLinearDamping());
+        copy->SetAngularDamping(body->GetAngularDamping());
+        for (const b2Fixture *f = body->GetFixtureList(), *g = copy->GetFixtureList(); f && g;
+             f = f->GetNext(), g = g->GetNext()) {
+            const PhysicsFixtureFilter* own = CPhysicsWorld::FilterOf(f);
+            PhysicsFixtureFilter* mine = CPhysicsWorld::FilterOf(g);
+            if (!own || !mine) continue;
+            if (own->categoryBits != mine->categoryBits || own->maskBits != mine->maskBits ||
+                own->groupIndex != mine->groupIndex) {
+                *mine = *own;
+                const_cast<b2Fixture*>(g)->Refilter();
+            }
+        }
+    }
+
+    b2World world;
+    Filter filter;
+    CountingListener listener;
+    std::unordered_map<const b2Body*, Copy> copies;
+    std::vector<std::unique_ptr<PhysicsFixtureFilter>> filters;
+    uint64_t generation = 0;
+};
+
+struct AtCapTimes {
+    double own = 0, raw = 0;
+    int64_t steps = 0;
+    ShadowWorld* shadow = nullptr;
+};
+AtCapTimes* atCap = nullptr;
+void (*MatchWorldStep)(CRoomData*, double, bool) = nullptr;
+
+// In place of the match's world step: the copy is brought up to the match's
+// state, the match's world steps, then the copy steps; each step is timed.
+// The copy steps second, so that neither finds its bodies fresh in the
+// caches from the bringing up.
+void TimedWorldStep(CRoomData* room, double speed, bool anyPath)
+{
+    using Clock = std::chrono::steady_clock;
+    CPhysicsWorld* world = atCap && room ? room->physicsWorld : nullptr;
+    if (world) atCap->shadow->Sync(*world);
+    auto start = Clock::now();
+    MatchWorldStep(room, speed, anyPath);
+    if (!world || room->physicsWorld != world) return;
+    atCap->own += std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    atCap->shadow->Step(*world, int32_t(speed));
+    atCap->raw += std::chrono::duration<double>(Clock::now() - start).count();
+    ++atCap->steps;
+}
+
+// Manual time: the match's world step alone (its Box2D steps, the contacts
+// recorded, the instances written back, the collision events with the
+// game's handlers). Counter raw_us: Box2D stepping the copy.
+void BM_PhysicsAtCap(benchmark::State& state)
+{
+    RunnerConsole = TraceConsole = GameConsole = &silent;
+    Runner_InstallLayerHooks();
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = int32_t(state.range(0));
+    std::string why;
+    int32_t turn = 0;
+    if (!runner.Start(setup) || !MatchLoad::Load(runner, turn, why)) {
+        state.SkipWithError(why.empty() ? runner.Error().c_str() : why.c_str());
+        return;
+    }
+    ShadowWorld shadow;
+    AtCapTimes times;
+    times.shadow = &shadow;
+    MatchWorldStep = Run_Services.physicsWorldStep;
+    Run_Services.physicsWorldStep = TimedWorldStep;
+    int32_t n = 0;
+    double bodies = 0;
+    for (auto _ : state) {
+        const double own = times.own;
+        atCap = &times;
+        runner.Step();
+        atCap = nullptr;
+        state.SetIterationTime(times.own - own);
+        if (ActiveRoom && ActiveRoom->physicsWorld) bodies += ActiveRoom->physicsWorld->world->GetBodyCount();
+        if (++n % MatchLoad::TopUpSteps == 0) MatchLoad::TopUp(runner, turn);
+    }
+    Run_Services.physicsWorldStep = MatchWorldStep;
+    MatchLoad::Count(state, runner);
+    const double steps = double(times.steps ? times.steps : 1);
+    state.counters["own_us"] = times.own / steps * 1e6;
+    state.counters["raw_us"] = times.raw / steps * 1e6;
+    state.counters["own_per_raw"] = times.raw > 0 ? times.own / times.raw : 0;
+    state.counters["bodies"] = bodies / double(n ? n : 1);
+}
+BENCHMARK(BM_PhysicsAtCap)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace

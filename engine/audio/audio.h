@@ -71,6 +71,19 @@ struct CAudioVoice {
     int32_t syncGroup = -1;
     int32_t listenerMask = 1;
     CAudioEmitter* emitter = nullptr;
+    // What the frame update last gave the voice's source, so that it sends
+    // only what changed. Whoever sets these on the source otherwise calls
+    // ForgetSent, and the next update sends them again.
+    bool gainSent = false;
+    bool placeSent = false;
+    float sentGain = 0.0f;
+    float sentPlace[6] = {};   // position, then velocity
+
+    void ForgetSent()
+    {
+        gainSent = false;
+        placeSent = false;
+    }
 };
 
 struct CAudioEmitter {
@@ -97,7 +110,14 @@ struct CAudioListener {
     float gain = 1.0f;
 
     void SetGain(float value);
+    // Sends position, velocity and orientation when they differ from what
+    // was last sent to the current context.
     void Apply();
+    // The next Apply sends everything (set on the context by other means).
+    void ForgetSent() { sentContext = nullptr; }
+
+    void* sentContext = nullptr;   // the context last sent to; null: nothing sent
+    float sent[12] = {};   // position, velocity, orientation
 };
 
 // ---- State (main thread) -------------------------------------------------------

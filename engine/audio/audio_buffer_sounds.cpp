@@ -222,6 +222,7 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t bufferId, int32_t offset, int3
         voice->listenerMask = AudioListenerMask;
         voice->loop = false;
         voice->priority = kQueuePriority;
+        voice->ForgetSent();   // set up below
         const uint32_t source = Audio_VoiceSource(voice);
         alSourcef(source, AL_MAX_DISTANCE, AudioSimpleMaxDistance);
         alSourcef(source, AL_GAIN, queue->gain);

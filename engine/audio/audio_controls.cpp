@@ -38,6 +38,8 @@ void ApplyVoiceGain(CAudioVoice* voice)
     float gain = voice->gain * (sound ? sound->gain : 1.0f);
     if (voice->emitter) gain *= voice->emitter->gain;
     alSourcef(source, AL_GAIN, gain);
+    voice->gainSent = true;
+    voice->sentGain = gain;
 }
 
 void ApplySoundGain(int32_t id)

@@ -204,13 +204,31 @@ void CAudioListener::SetGain(float value)
 
 void CAudioListener::Apply()
 {
-    if (!alcGetCurrentContext()) return;
-    alListener3f(AL_POSITION, x, y, z);
-    if (ALenum e = alGetError()) RunnerConsole->Print("Error setting listener position %d\n", e);
-    alListener3f(AL_VELOCITY, vx, vy, vz);
-    if (ALenum e = alGetError()) RunnerConsole->Print("Error setting listener velocity %d\n", e);
-    alListenerfv(AL_ORIENTATION, orientation);
-    if (ALenum e = alGetError()) RunnerConsole->Print("Error setting listener orientation %d\n", e);
+    ALCcontext* context = alcGetCurrentContext();
+    if (!context) return;
+    // Every parameter goes through the library's context lock: only changes are sent.
+    const bool all = sentContext != context;
+    const float now[12] = {x,  y,  z, vx, vy, vz, orientation[0], orientation[1], orientation[2], orientation[3],
+                           orientation[4], orientation[5]};
+    auto changed = [&](int32_t first, int32_t count) {
+        bool differs = all;
+        for (int32_t k = first; k < first + count; ++k) differs = differs || !(now[k] == sent[k]);
+        for (int32_t k = first; k < first + count; ++k) sent[k] = now[k];
+        return differs;
+    };
+    sentContext = context;
+    if (changed(0, 3)) {
+        alListener3f(AL_POSITION, x, y, z);
+        if (ALenum e = alGetError()) RunnerConsole->Print("Error setting listener position %d\n", e);
+    }
+    if (changed(3, 3)) {
+        alListener3f(AL_VELOCITY, vx, vy, vz);
+        if (ALenum e = alGetError()) RunnerConsole->Print("Error setting listener velocity %d\n", e);
+    }
+    if (changed(6, 6)) {
+        alListenerfv(AL_ORIENTATION, orientation);
+        if (ALenum e = alGetError()) RunnerConsole->Print("Error setting listener orientation %d\n", e);
+    }
 }
 
 void Audio_ListenerSetPosition(int32_t index, float x, float y, float z)

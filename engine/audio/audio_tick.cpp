@@ -59,7 +59,11 @@ void Audio_Tick()
         const CAudioSound* sound = AudioDisabled ? nullptr : Audio_GetSoundByAnyId(voice->soundId);
         float gain = voice->gain * (sound ? sound->gain : 1.0f);
         if (voice->emitter) gain *= voice->emitter->gain;
+        // Every parameter goes through the library's context lock: only a change is sent.
+        if (voice->gainSent && gain == voice->sentGain) continue;
         alSourcef(source, AL_GAIN, gain);
+        voice->gainSent = true;
+        voice->sentGain = gain;
     }
 
     for (CAudioEmitter* emitter : AudioEmitters) {
@@ -67,10 +71,16 @@ void Audio_Tick()
         for (CAudioVoice*& voice : emitter->voices) {
             if (!voice) continue;
             if (Audio_VoiceIsPlaying(voice)) {
+                const float place[6] = {emitter->x, emitter->y, emitter->z, emitter->vx, emitter->vy, emitter->vz};
+                bool same = voice->placeSent;
+                for (int32_t k = 0; k < 6 && same; ++k) same = place[k] == voice->sentPlace[k];
+                if (same) continue;
                 const uint32_t source = Audio_VoiceSource(voice);
                 alSource3f(source, AL_POSITION, emitter->x, emitter->y, emitter->z);
                 alSource3f(source, AL_VELOCITY, emitter->vx, emitter->vy, emitter->vz);
                 if (alGetError()) RunnerConsole->Print("Error updating emitter\n");
+                voice->placeSent = true;
+                for (int32_t k = 0; k < 6; ++k) voice->sentPlace[k] = place[k];
             } else {
                 voice->active = false;
                 voice->stopping = 0;

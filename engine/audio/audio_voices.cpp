@@ -143,6 +143,7 @@ void Audio_CreateSources(int32_t count)
     AudioSources.assign(static_cast<size_t>(count), 0);
     alGenSources(count, AudioSources.data());
     if (ALenum error = alGetError()) RunnerConsole->Print("Error creating audio sources %d\n", error);
+    for (CAudioVoice* voice : AudioVoices) voice->ForgetSent();
     OggAudio.Init(4, count);
     AudioMaxVoices = count;
     Audio_CheckALError("Audio_CreateSources");
@@ -160,6 +161,7 @@ void Audio_Init()
     // game gets the same pool, not one more source each time.
     Audio_CreateSources(AudioSourceCount);
     Audio_SetFalloffModel(1);
+    AudioListener->ForgetSent();
     alListener3f(AL_POSITION, 0, 0, 0);
     const float orientation[6] = {0, 0, 1, 0, 1, 0};
     alListenerfv(AL_ORIENTATION, orientation);
@@ -363,6 +365,7 @@ static void SetUpVoice(CAudioVoice* voice, int32_t soundId, int32_t loop, float 
     voice->gain = 1.0f;
     voice->pitch = 1.0f;
     voice->fadeFrames = 0;
+    voice->ForgetSent();   // the caller sets the source up
 }
 
 int32_t Audio_PlaySoundSimple(int32_t soundId, double priority, int32_t loop)
@@ -465,6 +468,7 @@ void Audio_StopVoice(CAudioVoice* voice, bool immediate)
         voice->stopping = 1;
         voice->gain = 0.0f;
         voice->priority = DEFERRED_STOP_PRIORITY;
+        voice->ForgetSent();
         if (source) alSourcef(source, AL_GAIN, 0.0f);
         return;
     }

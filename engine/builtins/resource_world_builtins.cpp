@@ -121,6 +121,7 @@ void F_ObjectSetParent(RValue&, CInstance*, CInstance*, int, RValue* a)
     if (!o) return;
     if (parentIndex < 0) {
         o->parentIndex = -1;
+        Object_EventsChanged();
         return;
     }
     CObjectDef* parent = Object_Get(parentIndex);
@@ -134,6 +135,7 @@ void F_ObjectSetParent(RValue&, CInstance*, CInstance*, int, RValue* a)
     }
     o->parentIndex = parentIndex;
     o->parent = parentIndex <= 999999 ? parent : nullptr;
+    Object_EventsChanged();
     Object_Lists_Rebuild();
 }
 

@@ -116,8 +116,16 @@ bool PhysicsJoint_Delete(int32_t id)
     if (it == Joints.end()) return false;
     JointRecord* record = it->second;
     Joints.erase(it);
-    record->joint.world->world->DestroyJoint(record->joint.joint);
+    b2Joint* joint = record->joint.joint;
+    b2Body* bodies[2] = {joint->GetBodyA(), joint->GetBodyB()};
+    const bool keptApart = !joint->GetCollideConnected();
+    record->joint.world->world->DestroyJoint(joint);
     delete record;
+    // Box2D made no contact for bodies the joint kept apart and looks for one
+    // only once a fixture moves or is refiltered: both are looked at again.
+    if (keptApart)
+        for (b2Body* body : bodies)
+            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
     return true;
 }
 

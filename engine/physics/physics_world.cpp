@@ -482,6 +482,7 @@ int32_t CPhysicsWorld::AssignCollisionCategory(int32_t key)
     for (int32_t i = 0; i < COLLISION_CATEGORY_COUNT; ++i)
         if (categories[i].key == -1) {
             categories[i] = {key, 1u << i, 0u};
+            filtersStale = true;
             return i;
         }
     CObjectDef* object = Object_Get(key);
@@ -503,8 +504,10 @@ int32_t CPhysicsWorld::CollisionCategoryFor(int32_t objectIndex)
     for (int32_t partner : partners)
         for (CollisionCategory& entry : categories)
             if (entry.key == partner) {
+                const uint32_t ownMask = categories[c].maskBits, partnerMask = entry.maskBits;
                 categories[c].maskBits |= entry.categoryBits;
                 entry.maskBits |= categories[c].categoryBits;
+                if (categories[c].maskBits != ownMask || entry.maskBits != partnerMask) filtersStale = true;
             }
     return c;
 }
@@ -515,13 +518,15 @@ void CPhysicsWorld::RefilterAll()
         CInstance* instance = InstanceOf(body);
         if (!instance || !instance->physicsObject || instance->physicsObject->category == -1) continue;
         const CollisionCategory& c = categories[instance->physicsObject->category];
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-            if (PhysicsFixtureFilter* filter = FilterOf(f)) {
-                filter->categoryBits = c.categoryBits;
-                filter->maskBits = c.maskBits;
-                f->Refilter();
-            }
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            PhysicsFixtureFilter* filter = FilterOf(f);
+            if (!filter || (filter->categoryBits == c.categoryBits && filter->maskBits == c.maskBits)) continue;
+            filter->categoryBits = c.categoryBits;
+            filter->maskBits = c.maskBits;
+            f->Refilter();
+        }
     }
+    filtersStale = false;
 }
 
 // ---- Binding -----------------------------------------------------------------------------
@@ -546,6 +551,9 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* definition, CInstance* insta
     fixtureDef.userData.pointer = reinterpret_cast<uintptr_t>(filter);
 
     if (CPhysicsObject* object = instance->physicsObject) {
+        if (object->category != -1 && (filter->categoryBits != categories[object->category].categoryBits ||
+                                       filter->maskBits != categories[object->category].maskBits))
+            filtersStale = true;
         return object->AddFixture(object->body->CreateFixture(&fixtureDef));
     }
 
@@ -566,7 +574,8 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* definition, CInstance* insta
     auto* object = new CPhysicsObject(body, c, offsetX, offsetY);
     instance->physicsObject = object;
     int32_t index = object->AddFixture(fixture);
-    RefilterAll();
+    // Existing fixtures see the masks this bind may have widened.
+    if (filtersStale) RefilterAll();
     return index;
 }
 

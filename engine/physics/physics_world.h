@@ -69,6 +69,10 @@ public:
 
     int32_t CollisionCategoryFor(int32_t objectIndex);
     int32_t AssignCollisionCategory(int32_t key);
+    // Every fixture of a body with a category gets that category's bits and
+    // mask. Only fixtures whose filter changes are refiltered in Box2D: a
+    // refilter makes the next step search the broad phase for the fixture
+    // again, and an unchanged filter allows and forbids the same pairs.
     void RefilterAll();
 
     int32_t BindFixture(CPhysicsFixture* definition, CInstance* instance, float offsetX, float offsetY);
@@ -120,6 +124,12 @@ private:
     int32_t CategoryKeyFor(int32_t objectIndex, int32_t partnerCount);
     const PhysicsContact* ContactOf(const CInstance* instance) const;
     void ForgetFilters(b2Body* body);
+
+    // Some fixture may hold a filter other than its body's category's: a
+    // category was taken or its mask widened, or a fixture was added to a
+    // body under a category other than the body's. Until then RefilterAll
+    // would change nothing.
+    bool filtersStale = false;
 
     Listener* listener;
     Filter* filter;

@@ -1,5 +1,7 @@
 #include "engine/world/event_dispatch.h"
 
+#include <vector>
+
 #include "engine/runtime/error.h"
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/event_context.h"
@@ -45,7 +47,9 @@ CEvent* FindInChain(int32_t objectIndex, int32_t type, int32_t subtype, int32_t*
 
 }  // namespace
 
-CEvent* Object_FindEventHandler(int32_t objectIndex, int32_t type, int32_t subtype, int32_t* found)
+namespace {
+
+CEvent* ResolveHandler(int32_t objectIndex, int32_t type, int32_t subtype, int32_t* found)
 {
     int32_t where = objectIndex;
     CEvent* event = FindInChain(objectIndex, type, subtype, &where);
@@ -62,7 +66,48 @@ CEvent* Object_FindEventHandler(int32_t objectIndex, int32_t type, int32_t subty
             }
         }
     }
-    if (found) *found = event ? where : objectIndex;
+    *found = event ? where : objectIndex;
+    return event;
+}
+
+// Handlers resolved once per (object, type, subtype) and kept until objects
+// or their events change: the per-step stages ask for the same few handlers
+// for every instance, and the lookup walks parent chains through the object
+// table. Rows are object * EVENT_TYPE_COUNT + type, grown to the subtypes asked.
+struct ResolvedHandler {
+    uint64_t generation;   // ObjectEventsGeneration when resolved; 0 never
+    CEvent* event;
+    int32_t found;
+};
+constexpr int32_t kResolvedObjects = 1 << 16;
+constexpr int32_t kResolvedSubtypes = 1 << 12;
+std::vector<std::vector<ResolvedHandler>> Resolved;
+
+}  // namespace
+
+CEvent* Object_FindEventHandler(int32_t objectIndex, int32_t type, int32_t subtype, int32_t* found)
+{
+    int32_t where = objectIndex;
+    if (objectIndex < 0 || objectIndex >= kResolvedObjects || type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0 ||
+        subtype >= kResolvedSubtypes) {
+        CEvent* event = ResolveHandler(objectIndex, type, subtype, &where);
+        if (found) *found = where;
+        return event;
+    }
+    const size_t row = size_t(objectIndex) * EVENT_TYPE_COUNT + size_t(type);
+    if (row < Resolved.size() && size_t(subtype) < Resolved[row].size()) {
+        const ResolvedHandler& entry = Resolved[row][size_t(subtype)];
+        if (entry.generation == ObjectEventsGeneration) {
+            if (found) *found = entry.found;
+            return entry.event;
+        }
+    }
+    CEvent* event = ResolveHandler(objectIndex, type, subtype, &where);
+    if (row >= Resolved.size()) Resolved.resize(row + 1);
+    std::vector<ResolvedHandler>& handlers = Resolved[row];
+    if (size_t(subtype) >= handlers.size()) handlers.resize(size_t(subtype) + 1, ResolvedHandler{0, nullptr, -1});
+    handlers[size_t(subtype)] = {ObjectEventsGeneration, event, where};
+    if (found) *found = where;
     return event;
 }
 

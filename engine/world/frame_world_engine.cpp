@@ -38,7 +38,12 @@ public:
     double Depth(CInstance* instance) override { return instance->depth; }
     bool HandlesEvent(CInstance* instance, int32_t type, int32_t subtype) override
     {
-        return instance->object && instance->object->HasEventInherited(type, subtype);
+        if (!instance->object) return false;
+        // The draw stages ask this of every instance for every draw event:
+        // the resolved handlers answer it (a collision's would also search
+        // the other object's parents, which the object's own test does not).
+        if (type == EVENT_COLLISION) return instance->object->HasEventInherited(type, subtype);
+        return Object_FindEventHandler(instance->object->index, type, subtype, nullptr) != nullptr;
     }
     void PerformEvent(CInstance* instance, int32_t type, int32_t subtype) override
     {

@@ -18,6 +18,7 @@
 #include "engine/world/vt_object.h"
 
 int32_t ObjectCount = 0;
+uint64_t ObjectEventsGeneration = 1;
 bool ObjectTagSeen = false;
 
 namespace {
@@ -59,7 +60,11 @@ bool CheckCodeIndex(const CObjectDef* object, int type, int subtype, int32_t cod
 
 CEvent::CEvent() : code(nullptr), text(nullptr) {}
 
-CEvent::~CEvent() { delete code; }
+CEvent::~CEvent()
+{
+    delete code;
+    Object_EventsChanged();
+}
 
 bool CEvent::LoadFromChunk(uint32_t actionList, const uint8_t*)
 {
@@ -77,6 +82,7 @@ bool CEvent::LoadFromChunk(uint32_t actionList, const uint8_t*)
     text = "";
     delete code;
     code = new CCode(codeIndex, 0);
+    Object_EventsChanged();
     return true;
 }
 
@@ -95,7 +101,7 @@ bool CEvent::Execute(CInstance* self, CInstance* other)
     return result;
 }
 
-void CEvent::Clear() {}
+void CEvent::Clear() { Object_EventsChanged(); }
 
 // ---- CObjectDef -----------------------------------------------------------------
 
@@ -117,6 +123,7 @@ CObjectDef::~CObjectDef()
 
 void CObjectDef::Reset()
 {
+    Object_EventsChanged();
     sprite = parentIndex = mask = -1;
     flags = OBJECT_FLAGS_RESET;
     depth = 0;
@@ -166,6 +173,7 @@ bool CObjectDef::LoadFromChunk(uint32_t entry, const uint8_t* archive)
     depth = c.Int();
     setFlag(OBJECT_PERSISTENT, c.Word() != 0);
     parentIndex = c.Int();
+    Object_EventsChanged();
     mask = c.Int();
     if (!c.ok) return false;
 
@@ -347,6 +355,7 @@ bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive)
 
 void Object_ResolveParents()
 {
+    Object_EventsChanged();
     ObjectTableIterator it;
     for (CObjectDef* object = Object_TableFirst(&it); object; object = Object_TableNext(&it)) {
         if (object->parentIndex >= 0 && object->parentIndex <= 99999) {
@@ -395,12 +404,14 @@ int Object_Add()
     auto* object = new CObjectDef(ObjectCount);
     object->SetName(text);
     objectTable->Insert(ObjectCount, object);
+    Object_EventsChanged();
     return ObjectCount++;
 }
 
 bool Object_Delete(int index)
 {
     if (objectTable) objectTable->Delete(index, HASH_DISPOSE_DELETE);
+    Object_EventsChanged();
     return true;
 }
 
@@ -412,6 +423,7 @@ void Object_FreeTable()
         objectTable = nullptr;
     }
     ObjectCount = 0;
+    Object_EventsChanged();
 }
 
 CObjectDef* Object_TableFirst(ObjectTableIterator* it)

@@ -133,6 +133,12 @@ extern int32_t ObjectCount;
 // An OBJT entry carried the sprite tag bit (shown by the debug overlay).
 extern bool ObjectTagSeen;
 
+// Advanced whenever an object's events or parent may have changed (loading,
+// objects added or freed, a parent set, an event loaded, cleared or freed):
+// event handlers resolved before it are looked up again.
+extern uint64_t ObjectEventsGeneration;
+inline void Object_EventsChanged() { ++ObjectEventsGeneration; }
+
 void Object_ResetTable();
 bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive);
 void Object_ResolveParents();

@@ -81,6 +81,7 @@ void Object_Lists_BuildType(int32_t type, int32_t highestSubtype)
 
 void Object_Lists_Rebuild()
 {
+    Object_EventsChanged();
     Object_Lists_BuildType(EVENT_CREATE, 0);
     Object_Lists_BuildType(EVENT_DESTROY, 0);
     Object_Lists_BuildType(EVENT_ALARM, 12);

@@ -1,5 +1,7 @@
 // Ids, the voice pool and its priorities, stopping, the channel count rule,
 // emitters and the tick's fades.
+#include <vector>
+
 #include "tests/audio/audio_fixture.h"
 
 TEST_F(AudioTest, InstanceIdsCountUpAndAreNeverReused)
@@ -192,6 +194,76 @@ TEST_F(AudioTest, GainFadesRunOverFramesAndPitchIsClamped)
     Audio_Tick();
     EXPECT_NEAR(Audio_GetGain(id), 0.5f, 1e-5);
     EXPECT_EQ(Audio_GetGain(0), 0.5f);
+}
+
+// The update sends a source only what changed; what reaches the source must
+// still follow every change: fades, emitters that move or change gain, sound
+// gains set meanwhile, a voice handed to another playback, the listener.
+TEST_F(AudioTest, SourcesAndListenerFollowEveryChangeThroughTheUpdate)
+{
+    LoadWavSounds({1.0, 1.0});
+    auto sourceGain = [](int32_t voice) {
+        ALfloat g = -1;
+        alGetSourcef(AudioSources[size_t(voice)], AL_GAIN, &g);
+        return g;
+    };
+    auto sourcePlace = [](int32_t voice, ALenum what) {
+        ALfloat v[3] = {-1, -1, -1};
+        alGetSource3f(AudioSources[size_t(voice)], what, &v[0], &v[1], &v[2]);
+        return std::vector<float>(v, v + 3);
+    };
+    const int32_t emitter = Audio_EmitterCreate();
+    Audio_EmitterSetPosition(emitter, 1, 2, 3);
+    const int32_t id = Audio_PlaySound(emitter, 0, 1, 1);
+    Audio_Tick();
+    EXPECT_EQ(sourcePlace(0, AL_POSITION), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(sourceGain(0), 1.0f);
+
+    // Something else writes the source: the record says what it should hold.
+    alSourcef(AudioSources[0], AL_GAIN, 0.75f);
+    Audio_SetGain(0, 0.5f, 0);   // the sound's gain, sent at once
+    Audio_Tick();
+    EXPECT_EQ(sourceGain(0), 0.5f);
+    Audio_EmitterSetGain(emitter, 0.5f);
+    Audio_EmitterSetPosition(emitter, 4, 5, 6);
+    Audio_EmitterSetVelocity(emitter, 0, 1, 0);
+    Audio_Tick();
+    EXPECT_EQ(sourceGain(0), 0.25f);
+    EXPECT_EQ(sourcePlace(0, AL_POSITION), (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(sourcePlace(0, AL_VELOCITY), (std::vector<float>{0, 1, 0}));
+    Audio_SetGain(id, 0.0f, 66);   // two frames
+    Audio_Tick();
+    EXPECT_NEAR(sourceGain(0), 0.125f, 1e-6);
+    Audio_Tick();
+    Audio_Tick();
+    EXPECT_EQ(sourceGain(0), 0.0f);
+
+    // The same voice for a plain sound, then on the emitter again where the
+    // emitter still is: set up afresh each time.
+    Audio_StopVoice(AudioVoices[0], true);
+    const int32_t plain = Audio_PlaySoundSimple(1, 1, 1);
+    ASSERT_EQ(AudioVoices[0]->instanceId, plain);
+    ASSERT_NE(plain, id);
+    Audio_Tick();
+    EXPECT_EQ(sourceGain(0), 1.0f);
+    EXPECT_EQ(sourcePlace(0, AL_POSITION), (std::vector<float>{0, 0, 0}));
+    Audio_StopVoice(AudioVoices[0], true);
+    Audio_PlaySound(emitter, 1, 1, 1);
+    alSource3f(AudioSources[0], AL_POSITION, 9, 9, 9);
+    Audio_Tick();
+    EXPECT_EQ(sourcePlace(0, AL_POSITION), (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(sourceGain(0), 0.5f);
+
+    Audio_ListenerSetPosition(0, 7, 8, 9);
+    Audio_Tick();
+    ALfloat l[3] = {};
+    alGetListener3f(AL_POSITION, &l[0], &l[1], &l[2]);
+    EXPECT_EQ(std::vector<float>(l, l + 3), (std::vector<float>{7, 8, 9}));
+    alListener3f(AL_POSITION, 0, 0, 0);
+    AudioListener->ForgetSent();
+    Audio_Tick();
+    alGetListener3f(AL_POSITION, &l[0], &l[1], &l[2]);
+    EXPECT_EQ(l[0], 7.0f);
 }
 
 TEST_F(AudioTest, AFinishedVoiceOnAnEmitterIsFreedByTheNextTick)

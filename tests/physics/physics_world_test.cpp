@@ -3,6 +3,7 @@
 // categories that allow them, joints, pausing, and the errors on bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -358,6 +359,54 @@ TEST_F(PhysicsTest, CollisionEventsBothWaysOncePerPairPerStep)
     EXPECT_FALSE(Physics_GetInstanceVariable(ball, PHY_COLLISION_X, 0, &none));
 }
 
+// Bodies bound while the world steps (balls dropping onto walls, ghosts
+// among them, a second wall later) are refiltered only when a category or
+// mask changes; every touching pair still gets its two events in each step
+// it is solved, one each way and back to back, and never twice in a step.
+TEST_F(PhysicsTest, BodiesBoundWhileSteppingGetEveryPairsEventsOncePerStep)
+{
+    LoadWorld(60, 10.0f);
+    struct Seen {
+        int32_t self, other;
+    };
+    std::vector<Seen> seen;
+    auto record = [&](CInstance* self, CInstance* other) { seen.push_back({self->id, other->id}); };
+    ScriptedGame_SetHandler(0, record);
+    ScriptedGame_SetHandler(1, record);
+    // Balls first: their category masks nothing until the first wall comes.
+    std::vector<CInstance*> balls;
+    const int32_t ballFixture = Fixture("circle", 4, 1);
+    for (int k = 0; k < 4; ++k) balls.push_back(Body(BALL, 100 + 20 * k, 150, ballFixture));
+    Body(WALL, 200, 200, Fixture("box", 20, 0));   // 180..220 across, top at 180
+    std::vector<int32_t> hitsPerBall(16, 0);
+    for (int step = 0; step < 90; ++step) {
+        if (step < 12) {
+            balls.push_back(Body(BALL, 185 + 3 * step, 120, ballFixture));
+            Body(GHOST, 190 + 2 * step, 130, Fixture("circle", 3, 1));
+        }
+        if (step == 20) Body(WALL, 130, 200, Fixture("box", 35, 0));   // 95..165, top at 165
+        seen.clear();
+        World()->Step(60, false);
+        ASSERT_EQ(seen.size() % 2, 0u) << "step " << step;
+        std::vector<std::pair<int32_t, int32_t>> pairs;
+        for (size_t n = 0; n < seen.size(); n += 2) {
+            EXPECT_EQ(seen[n].self, seen[n + 1].other) << "step " << step;
+            EXPECT_EQ(seen[n].other, seen[n + 1].self) << "step " << step;
+            std::pair<int32_t, int32_t> pair(std::min(seen[n].self, seen[n].other), std::max(seen[n].self, seen[n].other));
+            EXPECT_EQ(std::count(pairs.begin(), pairs.end(), pair), 0) << "step " << step;
+            pairs.push_back(pair);
+            for (size_t b = 0; b < balls.size(); ++b)
+                if (balls[b]->id == seen[n].self || balls[b]->id == seen[n].other) ++hitsPerBall[b];
+        }
+    }
+    // Every ball has come to rest on a wall and met it, the first ones
+    // (bound before any wall) included.
+    for (size_t b = 0; b < balls.size(); ++b) {
+        EXPECT_GT(hitsPerBall[b], 0) << "ball " << b;
+        EXPECT_LT(balls[b]->y, 181.0f) << "ball " << b;
+    }
+}
+
 TEST_F(PhysicsTest, ASensorReportsOnlyTheStepItsOverlapBegins)
 {
     LoadWorld();
@@ -390,6 +439,28 @@ TEST_F(PhysicsTest, TheSecondSideGetsItsEventAfterTheFirstRemovedItsFixture)
     for (int k = 0; k < 10 && selves.empty(); ++k) World()->Step(60, false);
     ASSERT_EQ(selves.size(), 2u);
     EXPECT_NE(selves[0], selves[1]);
+}
+
+// A joint that keeps its bodies apart: once deleted, the two collide again
+// (Box2D finds the pair at the end of the next step and solves it in the
+// one after), though neither moves and no other body is bound.
+TEST_F(PhysicsTest, BodiesAJointKeptApartCollideOnceItIsDeleted)
+{
+    LoadWorld();
+    int32_t events = 0;
+    ScriptedGame_SetHandler(0, [&](CInstance*, CInstance*) { ++events; });
+    ScriptedGame_SetHandler(1, [&](CInstance*, CInstance*) { ++events; });
+    CInstance* wall = Body(WALL, 100, 100, Fixture("box", 10, 0));
+    CInstance* ball = Body(BALL, 100, 100, Fixture("circle", 5, 1));
+    const int32_t joint = int32_t(
+        CallOn(wall, "physics_joint_distance_create", {wall->id, ball->id, 100, 100, 100, 100, 0}).Real());
+    ASSERT_GE(joint, 0);
+    for (int k = 0; k < 3; ++k) World()->Step(60, false);
+    EXPECT_EQ(events, 0);
+    CallOn(nullptr, "physics_joint_delete", {joint});
+    World()->Step(60, false);
+    World()->Step(60, false);
+    EXPECT_EQ(events, 2);
 }
 
 TEST_F(PhysicsTest, ObjectsWithoutCollisionEventsPassThroughEachOther)

@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "engine/builtins/resource_builtins.h"
 #include "engine/runner/command_line.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/world/run_commands.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game_fixture.h"
@@ -38,6 +40,48 @@ TEST_F(EventDispatchTest, AnInheritedHandlerRunsWithItsOwnerAsEventObject)
     EXPECT_EQ(EventType, before.type);
     EXPECT_EQ(EventNumber, before.subtype);
     EXPECT_EQ(EventObject, before.objectIndex);
+}
+
+// Handlers are resolved once and kept: a parent set at run time, through
+// either branch of object_set_parent, changes what the next step runs.
+TEST_F(EventDispatchTest, AParentSetAtRunTimeChangesTheInheritedHandler)
+{
+    enum { A, B, C };
+    ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {{3, 0, 1}}), RunGame::Object("obj_b", {{3, 0, 2}}),
+                                             RunGame::Object("obj_c", {}, A)},
+                                            {RunGame::Room("room0", {RunGame::Placed(C, 100001)})});
+    ASSERT_TRUE(RunGame::Load(game));
+    static const bool registered = (Resource_RegisterBuiltins(), true);
+    (void)registered;
+    auto setParent = [](int32_t object, int32_t parent) {
+        BuiltinFunction function = nullptr;
+        Code_Function_GetInfo(Code_Function_Find("object_set_parent"), nullptr, &function, nullptr, nullptr);
+        ASSERT_NE(function, nullptr);
+        RValue result = Value_Undefined();
+        RValue args[2] = {Value_Real(object), Value_Real(parent)};
+        function(result, nullptr, nullptr, 2, args);
+    };
+    auto stepsRun = [] {
+        std::vector<int32_t> codes;
+        for (int32_t code : {1, 2})
+            for (size_t n = RunGame::CallsOf(code).size(); n > 0; --n) codes.push_back(code);
+        RunGame::Calls().clear();
+        return codes;
+    };
+    Run_Start();
+    Run_FrameTick();
+    EXPECT_EQ(stepsRun(), (std::vector<int32_t>{1}));
+    setParent(C, B);
+    Run_FrameTick();
+    EXPECT_EQ(stepsRun(), (std::vector<int32_t>{2}));
+    int32_t found = -1;
+    EXPECT_NE(Object_FindEventHandler(C, 3, 0, &found), nullptr);
+    EXPECT_EQ(found, B);
+    setParent(C, -1);
+    Run_FrameTick();
+    EXPECT_EQ(stepsRun(), (std::vector<int32_t>{}));
+    EXPECT_EQ(Object_FindEventHandler(C, 3, 0, &found), nullptr);
+    EXPECT_EQ(found, C);
 }
 
 TEST_F(EventDispatchTest, CollisionHandlersApplyToChildrenOfTheOtherObject)
