@@ -419,50 +419,13 @@ float Math_PointDirection(float x1, float y1, float x2, float y2)
     return a <= 0.0f ? -a : 360.0f - a;
 }
 
-namespace {
-
-// Lengths whose fraction is below this read as whole numbers, so axis-aligned
-// directions give exact results.
-constexpr float kLengthdirSnap = 0.0001f;
-
-float SnapFraction(float v)
+const MathDetail::LengthdirTrig& MathDetail::TrigMiss(float direction, uint32_t bits)
 {
-    float whole = std::trunc(v);
-    return std::fabs(v - whole) < kLengthdirSnap ? whole : v;
-}
-
-}  // namespace
-
-namespace {
-
-// Game code asks for lengthdir_x and lengthdir_y of one direction in a row:
-// one sincos serves both, and the last direction's pair is kept for the
-// second call. sincos gives the same bits as separate sin and cos.
-struct LengthdirTrig {
-    uint32_t directionBits;
-    bool valid;
-    float cosine;
-    float sine;
-};
-thread_local LengthdirTrig lastTrig{};
-
-const LengthdirTrig& TrigOf(float direction)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &direction, sizeof bits);
-    if (!lastTrig.valid || lastTrig.directionBits != bits) {
-        double s, c;
-        ::sincos(static_cast<double>(DegreesToRadiansF(direction)), &s, &c);
-        lastTrig = {bits, true, static_cast<float>(c), static_cast<float>(s)};
-    }
+    double s, c;
+    ::sincos(static_cast<double>(DegreesToRadiansF(direction)), &s, &c);
+    lastTrig = {bits, true, static_cast<float>(c), static_cast<float>(s)};
     return lastTrig;
 }
-
-}  // namespace
-
-float Math_LengthdirX(float length, float direction) { return SnapFraction(length * TrigOf(direction).cosine); }
-
-float Math_LengthdirY(float length, float direction) { return SnapFraction(-(length * TrigOf(direction).sine)); }
 
 double Math_DegToRad(double x) { return x * kSinglePi / 180.0; }
 

@@ -5,6 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 struct VTObjectBase;
 struct RValueString;
@@ -110,6 +114,23 @@ void Mem_Free(void* block);
 
 // Constructors for values that hold nothing yet.
 inline RValue Value_Real(double d) { RValue v; v.v64 = 0; v.real = d; v.flags = 0; v.kind = VALUE_REAL; return v; }
+// Writes a real and its flags word into a cell as one 16-byte store: a whole
+// copy of the cell read soon after (a temporary handed to a setter) is then
+// forwarded from that store instead of waiting for three smaller ones.
+inline void Value_StoreReal(RValue* cell, double d, uint32_t flags = 0)
+{
+    static_assert(VALUE_REAL == 0, "the kind word of a real is 0");
+#if defined(__SSE2__)
+    const __m128i high = _mm_cvtsi32_si128(int32_t(flags));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), _mm_unpacklo_epi64(_mm_castpd_si128(_mm_set_sd(d)), high));
+#else
+    RValue v;
+    v.real = d;
+    v.flags = flags;
+    v.kind = VALUE_REAL;
+    std::memcpy(static_cast<void*>(cell), &v, sizeof v);
+#endif
+}
 inline RValue Value_Bool(bool b) { RValue v; v.real = b ? 1.0 : 0.0; v.flags = 0; v.kind = VALUE_BOOL; return v; }
 inline RValue Value_Int32(int32_t i) { RValue v; v.v64 = 0; v.v32 = i; v.flags = 0; v.kind = VALUE_INT32; return v; }
 inline RValue Value_Int64(int64_t i) { RValue v; v.v64 = i; v.flags = 0; v.kind = VALUE_INT64; return v; }

@@ -40,10 +40,7 @@ void Value_ReportBadOperands(const char* op, const RValue* left, const RValue* r
 namespace ValueOperatorDetail {
 inline RValue* StoreReal(RValue* result, double d, uint32_t flags)
 {
-    result->v64 = 0;
-    result->real = d;
-    result->flags = flags;
-    result->kind = VALUE_REAL;
+    Value_StoreReal(result, d, flags);
     return result;
 }
 inline bool BothReal(const RValue* a, const RValue* b) { return (a->kind | b->kind) == VALUE_REAL; }

@@ -232,6 +232,59 @@ bool Variable_SetById(VTObjectBase* instance, VariableId id, ArrayIndex index, R
     return true;
 }
 
+namespace {
+
+// The getter of built-in id for self, or null where Variable_GetById would
+// give nothing (no such built-in, an instance built-in on a plain object).
+BuiltinVariableGetter BuiltinGetterFor(const VTObjectBase* self, VariableId id)
+{
+    if (!self || id < 0 || id >= BuiltinVariableTable.count) return nullptr;
+    if (id < BuiltinVariable_FirstGlobal && self->objectClass != VT_OBJECT_INSTANCE) return nullptr;
+    return BuiltinVariableTable.entries[id].getter;
+}
+
+}  // namespace
+
+double Variable_GetBuiltinReal(VTObjectBase* self, VariableId id, ArrayIndex index)
+{
+    RValue value = Value_Undefined();
+    if (auto getter = BuiltinGetterFor(self, id)) {
+        getter(AsInstance(self), index, &value);
+        if (value.kind == VALUE_REAL) return value.real;
+    } else if (id >= VARIABLE_ID_BUILTIN_LIMIT) {
+        Variable_GetById(self, id, index, &value);
+    }
+    const double d = Value_ToReal(&value);
+    Value_Clear(&value);
+    return d;
+}
+
+bool Variable_GetBuiltinNumber(VTObjectBase* self, VariableId id, double* number, ArrayIndex index)
+{
+    RValue value = Value_Undefined();
+    if (auto getter = BuiltinGetterFor(self, id)) {
+        getter(AsInstance(self), index, &value);
+        if (value.kind == VALUE_REAL) {
+            *number = value.real;
+            return true;
+        }
+    } else if (id >= VARIABLE_ID_BUILTIN_LIMIT) {
+        Variable_GetById(self, id, index, &value);
+    }
+    const uint32_t kind = Value_Kind(&value);
+    const bool isNumber = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL;
+    *number = isNumber ? Value_ToReal(&value) : 0.0;
+    Value_Clear(&value);
+    return isNumber;
+}
+
+bool Variable_SetBuiltinReal(VTObjectBase* self, VariableId id, double d, ArrayIndex index)
+{
+    RValue value;
+    Value_StoreReal(&value, d);
+    return Variable_SetById(self, id, index, &value);
+}
+
 double Variable_GetSelfRealSlow(VTObjectBase* self, VariableId id)
 {
     RValue value = Value_Undefined();

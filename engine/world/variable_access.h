@@ -37,18 +37,23 @@ namespace VariableFast {
 // writing doors may drop the const.
 inline constexpr RValue noCell = {{0.0}, 0, VALUE_CELL_UNMADE};
 
-// The dense cell of user variable id on self when the layout gives it one
-// and no named members could take over (it may be unmade); noCell else.
-inline const RValue* SelfCell(VTObjectBase* self, VariableId id)
+// The layout the inline doors may use for self: its own, unless named
+// members could take over. Compiled code finds it once per call (and again
+// when `with` changes self): neither changes while a function runs.
+inline const VariableLayout* SelfLayout(const VTObjectBase* self) { return self->members ? nullptr : self->layout; }
+// The dense cell of user variable id on self laid out by layout (SelfLayout
+// of self, or null) when it has one (it may be unmade); noCell else. An id
+// below the user range wraps to a slot past every layout's limit.
+inline const RValue* LaidOutCell(const VTObjectBase* self, const VariableLayout* layout, VariableId id)
 {
-    const VariableLayout* layout = self->layout;
-    const uint32_t slot = uint32_t(id - VARIABLE_ID_FIRST_USER);
-    if (id >= VARIABLE_ID_FIRST_USER && !self->members && layout && slot < uint32_t(layout->limit)) {
+    const uint32_t slot = uint32_t(id) - uint32_t(VARIABLE_ID_FIRST_USER);
+    if (layout && slot < uint32_t(layout->limit)) {
         const uint32_t d = uint32_t(layout->index[slot]);
         if (d < uint32_t(self->denseCount)) return self->dense + d;
     }
     return &noCell;
 }
+inline const RValue* SelfCell(VTObjectBase* self, VariableId id) { return LaidOutCell(self, SelfLayout(self), id); }
 inline const RValue* GlobalCell(VariableId id)
 {
     VTObjectBase* global = GlobalObject;
@@ -94,12 +99,28 @@ inline bool Variable_SetSelfReal(VTObjectBase* self, VariableId id, double d)
 {
     const RValue* cell = self ? VariableFast::SelfCell(self, id) : &VariableFast::noCell;
     if (cell->kind == VALUE_REAL) {
-        *const_cast<RValue*>(cell) = Value_Real(d);
+        Value_StoreReal(const_cast<RValue*>(cell), d);
         return true;
     }
-    RValue value = Value_Real(d);
+    RValue value;
+    Value_StoreReal(&value, d);
     return Variable_SetById(self, id, ARRAY_INDEX_NONE, &value);
 }
+
+// Typed doors for the built-in variables of self (x, y, speed, direction,
+// phy_*, ...). Reading goes through the variable's getter, writing hands a
+// real to its setter, so every side effect stays (the bounding box, speed and
+// direction kept in step, the physics body moved); neither makes a value the
+// caller must release.
+// The getter's answer as a real: Value_ToReal of what Variable_GetById gives,
+// with its complaints about kinds that are no number (undefined when the
+// variable gives nothing).
+double Variable_GetBuiltinReal(VTObjectBase* self, VariableId id, ArrayIndex index = ARRAY_INDEX_NONE);
+// True with the number when the getter gives a number kind (real, int32,
+// int64, bool); false and 0 when it gives nothing or another kind.
+bool Variable_GetBuiltinNumber(VTObjectBase* self, VariableId id, double* number, ArrayIndex index = ARRAY_INDEX_NONE);
+// The real d through the setter: what Variable_SetById does with a real.
+bool Variable_SetBuiltinReal(VTObjectBase* self, VariableId id, double d, ArrayIndex index = ARRAY_INDEX_NONE);
 
 bool Variable_GetGlobal(VariableId id, ArrayIndex index, RValue* result);
 void Variable_SetGlobal(VariableId id, ArrayIndex index, RValue* value);

@@ -20,8 +20,8 @@ inline bool Less(const Val& v, double k) { return Lt(v.real(), k); }
 
 // ---- Built-ins ----------------------------------------------------------------------
 
-inline double X(Ctx& c) { return GetB(c, KWL_BVAR("x")).real(); }
-inline double Y(Ctx& c) { return GetB(c, KWL_BVAR("y")).real(); }
+inline double X(Ctx& c) { return GetBuiltinReal(c, KWL_BVAR("x")); }
+inline double Y(Ctx& c) { return GetBuiltinReal(c, KWL_BVAR("y")); }
 inline double XOf(const Val& who) { return GetOfB(who.i32(), KWL_BVAR("x")).real(); }
 inline double YOf(const Val& who) { return GetOfB(who.i32(), KWL_BVAR("y")).real(); }
 
@@ -76,7 +76,7 @@ inline void Impulse(Ctx& c, double length, double directionX, double directionY)
 // An impulse of movespd * factor from the bot toward an instance.
 inline void ImpulseToward(Ctx& c, const Val& where, double factor)
 {
-    const double length = Get(c, V::movespd).real() * factor;
+    const double length = GetReal(c, V::movespd) * factor;
     const double dx = PointDirection(c, X(c), Y(c), XOf(where), YOf(where));
     const double dy = PointDirection(c, X(c), Y(c), XOf(where), YOf(where));
     Impulse(c, length, dx, dy);
@@ -85,15 +85,15 @@ inline void ImpulseToward(Ctx& c, const Val& where, double factor)
 // the bot, so that shoot_rot + 180 points at it.
 inline void TurnAimToward(Ctx& c, const Val& what, double rate)
 {
-    const double aim = Get(c, V::shoot_rot).real();
+    const double aim = GetReal(c, V::shoot_rot);
     const double back = PointDirection(c, XOf(what), YOf(what), X(c), Y(c));
     Set(c, V::shoot_rot, aim + AngleDifference(c, -aim, -back) * rate);
 }
 // The resting aim: a twentieth of the way toward -(move_rot + 180).
 inline void IdleAim(Ctx& c)
 {
-    const double aim = Get(c, V::shoot_rot).real();
-    const double heading = Get(c, V::move_rot).real();
+    const double aim = GetReal(c, V::shoot_rot);
+    const double heading = GetReal(c, V::move_rot);
     Set(c, V::shoot_rot, aim + AngleDifference(c, -aim, heading + 180) * 0.05);
 }
 

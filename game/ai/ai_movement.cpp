@@ -33,8 +33,8 @@ void Strafe(Ctx& c)
     c.At(25);
     Set(c, V::ai_strafe, Get(c, V::ai_strafe) - Val(0.0125));
     c.At(27);
-    const double heading = -Get(c, V::move_rot).real();
-    Impulse(c, Get(c, V::movespd).real() * 1.7, heading, heading);
+    const double heading = -GetReal(c, V::move_rot);
+    Impulse(c, GetReal(c, V::movespd) * 1.7, heading, heading);
     c.At(28);
     if (Chance(c, 0.95)) {
         c.At(29);
@@ -73,7 +73,7 @@ void ToCorner(Ctx& c, double factor)
 {
     double cx = 0, cy = 0;
     if (!Corner(c, &cx, &cy)) return;
-    const double length = Get(c, V::movespd).real() * factor;
+    const double length = GetReal(c, V::movespd) * factor;
     const double dx = PointDirection(c, X(c), Y(c), cx, cy);
     const double dy = PointDirection(c, X(c), Y(c), cx, cy);
     Impulse(c, length, dx, dy);
@@ -91,7 +91,7 @@ void MoveWithGroup(Ctx& c)
         }
     } else {
         c.At(23);
-        if (More(Get(c, V::ai_strafe), 0)) {
+        if (Gt(GetReal(c, V::ai_strafe), 0)) {
             Strafe(c);
         } else {
             c.At(35);
@@ -106,8 +106,8 @@ void MoveWithGroup(Ctx& c)
                     c.At(60);
                     if (Exists(c, Val(Obj::obj_crate)) && !More(Get(c, V::weapon), 0)) {
                         c.At(61);
-                        const double length = Get(c, V::movespd).real() * 0.7;
-                        const double aim = Get(c, V::shoot_rot).real();
+                        const double length = GetReal(c, V::movespd) * 0.7;
+                        const double aim = GetReal(c, V::shoot_rot);
                         const double spreadX = Random(c, 60);
                         const double spreadY = Random(c, 60);
                         Impulse(c, length, aim + 180 - 30 + spreadX, aim + 180 - 30 + spreadY);
@@ -128,7 +128,7 @@ void ApproachRevive(Ctx& c)
     c.At(116);
     if (Lt(NearestEnemyGap(c), 70)) Set(c, V::ai_trytorevive, 0);
     c.At(120);
-    const double length = Get(c, V::movespd).real();
+    const double length = GetReal(c, V::movespd);
     const double dx = PointDirection(c, X(c), Y(c), XOf(target), YOf(target));
     const double dy = PointDirection(c, X(c), Y(c), XOf(target), YOf(target));
     c.At(134);
@@ -145,10 +145,10 @@ void ApproachRevive(Ctx& c)
 void TurnBody(Ctx& c)
 {
     c.At(163);
-    if (!More(GetB(c, KWL_BVAR("phy_speed")), 0.5)) return;
+    if (!Gt(GetBuiltinReal(c, KWL_BVAR("phy_speed")), 0.5)) return;
     c.At(164);
-    const double vx = GetB(c, KWL_BVAR("phy_speed_x")).real();
-    const double vy = GetB(c, KWL_BVAR("phy_speed_y")).real();
+    const double vx = GetBuiltinReal(c, KWL_BVAR("phy_speed_x"));
+    const double vy = GetBuiltinReal(c, KWL_BVAR("phy_speed_y"));
     Set(c, V::move_rot, -PointDirection(c, 0, 0, vx, vy));
     c.At(165);
     SetB(c, KWL_BVAR("phy_rotation"), Get(c, V::move_rot));

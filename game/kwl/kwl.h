@@ -35,9 +35,9 @@ namespace kwl {
 class Val {
 public:
     Val() : v_(Value_Undefined()) {}
-    Val(double d) : v_(Value_Real(d)) {}
-    Val(int d) : v_(Value_Real(double(d))) {}
-    Val(bool b) : v_(Value_Real(b ? 1.0 : 0.0)) {}
+    Val(double d) { Value_StoreReal(&v_, d); }
+    Val(int d) { Value_StoreReal(&v_, double(d)); }
+    Val(bool b) { Value_StoreReal(&v_, b ? 1.0 : 0.0); }
     Val(const char* text) : v_(Value_Undefined()) { Value_SetString(&v_, text); }
     explicit Val(const RValue& raw) : v_(Value_Undefined()) { Value_MakeCopy(&v_, &raw); }
     Val(const Val& o) : v_(Value_Undefined()) { Value_MakeCopy(&v_, &o.v_); }
@@ -153,6 +153,7 @@ public:
         record_.statement = 0;
         record_.previous = CallStackHead ? *CallStackHead : nullptr;
         if (CallStackHead) *CallStackHead = &record_;
+        SelfChanged();
     }
     ~Ctx()
     {
@@ -164,26 +165,50 @@ public:
     // Marks the statement about to run.
     void At(int32_t statement) { record_.statement = statement; }
 
+    // Self's variable layout for the inline doors (null: they take the
+    // out-of-line routines): looked up once per call, and again by `with`.
+    const VariableLayout* SelfLayout() const { return selfLayout_; }
+    void SelfChanged()
+    {
+        selfLayout_ = self ? VariableFast::SelfLayout(reinterpret_cast<VTObjectBase*>(self)) : nullptr;
+    }
+
     CInstance* self;
     CInstance* other;
 
 private:
     CallStackRecord record_{};
+    const VariableLayout* selfLayout_ = nullptr;
 };
 
 // ---- Variables --------------------------------------------------------------------------
 
 inline VTObjectBase* Obj_(CInstance* i) { return reinterpret_cast<VTObjectBase*>(i); }
 
-// Self.
+// Self. A real in self's own cell is read or written on the spot; every
+// other case takes the out-of-line routines (Variable_GetById, ...).
+inline const RValue* SelfCell(Ctx& c, VariableId id)
+{
+    return VariableFast::LaidOutCell(Obj_(c.self), c.SelfLayout(), id);
+}
 inline Val Get(Ctx& c, VariableId id)
 {
     Val r;
-    Variable_GetSelf(Obj_(c.self), id, r.raw());
+    const RValue* cell = SelfCell(c, id);
+    if (cell->kind == VALUE_REAL)
+        *r.raw() = *cell;
+    else
+        Variable_GetById(Obj_(c.self), id, ARRAY_INDEX_NONE, r.raw());
     return r;
 }
-inline double GetReal(Ctx& c, VariableId id) { return Variable_GetSelfReal(Obj_(c.self), id); }
-// Element reads of user variables raise as compiled code's do (Element).
+inline double GetReal(Ctx& c, VariableId id)
+{
+    const RValue* cell = SelfCell(c, id);
+    if (cell->kind == VALUE_REAL) return cell->real;
+    return Variable_GetSelfRealSlow(Obj_(c.self), id);
+}
+// Element reads of user variables raise as compiled code's do (Element). An
+// array in self's own cell is read in place, without a copy of the whole.
 inline Val Get(Ctx& c, VariableId id, int32_t row, int32_t column = 0)
 {
     Val r;
@@ -191,13 +216,57 @@ inline Val Get(Ctx& c, VariableId id, int32_t row, int32_t column = 0)
         Variable_GetById(Obj_(c.self), id, ArrayIndex_Make(row, column), r.raw());
         return r;
     }
+    const RValue* cell = SelfCell(c, id);
+    if (Value_Kind(cell) == VALUE_ARRAY) {
+        if (const RValue* e = Value_ArrayElementRef(const_cast<RValue*>(cell), ArrayIndex_Make(row, column)))
+            Value_MakeCopy(r.raw(), e);
+        return r;
+    }
     Variable_GetById(Obj_(c.self), id, ARRAY_INDEX_NONE, r.raw());
     return Element(r, ArrayIndex_Make(row, column));
 }
-inline void Set(Ctx& c, VariableId id, Val v) { Variable_SetSelf(Obj_(c.self), id, v.raw()); }
+inline void Set(Ctx& c, VariableId id, Val v)
+{
+    const RValue* cell = SelfCell(c, id);
+    if (cell->kind == VALUE_REAL && v.raw()->kind == VALUE_REAL)
+        *const_cast<RValue*>(cell) = *v.raw();
+    else
+        Variable_SetById(Obj_(c.self), id, ARRAY_INDEX_NONE, v.raw());
+}
 // Numbers go straight into a real cell, without a temporary value.
-inline void Set(Ctx& c, VariableId id, double d) { Variable_SetSelfReal(Obj_(c.self), id, d); }
-inline void Set(Ctx& c, VariableId id, int d) { Variable_SetSelfReal(Obj_(c.self), id, double(d)); }
+inline void Set(Ctx& c, VariableId id, double d)
+{
+    const RValue* cell = SelfCell(c, id);
+    if (cell->kind == VALUE_REAL) {
+        Value_StoreReal(const_cast<RValue*>(cell), d);
+        return;
+    }
+    RValue value;
+    Value_StoreReal(&value, d);
+    Variable_SetById(Obj_(c.self), id, ARRAY_INDEX_NONE, &value);
+}
+inline void Set(Ctx& c, VariableId id, int d) { Set(c, id, double(d)); }
+// id += k and id -= k on self: a real cell is updated on the spot (its flags
+// word kept, as the value operators keep the left operand's); any other
+// value goes through the operators, with their complaints.
+inline void AddTo(Ctx& c, VariableId id, double k)
+{
+    const RValue* cell = SelfCell(c, id);
+    if (cell->kind == VALUE_REAL) {
+        Value_StoreReal(const_cast<RValue*>(cell), cell->real + k, cell->flags);
+        return;
+    }
+    Set(c, id, Get(c, id) + Val(k));
+}
+inline void SubtractFrom(Ctx& c, VariableId id, double k)
+{
+    const RValue* cell = SelfCell(c, id);
+    if (cell->kind == VALUE_REAL) {
+        Value_StoreReal(const_cast<RValue*>(cell), cell->real - k, cell->flags);
+        return;
+    }
+    Set(c, id, Get(c, id) - Val(k));
+}
 inline void Set(Ctx& c, VariableId id, int32_t row, int32_t column, Val v)
 {
     Variable_SetById(Obj_(c.self), id, ArrayIndex_Make(row, column), v.raw());
@@ -293,6 +362,23 @@ inline void SetOtherB(Ctx& c, BuiltinVar& b, Val v, ArrayIndex index = ARRAY_IND
 {
     Variable_SetById(Obj_(c.other), b.Id(), index, v.raw());
 }
+// As numbers, without a temporary value: GetBuiltinReal reads as
+// GetB(...).real() does (the runtime's complaints about a value that is no
+// number included); GetBuiltinNumber gives false and 0 where the variable
+// holds no number; SetB with a number hands a real to the variable's setter,
+// which keeps its side effects (bounding box, speed and direction, the body).
+inline double GetBuiltinReal(Ctx& c, BuiltinVar& b, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    return Variable_GetBuiltinReal(Obj_(c.self), b.Id(), index);
+}
+inline bool GetBuiltinNumber(Ctx& c, BuiltinVar& b, double* number, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    return Variable_GetBuiltinNumber(Obj_(c.self), b.Id(), number, index);
+}
+inline void SetB(Ctx& c, BuiltinVar& b, double d, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    Variable_SetBuiltinReal(Obj_(c.self), b.Id(), d, index);
+}
 // The same by id, for a built-in variable whose id is already at hand.
 inline Val GetB(Ctx& c, VariableId id, ArrayIndex index = ARRAY_INDEX_NONE)
 {
@@ -320,12 +406,22 @@ inline void SetOnB(int32_t target, BuiltinVar& b, Val v, ArrayIndex index = ARRA
 // The iteration ends however the body is left.
 class With {
 public:
-    With(Ctx& c, int32_t target) : it_(c.self, c.other, target) {}
+    With(Ctx& c, int32_t target) : restore_{c}, it_(c.self, c.other, target) { c.SelfChanged(); }
     explicit operator bool() const { return it_.Active(); }
-    void Next() { it_.Advance(); }
+    void Next()
+    {
+        it_.Advance();
+        restore_.c.SelfChanged();
+    }
     int32_t Count() const { return it_.Count(); }
 
 private:
+    // Declared before the iteration, so it runs after the iteration has put self back.
+    struct Restore {
+        Ctx& c;
+        ~Restore() { c.SelfChanged(); }
+    };
+    Restore restore_;
     WithIteration it_;
 };
 

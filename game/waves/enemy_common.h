@@ -15,8 +15,8 @@ inline bool Is(const Val& v, double d) { return v.isReal() && Eq(v.real(), d); }
 inline bool Above(const Val& v, double d) { return Gt(v.real(), d); }
 inline bool Below(const Val& v, double d) { return Lt(v.real(), d); }
 
-inline double X(Ctx& c) { return GetB(c, KWL_BVAR("x")).real(); }
-inline double Y(Ctx& c) { return GetB(c, KWL_BVAR("y")).real(); }
+inline double X(Ctx& c) { return GetBuiltinReal(c, KWL_BVAR("x")); }
+inline double Y(Ctx& c) { return GetBuiltinReal(c, KWL_BVAR("y")); }
 inline double SelfId(Ctx& c) { return GetB(c, KWL_BVAR("id")).real(); }
 inline void SetAlarm(Ctx& c, int32_t n, Val steps) { SetB(c, KWL_BVAR("alarm"), std::move(steps), n); }
 

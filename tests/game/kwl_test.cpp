@@ -157,6 +157,76 @@ TEST_F(KwlTest, ElementReadsRaiseTheRuntimesErrorsAsCompiledCodeDoes)
     RoomInstances_Delete(ActiveRoom, a);
 }
 
+// The typed doors of built-in variables and the compound updates end as the
+// value doors do: the same coupled values, box and complaints.
+TEST_F(KwlTest, TypedDoorsEndAsTheValueDoors)
+{
+    CInstance* typed = harness->Create(Obj::obj_ctrlp);
+    CInstance* valued = harness->Create(Obj::obj_ctrlp);
+    Ctx t(typed, typed, "typed");
+    Ctx v(valued, valued, "valued");
+    const struct {
+        const char* name;
+        double value;
+    } writes[] = {{"x", 12.5}, {"y", -3.25}, {"speed", 4},      {"direction", 135}, {"hspeed", -2},
+                  {"vspeed", 1.5}, {"image_angle", 30}, {"speed", 0}, {"x", 1e9}, {"y", 0.1}};
+    const char* reads[] = {"x", "y", "speed", "direction", "hspeed", "vspeed", "bbox_left", "bbox_top", "bbox_right"};
+    for (const auto& w : writes) {
+        BuiltinVar b(w.name);
+        SetB(t, b, w.value);
+        SetB(v, b, Val(w.value));
+        for (const char* name : reads) {
+            BuiltinVar r(name);
+            EXPECT_EQ(GetBuiltinReal(t, r), GetB(v, r).real()) << w.name << " then " << name;
+            double n = -1;
+            EXPECT_TRUE(GetBuiltinNumber(t, r, &n)) << name;
+            EXPECT_EQ(n, GetB(t, r).real()) << name;
+        }
+    }
+    // No physics body: nothing to read, with the complaint a value read has.
+    BuiltinVar body("phy_position_x");
+    std::string typedError, valueError;
+    double d = -1, n = -1;
+    {
+        ErrorCapture errors;
+        d = GetBuiltinReal(t, body);
+        typedError = errors.Last();
+        EXPECT_FALSE(GetBuiltinNumber(t, body, &n));
+    }
+    {
+        ErrorCapture errors;
+        EXPECT_EQ(d, GetB(v, body).real());
+        valueError = errors.Last();
+    }
+    EXPECT_EQ(typedError, valueError);
+    EXPECT_EQ(n, 0);
+
+    // id += k keeps a real's flags word; other kinds take the operators, complaints included.
+    Set(t, V::music_numberoftracks, 2);
+    RValue* cell = const_cast<RValue*>(VariableFast::SelfCell(typed, V::music_numberoftracks));
+    ASSERT_EQ(cell->kind, uint32_t(VALUE_REAL));
+    cell->flags = 7;
+    AddTo(t, V::music_numberoftracks, 0.5);
+    SubtractFrom(t, V::music_numberoftracks, 2);
+    EXPECT_EQ(cell->real, 0.5);
+    EXPECT_EQ(cell->flags, 7u);
+    Set(t, V::music_numberoftracks, Val("a"));
+    Set(v, V::music_numberoftracks, Val("a"));
+    for (int k = 0; k < 2; ++k) {
+        ErrorCapture typedErrors;
+        if (k == 0) AddTo(t, V::music_numberoftracks, 1);
+        else SubtractFrom(t, V::music_numberoftracks, 1);
+        const std::string fromTyped = typedErrors.Last();
+        ErrorCapture valueErrors;
+        if (k == 0) Set(v, V::music_numberoftracks, Get(v, V::music_numberoftracks) + Val(1));
+        else Set(v, V::music_numberoftracks, Get(v, V::music_numberoftracks) - Val(1));
+        EXPECT_FALSE(fromTyped.empty()) << k;
+        EXPECT_EQ(fromTyped, valueErrors.Last()) << k;
+    }
+    RoomInstances_Delete(ActiveRoom, typed);
+    RoomInstances_Delete(ActiveRoom, valued);
+}
+
 TEST_F(KwlTest, WithVisitsEveryInstanceAndRestoresSelfOnEveryExit)
 {
     CInstance* a = harness->Create(Obj::obj_ctrlp);

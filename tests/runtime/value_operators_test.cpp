@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/runtime/value_operators.h"
@@ -68,6 +69,23 @@ TEST(ValueOperators, ArithmeticKeepsTheLeftKind)
             EXPECT_EQ(c.result.v64, c.integer) << c.name;
         }
     }
+}
+
+TEST(ValueOperators, RealResultsAreWrittenWholeWithTheLeftFlags)
+{
+    RValue left = Value_Real(1.5);
+    left.flags = 7;
+    RValue result;
+    std::memset(static_cast<void*>(&result), 0xAB, sizeof result);
+    Value_Add_ValueReal(&result, &left, 0.25);
+    EXPECT_EQ(result.real, 1.75);
+    EXPECT_EQ(result.flags, 7u);
+    EXPECT_EQ(result.kind, uint32_t(VALUE_REAL));
+    // The bits of the real pass unchanged, the sign of zero included.
+    Value_StoreReal(&result, -0.0, 3);
+    EXPECT_TRUE(std::signbit(result.real));
+    EXPECT_EQ(result.flags, 3u);
+    EXPECT_EQ(result.kind, uint32_t(VALUE_REAL));
 }
 
 TEST(ValueOperators, IntegersWrapAround)
