@@ -1242,3 +1242,67 @@ TEST_F(WavesTest, PackinDropsAWeaponOnlyWhenTheEnemysDrawIsAbove088)
     }
     Set(c, V::dream_pool, 20, 2, 0);
 }
+
+// The strikes that land a set distance ahead of an enemy reach the players
+// strictly within their radius of that point, each pushed at its own position
+// by the strike's push along the enemy's facing and hurt once.
+TEST_F(WavesTest, EnemyStrikesReachOnlyPlayersWithinTheirRadiusAndPushThemAlong)
+{
+    enum Kind { Ninja, AxeMan, FootMinion };
+    const struct {
+        Kind kind;
+        double radius;  // around the strike point
+        double push;    // the impulse's length along the facing
+        double lost;    // hp taken
+    } rows[] = {{Ninja, 60, 40 * 50, 16}, {AxeMan, 90, 80 * 175, 25}, {FootMinion, 65, 10 * 300, 14}};
+    for (const auto& row : rows) {
+        for (const double offset : {row.radius - 0.5, row.radius}) {
+            SCOPED_TRACE(testing::Message() << "kind " << row.kind << " at " << offset);
+            for (CInstance* p : players) {
+                SetOn(p->id, V::hurt, 0);
+                SetOn(p->id, V::hp, 100);
+            }
+            // players[0] at (100, 100) is the target and stands on the strike
+            // point; players[1] stands `offset` to the side of it.
+            Place(players[0], 100, 100);
+            Place(players[1], 100, 100 + offset);
+            BuiltinRecorder pushes({"physics_apply_impulse"});
+            if (row.kind == Ninja) {
+                CInstance* ninja = Spawn(Obj::obj_enemy_ninja, 140, 100);
+                ASSERT_TRUE(ninja);
+                SetOn(ninja->id, V::axe_swing, 1);
+                SetOn(ninja->id, V::axe_swing_rot, 1);
+                SetOn(ninja->id, V::frozen, 0.5);
+                Instance_PerformEvent(ninja, ninja, EVENT_STEP, 0);
+                RoomInstances_Delete(ActiveRoom, ninja);
+            } else if (row.kind == AxeMan) {
+                CInstance* abe = Spawn(Obj::obj_enemy_abe, 180, 100);
+                ASSERT_TRUE(abe);
+                SetOn(abe->id, V::target_distance, 80);
+                SetOn(abe->id, V::axe_timer, 0);
+                Instance_PerformEvent(abe, abe, EVENT_ALARM, 4);
+                SetOn(abe->id, V::frozen, 1);
+                for (int i = 0; i < 5; ++i) Instance_PerformEvent(abe, abe, EVENT_STEP, 0);
+                RoomInstances_Delete(ActiveRoom, abe);
+            } else {
+                CInstance* foot = Spawn(Obj::obj_enemy_footminion, 110, 100);
+                ASSERT_TRUE(foot);
+                Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+                RoomInstances_Delete(ActiveRoom, foot);
+            }
+            EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 100 - row.lost);
+            const bool reached = offset < row.radius;
+            EXPECT_DOUBLE_EQ(Num(players[1], "hp"), reached ? 100 - row.lost : 100);
+            std::vector<std::vector<double>> onSide;
+            for (const BuiltinRecorder::Call& call : pushes.Of("physics_apply_impulse"))
+                if (std::abs(call.args.at(1) - (100 + offset)) < 1e-3) onSide.push_back(call.args);
+            ASSERT_EQ(onSide.size(), reached ? 1u : 0u);
+            if (reached) {
+                // Facing west, towards the target.
+                EXPECT_NEAR(onSide[0][0], 100, 1e-3);
+                EXPECT_NEAR(onSide[0][2], -row.push, 0.05);
+                EXPECT_NEAR(onSide[0][3], 0, 0.05);
+            }
+        }
+    }
+}
