@@ -874,10 +874,14 @@ TEST_F(WavesTest, AxeManSmashesTheGroundAheadOnTheFifthStepOfASwing)
     EXPECT_DOUBLE_EQ(Num(abe, "hp"), 90);
     EXPECT_DOUBLE_EQ(Num(abe, "hurt_ht"), 78);
     EXPECT_DOUBLE_EQ(Num(abe, "alarm", 4), 10);
-    SetOn(abe->id, V::target_distance, 80);
-    SetOn(abe->id, V::axe_timer, 0);
-    Instance_PerformEvent(abe, abe, EVENT_ALARM, 4);
-    EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 1);
+    // A swing starts only with the target strictly within 160.
+    for (const double distance : {160.0, 159.5}) {
+        SetOn(abe->id, V::target_distance, distance);
+        SetOn(abe->id, V::axe_timer, 0);
+        SetOn(abe->id, V::axe_swing, 0);
+        Instance_PerformEvent(abe, abe, EVENT_ALARM, 4);
+        EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), distance < 160 ? 1 : 0) << distance;
+    }
     SetOn(abe->id, V::frozen, 1);  // held in place, facing the player at 100, 100
     for (int i = 0; i < 4; ++i) Instance_PerformEvent(abe, abe, EVENT_STEP, 0);
     EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 1);
@@ -1248,13 +1252,16 @@ TEST_F(WavesTest, PackinDropsAWeaponOnlyWhenTheEnemysDrawIsAbove088)
 // by the strike's push along the enemy's facing and hurt once.
 TEST_F(WavesTest, EnemyStrikesReachOnlyPlayersWithinTheirRadiusAndPushThemAlong)
 {
-    enum Kind { Ninja, AxeMan, FootMinion };
+    enum Kind { Ninja, AxeMan, FootMinion, Dragon };
     const struct {
         Kind kind;
         double radius;  // around the strike point
         double push;    // the impulse's length along the facing
         double lost;    // hp taken
-    } rows[] = {{Ninja, 60, 40 * 50, 16}, {AxeMan, 90, 80 * 175, 25}, {FootMinion, 65, 10 * 300, 14}};
+    } rows[] = {{Ninja, 60, 40 * 50, 16},
+                {AxeMan, 90, 80 * 175, 25},
+                {FootMinion, 65, 10 * 300, 14},
+                {Dragon, 80, 40 * 100, 25}};  // the dragon's burst, charged and up close
     for (const auto& row : rows) {
         for (const double offset : {row.radius - 0.5, row.radius}) {
             SCOPED_TRACE(testing::Message() << "kind " << row.kind << " at " << offset);
@@ -1284,6 +1291,16 @@ TEST_F(WavesTest, EnemyStrikesReachOnlyPlayersWithinTheirRadiusAndPushThemAlong)
                 SetOn(abe->id, V::frozen, 1);
                 for (int i = 0; i < 5; ++i) Instance_PerformEvent(abe, abe, EVENT_STEP, 0);
                 RoomInstances_Delete(ActiveRoom, abe);
+            } else if (row.kind == Dragon) {
+                CInstance* dragon = Spawn(Obj::obj_enemy_dragon, 140, 100);
+                ASSERT_TRUE(dragon);
+                SetOn(dragon->id, V::shoot_now, GetOf(dragon->id, V::shoot_rate));
+                SetOn(dragon->id, V::just_shot, 0);
+                SetOn(dragon->id, V::target_distance, 40);  // its sight check's measure
+                SetOn(dragon->id, V::frozen, 0);
+                Instance_PerformEvent(dragon, dragon, EVENT_STEP, 0);
+                EXPECT_DOUBLE_EQ(Num(dragon, "just_shot"), 1) << "it burst";
+                RoomInstances_Delete(ActiveRoom, dragon);
             } else {
                 CInstance* foot = Spawn(Obj::obj_enemy_footminion, 110, 100);
                 ASSERT_TRUE(foot);
@@ -1296,8 +1313,8 @@ TEST_F(WavesTest, EnemyStrikesReachOnlyPlayersWithinTheirRadiusAndPushThemAlong)
             std::vector<std::vector<double>> onSide;
             for (const BuiltinRecorder::Call& call : pushes.Of("physics_apply_impulse"))
                 if (std::abs(call.args.at(1) - (100 + offset)) < 1e-3) onSide.push_back(call.args);
-            ASSERT_EQ(onSide.size(), reached ? 1u : 0u);
-            if (reached) {
+            EXPECT_EQ(onSide.size(), reached ? 1u : 0u);
+            if (reached && onSide.size() == 1) {
                 // Facing west, towards the target.
                 EXPECT_NEAR(onSide[0][0], 100, 1e-3);
                 EXPECT_NEAR(onSide[0][2], -row.push, 0.05);
