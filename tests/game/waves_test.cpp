@@ -756,8 +756,19 @@ TEST_F(WavesTest, SnowmanShakesOffFreezingAndDashesOnceChargedWithFlamesBehind)
     SetOn(snowman->id, V::frozen, 1);
     Instance_PerformEvent(snowman, snowman, EVENT_STEP, 0);
     EXPECT_DOUBLE_EQ(Num(snowman, "frozen"), 0);
-    // A bump into a player outside a dash brings the charge to 0.9.
-    Instance_PerformEvent(snowman, players[3], EVENT_COLLISION, Obj::obj_player);
+    // A bump into a player outside a dash brings the charge to 0.9 and
+    // shoves the player 30 against the snowman's facing.
+    {
+        BuiltinRecorder pushes({"physics_apply_impulse"});
+        Instance_PerformEvent(snowman, players[3], EVENT_COLLISION, Obj::obj_player);
+        const double facing = -Num(snowman, "phy_rotation") * M_PI / 180;
+        std::vector<std::vector<double>> shoves;
+        for (const BuiltinRecorder::Call& call : pushes.Of("physics_apply_impulse"))
+            if (std::abs(call.args.at(0) - Num(players[3], "x")) < 1e-3) shoves.push_back(call.args);
+        ASSERT_EQ(shoves.size(), 1u);
+        EXPECT_NEAR(shoves[0][2], -30 * std::cos(facing), 1e-3);
+        EXPECT_NEAR(shoves[0][3], 30 * std::sin(facing), 1e-3);
+    }
     EXPECT_DOUBLE_EQ(Num(snowman, "rhino_charge"), 0.9);
     SetOn(snowman->id, V::rhino_charge, 1);
     Instance_PerformEvent(snowman, snowman, EVENT_STEP, 0);
