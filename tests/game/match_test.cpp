@@ -21,6 +21,7 @@
 #include "engine/world/object_lists.h"
 #include "engine/world/run_services.h"
 #include "engine/world/run_state.h"
+#include "tests/support/builtin_recorder.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/world_reset.h"
@@ -653,6 +654,43 @@ TEST_F(MatchTest, ProjectionFollowsTheCameraMode)
     W(ctrl, V::cam_fpsmode, 3);
     kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
     EXPECT_NEAR(ReadCamera().eye[0], 420, 1e-2);
+    EXPECT_EQ(AllErrors(errors), "");
+}
+
+// The forest's five tree-line rows stop at x 1072 and go on from x 1197,
+// leaving the opening at the river; none turns south along the east side.
+TEST_F(MatchTest, ForestTreeLinesLeaveTheirOpening)
+{
+    Enter(MatchChoice{Rm::rm_forest});
+    ErrorCapture errors;
+    W(ctrl, V::cam_fpsmode, 0);
+    std::vector<std::vector<double>> lines;
+    {
+        BuiltinRecorder rec({"background_get_texture", "d3d_draw_wall"});
+        kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
+        double background = -1;
+        for (const BuiltinRecorder::Call& call : rec.Calls()) {
+            if (call.name == "background_get_texture") background = call.args.at(0);
+            else if (background == Bg::bg_forestline) lines.push_back(call.args);
+        }
+    }
+    const double w = BuiltinVar(ctrl, "room_width");
+    // x1, y1, top, x2, y2, bottom, hrepeat
+    const std::vector<std::vector<double>> expected = {
+        {-500, -500, 480, 1072, -500, -3, 4}, {1197, -500, 480, w + 1000, -500, -3, 4},
+        {-500, -350, 480, 1072, -350, -3, 4}, {1197, -350, 480, w + 850, -350, -3, 4},
+        {-500, -250, 340, 1072, -250, -3, 4}, {1197, -250, 340, w + 750, -250, -3, 4},
+        {-500, -100, 340, 1072, -100, -3, 4}, {1197, -100, 340, w + 600, -100, -3, 4},
+        {-500, 0, 240, 1072, 0, -3, 6},       {1197, 0, 240, w + 500, 0, -3, 6},
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        ASSERT_GE(lines[i].size(), 8u);
+        EXPECT_EQ(std::vector<double>(lines[i].begin(), lines[i].begin() + 6),
+                  std::vector<double>(expected[i].begin(), expected[i].begin() + 6));
+        EXPECT_EQ(lines[i][7], expected[i][6]);
+    }
     EXPECT_EQ(AllErrors(errors), "");
 }
 

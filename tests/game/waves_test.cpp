@@ -756,8 +756,19 @@ TEST_F(WavesTest, SnowmanShakesOffFreezingAndDashesOnceChargedWithFlamesBehind)
     SetOn(snowman->id, V::frozen, 1);
     Instance_PerformEvent(snowman, snowman, EVENT_STEP, 0);
     EXPECT_DOUBLE_EQ(Num(snowman, "frozen"), 0);
-    // A bump into a player outside a dash brings the charge to 0.9.
-    Instance_PerformEvent(snowman, players[3], EVENT_COLLISION, Obj::obj_player);
+    // A bump into a player outside a dash brings the charge to 0.9 and
+    // shoves the player 30 against the snowman's facing.
+    {
+        BuiltinRecorder pushes({"physics_apply_impulse"});
+        Instance_PerformEvent(snowman, players[3], EVENT_COLLISION, Obj::obj_player);
+        const double facing = -Num(snowman, "phy_rotation") * M_PI / 180;
+        std::vector<std::vector<double>> shoves;
+        for (const BuiltinRecorder::Call& call : pushes.Of("physics_apply_impulse"))
+            if (std::abs(call.args.at(0) - Num(players[3], "x")) < 1e-3) shoves.push_back(call.args);
+        ASSERT_EQ(shoves.size(), 1u);
+        EXPECT_NEAR(shoves[0][2], -30 * std::cos(facing), 1e-3);
+        EXPECT_NEAR(shoves[0][3], 30 * std::sin(facing), 1e-3);
+    }
     EXPECT_DOUBLE_EQ(Num(snowman, "rhino_charge"), 0.9);
     SetOn(snowman->id, V::rhino_charge, 1);
     Instance_PerformEvent(snowman, snowman, EVENT_STEP, 0);
@@ -874,10 +885,14 @@ TEST_F(WavesTest, AxeManSmashesTheGroundAheadOnTheFifthStepOfASwing)
     EXPECT_DOUBLE_EQ(Num(abe, "hp"), 90);
     EXPECT_DOUBLE_EQ(Num(abe, "hurt_ht"), 78);
     EXPECT_DOUBLE_EQ(Num(abe, "alarm", 4), 10);
-    SetOn(abe->id, V::target_distance, 80);
-    SetOn(abe->id, V::axe_timer, 0);
-    Instance_PerformEvent(abe, abe, EVENT_ALARM, 4);
-    EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 1);
+    // A swing starts only with the target strictly within 160.
+    for (const double distance : {160.0, 159.5}) {
+        SetOn(abe->id, V::target_distance, distance);
+        SetOn(abe->id, V::axe_timer, 0);
+        SetOn(abe->id, V::axe_swing, 0);
+        Instance_PerformEvent(abe, abe, EVENT_ALARM, 4);
+        EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), distance < 160 ? 1 : 0) << distance;
+    }
     SetOn(abe->id, V::frozen, 1);  // held in place, facing the player at 100, 100
     for (int i = 0; i < 4; ++i) Instance_PerformEvent(abe, abe, EVENT_STEP, 0);
     EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 1);
@@ -1241,4 +1256,81 @@ TEST_F(WavesTest, PackinDropsAWeaponOnlyWhenTheEnemysDrawIsAbove088)
         RoomInstances_Delete(ActiveRoom, enemy);
     }
     Set(c, V::dream_pool, 20, 2, 0);
+}
+
+// The strikes that land a set distance ahead of an enemy reach the players
+// strictly within their radius of that point, each pushed at its own position
+// by the strike's push along the enemy's facing and hurt once.
+TEST_F(WavesTest, EnemyStrikesReachOnlyPlayersWithinTheirRadiusAndPushThemAlong)
+{
+    enum Kind { Ninja, AxeMan, FootMinion, Dragon };
+    const struct {
+        Kind kind;
+        double radius;  // around the strike point
+        double push;    // the impulse's length along the facing
+        double lost;    // hp taken
+    } rows[] = {{Ninja, 60, 40 * 50, 16},
+                {AxeMan, 90, 80 * 175, 25},
+                {FootMinion, 65, 10 * 300, 14},
+                {Dragon, 80, 40 * 100, 25}};  // the dragon's burst, charged and up close
+    for (const auto& row : rows) {
+        for (const double offset : {row.radius - 0.5, row.radius}) {
+            SCOPED_TRACE(testing::Message() << "kind " << row.kind << " at " << offset);
+            for (CInstance* p : players) {
+                SetOn(p->id, V::hurt, 0);
+                SetOn(p->id, V::hp, 100);
+            }
+            // players[0] at (100, 100) is the target and stands on the strike
+            // point; players[1] stands `offset` to the side of it.
+            Place(players[0], 100, 100);
+            Place(players[1], 100, 100 + offset);
+            BuiltinRecorder pushes({"physics_apply_impulse"});
+            if (row.kind == Ninja) {
+                CInstance* ninja = Spawn(Obj::obj_enemy_ninja, 140, 100);
+                ASSERT_TRUE(ninja);
+                SetOn(ninja->id, V::axe_swing, 1);
+                SetOn(ninja->id, V::axe_swing_rot, 1);
+                SetOn(ninja->id, V::frozen, 0.5);
+                Instance_PerformEvent(ninja, ninja, EVENT_STEP, 0);
+                RoomInstances_Delete(ActiveRoom, ninja);
+            } else if (row.kind == AxeMan) {
+                CInstance* abe = Spawn(Obj::obj_enemy_abe, 180, 100);
+                ASSERT_TRUE(abe);
+                SetOn(abe->id, V::target_distance, 80);
+                SetOn(abe->id, V::axe_timer, 0);
+                Instance_PerformEvent(abe, abe, EVENT_ALARM, 4);
+                SetOn(abe->id, V::frozen, 1);
+                for (int i = 0; i < 5; ++i) Instance_PerformEvent(abe, abe, EVENT_STEP, 0);
+                RoomInstances_Delete(ActiveRoom, abe);
+            } else if (row.kind == Dragon) {
+                CInstance* dragon = Spawn(Obj::obj_enemy_dragon, 140, 100);
+                ASSERT_TRUE(dragon);
+                SetOn(dragon->id, V::shoot_now, GetOf(dragon->id, V::shoot_rate));
+                SetOn(dragon->id, V::just_shot, 0);
+                SetOn(dragon->id, V::target_distance, 40);  // its sight check's measure
+                SetOn(dragon->id, V::frozen, 0);
+                Instance_PerformEvent(dragon, dragon, EVENT_STEP, 0);
+                EXPECT_DOUBLE_EQ(Num(dragon, "just_shot"), 1) << "it burst";
+                RoomInstances_Delete(ActiveRoom, dragon);
+            } else {
+                CInstance* foot = Spawn(Obj::obj_enemy_footminion, 110, 100);
+                ASSERT_TRUE(foot);
+                Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
+                RoomInstances_Delete(ActiveRoom, foot);
+            }
+            EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 100 - row.lost);
+            const bool reached = offset < row.radius;
+            EXPECT_DOUBLE_EQ(Num(players[1], "hp"), reached ? 100 - row.lost : 100);
+            std::vector<std::vector<double>> onSide;
+            for (const BuiltinRecorder::Call& call : pushes.Of("physics_apply_impulse"))
+                if (std::abs(call.args.at(1) - (100 + offset)) < 1e-3) onSide.push_back(call.args);
+            EXPECT_EQ(onSide.size(), reached ? 1u : 0u);
+            if (reached && onSide.size() == 1) {
+                // Facing west, towards the target.
+                EXPECT_NEAR(onSide[0][0], 100, 1e-3);
+                EXPECT_NEAR(onSide[0][2], -row.push, 0.05);
+                EXPECT_NEAR(onSide[0][3], 0, 0.05);
+            }
+        }
+    }
 }

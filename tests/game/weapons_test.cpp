@@ -59,7 +59,8 @@ void Handle(const char* name, RValue& result, CInstance* self, int argc, RValue*
     Calls().push_back(call);
     const std::string n = name;
     double answer = 0;
-    if (n == "random") answer = call.args.at(0) * 0.5;
+    // random(n) answers n times the set fraction, half when none is set.
+    if (n == "random") answer = call.args.at(0) * (Answers().count(n) ? Answers()[n] : 0.5);
     else if (n == "irandom") answer = std::floor(call.args.at(0) * 0.5);
     else if (Answers().count(n)) answer = Answers()[n];
     Value_Clear(&result);
@@ -494,6 +495,53 @@ TEST_F(WeaponsTest, PitcherThrowsTheThrownWeaponsHarder)
     }
 }
 
+// The other superpowers that change a weapon's shot, one row per effect:
+// DOUBLE DASH halves the football pads' dash timer; ICE SLICER lets the
+// pinwheel freeze an enemy in its reach when the draw is above 0.8.
+TEST_F(WeaponsTest, SuperpowersChangeTheirWeaponsShots)
+{
+    const struct {
+        int32_t superpower;
+        bool on;
+        int32_t kind;
+        double draw;  // random(n) answers n times this
+        const char* value;  // read on the player, or "frozen" on the enemy
+        double expected;
+    } rows[] = {
+        {1, false, 39, 0.5, "sprint_timer", 30},
+        {1, true, 39, 0.5, "sprint_timer", 15},
+        {14, false, 32, 0.99, "frozen", 0},
+        {14, true, 32, 0.81, "frozen", 1},
+        {14, true, 32, 0.8, "frozen", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "superpower " << row.superpower << (row.on ? " on" : " off") << ", draw "
+                                        << row.draw);
+        TearDown();
+        SetUp();
+        Put(ctrl, "dream_pool", row.on ? 1 : 0, ArrayIndex_Make(row.superpower, 2));
+        Answers()["random"] = row.draw;
+        Put(player, "weapon", row.kind);
+        Put(player, ("ammo_" + std::to_string(row.kind)).c_str(), 5);
+        Put(player, "shoottime_pinwheel", 5);
+        Put(player, "footballcharging", 35);
+        // An enemy on the pinwheel's implosion point, 46 ahead of the player.
+        CInstance* enemy = harness->Create(Obj::obj_enemy, float(100 - 46 * std::cos(30 * M_PI / 180)),
+                                           float(100 + 46 * std::sin(30 * M_PI / 180)));
+        for (const char* name : {"frozen", "dead", "onfire", "hitflash"}) Put(enemy, name, 0);
+        Put(enemy, "hp", 1000);
+        Shoot();
+        Answers().erase("random");
+        if (std::string(row.value) == "frozen") {
+            ASSERT_EQ(Instances(Obj::obj_implosion).size(), 1u);
+            EXPECT_EQ(Num(enemy, "frozen"), row.expected);
+            EXPECT_EQ(Instances(Obj::obj_woodshard).size(), 2u) << "the enemy was in reach";
+        } else {
+            EXPECT_EQ(Num(player, row.value), row.expected);
+        }
+    }
+}
+
 // The magnifying glass's focus moves out 10 a shot while it is below 400;
 // from 400 on nothing is spent and the flash is held.
 TEST_F(WeaponsTest, MagnifyingGlassFocusesOutTenAShotBelow400Only)
@@ -708,10 +756,16 @@ TEST_F(WeaponsTest, FistsAreMadeOnceAndPunchInTurnsBreakingOnlyCratesInFront)
     EXPECT_EQ(CallsOf("physics_apply_local_impulse").size(), 1u);
 
     // Crates: near and in front breaks; off the aim, unborn or far survives.
+    // The reach is under 50 from the fist and under 70 degrees off the aim,
+    // both strict.
+    const double s69 = 40 * std::sin(69 * M_PI / 180), c69 = 40 * std::cos(69 * M_PI / 180);
+    const double s71 = 40 * std::sin(71 * M_PI / 180), c71 = 40 * std::cos(71 * M_PI / 180);
     const struct {
         double dx, dy, born;
         bool breaks;
-    } crates[] = {{0, 30, 1, true}, {0, 30, 0, false}, {30, 5, 1, false}, {0, 60, 1, false}};
+    } crates[] = {{0, 30, 1, true},   {0, 30, 0, false},     {30, 5, 1, false},     {0, 60, 1, false},
+                  {0, 49.5, 1, true}, {0, 50, 1, false},     {0, 50.5, 1, false},   {s69, c69, 1, true},
+                  {-s69, c69, 1, true}, {s71, c71, 1, false}, {-s71, c71, 1, false}};
     for (const auto& k : crates) {
         SCOPED_TRACE(std::to_string(k.dx) + "," + std::to_string(k.dy));
         Put(player, "can_shoot", 1);
