@@ -91,6 +91,22 @@ inline bool Load(MatchRunner& runner, int32_t& turn, std::string& why)
     return true;
 }
 
+// Starts an undrawn match on the benchmark's map (its first argument) and
+// brings it to full load. False, with the benchmark skipped and the reason
+// given, when it cannot.
+inline bool StartLoaded(MatchRunner& runner, benchmark::State& state, int32_t& turn)
+{
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = int32_t(state.range(0));
+    std::string why;
+    if (!runner.Start(setup) || !Load(runner, turn, why)) {
+        state.SkipWithError(why.empty() ? runner.Error().c_str() : why.c_str());
+        return false;
+    }
+    return true;
+}
+
 // The counters every match benchmark reports at its end.
 inline void Count(benchmark::State& state, MatchRunner& runner)
 {

@@ -40,15 +40,8 @@ void BM_MatchStepAtCap(benchmark::State& state)
 {
     Runner_InstallLayerHooks();
     MatchRunner runner(KW_GAME_DATA);
-    MatchRunner::SetDrawing(false);
-    MatchSetup setup;
-    setup.map = int32_t(state.range(0));
-    std::string why;
     int32_t turn = 0;
-    if (!runner.Start(setup) || !MatchLoad::Load(runner, turn, why)) {
-        state.SkipWithError(why.empty() ? runner.Error().c_str() : why.c_str());
-        return;
-    }
+    if (!MatchLoad::StartLoaded(runner, state, turn)) return;
     // The enemies alive just before each top-up: the low points of the load.
     double lowSum = 0;
     int32_t lows = 0;

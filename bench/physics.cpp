@@ -278,19 +278,6 @@ private:
         int32_t instanceId = -1;
         uint64_t seen = 0;
     };
-    // The match's 32-bit categories, as the match's world filters.
-    class Filter : public b2ContactFilter {
-    public:
-        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override
-        {
-            const PhysicsFixtureFilter* fa = CPhysicsWorld::FilterOf(a);
-            const PhysicsFixtureFilter* fb = CPhysicsWorld::FilterOf(b);
-            if (!fa || !fb) return b2ContactFilter::ShouldCollide(a, b);
-            if (fa->groupIndex == fb->groupIndex && fa->groupIndex != 0) return fa->groupIndex > 0;
-            return (fa->maskBits & fb->categoryBits) != 0 && (fb->maskBits & fa->categoryBits) != 0;
-        }
-    };
-
     static bool SameFixtures(const b2Body* a, const b2Body* b)
     {
         const b2Fixture* fa = a->GetFixtureList();
@@ -362,7 +349,7 @@ private:
     }
 
     b2World world;
-    Filter filter;
+    CPhysicsWorld::Filter filter;  // the match's 32-bit categories
     CountingListener listener;
     std::unordered_map<const b2Body*, Copy> copies;
     std::vector<std::unique_ptr<PhysicsFixtureFilter>> filters;
@@ -404,15 +391,8 @@ void BM_PhysicsAtCap(benchmark::State& state)
     RunnerConsole = TraceConsole = GameConsole = &silent;
     Runner_InstallLayerHooks();
     MatchRunner runner(KW_GAME_DATA);
-    MatchRunner::SetDrawing(false);
-    MatchSetup setup;
-    setup.map = int32_t(state.range(0));
-    std::string why;
     int32_t turn = 0;
-    if (!runner.Start(setup) || !MatchLoad::Load(runner, turn, why)) {
-        state.SkipWithError(why.empty() ? runner.Error().c_str() : why.c_str());
-        return;
-    }
+    if (!MatchLoad::StartLoaded(runner, state, turn)) return;
     ShadowWorld shadow;
     AtCapTimes times;
     times.shadow = &shadow;

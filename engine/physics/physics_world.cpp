@@ -56,18 +56,14 @@ private:
     CPhysicsWorld* owner;
 };
 
-// Our 32-bit categories and masks decide; the group index works as Box2D's.
-class CPhysicsWorld::Filter : public b2ContactFilter {
-public:
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override
-    {
-        const PhysicsFixtureFilter* fa = CPhysicsWorld::FilterOf(a);
-        const PhysicsFixtureFilter* fb = CPhysicsWorld::FilterOf(b);
-        if (!fa || !fb) return b2ContactFilter::ShouldCollide(a, b);
-        if (fa->groupIndex == fb->groupIndex && fa->groupIndex != 0) return fa->groupIndex > 0;
-        return (fa->maskBits & fb->categoryBits) != 0 && (fb->maskBits & fa->categoryBits) != 0;
-    }
-};
+bool CPhysicsWorld::Filter::ShouldCollide(b2Fixture* a, b2Fixture* b)
+{
+    const PhysicsFixtureFilter* fa = CPhysicsWorld::FilterOf(a);
+    const PhysicsFixtureFilter* fb = CPhysicsWorld::FilterOf(b);
+    if (!fa || !fb) return b2ContactFilter::ShouldCollide(a, b);
+    if (fa->groupIndex == fb->groupIndex && fa->groupIndex != 0) return fa->groupIndex > 0;
+    return (fa->maskBits & fb->categoryBits) != 0 && (fb->maskBits & fa->categoryBits) != 0;
+}
 
 // Fixtures and joints that go with a destroyed body.
 class CPhysicsWorld::Destruction : public b2DestructionListener {

@@ -83,6 +83,11 @@ public:
 
     // Our filter on a library fixture (null for fixtures made elsewhere).
     static PhysicsFixtureFilter* FilterOf(const b2Fixture* fixture);
+    // Our 32-bit categories and masks decide; the group index works as Box2D's.
+    class Filter : public b2ContactFilter {
+    public:
+        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    };
     // The instance a body belongs to, or null.
     static CInstance* InstanceOf(const b2Body* body);
 
@@ -113,7 +118,6 @@ public:
 
 private:
     class Listener;
-    class Filter;
     class Destruction;
 
     void Init();
