@@ -111,7 +111,7 @@ OsErrorDialogResult OS_RunErrorDialog(const char* caption, const char* text, boo
             break;
         case BUTTON_CLEAR:
             cleared = true;
-            shown = " ";
+            shown.assign(1, ' ');  // not = " ": GCC 12 warns falsely (-Wrestrict) on that form
             break;
         default: break;  // Escape or the window's close: the dialog stays
         }
