@@ -326,6 +326,25 @@ TEST_F(BossesTest, WizardSidestepsPropsIsPushedOffPlantsAndAlarm2BlastsAhead)
     EXPECT_NEAR(Num(blasts[0], "y"), Num(w, "y") - 40, 1e-3);
 }
 
+// Within 150 of its target the wizard only turns; beyond, it walks in at
+// 0.125 of its speed.
+TEST_F(BossesTest, WizardWalksInOnlyAtATargetBeyond150)
+{
+    for (const double gap : {150.0, 150.5}) {
+        CInstance* w = Spawn(Obj::obj_enemy_boss_wizard, 1000, 800);
+        ASSERT_TRUE(w);
+        for (VariableId zero : {V::stomping, V::strafe, V::frozen, V::lunge}) SetOn(w->id, zero, 0);
+        SetOn(w->id, V::born, 1);
+        SetOn(w->id, V::target_id, players[0]->id);
+        SetOnB(players[0]->id, KWL_BVAR("x"), 1000 + gap);
+        SetOnB(players[0]->id, KWL_BVAR("y"), 800);
+        Event(w, EVENT_STEP);
+        EXPECT_NEAR(Num(w, "x") - 1000, gap > 150 ? 0.125 * Num(w, "spd") : 0, 1e-3) << gap;
+        EXPECT_NEAR(Num(w, "y"), 800, 1e-3);
+        RoomInstances_Delete(ActiveRoom, w);
+    }
+}
+
 TEST_F(BossesTest, DeadWizardFadesOutThenLeavesACorpseCountsTheKillAndEndsTheWaveAsTheLastEnemy)
 {
     SetOn(ctrl->id, V::boss_wave, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/variable_table.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
@@ -122,6 +123,35 @@ protected:
     CInstance* player = nullptr;
 };
 GameHarness* PickupsTest::harness = nullptr;
+
+// While one lives, random(n) answers n times the set fraction.
+class PinnedRandom {
+public:
+    explicit PinnedRandom(double fraction)
+    {
+        Fraction() = fraction;
+        const char* name = nullptr;
+        int count = 0, flag = 0;
+        Code_Function_GetInfo(Code_Function_Find("random"), &name, &original_, &count, &flag);
+        Code_Function_Replace("random", Answer);
+    }
+    ~PinnedRandom() { Code_Function_Replace("random", original_); }
+    PinnedRandom(const PinnedRandom&) = delete;
+    PinnedRandom& operator=(const PinnedRandom&) = delete;
+
+private:
+    static double& Fraction()
+    {
+        static double fraction = 0.5;
+        return fraction;
+    }
+    static void Answer(RValue& result, CInstance*, CInstance*, int, RValue* args)
+    {
+        Value_Clear(&result);
+        result = Value_Real(Value_ToReal(&args[0]) * Fraction());
+    }
+    BuiltinFunction original_ = nullptr;
+};
 
 }  // namespace
 
@@ -430,6 +460,22 @@ TEST_F(PickupsTest, PresentFallsLandsWithABodyAndDustNearThePlayersAndSilentlyFa
         Step(crate);
         EXPECT_LT(Num(crate, "balloon_fd"), 0);
         RoomInstances_Delete(ActiveRoom, crate);
+    }
+    // Each landing puff flies at (random(1) + 1) x 0.6 and sinks at random(1) x 0.25.
+    SetOn(ctrl->id, V::xaliveAVG, 300);
+    CInstance* crate = Spawn(Obj::obj_crate, 300, 300);
+    ASSERT_TRUE(crate);
+    SetNum(crate, "z", 0);
+    {
+        PinnedRandom quarter(0.25);
+        Step(crate);
+    }
+    const std::vector<CInstance*> dust = All(Obj::obj_sand_dust);
+    ASSERT_EQ(dust.size(), 4u);
+    for (CInstance* d : dust) {
+        EXPECT_DOUBLE_EQ(Num(d, "spd"), 1.25 * 0.6);
+        EXPECT_DOUBLE_EQ(Num(d, "drop"), 0.25 * 0.25);
+        EXPECT_NEAR(std::hypot(Num(d, "xgo"), Num(d, "ygo")), 1.25 * 0.6, 1e-12);
     }
 }
 

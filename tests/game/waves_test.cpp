@@ -137,6 +137,15 @@ protected:
 };
 GameHarness* WavesTest::harness = nullptr;
 
+// A player placed at (x, y), body and instance alike.
+void Place(CInstance* p, double x, double y)
+{
+    SetOnB(p->id, KWL_BVAR("x"), x);
+    SetOnB(p->id, KWL_BVAR("y"), y);
+    SetOnB(p->id, KWL_BVAR("phy_position_x"), x);
+    SetOnB(p->id, KWL_BVAR("phy_position_y"), y);
+}
+
 }  // namespace
 
 TEST_F(WavesTest, NthNearestOrdersByBoundingBoxHoldsNInRangeAndAnswersNoOneWithoutInstances)
@@ -651,6 +660,17 @@ TEST_F(WavesTest, DodgeballBlowsUpOnAPlayerAndItsBlastCountsAndEndsTheWave)
 
 TEST_F(WavesTest, GhostPulsesFliesThroughWallsAndLeavesDustNotACorpse)
 {
+    // It flies, 0.8 of its speed at a full pulse, only at a target over 32 away.
+    for (const double distance : {32.0, 32.5}) {
+        CInstance* g = Spawn(Obj::obj_enemy_ghost, 200, 1000);
+        ASSERT_TRUE(g);
+        SetOn(g->id, V::target_distance, distance);
+        const double x0 = Num(g, "x"), y0 = Num(g, "y");
+        Instance_PerformEvent(g, g, EVENT_STEP, 0);
+        const double flown = std::hypot(Num(g, "x") - x0, Num(g, "y") - y0);
+        EXPECT_NEAR(flown, distance > 32 ? 0.8 * Num(g, "spd") : 0, 2e-3) << distance;
+        RoomInstances_Delete(ActiveRoom, g);
+    }
     CInstance* ghost = Spawn(Obj::obj_enemy_ghost, 600, 600);
     ASSERT_TRUE(ghost);
     const struct {
@@ -777,6 +797,31 @@ TEST_F(WavesTest, SnowmanShakesOffFreezingAndDashesOnceChargedWithFlamesBehind)
     EXPECT_EQ(Count(Obj::obj_flame_bullet_dragon), 5);
 }
 
+// Every dash step pulls each living player strictly within 75 of the snowman
+// by -8 times the player's offset from it.
+TEST_F(WavesTest, SnowmanDashPullsLivingPlayersWithin75TowardItsCentre)
+{
+    CInstance* snowman = Spawn(Obj::obj_enemy_tank, 1200, 800);
+    ASSERT_TRUE(snowman);
+    for (const double offset : {74.5, 75.0}) {
+        Place(players[1], 1200, 800 + offset);
+        SetOn(snowman->id, V::rhinoing, 0.5);
+        SetOn(snowman->id, V::rhino_charge, 0);
+        SetOn(snowman->id, V::frozen, 0);
+        SetOnB(snowman->id, KWL_BVAR("phy_position_x"), 1200);
+        SetOnB(snowman->id, KWL_BVAR("phy_position_y"), 800);
+        BuiltinRecorder pushes({"physics_apply_impulse"});
+        Instance_PerformEvent(snowman, snowman, EVENT_STEP, 0);
+        const std::vector<BuiltinRecorder::Call> pulls = pushes.Of("physics_apply_impulse");
+        ASSERT_EQ(pulls.size(), offset < 75 ? 1u : 0u) << offset;
+        if (offset < 75) {
+            EXPECT_NEAR(pulls[0].args[1], 800 + offset, 1e-3);
+            EXPECT_NEAR(pulls[0].args[2], 0, 1e-3);
+            EXPECT_NEAR(pulls[0].args[3], -8 * offset, 1e-2);
+        }
+    }
+}
+
 TEST_F(WavesTest, APausedMatchLeavesEveryKindsStepAlone)
 {
     const int32_t kinds[] = {Obj::obj_enemy_robo, Obj::obj_enemy_robo_dummy, Obj::obj_enemy_dodgeball,
@@ -826,28 +871,63 @@ TEST_F(WavesTest, LunchLadyThrowsWhenChargedAndBurstsIntoGooWhenDestroyed)
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
 }
 
-// The lunch lady keeps her distance: at 250 or nearer she backs off at 0.06
-// of her speed, beyond it she walks in at 0.125 of it (lunge 0, not fleeing).
-TEST_F(WavesTest, LunchLadyBacksOffWithin250AndWalksInBeyond)
+// The ranged kinds keep their distance (lunge 0, not fleeing): the lunch lady
+// backs off at 0.06 of her speed at 250 or nearer, the wizard at 0.04 at 150
+// or nearer, the dragon slows to 0.05 at 180 or nearer; beyond, each walks in
+// at 0.125 of its speed.
+TEST_F(WavesTest, RangedKindsBackOffOrSlowWithinTheirDistanceAndWalkInBeyond)
 {
     const struct {
+        int32_t kind;
         double distance;
-        double along;  // the step toward her target, negative: away
-    } cases[] = {{249, -0.06}, {250, -0.06}, {250 + 5e-11, -0.06}, {250 + 1e-9, 0.125}, {400, 0.125}};
+        double along;  // the step toward the target, negative: away
+    } cases[] = {{Obj::obj_enemy_spewer, 249, -0.06},       {Obj::obj_enemy_spewer, 250, -0.06},
+                 {Obj::obj_enemy_spewer, 250 + 5e-11, -0.06}, {Obj::obj_enemy_spewer, 250 + 1e-9, 0.125},
+                 {Obj::obj_enemy_spewer, 400, 0.125},       {Obj::obj_enemy_wizard, 150, -0.04},
+                 {Obj::obj_enemy_wizard, 150.5, 0.125},     {Obj::obj_enemy_dragon, 180, 0.05},
+                 {Obj::obj_enemy_dragon, 180.5, 0.125}};
     double x = 0;
     for (const auto& k : cases) {
-        CInstance* lady = Spawn(Obj::obj_enemy_spewer, x += 300, 600);
-        ASSERT_TRUE(lady);
-        SetOn(lady->id, V::target, players[1]->id);
-        SetOn(lady->id, V::target_distance, k.distance);
+        CInstance* enemy = Spawn(k.kind, x += 300, 600);
+        ASSERT_TRUE(enemy);
+        SetOn(enemy->id, V::target_distance, k.distance);
         for (VariableId zero : {V::runaway, V::hitflash, V::lunge, V::state, V::shoot_now, V::frozen})
-            SetOn(lady->id, zero, 0);
-        const double x0 = Num(lady, "x"), y0 = Num(lady, "y");
-        Instance_PerformEvent(lady, lady, EVENT_STEP, 0);
-        // She faces her target (phy_rotation = -direction to it) and steps along or against that.
-        const double toward = -Num(lady, "phy_rotation") * M_PI / 180;
-        const double moved = (Num(lady, "x") - x0) * std::cos(toward) - (Num(lady, "y") - y0) * std::sin(toward);
-        EXPECT_NEAR(moved, k.along * Num(lady, "spd"), 1e-3) << "at " << k.distance;
+            SetOn(enemy->id, zero, 0);
+        const double x0 = Num(enemy, "x"), y0 = Num(enemy, "y");
+        Instance_PerformEvent(enemy, enemy, EVENT_STEP, 0);
+        // It faces its target (phy_rotation = -direction to it) and steps along or against that.
+        const double toward = -Num(enemy, "phy_rotation") * M_PI / 180;
+        const double moved = (Num(enemy, "x") - x0) * std::cos(toward) - (Num(enemy, "y") - y0) * std::sin(toward);
+        EXPECT_NEAR(moved, k.along * Num(enemy, "spd"), 1e-3) << "kind " << k.kind << " at " << k.distance;
+    }
+}
+
+// A full charge attacks only a target strictly within reach, in clear sight:
+// the lunch lady's goo ball within 750, the wizard's bolt within 450, the
+// dragon's fire wall within 400 (from 80 on); out of reach the charge waits.
+TEST_F(WavesTest, RangedKindsAttackOnlyATargetStrictlyWithinReach)
+{
+    const struct {
+        int32_t kind;
+        double reach;
+        int32_t made;  // what the attack creates
+    } rows[] = {{Obj::obj_enemy_spewer, 750, Obj::obj_gooball},
+                {Obj::obj_enemy_wizard, 450, Obj::obj_bullet_wiz},
+                {Obj::obj_enemy_dragon, 400, Obj::obj_firewall}};
+    double x = 0;
+    for (const auto& row : rows) {
+        for (const double distance : {row.reach - 0.5, row.reach}) {
+            CInstance* enemy = Spawn(row.kind, x += 300, 600);
+            ASSERT_TRUE(enemy);
+            SetOn(enemy->id, V::target_distance, distance);
+            SetOn(enemy->id, V::state, 2);  // the line to the target is clear
+            SetOn(enemy->id, V::shoot_now, GetOf(enemy->id, V::shoot_rate));
+            const int before = Count(row.made);
+            Instance_PerformEvent(enemy, enemy, EVENT_STEP, 0);
+            const bool attacks = distance < row.reach;
+            EXPECT_EQ(Count(row.made) - before, attacks ? 1 : 0) << "kind " << row.kind << " at " << distance;
+            EXPECT_DOUBLE_EQ(Num(enemy, "shoot_now"), attacks ? 0 : Num(enemy, "shoot_rate"));
+        }
     }
 }
 
@@ -902,19 +982,6 @@ TEST_F(WavesTest, AxeManSmashesTheGroundAheadOnTheFifthStepOfASwing)
     EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 75);
     EXPECT_EQ(Count(Obj::obj_groundcrack), 1);
 }
-
-namespace {
-
-// A player placed at (x, y), body and instance alike.
-void Place(CInstance* p, double x, double y)
-{
-    SetOnB(p->id, KWL_BVAR("x"), x);
-    SetOnB(p->id, KWL_BVAR("y"), y);
-    SetOnB(p->id, KWL_BVAR("phy_position_x"), x);
-    SetOnB(p->id, KWL_BVAR("phy_position_y"), y);
-}
-
-}  // namespace
 
 TEST_F(WavesTest, StompingFootHoversFallsStompsOnceRestsRisesAndVanishes)
 {
@@ -1199,24 +1266,38 @@ TEST_F(WavesTest, EnemiesArePushedFromEachOtherAndFromTheFirstWallContactPoint)
     EXPECT_DOUBLE_EQ(Num(a, "hp"), Num(b, "hp"));
 
     // A wall contact with two points: only the first one (10 right of the
-    // enemy) counts, so the push is straight left.
+    // enemy) counts, so the push is straight left, 16 times the offset (the
+    // snowman's own handler 100 times).
     CInstance* wall = harness->Create(Obj::obj_wall_generic, 900, 900);
-    CInstance* c = Spawn(Obj::obj_enemy_robo, 800, 800);
-    ASSERT_TRUE(wall && c && c->physicsObject);
+    ASSERT_TRUE(wall);
     CPhysicsWorld* world = Physics_ActiveWorld();
     ASSERT_TRUE(world);
-    PhysicsContact contact{};
-    contact.manifoldCount = 1;
-    contact.fixtureA = c->physicsObject->body->GetFixtureList();
-    contact.fixtureB = contact.fixtureA;
-    contact.manifolds[0].pointCount = 2;
-    const float m = world->pixelToMetre;
-    contact.summaries[0] = {1, 0, 810 * m, 800 * m, 800 * m, 900 * m};
-    world->currentContact = &contact;
-    Instance_PerformEvent(c, wall, EVENT_COLLISION, Obj::obj_wall);
-    world->currentContact = nullptr;
-    EXPECT_LT(Num(c, "phy_linear_velocity_x"), 0);
-    EXPECT_NEAR(Num(c, "phy_linear_velocity_y"), 0, 1e-6);
+    const struct {
+        int32_t kind;
+        double factor;
+    } rows[] = {{Obj::obj_enemy_robo, 16}, {Obj::obj_enemy_tank, 100}};
+    for (const auto& row : rows) {
+        CInstance* c = Spawn(row.kind, 800, 800);
+        ASSERT_TRUE(c && c->physicsObject);
+        PhysicsContact contact{};
+        contact.manifoldCount = 1;
+        contact.fixtureA = c->physicsObject->body->GetFixtureList();
+        contact.fixtureB = contact.fixtureA;
+        contact.manifolds[0].pointCount = 2;
+        const float m = world->pixelToMetre;
+        contact.summaries[0] = {1, 0, 810 * m, 800 * m, 800 * m, 900 * m};
+        world->currentContact = &contact;
+        BuiltinRecorder pushes({"physics_apply_impulse"});
+        Instance_PerformEvent(c, wall, EVENT_COLLISION, Obj::obj_wall);
+        world->currentContact = nullptr;
+        EXPECT_LT(Num(c, "phy_linear_velocity_x"), 0) << row.kind;
+        EXPECT_NEAR(Num(c, "phy_linear_velocity_y"), 0, 1e-6);
+        const std::vector<BuiltinRecorder::Call> push = pushes.Of("physics_apply_impulse");
+        ASSERT_EQ(push.size(), 1u);
+        EXPECT_NEAR(push[0].args[2], -10 * row.factor, 1e-3 * row.factor) << row.kind;
+        EXPECT_NEAR(push[0].args[3], 0, 1e-3 * row.factor);
+        RoomInstances_Delete(ActiveRoom, c);
+    }
 }
 
 // PACKIN (superpower 20): a destroyed enemy drops a weapon when its one draw
