@@ -10,5 +10,5 @@ void kwl_Object_obj_player_Alarm_2(CInstance* self, CInstance* other)
     c.At(1);
     const Val mode = Get(c, V::ai_mode);
     c.At(2);
-    if (Is(Get(c, V::ai_on), 1) && (Is(mode, 2.4) || Is(mode, 3))) Set(c, V::ai_mode, 2.2);
+    if (Is(c, V::ai_on, 1) && (Is(mode, 2.4) || Is(mode, 3))) Set(c, V::ai_mode, 2.2);
 }

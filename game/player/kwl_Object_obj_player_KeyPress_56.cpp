@@ -8,5 +8,5 @@ void kwl_Object_obj_player_KeyPress_56(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    Set(c, V::draw_xpandammo, Is(Get(c, V::draw_xpandammo), 1) ? 0 : 1);
+    Set(c, V::draw_xpandammo, Is(c, V::draw_xpandammo, 1) ? 0 : 1);
 }

@@ -9,7 +9,7 @@ RValue& kwl_Script_scr_player_animalchoose(CInstance* self, CInstance* other, RV
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    if (Lt(Num(Get(c, V::animal_choose)), Num(GetOf(Obj::obj_ctrl, V::animal_choose_number))))
+    if (Lt(Num(c, V::animal_choose), Num(GetOf(Obj::obj_ctrl, V::animal_choose_number))))
         Set(c, V::animal_choose_goto, Get(c, V::animal_choose) + Val(1));
     else
         Set(c, V::animal_choose_goto, 2);

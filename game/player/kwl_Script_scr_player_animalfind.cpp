@@ -23,7 +23,7 @@ RValue& kwl_Script_scr_player_animalfind(CInstance* self, CInstance* other, RVal
         CallScript(c, Scr::scr_player_animalchoose, {});
     }
     c.At(2);
-    for (Set(c, V::i, 1); Lt(Num(Get(c, V::i)), Num(GetOf(Obj::obj_ctrl, V::animal_choose_number)) + 1);
+    for (Set(c, V::i, 1); Lt(Num(c, V::i), Num(GetOf(Obj::obj_ctrl, V::animal_choose_number)) + 1);
          Set(c, V::i, Get(c, V::i) + Val(1)))
         SetOn(Obj::obj_ctrl, V::animal_taken, Val(0), ArrayIndex_Make(0, Int(Get(c, V::i))));
     c.At(3);

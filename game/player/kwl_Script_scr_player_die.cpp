@@ -34,7 +34,7 @@ void MatchGoesOn(Ctx& c)
         PlayOn(c, sfx5, Snd::snd_player_dead, 0);
     }
     c.At(12);
-    if (Is(Get(c, V::ai_on), 0) && Is(GetGlobal(V::is_ps4), 1)) {
+    if (Is(c, V::ai_on, 0) && Is(GetGlobal(V::is_ps4), 1)) {
         const Val pad = Get(c, V::controller_id);
         PlayOn(c, GetOf(Obj::obj_ctrlp, V::emit, ArrayIndex_Make(0, Int(pad))), Snd::snd_player_dead, 1);
     }
@@ -106,7 +106,7 @@ bool TeammatesAllDown(Ctx& c)
     for (With w(c, Obj::obj_player); w; w.Next()) {
         if (c.self == c.other) continue;
         ++others;
-        if (Is(Get(c, V::dead), 0)) ++up;
+        if (Is(c, V::dead, 0)) ++up;
     }
     return others > 0 && up == 0;
 }
@@ -138,7 +138,7 @@ RValue& kwl_Script_scr_player_die(CInstance* self, CInstance* other, RValue& res
     else
         MatchIsLost(c);
     c.At(30);
-    if (Is(Get(c, V::ai_on), 0)) {
+    if (Is(c, V::ai_on, 0)) {
         Vibrate(c, Get(c, V::controller_id), 0.75);
         SetAlarm(c, 0, 24);
     }

@@ -28,28 +28,28 @@ RValue& kwl_Script_scr_player_hurt(CInstance* self, CInstance* other, RValue& re
     Ctx c(self, other, __func__);
     c.At(1);
     const Val damage = Argument(argc, args, 0);
-    if (!Is(Get(c, V::hurt), 0) || !Is(Get(c, V::dead), 0)) return ReturnZero(result);
+    if (!Is(c, V::hurt, 0) || !Is(c, V::dead, 0)) return ReturnZero(result);
     c.At(1);
     Set(c, V::hurt, 1);
     c.At(2);
     Set(c, V::hp, Get(c, V::hp) - damage);
     Set(c, V::hp, CallBuiltin(c, KWL_BUILTIN("clamp"), {Get(c, V::hp), Val(0), Get(c, V::max_hp)}));
     c.At(3);
-    if (!Above(Get(c, V::hp), 0)) {
+    if (!Gt(Num(c, V::hp), 0)) {
         CallScript(c, Scr::scr_player_die, {});
     } else {
         c.At(4);
         const Val pitch = Get(c, V::hp) / Get(c, V::max_hp) * Val(0.55) + Val(0.45);
         EmitterPitch(c, Get(c, V::sfx_p_2), pitch);
         PlayOn(c, Get(c, V::sfx_p_2), Snd::snd_player_hurt, 0);
-        if (Is(Get(c, V::ai_on), 0)) {
+        if (Is(c, V::ai_on, 0)) {
             Vibrate(c, Get(c, V::controller_id), 0.5);
             SetAlarm(c, 0, 8);
         }
     }
     c.At(5);
     const Val weapon = Get(c, V::weapon);
-    if (DreamActive(PainIsGain) && !Is(weapon, 0) && Lt(Num(Get(c, V::current_ammo)), Num(Get(c, V::current_ammo_max)))) {
+    if (DreamActive(PainIsGain) && !Is(weapon, 0) && Lt(Num(c, V::current_ammo), Num(c, V::current_ammo_max))) {
         const int32_t kind = Int(weapon);
         // A kind outside the table has no counter to fill; the sparkles still show.
         if (kind != 7 && kind >= 1 && kind <= 41) {

@@ -103,15 +103,15 @@ RValue& kwl_Script_scr_player_sprint(CInstance* self, CInstance* other, RValue& 
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    if (!Above(Get(c, V::sprint_timer), 0)) {
+    if (!Gt(Num(c, V::sprint_timer), 0)) {
         const double d1 = DreamValue(DoubleDash);
         c.At(2);
         Set(c, V::sprint_timer, 30 * (1 - 0.5 * d1));
         c.At(3);
-        ApplyLocalImpulse(c, X(c), Y(c), Num(Get(c, V::sprint_spd)) * 32, 0);
+        ApplyLocalImpulse(c, X(c), Y(c), Num(c, V::sprint_spd) * 32, 0);
         c.At(4);
         if (!DreamActive(Blinky)) Set(c, V::dropspd, DreamActive(DoubleDash) ? 4.0 : 5.8);
-        if (Is(Get(c, V::z), 0)) Set(c, V::z, 1);
+        if (Is(c, V::z, 0)) Set(c, V::z, 1);
         c.At(5);
         if (DreamActive(HotFeet)) Flames(c);
         c.At(6);

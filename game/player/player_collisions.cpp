@@ -73,21 +73,21 @@ void Blast(Ctx& c, int32_t object, double size)
 
 void Enemy(Ctx& c, EnemyKind kind)
 {
-    if (!Is(Get(c, V::dead), 0)) return;
+    if (!Is(c, V::dead, 0)) return;
     const int32_t enemy = OtherId(c);
     const double px = X(c);
     const double py = Y(c);
     c.At(1);
-    if (Above(Get(c, V::sprint_timer), 24 * DashScale()) || Is(Get(c, V::sk8_flipping), 1)) {
+    if (Gt(Num(c, V::sprint_timer), 24 * DashScale()) || Is(c, V::sk8_flipping, 1)) {
         PushEnemy(c, enemy, px, py, 25);
-        HitEnemy(c, enemy, 1 + 2 * Num(Get(c, V::sk8_flipping)), false);
+        HitEnemy(c, enemy, 1 + 2 * Num(c, V::sk8_flipping), false);
         if (DreamActive(Pushy)) {
             PushEnemy(c, enemy, px, py, 30);
             CallScript(c, Scr::scr_explode_dmg_nofire, {Val(0), Val(50), Val(70)});
         }
     }
     c.At(2);
-    if (Is(Get(c, V::ai_on), 1)) {
+    if (Is(c, V::ai_on, 1)) {
         const double ex = OtherReal(c, KWL_BVAR("x"));
         const double ey = OtherReal(c, KWL_BVAR("y"));
         ApplyImpulse(c, px, py, (px - ex) * 10, (py - ey) * 10);
@@ -100,7 +100,7 @@ void Enemy(Ctx& c, EnemyKind kind)
         }
     }
     c.At(3);
-    if (Is(Get(c, V::sk8ing), 1) && Is(Get(c, V::sk8_flipping), 0)) DropBoard(c, 2);
+    if (Is(c, V::sk8ing, 1) && Is(c, V::sk8_flipping, 0)) DropBoard(c, 2);
     if (kind == EnemyKind::Ghost) return;
     c.At(4);
     bool contact = true;
@@ -109,11 +109,11 @@ void Enemy(Ctx& c, EnemyKind kind)
         if (contact) SetOther(c, V::go_delay, Val(1));
     }
     if (contact) {
-        const bool soft = Above(Get(c, V::swordisspinning), 0) || Is(Get(c, V::weapon), LightUpShoes);
+        const bool soft = Gt(Num(c, V::swordisspinning), 0) || Is(c, V::weapon, LightUpShoes);
         CallScript(c, Scr::scr_player_hurt, {Val(soft ? 4 : 11)});
     }
     c.At(5);
-    if (DreamActive(HighFever) && Lt(Num(Get(c, V::hp)), Num(Get(c, V::max_hp)) * 0.4)) {
+    if (DreamActive(HighFever) && Lt(Num(c, V::hp), Num(c, V::max_hp) * 0.4)) {
         PushEnemy(c, enemy, px, py, 15);
         HitEnemy(c, enemy, kind == EnemyKind::FootMinion ? 1 : 2, true);
     }
@@ -122,7 +122,7 @@ void Enemy(Ctx& c, EnemyKind kind)
 void Scenery(Ctx& c, bool breakable)
 {
     c.At(1);
-    if (Above(GetB(c, KWL_BVAR("phy_speed")), 0.8) && Is(Get(c, V::anticlip5), 0)) {
+    if (Gt(GetBReal(c, KWL_BVAR("phy_speed")), 0.8) && Is(c, V::anticlip5, 0)) {
         const Val sfx3 = GetOf(Obj::obj_ctrl, V::sfx3);
         const Val spread = Random(c, 0.1);
         EmitterPitch(c, sfx3, Val(0.95) + spread);
@@ -135,7 +135,7 @@ void Scenery(Ctx& c, bool breakable)
     c.At(2);
     if (!breakable) ApplyImpulse(c, X(c), Y(c), (X(c) - cx) * 10, (Y(c) - cy) * 10);
     c.At(3);
-    if (Is(Get(c, V::ai_on), 1)) {
+    if (Is(c, V::ai_on, 1)) {
         if (breakable) {
             const Val chance = Random(c, 1);
             if (Above(chance, 0.9)) {
@@ -148,33 +148,33 @@ void Scenery(Ctx& c, bool breakable)
                 CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {Val("ai fence sitch")});
             }
         }
-        if (Above(Get(c, V::ai_slowfortoolong), 0.5) && Is(Get(c, V::waypoint_id), -1)) {
+        if (Gt(Num(c, V::ai_slowfortoolong), 0.5) && Is(c, V::waypoint_id, -1)) {
             // The detour lies at the contact point mirrored through the player.
             Set(c, V::ai_moveaway_x, X(c) - cx);
             Set(c, V::ai_moveaway_y, Y(c) - cy);
             Set(c, V::ai_ihitthis, OtherId(c));
-            const int32_t waypoint = InstanceCreate(c, X(c) + Num(Get(c, V::ai_moveaway_x)),
-                                                    Y(c) + Num(Get(c, V::ai_moveaway_y)), Obj::obj_waypoint);
+            const int32_t waypoint = InstanceCreate(c, X(c) + Num(c, V::ai_moveaway_x),
+                                                    Y(c) + Num(c, V::ai_moveaway_y), Obj::obj_waypoint);
             SetOn(waypoint, V::target, GetB(c, KWL_BVAR("id")));
             SetOn(waypoint, V::ihitthis, Get(c, V::ai_ihitthis));
             Set(c, V::waypoint_id, waypoint);
         }
     }
     c.At(4);
-    if (breakable && Is(Get(c, V::dead), 0) && Above(Get(c, V::sprint_timer), 20 * DashScale())) {
+    if (breakable && Is(c, V::dead, 0) && Gt(Num(c, V::sprint_timer), 20 * DashScale())) {
         const int32_t target = OtherId(c);
         for (With w(c, target); w; w.Next()) {
             Set(c, V::hp, Get(c, V::hp) - Val(12));
-            if (!Above(Get(c, V::hp), 0)) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+            if (!Gt(Num(c, V::hp), 0)) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
         }
     }
 }
 
 void Teammate(Ctx& c)
 {
-    if (!Is(Get(c, V::dead), 0) || !Above(Get(c, V::sprint_timer), 24 * DashScale())) return;
+    if (!Is(c, V::dead, 0) || !Gt(Num(c, V::sprint_timer), 24 * DashScale())) return;
     c.At(1);
-    if (DreamActive(ChestBump) && Is(Get(c, V::chest_bump_cooldown), 0)) {
+    if (DreamActive(ChestBump) && Is(c, V::chest_bump_cooldown, 0)) {
         Blast(c, Obj::obj_explosion, 90);
         Blast(c, Obj::obj_implosion, 75);
         Set(c, V::chest_bump_cooldown, 1);
@@ -189,7 +189,7 @@ void Teammate(Ctx& c)
     c.At(2);
     const int32_t mate = OtherId(c);
     for (With w(c, mate); w; w.Next())
-        if (Is(Get(c, V::sk8ing), 1) && Is(Get(c, V::sk8_flipping), 0)) DropBoard(c, 1.5);
+        if (Is(c, V::sk8ing, 1) && Is(c, V::sk8_flipping, 0)) DropBoard(c, 1.5);
 }
 
 }  // namespace player::collide

@@ -15,10 +15,29 @@ inline bool IsNumber(const Val& v) { return v.isNumber(); }
 inline double Num(const Val& v) { return v.real(); }
 inline int32_t Int(const Val& v) { return v.i32(); }
 
-inline double GetBReal(Ctx& c, BuiltinVar& v, ArrayIndex index = ARRAY_INDEX_NONE) { return Num(GetB(c, v, index)); }
-inline double X(Ctx& c) { return GetBReal(c, KWL_BVAR("x")); }
-inline double Y(Ctx& c) { return GetBReal(c, KWL_BVAR("y")); }
-inline void SetAlarm(Ctx& c, int32_t alarm, double steps) { SetB(c, KWL_BVAR("alarm"), Val(steps), alarm); }
+// Self's variables as numbers on the typed doors: each reads as Num(Get(...))
+// does, the conversion's error on a value that is no number included, and
+// writes as Set(..., Val(d)) does.
+inline double GetBReal(Ctx& c, BuiltinVar& v, ArrayIndex index = ARRAY_INDEX_NONE)
+{
+    return GetBuiltinReal(c, v, index);
+}
+inline double X(Ctx& c) { return GetBuiltinReal(c, KWL_BVAR("x")); }
+inline double Y(Ctx& c) { return GetBuiltinReal(c, KWL_BVAR("y")); }
+inline void SetAlarm(Ctx& c, int32_t alarm, double steps) { SetB(c, KWL_BVAR("alarm"), steps, alarm); }
+inline double Num(Ctx& c, VariableId id) { return GetReal(c, id); }
+// Is(Get(c, id), k): a real cell is compared on the spot.
+inline bool Is(Ctx& c, VariableId id, double k)
+{
+    const RValue* cell = SelfCell(c, id);
+    if (cell->kind == VALUE_REAL) return Eq(cell->real, k);
+    return Eq(Get(c, id), Val(k));
+}
+// `if (id > 0) id -= k`, the handlers' countdown, converting as Above does.
+inline void RunDown(Ctx& c, VariableId id, double k)
+{
+    if (Gt(GetReal(c, id), 0)) SubtractFrom(c, id, k);
+}
 
 // Superpower `row` is active while column 2 of its row of the match
 // controller's dream_pool is 1.

@@ -66,12 +66,12 @@ void StickAim(Ctx& c, bool overview)
     const double rh = PadAxis(c, pad, GpAxisRH);
     const double rv = PadAxis(c, pad, GpAxisRV);
     if (overview) {
-        if (!Is(Get(c, V::ai_on), 0)) return;
+        if (!Is(c, V::ai_on, 0)) return;
         if (!Gt(std::sqrt(rh * rh + rv * rv), 0.5)) return;
         // While the football pads charge, the stick does not move the aim.
-        if (!Above(Get(c, V::footballcharging), 0))
+        if (!Gt(Num(c, V::footballcharging), 0))
             Set(c, V::shoot_rot, Direction(c, 0, 0, rh, rv) + 135);
-        else if (!Is(Get(c, V::weapon), FootballPads))
+        else if (!Is(c, V::weapon, FootballPads))
             Set(c, V::footballcharging, 0);
         return;
     }
@@ -87,7 +87,7 @@ void Aiming(Ctx& c)
     const bool overview = Is(GetOf(Obj::obj_ctrl, V::cam_fpsmode), 0);
     const Val controller = Get(c, V::controller);
     if (Is(controller, 0)) {
-        if (Is(Get(c, V::player_id), 1) && Is(Get(c, V::ai_on), 0)) MouseAim(c, overview);
+        if (Is(c, V::player_id, 1) && Is(c, V::ai_on, 0)) MouseAim(c, overview);
     } else {
         StickAim(c, overview);
     }
@@ -96,9 +96,9 @@ void Aiming(Ctx& c)
 void TurnBody(Ctx& c)
 {
     c.At(132);
-    if (!Is(Get(c, V::ai_on), 0)) return;
+    if (!Is(c, V::ai_on, 0)) return;
     const Val pad = Get(c, V::controller_id);
-    bool steering = Is(Get(c, V::movekey_pressed), 1);
+    bool steering = Is(c, V::movekey_pressed, 1);
     if (!steering) steering = Gt(std::fabs(PadAxis(c, pad, GpAxisLH)), 0.1);
     if (!steering) steering = Gt(std::fabs(PadAxis(c, pad, GpAxisLV)), 0.1);
     if (!steering) return;

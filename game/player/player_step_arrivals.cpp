@@ -37,7 +37,7 @@ void TutorialWalkIn(Ctx& c)
     const Val fy = fairy ? GetOf(Obj::obj_tutfairy, KWL_BVAR("y").Id()) : Val(0);
     if (Gt(d, 10)) {
         const double a = PointDirection(c, Val(X(c)), Val(Y(c)), gx, gy);
-        const double push = Num(Get(c, V::movespd)) * 0.8;
+        const double push = Num(c, V::movespd) * 0.8;
         ApplyImpulse(c, X(c), Y(c), LengthdirX(push, a), LengthdirY(push, a));
         const double facing = -PointDirection(c, Val(0), Val(0), GetB(c, KWL_BVAR("phy_speed_x")),
                                               GetB(c, KWL_BVAR("phy_speed_y")));
@@ -66,20 +66,20 @@ void GodModeRefill(Ctx& c)
 void ArrowBursts(Ctx& c)
 {
     c.At(6);
-    if (Above(Get(c, V::super), 0)) {
+    if (Gt(Num(c, V::super), 0)) {
         Set(c, V::super, Get(c, V::super) - Val(0.01));
         const int32_t light = InstanceCreate(c, X(c), Y(c), Obj::obj_superarrow_fx2);
         SetOn(light, V::spd, Val(5) + Val(2.5) * Get(c, V::super));
     }
     c.At(7);
-    if (Above(Get(c, V::just_revived), 0)) {
+    if (Gt(Num(c, V::just_revived), 0)) {
         Set(c, V::super_2, 1);
         Set(c, V::just_revived, Get(c, V::just_revived) - Val(0.02));
     } else {
         Set(c, V::super_2, 0);
     }
-    if (Above(Get(c, V::ultraed), 0)) Set(c, V::ultraed, Get(c, V::ultraed) - Val(0.02));
-    if (Above(Get(c, V::super_2), 0)) {
+    if (Gt(Num(c, V::ultraed), 0)) Set(c, V::ultraed, Get(c, V::ultraed) - Val(0.02));
+    if (Gt(Num(c, V::super_2), 0)) {
         const int32_t arrow = InstanceCreate(c, X(c), Y(c), Obj::obj_superarrow);
         for (With w(c, arrow); w; w.Next()) {
             const Val direction = Random(c, 360);
@@ -94,7 +94,7 @@ void InputSwitch(Ctx& c)
 {
     c.At(9);
     if (!KeyPressed(c, Val(52)) || !IsPlayerOne(c)) return;
-    Set(c, V::controller, Is(Get(c, V::controller), 0) ? 1 : 0);
+    Set(c, V::controller, Is(c, V::controller, 0) ? 1 : 0);
 }
 
 namespace {
@@ -119,7 +119,7 @@ void Join(Ctx& c, int32_t pad)
         Set(c, V::customization, 0);
         const Val taken = GetOf(Obj::obj_ctrl, V::animal_taken, ArrayIndex_Make(0, Int(Get(c, V::animal_choose))));
         if (!Is(taken, 0)) {
-            if (Lt(Num(Get(c, V::animal_choose)), Num(GetOf(Obj::obj_ctrl, V::animal_choose_number))))
+            if (Lt(Num(c, V::animal_choose), Num(GetOf(Obj::obj_ctrl, V::animal_choose_number))))
                 Set(c, V::animal_choose, Get(c, V::animal_choose) + Val(1));
             else
                 Set(c, V::animal_choose, 2);
@@ -149,7 +149,7 @@ void Join(Ctx& c, int32_t pad)
 void HotJoin(Ctx& c)
 {
     c.At(10);
-    if (!Is(Get(c, V::ai_on), 1)) return;
+    if (!Is(c, V::ai_on, 1)) return;
     for (int32_t pad = 0; pad < 4; ++pad) {
         Set(c, V::i, pad);
         if (PadPressed(c, Val(pad), GpStart) && Is(GetGlobal(V::gp_w, 0, pad), -1)) Join(c, pad);

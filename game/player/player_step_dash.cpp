@@ -28,15 +28,15 @@ void Print(Ctx& c, double x, double y, double rotation)
 void DashCountdown(Ctx& c)
 {
     c.At(120);
-    if (Above(Get(c, V::sprint_timer), 0)) Set(c, V::sprint_timer, Get(c, V::sprint_timer) - Val(1));
+    RunDown(c, V::sprint_timer, 1);
 }
 
 void DashWindow(Ctx& c)
 {
     c.At(121);
     const double a1 = DreamValue(DoubleDash);
-    if (!Above(Get(c, V::sprint_timer), 20 * (1 + -0.5 * a1))) return;
-    if (Is(Get(c, V::sk8ing), 0)) {
+    if (!Gt(Num(c, V::sprint_timer), 20 * (1 + -0.5 * a1))) return;
+    if (Is(c, V::sk8ing, 0)) {
         if (DreamActive(HotFeet)) {
             const double rotation = GetBReal(c, KWL_BVAR("phy_rotation"));
             const int32_t flame = InstanceCreate(c, X(c) + LengthdirX(-10, 180 - rotation),
@@ -67,7 +67,7 @@ void DashWindow(Ctx& c)
         return;
     }
     // Wheel prints, 28 units behind the centre, only while rolling.
-    if (!Is(Get(c, V::sk8_flipping), 0) || !Above(GetB(c, KWL_BVAR("phy_speed")), 1)) return;
+    if (!Is(c, V::sk8_flipping, 0) || !Gt(GetBReal(c, KWL_BVAR("phy_speed")), 1)) return;
     const double rotation = GetBReal(c, KWL_BVAR("phy_rotation"));
     for (double side : {6.0, -6.0})
         Print(c, X(c) + LengthdirX(side, 90 - rotation) + LengthdirX(-28, -rotation),
@@ -77,8 +77,8 @@ void DashWindow(Ctx& c)
 void DashInput(Ctx& c)
 {
     c.At(125);
-    if (!Is(Get(c, V::ai_on), 0)) return;
-    bool asked = KeyPressed(c, Get(c, V::var_key_sprint)) && Is(Get(c, V::player_id), 1);
+    if (!Is(c, V::ai_on, 0)) return;
+    bool asked = KeyPressed(c, Get(c, V::var_key_sprint)) && Is(c, V::player_id, 1);
     if (!asked) asked = PadPressed(c, Get(c, V::controller_id), GpFace1);
     if (asked) CallScript(c, Scr::scr_player_sprint, {});
 }

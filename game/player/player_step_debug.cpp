@@ -39,13 +39,13 @@ void DebugControlsFirst(Ctx& c, bool cheats)
     if (!switchSlot) switchSlot = KeyPressed(c, Val(81)) && IsPlayerOne(c);
     if (switchSlot) {
         ReleaseCharacters(c);
-        if (Is(Get(c, V::ai_on), 0)) {
+        if (Is(c, V::ai_on, 0)) {
             Set(c, V::ai_on, 1);
             if (looksChange) {
                 Set(c, V::animal_choose, 1);
                 CallScript(c, Scr::scr_player_assign_models, {});
             }
-        } else if (Is(Get(c, V::ai_on), 1)) {
+        } else if (Is(c, V::ai_on, 1)) {
             Set(c, V::ai_on, 0);
             if (looksChange) {
                 RandomCharacter(c);
@@ -53,7 +53,7 @@ void DebugControlsFirst(Ctx& c, bool cheats)
             }
         }
     }
-    if (Is(Get(c, V::ai_on), 0) && PadPressed(c, pad, GpShoulderR)) {
+    if (Is(c, V::ai_on, 0) && PadPressed(c, pad, GpShoulderR)) {
         ReleaseCharacters(c);
         RandomCharacter(c);
         CallScript(c, Scr::scr_player_assign_models, {});
@@ -67,7 +67,7 @@ void DebugControlsSecond(Ctx& c, bool cheats)
     const Val pad = Get(c, V::controller_id);
     bool gunCheat = PadPressed(c, pad, GpPadR);
     if (!gunCheat) gunCheat = KeyPressed(c, Val(51));
-    if (gunCheat) Set(c, V::gun_cheat, Is(Get(c, V::gun_cheat), 0) ? 1 : 0);
+    if (gunCheat) Set(c, V::gun_cheat, Is(c, V::gun_cheat, 0) ? 1 : 0);
     if (PadPressed(c, pad, GpPadU)) {
         for (With w(c, Obj::obj_player); w; w.Next()) {
             Set(c, V::hp, Get(c, V::max_hp));

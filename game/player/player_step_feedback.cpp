@@ -58,12 +58,12 @@ void LowAmmoPulse(Ctx& c)
     const Val low = Get(c, V::current_ammo_max) * Val(0.1);
     if (!low.isNumber() || !NumberBelow(Get(c, V::current_ammo), low.real())) return;
     const Val pulse = Get(c, V::pulse_a);
-    if (Is(Get(c, V::pulsedir_a), 1)) {
+    if (Is(c, V::pulsedir_a, 1)) {
         if (NumberBelow(pulse, 1))
             Set(c, V::pulse_a, pulse.real() + (0.08 - 0.02 * std::fabs(1 - pulse.real())));
         else
             Set(c, V::pulsedir_a, -1);
-    } else if (Is(Get(c, V::pulsedir_a), -1)) {
+    } else if (Is(c, V::pulsedir_a, -1)) {
         if (NumberAbove(pulse, 0))
             Set(c, V::pulse_a, pulse.real() - (0.08 - 0.02 * std::fabs(1 - pulse.real())));
         else
@@ -76,7 +76,7 @@ void LowAmmoPulse(Ctx& c)
 void Burning(Ctx& c)
 {
     c.At(172);
-    if (!Above(Get(c, V::onfire), 0)) return;
+    if (!Gt(Num(c, V::onfire), 0)) return;
     if (!Is(DreamFlag(StopDropNRoll), 0)) {
         Set(c, V::onfire, 0);
         return;
@@ -85,19 +85,19 @@ void Burning(Ctx& c)
     const Val smoke = Random(c, 1);
     if (Above(smoke, 0.85)) InstanceCreate(c, X(c), Y(c), Obj::obj_smoke_expl);
     Set(c, V::onfire, Get(c, V::onfire) - Val(0.0125));
-    const bool tenth = Eq(std::fmod(Num(Get(c, V::my_timer)), 10), 0);
-    if (!Is(Get(c, V::hurt), 0) || !Is(Get(c, V::dead), 0) || !tenth) return;
+    const bool tenth = Eq(std::fmod(Num(c, V::my_timer), 10), 0);
+    if (!Is(c, V::hurt, 0) || !Is(c, V::dead, 0) || !tenth) return;
     c.At(173);
     Set(c, V::hurt, 1);
     Set(c, V::hp, Get(c, V::hp) - Val(5));
     Set(c, V::hp, CallBuiltin(c, KWL_BUILTIN("clamp"), {Get(c, V::hp), Val(0), Get(c, V::max_hp)}));
-    if (!Above(Get(c, V::hp), 0)) {
+    if (!Gt(Num(c, V::hp), 0)) {
         CallScript(c, Scr::scr_player_die, {});
         return;
     }
     EmitterPitch(c, Get(c, V::sfx_p_2), Val(0.45) + Val(0.55) * Get(c, V::hp) / Get(c, V::max_hp));
     PlayOn(c, Get(c, V::sfx_p_2), Snd::snd_player_hurt, 0);
-    if (Is(Get(c, V::ai_on), 0)) {
+    if (Is(c, V::ai_on, 0)) {
         Vibrate(c, Get(c, V::controller_id), 0.5);
         SetAlarm(c, 0, 8);
     }

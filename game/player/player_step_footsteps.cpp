@@ -32,9 +32,9 @@ void Footfall(Ctx& c)
 {
     const Val sfx3 = GetOf(Obj::obj_ctrl, V::sfx3);
     PlayOn(c, sfx3, Snd::snd_footstep, 0);
-    if (Is(Get(c, V::weapon), LightUpShoes)) {
+    if (Is(c, V::weapon, LightUpShoes)) {
         Set(c, V::ammo_34, Get(c, V::ammo_34) - Val(1));
-        if (!Above(Get(c, V::ammo_34), 0)) {
+        if (!Gt(Num(c, V::ammo_34), 0)) {
             Set(c, V::weapon, 0);
             CallScript(c, Scr::scr_weapon_end, {});
         }

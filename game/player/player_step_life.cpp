@@ -10,7 +10,7 @@ namespace player::step {
 void UpUpkeep(Ctx& c)
 {
     c.At(100);
-    if (Is(Get(c, V::weapon), -1)) Set(c, V::weapon, 0);
+    if (Is(c, V::weapon, -1)) Set(c, V::weapon, 0);
     const Val fade = Get(c, V::dead_fd);
     if (Above(fade, 0))
         Set(c, V::dead_fd, fade - (Val(0.05) + Val(0.1) * fade));
@@ -22,7 +22,7 @@ void DownUpkeep(Ctx& c)
 {
     c.At(200);
     Set(c, V::weapon, -1);
-    if (Is(Get(c, V::sk8ing), 1)) {
+    if (Is(c, V::sk8ing, 1)) {
         Set(c, V::sk8ing, 0);
         const Val rotation = GetB(c, KWL_BVAR("phy_rotation"));
         const Val vx = GetB(c, KWL_BVAR("phy_linear_velocity_x"));
@@ -46,7 +46,7 @@ void DownUpkeep(Ctx& c)
     Set(c, V::b_spd, Get(c, V::b_spd) + Val(0.1));
     Set(c, V::b_z, Get(c, V::b_z) + Get(c, V::b_spd));
     Set(c, V::b_r2, Get(c, V::b_r2) + Get(c, V::b_spd));
-    if (Above(Get(c, V::b_z), 800)) {
+    if (Gt(Num(c, V::b_z), 800)) {
         Set(c, V::b_z, 0);
         Set(c, V::b_spd, 0);
         Set(c, V::b_r2, 15);

@@ -60,10 +60,10 @@ void EightWay(Ctx& c, const Directions& d)
     }
     const double dir = -45 - KeyDirection(d);
     Set(c, V::movekey_pressed, 1);
-    const double walk = Num(Get(c, V::movespd)) * 1.41;
+    const double walk = Num(c, V::movespd) * 1.41;
     ApplyImpulse(c, X(c), Y(c), LengthdirX(walk, dir), LengthdirY(walk, dir));
-    if (Is(Get(c, V::sk8ing), 1)) {
-        const double ride = Num(Get(c, V::sprint_spd)) * 1.41;
+    if (Is(c, V::sk8ing, 1)) {
+        const double ride = Num(c, V::sprint_spd) * 1.41;
         ApplyImpulse(c, X(c), Y(c), LengthdirX(ride, dir), LengthdirY(ride, dir));
     }
 }
@@ -76,10 +76,20 @@ void LocalPushes(Ctx& c, const Directions& d, double size)
     if (d.right) ApplyLocalImpulse(c, X(c), Y(c), 0, size);
 }
 
+// In the first-person cameras the body turns to face away from the aim.
+void FaceAim(Ctx& c)
+{
+    const RValue* aim = SelfCell(c, V::shoot_rot);
+    if (aim->kind == VALUE_REAL)
+        SetB(c, KWL_BVAR("phy_rotation"), 180 - aim->real);
+    else
+        SetB(c, KWL_BVAR("phy_rotation"), Val(180) - Get(c, V::shoot_rot));
+}
+
 void FirstPerson(Ctx& c, const Directions& d)
 {
-    LocalPushes(c, d, Num(Get(c, V::movespd)));
-    if (Is(Get(c, V::sk8ing), 1)) LocalPushes(c, d, Num(Get(c, V::sprint_spd)));
+    LocalPushes(c, d, Num(c, V::movespd));
+    if (Is(c, V::sk8ing, 1)) LocalPushes(c, d, Num(c, V::sprint_spd));
 }
 
 void Gamepad(Ctx& c, bool overview)
@@ -89,9 +99,9 @@ void Gamepad(Ctx& c, bool overview)
     const double lv = PadAxis(c, pad, GpAxisLV);
     // The dead zone is on the sum of both deflections, not the stick's length.
     const bool moved = Gt(std::fabs(lv) + std::fabs(lh), 0.1);
-    const double walk = Num(Get(c, V::movespd));
-    const double ride = Num(Get(c, V::sprint_spd));
-    const bool riding = Is(Get(c, V::sk8ing), 1);
+    const double walk = Num(c, V::movespd);
+    const double ride = Num(c, V::sprint_spd);
+    const bool riding = Is(c, V::sk8ing, 1);
     if (overview) {
         if (moved) {
             ApplyImpulse(c, X(c), Y(c), lv * -walk + lh * walk, lv * walk + lh * walk);
@@ -102,7 +112,7 @@ void Gamepad(Ctx& c, bool overview)
         }
         return;
     }
-    SetB(c, KWL_BVAR("phy_rotation"), Val(180) - Get(c, V::shoot_rot));
+    FaceAim(c);
     if (moved) {
         ApplyLocalImpulse(c, X(c), Y(c), lv * -walk, lh * walk);
         if (riding) ApplyLocalImpulse(c, X(c), Y(c), lv * -ride, lh * ride);
@@ -116,15 +126,15 @@ void Gamepad(Ctx& c, bool overview)
 void MovementInput(Ctx& c)
 {
     c.At(110);
-    if (!Is(Get(c, V::ai_on), 0)) return;
+    if (!Is(c, V::ai_on, 0)) return;
     const bool overview = Is(GetOf(Obj::obj_ctrl, V::cam_fpsmode), 0);
-    if (Is(Get(c, V::controller), 1)) {
+    if (Is(c, V::controller, 1)) {
         Gamepad(c, overview);
-    } else if (Is(Get(c, V::player_id), 1)) {
+    } else if (Is(c, V::player_id, 1)) {
         if (overview) {
             EightWay(c, Keys(c));
         } else {
-            SetB(c, KWL_BVAR("phy_rotation"), Val(180) - Get(c, V::shoot_rot));
+            FaceAim(c);
             FirstPerson(c, Keys(c));
         }
     }

@@ -12,13 +12,13 @@ void Opening(Ctx& c)
     c.At(2);
     SetB(c, KWL_BVAR("x"), GetB(c, KWL_BVAR("phy_position_x")));
     SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("phy_position_y")));
-    Set(c, V::my_timer, Get(c, V::my_timer) + Val(1));
-    if (!Is(Get(c, V::ai_on), 1)) return;
+    AddTo(c, V::my_timer, 1);
+    if (!Is(c, V::ai_on, 1)) return;
     // A bot that crawls or stands fills its stuck meter in 40 steps; moving
     // empties it in at most 10. The wall collisions read it.
     c.At(4);
     const Val meter = Get(c, V::ai_slowfortoolong);
-    if (Below(GetB(c, KWL_BVAR("phy_speed")), 0.75)) {
+    if (Lt(GetBReal(c, KWL_BVAR("phy_speed")), 0.75)) {
         if (Below(meter, 1))
             Set(c, V::ai_slowfortoolong, meter + Val(0.025));
         else
@@ -34,7 +34,7 @@ void Opening(Ctx& c)
 void ComputerControl(Ctx& c)
 {
     c.At(8);
-    if (Is(Get(c, V::ai_on), 1)) CallScript(c, Scr::scr_player_ai, {});
+    if (Is(c, V::ai_on, 1)) CallScript(c, Scr::scr_player_ai, {});
 }
 
 // Each runs down only while above 0; the last step may leave it a little
@@ -42,9 +42,9 @@ void ComputerControl(Ctx& c)
 void Countdowns(Ctx& c)
 {
     c.At(14);
-    if (Above(Get(c, V::hurt), 0)) Set(c, V::hurt, Get(c, V::hurt) - Val(0.05));
-    if (Above(Get(c, V::revive), 0)) Set(c, V::revive, Get(c, V::revive) - Val(0.0025));
-    if (Above(Get(c, V::revive_fd), 0)) Set(c, V::revive_fd, Get(c, V::revive_fd) - Val(0.1));
+    RunDown(c, V::hurt, 0.05);
+    RunDown(c, V::revive, 0.0025);
+    RunDown(c, V::revive_fd, 0.1);
 }
 
 }  // namespace player::step

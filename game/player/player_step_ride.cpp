@@ -49,28 +49,28 @@ void Flip(Ctx& c)
 void Skateboard(Ctx& c)
 {
     c.At(160);
-    if (!Is(Get(c, V::sk8ing), 1)) return;
-    if (Is(Get(c, V::ai_on), 0) && PadPressed(c, Get(c, V::controller_id), GpFace3) && Is(Get(c, V::pickup_id), 0))
+    if (!Is(c, V::sk8ing, 1)) return;
+    if (Is(c, V::ai_on, 0) && PadPressed(c, Get(c, V::controller_id), GpFace3) && Is(c, V::pickup_id, 0))
         GetOff(c);
     c.At(161);
-    if (!Above(Get(c, V::sk8_flip_delay), 0)) {
-        bool dash = KeyPressed(c, Get(c, V::var_key_sprint)) && Is(Get(c, V::player_id), 1);
+    if (!Gt(Num(c, V::sk8_flip_delay), 0)) {
+        bool dash = KeyPressed(c, Get(c, V::var_key_sprint)) && Is(c, V::player_id, 1);
         if (!dash) dash = PadPressed(c, Get(c, V::controller_id), GpFace1);
         if (dash) Flip(c);
     } else {
         Set(c, V::sk8_flip_delay, Get(c, V::sk8_flip_delay) - Val(0.05));
     }
     c.At(162);
-    if (Is(Get(c, V::sk8_flipping), 1)) {
-        if (Below(Get(c, V::sk8_flip), 360)) {
+    if (Is(c, V::sk8_flipping, 1)) {
+        if (Lt(Num(c, V::sk8_flip), 360)) {
             Set(c, V::sk8_flip, Get(c, V::sk8_flip) + Val(20));
         } else {
             Set(c, V::sk8_flip, 0);
             Set(c, V::sk8_flipping, 0);
         }
     } else {
-        if (Below(Get(c, V::z), 12)) Set(c, V::z, Get(c, V::z) + Val(3));
-        if (Above(Get(c, V::z), 12)) Set(c, V::z, Get(c, V::z) - Val(2));
+        if (Lt(Num(c, V::z), 12)) Set(c, V::z, Get(c, V::z) + Val(3));
+        if (Gt(Num(c, V::z), 12)) Set(c, V::z, Get(c, V::z) - Val(2));
     }
     c.At(163);
     Set(c, V::footmove, 1);
@@ -82,8 +82,8 @@ void Height(Ctx& c)
 {
     c.At(170);
     const Val ground = Val(12) * Get(c, V::sk8ing);
-    if (Gt(Num(Get(c, V::z)), Num(ground))) {
-        if (Above(Get(c, V::dropspd), -10)) Set(c, V::dropspd, Get(c, V::dropspd) - Val(0.6));
+    if (Gt(Num(c, V::z), Num(ground))) {
+        if (Gt(Num(c, V::dropspd), -10)) Set(c, V::dropspd, Get(c, V::dropspd) - Val(0.6));
         Set(c, V::z, Get(c, V::z) + Get(c, V::dropspd));
     } else {
         Set(c, V::dropspd, 0);

@@ -35,7 +35,7 @@ bool MeleeInHand(const Val& weapon)
 double BaseSpeed(Ctx& c)
 {
     const Val weapon = Get(c, V::weapon);
-    if (Is(Get(c, V::super_2), 1) || Above(Get(c, V::ultraed), 0) || Is(weapon, LightUpShoes)) return 115;
+    if (Is(c, V::super_2, 1) || Gt(Num(c, V::ultraed), 0) || Is(weapon, LightUpShoes)) return 115;
     const bool sonic = DreamActive(SuperSonic);
     const bool zoneRunner = DreamActive(ZoneRunner) && OutOfZone();
     const bool meleeRunner = DreamActive(MeleeRunner) && MeleeInHand(weapon);
@@ -57,10 +57,10 @@ void MovementSpeed(Ctx& c)
 void LaunchPad(Ctx& c)
 {
     c.At(174);
-    if (!Above(Get(c, V::mc_power), 0)) return;
-    Set(c, V::mc_power, Get(c, V::mc_power) - Val(250));
-    const double power = Num(Get(c, V::mc_power));
-    const double dir = Num(Get(c, V::mc_dir));
+    if (!Gt(Num(c, V::mc_power), 0)) return;
+    SubtractFrom(c, V::mc_power, 250);
+    const double power = Num(c, V::mc_power);
+    const double dir = Num(c, V::mc_dir);
     ApplyImpulse(c, X(c), Y(c), LengthdirX(power, dir), LengthdirY(power, dir));
 }
 

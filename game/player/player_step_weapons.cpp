@@ -24,26 +24,26 @@ void CheatKeys(Ctx& c, bool cheats)
     bool look = KeyPressed(c, Val(VkSpace));
     if (!look) look = PadPressed(c, pad, GpStickL);
     if (look) {
-        if (Below(Get(c, V::customization), 6))
+        if (Lt(Num(c, V::customization), 6))
             Set(c, V::customization, Get(c, V::customization) + Val(1));
         else
             Set(c, V::customization, 0);
         const Val worn = Get(c, V::customization);
         Set(c, V::hp_ht, Is(worn, 3) || Is(worn, 5) || Is(worn, 6) ? 14 : 0);
     }
-    if (!Is(Get(c, V::gun_cheat), 1)) return;
+    if (!Is(c, V::gun_cheat, 1)) return;
     CallScript(c, Scr::scr_player_infiniteammo, {});
     const Val highest = GetOf(Obj::obj_ctrl, V::wep_amt);
     bool back = Wheel(c, KWL_BUILTIN("mouse_wheel_up"));
     if (!back) back = PadPressed(c, pad, GpFace4);
     if (back) {
-        if (Above(Get(c, V::weapon), 0))
+        if (Gt(Num(c, V::weapon), 0))
             Set(c, V::weapon, Get(c, V::weapon) - Val(1));
         else
             Set(c, V::weapon, highest);
     }
     if (Wheel(c, KWL_BUILTIN("mouse_wheel_down"))) {
-        if (Lt(Num(Get(c, V::weapon)), Num(highest)))
+        if (Lt(Num(c, V::weapon), Num(highest)))
             Set(c, V::weapon, Get(c, V::weapon) + Val(1));
         else
             Set(c, V::weapon, 0);
@@ -54,9 +54,9 @@ void CheatKeys(Ctx& c, bool cheats)
 void RecoilCountdowns(Ctx& c)
 {
     c.At(141);
-    if (Above(Get(c, V::kickback), 0)) Set(c, V::kickback, Get(c, V::kickback) - Val(1));
-    if (Above(Get(c, V::kickback_cymbal), 0)) Set(c, V::kickback_cymbal, Get(c, V::kickback_cymbal) - Val(1));
-    if (Above(Get(c, V::muzzle_flash), 0)) Set(c, V::muzzle_flash, Get(c, V::muzzle_flash) - Val(6));
+    if (Gt(Num(c, V::kickback), 0)) Set(c, V::kickback, Get(c, V::kickback) - Val(1));
+    if (Gt(Num(c, V::kickback_cymbal), 0)) Set(c, V::kickback_cymbal, Get(c, V::kickback_cymbal) - Val(1));
+    if (Gt(Num(c, V::muzzle_flash), 0)) Set(c, V::muzzle_flash, Get(c, V::muzzle_flash) - Val(6));
 }
 
 void WeaponScript(Ctx& c)
@@ -86,10 +86,10 @@ void Pickups(Ctx& c)
         }
     }
     c.At(151);
-    if (!Is(Get(c, V::ai_on), 0)) return;
+    if (!Is(c, V::ai_on, 0)) return;
     bool pressed = PadPressed(c, Get(c, V::controller_id), GpFace3);
     if (!pressed) pressed = KeyPressed(c, Val(KeyE)) && IsPlayerOne(c);
-    if (pressed && !Is(Get(c, V::pickup_id), 0)) CallScript(c, Scr::scr_pickup_do, {});
+    if (pressed && !Is(c, V::pickup_id, 0)) CallScript(c, Scr::scr_pickup_do, {});
 }
 
 }  // namespace player::step

@@ -16,6 +16,7 @@
 #include "engine/world/neighbour_services.h"
 #include "game/player/player_step.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
 
 using namespace kwl;
@@ -860,4 +861,55 @@ TEST_F(PlayerTest, TheGunCheatKeyFlipsTheCheatOnlyWithCheatsOn)
         IO_Update();
         EXPECT_EQ(Num(p, "gun_cheat"), k.after) << "cheats " << k.cheats << " key " << k.key;
     }
+}
+
+TEST_F(PlayerTest, NumberReadsOfTheStepRaiseTheConversionErrorsForValuesThatAreNoNumbers)
+{
+    CInstance* p = Player(1, 500, 500, 0, -1);  // the keyboard player, W held: the walk reads its speed
+    Ctx c(p, p, "test");
+    const RValue unset = Value_Unset();
+    const struct {
+        const char* what;
+        void (*stage)(Ctx&);
+        VariableId id;
+        Val value;
+        int32_t fpsMode;
+        std::vector<std::string> errors;  // in order
+        const char* after;                // the variable's kind afterwards: "unset", "string" or "real"
+    } rows[] = {
+        {"my_timer unset", player::step::Opening, V::my_timer, Val(unset), 0,
+         {"STRING argument is unset", "invalid type for += lhs= (type=16777215), rhs=1 (type=0)"}, "unset"},
+        {"hurt unset", player::step::Countdowns, V::hurt, Val(unset), 0, {"REAL argument is unset"}, "unset"},
+        {"hurt text", player::step::Countdowns, V::hurt, Val("1"), 0,
+         {"invalid type for -= lhs=1 (type=1), rhs=0.05 (type=0)"}, "string"},
+        {"sprint_timer unset", player::step::DashCountdown, V::sprint_timer, Val(unset), 0, {"REAL argument is unset"}, "unset"},
+        {"mc_power text", player::step::LaunchPad, V::mc_power, Val("300"), 0,
+         {"invalid type for -= lhs=300 (type=1), rhs=250 (type=0)"}, "string"},
+        {"ultraed unset", player::step::MovementSpeed, V::ultraed, Val(unset), 0, {"REAL argument is unset"}, "unset"},
+        {"movespd unset", player::step::MovementInput, V::movespd, Val(unset), 0, {"REAL argument is unset"}, "unset"},
+        {"sk8ing text", player::step::MovementInput, V::sk8ing, Val("1"), 0, {}, "string"},
+        {"ai_on unset", player::step::MovementInput, V::ai_on, Val(unset), 0, {}, "unset"},
+        {"shoot_rot text", player::step::MovementInput, V::shoot_rot, Val("x"), 1, {}, "string"},
+        {"shoot_rot unset", player::step::MovementInput, V::shoot_rot, Val(unset), 1, {"REAL argument is unset"}, "unset"},
+    };
+    IO_OnKeyDown(87, 0, false);
+    IO_Update();
+    for (const auto& row : rows) {
+        SetOn(Obj::obj_ctrl, V::cam_fpsmode, row.fpsMode);
+        const Val saved = Get(c, row.id);
+        Set(c, row.id, row.value);
+        std::vector<std::string> errors;
+        {
+            ErrorCapture capture;
+            row.stage(c);
+            for (const auto& r : capture.All()) errors.push_back(r.message);
+        }
+        const uint32_t kind = Get(c, row.id).kind();
+        const char* after = kind == VALUE_UNSET ? "unset" : kind == VALUE_STRING ? "string" : kind == VALUE_REAL ? "real" : "other";
+        EXPECT_EQ(errors, row.errors) << row.what;
+        EXPECT_STREQ(after, row.after) << row.what;
+        Set(c, row.id, saved);
+    }
+    IO_OnKeyUp(87, 0);
+    SetOn(Obj::obj_ctrl, V::cam_fpsmode, 0);
 }
