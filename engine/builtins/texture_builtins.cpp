@@ -68,28 +68,29 @@ int32_t SubImage(CInstance* self, RValue* args)
 }
 
 // The asset the first argument names, or null with the error reported.
-CSprite* SpriteArg(RValue* a)
+template <typename T, bool (*Valid)(int32_t), T* (*From)(int32_t)>
+T* AssetArg(RValue* a, const char* missing)
 {
     int32_t index = VTGI32(a, 0);
-    if (Sprite_IsValid(index)) return Sprite_FromIndex(index);
-    Error_ReportRuntime("Trying to get texture from non-existing sprite.", false);
+    if (Valid(index)) return From(index);
+    Error_ReportRuntime(missing, false);
     return nullptr;
+}
+
+CSprite* SpriteArg(RValue* a)
+{
+    return AssetArg<CSprite, Sprite_IsValid, Sprite_FromIndex>(a, "Trying to get texture from non-existing sprite.");
 }
 
 CBackgroundImage* BackgroundArg(RValue* a)
 {
-    int32_t index = VTGI32(a, 0);
-    if (Background_IsValid(index)) return Background_FromIndex(index);
-    Error_ReportRuntime("Trying to get texture from non-existing background.", false);
-    return nullptr;
+    return AssetArg<CBackgroundImage, Background_IsValid, Background_FromIndex>(
+        a, "Trying to get texture from non-existing background.");
 }
 
 CFontKW* FontArg(RValue* a)
 {
-    int32_t index = VTGI32(a, 0);
-    if (Font_IsValid(index)) return Font_FromIndex(index);
-    Error_ReportRuntime("trying to get texture from non-existing font", false);
-    return nullptr;
+    return AssetArg<CFontKW, Font_IsValid, Font_FromIndex>(a, "trying to get texture from non-existing font");
 }
 
 void SpriteUvs(RValue& result, CInstance* self, CInstance*, int, RValue* a)
