@@ -79,48 +79,39 @@ void BeginFrame()
     Device_Clear(0xFF000000u, 1.0f, 7);
 }
 
-void BM_ParticleDraw(benchmark::State& state)
+// False (the run skipped) when no offscreen GL device can be made.
+bool GraphicsOrSkip(benchmark::State& state)
 {
-    if (!StartGraphics()) {
-        state.SkipWithError("no offscreen GL device");
-        return;
-    }
+    if (StartGraphics()) return true;
+    state.SkipWithError("no offscreen GL device");
+    return false;
+}
+
+// Frames of the steady system drawn, each updated first when update is set.
+void DrawFrames(benchmark::State& state, bool update)
+{
+    if (!GraphicsOrSkip(state)) return;
     int32_t system = SteadySystem();
     for (auto _ : state) {
         BeginFrame();
+        if (update) ParticleSystem_Update(system);
         ParticleSystem_Draw(system);
         Batch_Submit();
         Frame_End(true);
     }
     Counters(state, system);
 }
+
+void BM_ParticleDraw(benchmark::State& state) { DrawFrames(state, false); }
 BENCHMARK(BM_ParticleDraw)->Unit(benchmark::kMillisecond);
 
-void BM_ParticleUpdateAndDraw(benchmark::State& state)
-{
-    if (!StartGraphics()) {
-        state.SkipWithError("no offscreen GL device");
-        return;
-    }
-    int32_t system = SteadySystem();
-    for (auto _ : state) {
-        BeginFrame();
-        ParticleSystem_Update(system);
-        ParticleSystem_Draw(system);
-        Batch_Submit();
-        Frame_End(true);
-    }
-    Counters(state, system);
-}
+void BM_ParticleUpdateAndDraw(benchmark::State& state) { DrawFrames(state, true); }
 BENCHMARK(BM_ParticleUpdateAndDraw)->Unit(benchmark::kMillisecond);
 
 // The baseline: as many plain quads of the same texture, written straight into the batch.
 void BM_PlainQuadsBaseline(benchmark::State& state)
 {
-    if (!StartGraphics()) {
-        state.SkipWithError("no offscreen GL device");
-        return;
-    }
+    if (!GraphicsOrSkip(state)) return;
     BackendTexture* texture = Particle_ShapeTexture(1);
     for (auto _ : state) {
         BeginFrame();

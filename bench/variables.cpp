@@ -60,25 +60,39 @@ World& TheWorld()
     return world;
 }
 
+// Times a read into one result value.
+template <typename Read>
+void TimeReads(benchmark::State& state, Read read)
+{
+    RValue result = Value_Undefined();
+    for (auto _ : state) {
+        read(&result);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+// Times a write of the same value.
+template <typename Write>
+void TimeWrites(benchmark::State& state, double number, Write write)
+{
+    RValue value = Value_Real(number);
+    for (auto _ : state) {
+        write(&value);
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_GetById_SelfSlot(benchmark::State& state)
 {
     CInstance* self = TheWorld().first;
-    RValue result = Value_Undefined();
-    for (auto _ : state) {
-        Variable_GetById(self, SLOT, ARRAY_INDEX_NONE, &result);
-        benchmark::DoNotOptimize(result);
-    }
+    TimeReads(state, [self](RValue* r) { Variable_GetById(self, SLOT, ARRAY_INDEX_NONE, r); });
 }
 BENCHMARK(BM_GetById_SelfSlot);
 
 void BM_SetById_SelfSlot(benchmark::State& state)
 {
     CInstance* self = TheWorld().first;
-    RValue value = Value_Real(3.5);
-    for (auto _ : state) {
-        Variable_SetById(self, SLOT, ARRAY_INDEX_NONE, &value);
-        benchmark::ClobberMemory();
-    }
+    TimeWrites(state, 3.5, [self](RValue* v) { Variable_SetById(self, SLOT, ARRAY_INDEX_NONE, v); });
 }
 BENCHMARK(BM_SetById_SelfSlot);
 
@@ -86,22 +100,14 @@ BENCHMARK(BM_SetById_SelfSlot);
 void BM_GetSelf_Inline(benchmark::State& state)
 {
     CInstance* self = TheWorld().first;
-    RValue result = Value_Undefined();
-    for (auto _ : state) {
-        Variable_GetSelf(self, SLOT, &result);
-        benchmark::DoNotOptimize(result);
-    }
+    TimeReads(state, [self](RValue* r) { Variable_GetSelf(self, SLOT, r); });
 }
 BENCHMARK(BM_GetSelf_Inline);
 
 void BM_SetSelf_Inline(benchmark::State& state)
 {
     CInstance* self = TheWorld().first;
-    RValue value = Value_Real(3.5);
-    for (auto _ : state) {
-        Variable_SetSelf(self, SLOT, &value);
-        benchmark::ClobberMemory();
-    }
+    TimeWrites(state, 3.5, [self](RValue* v) { Variable_SetSelf(self, SLOT, v); });
 }
 BENCHMARK(BM_SetSelf_Inline);
 
@@ -127,22 +133,14 @@ BENCHMARK(BM_SetSelfReal_Typed);
 void BM_GetById_OtherInstanceId(benchmark::State& state)
 {
     int32_t id = TheWorld().last->id;
-    RValue result = Value_Undefined();
-    for (auto _ : state) {
-        Variable_GetByIdOfTarget(id, SLOT, ARRAY_INDEX_NONE, &result);
-        benchmark::DoNotOptimize(result);
-    }
+    TimeReads(state, [id](RValue* r) { Variable_GetByIdOfTarget(id, SLOT, ARRAY_INDEX_NONE, r); });
 }
 BENCHMARK(BM_GetById_OtherInstanceId);
 
 void BM_SetById_OtherInstanceId(benchmark::State& state)
 {
     int32_t id = TheWorld().last->id;
-    RValue value = Value_Real(7);
-    for (auto _ : state) {
-        Variable_SetByIdOnTarget(id, SLOT, ARRAY_INDEX_NONE, &value);
-        benchmark::ClobberMemory();
-    }
+    TimeWrites(state, 7, [id](RValue* v) { Variable_SetByIdOnTarget(id, SLOT, ARRAY_INDEX_NONE, v); });
 }
 BENCHMARK(BM_SetById_OtherInstanceId);
 
@@ -150,11 +148,7 @@ void BM_GetById_BuiltinX(benchmark::State& state)
 {
     CInstance* self = TheWorld().first;
     VariableId x = BuiltinVariable_Find("x");
-    RValue result = Value_Undefined();
-    for (auto _ : state) {
-        Variable_GetById(self, x, ARRAY_INDEX_NONE, &result);
-        benchmark::DoNotOptimize(result);
-    }
+    TimeReads(state, [self, x](RValue* r) { Variable_GetById(self, x, ARRAY_INDEX_NONE, r); });
 }
 BENCHMARK(BM_GetById_BuiltinX);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/image_requests.h"
 #include "engine/assets/resource_table.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
@@ -381,29 +382,15 @@ int32_t Background_CreateBlank()
 
 namespace {
 
-bool IsUrl(const char* path)
-{
-    return std::strncmp(path, "http://", 7) == 0 || std::strncmp(path, "https://", 8) == 0;
-}
-
 // One pending address load: options 1 remove background, 2 smooth, 4 preload.
 struct BackgroundAsyncRequest {
     int32_t index, options;
 };
 
-void FreeAsyncRequest(HTTP_REQ_CONTEXT* request)
-{
-    MemoryManager_FreeBlock(request->data);
-    request->data = nullptr;
-}
-
 void StartAsyncLoad(const char* url, int32_t index, bool removeBackground, bool smooth, bool preload)
 {
-    auto* record = static_cast<BackgroundAsyncRequest*>(
-        MemoryManager_AllocBlock(sizeof(BackgroundAsyncRequest), __FILE__, __LINE__, true));
-    *record = BackgroundAsyncRequest{index, (removeBackground ? 1 : 0) | (smooth ? 2 : 0) | (preload ? 4 : 0)};
-    HttpScriptFlag = true;
-    if (!Http_Get(url, Background_AddAsyncDone, FreeAsyncRequest, record)) MemoryManager_FreeBlock(record);
+    BackgroundAsyncRequest record{index, (removeBackground ? 1 : 0) | (smooth ? 2 : 0) | (preload ? 4 : 0)};
+    Asset_GetImage(url, Background_AddAsyncDone, &record, sizeof record);
 }
 
 // Decodes a file into the background; false when the file cannot be read or decoded.
@@ -428,7 +415,7 @@ void FillSlot(int32_t index)
 int32_t Background_CreateFromFile(const char* path, bool removeBackground, bool smooth, bool preload)
 {
     if (!path) return -1;
-    if (IsUrl(path)) {
+    if (Asset_IsUrl(path)) {
         int32_t index = Background_CreateBlank();
         StartAsyncLoad(path, index, removeBackground, smooth, preload);
         return index;
@@ -454,7 +441,7 @@ bool Background_ReplaceFromFile(int32_t index, const char* path, bool removeBack
 {
     if (index < 0 || index >= backgrounds.count || !path) return false;
     FillSlot(index);
-    if (IsUrl(path)) {
+    if (Asset_IsUrl(path)) {
         StartAsyncLoad(path, index, removeBackground, smooth, preload);
         return false;
     }
@@ -463,7 +450,7 @@ bool Background_ReplaceFromFile(int32_t index, const char* path, bool removeBack
 
 int32_t Background_CreateFromAlphaFile(const char* path, bool preload)
 {
-    if (!path || IsUrl(path)) return -1;
+    if (!path || Asset_IsUrl(path)) return -1;
     int32_t size = 0;
     uint8_t* data = Asset_ReadFile(path, &size);
     if (!data) return -1;
@@ -475,7 +462,7 @@ int32_t Background_CreateFromAlphaFile(const char* path, bool preload)
 
 bool Background_ReplaceAlphaFromFile(int32_t index, const char* path, bool preload)
 {
-    if (index < 0 || index >= backgrounds.count || !path || IsUrl(path)) return false;
+    if (index < 0 || index >= backgrounds.count || !path || Asset_IsUrl(path)) return false;
     FillSlot(index);
     return ReadImageFile(backgrounds.items[index], path, true, false, preload, true);
 }
@@ -485,10 +472,7 @@ int32_t Background_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* data, int32_t* 
     const auto* record = static_cast<const BackgroundAsyncRequest*>(data);
     int64_t received = request->received;
     const char* url = request->url ? request->url : "";
-    *mapId = DsMap_CreateFromPairs(4, "filename", 0.0, url, "id", double(record ? record->index : -1),
-                                   static_cast<const char*>(nullptr), "http_status", double(request->httpStatus),
-                                   static_cast<const char*>(nullptr), "status", received > 0 ? 0.0 : -1.0,
-                                   static_cast<const char*>(nullptr));
+    *mapId = Asset_ImageLoadedMap(request, record ? record->index : -1);
     CBackgroundImage* b = record ? Background_FromIndex(record->index) : nullptr;
     if (!b || request->httpStatus != 200 || received <= 0 || !request->body) return ASYNC_EVENT_IMAGE_LOADED;
     int32_t length = int32_t(std::min<int64_t>(received, request->bodySize));
@@ -538,10 +522,5 @@ bool Background_Save(int32_t index, const char* path)
         RunnerConsole->Print("background_save() failed - no bitmap data available\n");
         return false;
     }
-    uint8_t* row = nullptr;
-    int32_t stride = 0;
-    const uint8_t* rgba = image->GetScanLine(0, &row, &stride);
-    bool ok = rgba && write_png_file(path, rgba, image->GetWidth(), image->GetHeight());
-    delete image;
-    return ok;
+    return Asset_SavePngAndDelete(image, path);
 }

@@ -416,13 +416,7 @@ void Layer_CopyRoomLayers(CRoomData* target, CRoomData* source)
             if (copy->name && copy->name == s->name) copy->name = layer->name;
             Layer_LinkElement(target, layer, copy, false);
         }
-        layer->next = nullptr;
-        layer->previous = list->tail;
-        if (list->tail) list->tail->next = layer;
-        else list->head = layer;
-        list->tail = layer;
-        ++list->count;
-        list->layerMap.Insert(layer->id, layer);
+        Layer_AppendToList(list, layer);
     }
 }
 

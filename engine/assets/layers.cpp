@@ -576,6 +576,12 @@ CRoomLayer* Layer_CreateDynamic(CRoomData* room, int32_t depth)
     return layer;
 }
 
+void Layer_AppendToList(CRoomLayerList* list, CRoomLayer* layer)
+{
+    Append(list, layer);
+    list->layerMap.Insert(layer->id, layer);
+}
+
 void Layer_InsertByDepth(CRoomData* room, CRoomLayer* layer)
 {
     CRoomLayerList* list = Layer_RoomList(room);

@@ -255,6 +255,9 @@ bool Layer_IsDynamic(const CRoomLayer* layer);
 CRoomLayer* Layer_CreateNamed(CRoomData* room, int32_t depth, const char* name);
 CRoomLayer* Layer_CreateDynamic(CRoomData* room, int32_t depth);
 void Layer_InsertByDepth(CRoomData* room, CRoomLayer* layer);
+// Puts the layer last in the list and in its id map, whatever its depth (a
+// copied room keeps its source's order).
+void Layer_AppendToList(CRoomLayerList* list, CRoomLayer* layer);
 void Layer_SetDepth(CRoomData* room, CRoomLayer* layer, int32_t depth, bool merge);
 void Layer_Destroy(CRoomData* room, int32_t layerId);
 

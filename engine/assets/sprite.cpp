@@ -12,6 +12,7 @@
 
 #include <strings.h>
 
+#include "engine/assets/image_requests.h"
 #include "engine/assets/resource_table.h"
 #include "engine/assets/skeleton_sprite.h"
 #include "engine/assets/texture.h"
@@ -1301,32 +1302,17 @@ bool LoadFile(CSprite* sprite, const char* path, int32_t frames, bool precise, b
     return ok;
 }
 
-bool IsUrl(const char* path)
-{
-    return std::strncmp(path, "http://", 7) == 0 || std::strncmp(path, "https://", 8) == 0;
-}
-
 // One pending address load.
 struct SpriteAsyncRequest {
     int32_t index, frames, originX, originY, options;  // options: 1 precise, 2 remove background, 4 smooth, 8 preload
 };
 
-void FreeAsyncRequest(HTTP_REQ_CONTEXT* request)
-{
-    MemoryManager_FreeBlock(request->data);
-    request->data = nullptr;
-}
-
 void StartAsyncLoad(const char* url, int32_t index, int32_t frames, bool precise, bool removeBackground, bool smooth,
                     bool preload, int32_t originX, int32_t originY)
 {
-    auto* record = static_cast<SpriteAsyncRequest*>(
-        MemoryManager_AllocBlock(sizeof(SpriteAsyncRequest), __FILE__, __LINE__, true));
-    *record = SpriteAsyncRequest{index, frames, originX, originY,
-                                 (precise ? 1 : 0) | (removeBackground ? 2 : 0) | (smooth ? 4 : 0) | (preload ? 8 : 0)};
-    HttpScriptFlag = true;
-    // Without the web service the slot simply stays empty.
-    if (!Http_Get(url, Sprite_AddAsyncDone, FreeAsyncRequest, record)) MemoryManager_FreeBlock(record);
+    SpriteAsyncRequest record{index, frames, originX, originY,
+                              (precise ? 1 : 0) | (removeBackground ? 2 : 0) | (smooth ? 4 : 0) | (preload ? 8 : 0)};
+    Asset_GetImage(url, Sprite_AddAsyncDone, &record, sizeof record);
 }
 
 }  // namespace
@@ -1336,7 +1322,7 @@ int32_t Sprite_CreateFromFile(const char* path, int32_t frames, bool precise, bo
 {
     if (!path) return -1;
     int32_t index = NewSlot();
-    if (IsUrl(path)) {
+    if (Asset_IsUrl(path)) {
         // The slot holds an empty sprite until the Image Loaded event.
         Name(index);
         Names().Insert(sprites.names[index], index);
@@ -1367,7 +1353,7 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, boo
 {
     if (index < 0 || index >= sprites.count || !path) return false;
     FillSlot(index);
-    if (IsUrl(path)) {
+    if (Asset_IsUrl(path)) {
         Name(index);
         Names().Insert(sprites.names[index], index);
         StartAsyncLoad(path, index, frames, precise, removeBackground, smooth, preload, originX, originY);
@@ -1383,7 +1369,7 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, boo
 int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precise, bool, int32_t originX,
                                    int32_t originY)
 {
-    if (!path || IsUrl(path)) return -1;
+    if (!path || Asset_IsUrl(path)) return -1;
     int32_t index = NewSlot();
     if (!LoadFile(sprites.items[index], path, frames, precise, true, false, originX, originY, true)) {
         DropLastSlot();
@@ -1397,7 +1383,7 @@ int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precis
 bool Sprite_ReplaceAlphaFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool,
                                  int32_t originX, int32_t originY)
 {
-    if (index < 0 || index >= sprites.count || !path || IsUrl(path)) return false;
+    if (index < 0 || index >= sprites.count || !path || Asset_IsUrl(path)) return false;
     FillSlot(index);
     bool ok = LoadFile(sprites.items[index], path, frames, precise, true, false, originX, originY, true);
     Name(index);
@@ -1409,10 +1395,7 @@ int32_t Sprite_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* data, int32_t* mapI
     const auto* record = static_cast<const SpriteAsyncRequest*>(data);
     int64_t received = request->received;
     const char* url = request->url ? request->url : "";
-    *mapId = DsMap_CreateFromPairs(4, "filename", 0.0, url, "id", double(record ? record->index : -1),
-                                   static_cast<const char*>(nullptr), "http_status", double(request->httpStatus),
-                                   static_cast<const char*>(nullptr), "status", received > 0 ? 0.0 : -1.0,
-                                   static_cast<const char*>(nullptr));
+    *mapId = Asset_ImageLoadedMap(request, record ? record->index : -1);
     if (!record || request->httpStatus != 200 || received <= 0 || !request->body) return ASYNC_EVENT_IMAGE_LOADED;
     CSprite* sprite = Sprite_FromIndex(record->index);
     if (!sprite) return ASYNC_EVENT_IMAGE_LOADED;
@@ -1496,12 +1479,7 @@ bool Sprite_SaveFrame(int32_t index, int32_t frame, const char* path)
         RunnerConsole->Print("sprite_save() failed - no bitmap data available\n");
         return false;
     }
-    uint8_t* row = nullptr;
-    int32_t stride = 0;
-    const uint8_t* rgba = image->GetScanLine(0, &row, &stride);
-    bool ok = rgba && write_png_file(path, rgba, image->GetWidth(), image->GetHeight());
-    delete image;
-    return ok;
+    return Asset_SavePngAndDelete(image, path);
 }
 
 bool Sprite_SaveStrip(int32_t index, const char* path)

@@ -220,24 +220,24 @@ void F_IfScore(RValue& r, CInstance*, CInstance*, int, RValue* a)
     SetTruth(r, Compare(double(GameValues.score), VTGR(a, 0), VTGI32(a, 1)));
 }
 
-void F_SetLife(RValue&, CInstance*, CInstance*, int, RValue* a)
+// Lives and health: the given value (added to the old one when relative);
+// falling from above zero to zero or below runs the Other event subtype.
+template <typename T>
+void SetDwindling(T* value, T given, int32_t subtype)
 {
-    const int32_t old = GameValues.lives;
-    GameValues.lives = VTGI32(a, 0) + (Relative() ? old : 0);
-    if (old > 0 && GameValues.lives <= 0) Room_PerformEventAll(EVENT_TYPE_OTHER, 6);
+    const T old = *value;
+    *value = given + (Relative() ? old : T(0));
+    if (old > 0 && *value <= 0) Room_PerformEventAll(EVENT_TYPE_OTHER, subtype);
 }
+
+void F_SetLife(RValue&, CInstance*, CInstance*, int, RValue* a) { SetDwindling(&GameValues.lives, VTGI32(a, 0), 6); }
 
 void F_IfLife(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
     SetTruth(r, Compare(GameValues.lives, VTGI32(a, 0), VTGI32(a, 1)));
 }
 
-void F_SetHealth(RValue&, CInstance*, CInstance*, int, RValue* a)
-{
-    const double old = GameValues.health;
-    GameValues.health = VTGR(a, 0) + (Relative() ? old : 0.0);
-    if (old > 0.0 && GameValues.health <= 0.0) Room_PerformEventAll(EVENT_TYPE_OTHER, 9);
-}
+void F_SetHealth(RValue&, CInstance*, CInstance*, int, RValue* a) { SetDwindling(&GameValues.health, VTGR(a, 0), 9); }
 
 void F_IfHealth(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {

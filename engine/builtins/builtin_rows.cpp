@@ -4,6 +4,12 @@
 
 #include "engine/base/console.h"
 
+void BuiltinRows_Register(BuiltinRowSet set)
+{
+    for (size_t r = 0; r < set.count; ++r)
+        Code_Function_Register(set.rows[r].name, set.rows[r].entry, set.rows[r].argumentCount, set.rows[r].flag);
+}
+
 int BuiltinRows_RegisterInOrder(const char* const* names, size_t nameCount, const BuiltinRowSet* sets, size_t setCount)
 {
     int missing = 0;

@@ -22,6 +22,9 @@ struct BuiltinRowSet {
 template <size_t N>
 constexpr BuiltinRowSet BuiltinRows_Of(const BuiltinRow (&rows)[N]) { return {rows, N}; }
 
+// Registers every row of the set in its order.
+void BuiltinRows_Register(BuiltinRowSet set);
+
 // Registers the names in the given order, each with the row of that name
 // found in the sets. Returns the number of names that had no row (0 when the
 // group is complete); such names are not registered.

@@ -67,15 +67,37 @@ int32_t SubImage(CInstance* self, RValue* args)
     return frame;
 }
 
+// The asset the first argument names, or null with the error reported.
+template <typename T, bool (*Valid)(int32_t), T* (*From)(int32_t)>
+T* AssetArg(RValue* a, const char* missing)
+{
+    int32_t index = VTGI32(a, 0);
+    if (Valid(index)) return From(index);
+    Error_ReportRuntime(missing, false);
+    return nullptr;
+}
+
+CSprite* SpriteArg(RValue* a)
+{
+    return AssetArg<CSprite, Sprite_IsValid, Sprite_FromIndex>(a, "Trying to get texture from non-existing sprite.");
+}
+
+CBackgroundImage* BackgroundArg(RValue* a)
+{
+    return AssetArg<CBackgroundImage, Background_IsValid, Background_FromIndex>(
+        a, "Trying to get texture from non-existing background.");
+}
+
+CFontKW* FontArg(RValue* a)
+{
+    return AssetArg<CFontKW, Font_IsValid, Font_FromIndex>(a, "trying to get texture from non-existing font");
+}
+
 void SpriteUvs(RValue& result, CInstance* self, CInstance*, int, RValue* a)
 {
     int32_t frame = SubImage(self, a);
-    int32_t index = VTGI32(a, 0);
-    if (!Sprite_IsValid(index)) {
-        Error_ReportRuntime("Trying to get texture from non-existing sprite.", false);
-        return;
-    }
-    CSprite* s = Sprite_FromIndex(index);
+    CSprite* s = SpriteArg(a);
+    if (!s) return;
     if (s->kind == kVectorSprite || s->kind == kSkeletonSprite) {
         Error_ReportRuntime("sprite_get_uvs: not supported for vector sprites", false);
         return;
@@ -85,33 +107,23 @@ void SpriteUvs(RValue& result, CInstance* self, CInstance*, int, RValue* a)
 
 void BackgroundUvs(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
-    int32_t index = VTGI32(a, 0);
-    if (!Background_IsValid(index)) {
-        Error_ReportRuntime("Trying to get texture from non-existing background.", false);
-        return;
-    }
-    ResultUvs(result, intptr_t(Background_FromIndex(index)->GetTextureRef()), 8);
+    CBackgroundImage* b = BackgroundArg(a);
+    if (!b) return;
+    ResultUvs(result, intptr_t(b->GetTextureRef()), 8);
 }
 
 void FontUvs(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
-    int32_t index = VTGI32(a, 0);
-    if (!Font_IsValid(index)) {
-        Error_ReportRuntime("trying to get texture from non-existing font", false);
-        return;
-    }
-    ResultUvs(result, intptr_t(Font_FromIndex(index)->GetTextureRef()), 4);
+    CFontKW* f = FontArg(a);
+    if (!f) return;
+    ResultUvs(result, intptr_t(f->GetTextureRef()), 4);
 }
 
 void SpriteTexture(RValue& result, CInstance* self, CInstance*, int, RValue* a)
 {
     int32_t frame = SubImage(self, a);
-    int32_t index = VTGI32(a, 0);
-    if (!Sprite_IsValid(index)) {
-        Error_ReportRuntime("Trying to get texture from non-existing sprite.", false);
-        return;
-    }
-    CSprite* s = Sprite_FromIndex(index);
+    CSprite* s = SpriteArg(a);
+    if (!s) return;
     if (s->kind == kVectorSprite || s->kind == kSkeletonSprite) {
         SetReal(result, -1);
         Error_ReportRuntime(s->kind == kVectorSprite ? "sprite_get_texture: not supported for vector sprites"
@@ -124,22 +136,16 @@ void SpriteTexture(RValue& result, CInstance* self, CInstance*, int, RValue* a)
 
 void BackgroundTexture(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
-    int32_t index = VTGI32(a, 0);
-    if (!Background_IsValid(index)) {
-        Error_ReportRuntime("Trying to get texture from non-existing background.", false);
-        return;
-    }
-    ResultPointer(result, Background_FromIndex(index)->GetTextureRef());
+    CBackgroundImage* b = BackgroundArg(a);
+    if (!b) return;
+    ResultPointer(result, b->GetTextureRef());
 }
 
 void FontTexture(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
-    int32_t index = VTGI32(a, 0);
-    if (!Font_IsValid(index)) {
-        Error_ReportRuntime("trying to get texture from non-existing font", false);
-        return;
-    }
-    ResultPointer(result, Font_FromIndex(index)->GetTextureRef());
+    CFontKW* f = FontArg(a);
+    if (!f) return;
+    ResultPointer(result, f->GetTextureRef());
 }
 
 void Exists(RValue& result, CInstance*, CInstance*, int, RValue* a)

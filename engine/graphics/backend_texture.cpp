@@ -9,6 +9,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/graphics/image_decoders.h"
 #include "engine/graphics/state_mapping.h"
 #include "engine/runtime/error.h"
 
@@ -133,93 +134,11 @@ bool UploadRows(BackendTexture* texture, const uint8_t* pixels, int32_t pitch, i
     return true;
 }
 
-struct PngSource {
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-};
-
-void ReadPngBytes(png_structp png, png_bytep out, size_t n)
-{
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (n > source->size - source->at) png_error(png, "truncated");
-    std::memcpy(out, source->data + source->at, n);
-    source->at += n;
-}
-
-void PngFailed(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-void PngWarning(png_structp, png_const_charp) {}
-
-// True when the file gives no gamma or that of sRGB.
-bool SrgbGamma(png_structp png, png_infop info)
-{
-    if (png_get_valid(png, info, PNG_INFO_sRGB) || !png_get_valid(png, info, PNG_INFO_gAMA)) return true;
-    png_fixed_point gamma = 0;
-    return png_get_gAMA_fixed(png, info, &gamma) && gamma >= 45454 && gamma <= 45456;
-}
-
-// The common page, 8-bit RGB or RGBA in sRGB (or no colour space given)
-// without interlacing or transparency key, whose pixels are taken as they
-// stand, read in one pass without
-// checking the chunk and stream checksums again: the archive guards its
-// pages. Sets *handled false for any other kind (the caller decodes it the
-// general way) and returns null on a damaged file.
-uint32_t* DecodePlainPng(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool* handled)
-{
-    *handled = false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
-    if (!png) return nullptr;
-    png_infop info = png_create_info_struct(png);
-    PngSource source{data, static_cast<size_t>(size), 0};
-    uint32_t* volatile pixels = nullptr;
-    png_bytep* volatile rows = nullptr;
-    if (setjmp(png_jmpbuf(png))) {
-        if (pixels) MemoryManager_FreeBlock(pixels);
-        if (rows) MemoryManager_FreeBlock(rows);
-        png_destroy_read_struct(&png, &info, nullptr);
-        return nullptr;
-    }
-    png_set_read_fn(png, &source, ReadPngBytes);
-    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-#ifdef PNG_IGNORE_ADLER32
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-#endif
-    png_read_info(png, info);
-    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    const int colourType = png_get_color_type(png, info);
-    const bool plain = png_get_bit_depth(png, info) == 8 &&
-                       (colourType == PNG_COLOR_TYPE_RGBA || colourType == PNG_COLOR_TYPE_RGB) &&
-                       png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
-                       !png_get_valid(png, info, PNG_INFO_tRNS | PNG_INFO_iCCP) && SrgbGamma(png, info) &&
-                       w > 0 && h > 0 && w <= 0x4000 && h <= 0x4000;
-    if (!plain) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return nullptr;
-    }
-    *handled = true;
-    png_set_bgr(png);
-    if (colourType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * h * 4, __FILE__, __LINE__, false));
-    rows = static_cast<png_bytep*>(MemoryManager_AllocBlock(sizeof(png_bytep) * h, __FILE__, __LINE__, false));
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(pixels + size_t(y) * w);
-    png_read_image(png, rows);
-    MemoryManager_FreeBlock(rows);
-    png_destroy_read_struct(&png, &info, nullptr);
-    *width = static_cast<int32_t>(w);
-    *height = static_cast<int32_t>(h);
-    return pixels;
-}
-
 // Decodes a PNG file into 32-bit ARGB pixels (memory-manager block).
 uint32_t* DecodePng(const uint8_t* data, int32_t size, int32_t* width, int32_t* height)
 {
     bool handled = false;
-    uint32_t* plain = DecodePlainPng(data, size, width, height, &handled);
+    uint32_t* plain = PNG_DecodePlain(data, size, width, height, &handled);
     if (handled) return plain;
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/base/console.h"
+#include "engine/builtins/builtin_rows.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/d3d_models.h"
 #include "engine/graphics/d3d_primitives.h"
@@ -480,111 +481,120 @@ BUILTIN(F_GetLighting)
 
 #undef BUILTIN
 
-void RegisterPrimitives()
-{
-    Code_Function_Register("d3d_primitive_begin", F_PrimBegin, 1, 1);
-    Code_Function_Register("d3d_primitive_begin_texture", F_PrimBeginTexture, 2, 1);
-    Code_Function_Register("d3d_primitive_end", F_PrimEnd, 0, 1);
-    Code_Function_Register("d3d_vertex", F_Vertex, 3, 1);
-    Code_Function_Register("d3d_vertex_colour", F_VertexColour, 5, 1);
-    Code_Function_Register("d3d_vertex_color", F_VertexColour, 5, 1);
-    Code_Function_Register("d3d_vertex_texture", F_VertexTexture, 5, 1);
-    Code_Function_Register("d3d_vertex_texture_colour", F_VertexTextureColour, 7, 1);
-    Code_Function_Register("d3d_vertex_texture_color", F_VertexTextureColour, 7, 1);
-    Code_Function_Register("d3d_vertex_normal", F_VertexNormal, 6, 1);
-    Code_Function_Register("d3d_vertex_normal_colour", F_VertexNormalColour, 8, 1);
-    Code_Function_Register("d3d_vertex_normal_color", F_VertexNormalColour, 8, 1);
-    Code_Function_Register("d3d_vertex_normal_texture", F_VertexNormalTexture, 8, 1);
-    Code_Function_Register("d3d_vertex_normal_texture_colour", F_VertexNormalTextureColour, 10, 1);
-    Code_Function_Register("d3d_vertex_normal_texture_color", F_VertexNormalTextureColour, 10, 1);
-    Code_Function_Register("d3d_draw_block", F_DrawBlock, 9, 1);
-    Code_Function_Register("d3d_draw_cylinder", F_DrawCylinder, 11, 1);
-    Code_Function_Register("d3d_draw_cone", F_DrawCone, 11, 1);
-    Code_Function_Register("d3d_draw_ellipsoid", F_DrawEllipsoid, 10, 1);
-    Code_Function_Register("d3d_draw_wall", F_DrawWall, 9, 1);
-    Code_Function_Register("d3d_draw_floor", F_DrawFloor, 9, 1);
-}
+// The 3D group of the classic drawing mode, in registration order.
+const BuiltinRow kD3DRows[] = {
+    {"d3d_start", F_D3DStart, 0, 1},
+    {"d3d_end", F_D3DEnd, 0, 1},
+    {"d3d_set_perspective", F_D3DSetPerspective, 1, 1},
+    {"d3d_set_hidden", F_D3DSetHidden, 1, 1},
+    {"d3d_set_depth", F_D3DSetDepth, 1, 1},
+    {"d3d_set_shading", F_D3DSetShading, 1, 1},
+    {"d3d_set_fog", F_D3DSetFog, 4, 1},
+    {"d3d_set_culling", F_D3DSetCulling, 1, 1},
+    {"d3d_set_zwriteenable", F_D3DSetZWrite, 1, 1},
+    // primitives
+    {"d3d_primitive_begin", F_PrimBegin, 1, 1},
+    {"d3d_primitive_begin_texture", F_PrimBeginTexture, 2, 1},
+    {"d3d_primitive_end", F_PrimEnd, 0, 1},
+    {"d3d_vertex", F_Vertex, 3, 1},
+    {"d3d_vertex_colour", F_VertexColour, 5, 1},
+    {"d3d_vertex_color", F_VertexColour, 5, 1},
+    {"d3d_vertex_texture", F_VertexTexture, 5, 1},
+    {"d3d_vertex_texture_colour", F_VertexTextureColour, 7, 1},
+    {"d3d_vertex_texture_color", F_VertexTextureColour, 7, 1},
+    {"d3d_vertex_normal", F_VertexNormal, 6, 1},
+    {"d3d_vertex_normal_colour", F_VertexNormalColour, 8, 1},
+    {"d3d_vertex_normal_color", F_VertexNormalColour, 8, 1},
+    {"d3d_vertex_normal_texture", F_VertexNormalTexture, 8, 1},
+    {"d3d_vertex_normal_texture_colour", F_VertexNormalTextureColour, 10, 1},
+    {"d3d_vertex_normal_texture_color", F_VertexNormalTextureColour, 10, 1},
+    {"d3d_draw_block", F_DrawBlock, 9, 1},
+    {"d3d_draw_cylinder", F_DrawCylinder, 11, 1},
+    {"d3d_draw_cone", F_DrawCone, 11, 1},
+    {"d3d_draw_ellipsoid", F_DrawEllipsoid, 10, 1},
+    {"d3d_draw_wall", F_DrawWall, 9, 1},
+    {"d3d_draw_floor", F_DrawFloor, 9, 1},
+    // projections and the world transform
+    {"d3d_set_projection", F_D3DSetProjection, 9, 1},
+    {"d3d_set_projection_ext", F_D3DSetProjectionExt, 13, 1},
+    {"d3d_set_projection_ortho", F_D3DSetProjectionOrtho, 5, 1},
+    {"d3d_set_projection_perspective", F_D3DSetProjectionPerspective, 5, 1},
+    {"d3d_transform_set_identity", F_TSetIdentity, 0, 1},
+    {"d3d_transform_set_translation", F_TSetTranslation, 3, 1},
+    {"d3d_transform_set_scaling", F_TSetScaling, 3, 1},
+    {"d3d_transform_set_rotation_x", F_TSetRotationX, 1, 1},
+    {"d3d_transform_set_rotation_y", F_TSetRotationY, 1, 1},
+    {"d3d_transform_set_rotation_z", F_TSetRotationZ, 1, 1},
+    {"d3d_transform_set_rotation_axis", F_TSetRotationAxis, 4, 1},
+    {"d3d_transform_add_translation", F_TAddTranslation, 3, 1},
+    {"d3d_transform_add_scaling", F_TAddScaling, 3, 1},
+    {"d3d_transform_add_rotation_x", F_TAddRotationX, 1, 1},
+    {"d3d_transform_add_rotation_y", F_TAddRotationY, 1, 1},
+    {"d3d_transform_add_rotation_z", F_TAddRotationZ, 1, 1},
+    {"d3d_transform_add_rotation_axis", F_TAddRotationAxis, 4, 1},
+    {"d3d_transform_stack_clear", F_TStackClear, 0, 1},
+    {"d3d_transform_stack_empty", F_TStackEmpty, 0, 1},
+    {"d3d_transform_stack_push", F_TStackPush, 0, 1},
+    {"d3d_transform_stack_pop", F_TStackPop, 0, 1},
+    {"d3d_transform_stack_top", F_TStackTop, 0, 1},
+    {"d3d_transform_stack_discard", F_TStackDiscard, 0, 1},
+    {"d3d_transform_vertex", F_TVertex, 3, 1},
+    // models
+    {"d3d_model_create", F_ModelCreate, 0, 1},
+    {"d3d_model_destroy", F_ModelDestroy, 1, 1},
+    {"d3d_model_clear", F_ModelClear, 1, 1},
+    {"d3d_model_load", F_ModelLoad, 2, 1},
+    {"d3d_model_save", F_ModelSave, 2, 1},
+    {"d3d_model_load_buffer", F_ModelLoadBuffer, 2, 1},
+    {"d3d_model_save_buffer", F_ModelSaveBuffer, 2, 1},
+    {"d3d_model_draw", F_ModelDraw, 5, 1},
+    {"d3d_model_primitive_begin", F_ModelPrimBegin, 2, 1},
+    {"d3d_model_primitive_end", F_ModelPrimEnd, 1, 1},
+    {"d3d_model_vertex", F_ModelVertex, 4, 1},
+    {"d3d_model_vertex_colour", F_ModelVertexColour, 6, 1},
+    {"d3d_model_vertex_color", F_ModelVertexColour, 6, 1},
+    {"d3d_model_vertex_texture", F_ModelVertexTexture, 6, 1},
+    {"d3d_model_vertex_texture_colour", F_ModelVertexTextureColour, 8, 1},
+    {"d3d_model_vertex_texture_color", F_ModelVertexTextureColour, 8, 1},
+    {"d3d_model_vertex_normal", F_ModelVertexNormal, 7, 1},
+    {"d3d_model_vertex_normal_colour", F_ModelVertexNormalColour, 9, 1},
+    {"d3d_model_vertex_normal_color", F_ModelVertexNormalColour, 9, 1},
+    {"d3d_model_vertex_normal_texture", F_ModelVertexNormalTexture, 9, 1},
+    {"d3d_model_vertex_normal_texture_colour", F_ModelVertexNormalTextureColour, 11, 1},
+    {"d3d_model_vertex_normal_texture_color", F_ModelVertexNormalTextureColour, 11, 1},
+    {"d3d_model_block", F_ModelBlock, 9, 1},
+    {"d3d_model_cylinder", F_ModelCylinder, 11, 1},
+    {"d3d_model_cone", F_ModelCone, 11, 1},
+    {"d3d_model_ellipsoid", F_ModelEllipsoid, 10, 1},
+    {"d3d_model_wall", F_ModelWall, 9, 1},
+    {"d3d_model_floor", F_ModelFloor, 9, 1},
+    // lights and alpha blending
+    {"d3d_light_define_ambient", F_LightAmbient, 1, 1},
+    {"d3d_light_define_direction", F_LightDirection, 5, 1},
+    {"d3d_light_define_point", F_LightPoint, 6, 1},
+    {"d3d_light_enable", F_LightEnable, 2, 1},
+    {"d3d_set_lighting", F_D3DSetLighting, 1, 1},
+    {"Vantoo_EnableAlphaBlend", F_EnableAlphaBlend, 1, 0},
+    {"draw_enable_alphablend", F_EnableAlphaBlend, 1, 0},
+};
 
-void RegisterModels()
-{
-    Code_Function_Register("d3d_model_create", F_ModelCreate, 0, 1);
-    Code_Function_Register("d3d_model_destroy", F_ModelDestroy, 1, 1);
-    Code_Function_Register("d3d_model_clear", F_ModelClear, 1, 1);
-    Code_Function_Register("d3d_model_load", F_ModelLoad, 2, 1);
-    Code_Function_Register("d3d_model_save", F_ModelSave, 2, 1);
-    Code_Function_Register("d3d_model_load_buffer", F_ModelLoadBuffer, 2, 1);
-    Code_Function_Register("d3d_model_save_buffer", F_ModelSaveBuffer, 2, 1);
-    Code_Function_Register("d3d_model_draw", F_ModelDraw, 5, 1);
-    Code_Function_Register("d3d_model_primitive_begin", F_ModelPrimBegin, 2, 1);
-    Code_Function_Register("d3d_model_primitive_end", F_ModelPrimEnd, 1, 1);
-    Code_Function_Register("d3d_model_vertex", F_ModelVertex, 4, 1);
-    Code_Function_Register("d3d_model_vertex_colour", F_ModelVertexColour, 6, 1);
-    Code_Function_Register("d3d_model_vertex_color", F_ModelVertexColour, 6, 1);
-    Code_Function_Register("d3d_model_vertex_texture", F_ModelVertexTexture, 6, 1);
-    Code_Function_Register("d3d_model_vertex_texture_colour", F_ModelVertexTextureColour, 8, 1);
-    Code_Function_Register("d3d_model_vertex_texture_color", F_ModelVertexTextureColour, 8, 1);
-    Code_Function_Register("d3d_model_vertex_normal", F_ModelVertexNormal, 7, 1);
-    Code_Function_Register("d3d_model_vertex_normal_colour", F_ModelVertexNormalColour, 9, 1);
-    Code_Function_Register("d3d_model_vertex_normal_color", F_ModelVertexNormalColour, 9, 1);
-    Code_Function_Register("d3d_model_vertex_normal_texture", F_ModelVertexNormalTexture, 9, 1);
-    Code_Function_Register("d3d_model_vertex_normal_texture_colour", F_ModelVertexNormalTextureColour, 11, 1);
-    Code_Function_Register("d3d_model_vertex_normal_texture_color", F_ModelVertexNormalTextureColour, 11, 1);
-    Code_Function_Register("d3d_model_block", F_ModelBlock, 9, 1);
-    Code_Function_Register("d3d_model_cylinder", F_ModelCylinder, 11, 1);
-    Code_Function_Register("d3d_model_cone", F_ModelCone, 11, 1);
-    Code_Function_Register("d3d_model_ellipsoid", F_ModelEllipsoid, 10, 1);
-    Code_Function_Register("d3d_model_wall", F_ModelWall, 9, 1);
-    Code_Function_Register("d3d_model_floor", F_ModelFloor, 9, 1);
-}
+// Lights under their layers-mode names.
+const BuiltinRow kLayersLightRows[] = {
+    {"draw_light_define_ambient", F_LightAmbient, 1, 1},
+    {"draw_light_define_direction", F_LightDirection, 5, 1},
+    {"draw_light_define_point", F_LightPoint, 6, 1},
+    {"draw_light_enable", F_LightEnable, 2, 1},
+    {"draw_set_lighting", F_D3DSetLighting, 1, 1},
+    {"draw_light_get_ambient", F_LightGetAmbient, 0, 1},
+    {"draw_light_get", F_LightGet, 1, 1},
+    {"draw_get_lighting", F_GetLighting, 0, 1},
+};
 
 }  // namespace
 
 void D3D_RegisterBuiltins()
 {
-    if (!LayersMode) {
-        Code_Function_Register("d3d_start", F_D3DStart, 0, 1);
-        Code_Function_Register("d3d_end", F_D3DEnd, 0, 1);
-        Code_Function_Register("d3d_set_perspective", F_D3DSetPerspective, 1, 1);
-        Code_Function_Register("d3d_set_hidden", F_D3DSetHidden, 1, 1);
-        Code_Function_Register("d3d_set_depth", F_D3DSetDepth, 1, 1);
-        Code_Function_Register("d3d_set_shading", F_D3DSetShading, 1, 1);
-        Code_Function_Register("d3d_set_fog", F_D3DSetFog, 4, 1);
-        Code_Function_Register("d3d_set_culling", F_D3DSetCulling, 1, 1);
-        Code_Function_Register("d3d_set_zwriteenable", F_D3DSetZWrite, 1, 1);
-        RegisterPrimitives();
-        Code_Function_Register("d3d_set_projection", F_D3DSetProjection, 9, 1);
-        Code_Function_Register("d3d_set_projection_ext", F_D3DSetProjectionExt, 13, 1);
-        Code_Function_Register("d3d_set_projection_ortho", F_D3DSetProjectionOrtho, 5, 1);
-        Code_Function_Register("d3d_set_projection_perspective", F_D3DSetProjectionPerspective, 5, 1);
-        Code_Function_Register("d3d_transform_set_identity", F_TSetIdentity, 0, 1);
-        Code_Function_Register("d3d_transform_set_translation", F_TSetTranslation, 3, 1);
-        Code_Function_Register("d3d_transform_set_scaling", F_TSetScaling, 3, 1);
-        Code_Function_Register("d3d_transform_set_rotation_x", F_TSetRotationX, 1, 1);
-        Code_Function_Register("d3d_transform_set_rotation_y", F_TSetRotationY, 1, 1);
-        Code_Function_Register("d3d_transform_set_rotation_z", F_TSetRotationZ, 1, 1);
-        Code_Function_Register("d3d_transform_set_rotation_axis", F_TSetRotationAxis, 4, 1);
-        Code_Function_Register("d3d_transform_add_translation", F_TAddTranslation, 3, 1);
-        Code_Function_Register("d3d_transform_add_scaling", F_TAddScaling, 3, 1);
-        Code_Function_Register("d3d_transform_add_rotation_x", F_TAddRotationX, 1, 1);
-        Code_Function_Register("d3d_transform_add_rotation_y", F_TAddRotationY, 1, 1);
-        Code_Function_Register("d3d_transform_add_rotation_z", F_TAddRotationZ, 1, 1);
-        Code_Function_Register("d3d_transform_add_rotation_axis", F_TAddRotationAxis, 4, 1);
-        Code_Function_Register("d3d_transform_stack_clear", F_TStackClear, 0, 1);
-        Code_Function_Register("d3d_transform_stack_empty", F_TStackEmpty, 0, 1);
-        Code_Function_Register("d3d_transform_stack_push", F_TStackPush, 0, 1);
-        Code_Function_Register("d3d_transform_stack_pop", F_TStackPop, 0, 1);
-        Code_Function_Register("d3d_transform_stack_top", F_TStackTop, 0, 1);
-        Code_Function_Register("d3d_transform_stack_discard", F_TStackDiscard, 0, 1);
-        Code_Function_Register("d3d_transform_vertex", F_TVertex, 3, 1);
-        RegisterModels();
-        Code_Function_Register("d3d_light_define_ambient", F_LightAmbient, 1, 1);
-        Code_Function_Register("d3d_light_define_direction", F_LightDirection, 5, 1);
-        Code_Function_Register("d3d_light_define_point", F_LightPoint, 6, 1);
-        Code_Function_Register("d3d_light_enable", F_LightEnable, 2, 1);
-        Code_Function_Register("d3d_set_lighting", F_D3DSetLighting, 1, 1);
-        Code_Function_Register("Vantoo_EnableAlphaBlend", F_EnableAlphaBlend, 1, 0);
-        Code_Function_Register("draw_enable_alphablend", F_EnableAlphaBlend, 1, 0);
-    }
+    if (!LayersMode) BuiltinRows_Register(BuiltinRows_Of(kD3DRows));
     Matrix_RegisterBuiltins();
     Code_Function_Register("draw_texture_flush", F_DrawTextureFlush, 0, 0);
     Code_Function_Register("draw_flush", F_DrawFlush, 0, 0);
@@ -593,14 +603,7 @@ void D3D_RegisterBuiltins()
         Draw_SetAlpha(1.0f);
         MatrixStack_RegisterBuiltins();
         GpuState_RegisterBuiltins();
-        Code_Function_Register("draw_light_define_ambient", F_LightAmbient, 1, 1);
-        Code_Function_Register("draw_light_define_direction", F_LightDirection, 5, 1);
-        Code_Function_Register("draw_light_define_point", F_LightPoint, 6, 1);
-        Code_Function_Register("draw_light_enable", F_LightEnable, 2, 1);
-        Code_Function_Register("draw_set_lighting", F_D3DSetLighting, 1, 1);
-        Code_Function_Register("draw_light_get_ambient", F_LightGetAmbient, 0, 1);
-        Code_Function_Register("draw_light_get", F_LightGet, 1, 1);
-        Code_Function_Register("draw_get_lighting", F_GetLighting, 0, 1);
+        BuiltinRows_Register(BuiltinRows_Of(kLayersLightRows));
         MatrixStack_Reset();
     }
 }

@@ -16,11 +16,15 @@ namespace {
 
 // ---- PNG ------------------------------------------------------------------------
 
-struct PngState {
-    bool failed;
+// The encoded bytes libpng reads through ReadData.
+struct PngSource {
     const uint8_t* data;
     size_t size;
     size_t at;
+};
+
+struct PngState : PngSource {
+    bool failed;
     int32_t width, height;
     png_structp png;
     png_infop info;
@@ -33,10 +37,10 @@ PngState* cached = nullptr;
 
 void ReadData(png_structp png, png_bytep out, png_size_t length)
 {
-    auto* state = static_cast<PngState*>(png_get_io_ptr(png));
-    if (length > state->size - state->at) png_error(png, "read past the end of the data");
-    std::memcpy(out, state->data + state->at, length);
-    state->at += length;
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->at) png_error(png, "read past the end of the data");
+    std::memcpy(out, source->data + source->at, length);
+    source->at += length;
 }
 
 void PngError(png_structp png, png_const_charp)
@@ -45,6 +49,22 @@ void PngError(png_structp png, png_const_charp)
 }
 
 void PngWarning(png_structp, png_const_charp) {}
+
+// Points the row table into the pixel block, rows top first, and reads the
+// image through it.
+void ReadRows(png_structp png, uint8_t* pixels, png_bytep* rows, size_t rowBytes, size_t height)
+{
+    for (size_t y = 0; y < height; ++y) rows[y] = pixels + rowBytes * y;
+    png_read_image(png, rows);
+}
+
+// True when the file gives no gamma or that of sRGB.
+bool SrgbGamma(png_structp png, png_infop info)
+{
+    if (png_get_valid(png, info, PNG_INFO_sRGB) || !png_get_valid(png, info, PNG_INFO_gAMA)) return true;
+    png_fixed_point gamma = 0;
+    return png_get_gAMA_fixed(png, info, &gamma) && gamma >= 45454 && gamma <= 45456;
+}
 
 void FreeState(PngState* state)
 {
@@ -87,7 +107,7 @@ bool ReadPNG(PngState* state, bool pixels)
         return false;
     }
     state->at = 8;
-    png_set_read_fn(state->png, state, ReadData);
+    png_set_read_fn(state->png, static_cast<PngSource*>(state), ReadData);
     png_set_sig_bytes(state->png, 8);
     png_read_info(state->png, state->info);
     int type = png_get_color_type(state->png, state->info);
@@ -118,8 +138,7 @@ bool ReadPNG(PngState* state, bool pixels)
     if (!state->rows)
         state->rows = static_cast<png_bytep*>(
             MemoryManager_AllocBlock(sizeof(png_bytep) * size_t(state->height), __FILE__, __LINE__, false));
-    for (int32_t y = 0; y < state->height; ++y) state->rows[y] = state->pixels + rowBytes * size_t(y);
-    png_read_image(state->png, state->rows);
+    ReadRows(state->png, state->pixels, state->rows, rowBytes, size_t(state->height));
     return true;
 }
 
@@ -181,6 +200,52 @@ int GifRead(GifFileType* file, GifByteType* out, int length)
 }
 
 }  // namespace
+
+uint32_t* PNG_DecodePlain(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool* handled)
+{
+    *handled = false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    PngSource source{data, static_cast<size_t>(size), 0};
+    uint32_t* volatile pixels = nullptr;
+    png_bytep* volatile rows = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        if (pixels) MemoryManager_FreeBlock(pixels);
+        if (rows) MemoryManager_FreeBlock(rows);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+    png_set_read_fn(png, &source, ReadData);
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    const int colourType = png_get_color_type(png, info);
+    const bool plain = png_get_bit_depth(png, info) == 8 &&
+                       (colourType == PNG_COLOR_TYPE_RGBA || colourType == PNG_COLOR_TYPE_RGB) &&
+                       png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
+                       !png_get_valid(png, info, PNG_INFO_tRNS | PNG_INFO_iCCP) && SrgbGamma(png, info) &&
+                       w > 0 && h > 0 && w <= 0x4000 && h <= 0x4000;
+    if (!plain) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+    *handled = true;
+    png_set_bgr(png);
+    if (colourType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * h * 4, __FILE__, __LINE__, false));
+    rows = static_cast<png_bytep*>(MemoryManager_AllocBlock(sizeof(png_bytep) * h, __FILE__, __LINE__, false));
+    ReadRows(png, reinterpret_cast<uint8_t*>(pixels), rows, size_t(w) * 4, h);
+    MemoryManager_FreeBlock(rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    *width = static_cast<int32_t>(w);
+    *height = static_cast<int32_t>(h);
+    return pixels;
+}
 
 uint32_t* PNG_DecodeCached(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool scaled)
 {

@@ -18,6 +18,14 @@ bool PNG_GetSize(const uint8_t* data, int32_t size, int32_t* width, int32_t* hei
 // cache is left alone.
 uint32_t* PNG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);
 
+// The common texture page, 8-bit RGB or RGBA in sRGB (or no colour space
+// given) without interlacing or transparency key, taken as its pixels stand
+// and read in one pass without checking the chunk and stream checksums again
+// (the archive guards its pages). Sets *handled false for any other kind (the
+// caller decodes it the general way); null for a damaged file. The caller
+// owns the block.
+uint32_t* PNG_DecodePlain(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool* handled);
+
 // The caller owns the returned block. Null for data that do not decode.
 uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);
 uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);

@@ -454,13 +454,22 @@ protected:
         DsMap_TryAddReal(map, second, secondValue);
         return map;
     }
-    void CollectAtCentre(std::initializer_list<int32_t> subtypes)
+    void CentreBetween(const TouchSample& p1, const TouchSample& p2)
     {
+        centreX = (p1.x + p2.x) / 2.0;
+        centreY = (p1.y + p2.y) / 2.0;
+    }
+    // The opening both kinds share: the centre between the fingers, the
+    // instances there that listen to the subtypes, the view under it.
+    void OpenAtCentre(const TouchSample& p1, const TouchSample& p2, std::initializer_list<int32_t> subtypes)
+    {
+        CentreBetween(p1, p2);
         bool append = false;
         for (int32_t subtype : subtypes) {
             CollectInstances(subtype, Point{int32_t(centreX), int32_t(centreY)}, instances, append);
             append = true;
         }
+        view = Views_FindAtWindowPoint(int32_t(centreX), int32_t(centreY));
     }
 };
 
@@ -477,11 +486,8 @@ public:
                 return;
             }
             const TouchSample &p1 = *a->Latest(), &p2 = *b->Latest();
-            centreX = (p1.x + p2.x) / 2.0;
-            centreY = (p1.y + p2.y) / 2.0;
-            CollectAtCentre({EV_PINCH_IN, EV_PINCH_OUT, EV_PINCH_START, EV_PINCH_END});
+            OpenAtCentre(p1, p2, {EV_PINCH_IN, EV_PINCH_OUT, EV_PINCH_START, EV_PINCH_END});
             startDistance = lastDistance = InchDistance(p2.x - p1.x, p2.y - p1.y);
-            view = Views_FindAtWindowPoint(int32_t(centreX), int32_t(centreY));
             Queue(EV_PINCH_START, Map(1, 1));
             state = 1;
             return;
@@ -493,8 +499,7 @@ public:
         }
         if (!a->MovedLast() && !b->MovedLast()) return;
         const TouchSample &p1 = *a->Latest(), &p2 = *b->Latest();
-        centreX = (p1.x + p2.x) / 2.0;
-        centreY = (p1.y + p2.y) / 2.0;
+        CentreBetween(p1, p2);
         const double d = InchDistance(p2.x - p1.x, p2.y - p1.y);
         const double absolute = startDistance > 0 ? d / startDistance : 1.0;
         if (!(lastDistance > 0)) return;
@@ -526,11 +531,8 @@ public:
                 return;
             }
             const TouchSample &p1 = *a->Latest(), &p2 = *b->Latest();
-            centreX = (p1.x + p2.x) / 2.0;
-            centreY = (p1.y + p2.y) / 2.0;
-            CollectAtCentre({EV_ROTATING, EV_ROTATE_START, EV_ROTATE_END});
+            OpenAtCentre(p1, p2, {EV_ROTATING, EV_ROTATE_START, EV_ROTATE_END});
             lastAngle = LineAngle(p1.x, p1.y, p2.x, p2.y);
-            view = Views_FindAtWindowPoint(int32_t(centreX), int32_t(centreY));
             Queue(EV_ROTATE_START, Map(0, 0));
             state = 1;
             return;
@@ -546,8 +548,7 @@ public:
         const double change = Wrapped(angle - lastAngle);
         totalAngle += change;
         lastAngle = angle;
-        centreX = (p1.x + p2.x) / 2.0;
-        centreY = (p1.y + p2.y) / 2.0;
+        CentreBetween(p1, p2);
         Queue(EV_ROTATING, Map(change * DEGREES, totalAngle * DEGREES));
     }
 

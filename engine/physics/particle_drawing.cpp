@@ -79,9 +79,9 @@ void DrawRange(const CParticleSystem& s, int32_t first, int32_t last, int32_t st
             if (!entry) texture = Particle_ShapeTexture(t->shape);
         }
         float a1 = Particle_Wave(float((int64_t(p.age) + 2 * int64_t(p.seed)) % 16) * 0.25f);
-        float angle = p.orientation + (t->orientationRelative ? p.direction : 0.0f) + t->orientationWiggle * a1;
+        float angle = p.orientation + (t->orientationRelative ? p.direction : 0.0f) + t->orientation.wiggle * a1;
         float a2 = Particle_Wave(float((int64_t(p.age) + p.seed) % 16) * 0.25f);
-        float size = p.size + t->sizeWiggle * a2;
+        float size = p.size + t->size.wiggle * a2;
         if (t->additive != additive) {
             additive = t->additive;
             Blend_SetMode(additive ? 1 : 0);

@@ -39,14 +39,14 @@ void Init(Particle& p, const CParticleType& t, int32_t type, float x, float y)
     p.type = type;
     p.x = p.previousX = x;
     p.y = p.previousY = y;
-    p.speed = Particle_RandomRange(t.speedMin, t.speedMax, PS_DISTR_LINEAR);
-    p.direction = Particle_RandomRange(t.directionMin, t.directionMax, PS_DISTR_LINEAR);
-    p.orientation = Particle_RandomRange(t.orientationMin, t.orientationMax, PS_DISTR_LINEAR);
+    p.speed = Particle_RandomRange(t.speed.min, t.speed.max, PS_DISTR_LINEAR);
+    p.direction = Particle_RandomRange(t.direction.min, t.direction.max, PS_DISTR_LINEAR);
+    p.orientation = Particle_RandomRange(t.orientation.min, t.orientation.max, PS_DISTR_LINEAR);
     p.life = int32_t(Particle_RandomRange(float(t.lifeMin), float(t.lifeMax), PS_DISTR_LINEAR));
     p.age = 0;
     Particle_UpdateColour(&p);
     p.alpha = t.alpha1;
-    p.size = Particle_RandomRange(t.sizeMin, t.sizeMax, PS_DISTR_LINEAR);
+    p.size = Particle_RandomRange(t.size.min, t.size.max, PS_DISTR_LINEAR);
     p.frame = t.randomFrame ? int32_t(Random_Int(10000)) : 0;
     p.seed = int32_t(Random_Int(100000));
 }
@@ -166,10 +166,10 @@ void MoveAndAge(Particle& p, const TypeInUpdate& typeInUpdate)
     const CParticleType& t = *typeInUpdate.type;
     p.previousX = p.x;
     p.previousY = p.y;
-    p.speed += t.speedIncrease;
+    p.speed += t.speed.increase;
     if (p.speed < 0.0f) p.speed = 0.0f;
-    p.direction += t.directionIncrease;
-    p.orientation += t.orientationIncrease;
+    p.direction += t.direction.increase;
+    p.orientation += t.orientation.increase;
     if (t.gravityAmount != 0.0f) {
         float d = Radians(p.direction);
         float vx = t.gravityAmount * typeInUpdate.gravityCos + p.speed * std::cos(d);
@@ -178,12 +178,12 @@ void MoveAndAge(Particle& p, const TypeInUpdate& typeInUpdate)
     }
     float p1 = float((int64_t(p.age) + 3 * int64_t(p.seed)) % 24) / 6.0f;
     float p2 = float((int64_t(p.age) + 4 * int64_t(p.seed)) % 20) / 5.0f;
-    float a = Radians(p.direction + t.directionWiggle * Particle_Wave(p1));
-    float s = p.speed + t.speedWiggle * Particle_Wave(p2);
+    float a = Radians(p.direction + t.direction.wiggle * Particle_Wave(p1));
+    float s = p.speed + t.speed.wiggle * Particle_Wave(p2);
     p.x += s * std::cos(a);
     p.y -= s * std::sin(a);
 
-    p.size += t.sizeIncrease;
+    p.size += t.size.increase;
     if (p.size < 0.0f) p.size = 0.0f;
     Particle_UpdateColour(&p);
     if (p.life > 0) {

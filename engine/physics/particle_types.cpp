@@ -98,12 +98,7 @@ void ParticleType_SetSprite(int32_t type, int32_t sprite, bool animate, bool str
 
 void ParticleType_SetSize(int32_t type, float minimum, float maximum, float increase, float wiggle)
 {
-    Set(type, [&](CParticleType& t) {
-        t.sizeMin = minimum;
-        t.sizeMax = maximum;
-        t.sizeIncrease = increase;
-        t.sizeWiggle = wiggle;
-    });
+    Set(type, [&](CParticleType& t) { t.size = {minimum, maximum, increase, wiggle}; });
 }
 
 void ParticleType_SetScale(int32_t type, float xScale, float yScale)
@@ -140,32 +135,19 @@ void ParticleType_SetDeath(int32_t type, int32_t number, int32_t deathType)
 
 void ParticleType_SetSpeed(int32_t type, float minimum, float maximum, float increase, float wiggle)
 {
-    Set(type, [&](CParticleType& t) {
-        t.speedMin = minimum;
-        t.speedMax = maximum;
-        t.speedIncrease = increase;
-        t.speedWiggle = wiggle;
-    });
+    Set(type, [&](CParticleType& t) { t.speed = {minimum, maximum, increase, wiggle}; });
 }
 
 void ParticleType_SetDirection(int32_t type, float minimum, float maximum, float increase, float wiggle)
 {
-    Set(type, [&](CParticleType& t) {
-        t.directionMin = minimum;
-        t.directionMax = maximum;
-        t.directionIncrease = increase;
-        t.directionWiggle = wiggle;
-    });
+    Set(type, [&](CParticleType& t) { t.direction = {minimum, maximum, increase, wiggle}; });
 }
 
 void ParticleType_SetOrientation(int32_t type, float minimum, float maximum, float increase, float wiggle,
                                  bool relative)
 {
     Set(type, [&](CParticleType& t) {
-        t.orientationMin = minimum;
-        t.orientationMax = maximum;
-        t.orientationIncrease = increase;
-        t.orientationWiggle = wiggle;
+        t.orientation = {minimum, maximum, increase, wiggle};
         t.orientationRelative = relative;
     });
 }

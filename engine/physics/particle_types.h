@@ -9,21 +9,26 @@
 
 struct Particle;
 
+// A quantity drawn between min and max at birth, changed by increase every
+// step and swung by wiggle.
+struct ParticleRange {
+    float min = 0, max = 0, increase = 0, wiggle = 0;
+};
+
 struct CParticleType {
     int32_t sprite = -1;  // -1, or any index that is not a sprite: the shape is drawn
     uint8_t animate = 1;
     uint8_t stretch = 0;
     uint8_t randomFrame = 0;
     int32_t shape = 0;
-    float sizeMin = 1, sizeMax = 1, sizeIncrease = 0, sizeWiggle = 0;
+    ParticleRange size{1, 1, 0, 0};
     float xScale = 1, yScale = 1;
     int32_t lifeMin = 100, lifeMax = 100;
     int32_t deathType = 0, deathNumber = 0;
     int32_t stepType = 0, stepNumber = 0;
-    float speedMin = 0, speedMax = 0, speedIncrease = 0, speedWiggle = 0;
-    float directionMin = 0, directionMax = 0, directionIncrease = 0, directionWiggle = 0;
+    ParticleRange speed, direction;
     float gravityAmount = 0, gravityDirection = 270;
-    float orientationMin = 0, orientationMax = 0, orientationIncrease = 0, orientationWiggle = 0;
+    ParticleRange orientation;
     uint8_t orientationRelative = 0;
     uint32_t colourMode = 0;  // 0 one, 1 two, 2 three colours, 3 RGB, 4 HSV ranges, 5 random mix
     int32_t colours[6] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, 0, 0};

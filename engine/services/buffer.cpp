@@ -42,53 +42,31 @@ int32_t Mod(int64_t value, int32_t modulus)
 
 RValue* Mutable(const RValue* v) { return const_cast<RValue*>(v); }
 
+// One number's bytes into out; its length.
+template <typename T>
+int PutBytes(T v, uint8_t out[8])
+{
+    std::memcpy(out, &v, sizeof v);
+    return int(sizeof v);
+}
+
 // The bytes of a number type into out (little-endian); its length, or -1 for
 // types that are not numbers (and f16).
 int EncodeNumber(int32_t type, const RValue* value, uint8_t out[8])
 {
+    RValue* v = Mutable(value);
     switch (type) {
     case BUFFER_U8:
-    case BUFFER_S8: {
-        out[0] = uint8_t(Value_ToInt32(Mutable(value)));
-        return 1;
-    }
+    case BUFFER_S8: return PutBytes(uint8_t(Value_ToInt32(v)), out);
     case BUFFER_U16:
-    case BUFFER_S16: {
-        const uint16_t v = uint16_t(Value_ToInt32(Mutable(value)));
-        std::memcpy(out, &v, 2);
-        return 2;
-    }
-    case BUFFER_U32: {
-        const uint32_t v = uint32_t(Value_ToInt64(Mutable(value)));
-        std::memcpy(out, &v, 4);
-        return 4;
-    }
-    case BUFFER_S32: {
-        const int32_t v = Value_ToInt32(Mutable(value));
-        std::memcpy(out, &v, 4);
-        return 4;
-    }
-    case BUFFER_F32: {
-        const float v = float(Value_ToReal(Mutable(value)));
-        std::memcpy(out, &v, 4);
-        return 4;
-    }
-    case BUFFER_F64: {
-        const double v = Value_ToReal(Mutable(value));
-        std::memcpy(out, &v, 8);
-        return 8;
-    }
-    case BUFFER_BOOL: {
-        out[0] = Value_ToBool(Mutable(value)) ? 1 : 0;
-        return 1;
-    }
-    case BUFFER_U64: {
-        const int64_t v = Value_ToInt64(Mutable(value));
-        std::memcpy(out, &v, 8);
-        return 8;
-    }
-    default:
-        return -1;
+    case BUFFER_S16: return PutBytes(uint16_t(Value_ToInt32(v)), out);
+    case BUFFER_U32: return PutBytes(uint32_t(Value_ToInt64(v)), out);
+    case BUFFER_S32: return PutBytes(Value_ToInt32(v), out);
+    case BUFFER_F32: return PutBytes(float(Value_ToReal(v)), out);
+    case BUFFER_F64: return PutBytes(Value_ToReal(v), out);
+    case BUFFER_BOOL: return PutBytes(uint8_t(Value_ToBool(v) ? 1 : 0), out);
+    case BUFFER_U64: return PutBytes(Value_ToInt64(v), out);
+    default: return -1;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/services/md5.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -156,4 +157,24 @@ void Md5_Final(Md5Context* context)
         context->digest[4 * i + 2] = uint8_t(s >> 16);
         context->digest[4 * i + 3] = uint8_t(s >> 24);
     }
+}
+
+std::string Digest_Hex(const uint8_t* bytes, size_t length)
+{
+    std::string text;
+    char pair[3];
+    for (size_t i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+        text += pair;
+    }
+    return text;
+}
+
+std::string Md5_HexDigest(const void* bytes, size_t length)
+{
+    Md5Context context;
+    Md5_Init(&context);
+    Md5_Update(&context, bytes, uint32_t(length));
+    Md5_Final(&context);
+    return Digest_Hex(context.digest, 16);
 }

@@ -98,38 +98,27 @@ void CMemoryStream::WriteInt(int32_t value) { Write(&value, 4); }
 void CMemoryStream::WriteInt64(int64_t value) { Write(&value, 8); }
 void CMemoryStream::WriteReal(double value) { Write(&value, 8); }
 
-int32_t CMemoryStream::ReadInt()
+namespace {
+
+// A number that lies whole inside the data, else 0 with the position moved to the end.
+template <typename T>
+T ReadWhole(CMemoryStream& stream)
 {
-    int32_t v = 0;
-    if (position < 0 || position + 4 > capacity) {
-        if (position < capacity) position = capacity;
+    T v = 0;
+    int64_t position = stream.GetPosition(), capacity = stream.GetCapacity();
+    if (position < 0 || position + int64_t(sizeof v) > capacity) {
+        if (position < capacity) stream.SetPosition(capacity);
         return 0;
     }
-    Read(&v, 4);
+    stream.Read(&v, sizeof v);
     return v;
 }
 
-int64_t CMemoryStream::ReadInt64()
-{
-    int64_t v = 0;
-    if (position < 0 || position + 8 > capacity) {
-        if (position < capacity) position = capacity;
-        return 0;
-    }
-    Read(&v, 8);
-    return v;
-}
+}  // namespace
 
-double CMemoryStream::ReadReal()
-{
-    double v = 0;
-    if (position < 0 || position + 8 > capacity) {
-        if (position < capacity) position = capacity;
-        return 0;
-    }
-    Read(&v, 8);
-    return v;
-}
+int32_t CMemoryStream::ReadInt() { return ReadWhole<int32_t>(*this); }
+int64_t CMemoryStream::ReadInt64() { return ReadWhole<int64_t>(*this); }
+double CMemoryStream::ReadReal() { return ReadWhole<double>(*this); }
 
 void CMemoryStream::WriteString(const char* text)
 {

@@ -385,26 +385,6 @@ void F_Base64Decode(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Text(result, reinterpret_cast<const char*>(out.data()));
 }
 
-std::string Hex(const uint8_t* bytes, size_t n)
-{
-    std::string out;
-    char pair[3];
-    for (size_t i = 0; i < n; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        out += pair;
-    }
-    return out;
-}
-
-std::string Md5Hex(const void* bytes, size_t n)
-{
-    Md5Context c;
-    Md5_Init(&c);
-    Md5_Update(&c, bytes, uint32_t(n));
-    Md5_Final(&c);
-    return Hex(c.digest, 16);
-}
-
 std::string Sha1Hex(const void* bytes, size_t n)
 {
     Sha1Context c;
@@ -751,9 +731,9 @@ const Row kRows[] = {
     {"window_has_focus", F_WindowHasFocus, 0, 0},
     {"base64_encode", F_Base64Encode, 1, 0},
     {"base64_decode", F_Base64Decode, 1, 0},
-    {"md5_string_utf8", F_DigestUtf8<Md5Hex>, 1, 0},
-    {"md5_string_unicode", F_DigestUnicode<Md5Hex>, 1, 0},
-    {"md5_file", F_DigestFile<Md5Hex>, 1, 0},
+    {"md5_string_utf8", F_DigestUtf8<Md5_HexDigest>, 1, 0},
+    {"md5_string_unicode", F_DigestUnicode<Md5_HexDigest>, 1, 0},
+    {"md5_file", F_DigestFile<Md5_HexDigest>, 1, 0},
     {"sha1_string_utf8", F_DigestUtf8<Sha1Hex>, 1, 0},
     {"sha1_string_unicode", F_DigestUnicode<Sha1Hex>, 1, 0},
     {"sha1_file", F_DigestFile<Sha1Hex>, 1, 0},

@@ -31,26 +31,6 @@ bool Sent = false;
 constexpr const char* kValidationHead = "lawns";
 constexpr const char* kValidationTail = "siege";
 
-std::string Hex(const uint8_t* bytes, size_t length)
-{
-    std::string text;
-    char pair[3];
-    for (size_t i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        text += pair;
-    }
-    return text;
-}
-
-std::string Md5Hex(const void* bytes, size_t length)
-{
-    Md5Context context;
-    Md5_Init(&context);
-    Md5_Update(&context, bytes, uint32_t(length));
-    Md5_Final(&context);
-    return Hex(context.digest, 16);
-}
-
 void Member(std::string& text, const char* key, const std::string& value)
 {
     text += "\"";
@@ -111,12 +91,12 @@ char* UsageReport_BuildText()
     std::string text = "{";
     char* machine = nullptr;
     OS_GetMachineId(&machine);
-    Member(text, "mID", Md5Hex(machine ? machine : "", machine ? std::strlen(machine) : 0));
+    Member(text, "mID", Md5_HexDigest(machine ? machine : "", machine ? std::strlen(machine) : 0));
     KW_FREE(machine);
     uint8_t guid[16];
     std::memcpy(guid, GameGuid, 16);
-    Member(text, "mUS", Hex(guid, 16));
-    Member(text, "mGM", Hex(UsageReport_Record.gameId, 16));
+    Member(text, "mUS", Digest_Hex(guid, 16));
+    Member(text, "mGM", Digest_Hex(UsageReport_Record.gameId, 16));
     Member(text, "gN", GameName ? GameName : "");
     Member(text, "gV",
            Format("%d.%d.%d.%d", int(HeaderWord(44)), int(HeaderWord(48)), int(HeaderWord(52)), int(HeaderWord(56))));
@@ -165,7 +145,7 @@ char* UsageReport_BuildUrl(const char* endpoint, const char* report, int32_t dig
     Md5_Update(&context, signedText.data(), uint32_t(signedText.size()));
     Md5_Final(&context);
     if (digestOffset < 0 || digestOffset > 11) digestOffset = 0;
-    const std::string validate = Hex(context.digest + digestOffset, 2);
+    const std::string validate = Digest_Hex(context.digest + digestOffset, 2);
     char* data = Url_Encode(base64.data());
     std::string url = std::string(endpoint ? endpoint : "") + "/pingback?data=" + data + "&validate=" + validate;
     KW_FREE(data);

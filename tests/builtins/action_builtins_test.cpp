@@ -20,6 +20,7 @@
 #include "engine/world/neighbour_services.h"
 #include "engine/world/run_commands.h"
 #include "tests/builtins/game_fixture.h"
+#include "tests/support/registered_entries.h"
 
 namespace {
 
@@ -73,23 +74,11 @@ TEST(ActionRegistration, RegistersTheGroupInOrder)
     const int before = Code_Function_Count();
     Action_RegisterBuiltins();
     ASSERT_EQ(Code_Function_Count() - before, 136);
-    struct Expect {
-        int offset;
-        const char* name;
-        int args;
-        int flag;
-    } expected[] = {
+    ExpectRegisteredEntries(before, {
         {0, "action_path_old", 3, 0},       {9, "action_set_relative", 1, 0}, {39, "action_sprite_transform", 4, 1},
         {65, "action_save_game", 1, 0},     {79, "action_execute_script", 6, 0},
         {96, "action_partsyst_create", 1, 1}, {118, "action_webpage", 1, 1},  {135, "action_effect", 6, 1},
-    };
-    for (const Expect& e : expected) {
-        const BuiltinFunctionEntry* entry = Code_Function_Entry(before + e.offset);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_STREQ(entry->name, e.name);
-        EXPECT_EQ(entry->argumentCount, e.args) << e.name;
-        EXPECT_EQ(entry->flag, e.flag) << e.name;
-    }
+    });
 }
 
 TEST_F(ActionBuiltinsTest, TheRelativeSwitchAddsTheCurrentValue)
@@ -310,7 +299,7 @@ TEST_F(ActionBuiltinsTest, ParticleActionsBuildTheirOwnSystemTypesAndEmitters)
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->lifeMin, 30);
     EXPECT_EQ(type->lifeMax, 60);
-    EXPECT_FLOAT_EQ(type->speedIncrease, -0.5f);  // friction slows
+    EXPECT_FLOAT_EQ(type->speed.increase, -0.5f);  // friction slows
     EXPECT_EQ(type->colourMode, 1u);
     EXPECT_FLOAT_EQ(type->alpha1, 1.0f);
     EXPECT_FLOAT_EQ(type->alpha3, 0.0f);

@@ -29,6 +29,7 @@
 #include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/gl_room_frame.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {
@@ -47,16 +48,7 @@ protected:
         Graphics_ResetForTest();
         if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
         ASSERT_TRUE(OffscreenGL_Start(Size, Size));
-        ClientWidth = ClientHeight = Size;
-        room = new CRoomData();
-        room->width = room->height = Size;
-        ActiveRoom = room;
-        Frame_Begin();
-        DrawWidth = DrawHeight = Size;
-        Device_SetViewport(0, 0, Size, Size);
-        View_SetProjection2D(0, 0, Size, Size, 0);
-        Draw_SetAlpha(1.0f);
-        Blend_SetMode(0);
+        room = GLRoomFrame_Begin(Size);
         Draw_Clear(0xFF000000u);
     }
     void TearDown() override
@@ -64,8 +56,7 @@ protected:
         Blend_SetMode(0);
         Draw_SetAlpha(1.0f);
         Graphics_ResetForTest();
-        ActiveRoom = nullptr;
-        delete room;
+        GLRoomFrame_End(room);
     }
     static RValue Call(const char* name, std::vector<RValue> args = {})
     {

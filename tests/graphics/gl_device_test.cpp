@@ -335,16 +335,36 @@ protected:
         device->SetFVF(FVF_PNC);
         device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPNC));
     }
+    // A white directional light travelling along z (+1 away from the viewer).
+    static DeviceLight Directional(float dz)
+    {
+        DeviceLight light{};
+        light.type = DEVLIGHT_DIRECTIONAL;
+        light.diffuse = {1, 1, 1, 0};
+        light.direction[2] = dz;
+        return light;
+    }
+    // A white point light at the world origin, attenuated by 1 + 0.1 d.
+    static DeviceLight Point()
+    {
+        DeviceLight light{};
+        light.type = DEVLIGHT_POINT;
+        light.diffuse = {1, 1, 1, 0};
+        light.range = 1000;
+        light.attenuation0 = 1;
+        light.attenuation1 = 0.1f;
+        return light;
+    }
+    void UseLight(const DeviceLight& light)
+    {
+        device->SetLight(0, light);
+        device->LightEnable(0, true);
+    }
 };
 
 TEST_F(GLLighting, DirectionalLightLightsTheFacingSideWithTheVertexColour)
 {
-    DeviceLight light{};
-    light.type = DEVLIGHT_DIRECTIONAL;
-    light.diffuse = {1, 1, 1, 0};
-    light.direction[2] = 1;  // travelling away from the viewer
-    device->SetLight(0, light);
-    device->LightEnable(0, true);
+    UseLight(Directional(1));
     LitQuad(20, -1, 0xFFFF8000);
     EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFFFF8000u, 2);
     LitQuad(20, 1, 0xFFFF8000);
@@ -353,12 +373,7 @@ TEST_F(GLLighting, DirectionalLightLightsTheFacingSideWithTheVertexColour)
 
 TEST_F(GLLighting, VerticesWithoutNormalsGetOnlyTheAmbientLight)
 {
-    DeviceLight light{};
-    light.type = DEVLIGHT_DIRECTIONAL;
-    light.diffuse = {1, 1, 1, 0};
-    light.direction[2] = -1;
-    device->SetLight(0, light);
-    device->LightEnable(0, true);
+    UseLight(Directional(-1));
     device->SetRenderState(DEVRS_AMBIENT, 0x00404040);
     VertexPC v[4] = {{-50, -50, 20, 0xFFFFFFFF}, {-50, 50, 20, 0xFFFFFFFF}, {50, -50, 20, 0xFFFFFFFF},
                      {50, 50, 20, 0xFFFFFFFF}};
@@ -369,14 +384,7 @@ TEST_F(GLLighting, VerticesWithoutNormalsGetOnlyTheAmbientLight)
 
 TEST_F(GLLighting, PointLightIsPlacedInTheWorldUnderTheCurrentView)
 {
-    DeviceLight light{};
-    light.type = DEVLIGHT_POINT;
-    light.diffuse = {1, 1, 1, 0};
-    light.range = 1000;
-    light.attenuation0 = 1;
-    light.attenuation1 = 0.1f;
-    device->SetLight(0, light);  // at the world origin
-    device->LightEnable(0, true);
+    UseLight(Point());
     // The view changes after the light was given: the eye moves 5 back, so the
     // light is 10 from the quad (attenuation 1 / (1 + 1)), not 15. The quad is
     // small since lighting is worked out at the vertices.
@@ -391,17 +399,10 @@ TEST_F(GLLighting, PointLightIsPlacedInTheWorldUnderTheCurrentView)
 // the same quad drawn with the light and view given afresh.
 TEST_F(GLLighting, LightsStayInTheWorldWhileOnlyTheWorldMatrixChanges)
 {
-    DeviceLight light{};
-    light.type = DEVLIGHT_POINT;
-    light.diffuse = {1, 1, 1, 0};
-    light.range = 1000;
-    light.attenuation0 = 1;
-    light.attenuation1 = 0.1f;
     const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
     auto giveLightAndView = [&] {
         device->SetTransform(DEVTS_VIEW, Identity);
-        device->SetLight(0, light);
-        device->LightEnable(0, true);
+        UseLight(Point());
         device->SetTransform(DEVTS_VIEW, view);
     };
     auto world = [&](float tz) {

@@ -25,6 +25,8 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
+#include "tests/support/gl_room_frame.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -37,21 +39,12 @@ class LayerDrawingOnGL : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LAWNSIEGE_OFFSCREEN", "1", 0);
         Graphics_ResetForTest();
-        Display_PlatformFactory = GLPlatform_Create;
-        if (!OS_GLAvailable(nullptr)) GTEST_SKIP() << "no offscreen GL";
-        ASSERT_TRUE(GR_D3D_Init(nullptr, Size, Size, 0));
-        ClientWidth = ClientHeight = Size;
+        if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+        ASSERT_TRUE(OffscreenGL_Start(Size, Size));
         LayersMode = true;
         Layer_InitPools();
-        room = new CRoomData();
-        room->width = room->height = Size;
-        ActiveRoom = room;
-        Frame_Begin();
-        DrawWidth = DrawHeight = Size;
-        Device_SetViewport(0, 0, Size, Size);
-        View_SetProjection2D(0, 0, Size, Size, 0);
+        room = GLRoomFrame_Begin(Size);
         Draw_Clear(0xFF000000u);
         Background_ResetAll();
     }
@@ -59,8 +52,7 @@ protected:
     {
         Background_ResetAll();
         Graphics_ResetForTest();
-        ActiveRoom = nullptr;
-        delete room;
+        GLRoomFrame_End(room);
         LayersMode = false;
     }
     uint32_t Pixel(int32_t x, int32_t y)

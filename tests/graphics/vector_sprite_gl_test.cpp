@@ -22,6 +22,7 @@
 #include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
 #include "tools/lib/archive_vector.h"
+#include "tests/support/gl_room_frame.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {
@@ -77,24 +78,14 @@ protected:
         Graphics_ResetForTest();
         if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
         ASSERT_TRUE(OffscreenGL_Start(Size, Size));
-        ClientWidth = ClientHeight = Size;
-        room = new CRoomData();
-        room->width = room->height = Size;
-        ActiveRoom = room;
-        Frame_Begin();
-        DrawWidth = DrawHeight = Size;
-        Device_SetViewport(0, 0, Size, Size);
-        View_SetProjection2D(0, 0, Size, Size, 0);
-        Draw_SetAlpha(1.0f);
-        Blend_SetMode(0);
+        room = GLRoomFrame_Begin(Size);
         GfxDevice->Clear(DEVCLEAR_TARGET | DEVCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
     }
     void TearDown() override
     {
         delete sprite;
         Graphics_ResetForTest();
-        ActiveRoom = nullptr;
-        delete room;
+        GLRoomFrame_End(room);
     }
     void Make(const VectorDataDescription& d)
     {

@@ -75,8 +75,8 @@ TEST_F(ParticleTest, NewTypesStartAtTheirDefaultsAndTakeTheFirstFreeSlot)
     const CParticleType& t = *ParticleType_Get(b);
     EXPECT_EQ(t.sprite, -1);
     EXPECT_EQ(t.shape, 0);
-    EXPECT_EQ(t.sizeMin, 1.0f);
-    EXPECT_EQ(t.sizeMax, 1.0f);
+    EXPECT_EQ(t.size.min, 1.0f);
+    EXPECT_EQ(t.size.max, 1.0f);
     EXPECT_EQ(t.xScale, 1.0f);
     EXPECT_EQ(t.lifeMin, 100);
     EXPECT_EQ(t.lifeMax, 100);
@@ -96,7 +96,7 @@ TEST_F(ParticleTest, SettersStoreAsGivenAndClearingKeepsTheBlendAndLastColourVal
     EXPECT_FLOAT_EQ(ParticleType_Get(t)->alpha2, 0.3f);
     EXPECT_FLOAT_EQ(ParticleType_Get(t)->alpha3, 0.0f);
     ParticleType_SetSize(t, 3, 2, 0.5f, 0.1f);  // a minimum above the maximum is kept
-    EXPECT_EQ(ParticleType_Get(t)->sizeMin, 3.0f);
+    EXPECT_EQ(ParticleType_Get(t)->size.min, 3.0f);
     ParticleType_SetSprite(t, 4, false, true, true);
     ParticleType_SetShape(t, 7);
     EXPECT_EQ(ParticleType_Get(t)->sprite, -1);
@@ -114,7 +114,7 @@ TEST_F(ParticleTest, SettersStoreAsGivenAndClearingKeepsTheBlendAndLastColourVal
     EXPECT_EQ(c.colours[1], 0xFFFFFF);
     EXPECT_EQ(c.colourMode, 0u);
     EXPECT_EQ(c.shape, 0);
-    EXPECT_EQ(c.sizeMin, 1.0f);
+    EXPECT_EQ(c.size.min, 1.0f);
     EXPECT_EQ(c.alpha1, 1.0f);
 
     // An index that names nothing changes nothing and reports nothing.
@@ -625,7 +625,7 @@ TEST_F(EffectTest, AnExplosionScalesItsSpeedsAndLives)
         const CParticleSystem& s = Above();
         ASSERT_EQ(s.ParticleCount(), 21);
         const CParticleType& main = *ParticleType_Get(s.particles[0].type);
-        EXPECT_FLOAT_EQ(main.speedIncrease, row.slowing);
+        EXPECT_FLOAT_EQ(main.speed.increase, row.slowing);
         for (int i = 0; i < 20; ++i) {
             const Particle& p = s.particles[size_t(i)];
             EXPECT_FLOAT_EQ(p.speed, row.particleSpeed);

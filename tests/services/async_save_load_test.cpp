@@ -43,16 +43,7 @@ std::string MapText(CDS_HashMap* map, const char* key)
 
 Held Call(const char* name, std::initializer_list<RValue> args)
 {
-    int id = -1;
-    if (!Code_Function_Lookup(name, &id) || id >= CALLABLE_SCRIPT_BASE) {
-        Buffer_Manager_Register();
-        Code_Function_Lookup(name, &id);
-    }
-    std::vector<RValue> a(args);
-    Held result;
-    Code_Function_Entry(id)->entryPoint(result.v, nullptr, nullptr, int(a.size()), a.data());
-    for (RValue& v : a) Value_Clear(&v);
-    return result;
+    return CallInGroup(Buffer_Manager_Register, name, args);
 }
 
 int32_t TextBuffer(const std::string& text, int32_t kind = BUFFER_GROW)
@@ -176,14 +167,7 @@ TEST_F(AsyncSaveLoadTest, MisuseOfGroupsIsReported)
     };
     for (Step& s : steps) {
         const size_t before = errors.Count();
-        int id = -1;
-        if (!Code_Function_Lookup(s.name, &id) || id >= CALLABLE_SCRIPT_BASE) {
-            Buffer_Manager_Register();
-            Code_Function_Lookup(s.name, &id);
-        }
-        Held r;
-        Code_Function_Entry(id)->entryPoint(r.v, nullptr, nullptr, int(s.args.size()), s.args.data());
-        for (RValue& v : s.args) Value_Clear(&v);
+        Held r = CallInGroup(Buffer_Manager_Register, s.name, std::move(s.args));
         if (s.message) {
             ASSERT_EQ(errors.Count(), before + 1) << s.name;
             EXPECT_EQ(errors.Last(), s.message);

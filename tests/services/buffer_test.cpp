@@ -27,16 +27,7 @@ int WriteText(Buffer& b, int32_t type, const char* text)
 
 Held BufCall(const char* name, std::initializer_list<RValue> args = {})
 {
-    int id = -1;
-    if (!Code_Function_Lookup(name, &id) || id >= CALLABLE_SCRIPT_BASE) {
-        Buffer_Manager_Register();
-        Code_Function_Lookup(name, &id);
-    }
-    std::vector<RValue> a(args);
-    Held result;
-    Code_Function_Entry(id)->entryPoint(result.v, nullptr, nullptr, int(a.size()), a.data());
-    for (RValue& v : a) Value_Clear(&v);
-    return result;
+    return CallInGroup(Buffer_Manager_Register, name, args);
 }
 
 TEST(Buffer, AlignmentGrowthAndWrapOfTypedWrites)
@@ -225,14 +216,7 @@ TEST(BufferTable, IndexesAndBuiltinReports)
     };
     for (Case& c : cases) {
         const size_t before = errors.Count();
-        int id = -1;
-        if (!Code_Function_Lookup(c.name, &id) || id >= CALLABLE_SCRIPT_BASE) {
-            Buffer_Manager_Register();
-            Code_Function_Lookup(c.name, &id);
-        }
-        Held r;
-        Code_Function_Entry(id)->entryPoint(r.v, nullptr, nullptr, int(c.args.size()), c.args.data());
-        for (RValue& v : c.args) Value_Clear(&v);
+        Held r = CallInGroup(Buffer_Manager_Register, c.name, std::move(c.args));
         if (c.message) {
             ASSERT_GT(errors.Count(), before) << c.name;
             EXPECT_EQ(errors.Last(), c.message);

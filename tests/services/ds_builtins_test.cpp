@@ -13,6 +13,7 @@
 #include "engine/services/ds_table.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/registered_entries.h"
 
 namespace {
 
@@ -24,23 +25,14 @@ TEST(DsBuiltins, RegistersTheGroupInOrderWithFlagOne)
     Function_Data_Structures_Register();
     int after = Code_Function_Count();
     ASSERT_EQ(after - before, 130);
-    struct Expect {
-        int offset;
-        const char* name;
-        int args;
-    } expected[] = {
-        {0, "ds_set_precision", 1}, {1, "ds_exists", 2}, {2, "ds_stack_create", 0}, {8, "ds_stack_push", -1},
-        {13, "ds_queue_create", 0}, {25, "ds_list_create", 0}, {31, "ds_list_add", -1}, {45, "ds_list_set_pre", 3},
-        {46, "ds_map_create", 0}, {69, "ds_map_read", 2}, {73, "ds_map_secure_save_buffer", 2},
-        {74, "ds_priority_create", 0}, {90, "ds_grid_create", 2}, {128, "ds_grid_read", 2}, {129, "ds_grid_sort", 3},
-    };
-    for (const Expect& e : expected) {
-        const BuiltinFunctionEntry* entry = Code_Function_Entry(before + e.offset);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_STREQ(entry->name, e.name);
-        EXPECT_EQ(entry->argumentCount, e.args) << e.name;
-        EXPECT_EQ(entry->flag, 1) << e.name;
-    }
+    ExpectRegisteredEntries(before, {
+        {0, "ds_set_precision", 1, 1},    {1, "ds_exists", 2, 1},          {2, "ds_stack_create", 0, 1},
+        {8, "ds_stack_push", -1, 1},      {13, "ds_queue_create", 0, 1},   {25, "ds_list_create", 0, 1},
+        {31, "ds_list_add", -1, 1},       {45, "ds_list_set_pre", 3, 1},   {46, "ds_map_create", 0, 1},
+        {69, "ds_map_read", 2, 1},        {73, "ds_map_secure_save_buffer", 2, 1},
+        {74, "ds_priority_create", 0, 1}, {90, "ds_grid_create", 2, 1},    {128, "ds_grid_read", 2, 1},
+        {129, "ds_grid_sort", 3, 1},
+    });
 }
 
 TEST(DsBuiltins, IdsAreReusedLowestFirstAndTheTableGrowsBySixteen)

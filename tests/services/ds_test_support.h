@@ -50,25 +50,33 @@ struct Held {
     RValue* get() { return &v; }
 };
 
-inline BuiltinFunction DsEntry(const char* name)
+// The entry of a built-in of a group; another test may have emptied the
+// table, and then the group registers again.
+inline BuiltinFunction GroupEntry(void (*registerGroup)(), const char* name)
 {
     int id = -1;
-    // Another test may have emptied the table; the group registers again.
     if (!Code_Function_Lookup(name, &id) || id >= CALLABLE_SCRIPT_BASE) {
-        Function_Data_Structures_Register();
+        registerGroup();
         Code_Function_Lookup(name, &id);
     }
     return Code_Function_Entry(id)->entryPoint;
 }
 
-// Runs a built-in; the arguments are consumed (released after the call).
+inline BuiltinFunction DsEntry(const char* name) { return GroupEntry(Function_Data_Structures_Register, name); }
+
+// Runs a built-in of a group; the arguments are consumed (released after the call).
+inline Held CallInGroup(void (*registerGroup)(), const char* name, std::vector<RValue> args)
+{
+    Held result;
+    GroupEntry(registerGroup, name)(result.v, nullptr, nullptr, int(args.size()), args.data());
+    for (RValue& v : args) Value_Clear(&v);
+    return result;
+}
+
+// Runs a container built-in; the arguments are consumed.
 inline Held Call(const char* name, std::initializer_list<RValue> args = {})
 {
-    std::vector<RValue> a(args);
-    Held result;
-    DsEntry(name)(result.v, nullptr, nullptr, int(a.size()), a.data());
-    for (RValue& v : a) Value_Clear(&v);
-    return result;
+    return CallInGroup(Function_Data_Structures_Register, name, args);
 }
 
 inline double CallReal(const char* name, std::initializer_list<RValue> args = {})

@@ -10,6 +10,7 @@
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/registered_entries.h"
 
 namespace {
 
@@ -66,26 +67,14 @@ TEST(FileBuiltins, RegistersTheGroupInOrder)
     const int before = Code_Function_Count();
     File_RegisterBuiltins();
     ASSERT_EQ(Code_Function_Count() - before, 73);
-    struct Expect {
-        int offset;
-        const char* name;
-        int args;
-        int flag;
-    } expected[] = {
+    ExpectRegisteredEntries(before, {
         {0, "file_bin_open", 2, 0},          {8, "file_text_open_from_string", 1, 0},
         {21, "file_open_read", 1, 0},        {32, "file_exists", 1, 0},
         {54, "ini_open_from_string", 1, 0},  {57, "ini_read_string", 3, 0},
         {65, "http_post_string", 2, 0},      {68, "http_request", 4, 0},
         {69, "json_encode", 1, 0},           {71, "zip_unzip", 2, 0},
         {72, "load_csv", 1, 1},
-    };
-    for (const Expect& e : expected) {
-        const BuiltinFunctionEntry* entry = Code_Function_Entry(before + e.offset);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_STREQ(entry->name, e.name);
-        EXPECT_EQ(entry->argumentCount, e.args) << e.name;
-        EXPECT_EQ(entry->flag, e.flag) << e.name;
-    }
+    });
 }
 
 // ---- INI ------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "engine/services/http.h"
 #include "engine/world/step_dispatch.h"
 #include "tests/services/ds_test_support.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/run_game_fixture.h"
 
 namespace {
@@ -29,15 +30,7 @@ class LocalServer {
 public:
     LocalServer()
     {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-        listen(listener, 32);
+        listener = LoopbackListener_Open(32, &port);
         acceptor = std::thread([this] { Accept(); });
     }
     ~LocalServer()
@@ -223,15 +216,9 @@ TEST_F(HttpTest, ProgressWithoutALengthAndALongBody)
 // A port that was free a moment ago: nothing listens there.
 std::string RefusedUrl()
 {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    int port = 0;
+    close(LoopbackSocket_Bind(&port));
+    return "http://127.0.0.1:" + std::to_string(port) + "/";
 }
 
 TEST_F(HttpTest, ARefusedConnectionEndsWithStatusMinusOne)

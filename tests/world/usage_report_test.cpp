@@ -23,6 +23,7 @@
 #include "engine/services/md5.h"
 #include "engine/world/archive.h"
 #include "engine/world/usage_report.h"
+#include "tests/support/loopback_listener.h"
 
 namespace {
 
@@ -71,15 +72,7 @@ class OneShotServer {
 public:
     OneShotServer()
     {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-        listen(listener, 4);
+        listener = LoopbackListener_Open(4, &port);
         requestLine = line.get_future();
         server = std::thread([this] { Serve(); });
     }

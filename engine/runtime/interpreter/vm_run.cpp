@@ -235,43 +235,28 @@ bool PopValue(VMState* s, RValue* v)
     return PopBytes(s, v, 16);
 }
 
+// Pops a slot holding one T and makes the value of it.
+template <typename T, typename Make>
+bool PopNumber(VMState* s, RValue* v, Make make)
+{
+    T x;
+    if (!PopBytes(s, &x, sizeof x)) return false;
+    *v = make(x);
+    return true;
+}
+
 // Pops a slot of a type as a value (VM_LoadTypedValue): numbers as reals,
 // int64 as int64, booleans as bools, strings sharing the slot's payload.
 bool PopAsValue(VMState* s, int32_t type, RValue* v)
 {
     *v = Value_Undefined();
     switch (type) {
-    case VM_TYPE_DOUBLE: {
-        double d;
-        if (!PopBytes(s, &d, 8)) return false;
-        *v = Value_Real(d);
-        return true;
-    }
-    case VM_TYPE_FLOAT: {
-        float f;
-        if (!PopBytes(s, &f, 4)) return false;
-        *v = Value_Real(double(f));
-        return true;
-    }
+    case VM_TYPE_DOUBLE: return PopNumber<double>(s, v, [](double d) { return Value_Real(d); });
+    case VM_TYPE_FLOAT: return PopNumber<float>(s, v, [](float f) { return Value_Real(double(f)); });
     case VM_TYPE_INT:
-    case VM_TYPE_SHORT: {
-        int32_t i;
-        if (!PopBytes(s, &i, 4)) return false;
-        *v = Value_Real(double(i));
-        return true;
-    }
-    case VM_TYPE_LONG: {
-        int64_t l;
-        if (!PopBytes(s, &l, 8)) return false;
-        *v = Value_Int64(l);
-        return true;
-    }
-    case VM_TYPE_BOOL: {
-        int32_t b;
-        if (!PopBytes(s, &b, 4)) return false;
-        *v = Value_Bool(b != 0);
-        return true;
-    }
+    case VM_TYPE_SHORT: return PopNumber<int32_t>(s, v, [](int32_t i) { return Value_Real(double(i)); });
+    case VM_TYPE_LONG: return PopNumber<int64_t>(s, v, [](int64_t l) { return Value_Int64(l); });
+    case VM_TYPE_BOOL: return PopNumber<int32_t>(s, v, [](int32_t b) { return Value_Bool(b != 0); });
     case VM_TYPE_VARIABLE: return PopValue(s, v);
     case VM_TYPE_STRING:
     case VM_TYPE_DEBUG_STRING: {
