@@ -8,26 +8,22 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <deque>
 #include <initializer_list>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/world/builtin_variables.h"
 #include "engine/world/neighbour_services.h"
+#include "tests/support/builtin_recorder.h"
 #include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/game_harness_suite.h"
 
-class BotFixture : public ::testing::Test {
+class BotFixture : public PhysicsRoomSuite {
 protected:
-    struct Call {
-        std::string name;
-        int32_t self;
-        std::vector<double> args;
-    };
+    using Call = BuiltinRecorder::Call;
     using Start = std::vector<std::pair<const char*, double>>;
 
     static constexpr double kPass = 0.9999;  // a draw that passes every chance gate
@@ -36,31 +32,14 @@ protected:
     // the sound index and the weapon and dream pools.
     explicit BotFixture(Start controller) : controllerStart(std::move(controller)) {}
 
-    static void SetUpTestSuite()
-    {
-        harness = new GameHarness(KW_GAME_DATA);
-        if (!harness->Error().empty()) return;
-        ActiveRoom->speed = 60;
-        ActiveRoom->pixelsToMetres = 0.1f;
-        Physics_RoomWorldCreate(ActiveRoom);
-    }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
-        const auto hooks = MakeHooks(std::make_index_sequence<kHookCount>());
-        for (size_t i = 0; i < kHookCount; ++i) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(kHooked[i]), &name, &originals[i], &count, &flag);
-            Code_Function_Replace(kHooked[i], hooks[i]);
-        }
-        Calls().clear();
+        PhysicsRoomSuite::SetUp();
+        if (HasFatalFailure()) return;
+        recorder = std::make_unique<BuiltinRecorder>(
+            std::vector<std::string>{"physics_apply_impulse", "physics_apply_local_impulse", "audio_emitter_pitch",
+                                     "audio_play_sound_on", "gamepad_set_vibration", "random"},
+            BuiltinRecorder::Answering{0, AnswerFromDraws});
         Draws().clear();
         ctrl = harness->Create(Obj::obj_ctrl);
         Put(ctrl, "tutorial_over", 1);
@@ -75,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        for (size_t i = 0; i < kHookCount; ++i) Code_Function_Replace(kHooked[i], originals[i]);
+        recorder.reset();
         std::vector<CInstance*> all;
         for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) all.push_back(i);
         for (CInstance* i : all) RoomInstances_Delete(ActiveRoom, i);
@@ -141,24 +120,14 @@ protected:
     static void Remove(CInstance* i) { RoomInstances_Delete(ActiveRoom, i); }
 
     // The recorded calls, cleared by SetUp and by each suite's step.
-    static std::vector<Call>& Calls()
-    {
-        static std::vector<Call> calls;
-        return calls;
-    }
+    static std::vector<Call>& Calls() { return BuiltinRecorder::Running().Calls(); }
     // Answers of random(n), as fractions of n, in order.
     static std::deque<double>& Draws()
     {
         static std::deque<double> draws;
         return draws;
     }
-    std::vector<Call> CallsOf(const char* name) const
-    {
-        std::vector<Call> out;
-        for (const Call& c : Calls())
-            if (c.name == name) out.push_back(c);
-        return out;
-    }
+    std::vector<Call> CallsOf(const char* name) const { return BuiltinRecorder::Running().Of(name); }
 
     // scr_shoot was asked for a shot: its first statement raises the flash.
     bool Shot(CInstance* p) const { return Num(p, "shooty_flash") == 1; }
@@ -175,38 +144,23 @@ protected:
         return out;
     }
 
-    static inline GameHarness* harness = nullptr;
     CInstance* ctrl = nullptr;
     CInstance* bot = nullptr;
     ErrorCapture errors;
 
 private:
-    static constexpr const char* kHooked[] = {
-        "physics_apply_impulse", "physics_apply_local_impulse", "audio_emitter_pitch", "audio_play_sound_on",
-        "gamepad_set_vibration", "random",
-    };
-    static constexpr size_t kHookCount = std::size(kHooked);
-
-    template <size_t I>
-    static void Hook(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+    // random(n) answers n times the next queued draw, 0 when none is queued;
+    // the rest answer 0.
+    static void AnswerFromDraws(RValue& result, const Call& call, int, RValue*)
     {
-        Call call{kHooked[I], self ? self->id : -1, {}};
-        for (int i = 0; i < argc; ++i) call.args.push_back(Value_ToReal(&args[i]));
         double answer = 0;
         if (call.name == "random" && !call.args.empty() && !Draws().empty()) {
             answer = call.args[0] * Draws().front();
             Draws().pop_front();
         }
-        Calls().push_back(std::move(call));
-        Value_Clear(&result);
         result = Value_Real(answer);
-    }
-    template <size_t... I>
-    static std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
-    {
-        return {Hook<I>...};
     }
 
     Start controllerStart;
-    std::array<BuiltinFunction, kHookCount> originals{};
+    std::unique_ptr<BuiltinRecorder> recorder;
 };

@@ -9,17 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/device/null/null_device.h"
-#include "engine/graphics/device_globals.h"
-#include "engine/graphics/display.h"
-#include "engine/graphics/frame.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/instance.h"
 #include "engine/world/room.h"
 #include "engine/world/run_state.h"
 #include "tests/support/builtin_recorder.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/null_device_game.h"
 
 using namespace kwl;
 
@@ -47,15 +42,12 @@ std::string Line(const char* name, std::vector<double> args = {})
     return out + "\n";
 }
 
-class BossDrawTest : public ::testing::Test {
+class BossDrawTest : public NullDeviceGameTest {
 protected:
     void SetUp() override
     {
-        Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
-        Frame_Begin();
-        harness = std::make_unique<GameHarness>(KW_GAME_DATA);
-        ASSERT_EQ(harness->Error(), "");
+        NullDeviceGameTest::SetUp();
+        if (HasFatalFailure()) return;
         ctrl = harness->Create(Obj::obj_ctrl, 640, 640);
         ctrlp = harness->Create(Obj::obj_ctrlp);
         Ctx c(ctrl, ctrl, "test");
@@ -82,10 +74,10 @@ protected:
     void TearDown() override
     {
         Room_DeleteAllInstances(ActiveRoom);
-        harness.reset();
-        Graphics_Shutdown();
-        Display_PlatformFactory = nullptr;
-        for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
+        // Errors up to the end of the shutdown count.
+        const std::unique_ptr<ErrorCapture> errors = std::move(quiet);
+        NullDeviceGameTest::TearDown();
+        for (const ErrorCapture::Report& r : errors->All()) ADD_FAILURE() << r.message;
     }
 
     CInstance* Spawn(int32_t object, double x, double y)
@@ -102,12 +94,16 @@ protected:
     // A boss as after its birth: full size, present, unhurt.
     static void Fighting(CInstance* i)
     {
-        SetOn(i->id, V::born, 1);
-        SetOn(i->id, V::born_fd, 1);
-        SetOn(i->id, V::dead_fd, 1);
-        SetOn(i->id, V::hitflash, 0);
-        SetOn(i->id, V::frozen, 0);
+        GameHarness::SetEach(i->id, {{V::born, 1}, {V::born_fd, 1}, {V::dead_fd, 1}, {V::hitflash, 0}, {V::frozen, 0}});
         SetOnB(i->id, KWL_BVAR("phy_rotation"), -30);
+    }
+    // The worm's head.
+    static CInstance* WormHead()
+    {
+        CInstance* head = nullptr;
+        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
+            if (i->object_index == Obj::obj_enemy_boss_worm) head = i;
+        return head;
     }
     // The worm's segment that is the tail end, or an ordinary one.
     static CInstance* Segment(bool tailEnd)
@@ -119,8 +115,6 @@ protected:
         return nullptr;
     }
 
-    ErrorCapture errors;
-    std::unique_ptr<GameHarness> harness;
     CInstance* ctrl = nullptr;
     CInstance* ctrlp = nullptr;
     CInstance* player = nullptr;
@@ -207,11 +201,7 @@ TEST_F(BossDrawTest, WizardHurtFrozenAndDyingAddTheFlashTheShellAndFadeTheHeart)
     CInstance* w = Spawn(Obj::obj_enemy_boss_wizard, 1104, 850);
     ASSERT_TRUE(w);
     Fighting(w);
-    SetOn(w->id, V::hitflash, 1);
-    SetOn(w->id, V::frozen, 1);
-    SetOn(w->id, V::dead, 1);
-    SetOn(w->id, V::dead_fd, 0.5);
-    SetOn(w->id, V::stomping, 1);
+    GameHarness::SetEach(w->id, {{V::hitflash, 1}, {V::frozen, 1}, {V::dead, 1}, {V::dead_fd, 0.5}, {V::stomping, 1}});
     const double x = Bx(w), y = By(w);
     BuiltinRecorder rec(DrawBuiltins);
     Draw(w);
@@ -253,9 +243,7 @@ TEST_F(BossDrawTest, MaterialisingBossesFlickerInFlatWithoutOverlaysOrHeart)
     Spawn(Obj::obj_enemy_boss_worm, 700, 500);
     CInstance* wizard = Spawn(Obj::obj_enemy_boss_wizard, 1104, 850);
     CInstance* alien = Spawn(Obj::obj_enemy_boss_alien, 1300, 850);
-    CInstance* head = nullptr;
-    for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
-        if (i->object_index == Obj::obj_enemy_boss_worm) head = i;
+    CInstance* head = WormHead();
     CInstance* tail = Segment(false);
     ASSERT_TRUE(wizard && alien && head && tail);
     const struct {
@@ -272,11 +260,8 @@ TEST_F(BossDrawTest, MaterialisingBossesFlickerInFlatWithoutOverlaysOrHeart)
         for (const auto& t : births) {
             double bornFd = 0;
             for (int s = 0; s < t.steps; ++s) bornFd += BirthStep;
-            SetOn(b.boss->id, V::born, 0);
-            SetOn(b.boss->id, V::born_fd, bornFd);
-            SetOn(b.boss->id, V::dead_fd, 0);
-            SetOn(b.boss->id, V::frozen, 1);
-            SetOn(b.boss->id, V::hitflash, 1);
+            GameHarness::SetEach(b.boss->id, {{V::born, 0}, {V::born_fd, bornFd}, {V::dead_fd, 0}, {V::frozen, 1},
+                                              {V::hitflash, 1}});
             BuiltinRecorder rec(DrawBuiltins);
             Draw(b.boss);
             SCOPED_TRACE(std::string(b.name) + " after " + std::to_string(t.steps) + " steps");
@@ -294,16 +279,11 @@ TEST_F(BossDrawTest, MaterialisingBossesFlickerInFlatWithoutOverlaysOrHeart)
 TEST_F(BossDrawTest, WormHeadDrawsHeadAndOpenJawWithoutColourAndTheShellOnceBorn)
 {
     Spawn(Obj::obj_enemy_boss_worm, 700, 500);
-    CInstance* head = nullptr;
-    for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
-        if (i->object_index == Obj::obj_enemy_boss_worm) head = i;
+    CInstance* head = WormHead();
     ASSERT_TRUE(head);
     Fighting(head);
-    SetOn(head->id, V::dead_fd, 0.5);
-    SetOn(head->id, V::footmove, 0.5);
-    SetOn(head->id, V::just_shot, 1);
-    SetOn(head->id, V::frozen, 1);
-    SetOn(head->id, V::hitflash, 1);
+    GameHarness::SetEach(head->id, {{V::dead_fd, 0.5}, {V::footmove, 0.5}, {V::just_shot, 1}, {V::frozen, 1},
+                                    {V::hitflash, 1}});
     const double x = Bx(head), y = By(head), z = Num(head, V::z);
     BuiltinRecorder rec(DrawBuiltins);
     Draw(head);
@@ -333,11 +313,8 @@ TEST_F(BossDrawTest, WormTailEndDrawsItsWeakSpotBlinkFlashAndHeartAnOrdinarySegm
     ASSERT_TRUE(end && middle);
     for (CInstance* s : {end, middle}) {
         Fighting(s);
-        SetOn(s->id, V::dead_fd, 0.5);
-        SetOn(s->id, V::tl_scl, 1.1);
-        SetOn(s->id, V::hitflash, 0.5);
-        SetOn(s->id, V::mdl_col, 255);
-        SetOn(s->id, V::hp, 0);
+        GameHarness::SetEach(s->id, {{V::dead_fd, 0.5}, {V::tl_scl, 1.1}, {V::hitflash, 0.5}, {V::mdl_col, 255},
+                                     {V::hp, 0}});
     }
     {
         const double x = Bx(end), y = By(end);

@@ -8,17 +8,12 @@
 #include <string>
 
 #include "engine/input/io_state.h"
-#include "engine/services/async_save_load.h"
-#include "tests/services/io_test_support.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/game_controllers.h"
+#include "tests/support/key_codes.h"
 
 using namespace kwl;
 
 namespace {
-
-constexpr int32_t KeySpace = 32;
-constexpr int32_t KeyA = 65;
-constexpr int32_t KeyD = 68;
 
 void Event(const char* name, CInstance* self)
 {
@@ -37,53 +32,26 @@ Val Cell(CInstance* i, const char* name, int32_t row, int32_t column)
     return GameHarness::Read(i, name, ArrayIndex_Make(row, column));
 }
 
-class ChoiceScreenTest : public SaveAreaTest {
+class ChoiceScreenTest : public GameControllersTest {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
     void SetUp() override
     {
-        // A choice saves the collection: into a temporary save area.
-        SaveAreaTest::SetUp();
-        ASSERT_EQ(harness->Error(), "");
+        GameControllersTest::SetUp();
+        if (HasFatalFailure()) return;
         IO_Init();
         IO_Clear();
         IO_Update();
-        SetGlobal(V::saving, 0);
-        SetGlobal(V::loading, 0);
-        SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
-        for (VariableId option : {V::option_mastervolume, V::option_musictog, V::show_ighud, V::gp_type})
-            SetGlobal(option, 1);
-        for (VariableId value : {V::option_skiptut, V::tickets_total, V::stat_fastest_win_e, V::stat_fastest_win_n})
-            SetGlobal(value, 0);
         for (VariableId slot : {V::player1isme, V::player2isme, V::player3isme, V::player4isme})
             SetGlobal(slot, -4);
-        ctrlp = harness->Create(Obj::obj_ctrlp);
-        ctrl = harness->Create(Obj::obj_ctrl);
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_shop, ctrlp));
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
-        ASSERT_TRUE(harness->RunScript(Scr::scr_ach_tracker_init, ctrlp));
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_weapons, ctrl));
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_dreams, ctrl));
         Ctx c(ctrl, ctrl, "test");
-        Set(c, V::sfx10, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
-        Set(c, V::tutorial_over, 1);
         Set(c, V::igm_delay, 0);
         Set(c, V::current_tier, 1);
         SetOn(Obj::obj_ctrlp, V::cheats_enable, 0);
-        CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
     }
     void TearDown() override
     {
         IO_Clear();
-        Room_DeleteAllInstances(ActiveRoom);
-        AsyncRequest_ForgetAll();
-        AsyncSaveLoad_Reset();
-        SaveAreaTest::TearDown();
+        GameControllersTest::TearDown();
     }
 
     // instance_create: the Create event runs inside the call, as in the game.
@@ -122,11 +90,7 @@ protected:
         IO_OnKeyUp(key, 0);
     }
 
-    static GameHarness* harness;
-    CInstance* ctrlp = nullptr;
-    CInstance* ctrl = nullptr;
 };
-GameHarness* ChoiceScreenTest::harness = nullptr;
 
 }  // namespace
 

@@ -7,12 +7,14 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/running_recorder.h"
 #include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/game_harness_suite.h"
 
 void kwl_Object_obj_player_Draw_0(CInstance*, CInstance*);
 
@@ -20,18 +22,7 @@ using namespace kwl;
 
 namespace {
 
-struct Call {
-    std::string name;
-    std::vector<double> args;
-};
-
-std::vector<Call>& Calls()
-{
-    static std::vector<Call> calls;
-    return calls;
-}
-
-constexpr const char* kHooked[] = {
+const std::vector<std::string> kHooked = {
     "d3d_set_lighting", "draw_enable_alphablend", "draw_set_blend_mode", "texture_set_repeat",
     "background_get_texture", "d3d_model_draw", "d3d_draw_ellipsoid", "d3d_draw_block", "d3d_draw_cylinder",
     "d3d_transform_set_identity", "d3d_transform_add_translation", "d3d_transform_add_rotation_x",
@@ -41,16 +32,12 @@ constexpr const char* kHooked[] = {
     "draw_set_font", "draw_text_transformed", "background_get_width", "background_get_height",
     "draw_background_part_ext",
 };
-constexpr size_t kHookCount = sizeof(kHooked) / sizeof(kHooked[0]);
 
 // Textures are told apart by their background: 1000 + index. choose answers
 // its last candidate, so a shake is visible in the translation.
-void Handle(const char* name, RValue& result, int argc, RValue* args)
+void AnswerDressing(RValue& result, const Call& call, int, RValue*)
 {
-    Call call{name, {}};
-    for (int i = 0; i < argc; ++i)
-        call.args.push_back(Value_Kind(&args[i]) == VALUE_STRING ? -1 : Value_ToReal(&args[i]));
-    const std::string n = name;
+    const std::string& n = call.name;
     double answer = 0;
     if (n == "background_get_texture") answer = 1000 + call.args.at(0);
     else if (n == "choose") answer = call.args.back();
@@ -59,41 +46,16 @@ void Handle(const char* name, RValue& result, int argc, RValue* args)
     else if (n == "background_get_width") answer = 16;
     else if (n == "background_get_height") answer = 8;
     else if (n == "random") answer = call.args[0] * 0.5;  // no jitter: H x (3 - 3)
-    Calls().push_back(std::move(call));
-    Value_Clear(&result);
     result = Value_Real(answer);
 }
 
-template <size_t I>
-void Hook(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    Handle(kHooked[I], result, argc, args);
-}
-template <size_t... I>
-std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
-{
-    return {Hook<I>...};
-}
-
-class DrawPlayerTest : public ::testing::Test {
+class DrawPlayerTest : public GameHarnessSuite {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
-        const auto hooks = MakeHooks(std::make_index_sequence<kHookCount>());
-        for (size_t i = 0; i < kHookCount; ++i) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(kHooked[i]), &name, &originals[i], &count, &flag);
-            Code_Function_Replace(kHooked[i], hooks[i]);
-        }
-        Calls().clear();
+        GameHarnessSuite::SetUp();
+        if (HasFatalFailure()) return;
+        recorder = std::make_unique<BuiltinRecorder>(kHooked, BuiltinRecorder::Answering{0, AnswerDressing});
         ctrl = harness->Create(Obj::obj_ctrl);
         ctrlp = harness->Create(Obj::obj_ctrlp);
         player = harness->Create(Obj::obj_player, 100, 200);
@@ -118,7 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        for (size_t i = 0; i < kHookCount; ++i) Code_Function_Replace(kHooked[i], originals[i]);
+        recorder.reset();
         std::vector<CInstance*> all;
         for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) all.push_back(i);
         for (CInstance* i : all) RoomInstances_Delete(ActiveRoom, i);
@@ -140,13 +102,7 @@ protected:
         Calls().clear();
         ASSERT_TRUE(harness->RunScript(Scr::scr_player_draw_weapons, player));
     }
-    static std::vector<Call> Of(const char* name)
-    {
-        std::vector<Call> out;
-        for (const Call& c : Calls())
-            if (c.name == name) out.push_back(c);
-        return out;
-    }
+    static std::vector<Call> Of(const char* name) { return BuiltinRecorder::Running().Of(name); }
     // Names of the calls in order, drawing calls and state changes alike.
     static std::string Sequence()
     {
@@ -162,14 +118,12 @@ protected:
         return out;
     }
 
-    static GameHarness* harness;
-    std::array<BuiltinFunction, kHookCount> originals{};
+    std::unique_ptr<BuiltinRecorder> recorder;
     CInstance* ctrl = nullptr;
     CInstance* ctrlp = nullptr;
     CInstance* player = nullptr;
     ErrorCapture errors;
 };
-GameHarness* DrawPlayerTest::harness = nullptr;
 
 constexpr double X = 100, Y = 200, Z = 10, F = 0.5, K = 2;
 

@@ -65,15 +65,6 @@ constexpr double CorpseReach = 60;
 // Bow n arrow: 15 damage an arrow, one projectile kind for the whole room.
 constexpr int32_t BotWeapon = 4;
 
-// Gives the player the weapon `kind` with its full ammunition, as a pick-up does.
-void Arm(CInstance* player, int32_t kind)
-{
-    const Val ammo = GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(kind, 4));
-    MatchRunner::Write(player, V::weapon, kind);
-    MatchRunner::Write(player, Weapons::AmmoVar(kind), ammo);
-    MatchRunner::Write(player, V::current_ammo_max, ammo);
-}
-
 // Tops a standing player's health up, as a health pick-up would: bots with
 // the health of a fresh match do not outlast a third boss wave.
 void Heal(CInstance* player)
@@ -133,7 +124,7 @@ struct BotHelp {
         if (step % 60 == 0)
             for (int32_t n = 1; n <= 4; ++n)
                 if (CInstance* p = runner.Player(n)) {
-                    Arm(p, BotWeapon);
+                    MatchRunner::Arm(p, BotWeapon);
                     Heal(p);
                 }
         runner.Run(1, false);
@@ -421,7 +412,7 @@ TEST(BossPictures, EachBossMaterialisingAndFightingInItsWave)
                   "BOSS " + std::to_string(boss.type));
         Picture(runner, std::string("boss_") + boss.name + "_materialising");
         runner.Run(500, false);  // born, fighting
-        for (int32_t n = 1; n <= 4; ++n) Arm(runner.Player(n), BotWeapon);
+        for (int32_t n = 1; n <= 4; ++n) MatchRunner::Arm(runner.Player(n), BotWeapon);
         runner.Run(60, false);
         Picture(runner, std::string("boss_") + boss.name + "_fighting");
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();

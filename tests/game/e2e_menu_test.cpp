@@ -7,14 +7,12 @@
 
 #include "engine/input/io_state.h"
 #include "engine/world/room_switch.h"
+#include "tests/support/key_codes.h"
 #include "tests/support/match_runner.h"
 
 using namespace kwl;
 
 namespace {
-
-constexpr int32_t VkEnter = 13;
-constexpr int32_t KeyD = 68;
 
 // One key stroke: down for a step, up, then a few steps for the page's fades
 // and latches.

@@ -18,13 +18,13 @@
 #include "engine/world/instance.h"
 #include "game/weapons/weapon_shot.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/key_codes.h"
 #include "tests/support/match_runner.h"
 
 using namespace kwl;
 
 namespace {
 
-constexpr int32_t VkShift = 0x10;
 constexpr uint16_t PadStart = 0x0010;
 constexpr uint16_t PadA = 0x1000;
 constexpr int32_t MarshmallowGun = 2;
@@ -76,15 +76,6 @@ int32_t Near(CInstance* p, int32_t object, double radius)
         if (std::hypot(PosX(i) - PosX(p), PosY(i) - PosY(p)) <= radius) ++n;
     }
     return n;
-}
-
-// Gives the player a weapon with its full ammunition, as a pick-up does.
-void Arm(CInstance* player, int32_t kind)
-{
-    const Val ammo = GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(kind, 4));
-    MatchRunner::Write(player, V::weapon, kind);
-    MatchRunner::Write(player, Weapons::AmmoVar(kind), ammo);
-    MatchRunner::Write(player, V::current_ammo_max, ammo);
 }
 
 // How far a move of (dx, dy) went along the diagonal (sx, sy), sx and sy each -1 or 1.
@@ -259,7 +250,7 @@ TEST_F(PlayerMatch, KeysWalkInTheHeldDirectionShiftDashesTheMouseAimsAndFires)
     EXPECT_NEAR(Num(p1, V::shoot_rot), 225, 1e-9);
 
     // The left button fires the weapon in hand.
-    Arm(p1, MarshmallowGun);
+    MatchRunner::Arm(p1, MarshmallowGun);
     const double full = Num(p1, Weapons::AmmoVar(MarshmallowGun));
     Run(2);
     EXPECT_EQ(Num(p1, Weapons::AmmoVar(MarshmallowGun)), full);
@@ -316,7 +307,7 @@ TEST_F(PlayerMatch, APadOnTheDesktopHotJoinsAComputerSlotThatItsSticksMoveAndAim
     EXPECT_EQ(Num(p2, V::sprint_timer), 30);
 
     // The right trigger fires the weapon in hand.
-    Arm(p2, MarshmallowGun);
+    MatchRunner::Arm(p2, MarshmallowGun);
     const double full = Num(p2, Weapons::AmmoVar(MarshmallowGun));
     pads->pads.xinput[0] = XInputPadState{0, 0, 255, 0, 0, 0, 0};
     Run(30);

@@ -31,6 +31,7 @@
 #include "engine/input/io_state.h"
 #include "engine/runner/command_line.h"
 #include "engine/world/instance.h"
+#include "tests/support/key_codes.h"
 #include "tests/support/match_digest.h"
 #include "tests/support/match_runner.h"
 
@@ -43,9 +44,6 @@ namespace {
 constexpr int64_t ReplaySteps = 1200;
 // The kept recording is shorter: through the first choice.
 constexpr int64_t FixtureSteps = 500;
-
-constexpr int32_t KeyW = 87, KeyA = 65, KeyS = 83, KeyD = 68, KeySpace = 32, KeyFour = 52;
-constexpr int32_t VkEnter = 13, VkEscape = 27;
 
 // The menu by keys: past the title, down to the options, switch the
 // tutorial off, back up to Play; Enter on every page after that.

@@ -85,15 +85,6 @@ TEST(MatchLongRun, BotsOnlyOnNormalGoOnThroughTheFirstWavesAndChoices)
     EXPECT_TRUE(reached);
 }
 
-// Gives the player the weapon `kind` with its full ammunition, as a pick-up does.
-void Arm(CInstance* player, int32_t kind)
-{
-    const Val ammo = GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(kind, 4));
-    MatchRunner::Write(player, V::weapon, kind);
-    MatchRunner::Write(player, Weapons::AmmoVar(kind), ammo);
-    MatchRunner::Write(player, V::current_ammo_max, ammo);
-}
-
 // Runs until enemies are out and the wave schedule no longer counts down;
 // false when that does not come within a wave's length.
 bool RunUntilFighting(MatchRunner& runner)
@@ -157,7 +148,7 @@ TEST(MatchWeapons, EveryWeaponInBotHandsFiresInAMatchWithoutARuntimeError)
                 if (step % 60 == 0 || MatchRunner::Read(bot, V::weapon).real() == 0) {
                     MatchRunner::Write(bot, V::dead, 0);
                     MatchRunner::Write(bot, V::hp, 100);
-                    if (!fired[kind[n]]) Arm(bot, kind[n]);
+                    if (!fired[kind[n]]) MatchRunner::Arm(bot, kind[n]);
                 }
             }
             if (!busy) break;
@@ -235,7 +226,7 @@ TEST(MatchPictures, EachMapWithArmedBotsTheHudAChoiceScreenAndTheEndScreen)
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
         ASSERT_TRUE(RunUntilFighting(runner)) << runner.Report().Summary();
         runner.Run(200, false);  // the first wave under way
-        for (int32_t n = 1; n <= 4; ++n) Arm(runner.Player(n), weapons[map - 1][n - 1]);
+        for (int32_t n = 1; n <= 4; ++n) MatchRunner::Arm(runner.Player(n), weapons[map - 1][n - 1]);
         runner.Run(30, false);
         Picture(runner, std::string("match_") + MapNames[map]);
         if (map == 2) {

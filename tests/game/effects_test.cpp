@@ -14,15 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/graphics/device/null/null_device.h"
-#include "engine/graphics/device_globals.h"
-#include "engine/graphics/display.h"
-#include "engine/graphics/frame.h"
 #include "engine/input/io_state.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world/neighbour_services.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/running_recorder.h"
+#include "tests/support/null_device_game.h"
 
 void kwl_Object_obj_goop_Alarm_0(CInstance*, CInstance*);
 void kwl_Object_obj_goop_Step_0(CInstance*, CInstance*);
@@ -108,93 +104,15 @@ using Handler = void (*)(CInstance*, CInstance*);
 
 // ---- Recorders -------------------------------------------------------------------
 
-struct Call {
-    std::string name;
-    std::vector<double> args;
-};
-
-std::vector<Call>& Calls()
-{
-    static std::vector<Call> calls;
-    return calls;
-}
-// The fraction of its range that random, irandom and choose answer.
-double& Fraction()
-{
-    static double f = 0.5;
-    return f;
-}
-
 // Drawing built-ins are recorded and then run on the null device; the
 // others are answered here.
-constexpr const char* kHooked[] = {
+const std::vector<std::string> kHooked = {
     "d3d_draw_cylinder", "d3d_draw_ellipsoid", "draw_set_blend_mode", "draw_set_alpha",
     "d3d_set_lighting", "d3d_set_culling", "texture_set_repeat", "d3d_transform_set_identity",
     "d3d_transform_add_translation", "d3d_transform_add_rotation_y", "d3d_transform_add_rotation_z",
     "draw_set_colour", "d3d_draw_wall", "d3d_draw_floor", "d3d_draw_block", "d3d_model_draw", "d3d_transform_add_scaling", "draw_set_alpha_test", "random", "irandom", "choose", "physics_apply_impulse",
 };
-constexpr size_t kHookCount = sizeof(kHooked) / sizeof(kHooked[0]);
 constexpr size_t kFirstAnswered = 18;  // random onwards: not passed on
-std::array<BuiltinFunction, kHookCount>& Originals()
-{
-    static std::array<BuiltinFunction, kHookCount> originals{};
-    return originals;
-}
-
-// A value as the tests compare it: numbers as they are, a texture (a
-// pointer) as its address, anything else as NaN; nothing is reported.
-double Code(const RValue* v)
-{
-    switch (Value_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL:
-        return Value_ToReal(const_cast<RValue*>(v));
-    case VALUE_PTR:
-        return double(reinterpret_cast<uintptr_t>(v->ptr));
-    default:
-        return std::nan("");
-    }
-}
-
-template <size_t I>
-void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-{
-    Call call{kHooked[I], {}};
-    for (int i = 0; i < argc; ++i) call.args.push_back(Code(&args[i]));
-    Calls().push_back(call);
-    if (I < kFirstAnswered) {
-        Originals()[I](result, self, other, argc, args);
-        return;
-    }
-    const std::string n = kHooked[I];
-    Value_Clear(&result);
-    if (n == "random") result = Value_Real(call.args.at(0) * Fraction());
-    else if (n == "irandom") result = Value_Real(std::floor(call.args.at(0) * Fraction()));
-    else if (n == "choose") Value_MakeCopy(&result, &args[std::min(argc - 1, int(argc * Fraction()))]);
-    else result = Value_Real(0);
-}
-template <size_t... I>
-std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
-{
-    return {Hook<I>...};
-}
-
-std::vector<Call> CallsOf(const char* name)
-{
-    std::vector<Call> out;
-    for (const Call& c : Calls())
-        if (c.name == name) out.push_back(c);
-    return out;
-}
-// The names of the recorded calls, in order.
-std::vector<std::string> Names()
-{
-    std::vector<std::string> out;
-    for (const Call& c : Calls()) out.push_back(c.name);
-    return out;
-}
 
 // ---- Fixture ----------------------------------------------------------------------
 
@@ -222,16 +140,12 @@ void PutBuiltin(CInstance* i, const char* name, double d, int32_t index = -1)
                      index < 0 ? ARRAY_INDEX_NONE : ArrayIndex_Make(0, index), v.raw());
 }
 
-class EffectsTest : public ::testing::Test {
+class EffectsTest : public NullDeviceGameTest {
 protected:
     void SetUp() override
     {
-        quiet = std::make_unique<ErrorCapture>();
-        Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
-        Frame_Begin();
-        harness = std::make_unique<GameHarness>(KW_GAME_DATA);
-        ASSERT_EQ(harness->Error(), "");
+        NullDeviceGameTest::SetUp();
+        if (HasFatalFailure()) return;
         IO_Init();
         IO_Clear();
         ActiveRoom->pixelsToMetres = 0.1f;
@@ -259,24 +173,15 @@ protected:
         SetOn(Obj::obj_ctrlp, V::tex_flame,
               CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {Val(Bg::bg_orange)}));
 
-        const std::array<BuiltinFunction, kHookCount> hooks = MakeHooks(std::make_index_sequence<kHookCount>());
-        for (size_t i = 0; i < kHookCount; ++i) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(kHooked[i]), &name, &Originals()[i], &count, &flag);
-            Code_Function_Replace(kHooked[i], hooks[i]);
-        }
-        Calls().clear();
+        recorder = std::make_unique<BuiltinRecorder>(
+            kHooked, BuiltinRecorder::Answering{kFirstAnswered, BuiltinRecorder::AnswerByFraction, true});
         Fraction() = 0.5;
     }
     void TearDown() override
     {
-        for (size_t i = 0; i < kHookCount; ++i) Code_Function_Replace(kHooked[i], Originals()[i]);
+        recorder.reset();
         Physics_RoomWorldDestroy(ActiveRoom);
-        harness.reset();
-        Graphics_Shutdown();
-        Display_PlatformFactory = nullptr;
-        quiet.reset();
+        NullDeviceGameTest::TearDown();
     }
 
     // instance_create: the Create event runs, as in the game.
@@ -318,8 +223,7 @@ protected:
         return CallBuiltin(c, KWL_BUILTIN("instance_number"), {Val(object)}).i32();
     }
 
-    std::unique_ptr<ErrorCapture> quiet;
-    std::unique_ptr<GameHarness> harness;
+    std::unique_ptr<BuiltinRecorder> recorder;
     CInstance* ctrl = nullptr;
     CInstance* ctrlp = nullptr;
 };

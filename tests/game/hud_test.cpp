@@ -15,13 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/graphics/device/null/null_device.h"
-#include "engine/graphics/device_globals.h"
-#include "engine/graphics/display.h"
-#include "engine/graphics/frame.h"
 #include "engine/input/io_state.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/running_recorder.h"
+#include "tests/support/null_device_game.h"
 
 void kwl_Object_obj_hud_Create_0(CInstance*, CInstance*);
 void kwl_Object_obj_hud_Step_0(CInstance*, CInstance*);
@@ -50,18 +46,6 @@ namespace {
 
 // ---- Recorders -------------------------------------------------------------------
 
-struct Call {
-    std::string name;
-    std::vector<double> args;  // numbers; NaN for a text
-    std::vector<std::string> texts;  // texts; "" for a number
-};
-
-std::vector<Call>& Calls()
-{
-    static std::vector<Call> calls;
-    return calls;
-}
-
 struct Input {
     std::set<int32_t> keys;                      // pressed this step
     std::set<std::pair<int32_t, int32_t>> pads;  // (pad, button) pressed this step
@@ -76,7 +60,7 @@ Input& In()
     return in;
 }
 
-constexpr const char* kHooked[] = {
+const std::vector<std::string> kHooked = {
     // recorded, then run
     "draw_set_alpha", "draw_set_colour", "draw_set_blend_mode", "draw_set_font", "draw_set_halign",
     "draw_set_valign", "d3d_set_lighting", "texture_set_interpolation", "draw_text_transformed", "draw_sprite_ext",
@@ -88,31 +72,12 @@ constexpr const char* kHooked[] = {
     "xboxone_fire_event", "gamepad_button_check", "keyboard_check", "audio_emitter_pitch",
     "physics_apply_local_impulse", "device_mouse_raw_x", "device_mouse_raw_y", "device_mouse_check_button_released",
 };
-constexpr size_t kHookCount = sizeof(kHooked) / sizeof(kHooked[0]);
 constexpr size_t kFirstAnswered = 16;
-std::array<BuiltinFunction, kHookCount>& Originals()
-{
-    static std::array<BuiltinFunction, kHookCount> originals{};
-    return originals;
-}
 
-template <size_t I>
-void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+// Keys, buttons, sticks and the mouse from the test's own input; the rest 0.
+void AnswerFromInput(RValue& result, const Call& call, int, RValue*)
 {
-    Call call{kHooked[I], {}, {}};
-    for (int i = 0; i < argc; ++i) {
-        const uint32_t k = Value_Kind(&args[i]);
-        const bool text = k == VALUE_STRING;
-        call.args.push_back(text ? std::nan("") : Value_ToReal(&args[i]));
-        call.texts.push_back(text ? Value_StringText(&args[i]) : "");
-    }
-    Calls().push_back(call);
-    if (I < kFirstAnswered) {
-        Originals()[I](result, self, other, argc, args);
-        return;
-    }
-    const std::string n = kHooked[I];
-    Value_Clear(&result);
+    const std::string& n = call.name;
     double answer = 0;
     if (n == "keyboard_check_pressed") answer = In().keys.count(int32_t(call.args.at(0))) ? 1 : 0;
     if (n == "gamepad_button_check_pressed")
@@ -128,19 +93,7 @@ void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* a
     }
     result = Value_Real(answer);
 }
-template <size_t... I>
-std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
-{
-    return {Hook<I>...};
-}
 
-std::vector<Call> CallsOf(const char* name)
-{
-    std::vector<Call> out;
-    for (const Call& c : Calls())
-        if (c.name == name) out.push_back(c);
-    return out;
-}
 // The texts drawn, in order.
 std::vector<std::string> Texts()
 {
@@ -183,16 +136,12 @@ double Num(CInstance* i, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
 }
 ArrayIndex At(int32_t k) { return ArrayIndex_Make(0, k); }
 
-class HudTest : public ::testing::Test {
+class HudTest : public NullDeviceGameTest {
 protected:
     void SetUp() override
     {
-        quiet = std::make_unique<ErrorCapture>();
-        Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
-        Frame_Begin();
-        harness = std::make_unique<GameHarness>(KW_GAME_DATA);
-        ASSERT_EQ(harness->Error(), "");
+        NullDeviceGameTest::SetUp();
+        if (HasFatalFailure()) return;
         IO_Init();
         IO_Clear();
         ActiveRoom->speed = 60;
@@ -208,42 +157,25 @@ protected:
         SetGlobal(V::loading, 0);
         ctrl = harness->Create(Obj::obj_ctrl);
         ctrlp = harness->Create(Obj::obj_ctrlp);
-        SetOn(Obj::obj_ctrlp, V::use_vig, 1);
-        SetOn(Obj::obj_ctrlp, V::show_debug_hud, 0);
-        SetOn(Obj::obj_ctrlp, V::gp_lost_on, -1);
-        SetOn(Obj::obj_ctrlp, V::gp_lost_fd, 0);
-        SetOn(Obj::obj_ctrlp, V::col_ticketyellow, 3987967);
-        SetOn(Obj::obj_ctrl, V::sfx10, 7);
-        SetOn(Obj::obj_ctrl, V::sfx_music, 8);
-        SetOn(Obj::obj_ctrl, V::day_var, 1);
-        SetOn(Obj::obj_ctrl, V::huey, 95);
-        SetOn(Obj::obj_ctrl, V::fd_h, 0);
-        SetOn(Obj::obj_ctrl, V::cam_fpsmode, 0);
-        SetOn(Obj::obj_ctrl, V::tutorial_over, 1);
-        SetOn(Obj::obj_ctrl, V::tut_show_hud, 0);
+        GameHarness::SetEach(Obj::obj_ctrlp, {{V::use_vig, 1}, {V::show_debug_hud, 0}, {V::gp_lost_on, -1},
+                                              {V::gp_lost_fd, 0}, {V::col_ticketyellow, 3987967}});
+        GameHarness::SetEach(Obj::obj_ctrl, {{V::sfx10, 7}, {V::sfx_music, 8}, {V::day_var, 1}, {V::huey, 95},
+                                             {V::fd_h, 0}, {V::cam_fpsmode, 0}, {V::tutorial_over, 1},
+                                             {V::tut_show_hud, 0}});
         for (VariableId v : {V::inbetween_fd, V::inbetween_fd2, V::inbetween_fd3, V::in_between_waves,
                              V::introduction_fd, V::just_joined_fd2, V::just_downed_fd2, V::wep_pool_amount,
                              V::dream_pool_amount, V::tix_fd2, V::challenge_justcompleted_fd2, V::portal_schedule_period})
             SetOn(Obj::obj_ctrl, v, 0);
         SetOn(Obj::obj_ctrl, V::game_farthestwave_string, "DAY 2");
 
-        const std::array<BuiltinFunction, kHookCount> hooks = MakeHooks(std::make_index_sequence<kHookCount>());
-        for (size_t i = 0; i < kHookCount; ++i) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(kHooked[i]), &name, &Originals()[i], &count, &flag);
-            Code_Function_Replace(kHooked[i], hooks[i]);
-        }
-        Calls().clear();
+        recorder = std::make_unique<BuiltinRecorder>(kHooked,
+                                                     BuiltinRecorder::Answering{kFirstAnswered, AnswerFromInput});
         In() = Input{};
     }
     void TearDown() override
     {
-        for (size_t i = 0; i < kHookCount; ++i) Code_Function_Replace(kHooked[i], Originals()[i]);
-        harness.reset();
-        Graphics_Shutdown();
-        Display_PlatformFactory = nullptr;
-        quiet.reset();
+        recorder.reset();
+        NullDeviceGameTest::TearDown();
     }
 
     CInstance* Spawn(int32_t object)
@@ -263,8 +195,7 @@ protected:
         event(self, self);
     }
 
-    std::unique_ptr<ErrorCapture> quiet;
-    std::unique_ptr<GameHarness> harness;
+    std::unique_ptr<BuiltinRecorder> recorder;
     CInstance* ctrl = nullptr;
     CInstance* ctrlp = nullptr;
 };
@@ -436,11 +367,8 @@ TEST_F(HudTest, BetweenWavesPanelShowsTrackAndCountdown)
 {
     CInstance* hud = Spawn(Obj::obj_hud);
     Put(hud, "start_game_fd", 0);
-    SetOn(Obj::obj_ctrl, V::inbetween_fd, 1);
-    SetOn(Obj::obj_ctrl, V::inbetween_fd2, 1);
-    SetOn(Obj::obj_ctrl, V::inbetween_fd3, 1);
-    SetOn(Obj::obj_ctrl, V::portal_schedule_period, 6);
-    SetOn(Obj::obj_ctrl, V::portal_schedule_timer, 361);
+    GameHarness::SetEach(Obj::obj_ctrl, {{V::inbetween_fd, 1}, {V::inbetween_fd2, 1}, {V::inbetween_fd3, 1},
+                                         {V::portal_schedule_period, 6}, {V::portal_schedule_timer, 361}});
     Draw(kwl_Object_obj_hud_Draw_64, hud);
     const std::vector<Call> circles = SpritesOf(Spr::spr_circind), skulls = SpritesOf(Spr::spr_simpleskull);
     EXPECT_EQ(circles.size(), 17u + 5u);  // every silhouette, then 1-5 lit white
@@ -467,14 +395,10 @@ TEST_F(HudTest, WaveBannersTakeOneOfThreeTexts)
 {
     CInstance* hud = Spawn(Obj::obj_hud);
     Put(hud, "start_game_fd", 0);
-    SetOn(Obj::obj_ctrl, V::in_between_waves, 1);
-    SetOn(Obj::obj_ctrl, V::portal_schedule_period, 2);
-    SetOn(Obj::obj_ctrl, V::waveend_delay, 180);
-    SetOn(Obj::obj_ctrl, V::wed_fd_1, 1);
-    SetOn(Obj::obj_ctrl, V::wed_fd_2, 1);
-    SetOn(Obj::obj_ctrl, V::game_start_delay, -1);
-    SetOn(Obj::obj_ctrl, V::portal_schedule_timer, 301);
-    SetOn(Obj::obj_ctrl, V::wavestart_fd, 0.5);
+    GameHarness::SetEach(Obj::obj_ctrl, {{V::in_between_waves, 1}, {V::portal_schedule_period, 2},
+                                         {V::waveend_delay, 180}, {V::wed_fd_1, 1}, {V::wed_fd_2, 1},
+                                         {V::game_start_delay, -1}, {V::portal_schedule_timer, 301},
+                                         {V::wavestart_fd, 0.5}});
     Draw(kwl_Object_obj_hud_Draw_64, hud);
     ASSERT_NE(TextCall("DAY 2 won!"), nullptr);
     EXPECT_EQ(TextCall("DAY 2 won!")->args[3], 1.5);
@@ -499,15 +423,9 @@ TEST_F(HudTest, IntroductionAndNoticesDrawOverTheMatch)
 {
     CInstance* hud = Spawn(Obj::obj_hud);
     Put(hud, "start_game_fd", 0);
-    SetOn(Obj::obj_ctrl, V::introduction_fd, 0.8);
-    SetOn(Obj::obj_ctrl, V::introduction_fd2, 1);
-    SetOn(Obj::obj_ctrl, V::introduction_fd3, 1);
-    SetOn(Obj::obj_ctrl, V::introduction_which, 13);
-    SetOn(Obj::obj_ctrl, V::is_boss_wave, 1);
-    SetOn(Obj::obj_ctrl, V::just_joined_fd2, 1);
-    SetOn(Obj::obj_ctrl, V::just_joined_plyr, 3);
-    SetOn(Obj::obj_ctrl, V::just_downed_fd2, 1);
-    SetOn(Obj::obj_ctrl, V::just_downed_plyr, 2);
+    GameHarness::SetEach(Obj::obj_ctrl, {{V::introduction_fd, 0.8}, {V::introduction_fd2, 1}, {V::introduction_fd3, 1},
+                                         {V::introduction_which, 13}, {V::is_boss_wave, 1}, {V::just_joined_fd2, 1},
+                                         {V::just_joined_plyr, 3}, {V::just_downed_fd2, 1}, {V::just_downed_plyr, 2}});
     Draw(kwl_Object_obj_hud_Draw_64, hud);
     EXPECT_EQ(SpritesOf(Spr::spr_enemintro).at(0).args, (std::vector<double>{55, 13, 960, 1080, 0.85, 0.85, 0, 16777215, 1}));
     ASSERT_NE(TextCall("BOSS FIGHT!"), nullptr);
@@ -536,12 +454,9 @@ TEST_F(HudTest, TicketCounterShowsOnNormalOnly)
 {
     CInstance* hud = Spawn(Obj::obj_hud);
     Put(hud, "start_game_fd", 0);
-    SetOn(Obj::obj_ctrl, V::tix_fd2, 1);
-    SetOn(Obj::obj_ctrl, V::tix_show_fd_combo, 1);
-    SetOn(Obj::obj_ctrl, V::challenge_justcompleted_fd3, 1);
-    SetOn(Obj::obj_ctrl, V::challenge_justcompleted_fd4, 0);
-    SetOn(Obj::obj_ctrl, V::tix_add_value, 5);
-    SetOn(Obj::obj_ctrl, V::tickets_display, 41.2);
+    GameHarness::SetEach(Obj::obj_ctrl, {{V::tix_fd2, 1}, {V::tix_show_fd_combo, 1},
+                                         {V::challenge_justcompleted_fd3, 1}, {V::challenge_justcompleted_fd4, 0},
+                                         {V::tix_add_value, 5}, {V::tickets_display, 41.2}});
     Draw(kwl_Object_obj_hud_Draw_75, hud);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"+5", "42 x "}));
     EXPECT_NEAR(TextCall("42 x ")->args[1], 0.88 * 1080 + 70, 1e-9);

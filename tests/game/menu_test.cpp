@@ -13,8 +13,8 @@
 #include "engine/world/run_state.h"
 #include "game/menu/menu_step.h"
 #include "tests/support/builtin_recorder.h"
-#include "tests/support/game_harness.h"
-#include "tests/support/text_console.h"
+#include "tests/support/game_harness_suite.h"
+#include "tests/support/debug_capture.h"
 
 void kwl_Object_obj_ctrlp_Create_0(CInstance*, CInstance*);
 void kwl_Object_obj_ctrlp_Other_10(CInstance*, CInstance*);
@@ -26,26 +26,12 @@ using namespace kwl;
 
 namespace {
 
-class DebugCapture : public TextConsole {
-public:
-    DebugCapture() : saved_(GameConsole) { GameConsole = this; }
-    ~DebugCapture() override { GameConsole = saved_; }
-
-private:
-    tagIConsole* saved_;
-};
-
-class MenuTest : public ::testing::Test {
+class MenuTest : public GameHarnessSuite {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
+        GameHarnessSuite::SetUp();
+        if (HasFatalFailure()) return;
         ClearInput();
         Gamepad_SetCount(4);
         for (int32_t p = 0; p < 4; ++p) {
@@ -134,11 +120,9 @@ protected:
                          : GetGlobal(GameHarness::VariableIdOf(name), 0, index).real();
     }
 
-    static GameHarness* harness;
     CInstance* ctrlp = nullptr;
     CInstance* menu = nullptr;
 };
-GameHarness* MenuTest::harness = nullptr;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 #include "game/menu/draw/mm_draw.h"
 
@@ -93,7 +94,18 @@ using mm_draw::MapSelect;
 using mm_draw::Ready;
 using mm_draw::StartPrompts;
 
-constexpr const char* TitleGolden =
+// The log of a page's sheet turned upright to face the camera, then scaled
+// alike on every axis and placed at "x y z".
+std::string Facing(const char* scale, const char* at, int turnZ = 90)
+{
+    return std::string("d3d_transform_add_rotation_y 90\n"
+                       "d3d_transform_add_rotation_x 90\n"
+                       "d3d_transform_add_rotation_z ") +
+           std::to_string(turnZ) + "\nd3d_transform_add_scaling " + scale + " " + scale + " " + scale +
+           "\nd3d_transform_add_translation " + at + "\n";
+}
+
+const std::string TitleGolden =
     "draw_set_alpha 1\n"
     "draw_set_blend_mode 0\n"
     "d3d_set_lighting 1\n"
@@ -102,19 +114,11 @@ constexpr const char* TitleGolden =
     "draw_set_halign 1\n"
     "draw_set_colour 1.67772e+07\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.13 0.13 0.13\n"
-    "d3d_transform_add_translation 0 130 500\n"
+    + Facing("0.13", "0 130 500") +
     "draw_sprite_ext 0 0 0 0 0.38 0.38 0 1.67772e+07 0\n"
     "draw_set_alpha 1\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.07 0.07 0.07\n"
-    "d3d_transform_add_translation 0 130 56\n"
+    + Facing("0.07", "0 130 56") +
     "draw_set_font 1\n"
     "draw_set_halign 2\n"
     "draw_text -160 0 \"press\"\n"
@@ -122,19 +126,11 @@ constexpr const char* TitleGolden =
     "draw_set_halign 0\n"
     "draw_text 10 0 \"to start\"\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.07 0.07 0.07\n"
-    "d3d_transform_add_translation 0 130 46\n"
+    + Facing("0.07", "0 130 46") +
     "draw_set_halign 1\n"
     "draw_set_alpha 1\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.13 0.13 0.13\n"
-    "d3d_transform_add_translation 0 180 124\n"
+    + Facing("0.13", "0 180 124") +
     "draw_sprite_ext 45 0 0 0 0.365 0.365 0 1.67772e+07 1\n"
     "d3d_transform_set_identity\n"
     "draw_set_font 0\n"
@@ -142,20 +138,12 @@ constexpr const char* TitleGolden =
     "clamp 0 0 1\n"
     "draw_set_alpha 0\n"
     "d3d_set_lighting 0\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.038 0.038 0.038\n"
-    "d3d_transform_add_translation 1 -19 30\n"
+    + Facing("0.038", "1 -19 30") +
     "clamp 0 0 1.01\n"
     "choose 0 0 0\n"
     "draw_sprite_ext 105 0 -1 -305 0.8 0 0 1.67772e+07 0\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.03 0.03 0.03\n"
-    "d3d_transform_add_translation 1 -19 30\n"
+    + Facing("0.03", "1 -19 30") +
     "d3d_set_lighting 0\n"
     "draw_text_transformed 0 25 \"play game\" 2.1 0 0\n"
     "d3d_set_lighting 1\n"
@@ -173,21 +161,13 @@ constexpr const char* TitleGolden =
     "d3d_set_lighting 0\n"
     "draw_text_transformed 0 25 \">                     <\" 2.1 0 0\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z -90\n"
-    "d3d_transform_add_scaling 0.1 0.1 0.1\n"
-    "d3d_transform_add_translation 1 30 140\n"
+    + Facing("0.1", "1 30 140", -90) +
     "draw_set_alpha 0\n"
     "draw_set_font 1\n"
     "draw_text_transformed 0 0 \"character select\" 2 2 0\n"
     "draw_set_font 0\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.03 0.03 0.03\n"
-    "d3d_transform_add_translation 1 -19 30\n"
+    + Facing("0.03", "1 -19 30") +
     "draw_set_alpha 0\n"
     "texture_set_interpolation 0\n"
     "draw_text_transformed 0 -340 \"map select\" 2 2 0\n"
@@ -214,11 +194,7 @@ constexpr const char* TitleGolden =
     "draw_sprite_ext 63 0 -450 490 1 1 0 1.67772e+07 0\n"
     "draw_set_font 0\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.03 0.03 0.03\n"
-    "d3d_transform_add_translation 1 -19 30\n"
+    + Facing("0.03", "1 -19 30") +
     "draw_set_alpha 0\n"
     "draw_set_colour 1.67772e+07\n"
     "texture_set_interpolation 0\n"
@@ -246,11 +222,7 @@ constexpr const char* TitleGolden =
     "d3d_set_lighting 0\n"
     "draw_sprite_ext 63 0 -450 490 1 1 0 1.67772e+07 0\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.03 0.03 0.03\n"
-    "d3d_transform_add_translation 1 -19 30\n"
+    + Facing("0.03", "1 -19 30") +
     "draw_set_alpha 0\n"
     "draw_set_colour 1.67772e+07\n"
     "texture_set_interpolation 0\n"
@@ -268,25 +240,17 @@ constexpr const char* TitleGolden =
     "d3d_set_lighting 0\n"
     "draw_sprite_ext 63 0 -450 490 1 1 0 1.67772e+07 0\n"
     "d3d_transform_set_identity\n";
-constexpr const char* MainGolden =
+const std::string MainGolden =
     "choose 0 0 0\n"
     "clamp 5 0 1\n"
     "draw_set_alpha 1\n"
     "d3d_set_lighting 0\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.038 0.038 0.038\n"
-    "d3d_transform_add_translation 1 -19 30\n"
+    + Facing("0.038", "1 -19 30") +
     "clamp 1 0 1.01\n"
     "choose 0 0 0\n"
     "draw_sprite_ext 105 0 -1 -305 0.8 0.8 0 1.67772e+07 5\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.03 0.03 0.03\n"
-    "d3d_transform_add_translation 1 -19 30\n"
+    + Facing("0.03", "1 -19 30") +
     "d3d_set_lighting 0\n"
     "draw_text_transformed 0 25 \"play game\" 2.1 2.1 0\n"
     "d3d_set_lighting 1\n"
@@ -303,23 +267,15 @@ constexpr const char* MainGolden =
     "draw_text_transformed 0 436 \"exit\" 1 1 0\n"
     "d3d_set_lighting 0\n"
     "draw_text_transformed 0 25 \">                     <\" 2.1 2.1 0\n";
-constexpr const char* MapGolden =
+const std::string MapGolden =
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z -90\n"
-    "d3d_transform_add_scaling 0.1 0.1 0.1\n"
-    "d3d_transform_add_translation 1 30 140\n"
+    + Facing("0.1", "1 30 140", -90) +
     "draw_set_alpha 0\n"
     "draw_set_font 1\n"
     "draw_text_transformed 0 0 \"character select\" 2 2 0\n"
     "draw_set_font 0\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.03 0.03 0.03\n"
-    "d3d_transform_add_translation 1 -19 30\n"
+    + Facing("0.03", "1 -19 30") +
     "draw_set_alpha 1\n"
     "texture_set_interpolation 0\n"
     "draw_text_transformed 0 -340 \"map select\" 2 2 0\n"
@@ -344,14 +300,10 @@ constexpr const char* MapGolden =
     "draw_text_transformed 0 350 \"< select >\" 1 1 0\n"
     "d3d_set_lighting 0\n"
     "draw_sprite_ext 63 0 -450 490 1 1 0 1.67772e+07 0.8\n";
-constexpr const char* DifficultyGolden =
+const std::string DifficultyGolden =
     "draw_set_font 0\n"
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.03 0.03 0.03\n"
-    "d3d_transform_add_translation 1 -19 30\n"
+    + Facing("0.03", "1 -19 30") +
     "draw_set_alpha 1\n"
     "draw_set_colour 1.67772e+07\n"
     "texture_set_interpolation 0\n"
@@ -378,13 +330,9 @@ constexpr const char* DifficultyGolden =
     "draw_text_transformed 0 350 \"< select >\" 1 1 0\n"
     "d3d_set_lighting 0\n"
     "draw_sprite_ext 63 0 -450 490 1 1 0 1.67772e+07 0.8\n";
-constexpr const char* ReadyGolden =
+const std::string ReadyGolden =
     "d3d_transform_set_identity\n"
-    "d3d_transform_add_rotation_y 90\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 0.03 0.03 0.03\n"
-    "d3d_transform_add_translation 1 -19 30\n"
+    + Facing("0.03", "1 -19 30") +
     "draw_set_alpha 1\n"
     "draw_set_colour 1.67772e+07\n"
     "texture_set_interpolation 0\n"
@@ -421,7 +369,7 @@ TEST_F(MenuFrontTest, EachPageOpenGoldenLog)
     struct Case {
         VariableId fade;
         void (*section)(Ctx&);
-        const char* golden;
+        std::string golden;
         const char* name;
     };
     Write(menu, V::level_selected, 2);

@@ -38,7 +38,6 @@ protected:
         Set(c, V::ach_pool, 3, 4, Val("win three times"));
     }
     void Gui() { kwl_Object_obj_mm_Draw_64(menu, menu); }
-    std::string Num(int32_t n) { return std::to_string(n); }
     std::string Back() { return Num(GameHarness::Read(ctrlp, "icon_spr_back").i32()); }
 };
 
@@ -87,15 +86,21 @@ TEST_F(MenuGuiTest, GoldenLogWithEveryLayerShowing)
     Ctx c(menu, menu, "test");
     char glowTint[32];
     std::snprintf(glowTint, sizeof glowTint, "%.6g", CallBuiltin(c, KWL_BUILTIN("make_colour_hsv"), {149, 245, 250}).real());
+    // The vignette and the sun rays added unlit in that tint.
+    const auto Glow = [&](const char* vignette, const char* rays) {
+        return "d3d_set_lighting 0\n"
+               "draw_set_blend_mode 1\n"
+               "make_colour_hsv 149 245 250\n"
+               "draw_background_ext " + Num(Bg::bg_vig) + " 0 -420 3.75 3.75 0 " + glowTint + " " + vignette +
+               "\n"
+               "draw_background_ext " + Num(Bg::bg_sunray) + " 0 -420 3.75 3.75 0 " + glowTint + " " + rays +
+               "\n"
+               "draw_set_blend_mode 0\n";
+    };
     BuiltinRecorder rec(kGuiCalls);
     Gui();
     EXPECT_EQ(rec.Log(),
-              "d3d_set_lighting 0\n"
-              "draw_set_blend_mode 1\n"
-              "make_colour_hsv 149 245 250\n"
-              "draw_background_ext " + Num(Bg::bg_vig) + " 0 -420 3.75 3.75 0 " + glowTint + " 0.6\n"
-              "draw_background_ext " + Num(Bg::bg_sunray) + " 0 -420 3.75 3.75 0 " + glowTint + " 0.42\n"
-              "draw_set_blend_mode 0\n"
+              Glow("0.6", "0.42") +
               "draw_set_colour 1.67772e+07\n"
               "draw_set_font " + Num(Fnt::fnt_essay_80) + "\n"
               "draw_set_halign 0\n"
@@ -111,13 +116,8 @@ TEST_F(MenuGuiTest, GoldenLogWithEveryLayerShowing)
               "d3d_set_lighting 0\n"
               "draw_sprite_ext " + Back() + " 0 288 922 1 1 0 1.67772e+07 0.8\n"
               "texture_set_interpolation 0\n"
-              "draw_set_blend_mode 0\n"
-              "d3d_set_lighting 0\n"
-              "draw_set_blend_mode 1\n"
-              "make_colour_hsv 149 245 250\n"
-              "draw_background_ext " + Num(Bg::bg_vig) + " 0 -420 3.75 3.75 0 " + glowTint + " 0.375\n"
-              "draw_background_ext " + Num(Bg::bg_sunray) + " 0 -420 3.75 3.75 0 " + glowTint + " 0.3\n"
-              "draw_set_blend_mode 0\n"
+              "draw_set_blend_mode 0\n" +
+              Glow("0.375", "0.3") +
               "d3d_set_lighting 1\n"
               "draw_set_alpha 1\n"
               "draw_set_colour 1.67772e+07\n"

@@ -11,212 +11,69 @@ using namespace kwl;
 
 namespace {
 
-const char* const GOLDEN_ONE =
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_z -90\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "draw_set_alpha_test 1\n"
-    "d3d_set_lighting 1\n"
-    "draw_set_colour 1.67772e+07\n"
-    "draw_set_alpha 1\n"
-    "draw_set_alpha_test 1\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 3 49 -80 57.5 1003\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 21 30 -74 2.5 1022\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 22 30 -86 2.5 1023\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 23 16 -80 41 1024\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 25 51 -80 81.5 1038\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_x 30\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_scaling 1 1 0.995\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 4 18 -80 75 1004\n"
-    "draw_set_colour 1.67772e+07\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_z -90\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "draw_set_alpha_test 1\n"
-    "d3d_set_lighting 0\n"
-    "draw_set_colour 0\n"
-    "draw_set_alpha 1\n"
-    "draw_set_alpha_test 1\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 1 49 -40 57.5 1025\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 21 30 -34 2.5 1026\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 22 30 -46 2.5 1027\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 23 16 -40 41 1028\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 24 41 -40 81.5 1037\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_x 30\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_scaling 1 1 0.995\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 2 18 -40 75 1025\n"
-    "draw_set_colour 1.67772e+07\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_z -90\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "draw_set_alpha_test 1\n"
-    "d3d_set_lighting 0\n"
-    "draw_set_colour 0\n"
-    "draw_set_alpha 1\n"
-    "draw_set_alpha_test 1\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 1 49 40 57.5 1029\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 21 30 46 2.5 1030\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 22 30 34 2.5 1031\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 23 16 40 41 1032\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_x 30\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_scaling 1 1 0.995\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 2 18 40 75 1029\n"
-    "draw_set_colour 1.67772e+07\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_z -90\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "draw_set_alpha_test 1\n"
-    "d3d_set_lighting 0\n"
-    "draw_set_colour 0\n"
-    "draw_set_alpha 1\n"
-    "draw_set_alpha_test 1\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 1 49 80 57.5 1033\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 21 30 86 2.5 1034\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 22 30 74 2.5 1035\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 23 16 80 41 1036\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_x 30\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_scaling 1 1 0.995\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 2 18 80 75 1033\n"
-    "draw_set_colour 1.67772e+07\n"
-    "d3d_transform_set_identity\n";
-const char* const GOLDEN_FOUR =
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_z -90\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "draw_set_alpha_test 1\n"
-    "d3d_set_lighting 1\n"
-    "draw_set_colour 1.67772e+07\n"
-    "draw_set_alpha 1\n"
-    "draw_set_alpha_test 1\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 3 49 -80 57.5 1003\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 21 30 -74 2.5 1022\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 22 30 -86 2.5 1023\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 23 16 -80 41 1024\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_x 30\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_scaling 1 1 1.005\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 4 18 -80 75 1004\n"
-    "draw_set_colour 1.67772e+07\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_z -90\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "draw_set_alpha_test 1\n"
-    "d3d_set_lighting 1\n"
-    "draw_set_colour 1.67772e+07\n"
-    "draw_set_alpha 1\n"
-    "draw_set_alpha_test 1\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 9 49 -40 57.5 1009\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 21 30 -34 2.5 1026\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 22 30 -46 2.5 1027\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 23 16 -40 41 1028\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 24 41 -40 81.5 1037\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_x 30\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_scaling 1 1 1.005\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 10 18 -40 75 1010\n"
-    "draw_set_colour 1.67772e+07\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_z -90\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "draw_set_alpha_test 1\n"
-    "d3d_set_lighting 0\n"
-    "draw_set_colour 1.67772e+07\n"
-    "draw_set_alpha 1\n"
-    "draw_set_alpha_test 1\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 5 49 40 57 1005\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 21 30 46 1 1030\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 22 30 34 1 1031\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 23 16 40 40 1032\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 27 38 40 71 1040\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_x 30\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_scaling 1 1 1.005\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 6 18 40 75 1006\n"
-    "draw_set_colour 1.67772e+07\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_z -90\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "draw_set_alpha_test 1\n"
-    "d3d_set_lighting 1\n"
-    "draw_set_colour 1.67772e+07\n"
-    "draw_set_alpha 1\n"
-    "draw_set_alpha_test 1\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 7 49 75 57.5 1007\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 21 30 81 2.5 1034\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 22 30 69 2.5 1035\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 23 16 75 41 1036\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_rotation_x 30\n"
-    "d3d_transform_add_translation 0 0 0\n"
-    "d3d_transform_add_scaling 1 1 1.005\n"
-    "texture_set_repeat 1\n"
-    "d3d_model_draw 8 18 75 75 1008\n"
-    "draw_set_colour 1.67772e+07\n"
-    "d3d_transform_set_identity\n";
+// One figure as the golden logs show it: its light and colour, the parts
+// drawn under the seat transform (head, boots, gamepad, any wearable; each
+// "model x y z texture"), the torso's squash and the torso.
+struct FigureLog {
+    const char* lighting;
+    const char* colour;
+    std::vector<std::string> parts;
+    const char* squash;
+    std::string torso;
+};
+
+// The whole section's log for the four slots' figures: each under the seat
+// transform and white again after it; slots 1 and 4 put the transform back.
+std::string GoldenLog(const std::vector<FigureLog>& figures)
+{
+    std::string out;
+    for (size_t k = 0; k < figures.size(); ++k) {
+        const FigureLog& f = figures[k];
+        out += "d3d_transform_set_identity\n"
+               "d3d_transform_add_translation 0 0 0\n"
+               "d3d_transform_add_rotation_z -90\n"
+               "d3d_transform_add_translation 0 0 0\n"
+               "draw_set_alpha_test 1\n";
+        out += std::string("d3d_set_lighting ") + f.lighting + "\n";
+        out += std::string("draw_set_colour ") + f.colour + "\n";
+        out += "draw_set_alpha 1\n"
+               "draw_set_alpha_test 1\n";
+        for (const std::string& part : f.parts) out += "texture_set_repeat 1\nd3d_model_draw " + part + "\n";
+        out += "d3d_transform_add_translation 0 0 0\n"
+               "d3d_transform_add_rotation_x 30\n"
+               "d3d_transform_add_translation 0 0 0\n";
+        out += std::string("d3d_transform_add_scaling 1 1 ") + f.squash + "\n";
+        out += "texture_set_repeat 1\nd3d_model_draw " + f.torso + "\n";
+        out += "draw_set_colour 1.67772e+07\n";
+        if (k == 0 || k == 3) out += "d3d_transform_set_identity\n";
+    }
+    return out;
+}
+
+const char* const White = "1.67772e+07";
+
+// Slot 1 joined in a party hat; the others TV figures, slot 2 with a hair bow.
+const std::vector<FigureLog> GoldenOne = {
+    {"1", White, {"3 49 -80 57.5 1003", "21 30 -74 2.5 1022", "22 30 -86 2.5 1023", "23 16 -80 41 1024",
+                  "25 51 -80 81.5 1038"}, "0.995", "4 18 -80 75 1004"},
+    {"0", "0", {"1 49 -40 57.5 1025", "21 30 -34 2.5 1026", "22 30 -46 2.5 1027", "23 16 -40 41 1028",
+                "24 41 -40 81.5 1037"}, "0.995", "2 18 -40 75 1025"},
+    {"0", "0", {"1 49 40 57.5 1029", "21 30 46 2.5 1030", "22 30 34 2.5 1031", "23 16 40 41 1032"}, "0.995",
+     "2 18 40 75 1029"},
+    {"0", "0", {"1 49 80 57.5 1033", "21 30 86 2.5 1034", "22 30 74 2.5 1035", "23 16 80 41 1036"}, "0.995",
+     "2 18 80 75 1033"},
+};
+// All four joined, slot 3 confirmed in sunglasses, slot 2 the ram with its bow, slot 4 nudged.
+const std::vector<FigureLog> GoldenFour = {
+    {"1", White, {"3 49 -80 57.5 1003", "21 30 -74 2.5 1022", "22 30 -86 2.5 1023", "23 16 -80 41 1024"}, "1.005",
+     "4 18 -80 75 1004"},
+    {"1", White, {"9 49 -40 57.5 1009", "21 30 -34 2.5 1026", "22 30 -46 2.5 1027", "23 16 -40 41 1028",
+                  "24 41 -40 81.5 1037"}, "1.005", "10 18 -40 75 1010"},
+    {"0", White, {"5 49 40 57 1005", "21 30 46 1 1030", "22 30 34 1 1031", "23 16 40 40 1032",
+                  "27 38 40 71 1040"}, "1.005", "6 18 40 75 1006"},
+    {"1", White, {"7 49 75 57.5 1007", "21 30 81 2.5 1034", "22 30 69 2.5 1035", "23 16 75 41 1036"}, "1.005",
+     "8 18 75 75 1008"},
+};
 
 class PreviewsTest : public MenuDrawTest {
 protected:
@@ -505,7 +362,7 @@ TEST_F(PreviewsTest, GoldenOnePlayerJoinedTheOthersAreTvFigures)
     WriteAt(menu, V::plyr_joined, 1, 1);
     WriteAt(menu, V::plyr_wearable, 1, 3);
     WriteAt(menu, V::plyr_wearable, 2, 1);  // an empty slot wears its wearable too
-    EXPECT_EQ(Run(All), GOLDEN_ONE);
+    EXPECT_EQ(Run(All), GoldenLog(GoldenOne));
 }
 
 TEST_F(PreviewsTest, GoldenFourPlayersJoinedOneDone)
@@ -516,7 +373,7 @@ TEST_F(PreviewsTest, GoldenFourPlayersJoinedOneDone)
     WriteAt(menu, V::plyr_wearable, 3, 4);
     WriteAt(menu, V::plyrsel_ux_fd, 3, 1);
     Write(menu, V::pulse_bounce_sz, 1);
-    EXPECT_EQ(Run(All), GOLDEN_FOUR);
+    EXPECT_EQ(Run(All), GoldenLog(GoldenFour));
 }
 
 }  // namespace

@@ -37,7 +37,12 @@ protected:
         Ctx c(menu, menu, "test");
         mm_draw::Room(c);
     }
-    std::string Num(int32_t n) { return std::to_string(n); }
+    // The log of a primitive drawn with the background's texture, fetched
+    // just before it, repeated once each way.
+    static std::string OnBackground(int32_t background, const char* primitive)
+    {
+        return "background_get_texture " + Num(background) + "\n" + primitive + " 0 1 1\n";
+    }
 };
 
 // Textures are pointers, which the log shows as 0; the texture fetched just
@@ -54,33 +59,22 @@ TEST_F(MenuRoomTest, OpeningSetsTheStateAndCameraAndDrawsTheSetInOrder)
               "texture_set_interpolation 1\n"
               "d3d_set_projection_ext 10 400 120 20 -150 90 0 0 1 45 1.5 1 30000\n"
               "d3d_set_lighting 1\n"
-              "texture_set_repeat 1\n"
-              "background_get_texture " + Num(Bg::bg_black) + "\n"
-              "d3d_draw_floor -10000 -150 0 10000 10000 0 0 1 1\n"
-              "texture_set_repeat 1\n"
-              "background_get_texture " + Num(Bg::bg_grey75) + "\n"
-              "d3d_draw_wall -10000 -150 0 10000 -150 5000 0 1 1\n"
-              "texture_set_repeat 1\n"
-              "background_get_texture " + Num(Bg::bg_gray66) + "\n"
-              "d3d_draw_wall -10000 -149 0 10000 -149 10 0 1 1\n"
-              "texture_set_repeat 1\n"
-              "background_get_texture " + Num(Bg::bg_black) + "\n"
-              "d3d_draw_block -331 -150 157 -239 -149 0 0 1 1\n"
-              "background_get_texture " + Num(Bg::bg_dktan) + "\n"
-              "d3d_draw_block -330 -150 156 -240 -147 1 0 1 1\n"
-              "background_get_texture " + Num(Bg::bg_dktan2) + "\n"
-              "d3d_draw_wall -320 -146 146 -250 -146 83 0 1 1\n"
-              "background_get_texture " + Num(Bg::bg_dktan2) + "\n"
-              "d3d_draw_wall -320 -146 73 -250 -146 11 0 1 1\n"
-              "d3d_model_draw " + knob + " -245 -147 78 0\n"
-              "background_get_texture " + Num(Bg::bg_norobos) + "\n"
-              "d3d_draw_wall -307.5 -145 130 -262.5 -145 95 0 1 1\n"
-              "background_get_texture " + Num(Bg::bg_gray66) + "\n"
-              "d3d_draw_block -285.5 -143 129 -284.5 -150 128 0 1 1\n"
-              "background_get_texture " + Num(Bg::bg_dkbrown) + "\n"
-              "d3d_draw_block -172.5 -150 130 -127.5 -148 85 0 1 1\n"
-              "background_get_texture " + Num(Bg::bg_gray66) + "\n"
-              "d3d_draw_block -150.5 -146 129 -149.5 -150 128 0 1 1\n"
+              "texture_set_repeat 1\n" +
+                  OnBackground(Bg::bg_black, "d3d_draw_floor -10000 -150 0 10000 10000 0") +
+              "texture_set_repeat 1\n" +
+                  OnBackground(Bg::bg_grey75, "d3d_draw_wall -10000 -150 0 10000 -150 5000") +
+              "texture_set_repeat 1\n" +
+                  OnBackground(Bg::bg_gray66, "d3d_draw_wall -10000 -149 0 10000 -149 10") +
+              "texture_set_repeat 1\n" +
+                  OnBackground(Bg::bg_black, "d3d_draw_block -331 -150 157 -239 -149 0") +
+                  OnBackground(Bg::bg_dktan, "d3d_draw_block -330 -150 156 -240 -147 1") +
+                  OnBackground(Bg::bg_dktan2, "d3d_draw_wall -320 -146 146 -250 -146 83") +
+                  OnBackground(Bg::bg_dktan2, "d3d_draw_wall -320 -146 73 -250 -146 11") +
+              "d3d_model_draw " + knob + " -245 -147 78 0\n" +
+                  OnBackground(Bg::bg_norobos, "d3d_draw_wall -307.5 -145 130 -262.5 -145 95") +
+                  OnBackground(Bg::bg_gray66, "d3d_draw_block -285.5 -143 129 -284.5 -150 128") +
+                  OnBackground(Bg::bg_dkbrown, "d3d_draw_block -172.5 -150 130 -127.5 -148 85") +
+                  OnBackground(Bg::bg_gray66, "d3d_draw_block -150.5 -146 129 -149.5 -150 128") +
               "texture_set_interpolation 0\n"
               "sprite_get_texture " + Num(Spr::spr_deerportrait) + " 0\n"
               "d3d_draw_block -168 -182 125.5 -132 -146 89.5 0 1 1\n"

@@ -85,35 +85,30 @@ protected:
     }
 };
 
+// The log of a transform made about the menu object (10, 20): to the origin,
+// the given calls, and back.
+std::string AboutTheMenu(const char* turns)
+{
+    return std::string("d3d_transform_set_identity\n"
+                       "d3d_transform_add_translation -10 -20 0\n") +
+           turns + "d3d_transform_add_translation 10 20 0\n";
+}
+
 // The four props under their turns about the menu object (10, 20); boombox
 // squash 1.025 - 0.05 * 0.5 = 1.
 const std::string PropsLog =
     "d3d_set_lighting 1\n"
     "draw_set_alpha 1\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation -10 -20 0\n"
-    "d3d_transform_add_rotation_z 0\n"
-    "d3d_transform_add_translation 10 20 0\n"
+    + AboutTheMenu("d3d_transform_add_rotation_z 0\n") +
     "texture_set_repeat 1\n"
     "d3d_model_draw 201 -140 -120 1 301\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation -10 -20 0\n"
-    "d3d_transform_add_rotation_z 90\n"
-    "d3d_transform_add_scaling 1 1 1\n"
-    "d3d_transform_add_translation 10 20 0\n"
+    + AboutTheMenu("d3d_transform_add_rotation_z 90\nd3d_transform_add_scaling 1 1 1\n") +
     "texture_set_repeat 1\n"
     "d3d_model_draw 202 110 120 2 302\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation -10 -20 0\n"
-    "d3d_transform_add_rotation_z 80\n"
-    "d3d_transform_add_translation 10 20 0\n"
+    + AboutTheMenu("d3d_transform_add_rotation_z 80\n") +
     "texture_set_repeat 1\n"
     "d3d_model_draw 203 110 160 2 303\n"
-    "d3d_transform_set_identity\n"
-    "d3d_transform_add_translation -10 -20 0\n"
-    "d3d_transform_add_rotation_x 90\n"
-    "d3d_transform_add_rotation_z 30\n"
-    "d3d_transform_add_translation 10 20 0\n"
+    + AboutTheMenu("d3d_transform_add_rotation_x 90\nd3d_transform_add_rotation_z 30\n") +
     "texture_set_repeat 1\n"
     "d3d_model_draw 204 -80 16 -150 304\n"
     "d3d_transform_set_identity\n";
@@ -126,35 +121,17 @@ TEST_F(SceneModelsTest, WithNothingOwnedOnlyThePropsAreDrawnButEveryTransformIsS
     DrawScene();
     EXPECT_EQ(rec.Log(), PropsLog +
                              // hair bow: the boombox's transform rebuilt
-                             "d3d_transform_set_identity\n"
-                             "d3d_transform_add_translation -10 -20 0\n"
-                             "d3d_transform_add_rotation_z 90\n"
-                             "d3d_transform_add_scaling 1 1 1\n"
-                             "d3d_transform_add_translation 10 20 0\n"
+                             AboutTheMenu("d3d_transform_add_rotation_z 90\nd3d_transform_add_scaling 1 1 1\n") +
                              // sunglasses
-                             "d3d_transform_set_identity\n"
-                             "d3d_transform_add_translation -10 -20 0\n"
-                             "d3d_transform_add_rotation_z 90\n"
-                             "d3d_transform_add_translation 10 20 0\n"
+                             AboutTheMenu("d3d_transform_add_rotation_z 90\n") +
                              // basketball: sqr(2 * 0.5) = 1, so the squash is 1.1 - 0.1
-                             "d3d_transform_set_identity\n"
-                             "d3d_transform_add_translation -10 -20 0\n"
-                             "sqr 1\n"
-                             "d3d_transform_add_scaling 1 1 1\n"
-                             "d3d_transform_add_rotation_z 80\n"
-                             "d3d_transform_add_translation 10 20 0\n"
+                             AboutTheMenu("sqr 1\nd3d_transform_add_scaling 1 1 1\nd3d_transform_add_rotation_z 80\n") +
                              // mohawk
-                             "d3d_transform_set_identity\n"
-                             "d3d_transform_add_translation -10 -20 0\n"
-                             "d3d_transform_add_rotation_z 0\n"
-                             "d3d_transform_add_translation 10 20 0\n"
+                             AboutTheMenu("d3d_transform_add_rotation_z 0\n") +
                              // helicopter: identity only
                              "d3d_transform_set_identity\n"
                              // nerd glasses, party hat, lantern
-                             "d3d_transform_set_identity\n"
-                             "d3d_transform_add_translation -10 -20 0\n"
-                             "d3d_transform_add_rotation_z 90\n"
-                             "d3d_transform_add_translation 10 20 0\n"
+                             + AboutTheMenu("d3d_transform_add_rotation_z 90\n") +
                              "d3d_transform_set_identity\n");
     EXPECT_EQ(quiet->Count(), 0u) << quiet->Last();
 }
@@ -167,35 +144,20 @@ TEST_F(SceneModelsTest, WithEverythingOwnedEveryKeepsakeStandsInPlace)
     Own(1, 1);
     DrawScene();
     EXPECT_EQ(rec.Log(), PropsLog +
-                             "d3d_transform_set_identity\n"
-                             "d3d_transform_add_translation -10 -20 0\n"
-                             "d3d_transform_add_rotation_z 90\n"
-                             "d3d_transform_add_scaling 1 1 1\n"
-                             "d3d_transform_add_translation 10 20 0\n"
+                             AboutTheMenu("d3d_transform_add_rotation_z 90\nd3d_transform_add_scaling 1 1 1\n") +
                              "texture_set_repeat 1\n"
                              "d3d_model_draw 205 110 120 25 305\n"
-                             "d3d_transform_set_identity\n"
-                             "d3d_transform_add_translation -10 -20 0\n"
-                             "d3d_transform_add_rotation_z 90\n"
-                             "d3d_transform_add_translation 10 20 0\n"
+                             + AboutTheMenu("d3d_transform_add_rotation_z 90\n") +
                              "texture_set_repeat 1\n"
                              "d3d_model_draw 206 80 -81 1 306\n"
-                             "d3d_transform_set_identity\n"
-                             "d3d_transform_add_translation -10 -20 0\n"
-                             "sqr 1\n"
-                             "d3d_transform_add_scaling 1 1 1\n"
-                             "d3d_transform_add_rotation_z 80\n"
-                             "d3d_transform_add_translation 10 20 0\n"
+                             + AboutTheMenu("sqr 1\nd3d_transform_add_scaling 1 1 1\nd3d_transform_add_rotation_z 80\n") +
                              // the shadow, half side 8 + 4 * 0.5 = 10, with bg_shadow (60)
                              "background_get_texture 60\n"
                              "d3d_draw_floor 140 190 1 160 210 1 1060 1 1\n"
                              "texture_set_repeat 1\n"
                              "sqr 1\n"
                              "d3d_model_draw 207 150 200 43 307\n"
-                             "d3d_transform_set_identity\n"
-                             "d3d_transform_add_translation -10 -20 0\n"
-                             "d3d_transform_add_rotation_z 0\n"
-                             "d3d_transform_add_translation 10 20 0\n"
+                             + AboutTheMenu("d3d_transform_add_rotation_z 0\n") +
                              "texture_set_repeat 1\n"
                              "d3d_model_draw 208 -143 -110 64 308\n"
                              // helicopter at timey 90, bobbing 2 * 0.5
@@ -211,10 +173,7 @@ TEST_F(SceneModelsTest, WithEverythingOwnedEveryKeepsakeStandsInPlace)
                              "d3d_transform_add_rotation_z 90\n"
                              "texture_set_repeat 1\n"
                              "d3d_model_draw 210 10 20 121 309\n"
-                             "d3d_transform_set_identity\n"
-                             "d3d_transform_add_translation -10 -20 0\n"
-                             "d3d_transform_add_rotation_z 90\n"
-                             "d3d_transform_add_translation 10 20 0\n"
+                             + AboutTheMenu("d3d_transform_add_rotation_z 90\n") +
                              "texture_set_repeat 1\n"
                              "d3d_model_draw 211 95 100 1 311\n"
                              "texture_set_repeat 1\n"

@@ -5,58 +5,14 @@
 #include <string>
 
 #include "engine/services/runner_paths.h"
-#include "engine/services/async_save_load.h"
-#include "tests/services/io_test_support.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/game_controllers.h"
 
 using namespace kwl;
 
 namespace {
 
-class ProgressionTest : public SaveAreaTest {
+class ProgressionTest : public GameControllersTest {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
-    void SetUp() override
-    {
-        // A choice saves the collection: into a temporary save area.
-        SaveAreaTest::SetUp();
-        ASSERT_EQ(harness->Error(), "");
-        SetGlobal(V::saving, 0);
-        SetGlobal(V::loading, 0);
-        // The options and records the save writes, as the session's set-up leaves them.
-        for (VariableId option : {V::option_mastervolume, V::option_musictog, V::show_ighud, V::gp_type})
-            SetGlobal(option, 1);
-        for (VariableId value : {V::option_skiptut, V::tickets_total, V::stat_fastest_win_e, V::stat_fastest_win_n})
-            SetGlobal(value, 0);
-        SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
-        ctrlp = Make(Obj::obj_ctrlp);
-        ctrl = Make(Obj::obj_ctrl);
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_shop, ctrlp));
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
-        ASSERT_TRUE(harness->RunScript(Scr::scr_ach_tracker_init, ctrlp));
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_weapons, ctrl));
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_dreams, ctrl));
-        Ctx c(ctrl, ctrl, "test");
-        Set(c, V::sfx10, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
-        Set(c, V::tutorial_over, 1);
-        // A play room has its physics world: the choices resume it.
-        CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
-    }
-    void TearDown() override
-    {
-        // Every instance a test made or a script created.
-        Room_DeleteAllInstances(ActiveRoom);
-        // Requests a test left unfinished must not write into the next test's save area.
-        AsyncRequest_ForgetAll();
-        AsyncSaveLoad_Reset();
-        SaveAreaTest::TearDown();
-    }
-
     CInstance* Make(int32_t object, float x = 0, float y = 0) { return harness->Create(object, x, y); }
     // A choice screen offering `kind` as its chosen card.
     CInstance* Screen(int32_t object, int32_t kind, float x = 0, float y = 0)
@@ -78,12 +34,7 @@ protected:
     {
         return GameHarness::Read(i, table, ArrayIndex_Make(row, column));
     }
-
-    static GameHarness* harness;
-    CInstance* ctrlp = nullptr;
-    CInstance* ctrl = nullptr;
 };
-GameHarness* ProgressionTest::harness = nullptr;
 
 }  // namespace
 

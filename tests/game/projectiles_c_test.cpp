@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,97 +18,36 @@
 #include "engine/world/builtin_variables.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
+#include "tests/support/running_recorder.h"
 #include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/game_harness_suite.h"
 
 using namespace kwl;
 
 namespace {
 
-struct Call {
-    std::string name;
-    std::vector<double> args;
-};
-std::vector<Call>& Calls()
-{
-    static std::vector<Call> calls;
-    return calls;
-}
-
-constexpr const char* kHooked[] = {
+// Recorded and answered here, none run: random answers half its range and
+// choose its middle argument.
+const std::vector<std::string> kHooked = {
     "random", "choose", "physics_apply_impulse", "physics_apply_local_impulse", "physics_apply_angular_impulse",
     "audio_play_sound_on", "audio_play_sound", "audio_sound_pitch", "d3d_draw_floor", "d3d_model_draw",
 };
-constexpr size_t kHookCount = sizeof(kHooked) / sizeof(kHooked[0]);
-std::array<BuiltinFunction, kHookCount>& Originals()
-{
-    static std::array<BuiltinFunction, kHookCount> originals{};
-    return originals;
-}
 
-// A number as it is; a texture, model or anything else as NaN.
-double Code(const RValue* v)
-{
-    switch (Value_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL:
-        return Value_ToReal(const_cast<RValue*>(v));
-    default:
-        return std::nan("");
-    }
-}
-
-template <size_t I>
-void Hook(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    Call call{kHooked[I], {}};
-    for (int i = 0; i < argc; ++i) call.args.push_back(Code(&args[i]));
-    Calls().push_back(call);
-    const std::string n = kHooked[I];
-    Value_Clear(&result);
-    if (n == "random") result = Value_Real(call.args.at(0) * 0.5);
-    else if (n == "choose") Value_MakeCopy(&result, &args[argc / 2]);
-    else result = Value_Real(0);
-}
-template <size_t... I>
-std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
-{
-    return {Hook<I>...};
-}
-std::vector<Call> CallsOf(const char* name)
-{
-    std::vector<Call> out;
-    for (const Call& c : Calls())
-        if (c.name == name) out.push_back(c);
-    return out;
-}
-
-class ProjectilesCTest : public ::testing::Test {
+class ProjectilesCTest : public GameHarnessSuite {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
-        const std::array<BuiltinFunction, kHookCount> hooks = MakeHooks(std::make_index_sequence<kHookCount>());
-        for (size_t i = 0; i < kHookCount; ++i) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(kHooked[i]), &name, &Originals()[i], &count, &flag);
-            Code_Function_Replace(kHooked[i], hooks[i]);
-        }
+        GameHarnessSuite::SetUp();
+        if (HasFatalFailure()) return;
+        BuiltinRecorder::Fraction() = 0.5;
+        recorder = std::make_unique<BuiltinRecorder>(
+            kHooked, BuiltinRecorder::Answering{0, BuiltinRecorder::AnswerByFraction, true});
         Prepare();
     }
     void TearDown() override
     {
         Room_DeleteAllInstances(ActiveRoom);
-        for (size_t i = 0; i < kHookCount; ++i) Code_Function_Replace(kHooked[i], Originals()[i]);
+        recorder.reset();
         for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
     }
     // The controllers as a match leaves them: emitters, empty models, no
@@ -206,12 +146,11 @@ protected:
         return n;
     }
 
-    static GameHarness* harness;
     ErrorCapture errors;
+    std::unique_ptr<BuiltinRecorder> recorder;
     CInstance* ctrl = nullptr;
     CInstance* ctrlp = nullptr;
 };
-GameHarness* ProjectilesCTest::harness = nullptr;
 
 }  // namespace
 

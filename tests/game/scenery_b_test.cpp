@@ -14,16 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/graphics/device/null/null_device.h"
-#include "engine/graphics/device_globals.h"
-#include "engine/graphics/display.h"
-#include "engine/graphics/frame.h"
 #include "engine/input/io_state.h"
 #include "engine/physics/physics_world.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/object_lists.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/running_recorder.h"
+#include "tests/support/null_device_game.h"
 
 #define HANDLER(name) void name(CInstance*, CInstance*);
 HANDLER(kwl_Object_obj_worldbreakable_Collision_0)
@@ -88,83 +84,14 @@ using Handler = void (*)(CInstance*, CInstance*);
 
 // ---- Recorders -------------------------------------------------------------------
 
-struct Call {
-    std::string name;
-    std::vector<double> args;
-};
-std::vector<Call>& Calls()
-{
-    static std::vector<Call> calls;
-    return calls;
-}
-double& Fraction()
-{
-    static double f = 0.5;
-    return f;
-}
-
-constexpr const char* kHooked[] = {
+// Recorded and answered here, none run.
+const std::vector<std::string> kHooked = {
     "d3d_draw_ellipsoid", "draw_set_blend_mode", "draw_set_alpha", "d3d_set_lighting", "d3d_set_culling",
     "texture_set_repeat", "d3d_transform_set_identity", "d3d_transform_add_translation",
     "d3d_transform_add_rotation_z", "d3d_draw_wall", "d3d_draw_floor", "d3d_draw_block", "d3d_draw_cone",
     "d3d_model_draw", "d3d_transform_add_scaling", "draw_set_alpha_test", "draw_enable_alphablend",
     "audio_emitter_pitch", "audio_play_sound_on", "random", "irandom", "choose",
 };
-constexpr size_t kHookCount = sizeof(kHooked) / sizeof(kHooked[0]);
-std::array<BuiltinFunction, kHookCount>& Originals()
-{
-    static std::array<BuiltinFunction, kHookCount> originals{};
-    return originals;
-}
-
-// Numbers as they are, a texture as its address, anything else as NaN.
-double Code(const RValue* v)
-{
-    switch (Value_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL:
-        return Value_ToReal(const_cast<RValue*>(v));
-    case VALUE_PTR:
-        return double(reinterpret_cast<uintptr_t>(v->ptr));
-    default:
-        return std::nan("");
-    }
-}
-
-template <size_t I>
-void Hook(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    Call call{kHooked[I], {}};
-    for (int i = 0; i < argc; ++i) call.args.push_back(Code(&args[i]));
-    Calls().push_back(call);
-    const std::string n = kHooked[I];
-    Value_Clear(&result);
-    if (n == "random") result = Value_Real(call.args.at(0) * Fraction());
-    else if (n == "irandom") result = Value_Real(std::floor(call.args.at(0) * Fraction()));
-    else if (n == "choose") Value_MakeCopy(&result, &args[std::min(argc - 1, int(argc * Fraction()))]);
-    else result = Value_Real(0);
-}
-template <size_t... I>
-std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
-{
-    return {Hook<I>...};
-}
-
-std::vector<Call> CallsOf(const char* name)
-{
-    std::vector<Call> out;
-    for (const Call& c : Calls())
-        if (c.name == name) out.push_back(c);
-    return out;
-}
-std::vector<std::string> Names()
-{
-    std::vector<std::string> out;
-    for (const Call& c : Calls()) out.push_back(c.name);
-    return out;
-}
 
 // ---- Fixture ----------------------------------------------------------------------
 
@@ -187,16 +114,12 @@ void Put(CInstance* i, const char* name, double d, int32_t index = -1)
         << name;
 }
 
-class SceneryTest : public ::testing::Test {
+class SceneryTest : public NullDeviceGameTest {
 protected:
     void SetUp() override
     {
-        quiet = std::make_unique<ErrorCapture>();
-        Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
-        Frame_Begin();
-        harness = std::make_unique<GameHarness>(KW_GAME_DATA);
-        ASSERT_EQ(harness->Error(), "");
+        NullDeviceGameTest::SetUp();
+        if (HasFatalFailure()) return;
         IO_Init();
         IO_Clear();
         ActiveRoom->pixelsToMetres = 0.1f;
@@ -219,24 +142,15 @@ protected:
             const std::string name = KwlVariableRecords[i].name;
             if (name.rfind("mdl_", 0) == 0 || name.rfind("tex_", 0) == 0) SetOn(Obj::obj_ctrlp, 100000 + i, Val(i));
         }
-        const std::array<BuiltinFunction, kHookCount> hooks = MakeHooks(std::make_index_sequence<kHookCount>());
-        for (size_t i = 0; i < kHookCount; ++i) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(kHooked[i]), &name, &Originals()[i], &count, &flag);
-            Code_Function_Replace(kHooked[i], hooks[i]);
-        }
-        Calls().clear();
+        recorder = std::make_unique<BuiltinRecorder>(
+            kHooked, BuiltinRecorder::Answering{0, BuiltinRecorder::AnswerByFraction, true});
         Fraction() = 0.5;
     }
     void TearDown() override
     {
-        for (size_t i = 0; i < kHookCount; ++i) Code_Function_Replace(kHooked[i], Originals()[i]);
+        recorder.reset();
         Physics_RoomWorldDestroy(ActiveRoom);
-        harness.reset();
-        Graphics_Shutdown();
-        Display_PlatformFactory = nullptr;
-        quiet.reset();
+        NullDeviceGameTest::TearDown();
     }
 
     // instance_create: the Create event runs, as in the game.
@@ -273,8 +187,7 @@ protected:
         for (const ErrorCapture::Report& r : quiet->All()) ADD_FAILURE() << r.message;
     }
 
-    std::unique_ptr<ErrorCapture> quiet;
-    std::unique_ptr<GameHarness> harness;
+    std::unique_ptr<BuiltinRecorder> recorder;
     CInstance* ctrl = nullptr;
     CInstance* ctrlp = nullptr;
 };

@@ -12,8 +12,8 @@
 #include "engine/world/room_switch.h"
 #include "engine/world/step_dispatch.h"
 #include "game/session/builtin_variable.h"
-#include "tests/support/game_harness.h"
-#include "tests/support/text_console.h"
+#include "tests/support/game_harness_suite.h"
+#include "tests/support/debug_capture.h"
 
 void kwl_Object_obj_ctrlp_Create_0(CInstance*, CInstance*);
 void kwl_Object_obj_ctrlp_Step_0(CInstance*, CInstance*);
@@ -27,26 +27,12 @@ using namespace kwl;
 
 namespace {
 
-class DebugCapture : public TextConsole {
-public:
-    DebugCapture() : saved_(GameConsole) { GameConsole = this; }
-    ~DebugCapture() override { GameConsole = saved_; }
-
-private:
-    tagIConsole* saved_;
-};
-
-class SessionTest : public ::testing::Test {
+class SessionTest : public GameHarnessSuite {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
+        GameHarnessSuite::SetUp();
+        if (HasFatalFailure()) return;
         menu = harness->Create(Obj::obj_mm);
         ctrlp = harness->Create(Obj::obj_ctrlp);
         kwl_Object_obj_ctrlp_Create_0(ctrlp, ctrlp);
@@ -98,11 +84,9 @@ protected:
         return buffer;
     }
 
-    static GameHarness* harness;
     CInstance* ctrlp = nullptr;
     CInstance* menu = nullptr;
 };
-GameHarness* SessionTest::harness = nullptr;
 
 }  // namespace
 

@@ -11,14 +11,16 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/world/builtin_variables.h"
 #include "engine/world/neighbour_services.h"
+#include "tests/support/running_recorder.h"
 #include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/game_harness_suite.h"
 
 using namespace kwl;
 
@@ -26,17 +28,6 @@ namespace {
 
 // ---- Recorders -------------------------------------------------------------------
 
-struct Call {
-    std::string name;
-    int32_t self;
-    std::vector<double> args;
-};
-
-std::vector<Call>& Calls()
-{
-    static std::vector<Call> calls;
-    return calls;
-}
 // Answers of the input queries by built-in name (0 when not set).
 std::map<std::string, double>& Answers()
 {
@@ -44,73 +35,35 @@ std::map<std::string, double>& Answers()
     return answers;
 }
 
-constexpr const char* kHooked[] = {
+const std::vector<std::string> kHooked = {
     "physics_apply_impulse", "physics_apply_local_impulse", "physics_apply_angular_impulse",
     "audio_emitter_pitch", "audio_play_sound_on", "gamepad_set_vibration", "random", "irandom",
     "device_mouse_check_button", "device_mouse_check_button_pressed", "device_mouse_check_button_released",
     "gamepad_button_check", "gamepad_button_check_pressed", "gamepad_button_check_released",
 };
-constexpr size_t kHookCount = sizeof(kHooked) / sizeof(kHooked[0]);
 
-void Handle(const char* name, RValue& result, CInstance* self, int argc, RValue* args)
+void AnswerAsSet(RValue& result, const Call& call, int, RValue*)
 {
-    Call call{name, self ? self->id : -1, {}};
-    for (int i = 0; i < argc; ++i) call.args.push_back(Value_ToReal(&args[i]));
-    Calls().push_back(call);
-    const std::string n = name;
+    const std::string& n = call.name;
     double answer = 0;
     // random(n) answers n times the set fraction, half when none is set.
     if (n == "random") answer = call.args.at(0) * (Answers().count(n) ? Answers()[n] : 0.5);
     else if (n == "irandom") answer = std::floor(call.args.at(0) * 0.5);
     else if (Answers().count(n)) answer = Answers()[n];
-    Value_Clear(&result);
     result = Value_Real(answer);
-}
-
-template <size_t I>
-void Hook(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
-{
-    Handle(kHooked[I], result, self, argc, args);
-}
-template <size_t... I>
-std::array<BuiltinFunction, kHookCount> MakeHooks(std::index_sequence<I...>)
-{
-    return {Hook<I>...};
 }
 
 // ---- Fixture ----------------------------------------------------------------------
 
 struct ShotRow;
 
-class WeaponsTest : public ::testing::Test {
+class WeaponsTest : public PhysicsRoomSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        harness = new GameHarness(KW_GAME_DATA);
-        if (!harness->Error().empty()) return;
-        ActiveRoom->speed = 60;
-        ActiveRoom->pixelsToMetres = 0.1f;
-        Physics_RoomWorldCreate(ActiveRoom);
-    }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
-        const std::array<BuiltinFunction, kHookCount> hooks = MakeHooks(std::make_index_sequence<kHookCount>());
-        for (size_t i = 0; i < kHookCount; ++i) {
-            const char* name = nullptr;
-            BuiltinFunction original = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(kHooked[i]), &name, &original, &count, &flag);
-            originals[i] = original;
-            Code_Function_Replace(kHooked[i], hooks[i]);
-        }
-        Calls().clear();
+        PhysicsRoomSuite::SetUp();
+        if (HasFatalFailure()) return;
+        recorder = std::make_unique<BuiltinRecorder>(kHooked, BuiltinRecorder::Answering{0, AnswerAsSet});
         Answers().clear();
         ctrl = harness->Create(Obj::obj_ctrl);
         ctrlp = harness->Create(Obj::obj_ctrlp);
@@ -149,7 +102,7 @@ protected:
 
     void TearDown() override
     {
-        for (size_t i = 0; i < kHookCount; ++i) Code_Function_Replace(kHooked[i], originals[i]);
+        recorder.reset();
         std::vector<CInstance*> all;
         for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) all.push_back(i);
         for (CInstance* i : all) RoomInstances_Delete(ActiveRoom, i);
@@ -218,14 +171,12 @@ protected:
         return out;
     }
 
-    static GameHarness* harness;
-    std::array<BuiltinFunction, kHookCount> originals{};
+    std::unique_ptr<BuiltinRecorder> recorder;
     CInstance* ctrl = nullptr;
     CInstance* ctrlp = nullptr;
     CInstance* player = nullptr;
     ErrorCapture errors;
 };
-GameHarness* WeaponsTest::harness = nullptr;
 
 }  // namespace
 

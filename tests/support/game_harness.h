@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/background.h"
@@ -110,6 +112,13 @@ public:
         kwl::Val v;
         Variable_GetById(reinterpret_cast<VTObjectBase*>(instance), VariableIdOf(name), index, v.raw());
         return v;
+    }
+
+    // Sets each variable to its value on the target (an instance id, or an
+    // object's instances), in the order given.
+    static void SetEach(int32_t target, std::initializer_list<std::pair<VariableId, kwl::Val>> values)
+    {
+        for (const auto& [id, value] : values) kwl::SetOn(target, id, value);
     }
 
     // The user variable's id as the game was built with it; -1 for no such name.

@@ -20,6 +20,7 @@
 #include "engine/world/object_lists.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
+#include "game/weapons/weapon_shot.h"
 #include "engine/world/run_services.h"
 #include "engine/world/run_state.h"
 #include "tests/support/error_capture.h"
@@ -305,6 +306,14 @@ void MatchRunner::Write(CInstance* instance, VariableId id, Val value, int32_t i
         Set(c, id, std::move(value));
     else
         Set(c, id, 0, index, std::move(value));
+}
+
+void MatchRunner::Arm(CInstance* player, int32_t kind)
+{
+    const kwl::Val ammo = kwl::GetOf(Obj::obj_ctrl, V::wep_pool, ArrayIndex_Make(kind, 4));
+    Write(player, V::weapon, kind);
+    Write(player, Weapons::AmmoVar(kind), ammo);
+    Write(player, V::current_ammo_max, ammo);
 }
 
 CInstance* MatchRunner::Ctrl() const { return Find(Obj::obj_ctrl); }

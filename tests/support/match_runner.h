@@ -89,6 +89,8 @@ public:
     static int32_t Count(int32_t object);
     static kwl::Val Read(CInstance* instance, VariableId id, int32_t index = -1);
     static void Write(CInstance* instance, VariableId id, kwl::Val value, int32_t index = -1);
+    // Hands the player weapon `kind` with the full load the weapon table gives it.
+    static void Arm(CInstance* player, int32_t kind);
     CInstance* Player(int32_t slot) const;  // slot 1..4
     CInstance* Ctrl() const;
 
