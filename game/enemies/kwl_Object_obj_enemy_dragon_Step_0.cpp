@@ -82,7 +82,7 @@ void kwl_Object_obj_enemy_dragon_Step_0(CInstance* self, CInstance* other)
             if (far)
                 Enemy_WalkToTarget(c, step);
             else
-                Enemy_WalkStraight(c, Val(0) - GetB(c, KWL_BVAR("phy_rotation")), step);
+                Enemy_WalkStraight(c, -GetB(c, KWL_BVAR("phy_rotation")).real(), step);
         }
         c.At(5);
         const double rate = Get(c, V::shoot_rate).real();

@@ -226,7 +226,7 @@ inline void Enemy_WalkToTarget(Ctx& c, const Val& length)
     if (Is(Get(c, V::state), 1))
         CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {TargetX(c), TargetY(c), length, Obj::obj_wall});
     else
-        Enemy_WalkStraight(c, Val(0) - GetB(c, KWL_BVAR("phy_rotation")), length);
+        Enemy_WalkStraight(c, -GetB(c, KWL_BVAR("phy_rotation")).real(), length);
 }
 // Turns the body towards target_rot by torque (gain times the wrapped
 // difference to its opposite), then keeps phy_rotation within [-360, 360].
