@@ -44,7 +44,7 @@ inline void Alien_Teleport(Ctx& c)
     SetOn(trail, V::rot, Val(0) - GetB(c, KWL_BVAR("phy_rotation")));
     SetOn(trail, V::z, Get(c, V::z));
     const Val pitch = Val(0.9) + Random(c, 0.1);
-    Boss_Sfx4(c, Snd::snd_alien_tele, pitch);
+    Enemy_Sfx4(c, Snd::snd_alien_tele, pitch);
     SetB(c, KWL_BVAR("phy_position_x"), Get(c, V::tele_x));
     SetB(c, KWL_BVAR("phy_position_y"), Get(c, V::tele_y));
     Enemy_TakePhysicsPosition(c);

@@ -31,20 +31,12 @@ inline void Boss_StartStrafe(Ctx& c)
 
 namespace kwl {
 
-// A boss sound on obj_ctrl's sfx4, its pitch set just before.
-inline void Boss_Sfx4(Ctx& c, int32_t sound, const Val& pitch)
-{
-    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-    PlayOn(c, emitter, sound);
-}
-
 // The birth cry: once on sfx4 unless it already plays, and on the PS4 the
 // human players' pad speakers as well.
 inline void Boss_BirthCry(Ctx& c, int32_t sound)
 {
     if (IsTrue(CallBuiltin(c, KWL_BUILTIN("audio_is_playing"), {sound}))) return;
-    Boss_Sfx4(c, sound, 1);
+    Enemy_Sfx4(c, sound, 1);
     if (!Is(GetGlobal(V::is_ps4), 1)) return;
     for (With w(c, Obj::obj_player); w; w.Next()) {
         if (!Is(Get(c, V::ai_on), 0)) continue;
@@ -120,31 +112,6 @@ inline Scatter Boss_Scatter(Ctx& c, double x, double y, double span)
 
 namespace kwl {
 
-// The floor shadow, size to each side, drawn with blending on and culling off.
-inline void Boss_Shadow(Ctx& c, double size)
-{
-    const double x = X(c);
-    const double y = Y(c);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"),
-                {x - size, y - size, 1, x + size, y + size, 1, Texture(c, Bg::bg_shadow), 1, 1});
-}
-
-// The transform a boss model is drawn under: turned by angle and scaled
-// about (x, y) at height 0.
-inline void Boss_ModelTransform(Ctx& c, double angle, double sx, double sy, double sz)
-{
-    const double x = X(c);
-    const double y = Y(c);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {angle});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {sx, sy, sz});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
-}
-
 // The models show in every step once born; while materialising only when
 // (born_fd x 1000) mod 20 is 0 within the tolerance, a flicker.
 inline bool Boss_Shown(Ctx& c)
@@ -218,7 +185,7 @@ inline void Boss_Arrive(Ctx& c, bool cry)
     Set(c, V::target_rot, -PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)));
     SetB(c, KWL_BVAR("phy_rotation"), Get(c, V::target_rot));
     Boss_Blast(c, Obj::obj_implosion, X(c), Y(c), 80, 30);
-    if (cry) Boss_Sfx4(c, Snd::snd_wizborn2, 1);
+    if (cry) Enemy_Sfx4(c, Snd::snd_wizborn2, 1);
     Boss_ShockWave(c, 100, 13000, 25);
 }
 
@@ -238,14 +205,7 @@ inline void Boss_HitJolt(Ctx& c, double threshold, const Val& sideA, const Val& 
 inline void Boss_TurnToTarget(Ctx& c, double gain)
 {
     Set(c, V::target_rot, -PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)));
-    const double diff = CallBuiltin(c, KWL_BUILTIN("angle_difference"),
-                                    {GetB(c, KWL_BVAR("phy_rotation")), Get(c, V::target_rot) + Val(180)})
-                            .real();
-    CallBuiltin(c, KWL_BUILTIN("physics_apply_angular_impulse"), {diff * gain});
-    if (Above(GetB(c, KWL_BVAR("phy_rotation")), 360))
-        SetB(c, KWL_BVAR("phy_rotation"), GetB(c, KWL_BVAR("phy_rotation")) - Val(360));
-    if (Below(GetB(c, KWL_BVAR("phy_rotation")), -360))
-        SetB(c, KWL_BVAR("phy_rotation"), GetB(c, KWL_BVAR("phy_rotation")) + Val(360));
+    Enemy_TorqueToTargetRot(c, gain);
 }
 
 // A step towards the target: straight when no wall is between, else around
@@ -260,11 +220,7 @@ inline void Boss_WalkToTarget(Ctx& c, double speed)
         CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {tx, ty, speed, Obj::obj_wall});
         return;
     }
-    Set(c, V::godir, PointDirection(c, x, y, tx, ty));
-    Set(c, V::gospd, speed);
-    const double dir = Get(c, V::godir).real();
-    SetB(c, KWL_BVAR("x"), x + LengthdirX(speed, dir));
-    SetB(c, KWL_BVAR("y"), y + LengthdirY(speed, dir));
+    Enemy_WalkStraight(c, PointDirection(c, x, y, tx, ty), speed);
 }
 
 // The dying boss's first cry and backward kick, random shoves and a shower of
@@ -273,7 +229,7 @@ inline void Boss_DyingBlasts(Ctx& c, const Val& sideA, const Val& sideB)
 {
     if (Is(Get(c, V::dead_snd), 0)) {
         Set(c, V::dead_snd, 1);
-        Boss_Sfx4(c, Snd::snd_wizdie, 1);
+        Enemy_Sfx4(c, Snd::snd_wizdie, 1);
         CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, -2400000, 0});
     }
     if (Gt(Random(c, 1).real(), 0.8)) {
@@ -291,10 +247,46 @@ inline void Boss_DyingBlasts(Ctx& c, const Val& sideA, const Val& sideB)
     const Scatter p2 = Boss_Scatter(c, x, y, 200);
     const Val z2 = Val(20) + Random(c, 50);
     Boss_Blast(c, Obj::obj_explosion, p2.x, p2.y, 30, z2);
-    InstanceCreate(c, x, y, Obj::obj_flame_expl);
-    const bool smoke = Gt(Random(c, 1).real(), 0.5);
-    if (smoke) InstanceCreate(c, x, y, Obj::obj_smoke_expl);
-    if (Above(Get(c, V::height), 0.1)) Set(c, V::height, Get(c, V::height) - Val(0.05));
+    Enemy_DyingBurn(c, 0.05);
+}
+
+// Alarm 1 of the wizard, the alien and a worm segment: the lunge unless
+// paused, again after 30 + random(30) x the health fraction (sooner as health
+// falls).
+inline void Boss_AlarmLunge(Ctx& c)
+{
+    if (Is(GetGlobal(V::game_pause), 0)) Set(c, V::lunge, 1);
+    c.At(2);
+    const Val r = Random(c, 30);
+    c.At(3);
+    SetAlarm(c, 1, Val(30) + r * (Get(c, V::hp) / Get(c, V::max_hp)));
+}
+
+// Alarm 2 of the wizard, the alien and a worm segment: an explosion and an
+// implosion, both of size 32, 40 units ahead. Nothing in the game arms it.
+inline void Boss_BlastAhead(Ctx& c)
+{
+    const double facing = -GetB(c, KWL_BVAR("phy_rotation")).real();
+    const double px = X(c) + LengthdirX(40, facing);
+    const double py = Y(c) + LengthdirY(40, facing);
+    const Val blast = InstanceCreate(c, px, py, Obj::obj_explosion);
+    SetOn(blast.i32(), V::size, 32);
+    c.At(2);
+    const Val implosion = InstanceCreate(c, px, py, Obj::obj_implosion);
+    SetOn(implosion.i32(), V::size, 32);
+}
+
+// The close of a boss Draw: draw alpha 1 and the identity transform, the
+// health heart once born, then white and lighting on.
+inline void Boss_DrawEnds(Ctx& c, const HeartShape& heart)
+{
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    c.At(10);
+    if (Is(Get(c, V::born), 1)) Boss_Heart(c, heart);
+    c.At(11);
+    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {16777215});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
 }
 
 // The retargeting alarm of the worm and its tail: the target rule, re-armed
@@ -317,7 +309,7 @@ inline void Boss_HurtToucher(Ctx& c, double damage)
         CallScript(c, Scr::scr_player_hurt, {damage});
 }
 
-// The health a boss's weak part gets for the boss wave: base, then the
+// The health a boss (or its weak part) gets for the boss wave: base, then the
 // value of waves 1 to 3; any other wave keeps base.
 inline void Boss_WaveHealth(Ctx& c, double base, double w1, double w2, double w3)
 {

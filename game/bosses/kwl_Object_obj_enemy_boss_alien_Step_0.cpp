@@ -15,7 +15,7 @@ void Arrive(Ctx& c)
     Set(c, V::target_rot, -PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)));
     SetB(c, KWL_BVAR("phy_rotation"), Get(c, V::target_rot));
     Boss_Blast(c, Obj::obj_implosion, X(c), Y(c), 80, 30);
-    Boss_Sfx4(c, Snd::snd_wizborn2, 1);
+    Enemy_Sfx4(c, Snd::snd_wizborn2, 1);
 }
 
 void Walk(Ctx& c)
@@ -39,7 +39,7 @@ void Shoot(Ctx& c)
         Set(c, V::shoot_now, Get(c, V::shoot_now) + (Val(1) + (Val(1) - Health(c))));
     if (!Lt(Get(c, V::shoot_now).real(), Get(c, V::shoot_rate).real())) {
         const Val pitch = Val(0.9) + Random(c, 0.1);
-        Boss_Sfx4(c, Snd::snd_alien_shoot, pitch);
+        Enemy_Sfx4(c, Snd::snd_alien_shoot, pitch);
         const double r = GetB(c, KWL_BVAR("phy_rotation")).real();
         const double x = X(c);
         const double y = Y(c);
@@ -68,7 +68,7 @@ void Throes(Ctx& c)
 {
     if (Is(Get(c, V::dead_snd), 0)) {
         Set(c, V::dead_snd, 1);
-        Boss_Sfx4(c, Snd::snd_wizdie, 1);
+        Enemy_Sfx4(c, Snd::snd_wizdie, 1);
         CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, -240000, 0});
     }
     if (Gt(Random(c, 1).real(), 0.8)) {

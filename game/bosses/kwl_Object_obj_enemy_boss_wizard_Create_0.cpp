@@ -11,14 +11,7 @@ void kwl_Object_obj_enemy_boss_wizard_Create_0(CInstance* self, CInstance* other
     c.At(1);
     CallScript(c, Scr::scr_enemy_create_def, {});
     c.At(2);
-    Set(c, V::hp, 500);
-    const Val wave = GetOf(Obj::obj_ctrl, V::boss_wave);
-    if (Is(wave, 1))
-        Set(c, V::hp, 500);
-    else if (Is(wave, 2))
-        Set(c, V::hp, 600);
-    else if (Is(wave, 3))
-        Set(c, V::hp, 720);
+    Boss_WaveHealth(c, 500, 500, 600, 720);
     c.At(3);
     Set(c, V::max_hp, Get(c, V::hp));
     c.At(4);

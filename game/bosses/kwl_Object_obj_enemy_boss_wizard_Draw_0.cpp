@@ -14,7 +14,7 @@ void Transform(Ctx& c)
 {
     const double bornFd = Get(c, V::born_fd).real();
     const double p = GetOf(Obj::obj_ctrl, V::pulse_bounce_sz).real();
-    Boss_ModelTransform(c, -GetB(c, KWL_BVAR("phy_rotation")).real() + 5 * Get(c, V::footmove).real(), 4 * bornFd,
+    Enemy_ModelTransform(c, -GetB(c, KWL_BVAR("phy_rotation")).real() + 5 * Get(c, V::footmove).real(), 4 * bornFd,
                         4 * bornFd, (3.95 + 0.1 * p) * bornFd * Get(c, V::dead_fd).real());
 }
 
@@ -34,12 +34,9 @@ void kwl_Object_obj_enemy_boss_wizard_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    Boss_Shadow(c, Get(c, V::size).real());
+    Enemy_Shadow(c, Get(c, V::size).real());
     c.At(3);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {Get(c, V::mdl_col)});
+    Enemy_ModelState(c);
     c.At(4);
     Transform(c);
     if (Boss_Shown(c)) DrawModel(c, Get(c, V::my_mdl_2), Get(c, V::bg_2));
@@ -52,11 +49,5 @@ void kwl_Object_obj_enemy_boss_wizard_Draw_0(CInstance* self, CInstance* other)
         CallScript(c, Scr::scr_enemy_draw_hurt, {});
         CallScript(c, Scr::scr_enemy_draw_frozen_bosswiz, {});
     }
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    c.At(10);
-    if (Is(Get(c, V::born), 1)) Boss_Heart(c, {-50, 50, 262, 194, 230, 31, 32.8});
-    c.At(11);
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {16777215});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    Boss_DrawEnds(c, {-50, 50, 262, 194, 230, 31, 32.8});
 }

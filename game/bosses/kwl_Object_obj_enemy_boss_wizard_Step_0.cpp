@@ -15,7 +15,7 @@ void Stomp(Ctx& c)
         Set(c, V::stomping, 0);
         Set(c, V::z, 0);
         const Val pitch = Val(0.8) + Random(c, 0.2);
-        Boss_Sfx4(c, Snd::snd_shotgun_shoot_old, pitch);
+        Enemy_Sfx4(c, Snd::snd_shotgun_shoot_old, pitch);
         const double x = X(c);
         const double y = Y(c);
         for (Set(c, V::i, 1); Below(Get(c, V::i), 30); Set(c, V::i, Get(c, V::i) + Val(1)))
@@ -63,7 +63,7 @@ void Fire(Ctx& c)
     Charge(c, V::shoot_now, V::shoot_rate);
     if (!Lt(Get(c, V::shoot_now).real(), Get(c, V::shoot_rate).real())) {
         const Val pitch = Val(0.9) + Random(c, 0.3);
-        Boss_Sfx4(c, Snd::snd_wizshootsm, pitch);
+        Enemy_Sfx4(c, Snd::snd_wizshootsm, pitch);
         Set(c, V::shoot_rot, Get(c, V::shoot_rot) + Val(12) * Get(c, V::shoot_dir_dir));
         Boss_Launch(c, Obj::obj_bullet_wiz, X(c), Y(c), Get(c, V::shoot_rot), 800);
         Set(c, V::shoot_now, 0);
@@ -71,7 +71,7 @@ void Fire(Ctx& c)
     Charge(c, V::shoot_now2, V::shoot_rate2);
     if (!Lt(Get(c, V::shoot_now2).real(), Get(c, V::shoot_rate2).real())) {
         const Val pitch = Val(0.95) + Random(c, 0.1);
-        Boss_Sfx4(c, Snd::snd_wizshootbig, pitch);
+        Enemy_Sfx4(c, Snd::snd_wizshootbig, pitch);
         const int32_t bolt = InstanceCreate(c, X(c), Y(c), Obj::obj_bullet_wiz_big).i32();
         const Val target = Get(c, V::target_id);
         const Val side = CallBuiltin(c, KWL_BUILTIN("choose"), {40, -40});

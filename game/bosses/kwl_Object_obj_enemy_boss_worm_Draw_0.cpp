@@ -13,7 +13,7 @@ void kwl_Object_obj_enemy_boss_worm_Draw_0(CInstance* self, CInstance* other)
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
     c.At(2);
     const double bornFd = Get(c, V::born_fd).real();
-    Boss_ModelTransform(c, -GetB(c, KWL_BVAR("phy_rotation")).real() + 4 * Get(c, V::footmove).real(), 4 * bornFd,
+    Enemy_ModelTransform(c, -GetB(c, KWL_BVAR("phy_rotation")).real() + 4 * Get(c, V::footmove).real(), 4 * bornFd,
                         4 * bornFd, 4 * bornFd * Get(c, V::dead_fd).real());
     c.At(3);
     if (Boss_Shown(c)) {

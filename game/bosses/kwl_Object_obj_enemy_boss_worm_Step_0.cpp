@@ -25,7 +25,7 @@ void Flame(Ctx& c)
         Set(c, V::shoot_now, Get(c, V::shoot_now) + (Val(1) + (Val(1) - LifeFraction(c))));
     if (!Lt(Get(c, V::shoot_now).real(), Get(c, V::shoot_rate).real())) {
         const Val pitch = Val(0.9) + Random(c, 0.1);
-        Boss_Sfx4(c, Snd::snd_wizshootsm, pitch);
+        Enemy_Sfx4(c, Snd::snd_wizshootsm, pitch);
         const int32_t shot = InstanceCreate(c, X(c), Y(c), Obj::obj_flame_bullet_dragon).i32();
         const Val aim = GetB(c, KWL_BVAR("phy_rotation")) - Val(5);
         for (With w(c, shot); w; w.Next()) {

@@ -18,7 +18,7 @@ void kwl_Object_obj_enemy_boss_worm_tail_Draw_0(CInstance* self, CInstance* othe
     const bool tailEnd = Is(Get(c, V::amend), 1);
     double s = 2.8 * Get(c, V::born_fd).real();
     if (tailEnd) s *= Get(c, V::tl_scl).real();
-    Boss_ModelTransform(c, -GetB(c, KWL_BVAR("phy_rotation")).real(), s, s, s * Get(c, V::dead_fd).real());
+    Enemy_ModelTransform(c, -GetB(c, KWL_BVAR("phy_rotation")).real(), s, s, s * Get(c, V::dead_fd).real());
     c.At(3);
     if (Boss_Shown(c)) {
         const Val model = Model(tailEnd ? V::mdl_enemy_dragon_boss_weakbody : V::mdl_enemy_dragon_boss_body);

@@ -12,7 +12,7 @@ void Dying(Ctx& c)
     for (With w(c, Obj::obj_enemy_boss_worm); w; w.Next()) Set(c, V::runaway, 1);
     if (Is(Get(c, V::dead_snd), 0)) {
         Set(c, V::dead_snd, 1);
-        Boss_Sfx4(c, Snd::snd_wormtaildie, 1);
+        Enemy_Sfx4(c, Snd::snd_wormtaildie, 1);
         CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, -240000, 0});
     }
     if (Gt(Random(c, 1).real(), 0.85)) {

@@ -16,23 +16,11 @@ void kwl_Object_obj_enemy_abe_Draw_0(CInstance* self, CInstance* other)
     const double foot = Get(c, V::footmove).real();
     const double raise = Get(c, V::axe_swing_rot).real();
     const Val texture = Get(c, V::bg);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"),
-                {x - shadow, y - shadow, 1, x + shadow, y + shadow, 1, Texture(c, Bg::bg_shadow), 1, 1});
+    Enemy_Shadow(c, shadow);
     c.At(3);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {Get(c, V::mdl_col)});
+    Enemy_ModelState(c);
     c.At(4);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {-rot + 300 * (1 - fade)});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"),
-                {1, 1, (0.96 + 0.06 * GetOf(Obj::obj_ctrl, V::pulse_bounce_sz).real()) * fade});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+    Enemy_ModelTransform(c, -rot + 300 * (1 - fade), 1, 1, (0.96 + 0.06 * GetOf(Obj::obj_ctrl, V::pulse_bounce_sz).real()) * fade);
     c.At(5);
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Model(V::mdl_enemy_abehead), x, y, 76, texture});
@@ -54,12 +42,7 @@ void kwl_Object_obj_enemy_abe_Draw_0(CInstance* self, CInstance* other)
         }
     }
     c.At(10);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallScript(c, Scr::scr_enemy_draw_hurt, {});
-    CallScript(c, Scr::scr_enemy_draw_frozen, {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    Enemy_DrawOverlays(c);
     c.At(11);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {16777215});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    Enemy_DrawEnds(c);
 }

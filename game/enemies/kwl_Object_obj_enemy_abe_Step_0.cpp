@@ -20,10 +20,7 @@ void Strike(Ctx& c)
     const Val inward = InstanceCreate(c, sx, sy, Obj::obj_implosion);
     SetOn(inward.i32(), V::size, 32);
     InstanceCreate(c, sx, sy, Obj::obj_groundcrack);
-    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-    const Val pitch = Val(0.85) + Random(c, 0.15);
-    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-    PlayOn(c, emitter, Snd::snd_abe_axesmash);
+    Enemy_Sfx4(c, Snd::snd_abe_axesmash, Val(0.85) + Random(c, 0.15));
     for (With w(c, Obj::obj_player); w; w.Next()) {
         if (!(PointDistance(c, X(c), Y(c), sx, sy) < 90 - Tolerance)) continue;
         ApplyImpulse(c, X(c), Y(c), 175 * dx, 175 * dy);
@@ -42,8 +39,7 @@ void kwl_Object_obj_enemy_abe_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    if (!Is(GetGlobal(V::game_pause), 0)) return;
-    Enemy_TakePhysicsPosition(c);
+    if (!Enemy_StepBegins(c)) return;
     c.At(2);
     CallScript(c, Scr::scr_enemy_step_def, {});
     c.At(3);
@@ -59,25 +55,9 @@ void kwl_Object_obj_enemy_abe_Step_0(CInstance* self, CInstance* other)
         if (!Above(Get(c, V::frozen), 0)) {
             SetB(c, KWL_BVAR("phy_fixed_rotation"), 0);
             Set(c, V::target_rot, -PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)));
-            const Val turn = CallBuiltin(c, KWL_BUILTIN("angle_difference"),
-                                         {GetB(c, KWL_BVAR("phy_rotation")), Get(c, V::target_rot) + Val(180)});
-            CallBuiltin(c, KWL_BUILTIN("physics_apply_angular_impulse"),
-                        {turn * (Val(0.8) + Val(0.2) * Get(c, V::recentlyhitwall))});
-            if (Gt(GetB(c, KWL_BVAR("phy_rotation")).real(), 360))
-                SetB(c, KWL_BVAR("phy_rotation"), GetB(c, KWL_BVAR("phy_rotation")) - Val(360));
-            if (Lt(GetB(c, KWL_BVAR("phy_rotation")).real(), -360))
-                SetB(c, KWL_BVAR("phy_rotation"), GetB(c, KWL_BVAR("phy_rotation")) + Val(360));
+            Enemy_TorqueToTargetRot(c, Val(0.8) + Val(0.2) * Get(c, V::recentlyhitwall));
             const Val step = Val(0.125) * Get(c, V::spd) + Val(0.5) * Get(c, V::lunge) * Get(c, V::spd);
-            if (Is(Get(c, V::state), 1)) {
-                CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {TargetX(c), TargetY(c), step, Obj::obj_wall});
-            } else {
-                Set(c, V::godir, Val(0) - GetB(c, KWL_BVAR("phy_rotation")));
-                Set(c, V::gospd, step);
-                const double go = Get(c, V::gospd).real();
-                const double dir = Get(c, V::godir).real();
-                SetB(c, KWL_BVAR("x"), X(c) + LengthdirX(go, dir));
-                SetB(c, KWL_BVAR("y"), Y(c) + LengthdirY(go, dir));
-            }
+            Enemy_WalkToTarget(c, step);
         }
         c.At(5);
         if (Is(Get(c, V::axe_swing), 0)) {
@@ -92,10 +72,7 @@ void kwl_Object_obj_enemy_abe_Step_0(CInstance* self, CInstance* other)
         CallScript(c, Scr::scr_enemy_footstep_halfspeed, {});
     } else if (Is(Get(c, V::dead), 1)) {
         c.At(6);
-        InstanceCreate(c, X(c), Y(c), Obj::obj_flame_expl);
-        const bool smoke = Gt(Random(c, 1).real(), 0.5);
-        if (smoke) InstanceCreate(c, X(c), Y(c), Obj::obj_smoke_expl);
-        if (Above(Get(c, V::height), 0.1)) Set(c, V::height, Get(c, V::height) - Val(0.1));
+        Enemy_DyingBurn(c);
     }
     c.At(7);
     Enemy_GivePhysicsPosition(c);

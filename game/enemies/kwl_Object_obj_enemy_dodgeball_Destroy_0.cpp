@@ -23,10 +23,7 @@ void kwl_Object_obj_enemy_dodgeball_Destroy_0(CInstance* self, CInstance* other)
     CallScript(c, Scr::scr_explode_dmg, {0, 48, 20});
     c.At(5);
     if (Is(GetOf(Obj::obj_ctrl, V::anticlip), 0)) {
-        const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-        const Val pitch = Val(0.85) + Random(c, 0.25);
-        CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-        PlayOn(c, emitter, Snd::snd_dodgeballhit);
+        Enemy_Sfx4(c, Snd::snd_dodgeballhit, Val(0.85) + Random(c, 0.25));
         SetOn(Obj::obj_ctrl, V::anticlip, 1);
         SetOnB(Obj::obj_ctrl, KWL_BVAR("alarm"), 2, 1);
     }

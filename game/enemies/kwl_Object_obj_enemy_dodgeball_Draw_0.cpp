@@ -12,11 +12,7 @@ void kwl_Object_obj_enemy_dodgeball_Draw_0(CInstance* self, CInstance* other)
     const double y = Y(c);
     const double size = Get(c, V::size).real();
     const double rot = GetB(c, KWL_BVAR("phy_rotation")).real();
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"),
-                {x - size, y - size, 1, x + size, y + size, 1, Texture(c, Bg::bg_shadow), 1, 1});
+    Enemy_Shadow(c, size);
     c.At(3);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
@@ -37,10 +33,7 @@ void kwl_Object_obj_enemy_dodgeball_Draw_0(CInstance* self, CInstance* other)
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {rot});
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, lift});
     c.At(7);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallScript(c, Scr::scr_enemy_draw_hurt, {});
-    CallScript(c, Scr::scr_enemy_draw_frozen, {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    Enemy_DrawOverlays(c);
     c.At(8);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
     CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {0});

@@ -8,8 +8,7 @@ void kwl_Object_obj_enemy_dodgeball_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    if (!Is(GetGlobal(V::game_pause), 0)) return;
-    Enemy_TakePhysicsPosition(c);
+    if (!Enemy_StepBegins(c)) return;
     c.At(2);
     if (Below(Get(c, V::spd_fd), 1)) Set(c, V::spd_fd, Get(c, V::spd_fd) + Get(c, V::spd_fd_rt));
     c.At(3);
@@ -17,24 +16,13 @@ void kwl_Object_obj_enemy_dodgeball_Step_0(CInstance* self, CInstance* other)
     c.At(4);
     if (Is(Get(c, V::dead), 0) && Is(Get(c, V::frozen), 0)) {
         const Val step = (Val(0.125) * Get(c, V::spd) + Val(0.5) * Get(c, V::lunge) * Get(c, V::spd)) * Get(c, V::spd_fd);
-        if (Is(Get(c, V::state), 1)) {
+        if (Is(Get(c, V::state), 1))
             CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {TargetX(c), TargetY(c), step, Obj::obj_wall});
-        } else {
-            Set(c, V::godir, PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)));
-            Set(c, V::gospd, step);
-            const double go = Get(c, V::gospd).real();
-            const double dir = Get(c, V::godir).real();
-            SetB(c, KWL_BVAR("x"), X(c) + LengthdirX(go, dir));
-            SetB(c, KWL_BVAR("y"), Y(c) + LengthdirY(go, dir));
-        }
+        else
+            Enemy_WalkStraight(c, PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)), step);
     }
     c.At(5);
-    if (Is(Get(c, V::dead), 1)) {
-        InstanceCreate(c, X(c), Y(c), Obj::obj_flame_expl);
-        const bool smoke = Gt(Random(c, 1).real(), 0.5);
-        if (smoke) InstanceCreate(c, X(c), Y(c), Obj::obj_smoke_expl);
-        if (Above(Get(c, V::height), 0.1)) Set(c, V::height, Get(c, V::height) - Val(1));
-    }
+    if (Is(Get(c, V::dead), 1)) Enemy_DyingBurn(c, 1);
     c.At(6);
     Enemy_GivePhysicsPosition(c);
     SetB(c, KWL_BVAR("phy_rotation"), GetB(c, KWL_BVAR("phy_rotation")) + Val(5));

@@ -19,23 +19,12 @@ void kwl_Object_obj_enemy_dragon_Draw_0(CInstance* self, CInstance* other)
     const double foot = Get(c, V::footmove).real();
     const double z = Get(c, V::z).real();
     const Val texture = Get(c, V::bg);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"),
-                {x - shadow, y - shadow, 1, x + shadow, y + shadow, 1, Texture(c, Bg::bg_shadow), 1, 1});
+    Enemy_Shadow(c, shadow);
     c.At(3);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {Get(c, V::mdl_col)});
+    Enemy_ModelState(c);
     c.At(4);
     auto place = [&](double sy, double sz) {
-        CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-        CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
-        CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {turn});
-        CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {1.5, sy, sz * fade});
-        CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+        Enemy_ModelTransform(c, turn, 1.5, sy, sz * fade);
         CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
     };
     place(1.5 + 0.0005 * charge, 1.45 + 0.1 * pulse);
@@ -48,10 +37,7 @@ void kwl_Object_obj_enemy_dragon_Draw_0(CInstance* self, CInstance* other)
                 {Model(V::mdl_enemy_dragon_head_bottom), x - 5 - 0.03 * charge, y,
                  z + 6 + 0.16 * std::fabs(foot) - 7 * Get(c, V::just_walled).real(), texture});
     c.At(5);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallScript(c, Scr::scr_enemy_draw_hurt, {});
-    CallScript(c, Scr::scr_enemy_draw_frozen, {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    Enemy_DrawOverlays(c);
     c.At(6);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {30 * foot});

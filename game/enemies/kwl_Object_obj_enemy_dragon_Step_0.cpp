@@ -41,10 +41,7 @@ void Burst(Ctx& c)
     const Val inward = InstanceCreate(c, bx, by, Obj::obj_implosion);
     SetOn(inward.i32(), V::size, 32);
     for (int32_t i = 0; i < 10; ++i) Flame(c, 80);
-    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-    const Val pitch = Val(0.8) + Random(c, 0.2);
-    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-    PlayOn(c, emitter, Snd::snd_shotgun_shoot_old);
+    Enemy_Sfx4(c, Snd::snd_shotgun_shoot_old, Val(0.8) + Random(c, 0.2));
     for (With w(c, Obj::obj_player); w; w.Next()) {
         if (!(PointDistance(c, X(c), Y(c), bx, by) < 80 - Tolerance)) continue;
         ApplyImpulse(c, X(c), Y(c), 100 * dx, 400 * dy);
@@ -54,10 +51,7 @@ void Burst(Ctx& c)
 
 void FireWall(Ctx& c)
 {
-    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-    const Val pitch = Val(0.95) + Random(c, 0.1);
-    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-    PlayOn(c, emitter, Snd::snd_dragon_roar);
+    Enemy_Sfx4(c, Snd::snd_dragon_roar, Val(0.95) + Random(c, 0.1));
     Set(c, V::just_walled, 1);
     const int32_t wall = InstanceCreate(c, X(c), Y(c), Obj::obj_firewall).i32();
     SetOnB(wall, KWL_BVAR("image_angle"), Val(0) - GetB(c, KWL_BVAR("phy_rotation")));
@@ -71,8 +65,7 @@ void kwl_Object_obj_enemy_dragon_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    if (!Is(GetGlobal(V::game_pause), 0)) return;
-    Enemy_TakePhysicsPosition(c);
+    if (!Enemy_StepBegins(c)) return;
     c.At(2);
     if (Above(Get(c, V::hitflash), 0.95) && InstanceNumber(c, Obj::obj_smoke_expl) <= 39 + Tolerance)
         Puff(c, Obj::obj_smoke_expl, 3);
@@ -81,25 +74,19 @@ void kwl_Object_obj_enemy_dragon_Step_0(CInstance* self, CInstance* other)
     c.At(4);
     if (Is(Get(c, V::dead), 0)) {
         if (Is(Get(c, V::frozen), 0)) {
-            SetB(c, KWL_BVAR("phy_rotation"), -PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)));
+            Enemy_FaceTarget(c);
             const bool far = Above(Get(c, V::target_distance), 180);
             const Val spd = Get(c, V::spd);
             const Val lunge = Get(c, V::lunge);
             const Val step = far ? Val(0.125) * spd + Val(0.5) * lunge * spd : Val(0.05) * spd + Val(0.1) * lunge * spd;
-            if (far && Is(Get(c, V::state), 1)) {
-                CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {TargetX(c), TargetY(c), step, Obj::obj_wall});
-            } else {
-                Set(c, V::godir, Val(0) - GetB(c, KWL_BVAR("phy_rotation")));
-                Set(c, V::gospd, step);
-                const double go = Get(c, V::gospd).real();
-                const double dir = Get(c, V::godir).real();
-                SetB(c, KWL_BVAR("x"), X(c) + LengthdirX(go, dir));
-                SetB(c, KWL_BVAR("y"), Y(c) + LengthdirY(go, dir));
-            }
+            if (far)
+                Enemy_WalkToTarget(c, step);
+            else
+                Enemy_WalkStraight(c, -GetB(c, KWL_BVAR("phy_rotation")).real(), step);
         }
         c.At(5);
         const double rate = Get(c, V::shoot_rate).real();
-        if (Below(Get(c, V::shoot_now), rate)) Set(c, V::shoot_now, Get(c, V::shoot_now) + Val(1));
+        Enemy_Charge(c);
         const bool atBoombox = !Is(Get(c, V::target_is_boombox), 0);
         if (Below(Get(c, V::shoot_now), 20) && !atBoombox) Flame(c, 20);
         if (Above(Get(c, V::just_shot), 0)) Set(c, V::just_shot, Get(c, V::just_shot) - Val(0.01));

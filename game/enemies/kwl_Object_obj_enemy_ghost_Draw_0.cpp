@@ -27,11 +27,7 @@ void kwl_Object_obj_enemy_ghost_Draw_0(CInstance* self, CInstance* other)
     const double fade = Get(c, V::dead_fd).real();
     const double turn = (180 - GetB(c, KWL_BVAR("phy_rotation")).real()) + 300 * (1 - fade);
     const double tall = (swell + 0.1 * GetOf(Obj::obj_ctrl, V::pulse_bounce_sz).real()) * fade;
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {turn});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {swell, swell, tall});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+    Enemy_ModelTransform(c, turn, swell, swell, tall);
     c.At(6);
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {alpha});
     CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {Get(c, V::mdl_col)});
@@ -54,7 +50,5 @@ void kwl_Object_obj_enemy_ghost_Draw_0(CInstance* self, CInstance* other)
     CallScript(c, Scr::scr_enemy_draw_frozen, {});
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
     c.At(12);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {16777215});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    Enemy_DrawEnds(c);
 }

@@ -17,21 +17,7 @@ void Bite(Ctx& c, int32_t ghostId)
     for (int32_t i = 0; i < 4; ++i) InstanceCreate(c, X(c), Y(c), Obj::obj_portal_dust);
     SetB(c, KWL_BVAR("phy_linear_velocity_x"), GetB(c, KWL_BVAR("phy_linear_velocity_x")) * Val(0.93));
     SetB(c, KWL_BVAR("phy_linear_velocity_y"), GetB(c, KWL_BVAR("phy_linear_velocity_y")) * Val(0.93));
-    if (!Is(Get(c, V::hurt), 0) || !Is(Get(c, V::dead), 0)) return;
-    Set(c, V::hurt, 1);
-    Set(c, V::hp, Get(c, V::hp) - Val(20));
-    Set(c, V::hp, CallBuiltin(c, KWL_BUILTIN("clamp"), {Get(c, V::hp), 0, Get(c, V::max_hp)}));
-    if (!Above(Get(c, V::hp), 0)) {
-        CallScript(c, Scr::scr_player_die, {});
-        return;
-    }
-    const Val pitch = Val(0.45) + Val(0.55) * Get(c, V::hp) / Get(c, V::max_hp);
-    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {Get(c, V::sfx_p_2), pitch});
-    PlayOn(c, Get(c, V::sfx_p_2), Snd::snd_player_hurt);
-    if (Is(Get(c, V::ai_on), 0)) {
-        CallBuiltin(c, KWL_BUILTIN("gamepad_set_vibration"), {Get(c, V::controller_id), 0.5, 0.5});
-        SetAlarm(c, 0, 8);
-    }
+    Enemy_HurtPlayer(c, 20);
 }
 
 }  // namespace
@@ -40,21 +26,9 @@ void kwl_Object_obj_enemy_ghost_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    if (!Is(GetGlobal(V::game_pause), 0)) return;
-    Enemy_TakePhysicsPosition(c);
+    if (!Enemy_StepBegins(c)) return;
     c.At(2);
-    const Val bob = Get(c, V::pulse);
-    if (Is(bob, 1)) {
-        if (Below(Get(c, V::pulse_sz), 1))
-            Set(c, V::pulse_sz, Get(c, V::pulse_sz) + Val(0.05) * Get(c, V::pulse_rt));
-        else
-            Set(c, V::pulse, bob * Val(-1));
-    } else if (Is(bob, -1)) {
-        if (Above(Get(c, V::pulse_sz), 0))
-            Set(c, V::pulse_sz, Get(c, V::pulse_sz) - Val(0.05) * Get(c, V::pulse_rt));
-        else
-            Set(c, V::pulse, bob * Val(-1));
-    }
+    Enemy_Pulse(c);
     c.At(3);
     CallScript(c, Scr::scr_enemy_step_def, {});
     c.At(4);
@@ -100,10 +74,7 @@ void kwl_Object_obj_enemy_ghost_Step_0(CInstance* self, CInstance* other)
         }
     } else if (Is(Get(c, V::dead), 1)) {
         c.At(8);
-        InstanceCreate(c, X(c), Y(c), Obj::obj_flame_expl);
-        const bool smoke = Gt(Random(c, 1).real(), 0.5);
-        if (smoke) InstanceCreate(c, X(c), Y(c), Obj::obj_smoke_expl);
-        if (Above(Get(c, V::height), 0.1)) Set(c, V::height, Get(c, V::height) - Val(0.1));
+        Enemy_DyingBurn(c);
     }
     c.At(9);
     Enemy_GivePhysicsPosition(c);

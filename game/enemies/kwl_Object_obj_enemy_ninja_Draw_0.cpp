@@ -17,16 +17,9 @@ void kwl_Object_obj_enemy_ninja_Draw_0(CInstance* self, CInstance* other)
     const double lunge = Get(c, V::lunge).real();
     const double raise = 90 * Get(c, V::axe_swing_rot).real();
     const Val texture = Get(c, V::bg);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"),
-                {x - shadow, y - shadow, 1, x + shadow, y + shadow, 1, Texture(c, Bg::bg_shadow), 1, 1});
+    Enemy_Shadow(c, shadow);
     c.At(2);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {Get(c, V::mdl_col)});
+    Enemy_ModelState(c);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
     c.At(3);
     const double fade = Get(c, V::dead_fd).real();
@@ -76,7 +69,5 @@ void kwl_Object_obj_enemy_ninja_Draw_0(CInstance* self, CInstance* other)
     c.At(12);
     CallScript(c, Scr::scr_enemy_draw_frozen, {});
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {16777215});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    Enemy_DrawEnds(c);
 }

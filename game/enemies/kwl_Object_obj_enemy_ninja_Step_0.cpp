@@ -20,10 +20,7 @@ void Strike(Ctx& c)
     SetOn(flash.i32(), V::size, 16);
     const Val inward = InstanceCreate(c, sx, sy, Obj::obj_implosion);
     SetOn(inward.i32(), V::size, 16);
-    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-    const Val pitch = Val(0.9) + Random(c, 0.2);
-    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-    PlayOn(c, emitter, Snd::snd_ninja_chop);
+    Enemy_Sfx4(c, Snd::snd_ninja_chop, Val(0.9) + Random(c, 0.2));
     for (With w(c, Obj::obj_player); w; w.Next()) {
         if (!(PointDistance(c, X(c), Y(c), sx, sy) < 60 - Tolerance)) continue;
         ApplyImpulse(c, X(c), Y(c), dx * 50, dy * 50);
@@ -37,8 +34,7 @@ void kwl_Object_obj_enemy_ninja_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    if (!Is(GetGlobal(V::game_pause), 0)) return;
-    Enemy_TakePhysicsPosition(c);
+    if (!Enemy_StepBegins(c)) return;
     c.At(2);
     CallScript(c, Scr::scr_enemy_step_def, {});
     if (Above(Get(c, V::dash), 0)) Set(c, V::dash, Get(c, V::dash) - Val(0.015));
@@ -47,44 +43,15 @@ void kwl_Object_obj_enemy_ninja_Step_0(CInstance* self, CInstance* other)
         if (Is(Get(c, V::frozen), 0)) {
             Set(c, V::target_rot, Val(-PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c))) +
                                       Val(45) * Get(c, V::juke_dir));
-            const Val turn = CallBuiltin(c, KWL_BUILTIN("angle_difference"),
-                                         {GetB(c, KWL_BVAR("phy_rotation")), Get(c, V::target_rot) + Val(180)});
-            CallBuiltin(c, KWL_BUILTIN("physics_apply_angular_impulse"), {turn * Val(0.2)});
-            const double rot = GetB(c, KWL_BVAR("phy_rotation")).real();
-            if (Gt(rot, 360))
-                SetB(c, KWL_BVAR("phy_rotation"), rot - 360);
-            else if (Lt(rot, -360))
-                SetB(c, KWL_BVAR("phy_rotation"), rot + 360);
+            Enemy_TorqueToTargetRot(c, 0.2);
             if (Above(Get(c, V::dash), 0))
                 CallBuiltin(c, KWL_BUILTIN("physics_apply_local_impulse"), {0, 0, 160, 0});
             c.At(5);
             const Val spd = Get(c, V::spd);
             const Val step = spd * Val(0.125) + Get(c, V::lunge) * spd * Val(0.5);
-            if (Is(Get(c, V::state), 1)) {
-                CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {TargetX(c), TargetY(c), step, Obj::obj_wall});
-            } else {
-                Set(c, V::godir, Val(0) - GetB(c, KWL_BVAR("phy_rotation")));
-                Set(c, V::gospd, step);
-                const double go = Get(c, V::gospd).real();
-                const double dir = Get(c, V::godir).real();
-                SetB(c, KWL_BVAR("x"), X(c) + LengthdirX(go, dir));
-                SetB(c, KWL_BVAR("y"), Y(c) + LengthdirY(go, dir));
-            }
+            Enemy_WalkToTarget(c, step);
             c.At(6);
-            const Val way = Get(c, V::move_dir_2);
-            const Val sway = Get(c, V::move_dir);
-            const Val increment = Val(9) * way * (Val(0.6) + Get(c, V::lunge) + Get(c, V::dash));
-            if (Is(way, 1)) {
-                if (Lt(sway.real(), 60 * way.real()))
-                    Set(c, V::move_dir, sway + increment);
-                else
-                    Set(c, V::move_dir_2, way * Val(-1));
-            } else if (Is(way, -1)) {
-                if (Gt(sway.real(), 60 * way.real()))
-                    Set(c, V::move_dir, sway + increment);
-                else
-                    Set(c, V::move_dir_2, way * Val(-1));
-            }
+            Enemy_Sway(c, 60, Val(9) * Get(c, V::move_dir_2) * (Val(0.6) + Get(c, V::lunge) + Get(c, V::dash)));
         }
         c.At(7);
         if (Above(Get(c, V::just_struck_delay), 0)) Set(c, V::just_struck_delay, Get(c, V::just_struck_delay) - Val(1));
@@ -107,10 +74,7 @@ void kwl_Object_obj_enemy_ninja_Step_0(CInstance* self, CInstance* other)
         }
     } else if (Is(Get(c, V::dead), 1)) {
         c.At(9);
-        InstanceCreate(c, X(c), Y(c), Obj::obj_flame_expl);
-        const bool smoke = Gt(Random(c, 1).real(), 0.5);
-        if (smoke) InstanceCreate(c, X(c), Y(c), Obj::obj_smoke_expl);
-        if (Above(Get(c, V::height), 0.1)) Set(c, V::height, Get(c, V::height) - Val(0.1));
+        Enemy_DyingBurn(c);
     }
     c.At(10);
     Enemy_GivePhysicsPosition(c);

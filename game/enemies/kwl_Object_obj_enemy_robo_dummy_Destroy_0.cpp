@@ -16,19 +16,7 @@ void kwl_Object_obj_enemy_robo_dummy_Destroy_0(CInstance* self, CInstance* other
     c.At(3);
     if (!Eq(InstanceNumber(c, Obj::obj_enemy), 1) || !Eq(InstanceNumber(c, Obj::obj_portal), 0)) return;
     CallBuiltin(c, KWL_BUILTIN("audio_play_sound"), {Snd::snd_PortalClose2, 0, 0});
-    const Val centre = InstanceCreate(c, X(c), Y(c), Obj::obj_implosion);
-    SetOn(centre.i32(), V::size, 48);
-    SetOn(centre.i32(), V::z, 40);
-    for (int32_t i = 0; i < 5; ++i) {
-        c.At(4);
-        Set(c, V::randomdir, Random(c, 360));
-        Set(c, V::randomdist, Random(c, 100));
-        const double dist = 20 + Get(c, V::randomdist).real();
-        const double dir = Get(c, V::randomdir).real();
-        const Val flash = InstanceCreate(c, X(c) + LengthdirX(dist, dir), Y(c) + LengthdirY(dist, dir), Obj::obj_implosion);
-        SetOn(flash.i32(), V::size, Val(16) + Val(0.1) * Get(c, V::randomdist));
-        SetOn(flash.i32(), V::z, Val(20) + Random(c, 60));
-    }
+    Wave_ClosingBursts(c);
     c.At(5);
     SetOn(Obj::obj_player, V::super, 1);
     SetOn(Obj::obj_ctrl, V::in_between_waves, 1);

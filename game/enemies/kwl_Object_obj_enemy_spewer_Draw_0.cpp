@@ -39,20 +39,11 @@ void kwl_Object_obj_enemy_spewer_Draw_0(CInstance* self, CInstance* other)
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Model(V::mdl_enemy_lunchlady_ladle), x - 2 + 0.15 * charge, y,
                                                    0.15 * charge - 0.5 * foot, texture});
     c.At(5);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {180 - rot + 9 * foot + 300 * (1 - fade)});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {1.36, 1.36, (1.33 + 0.06 * pulse) * fade});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+    Enemy_ModelTransform(c, 180 - rot + 9 * foot + 300 * (1 - fade), 1.36, 1.36, (1.33 + 0.06 * pulse) * fade);
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::my_mdl), x, y, 0, texture});
     c.At(6);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallScript(c, Scr::scr_enemy_draw_hurt, {});
-    CallScript(c, Scr::scr_enemy_draw_frozen, {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    Enemy_DrawOverlays(c);
     c.At(7);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {16777215});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    Enemy_DrawEnds(c);
 }

@@ -7,15 +7,9 @@ using namespace kwl;
 
 namespace {
 
-void Walk(Ctx& c, double direction, const Val& length)
-{
-    Set(c, V::godir, direction);
-    Set(c, V::gospd, length);
-    const double go = Get(c, V::gospd).real();
-    const double dir = Get(c, V::godir).real();
-    SetB(c, KWL_BVAR("x"), X(c) + LengthdirX(go, dir));
-    SetB(c, KWL_BVAR("y"), Y(c) + LengthdirY(go, dir));
-}
+// She backs straight away after a hit, walks in from beyond 250 and backs
+// off slowly inside it.
+constexpr RangedGait LunchLadyGait{0.025, 180, 0.1, 0.1, 250, 0.1, 0.06, 0.08};
 
 void Throw(Ctx& c)
 {
@@ -24,10 +18,7 @@ void Throw(Ctx& c)
     const double py = Y(c) + LengthdirY(18, 90 - r) + LengthdirY(24, 180 - r);
     const Val ball = InstanceCreate(c, px, py, Obj::obj_gooball);
     for (With w(c, ball.i32()); w; w.Next()) {
-        const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-        const Val pitch = Val(0.95) + Random(c, 0.1);
-        CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-        PlayOn(c, emitter, Snd::snd_lunchlady_throw);
+        Enemy_Sfx4(c, Snd::snd_lunchlady_throw, Val(0.95) + Random(c, 0.1));
         Set(c, V::dir, Val(0) - GetOtherB(c, KWL_BVAR("phy_rotation")));
         Set(c, V::spd, GetOther(c, V::target_distance));
         Set(c, V::z, 90);
@@ -41,46 +32,22 @@ void kwl_Object_obj_enemy_spewer_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    if (!Is(GetGlobal(V::game_pause), 0)) return;
-    Enemy_TakePhysicsPosition(c);
+    if (!Enemy_StepBegins(c)) return;
     c.At(2);
     if (Get(c, V::hitflash).real() >= 0.5 - Tolerance) Set(c, V::runaway, 1);
     c.At(3);
     CallScript(c, Scr::scr_enemy_step_def, {});
     c.At(4);
     if (Is(Get(c, V::dead), 0)) {
-        if (Is(Get(c, V::frozen), 0)) {
-            SetB(c, KWL_BVAR("phy_rotation"), -PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)));
-            const double rot = GetB(c, KWL_BVAR("phy_rotation")).real();
-            const Val spd = Get(c, V::spd);
-            const Val lunge = Get(c, V::lunge);
-            if (Above(Get(c, V::runaway), 0)) {
-                Set(c, V::runaway, Get(c, V::runaway) - Val(0.025));
-                Walk(c, 180 - rot, Val(0.1) * spd + Val(0.1) * lunge * spd);
-            } else if (Above(Get(c, V::target_distance), 250)) {
-                const Val step = Val(0.125) * spd + Val(0.1) * lunge * spd;
-                if (Is(Get(c, V::state), 1))
-                    CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"),
-                                {TargetX(c), TargetY(c), step, Obj::obj_wall});
-                else
-                    Walk(c, -rot, step);
-            } else {
-                Walk(c, 180 - rot, Val(0.06) * spd + Val(0.08) * lunge * spd);
-            }
-        }
+        if (Is(Get(c, V::frozen), 0)) Enemy_KeepDistance(c, LunchLadyGait);
         c.At(5);
-        if (Below(Get(c, V::shoot_now), Get(c, V::shoot_rate).real()))
-            Set(c, V::shoot_now, Get(c, V::shoot_now) + Val(1));
-        if (Get(c, V::shoot_now).real() >= Get(c, V::shoot_rate).real() - Tolerance &&
-            Below(Get(c, V::target_distance), 750))
+        Enemy_Charge(c);
+        if (Enemy_Charged(c) && Below(Get(c, V::target_distance), 750))
             Throw(c);
         CallScript(c, Scr::scr_enemy_footstep, {});
     } else if (Is(Get(c, V::dead), 1)) {
         c.At(6);
-        InstanceCreate(c, X(c), Y(c), Obj::obj_flame_expl);
-        const bool smoke = Gt(Random(c, 1).real(), 0.5);
-        if (smoke) InstanceCreate(c, X(c), Y(c), Obj::obj_smoke_expl);
-        if (Above(Get(c, V::height), 0.1)) Set(c, V::height, Get(c, V::height) - Val(0.1));
+        Enemy_DyingBurn(c);
     }
     c.At(7);
     Enemy_GivePhysicsPosition(c);

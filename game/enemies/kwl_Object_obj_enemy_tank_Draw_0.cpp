@@ -19,24 +19,13 @@ void kwl_Object_obj_enemy_tank_Draw_0(CInstance* self, CInstance* other)
     const double foot = Get(c, V::footmove).real();
     const double pose = 1 - Get(c, V::rhinoing_fd).real();
     const Val texture = Get(c, V::bg);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"),
-                {x - size, y - size, 1, x + size, y + size, 1, Texture(c, Bg::bg_shadow), 1, 1});
+    Enemy_Shadow(c, size);
     c.At(3);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {Get(c, V::mdl_col)});
+    Enemy_ModelState(c);
     c.At(4);
     const Val shake = Random(c, 4 * charge);
     const double turn = (180 - rot) + (-2 * charge + shake.real()) + 300 * (1 - fade);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {turn});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {1, 1, fade});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+    Enemy_ModelTransform(c, turn, 1, 1, fade);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
     c.At(6);
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
@@ -56,12 +45,7 @@ void kwl_Object_obj_enemy_tank_Draw_0(CInstance* self, CInstance* other)
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::mdl_base), x, y, z, texture});
     c.At(8);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallScript(c, Scr::scr_enemy_draw_hurt, {});
-    CallScript(c, Scr::scr_enemy_draw_frozen, {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    Enemy_DrawOverlays(c);
     c.At(9);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {16777215});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    Enemy_DrawEnds(c);
 }

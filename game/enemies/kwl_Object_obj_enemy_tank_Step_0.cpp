@@ -25,10 +25,7 @@ void StartDash(Ctx& c)
 {
     Set(c, V::rhino_charge, 0);
     Set(c, V::rhinoing, 1);
-    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-    const Val pitch = Val(0.95) + Random(c, 0.1);
-    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-    PlayOn(c, emitter, Snd::snd_snowman_dash);
+    Enemy_Sfx4(c, Snd::snd_snowman_dash, Val(0.95) + Random(c, 0.1));
     const double rot = GetB(c, KWL_BVAR("phy_rotation")).real();
     const double dx = LengthdirX(-10, 180 - rot);
     const double dy = LengthdirY(-10, 180 - rot);
@@ -106,16 +103,7 @@ void kwl_Object_obj_enemy_tank_Step_0(CInstance* self, CInstance* other)
             }
             c.At(11);
             const Val step = Val(0.4) * Get(c, V::spd) + Val(0.2) * Get(c, V::lunge) * Get(c, V::spd);
-            if (Is(Get(c, V::state), 1)) {
-                CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {TargetX(c), TargetY(c), step, Obj::obj_wall});
-            } else {
-                Set(c, V::godir, Val(0) - GetB(c, KWL_BVAR("phy_rotation")));
-                Set(c, V::gospd, step);
-                const double go = Get(c, V::gospd).real();
-                const double dir = Get(c, V::godir).real();
-                SetB(c, KWL_BVAR("x"), X(c) + LengthdirX(go, dir));
-                SetB(c, KWL_BVAR("y"), Y(c) + LengthdirY(go, dir));
-            }
+            Enemy_WalkToTarget(c, step);
             CallScript(c, Scr::scr_enemy_footstep, {});
         }
     } else if (Is(Get(c, V::dead), 1)) {

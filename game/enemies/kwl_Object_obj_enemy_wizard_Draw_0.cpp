@@ -15,23 +15,11 @@ void kwl_Object_obj_enemy_wizard_Draw_0(CInstance* self, CInstance* other)
     const double foot = Get(c, V::footmove).real();
     const double sink = -32 * (1.5 - Get(c, V::height).real());
     const Val texture = Get(c, V::bg);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"),
-                {x - size, y - size, 1, x + size, y + size, 1, Texture(c, Bg::bg_shadow), 1, 1});
+    Enemy_Shadow(c, size);
     c.At(3);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {0});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {Get(c, V::mdl_col)});
+    Enemy_ModelState(c);
     c.At(4);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"),
-                {-GetB(c, KWL_BVAR("phy_rotation")).real() + 300 * (1 - fade)});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {1, 1, fade});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+    Enemy_ModelTransform(c, -GetB(c, KWL_BVAR("phy_rotation")).real() + 300 * (1 - fade), 1, 1, fade);
     c.At(5);
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"),
@@ -40,12 +28,7 @@ void kwl_Object_obj_enemy_wizard_Draw_0(CInstance* self, CInstance* other)
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Model(V::mdl_enemy_wizard_chest), x, y + 0.25 * foot, sink, texture});
     c.At(7);
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallScript(c, Scr::scr_enemy_draw_hurt, {});
-    CallScript(c, Scr::scr_enemy_draw_frozen, {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    Enemy_DrawOverlays(c);
     c.At(8);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {16777215});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    Enemy_DrawEnds(c);
 }

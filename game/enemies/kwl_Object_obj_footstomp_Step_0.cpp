@@ -30,10 +30,7 @@ void BotsFlee(Ctx& c, double fx, double fy)
 void Stomp(Ctx& c, double fx, double fy)
 {
     Set(c, V::stomped, 1);
-    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-    const Val pitch = Val(0.8) + Random(c, 0.2);
-    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-    PlayOn(c, emitter, Snd::snd_shotgun_shoot_old);
+    Enemy_Sfx4(c, Snd::snd_shotgun_shoot_old, Val(0.8) + Random(c, 0.2));
     for (With w(c, Obj::obj_bubbleshield); w; w.Next())
         if (PointDistance(c, X(c), Y(c), fx, fy) < 140 - Tolerance) InstanceDestroy(c);
     for (With w(c, Obj::obj_player); w; w.Next()) {

@@ -11,63 +11,23 @@ namespace kwl {
 // dying robot burns and sinks.
 inline void Robot_Step(Ctx& c, bool dummy)
 {
-    if (!Is(GetGlobal(V::game_pause), 0)) return;
-    Enemy_TakePhysicsPosition(c);
+    if (!Enemy_StepBegins(c)) return;
     c.At(2);
     CallScript(c, Scr::scr_enemy_step_def, {});
-    if (dummy) {
-        const Val bob = Get(c, V::pulse);
-        if (Is(bob, 1)) {
-            if (Below(Get(c, V::pulse_sz), 1))
-                Set(c, V::pulse_sz, Get(c, V::pulse_sz) + Val(0.05) * Get(c, V::pulse_rt));
-            else
-                Set(c, V::pulse, Val(0) - bob);
-        } else if (Is(bob, -1)) {
-            if (Above(Get(c, V::pulse_sz), 0))
-                Set(c, V::pulse_sz, Get(c, V::pulse_sz) - Val(0.05) * Get(c, V::pulse_rt));
-            else
-                Set(c, V::pulse, Val(0) - bob);
-        }
-    }
+    if (dummy) Enemy_Pulse(c);
     c.At(3);
     if (Is(Get(c, V::dead), 0)) {
         if (Is(Get(c, V::frozen), 0)) {
             if (Eq(std::fmod(Get(c, V::my_timer).real(), 2.0), 0)) {
-                SetB(c, KWL_BVAR("phy_rotation"), -PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)));
-                const Val step = Get(c, V::spd) * Val(0.25) + Get(c, V::lunge) * Get(c, V::spd);
-                if (Is(Get(c, V::state), 1)) {
-                    CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"),
-                                {TargetX(c), TargetY(c), step, Obj::obj_wall});
-                } else {
-                    Set(c, V::godir, Val(0) - GetB(c, KWL_BVAR("phy_rotation")));
-                    Set(c, V::gospd, step);
-                    const double go = Get(c, V::gospd).real();
-                    const double dir = Get(c, V::godir).real();
-                    SetB(c, KWL_BVAR("x"), X(c) + LengthdirX(go, dir));
-                    SetB(c, KWL_BVAR("y"), Y(c) + LengthdirY(go, dir));
-                }
+                Enemy_FaceTarget(c);
+                Enemy_WalkToTarget(c, Get(c, V::spd) * Val(0.25) + Get(c, V::lunge) * Get(c, V::spd));
             }
             c.At(4);
-            const Val way = Get(c, V::move_dir_2);
-            const Val swing = Get(c, V::move_dir);
-            if (Is(way, 1)) {
-                if (Lt(swing.real(), 50 * way.real()))
-                    Set(c, V::move_dir, swing + Val(9) * way);
-                else
-                    Set(c, V::move_dir_2, way * Val(-1));
-            } else if (Is(way, -1)) {
-                if (Gt(swing.real(), 50 * way.real()))
-                    Set(c, V::move_dir, swing + Val(9) * way);
-                else
-                    Set(c, V::move_dir_2, way * Val(-1));
-            }
+            Enemy_Sway(c, 50, Val(9) * Get(c, V::move_dir_2));
         }
     } else if (Is(Get(c, V::dead), 1)) {
         c.At(5);
-        InstanceCreate(c, X(c), Y(c), Obj::obj_flame_expl);
-        const bool smoke = Gt(Random(c, 1).real(), 0.5);
-        if (smoke) InstanceCreate(c, X(c), Y(c), Obj::obj_smoke_expl);
-        if (Above(Get(c, V::height), 0.1)) Set(c, V::height, Get(c, V::height) - Val(0.1));
+        Enemy_DyingBurn(c);
     }
     c.At(6);
     Enemy_GivePhysicsPosition(c);
@@ -81,11 +41,7 @@ inline void Robot_Draw(Ctx& c, bool dummy)
     const double x = X(c);
     const double y = Y(c);
     const double size = Get(c, V::size).real();
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
-    CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"),
-                {x - size, y - size, 1, x + size, y + size, 1, Texture(c, Bg::bg_shadow), 1, 1});
+    Enemy_Shadow(c, size);
     c.At(3);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
@@ -94,11 +50,7 @@ inline void Robot_Draw(Ctx& c, bool dummy)
     const double fade = Get(c, V::dead_fd).real();
     const double turn = -GetB(c, KWL_BVAR("phy_rotation")).real() + 300 * (1 - fade);
     const double height = (0.95 + 0.1 * GetOf(Obj::obj_ctrl, V::pulse_bounce_sz).real()) * fade;
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {turn});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {1, 1, height});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+    Enemy_ModelTransform(c, turn, 1, 1, height);
     c.At(5);
     const Val texture = dummy ? Get(c, V::bg) : Model(V::tex_enemy_robo);
     CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {Get(c, V::mdl_col)});

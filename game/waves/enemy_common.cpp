@@ -81,10 +81,7 @@ void Enemy_ChooseTarget(Ctx& c, bool recordBoombox)
 void Enemy_HurtSound(Ctx& c)
 {
     if (!Is(GetOf(Obj::obj_ctrl, V::anticlip2), 0)) return;
-    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-    const Val pitch = Val(0.7) + Random(c, 0.4);
-    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-    PlayOn(c, emitter, Snd::snd_monster_hurt);
+    Enemy_Sfx4(c, Snd::snd_monster_hurt, Val(0.7) + Random(c, 0.4));
     SetOn(Obj::obj_ctrl, V::anticlip2, 1);
     SetOnB(Obj::obj_ctrl, KWL_BVAR("alarm"), 2, 2);
 }
@@ -112,6 +109,23 @@ bool Enemy_WallToTarget(Ctx& c)
     const double ty = TargetY(c);
     const Val wall = CallBuiltin(c, KWL_BUILTIN("collision_line"), {x, y, tx, ty, Obj::obj_wall, 1, 1});
     return Gt(wall.real(), 0.5);
+}
+
+void Wave_ClosingBursts(Ctx& c)
+{
+    const Val centre = InstanceCreate(c, X(c), Y(c), Obj::obj_implosion);
+    SetOn(centre.i32(), V::size, 48);
+    SetOn(centre.i32(), V::z, 40);
+    for (int32_t i = 0; i < 5; ++i) {
+        c.At(4);
+        Set(c, V::randomdir, Random(c, 360));
+        Set(c, V::randomdist, Random(c, 100));
+        const double dist = 20 + Get(c, V::randomdist).real();
+        const double dir = Get(c, V::randomdir).real();
+        const Val flash = InstanceCreate(c, X(c) + LengthdirX(dist, dir), Y(c) + LengthdirY(dist, dir), Obj::obj_implosion);
+        SetOn(flash.i32(), V::size, Val(16) + Val(0.1) * Get(c, V::randomdist));
+        SetOn(flash.i32(), V::z, Val(20) + Random(c, 60));
+    }
 }
 
 }  // namespace kwl

@@ -4,6 +4,8 @@
 // cry, the line-of-sight check).
 #pragma once
 
+#include <cmath>
+
 #include "game/kwl/kwl.h"
 
 namespace kwl {
@@ -35,6 +37,14 @@ void PlayOn(Ctx& c, const Val& emitter, int32_t sound, double priority = 0);
 double PointDirection(Ctx& c, double x1, double y1, double x2, double y2);
 double PointDistance(Ctx& c, double x1, double y1, double x2, double y2);
 
+// A sound once on obj_ctrl's sfx4, its pitch set just before.
+inline void Enemy_Sfx4(Ctx& c, int32_t sound, const Val& pitch)
+{
+    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
+    CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
+    PlayOn(c, emitter, sound);
+}
+
 // The target rule: the nearest boombox, else the nearest player passing over
 // down ones up to the fourth nearest. Nothing while the match is paused. The
 // dragon also records whether it chose a boombox.
@@ -51,6 +61,9 @@ double TargetX(Ctx& c);
 double TargetY(Ctx& c);
 // Superpower k has been chosen (obj_ctrl's dream_pool[k, 2] is 1).
 bool SuperpowerActive(int32_t k);
+// The bursts a closing wave leaves where self stands: a large implosion and
+// five smaller ones scattered up to 120 units around it.
+void Wave_ClosingBursts(Ctx& c);
 
 }  // namespace kwl
 
@@ -183,6 +196,125 @@ inline void Enemy_GivePhysicsPosition(Ctx& c)
     SetB(c, KWL_BVAR("phy_position_x"), GetB(c, KWL_BVAR("x")));
     SetB(c, KWL_BVAR("phy_position_y"), GetB(c, KWL_BVAR("y")));
 }
+// A regular enemy's Step opens alike: nothing at all while the match is
+// paused (false), else the position the physics world moved the body to.
+inline bool Enemy_StepBegins(Ctx& c)
+{
+    if (!Is(GetGlobal(V::game_pause), 0)) return false;
+    Enemy_TakePhysicsPosition(c);
+    return true;
+}
+// Faces the target at once: -phy_rotation becomes the direction towards it.
+inline void Enemy_FaceTarget(Ctx& c)
+{
+    SetB(c, KWL_BVAR("phy_rotation"), -PointDirection(c, X(c), Y(c), TargetX(c), TargetY(c)));
+}
+// One straight step: godir and gospd record it, x and y advance by it.
+inline void Enemy_WalkStraight(Ctx& c, const Val& direction, const Val& length)
+{
+    Set(c, V::godir, direction);
+    Set(c, V::gospd, length);
+    const double go = Get(c, V::gospd).real();
+    const double dir = Get(c, V::godir).real();
+    SetB(c, KWL_BVAR("x"), X(c) + LengthdirX(go, dir));
+    SetB(c, KWL_BVAR("y"), Y(c) + LengthdirY(go, dir));
+}
+// A step of length towards the target: around the walls while one blocks
+// the line (state 1), else straight along the facing.
+inline void Enemy_WalkToTarget(Ctx& c, const Val& length)
+{
+    if (Is(Get(c, V::state), 1))
+        CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {TargetX(c), TargetY(c), length, Obj::obj_wall});
+    else
+        Enemy_WalkStraight(c, -GetB(c, KWL_BVAR("phy_rotation")).real(), length);
+}
+// Turns the body towards target_rot by torque (gain times the wrapped
+// difference to its opposite), then keeps phy_rotation within [-360, 360].
+inline void Enemy_TorqueToTargetRot(Ctx& c, const Val& gain)
+{
+    const Val turn = CallBuiltin(c, KWL_BUILTIN("angle_difference"),
+                                 {GetB(c, KWL_BVAR("phy_rotation")), Get(c, V::target_rot) + Val(180)});
+    CallBuiltin(c, KWL_BUILTIN("physics_apply_angular_impulse"), {turn * gain});
+    if (Above(GetB(c, KWL_BVAR("phy_rotation")), 360))
+        SetB(c, KWL_BVAR("phy_rotation"), GetB(c, KWL_BVAR("phy_rotation")) - Val(360));
+    if (Below(GetB(c, KWL_BVAR("phy_rotation")), -360))
+        SetB(c, KWL_BVAR("phy_rotation"), GetB(c, KWL_BVAR("phy_rotation")) + Val(360));
+}
+// A dying enemy burns where it stands: a flame puff every step, smoke on
+// about half of them, and it sinks by `sink` while its height is above 0.1.
+inline void Enemy_DyingBurn(Ctx& c, double sink = 0.1)
+{
+    InstanceCreate(c, X(c), Y(c), Obj::obj_flame_expl);
+    const bool smoke = Gt(Random(c, 1).real(), 0.5);
+    if (smoke) InstanceCreate(c, X(c), Y(c), Obj::obj_smoke_expl);
+    if (Above(Get(c, V::height), 0.1)) Set(c, V::height, Get(c, V::height) - Val(sink));
+}
+// How a ranged kind keeps its distance, facing its target: after a hit it
+// steps off at runTurn - phy_rotation while runaway decays by runDecay;
+// else beyond `near` it walks at its target, within it backs straight away.
+// Each length is base x spd + factor x lunge x spd (the approach's base is
+// 0.125 for every kind).
+struct RangedGait {
+    double runDecay, runTurn, runBase, runLunge;
+    double near, approachLunge;
+    double backBase, backLunge;
+};
+inline void Enemy_KeepDistance(Ctx& c, const RangedGait& g)
+{
+    Enemy_FaceTarget(c);
+    const double rot = GetB(c, KWL_BVAR("phy_rotation")).real();
+    const Val spd = Get(c, V::spd);
+    const Val lunge = Get(c, V::lunge);
+    if (Above(Get(c, V::runaway), 0)) {
+        Set(c, V::runaway, Get(c, V::runaway) - Val(g.runDecay));
+        Enemy_WalkStraight(c, g.runTurn - rot, Val(g.runBase) * spd + Val(g.runLunge) * lunge * spd);
+    } else if (Above(Get(c, V::target_distance), g.near)) {
+        Enemy_WalkToTarget(c, Val(0.125) * spd + Val(g.approachLunge) * lunge * spd);
+    } else {
+        Enemy_WalkStraight(c, 180 - rot, Val(g.backBase) * spd + Val(g.backLunge) * lunge * spd);
+    }
+}
+// The pulse: pulse_sz rises to 1 while pulse is 1 and falls to 0 while it is
+// -1, by 0.05 x pulse_rt a step; at either end pulse turns instead.
+inline void Enemy_Pulse(Ctx& c)
+{
+    const Val bob = Get(c, V::pulse);
+    if (Is(bob, 1)) {
+        if (Below(Get(c, V::pulse_sz), 1))
+            Set(c, V::pulse_sz, Get(c, V::pulse_sz) + Val(0.05) * Get(c, V::pulse_rt));
+        else
+            Set(c, V::pulse, bob * Val(-1));
+    } else if (Is(bob, -1)) {
+        if (Above(Get(c, V::pulse_sz), 0))
+            Set(c, V::pulse_sz, Get(c, V::pulse_sz) - Val(0.05) * Get(c, V::pulse_rt));
+        else
+            Set(c, V::pulse, bob * Val(-1));
+    }
+}
+// The lower body's sway: move_dir swings by increment while short of
+// limit x move_dir_2, and move_dir_2 turns at each end.
+inline void Enemy_Sway(Ctx& c, double limit, const Val& increment)
+{
+    const Val way = Get(c, V::move_dir_2);
+    const Val sway = Get(c, V::move_dir);
+    if (Is(way, 1)) {
+        if (Lt(sway.real(), limit * way.real()))
+            Set(c, V::move_dir, sway + increment);
+        else
+            Set(c, V::move_dir_2, way * Val(-1));
+    } else if (Is(way, -1)) {
+        if (Gt(sway.real(), limit * way.real()))
+            Set(c, V::move_dir, sway + increment);
+        else
+            Set(c, V::move_dir_2, way * Val(-1));
+    }
+}
+// The shot charge counts up by one a step to shoot_rate.
+inline void Enemy_Charge(Ctx& c)
+{
+    if (Below(Get(c, V::shoot_now), Get(c, V::shoot_rate).real())) Set(c, V::shoot_now, Get(c, V::shoot_now) + Val(1));
+}
+inline bool Enemy_Charged(Ctx& c) { return Get(c, V::shoot_now).real() >= Get(c, V::shoot_rate).real() - Tolerance; }
 inline Val Model(VariableId id) { return GetOf(Obj::obj_ctrlp, id); }
 inline Val Texture(Ctx& c, int32_t background)
 {
@@ -213,6 +345,146 @@ inline void Enemy_HurtPlayer(Ctx& c, double damage)
         CallBuiltin(c, KWL_BUILTIN("gamepad_set_vibration"), {Get(c, V::controller_id), 0.5, 0.5});
         SetAlarm(c, 0, 8);
     }
+}
+
+}  // namespace kwl
+
+namespace kwl {
+
+// The upkeep the regular enemies' and the bosses' step scripts share.
+// Fading in while alive; while dying fading out, and destroyed once faded
+// (the caller's upkeep still runs on the instance being destroyed).
+inline void Enemy_Fade(Ctx& c, double out, double in)
+{
+    if (Is(Get(c, V::dead), 1)) {
+        if (Gt(GetReal(c, V::dead_fd), 0))
+            SubtractFrom(c, V::dead_fd, out);
+        else
+            InstanceDestroy(c);
+    } else if (Lt(GetReal(c, V::dead_fd), 1)) {
+        AddTo(c, V::dead_fd, in);
+    }
+}
+// A burn tick on every tenth step: a flame, one point of damage, the hit
+// flash, and the kill rule while still alive.
+inline void Enemy_BurnTick(Ctx& c)
+{
+    if (!Eq(std::fmod(GetReal(c, V::my_timer), 10.0), 0)) return;
+    InstanceCreate(c, X(c), Y(c), Obj::obj_flame);
+    SubtractFrom(c, V::hp, 1);
+    Set(c, V::hitflash, 1);
+    if (Is(Get(c, V::dead), 0)) CallScript(c, Scr::scr_enem_kill, {});
+}
+// The model tint: pale cyan while frozen, else red from burning and the hit
+// flash (components not limited to 0..255), else white.
+inline void Enemy_Tint(Ctx& c)
+{
+    const double frozen = GetReal(c, V::frozen);
+    const double hitflash = GetReal(c, V::hitflash);
+    const double onfire = GetReal(c, V::onfire);
+    Val colour(16777215);
+    if (Gt(frozen, 0)) {
+        colour = CallBuiltin(c, KWL_BUILTIN("make_colour_rgb"), {150, 255, 255});
+    } else if (Gt(hitflash, 0) || Gt(onfire, 0)) {
+        const double red = 255 - 80 * onfire;
+        const double green = 255 - 170 * (hitflash - 0.7 * onfire) - 80 * onfire;
+        colour = CallBuiltin(c, KWL_BUILTIN("make_colour_rgb"), {red, green, green});
+    }
+    Set(c, V::mdl_col, colour);
+}
+
+// The feet swing: footmove runs between -1 and 1 by stride a step and
+// footstep turns at each end; a footstep of neither 1 nor -1 never swings.
+inline void Enemy_SwingFeet(Ctx& c, const Val& stride)
+{
+    if (Is(Get(c, V::footstep), 1)) {
+        if (Below(Get(c, V::footmove), 1))
+            Set(c, V::footmove, Get(c, V::footmove) + stride);
+        else
+            Set(c, V::footstep, -1);
+    } else if (Is(Get(c, V::footstep), -1)) {
+        c.At(2);
+        if (Above(Get(c, V::footmove), -1))
+            Set(c, V::footmove, Get(c, V::footmove) - stride);
+        else
+            Set(c, V::footstep, 1);
+    }
+}
+
+// A fast boxing glove (other) of either hand: while alive self loses 8, is
+// pushed, may catch a melee superpower, flashes, and a small explosion shows
+// at the glove; then the kill rule.
+inline void Enemy_GloveHit(Ctx& c)
+{
+    if (!Is(GetOther(c, V::fast), 1)) return;
+    if (Is(Get(c, V::dead), 0)) {
+        Set(c, V::hp, Get(c, V::hp) - Val(8));
+        Set(c, V::hitflash, 1);
+        Enemy_KnockFromOther(c, 7);
+        Enemy_MeleeSuperpowers(c);
+        c.At(2);
+        const Val flash =
+            InstanceCreate(c, GetOtherB(c, KWL_BVAR("x")).real(), GetOtherB(c, KWL_BVAR("y")).real(), Obj::obj_explosion);
+        SetOn(flash.i32(), V::size, 15);
+    }
+    c.At(3);
+    CallScript(c, Scr::scr_enem_kill, {});
+}
+
+}  // namespace kwl
+
+namespace kwl {
+
+// The floor shadow, size to each side, drawn with blending on and culling off.
+inline void Enemy_Shadow(Ctx& c, double size)
+{
+    const double x = X(c);
+    const double y = Y(c);
+    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_draw_floor"),
+                {x - size, y - size, 1, x + size, y + size, 1, Texture(c, Bg::bg_shadow), 1, 1});
+}
+
+// The state the models are drawn in: culled, unlit, opaque, tinted mdl_col.
+inline void Enemy_ModelState(Ctx& c)
+{
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {0});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {Get(c, V::mdl_col)});
+}
+
+// The transform a model is drawn under: turned by angle and scaled about
+// (x, y) at height 0.
+inline void Enemy_ModelTransform(Ctx& c, double angle, double sx, double sy, double sz)
+{
+    const double x = X(c);
+    const double y = Y(c);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {angle});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {sx, sy, sz});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+}
+
+// The hurt flash and the ice shell under the transform in force, blending
+// on; the draw alpha back to 1 after them.
+inline void Enemy_DrawOverlays(Ctx& c)
+{
+    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
+    CallScript(c, Scr::scr_enemy_draw_hurt, {});
+    CallScript(c, Scr::scr_enemy_draw_frozen, {});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+}
+
+// The Draw's close: identity transform, white, lighting on.
+inline void Enemy_DrawEnds(Ctx& c)
+{
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {16777215});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
 }
 
 }  // namespace kwl

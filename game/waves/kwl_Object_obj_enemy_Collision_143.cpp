@@ -26,10 +26,7 @@ void kwl_Object_obj_enemy_Collision_143(CInstance* self, CInstance* other)
         c.At(3);
         if (!Above(Get(c, V::hp), 0) && Is(Get(c, V::dead), 0)) {
             Set(c, V::dead, 1);
-            const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-            const Val pitch = Val(0.7) + Random(c, 0.4);
-            CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-            PlayOn(c, emitter, Snd::snd_monster_die_sword);
+            Enemy_Sfx4(c, Snd::snd_monster_die_sword, Val(0.7) + Random(c, 0.4));
         }
     }
     c.At(4);

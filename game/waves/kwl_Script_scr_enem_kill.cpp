@@ -16,10 +16,7 @@ RValue& kwl_Script_scr_enem_kill(CInstance* self, CInstance* other, RValue& resu
     Set(c, V::dead, 1);
     if (Is(GetOf(Obj::obj_ctrl, V::anticlip), 0)) {
         c.At(2);
-        const Val emitter = GetOf(Obj::obj_ctrl, V::sfx4);
-        const Val pitch = Val(0.7) + Random(c, 0.4);
-        CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {emitter, pitch});
-        PlayOn(c, emitter, Snd::snd_monster_die_sword);
+        Enemy_Sfx4(c, Snd::snd_monster_die_sword, Val(0.7) + Random(c, 0.4));
         SetOn(Obj::obj_ctrl, V::anticlip, 1);
         SetOnB(Obj::obj_ctrl, KWL_BVAR("alarm"), 2, 1);
     }

@@ -9,18 +9,6 @@ RValue& kwl_Script_scr_enemy_footstep(CInstance* self, CInstance* other, RValue&
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    const Val s = Val(0.1) + Val(0.5) * Get(c, V::lunge);
-    if (Is(Get(c, V::footstep), 1)) {
-        if (Below(Get(c, V::footmove), 1))
-            Set(c, V::footmove, Get(c, V::footmove) + s);
-        else
-            Set(c, V::footstep, -1);
-    } else if (Is(Get(c, V::footstep), -1)) {
-        c.At(2);
-        if (Above(Get(c, V::footmove), -1))
-            Set(c, V::footmove, Get(c, V::footmove) - s);
-        else
-            Set(c, V::footstep, 1);
-    }
+    Enemy_SwingFeet(c, Val(0.1) + Val(0.5) * Get(c, V::lunge));
     return result;
 }

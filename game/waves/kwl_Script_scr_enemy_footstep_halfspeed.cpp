@@ -9,18 +9,6 @@ RValue& kwl_Script_scr_enemy_footstep_halfspeed(CInstance* self, CInstance* othe
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    const Val s = Val(0.05) + Val(0.25) * Get(c, V::lunge);
-    if (Is(Get(c, V::footstep), 1)) {
-        if (Below(Get(c, V::footmove), 1))
-            Set(c, V::footmove, Get(c, V::footmove) + s);
-        else
-            Set(c, V::footstep, -1);
-    } else if (Is(Get(c, V::footstep), -1)) {
-        c.At(2);
-        if (Above(Get(c, V::footmove), -1))
-            Set(c, V::footmove, Get(c, V::footmove) - s);
-        else
-            Set(c, V::footstep, 1);
-    }
+    Enemy_SwingFeet(c, Val(0.05) + Val(0.25) * Get(c, V::lunge));
     return result;
 }

@@ -15,14 +15,7 @@ RValue& kwl_Script_scr_enemy_step_def(CInstance* self, CInstance* other, RValue&
     c.At(3);
     if (Gt(GetReal(c, V::lunge), 0)) SubtractFrom(c, V::lunge, 0.05);
     c.At(4);
-    if (Is(Get(c, V::dead), 1)) {
-        if (Gt(GetReal(c, V::dead_fd), 0))
-            SubtractFrom(c, V::dead_fd, 0.08);
-        else
-            InstanceDestroy(c);
-    } else if (Lt(GetReal(c, V::dead_fd), 1)) {
-        AddTo(c, V::dead_fd, 0.08);
-    }
+    Enemy_Fade(c, 0.08, 0.08);
     c.At(5);
     if (Gt(GetReal(c, V::frozen), 0)) {
         SetB(c, KWL_BVAR("phy_fixed_rotation"), 1);
@@ -43,27 +36,11 @@ RValue& kwl_Script_scr_enemy_step_def(CInstance* self, CInstance* other, RValue&
     if (Gt(GetReal(c, V::onfire), 0)) {
         const double rate = SuperpowerActive(34) ? 0.00208333333333333 : 0.00833333333333333;
         SubtractFrom(c, V::onfire, rate);
-        if (Eq(std::fmod(GetReal(c, V::my_timer), 10.0), 0)) {
-            InstanceCreate(c, X(c), Y(c), Obj::obj_flame);
-            SubtractFrom(c, V::hp, 1);
-            Set(c, V::hitflash, 1);
-            if (Is(Get(c, V::dead), 0)) CallScript(c, Scr::scr_enem_kill, {});
-        }
+        Enemy_BurnTick(c);
     }
     c.At(7);
     if (GetGlobalReal(V::players_alive) >= 1 - Tolerance && Lt(GetReal(c, V::spd), 25)) AddTo(c, V::spd, 0.001);
     c.At(8);
-    const double frozen = GetReal(c, V::frozen);
-    const double hitflash = GetReal(c, V::hitflash);
-    const double onfire = GetReal(c, V::onfire);
-    Val colour(16777215);
-    if (Gt(frozen, 0)) {
-        colour = CallBuiltin(c, KWL_BUILTIN("make_colour_rgb"), {150, 255, 255});
-    } else if (Gt(hitflash, 0) || Gt(onfire, 0)) {
-        const double red = 255 - 80 * onfire;
-        const double green = 255 - 170 * (hitflash - 0.7 * onfire) - 80 * onfire;
-        colour = CallBuiltin(c, KWL_BUILTIN("make_colour_rgb"), {red, green, green});
-    }
-    Set(c, V::mdl_col, colour);
+    Enemy_Tint(c);
     return result;
 }

@@ -18,19 +18,7 @@ RValue& kwl_Script_scr_waveend(CInstance* self, CInstance* other, RValue& result
         PlayOn(c, pad, Snd::snd_PortalClose2, 1);
     }
     c.At(3);
-    const Val centre = InstanceCreate(c, X(c), Y(c), Obj::obj_implosion);
-    SetOn(centre.i32(), V::size, 48);
-    SetOn(centre.i32(), V::z, 40);
-    for (int32_t i = 0; i < 5; ++i) {
-        c.At(4);
-        Set(c, V::randomdir, Random(c, 360));
-        Set(c, V::randomdist, Random(c, 100));
-        const double dist = 20 + Get(c, V::randomdist).real();
-        const double dir = Get(c, V::randomdir).real();
-        const Val flash = InstanceCreate(c, X(c) + LengthdirX(dist, dir), Y(c) + LengthdirY(dist, dir), Obj::obj_implosion);
-        SetOn(flash.i32(), V::size, Val(16) + Val(0.1) * Get(c, V::randomdist));
-        SetOn(flash.i32(), V::z, Random(c, 60) + Val(20));
-    }
+    Wave_ClosingBursts(c);
     for (int32_t i = 0; i < 25; ++i) {
         c.At(5);
         const Val sparkle = InstanceCreate(c, X(c), Y(c), Obj::obj_superarrow_fx2);
