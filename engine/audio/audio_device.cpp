@@ -16,7 +16,10 @@ bool Loopback = false;
 bool LoopbackAutoAdvance = false;  // the silent fallback: ticks render and drop
 int32_t LoopbackRate = 44100;
 double LoopbackCarry = 0.0;  // fractional frames owed to the next tick
-std::vector<int16_t> Scratch;
+// The silent output mixes into floats: the same source timing without the
+// output limiter and the conversion to 16 bits that integer output adds, and
+// the mix is dropped anyway.
+std::vector<float> Scratch;
 
 LPALCLOOPBACKOPENDEVICESOFT LoopbackOpen = nullptr;
 LPALCISRENDERFORMATSUPPORTEDSOFT LoopbackSupported = nullptr;
@@ -45,17 +48,17 @@ bool MakeContext(const ALCint* attributes)
     return true;
 }
 
-bool OpenLoopbackDevice(int32_t rate)
+bool OpenLoopbackDevice(int32_t rate, ALCenum sampleType)
 {
     if (!LoadLoopbackEntries()) return false;
     Device = LoopbackOpen(nullptr);
     if (!Device) return false;
-    if (!LoopbackSupported(Device, rate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
+    if (!LoopbackSupported(Device, rate, ALC_STEREO_SOFT, sampleType)) {
         alcCloseDevice(Device);
         Device = nullptr;
         return false;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, sampleType,
                                  ALC_FREQUENCY, rate, 0};
     if (!MakeContext(attributes)) return false;
     Loopback = true;
@@ -74,8 +77,7 @@ bool AudioDevice_Open()
         Loopback = false;
         return true;
     }
-    if (OpenLoopbackDevice(44100)) {
-        LoopbackAutoAdvance = true;
+    if (AudioDevice_OpenSilent()) {
         RunnerConsole->Print("No sound device: audio runs silent on the null output\n");
         return true;
     }
@@ -86,7 +88,15 @@ bool AudioDevice_Open()
 bool AudioDevice_OpenLoopback(int32_t rate)
 {
     AudioDevice_Close();
-    return OpenLoopbackDevice(rate);  // rendered by the caller only
+    return OpenLoopbackDevice(rate, ALC_SHORT_SOFT);  // rendered by the caller only
+}
+
+bool AudioDevice_OpenSilent()
+{
+    AudioDevice_Close();
+    if (!OpenLoopbackDevice(44100, ALC_FLOAT_SOFT) && !OpenLoopbackDevice(44100, ALC_SHORT_SOFT)) return false;
+    LoopbackAutoAdvance = true;
+    return true;
 }
 
 void AudioDevice_Close()
@@ -122,6 +132,7 @@ void AudioDevice_AdvanceFrame(double fps)
     const auto frames = static_cast<int32_t>(LoopbackCarry);
     LoopbackCarry -= frames;
     if (frames <= 0) return;
+    // Room for two channels of floats, or of 16-bit samples when floats were refused.
     Scratch.resize(static_cast<size_t>(frames) * 2);
     LoopbackRender(Device, Scratch.data(), frames);
 }

@@ -15,6 +15,9 @@ bool AudioDevice_OpenLoopback(int32_t rate);
 void AudioDevice_Close();
 bool AudioDevice_IsOpen();
 bool AudioDevice_IsLoopback();
+// Opens the silent loopback output in place of any other: each
+// AudioDevice_AdvanceFrame mixes one frame's samples and drops them.
+bool AudioDevice_OpenSilent();
 // Renders frames of 16-bit stereo from a loopback device; false otherwise.
 bool AudioDevice_Render(int16_t* out, int32_t frames);
 // One frame of the game at fps: a silent loopback output mixes and drops it.

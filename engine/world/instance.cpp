@@ -513,8 +513,11 @@ void CInstance::CopyFrom(CInstance* other, bool link)
 
 namespace {
 
+uint64_t listChanges = 0;
+
 void ListAppend(ObjectInstanceList& list, CInstance* instance)
 {
+    list.stamp = ++listChanges;
     auto* node = static_cast<ObjectInstanceNode*>(MemoryManager_AllocBlock(sizeof(ObjectInstanceNode), __FILE__, __LINE__, false));
     node->instance = instance;
     node->next = nullptr;
@@ -540,6 +543,7 @@ void ListRemove(ObjectInstanceList& list, CInstance* instance)
         else
             list.tail = node->previous;
         --list.count;
+        list.stamp = ++listChanges;
         MemoryManager_FreeBlock(node);
         return;
     }
@@ -552,7 +556,7 @@ void ListFree(ObjectInstanceList& list)
         MemoryManager_FreeBlock(node);
         node = next;
     }
-    list = {nullptr, nullptr, 0};
+    list = {nullptr, nullptr, 0, ++listChanges};
 }
 
 ObjectInstanceLists* ListsOf(CObjectDef* object)
@@ -599,6 +603,11 @@ ObjectInstanceNode* Object_FamilyHead(const CObjectDef* object)
 ObjectInstanceNode* Object_OwnHead(const CObjectDef* object)
 {
     return object && object->instanceLists ? object->instanceLists->own.head : nullptr;
+}
+
+uint64_t Object_FamilyStamp(const CObjectDef* object)
+{
+    return object && object->instanceLists ? object->instanceLists->family.stamp : 0;
 }
 
 int32_t Object_FamilyCount(const CObjectDef* object)

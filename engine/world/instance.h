@@ -182,6 +182,7 @@ struct ObjectInstanceList {
     ObjectInstanceNode* head;
     ObjectInstanceNode* tail;
     int32_t count;
+    uint64_t stamp;  // renewed by every change of the list; 0 for a list never changed
 };
 struct ObjectInstanceLists {
     ObjectInstanceList own;     // instances whose object is this one
@@ -197,6 +198,9 @@ void Object_RemoveInstance(CObjectDef* object, CInstance* instance);
 ObjectInstanceNode* Object_FamilyHead(const CObjectDef* object);
 ObjectInstanceNode* Object_OwnHead(const CObjectDef* object);
 int32_t Object_FamilyCount(const CObjectDef* object);
+// A value that differs after any change of the object's family list (an
+// instance joined or left it): no two changes of any list share one.
+uint64_t Object_FamilyStamp(const CObjectDef* object);
 // Empties both lists of every object without touching the instances.
 void Object_ClearAllInstanceLists();
 

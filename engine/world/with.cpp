@@ -1,11 +1,13 @@
 // With iteration over self, other, all instances, an object's family or one
 // instance id. Instances are gathered through a collection list threaded
 // through each instance's own link, so an instance reached twice (its family
-// list and a deferred list) is taken once.
+// list and a deferred list) is taken once. An object's gathering is kept and
+// reused while it would come out the same.
 #include "engine/world/with.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/out_of_memory.h"
 #include "engine/world/instance.h"
@@ -94,6 +96,50 @@ void ReturnList(CInstance** list)
         FreeList(list);
 }
 
+// The last gathering of an object's family. Taken again while the family
+// list is unchanged (same stamp), nothing waits on the deferred lists and
+// every instance of it is still usable (as all members were when it was
+// kept): the family walk would then gather exactly these, in this order.
+// A with over a large family every step copies a list instead of walking it.
+struct KeptFamily {
+    uint64_t stamp = 0;  // 0: nothing kept
+    std::vector<CInstance*> instances;
+};
+std::vector<KeptFamily> keptFamilies;
+
+bool NothingDeferred() { return DeferredObjectChangeList.count == 0 && DeferredActivationList.count == 0; }
+
+// The list of a kept gathering, or null when it no longer holds.
+CInstance** TakeKept(int32_t objectIndex, uint64_t stamp, int32_t& n)
+{
+    if (stamp == 0 || size_t(objectIndex) >= keptFamilies.size() || !NothingDeferred()) return nullptr;
+    const KeptFamily& kept = keptFamilies[size_t(objectIndex)];
+    if (kept.stamp != stamp) return nullptr;
+    n = int32_t(kept.instances.size());
+    CInstance** list = AllocateList(n + 1);
+    list[0] = nullptr;
+    bool usable = true;
+    // Entry k + 1 holds instance k; the last one goes past the walked entries
+    // (it is the first self) and is checked with the others.
+    for (int32_t k = 0; k < n; ++k) {
+        CInstance* instance = kept.instances[size_t(k)];
+        usable &= instance->Usable();
+        list[k + 1] = instance;
+    }
+    if (usable) return list;
+    ReturnList(list);
+    return nullptr;
+}
+
+void Keep(int32_t objectIndex, uint64_t stamp, CInstance** list, int32_t n, CInstance* last)
+{
+    if (size_t(objectIndex) >= keptFamilies.size()) keptFamilies.resize(size_t(objectIndex) + 1);
+    KeptFamily& kept = keptFamilies[size_t(objectIndex)];
+    kept.stamp = stamp;
+    kept.instances.assign(list + 1, list + n);
+    kept.instances.push_back(last);
+}
+
 int32_t Single(WithLoopState* state, CInstance** self, CInstance** other, CInstance* newSelf)
 {
     state->list = &nullEntry;
@@ -153,11 +199,26 @@ int32_t With_CollectObjectInstances(WithLoopState* state, CInstance** self, CIns
 {
     CObjectDef* object = ObjectIndex_Lookup(objectIndex);
     if (!object) return 0;
-    for (ObjectInstanceNode* node = Object_FamilyHead(object); node; node = node->next)
-        if (node->instance->Usable()) Collect(node->instance);
+    const uint64_t stamp = Object_FamilyStamp(object);
+    int32_t n = 0;
+    if (CInstance** list = TakeKept(objectIndex, stamp, n)) {
+        state->list = list;
+        state->cursor = list + n;
+        *self = list[n];
+        *other = state->savedSelf;
+        return n;
+    }
+    bool allUsable = true;
+    for (ObjectInstanceNode* node = Object_FamilyHead(object); node; node = node->next) {
+        if (node->instance->Usable())
+            Collect(node->instance);
+        else
+            allUsable = false;
+    }
+    const bool keep = allUsable && NothingDeferred();
     CollectDeferred(DeferredObjectChangeList, objectIndex);
     CollectDeferred(DeferredActivationList, objectIndex);
-    int32_t n = collection.count;
+    n = collection.count;
     if (n == 0) return 0;
     CInstance** list = AllocateList(n);
     list[0] = nullptr;
@@ -174,6 +235,7 @@ int32_t With_CollectObjectInstances(WithLoopState* state, CInstance** self, CIns
     }
     collection.sentinel.next = collection.sentinel.previous = &collection.sentinel;
     collection.count = 0;
+    if (keep) Keep(objectIndex, stamp, list, n, *self);
     state->list = list;
     state->cursor = list + n;
     *other = state->savedSelf;

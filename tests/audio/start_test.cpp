@@ -1,6 +1,7 @@
 // The start-up path the runner takes: the sound libraries on the default
 // output (OpenAL Soft's null back end under CTest), both systems started,
 // frames ticked, and everything quit again; and -noaudio.
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +80,45 @@ TEST(AudioStart, NoAudioOpensNothingAndStillFreesTheArchiveSounds)
     TestArchive_Unload();
     GameOptions.flags &= ~4u;
     AudioDisabled = false;
+}
+
+// Without a sound device the frames themselves move the sources on: each
+// advance mixes one frame's worth of samples, so sounds play out in game time.
+TEST(AudioStart, TheSilentOutputAdvancesSourcesByTheFrame)
+{
+    ASSERT_TRUE(AudioDevice_OpenSilent());
+    ASSERT_TRUE(AudioDevice_IsLoopback());
+    std::vector<int16_t> pcm(22050);  // half a second at 44100
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t((i % 100) * 300 - 15000);
+    ALuint buffer = 0, source = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * 2), 44100);
+    alGenSources(1, &source);
+    alSourcei(source, AL_BUFFER, ALint(buffer));
+    alSourcePlay(source);
+    auto state = [&] {
+        ALint s = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &s);
+        return s;
+    };
+    auto offset = [&] {
+        ALint o = 0;
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &o);
+        return o;
+    };
+    for (int i = 0; i < 10; ++i) AudioDevice_AdvanceFrame(60);
+    EXPECT_EQ(offset(), 7350);  // 735 samples a frame at 60 frames a second
+    for (int i = 0; i < 4; ++i) AudioDevice_AdvanceFrame(45);  // 980 a frame
+    EXPECT_EQ(offset(), 7350 + 3920);
+    for (int i = 0; i < 14; ++i) AudioDevice_AdvanceFrame(60);
+    EXPECT_EQ(offset(), 21560);
+    EXPECT_EQ(state(), AL_PLAYING);
+    AudioDevice_AdvanceFrame(60);
+    EXPECT_EQ(state(), AL_STOPPED);  // 22295 samples mixed: the half second is over
+    alDeleteSources(1, &source);
+    alDeleteBuffers(1, &buffer);
+    AudioDevice_Close();
+    EXPECT_FALSE(AudioDevice_IsOpen());
 }
 
 TEST(AudioRecording, DeviceIndicesOutsideTheListAreRefused)

@@ -17,6 +17,7 @@
 #include "engine/runner/command_line.h"
 #include "engine/world/game_step.h"
 #include "engine/world/run_commands.h"
+#include "engine/world/runtime_services.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game_fixture.h"
 #include "engine/runner/run_loop.h"
@@ -138,6 +139,43 @@ TEST_F(RunLoopTest, AlarmsFireWhenTheyReachZero)
         EXPECT_EQ(fired, c.steps);
         RunGame::Unload();
     }
+}
+
+// One alarm number at a time: alarm 0 of every instance (objects in their
+// order, each object's instances in theirs), then alarm 1 of every instance,
+// so what an alarm 0 event sets is seen by the same step's later alarms.
+TEST_F(RunLoopTest, AlarmsRunOneNumberAtATimeOverAllInstances)
+{
+    // obj_a: Create 1, Alarm 0 2, Alarm 1 3; obj_b: Create 4, Alarm 0 5, Alarm 1 6, Alarm 11 7.
+    ArchiveDescription game = RunGame::Game(
+        {RunGame::Object("obj_a", {{0, 0, 1}, {2, 0, 2}, {2, 1, 3}}),
+         RunGame::Object("obj_b", {{0, 0, 4}, {2, 0, 5}, {2, 1, 6}, {2, 11, 7}})},
+        {RunGame::Room("room0", {RunGame::Placed(1, 100001), RunGame::Placed(0, 100002), RunGame::Placed(1, 100003),
+                                 RunGame::Placed(0, 100004)})});
+    auto arm = [](CInstance* self, CInstance*) {
+        self->alarm[0] = 1;
+        self->alarm[1] = 1;
+        self->alarm[11] = self->id == 100003 ? 1 : -1;
+    };
+    RunGame::Handlers()[1] = arm;
+    RunGame::Handlers()[4] = arm;
+    // The first alarm 0: holds back the other obj_a instance's alarm 0 not yet
+    // counted, stops an obj_b alarm 1 and arms one that fires in this step.
+    RunGame::Handlers()[2] = [](CInstance* self, CInstance*) {
+        if (self->id != 100002) return;
+        InstanceId_Lookup(100004)->alarm[0] = 2;
+        InstanceId_Lookup(100001)->alarm[1] = -1;
+        InstanceId_Lookup(100001)->alarm[11] = 1;
+    };
+    Start(game);
+    RunGame::Calls().clear();
+    Tick();
+    const std::vector<Pair> expected = {{2, 100002}, {5, 100001}, {5, 100003}, {3, 100002},
+                                        {3, 100004}, {6, 100003}, {7, 100001}, {7, 100003}};
+    EXPECT_EQ(Sequence({2, 3, 5, 6, 7}), expected);
+    RunGame::Calls().clear();
+    Tick();
+    EXPECT_EQ(Sequence({2, 3, 5, 6, 7}), (std::vector<Pair>{{2, 100004}}));
 }
 
 TEST_F(RunLoopTest, TimeLinesPerformTheMomentsThePositionPasses)

@@ -179,6 +179,62 @@ TEST_F(WithTest, ReusedListsHoldEachStatementsOwnInstances)
     EXPECT_EQ(unrelatedOnly.size(), 2u);
 }
 
+// A with statement over the same object again and again (as a Step does) must
+// see every change of the family in between, whichever way it came.
+TEST_F(WithTest, RepeatedStatementsSeeEveryChangeOfTheFamily)
+{
+    std::vector<CInstance*> family;
+    for (int i = 0; i < 6; ++i) family.push_back(world.Create(i % 2 ? child : parent));
+    auto expectVisits = [&](const char* after) {
+        std::vector<CInstance*> expected;
+        for (auto it = family.rbegin(); it != family.rend(); ++it) expected.push_back(*it);
+        for (int round = 0; round < 2; ++round) EXPECT_EQ(Selves(parent), expected) << after << ", round " << round;
+    };
+    expectVisits("start");
+
+    family[2]->destroyed = 1;
+    EXPECT_EQ(Selves(parent).size(), 5u) << "destroyed";
+    family[2]->destroyed = 0;
+    expectVisits("undestroyed");
+
+    world.Deactivate(family[3]);
+    family.erase(family.begin() + 3);
+    expectVisits("deactivated");
+
+    family.push_back(world.Create(child));
+    expectVisits("created");
+
+    // Changed to an unrelated object: still on the family list (old object) until
+    // the step applies it, and on the deferred list with its new object.
+    family[0]->ChangeObject(unrelated);
+    expectVisits("change pending");
+    EXPECT_EQ(Selves(unrelated).size(), 3u);  // runner, caller, the changed one
+    family[0]->ApplyObjectChange();
+    DeferredObjectChangeList.Clear();
+    family.erase(family.begin());
+    expectVisits("change applied");
+
+    Object_RemoveInstance(family[1]->object, family[1]);
+    family.erase(family.begin() + 1);
+    expectVisits("removed");
+
+    // Instances the body destroys are still visited by that statement, and no
+    // longer by the next one; those it creates only by the next one.
+    std::vector<CInstance*> seen;
+    CInstance* self = runner;
+    CInstance* other = caller;
+    for (WithIteration w(self, other, parent); w.Active(); w.Advance()) {
+        seen.push_back(self);
+        if (seen.size() == 1) {
+            family[0]->destroyed = 1;
+            world.Create(parent);
+        }
+    }
+    EXPECT_EQ(seen.size(), family.size());
+    EXPECT_EQ(seen.back(), family[0]);
+    EXPECT_EQ(Selves(parent).size(), family.size());  // one destroyed, one created
+}
+
 TEST_F(WithTest, NestedStatementsRestoreTheirOwnSelfAndOther)
 {
     CInstance* a = world.Create(parent);
