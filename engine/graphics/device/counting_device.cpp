@@ -109,3 +109,10 @@ bool CountingDevice::DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCou
     ++counts.draws;
     return inner->DrawPrimitiveUP(type, primitiveCount, data, stride);
 }
+
+bool CountingDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, uint32_t primitiveCount,
+                                          const uint32_t* indices)
+{
+    ++counts.draws;
+    return inner->DrawIndexedPrimitive(type, vertexCount, primitiveCount, indices);
+}
