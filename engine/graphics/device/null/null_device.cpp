@@ -317,8 +317,8 @@ bool NullDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount
                                       const uint32_t* indices)
 {
     uint32_t vertices = Device_VertexCount(type, primitiveCount);
-    NullCall call{NULLCALL_DRAW, static_cast<uint32_t>(type), primitiveCount, vertices, 0, textures[0], targets[0],
-                  declaration ? 0 : fvf, {}};
+    NullCall call{NULLCALL_DRAW, static_cast<uint32_t>(type), primitiveCount, vertices, vertexCount, textures[0],
+                  targets[0], declaration ? 0 : fvf, {}};
     if (stream && indices) {
         auto* buffer = static_cast<NullVertexBuffer*>(stream);
         call.data.reserve(static_cast<size_t>(vertices) * streamStride);
