@@ -4,8 +4,9 @@
 // wave under way; 1: full load, bench/match_load.h, the enemies at the cap
 // of 120) and the back buffer's height (720: 1280 x 720, 1080: 1920 x 1080).
 // BM_MenuFrame: the title menu as the program first shows it. Counters per
-// frame, read through a counting device: draw calls and state changes sent to
-// the device. Skipped where no offscreen GL context can be made.
+// frame, read through a counting device: draw calls, the vertices they give the
+// device and the state changes sent to it. Skipped where no offscreen GL
+// context can be made.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -56,6 +57,7 @@ public:
     {
         const double frames = double(state.iterations());
         state.counters["draws/frame"] = double(counter.counts.draws) / frames;
+        state.counters["vertices/frame"] = double(counter.counts.vertices) / frames;
         state.counters["states/frame"] = double(counter.counts.StateChanges()) / frames;
         state.counters["transforms/frame"] = double(counter.counts.transforms) / frames;
         state.counters["renderstates/frame"] = double(counter.counts.renderStates) / frames;

@@ -36,6 +36,11 @@ bool openDiscarded = false;  // the vertices go to the scratch block and are not
 // it is drawn under an identity world matrix, so world changes do not end it.
 bool openPretransformed = false;
 bool deviceWorldHeld = false;  // the device has identity for world, not DeviceMatrices' world
+// A pretransformed batch drawn through indices: they are kept here until the draw.
+bool openIndexed = false;
+uint32_t* indexBlock = nullptr;
+int32_t indexCapacity = 0;
+int32_t indexCount = 0;
 
 // System memory.
 uint8_t* systemBlock = nullptr;
@@ -148,6 +153,8 @@ void CloseBatch()
 {
     ReleaseWorld();
     openPretransformed = false;
+    openIndexed = false;
+    indexCount = 0;
     openType = -1;
     openTexture = nullptr;
     openFormat = 0;
@@ -314,13 +321,14 @@ BatchBuffer* Batch_FindBuffer(int32_t n, uint32_t format)
 
 namespace {
 
-void* Reserve(int32_t type, BackendTexture* texture, uint32_t format, int32_t n, bool pretransformed)
+void* Reserve(int32_t type, BackendTexture* texture, uint32_t format, int32_t n, bool pretransformed,
+              bool indexed = false)
 {
     if (n < 0) n = 0;
     Method method = CurrentMethod();
     bool fits = false;
     if (type == openType && texture == openTexture && format == openFormat && !GpuState_AnyDirty() && !noAppend &&
-        pretransformed == openPretransformed) {
+        pretransformed == openPretransformed && indexed == openIndexed) {
         if (openDiscarded) {
             fits = false;
         } else if (method == Method::System) {
@@ -392,6 +400,7 @@ void* Reserve(int32_t type, BackendTexture* texture, uint32_t format, int32_t n,
             Device_SendWorld(identity);
             deviceWorldHeld = true;
             openPretransformed = true;
+            openIndexed = indexed;
         }
         if (openDiscarded) return scratch;
     }
@@ -422,6 +431,38 @@ void* Batch_Reserve(int32_t type, BackendTexture* texture, uint32_t format, int3
 void* Batch_ReservePretransformed(BackendTexture* texture, int32_t n)
 {
     return Reserve(DEVPRIM_TRIANGLELIST, texture, FORMAT_PNCT, n, true);
+}
+
+bool Batch_CanIndex()
+{
+    return GfxDevice && CurrentMethod() != Method::System;
+}
+
+void* Batch_ReservePretransformedIndexed(BackendTexture* texture, int32_t n, int32_t count, uint32_t** indices,
+                                         uint32_t* base)
+{
+    void* vertices = Reserve(DEVPRIM_TRIANGLELIST, texture, FORMAT_PNCT, n, true, true);
+    // The vertices the batch held before these.
+    uint32_t held = 0;
+    if (openIndexed && openBuffer) {
+        held = openBuffer->used - openBuffer->lockStart;
+        if (openBuffer->flags & BATCHBUF_BYTES) held /= openVertexSize ? openVertexSize : 1;
+        held -= static_cast<uint32_t>(n);
+    }
+    if (count < 0) count = 0;
+    if (indexCount + count > indexCapacity) {
+        int32_t capacity = indexCapacity == 0 ? 4096 : indexCapacity;
+        while (capacity < indexCount + count) capacity *= 2;
+        indexBlock = static_cast<uint32_t*>(
+            indexBlock ? MemoryManager_ResizeBlock(indexBlock, sizeof(uint32_t) * size_t(capacity), __FILE__, __LINE__)
+                       : KW_ALLOC(sizeof(uint32_t) * size_t(capacity)));
+        indexCapacity = capacity;
+    }
+    *indices = indexBlock + indexCount;
+    *base = held;
+    // A batch whose vertices go nowhere draws nothing: its indices are not kept.
+    if (openIndexed) indexCount += count;
+    return vertices;
 }
 
 bool Batch_HoldsWorld()
@@ -470,14 +511,18 @@ void Batch_Submit()
             bool bytes = (openBuffer->flags & BATCHBUF_BYTES) != 0;
             uint32_t count = openBuffer->used - openBuffer->lockStart;
             if (bytes) count /= openVertexSize ? openVertexSize : 1;
-            int32_t primitives = PrimitiveCount(openType, static_cast<int32_t>(count));
+            int32_t primitives = PrimitiveCount(openType, openIndexed ? indexCount : static_cast<int32_t>(count));
             BatchBuffer_Unlock(openBuffer);
             if (primitives > 0 && SetDeviceFormat(openDeviceFormat)) {
                 CountTriangles(openType, primitives);
                 uint32_t offset = bytes ? openBuffer->lockStart : openVertexSize * openBuffer->lockStart;
                 GfxDevice->SetStreamSource(openBuffer->buffer, offset, openVertexSize);
                 SyncWorld();
-                GfxDevice->DrawPrimitive(DeviceType(openType), 0, static_cast<uint32_t>(primitives));
+                if (openIndexed)
+                    GfxDevice->DrawIndexedPrimitive(DeviceType(openType), count, static_cast<uint32_t>(primitives),
+                                                    indexBlock);
+                else
+                    GfxDevice->DrawPrimitive(DeviceType(openType), 0, static_cast<uint32_t>(primitives));
                 ++BatchDrawCalls;
             }
             if (BatchManualClearMode) openBuffer->used = openBuffer->capacity;
@@ -530,6 +575,9 @@ void Batch_FreeAll()
         KW_FREE(b);
     }
     singleBuffer = nullptr;
+    if (indexBlock) KW_FREE(indexBlock);
+    indexBlock = nullptr;
+    indexCapacity = 0;
     if (systemBlock) KW_FREE(systemBlock);
     systemBlock = nullptr;
     systemUsed = 0;

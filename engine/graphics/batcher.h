@@ -81,6 +81,12 @@ void Batch_Unreserve(int32_t n);
 // between them (Matrix_Set then only stores the matrix, see Batch_HoldsWorld).
 extern bool BatchMergeModels;
 void* Batch_ReservePretransformed(BackendTexture* texture, int32_t n);
+// The same with indices: room for n vertices and indexCount indices into the
+// batch's vertices (*indices); the part's own index i is written as *base + i.
+// Only where Batch_CanIndex answers true.
+void* Batch_ReservePretransformedIndexed(BackendTexture* texture, int32_t n, int32_t indexCount, uint32_t** indices,
+                                         uint32_t* base);
+bool Batch_CanIndex();
 // True while the device's world matrix is identity for such a batch; the
 // stored world is sent when the batch is drawn.
 bool Batch_HoldsWorld();

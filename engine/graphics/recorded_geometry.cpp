@@ -40,6 +40,53 @@ void DrawList(RecordedList* list, int32_t kind, BackendTexture* texture)
     Batch_DrawBuffer(kind, list->count, texture, list->buffer);
 }
 
+void ReleaseShared(RecordedGeometry* record)
+{
+    if (record->shared) KW_FREE(record->shared);
+    if (record->corners) KW_FREE(record->corners);
+    record->shared = nullptr;
+    record->corners = nullptr;
+    record->sharedCount = 0;
+}
+
+uint64_t VertexHash(const VertexPNCT& v)
+{
+    unsigned char bytes[sizeof(VertexPNCT)];
+    std::memcpy(bytes, &v, sizeof bytes);
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
+// Finds the distinct vertices of the triangles (equal in every byte, so that
+// each moves to exactly where its copies would) in the order they first come.
+void MakeShared(RecordedGeometry* record)
+{
+    const int32_t n = record->triangles.count;
+    const VertexPNCT* in = record->triangles.vertices;
+    int32_t slots = 16;
+    while (slots < 2 * n) slots *= 2;
+    auto* table = static_cast<int32_t*>(KW_ALLOC(sizeof(int32_t) * size_t(slots)));
+    for (int32_t i = 0; i < slots; ++i) table[i] = -1;
+    record->shared = static_cast<VertexPNCT*>(KW_ALLOC(sizeof(VertexPNCT) * size_t(n)));
+    record->corners = static_cast<uint32_t*>(KW_ALLOC(sizeof(uint32_t) * size_t(n)));
+    int32_t count = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t slot = int32_t(VertexHash(in[k]) & uint64_t(slots - 1));
+        while (table[slot] >= 0 && std::memcmp(&record->shared[table[slot]], &in[k], sizeof(VertexPNCT)) != 0)
+            slot = (slot + 1) & (slots - 1);
+        if (table[slot] < 0) {
+            table[slot] = count;
+            record->shared[count++] = in[k];
+        }
+        record->corners[k] = uint32_t(table[slot]);
+    }
+    KW_FREE(table);
+    record->shared = static_cast<VertexPNCT*>(
+        MemoryManager_ResizeBlock(record->shared, sizeof(VertexPNCT) * size_t(count), __FILE__, __LINE__));
+    record->sharedCount = count;
+}
+
 void Recolour(RecordedList* list, uint32_t from, uint32_t to)
 {
     for (int32_t i = 0; i < list->count; ++i)
@@ -83,6 +130,7 @@ void RecordedGeometry_Grow(RecordedList* list, int32_t n)
 void RecordedGeometry_AddPrimitive(RecordedGeometry* record, int32_t kind, int32_t count, const VertexPNCT* p)
 {
     if (count <= 0) return;
+    ReleaseShared(record);
     switch (kind) {
     case 2:
         std::memcpy(Room(&record->lines, count), p, sizeof(VertexPNCT) * size_t(count));
@@ -135,6 +183,7 @@ void RecordedGeometry_Recolour(RecordedGeometry* record, uint32_t colour)
     Recolour(&record->lines, record->defaultColour, to);
     Recolour(&record->points, record->defaultColour, to);
     RecordedGeometry_ReleaseBuffers(record);
+    ReleaseShared(record);
     record->defaultColour = to;
 }
 
@@ -149,6 +198,7 @@ void RecordedGeometry_Delete(RecordedGeometry* record)
 {
     if (!record) return;
     RecordedGeometry_ReleaseBuffers(record);
+    ReleaseShared(record);
     for (RecordedList* list : {&record->triangles, &record->lines, &record->points})
         if (list->vertices) KW_FREE(list->vertices);
     KW_FREE(record);
@@ -156,10 +206,9 @@ void RecordedGeometry_Delete(RecordedGeometry* record)
 
 namespace {
 
-// Moves the triangles into world space and adds them to the open merged batch.
-// Normals go through the inverse transpose, so lighting under a scaled world
-// stays as the device would compute it.
-void DrawMerged(RecordedGeometry* record, const Matrix44& world)
+// Moves vertices into world space. Normals go through the inverse transpose,
+// so lighting under a scaled world stays as the device would compute it.
+void MoveIntoWorld(const VertexPNCT* in, int32_t n, const Matrix44& world, VertexPNCT* out)
 {
     const float(*m)[4] = world.m;
     // Inverse transpose of the upper 3x3 (row vectors: n' = n * inverse(M)^T).
@@ -171,9 +220,6 @@ void DrawMerged(RecordedGeometry* record, const Matrix44& world)
         }
     const float det = m[0][0] * c[0][0] + m[0][1] * c[0][1] + m[0][2] * c[0][2];
     const float scale = det != 0.0f ? 1.0f / det : 1.0f;
-    const int32_t n = record->triangles.count;
-    auto* out = static_cast<VertexPNCT*>(Batch_ReservePretransformed(record->texture, n));
-    const VertexPNCT* in = record->triangles.vertices;
     for (int32_t k = 0; k < n; ++k) {
         const VertexPNCT& v = in[k];
         VertexPNCT& o = out[k];
@@ -188,6 +234,25 @@ void DrawMerged(RecordedGeometry* record, const Matrix44& world)
         o.u = v.u;
         o.v = v.v;
     }
+}
+
+// Adds the triangles, moved into world space, to the open merged batch:
+// through indices where the batch can take them, each shared vertex once.
+void DrawMerged(RecordedGeometry* record, const Matrix44& world)
+{
+    if (Batch_CanIndex()) {
+        if (!record->corners) MakeShared(record);
+        uint32_t* indices = nullptr;
+        uint32_t base = 0;
+        auto* out = static_cast<VertexPNCT*>(Batch_ReservePretransformedIndexed(
+            record->texture, record->sharedCount, record->triangles.count, &indices, &base));
+        MoveIntoWorld(record->shared, record->sharedCount, world, out);
+        for (int32_t k = 0; k < record->triangles.count; ++k) indices[k] = base + record->corners[k];
+        return;
+    }
+    const int32_t n = record->triangles.count;
+    MoveIntoWorld(record->triangles.vertices, n, world,
+                  static_cast<VertexPNCT*>(Batch_ReservePretransformed(record->texture, n)));
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ struct RecordedGeometry {
     intptr_t textureKey;
     BackendTexture* texture;
     RecordedList triangles, lines, points;
+    // The triangles as distinct vertices and an index per triangle corner,
+    // made at the first merged draw: a vertex that several triangles share is
+    // moved into world space, and processed by the device, once.
+    VertexPNCT* shared;   // memory-manager block, sharedCount vertices
+    uint32_t* corners;    // memory-manager block, triangles.count indices into shared
+    int32_t sharedCount;
 };
 
 // A new empty record (key -1, default colour -2).

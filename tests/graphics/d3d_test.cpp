@@ -524,6 +524,45 @@ TEST_F(D3D, MergedModelPartsAreMovedIntoWorldSpaceAndDrawnOnce)
     BatchMergeModels = kept;
 }
 
+// A vertex that several triangles of a part share goes to the device once:
+// the merged draw picks the corners by index, and they arrive as before.
+TEST_F(D3D, MergedModelPartsSendEachSharedVertexOnce)
+{
+    const bool kept = BatchMergeModels;
+    BatchMergeModels = true;
+    const int32_t id = static_cast<int32_t>(Call("d3d_model_create").real);
+    Call("d3d_model_primitive_begin", {Real(id), Real(DEVPRIM_TRIANGLELIST)});
+    // A square of two triangles sharing a diagonal, and a corner that differs only in colour.
+    const double corners[6][3] = {{0, 0, 0xFFFFFF}, {1, 0, 0xFFFFFF}, {1, 1, 0xFFFFFF},
+                                  {0, 0, 0xFFFFFF}, {1, 1, 0xFFFFFF}, {0, 1, 0xFFFFFF}};
+    for (const auto& c : corners)
+        Call("d3d_model_vertex_colour", {Real(id), Real(c[0]), Real(c[1]), Real(0), Real(c[2]), Real(1)});
+    Call("d3d_model_vertex_colour", {Real(id), Real(0), Real(0), Real(0), Real(0xFF), Real(1)});
+    Call("d3d_model_vertex_colour", {Real(id), Real(1), Real(0), Real(0), Real(0xFFFFFF), Real(1)});
+    Call("d3d_model_vertex_colour", {Real(id), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)});
+    Call("d3d_model_primitive_end", {Real(id)});
+    Drawn();
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Real(-1)});
+    Call("d3d_model_draw", {Real(id), Real(10), Real(0), Real(0), Real(-1)});
+    Batch_Submit();
+    const NullCall* draw = device->Last(NULLCALL_DRAW);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->c, 18u) << "three triangles, twice";
+    EXPECT_EQ(draw->d, 10u) << "five distinct vertices, twice";
+    std::vector<Draw> d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertices.size(), 18u);
+    const float expectedX[9] = {0, 1, 1, 0, 1, 0, 0, 1, 1};
+    const float expectedY[9] = {0, 0, 1, 0, 1, 1, 0, 0, 1};
+    for (size_t k = 0; k < 18; ++k) {
+        EXPECT_EQ(d[0].vertices[k].x, expectedX[k % 9] + (k >= 9 ? 10.0f : 0.0f)) << k;
+        EXPECT_EQ(d[0].vertices[k].y, expectedY[k % 9]) << k;
+    }
+    EXPECT_NE(d[0].vertices[6].colour, d[0].vertices[0].colour) << "a corner of another colour stays its own";
+    EXPECT_EQ(d[0].vertices[7].colour, d[0].vertices[1].colour);
+    BatchMergeModels = kept;
+}
+
 // Scripts build a model's world matrix in steps; the device is given only the
 // one in force at a draw, and nothing when it has that matrix already.
 TEST_F(D3D, TheWorldMatrixGoesToTheDeviceOnceAtTheDrawThatUsesIt)

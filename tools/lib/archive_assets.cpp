@@ -37,7 +37,16 @@ Rect OpaqueRect(const ImageDescription& image)
     return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
-// Shelf packing: each image goes on the first page whose shelves hold it.
+int32_t PowerOfTwoAtLeast(int32_t n)
+{
+    int32_t side = 1;
+    while (side < n) side *= 2;
+    return side;
+}
+
+// Shelf packing: each image goes on the first page whose shelves hold it. An
+// image wider or taller than a page gets a page of its own, the power of two
+// that holds it, which later images may share.
 class Packer {
 public:
     explicit Packer(int32_t side) : side(side) {}
@@ -45,6 +54,7 @@ public:
     struct Page {
         int32_t width, height;
         int32_t shelfY = 1, shelfX = 1, shelfHeight = 0;
+        int32_t usedWidth = 1, usedHeight = 1;  // the placed images' extent, their one-pixel gap included
         std::vector<uint32_t> pixels;
     };
 
@@ -57,11 +67,29 @@ public:
                 *pageOut = int32_t(p);
                 return;
             }
-        int32_t w = std::max(side, r.w + 2), h = std::max(side, r.h + 2);
-        pages.push_back(Page{w, h, 1, 1, 0, std::vector<uint32_t>(size_t(w) * size_t(h), 0)});
+        int32_t w = std::max(side, PowerOfTwoAtLeast(r.w + 2)), h = std::max(side, PowerOfTwoAtLeast(r.h + 2));
+        pages.push_back(Page{w, h, 1, 1, 0, 1, 1, std::vector<uint32_t>(size_t(w) * size_t(h), 0)});
         Fit(pages.back(), r.w, r.h, placed);
         Copy(pages.back(), image, r, *placed);
         *pageOut = int32_t(pages.size() - 1);
+    }
+
+    // Cuts each page down to the smallest power-of-two sides that keep what
+    // was placed on it (and the gap after it): a device holds no empty rows.
+    void Trim()
+    {
+        for (Page& page : pages) {
+            const int32_t w = std::min(page.width, PowerOfTwoAtLeast(page.usedWidth));
+            const int32_t h = std::min(page.height, PowerOfTwoAtLeast(page.usedHeight));
+            if (w == page.width && h == page.height) continue;
+            std::vector<uint32_t> cut(size_t(w) * size_t(h));
+            for (int32_t y = 0; y < h; ++y)
+                std::copy_n(page.pixels.begin() + std::ptrdiff_t(size_t(y) * size_t(page.width)), w,
+                            cut.begin() + std::ptrdiff_t(size_t(y) * size_t(w)));
+            page.pixels = std::move(cut);
+            page.width = w;
+            page.height = h;
+        }
     }
 
     std::deque<Page> pages;   // a deque: pages are large and never move
@@ -78,6 +106,8 @@ private:
         *placed = Rect{page.shelfX, page.shelfY, w, h};
         page.shelfX += w + 1;
         page.shelfHeight = std::max(page.shelfHeight, h);
+        page.usedWidth = std::max(page.usedWidth, placed->x + w + 1);
+        page.usedHeight = std::max(page.usedHeight, placed->y + h + 1);
         return true;
     }
 
@@ -350,6 +380,7 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
         p.entry = PackImage(d, packer, nullptr, pageBase, region, false);
         fonts->push_back(std::move(p));
     }
+    packer.Trim();
     for (Packer::Page& page : packer.pages) {
         ImageDescription image{page.width, page.height, std::move(page.pixels)};
         TexturePageDescription t;

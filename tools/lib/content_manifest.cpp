@@ -773,7 +773,7 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
     for (const ManifestRoom& m : manifest.rooms)
         for (const ManifestPlacement& p : m.instances) lastId = std::max(lastId, p.id);
     archive->header.lastInstanceId = lastId;
-    archive->texturePageSize = 2048;
+    archive->texturePageSize = 1024;
     // The game's options: the writer's defaults are this game's flag word
     // (full screen, the new audio system, ...) and its two constants.
     ResourceDescription resources;

@@ -101,11 +101,21 @@ void CountingDevice::SetStreamSource(DeviceVertexBuffer* buffer, uint32_t offset
 bool CountingDevice::DrawPrimitive(DevicePrimitive type, uint32_t startVertex, uint32_t primitiveCount)
 {
     ++counts.draws;
+    counts.vertices += Device_VertexCount(type, primitiveCount);
     return inner->DrawPrimitive(type, startVertex, primitiveCount);
 }
 
 bool CountingDevice::DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, const void* data, uint32_t stride)
 {
     ++counts.draws;
+    counts.vertices += Device_VertexCount(type, primitiveCount);
     return inner->DrawPrimitiveUP(type, primitiveCount, data, stride);
+}
+
+bool CountingDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, uint32_t primitiveCount,
+                                          const uint32_t* indices)
+{
+    ++counts.draws;
+    counts.vertices += vertexCount;
+    return inner->DrawIndexedPrimitive(type, vertexCount, primitiveCount, indices);
 }

@@ -8,7 +8,8 @@
 #include "engine/graphics/device/device.h"
 
 struct DeviceCallCounts {
-    int64_t draws;           // DrawPrimitive and DrawPrimitiveUP
+    int64_t draws;           // DrawPrimitive, DrawPrimitiveUP and DrawIndexedPrimitive
+    int64_t vertices;        // the vertices those draws give the device (an indexed draw's distinct ones)
     int64_t renderStates;    // SetRenderState
     int64_t samplerStates;   // SetSamplerState
     int64_t transforms;      // SetTransform
@@ -94,6 +95,8 @@ public:
     void SetStreamSource(DeviceVertexBuffer* buffer, uint32_t offsetBytes, uint32_t stride) override;
     bool DrawPrimitive(DevicePrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
     bool DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
+    bool DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, uint32_t primitiveCount,
+                              const uint32_t* indices) override;
 
 private:
     GraphicsDevice* inner;

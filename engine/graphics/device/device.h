@@ -314,6 +314,11 @@ public:
     virtual bool DrawPrimitive(DevicePrimitive type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     virtual bool DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, const void* data,
                                  uint32_t stride) = 0;
+    // Primitives of the stream's first vertexCount vertices (from its offset)
+    // picked by indices held in system memory: a vertex that several
+    // primitives share is fetched and lit once.
+    virtual bool DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, uint32_t primitiveCount,
+                                      const uint32_t* indices) = 0;
 };
 
 // The display adapter and the factory of devices: stands in for the object a

@@ -293,6 +293,8 @@ public:
     void SetStreamSource(DeviceVertexBuffer* buffer, uint32_t offsetBytes, uint32_t stride) override;
     bool DrawPrimitive(DevicePrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
     bool DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
+    bool DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, uint32_t primitiveCount,
+                              const uint32_t* indices) override;
 
     // For the resources.
     void Track(GLResource* resource);
@@ -326,9 +328,10 @@ private:
     void ApplyFog();
     void ApplyTexture();
     // Vertices in client memory at clientData, or (clientData null) in the
-    // bound buffer object at byte offset bufferOffset.
+    // bound buffer object at byte offset bufferOffset; with indices, the
+    // primitives of the first vertexCount vertices that they pick.
     bool Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCount, const uint8_t* clientData,
-              uintptr_t bufferOffset, uint32_t stride);
+              uintptr_t bufferOffset, uint32_t stride, const uint32_t* indices = nullptr, uint32_t vertexCount = 0);
     VertexLayout LayoutOf(bool* hasDiffuse, bool* hasNormal) const;
 
     GLPlatform* platform;
@@ -1148,6 +1151,14 @@ bool GLDevice::DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, co
     return Draw(type, 0, primitiveCount, static_cast<const uint8_t*>(data), 0, stride);
 }
 
+bool GLDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, uint32_t primitiveCount,
+                                    const uint32_t* indices)
+{
+    if (!stream || !stream->id || !indices || vertexCount == 0) return false;
+    BindArrayBuffer(stream->id);
+    return Draw(type, 0, primitiveCount, nullptr, streamOffset, streamStride, indices, vertexCount);
+}
+
 VertexLayout GLDevice::LayoutOf(bool* hasDiffuse, bool* hasNormal) const
 {
     VertexLayout layout;
@@ -1192,7 +1203,7 @@ VertexLayout GLDevice::LayoutOf(bool* hasDiffuse, bool* hasNormal) const
 }
 
 bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCount, const uint8_t* clientData,
-                    uintptr_t bufferOffset, uint32_t stride)
+                    uintptr_t bufferOffset, uint32_t stride, const uint32_t* indices, uint32_t vertexCount)
 {
     if (lost || primitiveCount == 0) return false;
     bool hasDiffuse = false, hasNormal = false;
@@ -1250,8 +1261,12 @@ bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCoun
         }
         colourMaterial = wantColourMaterial;
     }
-    gl.glDrawArrays(PrimitiveOf(type), static_cast<GLint>(first),
-                    static_cast<GLsizei>(Device_VertexCount(type, primitiveCount)));
+    const auto count = static_cast<GLsizei>(Device_VertexCount(type, primitiveCount));
+    // No element buffer is ever bound: the indices are read from client memory.
+    if (indices)
+        gl.glDrawRangeElements(PrimitiveOf(type), 0, vertexCount - 1, count, GL_UNSIGNED_INT, indices);
+    else
+        gl.glDrawArrays(PrimitiveOf(type), static_cast<GLint>(first), count);
     return true;
 }
 

@@ -16,7 +16,7 @@
     X(glColorMaterial) X(glMatrixMode) X(glLoadMatrixf) X(glLoadIdentity) X(glTexEnvi) X(glTexParameteri)   \
     X(glBindTexture) X(glGenTextures) X(glDeleteTextures) X(glTexImage2D) X(glTexSubImage2D)                 \
     X(glPixelStorei) X(glReadPixels) X(glEnableClientState) X(glDisableClientState) X(glVertexPointer)      \
-    X(glColorPointer) X(glNormalPointer) X(glTexCoordPointer) X(glDrawArrays) X(glColor4f) X(glNormal3f)    \
+    X(glColorPointer) X(glNormalPointer) X(glTexCoordPointer) X(glDrawArrays) X(glDrawRangeElements) X(glColor4f) X(glNormal3f) \
     X(glFlush) X(glFinish) X(glHint) X(glActiveTexture) X(glClientActiveTexture) X(glGenBuffers)            \
     X(glDeleteBuffers) X(glBindBuffer) X(glBufferData) X(glBufferSubData) X(glMapBuffer) X(glUnmapBuffer)   \
     X(glDrawBuffers) X(glGenFramebuffers) X(glDeleteFramebuffers) X(glBindFramebuffer)                      \

@@ -311,6 +311,28 @@ bool NullDevice::DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, 
     return true;
 }
 
+// Recorded as the plain draw of the vertices the indices pick, in their order:
+// what reaches the rasteriser is the same either way.
+bool NullDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, uint32_t primitiveCount,
+                                      const uint32_t* indices)
+{
+    uint32_t vertices = Device_VertexCount(type, primitiveCount);
+    NullCall call{NULLCALL_DRAW, static_cast<uint32_t>(type), primitiveCount, vertices, vertexCount, textures[0],
+                  targets[0], declaration ? 0 : fvf, {}};
+    if (stream && indices) {
+        auto* buffer = static_cast<NullVertexBuffer*>(stream);
+        call.data.reserve(static_cast<size_t>(vertices) * streamStride);
+        for (uint32_t i = 0; i < vertices; ++i) {
+            if (indices[i] >= vertexCount) continue;
+            size_t from = streamOffset + static_cast<size_t>(indices[i]) * streamStride;
+            if (from + streamStride > buffer->bytes.size()) continue;
+            call.data.insert(call.data.end(), buffer->bytes.begin() + from, buffer->bytes.begin() + from + streamStride);
+        }
+    }
+    calls.push_back(std::move(call));
+    return true;
+}
+
 int32_t NullDevice::Count(NullCallKind kind) const
 {
     return static_cast<int32_t>(std::count_if(calls.begin(), calls.end(), [kind](const NullCall& c) {

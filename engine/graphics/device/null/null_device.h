@@ -16,7 +16,8 @@ enum NullCallKind : int32_t {
     NULLCALL_TRANSFORM,     // a = which
     NULLCALL_VIEWPORT,      // a..d = x, y, width, height
     NULLCALL_CLEAR,         // a = flags, b = colour
-    NULLCALL_DRAW,          // a = type, b = primitives, c = vertices, texture = stage 0, data = vertices
+    NULLCALL_DRAW,          // a = type, b = primitives, c = vertices, d = the vertices an indexed draw picks
+                            // from (0: not indexed), texture = stage 0, data = vertices (the picked ones in order)
     NULLCALL_SETTEXTURE,    // a = stage, texture
     NULLCALL_SETRENDERTARGET,  // a = slot, surface
     NULLCALL_SETDEPTHSTENCIL,  // surface
@@ -115,6 +116,8 @@ public:
     void SetStreamSource(DeviceVertexBuffer* buffer, uint32_t offsetBytes, uint32_t stride) override;
     bool DrawPrimitive(DevicePrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
     bool DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
+    bool DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, uint32_t primitiveCount,
+                              const uint32_t* indices) override;
 
     // Test helpers.
     int32_t Count(NullCallKind kind) const;
