@@ -1,25 +1,13 @@
-// scr_get_dreamloadout: rebuilds the match controller's dreamloadout (self obj_ctrl) after a
-// choice: row n holds in column 0 the superpower kind whose dream_pool row is
-// chosen (column 2) with slot n (column 3), 0 when none has it, and 1 in
-// column 1. Rows 1 to dream_pool_amount.
-#include "game/kwl/kwl.h"
+// scr_get_dreamloadout: rebuilds the match controller's dreamloadout (self
+// obj_ctrl) after a choice, as scr_get_loadout does the weapons' one: from
+// dream_pool, rows 1 to dream_pool_amount.
+#include "game/content/loadout.h"
 
 using namespace kwl;
 
 RValue& kwl_Script_scr_get_dreamloadout(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    c.At(1);
-    const int32_t slots = Get(c, V::dream_pool_amount).i32();
-    const int32_t kinds = Get(c, V::dream_amt).i32();
-    for (int32_t n = 1; n <= slots; ++n) {
-        c.At(2);
-        Set(c, V::dreamloadout, n, 0, 0);
-        Set(c, V::dreamloadout, n, 1, 1);
-        for (int32_t k = 1; k <= kinds; ++k) {
-            c.At(5);
-            if (Eq(Get(c, V::dream_pool, k, 2), Val(1)) && Eq(Get(c, V::dream_pool, k, 3), Val(n))) Set(c, V::dreamloadout, n, 0, k);
-        }
-    }
+    Loadout_Rebuild(c, {V::dreamloadout, V::dream_pool, V::dream_pool_amount, V::dream_amt});
     return result;
 }

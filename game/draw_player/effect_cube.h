@@ -13,6 +13,36 @@ inline void EffectCube(Ctx& c)
     Block(c, x - sz, y - sz, z - sz, x + sz, y + sz, z + sz, Get(c, V::tex));
 }
 
+// The flame scripts' whole drawing: the cube additive and see-through at
+// image_alpha, then the render state put back.
+inline void FlameCube(Ctx& c)
+{
+    c.At(1);
+    Alpha(c, GetB(c, KWL_BVAR("image_alpha")));
+    c.At(2);
+    AlphaTest(c, 1);
+    c.At(3);
+    BlendMode(c, 1);
+    c.At(4);
+    Lighting(c, 0);
+    c.At(5);
+    Culling(c, 1);
+    c.At(6);
+    Repeat(c);
+    c.At(7);
+    EffectCube(c);
+    c.At(8);
+    AlphaTest(c, 0);
+    c.At(9);
+    Culling(c, 0);
+    c.At(10);
+    Lighting(c, 1);
+    c.At(11);
+    Alpha(c, 1);
+    c.At(12);
+    BlendMode(c, 0);
+}
+
 // A prop model standing at (x, y, 0), turned to the negated physics angle.
 inline void TurnToPhysicsAngle(Ctx& c)
 {

@@ -15,7 +15,7 @@ namespace {
 constexpr double White = 16777215;
 
 // Backgrounds drawn here.
-constexpr int32_t BgShadow = Bg::bg_shadow, BgRed2 = Bg::bg_red2, BgBlue = Bg::bg_blue, BgGray33 = Bg::bg_gray33;
+constexpr int32_t BgShadow = Bg::bg_shadow, BgGray33 = Bg::bg_gray33;
 constexpr int32_t BgGreen2 = Bg::bg_green2, BgCyan = Bg::bg_cyan, BgBlack2 = Bg::bg_black2;
 constexpr int32_t BgStatic1 = Bg::bg_static1, BgStatic2 = Bg::bg_static2, BgStatic3 = Bg::bg_static3;
 constexpr int32_t BgLowAmmo = Bg::bg_lowammo_ind, BgHeartOutline = Bg::bg_128_heart_outline;
@@ -23,7 +23,6 @@ constexpr int32_t BgHeartFillWhite = Bg::bg_128_heart_fill_white, BgDead = Bg::b
 constexpr int32_t BgHeartFillGreen = Bg::bg_128_heart_fill_green, BgBotSign = Bg::bg_play_ind_bot;
 constexpr int32_t BgPlayerSign[4] = {Bg::bg_play_ind_1, Bg::bg_play_ind_2, Bg::bg_play_ind_3, Bg::bg_play_ind_4};
 
-bool Is(const Val& v, double k) { return IsNumber(v) && Eq(v.real(), k); }
 // "is not 0": a value that is not a number counts as not 0.
 bool NotZero(const Val& v) { return !Is(v, 0); }
 

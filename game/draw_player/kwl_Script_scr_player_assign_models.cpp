@@ -4,10 +4,11 @@
 // use as taken in the match controller.
 #include <cmath>
 
-#include "game/player/player_common.h"
+#include "game/draw_player/draw_calls.h"
 
 using namespace kwl;
-using player::IsNumber;
+using draw_player::Is;
+using draw_player::Texture;
 using player::Num;
 
 namespace {
@@ -39,18 +40,11 @@ const Character Characters[10] = {
 constexpr int32_t TvBackgrounds[4] = {235, 232, 233, 234};
 constexpr int32_t BgShoesTex = 286;
 
-bool Is(const Val& v, double k) { return IsNumber(v) && Eq(v.real(), k); }
-
 int32_t TvBackground(const Val& slot)
 {
     for (int32_t p = 1; p <= 4; ++p)
         if (Is(slot, p)) return TvBackgrounds[p - 1];
     return TvBackgrounds[0];
-}
-
-Val Texture(Ctx& c, int32_t background)
-{
-    return CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {Val(background)});
 }
 
 }  // namespace

@@ -15,9 +15,7 @@ namespace {
 constexpr int32_t BgBlue2 = Bg::bg_blue2;
 constexpr int32_t BgWater = Bg::bg_water;
 constexpr int32_t BgWhite = Bg::bg_white;
-constexpr int32_t BgBlue = Bg::bg_blue;
 constexpr int32_t BgRed = Bg::bg_red;
-constexpr int32_t BgRed2 = Bg::bg_red2;
 constexpr int32_t BgRed5 = Bg::bg_red5;
 
 // The player's values every pass reads.

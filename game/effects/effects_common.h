@@ -19,6 +19,20 @@ inline Val Effect_Choose(Ctx& c, Args values)
     return CallBuiltin(c, KWL_BUILTIN("choose"), values);
 }
 
+// The start of a pulsing effect: its size, age 0, and a rate of its own,
+// base + random(spread).
+inline void Effect_Start(Ctx& c, double size, double base, double spread)
+{
+    c.At(1);
+    Set(c, V::size, size);
+    c.At(2);
+    Set(c, V::time, 0);
+    c.At(3);
+    const Val r = Random(c, spread);
+    c.At(4);
+    Set(c, V::rate, r + Val(base));
+}
+
 // Ages a puff by rate sixtieths (one sixtieth as the game writes it, to 15
 // digits), ends it at 1, and lifts it by rise x rate. False while paused.
 inline bool Effect_AgeAndRise(Ctx& c, double rise = 1, bool evenPaused = false)

@@ -6,14 +6,7 @@ using namespace kwl;
 void kwl_Object_obj_flashy2_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
-    c.At(1);
-    Set(c, V::size, 6);
-    c.At(2);
-    Set(c, V::time, 0);
-    c.At(3);
-    const Val r = Random(c, 1);
-    c.At(4);
-    Set(c, V::rate, r + Val(0.75));
+    Effect_Start(c, 6, 0.75, 1);
     c.At(5);
     Set(c, V::z, 40);
     c.At(6);

@@ -7,14 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_flashy_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
-    c.At(1);
-    Set(c, V::size, 1);
-    c.At(2);
-    Set(c, V::time, 0);
-    c.At(3);
-    const Val r = Random(c, 1);
-    c.At(4);
-    Set(c, V::rate, r + Val(1));
+    Effect_Start(c, 1, 1, 1);
     c.At(5);
     Set(c, V::z, 40);
     c.At(6);

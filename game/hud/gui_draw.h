@@ -24,6 +24,9 @@ using match::Num;
 // "v > k" of the script: false for a value that is no number.
 inline bool Above(const Val& v, double k) { return v.isReal() && Gt(v.real(), k); }
 
+// A number of the match controller.
+inline double CtrlN(VariableId id) { return Num(match::Ctrl(id)); }
+
 struct Gui {
     explicit Gui(Ctx& ctx)
         : c(ctx),

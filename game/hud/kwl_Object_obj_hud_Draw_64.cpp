@@ -9,6 +9,7 @@
 
 using namespace kwl;
 using hud::Above;
+using hud::CtrlN;
 using hud::EqN;
 using hud::Gui;
 using hud::Num;
@@ -16,8 +17,6 @@ using match::Ctrl;
 using match::Ctrlp;
 
 namespace {
-
-double CtrlN(VariableId id) { return Num(Ctrl(id)); }
 
 // Vignette, sun rays and the Friend Zone band, tinted by the time of day.
 void ScreenTint(Gui& g)

@@ -7,6 +7,7 @@
 
 using namespace kwl;
 using hud::Above;
+using hud::CtrlN;
 using hud::EqN;
 using hud::Gui;
 using hud::Num;
@@ -14,8 +15,6 @@ using match::Ctrl;
 using match::Ctrlp;
 
 namespace {
-
-double CtrlN(VariableId id) { return Num(Ctrl(id)); }
 
 void TicketCounter(Gui& g)
 {

@@ -19,7 +19,7 @@ void Pulse(Ctx& c)
         if (Below(Get(c, V::sz), 1)) Set(c, V::sz, Get(c, V::sz) + Val(0.01));
         else Set(c, V::pulse, Get(c, V::pulse) * Val(-1));
     } else if (Is(Get(c, V::pulse), -1)) {  // a step that turns leaves sz alone
-        if (Above(Get(c, V::sz), 0.5)) Set(c, V::sz, Get(c, V::sz) - Val(0.01));
+        if (kwl::Above(Get(c, V::sz), 0.5)) Set(c, V::sz, Get(c, V::sz) - Val(0.01));
         else Set(c, V::pulse, 1);
     }
 }
@@ -63,7 +63,7 @@ void kwl_Object_obj_tutfairy_Step_0(CInstance* self, CInstance* other)
         Set(c, V::tex2, Colour(c));
         Pulse(c);
         if (Is(Get(c, V::dropped), 0)) {
-            if (Above(Get(c, V::z), 60)) Set(c, V::z, Get(c, V::z) - Val(20));
+            if (kwl::Above(Get(c, V::z), 60)) Set(c, V::z, Get(c, V::z) - Val(20));
             else Land(c);
         }
         const Val tutorialOver = GetOf(Obj::obj_ctrl, V::tutorial_over);

@@ -4,16 +4,7 @@
 #include "game/match/match_support.h"
 
 using namespace kwl;
-
-namespace {
-
-Val RandomColourTexture(Ctx& c)
-{
-    const Val bg = CallBuiltin(c, KWL_BUILTIN("choose"), {Bg::bg_red2, Bg::bg_gray33, Bg::bg_blue, Bg::bg_green2, Bg::bg_cyan});
-    return CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {bg});
-}
-
-}  // namespace
+using tutorial::RandomColourTexture;
 
 void kwl_Object_obj_tutorial_Create_0(CInstance* self, CInstance* other)
 {

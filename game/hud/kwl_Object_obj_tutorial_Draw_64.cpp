@@ -4,16 +4,16 @@
 // perspective projection whose z = 0 plane is the GUI. The projection is
 // left in force for the rest of the frame's GUI drawing.
 #include "game/hud/gui_draw.h"
+#include "game/hud/tutorial_support.h"
 
 using namespace kwl;
 using hud::EqN;
 using hud::Gui;
 using hud::Num;
+using tutorial::Is;
+using tutorial::N;
 
 namespace {
-
-double N(Ctx& c, VariableId id) { return Num(Get(c, id)); }
-bool Is(Ctx& c, VariableId id, double k) { return EqN(Get(c, id), k); }
 
 struct LessonText {
     const char* symbols;  // gp_type 2

@@ -10,13 +10,14 @@
 using namespace kwl;
 using match::EqN;
 using match::Num;
+using tutorial::Is;
+using tutorial::N;
+using tutorial::RandomColourTexture;
 
 namespace {
 
 constexpr int32_t VkSpace = 32, GpFace1 = 32769;
 
-double N(Ctx& c, VariableId id) { return Num(Get(c, id)); }
-bool Is(Ctx& c, VariableId id, double k) { return EqN(Get(c, id), k); }
 bool Call(Ctx& c, Builtin& b, Args args) { return IsTrue(CallBuiltin(c, b, args)); }
 double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 
@@ -192,13 +193,6 @@ void Fades(Ctx& c)
     } else if (Lt(N(c, V::tut_fd4), 1)) {
         Set(c, V::tut_fd4, Lerp(N(c, V::tut_fd4), 1, 0.15));
     }
-}
-
-Val RandomColourTexture(Ctx& c)
-{
-    const Val bg =
-        CallBuiltin(c, KWL_BUILTIN("choose"), {Bg::bg_red2, Bg::bg_gray33, Bg::bg_blue, Bg::bg_green2, Bg::bg_cyan});
-    return CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {bg});
 }
 
 void EveryStep(Ctx& c)

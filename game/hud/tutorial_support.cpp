@@ -23,6 +23,12 @@ void SparkBurst(Ctx& c)
         for (int32_t n = 0; n < 16; ++n) Spark(c);
 }
 
+Val RandomColourTexture(Ctx& c)
+{
+    const Val bg = CallBuiltin(c, KWL_BUILTIN("choose"), {Bg::bg_red2, Bg::bg_gray33, Bg::bg_blue, Bg::bg_green2, Bg::bg_cyan});
+    return CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {bg});
+}
+
 void Sound(Ctx& c, const Val& sound, bool repitch)
 {
     const Val emitter = GetOf(Obj::obj_ctrl, V::sfx10);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/kwl/kwl.h"
+#include "game/match/match_support.h"
 
 namespace tutorial {
 
@@ -14,6 +15,11 @@ void Spark(kwl::Ctx& c);
 // A sound on obj_ctrl.sfx10, once, priority 0; with `repitch` the emitter's
 // pitch is set back to 1 first.
 void Sound(kwl::Ctx& c, const kwl::Val& sound, bool repitch);
+// Self's variable as a number, and tested against k.
+inline double N(kwl::Ctx& c, VariableId id) { return match::Num(kwl::Get(c, id)); }
+inline bool Is(kwl::Ctx& c, VariableId id, double k) { return match::EqN(kwl::Get(c, id), k); }
+// The texture of one of the five glow colours, picked at random.
+kwl::Val RandomColourTexture(kwl::Ctx& c);
 // One of the three talk sounds, picked at random.
 kwl::Val TalkSound(kwl::Ctx& c);
 // The common end of the three lesson alarms: ding, the second sound, sparks.

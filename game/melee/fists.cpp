@@ -123,11 +123,12 @@ void Glove_EnemyHit(Ctx& c)
     Enemy_HurtSound(c);
 }
 
-void Glove_Draw(Ctx& c)
+namespace {
+
+// The hand's model is turned with its body and scaled by scl about (x, y),
+// then drawn unlit with culling off.
+void Hand_DrawBegin(Ctx& c, double x, double y)
 {
-    const int32_t owner = Owner(c);
-    const double x = X(c);
-    const double y = Y(c);
     const Val scl = Get(c, V::scl);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
@@ -138,6 +139,16 @@ void Glove_Draw(Ctx& c)
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+}
+
+}  // namespace
+
+void Glove_Draw(Ctx& c)
+{
+    const int32_t owner = Owner(c);
+    const double x = X(c);
+    const double y = Y(c);
+    Hand_DrawBegin(c, x, y);
     c.At(7);
     const double h = GetOf(owner, V::z).real() + 32 - 2 * GetOf(owner, V::footmove).real();
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::mdl), x + 8, y, h, Get(c, V::tex)});
@@ -163,16 +174,7 @@ void Fist_Draw(Ctx& c, bool left)
     const int32_t owner = Owner(c);
     const double x = X(c);
     const double y = Y(c);
-    const Val scl = Get(c, V::scl);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {180 - GetB(c, KWL_BVAR("phy_rotation")).real()});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {scl, scl, scl});
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
-    c.At(6);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    Hand_DrawBegin(c, x, y);
     c.At(7);
     if (Is(Get(c, V::beared), 0)) CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {Get(c, V::my_col)});
     c.At(8);

@@ -7,20 +7,14 @@
 
 namespace menu {
 
-namespace {
-
-double Lerp(double a, double b, double t) { return a + (b - a) * t; }
-
-}  // namespace
-
 void MenuStep_CameraEase(Ctx& c)
 {
     c.At(12);
     const double goIn = GetReal(c, V::cam_go_in);
     if (!Lt(GetReal(c, V::go_in), 1))
-        Set(c, V::cam_go_in, Lt(goIn, 1) ? Lerp(goIn, 1, 0.025) : 1.0);
+        Set(c, V::cam_go_in, Lt(goIn, 1) ? Menu_Lerp(goIn, 1, 0.025) : 1.0);
     else
-        Set(c, V::cam_go_in, Gt(goIn, 0) ? Lerp(goIn, 0, 0.04) : 0.0);
+        Set(c, V::cam_go_in, Gt(goIn, 0) ? Menu_Lerp(goIn, 0, 0.04) : 0.0);
 }
 
 void MenuStep_CameraRails(Ctx& c)
@@ -70,7 +64,7 @@ void MenuStep_CameraRails(Ctx& c)
     // The eye follows the wall's slower fade, the look-at and the angle the faster one.
     const double eyeBlend = GetReal(c, V::ach_fd3);
     const double lookBlend = GetReal(c, V::ach_fd2);
-    for (int32_t k = 0; k < 7; ++k) Set(c, target[k], Lerp(menu[k], wall[k], k < 3 ? eyeBlend : lookBlend));
+    for (int32_t k = 0; k < 7; ++k) Set(c, target[k], Menu_Lerp(menu[k], wall[k], k < 3 ? eyeBlend : lookBlend));
     for (int32_t k = 0; k < 7; ++k) Set(c, current[k], Get(c, target[k]));
 }
 

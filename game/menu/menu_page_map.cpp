@@ -9,12 +9,6 @@ namespace menu {
 
 namespace {
 
-inline constexpr int32_t VkLeft = 37;
-inline constexpr int32_t VkRight = 39;
-inline constexpr int32_t KeyA = 65;
-inline constexpr int32_t KeyD = 68;
-inline constexpr int32_t KeyE = 69;
-
 bool NoMapYet(Ctx& c) { return Menu_Is(Get(c, V::level_selected), 0); }
 
 void Move(Ctx& c, int32_t direction)

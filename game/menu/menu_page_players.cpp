@@ -9,12 +9,6 @@ namespace menu {
 
 namespace {
 
-inline constexpr int32_t KeyA = 65;
-inline constexpr int32_t KeyD = 68;
-inline constexpr int32_t KeyE = 69;
-inline constexpr int32_t VkLeft = 37;
-inline constexpr int32_t VkRight = 39;
-
 // The pad's player index counted from 0, -1 for a pad without a player.
 Val PadPlayer(Ctx& c) { return GetGlobal(V::gp_w, 0, Menu_LoopPad(c)); }
 // The pad's player slot, read afresh: 1..4, 0 for a pad without a player.

@@ -13,6 +13,11 @@ inline constexpr int32_t VkEnter = 13;
 inline constexpr int32_t VkEscape = 27;
 inline constexpr int32_t VkSpace = 32;
 inline constexpr int32_t VkShift = 16;
+inline constexpr int32_t VkLeft = 37;
+inline constexpr int32_t VkRight = 39;
+inline constexpr int32_t KeyA = 65;
+inline constexpr int32_t KeyD = 68;
+inline constexpr int32_t KeyE = 69;
 inline constexpr int32_t GpFace1 = 32769;
 inline constexpr int32_t GpFace2 = 32770;
 inline constexpr int32_t GpFace3 = 32771;
@@ -31,6 +36,8 @@ bool Menu_KeyPressed(Ctx& c, int32_t key);
 bool Menu_PadPressed(Ctx& c, int32_t pad, int32_t button);
 // x equals k by the runtime's rule (a value that is no number never does).
 bool Menu_Is(const Val& v, double k);
+// a + (b - a) * t: the eased approach of the menu's fades and camera.
+inline double Menu_Lerp(double a, double b, double t) { return a + (b - a) * t; }
 // The pad that the page's pad loop is at (the menu's i).
 inline int32_t Menu_LoopPad(Ctx& c) { return Get(c, V::i).i32(); }
 

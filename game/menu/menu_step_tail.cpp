@@ -7,7 +7,6 @@ namespace menu {
 
 namespace {
 
-double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 bool PageIs(Ctx& c, double k) { return Menu_Is(Get(c, V::go_in), k); }
 
 // The ordinary page fade: eases in, never snapped to 1; falls in fifths.
@@ -15,7 +14,7 @@ void Fade(Ctx& c, VariableId fade, bool shown)
 {
     const double v = GetReal(c, fade);
     if (shown) {
-        if (Lt(v, 1)) Set(c, fade, Lerp(v, 1, 0.4));
+        if (Lt(v, 1)) Set(c, fade, Menu_Lerp(v, 1, 0.4));
     } else {
         Set(c, fade, Gt(v, 0) ? v - 0.2 : 0.0);
     }
@@ -53,17 +52,17 @@ void MenuStep_PageFades(Ctx& c)
     Fade(c, V::fd_cred, PageIs(c, 5));
     const double player = GetReal(c, V::fd_player);
     if (PageIs(c, 6))
-        Set(c, V::fd_player, Lt(player, 1) ? Lerp(player, 1, 0.05) + 0.005 : 1.0);
+        Set(c, V::fd_player, Lt(player, 1) ? Menu_Lerp(player, 1, 0.05) + 0.005 : 1.0);
     else
-        Set(c, V::fd_player, Gt(player, 0) ? Lerp(player, 0, 0.08) : 0.0);
+        Set(c, V::fd_player, Gt(player, 0) ? Menu_Lerp(player, 0, 0.08) : 0.0);
     Fade(c, V::fd_level, PageIs(c, 7));
     Fade(c, V::fd_diff, PageIs(c, 8));
     Fade(c, V::fd_ready, PageIs(c, 9) && !Gt(GetReal(c, V::cam_start_game_now), 0));
     Fade(c, V::fd_shop, PageIs(c, 20));
     // The eased copies follow the wall's flag as the previous step left it.
     const double wall = GetReal(c, V::ach_fd);
-    Set(c, V::ach_fd2, Lerp(GetReal(c, V::ach_fd2), wall, 0.1));
-    Set(c, V::ach_fd3, Lerp(GetReal(c, V::ach_fd3), wall, 0.097));
+    Set(c, V::ach_fd2, Menu_Lerp(GetReal(c, V::ach_fd2), wall, 0.1));
+    Set(c, V::ach_fd3, Menu_Lerp(GetReal(c, V::ach_fd3), wall, 0.097));
     Set(c, V::ach_fd, PageIs(c, 40) ? 1 : 0);
 }
 
@@ -100,8 +99,8 @@ void MenuStep_HowToFades(Ctx& c)
         Set(c, V::howto_fd, 0);
     }
     const double to = Gt(GetReal(c, V::howto_fd), 0.5) ? 1.0 : 0.0;
-    Set(c, V::howto_fd2, Lerp(GetReal(c, V::howto_fd2), to, 0.1));
-    Set(c, V::howto_fd3, Lerp(GetReal(c, V::howto_fd3), to, 0.15));
+    Set(c, V::howto_fd2, Menu_Lerp(GetReal(c, V::howto_fd2), to, 0.1));
+    Set(c, V::howto_fd3, Menu_Lerp(GetReal(c, V::howto_fd3), to, 0.15));
 }
 
 void MenuStep_Fog(Ctx& c)

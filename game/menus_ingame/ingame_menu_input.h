@@ -40,6 +40,17 @@ inline void Sound(Ctx& c, int32_t sound)
     if (!emitter.isReal()) return;
     CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"), {emitter, sound, 0, 0});
 }
+// A menu opening over the game: everything, physics too, holds still under
+// a burst of static.
+inline void PauseUnderStatic(Ctx& c)
+{
+    c.At(1);
+    SetGlobal(V::game_pause, 1);
+    c.At(2);
+    CallBuiltin(c, KWL_BUILTIN("physics_pause_enable"), {GetGlobal(V::game_pause)});
+    c.At(3);
+    CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
+}
 inline bool Exists(Ctx& c, int32_t object) { return match::Exists(c, object); }
 inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 // Self's 0/1 flag array element, as the script tests it.

@@ -3,17 +3,17 @@
 // statistics, the progress row and the two choices; then the closing cover
 // and the tinted vignette.
 #include "game/menus_ingame/ingame_draw.h"
+#include "game/menus_ingame/ingame_menu_input.h"
 
 using namespace kwl;
 using hud::EqN;
 using hud::Gui;
 using hud::Num;
+using ingame::N;
 
 namespace {
 
 constexpr int32_t Silver = 12632256;
-
-double N(Ctx& c, VariableId id) { return Num(Get(c, id)); }
 
 void PlayerRows(Gui& g, double fd3)
 {

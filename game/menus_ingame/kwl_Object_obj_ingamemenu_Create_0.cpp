@@ -7,12 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_ingamemenu_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
-    c.At(1);
-    SetGlobal(V::game_pause, 1);
-    c.At(2);
-    CallBuiltin(c, KWL_BUILTIN("physics_pause_enable"), {GetGlobal(V::game_pause)});
-    c.At(3);
-    CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
+    ingame::PauseUnderStatic(c);
     c.At(4);
     ingame::Sound(c, Snd::snd_staticwoosh);
     c.At(5);

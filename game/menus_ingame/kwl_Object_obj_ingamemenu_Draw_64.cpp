@@ -2,16 +2,16 @@
 // (progress row, title, rows, brackets) or the options page; then the
 // tinted vignette, the closing cover, the TV frame and the how-to sheet.
 #include "game/menus_ingame/ingame_draw.h"
+#include "game/menus_ingame/ingame_menu_input.h"
 
 using namespace kwl;
 using hud::EqN;
 using hud::Gui;
 using hud::Num;
+using ingame::N;
+using ingame::Is;
 
 namespace {
-
-double N(Ctx& c, VariableId id) { return Num(Get(c, id)); }
-bool Is(Ctx& c, VariableId id, double k) { return EqN(Get(c, id), k); }
 
 const char* Either(const Val& flag, const char* plain, const char* asking)
 {

@@ -1,18 +1,13 @@
 // obj_rejoinmenu Create: the game holds still under static while the lost
 // platform user is asked to rejoin.
-#include "game/kwl/kwl.h"
+#include "game/menus_ingame/ingame_menu_input.h"
 
 using namespace kwl;
 
 void kwl_Object_obj_rejoinmenu_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
-    c.At(1);
-    SetGlobal(V::game_pause, 1);
-    c.At(2);
-    CallBuiltin(c, KWL_BUILTIN("physics_pause_enable"), {GetGlobal(V::game_pause)});
-    c.At(3);
-    CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
+    ingame::PauseUnderStatic(c);
     c.At(4);
     for (VariableId v : {V::fd_1, V::fd_2, V::input_delay}) Set(c, v, 0);
     c.At(5);

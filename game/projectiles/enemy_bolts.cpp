@@ -71,10 +71,7 @@ void HurtPlayer(Ctx& c, const BoltPlayerHit& h)
 
 void Bolt_Create(Ctx& c, double life, double z)
 {
-    SetAlpha(c, life);
-    Set(c, V::timey, 0);
-    Set(c, V::z, z);
-    Set(c, V::hit, 0);
+    Projectile_Fresh(c, life, z);
     Set(c, V::dead, 0);
     Set(c, V::tex, Texture(c, Bg::bg_white));
 }
@@ -170,6 +167,28 @@ void Bolt_Sword(Ctx& c, bool breaks)
     const double x = X(c);
     const double y = Y(c);
     ApplyImpulse(c, x, y, (x - GetOtherB(c, KWL_BVAR("x")).real()) * 10, (y - GetOtherB(c, KWL_BVAR("y")).real()) * 10);
+}
+
+void Bolt_DrawGlowState(Ctx& c, double base, double range, double (&sizes)[6])
+{
+    c.At(12);
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {1});
+    c.At(13);
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    c.At(15);
+    for (double& v : sizes) v = base + Random(c, range).real();
+}
+
+void Bolt_DrawEnd(Ctx& c)
+{
+    c.At(17);
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    c.At(18);
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
+    c.At(19);
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    c.At(20);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
 }
 
 }  // namespace kwl

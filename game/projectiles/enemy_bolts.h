@@ -34,4 +34,32 @@ void Bolt_Sword(Ctx& c, bool breaks);
 // The big bolt struck by a player's projectile or shield after its fifth step.
 void Bolt_Break(Ctx& c);
 
+// Draw, first: turned by angle() about the vertical through (x, y), unlit,
+// at the bolt's alpha, normal blending: the state the core is drawn in.
+template <typename Angle>
+void Bolt_DrawCoreState(Ctx& c, double x, double y, Angle angle)
+{
+    c.At(3);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    c.At(4);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
+    c.At(5);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {angle()});
+    c.At(6);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
+    c.At(7);
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    c.At(8);
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Alpha(c)});
+    c.At(9);
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
+    c.At(10);
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+}
+// Then additive blending for the glow, and its six sizes, base + random(range)
+// each, drawn in order.
+void Bolt_DrawGlowState(Ctx& c, double base, double range, double (&sizes)[6]);
+// Last: alpha 1, normal blending, lit, the identity transform.
+void Bolt_DrawEnd(Ctx& c);
+
 }  // namespace kwl

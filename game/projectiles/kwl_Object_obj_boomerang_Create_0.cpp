@@ -7,13 +7,7 @@ void kwl_Object_obj_boomerang_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    SetAlpha(c, 1.5);
-    c.At(2);
-    Set(c, V::timey, 0);
-    c.At(3);
-    Set(c, V::z, 31);
-    c.At(4);
-    Set(c, V::hit, 0);
+    Projectile_Fresh(c, 1.5, 31);
     c.At(5);
     Set(c, V::rot, 0);
     c.At(6);

@@ -10,42 +10,14 @@ void kwl_Object_obj_bullet_wiz_big_Draw_0(CInstance* self, CInstance* other)
     const double x = X(c);
     c.At(2);
     const double y = Y(c);
-    c.At(3);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    c.At(4);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, 0});
-    c.At(5);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {Get(c, V::rot) - GetB(c, KWL_BVAR("phy_rotation"))});
-    c.At(6);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, 0});
-    c.At(7);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-    c.At(8);
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Alpha(c)});
-    c.At(9);
-    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
-    c.At(10);
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    Bolt_DrawCoreState(c, x, y, [&] { return Get(c, V::rot) - GetB(c, KWL_BVAR("phy_rotation")); });
     c.At(11);
     CallBuiltin(c, KWL_BUILTIN("d3d_draw_ellipsoid"), {x - 22, y - 22, 8, x + 22, y + 22, 52, Get(c, V::tex), 1, 1, 8});
-    c.At(12);
-    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {1});
-    c.At(13);
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
-    c.At(14);
     // Six flicker draws in their order.
     double r[6];
-    c.At(15);
-    for (double& v : r) v = 25 + Random(c, 4).real();
+    Bolt_DrawGlowState(c, 25, 4, r);
     c.At(16);
     CallBuiltin(c, KWL_BUILTIN("d3d_draw_ellipsoid"), {x - r[0], y - r[1], 30 - r[2], x + r[3], y + r[4], 30 + r[5],
                                                       Texture(c, Bg::bg_blue2), 1, 1, 8});
-    c.At(17);
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
-    c.At(18);
-    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
-    c.At(19);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
-    c.At(20);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    Bolt_DrawEnd(c);
 }

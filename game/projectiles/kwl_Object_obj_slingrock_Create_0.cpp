@@ -7,13 +7,7 @@ void kwl_Object_obj_slingrock_Create_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    SetAlpha(c, 5);
-    c.At(2);
-    Set(c, V::timey, 0);
-    c.At(3);
-    Set(c, V::z, 31);
-    c.At(4);
-    Set(c, V::hit, 0);
+    Projectile_Fresh(c, 5, 31);
     c.At(5);
     Set(c, V::drop, Random(c, 0.25) + Val(0.1));
     c.At(6);

@@ -14,6 +14,16 @@ inline bool Projectile_Paused() { return !Eq(GetGlobalReal(V::game_pause), 0); }
 inline double Alpha(Ctx& c) { return GetB(c, KWL_BVAR("image_alpha")).real(); }
 inline void SetAlpha(Ctx& c, double a) { SetB(c, KWL_BVAR("image_alpha"), a); }
 
+// A projectile's start: its life in image_alpha, age 0, flying at height z,
+// not yet spent.
+inline void Projectile_Fresh(Ctx& c, double life, double z)
+{
+    SetAlpha(c, life);
+    Set(c, V::timey, 0);
+    Set(c, V::z, z);
+    Set(c, V::hit, 0);
+}
+
 // image_alpha -= step; destroyed once it is at most 0 (tolerant test).
 inline void Projectile_Fade(Ctx& c, double step)
 {
@@ -41,10 +51,7 @@ inline void Projectile_WallHit(Ctx& c, double cap)
 inline void Projectile_Start(Ctx& c, double damage, double life)
 {
     Set(c, V::dmg_amt, damage);
-    SetAlpha(c, life);
-    Set(c, V::timey, 0);
-    Set(c, V::z, 31);
-    Set(c, V::hit, 0);
+    Projectile_Fresh(c, life, 31);
     const Val r = Random(c, 1);
     Set(c, V::drop, r - Val(0.5));
 }

@@ -128,4 +128,18 @@ inline void Lob_CapFd(Ctx& c, double cap)
     if (Gt(Get(c, V::fd).real(), cap)) Set(c, V::fd, cap);
 }
 
+// An arrow against something solid: spent, its fade capped at 0.5, and
+// stuck once; in a crate or a breakable prop (`onlyWhileStanding`) only
+// while that still has health.
+inline void Arrow_Lodge(Ctx& c, bool onlyWhileStanding)
+{
+    c.At(1);
+    Set(c, V::hit, 1);
+    c.At(2);
+    Lob_CapFd(c, 0.5);
+    c.At(3);
+    if (onlyWhileStanding && !Gt(GetOther(c, V::hp).real(), 0)) return;
+    if (Is(Get(c, V::stuck), 0)) Set(c, V::stuck, 1);
+}
+
 }  // namespace kwl

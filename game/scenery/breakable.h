@@ -70,6 +70,24 @@ inline void Breakable_ArmBurn(Ctx& c)
     SetAlarm(c, 0, wait + Val(10));
 }
 
+// The set-up of the forest's shrub and log seat: model and texture from
+// obj_ctrlp, shards in `shards`, 35 hp, not burning, the burn tick armed.
+inline void Breakable_CreateForestProp(Ctx& c, VariableId model, VariableId texture, int32_t shards)
+{
+    c.At(1);
+    Set(c, V::my_mdl, GetOf(Obj::obj_ctrlp, model));
+    c.At(2);
+    Set(c, V::my_tex, GetOf(Obj::obj_ctrlp, texture));
+    c.At(3);
+    Set(c, V::tex, Texture(c, shards));
+    c.At(4);
+    Set(c, V::hp, 35);
+    c.At(5);
+    Set(c, V::onfire, 0);
+    c.At(6);
+    Breakable_ArmBurn(c);
+}
+
 // The break-up's values per prop.
 struct BreakUp {
     int32_t object;

@@ -1,7 +1,6 @@
 // obj_tollbooth Draw: solid and lit with its own texture; while faded (and
 // the camera is not first-person) it only darkens what lies behind it, with
 // grey or rock flickering while the fade runs and grey once it is done.
-#include "game/pickups/pickup_common.h"
 #include "game/scenery/scenery_props.h"
 
 using namespace kwl;
@@ -14,21 +13,7 @@ void kwl_Object_obj_tollbooth_Draw_0(CInstance* self, CInstance* other)
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
     c.At(4);
-    const double alpha = GetB(c, KWL_BVAR("image_alpha")).real();
-    if (Lt(alpha, 1) && Is(GetOf(Obj::obj_ctrl, V::cam_fpsmode), 0)) {
-        CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
-        CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {3});
-        CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-        if (Gt(alpha, 0.4)) {
-            const Val look = Choose(c, {Bg::bg_gray33, Bg::bg_rock});
-            Set(c, V::tex, Texture(c, look.i32()));
-        } else {
-            Set(c, V::tex, Texture(c, Bg::bg_gray66));
-        }
-    } else {
-        CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {0});
-        Set(c, V::tex, Get(c, V::my_tex));
-    }
+    Prop_FadedLook(c);
     c.At(5);
     const double x = X(c);
     const double y = Y(c);
@@ -40,10 +25,7 @@ void kwl_Object_obj_tollbooth_Draw_0(CInstance* self, CInstance* other)
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {GetOf(Obj::obj_ctrlp, V::mdl_tollbooth), x, y, 0, Get(c, V::tex)});
     c.At(6);
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
-    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
-    CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
+    Prop_FadedLookEnd(c);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
 }

@@ -37,6 +37,122 @@ const Colour colours[] = {
     {V::col_ticketyellow, 255, 217, 60},
 };
 
+// Runs of plain assignments, each on its own line: to self, a global or
+// obj_ctrlp, a number or (with text) a string.
+enum class Scope { Self, Global, Ctrlp };
+struct Assignment {
+    int32_t line;
+    Scope scope;
+    VariableId variable;
+    double number;
+    const char* text = nullptr;
+};
+
+const Assignment platformRows[] = {
+    {3, Scope::Global, V::is_ps4, 0},
+    {4, Scope::Global, V::is_xbone, 0},
+    {5, Scope::Global, V::is_console, 0},
+    {6, Scope::Global, V::spr_gamerpicture, -1},
+    {7, Scope::Global, V::playing_index, 0},
+    {8, Scope::Global, V::xbone_inited, 0},
+    {9, Scope::Self, V::gp_lost_on, -1},
+    {10, Scope::Self, V::gp_lost_string, 0, "disconnected!"},
+};
+
+const Assignment optionRows[] = {
+    {15, Scope::Global, V::option_mastervolume, 1},
+    {16, Scope::Global, V::option_musictog, 1},
+    {17, Scope::Global, V::option_skiptut, 1},
+};
+
+const Assignment saveStateRows[] = {
+    {21, Scope::Self, V::saveid, -1},
+    {22, Scope::Self, V::loadid, -1},
+    {23, Scope::Global, V::saving, 0},
+    {24, Scope::Global, V::loading, 0},
+    {25, Scope::Global, V::loading_exists, 0},
+    {26, Scope::Global, V::quick_start, 0},
+    {27, Scope::Global, V::quick_start_lvl, 1},
+    {28, Scope::Self, V::mouseandkeys, 0},
+};
+
+const Assignment sessionRows[] = {
+    {34, Scope::Self, V::is_newgame, 0},
+    {35, Scope::Self, V::is_gamestart, 0},
+    {36, Scope::Self, V::room_protocol, 0},
+    {37, Scope::Self, V::room_protocol_string, 0, ""},
+};
+
+const Assignment characterRows[] = {
+    {47, Scope::Global, V::p1_char, 0},
+    {48, Scope::Global, V::p2_char, 0},
+    {49, Scope::Global, V::p3_char, 0},
+    {50, Scope::Global, V::p4_char, 0},
+};
+
+const Assignment flagRows[] = {
+    {52, Scope::Self, V::cheats_enable, 0},
+    {53, Scope::Self, V::splashscreened, 0},
+    {54, Scope::Self, V::use_vig, 1},
+};
+
+const Assignment recordRows[] = {
+    {58, Scope::Self, V::stat_daygotto, 0},
+    {59, Scope::Self, V::stat_daygotto_record, 13},
+    {60, Scope::Self, V::stat_timelasted, 0},
+    {61, Scope::Self, V::stat_timelasted_record, 0, "13:37"},
+    {62, Scope::Self, V::stat_timelasted_minutes, 0},
+    {63, Scope::Self, V::stat_timelasted_seconds, 0},
+    {64, Scope::Self, V::stat_timelasted_formatted, 0},
+    {65, Scope::Ctrlp, V::p1_custom, 0},
+    {66, Scope::Ctrlp, V::p2_custom, 0},
+    {67, Scope::Ctrlp, V::p3_custom, 0},
+    {68, Scope::Ctrlp, V::p4_custom, 0},
+    {69, Scope::Self, V::show_debug_hud, 0},
+    {70, Scope::Global, V::capturemode, 0},
+    {71, Scope::Self, V::fps_mode, 0},
+    {72, Scope::Global, V::show_hp, 1},
+    {73, Scope::Global, V::show_ighud, 1},
+};
+
+const Assignment bannerRows[] = {
+    {76, Scope::Self, V::unlock_fd, 0},
+    {77, Scope::Self, V::unlock_fd2, 0},
+    {78, Scope::Self, V::unlock_fd3, 0},
+    {79, Scope::Self, V::unlock_which, 1},
+    {80, Scope::Self, V::gp_lost_fd, 0},
+};
+
+const Assignment loaderRows[] = {
+    {81, Scope::Self, V::done_loading, 0},
+    {82, Scope::Self, V::done_loading_fd, 1},
+    {83, Scope::Self, V::progress, 0},
+    {84, Scope::Self, V::progress_fd, 0},
+    {85, Scope::Self, V::prog_world_offset, 42},
+    {86, Scope::Self, V::prog_world_offset_2, 15},
+    {87, Scope::Self, V::prog_step, 0},
+};
+
+template <size_t N>
+void AssignAll(Ctx& c, const Assignment (&rows)[N])
+{
+    for (const Assignment& a : rows) {
+        c.At(a.line);
+        switch (a.scope) {
+        case Scope::Self:
+            if (a.text) Set(c, a.variable, Val(a.text));
+            else Set(c, a.variable, a.number);
+            break;
+        case Scope::Global:
+            SetGlobal(a.variable, a.text ? Val(a.text) : Val(a.number));
+            break;
+        case Scope::Ctrlp:
+            SetOn(Obj::obj_ctrlp, a.variable, a.text ? Val(a.text) : Val(a.number));
+            break;
+        }
+    }
+}
+
 Val OsType(Ctx& c) { return GetB(c, KWL_BVAR("os_type")); }
 bool GlobalIs(VariableId id, double k) { return Eq(GetGlobal(id), Val(k)); }
 
@@ -64,23 +180,8 @@ void kwl_Object_obj_ctrlp_Create_0(CInstance* self, CInstance* other)
     c.At(2);
     CallBuiltin(c, print, {"HELLO! obj_ctrlp HERE!"});
 
-    c.At(3);
     // Platform.
-    SetGlobal(V::is_ps4, 0);
-    c.At(4);
-    SetGlobal(V::is_xbone, 0);
-    c.At(5);
-    SetGlobal(V::is_console, 0);
-    c.At(6);
-    SetGlobal(V::spr_gamerpicture, -1);
-    c.At(7);
-    SetGlobal(V::playing_index, 0);
-    c.At(8);
-    SetGlobal(V::xbone_inited, 0);
-    c.At(9);
-    Set(c, V::gp_lost_on, -1);
-    c.At(10);
-    Set(c, V::gp_lost_string, "disconnected!");
+    AssignAll(c, platformRows);
     c.At(11);
     if (Eq(OsType(c), Val(OsPs4))) SetGlobal(V::is_ps4, 1);
     c.At(12);
@@ -98,13 +199,8 @@ void kwl_Object_obj_ctrlp_Create_0(CInstance* self, CInstance* other)
     c.At(14);
     const bool ps4 = GlobalIs(V::is_ps4, 1);
 
-    c.At(15);
     // Options and button prompts.
-    SetGlobal(V::option_mastervolume, 1);
-    c.At(16);
-    SetGlobal(V::option_musictog, 1);
-    c.At(17);
-    SetGlobal(V::option_skiptut, 1);
+    AssignAll(c, optionRows);
     c.At(18);
     SetGlobal(V::gp_type, ps4 ? 2 : 1);
     c.At(19);
@@ -112,23 +208,8 @@ void kwl_Object_obj_ctrlp_Create_0(CInstance* self, CInstance* other)
     c.At(20);
     for (const Prompt& p : prompts) Set(c, p.variable, ps4 ? p.ps4 : p.standard);
 
-    c.At(21);
     // Save and load state, then the save-exists check.
-    Set(c, V::saveid, -1);
-    c.At(22);
-    Set(c, V::loadid, -1);
-    c.At(23);
-    SetGlobal(V::saving, 0);
-    c.At(24);
-    SetGlobal(V::loading, 0);
-    c.At(25);
-    SetGlobal(V::loading_exists, 0);
-    c.At(26);
-    SetGlobal(V::quick_start, 0);
-    c.At(27);
-    SetGlobal(V::quick_start_lvl, 1);
-    c.At(28);
-    Set(c, V::mouseandkeys, 0);
+    AssignAll(c, saveStateRows);
     c.At(29);
     CallBuiltin(c, KWL_BUILTIN("randomize"), {});
     c.At(30);
@@ -143,14 +224,7 @@ void kwl_Object_obj_ctrlp_Create_0(CInstance* self, CInstance* other)
     CallScript(c, Scr::scr_init_ach, {});
     c.At(33);
     CallScript(c, Scr::scr_ach_tracker_init, {});
-    c.At(34);
-    Set(c, V::is_newgame, 0);
-    c.At(35);
-    Set(c, V::is_gamestart, 0);
-    c.At(36);
-    Set(c, V::room_protocol, 0);
-    c.At(37);
-    Set(c, V::room_protocol_string, "");
+    AssignAll(c, sessionRows);
 
     c.At(38);
     CallScript(c, Scr::scr_init_steam_api, {});
@@ -174,23 +248,11 @@ void kwl_Object_obj_ctrlp_Create_0(CInstance* self, CInstance* other)
     SetGlobal(V::game_pause, 0);
     c.At(46);
     CallBuiltin(c, KWL_BUILTIN("window_set_cursor"), {-1});
-    c.At(47);
-    SetGlobal(V::p1_char, 0);
-    c.At(48);
-    SetGlobal(V::p2_char, 0);
-    c.At(49);
-    SetGlobal(V::p3_char, 0);
-    c.At(50);
-    SetGlobal(V::p4_char, 0);
+    AssignAll(c, characterRows);
     c.At(51);
     for (const Colour& k : colours)
         Set(c, k.variable, CallBuiltin(c, KWL_BUILTIN("make_colour_rgb"), {k.red, k.green, k.blue}));
-    c.At(52);
-    Set(c, V::cheats_enable, 0);
-    c.At(53);
-    Set(c, V::splashscreened, 0);
-    c.At(54);
-    Set(c, V::use_vig, 1);
+    AssignAll(c, flagRows);
     c.At(55);
     Set(c, V::var_build_date, CallBuiltin(c, KWL_BUILTIN("date_datetime_string"), {42881.8682504611}));
 
@@ -199,72 +261,19 @@ void kwl_Object_obj_ctrlp_Create_0(CInstance* self, CInstance* other)
     c.At(57);
     SetAlarm(c, 0, 180);
 
-    c.At(58);
     // Records.
-    Set(c, V::stat_daygotto, 0);
-    c.At(59);
-    Set(c, V::stat_daygotto_record, 13);
-    c.At(60);
-    Set(c, V::stat_timelasted, 0);
-    c.At(61);
-    Set(c, V::stat_timelasted_record, "13:37");
-    c.At(62);
-    Set(c, V::stat_timelasted_minutes, 0);
-    c.At(63);
-    Set(c, V::stat_timelasted_seconds, 0);
-    c.At(64);
-    Set(c, V::stat_timelasted_formatted, 0);
-    c.At(65);
-    SetOn(Obj::obj_ctrlp, V::p1_custom, 0);
-    c.At(66);
-    SetOn(Obj::obj_ctrlp, V::p2_custom, 0);
-    c.At(67);
-    SetOn(Obj::obj_ctrlp, V::p3_custom, 0);
-    c.At(68);
-    SetOn(Obj::obj_ctrlp, V::p4_custom, 0);
-    c.At(69);
-    Set(c, V::show_debug_hud, 0);
-    c.At(70);
-    SetGlobal(V::capturemode, 0);
-    c.At(71);
-    Set(c, V::fps_mode, 0);
-    c.At(72);
-    SetGlobal(V::show_hp, 1);
-    c.At(73);
-    SetGlobal(V::show_ighud, 1);
+    AssignAll(c, recordRows);
 
     c.At(74);
     CallScript(c, Scr::scr_init_musicplaylist, {});
     c.At(75);
     CallBuiltin(c, KWL_BUILTIN("audio_master_gain"), {1});
 
-    c.At(76);
     // Banners.
-    Set(c, V::unlock_fd, 0);
-    c.At(77);
-    Set(c, V::unlock_fd2, 0);
-    c.At(78);
-    Set(c, V::unlock_fd3, 0);
-    c.At(79);
-    Set(c, V::unlock_which, 1);
-    c.At(80);
-    Set(c, V::gp_lost_fd, 0);
+    AssignAll(c, bannerRows);
 
-    c.At(81);
     // The model loader.
-    Set(c, V::done_loading, 0);
-    c.At(82);
-    Set(c, V::done_loading_fd, 1);
-    c.At(83);
-    Set(c, V::progress, 0);
-    c.At(84);
-    Set(c, V::progress_fd, 0);
-    c.At(85);
-    Set(c, V::prog_world_offset, 42);
-    c.At(86);
-    Set(c, V::prog_world_offset_2, 15);
-    c.At(87);
-    Set(c, V::prog_step, 0);
+    AssignAll(c, loaderRows);
     c.At(88);
     Set(c, V::numb_of_models,
         Get(c, V::prog_world_offset) + Get(c, V::prog_world_offset_2) + Val(29) + Val(12) + Val(74) + Val(37));

@@ -1,12 +1,14 @@
 // obj_ctrlp Draw GUI: the "cheats on" label and, with the readouts on, the
 // engine's debug overlay and a table of each slot's pad state.
 #include "game/kwl/kwl.h"
+#include "game/session/ctrlp_common.h"
 
 using namespace kwl;
+using namespace ctrlp;
 
 namespace {
 
-constexpr int32_t Black = 0, Yellow = 65535, White = 16777215;
+constexpr int32_t Yellow = 65535;
 constexpr int32_t AlignLeft = 0, AlignCentre = 1;
 
 void Text(Ctx& c, double x, const Val& y, const Val& text, const Val& scale)

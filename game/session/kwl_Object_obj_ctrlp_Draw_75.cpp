@@ -3,14 +3,14 @@
 // the Step event eases. Laid out for 1080 lines and scaled by scaley.
 #include "game/kwl/kwl.h"
 #include "game/session/builtin_variable.h"
+#include "game/session/ctrlp_common.h"
 
 using namespace kwl;
+using namespace ctrlp;
 
 namespace {
 
-constexpr int32_t White = 16777215, Black = 0, DarkGrey = 4210752, LightGrey = 15790320;
-
-bool Above(const Val& v, double k) { return v.isReal() && Gt(v.real(), k); }
+constexpr int32_t DarkGrey = 4210752, LightGrey = 15790320;
 
 struct Gui {
     Ctx& c;

@@ -2,19 +2,12 @@
 // first sign-in or a rejoin. Other platforms never open the picker.
 #include "game/kwl/kwl.h"
 #include "game/session/builtin_variable.h"
+#include "game/session/ctrlp_common.h"
 
 using namespace kwl;
+using namespace ctrlp;
 
 namespace {
-
-void Print(Ctx& c, const Val& text) { CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {text}); }
-bool Exists(Ctx& c, int32_t object) { return IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {object})); }
-
-Val MapValue(Ctx& c, const char* key)
-{
-    const Val map = GetB(c, KWL_BVAR("async_load"));
-    return CallBuiltin(c, KWL_BUILTIN("ds_map_find_value"), {map, key});
-}
 
 void DestroyRejoinMenus(Ctx& c)
 {

@@ -15,18 +15,12 @@
 #include "game/content/save_request.h"
 #include "game/kwl/kwl.h"
 #include "game/session/builtin_variable.h"
+#include "game/session/ctrlp_common.h"
 
 using namespace kwl;
+using namespace ctrlp;
 
 namespace {
-
-void Print(Ctx& c, const Val& text) { CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {text}); }
-
-Val MapValue(Ctx& c, const char* key)
-{
-    const Val map = GetB(c, KWL_BVAR("async_load"));
-    return CallBuiltin(c, KWL_BUILTIN("ds_map_find_value"), {map, key});
-}
 
 // The loaded text of loadbuff opened as an INI document.
 void OpenLoadedText(Ctx& c)

@@ -3,18 +3,17 @@
 // lost pad fade its banner and reclaim itself.
 #include "game/kwl/kwl.h"
 #include "game/session/builtin_variable.h"
+#include "game/session/ctrlp_common.h"
 #include "game/session/unstated_values.h"
 
 using namespace kwl;
+using namespace ctrlp;
 
 namespace {
 
 constexpr int32_t GpFace1 = 32769, GpFace2 = 32770, GpStart = 32778;
 
 Val Lerp(const Val& a, const Val& b, double f) { return a + (b - a) * Val(f); }
-bool Above(const Val& v, double k) { return v.isReal() && Gt(v.real(), k); }
-bool Exists(Ctx& c, int32_t object) { return IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {object})); }
-void Print(Ctx& c, const Val& text) { CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {text}); }
 
 void ToggleCheats(Ctx& c)
 {

@@ -1,4 +1,5 @@
 // obj_pony Draw: the base at the resting place, the rider where the body is.
+#include "game/scenery/prop_fade.h"
 #include "game/toys/toy_common.h"
 
 using namespace kwl;
@@ -6,12 +7,7 @@ using namespace kwl;
 void kwl_Object_obj_pony_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
-    c.At(1);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    c.At(2);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
-    c.At(3);
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    Prop_DrawBegin(c);
     c.At(4);
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"),
                 {Get(c, V::my_mdl_2), Get(c, V::x_start), Get(c, V::y_start), 0, Get(c, V::tex)});

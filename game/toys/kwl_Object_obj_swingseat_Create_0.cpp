@@ -11,8 +11,6 @@ void kwl_Object_obj_swingseat_Create_0(CInstance* self, CInstance* other)
     Set(c, V::my_mdl, GetOf(Obj::obj_ctrlp, V::mdl_swingSeat));
     Set(c, V::tex, GetOf(Obj::obj_ctrlp, V::tex_swingSeat));
     c.At(5);
-    BuiltinVar& px = KWL_BVAR("phy_position_x");
-    SetB(c, px, GetB(c, px).real() + 30);
-    Tether_ResetRope(c);
+    Tether_StartSwung(c);
     Set(c, V::rope_dir2, 1);
 }

@@ -11,7 +11,5 @@ void kwl_Object_obj_tetherball_Create_0(CInstance* self, CInstance* other)
     Set(c, V::my_mdl, GetOf(Obj::obj_ctrlp, V::mdl_tetherball));
     Set(c, V::my_tex, GetOf(Obj::obj_ctrlp, V::tex_tetherball));
     c.At(5);
-    BuiltinVar& px = KWL_BVAR("phy_position_x");
-    SetB(c, px, GetB(c, px).real() + 30);
-    Tether_ResetRope(c);
+    Tether_StartSwung(c);
 }

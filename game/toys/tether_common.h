@@ -34,8 +34,12 @@ inline void Tether_Create(Ctx& c, double z)
     Set(c, V::y_start, GetB(c, KWL_BVAR("y")));
 }
 
-inline void Tether_ResetRope(Ctx& c)
+// The body starts 30 pixels east of its spring centre, already swinging,
+// with no rope measured yet.
+inline void Tether_StartSwung(Ctx& c)
 {
+    BuiltinVar& px = KWL_BVAR("phy_position_x");
+    SetB(c, px, GetB(c, px).real() + 30);
     Set(c, V::rope_length, 0);
     Set(c, V::rope_dir, 0);
     Set(c, V::ball_distance_from_pole, 0);
@@ -59,6 +63,53 @@ inline bool Tether_Strike(Ctx& c)
 {
     if (!Gt(GetReal(c, V::fast), 0.1)) return false;
     return Toy_StrikeEnemy(c, 15, 3000);
+}
+
+// Draw, first: the floor shadow, culling off for it and back on after.
+inline void Tether_DrawShadow(Ctx& c)
+{
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    Toy_Shadow(c, 16);
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
+}
+
+// The rope's turn about the toy's centre: tilted by rope_slope - 90 about y,
+// then turned by `turn` about the vertical.
+inline void Tether_RopeTransform(Ctx& c, double x, double y, double z, const Val& turn)
+{
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {-x, -y, -z});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_y"), {GetReal(c, V::rope_slope) - 90});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {turn});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, z});
+}
+
+// The toy's model, textured by the variable `tex`, turned by spin -
+// phy_rotation about its centre.
+inline void Tether_DrawModel(Ctx& c, double x, double y, double z, VariableId tex)
+{
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    Toy_TurnZ(c, x, y, 0, GetReal(c, V::spin) - GetB(c, KWL_BVAR("phy_rotation")).real());
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {Get(c, V::my_mdl), x, y, z, Get(c, tex)});
+}
+
+// While charged (fast > 0): `shape` drawn unlit, additive, at alpha fast.
+template <typename Shape>
+void Tether_DrawGlow(Ctx& c, Shape shape)
+{
+    const double fast = GetReal(c, V::fast);
+    if (!Gt(fast, 0)) return;
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {fast});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    shape();
+    CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
 }
 
 }  // namespace kwl

@@ -69,4 +69,16 @@ void ExplodeDamage(Ctx& c, const Val& damage, const Val& radius, const Val& knoc
     }
 }
 
+void ExplodeDamageScript(kwl::Ctx& c, int argc, RValue** argv, bool withFire)
+{
+    c.At(1);
+    const kwl::Val damage = argc > 0 ? kwl::Val(*argv[0]) : kwl::Val();
+    c.At(2);
+    const kwl::Val radius = argc > 1 ? kwl::Val(*argv[1]) : kwl::Val();
+    c.At(3);
+    const kwl::Val knockback = argc > 2 ? kwl::Val(*argv[2]) : kwl::Val();
+    c.At(4);
+    ExplodeDamage(c, damage, radius, knockback, withFire);
+}
+
 }  // namespace Weapons

@@ -12,4 +12,8 @@ namespace Weapons {
 void ExplodeDamage(kwl::Ctx& c, const kwl::Val& damage, const kwl::Val& radius, const kwl::Val& knockback,
                    bool withFire);
 
+// The body of both scripts: the arguments (damage, radius, knockback), each
+// undefined when not passed, then the passes.
+void ExplodeDamageScript(kwl::Ctx& c, int argc, RValue** argv, bool withFire);
+
 }  // namespace Weapons

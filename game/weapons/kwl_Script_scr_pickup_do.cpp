@@ -24,12 +24,7 @@ RValue& kwl_Script_scr_pickup_do(CInstance* self, CInstance* other, RValue& resu
     Set(c, V::weapon, GetOf(pickup.i32(), V::wep_numb));
     Set(c, V::just_pickuped_fd, 1);
     c.At(4);
-    {
-        const Val draw = Random(c, 0.2);
-        const Val emitter = GetOf(Obj::obj_ctrl, V::sfx6);
-        EmitterPitch(c, emitter, Val(0.9) + draw);
-        PlayOn(c, emitter, Snd::snd_weapon_pickup);
-    }
+    WeaponChangeSound(c, Snd::snd_weapon_pickup);
     c.At(5);
     Rumble(c, 0.5, 12);
     c.At(6);

@@ -28,12 +28,7 @@ RValue& kwl_Script_scr_weapon_end(CInstance* self, CInstance* other, RValue& res
     Ctx c(self, other, "kwl_Script_scr_weapon_end");
     result = Value_Real(0);
     c.At(1);
-    {
-        const Val draw = Random(c, 0.2);
-        const Val emitter = GetOf(Obj::obj_ctrl, V::sfx6);
-        EmitterPitch(c, emitter, Val(0.9) + draw);
-        PlayOn(c, emitter, Snd::snd_weapon_end);
-    }
+    WeaponChangeSound(c, Snd::snd_weapon_end);
     c.At(2);
     Rumble(c, 0.5, 12);
     c.At(3);

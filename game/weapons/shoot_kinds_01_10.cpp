@@ -7,20 +7,6 @@ using namespace kwl;
 
 namespace Weapons {
 
-namespace {
-
-// ammo_k > 0, then can_shoot == 1.
-bool Ready(Ctx& c, int32_t kind)
-{
-    return NumGt(Get(c, AmmoVar(kind)), 0) && NumEq(Get(c, V::can_shoot), 1);
-}
-bool CanShoot(Ctx& c) { return NumEq(Get(c, V::can_shoot), 1); }
-
-// phy_rotation = 180 - other.shoot_rot + turn.
-Val Facing(Ctx& c, const Val& turn) { return Val(180) - GetOther(c, V::shoot_rot) + turn; }
-
-}  // namespace
-
 // 1: a fixed fan of 17 freezing shots, 6 degrees apart.
 void Shoot_FlashCamera(Ctx& c)
 {
@@ -35,8 +21,7 @@ void Shoot_FlashCamera(Ctx& c)
     for (int32_t i = 0; i <= 16; ++i) {
         const Val shot = Spawn(c, Obj::obj_freeze_bullet, 40, 10);
         WithInstance(c, shot, [&] {
-            SetPhyRotation(c, Facing(c, Val(-48 + 6 * i)));
-            LocalImpulse(c, 400, 0);
+            Launch(c, Val(-48 + 6 * i), 400);
             Set(c, V::freeze, 1);
         });
     }
@@ -56,8 +41,7 @@ void Shoot_MarshmallowGun(Ctx& c)
         const Val bullet = Spawn(c, Obj::obj_bullet, 32, 10);
         WithInstance(c, bullet, [&] {
             const Val spread = Random(c, 2);
-            SetPhyRotation(c, Facing(c, Val(-1) + spread));
-            LocalImpulse(c, 1500, 0);
+            Launch(c, Val(-1) + spread, 1500);
             Set(c, V::my_mdl, GetOf(Obj::obj_ctrlp, V::mdl_cylbullet));
         });
         UseAmmo(c, 2, 1);
@@ -72,12 +56,9 @@ void Shoot_WoodenSword(Ctx& c)
     if (!CanShoot(c)) return;
     Cooldown(c, 10);
     for (With w(c, Obj::obj_sword); w; w.Next()) {
-        if (!Eq(Get(c, V::player_id), Val(OtherId(c)))) continue;
+        if (!OwnedByShooter(c)) continue;
         Set(c, V::gogogo, 1);
-        const Val owner = Get(c, V::player_id);
-        const Val draw = Random(c, 0.4);
-        EmitterPitch(c, GetOf(owner.i32(), V::sfx_p_1), Val(0.7) + draw);
-        PlayOn(c, GetOf(owner.i32(), V::sfx_p_1), Snd::snd_fist_swing);
+        OwnerSwingSound(c, 0.7, 0.4);
         LocalImpulse(c, 30000, 0);
     }
     Recoil(c, -250);
@@ -99,18 +80,14 @@ void Shoot_BowNArrow(Ctx& c)
         WithInstance(c, arrow, [&] {
             const Val charge = CallBuiltin(c, KWL_BUILTIN("floor"), {GetOther(c, V::ammo_4_charge)});
             const Val spread = Random(c, (Val(4) * charge).real());
-            SetPhyRotation(c, Facing(c, Val(0) - Val(2) * charge + spread));
-            LocalImpulse(c, 15000, 0);
+            Launch(c, Val(0) - Val(2) * charge + spread, 15000);
         });
     }
     const Val used = CallBuiltin(c, KWL_BUILTIN("clamp"),
                                  {CallBuiltin(c, KWL_BUILTIN("floor"), {Get(c, V::ammo_4_charge)}), 1, 99});
     Set(c, V::ammo_4, Get(c, V::ammo_4) - used);
     Set(c, V::ammo_4_charge, 0);
-    if (NumLe(Get(c, V::ammo_4), 0)) {
-        Set(c, V::weapon, 0);
-        CallScript(c, Scr::scr_weapon_end, {});
-    }
+    EndIfEmpty(c, 4);
 }
 
 // 5: automatic, a burst of three flames every `shootrate_f` calls.
@@ -127,8 +104,7 @@ void Shoot_HairDryer(Ctx& c)
             const Val flame = Spawn(c, Obj::obj_flame_bullet, 6, 10);
             WithInstance(c, flame, [&] {
                 const Val spread = Random(c, 30);
-                SetPhyRotation(c, Facing(c, Val(-15) + spread));
-                LocalImpulse(c, 750, 0);
+                Launch(c, Val(-15) + spread, 750);
             });
         }
         UseAmmo(c, 5, 1);
@@ -139,19 +115,8 @@ void Shoot_HairDryer(Ctx& c)
 // 6: one rocket straight ahead.
 void Shoot_BottleRocket(Ctx& c)
 {
-    if (!Ready(c, 6)) return;
-    Cooldown(c, 25);
-    Recoil(c, 120);
-    Set(c, V::kickback, 12);
-    Set(c, V::muzzle_flash, 24);
-    Sound(c, 0.9, 0.2, Snd::snd_mortar_shoot);
-    Rumble(c, 1, 8);
-    const Val rocket = Spawn(c, Obj::obj_rocket, 40, 10);
-    WithInstance(c, rocket, [&] {
-        SetPhyRotation(c, Facing(c, Val(0)));
-        LocalImpulse(c, 130, 0);
-    });
-    UseAmmo(c, 6, 1);
+    ThrowOne(c, {6, 25, 120, 0.9, 0.2, Snd::snd_mortar_shoot, 1, 8, Obj::obj_rocket, 40},
+             [&] { Launch(c, Val(0), 130); });
 }
 
 // 7: places one boombox facing the player and spends the whole weapon.
@@ -168,10 +133,7 @@ void Shoot_Boombox(Ctx& c)
     });
     Rumble(c, 1, 8);
     Set(c, V::ammo_7, 0);
-    if (NumLe(Get(c, V::ammo_7), 0)) {
-        Set(c, V::weapon, 0);
-        CallScript(c, Scr::scr_weapon_end, {});
-    }
+    EndIfEmpty(c, 7);
 }
 
 // 8: automatic, three bolts and a notes effect every `shootrate_g` calls.
@@ -194,12 +156,10 @@ void Shoot_ElectricGuitar(Ctx& c)
             const Val bolt = Spawn(c, Obj::obj_lightning, 37, 13);
             WithInstance(c, bolt, [&] {
                 const Val spread = Random(c, 60);
-                SetPhyRotation(c, Facing(c, Val(-30) + spread));
-                LocalImpulse(c, 500, 0);
+                Launch(c, Val(-30) + spread, 500);
             });
         }
-        const double rot = GetReal(c, V::shoot_rot);
-        InstanceCreate(c, SelfX(c) + LengthdirX(-20, rot), SelfY(c) + LengthdirY(-20, rot), Obj::obj_musicfx);
+        Spawn(c, Obj::obj_musicfx, 20, 0);
         UseAmmo(c, 8, 1);
     }
     RateAdvance(c, V::shoottime_g);
@@ -222,8 +182,7 @@ void Shoot_Boomerang(Ctx& c)
     Rumble(c, 1, 8);
     const Val boomerang = Spawn(c, Obj::obj_boomerang, 40, 10);
     WithInstance(c, boomerang, [&] {
-        SetPhyRotation(c, Facing(c, Val(0)));
-        LocalImpulse(c, 2000, 0);
+        Launch(c, Val(0), 2000);
         Set(c, V::tgt_plyr, OtherId(c));
     });
     UseAmmo(c, 9, 1);
@@ -246,18 +205,14 @@ void Shoot_Slingshot(Ctx& c)
         WithInstance(c, rock, [&] {
             const Val n = CallBuiltin(c, KWL_BUILTIN("floor"), {GetOther(c, V::ammo_10_charge)});
             const Val spread = Random(c, (Val(6) * n).real());
-            SetPhyRotation(c, Facing(c, Val(0) - Val(3) * n + spread));
-            LocalImpulse(c, 1200, 0);
+            Launch(c, Val(0) - Val(3) * n + spread, 1200);
         });
     }
     Set(c, V::muzzle_flash, 24);
     const Val used = CallBuiltin(c, KWL_BUILTIN("floor"), {Get(c, V::ammo_10_charge)});
     Set(c, V::ammo_10, Get(c, V::ammo_10) - used);
     Set(c, V::ammo_10_charge, 0);
-    if (NumLe(Get(c, V::ammo_10), 0)) {
-        Set(c, V::weapon, 0);
-        CallScript(c, Scr::scr_weapon_end, {});
-    }
+    EndIfEmpty(c, 10);
 }
 
 }  // namespace Weapons

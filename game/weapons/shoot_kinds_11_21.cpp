@@ -7,44 +7,6 @@ using namespace kwl;
 
 namespace Weapons {
 
-namespace {
-
-constexpr int32_t DreamPitcher = 35;
-
-bool Ready(Ctx& c, int32_t kind)
-{
-    return NumGt(Get(c, AmmoVar(kind)), 0) && NumEq(Get(c, V::can_shoot), 1);
-}
-bool CanShoot(Ctx& c) { return NumEq(Get(c, V::can_shoot), 1); }
-Val Facing(Ctx& c, const Val& turn) { return Val(180) - GetOther(c, V::shoot_rot) + turn; }
-
-// A single thrown projectile: cooldown, recoil R, kickback 12, flash 24,
-// sound, rumble, the projectile (turn, then its launch), one unit used.
-struct Throw {
-    int32_t kind;
-    double cooldown, recoil;
-    double pitch, spread;
-    int32_t sound;
-    double rumble, rumbleSteps;
-    int32_t object;
-};
-template <typename Launch>
-void ThrowOne(Ctx& c, const Throw& t, Launch launch)
-{
-    if (!Ready(c, t.kind)) return;
-    Cooldown(c, t.cooldown);
-    Recoil(c, t.recoil);
-    Set(c, V::kickback, 12);
-    Set(c, V::muzzle_flash, 24);
-    Sound(c, t.pitch, t.spread, t.sound);
-    Rumble(c, t.rumble, t.rumbleSteps);
-    const Val made = Spawn(c, t.object, 40, 10);
-    WithInstance(c, made, [&] { launch(); });
-    UseAmmo(c, t.kind, 1);
-}
-
-}  // namespace
-
 // 11: starts a swing of the player's resting hammer; the hammer itself
 // spends the ammunition and ends the weapon.
 void Shoot_SqueakyHammer(Ctx& c)
@@ -53,7 +15,7 @@ void Shoot_SqueakyHammer(Ctx& c)
     Cooldown(c, 10);
     Set(c, V::kickback, 12);
     for (With w(c, Obj::obj_hammer); w; w.Next()) {
-        if (!Eq(Get(c, V::player_id), Val(OtherId(c)))) continue;
+        if (!OwnedByShooter(c)) continue;
         if (!NumEq(Get(c, V::hammer_swing), 0) || !NumLe(Get(c, V::hammer_swing_rot), 0)) continue;
         Set(c, V::hammer_swing, 1);
         Set(c, V::gogogo, 1);
@@ -95,15 +57,13 @@ void Shoot_WaterPistol(Ctx& c)
         const Val drop = Spawn(c, Obj::obj_water_bullet, 6, 10);
         WithInstance(c, drop, [&] {
             const Val jitter = Random(c, 0.2);
-            SetPhyRotation(c, Facing(c, Val(-0.1) + jitter));
-            LocalImpulse(c, 75 + 10 * k, 0);
+            Launch(c, Val(-0.1) + jitter, 75 + 10 * k);
         });
     }
     for (int32_t k = 0; k < 4; ++k) {
         const Val drop = Spawn(c, Obj::obj_water_bullet, 6, 10);
         WithInstance(c, drop, [&] {
-            SetPhyRotation(c, Facing(c, Val(-18 + 12 * k)));
-            LocalImpulse(c, 35, 0);
+            Launch(c, Val(-18 + 12 * k), 35);
         });
     }
     UseAmmo(c, 13, 1);
@@ -139,10 +99,8 @@ void Shoot_MegaSoaker(Ctx& c)
 // 15: one dog doo.
 void Shoot_DogDoo(Ctx& c)
 {
-    ThrowOne(c, {15, 30, 120, 0.9, 0.2, Snd::snd_dogdoo, 1, 8, Obj::obj_dogdoo}, [&] {
-        SetPhyRotation(c, Facing(c, Val(0)));
-        LocalImpulse(c, 300, 0);
-    });
+    ThrowOne(c, {15, 30, 120, 0.9, 0.2, Snd::snd_dogdoo, 1, 8, Obj::obj_dogdoo, 40},
+             [&] { Launch(c, Val(0), 300); });
 }
 
 // 16: a punch of the glove on the alternating side, then a lunge; the
@@ -155,12 +113,9 @@ void Shoot_BoxingGloves(Ctx& c)
     Set(c, V::which_boxing, Get(c, V::which_boxing) * Val(-1));
     const int32_t glove = NumEq(Get(c, V::which_boxing), 1) ? Obj::obj_boxingglove_r : Obj::obj_boxingglove_l;
     for (With w(c, glove); w; w.Next()) {
-        if (!Eq(Get(c, V::player_id), Val(OtherId(c)))) continue;
+        if (!OwnedByShooter(c)) continue;
         Set(c, V::gogogo, 1);
-        const Val owner = Get(c, V::player_id);
-        const Val draw = Random(c, 0.3);
-        EmitterPitch(c, GetOf(owner.i32(), V::sfx_p_1), Val(0.6) + draw);
-        PlayOn(c, GetOf(owner.i32(), V::sfx_p_1), Snd::snd_fist_swing);
+        OwnerSwingSound(c, 0.6, 0.3);
         LocalImpulse(c, 20000, 0);
     }
     Recoil(c, -200);
@@ -169,19 +124,8 @@ void Shoot_BoxingGloves(Ctx& c)
 // 17: one paper airplane, thrown harder with "PITCHER".
 void Shoot_PaperAirplane(Ctx& c)
 {
-    if (!Ready(c, 17)) return;
-    Cooldown(c, 15);
-    Recoil(c, 20);
-    Set(c, V::kickback, 12);
-    Set(c, V::muzzle_flash, 24);
-    Sound(c, 1.2, 0.2, Snd::snd_fist_swing);
-    Rumble(c, 0.4, 8);
-    const Val plane = Spawn(c, Obj::obj_paperairplane, 40, 10);
-    WithInstance(c, plane, [&] {
-        SetPhyRotation(c, Facing(c, Val(0)));
-        LocalImpulse(c, DreamActive(DreamPitcher) ? 800 : 500, 0);
-    });
-    UseAmmo(c, 17, 1);
+    ThrowOne(c, {17, 15, 20, 1.2, 0.2, Snd::snd_fist_swing, 0.4, 8, Obj::obj_paperairplane, 40},
+             [&] { Launch(c, Val(0), Pitched(500, 800)); });
 }
 
 // 18: a fixed fan of 17 confetti pieces.
@@ -196,10 +140,7 @@ void Shoot_ConfettiPopper(Ctx& c)
     Rumble(c, 0.8, 12);
     for (int32_t i = 0; i <= 16; ++i) {
         const Val piece = Spawn(c, Obj::obj_confetti, 40, 10);
-        WithInstance(c, piece, [&] {
-            SetPhyRotation(c, Facing(c, Val(-48 + 6 * i)));
-            LocalImpulse(c, 400, 0);
-        });
+        WithInstance(c, piece, [&] { Launch(c, Val(-48 + 6 * i), 400); });
     }
     UseAmmo(c, 18, 1);
 }
@@ -227,27 +168,22 @@ void Shoot_SodaCan(Ctx& c)
     });
     Set(c, V::ammo_19, Get(c, V::ammo_19) - Val(1));
     Set(c, V::ammo_19_charge, 0);
-    if (NumLe(Get(c, V::ammo_19), 0)) {
-        Set(c, V::weapon, 0);
-        CallScript(c, Scr::scr_weapon_end, {});
-    }
+    EndIfEmpty(c, 19);
 }
 
 // 20: one pie, thrown harder with "PITCHER".
 void Shoot_MomsPie(Ctx& c)
 {
-    ThrowOne(c, {20, 10, 120, 0.9, 0.2, Snd::snd_fist_swing, 0.7, 5, Obj::obj_pie}, [&] {
-        SetPhyRotation(c, Facing(c, Val(0)));
-        LocalImpulse(c, DreamActive(DreamPitcher) ? 2400 : 1800, 0);
-    });
+    ThrowOne(c, {20, 10, 120, 0.9, 0.2, Snd::snd_fist_swing, 0.7, 5, Obj::obj_pie, 40},
+             [&] { Launch(c, Val(0), Pitched(1800, 2400)); });
 }
 
 // 21: one firecracker pushed along its own y axis, harder with "PITCHER".
 void Shoot_Firecrackers(Ctx& c)
 {
-    ThrowOne(c, {21, 25, 120, 0.9, 0.2, Snd::snd_fist_swing, 0.7, 5, Obj::obj_firecracker}, [&] {
+    ThrowOne(c, {21, 25, 120, 0.9, 0.2, Snd::snd_fist_swing, 0.7, 5, Obj::obj_firecracker, 40}, [&] {
         SetPhyRotation(c, Facing(c, Val(-90)));
-        LocalImpulse(c, 0, DreamActive(DreamPitcher) ? 640 : 420);
+        LocalImpulse(c, 0, Pitched(420, 640));
     });
 }
 

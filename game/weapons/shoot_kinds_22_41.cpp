@@ -14,43 +14,6 @@ namespace Weapons {
 namespace {
 
 constexpr int32_t DreamDoubleDash = 1;
-constexpr int32_t DreamPitcher = 35;
-
-bool Ready(Ctx& c, int32_t kind)
-{
-    return NumGt(Get(c, AmmoVar(kind)), 0) && NumEq(Get(c, V::can_shoot), 1);
-}
-bool CanShoot(Ctx& c) { return NumEq(Get(c, V::can_shoot), 1); }
-Val Facing(Ctx& c, const Val& turn) { return Val(180) - GetOther(c, V::shoot_rot) + turn; }
-
-// The standard thrown shot: cooldown, recoil 120, kickback 12, flash 24,
-// sound, rumble, one projectile at (ahead, 10) turned along the firing
-// direction and pushed by its local impulse, one unit used.
-struct Throw {
-    int32_t kind;
-    double cooldown;
-    int32_t sound;
-    double rumble, rumbleSteps;
-    int32_t object;
-    double ahead;
-    double impulse, pitcherImpulse;  // the second with "PITCHER"
-};
-void ThrowOne(Ctx& c, const Throw& t)
-{
-    if (!Ready(c, t.kind)) return;
-    Cooldown(c, t.cooldown);
-    Recoil(c, 120);
-    Set(c, V::kickback, 12);
-    Set(c, V::muzzle_flash, 24);
-    Sound(c, 0.9, 0.2, t.sound);
-    Rumble(c, t.rumble, t.rumbleSteps);
-    const Val made = Spawn(c, t.object, t.ahead, 10);
-    WithInstance(c, made, [&] {
-        SetPhyRotation(c, Facing(c, Val(0)));
-        LocalImpulse(c, DreamActive(DreamPitcher) ? t.pitcherImpulse : t.impulse, 0);
-    });
-    UseAmmo(c, t.kind, 1);
-}
 
 // A melee swing of the player's own object(s) of `object`: gogogo = 1 and
 // the swing sound on the owner's emitter; `extra` runs on each first.
@@ -58,21 +21,11 @@ template <typename Extra>
 void Swing(Ctx& c, int32_t object, Extra extra)
 {
     for (With w(c, object); w; w.Next()) {
-        if (!Eq(Get(c, V::player_id), Val(OtherId(c)))) continue;
+        if (!OwnedByShooter(c)) continue;
         Set(c, V::gogogo, 1);
         extra();
-        const Val owner = Get(c, V::player_id);
-        const Val draw = Random(c, 0.4);
-        EmitterPitch(c, GetOf(owner.i32(), V::sfx_p_1), Val(0.7) + draw);
-        PlayOn(c, GetOf(owner.i32(), V::sfx_p_1), Snd::snd_fist_swing);
+        OwnerSwingSound(c, 0.7, 0.4);
     }
-}
-
-void AheadPoint(Ctx& c, double ahead, double* x, double* y)
-{
-    const double rot = GetReal(c, V::shoot_rot);
-    *x = SelfX(c) + LengthdirX(-ahead, rot);
-    *y = SelfY(c) + LengthdirY(-ahead, rot);
 }
 
 }  // namespace
@@ -90,32 +43,24 @@ void Shoot_BaseballBat(Ctx& c)
 // 23: one bowling ball, marked fast.
 void Shoot_BowlingBall(Ctx& c)
 {
-    if (!Ready(c, 23)) return;
-    Cooldown(c, 25);
-    Recoil(c, 120);
-    Set(c, V::kickback, 12);
-    Set(c, V::muzzle_flash, 24);
-    Sound(c, 0.9, 0.2, Snd::snd_bowlingball_roll);
-    Rumble(c, 0.7, 5);
-    const Val ball = Spawn(c, Obj::obj_bowlingball, 40, 10);
-    WithInstance(c, ball, [&] {
-        SetPhyRotation(c, Facing(c, Val(0)));
-        LocalImpulse(c, DreamActive(DreamPitcher) ? 9000 : 7500, 0);
+    ThrowOne(c, {23, 25, 120, 0.9, 0.2, Snd::snd_bowlingball_roll, 0.7, 5, Obj::obj_bowlingball, 40}, [&] {
+        Launch(c, Val(0), Pitched(7500, 9000));
         Set(c, V::fast, 1);
     });
-    UseAmmo(c, 23, 1);
 }
 
 // 24: one water balloon.
 void Shoot_WaterBalloon(Ctx& c)
 {
-    ThrowOne(c, {24, 18, Snd::snd_fist_swing, 0.7, 5, Obj::obj_waterballoon, 40, 1000, 1300});
+    ThrowOne(c, {24, 18, 120, 0.9, 0.2, Snd::snd_fist_swing, 0.7, 5, Obj::obj_waterballoon, 40},
+             [&] { Launch(c, Val(0), Pitched(1000, 1300)); });
 }
 
 // 25: one mortar shell; no superpower changes it.
 void Shoot_MortarLauncher(Ctx& c)
 {
-    ThrowOne(c, {25, 40, Snd::snd_mortar_shoot, 0.7, 5, Obj::obj_mortarshell, 30, 460, 460});
+    ThrowOne(c, {25, 40, 120, 0.9, 0.2, Snd::snd_mortar_shoot, 0.7, 5, Obj::obj_mortarshell, 30},
+             [&] { Launch(c, Val(0), 460); });
 }
 
 // 26: swings the player's own pillow to the other side, then lunges.
@@ -140,17 +85,17 @@ void Shoot_Cymbal(Ctx& c)
     Sound(c, 0.9, 0.2, Snd::snd_cymbal_crash);
     Rumble(c, 0.7, 5);
     double sx = 0, sy = 0;
-    AheadPoint(c, 28, &sx, &sy);
+    ShotPoint(c, 28, 0, &sx, &sy);
     const Val ring = InstanceCreate(c, sx, sy, Obj::obj_cymbal_circle);
     WithInstance(c, ring, [&] { CallScript(c, Scr::scr_explode_dmg_nofire, {3.5, 100, 90}); });
-    AheadPoint(c, 28, &sx, &sy);
+    ShotPoint(c, 28, 0, &sx, &sy);
     const Val flash = InstanceCreate(c, sx, sy, Obj::obj_explosion_special);
     WithInstance(c, flash, [&] {
         Set(c, V::size, 6);
         Set(c, V::rate, 20);
         Set(c, V::z, 32);
     });
-    AheadPoint(c, 20, &sx, &sy);
+    ShotPoint(c, 20, 0, &sx, &sy);
     InstanceCreate(c, sx, sy, Obj::obj_musicfx);
     UseAmmo(c, 27, 1);
 }
@@ -166,10 +111,7 @@ void Shoot_Snowball(Ctx& c)
     Sound(c, 0.9, 0.2, Snd::snd_fist_swing);
     Rumble(c, 0.7, 5);
     const Val ball = Spawn(c, Obj::obj_snowball, 40, 10);
-    WithInstance(c, ball, [&] {
-        SetPhyRotation(c, Facing(c, Val(0)));
-        LocalImpulse(c, DreamActive(DreamPitcher) ? 1150 : 850, 0);
-    });
+    WithInstance(c, ball, [&] { Launch(c, Val(0), Pitched(850, 1150)); });
     for (int32_t i = 0; i < 3; ++i) {
         const Val splat = InstanceCreate(c, SelfX(c), SelfY(c), Obj::obj_snowspatter);
         WithInstance(c, splat, [&] {
@@ -187,7 +129,8 @@ void Shoot_Snowball(Ctx& c)
 // 29: one fastball.
 void Shoot_Fastball(Ctx& c)
 {
-    ThrowOne(c, {29, 15, Snd::snd_fist_swing, 0.7, 5, Obj::obj_fastball, 40, 4000, 5500});
+    ThrowOne(c, {29, 15, 120, 0.9, 0.2, Snd::snd_fist_swing, 0.7, 5, Obj::obj_fastball, 40},
+             [&] { Launch(c, Val(0), Pitched(4000, 5500)); });
 }
 
 // 30: two toast slices, four flames and three short-lived bolts.
@@ -205,25 +148,20 @@ void Shoot_Toaster(Ctx& c)
     } slices[] = {{8, -8}, {22, 8}};
     for (const auto& s : slices) {
         const Val toast = Spawn(c, Obj::obj_toast, 30, s.side);
-        WithInstance(c, toast, [&] {
-            SetPhyRotation(c, Facing(c, Val(s.turn)));
-            LocalImpulse(c, 1200, 0);
-        });
+        WithInstance(c, toast, [&] { Launch(c, Val(s.turn), 1200); });
     }
     for (int32_t i = 0; i < 4; ++i) {
         const Val flame = Spawn(c, Obj::obj_flame_bullet, 6, 10);
         WithInstance(c, flame, [&] {
             const Val spread = Random(c, 60);
-            SetPhyRotation(c, Facing(c, Val(-30) + spread));
-            LocalImpulse(c, 370, 0);
+            Launch(c, Val(-30) + spread, 370);
         });
     }
     for (int32_t i = 0; i < 3; ++i) {
         const Val bolt = Spawn(c, Obj::obj_lightning, 6, 10);
         WithInstance(c, bolt, [&] {
             const Val spread = Random(c, 60);
-            SetPhyRotation(c, Facing(c, Val(-30) + spread));
-            LocalImpulse(c, 200, 0);
+            Launch(c, Val(-30) + spread, 200);
             SetBuiltin(c, WEAPON_BUILTIN_VAR("image_alpha"), 1.75);
         });
     }
@@ -233,7 +171,8 @@ void Shoot_Toaster(Ctx& c)
 // 31: one frisbee.
 void Shoot_Frisbee(Ctx& c)
 {
-    ThrowOne(c, {31, 20, Snd::snd_fist_swing, 0.7, 5, Obj::obj_frisbee, 40, 1000, 1400});
+    ThrowOne(c, {31, 20, 120, 0.9, 0.2, Snd::snd_fist_swing, 0.7, 5, Obj::obj_frisbee, 40},
+             [&] { Launch(c, Val(0), Pitched(1000, 1400)); });
 }
 
 // 32: automatic; an implosion ahead that splinters, may freeze and pulls
@@ -248,7 +187,7 @@ void Shoot_Pinwheel(Ctx& c)
         Rumble(c, 0.6, 10);
         Set(c, V::shoottime_pinwheel, 0);
         double px = 0, py = 0;
-        AheadPoint(c, 46, &px, &py);
+        ShotPoint(c, 46, 0, &px, &py);
         const Val implosion = InstanceCreate(c, px, py, Obj::obj_implosion);
         WithInstance(c, implosion, [&] {
             Set(c, V::size, 10);
@@ -277,10 +216,7 @@ void Shoot_LaserPointer(Ctx& c)
     const Val burst = Get(c, V::laserbursting);
     if (IsNumber(burst) && !Lt(burst.real(), 1)) {
         const Val beam = Spawn(c, Obj::obj_bulletlaser, 40, 10);
-        WithInstance(c, beam, [&] {
-            SetPhyRotation(c, Facing(c, Val(0)));
-            LocalImpulse(c, 7000, 0);
-        });
+        WithInstance(c, beam, [&] { Launch(c, Val(0), 7000); });
         Set(c, V::laserbursting, Get(c, V::laserbursting) - Val(1));
     }
     UseAmmo(c, 33, 1);
@@ -307,8 +243,7 @@ void Shoot_GumballMachine(Ctx& c)
         const Val gumball = Spawn(c, Obj::obj_gumball, 32, 10);
         WithInstance(c, gumball, [&] {
             const Val spread = Random(c, 16);
-            SetPhyRotation(c, Facing(c, Val(-8) + spread));
-            LocalImpulse(c, 4000, 0);
+            Launch(c, Val(-8) + spread, 4000);
         });
         UseAmmo(c, 35, 1);
     }
@@ -342,8 +277,7 @@ void Shoot_NarfGun(Ctx& c)
                 SetBuiltin(c, WEAPON_BUILTIN_VAR("image_alpha"), 2.5);
                 Set(c, V::tex, CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {54}));
                 Set(c, V::my_mdl, GetOf(Obj::obj_ctrlp, V::mdl_narfbullet));
-                SetPhyRotation(c, Facing(c, Val(-35 + 35 * i)));
-                LocalImpulse(c, 750, 0);
+                Launch(c, Val(-35 + 35 * i), 750);
             });
         }
         UseAmmo(c, 36, 1);
@@ -354,19 +288,8 @@ void Shoot_NarfGun(Ctx& c)
 // 37: one potato with a heavy recoil.
 void Shoot_PotatoCannon(Ctx& c)
 {
-    if (!Ready(c, 37)) return;
-    Cooldown(c, 50);
-    Recoil(c, 8000);
-    Set(c, V::kickback, 12);
-    Set(c, V::muzzle_flash, 24);
-    Sound(c, 0.9, 0.2, Snd::snd_potatoshoot);
-    Rumble(c, 0.7, 5);
-    const Val potato = Spawn(c, Obj::obj_potato, 30, 10);
-    WithInstance(c, potato, [&] {
-        SetPhyRotation(c, Facing(c, Val(0)));
-        LocalImpulse(c, 4600, 0);
-    });
-    UseAmmo(c, 37, 1);
+    ThrowOne(c, {37, 50, 8000, 0.9, 0.2, Snd::snd_potatoshoot, 0.7, 5, Obj::obj_potato, 30},
+             [&] { Launch(c, Val(0), 4600); });
 }
 
 // 38: the focus moves out 10 a shot up to 400; a flame with a small
@@ -436,7 +359,7 @@ void Shoot_FootballPads(Ctx& c)
     Sound(c, 0.8, 0.2, Snd::snd_pinwheelspin);
     Rumble(c, 0.6, 10);
     double px = 0, py = 0;
-    AheadPoint(c, 46, &px, &py);
+    ShotPoint(c, 46, 0, &px, &py);
     const Val implosion = InstanceCreate(c, px, py, Obj::obj_implosion);
     WithInstance(c, implosion, [&] {
         Set(c, V::size, 15);
@@ -459,7 +382,7 @@ void Shoot_Trumpet(Ctx& c)
     Set(c, V::muzzle_flash, 24);
     Rumble(c, 0.7, 5);
     double bx = 0, by = 0;
-    AheadPoint(c, 20, &bx, &by);
+    ShotPoint(c, 20, 0, &bx, &by);
     const Val ring = InstanceCreate(c, bx, by, Obj::obj_trumpetcircle);
     WithInstance(c, ring, [&] {
         const Val draw = Random(c, 1);
@@ -488,7 +411,7 @@ void Shoot_Kite(Ctx& c)
     Sound(c, 0.9, 0.2, Snd::snd_kite_lightning);
     Rumble(c, 0.7, 5);
     for (With w(c, Obj::obj_kite); w; w.Next())
-        if (Eq(Get(c, V::player_id), Val(OtherId(c)))) Set(c, V::strike, 1);
+        if (OwnedByShooter(c)) Set(c, V::strike, 1);
     UseAmmo(c, 41, 1);
 }
 

@@ -111,6 +111,13 @@ void Vibrate(Ctx& c, const Val& pad, double strength)
     CallBuiltin(c, KWL_BUILTIN("gamepad_set_vibration"), {pad, strength, strength});
 }
 
+bool Ready(Ctx& c, int32_t kind)
+{
+    return NumGt(Get(c, AmmoVar(kind)), 0) && NumEq(Get(c, V::can_shoot), 1);
+}
+
+bool CanShoot(Ctx& c) { return NumEq(Get(c, V::can_shoot), 1); }
+
 void Cooldown(Ctx& c, double steps)
 {
     Set(c, V::can_shoot, 0);
@@ -128,6 +135,14 @@ void Sound(Ctx& c, double base, double spread, int32_t sound)
     const Val draw = Random(c, spread);
     const Val emitter = Get(c, V::sfx_p_1);
     EmitterPitch(c, emitter, Val(base) + draw);
+    PlayOn(c, emitter, sound);
+}
+
+void WeaponChangeSound(Ctx& c, int32_t sound)
+{
+    const Val draw = Random(c, 0.2);
+    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx6);
+    EmitterPitch(c, emitter, Val(0.9) + draw);
     PlayOn(c, emitter, sound);
 }
 
@@ -162,7 +177,12 @@ void UseAmmo(Ctx& c, int32_t kind, const Val& used)
 {
     const VariableId ammo = AmmoVar(kind);
     Set(c, ammo, Get(c, ammo) - used);
-    if (NumLe(Get(c, ammo), 0)) {
+    EndIfEmpty(c, kind);
+}
+
+void EndIfEmpty(Ctx& c, int32_t kind)
+{
+    if (NumLe(Get(c, AmmoVar(kind)), 0)) {
         Set(c, V::weapon, 0);
         CallScript(c, Scr::scr_weapon_end, {});
     }
@@ -180,6 +200,30 @@ void RateAdvance(Ctx& c, VariableId counter) { Set(c, counter, Get(c, counter) +
 bool DreamActive(int32_t row)
 {
     return NumEq(GetOf(Obj::obj_ctrl, V::dream_pool, ArrayIndex_Make(row, 2)), 1);
+}
+
+double Pitched(double plain, double pitched)
+{
+    constexpr int32_t DreamPitcher = 35;
+    return DreamActive(DreamPitcher) ? pitched : plain;
+}
+
+Val Facing(Ctx& c, const Val& turn) { return Val(180) - GetOther(c, V::shoot_rot) + turn; }
+
+void Launch(Ctx& c, const Val& turn, const Val& impulse)
+{
+    SetPhyRotation(c, Facing(c, turn));
+    LocalImpulse(c, impulse, 0);
+}
+
+bool OwnedByShooter(Ctx& c) { return Eq(Get(c, V::player_id), Val(OtherId(c))); }
+
+void OwnerSwingSound(Ctx& c, double base, double spread)
+{
+    const Val owner = Get(c, V::player_id);
+    const Val draw = Random(c, spread);
+    EmitterPitch(c, GetOf(owner.i32(), V::sfx_p_1), Val(base) + draw);
+    PlayOn(c, GetOf(owner.i32(), V::sfx_p_1), Snd::snd_fist_swing);
 }
 
 // Shared with scr_pickup_do's "TOY LOVE": heal 20 below the maximum, with

@@ -63,6 +63,11 @@ void Vibrate(Ctx& c, const Val& pad, double strength);
 
 // ---- The shot steps, on the firing player (self) ----------------------------------
 
+// ammo_k > 0, then can_shoot == 1.
+bool Ready(Ctx& c, int32_t kind);
+// can_shoot == 1.
+bool CanShoot(Ctx& c);
+
 // can_shoot = 0; alarm[1] = steps.
 void Cooldown(Ctx& c, double steps);
 // An impulse of length R along shoot_rot at the player's position (a
@@ -70,6 +75,9 @@ void Cooldown(Ctx& c, double steps);
 void Recoil(Ctx& c, double length);
 // Pitch base + random(spread) on sfx_p_1, then the sound, once, priority 0.
 void Sound(Ctx& c, double base, double spread, int32_t sound);
+// The sound of a weapon taken or ended: on obj_ctrl's sfx6, pitch 0.9 +
+// random(0.2), then the sound once.
+void WeaponChangeSound(Ctx& c, int32_t sound);
 // For a human player only: both motors at strength, alarm[0] = steps.
 void Rumble(Ctx& c, double strength, double steps);
 // The point `ahead` units along the firing direction and `side` units to the
@@ -78,14 +86,18 @@ void Rumble(Ctx& c, double strength, double steps);
 void ShotPoint(Ctx& c, double ahead, double side, double* x, double* y);
 // Creates object at the shot point and returns its id.
 Val Spawn(Ctx& c, int32_t object, double ahead, double side);
-// ammo_k -= used; then at ammo_k <= 0: weapon = 0 and scr_weapon_end.
+// ammo_k -= used; then EndIfEmpty.
 void UseAmmo(Ctx& c, int32_t kind, const Val& used);
+// At ammo_k <= 0: weapon = 0 and scr_weapon_end.
+void EndIfEmpty(Ctx& c, int32_t kind);
 // The weapon's rate counter against its limit on obj_ctrl (three-way).
 bool RateReady(Ctx& c, VariableId counter, VariableId limit);
 // counter += 1.
 void RateAdvance(Ctx& c, VariableId counter);
 // obj_ctrl.dream_pool[row, 2] == 1.
 bool DreamActive(int32_t row);
+// `pitched` while "PITCHER" is active, else `plain`.
+double Pitched(double plain, double pitched);
 
 // The healing of "RECYCLER" and "TOY LOVE": below max_hp, +20 with three
 // sparkles; hp is then kept within 0..max_hp in every case.
@@ -96,6 +108,45 @@ template <typename Body>
 void WithInstance(Ctx& c, const Val& instance, Body body)
 {
     for (kwl::With w(c, instance.i32()); w; w.Next()) body();
+}
+
+// ---- On a created or swung instance (self), the player as other ---------------------
+
+// phy_rotation for a shot: 180 - other.shoot_rot + turn.
+Val Facing(Ctx& c, const Val& turn);
+// Turned to Facing(turn), then pushed along its own x axis by impulse.
+void Launch(Ctx& c, const Val& turn, const Val& impulse);
+// player_id == other.id: the instance belongs to the firing player.
+bool OwnedByShooter(Ctx& c);
+// On the owner's sfx_p_1: pitch base + random(spread), then snd_fist_swing.
+void OwnerSwingSound(Ctx& c, double base, double spread);
+
+// ---- The single thrown shot ---------------------------------------------------------
+
+// Ready, cooldown, recoil, kickback 12, flash 24, sound, rumble, the
+// projectile at (ahead, 10) launched by `launch` as self, one unit used.
+struct Throw {
+    int32_t kind;
+    double cooldown, recoil;
+    double pitch, spread;
+    int32_t sound;
+    double rumble, rumbleSteps;
+    int32_t object;
+    double ahead;
+};
+template <typename LaunchFn>
+void ThrowOne(Ctx& c, const Throw& t, LaunchFn launch)
+{
+    if (!Ready(c, t.kind)) return;
+    Cooldown(c, t.cooldown);
+    Recoil(c, t.recoil);
+    kwl::Set(c, V::kickback, 12);
+    kwl::Set(c, V::muzzle_flash, 24);
+    Sound(c, t.pitch, t.spread, t.sound);
+    Rumble(c, t.rumble, t.rumbleSteps);
+    const Val made = Spawn(c, t.object, t.ahead, 10);
+    WithInstance(c, made, launch);
+    UseAmmo(c, t.kind, 1);
 }
 
 // ---- Branches (one per weapon kind, by group file) ---------------------------------

@@ -27,6 +27,20 @@ void PromptsAndTv(Ctx& c);  // character prompts, crown, TV head; ends the event
 
 // Conventions the page sections share.
 
+// One call per drawing built-in the sections share.
+inline constexpr int32_t White = 16777215;
+inline void Alpha(Ctx& c, const Val& a) { CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {a}); }
+inline void Colour(Ctx& c, const Val& v) { CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {v}); }
+inline void HAlign(Ctx& c, int32_t a) { CallBuiltin(c, KWL_BUILTIN("draw_set_halign"), {a}); }
+inline void Lighting(Ctx& c, int32_t on) { CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {on}); }
+inline void Interpolation(Ctx& c, int32_t on) { CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {on}); }
+inline void Repeat(Ctx& c) { CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1}); }
+inline void Identity(Ctx& c) { CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {}); }
+inline Val BackgroundTexture(Ctx& c, const Val& background)
+{
+    return CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {background});
+}
+
 // The upright page frame: identity, rotations about y, x and z by 90 degrees,
 // scaling by 0.03, translation to (x + 1, y - 19 - 110 * fd_player, 30).
 void PageTransform(Ctx& c);

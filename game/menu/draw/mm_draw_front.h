@@ -8,20 +8,13 @@
 
 namespace mm_draw::front {
 
-inline constexpr int32_t White = 16777215;
 inline constexpr int32_t FaLeft = 0, FaCenter = 1, FaRight = 2;
 
 inline Val X(Ctx& c) { return GetB(c, KWL_BVAR("x")); }
 inline Val Y(Ctx& c) { return GetB(c, KWL_BVAR("y")); }
 inline Val IconOf(VariableId icon) { return GetOf(Obj::obj_ctrlp, icon); }
 
-inline void Alpha(Ctx& c, const Val& a) { CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {a}); }
-inline void Colour(Ctx& c, const Val& v) { CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {v}); }
 inline void Font(Ctx& c, int32_t font) { CallBuiltin(c, KWL_BUILTIN("draw_set_font"), {font}); }
-inline void HAlign(Ctx& c, int32_t a) { CallBuiltin(c, KWL_BUILTIN("draw_set_halign"), {a}); }
-inline void Lighting(Ctx& c, int32_t on) { CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {on}); }
-inline void Interpolation(Ctx& c, int32_t on) { CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {on}); }
-inline void Identity(Ctx& c) { CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {}); }
 inline void Translate(Ctx& c, const Val& x, const Val& y, const Val& z)
 {
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y, z});

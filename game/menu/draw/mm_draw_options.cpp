@@ -10,8 +10,6 @@ namespace {
 
 using menu::Menu_Is;
 
-void Lighting(Ctx& c, int on) { CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {on}); }
-
 // The row under the cursor is the one drawn unlit; a cursor that is no number
 // leaves every row lit.
 void RowLighting(Ctx& c, double row) { Lighting(c, Menu_Is(Get(c, V::sel_which_3), row) ? 0 : 1); }

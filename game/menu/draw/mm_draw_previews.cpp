@@ -9,8 +9,6 @@
 namespace mm_draw {
 namespace {
 
-constexpr double White = 16777215;
-
 // What tells the four figures apart. Neighbouring slots tap their feet in
 // opposite phase: slots 2 and 4 lift the left boot as 3 * pulse.
 struct SlotLook {
@@ -44,8 +42,6 @@ const Wearable Wearables[] = {
 
 // An array element used as an index: read as a real and truncated toward zero.
 int32_t Index(const Val& v) { return Real_TruncateToInt32(v.real()); }
-
-void Repeat(Ctx& c) { CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1}); }
 
 void Model(Ctx& c, const Val& model, const Val& px, const Val& py, const Val& pz, const Val& texture)
 {

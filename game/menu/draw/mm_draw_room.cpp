@@ -12,8 +12,6 @@ namespace {
 
 using match::EqN;
 
-void Repeat(Ctx& c) { CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1}); }
-
 // One textured primitive of the set: the corners in the order passed (that
 // order fixes the texture's orientation and the faces' normals), then the
 // texture, repeat 1 x 1.

@@ -9,8 +9,6 @@ namespace mm_draw {
 
 namespace {
 
-void Identity(Ctx& c) { CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {}); }
-
 void Translate(Ctx& c, Val dx, Val dy, Val dz)
 {
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {std::move(dx), std::move(dy), std::move(dz)});

@@ -16,15 +16,11 @@ namespace {
 
 using menu::Menu_Is;
 
-constexpr int32_t White = 16777215;
 constexpr int32_t Silver = 12632256;
 constexpr int32_t Green = 32768;
 constexpr int32_t Grey = 8421504;
 constexpr int32_t DarkGrey = 4210752;
 
-void Colour(Ctx& c, const Val& colour) { CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {colour}); }
-void Alpha(Ctx& c, const Val& alpha) { CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {alpha}); }
-void HAlign(Ctx& c, int32_t align) { CallBuiltin(c, KWL_BUILTIN("draw_set_halign"), {align}); }
 void Text(Ctx& c, const Val& x, const Val& y, const Val& text, const Val& xs, const Val& ys)
 {
     CallBuiltin(c, KWL_BUILTIN("draw_text_transformed"), {x, y, text, xs, ys, 0});

@@ -20,8 +20,6 @@ void PromptTransform(Ctx& c)
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_translation"), {x, y - Val(40), 10});
 }
 
-void Identity(Ctx& c) { CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {}); }
-
 Val Icon(VariableId icon) { return Val(GetOf(Obj::obj_ctrlp, icon).i32()); }
 
 // A joined slot that has not confirmed keeps the page waiting.
@@ -78,20 +76,12 @@ void ScreenWall(Ctx& c, double dx, double z1, double z2, const Val& texture)
     CallBuiltin(c, KWL_BUILTIN("d3d_draw_wall"), {at, y - Val(19), z1, at, y + Val(21), z2, texture, 1, 1});
 }
 
-Val BackgroundTexture(Ctx& c, const Val& background)
-{
-    return CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {background});
-}
-
 Val StaticTexture(Ctx& c)
 {
     const Val pick = CallBuiltin(c, KWL_BUILTIN("choose"), {Bg::bg_static1_3, Bg::bg_static2_3, Bg::bg_static3_3});
     return BackgroundTexture(c, pick);
 }
 
-void Repeat(Ctx& c) { CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1}); }
-void Interpolation(Ctx& c, int on) { CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {on}); }
-void Alpha(Ctx& c, const Val& a) { CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {a}); }
 void Blend(Ctx& c, int mode) { CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {mode}); }
 
 Val PageHidden(Ctx& c) { return Val(1) - Get(c, V::fd_player); }

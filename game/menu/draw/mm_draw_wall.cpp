@@ -68,11 +68,6 @@ void Plaque(Ctx& c, const std::function<Val()>& texture)
     CallBuiltin(c, KWL_BUILTIN("d3d_draw_wall"), {x1, y1, z1, x2, y2, z2, tex, 1, 1});
 }
 
-Val BackgroundTexture(Ctx& c, const Val& background)
-{
-    return CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {background});
-}
-
 void DrawPlaqueOfCell(Ctx& c)
 {
     const bool locked = Locked(c);
