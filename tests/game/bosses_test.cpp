@@ -11,28 +11,19 @@
 #include "engine/runtime/variable_table.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/match_controllers.h"
 
 using namespace kwl;
 
 namespace {
 
-class BossesTest : public ::testing::Test {
+class BossesTest : public MatchControllersTest {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
-        ctrl = harness->Create(Obj::obj_ctrl, 640, 640);
-        ctrlp = harness->Create(Obj::obj_ctrlp);
+        MatchControllersTest::SetUp();
+        if (HasFatalFailure()) return;
         Ctx c(ctrl, ctrl, "test");
-        CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
         CallBuiltin(c, KWL_BUILTIN("random_set_seed"), {38});
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
         for (VariableId e : {V::sfx1, V::sfx4, V::sfx6, V::sfx10})
@@ -79,44 +70,7 @@ protected:
             SetGlobal(slots[i], players[i]->id);
         }
     }
-    void TearDown() override
-    {
-        Room_DeleteAllInstances(ActiveRoom);
-        for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
-    }
 
-    static double Num(CInstance* i, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
-    {
-        VariableId id = GameHarness::VariableIdOf(name);
-        if (id < 0) id = BuiltinVariable_Find(name);
-        Val v;
-        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), id, index, v.raw());
-        return v.real();
-    }
-    static double Num(CInstance* i, VariableId id)
-    {
-        Val v;
-        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), id, ARRAY_INDEX_NONE, v.raw());
-        return v.real();
-    }
-    int Count(int32_t object)
-    {
-        Ctx c(ctrl, ctrl, "test");
-        return CallBuiltin(c, KWL_BUILTIN("instance_number"), {object}).i32();
-    }
-    static std::vector<CInstance*> All(int32_t object)
-    {
-        std::vector<CInstance*> out;
-        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
-            if (!i->destroyed && i->object_index == object) out.push_back(i);
-        return out;
-    }
-    CInstance* Spawn(int32_t object, double x, double y)
-    {
-        Ctx c(ctrl, ctrl, "test");
-        const Val id = CallBuiltin(c, KWL_BUILTIN("instance_create"), {x, y, object});
-        return InstanceIdMap_Get().Find(id.i32());
-    }
     void Upkeep(CInstance* boss, int calls = 1)
     {
         for (int i = 0; i < calls; ++i) ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_step_bosswiz, boss));
@@ -141,13 +95,8 @@ protected:
         CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     }
 
-    static GameHarness* harness;
-    ErrorCapture errors;
-    CInstance* ctrl = nullptr;
-    CInstance* ctrlp = nullptr;
     CInstance* players[4] = {};
 };
-GameHarness* BossesTest::harness = nullptr;
 
 }  // namespace
 
@@ -168,7 +117,7 @@ TEST_F(BossesTest, BossUpkeepFadesInThawsWithFiveShardsBurnsTwelveTicksAndTints)
     Upkeep(boss, 12);
     EXPECT_GT(Num(boss, "frozen"), 0);
     EXPECT_DOUBLE_EQ(Num(boss, "mdl_col"), 150 + 256 * 255 + 65536 * 255);
-    EXPECT_EQ(Count(Obj::obj_iceshard), 0);
+    EXPECT_EQ(InstanceNumber(Obj::obj_iceshard), 0);
     Upkeep(boss);
     EXPECT_DOUBLE_EQ(Num(boss, "frozen"), 0);
     const std::vector<CInstance*> shards = All(Obj::obj_iceshard);
@@ -189,7 +138,7 @@ TEST_F(BossesTest, BossUpkeepFadesInThawsWithFiveShardsBurnsTwelveTicksAndTints)
     EXPECT_DOUBLE_EQ(Num(boss, "mdl_col"), red + 256 * green + 65536 * green);
     Upkeep(boss, 130);
     EXPECT_DOUBLE_EQ(Num(boss, "hp"), 88);
-    EXPECT_EQ(Count(Obj::obj_flame), 12);
+    EXPECT_EQ(InstanceNumber(Obj::obj_flame), 12);
     // A flash just above 0 falls past it once and stays.
     SetOn(boss->id, V::hitflash, 0.01);
     Upkeep(boss, 2);
@@ -359,7 +308,7 @@ TEST_F(BossesTest, DeadWizardFadesOutThenLeavesACorpseCountsTheKillAndEndsTheWav
     EXPECT_FALSE(w->destroyed);
     Upkeep(w);
     EXPECT_TRUE(w->destroyed) << "the 51st call from full presence";
-    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_enemy_corpse), 1);
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 0) << "another enemy still lives";
 
@@ -456,7 +405,7 @@ TEST_F(BossesTest, WormBuildsItsSixSegmentChainThatFollowsTheHeadAndDiesFromTheE
     }
     EXPECT_DOUBLE_EQ(Num(head, V::end_id), chain[4]->id);
     EXPECT_DOUBLE_EQ(Num(head, V::my_hp), 6);
-    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_enemy_corpse), 1);
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 0) << "segments are not counted as kills";
     for (int k = 4; k >= 1; --k) DestroyInstance(Chain()[size_t(k)]);
     EXPECT_DOUBLE_EQ(Num(head, V::my_hp), 2);
@@ -470,8 +419,8 @@ TEST_F(BossesTest, WormBuildsItsSixSegmentChainThatFollowsTheHeadAndDiesFromTheE
     SetOn(ctrl->id, V::boss_waves_beat, 3);
     DestroyInstance(Chain()[0]);
     EXPECT_TRUE(head->destroyed);
-    EXPECT_EQ(Count(Obj::obj_enemy), 0);
-    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 7);
+    EXPECT_EQ(InstanceNumber(Obj::obj_enemy), 0);
+    EXPECT_EQ(InstanceNumber(Obj::obj_enemy_corpse), 7);
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "boss_waves_beat"), 4) << "counted once";
@@ -528,7 +477,7 @@ TEST_F(BossesTest, WormSegmentBurstsAfterItsBirthAndDiesInSixStepsSendingTheHead
     Steps(end, 5);
     EXPECT_FALSE(end->destroyed);
     EXPECT_DOUBLE_EQ(Num(head, "runaway"), 1);
-    EXPECT_EQ(Count(Obj::obj_flame_expl), 5);
+    EXPECT_EQ(InstanceNumber(Obj::obj_flame_expl), 5);
     Steps(end, 1);
     EXPECT_TRUE(end->destroyed) << "the sixth death step";
     EXPECT_DOUBLE_EQ(Num(Chain()[4], V::amend), 1);
@@ -558,7 +507,7 @@ TEST_F(BossesTest, WizardMaterialisesForSevenSecondsIsBornWithAShockWaveThenLand
     Steps(w, 1);
     EXPECT_DOUBLE_EQ(Num(w, "born"), 1);
     EXPECT_NEAR(Num(w, "phy_rotation"), 0, 1e-6) << "faces the player to its right";
-    EXPECT_EQ(Count(Obj::obj_implosion), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_implosion), 1);
     EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 75);
 
     // The first step after the birth lands the stomp: a ring of 29 bolts,
@@ -567,9 +516,9 @@ TEST_F(BossesTest, WizardMaterialisesForSevenSecondsIsBornWithAShockWaveThenLand
     SetOn(players[0]->id, V::hurt, 0);
     Steps(w, 1);
     EXPECT_DOUBLE_EQ(Num(w, "stomping"), 0);
-    EXPECT_EQ(Count(Obj::obj_bullet_wiz), 29);
-    EXPECT_EQ(Count(Obj::obj_smoke_expl), 5);
-    EXPECT_EQ(Count(Obj::obj_groundcrack), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_bullet_wiz), 29);
+    EXPECT_EQ(InstanceNumber(Obj::obj_smoke_expl), 5);
+    EXPECT_EQ(InstanceNumber(Obj::obj_groundcrack), 1);
     EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 40);
     EXPECT_DOUBLE_EQ(Num(w, "z"), 0.25);
     std::vector<double> rotations;
@@ -590,9 +539,9 @@ TEST_F(BossesTest, WizardFiresOnceStartedAndDiesThroughCorpseToTheWaveEnd)
     SetOn(w->id, V::stomping, 0);
     SetOn(w->id, V::am_shooting, 1);
     Steps(w, 16);
-    EXPECT_EQ(Count(Obj::obj_bullet_wiz), 1) << "a small bolt every 16 steps at full health";
+    EXPECT_EQ(InstanceNumber(Obj::obj_bullet_wiz), 1) << "a small bolt every 16 steps at full health";
     Steps(w, 110 - 16);
-    EXPECT_EQ(Count(Obj::obj_bullet_wiz_big), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_bullet_wiz_big), 1);
     EXPECT_DOUBLE_EQ(Num(All(Obj::obj_bullet_wiz_big)[0], "target"), Num(w, "target_id"));
 
     SetOn(w->id, V::hp, 0);
@@ -601,7 +550,7 @@ TEST_F(BossesTest, WizardFiresOnceStartedAndDiesThroughCorpseToTheWaveEnd)
     EXPECT_TRUE(w->destroyed);
     EXPECT_DOUBLE_EQ(Num(w, "dead_snd"), 1);
     EXPECT_NEAR(Num(w, "height"), 0.1, 0.05);
-    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_enemy_corpse), 1);
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
     EXPECT_DOUBLE_EQ(Num(ctrlp, "ach_pool", ArrayIndex_Make(14, 2)), 1) << "first boss on normal without downs";
@@ -633,13 +582,13 @@ TEST_F(BossesTest, AlienTeleportsIntoAPortalZoneClearOfPlayersAndHouses)
     EXPECT_TRUE(IsTrue(CallBuiltin(c, KWL_BUILTIN("collision_point"), {x, y, Obj::obj_portalzone, 1, 0})));
     for (CInstance* p : players)
         EXPECT_GE(CallBuiltin(c, KWL_BUILTIN("point_distance"), {x, y, Num(p, "x"), Num(p, "y")}).real(), 100 - 16);
-    EXPECT_EQ(Count(Obj::obj_flashy), 8);
+    EXPECT_EQ(InstanceNumber(Obj::obj_flashy), 8);
     for (CInstance* f : All(Obj::obj_flashy)) {
         EXPECT_DOUBLE_EQ(Num(f, "z"), 0);
         EXPECT_NEAR(Num(f, "x"), 300, 30);
     }
-    ASSERT_EQ(Count(Obj::obj_alientrail), 1);
-    EXPECT_EQ(Count(Obj::obj_iceshard), 5) << "frozen: shards at the destination";
+    ASSERT_EQ(InstanceNumber(Obj::obj_alientrail), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_iceshard), 5) << "frozen: shards at the destination";
     EXPECT_DOUBLE_EQ(Num(a, "frozen"), 0.5);
     const double d = CallBuiltin(c, KWL_BUILTIN("point_direction"), {x, y, Num(players[1], "x"), Num(players[1], "y")}).real();
     EXPECT_DOUBLE_EQ(Num(a, "target_id"), players[1]->id);
@@ -667,14 +616,14 @@ TEST_F(BossesTest, AlienMaterialisesFiresBurstsOfThreeAndDiesThroughCorpseToTheW
     EXPECT_DOUBLE_EQ(Num(a, "born"), 0);
     Steps(a, 1);
     EXPECT_DOUBLE_EQ(Num(a, "born"), 1);
-    EXPECT_EQ(Count(Obj::obj_implosion), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_implosion), 1);
     // No portal zone near: the teleport is given up and the alien stays.
     SetOn(a->id, V::tele_delay, 0);
     SetOn(a->id, V::am_shooting, 1);
     SetOn(a->id, V::burst, 3);
     SetOn(a->id, V::shoot_now, 0);
     Steps(a, 60);
-    EXPECT_EQ(Count(Obj::obj_bullet_alien), 3);
+    EXPECT_EQ(InstanceNumber(Obj::obj_bullet_alien), 3);
     EXPECT_DOUBLE_EQ(Num(a, "am_shooting"), 0);
     for (CInstance* b : All(Obj::obj_bullet_alien)) EXPECT_DOUBLE_EQ(Num(b, "z"), 80);
 
@@ -682,7 +631,7 @@ TEST_F(BossesTest, AlienMaterialisesFiresBurstsOfThreeAndDiesThroughCorpseToTheW
     ASSERT_TRUE(harness->RunScript(Scr::scr_enem_kill, a));
     Steps(a, 200);
     EXPECT_TRUE(a->destroyed);
-    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_enemy_corpse), 1);
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
 }

@@ -10,10 +10,6 @@
 #include <vector>
 
 #include "engine/base/launch_switches.h"
-#include "engine/graphics/device/null/null_device.h"
-#include "engine/graphics/device_globals.h"
-#include "engine/graphics/display.h"
-#include "engine/graphics/frame.h"
 #include "engine/input/io_state.h"
 #include "engine/runner/run_loop.h"
 #include "engine/world/collision_tree.h"
@@ -24,6 +20,7 @@
 #include "tests/support/builtin_recorder.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/null_device_game.h"
 #include "tests/support/world_reset.h"
 
 void kwl_Object_obj_ctrl_Step_0(CInstance*, CInstance*);
@@ -58,17 +55,12 @@ struct MatchChoice {
     double track = 0;
 };
 
-class MatchTest : public ::testing::Test {
+class MatchTest : public NullDeviceGameTest {
 protected:
     void SetUp() override
     {
-        // Every test checks its own reports; none may end the process.
-        quiet = std::make_unique<ErrorCapture>();
-        Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
-        Frame_Begin();
-        harness = new GameHarness(KW_GAME_DATA);
-        ASSERT_EQ(harness->Error(), "");
+        NullDeviceGameTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Runner_PrepareSteps());
         savedSync = AlternateSyncMethod;
         AlternateSyncMethod = true;
@@ -77,11 +69,8 @@ protected:
     {
         World_FreeRunning();
         RunServices_Reset();
-        delete harness;
-        Graphics_Shutdown();
-        Display_PlatformFactory = nullptr;
         AlternateSyncMethod = savedSync;
-        quiet.reset();
+        NullDeviceGameTest::TearDown();
     }
 
     // Starts the game in the menu room, sets what the menu would have set,
@@ -190,10 +179,8 @@ protected:
     }
     void Step() { kwl_Object_obj_ctrl_Step_0(ctrl, ctrl); }
 
-    GameHarness* harness = nullptr;
     CInstance* ctrl = nullptr;
     bool savedSync = false;
-    std::unique_ptr<ErrorCapture> quiet;
 };
 
 TEST_F(MatchTest, EachPlayRoomPlacesPlayersCratesAndCameraObjectsInOrder)

@@ -12,21 +12,12 @@
 #include "engine/graphics/d3d_models.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/room_switch.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/game_harness.h"
-#include "tests/support/text_console.h"
 
 using namespace kwl;
 
 namespace {
-
-class DebugCapture : public TextConsole {
-public:
-    DebugCapture() : saved_(GameConsole) { GameConsole = this; }
-    ~DebugCapture() override { GameConsole = saved_; }
-
-private:
-    tagIConsole* saved_;
-};
 
 // Runs the game from a folder for the life of the object: working_directory
 // and the current folder (the program folder of a test) point at it.

@@ -12,28 +12,19 @@
 #include "engine/runtime/variable_table.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/match_controllers.h"
 
 using namespace kwl;
 
 namespace {
 
-class PickupsTest : public ::testing::Test {
+class PickupsTest : public MatchControllersTest {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
-        ctrl = harness->Create(Obj::obj_ctrl, 640, 640);
-        ctrlp = harness->Create(Obj::obj_ctrlp);
+        MatchControllersTest::SetUp();
+        if (HasFatalFailure()) return;
         Ctx c(ctrl, ctrl, "test");
-        CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
         for (VariableId e : {V::sfx1, V::sfx4, V::sfx6, V::sfx7, V::sfx10})
             Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
@@ -65,64 +56,16 @@ protected:
         SetOn(player->id, V::max_hp, 100);
         SetGlobal(V::player1isme, player->id);
     }
-    void TearDown() override
-    {
-        Room_DeleteAllInstances(ActiveRoom);
-        for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
-    }
 
-    static double Num(CInstance* i, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
-    {
-        VariableId id = GameHarness::VariableIdOf(name);
-        if (id < 0) id = BuiltinVariable_Find(name);
-        Val v;
-        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), id, index, v.raw());
-        return v.real();
-    }
-    static void SetNum(CInstance* i, const char* name, double value, ArrayIndex index = ARRAY_INDEX_NONE)
-    {
-        VariableId id = GameHarness::VariableIdOf(name);
-        if (id < 0) id = BuiltinVariable_Find(name);
-        Val v(value);
-        Variable_SetById(reinterpret_cast<VTObjectBase*>(i), id, index, v.raw());
-    }
-    static std::vector<CInstance*> All(int32_t object)
-    {
-        std::vector<CInstance*> out;
-        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
-            if (!i->destroyed && i->object_index == object) out.push_back(i);
-        return out;
-    }
-    int Count(int32_t object)
-    {
-        Ctx c(ctrl, ctrl, "test");
-        return CallBuiltin(c, KWL_BUILTIN("instance_number"), {object}).i32();
-    }
-    // instance_create with its Create event, from the controller.
-    CInstance* Spawn(int32_t object, double x, double y)
-    {
-        Ctx c(ctrl, ctrl, "test");
-        const Val id = CallBuiltin(c, KWL_BUILTIN("instance_create"), {x, y, object});
-        return InstanceIdMap_Get().Find(id.i32());
-    }
-    static void Step(CInstance* i, int steps = 1)
-    {
-        for (int n = 0; n < steps; ++n) Instance_PerformEvent(i, i, EVENT_STEP, 0);
-    }
     // The alarm fires as the engine fires it: the counter reads -1 meanwhile.
     static void FireAlarm(CInstance* i, int32_t n)
     {
-        SetNum(i, "alarm", -1, n);
+        Put(i, "alarm", -1, n);
         Instance_PerformEvent(i, i, EVENT_ALARM, n);
     }
 
-    static GameHarness* harness;
-    ErrorCapture errors;
-    CInstance* ctrl = nullptr;
-    CInstance* ctrlp = nullptr;
     CInstance* player = nullptr;
 };
-GameHarness* PickupsTest::harness = nullptr;
 
 // While one lives, random(n) answers n times the set fraction.
 class PinnedRandom {
@@ -184,17 +127,17 @@ TEST_F(PickupsTest, PortalCreateChargesFasterInTheFirstPeriod)
 TEST_F(PickupsTest, PortalWaitsOutItsDelayThenChargesArmsAndSpawnsABurstAndClosesAtItsQuota)
 {
     CInstance* p = Spawn(Obj::obj_portal, 300, 300);
-    SetNum(p, "spawn_timer", 280);
+    Put(p, "spawn_timer", 280);
     Step(p, 419);
     EXPECT_DOUBLE_EQ(Num(p, "delay"), 1);
     EXPECT_DOUBLE_EQ(Num(p, "my_time"), 0) << "no charge during the delay";
     EXPECT_DOUBLE_EQ(Num(p, "spawn_timer"), 280);
     EXPECT_DOUBLE_EQ(Num(p, "born"), 1) << "opened long ago";
-    EXPECT_EQ(Count(Obj::obj_portal_dust), 0);
+    EXPECT_EQ(InstanceNumber(Obj::obj_portal_dust), 0);
     Step(p);  // the delay reaches 0 and this step already charges
     EXPECT_DOUBLE_EQ(Num(p, "my_time"), 1);
     EXPECT_DOUBLE_EQ(Num(p, "spawn_timer"), 281);
-    EXPECT_EQ(Count(Obj::obj_portal_dust), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_portal_dust), 1);
     Step(p, 18);
     EXPECT_DOUBLE_EQ(Num(p, "spawn_timer"), 299);
     EXPECT_DOUBLE_EQ(Num(p, "alarm", 0), -1);
@@ -208,8 +151,8 @@ TEST_F(PickupsTest, PortalWaitsOutItsDelayThenChargesArmsAndSpawnsABurstAndClose
     EXPECT_DOUBLE_EQ(Num(p, "spawned_amt"), 1);
     EXPECT_DOUBLE_EQ(Num(p, "rapid_spawn"), 1);
     EXPECT_DOUBLE_EQ(Num(p, "pop"), 1);
-    EXPECT_GE(Count(Obj::obj_enemy), 1);
-    EXPECT_EQ(Count(Obj::obj_portal_dust), 1 + 5);
+    EXPECT_GE(InstanceNumber(Obj::obj_enemy), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_portal_dust), 1 + 5);
     EXPECT_GE(Num(p, "alarm", 0), 9);
     EXPECT_LE(Num(p, "alarm", 0), 11);
     // The Step leaves a running alarm alone.
@@ -233,12 +176,12 @@ TEST_F(PickupsTest, PortalWaitsOutItsDelayThenChargesArmsAndSpawnsABurstAndClose
 TEST_F(PickupsTest, PortalCycleEndShortensTheRateByEightDownToItsMinimum)
 {
     CInstance* p = Spawn(Obj::obj_portal, 300, 300);
-    SetNum(p, "spawn_amt", 100);
-    SetNum(p, "spawn_rate", 280);
+    Put(p, "spawn_amt", 100);
+    Put(p, "spawn_rate", 280);
     std::vector<double> rates;
     for (int i = 0; i < 18; ++i) {
-        SetNum(p, "rapid_spawn", 4);  // the burst test fails: the cycle ends
-        SetNum(p, "spawn_timer", 280);
+        Put(p, "rapid_spawn", 4);  // the burst test fails: the cycle ends
+        Put(p, "spawn_timer", 280);
         FireAlarm(p, 0);
         ASSERT_FALSE(p->destroyed);
         EXPECT_DOUBLE_EQ(Num(p, "spawn_timer"), 0);
@@ -255,8 +198,8 @@ TEST_F(PickupsTest, PortalChargesFivefoldAtNightOnlyAboveTheMinimumRateAndCutsAn
 {
     SetOn(ctrl->id, V::day_var, 0);
     CInstance* p = Spawn(Obj::obj_portal, 300, 300);
-    SetNum(p, "delay", 0);
-    SetNum(p, "spawn_timer", 297);
+    Put(p, "delay", 0);
+    Put(p, "spawn_timer", 297);
     Step(p);
     EXPECT_DOUBLE_EQ(Num(p, "spawn_timer"), 302) << "a night step of 5 overshoots";
     EXPECT_DOUBLE_EQ(Num(p, "alarm", 0), -1);
@@ -265,9 +208,9 @@ TEST_F(PickupsTest, PortalChargesFivefoldAtNightOnlyAboveTheMinimumRateAndCutsAn
     EXPECT_DOUBLE_EQ(Num(p, "alarm", 0), 2) << "armed in the step that cuts it";
 
     CInstance* slow = Spawn(Obj::obj_portal, 500, 300);
-    SetNum(slow, "delay", 0);
-    SetNum(slow, "spawn_rate", 150);
-    SetNum(slow, "spawn_timer", 0);
+    Put(slow, "delay", 0);
+    Put(slow, "spawn_rate", 150);
+    Put(slow, "spawn_timer", 0);
     Step(slow);
     EXPECT_DOUBLE_EQ(Num(slow, "spawn_timer"), 1);
 }
@@ -275,8 +218,8 @@ TEST_F(PickupsTest, PortalChargesFivefoldAtNightOnlyAboveTheMinimumRateAndCutsAn
 TEST_F(PickupsTest, PortalAtTheEnemyCapOrPausedSpawnsNothingAndRetriesFromItsStep)
 {
     CInstance* p = Spawn(Obj::obj_portal, 300, 300);
-    SetNum(p, "delay", 0);
-    SetNum(p, "spawn_timer", 300);
+    Put(p, "delay", 0);
+    Put(p, "spawn_timer", 300);
     SetOn(ctrl->id, V::max_enemies, 0);
     FireAlarm(p, 0);
     EXPECT_DOUBLE_EQ(Num(p, "spawned_amt"), 0);
@@ -407,7 +350,7 @@ TEST_F(PickupsTest, PickupExpiresAtItsNinehundredthStepOnlyAfterTheTutorialAndHi
 
     CInstance* r = Spawn(Obj::obj_pickup, 300, 300);
     for (int i = 0; i < 8; ++i) {
-        SetNum(r, "on_toggle", 1);
+        Put(r, "on_toggle", 1);
         Step(r);
     }
     EXPECT_DOUBLE_EQ(Num(r, "fd"), 1);
@@ -452,7 +395,7 @@ TEST_F(PickupsTest, PresentFallsLandsWithABodyAndDustNearThePlayersAndSilentlyFa
         EXPECT_DOUBLE_EQ(Num(crate, "z"), 0);
         EXPECT_NEAR(Num(crate, "image_alpha"), 1, 0.021);
         EXPECT_NEAR(Num(crate, "phy_rotation"), Num(crate, "dir"), 1e-3);
-        EXPECT_EQ(Count(Obj::obj_sand_dust), t.dust);
+        EXPECT_EQ(InstanceNumber(Obj::obj_sand_dust), t.dust);
         for (CInstance* d : All(Obj::obj_sand_dust)) RoomInstances_Delete(ActiveRoom, d);
         // Landed: the balloons fade out in 74 steps.
         Step(crate, 73);
@@ -465,7 +408,7 @@ TEST_F(PickupsTest, PresentFallsLandsWithABodyAndDustNearThePlayersAndSilentlyFa
     SetOn(ctrl->id, V::xaliveAVG, 300);
     CInstance* crate = Spawn(Obj::obj_crate, 300, 300);
     ASSERT_TRUE(crate);
-    SetNum(crate, "z", 0);
+    Put(crate, "z", 0);
     {
         PinnedRandom quarter(0.25);
         Step(crate);
@@ -493,15 +436,15 @@ TEST_F(PickupsTest, BurningPresentBreaksAtItsFourthTickAndLeavesAPickupOnlyAfter
         FireAlarm(crate, 11);
         EXPECT_DOUBLE_EQ(Num(crate, "hp"), 4) << "not burning";
         EXPECT_DOUBLE_EQ(Num(crate, "alarm", 11), 10);
-        SetNum(crate, "onfire", 1);
+        Put(crate, "onfire", 1);
         for (int tick = 1; tick <= 3; ++tick) FireAlarm(crate, 11);
         EXPECT_FALSE(crate->destroyed);
-        EXPECT_EQ(Count(Obj::obj_flame), 3);
-        EXPECT_EQ(Count(Obj::obj_woodshard), 6);
+        EXPECT_EQ(InstanceNumber(Obj::obj_flame), 3);
+        EXPECT_EQ(InstanceNumber(Obj::obj_woodshard), 6);
         FireAlarm(crate, 11);
         ASSERT_TRUE(crate->destroyed);
-        EXPECT_EQ(Count(Obj::obj_woodshard), 8 + 7);
-        EXPECT_EQ(Count(Obj::obj_pickup), t.pickups);
+        EXPECT_EQ(InstanceNumber(Obj::obj_woodshard), 8 + 7);
+        EXPECT_EQ(InstanceNumber(Obj::obj_pickup), t.pickups);
         EXPECT_DOUBLE_EQ(Num(ctrl, "anticlip7"), 1) << "the break sound closes the gate";
         EXPECT_DOUBLE_EQ(Num(ctrl, "alarm", 7), 2);
         for (int32_t object : {Obj::obj_flame, Obj::obj_woodshard, Obj::obj_pickup})
@@ -516,7 +459,7 @@ TEST_F(PickupsTest, BreakSoundGateHoldsBackASecondBreakAndSurprisePartyExplodes)
     SetOn(ctrl->id, V::dream_pool, 1, ArrayIndex_Make(2, 2));  // SPOILED: one or two pickups
     SetOn(ctrl->id, V::dream_pool, 1, ArrayIndex_Make(6, 2));  // SURPRISE PARTY
     CInstance* crate = Spawn(Obj::obj_crate, 300, 300);
-    SetNum(crate, "z", 12);
+    Put(crate, "z", 12);
     Ctx c(crate, crate, "test");
     CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     const std::vector<CInstance*> explosions = All(Obj::obj_explosion);
@@ -526,8 +469,8 @@ TEST_F(PickupsTest, BreakSoundGateHoldsBackASecondBreakAndSurprisePartyExplodes)
     const std::vector<CInstance*> implosions = All(Obj::obj_implosion);
     ASSERT_EQ(implosions.size(), 1u);
     EXPECT_DOUBLE_EQ(Num(implosions[0], "size"), 60);
-    EXPECT_GE(Count(Obj::obj_pickup), 1);
-    EXPECT_LE(Count(Obj::obj_pickup), 2);
+    EXPECT_GE(InstanceNumber(Obj::obj_pickup), 1);
+    EXPECT_LE(InstanceNumber(Obj::obj_pickup), 2);
     EXPECT_DOUBLE_EQ(Num(ctrl, "anticlip7"), 1);
 }
 
@@ -620,7 +563,7 @@ TEST_F(PickupsTest, CreationCodesArePlacedAsStatedAndSetTheirInstance)
     };
     for (const auto& s : sets) {
         CInstance* i = harness->Create(Obj::obj_wall, 0, 0);
-        for (const char* preset : {"my_tex", "my_mdl", "ht", "z", "tex", "fd_id"}) SetNum(i, preset, -5);
+        for (const char* preset : {"my_tex", "my_mdl", "ht", "z", "tex", "fd_id"}) Put(i, preset, -5);
         RunCode(s.code, i);
         const Val got = std::string(s.name) == "alarm" ? Val(Num(i, "alarm", 0)) : GameHarness::Read(i, s.name);
         EXPECT_TRUE(Eq(got, s.value)) << s.code << " " << s.name;
@@ -648,29 +591,29 @@ TEST_F(PickupsTest, PropsFadeToTheirFloorAndBackAndOnlyTheLogCabinSmokes)
     EXPECT_DOUBLE_EQ(Num(house, "fd_id"), 0);
     CInstance* wall = Spawn(Obj::obj_wall_generic, 800, 400);
     for (CInstance* prop : {house, wall}) {
-        SetNum(prop, "fdout", 1);
+        Put(prop, "fdout", 1);
         Step(prop, 5);
         EXPECT_NEAR(Num(prop, "image_alpha"), 0.75, 1e-6);
         Step(prop, 20);
         EXPECT_NEAR(Num(prop, "image_alpha"), 0.4, 1e-6) << "stops at its floor";
-        SetNum(prop, "fdout", 0);
+        Put(prop, "fdout", 0);
         Step(prop, 20);
         EXPECT_NEAR(Num(prop, "image_alpha"), 1, 1e-6) << "and rises back to opaque";
     }
 
     // A house that is not the cabin does nothing and is not re-armed.
     FireAlarm(house, 0);
-    EXPECT_EQ(Count(Obj::obj_chimneysmoke), 0);
+    EXPECT_EQ(InstanceNumber(Obj::obj_chimneysmoke), 0);
     EXPECT_DOUBLE_EQ(Num(house, "alarm", 0), -1);
     RunCode(1136, house);  // the log cabin's creation code
     EXPECT_DOUBLE_EQ(Num(house, "alarm", 0), 20);
     FireAlarm(house, 0);
-    EXPECT_EQ(Count(Obj::obj_chimneysmoke), 4);
+    EXPECT_EQ(InstanceNumber(Obj::obj_chimneysmoke), 4);
     EXPECT_GE(Num(house, "alarm", 0), 30);
     EXPECT_LE(Num(house, "alarm", 0), 60);
     SetGlobal(V::game_pause, 1);
     FireAlarm(house, 0);
-    EXPECT_EQ(Count(Obj::obj_chimneysmoke), 4) << "no smoke while paused";
+    EXPECT_EQ(InstanceNumber(Obj::obj_chimneysmoke), 4) << "no smoke while paused";
     EXPECT_GE(Num(house, "alarm", 0), 30) << "but it re-arms";
 }
 
@@ -699,12 +642,12 @@ TEST_F(PickupsTest, PresentHitsBreakItAfterTheirRunsAndChargeMeleeWearOnce)
     };
     for (const auto& t : cases) {
         CInstance* crate = harness->Create(Obj::obj_crate, 300, 300);
-        SetNum(crate, "hp", 4);
+        Put(crate, "hp", 4);
         CInstance* toucher = harness->Create(t.object, 320, 300);
-        if (t.gate) SetNum(toucher, t.gate, t.gateValue);
-        if (t.dmgAmt > 0) SetNum(toucher, "dmg_amt", t.dmgAmt);
-        SetNum(toucher, "player_id", player->id);
-        for (const char* ammo : {"ammo_3", "ammo_22", "ammo_26"}) SetNum(player, ammo, 1);
+        if (t.gate) Put(toucher, t.gate, t.gateValue);
+        if (t.dmgAmt > 0) Put(toucher, "dmg_amt", t.dmgAmt);
+        Put(toucher, "player_id", player->id);
+        for (const char* ammo : {"ammo_3", "ammo_22", "ammo_26"}) Put(player, ammo, 1);
         int runs = 0;
         while (!crate->destroyed && runs < 10) {
             Instance_PerformEvent(crate, toucher, EVENT_COLLISION, t.event);
@@ -717,8 +660,8 @@ TEST_F(PickupsTest, PresentHitsBreakItAfterTheirRunsAndChargeMeleeWearOnce)
         // Off the gate the touch costs nothing.
         if (t.gate) {
             CInstance* another = harness->Create(Obj::obj_crate, 300, 300);
-            SetNum(another, "hp", 4);
-            SetNum(toucher, t.gate, 1 - t.gateValue);
+            Put(another, "hp", 4);
+            Put(toucher, t.gate, 1 - t.gateValue);
             Instance_PerformEvent(another, toucher, EVENT_COLLISION, t.event);
             EXPECT_DOUBLE_EQ(Num(another, "hp"), 4) << t.object;
         }

@@ -11,106 +11,14 @@
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
 #include "engine/world/variable_access.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/held_weapons_match.h"
 
 using namespace kwl;
 
 namespace {
 
-class ProjectilesBTest : public ::testing::Test {
+class ProjectilesBTest : public HeldWeaponsMatchTest {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_EQ(harness->Error(), "");
-        ctrl = harness->Create(Obj::obj_ctrl, 640, 640);
-        ctrlp = harness->Create(Obj::obj_ctrlp);
-        Ctx c(ctrl, ctrl, "test");
-        CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
-        Set(c, V::anticlip2, 0);
-        for (VariableId e : {V::sfx1, V::sfx2, V::sfx3, V::sfx4, V::sfx5, V::sfx6, V::sfx10}) Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
-        // What the enemies' own events need of the controllers, as in a match.
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
-        SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
-        for (VariableId zero : {V::anticlip, V::battlecried, V::boss_waves_beat, V::ticket_base_reward, V::pulse_bounce_sz})
-            Set(c, zero, 0);
-        Set(c, V::xx_p, 640);
-        Set(c, V::yy_p, 640);
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies, ctrl));
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies_boss, ctrl));
-        SetOn(ctrlp->id, V::cheats_enable, 0);
-        for (VariableId v : {V::stat_timelasted, V::stat_timelasted_seconds, V::stat_timelasted_minutes})
-            SetOn(ctrlp->id, v, 0);
-        SetGlobal(V::difficulty_level, 2);
-        SetGlobal(V::players_alive, 4);
-        SetGlobal(V::enemies_killed, 0);
-        SetGlobal(V::is_ps4, 0);
-        SetGlobal(V::tickets_total, 0);
-        // The session controller's models and textures, as the loader leaves them.
-        Ctx p(ctrlp, ctrlp, "test");
-        for (VariableId m : {V::mdl_sword, V::mdl_bat, V::mdl_pillow, V::mdl_fist_l, V::mdl_fist_r, V::mdl_boxingglove_l,
-                             V::mdl_boxingglove_r, V::mdl_helicopter, V::mdl_helicopterblade, V::mdl_kite_flyer,
-                             V::mdl_slingrock, V::mdl_wiz_bullet, V::mdl_enemy_robo_bottom, V::mdl_enemy_robo_top})
-            Set(p, m, CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {}));
-        for (VariableId t : {V::tex_sword, V::tex_bat, V::tex_pillow, V::tex_boxingglove, V::tex_helicopter, V::tex_kite, V::tex_enemy_robo})
-            Set(p, t, CallBuiltin(p, KWL_BUILTIN("background_get_texture"), {Bg::bg_white}));
-        // The weapon and superpower tables, empty: no model, no superpower chosen.
-        for (int32_t row = 41; row >= 0; --row) {
-            for (int32_t column = 9; column >= 0; --column) Set(c, V::wep_pool, row, column, 0);
-            Set(c, V::dream_pool, row, 2, 0);
-        }
-        SetGlobal(V::game_pause, 0);
-    }
-    void TearDown() override
-    {
-        Room_DeleteAllInstances(ActiveRoom);
-        for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
-    }
-    static VariableId IdOf(const char* name)
-    {
-        VariableId id = GameHarness::VariableIdOf(name);
-        return id < 0 ? BuiltinVariable_Find(name) : id;
-    }
-    static double Num(CInstance* i, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
-    {
-        Val v;
-        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), IdOf(name), index, v.raw());
-        return v.real();
-    }
-    static void Put(CInstance* i, const char* name, double value, ArrayIndex index = ARRAY_INDEX_NONE)
-    {
-        Val v(value);
-        Variable_SetById(reinterpret_cast<VTObjectBase*>(i), IdOf(name), index, v.raw());
-    }
-    static int Count(int32_t object)
-    {
-        int n = 0;
-        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
-            if (!i->destroyed && i->object_index == object) ++n;
-        return n;
-    }
-    // Created as the game creates it: the Create event runs.
-    CInstance* Spawn(int32_t object, double x, double y)
-    {
-        Ctx c(ctrl, ctrl, "test");
-        const Val id = CallBuiltin(c, KWL_BUILTIN("instance_create"), {x, y, object});
-        return InstanceIdMap_Get().Find(id.i32());
-    }
-    static void Step(CInstance* i) { Instance_PerformEvent(i, i, EVENT_STEP, 0); }
-    static int StepsToEnd(CInstance* i, int limit = 300)
-    {
-        for (int n = 1; n <= limit; ++n) {
-            Step(i);
-            if (i->destroyed) return n;
-        }
-        return 0;
-    }
     // What a player's Create gives it that the bolts read.
     static void Player(CInstance* p)
     {
@@ -118,20 +26,7 @@ protected:
         for (VariableId v : {V::z, V::controller_id, V::footmove, V::stat_downs}) Set(c, v, 0);
         for (VariableId e : {V::sfx_p_1, V::sfx_p_2}) Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
     }
-    CInstance* Enemy(float x, float y)
-    {
-        CInstance* e = Spawn(Obj::obj_enemy_robo, x, y);
-        SetOn(e->id, V::hp, 100);
-        SetOn(e->id, V::dead, 0);
-        return e;
-    }
-
-    static GameHarness* harness;
-    ErrorCapture errors;
-    CInstance* ctrl = nullptr;
-    CInstance* ctrlp = nullptr;
 };
-GameHarness* ProjectilesBTest::harness = nullptr;
 
 struct Row {
     int32_t object;

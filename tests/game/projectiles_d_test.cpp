@@ -13,28 +13,19 @@
 #include "engine/world/builtin_variables.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/match_controllers.h"
 
 using namespace kwl;
 
 namespace {
 
-class ProjectilesDTest : public ::testing::Test {
+class ProjectilesDTest : public MatchControllersTest {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
-        ctrl = harness->Create(Obj::obj_ctrl, 640, 640);
-        ctrlp = harness->Create(Obj::obj_ctrlp);
+        MatchControllersTest::SetUp();
+        if (HasFatalFailure()) return;
         Ctx c(ctrl, ctrl, "test");
-        CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
         CallBuiltin(c, KWL_BUILTIN("random_set_seed"), {11});
         for (VariableId e : {V::sfx1, V::sfx4, V::sfx7, V::sfx_music})
             Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
@@ -54,33 +45,7 @@ protected:
         SetGlobal(V::game_pause, 0);
         SetGlobal(V::option_musictog, 1);
     }
-    void TearDown() override
-    {
-        Room_DeleteAllInstances(ActiveRoom);
-        for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
-    }
 
-    static double Num(CInstance* i, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
-    {
-        VariableId id = GameHarness::VariableIdOf(name);
-        if (id < 0) id = BuiltinVariable_Find(name);
-        Val v;
-        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), id, index, v.raw());
-        return v.real();
-    }
-    static void Put(CInstance* i, const char* name, double value)
-    {
-        VariableId id = GameHarness::VariableIdOf(name);
-        if (id < 0) id = BuiltinVariable_Find(name);
-        Val v(value);
-        Variable_SetById(reinterpret_cast<VTObjectBase*>(i), id, ARRAY_INDEX_NONE, v.raw());
-    }
-    CInstance* Spawn(int32_t object, double x, double y)
-    {
-        Ctx c(ctrl, ctrl, "test");
-        const Val id = CallBuiltin(c, KWL_BUILTIN("instance_create"), {x, y, object});
-        return InstanceIdMap_Get().Find(id.i32());
-    }
     CInstance* Enemy(double x, double y, double hp = 100, int32_t object = Obj::obj_enemy_robo)
     {
         CInstance* e = harness->Create(object, float(x), float(y));
@@ -102,39 +67,12 @@ protected:
         CallBuiltin(c, KWL_BUILTIN("physics_fixture_bind"), {fix, e->id});
         CallBuiltin(c, KWL_BUILTIN("physics_fixture_delete"), {fix});
     }
-    static int Count(int32_t object)
-    {
-        int n = 0;
-        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
-            if (!i->destroyed && i->object_index == object) ++n;
-        return n;
-    }
-    static void Step(CInstance* i, int n = 1)
-    {
-        for (int k = 0; k < n; ++k) Instance_PerformEvent(i, i, EVENT_STEP, 0);
-    }
-    // Step events until the instance is destroyed: the step that destroyed
-    // it (1-based), or 0 when it still lives after `limit` steps.
-    static int StepsToEnd(CInstance* i, int limit = 1000)
-    {
-        for (int n = 1; n <= limit; ++n) {
-            Instance_PerformEvent(i, i, EVENT_STEP, 0);
-            if (i->destroyed) return n;
-        }
-        return 0;
-    }
     static void Hit(CInstance* self, CInstance* other, int32_t event)
     {
         Instance_PerformEvent(self, other, EVENT_COLLISION, event);
     }
     void Pitcher(bool on) { SetOn(Obj::obj_ctrl, V::dream_pool, on ? 1 : 0, ArrayIndex_Make(35, 2)); }
-
-    static GameHarness* harness;
-    ErrorCapture errors;
-    CInstance* ctrl = nullptr;
-    CInstance* ctrlp = nullptr;
 };
-GameHarness* ProjectilesDTest::harness = nullptr;
 
 struct LifeRow {
     int32_t object;

@@ -10,33 +10,25 @@
 #include "engine/world/builtin_variables.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/match_controllers.h"
 
 using namespace kwl;
 
 namespace {
 
-class ProjectilesTest : public ::testing::Test {
+class ProjectilesTest : public MatchControllersTest {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
+        GameHarnessSuite::SetUp();
+        if (HasFatalFailure()) return;
         Prepare();
     }
     // The controllers as a match leaves them: models, the blast emitter, play.
     void Prepare()
     {
-        ctrl = harness->Create(Obj::obj_ctrl, 640, 640);
-        ctrlp = harness->Create(Obj::obj_ctrlp);
+        MakeControllers();
         Ctx c(ctrl, ctrl, "test");
-        CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
         // The hurt cry's gate is shut: the hit itself is what is tested here.
         Set(c, V::anticlip2, 1);
         Set(c, V::sfx1, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
@@ -45,50 +37,7 @@ protected:
             Set(p, m, CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {}));
         SetGlobal(V::game_pause, 0);
     }
-    void TearDown() override
-    {
-        Room_DeleteAllInstances(ActiveRoom);
-        for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
-    }
-
-    static double Num(CInstance* i, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
-    {
-        VariableId id = GameHarness::VariableIdOf(name);
-        if (id < 0) id = BuiltinVariable_Find(name);
-        Val v;
-        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), id, index, v.raw());
-        return v.real();
-    }
-    CInstance* Spawn(int32_t object, double x, double y)
-    {
-        Ctx c(ctrl, ctrl, "test");
-        const Val id = CallBuiltin(c, KWL_BUILTIN("instance_create"), {x, y, object});
-        return InstanceIdMap_Get().Find(id.i32());
-    }
-    static int Count(int32_t object)
-    {
-        int n = 0;
-        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
-            if (!i->destroyed && i->object_index == object) ++n;
-        return n;
-    }
-    // Step events until the instance is destroyed: the step that destroyed
-    // it (1-based), or 0 when it still lives after `limit` steps.
-    static int StepsToEnd(CInstance* i, int limit = 200)
-    {
-        for (int n = 1; n <= limit; ++n) {
-            Instance_PerformEvent(i, i, EVENT_STEP, 0);
-            if (i->destroyed) return n;
-        }
-        return 0;
-    }
-
-    static GameHarness* harness;
-    ErrorCapture errors;
-    CInstance* ctrl = nullptr;
-    CInstance* ctrlp = nullptr;
 };
-GameHarness* ProjectilesTest::harness = nullptr;
 
 struct Row {
     int32_t object;

@@ -15,12 +15,11 @@
 #include "engine/world/neighbour_services.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/key_codes.h"
 
 using namespace kwl;
 
 namespace {
-
-constexpr int32_t KeyE = 69;
 
 void Event(const char* name, CInstance* self, CInstance* other = nullptr)
 {

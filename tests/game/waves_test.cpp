@@ -16,8 +16,7 @@
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
 #include "tests/support/builtin_recorder.h"
-#include "tests/support/error_capture.h"
-#include "tests/support/game_harness.h"
+#include "tests/support/match_controllers.h"
 
 using namespace kwl;
 
@@ -25,21 +24,13 @@ void kwl_Object_obj_enemy_Destroy_0(CInstance*, CInstance*);
 
 namespace {
 
-class WavesTest : public ::testing::Test {
+class WavesTest : public MatchControllersTest {
 protected:
-    static void SetUpTestSuite() { harness = new GameHarness(KW_GAME_DATA); }
-    static void TearDownTestSuite()
-    {
-        delete harness;
-        harness = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_EQ(harness->Error(), "");
-        ctrl = harness->Create(Obj::obj_ctrl, 640, 640);
-        ctrlp = harness->Create(Obj::obj_ctrlp);
+        MatchControllersTest::SetUp();
+        if (HasFatalFailure()) return;
         Ctx c(ctrl, ctrl, "test");
-        CallBuiltin(c, KWL_BUILTIN("physics_world_create"), {0.1});
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
         ASSERT_TRUE(harness->RunScript(Scr::scr_ach_tracker_init, ctrlp));
         SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
@@ -90,52 +81,14 @@ protected:
             SetGlobal(slots[i], players[i]->id);
         }
     }
-    void TearDown() override
-    {
-        Room_DeleteAllInstances(ActiveRoom);
-        for (const ErrorCapture::Report& r : errors.All()) ADD_FAILURE() << r.message;
-    }
 
-    // A user or built-in variable of the instance as a number.
-    static double Num(CInstance* i, const char* name, ArrayIndex index = ARRAY_INDEX_NONE)
-    {
-        VariableId id = GameHarness::VariableIdOf(name);
-        if (id < 0) id = BuiltinVariable_Find(name);
-        Val v;
-        Variable_GetById(reinterpret_cast<VTObjectBase*>(i), id, index, v.raw());
-        return v.real();
-    }
-    int Count(int32_t object)
-    {
-        Ctx c(ctrl, ctrl, "test");
-        return CallBuiltin(c, KWL_BUILTIN("instance_number"), {object}).i32();
-    }
-    static std::vector<CInstance*> All(int32_t object)
-    {
-        std::vector<CInstance*> out;
-        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
-            if (!i->destroyed && i->object_index == object) out.push_back(i);
-        return out;
-    }
-    // instance_create with its Create event, from the controller.
-    CInstance* Spawn(int32_t object, double x, double y)
-    {
-        Ctx c(ctrl, ctrl, "test");
-        const Val id = CallBuiltin(c, KWL_BUILTIN("instance_create"), {x, y, object});
-        return InstanceIdMap_Get().Find(id.i32());
-    }
     void Schedule(int steps = 1)
     {
         for (int i = 0; i < steps; ++i) ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_schedule, ctrl));
     }
 
-    static GameHarness* harness;
-    ErrorCapture errors;
-    CInstance* ctrl = nullptr;
-    CInstance* ctrlp = nullptr;
     CInstance* players[4] = {};
 };
-GameHarness* WavesTest::harness = nullptr;
 
 // A player placed at (x, y), body and instance alike.
 void Place(CInstance* p, double x, double y)
@@ -230,12 +183,12 @@ TEST_F(WavesTest, SkippedTutorialOpensTheWeaponChoiceInThe19thCallThenTheFirstWa
 {
     HandOver(ctrl, 0);
     Schedule(18);
-    EXPECT_EQ(Count(Obj::obj_upgrade_screen), 0);
+    EXPECT_EQ(InstanceNumber(Obj::obj_upgrade_screen), 0);
     EXPECT_DOUBLE_EQ(Num(ctrl, "waveend_delay"), 0);
     Schedule();
-    EXPECT_EQ(Count(Obj::obj_upgrade_screen), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_upgrade_screen), 1);
     Schedule();
-    EXPECT_EQ(Count(Obj::obj_upgrade_screen), 1) << "a second screen while one is open";
+    EXPECT_EQ(InstanceNumber(Obj::obj_upgrade_screen), 1) << "a second screen while one is open";
     EXPECT_DOUBLE_EQ(Num(ctrl, "portal_schedule_period"), 0);
 
     // The choice is made: the first wave comes in the next call, on NORMAL
@@ -385,9 +338,9 @@ TEST_F(WavesTest, BossWavesChooseEachBossOnceAndTheFinalFightBringsAllThree)
     EXPECT_DOUBLE_EQ(Num(ctrl, "boss_type"), 4);
     EXPECT_DOUBLE_EQ(Num(ctrl, "introduction_which"), 13);
     EXPECT_STREQ(GameHarness::Read(ctrl, "game_farthestwave_string").text(), "FINAL FIGHT");
-    for (int32_t object : bossObjects) EXPECT_EQ(Count(object), 1) << object;
-    EXPECT_EQ(Count(Obj::obj_enemy_boss_worm_tail), 6) << "the worm brings its tail";
-    EXPECT_EQ(Count(Obj::obj_portal), 0) << "no portals in the final fight on EASY";
+    for (int32_t object : bossObjects) EXPECT_EQ(InstanceNumber(object), 1) << object;
+    EXPECT_EQ(InstanceNumber(Obj::obj_enemy_boss_worm_tail), 6) << "the worm brings its tail";
+    EXPECT_EQ(InstanceNumber(Obj::obj_portal), 0) << "no portals in the final fight on EASY";
 }
 
 TEST_F(WavesTest, VictoryWrapsUpOnceAfter300StepsWithTheMatchTime)
@@ -408,16 +361,16 @@ TEST_F(WavesTest, VictoryWrapsUpOnceAfter300StepsWithTheMatchTime)
         SetGlobal(V::game_timer, t.timer);
         SetGlobal(V::stat_fastest_win_n, 9000);
         Schedule(300);
-        EXPECT_EQ(Count(Obj::obj_endgamemenu), 0);
+        EXPECT_EQ(InstanceNumber(Obj::obj_endgamemenu), 0);
         Schedule();
-        EXPECT_EQ(Count(Obj::obj_endgamemenu), 1);
-        EXPECT_EQ(Count(Obj::obj_statichud) > 0, true);
+        EXPECT_EQ(InstanceNumber(Obj::obj_endgamemenu), 1);
+        EXPECT_EQ(InstanceNumber(Obj::obj_statichud) > 0, true);
         EXPECT_DOUBLE_EQ(Num(ctrlp, "stat_timelasted_minutes"), t.minutes);
         EXPECT_STREQ(GameHarness::Read(ctrlp, "stat_timelasted_formatted").text(), t.formatted);
         EXPECT_DOUBLE_EQ(GetGlobal(V::stat_fastest_win_n).real(), t.timer);
         EXPECT_DOUBLE_EQ(Num(ctrl, "ticket_total_reward"), 55);
         Schedule(5);
-        EXPECT_EQ(Count(Obj::obj_endgamemenu), 1) << "the end screen is made once";
+        EXPECT_EQ(InstanceNumber(Obj::obj_endgamemenu), 1) << "the end screen is made once";
     }
     EXPECT_TRUE(GameHarness::Read(ctrlp, "stat_timelasted_seconds").isReal()) << "45 stays a number";
 }
@@ -439,9 +392,9 @@ TEST_F(WavesTest, WaveEndCountsBossWavesOncePerDifficultyAndTheFourthWins)
         SetOn(ctrl->id, V::day_dir, -1);
         SetOn(ctrl->id, V::in_between_waves, 0);
         SetOn(ctrl->id, V::waveend_delay, 0);
-        const int effectsBefore = Count(Obj::obj_implosion) + Count(Obj::obj_superarrow_fx2);
+        const int effectsBefore = InstanceNumber(Obj::obj_implosion) + InstanceNumber(Obj::obj_superarrow_fx2);
         ASSERT_TRUE(harness->RunScript(Scr::scr_waveend, ctrl));
-        EXPECT_EQ(Count(Obj::obj_implosion) + Count(Obj::obj_superarrow_fx2) - effectsBefore, 31);
+        EXPECT_EQ(InstanceNumber(Obj::obj_implosion) + InstanceNumber(Obj::obj_superarrow_fx2) - effectsBefore, 31);
         EXPECT_DOUBLE_EQ(Num(ctrl, "boss_waves_beat"), t.beatAfter);
         EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
         EXPECT_DOUBLE_EQ(Num(ctrl, "waveend_delay"), 180);
@@ -467,7 +420,7 @@ TEST_F(WavesTest, TheLastEnemyDestroyedWithNoPortalEndsTheWaveAndEveryOneCounts)
         CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     }
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
-    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 0) << "a frozen enemy leaves no corpse";
+    EXPECT_EQ(InstanceNumber(Obj::obj_enemy_corpse), 0) << "a frozen enemy leaves no corpse";
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 0);
     // The last enemy, but a portal is still open.
     Instance_PerformEvent(b, b, EVENT_DESTROY, 0);
@@ -478,7 +431,7 @@ TEST_F(WavesTest, TheLastEnemyDestroyedWithNoPortalEndsTheWaveAndEveryOneCounts)
         CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     }
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 3);
-    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 2);
+    EXPECT_EQ(InstanceNumber(Obj::obj_enemy_corpse), 2);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "waveend_delay"), 180);
 }
@@ -508,10 +461,10 @@ TEST_F(WavesTest, AProjectileHitsOnceAndTheKillRuleCriesThroughItsGate)
     EXPECT_DOUBLE_EQ(Num(enemy, "hp"), 0);
     EXPECT_DOUBLE_EQ(Num(enemy, "frozen"), 1);
     EXPECT_DOUBLE_EQ(Num(enemy, "dead"), 1);
-    EXPECT_EQ(Count(Obj::obj_iceshard), 5);
+    EXPECT_EQ(InstanceNumber(Obj::obj_iceshard), 5);
     EXPECT_DOUBLE_EQ(Num(ctrl, "anticlip"), 1);
     ASSERT_TRUE(harness->RunScript(Scr::scr_enem_kill, enemy));
-    EXPECT_EQ(Count(Obj::obj_iceshard), 5);
+    EXPECT_EQ(InstanceNumber(Obj::obj_iceshard), 5);
 
     // hp above 0 by a half is not a kill.
     CInstance* other = Spawn(Obj::obj_enemy_robo, 300, 300);
@@ -543,7 +496,7 @@ TEST_F(WavesTest, CommonStepFadesThawsBurnsAndDestroysADeadEnemy)
     SetOn(enemy->id, V::onfire, 1);
     for (int i = 0; i < 130; ++i) ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_step_def, enemy));
     EXPECT_DOUBLE_EQ(Num(enemy, "hp"), 88);
-    EXPECT_EQ(Count(Obj::obj_flame), 12);
+    EXPECT_EQ(InstanceNumber(Obj::obj_flame), 12);
 
     // Killed when fully shown: destroyed in the 14th call, counted once.
     SetOn(enemy->id, V::hp, 0);
@@ -610,15 +563,15 @@ TEST_F(WavesTest, PortalSpawnReleasesItsKindWhenForcedRobotsWhenNotAndDummiesDur
         SetOn(ctrl->id, V::tutorial_over, t.tutorialOver);
         SetOn(portal->id, V::force_special, t.force);
         SetOn(portal->id, V::enemy_type, t.type);
-        const int before = Count(Obj::obj_enemy);
-        const int beforeKind = t.object < 0 ? 0 : Count(t.object);
+        const int before = InstanceNumber(Obj::obj_enemy);
+        const int beforeKind = t.object < 0 ? 0 : InstanceNumber(t.object);
         ASSERT_TRUE(harness->RunScript(Scr::scr_portal_enemy_spawn, portal));
         EXPECT_DOUBLE_EQ(Num(portal, "is_special"), t.special);
         if (t.object < 0) {
-            EXPECT_EQ(Count(Obj::obj_enemy), before) << "an unknown kind makes nothing";
+            EXPECT_EQ(InstanceNumber(Obj::obj_enemy), before) << "an unknown kind makes nothing";
             continue;
         }
-        const int made = Count(t.object) - beforeKind;
+        const int made = InstanceNumber(t.object) - beforeKind;
         EXPECT_GE(made, 1) << t.type;
         EXPECT_LE(made, t.object == Obj::obj_enemy_robo ? 2 : 1);
         for (CInstance* e : All(t.object)) {
@@ -651,8 +604,8 @@ TEST_F(WavesTest, DodgeballBlowsUpOnAPlayerAndItsBlastCountsAndEndsTheWave)
     Instance_PerformEvent(ball, players[0], EVENT_COLLISION, Obj::obj_player);
     EXPECT_TRUE(ball->destroyed);
     EXPECT_DOUBLE_EQ(Num(players[0], "onfire"), 1);
-    EXPECT_EQ(Count(Obj::obj_flame), 8);
-    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 0) << "its own Destroy leaves no corpse";
+    EXPECT_EQ(InstanceNumber(Obj::obj_flame), 8);
+    EXPECT_EQ(InstanceNumber(Obj::obj_enemy_corpse), 0) << "its own Destroy leaves no corpse";
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "anticlip"), 1);
@@ -692,8 +645,8 @@ TEST_F(WavesTest, GhostPulsesFliesThroughWallsAndLeavesDustNotACorpse)
         Ctx c(ghost, ghost, "test");
         CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     }
-    EXPECT_EQ(Count(Obj::obj_sand_dust), 5);
-    EXPECT_EQ(Count(Obj::obj_enemy_corpse), 0);
+    EXPECT_EQ(InstanceNumber(Obj::obj_sand_dust), 5);
+    EXPECT_EQ(InstanceNumber(Obj::obj_enemy_corpse), 0);
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
 }
@@ -723,13 +676,13 @@ TEST_F(WavesTest, FootMinionStompsOnItsFirstStepAndHurtsPlayersCloseAhead)
     }
     EXPECT_DOUBLE_EQ(Num(foot, "stomp"), 1);
     EXPECT_DOUBLE_EQ(Num(foot, "stomp_squish"), 1);
-    EXPECT_EQ(Count(Obj::obj_implosion), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_implosion), 1);
     EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 86);
     EXPECT_DOUBLE_EQ(Num(players[0], "hurt"), 1);
     EXPECT_DOUBLE_EQ(Num(players[1], "hp"), 100) << "the player 170 away is not reached";
     // Landing again with the stomp done only resets the fall.
     Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
-    EXPECT_EQ(Count(Obj::obj_implosion), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_implosion), 1);
 }
 
 TEST_F(WavesTest, NinjaWindsItsSwordUpAndStrikesThePlayersAheadOnce)
@@ -757,7 +710,7 @@ TEST_F(WavesTest, NinjaWindsItsSwordUpAndStrikesThePlayersAheadOnce)
     EXPECT_DOUBLE_EQ(Num(ninja, "just_struck_delay"), 20);
     EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 84);
     EXPECT_DOUBLE_EQ(Num(players[1], "hp"), 100);
-    EXPECT_EQ(Count(Obj::obj_explosion), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_explosion), 1);
     // Winding up waits for the delay after a strike.
     SetOn(ninja->id, V::axe_swing, 1);
     SetOn(ninja->id, V::axe_swing_rot, 0);
@@ -794,7 +747,7 @@ TEST_F(WavesTest, SnowmanShakesOffFreezingAndDashesOnceChargedWithFlamesBehind)
     Instance_PerformEvent(snowman, snowman, EVENT_STEP, 0);
     EXPECT_DOUBLE_EQ(Num(snowman, "rhino_charge"), 0);
     EXPECT_NEAR(Num(snowman, "rhinoing"), 1 - 0.006, 1e-12);
-    EXPECT_EQ(Count(Obj::obj_flame_bullet_dragon), 5);
+    EXPECT_EQ(InstanceNumber(Obj::obj_flame_bullet_dragon), 5);
 }
 
 // Every dash step pulls each living player strictly within 75 of the snowman
@@ -865,8 +818,8 @@ TEST_F(WavesTest, LunchLadyThrowsWhenChargedAndBurstsIntoGooWhenDestroyed)
         Ctx c(lady, lady, "test");
         CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     }
-    EXPECT_EQ(Count(Obj::obj_gooball), 4);
-    EXPECT_EQ(Count(Obj::obj_goop), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_gooball), 4);
+    EXPECT_EQ(InstanceNumber(Obj::obj_goop), 1);
     EXPECT_DOUBLE_EQ(GetGlobal(V::enemies_killed).real(), 1);
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
 }
@@ -922,10 +875,10 @@ TEST_F(WavesTest, RangedKindsAttackOnlyATargetStrictlyWithinReach)
             SetOn(enemy->id, V::target_distance, distance);
             SetOn(enemy->id, V::state, 2);  // the line to the target is clear
             SetOn(enemy->id, V::shoot_now, GetOf(enemy->id, V::shoot_rate));
-            const int before = Count(row.made);
+            const int before = InstanceNumber(row.made);
             Instance_PerformEvent(enemy, enemy, EVENT_STEP, 0);
             const bool attacks = distance < row.reach;
-            EXPECT_EQ(Count(row.made) - before, attacks ? 1 : 0) << "kind " << row.kind << " at " << distance;
+            EXPECT_EQ(InstanceNumber(row.made) - before, attacks ? 1 : 0) << "kind " << row.kind << " at " << distance;
             EXPECT_DOUBLE_EQ(Num(enemy, "shoot_now"), attacks ? 0 : Num(enemy, "shoot_rate"));
         }
     }
@@ -980,7 +933,7 @@ TEST_F(WavesTest, AxeManSmashesTheGroundAheadOnTheFifthStepOfASwing)
     Instance_PerformEvent(abe, abe, EVENT_STEP, 0);
     EXPECT_DOUBLE_EQ(Num(abe, "axe_swing"), 0);
     EXPECT_DOUBLE_EQ(Num(players[0], "hp"), 75);
-    EXPECT_EQ(Count(Obj::obj_groundcrack), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_groundcrack), 1);
 }
 
 TEST_F(WavesTest, StompingFootHoversFallsStompsOnceRestsRisesAndVanishes)
@@ -1020,7 +973,7 @@ TEST_F(WavesTest, StompingFootHoversFallsStompsOnceRestsRisesAndVanishes)
         if (step == 80) {
             EXPECT_GE(Num(foot, "my_fix"), 0) << "the landed foot has its box";
             EXPECT_NEAR(Num(foot, "phy_rotation"), -dir, 1e-4);
-            EXPECT_EQ(Count(Obj::obj_footstomp), 1);
+            EXPECT_EQ(InstanceNumber(Obj::obj_footstomp), 1);
         }
     }
     // The warning column stopped growing at the stomp.
@@ -1032,9 +985,9 @@ TEST_F(WavesTest, StompingFootHoversFallsStompsOnceRestsRisesAndVanishes)
         ++step;
     }
     EXPECT_NEAR(Num(foot, "z"), 1001.1, 1e-6);
-    EXPECT_EQ(Count(Obj::obj_footstomp), 1);
+    EXPECT_EQ(InstanceNumber(Obj::obj_footstomp), 1);
     Instance_PerformEvent(foot, foot, EVENT_STEP, 0);
-    EXPECT_EQ(Count(Obj::obj_footstomp), 0);
+    EXPECT_EQ(InstanceNumber(Obj::obj_footstomp), 0);
     for (CInstance* p : players) EXPECT_DOUBLE_EQ(Num(p, "hp"), 100);
 }
 
@@ -1326,10 +1279,10 @@ TEST_F(WavesTest, PackinDropsAWeaponOnlyWhenTheEnemysDrawIsAbove088)
         Set(c, V::dream_pool, 20, 2, row.power);
         CInstance* enemy = Spawn(Obj::obj_enemy_robo, 400, 400);
         SetOn(enemy->id, V::frozen, 1);  // no corpse: the drop's draw is the first
-        const int before = Count(Obj::obj_pickup);
+        const int before = InstanceNumber(Obj::obj_pickup);
         CallBuiltin(c, KWL_BUILTIN("random_set_seed"), {row.seed});
         kwl_Object_obj_enemy_Destroy_0(enemy, enemy);
-        ASSERT_EQ(Count(Obj::obj_pickup) - before, row.drops ? 1 : 0);
+        ASSERT_EQ(InstanceNumber(Obj::obj_pickup) - before, row.drops ? 1 : 0);
         if (row.drops) {
             const Val blue = CallBuiltin(c, KWL_BUILTIN("background_get_texture"), {Bg::bg_blue});
             EXPECT_TRUE(Eq(GameHarness::Read(All(Obj::obj_pickup).back(), "tex"), blue));
