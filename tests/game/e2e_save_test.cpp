@@ -70,7 +70,15 @@ TEST(SaveAndReload, EndScreenSavesAndTheNextStartLoadsTicketsAndAchievements)
         ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
         const Earned before = Read();
         EXPECT_EQ(before.tickets, 0);
-        for (int64_t s = 0; s < TicketSteps && Number(GetGlobal(V::tickets_total)) <= 0; s += 20) runner.Run(20, false);
+        // Standing players are topped up as a health pick-up would: the test
+        // is about what the save keeps, and bots that lose the first wave by
+        // chance never earn a ticket.
+        for (int64_t s = 0; s < TicketSteps && Number(GetGlobal(V::tickets_total)) <= 0; s += 20) {
+            runner.Run(20, false);
+            for (int32_t n = 1; n <= 4; ++n)
+                if (CInstance* p = runner.Player(n); p && Eq(MatchRunner::Read(p, V::dead), Val(0)))
+                    MatchRunner::Write(p, V::hp, MatchRunner::Read(p, V::max_hp));
+        }
         ASSERT_GT(Number(GetGlobal(V::tickets_total)), 0) << runner.Report().Summary();
         {
             CInstance* ctrl = runner.Ctrl();
