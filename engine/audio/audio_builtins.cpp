@@ -198,18 +198,24 @@ BUILTIN(F_AudioMasterGain) { (void)result; AUDIO_GUARD; Audio_SetMasterGain(0, V
 BUILTIN(F_AudioSetMasterGain) { (void)result; AUDIO_GUARD; Audio_SetMasterGain(VTGI32(args, 0), VTGF(args, 1)); }
 BUILTIN(F_AudioGetMasterGain) { AUDIO_GUARD; SetReal(result, Audio_GetMasterGain(VTGI32(args, 0))); }
 
-BUILTIN(F_AudioListenerPosition)
+// The three-number setters of the listeners and emitters: position,
+// velocity and falloff of the one at an index (of listener 0 with no index).
+using SetThreeFn = void (*)(int32_t, float, float, float);
+
+template <SetThreeFn Set>
+BUILTIN(F_SetThree)
 {
     (void)result;
     AUDIO_GUARD;
-    Audio_ListenerSetPosition(0, VTGF(args, 0), VTGF(args, 1), VTGF(args, 2));
+    Set(VTGI32(args, 0), VTGF(args, 1), VTGF(args, 2), VTGF(args, 3));
 }
 
-BUILTIN(F_AudioListenerVelocity)
+template <SetThreeFn Set>
+BUILTIN(F_SetThreeOfListener0)
 {
     (void)result;
     AUDIO_GUARD;
-    Audio_ListenerSetVelocity(0, VTGF(args, 0), VTGF(args, 1), VTGF(args, 2));
+    Set(0, VTGF(args, 0), VTGF(args, 1), VTGF(args, 2));
 }
 
 BUILTIN(F_AudioListenerOrientation)
@@ -218,20 +224,6 @@ BUILTIN(F_AudioListenerOrientation)
     AUDIO_GUARD;
     Audio_ListenerSetOrientation(0, VTGF(args, 0), VTGF(args, 1), VTGF(args, 2), VTGF(args, 3), VTGF(args, 4),
                                  VTGF(args, 5));
-}
-
-BUILTIN(F_AudioListenerSetPosition)
-{
-    (void)result;
-    AUDIO_GUARD;
-    Audio_ListenerSetPosition(VTGI32(args, 0), VTGF(args, 1), VTGF(args, 2), VTGF(args, 3));
-}
-
-BUILTIN(F_AudioListenerSetVelocity)
-{
-    (void)result;
-    AUDIO_GUARD;
-    Audio_ListenerSetVelocity(VTGI32(args, 0), VTGF(args, 1), VTGF(args, 2), VTGF(args, 3));
 }
 
 BUILTIN(F_AudioListenerSetOrientation)
@@ -253,27 +245,6 @@ BUILTIN(F_AudioGetListenerCount) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, Aud
 BUILTIN(F_EmitterCreate) { UNUSED_ARGS; AUDIO_GUARD; SetReal(result, Audio_EmitterCreate()); }
 BUILTIN(F_EmitterFree) { (void)result; AUDIO_GUARD; Audio_EmitterFree(VTGI32(args, 0)); }
 BUILTIN(F_EmitterExists) { AUDIO_GUARD; SetBool(result, Audio_EmitterExists(VTGI32(args, 0))); }
-
-BUILTIN(F_EmitterPosition)
-{
-    (void)result;
-    AUDIO_GUARD;
-    Audio_EmitterSetPosition(VTGI32(args, 0), VTGF(args, 1), VTGF(args, 2), VTGF(args, 3));
-}
-
-BUILTIN(F_EmitterVelocity)
-{
-    (void)result;
-    AUDIO_GUARD;
-    Audio_EmitterSetVelocity(VTGI32(args, 0), VTGF(args, 1), VTGF(args, 2), VTGF(args, 3));
-}
-
-BUILTIN(F_EmitterFalloff)
-{
-    (void)result;
-    AUDIO_GUARD;
-    Audio_EmitterSetFalloff(VTGI32(args, 0), VTGF(args, 1), VTGF(args, 2), VTGF(args, 3));
-}
 
 BUILTIN(F_EmitterGain) { (void)result; AUDIO_GUARD; Audio_EmitterSetGain(VTGI32(args, 0), VTGF(args, 1)); }
 BUILTIN(F_EmitterPitch) { (void)result; AUDIO_GUARD; Audio_EmitterSetPitch(VTGI32(args, 0), VTGF(args, 1)); }
@@ -476,11 +447,11 @@ const Row Rows[] = {
     {"audio_master_gain", F_AudioMasterGain, 1, 1},
     {"audio_set_master_gain", F_AudioSetMasterGain, 2, 1},
     {"audio_get_master_gain", F_AudioGetMasterGain, 1, 1},
-    {"audio_listener_position", F_AudioListenerPosition, 3, 1},
-    {"audio_listener_velocity", F_AudioListenerVelocity, 3, 1},
+    {"audio_listener_position", F_SetThreeOfListener0<Audio_ListenerSetPosition>, 3, 1},
+    {"audio_listener_velocity", F_SetThreeOfListener0<Audio_ListenerSetVelocity>, 3, 1},
     {"audio_listener_orientation", F_AudioListenerOrientation, 6, 1},
-    {"audio_listener_set_position", F_AudioListenerSetPosition, 4, 1},
-    {"audio_listener_set_velocity", F_AudioListenerSetVelocity, 4, 1},
+    {"audio_listener_set_position", F_SetThree<Audio_ListenerSetPosition>, 4, 1},
+    {"audio_listener_set_velocity", F_SetThree<Audio_ListenerSetVelocity>, 4, 1},
     {"audio_listener_set_orientation", F_AudioListenerSetOrientation, 7, 1},
     {"audio_listener_get_data", F_AudioListenerGetData, 1, 1},
     {"audio_get_listener_mask", F_AudioGetListenerMask, 0, 1},
@@ -490,9 +461,9 @@ const Row Rows[] = {
     {"audio_emitter_create", F_EmitterCreate, 0, 1},
     {"audio_emitter_free", F_EmitterFree, 1, 1},
     {"audio_emitter_exists", F_EmitterExists, 1, 1},
-    {"audio_emitter_position", F_EmitterPosition, 4, 1},
-    {"audio_emitter_velocity", F_EmitterVelocity, 4, 1},
-    {"audio_emitter_falloff", F_EmitterFalloff, 4, 1},
+    {"audio_emitter_position", F_SetThree<Audio_EmitterSetPosition>, 4, 1},
+    {"audio_emitter_velocity", F_SetThree<Audio_EmitterSetVelocity>, 4, 1},
+    {"audio_emitter_falloff", F_SetThree<Audio_EmitterSetFalloff>, 4, 1},
     {"audio_emitter_gain", F_EmitterGain, 2, 1},
     {"audio_emitter_pitch", F_EmitterPitch, 2, 1},
     {"audio_emitter_get_gain", F_EmitterGetGain, 1, 1},

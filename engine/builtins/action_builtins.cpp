@@ -41,8 +41,12 @@ constexpr int32_t EVENT_TYPE_CREATE = 0;
 
 bool Relative() { return ActionRelative != 0; }
 
+void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+}  // namespace
+
 // The value's text with each "#" turned into a line break.
-std::string MessageText(RValue* value)
+std::string Action_MessageText(RValue* value)
 {
     char* text = Math_ValueToText(value);
     String_HashToNewline(text);
@@ -51,7 +55,7 @@ std::string MessageText(RValue* value)
     return s;
 }
 
-void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
+namespace {
 
 // ---- Motion ---------------------------------------------------------------------------
 
@@ -473,7 +477,7 @@ void F_TimelineStop(RValue&, CInstance* self, CInstance*, int, RValue*)
 
 void F_Message(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    Message_ShowBox(MessageText(&a[0]).c_str());
+    Message_ShowBox(Action_MessageText(&a[0]).c_str());
     IO_Clear();
 }
 

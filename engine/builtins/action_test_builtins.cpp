@@ -67,16 +67,6 @@ void At(CInstance* self, float* x, float* y)
     }
 }
 
-std::string MessageText(RValue* value)
-{
-    char* text = Math_ValueToText(value);
-    String_HashToNewline(text);
-    std::string s = text;
-    Mem_Free(text);
-    return s;
-}
-
-
 // The saved-game actions are game_save and game_load.
 void F_ActionSaveGame(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
@@ -141,7 +131,7 @@ void F_IfObject(RValue& r, CInstance* self, CInstance*, int, RValue* a)
 
 void F_IfQuestion(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
-    const bool yes = Dialog_ShowQuestion("", MessageText(&a[0]).c_str());
+    const bool yes = Dialog_ShowQuestion("", Action_MessageText(&a[0]).c_str());
     IO_Clear();
     SetTruth(r, yes);
 }
@@ -248,7 +238,7 @@ void DrawCaptioned(CInstance* self, RValue* a, int32_t value)
 {
     float x = VTGF(a, 0), y = VTGF(a, 1);
     At(self, &x, &y);
-    std::string text = MessageText(&a[2]);
+    std::string text = Action_MessageText(&a[2]);
     text += std::to_string(value);
     Text_Draw(x, y, text.c_str(), -1, -1);
 }
@@ -366,14 +356,14 @@ void F_DrawText(RValue&, CInstance* self, CInstance*, int, RValue* a)
 {
     float x = VTGF(a, 1), y = VTGF(a, 2);
     At(self, &x, &y);
-    Text_Draw(x, y, MessageText(&a[0]).c_str(), -1, -1);
+    Text_Draw(x, y, Action_MessageText(&a[0]).c_str(), -1, -1);
 }
 
 void F_DrawTextTransformed(RValue&, CInstance* self, CInstance*, int, RValue* a)
 {
     float x = VTGF(a, 1), y = VTGF(a, 2);
     At(self, &x, &y);
-    Text_DrawTransformed(x, y, MessageText(&a[0]).c_str(), -1, -1, VTGF(a, 3), VTGF(a, 4), VTGF(a, 5));
+    Text_DrawTransformed(x, y, Action_MessageText(&a[0]).c_str(), -1, -1, VTGF(a, 3), VTGF(a, 4), VTGF(a, 5));
 }
 
 // The shapes: four corner coordinates, each pair moved by the relative switch.

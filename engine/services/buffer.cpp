@@ -1,5 +1,6 @@
 #include "engine/services/buffer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -548,92 +549,60 @@ int Buffer::CopyRangeIn(const uint8_t* bytes, int32_t length, int32_t sourceOffs
     return 1;
 }
 
-int32_t Buffer_CopyMemoryIn(Buffer* buffer, const uint8_t* source, int32_t sourceLength, int32_t sourceOffset,
-                            int32_t count, int32_t destinationOffset, bool grow, bool destinationWraps,
-                            bool sourceWraps)
+namespace {
+
+// The ranges of one copy, as the range rules leave them.
+struct CopyRange {
+    int32_t sourceOffset;
+    int32_t count;
+    int32_t destinationOffset;
+    bool sourceWraps;
+    bool destinationWraps;
+};
+
+// The source side: a wrapping source starts at its offset modulo its length
+// and wraps only when the range runs past its end; a plain one clamps the
+// offset into it and the count to what follows.
+void FitSource(CopyRange& r, int32_t sourceLength)
 {
-    if (!buffer || !source || sourceLength <= 0) return -1;
-    if (count < 0) count = sourceLength;
-    if (sourceWraps) {
-        sourceOffset = Mod(sourceOffset, sourceLength);
-        if (int64_t(sourceOffset) + count <= sourceLength) sourceWraps = false;
+    if (r.count < 0) r.count = sourceLength;
+    if (r.sourceWraps) {
+        r.sourceOffset = Mod(r.sourceOffset, sourceLength);
+        if (int64_t(r.sourceOffset) + r.count <= sourceLength) r.sourceWraps = false;
     } else {
-        if (sourceOffset < 0) sourceOffset = 0;
-        if (sourceOffset > sourceLength - 1) sourceOffset = sourceLength - 1;
-        if (count > sourceLength - sourceOffset) count = sourceLength - sourceOffset;
+        if (r.sourceOffset < 0) r.sourceOffset = 0;
+        if (r.sourceOffset > sourceLength - 1) r.sourceOffset = sourceLength - 1;
+        if (r.count > sourceLength - r.sourceOffset) r.count = sourceLength - r.sourceOffset;
     }
-    if (!grow) {
-        if (buffer->size <= 0) return -1;
-        if (destinationWraps) {
-            destinationOffset = Mod(destinationOffset, buffer->size);
-        } else {
-            if (destinationOffset < 0) destinationOffset = 0;
-            if (destinationOffset >= buffer->size) return -1;
-            if (count > buffer->size - destinationOffset) count = buffer->size - destinationOffset;
-        }
-    } else {
-        destinationWraps = false;
-        if (destinationOffset < 0) destinationOffset = 0;
-        const int64_t end = int64_t(destinationOffset) + count;
-        if (end > MaxBufferSize) return -1;
-        if (end > buffer->size && !buffer->Resize(int32_t(end))) return -1;
-    }
-    if (count <= 0) return destinationOffset;
-    if (!destinationWraps && !sourceWraps) {
-        std::memcpy(buffer->data + destinationOffset, source + sourceOffset, size_t(count));
-        destinationOffset += count;
-        int32_t used = destinationOffset > buffer->usedSize ? destinationOffset : buffer->usedSize;
-        buffer->usedSize = used < buffer->size ? used : buffer->size;
-        return destinationOffset;
-    }
-    int64_t left = count;
-    int64_t d = destinationOffset;
-    int32_t s = sourceOffset;
-    while (left > 0) {
-        int64_t piece = left;
-        if (destinationWraps && piece > buffer->size - d) piece = buffer->size - d;
-        if (!destinationWraps && piece > buffer->size - d) piece = buffer->size - d;
-        if (piece > sourceLength - s) piece = sourceLength - s;
-        if (piece <= 0) break;
-        std::memcpy(buffer->data + d, source + s, size_t(piece));
-        left -= piece;
-        d += piece;
-        int32_t used = d > buffer->usedSize ? int32_t(d) : buffer->usedSize;
-        buffer->usedSize = used < buffer->size ? used : buffer->size;
-        d %= buffer->size;
-        s = int32_t((s + piece) % sourceLength);
-    }
-    return int32_t(d);
 }
 
-int32_t Buffer_CopyMemory(uint8_t* destination, int32_t destinationLength, const uint8_t* source,
-                          int32_t sourceLength, int32_t sourceOffset, int32_t count, int32_t destinationOffset,
-                          bool destinationWraps, bool sourceWraps)
+// A destination that does not grow: a wrapping one starts at the offset modulo
+// its length; a plain one refuses an offset past its end (false) and cuts the
+// count to what fits.
+bool FitFixedDestination(CopyRange& r, int32_t destinationLength)
 {
-    if (!destination || !source || sourceLength <= 0 || destinationLength <= 0) return -1;
-    if (count < 0) count = sourceLength;
-    if (sourceWraps) {
-        sourceOffset = Mod(sourceOffset, sourceLength);
-        if (int64_t(sourceOffset) + count <= sourceLength) sourceWraps = false;
-    } else {
-        if (sourceOffset < 0) sourceOffset = 0;
-        if (sourceOffset > sourceLength - 1) sourceOffset = sourceLength - 1;
-        if (count > sourceLength - sourceOffset) count = sourceLength - sourceOffset;
+    if (r.destinationWraps) {
+        r.destinationOffset = Mod(r.destinationOffset, destinationLength);
+        return true;
     }
-    if (destinationWraps) {
-        destinationOffset = Mod(destinationOffset, destinationLength);
-    } else {
-        if (destinationOffset < 0) destinationOffset = 0;
-        if (destinationOffset >= destinationLength) return -1;
-        if (count > destinationLength - destinationOffset) count = destinationLength - destinationOffset;
+    if (r.destinationOffset < 0) r.destinationOffset = 0;
+    if (r.destinationOffset >= destinationLength) return false;
+    if (r.count > destinationLength - r.destinationOffset) r.count = destinationLength - r.destinationOffset;
+    return true;
+}
+
+// Copies a fitted range of count > 0 bytes: at once when neither side wraps,
+// else piece by piece, each ending at the nearer end. The destination's end
+// offset (back at its start when a wrapping copy ends on its end).
+int32_t CopyPieces(uint8_t* destination, int32_t destinationLength, const uint8_t* source, int32_t sourceLength,
+                   const CopyRange& r)
+{
+    if (!r.destinationWraps && !r.sourceWraps) {
+        std::memcpy(destination + r.destinationOffset, source + r.sourceOffset, size_t(r.count));
+        return r.destinationOffset + r.count;
     }
-    if (count <= 0) return destinationOffset;
-    if (!destinationWraps && !sourceWraps) {
-        std::memcpy(destination + destinationOffset, source + sourceOffset, size_t(count));
-        return destinationOffset + count;
-    }
-    int64_t left = count, d = destinationOffset;
-    int32_t s = sourceOffset;
+    int64_t left = r.count, d = r.destinationOffset;
+    int32_t s = r.sourceOffset;
     while (left > 0) {
         int64_t piece = left;
         if (piece > destinationLength - d) piece = destinationLength - d;
@@ -645,6 +614,43 @@ int32_t Buffer_CopyMemory(uint8_t* destination, int32_t destinationLength, const
         s = int32_t((s + piece) % sourceLength);
     }
     return int32_t(d);
+}
+
+}  // namespace
+
+int32_t Buffer_CopyMemoryIn(Buffer* buffer, const uint8_t* source, int32_t sourceLength, int32_t sourceOffset,
+                            int32_t count, int32_t destinationOffset, bool grow, bool destinationWraps,
+                            bool sourceWraps)
+{
+    if (!buffer || !source || sourceLength <= 0) return -1;
+    CopyRange r{sourceOffset, count, destinationOffset, sourceWraps, destinationWraps && !grow};
+    FitSource(r, sourceLength);
+    if (!grow) {
+        if (buffer->size <= 0 || !FitFixedDestination(r, buffer->size)) return -1;
+    } else {
+        if (r.destinationOffset < 0) r.destinationOffset = 0;
+        const int64_t end = int64_t(r.destinationOffset) + r.count;
+        if (end > MaxBufferSize) return -1;
+        if (end > buffer->size && !buffer->Resize(int32_t(end))) return -1;
+    }
+    if (r.count <= 0) return r.destinationOffset;
+    const int32_t end = CopyPieces(buffer->data, buffer->size, source, sourceLength, r);
+    // The copy has written up to its end, or to the buffer's end when it wrapped.
+    const int64_t used = std::max<int64_t>(int64_t(r.destinationOffset) + r.count, buffer->usedSize);
+    buffer->usedSize = int32_t(std::min<int64_t>(used, buffer->size));
+    return end;
+}
+
+int32_t Buffer_CopyMemory(uint8_t* destination, int32_t destinationLength, const uint8_t* source,
+                          int32_t sourceLength, int32_t sourceOffset, int32_t count, int32_t destinationOffset,
+                          bool destinationWraps, bool sourceWraps)
+{
+    if (!destination || !source || sourceLength <= 0 || destinationLength <= 0) return -1;
+    CopyRange r{sourceOffset, count, destinationOffset, sourceWraps, destinationWraps};
+    FitSource(r, sourceLength);
+    if (!FitFixedDestination(r, destinationLength)) return -1;
+    if (r.count <= 0) return r.destinationOffset;
+    return CopyPieces(destination, destinationLength, source, sourceLength, r);
 }
 
 void Buffer::CopyTo(int32_t sourceOffset, int32_t count, Buffer* destination, int32_t destinationOffset)

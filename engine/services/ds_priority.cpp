@@ -35,12 +35,10 @@ void CDS_Priority::SiftUp(Heap& heap, bool maximum, int32_t at)
         const int32_t parent = (at - 1) / 2;
         const int32_t above = heap.entries[size_t(parent)];
         if (!Before(maximum, entry, above)) break;
-        heap.entries[size_t(at)] = above;
-        heap.positions[size_t(above)] = at;
+        heap.Place(at, above);
         at = parent;
     }
-    heap.entries[size_t(at)] = entry;
-    heap.positions[size_t(entry)] = at;
+    heap.Place(at, entry);
 }
 
 void CDS_Priority::SiftDown(Heap& heap, bool maximum, int32_t at)
@@ -53,12 +51,10 @@ void CDS_Priority::SiftDown(Heap& heap, bool maximum, int32_t at)
         if (child + 1 < n && Before(maximum, heap.entries[size_t(child + 1)], heap.entries[size_t(child)])) ++child;
         const int32_t below = heap.entries[size_t(child)];
         if (!Before(maximum, below, entry)) break;
-        heap.entries[size_t(at)] = below;
-        heap.positions[size_t(below)] = at;
+        heap.Place(at, below);
         at = child;
     }
-    heap.entries[size_t(at)] = entry;
-    heap.positions[size_t(entry)] = at;
+    heap.Place(at, entry);
 }
 
 bool CDS_Priority::Build(Heap& heap, bool maximum)
@@ -129,8 +125,7 @@ void CDS_Priority::HeapRemove(int32_t removed)
         const int32_t tail = heap.entries.back();
         heap.entries.pop_back();
         if (at < int32_t(heap.entries.size())) {
-            heap.entries[size_t(at)] = tail;
-            heap.positions[size_t(tail)] = at;
+            heap.Place(at, tail);
             SiftDown(heap, maximum, at);
             SiftUp(heap, maximum, heap.positions[size_t(tail)]);
         }
@@ -143,8 +138,7 @@ void CDS_Priority::HeapRenumber(int32_t from, int32_t to)
         Heap& heap = heaps[k];
         if (!heap.valid) continue;
         const int32_t place = heap.positions[size_t(from)];
-        heap.entries[size_t(place)] = to;
-        heap.positions[size_t(to)] = place;
+        heap.Place(place, to);
         // A smaller index with the same priority can only move up.
         SiftUp(heap, k == 1, place);
     }

@@ -54,6 +54,12 @@ private:
         std::vector<int32_t> entries;    // entry indexes in heap order
         std::vector<int32_t> positions;  // entry index -> place in entries
         bool valid = false;
+        // Puts the entry at a place in heap order and notes where it is.
+        void Place(int32_t at, int32_t entry)
+        {
+            entries[size_t(at)] = entry;
+            positions[size_t(entry)] = at;
+        }
     };
     int32_t Select(bool maximum);        // -1 when empty
     int32_t Scan(bool maximum) const;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/resource_table.h"
 #include "engine/base/memory_manager.h"
 #include "engine/net/extension.h"
 #include "engine/runtime/builtin_registry.h"
@@ -18,9 +19,8 @@ int32_t VMArgumentCount = 0;
 
 namespace {
 
-CScript** scriptTable = nullptr;
-char** scriptNames = nullptr;
-int32_t scriptCount = 0;
+// The scripts by index with their names.
+ResourceTable<CScript> scripts;
 
 }  // namespace
 
@@ -68,18 +68,7 @@ char* CScript::GetText()
     return KW_COPY_TEXT(sourceText ? sourceText : "");
 }
 
-void Script_ResetAll()
-{
-    for (int32_t i = 0; i < scriptCount; ++i) {
-        delete scriptTable[i];
-        KW_FREE(scriptNames[i]);
-    }
-    KW_FREE(scriptTable);
-    KW_FREE(scriptNames);
-    scriptTable = nullptr;
-    scriptNames = nullptr;
-    scriptCount = 0;
-}
+void Script_ResetAll() { scripts.Reset(); }
 
 bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive)
 {
@@ -88,26 +77,22 @@ bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive)
     uint32_t count = Archive_U32(chunk);
     if (uint64_t(count) * 4 > size - 4)
         return Archive_Fault("SCPT chunk lists %u scripts, more than its %u bytes hold", count, size);
-    if (count) {
-        scriptTable = static_cast<CScript**>(KW_ALLOC(sizeof(CScript*) * count));
-        scriptNames = static_cast<char**>(KW_ALLOC(sizeof(char*) * count));
-    }
-    scriptCount = int32_t(count);
+    if (count) scripts.Resize(int32_t(count));
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t record = Archive_U32(chunk + 4 + size_t(i) * 4);
         if (record == 0) continue;
         auto* script = new CScript(nullptr);
-        scriptTable[i] = script;
+        scripts.items[i] = script;
         if (!script->LoadFromChunk(record, archive)) return false;
-        scriptNames[i] = KW_COPY_TEXT(script->name);
+        scripts.names[i] = KW_COPY_TEXT(script->name);
     }
     return true;
 }
 
 bool Script_Prepare()
 {
-    for (int32_t i = 0; i < scriptCount; ++i) {
-        CScript* script = scriptTable[i];
+    for (int32_t i = 0; i < scripts.Count(); ++i) {
+        CScript* script = scripts.Get(i);
         if (!script || script->Compile()) continue;
         char reason[128];
         std::snprintf(reason, sizeof reason, "code %d has no compiled function", script->codeIndex);
@@ -135,8 +120,8 @@ bool Script_Run(int index, CInstance* self, CInstance* other, int argc, RValue* 
 {
     RValue* savedArguments = VMArguments;
     int32_t savedCount = VMArgumentCount;
-    if (index < 0 || index >= scriptCount || !scriptTable[index]) return false;
-    CScript* script = scriptTable[index];
+    CScript* script = scripts.Get(index);
+    if (!script) return false;
     if (!script->compiledEntry) script->Compile();
     if (!script->compiledEntry || !script->compiledEntry->function) return false;
     RValue* values = block ? block->values : nullptr;
@@ -156,20 +141,21 @@ bool Script_Run(int index, CInstance* self, CInstance* other, int argc, RValue* 
     return true;
 }
 
-int Script_Count() { return scriptCount; }
-bool Script_Exists(int index) { return index >= 0 && index < scriptCount && scriptTable[index]; }
-CScript* Script_Get(int index) { return Script_Exists(index) ? scriptTable[index] : nullptr; }
+int Script_Count() { return scripts.Count(); }
+bool Script_Exists(int index) { return scripts.Get(index) != nullptr; }
+CScript* Script_Get(int index) { return scripts.Get(index); }
 
 const char* Script_GetName(int index)
 {
-    return Script_Exists(index) && scriptNames[index] ? scriptNames[index] : "<undefined>";
+    const char* name = scripts.NameOf(index);
+    return name ? name : "<undefined>";
 }
 
 int Script_FindByName(const char* name)
 {
     if (!name) return -1;
-    for (int32_t i = scriptCount - 1; i >= 0; --i)
-        if (scriptNames[i] && std::strcmp(scriptNames[i], name) == 0) return i;
+    for (int32_t i = scripts.Count() - 1; i >= 0; --i)
+        if (scripts.names[i] && std::strcmp(scripts.names[i], name) == 0) return i;
     return -1;
 }
 

@@ -11,64 +11,33 @@
 #include "engine/runtime/variable_table.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
-#include "tests/support/match_controllers.h"
+#include "tests/support/enemy_match.h"
 
 using namespace kwl;
 
 namespace {
 
-class BossesTest : public MatchControllersTest {
+class BossesTest : public EnemyMatchTest {
 protected:
     void SetUp() override
     {
-        MatchControllersTest::SetUp();
+        EnemyMatchTest::SetUp();
         if (HasFatalFailure()) return;
         Ctx c(ctrl, ctrl, "test");
         CallBuiltin(c, KWL_BUILTIN("random_set_seed"), {38});
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
-        for (VariableId e : {V::sfx1, V::sfx4, V::sfx6, V::sfx10})
-            Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
-        for (VariableId zero : {V::anticlip, V::anticlip2, V::battlecried, V::boss_waves_beat, V::boss_wave,
-                                V::in_between_waves, V::pulse_bounce_sz, V::ticket_base_reward})
-            Set(c, zero, 0);
-        Set(c, V::xx_p, 640);
+        MakeEnemyPools();
+        if (HasFatalFailure()) return;
+        for (VariableId zero : {V::boss_wave, V::in_between_waves}) Set(c, zero, 0);
         Set(c, V::xaliveAVG, 640);
         Set(c, V::yaliveAVG, 640);
         Set(c, V::day_dir, 1);
-        Set(c, V::yy_p, 640);
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies, ctrl));
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies_boss, ctrl));
         for (int32_t k = 0; k <= 41; ++k) Set(c, V::dream_pool, k, 2, 0);
-        {
-            Ctx p(ctrlp, ctrlp, "test");
-            const Val model = CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {});
-            for (VariableId m :
-                 {V::mdl_enemy_wizard_boss, V::mdl_enemy_wizard_boss_mouth, V::mdl_enemy_dragon_boss_head,
-                  V::mdl_enemy_dragon_boss_jaw, V::mdl_enemy_dragon_boss_body, V::mdl_enemy_dragon_boss_weakbody,
-                  V::mdl_enemy_alien_body, V::mdl_enemy_alien_head, V::mdl_enemy_alien_lefthand,
-                  V::mdl_enemy_alien_righthand, V::mdl_enemy_alien_leftfoot, V::mdl_enemy_alien_rightfoot})
-                Set(p, m, model);
-        }
-        SetOn(ctrlp->id, V::cheats_enable, 0);
-        SetOn(ctrlp->id, V::stat_timelasted, 0);
-        SetGlobal(V::game_pause, 0);
-        SetGlobal(V::difficulty_level, 2);
-        SetGlobal(V::players_alive, 4);
-        SetGlobal(V::enemies_killed, 0);
-        SetGlobal(V::is_ps4, 0);
-        SetGlobal(V::tickets_total, 0);
-        const VariableId slots[] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
-        for (int32_t i = 0; i < 4; ++i) {
-            players[i] = harness->Create(Obj::obj_player, 100.0f + 200.0f * float(i), 100);
-            SetOn(players[i]->id, V::dead, 0);
-            SetOn(players[i]->id, V::ai_on, 1);
-            SetOn(players[i]->id, V::hp, 100);
-            SetOn(players[i]->id, V::max_hp, 100);
-            SetOn(players[i]->id, V::hurt, 0);
-            SetOn(players[i]->id, V::stat_downs, 0);
-            SetOn(players[i]->id, V::sfx_p_2, GetOf(ctrl->id, V::sfx1));
-            SetGlobal(slots[i], players[i]->id);
-        }
+        ShareModel({V::mdl_enemy_wizard_boss, V::mdl_enemy_wizard_boss_mouth, V::mdl_enemy_dragon_boss_head,
+                    V::mdl_enemy_dragon_boss_jaw, V::mdl_enemy_dragon_boss_body, V::mdl_enemy_dragon_boss_weakbody,
+                    V::mdl_enemy_alien_body, V::mdl_enemy_alien_head, V::mdl_enemy_alien_lefthand,
+                    V::mdl_enemy_alien_righthand, V::mdl_enemy_alien_leftfoot, V::mdl_enemy_alien_rightfoot});
+        MakeFourBots();
     }
 
     void Upkeep(CInstance* boss, int calls = 1)
@@ -94,8 +63,6 @@ protected:
         Ctx c(i, i, "test");
         CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
     }
-
-    CInstance* players[4] = {};
 };
 
 }  // namespace

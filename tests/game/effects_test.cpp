@@ -19,6 +19,7 @@
 #include "engine/world/neighbour_services.h"
 #include "tests/support/running_recorder.h"
 #include "tests/support/null_device_game.h"
+#include "tests/support/player_controllers.h"
 
 void kwl_Object_obj_goop_Alarm_0(CInstance*, CInstance*);
 void kwl_Object_obj_goop_Step_0(CInstance*, CInstance*);
@@ -156,15 +157,8 @@ protected:
         SetGlobal(V::players_alive, 4);
         ctrl = harness->Create(Obj::obj_ctrl);
         ctrlp = harness->Create(Obj::obj_ctrlp);
-        SetOn(Obj::obj_ctrl, V::cam_fpsmode, 0);
-        SetOn(Obj::obj_ctrl, V::tutorial_over, 1);
-        SetOn(Obj::obj_ctrl, V::animal_choose_number, 10);
-        SetOn(Obj::obj_ctrlp, V::cheats_enable, 0);
-        for (int32_t pad = 0; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, Val(-1));
-        for (int32_t row = 0; row <= 41; ++row) SetOn(Obj::obj_ctrl, V::dream_pool, Val(0), ArrayIndex_Make(row, 2));
+        SetControllersForPlayers(ctrl);
         Ctx c(ctrl, ctrl, "test");
-        for (VariableId emitter : {V::sfx1, V::sfx3, V::sfx5, V::sfx_music})
-            SetOn(Obj::obj_ctrl, emitter, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
         // The model loader is another subsystem's: its models are empty here.
         for (VariableId v : {V::mdl_floorsquare, V::mdl_blockbullet, V::mdl_dashcone, V::mdl_superarrow,
                              V::mdl_portaldust, V::mdl_enemy_alien_full, V::mdl_balloons, V::tex_waterspatter,

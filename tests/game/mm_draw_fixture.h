@@ -51,3 +51,43 @@ protected:
     CInstance* menu = nullptr;
     CInstance* ctrlp = nullptr;
 };
+
+// One page of the menu drawn alone, with a recorder on the built-ins its
+// tests read; each draw starts a fresh log.
+class MenuPageTest : public MenuDrawTest {
+protected:
+    explicit MenuPageTest(std::vector<std::string> recorded) : recorded_(std::move(recorded)) {}
+    void SetUp() override
+    {
+        MenuDrawTest::SetUp();
+        rec = std::make_unique<BuiltinRecorder>(recorded_);
+    }
+    void TearDown() override
+    {
+        rec.reset();
+        MenuDrawTest::TearDown();
+    }
+    void DrawPage(void (*page)(kwl::Ctx&))
+    {
+        rec->Clear();
+        kwl::Ctx c(menu, menu, "test");
+        page(c);
+    }
+
+    // How a page's log opens: the page turned to face the camera, scaled and
+    // placed at the menu (1 -19 30 with the menu at the origin and no player
+    // panel open), at full alpha.
+    static constexpr const char* PageOpening =
+        "d3d_transform_set_identity\n"
+        "d3d_transform_add_rotation_y 90\n"
+        "d3d_transform_add_rotation_x 90\n"
+        "d3d_transform_add_rotation_z 90\n"
+        "d3d_transform_add_scaling 0.03 0.03 0.03\n"
+        "d3d_transform_add_translation 1 -19 30\n"
+        "draw_set_alpha 1\n";
+
+    std::unique_ptr<BuiltinRecorder> rec;
+
+private:
+    const std::vector<std::string> recorded_;
+};

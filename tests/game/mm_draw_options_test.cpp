@@ -17,24 +17,10 @@ const std::vector<std::string> OptionsBuiltins = {
     "d3d_transform_add_rotation_z", "d3d_transform_add_scaling", "d3d_transform_add_translation",
     "draw_set_alpha", "texture_set_interpolation", "d3d_set_lighting", "draw_text_transformed", "draw_sprite_ext"};
 
-class OptionsPageTest : public MenuDrawTest {
+class OptionsPageTest : public MenuPageTest {
 protected:
-    void SetUp() override
-    {
-        MenuDrawTest::SetUp();
-        rec = std::make_unique<BuiltinRecorder>(OptionsBuiltins);
-    }
-    void TearDown() override
-    {
-        rec.reset();
-        MenuDrawTest::TearDown();
-    }
-    void DrawOptions()
-    {
-        rec->Clear();
-        Ctx c(menu, menu, "test");
-        mm_draw::Options(c);
-    }
+    OptionsPageTest() : MenuPageTest(OptionsBuiltins) {}
+    void DrawOptions() { DrawPage(mm_draw::Options); }
     // The texts of the rows by their height on the page (the heading and the
     // arrows left out).
     std::map<double, std::string> Rows() const
@@ -56,7 +42,6 @@ protected:
         }
         return lighting;
     }
-    std::unique_ptr<BuiltinRecorder> rec;
 };
 
 TEST_F(OptionsPageTest, GoldenLogWithThePageOpen)
@@ -74,14 +59,7 @@ TEST_F(OptionsPageTest, GoldenLogWithThePageOpen)
     Write(menu, V::delete_save_safe, 2);
     DrawOptions();
     const std::string back = std::to_string(GameHarness::Read(ctrlp, "icon_spr_back").i32());
-    EXPECT_EQ(rec->Log(),
-              "d3d_transform_set_identity\n"
-              "d3d_transform_add_rotation_y 90\n"
-              "d3d_transform_add_rotation_x 90\n"
-              "d3d_transform_add_rotation_z 90\n"
-              "d3d_transform_add_scaling 0.03 0.03 0.03\n"
-              "d3d_transform_add_translation 1 -19 30\n"
-              "draw_set_alpha 1\n"
+    EXPECT_EQ(rec->Log(), std::string(PageOpening) +
               "texture_set_interpolation 0\n"
               "draw_text_transformed 0 -340 \"options\" 3 3 0\n"
               "texture_set_interpolation 1\n"

@@ -19,18 +19,9 @@ const std::vector<std::string> ShopBuiltins = {
     "draw_set_alpha", "d3d_set_lighting", "draw_set_alpha_test", "draw_enable_alphablend", "draw_set_colour",
     "draw_set_halign", "texture_set_interpolation", "make_colour_hsv", "draw_text_transformed", "draw_sprite_ext"};
 
-class ShopPageTest : public MenuDrawTest {
+class ShopPageTest : public MenuPageTest {
 protected:
-    void SetUp() override
-    {
-        MenuDrawTest::SetUp();
-        rec = std::make_unique<BuiltinRecorder>(ShopBuiltins);
-    }
-    void TearDown() override
-    {
-        rec.reset();
-        MenuDrawTest::TearDown();
-    }
+    ShopPageTest() : MenuPageTest(ShopBuiltins) {}
     void Owned(int32_t item, Val flag) { SetOn(Obj::obj_ctrlp, V::shop_item, flag, ArrayIndex_Make(item, 2)); }
     void Cursor(int32_t column, int32_t row)
     {
@@ -38,12 +29,7 @@ protected:
         Write(menu, V::shop_row, row);
         Write(menu, V::which_shop_item_selected, column + (row - 1) * 5);
     }
-    void DrawShop()
-    {
-        rec->Clear();
-        Ctx c(menu, menu, "test");
-        mm_draw::Shop(c);
-    }
+    void DrawShop() { DrawPage(mm_draw::Shop); }
     // The calls from the panel's first alpha on.
     std::string PanelLog() const
     {
@@ -60,8 +46,6 @@ protected:
     }
     std::string Back() const { return std::to_string(GameHarness::Read(ctrlp, "icon_spr_back").i32()); }
     std::string Confirm() const { return std::to_string(GameHarness::Read(ctrlp, "icon_spr_a").i32()); }
-
-    std::unique_ptr<BuiltinRecorder> rec;
 };
 
 TEST_F(ShopPageTest, GoldenLogWithThePageOpen)
@@ -74,14 +58,7 @@ TEST_F(ShopPageTest, GoldenLogWithThePageOpen)
     Owned(9, 1);
     Cursor(3, 2);
     DrawShop();
-    EXPECT_EQ(rec->Log(),
-              "d3d_transform_set_identity\n"
-              "d3d_transform_add_rotation_y 90\n"
-              "d3d_transform_add_rotation_x 90\n"
-              "d3d_transform_add_rotation_z 90\n"
-              "d3d_transform_add_scaling 0.03 0.03 0.03\n"
-              "d3d_transform_add_translation 1 -19 30\n"
-              "draw_set_alpha 1\n"
+    EXPECT_EQ(rec->Log(), std::string(PageOpening) +
               "d3d_set_lighting 0\n"
               "draw_set_alpha_test 1\n"
               "draw_enable_alphablend 1\n"

@@ -26,8 +26,7 @@ protected:
         if (HasFatalFailure()) return;
         Ctx c(ctrl, ctrl, "test");
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
-        for (VariableId e : {V::sfx1, V::sfx4, V::sfx6, V::sfx7, V::sfx10})
-            Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+        MakeEmitters({V::sfx1, V::sfx4, V::sfx6, V::sfx7, V::sfx10});
         const struct {
             VariableId id;
             double value;
@@ -37,14 +36,8 @@ protected:
         for (const auto& s : start) Set(c, s.id, s.value);
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies, ctrl));
         for (int32_t k = 0; k <= 41; ++k) Set(c, V::dream_pool, k, 2, 0);
-        {
-            Ctx p(ctrlp, ctrlp, "test");
-            const Val model = CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {});
-            const Val texture = CallBuiltin(p, KWL_BUILTIN("background_get_texture"), {Bg::bg_white});
-            for (VariableId m : {V::mdl_enemy_robo_bottom, V::mdl_enemy_robo_top, V::mdl_enemy_dodgeball})
-                Set(p, m, model);
-            for (VariableId t : {V::tex_enemy_robo, V::tex_enemy_dodgeball}) Set(p, t, texture);
-        }
+        ShareModel({V::mdl_enemy_robo_bottom, V::mdl_enemy_robo_top, V::mdl_enemy_dodgeball});
+        ShareTexture(Bg::bg_white, {V::tex_enemy_robo, V::tex_enemy_dodgeball});
         SetOn(ctrlp->id, V::cheats_enable, 0);
         SetGlobal(V::game_pause, 0);
         SetGlobal(V::difficulty_level, 2);

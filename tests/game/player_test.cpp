@@ -18,6 +18,7 @@
 #include "tests/input/input_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/player_controllers.h"
 
 using namespace kwl;
 
@@ -93,22 +94,12 @@ protected:
         ctrlp = harness->Create(Obj::obj_ctrlp);
         ASSERT_TRUE(harness->RunScript(Scr::scr_ach_tracker_init, ctrlp));  // the tallies start-up keeps
         SetGlobal(V::enemies_killed, 0);  // the match's kill count its controller starts
-        SetOn(Obj::obj_ctrl, V::cam_fpsmode, 0);
+        SetControllersForPlayers(ctrl);
         SetOn(Obj::obj_ctrl, V::cam_fps_pitch, 0);
         SetOn(Obj::obj_ctrl, V::fd_h, 0);
-        SetOn(Obj::obj_ctrl, V::tutorial_over, 1);
-        SetOn(Obj::obj_ctrl, V::animal_choose_number, 10);
         // Where the living players stand on average (the match keeps it; bots steer by it).
         SetOn(Obj::obj_ctrl, V::xaliveAVG, 0);
         SetOn(Obj::obj_ctrl, V::yaliveAVG, 0);
-        SetOn(Obj::obj_ctrlp, V::cheats_enable, 0);
-        for (int32_t pad = 0; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, Val(-1));
-        // The superpower table, every power off.
-        for (int32_t row = 0; row <= 41; ++row) SetOn(Obj::obj_ctrl, V::dream_pool, Val(0), ArrayIndex_Make(row, 2));
-        // The controller's shared emitters, as its set-up makes them.
-        Ctx c(ctrl, ctrl, "test");
-        for (VariableId emitter : {V::sfx1, V::sfx3, V::sfx5, V::sfx_music})
-            SetOn(Obj::obj_ctrl, emitter, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
     }
     void TearDown() override
     {

@@ -27,21 +27,15 @@ protected:
         if (HasFatalFailure()) return;
         Ctx c(ctrl, ctrl, "test");
         CallBuiltin(c, KWL_BUILTIN("random_set_seed"), {11});
-        for (VariableId e : {V::sfx1, V::sfx4, V::sfx7, V::sfx_music})
-            Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+        MakeEmitters({V::sfx1, V::sfx4, V::sfx7, V::sfx_music});
         Set(c, V::anticlip, 1);
         Set(c, V::anticlip2, 0);
         Set(c, V::first_wep_chosen, 0);
         for (int32_t k = 0; k <= 41; ++k) Set(c, V::dream_pool, k, 2, 0);
-        Ctx p(ctrlp, ctrlp, "test");
-        const Val model = CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {});
-        for (VariableId m : {V::mdl_pie, V::mdl_snowball, V::mdl_fastball, V::mdl_frisbee, V::mdl_toast,
-                             V::mdl_superarrow, V::mdl_boombox, V::mdl_bowlingball})
-            Set(p, m, model);
-        const Val tex = CallBuiltin(p, KWL_BUILTIN("background_get_texture"), {Bg::bg_blue});
-        for (VariableId t : {V::tex_pie, V::tex_snowball, V::tex_fastball, V::tex_frisbee, V::tex_toast, V::tex_elec,
-                             V::tex_boombox, V::tex_bowlingball})
-            Set(p, t, tex);
+        ShareModel({V::mdl_pie, V::mdl_snowball, V::mdl_fastball, V::mdl_frisbee, V::mdl_toast, V::mdl_superarrow,
+                    V::mdl_boombox, V::mdl_bowlingball});
+        ShareTexture(Bg::bg_blue, {V::tex_pie, V::tex_snowball, V::tex_fastball, V::tex_frisbee, V::tex_toast,
+                                   V::tex_elec, V::tex_boombox, V::tex_bowlingball});
         SetGlobal(V::game_pause, 0);
         SetGlobal(V::option_musictog, 1);
     }

@@ -16,7 +16,7 @@
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
 #include "tests/support/builtin_recorder.h"
-#include "tests/support/match_controllers.h"
+#include "tests/support/enemy_match.h"
 
 using namespace kwl;
 
@@ -24,61 +24,41 @@ void kwl_Object_obj_enemy_Destroy_0(CInstance*, CInstance*);
 
 namespace {
 
-class WavesTest : public MatchControllersTest {
+class WavesTest : public EnemyMatchTest {
 protected:
     void SetUp() override
     {
-        MatchControllersTest::SetUp();
+        EnemyMatchTest::SetUp();
         if (HasFatalFailure()) return;
         Ctx c(ctrl, ctrl, "test");
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
         ASSERT_TRUE(harness->RunScript(Scr::scr_ach_tracker_init, ctrlp));
         SetGlobal(V::scaley, 1);  // the GUI scale start-up sets
-        for (VariableId e : {V::sfx1, V::sfx4, V::sfx6, V::sfx10})
-            Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
-        for (VariableId zero : {V::anticlip, V::anticlip2, V::battlecried, V::boss_waves_beat, V::ticket_base_reward,
-                                V::pulse_bounce_sz})
-            Set(c, zero, 0);
-        Set(c, V::xx_p, 640);
-        Set(c, V::yy_p, 640);
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies, ctrl));
-        ASSERT_TRUE(harness->RunScript(Scr::scr_init_enemies_boss, ctrl));
+        MakeEnemyPools();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_weapons, ctrl));
         Set(c, V::current_tier, 1);
         Set(c, V::dream_pool, 41, 2, 0);
         for (int32_t k = 1; k <= 41; ++k) Set(c, V::dream_pool, k, 2, 0);
         // The session controller's models and textures, as its loader leaves them.
-        {
-            Ctx p(ctrlp, ctrlp, "test");
-            const Val model = CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {});
-            const Val texture = CallBuiltin(p, KWL_BUILTIN("background_get_texture"), {Bg::bg_white});
-            for (VariableId m : {V::mdl_enemy_dodgeball, V::mdl_enemy_footminion, V::mdl_enemy_footminion_r, V::mdl_enemy_lunchlady, V::mdl_enemy_lunchlady_ladle, V::mdl_enemy_ninja_feet, V::mdl_enemy_ninja_sword, V::mdl_enemy_ninja_upperbody, V::mdl_enemy_robo_bottom, V::mdl_enemy_robo_top, V::mdl_enemy_snowman_base, V::mdl_enemy_snowman_body, V::mdl_enemy_snowman_hat, V::mdl_enemy_snowman_head, V::mdl_head_bear, V::mdl_head_bunny, V::mdl_head_deer, V::mdl_head_duck, V::mdl_head_ram, V::mdl_enemy_wizard_chest, V::mdl_enemy_wizard_headandbook, V::mdl_enemy_abehead, V::mdl_enemy_abefoot, V::mdl_enemy_abeaxe, V::mdl_enemy_dragon_body, V::mdl_enemy_dragon_head_top, V::mdl_enemy_dragon_head_bottom, V::mdl_enemy_dragon_feet})
-                Set(p, m, model);
-            for (VariableId t : {V::tex_enemy_dodgeball, V::tex_enemy_footminion, V::tex_enemy_footminion2, V::tex_enemy_footminion3, V::tex_enemy_ghost, V::tex_enemy_lunchlady, V::tex_enemy_robo, V::tex_enemy_snowman, V::tex_ninja, V::tex_wizard, V::tex_abehead, V::tex_enemy_dragon})
-                Set(p, t, texture);
-        }
-        SetOn(ctrlp->id, V::cheats_enable, 0);
-        SetOn(ctrlp->id, V::stat_timelasted, 0);
-        SetGlobal(V::game_pause, 0);
-        SetGlobal(V::difficulty_level, 2);
-        SetGlobal(V::players_alive, 4);
-        SetGlobal(V::enemies_killed, 0);
-        SetGlobal(V::is_ps4, 0);
-        SetGlobal(V::tickets_total, 0);
-        const VariableId slots[] = {V::player1isme, V::player2isme, V::player3isme, V::player4isme};
-        for (int32_t i = 0; i < 4; ++i) {
-            players[i] = harness->Create(Obj::obj_player, 100.0f + 200.0f * float(i), 100);
-            SetOn(players[i]->id, V::dead, 0);
-            SetOn(players[i]->id, V::stat_downs, 0);
-            SetOn(players[i]->id, V::stat_revives, 0);
-            SetOn(players[i]->id, V::sprint_timer, 0);
-            SetOn(players[i]->id, V::sprint_spd, 96);
-            SetOn(players[i]->id, V::ai_on, 1);
-            SetOn(players[i]->id, V::hp, 100);
-            SetOn(players[i]->id, V::max_hp, 100);
-            SetOn(players[i]->id, V::hurt, 0);
-            SetOn(players[i]->id, V::sfx_p_2, GetOf(ctrl->id, V::sfx1));
-            SetGlobal(slots[i], players[i]->id);
+        ShareModel({V::mdl_enemy_dodgeball, V::mdl_enemy_footminion, V::mdl_enemy_footminion_r, V::mdl_enemy_lunchlady,
+                    V::mdl_enemy_lunchlady_ladle, V::mdl_enemy_ninja_feet, V::mdl_enemy_ninja_sword,
+                    V::mdl_enemy_ninja_upperbody, V::mdl_enemy_robo_bottom, V::mdl_enemy_robo_top,
+                    V::mdl_enemy_snowman_base, V::mdl_enemy_snowman_body, V::mdl_enemy_snowman_hat,
+                    V::mdl_enemy_snowman_head, V::mdl_head_bear, V::mdl_head_bunny, V::mdl_head_deer, V::mdl_head_duck,
+                    V::mdl_head_ram, V::mdl_enemy_wizard_chest, V::mdl_enemy_wizard_headandbook, V::mdl_enemy_abehead,
+                    V::mdl_enemy_abefoot, V::mdl_enemy_abeaxe, V::mdl_enemy_dragon_body, V::mdl_enemy_dragon_head_top,
+                    V::mdl_enemy_dragon_head_bottom, V::mdl_enemy_dragon_feet});
+        ShareTexture(Bg::bg_white, {V::tex_enemy_dodgeball, V::tex_enemy_footminion, V::tex_enemy_footminion2,
+                                    V::tex_enemy_footminion3, V::tex_enemy_ghost, V::tex_enemy_lunchlady,
+                                    V::tex_enemy_robo, V::tex_enemy_snowman, V::tex_ninja, V::tex_wizard,
+                                    V::tex_abehead, V::tex_enemy_dragon});
+        MakeFourBots();
+        // A match's bots as their Create event leaves them: no revives, not sprinting.
+        for (CInstance* p : players) {
+            SetOn(p->id, V::stat_revives, 0);
+            SetOn(p->id, V::sprint_timer, 0);
+            SetOn(p->id, V::sprint_spd, 96);
         }
     }
 
@@ -86,8 +66,6 @@ protected:
     {
         for (int i = 0; i < steps; ++i) ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_schedule, ctrl));
     }
-
-    CInstance* players[4] = {};
 };
 
 // A player placed at (x, y), body and instance alike.

@@ -71,6 +71,18 @@ protected:
         device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPC));
     }
     void FullQuad(float z, uint32_t colour) { Quad(-1, -1, 1, 1, z, colour); }
+    // Linear table fog of a colour from start to end (the states take the floats' bits).
+    void LinearTableFog(uint32_t colour, float start, float end)
+    {
+        device->SetRenderState(DEVRS_FOGENABLE, 1);
+        device->SetRenderState(DEVRS_FOGTABLEMODE, DEVFOG_LINEAR);
+        device->SetRenderState(DEVRS_FOGCOLOR, colour);
+        uint32_t bits;
+        std::memcpy(&bits, &start, 4);
+        device->SetRenderState(DEVRS_FOGSTART, bits);
+        std::memcpy(&bits, &end, 4);
+        device->SetRenderState(DEVRS_FOGEND, bits);
+    }
 };
 
 TEST_F(GLBackEnd, RowsReadBackTopFirst)
@@ -271,15 +283,7 @@ TEST_F(GLBackEnd, TableFogUnderAnOrthographicProjection)
     // z from 0 to 100 maps to depth 0..1: the fog range comes in depth units.
     float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, 1};
     device->SetTransform(DEVTS_PROJECTION, projection);
-    device->SetRenderState(DEVRS_FOGENABLE, 1);
-    device->SetRenderState(DEVRS_FOGTABLEMODE, DEVFOG_LINEAR);
-    device->SetRenderState(DEVRS_FOGCOLOR, 0xFF0000FF);
-    float start = 0.25f, end = 0.75f;
-    uint32_t bits;
-    std::memcpy(&bits, &start, 4);
-    device->SetRenderState(DEVRS_FOGSTART, bits);
-    std::memcpy(&bits, &end, 4);
-    device->SetRenderState(DEVRS_FOGEND, bits);
+    LinearTableFog(0xFF0000FF, 0.25f, 0.75f);
     struct Case {
         float z;
         uint32_t expected;
@@ -295,15 +299,7 @@ TEST_F(GLBackEnd, TableFogUnderAPerspectiveProjectionUsesDistance)
     float projection[16];
     Perspective(projection);
     device->SetTransform(DEVTS_PROJECTION, projection);
-    device->SetRenderState(DEVRS_FOGENABLE, 1);
-    device->SetRenderState(DEVRS_FOGTABLEMODE, DEVFOG_LINEAR);
-    device->SetRenderState(DEVRS_FOGCOLOR, 0xFFFFFFFF);
-    float start = 10.0f, end = 30.0f;
-    uint32_t bits;
-    std::memcpy(&bits, &start, 4);
-    device->SetRenderState(DEVRS_FOGSTART, bits);
-    std::memcpy(&bits, &end, 4);
-    device->SetRenderState(DEVRS_FOGEND, bits);
+    LinearTableFog(0xFFFFFFFF, 10.0f, 30.0f);
     VertexPC v[4] = {{-50, -50, 20, 0xFF000000}, {-50, 50, 20, 0xFF000000}, {50, -50, 20, 0xFF000000},
                      {50, 50, 20, 0xFF000000}};
     device->SetFVF(FVF_PC);

@@ -179,6 +179,52 @@ TEST(Buffer, FillCopyDigestsAndBase64)
     EXPECT_EQ(abc.WriteBytes("xyz", 1, 3), 0);
 }
 
+// A copy between plain blocks keeps the range rules of a copy into a buffer
+// of the same kind and size: the same bytes land and the same end comes back.
+TEST(Buffer, PlainBlockCopiesFollowTheBufferCopyRules)
+{
+    const uint8_t source[5] = {1, 2, 3, 4, 5};
+    struct Case {
+        int32_t sourceOffset, count, destinationOffset;
+        bool destinationWraps, sourceWraps;
+        std::vector<uint8_t> bytes;
+        int32_t end;
+    } cases[] = {
+        {1, 2, 3, false, false, {0, 0, 0, 2, 3, 0}, 5},
+        {3, -1, 4, false, false, {0, 0, 0, 0, 4, 5}, 6},       // cut at the source's end
+        {0, 5, 4, false, false, {0, 0, 0, 0, 1, 2}, 6},        // cut at the destination's end
+        {-9, 2, -3, false, false, {1, 2, 0, 0, 0, 0}, 2},      // offsets below zero start at zero
+        {0, 1, 6, false, false, {0, 0, 0, 0, 0, 0}, -1},       // past the destination's end
+        {0, 3, 5, true, false, {2, 3, 0, 0, 0, 1}, 2},         // round the destination's end
+        {0, 8, 0, true, false, {1, 2, 3, 4, 5, 0}, 5},         // cut at the source's end
+        {3, 4, 1, false, true, {0, 4, 5, 1, 2, 0}, 5},         // round the source's end
+        {-1, 3, 0, false, true, {5, 1, 2, 0, 0, 0}, 3},        // the source offset taken modulo
+        {4, 8, 2, true, true, {4, 5, 1, 2, 2, 3}, 4},          // both sides go round
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> plain(6, 0);
+        EXPECT_EQ(Buffer_CopyMemory(plain.data(), 6, source, 5, c.sourceOffset, c.count, c.destinationOffset,
+                                    c.destinationWraps, c.sourceWraps),
+                  c.end)
+            << c.sourceOffset << " " << c.count << " " << c.destinationOffset;
+        EXPECT_EQ(plain, c.bytes) << c.sourceOffset << " " << c.count << " " << c.destinationOffset;
+        Buffer_Standard buffer(6, c.destinationWraps ? BUFFER_WRAP : BUFFER_FIXED, 1);
+        std::memset(buffer.data, 0, 6);
+        EXPECT_EQ(Buffer_CopyMemoryIn(&buffer, source, 5, c.sourceOffset, c.count, c.destinationOffset, false,
+                                      c.destinationWraps, c.sourceWraps),
+                  c.end);
+        EXPECT_EQ(Bytes(buffer), c.bytes);
+    }
+    // Into a buffer the used size reaches the end written, or the whole buffer
+    // once a copy has gone round.
+    Buffer_Standard wrap(6, BUFFER_WRAP, 1);
+    wrap.usedSize = 0;  // nothing written yet
+    Buffer_CopyMemoryIn(&wrap, source, 5, 0, 2, 1, false, true, false);
+    EXPECT_EQ(wrap.usedSize, 3);
+    Buffer_CopyMemoryIn(&wrap, source, 5, 0, 3, 5, false, true, false);
+    EXPECT_EQ(wrap.usedSize, 6);
+}
+
 TEST(BufferTable, IndexesAndBuiltinReports)
 {
     Buffer_FreeAll();

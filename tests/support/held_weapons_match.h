@@ -17,8 +17,7 @@ protected:
         using namespace kwl;
         Ctx c(ctrl, ctrl, "test");
         Set(c, V::anticlip2, 0);
-        for (VariableId e : {V::sfx1, V::sfx2, V::sfx3, V::sfx4, V::sfx5, V::sfx6, V::sfx10})
-            Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+        MakeEmitters({V::sfx1, V::sfx2, V::sfx3, V::sfx4, V::sfx5, V::sfx6, V::sfx10});
         // What the enemies' own events need of the controllers, as in a match.
         ASSERT_TRUE(harness->RunScript(Scr::scr_init_ach, ctrlp));
         SetGlobal(V::scaley, 1);  // the GUI scale start-up sets

@@ -3,12 +3,14 @@
 // suite that loads the game once: where the tests of the game's enemies,
 // weapons and projectiles start. After each test every instance is removed
 // and every runtime error it caused is a failure. With the small reads,
-// writes and steps those tests share. A derived SetUp calls this one first
-// and stops when it failed.
+// writes and steps those tests share, and the emitters, models and textures
+// their set-ups make. A derived SetUp calls this one first and stops when it
+// failed.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "engine/runtime/variable_table.h"
@@ -98,6 +100,28 @@ protected:
             if (i->destroyed) return n;
         }
         return 0;
+    }
+
+    // The match controller's sound emitters, made in this order.
+    void MakeEmitters(std::initializer_list<VariableId> emitters)
+    {
+        kwl::Ctx c(ctrl, ctrl, "test");
+        for (VariableId e : emitters) kwl::Set(c, e, kwl::CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+    }
+    // The session controller's models as its loader leaves them, one empty
+    // model standing for all of them.
+    void ShareModel(std::initializer_list<VariableId> models)
+    {
+        kwl::Ctx p(ctrlp, ctrlp, "test");
+        const kwl::Val model = kwl::CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {});
+        for (VariableId m : models) kwl::Set(p, m, model);
+    }
+    // Its textures likewise: the texture of one background for all of them.
+    void ShareTexture(int32_t background, std::initializer_list<VariableId> textures)
+    {
+        kwl::Ctx p(ctrlp, ctrlp, "test");
+        const kwl::Val texture = kwl::CallBuiltin(p, KWL_BUILTIN("background_get_texture"), {background});
+        for (VariableId t : textures) kwl::Set(p, t, texture);
     }
 
     ErrorCapture errors;

@@ -7,6 +7,7 @@
 // bytecode that misuses the stack stops with a message instead of reading
 // memory it does not own. A script called from bytecode runs as a nested run
 // with its own stack, locals and arguments.
+#include <array>
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
@@ -477,30 +478,29 @@ double NumericOp(uint32_t opcode, double a, double b)
 struct BinaryTexts {
     const char* unsetLeft;
     const char* unsetRight;
-    const char* leftNumber[2];
-    const char* rightNumber[2];
+    std::array<const char*, 2> leftNumber;
+    std::array<const char*, 2> rightNumber;
 };
+
+// The same text for both variants.
+std::array<const char*, 2> Both(const char* text) { return {text, text}; }
 
 BinaryTexts TextsOf(uint32_t opcode, int32_t variant)
 {
     static const char* const mulLeft = "Could not convert left-hand-side of '*' operator to a number";
     static const char* const mulRight = "Could not convert right-hand-side of '*' operator to a number";
     switch (opcode & 0x1F) {
-    case 8: return {"could not find lhs variable on multiply", "could not find rhs variable on multiply", {mulLeft, mulLeft},
-                    {mulRight, mulRight}};
+    case 8: return {"could not find lhs variable on multiply", "could not find rhs variable on multiply", Both(mulLeft),
+                    Both(mulRight)};
     case 9: return {"could not find lhs variable on div", "could not find rhs variable on div",
                     {"Could not convert left-hand-side of '/' operator to a number", mulLeft},
                     {"Could not convert right-hand-side of '/' operator to a number", mulRight}};
     case 10: return {"could not find variable before 'div'", "could not find variable after 'div'",
-                     {"Could not convert left-hand-side of 'div' operator to a number",
-                      "Could not convert left-hand-side of 'div' operator to a number"},
-                     {"Could not convert right-hand-side of 'div' operator to a number",
-                      "Could not convert right-hand-side of 'div' operator to a number"}};
+                     Both("Could not convert left-hand-side of 'div' operator to a number"),
+                     Both("Could not convert right-hand-side of 'div' operator to a number")};
     case 11: return {"could not find lhs variable on mod", "could not find rhs variable on mod",
-                     {"Could not convert left-hand-side of '%' operator to a number",
-                      "Could not convert left-hand-side of '%' operator to a number"},
-                     {"Could not convert right-hand-side of '%' operator to a number",
-                      "Could not convert right-hand-side of '%' operator to a number"}};
+                     Both("Could not convert left-hand-side of '%' operator to a number"),
+                     Both("Could not convert right-hand-side of '%' operator to a number")};
     case 12:
         if (variant == 1)
             return {"could not find variable before '+' operator", "could not find variable after '+' operator",
@@ -510,30 +510,26 @@ BinaryTexts TextsOf(uint32_t opcode, int32_t variant)
                 {nullptr, "Could not convert left-hand-side of add operator to a number # 2"},
                 {nullptr, "Could not convert right-hand-side of add operator to a number # 2"}};
     case 13: return {"could not find variable before '-'", "could not find variable after '-'",
-                     {"Could not convert left-hand-side of subtraction operator to a number",
-                      "Could not convert left-hand-side of subtraction operator to a number"},
-                     {"Could not convert right-hand-side of subtraction operator to a number",
-                      "Could not convert right-hand-side of subtraction operator to a number"}};
+                     Both("Could not convert left-hand-side of subtraction operator to a number"),
+                     Both("Could not convert right-hand-side of subtraction operator to a number")};
     case 14: return {"could not find variable before '&'", "could not find variable after '&'",
-                     {"DoAdd - could not convert lhs expr to a number", "DoAdd - could not convert lhs expr to a number"},
-                     {"DoAdd - could not convert rhs expr to a number", "DoAdd - could not convert rhs expr to a number"}};
+                     Both("DoAdd - could not convert lhs expr to a number"),
+                     Both("DoAdd - could not convert rhs expr to a number")};
     case 15: return {"could not find variable before '|'", "could not find variable after '|'",
-                     {"DoOr - could not convert lhs expr to a number", "DoOr - could not convert lhs expr to a number"},
-                     {"DoOr - could not convert rhs expr to a number", "DoOr - could not convert rhs expr to a number"}};
+                     Both("DoOr - could not convert lhs expr to a number"),
+                     Both("DoOr - could not convert rhs expr to a number")};
     case 16: return {"could not find variable before '^'", "could not find variable after '^'",
-                     {"DoXor - could not convert lhs expr to a number", "DoXor - could not convert lhs expr to a number"},
-                     {"DoXor - could not convert rhs expr to a number", "DoXor - could not convert rhs expr to a number"}};
+                     Both("DoXor - could not convert lhs expr to a number"),
+                     Both("DoXor - could not convert rhs expr to a number")};
     case 19: return {"could not find variable before '<<'", "could not find variable after '<<'",
-                     {"DoOr - could not convert lhs expr to a number", "DoOr - could not convert lhs expr to a number"},
-                     {"DoOr - could not convert rhs expr to a number", "DoOr - could not convert rhs expr to a number"}};
+                     Both("DoOr - could not convert lhs expr to a number"),
+                     Both("DoOr - could not convert rhs expr to a number")};
     case 20: return {"could not find variable before '>>'", "could not find variable after '>>'",
                      {"DoOr - could not convert lhs expr to a number #1", "DoOr - could not convert lhs expr to a number #2"},
                      {"DoOr - could not convert rhs expr to a number #1", "DoOr - could not convert rhs expr to a number #2"}};
     default: return {"could not find variable before operator", "could not find variable after operator",
-                     {"Could not convert left-hand-side of operator to a number",
-                      "Could not convert left-hand-side of operator to a number"},
-                     {"Could not convert right-hand-side of operator to a number",
-                      "Could not convert right-hand-side of operator to a number"}};
+                     Both("Could not convert left-hand-side of operator to a number"),
+                     Both("Could not convert right-hand-side of operator to a number")};
     }
 }
 
