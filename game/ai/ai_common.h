@@ -107,6 +107,23 @@ void Walk(Ctx& c, const Val& goal);
 inline void Sprint(Ctx& c) { CallScript(c, Scr::scr_player_sprint, {}); }
 inline Val Shoot(Ctx& c) { return CallScript(c, Scr::scr_shoot, {}); }
 
+// The revive ticks' reach test, inside a with over the players with the
+// reviver as other: true for a downed teammate within 80 of the reviver,
+// which is marked revive_me; one out of reach is unmarked.
+inline bool DownedWithinReach(Ctx& c)
+{
+    if (!Is(Get(c, V::dead), 1)) return false;
+    if (Eq(GetB(c, KWL_BVAR("id")), GetOtherB(c, KWL_BVAR("id")))) return false;
+    const double gap =
+        PointDistance(c, X(c), Y(c), GetOtherB(c, KWL_BVAR("x")).real(), GetOtherB(c, KWL_BVAR("y")).real());
+    if (!Lt(gap, 80)) {
+        Set(c, V::revive_me, 0);
+        return false;
+    }
+    Set(c, V::revive_me, 1);
+    return true;
+}
+
 // ---- The sections, in the order of the step ----------------------------------------------
 
 // Mode 1: waypoint, strafing and the group's corner; then the choice of a

@@ -120,15 +120,7 @@ RValue& kwl_Script_scr_ai_revive(CInstance* self, CInstance* other, RValue& resu
     if (!Is(Get(c, V::dead), 0)) return result;
     c.At(2);
     for (With w(c, Obj::obj_player); w; w.Next()) {
-        if (!Is(Get(c, V::dead), 1)) continue;
-        if (Eq(GetB(c, KWL_BVAR("id")), GetOtherB(c, KWL_BVAR("id")))) continue;
-        const double gap = PointDistance(c, X(c), Y(c), GetOtherB(c, KWL_BVAR("x")).real(),
-                                         GetOtherB(c, KWL_BVAR("y")).real());
-        if (!Lt(gap, 80)) {
-            Set(c, V::revive_me, 0);
-            continue;
-        }
-        Set(c, V::revive_me, 1);
+        if (!DownedWithinReach(c)) continue;
         Set(c, V::revive, Get(c, V::revive) + Val(0.27));
         Set(c, V::revive_fd, 1);
         if (DreamActive(WakeUp)) Set(c, V::revive, Get(c, V::revive) + Val(0.27));

@@ -13,15 +13,7 @@ RValue& kwl_Script_scr_ai_revive_old(CInstance* self, CInstance* other, RValue& 
     result = Value_Real(0);
     c.At(1);
     for (With w(c, Obj::obj_player); w; w.Next()) {
-        if (!Is(Get(c, V::dead), 1)) continue;
-        if (Eq(GetB(c, KWL_BVAR("id")), GetOtherB(c, KWL_BVAR("id")))) continue;
-        const double gap = PointDistance(c, X(c), Y(c), GetOtherB(c, KWL_BVAR("x")).real(),
-                                         GetOtherB(c, KWL_BVAR("y")).real());
-        if (!Lt(gap, 80)) {
-            Set(c, V::revive_me, 0);
-            continue;
-        }
-        Set(c, V::revive_me, 1);
+        if (!DownedWithinReach(c)) continue;
         Set(c, V::revive, Get(c, V::revive) + Val(0.17));
         const Val emitter = Get(c, V::sfx_p_2);
         if (!Lt(Get(c, V::revive).real(), 1)) {

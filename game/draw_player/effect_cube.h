@@ -52,4 +52,15 @@ inline void TurnToPhysicsAngle(Ctx& c)
     Translate(c, x, y, 0);
 }
 
+// The prop scripts' model: culling on, turned to the physics angle, drawn
+// standing at (x, y, 0) with the instance's tex, then alpha blending on.
+inline void StandingProp(Ctx& c, const Val& model)
+{
+    Culling(c, 1);
+    TurnToPhysicsAngle(c);
+    Repeat(c);
+    ModelDraw(c, model, player::X(c), player::Y(c), 0, Get(c, V::tex));
+    AlphaBlend(c, 1);
+}
+
 }  // namespace draw_player

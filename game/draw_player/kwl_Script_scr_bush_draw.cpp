@@ -14,15 +14,7 @@ RValue& kwl_Script_scr_bush_draw(CInstance* self, CInstance* other, RValue& resu
     c.At(2);
     AlphaBlend(c, 0);
     c.At(3);
-    Culling(c, 1);
-    c.At(4);
-    TurnToPhysicsAngle(c);
-    c.At(5);
-    Repeat(c);
-    c.At(6);
-    ModelDraw(c, GetOf(Obj::obj_ctrlp, V::mdl_bush), player::X(c), player::Y(c), 0, Get(c, V::tex));
-    c.At(7);
-    AlphaBlend(c, 1);
+    StandingProp(c, GetOf(Obj::obj_ctrlp, V::mdl_bush));
     c.At(8);
     Culling(c, 0);
     return result;

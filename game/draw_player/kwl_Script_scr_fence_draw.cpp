@@ -16,14 +16,6 @@ RValue& kwl_Script_scr_fence_draw(CInstance* self, CInstance* other, RValue& res
     c.At(3);
     AlphaTest(c, 0);
     c.At(4);
-    Culling(c, 1);
-    c.At(5);
-    TurnToPhysicsAngle(c);
-    c.At(6);
-    Repeat(c);
-    c.At(7);
-    ModelDraw(c, Get(c, V::my_mdl), player::X(c), player::Y(c), 0, Get(c, V::tex));
-    c.At(8);
-    AlphaBlend(c, 1);
+    StandingProp(c, Get(c, V::my_mdl));
     return result;
 }

@@ -183,6 +183,34 @@ inline void Effect_BeginFlat(Ctx& c, int32_t blend)
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
 }
 
+// A puff's Draw End: `shape` drawn unlit at alpha 1 - time, repeating its
+// texture; then lighting and alpha back.
+template <typename Shape>
+void Effect_DrawFading(Ctx& c, Shape shape)
+{
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Val(1) - Get(c, V::time)});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    shape();
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+}
+
+// A ground zone's Draw opening: turned by image_angle about its centre, in
+// the flat state with normal blending.
+inline void Effect_BeginZone(Ctx& c)
+{
+    Effect_TurnAbout(c, GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), GetB(c, KWL_BVAR("image_angle")));
+    Effect_BeginFlat(c, 0);
+}
+// ... and its close: lighting and culling on, back to the identity.
+inline void Effect_EndZone(Ctx& c)
+{
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+}
+
 // A zone's shared contact counter (on the zone, other): one more contact;
 // true when it reached the zone's rate, which also starts it again.
 inline bool Effect_CountContact(Ctx& c)

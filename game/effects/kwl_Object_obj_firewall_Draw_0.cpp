@@ -8,9 +8,7 @@ void kwl_Object_obj_firewall_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    Effect_TurnAbout(c, GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), GetB(c, KWL_BVAR("image_angle")));
-    c.At(2);
-    Effect_BeginFlat(c, 0);
+    Effect_BeginZone(c);
     c.At(3);
     const Val z2 = Get(c, V::z2), sz = Get(c, V::sz), fd = Get(c, V::born_fd);
     c.At(4);
@@ -44,11 +42,7 @@ void kwl_Object_obj_firewall_Draw_0(CInstance* self, CInstance* other)
     c.At(16);
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
     c.At(17);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
-    c.At(18);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
-    c.At(19);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    Effect_EndZone(c);
     c.At(20);
     CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {16777215});
 }

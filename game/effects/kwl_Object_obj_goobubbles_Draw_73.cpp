@@ -7,16 +7,9 @@ void kwl_Object_obj_goobubbles_Draw_73(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {Val(1) - Get(c, V::time)});
-    c.At(2);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-    c.At(3);
-    CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
-    c.At(4);
-    CallBuiltin(c, KWL_BUILTIN("d3d_draw_ellipsoid"), {Get(c, V::x1), Get(c, V::y1), Get(c, V::z1), Get(c, V::x2),
-                                                       Get(c, V::y2), Get(c, V::z2), Get(c, V::my_tex), 1, 1, 8});
-    c.At(5);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
-    c.At(6);
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    Effect_DrawFading(c, [&c] {
+        c.At(4);
+        CallBuiltin(c, KWL_BUILTIN("d3d_draw_ellipsoid"), {Get(c, V::x1), Get(c, V::y1), Get(c, V::z1), Get(c, V::x2),
+                                                           Get(c, V::y2), Get(c, V::z2), Get(c, V::my_tex), 1, 1, 8});
+    });
 }

@@ -8,18 +8,12 @@ void kwl_Object_obj_goop_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    Effect_TurnAbout(c, GetB(c, KWL_BVAR("x")), GetB(c, KWL_BVAR("y")), GetB(c, KWL_BVAR("image_angle")));
-    c.At(2);
-    Effect_BeginFlat(c, 0);
+    Effect_BeginZone(c);
     c.At(3);
     const Val h = Get(c, V::z2) * Get(c, V::born_fd) * GetB(c, KWL_BVAR("image_xscale")) * Val(0.2);
     c.At(4);
     CallBuiltin(c, KWL_BUILTIN("d3d_draw_cylinder"),
                 {Get(c, V::x1), Get(c, V::y1), h, Get(c, V::x2), Get(c, V::y2), 0, Get(c, V::tex), 1, 1, 1, 12});
     c.At(5);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
-    c.At(6);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {1});
-    c.At(7);
-    CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    Effect_EndZone(c);
 }

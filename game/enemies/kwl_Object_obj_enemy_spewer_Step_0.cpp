@@ -1,7 +1,7 @@
 // obj_enemy_spewer Step: the lunch lady faces her target, backs off after a
 // hit or when close, walks in from afar, and throws a goo ball whenever her
 // charge is full and the target is within reach.
-#include "game/waves/enemy_common.h"
+#include "game/enemies/ranged_common.h"
 
 using namespace kwl;
 
@@ -31,24 +31,5 @@ void Throw(Ctx& c)
 void kwl_Object_obj_enemy_spewer_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
-    c.At(1);
-    if (!Enemy_StepBegins(c)) return;
-    c.At(2);
-    if (Get(c, V::hitflash).real() >= 0.5 - Tolerance) Set(c, V::runaway, 1);
-    c.At(3);
-    CallScript(c, Scr::scr_enemy_step_def, {});
-    c.At(4);
-    if (Is(Get(c, V::dead), 0)) {
-        if (Is(Get(c, V::frozen), 0)) Enemy_KeepDistance(c, LunchLadyGait);
-        c.At(5);
-        Enemy_Charge(c);
-        if (Enemy_Charged(c) && Below(Get(c, V::target_distance), 750))
-            Throw(c);
-        CallScript(c, Scr::scr_enemy_footstep, {});
-    } else if (Is(Get(c, V::dead), 1)) {
-        c.At(6);
-        Enemy_DyingBurn(c);
-    }
-    c.At(7);
-    Enemy_GivePhysicsPosition(c);
+    RangedEnemy_Step(c, LunchLadyGait, 750, Throw);
 }

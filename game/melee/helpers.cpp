@@ -100,6 +100,19 @@ void TurnAbout(Ctx& c, double x, double y, double angle, double shiftX = 0)
     Call(c, KWL_BUILTIN("d3d_transform_add_translation"), {x + shiftX, y, 0});
 }
 
+// The flyers' Draw opening: unlit, identity, alpha 1, the shadow, then the
+// body turned with its physics angle.
+void BeginFlyerDraw(Ctx& c, double x, double y)
+{
+    Call(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    Call(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    Call(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    c.At(2);
+    Shadow(c, x, y);
+    c.At(3);
+    TurnAbout(c, x, y, -GetB(c, KWL_BVAR("phy_rotation")).real());
+}
+
 }  // namespace
 
 void Chopper_Step(Ctx& c)
@@ -113,13 +126,7 @@ void Chopper_Draw(Ctx& c)
     const double y = Y(c);
     const double z = Get(c, V::z).real();
     const double m = Get(c, V::muzzleflash).real();
-    Call(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-    Call(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    Call(c, KWL_BUILTIN("draw_set_alpha"), {1});
-    c.At(2);
-    Shadow(c, x, y);
-    c.At(3);
-    TurnAbout(c, x, y, -GetB(c, KWL_BVAR("phy_rotation")).real());
+    BeginFlyerDraw(c, x, y);
     c.At(4);
     Call(c, KWL_BUILTIN("draw_set_alpha"), {0.4});
     Call(c, KWL_BUILTIN("texture_set_repeat"), {1});
@@ -228,13 +235,7 @@ void Kite_Draw(Ctx& c)
     const double z = Get(c, V::z).real();
     const double m = Get(c, V::muzzleflash).real();
     Call(c, KWL_BUILTIN("draw_set_alpha_test"), {1});
-    Call(c, KWL_BUILTIN("d3d_set_lighting"), {0});
-    Call(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
-    Call(c, KWL_BUILTIN("draw_set_alpha"), {1});
-    c.At(2);
-    Shadow(c, x, y);
-    c.At(3);
-    TurnAbout(c, x, y, -GetB(c, KWL_BVAR("phy_rotation")).real());
+    BeginFlyerDraw(c, x, y);
     c.At(4);
     Call(c, KWL_BUILTIN("draw_set_alpha_test"), {1});
     Call(c, KWL_BUILTIN("draw_set_alpha"), {0.7});

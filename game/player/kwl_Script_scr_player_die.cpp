@@ -14,14 +14,6 @@ namespace {
 
 constexpr int32_t BurritoDinner = 21;
 
-void Explode(Ctx& c, int32_t object, double size)
-{
-    const int32_t blast = InstanceCreate(c, X(c), Y(c), object);
-    SetOn(blast, V::z, Get(c, V::z));
-    SetOn(blast, V::size, size);
-    SetOn(blast, V::rate, 4);
-}
-
 void MatchGoesOn(Ctx& c)
 {
     c.At(10);
@@ -40,15 +32,10 @@ void MatchGoesOn(Ctx& c)
     }
     c.At(13);
     if (DreamActive(BurritoDinner)) {
-        Explode(c, Obj::obj_explosion, 75);
-        Explode(c, Obj::obj_implosion, 60);
+        Blast(c, Obj::obj_explosion, 75);
+        Blast(c, Obj::obj_implosion, 60);
         CallScript(c, Scr::scr_explode_dmg, {Val(6), Val(90), Val(35)});
-        const Val spread = Random(c, 0.1);
-        const Val sfx1 = GetOf(Obj::obj_ctrl, V::sfx1);
-        EmitterPitch(c, sfx1, Val(0.9) + spread);
-        const Val sound = CallBuiltin(c, KWL_BUILTIN("choose"),
-                                      {Val(Snd::snd_grenade_explode), Val(Snd::snd_grenade_explode2)});
-        PlayOn(c, sfx1, sound.i32(), 0);
+        BlastSound(c);
     }
 }
 

@@ -61,14 +61,6 @@ void DropBoard(Ctx& c, double speed)
     }
 }
 
-void Blast(Ctx& c, int32_t object, double size)
-{
-    const int32_t made = InstanceCreate(c, X(c), Y(c), object);
-    SetOn(made, V::z, Get(c, V::z));
-    SetOn(made, V::size, size);
-    SetOn(made, V::rate, 4);
-}
-
 }  // namespace
 
 void Enemy(Ctx& c, EnemyKind kind)
@@ -179,12 +171,7 @@ void Teammate(Ctx& c)
         Blast(c, Obj::obj_implosion, 75);
         Set(c, V::chest_bump_cooldown, 1);
         CallScript(c, Scr::scr_explode_dmg, {Val(18), Val(90), Val(38)});
-        const Val spread = Random(c, 0.1);
-        const Val sfx1 = GetOf(Obj::obj_ctrl, V::sfx1);
-        EmitterPitch(c, sfx1, Val(0.9) + spread);
-        const Val sound = CallBuiltin(c, KWL_BUILTIN("choose"),
-                                      {Val(Snd::snd_grenade_explode), Val(Snd::snd_grenade_explode2)});
-        PlayOn(c, sfx1, sound.i32(), 0);
+        BlastSound(c);
     }
     c.At(2);
     const int32_t mate = OtherId(c);

@@ -139,4 +139,24 @@ inline void PlayOn(Ctx& c, const Val& emitter, int32_t sound, double priority)
     CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"), {emitter, Val(sound), Val(0), Val(priority)});
 }
 
+// A blast of `object` at the player's place and height, of the given size
+// and rate 4.
+inline void Blast(Ctx& c, int32_t object, double size)
+{
+    const int32_t made = InstanceCreate(c, X(c), Y(c), object);
+    SetOn(made, V::z, Get(c, V::z));
+    SetOn(made, V::size, size);
+    SetOn(made, V::rate, 4);
+}
+// The grenade's bang on obj_ctrl's sfx1, pitched 0.9 + random(0.1).
+inline void BlastSound(Ctx& c)
+{
+    const Val spread = Random(c, 0.1);
+    const Val sfx1 = GetOf(Obj::obj_ctrl, V::sfx1);
+    EmitterPitch(c, sfx1, Val(0.9) + spread);
+    const Val sound =
+        CallBuiltin(c, KWL_BUILTIN("choose"), {Val(Snd::snd_grenade_explode), Val(Snd::snd_grenade_explode2)});
+    PlayOn(c, sfx1, sound.i32(), 0);
+}
+
 }  // namespace player

@@ -7,13 +7,9 @@ void kwl_Object_obj_boomerang_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    if (Lobbed_Blinked(c, 1)) return;
-    c.At(2);
+    if (!Lobbed_DrawOpens(c, 1)) return;
     const double x = X(c);
-    c.At(3);
     const double y = Y(c);
-    c.At(4);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
     c.At(5);
     Lobbed_Shadow(c, x, y, 12);
     c.At(6);

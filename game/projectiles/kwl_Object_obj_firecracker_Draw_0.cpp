@@ -7,15 +7,11 @@ void kwl_Object_obj_firecracker_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    if (Lobbed_Blinked(c, 0.6)) return;
-    c.At(2);
+    if (!Lobbed_DrawOpens(c, 0.6)) return;
     const double x = X(c);
-    c.At(3);
     const double y = Y(c);
     c.At(4);
     const double z = Lobbed_Z(c);
-    c.At(5);
-    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
     c.At(6);
     Lobbed_Shadow(c, x, y, 11);
     c.At(7);

@@ -41,6 +41,15 @@ inline bool Lobbed_Blinked(Ctx& c, double below)
     return Lt(Alpha(c), below) && Eq(std::fmod(Get(c, V::timey).real(), 2.0), 0);
 }
 
+// A Draw's opening: nothing in the steps a fading projectile skips (false),
+// else lighting off for the unlit model.
+inline bool Lobbed_DrawOpens(Ctx& c, double below)
+{
+    if (Lobbed_Blinked(c, below)) return false;
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    return true;
+}
+
 // The pitch of one of obj_ctrl's emitters set to base + random(spread), then
 // the sound played on it once.
 inline void Lobbed_Sound(Ctx& c, VariableId emitterVar, double base, double spread, const Val& sound)
@@ -92,6 +101,18 @@ inline void Lobbed_DrawModel(Ctx& c, const Val& model, double x, double y, doubl
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"), {model, x, y, z, tex});
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+}
+// The whole drawing of a projectile that lies on its side (unlit): its
+// shadow while airborne, then the model laid down and drawn `lift` above z.
+inline void Lobbed_DrawLying(Ctx& c, const Val& model, double lift, const Val& tex)
+{
+    const double x = X(c);
+    const double y = Y(c);
+    const double z = Lobbed_Z(c);
+    CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    if (Gt(z, 0)) Lobbed_Shadow(c, x, y, 9);
+    Lobbed_LaidDown(c, x, y, z);
+    Lobbed_DrawModel(c, model, x, y, z + lift, tex);
 }
 
 // One drop sprayed from a lying projectile (other inside the with) along its

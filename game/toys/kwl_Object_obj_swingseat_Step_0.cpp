@@ -24,11 +24,9 @@ void kwl_Object_obj_swingseat_Step_0(CInstance* self, CInstance* other)
     const int32_t frame = Get(c, V::p_swingset).i32();
     const double fx = GetOfB(frame, KWL_BVAR("x")).real();
     const double fy = GetOfB(frame, KWL_BVAR("y")).real();
-    Set(c, V::rope_length, CallBuiltin(c, KWL_BUILTIN("point_distance_3d"), {x, y, Get(c, V::z), fx, y, 125}));
     Set(c, V::rope_dir, PointDirection(c, x, y, fx, fy));
-    Set(c, V::ball_distance_from_pole, PointDistance(c, x, y, fx, y));
-    Set(c, V::rope_slope,
-        CallBuiltin(c, KWL_BUILTIN("darccos"), {Get(c, V::ball_distance_from_pole) / Get(c, V::rope_length)}));
+    // The ropes hang from the bar at the seat's own y.
+    Tether_HangRope(c, fx, y, 125);
     c.At(10);
     const double dir = GetReal(c, V::rope_dir);
     Set(c, V::rope_dir2, Gt(dir, 90) && Lt(dir, 270) ? 1 : -1);

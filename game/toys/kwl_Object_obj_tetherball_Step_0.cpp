@@ -27,9 +27,6 @@ void kwl_Object_obj_tetherball_Step_0(CInstance* self, CInstance* other)
     const int32_t pole = Get(c, V::p_pole).i32();
     const double px = GetOfB(pole, KWL_BVAR("x")).real();
     const double py = GetOfB(pole, KWL_BVAR("y")).real();
-    Set(c, V::rope_length, CallBuiltin(c, KWL_BUILTIN("point_distance_3d"), {x, y, Get(c, V::z), px, py, 130}));
     Set(c, V::rope_dir, PointDirection(c, x, y, px, py));
-    Set(c, V::ball_distance_from_pole, PointDistance(c, x, y, px, py));
-    Set(c, V::rope_slope,
-        CallBuiltin(c, KWL_BUILTIN("darccos"), {Get(c, V::ball_distance_from_pole) / Get(c, V::rope_length)}));
+    Tether_HangRope(c, px, py, 130);
 }

@@ -21,6 +21,18 @@ inline void Tether_Discharge(Ctx& c)
     Set(c, V::my_tex_glow, Toy_GlowTexture(c));
 }
 
+// The rope from the toy's centre to its hanging point (ax, ay, top): its
+// length in space, the ground distance and its slope above the ground.
+inline void Tether_HangRope(Ctx& c, double ax, double ay, double top)
+{
+    const double x = X(c);
+    const double y = Y(c);
+    Set(c, V::rope_length, CallBuiltin(c, KWL_BUILTIN("point_distance_3d"), {x, y, Get(c, V::z), ax, ay, top}));
+    Set(c, V::ball_distance_from_pole, PointDistance(c, x, y, ax, ay));
+    Set(c, V::rope_slope,
+        CallBuiltin(c, KWL_BUILTIN("darccos"), {Get(c, V::ball_distance_from_pole) / Get(c, V::rope_length)}));
+}
+
 // Set-up shared by both: held still in angle, body moved 30 pixels east so it
 // swings from the start; the spring centre stays the creation point.
 inline void Tether_Create(Ctx& c, double z)

@@ -487,4 +487,15 @@ inline void Enemy_DrawEnds(Ctx& c)
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
 }
 
+// A wall's push: the enemy pushed off the first contact point through its
+// centre, k per pixel.
+inline void Enemy_PushOffWall(Ctx& c, double k)
+{
+    const double x = X(c);
+    const double y = Y(c);
+    const double cx = GetB(c, KWL_BVAR("phy_collision_x"), 0).real();
+    const double cy = GetB(c, KWL_BVAR("phy_collision_y"), 0).real();
+    ApplyImpulse(c, x, y, (x - cx) * k, (y - cy) * k);
+}
+
 }  // namespace kwl
