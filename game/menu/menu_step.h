@@ -48,6 +48,18 @@ bool Menu_KeyInput(Ctx& c, int32_t key);
 // Whether the loop pad (or the keyboard, once a step) asks for the move.
 bool Menu_GridMoveAsked(Ctx& c, const GridMove& m);
 
+// The page a main-page item opens (items 1 to 5), or 0 for the others.
+inline int32_t Menu_MainItemPage(const Val& item)
+{
+    static constexpr struct {
+        double item;
+        int32_t page;
+    } pages[] = {{1, 3}, {2, 20}, {3, 4}, {4, 40}, {5, 5}};
+    for (const auto& p : pages)
+        if (Menu_Is(item, p.item)) return p.page;
+    return 0;
+}
+
 // The first part: counters (always), then false while the models load.
 bool MenuStep_Counters(Ctx& c);
 void MenuStep_DebugKeys(Ctx& c);
