@@ -27,16 +27,9 @@ inline bool Above(const Val& v, double k) { return v.isReal() && Gt(v.real(), k)
 // A number of the match controller.
 inline double CtrlN(VariableId id) { return Num(match::Ctrl(id)); }
 
-struct Gui {
-    explicit Gui(Ctx& ctx)
-        : c(ctx),
-          w(Num(GetGlobal(V::sw))),
-          h(Num(GetGlobal(V::sh))),
-          s(Num(GetGlobal(V::scaley)))
-    {
-    }
+// The draw state's setters, one built-in call each.
+struct DrawState {
     Ctx& c;
-    double w, h, s;
 
     void Colour(const Val& v) { CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {v}); }
     void Alpha(const Val& v) { CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {v}); }
@@ -46,6 +39,19 @@ struct Gui {
     void Font(int32_t font) { CallBuiltin(c, KWL_BUILTIN("draw_set_font"), {font}); }
     void HAlign(int32_t a) { CallBuiltin(c, KWL_BUILTIN("draw_set_halign"), {a}); }
     void VAlign(int32_t a) { CallBuiltin(c, KWL_BUILTIN("draw_set_valign"), {a}); }
+};
+
+// The GUI's size and scale as numbers, and the drawing calls on them.
+struct Gui : DrawState {
+    explicit Gui(Ctx& ctx)
+        : DrawState{ctx},
+          w(Num(GetGlobal(V::sw))),
+          h(Num(GetGlobal(V::sh))),
+          s(Num(GetGlobal(V::scaley)))
+    {
+    }
+    double w, h, s;
+
     void Text(double x, double y, const Val& text, double xs, double ys)
     {
         CallBuiltin(c, KWL_BUILTIN("draw_text_transformed"), {x, y, text, xs, ys, 0});

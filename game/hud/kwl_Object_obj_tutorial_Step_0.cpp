@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/hud/tutorial_support.h"
+#include "game/kwl/gamepad_codes.h"
 #include "game/match/match_support.h"
 
 using namespace kwl;
@@ -16,7 +17,7 @@ using tutorial::RandomColourTexture;
 
 namespace {
 
-constexpr int32_t VkSpace = 32, GpFace1 = 32769;
+constexpr int32_t VkSpace = 32;
 
 bool Call(Ctx& c, Builtin& b, Args args) { return IsTrue(CallBuiltin(c, b, args)); }
 double Lerp(double a, double b, double t) { return a + (b - a) * t; }

@@ -75,7 +75,7 @@ void MenuStep_CameraOrbit(Ctx& c, int32_t pad)
         VariableId var;
         int32_t axis;
         double limit, rate;
-    } orbits[2] = {{V::cam_rot, 32787, 360, -4}, {V::cam_rot2, 32788, 1000, -3}};  // gp_axisrh, gp_axisrv
+    } orbits[2] = {{V::cam_rot, GpAxisRH, 360, -4}, {V::cam_rot2, GpAxisRV, 1000, -3}};
     for (const auto& o : orbits) {
         if (Gt(std::fabs(CallBuiltin(c, axis, {pad, o.axis}).real()), 0.15)) {
             const double v = GetReal(c, o.var);

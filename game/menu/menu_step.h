@@ -2,13 +2,14 @@
 // (kwl_Object_obj_mm_Step_0) calls these in order.
 #pragma once
 
+#include "game/kwl/gamepad_codes.h"
 #include "game/kwl/kwl.h"
 
 namespace menu {
 
 using namespace kwl;
 
-// Input codes the menu reads.
+// Key codes the menu reads (the pad codes are the gp_* constants).
 inline constexpr int32_t VkEnter = 13;
 inline constexpr int32_t VkEscape = 27;
 inline constexpr int32_t VkSpace = 32;
@@ -18,17 +19,6 @@ inline constexpr int32_t VkRight = 39;
 inline constexpr int32_t KeyA = 65;
 inline constexpr int32_t KeyD = 68;
 inline constexpr int32_t KeyE = 69;
-inline constexpr int32_t GpFace1 = 32769;
-inline constexpr int32_t GpFace2 = 32770;
-inline constexpr int32_t GpFace3 = 32771;
-inline constexpr int32_t GpStart = 32778;
-inline constexpr int32_t GpStickR = 32780;
-inline constexpr int32_t GpPadU = 32781;
-inline constexpr int32_t GpPadD = 32782;
-inline constexpr int32_t GpPadL = 32783;
-inline constexpr int32_t GpPadR = 32784;
-inline constexpr int32_t GpAxisLH = 32785;
-inline constexpr int32_t GpAxisLV = 32786;
 
 // An interface sound on the menu's effects emitter (not looped, priority 0).
 void Menu_Sound(Ctx& c, int32_t sound);
@@ -57,6 +47,18 @@ struct GridMove {
 bool Menu_KeyInput(Ctx& c, int32_t key);
 // Whether the loop pad (or the keyboard, once a step) asks for the move.
 bool Menu_GridMoveAsked(Ctx& c, const GridMove& m);
+
+// The page a main-page item opens (items 1 to 5), or 0 for the others.
+inline int32_t Menu_MainItemPage(const Val& item)
+{
+    static constexpr struct {
+        double item;
+        int32_t page;
+    } pages[] = {{1, 3}, {2, 20}, {3, 4}, {4, 40}, {5, 5}};
+    for (const auto& p : pages)
+        if (Menu_Is(item, p.item)) return p.page;
+    return 0;
+}
 
 // The first part: counters (always), then false while the models load.
 bool MenuStep_Counters(Ctx& c);

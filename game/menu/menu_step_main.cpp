@@ -76,14 +76,9 @@ void MainPageConfirm(Ctx& c, int32_t pad)
         Set(c, V::plyr_joined, 1, 1);
         return;
     }
-    const struct {
-        double item;
-        int32_t page;
-    } pages[] = {{1, 3}, {2, 20}, {3, 4}, {4, 40}, {5, 5}};
-    for (const auto& p : pages) {
-        if (!Menu_Is(item, p.item)) continue;
-        Set(c, V::go_in, p.page);
-        if (p.page == 40) Set(c, V::ach_cheat, 0);
+    if (const int32_t page = Menu_MainItemPage(item)) {
+        Set(c, V::go_in, page);
+        if (page == 40) Set(c, V::ach_cheat, 0);
         Consume(c, pad);
         Menu_Sound(c, Snd::snd_menublip2);
         return;

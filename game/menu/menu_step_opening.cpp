@@ -82,16 +82,11 @@ void MainPageConfirm(Ctx& c)
         SetGlobal(V::gp_w, 0, 0, 0);
         return;
     }
-    const struct {
-        double item;
-        int32_t page;
-    } pages[] = {{1, 3}, {2, 20}, {3, 4}, {4, 40}, {5, 5}};
-    for (const auto& p : pages) {
-        if (!Menu_Is(item, p.item)) continue;
+    if (const int32_t page = Menu_MainItemPage(item)) {
         Set(c, V::keyed, 1);
-        Set(c, V::go_in, p.page);
+        Set(c, V::go_in, page);
         LatchPadZero(c);
-        if (p.page == 40) Set(c, V::ach_cheat, 0);
+        if (page == 40) Set(c, V::ach_cheat, 0);
         Menu_Sound(c, Snd::snd_menublip2);
         return;
     }

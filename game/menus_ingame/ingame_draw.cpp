@@ -4,20 +4,48 @@ using namespace kwl;
 
 namespace ingame {
 
+void DrawSetUp(hud::Gui& g)
+{
+    g.Lighting(false);
+    g.Font(Fnt::fnt_upg);
+    g.HAlign(hud::FaCenter);
+}
+
 void DrawStatic(hud::Gui& g, double alpha)
 {
     const Val frame = CallBuiltin(g.c, KWL_BUILTIN("choose"), {Bg::bg_static1, Bg::bg_static2, Bg::bg_static3});
     CallBuiltin(g.c, KWL_BUILTIN("draw_background_tiled_ext"), {frame, 0, 0, 2, 2, hud::White, alpha});
 }
 
-void DrawClosingCover(hud::Gui& g, double fd)
+void DrawVeilAndStatic(hud::Gui& g, double veil, double noise)
 {
-    g.Blend(hud::BmNormal);
-    g.Alpha(fd);
+    g.Alpha(veil);
     g.Colour(g.Rgb(15, 15, 15));
     g.Rect(0, 0, g.w, g.h);
     g.Blend(hud::BmAdd);
-    DrawStatic(g, 0.125 * fd);
+    DrawStatic(g, noise);
+}
+
+void DrawClosingCover(hud::Gui& g, double fd)
+{
+    g.Blend(hud::BmNormal);
+    DrawVeilAndStatic(g, fd, 0.125 * fd);
+}
+
+void DrawTintedVignette(hud::Gui& g, double alpha)
+{
+    const double dv = match::Num(GetOf(Obj::obj_ctrl, V::day_var));
+    g.Blend(hud::BmAdd);
+    const Val tint = g.Hsv(match::Num(GetOf(Obj::obj_ctrl, V::huey)) + 54 - 114 * dv, 245 - 100 * dv, 160 + 90 * dv);
+    g.Background(Bg::bg_vig, 0, -(g.w - g.h) * 0.5, g.w * 0.001953125, g.w * 0.001953125, tint, alpha);
+}
+
+void RestoreDrawState(hud::Gui& g)
+{
+    g.Blend(hud::BmNormal);
+    g.Alpha(1);
+    g.Colour(hud::White);
+    g.Lighting(true);
 }
 
 void DrawProgressRow(hud::Gui& g, const ProgressRowLayout& at, double grow, double alpha)

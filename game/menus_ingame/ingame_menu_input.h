@@ -3,6 +3,7 @@
 // ±0.8 and is re-armed strictly inside ±0.3.
 #pragma once
 
+#include "game/kwl/gamepad_codes.h"
 #include "game/kwl/kwl.h"
 #include "game/match/match_support.h"
 
@@ -15,9 +16,6 @@ using match::Num;
 inline constexpr int32_t VkEnter = 13, VkEscape = 27, VkSpace = 32;
 inline constexpr int32_t VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
 inline constexpr int32_t KeyA = 65, KeyD = 68, KeyS = 83, KeyW = 87;
-inline constexpr int32_t GpFace1 = 32769, GpFace2 = 32770, GpStart = 32778;
-inline constexpr int32_t GpPadU = 32781, GpPadD = 32782, GpPadL = 32783, GpPadR = 32784;
-inline constexpr int32_t GpAxisLH = 32785, GpAxisLV = 32786;
 
 inline bool KeyPressed(Ctx& c, int32_t key)
 {
@@ -57,5 +55,24 @@ inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 inline bool Flag(Ctx& c, VariableId id, int32_t i) { return EqN(Get(c, id, 0, i), 1); }
 inline bool Is(Ctx& c, VariableId id, double k) { return EqN(Get(c, id), k); }
 inline double N(Ctx& c, VariableId id) { return Num(Get(c, id)); }
+
+// Pads 0-3 whose left stick rests strictly inside ±0.3 may move the cursor
+// up and down again; the loop counter is self's i, left at 4.
+inline void RearmStickMoves(Ctx& c)
+{
+    for (int32_t i = 0; i < 4; ++i) {
+        Set(c, V::i, i);
+        const double lv = Axis(c, i, GpAxisLV);
+        if (Gt(lv, -0.3) && Lt(lv, 0.3)) Set(c, V::gp_can_choose, i, Val(1));
+    }
+    Set(c, V::i, 4);
+}
+// Once a choice leaves the menu its closing cover grows each step: a fifth
+// of the way to 1 and 0.05 more, until it has passed 1.
+inline void GrowClosingCover(Ctx& c)
+{
+    const double fd = N(c, V::menu_transition_fd);
+    if (Lt(fd, 1)) Set(c, V::menu_transition_fd, Lerp(fd, 1, 0.2) + 0.05);
+}
 
 }  // namespace ingame

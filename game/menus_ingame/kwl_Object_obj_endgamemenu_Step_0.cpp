@@ -80,14 +80,7 @@ void kwl_Object_obj_endgamemenu_Step_0(CInstance* self, CInstance* other)
     }
 
     c.At(6);
-    for (int32_t i = 0; i < 4; ++i) {
-        Set(c, V::i, i);
-        const double lv = Axis(c, i, GpAxisLV);
-        if (Gt(lv, -0.3) && Lt(lv, 0.3)) Set(c, V::gp_can_choose, i, Val(1));
-    }
+    RearmStickMoves(c);
     c.At(7);
-    Set(c, V::i, 4);
-    c.At(8);
-    if ((Is(c, V::restart_going, 1) || Is(c, V::mainmenu_going, 1)) && Lt(N(c, V::menu_transition_fd), 1))
-        Set(c, V::menu_transition_fd, Lerp(N(c, V::menu_transition_fd), 1, 0.2) + 0.05);
+    if (Is(c, V::restart_going, 1) || Is(c, V::mainmenu_going, 1)) GrowClosingCover(c);
 }

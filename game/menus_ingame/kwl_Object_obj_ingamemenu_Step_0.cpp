@@ -308,6 +308,5 @@ void kwl_Object_obj_ingamemenu_Step_0(CInstance* self, CInstance* other)
     c.At(13);
     Set(c, V::uxb_fd, Gt(N(c, V::uxb_fd), 0) ? N(c, V::uxb_fd) - 0.334 : 0.0);
     c.At(14);
-    if ((Is(c, V::restart_going, 1) || Is(c, V::mainmenu_going, 1)) && Lt(N(c, V::menu_transition_fd), 1))
-        Set(c, V::menu_transition_fd, Lerp(N(c, V::menu_transition_fd), 1, 0.2) + 0.05);
+    if (Is(c, V::restart_going, 1) || Is(c, V::mainmenu_going, 1)) GrowClosingCover(c);
 }

@@ -16,18 +16,14 @@ void kwl_Object_obj_rejoinmenu_Draw_64(CInstance* self, CInstance* other)
     c.At(2);
     const double sw = g.w, sh = g.h, s = g.s, fd1 = Num(Get(c, V::fd_1));
     c.At(3);
-    g.Lighting(false);
+    ingame::DrawSetUp(g);
     c.At(4);
-    g.Font(Fnt::fnt_upg);
-    c.At(5);
-    g.HAlign(hud::FaCenter);
-    c.At(6);
     g.Colour(g.Rgb(15, 15, 15));
-    c.At(7);
+    c.At(5);
     g.Alpha(0.94 * fd1);
-    c.At(8);
+    c.At(6);
     g.Rect(0, 0, sw, sh);
-    c.At(9);
+    c.At(7);
     if (EqN(Get(c, V::go_in), 1)) {
         g.Colour(hud::White);
         g.Interpolation(false);
@@ -65,16 +61,10 @@ void kwl_Object_obj_rejoinmenu_Draw_64(CInstance* self, CInstance* other)
         else if (EqN(selected, 1))
             g.Text(sw / 2, y, Val(">                                      <"), (0.8 + 0.2 * uxb) * s);
     }
-    c.At(10);
+    c.At(8);
     const double closing = Num(Get(c, V::menu_transition_fd));
-    c.At(11);
+    c.At(9);
     if (Gt(closing, 0)) ingame::DrawClosingCover(g, closing);
-    c.At(12);
-    g.Blend(hud::BmNormal);
-    c.At(13);
-    g.Alpha(1);
-    c.At(14);
-    g.Colour(hud::White);
-    c.At(15);
-    g.Lighting(true);
+    c.At(10);
+    ingame::RestoreDrawState(g);
 }

@@ -75,16 +75,9 @@ void kwl_Object_obj_rejoinmenu_Step_0(CInstance* self, CInstance* other)
     else if (Is(c, V::mainmenu_going, 0))
         Input(c);
     c.At(6);
-    for (int32_t i = 0; i < 4; ++i) {
-        Set(c, V::i, i);
-        const double lv = Axis(c, i, GpAxisLV);
-        if (Gt(lv, -0.3) && Lt(lv, 0.3)) Set(c, V::gp_can_choose, i, Val(1));
-    }
+    RearmStickMoves(c);
     c.At(7);
-    Set(c, V::i, 4);
-    c.At(8);
     Set(c, V::uxb_fd, Gt(N(c, V::uxb_fd), 0) ? N(c, V::uxb_fd) - 0.334 : 0.0);
-    c.At(9);
-    if (Is(c, V::mainmenu_going, 1) && Lt(N(c, V::menu_transition_fd), 1))
-        Set(c, V::menu_transition_fd, Lerp(N(c, V::menu_transition_fd), 1, 0.2) + 0.05);
+    c.At(8);
+    if (Is(c, V::mainmenu_going, 1)) GrowClosingCover(c);
 }

@@ -3,26 +3,10 @@
 // (kwl_Object_obj_player_Step_0.cpp) only runs them in their fixed order.
 #pragma once
 
+#include "game/kwl/gamepad_codes.h"
 #include "game/player/player_common.h"
 
 namespace player {
-
-// Gamepad buttons and axes the player reads.
-inline constexpr int32_t GpFace1 = 32769;
-inline constexpr int32_t GpFace3 = 32771;
-inline constexpr int32_t GpFace4 = 32772;
-inline constexpr int32_t GpShoulderL = 32773;
-inline constexpr int32_t GpShoulderR = 32774;
-inline constexpr int32_t GpStart = 32778;
-inline constexpr int32_t GpStickL = 32779;
-inline constexpr int32_t GpPadU = 32781;
-inline constexpr int32_t GpPadD = 32782;
-inline constexpr int32_t GpPadL = 32783;
-inline constexpr int32_t GpPadR = 32784;
-inline constexpr int32_t GpAxisLH = 32785;
-inline constexpr int32_t GpAxisLV = 32786;
-inline constexpr int32_t GpAxisRH = 32787;
-inline constexpr int32_t GpAxisRV = 32788;
 
 inline bool KeyHeld(Ctx& c, const Val& key) { return IsTrue(CallBuiltin(c, KWL_BUILTIN("keyboard_check"), {key})); }
 inline bool KeyPressed(Ctx& c, const Val& key)

@@ -1,6 +1,7 @@
 // obj_ctrlp Draw GUI End: over everything, the achievement unlock banner,
 // the lost-pad banner and the loading screen, each driven by one fade value
 // the Step event eases. Laid out for 1080 lines and scaled by scaley.
+#include "game/hud/gui_draw.h"
 #include "game/kwl/kwl.h"
 #include "game/session/builtin_variable.h"
 #include "game/session/ctrlp_common.h"
@@ -12,18 +13,11 @@ namespace {
 
 constexpr int32_t DarkGrey = 4210752, LightGrey = 15790320;
 
-struct Gui {
-    Ctx& c;
+// The GUI's size and scale kept as the values they are, so that the layout
+// takes the runtime's arithmetic.
+struct Gui : hud::DrawState {
     Val w, h, s;
     Val S(double n) const { return Val(n) * s; }
-    void Colour(const Val& v) { CallBuiltin(c, KWL_BUILTIN("draw_set_colour"), {v}); }
-    void Alpha(const Val& v) { CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {v}); }
-    void Lighting(bool on) { CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {on}); }
-    void Interpolation(bool on) { CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {on}); }
-    void Blend(int32_t mode) { CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {mode}); }
-    void Font(int32_t font) { CallBuiltin(c, KWL_BUILTIN("draw_set_font"), {font}); }
-    void HAlign(int32_t a) { CallBuiltin(c, KWL_BUILTIN("draw_set_halign"), {a}); }
-    void VAlign(int32_t a) { CallBuiltin(c, KWL_BUILTIN("draw_set_valign"), {a}); }
     void Text(const Val& x, const Val& y, const Val& text, const Val& scale)
     {
         CallBuiltin(c, KWL_BUILTIN("draw_text_transformed"), {x, y, text, scale, scale, 0});
@@ -171,7 +165,7 @@ void kwl_Object_obj_ctrlp_Draw_75(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    Gui g{c, GetGlobal(V::sw), GetGlobal(V::sh), GetGlobal(V::scaley)};
+    Gui g{{c}, GetGlobal(V::sw), GetGlobal(V::sh), GetGlobal(V::scaley)};
     c.At(2);
     const bool capture = !Eq(GetGlobal(V::capturemode), Val(0));
     c.At(3);

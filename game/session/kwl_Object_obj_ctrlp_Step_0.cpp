@@ -1,6 +1,7 @@
 // obj_ctrlp Step: drives the model loading, eases the overlay values, takes
 // the hidden cheat toggle, runs the console ticks and user checks, and lets a
 // lost pad fade its banner and reclaim itself.
+#include "game/kwl/gamepad_codes.h"
 #include "game/kwl/kwl.h"
 #include "game/session/builtin_variable.h"
 #include "game/session/ctrlp_common.h"
@@ -10,8 +11,6 @@ using namespace kwl;
 using namespace ctrlp;
 
 namespace {
-
-constexpr int32_t GpFace1 = 32769, GpFace2 = 32770, GpStart = 32778;
 
 Val Lerp(const Val& a, const Val& b, double f) { return a + (b - a) * Val(f); }
 

@@ -12,20 +12,12 @@ using match::EqN;
 
 namespace {
 
-struct Layer {
-    Ctx& c;
+struct Layer : hud::DrawState {
     Val sw = GetGlobal(V::sw);
     Val sh = GetGlobal(V::sh);
     Val scaley = GetGlobal(V::scaley);
 
     void Call(Builtin& b, Args args) { CallBuiltin(c, b, args); }
-    void Colour(const Val& v) { Call(KWL_BUILTIN("draw_set_colour"), {v}); }
-    void Alpha(const Val& v) { Call(KWL_BUILTIN("draw_set_alpha"), {v}); }
-    void Lighting(bool on) { Call(KWL_BUILTIN("d3d_set_lighting"), {on}); }
-    void Blend(int32_t mode) { Call(KWL_BUILTIN("draw_set_blend_mode"), {mode}); }
-    void Font(int32_t font) { Call(KWL_BUILTIN("draw_set_font"), {font}); }
-    void HAlign(int32_t a) { Call(KWL_BUILTIN("draw_set_halign"), {a}); }
-    void VAlign(int32_t a) { Call(KWL_BUILTIN("draw_set_valign"), {a}); }
     Val Hsv(const Val& h, double s, double v) { return CallBuiltin(c, KWL_BUILTIN("make_colour_hsv"), {h, s, v}); }
 
     // bg_vig and bg_sunray are 512 square: each covers a square of side sw
@@ -124,7 +116,7 @@ void kwl_Object_obj_mm_Draw_64(CInstance* self, CInstance* other)
     c.At(1);
     if (!EqN(GetOf(Obj::obj_ctrlp, V::done_loading), 1)) return;
     c.At(2);
-    Layer g{c};
+    Layer g{{c}};
     c.At(3);
     g.Lighting(false);
     c.At(4);
