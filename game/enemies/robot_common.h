@@ -20,7 +20,7 @@ inline void Robot_Step(Ctx& c, bool dummy)
     // conversions and operators, errors included.
     if (Holds(c, V::dead, 0)) {
         if (Holds(c, V::frozen, 0)) {
-            if (Eq(std::fmod(GetReal(c, V::my_timer), 2.0), 0)) {
+            if (Eq(FmodBy2(GetReal(c, V::my_timer)), 0)) {
                 Enemy_FaceTarget(c);
                 double spd, lunge;
                 if (RealIn(c, V::spd, &spd) && RealIn(c, V::lunge, &lunge))

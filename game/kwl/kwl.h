@@ -459,6 +459,10 @@ private:
 // Typed wrappers over the built-ins' direct entries.
 inline double LengthdirX(double length, double direction) { return Math_LengthdirX(float(length), float(direction)); }
 inline double LengthdirY(double length, double direction) { return Math_LengthdirY(float(length), float(direction)); }
+// std::fmod(t, 2.0) without the library's loop: halving, truncating and
+// doubling are exact, and so is the remainder; a zero takes t's sign as
+// fmod's does. Infinities and NaN give NaN.
+inline double FmodBy2(double t) { return std::copysign(t - 2.0 * std::trunc(t * 0.5), t); }
 // string(v): the runtime's text of a value.
 inline Val String(const Val& v)
 {

@@ -92,6 +92,19 @@ TEST(KwlComparisons, FollowTheRuntimeTolerance)
     }
 }
 
+TEST(KwlMath, FmodBy2GivesTheLibrarysRemainderSignOfZeroIncluded)
+{
+    const double values[] = {0.0, -0.0, 1, 2, 3, -3, -4, 1e-11, 2 + 1e-11, -2 - 1e-11, 2.5, -2.5, 123456.75,
+                             1e300, -1e300, 9007199254740994.0, 9007199254740991.0, 4.9e-324, -4.9e-324,
+                             2.2250738585072014e-308, 0.9999999999999999, 1.9999999999999998};
+    for (const double t : values) {
+        const double expected = std::fmod(t, 2.0);
+        EXPECT_EQ(FmodBy2(t), expected) << t;
+        EXPECT_EQ(std::signbit(FmodBy2(t)), std::signbit(expected)) << t;
+    }
+    for (const double t : {INFINITY, -INFINITY, NAN}) EXPECT_TRUE(std::isnan(FmodBy2(t))) << t;
+}
+
 TEST_F(KwlTest, GetAndSetReachSelfObjectsAndInstanceIds)
 {
     CInstance* a = harness->Create(Obj::obj_ctrlp);
