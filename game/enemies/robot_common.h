@@ -16,16 +16,26 @@ inline void Robot_Step(Ctx& c, bool dummy)
     CallScript(c, Scr::scr_enemy_step_def, {});
     if (dummy) Enemy_Pulse(c);
     c.At(3);
-    if (Is(Get(c, V::dead), 0)) {
-        if (Is(Get(c, V::frozen), 0)) {
-            if (Eq(std::fmod(Get(c, V::my_timer).real(), 2.0), 0)) {
+    // Numbers on the typed doors; any other value takes the value doors'
+    // conversions and operators, errors included.
+    if (Holds(c, V::dead, 0)) {
+        if (Holds(c, V::frozen, 0)) {
+            if (Eq(FmodBy2(GetReal(c, V::my_timer)), 0)) {
                 Enemy_FaceTarget(c);
-                Enemy_WalkToTarget(c, Get(c, V::spd) * Val(0.25) + Get(c, V::lunge) * Get(c, V::spd));
+                double spd, lunge;
+                if (RealIn(c, V::spd, &spd) && RealIn(c, V::lunge, &lunge))
+                    Enemy_WalkToTarget(c, spd * 0.25 + lunge * spd);
+                else
+                    Enemy_WalkToTarget(c, Get(c, V::spd) * Val(0.25) + Get(c, V::lunge) * Get(c, V::spd));
             }
             c.At(4);
-            Enemy_Sway(c, 50, Val(9) * Get(c, V::move_dir_2));
+            double way;
+            if (RealIn(c, V::move_dir_2, &way))
+                Enemy_Sway(c, 50, 9 * way);
+            else
+                Enemy_Sway(c, 50, Val(9) * Get(c, V::move_dir_2));
         }
-    } else if (Is(Get(c, V::dead), 1)) {
+    } else if (Holds(c, V::dead, 1)) {
         c.At(5);
         Enemy_DyingBurn(c);
     }

@@ -207,6 +207,16 @@ inline double GetReal(Ctx& c, VariableId id)
     if (cell->kind == VALUE_REAL) return cell->real;
     return Variable_GetSelfRealSlow(Obj_(c.self), id);
 }
+// True with the number when self's cell holds a real; false, with nothing
+// read, for any other value or no cell: the caller then takes the value
+// doors, whose conversions and operators raise the runtime's errors.
+inline bool RealIn(Ctx& c, VariableId id, double* d)
+{
+    const RValue* cell = SelfCell(c, id);
+    if (cell->kind != VALUE_REAL) return false;
+    *d = cell->real;
+    return true;
+}
 // Element reads of user variables raise as compiled code's do (Element). An
 // array in self's own cell is read in place, without a copy of the whole.
 inline Val Get(Ctx& c, VariableId id, int32_t row, int32_t column = 0)
@@ -449,6 +459,10 @@ private:
 // Typed wrappers over the built-ins' direct entries.
 inline double LengthdirX(double length, double direction) { return Math_LengthdirX(float(length), float(direction)); }
 inline double LengthdirY(double length, double direction) { return Math_LengthdirY(float(length), float(direction)); }
+// std::fmod(t, 2.0) without the library's loop: halving, truncating and
+// doubling are exact, and so is the remainder; a zero takes t's sign as
+// fmod's does. Infinities and NaN give NaN.
+inline double FmodBy2(double t) { return std::copysign(t - 2.0 * std::trunc(t * 0.5), t); }
 // string(v): the runtime's text of a value.
 inline Val String(const Val& v)
 {

@@ -36,11 +36,6 @@ void PlayOn(Ctx& c, const Val& emitter, int32_t sound, double priority)
     CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"), {emitter, sound, 0, priority});
 }
 
-double PointDirection(Ctx& c, double x1, double y1, double x2, double y2)
-{
-    return CallBuiltin(c, KWL_BUILTIN("point_direction"), {x1, y1, x2, y2}).real();
-}
-
 double PointDistance(Ctx& c, double x1, double y1, double x2, double y2)
 {
     return CallBuiltin(c, KWL_BUILTIN("point_distance"), {x1, y1, x2, y2}).real();

@@ -12,6 +12,13 @@ namespace kwl {
 
 // A value equal to a number: only numbers within the tolerance.
 inline bool Is(const Val& v, double d) { return v.isReal() && Eq(v.real(), d); }
+// Is(Get(c, id), d) on self's variable, a real cell compared on the spot.
+inline bool Holds(Ctx& c, VariableId id, double d)
+{
+    double v;
+    if (RealIn(c, id, &v)) return Eq(v, d);
+    return Is(Get(c, id), d);
+}
 // Greater or less than a number with the runtime's margin; a value that holds
 // no number compares as its real conversion.
 inline bool Above(const Val& v, double d) { return Gt(v.real(), d); }
@@ -34,7 +41,11 @@ void InstanceDestroy(Ctx& c);
 void ApplyImpulse(Ctx& c, double px, double py, double ix, double iy);
 // Plays sound once on an emitter with the priority.
 void PlayOn(Ctx& c, const Val& emitter, int32_t sound, double priority = 0);
-double PointDirection(Ctx& c, double x1, double y1, double x2, double y2);
+// point_direction's own entry: numbers need none of the call's conversions.
+inline double PointDirection(Ctx&, double x1, double y1, double x2, double y2)
+{
+    return Math_PointDirection(float(x1), float(y1), float(x2), float(y2));
+}
 double PointDistance(Ctx& c, double x1, double y1, double x2, double y2);
 
 // A sound once on obj_ctrl's sfx4, its pitch set just before.
@@ -186,10 +197,19 @@ inline void Enemy_MakeBody(Ctx& c, const FixtureSpec& s)
 }
 
 // The Step's frame: the position the physics world moved the body to.
+// A body's position is a number; without a body the value doors hand on what
+// the read gives, as the assignment does.
 inline void Enemy_TakePhysicsPosition(Ctx& c)
 {
-    SetB(c, KWL_BVAR("x"), GetB(c, KWL_BVAR("phy_position_x")));
-    SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("phy_position_y")));
+    double d;
+    if (GetBuiltinNumber(c, KWL_BVAR("phy_position_x"), &d))
+        SetB(c, KWL_BVAR("x"), d);
+    else
+        SetB(c, KWL_BVAR("x"), GetB(c, KWL_BVAR("phy_position_x")));
+    if (GetBuiltinNumber(c, KWL_BVAR("phy_position_y"), &d))
+        SetB(c, KWL_BVAR("y"), d);
+    else
+        SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("phy_position_y")));
 }
 inline void Enemy_GivePhysicsPosition(Ctx& c)
 {
@@ -214,19 +234,29 @@ inline void Enemy_WalkStraight(Ctx& c, const Val& direction, const Val& length)
 {
     Set(c, V::godir, direction);
     Set(c, V::gospd, length);
-    const double go = Get(c, V::gospd).real();
-    const double dir = Get(c, V::godir).real();
+    const double go = GetReal(c, V::gospd);
+    const double dir = GetReal(c, V::godir);
+    SetB(c, KWL_BVAR("x"), X(c) + LengthdirX(go, dir));
+    SetB(c, KWL_BVAR("y"), Y(c) + LengthdirY(go, dir));
+}
+inline void Enemy_WalkStraight(Ctx& c, double direction, double length)
+{
+    Set(c, V::godir, direction);
+    Set(c, V::gospd, length);
+    const double go = GetReal(c, V::gospd);
+    const double dir = GetReal(c, V::godir);
     SetB(c, KWL_BVAR("x"), X(c) + LengthdirX(go, dir));
     SetB(c, KWL_BVAR("y"), Y(c) + LengthdirY(go, dir));
 }
 // A step of length towards the target: around the walls while one blocks
 // the line (state 1), else straight along the facing.
-inline void Enemy_WalkToTarget(Ctx& c, const Val& length)
+template <typename Length>
+inline void Enemy_WalkToTarget(Ctx& c, const Length& length)
 {
-    if (Is(Get(c, V::state), 1))
+    if (Holds(c, V::state, 1))
         CallBuiltin(c, KWL_BUILTIN("mp_potential_step_object"), {TargetX(c), TargetY(c), length, Obj::obj_wall});
     else
-        Enemy_WalkStraight(c, -GetB(c, KWL_BVAR("phy_rotation")).real(), length);
+        Enemy_WalkStraight(c, -GetBuiltinReal(c, KWL_BVAR("phy_rotation")), length);
 }
 // Turns the body towards target_rot by torque (gain times the wrapped
 // difference to its opposite), then keeps phy_rotation within [-360, 360].
@@ -247,7 +277,7 @@ inline void Enemy_DyingBurn(Ctx& c, double sink = 0.1)
     InstanceCreate(c, X(c), Y(c), Obj::obj_flame_expl);
     const bool smoke = Gt(Random(c, 1).real(), 0.5);
     if (smoke) InstanceCreate(c, X(c), Y(c), Obj::obj_smoke_expl);
-    if (Above(Get(c, V::height), 0.1)) Set(c, V::height, Get(c, V::height) - Val(sink));
+    if (Gt(GetReal(c, V::height), 0.1)) SubtractFrom(c, V::height, sink);
 }
 // How a ranged kind keeps its distance, facing its target: after a hit it
 // steps off at runTurn - phy_rotation while runaway decays by runDecay;
@@ -278,6 +308,21 @@ inline void Enemy_KeepDistance(Ctx& c, const RangedGait& g)
 // -1, by 0.05 x pulse_rt a step; at either end pulse turns instead.
 inline void Enemy_Pulse(Ctx& c)
 {
+    double way, size, rate;
+    if (RealIn(c, V::pulse, &way) && RealIn(c, V::pulse_sz, &size) && RealIn(c, V::pulse_rt, &rate)) {
+        if (Eq(way, 1)) {
+            if (Lt(size, 1))
+                Set(c, V::pulse_sz, size + 0.05 * rate);
+            else
+                Set(c, V::pulse, -way);
+        } else if (Eq(way, -1)) {
+            if (Gt(size, 0))
+                Set(c, V::pulse_sz, size - 0.05 * rate);
+            else
+                Set(c, V::pulse, -way);
+        }
+        return;
+    }
     const Val bob = Get(c, V::pulse);
     if (Is(bob, 1)) {
         if (Below(Get(c, V::pulse_sz), 1))
@@ -293,6 +338,23 @@ inline void Enemy_Pulse(Ctx& c)
 }
 // The lower body's sway: move_dir swings by increment while short of
 // limit x move_dir_2, and move_dir_2 turns at each end.
+inline void Enemy_Sway(Ctx& c, double limit, const Val& increment);
+inline void Enemy_Sway(Ctx& c, double limit, double increment)
+{
+    double way, sway;
+    if (!RealIn(c, V::move_dir_2, &way) || !RealIn(c, V::move_dir, &sway)) return Enemy_Sway(c, limit, Val(increment));
+    if (Eq(way, 1)) {
+        if (Lt(sway, limit * way))
+            AddTo(c, V::move_dir, increment);
+        else
+            Set(c, V::move_dir_2, -way);
+    } else if (Eq(way, -1)) {
+        if (Gt(sway, limit * way))
+            AddTo(c, V::move_dir, increment);
+        else
+            Set(c, V::move_dir_2, -way);
+    }
+}
 inline void Enemy_Sway(Ctx& c, double limit, const Val& increment)
 {
     const Val way = Get(c, V::move_dir_2);

@@ -92,6 +92,19 @@ TEST(KwlComparisons, FollowTheRuntimeTolerance)
     }
 }
 
+TEST(KwlMath, FmodBy2GivesTheLibrarysRemainderSignOfZeroIncluded)
+{
+    const double values[] = {0.0, -0.0, 1, 2, 3, -3, -4, 1e-11, 2 + 1e-11, -2 - 1e-11, 2.5, -2.5, 123456.75,
+                             1e300, -1e300, 9007199254740994.0, 9007199254740991.0, 4.9e-324, -4.9e-324,
+                             2.2250738585072014e-308, 0.9999999999999999, 1.9999999999999998};
+    for (const double t : values) {
+        const double expected = std::fmod(t, 2.0);
+        EXPECT_EQ(FmodBy2(t), expected) << t;
+        EXPECT_EQ(std::signbit(FmodBy2(t)), std::signbit(expected)) << t;
+    }
+    for (const double t : {INFINITY, -INFINITY, NAN}) EXPECT_TRUE(std::isnan(FmodBy2(t))) << t;
+}
+
 TEST_F(KwlTest, GetAndSetReachSelfObjectsAndInstanceIds)
 {
     CInstance* a = harness->Create(Obj::obj_ctrlp);
@@ -225,6 +238,42 @@ TEST_F(KwlTest, TypedDoorsEndAsTheValueDoors)
     }
     RoomInstances_Delete(ActiveRoom, typed);
     RoomInstances_Delete(ActiveRoom, valued);
+}
+
+// RealIn answers only for a real in self's own cell, then with what Get
+// reads; for any other value it reads nothing, so the caller's value doors
+// make the runtime's complaints.
+TEST_F(KwlTest, RealInAnswersOnlyARealInSelfsCell)
+{
+    CInstance* a = harness->Create(Obj::obj_ctrlp);
+    Ctx c(a, a, "test");
+    const struct {
+        const char* what;
+        Val value;
+        bool real;
+    } rows[] = {{"real", Val(2.5), true},          {"negative zero", Val(-0.0), true},
+                {"text", Val("3"), false},          {"unset", Val(Value_Unset()), false},
+                {"undefined", Val(), false},         {"int32", Val(Value_Int32(4)), false},
+                {"bool", Val(Value_Bool(true)), false}};
+    for (const auto& row : rows) {
+        Set(c, V::music_numberoftracks, row.value);
+        double d = -7;
+        ErrorCapture errors;
+        EXPECT_EQ(RealIn(c, V::music_numberoftracks, &d), row.real) << row.what;
+        EXPECT_EQ(errors.Count(), 0u) << row.what;
+        if (row.real) {
+            EXPECT_EQ(d, Get(c, V::music_numberoftracks).real()) << row.what;
+            EXPECT_EQ(std::signbit(d), std::signbit(row.value.real())) << row.what;
+        } else {
+            EXPECT_EQ(d, -7) << row.what;
+        }
+    }
+    Set(c, V::music_track, 0, 1, Val(5));
+    double d = -7;
+    EXPECT_FALSE(RealIn(c, V::music_track, &d)) << "an array";
+    EXPECT_FALSE(RealIn(c, KWL_BVAR("x").Id(), &d)) << "a built-in variable has no cell";
+    EXPECT_EQ(d, -7);
+    RoomInstances_Delete(ActiveRoom, a);
 }
 
 TEST_F(KwlTest, WithVisitsEveryInstanceAndRestoresSelfOnEveryExit)

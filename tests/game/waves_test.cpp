@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -774,6 +775,199 @@ TEST_F(WavesTest, APausedMatchLeavesEveryKindsStepAlone)
         Instance_PerformEvent(e, e, EVENT_STEP, 0);
         EXPECT_DOUBLE_EQ(Num(e, "my_timer"), 1) << e->object_index;
         Instance_PerformEvent(e, e, EVENT_DRAW, 0);
+    }
+}
+
+// A robot walks at its target on every second step, spd x (0.25 + lunge)
+// along its facing, and swings its lower body by 9 a step to 50 and back;
+// a dying one burns and sinks by 0.1 while above 0.1. The dummy also bobs.
+TEST_F(WavesTest, RobotsWalkAtTheirTargetEverySecondStepSwayAndSinkWhileDying)
+{
+    const struct {
+        int32_t kind;
+        double lunge;  // before the step's decay of 0.05
+    } rows[] = {{Obj::obj_enemy_robo, 0}, {Obj::obj_enemy_robo, 0.55}, {Obj::obj_enemy_robo_dummy, 0}};
+    double x = 600;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "kind " << row.kind << " lunge " << row.lunge);
+        CInstance* r = Spawn(row.kind, x += 200, 900);
+        ASSERT_TRUE(r);
+        const bool dummy = row.kind == Obj::obj_enemy_robo_dummy;
+        for (const auto& [name, value] :
+             {std::pair{"state", 2.0}, {"my_timer", 0.0}, {"move_dir", 40.0}, {"move_dir_2", 1.0}})
+            Put(r, name, value);
+        const double x0 = Num(r, "x"), y0 = Num(r, "y");
+        Step(r);  // my_timer 1: it stands
+        EXPECT_EQ(Num(r, "x"), x0);
+        EXPECT_EQ(Num(r, "y"), y0);
+        EXPECT_DOUBLE_EQ(Num(r, "move_dir"), 49);
+        if (dummy) {
+            EXPECT_DOUBLE_EQ(Num(r, "pulse"), -1);
+        }
+        Put(r, "lunge", row.lunge);
+        Step(r);  // my_timer 2: it walks
+        const double spd = Num(r, "spd");
+        const double lunge = row.lunge > 0 ? row.lunge - 0.05 : 0;
+        const double go = Num(r, "gospd");
+        const double dir = Num(r, "godir");
+        EXPECT_DOUBLE_EQ(go, spd * 0.25 + lunge * spd);
+        EXPECT_DOUBLE_EQ(dir, -Num(r, "phy_rotation"));
+        CInstance* target = InstanceIdMap_Get().Find(int32_t(Num(r, "target_id")));
+        ASSERT_TRUE(target);
+        const double toTarget = std::atan2(y0 - Num(target, "y"), Num(target, "x") - x0) * 180 / M_PI;
+        EXPECT_NEAR(dir, toTarget < 0 ? toTarget + 360 : toTarget, 1e-3);
+        EXPECT_NEAR(Num(r, "x"), x0 + go * std::cos(dir * M_PI / 180), 1e-3);
+        EXPECT_NEAR(Num(r, "y"), y0 - go * std::sin(dir * M_PI / 180), 1e-3);
+        EXPECT_DOUBLE_EQ(Num(r, "move_dir"), 58);
+        if (dummy) {
+            EXPECT_NEAR(Num(r, "pulse_sz"), 0.95, 1e-12);
+        }
+        Step(r);  // past 50: the swing turns
+        EXPECT_DOUBLE_EQ(Num(r, "move_dir"), 58);
+        EXPECT_DOUBLE_EQ(Num(r, "move_dir_2"), -1);
+        Put(r, "dead", 1);
+        Put(r, "height", 0.15);
+        const int flames = Count(Obj::obj_flame_expl);
+        Step(r, 2);
+        EXPECT_NEAR(Num(r, "height"), 0.05, 1e-12);
+        EXPECT_EQ(Count(Obj::obj_flame_expl), flames + 2);
+    }
+}
+
+// The robot step reads its numbers as compiled code does: a value that is no
+// number takes the runtime's conversions and operators, with their errors.
+TEST_F(WavesTest, RobotStepRaisesTheConversionErrorsOfValuesThatAreNoNumbers)
+{
+    const RValue unset = Value_Unset();
+    const struct {
+        const char* what;
+        int32_t kind;
+        VariableId id;
+        Val value;
+        std::vector<std::string> errors;  // in order
+        const char* after;                // what the walking step, then a dying one, leave
+    } rows[] = {
+        {"spd unset", Obj::obj_enemy_robo, V::spd, Val(unset),
+         {"REAL argument is unset",
+          "STRING argument is unset",
+          "invalid type for += lhs= (type=16777215), rhs=0.00 (type=0)",
+          "REAL argument is unset",
+          "STRING argument is unset",
+          "invalid type for *= lhs= (type=16777215), rhs=0.25 (type=0)",
+          "STRING argument is unset",
+          "invalid type for += lhs= (type=16777215), rhs=0 (type=0)",
+          "REAL argument is unset",
+          "REAL argument is unset",
+          "STRING argument is unset",
+          "invalid type for += lhs= (type=16777215), rhs=0.00 (type=0)"},
+         "x=800 y=900 gospd=unset godir=97.13 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.50 | "
+         "x=800 y=900 gospd=unset godir=97.13 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.40"},
+        {"spd text", Obj::obj_enemy_robo, V::spd, Val("14"),
+         {"unable to add a number to string",
+          "invalid type for *= lhs=14 (type=1), rhs=0.25 (type=0)",
+          "unable to add a number to string",
+          "unable to add a number to string"},
+         "x=995.08 y=886.89 gospd=14 godir=110.56 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.50 | "
+         "x=995.08 y=886.89 gospd=14 godir=110.56 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.40"},
+        {"lunge unset", Obj::obj_enemy_robo, V::lunge, Val(unset),
+         {"REAL argument is unset",
+          "STRING argument is unset",
+          "invalid type for *= lhs= (type=16777215), rhs=14.00 (type=0)",
+          "REAL argument is unset",
+          "REAL argument is unset"},
+         "x=1198.14 y=897.03 gospd=3.50 godir=122.01 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.50 | "
+         "x=1198.14 y=897.03 gospd=3.50 godir=122.01 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.40"},
+        {"move_dir_2 unset", Obj::obj_enemy_robo, V::move_dir_2, Val(unset),
+         {"REAL argument is unset"},
+         "x=1393.09 y=892.10 gospd=10.50 godir=131.19 move_dir=40 move_dir_2=unset pulse_sz=unset height=1.50 | "
+         "x=1393.09 y=892.10 gospd=10.50 godir=131.19 move_dir=40 move_dir_2=unset pulse_sz=unset height=1.40"},
+        {"move_dir_2 text", Obj::obj_enemy_robo, V::move_dir_2, Val("1"),
+         {},
+         "x=1592.15 y=893.02 gospd=10.50 godir=138.37 move_dir=40 move_dir_2=1 pulse_sz=unset height=1.50 | "
+         "x=1592.15 y=893.02 gospd=10.50 godir=138.37 move_dir=40 move_dir_2=1 pulse_sz=unset height=1.40"},
+        {"move_dir text", Obj::obj_enemy_robo, V::move_dir, Val("40"),
+         {"unable to add a number to string"},
+         "x=1791.51 y=893.82 gospd=10.50 godir=143.97 move_dir=40 move_dir_2=1 pulse_sz=unset height=1.50 | "
+         "x=1791.51 y=893.82 gospd=10.50 godir=143.97 move_dir=40 move_dir_2=1 pulse_sz=unset height=1.40"},
+        {"state text", Obj::obj_enemy_robo, V::state, Val("1"),
+         {},
+         "x=1991.06 y=894.50 gospd=10.50 godir=148.39 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.50 | "
+         "x=1991.06 y=894.50 gospd=10.50 godir=148.39 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.40"},
+        {"dead text", Obj::obj_enemy_robo, V::dead, Val("0"),
+         {},
+         "x=2200 y=900 gospd=unset godir=unset move_dir=40 move_dir_2=1 pulse_sz=unset height=1.50 | "
+         "x=2200 y=900 gospd=unset godir=unset move_dir=40 move_dir_2=1 pulse_sz=unset height=1.40"},
+        {"frozen unset", Obj::obj_enemy_robo, V::frozen, Val(unset),
+         {"REAL argument is unset", "REAL argument is unset", "REAL argument is unset", "REAL argument is unset"},
+         "x=2400 y=900 gospd=unset godir=unset move_dir=40 move_dir_2=1 pulse_sz=unset height=1.50 | "
+         "x=2400 y=900 gospd=unset godir=unset move_dir=40 move_dir_2=1 pulse_sz=unset height=1.40"},
+        {"my_timer text", Obj::obj_enemy_robo, V::my_timer, Val("1"),
+         {"unable to add a number to string", "unable to add a number to string"},
+         "x=2600 y=900 gospd=unset godir=unset move_dir=49 move_dir_2=1 pulse_sz=unset height=1.50 | "
+         "x=2600 y=900 gospd=unset godir=unset move_dir=49 move_dir_2=1 pulse_sz=unset height=1.40"},
+        {"target_id unset", Obj::obj_enemy_robo, V::target_id, Val(unset),
+         {},
+         "x=2790.00 y=896.79 gospd=10.50 godir=162.18 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.50 | "
+         "x=2790.00 y=896.79 gospd=10.50 godir=162.18 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.40"},
+        {"height unset", Obj::obj_enemy_robo, V::height, Val(unset),
+         {"REAL argument is unset"},
+         "x=2990.08 y=896.55 gospd=10.50 godir=160.82 move_dir=49 move_dir_2=1 pulse_sz=unset height=unset | "
+         "x=2990.08 y=896.55 gospd=10.50 godir=160.82 move_dir=49 move_dir_2=1 pulse_sz=unset height=unset"},
+        {"height text", Obj::obj_enemy_robo, V::height, Val("1"),
+         {"invalid type for -= lhs=1 (type=1), rhs=0.10 (type=0)"},
+         "x=3190.00 y=896.80 gospd=10.50 godir=162.26 move_dir=49 move_dir_2=1 pulse_sz=unset height=1 | "
+         "x=3190.00 y=896.80 gospd=10.50 godir=162.26 move_dir=49 move_dir_2=1 pulse_sz=unset height=1"},
+        {"pulse_sz unset", Obj::obj_enemy_robo_dummy, V::pulse_sz, Val(unset),
+         {"REAL argument is unset",
+          "STRING argument is unset",
+          "invalid type for += lhs= (type=16777215), rhs=0.05 (type=0)",
+          "REAL argument is unset",
+          "STRING argument is unset",
+          "invalid type for += lhs= (type=16777215), rhs=0.05 (type=0)"},
+         "x=3397.12 y=899.15 gospd=3.00 godir=163.50 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.50 | "
+         "x=3397.12 y=899.15 gospd=3.00 godir=163.50 move_dir=49 move_dir_2=1 pulse_sz=unset height=1.40"},
+        {"pulse_rt text", Obj::obj_enemy_robo_dummy, V::pulse_rt, Val("1"),
+         {},
+         "x=3597.11 y=899.20 gospd=3.00 godir=164.58 move_dir=49 move_dir_2=1 pulse_sz=1 height=1.50 | "
+         "x=3597.11 y=899.20 gospd=3.00 godir=164.58 move_dir=49 move_dir_2=1 pulse_sz=0.95 height=1.40"},
+    };
+    // The variables the step writes, as text.
+    const auto state = [](CInstance* r) {
+        std::string s;
+        for (const char* name : {"x", "y", "gospd", "godir", "move_dir", "move_dir_2", "pulse_sz", "height"}) {
+            Val v;
+            Variable_GetById(reinterpret_cast<VTObjectBase*>(r), IdOf(name), ARRAY_INDEX_NONE, v.raw());
+            s += std::string(s.empty() ? "" : " ") + name + "=";
+            s += v.kind() == VALUE_UNSET ? "unset" : String(v).text();
+        }
+        return s;
+    };
+    double x = 600;
+    for (const auto& row : rows) {
+        CInstance* r = Spawn(row.kind, x += 200, 900);
+        ASSERT_TRUE(r);
+        for (const auto& [name, value] :
+             {std::pair{"state", 2.0}, {"my_timer", 1.0}, {"move_dir", 40.0}, {"lunge", 0.55}})
+            Put(r, name, value);
+        Ctx c(r, r, "test");
+        Set(c, row.id, row.value);
+        std::vector<std::string> errors;
+        {
+            ErrorCapture capture;
+            Step(r);
+            for (const auto& e : capture.All()) errors.push_back(e.message);
+        }
+        std::string after = state(r);
+        // A dying robot reads its height too.
+        Put(r, "dead", 1);
+        {
+            ErrorCapture capture;
+            Step(r);
+            for (const auto& e : capture.All()) errors.push_back(e.message);
+        }
+        after += " | " + state(r);
+        EXPECT_EQ(errors, row.errors) << row.what;
+        EXPECT_EQ(after, row.after) << row.what;
     }
 }
 
