@@ -17,10 +17,11 @@ pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
 find_library(TREMOR_STATIC libvorbisidec.a REQUIRED)
 pkg_check_modules(JSONC REQUIRED IMPORTED_TARGET json-c)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_library(BOX2D_LIBRARY box2d REQUIRED)
 
 target_link_libraries(kwengine PUBLIC
   ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF Freetype::Freetype CURL::libcurl
   OpenGL::EGL OpenGL::OpenGL PkgConfig::SDL2 PkgConfig::OPENAL PkgConfig::ALUT
-  ${TREMOR_STATIC} PkgConfig::OGG PkgConfig::JSONC PkgConfig::LIBZIP ${BOX2D_LIBRARY})
+  ${TREMOR_STATIC} PkgConfig::OGG PkgConfig::JSONC PkgConfig::LIBZIP PkgConfig::LIBDEFLATE ${BOX2D_LIBRARY})
 target_link_options(kwengine PUBLIC "LINKER:--exclude-libs,libvorbisidec.a")

@@ -118,20 +118,12 @@ bool CreateTargetObjects(BackendTexture* texture)
     return true;
 }
 
-// Copies rows of the system copy (or given pixels) into a locked level 0.
+// Writes rows of the system copy (or given pixels) into level 0.
 bool UploadRows(BackendTexture* texture, const uint8_t* pixels, int32_t pitch, int32_t x, int32_t y, int32_t width,
                 int32_t height)
 {
     if (!texture->texture) return false;
-    DeviceLockedRect locked;
-    DeviceRect rect{x, y, x + width, y + height};
-    if (!texture->texture->Lock(0, &locked, &rect, 0)) return false;
-    int32_t bpp = BytesPerPixel(texture->formatKind);
-    for (int32_t row = 0; row < height; ++row)
-        std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(row) * locked.pitch,
-                    pixels + static_cast<size_t>(row) * pitch, static_cast<size_t>(width) * bpp);
-    texture->texture->Unlock(0);
-    return true;
+    return texture->texture->Write(DeviceRect{x, y, x + width, y + height}, pixels, pitch);
 }
 
 // Decodes a PNG file into 32-bit ARGB pixels (memory-manager block).
@@ -240,6 +232,29 @@ BackendTexture* CreatePage(const uint8_t* pixels, int32_t width, int32_t height,
     return texture;
 }
 
+// Makes a page's device texture when its size is known and writes each band
+// of decoded rows straight into it.
+struct PageUpload final : PngBandSink {
+    explicit PageUpload(BackendTexture* texture) : texture(texture) {}
+    bool Start(int32_t w, int32_t h) override
+    {
+        made = GfxDevice->CreateTexture(w, h, texture->mipLevels, 0, DeviceFormatOf(texture->formatKind), TexturePool);
+        refused = made == nullptr;
+        width = w;
+        height = h;
+        return made != nullptr;
+    }
+    bool Band(int32_t top, int32_t rows, const uint8_t* pixels) override
+    {
+        made->Write(DeviceRect{0, top, width, top + rows}, pixels, width * 4);
+        return true;
+    }
+    BackendTexture* texture;
+    DeviceTexture* made = nullptr;
+    int32_t width = 0, height = 0;
+    bool refused = false;
+};
+
 // Deferred creation: makes the device objects from whatever the texture keeps.
 void SetupD3DTexture(BackendTexture* texture)
 {
@@ -248,10 +263,32 @@ void SetupD3DTexture(BackendTexture* texture)
         CreateTargetObjects(texture);
         return;
     }
+    const bool raw = texture->sourceData && IsRaw(texture->sourceData, texture->sourceSize);
+    if (texture->sourceData && !raw && BytesPerPixel(texture->formatKind) == 4) {
+        // A plain page goes to the device band by band as it is decoded.
+        PageUpload upload(texture);
+        bool handled = false;
+        if (PNG_DecodePlainBands(texture->sourceData, texture->sourceSize, &upload, &handled)) {
+            texture->texture = upload.made;
+            texture->width = upload.width;
+            texture->height = upload.height;
+            if (!texture->surface) texture->surface = upload.made->SurfaceLevel0();
+            return;
+        }
+        if (handled) {
+            delete upload.made;
+            if (upload.refused) {
+                RunnerConsole->Print("SetupD3DTexture failed - %08x\n", CreateFailureCode);
+            } else if (!texture->ownsSource) {
+                texture->sourceData = nullptr;  // as a page that does not decode below
+            }
+            return;
+        }
+    }
     const uint8_t* pixels = nullptr;
     int32_t pitch = texture->width * BytesPerPixel(texture->formatKind);
     uint32_t* decoded = nullptr;
-    if (texture->sourceData && IsRaw(texture->sourceData, texture->sourceSize)) {
+    if (raw) {
         pixels = texture->sourceData + 16;
     } else if (texture->sourceData) {
         int32_t w = 0, h = 0;

@@ -1,11 +1,14 @@
 #include "engine/graphics/image_decoders.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <libdeflate.h>
 #include <png.h>
 
 #include "engine/base/console.h"
@@ -201,20 +204,73 @@ int GifRead(GifFileType* file, GifByteType* out, int length)
 
 }  // namespace
 
-uint32_t* PNG_DecodePlain(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool* handled)
+namespace {
+
+// Where the rows of a plain page go: told the size first (with the rows it
+// takes at a time), then given each band to fill and told when it is full.
+// It keeps what it allocates, so a read that fails can be cleaned up after.
+struct PlainRowSink {
+    virtual bool Start(int32_t width, int32_t height, int32_t* bandRows) = 0;
+    virtual uint8_t* Destination(int32_t top) = 0;
+    virtual bool Filled(int32_t top, int32_t rows) = 0;
+
+protected:
+    ~PlainRowSink() = default;
+};
+
+// The whole image in one block the caller takes.
+struct WholeImageSink final : PlainRowSink {
+    uint32_t* pixels = nullptr;
+    int32_t width = 0, height = 0;
+    bool Start(int32_t w, int32_t h, int32_t* bandRows) override
+    {
+        pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, false));
+        width = w;
+        height = h;
+        *bandRows = h;
+        return true;
+    }
+    uint8_t* Destination(int32_t top) override
+    {
+        return reinterpret_cast<uint8_t*>(pixels) + size_t(top) * size_t(width) * 4;
+    }
+    bool Filled(int32_t, int32_t) override { return true; }
+};
+
+// A band of rows at a time in a small block, handed on as each is read.
+struct BandSink final : PlainRowSink {
+    PngBandSink* out = nullptr;
+    uint8_t* band = nullptr;
+    int32_t width = 0;
+    bool Start(int32_t w, int32_t h, int32_t* bandRows) override
+    {
+        if (!out->Start(w, h)) return false;
+        const size_t rowBytes = size_t(w) * 4;
+        // About 256 KB: the band stays in the cache between the decoder and the device.
+        const size_t rows = std::max<size_t>(1, std::min<size_t>(size_t(h), (size_t(256) << 10) / rowBytes));
+        band = static_cast<uint8_t*>(MemoryManager_AllocBlock(rowBytes * rows, __FILE__, __LINE__, false));
+        width = w;
+        *bandRows = int32_t(rows);
+        return true;
+    }
+    uint8_t* Destination(int32_t) override { return band; }
+    bool Filled(int32_t top, int32_t rows) override { return out->Band(top, rows, band); }
+};
+
+// The plain page reader behind PNG_DecodePlain and PNG_DecodePlainBands:
+// false with *handled false for another kind of file, false with *handled
+// true when it stops part way (a damaged stream, or the sink said so).
+bool ReadPlainRows(const uint8_t* data, int32_t size, PlainRowSink* sink, bool* handled)
 {
     *handled = false;
+    if (!data || size < 8) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (!png) return nullptr;
+    if (!png) return false;
     png_infop info = png_create_info_struct(png);
     PngSource source{data, static_cast<size_t>(size), 0};
-    uint32_t* volatile pixels = nullptr;
-    png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
-        if (pixels) MemoryManager_FreeBlock(pixels);
-        if (rows) MemoryManager_FreeBlock(rows);
         png_destroy_read_struct(&png, &info, nullptr);
-        return nullptr;
+        return false;
     }
     png_set_read_fn(png, &source, ReadData);
     png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
@@ -231,20 +287,317 @@ uint32_t* PNG_DecodePlain(const uint8_t* data, int32_t size, int32_t* width, int
                        w > 0 && h > 0 && w <= 0x4000 && h <= 0x4000;
     if (!plain) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return nullptr;
+        return false;
     }
     *handled = true;
     png_set_bgr(png);
     if (colourType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
-    pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * h * 4, __FILE__, __LINE__, false));
-    rows = static_cast<png_bytep*>(MemoryManager_AllocBlock(sizeof(png_bytep) * h, __FILE__, __LINE__, false));
-    ReadRows(png, reinterpret_cast<uint8_t*>(pixels), rows, size_t(w) * 4, h);
-    MemoryManager_FreeBlock(rows);
+    int32_t bandRows = 0;
+    bool whole = sink->Start(int32_t(w), int32_t(h), &bandRows) && bandRows > 0;
+    const size_t rowBytes = size_t(w) * 4;
+    for (int32_t top = 0; whole && top < int32_t(h); top += bandRows) {
+        const int32_t rows = std::min(bandRows, int32_t(h) - top);
+        uint8_t* destination = sink->Destination(top);
+        for (int32_t row = 0; row < rows; ++row) png_read_row(png, destination + size_t(row) * rowBytes, nullptr);
+        whole = sink->Filled(top, rows);
+    }
     png_destroy_read_struct(&png, &info, nullptr);
-    *width = static_cast<int32_t>(w);
-    *height = static_cast<int32_t>(h);
-    return pixels;
+    return whole;
+}
+
+// ---- Plain pages through libdeflate ---------------------------------------
+// zlib inflates a page's long runs a byte at a time; libdeflate inflates the
+// whole stream at once many times faster. Only a file this reader is sure of
+// is taken; anything else (another chunk it does not know to be harmless, a
+// stream that does not inflate to exactly the image) is left to libpng, which
+// then decides as it always did.
+
+uint32_t Be32(const uint8_t* p)
+{
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+bool ChunkIs(const uint8_t* type, const char* name)
+{
+    return std::memcmp(type, name, 4) == 0;
+}
+
+// The page's header and its image stream, gathered from its IDAT chunks.
+struct PlainStream {
+    uint32_t width = 0, height = 0;
+    int32_t channels = 0;  // 3 RGB, 4 RGBA
+    const uint8_t* stream = nullptr;
+    size_t streamSize = 0;
+    uint8_t* joined = nullptr;  // the IDAT chunks copied together, when there are several
+};
+
+bool ScanPlainStream(const uint8_t* data, size_t size, PlainStream* out)
+{
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 8 + 25 || std::memcmp(data, signature, 8) != 0) return false;
+    if (Be32(data + 8) != 13 || !ChunkIs(data + 12, "IHDR")) return false;
+    const uint8_t* ihdr = data + 16;
+    out->width = Be32(ihdr);
+    out->height = Be32(ihdr + 4);
+    if (out->width < 1 || out->height < 1 || out->width > 0x4000 || out->height > 0x4000) return false;
+    // 8-bit RGB or RGBA, the one compression and filter method, no interlacing.
+    if (ihdr[8] != 8 || (ihdr[9] != 2 && ihdr[9] != 6) || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] != 0)
+        return false;
+    out->channels = ihdr[9] == 6 ? 4 : 3;
+    // A gamma of sRGB or none given, as PNG_DecodePlain takes them; an sRGB
+    // chunk alone means the same.
+    bool srgb = false, gamma = false, gammaOfSrgb = false, ended = false;
+    size_t firstIdat = 0, idatCount = 0, streamBytes = 0;
+    bool afterIdat = false;
+    size_t at = 8 + 25;
+    while (at + 12 <= size) {
+        const uint32_t length = Be32(data + at);
+        const uint8_t* type = data + at + 4;
+        if (length > 0x7FFFFFFFu || length > size - at - 12) return false;
+        for (int i = 0; i < 4; ++i)
+            if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
+        const uint8_t* body = data + at + 8;
+        if (ChunkIs(type, "IDAT")) {
+            if (afterIdat) return false;  // split image data: left to libpng
+            if (idatCount++ == 0) firstIdat = at;
+            streamBytes += length;
+        } else if (ChunkIs(type, "IEND")) {
+            ended = true;
+            break;
+        } else {
+            if (idatCount > 0) afterIdat = true;
+            const bool critical = type[0] <= 'Z';
+            if (ChunkIs(type, "sRGB")) {
+                if (idatCount > 0 || srgb || length != 1 || body[0] > 3) return false;
+                srgb = true;
+            } else if (ChunkIs(type, "gAMA")) {
+                if (idatCount > 0 || gamma || length != 4) return false;
+                gamma = true;
+                const uint32_t value = Be32(body);
+                gammaOfSrgb = value >= 45454 && value <= 45456;
+            } else if (ChunkIs(type, "tRNS") || ChunkIs(type, "iCCP") || ChunkIs(type, "cHRM") ||
+                       ChunkIs(type, "sBIT")) {
+                return false;  // a transparency key or colour space of its own
+            } else if (critical) {
+                return false;  // a palette or a chunk libpng may refuse
+            }
+        }
+        at += 12 + size_t(length);
+    }
+    if (!ended || idatCount == 0 || streamBytes < 2) return false;
+    if (gamma && !gammaOfSrgb) return false;
+    if (idatCount == 1) {
+        out->stream = data + firstIdat + 8;
+        out->streamSize = streamBytes;
+        return true;
+    }
+    out->joined = static_cast<uint8_t*>(MemoryManager_AllocBlock(streamBytes, __FILE__, __LINE__, false));
+    size_t filled = 0;
+    for (size_t chunk = firstIdat; filled < streamBytes;) {
+        const uint32_t length = Be32(data + chunk);
+        std::memcpy(out->joined + filled, data + chunk + 8, length);
+        filled += length;
+        chunk += 12 + size_t(length);
+    }
+    out->stream = out->joined;
+    out->streamSize = streamBytes;
+    return true;
+}
+
+// Bytes added each to each, without carries between them.
+uint32_t AddBytes(uint32_t a, uint32_t b)
+{
+    return ((a & 0x7F7F7F7Fu) + (b & 0x7F7F7F7Fu)) ^ ((a ^ b) & 0x80808080u);
+}
+
+uint64_t AddBytes(uint64_t a, uint64_t b)
+{
+    constexpr uint64_t low = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+    return ((a & low) + (b & low)) ^ ((a ^ b) & high);
+}
+
+// Undoes one row's filter in place; `previous` is the row above, already
+// undone (null for the first row). The filter is one of the five.
+void Unfilter(uint8_t filter, uint8_t* __restrict row, const uint8_t* __restrict previous, size_t bytes, size_t bpp)
+{
+    switch (filter) {
+    case 1:
+        if (bpp == 4) {
+            uint32_t left = 0;
+            for (size_t i = 0; i < bytes; i += 4) {
+                uint32_t pixel;
+                std::memcpy(&pixel, row + i, 4);
+                left = AddBytes(pixel, left);
+                std::memcpy(row + i, &left, 4);
+            }
+        } else {
+            for (size_t i = bpp; i < bytes; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+        }
+        break;
+    case 2:
+        if (previous) {
+            size_t i = 0;
+            for (; i + 8 <= bytes; i += 8) {
+                uint64_t a, b;
+                std::memcpy(&a, row + i, 8);
+                std::memcpy(&b, previous + i, 8);
+                a = AddBytes(a, b);
+                std::memcpy(row + i, &a, 8);
+            }
+            for (; i < bytes; ++i) row[i] = uint8_t(row[i] + previous[i]);
+        }
+        break;
+    case 3:
+        for (size_t i = 0; i < bytes; ++i) {
+            const unsigned left = i >= bpp ? row[i - bpp] : 0, up = previous ? previous[i] : 0;
+            row[i] = uint8_t(row[i] + ((left + up) >> 1));
+        }
+        break;
+    case 4:
+        for (size_t i = 0; i < bytes; ++i) {
+            const int a = i >= bpp ? row[i - bpp] : 0, b = previous ? previous[i] : 0;
+            const int c = i >= bpp && previous ? previous[i - bpp] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            row[i] = uint8_t(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// A row of RGBA (or RGB, opaque) pixels to the bytes blue, green, red, alpha.
+void ToBgra(const uint8_t* __restrict from, uint8_t* __restrict to, size_t width, size_t bpp)
+{
+    if (bpp == 4) {
+        size_t x = 0;
+        for (; x + 2 <= width; x += 2) {
+            uint64_t pair;
+            std::memcpy(&pair, from + 4 * x, 8);
+            pair = (pair & 0xFF00FF00FF00FF00ull) | ((pair >> 16) & 0x000000FF000000FFull) |
+                   ((pair & 0x000000FF000000FFull) << 16);
+            std::memcpy(to + 4 * x, &pair, 8);
+        }
+        for (; x < width; ++x) {
+            to[4 * x] = from[4 * x + 2];
+            to[4 * x + 1] = from[4 * x + 1];
+            to[4 * x + 2] = from[4 * x];
+            to[4 * x + 3] = from[4 * x + 3];
+        }
+    } else {
+        for (size_t x = 0; x < width; ++x) {
+            to[4 * x] = from[3 * x + 2];
+            to[4 * x + 1] = from[3 * x + 1];
+            to[4 * x + 2] = from[3 * x];
+            to[4 * x + 3] = 0xFF;
+        }
+    }
+}
+
+// The fast reader of a plain page into a sink: false with *taken false when
+// the file is left to libpng (the sink has not been started then); false with
+// *taken true when the sink stopped it.
+bool ReadPlainFast(const uint8_t* data, int32_t size, PlainRowSink* sink, bool* taken)
+{
+    *taken = false;
+    if (!data || size < 8) return false;
+    PlainStream page;
+    if (!ScanPlainStream(data, size_t(size), &page)) return false;
+    const size_t bpp = size_t(page.channels), rowBytes = size_t(page.width) * bpp, stride = rowBytes + 1;
+    const size_t imageBytes = stride * page.height;
+    uint8_t* image = nullptr;
+    bool inflated = false;
+    // The zlib wrapper: deflate, a window libpng takes, no preset dictionary.
+    // Its checksum is not checked again: the archive guards its pages.
+    const uint8_t cmf = page.stream[0], flg = page.stream[1];
+    if ((cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (flg & 0x20) == 0 && ((unsigned(cmf) << 8) | flg) % 31 == 0) {
+        image = static_cast<uint8_t*>(MemoryManager_AllocBlock(imageBytes, __FILE__, __LINE__, false));
+        libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+        size_t got = 0;
+        inflated = inflater &&
+                   libdeflate_deflate_decompress(inflater, page.stream + 2, page.streamSize - 2, image, imageBytes,
+                                                 &got) == LIBDEFLATE_SUCCESS &&
+                   got == imageBytes;
+        if (inflater) libdeflate_free_decompressor(inflater);
+        for (size_t y = 0; inflated && y < page.height; ++y) inflated = image[y * stride] <= 4;
+    }
+    MemoryManager_FreeBlock(page.joined);
+    if (!inflated) {
+        MemoryManager_FreeBlock(image);
+        return false;
+    }
+    *taken = true;
+    int32_t bandRows = 0;
+    bool whole = sink->Start(int32_t(page.width), int32_t(page.height), &bandRows) && bandRows > 0;
+    const uint8_t* previous = nullptr;
+    for (int32_t top = 0; whole && top < int32_t(page.height); top += bandRows) {
+        const int32_t rows = std::min(bandRows, int32_t(page.height) - top);
+        uint8_t* destination = sink->Destination(top);
+        for (int32_t r = 0; r < rows; ++r) {
+            uint8_t* row = image + size_t(top + r) * stride;
+            Unfilter(row[0], row + 1, previous, rowBytes, bpp);
+            previous = row + 1;
+            ToBgra(row + 1, destination + size_t(r) * page.width * 4, page.width, bpp);
+        }
+        whole = sink->Filled(top, rows);
+    }
+    MemoryManager_FreeBlock(image);
+    return whole;
+}
+
+// A plain page into a sink, by the fast reader where it takes the file.
+bool ReadPlain(const uint8_t* data, int32_t size, PlainRowSink* sink, bool* handled)
+{
+    bool taken = false;
+    const bool read = ReadPlainFast(data, size, sink, &taken);
+    if (taken) {
+        *handled = true;
+        return read;
+    }
+    return ReadPlainRows(data, size, sink, handled);
+}
+
+}  // namespace
+
+uint32_t* PNG_DecodePlain(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool* handled)
+{
+    WholeImageSink sink;
+    if (!ReadPlain(data, size, &sink, handled)) {
+        MemoryManager_FreeBlock(sink.pixels);
+        return nullptr;
+    }
+    *width = sink.width;
+    *height = sink.height;
+    return sink.pixels;
+}
+
+bool PNG_DecodePlainBands(const uint8_t* data, int32_t size, PngBandSink* out, bool* handled)
+{
+    BandSink sink;
+    sink.out = out;
+    const bool read = ReadPlain(data, size, &sink, handled);
+    MemoryManager_FreeBlock(sink.band);
+    return read;
+}
+
+bool PNG_PlainReadsDirectly(const uint8_t* data, int32_t size)
+{
+    struct Discard final : PlainRowSink {
+        uint8_t* row = nullptr;
+        bool Start(int32_t w, int32_t, int32_t* bandRows) override
+        {
+            row = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(w) * 4, __FILE__, __LINE__, false));
+            *bandRows = 1;
+            return true;
+        }
+        uint8_t* Destination(int32_t) override { return row; }
+        bool Filled(int32_t, int32_t) override { return true; }
+    } sink;
+    bool taken = false;
+    ReadPlainFast(data, size, &sink, &taken);
+    MemoryManager_FreeBlock(sink.row);
+    return taken;
 }
 
 uint32_t* PNG_DecodeCached(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool scaled)

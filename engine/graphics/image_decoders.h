@@ -26,6 +26,27 @@ uint32_t* PNG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, in
 // owns the block.
 uint32_t* PNG_DecodePlain(const uint8_t* data, int32_t size, int32_t* width, int32_t* height, bool* handled);
 
+// Takes a plain page a band of rows at a time, as PNG_DecodePlainBands reads
+// it: Start is told the size before any row, Band gets each band's first row,
+// row count and pixels (rows width * 4 bytes apart, valid during the call).
+// Either answers false to stop the read.
+struct PngBandSink {
+    virtual bool Start(int32_t width, int32_t height) = 0;
+    virtual bool Band(int32_t top, int32_t rows, const uint8_t* pixels) = 0;
+
+protected:
+    ~PngBandSink() = default;
+};
+// PNG_DecodePlain's pixels handed on band by band from a small block of its
+// own, so that the whole image never sits in memory beside where it goes.
+// True when every row was read and taken; *handled as PNG_DecodePlain sets it.
+bool PNG_DecodePlainBands(const uint8_t* data, int32_t size, PngBandSink* sink, bool* handled);
+// Plain pages are inflated whole by libdeflate and unfiltered here; a file
+// that reader is not sure of (a chunk it does not know to be harmless, a
+// stream that does not inflate to exactly the image) is read through libpng,
+// with the same pixels. True when the file is read the first way.
+bool PNG_PlainReadsDirectly(const uint8_t* data, int32_t size);
+
 // The caller owns the returned block. Null for data that do not decode.
 uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);
 uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gif_lib.h>
@@ -252,6 +254,222 @@ TEST_F(ImageDecoders, AnImageBeyondTheSizeLimitIsRefused)
         EXPECT_EQ(c.decode(c.file.data(), int32_t(c.file.size()), &w, &h), nullptr) << c.what;
         EXPECT_EQ(Image_DecodeMemory(c.file.data(), int32_t(c.file.size()), &w, &h), nullptr) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A PNG put together chunk by chunk, so that each row's filter, the split of
+// the image data and the chunks beside it are the test's choice.
+struct PngParts {
+    int32_t width = 0, height = 0;
+    int32_t channels = 4;                 // 3 RGB, 4 RGBA
+    std::vector<uint32_t> pixels;         // 0xAARRGGBB (alpha dropped for RGB)
+    std::vector<uint8_t> filters;         // per row, cycled
+    int32_t idatChunks = 1;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> before;  // chunks between IHDR and IDAT
+    bool extraChunkBetweenIdats = false;
+};
+
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body)
+{
+    const uint32_t length = uint32_t(body.size());
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(length >> shift));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    const uint32_t crc = uint32_t(crc32(0, out.data() + typeAt, uInt(4 + body.size())));
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(crc >> shift));
+}
+
+uint8_t Paeth(int a, int b, int c)
+{
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+std::vector<uint8_t> BuildPng(const PngParts& p)
+{
+    const size_t bpp = size_t(p.channels), rowBytes = size_t(p.width) * bpp;
+    std::vector<uint8_t> raw, previous(rowBytes, 0);
+    for (int32_t y = 0; y < p.height; ++y) {
+        std::vector<uint8_t> row(rowBytes);
+        for (int32_t x = 0; x < p.width; ++x) {
+            const uint32_t argb = p.pixels[size_t(y) * size_t(p.width) + size_t(x)];
+            const uint8_t rgba[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24)};
+            std::memcpy(&row[size_t(x) * bpp], rgba, bpp);
+        }
+        const uint8_t filter = p.filters[size_t(y) % p.filters.size()];
+        raw.push_back(filter);
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= bpp ? row[i - bpp] : 0, b = y > 0 ? previous[i] : 0;
+            const int c = i >= bpp && y > 0 ? previous[i - bpp] : 0;
+            const int predicted = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? Paeth(a, b, c) : 0;
+            raw.push_back(uint8_t(row[i] - predicted));
+        }
+        previous = row;
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 9);
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> ihdr;
+    for (uint32_t side : {uint32_t(p.width), uint32_t(p.height)})
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(uint8_t(side >> shift));
+    ihdr.insert(ihdr.end(), {8, uint8_t(p.channels == 4 ? 6 : 2), 0, 0, 0});
+    PutChunk(out, "IHDR", ihdr);
+    for (const auto& [type, body] : p.before) PutChunk(out, type.c_str(), body);
+    const size_t piece = (packed.size() + size_t(p.idatChunks) - 1) / size_t(p.idatChunks);
+    for (size_t at = 0; at < packed.size(); at += piece) {
+        if (at > 0 && p.extraChunkBetweenIdats) PutChunk(out, "tEXt", {'a', 0, 'b'});
+        PutChunk(out, "IDAT", std::vector<uint8_t>(packed.begin() + ptrdiff_t(at),
+                                                   packed.begin() + ptrdiff_t(std::min(packed.size(), at + piece))));
+    }
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+std::vector<uint32_t> Gradient(int32_t w, int32_t h, bool opaque)
+{
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t alpha = opaque ? 0xFFu : uint32_t((x * 37 + y * 11) & 0xFF);
+            pixels.push_back(alpha << 24 | uint32_t((x * 29 + y * 3) & 0xFF) << 16 |
+                             uint32_t((x * 7 ^ y * 13) & 0xFF) << 8 | uint32_t((x + y * 91) & 0xFF));
+        }
+    return pixels;
+}
+
+// Collects the bands of a banded read into the whole image.
+struct CollectBands final : PngBandSink {
+    bool Start(int32_t w, int32_t h) override
+    {
+        width = w;
+        pixels.assign(size_t(w) * size_t(h), 0u);
+        ++starts;
+        return true;
+    }
+    bool Band(int32_t top, int32_t rows, const uint8_t* band) override
+    {
+        std::memcpy(pixels.data() + size_t(top) * size_t(width), band, size_t(rows) * size_t(width) * 4);
+        return true;
+    }
+    int32_t width = 0, starts = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// Plain pages are read without libpng where the reader is sure of the file:
+// every filter, RGB and RGBA, odd widths, the image data split over chunks.
+// A file it leaves to libpng gives what libpng gives; a damaged one fails
+// either way, and a banded read starts its sink once at most.
+TEST_F(ImageDecoders, PlainPagesReadDirectlyGiveLibpngsPixels)
+{
+    const std::vector<uint8_t> gammaOfSrgb = {0, 0, 0xB1, 0x8F}, otherGamma = {0, 1, 0x86, 0xA0};
+    struct Case {
+        const char* name;
+        PngParts parts;
+        bool direct;    // read without libpng
+        bool plain;     // a plain page at all
+        bool readable = true;  // libpng reads it
+    };
+    auto parts = [](int32_t w, int32_t h, int32_t channels, std::vector<uint8_t> filters) {
+        PngParts p;
+        p.width = w;
+        p.height = h;
+        p.channels = channels;
+        p.pixels = Gradient(w, h, channels == 3);
+        p.filters = std::move(filters);
+        return p;
+    };
+    std::vector<Case> cases = {
+        {"rgba, each filter", parts(33, 9, 4, {0, 1, 2, 3, 4}), true, true},
+        {"rgb, each filter", parts(7, 6, 3, {4, 3, 2, 1, 0}), true, true},
+        {"one pixel", parts(1, 1, 4, {4}), true, true},
+        {"a wide page in bands", parts(300, 260, 4, {2, 2, 4, 1, 3, 0}), true, true},
+    };
+    Case split{"data over five chunks", parts(16, 16, 4, {4, 2}), true, true};
+    split.parts.idatChunks = 5;
+    cases.push_back(split);
+    Case srgb{"sRGB and its gamma", parts(8, 4, 4, {1}), true, true};
+    srgb.parts.before = {{"sRGB", {0}}, {"gAMA", gammaOfSrgb}, {"pHYs", std::vector<uint8_t>(9, 1)}};
+    cases.push_back(srgb);
+    Case gamma{"another gamma", parts(8, 4, 4, {1}), false, false};
+    gamma.parts.before = {{"gAMA", otherGamma}};
+    cases.push_back(gamma);
+    Case key{"a transparency key", parts(8, 4, 3, {1}), false, false};
+    key.parts.before = {{"tRNS", {0, 1, 0, 2, 0, 3}}};
+    cases.push_back(key);
+    Case interrupted{"a chunk between the data chunks", parts(16, 16, 4, {2}), false, true, false};
+    interrupted.parts.idatChunks = 3;
+    interrupted.parts.extraChunkBetweenIdats = true;
+    cases.push_back(interrupted);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> file = BuildPng(c.parts);
+        const int32_t size = int32_t(file.size());
+        EXPECT_EQ(PNG_PlainReadsDirectly(file.data(), size), c.direct);
+        int32_t w = 0, h = 0, lw = 0, lh = 0;
+        bool handled = false;
+        uint32_t* plain = PNG_DecodePlain(file.data(), size, &w, &h, &handled);
+        uint32_t* reference = PNG_DecodeMemory(file.data(), size, &lw, &lh);
+        ASSERT_EQ(reference != nullptr, c.readable);
+        const std::vector<uint32_t> expected(reference, reference + (reference ? size_t(lw) * size_t(lh) : 0));
+        MemoryManager_FreeBlock(reference);
+        if (c.readable) {
+            EXPECT_EQ(expected, c.parts.pixels);
+        }
+        EXPECT_EQ(handled, c.plain);
+        if (!c.plain || !c.readable) {
+            EXPECT_EQ(plain, nullptr);
+            continue;
+        }
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(w, c.parts.width);
+        EXPECT_EQ(h, c.parts.height);
+        EXPECT_EQ(std::vector<uint32_t>(plain, plain + expected.size()), expected);
+        MemoryManager_FreeBlock(plain);
+        CollectBands bands;
+        EXPECT_TRUE(PNG_DecodePlainBands(file.data(), size, &bands, &handled));
+        EXPECT_EQ(bands.pixels, expected);
+    }
+
+    // Damage: a filter of no kind, a stream cut short, one that runs past the image.
+    const PngParts base = parts(12, 8, 4, {2, 4});
+    std::vector<uint8_t> badFilter = BuildPng([&] {
+        PngParts p = base;
+        p.filters = {2, 2, 2, 9};
+        return p;
+    }());
+    std::vector<uint8_t> cut = BuildPng(base);
+    std::vector<uint8_t> longer = BuildPng([&] {
+        PngParts p = base;
+        p.height = 9;
+        p.pixels = Gradient(12, 9, false);
+        return p;
+    }());
+    cut.erase(cut.end() - 12 - 20, cut.end() - 12);  // the data chunk's tail; its length now overstates it
+    longer[16 + 7] = 8;                               // the header claims 8 rows of 9
+    for (const std::vector<uint8_t>* file : {&badFilter, &cut}) {
+        int32_t w = 0, h = 0;
+        bool handled = false;
+        EXPECT_EQ(PNG_DecodePlain(file->data(), int32_t(file->size()), &w, &h, &handled), nullptr);
+        CollectBands bands;
+        EXPECT_FALSE(PNG_DecodePlainBands(file->data(), int32_t(file->size()), &bands, &handled));
+        EXPECT_LE(bands.starts, 1);
+    }
+    EXPECT_FALSE(PNG_PlainReadsDirectly(longer.data(), int32_t(longer.size())));
+    int32_t w = 0, h = 0;
+    bool handled = false;
+    uint32_t* eight = PNG_DecodePlain(longer.data(), int32_t(longer.size()), &w, &h, &handled);
+    ASSERT_NE(eight, nullptr);  // libpng takes the rows it needs and leaves the rest
+    const std::vector<uint32_t> nine = Gradient(12, 9, false);
+    EXPECT_EQ(std::vector<uint32_t>(eight, eight + 12 * 8), std::vector<uint32_t>(nine.begin(), nine.begin() + 12 * 8));
+    MemoryManager_FreeBlock(eight);
 }
 
 }  // namespace

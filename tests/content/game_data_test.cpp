@@ -17,7 +17,11 @@
 #include "engine/assets/font.h"
 #include "engine/assets/options.h"
 #include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/image_decoders.h"
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
 #include "engine/world/object.h"
@@ -595,6 +599,43 @@ TEST_F(GameDataTest, TexturePageEntriesLie22BytesApart)
     std::vector<uint32_t> offsets(count);
     std::memcpy(offsets.data(), TexturePageList + 4, size_t(count) * 4);
     for (uint32_t i = 1; i < count; ++i) ASSERT_EQ(offsets[i] - offsets[i - 1], 22u) << "entry " << i;
+}
+
+// Every texture page of the game is read without libpng, band by band as a
+// first use reads it, and each band holds what libpng gives for its rows.
+TEST_F(GameDataTest, EveryTexturePageDecodesToLibpngsPixels)
+{
+    struct SameAsReference final : PngBandSink {
+        bool Start(int32_t w, int32_t h) override { return w == width && h == height; }
+        bool Band(int32_t top, int32_t rows, const uint8_t* band) override
+        {
+            const size_t bytes = size_t(rows) * size_t(width) * 4;
+            differ = differ || std::memcmp(band, reference + size_t(top) * size_t(width), bytes) != 0;
+            covered += rows;
+            return true;
+        }
+        const uint32_t* reference = nullptr;
+        int32_t width = 0, height = 0, covered = 0;
+        bool differ = false;
+    };
+    ASSERT_GT(PageTextureCount, 0);
+    for (int32_t i = 0; i < PageTextureCount; ++i) {
+        const BackendTexture* page = Texture_GetHandle(PageTextureIds[i]);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->sourceData, nullptr) << "page " << i << " waits for its first use";
+        const uint8_t* data = page->sourceData;
+        const int32_t size = page->sourceSize;
+        EXPECT_TRUE(PNG_PlainReadsDirectly(data, size)) << "page " << i;
+        SameAsReference check;
+        uint32_t* reference = PNG_DecodeMemory(data, size, &check.width, &check.height);
+        ASSERT_NE(reference, nullptr) << "page " << i;
+        check.reference = reference;
+        bool handled = false;
+        EXPECT_TRUE(PNG_DecodePlainBands(data, size, &check, &handled)) << "page " << i;
+        EXPECT_FALSE(check.differ) << "page " << i;
+        EXPECT_EQ(check.covered, check.height) << "page " << i;
+        MemoryManager_FreeBlock(reference);
+    }
 }
 
 TEST(ContentManifestTest, TablesWithBadRowsOrNamesAreRefused)

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "engine/graphics/device/null/null_device.h"
 
 #include "tests/graphics/gl_fixture.h"
 
@@ -459,6 +462,44 @@ TEST_F(GLBackEnd, TextureLocksSeeWhatEarlierLocksWrote)
     EXPECT_EQ(BackPixel(3 * cell + 2, 3 * cell + 2), 0xFF000000u | 15 * 0x100401u);
     device->SetTexture(0, nullptr);
     delete texture;
+}
+
+// A write goes from the caller's rows (any pitch) into the texture; a copy a
+// lock left behind is kept in step, so a later partial lock reads it right.
+// Writes outside the texture, with a pitch shorter than the rows or during a
+// lock are refused. The recording device's write through a lock agrees.
+TEST_F(GLBackEnd, TextureWritesTakeTheCallersRowsAndKeepALocksCopyInStep)
+{
+    NullDevice null(8, 8);
+    for (GraphicsDevice* on : {static_cast<GraphicsDevice*>(device), static_cast<GraphicsDevice*>(&null)}) {
+        SCOPED_TRACE(on == device ? "gl" : "null");
+        DeviceTexture* texture = on->CreateTexture(4, 4, 1, 0, DEVFMT_A8R8G8B8, DEVPOOL_MANAGED);
+        ASSERT_NE(texture, nullptr);
+        const uint32_t zero[16] = {};
+        ASSERT_TRUE(texture->Write(DeviceRect{0, 0, 4, 4}, zero, 16));
+        // Rows three pixels apart: only the first two of each are taken.
+        const uint32_t rows[6] = {0xFF0000FFu, 0xFF00FF00u, 0xDEADBEEFu, 0xFFFF0000u, 0xFFFFFFFFu, 0xDEADBEEFu};
+        ASSERT_TRUE(texture->Write(DeviceRect{1, 2, 3, 4}, rows, 12));
+        DeviceLockedRect locked;
+        const DeviceRect corner{0, 0, 1, 1};
+        ASSERT_TRUE(texture->Lock(0, &locked, &corner, DEVLOCK_READONLY));  // leaves a copy behind
+        texture->Unlock(0);
+        const uint32_t red = 0xFFFF0000u;
+        ASSERT_TRUE(texture->Write(DeviceRect{3, 0, 4, 1}, &red, 4));
+        if (on == device) {  // the recording device does not refuse a second lock
+            ASSERT_TRUE(texture->Lock(0, &locked, &corner, 0));
+            EXPECT_FALSE(texture->Write(DeviceRect{0, 0, 1, 1}, &red, 4));
+            texture->Unlock(0);
+        }
+        EXPECT_FALSE(texture->Write(DeviceRect{3, 3, 5, 4}, rows, 12));
+        EXPECT_FALSE(texture->Write(DeviceRect{0, 0, 2, 1}, rows, 4));
+        ASSERT_TRUE(texture->Lock(0, &locked, nullptr, DEVLOCK_READONLY));
+        const auto* texels = static_cast<const uint32_t*>(locked.bits);
+        const std::vector<uint32_t> expected = {0, 0, 0, red, 0, 0, 0, 0, 0, 0xFF0000FFu, 0xFF00FF00u, 0, 0, 0xFFFF0000u, 0xFFFFFFFFu, 0};
+        EXPECT_EQ(std::vector<uint32_t>(texels, texels + 16), expected);
+        texture->Unlock(0);
+        delete texture;
+    }
 }
 
 TEST_F(GLBackEnd, RenderTargetTexturesSampleRightWayUp)

@@ -1,5 +1,24 @@
 #include "engine/graphics/device/device.h"
 
+#include <cstring>
+
+bool DeviceTexture::Write(const DeviceRect& rect, const void* pixels, int32_t pitch)
+{
+    if (!pixels || rect.left < 0 || rect.top < 0 || rect.right > Width() || rect.bottom > Height() ||
+        rect.right <= rect.left || rect.bottom <= rect.top)
+        return false;
+    const int32_t rows = rect.bottom - rect.top;
+    const size_t rowBytes = static_cast<size_t>(rect.right - rect.left) * static_cast<size_t>(Device_FormatBytes(Format()));
+    if (pitch < 0 || static_cast<size_t>(pitch) < rowBytes) return false;
+    DeviceLockedRect locked;
+    if (!Lock(0, &locked, &rect, 0)) return false;
+    for (int32_t row = 0; row < rows; ++row)
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(row) * locked.pitch,
+                    static_cast<const uint8_t*>(pixels) + static_cast<size_t>(row) * pitch, rowBytes);
+    Unlock(0);
+    return true;
+}
+
 uint32_t Device_VertexCount(DevicePrimitive type, uint32_t primitiveCount)
 {
     switch (type) {
@@ -25,4 +44,9 @@ uint32_t Device_FVFSize(uint32_t fvf)
     if (fvf & DEVFVF_SPECULAR) size += 4;
     size += 8 * ((fvf & DEVFVF_TEXCOUNT_MASK) >> DEVFVF_TEXCOUNT_SHIFT);
     return size;
+}
+
+int32_t Device_FormatBytes(DeviceFormat format)
+{
+    return format == DEVFMT_A4R4G4B4 ? 2 : 4;
 }

@@ -242,6 +242,10 @@ public:
     virtual DeviceSurface* SurfaceLevel0() = 0;
     virtual bool Lock(int32_t level, DeviceLockedRect* out, const DeviceRect* rect, uint32_t flags) = 0;
     virtual void Unlock(int32_t level) = 0;
+    // Writes a rectangle of level 0 from the caller's pixels, rows `pitch`
+    // bytes apart. A device that can take them as they stand needs no system
+    // copy for it; this one goes through a lock.
+    virtual bool Write(const DeviceRect& rect, const void* pixels, int32_t pitch);
 };
 
 class DeviceVertexBuffer {
@@ -345,3 +349,6 @@ public:
 uint32_t Device_VertexCount(DevicePrimitive type, uint32_t primitiveCount);
 // Size in bytes of one vertex of a fixed-function format.
 uint32_t Device_FVFSize(uint32_t fvf);
+// Bytes per pixel of a colour format as the devices keep it: 16-bit ARGB
+// two, every other format four (compressed and float ones as 32-bit colour).
+int32_t Device_FormatBytes(DeviceFormat format);

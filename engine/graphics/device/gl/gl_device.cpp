@@ -203,6 +203,7 @@ public:
     DeviceSurface* SurfaceLevel0() override { return &level0; }
     bool Lock(int32_t level, DeviceLockedRect* out, const DeviceRect* rect, uint32_t flags) override;
     void Unlock(int32_t level) override;
+    bool Write(const DeviceRect& rect, const void* pixels, int32_t pitch) override;
     void ReleaseGL() override;
 
     GLuint id;
@@ -540,6 +541,28 @@ void GLTexture::Unlock(int32_t level)
     device->gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     written = true;
     if (w == width && h == height) shadow = std::vector<uint8_t>();
+}
+
+// Straight from the caller's rows to the renderer: no system copy is made
+// for it, and one a lock left behind is kept in step.
+bool GLTexture::Write(const DeviceRect& rect, const void* pixels, int32_t pitch)
+{
+    if (!managed || locked || !device || !id || !pixels || !RectInside(rect, width, height)) return false;
+    GLFormatInfo info = FormatInfo(format);
+    const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (pitch < w * info.bytes || pitch % info.bytes != 0) return false;
+    const auto* source = static_cast<const uint8_t*>(pixels);
+    if (!shadow.empty())
+        for (int32_t row = 0; row < h; ++row)
+            std::memcpy(shadow.data() + (static_cast<size_t>(rect.top + row) * width + rect.left) * info.bytes,
+                        source + static_cast<size_t>(row) * pitch, static_cast<size_t>(w) * info.bytes);
+    device->BindTextureForUpdate(id);
+    device->gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    device->gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / info.bytes);
+    device->gl.glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, w, h, info.format, info.type, source);
+    device->gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    written = true;
+    return true;
 }
 
 GLVertexBuffer::GLVertexBuffer(GLDevice* device, GLuint id, uint32_t size, bool streamed)
