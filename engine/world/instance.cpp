@@ -67,7 +67,7 @@ CInstance::CInstance(float px, float py, int32_t instanceId, int32_t objectIndex
       path_endaction(0), pathOriginX(0), pathOriginY(0), timeline_index(-1), timelinePositionPrevious(0),
       timeline_position(0), timeline_speed(1), timeline_running(0), timeline_loop(0), outside(0),
       creationCode(nullptr), previousObject(nullptr), layerId(-1), onLayer(0), roomNext(nullptr),
-      roomPrevious(nullptr), sortDepth(0), depth(0), collisionPass(-1)
+      roomPrevious(nullptr), depthRunFirst(nullptr), depthRunLast(nullptr), sortDepth(0), depth(0), collisionPass(-1)
 {
     for (int32_t& a : alarm) a = -1;
     for (InstanceLink& l : treeLinks) l.Reset(this);
@@ -671,8 +671,18 @@ void InstancePointerList::Free()
 void RoomInstances_InsertByDepth(CRoomData* room, CInstance* instance)
 {
     if (!room) return;
+    // After the last instance, from the tail, whose sortDepth is not greater:
+    // a run's sortDepths answer alike, so the search passes whole runs. The
+    // instance never lands inside a run (its neighbours answer differently);
+    // it ends the run before it when its depth equals that run's.
     CInstance* after = room->activeTail;
-    while (after && after->sortDepth > instance->depth) after = after->roomPrevious;
+    while (after && after->sortDepth > instance->depth) after = after->depthRunFirst->roomPrevious;
+    if (after && after->sortDepth == instance->depth) {
+        instance->depthRunFirst = after->depthRunFirst;
+        instance->depthRunFirst->depthRunLast = instance;
+    } else {
+        instance->depthRunFirst = instance->depthRunLast = instance;
+    }
     instance->roomPrevious = after;
     instance->roomNext = after ? after->roomNext : room->activeHead;
     if (instance->roomNext)
@@ -709,7 +719,28 @@ void UnlinkFrom(CInstance*& head, CInstance*& tail, int32_t& count, CInstance* i
 
 void RoomInstances_Unlink(CRoomData* room, CInstance* instance)
 {
-    if (room) UnlinkFrom(room->activeHead, room->activeTail, room->activeCount, instance);
+    if (!room) return;
+    const bool linked = instance->roomPrevious ? instance->roomPrevious->roomNext == instance
+                                               : room->activeHead == instance;
+    if (!linked) return;
+    // Keep the runs whole: a neighbour takes over an end the instance held,
+    // and the runs on either side join when they become neighbours with
+    // equal sortDepths (which only a list out of order can give).
+    CInstance* before = instance->roomPrevious;
+    CInstance* next = instance->roomNext;
+    const bool first = !before || before->sortDepth != instance->sortDepth;
+    const bool last = !next || next->sortDepth != instance->sortDepth;
+    if (first && !last) {
+        next->depthRunLast = instance->depthRunLast;
+        next->depthRunLast->depthRunFirst = next;
+    } else if (!first && last) {
+        before->depthRunFirst = instance->depthRunFirst;
+        before->depthRunFirst->depthRunLast = before;
+    } else if (first && last && before && next && before->sortDepth == next->sortDepth) {
+        before->depthRunFirst->depthRunLast = next->depthRunLast;
+        next->depthRunLast->depthRunFirst = before->depthRunFirst;
+    }
+    UnlinkFrom(room->activeHead, room->activeTail, room->activeCount, instance);
 }
 
 void RoomInstances_Remove(CRoomData* room, CInstance* instance, int disposeMode)

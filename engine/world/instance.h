@@ -157,6 +157,11 @@ struct CInstance : VTObjectBase {
     uint8_t onLayer;
     CInstance* roomNext;
     CInstance* roomPrevious;
+    // The active list is made of runs of neighbours with equal sortDepth; the
+    // first of a run knows its last and the last its first (what the others
+    // hold is stale), so a search for a depth's place passes a run at once.
+    CInstance* depthRunFirst;
+    CInstance* depthRunLast;
     float sortDepth;
     float depth;
     int32_t collisionPass;

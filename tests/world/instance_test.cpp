@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -63,6 +64,119 @@ TEST_F(InstanceTest, RoomListIsSortedByDepthKeepingInsertionOrder)
     CInstance* d = world.Create(front);
     EXPECT_EQ(RoomOrder(world.room), (std::vector<CInstance*>{b, d, a, c}));
     EXPECT_EQ(world.room->activeCount, 4);
+}
+
+// Where an instance joins the active list: after every instance, counted from
+// the tail, whose sortDepth is not greater than its depth. A plain model does
+// that walk; the room must give the same order after every step of each case.
+TEST_F(InstanceTest, ActiveListOrderFollowsTheWalkFromTheTailThroughChanges)
+{
+    // c: create at depth; d: instance n to depth; x: destroy n; s: deactivate
+    // or activate n (n counts creations).
+    struct Op {
+        char kind;
+        int32_t n;
+        float depth;
+    };
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        std::vector<Op> ops;
+    };
+    const std::vector<Case> cases = {
+        {"equal depths keep their order", {{'c', 0, 3}, {'c', 0, 3}, {'c', 0, 3}, {'c', 0, -0.0f}, {'c', 0, 0}}},
+        {"new deepest and shallowest",
+         {{'c', 0, 0}, {'c', 0, 0}, {'c', 0, 100}, {'c', 0, -100}, {'c', 0, 100}, {'c', 0, -100}, {'c', 0, 0}}},
+        {"depth changes split and join runs",
+         {{'c', 0, 1}, {'c', 0, 1}, {'c', 0, 1}, {'c', 0, 2}, {'d', 1, 2}, {'d', 0, 5}, {'d', 2, 0}, {'c', 0, 1},
+          {'d', 3, 1}, {'c', 0, 2}}},
+        {"destroying ends and middles of runs",
+         {{'c', 0, 1}, {'c', 0, 1}, {'c', 0, 1}, {'c', 0, 4}, {'c', 0, 4}, {'x', 0, 0}, {'c', 0, 1}, {'x', 2, 0},
+          {'x', 4, 0}, {'c', 0, 4}, {'x', 1, 0}, {'x', 5, 0}, {'x', 6, 0}, {'c', 0, 1}, {'c', 0, 4}}},
+        // NaN compares false both ways, so the list can leave depth order;
+        // destroying what stood between two equal runs makes them neighbours.
+        {"a depth that is no number",
+         {{'c', 0, 1}, {'c', 0, 5}, {'c', 0, nan}, {'c', 0, 5}, {'x', 2, 0}, {'x', 3, 0}, {'c', 0, 3}, {'c', 0, 2},
+          {'c', 0, 5}, {'d', 1, nan}, {'x', 1, 0}, {'c', 0, 5}}},
+        {"deactivated and back", {{'c', 0, 1}, {'c', 0, 1}, {'c', 0, 0}, {'s', 0, 0}, {'c', 0, 1}, {'s', 0, 0},
+                                  {'s', 2, 0}, {'d', 1, 0}, {'s', 2, 0}}},
+    };
+    // A long mixed run over a few depths, drawn from a fixed sequence.
+    Case mixed{"mixed", {}};
+    const float depths[] = {-10, -1, -0.0f, 0, 0, 0, 5, 10, nan};
+    uint32_t r = 12345;
+    const auto draw = [&](uint32_t n) { return (r = r * 1103515245u + 12345u) / 65536u % n; };
+    for (int32_t k = 0, made = 0; k < 1500; ++k) {
+        const uint32_t kind = made < 4 ? 0 : draw(8);
+        const float depth = depths[draw(9)];
+        if (kind < 3) {
+            mixed.ops.push_back({'c', 0, depth});
+            ++made;
+        } else {
+            mixed.ops.push_back({"ddxxs"[kind - 3], int32_t(draw(uint32_t(made))), depth});
+        }
+    }
+    std::vector<Case> all = cases;
+    all.push_back(mixed);
+
+    const int32_t object = world.AddObject();
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        std::vector<CInstance*> made;
+        std::vector<CInstance*> model;  // the active list by the plain walk
+        const auto walkIn = [&](CInstance* i) {
+            size_t at = model.size();
+            while (at > 0 && model[at - 1]->sortDepth > i->depth) --at;
+            model.insert(model.begin() + std::ptrdiff_t(at), i);
+        };
+        const auto takeOut = [&](CInstance* i) { model.erase(std::find(model.begin(), model.end(), i)); };
+        for (size_t step = 0; step < c.ops.size(); ++step) {
+            const Op& op = c.ops[step];
+            CInstance* i = op.kind == 'c' ? nullptr : made[size_t(op.n)];
+            if (op.kind != 'c' && !i) continue;  // destroyed already
+            switch (op.kind) {
+            case 'c':
+                i = world.Create(object);
+                RoomInstances_Unlink(world.room, i);
+                i->depth = op.depth;
+                RoomInstances_InsertByDepth(world.room, i);
+                walkIn(i);
+                made.push_back(i);
+                break;
+            case 'd':
+                i->depth = op.depth;
+                if (!i->deactivated) {
+                    RoomInstances_Unlink(world.room, i);
+                    takeOut(i);
+                    RoomInstances_InsertByDepth(world.room, i);
+                    walkIn(i);
+                }
+                break;
+            case 'x':
+                if (!i->deactivated) takeOut(i);
+                RoomInstances_Delete(world.room, i);
+                made[size_t(op.n)] = nullptr;
+                break;
+            case 's':
+                if (!i->deactivated) {
+                    RoomInstances_Unlink(world.room, i);
+                    takeOut(i);
+                    RoomInstances_AppendDeactivated(world.room, i);
+                } else {
+                    RoomInstances_UnlinkDeactivated(world.room, i);
+                    RoomInstances_InsertByDepth(world.room, i);
+                    walkIn(i);
+                }
+                i->deactivated = !i->deactivated;
+                break;
+            }
+            ASSERT_EQ(RoomOrder(world.room), model) << "after step " << step;
+            ASSERT_EQ(world.room->activeCount, int32_t(model.size()));
+        }
+        for (CInstance* i : made)
+            if (i) RoomInstances_Delete(world.room, i);
+        ASSERT_EQ(world.room->activeHead, nullptr);
+    }
 }
 
 TEST_F(InstanceTest, SpeedAndDirectionStayCoupled)
