@@ -1,7 +1,7 @@
 // Pictures of the running game for end-to-end tests: the offscreen GL device
 // at 1280 x 720, and frames saved as the game saves its screenshots, in
-// $LAWNSIEGE_E2E_PICTURES (ctest sets it to the build's e2e-pictures folder;
-// default /tmp/e2e), to be looked at.
+// $LAWNSIEGE_E2E_PICTURES (default: /tmp/e2e- and a mark of the build), to be
+// looked at.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 inline std::string PictureFolder()
 {
     const char* folder = std::getenv("LAWNSIEGE_E2E_PICTURES");
-    return folder ? folder : "/tmp/e2e";
+    return folder ? folder : KW_E2E_PICTURES;
 }
 
 // The offscreen device and a window of its size; false when it does not start.
