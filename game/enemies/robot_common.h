@@ -25,8 +25,11 @@ inline void Robot_Step(Ctx& c, bool dummy)
                 double spd, lunge;
                 if (RealIn(c, V::spd, &spd) && RealIn(c, V::lunge, &lunge))
                     Enemy_WalkToTarget(c, spd * 0.25 + lunge * spd);
-                else
-                    Enemy_WalkToTarget(c, Get(c, V::spd) * Val(0.25) + Get(c, V::lunge) * Get(c, V::spd));
+                else {
+                    // Operands in their written order: each may raise an error.
+                    const Val quarter = Get(c, V::spd) * Val(0.25);
+                    Enemy_WalkToTarget(c, quarter + Get(c, V::lunge) * Get(c, V::spd));
+                }
             }
             c.At(4);
             double way;

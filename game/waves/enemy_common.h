@@ -295,13 +295,17 @@ inline void Enemy_KeepDistance(Ctx& c, const RangedGait& g)
     const double rot = GetB(c, KWL_BVAR("phy_rotation")).real();
     const Val spd = Get(c, V::spd);
     const Val lunge = Get(c, V::lunge);
+    // Each length's terms in their written order: each may raise an error.
     if (Above(Get(c, V::runaway), 0)) {
         Set(c, V::runaway, Get(c, V::runaway) - Val(g.runDecay));
-        Enemy_WalkStraight(c, g.runTurn - rot, Val(g.runBase) * spd + Val(g.runLunge) * lunge * spd);
+        const Val base = Val(g.runBase) * spd;
+        Enemy_WalkStraight(c, g.runTurn - rot, base + Val(g.runLunge) * lunge * spd);
     } else if (Above(Get(c, V::target_distance), g.near)) {
-        Enemy_WalkToTarget(c, Val(0.125) * spd + Val(g.approachLunge) * lunge * spd);
+        const Val base = Val(0.125) * spd;
+        Enemy_WalkToTarget(c, base + Val(g.approachLunge) * lunge * spd);
     } else {
-        Enemy_WalkStraight(c, 180 - rot, Val(g.backBase) * spd + Val(g.backLunge) * lunge * spd);
+        const Val base = Val(g.backBase) * spd;
+        Enemy_WalkStraight(c, 180 - rot, base + Val(g.backLunge) * lunge * spd);
     }
 }
 // The pulse: pulse_sz rises to 1 while pulse is 1 and falls to 0 while it is
