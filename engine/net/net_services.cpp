@@ -37,4 +37,8 @@ void Net_InstallServices()
     // Built-in calls and script calls of bytecode are timed too.
     VM_Hooks.profilerBegin = Profiler::BeginSection;
     VM_Hooks.profilerEnd = Profiler::EndSection;
+    VM_Hooks.debugger.connected = Debug_IsConnected;
+    VM_Hooks.debugger.frameUpdate = Debug_FrameUpdate;
+    VM_Hooks.debugger.pauseLoop = [] { Debug_PauseLoop(nullptr); };
+    VM_Hooks.debugger.suspendProfiler = Profiler::Suspend;
 }

@@ -41,5 +41,10 @@ struct ObjectHooks {
     // The exception in flight: its text (null when none) and clearing it.
     const char* (*pendingExceptionText)();
     void (*clearPendingException)();
+    // The interpreter run that catches the exception in flight (null: none)
+    // and the stack position of its catch.
+    void* (*pendingCatcher)(intptr_t* position);
+    // Moves the thrown value out and clears the exception.
+    void (*takePendingException)(RValue* thrown);
 };
 extern ObjectHooks Object_Hooks;

@@ -77,6 +77,19 @@ std::string NumberText(double d)
 
 const char* PendingText() { return PendingScriptException.pending ? Value_StringText(&PendingScriptException.thrown) : nullptr; }
 
+void* PendingCatcher(intptr_t* position)
+{
+    if (!PendingScriptException.pending) return nullptr;
+    if (position) *position = PendingScriptException.stackPosition;
+    return PendingScriptException.catcher;
+}
+
+void TakePendingException(RValue* thrown)
+{
+    *thrown = PendingScriptException.thrown;
+    PendingScriptException = {false, nullptr, 0, Value_Undefined()};
+}
+
 }  // namespace
 
 void JS_RaiseTypeError(const char* message) { Raise("TypeError", message); }
@@ -261,4 +274,6 @@ void ScriptObject_InstallHooks()
     Object_Hooks.raiseReferenceError = JS_RaiseReferenceError;
     Object_Hooks.pendingExceptionText = PendingText;
     Object_Hooks.clearPendingException = JS_ClearPendingException;
+    Object_Hooks.pendingCatcher = PendingCatcher;
+    Object_Hooks.takePendingException = TakePendingException;
 }

@@ -9,6 +9,7 @@
 #include "engine/builtins/math_builtins.h"
 #include "engine/graphics/messages.h"
 #include "engine/net/extension.h"
+#include "engine/os/message_box.h"
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/variable_table.h"
@@ -306,6 +307,14 @@ void Interpreter_FreeCode()
 
 namespace {
 
+// The code whose bytecode a buffer holds, -1 when none does.
+int32_t CodeIndexOf(const VMBuffer* buffer)
+{
+    for (size_t i = 0; i < codeSlots.size(); ++i)
+        if (codeSlots[i].buffer && codeSlots[i].buffer == buffer) return int32_t(i);
+    return -1;
+}
+
 // The error report's position line while bytecode runs: the code's name and,
 // when the debug-information file covers the code, its source line and the
 // name and line number that the nearest "#line" directive gives.
@@ -314,9 +323,7 @@ bool BytecodePosition(ErrorCodePosition* out)
     VMRunInfo run;
     if (!VM_GetRun(0, &run)) return false;
     *out = ErrorCodePosition{run.name, false, nullptr, 0, nullptr};
-    int32_t index = -1;
-    for (size_t i = 0; i < codeSlots.size() && index < 0; ++i)
-        if (codeSlots[i].buffer && codeSlots[i].buffer == run.buffer) index = int32_t(i);
+    const int32_t index = CodeIndexOf(run.buffer);
     const char* source = DebugInfo_CodeSource(index);
     DebugLineTable table;
     if (!source || !DebugInfo_CodeLines(index, &table)) return true;
@@ -332,10 +339,28 @@ bool BytecodePosition(ErrorCodePosition* out)
     return true;
 }
 
+// The source and line of an offset of a code, for the debugger's step mode.
+bool BytecodeSourceLine(const VMBuffer* buffer, int32_t offset, const void** sourceOut, int32_t* line)
+{
+    const int32_t index = CodeIndexOf(buffer);
+    const char* source = DebugInfo_CodeSource(index);
+    DebugLineTable table;
+    if (!source || !DebugInfo_CodeLines(index, &table)) return false;
+    const DebugLinePair* pair = DebugInfo_FindEntry(&table, uint32_t(offset));
+    if (!pair) return false;
+    char* functionName = nullptr;
+    *line = DebugInfo_GetLineNumber(pair, source, &functionName);
+    KW_FREE(functionName);
+    *sourceOut = source;
+    return true;
+}
+
 }  // namespace
 
 void World_InstallInterpreterHooks()
 {
+    VM_Hooks.messageBox = OS_ShowMessageBox;
+    VM_Hooks.debugger.sourceLine = BytecodeSourceLine;
     Error_SetCodePositionSource(BytecodePosition);
     VM_Hooks.getVariable = GetVariable;
     VM_Hooks.setVariable = SetVariable;

@@ -10,9 +10,12 @@
 
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/interpreter/vm.h"
+#include "engine/runtime/object_hooks.h"
 #include "engine/runtime/variable_table.h"
+#include "engine/scriptobj/script_object.h"
 #include "engine/world/instance.h"
 #include "engine/world/interpreter_services.h"
+#include "engine/world/script.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/archive.h"
 #include "engine/world/variable_names.h"
@@ -443,7 +446,8 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
         ASSERT_EQ(errors.Count(), 1u) << c.name;
         if (k >= firstExact) EXPECT_EQ(errors.Last(), c.message) << c.name;
         else EXPECT_NE(errors.Last().find(c.message), std::string::npos) << c.name << ": " << errors.Last();
-        EXPECT_EQ(result.real, 0.0) << c.name;
+        // The result is whatever the error left on top (the run ended there).
+        Value_Clear(&result);
         RValue x = Value_Undefined();
         Variable_GetById(self, X, ARRAY_INDEX_NONE, &x);
         EXPECT_NE(x.real, 99.0) << c.name;
@@ -584,6 +588,301 @@ TEST(InterpreterLoad, RandomCodeEndsWithoutOverreaching)
     ErrorOccurred = false;
     VM_Hooks = savedHooks;
     EXPECT_GT(ran, 500);
+}
+
+// ---- Calls between bytecode functions, the run's result, exceptions, the debugger ----
+
+// The first argument of the running script call, for programs that read it.
+void F_Argument0(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    result = Value_Undefined();
+    if (VMArgumentCount > 0 && VMArguments) Value_Assign(&result, &VMArguments[0]);
+}
+
+// A catch set where the run stands now (mark), and a raise it catches.
+intptr_t markedPosition = 0;
+void F_Mark(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    markedPosition = VM_StackPosition(VM_CurrentState());
+    result = Value_Real(0.0);
+}
+void F_Raise(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    JS_RaiseTypeError("thrown here");
+    PendingScriptException.catcher = VM_CurrentState();
+    PendingScriptException.stackPosition = markedPosition;
+    result = Value_Real(0.0);
+}
+
+// The script index the call tests' programs call.
+constexpr int32_t SCRIPT = 7;
+
+class InterpreterCallTest : public InterpreterTest {
+protected:
+    void SetUp() override
+    {
+        InterpreterTest::SetUp();
+        savedVm = VM_Hooks;
+        savedObjects = Object_Hooks;
+        savedToNumber = ObjectHook_ToNumber;
+        ScriptObject_InstallHooks();
+        argument0 = Code_Function_Register("test_argument0", F_Argument0, 0, 0) - 1;
+        mark = Code_Function_Register("test_mark", F_Mark, 0, 0) - 1;
+        raise = Code_Function_Register("test_raise", F_Raise, 0, 0) - 1;
+        VM_Hooks.scriptBytecode = [](int32_t index, const VMBuffer** buffer, const char** name) {
+            if (index != SCRIPT) return false;
+            *buffer = script;
+            *name = "recurse";
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        JS_ClearPendingException();
+        VM_Hooks = savedVm;
+        Object_Hooks = savedObjects;
+        ObjectHook_ToNumber = savedToNumber;
+        VMBuffer_Free(script);
+        script = nullptr;
+        InterpreterTest::TearDown();
+    }
+    RValue Run(const Assembler& a, double argument = 0.0, int32_t count = 0)
+    {
+        BufferHolder code(a.Build(2));
+        EXPECT_NE(code.b, nullptr);
+        RValue result = Value_Undefined();
+        RValue arg = Value_Real(argument);
+        VM_ExecuteCode(code.b, "main", self, self, &result, count, &arg);
+        return result;
+    }
+
+    inline static VMBuffer* script = nullptr;
+    VMHooks savedVm{};
+    ObjectHooks savedObjects{};
+    ObjectHook_ToNumberFn savedToNumber = nullptr;
+    int32_t argument0 = -1, mark = -1, raise = -1;
+};
+
+// recurse(n): n > 0 ? recurse(n - 1) + 1 : 0
+Assembler RecurseProgram(int32_t argument0)
+{
+    Assembler a;
+    a.Call(argument0, 0);
+    a.PushDouble(0);
+    a.Set(6, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);  // n > 0
+    int32_t zero = a.Branch(VM_OP_BF);
+    a.Call(argument0, 0);
+    a.PushDouble(1);
+    a.Op(VM_OP_SUB, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+    a.Call(100000 + SCRIPT, 1);
+    a.PushDouble(1);
+    a.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+    a.Ret(VM_TYPE_VARIABLE);
+    a.Patch(zero, a.Here());
+    a.PushDouble(0);
+    a.Ret(VM_TYPE_DOUBLE);
+    return a;
+}
+
+TEST_F(InterpreterCallTest, DeepRecursionRunsOnOneGrowingStackWithEachCallsOwnArguments)
+{
+    script = RecurseProgram(argument0).Build(0);
+    ASSERT_NE(script, nullptr);
+    Assembler main;
+    main.PushDouble(10000);
+    main.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
+    main.Call(100000 + SCRIPT, 1);
+    main.Ret(VM_TYPE_VARIABLE);
+    ErrorCapture errors;
+    RValue result = Run(main);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(result.real, 10000.0);
+    EXPECT_EQ(VM_RunDepth(), 0);
+}
+
+TEST_F(InterpreterCallTest, TheRunsResultIsTheValueLeftOnTopAndACallFallingOffItsEndAnswersZero)
+{
+    // A script without ret, leaving nothing: its call answers a real 0.
+    Assembler callee;
+    callee.PushDouble(5);
+    callee.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_DOUBLE, 0, 0));
+    script = callee.Build(0);
+    struct Row {
+        const char* what;
+        Assembler program;
+        double expected;
+    };
+    std::vector<Row> rows;
+    {
+        Assembler a;  // no ret: the top value is the result
+        a.PushDouble(3.5);
+        rows.push_back({"top value without ret", a, 3.5});
+    }
+    {
+        Assembler a;  // exit at the run's level keeps what is on top
+        a.PushDouble(4.25);
+        a.Emit(Assembler::Word(VM_OP_EXIT, VM_TYPE_SHORT, 0, 0));
+        a.PushDouble(9);
+        rows.push_back({"exit", a, 4.25});
+    }
+    {
+        Assembler a;  // the called script fell off its end
+        a.PushDouble(8);
+        a.Call(100000 + SCRIPT, 0);
+        rows.push_back({"call without ret", a, 0.0});
+    }
+    {
+        Assembler a;  // ret at the run's level: its value, not the one below
+        a.PushDouble(1);
+        a.PushDouble(2);
+        a.Ret(VM_TYPE_DOUBLE);
+        rows.push_back({"ret", a, 2.0});
+    }
+    {
+        Assembler a;  // an empty stack: real 0
+        a.PushDouble(1);
+        a.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_DOUBLE, 0, 0));
+        rows.push_back({"empty", a, 0.0});
+    }
+    for (const Row& row : rows) {
+        ErrorCapture errors;
+        RValue result = Run(row.program);
+        EXPECT_EQ(errors.Count(), 0u) << row.what << ": " << errors.Last();
+        EXPECT_EQ(Value_Kind(&result), VALUE_REAL) << row.what;
+        EXPECT_EQ(result.real, row.expected) << row.what;
+        Value_Clear(&result);
+    }
+}
+
+TEST_F(InterpreterCallTest, AThrownValueIsCaughtWhereTheCatchStoodAndTheRunGoesOn)
+{
+    // The script raises; the catch stood in the run's own code, so the
+    // script's call ends and the thrown value lands on the caller's stack.
+    Assembler callee;
+    callee.PushDouble(99);  // a value of the script's own, dropped by the unwinding
+    callee.Call(raise, 0);
+    callee.PushDouble(123);
+    callee.PopVar(-1, X, VM_TYPE_DOUBLE);  // never runs
+    callee.Emit(Assembler::Word(VM_OP_EXIT, VM_TYPE_SHORT, 0, 0));
+    script = callee.Build(0);
+    Assembler a;
+    a.Call(mark, 0);
+    a.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    a.Call(100000 + SCRIPT, 0);
+    a.PopVar(-7, LOCAL_SUM, VM_TYPE_VARIABLE);  // the thrown value
+    a.PushDouble(7);
+    a.PopVar(-1, X, VM_TYPE_DOUBLE);  // the run goes on after the catch
+    a.PushVar(-7, LOCAL_SUM);
+    a.Ret(VM_TYPE_VARIABLE);
+    ErrorCapture errors;
+    RValue result = Run(a);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
+    EXPECT_STREQ(Value_StringText(&result), "TypeError: thrown here");
+    EXPECT_EQ(Real(self, X), 7.0);
+    EXPECT_FALSE(PendingScriptException.pending);
+    Value_Clear(&result);
+}
+
+TEST_F(InterpreterCallTest, AnExceptionNobodyCatchesEndsTheRunAsAnError)
+{
+    auto uncaught = [](RValue& result, CInstance*, CInstance*, int, RValue*) {
+        JS_RaiseTypeError("nobody");  // no catcher
+        result = Value_Real(0.0);
+    };
+    Assembler a;
+    a.PushDouble(1);
+    a.PopVar(-1, X, VM_TYPE_DOUBLE);
+    a.Call(Code_Function_Register("test_uncaught", uncaught, 0, 0) - 1, 0);
+    a.PushDouble(7);
+    a.PopVar(-1, X, VM_TYPE_DOUBLE);  // never runs
+    ErrorCapture errors;
+    RValue result = Run(a);
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_NE(errors.Last().find("Unhandled exception TypeError: nobody"), std::string::npos) << errors.Last();
+    EXPECT_FALSE(PendingScriptException.pending);
+    EXPECT_EQ(Real(self, X), 1.0);
+    Value_Clear(&result);
+}
+
+TEST_F(InterpreterCallTest, ARunawayRecursionMeetsTheStackOverflowGuardAndTheGameGoesOn)
+{
+    Assembler callee;  // recurse(): recurse()
+    callee.Call(100000 + SCRIPT, 0);
+    callee.Ret(VM_TYPE_VARIABLE);
+    script = callee.Build(0);
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    VM_Hooks.messageBox = [](const char* caption, const char* text) {
+        boxes.push_back(std::string(caption) + "|" + text);
+        return 0;
+    };
+    Assembler a;
+    a.PushDouble(5);
+    a.Call(100000 + SCRIPT, 0);
+    ErrorCapture errors;
+    RValue result = Run(a);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Stack overflow...|recurse");
+    EXPECT_EQ(VM_RunDepth(), 0);
+    Value_Clear(&result);
+}
+
+// The debug loop: a stop request and step into each stop once, in the
+// debugger's pause loop, and the run's result is as without them; the poll
+// runs the debugger's update only when its last one is old.
+TEST_F(InterpreterCallTest, TheDebugLoopStopsOnRequestAndInStepModeAndPollsTheDebugger)
+{
+    static int pauses = 0, updates = 0;
+    static int64_t sinceUpdate = 0;
+    VM_Hooks.debugger.connected = [] { return true; };
+    VM_Hooks.debugger.pauseLoop = [] { ++pauses; };
+    VM_Hooks.debugger.frameUpdate = [] { ++updates; };
+    VM_Hooks.debugger.microsSinceUpdate = [] { return sinceUpdate; };
+    VM_Hooks.debugger.sourceLine = [](const VMBuffer*, int32_t offset, const void** source, int32_t* line) {
+        static const char text[] = "source";
+        *source = text;
+        *line = offset / 16;
+        return true;
+    };
+    struct Row {
+        const char* what;
+        bool stop;
+        int32_t stepKind;
+        int expectedPauses;
+    };
+    const Row rows[] = {{"no request", false, -1, 0}, {"stop request", true, -1, 1}, {"step into", false, 0, 1}};
+    for (const Row& row : rows) {
+        pauses = 0;
+        VM_Hooks.debugger.stopRequested = row.stop;
+        VM_Hooks.debugger.stepKind = row.stepKind;
+        VM_Hooks.debugger.stepSource = nullptr;
+        ErrorCapture errors;
+        BufferHolder code(LoopProgram(twice).Build(2));
+        RValue result = Value_Undefined();
+        VM_ExecuteCode(code.b, "loop", self, self, &result, 0, nullptr);
+        EXPECT_EQ(errors.Count(), 0u) << row.what << ": " << errors.Last();
+        EXPECT_EQ(result.real, 39.5) << row.what;
+        EXPECT_EQ(pauses, row.expectedPauses) << row.what;
+        EXPECT_FALSE(VM_Hooks.debugger.stopRequested) << row.what;
+        EXPECT_EQ(VM_Hooks.debugger.stepKind, -1) << row.what;
+    }
+    // About 25 instructions a round: 2000 rounds pass the poll's count.
+    script = RecurseProgram(argument0).Build(0);
+    Assembler a;
+    a.PushDouble(2000);
+    a.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
+    a.Call(100000 + SCRIPT, 1);
+    a.Ret(VM_TYPE_VARIABLE);
+    for (int64_t since : {int64_t(100), int64_t(600000)}) {
+        sinceUpdate = since;
+        updates = 0;
+        RValue result = Run(a);
+        EXPECT_EQ(result.real, 2000.0);
+        if (since > 500000) EXPECT_GE(updates, 1);
+        else EXPECT_EQ(updates, 0);
+    }
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ const char* VM_TypeSuffix(int32_t type);
 // the end. False with a message naming the offset otherwise.
 bool VM_CheckCode(const uint8_t* code, int32_t length, char* message, size_t capacity);
 
-// One code's bytecode, checked and indexed (an own copy of the words).
+// One code's bytecode, checked and indexed (an own copy of the words), with
+// the handler of every instruction found once, so the run loop never decodes
+// an opcode.
 struct VMBuffer {
     uint32_t* words;
     int32_t length;         // bytes
@@ -73,7 +75,10 @@ struct VMBuffer {
     int32_t argumentCount;
     int32_t* instructionAt;  // per word: instruction number starting there, -1 inside an operand
     int32_t instructionCount;
+    void** handlers;  // per instruction (the interpreter's own handler type)
 };
+// Fills a buffer's handler table (VMBuffer_Create calls it).
+void VM_PrepareHandlers(VMBuffer* buffer);
 // A new buffer for checked bytecode; null (message filled) when the check fails.
 VMBuffer* VMBuffer_Create(const uint8_t* code, int32_t length, int32_t localCount, int32_t argumentCount,
                           char* message, size_t capacity);
@@ -119,6 +124,27 @@ struct VMHooks {
     void (*profilerBegin)(int32_t group, int32_t tag);
     void (*profilerEnd)();
     const double* comparisonEpsilon;  // null: 1e-10
+    // The stack-overflow box: no owner window, an OK button.
+    int (*messageBox)(const char* caption, const char* text);
+    // The remote debugger, as far as the run loop needs it. While it is
+    // connected (or breakpoints are armed) runs take the debug loop, which
+    // polls the debugger and stops in step mode or on a stop request.
+    struct Debugger {
+        bool (*connected)();
+        void (*frameUpdate)();
+        void (*pauseLoop)();
+        int64_t (*microsSinceUpdate)();  // since the debugger's last frame update
+        void (*suspendProfiler)(bool suspend);
+        // The source and line of an offset in a code; false without debug information.
+        bool (*sourceLine)(const VMBuffer* buffer, int32_t offset, const void** source, int32_t* line);
+        // Step mode, set by the debugger: -1 none, 0 into, 1 over, 2 out, with
+        // where the step started and the call depth there; a stop ends it.
+        int32_t stepKind = -1;
+        const void* stepSource = nullptr;
+        int32_t stepLine = 0;
+        int32_t stepDepth = 0;
+        bool stopRequested = false;
+    } debugger;
     // The running call's arguments, read by the argument variables: each run
     // sets them to its own and restores them at its end.
     RValue** arguments;
@@ -128,6 +154,8 @@ extern VMHooks VM_Hooks;
 
 // Runs bytecode with self and other and n arguments; the value on top of
 // the stack at the end (or real 0 when the stack is empty) goes to result.
+// Calls of scripts with bytecode run in the same run, on one stack that
+// grows as they nest; ret at the run's own level leaves its value on top.
 void VM_ExecuteCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstance* other, RValue* result,
                     int32_t argumentCount, const RValue* arguments);
 
@@ -143,8 +171,17 @@ void VM_DisarmBreakpoints();
 void VM_ResetBreakpoints();
 int32_t VM_BreakpointCount();
 
-// Bytecode runs in progress (nested through calls of scripts and built-ins).
+// Bytecode functions in progress: calls of scripts within a run, and runs
+// nested through built-ins.
 int32_t VM_RunDepth();
+
+// The newest run in progress (null outside the interpreter) and the position
+// of its stack's top: where a catch set up now would put a thrown value. An
+// exception whose catcher is a run is caught there after the instruction
+// that raised it; a run that is not its catcher is left.
+struct VMState;
+VMState* VM_CurrentState();
+intptr_t VM_StackPosition(const VMState* state);
 
 // A bytecode run in progress, as the debugger's records show it.
 struct VMRunInfo {

@@ -169,6 +169,9 @@ VMBuffer* VMBuffer_Create(const uint8_t* code, int32_t length, int32_t localCoun
     for (int32_t at = 0; at < length; at += InstructionSize(code, length, at)) b->instructionAt[at / 4] = n++;
     b->instructionAt[length / 4] = n;
     b->instructionCount = n;
+    b->handlers = static_cast<void**>(Mem_Alloc(sizeof(void*) * (size_t(n) + 1)));
+    b->handlers[n] = nullptr;
+    VM_PrepareHandlers(b);
     return b;
 }
 
@@ -177,6 +180,7 @@ void VMBuffer_Free(VMBuffer* buffer)
     if (!buffer) return;
     Mem_Free(buffer->words);
     Mem_Free(buffer->instructionAt);
+    Mem_Free(buffer->handlers);
     Mem_Free(buffer);
 }
 

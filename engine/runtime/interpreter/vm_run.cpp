@@ -104,35 +104,65 @@ namespace {
 
 constexpr size_t STACK_START = 16384;
 constexpr size_t STACK_STEP = 16384;
-// A run needing more than this is a runaway (recursion without end).
-constexpr size_t STACK_LIMIT = size_t(16) << 20;
-// Nested runs (scripts calling scripts) deeper than this stop with a message
-// instead of overflowing the native stack.
-constexpr int32_t MAX_RUN_DEPTH = 512;
+// Bytecode recursion runs on the heap, not the native stack; these bounds
+// stand in for the native stack overflow a runaway recursion would meet, and
+// end the run the same way.
+constexpr size_t STACK_LIMIT = size_t(64) << 20;
+constexpr size_t MAX_FRAMES = 200000;
+// Runs nested through built-ins (each a native call) stop here for the same
+// reason.
+constexpr int32_t MAX_NESTED_RUNS = 512;
+// The debug loop polls the debugger every this many instructions when its
+// last frame update is older than the interval.
+constexpr int32_t DEBUG_POLL_INSTRUCTIONS = 20000;
+constexpr int64_t DEBUG_POLL_MICROS = 500000;
 
-int32_t runDepth = 0;
+int32_t nestedRuns = 0;
 uint32_t branchCounter = 0;  // every branch of every run
-VMState* currentRun = nullptr;  // the innermost run in progress
+int32_t debugInstructionCount = 0;
+VMState* currentRun = nullptr;  // the newest run in progress
 
 }  // namespace
 
-struct VMState {
+// A bytecode call's record of its caller, restored when the call returns.
+struct VMFrame {
     const VMBuffer* buffer;
     const char* name;
+    int32_t pc;       // where the call returns to
+    int32_t current;  // the caller's call instruction
     CInstance* self;
     CInstance* other;
-    uint8_t* stack;
-    size_t capacity;
-    size_t top;  // bytes in use
     RValue* locals;
     int32_t localCount;
     RValue* arguments;
     int32_t argumentCount;
-    int32_t pc;       // byte offset of the next word
-    int32_t current;  // byte offset of the instruction being executed
-    bool stopped;
-    bool returned;  // ret gave the run's result
-    RValue result;
+    size_t floorTop;   // the caller's stack floor (bytes and slots)
+    size_t floorSlots;
+    size_t withFloor;  // the caller's first with statement
+};
+
+struct VMState {
+    // The running function: its code, instances, locals and arguments.
+    const VMBuffer* buffer;
+    const char* name;
+    CInstance* self;
+    CInstance* other;
+    RValue* locals;
+    int32_t localCount;
+    RValue* arguments;
+    int32_t argumentCount;
+    int32_t pc;           // byte offset of the next word
+    int32_t current;      // byte offset of the instruction being executed
+    int32_t instruction;  // number of the next instruction (the prepared loop)
+    // One value stack for the whole run; a call's values start at its floor,
+    // below which it cannot pop.
+    uint8_t* stack;
+    size_t capacity;
+    size_t top;  // bytes in use
+    size_t floorTop;
+    size_t floorSlots;
+    std::vector<uint8_t> tags;  // one per slot, bottom first
+    std::vector<VMFrame> frames;  // one per bytecode call in progress; the call depth
     struct WithRecord {
         void* walk;  // null: the statement has nothing to visit
         CInstance* savedSelf;
@@ -140,8 +170,11 @@ struct VMState {
         CInstance* second;  // over exactly two instances: the one still to visit
     };
     std::vector<WithRecord> withs;
-    std::vector<uint8_t> tags;  // one per slot, bottom first
-    VMState* caller;  // the run that called this one, null for the outermost
+    size_t withFloor;  // the running function's first with statement
+    bool stopped;      // an error ended the run
+    bool overflowed;   // the stack-overflow guard ended the run
+    VMState* older;    // the run that was newest when this one started
+    VMState* newer;
 };
 
 namespace {
@@ -185,14 +218,24 @@ enum SlotTag : uint8_t { TAG_RAW4, TAG_RAW8, TAG_VARIABLE, TAG_STRING };
 
 SlotTag TagFor(size_t n, bool isString) { return n == 16 ? TAG_VARIABLE : n == 4 ? TAG_RAW4 : isString ? TAG_STRING : TAG_RAW8; }
 
+bool StackOverflow(VMState* s);
+
+// Keeps at least 1024 bytes free above the top, growing the stack 16384
+// bytes at a time. Values are addressed by offset, so nothing points into the
+// old block.
+bool VM_GrowStack(VMState* s)
+{
+    if (s->capacity - s->top >= 1024) return true;
+    if (s->capacity + STACK_STEP > STACK_LIMIT) return StackOverflow(s);
+    s->stack = static_cast<uint8_t*>(Mem_Realloc(s->stack, s->capacity + STACK_STEP));
+    s->capacity += STACK_STEP;
+    return true;
+}
+
 bool PushBytes(VMState* s, const void* p, size_t n, bool isString = false)
 {
-    if (s->top + n > s->capacity) {
-        size_t capacity = s->capacity + STACK_STEP;
-        if (capacity > STACK_LIMIT) return Fail(s, "Stack overflow in %s", s->name);
-        s->stack = static_cast<uint8_t*>(Mem_Realloc(s->stack, capacity));
-        s->capacity = capacity;
-    }
+    // A slot is at most 16 bytes, so 1024 free bytes always hold it.
+    if (s->capacity - s->top < 1024 && !VM_GrowStack(s)) return false;
     std::memcpy(s->stack + s->top, p, n);
     s->top += n;
     s->tags.push_back(TagFor(n, isString));
@@ -204,7 +247,7 @@ bool Underflow(VMState* s) { return Fail(s, "Stack underflow in %s at offset 0x%
 // True when the top `count` slots all carry the tag.
 bool TopSlotsAre(VMState* s, size_t count, SlotTag tag)
 {
-    if (count > s->tags.size()) return false;
+    if (count > s->tags.size() - s->floorSlots) return false;
     for (size_t i = s->tags.size() - count; i < s->tags.size(); ++i)
         if (s->tags[i] != tag) return false;
     return true;
@@ -213,7 +256,7 @@ bool TopSlotsAre(VMState* s, size_t count, SlotTag tag)
 bool PopBytes(VMState* s, void* p, size_t n, bool isString = false)
 {
     if (n == 0) return true;
-    if (s->tags.empty() || n > s->top) return Underflow(s);
+    if (s->tags.size() <= s->floorSlots || n > s->top - s->floorTop) return Underflow(s);
     if (s->tags.back() != TagFor(n, isString))
         return Fail(s, "Stack type mismatch in %s at offset 0x%08x", s->name, uint32_t(s->current));
     s->tags.pop_back();
@@ -1149,10 +1192,10 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
         // fill the next e bytes (whole slots only).
         const size_t k = size_t(SlotSize(t2));
         const int32_t e = 4 * int8_t(w & 0xFF);
-        if (k == 0 || e < 0 || !TopSlotsAre(s, 1, TagFor(k, t2 == VM_TYPE_STRING)) || size_t(e) + k > s->top)
+        if (k == 0 || e < 0 || !TopSlotsAre(s, 1, TagFor(k, t2 == VM_TYPE_STRING)) || size_t(e) + k > s->top - s->floorTop)
             return Fail(s, "Pop :: Execution Error - Instruction malformed");
         size_t bytes = 0, slots = 0;
-        while (bytes < size_t(e) && slots + 1 < s->tags.size()) {
+        while (bytes < size_t(e) && slots + 1 < s->tags.size() - s->floorSlots) {
             uint8_t tag = s->tags[s->tags.size() - 2 - slots];
             bytes += tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8;
             ++slots;
@@ -1316,7 +1359,7 @@ bool DoPushEnv(VMState* s, uint32_t w)
 
 bool DoPopEnv(VMState* s, uint32_t w)
 {
-    if (s->withs.empty()) return Fail(s, "DoPopEnv :: popenv without a with statement at offset 0x%08x", uint32_t(s->current));
+    if (s->withs.size() <= s->withFloor) return Fail(s, "DoPopEnv :: popenv without a with statement at offset 0x%08x", uint32_t(s->current));
     VMState::WithRecord& record = s->withs.back();
     const bool breakOut = ((w >> 16) & 0xFF) == 0xF0;
     if (!breakOut && record.second) {
@@ -1336,15 +1379,76 @@ bool DoPopEnv(VMState* s, uint32_t w)
     return true;
 }
 
+// Ends the running function's with statements that are still open (a return
+// or an error inside the body).
 void EndWiths(VMState* s)
 {
-    while (!s->withs.empty()) {
+    while (s->withs.size() > s->withFloor) {
         VMState::WithRecord& record = s->withs.back();
         if (record.walk && VM_Hooks.withEnd) VM_Hooks.withEnd(record.walk, &s->self, &s->other);
         s->self = record.savedSelf;
         s->other = record.savedOther;
         s->withs.pop_back();
     }
+}
+
+// ---- Stack values ---------------------------------------------------------------------
+
+// Releases the values above a position (by their tags) and sets the top there.
+void DropSlotsAbove(VMState* s, size_t slots)
+{
+    while (s->tags.size() > slots) {
+        const uint8_t tag = s->tags.back();
+        s->tags.pop_back();
+        if (tag == TAG_VARIABLE) {
+            s->top -= 16;
+            RValue v;
+            std::memcpy(&v, s->stack + s->top, 16);
+            Value_Clear(&v);
+        } else if (tag == TAG_STRING) {
+            s->top -= 8;
+            RValueString* r;
+            std::memcpy(&r, s->stack + s->top, 8);
+            RValueString_Drop(r);
+        } else {
+            s->top -= tag == TAG_RAW4 ? 4 : 8;
+        }
+    }
+}
+
+// The top slot as a value (a copy; the slot stays): what a run that ends
+// leaves as its result. A raw 8-byte slot reads as a double, a 4-byte one as a
+// 32-bit integer, the types that bytecode pushes most of.
+RValue TopSlotValue(const VMState* s)
+{
+    RValue v = Value_Undefined();
+    switch (s->tags.back()) {
+    case TAG_VARIABLE: {
+        RValue slot;
+        std::memcpy(&slot, s->stack + s->top - 16, 16);
+        Value_Assign(&v, &slot);
+        break;
+    }
+    case TAG_STRING: {
+        RValueString* r;
+        std::memcpy(&r, s->stack + s->top - 8, 8);
+        Value_MakeString(&v, r && r->text ? r->text : "");
+        break;
+    }
+    case TAG_RAW8: {
+        double d;
+        std::memcpy(&d, s->stack + s->top - 8, 8);
+        v = Value_Real(d);
+        break;
+    }
+    default: {
+        int32_t i;
+        std::memcpy(&i, s->stack + s->top - 4, 4);
+        v = Value_Real(double(i));
+        break;
+    }
+    }
+    return v;
 }
 
 // ---- Calls ----------------------------------------------------------------------------
@@ -1365,8 +1469,140 @@ bool PopArguments(VMState* s, int32_t count, std::vector<RValue>& args)
     return true;
 }
 
-bool RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstance* other, RValue* result,
-             int32_t argumentCount, const RValue* arguments, bool called);
+// The running function's locals and arguments, made for a new function.
+void MakeLocalsAndArguments(VMState* s, int32_t localCount, int32_t argumentCount, RValue* arguments)
+{
+    s->localCount = localCount;
+    s->locals = localCount > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(localCount))) : nullptr;
+    for (int32_t i = 0; i < localCount; ++i) s->locals[i] = Value_Unset();
+    s->argumentCount = argumentCount;
+    s->arguments = arguments;
+    if (VM_Hooks.arguments) *VM_Hooks.arguments = s->arguments;
+    if (VM_Hooks.argumentCount) *VM_Hooks.argumentCount = s->argumentCount;
+}
+
+void FreeLocalsAndArguments(VMState* s)
+{
+    for (int32_t i = 0; i < s->localCount; ++i) Value_Clear(&s->locals[i]);
+    for (int32_t i = 0; i < s->argumentCount; ++i) Value_Clear(&s->arguments[i]);
+    Mem_Free(s->locals);
+    Mem_Free(s->arguments);
+    s->locals = nullptr;
+    s->arguments = nullptr;
+    s->localCount = 0;
+    s->argumentCount = 0;
+}
+
+// A bytecode call of a script: its arguments leave the caller's stack, a
+// frame keeps the caller, and the run goes on in the callee's code.
+bool VM_CallScript(VMState* s, int32_t script, const VMBuffer* callee, const char* calleeName, int32_t count)
+{
+    if (s->frames.size() >= MAX_FRAMES) return StackOverflow(s);
+    if (ScriptTraceEnabled) RunnerConsole->Print("script call = %s\n", calleeName ? calleeName : "<bytecode>");
+    std::vector<RValue> args;
+    if (!PopArguments(s, count, args)) return false;
+    RValue* arguments = count > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(count))) : nullptr;
+    if (count > 0) std::memcpy(arguments, args.data(), sizeof(RValue) * size_t(count));  // the values move
+    if (!VM_GrowStack(s)) {
+        for (int32_t i = 0; i < count; ++i) Value_Clear(&arguments[i]);
+        Mem_Free(arguments);
+        return false;
+    }
+    s->frames.push_back(VMFrame{s->buffer, s->name, s->pc, s->current, s->self, s->other, s->locals, s->localCount,
+                                s->arguments, s->argumentCount, s->floorTop, s->floorSlots, s->withFloor});
+    s->buffer = callee;
+    s->name = calleeName ? calleeName : "<bytecode>";
+    s->pc = 0;
+    s->current = 0;
+    s->instruction = 0;
+    s->floorTop = s->top;
+    s->floorSlots = s->tags.size();
+    s->withFloor = s->withs.size();
+    MakeLocalsAndArguments(s, callee->localCount, count, arguments);
+    if (VM_Hooks.profilerBegin) VM_Hooks.profilerBegin(1, script);
+    return true;
+}
+
+// Ends the running call: its with statements, values, locals and arguments
+// go, and the caller's function, instances and floor come back. The caller
+// then receives the call's result.
+void VM_ReturnFromFrame(VMState* s)
+{
+    if (VM_Hooks.profilerEnd) VM_Hooks.profilerEnd();
+    EndWiths(s);
+    DropSlotsAbove(s, s->floorSlots);
+    FreeLocalsAndArguments(s);
+    const VMFrame f = s->frames.back();
+    s->frames.pop_back();
+    s->buffer = f.buffer;
+    s->name = f.name;
+    s->pc = f.pc;
+    s->current = f.current;
+    s->self = f.self;
+    s->other = f.other;
+    s->locals = f.locals;
+    s->localCount = f.localCount;
+    s->arguments = f.arguments;
+    s->argumentCount = f.argumentCount;
+    s->floorTop = f.floorTop;
+    s->floorSlots = f.floorSlots;
+    s->withFloor = f.withFloor;
+    s->instruction = s->buffer->instructionAt[s->pc / 4];
+    if (VM_Hooks.arguments) *VM_Hooks.arguments = s->arguments;
+    if (VM_Hooks.argumentCount) *VM_Hooks.argumentCount = s->argumentCount;
+}
+
+// A built-in called from bytecode with the arguments it popped.
+bool CallBuiltin(VMState* s, int32_t function, int32_t count, std::vector<RValue>& args, RValue* result)
+{
+    const BuiltinFunctionEntry* entry = Code_Function_Entry(function);
+    if (!entry || !entry->entryPoint) return Fail(s, "DoCall :: built-in function %d does not exist", function);
+    if (VM_Hooks.profilerBegin) VM_Hooks.profilerBegin(2, function);
+    const BuiltinFunctionEntry* saved = CurrentBuiltin;
+    CurrentBuiltin = entry;
+    CallStackRecord record{CallStackHead ? *CallStackHead : nullptr, entry->name, -1};
+    if (CallStackHead) *CallStackHead = &record;
+    *result = Value_Undefined();
+    entry->entryPoint(*result, s->self, s->other, count, args.data());
+    if (CallStackHead) *CallStackHead = record.previous;
+    CurrentBuiltin = saved;
+    if (VM_Hooks.profilerEnd) VM_Hooks.profilerEnd();
+    return true;
+}
+
+bool ExceptionPending() { return Object_Hooks.pendingExceptionText && Object_Hooks.pendingExceptionText(); }
+
+// Calls of built-ins and extensions: the arguments are popped, the result
+// pushed (not while an exception raised by the call is in flight).
+bool CallNative(VMState* s, int32_t function, int32_t count)
+{
+    std::vector<RValue> args;
+    if (!PopArguments(s, count, args)) return false;
+    RValue result = Value_Real(0.0);
+    bool ok = true;
+    if (function < 100000) ok = CallBuiltin(s, function, count, args, &result);
+    else if (VM_Hooks.extensionCall) VM_Hooks.extensionCall(function - 500000, count, args.data(), &result);
+    FreeArguments(args);
+    if (!ok || ExceptionPending()) {
+        Value_Clear(&result);
+        return ok;
+    }
+    return PushValue(s, result);
+}
+
+bool CallScriptIndex(VMState* s, int32_t function, int32_t count)
+{
+    const VMBuffer* callee = nullptr;
+    const char* calleeName = nullptr;
+    if (!VM_Hooks.scriptBytecode || !VM_Hooks.scriptBytecode(function - 100000, &callee, &calleeName))
+        return Fail(s, "call to non-existent script\n");
+    if (callee) return VM_CallScript(s, function - 100000, callee, calleeName, count);
+    // A script without bytecode answers 0.
+    std::vector<RValue> args;
+    if (!PopArguments(s, count, args)) return false;
+    FreeArguments(args);
+    return PushValue(s, Value_Real(0.0));
+}
 
 bool DoCall(VMState* s, uint32_t w, const uint8_t* operand)
 {
@@ -1393,67 +1629,69 @@ bool DoCall(VMState* s, uint32_t w, const uint8_t* operand)
         count -= 1;
         if (count < 0) return Fail(s, "DoCall :: Execution Engine - argument count %d", count);
     }
-    std::vector<RValue> args;
-    if (!PopArguments(s, count, args)) return false;
-    RValue result = Value_Real(0.0);
-    bool ok = true;
-    if (function >= 0 && function < 100000) {
-        const BuiltinFunctionEntry* entry = Code_Function_Entry(function);
-        if (!entry || !entry->entryPoint) {
-            ok = Fail(s, "DoCall :: built-in function %d does not exist", function);
-        } else {
-            if (VM_Hooks.profilerBegin) VM_Hooks.profilerBegin(2, function);
-            const BuiltinFunctionEntry* saved = CurrentBuiltin;
-            CurrentBuiltin = entry;
-            CallStackRecord record{CallStackHead ? *CallStackHead : nullptr, entry->name, -1};
-            if (CallStackHead) *CallStackHead = &record;
-            result = Value_Undefined();
-            entry->entryPoint(result, s->self, s->other, count, args.data());
-            if (CallStackHead) *CallStackHead = record.previous;
-            CurrentBuiltin = saved;
-            if (VM_Hooks.profilerEnd) VM_Hooks.profilerEnd();
-        }
-    } else if (function >= 100000 && function <= 500000) {
-        const VMBuffer* callee = nullptr;
-        const char* calleeName = nullptr;
-        if (!VM_Hooks.scriptBytecode || !VM_Hooks.scriptBytecode(function - 100000, &callee, &calleeName)) {
-            ok = Fail(s, "call to non-existent script\n");
-        } else if (callee) {
-            // An error inside the callee stops its caller as well.
-            if (!RunCode(callee, calleeName, s->self, s->other, &result, count, args.data(), true)) s->stopped = true;
-        }
-    } else if (function > 500000) {
-        if (VM_Hooks.extensionCall) VM_Hooks.extensionCall(function - 500000, count, args.data(), &result);
-    } else {
-        ok = Fail(s, "DoCall :: Execution Engine - function %d", function);
-    }
-    FreeArguments(args);
-    if (!ok) {
-        Value_Clear(&result);
-        return false;
-    }
-    return PushValue(s, result);
+    if (function >= 0 && function < 100000) return CallNative(s, function, count);
+    if (function >= 100000 && function <= 500000) return CallScriptIndex(s, function, count);
+    if (function > 500000) return CallNative(s, function, count);
+    return Fail(s, "DoCall :: Execution Engine - function %d", function);
 }
 
+// The prepared forms of the two common calls (their function is fixed in the
+// operand and was checked when the code was prepared).
+bool DoCallBuiltin(VMState* s, uint32_t w, const uint8_t* operand)
+{
+    int32_t function;
+    std::memcpy(&function, operand, 4);
+    const int32_t count = VM_Extra(w);
+    if (count < 0) return Fail(s, "DoCall :: Execution Engine - argument count %d", count);
+    return CallNative(s, function, count);
+}
+
+bool DoCallScript(VMState* s, uint32_t w, const uint8_t* operand)
+{
+    int32_t function;
+    std::memcpy(&function, operand, 4);
+    const int32_t count = VM_Extra(w);
+    if (count < 0) return Fail(s, "DoCall :: Execution Engine - argument count %d", count);
+    return CallScriptIndex(s, function, count);
+}
+
+// ret: inside a call the value goes to the caller as the call's result; at
+// the run's own level it stays on top as the run's result.
 bool DoReturn(VMState* s, uint32_t w)
 {
     RValue v = Value_Undefined();
     if (VM_Type1(w) != VM_TYPE_SHORT && !PopAsValue(s, VM_Type1(w), &v)) return false;
-    Value_Clear(&s->result);
-    s->result = v;
-    s->returned = true;
-    s->pc = s->buffer->length;
-    return true;
+    if (s->frames.empty()) {
+        s->pc = s->buffer->length;
+        return PushValue(s, v);
+    }
+    VM_ReturnFromFrame(s);
+    return PushValue(s, v);
+}
+
+// exit: the run ends at its own level; a call returns a real 0.
+bool DoExit(VMState* s, uint32_t)
+{
+    if (s->frames.empty()) {
+        s->pc = s->buffer->length;
+        return true;
+    }
+    VM_ReturnFromFrame(s);
+    return PushValue(s, Value_Real(0.0));
 }
 
 bool Execute(VMState* s, uint32_t w, const uint8_t* operand);
 
-// A breakpoint hit: the debugger would hold the game here (it never connects
-// in this engine); then the instruction the breakpoint covers runs.
+// A breakpoint hit: the debugger holds the game in its pause loop; then the
+// instruction the breakpoint covers runs.
 bool DoBreakpoint(VMState* s)
 {
+    if (VM_Hooks.debugger.suspendProfiler) VM_Hooks.debugger.suspendProfiler(true);
     const bool armed = breakpointsArmed;
     VM_DisarmBreakpoints();
+    if (VM_Hooks.debugger.connected && VM_Hooks.debugger.connected() && VM_Hooks.debugger.pauseLoop)
+        VM_Hooks.debugger.pauseLoop();
+    if (VM_Hooks.debugger.suspendProfiler) VM_Hooks.debugger.suspendProfiler(false);
     const uint8_t* code = reinterpret_cast<const uint8_t*>(s->buffer->words);
     uint32_t w;
     std::memcpy(&w, code + s->current, 4);
@@ -1482,19 +1720,61 @@ bool DoBreak(VMState* s, uint32_t w)
     return true;
 }
 
-bool Execute(VMState* s, uint32_t w, const uint8_t* operand)
+// ---- Handlers -------------------------------------------------------------------------
+
+using Handler = bool (*)(VMState* s, uint32_t w, const uint8_t* operand);
+
+bool HPush(VMState* s, uint32_t w, const uint8_t* o) { return DoPush(s, w, o); }
+bool HPop(VMState* s, uint32_t w, const uint8_t* o) { return DoPop(s, w, o); }
+bool HDup(VMState* s, uint32_t w, const uint8_t*) { return DoDup(s, w); }
+bool HConv(VMState* s, uint32_t w, const uint8_t*) { return DoConv(s, w); }
+bool HBinary(VMState* s, uint32_t w, const uint8_t*) { return Binary(s, w); }
+bool HNeg(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, true); }
+bool HNot(VMState* s, uint32_t w, const uint8_t*) { return Unary(s, w, false); }
+bool HSet(VMState* s, uint32_t w, const uint8_t*) { return DoSet(s, w); }
+bool HBranch(VMState* s, uint32_t w, const uint8_t*) { return DoBranch(s, w); }
+bool HPushEnv(VMState* s, uint32_t w, const uint8_t*) { return DoPushEnv(s, w); }
+bool HPopEnv(VMState* s, uint32_t w, const uint8_t*) { return DoPopEnv(s, w); }
+bool HReturn(VMState* s, uint32_t w, const uint8_t*) { return DoReturn(s, w); }
+bool HExit(VMState* s, uint32_t w, const uint8_t*) { return DoExit(s, w); }
+bool HPopNull(VMState* s, uint32_t w, const uint8_t*) { return DoPopNull(s, w); }
+bool HBreak(VMState* s, uint32_t w, const uint8_t*) { return DoBreak(s, w); }
+bool HUnknown(VMState* s, uint32_t w, const uint8_t*) { return Fail(s, "%s :: unknown instruction 0x%08x", s->name, w); }
+
+// pop.v.v into a local named in the extra: the reference and the value go
+// straight to the local slot.
+bool DoPopLocal(VMState* s, uint32_t w, const uint8_t* operand)
 {
-    const uint32_t opcode = VM_Opcode(w);
-    if (w >= 0xFF000000u) return DoBreak(s, w);
-    switch (opcode & 0x1F) {
+    uint32_t ref;
+    std::memcpy(&ref, operand, 4);
+    Reference r;
+    RValue value = Value_Undefined();
+    if (!PopReference(s, w, ref, &r) || !PopAsValue(s, VM_TYPE_VARIABLE, &value)) return false;
+    bool ok = WriteVariable(s, r, &value);
+    Value_Clear(&value);
+    return ok;
+}
+
+// conv.i.v: the integer on top becomes a real value.
+bool DoConvIntToVar(VMState* s, uint32_t, const uint8_t*)
+{
+    int32_t i = 0;
+    return PopBytes(s, &i, 4) && PushValue(s, Value_Real(double(i)));
+}
+
+// The handler of the 32-entry table for an instruction word.
+Handler TableHandler(uint32_t w)
+{
+    if (w >= 0xFF000000u) return HBreak;
+    switch (VM_Opcode(w) & 0x1F) {
     case 0:
     case 1:
     case 2:
     case 3:
-    case 4: return DoPush(s, w, operand);
-    case 5: return DoPop(s, w, operand);
-    case 6: return DoDup(s, w);
-    case 7: return DoConv(s, w);
+    case 4: return HPush;
+    case 5: return HPop;
+    case 6: return HDup;
+    case 7: return HConv;
     case 8:
     case 9:
     case 10:
@@ -1505,110 +1785,245 @@ bool Execute(VMState* s, uint32_t w, const uint8_t* operand)
     case 15:
     case 16:
     case 19:
-    case 20: return Binary(s, w);
-    case 17: return Unary(s, w, true);
-    case 18: return Unary(s, w, false);
-    case 21: return DoSet(s, w);
+    case 20: return HBinary;
+    case 17: return HNeg;
+    case 18: return HNot;
+    case 21: return HSet;
     case 22:
     case 23:
-    case 24: return DoBranch(s, w);
-    case 25: return DoCall(s, w, operand);
-    case 26: return DoPushEnv(s, w);
-    case 27: return DoPopEnv(s, w);
-    case 28: return DoReturn(s, w);
-    case 29: s->pc = s->buffer->length; return true;  // exit
-    case 30: return DoPopNull(s, w);
-    default: return Fail(s, "%s :: unknown instruction 0x%08x", s->name, w);
+    case 24: return HBranch;
+    case 25: return DoCall;
+    case 26: return HPushEnv;
+    case 27: return HPopEnv;
+    case 28: return HReturn;
+    case 29: return HExit;
+    case 30: return HPopNull;
+    default: return HUnknown;
     }
 }
 
-// False when the run stopped on an error.
-bool RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstance* other, RValue* result,
-             int32_t argumentCount, const RValue* arguments, bool called)
+bool Execute(VMState* s, uint32_t w, const uint8_t* operand) { return TableHandler(w)(s, w, operand); }
+
+// ---- Run loops ------------------------------------------------------------------------
+
+// The stack-overflow guard: a box naming the running function, then the run
+// ends as a normal end does.
+bool StackOverflow(VMState* s)
+{
+    if (!s->overflowed && VM_Hooks.messageBox) VM_Hooks.messageBox("Stack overflow...", s->name);
+    s->overflowed = true;
+    return false;
+}
+
+bool RunGoesOn(const VMState* s) { return !s->stopped && !s->overflowed; }
+
+// After each instruction: an exception in flight is caught here when this run
+// is its catcher (the thrown value is pushed where the catch stood, and any
+// calls above it are ended); otherwise the run is left for the runs below.
+bool CatchOrLeave(VMState* s)
+{
+    void* catcher = nullptr;
+    intptr_t position = 0;
+    if (Object_Hooks.pendingCatcher) catcher = Object_Hooks.pendingCatcher(&position);
+    if (catcher != s || !Object_Hooks.takePendingException) return false;
+    // The position names the call the catch stood in and its stack's top.
+    const size_t depth = size_t(uint64_t(position) >> 32), at = size_t(uint64_t(position) & 0xFFFFFFFFu);
+    while (s->frames.size() > depth) VM_ReturnFromFrame(s);
+    // A position between slots is not one a catch could have stood at.
+    size_t slots = s->floorSlots, top = s->floorTop;
+    while (slots < s->tags.size() && top < at) {
+        const uint8_t tag = s->tags[slots++];
+        top += tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8;
+    }
+    DropSlotsAbove(s, slots);
+    RValue thrown = Value_Undefined();
+    Object_Hooks.takePendingException(&thrown);
+    return PushValue(s, thrown);
+}
+
+// The number of the instruction at the program counter (the end's number at
+// the end).
+int32_t InstructionAt(const VMState* s)
+{
+    return s->pc >= s->buffer->length ? s->buffer->instructionCount : s->buffer->instructionAt[s->pc / 4];
+}
+
+// One instruction of the prepared loop: the handler comes from the buffer's
+// table, never from decoding the word (a break word a breakpoint left is
+// the one exception).
+inline void StepFast(VMState* s)
+{
+    const VMBuffer* buffer = s->buffer;
+    const uint8_t* code = reinterpret_cast<const uint8_t*>(buffer->words);
+    const int32_t number = s->instruction;
+    s->current = s->pc;
+    uint32_t w;
+    std::memcpy(&w, code + s->pc, 4);
+    s->pc += 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
+    const int32_t next = s->pc;
+    Handler h = w >= 0xFF000000u ? HBreak : reinterpret_cast<Handler>(buffer->handlers[number]);
+    h(s, w, code + s->current + 4);
+    s->instruction = s->pc == next && s->buffer == buffer ? number + 1 : InstructionAt(s);
+}
+
+// The debug loop's checks before an instruction: the debugger's poll, and
+// step mode, which stops by turning the word into a breakpoint hit.
+uint32_t DebugChecks(VMState* s, uint32_t w)
+{
+    VMHooks::Debugger& d = VM_Hooks.debugger;
+    if (++debugInstructionCount > DEBUG_POLL_INSTRUCTIONS) {
+        debugInstructionCount = 0;
+        if (d.microsSinceUpdate && d.frameUpdate && d.microsSinceUpdate() > DEBUG_POLL_MICROS) d.frameUpdate();
+    }
+    bool stop = d.stopRequested;
+    if (!stop && d.stepKind >= 0) {
+        const void* source = nullptr;
+        int32_t line = 0;
+        if (d.sourceLine && d.sourceLine(s->buffer, s->current, &source, &line) &&
+            !(source == d.stepSource && line == d.stepLine)) {
+            const int32_t depth = int32_t(s->frames.size());
+            switch (d.stepKind) {
+            case 0: stop = true; break;
+            case 1: stop = depth <= d.stepDepth; break;
+            case 2: stop = depth <= d.stepDepth && source != d.stepSource; break;
+            default: break;
+            }
+        }
+    }
+    if (!stop) return w;
+    d.stepKind = -1;
+    d.stopRequested = false;
+    return 0xFF0F0000u;  // a break whose extra is 0: a breakpoint hit
+}
+
+// One instruction of the debug loop: every word decoded through the 32-entry
+// table, so that armed breakpoints, which overwrite code words, take effect.
+void StepDebug(VMState* s)
+{
+    const uint8_t* code = reinterpret_cast<const uint8_t*>(s->buffer->words);
+    s->current = s->pc;
+    uint32_t w;
+    std::memcpy(&w, code + s->pc, 4);
+    s->pc += 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
+    if (VM_Hooks.debugger.connected && VM_Hooks.debugger.connected()) w = DebugChecks(s, w);
+    Execute(s, w, code + s->current + 4);
+    s->instruction = InstructionAt(s);
+}
+
+bool DebugLoopWanted()
+{
+    return breakpointsArmed || (VM_Hooks.debugger.connected && VM_Hooks.debugger.connected());
+}
+
+// Runs until the run's own code ends. A call whose code ends without ret
+// returns a real 0. An exception this run does not catch leaves it.
+void RunLoop(VMState* s)
+{
+    const bool debug = DebugLoopWanted();
+    while (RunGoesOn(s)) {
+        if (s->pc >= s->buffer->length) {
+            if (s->frames.empty()) break;
+            VM_ReturnFromFrame(s);
+            PushValue(s, Value_Real(0.0));
+            continue;
+        }
+        if (debug) StepDebug(s);
+        else StepFast(s);
+        if (ExceptionPending() && !CatchOrLeave(s)) break;
+    }
+}
+
+void VM_RunFast(VMState* s) { RunLoop(s); }
+
+}  // namespace
+
+void VM_PrepareHandlers(VMBuffer* buffer)
+{
+    const uint8_t* code = reinterpret_cast<const uint8_t*>(buffer->words);
+    int32_t number = 0;
+    for (int32_t at = 0; at < buffer->length && number < buffer->instructionCount; ++number) {
+        uint32_t w;
+        std::memcpy(&w, code + at, 4);
+        const bool hasOperand = (w & VM_OPERAND_FOLLOWS) != 0;
+        int32_t operand = 0;
+        if (hasOperand && at + 8 <= buffer->length) std::memcpy(&operand, code + at + 4, 4);
+        Handler h = TableHandler(w);
+        if (h == HPop && VM_Type1(w) == VM_TYPE_VARIABLE && VM_Type2(w) == VM_TYPE_VARIABLE && VM_Extra(w) == -7 &&
+            hasOperand && (uint32_t(operand) & VM_REF_INSTANCE_IN_EXTRA))
+            h = DoPopLocal;
+        else if (h == HConv && VM_Variant(w) == 0 && ((w >> 16) & 0xFF) == 0x52)
+            h = DoConvIntToVar;
+        else if (h == DoCall && VM_Type1(w) == VM_TYPE_INT && hasOperand)
+            h = operand < 0 ? DoCall : operand < 100000 ? DoCallBuiltin : (operand > 500000 || operand == 499999) ? DoCall : DoCallScript;
+        buffer->handlers[number] = reinterpret_cast<void*>(h);
+        at += 4 + (hasOperand ? VM_OperandSize(VM_Type1(w)) : 0);
+    }
+}
+
+namespace {
+
+// Runs code from its first instruction as a new run (stacked over any run in
+// progress) and gives the run's result: the value left on top of its stack,
+// or real 0 when the stack is empty.
+void RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstance* other, RValue* result,
+             int32_t argumentCount, const RValue* arguments)
 {
     VMState s{};
     s.buffer = buffer;
     s.name = name ? name : "<bytecode>";
     s.self = self;
     s.other = other;
-    s.result = Value_Real(0.0);
-    if (runDepth >= MAX_RUN_DEPTH) {
-        Fail(&s, "Stack overflow in %s: bytecode calls nested deeper than %d", s.name, MAX_RUN_DEPTH);
+    if (nestedRuns >= MAX_NESTED_RUNS) {
+        StackOverflow(&s);
         if (result) {
             Value_Clear(result);
             *result = Value_Real(0.0);
         }
-        return false;
+        return;
     }
-    ++runDepth;
-    s.caller = currentRun;
+    ++nestedRuns;
+    s.older = currentRun;
+    if (currentRun) currentRun->newer = &s;
     currentRun = &s;
-    if (ScriptTraceEnabled) RunnerConsole->Print(called ? "script call = %s\n" : "script = %s\n", s.name);
+    if (ScriptTraceEnabled) RunnerConsole->Print("script = %s\n", s.name);
     s.stack = static_cast<uint8_t*>(Mem_Alloc(STACK_START));
     s.capacity = STACK_START;
-    s.localCount = buffer->localCount;
-    s.locals = s.localCount > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(s.localCount))) : nullptr;
-    for (int32_t i = 0; i < s.localCount; ++i) s.locals[i] = Value_Unset();
-    s.argumentCount = argumentCount;
-    s.arguments = argumentCount > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(argumentCount))) : nullptr;
-    for (int32_t i = 0; i < argumentCount; ++i) {
-        s.arguments[i] = Value_Undefined();
-        Value_Assign(&s.arguments[i], &arguments[i]);
-    }
-
     RValue* savedArguments = VM_Hooks.arguments ? *VM_Hooks.arguments : nullptr;
     int32_t savedArgumentCount = VM_Hooks.argumentCount ? *VM_Hooks.argumentCount : 0;
-    if (VM_Hooks.arguments) *VM_Hooks.arguments = s.arguments;
-    if (VM_Hooks.argumentCount) *VM_Hooks.argumentCount = s.argumentCount;
+    RValue* copies = argumentCount > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(argumentCount))) : nullptr;
+    for (int32_t i = 0; i < argumentCount; ++i) {
+        copies[i] = Value_Undefined();
+        Value_Assign(&copies[i], &arguments[i]);
+    }
+    MakeLocalsAndArguments(&s, buffer->localCount, argumentCount, copies);
 
-    const uint8_t* code = reinterpret_cast<const uint8_t*>(buffer->words);
-    while (!s.stopped && s.pc < buffer->length) {
-        s.current = s.pc;
-        uint32_t w;
-        std::memcpy(&w, code + s.pc, 4);
-        s.pc += 4 + ((w & VM_OPERAND_FOLLOWS) ? VM_OperandSize(VM_Type1(w)) : 0);
-        Execute(&s, w, code + s.current + 4);
-        if (Object_Hooks.pendingExceptionText && Object_Hooks.pendingExceptionText()) {
-            // Nothing catches here: the exception ends the run as an error.
-            std::string text = Object_Hooks.pendingExceptionText();
-            if (Object_Hooks.clearPendingException) Object_Hooks.clearPendingException();
-            Fail(&s, "Unhandled exception %s", text.c_str());
-        }
+    VM_RunFast(&s);
+    if (ExceptionPending() && !s.older) {
+        // No run below catches it: the exception ends the run as an error.
+        std::string text = Object_Hooks.pendingExceptionText();
+        if (Object_Hooks.clearPendingException) Object_Hooks.clearPendingException();
+        Fail(&s, "Unhandled exception %s", text.c_str());
     }
+
+    // The value on top of the whole stack is the run's result, also where an
+    // error or an exception left calls open; those calls end here.
+    RValue end = s.tags.empty() ? Value_Real(0.0) : TopSlotValue(&s);
+    while (!s.frames.empty()) VM_ReturnFromFrame(&s);
     EndWiths(&s);
-    if (VM_Hooks.arguments) *VM_Hooks.arguments = savedArguments;
-    if (VM_Hooks.argumentCount) *VM_Hooks.argumentCount = savedArgumentCount;
-    // Values a run left on its stack (an error mid-expression) are released
-    // by their tags; only the result a ret gave is taken (a run without one
-    // answers 0).
-    while (!s.tags.empty()) {
-        const uint8_t tag = s.tags.back();
-        if (tag == TAG_VARIABLE) {
-            RValue v;
-            PopBytes(&s, &v, 16);
-            Value_Clear(&v);
-        } else if (tag == TAG_STRING) {
-            RValueString* r;
-            PopBytes(&s, &r, 8, true);
-            RValueString_Drop(r);
-        } else {
-            PopBytes(&s, nullptr, tag == TAG_RAW4 ? 4 : 8);
-        }
-    }
     if (result) {
         Value_Clear(result);
-        *result = s.returned ? s.result : Value_Real(0.0);
-        s.result = Value_Undefined();
+        *result = end;
+    } else {
+        Value_Clear(&end);
     }
-    Value_Clear(&s.result);
-    for (int32_t i = 0; i < s.localCount; ++i) Value_Clear(&s.locals[i]);
-    for (int32_t i = 0; i < argumentCount; ++i) Value_Clear(&s.arguments[i]);
-    Mem_Free(s.locals);
-    Mem_Free(s.arguments);
+    DropSlotsAbove(&s, 0);
+    FreeLocalsAndArguments(&s);
+    if (VM_Hooks.arguments) *VM_Hooks.arguments = savedArguments;
+    if (VM_Hooks.argumentCount) *VM_Hooks.argumentCount = savedArgumentCount;
     Mem_Free(s.stack);
-    currentRun = s.caller;
-    --runDepth;
-    return !s.stopped;
+    currentRun = s.older;
+    if (currentRun) currentRun->newer = nullptr;
+    --nestedRuns;
 }
 
 }  // namespace
@@ -1618,16 +2033,41 @@ void VM_ExecuteCode(const VMBuffer* buffer, const char* name, CInstance* self, C
 {
     if (!buffer) return;
     VM_SetStopFunction(Stop);
-    RunCode(buffer, name, self, other, result, argumentCount, arguments, false);
+    RunCode(buffer, name, self, other, result, argumentCount, arguments);
 }
 
-int32_t VM_RunDepth() { return runDepth; }
+VMState* VM_CurrentState() { return currentRun; }
+
+intptr_t VM_StackPosition(const VMState* state)
+{
+    return state ? intptr_t(uint64_t(state->frames.size()) << 32 | uint64_t(state->top)) : 0;
+}
+
+int32_t VM_RunDepth()
+{
+    int32_t n = 0;
+    for (const VMState* s = currentRun; s; s = s->older) n += 1 + int32_t(s->frames.size());
+    return n;
+}
 
 bool VM_GetRun(int32_t depth, VMRunInfo* out)
 {
-    const VMState* s = currentRun;
-    for (int32_t i = 0; s && i < depth; ++i) s = s->caller;
-    if (!s || depth < 0) return false;
-    *out = {s->buffer, s->name, s->current, s->pc, s->self, s->other, s->locals, s->localCount, s->arguments, s->argumentCount};
-    return true;
+    if (depth < 0) return false;
+    for (const VMState* s = currentRun; s; s = s->older) {
+        if (depth == 0) {
+            *out = {s->buffer, s->name, s->current, s->pc, s->self, s->other,
+                    s->locals, s->localCount, s->arguments, s->argumentCount};
+            return true;
+        }
+        --depth;
+        const int32_t frames = int32_t(s->frames.size());
+        if (depth < frames) {
+            // Frame k keeps the function that called the one above it.
+            const VMFrame& f = s->frames[size_t(frames - 1 - depth)];
+            *out = {f.buffer, f.name, f.current, f.pc, f.self, f.other, f.locals, f.localCount, f.arguments, f.argumentCount};
+            return true;
+        }
+        depth -= frames;
+    }
+    return false;
 }
