@@ -89,17 +89,18 @@ void Save(const std::string& name)
     CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
 }
 
+// The window sizes the user gives the window in turn during one match; the
+// game then holds each at 16:9 of its width.
 struct Resize {
     const char* name;
-    int32_t width, height;  // 0: no resize, the window stays as the window system left it
+    int32_t width, height;
 };
+constexpr Resize Resizes[] = {
+    {"1280x720", 1280, 720}, {"800x1000", 800, 1000}, {"320x240", 320, 240}, {"1920x1080", 1920, 1080}};
 
-class WindowFit : public ::testing::TestWithParam<Resize> {};
-
-TEST_P(WindowFit, TheWholePictureFillsTheWindowAfterAResize)
+TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
-    const Resize resize = GetParam();
     // Full screen on a 1920 x 1080 display: the device is made at the
     // display's size; the window stays at 1863 x 1048, the header's size
     // clamped to the screen less a 32-pixel frame.
@@ -118,30 +119,30 @@ TEST_P(WindowFit, TheWholePictureFillsTheWindowAfterAResize)
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
         // Half a second for the window system, ten frames to the reset, then
         // the game's own sizing (every 30 steps, holding 16:9) and its reset.
-        RunFrames(runner, 150);
+        RunFrames(runner, 120);
         ExpectPictureFitsWindow("the default window, with the tutorial up");
         EXPECT_EQ(BackBufferWidth, 1863);
-        Save(std::string("window_") + resize.name + "_before");
+        Save("window_default_tutorial");
 
-        if (resize.width > 0) {
+        for (const Resize& resize : Resizes) {
             OS_WindowSetClientSize(MainWindow, resize.width, resize.height);
             OsEvent event{};
             event.kind = OSEV_RESIZED;
             event.width = resize.width;
             event.height = resize.height;
             Window_Proc(event);
-            RunFrames(runner, 150);
+            RunFrames(runner, 100);
             ExpectPictureFitsWindow(std::string("after the resize to ") + resize.name);
-            // The game holds the window at 16:9 of the width it was given.
             EXPECT_EQ(BackBufferWidth, resize.width);
             EXPECT_EQ(BackBufferHeight, static_cast<int32_t>(resize.width * 0.5625));
+            Save(std::string("window_") + resize.name);
+            if (resize.width == 800) {
+                // The tutorial skipped: the HUD alone from here on.
+                Ctx c(nullptr, nullptr, "test");
+                for (With w(c, Obj::obj_tutorial); w; w.Next())
+                    CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+            }
         }
-        // The tutorial skipped (the HUD alone), then the match played on.
-        Ctx c(nullptr, nullptr, "test");
-        for (With w(c, Obj::obj_tutorial); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
-        RunFrames(runner, 60);
-        ExpectPictureFitsWindow("the HUD");
-        Save(std::string("window_") + resize.name + "_hud");
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
     OS_WindowDestroy(MainWindow);
@@ -150,13 +151,5 @@ TEST_P(WindowFit, TheWholePictureFillsTheWindowAfterAResize)
     DisplayResetCountdown = 0;
     StopPictureDevice();
 }
-
-INSTANTIATE_TEST_SUITE_P(Sizes, WindowFit,
-                         ::testing::Values(Resize{"default", 0, 0}, Resize{"1280x720", 1280, 720},
-                                           Resize{"800x1000", 800, 1000}, Resize{"320x240", 320, 240},
-                                           Resize{"1920x1080", 1920, 1080}),
-                         [](const ::testing::TestParamInfo<Resize>& info) {
-                             return std::string(info.param.name[0] == 'd' ? "" : "to") + info.param.name;
-                         });
 
 }  // namespace

@@ -288,6 +288,35 @@ void Prompt(Painting& p, Glyph glyph, const std::string& word)
 }
 
 
+// The heart of the health signs over the players (64 x 64): filled in a
+// colour, or an outline ring of it.
+void Heart(PictureCanvas& c, uint32_t rgb, bool outline)
+{
+    c.Ellipse(21, 22, 15, 15, rgb);
+    c.Ellipse(43, 22, 15, 15, rgb);
+    c.Polygon({{7, 28}, {57, 28}, {32, 58}}, rgb);
+    if (!outline) return;
+    PictureCanvas hole(c.Width(), c.Height());
+    hole.Ellipse(21, 23, 10, 10, White);
+    hole.Ellipse(43, 23, 10, 10, White);
+    hole.Polygon({{12, 28}, {52, 28}, {32, 51}}, White);
+    for (size_t i = 0; i < c.image.pixels.size(); ++i) {
+        const uint32_t keep = 255 - (hole.image.pixels[i] >> 24);
+        c.image.pixels[i] = (c.image.pixels[i] & 0xFFFFFFu) | ((c.image.pixels[i] >> 24) * keep / 255) << 24;
+    }
+}
+
+// The sign over a player (64 x 64): a tag in the slot's colour with its
+// name ("P1" to "P4", "BOT"), pointing down at the figure.
+void PlayerSign(Painting& p, const std::string& name, uint32_t rgb)
+{
+    PictureCanvas& c = p.canvas;
+    c.RoundRect(4, 4, 60, 46, 10, 0x101418, 0.9);
+    c.Polygon({{22, 45}, {42, 45}, {32, 60}}, 0x101418, 0.9);
+    c.RoundRect(4, 4, 60, 10, 4, rgb);
+    p.text.Draw(c, name, 32, 28, name.size() > 2 ? 22 : 30, rgb, 52);
+}
+
 // Names the game gives the frames, in the order the code indexes them.
 const char* const WeaponNames[] = {
     "", "flash camera", "marshmallow gun", "wooden sword", "bow n arrow", "hair dryer", "bottle rocket", "boombox",
@@ -774,6 +803,31 @@ const std::map<std::string, Painter>& Painters()
              p.canvas.Ring(16, 13, 8, 3, White);
              p.canvas.RoundRect(6, 13, 26, 29, 3, White);
              p.canvas.Ellipse(16, 20, 2.5, 2.5, 0x000000, 0.8);
+         }},
+        {"bg_play_ind_1", [](Painting& p) { PlayerSign(p, "P1", PadY); }},
+        {"bg_play_ind_2", [](Painting& p) { PlayerSign(p, "P2", PadA); }},
+        {"bg_play_ind_3", [](Painting& p) { PlayerSign(p, "P3", PadX); }},
+        {"bg_play_ind_4", [](Painting& p) { PlayerSign(p, "P4", PadB); }},
+        {"bg_play_ind_bot", [](Painting& p) { PlayerSign(p, "BOT", 0xB0B0B0); }},
+        {"bg_128_heart_outline", [](Painting& p) { Heart(p.canvas, White, true); }},
+        {"bg_128_heart_fill_white", [](Painting& p) { Heart(p.canvas, White, false); }},
+        {"bg_128_heart_fill_green", [](Painting& p) { Heart(p.canvas, 0x3CD04A, false); }},
+        {"bg_128_heart_fill_red", [](Painting& p) { Heart(p.canvas, 0xE02A2A, false); }},
+        {"bg_128dead",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(32, 28, 22, 20, White);
+             c.RoundRect(20, 38, 44, 56, 4, White);
+             c.Ellipse(24, 28, 6, 7, 0x202020);
+             c.Ellipse(40, 28, 6, 7, 0x202020);
+             c.Polygon({{32, 36}, {29, 42}, {35, 42}}, 0x202020);
+         }},
+        {"bg_lowammo_ind",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Polygon({{32, 4}, {60, 58}, {4, 58}}, 0xF0C419);
+             c.Rect(29, 22, 35, 44, 0x202020);
+             c.Rect(29, 48, 35, 54, 0x202020);
          }},
         {"spr_heartoutline",
          [](Painting& p) {
