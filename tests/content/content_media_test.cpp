@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tools/lib/content_manifest.h"
 #include "tools/lib/content_pictures.h"
@@ -66,6 +67,35 @@ TEST(ContentPicturesTest, PromptIconsShowTheirButtonInItsColour)
     }
     // The prompts with words carry white text beside the button.
     EXPECT_GT(CountNear(Paint("spr_btn_back", 180, 64), 0xFFFFFF), 150);
+}
+
+TEST(ContentPicturesTest, TheSignsOverThePlayersSayWhoseTheyAreAndAreNoSquares)
+{
+    ASSERT_TRUE(Text().HasFont());
+    // Drawn as walls standing over every figure: a flat square there hid the
+    // figures in a crowd and told no one apart.
+    struct Case {
+        const char* name;
+        uint32_t mark;  // the slot's colour, the heart's, the sign's
+        int least;
+    } cases[] = {
+        {"bg_play_ind_1", 0xF0C419, 150}, {"bg_play_ind_2", 0x3CB043, 150}, {"bg_play_ind_3", 0x2F74E0, 150},
+        {"bg_play_ind_4", 0xD83A34, 150}, {"bg_play_ind_bot", 0xB0B0B0, 150},
+        {"bg_128_heart_outline", 0xFFFFFF, 300}, {"bg_128_heart_fill_white", 0xFFFFFF, 1200},
+        {"bg_128_heart_fill_green", 0x3CD04A, 1200}, {"bg_128_heart_fill_red", 0xE02A2A, 1200},
+        {"bg_128dead", 0xFFFFFF, 600}, {"bg_lowammo_ind", 0xF0C419, 600},
+    };
+    std::set<std::vector<uint32_t>> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageDescription image = Paint(c.name, 64, 64);
+        EXPECT_GT(CountNear(image, c.mark), c.least);
+        EXPECT_LT(image.pixels[0] >> 24, 128u);         // see-through at the corners
+        EXPECT_LT(image.pixels[64 * 64 - 1] >> 24, 128u);
+        EXPECT_TRUE(seen.insert(image.pixels).second) << "the same picture as another sign";
+    }
+    // The outline leaves the heart's middle clear for the fill drawn inside it.
+    EXPECT_LT(Paint("bg_128_heart_outline", 64, 64).pixels[32 * 64 + 32] >> 24, 128u);
 }
 
 TEST(ContentPicturesTest, TheTvFrameIsClearInsideAndDarkAtItsCorners)
