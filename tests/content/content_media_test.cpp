@@ -98,6 +98,32 @@ TEST(ContentPicturesTest, TheSignsOverThePlayersSayWhoseTheyAreAndAreNoSquares)
     EXPECT_LT(Paint("bg_128_heart_outline", 64, 64).pixels[32 * 64 + 32] >> 24, 128u);
 }
 
+TEST(ContentPicturesTest, TheSplashLogoTheCreditsAndTheEnemyCardsShowWhatTheyAre)
+{
+    ASSERT_TRUE(Text().HasFont());
+    // Pixels of a region that differ from the picture's colour at (x0, y0).
+    auto marked = [](const ImageDescription& image, int x0, int y0, int x1, int y1) {
+        const uint32_t ground = image.pixels[size_t(y0) * size_t(image.width) + size_t(x0)];
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += image.pixels[size_t(y) * size_t(image.width) + size_t(x)] != ground;
+        return n;
+    };
+    // The splash logo: a badge on a clear ground, no slab.
+    const ImageDescription logo = Paint("spr_quilllogo", 636, 771);
+    EXPECT_LT(logo.pixels[0] >> 24, 128u);
+    EXPECT_GT(marked(logo, 118, 185, 518, 585), 10000);  // the quill and the pot on the paper
+    // The credits card: its top lies under the TV card's logo and its lower
+    // left corner beside the back prompt: both clear of words.
+    const ImageDescription credits = Paint("spr_credits", 752, 600);
+    EXPECT_EQ(marked(credits, 20, 20, 732, 120), 0);
+    EXPECT_EQ(marked(credits, 20, 450, 260, 580), 0);
+    EXPECT_GT(marked(credits, 20, 130, 732, 450), 3000);
+    // Each enemy card shows its enemy in its lower three quarters.
+    for (int32_t frame = 0; frame < 14; ++frame)
+        EXPECT_GT(marked(Paint("spr_enemintro", 800, 1080, frame), 40, 420, 760, 1000), 20000) << frame;
+}
+
 TEST(ContentPicturesTest, TheTvFrameIsClearInsideAndDarkAtItsCorners)
 {
     const ImageDescription tv = Paint("spr_tvoverlay", 480, 270);
