@@ -107,6 +107,7 @@ TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
     ASSERT_TRUE(OffscreenGL_Start(1920, 1080, FullScreenKeepAspect));
     std::filesystem::create_directories(PictureFolder());
     OsWindow* const savedWindow = MainWindow;
+    const int32_t savedSizes[] = {ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight};
     MainWindow = OS_WindowCreate("", 28, 16, 1920, 1080, OSWIN_FULLSCREEN | OSWIN_HIDDEN);
     OS_WindowSetClientSize(MainWindow, 1863, 1048);
     ASSERT_TRUE(DisplayFullscreen);
@@ -149,6 +150,12 @@ TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
     MainWindow = savedWindow;
     DisplayFullscreen = false;
     DisplayResetCountdown = 0;
+    SkipNextSize = true;
+    UserResized = false;
+    ClientWidth = savedSizes[0];
+    ClientHeight = savedSizes[1];
+    SavedWindowedWidth = savedSizes[2];
+    SavedWindowedHeight = savedSizes[3];
     StopPictureDevice();
 }
 
