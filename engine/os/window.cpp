@@ -325,6 +325,7 @@ void Translate(const SDL_Event& e)
     pending.push_back(event);
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
 // X11's window-attributes query, reached through the library SDL loaded.
 struct X11WindowAttributes {
     int x, y, width, height, rest[64];
@@ -340,6 +341,7 @@ X11GetWindowAttributes X11Query()
     }();
     return query;
 }
+#endif
 
 }  // namespace
 
@@ -351,6 +353,7 @@ void OS_SDLWindowRealSize(SDL_Window* sdl, int* width, int* height)
 {
     SDL_GetWindowSize(sdl, width, height);
     if (!(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN)) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -361,6 +364,7 @@ void OS_SDLWindowRealSize(SDL_Window* sdl, int* width, int* height)
         *width = attributes.width;
         *height = attributes.height;
     }
+#endif
 }
 
 bool OS_TranslateTouch(int32_t phase, int64_t finger, float x, float y, int32_t width, int32_t height,
