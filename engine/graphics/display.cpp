@@ -349,6 +349,7 @@ bool Device_BeginScene()
     FrameTimer_BeginFrame();
     RenderTarget_PopAll();
     if (MainWindow) OS_WindowGetClientSize(MainWindow, &ClientWidth, &ClientHeight);
+    Window_FollowWindowSystem();
     SceneDepth = 1;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/messages.h"
 #include "engine/graphics/neighbours.h"
@@ -82,12 +83,43 @@ void KeyUp(const OsEvent& event)
     }
 }
 
+// Frames in a row that a full-screen game's window has not covered the display.
+int32_t FramesKeptInWindow = 0;
+
+// The game asked for full screen but the window system keeps (or has put
+// back) the window in a window, as one that cannot or will not go full screen
+// does, or a user who sizes the window does: the device follows the window
+// instead of drawing a screen-sized picture into it, and the game reads the
+// window's size (window_get_fullscreen is already false).
+void LeaveFullscreenKeptByWindowSystem()
+{
+    DisplayFullscreen = false;
+    RestoreWidth = RestoreHeight = -1;
+    OS_WindowLeaveFullscreen(MainWindow);
+    int32_t width = 0, height = 0;
+    OS_WindowGetClientSize(MainWindow, &width, &height);
+    SkipNextSize = false;
+    FramesKeptInWindow = 0;
+    UserResized = true;
+    PendingWidth = width > 0 ? width : 1;
+    PendingHeight = height > 0 ? height : 1;
+    DisplayResetCountdown = 10;
+}
+
 void Resized(int32_t width, int32_t height)
 {
-    if (WindowSizing || DisplayFullscreen) return;
+    if (WindowSizing) return;
+    if (DisplayFullscreen) {
+        if (DisplayResetCountdown == 0 && MainWindow && !OS_WindowIsFullscreen(MainWindow))
+            LeaveFullscreenKeptByWindowSystem();
+        return;
+    }
+    // The notice that comes with the window's first showing carries the size
+    // the device was made with; SDL sends none, so the first notice of
+    // another size is a real change.
     if (SkipNextSize) {
         SkipNextSize = false;
-        return;
+        if (width == BackBufferWidth && height == BackBufferHeight) return;
     }
     UserResized = true;
     if (width != 0 && height != 0) {
@@ -159,6 +191,16 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
 }
 
 bool Window_IsActive() { return WindowHasFocus; }
+
+void Window_FollowWindowSystem()
+{
+    if (!DisplayFullscreen || !MainWindow || DisplayResetCountdown != 0 || OS_WindowIsFullscreen(MainWindow)) {
+        FramesKeptInWindow = 0;
+        return;
+    }
+    // A window manager takes a moment to carry out the request: half a second.
+    if (++FramesKeptInWindow >= 30) LeaveFullscreenKeptByWindowSystem();
+}
 
 void Window_Proc(const OsEvent& event)
 {

@@ -37,6 +37,9 @@ void Window_Proc(const OsEvent& event);
 // The run loop's message pump (Window_Create makes Window_Proc its window procedure).
 void Window_PumpMessages();
 void Window_ResizeToPending();
+// Once a frame: a game in full screen whose window the window system keeps in
+// a window for half a second goes on in that window, at its size.
+void Window_FollowWindowSystem();
 void Window_ApplyPendingSize();
 void Window_BringToFront();
 void Window_Destroy(OsWindow* window);

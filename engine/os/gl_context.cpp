@@ -145,7 +145,13 @@ void OS_GLSetSwapInterval(OsGLContext* context, int32_t interval)
 void OS_GLDrawableSize(OsGLContext* context, int32_t* width, int32_t* height)
 {
     *width = *height = 0;
-    if (context && context->sdl) SDL_GL_GetDrawableSize(context->window, width, height);
+    if (context && context->sdl) {
+        SDL_GL_GetDrawableSize(context->window, width, height);
+        // A full-screen request the window system did not carry out leaves
+        // the window its own size (no scaling of the drawable here).
+        if (SDL_GetWindowFlags(context->window) & SDL_WINDOW_FULLSCREEN)
+            OS_SDLWindowRealSize(context->window, width, height);
+    }
 }
 
 const char* OS_GLLastError()

@@ -1,6 +1,8 @@
 #include "engine/os/window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <csignal>
 #include <cstdio>
@@ -21,6 +23,9 @@ namespace {
 
 bool videoStarted = false;
 bool videoFailed = false;
+
+// The offscreen display's size (OS_DisplayCurrentMode).
+constexpr int32_t OffscreenDisplayWidth = 1920, OffscreenDisplayHeight = 1080;
 std::deque<OsEvent> pending;
 bool keyDown[256];
 SDL_Cursor* cursors[15];
@@ -320,7 +325,47 @@ void Translate(const SDL_Event& e)
     pending.push_back(event);
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// X11's window-attributes query, reached through the library SDL loaded.
+struct X11WindowAttributes {
+    int x, y, width, height, rest[64];
+};
+using X11GetWindowAttributes = int (*)(Display*, ::Window, X11WindowAttributes*);
+
+X11GetWindowAttributes X11Query()
+{
+    static X11GetWindowAttributes query = [] {
+        void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (!library) return X11GetWindowAttributes(nullptr);
+        return reinterpret_cast<X11GetWindowAttributes>(dlsym(library, "XGetWindowAttributes"));
+    }();
+    return query;
+}
+#endif
+
 }  // namespace
+
+// SDL reports the display's size for a window it has asked to be full
+// screen, whether or not the window system did so (one without a window
+// manager, or one that refuses, keeps the window as it was): the window
+// system is asked for the size it gave.
+void OS_SDLWindowRealSize(SDL_Window* sdl, int* width, int* height)
+{
+    SDL_GetWindowSize(sdl, width, height);
+    if (!(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN)) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    X11GetWindowAttributes query = X11Query();
+    X11WindowAttributes attributes{};
+    if (query && query(info.info.x11.display, info.info.x11.window, &attributes) && attributes.width > 0 &&
+        attributes.height > 0) {
+        *width = attributes.width;
+        *height = attributes.height;
+    }
+#endif
+}
 
 bool OS_TranslateTouch(int32_t phase, int64_t finger, float x, float y, int32_t width, int32_t height,
                        OsEvent* out)
@@ -357,7 +402,7 @@ bool OS_DisplayCurrentMode(int32_t display, OsDisplayMode* out)
 {
     if (!StartVideo()) {
         if (display != 0) return false;
-        *out = OsDisplayMode{1920, 1080, 32, 60, 0, 0, false};
+        *out = OsDisplayMode{OffscreenDisplayWidth, OffscreenDisplayHeight, 32, 60, 0, 0, false};
         return true;
     }
     SDL_DisplayMode mode;
@@ -484,7 +529,7 @@ void OS_WindowSetTitle(OsWindow* window, const char* utf8)
 bool OS_WindowGetClientSize(OsWindow* window, int32_t* width, int32_t* height)
 {
     if (!window) return false;
-    if (window->sdl) SDL_GetWindowSize(window->sdl, &window->width, &window->height);
+    if (window->sdl) OS_SDLWindowRealSize(window->sdl, &window->width, &window->height);
     *width = window->width;
     *height = window->height;
     return true;
@@ -525,6 +570,9 @@ void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height)
     if (!window || width < 1 || height < 1) return;
     window->width = width;
     window->height = height;
+    // Offscreen, a size short of the display's stands for a window system
+    // that keeps the window in a window.
+    if (!window->sdl && (width < OffscreenDisplayWidth || height < OffscreenDisplayHeight)) window->fullscreen = false;
     if (window->sdl) SDL_SetWindowSize(window->sdl, width, height);
 }
 
@@ -539,7 +587,7 @@ bool OS_WindowIsFullscreen(OsWindow* window)
     const int display = SDL_GetWindowDisplayIndex(window->sdl);
     if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return true;
     int width = 0, height = 0;
-    SDL_GetWindowSize(window->sdl, &width, &height);
+    OS_SDLWindowRealSize(window->sdl, &width, &height);
     return width >= bounds.w && height >= bounds.h;
 }
 
@@ -559,6 +607,17 @@ void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen)
     if (!window) return;
     window->fullscreen = fullscreen;
     if (window->sdl) SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void OS_WindowLeaveFullscreen(OsWindow* window)
+{
+    if (!window) return;
+    int32_t width = window->width, height = window->height;
+    OS_WindowGetClientSize(window, &width, &height);
+    window->fullscreen = false;
+    if (!window->sdl) return;
+    SDL_SetWindowFullscreen(window->sdl, 0);
+    SDL_SetWindowSize(window->sdl, width, height);
 }
 
 void OS_WindowSetBorderless(OsWindow* window, bool borderless)

@@ -53,6 +53,12 @@ void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height);
 void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen);
 // Whether the window is full screen now (covering its display), not only asked to be.
 bool OS_WindowIsFullscreen(OsWindow* window);
+// Gives up full screen where the window system kept the window in a window,
+// keeping the size the window has.
+void OS_WindowLeaveFullscreen(OsWindow* window);
+// The size an SDL window has on the screen (for the GL context's drawable).
+struct SDL_Window;
+void OS_SDLWindowRealSize(SDL_Window* sdl, int* width, int* height);
 // The frame's width on the left and height above the client area (caption
 // included); false (and 0, 0) when unknown or offscreen.
 bool OS_WindowGetFrame(OsWindow* window, int32_t* left, int32_t* top);

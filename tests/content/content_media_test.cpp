@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tools/lib/content_manifest.h"
 #include "tools/lib/content_pictures.h"
@@ -66,6 +67,61 @@ TEST(ContentPicturesTest, PromptIconsShowTheirButtonInItsColour)
     }
     // The prompts with words carry white text beside the button.
     EXPECT_GT(CountNear(Paint("spr_btn_back", 180, 64), 0xFFFFFF), 150);
+}
+
+TEST(ContentPicturesTest, TheSignsOverThePlayersSayWhoseTheyAreAndAreNoSquares)
+{
+    ASSERT_TRUE(Text().HasFont());
+    // Drawn as walls standing over every figure: a flat square there hid the
+    // figures in a crowd and told no one apart.
+    struct Case {
+        const char* name;
+        uint32_t mark;  // the slot's colour, the heart's, the sign's
+        int least;
+    } cases[] = {
+        {"bg_play_ind_1", 0xF0C419, 150}, {"bg_play_ind_2", 0x3CB043, 150}, {"bg_play_ind_3", 0x2F74E0, 150},
+        {"bg_play_ind_4", 0xD83A34, 150}, {"bg_play_ind_bot", 0xB0B0B0, 150},
+        {"bg_128_heart_outline", 0xFFFFFF, 300}, {"bg_128_heart_fill_white", 0xFFFFFF, 1200},
+        {"bg_128_heart_fill_green", 0x3CD04A, 1200}, {"bg_128_heart_fill_red", 0xE02A2A, 1200},
+        {"bg_128dead", 0xFFFFFF, 600}, {"bg_lowammo_ind", 0xF0C419, 600},
+    };
+    std::set<std::vector<uint32_t>> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageDescription image = Paint(c.name, 64, 64);
+        EXPECT_GT(CountNear(image, c.mark), c.least);
+        EXPECT_LT(image.pixels[0] >> 24, 128u);         // see-through at the corners
+        EXPECT_LT(image.pixels[64 * 64 - 1] >> 24, 128u);
+        EXPECT_TRUE(seen.insert(image.pixels).second) << "the same picture as another sign";
+    }
+    // The outline leaves the heart's middle clear for the fill drawn inside it.
+    EXPECT_LT(Paint("bg_128_heart_outline", 64, 64).pixels[32 * 64 + 32] >> 24, 128u);
+}
+
+TEST(ContentPicturesTest, TheSplashLogoTheCreditsAndTheEnemyCardsShowWhatTheyAre)
+{
+    ASSERT_TRUE(Text().HasFont());
+    // Pixels of a region that differ from the picture's colour at (x0, y0).
+    auto marked = [](const ImageDescription& image, int x0, int y0, int x1, int y1) {
+        const uint32_t ground = image.pixels[size_t(y0) * size_t(image.width) + size_t(x0)];
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += image.pixels[size_t(y) * size_t(image.width) + size_t(x)] != ground;
+        return n;
+    };
+    // The splash logo: a badge on a clear ground, no slab.
+    const ImageDescription logo = Paint("spr_quilllogo", 636, 771);
+    EXPECT_LT(logo.pixels[0] >> 24, 128u);
+    EXPECT_GT(marked(logo, 118, 185, 518, 585), 10000);  // the quill and the pot on the paper
+    // The credits card: its top lies under the TV card's logo and its lower
+    // left corner beside the back prompt: both clear of words.
+    const ImageDescription credits = Paint("spr_credits", 752, 600);
+    EXPECT_EQ(marked(credits, 20, 20, 732, 120), 0);
+    EXPECT_EQ(marked(credits, 20, 450, 260, 580), 0);
+    EXPECT_GT(marked(credits, 20, 130, 732, 450), 3000);
+    // Each enemy card shows its enemy in its lower three quarters.
+    for (int32_t frame = 0; frame < 14; ++frame)
+        EXPECT_GT(marked(Paint("spr_enemintro", 800, 1080, frame), 40, 420, 760, 1000), 20000) << frame;
 }
 
 TEST(ContentPicturesTest, TheTvFrameIsClearInsideAndDarkAtItsCorners)

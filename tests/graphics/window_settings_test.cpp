@@ -230,3 +230,88 @@ TEST(WindowSettings, CentringPlacesTheOuterRectangleInTheMiddle)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowSettings, AFullScreenWindowKeptInAWindowGoesOnAtItsSize)
+{
+    // The window system keeps the window at 1863 x 1048 (the screen less the
+    // frame), or the user sizes it: the device is to follow the window.
+    struct Case {
+        const char* how;
+        int32_t width, height;
+        bool sizeNotice;     // a size notice comes (the user's sizing)
+        int32_t frames;      // frames run before the check
+        bool leaves;
+    } cases[] = {
+        {"kept, a moment", 1863, 1048, false, 29, false},
+        {"kept, half a second", 1863, 1048, false, 30, true},
+        {"sized by the user", 1280, 720, true, 0, true},
+        {"really full screen", 1920, 1080, false, 60, false},
+        {"really full screen, a notice", 1920, 1080, true, 0, false},
+    };
+    OsWindow* saved = MainWindow;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        MainWindow = OS_WindowCreate("t", 0, 0, 1920, 1080, OSWIN_FULLSCREEN | OSWIN_HIDDEN);
+        OS_WindowSetClientSize(MainWindow, c.width, c.height);
+        DisplayFullscreen = true;
+        DisplayResetCountdown = 0;
+        PendingWidth = PendingHeight = -1;
+        RestoreWidth = 1920;
+        RestoreHeight = 1080;
+        if (c.sizeNotice) {
+            OsEvent event{};
+            event.kind = OSEV_RESIZED;
+            event.width = c.width;
+            event.height = c.height;
+            Window_Proc(event);
+        }
+        for (int32_t f = 0; f < c.frames; ++f) Window_FollowWindowSystem();
+        EXPECT_EQ(DisplayFullscreen, !c.leaves);
+        if (c.leaves) {
+            EXPECT_EQ(PendingWidth, c.width);
+            EXPECT_EQ(PendingHeight, c.height);
+            EXPECT_EQ(DisplayResetCountdown, 10);
+            EXPECT_EQ(RestoreWidth, -1) << "the reset keeps the window's size, not the header's";
+            EXPECT_FALSE(OS_WindowIsFullscreen(MainWindow));
+        } else {
+            EXPECT_EQ(DisplayResetCountdown, 0);
+        }
+        OS_WindowDestroy(MainWindow);
+    }
+    MainWindow = saved;
+    DisplayFullscreen = false;
+    DisplayResetCountdown = 0;
+    PendingWidth = PendingHeight = RestoreWidth = RestoreHeight = -1;
+    UserResized = false;
+}
+
+TEST(WindowSettings, TheFirstSizeNoticeIsSkippedOnlyWhenItCarriesTheDevicesSize)
+{
+    OsWindow* saved = MainWindow;
+    MainWindow = OS_WindowCreate("t", 0, 0, 1280, 720, OSWIN_HIDDEN);
+    BackBufferWidth = 1280;
+    BackBufferHeight = 720;
+    for (int32_t width : {1280, 1000}) {
+        SkipNextSize = true;
+        DisplayResetCountdown = 0;
+        PendingWidth = PendingHeight = -1;
+        OsEvent event{};
+        event.kind = OSEV_RESIZED;
+        event.width = width;
+        event.height = 720;
+        Window_Proc(event);
+        EXPECT_FALSE(SkipNextSize);
+        EXPECT_EQ(DisplayResetCountdown, width == 1280 ? 0 : 10) << width;
+        EXPECT_EQ(PendingWidth, width == 1280 ? -1 : width);
+    }
+    OS_WindowDestroy(MainWindow);
+    MainWindow = saved;
+    DisplayResetCountdown = 0;
+    PendingWidth = PendingHeight = -1;
+    UserResized = false;
+    SkipNextSize = true;
+}
+
+}  // namespace

@@ -288,6 +288,145 @@ void Prompt(Painting& p, Glyph glyph, const std::string& word)
 }
 
 
+// The enemy an introduction card shows (frame n: IntroductionNames[n]), drawn
+// in the card's lower three quarters, feet on (cx, base), about h tall.
+void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double h)
+{
+    const double u = h / 10;  // one tenth of the figure's height
+    const uint32_t eye = 0xF8F8F8, pupil = 0x101010;
+    auto eyes = [&](double y, double spread, double r, uint32_t white) {
+        c.Ellipse(cx - spread, y, r, r, white);
+        c.Ellipse(cx + spread, y, r, r, white);
+        c.Ellipse(cx - spread, y, r * 0.45, r * 0.45, pupil);
+        c.Ellipse(cx + spread, y, r * 0.45, r * 0.45, pupil);
+    };
+    auto person = [&](uint32_t body, uint32_t head) {
+        c.RoundRect(cx - 2.4 * u, base - 6.5 * u, cx + 2.4 * u, base - 2 * u, u, body);
+        c.Rect(cx - 1.9 * u, base - 2.2 * u, cx - 0.5 * u, base, body);
+        c.Rect(cx + 0.5 * u, base - 2.2 * u, cx + 1.9 * u, base, body);
+        c.Ellipse(cx, base - 8 * u, 1.9 * u, 1.9 * u, head);
+        eyes(base - 8.2 * u, 0.7 * u, 0.35 * u, eye);
+    };
+    switch (frame) {
+    case 0:  // robots
+        c.Rect(cx - 2.5 * u, base - 6 * u, cx + 2.5 * u, base - 2 * u, 0x2B2F38);
+        c.Rect(cx - 2 * u, base - 2 * u, cx - 0.8 * u, base, 0x3C4250);
+        c.Rect(cx + 0.8 * u, base - 2 * u, cx + 2 * u, base, 0x3C4250);
+        c.Rect(cx - 2.2 * u, base - 9.3 * u, cx + 2.2 * u, base - 6.2 * u, 0x2B2F38);
+        c.Rect(cx - 1.5 * u, base - 8.4 * u, cx - 0.4 * u, base - 7.6 * u, 0x4AE05A);
+        c.Rect(cx + 0.4 * u, base - 8.4 * u, cx + 1.5 * u, base - 7.6 * u, 0x4AE05A);
+        c.Line(cx - u, base - 9.3 * u, cx - 1.3 * u, base - 10 * u, 0.2 * u, 0x9098A8);
+        c.Line(cx + u, base - 9.3 * u, cx + 1.3 * u, base - 10 * u, 0.2 * u, 0x9098A8);
+        break;
+    case 1:  // dodgeball
+        c.Ellipse(cx, base - 4 * u, 4 * u, 4 * u, 0xD8402E);
+        c.Line(cx - 4 * u, base - 4 * u, cx + 4 * u, base - 4 * u, 0.25 * u, 0x8A2318);
+        eyes(base - 5 * u, 1.4 * u, 0.7 * u, eye);
+        break;
+    case 2:  // ghost
+        c.Ellipse(cx, base - 6 * u, 3.5 * u, 3.5 * u, 0xE8ECF4);
+        c.Rect(cx - 3.5 * u, base - 6 * u, cx + 3.5 * u, base - 0.8 * u, 0xE8ECF4);
+        for (int k = 0; k < 4; ++k)
+            c.Ellipse(cx - 2.6 * u + k * 1.75 * u, base - 0.8 * u, 0.9 * u, 0.8 * u, 0xE8ECF4);
+        c.Ellipse(cx - 1.2 * u, base - 6.5 * u, 0.5 * u, 0.7 * u, pupil);
+        c.Ellipse(cx + 1.2 * u, base - 6.5 * u, 0.5 * u, 0.7 * u, pupil);
+        break;
+    case 3:  // lunch lady
+        person(0xF0F0F0, 0xE0B090);
+        c.Ellipse(cx, base - 9.4 * u, 2 * u, 0.9 * u, 0xC8C8D8);
+        c.Line(cx + 2.4 * u, base - 5.5 * u, cx + 4 * u, base - 7.5 * u, 0.3 * u, 0x8A8A8A);
+        c.Ellipse(cx + 4.2 * u, base - 7.8 * u, 0.7 * u, 0.5 * u, 0x8A8A8A);
+        break;
+    case 4:  // dragon
+        c.Ellipse(cx, base - 3.5 * u, 3.8 * u, 2.4 * u, 0x3C9A4A);
+        c.Polygon({{cx - 1.5 * u, base - 5 * u}, {cx - 4.5 * u, base - 9 * u}, {cx + 0.5 * u, base - 5.5 * u}},
+                  0x2C7A3A);
+        c.Ellipse(cx + 3.6 * u, base - 6 * u, 1.6 * u, 1.3 * u, 0x3C9A4A);
+        c.Polygon({{cx + 4.8 * u, base - 6 * u}, {cx + 6.5 * u, base - 5.5 * u}, {cx + 4.8 * u, base - 5.2 * u}},
+                  0xF08A20);
+        c.Ellipse(cx + 3.9 * u, base - 6.4 * u, 0.35 * u, 0.35 * u, pupil);
+        c.Polygon({{cx - 3.5 * u, base - 3 * u}, {cx - 6.5 * u, base - 1 * u}, {cx - 3 * u, base - 2 * u}},
+                  0x3C9A4A);
+        break;
+    case 5:   // wizard
+    case 10:  // the wizard boss
+        person(frame == 10 ? 0x5A2E9A : 0x3A4AB8, 0xE0B090);
+        c.Polygon({{cx - 2.4 * u, base - 9.3 * u}, {cx + 2.4 * u, base - 9.3 * u}, {cx, base - (frame == 10 ? 14 : 12.5) * u}},
+                  frame == 10 ? 0x5A2E9A : 0x3A4AB8);
+        c.Polygon({{cx - 1.2 * u, base - 7 * u}, {cx + 1.2 * u, base - 7 * u}, {cx, base - 4.5 * u}}, 0xE8E8E8);
+        break;
+    case 6:  // abe
+        person(0x22242A, 0xE0B090);
+        c.Rect(cx - 1.5 * u, base - 12 * u, cx + 1.5 * u, base - 9.4 * u, 0x1A1A1A);
+        c.Rect(cx - 2.4 * u, base - 9.7 * u, cx + 2.4 * u, base - 9.3 * u, 0x1A1A1A);
+        c.Ellipse(cx, base - 6.8 * u, 1.6 * u, 0.9 * u, 0x3A2A1A);
+        break;
+    case 7:  // snowman
+        c.Ellipse(cx, base - 2 * u, 2.6 * u, 2.2 * u, White);
+        c.Ellipse(cx, base - 5.3 * u, 2 * u, 1.7 * u, White);
+        c.Ellipse(cx, base - 8 * u, 1.5 * u, 1.4 * u, White);
+        eyes(base - 8.3 * u, 0.6 * u, 0.25 * u, pupil);
+        c.Polygon({{cx, base - 7.9 * u}, {cx + 1.8 * u, base - 7.6 * u}, {cx, base - 7.5 * u}}, 0xF08A20);
+        break;
+    case 8:  // ninja
+        person(0x1C1C24, 0x1C1C24);
+        c.Rect(cx - 1.9 * u, base - 8.5 * u, cx + 1.9 * u, base - 7.9 * u, 0xC8302A);
+        c.Line(cx + 1.9 * u, base - 8.2 * u, cx + 3.4 * u, base - 7.4 * u, 0.3 * u, 0xC8302A);
+        break;
+    case 9:  // foot
+        c.RoundRect(cx - 1.5 * u, base - 7 * u, cx + 1.5 * u, base - 1.5 * u, u, 0xE0B090);
+        c.RoundRect(cx - 1.5 * u, base - 2.5 * u, cx + 4 * u, base, 1.2 * u, 0xE0B090);
+        for (int k = 0; k < 5; ++k) c.Ellipse(cx + 4 * u - k * 0.7 * u, base - 2.4 * u, 0.4 * u, 0.4 * u, 0xD09880);
+        break;
+    case 11:  // the worm
+        for (int k = 0; k < 6; ++k)
+            c.Ellipse(cx - 3.5 * u + k * 1.4 * u, base - 1.5 * u - k * 1.2 * u, 1.6 * u, 1.6 * u,
+                      k % 2 ? 0xD87A8A : 0xC86878);
+        eyes(base - 8 * u, 0.6 * u, 0.45 * u, eye);
+        break;
+    case 12:  // the alien
+        c.Ellipse(cx, base - 7 * u, 3 * u, 2.6 * u, 0x7AD05A);
+        c.RoundRect(cx - 1.2 * u, base - 4.6 * u, cx + 1.2 * u, base, 0.6 * u, 0x7AD05A);
+        c.Ellipse(cx - 1.3 * u, base - 7 * u, 0.9 * u, 1.3 * u, pupil);
+        c.Ellipse(cx + 1.3 * u, base - 7 * u, 0.9 * u, 1.3 * u, pupil);
+        break;
+    default:  // the final fight: the three bosses together
+        EnemyFigure(c, 10, cx - 2.6 * u, base, h * 0.6);
+        EnemyFigure(c, 12, cx + 2.6 * u, base, h * 0.6);
+        EnemyFigure(c, 11, cx, base, h * 0.75);
+        break;
+    }
+}
+
+// The heart of the health signs over the players (64 x 64): filled in a
+// colour, or an outline ring of it.
+void Heart(PictureCanvas& c, uint32_t rgb, bool outline)
+{
+    c.Ellipse(21, 22, 15, 15, rgb);
+    c.Ellipse(43, 22, 15, 15, rgb);
+    c.Polygon({{7, 28}, {57, 28}, {32, 58}}, rgb);
+    if (!outline) return;
+    PictureCanvas hole(c.Width(), c.Height());
+    hole.Ellipse(21, 23, 10, 10, White);
+    hole.Ellipse(43, 23, 10, 10, White);
+    hole.Polygon({{12, 28}, {52, 28}, {32, 51}}, White);
+    for (size_t i = 0; i < c.image.pixels.size(); ++i) {
+        const uint32_t keep = 255 - (hole.image.pixels[i] >> 24);
+        c.image.pixels[i] = (c.image.pixels[i] & 0xFFFFFFu) | ((c.image.pixels[i] >> 24) * keep / 255) << 24;
+    }
+}
+
+// The sign over a player (64 x 64): a tag in the slot's colour with its
+// name ("P1" to "P4", "BOT"), pointing down at the figure.
+void PlayerSign(Painting& p, const std::string& name, uint32_t rgb)
+{
+    PictureCanvas& c = p.canvas;
+    c.RoundRect(4, 4, 60, 46, 10, 0x101418, 0.9);
+    c.Polygon({{22, 45}, {42, 45}, {32, 60}}, 0x101418, 0.9);
+    c.RoundRect(4, 4, 60, 10, 4, rgb);
+    p.text.Draw(c, name, 32, 28, name.size() > 2 ? 22 : 30, rgb, 52);
+}
+
 // Names the game gives the frames, in the order the code indexes them.
 const char* const WeaponNames[] = {
     "", "flash camera", "marshmallow gun", "wooden sword", "bow n arrow", "hair dryer", "bottle rocket", "boombox",
@@ -601,6 +740,7 @@ const std::map<std::string, Painter>& Painters()
              c.Rect(20, 80, c.Width() - 20, 100, p.frame >= 10 && p.frame <= 12 ? InkRed : PadY);
              p.text.Draw(c, "NEW ENEMY", c.Width() / 2.0, 200, 56, 0xC8C8C8);
              p.text.Draw(c, FrameName(IntroductionNames, p.frame), c.Width() / 2.0, 330, 100, White, c.Width() - 80);
+             EnemyFigure(c, p.frame, c.Width() / 2.0, c.Height() - 60, 560);
          }},
         // The map pictures, drawn in each map's colour: a white tile with the number.
         {"spr_maps",
@@ -656,14 +796,14 @@ const std::map<std::string, Painter>& Painters()
                  lines.push_back(row);
              Sheet(p, "HOW TO PLAY", lines, 90, 31);
          }},
+        // The credits card, drawn under the TV card's own logo and beside
+        // the back prompt at its lower left: the top and that corner stay clear.
         {"spr_credits",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
              c.RoundRect(0, 0, c.Width(), c.Height(), 18, 0x14161C, 0.9);
-             p.text.Draw(c, "LAWNSIEGE", c.Width() / 2.0, 70, 64, PadY);
-             p.text.Draw(c, "a co-operative wave shooter for up to four players", c.Width() / 2.0, 140, 22, White,
-                         c.Width() - 40, false);
-             const char* const lines[] = {"engine runner and game in C++20 on Linux",
+             const char* const lines[] = {"a co-operative wave shooter for up to four players",
+                                          "engine runner and game in C++20 on Linux",
                                           "windows and input: SDL2",
                                           "sound: OpenAL Soft, Ogg Vorbis (Tremor)",
                                           "physics: Box2D",
@@ -671,10 +811,10 @@ const std::map<std::string, Painter>& Painters()
                                           "images: libpng, libjpeg, giflib, zlib",
                                           "data: json-c, libzip, libcurl",
                                           "stand-in art and sound: generated from the manifest"};
-             double y = 210;
+             double y = 150;
              for (const char* line : lines) {
-                 p.text.Draw(c, line, c.Width() / 2.0, y, 27, 0xD8D8D8, c.Width() - 40, false);
-                 y += 50;
+                 p.text.Draw(c, line, c.Width() / 2.0, y, 24, 0xD8D8D8, c.Width() - 40, false);
+                 y += 36;
              }
          }},
         // The tutorial's pad diagram (origin at its lower left): a pad with each control named.
@@ -774,6 +914,46 @@ const std::map<std::string, Painter>& Painters()
              p.canvas.Ring(16, 13, 8, 3, White);
              p.canvas.RoundRect(6, 13, 26, 29, 3, White);
              p.canvas.Ellipse(16, 20, 2.5, 2.5, 0x000000, 0.8);
+         }},
+        {"bg_play_ind_1", [](Painting& p) { PlayerSign(p, "P1", PadY); }},
+        {"bg_play_ind_2", [](Painting& p) { PlayerSign(p, "P2", PadA); }},
+        {"bg_play_ind_3", [](Painting& p) { PlayerSign(p, "P3", PadX); }},
+        {"bg_play_ind_4", [](Painting& p) { PlayerSign(p, "P4", PadB); }},
+        {"bg_play_ind_bot", [](Painting& p) { PlayerSign(p, "BOT", 0xB0B0B0); }},
+        {"bg_128_heart_outline", [](Painting& p) { Heart(p.canvas, White, true); }},
+        {"bg_128_heart_fill_white", [](Painting& p) { Heart(p.canvas, White, false); }},
+        {"bg_128_heart_fill_green", [](Painting& p) { Heart(p.canvas, 0x3CD04A, false); }},
+        {"bg_128_heart_fill_red", [](Painting& p) { Heart(p.canvas, 0xE02A2A, false); }},
+        {"bg_128dead",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Ellipse(32, 28, 22, 20, White);
+             c.RoundRect(20, 38, 44, 56, 4, White);
+             c.Ellipse(24, 28, 6, 7, 0x202020);
+             c.Ellipse(40, 28, 6, 7, 0x202020);
+             c.Polygon({{32, 36}, {29, 42}, {35, 42}}, 0x202020);
+         }},
+        {"bg_lowammo_ind",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             c.Polygon({{32, 4}, {60, 58}, {4, 58}}, 0xF0C419);
+             c.Rect(29, 22, 35, 44, 0x202020);
+             c.Rect(29, 48, 35, 54, 0x202020);
+         }},
+        // The developer's splash logo: a quill over an ink pot on a round badge.
+        {"spr_quilllogo",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+             c.Ellipse(cx, cy, 300, 300, 0xF3EAD2);
+             c.Ring(cx, cy, 300, 14, 0x2A2622);
+             c.Polygon({{cx + 150, cy - 250}, {cx + 40, cy - 120}, {cx - 70, cy + 60}, {cx - 95, cy + 130},
+                        {cx - 40, cy + 80}, {cx + 80, cy - 80}, {cx + 170, cy - 230}},
+                       0x2F5FB8);
+             c.Line(cx + 150, cy - 240, cx - 95, cy + 135, 7, 0x1A2A50);
+             c.Line(cx - 95, cy + 135, cx - 120, cy + 185, 9, 0x2A2622);
+             c.RoundRect(cx - 190, cy + 170, cx - 40, cy + 260, 20, 0x2A2622);
+             c.Rect(cx - 150, cy + 150, cx - 80, cy + 175, 0x2A2622);
          }},
         {"spr_heartoutline",
          [](Painting& p) {

@@ -1,0 +1,162 @@
+// The whole picture fits the window at any size: the game starts in full
+// screen as its options say, the window system keeps it in a window of the
+// screen's size less the frame (as one without a window manager, or one that
+// refuses, does), and the window is then sized by the user during the match.
+// After each change the back buffer takes the window's size, the game lays
+// its GUI out for it (sw x sh), and the GUI's corners land on the back
+// buffer's, so that items aligned to the right edge (the tutorial's skip
+// prompt, the ticket badge: sw less a margin) lie inside the picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/views.h"
+#include "engine/graphics/window.h"
+#include "engine/graphics/window_settings.h"
+#include "engine/os/window.h"
+#include "tests/support/e2e_pictures.h"
+#include "tests/support/match_runner.h"
+
+using namespace kwl;
+
+namespace {
+
+constexpr uint32_t FullScreenKeepAspect = 0x01 | 0x10;  // of the game's option word 0x8F3
+
+// Where GUI point (x, y) lands in the back buffer, in pixels from its top-left.
+void GuiToBackBuffer(double x, double y, double* px, double* py)
+{
+    Matrix44 view, inverse;
+    float sx, sy, ox, oy;
+    Gui_ComputeMatrices(&view, &inverse, &sx, &sy, &ox, &oy);
+    *px = x * sx + ox + BackBufferWidth * 0.5;
+    *py = y * sy + oy + BackBufferHeight * 0.5;
+}
+
+double Global(VariableId id)
+{
+    Ctx c(nullptr, nullptr, "test");
+    return GetGlobal(id).real();
+}
+
+// The back buffer has the window's size, the game lays out for it, and the
+// GUI's corners (0, 0) and (sw, sh) are the back buffer's corners.
+void ExpectPictureFitsWindow(const std::string& when)
+{
+    SCOPED_TRACE(when);
+    EXPECT_EQ(BackBufferWidth, Window_GetWidth());
+    EXPECT_EQ(BackBufferHeight, Window_GetHeight());
+    EXPECT_FALSE(Window_GetFullscreen());
+    const double sw = Global(V::sw), sh = Global(V::sh);
+    EXPECT_EQ(sw, BackBufferWidth);
+    EXPECT_EQ(sh, BackBufferHeight);
+    EXPECT_NEAR(Global(V::scaley), sh / 1080, 1e-9);
+    double left, top, right, bottom;
+    GuiToBackBuffer(0, 0, &left, &top);
+    GuiToBackBuffer(sw, sh, &right, &bottom);
+    // The application surface keeps its aspect: a bar of a pixel or two at most.
+    EXPECT_NEAR(left, 0, 2);
+    EXPECT_NEAR(top, 0, 2);
+    EXPECT_NEAR(right, BackBufferWidth, 2);
+    EXPECT_NEAR(bottom, BackBufferHeight, 2);
+    // The skip prompt's right edge (sw - 15 scaley) and the ticket badge's
+    // column lie inside the back buffer.
+    double promptX, promptY;
+    GuiToBackBuffer(sw - 15 * Global(V::scaley), 0.767 * sh, &promptX, &promptY);
+    EXPECT_GT(promptX, 0);
+    EXPECT_LT(promptX, BackBufferWidth);
+    EXPECT_LT(promptY, BackBufferHeight);
+}
+
+void RunFrames(MatchRunner& runner, int32_t frames)
+{
+    MatchRunner::SetDrawing(true);
+    for (int32_t f = 0; f < frames; ++f) runner.Step();
+    MatchRunner::SetDrawing(false);
+}
+
+// A picture of the back buffer as it stands, to be looked at.
+void Save(const std::string& name)
+{
+    const std::string path = PictureFolder() + "/" + name + ".png";
+    std::remove(path.c_str());
+    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
+    Ctx c(nullptr, nullptr, "test");
+    CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
+}
+
+// The window sizes the user gives the window in turn during one match; the
+// game then holds each at 16:9 of its width.
+struct Resize {
+    const char* name;
+    int32_t width, height;
+};
+constexpr Resize Resizes[] = {
+    {"1280x720", 1280, 720}, {"800x1000", 800, 1000}, {"320x240", 320, 240}, {"1920x1080", 1920, 1080}};
+
+TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    // Full screen on a 1920 x 1080 display: the device is made at the
+    // display's size; the window stays at 1863 x 1048, the header's size
+    // clamped to the screen less a 32-pixel frame.
+    ASSERT_TRUE(OffscreenGL_Start(1920, 1080, FullScreenKeepAspect));
+    std::filesystem::create_directories(PictureFolder());
+    OsWindow* const savedWindow = MainWindow;
+    const int32_t savedSizes[] = {ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight};
+    MainWindow = OS_WindowCreate("", 28, 16, 1920, 1080, OSWIN_FULLSCREEN | OSWIN_HIDDEN);
+    OS_WindowSetClientSize(MainWindow, 1863, 1048);
+    ASSERT_TRUE(DisplayFullscreen);
+    ASSERT_EQ(BackBufferWidth, 1920);
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        MatchSetup setup;
+        setup.bots = 3;  // player 1 stands idle
+        setup.skipTutorial = false;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        // Half a second for the window system, ten frames to the reset, then
+        // the game's own sizing (every 30 steps, holding 16:9) and its reset.
+        RunFrames(runner, 120);
+        ExpectPictureFitsWindow("the default window, with the tutorial up");
+        EXPECT_EQ(BackBufferWidth, 1863);
+        Save("window_default_tutorial");
+
+        for (const Resize& resize : Resizes) {
+            OS_WindowSetClientSize(MainWindow, resize.width, resize.height);
+            OsEvent event{};
+            event.kind = OSEV_RESIZED;
+            event.width = resize.width;
+            event.height = resize.height;
+            Window_Proc(event);
+            RunFrames(runner, 100);
+            ExpectPictureFitsWindow(std::string("after the resize to ") + resize.name);
+            EXPECT_EQ(BackBufferWidth, resize.width);
+            EXPECT_EQ(BackBufferHeight, static_cast<int32_t>(resize.width * 0.5625));
+            Save(std::string("window_") + resize.name);
+            if (resize.width == 800) {
+                // The tutorial skipped: the HUD alone from here on.
+                Ctx c(nullptr, nullptr, "test");
+                for (With w(c, Obj::obj_tutorial); w; w.Next())
+                    CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+            }
+        }
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    OS_WindowDestroy(MainWindow);
+    MainWindow = savedWindow;
+    DisplayFullscreen = false;
+    DisplayResetCountdown = 0;
+    SkipNextSize = true;
+    UserResized = false;
+    ClientWidth = savedSizes[0];
+    ClientHeight = savedSizes[1];
+    SavedWindowedWidth = savedSizes[2];
+    SavedWindowedHeight = savedSizes[3];
+    StopPictureDevice();
+}
+
+}  // namespace
