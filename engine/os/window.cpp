@@ -326,11 +326,9 @@ void Translate(const SDL_Event& e)
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// X11's window-attributes query, reached through the library SDL loaded.
-struct X11WindowAttributes {
-    int x, y, width, height, rest[64];
-};
-using X11GetWindowAttributes = int (*)(Display*, ::Window, X11WindowAttributes*);
+// X11's window-attributes query (SDL_syswm.h brings Xlib's declarations),
+// reached through the library SDL loaded rather than linked for one call.
+using X11GetWindowAttributes = int (*)(Display*, ::Window, XWindowAttributes*);
 
 X11GetWindowAttributes X11Query()
 {
@@ -358,7 +356,7 @@ void OS_SDLWindowRealSize(SDL_Window* sdl, int* width, int* height)
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
     X11GetWindowAttributes query = X11Query();
-    X11WindowAttributes attributes{};
+    XWindowAttributes attributes{};
     if (query && query(info.info.x11.display, info.info.x11.window, &attributes) && attributes.width > 0 &&
         attributes.height > 0) {
         *width = attributes.width;
