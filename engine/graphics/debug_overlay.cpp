@@ -12,6 +12,7 @@
 #include "engine/assets/builtin_font_glyphs.h"
 #include "engine/assets/options.h"
 #include "engine/base/launch_switches.h"
+#include "engine/base/player_notice.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device/device.h"
@@ -131,6 +132,17 @@ void DrawPanel()
     }
 }
 
+// The player's notices at the foot of the window, outlined so that they read
+// on any picture; each is one frame nearer its end.
+void DrawNotices(int32_t count, const char (*lines)[512])
+{
+    const float bottom = float(BackBufferHeight > 0 ? BackBufferHeight : Window_GetSavedHeight());
+    for (int32_t i = 0; i < count; ++i)
+        DebugOverlay_PrintOutlined(4, bottom - float(count - i) * DebugOverlayLineHeight - 4, 0xFF000000u,
+                                   0xFFFFFF00u, "%s", lines[i]);
+    PlayerNotice_FrameDrawn();
+}
+
 // The game area: the room, or view 0's port when the room's views are on
 // and it is visible, or the back buffer without a room.
 void GameArea(int32_t* w, int32_t* h)
@@ -202,7 +214,9 @@ void DebugOverlay_Draw()
     if (!GfxDevice) return;
     HandleInput();
     const uint32_t flags = DebugOverlayFlags;
-    if (!(flags & (OVERLAY_PANEL | OVERLAY_BAR | OVERLAY_AUDIO | OVERLAY_AUDIO_SYNC))) return;
+    char notices[PLAYER_NOTICE_LINES][512];
+    const int32_t noticeCount = PlayerNotice_Lines(notices);
+    if (!(flags & (OVERLAY_PANEL | OVERLAY_BAR | OVERLAY_AUDIO | OVERLAY_AUDIO_SYNC)) && noticeCount == 0) return;
     DebugOverlay_BeginDraw();
     if (flags & OVERLAY_BAR) {
         DrawBars();
@@ -212,6 +226,7 @@ void DebugOverlay_Draw()
     if (flags & OVERLAY_PANEL) DrawPanel();
     if ((flags & OVERLAY_AUDIO) && DebugOverlay_AudioView) DebugOverlay_AudioView();
     if ((flags & OVERLAY_AUDIO_SYNC) && DebugOverlay_AudioSyncView) DebugOverlay_AudioSyncView();
+    if (noticeCount > 0) DrawNotices(noticeCount, notices);
     DebugOverlay_EndDraw();
 }
 

@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
+#include "engine/base/player_notice.h"
 #include "engine/input/io_state.h"
 #include "engine/services/file_io.h"
 
@@ -125,10 +127,13 @@ void IO_OpenRecordOrPlayback()
     if (!file) {
         // Without the file the run keeps its live input.
         const int error = errno ? errno : (playback ? EINVAL : EIO);
+        const std::string reason =
+            playback && error == EINVAL ? "not a readable file" : std::generic_category().message(error);
         RunnerConsole->Print("%s %s: %s; live input stays on\n",
                              playback ? "Cannot play back input from" : "Cannot record input to", path,
-                             playback && error == EINVAL ? "not a readable file"
-                                                         : std::generic_category().message(error).c_str());
+                             reason.c_str());
+        // A recording the player asked for and will not get is worth telling.
+        if (!playback) PlayerNotice_Post("Cannot record input to %s: %s", path, reason.c_str());
         return;
     }
     playingBack = playback;

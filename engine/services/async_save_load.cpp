@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/base/console.h"
+#include "engine/base/player_notice.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/error.h"
 #include "engine/services/buffer_table.h"
@@ -55,17 +56,19 @@ void DoFileWork(HTTP_REQ_CONTEXT* request)
         Path_MapToSaveArea(folder, sizeof folder, c->groupName);
         for (AsyncFileEntry* e = c->files; e; e = e->next) {
             const std::string path = std::string(folder) + "/" + e->fileName;
-            // A failed save says so and why: the game's progress is at stake.
-            if (!SaveArea_WritesAllowed()) {
-                RunnerConsole->Print("Save failed: %s: another copy of the game is using the save folder\n",
-                                     path.c_str());
-                c->status = 0;
-            } else if (!folder[0]) {
-                RunnerConsole->Print("Save failed: %s: not a place the game may write\n", e->fileName);
-                c->status = 0;
-            } else if (!File_WriteWhole(path.c_str(), e->bytes, uint32_t(e->size))) {
-                RunnerConsole->Print("Save failed: %s: %s\n", path.c_str(),
-                                     std::generic_category().message(errno).c_str());
+            // A failed save says so and why, to the player too: the game's
+            // progress is at stake.
+            std::string reason;
+            if (!SaveArea_WritesAllowed())
+                reason = "another copy of the game is using the save folder";
+            else if (!folder[0])
+                reason = "not a place the game may write";
+            else if (!File_WriteWhole(path.c_str(), e->bytes, uint32_t(e->size)))
+                reason = std::generic_category().message(errno);
+            if (!reason.empty()) {
+                const std::string where = folder[0] ? path : std::string(e->fileName);
+                RunnerConsole->Print("Save failed: %s: %s\n", where.c_str(), reason.c_str());
+                PlayerNotice_Post("Save failed: %s: %s", where.c_str(), reason.c_str());
                 c->status = 0;
             }
         }

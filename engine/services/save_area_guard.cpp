@@ -25,6 +25,7 @@ constexpr const char* TemporaryMark = ".saving-";
 int lockFile = -1;
 bool heldElsewhere = false;
 
+// mkostemp's tail: six letters or digits.
 bool TemporaryTail(const std::string& tail)
 {
     if (tail.size() != 6) return false;
@@ -33,25 +34,12 @@ bool TemporaryTail(const std::string& tail)
     return true;
 }
 
-// The older form "<file>.XXXXXX": only beside its file, and only with a digit
-// or a capital, as a random tail almost always has and a word has not.
-bool OlderTemporary(const std::string& folder, const std::string& name)
-{
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0 || !TemporaryTail(name.substr(dot + 1))) return false;
-    bool mixed = false;
-    for (char c : name.substr(dot + 1))
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) mixed = true;
-    struct stat st;
-    return mixed && stat((folder + "/" + name.substr(0, dot)).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool Temporary(const std::string& folder, const std::string& name)
+// Only what File_WriteWholeAt itself makes, "<file>.saving-XXXXXX": any other
+// name that merely looks random may be the player's own copy.
+bool Temporary(const std::string& name)
 {
     const size_t mark = name.rfind(TemporaryMark);
-    if (mark != std::string::npos && mark > 0 && TemporaryTail(name.substr(mark + std::strlen(TemporaryMark))))
-        return true;
-    return OlderTemporary(folder, name);
+    return mark != std::string::npos && mark > 0 && TemporaryTail(name.substr(mark + std::strlen(TemporaryMark)));
 }
 
 int32_t RemoveIn(const std::string& folder, int depth)
@@ -67,7 +55,7 @@ int32_t RemoveIn(const std::string& folder, int depth)
         if (lstat(path.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             if (depth > 0) removed += RemoveIn(path, depth - 1);
-        } else if (S_ISREG(st.st_mode) && Temporary(folder, name) && unlink(path.c_str()) == 0) {
+        } else if (S_ISREG(st.st_mode) && Temporary(name) && unlink(path.c_str()) == 0) {
             RunnerConsole->Print("Removed the temporary file of an interrupted save: %s\n", path.c_str());
             ++removed;
         }
@@ -81,6 +69,75 @@ std::string SavePath(const char* name)
     char path[2048];
     Path_MapToSaveArea(path, sizeof path, name);
     return path;
+}
+
+constexpr const char* KeptMark = ".damaged-";
+constexpr const char* NotHeld = "another copy of the game is using the save folder";
+
+// The "<path>.damaged-<n>" that is already this very file (a copy kept at an
+// earlier start that has not been saved over since), or "".
+std::string KeptAlready(const std::string& path)
+{
+    struct stat file;
+    if (lstat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return {};
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string prefix = path.substr(slash + 1) + KeptMark;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return {};
+    std::string found;
+    while (dirent* e = readdir(dir)) {
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        const std::string kept = folder + "/" + e->d_name;
+        struct stat st;
+        if (lstat(kept.c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
+            found = kept;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+// A byte copy under a name that does not exist yet (for a file system
+// without hard links).
+bool CopyToNew(const std::string& from, const std::string& to)
+{
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int error = errno;
+        close(in);
+        errno = error;
+        return false;
+    }
+    char block[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = read(in, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = write(out, block + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) ok = false;
+            else done += w;
+        }
+        if (!ok) break;
+    }
+    if (ok) ok = fsync(out) == 0;
+    const int error = errno;
+    close(in);
+    if (close(out) != 0) ok = false;
+    if (!ok) {
+        unlink(to.c_str());
+        errno = error ? error : EIO;
+    }
+    return ok;
 }
 
 }  // namespace
@@ -140,13 +197,26 @@ bool File_KeepAsideInSaveArea(const char* name, char* out, int32_t capacity)
     auto put = [&](const std::string& text) {
         if (capacity > 0) std::snprintf(out, size_t(capacity), "%s", text.c_str());
     };
+    if (!SaveArea_WritesAllowed()) {
+        put(NotHeld);
+        return false;
+    }
     const std::string path = SavePath(name);
     if (path.empty()) {
         put("the name is outside the save area");
         return false;
     }
+    // Already kept by an earlier start: only the name in the way goes.
+    if (const std::string kept = KeptAlready(path); !kept.empty()) {
+        if (unlink(path.c_str()) != 0) {
+            put(std::generic_category().message(errno));
+            return false;
+        }
+        put(kept);
+        return true;
+    }
     for (int n = 1; n < 100000; ++n) {
-        const std::string aside = path + ".damaged-" + std::to_string(n);
+        const std::string aside = path + KeptMark + std::to_string(n);
         struct stat st;
         if (lstat(aside.c_str(), &st) == 0) continue;
         // A hard link never replaces a name that exists, so two copies of the
@@ -165,6 +235,47 @@ bool File_KeepAsideInSaveArea(const char* name, char* out, int32_t capacity)
             return false;
         }
         put(aside);
+        return true;
+    }
+    put("no free name");
+    return false;
+}
+
+bool File_KeepCopyInSaveArea(const char* name, char* out, int32_t capacity, bool* newlyKept)
+{
+    if (newlyKept) *newlyKept = false;
+    auto put = [&](const std::string& text) {
+        if (capacity > 0) std::snprintf(out, size_t(capacity), "%s", text.c_str());
+    };
+    if (!SaveArea_WritesAllowed()) {
+        put(NotHeld);
+        return false;
+    }
+    const std::string path = SavePath(name);
+    struct stat st;
+    if (path.empty() || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        put(path.empty() ? "the name is outside the save area" : "not a file");
+        return false;
+    }
+    if (const std::string kept = KeptAlready(path); !kept.empty()) {
+        put(kept);
+        return true;
+    }
+    for (int n = 1; n < 100000; ++n) {
+        const std::string aside = path + KeptMark + std::to_string(n);
+        if (lstat(aside.c_str(), &st) == 0) continue;
+        // A second name for the same bytes: the save writer replaces the
+        // name, never the bytes, so the kept copy stays as it was.
+        if (link(path.c_str(), aside.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            if (!CopyToNew(path, aside)) {
+                if (errno == EEXIST) continue;
+                put(std::generic_category().message(errno));
+                return false;
+            }
+        }
+        put(aside);
+        if (newlyKept) *newlyKept = true;
         return true;
     }
     put("no free name");

@@ -16,8 +16,8 @@ void SaveArea_Release();
 bool SaveArea_WritesAllowed();
 
 // Removes what interrupted saves left in the folder and its subfolders: the
-// temporaries File_WriteWholeAt makes ("<file>.saving-XXXXXX") and those of
-// its older form ("<file>.XXXXXX" beside the file). The count removed.
+// temporaries File_WriteWholeAt makes ("<file>.saving-XXXXXX") and nothing
+// else, whatever it looks like. The count removed.
 int32_t SaveArea_RemoveLeftoverTemporaries(const char* folder);
 
 // What a script's file name is in the save area.
@@ -26,6 +26,15 @@ SaveAreaEntryKind File_EntryInSaveArea(const char* name);
 
 // Moves whatever is at the name (a file, a folder, a FIFO) aside to
 // "<name>.damaged-<n>", n the first number not in use, so it is never
-// overwritten. Writes the new full path into out; false when it could not
-// be moved (out then holds the system's reason).
+// overwritten (a file already kept by File_KeepCopyInSaveArea only loses its
+// name). Writes the kept full path into out; false when it could not be
+// moved (out then holds the reason). Only the copy that holds the save
+// folder moves anything.
 bool File_KeepAsideInSaveArea(const char* name, char* out, int32_t capacity);
+
+// Keeps a file that is only partly readable as "<name>.damaged-<n>" and leaves
+// it in place to be read; a file kept at an earlier start is not kept twice.
+// Writes the kept full path into out, and into newlyKept whether this call
+// made it; false (out holding the reason) when it could not be kept or
+// another copy holds the save folder.
+bool File_KeepCopyInSaveArea(const char* name, char* out, int32_t capacity, bool* newlyKept = nullptr);

@@ -6,11 +6,19 @@
 // and the shop allow.
 //
 // No progress is lost without a word: "no save yet" (no file) starts a new
-// game; a save cut short whose keys can still be read loads them; a save that
-// is there but cannot be read, is empty or is not ours is moved aside under a
-// name never written over, and only then does a new game save over it.
+// game; a save that is not whole (cut short, zero bytes inside) is kept under
+// a name never written over before the keys it still holds are loaded; a
+// save that is there but cannot be read, is empty or is not ours is moved
+// aside the same way, and only then does a new game save over it.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
 
+#include "engine/services/buffer.h"
+#include "engine/base/player_notice.h"
+#include "engine/services/buffer_table.h"
 #include "engine/services/save_area_guard.h"
 #include "game/content/save_request.h"
 #include "game/kwl/kwl.h"
@@ -22,11 +30,80 @@ using namespace ctrlp;
 
 namespace {
 
-// The loaded text of loadbuff opened as an INI document.
-void OpenLoadedText(Ctx& c)
+// The save as loaded into loadbuff, read to its length.
+struct LoadedSave {
+    std::string text;
+    bool whole = false;  // written in full and unchanged since, as far as can be told
+};
+
+// The writer ends the text with exactly one zero byte, so a whole file has
+// that byte last and no other. Of a file that is not whole only the lines
+// whose both ends are intact count: a line the damage cut could give a value
+// that is wrong rather than missing. A line that follows zero bytes is whole
+// only when it starts as every line of the writer's does.
+LoadedSave ReadLoadedSave(Ctx& c)
 {
-    const Val text = CallBuiltin(c, KWL_BUILTIN("buffer_read"), {Get(c, V::loadbuff), 11});
-    CallBuiltin(c, KWL_BUILTIN("ini_open_from_string"), {text});
+    LoadedSave save;
+    const Buffer* b = Buffer_Get(Get(c, V::loadbuff).i32());
+    if (!b || !b->data || b->usedSize <= 0) return save;
+    const char* p = reinterpret_cast<const char*>(b->data);
+    const size_t n = size_t(std::min(b->usedSize, b->size));
+    if (std::memchr(p, 0, n) == p + n - 1) {
+        save.whole = true;
+        save.text.assign(p, n - 1);
+        return save;
+    }
+    size_t start = 0;
+    bool afterZero = false;
+    for (size_t i = 0; i <= n; ++i) {
+        if (i < n && p[i] != '\n' && p[i] != '\0') continue;
+        const std::string_view line(p + start, i - start);
+        const bool endIntact = i < n && p[i] == '\n';
+        const bool startIntact = !afterZero || line.starts_with('[') || line.starts_with("ini_");
+        if (endIntact && startIntact && !line.empty()) {
+            save.text.append(line);
+            save.text += '\n';
+        }
+        afterZero = i < n && p[i] == '\0';
+        start = i + 1;
+    }
+    return save;
+}
+
+// The player is told on the console and on standard error.
+void Tell(Ctx& c, const Val& text)
+{
+    Print(c, text);
+    PlayerNotice_Post("%s", text.text());
+}
+
+// A save that is not whole is kept as it is before anything of it is loaded,
+// so the next save, which writes defaults for what could not be read, loses
+// nothing. When it cannot be kept, nothing is written over it this run.
+void KeepDamagedSave(Ctx& c)
+{
+    if (File_EntryInSaveArea(SaveRequest::PathInSaveArea) != SAVE_ENTRY_FILE) return;
+    char kept[2048];
+    bool newlyKept = false;
+    if (File_KeepCopyInSaveArea(SaveRequest::PathInSaveArea, kept, int32_t(sizeof kept), &newlyKept)) {
+        if (newlyKept)
+            Tell(c, Val("the save is damaged; it is kept as ") + Val(kept) +
+                        Val(" and the keys it still holds are loaded"));
+    } else {
+        if (!SaveRequest::Withheld())
+            Tell(c, Val("the save is damaged and could not be kept (") + Val(kept) +
+                        Val("); the keys it still holds are loaded, and it will not be saved over"));
+        SaveRequest::Withheld() = true;
+    }
+}
+
+// The loaded text of loadbuff opened as an INI document; false when the save
+// is not whole.
+bool OpenLoadedText(Ctx& c)
+{
+    const LoadedSave save = ReadLoadedSave(c);
+    CallBuiltin(c, KWL_BUILTIN("ini_open_from_string"), {save.text.c_str()});
+    return save.whole;
 }
 
 void CloseLoadedText(Ctx& c)
@@ -92,10 +169,10 @@ void KeepUnreadableSave(Ctx& c)
 {
     char kept[2048];
     if (File_KeepAsideInSaveArea(SaveRequest::PathInSaveArea, kept, int32_t(sizeof kept))) {
-        Print(c, Val("the save could not be read; it is kept as ") + Val(kept));
+        Tell(c, Val("the save could not be read; it is kept as ") + Val(kept));
     } else {
-        Print(c, Val("the save could not be read nor kept aside (") + Val(kept) +
-                     Val("); the new game will not be saved over it"));
+        Tell(c, Val("the save could not be read nor kept aside (") + Val(kept) +
+                    Val("); the new game will not be saved over it"));
         SaveRequest::Withheld() = true;
     }
 }
@@ -103,7 +180,7 @@ void KeepUnreadableSave(Ctx& c)
 void FinishProbe(Ctx& c)
 {
     Print(c, "load the exists data");
-    OpenLoadedText(c);
+    const bool whole = OpenLoadedText(c);
     Set(c, V::saveexists, ReadReal(c, "exists", "ini_saveexists", 0));
     const bool holdsKeys = HoldsSaveKeys(c);
     CloseLoadedText(c);
@@ -111,6 +188,7 @@ void FinishProbe(Ctx& c)
     SetGlobal(V::loading, 0);
     SetGlobal(V::loading_exists, 0);
     if (!Eq(Get(c, V::saveexists), Val(0))) {
+        if (!whole) KeepDamagedSave(c);
         CallScript(c, Scr::scr_loadgame_ini, {});
         return;
     }
@@ -120,6 +198,7 @@ void FinishProbe(Ctx& c)
     } else if (entry == SAVE_ENTRY_FILE && holdsKeys) {
         // Cut short before its "exists" key: what it holds still counts.
         Print(c, "the save is incomplete: loading the keys it holds");
+        if (!whole) KeepDamagedSave(c);
         CallScript(c, Scr::scr_loadgame_ini, {});
     } else {
         KeepUnreadableSave(c);
@@ -148,7 +227,8 @@ constexpr double CountLimit = 1e9;
 void FinishFullLoad(Ctx& c)
 {
     Print(c, "load normal");
-    OpenLoadedText(c);
+    // Kept before any of it is taken (a load at a room start skips the probe).
+    if (!OpenLoadedText(c)) KeepDamagedSave(c);
     struct GlobalKey {
         VariableId variable;
         const char* key;

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/base/player_notice.h"
 #include "engine/world/object_lists.h"
 #include "engine/world/step_dispatch.h"
 #include "engine/services/async_save_load.h"
@@ -262,7 +264,9 @@ namespace {
 constexpr double Tickets = 4242;
 constexpr int32_t BoughtItem = 3;
 
-enum class Expect { NewGame, Loaded, Kept };
+// What a start makes of the save: a new game, the keys loaded (with a copy of
+// the file kept when it is not whole), or the file moved aside.
+enum class Expect { NewGame, Loaded, LoadedKeptCopy, Kept };
 
 class SaveRecoveryTest : public SaveFileTest {
 public:
@@ -335,12 +339,14 @@ TEST_F(SaveRecoveryTest, NoProgressIsLostWhateverStateTheSaveIsIn)
         {"missing", [](SaveRecoveryTest&, const std::string&) {}, Expect::NewGame, "save complete.", false},
         {"empty", [](SaveRecoveryTest& t, const std::string&) { Write(t.file, ""); }, Expect::Kept,
          "the save could not be read; it is kept as ", false},
+        {"whole", [](SaveRecoveryTest& t, const std::string& good) { Write(t.file, good); }, Expect::Loaded,
+         "load complete.", false},
         {"cut short by 40 bytes",
          [](SaveRecoveryTest& t, const std::string& good) { Write(t.file, good.substr(0, good.size() - 40)); },
-         Expect::Loaded, "the save is incomplete: loading the keys it holds", false},
+         Expect::LoadedKeptCopy, "the save is damaged; it is kept as ", false},
         {"a zero byte first",
          [](SaveRecoveryTest& t, const std::string& good) { Write(t.file, std::string(1, '\0') + good); },
-         Expect::Kept, "it is kept as ", false},
+         Expect::LoadedKeptCopy, "the save is damaged; it is kept as ", false},
         {"not ours", [](SaveRecoveryTest& t, const std::string&) { Write(t.file, "[video]\r\nwidth=\"640\"\r\n"); },
          Expect::Kept, "it is kept as ", false},
         {"unreadable",
@@ -371,11 +377,16 @@ TEST_F(SaveRecoveryTest, NoProgressIsLostWhateverStateTheSaveIsIn)
         ConsoleCapture console;
         StartUp();
         EXPECT_NE(console.Game().find(k.said), std::string::npos) << console.Game() << console.Runner();
-        if (k.expect == Expect::Loaded) {
+        if (k.expect == Expect::Loaded || k.expect == Expect::LoadedKeptCopy) {
             EXPECT_DOUBLE_EQ(GetGlobalReal(V::tickets_total), Tickets);
             EXPECT_DOUBLE_EQ(Bought(), 1);
             EXPECT_EQ(Read(file), before);  // loading writes nothing
-            EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
+            if (k.expect == Expect::LoadedKeptCopy) {
+                EXPECT_EQ(Read(file + ".damaged-1"), before);
+                EXPECT_NE(console.Game().find(file + ".damaged-1"), std::string::npos);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
+            }
             continue;
         }
         EXPECT_DOUBLE_EQ(GetGlobalReal(V::tickets_total), 0);
@@ -462,6 +473,172 @@ TEST_F(SaveRecoveryTest, ValuesOutOfRangeAreClampedToWhatTheOptionsAndShopAllow)
     EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_kills_total").real(), 1e9);
 }
 
+namespace {
+
+// One key line of a save and where it lies in the file.
+struct KeyLine {
+    std::string section, key;
+    double value;
+    size_t begin, end;  // the line's bytes, its line end included
+};
+
+std::vector<KeyLine> KeyLines(const std::string& text)
+{
+    std::vector<KeyLine> lines;
+    std::string section;
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos) break;
+        ++end;
+        const std::string line = text.substr(begin, end - begin);
+        const size_t equals = line.find("=\"");
+        if (line[0] == '[') {
+            section = line.substr(1, line.find(']') - 1);
+        } else if (equals != std::string::npos) {
+            lines.push_back({section, line.substr(0, equals), std::stod(line.substr(equals + 2)), begin, end});
+        }
+        begin = end;
+    }
+    return lines;
+}
+
+double KeyIn(const std::vector<KeyLine>& lines, const KeyLine& wanted)
+{
+    for (const KeyLine& k : lines)
+        if (k.section == wanted.section && k.key == wanted.key) return k.value;
+    return std::nan("");
+}
+
+}  // namespace
+
+TEST_F(SaveRecoveryTest, APartlyReadableSaveIsKeptAndNoKeyItStillHoldsIsLost)
+{
+    // Progress in every key, none of it the value a new game has.
+    const auto setAll = [this] {
+        const struct {
+            VariableId variable;
+            double value;
+        } globals[] = {{V::option_mastervolume, 0.5}, {V::option_musictog, 0},       {V::option_skiptut, 1},
+                       {V::show_ighud, 0},            {V::gp_type, 2},               {V::tickets_total, Tickets},
+                       {V::stat_fastest_win_e, 17.25}, {V::stat_fastest_win_n, 33.5}};
+        for (const auto& g : globals) SetGlobal(g.variable, g.value);
+        Ctx c(ctrlp, ctrlp, "test");
+        for (int32_t n = 1; n <= 15; ++n) Set(c, V::shop_item, n, 2, 1);
+        for (int32_t n = 1; n <= 14; ++n) Set(c, V::ach_pool, n, 2, 1);
+        for (int32_t n = 1; n <= 41; ++n) Set(c, V::ach_tracker_wep, n, 1);
+        for (int32_t n = 1; n <= 40; ++n) Set(c, V::ach_tracker_super, n, 1);
+        Set(c, V::ach_kills_total, 999);
+    };
+    // A damage and the range of the whole file's bytes it spoils: the lines
+    // that meet it may be lost, every other key must come through. (The file
+    // lists its sections and keys newest first: tickets and "exists" last.)
+    struct Damage {
+        std::string bytes;
+        size_t from, to;
+    };
+    const size_t npos = std::string::npos;
+    const struct Case {
+        const char* what;
+        Damage (*make)(const std::string& good);
+    } cases[] = {
+        {"a zero byte a third of the way in",
+         [](const std::string& good) {
+             std::string bytes = good;
+             bytes[good.size() / 3] = '\0';
+             return Damage{bytes, good.size() / 3, good.size() / 3 + 1};
+         }},
+        {"4 KiB of zeros in the middle",
+         [](const std::string& good) {
+             const size_t middle = good.size() / 2;
+             return Damage{good.substr(0, middle) + std::string(4096, '\0') + good.substr(middle), middle, middle};
+         }},
+        {"zeros over lines in the middle",
+         [](const std::string& good) {
+             std::string bytes = good;
+             const size_t middle = good.size() / 2;
+             std::fill(bytes.begin() + long(middle), bytes.begin() + long(middle + 300), '\0');
+             return Damage{bytes, middle, middle + 300};
+         }},
+        {"cut short by 40 bytes",
+         [](const std::string& good) { return Damage{good.substr(0, good.size() - 40), good.size() - 40, npos}; }},
+        {"cut to half", [](const std::string& good) { return Damage{good.substr(0, good.size() / 2), good.size() / 2, npos}; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Reset();
+        setAll();
+        ASSERT_TRUE(harness->RunScript(Scr::scr_savegame_ini, ctrlp));
+        Async_ProcessQueues();
+        const std::string good = Read(file);
+        SetProgress(-1, -1);
+        const Damage damage = k.make(good);
+        Write(file, damage.bytes);
+
+        PlayerNotice_Clear();
+        testing::internal::CaptureStderr();
+        ConsoleCapture console;
+        StartUp();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string kept = file + ".damaged-1";
+        // The damaged bytes are kept before anything of them is taken.
+        EXPECT_EQ(Read(kept), damage.bytes);
+        EXPECT_NE(said.find("the save is damaged; it is kept as " + kept), std::string::npos) << said;
+        char lines[PLAYER_NOTICE_LINES][512];
+        ASSERT_GE(PlayerNotice_Lines(lines), 1);
+        EXPECT_NE(std::string(lines[0]).find(kept), std::string::npos);
+
+        // The next save writes what was read; every key the damage left whole is in it.
+        ASSERT_TRUE(harness->RunScript(Scr::scr_savegame_ini, ctrlp));
+        Async_ProcessQueues();
+        const std::vector<KeyLine> saved = KeyLines(Read(file));
+        int32_t checked = 0;
+        for (const KeyLine& key : KeyLines(good)) {
+            if (!(key.end <= damage.from || (damage.to != npos && key.begin >= damage.to))) continue;
+            EXPECT_DOUBLE_EQ(KeyIn(saved, key), key.value) << key.section << " " << key.key;
+            ++checked;
+        }
+        EXPECT_GT(checked, 10);
+        EXPECT_EQ(Read(kept), damage.bytes);
+        // The next start finds a whole save and keeps nothing more.
+        const std::string next = Read(file);
+        StartUp();
+        EXPECT_FALSE(std::filesystem::exists(file + ".damaged-2"));
+        EXPECT_EQ(Read(file), next);
+    }
+    PlayerNotice_Clear();
+}
+
+TEST_F(SaveRecoveryTest, OnlyTheCopyHoldingTheSaveFolderMovesOrKeepsTheSave)
+{
+    const struct {
+        const char* what;
+        std::string (*make)(const std::string& good);
+    } cases[] = {
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"not ours", [](const std::string&) { return std::string("[video]\r\nwidth=\"640\"\r\n"); }},
+        {"cut short by 40 bytes", [](const std::string& good) { return good.substr(0, good.size() - 40); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Reset();
+        const std::string bytes = k.make(GoodSave());
+        Write(file, bytes);
+        // The first copy holds the folder's lock.
+        const int first = open((save + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(first, 0);
+        ASSERT_EQ(flock(first, LOCK_EX | LOCK_NB), 0);
+        EXPECT_FALSE(SaveArea_Claim());
+        char reason[256];
+        EXPECT_FALSE(File_KeepAsideInSaveArea(SaveRequest::PathInSaveArea, reason, int32_t(sizeof reason)));
+        EXPECT_FALSE(File_KeepCopyInSaveArea(SaveRequest::PathInSaveArea, reason, int32_t(sizeof reason)));
+        EXPECT_STREQ(reason, "another copy of the game is using the save folder");
+        StartUp();
+        EXPECT_EQ(Read(file), bytes);
+        EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
+        close(first);
+    }
+}
+
 TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
 {
     Reset();
@@ -489,7 +666,7 @@ TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
     EXPECT_NE(Read(file), good);
 }
 
-TEST_F(SaveRecoveryTest, TemporariesOfAnInterruptedSaveAreRemovedAtTheNextStart)
+TEST_F(SaveRecoveryTest, OnlyTheSaveWritersOwnTemporariesAreRemovedAtTheNextStart)
 {
     Reset();
     Write(file, "[exists]\r\n");
@@ -497,14 +674,23 @@ TEST_F(SaveRecoveryTest, TemporariesOfAnInterruptedSaveAreRemovedAtTheNextStart)
         std::string name;
         bool removed;
     } files[] = {
-        {file + ".saving-Ab3xYz", true},       // this program's temporaries
-        {file + ".Q7pLm2", true},              // the older form, beside its file
-        {save + "notes.Q7pLm2", false},        // no file "notes" beside it
-        {save + "scores.backup", false},       // a word, not a random tail
-        {file + ".damaged-1", false},          // a kept save
+        {file + ".saving-Ab3xYz", true},  // the writer's own, at any depth
+        {save + "a/b/lssavefile.sav.saving-000000", true},
+        // The player's own files, however much they look like temporaries.
+        {file + ".Q7pLm2", false},
+        {file + ".BACKUP", false},
+        {file + ".bak001", false},
+        {file + ".2026v1", false},
+        {file + ".copy12", false},
+        {save + "notes.txt.Draft1", false},
+        {save + "notes.Q7pLm2", false},
+        {save + "scores.backup", false},
+        {file + ".damaged-1", false},  // a kept save
         {save + "lssavefile.sav.saving-short", false},
+        {save + ".saving-Ab3xYz", false},  // no file name before the mark
     };
     Write(save + "scores", "1");
+    Write(save + "notes.txt", "1");
     for (const auto& f : files) Write(f.name, "x");
     EXPECT_TRUE(SaveArea_Claim());
     for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(f.name), !f.removed) << f.name;

@@ -5,12 +5,15 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_device.h"
 #include "engine/base/launch_switches.h"
+#include "engine/base/player_notice.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/debug_overlay.h"
 #include "engine/graphics/device/null/null_device.h"
@@ -37,9 +40,11 @@ protected:
         savedWidth = SavedWindowedWidth, savedHeight = SavedWindowedHeight;
         SavedWindowedWidth = 640, SavedWindowedHeight = 480;
         DebugOverlay_ResetTaps();
+        PlayerNotice_Clear();
     }
     void TearDown() override
     {
+        PlayerNotice_Clear();
         DebugOverlayFlags = savedFlags;
         SavedWindowedWidth = savedWidth, SavedWindowedHeight = savedHeight;
         NullGraphicsTest::TearDown();
@@ -153,6 +158,40 @@ TEST_F(DebugOverlayTest, TheBarDrawsAtTheEndOfTheSceneAndTheGamesStatesComeBack)
             EXPECT_FLOAT_EQ(d.vertices[8].x, 640);
         }
     EXPECT_TRUE(ticks);
+    Device_BeginScene();
+}
+
+TEST_F(DebugOverlayTest, APlayerNoticeGoesToStandardErrorAndOnTheNextFramesAtTheFootOfTheWindow)
+{
+    testing::internal::CaptureStderr();
+    PlayerNotice_Post("Save failed: %s: %s", "/save/lssavefile.sav", "No space left on device");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Save failed: /save/lssavefile.sav: No space left on device\n");
+
+    // With no overlay switched on, the frame's end draws the line, outlined,
+    // over the game's picture.
+    device->ClearLog();
+    Device_EndScene();
+    std::vector<VertexPCT> glyphs;
+    for (const Drawn& d : Submitted())
+        if (d.type == DEVPRIM_TRIANGLELIST) glyphs.insert(glyphs.end(), d.vertices.begin(), d.vertices.end());
+    const std::string text = "Save failed: /save/lssavefile.sav: No space left on device";
+    const size_t shown = size_t(std::count_if(text.begin(), text.end(), [](char c) { return c != ' '; }));
+    ASSERT_GE(glyphs.size(), 6 * shown);
+    float top = 1e9f, bottom = -1e9f;
+    for (const VertexPCT& v : glyphs) top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+    EXPECT_GT(top, float(BackBufferHeight) - 3 * DebugOverlayLineHeight);
+    EXPECT_LE(bottom, float(BackBufferHeight));
+    Device_BeginScene();
+
+    // It stays for its frames (the first was the one above), then the frame's end draws nothing again.
+    for (int32_t frame = 2; frame < PLAYER_NOTICE_FRAMES; ++frame) PlayerNotice_FrameDrawn();
+    device->ClearLog();
+    Device_EndScene();
+    EXPECT_FALSE(Submitted().empty());
+    Device_BeginScene();
+    device->ClearLog();
+    Device_EndScene();
+    EXPECT_TRUE(Submitted().empty());
     Device_BeginScene();
 }
 

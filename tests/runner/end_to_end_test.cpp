@@ -78,11 +78,17 @@ protected:
         tracePath = folder + "/rooms.log";
         // Files the game writes land in its save area, here inside the folder.
         screenPath = "last.png";
+        const char* previous = std::getenv("XDG_DATA_HOME");
+        previousData = previous ? previous : "";
         setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     }
     void TearDown() override
     {
-        unsetenv("XDG_DATA_HOME");
+        // Back to the test program's own data folder, never the user's.
+        if (previousData.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", previousData.c_str(), 1);
         std::string command = "rm -rf '" + folder + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
@@ -141,6 +147,7 @@ protected:
     }
 
     std::string folder;
+    std::string previousData;  // XDG_DATA_HOME before the test
 };
 
 const char* const RoomsInOrder =

@@ -66,6 +66,7 @@ MatchRunner::MatchRunner(const char* dataPath, const char* saveFolder)
         dataFolder_ = folder;
         ownDataFolder_ = true;
     }
+    if (const char* previous = std::getenv("XDG_DATA_HOME")) previousDataHome_ = previous;
     if (!dataFolder_.empty()) setenv("XDG_DATA_HOME", dataFolder_.c_str(), 1);
     // The save area is cached once made: a runner before this one may have
     // made it in its own folder.
@@ -122,7 +123,11 @@ MatchRunner::~MatchRunner()
     if (!dataFolder_.empty()) {
         std::error_code ignored;
         if (ownDataFolder_) std::filesystem::remove_all(dataFolder_, ignored);
-        unsetenv("XDG_DATA_HOME");
+        // Back to the folder before (a test program's own), never the user's.
+        if (previousDataHome_.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", previousDataHome_.c_str(), 1);
         Runner_SetSaveAreaPrefix(nullptr);
     }
 }

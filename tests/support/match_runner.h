@@ -111,6 +111,7 @@ private:
     std::string savedCwd_;
     char* savedWorkingDirectory_ = nullptr;
     std::string dataFolder_;
+    std::string previousDataHome_;  // XDG_DATA_HOME before, restored at the end
     bool ownDataFolder_ = false;
     std::string gameFolder_;
     bool ownGraphics_ = false;

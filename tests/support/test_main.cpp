@@ -1,12 +1,48 @@
 // The test programs' entry: the engine's layers get their upward hooks as the
 // runner's start-up gives them, then GoogleTest runs.
+//
+// Every test program has a data folder of its own: whatever a test saves
+// (a game's save area, its lock, options) lands in a fresh temporary folder,
+// never in the user's own, and is removed at the end. A death test's child
+// keeps its parent's folder (it inherits the variable).
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "engine/runner/layer_hooks.h"
 
+namespace {
+
+bool DeathTestChild(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strstr(argv[i], "internal_run_death_test")) return true;
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    std::string dataFolder;
+    if (!DeathTestChild(argc, argv)) {
+        char name[] = "/tmp/kwtest_data_XXXXXX";
+        if (!mkdtemp(name)) {
+            std::perror("a data folder for the tests");
+            return 1;
+        }
+        dataFolder = name;
+        setenv("XDG_DATA_HOME", name, 1);
+    }
+    // The sound device every test runs on.
+    setenv("ALSOFT_DRIVERS", "null", 1);
     Runner_InstallLayerHooks();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    if (!dataFolder.empty()) std::filesystem::remove_all(dataFolder, ignored);
+    return result;
 }
