@@ -665,6 +665,8 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
         }
         MemLabel_Pop();
         if (!ok) {
+            // A load stopped by a close is no fault of the archive.
+            if (OS_CloseSignalled()) return false;
             // A loader that failed without saying why still names the chunk.
             Archive_Fault("chunk %s could not be loaded", tagText);
             return false;

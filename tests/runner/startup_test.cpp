@@ -239,7 +239,7 @@ int CloseWhilePreparing()
 [[noreturn]] void RunClosing(const std::string& archive, const std::string& trace, bool whileReading)
 {
     createAction = Game_End;
-    if (!whileReading) Runner_SetPrepareStep(PREPARE_TIME_LINES, CloseWhilePreparing);
+    if (!whileReading) Runner_SetPrepareStep(PREPARE_ROOMS, CloseWhilePreparing);
     Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
     for (const char* name : {"x", "y", "room_speed", "argument0"})
         if (BuiltinVariable_Find(name) < 0) BuiltinVariable_Register(name, nullptr, nullptr);
@@ -261,7 +261,7 @@ TEST_F(StartUpTest, ACloseWhileStartingEndsTheRunCleanlyThere)
         const char* notSeen;
     } rows[] = {
         {"while the game is read", true, "RunnerLoadGame: ", "Get Resolution\n"},
-        {"between preparation steps", false, "TimeLine_Prepare() \n", "Object_Prepare() \n"},
+        {"between preparation steps", false, "Room_Prepare() \n", "Sound_Prepare() \n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.when);
@@ -300,7 +300,7 @@ TEST_F(StartUpTest, AHugeFileThatIsNoArchiveIsRefusedBeforeItIsRead)
         const char* start;
         std::string said;
     } rows[] = {
-        {"JUNKJUNK", "not an asset archive (no FORM tag)"},
+        {"JUNKJUNK", "not an asset archive \\(no FORM tag\\)"},
         {"FORM\x10\0\0\0", "FORM length 16 does not match the file size 2147483648 \\(expected 2147483640\\)"},
     };
     const std::string huge = folder + "/huge.win";
