@@ -423,9 +423,9 @@ bool Runner_PrepareSteps()
         {"Sound_Prepare() \n", nullptr, "Failed to prepare the sounds."},
     };
     for (int i = 0; i < PREPARE_STEP_COUNT; ++i) {
-        TraceConsole->Print("%s", steps[i].line);
         // A close asked for meanwhile ends the start-up here (the runner looks).
         if (OS_CloseSignalled()) return false;
+        TraceConsole->Print("%s", steps[i].line);
         PrepareStepFunction run = prepareSteps[i] ? prepareSteps[i] : steps[i].fallback;
         if (run && run() != 1) {
             Message_ShowBox(steps[i].failure);
