@@ -1,6 +1,12 @@
 // libFuzzer target over the sound file readers: the first byte picks the Ogg
 // Vorbis decoder (Tremor through the engine's memory reader) or the WAV
 // reader (freealut); the rest is the file image.
+// Only the engine's side (the memory reader, the PCM gathering) is built with
+// the fuzzer's coverage: Tremor and freealut are the Debian packages' shared
+// libraries, called as they are, and their sources are not part of this tree.
+// So the corpus grows only by what the engine's code does with an input, and
+// the decoders are searched by mutation alone, not steered by their own
+// branches.
 #include <AL/alut.h>
 
 #include <cstddef>

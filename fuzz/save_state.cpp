@@ -1,5 +1,8 @@
 // The saved-state check on arbitrary bytes: it must answer for any input
 // without reading outside it, and whatever it accepts the loader can walk.
+// The seeds are whole snapshots the check accepts, one for each shape below
+// (no variables; instance slots of every value kind, a layer and tiles; named
+// members), so that mutation starts deep inside the layout.
 #include <cstddef>
 #include <cstdint>
 

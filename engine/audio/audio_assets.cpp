@@ -12,6 +12,7 @@
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
+#include "engine/os/window.h"
 #include "engine/world/archive.h"
 
 namespace {
@@ -154,7 +155,11 @@ void Audio_PrepareSounds()
 {
     if (AudioDisabled || !AudioNewSystem) return;
     AudioGroups.AssignSounds(AudioSounds);
-    for (CAudioSound* sound : AudioSounds) Audio_PrepareSound(sound, 0);
+    for (CAudioSound* sound : AudioSounds) {
+        // A close asked for meanwhile ends the start-up: the rest is not decoded.
+        if (OS_CloseSignalled()) return;
+        Audio_PrepareSound(sound, 0);
+    }
 }
 
 void Audio_PrepareGroupSounds(int32_t group)

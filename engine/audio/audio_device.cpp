@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/base/console.h"
@@ -35,6 +36,8 @@ bool LoadLoopbackEntries()
     return LoopbackOpen && LoopbackSupported && LoopbackRender;
 }
 
+void CloseAtExit() { AudioDevice_Close(); }
+
 bool MakeContext(const ALCint* attributes)
 {
     Context = alcCreateContext(Device, attributes);
@@ -45,6 +48,12 @@ bool MakeContext(const ALCint* attributes)
         Device = nullptr;
         return false;
     }
+    // Runs that end by exiting at once (a fatal error, -headless after the
+    // room's creation code) skip the shutdown: the device is closed at exit
+    // all the same, before the library's own clean-up, which complains of a
+    // device left open.
+    static bool closeAtExit = false;
+    if (!closeAtExit) closeAtExit = std::atexit(CloseAtExit) == 0;
     return true;
 }
 

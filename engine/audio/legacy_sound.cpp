@@ -12,6 +12,7 @@
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
+#include "engine/os/window.h"
 #include "engine/services/directory_services.h"
 #include "engine/services/file_io.h"
 #include "engine/services/game_clock.h"
@@ -306,8 +307,11 @@ void Sound_ClearAll()
 bool Sound_PrepareAll()
 {
     if (AudioDisabled) return true;
-    for (CLegacySound* sound : Sounds)
+    for (CLegacySound* sound : Sounds) {
+        // A close asked for meanwhile ends the start-up: the rest is not decoded.
+        if (OS_CloseSignalled()) break;
         if (sound && sound->preload && sound->hardwareIndex == -1) Prepare(sound);
+    }
     return true;
 }
 

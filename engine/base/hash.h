@@ -117,6 +117,21 @@ public:
     // As Delete, leaving the value to the caller.
     bool Unlink(int32_t key) { return Delete(key, HASH_DISPOSE_NONE); }
 
+    // Removes the node of the key that holds this value (not merely the
+    // first of the key: two values may share a key), leaving the value to
+    // the caller; false when there is none.
+    bool UnlinkValue(int32_t key, const T* value)
+    {
+        for (Node* node = buckets[key & mask].first; node; node = node->next) {
+            if (node->key != key || node->value != value) continue;
+            Detach(node);
+            MemoryManager_FreeBlock(node);
+            --count;
+            return true;
+        }
+        return false;
+    }
+
     void Clear(int disposeMode)
     {
         for (int32_t index = mask; index >= 0; --index) {

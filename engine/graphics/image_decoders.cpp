@@ -17,6 +17,28 @@
 
 namespace {
 
+// Each format packs at most so many pixels into a byte of its data: deflate
+// expands at most 1032 times and PNG's smallest pixel is one bit; a baseline
+// JPEG spends at least a bit on every 8x8 block (twice that is allowed for
+// arithmetic coding); a GIF code of 12 bits stands for at most 4096 pixels.
+// A file claiming more is damaged or hostile: it is refused before anything
+// is allocated or decoded (a 162-byte JPEG claiming 8192x8192 otherwise
+// decodes for seconds into a quarter of a gigabyte). Small pictures always
+// pass: they cost little whatever their data.
+constexpr int64_t PNG_PIXELS_PER_BYTE = 8 * 1032 + 256;
+constexpr int64_t JPEG_PIXELS_PER_BYTE = 1024;
+constexpr int64_t GIF_PIXELS_PER_BYTE = 4096;
+constexpr int64_t IMAGE_PIXELS_ALWAYS_ALLOWED = int64_t(1) << 20;
+
+bool ClaimInProportion(const char* kind, int64_t width, int64_t height, size_t size, int64_t pixelsPerByte)
+{
+    const int64_t pixels = width * height;
+    if (pixels <= IMAGE_PIXELS_ALWAYS_ALLOWED || pixels / pixelsPerByte <= int64_t(size)) return true;
+    RunnerConsole->Print("%s image refused: %lldx%lld pixels claimed by %zu bytes of data\n", kind,
+                         static_cast<long long>(width), static_cast<long long>(height), size);
+    return false;
+}
+
 // ---- PNG ------------------------------------------------------------------------
 
 // The encoded bytes libpng reads through ReadData.
@@ -131,7 +153,8 @@ bool ReadPNG(PngState* state, bool pixels)
     state->height = int32_t(png_get_image_height(state->png, state->info));
     png_read_update_info(state->png, state->info);
     if (!pixels) return true;
-    if (!Image_SizeAllowed(state->width, state->height))
+    if (!Image_SizeAllowed(state->width, state->height) ||
+        !ClaimInProportion("PNG", state->width, state->height, state->size, PNG_PIXELS_PER_BYTE))
         png_error(state->png, "image too large");
     size_t rowBytes = png_get_rowbytes(state->png, state->info);
     if (rowBytes != size_t(state->width) * 4) png_error(state->png, "unexpected row size");
@@ -680,7 +703,8 @@ uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, i
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     // The size is checked before decoding starts: a progressive image keeps
     // the whole picture's coefficients while it decodes.
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !Image_SizeAllowed(info.image_width, info.image_height)) {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !Image_SizeAllowed(info.image_width, info.image_height) ||
+        !ClaimInProportion("JPEG", info.image_width, info.image_height, size_t(size), JPEG_PIXELS_PER_BYTE)) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
@@ -719,7 +743,9 @@ uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, in
     int error = 0;
     GifFileType* file = DGifOpen(&source, GifRead, &error);
     if (!file) return nullptr;
-    if (!Image_SizeAllowed(file->SWidth, file->SHeight) || DGifSlurp(file) != GIF_OK || file->ImageCount < 1) {
+    if (!Image_SizeAllowed(file->SWidth, file->SHeight) ||
+        !ClaimInProportion("GIF", file->SWidth, file->SHeight, size_t(size), GIF_PIXELS_PER_BYTE) ||
+        DGifSlurp(file) != GIF_OK || file->ImageCount < 1) {
         DGifCloseFile(file, &error);
         return nullptr;
     }

@@ -1,5 +1,9 @@
 #include "engine/input/input_record.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +112,55 @@ void InputFrame_Decode(const uint8_t frame[INPUT_FRAME_SIZE], KeyMouseState& s)
     s.mouseY = r.S32();
 }
 
+namespace {
+
+std::string recordPath;
+
+void SayCannot(bool playback, const char* path, const char* reason)
+{
+    RunnerConsole->Print("%s %s: %s; live input stays on\n", playback ? "Cannot play back input from" : "Cannot record input to",
+                         path, reason);
+    // A recording the player asked for and will not get is worth telling.
+    if (!playback) PlayerNotice_Post("Cannot record input to %s: %s", path, reason);
+}
+
+// The recording goes only into a regular file: a FIFO nobody reads would
+// block the game at its first full pipe, and a device (/dev/full) takes
+// nothing. Opened without blocking and checked on the opened file, then
+// emptied.
+std::FILE* OpenRecordFile(const char* path)
+{
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st;
+        // A FIFO without a reader refuses a non-blocking writer (ENXIO).
+        SayCannot(false, path, stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)
+                                   ? "not a regular file"
+                                   : std::generic_category().message(error).c_str());
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        SayCannot(false, path, "not a regular file");
+        close(fd);
+        return nullptr;
+    }
+    if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        SayCannot(false, path, std::generic_category().message(errno).c_str());
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        SayCannot(false, path, std::generic_category().message(errno).c_str());
+        close(fd);
+    }
+    return file;
+}
+
+}  // namespace
+
 void IO_OpenRecordOrPlayback()
 {
     IO_CloseRecordOrPlayback();
@@ -115,26 +168,30 @@ void IO_OpenRecordOrPlayback()
     if (!InputRecording && !InputPlayback) return;
     // The two options share one file name: the later one's (the command line
     // gives both the last name). Playback wins over recording.
-    const char* path = InputPlayback ? InputPlaybackPath : InputRecordPath;
-    if (!path || !*path) return;
+    const bool playback = InputPlayback;
+    const char* path = playback ? InputPlaybackPath : InputRecordPath;
+    if (!path || !*path) {
+        RunnerConsole->Print("%s: no file named; live input stays on\n",
+                             playback ? "Cannot play back input" : "Cannot record input");
+        return;
+    }
     // The name is the user's own, from the command line: it is opened as
     // given (relative to the working folder), not mapped like a script's name.
-    // Playback reads only a regular file (a folder reads nothing, a FIFO
-    // would block the start).
-    const bool playback = InputPlayback;
-    errno = 0;
-    if (!playback || File_CanOpen(path)) file = File_OpenUtf8(path, playback ? "rb" : "w+b");
-    if (!file) {
-        // Without the file the run keeps its live input.
-        const int error = errno ? errno : (playback ? EINVAL : EIO);
-        const std::string reason =
-            playback && error == EINVAL ? "not a readable file" : std::generic_category().message(error);
-        RunnerConsole->Print("%s %s: %s; live input stays on\n",
-                             playback ? "Cannot play back input from" : "Cannot record input to", path,
-                             reason.c_str());
-        // A recording the player asked for and will not get is worth telling.
-        if (!playback) PlayerNotice_Post("Cannot record input to %s: %s", path, reason.c_str());
-        return;
+    if (playback) {
+        // Playback reads only a regular file (a folder reads nothing, a FIFO
+        // would block the start).
+        errno = 0;
+        if (File_CanOpen(path)) file = File_OpenUtf8(path, "rb");
+        if (!file) {
+            // Without the file the run keeps its live input.
+            SayCannot(true, path, errno == 0 || errno == EINVAL ? "not a readable file"
+                                                                : std::generic_category().message(errno).c_str());
+            return;
+        }
+    } else {
+        file = OpenRecordFile(path);
+        if (!file) return;
+        recordPath = path;
     }
     playingBack = playback;
     recording = !playback;
@@ -155,8 +212,17 @@ void IO_RecordFrame()
     if (!recording || !file) return;
     uint8_t frame[INPUT_FRAME_SIZE];
     InputFrame_Encode(StepInput, frame);
-    std::fwrite(frame, 1, sizeof frame, file);
-    std::fflush(file);
+    errno = 0;
+    if (std::fwrite(frame, 1, sizeof frame, file) == sizeof frame && std::fflush(file) == 0) return;
+    // A file that takes no more (a full disk, a file of the system's) stops
+    // the recording, said once; the game goes on.
+    const int error = errno ? errno : EIO;
+    RunnerConsole->Print("Cannot record input to %s: %s; recording stopped\n", recordPath.c_str(),
+                         std::generic_category().message(error).c_str());
+    PlayerNotice_Post("Cannot record input to %s: %s; recording stopped", recordPath.c_str(),
+                      std::generic_category().message(error).c_str());
+    IO_CloseRecordOrPlayback();
+    recording = false;
 }
 
 void IO_PlaybackFrame()

@@ -9,14 +9,16 @@ struct KeyMouseState;
 
 constexpr size_t INPUT_FRAME_SIZE = 3034;
 
-// Opens the file the command line named (playback wins over recording);
-// a file that cannot be opened leaves both off, without a message.
+// Opens the file the command line named (playback wins over recording); a
+// name that cannot be used (none, a missing or unreadable file, anything but
+// a regular file) leaves both off, with a message.
 void IO_OpenRecordOrPlayback();
 void IO_CloseRecordOrPlayback();
 // True while playback was asked for, even when its file could not be opened:
 // the step state then only loses its edges each step.
 bool InputPlaybackActive();
-// Writes StepInput as one frame (nothing without a record file).
+// Writes StepInput as one frame (nothing without a record file); the first
+// write that fails ends the recording, with a message.
 void IO_RecordFrame();
 // Reads one frame into StepInput; past the end of the file nothing more is read.
 void IO_PlaybackFrame();

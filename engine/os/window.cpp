@@ -31,9 +31,10 @@ bool keyDown[256];
 SDL_Cursor* cursors[15];
 bool cursorsLoaded = false;
 
-// SDL turns SIGINT and SIGTERM into a quit event; offscreen nothing of SDL's
-// runs, so the same is done here: the signal asks the game to close, as the
-// window's close button would, and the run ends through its normal shutdown.
+// SIGINT and SIGTERM ask the game to close, as the window's close button
+// would, and the run ends through its normal shutdown. Caught here from the
+// program's start (SDL then leaves them alone), so that a signal during the
+// start-up, before any window or SDL, is not the default sudden death.
 // The request stands until the process ends: a close handled during start-up
 // (before the main loop runs) must not be lost, so every round of polling
 // ends with it again.
@@ -45,16 +46,6 @@ void OnCloseSignal(int)
     closeSignalled = 1;
 }
 
-void CatchCloseSignals()
-{
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    struct sigaction action {};
-    action.sa_handler = OnCloseSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
-}
 
 bool StartVideo()
 {
@@ -471,7 +462,7 @@ OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width
 {
     auto* window = new OsWindow{nullptr, width, height, x, y, (flags & OSWIN_FULLSCREEN) != 0, true};
     if (!StartVideo()) {
-        CatchCloseSignals();
+        OS_CatchCloseSignals();
         return window;
     }
     uint32_t sdlFlags = SDL_WINDOW_HIDDEN;
@@ -490,7 +481,7 @@ OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width
     window->sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, sdlFlags);
     if (!window->sdl) {
         std::fprintf(stderr, "SDL could not create the window (%s); drawing offscreen\n", SDL_GetError());
-        CatchCloseSignals();
+        OS_CatchCloseSignals();
         return window;
     }
     SDL_StartTextInput();
@@ -671,6 +662,22 @@ bool OS_PollEvent(OsEvent* event)
 void OS_PushEvent(const OsEvent& event)
 {
     pending.push_back(event);
+}
+
+void OS_CatchCloseSignals()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+bool OS_CloseSignalled()
+{
+    return closeSignalled != 0;
 }
 
 bool OS_KeyIsDown(int32_t virtualKey)

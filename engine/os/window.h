@@ -118,6 +118,14 @@ bool OS_TranslateTouch(int32_t phase, int64_t finger, float x, float y, int32_t 
 bool OS_PollEvent(OsEvent* event);
 // Puts an event into the queue (offscreen windows and tests).
 void OS_PushEvent(const OsEvent& event);
+// From the program's start SIGINT and SIGTERM ask the game to close, as the
+// window's close button does: the next poll gives a close event, and every
+// later round of polling gives it again.
+void OS_CatchCloseSignals();
+// True once such a signal came: the long stages of the start-up (reading the
+// game, decoding its pages, preparing its sounds, starting its first room)
+// look at it and stop early, so that a close is prompt at any stage.
+bool OS_CloseSignalled();
 
 // Windows virtual-key state as of the last pumped event.
 bool OS_KeyIsDown(int32_t virtualKey);

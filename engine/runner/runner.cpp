@@ -155,6 +155,17 @@ void FindDataFileBesideProgram()
     }
 }
 
+// A close asked for while the game is starting (SIGTERM, SIGINT): the start-up
+// stops where it is and the run ends through its normal shutdown with code 0,
+// as a close from the window would; the start-up's later stages, each of
+// which may take seconds on a busy machine, are not waited for.
+bool ClosedDuringStartUp()
+{
+    if (!OS_CloseSignalled()) return false;
+    RunnerConsole->Print("Closed during start-up\n");
+    return true;
+}
+
 void PrintBanner()
 {
     TraceConsole->Print("***************************************\n");
@@ -218,7 +229,10 @@ bool PrepareGame()
 {
     // The C library's generator; script random numbers have their own.
     std::srand(2101988);
-    if (!LoadGameData()) {
+    const bool loaded = LoadGameData();
+    // The load stops early when a close was asked for.
+    if (ClosedDuringStartUp()) return true;
+    if (!loaded) {
         RunnerConsole->Print("Failed to load the game\n");
         // The chunk walk's reason, where the header checks show theirs.
         const char* fault = Archive_LastFault();
@@ -231,7 +245,9 @@ bool PrepareGame()
     if (DisplayName && *DisplayName) Window_SetCaption(DisplayName);
     Variable_ResetGlobalFlags();
     TraceConsole->Print("PrepareGame()\n");
-    if (!Runner_PrepareSteps()) return false;
+    const bool prepared = Runner_PrepareSteps();
+    if (ClosedDuringStartUp()) return true;
+    if (!prepared) return false;
     TraceConsole->Print("Run_Start\n");
     gameStarted = true;
     Run_Start();
@@ -253,11 +269,13 @@ void Runner_StartUp()
         startUpFailure = 1;
         return;
     }
+    if (ClosedDuringStartUp()) return;
     if (!RunnerLoadGame()) {
         // A game launched by another one has ended for want of data.
         startUpFailure = 1;
         return;
     }
+    if (ClosedDuringStartUp()) return;
     if (OptionsDebugRequested) Runner_EnableDebugMode();
     if (OptionsTraceRequested) ScriptTraceEnabled = true;
 
@@ -280,6 +298,7 @@ void Runner_StartUp()
         startUpFailure = -1;
         return;
     }
+    if (ClosedDuringStartUp()) return;
     TraceConsole->Print("IO Init\n");
     IO_Init();
     Input_InstallRunServices();
@@ -303,6 +322,7 @@ void Runner_StartUp()
     TraceConsole->Print("Create Load Form\n");
     TraceConsole->Print("Create Error Form\n");
     ErrorForm_Create();
+    if (ClosedDuringStartUp()) return;
     TraceConsole->Print("Do The Work\n");
     if (!PrepareGame()) startUpFailure = 1;
 }
@@ -390,6 +410,7 @@ void Runner_SetReleaseMode(bool safe)
 
 int Runner_Main(int argc, char** argv)
 {
+    OS_CatchCloseSignals();
     Runner_InstallLayerHooks();
     Audio_InstallServices();
     Net_InstallServices();

@@ -10,6 +10,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/views.h"
+#include "engine/os/window.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
 #include "engine/services/game_clock.h"
@@ -186,15 +187,22 @@ void FreeText(char*& text)
 }
 
 // The container check of any buffer (not only the loaded archive).
-bool CheckContainer(const uint8_t* data, uint32_t length)
+// The FORM tag and its length against the file's: the first 8 bytes only.
+bool CheckContainerStart(const uint8_t* data, uint64_t length)
 {
     if (length == 0 || !data) return Archive_Fault("the file is empty");
-    if (length < 8) return Archive_Fault("the file is too short for an archive header (%u bytes)", length);
+    if (length < 8) return Archive_Fault("the file is too short for an archive header (%u bytes)", uint32_t(length));
     if (std::memcmp(data, "FORM", 4) != 0) return Archive_Fault("not an asset archive (no FORM tag)");
     uint32_t formLength = Archive_U32(data + 4);
     if (uint64_t(formLength) + 8 != length)
-        return Archive_Fault("FORM length %u does not match the file size %u (expected %u)", formLength, length,
-                             length - 8);
+        return Archive_Fault("FORM length %u does not match the file size %llu (expected %llu)", formLength,
+                             (unsigned long long)length, (unsigned long long)(length - 8));
+    return true;
+}
+
+bool CheckContainer(const uint8_t* data, uint32_t length)
+{
+    if (!CheckContainerStart(data, length)) return false;
     uint64_t at = 8;
     while (at < length) {
         if (length - at < 8) return Archive_Fault("truncated chunk header at offset %llu", (unsigned long long)at);
@@ -454,6 +462,13 @@ bool Archive_CheckRecord(uint32_t offset, uint32_t size, const char* what)
 
 // ---- Loading -----------------------------------------------------------------
 
+bool Archive_CheckContainerStart(const uint8_t* first, uint64_t fileLength, const char* fileName)
+{
+    if (fileName) ArchiveFileName = fileName;
+    lastFault[0] = 0;
+    return CheckContainerStart(first, fileLength);
+}
+
 bool Archive_CheckContainer(const uint8_t* archive, uint32_t length, const char* fileName)
 {
     if (fileName) ArchiveFileName = fileName;
@@ -533,6 +548,7 @@ bool Archive_LoadTextures(const uint8_t* chunk, uint32_t size)
     for (uint32_t i = 0; i < list.count; ++i) {
         uint32_t record = ArchiveList_At(list, i);
         PageTextureIds[i] = -1;
+        if (OS_CloseSignalled()) return false;
         if (!Archive_InRange(record, recordSize))
             return Archive_Fault("texture page %u: record at offset %u lies outside the archive", i, record);
         const uint8_t* r = ArchiveBase + record;
@@ -607,6 +623,8 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
         uint32_t size = Archive_U32(archive + at + 4);
         uint8_t* data = archive + at + 8;
         at += uint64_t(size) + 8;
+        // A close asked for meanwhile stops the load: the start-up ends there.
+        if (OS_CloseSignalled()) return false;
         char tagText[5];
         TagText(tag, tagText);
         TraceConsole->Print("Process Chunk: %s   %d\n", tagText, int32_t(size));
@@ -647,6 +665,8 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
         }
         MemLabel_Pop();
         if (!ok) {
+            // A load stopped by a close is no fault of the archive.
+            if (OS_CloseSignalled()) return false;
             // A loader that failed without saying why still names the chunk.
             Archive_Fault("chunk %s could not be loaded", tagText);
             return false;

@@ -83,6 +83,10 @@ extern bool ArchiveForceWindow;
 // Checks the container (FORM tag and length, every chunk inside it) without
 // reading any chunk. False with a message naming the file and the fault.
 bool Archive_CheckContainer(const uint8_t* archive, uint32_t length, const char* fileName);
+// The container's first 8 bytes (FORM and its length) against the length of
+// the whole file, before the file is read: a large file that is no archive is
+// refused without reading it. False with the same messages.
+bool Archive_CheckContainerStart(const uint8_t* first, uint64_t fileLength, const char* fileName);
 
 // The header pass. The archive must stay valid and writable for the run.
 // False (message printed) when the container is not a well-formed FORM.

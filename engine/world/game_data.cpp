@@ -21,6 +21,7 @@
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/message_box.h"
 #include "engine/net/extension.h"
+#include "engine/os/window.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
 #include "engine/world/archive.h"
@@ -93,14 +94,18 @@ void ExecutableDirectory(char* out, size_t capacity)
 }
 
 // Why a file could not be read whole.
-enum class ReadFault { None, Missing, NotAFile, Unreadable };
+enum class ReadFault { None, Missing, NotAFile, Unreadable, NotAnArchive };
 
 // Reads a whole regular file into a memory-manager block; null when it cannot
 // be read, with the reason in *fault. Anything but a regular file (a named
 // pipe, a device, a folder) is refused before it is read: a pipe would block
 // the start-up forever. The check is on the opened file, so nothing can be
 // swapped in between.
-uint8_t* ReadWholeFile(const char* path, uint32_t* length, ReadFault* fault = nullptr)
+// With archiveName the container's start is checked before anything else is
+// read (NotAnArchive, the reason in Archive_LastFault): a huge file that is no
+// archive costs no time and no memory.
+uint8_t* ReadWholeFile(const char* path, uint32_t* length, ReadFault* fault = nullptr,
+                       const char* archiveName = nullptr)
 {
     ReadFault ignored;
     if (!fault) fault = &ignored;
@@ -117,6 +122,18 @@ uint8_t* ReadWholeFile(const char* path, uint32_t* length, ReadFault* fault = nu
         *fault = ReadFault::NotAFile;
         close(fd);
         return nullptr;
+    }
+    if (archiveName) {
+        uint8_t first[8] = {};
+        ssize_t got;
+        do got = pread(fd, first, sizeof first, 0);
+        while (got < 0 && errno == EINTR);
+        if (got < 0 || !Archive_CheckContainerStart(first, got < 8 ? uint64_t(got) : uint64_t(st.st_size),
+                                                    archiveName)) {
+            *fault = got < 0 ? ReadFault::Unreadable : ReadFault::NotAnArchive;
+            close(fd);
+            return nullptr;
+        }
     }
     if (uint64_t(st.st_size) >= 0xFFFFFFFFull) {
         *fault = ReadFault::Unreadable;
@@ -350,7 +367,7 @@ bool RunnerLoadGame()
         length = GameDescriptor->archiveLength;
     } else {
         MemLabel_Push("WAD file");
-        archive = ReadWholeFile(GamePath, &length, &fault);
+        archive = ReadWholeFile(GamePath, &length, &fault, GamePath);
         MemLabel_Pop();
         Archive_SetOwnedBlock(archive);
         if (archive)
@@ -361,7 +378,9 @@ bool RunnerLoadGame()
     if (!archive) {
         char text[4200];
         // A file that is there but cannot be read is not reported as missing.
-        if (fault == ReadFault::NotAFile)
+        if (fault == ReadFault::NotAnArchive)
+            std::snprintf(text, sizeof text, "%s", Archive_LastFault());
+        else if (fault == ReadFault::NotAFile)
             std::snprintf(text, sizeof text, "Cannot read game!!: %s is not a regular file", GamePath);
         else if (fault == ReadFault::Unreadable)
             std::snprintf(text, sizeof text, "Cannot read game!!: %s", GamePath);
@@ -404,6 +423,8 @@ bool Runner_PrepareSteps()
         {"Sound_Prepare() \n", nullptr, "Failed to prepare the sounds."},
     };
     for (int i = 0; i < PREPARE_STEP_COUNT; ++i) {
+        // A close asked for meanwhile ends the start-up here (the runner looks).
+        if (OS_CloseSignalled()) return false;
         TraceConsole->Print("%s", steps[i].line);
         PrepareStepFunction run = prepareSteps[i] ? prepareSteps[i] : steps[i].fallback;
         if (run && run() != 1) {

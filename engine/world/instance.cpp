@@ -91,7 +91,7 @@ CInstance::~CInstance()
     GCSlots_Remove(this);
     CollisionTree_RemoveInstance(this);
     // Never leave the id map or the with collection pointing at freed memory.
-    if (instanceIdMap && instanceIdMap->Find(id) == this) instanceIdMap->Unlink(id);
+    if (instanceIdMap) instanceIdMap->UnlinkValue(id, this);
     if (withLink.Linked()) {
         withLink.previous->next = withLink.next;
         withLink.next->previous = withLink.previous;
@@ -782,7 +782,7 @@ CInstance* RoomInstances_Create(CRoomData* room, float px, float py, int32_t obj
 void RoomInstances_Delete(CRoomData* room, CInstance* instance)
 {
     Layer_DetachInstance(room, instance);
-    if (InstanceIdMap_Get().Find(instance->id) == instance) InstanceIdMap_Get().Unlink(instance->id);
+    InstanceIdMap_Get().UnlinkValue(instance->id, instance);
     if (!instance->deactivated)
         RoomInstances_Unlink(room, instance);
     else
@@ -794,13 +794,13 @@ void Room_DeleteAllInstances(CRoomData* room)
 {
     while (CInstance* instance = room->activeHead) {
         Layer_DetachInstance(room, instance);
-        if (InstanceIdMap_Get().Find(instance->id) == instance) InstanceIdMap_Get().Unlink(instance->id);
+        InstanceIdMap_Get().UnlinkValue(instance->id, instance);
         RoomInstances_Unlink(room, instance);
         delete instance;
     }
     while (CInstance* instance = room->deactivatedHead) {
         Layer_DetachInstance(room, instance);
-        if (InstanceIdMap_Get().Find(instance->id) == instance) InstanceIdMap_Get().Unlink(instance->id);
+        InstanceIdMap_Get().UnlinkValue(instance->id, instance);
         RoomInstances_UnlinkDeactivated(room, instance);
         delete instance;
     }

@@ -251,7 +251,7 @@ void Run_LeaveRoom(bool gameEnd)
             if (!instance->Usable() || instance->persistent) continue;
             Object_RemoveInstance(instance->object, instance);
             Layer_DetachInstance(room, instance);
-            if (InstanceIdMap_Get().Find(instance->id) == instance) InstanceIdMap_Get().Unlink(instance->id);
+            InstanceIdMap_Get().UnlinkValue(instance->id, instance);
         }
     } else if (ActiveRoomIndex >= 0 && ActiveRoomIndex < RoomCopies.count && RoomCopies.items[ActiveRoomIndex] == room) {
         RoomCopies.items[ActiveRoomIndex] = nullptr;

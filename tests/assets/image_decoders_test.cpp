@@ -16,6 +16,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/image_decoders.h"
+#include "tests/support/test_game.h"
 #include "tools/lib/archive_writer.h"
 
 namespace {
@@ -253,6 +254,67 @@ TEST_F(ImageDecoders, AnImageBeyondTheSizeLimitIsRefused)
         int32_t w = 0, h = 0;
         EXPECT_EQ(c.decode(c.file.data(), int32_t(c.file.size()), &w, &h), nullptr) << c.what;
         EXPECT_EQ(Image_DecodeMemory(c.file.data(), int32_t(c.file.size()), &w, &h), nullptr) << c.what;
+    }
+}
+
+// A few hundred bytes claiming a picture within the size limit, but far more
+// than their data can hold: refused from the header with a message, before
+// any pixel memory is taken or a row decoded. Real pictures of the same
+// sizes, whose data is in proportion, still load.
+TEST_F(ImageDecoders, ASmallFileClaimingAHugePictureIsRefusedWithAMessage)
+{
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::string said;
+    } claims[] = {
+        {"jpeg 8192 x 8192", JpegClaiming(8192, 8192), "JPEG image refused: 8192x8192 pixels claimed by "},
+        {"gif 9000 x 6976", GifClaiming(9000, 6976), "GIF image refused: 9000x6976 pixels claimed by "},
+        {"png 8000 x 8000", PngClaiming(8000, 8000), "PNG image refused: 8000x8000 pixels claimed by "},
+    };
+    for (const auto& c : claims) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.file.size(), 1000u);
+        ConsoleCapture console;
+        int32_t w = 0, h = 0;
+        EXPECT_EQ(Image_DecodeMemory(c.file.data(), int32_t(c.file.size()), &w, &h), nullptr);
+        EXPECT_NE(console.Runner().find(c.said + std::to_string(c.file.size()) + " bytes of data\n"), std::string::npos)
+            << console.Runner();
+    }
+
+    // Uniform pictures, which their formats pack tightest.
+    std::vector<uint8_t> gif;
+    {
+        int error = 0;
+        GifFileType* file = EGifOpen(&gif, GifWrite, &error);
+        GifColorType colours[2] = {{0, 0, 255}, {0, 255, 0}};
+        ColorMapObject* map = GifMakeMapObject(2, colours);
+        EGifPutScreenDesc(file, 3000, 1000, 1, 0, map);
+        EGifPutImageDesc(file, 0, 0, 3000, 1000, false, nullptr);
+        std::vector<GifPixelType> line(3000, 1);
+        for (int y = 0; y < 1000; ++y) EGifPutLine(file, line.data(), 3000);
+        EGifCloseFile(file, &error);
+        GifFreeMapObject(map);
+    }
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+        int32_t w, h;
+        uint32_t first;
+    } real[] = {
+        {"jpeg 2048 x 1024", GreyJpeg(2048, 1024, 0x40), 2048, 1024, 0xFF404040u},
+        {"gif 3000 x 1000", gif, 3000, 1000, 0xFF00FF00u},
+        {"png 2048 x 1024", ArchiveAssets_EncodePng(Solid(2048, 1024, 0xFF102030u)), 2048, 1024, 0xFF102030u},
+    };
+    for (const auto& c : real) {
+        SCOPED_TRACE(c.what);
+        int32_t w = 0, h = 0;
+        uint32_t* pixels = Image_DecodeMemory(c.file.data(), int32_t(c.file.size()), &w, &h);
+        ASSERT_NE(pixels, nullptr) << c.file.size() << " bytes";
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        EXPECT_EQ(pixels[size_t(w) * size_t(h) - 1], c.first);
+        MemoryManager_FreeBlock(pixels);
     }
 }
 

@@ -2,6 +2,7 @@
 // output (OpenAL Soft's null back end under CTest), both systems started,
 // frames ticked, and everything quit again; and -noaudio.
 #include <AL/al.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/mci_audio.h"
+#include "engine/base/exit.h"
 #include "engine/base/launch_switches.h"
 #include "engine/net/profiler.h"
 #include "engine/world/run_services.h"
@@ -119,6 +121,21 @@ TEST(AudioStart, TheSilentOutputAdvancesSourcesByTheFrame)
     alDeleteBuffers(1, &buffer);
     AudioDevice_Close();
     EXPECT_FALSE(AudioDevice_IsOpen());
+}
+
+// A run that ends by exiting at once (a fatal error, -headless after the
+// room's creation code) leaves no device open for the library to complain of.
+TEST(AudioStart, AnExitWithoutShutdownClosesTheDevice)
+{
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent output" : "the default device");
+        EXPECT_EXIT(
+            {
+                if (!(silent ? AudioDevice_OpenSilent() : AudioDevice_Open())) std::_Exit(3);
+                Runner_Exit(0);
+            },
+            testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("not closed")));
+    }
 }
 
 TEST(AudioRecording, DeviceIndicesOutsideTheListAreRefused)

@@ -253,6 +253,12 @@ TEST(InputRecord, AFileThatCannotBeOpenedIsSaidAndLeavesLiveInputOn)
         {false, fifo, "Cannot play back input from " + fifo + ": not a readable file"},
         {true, folder, "Cannot record input to " + folder + ": Is a directory"},
         {true, folder + "/no/such/folder.rec", "Cannot record input to " + folder + "/no/such/folder.rec: No such file"},
+        // A FIFO nobody reads would block the game once the pipe is full; a
+        // device takes nothing.
+        {true, fifo, "Cannot record input to " + fifo + ": not a regular file"},
+        {true, "/dev/full", "Cannot record input to /dev/full: not a regular file"},
+        {true, "", "Cannot record input: no file named"},
+        {false, "", "Cannot play back input: no file named"},
     };
     // The process's first snapshot takes over the step state: spend it first.
     IO_Init();
@@ -268,10 +274,34 @@ TEST(InputRecord, AFileThatCannotBeOpenedIsSaidAndLeavesLiveInputOn)
         EXPECT_FALSE(InputPlaybackActive());
         EXPECT_NE(console.Runner().find(c.said), std::string::npos) << console.Runner();
         EXPECT_NE(console.Runner().find("; live input stays on\n"), std::string::npos);
-        // The real keyboard still counts.
-        EXPECT_EQ(RunSteps({{65}}), std::vector<std::vector<int>>{{65}});
+        // The real keyboard still counts, for more steps than a pipe holds frames.
+        for (int step = 0; step < 40; ++step) ASSERT_EQ(RunSteps({{65}}), std::vector<std::vector<int>>{{65}});
         IO_End();
         file.path = folder + "/unused";
     }
     std::filesystem::remove_all(folder);
+}
+
+// A file that opens but takes no frame (a file of the system's) ends the
+// recording at the first failed write, said once; the game goes on.
+TEST(InputRecord, AFailedWriteStopsTheRecordingSaidOnce)
+{
+    // Only root may open it to write; others are refused at the open (a row above).
+    if (geteuid() != 0) GTEST_SKIP() << "/proc/version opens to write only for root";
+    IO_Init();
+    RunSteps({{}});
+    IO_End();
+    RecordFile file;
+    file.path = "/proc/version";
+    file.Use(true);
+    ConsoleCapture console;
+    IO_Init();
+    for (int step = 0; step < 5; ++step) ASSERT_EQ(RunSteps({{65}}), std::vector<std::vector<int>>{{65}});
+    IO_End();
+    const std::string said = console.Runner();
+    const std::string line = "Cannot record input to /proc/version: Input/output error; recording stopped\n";
+    const size_t first = said.find(line);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + 1), std::string::npos) << said;
+    file.path = "/tmp/lawnsiege_input_unused_" + std::to_string(getpid());
 }

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +28,9 @@ namespace {
 
 constexpr int32_t CODE_STEP = 1;
 constexpr int32_t STEPS = 12;
+// The steps a run makes: more than a pipe's worth of frames for the targets
+// that take no recording.
+int32_t runSteps = STEPS;
 
 std::string tracePath;
 int32_t stepNumber = 0;
@@ -65,7 +70,8 @@ protected:
 
     // Each step writes the keys pressed in it and types a key of its own
     // (through the window's event queue, as a real key would arrive).
-    [[noreturn]] static void Play(const std::string& game, const char* option, const std::string& file, int32_t key)
+    [[noreturn]] static void Play(const std::string& game, const char* option, const std::string& file, int32_t key,
+                                  const char* log = nullptr)
     {
         setenv("LAWNSIEGE_OFFSCREEN", "1", 1);
         typedKey = key;
@@ -77,7 +83,7 @@ protected:
                 std::fprintf(out, "\n");
                 std::fclose(out);
             }
-            if (++stepNumber == STEPS) {
+            if (++stepNumber == runSteps) {
                 RunCmd_EndGame();
                 return;
             }
@@ -88,6 +94,7 @@ protected:
         };
         CompiledGame_SetFill(&RunGame::Fill);
         std::vector<std::string> arguments = {"lawnsiege", "-game", game, "-noerrors", option, file};
+        if (log) arguments.insert(arguments.end(), {"-debugoutput", log});
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         Runner_Exit(Runner_Main(int(argv.size()), argv.data()));
@@ -119,6 +126,52 @@ TEST_F(InputRecordRun, RecordThenPlayBack)
     // Played back with other keys typed: the recorded keys come out.
     EXPECT_EXIT(Play(game, "-playback", recording, 80), testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadTrace(), recorded);
+}
+
+// Targets that take no recording, or no name at all: each run says why once
+// and plays on with its live input to its end, within a bound (an alarm ends
+// a run that blocks).
+TEST_F(InputRecordRun, TargetsThatTakeNoRecordingAreSaidAndTheRunGoesOn)
+{
+    const std::string game = WriteGame();
+    const std::string fifo = folder + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string missing = folder + "/no/such/input.rec";
+    const struct {
+        const char* option;
+        std::string target;
+        std::string said;
+    } rows[] = {
+        {"-record", fifo, "Cannot record input to " + fifo + ": not a regular file"},
+        {"-record", "/dev/full", "Cannot record input to /dev/full: not a regular file"},
+        {"-record", folder, "Cannot record input to " + folder + ": Is a directory"},
+        {"-record", missing, "Cannot record input to " + missing + ": No such file or directory"},
+        {"-record", "", "Cannot record input: no file named"},
+        {"-playback", "", "Cannot play back input: no file named"},
+    };
+    const std::string log = folder + "/run.log";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.option) + " '" + row.target + "'");
+        EXPECT_EXIT(
+            {
+                alarm(120);
+                setenv("XDG_DATA_HOME", folder.c_str(), 1);
+                runSteps = 40;
+                Play(game, row.option, row.target, 65, log.c_str());
+            },
+            testing::ExitedWithCode(0), "");
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::remove(log.c_str());
+        const std::string said = text.str();
+        const size_t at = said.find(row.said);
+        EXPECT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(row.said, at + 1), std::string::npos) << said;
+        // Every step ran.
+        const std::string steps = ReadTrace();
+        EXPECT_NE(steps.find("39:"), std::string::npos) << steps;
+    }
 }
 
 }  // namespace

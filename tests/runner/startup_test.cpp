@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,15 @@
 #include "engine/world/variable_access.h"
 #include "tests/support/test_game.h"
 #include "engine/world/game_step.h"
+
+// AddressSanitizer reserves terabytes of address space: no limit on it holds.
+#if defined(__SANITIZE_ADDRESS__)
+#define KW_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KW_TEST_UNDER_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -206,6 +216,109 @@ TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << text;
         at = found + std::strlen(step);
     }
+}
+
+// A close asked for (SIGTERM) while the game is starting ends the run there,
+// through its normal shutdown and with code 0, as a close from the window
+// would: while the game is being read (before any window), and between the
+// preparation steps. The later stages never run.
+void FillClosingGame(CompiledGameDescriptor* descriptor)
+{
+    raise(SIGTERM);
+    FillActingGame(descriptor);
+}
+
+int CloseWhilePreparing()
+{
+    raise(SIGTERM);
+    return 1;
+}
+
+// The program entry on the archive, with the close asked for while the game
+// is read (or else between the preparation steps).
+[[noreturn]] void RunClosing(const std::string& archive, const std::string& trace, bool whileReading)
+{
+    createAction = Game_End;
+    if (!whileReading) Runner_SetPrepareStep(PREPARE_ROOMS, CloseWhilePreparing);
+    Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
+    for (const char* name : {"x", "y", "room_speed", "argument0"})
+        if (BuiltinVariable_Find(name) < 0) BuiltinVariable_Register(name, nullptr, nullptr);
+    CompiledGame_SetFill(whileReading ? FillClosingGame : FillActingGame);
+    std::vector<std::string> arguments = {"lawnsiege", "-game", archive, "-debugoutput", trace};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    Runner_Exit(Runner_Main(int(argv.size()), argv.data()));
+}
+
+TEST_F(StartUpTest, ACloseWhileStartingEndsTheRunCleanlyThere)
+{
+    const std::string archive = WriteArchive(SmallGame());
+    const std::string trace = folder + "/trace.log";
+    const struct {
+        const char* when;
+        bool whileReading;
+        const char* seen;
+        const char* notSeen;
+    } rows[] = {
+        {"while the game is read", true, "RunnerLoadGame: ", "Get Resolution\n"},
+        {"between preparation steps", false, "Room_Prepare() \n", "Sound_Prepare() \n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.when);
+        EXPECT_EXIT(RunClosing(archive, trace, row.whileReading), testing::ExitedWithCode(0), "");
+        const std::string text = ReadFile(trace);
+        std::remove(trace.c_str());
+        EXPECT_NE(text.find(row.seen), std::string::npos) << text;
+        EXPECT_EQ(text.find(row.notSeen), std::string::npos) << text;
+        EXPECT_EQ(text.find("Run_Start\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("Closed during start-up\n"), std::string::npos) << text;
+    }
+}
+
+// A huge file is judged by its first bytes before it is read: 2 GiB (sparse)
+// with no FORM tag, or with a FORM length that is not the file's, ends the
+// start with the archive's message in a run whose address space could not
+// even hold the file (outside AddressSanitizer, which reserves its own).
+// What the process has mapped now, and 1 GiB more, is all it may map.
+void LimitAddressSpaceToOneGiBMore()
+{
+#ifndef KW_TEST_UNDER_ASAN
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+    const rlimit space{limit, limit};
+    if (pages <= 0 || setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(3);
+#endif
+}
+
+TEST_F(StartUpTest, AHugeFileThatIsNoArchiveIsRefusedBeforeItIsRead)
+{
+    const struct {
+        const char* start;
+        std::string said;
+    } rows[] = {
+        {"JUNKJUNK", "not an asset archive \\(no FORM tag\\)"},
+        {"FORM\x10\0\0\0", "FORM length 16 does not match the file size 2147483648 \\(expected 2147483640\\)"},
+    };
+    const std::string huge = folder + "/huge.win";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.start);
+        {
+            std::ofstream out(huge, std::ios::binary | std::ios::trunc);
+            out.write(row.start, 8);
+        }
+        ASSERT_EQ(truncate(huge.c_str(), off_t(2) << 30), 0);
+        EXPECT_EXIT(
+            {
+                LimitAddressSpaceToOneGiBMore();
+                RunProgram({"lawnsiege", "-game", huge, "-headless"});
+            },
+            testing::ExitedWithCode(1), row.said);
+    }
+    std::remove(huge.c_str());
 }
 
 // The window's title is the archive header's display name (none leaves it

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/world/archive.h"
 #include "engine/world/instance.h"
 #include "tests/support/instance_world.h"
 
@@ -52,6 +53,38 @@ TEST_F(InstanceTest, NewInstanceTakesObjectValuesAndJoinsItsListsAndTheIdMap)
     EXPECT_EQ(InstanceIdMap_Get().Find(100001), nullptr);
     EXPECT_TRUE(Family(parent).empty());
     EXPECT_EQ(world.room->activeCount, 0);
+}
+
+std::vector<CInstance*> IdMapEntries()
+{
+    std::vector<CInstance*> entries;
+    HashIterator<CInstance> it;
+    for (CInstance* i = InstanceIdMap_Get().FirstEntry(it); i; i = InstanceIdMap_Get().NextEntry(it))
+        entries.push_back(i);
+    return entries;
+}
+
+// Two instances under one id (a damaged archive's room placing an id twice,
+// or the id counter reaching a placed id again): each leaves the id map with
+// its own entry, in either order, so that nothing deleted stays behind for
+// the final clean-up (Instance_DestroyAll) to delete a second time.
+TEST_F(InstanceTest, TwoInstancesUnderOneIdEachLeaveTheIdMapWithTheirOwnEntry)
+{
+    const int32_t object = world.AddObject();
+    for (bool laterFirst : {true, false}) {
+        SCOPED_TRACE(laterFirst ? "the later one deleted first" : "the earlier one deleted first");
+        CInstance* earlier = world.Create(object);
+        NextInstanceId = earlier->id - 1;
+        CInstance* later = world.Create(object);
+        ASSERT_EQ(later->id, earlier->id);
+        CInstance* first = laterFirst ? later : earlier;
+        CInstance* second = laterFirst ? earlier : later;
+        RoomInstances_Delete(world.room, first);
+        EXPECT_EQ(IdMapEntries(), std::vector<CInstance*>{second});
+        EXPECT_EQ(InstanceIdMap_Get().Find(second->id), second);
+        RoomInstances_Delete(world.room, second);
+        EXPECT_TRUE(IdMapEntries().empty());
+    }
 }
 
 TEST_F(InstanceTest, RoomListIsSortedByDepthKeepingInsertionOrder)
