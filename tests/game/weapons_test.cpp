@@ -932,11 +932,15 @@ TEST_F(WeaponsTest, ExplosionDamageReachesByDistanceAndVariant)
                                         << (b.fire ? " with fire" : ""));
         CInstance* bolt = harness->Create(Obj::obj_bullet_wiz_big, float(200 + b.distance), 200);
         Put(bolt, "timey", b.timey);
-        Put(bolt, "image_alpha", b.alpha);
+        Val alpha(b.alpha);
+        Variable_SetById(reinterpret_cast<VTObjectBase*>(bolt), BuiltinVariable_Find("image_alpha"), ARRAY_INDEX_NONE,
+                         alpha.raw());
         Put(bolt, "hit", 0);
         ASSERT_TRUE(harness->RunScript(b.fire ? Scr::scr_explode_dmg : Scr::scr_explode_dmg_nofire, centre, {3, 50, 2}));
         EXPECT_DOUBLE_EQ(Num(bolt, "hit"), b.hit);
-        EXPECT_NEAR(Num(bolt, "image_alpha"), b.alphaAfter, 1e-6);
+        Variable_GetById(reinterpret_cast<VTObjectBase*>(bolt), BuiltinVariable_Find("image_alpha"), ARRAY_INDEX_NONE,
+                         alpha.raw());
+        EXPECT_NEAR(alpha.real(), b.alphaAfter, 1e-6);
         RoomInstances_Delete(ActiveRoom, bolt);
     }
 }
