@@ -55,6 +55,36 @@ bool Locked(Ctx& c, int32_t slot)
 }
 bool SameHead(Ctx& c, int32_t a, int32_t b) { return Eq(Get(c, V::plyr_head, 0, a), Get(c, V::plyr_head, 0, b)); }
 
+// Element `index` of self's array `id` into `out`, when the read gives one. A
+// read that gives none (no array, an index outside it) raises its error and
+// answers false, with `out` untouched.
+bool ReadElement(Ctx& c, VariableId id, int32_t index, Val* out)
+{
+    Val whole = Get(c, id);
+    const RValue* e = Value_ArrayElementRef(whole.raw(), ArrayIndex_Make(0, index));
+    if (e == nullptr || e == whole.raw()) return false;
+    *out = Val(*e);
+    return true;
+}
+
+// A character step's skip test for slot ii: the character is held by
+// another done slot, or locked. A read that gives no element ends the skip:
+// with errors let through, a lone value must not pass for the whole table.
+bool SkipHead(Ctx& c, int32_t ii, int32_t slot)
+{
+    Val done, mine, theirs, on;
+    if (!Menu_Is(Get(c, V::ii), slot)) {
+        if (!ReadElement(c, V::plyr_done, ii, &done)) return false;
+        if (Menu_Is(done, 1)) {
+            if (!ReadElement(c, V::plyr_head, slot, &mine) || !ReadElement(c, V::plyr_head, ii, &theirs)) return false;
+            if (Eq(theirs, mine)) return true;
+        }
+    }
+    if (!ReadElement(c, V::plyr_head, slot, &mine)) return false;
+    if (!ReadElement(c, V::char_on, Real_TruncateToInt32(mine.real()), &on)) return false;
+    return Menu_Is(on, 0);
+}
+
 // A character step: one blip, then past locked characters and those of done
 // slots, one pass over the slots.
 void StepHead(Ctx& c, int32_t direction)
@@ -68,7 +98,7 @@ void StepHead(Ctx& c, int32_t direction)
     Menu_Sound(c, Snd::snd_menublip1);
     for (Set(c, V::ii, 1); GetReal(c, V::ii) <= 4 + Tolerance; Set(c, V::ii, GetReal(c, V::ii) + 1)) {
         const int32_t ii = Get(c, V::ii).i32();
-        while ((!Menu_Is(Get(c, V::ii), slot) && Done(c, ii) && SameHead(c, ii, slot)) || Locked(c, slot))
+        while (SkipHead(c, ii, slot))
             Advance(c, slot, direction);
     }
 }

@@ -161,8 +161,9 @@ void MenuPage_Main(Ctx& c)
 void MenuPage_HowTo(Ctx& c)
 {
     ForEachPad(c, [&](int32_t pad) {
-        const bool leave = (Menu_PadPressed(c, pad, GpStart) && Armed(c, V::gp_can_press, pad)) ||
-                           Menu_PadPressed(c, pad, GpFace2) ||
+        // Start and face2 need no guard: a Start press that opened the page
+        // from the main list closes it again in the same step.
+        const bool leave = Menu_PadPressed(c, pad, GpStart) || Menu_PadPressed(c, pad, GpFace2) ||
                            (Menu_PadPressed(c, pad, GpFace1) && Armed(c, V::gp_can_press, pad)) ||
                            ((Menu_KeyPressed(c, VkEnter) || Menu_KeyPressed(c, VkEscape) ||
                              Menu_KeyPressed(c, VkSpace)) &&

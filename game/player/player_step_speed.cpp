@@ -57,7 +57,9 @@ void MovementSpeed(Ctx& c)
 void LaunchPad(Ctx& c)
 {
     c.At(174);
-    if (!Gt(Num(c, V::mc_power), 0)) return;
+    // The test compares as compiled code does: a value that is no number
+    // orders above every number, so it passes and the -= below complains.
+    if (Value_Compare(Get(c, V::mc_power).raw(), Val(0).raw(), Tolerance) <= 0) return;
     SubtractFrom(c, V::mc_power, 250);
     const double power = Num(c, V::mc_power);
     const double dir = Num(c, V::mc_dir);

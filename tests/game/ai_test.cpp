@@ -232,7 +232,11 @@ TEST_F(AiTest, ABotGoesToTheNearestDownedTeammateAndGivesUpNearEnemies)
     CInstance* far = MakePlayer(800, 500, 3);
     Put(near, "dead", 1);
     Put(far, "dead", 1);
-    Draws() = {kPass};  // the revive choice (armed: no errand draw)
+    // The revive choice needs a draw above 0.95 (armed: no errand draw).
+    Draws() = {0.95};
+    Step();
+    EXPECT_EQ(Num(bot, "ai_trytorevive"), 0);
+    Draws() = {0.951};
     Step();
     EXPECT_EQ(Num(bot, "ai_trytorevive"), 1);
     EXPECT_EQ(Num(bot, "ai_player_target"), near->id);

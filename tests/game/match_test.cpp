@@ -442,6 +442,47 @@ TEST_F(MatchTest, PauseStopsTheMatchButNotTheMenuZoomAndPanels)
     EXPECT_EQ(AllErrors(errors), "");
 }
 
+// One controller step of the banners' timers and slides and of the
+// between-waves panel, sliding in and sliding out.
+TEST_F(MatchTest, BannersAndTheBetweenWavesPanelSlideByTheirOwnRates)
+{
+    Enter(MatchChoice{});
+    ErrorCapture errors;
+    const struct {
+        const char* what;
+        std::vector<std::pair<VariableId, double>> before;
+        std::vector<std::pair<const char*, double>> after;
+    } rows[] = {
+        {"in",
+         {{V::introduction_string_fd, 1}, {V::introduction_fd, 0.8}, {V::introduction_fd2, 0}, {V::introduction_fd3, 0},
+          {V::unlock_fd, 0.8}, {V::unlock_fd2, 0}, {V::unlock_fd3, 0}, {V::just_joined_fd, 1}, {V::just_joined_fd2, 0},
+          {V::just_downed_fd, 1}, {V::just_downed_fd2, 0}, {V::portal_schedule_timer, 100}, {V::game_start_delay, 0},
+          {V::inbetween_fd, 0.5}, {V::inbetween_fd2, 0.5}, {V::inbetween_fd3, 0.5}},
+         {{"introduction_string_fd", 0.9975}, {"introduction_fd", 0.796}, {"introduction_fd2", 0.1},
+          {"introduction_fd3", 0.15}, {"unlock_fd", 0.797}, {"unlock_fd2", 0.15}, {"unlock_fd3", 0.08},
+          {"just_joined_fd", 0.997}, {"just_joined_fd2", 0.15}, {"just_downed_fd", 0.997}, {"just_downed_fd2", 0.15},
+          // introduction_fd2 is not above 1: the panel slides out
+          {"inbetween_on", 0}, {"inbetween_fd", 0.455}, {"inbetween_fd2", 0.475}, {"inbetween_fd3", 0.46}}},
+        {"out",
+         {{V::introduction_fd, 0.4}, {V::introduction_fd2, 1}, {V::introduction_fd3, 1}, {V::unlock_fd, 0.4},
+          {V::unlock_fd2, 1}, {V::unlock_fd3, 1}, {V::just_joined_fd, 0.501}, {V::just_joined_fd2, 1},
+          {V::just_downed_fd, 0.501}, {V::just_downed_fd2, 1}, {V::portal_schedule_timer, 100}, {V::game_start_delay, 0},
+          {V::inbetween_fd, 0.99}, {V::inbetween_fd2, 0}, {V::inbetween_fd3, 0}},
+         {{"introduction_fd", 0.396}, {"introduction_fd2", 1.1}, {"introduction_fd3", 0.85}, {"unlock_fd", 0.397},
+          {"unlock_fd2", 0.85}, {"unlock_fd3", 0.92}, {"just_joined_fd", 0.498}, {"just_joined_fd2", 0.85},
+          {"just_downed_fd", 0.498}, {"just_downed_fd2", 0.85},
+          // the leaving wave banner opens the panel
+          {"inbetween_on", 1}, {"inbetween_fd", 0.992}, {"inbetween_fd2", 0.2}, {"inbetween_fd3", 0.15}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const auto& [id, value] : row.before) W(ctrl, id, value);
+        Step();
+        for (const auto& [name, value] : row.after) EXPECT_NEAR(R(ctrl, name), value, 1e-9) << name;
+    }
+    EXPECT_EQ(AllErrors(errors), "");
+}
+
 // One step with the key pressed (held keys stay down until released).
 void PressKey(int32_t key)
 {

@@ -11,6 +11,7 @@
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
 #include "engine/world/variable_access.h"
+#include "tests/support/builtin_recorder.h"
 #include "tests/support/held_weapons_match.h"
 
 using namespace kwl;
@@ -111,6 +112,38 @@ TEST_F(MeleeTest, ASwungWeaponHurtsForItsSwingWindowAndLeavesItsTrail)
             EXPECT_DOUBLE_EQ(Num(owner, "swordisspinning"), 1);
         }
         Instance_PerformEvent(w, w, EVENT_DRAW, 0);
+        Room_DeleteAllInstances(ActiveRoom);
+        SetUp();
+    }
+}
+
+// Each swung weapon is turned by a spring: the angle still to go to its
+// target heading times its strength, at rest and mid-swing.
+TEST_F(MeleeTest, ASwungWeaponsSpringTurnsItTowardItsTargetHeading)
+{
+    const struct {
+        int32_t row;  // of kSwung
+        double side, gogogo;
+        double target, factor;  // beside the owner's facing (shoot_rot 30)
+    } rows[] = {
+        {0, 1, 0, 180, 500},   {0, 1, 0.5, 180, 500},     {1, 1, 0, 70, 300},        {1, 1, 0.5, 70 + 82.5, 690},
+        {2, 1, 0, 70, 1500},   {2, -1, 0.5, -70 - 82.5, 2500},
+    };
+    for (const auto& row : rows) {
+        const SwungRow& r = kSwung[row.row];
+        SCOPED_TRACE(testing::Message() << r.object << " side " << row.side << " gogogo " << row.gogogo);
+        CInstance* owner = Owner(r.kind, r.ammo);
+        CInstance* w = Spawn(r.object, 300, 300);
+        SetOn(w->id, V::player_id, owner->id);
+        SetOn(owner->id, V::shoot_rot, 30);
+        Put(w, "phy_rotation", 0);
+        SetOn(w->id, V::gogogo, row.gogogo);
+        if (r.object == Obj::obj_pillow) SetOn(w->id, V::which_side, row.side);
+        BuiltinRecorder turns({"physics_apply_angular_impulse"});
+        Step(w);
+        double toGo = std::fmod(0 - (30 + row.target) + 540, 360) - 180;
+        ASSERT_EQ(turns.Of("physics_apply_angular_impulse").size(), 1u);
+        EXPECT_NEAR(turns.Of("physics_apply_angular_impulse")[0].args[0], toGo * row.factor, 1e-3);
         Room_DeleteAllInstances(ActiveRoom);
         SetUp();
     }

@@ -15,6 +15,7 @@
 #include "tests/support/builtin_recorder.h"
 #include "tests/support/game_harness_suite.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/error_capture.h"
 
 void kwl_Object_obj_ctrlp_Create_0(CInstance*, CInstance*);
 void kwl_Object_obj_ctrlp_Other_10(CInstance*, CInstance*);
@@ -451,6 +452,39 @@ TEST_F(MenuTest, TheHowToPageClosesOnTheNextPressOnly)
     EXPECT_NEAR(M("uxb_fd2"), 0.9, 1e-12);
 }
 
+TEST_F(MenuTest, StartOnTheHowToRowOpensAndClosesThePageInOneStepFace1KeepsItOpen)
+{
+    EnterMenu();
+    BuiltinRecorder r({"audio_play_sound_on"});
+    Write(menu, V::go_in, 2);
+    Write(menu, V::sel_which_1, 1);
+    // The how-to page tests Start without the pad's guard, so the press that
+    // opened it also closes it: back on the main list, two blips.
+    Pad(2, GP_START);
+    Step();
+    EXPECT_EQ(M("go_in"), 2);
+    EXPECT_NEAR(M("uxb_fd2"), 0.9, 1e-12);
+    EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_menublip2, Snd::snd_menublip2}));
+
+    // face1 opens it and the spent guard keeps it open; a face1 of another
+    // pad whose guard is spent does nothing, its Start still leaves.
+    r.Clear();
+    Write(menu, V::go_in, 2);
+    Write(menu, V::sel_which_1, 1);
+    Pad(0, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("go_in"), 3);
+    WriteAt(menu, V::gp_can_press, 1, 0);
+    Pad(1, GP_FACE1);
+    Step();
+    EXPECT_EQ(M("go_in"), 3);
+    WriteAt(menu, V::gp_can_press, 1, 0);
+    Pad(1, GP_START);
+    Step();
+    EXPECT_EQ(M("go_in"), 2);
+    EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_menublip2, Snd::snd_menublip2}));
+}
+
 TEST_F(MenuTest, FlashesDecayEveryStep)
 {
     EnterMenu();
@@ -776,6 +810,28 @@ TEST_F(MenuTest, FourPadsJoinChooseCharactersLockInAndLeave)
     EXPECT_EQ(M("plyr_done", 2), 0);
 }
 
+TEST_F(MenuTest, ACharacterStepWhoseReadGivesNoElementEndsItsSkip)
+{
+    EnterMenu();
+    Write(menu, V::go_in, 6);
+    SetGlobal(V::gp_w, 0, 0, 0);
+    for (int32_t pad = 1; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, -1);
+    WriteAt(menu, V::plyr_joined, 1, 1);
+    // No lock table: each read of it reports and gives no element, which must
+    // not pass for "locked" (the skip would never end).
+    Write(menu, V::char_on, 0);
+    for (const int32_t key : {menu::KeyD, menu::KeyA}) {
+        WriteAt(menu, V::plyr_head, 1, 3);
+        ErrorCapture errors;
+        Key(key);
+        Step();
+        EXPECT_EQ(M("plyr_head", 1), key == menu::KeyD ? 4 : 2) << key;
+        EXPECT_EQ(M("ii"), 5) << key;
+        ASSERT_EQ(errors.Count(), 4u) << key;  // one ended skip per slot
+        for (const auto& r : errors.All()) EXPECT_EQ(r.message, "trying to index variable that is not an array");
+    }
+}
+
 TEST_F(MenuTest, PlayersPageJoinRulesWearablesAndFirstPersonMode)
 {
     EnterMenu();
@@ -933,6 +989,26 @@ TEST_F(MenuTest, TheShopSellsForTicketsRefusesWithoutAndStartsFirstPersonMode)
     EXPECT_EQ(M("plyr_joined", 2), 0);
     EXPECT_EQ(G("gp_w", 0), 0);
     EXPECT_EQ(G("gp_w", 2), -1);
+}
+
+TEST_F(MenuTest, EachOfTheShopsEightKeysMovesTheCursorOneCell)
+{
+    EnterMenu();
+    Write(menu, V::go_in, 20);
+    const struct {
+        int32_t key;
+        double column;
+        double row;
+    } keys[] = {{65, 2, 2}, {37, 2, 2}, {68, 4, 2}, {39, 4, 2}, {87, 3, 1}, {38, 3, 1}, {83, 3, 3}, {40, 3, 3}};
+    for (const auto& k : keys) {
+        Write(menu, V::shop_column, 3);
+        Write(menu, V::shop_row, 2);
+        Key(k.key);
+        Step();
+        EXPECT_EQ(M("shop_column"), k.column) << k.key;
+        EXPECT_EQ(M("shop_row"), k.row) << k.key;
+        EXPECT_EQ(M("which_shop_item_selected"), k.column + (k.row - 1) * 5) << k.key;
+    }
 }
 
 TEST_F(MenuTest, OptionsChangeSaveAndTheDeleteRowCountsToAReset)

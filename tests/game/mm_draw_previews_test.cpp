@@ -22,9 +22,17 @@ struct FigureLog {
     std::string torso;
 };
 
+// A drawn part "model x y z texture" with its model counted from `base`, the
+// first model the fixture made (models made earlier in the process move it).
+std::string FromBase(const std::string& part, int32_t base)
+{
+    const size_t end = part.find(' ');
+    return std::to_string(std::stoi(part.substr(0, end)) + base) + part.substr(end);
+}
+
 // The whole section's log for the four slots' figures: each under the seat
 // transform and white again after it; slots 1 and 4 put the transform back.
-std::string GoldenLog(const std::vector<FigureLog>& figures)
+std::string GoldenLog(const std::vector<FigureLog>& figures, int32_t base)
 {
     std::string out;
     for (size_t k = 0; k < figures.size(); ++k) {
@@ -38,12 +46,13 @@ std::string GoldenLog(const std::vector<FigureLog>& figures)
         out += std::string("draw_set_colour ") + f.colour + "\n";
         out += "draw_set_alpha 1\n"
                "draw_set_alpha_test 1\n";
-        for (const std::string& part : f.parts) out += "texture_set_repeat 1\nd3d_model_draw " + part + "\n";
+        for (const std::string& part : f.parts)
+            out += "texture_set_repeat 1\nd3d_model_draw " + FromBase(part, base) + "\n";
         out += "d3d_transform_add_translation 0 0 0\n"
                "d3d_transform_add_rotation_x 30\n"
                "d3d_transform_add_translation 0 0 0\n";
         out += std::string("d3d_transform_add_scaling 1 1 ") + f.squash + "\n";
-        out += "texture_set_repeat 1\nd3d_model_draw " + f.torso + "\n";
+        out += "texture_set_repeat 1\nd3d_model_draw " + FromBase(f.torso, base) + "\n";
         out += "draw_set_colour 1.67772e+07\n";
         if (k == 0 || k == 3) out += "d3d_transform_set_identity\n";
     }
@@ -109,7 +118,7 @@ protected:
     {
         Ctx p(ctrlp, ctrlp, "test");
         Builtin& create = KWL_BUILTIN("d3d_model_create");
-        CallBuiltin(p, create, {});  // model 0, which no part uses
+        modelBase = CallBuiltin(p, create, {}).i32();  // the base (model 0 in a fresh process), which no part uses
         for (int32_t i = 0; i <= 9; ++i) {
             WriteAt(ctrlp, V::mdl, i, CallBuiltin(p, create, {}));
             WriteAt(ctrlp, V::mdl_body, i, CallBuiltin(p, create, {}));
@@ -155,6 +164,7 @@ protected:
         "d3d_transform_add_rotation_x", "d3d_transform_add_scaling", "d3d_set_lighting", "draw_set_colour",
         "draw_set_alpha", "draw_set_alpha_test", "texture_set_repeat", "d3d_model_draw"};
     std::vector<BuiltinRecorder::Call> calls;
+    int32_t modelBase = 0;
 };
 
 // The models of one figure in drawing order: head, left boot, right boot,
@@ -362,7 +372,7 @@ TEST_F(PreviewsTest, GoldenOnePlayerJoinedTheOthersAreTvFigures)
     WriteAt(menu, V::plyr_joined, 1, 1);
     WriteAt(menu, V::plyr_wearable, 1, 3);
     WriteAt(menu, V::plyr_wearable, 2, 1);  // an empty slot wears its wearable too
-    EXPECT_EQ(Run(All), GoldenLog(GoldenOne));
+    EXPECT_EQ(Run(All), GoldenLog(GoldenOne, modelBase));
 }
 
 TEST_F(PreviewsTest, GoldenFourPlayersJoinedOneDone)
@@ -373,7 +383,7 @@ TEST_F(PreviewsTest, GoldenFourPlayersJoinedOneDone)
     WriteAt(menu, V::plyr_wearable, 3, 4);
     WriteAt(menu, V::plyrsel_ux_fd, 3, 1);
     Write(menu, V::pulse_bounce_sz, 1);
-    EXPECT_EQ(Run(All), GoldenLog(GoldenFour));
+    EXPECT_EQ(Run(All), GoldenLog(GoldenFour, modelBase));
 }
 
 }  // namespace

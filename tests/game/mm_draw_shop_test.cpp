@@ -374,3 +374,41 @@ TEST_F(ShopPageTest, ClosedPageIsInvisibleAndFlatButForTheTextsThatOnlyFade)
 }
 
 }  // namespace
+
+namespace {
+
+// Reports with the statement number current when each was raised.
+struct LineReport {
+    std::string message;
+    int32_t line;
+};
+std::vector<LineReport>& LineReports()
+{
+    static std::vector<LineReport> reports;
+    return reports;
+}
+void RecordWithLine(const char* message, bool)
+{
+    int32_t line = -1;
+    for (const CallStackRecord* r = *CallStackHead; r && line < 0; r = r->previous)
+        if (r->statement >= 0) line = r->statement;
+    LineReports().push_back({message, line});
+}
+
+}  // namespace
+
+// The panel reads the selection as a REAL at the name line, so an unset one
+// is reported there, not under the grid's loop.
+TEST_F(ShopPageTest, AnUnsetSelectionIsReportedAtTheNameLine)
+{
+    Write(menu, V::fd_shop, 1);
+    Cursor(3, 2);
+    Write(menu, V::which_shop_item_selected, Val(Value_Unset()));
+    LineReports().clear();
+    const ErrorReportHook previous = Error_SetReportHook(&RecordWithLine);
+    DrawShop();
+    Error_SetReportHook(previous);
+    ASSERT_FALSE(LineReports().empty());
+    EXPECT_EQ(LineReports()[0].message, "REAL argument is unset");
+    EXPECT_EQ(LineReports()[0].line, 1786);
+}

@@ -415,6 +415,28 @@ TEST_F(PlayerTest, DashSuperpowersThrowFlamesOrWaterAtTheDashAndThroughItsWindow
     }
 }
 
+// BLINKY turns the dash into a jump 100 ahead, allowed only within 110 of a
+// portal zone; the presents on the line break either way.
+TEST_F(PlayerTest, ABlinkyDashJumpsAHundredAheadOnlyNearAPortalZone)
+{
+    Dream(31, 1);
+    for (const bool zone : {false, true}) {
+        SCOPED_TRACE(zone);
+        CInstance* p = Player(1, 500, 500, 0, -1);
+        PutBuiltin(p, "phy_rotation", 0);
+        harness->Create(Obj::obj_crate, 550, 500);
+        if (zone) harness->Create(Obj::obj_portalzone, 650, 500);
+        const int trails = Count(Obj::obj_playerblinktrail);
+        Val result;
+        ASSERT_TRUE(harness->RunScript(Scr::scr_player_sprint, p, {}, &result));
+        EXPECT_NEAR(BuiltinOf(p, "phy_position_x"), zone ? 600 : 500, 1e-3);
+        EXPECT_NEAR(BuiltinOf(p, "phy_position_y"), 500, 1e-3);
+        EXPECT_EQ(Count(Obj::obj_crate), 0);
+        EXPECT_EQ(Count(Obj::obj_playerblinktrail) - trails, 1);
+    }
+    Dream(31, 0);
+}
+
 TEST_F(PlayerTest, MovementSpeedUsesThePreviousStepsValue)
 {
     CInstance* p = Player(1, 500, 500, 0, -1);
@@ -876,6 +898,9 @@ TEST_F(PlayerTest, NumberReadsOfTheStepRaiseTheConversionErrorsForValuesThatAreN
         {"sprint_timer unset", player::step::DashCountdown, V::sprint_timer, Val(unset), 0, {"REAL argument is unset"}, "unset"},
         {"mc_power text", player::step::LaunchPad, V::mc_power, Val("300"), 0,
          {"invalid type for -= lhs=300 (type=1), rhs=250 (type=0)"}, "string"},
+        // A text that spells no number still orders above 0.
+        {"mc_power text of no number", player::step::LaunchPad, V::mc_power, Val("x"), 0,
+         {"invalid type for -= lhs=x (type=1), rhs=250 (type=0)"}, "string"},
         {"ultraed unset", player::step::MovementSpeed, V::ultraed, Val(unset), 0, {"REAL argument is unset"}, "unset"},
         {"movespd unset", player::step::MovementInput, V::movespd, Val(unset), 0, {"REAL argument is unset"}, "unset"},
         {"sk8ing text", player::step::MovementInput, V::sk8ing, Val("1"), 0, {}, "string"},

@@ -11,6 +11,7 @@
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
 #include "engine/world/variable_access.h"
+#include "tests/support/builtin_recorder.h"
 #include "tests/support/held_weapons_match.h"
 
 using namespace kwl;
@@ -328,8 +329,19 @@ TEST_F(ProjectilesBTest, ABigBoltIsBrokenByPlayerShotsAfterItsFifthStepAndEndsWi
     CInstance* target = harness->Create(Obj::obj_boombox, 300, 500);
     CInstance* b = Spawn(Obj::obj_bullet_wiz_big, 300, 300);
     SetOn(b->id, V::target, target->id);
-    Step(b);
-    EXPECT_NEAR(Num(b, "target_rot"), -270, 1e-9);
+    // The turn is 20 x angle_difference(phy_rotation, target_rot + 180), then
+    // the push of 600 along the nose.
+    for (const double rotation : {0.0, 30.0}) {
+        SCOPED_TRACE(rotation);
+        Put(b, "phy_rotation", rotation);
+        BuiltinRecorder r({"physics_apply_angular_impulse", "physics_apply_local_impulse"});
+        Step(b);
+        EXPECT_NEAR(Num(b, "target_rot"), -270, 1e-9);
+        ASSERT_EQ(r.Of("physics_apply_angular_impulse").size(), 1u);
+        EXPECT_NEAR(r.Of("physics_apply_angular_impulse")[0].args[0], 20 * (rotation + 90), 1e-3);
+        ASSERT_EQ(r.Of("physics_apply_local_impulse").size(), 1u);
+        EXPECT_EQ(r.Of("physics_apply_local_impulse")[0].args, (std::vector<double>{0, 0, 600, 0}));
+    }
 }
 
 TEST_F(ProjectilesBTest, AWizardOrAlienBoltIsAbsorbedByABubbleShieldAfterItsFifthStep)

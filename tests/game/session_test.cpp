@@ -13,6 +13,7 @@
 #include "engine/world/step_dispatch.h"
 #include "game/session/builtin_variable.h"
 #include "tests/support/game_harness_suite.h"
+#include "tests/support/builtin_recorder.h"
 #include "tests/support/debug_capture.h"
 
 void kwl_Object_obj_ctrlp_Create_0(CInstance*, CInstance*);
@@ -22,6 +23,8 @@ void kwl_Object_obj_ctrlp_Other_4(CInstance*, CInstance*);
 void kwl_Object_obj_ctrlp_Other_72(CInstance*, CInstance*);
 void kwl_Object_obj_ctrlp_Other_75(CInstance*, CInstance*);
 void kwl_Object_obj_ctrlp_KeyPress_57(CInstance*, CInstance*);
+void kwl_Object_obj_ctrlp_KeyPress_56(CInstance*, CInstance*);
+void kwl_Object_obj_ctrlp_KeyPress_123(CInstance*, CInstance*);
 
 using namespace kwl;
 
@@ -372,6 +375,42 @@ TEST_F(SessionTest, KeyNineSwitchesTheReadoutsOnlyWithCheatsOn)
     Write(V::show_debug_hud, "on");
     kwl_Object_obj_ctrlp_KeyPress_57(ctrlp, ctrlp);
     EXPECT_EQ(Read("show_debug_hud").real(), 0);
+}
+
+TEST_F(SessionTest, KeyEightStepsTheMatchCameraModeOnlyWithCheatsOn)
+{
+    CInstance* ctrl = harness->Create(Obj::obj_ctrl);
+    SetOn(Obj::obj_ctrl, V::cam_fpsmode, 0);
+    kwl_Object_obj_ctrlp_KeyPress_56(ctrlp, ctrlp);
+    EXPECT_EQ(GameHarness::Read(ctrl, "cam_fpsmode").real(), 0);
+    Write(V::cheats_enable, 1);
+    for (const double next : {1, 2, 0}) {
+        kwl_Object_obj_ctrlp_KeyPress_56(ctrlp, ctrlp);
+        EXPECT_EQ(GameHarness::Read(ctrl, "cam_fpsmode").real(), next);
+    }
+    SetOn(Obj::obj_ctrl, V::cam_fpsmode, 7);
+    kwl_Object_obj_ctrlp_KeyPress_56(ctrlp, ctrlp);
+    EXPECT_EQ(GameHarness::Read(ctrl, "cam_fpsmode").real(), 0);
+}
+
+// F12 saves under the lowest number that has no file yet.
+TEST_F(SessionTest, F12SavesTheScreenUnderTheFirstFreeNumber)
+{
+    BuiltinRecorder r({"directory_exists", "directory_create", "screen_save", "file_exists"},
+                      BuiltinRecorder::Answering{0, [](RValue& result, const BuiltinRecorder::Call& call, int, RValue*) {
+                          const std::string& path = call.texts.at(0);
+                          const bool taken = path.find("Screen_0.png") != std::string::npos ||
+                                             path.find("Screen_1.png") != std::string::npos;
+                          result = Value_Real(call.name == "file_exists" && taken ? 1 : 0);
+                      }});
+    kwl_Object_obj_ctrlp_KeyPress_123(ctrlp, ctrlp);
+    ASSERT_EQ(r.Of("file_exists").size(), 3u);
+    ASSERT_EQ(r.Of("screen_save").size(), 1u);
+    const std::string saved = r.Of("screen_save")[0].texts[0];
+    const std::string name = "Screenshots\\Screen_2.png";
+    ASSERT_GE(saved.size(), name.size());
+    EXPECT_EQ(saved.substr(saved.size() - name.size()), name);
+    EXPECT_EQ(r.Of("directory_create").size(), 1u);
 }
 
 TEST_F(SessionTest, TheHiddenKeyboardCombinationTogglesTheCheats)

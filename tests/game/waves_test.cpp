@@ -630,6 +630,88 @@ TEST_F(WavesTest, GhostPulsesFliesThroughWallsAndLeavesDustNotACorpse)
     EXPECT_DOUBLE_EQ(Num(ctrl, "in_between_waves"), 1);
 }
 
+// The ghost swells, shows and moans with its pulse: size 1.6 + 0.2 x bite +
+// 0.2 x pulse, alpha 0.95 x pulse - 0.35, shadow fix_size x pulse, moan
+// pitch 1 + 0.4 x pulse.
+TEST_F(WavesTest, TheGhostsSizeAlphaShadowAndMoanFollowItsPulse)
+{
+    CInstance* ghost = Spawn(Obj::obj_enemy_ghost, 600, 600);
+    ASSERT_TRUE(ghost);
+    SetOn(ctrl->id, V::pulse_bounce_sz, 0);
+    const struct {
+        double pulse, bite;
+    } rows[] = {{0.5, 0}, {1, 0.5}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "pulse " << row.pulse << " bite " << row.bite);
+        Put(ghost, "pulse_sz", row.pulse);
+        Put(ghost, "hurt_fd", row.bite);
+        Put(ghost, "dead_fd", 1);
+        BuiltinRecorder r({"d3d_transform_add_scaling", "draw_set_alpha", "d3d_draw_floor"});
+        Instance_PerformEvent(ghost, ghost, EVENT_DRAW, 0);
+        const double size = 1.6 + 0.2 * row.bite + 0.2 * row.pulse;
+        ASSERT_EQ(r.Of("d3d_transform_add_scaling").size(), 1u);
+        const std::vector<double> scale = r.Of("d3d_transform_add_scaling")[0].args;
+        EXPECT_NEAR(scale[0], size, 1e-6);
+        EXPECT_NEAR(scale[1], size, 1e-6);
+        EXPECT_NEAR(scale[2], size, 1e-6);
+        ASSERT_FALSE(r.Of("draw_set_alpha").empty());
+        EXPECT_NEAR(r.Of("draw_set_alpha")[0].args[0], 0.95 * row.pulse - 0.35, 1e-6);
+        ASSERT_EQ(r.Of("d3d_draw_floor").size(), 1u);
+        EXPECT_NEAR(r.Of("d3d_draw_floor")[0].args[3] - r.Of("d3d_draw_floor")[0].args[0], 2 * 24 * row.pulse, 1e-4);
+    }
+    // Moving down from 0.5, the moan's pitch follows the new size.
+    Put(ghost, "pulse", -1);
+    Put(ghost, "pulse_sz", 0.5);
+    BuiltinRecorder r({"audio_emitter_pitch", "audio_emitter_gain"});
+    Instance_PerformEvent(ghost, ghost, EVENT_STEP, 0);
+    ASSERT_FALSE(r.Of("audio_emitter_pitch").empty());
+    EXPECT_NEAR(r.Of("audio_emitter_pitch")[0].args[1], 1 + 0.4 * (0.5 - 0.00625), 1e-6);
+    ASSERT_FALSE(r.Of("audio_emitter_gain").empty());
+    EXPECT_NEAR(r.Of("audio_emitter_gain")[0].args[1], 0.5 - 0.00625, 1e-6);
+}
+
+// The shared looks: the ice shell of a just-frozen enemy, the indicator's
+// height, and the feet swing at full and half speed.
+TEST_F(WavesTest, TheIceShellTheIndicatorAndTheFeetSwingHaveTheirSizesAndRates)
+{
+    CInstance* e = Spawn(Obj::obj_enemy_robo, 600, 600);
+    ASSERT_TRUE(e);
+    const double x = Num(e, "x"), y = Num(e, "y");
+    for (const auto& [name, value] : {std::pair{"size", 16.0}, {"height", 1.5}, {"hurt_ht", 25.0}, {"frozen", 1.0},
+                                      {"pulse", 1.0}, {"pulse_sz", 0.0}})
+        Put(e, name, value);
+    {
+        BuiltinRecorder r({"d3d_draw_ellipsoid", "draw_set_alpha", "d3d_draw_wall"});
+        ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_draw_frozen, e));
+        ASSERT_TRUE(harness->RunScript(Scr::scr_enemy_draw_def, e));
+        ASSERT_FALSE(r.Of("draw_set_alpha").empty());
+        EXPECT_NEAR(r.Of("draw_set_alpha")[0].args[0], 1.5, 1e-6);
+        ASSERT_EQ(r.Of("d3d_draw_ellipsoid").size(), 1u);
+        const std::vector<double> shell = r.Of("d3d_draw_ellipsoid")[0].args;
+        const std::vector<double> box = {x - 31, y - 31, 25 - 29.8, x + 31, y + 31, 25 + 34 + 14.4 * 1.5};
+        for (size_t k = 0; k < box.size(); ++k) EXPECT_NEAR(shell[k], box[k], 1e-3) << k;
+        EXPECT_EQ(std::vector<double>(shell.begin() + 7, shell.end()), (std::vector<double>{1, 1, 4}));  // coarse: 4 steps
+        ASSERT_EQ(r.Of("d3d_draw_wall").size(), 1u);
+        const std::vector<double> wall = r.Of("d3d_draw_wall")[0].args;
+        const std::vector<double> corners = {x - 8, y - 9, 108, x + 9, y + 8, 84};
+        for (size_t k = 0; k < corners.size(); ++k) EXPECT_NEAR(wall[k], corners[k], 1e-3) << k;
+    }
+    // From footmove 0 the swing turns first in step 11 (21 at half speed).
+    for (const auto& [script, firstTurn] : {std::pair{Scr::scr_enemy_footstep, 11}, {Scr::scr_enemy_footstep_halfspeed, 21}}) {
+        SCOPED_TRACE(firstTurn);
+        Put(e, "lunge", 0);
+        Put(e, "footstep", 1);
+        Put(e, "footmove", 0);
+        int turned = 0;
+        for (int step = 1; step <= 30 && turned == 0; ++step) {
+            ASSERT_TRUE(harness->RunScript(script, e));
+            if (Num(e, "footstep") == -1) turned = step;
+        }
+        EXPECT_EQ(turned, firstTurn);
+        EXPECT_NEAR(Num(e, "footmove"), 1, 1e-9);
+    }
+}
+
 TEST_F(WavesTest, FootMinionStompsOnItsFirstStepAndHurtsPlayersCloseAhead)
 {
     SetOn(players[0]->id, V::hurt, 0);

@@ -916,4 +916,83 @@ TEST_F(WeaponsTest, ExplosionDamageReachesByDistanceAndVariant)
     ASSERT_TRUE(harness->RunScript(Scr::scr_explode_dmg, centre, {3, 50, 2}));
     EXPECT_FALSE(landed->Usable());
     EXPECT_DOUBLE_EQ(Num(falling, "hp"), 3);
+
+    // The wizard's big bolts: only the variant without fire pops them, within
+    // the radius and older than five steps; a bright one drops to 0.1.
+    const struct {
+        double distance, timey, alpha;
+        bool fire;
+        double hit, alphaAfter;
+    } bolts[] = {
+        {40, 6, 7, false, 1, 0.1}, {40, 6, 0.5, false, 1, 0.5}, {40, 5, 7, false, 0, 7},
+        {50, 6, 7, false, 0, 7},   {40, 6, 7, true, 0, 7},
+    };
+    for (const auto& b : bolts) {
+        SCOPED_TRACE(testing::Message() << "bolt at " << b.distance << " age " << b.timey << " alpha " << b.alpha
+                                        << (b.fire ? " with fire" : ""));
+        CInstance* bolt = harness->Create(Obj::obj_bullet_wiz_big, float(200 + b.distance), 200);
+        Put(bolt, "timey", b.timey);
+        Val alpha(b.alpha);
+        Variable_SetById(reinterpret_cast<VTObjectBase*>(bolt), BuiltinVariable_Find("image_alpha"), ARRAY_INDEX_NONE,
+                         alpha.raw());
+        Put(bolt, "hit", 0);
+        ASSERT_TRUE(harness->RunScript(b.fire ? Scr::scr_explode_dmg : Scr::scr_explode_dmg_nofire, centre, {3, 50, 2}));
+        EXPECT_DOUBLE_EQ(Num(bolt, "hit"), b.hit);
+        Variable_GetById(reinterpret_cast<VTObjectBase*>(bolt), BuiltinVariable_Find("image_alpha"), ARRAY_INDEX_NONE,
+                         alpha.raw());
+        EXPECT_NEAR(alpha.real(), b.alphaAfter, 1e-6);
+        RoomInstances_Delete(ActiveRoom, bolt);
+    }
+}
+
+// Each shot's pitch is its base plus a draw over its spread: both ends.
+TEST_F(WeaponsTest, EachShotsPitchRunsFromItsBaseOverItsSpread)
+{
+    const struct {
+        int32_t kind;
+        double base, spread;
+    } rows[] = {{1, 0.9, 0.2}, {2, 0.8, 0.4}, {36, 0.7, 0.3}, {37, 0.9, 0.2}};
+    for (const auto& row : rows) {
+        const ShotRow* shot = nullptr;
+        for (const ShotRow& r : ShotRows())
+            if (r.kind == row.kind) shot = &r;
+        ASSERT_NE(shot, nullptr);
+        for (const double fraction : {0.0, 1.0}) {
+            SCOPED_TRACE("weapon " + std::to_string(row.kind) + " draw " + std::to_string(fraction));
+            TearDown();
+            SetUp();
+            Answers()["random"] = fraction;
+            Arm(*shot);
+            Shoot();
+            const std::vector<Call> pitch = CallsOf("audio_emitter_pitch");
+            ASSERT_FALSE(pitch.empty());
+            EXPECT_EQ(pitch[0].args[0], kEmitter);
+            EXPECT_NEAR(pitch[0].args[1], row.base + row.spread * fraction, 1e-6);
+        }
+    }
+}
+
+// The water pistol: a jet of four drops straight ahead at rising launch
+// impulses, then a fan of four slow ones 12 degrees apart.
+TEST_F(WeaponsTest, TheWaterPistolSquirtsAJetAndAFan)
+{
+    const ShotRow* shot = nullptr;
+    for (const ShotRow& r : ShotRows())
+        if (r.kind == 13) shot = &r;
+    ASSERT_NE(shot, nullptr);
+    Arm(*shot);  // random at half its range: the jet's jitter is 0
+    Shoot();
+    const std::vector<CInstance*> drops = Instances(Obj::obj_water_bullet);
+    ASSERT_EQ(drops.size(), 8u);
+    const double impulses[8] = {75, 85, 95, 105, 35, 35, 35, 35};
+    const double spread[8] = {0, 0, 0, 0, -18, -6, 6, 18};
+    for (size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<Call> pushes = CallsOf("physics_apply_local_impulse", drops[i]->id);
+        ASSERT_EQ(pushes.size(), 1u);
+        EXPECT_EQ(pushes[0].args, (std::vector<double>{0, 0, impulses[i], 0}));
+        double rotation = 0;
+        ASSERT_TRUE(Physics_GetInstanceVariable(drops[i], PHY_ROTATION, 0, &rotation));
+        EXPECT_NEAR(rotation, 150 + spread[i], 1e-3);
+    }
 }

@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         Model_FreeAll();
+        HalfPixelOffset = true;  // the device default, which some cases turn off
         D3D_SetLighting(false);
         D3D_SetFog(false, 0, 0, 0);
         D3D_SetMode3D(false);

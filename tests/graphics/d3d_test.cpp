@@ -54,6 +54,7 @@ protected:
     void TearDown() override
     {
         Model_FreeAll();
+        HalfPixelOffset = true;  // the device default, which some cases turn off
         NullGraphicsTest::TearDown();
     }
 

@@ -502,7 +502,8 @@ TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
     // Motor at 2 radians per second with a strong torque, no limit.
     int32_t joint = int32_t(CallOn(pin, "physics_joint_revolute_create",
                                    {pin->id, arm->id, 100, 100, 0, 45, 0, 1000, 2, 1, 0}).Real());
-    EXPECT_EQ(joint, 1);
+    // Ids count up over the whole process from 1: joints of earlier tests came first.
+    EXPECT_GE(joint, 1);
     for (int k = 0; k < 30; ++k) World()->Step(60, false);
     EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {joint, 8}).Real(), 1.0, 0.05);  // radians
     EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {joint, 20}).Real(), 45, 1e-3);  // degrees
@@ -521,9 +522,10 @@ TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
     CallOn(nullptr, "physics_joint_get_value", {joint, 8});
     EXPECT_EQ(errors.Last(), "A joint does not exist");
     CInstance* arm2 = Body(GHOST, 100, 100, Fixture("box", 5, 1));
-    EXPECT_EQ(CallOn(pin, "physics_joint_distance_create", {pin->id, arm2->id, 100, 100, 164, 100, 0}).Real(), 2);
-    CallOn(nullptr, "physics_joint_set_value", {2, 15, 64});
-    EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {2, 15}).Real(), 64, 1e-3);
+    const int32_t next = joint + 1;
+    EXPECT_EQ(CallOn(pin, "physics_joint_distance_create", {pin->id, arm2->id, 100, 100, 164, 100, 0}).Real(), next);
+    CallOn(nullptr, "physics_joint_set_value", {next, 15, 64});
+    EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {next, 15}).Real(), 64, 1e-3);
 }
 
 TEST_F(PhysicsTest, JointValuesByKind)

@@ -26,11 +26,15 @@ void Text(Ctx& c, const Val& x, const Val& y, const Val& text, const Val& xs, co
     CallBuiltin(c, KWL_BUILTIN("draw_text_transformed"), {x, y, text, xs, ys, 0});
 }
 
+// An item number as a table row: the number truncated toward zero (an unset
+// number reports as a REAL argument).
+int32_t Row(const Val& n) { return Real_TruncateToInt32(n.real()); }
+
 // The owned flag of item n in the controller's table: not bought only when it
 // is a number equal to 0 (anything else, or no controller, counts as bought).
 bool NotBought(const Val& n)
 {
-    return Menu_Is(GetOf(Obj::obj_ctrlp, V::shop_item, ArrayIndex_Make(n.i32(), 2)), 0);
+    return Menu_Is(GetOf(Obj::obj_ctrlp, V::shop_item, ArrayIndex_Make(Row(n), 2)), 0);
 }
 
 void Header(Ctx& c, const Val& x, const Val& y, const Val& fade)
@@ -128,8 +132,9 @@ void ConfirmIcon(Ctx& c, const Val& x, const Val& y, const Val& fade, int32_t co
 void Panel(Ctx& c, const Val& x, const Val& y)
 {
     const Val fade = Get(c, V::fd_shop);
-    const Val selected = Get(c, V::which_shop_item_selected);
-    const int32_t row = selected.i32();
+    // Each statement reads the selection afresh, so an error names its own line.
+    const auto selected = [&] { return Get(c, V::which_shop_item_selected); };
+    const auto row = [&] { return Row(selected()); };
 
     c.At(1783);
     Alpha(c, fade * Val(1));
@@ -138,18 +143,18 @@ void Panel(Ctx& c, const Val& x, const Val& y)
     c.At(1785);
     Colour(c, White);
     c.At(1786);
-    Text(c, x, y + Val(200), Get(c, V::shop_item, row, 1), 1.5, Val(1.5) * fade);
+    Text(c, x, y + Val(200), Get(c, V::shop_item, row(), 1), 1.5, Val(1.5) * fade);
     c.At(1787);
     Colour(c, Silver);
     c.At(1788);
-    Text(c, x, y + Val(250), String(Get(c, V::shop_item, row, 4)), 0.8, Val(0.8) * fade);
+    Text(c, x, y + Val(250), String(Get(c, V::shop_item, row(), 4)), 0.8, Val(0.8) * fade);
 
     c.At(1789);
-    if (NotBought(selected)) {
+    if (NotBought(selected())) {
         c.At(1790);
         Colour(c, GetOf(Obj::obj_ctrlp, V::col_ticketyellow));
         c.At(1791);
-        Text(c, x, y + Val(300), String(Get(c, V::shop_item, row, 3)) + Val(" tickets"), 0.8, Val(0.8) * fade);
+        Text(c, x, y + Val(300), String(Get(c, V::shop_item, row(), 3)) + Val(" tickets"), 0.8, Val(0.8) * fade);
     } else {
         c.At(1793);
         Colour(c, Green);
@@ -162,9 +167,9 @@ void Panel(Ctx& c, const Val& x, const Val& y)
     // The prompt tells what a confirm press does, by the same tests the menu's
     // Step buys with.
     c.At(1799);
-    if (NotBought(selected)) {
+    if (NotBought(selected())) {
         c.At(1800);
-        const Val price = Get(c, V::shop_item, row, 3);
+        const Val price = Get(c, V::shop_item, row(), 3);
         if (Value_Compare(GetGlobal(V::tickets_total).raw(), price.raw(), Tolerance) >= 0) {
             c.At(1801);
             ConfirmIcon(c, x, y, fade, White, 1);
