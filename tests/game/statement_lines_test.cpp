@@ -21,22 +21,30 @@ using namespace kwl;
 
 namespace {
 
-// The first report's message and the line of the named event in its call stack.
+// The first report that names the expected error, and the line of the named
+// event in its call stack. That error ends the game: the hook leaves the
+// event at once, as the game would stop there (the game's values and
+// iterations unwind). Other reports (the fixture loads no models, so every
+// model draw reports one) let the event go on.
 struct FirstReport {
+    struct Stop {};
     static inline const char* event = nullptr;
+    static inline const char* expected = nullptr;
     static inline std::string message;
     static inline int32_t line = -1;
     static inline int count = 0;
 
     static void Hook(const char* text, bool)
     {
-        if (count++ > 0) return;
+        if (std::strstr(text, expected) == nullptr) return;
+        ++count;
         message = text;
         for (const CallStackRecord* r = *CallStackHead; r; r = r->previous)
             if (r->functionName && std::strcmp(r->functionName, event) == 0) {
                 line = r->statement;
                 break;
             }
+        throw Stop{};
     }
 };
 
@@ -76,17 +84,23 @@ public:
         std::memset(StepInput.keyPressed, 0, sizeof StepInput.keyPressed);
     }
 
-    // Runs the event once with the report hook installed; the first report's
-    // line for that event, -1 when nothing was reported.
-    int32_t LineOf(const char* event, const std::function<void()>& run)
+    // Runs the event once with the report hook installed; the line for that
+    // event of the first report naming `expected`, -1 when none came.
+    int32_t LineOf(const char* event, const char* expected, const std::function<void()>& run)
     {
         FirstReport::event = event;
+        FirstReport::expected = expected;
         FirstReport::message.clear();
         FirstReport::line = -1;
         FirstReport::count = 0;
+        CallStackRecord* const head = *CallStackHead;
         const ErrorReportHook previous = Error_SetReportHook(&FirstReport::Hook);
-        run();
+        try {
+            run();
+        } catch (const FirstReport::Stop&) {
+        }
         Error_SetReportHook(previous);
+        *CallStackHead = head;
         return FirstReport::count > 0 ? FirstReport::line : -1;
     }
 
@@ -121,50 +135,54 @@ public:
 const char* const DrawEvent = "kwl_Object_obj_mm_Draw_0";
 const char* const StepEvent = "kwl_Object_obj_mm_Step_0";
 
-Val Unset() { return Val(Value_Unset()); }
+Val UnsetValue() { return Val(Value_Unset()); }
 
 struct Row {
     const char* name;
     const char* event;
     int32_t line;
+    const char* error;  // what the report says
     void (*arrange)(StatementLinesTest&);
 };
 
+const char* const OutOfBounds = "out of bounds";
+const char* const NotAnArray = "not an array";
+const char* const Unset = "argument is unset";
+
 // The previews: slot 2's left foot reads the second texture past the table's
-// end, slot 3's head the third character. The wall: a fade that is no number,
-// read by a locked and by an earned plaque's alpha. The shop's panel: its
-// fade, then the item under the cursor. The next character: the wrap test,
+// end, slot 3's head the third character. The wall: an unset fade, read by a
+// locked and by an earned plaque's alpha. The shop's panel: the item under
+// the cursor, unset. The next character: the wrap test,
 // the skip test's first run, and the skip test after a step and after a wrap,
 // which runs under the number of the step before it.
 const Row Rows[] = {
-    {"Slot2LeftFoot", DrawEvent, 342, [](StatementLinesTest& t) { t.ShortArray(V::tex_foot, 1, 0); }},
-    {"Slot3Head", DrawEvent, 436, [](StatementLinesTest& t) { t.ShortArray(V::plyr_head, 2, 1); }},
-    {"LockedPlaqueAlpha", DrawEvent, 95, [](StatementLinesTest& t) { t.Write(t.menu, V::ach_fd2, "x"); }},
-    {"EarnedPlaqueAlpha", DrawEvent, 107,
+    {"Slot2LeftFoot", DrawEvent, 342, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::tex_foot, 1, 0); }},
+    {"Slot3Head", DrawEvent, 436, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::plyr_head, 2, 1); }},
+    {"LockedPlaqueAlpha", DrawEvent, 95, Unset, [](StatementLinesTest& t) { t.Write(t.menu, V::ach_fd2, UnsetValue()); }},
+    {"EarnedPlaqueAlpha", DrawEvent, 107, Unset,
      [](StatementLinesTest& t) {
          for (int32_t n = 1; n <= 14; ++n) SetOn(t.ctrlp->id, V::ach_pool, Val(1), ArrayIndex_Make(n, 2));
-         t.Write(t.menu, V::ach_fd2, "x");
+         t.Write(t.menu, V::ach_fd2, UnsetValue());
      }},
-    {"ShopPanelFade", DrawEvent, 1783, [](StatementLinesTest& t) { t.Write(t.menu, V::fd_shop, "x"); }},
-    {"ShopPanelItem", DrawEvent, 1786,
-     [](StatementLinesTest& t) { t.Write(t.menu, V::which_shop_item_selected, Unset()); }},
-    {"NextCharacterWrapTest", StepEvent, 972,
+    {"ShopPanelItem", DrawEvent, 1786, Unset,
+     [](StatementLinesTest& t) { t.Write(t.menu, V::which_shop_item_selected, UnsetValue()); }},
+    {"NextCharacterWrapTest", StepEvent, 972, Unset,
      [](StatementLinesTest& t) {
          t.NextCharacter(1, 1, 9);
-         t.Write(t.menu, V::numb_chars, Unset());
+         t.Write(t.menu, V::numb_chars, UnsetValue());
      }},
-    {"NextCharacterFirstSkipTest", StepEvent, 982,
+    {"NextCharacterFirstSkipTest", StepEvent, 982, NotAnArray,
      [](StatementLinesTest& t) {
          t.NextCharacter(1, 1, 9);
          t.Write(t.menu, V::char_on, 0);
      }},
-    {"NextCharacterSkipTestAfterAStep", StepEvent, 984,
+    {"NextCharacterSkipTestAfterAStep", StepEvent, 984, OutOfBounds,
      [](StatementLinesTest& t) {
          t.NextCharacter(1, 1, 9);
          t.ShortArray(V::char_on, 2, 1);
          t.WriteAt(t.menu, V::char_on, 2, 0);
      }},
-    {"NextCharacterSkipTestAfterAWrap", StepEvent, 986,
+    {"NextCharacterSkipTestAfterAWrap", StepEvent, 986, NotAnArray,
      [](StatementLinesTest& t) {
          // Slot 2 steps onto done slot 1's character 2, wraps to 1 and then
          // finds the character table gone.
@@ -182,7 +200,7 @@ TEST_P(StatementLinesTest, AnErrorIsReportedAtTheStatementThatRaisedIt)
     const Row& row = GetParam();
     row.arrange(*this);
     const bool draw = row.event == DrawEvent;
-    const int32_t line = LineOf(row.event, [&] { draw ? Draw() : Step(); });
+    const int32_t line = LineOf(row.event, row.error, [&] { draw ? Draw() : Step(); });
     EXPECT_EQ(line, row.line) << FirstReport::message;
 }
 

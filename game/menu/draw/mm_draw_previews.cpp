@@ -38,7 +38,7 @@ struct SlotLines {
     int32_t bodyTest;                                // TV body at +1 and +2, chosen body at +4 and +5
     int32_t white, reset;
 };
-constexpr SlotLines Lines[] = {
+constexpr SlotLines FigureLines[] = {
     {0, 198, 200, 201, 202, 205, 212, 213, 214, 215, 216, 217, 219, 221, 223, 224, 227, 228,
      232, 233, 234, 236, 237, 240, 241, 242, 243, 247, 248, 251, 277, 283, 292, 295},
     {302, 304, 306, 307, 308, 310, 312, 313, 314, 315, 316, 317, 319, 321, 323, 324, 328, 329,
@@ -272,13 +272,12 @@ void Figure(Ctx& c, const SlotLook& s, const SlotLines& l)
     // Torso: its slide comes from the transform, so x moves by cam_start_game_now alone.
     BodyTransform(c, l.bodyTransform);
     c.At(l.bodyTest);
-    const bool tvBody = tv;
-    Model(c, l.bodyTest + (tvBody ? 1 : 4), l.bodyTest + (tvBody ? 2 : 5), [&] {
-        const Val model = tvBody ? GetOf(Obj::obj_ctrlp, V::mdl_body, ArrayIndex_Make(0, 0))
-                                 : GetOf(Obj::obj_ctrlp, V::mdl_body, ArrayIndex_Make(0, Index(Get(c, V::plyr_head, 0, n))));
+    Model(c, l.bodyTest + (tv ? 1 : 4), l.bodyTest + (tv ? 2 : 5), [&] {
+        const Val model = tv ? GetOf(Obj::obj_ctrlp, V::mdl_body, ArrayIndex_Make(0, 0))
+                             : GetOf(Obj::obj_ctrlp, V::mdl_body, ArrayIndex_Make(0, Index(Get(c, V::plyr_head, 0, n))));
         const Val px = Along(c, 18, 1);
         const Val py = Across(c, s, 0);
-        const Val tex = tvBody ? Get(c, V::tex_h_tv, 0, n) : Get(c, V::tex, 0, Index(Get(c, V::plyr_head, 0, n)));
+        const Val tex = tv ? Get(c, V::tex_h_tv, 0, n) : Get(c, V::tex, 0, Index(Get(c, V::plyr_head, 0, n)));
         return ModelArgs{model, px, py, Val(75), tex};
     });
     c.At(l.white);
@@ -293,14 +292,15 @@ void Figure(Ctx& c, const SlotLook& s, const SlotLines& l)
 
 void Previews(Ctx& c)
 {
-    Figure(c, Slots[0], Lines[0]);
+    Figure(c, Slots[0], FigureLines[0]);
     c.At(FpsModeTest);
     if (!Eq(GetOf(Obj::obj_ctrlp, V::fps_mode), Val(0))) return;
     // Once the game starts only the confirmed players stay on the sofa.
     for (int k = 1; k < 4; ++k) {
         const SlotLook& s = Slots[k];
-        c.At(Lines[k].open);
-        if (Eq(Get(c, V::start_game_now), Val(0)) || Eq(Get(c, V::plyr_done, 0, s.n), Val(1))) Figure(c, s, Lines[k]);
+        c.At(FigureLines[k].open);
+        if (Eq(Get(c, V::start_game_now), Val(0)) || Eq(Get(c, V::plyr_done, 0, s.n), Val(1)))
+            Figure(c, s, FigureLines[k]);
     }
 }
 
