@@ -158,7 +158,8 @@ const char* const Unset = "argument is unset";
 const Row Rows[] = {
     {"Slot2LeftFoot", DrawEvent, 342, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::tex_foot, 1, 0); }},
     {"Slot3Head", DrawEvent, 436, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::plyr_head, 2, 1); }},
-    {"LockedPlaqueAlpha", DrawEvent, 95, Unset, [](StatementLinesTest& t) { t.Write(t.menu, V::ach_fd2, UnsetValue()); }},
+    {"LockedPlaqueAlpha", DrawEvent, 95, Unset,
+     [](StatementLinesTest& t) { t.Write(t.menu, V::ach_fd2, UnsetValue()); }},
     {"EarnedPlaqueAlpha", DrawEvent, 107, Unset,
      [](StatementLinesTest& t) {
          for (int32_t n = 1; n <= 14; ++n) SetOn(t.ctrlp->id, V::ach_pool, Val(1), ArrayIndex_Make(n, 2));
