@@ -9,6 +9,7 @@ using namespace mm_draw;
 void kwl_Object_obj_mm_Draw_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
+    c.At(3);
     if (!Eq(GetOf(Obj::obj_ctrlp, V::done_loading), Val(1.0))) return;
     Room(c);
     Wall(c);
