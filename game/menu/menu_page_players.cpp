@@ -38,15 +38,24 @@ void Consume(Ctx& c)
     Set(c, V::keyed, 1);
 }
 
-// One character along, wrapping between 1 and numb_chars.
-void Advance(Ctx& c, int32_t slot, int32_t direction)
+// One character along, wrapping between 1 and numb_chars. The character
+// steps post the statements of their test, step and wrap (0: none); the
+// answer tells whether it stepped rather than wrapped.
+bool Advance(Ctx& c, int32_t slot, int32_t direction, int32_t testLine = 0, int32_t stepLine = 0,
+             int32_t wrapLine = 0)
 {
+    if (testLine) c.At(testLine);
     const double head = Get(c, V::plyr_head, 0, slot).real();
-    if (direction < 0)
-        Set(c, V::plyr_head, 0, slot, Gt(head, 1) ? Get(c, V::plyr_head, 0, slot) - Val(1) : Get(c, V::numb_chars));
-    else
-        Set(c, V::plyr_head, 0, slot,
-            Lt(head, GetReal(c, V::numb_chars)) ? Get(c, V::plyr_head, 0, slot) + Val(1) : Val(1));
+    if (direction < 0) {
+        const bool step = Gt(head, 1);
+        if (testLine) c.At(step ? stepLine : wrapLine);
+        Set(c, V::plyr_head, 0, slot, step ? Get(c, V::plyr_head, 0, slot) - Val(1) : Get(c, V::numb_chars));
+        return step;
+    }
+    const bool step = Lt(head, GetReal(c, V::numb_chars));
+    if (testLine) c.At(step ? stepLine : wrapLine);
+    Set(c, V::plyr_head, 0, slot, step ? Get(c, V::plyr_head, 0, slot) + Val(1) : Val(1));
+    return step;
 }
 
 bool Locked(Ctx& c, int32_t slot)
@@ -89,17 +98,29 @@ bool SkipHead(Ctx& c, int32_t ii, int32_t slot)
 // slots, one pass over the slots.
 void StepHead(Ctx& c, int32_t direction)
 {
+    // The two steps are alike statement by statement: the back step's run
+    // begins at 943, the forward step's at 969.
+    const int32_t first = direction < 0 ? 943 : 969;
+    c.At(first);
     Set(c, V::gp_can_choose_2, 0, Menu_LoopPad(c), 0);
     Set(c, V::uxb_fd, 1);
+    c.At(first + 1);
     Set(c, V::keyed, 1);
+    c.At(first + 2);
     Set(c, V::plyrsel_ux_fd, 0, PadPlayer(c).i32(), direction);
+    c.At(first + 3);
     const int32_t slot = Slot(c);
-    Advance(c, slot, direction);
+    const bool stepped = Advance(c, slot, direction, first + 3, first + 4, first + 7);
+    c.At(stepped ? first + 5 : first + 8);
     Menu_Sound(c, Snd::snd_menublip1);
-    for (Set(c, V::ii, 1); GetReal(c, V::ii) <= 4 + Tolerance; Set(c, V::ii, GetReal(c, V::ii) + 1)) {
+    // The skip test runs under its own number once per slot; after a step
+    // it runs under the number of the step that ran.
+    c.At(first + 12);
+    for (Set(c, V::ii, 1); GetReal(c, V::ii) <= 4 + Tolerance; c.At(first + 12), Set(c, V::ii, GetReal(c, V::ii) + 1)) {
+        c.At(first + 13);
         const int32_t ii = Get(c, V::ii).i32();
         while (SkipHead(c, ii, slot))
-            Advance(c, slot, direction);
+            Advance(c, slot, direction, first + 14, first + 15, first + 17);
     }
 }
 

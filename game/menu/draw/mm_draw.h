@@ -43,9 +43,12 @@ inline Val BackgroundTexture(Ctx& c, const Val& background)
 
 // The upright page frame: identity, rotations about y, x and z by 90 degrees,
 // scaling by 0.03, translation to (x + 1, y - 19 - 110 * fd_player, 30).
-void PageTransform(Ctx& c);
+// A page that knows its statement numbers gives the identity's and the
+// translation's.
+void PageTransform(Ctx& c, int32_t identityLine = 0, int32_t translationLine = 0);
 // A page's back icon: the current scheme's back sprite below the page,
-// drawn unlit at alpha 0.8 * the page's fade.
-void BackIcon(Ctx& c, const Val& fade);
+// drawn unlit at alpha 0.8 * the page's fade (the lighting's statement
+// number and the icon's after it, when known).
+void BackIcon(Ctx& c, const Val& fade, int32_t lightingLine = 0);
 
 }  // namespace mm_draw

@@ -56,8 +56,10 @@ void Difficulty(Ctx& c)
     const Val x = X(c);
     const Val y = Y(c);
 
+    c.At(1388);
     Font(c, Fnt::fnt_upg);
-    PageTransform(c);
+    PageTransform(c, 1390, 1397);
+    c.At(1399);
     const Val fade = Get(c, V::fd_diff);
     Alpha(c, fade * Val(1));
     Colour(c, White);

@@ -43,14 +43,18 @@ Val PortraitSprite()
 
 void Room(Ctx& c)
 {
+    c.At(11);
     CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
+    c.At(12);
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha_test"), {1});
     CallBuiltin(c, KWL_BUILTIN("draw_set_valign"), {1});
     CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {1});
+    c.At(18);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_projection_ext"),
                 {Get(c, V::cam_xfrom), Get(c, V::cam_yfrom), Get(c, V::cam_zfrom), Get(c, V::cam_xto),
                  Get(c, V::cam_yto), Get(c, V::cam_zto), 0, 0, 1, Get(c, V::cam_angle), GetGlobal(V::aspectratio), 1,
                  30000});
+    c.At(21);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
 
     // y of something on the back wall: its base y minus the set-back.
@@ -79,8 +83,11 @@ void Room(Ctx& c)
     BgShape(c, block, {-150.5, wallY(-146), 129, -149.5, wallY(-150), 128}, Bg::bg_gray66);
     // The portrait alone is point-sampled: a small picture stays crisp.
     CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {0});
+    c.At(60);
     SpriteShape(c, block, {-168, wallY(-182), 125.5, -132, wallY(-146), 89.5}, PortraitSprite());
+    c.At(73);
     CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {1});
+    c.At(81);
     SpriteShape(c, wall, {156, wallY(-145), 160, 184, wallY(-145), 153}, Val(Spr::spr_thewalltitle));
 }
 

@@ -43,11 +43,13 @@ void Header(Ctx& c, const Val& x, const Val& y, const Val& fade)
     HAlign(c, 0);
     Text(c, x - Val(500), y - Val(410), "shop", 1.5, 1.5);
     // The balance ends where the ticket picture begins.
+    c.At(1730);
     HAlign(c, 2);
     Colour(c, GetOf(Obj::obj_ctrlp, V::col_ticketyellow));
     Text(c, x + Val(500) - Val(78), y - Val(410), String(GetGlobal(V::tickets_total)) + Val(" x "), 1, 1);
     CallBuiltin(c, KWL_BUILTIN("draw_sprite_ext"),
                 {Spr::spr_ticket_lofi, 0, x + Val(500), y - Val(410) + Val(30), 0.5, 0.5, 0, White, Val(0.9) * fade});
+    c.At(1735);
     Colour(c, White);
 }
 
@@ -131,12 +133,12 @@ void ConfirmIcon(Ctx& c, const Val& x, const Val& y, const Val& fade, int32_t co
 
 void Panel(Ctx& c, const Val& x, const Val& y)
 {
-    const Val fade = Get(c, V::fd_shop);
     // Each statement reads the selection afresh, so an error names its own line.
     const auto selected = [&] { return Get(c, V::which_shop_item_selected); };
     const auto row = [&] { return Row(selected()); };
 
     c.At(1783);
+    const Val fade = Get(c, V::fd_shop);
     Alpha(c, fade * Val(1));
     c.At(1784);
     HAlign(c, 1);
@@ -222,10 +224,15 @@ void Shop(Ctx& c)
     const Val y = GetB(c, KWL_BVAR("y"));
     const Val fade = Get(c, V::fd_shop);
 
+    c.At(1712);
     PageTransform(c);
+    c.At(1721);
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {fade});
+    c.At(1722);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {0});
+    c.At(1723);
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha_test"), {1});
+    c.At(1724);
     CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {1});
 
     Header(c, x, y, fade);

@@ -35,11 +35,15 @@ bool Selected(Ctx& c)
     return EqN(Get(c, V::go_in), 40);
 }
 
-// this_ach, the draw alpha and lighting, in that order.
-void Style(Ctx& c, bool pulledOut, double alpha, bool lit)
+// this_ach, the draw alpha and lighting, in that order: three statements
+// from `first` on.
+void Style(Ctx& c, int32_t first, bool pulledOut, const std::function<double()>& alpha, bool lit)
 {
+    c.At(first);
     Set(c, V::this_ach, pulledOut ? 1.0 : 0.0);
-    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {alpha});
+    c.At(first + 1);
+    CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {alpha()});
+    c.At(first + 2);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {lit});
 }
 
@@ -70,29 +74,45 @@ void Plaque(Ctx& c, const std::function<Val()>& texture)
 
 void DrawPlaqueOfCell(Ctx& c)
 {
+    c.At(87);
     const bool locked = Locked(c);
-    const bool selected = Selected(c);
     auto fade = [&] { return Get(c, V::ach_fd2).real(); };
     if (locked) {
-        if (selected) Style(c, false, 0.85, false);
-        else Style(c, false, 0.5 - 0.3 * fade(), true);
+        c.At(89);
+        if (Selected(c)) Style(c, 90, false, [] { return 0.85; }, false);
+        else Style(c, 94, false, [&] { return 0.5 - 0.3 * fade(); }, true);
     } else {
-        if (selected) Style(c, true, 1, false);
-        else Style(c, false, 1 - 0.5 * fade(), true);
+        c.At(101);
+        if (Selected(c)) Style(c, 102, true, [] { return 1.0; }, false);
+        else Style(c, 106, false, [&] { return 1 - 0.5 * fade(); }, true);
     }
 
     // The face: the test is made again, as the plaque's look and its face
     // are two steps.
+    c.At(118);
     if (Locked(c)) {
+        c.At(119);
         CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
         int32_t blank = Bg::bg_poster00;
-        if (EqN(Get(c, V::ach_fd), 1)) blank = Selected(c) ? Bg::bg_poster0_sel : Bg::bg_poster0;
+        int32_t statement = 127;
+        c.At(120);
+        if (EqN(Get(c, V::ach_fd), 1)) {
+            c.At(121);
+            const bool selected = Selected(c);
+            blank = selected ? Bg::bg_poster0_sel : Bg::bg_poster0;
+            statement = selected ? 122 : 124;
+        }
+        c.At(statement);
         Plaque(c, [&] { return BackgroundTexture(c, Val(blank)); });
     } else {
         // The pictures' soft edges are cut rather than blended over the wall.
+        c.At(130);
         CallBuiltin(c, KWL_BUILTIN("draw_set_alpha_test_ref_value"), {60});
+        c.At(131);
         CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+        c.At(132);
         Plaque(c, [&] { return BackgroundTexture(c, Achievement(PlaqueNumber(c), 3)); });
+        c.At(133);
         CallBuiltin(c, KWL_BUILTIN("draw_set_alpha_test_ref_value"), {0});
     }
 }
@@ -103,23 +123,33 @@ void Wall(Ctx& c)
 {
     // Columns outer, rows inner: plaques 1, 8, 2, 9, ... 7, 14. The counters
     // are the instance's i and ii, left at 8 and 3.
-    for (Set(c, V::i, 1); Get(c, V::i).real() - 7.0 <= Tolerance; Set(c, V::i, Get(c, V::i) + Val(1))) {
-        for (Set(c, V::ii, 1); Get(c, V::ii).real() - 2.0 <= Tolerance; Set(c, V::ii, Get(c, V::ii) + Val(1)))
+    c.At(83);
+    for (Set(c, V::i, 1); Get(c, V::i).real() - 7.0 <= Tolerance; c.At(83), Set(c, V::i, Get(c, V::i) + Val(1))) {
+        c.At(84);
+        for (Set(c, V::ii, 1); Get(c, V::ii).real() - 2.0 <= Tolerance; c.At(84), Set(c, V::ii, Get(c, V::ii) + Val(1)))
             DrawPlaqueOfCell(c);
+        c.At(83);
     }
 
+    c.At(138);
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha_test_ref_value"), {0});
+    c.At(176);
     CallBuiltin(c, KWL_BUILTIN("draw_set_alpha"), {1});
+    c.At(178);
     CallBuiltin(c, KWL_BUILTIN("draw_set_blend_mode"), {0});
+    c.At(180);
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
+    c.At(183);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
+    c.At(187);
     const Val x = GetB(c, KWL_BVAR("x"));
     const Val y = GetB(c, KWL_BVAR("y"));
     const Val sofaY = (y + Val(40)) + Get(c, V::cam_start_game_now) * Val(500);
     CallBuiltin(c, KWL_BUILTIN("d3d_model_draw"),
                 {GetOf(Obj::obj_ctrlp, V::mdl_sofa), x, sofaY, 0, Get(c, V::tex_sofa)});
     // Everything so far is drawn before the figures change the transform.
+    c.At(194);
     CallBuiltin(c, KWL_BUILTIN("draw_flush"), {});
 }
 
