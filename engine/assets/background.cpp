@@ -393,7 +393,8 @@ void StartAsyncLoad(const char* url, int32_t index, bool removeBackground, bool 
     Asset_GetImage(url, Background_AddAsyncDone, &record, sizeof record);
 }
 
-// Decodes a file into the background; false when the file cannot be read or decoded.
+// Reads a file into the background: false only when it cannot be read. Bytes
+// that decode to no image leave the background empty, with a console line.
 bool ReadImageFile(CBackgroundImage* b, const char* path, bool transparent, bool smooth, bool preload,
                    bool retainAlpha)
 {
@@ -402,7 +403,7 @@ bool ReadImageFile(CBackgroundImage* b, const char* path, bool transparent, bool
     if (!data) return false;
     b->DecodeImageData(path, data, size, transparent, smooth, preload, retainAlpha);
     MemoryManager_FreeBlock(data);
-    return b->bitmap != nullptr;
+    return true;
 }
 
 void FillSlot(int32_t index)
@@ -423,17 +424,9 @@ int32_t Background_CreateFromFile(const char* path, bool removeBackground, bool 
     int32_t size = 0;
     uint8_t* data = Asset_ReadFile(path, &size);
     if (!data) return -1;
-    int32_t w = 0, h = 0;
-    uint32_t* pixels = Image_DecodeMemory(data, size, &w, &h);
-    MemoryManager_FreeBlock(data);
-    if (!pixels) return -1;
     int32_t index = Background_CreateBlank();
-    CBackgroundImage* b = backgrounds.items[index];
-    b->SetFromPixels(pixels, w, h, removeBackground, smooth, !removeBackground);
-    b->preload = preload;
-    MemoryManager_FreeBlock(pixels);
-    b->BuildTexture();
-    b->BuildOwnEntry();
+    backgrounds.items[index]->DecodeImageData(path, data, size, removeBackground, smooth, preload, !removeBackground);
+    MemoryManager_FreeBlock(data);
     return index;
 }
 
@@ -441,6 +434,7 @@ bool Background_ReplaceFromFile(int32_t index, const char* path, bool removeBack
 {
     if (index < 0 || index >= backgrounds.count || !path) return false;
     FillSlot(index);
+    // The image of an address arrives later, into this same slot.
     if (Asset_IsUrl(path)) {
         StartAsyncLoad(path, index, removeBackground, smooth, preload);
         return false;

@@ -631,10 +631,10 @@ bool CFontKW::InitFromSprite(int32_t sprite, const char* text, bool proportional
             if (s->entries && s->entries[j]) {
                 left = s->entries[j]->targetX;
                 right = left + s->entries[j]->targetWidth;
-            } else if (j < s->bitmapCount) {
-                BitmapBounds b = s->bitmaps[j]->OpaqueBounds();
-                left = b.left;
-                right = b.right;
+            } else {
+                SpriteFrameRect r = s->GetFrameRect(j);
+                left = r.left;
+                right = r.right;
             }
         }
         ownGlyphs[j] = FontGlyph{c, 0, 0, int16_t(j), int16_t(s->height), int16_t(separation + right - left),
@@ -710,6 +710,16 @@ bool Font_ReplaceFromSprite(int32_t font, int32_t sprite, int32_t first, bool pr
 }
 
 // ---- Registry ----------------------------------------------------------------------------
+
+void Font_InitTextures()
+{
+    for (int32_t i = 0; i < fonts.Count(); ++i) {
+        CFontKW* f = fonts.Get(i);
+        if (!f || f->spriteIndex >= 0 || !f->name || !*f->name || f->entry || f->cache) continue;
+        if (f->textureId >= 0) Texture_Free(f->textureId);
+        f->textureId = -1;
+    }
+}
 
 int32_t Font_GetCount() { return fonts.Count(); }
 bool Font_IsValid(int32_t index) { return Font_FromIndex(index) != nullptr; }

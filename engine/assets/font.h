@@ -151,6 +151,10 @@ bool Font_ReplaceFromSprite(int32_t font, int32_t sprite, int32_t first, bool pr
 bool Font_ReplaceFromSpriteExt(int32_t font, int32_t sprite, const char* text, bool proportional, int32_t separation);
 bool Font_Remove(int32_t index);
 void Font_ReleaseAll();
+// Graphics start-up: a font's own texture is made again. Archive fonts draw
+// from their page and file fonts from their glyph cache; a font left without
+// either (its file did not load) has no pixels, so its own texture goes.
+void Font_InitTextures();
 
 // UTF-8 to a new 16-bit string (code points above 0xFFFF become U+FFFD); the caller frees it.
 uint16_t* Text_ToUTF16(const char* text, int32_t* length);

@@ -469,13 +469,14 @@ void Layer_AnimateRoom(CRoomData* room, double fps)
                 sprite = s->spriteIndex;
             }
             if (!index) continue;
+            if (type == 1) *index += speed;
+            else if (fps != 0) *index += float(speed / fps);
+            // One wrap per step: a speed above the frame count catches up over
+            // later steps. A missing sprite has no frames, so nothing wraps.
             CSprite* image = Sprite_FromIndex(sprite);
-            if (!image || image->frameCount <= 0) continue;
-            float step = type == 1 ? speed : (fps > 0 ? float(speed / fps) : 0.0f);
-            *index += step;
-            float frames = float(image->frameCount);
-            if (*index >= frames) *index -= frames * float(int32_t(*index / frames));
-            else if (*index < 0) *index += frames * float(1 + int32_t(-*index / frames));
+            float frames = !image ? 0.0f : image->kind == 2 ? 1.0f : float(image->frameCount);
+            if (frames <= *index) *index -= frames;
+            else if (*index < 0) *index += frames;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/memory_manager.h"
+#include "engine/builtins/instance_builtins.h"
 #include "engine/world/archive.h"
 #include "engine/world/instance.h"
 #include "engine/world/room.h"
@@ -741,10 +742,9 @@ void Layer_RemoveElement(CRoomData* room, CRoomLayer* layer, CLayerElement* elem
             held->onLayer = 0;
             held->layerId = -1;
         }
-        if (destroyInstance && ie->instanceId != -14) {
-            CInstance* victim = InstanceIdMap_Get().Find(ie->instanceId);
-            if (victim) RunCmd_DestroyInstance(victim);
-        }
+        // Through the script's own destroy: only a live instance goes, so a
+        // deactivated one on a destroyed layer survives without its events.
+        if (destroyInstance && ie->instanceId != -14) Game_InstanceDestroyTargets(nullptr, nullptr, ie->instanceId, true);
     }
     UnlinkElement(element);
     ReturnElement(element);

@@ -30,6 +30,7 @@ extern GameOptionsRecord GameOptions;
 // Option flags read by the world.
 constexpr uint32_t GAME_OPTION_FULLSCREEN = 0x1;
 constexpr uint32_t GAME_OPTION_NEW_AUDIO = 0x4;
+constexpr uint32_t GAME_OPTION_SET_DISPLAY_MODE = 0x80;   // with the three display-mode choices
 constexpr uint32_t GAME_OPTION_ALT_ENTER = 0x200;
 constexpr uint32_t GAME_OPTION_UNINITIALISED_VARIABLES = 0x400000;  // a missing variable reads 12345678.9
 constexpr uint32_t GAME_OPTION_COLLISION_TREE = 0x4000000;

@@ -443,7 +443,7 @@ void CSprite::ComputeBounds()
         }
         return;
     }
-    if (bitmapCount == 0) return;
+    // Without run-time bitmaps the scan finds nothing: the box is left inverted.
     int32_t left = width - 1, top = height - 1, right = 0, bottom = 0;
     for (int32_t i = 0; i < bitmapCount; ++i) {
         BitmapBounds b = bitmaps[i]->OpaqueBounds();
@@ -456,6 +456,25 @@ void CSprite::ComputeBounds()
     bboxTop = top;
     bboxRight = right;
     bboxBottom = bottom;
+}
+
+SpriteFrameRect CSprite::GetFrameRect(int32_t frame) const
+{
+    SpriteFrameRect r{0, 0, 0, 0};
+    if (frame < 0 || frame >= frameCount) return r;
+    if (entries && entries[frame]) {
+        const TPageEntry* e = entries[frame];
+        return {e->targetX, e->targetY, e->targetX + e->sourceWidth, e->targetY + e->sourceHeight};
+    }
+    if (bitmaps && frame < bitmapCount && bitmaps[frame]) {
+        BitmapBounds b = bitmaps[frame]->OpaqueBounds();
+        return {b.left, b.top, b.right, b.bottom};
+    }
+    if (kind == SPRITE_KIND_VECTOR && vectorData && size_t(frame) < vectorData->frames.size()) {
+        const VectorFrame& f = vectorData->frames[size_t(frame)];
+        return {int32_t(f.minX), int32_t(f.minY), int32_t(f.maxX), int32_t(f.maxY)};
+    }
+    return r;
 }
 
 void CSprite::SetBBoxMode(int32_t mode)

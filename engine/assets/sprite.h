@@ -25,6 +25,11 @@ struct InstanceBox {
     int32_t left, top, right, bottom;
 };
 
+// A frame's rectangle in the sprite's image: left, top, right, bottom.
+struct SpriteFrameRect {
+    int32_t left, top, right, bottom;
+};
+
 // Where and how an instance places a sprite frame.
 struct SpritePose {
     int32_t frame;
@@ -52,6 +57,10 @@ public:
     void SetManualBBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // The frame's entry pointer (borrowed entries) or texture id; -1 when none.
     int64_t GetFrameTexture(int32_t frame) const;
+    // The part of the frame that holds pixels: its page entry's placed
+    // rectangle, a run-time bitmap's opaque bounds or a vector frame's bounds;
+    // zeros for a frame outside the sprite.
+    SpriteFrameRect GetFrameRect(int32_t frame) const;
     // The frame's entry, or null; the index is reduced modulo the frame count.
     TPageEntry* FrameEntry(int32_t frame) const;
     void BuildTextures();

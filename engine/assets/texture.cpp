@@ -9,6 +9,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/bitmap32.h"
+#include "engine/graphics/surfaces.h"
 #include "engine/world/archive.h"
 
 bool ShaderCornerIds = false;
@@ -201,6 +202,8 @@ void Texture_ReleaseAll()
     for (int32_t i = 0; i < tableCount; ++i)
         if (table[i]->valid) BackendTexture_Free(table[i]->texture);
     Texture_ResetTable();
+    // The surfaces' textures went with the table; their records go now.
+    Surface_FreeAll();
 }
 
 int Texture_CreatePageForArchive(const uint8_t* data, uint32_t maxLength, bool, int)

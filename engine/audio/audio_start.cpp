@@ -54,7 +54,7 @@ void ResetSoundTables()
 int PrepareSounds()
 {
     Audio_Start();
-    Sound_PrepareAll();
+    if (!Sound_PrepareAll()) return 0;
     Audio_PrepareSounds();
     return 1;
 }

@@ -32,5 +32,4 @@ void Runner_EnableDebugMode()
 {
     DebugMode = true;
     DebugOverlayFlags = 2;
-    // The physics library's assertion hook joins here once physics exists.
 }

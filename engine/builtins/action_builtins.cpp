@@ -11,8 +11,10 @@
 #include "engine/audio/legacy_sound.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
+#include "engine/builtins/dialog_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/builtins/string_builtins.h"
+#include "engine/graphics/d3d_primitives.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/message_box.h"
 #include "engine/input/io_state.h"
@@ -484,9 +486,12 @@ void F_Message(RValue&, CInstance*, CInstance*, int, RValue* a)
 void F_ShowInfo(RValue&, CInstance*, CInstance*, int, RValue*) { IO_Clear(); }
 
 // There is no video player on this platform: the action says so.
-void F_ShowVideo(RValue&, CInstance*, CInstance*, int, RValue*)
+void F_ShowVideo(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    Error_ReportRuntime("Video file not found (or name too long).", false);
+    // Windowed plays in the main window; otherwise full screen.
+    Splash.main = VTGB(a, 1);
+    Splash.fullscreen = !Splash.main;
+    if (!Video_Show()) Error_ReportRuntime("Video file not found (or name too long).", false);
     IO_Clear();
 }
 
@@ -547,10 +552,7 @@ void F_ReplaceBackground(RValue&, CInstance*, CInstance*, int, RValue* a)
         Error_ReportRuntime("File does not exist.", false);
         return;
     }
-    const int32_t loaded = Background_CreateFromFile(file, b->transparent, b->smooth, b->preload);
-    if (loaded < 0) return;
-    b->CopyFrom(*Background_FromIndex(loaded));
-    Background_Remove(loaded);
+    Background_ReplaceFromFile(index, file, b->transparent, b->smooth, b->preload);
 }
 
 const BuiltinRow kRows[] = {

@@ -16,7 +16,6 @@
 namespace {
 
 // The glyph-cache side a font added from a file gets when the size was never set.
-constexpr int32_t DefaultFontTextureSize = 1024;
 
 void SetReal(RValue& result, double d) { result = Value_Real(d); }
 void SetText(RValue& result, const char* text)
@@ -200,7 +199,8 @@ void F_FontSetDynamicTextureSize(RValue&, CInstance*, CInstance*, int, RValue* a
 }
 void F_FontGetDynamicTextureSize(RValue& r, CInstance*, CInstance*, int, RValue*)
 {
-    SetReal(r, GameValues.fontTexturePageSize > 0 ? GameValues.fontTexturePageSize : DefaultFontTextureSize);
+    // The stored size as set, 0 included (the glyph cache falls back on its own).
+    SetReal(r, GameValues.fontTexturePageSize);
 }
 
 // ---- Paths ----------------------------------------------------------------------------

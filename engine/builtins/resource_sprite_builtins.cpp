@@ -659,22 +659,13 @@ void F_BackgroundAdd(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
 void F_BackgroundReplace(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
 {
     const int32_t index = VTGI32(a, 0);
-    CBackgroundImage* b = Background_FromIndex(index);
-    if (!b) {
+    if (!Background_FromIndex(index)) {
         Error_ReportRuntime("Trying to replace non-existing background.", false);
         SetReal(r, 0.0);
         return;
     }
     const bool preload = argc == 5 ? Flag(a, 4) : true;
-    // Loaded as a new background first, so a file that does not load leaves the old image.
-    const int32_t loaded = Background_CreateFromFile(VTGS(a, 1), Flag(a, 2), Flag(a, 3), preload);
-    if (loaded < 0) {
-        SetReal(r, 0.0);
-        return;
-    }
-    b->CopyFrom(*Background_FromIndex(loaded));
-    Background_Remove(loaded);
-    SetReal(r, 1.0);
+    SetReal(r, Background_ReplaceFromFile(index, VTGS(a, 1), Flag(a, 2), Flag(a, 3), preload) ? 1.0 : 0.0);
 }
 
 void F_BackgroundDelete(RValue& r, CInstance*, CInstance*, int, RValue* a)

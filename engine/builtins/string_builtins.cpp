@@ -76,9 +76,11 @@ void StringFormat(RValue& result, CInstance*, CInstance*, int, RValue* args)
     double value = VTGR(args, 0);
     int32_t total = VTGI32(args, 1);
     int32_t decimals = VTGI32(args, 2);
-    int64_t width = static_cast<int64_t>(total) + decimals;
+    // A negative width pads on the right, as the C library reads a minus
+    // flag. A negative precision would make a malformed format: no decimals.
     // The printed text holds at most 255 characters.
-    if (width < 0) width = 0;
+    int64_t width = static_cast<int64_t>(total) + decimals;
+    if (width < -255) width = -255;
     if (width > 255) width = 255;
     if (decimals < 0) decimals = 0;
     if (decimals > 255) decimals = 255;

@@ -101,11 +101,12 @@ void GetId(RValue& result, CInstance*, CInstance*, int, RValue* a)
 }
 void GetIds(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
+    // An empty room answers nothing before the argument count is looked at.
+    if (TileCount() == 0) return;
     if (argc != 0) {
         Error_ReportRuntime("Incorrect argument count", false);
         return;
     }
-    if (TileCount() == 0) return;
     std::vector<double> ids;
     for (int32_t i = 0; i < TileCount(); ++i) ids.push_back(ActiveRoom->tiles[i].id);
     Graphic_ResultRealArray(result, ids.data(), int32_t(ids.size()));

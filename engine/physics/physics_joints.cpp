@@ -188,6 +188,13 @@ double PhysicsJoint_GetValue(PhysicsJoint* joint, int32_t value)
     b2Joint* j = joint->joint;
     const CPhysicsWorld* w = joint->world;
     const float scale = w->pixelToMetre;
+    // The library turns a joint's last impulse into a force (or torque) by
+    // multiplying it by the inverse time step it is given. Read literally,
+    // "1 / update speed" as that inverse would give impulse / speed, a value
+    // that shrinks as the world steps faster; the library's own inverse time
+    // step is the steps per second, so the update speed itself is passed and
+    // forces come out in newtons (torques in newton metres) at the rate the
+    // world steps, the same at every update speed.
     const CPhysicsWorld* active = Physics_ActiveWorld();
     const float activeInverse = active && active->updateSpeed ? float(active->updateSpeed) : 0.0f;
     const float ownInverse = float(w->updateSpeed);

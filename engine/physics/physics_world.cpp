@@ -413,6 +413,8 @@ void CPhysicsWorld::SetGravity(float gx, float gy)
 void CPhysicsWorld::DestroyBody(CPhysicsObject* object)
 {
     if (!object || !object->body) return;
+    // The library refuses (and returns) while it steps; say so in debug mode.
+    PhysicsAssertHook(!world->IsLocked(), L"IsLocked() == false");
     for (b2Fixture* f = object->body->GetFixtureList(); f; f = f->GetNext()) ForgetFixture(f);
     // The destruction listener frees the fixtures' filters and forgets their joints.
     world->DestroyBody(object->body);
@@ -589,6 +591,28 @@ bool CPhysicsWorld::TestOverlap(CInstance* instance, CInstance* other, float x, 
 }
 
 // ---- The active room -------------------------------------------------------------------
+
+namespace {
+char AssertContext[1024] = "";
+}  // namespace
+
+void Physics_DefaultAssertHandler(bool, const wchar_t*) {}
+
+PhysicsAssertFunction PhysicsAssertHook = Physics_DefaultAssertHandler;
+
+void Physics_AssertHandler(bool condition, const wchar_t* expression)
+{
+    if (condition) return;
+    char text[1024];
+    if (std::snprintf(text, sizeof text, "%ls %s", expression ? expression : L"", AssertContext) < 0) return;
+    Error_ReportRuntime(text, false);
+}
+
+void Physics_EnableAssertHandler()
+{
+    PhysicsAssertHook = Physics_AssertHandler;
+    AssertContext[0] = '\0';
+}
 
 int32_t Physics_FrameRate(const CRoomData* room)
 {

@@ -142,5 +142,15 @@ private:
 
 // Frames per second the step runs at: the game clock's in layer mode, else the room speed.
 int32_t Physics_FrameRate(const CRoomData* room);
+
+// The physics layer's assertion hook: a failed check of a library call's
+// precondition is passed here with its expression, then the call goes on.
+// By default nothing is done; debug mode installs Physics_AssertHandler.
+using PhysicsAssertFunction = void (*)(bool condition, const wchar_t* expression);
+extern PhysicsAssertFunction PhysicsAssertHook;
+void Physics_DefaultAssertHandler(bool condition, const wchar_t* expression);
+// Reports a failed check as a runtime error that is not fatal.
+void Physics_AssertHandler(bool condition, const wchar_t* expression);
+void Physics_EnableAssertHandler();
 // The active room's world, or null.
 CPhysicsWorld* Physics_ActiveWorld();

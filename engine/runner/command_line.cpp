@@ -7,6 +7,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/base/out_of_memory.h"
 #include "engine/base/timing.h"
+#include "engine/physics/physics_world.h"
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
 #include "engine/world/game_data.h"
@@ -127,7 +128,10 @@ void ActOn(const char* name, const char* first, const char* second)
     if (std::strcmp(name, "-debug") == 0) {
         // A game path known already (data.win beside the program, or an
         // earlier -game) means the game is not being debugged from the IDE.
-        if (!GamePath || !*GamePath) Runner_EnableDebugMode();
+        if (!GamePath || !*GamePath) {
+            Runner_EnableDebugMode();
+            Physics_EnableAssertHandler();
+        }
     } else if (std::strcmp(name, "-trace") == 0) {
         ScriptTraceEnabled = true;
     } else if (std::strcmp(name, "-ext") == 0) {

@@ -11,6 +11,7 @@
 #include "engine/assets/path.h"
 #include "engine/assets/shader.h"
 #include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
 #include "engine/assets/timeline.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/legacy_sound.h"
@@ -30,6 +31,7 @@
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
+#include "engine/physics/physics_world.h"
 #include "engine/net/external_library.h"
 #include "engine/net/net_services.h"
 #include "engine/net/network.h"
@@ -276,7 +278,10 @@ void Runner_StartUp()
         return;
     }
     if (ClosedDuringStartUp()) return;
-    if (OptionsDebugRequested) Runner_EnableDebugMode();
+    if (OptionsDebugRequested) {
+        Runner_EnableDebugMode();
+        Physics_EnableAssertHandler();
+    }
     if (OptionsTraceRequested) ScriptTraceEnabled = true;
 
     TraceConsole->Print("Get Resolution\n");
@@ -294,7 +299,7 @@ void Runner_StartUp()
     TraceConsole->Print("Create Window\n");
     Runner_CreateWindow();
     TraceConsole->Print("Init Graphics\n");
-    if (!Runner_InitGraphicsDevice()) {
+    if (!Runner_InitGraphics()) {
         startUpFailure = -1;
         return;
     }
@@ -355,7 +360,7 @@ void Runner_Shutdown()
     TempDir_DeleteAtExit();
     Runner_ReleaseGraphicsTables();
     Background_ReleaseAll();
-    // Not yet here: Texture_ReleaseAll.
+    Texture_ReleaseAll();
     Script_Shutdown();
     BuiltinVariable_FreeAll();
     Http_Shutdown();

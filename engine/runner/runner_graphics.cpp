@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/assets/background.h"
+#include "engine/assets/font.h"
+#include "engine/assets/options.h"
+#include "engine/assets/sprite.h"
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
@@ -91,12 +95,39 @@ void Runner_CreateWindow()
     Window_Create(WindowWidth, WindowHeight, GameOptionFlags);
 }
 
-bool Runner_InitGraphicsDevice()
+DisplayModeChoice Runner_DisplayModeOf(int32_t depthChoice, int32_t resolutionChoice, int32_t frequencyChoice)
 {
-    // The display options of the game data and the resource textures
-    // (sprites, backgrounds, fonts) join this step with the asset modules.
+    static const int32_t depths[] = {16, 32};
+    static const int32_t widths[] = {320, 640, 800, 1024, 1280, 1600};
+    static const int32_t heights[] = {240, 480, 600, 768, 1024, 1200};
+    static const int32_t frequencies[] = {60, 70, 85, 100, 120};
+    DisplayModeChoice mode{-1, -1, -1, -1};
+    if (depthChoice >= 1 && depthChoice <= 2) mode.bits = depths[depthChoice - 1];
+    if (resolutionChoice >= 1 && resolutionChoice <= 6) {
+        mode.width = widths[resolutionChoice - 1];
+        mode.height = heights[resolutionChoice - 1];
+    }
+    if (frequencyChoice >= 1 && frequencyChoice <= 5) mode.frequency = frequencies[frequencyChoice - 1];
+    return mode;
+}
+
+bool Runner_InitGraphics()
+{
+    // The desktop keeps its mode: a request is only checked against the
+    // display's modes (offscreen there are none, and nothing happens).
+    if (GameOptions.flags & GAME_OPTION_SET_DISPLAY_MODE) {
+        DisplayModeChoice m =
+            Runner_DisplayModeOf(GameOptions.displayMode[0], GameOptions.displayMode[1], GameOptions.displayMode[2]);
+        Display_SetMode(m.width, m.height, m.frequency, m.bits);
+    }
     TraceConsole->Print("GR_D3D_Init()\n");
     if (!GR_D3D_Init(MainWindow, WindowWidth, WindowHeight, GameOptionFlags)) return false;
+    TraceConsole->Print("Background_InitTextures()\n");
+    Background_InitTextures();
+    TraceConsole->Print("Sprite_InitTextures()\n");
+    Sprite_InitTextures();
+    TraceConsole->Print("Font_InitTextures()\n");
+    Font_InitTextures();
     Display_AfterTexturesInit();
     return true;
 }

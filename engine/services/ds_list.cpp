@@ -175,8 +175,14 @@ void CDS_List::Clear()
 void CDS_List::CopyFrom(const CDS_List* source)
 {
     if (source == this) return;
-    // Slots past the source's capacity leave the list; release what they hold.
-    if (capacity > source->capacity) DsSlots_Release(items, source->capacity, capacity);
+    // Slots past the source's capacity leave the array: release what they
+    // hold and leave them as new slots are (the real 0), so a later growth
+    // past the end shows 0 there.
+    if (capacity > source->capacity) {
+        DsSlots_Release(items, source->capacity, capacity);
+        std::memset(static_cast<void*>(items + source->capacity), 0,
+                    size_t(capacity - source->capacity) * sizeof(RValue));
+    }
     count = source->count;
     items = DsSlots_Reserve(items, &allocated, source->capacity);
     capacity = source->capacity;

@@ -253,9 +253,10 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
     return true;
 }
 
+// A delete that finds nothing leaves the document unchanged, so closing it
+// does not rewrite the file (reordering its sections and keys) for nothing.
 bool IniFile::DeleteKey(const char* section, const char* key)
 {
-    modified = true;
     IniSection* s = FindSection(section);
     if (!s || !key) return false;
     for (IniKey** link = &s->keys; *link; link = &(*link)->next) {
@@ -263,6 +264,7 @@ bool IniFile::DeleteKey(const char* section, const char* key)
             IniKey* gone = *link;
             *link = gone->next;
             FreeKey(gone);
+            modified = true;
             return true;
         }
     }
@@ -271,13 +273,13 @@ bool IniFile::DeleteKey(const char* section, const char* key)
 
 bool IniFile::DeleteSection(const char* name)
 {
-    modified = true;
     if (!name) return false;
     for (IniSection** link = &sections; *link; link = &(*link)->next) {
         if (std::strcmp((*link)->name, name) == 0) {
             IniSection* gone = *link;
             *link = gone->next;
             IniSection::Free(gone);
+            modified = true;
             return true;
         }
     }

@@ -282,7 +282,9 @@ bool ReadHeaderPassHeader(const uint8_t* header, uint32_t size)
         if (ArchiveForceWindow) GameOptionFlags &= ~OPTION_FULLSCREEN;
     }
     NewBytecodeLayout = format > 14;
-    ArchiveApiLevel = 800;
+    // An older header's level 700 stands, so the built-ins registered next
+    // take that header's older argument lists.
+    if (ArchiveApiLevel != 700) ArchiveApiLevel = 800;
     TraceConsole->Print("InitKWLFunctions\n");
     LayersMode = int32_t(Archive_U32(header + 44)) >= 2;
     if (builtinInit) builtinInit();
@@ -490,6 +492,7 @@ bool Archive_ReadHeader(uint8_t* archive, uint32_t length)
         at += uint64_t(size) + 8;
         if (size == 0) continue;
         if (tag == Archive_Tag("GEN7") || tag == Archive_Tag("GEN8") || tag == Archive_Tag("GENL")) {
+            ArchiveApiLevel = tag == Archive_Tag("GEN8") ? 0 : 700;
             if (!ReadHeaderPassHeader(data, size)) return false;
         } else if (tag == Archive_Tag("CODE")) {
             TraceConsole->Print("Code_Load()\n");

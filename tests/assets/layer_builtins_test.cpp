@@ -557,4 +557,34 @@ TEST_F(LayerBuiltins, TilemapFramesAdvanceEachStepByTheirTileSetsTiming)
     EXPECT_FLOAT_EQ(float(Call("tilemap_get_frame", {map}).Real()), 1.0f);
 }
 
+TEST_F(LayerBuiltins, SpriteElementFramesWrapOncePerStep)
+{
+    int32_t tenFrames = world.AddSprite(4, 4, 0, 0, 10);
+    int32_t layer = int32_t(Call("layer_create", {0}).Real());
+    struct Case {
+        int32_t sprite;
+        int32_t speedType;
+        float index, speed, fps, after;
+    } cases[] = {
+        {tenFrames, 1, 9.5f, 1, 60, 0.5f},
+        {tenFrames, 1, 9.5f, 25, 60, 24.5f},   // one wrap: the rest catches up later
+        {tenFrames, 1, 0, -10, 60, 0},
+        {tenFrames, 1, 0, -25, 60, -15},
+        {tenFrames, 0, 9, 30, 60, 9.5f},       // frames per second over the clock's rate
+        {tenFrames, 0, 3, 30, 0, 3},           // no clock: a per-second speed stands still
+        {999, 1, 2, 3, 60, 5},                 // no sprite, no frames: nothing wraps
+        {999, 1, 2, -3, 60, -1},
+    };
+    for (const Case& c : cases) {
+        int32_t id = int32_t(Call("layer_sprite_create", {layer, 0, 0, c.sprite}).Real());
+        auto* e = static_cast<CSpriteElement*>(Layer_FindElement(world.room, id, nullptr));
+        e->imageIndex = c.index;
+        e->imageSpeed = c.speed;
+        e->speedType = c.speedType;
+        Layer_AnimateRoom(world.room, c.fps);
+        EXPECT_FLOAT_EQ(e->imageIndex, c.after) << c.index << " + " << c.speed;
+        Call("layer_sprite_destroy", {id});
+    }
+}
+
 }  // namespace

@@ -310,11 +310,20 @@ TEST_F(Layers, DestroyingALayerDestroysItsInstances)
     CRoomLayer* layer = Layer_CreateNamed(room, 0, "actors");
     int32_t object = world.AddObject();
     CInstance* a = room->CreateInstanceOnLayer(0, 0, layer, object);
+    CInstance* asleep = room->CreateInstanceOnLayer(0, 0, layer, object);
     ASSERT_TRUE(a->onLayer);
     EXPECT_EQ(a->layerId, layer->id);
+    world.Deactivate(asleep);
     Layer_Destroy(room, layer->id);
+    // The live one is destroyed with its events; the deactivated one is only
+    // taken off the layer, as the script's destroy would pass it over.
     EXPECT_FALSE(a->onLayer);
     EXPECT_TRUE(a->destroyStarted);
+    EXPECT_TRUE(a->destroyed);
+    EXPECT_FALSE(asleep->onLayer);
+    EXPECT_EQ(asleep->layerId, -1);
+    EXPECT_FALSE(asleep->destroyStarted);
+    EXPECT_FALSE(asleep->destroyed);
 }
 
 TEST_F(Layers, TileWordsAndPixelAddressing)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
+#include "engine/assets/vector_sprite.h"
 #include "engine/graphics/bitmap32.h"
 
 namespace {
@@ -98,6 +100,71 @@ TEST(SpriteRecord, FullImageModeKeepsTheWholeImageOfRunTimeFrames)
         EXPECT_EQ(s->bboxBottom, c.bottom) << c.mode;
     }
     delete s;
+}
+
+TEST(SpriteRecord, BoundsWithoutRunTimeFramesScanNothing)
+{
+    // Archive frames have no bitmaps to scan: the automatic box comes out
+    // inverted (w - 1, h - 1, 0, 0), also for an opaque sprite; the full image
+    // mode keeps the whole image, the manual one its box.
+    struct Case {
+        uint8_t transparent;
+        int32_t mode;
+        int32_t left, top, right, bottom;
+    } cases[] = {{1, 0, 19, 9, 0, 0}, {0, 0, 19, 9, 0, 0}, {1, 1, 0, 0, 19, 9}, {1, 2, 5, 6, 7, 8}};
+    for (const Case& c : cases) {
+        CSprite s;
+        s.width = 20;
+        s.height = 10;
+        s.frameCount = 2;
+        s.transparent = c.transparent;
+        s.bboxMode = c.mode;
+        s.bboxLeft = 5, s.bboxTop = 6, s.bboxRight = 7, s.bboxBottom = 8;
+        s.ComputeBounds();
+        EXPECT_EQ((std::vector<int32_t>{s.bboxLeft, s.bboxTop, s.bboxRight, s.bboxBottom}),
+                  (std::vector<int32_t>{c.left, c.top, c.right, c.bottom}))
+            << int(c.transparent) << " " << c.mode;
+    }
+}
+
+std::vector<int32_t> Rect(const SpriteFrameRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+TEST(SpriteRecord, FrameRectsOfEntriesBitmapsAndVectorFrames)
+{
+    // A page entry: its offsets and source size.
+    TPageEntry entry{};
+    entry.targetX = 3;
+    entry.targetY = 4;
+    entry.sourceWidth = 10;
+    entry.sourceHeight = 12;
+    CSprite paged;
+    paged.frameCount = 1;
+    paged.entries = static_cast<TPageEntry**>(MemoryManager_AllocBlock(sizeof(TPageEntry*), __FILE__, __LINE__, true));
+    paged.entries[0] = &entry;
+    EXPECT_EQ(Rect(paged.GetFrameRect(0)), (std::vector<int32_t>{3, 4, 13, 16}));
+    EXPECT_EQ(Rect(paged.GetFrameRect(1)), (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Rect(paged.GetFrameRect(-1)), (std::vector<int32_t>{0, 0, 0, 0}));
+
+    // A run-time frame: where its opaque pixels are.
+    CSprite* bitmap = OpaqueSprite(6, 5, 2);
+    for (int32_t i = 0; i < 30; ++i) bitmap->bitmaps[1]->pixels[i] = 0;
+    bitmap->bitmaps[1]->pixels[2 * 6 + 1] = 0xFF000000u;   // (1, 2)
+    bitmap->bitmaps[1]->pixels[3 * 6 + 4] = 0xFF000000u;   // (4, 3)
+    EXPECT_EQ(Rect(bitmap->GetFrameRect(1)), (std::vector<int32_t>{1, 2, 4, 3}));
+    EXPECT_EQ(Rect(bitmap->GetFrameRect(0)), (std::vector<int32_t>{0, 0, 5, 4}));
+    delete bitmap;
+
+    // A vector frame: its bounds, truncated.
+    CSprite vector;
+    vector.kind = SPRITE_KIND_VECTOR;
+    vector.frameCount = 1;
+    vector.vectorData = new VectorSpriteData();
+    vector.vectorData->frames.resize(1);
+    vector.vectorData->frames[0].minX = -2.7f;
+    vector.vectorData->frames[0].minY = 1.9f;
+    vector.vectorData->frames[0].maxX = 8.6f;
+    vector.vectorData->frames[0].maxY = 9.99f;
+    EXPECT_EQ(Rect(vector.GetFrameRect(0)), (std::vector<int32_t>{-2, 1, 8, 9}));
 }
 
 TEST(SpriteMasks, EachShapeAgainstEachTest)

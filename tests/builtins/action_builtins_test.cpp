@@ -9,6 +9,7 @@
 #include "engine/assets/options.h"
 #include "engine/assets/path.h"
 #include "engine/builtins/action_builtins.h"
+#include "engine/builtins/dialog_builtins.h"
 #include "engine/os/dialog_provider.h"
 #include "engine/physics/particle_effects.h"
 #include "engine/physics/particle_systems.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-enum Code : int32_t { DESTROY, NO_MORE_LIVES };
+enum Code : int32_t { DESTROY, NO_MORE_LIVES, NO_MORE_HEALTH };
 enum Object : int32_t { TARGET, OTHER };
 
 Val Action(CInstance* self, const char* name, std::initializer_list<Val> args = {})
@@ -50,9 +51,9 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        Load({ScriptedObject("obj_target", -1, -1, {{1, 0, DESTROY}, {7, 6, NO_MORE_LIVES}}),
+        Load({ScriptedObject("obj_target", -1, -1, {{1, 0, DESTROY}, {7, 6, NO_MORE_LIVES}, {7, 9, NO_MORE_HEALTH}}),
               ScriptedObject("obj_other")});
-        for (int32_t code : {DESTROY, NO_MORE_LIVES})
+        for (int32_t code : {DESTROY, NO_MORE_LIVES, NO_MORE_HEALTH})
             ScriptedGame_SetHandler(code, [this, code](CInstance*, CInstance*) { ++calls[code]; });
         self = Place(TARGET, 100, 50);
         ActionRelative = 0;
@@ -66,7 +67,7 @@ protected:
         GameFixture::TearDown();
     }
     CInstance* self = nullptr;
-    int calls[2] = {0, 0};
+    int calls[3] = {0, 0, 0};
 };
 
 TEST(ActionRegistration, RegistersTheGroupInOrder)
@@ -252,10 +253,15 @@ TEST_F(ActionBuiltinsTest, LivesAndHealthEventsFireOnTheWayDown)
     Action(self, "action_set_life", {0});
     Action(self, "action_set_life", {0});
     EXPECT_EQ(calls[NO_MORE_LIVES], 1);
+    EXPECT_EQ(calls[NO_MORE_HEALTH], 0);
     GameValues.health = 100;
     Action(self, "action_set_relative", {1});
     Action(self, "action_set_health", {-200});
     EXPECT_EQ(GameValues.health, -100);
+    EXPECT_EQ(calls[NO_MORE_HEALTH], 1);   // Other 9, once on the way down
+    Action(self, "action_set_health", {-5});
+    EXPECT_EQ(calls[NO_MORE_HEALTH], 1);
+    EXPECT_EQ(calls[NO_MORE_LIVES], 1);
     Action(self, "action_set_caption", {1, "S: ", 0, "L: ", 1, "H: "});
     EXPECT_TRUE(GameValues.showScore);
     EXPECT_FALSE(GameValues.showLives);
@@ -373,6 +379,17 @@ TEST_F(ActionBuiltinsTest, TheQuestionIsAskedAndItsAnswerReturned)
         EXPECT_EQ(dialogs.last.caption, "");
     }
     OS_SetDialogProvider(nullptr);
+}
+
+TEST_F(ActionBuiltinsTest, AVideoIsShownSilentlyWithItsWindowedFlag)
+{
+    ErrorCapture errors;
+    for (bool windowed : {true, false}) {
+        Action(self, "action_show_video", {"intro.mpg", windowed ? 1 : 0, 0});
+        EXPECT_EQ(Splash.main, windowed);
+        EXPECT_EQ(Splash.fullscreen, !windowed);
+    }
+    EXPECT_EQ(errors.Count(), 0u);
 }
 
 TEST_F(ActionBuiltinsTest, TheHighScoreTableIsCleared)

@@ -176,6 +176,8 @@ TEST_F(TileBuiltins, AddReadChangeAndDelete)
     ErrorCapture errors;
     // No tiles: the id lists are left unset.
     EXPECT_EQ(G("tile_get_ids").Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(G("tile_get_ids", {5}).Kind(), uint32_t(VALUE_UNDEFINED));   // and no report either
+    EXPECT_EQ(errors.Count(), 0u);
     EXPECT_EQ(G("tile_add", {9999, 0, 0, 8, 8, 0, 0, 500}).Real(), -1);
     EXPECT_EQ(errors.Last(), "Background does not exist.");
     ASSERT_TRUE(Background_IsValid(background));

@@ -120,6 +120,8 @@ TEST(StringBuiltins, ConversionsAndCharacters)
         {"string", {Val()}, "undefined"}, {"string", {arr}, "{ { 1,2 },  }"},
         {"string_format", {3.14159, 5, 2}, "   3.14"}, {"string_format", {"kept", 5, 2}, "kept"},
         {"string_format", {-2.5, 2, 0}, "-2"},
+        {"string_format", {1, -10, 2}, "1.00    "},  {"string_format", {1, -3, 2}, "1.00"},
+        {"string_format", {1, 5, -2}, "  1"},
         {"chr", {0x20AC}, kEuro}, {"chr", {65}, "A"}, {"chr", {0xE9}, kE9}, {"chr", {-191}, "A"},
         {"ansi_char", {200}, "\xC8"},
         {"string_hash_to_newline", {"a#b\\#c"}, "a\r\nb\\#c"}, {"string_hash_to_newline", {12.0}, "12"},

@@ -645,7 +645,12 @@ TEST_F(AssetDrawing, ImageFilesBecomeSpritesAndBackgroundsAtRunTime)
     int32_t bg = Background_CreateFromFile(file.c_str(), false, false, true);
     ASSERT_GE(bg, 0);
     EXPECT_EQ(Background_GetWidth(bg), 100);
-    EXPECT_EQ(Background_CreateFromFile(junk.c_str(), false, false, true), -1);
+    // A background keeps the slot of a file that is no image, empty.
+    int32_t empty = Background_CreateFromFile(junk.c_str(), false, false, true);
+    ASSERT_GE(empty, 0);
+    EXPECT_EQ(Background_GetWidth(empty), 0);
+    EXPECT_EQ(Background_GetHeight(empty), 0);
+    EXPECT_EQ(Background_CreateFromFile((junk + ".missing").c_str(), false, false, true), -1);
     Sprite_ResetAll();
 }
 

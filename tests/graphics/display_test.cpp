@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "engine/assets/texture.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -116,6 +117,19 @@ TEST_F(Display, LostDeviceIsResetAtTheNextFrame)
     EXPECT_FALSE(Surface_Exists(surface));
     Frame_End(true);
     EXPECT_EQ(device->Count(NULLCALL_PRESENT), 1);
+}
+
+TEST_F(Display, ReleasingAllTexturesTakesTheSurfacesWithThem)
+{
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 200, 0));
+    int32_t surface = Surface_Create(16, 16, -1);
+    ASSERT_TRUE(Surface_Exists(surface));
+    int32_t texture = Surface_GetTexture(surface);
+    ASSERT_TRUE(Texture_IsValid(texture));
+    Texture_ReleaseAll();
+    EXPECT_FALSE(Texture_IsValid(texture));
+    EXPECT_FALSE(Surface_Exists(surface));
+    Surface_FreeAll();   // the display's own release later finds nothing left
 }
 
 TEST_F(Display, FailedResetWithAlternateSyncRetriesWithoutIt)

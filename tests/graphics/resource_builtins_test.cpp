@@ -354,7 +354,13 @@ TEST_F(ResourceBuiltins, BackgroundsAreMadeReplacedAndDeleted)
     const std::string image = Png("bg.png", Solid(5, 9, 0xFF00FF00u));
     const double added = Real("background_add", {S(image), R(0), R(0)});
     EXPECT_EQ(Real("background_get_height", {R(added)}), 9);
+    const int32_t count = Background_GetCount();
     EXPECT_EQ(Real("background_replace", {R(gradient), S(image), R(0), R(0)}), 1);
+    EXPECT_EQ(Real("background_get_width", {R(gradient)}), 5);
+    // In place: no slot is added or left empty, so no later index moves.
+    EXPECT_EQ(Background_GetCount(), count);
+    EXPECT_EQ(Real("background_get_height", {R(added)}), 9);
+    EXPECT_EQ(Real("background_replace", {R(gradient), S(dir + "/none.png"), R(0), R(0)}), 0);
     EXPECT_EQ(Real("background_get_width", {R(gradient)}), 5);
 
     ErrorCapture errors;
@@ -374,6 +380,10 @@ TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)
     const char* ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!std::ifstream(ttf)) GTEST_SKIP() << "no DejaVu Sans on this machine";
     const int32_t saved = GameValues.fontTexturePageSize;
+    for (int32_t side : {0, -5}) {   // stored and answered as set
+        Real("font_set_dynamic_texture_size", {R(side)});
+        EXPECT_EQ(Real("font_get_dynamic_texture_size"), side);
+    }
     for (int32_t side : {256, 512}) {
         Real("font_set_dynamic_texture_size", {R(side)});
         EXPECT_EQ(Real("font_get_dynamic_texture_size"), side);

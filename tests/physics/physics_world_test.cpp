@@ -856,3 +856,23 @@ TEST_F(PhysicsDebugTest, InstanceViewDrawsAroundTheBodyOrigin)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhysicsAssertions, SilentByDefaultAndReportedOnceEnabled)
+{
+    ErrorCapture errors;
+    PhysicsAssertHook = Physics_DefaultAssertHandler;
+    PhysicsAssertHook(false, L"count >= 3");
+    EXPECT_EQ(errors.Count(), 0u);
+    Physics_EnableAssertHandler();
+    PhysicsAssertHook(true, L"count >= 3");
+    EXPECT_EQ(errors.Count(), 0u);
+    PhysicsAssertHook(false, L"count >= 3");
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.Last(), "count >= 3 ");   // the expression and the (empty) context
+    EXPECT_FALSE(errors.LastFatal());
+    PhysicsAssertHook = Physics_DefaultAssertHandler;
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/base/out_of_memory.h"
 #include "engine/base/timing.h"
+#include "engine/physics/physics_world.h"
 #include "engine/runner/command_line.h"
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
@@ -35,6 +36,7 @@ void ResetSwitches()
     CommandLine_FreeAll();
     KW_FREE(GamePath);
     GamePath = nullptr;
+    PhysicsAssertHook = Physics_DefaultAssertHandler;
 }
 
 std::string Text(const char* text)
@@ -63,7 +65,8 @@ struct OptionCase {
 TEST_F(CommandLineTest, EveryOptionHasItsEffect)
 {
     const OptionCase cases[] = {
-        {"-debug", [] { return DebugMode && DebugOverlayFlags == 2; }},
+        {"-debug",
+         [] { return DebugMode && DebugOverlayFlags == 2 && PhysicsAssertHook == Physics_AssertHandler; }},
         {"-trace", [] { return ScriptTraceEnabled; }},
         {"-ext", [] { return ExternalLibraryCallsStubbed; }},
         {"-noerrors", [] { return ErrorDialogsDisabled; }},
@@ -141,6 +144,7 @@ TEST_F(CommandLineTest, DataFileBesideTheProgramTurnsDebugOff)
     Runner_ParseCommandLine("-debug");
     EXPECT_FALSE(DebugMode);
     EXPECT_EQ(DebugOverlayFlags, 0u);
+    EXPECT_EQ(PhysicsAssertHook, Physics_DefaultAssertHandler);
 }
 
 TEST_F(CommandLineTest, EveryParseResetsTheResettableSwitchesOnly)

@@ -28,6 +28,7 @@
 #include "engine/runner/global_tables.h"
 #include "engine/runner/run_loop.h"
 #include "engine/runner/runner.h"
+#include "engine/runner/runner_graphics.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
@@ -193,6 +194,9 @@ TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
         "Create Window\n",
         "Init Graphics\n",
         "GR_D3D_Init()\n",
+        "Background_InitTextures()\n",
+        "Sprite_InitTextures()\n",
+        "Font_InitTextures()\n",
         "IO Init\n",
         "Process Messages\n",
         "Splash!\n",
@@ -534,6 +538,30 @@ TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
     // An existing file is not replaced.
     EXPECT_EQ(ReadFile("clash/a.txt"), "kept");
     EXPECT_TRUE(Exists("clash@a.txt"));
+}
+
+TEST(RunnerGraphics, TheOptionsDisplayModeChoices)
+{
+    // Each choice: colour depth, resolution and frequency; -1 keeps the setting.
+    struct Case {
+        int32_t choice;
+        int32_t bits, width, height, frequency;
+    } cases[] = {
+        {1, 16, 320, 240, 60},   {2, 32, 640, 480, 70},   {3, -1, 800, 600, 85},  {4, -1, 1024, 768, 100},
+        {5, -1, 1280, 1024, 120}, {6, -1, 1600, 1200, -1}, {0, -1, -1, -1, -1},   {7, -1, -1, -1, -1},
+        {-1, -1, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        DisplayModeChoice m = Runner_DisplayModeOf(c.choice, c.choice, c.choice);
+        EXPECT_EQ(m.bits, c.bits) << c.choice;
+        EXPECT_EQ(m.width, c.width) << c.choice;
+        EXPECT_EQ(m.height, c.height) << c.choice;
+        EXPECT_EQ(m.frequency, c.frequency) << c.choice;
+    }
+    DisplayModeChoice mixed = Runner_DisplayModeOf(2, 4, 1);
+    EXPECT_EQ(mixed.bits, 32);
+    EXPECT_EQ(mixed.width, 1024);
+    EXPECT_EQ(mixed.frequency, 60);
 }
 
 TEST(RunnerPaths, AbsolutePaths)

@@ -217,6 +217,26 @@ TEST(DsList, CopyFromSelfAndOtherSharesStrings)
     Value_Clear(&s);
 }
 
+TEST(DsList, ABiggerListCopiedOverAndSetPastItsEndShowsZeros)
+{
+    CDS_List big, small;
+    RValue s = Str("text"), one = R(1);
+    for (int i = 0; i < 40; ++i) big.Add(&s);
+    small.Add(&one);
+    big.CopyFrom(&small);
+    EXPECT_EQ(big.Size(), 1);
+    EXPECT_EQ(big.capacity, small.capacity);
+    EXPECT_EQ(s.str->refCount, 1);   // the dropped slots let go of the text
+    big.Set(35, &one, nullptr);
+    ASSERT_EQ(big.Size(), 36);
+    for (int32_t i : {1, 15, 16, 20, 34}) {
+        EXPECT_EQ(big.Get(i)->kind, uint32_t(VALUE_REAL)) << i;
+        EXPECT_EQ(big.Get(i)->real, 0.0) << i;
+    }
+    EXPECT_EQ(big.Get(35)->real, 1.0);
+    Value_Clear(&s);
+}
+
 TEST(DsList, ClearDestroysMarkedMapsOnly)
 {
     int32_t owned = NewMap(), kept = NewMap();

@@ -136,6 +136,27 @@ TEST_F(FileBuiltinsTest, IniFilesAreReadBesideTheProgramAndWrittenToTheSaveArea)
     EXPECT_EQ(FileText("ini_close"), "[t]\r\na=\"b\"\r\n");
 }
 
+TEST_F(FileBuiltinsTest, DeletingWhatIsMissingChangesNothingAndARewriteReversesTheOrder)
+{
+    // Missing keys and sections leave the document unchanged: closing writes
+    // nothing. A real delete rewrites it, sections and keys in reverse order.
+    Write(program + "keep.ini", "[s]\r\na=\"1\"\r\nb=\"2\"\r\n[t]\r\nc=\"3\"\r\n");
+    FileCall("ini_open", {Str("keep.ini")});
+    FileCall("ini_key_delete", {Str("s"), Str("missing")});
+    FileCall("ini_key_delete", {Str("nosection"), Str("a")});
+    FileCall("ini_section_delete", {Str("nosection")});
+    FileCall("ini_close");
+    EXPECT_EQ(Read(save + "keep.ini"), "<missing>");
+    FileCall("ini_open", {Str("keep.ini")});
+    FileCall("ini_key_delete", {Str("t"), Str("c")});
+    FileCall("ini_close");
+    EXPECT_EQ(Read(save + "keep.ini"), "[t]\r\n[s]\r\nb=\"2\"\r\na=\"1\"\r\n");
+    FileCall("ini_open", {Str("keep.ini")});
+    FileCall("ini_section_delete", {Str("t")});
+    FileCall("ini_close");
+    EXPECT_EQ(Read(save + "keep.ini"), "[s]\r\na=\"1\"\r\nb=\"2\"\r\n");
+}
+
 // ---- Text, binary and legacy files ------------------------------------------------------
 
 TEST_F(FileBuiltinsTest, TextHandlesReadLinesFromStrings)

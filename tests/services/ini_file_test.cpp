@@ -76,7 +76,13 @@ TEST(IniFile, SerialisingReversesAndQuotes)
     IniFile back;
     back.OpenFromString(Serialised(ini).c_str());
     EXPECT_STREQ(back.ReadString("C", "q", nullptr), "say");
+    // Deleting what is not there leaves the document unchanged.
+    EXPECT_FALSE(back.DeleteKey("A", "missing"));
+    EXPECT_FALSE(back.DeleteKey("missing", "a1"));
+    EXPECT_FALSE(back.DeleteSection("missing"));
+    EXPECT_FALSE(back.Modified());
     EXPECT_TRUE(back.DeleteKey("A", "a1"));
+    EXPECT_TRUE(back.Modified());
     EXPECT_FALSE(back.DeleteKey("A", "a1"));
     EXPECT_TRUE(back.DeleteSection("B"));
     EXPECT_EQ(back.FindSection("B"), nullptr);

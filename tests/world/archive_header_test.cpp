@@ -70,6 +70,27 @@ TEST_F(ArchiveHeaderTest, FieldsOfTheCurrentFormat)
     EXPECT_EQ(RoomOrder[7], 7);
 }
 
+TEST_F(ArchiveHeaderTest, AnOlderHeaderKeepsApiLevel700ThroughRegistration)
+{
+    // The built-ins are registered inside the header pass: what level they see
+    // picks their argument lists.
+    static int32_t seenLevel;
+    Archive_SetBuiltinInit([] { seenLevel = ArchiveApiLevel; });
+    struct Case {
+        const char* tag;
+        int32_t level;
+    } cases[] = {{"GEN7", 700}, {"GENL", 700}, {"GEN8", 800}};
+    for (const Case& c : cases) {
+        seenLevel = 0;
+        ArchiveDescription d = TestArchive_Basic();
+        d.header.tag = c.tag;
+        EXPECT_TRUE(TestArchive_Load(d).walk) << c.tag << ": " << Archive_LastFault();
+        EXPECT_EQ(seenLevel, c.level) << c.tag;
+        EXPECT_EQ(ArchiveApiLevel, c.level) << c.tag;
+    }
+    Archive_SetBuiltinInit(nullptr);
+}
+
 TEST_F(ArchiveHeaderTest, RoomOrderPositionAndOptionalFieldsFollowTheFormat)
 {
     struct Case {

@@ -99,6 +99,24 @@ TEST_F(InstanceTest, RoomListIsSortedByDepthKeepingInsertionOrder)
     EXPECT_EQ(world.room->activeCount, 4);
 }
 
+TEST_F(InstanceTest, RemovingFromTheRoomListUnlinksAndDisposesAsAsked)
+{
+    int32_t object = world.AddObject();
+    auto* kept = new CInstance(0, 0, ++NextInstanceId, object, true);
+    auto* deleted = new CInstance(0, 0, ++NextInstanceId, object, true);
+    CInstance* other = world.Create(object);
+    RoomInstances_InsertByDepth(world.room, kept);
+    RoomInstances_InsertByDepth(world.room, deleted);
+    ASSERT_EQ(RoomOrder(world.room), (std::vector<CInstance*>{other, kept, deleted}));
+    RoomInstances_Remove(world.room, kept, 0);   // unlinked only
+    EXPECT_EQ(RoomOrder(world.room), (std::vector<CInstance*>{other, deleted}));
+    EXPECT_EQ(kept->roomNext, nullptr);
+    RoomInstances_Remove(world.room, deleted, 1);   // unlinked and deleted
+    EXPECT_EQ(RoomOrder(world.room), std::vector<CInstance*>{other});
+    EXPECT_EQ(world.room->activeCount, 1);
+    delete kept;
+}
+
 // Where an instance joins the active list: after every instance, counted from
 // the tail, whose sortDepth is not greater than its depth. A plain model does
 // that walk; the room must give the same order after every step of each case.

@@ -367,7 +367,7 @@ ArchiveBuilder Layout(const ArchiveDescription& d, const std::vector<std::string
         if (writer != d.chunkWriters.end()) {
             chunk(tag, [&] { writer->second(b); });
         } else if (t == "GEN8") {
-            chunk(tag, [&] { WriteHeader(b, d.header); });
+            chunk(d.header.tag.c_str(), [&] { WriteHeader(b, d.header); });
         } else if (t == "SCPT") {
             chunk(tag, [&] {
                 WriteList(b, d.scripts.size(), present(d.scripts), [&](size_t i) {

@@ -14,6 +14,7 @@
 // ---- Description ---------------------------------------------------------------
 
 struct HeaderDescription {
+    std::string tag = "GEN8";              // "GEN7" or "GENL" for the older kinds
     uint8_t debugByte = 0;                 // bit 0: built without debugging
     uint8_t format = 15;
     std::string fileName = "lawnsiege";
