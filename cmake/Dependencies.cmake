@@ -25,13 +25,14 @@ find_library(BOX2D_LIBRARY box2d REQUIRED)
 pkg_check_modules(GLSLANG REQUIRED IMPORTED_TARGET spirv)
 find_library(GLSLANG_LIMITS glslang-default-resource-limits REQUIRED)
 find_library(SPIRV_TOOLS_OPT SPIRV-Tools-opt REQUIRED)
+find_library(SPIRV_TOOLS SPIRV-Tools REQUIRED)
 pkg_check_modules(SPIRVCROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
 
 target_link_libraries(kwengine PUBLIC
   ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF Freetype::Freetype CURL::libcurl
   OpenGL::EGL OpenGL::OpenGL PkgConfig::SDL2 PkgConfig::OPENAL PkgConfig::ALUT
   ${TREMOR_STATIC} PkgConfig::OGG PkgConfig::JSONC PkgConfig::LIBZIP PkgConfig::LIBDEFLATE ${BOX2D_LIBRARY}
-  ${GLSLANG_LIMITS} PkgConfig::GLSLANG ${SPIRV_TOOLS_OPT} PkgConfig::SPIRVCROSS)
+  ${GLSLANG_LIMITS} PkgConfig::GLSLANG ${SPIRV_TOOLS_OPT} ${SPIRV_TOOLS} PkgConfig::SPIRVCROSS)
 # glslang's headers change shape with its HLSL front end, which the package is built with.
 target_compile_definitions(kwengine PRIVATE ENABLE_HLSL)
 target_link_options(kwengine PUBLIC "LINKER:--exclude-libs,libvorbisidec.a")

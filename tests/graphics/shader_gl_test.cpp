@@ -231,10 +231,11 @@ TEST_F(ShadersOnGL, ThePassThroughShaderDrawsWhatFixedFunctionDraws)
 
 TEST_F(ShadersOnGL, UniformsTintGreyAndFillArrays)
 {
-    // A float4 tint, looked up without its leading underscore; shader_reset returns to the plain colour.
+    // A float4 tint, looked up without its leading underscore (after the
+    // vertex stage's kw_Matrices); shader_reset returns to the plain colour.
     Set(TINT);
     const int tint = int(Call("shader_get_uniform", {TINT, "tint"}).Real());
-    EXPECT_EQ(tint, 0);
+    EXPECT_EQ(tint, 1);
     Call("shader_set_uniform_f", {tint, 0.5, 1.0, 0.25, 1.0});
     Draw_SetColour(0xFFFFFF);
     Draw_Rectangle(0, 0, Size, Size, false);
@@ -283,10 +284,11 @@ TEST_F(ShadersOnGL, ASecondSamplerReadsItsOwnStage)
         const char* name;
         int shader;
         double expected;
-    } lookups[] = {{"kw_BaseTexture", PASS, 0}, {"detail", SECOND, 1}, {"_detail", SECOND, 1}, {"missing", SECOND, -1}};
+    } lookups[] = {{"kw_BaseTexture", PASS, 0}, {"detail", SECOND, 1}, {"_detail", SECOND, -1}, {"missing", SECOND, -1}};
     for (const auto& l : lookups)
         EXPECT_EQ(Call("shader_get_sampler_index", {l.shader, l.name}).Real(), l.expected) << l.name;
-    EXPECT_EQ(Call("shader_get_uniform", {TINT, "_tint"}).Real(), 0.0);
+    // "_tint" is looked up as "__tint" and then as itself.
+    EXPECT_EQ(Call("shader_get_uniform", {TINT, "_tint"}).Real(), 1.0);
     EXPECT_EQ(Call("shader_get_uniform", {TINT, "Tint"}).Real(), -1.0);
     Set(SECOND);
     BackendTexture_Bind(1, blueTexture);
@@ -330,7 +332,7 @@ TEST_F(ShadersOnGL, CompileErrorsGoToTheConsoleAndAreFatalWhenTheShaderIsSet)
 TEST_F(ShadersOnGL, AManualClearDrawsWithoutTheShaderAndKeepsIt)
 {
     Set(TINT);
-    Call("shader_set_uniform_f", {0, 0.0, 0.0, 0.0, 1.0});
+    Call("shader_set_uniform_f", {1, 0.0, 0.0, 0.0, 1.0});
     const bool saved = ManualClearMode;
     ManualClearMode = true;
     Draw_Clear(0xFF0000FFu);
