@@ -103,6 +103,6 @@ void BM_Sprites(benchmark::State& state)
     }
     for (BackendTexture* t : textures) BackendTexture_Free(t);
 }
-BENCHMARK(BM_Sprites)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sprites)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
