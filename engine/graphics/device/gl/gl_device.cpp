@@ -1251,6 +1251,11 @@ void CopyLog(char* error, uint32_t errorSize, const char* what, GetLog getLog)
 DeviceProgram* GLDevice::CreateProgram(const DeviceProgramDesc& desc, char* error, uint32_t errorSize)
 {
     if (error && errorSize) *error = 0;
+    // Inputs take generic locations 1 to 15.
+    if (desc.attributeCount > 15) {
+        if (error && errorSize) std::snprintf(error, errorSize, "more than 15 vertex inputs\n");
+        return nullptr;
+    }
     GLuint stages[2] = {};
     const char* texts[2] = {desc.vertexText, desc.fragmentText};
     const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
@@ -1290,7 +1295,7 @@ DeviceProgram* GLDevice::CreateProgram(const DeviceProgramDesc& desc, char* erro
     }
     for (GLuint stage : stages)
         if (stage) gl.glDeleteShader(stage);
-    if (!ok || desc.attributeCount > 15) return nullptr;
+    if (!ok) return nullptr;
 
     auto* result = new GLProgram(this, id);
     result->vertexRegisters = gl.glGetUniformLocation(id, desc.vertexRegistersName);
