@@ -7,6 +7,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/d3d_builtins.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/device_shader.h"
@@ -331,13 +332,33 @@ void Shader_ApplyCurrent()
     CurrentShader = PendingShader;
     ShaderChanged = false;
     Shader_Bind(CurrentShader);
-    // The built-in uniforms go only to a shader with device programs, which
-    // this device never makes: the base texture stays on stage 0.
     if (!CurrentShader || !CurrentShader->deviceShader) {
         ShaderBaseTextureStage = 0;
         return;
     }
-    ShaderBaseTextureStage = CurrentShader->baseTextureSampler;
+    ShaderRecord* s = CurrentShader;
+    Matrix44 world;
+    Matrix_Get(MATRIX_WORLD, &world);
+    Shader_UploadMatrices(world);
+    ShaderBaseTextureStage = s->baseTextureSampler;
+    float colours[32], directions[32], positions[32];
+    for (int i = 0; i < 8; ++i) {
+        const ScriptLight& light = ScriptLightTable.lights[i];
+        for (int k = 0; k < 4; ++k) {
+            colours[i * 4 + k] = light.colour[k] * light.enabled;
+            directions[i * 4 + k] = light.direction[k];
+            positions[i * 4 + k] = light.positionRange[k];
+        }
+    }
+    const uint32_t ambient = ScriptLightTable.ambient;
+    const float ambientColour[4] = {float(ambient & 0xFF) / 255.0f, float((ambient >> 8) & 0xFF) / 255.0f,
+                                    float((ambient >> 16) & 0xFF) / 255.0f, float((ambient >> 24) & 0xFF) / 255.0f};
+    Shader_SetUniformFArray(s->uniformAmbient, 4, ambientColour);
+    Shader_SetUniformFArray(s->uniformLightDirections, 32, directions);
+    Shader_SetUniformFArray(s->uniformLightColours, 32, colours);
+    Shader_SetUniformFArray(s->uniformLightPositions, 32, positions);
+    const double lighting[4] = {ScriptLightTable.lighting ? 1.0 : 0.0, 0, 0, 0};
+    Shader_SetUniformB(s->uniformLighting, 1, lighting);
 }
 
 void Shaders_RegisterBuiltins()

@@ -1,8 +1,7 @@
 // Shader resources of the archive's SHDR chunk, the shader the scripts chose
-// and the one bound to the device, and the shader_* built-ins. The device has
-// no compiler here (graphics/device_shader.h): every shader keeps its texts,
-// is not compiled, and selecting one for drawing is the fatal error a failed
-// compile is.
+// and the one bound to the device, and the shader_* built-ins. Each shader is
+// compiled once when the chunk is loaded (graphics/device_shader.h);
+// selecting one whose compile failed for drawing is a fatal error.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/assets/shader.h"
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
@@ -503,7 +504,7 @@ void Batch_DrawPrimitives(int32_t type, int32_t vertices, const void* memory, ui
 void Batch_Submit()
 {
     if (openType != -1 && !openDiscarded && GfxDevice) {
-        BackendTexture_Bind(0, openTexture);
+        BackendTexture_Bind(uint32_t(ShaderBaseTextureStage), openTexture);
         if (CurrentMethod() == Method::System) {
             Batch_DrawPrimitives(openType, static_cast<int32_t>(systemUsed), systemBlock, openDeviceFormat);
             systemUsed = 0;
@@ -553,7 +554,7 @@ void Batch_DrawBuffer(int32_t type, int32_t vertices, BackendTexture* texture, B
 {
     if (!buffer || vertices < 1 || !GfxDevice) return;
     Batch_Submit();
-    BackendTexture_Bind(0, texture);
+    BackendTexture_Bind(uint32_t(ShaderBaseTextureStage), texture);
     int32_t primitives = PrimitiveCount(type, vertices);
     BatchBuffer_Unlock(buffer);
     if (primitives <= 0 || !buffer->buffer || !SetDeviceFormat(buffer->format)) return;

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "engine/assets/shader.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/graphics/device_shader.h"
 #include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/lights.h"
@@ -64,6 +66,8 @@ void StoreAndSend(int slot, const Matrix44* in)
     // step of a transform); only the one in force at a draw is sent.
     if (index == MATRIX_WORLD) return;
     SendMatrix(slot);
+    // A current shader reads the matrices from its registers.
+    Shader_UploadMatrices(sentWorldDevice == GfxDevice ? sentWorld : DeviceMatrices[MATRIX_WORLD]);
     if (index == MATRIX_VIEW) Light_OnViewChanged();
     if (index == MATRIX_PROJECTION) Fog_UpdateRange();
 }
@@ -77,6 +81,7 @@ void Device_SendWorld(const Matrix44& world)
     sentWorld = world;
     sentWorldDevice = GfxDevice;
     GfxDevice->SetTransform(DEVTS_WORLD, &world.m[0][0]);
+    Shader_UploadMatrices(world);
 }
 
 void Device_ForgetWorld()
@@ -128,6 +133,10 @@ void Device_Clear(uint32_t colour, float depth, uint32_t flags)
     DeviceSurface* depthSurface = GfxDevice->GetDepthStencilSurface();
     Matrix44 saved[3] = {DeviceMatrices[MATRIX_WORLD], DeviceMatrices[MATRIX_VIEW], DeviceMatrices[MATRIX_PROJECTION]};
     GpuState_Push();
+    // The quads are drawn by fixed function, whatever shader the scripts chose.
+    ShaderRecord* savedShader = PendingShader;
+    Shader_SetPending(nullptr);
+    Shader_ApplyCurrent();
     GpuState_SetRender(RS_ZTESTENABLE, 1);
     GpuState_SetRender(RS_ZFUNC, 8);
     GpuState_SetRender(RS_BLENDENABLE, 0);
@@ -167,6 +176,8 @@ void Device_Clear(uint32_t colour, float depth, uint32_t flags)
     Cull_MarkDirty();
     StoreAndSend(MATRIX_PROJECTION, &saved[2]);
     Cull_MarkDirty();
+    Shader_SetPending(savedShader);
+    if (ShaderChanged) Shader_ApplyCurrent();
     HalfPixelOffset = true;
 }
 

@@ -1,6 +1,7 @@
-// Shader resources on a device without a shader compiler: the SHDR chunk is
-// read and kept, nothing compiles, the built-ins answer as for uncompiled
-// shaders, bad handles are reported, and drawing with one is fatal.
+// Shader resources without a device: the SHDR chunk is read and each shader
+// compiled once at load (its program waits for a device), the built-ins
+// answer for compiled and failed shaders, bad handles are reported, and
+// selecting a shader whose compile failed is fatal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,19 +32,18 @@ protected:
             return true;
         }();
         (void)registered;
-        // sh_water has both programs; sh_empty lacks the fragment program; slot 1 is empty.
+        // sh_water has both programs; sh_empty lacks the fragment program; slot 1
+        // is empty; sh_bad's fragment program does not compile.
         ArchiveDescription game = RunGame::Game({}, {RunGame::Room("room0")});
         ResourceDescription r;
-        ShaderDescription water;
-        water.name = "sh_water";
-        water.sources[4] = "void main() {}";
-        water.sources[5] = "void main() {}";
+        ShaderDescription water = ArchiveResources_Shader("sh_water");
         water.attributes = {"in_Position", "in_Colour"};
         ShaderDescription empty;
         empty.name = "sh_empty";
         empty.type = 3;
-        empty.sources[4] = "void main() {}";
-        r.shaders = {water, std::nullopt, empty};
+        empty.sources[4] = ShaderPassVertexText;
+        ShaderDescription bad = ArchiveResources_Shader("sh_bad", "float4 main() : COLOR0 { return 1 +; }");
+        r.shaders = {water, std::nullopt, empty, bad};
         ArchiveResources_Add(game, r);
         ASSERT_TRUE(RunGame::Load(game));
     }
@@ -54,26 +54,32 @@ protected:
     }
 };
 
-TEST_F(ArchiveShaders, TheChunkIsKeptButNothingCompiles)
+TEST_F(ArchiveShaders, TheChunkIsReadAndEachShaderCompiledAtLoad)
 {
-    // Empty slots are skipped: two records.
-    ASSERT_EQ(Shader_GetCount(), 2);
+    // Empty slots are skipped: three records.
+    ASSERT_EQ(Shader_GetCount(), 3);
     ShaderRecord* water = Shader_FromIndex(Shader_IndexOfName("sh_water"));
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->index, 0);
     EXPECT_EQ(water->attributeCount, 2);
     EXPECT_STREQ(water->attributeNames[1], "in_Colour");
-    EXPECT_STREQ(water->sources[5], "void main() {}");
-    EXPECT_EQ(water->deviceShader, nullptr);
-    ASSERT_NE(water->errorText, nullptr);
-    EXPECT_EQ(water->failedStage, 0);
+    EXPECT_STREQ(water->sources[5], ShaderPassFragmentText);
+    ASSERT_NE(water->deviceShader, nullptr);
+    EXPECT_EQ(water->errorText, nullptr);
     ShaderRecord* empty = Shader_FromIndex(1);
     EXPECT_EQ(empty->typeCode, 3);
     EXPECT_STREQ(empty->errorText, "Invalid shader");
+    EXPECT_EQ(empty->deviceShader, nullptr);
+    ShaderRecord* bad = Shader_FromIndex(2);
+    EXPECT_EQ(bad->deviceShader, nullptr);
+    ASSERT_NE(bad->errorText, nullptr);
+    EXPECT_EQ(bad->failedStage, 1);
 
-    for (int handle : {0, 1}) EXPECT_EQ(Call("shader_is_compiled", {handle}).Real(), 0.0) << handle;
-    EXPECT_EQ(Call("shader_get_uniform", {0, "kw_Matrices"}).Real(), -1.0);
-    EXPECT_EQ(Call("shader_get_sampler_index", {0, "kw_BaseTexture"}).Real(), -1.0);
+    const double compiled[] = {1, 0, 0};
+    for (int handle : {0, 1, 2}) EXPECT_EQ(Call("shader_is_compiled", {handle}).Real(), compiled[handle]) << handle;
+    EXPECT_EQ(Call("shader_get_uniform", {0, "kw_Matrices"}).Real(), 0.0);
+    EXPECT_EQ(Call("shader_get_sampler_index", {0, "kw_BaseTexture"}).Real(), 0.0);
+    EXPECT_EQ(Call("shader_get_uniform", {2, "kw_Matrices"}).Real(), -1.0);
     EXPECT_EQ(Call("texture_get_texel_width", {-1}).Real(), 1.0);
 }
 
@@ -81,7 +87,7 @@ TEST_F(ArchiveShaders, BadHandlesAreReportedAndChangeNothing)
 {
     ErrorCapture errors;
     for (const char* name : {"shader_is_compiled", "shader_set"}) {
-        for (int bad : {2, -2, 100}) {
+        for (int bad : {3, -2, 100}) {
             Call(name, {bad});
             EXPECT_EQ(errors.Last(), "Illegal shader handle") << name << " " << bad;
             EXPECT_FALSE(errors.LastFatal());
@@ -98,16 +104,20 @@ TEST_F(ArchiveShaders, BadHandlesAreReportedAndChangeNothing)
     EXPECT_EQ(errors.Last(), "Illegal array count");
 }
 
-TEST_F(ArchiveShaders, SelectingAnUncompiledShaderIsFatal)
+TEST_F(ArchiveShaders, SelectingAShaderWhoseCompileFailedIsFatal)
 {
     ErrorCapture errors;
+    // A compiled one is bound quietly.
     Call("shader_set", {0});
+    EXPECT_EQ(errors.Count(), 0u);
+    Call("shader_set", {2});
     ASSERT_EQ(errors.Count(), 1u);
     EXPECT_TRUE(errors.LastFatal());
-    EXPECT_EQ(CurrentShader, Shader_FromIndex(0));
-    EXPECT_EQ(Call("shader_current").Real(), 0.0);
+    EXPECT_EQ(errors.Last(), Shader_FromIndex(2)->errorText);
+    EXPECT_EQ(CurrentShader, Shader_FromIndex(2));
+    EXPECT_EQ(Call("shader_current").Real(), 2.0);
     // The same shader again is not applied again.
-    Call("shader_set", {0});
+    Call("shader_set", {2});
     EXPECT_EQ(errors.Count(), 1u);
     Call("shader_reset");
     EXPECT_EQ(Call("shader_current").Real(), -1.0);
@@ -127,11 +137,11 @@ TEST_F(ArchiveShaders, ALayerDrawsUnderItsShaderAndResetsIt)
     Layer_CreateNamed(room, 10, "plain");
     CRoomLayer* shaded = Layer_CreateNamed(room, 20, "shaded");
     ASSERT_NE(shaded, nullptr);
-    shaded->shader = 0;
+    shaded->shader = 2;
     ErrorCapture errors;
     Render_DrawLayers(CullRectangle{0, 0, 64, 64});
-    // This device compiles no shader: selecting it is the fatal report, once,
-    // and the layer leaves no shader behind.
+    // The layer's shader did not compile: selecting it is the fatal report,
+    // once, and the layer leaves no shader behind.
     ASSERT_EQ(errors.Count(), 1u);
     EXPECT_TRUE(errors.LastFatal());
     EXPECT_EQ(CurrentShader, nullptr);

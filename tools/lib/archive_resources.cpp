@@ -132,6 +132,38 @@ void WriteShader(ArchiveBuilder& b, const ShaderDescription& s)
 
 }  // namespace
 
+const char* const ShaderPassVertexText =
+    "float4x4 kw_Matrices[5];\n"
+    "struct VertexIn { float4 position : POSITION; float4 colour : COLOR0; float2 uv : TEXCOORD0; };\n"
+    "struct VertexOut { float4 position : POSITION; float4 colour : COLOR0; float2 uv : TEXCOORD0; };\n"
+    "VertexOut main(VertexIn v)\n"
+    "{\n"
+    "    VertexOut o;\n"
+    "    o.position = mul(v.position, kw_Matrices[4]);\n"
+    "    o.colour = v.colour;\n"
+    "    o.uv = v.uv;\n"
+    "    return o;\n"
+    "}\n";
+
+const char* const ShaderPassFragmentText =
+    "sampler2D kw_BaseTexture : register(s0);\n"
+    "struct PixelIn { float4 colour : COLOR0; float2 uv : TEXCOORD0; };\n"
+    "float4 main(PixelIn p) : COLOR0\n"
+    "{\n"
+    "    return tex2D(kw_BaseTexture, p.uv) * p.colour;\n"
+    "}\n";
+
+ShaderDescription ArchiveResources_Shader(const std::string& name, const std::string& fragment, int32_t type)
+{
+    ShaderDescription s;
+    s.name = name;
+    s.type = type;
+    s.sources[4] = ShaderPassVertexText;
+    s.sources[5] = fragment.empty() ? std::string(ShaderPassFragmentText) : fragment;
+    s.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    return s;
+}
+
 void ArchiveResources_Add(ArchiveDescription& archive, const ResourceDescription& r)
 {
     if (!r.paths.empty())

@@ -66,5 +66,15 @@ struct ResourceDescription {
     std::vector<std::optional<ShaderDescription>> shaders;
 };
 
+// HLSL texts of a shader as the device takes them (DX9-style, entry "main"):
+// the vertex stage places the vertex with kw_Matrices and passes its colour
+// and texture coordinate on; the fragment stage gives the base texture times
+// the colour.
+extern const char* const ShaderPassVertexText;
+extern const char* const ShaderPassFragmentText;
+// A shader of those texts (the fragment text replaced when one is given).
+ShaderDescription ArchiveResources_Shader(const std::string& name, const std::string& fragment = "",
+                                          int32_t type = 1);
+
 // Installs writers for the PATH, TMLN, OPTN, LANG and SHDR chunks the description fills.
 void ArchiveResources_Add(ArchiveDescription& archive, const ResourceDescription& resources);

@@ -126,7 +126,7 @@ std::vector<std::pair<std::string, ArchiveDescription>> ArchiveSamples_All()
     all.emplace_back("assets", assets);
 
     // Paths (one slot empty), time lines, the game's options (in a window),
-    // a language table and a shader that cannot compile here.
+    // a language table and a shader that tints what it draws.
     ArchiveDescription resources = ArchiveSamples_Game(3, 1, 8);
     ResourceDescription r;
     PathDescription straight{"pth_square", 0, true, 4, {{0, 0, 100}, {64, 0, 50}, {64, 64, 100}, {0, 64, 100}}};
@@ -137,11 +137,14 @@ std::vector<std::pair<std::string, ArchiveDescription>> ArchiveSamples_All()
     r.options->flags &= ~uint64_t(1);
     r.options->constants.push_back({"VersionMajor", "1"});
     r.language = LanguageDescription{{"English", "Deutsch"}, {{"greeting", "", {"Hello", "Hallo"}}}};
-    ShaderDescription shader;
-    shader.name = "sh_tint";
-    shader.sources[4] = "void main() {}";
-    shader.sources[5] = "void main() {}";
-    r.shaders = {shader};
+    r.shaders = {ArchiveResources_Shader("sh_tint",
+                                         "sampler2D kw_BaseTexture : register(s0);\n"
+                                         "float4 tint;\n"
+                                         "struct PixelIn { float4 colour : COLOR0; float2 uv : TEXCOORD0; };\n"
+                                         "float4 main(PixelIn p) : COLOR0\n"
+                                         "{\n"
+                                         "    return tex2D(kw_BaseTexture, p.uv) * p.colour * tint;\n"
+                                         "}\n")};
     ArchiveResources_Add(resources, r);
     all.emplace_back("resources", resources);
 

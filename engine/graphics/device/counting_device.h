@@ -97,6 +97,15 @@ public:
     bool DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
     bool DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, uint32_t primitiveCount,
                               const uint32_t* indices) override;
+    DeviceProgram* CreateProgram(const DeviceProgramDesc& desc, char* error, uint32_t errorSize) override
+    {
+        return inner->CreateProgram(desc, error, errorSize);
+    }
+    void SetProgram(DeviceProgram* program) override { inner->SetProgram(program); }
+    void SetShaderConstants(bool vertexStage, uint32_t start, const float* values, uint32_t count) override
+    {
+        inner->SetShaderConstants(vertexStage, start, values, count);
+    }
 
 private:
     GraphicsDevice* inner;

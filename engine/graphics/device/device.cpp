@@ -50,3 +50,12 @@ int32_t Device_FormatBytes(DeviceFormat format)
 {
     return format == DEVFMT_A4R4G4B4 ? 2 : 4;
 }
+
+DeviceProgram* GraphicsDevice::CreateProgram(const DeviceProgramDesc&, char*, uint32_t)
+{
+    return new DeviceProgram();
+}
+
+void GraphicsDevice::SetProgram(DeviceProgram*) {}
+
+void GraphicsDevice::SetShaderConstants(bool, uint32_t, const float*, uint32_t) {}

@@ -261,6 +261,42 @@ public:
     virtual ~DeviceVertexDecl() = default;
 };
 
+// Programmable stages. The device keeps one file of vec4 constant registers
+// per stage, as the device it stands in for does; a program reads its
+// stage's registers through one uniform array of the registers it uses.
+constexpr int32_t DEV_VERTEX_REGISTERS = 256, DEV_PIXEL_REGISTERS = 224;
+
+struct DeviceProgramAttribute {
+    const char* name;
+    uint8_t usage, usageIndex;  // the vertex element it reads
+};
+
+struct DeviceProgramSampler {
+    const char* name;
+    int32_t stage;  // the texture stage it samples
+};
+
+// A vertex and a fragment program in the device's shading language (GLSL
+// 1.20 on the GL device), and the names the device fills in.
+struct DeviceProgramDesc {
+    const char* vertexText;
+    const char* fragmentText;
+    const char* vertexRegistersName;
+    int32_t vertexRegisterCount;
+    const char* pixelRegistersName;
+    int32_t pixelRegisterCount;
+    const char* clipAdjustName;  // vec4: x and y the device's pixel-centre shift in clip units
+    const DeviceProgramAttribute* attributes;
+    int32_t attributeCount;
+    const DeviceProgramSampler* samplers;
+    int32_t samplerCount;
+};
+
+class DeviceProgram {
+public:
+    virtual ~DeviceProgram() = default;
+};
+
 // The device. Objects it creates are deleted by the caller (plain delete) and
 // must not outlive it.
 class GraphicsDevice {
@@ -323,6 +359,15 @@ public:
     // primitives share is fetched and lit once.
     virtual bool DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, uint32_t primitiveCount,
                                       const uint32_t* indices) = 0;
+
+    // Links a program; null with the reason in error (errorSize bytes) when it
+    // does not link. A device that draws nothing keeps a plain record.
+    virtual DeviceProgram* CreateProgram(const DeviceProgramDesc& desc, char* error, uint32_t errorSize);
+    // Null returns to fixed function.
+    virtual void SetProgram(DeviceProgram* program);
+    // Writes count registers of a stage's constant file from start (four
+    // floats each); registers past the file are not written.
+    virtual void SetShaderConstants(bool vertexStage, uint32_t start, const float* values, uint32_t count);
 };
 
 // The display adapter and the factory of devices: stands in for the object a

@@ -245,6 +245,27 @@ public:
     std::vector<DeviceVertexElement> elements;
 };
 
+// A linked program: where its register arrays, clip adjustment, vertex
+// inputs and samplers are, and what it was last given.
+class GLProgram final : public DeviceProgram, public GLResource {
+public:
+    GLProgram(GLDevice* device, GLuint id) : GLResource(device), id(id) {}
+    ~GLProgram() override;
+    void ReleaseGL() override;
+
+    struct Input {
+        GLuint location;
+        uint8_t usage, usageIndex;
+    };
+    GLuint id;
+    GLint vertexRegisters = -1, pixelRegisters = -1, clipAdjust = -1;
+    int32_t vertexRegisterCount = 0, pixelRegisterCount = 0;
+    std::vector<Input> inputs;
+    std::vector<int32_t> samplerStages;
+    uint64_t vertexVersion = 0, pixelVersion = 0;  // of the registers last uploaded
+    float clip[2] = {-1e30f, -1e30f};
+};
+
 // Where the attributes of one vertex are, in bytes from its start (-1 none).
 struct VertexLayout {
     int32_t position = 0, positionSize = 3, normal = -1, colour = -1, texcoord = -1;
@@ -296,6 +317,10 @@ public:
     bool DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCount, const void* data, uint32_t stride) override;
     bool DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, uint32_t primitiveCount,
                               const uint32_t* indices) override;
+    DeviceProgram* CreateProgram(const DeviceProgramDesc& desc, char* error, uint32_t errorSize) override;
+    void SetProgram(DeviceProgram* program) override;
+    void SetShaderConstants(bool vertexStage, uint32_t start, const float* values, uint32_t count) override;
+    GLProgram* CurrentProgram() const { return program; }
 
     // For the resources.
     void Track(GLResource* resource);
@@ -334,6 +359,10 @@ private:
     bool Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCount, const uint8_t* clientData,
               uintptr_t bufferOffset, uint32_t stride, const uint32_t* indices = nullptr, uint32_t vertexCount = 0);
     VertexLayout LayoutOf(bool* hasDiffuse, bool* hasNormal) const;
+    // A program's vertex inputs from the vertex format, its registers, clip
+    // adjustment and samplers' textures, before a draw.
+    void ApplyProgram(const uint8_t* clientData, uintptr_t bufferOffset, uint32_t stride);
+    void DisableProgramInputs(uint32_t keep);
 
     GLPlatform* platform;
     OsGLContext* context;
@@ -377,6 +406,12 @@ private:
     bool colourMaterial = false;
 
     GLResource* resources = nullptr;
+
+    GLProgram* program = nullptr;
+    float vertexConstants[DEV_VERTEX_REGISTERS][4] = {};
+    float pixelConstants[DEV_PIXEL_REGISTERS][4] = {};
+    uint64_t vertexConstantsVersion = 1, pixelConstantsVersion = 1;
+    uint32_t enabledInputs = 0;  // generic vertex arrays enabled, by location
 };
 
 class GLPlatform final : public GraphicsPlatform {
@@ -626,6 +661,20 @@ bool GLVertexBuffer::Unlock()
     return true;
 }
 
+GLProgram::~GLProgram()
+{
+    if (device) {
+        if (device->CurrentProgram() == this) device->SetProgram(nullptr);
+        ReleaseGL();
+    }
+}
+
+void GLProgram::ReleaseGL()
+{
+    if (id && device) device->gl.glDeleteProgram(id);
+    id = 0;
+}
+
 // ---------------------------------------------------------------------------
 // Device
 
@@ -796,6 +845,7 @@ void GLDevice::ResetStateToDefaults()
     fvf = 0;
     declaration = nullptr;
     stream = nullptr;
+    SetProgram(nullptr);
     dirty = DIRTY_ALL;
 }
 
@@ -1182,6 +1232,217 @@ bool GLDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexCount, 
     return Draw(type, 0, primitiveCount, nullptr, streamOffset, streamStride, indices, vertexCount);
 }
 
+namespace {
+
+// The GL side's log of a shader or program, after what failed.
+template <typename GetLog>
+void CopyLog(char* error, uint32_t errorSize, const char* what, GetLog getLog)
+{
+    if (!error || errorSize == 0) return;
+    int n = std::snprintf(error, errorSize, "%s", what);
+    if (n < 0 || uint32_t(n) >= errorSize - 1) return;
+    GLsizei length = 0;
+    getLog(static_cast<GLsizei>(errorSize - uint32_t(n) - 1), &length, error + n);
+    error[std::min<uint32_t>(errorSize - 1, uint32_t(n) + uint32_t(std::max(0, int(length))))] = 0;
+}
+
+}  // namespace
+
+DeviceProgram* GLDevice::CreateProgram(const DeviceProgramDesc& desc, char* error, uint32_t errorSize)
+{
+    if (error && errorSize) *error = 0;
+    // Inputs take generic locations 1 to 15.
+    if (desc.attributeCount > 15) {
+        if (error && errorSize) std::snprintf(error, errorSize, "more than 15 vertex inputs\n");
+        return nullptr;
+    }
+    GLuint stages[2] = {};
+    const char* texts[2] = {desc.vertexText, desc.fragmentText};
+    const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+    bool ok = true;
+    for (int i = 0; i < 2 && ok; ++i) {
+        stages[i] = gl.glCreateShader(kinds[i]);
+        gl.glShaderSource(stages[i], 1, &texts[i], nullptr);
+        gl.glCompileShader(stages[i]);
+        GLint compiled = GL_FALSE;
+        gl.glGetShaderiv(stages[i], GL_COMPILE_STATUS, &compiled);
+        if (!compiled) {
+            ok = false;
+            CopyLog(error, errorSize, i == 0 ? "vertex program: " : "fragment program: ",
+                    [&](GLsizei size, GLsizei* length, char* out) {
+                        gl.glGetShaderInfoLog(stages[i], size, length, out);
+                    });
+        }
+    }
+    GLuint id = 0;
+    if (ok) {
+        id = gl.glCreateProgram();
+        gl.glAttachShader(id, stages[0]);
+        gl.glAttachShader(id, stages[1]);
+        // Location 0 is the fixed-function position in this profile: inputs start at 1.
+        for (int32_t i = 0; i < desc.attributeCount; ++i)
+            gl.glBindAttribLocation(id, GLuint(i + 1), desc.attributes[i].name);
+        gl.glLinkProgram(id);
+        GLint linked = GL_FALSE;
+        gl.glGetProgramiv(id, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            ok = false;
+            CopyLog(error, errorSize, "linking: ", [&](GLsizei size, GLsizei* length, char* out) {
+                gl.glGetProgramInfoLog(id, size, length, out);
+            });
+            gl.glDeleteProgram(id);
+        }
+    }
+    for (GLuint stage : stages)
+        if (stage) gl.glDeleteShader(stage);
+    if (!ok) return nullptr;
+
+    auto* result = new GLProgram(this, id);
+    result->vertexRegisters = gl.glGetUniformLocation(id, desc.vertexRegistersName);
+    result->pixelRegisters = gl.glGetUniformLocation(id, desc.pixelRegistersName);
+    result->clipAdjust = gl.glGetUniformLocation(id, desc.clipAdjustName);
+    result->vertexRegisterCount = std::min(desc.vertexRegisterCount, DEV_VERTEX_REGISTERS);
+    result->pixelRegisterCount = std::min(desc.pixelRegisterCount, DEV_PIXEL_REGISTERS);
+    for (int32_t i = 0; i < desc.attributeCount; ++i)
+        result->inputs.push_back({GLuint(i + 1), desc.attributes[i].usage, desc.attributes[i].usageIndex});
+    gl.glUseProgram(id);
+    for (int32_t i = 0; i < desc.samplerCount; ++i) {
+        const GLint location = gl.glGetUniformLocation(id, desc.samplers[i].name);
+        if (location < 0) continue;
+        gl.glUniform1i(location, desc.samplers[i].stage);
+        result->samplerStages.push_back(desc.samplers[i].stage);
+    }
+    gl.glUseProgram(program ? program->id : 0);
+    return result;
+}
+
+void GLDevice::SetProgram(DeviceProgram* value)
+{
+    auto* next = static_cast<GLProgram*>(value);
+    if (next == program) return;
+    program = next;
+    gl.glUseProgram(program ? program->id : 0);
+    if (!program) DisableProgramInputs(0);
+    // Fixed function has its own stage-0 texture switch and blend to restore.
+    dirty |= DIRTY_TEXTURE;
+    textureEnvMode = 0;
+}
+
+void GLDevice::SetShaderConstants(bool vertexStage, uint32_t start, const float* values, uint32_t count)
+{
+    const uint32_t limit = vertexStage ? DEV_VERTEX_REGISTERS : DEV_PIXEL_REGISTERS;
+    if (!values || start >= limit) return;
+    count = std::min(count, limit - start);
+    std::memcpy(vertexStage ? vertexConstants[start] : pixelConstants[start], values, size_t(count) * 16);
+    ++(vertexStage ? vertexConstantsVersion : pixelConstantsVersion);
+}
+
+void GLDevice::DisableProgramInputs(uint32_t keep)
+{
+    for (uint32_t changed = enabledInputs & ~keep; changed; changed &= changed - 1) {
+        const auto location = static_cast<GLuint>(__builtin_ctz(changed));
+        gl.glDisableVertexAttribArray(location);
+    }
+    enabledInputs &= keep;
+}
+
+void GLDevice::ApplyProgram(const uint8_t* clientData, uintptr_t bufferOffset, uint32_t stride)
+{
+    // The vertex format's elements, from the declaration or the fixed-function bits.
+    DeviceVertexElement elements[16];
+    int32_t count = 0;
+    if (declaration) {
+        for (const DeviceVertexElement& e : declaration->elements)
+            if (count < 16) elements[count++] = e;
+    } else {
+        uint16_t offset = 0;
+        auto add = [&](uint8_t type, uint8_t usage, uint8_t index, uint16_t size) {
+            elements[count++] = DeviceVertexElement{0, offset, type, 0, usage, index};
+            offset = static_cast<uint16_t>(offset + size);
+        };
+        if ((fvf & DEVFVF_POSITION_MASK) == DEVFVF_XYZRHW) add(DEVDECLTYPE_FLOAT4, DEVDECLUSAGE_POSITIONT, 0, 16);
+        else add(DEVDECLTYPE_FLOAT3, DEVDECLUSAGE_POSITION, 0, 12);
+        if (fvf & DEVFVF_NORMAL) add(DEVDECLTYPE_FLOAT3, DEVDECLUSAGE_NORMAL, 0, 12);
+        if (fvf & DEVFVF_DIFFUSE) add(DEVDECLTYPE_D3DCOLOR, DEVDECLUSAGE_COLOR, 0, 4);
+        if (fvf & DEVFVF_SPECULAR) add(DEVDECLTYPE_D3DCOLOR, DEVDECLUSAGE_COLOR, 1, 4);
+        const uint32_t texcoords = std::min<uint32_t>((fvf & DEVFVF_TEXCOUNT_MASK) >> DEVFVF_TEXCOUNT_SHIFT, 8);
+        for (uint32_t i = 0; i < texcoords; ++i) add(DEVDECLTYPE_FLOAT2, DEVDECLUSAGE_TEXCOORD, uint8_t(i), 8);
+    }
+    uint32_t wanted = 0;
+    for (const GLProgram::Input& input : program->inputs) {
+        const DeviceVertexElement* found = nullptr;
+        for (int32_t i = 0; i < count && !found; ++i)
+            if (elements[i].usageIndex == input.usageIndex &&
+                (elements[i].usage == input.usage ||
+                 (input.usage == DEVDECLUSAGE_POSITION && elements[i].usage == DEVDECLUSAGE_POSITIONT)))
+                found = &elements[i];
+        if (!found) {
+            // An input the format lacks reads as the device gives one: (0, 0, 0, 1).
+            if (enabledInputs & (1u << input.location)) {
+                gl.glDisableVertexAttribArray(input.location);
+                enabledInputs &= ~(1u << input.location);
+            }
+            gl.glVertexAttrib4f(input.location, 0.0f, 0.0f, 0.0f, 1.0f);
+            continue;
+        }
+        const void* at = clientData ? static_cast<const void*>(clientData + found->offset)
+                                    : reinterpret_cast<const void*>(bufferOffset + found->offset);
+        const auto gap = static_cast<GLsizei>(stride);
+        switch (found->type) {
+        case DEVDECLTYPE_D3DCOLOR:
+            // Bytes B, G, R, A in memory, as the fixed-function colours take them.
+            gl.glVertexAttribPointer(input.location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, gap, at);
+            break;
+        case DEVDECLTYPE_UBYTE4: gl.glVertexAttribPointer(input.location, 4, GL_UNSIGNED_BYTE, GL_FALSE, gap, at); break;
+        default:
+            gl.glVertexAttribPointer(input.location, found->type <= DEVDECLTYPE_FLOAT4 ? found->type + 1 : 4, GL_FLOAT,
+                                     GL_FALSE, gap, at);
+            break;
+        }
+        if (!(enabledInputs & (1u << input.location))) gl.glEnableVertexAttribArray(input.location);
+        wanted |= 1u << input.location;
+        enabledInputs |= 1u << input.location;
+    }
+    DisableProgramInputs(wanted);
+
+    // The registers, when they have changed since this program last read them.
+    if (program->vertexRegisters >= 0 && program->vertexVersion != vertexConstantsVersion) {
+        gl.glUniform4fv(program->vertexRegisters, program->vertexRegisterCount, vertexConstants[0]);
+        program->vertexVersion = vertexConstantsVersion;
+    }
+    if (program->pixelRegisters >= 0 && program->pixelVersion != pixelConstantsVersion) {
+        gl.glUniform4fv(program->pixelRegisters, program->pixelRegisterCount, pixelConstants[0]);
+        program->pixelVersion = pixelConstantsVersion;
+    }
+    // The pixel-centre shift the fixed-function projection takes (ApplyProjection).
+    const float w = viewport.width > 0 ? static_cast<float>(viewport.width) : 1.0f;
+    const float h = viewport.height > 0 ? static_cast<float>(viewport.height) : 1.0f;
+    const float shift = pointRaster ? 1.0f - 1.0f / 32.0f : 1.0f;
+    if (program->clipAdjust >= 0 && (program->clip[0] != shift / w || program->clip[1] != shift / h)) {
+        program->clip[0] = shift / w;
+        program->clip[1] = shift / h;
+        gl.glUniform4f(program->clipAdjust, program->clip[0], program->clip[1], 0.0f, 0.0f);
+    }
+    // Samplers on other stages than 0 (stage 0 goes through ApplyTexture).
+    for (int32_t stage : program->samplerStages) {
+        if (stage <= 0 || stage >= 8) continue;
+        auto* texture = static_cast<GLTexture*>(textures[stage]);
+        gl.glActiveTexture(GL_TEXTURE0 + GLenum(stage));
+        gl.glBindTexture(GL_TEXTURE_2D, texture ? texture->id : 0);
+        if (texture && texture->id) {
+            GLint mag = samplers[stage][DEVSAMP_MAGFILTER] >= DEVTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+            GLint min = samplers[stage][DEVSAMP_MINFILTER] >= DEVTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+            GLint s = AddressOf(samplers[stage][DEVSAMP_ADDRESSU]);
+            GLint t = AddressOf(samplers[stage][DEVSAMP_ADDRESSV]);
+            if (texture->magFilter != mag) gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture->magFilter = mag);
+            if (texture->minFilter != min) gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture->minFilter = min);
+            if (texture->wrapS != s) gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, texture->wrapS = s);
+            if (texture->wrapT != t) gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, texture->wrapT = t);
+        }
+        gl.glActiveTexture(GL_TEXTURE0);
+    }
+}
+
 VertexLayout GLDevice::LayoutOf(bool* hasDiffuse, bool* hasNormal) const
 {
     VertexLayout layout;
@@ -1245,6 +1506,18 @@ bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCoun
     };
 
     gl.glVertexPointer(layout.positionSize, GL_FLOAT, static_cast<GLsizei>(stride), at(layout.position));
+    if (program) {
+        // The fixed-function arrays are not read: none stays enabled over old pointers.
+        if (colourArray) gl.glDisableClientState(GL_COLOR_ARRAY);
+        if (normalArray) gl.glDisableClientState(GL_NORMAL_ARRAY);
+        if (texcoordArray) gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        colourArray = normalArray = texcoordArray = false;
+        ApplyProgram(clientData, bufferOffset, stride);
+        const auto n = static_cast<GLsizei>(Device_VertexCount(type, primitiveCount));
+        if (indices) gl.glDrawRangeElements(PrimitiveOf(type), 0, vertexCount - 1, n, GL_UNSIGNED_INT, indices);
+        else gl.glDrawArrays(PrimitiveOf(type), static_cast<GLint>(first), n);
+        return true;
+    }
     // Device colours are ARGB words, bytes B, G, R, A in memory: GL reads them as they are.
     if (hasDiffuse) {
         if (!colourArray) gl.glEnableClientState(GL_COLOR_ARRAY);
@@ -1549,9 +1822,10 @@ GLPlatform::GLPlatform(OsWindow* window, OsGLContext* context, const GLFunctions
     caps.numSimultaneousRTs = std::max(1, std::min({maxDrawBuffers, maxAttachments, 4}));
     caps.tableFog = true;
     caps.vertexFog = true;
-    // No shader compiler stands in for the device's: shaders are reported unsupported.
-    caps.vertexShaderVersion = 0;
-    caps.pixelShaderVersion = 0;
+    // HLSL shaders compile to GLSL 1.20 programs (graphics/shader_compiler.h):
+    // the register files of shader model 3.0.
+    caps.vertexShaderVersion = 0xFFFE0300u;
+    caps.pixelShaderVersion = 0xFFFF0300u;
     caps.maxActiveLights = 8;
     const char* renderer = reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER));
     std::snprintf(description, sizeof description, "%s", renderer ? renderer : "OpenGL");

@@ -22,7 +22,12 @@
     X(glDrawBuffers) X(glGenFramebuffers) X(glDeleteFramebuffers) X(glBindFramebuffer)                      \
     X(glFramebufferTexture2D) X(glFramebufferRenderbuffer) X(glCheckFramebufferStatus)                      \
     X(glGenRenderbuffers) X(glDeleteRenderbuffers) X(glBindRenderbuffer) X(glRenderbufferStorage)           \
-    X(glBlitFramebuffer) X(glBlendColor) X(glReadBuffer) X(glDrawBuffer)
+    X(glBlitFramebuffer) X(glBlendColor) X(glReadBuffer) X(glDrawBuffer)                                    \
+    X(glCreateShader) X(glShaderSource) X(glCompileShader) X(glGetShaderiv) X(glGetShaderInfoLog)           \
+    X(glDeleteShader) X(glCreateProgram) X(glAttachShader) X(glBindAttribLocation) X(glLinkProgram)        \
+    X(glGetProgramiv) X(glGetProgramInfoLog) X(glDeleteProgram) X(glUseProgram) X(glGetUniformLocation)    \
+    X(glUniform1i) X(glUniform4f) X(glUniform4fv) X(glVertexAttribPointer) X(glEnableVertexAttribArray)    \
+    X(glDisableVertexAttribArray) X(glVertexAttrib4f)
 
 // Entry points used when present.
 #define KW_GL_OPTIONAL(X) X(glMapBufferRange) X(glProvokingVertex) X(glGetGraphicsResetStatus)
