@@ -15,6 +15,7 @@ pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
 # vorbis_* names are libvorbis's too, which SDL2's sound-server libraries
 # (libpulse -> libsndfile) load into the same process.
 find_library(TREMOR_STATIC libvorbisidec.a REQUIRED)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(JSONC REQUIRED IMPORTED_TARGET json-c)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
@@ -23,5 +24,5 @@ find_library(BOX2D_LIBRARY box2d REQUIRED)
 target_link_libraries(kwengine PUBLIC
   ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF Freetype::Freetype CURL::libcurl
   OpenGL::EGL OpenGL::OpenGL PkgConfig::SDL2 PkgConfig::OPENAL PkgConfig::ALUT
-  ${TREMOR_STATIC} PkgConfig::OGG PkgConfig::JSONC PkgConfig::LIBZIP PkgConfig::LIBDEFLATE ${BOX2D_LIBRARY})
+  ${TREMOR_STATIC} PkgConfig::OGG PkgConfig::MPG123 PkgConfig::JSONC PkgConfig::LIBZIP PkgConfig::LIBDEFLATE ${BOX2D_LIBRARY})
 target_link_options(kwengine PUBLIC "LINKER:--exclude-libs,libvorbisidec.a")
