@@ -15,6 +15,7 @@ pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
 # vorbis_* names are libvorbis's too, which SDL2's sound-server libraries
 # (libpulse -> libsndfile) load into the same process.
 find_library(TREMOR_STATIC libvorbisidec.a REQUIRED)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(JSONC REQUIRED IMPORTED_TARGET json-c)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
@@ -31,7 +32,7 @@ pkg_check_modules(SPIRVCROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
 target_link_libraries(kwengine PUBLIC
   ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF Freetype::Freetype CURL::libcurl
   OpenGL::EGL OpenGL::OpenGL PkgConfig::SDL2 PkgConfig::OPENAL PkgConfig::ALUT
-  ${TREMOR_STATIC} PkgConfig::OGG PkgConfig::JSONC PkgConfig::LIBZIP PkgConfig::LIBDEFLATE ${BOX2D_LIBRARY}
+  ${TREMOR_STATIC} PkgConfig::OGG PkgConfig::MPG123 PkgConfig::JSONC PkgConfig::LIBZIP PkgConfig::LIBDEFLATE ${BOX2D_LIBRARY}
   ${GLSLANG_LIMITS} PkgConfig::GLSLANG ${SPIRV_TOOLS_OPT} ${SPIRV_TOOLS} PkgConfig::SPIRVCROSS)
 # glslang's headers change shape with its HLSL front end, which the package is built with.
 target_compile_definitions(kwengine PRIVATE ENABLE_HLSL)

@@ -1,4 +1,5 @@
 #include "engine/audio/audio_device.h"
+#include "engine/audio/mci_audio.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -110,6 +111,8 @@ bool AudioDevice_OpenSilent()
 
 void AudioDevice_Close()
 {
+    // The media devices' sources belong to this context.
+    if (Context) Mci_CloseAll();
     if (Context) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(Context);

@@ -77,6 +77,7 @@ void SoundHardware_Tick()
     if (!HardwareStarted) return;
     Audio_CheckALError("SoundHardware::Tick");
     LegacySound_Tick();
+    Mci_Tick();
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 
 namespace {
 
-std::string Sent[64];
-int32_t SentCount = 0;
 char CdAnswer[20];
 int32_t Mp3Alias = 0;
 
@@ -36,28 +34,6 @@ bool Mp3Command(const char* command, char* answer, size_t size, const char* fail
 }
 
 }  // namespace
-
-uint32_t Mci_SendString(const char* command, char* answer, size_t answerSize)
-{
-    Sent[SentCount % 64] = command ? command : "";
-    ++SentCount;
-    if (answer && answerSize) answer[0] = 0;
-    return MCI_ERROR_NO_DEVICE;
-}
-
-void Mci_GetErrorString(uint32_t error, char* text, size_t size)
-{
-    std::snprintf(text, size, error == MCI_ERROR_NO_DEVICE ? "The media device is not available."
-                                                           : "Unknown media device error.");
-}
-
-const char* Mci_SentCommand(int32_t back)
-{
-    if (back < 0 || back >= SentCount || back >= 64) return nullptr;
-    return Sent[(SentCount - 1 - back) % 64].c_str();
-}
-
-void Mci_ClearSent() { SentCount = 0; }
 
 // ---- CD -------------------------------------------------------------------------------
 
@@ -296,3 +272,7 @@ void Mp3_SetVolume(float volume)
         RunnerConsole->Print("error setting mp3 volume to %g(%d) - %s\n", static_cast<double>(volume), level, text);
     }
 }
+
+int32_t Mp3_AliasNumber() { return Mp3Alias; }
+
+void Mp3_Forget() { Mp3Alias = 0; }

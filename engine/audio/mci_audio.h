@@ -1,17 +1,57 @@
-// The media control interface the CD and MP3 functions talk to. No CD drive
-// and no MP3 player exist here: every command fails as a missing device does,
-// and the CD functions answer as for a drive without a disc.
+// The media control interface the CD and MP3 functions talk to: a small
+// command interpreter of our own. It plays MP3 files opened as the device
+// type mpegvideo (libmpg123 decoding, streamed on an OpenAL source of its
+// own); no CD drive exists here, so every cdaudio command fails as for a
+// missing device and the CD functions answer as for a drive without a disc.
+// Everything runs on the main thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t MCI_ERROR_NO_DEVICE = 263;
+// Error codes of the interpreter (0 is success); Mci_GetErrorString spells them out.
+enum : uint32_t {
+    MCI_ERROR_NO_DEVICE = 263,
+    MCI_ERROR_UNKNOWN_COMMAND = 301,
+    MCI_ERROR_BAD_PARAMETER = 302,
+    MCI_ERROR_NOT_OPEN = 303,
+    MCI_ERROR_ALIAS_IN_USE = 304,
+    MCI_ERROR_FILE_NOT_FOUND = 305,
+    MCI_ERROR_NOT_A_FILE = 306,
+    MCI_ERROR_EMPTY_FILE = 307,
+    MCI_ERROR_NOT_MP3 = 308,
+    MCI_ERROR_NO_OUTPUT = 309,
+    MCI_ERROR_OUT_OF_RANGE = 310,
+    MCI_ERROR_UNKNOWN_TYPE = 311,
+};
 
-// Sends a command; the answer text (empty here) goes to answer. Returns 0 on
-// success, else an error code for Mci_GetErrorString.
+// Sends a command; the answer text (empty when there is none) goes to
+// answer, cut to answerSize - 1 characters. Returns 0 on success, else an
+// error code for Mci_GetErrorString.
+//
+// Commands of an mpegvideo device (keywords in any case; a name with blanks
+// in double quotes):
+//   open <file> [type mpegvideo] [alias <name>]   (a file ending .mp3 needs no type)
+//   set <name> time format milliseconds|ms  /  set <name> seek exactly on|off
+//   play <name> [repeat]      pause <name>      resume <name>      stop <name>
+//   seek <name> to start|end|<milliseconds>
+//   status <name> mode|length|position|volume  (mode: "playing", "paused", "stopped")
+//   setaudio <name> volume to <0..1000>
+//   close <name>|all
+// Every command is done when it returns, so "wait" (refused on play, which
+// returns at once) and "notify" (no window to notify) change nothing. A
+// stopped device plays on from where it stopped, from the start once it had
+// reached the end.
 uint32_t Mci_SendString(const char* command, char* answer, size_t answerSize);
 void Mci_GetErrorString(uint32_t error, char* text, size_t size);
+
+// Keeps the playing devices' queues filled and notices the ones that ended
+// (once a frame; every command to a device does it for that device too).
+void Mci_Tick();
+// Closes every open device (before the audio output closes).
+void Mci_CloseAll();
+// Open devices (for the tests).
+int32_t Mci_OpenCount();
 
 // The commands sent, for the tests (the last 64).
 const char* Mci_SentCommand(int32_t back);  // 0 = the last one; null when none
@@ -42,3 +82,7 @@ void Mp3_StopAndClose();
 bool Mp3_IsActive();
 bool Mp3_IsPlaying();
 void Mp3_SetVolume(float volume);
+// The alias number of the file opened last (0 when none is open).
+int32_t Mp3_AliasNumber();
+// Every device was closed: no file is open under any alias.
+void Mp3_Forget();

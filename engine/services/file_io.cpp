@@ -192,6 +192,11 @@ bool RegularFile(int fd)
 
 }  // namespace
 
+void Path_ToOnDisk(char* out, int32_t capacity, const char* path)
+{
+    Put(out, capacity, MatchCase(Slashes(path)));
+}
+
 // ---- Allowed paths ------------------------------------------------------------------
 
 void Path_AddToWhitelist(PathWhitelistEntry** list, const char* text, bool isPrefix)

@@ -27,6 +27,9 @@ bool Path_IsUnderWhitelistedPrefix(const PathWhitelistEntry* list, const char* p
 // the runner console with "Error! not allowing save with filename '%s'".
 void Path_MapToProgramDir(char* out, int32_t capacity, const char* path);
 void Path_MapToSaveArea(char* out, int32_t capacity, const char* path);
+// The path with "\" as "/" and each part in the case it has on disk (the
+// path as given where nothing matches); empty when it does not fit.
+void Path_ToOnDisk(char* out, int32_t capacity, const char* path);
 
 // Whole files without translation. The reader answers a new zero-filled
 // memory-manager block of size + 1 bytes (the last a terminating zero) and

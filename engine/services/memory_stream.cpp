@@ -44,6 +44,51 @@ CMemoryStream::~CMemoryStream()
 
 void MemoryBlock_Delete(CMemoryStream* stream) { delete stream; }
 
+void Stream_BuildScrambleTable(int32_t key, uint8_t table[256])
+{
+    for (int i = 0; i < 256; ++i) table[i] = uint8_t(i);
+    uint32_t state = uint32_t(key);
+    for (uint32_t i = 255; i >= 1; --i) {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t j = (state >> 16) % (i + 1);
+        const uint8_t t = table[i];
+        table[i] = table[j];
+        table[j] = t;
+    }
+}
+
+void Stream_BuildUnscrambleTable(int32_t key, uint8_t table[256])
+{
+    uint8_t scramble[256];
+    Stream_BuildScrambleTable(key, scramble);
+    for (int i = 0; i < 256; ++i) table[scramble[i]] = uint8_t(i);
+}
+
+namespace {
+
+void MapRange(uint8_t* data, int64_t capacity, const uint8_t table[256], int64_t start, int64_t length)
+{
+    if (!data || start < 0 || start >= capacity) return;
+    const int64_t end = length <= 0 || length > capacity - start ? capacity : start + length;
+    for (int64_t i = start; i < end; ++i) data[i] = table[data[i]];
+}
+
+}  // namespace
+
+void CMemoryStream::Unscramble(int32_t key, int64_t start, int64_t length)
+{
+    uint8_t table[256];
+    Stream_BuildUnscrambleTable(key, table);
+    MapRange(data, capacity, table, start, length);
+}
+
+void CMemoryStream::Scramble(int32_t key, int64_t start, int64_t length)
+{
+    uint8_t table[256];
+    Stream_BuildScrambleTable(key, table);
+    MapRange(data, capacity, table, start, length);
+}
+
 void CMemoryStream::Attach(uint8_t* memory, int64_t size)
 {
     data = memory;

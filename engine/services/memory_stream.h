@@ -50,6 +50,11 @@ public:
     // Replaces the contents with the file's bytes from offset on (the save
     // area first, then the program directory); empty when there is no file.
     void LoadFile(const char* name, int64_t offset);
+    // Passes the bytes from start on (length <= 0: to the end) through the
+    // key's byte permutation (Scramble) or its inverse (Unscramble). A range
+    // reaching past the data stops at its end.
+    void Unscramble(int32_t key, int64_t start, int64_t length);
+    void Scramble(int32_t key, int64_t start, int64_t length);
 
     bool borrowed = false;
 
@@ -62,6 +67,16 @@ private:
 };
 
 void MemoryBlock_Delete(CMemoryStream* stream);
+
+// The byte permutations of a key. The scrambling one is a Fisher-Yates
+// shuffle of the identity: for i from 255 down to 1 the state of the linear
+// congruential generator state' = state x 1664525 + 1013904223 (mod 2^32),
+// started at the key's 32 bits, steps once and entries i and
+// (state' >> 16) mod (i + 1) swap; scrambling maps byte b to table[b]. The
+// unscrambling table is its inverse. Whatever produces scrambled data uses
+// these same tables.
+void Stream_BuildScrambleTable(int32_t key, uint8_t table[256]);
+void Stream_BuildUnscrambleTable(int32_t key, uint8_t table[256]);
 // Inflates the source from its position into the destination: 0, or a zlib error.
 int Stream_Inflate(CMemoryStream* source, CMemoryStream* destination);
 // A new stream holding the inflated length-prefixed block at the source's

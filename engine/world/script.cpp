@@ -9,6 +9,7 @@
 #include "engine/net/extension.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
+#include "engine/services/memory_stream.h"
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
 #include "engine/world/descriptor.h"
@@ -31,6 +32,7 @@ CScript::CScript(const char* name)
 
 CScript::~CScript()
 {
+    delete textStream;
     delete code;
     KW_FREE(sourceText);
 }
@@ -42,6 +44,7 @@ bool CScript::LoadFromChunk(uint32_t record, const uint8_t*)
     bool ok = true;
     name = Archive_String(nameOffset, &ok);
     if (!ok) return false;
+    delete textStream;
     textStream = nullptr;
     delete code;
     code = nullptr;
@@ -64,8 +67,15 @@ bool CScript::Compile()
 
 char* CScript::GetText()
 {
-    // Compiled scripts carry no source text and no text stream.
-    return KW_COPY_TEXT(sourceText ? sourceText : "");
+    if (sourceText || !textStream) return KW_COPY_TEXT(sourceText ? sourceText : "");
+    // The stored stream stays scrambled: a working copy is unscrambled and read.
+    CMemoryStream copy(0);
+    copy.CopyFrom(textStream, 0, false);
+    copy.Unscramble(SCRIPT_TEXT_KEY, 0, 0);
+    copy.SetPosition(0);
+    char* text = nullptr;
+    copy.ReadString(&text);
+    return text ? text : KW_COPY_TEXT("");
 }
 
 void Script_ResetAll() { scripts.Reset(); }
@@ -85,6 +95,27 @@ bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive)
         scripts.items[i] = script;
         if (!script->LoadFromChunk(record, archive)) return false;
         scripts.names[i] = KW_COPY_TEXT(script->name);
+    }
+    return true;
+}
+
+bool Script_LoadTexts(const uint8_t* chunk, uint32_t size, const uint8_t*)
+{
+    if (size < 4) return Archive_Fault("SCTX chunk is too short for its count");
+    const uint32_t count = Archive_U32(chunk);
+    if (uint64_t(count) * 4 > size - 4)
+        return Archive_Fault("SCTX chunk lists %u texts, more than its %u bytes hold", count, size);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = Archive_U32(chunk + 4 + size_t(i) * 4);
+        CScript* script = scripts.Get(int32_t(i));
+        if (offset == 0 || !script) continue;
+        uint32_t length = 0;
+        if (!Archive_ReadWord(offset, &length) || !Archive_InRange(offset + 4ull, length))
+            return Archive_Fault("SCTX text %u lies outside the archive", i);
+        delete script->textStream;
+        script->textStream = new CMemoryStream(0);
+        script->textStream->borrowed = true;
+        script->textStream->Attach(ArchiveBase + offset + 4, length);
     }
     return true;
 }

@@ -2,10 +2,12 @@
 #include <zlib.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/base/memory_manager.h"
 #include "engine/services/memory_stream.h"
 #include "engine/services/text_file.h"
+#include "engine/world/script.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
 
@@ -57,6 +59,63 @@ TEST(MemoryStream, GrowthHexAndTruncatedReads)
     EXPECT_EQ(all.CopyFrom(&source, 0, false), 3);
     EXPECT_EQ(source.GetPosition(), 3);
     EXPECT_EQ(Hex(all), "616263");
+}
+
+TEST(MemoryStream, EachKeysTablesAreInversePermutations)
+{
+    const int32_t keys[] = {0, 1, -1, 2, 68, 0x7FFFFFFF, INT32_MIN, SCRIPT_TEXT_KEY};
+    std::vector<std::vector<uint8_t>> seen;
+    for (int32_t key : keys) {
+        SCOPED_TRACE(key);
+        uint8_t scramble[256], unscramble[256];
+        Stream_BuildScrambleTable(key, scramble);
+        Stream_BuildUnscrambleTable(key, unscramble);
+        bool hit[256] = {};
+        int fixed = 0;
+        for (int b = 0; b < 256; ++b) {
+            EXPECT_FALSE(hit[scramble[b]]) << "byte " << b << " shares its image";
+            hit[scramble[b]] = true;
+            EXPECT_EQ(unscramble[scramble[b]], b);
+            fixed += scramble[b] == b;
+        }
+        EXPECT_LT(fixed, 16);  // a shuffle, not the identity
+        seen.emplace_back(scramble, scramble + 256);
+    }
+    // Neighbouring keys give different permutations.
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]) << i;
+}
+
+TEST(MemoryStream, UnscrambleUndoesScrambleOverEachRange)
+{
+    std::vector<uint8_t> original(300);
+    for (size_t i = 0; i < original.size(); ++i) original[i] = uint8_t(i * 7 + 3);
+    struct Range {
+        int64_t start, length;
+        int64_t changedFrom, changedTo;  // the bytes that change, [from, to)
+    };
+    const Range ranges[] = {
+        {0, 0, 0, 300},     {0, -5, 0, 300},    {10, 20, 10, 30},  {250, 0, 250, 300},
+        {250, 100, 250, 300}, {299, 1, 299, 300}, {300, 4, 0, 0},   {-1, 10, 0, 0},
+    };
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.start << "," << r.length);
+        CMemoryStream s(0);
+        s.Write(original.data(), int64_t(original.size()));
+        ASSERT_EQ(s.GetCapacity(), 300);
+        s.Scramble(SCRIPT_TEXT_KEY, r.start, r.length);
+        int64_t changed = 0;
+        for (int64_t i = 0; i < 300; ++i) {
+            const bool inside = i >= r.changedFrom && i < r.changedTo;
+            if (!inside) EXPECT_EQ(s.GetBuffer()[i], original[size_t(i)]) << i;
+            changed += s.GetBuffer()[i] != original[size_t(i)];
+        }
+        if (r.changedTo > r.changedFrom) EXPECT_GT(changed, 0);
+        s.Unscramble(SCRIPT_TEXT_KEY, r.start, r.length);
+        EXPECT_EQ(std::vector<uint8_t>(s.GetBuffer(), s.GetBuffer() + 300), original);
+    }
+    CMemoryStream empty(0);
+    empty.Unscramble(1, 0, 0);  // no data: nothing to do
+    EXPECT_EQ(empty.GetBuffer(), nullptr);
 }
 
 TEST(MemoryStream, InflatesALengthPrefixedBlock)

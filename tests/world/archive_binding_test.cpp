@@ -2,6 +2,10 @@
 // records, scripts and code objects by index, and the variable name tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
 #include "engine/world/archive.h"
@@ -12,6 +16,7 @@
 #include "engine/world/variable_names.h"
 #include "engine/world/vt_object.h"
 #include "tests/support/test_game.h"
+#include "tools/lib/archive_writer.h"
 
 namespace {
 
@@ -91,6 +96,39 @@ TEST_F(ArchiveBindingTest, ScriptTable)
     char* text = Script_Get(0)->GetText();
     EXPECT_STREQ(text, "");
     KW_FREE(text);
+}
+
+TEST_F(ArchiveBindingTest, AScrambledStoredTextLoadsRunsAndReadsBack)
+{
+    ArchiveDescription d = WithScripts();
+    const std::string text = "// doubles its argument\nreturn argument0 * 2; \xC3\xBC";
+    d.scriptTexts[1] = text;
+    d.scriptTexts[3] = "";
+    d.scriptTexts[2] = "an empty slot stores nothing";
+    const std::vector<uint8_t> bytes = ArchiveWriter_Build(d);
+    // The writer stores the text scrambled.
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), text.begin(), text.end()), bytes.end());
+    const std::vector<uint8_t> stored = ArchiveWriter_ScrambleScriptText(text);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end()), bytes.end());
+
+    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    ASSERT_TRUE(Script_Prepare());
+    TestGame_Calls().clear();
+    RValue result = Value_Undefined();
+    EXPECT_TRUE(Script_Run(1, nullptr, nullptr, 0, &result, nullptr));
+    ASSERT_EQ(TestGame_Calls().size(), 1u);
+    EXPECT_EQ(TestGame_Calls()[0].code, TEST_CODE_SCRIPT_B);
+    struct Want {
+        int script;
+        std::string text;
+    };
+    // Read twice: the stored stream stays as it was.
+    for (const Want& w : {Want{1, text}, Want{1, text}, Want{3, ""}, Want{0, ""}}) {
+        char* got = Script_Get(w.script)->GetText();
+        EXPECT_EQ(std::string(got), w.text) << w.script;
+        KW_FREE(got);
+    }
+    EXPECT_EQ(Script_Get(0)->textStream, nullptr);
 }
 
 TEST_F(ArchiveBindingTest, PrepareRunsGlobalInitCodesInOrder)

@@ -1,5 +1,7 @@
 #include "tools/lib/archive_audio.h"
 
+#include <lame.h>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -149,4 +151,38 @@ std::vector<uint8_t> ArchiveAudio_EncodeOgg(const std::vector<int16_t>& samples,
     std::remove(wav.c_str());
     std::remove(ogg.c_str());
     return result;
+}
+
+std::vector<uint8_t> ArchiveAudio_EncodeMp3(const std::vector<int16_t>& samples, int32_t rate, int32_t channels,
+                                            int32_t kbps)
+{
+    if (channels != 1 && channels != 2) return {};
+    lame_global_flags* lame = lame_init();
+    if (!lame) return {};
+    lame_set_in_samplerate(lame, rate);
+    lame_set_out_samplerate(lame, rate);
+    lame_set_num_channels(lame, channels);
+    lame_set_mode(lame, channels == 1 ? MONO : JOINT_STEREO);
+    lame_set_brate(lame, kbps);
+    lame_set_quality(lame, 5);
+    // No tag frame: the image is the audio frames alone.
+    lame_set_bWriteVbrTag(lame, 0);
+    std::vector<uint8_t> out;
+    if (lame_init_params(lame) < 0) {
+        lame_close(lame);
+        return out;
+    }
+    const int frames = static_cast<int>(samples.size() / size_t(channels));
+    // The encoder's own bound for one call: 1.25 x samples + 7200 bytes.
+    std::vector<uint8_t> chunk(size_t(frames) * 5 / 4 + 7200);
+    int n = channels == 1 ? lame_encode_buffer(lame, samples.data(), samples.data(), frames, chunk.data(),
+                                               static_cast<int>(chunk.size()))
+                          : lame_encode_buffer_interleaved(lame, const_cast<short*>(samples.data()), frames,
+                                                           chunk.data(), static_cast<int>(chunk.size()));
+    if (n >= 0) out.insert(out.end(), chunk.begin(), chunk.begin() + n);
+    const int tail = n >= 0 ? lame_encode_flush(lame, chunk.data(), static_cast<int>(chunk.size())) : -1;
+    if (tail >= 0) out.insert(out.end(), chunk.begin(), chunk.begin() + tail);
+    lame_close(lame);
+    if (n < 0 || tail < 0) out.clear();
+    return out;
 }

@@ -1,7 +1,8 @@
 // Sound content for writer-built archives: the SOND records, the AUDO entries
 // (whole WAV or Ogg Vorbis file images), the AGRP groups, audio group files,
 // generated tones as WAV images, and Ogg images made by the separate encoder
-// (oggenc from vorbis-tools; the engine itself never links an encoder).
+// (oggenc from vorbis-tools; the engine itself never links an encoder), and
+// MP3 images encoded with libmp3lame (music of the legacy sound system).
 #pragma once
 
 #include <cstdint>
@@ -42,3 +43,7 @@ std::vector<uint8_t> ArchiveAudio_Wav(const std::vector<int16_t>& samples, int32
 // An Ogg Vorbis image of the samples made by oggenc; empty when the encoder
 // is missing or fails.
 std::vector<uint8_t> ArchiveAudio_EncodeOgg(const std::vector<int16_t>& samples, int32_t rate, int32_t channels);
+// An MP3 image (MPEG-1 layer III at the bit rate in kbit/s) of the samples,
+// encoded with libmp3lame; empty when the encoder refuses them.
+std::vector<uint8_t> ArchiveAudio_EncodeMp3(const std::vector<int16_t>& samples, int32_t rate, int32_t channels,
+                                            int32_t kbps = 128);

@@ -1,0 +1,433 @@
+// MP3 music of the legacy sound system through the media-command
+// interpreter: the commands the music functions send, the alias numbers
+// they open, the samples the loopback output mixes, and the failure lines
+// for files that cannot play. The MP3 files are encoded here from generated
+// tones (libmp3lame).
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "engine/audio/legacy_sound.h"
+#include "engine/audio/mci_audio.h"
+#include "engine/audio/mp3_decoder.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/audio/audio_builtins.h"
+#include "engine/world/game_data.h"
+#include "tests/audio/audio_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> Mp3Tone(double seconds, double frequency = 441.0, int32_t channels = 1)
+{
+    return ArchiveAudio_EncodeMp3(ArchiveAudio_Tone(frequency, seconds, kRate, channels), kRate, channels);
+}
+
+int32_t Peak(const std::vector<int16_t>& samples, size_t from = 0)
+{
+    int32_t peak = 0;
+    for (size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::abs(int32_t(samples[i])));
+    return peak;
+}
+
+// Upward zero crossings of the left channel per second.
+double Frequency(const std::vector<int16_t>& samples)
+{
+    int32_t crossings = 0;
+    for (size_t i = 2; i < samples.size(); i += 2)
+        if (samples[i - 2] < 0 && samples[i] >= 0) ++crossings;
+    return crossings / (double(samples.size() / 2) / kRate);
+}
+
+RValue Call(const char* name, std::vector<RValue> args = {})
+{
+    int index = Code_Function_Find(name);
+    if (index < 0) {
+        Sound_RegisterBuiltins();
+        index = Code_Function_Find(name);
+    }
+    EXPECT_GE(index, 0) << name;
+    RValue result = Value_Undefined();
+    if (index >= 0) Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
+    return result;
+}
+
+RValue Text(const char* text)
+{
+    RValue value = Value_Undefined();
+    Value_SetString(&value, text);
+    return value;
+}
+
+std::string Answer(const char* command, uint32_t* error = nullptr)
+{
+    char answer[256];
+    const uint32_t e = Mci_SendString(command, answer, sizeof answer);
+    if (error) *error = e;
+    return answer;
+}
+
+// The commands sent since the last Mci_ClearSent, oldest first.
+std::vector<std::string> SentSinceClear()
+{
+    std::vector<std::string> sent;
+    for (int32_t back = 63; back >= 0; --back)
+        if (const char* c = Mci_SentCommand(back)) sent.emplace_back(c);
+    return sent;
+}
+
+class Mp3MusicTest : public AudioTest {
+protected:
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        GameOptions.flags &= ~4u;
+        AudioNewSystem = false;
+    }
+
+    void TearDown() override
+    {
+        LegacySound_StopAll();
+        Sound_FreeAll();
+        AudioTest::TearDown();
+    }
+
+    // Legacy music sounds 0.. named by their files.
+    void LoadMusic(const std::vector<std::string>& files)
+    {
+        AudioDescription audio;
+        for (const std::string& file : files) {
+            SoundDescription sound;
+            sound.name = "snd_" + file;
+            sound.kind = 1;
+            sound.extension = ".mp3";
+            sound.fileName = file;
+            sound.audoIndex = -1;
+            audio.sounds.push_back(sound);
+        }
+        LoadSounds(audio);
+        Sound_PrepareAll();
+    }
+
+    // Mixes the seconds as the game's frames would: the music's queue is
+    // refilled once a frame.
+    static std::vector<int16_t> Play(double seconds)
+    {
+        std::vector<int16_t> all;
+        const int32_t frame = kRate / 60;
+        for (int32_t done = 0; done < int32_t(seconds * kRate); done += frame) {
+            std::vector<int16_t> part = Render(frame);
+            all.insert(all.end(), part.begin(), part.end());
+            Mci_Tick();
+        }
+        return all;
+    }
+};
+
+}  // namespace
+
+TEST_F(Mp3MusicTest, SoundPlayOfAnMp3PlaysItUntilSoundStopClosesIt)
+{
+    WriteFile("theme.mp3", Mp3Tone(2.0));
+    LoadMusic({"theme.mp3"});
+    ConsoleCapture console;
+    Mci_ClearSent();
+    Call("sound_play", {Value_Real(0)});
+    EXPECT_EQ(Answer("status MediaFile1 mode"), "playing");
+    EXPECT_EQ(Call("sound_isplaying", {Value_Real(0)}).real, 1.0);
+    const std::vector<int16_t> heard = Play(0.5);
+    EXPECT_GT(Peak(heard, heard.size() / 2), 4000);
+    EXPECT_NEAR(Frequency(std::vector<int16_t>(heard.begin() + heard.size() / 2, heard.end())), 441.0, 10.0);
+    const int32_t position = std::atoi(Answer("status MediaFile1 position").c_str());
+    EXPECT_NEAR(position, 500, 60);
+    EXPECT_NEAR(std::atoi(Answer("status MediaFile1 length").c_str()), 2000, 80);
+
+    Call("sound_stop", {Value_Real(0)});
+    EXPECT_EQ(Mci_OpenCount(), 0);
+    EXPECT_EQ(Mp3_AliasNumber(), 0);
+    EXPECT_EQ(Call("sound_isplaying", {Value_Real(0)}).real, 0.0);
+    // The mixer lets a stopped source fade out over a few milliseconds; then
+    // only its dither (one step) is left.
+    EXPECT_LE(Peak(Render(4096), 2 * 1024), 1);
+    EXPECT_EQ(console.Runner(), "");
+    const std::string path = std::string(Runner_ProgramDirectory()) + "/theme.mp3";
+    const std::vector<std::string> expected = {
+        "open \"" + path + "\" type mpegvideo alias MediaFile1",
+        "set MediaFile1 time format milliseconds",
+        "set MediaFile1 seek exactly on",
+        "play MediaFile1",
+        "setaudio MediaFile1 volume to 1000",
+    };
+    const std::vector<std::string> sent = SentSinceClear();
+    ASSERT_GE(sent.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 5), expected);
+    // Stopping: asked whether it plays, then back to the start, stopped and closed.
+    const std::vector<std::string> stop(sent.end() - 4, sent.end());
+    EXPECT_EQ(stop, (std::vector<std::string>{"status MediaFile1 mode", "seek MediaFile1 to start",
+                                              "stop MediaFile1", "close MediaFile1"}));
+}
+
+TEST_F(Mp3MusicTest, ARepeatLoopsAndAPlainPlayEndsLeavingItsAliasOpen)
+{
+    WriteFile("short.mp3", Mp3Tone(0.25));
+    WriteFile("next.mp3", Mp3Tone(0.25, 882.0));
+    LoadMusic({"short.mp3", "next.mp3"});
+    ConsoleCapture console;
+
+    Call("sound_loop", {Value_Real(0)});
+    const std::vector<int16_t> looped = Play(1.2);
+    EXPECT_EQ(Answer("status MediaFile1 mode"), "playing");
+    // Still heard well past the file's own length.
+    EXPECT_GT(Peak(std::vector<int16_t>(looped.end() - kRate / 5 * 2, looped.end())), 4000);
+    EXPECT_LT(std::atoi(Answer("status MediaFile1 position").c_str()), 300);
+    Call("sound_stop", {Value_Real(0)});
+    EXPECT_EQ(Mci_OpenCount(), 0);
+
+    // Without repeat the music ends by itself: the alias stays open, and the
+    // next music opens under the next number.
+    Call("sound_play", {Value_Real(0)});
+    Play(0.6);
+    EXPECT_EQ(Answer("status MediaFile1 mode"), "stopped");
+    EXPECT_EQ(Call("sound_isplaying", {Value_Real(0)}).real, 0.0);
+    EXPECT_LE(Peak(Play(0.1)), 1);  // silent but for the mixer's dither
+    Mci_ClearSent();
+    Call("sound_play", {Value_Real(1)});
+    const std::vector<std::string> sent = SentSinceClear();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "status MediaFile1 mode");
+    EXPECT_NE(sent[1].find("alias MediaFile2"), std::string::npos) << sent[1];
+    EXPECT_EQ(Mci_OpenCount(), 2);
+    // Past the encoder's delay at the file's start, the second tone.
+    const std::vector<int16_t> next = Play(0.2);
+    EXPECT_NEAR(Frequency(std::vector<int16_t>(next.begin() + kRate / 20 * 2, next.end())), 882.0, 20.0);
+    EXPECT_EQ(console.Runner(), "");
+}
+
+// The alias numbers of the music functions, command by command.
+TEST_F(Mp3MusicTest, AliasNumbersFollowTheMusicFunctions)
+{
+    WriteFile("a.mp3", Mp3Tone(0.25));
+    WriteFile("b.mp3", Mp3Tone(0.25));
+    struct Step {
+        const char* what;
+        void (*act)();
+        int32_t alias;  // the number after the step
+        int32_t open;   // devices open after it
+    };
+    const Step steps[] = {
+        {"play a", [] { Mp3_Open("a.mp3", true, 1.0f); }, 1, 1},
+        {"stop", [] { Mp3_StopAndClose(); }, 0, 0},
+        {"play a again", [] { Mp3_Open("a.mp3", true, 1.0f); }, 1, 1},
+        {"play a a third time", [] { Mp3_StopAndClose(); Mp3_Open("a.mp3", false, 1.0f); }, 1, 1},
+        {"a ends by itself", [] { Play(0.6); }, 1, 1},
+        {"stop after the end closes nothing", [] { Mp3_StopAndClose(); }, 1, 1},
+        {"play b", [] { Mp3_StopAndClose(); Mp3_Open("b.mp3", false, 1.0f); }, 2, 2},
+        {"pause b", [] { Mci_SendString("pause MediaFile2", nullptr, 0); }, 2, 2},
+        {"stop while paused closes it", [] { Mp3_StopAndClose(); }, 0, 1},
+        {"the audio output closes", [] { Mci_CloseAll(); }, 0, 0},
+    };
+    ConsoleCapture console;
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(Mp3_AliasNumber(), step.alias) << step.what;
+        EXPECT_EQ(Mci_OpenCount(), step.open) << step.what;
+    }
+    EXPECT_EQ(console.Runner(), "");
+
+    // A music volume of one half is sent as 500.
+    Mp3_Open("a.mp3", true, 1.0f);
+    Mci_ClearSent();
+    Mp3_SetVolume(0.5f);
+    EXPECT_STREQ(Mci_SentCommand(0), "setaudio MediaFile1 volume to 500");
+    EXPECT_EQ(Answer("status MediaFile1 volume"), "500");
+}
+
+TEST_F(Mp3MusicTest, TheMusicVolumeScalesTheSamples)
+{
+    WriteFile("theme.mp3", Mp3Tone(2.0));
+    LoadMusic({"theme.mp3"});
+    Call("sound_loop", {Value_Real(0)});
+    const std::vector<int16_t> full = Play(0.3);
+    const double loud = Peak(full, full.size() / 2);
+    ASSERT_GT(loud, 4000);
+    Mci_ClearSent();
+    Call("sound_volume", {Value_Real(0), Value_Real(0.5)});
+    LegacySound_Tick();  // the music's fade takes one frame
+    EXPECT_STREQ(Mci_SentCommand(0), "setaudio MediaFile1 volume to 500");
+    Play(0.05);
+    EXPECT_NEAR(Peak(Play(0.3)) / loud, 0.5, 0.05);
+    Call("sound_volume", {Value_Real(0), Value_Real(1)});
+    LegacySound_Tick();
+}
+
+// What the interpreter answers, command by command, in a table.
+TEST_F(Mp3MusicTest, TheInterpreterAnswersATableOfCommands)
+{
+    WriteFile("song.mp3", Mp3Tone(1.0));
+    WriteFile("Mixed Case.MP3", Mp3Tone(0.5));
+    struct Case {
+        const char* command;
+        uint32_t error;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"open song.mp3 type mpegvideo alias m", 0, ""},
+        {"open song.mp3 type mpegvideo alias M", MCI_ERROR_ALIAS_IN_USE, ""},
+        {"open song.mp3 type waveaudio alias w", MCI_ERROR_UNKNOWN_TYPE, ""},
+        {"open \"mixed case.mp3\"", 0, ""},  // the file's case on disk is found; the alias is the name
+        {"status \"mixed case.mp3\" length", 0, nullptr},
+        {"close \"mixed case.mp3\"", 0, ""},
+        {"set m time format ms", 0, ""},
+        {"set m time format frames", MCI_ERROR_BAD_PARAMETER, ""},
+        {"status m mode", 0, "stopped"},
+        {"status m position", 0, "0"},
+        {"play m", 0, ""},
+        {"status m mode", 0, "playing"},
+        {"play m wait", MCI_ERROR_BAD_PARAMETER, ""},
+        {"pause m", 0, ""},
+        {"status m mode", 0, "paused"},
+        {"resume m", 0, ""},
+        {"status m mode wait", 0, "playing"},
+        {"seek m to 400", 0, ""},
+        {"status m mode", 0, "stopped"},
+        {"status m position", 0, "400"},
+        {"seek m to 99999", MCI_ERROR_OUT_OF_RANGE, ""},
+        {"seek m to end", 0, ""},
+        {"setaudio m volume to 1001", MCI_ERROR_OUT_OF_RANGE, ""},
+        {"setaudio m volume to 250", 0, ""},
+        {"status m volume", 0, "250"},
+        {"status m colour", MCI_ERROR_BAD_PARAMETER, ""},
+        {"stop m", 0, ""},
+        {"close m", 0, ""},
+        {"status m mode", MCI_ERROR_NOT_OPEN, ""},
+        {"rewind m", MCI_ERROR_UNKNOWN_COMMAND, ""},
+        {"", MCI_ERROR_UNKNOWN_COMMAND, ""},
+        {"open cdaudio", MCI_ERROR_NO_DEVICE, ""},
+        {"status cdaudio media present", MCI_ERROR_NO_DEVICE, ""},
+        {"open song.mp3 alias c type cdaudio", MCI_ERROR_NO_DEVICE, ""},
+    };
+    for (const Case& c : cases) {
+        uint32_t error = 0;
+        const std::string answer = Answer(c.command, &error);
+        EXPECT_EQ(error, c.error) << c.command;
+        if (c.answer) {
+            EXPECT_EQ(answer, c.answer) << c.command;
+        }
+    }
+    EXPECT_EQ(Mci_OpenCount(), 0);
+    // MCI_command answers through the same interpreter, cut to 255 characters.
+    Call("MCI_command", {Text("open song.mp3 alias tune")});
+    const RValue mode = Call("MCI_command", {Text("status tune mode")});
+    ASSERT_EQ(mode.kind, VALUE_STRING);
+    EXPECT_STREQ(Value_StringText(&mode), "stopped");
+    const RValue missing = Call("MCI_command", {Text("status nothing mode")});
+    EXPECT_STREQ(Value_StringText(&missing), "");
+    char small[4];
+    EXPECT_EQ(Mci_SendString("status tune length", small, sizeof small), 0u);
+    EXPECT_EQ(std::strlen(small), 3u);
+    Call("MCI_command", {Text("close all")});
+    EXPECT_EQ(Mci_OpenCount(), 0);
+}
+
+// Files that cannot play: the music functions print their failure lines with
+// the reason and go on.
+TEST_F(Mp3MusicTest, FilesThatCannotPlayGiveTheFailureLinesWithAReason)
+{
+    WriteFile("notes.mp3", {'n', 'o', 't', ' ', 'm', 'u', 's', 'i', 'c', '\n'});
+    WriteFile("tone.mp3", ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.5, kRate, 1), kRate, 1));
+    WriteFile("empty.mp3", {});
+    WriteFile("taken.mp3", Mp3Tone(0.25));
+    std::filesystem::create_directory("folder.mp3");
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing.mp3", "The file was not found."},
+        {"notes.mp3", "The file is not an MP3 file: it holds no MPEG audio stream."},
+        {"tone.mp3", "The file is not an MP3 file: it holds no MPEG audio stream."},
+        {"empty.mp3", "The file is empty."},
+        {"folder.mp3", "The path does not name a readable file."},
+        {"taken.mp3", "The alias is already in use by another open device."},
+    };
+    for (const Case& c : cases) {
+        // The next alias is MediaFile1; for the last case a script holds it.
+        if (std::strcmp(c.file, "taken.mp3") == 0) Answer("open taken.mp3 alias MediaFile1");
+        ConsoleCapture console;
+        Mp3_Open(c.file, false, 1.0f);
+        const std::string path = std::string(Runner_ProgramDirectory()) + "/" + c.file;
+        const std::string expectedOpen = "error opening mp3 file " + path + " - " + c.reason + "\n";
+        const std::string& lines = console.Runner();
+        EXPECT_EQ(lines.rfind(expectedOpen, 0), 0u) << lines;
+        if (std::strcmp(c.file, "taken.mp3") != 0) {
+            EXPECT_NE(lines.find("error playing file for " + path + " - No device is open under that name.\n"),
+                      std::string::npos)
+                << lines;
+            EXPECT_NE(lines.find("error setting mp3 volume to 1(1000) - No device is open under that name.\n"),
+                      std::string::npos)
+                << lines;
+        }
+        // A file that did not open plays nothing; the alias a script holds
+        // plays the script's file.
+        EXPECT_EQ(Mp3_IsPlaying(), std::strcmp(c.file, "taken.mp3") == 0) << c.file;
+        Mci_CloseAll();
+    }
+}
+
+// Damaged MP3 images: each decode ends by itself, and the interpreter plays
+// what there is and stops.
+TEST_F(Mp3MusicTest, DamagedFilesEndTheirDecodeCleanly)
+{
+    const std::vector<uint8_t> whole = Mp3Tone(1.0, 441.0, 2);
+    ASSERT_GT(whole.size(), 4000u);
+    std::vector<int16_t> pcm;
+    int32_t channels = 0, rate = 0;
+    ASSERT_TRUE(Mp3_DecodeMemory(whole.data(), whole.size(), &pcm, &channels, &rate));
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(rate, kRate);
+    const size_t wholeFrames = pcm.size() / 2;
+
+    std::mt19937 random(68);
+    std::vector<uint8_t> garbage(5000);
+    for (uint8_t& b : garbage) b = uint8_t(random());
+    std::vector<uint8_t> holed = whole;  // a stretch in the middle overwritten
+    for (size_t i = holed.size() / 3; i < holed.size() / 2; ++i) holed[i] = uint8_t(random());
+    std::vector<uint8_t> headers = whole;  // every frame sync damaged after the first
+    for (size_t i = 1; i + 1 < headers.size(); ++i)
+        if (headers[i] == 0xFF && (headers[i + 1] & 0xE0) == 0xE0 && i > 600) headers[i] = 0;
+
+    enum Opens { Yes, No, Either };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        Opens opens;
+        size_t maxFrames;  // what a decode may give at most
+    };
+    const Case cases[] = {
+        {"zero length", {}, No, 0},
+        {"garbage", garbage, Either, wholeFrames},
+        {"cut in half", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), Yes,
+         wholeFrames * 2 / 3},
+        {"cut inside the first frames", std::vector<uint8_t>(whole.begin(), whole.begin() + 700), Either,
+         wholeFrames / 4},
+        {"a hole in the middle", holed, Yes, wholeFrames + 1152},
+        {"frame headers broken", headers, Either, wholeFrames + 1152},
+        {"four header bytes", std::vector<uint8_t>(whole.begin(), whole.begin() + 4), Either, 1152},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool decoded = Mp3_DecodeMemory(c.bytes.data(), c.bytes.size(), &pcm, &channels, &rate);
+        if (c.opens != Either) {
+            EXPECT_EQ(decoded, c.opens == Yes);
+        }
+        EXPECT_LE(pcm.size() / 2, c.maxFrames);
+        // Played: it ends by itself, or never opens.
+        WriteFile("damaged.mp3", c.bytes);
+        const bool opened = Mci_SendString("open damaged.mp3 alias d", nullptr, 0) == 0;
+        if (opened) {
+            EXPECT_EQ(Mci_SendString("play d", nullptr, 0), 0u);
+            Play(1.3);
+            EXPECT_EQ(Answer("status d mode"), "stopped");
+        }
+        Mci_CloseAll();
+    }
+}
