@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/offscreen_frame.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
@@ -24,20 +25,10 @@
 
 namespace {
 
-constexpr int32_t Width = 640, Height = 480;
-
-bool StartGraphics()
-{
-    static const bool ok = OffscreenGL_Start(Width, Height, 0x08);
-    return ok;
-}
-
-BackendTexture* MakeTexture(uint32_t seed)
-{
-    std::vector<uint32_t> pixels(32 * 32);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u + seed);
-    return BackendTexture_CreateFromPixels(pixels.data(), 32, 32, nullptr);
-}
+using bench::Height;
+using bench::MakeTexture;
+using bench::StartGraphics;
+using bench::Width;
 
 void ReportCounters(benchmark::State& state, int64_t sends)
 {

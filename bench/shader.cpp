@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/offscreen_frame.h"
 #include "engine/assets/shader.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
@@ -21,26 +22,16 @@
 
 namespace {
 
-constexpr int32_t Width = 640, Height = 480;
+using bench::Height;
+using bench::MakeTexture;
+using bench::StartGraphics;
+using bench::Width;
 
 const char* const TintFragment =
     "sampler2D kw_BaseTexture : register(s0);\n"
     "float4 tint;\n"
     "struct PixelIn { float4 colour : COLOR0; float2 uv : TEXCOORD0; };\n"
     "float4 main(PixelIn p) : COLOR0 { return tex2D(kw_BaseTexture, p.uv) * p.colour * tint; }\n";
-
-bool StartGraphics()
-{
-    static const bool ok = OffscreenGL_Start(Width, Height, 0x08);
-    return ok;
-}
-
-BackendTexture* MakeTexture(uint32_t seed)
-{
-    std::vector<uint32_t> pixels(32 * 32);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u + seed);
-    return BackendTexture_CreateFromPixels(pixels.data(), 32, 32, nullptr);
-}
 
 // A shader record compiled from its two texts, as the loader makes one.
 ShaderRecord* MakeShader(const char* fragment)

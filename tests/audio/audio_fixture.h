@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,10 +22,50 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_groups.h"
 #include "engine/base/launch_switches.h"
+#include "engine/runtime/builtin_registry.h"
 #include "tests/support/test_game.h"
 #include "tools/lib/archive_audio.h"
 
 constexpr int32_t kRate = 44100;
+
+// The loudest sample from `from` on.
+inline int32_t Peak(const std::vector<int16_t>& samples, size_t from = 0)
+{
+    int32_t peak = 0;
+    for (size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::abs(int32_t(samples[i])));
+    return peak;
+}
+
+// Upward zero crossings of the left channel per second.
+inline double Frequency(const std::vector<int16_t>& samples)
+{
+    int32_t crossings = 0;
+    for (size_t i = 2; i < samples.size(); i += 2)
+        if (samples[i - 2] < 0 && samples[i] >= 0) ++crossings;
+    return crossings / (double(samples.size() / 2) / kRate);
+}
+
+// Calls a built-in by name, registering its group first when the table does
+// not have it yet.
+inline RValue CallNamedBuiltin(const char* name, std::vector<RValue> args, void (*registerGroup)())
+{
+    int index = Code_Function_Find(name);
+    if (index < 0) {
+        registerGroup();
+        index = Code_Function_Find(name);
+    }
+    EXPECT_GE(index, 0) << name;
+    RValue result = Value_Undefined();
+    if (index >= 0) Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
+    return result;
+}
+
+inline RValue Text(const char* text)
+{
+    RValue value = Value_Undefined();
+    Value_SetString(&value, text);
+    return value;
+}
 
 class AudioTest : public testing::Test {
 protected:

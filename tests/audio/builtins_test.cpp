@@ -12,15 +12,7 @@ namespace {
 
 RValue Call(const char* name, std::vector<RValue> args = {})
 {
-    int index = Code_Function_Find(name);
-    if (index < 0) {
-        Sound_RegisterBuiltins();
-        index = Code_Function_Find(name);
-    }
-    EXPECT_GE(index, 0) << name;
-    RValue result = Value_Undefined();
-    if (index >= 0) Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
-    return result;
+    return CallNamedBuiltin(name, std::move(args), Sound_RegisterBuiltins);
 }
 
 }  // namespace

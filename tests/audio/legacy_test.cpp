@@ -44,25 +44,15 @@ TEST_F(AudioTest, LegacySoundsPlayOnFourSourcesInTurn)
 
 namespace {
 
-RValue CallResource(const char* name, std::vector<RValue> args)
+void RegisterResourceAndActionBuiltins()
 {
-    int index = Code_Function_Find(name);
-    if (index < 0) {
-        Resource_RegisterBuiltins();
-        Action_RegisterBuiltins();
-        index = Code_Function_Find(name);
-    }
-    EXPECT_GE(index, 0) << name;
-    RValue result = Value_Undefined();
-    if (index >= 0) Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
-    return result;
+    Resource_RegisterBuiltins();
+    Action_RegisterBuiltins();
 }
 
-RValue Text(const char* text)
+RValue CallResource(const char* name, std::vector<RValue> args)
 {
-    RValue value = Value_Undefined();
-    Value_SetString(&value, text);
-    return value;
+    return CallNamedBuiltin(name, std::move(args), RegisterResourceAndActionBuiltins);
 }
 
 }  // namespace

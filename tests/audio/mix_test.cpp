@@ -4,22 +4,6 @@
 
 namespace {
 
-int32_t Peak(const std::vector<int16_t>& samples)
-{
-    int32_t peak = 0;
-    for (int16_t s : samples) peak = std::max(peak, std::abs(int32_t(s)));
-    return peak;
-}
-
-// Upward zero crossings of the left channel per second.
-double Frequency(const std::vector<int16_t>& samples)
-{
-    int32_t crossings = 0;
-    for (size_t i = 2; i < samples.size(); i += 2)
-        if (samples[i - 2] < 0 && samples[i] >= 0) ++crossings;
-    return crossings / (double(samples.size() / 2) / kRate);
-}
-
 }  // namespace
 
 TEST_F(AudioTest, EachFalloffModelAtATableOfDistances)

@@ -17,45 +17,14 @@
 
 namespace {
 
+RValue Call(const char* name, std::vector<RValue> args = {})
+{
+    return CallNamedBuiltin(name, std::move(args), Sound_RegisterBuiltins);
+}
+
 std::vector<uint8_t> Mp3Tone(double seconds, double frequency = 441.0, int32_t channels = 1)
 {
     return ArchiveAudio_EncodeMp3(ArchiveAudio_Tone(frequency, seconds, kRate, channels), kRate, channels);
-}
-
-int32_t Peak(const std::vector<int16_t>& samples, size_t from = 0)
-{
-    int32_t peak = 0;
-    for (size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::abs(int32_t(samples[i])));
-    return peak;
-}
-
-// Upward zero crossings of the left channel per second.
-double Frequency(const std::vector<int16_t>& samples)
-{
-    int32_t crossings = 0;
-    for (size_t i = 2; i < samples.size(); i += 2)
-        if (samples[i - 2] < 0 && samples[i] >= 0) ++crossings;
-    return crossings / (double(samples.size() / 2) / kRate);
-}
-
-RValue Call(const char* name, std::vector<RValue> args = {})
-{
-    int index = Code_Function_Find(name);
-    if (index < 0) {
-        Sound_RegisterBuiltins();
-        index = Code_Function_Find(name);
-    }
-    EXPECT_GE(index, 0) << name;
-    RValue result = Value_Undefined();
-    if (index >= 0) Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
-    return result;
-}
-
-RValue Text(const char* text)
-{
-    RValue value = Value_Undefined();
-    Value_SetString(&value, text);
-    return value;
 }
 
 std::string Answer(const char* command, uint32_t* error = nullptr)

@@ -1636,24 +1636,19 @@ bool DoCall(VMState* s, uint32_t w, const uint8_t* operand)
 }
 
 // The prepared forms of the two common calls (their function is fixed in the
-// operand and was checked when the code was prepared).
-bool DoCallBuiltin(VMState* s, uint32_t w, const uint8_t* operand)
+// operand and was checked when the code was prepared): DoCallBuiltin and
+// DoCallScript.
+template <bool (*Call)(VMState*, int32_t, int32_t)>
+bool DoPreparedCall(VMState* s, uint32_t w, const uint8_t* operand)
 {
     int32_t function;
     std::memcpy(&function, operand, 4);
     const int32_t count = VM_Extra(w);
     if (count < 0) return Fail(s, "DoCall :: Execution Engine - argument count %d", count);
-    return CallNative(s, function, count);
+    return Call(s, function, count);
 }
-
-bool DoCallScript(VMState* s, uint32_t w, const uint8_t* operand)
-{
-    int32_t function;
-    std::memcpy(&function, operand, 4);
-    const int32_t count = VM_Extra(w);
-    if (count < 0) return Fail(s, "DoCall :: Execution Engine - argument count %d", count);
-    return CallScriptIndex(s, function, count);
-}
+constexpr auto DoCallBuiltin = DoPreparedCall<CallNative>;
+constexpr auto DoCallScript = DoPreparedCall<CallScriptIndex>;
 
 // ret: inside a call the value goes to the caller as the call's result; at
 // the run's own level it stays on top as the run's result.
