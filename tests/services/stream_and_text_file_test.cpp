@@ -106,10 +106,14 @@ TEST(MemoryStream, UnscrambleUndoesScrambleOverEachRange)
         int64_t changed = 0;
         for (int64_t i = 0; i < 300; ++i) {
             const bool inside = i >= r.changedFrom && i < r.changedTo;
-            if (!inside) EXPECT_EQ(s.GetBuffer()[i], original[size_t(i)]) << i;
+            if (!inside) {
+                EXPECT_EQ(s.GetBuffer()[i], original[size_t(i)]) << i;
+            }
             changed += s.GetBuffer()[i] != original[size_t(i)];
         }
-        if (r.changedTo > r.changedFrom) EXPECT_GT(changed, 0);
+        if (r.changedTo > r.changedFrom) {
+            EXPECT_GT(changed, 0);
+        }
         s.Unscramble(SCRIPT_TEXT_KEY, r.start, r.length);
         EXPECT_EQ(std::vector<uint8_t>(s.GetBuffer(), s.GetBuffer() + 300), original);
     }
