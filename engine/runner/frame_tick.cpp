@@ -11,6 +11,7 @@
 #include "engine/base/timing.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/messages.h"
 #include "engine/runner/command_line.h"
 #include "engine/runner/run_loop.h"
@@ -202,7 +203,9 @@ void Run_Start()
 void Run_BeginGame()
 {
     const RunServices& s = Run_Services;
-    // The layers mode's default draw colour joins here with the drawing state.
+    // With layers a game begins (and restarts) in the options' draw colour,
+    // set as the options loader sets it.
+    if (LayersMode && GameOptions.drawColourSet) Draw_SetColour(GameOptions.drawColour & 0xFFFFFF);
     Object_Lists_Rebuild();
     Score = 0;
     Lives = -1;

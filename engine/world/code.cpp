@@ -8,6 +8,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/runtime/error.h"
 #include "engine/world/descriptor.h"
+#include "engine/world/run_services.h"
 
 CodeObjectChainHead CodeObjectChain = {nullptr, 0};
 uint8_t CodeExecEnabled = 1;
@@ -95,8 +96,12 @@ bool CodeObject_Run(CInstance* self, CInstance* other, CCode* code, RValue* resu
         if (code->compiledEntry && code->compiledEntry->function)
             CompiledEntry_Event(code->compiledEntry)(self, other);
         else if (const VMBuffer* bytecode = code->bytecode ? code->bytecode : Interpreter_CodeBuffer(code->index);
-                 bytecode && bytecode->instructionCount > 0)
+                 bytecode && bytecode->instructionCount > 0) {
+            // Interpreted code shows up in the frame profiler as its own section.
+            if (Run_Services.profilerSectionBegin) Run_Services.profilerSectionBegin(1, code->index);
             VM_ExecuteCode(bytecode, code->name, self, other, result, 0, nullptr);
+            if (Run_Services.profilerSectionEnd) Run_Services.profilerSectionEnd();
+        }
         break;
     case CODE_KIND_CONSTANT:
         if (result) Value_Assign(result, &code->constantValue);

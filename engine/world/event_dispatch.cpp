@@ -88,6 +88,13 @@ std::vector<std::vector<ResolvedHandler>> Resolved;
 CEvent* Object_FindEventHandler(int32_t objectIndex, int32_t type, int32_t subtype, int32_t* found)
 {
     int32_t where = objectIndex;
+    // No table holds such an event: a script asking for one (event_perform
+    // with a negative subtype, say) is stopped as every event lookup does.
+    if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0) {
+        Error_ReportRuntime("Invalid event argument", true);
+        if (found) *found = where;
+        return nullptr;
+    }
     if (objectIndex < 0 || objectIndex >= kResolvedObjects || type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0 ||
         subtype >= kResolvedSubtypes) {
         CEvent* event = ResolveHandler(objectIndex, type, subtype, &where);

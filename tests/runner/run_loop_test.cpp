@@ -12,6 +12,7 @@
 
 #include "engine/assets/options.h"
 #include "engine/base/timing.h"
+#include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/window.h"
 #include "engine/os/window.h"
 #include "engine/runner/command_line.h"
@@ -434,6 +435,30 @@ TEST_F(RunLoopTest, AnInactiveWindowPausesEverythingButInput)
     Tick();
     EXPECT_EQ(StepCounter, 2);
     EXPECT_EQ(Sequence(), (std::vector<Pair>{{1, 100001}, {2, 100001}}));
+}
+
+// The options' draw colour comes back when a game with layers begins again;
+// without layers the colour the game left stays.
+TEST_F(RunLoopTest, ARestartWithLayersResetsTheDrawColourToTheOptions)
+{
+    ArchiveDescription game =
+        RunGame::Game({RunGame::Object("obj_a", {{3, 0, 1}})}, {RunGame::Room("room0", {RunGame::Placed(0, 100001)})});
+    Start(game);
+    const uint32_t savedColour = GameOptions.drawColour;
+    const bool savedSet = GameOptions.drawColourSet;
+    GameOptions.drawColour = 0xFF123456;
+    GameOptions.drawColourSet = true;
+    for (const bool layers : {false, true}) {
+        Draw_SetColour(0x000000);
+        LayersMode = layers;
+        RunCmd_RestartGame();
+        Tick();
+        LayersMode = false;
+        EXPECT_EQ(Draw_GetColour() & 0xFFFFFF, layers ? 0x123456u : 0x000000u) << "layers " << layers;
+        EXPECT_TRUE(GameRunning);
+    }
+    GameOptions.drawColour = savedColour;
+    GameOptions.drawColourSet = savedSet;
 }
 
 TEST_F(RunLoopTest, PacingFollowsTheRoomSpeed)

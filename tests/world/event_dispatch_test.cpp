@@ -152,6 +152,29 @@ TEST_F(EventDispatchTest, RecursionBeyondThirtyTwoLevelsIsRefusedWithAFatalError
     EXPECT_EQ(EventObject, 0);
 }
 
+TEST_F(EventDispatchTest, AnEventOutsideTheTablesIsAFatalInvalidArgument)
+{
+    ArchiveDescription game =
+        RunGame::Game({RunGame::Object("obj_e", {{2, 0, 1}})}, {RunGame::Room("room0", {RunGame::Placed(0, 100001)})});
+    ASSERT_TRUE(RunGame::Load(game));
+    Run_Start();
+    CInstance* instance = InstanceIdMap_Get().Find(100001);
+    const struct {
+        int32_t type, subtype;
+        size_t reports;
+    } cases[] = {{2, -1, 1}, {14, 0, 1}, {-1, 0, 1}, {2, 0, 0}, {2, 300, 0}};
+    for (const auto& c : cases) {
+        ErrorCapture errors;
+        Instance_PerformEvent(instance, instance, c.type, c.subtype);
+        ASSERT_EQ(errors.Count(), c.reports) << c.type << "," << c.subtype;
+        if (c.reports) {
+            EXPECT_EQ(errors.Last(), "Invalid event argument");
+            EXPECT_TRUE(errors.LastFatal());
+        }
+    }
+    EXPECT_EQ(PerformEventDepth, 0);
+}
+
 TEST_F(EventDispatchTest, APendingRoomChangeHoldsBackEventsOfWhatIsLeft)
 {
     // Events: Create 1, Destroy 2, Alarm 3, Step 4, Other 5, Draw 6, Keyboard 7, Clean Up 8.

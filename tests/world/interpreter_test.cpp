@@ -18,6 +18,8 @@
 #include "engine/world/script.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/archive.h"
+#include "engine/world/code.h"
+#include "engine/world/run_services.h"
 #include "engine/world/variable_names.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
@@ -90,6 +92,13 @@ struct Assembler {
         return b;
     }
 };
+
+std::vector<uint32_t> PushReal(double d)
+{
+    Assembler a;
+    a.PushDouble(d);
+    return a.words;
+}
 
 struct BufferHolder {
     VMBuffer* b;
@@ -304,6 +313,12 @@ TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
     auto two = [](int32_t a, int32_t b, uint32_t w) {
         return std::vector<uint32_t>{Assembler::Word(VM_OP_PUSHI, 2, 0, a), Assembler::Word(VM_OP_PUSHI, 2, 0, b), w};
     };
+    auto twoReals = [](double a, double b, uint32_t w) {
+        std::vector<uint32_t> words = PushReal(a);
+        for (uint32_t x : PushReal(b)) words.push_back(x);
+        words.push_back(w);
+        return words;
+    };
     const Case cases[] = {
         {"div .i.i 7 / 2", two(7, 2, Assembler::Word(VM_OP_DIV, 2, 2, 0)), VM_TYPE_INT, 3, nullptr},
         {"mod .i.i -7 % 2", two(-7, 2, Assembler::Word(VM_OP_MOD, 2, 2, 0)), VM_TYPE_INT, -1, nullptr},
@@ -318,6 +333,28 @@ TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
                              Assembler::Word(VM_OP_ADD, 2, 2, 0)}, VM_TYPE_INT, 42, nullptr},
         {"conv .i.v",
          {Assembler::Word(VM_OP_PUSHI, 2, 0, 3), Assembler::Word(VM_OP_CONV, 2, 5, 0)}, VM_TYPE_VARIABLE, 3, nullptr},
+        {"mod .d.d -7 % 2", twoReals(-7, 2, Assembler::Word(VM_OP_MOD, 0, 0, 0)), VM_TYPE_DOUBLE, -1, nullptr},
+        {"rem .d.d 7.9 / 2.2", twoReals(7.9, 2.2, Assembler::Word(VM_OP_REM, 0, 0, 0)), VM_TYPE_DOUBLE, 3, nullptr},
+        {"div .d.d 1 / 0", twoReals(1, 0, Assembler::Word(VM_OP_DIV, 0, 0, 0)), VM_TYPE_DOUBLE, HUGE_VAL, nullptr},
+        {"set == .d.d 0.1 + 0.2, 0.3",
+         [] {
+             std::vector<uint32_t> w = PushReal(0.1);
+             for (uint32_t x : PushReal(0.2)) w.push_back(x);
+             w.push_back(Assembler::Word(VM_OP_ADD, 0, 0, 0));
+             for (uint32_t x : PushReal(0.3)) w.push_back(x);
+             w.push_back(Assembler::Word(VM_OP_SET, 0, 0, 3 << 8));
+             return w;
+         }(),
+         VM_TYPE_BOOL, 1, nullptr},
+        {"add .v.v int32 3 + real 0.5",
+         [] {
+             std::vector<uint32_t> w = {Assembler::Word(VM_OP_PUSHI, 2, 0, 3), Assembler::Word(VM_OP_CONV, 2, 5, 0)};
+             for (uint32_t x : PushReal(0.5)) w.push_back(x);
+             w.push_back(Assembler::Word(VM_OP_CONV, 0, 5, 0));
+             w.push_back(Assembler::Word(VM_OP_ADD, 5, 5, 0));
+             return w;
+         }(),
+         VM_TYPE_VARIABLE, 3.5, nullptr},
     };
     for (const Case& c : cases) {
         Assembler a;
@@ -886,3 +923,34 @@ TEST_F(InterpreterCallTest, TheDebugLoopStopsOnRequestAndInStepModeAndPollsTheDe
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::pair<int32_t, int32_t>> profiledSections;
+int32_t profiledEnds = 0;
+void RecordSectionBegin(int32_t group, int32_t tag) { profiledSections.emplace_back(group, tag); }
+void RecordSectionEnd() { ++profiledEnds; }
+}  // namespace
+
+TEST_F(InterpreterTest, ACodeObjectsBytecodeRunsInsideAProfilerSectionOfItsIndex)
+{
+    BufferHolder bytecode(LoopProgram(twice).Build(2));
+    ASSERT_NE(bytecode.b, nullptr);
+    CCode code(7, 0);
+    code.bytecode = bytecode.b;
+    auto savedBegin = Run_Services.profilerSectionBegin;
+    auto savedEnd = Run_Services.profilerSectionEnd;
+    Run_Services.profilerSectionBegin = RecordSectionBegin;
+    Run_Services.profilerSectionEnd = RecordSectionEnd;
+    profiledSections.clear();
+    profiledEnds = 0;
+    RValue result = Value_Undefined();
+    EXPECT_TRUE(CodeObject_Run(self, self, &code, &result, 0));
+    Run_Services.profilerSectionBegin = savedBegin;
+    Run_Services.profilerSectionEnd = savedEnd;
+    code.bytecode = nullptr;
+    EXPECT_EQ(Real(self, X), 20.0);
+    ASSERT_EQ(profiledSections.size(), 1u);
+    EXPECT_EQ(profiledSections[0], std::make_pair(1, 7));
+    EXPECT_EQ(profiledEnds, 1);
+    Value_Clear(&result);
+}
