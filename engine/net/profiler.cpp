@@ -59,6 +59,7 @@ const char* Profiler_SectionName(int32_t group, int32_t tag, char* buffer, int32
         case 8: return "Alarm";
         case 9: return "Mouse";
         case 10: return "Other";
+        case 11: return "ParticleSystem_UpdateAll";
         case 17: return "SoundTick";
         case 20: return "TimingWait";
         default: break;

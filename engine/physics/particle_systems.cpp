@@ -12,6 +12,7 @@
 #include "engine/runtime/error_report.h"
 #include "engine/services/random.h"
 #include "engine/world/archive.h"
+#include "engine/world/run_services.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ std::vector<CParticleSystem*> Systems;
 
 constexpr float PiSingle = 3.1415927f;
 constexpr size_t GrowthStep = 100;
+constexpr int32_t PROFILE_PARTICLE_UPDATE_ALL = 11;  // "ParticleSystem_UpdateAll" in group 6
 
 float Radians(float degrees) { return degrees * PiSingle / 180.0f; }
 
@@ -356,8 +358,12 @@ void ParticleList::release()
 
 void ParticleSystem_UpdateAll()
 {
+    // The whole pass is one profiler section (group 6, tag 11).
+    const RunServices& services = Run_Services;
+    if (services.profilerSectionBegin) services.profilerSectionBegin(6, PROFILE_PARTICLE_UPDATE_ALL);
     for (size_t i = 0; i < Systems.size(); ++i)
         if (Systems[i] && Systems[i]->autoUpdate) ParticleSystem_Update(int32_t(i));
+    if (services.profilerSectionEnd) services.profilerSectionEnd();
 }
 
 void Particle_VectorToDirection(float vx, float vy, float* direction, float* speed)

@@ -189,6 +189,59 @@ TEST_F(D3D, ProjectionsMapKnownPoints)
     EXPECT_NEAR(p[1], -1, 1e-5);
 }
 
+// d3d_start switches 3D mode, the perspective flag and hidden-surface removal
+// on together and answers 1, also when 3D mode is on already; d3d_set_hidden
+// turns only the z-test off; d3d_end turns all three off. The fog colour is
+// the real rounded to the nearest integer, halves to even; the flush
+// built-ins answer 0 with nothing batched.
+TEST_F(D3D, ModeSwitchesFogColourAndFlushResults)
+{
+    D3D_SetMode3D(false);
+    struct Step {
+        const char* builtin;
+        std::vector<double> args;
+        double result;  // NAN: left undefined
+        bool mode3D, perspective, hidden;
+        uint32_t zTest;
+    };
+    const Step steps[] = {
+        {"d3d_start", {}, 1, true, true, true, 1},
+        {"d3d_start", {}, 1, true, true, true, 1},
+        {"d3d_set_hidden", {0}, NAN, true, true, false, 0},
+        {"d3d_set_hidden", {1}, NAN, true, true, true, 1},
+        {"d3d_end", {}, 1, false, false, false, 0},
+        {"d3d_end", {}, 1, false, false, false, 0},
+    };
+    for (const Step& step : steps) {
+        std::vector<RValue> args;
+        for (double a : step.args) args.push_back(Real(a));
+        RValue r = Call(step.builtin, args);
+        if (std::isnan(step.result)) EXPECT_EQ(Value_Kind(&r), VALUE_UNDEFINED) << step.builtin;
+        else EXPECT_EQ(r.real, step.result) << step.builtin;
+        EXPECT_EQ(Mode3D, step.mode3D) << step.builtin;
+        EXPECT_EQ(PerspectiveFlag, step.perspective) << step.builtin;
+        EXPECT_EQ(HiddenSurface, step.hidden) << step.builtin;
+        EXPECT_EQ(GpuState_GetRender(RS_ZTESTENABLE), step.zTest) << step.builtin;
+        Value_Clear(&r);
+    }
+
+    const struct {
+        double colour;
+        uint32_t argb;
+    } fogs[] = {{255.6, 0xFF000100u}, {254.5, 0xFFFE0000u}, {255.5, 0xFF000100u}, {0x00FF00, 0xFF00FF00u}};
+    for (const auto& f : fogs) {
+        Call("d3d_set_fog", {Real(1), Real(f.colour), Real(10), Real(100)});
+        EXPECT_EQ(FogColour, f.argb) << f.colour;
+    }
+    Call("d3d_set_fog", {Real(0), Real(0), Real(0), Real(0)});
+
+    for (const char* flush : {"draw_flush", "draw_texture_flush"}) {
+        RValue r = Call(flush);
+        EXPECT_EQ(Value_Kind(&r), VALUE_REAL) << flush;
+        EXPECT_EQ(r.real, 0) << flush;
+    }
+}
+
 TEST_F(D3D, MatrixBuiltinsBuildMultiplyAndTransform)
 {
     RValue a = Call("matrix_build", {Real(10), Real(20), Real(30), Real(0), Real(0), Real(90), Real(2), Real(2),

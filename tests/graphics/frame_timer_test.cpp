@@ -9,8 +9,10 @@
 
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/frame.h"
 #include "engine/graphics/frame_timer.h"
 #include "engine/world/neighbour_services.h"
+#include "tests/support/text_console.h"
 
 namespace {
 
@@ -78,6 +80,40 @@ TEST_F(FrameTimerTest, StatisticsStartAfterAHundredFrames)
     EXPECT_EQ(FpsMin, FpsLast);
     EXPECT_EQ(FpsMax, FpsLast);
     EXPECT_EQ(FpsAverage, (FpsLast + 30) / 2);
+}
+
+// The rate of a frame is 1,000,000 over Total's duration plus the present
+// time, truncated; the real rate leaves the present time out. A game that ends
+// within its first 101 frames prints the statistics' starting values.
+TEST_F(FrameTimerTest, FrameRatesFromTotalAndPresentTimeAndThePrintedStatistics)
+{
+    TextConsole console;
+    tagIConsole* previous = RunnerConsole;
+    RunnerConsole = &console;
+    FrameTimer_PrintStats();
+    const std::string dashes(63, '-');
+    EXPECT_EQ(console.text, dashes + "\nminFPS, maxFPS, avgFPS\n2147483647, -2147483648, 30\n" + dashes + "\n");
+    RunnerConsole = previous;
+
+    const struct {
+        int64_t total, present;
+        int32_t fps;
+        float real;
+    } frames[] = {{16667, 0, 59, 1000000.0f / 16667.0f}, {16666, 0, 60, 1000000.0f / 16666.0f},
+                  {16000, 667, 59, 1000000.0f / 16000.0f}, {1000001, 0, 0, 1000000.0f / 1000001.0f}};
+    const int64_t savedPresent = FramePresentMicros;
+    for (const auto& f : frames) {
+        FrameTimerRunning = true;
+        FrameSectionDepth = 0;
+        FrameSectionsUsed = 1;
+        FrameSections[0] = FrameSection{1000, 1000 + f.total, 0xFF000080u, "Total"};
+        FramePresentMicros = f.present;
+        FrameTimer_EndFrame();
+        EXPECT_EQ(FpsLast, f.fps) << f.total << " + " << f.present;
+        EXPECT_FLOAT_EQ(FpsReal, f.real) << f.total;
+        EXPECT_FALSE(FrameTimerRunning);
+    }
+    FramePresentMicros = savedPresent;
 }
 
 }  // namespace

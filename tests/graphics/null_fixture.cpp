@@ -33,6 +33,7 @@ void Graphics_ResetForTest()
     LayersMode = false;
     Mode3D = false;
     PerspectiveFlag = true;
+    Projection2D = false;  // an orthographic script projection would turn sprite culling off
     AppSurfaceEnabled = AppSurfaceDrawEnabled = AppSurfaceInUse = true;
     AppSurfaceWidth = AppSurfaceHeight = -1;
     AppSurfaceBaseWidth = AppSurfaceBaseHeight = -1;

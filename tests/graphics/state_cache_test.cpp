@@ -53,8 +53,10 @@ TEST_F(StateCache, SettingBackBeforeTheSubmitCancelsTheSendAndKeepsTheBatch)
 TEST_F(StateCache, StatesWithoutADeviceStateAreKeptButNeverSent)
 {
     for (int32_t id : {0, 14, 19, 22, 33, 34, 35}) {
-        GpuState_SetRender(id, 77);
-        EXPECT_EQ(GpuState_GetRender(id), 77u);
+        // Id 0 keeps its value across re-initialisation, so a repeated run finds 77 there already.
+        const uint32_t value = GpuState_GetRender(id) == 77u ? 78u : 77u;
+        GpuState_SetRender(id, value);
+        EXPECT_EQ(GpuState_GetRender(id), value);
         EXPECT_TRUE(GpuState_AnyDirty()) << id;
         GpuState_Apply();
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/profiler.h"
 #include "engine/physics/particle_builtins.h"
 #include "engine/physics/particle_effects.h"
 #include "engine/physics/particle_emitters.h"
@@ -450,6 +451,28 @@ TEST_F(ParticleTest, AutomaticUpdateSkipsSystemsThatTurnedItOff)
     EXPECT_EQ(At(off, 0).age, 0);
     ParticleSystem_Update(off);  // part_system_update works whatever the flag
     EXPECT_EQ(At(off, 0).age, 1);
+}
+
+// The whole automatic pass is one profiler section, group 6 tag 11, which the
+// profiler's report names "ParticleSystem_UpdateAll"; the updates it runs
+// (an emitter's stream bursting) stay inside it.
+TEST_F(ParticleTest, TheAutomaticPassIsOneProfilerSection)
+{
+    static std::vector<std::string> events;
+    events.clear();
+    RunServices saved = Run_Services;
+    Run_Services.profilerSectionBegin = [](int32_t group, int32_t tag) {
+        events.push_back("begin " + std::to_string(group) + " " + std::to_string(tag));
+    };
+    Run_Services.profilerSectionEnd = [] { events.push_back("end"); };
+    int32_t t = ParticleType_Create();
+    OneParticle(t);
+    OneParticle(t);
+    ParticleSystem_UpdateAll();
+    Run_Services = saved;
+    EXPECT_EQ(events, (std::vector<std::string>{"begin 6 11", "end"}));
+    char buffer[64];
+    EXPECT_STREQ(Profiler_SectionName(6, 11, buffer, int32_t(sizeof buffer)), "ParticleSystem_UpdateAll");
 }
 
 TEST_F(ParticleTest, ASystemStreamingSteadilyStaysBoundedInMemory)
