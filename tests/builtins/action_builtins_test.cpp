@@ -14,6 +14,7 @@
 #include "engine/physics/particle_effects.h"
 #include "engine/physics/particle_systems.h"
 #include "engine/physics/particle_types.h"
+#include "engine/services/random.h"
 #include "engine/services/high_score.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/game_step.h"
@@ -187,6 +188,18 @@ TEST_F(ActionBuiltinsTest, MotionAndSpriteActions)
     EXPECT_TRUE(self->timeline_loop);
     Action(self, "action_timeline_stop");
     EXPECT_EQ(self->timeline_position, 0);
+}
+
+TEST_F(ActionBuiltinsTest, RandomMovesKeepTheCurrentBoxInsideTheRoom)
+{
+    // The box is stale after every move: each draw must bound the range by
+    // the box where the instance stands now.
+    self->SetSpriteIndex(AddSprite(100, 50));
+    Random_SetSeed(7);
+    for (int i = 0; i < 60; ++i) {
+        Action(self, "action_move_random", {0, 0});
+        EXPECT_TRUE(self->x >= 0 && self->x <= 540 && self->y >= 0 && self->y <= 430) << self->x << ", " << self->y;
+    }
 }
 
 TEST_F(ActionBuiltinsTest, APathStartsRelativeOnlyWhenTheActionSaysSo)
