@@ -357,6 +357,18 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     EXPECT_EQ(FileReal("file_attributes", {Str("nothing"), R(0)}), 0);
 }
 
+TEST_F(FileBuiltinsTest, ARenameOntoATakenNameFailsAndLosesNothing)
+{
+    Write(save + "a.txt", "A");
+    Write(save + "b.txt", "B");
+    EXPECT_EQ(FileReal("file_rename", {Str("a.txt"), Str("b.txt")}), 0);
+    EXPECT_EQ(Read(save + "a.txt"), "A");
+    EXPECT_EQ(Read(save + "b.txt"), "B");
+    EXPECT_EQ(FileReal("file_rename", {Str("a.txt"), Str("c.txt")}), 1);
+    EXPECT_EQ(Read(save + "c.txt"), "A");
+    EXPECT_EQ(Read(save + "a.txt"), "<missing>");
+}
+
 TEST_F(FileBuiltinsTest, FileNamesSplitAsTheOriginalPlatformDoes)
 {
     struct Case {
