@@ -351,6 +351,25 @@ TEST_F(ActionBuiltinsTest, ParticleActionsBuildTheirOwnSystemTypesAndEmitters)
     EXPECT_EQ(errors.Count(), 2u);
 }
 
+TEST_F(ActionBuiltinsTest, ClearingBeforeAnyParticleActionMakesTheSystemFirst)
+{
+    auto liveSystems = [] {
+        std::vector<int32_t> live;
+        for (int32_t i = 0; i < ParticleSystem_TableLength(); ++i)
+            if (ParticleSystem_Exists(i)) live.push_back(i);
+        return live;
+    };
+    const std::vector<int32_t> before = liveSystems();
+    Action(self, "action_partsyst_clear");
+    const std::vector<int32_t> after = liveSystems();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    Action(self, "action_partsyst_destroy");
+    EXPECT_EQ(liveSystems(), before);
+    // With no system a destroy makes one and destroys it again.
+    Action(self, "action_partsyst_destroy");
+    EXPECT_EQ(liveSystems(), before);
+}
+
 TEST_F(ActionBuiltinsTest, EffectsAppearAtTheRelativePositionInTheChosenSystem)
 {
     Action(self, "action_set_relative", {1});
