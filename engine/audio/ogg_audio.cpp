@@ -235,7 +235,7 @@ bool OggChannel_Open(SOggChannel* channel, char* message, size_t size)
         const int error = ov_open(file, &channel->decoder, nullptr, 0);
         if (error != 0) {
             std::fclose(file);
-            std::snprintf(message, size, "ov_open error %d in %s\n", error, path);
+            std::snprintf(message, size, "ov_open error %d\n", error);
             return false;
         }
         return true;

@@ -167,11 +167,12 @@ void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* a)
     if (!self || !room) return;
     int32_t xmin = 0, xmax = room->width, ymin = 0, ymax = room->height;
     if (HasShape(self)) {
-        if (self->bboxDirty) self->BoxChanged();
-        xmin = int32_t(std::lround(self->x - float(self->bbox_left)));
-        xmax = int32_t(std::lround(float(room->width) + self->x - float(self->bbox_right)));
-        ymin = int32_t(std::lround(self->y - float(self->bbox_top)));
-        ymax = int32_t(std::lround(float(room->height) + self->y - float(self->bbox_bottom)));
+        // The box must be current before it bounds the range; halves round to even.
+        if (self->bboxDirty) Compute_BoundingBox(self, true);
+        xmin = int32_t(std::nearbyint(self->x - float(self->bbox_left)));
+        xmax = int32_t(std::nearbyint(float(room->width) + self->x - float(self->bbox_right)));
+        ymin = int32_t(std::nearbyint(self->y - float(self->bbox_top)));
+        ymax = int32_t(std::nearbyint(float(room->height) + self->y - float(self->bbox_bottom)));
     }
     for (int attempt = 0; attempt < 99; ++attempt) {
         double x = xmin + double(Random_Int(xmax - xmin));

@@ -474,7 +474,7 @@ void F_PartSystCreate(RValue&, CInstance*, CInstance*, int, RValue* a)
 // system would otherwise be handed the old emitter numbers.
 void F_PartSystDestroy(RValue&, CInstance*, CInstance*, int, RValue*)
 {
-    if (ActionParticleSystem == -1) return;
+    EnsureSystem();  // every particle action starts by making the system
     ParticleSystem_Destroy(ActionParticleSystem);
     ActionParticleSystem = -1;
     for (int32_t& emitter : ActionParticleEmitters) emitter = -1;
@@ -482,7 +482,8 @@ void F_PartSystDestroy(RValue&, CInstance*, CInstance*, int, RValue*)
 
 void F_PartSystClear(RValue&, CInstance*, CInstance*, int, RValue*)
 {
-    if (ActionParticleSystem != -1) ParticleSystem_Clear(ActionParticleSystem);
+    EnsureSystem();
+    ParticleSystem_Clear(ActionParticleSystem);
 }
 
 void F_PartTypeCreateOld(RValue&, CInstance*, CInstance*, int, RValue* a)

@@ -5,6 +5,7 @@
 
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
+#include "engine/graphics/d3d_primitives.h"
 #include "engine/graphics/message_box.h"
 #include "engine/graphics/text.h"
 #include "engine/graphics/window_settings.h"
@@ -215,13 +216,21 @@ void F_SplashSetSize(RValue&, CInstance*, CInstance*, int, RValue* args)
 void F_SplashSetColour(RValue&, CInstance*, CInstance*, int, RValue* args) { Splash.colour = VTGI32(args, 0); }
 void F_SplashSetScale(RValue&, CInstance*, CInstance*, int, RValue* args) { Splash.scale = VTGR(args, 0); }
 
-// Videos, images and text pages are not shown by this engine.
-void F_SplashShow(RValue&, CInstance*, CInstance*, int, RValue*) { IO_Clear(); }
+// Videos, images and text pages go through their show operations, which this
+// engine answers without showing anything.
+template <bool (*Show)()>
+void F_SplashShow(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    Show();
+    IO_Clear();
+}
 
+template <bool (*Show)()>
 void F_ShowFull(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
     Splash.fullscreen = VTGB(args, 1);
     Splash.main = !Splash.fullscreen;
+    Show();
     IO_Clear();
 }
 
@@ -230,6 +239,7 @@ void F_ShowText(RValue&, CInstance*, CInstance*, int, RValue* args)
     Splash.fullscreen = VTGB(args, 1);
     Splash.main = !Splash.fullscreen;
     Splash.colour = VTGI32(args, 2);
+    TextPage_Show();
     IO_Clear();
 }
 
@@ -350,11 +360,11 @@ void Interaction_RegisterBuiltins()
     Register("splash_set_interrupt", F_SplashFlag<&SplashSettings::interrupt>, 1);
     Register("splash_set_stop_key", F_SplashFlag<&SplashSettings::stopKey>, 1);
     Register("splash_set_stop_mouse", F_SplashFlag<&SplashSettings::stopMouse>, 1);
-    Register("splash_show_video", F_SplashShow, 2);
-    Register("splash_show_image", F_SplashShow, 2);
-    Register("splash_show_text", F_SplashShow, 2);
-    Register("show_image", F_ShowFull, 3);
-    Register("show_video", F_ShowFull, 3);
+    Register("splash_show_video", F_SplashShow<Video_Show>, 2);
+    Register("splash_show_image", F_SplashShow<Image_Show>, 2);
+    Register("splash_show_text", F_SplashShow<TextPage_Show>, 2);
+    Register("show_image", F_ShowFull<Image_Show>, 3);
+    Register("show_video", F_ShowFull<Video_Show>, 3);
     Register("show_text", F_ShowText, 4);
 
     Register("show_message", F_ShowMessage, 1);

@@ -690,15 +690,12 @@ void F_BackgroundDuplicate(RValue& r, CInstance*, CInstance*, int, RValue* a)
     SetReal(r, Background_Clone(index));
 }
 
+// An empty destination slot inside the table gets a background of its own first.
 void F_BackgroundAssign(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
-    CBackgroundImage* to = Background_FromIndex(VTGI32(a, 0));
-    CBackgroundImage* from = Background_FromIndex(VTGI32(a, 1));
-    if (!to || !from) {
-        Error_ReportRuntime("Error assigning a background.", false);
-        return;
-    }
-    if (to != from) to->CopyFrom(*from);
+    const int32_t to = VTGI32(a, 0), from = VTGI32(a, 1);
+    if (to == from && Background_IsValid(to)) return;
+    if (!Background_CopyInto(to, from)) Error_ReportRuntime("Error assigning a background.", false);
 }
 
 void F_BackgroundSave(RValue&, CInstance*, CInstance*, int, RValue* a)

@@ -462,11 +462,23 @@ bool LegacyWritable()
 
 // Reads up to a line end; keepLineFeed stores the LF (readln), otherwise a CR
 // or LF ends the line and is consumed. At most 1024 characters are kept.
+// The stream is read as a text stream of the original platform: a CR LF pair
+// reads as one LF (a CR alone stays), as the file's writes put CR LF there.
+int LegacyGetc()
+{
+    const int c = std::fgetc(LegacyStream);
+    if (c != '\r') return c;
+    const int next = std::fgetc(LegacyStream);
+    if (next == '\n') return '\n';
+    if (next != EOF) std::ungetc(next, LegacyStream);
+    return c;
+}
+
 std::string LegacyReadLine(bool keepLineFeed)
 {
     std::string line;
     for (;;) {
-        const int c = std::fgetc(LegacyStream);
+        const int c = LegacyGetc();
         if (c == EOF) break;
         if (!keepLineFeed && (c == '\n' || c == '\r')) break;
         if (line.size() < 1024) line += char(c);

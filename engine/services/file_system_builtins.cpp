@@ -1,7 +1,10 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
 
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
@@ -72,6 +75,17 @@ void F_FileDelete(RValue& result, CInstance*, CInstance*, int, RValue* args)
     result = Value_Real(File_DeleteInSaveArea(name) ? 1.0 : 0.0);
 }
 
+// The original platform's rename fails when the new name is taken; POSIX
+// rename would silently replace that file and lose it.
+bool RenameWithoutReplacing(const char* from, const char* to)
+{
+    if (std::strcmp(from, to) == 0) return std::rename(from, to) == 0;
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: look first.
+    return !File_CanOpen(to) && !Directory_Exists(to) && std::rename(from, to) == 0;
+}
+
 void F_FileRename(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     const char* from = VTGS(args, 0);
@@ -81,8 +95,7 @@ void F_FileRename(RValue& result, CInstance*, CInstance*, int, RValue* args)
     char newPath[PathSize];
     Path_MapToSaveArea(oldPath, PathSize, from);
     Path_MapToSaveArea(newPath, PathSize, to);
-    const bool done = oldPath[0] && newPath[0] && std::rename(oldPath, newPath) == 0;
-    result = Value_Real(done ? 1.0 : 0.0);
+    result = Value_Real(oldPath[0] && newPath[0] && RenameWithoutReplacing(oldPath, newPath) ? 1.0 : 0.0);
 }
 
 void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args)

@@ -188,6 +188,24 @@ TEST_F(AudioTest, ATruncatedStreamFileEndsWithoutHangingItsThread)
     EXPECT_TRUE(RenderUntil([&] { return !Audio_IsPlaying(id); }));
 }
 
+TEST_F(AudioTest, AStreamFileThatIsNotOggIsReportedByItsDecoderCode)
+{
+    WriteFile("junk.ogg", std::vector<uint8_t>(64, 'x'));
+    AudioDescription audio;
+    audio.sounds = {Sound("snd_junk", 100, 0, "junk.ogg")};
+    audio.entries = {{1}};
+    LoadSounds(audio);
+    ConsoleCapture console;
+    const int32_t id = Audio_PlaySoundSimple(0, 1, 0);
+    EXPECT_TRUE(RenderUntil([&] { return console.Runner().find("ov_open error") != std::string::npos; }));
+    const std::string text = console.Runner();
+    const size_t at = text.find("): ov_open error ");
+    ASSERT_NE(at, std::string::npos) << text;
+    // The decoder's code and the end of the line: no path follows it.
+    EXPECT_EQ(text.substr(at + 3), "ov_open error -132\n") << text;
+    EXPECT_TRUE(RenderUntil([&] { return !Audio_IsPlaying(id); }));
+}
+
 TEST_F(AudioTest, AnAudioGroupLoadsWithItsEvent72AndUnloads)
 {
     const std::vector<uint8_t> wav = ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1);

@@ -14,6 +14,7 @@
 #include "engine/physics/particle_effects.h"
 #include "engine/physics/particle_systems.h"
 #include "engine/physics/particle_types.h"
+#include "engine/services/random.h"
 #include "engine/services/high_score.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/game_step.h"
@@ -189,6 +190,18 @@ TEST_F(ActionBuiltinsTest, MotionAndSpriteActions)
     EXPECT_EQ(self->timeline_position, 0);
 }
 
+TEST_F(ActionBuiltinsTest, RandomMovesKeepTheCurrentBoxInsideTheRoom)
+{
+    // The box is stale after every move: each draw must bound the range by
+    // the box where the instance stands now.
+    self->SetSpriteIndex(AddSprite(100, 50));
+    Random_SetSeed(7);
+    for (int i = 0; i < 60; ++i) {
+        Action(self, "action_move_random", {0, 0});
+        EXPECT_TRUE(self->x >= 0 && self->x <= 540 && self->y >= 0 && self->y <= 430) << self->x << ", " << self->y;
+    }
+}
+
 TEST_F(ActionBuiltinsTest, APathStartsRelativeOnlyWhenTheActionSaysSo)
 {
     const int32_t index = Path_CreateBlank();
@@ -336,6 +349,25 @@ TEST_F(ActionBuiltinsTest, ParticleActionsBuildTheirOwnSystemTypesAndEmitters)
     EXPECT_FALSE(ParticleSystem_Exists(systems[0]));
     CallReals(self, "action_partemit_stream", {1, 3, 1});
     EXPECT_EQ(errors.Count(), 2u);
+}
+
+TEST_F(ActionBuiltinsTest, ClearingBeforeAnyParticleActionMakesTheSystemFirst)
+{
+    auto liveSystems = [] {
+        std::vector<int32_t> live;
+        for (int32_t i = 0; i < ParticleSystem_TableLength(); ++i)
+            if (ParticleSystem_Exists(i)) live.push_back(i);
+        return live;
+    };
+    const std::vector<int32_t> before = liveSystems();
+    Action(self, "action_partsyst_clear");
+    const std::vector<int32_t> after = liveSystems();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    Action(self, "action_partsyst_destroy");
+    EXPECT_EQ(liveSystems(), before);
+    // With no system a destroy makes one and destroys it again.
+    Action(self, "action_partsyst_destroy");
+    EXPECT_EQ(liveSystems(), before);
 }
 
 TEST_F(ActionBuiltinsTest, EffectsAppearAtTheRelativePositionInTheChosenSystem)

@@ -12,6 +12,7 @@
 #include "engine/world/runtime_services.h"
 #include "engine/world/variable_access.h"
 #include "tests/builtins/game_fixture.h"
+#include "tests/support/test_game.h"
 
 namespace {
 
@@ -74,6 +75,20 @@ TEST_F(InstanceBuiltinsTest, CreationOfAMissingObjectReportsAndGivesMinusOne)
     EXPECT_EQ(CallOn(nullptr, "instance_create_depth", {0, 0, -5, 9}).Real(), -1);
     EXPECT_EQ(Game_InstanceCreate(0, 0, -1), -1);
     EXPECT_EQ(played->activeCount, 0);
+}
+
+TEST_F(InstanceBuiltinsTest, ALayerThatIsNotThereGivesNooneByNameOrId)
+{
+    ErrorCapture errors;
+    ConsoleCapture console;
+    EXPECT_EQ(CallOn(nullptr, "instance_create_layer", {0, 0, "nope", int(PARENT)}).Real(), -4);
+    EXPECT_EQ(errors.Last(), "instance_create_layer :: specified layer \"nope\" does not exist");
+    const size_t reports = errors.Count();
+    EXPECT_EQ(CallOn(nullptr, "instance_create_layer", {0, 0, 5, int(PARENT)}).Real(), -4);
+    EXPECT_EQ(errors.Count(), reports);  // an id only says so on the console
+    EXPECT_NE(console.Runner().find("Specified layer does not exist"), std::string::npos) << console.Runner();
+    EXPECT_EQ(played->activeCount, 0);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(InstanceBuiltinsTest, CreateWithDepthKeepsTheDepth)

@@ -373,6 +373,17 @@ TEST_F(ResourceBuiltins, BackgroundsAreMadeReplacedAndDeleted)
     EXPECT_EQ(errors.Last(), "Trying to duplicate non-existing background.");
     const double copy = Real("background_duplicate", {R(0)});
     EXPECT_EQ(Real("background_get_width", {R(copy)}), 10);
+
+    // Assigning into the emptied slot fills it; outside the table is the error.
+    const size_t reports = errors.Count();
+    Call("background_assign", {R(added), R(colour)});
+    EXPECT_EQ(errors.Count(), reports);
+    EXPECT_EQ(Real("background_exists", {R(added)}), 1);
+    EXPECT_EQ(Real("background_get_height", {R(added)}), 2);
+    Call("background_assign", {R(Background_GetCount() + 5), R(colour)});
+    EXPECT_EQ(errors.Last(), "Error assigning a background.");
+    Call("background_assign", {R(colour), R(colour)});
+    EXPECT_EQ(Real("background_get_height", {R(colour)}), 2);
 }
 
 TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)

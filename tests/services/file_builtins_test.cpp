@@ -189,6 +189,19 @@ TEST_F(FileBuiltinsTest, TextHandlesReadLinesFromStrings)
     EXPECT_EQ(errors.Count(), 3u);
 }
 
+TEST_F(FileBuiltinsTest, TextHandlesDropByte255AndRefuseATextThatIsNotAString)
+{
+    const double h = FileReal("file_text_open_from_string", {Str("a\xff" "b\r\n")});
+    ASSERT_GE(h, 1);
+    EXPECT_EQ(FileText("file_text_read_string", {R(h)}), "ab");
+    EXPECT_EQ(FileReal("file_text_eoln", {R(h)}), 1);
+    FileCall("file_text_close", {R(h)});
+
+    ConsoleCapture console;
+    EXPECT_EQ(FileReal("file_text_open_from_string", {R(5)}), -1);
+    EXPECT_EQ(console.text, "ERROR!!! :: wrong type for filename\n");
+}
+
 TEST_F(FileBuiltinsTest, TextHandlesWriteOnCloseAndRunOutAt31)
 {
     const double w = FileReal("file_text_open_write", {Str("new/dir/out.txt")});
@@ -277,10 +290,19 @@ TEST_F(FileBuiltinsTest, TheLegacyFileUsesTheNameAsGiven)
     FileCall("file_close");
     EXPECT_EQ(Read(path), "one    2.5000\r\nlast");
     FileCall("file_open_read", {Str(path.c_str())});
+    // Read as a text stream: the CR LF written for a line end reads as one LF.
     EXPECT_EQ(FileText("file_read_string"), "one    2.5000");
     EXPECT_EQ(FileReal("file_eof"), 0);
-    FileCall("file_readln");
     EXPECT_EQ(FileText("file_read_string"), "last");
+    EXPECT_EQ(FileReal("file_eof"), 1);
+    FileCall("file_open_read", {Str(path.c_str())});
+    EXPECT_EQ(FileText("file_readln"), "one    2.5000\n");
+    EXPECT_EQ(FileText("file_readln"), "last");
+    FileCall("file_close");
+    Write(path, "a\rb\r\n");  // a CR alone ends a string but is no line feed
+    FileCall("file_open_read", {Str(path.c_str())});
+    EXPECT_EQ(FileText("file_read_string"), "a");
+    EXPECT_EQ(FileText("file_readln"), "b\n");
     EXPECT_EQ(FileReal("file_eof"), 1);
     FileCall("file_close");
     ErrorCapture errors;
@@ -333,6 +355,18 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     EXPECT_EQ(FileText("file_find_first", {Str("*.none"), R(0)}), "");
     EXPECT_EQ(FileReal("file_attributes", {Str("find/a.txt"), R(0)}), 0);
     EXPECT_EQ(FileReal("file_attributes", {Str("nothing"), R(0)}), 0);
+}
+
+TEST_F(FileBuiltinsTest, ARenameOntoATakenNameFailsAndLosesNothing)
+{
+    Write(save + "a.txt", "A");
+    Write(save + "b.txt", "B");
+    EXPECT_EQ(FileReal("file_rename", {Str("a.txt"), Str("b.txt")}), 0);
+    EXPECT_EQ(Read(save + "a.txt"), "A");
+    EXPECT_EQ(Read(save + "b.txt"), "B");
+    EXPECT_EQ(FileReal("file_rename", {Str("a.txt"), Str("c.txt")}), 1);
+    EXPECT_EQ(Read(save + "c.txt"), "A");
+    EXPECT_EQ(Read(save + "a.txt"), "<missing>");
 }
 
 TEST_F(FileBuiltinsTest, FileNamesSplitAsTheOriginalPlatformDoes)
