@@ -18,6 +18,7 @@
 #include "engine/runtime/constants.h"
 #include "engine/runtime/ibuffer.h"
 #include "engine/runtime/value_convert.h"
+#include "engine/services/ini_file.h"
 
 VirtualButton* VirtualButtons = nullptr;
 int32_t VirtualButtonCount = 0;
@@ -35,18 +36,12 @@ int32_t ConstantByte(const char* name)
     return Real_TruncateToInt32(Value_ToReal(value)) & 0xFF;
 }
 
-int32_t IniInt(const char* text, const char* section, const char* key)
-{
-    const char* value = IniText_Find(text, section, key);
-    return value ? std::atoi(value) : 0;
-}
-
 }  // namespace
 
 // Window pixels to GUI coordinates through the window-to-GUI matrix that the
 // GUI projection uses (so a maximised GUI, with its scale and offset, is hit
 // where the Draw GUI events put it).
-void IO_WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy)
+void IO_WindowToGuiReal(int32_t x, int32_t y, double* gx, double* gy)
 {
     Matrix44 view, inverse;
     float sx, sy, ox, oy;
@@ -58,47 +53,17 @@ void IO_WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy)
                          ? float(y) * float(BackBufferHeight) / float(ClientHeight)
                          : float(y);
     const Matrix44& m = inverse;
-    *gx = int32_t(std::trunc(m.m[0][0] * bx + m.m[1][0] * by + m.m[3][0]));
-    *gy = int32_t(std::trunc(m.m[0][1] * bx + m.m[1][1] * by + m.m[3][1]));
+    *gx = m.m[0][0] * bx + m.m[1][0] * by + m.m[3][0];
+    *gy = m.m[0][1] * bx + m.m[1][1] * by + m.m[3][1];
 }
 
-const char* IniText_Find(const char* text, const char* section, const char* key)
+// The hit test takes whole GUI pixels, truncated towards zero.
+void IO_WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy)
 {
-    static char value[512];
-    if (!text) return nullptr;
-    bool inSection = false;
-    const char* p = text;
-    while (*p) {
-        const char* end = std::strchr(p, '\n');
-        const size_t n = end ? size_t(end - p) : std::strlen(p);
-        char line[512];
-        const size_t m = n < sizeof line - 1 ? n : sizeof line - 1;
-        std::memcpy(line, p, m);
-        line[m] = 0;
-        p += n + (end ? 1 : 0);
-        char* s = line;
-        while (*s == ' ' || *s == '\t') ++s;
-        char* e = s + std::strlen(s);
-        while (e > s && (e[-1] == '\r' || e[-1] == ' ' || e[-1] == '\t')) *--e = 0;
-        if (*s == '[') {
-            char* close = std::strchr(s, ']');
-            if (close) *close = 0;
-            inSection = strcasecmp(s + 1, section) == 0;
-            continue;
-        }
-        if (!inSection || *s == ';' || *s == '#') continue;
-        char* eq = std::strchr(s, '=');
-        if (!eq) continue;
-        char* keyEnd = eq;
-        while (keyEnd > s && (keyEnd[-1] == ' ' || keyEnd[-1] == '\t')) --keyEnd;
-        *keyEnd = 0;
-        if (strcasecmp(s, key) != 0) continue;
-        const char* v = eq + 1;
-        // Leading blanks stay: a KEY of " " must read as white space.
-        std::snprintf(value, sizeof value, "%s", v);
-        return value;
-    }
-    return nullptr;
+    double rx = 0, ry = 0;
+    IO_WindowToGuiReal(x, y, &rx, &ry);
+    *gx = int32_t(std::trunc(rx));
+    *gy = int32_t(std::trunc(ry));
 }
 
 void IO_CreateVirtualButtons()
@@ -135,33 +100,38 @@ void IO_ClearVirtualButtons()
     for (int32_t i = 0; i < VirtualButtonCount; ++i) VirtualButtons[i].flags = 0;
 }
 
-void IO_ReadVirtualButtons(const char* ini)
+void IO_ReadVirtualButtons(const char* iniText)
 {
-    const int32_t count = IniInt(ini, "IO_VIRTUAL_BUTTONS", "NUM_BUTTONS");
+    // The options file is an INI document like any other: quoted values,
+    // comments and repeated sections read as the INI service reads them.
+    IniFile ini;
+    ini.OpenFromString(iniText ? iniText : "");
+    const int32_t count = ini.ReadInt("IO_VIRTUAL_BUTTONS", "NUM_BUTTONS", 0);
     for (int32_t n = 0; n < count; ++n) {
         char section[32];
         std::snprintf(section, sizeof section, "IO_BUTTON_%d", n);
         VirtualButton* button = IO_NewVirtualButton();
         if (!button) continue;
-        button->x = IniInt(ini, section, "X");
-        button->y = IniInt(ini, section, "Y");
-        button->w = IniInt(ini, section, "W");
-        button->h = IniInt(ini, section, "H");
-        button->u = IniInt(ini, section, "U");
-        button->v = IniInt(ini, section, "V");
+        button->x = ini.ReadInt(section, "X", 0);
+        button->y = ini.ReadInt(section, "Y", 0);
+        button->w = ini.ReadInt(section, "W", 0);
+        button->h = ini.ReadInt(section, "H", 0);
+        button->u = ini.ReadInt(section, "U", 0);
+        button->v = ini.ReadInt(section, "V", 0);
         button->right = button->x + button->w;
         button->bottom = button->y + button->h;
         button->keyCode = 0;
-        if (const char* key = IniText_Find(ini, section, "KEY")) {
-            if (std::strncmp(key, "VK_", 3) == 0) button->keyCode = ConstantByte(key);
-            else if (std::strncmp(key, "MB_", 3) == 0 || std::isspace(static_cast<unsigned char>(key[0])))
+        if (const IniKey* key = ini.FindKey(section, "KEY")) {
+            const char* text = key->value ? key->value : "";
+            if (std::strncmp(text, "VK_", 3) == 0) button->keyCode = ConstantByte(text);
+            else if (std::strncmp(text, "MB_", 3) == 0 || std::isspace(static_cast<unsigned char>(text[0])))
                 button->keyCode = 0;
             else
-                button->keyCode = static_cast<unsigned char>(key[0]);
+                button->keyCode = static_cast<unsigned char>(text[0]);
         }
         button->mouseButton = 0;
-        if (const char* mouse = IniText_Find(ini, section, "BUTTON"))
-            if (std::strncmp(mouse, "MB_", 3) == 0) button->mouseButton = ConstantByte(mouse);
+        if (const IniKey* mouse = ini.FindKey(section, "BUTTON"))
+            if (mouse->value && std::strncmp(mouse->value, "MB_", 3) == 0) button->mouseButton = ConstantByte(mouse->value);
         button->flags = VB_IN_USE;
     }
 }

@@ -43,8 +43,6 @@ bool IO_LoadVirtualButtons(IBuffer* buffer);
 
 // Window pixels to GUI coordinates (the inverse of how the buttons are drawn).
 void IO_WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy);
+// The same point before it is cut to whole pixels.
+void IO_WindowToGuiReal(int32_t x, int32_t y, double* gx, double* gy);
 
-// The value of a key in a section of an INI text (null when missing), in a
-// buffer that stays valid until the next call. Kept small until the INI
-// service reads the options file for everyone.
-const char* IniText_Find(const char* text, const char* section, const char* key);

@@ -120,9 +120,9 @@ void F_BufferPeek(RValue& result, CInstance*, CInstance*, int, RValue* args)
     b->Peek(VTGI32(args, 1), VTGI32(args, 2), &result);
 }
 
+// A bad index leaves the result undefined: seek names no failure value.
 void F_BufferSeek(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetReal(result, -1);
     if (Buffer* b = ArgBuffer(args, 0)) SetReal(result, b->Seek(VTGI32(args, 1), VTGI32(args, 2)));
 }
 

@@ -33,10 +33,12 @@ std::string Limited(const char* text)
 int32_t MakeResultMap(HTTP_REQ_CONTEXT* request, void*, int32_t* mapId);
 
 struct DIALOG_REQ_CONTEXT final : HTTP_REQ_CONTEXT {
+    // Made as every request is (an empty header map of its own, at the head
+    // of the list), so a dialog holds a map id while it waits like any request.
     DIALOG_REQ_CONTEXT(DialogKind kind_, const char* caption_, const char* prompt_, const char* defaultText_)
-        : kind(kind_), caption(Limited(caption_)), prompt(Limited(prompt_)), defaultText(Limited(defaultText_))
+        : HTTP_REQ_CONTEXT(nullptr, 0, &MakeResultMap, nullptr, nullptr, false),
+          kind(kind_), caption(Limited(caption_)), prompt(Limited(prompt_)), defaultText(Limited(defaultText_))
     {
-        resultBuilder = &MakeResultMap;
         requestKind = 1;
         httpStatus = 0;
     }
@@ -162,7 +164,6 @@ int32_t Queue(DialogKind kind, const char* caption, const char* prompt, const ch
     auto* request = new DIALOG_REQ_CONTEXT(kind, caption, prompt, defaultText);
     request->perStep = &PollShown;
     const int32_t id = request->id;
-    AsyncRequest_Add(request);
     dialogQueue.push_back(request);
     ShowNext();
     return id;

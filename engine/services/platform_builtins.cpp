@@ -341,9 +341,11 @@ void F_DeviceMouseToGui(RValue& result, CInstance*, CInstance*, int, RValue* arg
 {
     int32_t x = 0, y = 0;
     if (!IO_GetWindowMouse(VTGI32(args, 0), &x, &y)) return;
-    int32_t gx = 0, gy = 0;
-    IO_WindowToGui(x, y, &gx, &gy);
-    Real(result, X ? gx : gy);
+    // Whole GUI pixels, floored: a point left of or above the GUI's origin
+    // is in pixel -1, not 0.
+    double gx = 0, gy = 0;
+    IO_WindowToGuiReal(x, y, &gx, &gy);
+    Real(result, std::floor(X ? gx : gy));
 }
 
 // ---- Pause, focus, network ----------------------------------------------------

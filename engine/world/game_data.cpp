@@ -24,6 +24,7 @@
 #include "engine/os/window.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
+#include "engine/services/ini_file.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/descriptor.h"
@@ -210,70 +211,50 @@ int PrepareObjects() { return Object_Prepare() ? 1 : 0; }
 
 const char* Runner_ProgramDirectory() { return programDirectory[0] ? programDirectory : "."; }
 
+void Options_ReadWindowsSettings(const IniFile* ini)
+{
+    if (!ini) return;
+    // Each switch only when its key has a value, read as atoi reads it; the
+    // command line's own switches win over the file's.
+    auto value = [ini](const char* key) -> const char* {
+        const IniKey* k = ini->FindKey("Windows", key);
+        return k && k->value && *k->value ? k->value : nullptr;
+    };
+    if (const char* v = value("CreateTexturesOnDemand")) TexturesOnDemand = std::atoi(v) != 0;
+    if (const char* v = value("VertexBufferMethod"); v && !VertexBufferMethodFromCommandLine) {
+        // 0 one shared buffer, 1 several buffers, 2 vertices drawn from memory.
+        switch (std::atoi(v)) {
+        case 0: VertexBufferDynamic = true; VertexBufferSystemMemory = false; break;
+        case 1: VertexBufferDynamic = false; VertexBufferSystemMemory = false; break;
+        case 2: VertexBufferSystemMemory = true; break;
+        default: break;
+        }
+    }
+    // -manualvsync sets the switch itself; the file is read only without it.
+    if (const char* v = value("AlternateSyncMethod"); v && !AlternateSyncMethod) AlternateSyncMethod = std::atoi(v) != 0;
+    if (const char* v = value("SleepMargin"); v && !SleepMarginFromCommandLine) {
+        const int margin = std::atoi(v);
+        SleepMargin = margin > 0 ? margin : 0;
+    }
+}
+
 void Options_ReadIni(const char* text)
 {
     if (!text) return;
-    char section[64] = "";
-    const char* p = text;
-    while (*p) {
-        const char* end = std::strchr(p, '\n');
-        size_t n = end ? size_t(end - p) : std::strlen(p);
-        char line[512];
-        size_t m = n < sizeof line - 1 ? n : sizeof line - 1;
-        std::memcpy(line, p, m);
-        line[m] = 0;
-        p += n + (end ? 1 : 0);
-        // Trim blanks and the CR of CRLF lines.
-        char* s = line;
-        while (*s == ' ' || *s == '\t') ++s;
-        char* e = s + std::strlen(s);
-        while (e > s && (e[-1] == '\r' || e[-1] == ' ' || e[-1] == '\t')) *--e = 0;
-        if (*s == 0 || *s == ';' || *s == '#') continue;
-        if (*s == '[') {
-            char* close = std::strchr(s, ']');
-            if (close) {
-                *close = 0;
-                std::snprintf(section, sizeof section, "%s", s + 1);
-            }
-            continue;
-        }
-        char* eq = std::strchr(s, '=');
-        const bool windows = std::strcmp(section, "Windows") == 0;
-        if (!eq || (!windows && std::strcmp(section, "DEFAULT") != 0)) continue;
-        char* keyEnd = eq;
-        while (keyEnd > s && (keyEnd[-1] == ' ' || keyEnd[-1] == '\t')) --keyEnd;
-        *keyEnd = 0;
-        char* value = eq + 1;
-        while (*value == ' ' || *value == '\t') ++value;
-        if (windows) {
-            // Each switch only when it has a value; the command line's own
-            // switches win over the file's.
-            if (*value == 0) continue;
-            if (std::strcmp(s, "SleepMargin") == 0 && !SleepMarginFromCommandLine) {
-                const int margin = std::atoi(value);
-                SleepMargin = margin > 0 ? margin : 0;
-            } else if (std::strcmp(s, "AlternateSyncMethod") == 0 && IniSwitch(value)) {
-                AlternateSyncMethod = true;
-            } else if (std::strcmp(s, "CreateTexturesOnDemand") == 0) {
-                TexturesOnDemand = std::atoi(value) != 0;
-            } else if (std::strcmp(s, "VertexBufferMethod") == 0 && !VertexBufferMethodFromCommandLine) {
-                // 0 one shared buffer, 1 several buffers, 2 vertices drawn from memory.
-                switch (std::atoi(value)) {
-                case 0: VertexBufferDynamic = true; VertexBufferSystemMemory = false; break;
-                case 1: VertexBufferDynamic = false; VertexBufferSystemMemory = false; break;
-                case 2: VertexBufferSystemMemory = true; break;
-                default: break;
-                }
-            }
-            continue;
-        }
-        if (std::strcmp(s, "OrientLandscape") == 0) OrientLandscape = IniSwitch(value);
-        else if (std::strcmp(s, "OrientLandscapeFlipped") == 0) OrientLandscapeFlipped = IniSwitch(value);
-        else if (std::strcmp(s, "OrientPortrait") == 0) OrientPortrait = IniSwitch(value);
-        else if (std::strcmp(s, "OrientPortraitFlipped") == 0) OrientPortraitFlipped = IniSwitch(value);
-        else if (std::strcmp(s, "Debug") == 0) { if (std::atoi(value) != 0) OptionsDebugRequested = true; }
-        else if (std::strcmp(s, "Trace") == 0) { if (std::atoi(value) != 0) OptionsTraceRequested = true; }
-    }
+    // The options file is an INI document: quoted values, comments and
+    // repeated sections read as the INI service reads any document.
+    IniFile ini;
+    ini.OpenFromString(text);
+    Options_ReadWindowsSettings(&ini);
+    auto orientation = [&ini](const char* key, int32_t* flag) {
+        if (const IniKey* k = ini.FindKey("DEFAULT", key)) *flag = IniSwitch(k->value ? k->value : "");
+    };
+    orientation("OrientLandscape", &OrientLandscape);
+    orientation("OrientLandscapeFlipped", &OrientLandscapeFlipped);
+    orientation("OrientPortrait", &OrientPortrait);
+    orientation("OrientPortraitFlipped", &OrientPortraitFlipped);
+    if (ini.ReadInt("DEFAULT", "Debug", 0) != 0) OptionsDebugRequested = true;
+    if (ini.ReadInt("DEFAULT", "Trace", 0) != 0) OptionsTraceRequested = true;
 }
 
 bool RunnerLoadGame()

@@ -37,6 +37,10 @@ bool RunnerLoadGame();
 // Trace of section DEFAULT, and the frame timer's SleepMargin (unless given
 // on the command line) and AlternateSyncMethod of section Windows.
 void Options_ReadIni(const char* iniText);
+// Section "Windows" of the options document: textures on demand, the vertex
+// buffer method, the alternate sync and the sleep margin.
+class IniFile;
+void Options_ReadWindowsSettings(const IniFile* ini);
 
 // A preparation step other than the ones of this module: answers 1 on success.
 using PrepareStepFunction = int (*)();

@@ -220,12 +220,19 @@ TEST_F(InputBuiltins, VirtualButtonsFromOptionsIni)
 {
     Code_Constant_RegisterAll(false, false);
     const char* ini =
-        "[IO_VIRTUAL_BUTTONS]\r\nNUM_BUTTONS=5\r\n"
+        "[IO_VIRTUAL_BUTTONS]\r\nNUM_BUTTONS=9\r\n"
         "[IO_BUTTON_0]\r\nX=10\r\nY=20\r\nW=30\r\nH=40\r\nU=1\r\nV=2\r\nKEY=A\r\n"
         "[IO_BUTTON_1]\r\nKEY=a\r\n"
-        "[IO_BUTTON_2]\r\nKEY= x\r\n"
+        "[IO_BUTTON_2]\r\nKEY=\" x\"\r\n"
         "[IO_BUTTON_3]\r\nKEY=VK_LEFT\r\n"
-        "[IO_BUTTON_4]\r\nBUTTON=MB_RIGHT\r\n";
+        "[IO_BUTTON_4]\r\nBUTTON=MB_RIGHT\r\n"
+        // Read as the INI service reads any document: quotes are taken off,
+        // blanks after "=" skipped, comments dropped, names case-sensitive,
+        // and of two sections of one name only the later one counts.
+        "[IO_BUTTON_5]\r\nX=\"12\"\r\nW=8 ; wide\r\nKEY=\"B\"\r\n"
+        "[IO_BUTTON_6]\r\nKEY= x\r\n"
+        "[io_button_7]\r\nKEY=C\r\n"
+        "[IO_BUTTON_8]\r\nKEY=D\r\n[IO_BUTTON_8]\r\nKEY=E\r\n";
     IO_ReadVirtualButtons(ini);
     EXPECT_EQ(VirtualButtons[0].keyCode, 65);
     EXPECT_EQ(VirtualButtons[0].right, 40);
@@ -235,7 +242,14 @@ TEST_F(InputBuiltins, VirtualButtonsFromOptionsIni)
     EXPECT_EQ(VirtualButtons[2].keyCode, 0);
     EXPECT_EQ(VirtualButtons[3].keyCode, 37);
     EXPECT_EQ(VirtualButtons[4].mouseButton, 2);
-    EXPECT_EQ(VirtualButtons[5].flags, 0);
+    EXPECT_EQ(VirtualButtons[5].x, 12);
+    EXPECT_EQ(VirtualButtons[5].right, 20);
+    EXPECT_EQ(VirtualButtons[5].keyCode, 66);
+    EXPECT_EQ(VirtualButtons[6].keyCode, 120);
+    EXPECT_EQ(VirtualButtons[7].keyCode, 0);
+    EXPECT_EQ(VirtualButtons[7].flags, VB_IN_USE);
+    EXPECT_EQ(VirtualButtons[8].keyCode, 69);
+    EXPECT_EQ(VirtualButtons[9].flags, 0);
     Code_Constant_FreeAll();
 }
 

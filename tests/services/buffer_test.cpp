@@ -272,6 +272,15 @@ TEST(BufferTable, IndexesAndBuiltinReports)
         }
     }
 
+    // Built-ins that name no value for a bad index leave their result undefined.
+    for (const char* name : {"buffer_seek", "buffer_peek", "buffer_md5"}) {
+        const size_t count = errors.Count();
+        Held r = BufCall(name, {R(999), R(0), R(BUFFER_U8)});
+        EXPECT_EQ(Value_Kind(&r.v), uint32_t(VALUE_UNDEFINED)) << name;
+        ASSERT_GT(errors.Count(), count) << name;
+        EXPECT_EQ(errors.Last(), "Illegal Buffer Index") << name;
+    }
+
     // A fast buffer reads 0 at its end without a report, and takes only u8.
     const int32_t fast = Buffer_Create(1, BUFFER_FAST, 1);
     EXPECT_EQ(BufCall("buffer_write", {R(fast), R(BUFFER_U16), R(1)}).Real(), BUFFER_FAST_TYPE);

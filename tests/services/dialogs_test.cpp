@@ -10,6 +10,7 @@
 #include "engine/services/async_requests.h"
 #include "engine/services/dialogs.h"
 #include "engine/services/ds_map.h"
+#include "engine/services/ds_table.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
@@ -132,6 +133,25 @@ TEST_F(DialogTest, OneDialogAtATimeInOrder)
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[1].id, second);
     EXPECT_EQ(Dialog_QueuedCount(), 0);
+}
+
+// A dialog request is made like every request: it holds an empty header map
+// while it waits, so a script's next map takes the id after it; the map goes
+// with the request once the answer is delivered.
+TEST_F(DialogTest, AWaitingDialogHoldsAHeaderMapLikeEveryRequest)
+{
+    auto liveMaps = [] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < DS_Maps.count; ++i) n += DS_Maps.slots[i] != nullptr;
+        return n;
+    };
+    const int32_t before = liveMaps();
+    Dialog_MessageAsync("Game", "one");
+    EXPECT_EQ(liveMaps(), before + 1);
+    provider.Answer(OsDialogState::Answered);
+    Run_FrameTick();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(liveMaps(), before);
 }
 
 TEST_F(DialogTest, AnswerMapsOfEachKind)

@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "engine/builtins/dialog_builtins.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/views.h"
+#include "engine/graphics/window.h"
 #include "engine/os/dialog_provider.h"
 #include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
@@ -199,6 +204,53 @@ TEST(PlatformBuiltinsTest, DigestsAndBase64)
         Call(r, c.name, {c.argument});
         EXPECT_EQ(r.Text(), c.expected) << c.name;
     }
+}
+
+// The mouse in GUI pixels is floored: a point half a pixel left of or above
+// the GUI's origin is pixel -1 (a cut towards zero would give 0).
+TEST(PlatformBuiltinsTest, DeviceMouseToGuiFloors)
+{
+    const int32_t saved[] = {BackBufferWidth, BackBufferHeight, ClientWidth, ClientHeight, GuiWidth,
+                             GuiHeight,       LiveMouseX,       LiveMouseY};
+    const bool savedMaximise = GuiMaximise;
+    BackBufferWidth = ClientWidth = 400;
+    BackBufferHeight = ClientHeight = 200;
+    GuiMaximise = true;
+    GuiWidth = GuiHeight = -1;
+    GuiScaleX = GuiScaleY = 2;
+    GuiOffsetX = GuiOffsetY = 40;
+    struct Case {
+        int32_t x, y;
+        double gx, gy;  // (window - 40) / 2, floored
+    } cases[] = {
+        {41, 43, 0, 1},
+        {39, 37, -1, -2},
+        {0, 40, -20, 0},
+        {150, 50, 55, 5},
+    };
+    for (const Case& c : cases) {
+        LiveMouseX = c.x;
+        LiveMouseY = c.y;
+        Result x, y;
+        Call(x, "device_mouse_x_to_gui", {0.0});
+        Call(y, "device_mouse_y_to_gui", {0.0});
+        EXPECT_EQ(x.Real(), c.gx) << c.x;
+        EXPECT_EQ(y.Real(), c.gy) << c.y;
+    }
+    Result other;
+    Call(other, "device_mouse_x_to_gui", {10.0});
+    EXPECT_EQ(other.Kind(), uint32_t(VALUE_UNDEFINED));
+    BackBufferWidth = saved[0];
+    BackBufferHeight = saved[1];
+    ClientWidth = saved[2];
+    ClientHeight = saved[3];
+    GuiWidth = saved[4];
+    GuiHeight = saved[5];
+    LiveMouseX = saved[6];
+    LiveMouseY = saved[7];
+    GuiMaximise = savedMaximise;
+    GuiScaleX = GuiScaleY = 1;
+    GuiOffsetX = GuiOffsetY = GUI_OFFSET_NOT_SET;
 }
 
 TEST(PlatformBuiltinsTest, ChecksOfUrlsHandlesAndStubs)

@@ -53,6 +53,15 @@ TEST(OptionsWindows, SwitchesOfTheFileAndTheCommandLine)
         {"[Windows]\r\nVertexBufferMethod=2\r\n", {10, false, false, false, false, false, true}, 10, false, false,
          false, false},
         {"[Other]\r\nSleepMargin=3\r\n", {}, 10, false, false, true, false},
+        // The file reads as any INI document: quotes taken off, comments
+        // dropped, of two sections of one name only the later one counts,
+        // and values read as integers ("True" is 0).
+        {"[Windows]\r\nSleepMargin=\"6\"\r\n", {}, 6, false, false, true, false},
+        {"[Windows]\r\nSleepMargin=6 ; six\r\n", {}, 6, false, false, true, false},
+        {"[Windows]\r\nSleepMargin=3\r\n[Windows]\r\nCreateTexturesOnDemand=1\r\n", {}, 10, false, true, true,
+         false},
+        {"[Windows]\r\nAlternateSyncMethod=True\r\n", {}, 10, false, false, true, false},
+        {"[Windows]\r\nAlternateSyncMethod=0\r\n", {10, false, true}, 10, true, false, true, false},
     };
     for (const Case& c : cases) {
         c.before.Apply();
