@@ -2,11 +2,12 @@
 // machine without a GPU): the step, the 3D room, the models, the HUD and the
 // present. Four bots on NORMAL. BM_MatchFrame args: the load (0: the first
 // wave under way; 1: full load, bench/match_load.h, the enemies at the cap
-// of 120) and the back buffer's height (720: 1280 x 720, 1080: 1920 x 1080).
+// of 120) and the back buffer's height (720: 1280 x 720; 1048: 1863 x 1048,
+// the window the game keeps on a 1920 x 1080 screen; 1080: 1920 x 1080).
 // BM_MenuFrame: the title menu as the program first shows it. Counters per
 // frame, read through a counting device: draw calls, the vertices they give the
-// device and the state changes sent to it. Skipped where no offscreen GL
-// context can be made.
+// device, the primitives they draw and the state changes sent to it. Skipped
+// where no offscreen GL context can be made.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/runner/layer_hooks.h"
+#include "engine/services/file_io.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/offscreen_gl.h"
 
@@ -58,6 +60,7 @@ public:
         const double frames = double(state.iterations());
         state.counters["draws/frame"] = double(counter.counts.draws) / frames;
         state.counters["vertices/frame"] = double(counter.counts.vertices) / frames;
+        state.counters["primitives/frame"] = double(counter.counts.primitives) / frames;
         state.counters["states/frame"] = double(counter.counts.StateChanges()) / frames;
         state.counters["transforms/frame"] = double(counter.counts.transforms) / frames;
         state.counters["renderstates/frame"] = double(counter.counts.renderStates) / frames;
@@ -110,6 +113,12 @@ void BM_MatchFrame(benchmark::State& state)
                 }
             }
             counted.Report(state);
+            // KW_BENCH_SHOT=<file>.png saves the last frame, to see what was drawn.
+            if (const char* shot = std::getenv("KW_BENCH_SHOT")) {
+                Path_AddToWhitelist(&WriteWhitelist, shot, false);
+                kwl::Ctx c(nullptr, nullptr, "test");
+                kwl::CallBuiltin(c, KWL_BUILTIN("screen_save"), {shot});
+            }
             MatchLoad::Count(state, runner);
         }
     }
@@ -118,6 +127,8 @@ void BM_MatchFrame(benchmark::State& state)
 BENCHMARK(BM_MatchFrame)
     ->Args({0, 720})
     ->Args({1, 720})
+    ->Args({0, 1048})
+    ->Args({1, 1048})
     ->Args({1, 1080})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);

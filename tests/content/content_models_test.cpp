@@ -109,7 +109,8 @@ TEST(ContentModelsTest, EveryShapeTurnsItsFacesOutwards)
 }
 
 // Fractions scale by the model's size and rise towards +z; white parts take
-// the draw colour, the others keep theirs (red in the low byte).
+// the draw colour, the others keep theirs (red in the low byte). The upper
+// block's underside rests on the lower block's top and is left out.
 TEST(ContentModelsTest, PartsSitWhereTheirFractionsPutThemInTheirColours)
 {
     std::vector<Triangle> triangles;
@@ -117,7 +118,8 @@ TEST(ContentModelsTest, PartsSitWhereTheirFractionsPutThemInTheirColours)
                                                 "f\tblock\t-0.1\t-0.1\t0.5\t0.1\t0.1\t1\tFF0000\n"),
                                           40, 20, 10),
                           &triangles));
-    ASSERT_EQ(triangles.size(), 24u);
+    ASSERT_EQ(triangles.size(), 22u);
+    for (size_t i = 12; i < triangles.size(); ++i) EXPECT_GT(triangles[i][0].n[2], -0.5f) << "the hidden underside";
     float low[2][3] = {{1e9f, 1e9f, 1e9f}, {1e9f, 1e9f, 1e9f}}, high[2][3] = {{-1e9f, -1e9f, -1e9f}, {-1e9f, -1e9f, -1e9f}};
     for (size_t i = 0; i < triangles.size(); ++i) {
         const int part = i < 12 ? 0 : 1;
@@ -160,6 +162,73 @@ TEST(ContentModelsTest, BadRowsAreRefusedNamingTheirLine)
         EXPECT_FALSE(ModelForms_Parse(std::string("# parts\nform\tshape\tx1\ty1\tz1\tx2\ty2\tz2\tcolour\n") + c.row,
                                       &forms, &error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// Round parts take as many segments as their size needs for a smooth
+// outline where they are seen largest (a match draws a hundred figures at
+// once): in a match a thin rod four, a head eight, a bush twelve, ellipsoids
+// two or four bands; on the character pages finer. Each still reaches its
+// full size along every axis.
+TEST(ContentModelsTest, RoundPartsTakeSegmentsByTheirSizeAndKeepTheirSize)
+{
+    const ModelView match = ModelView::Match, close = ModelView::Close;
+    const struct {
+        const char* shape;
+        float size;  // of the model, each way; the part fills it
+        ModelView view;
+        size_t triangles;
+    } cases[] = {
+        {"cylinder", 2, match, 16},   {"cylinder", 10, match, 32},  {"cylinder", 40, match, 48},
+        {"cylinder_x", 40, match, 48}, {"cone", 2, match, 8},        {"cone_y", 40, match, 24},
+        {"ellipsoid", 2, match, 8},   {"ellipsoid", 10, match, 48}, {"ellipsoid", 40, match, 72},
+        {"cylinder", 2, close, 32},   {"cylinder", 10, close, 48},  {"ellipsoid", 10, close, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shape) + " of " + std::to_string(c.size) + (c.view == close ? " close" : ""));
+        std::vector<Triangle> triangles;
+        ASSERT_TRUE(Triangles(ModelParts_Text(Parts(std::string("f\t") + c.shape + "\t-0.5\t-0.5\t0\t0.5\t0.5\t1\tFFFFFF\n"),
+                                              c.size, c.size, c.size, c.view),
+                              &triangles));
+        EXPECT_EQ(triangles.size(), c.triangles);
+        float low[3] = {1e9f, 1e9f, 1e9f}, high[3] = {-1e9f, -1e9f, -1e9f};
+        for (const Triangle& t : triangles)
+            for (const Corner& k : t)
+                for (int j = 0; j < 3; ++j) low[j] = std::min(low[j], k.p[j]), high[j] = std::max(high[j], k.p[j]);
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_NEAR(low[j], j == 2 ? 0 : -c.size / 2, 1e-3f) << "xyz"[j];
+            EXPECT_NEAR(high[j], j == 2 ? c.size : c.size / 2, 1e-3f) << "xyz"[j];
+        }
+    }
+}
+
+// Faces that lie within another part can never be seen and are left out; a
+// face on another part's surface facing the same way is outside, and one of
+// the two is kept.
+TEST(ContentModelsTest, FacesWithinOtherPartsAreLeftOut)
+{
+    const struct {
+        const char* what;
+        const char* rows;
+        size_t triangles;
+    } cases[] = {
+        {"an eye's back sunk in its head",
+         "f\tblock\t-0.5\t-0.5\t0\t0.5\t0.5\t1\tFFFFFF\nf\tblock\t-0.6\t-0.1\t0.5\t-0.4\t0.1\t0.7\t181818\n", 12 + 10},
+        {"a part wholly inside another",
+         "f\tblock\t-0.5\t-0.5\t0\t0.5\t0.5\t1\tFFFFFF\nf\tellipsoid\t-0.3\t-0.3\t0.2\t0.3\t0.3\t0.8\tFF0000\n", 12},
+        {"a rod's end in the body it leaves",
+         "f\tblock\t-0.5\t-0.5\t0\t0.5\t0.5\t0.5\tFFFFFF\nf\tcylinder\t-0.1\t-0.1\t0.4\t0.1\t0.1\t1\tFFFFFF\n", 12 + 8 + 4},
+        {"two parts face to face", "f\tblock\t-0.5\t-0.5\t0\t0.5\t0.5\t0.5\tFFFFFF\nf\tblock\t-0.5\t-0.5\t0.5\t0.5\t0.5\t1\tFF0000\n",
+         10 + 10},
+        {"two parts in one place", "f\tblock\t-0.5\t-0.5\t0\t0.5\t0.5\t1\tFFFFFF\nf\tblock\t-0.5\t-0.5\t0\t0.5\t0.5\t1\tFFFFFF\n", 12},
+        {"a wide part on a narrow one",
+         "f\tblock\t-0.2\t-0.2\t0\t0.2\t0.2\t0.5\tFFFFFF\nf\tblock\t-0.5\t-0.5\t0.5\t0.5\t0.5\t1\tFF0000\n", 10 + 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Triangle> triangles;
+        ASSERT_TRUE(Triangles(ModelParts_Text(Parts(c.rows), 10, 10, 10), &triangles));
+        EXPECT_EQ(triangles.size(), c.triangles);
     }
 }
 

@@ -551,7 +551,11 @@ std::vector<std::string> Manifest_FunctionNames(const Manifest& manifest)
 
 std::string Manifest_ModelText(const ManifestModel& model)
 {
-    if (!model.parts.empty()) return ModelParts_Text(model.parts, model.x, model.y, model.z);
+    if (!model.parts.empty()) {
+        // The players and what they hold fill the character pages.
+        const bool close = model.path.rfind("PlayerParts/", 0) == 0 || model.path.rfind("Weapons/", 0) == 0;
+        return ModelParts_Text(model.parts, model.x, model.y, model.z, close ? ModelView::Close : ModelView::Match);
+    }
     // Model command kinds of the shapes, and their last two values (closed
     // and steps for the round ones).
     int kind = 10;

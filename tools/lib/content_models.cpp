@@ -1,5 +1,6 @@
 #include "tools/lib/content_models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +11,35 @@ namespace {
 constexpr float Pi = 3.14159265f;
 // The models rise towards +z (up in the world) from their origin.
 constexpr float Up = 1.0f;
-// Segments around a round part, and bands from pole to pole of an ellipsoid:
-// few, so that a scene of many figures stays light to load and draw.
-constexpr int RoundSteps = 12;
-constexpr int EllipsoidBands = 6;
+// How many segments a round part takes: the fewest of 4, 8 or 12 (a
+// multiple of four, so that the part still reaches its full size along both
+// level axes) that keep its outline within `flatness` model units of the
+// true one, about a pixel where the model is seen largest. A match draws a
+// hundred figures and their scenery at once, and their vertices are most of
+// a frame's cost without a graphics card.
+struct Detail {
+    float flatness;
+    int maxBands;
+
+    int StepsFor(float radius) const
+    {
+        if (radius * (1 - std::cos(Pi / 4)) <= flatness) return 4;
+        if (radius * (1 - std::cos(Pi / 8)) <= flatness) return 8;
+        return 12;
+    }
+    // Bands from pole to pole of an ellipsoid: half its steps, which bends
+    // its profile as finely as its rings (even: the equator, its widest
+    // ring, is kept), at most `maxBands`.
+    int BandsFor(float radius) const { return std::min(StepsFor(radius) / 2, maxBands); }
+};
+
+Detail DetailOf(ModelView view)
+{
+    // Close: a character page shows a figure four times the size a match
+    // does. In a match the camera looks down on the models, so that their
+    // outline is mostly their rings, and their profile may bend more coarsely.
+    return view == ModelView::Close ? Detail{0.2f, 6} : Detail{0.75f, 4};
+}
 
 struct Vec {
     float v[3];
@@ -37,17 +63,92 @@ struct Vertex {
     Vec p, n;
 };
 
+struct Face {
+    Vertex v[3];
+};
+
+// A part as the triangles that draw it, wound and facing outwards.
+struct PartMesh {
+    uint32_t colour = 0xFFFFFF;
+    std::vector<Face> faces;
+};
+
+// The planes of a convex part's faces (unit normal outwards, offset), and its box.
+struct Solid {
+    std::vector<Vec> normals;
+    std::vector<float> offsets;
+    Vec low{{0, 0, 0}}, high{{0, 0, 0}};
+};
+
+Vec NormalOf(const Face& f)
+{
+    return Unit(Cross(Sub(f.v[1].p, f.v[0].p), Sub(f.v[2].p, f.v[0].p)));
+}
+
+Solid SolidOf(const PartMesh& part)
+{
+    Solid s;
+    bool first = true;
+    for (const Face& f : part.faces) {
+        const Vec edge = Cross(Sub(f.v[1].p, f.v[0].p), Sub(f.v[2].p, f.v[0].p));
+        if (Dot(edge, edge) > 1e-12f) {
+            const Vec n = Unit(edge);
+            s.normals.push_back(n);
+            s.offsets.push_back(Dot(n, f.v[0].p));
+        }
+        for (const Vertex& v : f.v)
+            for (int i = 0; i < 3; ++i) {
+                s.low[i] = first ? v.p[i] : std::min(s.low[i], v.p[i]);
+                s.high[i] = first ? v.p[i] : std::max(s.high[i], v.p[i]);
+            }
+        first = false;
+    }
+    return s;
+}
+
+// Whether a face of one part lies wholly within another part's solid (every
+// shape is convex, so its corners within are enough) and so can never be
+// seen: the end of a limb inside its body, the back of an eye in its head,
+// two parts meeting face to face. A face on the other part's surface facing
+// the same way is part of the outside: it stays unless `later`, the other
+// part being drawn after it, whose own face there is kept (two faces in one
+// place only fight over which shows).
+bool HiddenIn(const Face& f, const Solid& s, float slack, bool later)
+{
+    for (const Vertex& v : f.v)
+        for (int i = 0; i < 3; ++i)
+            if (v.p[i] < s.low[i] - slack || v.p[i] > s.high[i] + slack) return false;
+    for (size_t k = 0; k < s.normals.size(); ++k)
+        for (const Vertex& v : f.v)
+            if (Dot(s.normals[k], v.p) - s.offsets[k] > slack) return false;
+    const Vec n = NormalOf(f);
+    for (size_t k = 0; k < s.normals.size(); ++k) {
+        if (Dot(n, s.normals[k]) < 0.999f) continue;
+        bool onIt = true;
+        for (const Vertex& v : f.v) onIt = onIt && std::fabs(Dot(s.normals[k], v.p) - s.offsets[k]) <= slack;
+        if (onIt) return later;
+    }
+    return true;
+}
+
 class MeshWriter {
 public:
-    MeshWriter(float sx, float sy, float sz) : size{{sx, sy, sz}} {}
+    MeshWriter(float sx, float sy, float sz, ModelView view) : detail(DetailOf(view)), size{{sx, sy, sz}} {}
 
-    void Colour(uint32_t rgb) { colour = rgb; }
+    const Detail detail;
+
+    // Starts the next part, in its colour.
+    void Part(uint32_t rgb)
+    {
+        parts.push_back(PartMesh{});
+        parts.back().colour = rgb;
+    }
 
     // A triangle whose front faces the way of `outward`; each vertex keeps its own normal.
     void Triangle(Vertex a, Vertex b, Vertex c, const Vec& outward)
     {
         if (Dot(Cross(Sub(b.p, a.p), Sub(c.p, a.p)), outward) < 0) std::swap(b, c);
-        for (const Vertex* v : {&a, &b, &c}) Emit(*v);
+        parts.back().faces.push_back(Face{{a, b, c}});
     }
     void Quad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const Vec& outward)
     {
@@ -55,8 +156,22 @@ public:
         Triangle(a, c, d, outward);
     }
 
-    std::string Text() const
+    // The parts' faces but the hidden ones, in the parts' order.
+    std::string Text()
     {
+        std::vector<Solid> solids;
+        for (const PartMesh& part : parts) solids.push_back(SolidOf(part));
+        // Far below what the text's three decimals can show.
+        const float slack = 1e-3f;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            colour = parts[i].colour;
+            for (const Face& f : parts[i].faces) {
+                bool hidden = false;
+                for (size_t j = 0; j < parts.size() && !hidden; ++j) hidden = j != i && HiddenIn(f, solids[j], slack, j > i);
+                if (!hidden)
+                    for (const Vertex& v : f.v) Emit(v);
+            }
+        }
         return "100\r\n" + std::to_string(count + 2) + "\r\n0 4\r\n" + lines.str() + "1\r\n";
     }
 
@@ -106,10 +221,12 @@ private:
     }
 
     Vec size;
+    std::vector<PartMesh> parts;
     uint32_t colour = 0xFFFFFF;
     std::ostringstream lines;
     int count = 0;
 };
+
 
 // A part's corners in model units: x and y by the size, z risen by the height.
 void Corners(const ModelPart& part, float sx, float sy, float sz, Vec* from, Vec* to)
@@ -168,14 +285,14 @@ RingFrame FrameOf(int axis, const Vec& a, const Vec& b)
     return f;
 }
 
-void Disc(MeshWriter& w, const RingFrame& f, float along, float outwardSign)
+void Disc(MeshWriter& w, const RingFrame& f, float along, float outwardSign, int steps)
 {
     Vec n{{0, 0, 0}};
     n[f.axis] = outwardSign;
     Vertex centre{f.At(0, along), n};
     centre.p[f.u] = f.cu, centre.p[f.v] = f.cv;
-    for (int k = 0; k < RoundSteps; ++k) {
-        const float t0 = 2 * Pi * float(k) / RoundSteps, t1 = 2 * Pi * float(k + 1) / RoundSteps;
+    for (int k = 0; k < steps; ++k) {
+        const float t0 = 2 * Pi * float(k) / float(steps), t1 = 2 * Pi * float(k + 1) / float(steps);
         w.Triangle(centre, {f.At(t0, along), n}, {f.At(t1, along), n}, n);
     }
 }
@@ -189,8 +306,9 @@ void Round(MeshWriter& w, int axis, const Vec& a, const Vec& b, float tipScale)
     const float lo = a[axis], hi = b[axis];
     const float sign = hi >= lo ? 1.0f : -1.0f;
     const float length = std::fabs(hi - lo);
-    for (int k = 0; k < RoundSteps; ++k) {
-        const float t0 = 2 * Pi * float(k) / RoundSteps, t1 = 2 * Pi * float(k + 1) / RoundSteps;
+    const int steps = w.detail.StepsFor(std::max(base.ru, base.rv));
+    for (int k = 0; k < steps; ++k) {
+        const float t0 = 2 * Pi * float(k) / float(steps), t1 = 2 * Pi * float(k + 1) / float(steps);
         auto side = [&](float t) {
             // A cone's side leans towards its tip.
             Vec n = base.Out(t);
@@ -207,16 +325,18 @@ void Round(MeshWriter& w, int axis, const Vec& a, const Vec& b, float tipScale)
         else
             w.Quad(b0, b1, h1, h0, mid);
     }
-    Disc(w, base, lo, -sign);
-    if (tipScale != 0) Disc(w, tip, hi, sign);
+    Disc(w, base, lo, -sign, steps);
+    if (tipScale != 0) Disc(w, tip, hi, sign, steps);
 }
 
 void Ellipsoid(MeshWriter& w, const Vec& a, const Vec& b)
 {
     const Vec c{{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}};
     const Vec r{{std::fabs(b[0] - a[0]) / 2, std::fabs(b[1] - a[1]) / 2, std::fabs(b[2] - a[2]) / 2}};
+    const int steps = w.detail.StepsFor(std::max(r[0], r[1]));
+    const int bands = w.detail.BandsFor(std::max({r[0], r[1], r[2]}));
     auto at = [&](int band, int step) {
-        const float theta = Pi * float(band) / EllipsoidBands, phi = 2 * Pi * float(step) / RoundSteps;
+        const float theta = Pi * float(band) / float(bands), phi = 2 * Pi * float(step) / float(steps);
         const Vec d{{std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)}};
         Vertex v;
         Vec n{{0, 0, 0}};
@@ -227,14 +347,14 @@ void Ellipsoid(MeshWriter& w, const Vec& a, const Vec& b)
         v.n = Unit(n);
         return v;
     };
-    for (int band = 0; band < EllipsoidBands; ++band)
-        for (int step = 0; step < RoundSteps; ++step) {
+    for (int band = 0; band < bands; ++band)
+        for (int step = 0; step < steps; ++step) {
             const Vertex p00 = at(band, step), p01 = at(band, step + 1);
             const Vertex p10 = at(band + 1, step), p11 = at(band + 1, step + 1);
             Vec outward{{0, 0, 0}};
             for (int i = 0; i < 3; ++i) outward[i] = (p00.p[i] + p11.p[i]) / 2 - c[i];
             if (band > 0) w.Triangle(p00, p01, p11, outward);
-            if (band < EllipsoidBands - 1) w.Triangle(p00, p11, p10, outward);
+            if (band < bands - 1) w.Triangle(p00, p11, p10, outward);
         }
 }
 
@@ -342,13 +462,13 @@ bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* e
     return true;
 }
 
-std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz)
+std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz, ModelView view)
 {
-    MeshWriter w(sx > 0 ? sx : 1, sy > 0 ? sy : 1, sz > 0 ? sz : 1);
+    MeshWriter w(sx > 0 ? sx : 1, sy > 0 ? sy : 1, sz > 0 ? sz : 1, view);
     for (const ModelPart& part : parts) {
         Vec a, b;
         Corners(part, sx, sy, sz, &a, &b);
-        w.Colour(part.colour);
+        w.Part(part.colour);
         const std::string base = BaseOf(part.shape);
         const int axis = AxisOf(part.shape);
         if (base == "block") Block(w, a, b);

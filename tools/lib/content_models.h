@@ -27,9 +27,15 @@ bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* e
 // Whether a shape name is one the parts may use.
 bool ModelPart_KnownShape(const std::string& shape);
 
+// Where a model is seen largest, which sets how finely its round parts are
+// drawn: in a match, or close up on the menus' pages (the players and what
+// they hold).
+enum class ModelView { Match, Close };
+
 // The .d3d text of a model of size (sx, sy, sz) drawn as the parts: the version
 // line, the command count, a triangle list begun, one vertex with normal and
 // texture position per line (coloured unless its part is white), the list
-// ended (CR LF line ends).
+// ended (CR LF line ends). Faces that lie within another part are left out.
 // The model rises towards +z (up in the world) from its origin.
-std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz);
+std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz,
+                            ModelView view = ModelView::Match);

@@ -102,6 +102,7 @@ bool CountingDevice::DrawPrimitive(DevicePrimitive type, uint32_t startVertex, u
 {
     ++counts.draws;
     counts.vertices += Device_VertexCount(type, primitiveCount);
+    counts.primitives += primitiveCount;
     return inner->DrawPrimitive(type, startVertex, primitiveCount);
 }
 
@@ -109,6 +110,7 @@ bool CountingDevice::DrawPrimitiveUP(DevicePrimitive type, uint32_t primitiveCou
 {
     ++counts.draws;
     counts.vertices += Device_VertexCount(type, primitiveCount);
+    counts.primitives += primitiveCount;
     return inner->DrawPrimitiveUP(type, primitiveCount, data, stride);
 }
 
@@ -117,5 +119,6 @@ bool CountingDevice::DrawIndexedPrimitive(DevicePrimitive type, uint32_t vertexC
 {
     ++counts.draws;
     counts.vertices += vertexCount;
+    counts.primitives += primitiveCount;
     return inner->DrawIndexedPrimitive(type, vertexCount, primitiveCount, indices);
 }

@@ -10,6 +10,7 @@
 struct DeviceCallCounts {
     int64_t draws;           // DrawPrimitive, DrawPrimitiveUP and DrawIndexedPrimitive
     int64_t vertices;        // the vertices those draws give the device (an indexed draw's distinct ones)
+    int64_t primitives;      // the triangles, lines or points they draw
     int64_t renderStates;    // SetRenderState
     int64_t samplerStates;   // SetSamplerState
     int64_t transforms;      // SetTransform
