@@ -9,7 +9,10 @@
 // alive, where they are and how far each moved over the match's last
 // StuckWindow steps, so that an enemy stuck against scenery shows as one that
 // did not move.
-//   soak_matches [seconds] [report interval in seconds] [data.win] [most matches]
+// With "idle" as the fifth argument slot 1 is a keyboard player who stands
+// idle and only holds Space while a choice screen is up, as a new player
+// does; a defeat within QuickLossSteps is then counted as a quick loss.
+//   soak_matches [seconds] [report interval in seconds] [data.win] [most matches] [idle]
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -21,6 +24,7 @@
 #include <string>
 
 #include "engine/base/memory_manager.h"
+#include "engine/input/io_state.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
 #include "engine/runner/layer_hooks.h"
@@ -40,6 +44,10 @@ constexpr int64_t MatchStepLimit = 100000;
 constexpr int64_t StuckWindow = 12000;
 // An enemy that moved less than this (room pixels) over that window is stuck.
 constexpr double StuckDistance = 64;
+
+// A defeat before this many steps (a minute of play) is a quick loss.
+constexpr int64_t QuickLossSteps = 3600;
+constexpr int32_t VkSpace = 32;
 
 using Clock = std::chrono::steady_clock;
 
@@ -154,7 +162,8 @@ int main(int argc, char** argv)
     const double interval = argc > 2 ? std::atof(argv[2]) : 60;
     const char* data = argc > 3 ? argv[3] : KW_GAME_DATA;
     const int32_t mostMatches = argc > 4 ? std::atoi(argv[4]) : 0;
-    std::map<int32_t, std::array<int32_t, 2>> perMap;  // matches, stalls
+    const bool idlePlayer = argc > 5 && std::string(argv[5]) == "idle";
+    std::map<int32_t, std::array<int32_t, 3>> perMap;  // matches, stalls, quick losses
     Runner_InstallLayerHooks();
     const Clock::time_point start = Clock::now();
     double nextReport = 0;
@@ -183,6 +192,7 @@ int main(int argc, char** argv)
             MatchRunner::SetDrawing(false);
             MatchSetup setup;
             setup.map = map;
+            if (idlePlayer) setup.bots = 3;
             if (!runner.Start(setup)) {
                 ++failed;
                 std::printf("match %d on map %d did not start: %s\n", matches, map, runner.Error().c_str());
@@ -194,7 +204,19 @@ int main(int argc, char** argv)
             bool placesNoted = false;
             while (runner.Report().steps < MatchStepLimit && !runner.Report().Ended() &&
                    runner.Report().errors.empty() && Seconds(start) < limit && !stopped) {
-                runner.Run(ChunkSteps);
+                if (idlePlayer) {
+                    // The idle player's only key: Space held on a choice screen.
+                    for (int64_t k = 0; k < ChunkSteps && !runner.Report().Ended(); ++k) {
+                        if (MatchRunner::Count(Obj::obj_upgrade_screen) + MatchRunner::Count(Obj::obj_dream_screen) > 0)
+                            IO_OnKeyDown(VkSpace, 0, false);
+                        else
+                            IO_OnKeyUp(VkSpace, 0);
+                        runner.Run(1);
+                    }
+                    IO_OnKeyUp(VkSpace, 0);
+                } else {
+                    runner.Run(ChunkSteps);
+                }
                 if (!placesNoted && runner.Report().steps >= MatchStepLimit - StuckWindow) {
                     noted = EnemyPlaces();
                     placesNoted = true;
@@ -211,14 +233,17 @@ int main(int argc, char** argv)
             if (!r.errors.empty()) ++failed;
             const bool stalled = !r.Ended() && r.errors.empty() && r.steps >= MatchStepLimit;
             if (stalled) ++stalls;
+            const bool quickLoss = r.defeat && r.steps < QuickLossSteps;
             if (!cutByClock && !stopped) {
                 ++perMap[map][0];
                 if (stalled) ++perMap[map][1];
+                if (quickLoss) ++perMap[map][2];
             }
             std::printf("match %d on map %d%s in %.1f s: %s\n", matches, map,
                         stopped       ? " (stopped by a signal)"
                         : cutByClock ? " (cut short at the end of the soak)"
                         : stalled    ? " (STALLED: no end by the step limit)"
+                        : quickLoss  ? " (QUICK LOSS)"
                                      : "",
                         Seconds(matchStart), r.Summary().c_str());
             if (stalled) DescribeStall(noted);
@@ -228,7 +253,8 @@ int main(int argc, char** argv)
     }
     report("end");
     for (const auto& [map, counts] : perMap)
-        std::printf("map %d: %d matches, %d stalled\n", map, counts[0], counts[1]);
+        std::printf("map %d: %d matches, %d stalled, %d lost within %lld steps\n", map, counts[0], counts[1], counts[2],
+                    static_cast<long long>(QuickLossSteps));
     std::printf("soak: %d matches, %lld steps, %d with a runtime error or no start, %d stalled, in %.0f s\n", matches,
                 static_cast<long long>(totalSteps), failed, stalls, Seconds(start));
     return failed ? 1 : 0;

@@ -156,6 +156,14 @@ TEST_F(GameDataTest, ScriptsSpritesAndBackgroundsSitAtTheirIndices)
     EXPECT_EQ(logo->yorigin, 385);
     EXPECT_EQ(Sprite_FromIndex(48)->frameCount, 42);   // spr_weps, one silhouette per weapon
     EXPECT_STREQ(Sprite_GetName(53), "spr_maps");
+    // The fade zones' and the flagpole's mask: 32 x 32 about its centre. A
+    // corner origin laid every fade zone half a frame (times its scale) off
+    // the house it fades, and a flagpole mask beside its body held an enemy.
+    CSprite* zone = Sprite_FromIndex(Object_Get(ObjectIndex("obj_fdzone"))->sprite);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->width, 32);
+    EXPECT_EQ(zone->xorigin, 16);
+    EXPECT_EQ(zone->yorigin, 16);
     ASSERT_EQ(Background_GetCount(), 298);
     EXPECT_STREQ(Background_GetName(12), "bg_blue");
     EXPECT_STREQ(Background_GetName(207), "bg_poster1");
