@@ -210,9 +210,20 @@ TEST_F(AssetDrawing, CornerIdsRotationAndTiling)
 
     int32_t tile = Texture_CreateBlank(32, 32, false, false, 0);
     ASSERT_TRUE(Texture_DrawRepeated(tile, 0, 0, 10, 0, 1, 1, true, false, 0, 0, 100, 100, 0xFFFFFF, 1));
+    // Every tile is a fan of four vertices: TL, TR, BR, BL.
+    Batch_Submit();
+    for (const NullCall& call : device->calls)
+        if (call.kind == NULLCALL_DRAW) EXPECT_EQ(call.a, uint32_t(DEVPRIM_TRIANGLEFAN));
     v = Vertices();
+    ASSERT_EQ(v.size(), 16u);
     std::vector<float> columns;
-    for (size_t i = 0; i < v.size(); i += 6) columns.push_back(v[i].x);
+    for (size_t i = 0; i < v.size(); i += 4) {
+        columns.push_back(v[i].x);
+        EXPECT_EQ(v[i + 1].x, v[i].x + 32);
+        EXPECT_EQ(v[i + 2].y, 32);
+        EXPECT_EQ(v[i + 3].x, v[i].x);
+        EXPECT_EQ(v[i + 2].u, 1.0f);
+    }
     EXPECT_EQ(columns, (std::vector<float>{-22, 10, 42, 74}));
 }
 
