@@ -1447,10 +1447,26 @@ int32_t Sprite_Clone(int32_t source)
     copy->CopyFrom(*from);
     // An archive sprite's copy gets frames of its own, read back from the pages.
     if (copy->bitmapCount == 0 && copy->entries && !copy->ownsEntries && copy->ExtractBitmaps()) {
+        std::vector<TPageEntry> shared;
+        for (int32_t f = 0; f < copy->frameCount; ++f)
+            shared.push_back(copy->entries[f] ? *copy->entries[f] : TPageEntry{});
         MemoryManager_FreeBlock(copy->entries);
         copy->entries = nullptr;
         copy->BuildTextures();
         copy->BuildOwnEntries();
+        // A frame stored smaller on its page was read back at that size: its
+        // own entry draws it at the size the page entry drew it. A ratio below
+        // one (or a zero width) would draw nothing, so it counts as one.
+        for (int32_t f = 0; f < copy->ownedEntryCount && f < int32_t(shared.size()); ++f) {
+            const TPageEntry& was = shared[size_t(f)];
+            int32_t ratio = was.sourceWidth > 0 ? int32_t(double(was.targetWidth) / double(was.sourceWidth)) : 1;
+            if (ratio < 1) ratio = 1;
+            TPageEntry* own = copy->entries[f];
+            own->targetWidth = int16_t(own->targetWidth * ratio);
+            own->targetHeight = int16_t(own->targetHeight * ratio);
+            own->fullWidth = own->targetWidth;
+            own->fullHeight = own->targetHeight;
+        }
     }
     Name(index);
     return index;

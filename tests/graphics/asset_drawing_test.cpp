@@ -212,8 +212,11 @@ TEST_F(AssetDrawing, CornerIdsRotationAndTiling)
     ASSERT_TRUE(Texture_DrawRepeated(tile, 0, 0, 10, 0, 1, 1, true, false, 0, 0, 100, 100, 0xFFFFFF, 1));
     // Every tile is a fan of four vertices: TL, TR, BR, BL.
     Batch_Submit();
-    for (const NullCall& call : device->calls)
-        if (call.kind == NULLCALL_DRAW) EXPECT_EQ(call.a, uint32_t(DEVPRIM_TRIANGLEFAN));
+    for (const NullCall& call : device->calls) {
+        if (call.kind == NULLCALL_DRAW) {
+            EXPECT_EQ(call.a, uint32_t(DEVPRIM_TRIANGLEFAN));
+        }
+    }
     v = Vertices();
     ASSERT_EQ(v.size(), 16u);
     std::vector<float> columns;
@@ -298,6 +301,26 @@ TEST_F(AssetDrawing, WriterBuiltSpritesLoadAndDrawFromTheirPage)
     } else {
         ADD_FAILURE() << "the pages could not be read back";
     }
+
+    // A frame stored at half size on its page (target twice the source) is
+    // read back at half size, and the copy's own entry draws it at full size.
+    TPageEntry* half = s->FrameEntry(0);
+    ASSERT_NE(half, nullptr);
+    const TPageEntry kept = *half;
+    half->targetX = int16_t(2 * kept.targetX);
+    half->targetY = int16_t(2 * kept.targetY);
+    half->targetWidth = int16_t(2 * kept.sourceWidth);
+    half->targetHeight = int16_t(2 * kept.sourceHeight);
+    half->fullWidth = int16_t(2 * kept.fullWidth);
+    half->fullHeight = int16_t(2 * kept.fullHeight);
+    CSprite* doubled = Sprite_FromIndex(Sprite_Clone(0));
+    *half = kept;
+    ASSERT_NE(doubled, nullptr);
+    ASSERT_GT(doubled->bitmapCount, 0);
+    EXPECT_EQ(doubled->bitmaps[0]->width, kept.fullWidth);
+    ASSERT_NE(doubled->FrameEntry(0), nullptr);
+    EXPECT_EQ(doubled->FrameEntry(0)->targetWidth, 2 * kept.fullWidth);
+    EXPECT_EQ(doubled->FrameEntry(0)->fullHeight, 2 * kept.fullHeight);
 
     // Sprites of one page do not flush between draws.
     for (int i = 0; i < 100; ++i) s->DrawTransformed(i, float(i), 50, 1, 1, float(i), 0xFFFFFF, 0.5f);
