@@ -31,6 +31,7 @@
 #include "engine/services/file_io.h"
 #include "engine/services/http.h"
 #include "engine/world/archive.h"
+#include "engine/world/run_services.h"
 
 namespace {
 
@@ -1094,6 +1095,31 @@ bool CSprite::MasksOverlap(const SpritePose& pose, CSprite* other, const SpriteP
 
 // ---- Drawing -----------------------------------------------------------------------------
 
+namespace {
+
+// Times one sprite draw as a profiler section; closed on every way out.
+class DrawSection {
+public:
+    explicit DrawSection(int32_t tag)
+    {
+        if (Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd) {
+            Run_Services.profilerSectionBegin(6, tag);
+            open = true;
+        }
+    }
+    ~DrawSection()
+    {
+        if (open) Run_Services.profilerSectionEnd();
+    }
+    DrawSection(const DrawSection&) = delete;
+    DrawSection& operator=(const DrawSection&) = delete;
+
+private:
+    bool open = false;
+};
+
+}  // namespace
+
 bool CSprite::DrawFailed()
 {
     RunnerConsole->Print("Error attempting to draw sprite %s\n", name ? name : "<undefined>");
@@ -1102,6 +1128,7 @@ bool CSprite::DrawFailed()
 
 void CSprite::DrawAt(int32_t frame, float x, float y)
 {
+    DrawSection section(16);
     int32_t f = PickFrame(frame);
     if (f < 0 || kind == SPRITE_KIND_SKELETAL) return;  // a skeleton never loads here
     if (!Projection2D && !Visible(radius, x, y)) return;
@@ -1117,6 +1144,7 @@ void CSprite::DrawAt(int32_t frame, float x, float y)
 void CSprite::DrawTransformed(int32_t frame, float x, float y, float xscale, float yscale, float angle,
                               uint32_t colour, float alpha)
 {
+    DrawSection section(15);
     int32_t f = PickFrame(frame);
     if (f < 0 || kind == SPRITE_KIND_SKELETAL) return;
     if (!Projection2D && !Mode3D) {

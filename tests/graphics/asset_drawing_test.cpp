@@ -24,6 +24,7 @@
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/world/run_services.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/run_game.h"
 
@@ -326,6 +327,32 @@ TEST_F(AssetDrawing, WriterBuiltSpritesLoadAndDrawFromTheirPage)
     for (int i = 0; i < 100; ++i) s->DrawTransformed(i, float(i), 50, 1, 1, float(i), 0xFFFFFF, 0.5f);
     Batch_Submit();
     EXPECT_EQ(Draws(), 1);
+}
+
+namespace {
+std::vector<int32_t> profiledSections;
+void RecordSectionBegin(int32_t group, int32_t tag) { profiledSections.push_back(group * 100 + tag); }
+void RecordSectionEnd() { profiledSections.push_back(-1); }
+}  // namespace
+
+// Each positioned and transformed sprite draw is one profiler section, also
+// when the sprite is culled or has no frame to draw.
+TEST_F(AssetDrawing, SpriteDrawsAreTimedAsProfilerSections)
+{
+    LoadAssets();
+    CSprite* s = Sprite_FromIndex(0);
+    ASSERT_NE(s, nullptr);
+    const RunServices saved = Run_Services;
+    Run_Services.profilerSectionBegin = RecordSectionBegin;
+    Run_Services.profilerSectionEnd = RecordSectionEnd;
+    profiledSections.clear();
+    s->DrawAt(0, 100, 100);
+    s->DrawAt(0, -500, 100);  // culled
+    s->DrawTransformed(1, 100, 100, 2, 2, 45, 0xFFFFFF, 1);
+    s->DrawResized(0, 10, 10, 64, 64, 0xFFFFFF, 1);  // not timed
+    Run_Services = saved;
+    EXPECT_EQ(profiledSections, (std::vector<int32_t>{616, -1, 616, -1, 615, -1}));
+    Vertices();
 }
 
 TEST_F(AssetDrawing, BackgroundsTileAndStretch)
