@@ -1073,9 +1073,35 @@ bool CSprite::MaskHitsLine(const SpritePose& pose, int32_t x1, int32_t y1, int32
     return false;
 }
 
+namespace {
+
+// Times one sprite operation as a profiler section; closed on every way out.
+class ProfileSection {
+public:
+    explicit ProfileSection(int32_t tag)
+    {
+        if (Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd) {
+            Run_Services.profilerSectionBegin(6, tag);
+            open = true;
+        }
+    }
+    ~ProfileSection()
+    {
+        if (open) Run_Services.profilerSectionEnd();
+    }
+    ProfileSection(const ProfileSection&) = delete;
+    ProfileSection& operator=(const ProfileSection&) = delete;
+
+private:
+    bool open = false;
+};
+
+}  // namespace
+
 bool CSprite::MasksOverlap(const SpritePose& pose, CSprite* other, const SpritePose& otherPose)
 {
     if (!other || frameCount <= 0 || other->frameCount <= 0) return false;
+    ProfileSection section(3);
     DecodeMasks();
     other->DecodeMasks();
     int32_t left = std::max(pose.box.left, otherPose.box.left), right = std::min(pose.box.right, otherPose.box.right);
@@ -1095,31 +1121,6 @@ bool CSprite::MasksOverlap(const SpritePose& pose, CSprite* other, const SpriteP
 
 // ---- Drawing -----------------------------------------------------------------------------
 
-namespace {
-
-// Times one sprite draw as a profiler section; closed on every way out.
-class DrawSection {
-public:
-    explicit DrawSection(int32_t tag)
-    {
-        if (Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd) {
-            Run_Services.profilerSectionBegin(6, tag);
-            open = true;
-        }
-    }
-    ~DrawSection()
-    {
-        if (open) Run_Services.profilerSectionEnd();
-    }
-    DrawSection(const DrawSection&) = delete;
-    DrawSection& operator=(const DrawSection&) = delete;
-
-private:
-    bool open = false;
-};
-
-}  // namespace
-
 bool CSprite::DrawFailed()
 {
     RunnerConsole->Print("Error attempting to draw sprite %s\n", name ? name : "<undefined>");
@@ -1128,7 +1129,7 @@ bool CSprite::DrawFailed()
 
 void CSprite::DrawAt(int32_t frame, float x, float y)
 {
-    DrawSection section(16);
+    ProfileSection section(16);
     int32_t f = PickFrame(frame);
     if (f < 0 || kind == SPRITE_KIND_SKELETAL) return;  // a skeleton never loads here
     if (!Projection2D && !Visible(radius, x, y)) return;
@@ -1144,7 +1145,7 @@ void CSprite::DrawAt(int32_t frame, float x, float y)
 void CSprite::DrawTransformed(int32_t frame, float x, float y, float xscale, float yscale, float angle,
                               uint32_t colour, float alpha)
 {
-    DrawSection section(15);
+    ProfileSection section(15);
     int32_t f = PickFrame(frame);
     if (f < 0 || kind == SPRITE_KIND_SKELETAL) return;
     if (!Projection2D && !Mode3D) {

@@ -335,8 +335,8 @@ void RecordSectionBegin(int32_t group, int32_t tag) { profiledSections.push_back
 void RecordSectionEnd() { profiledSections.push_back(-1); }
 }  // namespace
 
-// Each positioned and transformed sprite draw is one profiler section, also
-// when the sprite is culled or has no frame to draw.
+// Each positioned and transformed sprite draw, and each precise test of two
+// sprites, is one profiler section, also when the sprite is culled.
 TEST_F(AssetDrawing, SpriteDrawsAreTimedAsProfilerSections)
 {
     LoadAssets();
@@ -350,8 +350,10 @@ TEST_F(AssetDrawing, SpriteDrawsAreTimedAsProfilerSections)
     s->DrawAt(0, -500, 100);  // culled
     s->DrawTransformed(1, 100, 100, 2, 2, 45, 0xFFFFFF, 1);
     s->DrawResized(0, 10, 10, 64, 64, 0xFFFFFF, 1);  // not timed
+    SpritePose pose{0, InstanceBox{84, 84, 115, 115}, 100.0, 100.0, 1.0f, 1.0f, 0.0f};
+    EXPECT_TRUE(s->MasksOverlap(pose, s, pose));
     Run_Services = saved;
-    EXPECT_EQ(profiledSections, (std::vector<int32_t>{616, -1, 616, -1, 615, -1}));
+    EXPECT_EQ(profiledSections, (std::vector<int32_t>{616, -1, 616, -1, 615, -1, 603, -1}));
     Vertices();
 }
 
