@@ -1329,6 +1329,14 @@ uint8_t* Asset_ReadFile(const char* path, int32_t* size)
     return reinterpret_cast<uint8_t*>(data);
 }
 
+bool Asset_FileFound(const char* path)
+{
+    int32_t size = 0;
+    uint8_t* data = Asset_ReadFile(path, &size);
+    MemoryManager_FreeBlock(data);
+    return data != nullptr;
+}
+
 namespace {
 
 bool LoadFile(CSprite* sprite, const char* path, int32_t frames, bool precise, bool removeBackground, bool smooth,
@@ -1400,8 +1408,11 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, boo
                             bool smooth, bool preload, int32_t originX, int32_t originY)
 {
     if (index < 0 || index >= sprites.count || !path) return false;
+    // A file that is not there changes nothing, an empty slot stays empty.
+    const bool url = Asset_IsUrl(path);
+    if (!url && !Asset_FileFound(path)) return false;
     FillSlot(index);
-    if (Asset_IsUrl(path)) {
+    if (url) {
         Name(index);
         Names().Insert(sprites.names[index], index);
         StartAsyncLoad(path, index, frames, precise, removeBackground, smooth, preload, originX, originY);
@@ -1431,7 +1442,7 @@ int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precis
 bool Sprite_ReplaceAlphaFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool,
                                  int32_t originX, int32_t originY)
 {
-    if (index < 0 || index >= sprites.count || !path || Asset_IsUrl(path)) return false;
+    if (index < 0 || index >= sprites.count || !path || Asset_IsUrl(path) || !Asset_FileFound(path)) return false;
     FillSlot(index);
     bool ok = LoadFile(sprites.items[index], path, frames, precise, true, false, originX, originY, true);
     Name(index);

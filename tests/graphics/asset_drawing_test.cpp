@@ -714,6 +714,21 @@ TEST_F(AssetDrawing, ImageFilesBecomeSpritesAndBackgroundsAtRunTime)
     EXPECT_EQ(Background_GetWidth(empty), 0);
     EXPECT_EQ(Background_GetHeight(empty), 0);
     EXPECT_EQ(Background_CreateFromFile((junk + ".missing").c_str(), false, false, true), -1);
+
+    // Replacing a deleted sprite (or an alpha background) from a file that is
+    // not there answers false and leaves the slot empty; from a file that is
+    // there, the slot gets a sprite again.
+    const std::string missing = junk + ".missing";
+    ASSERT_TRUE(Sprite_Remove(copy));
+    EXPECT_FALSE(Sprite_ReplaceFromFile(copy, missing.c_str(), 1, false, false, false, false, 0, 0));
+    EXPECT_FALSE(Sprite_IsValid(copy));
+    EXPECT_FALSE(Sprite_ReplaceAlphaFromFile(copy, missing.c_str(), 1, false, false, 0, 0));
+    EXPECT_FALSE(Sprite_IsValid(copy));
+    EXPECT_TRUE(Sprite_ReplaceFromFile(copy, file.c_str(), 1, false, false, false, false, 0, 0));
+    EXPECT_TRUE(Sprite_IsValid(copy));
+    ASSERT_TRUE(Background_Remove(bg));
+    EXPECT_FALSE(Background_ReplaceAlphaFromFile(bg, missing.c_str(), true));
+    EXPECT_FALSE(Background_IsValid(bg));
     Sprite_ResetAll();
 }
 
