@@ -456,7 +456,7 @@ int32_t Background_CreateFromAlphaFile(const char* path, bool preload)
 
 bool Background_ReplaceAlphaFromFile(int32_t index, const char* path, bool preload)
 {
-    if (index < 0 || index >= backgrounds.count || !path || Asset_IsUrl(path)) return false;
+    if (index < 0 || index >= backgrounds.count || !path || Asset_IsUrl(path) || !Asset_FileFound(path)) return false;
     FillSlot(index);
     return ReadImageFile(backgrounds.items[index], path, true, false, preload, true);
 }

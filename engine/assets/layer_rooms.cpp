@@ -231,16 +231,15 @@ void Layer_BuildRoomStart(CRoomData* room)
             e = next;
         }
     }
-    for (CInstance* i = room->activeHead; i;) {
-        CInstance* next = i->roomNext;
-        Layer_AttachInstance(room, i);
-        i = next;
-    }
-    for (CInstance* i = room->deactivatedHead; i;) {
-        CInstance* next = i->roomNext;
-        Layer_AttachInstance(room, i);
-        i = next;
-    }
+    // Every instance of the instance table, bucket by bucket: the order in
+    // which dynamic layers are made, and so their ids, follows the table.
+    Hash<CInstance>& instances = InstanceIdMap_Get();
+    for (int32_t bucket = 0; bucket <= instances.Mask(); ++bucket)
+        for (HashNode<CInstance>* node = instances.Bucket(bucket).first; node;) {
+            HashNode<CInstance>* next = node->next;
+            if (node->value) Layer_AttachInstance(room, node->value);
+            node = next;
+        }
     if (!LayerScriptInstance) LayerScriptInstance = new CInstance(0, 0, 0, -1, false);
     for (CRoomLayer* layer = list->head; layer; layer = layer->next) Layer_GatherDeactivated(layer);
 }

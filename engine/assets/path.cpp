@@ -8,6 +8,7 @@
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/colour.h"
 #include "engine/graphics/device/device.h"
+#include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/physics/motion_paths.h"
 #include "engine/runtime/error_report.h"
@@ -382,18 +383,15 @@ void CMotionPath::DrawPath(float x, float y, bool absolute) const
     if (n < 2) return;
     float* xy = static_cast<float*>(MemoryManager_AllocBlock(size_t(n) * 2 * sizeof(float), __FILE__, __LINE__, false));
     DrawVertices(x, y, absolute, xy, n);
-    const uint32_t colour = Colour_ToARGB(Draw_GetColour(), uint32_t(Draw_GetAlpha() * 255.0f));
-    // A strip longer than the batcher's buffer goes in pieces sharing their
-    // end vertex; each piece is drawn on its own, as a strip appended to
-    // another would join the two.
+    // One line-strip primitive in the draw colour at the draw depth. A path
+    // with more points than a primitive holds goes out as several strips
+    // sharing their end points, so that the whole path is drawn.
     for (int32_t start = 0; start < n - 1;) {
         int32_t part = n - start;
-        if (part > BATCH_MAX_VERTICES) part = BATCH_MAX_VERTICES;
-        Batch_Submit();
-        auto* v = static_cast<VertexPC*>(Batch_Reserve(DEVPRIM_LINESTRIP, nullptr, FORMAT_PC, part));
-        if (!v) break;
-        for (int32_t i = 0; i < part; ++i) v[i] = {xy[2 * (start + i)] + 1.0f, xy[2 * (start + i) + 1] + 1.0f, 0.0f, colour};
-        Batch_Submit();
+        if (part > USER_PRIMITIVE_CAPACITY) part = USER_PRIMITIVE_CAPACITY;
+        Draw_PrimitiveBegin(3, -1);
+        for (int32_t i = 0; i < part; ++i) Draw_PrimitiveVertex(xy[2 * (start + i)], xy[2 * (start + i) + 1]);
+        Draw_PrimitiveEnd();
         start += part - 1;
     }
     MemoryManager_FreeBlock(xy);

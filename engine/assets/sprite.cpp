@@ -31,6 +31,7 @@
 #include "engine/services/file_io.h"
 #include "engine/services/http.h"
 #include "engine/world/archive.h"
+#include "engine/world/run_services.h"
 
 namespace {
 
@@ -1072,9 +1073,35 @@ bool CSprite::MaskHitsLine(const SpritePose& pose, int32_t x1, int32_t y1, int32
     return false;
 }
 
+namespace {
+
+// Times one sprite operation as a profiler section; closed on every way out.
+class ProfileSection {
+public:
+    explicit ProfileSection(int32_t tag)
+    {
+        if (Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd) {
+            Run_Services.profilerSectionBegin(6, tag);
+            open = true;
+        }
+    }
+    ~ProfileSection()
+    {
+        if (open) Run_Services.profilerSectionEnd();
+    }
+    ProfileSection(const ProfileSection&) = delete;
+    ProfileSection& operator=(const ProfileSection&) = delete;
+
+private:
+    bool open = false;
+};
+
+}  // namespace
+
 bool CSprite::MasksOverlap(const SpritePose& pose, CSprite* other, const SpritePose& otherPose)
 {
     if (!other || frameCount <= 0 || other->frameCount <= 0) return false;
+    ProfileSection section(3);
     DecodeMasks();
     other->DecodeMasks();
     int32_t left = std::max(pose.box.left, otherPose.box.left), right = std::min(pose.box.right, otherPose.box.right);
@@ -1102,6 +1129,7 @@ bool CSprite::DrawFailed()
 
 void CSprite::DrawAt(int32_t frame, float x, float y)
 {
+    ProfileSection section(16);
     int32_t f = PickFrame(frame);
     if (f < 0 || kind == SPRITE_KIND_SKELETAL) return;  // a skeleton never loads here
     if (!Projection2D && !Visible(radius, x, y)) return;
@@ -1117,6 +1145,7 @@ void CSprite::DrawAt(int32_t frame, float x, float y)
 void CSprite::DrawTransformed(int32_t frame, float x, float y, float xscale, float yscale, float angle,
                               uint32_t colour, float alpha)
 {
+    ProfileSection section(15);
     int32_t f = PickFrame(frame);
     if (f < 0 || kind == SPRITE_KIND_SKELETAL) return;
     if (!Projection2D && !Mode3D) {
@@ -1300,6 +1329,14 @@ uint8_t* Asset_ReadFile(const char* path, int32_t* size)
     return reinterpret_cast<uint8_t*>(data);
 }
 
+bool Asset_FileFound(const char* path)
+{
+    int32_t size = 0;
+    uint8_t* data = Asset_ReadFile(path, &size);
+    MemoryManager_FreeBlock(data);
+    return data != nullptr;
+}
+
 namespace {
 
 bool LoadFile(CSprite* sprite, const char* path, int32_t frames, bool precise, bool removeBackground, bool smooth,
@@ -1371,8 +1408,11 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, boo
                             bool smooth, bool preload, int32_t originX, int32_t originY)
 {
     if (index < 0 || index >= sprites.count || !path) return false;
+    // A file that is not there changes nothing, an empty slot stays empty.
+    const bool url = Asset_IsUrl(path);
+    if (!url && !Asset_FileFound(path)) return false;
     FillSlot(index);
-    if (Asset_IsUrl(path)) {
+    if (url) {
         Name(index);
         Names().Insert(sprites.names[index], index);
         StartAsyncLoad(path, index, frames, precise, removeBackground, smooth, preload, originX, originY);
@@ -1402,7 +1442,7 @@ int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precis
 bool Sprite_ReplaceAlphaFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool,
                                  int32_t originX, int32_t originY)
 {
-    if (index < 0 || index >= sprites.count || !path || Asset_IsUrl(path)) return false;
+    if (index < 0 || index >= sprites.count || !path || Asset_IsUrl(path) || !Asset_FileFound(path)) return false;
     FillSlot(index);
     bool ok = LoadFile(sprites.items[index], path, frames, precise, true, false, originX, originY, true);
     Name(index);
@@ -1447,10 +1487,26 @@ int32_t Sprite_Clone(int32_t source)
     copy->CopyFrom(*from);
     // An archive sprite's copy gets frames of its own, read back from the pages.
     if (copy->bitmapCount == 0 && copy->entries && !copy->ownsEntries && copy->ExtractBitmaps()) {
+        std::vector<TPageEntry> shared;
+        for (int32_t f = 0; f < copy->frameCount; ++f)
+            shared.push_back(copy->entries[f] ? *copy->entries[f] : TPageEntry{});
         MemoryManager_FreeBlock(copy->entries);
         copy->entries = nullptr;
         copy->BuildTextures();
         copy->BuildOwnEntries();
+        // A frame stored smaller on its page was read back at that size: its
+        // own entry draws it at the size the page entry drew it. A ratio below
+        // one (or a zero width) would draw nothing, so it counts as one.
+        for (int32_t f = 0; f < copy->ownedEntryCount && f < int32_t(shared.size()); ++f) {
+            const TPageEntry& was = shared[size_t(f)];
+            int32_t ratio = was.sourceWidth > 0 ? int32_t(double(was.targetWidth) / double(was.sourceWidth)) : 1;
+            if (ratio < 1) ratio = 1;
+            TPageEntry* own = copy->entries[f];
+            own->targetWidth = int16_t(own->targetWidth * ratio);
+            own->targetHeight = int16_t(own->targetHeight * ratio);
+            own->fullWidth = own->targetWidth;
+            own->fullHeight = own->targetHeight;
+        }
     }
     Name(index);
     return index;

@@ -225,6 +225,8 @@ bool Sprite_SaveStrip(int32_t index, const char* path);
 // Reads a whole file for the asset loaders: from the save area when it is
 // there, else as given. Null when it cannot be read; the caller frees the block.
 uint8_t* Asset_ReadFile(const char* path, int32_t* size);
+// Whether Asset_ReadFile would find the file (it is read and let go).
+bool Asset_FileFound(const char* path);
 
 // True when (x, y) lies in the ellipse inscribed in the integer rectangle.
 bool Ellipse_ContainsPoint(const InstanceBox& rect, double x, double y);

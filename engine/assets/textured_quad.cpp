@@ -292,9 +292,13 @@ bool Texture_DrawRepeated(int32_t id, float originX, float originY, float x, flo
     int32_t c0 = first(x, tw, htiled, viewLeft), r0 = first(y, th, vtiled, viewTop);
     for (int32_t cx = c0; float(cx) < right; cx += tw) {
         for (int32_t ry = r0; float(ry) < bottom; ry += th) {
-            const float xs[4] = {cx + ex0, cx + ex1, cx + ex1, cx + ex0};
-            const float ys[4] = {ry + ey0, ry + ey0, ry + ey1, ry + ey1};
-            Texture_EmitQuad(r->texture, xs, ys, 0, 0, uR, vB, c);
+            // Each tile is its own four-vertex fan.
+            auto* v = static_cast<VertexPCT*>(Batch_Reserve(DEVPRIM_TRIANGLEFAN, r->texture, FORMAT_PCT, 4));
+            if (!v) return false;
+            v[0] = VertexPCT{cx + ex0, ry + ey0, Draw_Depth, c[0], 0, 0};
+            v[1] = VertexPCT{cx + ex1, ry + ey0, Draw_Depth, c[1], uR, 0};
+            v[2] = VertexPCT{cx + ex1, ry + ey1, Draw_Depth, c[2], uR, vB};
+            v[3] = VertexPCT{cx + ex0, ry + ey1, Draw_Depth, c[3], 0, vB};
             if (!vtiled) break;
         }
         if (!htiled) break;

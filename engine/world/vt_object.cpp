@@ -456,7 +456,10 @@ VTObjectBase* VTObjectBase_Acquire(int32_t n, uint32_t kind, bool allocateSlots)
         recyclePool = object->recycleLink;
         object->recycleLink = nullptr;
         if (object->slotCapacity < n) {
-            if (allocateSlots && object->slots) {
+            // A slot array, once there, is what every slot reference reads:
+            // it grows with the capacity even when no slots were asked for,
+            // or slots past its old end would lie outside it.
+            if (object->slots) {
                 auto* grown = static_cast<RValue*>(MemoryManager_AllocBlock(sizeof(RValue) * size_t(n), __FILE__, __LINE__, true));
                 std::memcpy(static_cast<void*>(grown), object->slots, sizeof(RValue) * size_t(object->slotCapacity));
                 ValueItems_Moved(grown, object->slotCapacity, reinterpret_cast<uintptr_t>(object->slots));

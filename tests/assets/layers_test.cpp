@@ -229,6 +229,29 @@ TEST_F(Layers, InstancesGoOnDynamicLayersOfTheirTruncatedDepth)
     EXPECT_EQ(Layer_FindById(room, shared), nullptr);
 }
 
+// At room start the instances are attached in the order of the instance
+// table (by id here), not the room's depth order, so the dynamic layer of the
+// first id is made first and gets the lower layer id.
+TEST_F(Layers, RoomStartAttachesInstancesInInstanceTableOrder)
+{
+    CRoomData* room = world.room;
+    CInstance* deep = world.Create(world.AddObject(-1, -1, 20));
+    CInstance* shallow = world.Create(world.AddObject(-1, -1, 10));
+    ASSERT_LT(deep->id, shallow->id);
+    ASSERT_EQ(room->activeHead, shallow);  // depth order: 10 before 20
+    Layer_DetachInstance(room, deep);
+    Layer_DetachInstance(room, shallow);
+    ASSERT_TRUE(LayerIds(room).empty());
+    CRoomData* saved = ActiveRoom;
+    ActiveRoom = room;
+    Layer_BuildRoomStart(room);
+    ActiveRoom = saved;
+    ASSERT_TRUE(deep->onLayer);
+    ASSERT_TRUE(shallow->onLayer);
+    EXPECT_EQ(shallow->layerId, deep->layerId + 1);
+    EXPECT_EQ(Layer_FindById(room, deep->layerId)->depth, 20);
+}
+
 TEST_F(Layers, DepthChangesMoveOrMergeDynamicLayers)
 {
     CRoomData* room = world.room;

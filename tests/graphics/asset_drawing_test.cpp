@@ -24,6 +24,7 @@
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/world/run_services.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/run_game.h"
 
@@ -210,9 +211,23 @@ TEST_F(AssetDrawing, CornerIdsRotationAndTiling)
 
     int32_t tile = Texture_CreateBlank(32, 32, false, false, 0);
     ASSERT_TRUE(Texture_DrawRepeated(tile, 0, 0, 10, 0, 1, 1, true, false, 0, 0, 100, 100, 0xFFFFFF, 1));
+    // Every tile is a fan of four vertices: TL, TR, BR, BL.
+    Batch_Submit();
+    for (const NullCall& call : device->calls) {
+        if (call.kind == NULLCALL_DRAW) {
+            EXPECT_EQ(call.a, uint32_t(DEVPRIM_TRIANGLEFAN));
+        }
+    }
     v = Vertices();
+    ASSERT_EQ(v.size(), 16u);
     std::vector<float> columns;
-    for (size_t i = 0; i < v.size(); i += 6) columns.push_back(v[i].x);
+    for (size_t i = 0; i < v.size(); i += 4) {
+        columns.push_back(v[i].x);
+        EXPECT_EQ(v[i + 1].x, v[i].x + 32);
+        EXPECT_EQ(v[i + 2].y, 32);
+        EXPECT_EQ(v[i + 3].x, v[i].x);
+        EXPECT_EQ(v[i + 2].u, 1.0f);
+    }
     EXPECT_EQ(columns, (std::vector<float>{-22, 10, 42, 74}));
 }
 
@@ -288,10 +303,58 @@ TEST_F(AssetDrawing, WriterBuiltSpritesLoadAndDrawFromTheirPage)
         ADD_FAILURE() << "the pages could not be read back";
     }
 
+    // A frame stored at half size on its page (target twice the source) is
+    // read back at half size, and the copy's own entry draws it at full size.
+    TPageEntry* half = s->FrameEntry(0);
+    ASSERT_NE(half, nullptr);
+    const TPageEntry kept = *half;
+    half->targetX = int16_t(2 * kept.targetX);
+    half->targetY = int16_t(2 * kept.targetY);
+    half->targetWidth = int16_t(2 * kept.sourceWidth);
+    half->targetHeight = int16_t(2 * kept.sourceHeight);
+    half->fullWidth = int16_t(2 * kept.fullWidth);
+    half->fullHeight = int16_t(2 * kept.fullHeight);
+    CSprite* doubled = Sprite_FromIndex(Sprite_Clone(0));
+    *half = kept;
+    ASSERT_NE(doubled, nullptr);
+    ASSERT_GT(doubled->bitmapCount, 0);
+    EXPECT_EQ(doubled->bitmaps[0]->width, kept.fullWidth);
+    ASSERT_NE(doubled->FrameEntry(0), nullptr);
+    EXPECT_EQ(doubled->FrameEntry(0)->targetWidth, 2 * kept.fullWidth);
+    EXPECT_EQ(doubled->FrameEntry(0)->fullHeight, 2 * kept.fullHeight);
+
     // Sprites of one page do not flush between draws.
     for (int i = 0; i < 100; ++i) s->DrawTransformed(i, float(i), 50, 1, 1, float(i), 0xFFFFFF, 0.5f);
     Batch_Submit();
     EXPECT_EQ(Draws(), 1);
+}
+
+namespace {
+std::vector<int32_t> profiledSections;
+void RecordSectionBegin(int32_t group, int32_t tag) { profiledSections.push_back(group * 100 + tag); }
+void RecordSectionEnd() { profiledSections.push_back(-1); }
+}  // namespace
+
+// Each positioned and transformed sprite draw, and each precise test of two
+// sprites, is one profiler section, also when the sprite is culled.
+TEST_F(AssetDrawing, SpriteDrawsAreTimedAsProfilerSections)
+{
+    LoadAssets();
+    CSprite* s = Sprite_FromIndex(0);
+    ASSERT_NE(s, nullptr);
+    const RunServices saved = Run_Services;
+    Run_Services.profilerSectionBegin = RecordSectionBegin;
+    Run_Services.profilerSectionEnd = RecordSectionEnd;
+    profiledSections.clear();
+    s->DrawAt(0, 100, 100);
+    s->DrawAt(0, -500, 100);  // culled
+    s->DrawTransformed(1, 100, 100, 2, 2, 45, 0xFFFFFF, 1);
+    s->DrawResized(0, 10, 10, 64, 64, 0xFFFFFF, 1);  // not timed
+    SpritePose pose{0, InstanceBox{84, 84, 115, 115}, 100.0, 100.0, 1.0f, 1.0f, 0.0f};
+    EXPECT_TRUE(s->MasksOverlap(pose, s, pose));
+    Run_Services = saved;
+    EXPECT_EQ(profiledSections, (std::vector<int32_t>{616, -1, 616, -1, 615, -1, 603, -1}));
+    Vertices();
 }
 
 TEST_F(AssetDrawing, BackgroundsTileAndStretch)
@@ -651,6 +714,21 @@ TEST_F(AssetDrawing, ImageFilesBecomeSpritesAndBackgroundsAtRunTime)
     EXPECT_EQ(Background_GetWidth(empty), 0);
     EXPECT_EQ(Background_GetHeight(empty), 0);
     EXPECT_EQ(Background_CreateFromFile((junk + ".missing").c_str(), false, false, true), -1);
+
+    // Replacing a deleted sprite (or an alpha background) from a file that is
+    // not there answers false and leaves the slot empty; from a file that is
+    // there, the slot gets a sprite again.
+    const std::string missing = junk + ".missing";
+    ASSERT_TRUE(Sprite_Remove(copy));
+    EXPECT_FALSE(Sprite_ReplaceFromFile(copy, missing.c_str(), 1, false, false, false, false, 0, 0));
+    EXPECT_FALSE(Sprite_IsValid(copy));
+    EXPECT_FALSE(Sprite_ReplaceAlphaFromFile(copy, missing.c_str(), 1, false, false, 0, 0));
+    EXPECT_FALSE(Sprite_IsValid(copy));
+    EXPECT_TRUE(Sprite_ReplaceFromFile(copy, file.c_str(), 1, false, false, false, false, 0, 0));
+    EXPECT_TRUE(Sprite_IsValid(copy));
+    ASSERT_TRUE(Background_Remove(bg));
+    EXPECT_FALSE(Background_ReplaceAlphaFromFile(bg, missing.c_str(), true));
+    EXPECT_FALSE(Background_IsValid(bg));
     Sprite_ResetAll();
 }
 

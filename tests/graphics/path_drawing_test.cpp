@@ -1,5 +1,6 @@
-// A path drawn on the null device: one line strip of its sampled points in
-// the draw colour, never joined to a strip drawn before it.
+// A path drawn on the null device: one line-strip primitive of its sampled
+// points in the draw colour at the draw depth, never joined to a strip drawn
+// before it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,8 @@
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device/device.h"
+#include "engine/graphics/draw_primitives.h"
+#include "engine/graphics/frame.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
@@ -31,8 +34,8 @@ protected:
         Batch_Submit();
         std::vector<std::pair<float, float>> starts;
         for (const NullCall& c : device->calls)
-            if (c.kind == NULLCALL_DRAW && c.data.size() >= sizeof(VertexPC)) {
-                VertexPC v;
+            if (c.kind == NULLCALL_DRAW && c.data.size() >= sizeof(VertexPCT)) {
+                VertexPCT v;
                 std::memcpy(&v, c.data.data(), sizeof v);
                 starts.emplace_back(v.x, v.y);
             }
@@ -59,25 +62,56 @@ TEST_F(PathDrawing, EachPathIsALineStripOfItsOwn)
     p->AddPoint(10, 0, 100);
     Draw_SetColour(0x0000FF);  // red
     Draw_SetAlpha(1.0f);
+    const float depth = Draw_Depth;
     p->DrawPath(100, 50, false);
     p->DrawPath(0, 0, true);
     Batch_Submit();
-    std::vector<std::vector<VertexPC>> strips;
+    std::vector<std::vector<VertexPCT>> strips;
     for (const NullCall& c : device->calls)
         if (c.kind == NULLCALL_DRAW) {
             EXPECT_EQ(c.a, uint32_t(DEVPRIM_LINESTRIP));
-            std::vector<VertexPC> v(c.data.size() / sizeof(VertexPC));
-            std::memcpy(v.data(), c.data.data(), v.size() * sizeof(VertexPC));
+            std::vector<VertexPCT> v(c.data.size() / sizeof(VertexPCT));
+            std::memcpy(v.data(), c.data.data(), v.size() * sizeof(VertexPCT));
             strips.push_back(v);
         }
     ASSERT_EQ(strips.size(), 2u);
-    // Length 10: 2.5 rounds to 2 segments, three points, offset by the primitive offset.
+    // Length 10: 2.5 rounds to 2 segments, three points, exactly where they lie.
     ASSERT_EQ(strips[0].size(), 3u);
-    EXPECT_EQ(strips[0][0].x, 101.0f);
-    EXPECT_EQ(strips[0][2].x, 111.0f);
-    EXPECT_EQ(strips[0][1].y, 51.0f);
+    EXPECT_EQ(strips[0][0].x, 100.0f);
+    EXPECT_EQ(strips[0][2].x, 110.0f);
+    EXPECT_EQ(strips[0][1].y, 50.0f);
+    EXPECT_EQ(strips[0][1].z, depth);
     EXPECT_EQ(strips[0][0].colour, 0xFFFF0000u);
-    EXPECT_EQ(strips[1][0].x, 1.0f);
+    EXPECT_EQ(strips[1][0].x, 0.0f);
+}
+
+// A path longer than one primitive holds is still drawn whole, as strips
+// that share their end points.
+TEST_F(PathDrawing, ALongPathIsDrawnWhole)
+{
+    CMotionPath* p = Path_FromIndex(Path_CreateBlank());
+    p->SetClosed(false);
+    p->AddPoint(0, 0, 100);
+    p->AddPoint(8000, 0, 100);  // 2000 segments, 2001 points
+    Draw_SetAlpha(1.0f);
+    p->DrawPath(0, 0, true);
+    Batch_Submit();
+    size_t points = 0, strips = 0;
+    float last = -1.0f;
+    for (const NullCall& c : device->calls) {
+        if (c.kind != NULLCALL_DRAW) continue;
+        std::vector<VertexPCT> v(c.data.size() / sizeof(VertexPCT));
+        std::memcpy(v.data(), c.data.data(), v.size() * sizeof(VertexPCT));
+        ASSERT_FALSE(v.empty());
+        if (strips++ > 0) {
+            EXPECT_EQ(v.front().x, last);
+        }
+        points += v.size();
+        last = v.back().x;
+    }
+    EXPECT_EQ(strips, 2u);
+    EXPECT_EQ(points, 2001u + 1u);
+    EXPECT_EQ(last, 8000.0f);
 }
 
 TEST_F(PathDrawing, TheBuiltinDrawsRelativeAtTheGivenPlaceAndAbsoluteWhereThePointsAre)
@@ -94,8 +128,8 @@ TEST_F(PathDrawing, TheBuiltinDrawsRelativeAtTheGivenPlaceAndAbsoluteWhereThePoi
     EXPECT_EQ(errors.Count(), 0u);
     const auto starts = StripStarts();
     ASSERT_EQ(starts.size(), 2u);
-    EXPECT_EQ(starts[0], std::make_pair(101.0f, 51.0f));
-    EXPECT_EQ(starts[1], std::make_pair(21.0f, 31.0f));
+    EXPECT_EQ(starts[0], std::make_pair(100.0f, 50.0f));
+    EXPECT_EQ(starts[1], std::make_pair(20.0f, 30.0f));
 
     DrawPathBuiltin(index + 1, 0, 0, 0);
     EXPECT_EQ(errors.Last(), "Trying to drawn non-existing path.");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/memory_manager.h"
 #include "engine/world/archive.h"
 #include "engine/world/variable_list.h"
 #include "engine/world/vt_object.h"
@@ -36,6 +37,31 @@ TEST(VTObjectBase, ReleasedPlainObjectIsRecycledWithItsSlotsAndSlot)
     EXPECT_EQ(Value_Kind(&second->slots[0]), VALUE_UNSET);  // kinds set to the default
     EXPECT_EQ(GCSlots_Get(liveSlot), second);
     VTObjectBase_Release(second);
+}
+
+// A recycled object whose slot array is smaller than the new slot count
+// must not keep addressing the old, short array.
+TEST(VTObjectBase, RecycledSlotArrayHoldsEverySlotOfTheNewCount)
+{
+    struct Row {
+        int32_t first;
+        int32_t second;
+        bool allocate;
+    };
+    for (Row row : {Row{2, 10, false}, Row{2, 10, true}, Row{10, 4, false}}) {
+        VTObjectBase* object = VTObjectBase_Acquire(row.first, VALUE_UNSET, true);
+        VTObjectBase_Release(object);
+        VTObjectBase* again = VTObjectBase_Acquire(row.second, VALUE_UNSET, row.allocate);
+        ASSERT_EQ(again, object);
+        ASSERT_NE(again->slots, nullptr);
+        size_t bytes = MemoryManager_BlockSize(again->slots);
+        if (bytes == 0) bytes = reinterpret_cast<const MemBlockHeader*>(again->slots)[-1].size;
+        EXPECT_GE(bytes, sizeof(RValue) * size_t(row.second)) << row.first << " -> " << row.second;
+        RValue* last = again->GetSlotRef(row.second - 1);
+        EXPECT_GE(last, again->slots);
+        EXPECT_LT(last, again->slots + bytes / sizeof(RValue));
+        VTObjectBase_Release(again);
+    }
 }
 
 TEST(VTObjectBase, ReleasingInstancesAndAccessorsDestroysThem)
