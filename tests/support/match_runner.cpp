@@ -63,10 +63,12 @@ void FreeContainers(DsSlotTable<T>& table)
 // The game keeps container, fixture and request ids in its variables, and
 // the match digest hashes them: a match starts with those tables as a new
 // process has them, whatever the tests before it left (a match's own lists,
-// fixtures it never deleted, async ids counted on).
+// fixtures it never deleted, async requests and their ids).
 void StartIdTablesAfresh()
 {
     Physics_FreeAll();
+    // Requests an earlier test left unanswered would be answered in this match.
+    AsyncRequest_ForgetAll();
     DsMutexGuard lock;
     FreeContainers(DS_Maps);
     FreeContainers(DS_Lists);
