@@ -82,6 +82,8 @@ void PhysicsFixture_FreeAll()
 {
     for (auto& entry : Fixtures) delete entry.second;
     Fixtures.clear();
+    // No id is held any more: the next fixture is numbered as at start-up.
+    NextFixtureId = 1;
 }
 
 void PhysicsFixture_SetCircle(CPhysicsFixture* f, float radius)

@@ -160,6 +160,8 @@ void PhysicsJoint_FreeAll()
 {
     for (auto& entry : Joints) delete entry.second;
     Joints.clear();
+    // No id is held any more: the next joint is numbered as at start-up.
+    NextJointId = 1;
 }
 
 void PhysicsJoint_EnableMotor(PhysicsJoint* joint, bool on)

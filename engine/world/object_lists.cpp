@@ -132,6 +132,9 @@ void Object_Lists_Free()
             MemoryManager_FreeBlock(list.items);
             list = {0, nullptr};
         }
+    // A count kept over a freed list would send the next dispatch into it.
+    for (auto& row : ObjectEventCounts)
+        for (int32_t& count : row) count = 0;
     MemoryManager_FreeBlock(CollisionPairList.items);
     CollisionPairList = {nullptr, 0, 0};
 }

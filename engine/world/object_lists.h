@@ -39,5 +39,5 @@ const int32_t* ObjectEventList_Items(int32_t type, int32_t subtype, int32_t* cou
 void Object_Lists_Rebuild();
 void Object_Lists_BuildType(int32_t type, int32_t highestSubtype);
 void Object_Lists_BuildCollisionPairs();
-// Shutdown: frees every list array (the counts stay) and the pairs.
+// Shutdown: frees every list array and the pairs; every list is empty after.
 void Object_Lists_Free();

@@ -60,7 +60,10 @@ void CharacterTable(Ctx& c)
         const CharacterRow& row = Characters[i];
         Set(c, V::tex_h, i, Texture(c, row.head));
         if (i == 0)
-            for (int32_t s = 1; s <= 4; ++s) Set(c, V::tex_h_tv, s, Texture(c, tvHeads[s - 1]));
+            for (int32_t s = 1; s <= 4; ++s) {
+                c.At(71 + s);
+                Set(c, V::tex_h_tv, s, Texture(c, tvHeads[s - 1]));
+            }
         Set(c, V::tex, i, Texture(c, row.body));
         Set(c, V::char_on, i, i < 5 ? Val(1) : GetOf(Obj::obj_ctrlp, V::shop_item, ArrayIndex_Make(i - 4, 2)));
         if (i == 0) continue;
@@ -90,7 +93,11 @@ void SceneTextures(Ctx& c)
         {V::tex_marshmallow_gun, Bg::bg_marshmallow_gun_tex}, {V::tex_basketball, Bg::bg_bball_tex},
         {V::tex_lantern, Bg::bg_lantern_tex},     {V::tex_helicopter, Bg::bg_helicopter_tex},
     };
-    for (const auto& p : props) Set(c, p.var, Texture(c, p.background));
+    for (const auto& p : props) {
+        if (p.var == V::tex_boombox) c.At(269);
+        if (p.var == V::tex_dresser) c.At(279);
+        Set(c, p.var, Texture(c, p.background));
+    }
     const int32_t controllers[4] = {Bg::bg_controller_tex, Bg::bg_controller_tex2, Bg::bg_controller_tex3,
                                     Bg::bg_controller_tex4};
     for (int32_t k = 1; k <= 4; ++k) Set(c, V::tex_controller, k, Texture(c, controllers[k - 1]));
@@ -99,13 +106,16 @@ void SceneTextures(Ctx& c)
 
 void PlayerSlotsAndTables(Ctx& c)
 {
-    for (Set(c, V::i, 1); GetReal(c, V::i) <= 4 + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
+    c.At(577);
+    for (Set(c, V::i, 1); GetReal(c, V::i) <= 4 + Tolerance; c.At(577), Set(c, V::i, GetReal(c, V::i) + 1)) {
         const int32_t i = Get(c, V::i).i32();
         Set(c, V::plyr_head, i, i);
         if (i == 2) Set(c, V::plyr_head, i, 4);
         if (i == 3) Set(c, V::plyr_head, i, 2);
         if (i == 4) Set(c, V::plyr_head, i, 3);
+        c.At(589);
         Set(c, V::plyr_joined, i, 0);
+        c.At(590);
         Set(c, V::plyr_done, i, 0);
         Set(c, V::plyr_wearable, i, 0);
     }
@@ -124,8 +134,11 @@ void PlayerSlotsAndTables(Ctx& c)
 
 void PagesAndLatches(Ctx& c)
 {
-    for (VariableId v : {V::start_game_now, V::go_in, V::fd_any, V::fd_main, V::fd_shop, V::fd_options, V::fd_cred,
-                         V::fd_player, V::fd_level, V::fd_diff, V::fd_ready, V::fd_static})
+    c.At(631);
+    Set(c, V::start_game_now, 0);
+    c.At(632);
+    for (VariableId v : {V::go_in, V::fd_any, V::fd_main, V::fd_shop, V::fd_options, V::fd_cred, V::fd_player,
+                         V::fd_level, V::fd_diff, V::fd_ready, V::fd_static})
         Set(c, v, 0);
     Set(c, V::sel_which_1, 0);
     Set(c, V::sel_which_2, 1);
@@ -144,8 +157,10 @@ void PagesAndLatches(Ctx& c)
     Set(c, V::zoomy, 100);
     Set(c, V::fishy, -22);
     Set(c, V::cam_dist_test, -50);
-    for (VariableId v : {V::cam_rot, V::cam_rot2, V::cam_go_in, V::cam_start_game_now, V::cam_start_game_now_2})
-        Set(c, v, 0);
+    for (VariableId v : {V::cam_rot, V::cam_rot2, V::cam_go_in}) Set(c, v, 0);
+    c.At(671);
+    Set(c, V::cam_start_game_now, 0);
+    Set(c, V::cam_start_game_now_2, 0);
 }
 
 // Only the first menu since start-up flies the camera in and announces the title.
@@ -171,14 +186,20 @@ void Presentation(Ctx& c)
     Set(c, V::show_pressany_delay_2, 1);
     Set(c, V::show_pressany_delay, 1);
     Set(c, V::show_pressany_shown, 0);
-    for (VariableId v : {V::pulse, V::pulse_sz, V::pulse_rt, V::pulse_bounce}) Set(c, v, 1);
+    for (VariableId v : {V::pulse, V::pulse_sz, V::pulse_rt}) Set(c, v, 1);
+    c.At(696);
+    Set(c, V::pulse_bounce, 1);
+    c.At(697);
     Set(c, V::pulse_bounce_sz, 0);
     for (VariableId v : {V::howto_fd, V::howto_fd2, V::howto_fd3, V::ach_fd, V::ach_fd2, V::ach_fd3,
                          V::howto_triggered})
         Set(c, v, 0);
     Set(c, V::uxb_fd, 1);
     for (VariableId v : {V::uxb_fd2, V::uxz_fd, V::uxz_fd2, V::uxa_fd, V::uxa_fd2, V::sel_ux_fd}) Set(c, v, 0);
-    for (int32_t p = 0; p <= 3; ++p) Set(c, V::plyrsel_ux_fd, p, 0);
+    for (int32_t p = 0; p <= 3; ++p) {
+        c.At(719 + p);
+        Set(c, V::plyrsel_ux_fd, p, 0);
+    }
 }
 
 void InputViewAnd3D(Ctx& c)
@@ -194,12 +215,14 @@ void InputViewAnd3D(Ctx& c)
     const Val surface = GetB(c, KWL_BVAR("application_surface"));
     if (IsTrue(CallBuiltin(c, KWL_BUILTIN("surface_exists"), {surface})))
         CallBuiltin(c, KWL_BUILTIN("surface_resize"), {surface, GetGlobal(V::sw), GetGlobal(V::sh)});
+    c.At(741);
     CallBuiltin(c, KWL_BUILTIN("d3d_start"), {});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_hidden"), {1});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_culling"), {0});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_shading"), {0});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
     Builtin& hsv = KWL_BUILTIN("make_color_hsv");
+    c.At(753);
     const Val fogColour = CallBuiltin(c, hsv, {Get(c, V::huey) + Val(15), 185, 100});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_fog"), {1, fogColour, -100, 4000});
     const Val ambient = CallBuiltin(c, hsv, {Get(c, V::huey) + Val(64), 105, 255});
@@ -267,47 +290,32 @@ void kwl_Object_obj_mm_Create_0(CInstance* self, CInstance* other)
     SetGlobal(V::option_musictog, 1);
     Set(c, V::timey, 0);
     Set(c, V::port_timey, 0);
+    c.At(17);
     CallScript(c, Scr::scr_init_shop, {});
     SetGlobal(V::numberofrealplayers, 1);
-    c.At(5);
     Sound(c);
-    c.At(6);
     CharacterTable(c);
     SceneTextures(c);
-    c.At(9);
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"),
                 {Val("LOADED models ") + String(GetB(c, KWL_BVAR("current_time")))});
-    c.At(10);
     PlayerSlotsAndTables(c);
-    c.At(13);
     PagesAndLatches(c);
-    c.At(16);
     FirstEntry(c);
-    c.At(17);
     Presentation(c);
-    c.At(18);
     InputViewAnd3D(c);
-    c.At(19);
     QuickStart(c);
-    c.At(20);
     ShopAndWallCursors(c);
     CallScript(c, Scr::scr_shop_unlockstuff, {});
-    c.At(22);
     PlaceCameraOnRail1(c);
-    c.At(23);
     Set(c, V::ach_column, 1);
     Set(c, V::ach_row, 1);
     Set(c, V::which_ach_item_selected, 1);
     Set(c, V::z, 0);
     Set(c, V::spin, 0);
-    c.At(24);
     ColourTextures(c);
     Set(c, V::sz, 1);
-    c.At(25);
     SetOn(Obj::obj_ctrlp, V::fps_mode, 0);
-    c.At(26);
     CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"), {Get(c, V::sfx_mm), Snd::snd_staticwoosh, 0, 0});
     CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_statichud});
-    c.At(27);
     Set(c, V::ach_cheat, 0);
 }

@@ -276,10 +276,12 @@ RValue& kwl_Script_scr_game_loadmdls_step(CInstance* self, CInstance* other, RVa
             return result;
         }
     }
-    c.At(10);
+    c.At(990);
     if (Eq(step, Val(7))) {
         Print(c, Val("DONE FOR NOW!"));
+        c.At(993);
         Set(c, V::done_loading, 1);
+        c.At(994);
         Set(c, V::progress, Get(c, V::numb_of_models));
     }
     return result;

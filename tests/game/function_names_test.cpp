@@ -14,6 +14,7 @@
 #include "engine/base/exit.h"
 #include "engine/physics/motion_grid.h"
 #include "engine/runtime/error.h"
+#include "engine/world/run_state.h"
 #include "tests/support/game_harness_suite.h"
 
 using namespace kwl;
@@ -66,7 +67,24 @@ void RunEntry(int32_t i, CInstance* self)
     MPGrid_DestroyAll();
 }
 
-using FunctionNamesTest = GameHarnessSuite;
+// A bare run may ask for a room change (room_goto and the like), and while
+// one is pending only persistent instances run their events: the tests after
+// these would find the Create events of their instances skipped.
+class FunctionNamesTest : public GameHarnessSuite {
+protected:
+    void SetUp() override
+    {
+        pendingRoom = PendingRoomCode;
+        GameHarnessSuite::SetUp();
+    }
+    void TearDown() override
+    {
+        PendingRoomCode = pendingRoom;
+        GameHarnessSuite::TearDown();
+    }
+
+    int32_t pendingRoom = -1;
+};
 
 std::set<std::string> TableNames()
 {

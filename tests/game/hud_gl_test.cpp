@@ -31,9 +31,10 @@ TEST(HudOnGL, SavesAFrameOfAMatchBetweenWaves)
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ErrorCapture quiet;
     constexpr int32_t W = 960, H = 540;
-    ASSERT_TRUE(OffscreenGL_Start(W, H));
+    const ClientSizeKept keptWindow;
     ClientWidth = W;
     ClientHeight = H;
+    ASSERT_TRUE(OffscreenGL_Start(W, H));
     {
         GameHarness harness(KW_GAME_DATA);
         ASSERT_EQ(harness.Error(), "");

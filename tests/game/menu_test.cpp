@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/base/console.h"
@@ -16,6 +17,7 @@
 #include "tests/support/game_harness_suite.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/menu_pads.h"
 
 void kwl_Object_obj_ctrlp_Create_0(CInstance*, CInstance*);
 void kwl_Object_obj_ctrlp_Other_10(CInstance*, CInstance*);
@@ -33,21 +35,14 @@ protected:
     {
         GameHarnessSuite::SetUp();
         if (HasFatalFailure()) return;
-        ClearInput();
-        Gamepad_SetCount(4);
-        for (int32_t p = 0; p < 4; ++p) {
-            GamepadSlots[p] = new CGamepadDevice(16, 4);
-            GamepadSlots[p]->connected = true;
-        }
+        pads.emplace();
         menu = harness->Create(Obj::obj_mm);
         ctrlp = harness->Create(Obj::obj_ctrlp);
         kwl_Object_obj_ctrlp_Create_0(ctrlp, ctrlp);
     }
     void TearDown() override
     {
-        ClearInput();
-        for (int32_t p = 0; p < 4; ++p) delete GamepadSlots[p];
-        Gamepad_SetCount(0);
+        pads.reset();
         for (int32_t object : {Obj::obj_ctrlp, Obj::obj_mm, Obj::obj_statichud, Obj::obj_rejoinmenu})
             for (CInstance* i : Instances(object)) RoomInstances_Delete(ActiveRoom, i);
     }
@@ -59,16 +54,7 @@ protected:
         for (With w(c, object); w; w.Next()) out.push_back(c.self);
         return out;
     }
-    static void ClearInput()
-    {
-        std::memset(StepInput.keyDown, 0, sizeof StepInput.keyDown);
-        std::memset(StepInput.keyPressed, 0, sizeof StepInput.keyPressed);
-        for (int32_t p = 0; p < GamepadCount; ++p)
-            if (GamepadSlots[p]) {
-                std::memset(GamepadSlots[p]->buttons, 0, sizeof(float) * 16);
-                std::memset(GamepadSlots[p]->prevButtons, 0, sizeof(float) * 16);
-            }
-    }
+    static void ClearInput() { MenuPads::Clear(); }
     static void Key(int32_t key) { StepInput.keyDown[key] = StepInput.keyPressed[key] = 1; }
     static void Pad(int32_t pad, int32_t button) { GamepadSlots[pad]->buttons[Gamepad_MapButtonCode(pad, button)] = 1; }
     // A left or right stick held at value (kept until set back to 0).
@@ -123,6 +109,7 @@ protected:
 
     CInstance* ctrlp = nullptr;
     CInstance* menu = nullptr;
+    std::optional<MenuPads> pads;
 };
 
 }  // namespace

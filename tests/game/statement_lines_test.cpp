@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/runtime/error.h"
 #include "engine/runtime/error_report.h"
 #include "tests/game/mm_draw_fixture.h"
+#include "tests/support/menu_pads.h"
 
 void kwl_Object_obj_mm_Step_0(CInstance*, CInstance*);
 
@@ -57,32 +59,20 @@ public:
     using MenuDrawTest::Write;
     using MenuDrawTest::WriteAt;
 
+    std::optional<MenuPads> pads;
+
     void SetUp() override
     {
         MenuDrawTest::SetUp();
         if (HasFatalFailure()) return;
-        ClearInput();
-        Gamepad_SetCount(4);
-        for (int32_t p = 0; p < 4; ++p) {
-            GamepadSlots[p] = new CGamepadDevice(16, 4);
-            GamepadSlots[p]->connected = true;
-        }
+        pads.emplace();
     }
     void TearDown() override
     {
-        ClearInput();
-        for (int32_t p = 0; p < 4; ++p) {
-            delete GamepadSlots[p];
-            GamepadSlots[p] = nullptr;
-        }
-        Gamepad_SetCount(0);
+        pads.reset();
         MenuDrawTest::TearDown();
     }
-    static void ClearInput()
-    {
-        std::memset(StepInput.keyDown, 0, sizeof StepInput.keyDown);
-        std::memset(StepInput.keyPressed, 0, sizeof StepInput.keyPressed);
-    }
+    static void ClearInput() { MenuPads::Clear(); }
 
     // Runs the event once with the report hook installed; the line for that
     // event of the first report naming `expected`, -1 when none came.

@@ -28,10 +28,12 @@ inline std::string PictureFolder()
 // The offscreen device and a window of its size; false when it does not start.
 inline bool StartPictureDevice()
 {
-    if (!OffscreenGL_Start(1280, 720)) return false;
-    std::filesystem::create_directories(PictureFolder());
+    // Before the start: the device's drawing size is held to the window's,
+    // and a test before this one may have left a smaller window behind.
     ClientWidth = 1280;
     ClientHeight = 720;
+    if (!OffscreenGL_Start(1280, 720)) return false;
+    std::filesystem::create_directories(PictureFolder());
     return true;
 }
 

@@ -62,6 +62,9 @@ public:
         }
         room_ = new CRoomData();
         ActiveRoom = room_;
+        // The bare room is none of the game's rooms, whatever a match before
+        // this one left playing (the game tests `room`).
+        ActiveRoomIndex = -1;
     }
     ~GameHarness()
     {
@@ -71,6 +74,7 @@ public:
             ActiveRoom = nullptr;
         }
         InstanceIdMap_Get().Clear(HASH_DISPOSE_NONE);
+        ActiveRoomIndex = -1;
         Audio_Quit();  // the sound records and groups the archive made
         Sprite_ResetAll();
         Background_ResetAll();

@@ -12,7 +12,16 @@
 #include "engine/graphics/frame.h"
 #include "engine/input/input_record.h"
 #include "engine/input/io_state.h"
+#include "engine/physics/physics_builtins.h"
 #include "engine/runner/run_loop.h"
+#include "engine/services/async_requests.h"
+#include "engine/services/ds_grid.h"
+#include "engine/services/ds_list.h"
+#include "engine/services/ds_map.h"
+#include "engine/services/ds_mutex.h"
+#include "engine/services/ds_priority.h"
+#include "engine/services/ds_stack_queue.h"
+#include "engine/services/ds_table.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/collision_tree.h"
 #include "engine/world/game_data.h"
@@ -42,6 +51,34 @@ int32_t Num(const Val& v) { return v.isReal() ? int32_t(v.real()) : 0; }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
+template <class T>
+void FreeContainers(DsSlotTable<T>& table)
+{
+    for (int32_t id = 0; id < table.count; ++id) {
+        delete table.slots[id];
+        table.slots[id] = nullptr;
+    }
+}
+
+// The game keeps container, fixture and request ids in its variables, and
+// the match digest hashes them: a match starts with those tables as a new
+// process has them, whatever the tests before it left (a match's own lists,
+// fixtures it never deleted, async requests and their ids).
+void StartIdTablesAfresh()
+{
+    Physics_FreeAll();
+    // Requests an earlier test left unanswered would be answered in this match.
+    AsyncRequest_ForgetAll();
+    DsMutexGuard lock;
+    FreeContainers(DS_Maps);
+    FreeContainers(DS_Lists);
+    FreeContainers(DS_Stacks);
+    FreeContainers(DS_Queues);
+    FreeContainers(DS_Grids);
+    FreeContainers(DS_Priorities);
+    AsyncRequestNextId = 0;
+}
+
 }  // namespace
 
 std::string MatchReport::Summary() const
@@ -58,6 +95,7 @@ std::string MatchReport::Summary() const
 MatchRunner::MatchRunner(const char* dataPath, const char* saveFolder)
 {
     errors_ = std::make_unique<ErrorCapture>();
+    StartIdTablesAfresh();
     // The game's files (save, options) stay out of the user's own data folder.
     char folder[] = "/tmp/match_runner_XXXXXX";
     if (saveFolder) {

@@ -24,3 +24,14 @@ inline bool OffscreenGL_Start(int32_t width, int32_t height, uint32_t optionFlag
     Display_PlatformFactory = GLPlatform_Create;
     return GR_D3D_Init(nullptr, width, height, optionFlags);
 }
+
+// Gives the window's size back at scope end: a device started later in the
+// same process is held to the window's size.
+struct ClientSizeKept {
+    const int32_t width = ClientWidth, height = ClientHeight;
+    ~ClientSizeKept()
+    {
+        ClientWidth = width;
+        ClientHeight = height;
+    }
+};

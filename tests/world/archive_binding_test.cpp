@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/messages.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
 #include "engine/world/archive.h"
@@ -151,9 +152,11 @@ TEST_F(ArchiveBindingTest, ScriptWithoutCompiledFunctionFailsPreparation)
     EXPECT_FALSE(Script_Prepare());
     std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_NE(shown.find("COMPILATION ERROR in Script: scr_a\n"), std::string::npos);
+    // The fatal report ended the run; the tests after this one run again.
     ErrorQuitting = false;
     ErrorReported = false;
     PendingRoomCode = -1;
+    Message_ClearQuit();
 }
 
 TEST_F(ArchiveBindingTest, WithoutACompiledGameScriptsBindToNothing)

@@ -100,6 +100,10 @@ TEST_F(GameSaveTest, ASnapshotReadBackRestoresInstancesVariablesAndRoom)
 
     const int32_t saved = Snapshot();
 
+    // Not in a snapshot: a new instance starts outside (2) again, the old one
+    // kept would still be over (1). Its address cannot tell: the old block
+    // may be given to the new instance.
+    a->mouseState = 1;
     // Change everything the snapshot holds.
     Score = 0;
     a->SetPosition(0, 0);
@@ -118,7 +122,7 @@ TEST_F(GameSaveTest, ASnapshotReadBackRestoresInstancesVariablesAndRoom)
     EXPECT_EQ(ActiveRoom->deactivatedHead->id, 100003);
     CInstance* back = Find(100001);
     ASSERT_NE(back, nullptr);
-    EXPECT_NE(back, a);
+    EXPECT_EQ(back->mouseState, 2);
     EXPECT_EQ(back->x, 12.5f);
     EXPECT_EQ(back->y, 22.25f);
     EXPECT_EQ(back->xstart, 10.0f);

@@ -128,7 +128,13 @@ protected:
         object = world.AddObject();
         self = world.Create(object);
     }
-    void TearDown() override { Code_Function_FreeTable(); }
+    void TearDown() override
+    {
+        Code_Function_FreeTable();
+        // A run that failed leaves the flag set, and a set flag skips the
+        // next test's clean-up events.
+        ErrorOccurred = false;
+    }
 
     double Real(CInstance* instance, VariableId id)
     {
