@@ -310,6 +310,35 @@ TEST_F(AudioTest, AStreamIsCreatedPlayedAndDestroyed)
                                 "audio_destroy_stream : Invalid stream id: 12\n");
 }
 
+// With 128 sources a group takes 32 sounds: the 33rd is refused with its
+// message and the channel count as its answer. Adding opens nothing, so any
+// compressed record will do; a group with nothing added does not start.
+TEST_F(AudioTest, ASyncGroupTakesOneSoundPerChannelOfAStreamThread)
+{
+    AudioDescription audio;
+    audio.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1)};
+    audio.sounds = {Sound("snd_part", 102, 0), Sound("snd_plain", 101, 0)};
+    LoadSounds(audio);
+    ConsoleCapture console;
+    const int32_t group = Audio_CreateSyncGroup(true);
+    ASSERT_GE(group, 0);
+    Audio_StartSyncGroup(group);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 1), -1);
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 7), -1);
+    for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), i);
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), 32);
+    EXPECT_EQ(Audio_SyncGroupSoundCount(group), 32);
+    EXPECT_EQ(console.Runner(), "Error: cannot play uncompressed sounds in a sync group\n"
+                                "Error: no sound exists for soundid 7\n"
+                                "Too many sounds added to sync group, not adding this one.\n");
+    Audio_DestroySyncGroup(group);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+    EXPECT_EQ(Audio_SyncGroupGetTrackPos(group), -1.0);
+    EXPECT_EQ(Audio_CreateSyncGroup(false), group);   // the slot is taken again
+    Audio_DestroySyncGroup(group);
+}
+
 // Off until its restart check holds on a loaded machine: about one run in four
 // never sees the restarted group loud within the wait.
 TEST_F(AudioTest, DISABLED_ASyncGroupMixesItsPartsInLockstep)

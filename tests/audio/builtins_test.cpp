@@ -1,5 +1,7 @@
 // The sound group's built-ins: their guards between the two sound systems
 // and -noaudio, and the answers of the deprecated music functions.
+#include <iterator>
+
 #include "engine/audio/audio_builtins.h"
 #include "engine/audio/legacy_sound.h"
 #include "engine/runtime/builtin_registry.h"
@@ -83,13 +85,56 @@ TEST_F(AudioTest, RegistrationTakesEachNamesArgumentCountAndFlag)
         const char* name;
         int arguments, flag;
     };
+    // Every name of the sound group, in the order of its tables: legacy, CD and
+    // MCI, playback and listener, emitters, groups to debugging, old music.
     const Case cases[] = {
-        {"sound_play", 1, 0},          {"sound_fade", 3, 0},          {"sound_pan", 2, 0},
-        {"sound_global_volume", 1, 0}, {"sound_effect_set", 2, 1},    {"sound_3d_set_sound_cone", 7, 1},
-        {"cd_init", 0, 1},             {"MCI_command", 1, 1},         {"audio_play_sound_at", 9, 1},
-        {"audio_play_music", 2, 0},    {"audio_stop_music", 0, 1},    {"audio_music_gain", 2, 1},
-        {"audio_group_load", 1, 0},    {"audio_play_in_sync_group", 4, 0}, {"audio_debug", 1, 0},
+        {"sound_play", 1, 0}, {"sound_loop", 1, 0}, {"sound_stop", 1, 0},
+        {"sound_stop_all", 0, 0}, {"sound_isplaying", 1, 0}, {"sound_volume", 2, 0},
+        {"sound_fade", 3, 0}, {"sound_global_volume", 1, 0}, {"sound_pan", 2, 0},
+        {"sound_effect_set", 2, 1}, {"sound_effect_chorus", 8, 1}, {"sound_effect_compressor", 7, 1},
+        {"sound_effect_echo", 6, 1}, {"sound_effect_flanger", 8, 1}, {"sound_effect_gargle", 3, 1},
+        {"sound_effect_equalizer", 4, 1}, {"sound_effect_reverb", 5, 1}, {"sound_3d_set_sound_position", 4, 1},
+        {"sound_3d_set_sound_velocity", 4, 1}, {"sound_3d_set_sound_distance", 3, 1}, {"sound_3d_set_sound_cone", 7, 1},
+        {"sound_background_tempo", 1, 0}, {"sound_set_search_directory", 1, 0}, {"cd_init", 0, 1},
+        {"cd_present", 0, 1}, {"cd_number", 0, 1}, {"cd_playing", 0, 1},
+        {"cd_paused", 0, 1}, {"cd_track", 0, 1}, {"cd_length", 0, 1},
+        {"cd_track_length", 1, 1}, {"cd_position", 0, 1}, {"cd_track_position", 0, 1},
+        {"cd_play", 2, 1}, {"cd_stop", 0, 1}, {"cd_pause", 0, 1},
+        {"cd_resume", 0, 1}, {"cd_set_position", 1, 1}, {"cd_set_track_position", 1, 1},
+        {"cd_open_door", 0, 1}, {"cd_close_door", 0, 1}, {"MCI_command", 1, 1},
+        {"audio_system", 0, 1}, {"audio_play_sound", 3, 1}, {"audio_play_sound_on", 4, 1},
+        {"audio_play_sound_at", 9, 1}, {"audio_stop_sound", 1, 1}, {"audio_stop_all", 0, 1},
+        {"audio_pause_sound", 1, 1}, {"audio_resume_sound", 1, 1}, {"audio_pause_all", 0, 1},
+        {"audio_resume_all", 0, 1}, {"audio_is_playing", 1, 1}, {"audio_is_paused", 1, 1},
+        {"audio_exists", 1, 1}, {"audio_get_type", 1, 1}, {"audio_get_name", 1, 1},
+        {"audio_sound_gain", 3, 1}, {"audio_sound_get_gain", 1, 1}, {"audio_sound_pitch", 2, 1},
+        {"audio_sound_get_pitch", 1, 1}, {"audio_sound_length", 1, 1}, {"audio_sound_set_track_position", 2, 1},
+        {"audio_sound_get_track_position", 1, 1}, {"audio_sound_get_listener_mask", 1, 1}, {"audio_sound_set_listener_mask", 2, 1},
+        {"audio_channel_num", 1, 1}, {"audio_falloff_set_model", 1, 1}, {"audio_master_gain", 1, 1},
+        {"audio_set_master_gain", 2, 1}, {"audio_get_master_gain", 1, 1}, {"audio_listener_position", 3, 1},
+        {"audio_listener_velocity", 3, 1}, {"audio_listener_orientation", 6, 1}, {"audio_listener_set_position", 4, 1},
+        {"audio_listener_set_velocity", 4, 1}, {"audio_listener_set_orientation", 7, 1}, {"audio_listener_get_data", 1, 1},
+        {"audio_get_listener_mask", 0, 1}, {"audio_set_listener_mask", 1, 1}, {"audio_get_listener_info", 1, 1},
+        {"audio_get_listener_count", 0, 1}, {"audio_emitter_create", 0, 1}, {"audio_emitter_free", 1, 1},
+        {"audio_emitter_exists", 1, 1}, {"audio_emitter_position", 4, 1}, {"audio_emitter_velocity", 4, 1},
+        {"audio_emitter_falloff", 4, 1}, {"audio_emitter_gain", 2, 1}, {"audio_emitter_pitch", 2, 1},
+        {"audio_emitter_get_gain", 1, 1}, {"audio_emitter_get_pitch", 1, 1}, {"audio_emitter_get_x", 1, 1},
+        {"audio_emitter_get_y", 1, 1}, {"audio_emitter_get_z", 1, 1}, {"audio_emitter_get_vx", 1, 1},
+        {"audio_emitter_get_vy", 1, 1}, {"audio_emitter_get_vz", 1, 1}, {"audio_emitter_get_listener_mask", 1, 1},
+        {"audio_emitter_set_listener_mask", 2, 1}, {"audio_group_load", 1, 0}, {"audio_group_unload", 1, 0},
+        {"audio_group_is_loaded", 1, 0}, {"audio_group_load_progress", 1, 0}, {"audio_group_name", 1, 0},
+        {"audio_group_stop_all", 1, 0}, {"audio_group_set_gain", 3, 0}, {"audio_create_buffer_sound", 6, 0},
+        {"audio_free_buffer_sound", 1, 0}, {"audio_create_play_queue", 3, 0}, {"audio_queue_sound", 4, 0},
+        {"audio_free_play_queue", 1, 0}, {"audio_create_stream", 1, 0}, {"audio_destroy_stream", 1, 0},
+        {"audio_get_recorder_count", 0, 0}, {"audio_get_recorder_info", 1, 0}, {"audio_start_recording", 1, 0},
+        {"audio_stop_recording", 1, 0}, {"audio_create_sync_group", 1, 0}, {"audio_play_in_sync_group", 4, 0},
+        {"audio_start_sync_group", 1, 0}, {"audio_stop_sync_group", 1, 0}, {"audio_pause_sync_group", 1, 0},
+        {"audio_resume_sync_group", 1, 0}, {"audio_destroy_sync_group", 1, 0}, {"audio_sync_group_get_track_pos", 1, 0},
+        {"audio_sync_group_is_playing", 1, 0}, {"audio_sync_group_debug", 1, 0}, {"audio_debug", 1, 0},
+        {"audio_play_music", 2, 0}, {"audio_stop_music", 0, 1}, {"audio_pause_music", 0, 1},
+        {"audio_resume_music", 0, 1}, {"audio_music_gain", 2, 1}, {"audio_music_is_playing", 0, 1},
     };
+    EXPECT_EQ(std::size(cases), 135u);
     for (const Case& c : cases) {
         const int index = Code_Function_Find(c.name);
         ASSERT_GE(index, 0) << c.name;
