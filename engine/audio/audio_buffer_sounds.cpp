@@ -132,7 +132,9 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t type, int32_t rate, in
     auto* sound = new CAudioSound();
     sound->alBuffer = int32_t(alBuffer);
     sound->channels = channels;
-    // The length of what was taken, in seconds of sound.
+    // The length of what was taken, in seconds of sound: the whole used size
+    // over the rate, halved for 16-bit mono only, would give a stereo or 8-bit
+    // sound (or one taken from an offset) a length it does not play for.
     sound->length = float(double(bytes) / (double(rate) * frameBytes));
     sound->sampleRate = 0;
     sound->bufferId = bufferId;

@@ -363,6 +363,8 @@ static void SetUpVoice(CAudioVoice* voice, int32_t soundId, int32_t loop, float 
     voice->loop = loop > 0;
     voice->priority = priority;
     voice->gain = 1.0f;
+    // A voice's own pitch lasts for its playback: a reused voice must not play
+    // the next sound at the pitch set on the one before.
     voice->pitch = 1.0f;
     voice->fadeFrames = 0;
     voice->ForgetSent();   // the caller sets the source up

@@ -42,6 +42,8 @@ int OggMem_Seek(void* source, ogg_int64_t offset, int whence)
     switch (whence) {
     case SEEK_SET: position = offset; break;
     case SEEK_CUR: position = static_cast<int64_t>(channel->readPos) + offset; break;
+    // From the end the offset counts as fseek counts it (the decoder's reader
+    // contract): -10 is ten bytes before the end, not ten past it.
     case SEEK_END: position = static_cast<int64_t>(length) + offset; break;
     default: return -1;
     }
