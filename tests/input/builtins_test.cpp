@@ -22,6 +22,7 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/constants.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/test_game.h"
 #include "tests/support/text_console.h"
 
 namespace {
@@ -203,6 +204,14 @@ TEST_F(InputBuiltins, GamepadRowsOnSlotsInAndOutOfRange)
     Call("gamepad_set_vibration", {0, 0.5, 2});
     EXPECT_EQ(Gamepad_Get(0)->vibrationRight, 1.0f);
     Call("gamepad_set_vibration", {40, 0.5, 2});  // out of range: nothing
+    {
+        // Both spellings print the script's 0xBBGGRR colour as the pad's 0x01RRGGBB.
+        ConsoleCapture console;
+        Call("gamepad_set_colour", {0, 0x123456});
+        Call("gamepad_set_color", {0, 0x123456});
+        Call("gamepad_set_color", {12, 0x123456});  // out of range: nothing
+        EXPECT_EQ(console.Runner(), "setting pad color to 0x1563412\nsetting pad color to 0x1563412\n");
+    }
 }
 
 TEST_F(InputBuiltins, GestureSettingsStoreAndReturn)
