@@ -134,6 +134,7 @@ void Audio_DrawDebugOverlay()
         }
         alGetSourcef(source, AL_GAIN, &gain);
         alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        // Each column stands its width further on than the one before it.
         float x = 10.0f;
         DebugOverlay_PrintOutlined(x, y, outline, white, "%d", int(source));
         x += w8;
@@ -144,9 +145,8 @@ void Audio_DrawDebugOverlay()
         DebugOverlay_PrintOutlined(x, y, outline, white, "%d", queued);
         x += w3;
         DebugOverlay_PrintOutlined(x, y, outline, white, "%d", int(gain * 65536.0f));
-        x += w3;
-        DebugOverlay_PrintOutlined(x, y, outline, white, "%08x", unsigned(offset));
         x += w5;
+        DebugOverlay_PrintOutlined(x, y, outline, white, "%08x", unsigned(offset));
         float box = x + w8;
         for (int32_t j = 0; j < queued; ++j, box += 105.0f) {
             DebugOverlay_FillRect(box, y, 100.0f, DebugOverlayLineHeight, 0xFFFFFFFFu);

@@ -304,7 +304,9 @@ TEST_F(DebugOverlayTest, TheAudioViewsShowPlayingSourcesAndTheSyncCount)
     // red position bar at its start.
     const float w3 = float(DebugOverlay_TextWidth("MMM", 3)), w5 = float(DebugOverlay_TextWidth("MMMMM", 5));
     const float w8 = float(DebugOverlay_TextWidth("MMMMMMMM", 8));
-    const float box = 10 + w8 + w8 + w3 + w3 + w3 + w5 + w8;
+    // Columns at 10, then + w8 (buffer), + w8 (processed), + w3 (queued),
+    // + w3 (gain), + w5 (offset); the boxes from the offset column + w8.
+    const float box = 10 + w8 + w8 + w3 + w3 + w5 + w8;
     std::vector<Drawn> strips;
     for (const Drawn& d : Submitted())
         if (d.type == DEVPRIM_TRIANGLESTRIP) strips.push_back(d);
