@@ -37,11 +37,9 @@ void ReportFor(const char* format, const CInstance* instance, bool fatal)
 void Physics_RoomWorldCreate(CRoomData* room)
 {
     Physics_RoomWorldDestroy(room);
-    // An archive's game speed that is no whole number of steps in range
-    // (1.4e10, NaN) leaves the world without steps rather than undefined.
-    const bool speedFits = GameSpeed > -2147483649.0f && GameSpeed < 2147483648.0f;
-    const int32_t rate = LayersMode ? (speedFits ? int32_t(GameSpeed) : 0) : room->speed;
-    room->physicsWorld = new CPhysicsWorld(room->pixelsToMetres, rate);
+    // The rate the world step is given: in layer mode the game clock's, which
+    // a script may have changed since the archive set it.
+    room->physicsWorld = new CPhysicsWorld(room->pixelsToMetres, Physics_FrameRate(room));
     room->physicsWorld->SetGravity(float(room->gravityX), float(room->gravityY));
 }
 

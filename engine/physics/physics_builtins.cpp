@@ -62,7 +62,7 @@ CPhysicsObject* Body(CInstance* self, CPhysicsWorld** world)
 
 void StepWorld(CRoomData* room, double speed, bool anyPath)
 {
-    if (room && room->physicsWorld) room->physicsWorld->Step(int32_t(speed), anyPath);
+    if (room && room->physicsWorld) room->physicsWorld->Step(Physics_WholeSteps(speed), anyPath);
 }
 
 // ---- World ----------------------------------------------------------------------------

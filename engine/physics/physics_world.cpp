@@ -616,8 +616,14 @@ void Physics_EnableAssertHandler()
 
 int32_t Physics_FrameRate(const CRoomData* room)
 {
-    if (LayersMode) return int32_t(MainGameClock.GetFPS());
-    return room ? room->speed : 0;
+    if (!LayersMode) return room ? room->speed : 0;
+    return Physics_WholeSteps(MainGameClock.GetFPS());
+}
+
+int32_t Physics_WholeSteps(double perSecond)
+{
+    // A rate beyond the steps a world can count (1.4e10) gives no steps rather than an undefined count.
+    return perSecond > -2147483649.0 && perSecond < 2147483648.0 ? int32_t(perSecond) : 0;
 }
 
 CPhysicsWorld* Physics_ActiveWorld() { return ActiveRoom ? ActiveRoom->physicsWorld : nullptr; }

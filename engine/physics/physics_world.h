@@ -142,6 +142,8 @@ private:
 
 // Frames per second the step runs at: the game clock's in layer mode, else the room speed.
 int32_t Physics_FrameRate(const CRoomData* room);
+// A rate per second as the whole steps a world counts (0 when out of range).
+int32_t Physics_WholeSteps(double perSecond);
 
 // The physics layer's assertion hook: a failed check of a library call's
 // precondition is passed here with its expression, then the call goes on.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/assets/path.h"
 #include "engine/physics/physics_builtins.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/physics/physics_debug_draw.h"
@@ -20,6 +21,8 @@
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/error_capture.h"
 #include "engine/services/buffer_table.h"
+#include "engine/services/game_clock.h"
+#include "tests/support/test_game.h"
 
 namespace {
 
@@ -153,20 +156,33 @@ TEST_F(PhysicsTest, TheRoomsSettingsMakeItsWorld)
     EXPECT_TRUE(B(ball)->IsAwake());
 }
 
-TEST_F(PhysicsTest, AGameSpeedOutOfRangeMakesAWorldThatDoesNotStep)
+// In layer mode a room's world steps at the game clock's rate, as the world
+// step is given: the archive's game speed, or the rate a script set since.
+// A rate that is no whole number of steps in range (1.4e10) makes a world
+// that does not step rather than an undefined one.
+TEST_F(PhysicsTest, ALayerRoomsWorldTakesTheGameClocksRate)
 {
     LoadWorld();
     const bool layers = LayersMode;
-    const float speed = GameSpeed;
+    const double fps = MainGameClock.targetFps;
     LayersMode = true;
-    for (float archived : {1.4e10f, -3e9f, NAN, 45.9f}) {
-        SCOPED_TRACE(archived);
-        GameSpeed = archived;
+    struct Case {
+        float archived;
+        double scripted;   // game_speed set afterwards; 0 for none
+        int32_t updateSpeed;
+    };
+    // Without a positive rate the clock answers 30 frames a second.
+    const Case cases[] = {{1.4e10f, 0, 0}, {-3e9f, 0, 30}, {NAN, 0, 30}, {45.9f, 0, 45}, {60, 45, 45}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.archived << " then " << c.scripted);
+        MainGameClock.SetFPS(c.archived);   // as the archive's header does
+        if (c.scripted > 0) MainGameClock.SetFPS(c.scripted);
         Physics_RoomWorldCreate(ActiveRoom);
-        EXPECT_EQ(World()->updateSpeed, archived == 45.9f ? 45 : 0);
+        EXPECT_EQ(World()->updateSpeed, c.updateSpeed);
+        EXPECT_EQ(Physics_FrameRate(ActiveRoom), c.updateSpeed);
     }
+    MainGameClock.SetFPS(fps);
     LayersMode = layers;
-    GameSpeed = speed;
 }
 
 TEST_F(PhysicsTest, SubStepsFollowTheUpdateSpeed)
@@ -492,6 +508,113 @@ TEST_F(PhysicsTest, PauseStopsTheWorldButNotItsSettings)
     CallOn(nullptr, "physics_pause_enable", {0});
     World()->Step(60, false);
     EXPECT_NEAR(ball->x, 110, 1e-3);
+}
+
+// A pair in contact over more library steps than a record holds manifolds:
+// the ninth and later reports are dropped with a warning each, and the pair
+// still gets one event each way with the eight manifolds' points.
+TEST_F(PhysicsTest, ManifoldsBeyondEightAreDroppedWithAWarning)
+{
+    LoadWorld(60, 10.0f);
+    struct Seen {
+        int32_t points;
+        bool pastTheLast, outside;
+    };
+    std::vector<Seen> seen;
+    auto record = [&](CInstance* self, CInstance*) {
+        const int32_t points = int32_t(Var(self, PHY_COLLISION_POINTS));
+        double x = 0;
+        const bool pastTheLast = Physics_GetInstanceVariable(self, PHY_COLLISION_X, points, &x);
+        const bool outside = Physics_GetInstanceVariable(self, PHY_COLLISION_X, -1, &x);
+        seen.push_back({points, pastTheLast, outside});
+    };
+    ScriptedGame_SetHandler(0, record);
+    ScriptedGame_SetHandler(1, record);
+    Body(BALL, 100, 105, Fixture("circle", 5, 1));
+    Body(WALL, 100, 120, Fixture("box", 10, 0));   // top at 110: the ball rests on it
+    for (int k = 0; k < 20; ++k) World()->Step(60, false);
+    ASSERT_FALSE(seen.empty());
+    seen.clear();
+    World()->updateSpeed = 600;   // ten library steps in one game step
+    ConsoleCapture console;
+    World()->Step(60, false);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.points, 8);   // one point per manifold, eight manifolds kept
+        EXPECT_FALSE(s.pastTheLast);
+        EXPECT_FALSE(s.outside);
+    }
+    EXPECT_EQ(console.Runner(), "WARNING: Too many manifolds in collision\nWARNING: Too many manifolds in collision\n");
+}
+
+// Every object with a collision event takes one of 32 categories; the 33rd
+// is refused with its message, and its fixture collides with nothing.
+TEST_F(PhysicsTest, TheThirtyThirdCategoryIsRefused)
+{
+    ArchiveDescription d;
+    d.header.gameName = "PhysicsGame";
+    d.objects.push_back(ScriptedObject("obj_hub"));
+    for (int k = 1; k <= 33; ++k)
+        d.objects.push_back(
+            ScriptedObject(("obj_spoke" + std::to_string(k)).c_str(), -1, -1, {{EVENT_COLLISION, 0, 0}}));
+    RoomDescription room;
+    room.name = "room0";
+    room.speed = 60;
+    room.physicsWorld = true;
+    room.pixelsToMetres = 0.1f;
+    d.rooms.push_back(room);
+    d.header.roomOrder.push_back(0);
+    ASSERT_TRUE(ScriptedGame_Load(d));
+    Object_Lists_Rebuild();
+    played = new CRoomData();
+    played->AssignFrom(Room_Get(0), false);
+    ActiveRoom = played;
+    ActiveRoomIndex = 0;
+    ErrorCapture errors;
+    const int32_t circle = Fixture("circle", 2, 1);
+    CInstance* hub = Body(0, 0, 0, circle);
+    for (int k = 1; k <= 30; ++k) Body(k, float(10 * k), 0, circle);
+    EXPECT_EQ(errors.Count(), 0u);
+    CInstance* last = Body(31, 400, 0, circle);
+    EXPECT_EQ(errors.Count(), 0u);
+    CInstance* refused = Body(32, 500, 0, circle);
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.Last(), "Unable to assign a collision category for object obj_spoke32.\nConsider using parenting "
+                             "to reduce collision overheads where possible.");
+    EXPECT_FALSE(errors.LastFatal());
+    EXPECT_EQ(refused->physicsObject->category, -1);
+    const PhysicsFixtureFilter* filter = CPhysicsWorld::FilterOf(B(refused)->GetFixtureList());
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->categoryBits, 0u);
+    EXPECT_EQ(filter->maskBits, 0u);
+    EXPECT_EQ(last->physicsObject->category, 31);
+    const CollisionCategory& hubs = World()->categories[hub->physicsObject->category];
+    EXPECT_EQ(hubs.maskBits, 0xFFFFFFFEu);   // every spoke's bit, its own excepted
+}
+
+// Paths move the bodies that are not dynamic, keeping their angle; a dynamic
+// body stays where the simulation has it. The path's end is announced.
+TEST_F(PhysicsTest, PathsMoveOnlyBodiesThatAreNotDynamic)
+{
+    LoadWorld();
+    CInstance* kinematic = Body(GHOST, 100, 100, Fixture("box", 5, 0, true));
+    CInstance* dynamic = Body(GHOST, 100, 200, Fixture("box", 5, 1));
+    Physics_SetInstanceVariable(kinematic, PHY_ROTATION, 30);
+    const int32_t path = Path_CreateBlank();
+    Path_FromIndex(path)->SetClosed(false);
+    Path_FromIndex(path)->AddPoint(0, 0, 100);
+    Path_FromIndex(path)->AddPoint(20, 0, 100);
+    for (CInstance* i : {kinematic, dynamic}) CallOn(i, "path_start", {path, 10, 0, 0});
+    World()->Step(60, true);
+    EXPECT_NEAR(kinematic->x, 110, 1e-3);
+    EXPECT_NEAR(B(kinematic)->GetPosition().x, 11.0f, 1e-5);
+    EXPECT_NEAR(B(kinematic)->GetAngle(), 30 * kPi / 180, 1e-6);
+    EXPECT_NEAR(dynamic->x, 100, 1e-3);   // written back from its body, which the path did not move
+    EXPECT_NEAR(B(dynamic)->GetPosition().x, 10.0f, 1e-5);
+    // A frame rate of 0: no path advances.
+    World()->Step(0, true);
+    EXPECT_NEAR(kinematic->x, 110, 1e-3);
+    Path_DeleteAll();
 }
 
 TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
