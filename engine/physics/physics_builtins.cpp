@@ -146,6 +146,8 @@ void FixtureSetBox(RValue&, CInstance*, CInstance*, int, RValue* a)
     CPhysicsFixture* f = Fixture(a);
     CPhysicsWorld* w = f ? World() : nullptr;
     if (!w) return;
+    // A negative half extent is taken by its size: Box2D would build the box
+    // inside out (clockwise), with a negative area and mass.
     const float hw = std::fabs(VTGF(a, 1) * w->pixelToMetre), hh = std::fabs(VTGF(a, 2) * w->pixelToMetre);
     // A box without area has no mass to give Box2D.
     if (!(hw > b2_linearSlop * 0.5f && hh > b2_linearSlop * 0.5f)) {
