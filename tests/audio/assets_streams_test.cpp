@@ -222,9 +222,15 @@ TEST_F(AudioTest, AnAudioGroupLoadsWithItsEvent72AndUnloads)
     EXPECT_FALSE(AudioGroups.Load(0));
     EXPECT_STREQ(AudioGroups.GetName(1), "grp_music");
     {
+        // A sound of a group that is not loaded: -1 from the simple play, 0 from the other two.
         ConsoleCapture console;
         EXPECT_EQ(Audio_PlaySoundSimple(1, 1, 0), -1);
-        EXPECT_EQ(console.Runner(), ": Audio Group 1 is not loaded\n");
+        EXPECT_EQ(Audio_PlaySoundAt(1, 0, 0, 0, 100, 1000, 1, 0, 1), 0);
+        const int32_t emitter = Audio_EmitterCreate();
+        EXPECT_EQ(Audio_PlaySound(emitter, 1, 0, 1), 0);
+        Audio_EmitterFree(emitter);
+        EXPECT_EQ(console.Runner(), ": Audio Group 1 is not loaded\n: Audio Group 1 is not loaded\n"
+                                    ": Audio Group 1 is not loaded\n");
     }
     ConsoleCapture console;
     ASSERT_TRUE(AudioGroups.Load(1));
