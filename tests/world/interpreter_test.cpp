@@ -557,6 +557,22 @@ TEST_F(InterpreterTest, ListingShowsBytesMnemonicsAndOperands)
     EXPECT_EQ(lines[4].substr(36), "b         0x00000000");
 }
 
+// A short operand lives in the extra field, with no bytes after the word:
+// it is still listed, and a break is no branch.
+TEST_F(InterpreterTest, ListingShowsTheExtraFieldOfAShortOperand)
+{
+    Assembler a;
+    a.Emit(Assembler::Word(VM_OP_PUSH, VM_TYPE_SHORT, 0, 5));
+    a.Emit(Assembler::Word(VM_OP_BREAK, VM_TYPE_SHORT, 0, -1));
+    BufferHolder code(a.Build(0));
+    ASSERT_NE(code.b, nullptr);
+    TextConsole console;
+    VM_PrintCode("listing", code.b, &console);
+    EXPECT_EQ(console.text,
+              "00000000 : 05000fc0                 push.e    5\n"
+              "00000004 : ffff0fff                 break     -1\n");
+}
+
 TEST_F(InterpreterTest, ListingNamesAVariableInTheScopeItsReferenceGives)
 {
     const bool layout = NewBytecodeLayout;
