@@ -387,6 +387,7 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
 {
     const std::string builtinRange =
         "DoPushBuiltin :: variable index is out of range 9999 max is " + std::to_string(BuiltinVariableTable.count);
+    const std::string selfGet = "Push :: Execution Error - Variable Get " + std::to_string(self->id) + ".";
     struct Case {
         const char* name;
         std::vector<uint32_t> words;
@@ -404,8 +405,13 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
         {"array index too large", {Assembler::Word(VM_OP_PUSHI, 2, 0, 32000), 0xFFFFFFFFu}, "Array index must be < 32000"},
         {"popenv without with", {Assembler::Word(VM_OP_POPENV, 0, 0, 0)},
          "DoPopEnv :: popenv without a with statement at offset 0x00000000"},
+        // push.v names a local as any variable; push.l has its own text.
         {"unset local", {Assembler::Word(VM_OP_PUSH, 5, 0, -7), Assembler::Ref(LOCAL_SUM)},
-         "not set before reading it."},
+         "Variable <unknown_object>."},
+        {"push.l of an unset local", {Assembler::Word(VM_OP_PUSHL, 5, 0, -7), Assembler::Ref(LOCAL_SUM)},
+         "local variable "},
+        // A failed read of self names the instance by its id.
+        {"self read that fails", {Assembler::Word(VM_OP_PUSH, 5, 0, -1), Assembler::Ref(9999)}, selfGet.c_str()},
         {"built-in variable out of range", {Assembler::Word(VM_OP_PUSHB, 5, 0, 0), 9999u},
          builtinRange.c_str()},
     };
