@@ -254,4 +254,22 @@ TEST_F(GlobalVariableTest, SavedGlobalsRestoreValuesAndFlags)
     GlobalObject->slotCount = 3;
 }
 
+// A flag table saved empty comes back as no table at all.
+TEST_F(GlobalVariableTest, AFlagTableSavedEmptyLeavesNoTable)
+{
+    MemoryManager_FreeBlock(GlobalVariableFlags);
+    GlobalVariableFlags = nullptr;
+    GlobalVariableFlagCount = 0;
+    MemoryBuffer buffer;
+    Variable_SaveGlobals(&buffer);
+
+    Variable_ResetGlobalFlags();
+    buffer.Rewind();
+    Variable_LoadGlobals(&buffer);
+    EXPECT_EQ(GlobalVariableFlagCount, 0);
+    EXPECT_EQ(GlobalVariableFlags, nullptr);
+    EXPECT_EQ(Variable_GlobalFlag(100000), 0);
+    Variable_ResetGlobalFlags();
+}
+
 }  // namespace
