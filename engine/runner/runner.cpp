@@ -207,7 +207,8 @@ bool Runner_InitGlobals()
     // would be handed over first; this program carries none.
     Timing_Init();
     CRC32_InitTable();
-    // Not yet here: clearing the live input array.
+    // A finger or button held when the previous run ended is not down in this one.
+    std::memset(LiveTouchPoints, 0, sizeof LiveTouchPoints);
     Draw_ResetCirclePrecision();
     TempDir_Init();
     Code_Constant_RegisterAll(LayersMode, ExternalCallsDisabled);

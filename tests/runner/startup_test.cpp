@@ -22,6 +22,7 @@
 #include "engine/graphics/display.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/input/io_state.h"
 #include "engine/os/process.h"
 #include "engine/runner/at_sign_files.h"
 #include "engine/runner/command_line.h"
@@ -358,7 +359,11 @@ TEST(RunnerGlobals, EveryRunStartsWithTheCaptionsAndDefaults)
     ShowLives = 1;
     GameId = 5;
     StepCounter = 9;
+    LiveTouchPoints[0].state = TOUCH_DOWN;
+    LiveTouchPoints[127].x = 12;
     ASSERT_TRUE(Runner_InitGlobals());
+    EXPECT_EQ(LiveTouchPoints[0].state, 0u);
+    EXPECT_EQ(LiveTouchPoints[127].x, 0);
     EXPECT_EQ(GameId, 0);
     EXPECT_EQ(StepCounter, 0);
     EXPECT_STREQ(CaptionLives->text, "Lives: ");

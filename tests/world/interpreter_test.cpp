@@ -11,6 +11,7 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/object_hooks.h"
+#include "engine/runtime/value_convert.h"
 #include "engine/runtime/variable_table.h"
 #include "engine/scriptobj/script_object.h"
 #include "engine/world/instance.h"
@@ -383,10 +384,81 @@ TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
     }
 }
 
+// A built-in that answers one of a few texts, so programs can hold strings.
+const char* const kTexts[] = {"ab", "cd", "a", "b", "true", "True"};
+void F_Text(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Value_SetString(&result, kTexts[int(args[0].real)]);
+}
+
+// String operands of the typed families, and the two forms of dup.
+TEST_F(InterpreterTest, StringOperandsAndDuplicationTable)
+{
+    const int32_t text = Code_Function_Register("test_text", F_Text, 1, 0) - 1;
+    auto S = [text](int16_t k) {  // pushes kTexts[k] as a string slot
+        return std::vector<uint32_t>{Assembler::Word(VM_OP_PUSHI, 2, 0, k), Assembler::Word(VM_OP_CONV, 2, 5, 0),
+                                     Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 1), uint32_t(text),
+                                     Assembler::Word(VM_OP_CONV, 5, 6, 0)};
+    };
+    auto join = [](std::initializer_list<std::vector<uint32_t>> parts) {
+        std::vector<uint32_t> w;
+        for (const auto& p : parts) w.insert(w.end(), p.begin(), p.end());
+        return w;
+    };
+    auto I = [](int16_t v) { return std::vector<uint32_t>{Assembler::Word(VM_OP_PUSHI, 2, 0, v)}; };
+    auto W = [](uint32_t op, int32_t t1, int32_t t2, int32_t extra) {
+        return std::vector<uint32_t>{Assembler::Word(op, t1, t2, extra)};
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        int32_t type;
+        double expected;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"add .s.s ab cd", join({S(0), S(1), W(VM_OP_ADD, 6, 6, 0)}), VM_TYPE_STRING, 0, "abcd"},
+        {"mul 3 below, ab on top", join({I(3), S(0), W(VM_OP_MUL, 6, 2, 0)}), VM_TYPE_STRING, 0, "ababab"},
+        {"set < .s.s a b", join({S(2), S(3), W(VM_OP_SET, 6, 6, 1 << 8)}), VM_TYPE_BOOL, 1, nullptr},
+        {"set == string, number", join({S(0), I(1), W(VM_OP_SET, 2, 6, 3 << 8)}), VM_TYPE_BOOL, 0, nullptr},
+        {"set != string, number", join({S(0), I(1), W(VM_OP_SET, 2, 6, 4 << 8)}), VM_TYPE_BOOL, 1, nullptr},
+        {"conv .s.b true", join({S(4), W(VM_OP_CONV, 6, 4, 0)}), VM_TYPE_BOOL, 1, nullptr},
+        {"conv .s.b True", join({S(5), W(VM_OP_CONV, 6, 4, 0)}), VM_TYPE_BOOL, 0, nullptr},
+        // [5 7] -> [5 7 5 7]; 5 + (7 + (5 - 7)) = 10
+        {"dup .i extra 1", join({I(5), I(7), W(VM_OP_DUP, 2, 0, 1), W(VM_OP_SUB, 2, 2, 0), W(VM_OP_ADD, 2, 2, 0),
+                                 W(VM_OP_ADD, 2, 2, 0)}),
+         VM_TYPE_INT, 10, nullptr},
+        // [100 20 3] -> [100 20 3 100]; 100 + (20 + (3 - 100)) = 23
+        {"dup .i extra 0x8002", join({I(100), I(20), I(3), W(VM_OP_DUP, 2, 0, 0x8002), W(VM_OP_SUB, 2, 2, 0),
+                                      W(VM_OP_ADD, 2, 2, 0), W(VM_OP_ADD, 2, 2, 0)}),
+         VM_TYPE_INT, 23, nullptr},
+    };
+    for (const Case& c : cases) {
+        Assembler a;
+        a.words = c.words;
+        a.Emit(Assembler::Word(VM_OP_CONV, c.type, VM_TYPE_VARIABLE, 0));
+        a.Ret(VM_TYPE_VARIABLE);
+        BufferHolder code(a.Build(0));
+        ASSERT_NE(code.b, nullptr) << c.name;
+        RValue result = Value_Undefined();
+        ErrorCapture errors;
+        VM_ExecuteCode(code.b, c.name, self, self, &result, 0, nullptr);
+        EXPECT_EQ(errors.Count(), 0u) << c.name << ": " << errors.Last();
+        if (c.text) {
+            ASSERT_EQ(Value_Kind(&result), VALUE_STRING) << c.name;
+            EXPECT_STREQ(Value_StringText(&result), c.text) << c.name;
+        } else {
+            EXPECT_EQ(Value_ToReal(&result), c.expected) << c.name;
+        }
+        Value_Clear(&result);
+    }
+}
+
 TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
 {
     const std::string builtinRange =
         "DoPushBuiltin :: variable index is out of range 9999 max is " + std::to_string(BuiltinVariableTable.count);
+    const std::string selfGet = "Push :: Execution Error - Variable Get " + std::to_string(self->id) + ".";
     struct Case {
         const char* name;
         std::vector<uint32_t> words;
@@ -404,8 +476,13 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
         {"array index too large", {Assembler::Word(VM_OP_PUSHI, 2, 0, 32000), 0xFFFFFFFFu}, "Array index must be < 32000"},
         {"popenv without with", {Assembler::Word(VM_OP_POPENV, 0, 0, 0)},
          "DoPopEnv :: popenv without a with statement at offset 0x00000000"},
+        // push.v names a local as any variable; push.l has its own text.
         {"unset local", {Assembler::Word(VM_OP_PUSH, 5, 0, -7), Assembler::Ref(LOCAL_SUM)},
-         "not set before reading it."},
+         "Variable <unknown_object>."},
+        {"push.l of an unset local", {Assembler::Word(VM_OP_PUSHL, 5, 0, -7), Assembler::Ref(LOCAL_SUM)},
+         "local variable "},
+        // A failed read of self names the instance by its id.
+        {"self read that fails", {Assembler::Word(VM_OP_PUSH, 5, 0, -1), Assembler::Ref(9999)}, selfGet.c_str()},
         {"built-in variable out of range", {Assembler::Word(VM_OP_PUSHB, 5, 0, 0), 9999u},
          builtinRange.c_str()},
     };
@@ -555,6 +632,22 @@ TEST_F(InterpreterTest, ListingShowsBytesMnemonicsAndOperands)
     EXPECT_EQ(lines[2].substr(36), "add.i.v   ");  // blanks up to column 46 even without an operand
     EXPECT_EQ(lines[3].substr(36), "call.i    twice");
     EXPECT_EQ(lines[4].substr(36), "b         0x00000000");
+}
+
+// A short operand lives in the extra field, with no bytes after the word:
+// it is still listed, and a break is no branch.
+TEST_F(InterpreterTest, ListingShowsTheExtraFieldOfAShortOperand)
+{
+    Assembler a;
+    a.Emit(Assembler::Word(VM_OP_PUSH, VM_TYPE_SHORT, 0, 5));
+    a.Emit(Assembler::Word(VM_OP_BREAK, VM_TYPE_SHORT, 0, -1));
+    BufferHolder code(a.Build(0));
+    ASSERT_NE(code.b, nullptr);
+    TextConsole console;
+    VM_PrintCode("listing", code.b, &console);
+    EXPECT_EQ(console.text,
+              "00000000 : 05000fc0                 push.e    5\n"
+              "00000004 : ffff0fff                 break     -1\n");
 }
 
 TEST_F(InterpreterTest, ListingNamesAVariableInTheScopeItsReferenceGives)

@@ -75,6 +75,22 @@ TEST_F(RoomSwitchTest, APersistentRoomIsEnteredAgainAsItWasLeft)
     EXPECT_EQ(back->x, 12.0f);  // in its object's lists again: it steps
 }
 
+// An object change made by Room End reaches the lists while its instance
+// still exists: nothing deferred is left pointing into the room that went.
+TEST_F(RoomSwitchTest, ChangesMadeWhileLeavingAreAppliedBeforeTheRoomGoes)
+{
+    ArchiveDescription game = RunGame::Game({Tracked("obj_a", false), Tracked("obj_b", false)},
+                                            {RunGame::Room("room0", {RunGame::Placed(0, 100001)}), RunGame::Room("room1")});
+    RunGame::Handlers()[ROOM_END] = [](CInstance* self, CInstance*) { self->ChangeObject(1); };
+    ASSERT_TRUE(RunGame::Load(game));
+    Run_Start();
+    Run_FrameTick();
+    Goto(1);
+    EXPECT_EQ(DeferredObjectChangeList.count, 0);
+    EXPECT_EQ(DeferredDepthList.count, 0);
+    Run_FrameTick();
+}
+
 TEST_F(RoomSwitchTest, APersistentInstanceTravelsAndIsNotMadeTwice)
 {
     // Placed in room 0, which is not persistent: coming back (or restarting

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "engine/runtime/builtin_registry.h"
+#include "engine/world/archive.h"
 #include "engine/world/instance.h"
+#include "engine/world/script.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_list.h"
+#include "engine/world/variable_names.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/memory_buffer.h"
@@ -252,6 +256,53 @@ TEST_F(GlobalVariableTest, SavedGlobalsRestoreValuesAndFlags)
     Variable_LoadGlobals(&buffer);
     EXPECT_EQ(errors.Last(), "Save game format has changed");
     GlobalObject->slotCount = 3;
+}
+
+void F_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+// A global object with named members: an unset global named like a built-in
+// function reads as a function object; one named like nothing stays unset.
+TEST_F(GlobalVariableTest, AnUnsetGlobalNamedLikeABuiltinReadsAsAFunction)
+{
+    // Names of globals come from the global name table in the newer layout.
+    const bool layout = NewBytecodeLayout;
+    NewBytecodeLayout = true;
+    int known = -1;
+    if (!Code_Function_Lookup("probe_global_fn", &known)) Code_Function_Register("probe_global_fn", F_Nothing, 0, 0);
+    const int32_t named = GlobalNameTable.Append("probe_global_fn");
+    const int32_t plain = GlobalNameTable.Append("probe_global_plain");
+    VTObjectBase_Release(GlobalObject);
+    GlobalObject = VTObjectBase_Acquire((named > plain ? named : plain) + 1, VALUE_UNSET, true);
+    GlobalObject->members = new CVariableList();
+
+    RValue out = Value_Undefined();
+    EXPECT_TRUE(Variable_GetGlobal(VARIABLE_ID_USER_BASE + named, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(Value_Kind(&out), VALUE_OBJECT);
+    Value_Clear(&out);
+    EXPECT_TRUE(Variable_GetGlobal(VARIABLE_ID_USER_BASE + plain, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(Value_Kind(&out), VALUE_UNSET);
+
+    delete GlobalObject->members;
+    GlobalObject->members = nullptr;
+    NewBytecodeLayout = layout;
+}
+
+// A flag table saved empty comes back as no table at all.
+TEST_F(GlobalVariableTest, AFlagTableSavedEmptyLeavesNoTable)
+{
+    MemoryManager_FreeBlock(GlobalVariableFlags);
+    GlobalVariableFlags = nullptr;
+    GlobalVariableFlagCount = 0;
+    MemoryBuffer buffer;
+    Variable_SaveGlobals(&buffer);
+
+    Variable_ResetGlobalFlags();
+    buffer.Rewind();
+    Variable_LoadGlobals(&buffer);
+    EXPECT_EQ(GlobalVariableFlagCount, 0);
+    EXPECT_EQ(GlobalVariableFlags, nullptr);
+    EXPECT_EQ(Variable_GlobalFlag(100000), 0);
+    Variable_ResetGlobalFlags();
 }
 
 }  // namespace

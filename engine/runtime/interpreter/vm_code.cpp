@@ -208,10 +208,15 @@ int32_t VM_PrintInstruction(const char* codeName, const uint8_t* code, int32_t l
     }
     Pad(line, 46);
     const uint8_t* operand = code + offset + 4;
-    if ((w & VM_OPERAND_FOLLOWS) && size > 4) {
-        int32_t i32;
-        std::memcpy(&i32, operand, 4);
-        switch (VM_Type1(w)) {
+    // Bit 30 marks an operand even when its type takes no bytes after the
+    // word (a short constant in the extra field); a cut-off operand lists nothing.
+    if (w & VM_OPERAND_FOLLOWS) {
+        const int32_t operandBytes = VM_OperandSize(VM_Type1(w));
+        const bool whole = size >= 4 + operandBytes;
+        int32_t i32 = 0;
+        if (whole && operandBytes >= 4) std::memcpy(&i32, operand, 4);
+        part[0] = '\0';
+        switch (whole ? VM_Type1(w) : -1) {
         case VM_TYPE_DOUBLE: {
             double d;
             std::memcpy(&d, operand, 8);
@@ -256,7 +261,7 @@ int32_t VM_PrintInstruction(const char* codeName, const uint8_t* code, int32_t l
             break;
         }
         case VM_TYPE_SHORT: std::snprintf(part, sizeof part, "%d", VM_Extra(w)); break;
-        default: part[0] = '\0'; break;
+        default: break;
         }
         line += part;
     } else if (opcode & 0x20) {

@@ -1078,17 +1078,21 @@ bool ResolvesToGlobal(int32_t target, int32_t id)
     return false;
 }
 
-bool ReadVariable(VMState* s, const Reference& r, RValue* out)
+// pushLocal: the read of push.l, whose unset local has its own text; a
+// push.v of a local names it as any other variable.
+bool ReadVariable(VMState* s, const Reference& r, RValue* out, bool pushLocal)
 {
     *out = Value_Unset();
     int32_t target = r.target;
     if (target == -7 || (target == -8 && !ResolvesToGlobal(target, r.id) && LocalSlot(s, r.id))) {
         RValue* slot = LocalSlot(s, r.id);
-        if (!slot) return Fail(s, "local variable %s(%d, %d) not set before reading it.", NameOf(r.id), r.id, r.index);
-        bool found = r.index == ARRAY_INDEX_NONE ? (Value_Assign(out, slot), true) : Value_ArrayGet(out, slot, r.index);
-        if (!found || Value_Kind(out) == VALUE_UNSET)
+        bool found = slot && (r.index == ARRAY_INDEX_NONE ? (Value_Assign(out, slot), true)
+                                                          : Value_ArrayGet(out, slot, r.index));
+        if (found && Value_Kind(out) != VALUE_UNSET) return true;
+        if (pushLocal)
             return Fail(s, "local variable %s(%d, %d) not set before reading it.", NameOf(r.id), r.id, r.index);
-        return true;
+        return Fail(s, "Variable %s.%s(%d, %d) not set before reading it.", TargetName(target), NameOf(r.id), r.id,
+                    r.index);
     }
     if (ResolvesToGlobal(target, r.id)) target = -5;
     else if (target == -6 || target == -8) target = -1;
@@ -1103,7 +1107,9 @@ bool ReadVariable(VMState* s, const Reference& r, RValue* out)
             return Fail(s, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
                         ArrayIndexFault.row, ArrayIndexFault.column, ArrayIndexFault.rowCount,
                         ArrayIndexFault.rowLength, target, NameOf(r.id), r.id, r.index);
-        return Fail(s, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", target, NameOf(r.id), r.id, r.index);
+        // A failed read of self names the instance by its id.
+        const int32_t named = target == -1 && s->self && VM_Hooks.instanceId ? VM_Hooks.instanceId(s->self) : target;
+        return Fail(s, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", named, NameOf(r.id), r.id, r.index);
     }
     if (Value_Kind(out) == VALUE_UNSET)
         return Fail(s, "Variable %s.%s(%d, %d) not set before reading it.", TargetName(target), NameOf(r.id), r.id,
@@ -1158,7 +1164,7 @@ bool DoPush(VMState* s, uint32_t w, const uint8_t* operand)
             }
             return PushValue(s, v);
         }
-        return ReadVariable(s, r, &v) && PushValue(s, v);
+        return ReadVariable(s, r, &v, true) && PushValue(s, v);
     }
     switch (type) {
     case VM_TYPE_DOUBLE:
@@ -1178,7 +1184,7 @@ bool DoPush(VMState* s, uint32_t w, const uint8_t* operand)
     case VM_TYPE_VARIABLE: {
         Reference r;
         RValue v;
-        return PopReference(s, w, uint32_t(i32), &r) && ReadVariable(s, r, &v) && PushValue(s, v);
+        return PopReference(s, w, uint32_t(i32), &r) && ReadVariable(s, r, &v, false) && PushValue(s, v);
     }
     default: return Fail(s, "Push :: Execution Error - operand type %d", type);
     }
