@@ -187,6 +187,35 @@ TEST_F(ResourceBuiltins, AnOlderHeaderRegistersTheAlphaFormsInsteadOfTheCurrentO
     for (const char* current : {"sprite_add_sprite", "sprite_replace_sprite", "sprite_save_strip",
                                 "background_add_background", "background_replace_background"})
         EXPECT_EQ(at(current), int(names.size())) << current;
+    // Each header registers the creation built-ins with its own argument lists.
+    struct Count {
+        const char* name;
+        int older, current;
+    } counts[] = {
+        {"sprite_add", 8, 6},
+        {"sprite_replace", 9, 7},
+        {"sprite_create_from_screen", 10, 8},
+        {"sprite_create_from_surface", 11, 9},
+        {"sprite_add_from_screen", 5, 7},
+        {"sprite_add_from_surface", 6, 8},
+        {"background_create_color", 4, 3},
+        {"background_create_colour", 4, 3},
+        {"background_create_gradient", 6, 5},
+        {"background_create_from_screen", 7, 6},
+        {"background_create_from_surface", 8, 7},
+        {"background_add", 4, 3},
+        {"background_replace", 5, 4},
+        {"sprite_delete", 1, 1},
+    };
+    const int currentStart = Code_Function_Count();
+    Resource_RegisterBuiltins();
+    for (const Count& c : counts) {
+        EXPECT_EQ(Code_Function_Entry(before + at(c.name))->argumentCount, c.older) << c.name;
+        int current = currentStart;
+        while (current < Code_Function_Count() && std::string(Code_Function_Entry(current)->name) != c.name) ++current;
+        ASSERT_LT(current, Code_Function_Count()) << c.name;
+        EXPECT_EQ(Code_Function_Entry(current)->argumentCount, c.current) << c.name;
+    }
 
     // The alpha forms load the file keeping its own alpha.
     const std::string png = Png("half.png", Solid(6, 4, 0x80FF0000u));
