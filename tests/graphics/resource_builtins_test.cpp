@@ -28,6 +28,7 @@
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/world/script.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game.h"
@@ -454,6 +455,17 @@ TEST_F(ResourceBuiltins, AClearedFontHasItsDefaults)
                   {"font_get_italic", 0}};
     for (const Field& f : fields) EXPECT_EQ(Real(f.query, {R(font)}), f.expected) << f.query;
     EXPECT_EQ(Real("font_exists", {R(font)}), 1.0);
+    // Replacing from a missing sprite is refused; a missing font is said first and the call goes on.
+    for (const bool ext : {false, true}) {
+        const char* replace = ext ? "font_replace_sprite_ext" : "font_replace_sprite";
+        const size_t before = errors.Count();
+        EXPECT_EQ(Real(replace, {R(font), R(99), ext ? S("0123") : R(48), R(0), R(0)}), 0.0) << replace;
+        EXPECT_EQ(errors.Count(), before + 1) << replace;
+        EXPECT_EQ(errors.Last(), "Trying to replace font from non-existing sprite.") << replace;
+    }
+    EXPECT_EQ(Real("font_replace_sprite", {R(77), R(99), R(48), R(0), R(0)}), 0.0);
+    ASSERT_GE(errors.Count(), 2u);
+    EXPECT_EQ(errors.All()[errors.Count() - 2].message, "Trying to replace non-existing font.");
     Real("font_delete", {R(font)});
 }
 
@@ -496,6 +508,20 @@ TEST_F(ResourceBuiltins, ObjectsRefuseParentCyclesAndRoomsCheckTheirSlots)
     RValue r = Call("script_execute", {R(12)});
     EXPECT_EQ(Value_Kind(&r), VALUE_UNDEFINED);
     EXPECT_EQ(errors.Last(), "Trying to execute non-existing script.");
+
+    // At most 16 arguments in all: the script index and the first 15 after it.
+    int32_t seen = -1;
+    double lastSeen = 0;
+    RunGame::Handlers()[RunGame::SCRIPT_FIRST] = [&](CInstance*, CInstance*) {
+        seen = VMArgumentCount;
+        lastSeen = seen > 0 ? VMArguments[seen - 1].real : 0;
+    };
+    std::vector<RValue> args = {R(0)};
+    for (int i = 1; i <= 20; ++i) args.push_back(R(i));
+    RValue ran = Call("script_execute", args);
+    EXPECT_EQ(seen, 15);
+    EXPECT_EQ(lastSeen, 15);
+    EXPECT_EQ(Value_Kind(&ran), VALUE_REAL);  // the script's own result
 }
 
 TEST_F(ResourceBuiltins, PathsAnswerTheirQueriesAndMissingOnesTheirDefaults)
