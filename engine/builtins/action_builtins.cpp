@@ -522,6 +522,9 @@ void F_ReplaceSprite(RValue&, CInstance*, CInstance*, int, RValue* a)
     }
     Sprite_ReplaceFromFile(index, file, frames, s->precise, s->transparent, s->smooth, s->preload, s->xorigin,
                            s->yorigin);
+    // The new image may have another size: instances showing the sprite would
+    // otherwise keep the old box (and their place in the collision tree) until
+    // they next move, as after the sprite setters.
     Sprite_RefreshInstances(index);
 }
 

@@ -10,6 +10,8 @@
 void Resource_RegisterBuiltins();
 
 BuiltinRowSet ResourceSpriteBuiltins_Rows();
+// The rows an older archive header registers in place of the current ones.
+BuiltinRowSet ResourceSpriteBuiltins_OlderHeaderRows();
 BuiltinRowSet ResourceAssetBuiltins_Rows();
 BuiltinRowSet ResourceWorldBuiltins_Rows();
 // Every instance of the current room showing the sprite gets its box

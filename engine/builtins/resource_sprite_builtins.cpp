@@ -813,6 +813,26 @@ const BuiltinRow kRows[] = {
     {"background_flush_multi", F_BackgroundPrefetchMulti, 1, 1},
 };
 
+// The older headers register the creation built-ins with their longer
+// argument lists; the entries are the same and pick their form by the count
+// actually passed.
+const BuiltinRow kOlderHeaderRows[] = {
+    {"sprite_add", F_SpriteAdd, 8, 1},
+    {"sprite_create_from_screen", F_SpriteCreateFromScreen, 10, 1},
+    {"sprite_add_from_screen", F_SpriteAddFromScreen, 5, 1},
+    {"sprite_create_from_surface", F_SpriteCreateFromSurface, 11, 1},
+    {"sprite_add_from_surface", F_SpriteAddFromSurface, 6, 1},
+    {"sprite_replace", F_SpriteReplace, 9, 1},
+    {"background_create_color", F_BackgroundCreateColour, 4, 1},
+    {"background_create_colour", F_BackgroundCreateColour, 4, 1},
+    {"background_replace", F_BackgroundReplace, 5, 1},
+    {"background_create_from_screen", F_BackgroundCreateFromScreen, 7, 1},
+    {"background_create_from_surface", F_BackgroundCreateFromSurface, 8, 1},
+    {"background_create_gradient", F_BackgroundCreateGradient, 6, 1},
+    {"background_add", F_BackgroundAdd, 4, 1},
+};
+
 }  // namespace
 
 BuiltinRowSet ResourceSpriteBuiltins_Rows() { return BuiltinRows_Of(kRows); }
+BuiltinRowSet ResourceSpriteBuiltins_OlderHeaderRows() { return BuiltinRows_Of(kOlderHeaderRows); }

@@ -543,7 +543,10 @@ void Resource_RegisterBuiltins()
         }
         names[count++] = name;
     }
-    const BuiltinRowSet sets[] = {ResourceSpriteBuiltins_Rows(), ResourceAssetBuiltins_Rows(),
-                                  ResourceWorldBuiltins_Rows()};
-    BuiltinRows_RegisterInOrder(names, count, sets, sizeof sets / sizeof sets[0]);
+    // The first set holding a name gives its row: an older header's own rows
+    // come first.
+    const BuiltinRowSet sets[] = {ResourceSpriteBuiltins_OlderHeaderRows(), ResourceSpriteBuiltins_Rows(),
+                                  ResourceAssetBuiltins_Rows(), ResourceWorldBuiltins_Rows()};
+    const size_t first = olderHeader ? 0 : 1;
+    BuiltinRows_RegisterInOrder(names, count, sets + first, sizeof sets / sizeof sets[0] - first);
 }

@@ -231,6 +231,8 @@ char* Path_GetFileName(const char* path)
     return Copy(last ? last + 1 : path);
 }
 
+// A point inside a folder name starts no extension ("a.b/c" has none): the
+// legacy sounds route on this text, and a separator in it is never a file type.
 char* Path_GetExtension(const char* path)
 {
     if (!path) return Copy("");

@@ -3,11 +3,16 @@
 // particle, effect, question and high-score actions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <vector>
 
 #include "engine/assets/options.h"
 #include "engine/assets/path.h"
+#include "engine/assets/sprite.h"
 #include "engine/builtins/action_builtins.h"
 #include "engine/builtins/dialog_builtins.h"
 #include "engine/os/dialog_provider.h"
@@ -23,6 +28,7 @@
 #include "engine/world/run_commands.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/registered_entries.h"
+#include "tools/lib/archive_writer.h"
 
 namespace {
 
@@ -411,6 +417,27 @@ TEST_F(ActionBuiltinsTest, TheQuestionIsAskedAndItsAnswerReturned)
         EXPECT_EQ(dialogs.last.caption, "");
     }
     OS_SetDialogProvider(nullptr);
+}
+
+TEST_F(ActionBuiltinsTest, AReplacedSpriteGivesItsInstancesTheNewBox)
+{
+    const int32_t sprite = AddSprite(100, 50);
+    self->SetSpriteIndex(sprite);
+    Compute_BoundingBox(self, true);
+    ASSERT_EQ(self->bbox_right - self->bbox_left, 99);
+    char folder[] = "/tmp/action_replace_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/small.png";
+    const std::vector<uint8_t> png = ArchiveAssets_EncodePng(ImageDescription{20, 10, std::vector<uint32_t>(200, 0xFFFFFFFFu)});
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    Action(self, "action_replace_sprite", {sprite, path, 1});
+    EXPECT_EQ(Sprite_FromIndex(sprite)->width, 20);
+    // The instance standing still takes the new image's box, not the old one's.
+    EXPECT_TRUE(self->bboxDirty);
+    Compute_BoundingBox(self, true);
+    EXPECT_LE(self->bbox_right - self->bbox_left, 19);
+    std::remove(path.c_str());
+    rmdir(folder);
 }
 
 TEST_F(ActionBuiltinsTest, AVideoIsShownSilentlyWithItsWindowedFlag)

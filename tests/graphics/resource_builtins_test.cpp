@@ -28,6 +28,7 @@
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/world/script.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game.h"
@@ -187,6 +188,35 @@ TEST_F(ResourceBuiltins, AnOlderHeaderRegistersTheAlphaFormsInsteadOfTheCurrentO
     for (const char* current : {"sprite_add_sprite", "sprite_replace_sprite", "sprite_save_strip",
                                 "background_add_background", "background_replace_background"})
         EXPECT_EQ(at(current), int(names.size())) << current;
+    // Each header registers the creation built-ins with its own argument lists.
+    struct Count {
+        const char* name;
+        int older, current;
+    } counts[] = {
+        {"sprite_add", 8, 6},
+        {"sprite_replace", 9, 7},
+        {"sprite_create_from_screen", 10, 8},
+        {"sprite_create_from_surface", 11, 9},
+        {"sprite_add_from_screen", 5, 7},
+        {"sprite_add_from_surface", 6, 8},
+        {"background_create_color", 4, 3},
+        {"background_create_colour", 4, 3},
+        {"background_create_gradient", 6, 5},
+        {"background_create_from_screen", 7, 6},
+        {"background_create_from_surface", 8, 7},
+        {"background_add", 4, 3},
+        {"background_replace", 5, 4},
+        {"sprite_delete", 1, 1},
+    };
+    const int currentStart = Code_Function_Count();
+    Resource_RegisterBuiltins();
+    for (const Count& c : counts) {
+        EXPECT_EQ(Code_Function_Entry(before + at(c.name))->argumentCount, c.older) << c.name;
+        int current = currentStart;
+        while (current < Code_Function_Count() && std::string(Code_Function_Entry(current)->name) != c.name) ++current;
+        ASSERT_LT(current, Code_Function_Count()) << c.name;
+        EXPECT_EQ(Code_Function_Entry(current)->argumentCount, c.current) << c.name;
+    }
 
     // The alpha forms load the file keeping its own alpha.
     const std::string png = Png("half.png", Solid(6, 4, 0x80FF0000u));
@@ -425,6 +455,17 @@ TEST_F(ResourceBuiltins, AClearedFontHasItsDefaults)
                   {"font_get_italic", 0}};
     for (const Field& f : fields) EXPECT_EQ(Real(f.query, {R(font)}), f.expected) << f.query;
     EXPECT_EQ(Real("font_exists", {R(font)}), 1.0);
+    // Replacing from a missing sprite is refused; a missing font is said first and the call goes on.
+    for (const bool ext : {false, true}) {
+        const char* replace = ext ? "font_replace_sprite_ext" : "font_replace_sprite";
+        const size_t before = errors.Count();
+        EXPECT_EQ(Real(replace, {R(font), R(99), ext ? S("0123") : R(48), R(0), R(0)}), 0.0) << replace;
+        EXPECT_EQ(errors.Count(), before + 1) << replace;
+        EXPECT_EQ(errors.Last(), "Trying to replace font from non-existing sprite.") << replace;
+    }
+    EXPECT_EQ(Real("font_replace_sprite", {R(77), R(99), R(48), R(0), R(0)}), 0.0);
+    ASSERT_GE(errors.Count(), 2u);
+    EXPECT_EQ(errors.All()[errors.Count() - 2].message, "Trying to replace non-existing font.");
     Real("font_delete", {R(font)});
 }
 
@@ -467,6 +508,20 @@ TEST_F(ResourceBuiltins, ObjectsRefuseParentCyclesAndRoomsCheckTheirSlots)
     RValue r = Call("script_execute", {R(12)});
     EXPECT_EQ(Value_Kind(&r), VALUE_UNDEFINED);
     EXPECT_EQ(errors.Last(), "Trying to execute non-existing script.");
+
+    // At most 16 arguments in all: the script index and the first 15 after it.
+    int32_t seen = -1;
+    double lastSeen = 0;
+    RunGame::Handlers()[RunGame::SCRIPT_FIRST] = [&](CInstance*, CInstance*) {
+        seen = VMArgumentCount;
+        lastSeen = seen > 0 ? VMArguments[seen - 1].real : 0;
+    };
+    std::vector<RValue> args = {R(0)};
+    for (int i = 1; i <= 20; ++i) args.push_back(R(i));
+    RValue ran = Call("script_execute", args);
+    EXPECT_EQ(seen, 15);
+    EXPECT_EQ(lastSeen, 15);
+    EXPECT_EQ(Value_Kind(&ran), VALUE_REAL);  // the script's own result
 }
 
 TEST_F(ResourceBuiltins, PathsAnswerTheirQueriesAndMissingOnesTheirDefaults)
