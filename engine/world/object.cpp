@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/console.h"
 #include "engine/base/hash.h"
@@ -28,6 +29,9 @@ constexpr int32_t OBJECT_TABLE_BUCKETS = 512;
 constexpr int32_t MAX_EVENT_SUBTYPE = 255;
 
 Hash<CObjectDef>* objectTable = nullptr;
+// Objects taken out of the table by object_delete while instances or child
+// objects may still point at them: kept until the table itself is freed.
+std::vector<CObjectDef*> retiredObjects;
 
 bool ValidEventArguments(int type, int subtype)
 {
@@ -410,7 +414,17 @@ int Object_Add()
 
 bool Object_Delete(int index)
 {
-    if (objectTable) objectTable->Delete(index, HASH_DISPOSE_DELETE);
+    // Freeing the object at once would leave its live instances and the
+    // objects that name it as parent pointing at freed memory: it leaves the
+    // table now (so nothing finds it by index) and is freed with the table.
+    CObjectDef* object = objectTable ? objectTable->Find(index) : nullptr;
+    if (object) {
+        objectTable->Unlink(index);
+        retiredObjects.push_back(object);
+        HashIterator<CObjectDef> it;
+        for (CObjectDef* other = objectTable->FirstEntry(it); other; other = objectTable->NextEntry(it))
+            if (other->parent == object) other->parent = nullptr;
+    }
     Object_EventsChanged();
     return true;
 }
@@ -422,6 +436,8 @@ void Object_FreeTable()
         delete objectTable;
         objectTable = nullptr;
     }
+    for (CObjectDef* object : retiredObjects) delete object;
+    retiredObjects.clear();
     ObjectCount = 0;
     Object_EventsChanged();
 }
