@@ -429,11 +429,9 @@ void CSprite::ComputeBounds()
         bboxRight = width - 1;
         bboxBottom = height - 1;
     }
-    if (frameCount <= 0) {
-        bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
-        return;
-    }
-    // Mode 1 keeps the whole image; otherwise the frames decide.
+    if (frameCount <= 0) bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+    // Mode 1 keeps the whole image (or the empty box of a frameless sprite);
+    // otherwise the frames decide.
     if (bboxMode == 1) return;
     if (kind == SPRITE_KIND_VECTOR) {
         if (vectorData && !vectorData->frames.empty()) {
@@ -444,7 +442,8 @@ void CSprite::ComputeBounds()
         }
         return;
     }
-    // Without run-time bitmaps the scan finds nothing: the box is left inverted.
+    // Without run-time bitmaps (archive frames, or no frames at all) the scan
+    // finds nothing: the box is left inverted.
     int32_t left = width - 1, top = height - 1, right = 0, bottom = 0;
     for (int32_t i = 0; i < bitmapCount; ++i) {
         BitmapBounds b = bitmaps[i]->OpaqueBounds();

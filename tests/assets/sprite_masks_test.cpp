@@ -105,25 +105,28 @@ TEST(SpriteRecord, FullImageModeKeepsTheWholeImageOfRunTimeFrames)
 TEST(SpriteRecord, BoundsWithoutRunTimeFramesScanNothing)
 {
     // Archive frames have no bitmaps to scan: the automatic box comes out
-    // inverted (w - 1, h - 1, 0, 0), also for an opaque sprite; the full image
-    // mode keeps the whole image, the manual one its box.
+    // inverted (w - 1, h - 1, 0, 0), also for an opaque sprite and for a
+    // sprite without frames; the full image mode keeps the whole image (the
+    // empty box without frames), the manual one its box.
     struct Case {
         uint8_t transparent;
         int32_t mode;
         int32_t left, top, right, bottom;
-    } cases[] = {{1, 0, 19, 9, 0, 0}, {0, 0, 19, 9, 0, 0}, {1, 1, 0, 0, 19, 9}, {1, 2, 5, 6, 7, 8}};
+        int32_t frames = 2;
+    } cases[] = {{1, 0, 19, 9, 0, 0},    {0, 0, 19, 9, 0, 0},    {1, 1, 0, 0, 19, 9}, {1, 2, 5, 6, 7, 8},
+                 {1, 0, 19, 9, 0, 0, 0}, {0, 0, 19, 9, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {1, 2, 5, 6, 7, 8, 0}};
     for (const Case& c : cases) {
         CSprite s;
         s.width = 20;
         s.height = 10;
-        s.frameCount = 2;
+        s.frameCount = c.frames;
         s.transparent = c.transparent;
         s.bboxMode = c.mode;
         s.bboxLeft = 5, s.bboxTop = 6, s.bboxRight = 7, s.bboxBottom = 8;
         s.ComputeBounds();
         EXPECT_EQ((std::vector<int32_t>{s.bboxLeft, s.bboxTop, s.bboxRight, s.bboxBottom}),
                   (std::vector<int32_t>{c.left, c.top, c.right, c.bottom}))
-            << int(c.transparent) << " " << c.mode;
+            << int(c.transparent) << " " << c.mode << " " << c.frames;
     }
 }
 
