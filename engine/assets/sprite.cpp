@@ -1429,6 +1429,8 @@ int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precis
 {
     if (!path || Asset_IsUrl(path)) return -1;
     int32_t index = NewSlot();
+    // The name is entered only after a successful load: entered before, a
+    // failed load would leave it naming a slot past the end.
     if (!LoadFile(sprites.items[index], path, frames, precise, true, false, originX, originY, true)) {
         DropLastSlot();
         return -1;

@@ -2,6 +2,7 @@
 // the collision masks against the precise tests.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,17 @@ TEST(SpriteNames, RegistryNamesRunTimeSpritesAndForgetsDeletedOnes)
     EXPECT_EQ(Sprite_CreateFromFile("HTTP://example.invalid/x.png", 1, false, false, false, false, 0, 0), -1);
     EXPECT_EQ(Sprite_GetCount(), 1);
     EXPECT_FALSE(Sprite_CopyInto(5, 0));
+    // A file that is there but is no image: the slot is given back and its
+    // name is not left behind naming it.
+    const std::string junk = testing::TempDir() + "sprite_names_junk.png";
+    if (std::FILE* f = std::fopen(junk.c_str(), "wb")) {
+        std::fputs("not an image", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(Sprite_CreateFromAlphaFile(junk.c_str(), 1, false, false, 0, 0), -1);
+    EXPECT_EQ(Sprite_GetCount(), 1);
+    EXPECT_EQ(Sprite_IndexOfName("__newsprite1"), -1);
+    std::remove(junk.c_str());
     Sprite_ResetAll();
 }
 
