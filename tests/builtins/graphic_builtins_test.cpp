@@ -147,6 +147,12 @@ TEST(GraphicBuiltins, TextureValuesAndUvs)
     EXPECT_EQ(errors.Last(), "trying to get texture from non-existing font");
     G("draw_sprite_ext", {9999, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1});
     EXPECT_EQ(errors.Last(), "Trying to draw non-existing sprite.");
+    // draw_sprite_pos checks its sprite only for its kind: a missing one is
+    // reported as by the other rows rather than used.
+    const size_t before = errors.Count();
+    G("draw_sprite_pos", {9999, 0, 0, 0, 8, 0, 8, 8, 0, 8, 1});
+    EXPECT_EQ(errors.Count(), before + 1);
+    EXPECT_EQ(errors.Last(), "Trying to draw non-existing sprite.");
     G("draw_background_tiled_ext", {9999, 0, 0, 1, 1, 0xFFFFFF, 1});
     EXPECT_EQ(errors.Last(), "Trying to draw non-existing background.");
     G("draw_path", {3, 0, 0, 1});
