@@ -254,6 +254,22 @@ TEST(GraphicBuiltins, SkeletonListsOfASkeletalSpriteCheckTheirList)
 
 namespace {
 
+TEST(GraphicBuiltins, MeasuringRowsTakeOnlyStringsAndIntegers)
+{
+    // draw_text accepts any value; the measuring rows read a string and
+    // integer spacing and width, and report what those getters refuse.
+    ErrorCapture errors;
+    G("string_width", {"ab"});
+    G("string_width_ext", {"ab", 2, -1});
+    EXPECT_EQ(errors.Count(), 0u);
+    G("string_width", {12});
+    EXPECT_EQ(errors.Count(), 1u);
+    G("string_width_ext", {"ab", Val::Array(), -1});
+    EXPECT_EQ(errors.Count(), 2u);
+    G("string_height_ext", {"ab", Val::Array(), -1});
+    EXPECT_EQ(errors.Count(), 3u);
+}
+
 TEST(GraphicBuiltins, DrawnTextOfAnyValue)
 {
     const struct {
