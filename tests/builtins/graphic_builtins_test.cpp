@@ -247,7 +247,9 @@ TEST(GraphicBuiltins, SkeletonListsOfASkeletalSpriteCheckTheirList)
     EXPECT_EQ(errors.Last(), "skeleton_skin_list: Sprite is not a Skeleton");
     delete DS_Lists.slots[list];
     DS_Lists.slots[list] = nullptr;
-    Sprite_Remove(index);
+    // Removing the sprite would leave its slot counted: tests that number
+    // their sprites from 0 must find the table as empty as it was.
+    Sprite_ResetAll();
 }
 
 }  // namespace
