@@ -1314,12 +1314,11 @@ uint8_t* Asset_ReadFile(const char* path, int32_t* size)
 {
     if (!path || !*path) return nullptr;
     // The save area first, then beside the program, whatever the working folder.
+    // A file in neither place is not read, as for every file a script names
+    // (one the player picked in a file dialog is let in by the read list).
     uint32_t length = 0;
     char* data = File_ReadFromSaveAreaSilently(path, &length);
     if (!data) data = File_ReadFromProgramDir(path, &length);
-    // A path outside both folders is still read as given (a file named on the
-    // command line or by a tool).
-    if (!data) data = File_ReadWhole(path, &length);
     if (data && (length == 0 || length >= 0x7FFFFFFF)) {
         KW_FREE(data);
         return nullptr;

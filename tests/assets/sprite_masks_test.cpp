@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/background.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/assets/vector_sprite.h"
 #include "engine/graphics/bitmap32.h"
+#include "engine/services/file_io.h"
 
 namespace {
 
@@ -70,11 +72,31 @@ TEST(SpriteNames, RegistryNamesRunTimeSpritesAndForgetsDeletedOnes)
         std::fputs("not an image", f);
         std::fclose(f);
     }
+    Path_AddToWhitelist(&ReadWhitelist, junk.c_str(), false);
     EXPECT_EQ(Sprite_CreateFromAlphaFile(junk.c_str(), 1, false, false, 0, 0), -1);
     EXPECT_EQ(Sprite_GetCount(), 1);
     EXPECT_EQ(Sprite_IndexOfName("__newsprite1"), -1);
+    Path_ClearWhitelists();
     std::remove(junk.c_str());
     Sprite_ResetAll();
+}
+
+TEST(AssetFiles, OutsideTheSaveAreaAndProgramFolderOnlyWhenListed)
+{
+    // A background keeps the slot of a file it read but could not decode, so
+    // its index tells whether the file was read at all.
+    const std::string junk = testing::TempDir() + "asset_files_junk.png";
+    if (std::FILE* f = std::fopen(junk.c_str(), "wb")) {
+        std::fputs("not an image", f);
+        std::fclose(f);
+    }
+    Background_ResetAll();
+    EXPECT_EQ(Background_CreateFromFile(junk.c_str(), false, false, false), -1);
+    Path_AddToWhitelist(&ReadWhitelist, junk.c_str(), false);   // as a file the player picked
+    EXPECT_GE(Background_CreateFromFile(junk.c_str(), false, false, false), 0);
+    Path_ClearWhitelists();
+    Background_ResetAll();
+    std::remove(junk.c_str());
 }
 
 TEST(SpriteRecord, RadiusAndFrameChoice)
