@@ -429,11 +429,9 @@ void CSprite::ComputeBounds()
         bboxRight = width - 1;
         bboxBottom = height - 1;
     }
-    if (frameCount <= 0) {
-        bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
-        return;
-    }
-    // Mode 1 keeps the whole image; otherwise the frames decide.
+    if (frameCount <= 0) bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+    // Mode 1 keeps the whole image (or the empty box of a frameless sprite);
+    // otherwise the frames decide.
     if (bboxMode == 1) return;
     if (kind == SPRITE_KIND_VECTOR) {
         if (vectorData && !vectorData->frames.empty()) {
@@ -444,7 +442,8 @@ void CSprite::ComputeBounds()
         }
         return;
     }
-    // Without run-time bitmaps the scan finds nothing: the box is left inverted.
+    // Without run-time bitmaps (archive frames, or no frames at all) the scan
+    // finds nothing: the box is left inverted.
     int32_t left = width - 1, top = height - 1, right = 0, bottom = 0;
     for (int32_t i = 0; i < bitmapCount; ++i) {
         BitmapBounds b = bitmaps[i]->OpaqueBounds();
@@ -1315,12 +1314,11 @@ uint8_t* Asset_ReadFile(const char* path, int32_t* size)
 {
     if (!path || !*path) return nullptr;
     // The save area first, then beside the program, whatever the working folder.
+    // A file in neither place is not read, as for every file a script names
+    // (one the player picked in a file dialog is let in by the read list).
     uint32_t length = 0;
     char* data = File_ReadFromSaveAreaSilently(path, &length);
     if (!data) data = File_ReadFromProgramDir(path, &length);
-    // A path outside both folders is still read as given (a file named on the
-    // command line or by a tool).
-    if (!data) data = File_ReadWhole(path, &length);
     if (data && (length == 0 || length >= 0x7FFFFFFF)) {
         KW_FREE(data);
         return nullptr;
@@ -1430,6 +1428,8 @@ int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precis
 {
     if (!path || Asset_IsUrl(path)) return -1;
     int32_t index = NewSlot();
+    // The name is entered only after a successful load: entered before, a
+    // failed load would leave it naming a slot past the end.
     if (!LoadFile(sprites.items[index], path, frames, precise, true, false, originX, originY, true)) {
         DropLastSlot();
         return -1;

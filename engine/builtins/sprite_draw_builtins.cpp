@@ -88,6 +88,8 @@ void SpritePos(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     int32_t frame = VTGI32(a, 1);
     CSprite* s = Sprite_FromIndex(VTGI32(a, 0));
+    // This row skips the sprite check of the others and would use a missing
+    // sprite as it is: report it as they do instead.
     if (!s) {
         Error_ReportRuntime("Trying to draw non-existing sprite.", false);
         return;

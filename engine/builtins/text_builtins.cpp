@@ -41,6 +41,9 @@ void Height(RValue& result, CInstance*, CInstance*, int, RValue* a)
 void WidthExt(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
     const char* text = Measured(a);
+    // The line spacing is read, so a kind its getter refuses is reported, though no
+    // width depends on it.
+    (void)VTGI32(a, 1);
     result = Value_Real(Text_Width(text, VTGI32(a, 2)));
 }
 void HeightExt(RValue& result, CInstance*, CInstance*, int, RValue* a)

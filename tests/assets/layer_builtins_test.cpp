@@ -369,6 +369,8 @@ TEST_F(LayerBuiltins, BackgroundAndSpriteElements)
     EXPECT_EQ(Call("layer_sprite_get_angle", {sp}).Real(), 45);
     EXPECT_EQ(Call("layer_sprite_get_yscale", {sp}).Real(), -2);
     EXPECT_EQ(Call("layer_sprite_get_angle", {bg}).Real(), 0);   // wrong kind: the default
+    EXPECT_EQ(Call("layer_background_get_visible", {987654}).Real(), 1);   // no such element
+    EXPECT_EQ(Call("layer_sprite_get_index", {987654}).Real(), -1);
 
     EXPECT_EQ(Call("layer_background_exists", {layer, bg}).Real(), 1);
     EXPECT_EQ(Call("layer_background_exists", {layer, sp}).Real(), 0);

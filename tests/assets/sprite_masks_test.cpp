@@ -2,13 +2,16 @@
 // the collision masks against the precise tests.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/assets/background.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/assets/vector_sprite.h"
 #include "engine/graphics/bitmap32.h"
+#include "engine/services/file_io.h"
 
 namespace {
 
@@ -62,7 +65,38 @@ TEST(SpriteNames, RegistryNamesRunTimeSpritesAndForgetsDeletedOnes)
     EXPECT_EQ(Sprite_CreateFromFile("HTTP://example.invalid/x.png", 1, false, false, false, false, 0, 0), -1);
     EXPECT_EQ(Sprite_GetCount(), 1);
     EXPECT_FALSE(Sprite_CopyInto(5, 0));
+    // A file that is there but is no image: the slot is given back and its
+    // name is not left behind naming it.
+    const std::string junk = testing::TempDir() + "sprite_names_junk.png";
+    if (std::FILE* f = std::fopen(junk.c_str(), "wb")) {
+        std::fputs("not an image", f);
+        std::fclose(f);
+    }
+    Path_AddToWhitelist(&ReadWhitelist, junk.c_str(), false);
+    EXPECT_EQ(Sprite_CreateFromAlphaFile(junk.c_str(), 1, false, false, 0, 0), -1);
+    EXPECT_EQ(Sprite_GetCount(), 1);
+    EXPECT_EQ(Sprite_IndexOfName("__newsprite1"), -1);
+    Path_ClearWhitelists();
+    std::remove(junk.c_str());
     Sprite_ResetAll();
+}
+
+TEST(AssetFiles, OutsideTheSaveAreaAndProgramFolderOnlyWhenListed)
+{
+    // A background keeps the slot of a file it read but could not decode, so
+    // its index tells whether the file was read at all.
+    const std::string junk = testing::TempDir() + "asset_files_junk.png";
+    if (std::FILE* f = std::fopen(junk.c_str(), "wb")) {
+        std::fputs("not an image", f);
+        std::fclose(f);
+    }
+    Background_ResetAll();
+    EXPECT_EQ(Background_CreateFromFile(junk.c_str(), false, false, false), -1);
+    Path_AddToWhitelist(&ReadWhitelist, junk.c_str(), false);   // as a file the player picked
+    EXPECT_GE(Background_CreateFromFile(junk.c_str(), false, false, false), 0);
+    Path_ClearWhitelists();
+    Background_ResetAll();
+    std::remove(junk.c_str());
 }
 
 TEST(SpriteRecord, RadiusAndFrameChoice)
@@ -105,25 +139,28 @@ TEST(SpriteRecord, FullImageModeKeepsTheWholeImageOfRunTimeFrames)
 TEST(SpriteRecord, BoundsWithoutRunTimeFramesScanNothing)
 {
     // Archive frames have no bitmaps to scan: the automatic box comes out
-    // inverted (w - 1, h - 1, 0, 0), also for an opaque sprite; the full image
-    // mode keeps the whole image, the manual one its box.
+    // inverted (w - 1, h - 1, 0, 0), also for an opaque sprite and for a
+    // sprite without frames; the full image mode keeps the whole image (the
+    // empty box without frames), the manual one its box.
     struct Case {
         uint8_t transparent;
         int32_t mode;
         int32_t left, top, right, bottom;
-    } cases[] = {{1, 0, 19, 9, 0, 0}, {0, 0, 19, 9, 0, 0}, {1, 1, 0, 0, 19, 9}, {1, 2, 5, 6, 7, 8}};
+        int32_t frames = 2;
+    } cases[] = {{1, 0, 19, 9, 0, 0},    {0, 0, 19, 9, 0, 0},    {1, 1, 0, 0, 19, 9}, {1, 2, 5, 6, 7, 8},
+                 {1, 0, 19, 9, 0, 0, 0}, {0, 0, 19, 9, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {1, 2, 5, 6, 7, 8, 0}};
     for (const Case& c : cases) {
         CSprite s;
         s.width = 20;
         s.height = 10;
-        s.frameCount = 2;
+        s.frameCount = c.frames;
         s.transparent = c.transparent;
         s.bboxMode = c.mode;
         s.bboxLeft = 5, s.bboxTop = 6, s.bboxRight = 7, s.bboxBottom = 8;
         s.ComputeBounds();
         EXPECT_EQ((std::vector<int32_t>{s.bboxLeft, s.bboxTop, s.bboxRight, s.bboxBottom}),
                   (std::vector<int32_t>{c.left, c.top, c.right, c.bottom}))
-            << int(c.transparent) << " " << c.mode;
+            << int(c.transparent) << " " << c.mode << " " << c.frames;
     }
 }
 

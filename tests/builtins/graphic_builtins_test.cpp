@@ -147,6 +147,12 @@ TEST(GraphicBuiltins, TextureValuesAndUvs)
     EXPECT_EQ(errors.Last(), "trying to get texture from non-existing font");
     G("draw_sprite_ext", {9999, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1});
     EXPECT_EQ(errors.Last(), "Trying to draw non-existing sprite.");
+    // draw_sprite_pos checks its sprite only for its kind: a missing one is
+    // reported as by the other rows rather than used.
+    const size_t before = errors.Count();
+    G("draw_sprite_pos", {9999, 0, 0, 0, 8, 0, 8, 8, 0, 8, 1});
+    EXPECT_EQ(errors.Count(), before + 1);
+    EXPECT_EQ(errors.Last(), "Trying to draw non-existing sprite.");
     G("draw_background_tiled_ext", {9999, 0, 0, 1, 1, 0xFFFFFF, 1});
     EXPECT_EQ(errors.Last(), "Trying to draw non-existing background.");
     G("draw_path", {3, 0, 0, 1});
@@ -241,12 +247,30 @@ TEST(GraphicBuiltins, SkeletonListsOfASkeletalSpriteCheckTheirList)
     EXPECT_EQ(errors.Last(), "skeleton_skin_list: Sprite is not a Skeleton");
     delete DS_Lists.slots[list];
     DS_Lists.slots[list] = nullptr;
-    Sprite_Remove(index);
+    // Removing the sprite would leave its slot counted: tests that number
+    // their sprites from 0 must find the table as empty as it was.
+    Sprite_ResetAll();
 }
 
 }  // namespace
 
 namespace {
+
+TEST(GraphicBuiltins, MeasuringRowsTakeOnlyStringsAndIntegers)
+{
+    // draw_text accepts any value; the measuring rows read a string and
+    // integer spacing and width, and report what those getters refuse.
+    ErrorCapture errors;
+    G("string_width", {"ab"});
+    G("string_width_ext", {"ab", 2, -1});
+    EXPECT_EQ(errors.Count(), 0u);
+    G("string_width", {12});
+    EXPECT_EQ(errors.Count(), 1u);
+    G("string_width_ext", {"ab", Val::Array(), -1});
+    EXPECT_EQ(errors.Count(), 2u);
+    G("string_height_ext", {"ab", Val::Array(), -1});
+    EXPECT_EQ(errors.Count(), 3u);
+}
 
 TEST(GraphicBuiltins, DrawnTextOfAnyValue)
 {

@@ -24,6 +24,7 @@
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/services/file_io.h"
 #include "engine/world/run_services.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/run_game.h"
@@ -85,9 +86,14 @@ protected:
         NullGraphicsTest::SetUp();
         Draw_SetAlpha(1.0f);
         ShaderCornerIds = false;
+        // Asset files outside the save area and the program folder are read
+        // only when listed, as a file the player picked would be.
+        Path_AddToWhitelist(&ReadWhitelist, testing::TempDir().c_str(), true);
+        Path_AddToWhitelist(&ReadWhitelist, "/usr/share/fonts/", true);
     }
     void TearDown() override
     {
+        Path_ClearWhitelists();
         ShaderCornerIds = false;
         Text_Shutdown();
         RunGame::Unload();

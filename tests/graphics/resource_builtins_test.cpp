@@ -25,6 +25,7 @@
 #include "engine/runner/runner.h"
 #include "engine/runtime/constants.h"
 #include "engine/services/directory_services.h"
+#include "engine/services/file_io.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
@@ -99,9 +100,14 @@ protected:
         dir = folder;
         Runner_SetSaveAreaPrefix((dir + "/save/").c_str());
         Runner_InstallAssetLookups();  // as the start-up does
+        // The test's image files beside the save area, and the system font, are
+        // read only when listed.
+        Path_AddToWhitelist(&ReadWhitelist, (dir + "/").c_str(), true);
+        Path_AddToWhitelist(&ReadWhitelist, "/usr/share/fonts/", true);
     }
     void TearDown() override
     {
+        Path_ClearWhitelists();
         for (int kind = 0; kind < int(ConstantAssetKind::Count); ++kind)
             Code_Constant_SetAssetLookup(ConstantAssetKind(kind), nullptr);
         Shader_FreeAll();

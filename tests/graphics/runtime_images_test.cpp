@@ -42,8 +42,15 @@ std::vector<uint8_t> ReadAll(const std::string& path)
 
 class RuntimeImages : public NullGraphicsTest {
 protected:
+    void SetUp() override
+    {
+        NullGraphicsTest::SetUp();
+        // Temporary image files are read only when listed, as a picked file would be.
+        Path_AddToWhitelist(&ReadWhitelist, testing::TempDir().c_str(), true);
+    }
     void TearDown() override
     {
+        Path_ClearWhitelists();
         Sprite_ResetAll();
         Background_ResetAll();
         NullGraphicsTest::TearDown();

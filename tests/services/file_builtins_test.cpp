@@ -243,6 +243,22 @@ TEST_F(FileBuiltinsTest, TextHandlesWriteOnCloseAndRunOutAt31)
     for (double h : handles) FileCall("file_text_close", {R(h)});
 }
 
+TEST_F(FileBuiltinsTest, ShutdownSavesHandlesTheGameNeverClosed)
+{
+    // Closing at shutdown only the binary handles would lose what was written
+    // to a text handle left open: both kinds reach their files.
+    const double t = FileReal("file_text_open_write", {Str("unclosed.txt")});
+    FileCall("file_text_write_string", {R(t), Str("kept")});
+    const double b = FileReal("file_bin_open", {Str("unclosed.dat"), R(1)});
+    FileCall("file_bin_write_byte", {R(b), R(65)});
+    File_CloseAll();
+    EXPECT_EQ(Read(save + "unclosed.txt"), "kept");
+    EXPECT_EQ(Read(save + "unclosed.dat"), "A");
+    // Both handles are free again.
+    EXPECT_EQ(FileReal("file_text_open_from_string", {Str("x")}), t);
+    FileCall("file_text_close", {R(t)});
+}
+
 TEST_F(FileBuiltinsTest, BinaryHandlesReadWriteSeekAndRefuseMisuse)
 {
     const double w = FileReal("file_bin_open", {Str("sub/data.bin"), R(2)});
