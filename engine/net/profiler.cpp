@@ -53,6 +53,9 @@ const char* Profiler_SectionName(int32_t group, int32_t tag, char* buffer, int32
     if (group == 6) {
         switch (tag) {
         case 0: return "Collision";
+        case 1: return "Collision_Instance";
+        case 2: return "Compute_BoundingBox";
+        case 3: return "PreciseCollision";
         case 4: return "Step";
         case 5: return "InstanceMovement";
         case 7: return "UpdateActiveLists";
