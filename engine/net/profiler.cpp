@@ -63,6 +63,7 @@ const char* Profiler_SectionName(int32_t group, int32_t tag, char* buffer, int32
         case 9: return "Mouse";
         case 10: return "Other";
         case 11: return "ParticleSystem_UpdateAll";
+        case 12: return "GraphicsFlush";
         case 17: return "SoundTick";
         case 20: return "TimingWait";
         default: break;

@@ -331,8 +331,25 @@ TEST_F(AssetDrawing, WriterBuiltSpritesLoadAndDrawFromTheirPage)
 
 namespace {
 std::vector<int32_t> profiledSections;
-void RecordSectionBegin(int32_t group, int32_t tag) { profiledSections.push_back(group * 100 + tag); }
-void RecordSectionEnd() { profiledSections.push_back(-1); }
+// The batch's flushes (group 6, tag 12) are sections of their own; only the
+// sprite sections are looked at here.
+int32_t flushesOpen = 0;
+void RecordSectionBegin(int32_t group, int32_t tag)
+{
+    if (group == 6 && tag == 12) {
+        ++flushesOpen;
+        return;
+    }
+    profiledSections.push_back(group * 100 + tag);
+}
+void RecordSectionEnd()
+{
+    if (flushesOpen > 0) {
+        --flushesOpen;
+        return;
+    }
+    profiledSections.push_back(-1);
+}
 }  // namespace
 
 // Each positioned and transformed sprite draw, and each precise test of two
