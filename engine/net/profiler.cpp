@@ -64,7 +64,11 @@ const char* Profiler_SectionName(int32_t group, int32_t tag, char* buffer, int32
         case 10: return "Other";
         case 11: return "ParticleSystem_UpdateAll";
         case 12: return "GraphicsFlush";
+        case 13: return "DrawRoom";
+        case 14: return "DrawTheRoom";
         case 17: return "SoundTick";
+        case 18: return "Start_Frame";
+        case 19: return "End_Frame";
         case 20: return "TimingWait";
         default: break;
         }
