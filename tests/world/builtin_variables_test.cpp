@@ -6,6 +6,8 @@
 #include "engine/base/console.h"
 #include "engine/runner/run_loop.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/input/io_state.h"
+#include "engine/world/neighbour_services.h"
 #include "engine/world/script.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
@@ -330,6 +332,26 @@ TEST_F(BuiltinVariablesTest, OwnedGameValues)
     EXPECT_EQ(v.kind, VALUE_INT64);
     EXPECT_EQ(v.v64, 2048);
     Set("font_texture_page_size", 1024);
+}
+
+// The last character reads as UTF-8; writing hands the text's first byte to
+// the input module (which keeps one 8-bit character its own way).
+TEST_F(BuiltinVariablesTest, KeyboardLastCharIsUtf8AndTakesTheFirstByteBack)
+{
+    const uint16_t saved = StepInput.lastChar;
+    StepInput.lastChar = 0xE9;  // é typed
+    EXPECT_EQ(GetText("keyboard_lastchar"), "\xC3\xA9");
+    IO_SetLastChar(0xC3);
+    const uint32_t firstByte = IO_GetLastChar();
+    StepInput.lastChar = 0;
+    Set("keyboard_lastchar", Str("\xC3\xA9"));
+    EXPECT_EQ(IO_GetLastChar(), firstByte);
+    Set("keyboard_lastchar", 65);  // not a string: nothing changes
+    EXPECT_EQ(IO_GetLastChar(), firstByte);
+    Set("keyboard_lastchar", Str(""));
+    EXPECT_EQ(IO_GetLastChar(), 0u);
+    EXPECT_EQ(GetText("keyboard_lastchar"), "");
+    StepInput.lastChar = LiveInput.lastChar = saved;
 }
 
 TEST_F(BuiltinVariablesTest, WorkingDirectoryIsTakenOnceFromTheGamePath)
