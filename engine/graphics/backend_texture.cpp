@@ -10,7 +10,6 @@
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/image_decoders.h"
-#include "engine/graphics/state_mapping.h"
 #include "engine/runtime/error.h"
 
 bool TexturesOnDemand = false;
@@ -609,7 +608,6 @@ void BackendTexture_Bind(uint32_t stage, BackendTexture* texture)
     if (!texture->texture && (TexturesOnDemand || texture->sourceData)) SetupD3DTexture(texture);
     if (texture->flags & BTEX_CHANGED) BackendTexture_ResolveTarget(texture);
     if (!DeviceDrawingAllowed) return;
-    if (stage != 0) GpuState_UseStage(int32_t(stage));
     GfxDevice->SetTexture(stage, texture->texture);
     if (texture->texture != lastBound) ++TextureSwapCount;
     lastBound = texture->texture;

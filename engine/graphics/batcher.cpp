@@ -11,6 +11,7 @@
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/vertex_format.h"
 #include "engine/runtime/error.h"
+#include "engine/world/run_services.h"
 
 int32_t BatchDrawCalls = 0;
 int32_t BatchTriangles = 0;
@@ -22,6 +23,8 @@ uint32_t BatchSystemBlockSize = 294912;
 uint32_t BatchSingleBufferSize = 294912;
 
 namespace {
+
+constexpr int32_t PROFILE_GRAPHICS_FLUSH = 12;
 
 // The open batch.
 int32_t openType = -1;
@@ -503,6 +506,9 @@ void Batch_DrawPrimitives(int32_t type, int32_t vertices, const void* memory, ui
 
 void Batch_Submit()
 {
+    // Timed as the profiler's "GraphicsFlush" section (group 6).
+    const bool profiled = Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd;
+    if (profiled) Run_Services.profilerSectionBegin(6, PROFILE_GRAPHICS_FLUSH);
     if (openType != -1 && !openDiscarded && GfxDevice) {
         BackendTexture_Bind(uint32_t(ShaderBaseTextureStage), openTexture);
         if (CurrentMethod() == Method::System) {
@@ -531,6 +537,7 @@ void Batch_Submit()
     }
     CloseBatch();
     GpuState_Apply();
+    if (profiled) Run_Services.profilerSectionEnd();
 }
 
 void Batch_EndFrame()

@@ -21,6 +21,7 @@
 #include "engine/world/error_display.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
+#include "engine/world/run_services.h"
 
 float Draw_Depth = 0.0f;
 bool AppSurfaceEnabled = true;
@@ -39,6 +40,32 @@ FrameWorld emptyWorld;
 FrameWorld* world = &emptyWorld;
 
 constexpr double NoParticles = -100000000.0;
+
+// The frame's profiler sections (group 6), closed on every way out.
+constexpr int32_t PROFILE_DRAW_ROOM = 13;       // "DrawRoom": the whole frame's drawing
+constexpr int32_t PROFILE_DRAW_THE_ROOM = 14;   // "DrawTheRoom": one view
+constexpr int32_t PROFILE_START_FRAME = 18;     // "Start_Frame"
+constexpr int32_t PROFILE_END_FRAME = 19;       // "End_Frame"
+
+class ProfileSection {
+public:
+    explicit ProfileSection(int32_t tag)
+    {
+        if (Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd) {
+            Run_Services.profilerSectionBegin(6, tag);
+            open = true;
+        }
+    }
+    ~ProfileSection()
+    {
+        if (open) Run_Services.profilerSectionEnd();
+    }
+    ProfileSection(const ProfileSection&) = delete;
+    ProfileSection& operator=(const ProfileSection&) = delete;
+
+private:
+    bool open = false;
+};
 
 CullRectangle Rect(int32_t width, int32_t height)
 {
@@ -114,6 +141,7 @@ void AppSurface_SetEnabled(bool enabled)
 bool Frame_Begin()
 {
     if (!GfxDevice) return false;
+    ProfileSection section(PROFILE_START_FRAME);
     Device_BeginScene();
     return true;
 }
@@ -121,6 +149,7 @@ bool Frame_Begin()
 bool Frame_End(bool present)
 {
     if (!GfxDevice) return false;
+    ProfileSection section(PROFILE_END_FRAME);
     Device_EndScene();
     int64_t start = OS_ClockMicros();
     Device_SyncToRefresh();
@@ -224,6 +253,7 @@ void Room_DrawInstances(const CullRectangle&)
 
 void Render_DrawRoom(const CullRectangle& cull)
 {
+    ProfileSection section(PROFILE_DRAW_THE_ROOM);
     CullRect = cull;
     Cull_Invalidate();
     CRoomData* room = ActiveRoom;
@@ -284,6 +314,7 @@ void AppSurface_DrawToScreen(int32_t surface, float x, float y, float width, flo
 
 void Render_DrawFrame()
 {
+    ProfileSection section(PROFILE_DRAW_ROOM);
     int32_t bbw = BackBufferWidth, bbh = BackBufferHeight;
     CRoomData* room = ActiveRoom;
 

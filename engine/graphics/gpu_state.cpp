@@ -54,28 +54,9 @@ void SetSamplerBit(int32_t bit, bool on)
     else GpuState.samplerDirty[bit >> 6] &= ~mask;
 }
 
-// Stages in use (bit per stage), and their sampler bits.
-uint32_t liveStages = 1;
-uint64_t liveMask[2] = {(uint64_t{1} << SAMPLER_VALUE_COUNT) - 1, 0};
-
-// The sampler bits of the live stages (bit stage * 10 + value id, in two words).
-uint64_t LiveSamplerMask(int32_t word)
-{
-    uint64_t mask = 0;
-    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage) {
-        if (!((liveStages >> stage) & 1)) continue;
-        for (int32_t value = 0; value < SAMPLER_VALUE_COUNT; ++value) {
-            const int32_t bit = stage * SAMPLER_VALUE_COUNT + value;
-            if ((bit >> 6) == word) mask |= uint64_t{1} << (bit & 63);
-        }
-    }
-    return mask;
-}
-
 void UpdateAnyDirty()
 {
-    GpuState.anyDirty = GpuState.renderDirty != 0 || (GpuState.samplerDirty[0] & liveMask[0]) != 0 ||
-                        (GpuState.samplerDirty[1] & liveMask[1]) != 0;
+    GpuState.anyDirty = GpuState.renderDirty != 0 || GpuState.samplerDirty[0] != 0 || GpuState.samplerDirty[1] != 0;
 }
 
 void SetRenderDirty(int32_t id, bool on)
@@ -97,9 +78,6 @@ void GpuState_Init()
     GpuState.samplerDirty[0] = ~uint64_t{0};
     GpuState.samplerDirty[1] = (uint64_t{1} << (SAMPLER_TOTAL - 64)) - 1;
     GpuState.anyDirty = true;
-    liveStages = 1;
-    liveMask[0] = LiveSamplerMask(0);
-    liveMask[1] = LiveSamplerMask(1);
     GpuState.stackCount = 0;
     std::memset(TexInterpolation, 1, sizeof TexInterpolation);
     std::memset(TexRepeat, 0, sizeof TexRepeat);
@@ -149,24 +127,15 @@ void GpuState_Apply()
         GpuState.appliedRender[id] = GpuState.currentRender[id];
     }
     for (int32_t bit = 0; bit < SAMPLER_TOTAL; ++bit) {
-        if (!SamplerBit(bit) || !((liveMask[bit >> 6] >> (bit & 63)) & 1)) continue;
+        if (!SamplerBit(bit)) continue;
         GpuState_SendSampler(static_cast<uint32_t>(bit / SAMPLER_VALUE_COUNT), bit % SAMPLER_VALUE_COUNT,
                              GpuState.currentSampler[bit]);
         GpuState.appliedSampler[bit] = GpuState.currentSampler[bit];
     }
     GpuState.renderDirty = 0;
-    GpuState.samplerDirty[0] &= ~liveMask[0];
-    GpuState.samplerDirty[1] &= ~liveMask[1];
+    GpuState.samplerDirty[0] = 0;
+    GpuState.samplerDirty[1] = 0;
     GpuState.anyDirty = false;
-}
-
-void GpuState_UseStage(int32_t stage)
-{
-    if (stage < 0 || stage >= SAMPLER_STAGE_COUNT || ((liveStages >> stage) & 1)) return;
-    liveStages |= 1u << stage;
-    liveMask[0] = LiveSamplerMask(0);
-    liveMask[1] = LiveSamplerMask(1);
-    UpdateAnyDirty();
 }
 
 void GpuState_ReapplyAll()

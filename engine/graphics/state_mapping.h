@@ -15,10 +15,6 @@ uint32_t Map_StencilOp(uint32_t value);
 void GpuState_SendRender(int32_t id, uint32_t value);
 void GpuState_SendSampler(uint32_t stage, int32_t valueId, uint32_t value);
 void Device_EnableNormalize();
-// A texture goes to this stage: from the next apply on its sampler states are
-// sent. Stage 0 is always in use; the changes of a stage no texture was bound
-// to wait, since nothing samples through it.
-void GpuState_UseStage(int32_t stage);
 
 // What was last sent for z-test, fog and lighting, and the cull value (read
 // by the primitive and model code).

@@ -53,6 +53,9 @@ const char* Profiler_SectionName(int32_t group, int32_t tag, char* buffer, int32
     if (group == 6) {
         switch (tag) {
         case 0: return "Collision";
+        case 1: return "Collision_Instance";
+        case 2: return "Compute_BoundingBox";
+        case 3: return "PreciseCollision";
         case 4: return "Step";
         case 5: return "InstanceMovement";
         case 7: return "UpdateActiveLists";
@@ -60,7 +63,12 @@ const char* Profiler_SectionName(int32_t group, int32_t tag, char* buffer, int32
         case 9: return "Mouse";
         case 10: return "Other";
         case 11: return "ParticleSystem_UpdateAll";
+        case 12: return "GraphicsFlush";
+        case 13: return "DrawRoom";
+        case 14: return "DrawTheRoom";
         case 17: return "SoundTick";
+        case 18: return "Start_Frame";
+        case 19: return "End_Frame";
         case 20: return "TimingWait";
         default: break;
         }

@@ -1,7 +1,7 @@
 // The room's instances and their events as the frame renderer and the views
 // see them, with their sprites, the room's backgrounds and tiles, and the
-// particle systems among them by depth, and the room's layers. The cursor
-// sprite keeps the renderer's neutral answer until its module supplies it.
+// particle systems among them by depth, and the room's layers, and the
+// cursor sprite.
 #include "engine/world/frame_world_engine.h"
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "engine/assets/layers.h"
 #include "engine/assets/sprite.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/window.h"
 #include "engine/graphics/frame_world.h"
 #include "engine/graphics/transforms.h"
 #include "engine/physics/particle_systems.h"
@@ -21,6 +22,7 @@
 #include "engine/world/object.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
+#include "engine/world/run_globals.h"
 #include "engine/world/script.h"
 
 namespace {
@@ -111,6 +113,18 @@ public:
                               tile.y, tile.xScale, tile.yScale, tile.blend, tile.alpha);
     }
 
+    bool HasCursorSprite() override { return Sprite_FromIndex(CursorSprite) != nullptr; }
+    // At the live window position of the mouse, untransformed; the cursor's
+    // own image index moves on one frame per drawn frame.
+    void DrawCursorSprite() override
+    {
+        CSprite* sprite = Sprite_FromIndex(CursorSprite);
+        if (!sprite) return;
+        const int32_t frame = cursorImage;
+        cursorImage = cursorImage == INT32_MAX ? 0 : cursorImage + 1;
+        sprite->DrawTransformed(frame, float(LiveMouseX), float(LiveMouseY), 1, 1, 0, 0xFFFFFF, 1);
+    }
+
     void RunCameraScript(int32_t script, int32_t cameraId) override
     {
         if (script == -1) return;
@@ -126,6 +140,9 @@ public:
         Value_Clear(&result);
         EventObject = savedObject;
     }
+
+private:
+    int32_t cursorImage = 0;
 };
 
 EngineFrameWorld engineWorld;

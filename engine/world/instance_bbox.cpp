@@ -6,8 +6,34 @@
 #include "engine/assets/options.h"
 #include "engine/world/collision_tree.h"
 #include "engine/world/instance.h"
+#include "engine/world/run_services.h"
 
 namespace {
+
+// The collision group's profiler tags (group 6; 0 is the collision stage).
+constexpr int32_t PROFILE_COLLISION_INSTANCE = 1;
+constexpr int32_t PROFILE_COMPUTE_BOUNDING_BOX = 2;
+
+// Times one operation as a profiler section, closed on every way out.
+class ProfileSection {
+public:
+    explicit ProfileSection(int32_t tag)
+    {
+        if (Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd) {
+            Run_Services.profilerSectionBegin(6, tag);
+            open = true;
+        }
+    }
+    ~ProfileSection()
+    {
+        if (open) Run_Services.profilerSectionEnd();
+    }
+    ProfileSection(const ProfileSection&) = delete;
+    ProfileSection& operator=(const ProfileSection&) = delete;
+
+private:
+    bool open = false;
+};
 
 constexpr double PI_SINGLE = 3.1415927;
 
@@ -70,6 +96,7 @@ CSprite* Instance_CollisionSprite(const CInstance* instance)
 
 void Compute_BoundingBox(CInstance* instance, bool updateTree)
 {
+    ProfileSection section(PROFILE_COMPUTE_BOUNDING_BOX);
     InstanceBox previous = instance->Box();
     CSprite* sprite = Instance_CollisionSprite(instance);
     double x = instance->x, y = instance->y;
@@ -115,7 +142,8 @@ bool CInstance::CollidesPoint(float px, float py, bool wantPrecise)
     if (!(bbox_left <= px && px < bbox_right + 1 && bbox_top <= py && py < bbox_bottom + 1)) return false;
     CSprite* sprite = Instance_CollisionSprite(this);
     if (!UsableSprite(sprite)) return false;
-    if (!wantPrecise || !precise) return true;
+    // The point asks the sprite itself, not the flag the box copied from it.
+    if (!wantPrecise || !sprite->precise) return true;
     return sprite->MaskHitsPoint(PoseOf(this, false), Rounded(px), Rounded(py));
 }
 
@@ -186,6 +214,7 @@ bool CInstance::CollidesMasks(CInstance* other, bool wantPrecise) { return Colli
 
 bool Collision_Instance(CInstance* instance, CInstance* other, bool wantPrecise)
 {
+    ProfileSection section(PROFILE_COLLISION_INSTANCE);
     if (instance == other || !instance || !other || instance->destroyed || other->destroyed) return false;
     Refresh(instance);
     Refresh(other);

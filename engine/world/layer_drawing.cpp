@@ -33,13 +33,13 @@ namespace {
 
 constexpr int32_t EVENT_TYPE_DRAW = 8;
 
-void RunLayerScript(int32_t layerId, int32_t script)
+void RunLayerScript(int32_t layerId, int32_t script, int32_t type = EVENT_TYPE_DRAW, int32_t subtype = 0)
 {
     if (script == -1 || !LayerScriptInstance) return;
     const int32_t savedType = EventType, savedNumber = EventNumber, savedObject = EventObject;
     EventObject = layerId;
-    EventType = EVENT_TYPE_DRAW;
-    EventNumber = 0;
+    EventType = type;
+    EventNumber = subtype;
     RValue result = Value_Undefined();
     Script_Run(script, LayerScriptInstance, LayerScriptInstance, 0, &result, nullptr);
     Value_Clear(&result);
@@ -395,7 +395,16 @@ bool Render_DrawEventLayers(const CullRectangle&, int32_t type, int32_t subtype,
     CRoomData* room = ActiveRoom;
     if (!room || !room->layers) return false;
     bool cleared = false;
+    // Each visible layer, with its shader and its begin and end scripts run
+    // for this event, as the layers are drawn.
     for (CRoomLayer* layer = room->layers->head; layer; layer = layer->next) {
+        if (!layer->visible) continue;
+        ShaderRecord* shader = layer->shader >= 0 ? Shader_FromIndex(layer->shader) : nullptr;
+        if (shader) {
+            Shader_SetPending(shader);
+            if (ShaderChanged) Shader_ApplyCurrent();
+        }
+        RunLayerScript(layer->id, layer->beginScript, type, subtype);
         for (CLayerElement* e = layer->elementsHead; e; e = e->next) {
             if (e->kind != LAYER_ELEMENT_INSTANCE) continue;
             CInstance* instance = static_cast<CInstanceElement*>(e)->instance;
@@ -409,6 +418,12 @@ bool Render_DrawEventLayers(const CullRectangle&, int32_t type, int32_t subtype,
                 cleared = true;
             }
             Instance_PerformEvent(instance, instance, type, subtype);
+        }
+        RunLayerScript(layer->id, layer->endScript, type, subtype);
+        if (shader) {
+            Batch_Submit();
+            Shader_SetPending(nullptr);
+            if (ShaderChanged) Shader_ApplyCurrent();
         }
     }
     return cleared;

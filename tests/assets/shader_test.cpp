@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/layers.h"
@@ -34,7 +35,7 @@ protected:
         (void)registered;
         // sh_water has both programs; sh_empty lacks the fragment program; slot 1
         // is empty; sh_bad's fragment program does not compile.
-        ArchiveDescription game = RunGame::Game({}, {RunGame::Room("room0")});
+        ArchiveDescription game = RunGame::Game({}, {RunGame::Room("room0")}, {"scr_layer"});
         ResourceDescription r;
         ShaderDescription water = ArchiveResources_Shader("sh_water");
         water.attributes = {"in_Position", "in_Colour"};
@@ -146,6 +147,50 @@ TEST_F(ArchiveShaders, ALayerDrawsUnderItsShaderAndResetsIt)
     EXPECT_TRUE(errors.LastFatal());
     EXPECT_EQ(CurrentShader, nullptr);
     EXPECT_EQ(Call("shader_current").Real(), -1.0);
+    ActiveRoom = savedRoom;
+    delete room;
+    LayersMode = savedMode;
+}
+
+// A draw event's walk over the layers takes only visible layers, each under
+// its shader and between its begin and end scripts, run for that event.
+TEST_F(ArchiveShaders, DrawEventsWalkVisibleLayersWithTheirShadersAndScripts)
+{
+    const bool savedMode = LayersMode;
+    CRoomData* savedRoom = ActiveRoom;
+    CInstance* savedScriptInstance = LayerScriptInstance;
+    LayersMode = true;
+    Layer_InitPools();
+    auto* room = new CRoomData();
+    room->width = room->height = 64;
+    ActiveRoom = room;
+    CInstance scriptInstance(0, 0, 0, -1, false);
+    LayerScriptInstance = &scriptInstance;
+    CRoomLayer* shown = Layer_CreateNamed(room, 10, "shown");
+    CRoomLayer* hidden = Layer_CreateNamed(room, 20, "hidden");
+    ASSERT_NE(hidden, nullptr);
+    shown->beginScript = shown->endScript = 0;
+    hidden->beginScript = hidden->endScript = 0;
+    hidden->shader = 2;
+    hidden->visible = false;
+    ErrorCapture errors;
+    Render_DrawEventLayers(CullRectangle{0, 0, 64, 64}, 8, 64, false);
+    const std::vector<RunGameCall> runs = RunGame::CallsOf(RunGame::SCRIPT_FIRST);
+    ASSERT_EQ(runs.size(), 2u);
+    for (const RunGameCall& run : runs) {
+        EXPECT_EQ(run.type, 8);
+        EXPECT_EQ(run.subtype, 64);
+        EXPECT_EQ(run.object, shown->id);
+    }
+    EXPECT_EQ(errors.Count(), 0u);
+    // Shown, the layer's shader (whose compile failed) is selected: the fatal report.
+    hidden->visible = true;
+    Render_DrawEventLayers(CullRectangle{0, 0, 64, 64}, 8, 64, false);
+    EXPECT_EQ(RunGame::CallsOf(RunGame::SCRIPT_FIRST).size(), 6u);
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_TRUE(errors.LastFatal());
+    EXPECT_EQ(CurrentShader, nullptr);
+    LayerScriptInstance = savedScriptInstance;
     ActiveRoom = savedRoom;
     delete room;
     LayersMode = savedMode;

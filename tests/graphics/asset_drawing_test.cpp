@@ -23,8 +23,12 @@
 #include "engine/graphics/text.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/backend_texture.h"
+#include "engine/graphics/frame_world.h"
+#include "engine/graphics/window.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/services/file_io.h"
+#include "engine/world/frame_world_engine.h"
+#include "engine/world/run_globals.h"
 #include "engine/world/run_services.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/run_game.h"
@@ -337,8 +341,25 @@ TEST_F(AssetDrawing, WriterBuiltSpritesLoadAndDrawFromTheirPage)
 
 namespace {
 std::vector<int32_t> profiledSections;
-void RecordSectionBegin(int32_t group, int32_t tag) { profiledSections.push_back(group * 100 + tag); }
-void RecordSectionEnd() { profiledSections.push_back(-1); }
+// The batch's flushes (group 6, tag 12) are sections of their own; only the
+// sprite sections are looked at here.
+int32_t flushesOpen = 0;
+void RecordSectionBegin(int32_t group, int32_t tag)
+{
+    if (group == 6 && tag == 12) {
+        ++flushesOpen;
+        return;
+    }
+    profiledSections.push_back(group * 100 + tag);
+}
+void RecordSectionEnd()
+{
+    if (flushesOpen > 0) {
+        --flushesOpen;
+        return;
+    }
+    profiledSections.push_back(-1);
+}
 }  // namespace
 
 // Each positioned and transformed sprite draw, and each precise test of two
@@ -361,6 +382,41 @@ TEST_F(AssetDrawing, SpriteDrawsAreTimedAsProfilerSections)
     Run_Services = saved;
     EXPECT_EQ(profiledSections, (std::vector<int32_t>{616, -1, 616, -1, 615, -1, 603, -1}));
     Vertices();
+}
+
+// The cursor sprite is drawn at the live window position of the mouse, its
+// frame moving on with each drawn frame; without a sprite nothing is drawn.
+TEST_F(AssetDrawing, TheCursorSpriteFollowsTheLiveMouse)
+{
+    LoadAssets();
+    FrameWorld* world = EngineFrameWorld_Get();
+    const int32_t savedCursor = CursorSprite;
+    const int32_t savedX = LiveMouseX, savedY = LiveMouseY;
+    for (int32_t none : {-1, 1, 7}) {
+        CursorSprite = none;
+        EXPECT_FALSE(world->HasCursorSprite()) << none;
+        world->DrawCursorSprite();
+        EXPECT_TRUE(Vertices().empty()) << none;
+    }
+    CursorSprite = 0;
+    LiveMouseX = 50;
+    LiveMouseY = 60;
+    ASSERT_TRUE(world->HasCursorSprite());
+    world->DrawCursorSprite();
+    std::vector<VertexPCT> first = Vertices();
+    ASSERT_EQ(first.size(), 6u);
+    Box b = Bounds(first);
+    EXPECT_EQ(b.x0, 35);  // origin 16, the trimmed border 1
+    EXPECT_EQ(b.y0, 45);
+    EXPECT_EQ(first[0].colour, 0xFFFFFFFFu);
+    world->DrawCursorSprite();
+    std::vector<VertexPCT> second = Vertices();
+    ASSERT_EQ(second.size(), 6u);
+    // The other frame's place on the page.
+    EXPECT_TRUE(second[0].u != first[0].u || second[0].v != first[0].v);
+    CursorSprite = savedCursor;
+    LiveMouseX = savedX;
+    LiveMouseY = savedY;
 }
 
 TEST_F(AssetDrawing, BackgroundsTileAndStretch)

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/gpu_state.h"
+#include "engine/net/profiler.h"
+#include "engine/world/run_services.h"
 #include "tests/graphics/null_fixture.h"
 
 namespace {
@@ -126,6 +130,34 @@ TEST_F(Batcher, PoolBuffersRestFourFramesBeforeReuse)
         else EXPECT_EQ(found->buffer, used) << "frame " << frame;
         Batch_EndFrame();
     }
+}
+
+std::vector<std::pair<int32_t, int32_t>> flushSections;
+int32_t flushEnds = 0;
+void RecordFlushBegin(int32_t group, int32_t tag) { flushSections.emplace_back(group, tag); }
+void RecordFlushEnd() { ++flushEnds; }
+
+// Every submit, also one with nothing open, is one "GraphicsFlush" section.
+TEST_F(Batcher, SubmitsAreTimedAsGraphicsFlushSections)
+{
+    Quad(textures[0]);
+    auto savedBegin = Run_Services.profilerSectionBegin;
+    auto savedEnd = Run_Services.profilerSectionEnd;
+    Run_Services.profilerSectionBegin = RecordFlushBegin;
+    Run_Services.profilerSectionEnd = RecordFlushEnd;
+    flushSections.clear();
+    flushEnds = 0;
+    Batch_Submit();
+    Batch_Submit();
+    Run_Services.profilerSectionBegin = savedBegin;
+    Run_Services.profilerSectionEnd = savedEnd;
+    ASSERT_EQ(flushSections.size(), 2u);
+    for (const auto& section : flushSections) {
+        EXPECT_EQ(section.first, 6);
+        char name[64];
+        EXPECT_STREQ(Profiler_SectionName(section.first, section.second, name, sizeof name), "GraphicsFlush");
+    }
+    EXPECT_EQ(flushEnds, 2);
 }
 
 TEST_F(Batcher, ManualClearsFillEachSubmittedPoolBuffer)

@@ -15,9 +15,11 @@
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/net/profiler.h"
 #include "engine/runner/command_line.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
+#include "engine/world/run_services.h"
 #include "tests/graphics/null_fixture.h"
 
 namespace {
@@ -143,6 +145,57 @@ TEST_F(Frame, UnbalancedSurfaceStackEndsTheFrameBeforeTheGui)
     EXPECT_NE(out.find("Unbalanced surface stack. You MUST use surface_reset_target() for each set."),
               std::string::npos);
     EXPECT_EQ(std::count(world.log.begin(), world.log.end(), "a:64"), 0);
+}
+
+std::vector<std::string> profiled;
+void RecordProfiledBegin(int32_t group, int32_t tag)
+{
+    char name[64];
+    profiled.push_back(std::string("+") + Profiler_SectionName(group, tag, name, sizeof name));
+}
+void RecordProfiledEnd() { profiled.push_back("-"); }
+
+// The frame, each view drawn in it and the scene's start and end are profiler
+// sections, closed also when the frame ends early.
+TEST_F(Frame, FramesAndRoomDrawsAreProfilerSections)
+{
+    auto savedBegin = Run_Services.profilerSectionBegin;
+    auto savedEnd = Run_Services.profilerSectionEnd;
+    Run_Services.profilerSectionBegin = RecordProfiledBegin;
+    Run_Services.profilerSectionEnd = RecordProfiledEnd;
+    auto drawnSections = [] {
+        // A flush's own end follows its start at once.
+        std::vector<std::string> out;
+        for (size_t i = 0; i < profiled.size(); ++i) {
+            if (profiled[i] == "+GraphicsFlush") {
+                ++i;
+                continue;
+            }
+            out.push_back(profiled[i]);
+        }
+        return out;
+    };
+    profiled.clear();
+    Render_DrawFrame();
+    EXPECT_EQ(drawnSections(), (std::vector<std::string>{"+DrawRoom", "+DrawTheRoom", "-", "-"}));
+
+    profiled.clear();
+    world.instances = {{"a", 0, {EV_DRAW}}};
+    world.surfaceToLeaveSet = Surface_Create(32, 32, -1);
+    testing::internal::CaptureStdout();
+    Render_DrawFrame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(drawnSections(), (std::vector<std::string>{"+DrawRoom", "+DrawTheRoom", "-", "-"}));
+    Surface_ResetTarget();
+
+    profiled.clear();
+    Device_EndScene();
+    ASSERT_TRUE(Frame_Begin());
+    ASSERT_TRUE(Frame_End(false));
+    ASSERT_TRUE(Frame_Begin());
+    EXPECT_EQ(drawnSections(), (std::vector<std::string>{"+Start_Frame", "-", "+End_Frame", "-", "+Start_Frame", "-"}));
+    Run_Services.profilerSectionBegin = savedBegin;
+    Run_Services.profilerSectionEnd = savedEnd;
 }
 
 TEST_F(Frame, ApplicationSurfaceIsLetterboxedIntoTheWindow)

@@ -68,9 +68,9 @@ TEST_F(StateCache, StatesWithoutADeviceStateAreKeptButNeverSent)
     EXPECT_EQ(GpuState_GetSampler(0, 9), 99u);
 }
 
-// Stage 0 is always sampled; another stage's changes wait until a texture
-// goes to it, and keep no batch from growing meanwhile.
-TEST_F(StateCache, SamplerStatesOfAStageWaitForItsFirstTexture)
+// Every stage's sampler values are cached alike: a change of any stage ends
+// the batch and is sent at the next apply, with or without a texture there.
+TEST_F(StateCache, SamplerChangesOfEveryStageEndTheBatchAndAreSent)
 {
     auto stageSends = [&](uint32_t stage) {
         int32_t n = 0;
@@ -78,27 +78,22 @@ TEST_F(StateCache, SamplerStatesOfAStageWaitForItsFirstTexture)
             if (call.kind == NULLCALL_SAMPLERSTATE && call.a == stage) ++n;
         return n;
     };
-    GpuState_SetSampler(2, SV_ADDRESSU, 1);
-    EXPECT_FALSE(GpuState_AnyDirty());
-    GpuState_Apply();
-    EXPECT_EQ(stageSends(2), 0);
-    EXPECT_EQ(GpuState_GetSampler(2, SV_ADDRESSU), 1u);
-
-    BackendTexture* texture = BackendTexture_Create(4, 4, 1, 0, TEXKIND_ARGB);
-    ASSERT_NE(texture, nullptr);
-    BackendTexture_Bind(2, texture);
-    EXPECT_TRUE(GpuState_AnyDirty());
-    GpuState_Apply();
-    EXPECT_EQ(stageSends(2), 4);  // every device sampler state of the stage waited since the start
-    EXPECT_EQ(device->samplerStates[2][DEVSAMP_ADDRESSU], DEVTADDRESS_CLAMP);
-    // From then on the stage is sent like stage 0.
+    // Start-up left every stage clamped and filtered by the game's option.
+    ASSERT_EQ(GpuState_GetSampler(2, SV_ADDRESSU), 1u);
+    Batch_Reserve(DEVPRIM_TRIANGLELIST, nullptr, FORMAT_PC, 3);
     GpuState_SetSampler(2, SV_ADDRESSU, 0);
     EXPECT_TRUE(GpuState_AnyDirty());
-    GpuState_Apply();
-    EXPECT_EQ(stageSends(2), 5);
+    Batch_Reserve(DEVPRIM_TRIANGLELIST, nullptr, FORMAT_PC, 3);
+    EXPECT_EQ(Draws(), 1);  // the first triangle went out on its own
+    EXPECT_EQ(stageSends(2), 1);
     EXPECT_EQ(device->samplerStates[2][DEVSAMP_ADDRESSU], DEVTADDRESS_WRAP);
-    BackendTexture_Bind(2, nullptr);
-    BackendTexture_Free(texture);
+    EXPECT_FALSE(GpuState_AnyDirty());
+    const uint32_t filter = GpuState_GetSampler(7, SV_MAGFILTER);
+    GpuState_SetSampler(7, SV_MAGFILTER, filter ? 0 : 1);
+    GpuState_Apply();
+    EXPECT_EQ(stageSends(7), 1);
+    EXPECT_EQ(device->samplerStates[7][DEVSAMP_MAGFILTER], filter ? DEVTEXF_POINT : DEVTEXF_LINEAR);
+    Batch_Submit();
 }
 
 TEST_F(StateCache, GettersAndSettersOutOfRange)

@@ -6,6 +6,8 @@
 #include "engine/base/console.h"
 #include "engine/runner/run_loop.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/input/io_state.h"
+#include "engine/world/neighbour_services.h"
 #include "engine/world/script.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
@@ -78,6 +80,78 @@ TEST_F(BuiltinVariablesTest, TableHoldsTheGroupsInOrder)
     EXPECT_EQ(BuiltinVariable_Find("argument_relative"), 85);
     EXPECT_EQ(BuiltinVariable_Find("font_texture_page_size"), 202);
     EXPECT_EQ(BuiltinVariable_Find("browser_height"), 208);
+}
+
+// Every entry in its registration place, read-only exactly when it has no setter.
+TEST_F(BuiltinVariablesTest, EveryEntryInItsPlaceWithItsSetter)
+{
+    struct Entry {
+        const char* name;
+        bool readOnly;
+    };
+    const Entry entries[] = {
+        {"x", false}, {"y", false}, {"xprevious", false}, {"yprevious", false}, {"xstart", false}, {"ystart", false},
+        {"hspeed", false}, {"vspeed", false}, {"direction", false}, {"speed", false}, {"friction", false},
+        {"gravity", false}, {"gravity_direction", false}, {"object_index", true}, {"id", true}, {"alarm", false},
+        {"solid", false}, {"visible", false}, {"persistent", false}, {"depth", false}, {"bbox_left", true},
+        {"bbox_right", true}, {"bbox_top", true}, {"bbox_bottom", true}, {"sprite_index", false},
+        {"image_index", false}, {"image_single", false}, {"image_number", true}, {"sprite_width", true},
+        {"sprite_height", true}, {"sprite_xoffset", true}, {"sprite_yoffset", true}, {"image_xscale", false},
+        {"image_yscale", false}, {"image_angle", false}, {"image_alpha", false}, {"image_blend", false},
+        {"image_speed", false}, {"mask_index", false}, {"path_index", true}, {"path_position", false},
+        {"path_positionprevious", false}, {"path_speed", false}, {"path_scale", false}, {"path_orientation", false},
+        {"path_endaction", false}, {"timeline_index", false}, {"timeline_position", false},
+        {"timeline_speed", false}, {"timeline_running", false}, {"timeline_loop", false}, {"async_load", true},
+        {"event_data", true}, {"phy_rotation", false}, {"phy_position_x", false}, {"phy_position_y", false},
+        {"phy_angular_velocity", false}, {"phy_linear_velocity_x", false}, {"phy_linear_velocity_y", false},
+        {"phy_speed_x", false}, {"phy_speed_y", false}, {"phy_angular_damping", false},
+        {"phy_linear_damping", false}, {"phy_bullet", false}, {"phy_fixed_rotation", false}, {"phy_active", false},
+        {"phy_mass", true}, {"phy_inertia", true}, {"phy_com_x", true}, {"phy_com_y", true}, {"phy_speed", true},
+        {"phy_dynamic", true}, {"phy_kinematic", true}, {"phy_sleeping", true}, {"phy_position_xprevious", true},
+        {"phy_position_yprevious", true}, {"phy_collision_points", true}, {"phy_collision_x", true},
+        {"phy_collision_y", true}, {"phy_col_normal_x", true}, {"phy_col_normal_y", true}, {"display_aa", true},
+        {"delta_time", true}, {"webgl_enabled", true}, {"layer", false}, {"argument_relative", true},
+        {"argument", false}, {"argument0", false}, {"argument1", false}, {"argument2", false}, {"argument3", false},
+        {"argument4", false}, {"argument5", false}, {"argument6", false}, {"argument7", false}, {"argument8", false},
+        {"argument9", false}, {"argument10", false}, {"argument11", false}, {"argument12", false},
+        {"argument13", false}, {"argument14", false}, {"argument15", false}, {"argument_count", true},
+        {"debug_mode", true}, {"pointer_invalid", true}, {"pointer_null", true}, {"undefined", true},
+        {"room", false}, {"room_first", true}, {"room_last", true}, {"transition_kind", false},
+        {"transition_steps", false}, {"score", false}, {"lives", false}, {"health", false}, {"game_id", true},
+        {"game_guid", true}, {"game_display_name", true}, {"game_project_name", true}, {"game_save_id", true},
+        {"working_directory", true}, {"temp_directory", true}, {"program_directory", true}, {"instance_count", true},
+        {"instance_id", true}, {"room_width", false}, {"room_height", false}, {"room_caption", false},
+        {"room_speed", false}, {"room_persistent", false}, {"background_color", false},
+        {"background_showcolor", false}, {"background_colour", false}, {"background_showcolour", false},
+        {"background_visible", false}, {"background_foreground", false}, {"background_index", false},
+        {"background_x", false}, {"background_y", false}, {"background_width", true}, {"background_height", true},
+        {"background_htiled", false}, {"background_vtiled", false}, {"background_xscale", false},
+        {"background_yscale", false}, {"background_hspeed", false}, {"background_vspeed", false},
+        {"background_blend", false}, {"background_alpha", false}, {"view_enabled", false}, {"view_current", true},
+        {"view_visible", false}, {"view_xview", false}, {"view_yview", false}, {"view_wview", false},
+        {"view_hview", false}, {"view_xport", false}, {"view_yport", false}, {"view_wport", false},
+        {"view_hport", false}, {"view_angle", false}, {"view_hborder", false}, {"view_vborder", false},
+        {"view_hspeed", false}, {"view_vspeed", false}, {"view_object", false}, {"view_surface_id", false},
+        {"view_camera", false}, {"mouse_x", true}, {"mouse_y", true}, {"mouse_button", false},
+        {"mouse_lastbutton", false}, {"keyboard_key", false}, {"keyboard_lastkey", false},
+        {"keyboard_lastchar", false}, {"keyboard_string", false}, {"cursor_sprite", false}, {"show_score", false},
+        {"show_lives", false}, {"show_health", false}, {"caption_score", false}, {"caption_lives", false},
+        {"caption_health", false}, {"fps", true}, {"fps_real", true}, {"current_time", true}, {"current_year", true},
+        {"current_month", true}, {"current_day", true}, {"current_weekday", true}, {"current_hour", true},
+        {"current_minute", true}, {"current_second", true}, {"event_type", true}, {"event_number", true},
+        {"event_object", true}, {"event_action", true}, {"secure_mode", true}, {"error_occurred", false},
+        {"error_last", false}, {"application_surface", true}, {"font_texture_page_size", false}, {"os_type", true},
+        {"os_device", true}, {"os_version", true}, {"os_browser", true}, {"browser_width", true},
+        {"browser_height", true}
+    };
+    ASSERT_EQ(BuiltinVariableTable.count, int32_t(sizeof entries / sizeof entries[0]));
+    for (int32_t i = 0; i < BuiltinVariableTable.count; ++i) {
+        const BuiltinVariableEntry& e = BuiltinVariableTable.entries[i];
+        EXPECT_STREQ(e.name, entries[i].name) << i;
+        EXPECT_EQ(e.setter == nullptr, entries[i].readOnly) << entries[i].name;
+        EXPECT_EQ(e.settable != 0, !entries[i].readOnly) << entries[i].name;
+        EXPECT_NE(e.getter, nullptr) << entries[i].name;
+    }
 }
 
 TEST_F(BuiltinVariablesTest, ReadOnlyVariablesRefuseWrites)
@@ -258,6 +332,26 @@ TEST_F(BuiltinVariablesTest, OwnedGameValues)
     EXPECT_EQ(v.kind, VALUE_INT64);
     EXPECT_EQ(v.v64, 2048);
     Set("font_texture_page_size", 1024);
+}
+
+// The last character reads as UTF-8; writing hands the text's first byte to
+// the input module (which keeps one 8-bit character its own way).
+TEST_F(BuiltinVariablesTest, KeyboardLastCharIsUtf8AndTakesTheFirstByteBack)
+{
+    const uint16_t saved = StepInput.lastChar;
+    StepInput.lastChar = 0xE9;  // é typed
+    EXPECT_EQ(GetText("keyboard_lastchar"), "\xC3\xA9");
+    IO_SetLastChar(0xC3);
+    const uint32_t firstByte = IO_GetLastChar();
+    StepInput.lastChar = 0;
+    Set("keyboard_lastchar", Str("\xC3\xA9"));
+    EXPECT_EQ(IO_GetLastChar(), firstByte);
+    Set("keyboard_lastchar", 65);  // not a string: nothing changes
+    EXPECT_EQ(IO_GetLastChar(), firstByte);
+    Set("keyboard_lastchar", Str(""));
+    EXPECT_EQ(IO_GetLastChar(), 0u);
+    EXPECT_EQ(GetText("keyboard_lastchar"), "");
+    StepInput.lastChar = LiveInput.lastChar = saved;
 }
 
 TEST_F(BuiltinVariablesTest, WorkingDirectoryIsTakenOnceFromTheGamePath)

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/assets/sprite.h"
+#include "engine/net/profiler.h"
 #include "engine/world/instance.h"
+#include "engine/world/run_services.h"
 #include "tests/support/instance_world.h"
 
 namespace {
@@ -122,6 +125,39 @@ TEST_F(BoundingBoxTest, PreciseTestsUseTheMaskOnlyWhenTheSpriteIsPrecise)
     EXPECT_TRUE(Collision_Instance(precise, boxy, false));
     EXPECT_FALSE(Collision_Instance(precise, boxy, true));
     EXPECT_FALSE(Collision_Instance(precise, precise, false));
+
+    // The point test asks the sprite's own flag, also after the box was made.
+    Sprite_FromIndex(dotted)->precise = 0;
+    EXPECT_TRUE(precise->CollidesPoint(12, 12, true));
+}
+
+std::vector<std::pair<int32_t, int32_t>> sections;
+int32_t sectionEnds = 0;
+void RecordBegin(int32_t group, int32_t tag) { sections.emplace_back(group, tag); }
+void RecordEnd() { ++sectionEnds; }
+
+// The box and the instance test are each a profiler section of the collision
+// group, closed on every way out (here an early false).
+TEST_F(BoundingBoxTest, BoxAndInstanceTestsAreTimedAsProfilerSections)
+{
+    CInstance* a = world.Create(world.AddObject(-1, Square()), 100, 100);
+    CInstance* b = world.Create(world.AddObject(-1, Square()), 500, 500);
+    auto savedBegin = Run_Services.profilerSectionBegin;
+    auto savedEnd = Run_Services.profilerSectionEnd;
+    Run_Services.profilerSectionBegin = RecordBegin;
+    Run_Services.profilerSectionEnd = RecordEnd;
+    sections.clear();
+    sectionEnds = 0;
+    bool met = Collision_Instance(a, b, true);
+    Run_Services.profilerSectionBegin = savedBegin;
+    Run_Services.profilerSectionEnd = savedEnd;
+    EXPECT_FALSE(met);
+    const std::vector<std::pair<int32_t, int32_t>> expected{{6, 1}, {6, 2}, {6, 2}};
+    EXPECT_EQ(sections, expected);
+    EXPECT_EQ(sectionEnds, 3);
+    char name[64];
+    EXPECT_STREQ(Profiler_SectionName(6, 1, name, sizeof name), "Collision_Instance");
+    EXPECT_STREQ(Profiler_SectionName(6, 2, name, sizeof name), "Compute_BoundingBox");
 }
 
 }  // namespace
