@@ -20,6 +20,7 @@
 #include "engine/physics/particle_systems.h"
 #include "engine/physics/particle_types.h"
 #include "engine/services/random.h"
+#include "engine/services/file_io.h"
 #include "engine/services/high_score.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/game_step.h"
@@ -430,7 +431,10 @@ TEST_F(ActionBuiltinsTest, AReplacedSpriteGivesItsInstancesTheNewBox)
     const std::string path = std::string(folder) + "/small.png";
     const std::vector<uint8_t> png = ArchiveAssets_EncodePng(ImageDescription{20, 10, std::vector<uint32_t>(200, 0xFFFFFFFFu)});
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    // A file outside the save area and the program's folder is read only when listed.
+    Path_AddToWhitelist(&ReadWhitelist, path.c_str(), false);
     Action(self, "action_replace_sprite", {sprite, path, 1});
+    Path_ClearWhitelists();
     EXPECT_EQ(Sprite_FromIndex(sprite)->width, 20);
     // The instance standing still takes the new image's box, not the old one's.
     EXPECT_TRUE(self->bboxDirty);
