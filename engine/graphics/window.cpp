@@ -242,9 +242,6 @@ void Window_Proc(const OsEvent& event)
         if (--MouseCaptureCount <= 0) MouseCaptureCount = 0;
         IO_OnMouseUp(event.button, event.x, event.y);
         break;
-    case OSEV_FINGERDOWN: IO_OnFingerDown(event.button, event.x, event.y); break;
-    case OSEV_FINGERMOVE: IO_OnFingerMove(event.button, event.x, event.y); break;
-    case OSEV_FINGERUP: IO_OnFingerUp(event.button, event.x, event.y); break;
     case OSEV_WHEEL: {
         uint32_t buttons = OS_MouseButtons();
         int32_t modifiers = (OS_KeyIsDown(VK_SHIFT) ? 1 : 0) | (OS_KeyIsDown(VK_MENU) ? 2 : 0) |

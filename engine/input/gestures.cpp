@@ -27,8 +27,9 @@ GestureSettings GestureSetting = {160000, 0.1f, 2.0f, 100000, 0.1f, 0.1f, 45.0f,
 
 namespace {
 
-// The mouse is device 0; further touch fingers are devices 1 to 9, so two
-// fingers make pinches and rotations.
+// The window feeds only the mouse, device 0, so in play only one-finger
+// gestures occur; pinches and rotations are still recognised should a step
+// state (a played-back frame) hold a second device down.
 constexpr int32_t EVENT_GESTURE = 13;
 constexpr int32_t GLOBAL_GESTURE_OFFSET = 64;
 constexpr double PI = 3.14159265358979323846;

@@ -143,34 +143,6 @@ void IO_OnMouseUp(int32_t button, int32_t x, int32_t y)
     if (button == 1) TouchFromMouse(x, y, false);
 }
 
-// Further fingers of a touch screen: pointer devices 1 to 9, their button 1
-// held while the finger is down (the first finger is the mouse, device 0).
-void IO_OnFingerDown(int32_t device, int32_t x, int32_t y)
-{
-    if (device < 1 || device > 9) return;
-    if (!LiveInput.mouseDown[device][0]) LiveInput.mousePressed[device][0] = 1;
-    LiveInput.mouseDown[device][0] = 1;
-    LiveInput.deviceMouseX[device] = x;
-    LiveInput.deviceMouseY[device] = y;
-}
-
-void IO_OnFingerMove(int32_t device, int32_t x, int32_t y)
-{
-    if (device < 1 || device > 9) return;
-    LiveInput.deviceMouseX[device] = x;
-    LiveInput.deviceMouseY[device] = y;
-}
-
-void IO_OnFingerUp(int32_t device, int32_t x, int32_t y)
-{
-    if (device < 1 || device > 9) return;
-    LiveInput.mouseDown[device][0] = 0;
-    LiveInput.mousePressed[device][0] = 0;
-    LiveInput.mouseReleased[device][0] = 1;
-    LiveInput.deviceMouseX[device] = x;
-    LiveInput.deviceMouseY[device] = y;
-}
-
 void IO_OnWheelUp(int32_t, int32_t, int32_t, bool* handled)
 {
     LiveInput.wheelUp[0] = 1;
@@ -235,15 +207,6 @@ void IO_SnapshotInput()
     for (int b = 0; b < 3; ++b) {
         step.mousePressed[0][b] |= live.mousePressed[0][b];
         step.mouseReleased[0][b] |= live.mouseReleased[0][b];
-    }
-
-    for (int d = 1; d <= 9; ++d) {
-        step.mouseDown[d][0] = live.mouseDown[d][0];
-        step.mousePressed[d][0] |= live.mousePressed[d][0];
-        step.mouseReleased[d][0] |= live.mouseReleased[d][0];
-        live.mousePressed[d][0] = live.mouseReleased[d][0] = 0;
-        step.deviceMouseX[d] = live.deviceMouseX[d];
-        step.deviceMouseY[d] = live.deviceMouseY[d];
     }
 
     std::memset(live.keyPressed, 0, 256);

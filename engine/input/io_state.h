@@ -2,6 +2,10 @@
 // every query of the game reads StepInput, which IO_Update refreshes once per
 // game step (from LiveInput or a playback file), so the state holds for a
 // whole step and pressed and released edges last exactly one step.
+// Pointer devices are 0 to 9, but the window feeds device 0 (the mouse)
+// only: a touch screen's first finger reaches it as the system's emulated
+// mouse, further fingers reach nothing, and devices 1 to 9 stay 0 unless the
+// step state's setters or a played-back frame write them.
 #pragma once
 
 #include <cstdint>
@@ -47,10 +51,6 @@ void IO_OnKeyUp(int32_t key, int32_t modifiers);
 void IO_OnChar(uint32_t character);
 void IO_OnMouseDown(int32_t button, int32_t x, int32_t y);
 void IO_OnMouseUp(int32_t button, int32_t x, int32_t y);
-// Touch fingers after the first (which is the mouse): devices 1 to 9, window pixels.
-void IO_OnFingerDown(int32_t device, int32_t x, int32_t y);
-void IO_OnFingerMove(int32_t device, int32_t x, int32_t y);
-void IO_OnFingerUp(int32_t device, int32_t x, int32_t y);
 void IO_OnWheelUp(int32_t modifiers, int32_t x, int32_t y, bool* handled);
 void IO_OnWheelDown(int32_t modifiers, int32_t x, int32_t y, bool* handled);
 

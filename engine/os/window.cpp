@@ -214,13 +214,6 @@ void PushText(const char* text)
     }
 }
 
-// The fingers on the screen: slot 0 the one that drives the mouse, 1-9 the others.
-struct FingerSlot {
-    bool used = false;
-    int64_t finger = 0;
-};
-FingerSlot fingerSlots[10];
-
 void Translate(const SDL_Event& e)
 {
     OsEvent event{};
@@ -298,14 +291,11 @@ void Translate(const SDL_Event& e)
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        int width = 0, height = 0;
-        if (SDL_Window* window = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GetWindowSize(window, &width, &height);
-        const int32_t phase = e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERMOTION ? 1 : 2;
-        if (!OS_TranslateTouch(phase, int64_t(e.tfinger.fingerId), e.tfinger.x, e.tfinger.y, width, height, &event))
-            return;
-        break;
-    }
+    case SDL_FINGERUP:
+        // The window feeds one pointer, the mouse: a touch screen's first
+        // finger comes again as SDL's emulated mouse events (its touch-mouse
+        // hint is left at its default, on); the fingers themselves give nothing.
+        return;
     case SDL_JOYDEVICEADDED:
     case SDL_JOYDEVICEREMOVED:
         event.kind = OSEV_DEVICECHANGE;
@@ -356,28 +346,9 @@ void OS_SDLWindowRealSize(SDL_Window* sdl, int* width, int* height)
 #endif
 }
 
-bool OS_TranslateTouch(int32_t phase, int64_t finger, float x, float y, int32_t width, int32_t height,
-                       OsEvent* out)
+void OS_TranslateSdlEvent(const SDL_Event& event)
 {
-    int32_t slot = -1;
-    for (int32_t i = 0; i < 10; ++i)
-        if (fingerSlots[i].used && fingerSlots[i].finger == finger) slot = i;
-    if (phase == 0 && slot < 0) {
-        // The first finger is the mouse's; the others take devices 1 and up.
-        for (int32_t i = fingerSlots[0].used ? 1 : 0; i < 10 && slot < 0; ++i)
-            if (!fingerSlots[i].used) slot = i;
-        if (slot < 0) return false;
-        fingerSlots[slot] = {true, finger};
-    }
-    if (slot < 0) return false;
-    if (phase == 2) fingerSlots[slot].used = false;
-    if (slot == 0) return false;
-    *out = OsEvent{};
-    out->kind = phase == 0 ? OSEV_FINGERDOWN : phase == 1 ? OSEV_FINGERMOVE : OSEV_FINGERUP;
-    out->button = slot;
-    out->x = int32_t(x * float(width));
-    out->y = int32_t(y * float(height));
-    return true;
+    Translate(event);
 }
 
 int32_t OS_DisplayCount()

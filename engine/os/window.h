@@ -88,9 +88,6 @@ enum OsEventKind : int32_t {
     OSEV_WHEEL,       // wheel (+ up), x, y (screen)
     OSEV_DEVICECHANGE,
     OSEV_MINIMIZED,
-    OSEV_FINGERDOWN,  // button: the pointer device (1-9), x, y: window pixels
-    OSEV_FINGERMOVE,
-    OSEV_FINGERUP,
 };
 
 struct OsEvent {
@@ -106,13 +103,10 @@ struct OsEvent {
     uint32_t character;
 };
 
-// Touch fingers: the first finger down drives the mouse (device 0, through
-// the system's pointer emulation); each further finger takes the lowest free
-// pointer device 1-9 until it is lifted. phase: 0 down, 1 motion, 2 up;
-// x, y: 0..1 across the window of the given client size. False when the
-// finger is the first one or finds no free device.
-bool OS_TranslateTouch(int32_t phase, int64_t finger, float x, float y, int32_t width, int32_t height,
-                       OsEvent* out);
+// Translates one SDL event as the poll does and queues what it gives, if
+// anything (tests: the window's events without a display).
+union SDL_Event;
+void OS_TranslateSdlEvent(const SDL_Event& event);
 
 // Takes the next event, false when none is waiting.
 bool OS_PollEvent(OsEvent* event);

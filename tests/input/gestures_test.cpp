@@ -1,6 +1,9 @@
 // One-finger gestures of the mouse: taps with and without tap counting, the
-// double tap, a drag started by holding, and a flick.
+// double tap, a drag started by holding, and a flick; pinches and rotations
+// of two pointer devices; a touch screen's fingers reaching only the mouse.
 #include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
 
 #include <cmath>
 #include <string>
@@ -113,9 +116,10 @@ TEST_F(Gestures, HoldingStartsADragAndAFastReleaseIsAFlick)
     EXPECT_EQ(Step(248, false, 300), (std::vector<Seen>{{4, 1, 300}, {5, 1, 300}}));
 }
 
-// Two fingers: the mouse (device 0) and a touch finger (device 1), moved to
-// the given window points each step; the two-finger events of the step with
-// their map values.
+// Two fingers: the mouse (device 0) and pointer device 1, moved to the given
+// window points each step; the two-finger events of the step with their map
+// values. The window feeds device 0 only, so device 1 is written into the
+// step state the recogniser samples, as a played-back frame holds it.
 struct TwoFingerSeen {
     int32_t type;
     double relative, absolute;
@@ -129,10 +133,10 @@ protected:
         LiveMouseY = y0;
         if (down0 && !IO_MouseDown(1, 0)) IO_OnMouseDown(1, x0, y0);
         if (!down0 && IO_MouseDown(1, 0)) IO_OnMouseUp(1, x0, y0);
-        if (down1 && !IO_MouseDown(1, 1)) IO_OnFingerDown(1, x1, y1);
-        else if (down1) IO_OnFingerMove(1, x1, y1);
-        if (!down1 && IO_MouseDown(1, 1)) IO_OnFingerUp(1, x1, y1);
         IO_Update();
+        StepInput.mouseDown[1][0] = down1 ? 1 : 0;
+        StepInput.deviceMouseX[1] = x1;
+        StepInput.deviceMouseY[1] = y1;
         Gesture_ProcessStepAt(ms * 1000);
         std::vector<TwoFingerSeen> seen;
         for (int32_t i = 0; i < Gesture_QueuedEventCount(); ++i) {
@@ -210,36 +214,73 @@ TEST_F(TwoFingers, FingersTurningAroundTheirMidpointRotate)
     EXPECT_NEAR(end.back().absolute, total, 1e-9);
 }
 
-TEST(TouchEvents, FurtherFingersBecomePointerDevicesOneToNine)
+// A touch screen through the window, step by step: SDL's finger events and
+// the mouse events it makes from the first finger. Only the mouse reaches a
+// pointer device; devices 1 to 9 stay 0 whatever the fingers do.
+using TouchScreen = Gestures;
+
+TEST_F(TouchScreen, OnlyTheEmulatedMouseReachesAPointerDevice)
 {
+    auto finger = [](uint32_t type, int64_t id) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = e.tfinger.y = 0.25f;
+        e.tfinger.pressure = 1.0f;
+        return e;
+    };
+    auto mouse = [](uint32_t type, int32_t x) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = SDL_TOUCH_MOUSEID;
+            e.motion.x = x;
+            e.motion.y = 150;
+        } else {
+            e.button.which = SDL_TOUCH_MOUSEID;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = 150;
+        }
+        return e;
+    };
     struct Case {
-        int32_t phase;
-        int64_t finger;
-        bool delivered;
-        OsEventKind kind;
-        int32_t device, x, y;
+        const char* what;
+        SDL_Event event;
+        bool mouseDown;  // device 0's button 1 after the step
+        int32_t mouseX;  // device 0's window x
     } cases[] = {
-        {0, 70, false, OSEV_NONE, 0, 0, 0},            // the first finger is the mouse's
-        {0, 71, true, OSEV_FINGERDOWN, 1, 200, 150},   // x 0.25 of 800, y 0.25 of 600
-        {0, 72, true, OSEV_FINGERDOWN, 2, 200, 150},
-        {1, 71, true, OSEV_FINGERMOVE, 1, 200, 150},
-        {2, 71, true, OSEV_FINGERUP, 1, 200, 150},
-        {0, 73, true, OSEV_FINGERDOWN, 1, 200, 150},   // the lowest free device again
-        {1, 99, false, OSEV_NONE, 0, 0, 0},            // a finger never seen down
-        {2, 70, false, OSEV_NONE, 0, 0, 0},
-        {0, 74, false, OSEV_NONE, 0, 0, 0},            // the mouse's finger again
+        {"first finger down", finger(SDL_FINGERDOWN, 70), false, 0},
+        {"its emulated motion", mouse(SDL_MOUSEMOTION, 200), false, 200},
+        {"its emulated press", mouse(SDL_MOUSEBUTTONDOWN, 200), true, 200},
+        {"second finger down", finger(SDL_FINGERDOWN, 71), true, 200},
+        {"second finger moves", finger(SDL_FINGERMOTION, 71), true, 200},
+        {"third finger down", finger(SDL_FINGERDOWN, 72), true, 200},
+        {"second finger up", finger(SDL_FINGERUP, 71), true, 200},
+        {"first finger moves", mouse(SDL_MOUSEMOTION, 260), true, 260},
+        {"its emulated release", mouse(SDL_MOUSEBUTTONUP, 260), false, 260},
+        {"first finger up", finger(SDL_FINGERUP, 70), false, 260},
+        {"third finger up", finger(SDL_FINGERUP, 72), false, 260},
     };
     for (const Case& c : cases) {
+        OS_TranslateSdlEvent(c.event);
         OsEvent event{};
-        EXPECT_EQ(OS_TranslateTouch(c.phase, c.finger, 0.25f, 0.25f, 800, 600, &event), c.delivered) << c.finger;
-        if (!c.delivered) continue;
-        EXPECT_EQ(event.kind, c.kind) << c.finger;
-        EXPECT_EQ(event.button, c.device) << c.finger;
-        EXPECT_EQ(event.x, c.x);
-        EXPECT_EQ(event.y, c.y);
+        while (OS_PollEvent(&event)) Window_Proc(event);
+        IO_Update();
+        EXPECT_EQ(IO_MouseDown(1, 0), c.mouseDown) << c.what;
+        EXPECT_EQ(StepInput.deviceMouseX[0], c.mouseX) << c.what;
+        for (int32_t device = 1; device <= 9; ++device) {
+            for (int32_t button = 1; button <= 3; ++button)
+                EXPECT_FALSE(IO_MouseDown(button, device) || IO_MousePressed(button, device) ||
+                             IO_MouseReleased(button, device))
+                    << c.what << ", device " << device;
+            EXPECT_EQ(IO_GetMouseButton(device), 0) << c.what;
+            EXPECT_EQ(IO_GetLastMouseButton(device), 0) << c.what;
+            EXPECT_EQ(StepInput.deviceMouseX[device], 0) << c.what;
+            EXPECT_EQ(StepInput.deviceMouseY[device], 0) << c.what;
+        }
     }
-    OsEvent event{};
-    for (int64_t finger : {72, 73, 74}) OS_TranslateTouch(2, finger, 0, 0, 800, 600, &event);
 }
 
 TEST_F(Gestures, NothingWithoutTheLayerFormat)
