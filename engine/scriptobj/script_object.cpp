@@ -8,6 +8,8 @@
 
 #include "engine/runtime/object_hooks.h"
 #include "engine/runtime/value_convert.h"
+#include "engine/runtime/variable_table.h"
+#include "engine/world/instance.h"
 #include "engine/world/variable_list.h"
 #include "engine/world/vt_object.h"
 
@@ -257,6 +259,66 @@ int JS_LooseEqual(bool* equal, const RValue* left, const RValue* right)
     JS_ConvertToNumber(&y, right);
     *equal = x.real == y.real;
     return JS_OK;
+}
+
+// ---- Accessor pairs -------------------------------------------------------------------
+
+VTObjectBase* JS_NewAccessorObject(const RValue* getter, const RValue* setter)
+{
+    VTObjectBase* pair = VTObjectBase_Acquire(2, VALUE_UNDEFINED, true);
+    pair->objectClass = VT_OBJECT_ACCESSOR;
+    Value_Assign(&pair->slots[0], getter);
+    Value_Assign(&pair->slots[1], setter);
+    return pair;
+}
+
+bool JS_IsAccessorValue(const RValue* value)
+{
+    const uint32_t kind = Value_Kind(value);
+    return (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) && value->obj && value->obj->objectClass == VT_OBJECT_ACCESSOR;
+}
+
+namespace {
+
+// A built-in variable's routine works on an instance only: on any other
+// scope the pair gives nothing rather than reading a field that is not there.
+CInstance* InstanceScope(VTObjectBase* scope)
+{
+    return scope && scope->objectClass == VT_OBJECT_INSTANCE ? static_cast<CInstance*>(scope) : nullptr;
+}
+
+}  // namespace
+
+void JS_CallAccessorGetter(VTObjectBase* scope, RValue* result, VTObjectBase* accessor)
+{
+    Value_Clear(result);
+    if (!accessor || !accessor->slots) return;
+    const RValue* getter = &accessor->slots[0];
+    if (Value_Kind(getter) == VALUE_PTR && getter->ptr) {
+        auto routine = reinterpret_cast<BuiltinVariableGetter>(getter->ptr);
+        if (CInstance* self = InstanceScope(scope)) routine(self, ARRAY_INDEX_NONE, result);
+    } else if (JS_IsCallable(getter)) {
+        JS_CallFunctionValue(scope, result, getter, 0, nullptr);
+    }
+}
+
+void JS_CallAccessorSetter(VTObjectBase* scope, RValue* value, VTObjectBase* accessor)
+{
+    if (!accessor || !accessor->slots) return;
+    const RValue* setter = &accessor->slots[1];
+    if (Value_Kind(setter) == VALUE_PTR && setter->ptr) {
+        auto routine = reinterpret_cast<BuiltinVariableSetter>(setter->ptr);
+        if (CInstance* self = InstanceScope(scope)) routine(self, ARRAY_INDEX_NONE, value);
+    } else if (JS_IsCallable(setter)) {
+        RValue ignored = Value_Undefined();
+        JS_CallFunctionValue(scope, &ignored, setter, 1, value);
+        Value_Clear(&ignored);
+    }
+}
+
+bool BuiltinVariable_IsGlobalName(const char* name)
+{
+    return name && BuiltinVariable_Find(name) >= BuiltinVariable_FirstGlobal;
 }
 
 void ScriptObject_InstallHooks()

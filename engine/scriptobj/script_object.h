@@ -65,6 +65,23 @@ int JS_RelationalCompare(RValue* result, const RValue* left, const RValue* right
 int JS_LooseEqual(bool* equal, const RValue* left, const RValue* right);
 bool JS_StrictEqual(const RValue* left, const RValue* right);
 
+// Accessor pairs: an object of class accessor whose two slots hold a getter
+// and a setter. A built-in variable's routines are held as pointer values;
+// anything else must be a function value. Instances in script-object mode
+// carry one per per-instance built-in variable.
+VTObjectBase* JS_NewAccessorObject(const RValue* getter, const RValue* setter);
+// True when the value holds an accessor-pair object.
+bool JS_IsAccessorValue(const RValue* value);
+// Calls the getter on scope and stores its value in result (undefined when
+// the pair has no getter or the getter gives nothing).
+void JS_CallAccessorGetter(VTObjectBase* scope, RValue* result, VTObjectBase* accessor);
+// Calls the setter on scope with the value; a pair without one ignores it.
+void JS_CallAccessorSetter(VTObjectBase* scope, RValue* value, VTObjectBase* accessor);
+
+// True when the name is one of the game-wide built-in variables (those
+// registered past the per-instance group).
+bool BuiltinVariable_IsGlobalName(const char* name);
+
 // Installs the layer's conversions where the value runtime and the
 // interpreter look for them (engine/runtime/object_hooks.h).
 void ScriptObject_InstallHooks();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/runtime/variable_table.h"
+#include "engine/scriptobj/script_object.h"
 #include "engine/world/archive.h"
 #include "engine/world/collision_tree.h"
 #include "engine/world/event_dispatch.h"
@@ -80,7 +82,22 @@ CInstance::CInstance(float px, float py, int32_t instanceId, int32_t objectIndex
         UseLayout(object->variableLayout);
     }
     GCSlots_Add(this);
+    if (ScriptObjectMode) AddBuiltinAccessors();
     objectClass = VT_OBJECT_INSTANCE;
+}
+
+// Script code that reaches an instance by name sees its per-instance built-in
+// variables as members whose reads and writes go through their routines, so
+// the coupled values stay in step; the game-wide ones stay off the instance.
+void CInstance::AddBuiltinAccessors()
+{
+    for (int32_t i = 0; i < BuiltinVariableTable.count; ++i) {
+        const BuiltinVariableEntry& entry = BuiltinVariableTable.entries[i];
+        if (!entry.name || BuiltinVariable_IsGlobalName(entry.name)) continue;
+        const RValue getter = entry.getter ? Value_Pointer(reinterpret_cast<void*>(entry.getter)) : Value_Undefined();
+        const RValue setter = entry.setter ? Value_Pointer(reinterpret_cast<void*>(entry.setter)) : Value_Undefined();
+        SetMemberObject(entry.name, JS_NewAccessorObject(&getter, &setter), 1);
+    }
 }
 
 CInstance::~CInstance()

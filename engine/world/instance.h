@@ -42,6 +42,8 @@ extern uint64_t EventPassCounter;
 struct CInstance : VTObjectBase {
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool link);
     ~CInstance() override;
+    // Script-object mode: an accessor member for each per-instance built-in variable.
+    void AddBuiltinAccessors();
 
     // Coupled setters: compare first, mark the box dirty and queue the
     // collision-tree update on a change.

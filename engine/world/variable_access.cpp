@@ -11,6 +11,7 @@
 #include "engine/runtime/ibuffer.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/value_save.h"
+#include "engine/scriptobj/script_object.h"
 #include "engine/world/archive.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
@@ -528,7 +529,11 @@ bool VM_GetScopedVariable(VariableId id, ArrayIndex index, RValue* result)
         VariableNode* node;
         if (RValue* cell = ExistingCell(scope->object, id, &node)) {
             Value_ArrayGet(result, cell, index);
-            if (Value_Kind(result) != VALUE_UNSET) return true;
+            if (Value_Kind(result) == VALUE_UNSET) continue;
+            // An accessor member (a built-in variable of an instance in
+            // script-object mode) reads through its getter.
+            if (JS_IsAccessorValue(result)) JS_CallAccessorGetter(scope->object, result, result->obj);
+            return true;
         }
     }
     return MakeBuiltinFunctionObject(UserVariableName(id), result);
@@ -538,12 +543,15 @@ void VM_SetScopedVariable(VariableId id, ArrayIndex index, RValue* value)
 {
     if (!VMScopeChain) return;
     RValue* target = nullptr;
+    VTObjectBase* holder = nullptr;
     for (VMScope* scope = VMScopeChain; scope && !target; scope = scope->outer) {
         VariableNode* node;
         target = ExistingCell(scope->object, id, &node);
+        holder = scope->object;
     }
     if (!target) {
         VTObjectBase* innermost = VMScopeChain->object;
+        holder = innermost;
         if (innermost->slotCount > 0) {
             target = UserCell(innermost, id - VARIABLE_ID_FIRST_USER);
         } else {
@@ -552,7 +560,13 @@ void VM_SetScopedVariable(VariableId id, ArrayIndex index, RValue* value)
             return;
         }
     }
-    if (target) StoreKeepingFlags(target, value, index);
+    if (!target) return;
+    // Writing an accessor member calls its setter instead of replacing it.
+    if (JS_IsAccessorValue(target)) {
+        JS_CallAccessorSetter(holder, value, target->obj);
+        return;
+    }
+    StoreKeepingFlags(target, value, index);
 }
 
 bool VM_DeleteScopedVariable(VariableId id, ArrayIndex index)

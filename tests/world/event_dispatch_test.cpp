@@ -51,8 +51,9 @@ TEST_F(EventDispatchTest, AParentSetAtRunTimeChangesTheInheritedHandler)
                                              RunGame::Object("obj_c", {}, A)},
                                             {RunGame::Room("room0", {RunGame::Placed(C, 100001)})});
     ASSERT_TRUE(RunGame::Load(game));
-    static const bool registered = (Resource_RegisterBuiltins(), true);
-    (void)registered;
+    // Other suites free the built-in table between tests, so register again
+    // whenever ours is gone rather than once per process.
+    if (Code_Function_Find("object_set_parent") < 0) Resource_RegisterBuiltins();
     auto setParent = [](int32_t object, int32_t parent) {
         BuiltinFunction function = nullptr;
         Code_Function_GetInfo(Code_Function_Find("object_set_parent"), nullptr, &function, nullptr, nullptr);

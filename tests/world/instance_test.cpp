@@ -4,8 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/scriptobj/script_object.h"
 #include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
 #include "engine/world/instance.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/variable_list.h"
+#include "engine/world/variable_names.h"
 #include "tests/support/instance_world.h"
 
 namespace {
@@ -392,6 +397,107 @@ TEST_F(InstanceTest, DeletingAnObjectLeavesItsInstancesAndChildrenUsable)
     RoomInstances_Delete(world.room, young);
     EXPECT_TRUE(Family(parent).empty());
     EXPECT_EQ(world.room->activeCount, 0);
+}
+
+// In script-object mode a new instance carries each per-instance built-in
+// variable as an accessor member over the variable's own routines; the
+// game-wide ones stay off it. With the mode off nothing is added.
+class InstanceScriptObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BuiltinVariables_Init();
+        savedLayout = NewBytecodeLayout;
+        NewBytecodeLayout = false;
+    }
+    void TearDown() override
+    {
+        VMScopeChain = nullptr;
+        ScriptObjectMode = false;
+        NewBytecodeLayout = savedLayout;
+        for (VTObjectBase* pair : pairs) VTObjectBase_Release(pair);
+        BuiltinVariable_FreeAll();
+    }
+    // Deletes the instance; the collector would release its pairs, the test does.
+    void Delete(CInstance* instance)
+    {
+        if (instance->members)
+            for (VariableNode* bucket : instance->members->buckets)
+                for (VariableNode* node = bucket; node; node = node->next)
+                    if (JS_IsAccessorValue(&node->value)) pairs.push_back(node->value.obj);
+        RoomInstances_Delete(world.room, instance);
+    }
+
+    InstanceWorld world;
+    std::vector<VTObjectBase*> pairs;
+    bool savedLayout = false;
+};
+
+TEST_F(InstanceScriptObjectTest, PerInstanceBuiltinsBecomeAccessorMembersAndGameWideOnesDoNot)
+{
+    const int32_t object = world.AddObject();
+    CInstance* plain = world.Create(object, 5, 6);
+    EXPECT_EQ(plain->members, nullptr);
+
+    ScriptObjectMode = true;
+    CInstance* i = world.Create(object, 5, 6);
+    EXPECT_EQ(i->objectClass, VT_OBJECT_INSTANCE);
+    ASSERT_NE(i->members, nullptr);
+    EXPECT_TRUE(BuiltinVariable_IsGlobalName("room"));
+    EXPECT_FALSE(BuiltinVariable_IsGlobalName("x"));
+    EXPECT_FALSE(BuiltinVariable_IsGlobalName("no_such_variable"));
+    EXPECT_EQ(i->members->FindByName("room"), nullptr);
+    EXPECT_EQ(i->members->count, BuiltinVariable_FirstGlobal);  // one for each per-instance entry
+
+    for (const char* name : {"x", "image_index", "alarm", "phy_rotation", "bbox_left"}) {
+        SCOPED_TRACE(name);
+        const BuiltinVariableEntry& entry = BuiltinVariableTable.entries[BuiltinVariable_Find(name)];
+        VariableNode* node = i->members->FindByName(name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(Value_Kind(&node->value), VALUE_OBJECT);
+        EXPECT_EQ(node->value.flags, 1u);
+        VTObjectBase* pair = node->value.obj;
+        EXPECT_EQ(pair->objectClass, VT_OBJECT_ACCESSOR);
+        EXPECT_GE(pair->liveSlot, 0);
+        EXPECT_EQ(pair->slots[0].ptr, reinterpret_cast<void*>(entry.getter));
+        if (entry.setter)
+            EXPECT_EQ(pair->slots[1].ptr, reinterpret_cast<void*>(entry.setter));
+        else
+            EXPECT_EQ(Value_Kind(&pair->slots[1]), VALUE_UNDEFINED);
+    }
+    Delete(i);
+}
+
+TEST_F(InstanceScriptObjectTest, ScopedReadsAndWritesOfAnAccessorMemberGoThroughTheVariable)
+{
+    ScriptObjectMode = true;
+    CInstance* i = world.Create(world.AddObject(), 5, 6);
+    VTObjectBase* pair = i->members->FindByName("x")->value.obj;
+    const VariableId x = Code_Variable_AddName("x");
+    VMScope scope = {i, nullptr};
+    VMScopeChain = &scope;
+
+    RValue out = Value_Undefined();
+    EXPECT_TRUE(VM_GetScopedVariable(x, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(Value_Kind(&out), VALUE_REAL);
+    EXPECT_EQ(out.real, 5.0);
+
+    i->bboxDirty = 0;
+    RValue nine = Value_Real(9);
+    VM_SetScopedVariable(x, ARRAY_INDEX_NONE, &nine);
+    EXPECT_EQ(i->x, 9.0f);
+    EXPECT_TRUE(i->bboxDirty);  // the setter's coupled work was done
+    EXPECT_EQ(i->members->FindByName("x")->value.obj, pair);  // the member is still the pair
+
+    // Called directly, and on a scope that is no instance (nothing to read).
+    JS_CallAccessorGetter(i, &out, pair);
+    EXPECT_EQ(out.real, 9.0);
+    VTObjectBase* plain = VTObjectBase_Acquire(0, VALUE_UNSET, false);
+    JS_CallAccessorGetter(plain, &out, pair);
+    EXPECT_EQ(Value_Kind(&out), VALUE_UNDEFINED);
+    JS_CallAccessorSetter(plain, &nine, pair);
+    VTObjectBase_Release(plain);
+    Delete(i);
 }
 
 }  // namespace
