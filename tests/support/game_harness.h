@@ -20,6 +20,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
+#include "engine/graphics/text.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/runner/builtin_groups.h"
 #include "engine/runtime/builtin_registry.h"
@@ -71,6 +72,9 @@ public:
         // persistent instances' life-cycle events run, and instance_create
         // would make instances without their Create event.
         PendingRoomCode = -1;
+        // The text state a new process starts with: an earlier test's font
+        // (freed with its game) would measure this game's texts.
+        Text_ResetState();
     }
     ~GameHarness()
     {
