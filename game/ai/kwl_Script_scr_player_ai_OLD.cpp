@@ -273,17 +273,17 @@ RValue& kwl_Script_scr_player_ai_OLD(CInstance* self, CInstance* other, RValue& 
         Set(c, V::ai_mode, WithGroup);
     }
     // Only a bot with the group aims and fires.
-    c.At(245);
+    c.At(260);
     const Val mode = Get(c, V::ai_mode);
     if (!Is(mode, WithGroup) && !Is(mode, Drawing)) return result;
-    c.At(247);
+    c.At(293);
     if (!Exists(c, Val(Obj::obj_enemy))) return result;
-    c.At(248);
+    c.At(295);
     Set(c, V::target_enem, Nearest(c, Obj::obj_enemy));
-    c.At(249);
+    c.At(301);
     TurnAimToward(c, Get(c, V::target_enem), 0.1);
     // While the first period runs, a bot fires in one step in ten.
-    c.At(251);
+    c.At(309);
     if (Is(Period(), 1) && !Chance(c, 0.9)) return result;
     OldBot_AimAndFire(c);
     return result;

@@ -91,7 +91,7 @@ const Stmt misc[] = {
     B(9), F(V::mdl_controller, "Misc\\controller.d3d"), C,
     B(10), F(V::mdl_doorknob, "WorldStuff\\doorKnob.d3d"), C,
     B(11), F(V::mdl_sofa, "WorldStuff\\couch.d3d"), C,
-    B(12), F(V::mdl_dresser, "WorldStuff\\dresser.d3d"), C, AddStep,
+    B(12), L(353, F(V::mdl_dresser, "WorldStuff\\dresser.d3d")), L(355, C), L(356, AddStep),
 };
 
 // Phase 4, hands and weapons (base prog_world_offset + prog_world_offset_2 + 12).
@@ -205,7 +205,7 @@ const Stmt enemies[] = {
 // Phase 6, player parts (base ... + 37).
 const Stmt playerParts[] = {
     B(1), P("AAAY STARTING PROGRESS player"), F(V::mdl_head_tv, "PlayerParts\\heads\\tvHead.d3d"), C,
-    B(2), F(V::mdl_head_tvbig, "PlayerParts\\heads\\tvHead_big.d3d"), C, F(V::mdl_torso_tv, "PlayerParts\\torsos\\TVbody.d3d"), C,
+    B(2), F(V::mdl_head_tvbig, "PlayerParts\\heads\\tvHead_big.d3d"), C, L(864, F(V::mdl_torso_tv, "PlayerParts\\torsos\\TVbody.d3d")), L(866, C),
     B(4), F(V::mdl_head_deer, "PlayerParts\\heads\\deerHead.d3d"), C, F(V::mdl_torso_deer, "PlayerParts\\torsos\\deerBody.d3d"), C,
     B(6), F(V::mdl_head_duck, "PlayerParts\\heads\\duckHead.d3d"), C, F(V::mdl_torso_duck, "PlayerParts\\torsos\\duckBody.d3d"), C,
     B(8), F(V::mdl_head_bear, "PlayerParts\\heads\\bearHead.d3d"), C, F(V::mdl_torso_bear, "PlayerParts\\torsos\\bearBody.d3d"), C,
@@ -223,7 +223,7 @@ const Stmt playerParts[] = {
     B(26), F(V::mdl_crown, "PlayerParts\\wearables\\crown.d3d"), C,
     B(27), F(V::mdl_mohawk, "PlayerParts\\wearables\\mohawk.d3d"), C,
     B(28), F(V::mdl_nerdglasses, "PlayerParts\\wearables\\nerdglasses.d3d"), C,
-    B(29), F(V::mdl_sunglasses, "PlayerParts\\wearables\\sunglasses.d3d"), C, AssignMenu, AddStep,
+    B(29), F(V::mdl_sunglasses, "PlayerParts\\wearables\\sunglasses.d3d"), C, L(982, AssignMenu), AddStep,
 };
 
 void Print(Ctx& c, const Val& text) { CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {text}); }

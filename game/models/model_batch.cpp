@@ -39,6 +39,7 @@ void AddOne(Ctx& c, VariableId id) { Set(c, id, Get(c, id) + Val(1)); }
 
 void Stmt_Run(Ctx& c, const Stmt& s)
 {
+    if (s.line) c.At(s.line);
     switch (s.op) {
     case Op::Batch: break;
     case Op::Print: CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {Val(s.text)}); break;
@@ -47,6 +48,7 @@ void Stmt_Run(Ctx& c, const Stmt& s)
         // The folder's text when it is one; a value of another kind adds nothing.
         const Val folder = GetB(c, KWL_BVAR("working_directory"));
         const Val path((std::string(folder.isString() ? folder.text() : "") + s.text).c_str());
+        if (s.line) c.At(s.line + 1);
         CallBuiltin(c, KWL_BUILTIN("d3d_model_load"), {Get(c, s.var), path});
         break;
     }

@@ -39,6 +39,9 @@ struct Stmt {
     const char* text = nullptr;
     double n[10] = {};
     VariableId from = 0;
+    // The statement number posted before it runs (a file's load posts the
+    // next one); 0 keeps the number posted last.
+    int32_t line = 0;
 };
 
 inline Stmt B(int32_t k) { return {Op::Batch, k}; }
@@ -57,6 +60,12 @@ inline Stmt Shape(Op op, VariableId v, std::initializer_list<double> n)
     Stmt s{op, 0, v};
     int i = 0;
     for (double d : n) s.n[i++] = d;
+    return s;
+}
+// The statement with its number, for the statements whose number is known.
+inline Stmt L(int32_t line, Stmt s)
+{
+    s.line = line;
     return s;
 }
 inline const Stmt C{Op::Count};

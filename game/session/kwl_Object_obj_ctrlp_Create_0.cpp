@@ -110,7 +110,8 @@ const Assignment recordRows[] = {
     {68, Scope::Ctrlp, V::p4_custom, 0},
     {69, Scope::Self, V::show_debug_hud, 0},
     {70, Scope::Global, V::capturemode, 0},
-    {71, Scope::Self, V::fps_mode, 0},
+    // The two statements of this event whose numbers are known keep them.
+    {235, Scope::Self, V::fps_mode, 0},
     {72, Scope::Global, V::show_hp, 1},
     {73, Scope::Global, V::show_ighud, 1},
 };
@@ -124,7 +125,7 @@ const Assignment bannerRows[] = {
 };
 
 const Assignment loaderRows[] = {
-    {81, Scope::Self, V::done_loading, 0},
+    {266, Scope::Self, V::done_loading, 0},
     {82, Scope::Self, V::done_loading_fd, 1},
     {83, Scope::Self, V::progress, 0},
     {84, Scope::Self, V::progress_fd, 0},

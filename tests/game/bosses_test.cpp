@@ -199,12 +199,13 @@ TEST_F(BossesTest, WizardAlarmsRetargetAimTheSweepStartStompsAndLungeSoonerWhenH
     EXPECT_DOUBLE_EQ(Num(w, "lunge"), 0);
     SetGlobal(V::game_pause, 0);
 
-    // Lunges: at full health 30 up to 60 steps apart, at 0 health exactly 30.
+    // Lunges: at full health 30 up to 60 steps apart (30 + random(30),
+    // rounded to the nearest step as an alarm keeps it), at 0 health exactly 30.
     for (int i = 0; i < 20; ++i) {
         Instance_PerformEvent(w, w, EVENT_ALARM, 1);
         EXPECT_DOUBLE_EQ(Num(w, "lunge"), 1);
         EXPECT_GE(Num(w, "alarm", 1), 30);
-        EXPECT_LT(Num(w, "alarm", 1), 60);
+        EXPECT_LE(Num(w, "alarm", 1), 60);
     }
     SetOn(w->id, V::hp, 0);
     Instance_PerformEvent(w, w, EVENT_ALARM, 1);

@@ -45,6 +45,8 @@ protected:
         for (int32_t object : {Obj::obj_player, Obj::obj_ctrlp, Obj::obj_mm, Obj::obj_ingamemenu, Obj::obj_ctrl})
             for (CInstance* i : Instances(object)) RoomInstances_Delete(ActiveRoom, i);
         AsyncLoadMap = -1;
+        // The reset alarm's room_goto: the suite's later tests run events.
+        PendingRoomCode = -1;
     }
 
     static std::vector<CInstance*> Instances(int32_t object)

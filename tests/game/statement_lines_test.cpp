@@ -182,6 +182,12 @@ const Row Rows[] = {
          t.WriteAt(t.menu, V::plyr_head, 1, 2);
          t.Write(t.menu, V::char_on, 0);
      }},
+    // The TV: the crown's test reads the sixth wearable (here past the end of
+    // a table the join panels and the shelf read without fault); the burst of
+    // static fades by an unset value.
+    {"TvCrownTest", DrawEvent, 2028, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::wearable_on, 5, 1); }},
+    {"TvOpeningStaticAlpha", DrawEvent, 2067, Unset,
+     [](StatementLinesTest& t) { t.Write(t.menu, V::fd_static, UnsetValue()); }},
 };
 
 }  // namespace

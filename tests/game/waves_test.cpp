@@ -523,8 +523,11 @@ TEST_F(WavesTest, RobotStartsWithItsRecordCriesOncePerWaveAndTargetsTheNearestPl
     SetGlobal(V::game_pause, 0);
     Instance_PerformEvent(first, first, EVENT_ALARM, 1);
     EXPECT_DOUBLE_EQ(Num(first, "lunge"), 1);
+    // 20 + random(27), rounded to the nearest step as an alarm keeps it: a
+    // draw from 26.5 on gives 47 (which draw comes depends on the tests the
+    // process ran before).
     EXPECT_GE(Num(first, "alarm", 1), 20);
-    EXPECT_LT(Num(first, "alarm", 1), 47);
+    EXPECT_LE(Num(first, "alarm", 1), 47);
 }
 
 TEST_F(WavesTest, PortalSpawnReleasesItsKindWhenForcedRobotsWhenNotAndDummiesDuringTheTutorial)

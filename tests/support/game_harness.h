@@ -20,6 +20,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
+#include "engine/graphics/text.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/runner/builtin_groups.h"
 #include "engine/runtime/builtin_registry.h"
@@ -30,6 +31,7 @@
 #include "engine/world/object.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
+#include "engine/world/run_state.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_names.h"
 #include "game/kwl/kwl.h"
@@ -65,6 +67,14 @@ public:
         // The bare room is none of the game's rooms, whatever a match before
         // this one left playing (the game tests `room`).
         ActiveRoomIndex = -1;
+        // Nor is a room switch pending that an earlier test asked for (the
+        // session's reset alarm goes to the menu): while one is, only
+        // persistent instances' life-cycle events run, and instance_create
+        // would make instances without their Create event.
+        PendingRoomCode = -1;
+        // The text state a new process starts with: an earlier test's font
+        // (freed with its game) would measure this game's texts.
+        Text_ResetState();
     }
     ~GameHarness()
     {
@@ -75,6 +85,7 @@ public:
         }
         InstanceIdMap_Get().Clear(HASH_DISPOSE_NONE);
         ActiveRoomIndex = -1;
+        PendingRoomCode = -1;
         Audio_Quit();  // the sound records and groups the archive made
         Sprite_ResetAll();
         Background_ResetAll();

@@ -12,9 +12,11 @@
 #include "engine/graphics/frame.h"
 #include "engine/input/input_record.h"
 #include "engine/input/io_state.h"
+#include "engine/physics/motion_grid.h"
 #include "engine/physics/physics_builtins.h"
 #include "engine/runner/run_loop.h"
 #include "engine/services/async_requests.h"
+#include "engine/services/buffer_table.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_list.h"
 #include "engine/services/ds_map.h"
@@ -60,15 +62,23 @@ void FreeContainers(DsSlotTable<T>& table)
     }
 }
 
-// The game keeps container, fixture and request ids in its variables, and
-// the match digest hashes them: a match starts with those tables as a new
-// process has them, whatever the tests before it left (a match's own lists,
-// fixtures it never deleted, async requests and their ids).
+// The game keeps container, fixture, buffer, model, grid and request ids in
+// its variables, and the match digest hashes them: a match starts with those
+// tables as a new process has them, whatever the tests before it left (a
+// match's own lists, fixtures it never deleted, async requests and their
+// ids, the buffers of saves whose completion never came, the models and
+// path grids of tests that ran the game's loaders and bots on their own).
 void StartIdTablesAfresh()
 {
     Physics_FreeAll();
+    Model_FreeAll();
+    MPGrid_DestroyAll();
     // Requests an earlier test left unanswered would be answered in this match.
     AsyncRequest_ForgetAll();
+    // The save and load buffers: the game deletes them when the save's or
+    // load's completion arrives, which a test that stops before it never
+    // sees; the next buffer_create would answer a later index.
+    Buffer_FreeAll();
     DsMutexGuard lock;
     FreeContainers(DS_Maps);
     FreeContainers(DS_Lists);

@@ -91,17 +91,31 @@ void Options(Ctx& c)
     RowLighting(c, 3);
     RowText(c, Val(3), YesNo(GetGlobal(V::show_ighud), "show extra hud: yes", "show extra hud: no"));
 
-    // The controller and mouse rows exist only off consoles.
+    // The controller and mouse rows exist only off consoles. The controller
+    // row's two texts are two statements, each behind its own test.
+    c.At(1620);
     if (Menu_Is(GetGlobal(V::is_console), 0)) {
-        static const Choice pads[] = {{1, "controller type: A/B/Y/X"}, {2, "controller type: X/O/TRI/SQU"}};
         static const Choice mouse[] = {{1, "p1 use mouse+kb: yes"}, {0, "p1 use mouse+kb: no"}};
+        c.At(1622);
         RowLighting(c, 4);
-        RowText(c, Val(4), Pick(GetGlobal(V::gp_type), pads));
+        c.At(1623);
+        if (Menu_Is(GetGlobal(V::gp_type), 1)) {
+            c.At(1624);
+            RowText(c, Val(4), "controller type: A/B/Y/X");
+        } else {
+            c.At(1625);
+            if (Menu_Is(GetGlobal(V::gp_type), 2)) {
+                c.At(1626);
+                RowText(c, Val(4), "controller type: X/O/TRI/SQU");
+            }
+        }
+        c.At(1630);
         RowLighting(c, 5);
         RowText(c, Val(5), Pick(GetOf(Obj::obj_ctrlp, V::mouseandkeys), mouse));
     }
 
     // The delete row takes the place of the controller row on a console.
+    c.At(1639);
     const Val deleteRow = Val(6) + GetGlobal(V::is_console) * Val(-2);
     RowLighting(c, deleteRow.real());
     RowText(c, deleteRow, DeleteText(Get(c, V::delete_save_safe)));
