@@ -34,8 +34,12 @@ bool StartGL(benchmark::State& state, int32_t height)
         state.SkipWithError("no offscreen GL");
         return false;
     }
-    ClientWidth = width;
-    ClientHeight = height;
+    // There is no window either: the window's size is what Window_Create
+    // would have set, the saved windowed size included, which a device reset
+    // without a pending size goes back to (left unset, the game's first reset
+    // gave a -1 x -1 back buffer; left from the case before, that case's).
+    ClientWidth = SavedWindowedWidth = width;
+    ClientHeight = SavedWindowedHeight = height;
     // KW_BENCH_MERGE=0 measures the model draws unmerged, for comparison.
     if (const char* merge = std::getenv("KW_BENCH_MERGE")) BatchMergeModels = merge[0] == '1';
     // KW_BENCH_FINISH=1 makes Present wait for the renderer, for comparison.

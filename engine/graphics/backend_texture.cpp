@@ -34,6 +34,21 @@ RenderTargetLevel stack[RENDER_TARGET_LEVELS];
 
 DeviceTexture* lastBound = nullptr;
 
+// The device texture each stage was last given, while known: most draws keep
+// the texture of the draw before, and the device need not hear it again.
+constexpr uint32_t BoundStages = 9;
+DeviceTexture* stageTexture[BoundStages];
+bool stageKnown[BoundStages];
+
+// Gives the stage its texture unless the device already holds it there.
+void SendToStage(uint32_t stage, DeviceTexture* texture)
+{
+    if (stageKnown[stage] && stageTexture[stage] == texture) return;
+    GfxDevice->SetTexture(stage, texture);
+    stageTexture[stage] = texture;
+    stageKnown[stage] = true;
+}
+
 const uint8_t* builtinTable = nullptr;
 const uint8_t* builtinEnd = nullptr;
 
@@ -318,6 +333,9 @@ void SetupD3DTexture(BackendTexture* texture)
 void ReleaseDeviceObjects(BackendTexture* texture)
 {
     if (lastBound && lastBound == texture->texture) lastBound = nullptr;
+    // A later texture may be made at the same address: that stage is sent again.
+    for (uint32_t stage = 0; stage < BoundStages; ++stage)
+        if (stageTexture[stage] == texture->texture) stageKnown[stage] = false;
     delete texture->depth;
     delete texture->texture;  // the surface is the texture's own level
     texture->texture = nullptr;
@@ -602,13 +620,13 @@ void BackendTexture_Bind(uint32_t stage, BackendTexture* texture)
 {
     if (stage > 8 || !GfxDevice) return;
     if (!texture) {
-        if (DeviceDrawingAllowed) GfxDevice->SetTexture(stage, nullptr);
+        if (DeviceDrawingAllowed) SendToStage(stage, nullptr);
         return;
     }
     if (!texture->texture && (TexturesOnDemand || texture->sourceData)) SetupD3DTexture(texture);
     if (texture->flags & BTEX_CHANGED) BackendTexture_ResolveTarget(texture);
     if (!DeviceDrawingAllowed) return;
-    GfxDevice->SetTexture(stage, texture->texture);
+    SendToStage(stage, texture->texture);
     if (texture->texture != lastBound) ++TextureSwapCount;
     lastBound = texture->texture;
 }
@@ -616,6 +634,7 @@ void BackendTexture_Bind(uint32_t stage, BackendTexture* texture)
 void BackendTexture_ForgetBound()
 {
     lastBound = nullptr;
+    for (bool& known : stageKnown) known = false;
 }
 
 void BackendTexture_ResolveTarget(BackendTexture* texture)

@@ -89,16 +89,25 @@ DevicePrimitive DeviceType(int32_t type)
                                                                   : DEVPRIM_POINTLIST;
 }
 
+// The fixed format the device was last given, while known (a declaration
+// given since, or a reset, makes it unknown): most draws keep it.
+bool sentFormatKnown = false;
+uint32_t sentFormat = 0;
+
 // Sets the device's vertex format; false when a user layout has no declaration.
 bool SetDeviceFormat(uint32_t format)
 {
     if (format & FORMAT_USER_BIT) {
         VertexLayout* layout = VertexLayout_Find(static_cast<int32_t>(format));
         if (!layout || !layout->declaration) return false;
+        sentFormatKnown = false;
         GfxDevice->SetVertexDeclaration(layout->declaration);
         return true;
     }
+    if (sentFormatKnown && sentFormat == format) return true;
     GfxDevice->SetFVF(format);
+    sentFormat = format;
+    sentFormatKnown = true;
     return true;
 }
 
@@ -598,4 +607,9 @@ void Batch_FreeAll()
 void Batch_ForgetTexture(BackendTexture* texture)
 {
     if (texture && openTexture == texture) Batch_Submit();
+}
+
+void Batch_ForgetDeviceFormat()
+{
+    sentFormatKnown = false;
 }

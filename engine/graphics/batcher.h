@@ -96,6 +96,9 @@ void Batch_Submit();
 void Batch_EndFrame();
 void Batch_DrawBuffer(int32_t type, int32_t vertices, BackendTexture* texture, BatchBuffer* buffer);
 void Batch_FreeAll();
+// The device's vertex format is sent again at the next draw (after a device
+// reset, or for a new device).
+void Batch_ForgetDeviceFormat();
 // Forgets a texture the open batch refers to (the texture is being freed).
 void Batch_ForgetTexture(BackendTexture* texture);
 // Draws vertices in memory of a format (no texture binding).

@@ -99,6 +99,9 @@ GraphicsDevice* TryCreate(int32_t adapter, OsWindow* window)
 
 bool ResetOnce()
 {
+    // A reset gives the device its default textures and format.
+    BackendTexture_ForgetBound();
+    Batch_ForgetDeviceFormat();
     if (GfxDevice->Reset(&PresentParams)) return true;
     RunnerConsole->Print("Reset() Failed: %X\n", ResetFailureCode);
     return false;

@@ -185,6 +185,7 @@ void GpuState_Restore()
 {
     if (!GfxDevice) return;
     BackendTexture_ForgetBound();
+    Batch_ForgetDeviceFormat();
     Device_ForgetWorld();
     Device_EnableNormalize();
     GpuState_SetRender(RS_BLENDENABLE, 1);

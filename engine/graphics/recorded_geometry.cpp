@@ -87,10 +87,10 @@ void MakeShared(RecordedGeometry* record)
     record->sharedCount = count;
 }
 
-void Recolour(RecordedList* list, uint32_t from, uint32_t to)
+void Recolour(VertexPNCT* vertices, int32_t count, uint32_t from, uint32_t to)
 {
-    for (int32_t i = 0; i < list->count; ++i)
-        if (list->vertices[i].colour == from) list->vertices[i].colour = to;
+    for (int32_t i = 0; i < count; ++i)
+        if (vertices[i].colour == from) vertices[i].colour = to;
 }
 
 }  // namespace
@@ -179,11 +179,13 @@ void RecordedGeometry_Recolour(RecordedGeometry* record, uint32_t colour)
 {
     if (record->defaultColour & 1) return;
     const uint32_t to = colour & ~1u;
-    Recolour(&record->triangles, record->defaultColour, to);
-    Recolour(&record->lines, record->defaultColour, to);
-    Recolour(&record->points, record->defaultColour, to);
+    for (RecordedList* list : {&record->triangles, &record->lines, &record->points})
+        Recolour(list->vertices, list->count, record->defaultColour, to);
     RecordedGeometry_ReleaseBuffers(record);
-    ReleaseShared(record);
+    // Vertices equal before stay equal after, so the shared vertices are
+    // recoloured alike and their indices kept: a model drawn in a colour per
+    // instance would otherwise be sorted into shared vertices at every draw.
+    if (record->shared) Recolour(record->shared, record->sharedCount, record->defaultColour, to);
     record->defaultColour = to;
 }
 

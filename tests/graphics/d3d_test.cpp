@@ -617,6 +617,112 @@ TEST_F(D3D, MergedModelPartsSendEachSharedVertexOnce)
     BatchMergeModels = kept;
 }
 
+// A model drawn in one colour and then another keeps its shared vertices: the
+// vertices of the draw colour take the new one, the others keep theirs, and
+// the corners go out as a part recorded in the new colour would send them.
+TEST_F(D3D, MergedModelPartsKeepTheirSharedVerticesThroughANewDrawColour)
+{
+    const bool kept = BatchMergeModels;
+    BatchMergeModels = true;
+    const int32_t id = static_cast<int32_t>(Call("d3d_model_create").real);
+    Call("d3d_model_primitive_begin", {Real(id), Real(DEVPRIM_TRIANGLELIST)});
+    const double corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corners) Call("d3d_model_vertex", {Real(id), Real(c[0]), Real(c[1]), Real(0)});
+    Call("d3d_model_vertex_colour", {Real(id), Real(0), Real(0), Real(0), Real(0xFF), Real(1)});
+    Call("d3d_model_vertex", {Real(id), Real(1), Real(0), Real(0)});
+    Call("d3d_model_vertex", {Real(id), Real(1), Real(1), Real(0)});
+    Call("d3d_model_primitive_end", {Real(id)});
+    Drawn();
+    Draw_SetColour(0x00FF00);
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Real(-1)});
+    Batch_Submit();
+    Drawn();
+    RecordedGeometry* part = Model_Get(id)->head;
+    ASSERT_NE(part, nullptr);
+    const uint32_t* sorted = part->corners;
+    ASSERT_NE(sorted, nullptr);
+    Draw_SetColour(0xFF0000);
+    Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Real(-1)});
+    Batch_Submit();
+    EXPECT_EQ(part->corners, sorted) << "not sorted again";
+    const NullCall* draw = device->Last(NULLCALL_DRAW);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->c, 9u);
+    EXPECT_EQ(draw->d, 5u) << "five distinct vertices";
+    std::vector<Draw> d = Drawn();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertices.size(), 9u);
+    EXPECT_EQ(d[0].vertices[0].colour | 1u, 0xFF0000FFu) << "the new draw colour (bit 0 marks the default)";
+    for (size_t k = 1; k < 9; ++k) {
+        if (k == 6) EXPECT_NE(d[0].vertices[k].colour, d[0].vertices[0].colour) << "its own colour kept";
+        else EXPECT_EQ(d[0].vertices[k].colour, d[0].vertices[0].colour) << k;
+    }
+    // The same as the part recorded afresh in that colour.
+    const int32_t fresh = static_cast<int32_t>(Call("d3d_model_create").real);
+    Call("d3d_model_primitive_begin", {Real(fresh), Real(DEVPRIM_TRIANGLELIST)});
+    for (const auto& c : corners) Call("d3d_model_vertex", {Real(fresh), Real(c[0]), Real(c[1]), Real(0)});
+    Call("d3d_model_vertex_colour", {Real(fresh), Real(0), Real(0), Real(0), Real(0xFF), Real(1)});
+    Call("d3d_model_vertex", {Real(fresh), Real(1), Real(0), Real(0)});
+    Call("d3d_model_vertex", {Real(fresh), Real(1), Real(1), Real(0)});
+    Call("d3d_model_primitive_end", {Real(fresh)});
+    Drawn();
+    Call("d3d_model_draw", {Real(fresh), Real(0), Real(0), Real(0), Real(-1)});
+    Batch_Submit();
+    std::vector<Draw> again = Drawn();
+    ASSERT_EQ(again.size(), 1u);
+    ASSERT_EQ(again[0].vertices.size(), 9u);
+    EXPECT_EQ(std::memcmp(again[0].vertices.data(), d[0].vertices.data(), 9 * sizeof(VertexPNCT)), 0);
+    BatchMergeModels = kept;
+}
+
+// Draws that keep their texture do not give it to the device again; after a
+// reset of the states, and for a texture made in place of a freed one, it is.
+TEST_F(D3D, ATextureTheDeviceHoldsIsNotSentAgain)
+{
+    const bool kept = BatchMergeModels;
+    BatchMergeModels = false;
+    std::vector<uint8_t> white(16, 0xFF);
+    const int32_t a = Texture_CreateFromPixels(2, 2, white.data(), 16);
+    const int32_t id = Model_Create();
+    Model_Floor(id, 0, 0, 0, 10, 10, 0, 1, 1);
+    Drawn();
+    auto texturesSent = [&] {
+        return std::count_if(device->calls.begin(), device->calls.end(),
+                             [](const NullCall& c) { return c.kind == NULLCALL_SETTEXTURE && c.a == 0; });
+    };
+    auto drawThrice = [&](int32_t texture) {
+        for (int32_t k = 0; k < 3; ++k) {
+            Call("d3d_model_draw", {Real(id), Real(k), Real(0), Real(0), Real(texture)});
+            D3D_SetZWrite(GpuState_GetRender(RS_ZWRITEENABLE) == 0);
+        }
+        Batch_Submit();
+    };
+    drawThrice(a);
+    std::vector<const void*> drawnWith;
+    for (const NullCall& c : device->calls)
+        if (c.kind == NULLCALL_DRAW) drawnWith.push_back(c.texture);
+    ASSERT_EQ(drawnWith.size(), 3u);
+    EXPECT_NE(drawnWith[0], nullptr);
+    for (const void* texture : drawnWith) EXPECT_EQ(texture, drawnWith[0]);
+    EXPECT_LE(texturesSent(), 1);
+    device->calls.clear();
+    drawThrice(a);
+    EXPECT_EQ(texturesSent(), 0) << "the device has it already";
+    device->calls.clear();
+    GpuState_Restore();
+    device->calls.clear();
+    drawThrice(a);
+    EXPECT_EQ(texturesSent(), 1) << "after a reset of the states";
+    device->calls.clear();
+    Texture_Free(a);
+    const int32_t b = Texture_CreateFromPixels(2, 2, white.data(), 16);
+    drawThrice(b);
+    EXPECT_EQ(texturesSent(), 1) << "a new texture, wherever it was made";
+    Drawn();
+    Texture_Free(b);
+    BatchMergeModels = kept;
+}
+
 // Scripts build a model's world matrix in steps; the device is given only the
 // one in force at a draw, and nothing when it has that matrix already.
 TEST_F(D3D, TheWorldMatrixGoesToTheDeviceOnceAtTheDrawThatUsesIt)
