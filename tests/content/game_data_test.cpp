@@ -496,7 +496,7 @@ TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
 
 // The suburb's east-shore walls are ours: as bars 32 tall 150 apart they were
 // a comb, and a tank wedged in a gap for good in the soak. They are one wall
-// from the fence line past the room's east edge, with no gap from y 220 to 980.
+// from the fence line past the room's east edge, with no gap from the north edge to y 980.
 TEST_F(GameDataTest, TheSuburbsEastShoreWallIsClosed)
 {
     CRoomData* room = Room_Get(Room_FindByName("room0"));
@@ -504,7 +504,7 @@ TEST_F(GameDataTest, TheSuburbsEastShoreWallIsClosed)
     for (int i = 0; i < room->placedInstances->count; ++i)
         if (PlacedIn(room, i)->objectIndex == ObjectIndex("obj_wall_generic")) bars.push_back(PlacedBox(PlacedIn(room, i)));
     ASSERT_EQ(bars.size(), 5u);
-    for (double y = 225; y <= 975; y += 1)
+    for (double y = 0; y <= 975; y += 1)
         for (double x : {2445.0, 2500.0, 2559.0}) {
             bool inside = false;
             for (const auto& box : bars) inside = inside || DistanceToBox(x, y, box) == 0;
