@@ -494,6 +494,24 @@ TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
     }
 }
 
+// The suburb's east-shore walls are ours: as bars 32 tall 150 apart they were
+// a comb, and a tank wedged in a gap for good in the soak. They are one wall
+// from the fence line past the room's east edge, with no gap from the north edge to y 980.
+TEST_F(GameDataTest, TheSuburbsEastShoreWallIsClosed)
+{
+    CRoomData* room = Room_Get(Room_FindByName("room0"));
+    std::vector<std::array<std::pair<double, double>, 4>> bars;
+    for (int i = 0; i < room->placedInstances->count; ++i)
+        if (PlacedIn(room, i)->objectIndex == ObjectIndex("obj_wall_generic")) bars.push_back(PlacedBox(PlacedIn(room, i)));
+    ASSERT_EQ(bars.size(), 5u);
+    for (double y = 0; y <= 975; y += 1)
+        for (double x : {2445.0, 2500.0, 2559.0}) {
+            bool inside = false;
+            for (const auto& box : bars) inside = inside || DistanceToBox(x, y, box) == 0;
+            EXPECT_TRUE(inside) << x << "," << y;
+        }
+}
+
 // An enemy steers around walls by their masks and is held by their bodies: a
 // wall mask beyond its body traps an enemy pushed into the gap, one short of
 // it walks the enemy into the body. The enemies' own mask is the stated box.

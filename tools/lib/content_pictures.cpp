@@ -1088,6 +1088,11 @@ const std::map<std::string, Painter>& Painters()
              c.Line(48, 38, 62, 10, 4, White);
              c.Line(55, 24, 68, 22, 3, White);
          }},
+        // The goo of the puddles, one flat green with no border: a puddle's
+        // caps take all their texels from one corner of the picture, so the
+        // placeholder's darker border painted the top of every puddle in a
+        // dark green close to the ground's, unlike its side.
+        {"bg_green2", [](Painting& p) { p.canvas.Rect(0, 0, p.canvas.Width(), p.canvas.Height(), 0x30A040); }},
         // The bubble's collision disc (never drawn).
         {"spr_circ32",
          [](Painting& p) {
