@@ -2,8 +2,9 @@
 # once, not once a file. kwbatches (cmake/kwbatches.cpp) forms the batches of
 # a target so that no file's own names, using-directives or macros can change
 # what another file of its batch means; a file that could is compiled alone.
-# The scan reruns whenever a batched file changes (each is a configure
-# dependency), so the batches always hold for the code being built.
+# The scan reruns whenever a batched file or a project header it read
+# changes (each is a configure dependency), so the batches always hold for
+# the code being built.
 set(KW_BATCHES_DIR ${CMAKE_BINARY_DIR}/batches)
 set(KW_BATCHES_TOOL ${KW_BATCHES_DIR}/kwbatches)
 if(NOT EXISTS ${KW_BATCHES_TOOL} OR ${CMAKE_CURRENT_LIST_DIR}/kwbatches.cpp IS_NEWER_THAN ${KW_BATCHES_TOOL})
@@ -49,7 +50,7 @@ function(kw_compile_in_batches target most)
   # inside their batch.
   set_source_files_properties(${KW_BATCHED_SOURCES} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE ${KW_BATCH_FILES})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scanned})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scanned} ${KW_BATCH_HEADERS})
   # gcc takes a batched file for a header and so warns of every type of an
   # unnamed namespace that another of that file's types uses.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -57,6 +57,7 @@ struct FileScan {
     std::vector<std::string> usingDirectives;
     std::vector<Include> includes;
     std::set<std::string> headerNames;  // declared by the project headers it includes, at any depth
+    std::set<std::string> macroUses;    // what the bodies of its macros name
     std::string alone;  // why the file must compile alone; empty when it may share
 };
 
@@ -202,6 +203,8 @@ private:
                 while (i < line.size() && IsIdentChar(line[i]))
                     ++i;
                 scan_.used.insert(line.substr(start, i - start));
+                if (name == "define")
+                    scan_.macroUses.insert(line.substr(start, i - start));
             } else {
                 ++i;
             }
@@ -713,16 +716,31 @@ public:
         return {};
     }
 
-    void AddNames(const FileScan& file, std::set<std::string>& names)
+    // The names the project headers of the file declare, and (as names the
+    // file uses) what their macros name: a macro's expansion is the file's
+    // code too, though its names never show in the file.
+    void AddNames(FileScan& file)
     {
         std::set<std::string> seen;
+        macroUses_.clear();
         for (const Include& inc : file.includes)
-            Walk(Resolve(file.path, inc.text), names, seen);
+            Walk(Resolve(file.path, inc.text), file.headerNames, seen);
+        file.used.insert(macroUses_.begin(), macroUses_.end());
+    }
+
+    // Every project header read: a change to one may change the batches.
+    std::vector<std::string> Read() const
+    {
+        std::vector<std::string> paths;
+        for (const auto& [path, scan] : scans_)
+            paths.push_back(path);
+        return paths;
     }
 
 private:
     std::vector<fs::path> roots_;
     std::map<std::string, FileScan> scans_;
+    std::set<std::string> macroUses_;
 
     void Walk(const std::string& path, std::set<std::string>& names, std::set<std::string>& seen)
     {
@@ -734,6 +752,7 @@ private:
         const FileScan& header = found->second;
         names.insert(header.declared.begin(), header.declared.end());
         names.insert(header.external.begin(), header.external.end());
+        macroUses_.insert(header.macroUses.begin(), header.macroUses.end());
         for (const Include& inc : header.includes)
             Walk(Resolve(path, inc.text), names, seen);
     }
@@ -891,7 +910,7 @@ int main(int argc, char** argv)
     // header's: every file that includes it sees it already.
     Headers headers(std::vector<fs::path>(argv + 6, argv + argc));
     for (FileScan& file : files) {
-        headers.AddNames(file, file.headerNames);
+        headers.AddNames(file);
         for (const std::string& name : file.external)
             if (!file.headerNames.count(name))
                 file.declared.insert(name);
@@ -972,6 +991,9 @@ int main(int argc, char** argv)
         cmake << "\n    " << CMakeQuote(f);
     cmake << ")\nset(KW_BATCHED_SOURCES";
     for (const std::string& f : batched)
+        cmake << "\n    " << CMakeQuote(f);
+    cmake << ")\nset(KW_BATCH_HEADERS";
+    for (const std::string& f : headers.Read())
         cmake << "\n    " << CMakeQuote(f);
     cmake << ")\n";
     // Why each file compiles alone, for a reader of the build folder.
