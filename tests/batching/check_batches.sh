@@ -41,6 +41,7 @@ done <<'ROWS'
 apart num_int.cc num_double.cc same-named file-local helpers of other signatures
 apart calls_shared_call.cc defines_call.cc a file-local helper named as a header's helper the other calls
 apart enum_event.cc uses_event.cc an enumerator named as the other's function
+apart uses_helper_macro.cc defines_helper.cc a file-local helper a header macro of the other calls
 together plain_one.cc plain_two.cc no name in common
 together plain_two.cc using_tools.cc a file with a using-directive after one without
 alone leaves_macro.cc - a macro left defined
