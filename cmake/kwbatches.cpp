@@ -903,7 +903,12 @@ int main(int argc, char** argv)
             const size_t tab = line.find('\t');
             if (tab == std::string::npos)
                 continue;
-            files.push_back(Scan(line.substr(tab + 1), line.substr(0, tab)));
+            const std::string path = line.substr(tab + 1);
+            if (!fs::is_regular_file(path)) {
+                std::cerr << "kwbatches: no source " << path << "\n";
+                return 1;
+            }
+            files.push_back(Scan(path, line.substr(0, tab)));
         }
     }
     // An external function or variable a header of the file declares is the
