@@ -57,6 +57,7 @@ struct FileScan {
     std::vector<std::string> usingDirectives;
     std::vector<Include> includes;
     std::set<std::string> headerNames;  // declared by the project headers it includes, at any depth
+    std::set<std::string> headers;      // those headers
     std::set<std::string> macroUses;    // what the bodies of its macros name
     std::string alone;  // why the file must compile alone; empty when it may share
 };
@@ -726,6 +727,14 @@ public:
         for (const Include& inc : file.includes)
             Walk(Resolve(file.path, inc.text), file.headerNames, seen);
         file.used.insert(macroUses_.begin(), macroUses_.end());
+        file.headers = seen;
+    }
+
+    // The headers that declare a name (in any namespace).
+    const std::set<std::string>* DeclaredIn(const std::string& name) const
+    {
+        const auto found = declaredIn_.find(name);
+        return found == declaredIn_.end() ? nullptr : &found->second;
     }
 
     // Every project header read: a change to one may change the batches.
@@ -741,14 +750,20 @@ private:
     std::vector<fs::path> roots_;
     std::map<std::string, FileScan> scans_;
     std::set<std::string> macroUses_;
+    std::map<std::string, std::set<std::string>> declaredIn_;
 
     void Walk(const std::string& path, std::set<std::string>& names, std::set<std::string>& seen)
     {
         if (path.empty() || !seen.insert(path).second)
             return;
         auto found = scans_.find(path);
-        if (found == scans_.end())
+        if (found == scans_.end()) {
             found = scans_.emplace(path, Scan(path, "")).first;
+            for (const std::string& name : found->second.declared)
+                declaredIn_[name].insert(path);
+            for (const std::string& name : found->second.external)
+                declaredIn_[name].insert(path);
+        }
         const FileScan& header = found->second;
         names.insert(header.declared.begin(), header.declared.end());
         names.insert(header.external.begin(), header.external.end());
@@ -758,13 +773,19 @@ private:
     }
 };
 
-// A name one file's headers declare that the other file uses without
-// including them: the batch would show it a declaration it never saw.
-std::string HeaderClash(const FileScan& a, const FileScan& b)
+// A name the other file uses that a header of one file declares, which the
+// other does not include: the batch would show the other a declaration it
+// never saw (another overload, or a namesake in a namespace it uses).
+std::string HeaderClash(const Headers& index, const FileScan& a, const FileScan& b)
 {
-    for (const std::string& name : b.used)
-        if (a.headerNames.count(name) && !b.headerNames.count(name))
-            return "its headers declare " + name;
+    for (const std::string& name : b.used) {
+        const std::set<std::string>* in = index.DeclaredIn(name);
+        if (!in)
+            continue;
+        for (const std::string& header : *in)
+            if (a.headers.count(header) && !b.headers.count(header))
+                return fs::path(header).filename().string() + " declares " + name;
+    }
     return {};
 }
 
@@ -788,7 +809,7 @@ bool Meet(const A& a, const B& b)
 }
 
 // The reason two files may not share a batch, or empty.
-std::string Clash(const FileScan& file, const Batch& batch)
+std::string Clash(const Headers& index, const FileScan& file, const Batch& batch)
 {
     if (file.group != batch.group)
         return "another group";
@@ -811,9 +832,9 @@ std::string Clash(const FileScan& file, const Batch& batch)
     if (Meet(file.operators, batch.operators))
         return "declares the same operator";
     for (const FileScan* other : batch.files) {
-        std::string clash = HeaderClash(*other, file);
+        std::string clash = HeaderClash(index, *other, file);
         if (clash.empty())
-            clash = HeaderClash(file, *other);
+            clash = HeaderClash(index, file, *other);
         if (!clash.empty())
             return clash;
     }
@@ -935,7 +956,7 @@ int main(int argc, char** argv)
         for (Batch& batch : batches) {
             if (batch.files.size() >= maxFiles || batch.group != file.group)
                 continue;
-            const std::string clash = Clash(file, batch);
+            const std::string clash = Clash(headers, file, batch);
             if (clash.empty()) {
                 home = &batch;
                 break;
