@@ -1072,31 +1072,6 @@ bool CSprite::MaskHitsLine(const SpritePose& pose, int32_t x1, int32_t y1, int32
     return false;
 }
 
-namespace {
-
-// Times one sprite operation as a profiler section; closed on every way out.
-class ProfileSection {
-public:
-    explicit ProfileSection(int32_t tag)
-    {
-        if (Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd) {
-            Run_Services.profilerSectionBegin(6, tag);
-            open = true;
-        }
-    }
-    ~ProfileSection()
-    {
-        if (open) Run_Services.profilerSectionEnd();
-    }
-    ProfileSection(const ProfileSection&) = delete;
-    ProfileSection& operator=(const ProfileSection&) = delete;
-
-private:
-    bool open = false;
-};
-
-}  // namespace
-
 bool CSprite::MasksOverlap(const SpritePose& pose, CSprite* other, const SpritePose& otherPose)
 {
     if (!other || frameCount <= 0 || other->frameCount <= 0) return false;

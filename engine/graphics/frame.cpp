@@ -47,26 +47,6 @@ constexpr int32_t PROFILE_DRAW_THE_ROOM = 14;   // "DrawTheRoom": one view
 constexpr int32_t PROFILE_START_FRAME = 18;     // "Start_Frame"
 constexpr int32_t PROFILE_END_FRAME = 19;       // "End_Frame"
 
-class ProfileSection {
-public:
-    explicit ProfileSection(int32_t tag)
-    {
-        if (Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd) {
-            Run_Services.profilerSectionBegin(6, tag);
-            open = true;
-        }
-    }
-    ~ProfileSection()
-    {
-        if (open) Run_Services.profilerSectionEnd();
-    }
-    ProfileSection(const ProfileSection&) = delete;
-    ProfileSection& operator=(const ProfileSection&) = delete;
-
-private:
-    bool open = false;
-};
-
 CullRectangle Rect(int32_t width, int32_t height)
 {
     return CullRectangle{0, 0, width, height};

@@ -14,27 +14,6 @@ namespace {
 constexpr int32_t PROFILE_COLLISION_INSTANCE = 1;
 constexpr int32_t PROFILE_COMPUTE_BOUNDING_BOX = 2;
 
-// Times one operation as a profiler section, closed on every way out.
-class ProfileSection {
-public:
-    explicit ProfileSection(int32_t tag)
-    {
-        if (Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd) {
-            Run_Services.profilerSectionBegin(6, tag);
-            open = true;
-        }
-    }
-    ~ProfileSection()
-    {
-        if (open) Run_Services.profilerSectionEnd();
-    }
-    ProfileSection(const ProfileSection&) = delete;
-    ProfileSection& operator=(const ProfileSection&) = delete;
-
-private:
-    bool open = false;
-};
-
 constexpr double PI_SINGLE = 3.1415927;
 
 bool Truncating()

@@ -123,3 +123,26 @@ void RunServices_Reset();
 // and gives the renderer the engine's view of the room. Run_Start calls it
 // when a graphics device exists.
 void RunServices_InstallGraphics();
+
+// Times one operation as a profiler section (group 6, the collision and
+// drawing group, unless given), closed on every way out; nothing when no
+// profiler is installed.
+class ProfileSection {
+public:
+    explicit ProfileSection(int32_t tag, int32_t group = 6)
+    {
+        if (Run_Services.profilerSectionBegin && Run_Services.profilerSectionEnd) {
+            Run_Services.profilerSectionBegin(group, tag);
+            open = true;
+        }
+    }
+    ~ProfileSection()
+    {
+        if (open) Run_Services.profilerSectionEnd();
+    }
+    ProfileSection(const ProfileSection&) = delete;
+    ProfileSection& operator=(const ProfileSection&) = delete;
+
+private:
+    bool open = false;
+};
