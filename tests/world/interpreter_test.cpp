@@ -308,15 +308,44 @@ TEST_F(InterpreterTest, WithVisitsTwoInstancesInCollectionOrderAndMoreFromTheLas
     }
 }
 
+// A program that leaves one value of type `type` on top, and the real or
+// text the run must answer with it.
+struct ValueProgram {
+    const char* name;
+    std::vector<uint32_t> words;
+    int32_t type;
+    double expected;
+    const char* text;  // expected string, or null
+};
+
+// Runs each program, its value converted to a variable and returned.
+template <size_t N>
+void RunValuePrograms(CInstance* self, const ValueProgram (&cases)[N])
+{
+    for (const ValueProgram& c : cases) {
+        Assembler a;
+        a.words = c.words;
+        a.Emit(Assembler::Word(VM_OP_CONV, c.type, VM_TYPE_VARIABLE, 0));
+        a.Ret(VM_TYPE_VARIABLE);
+        BufferHolder code(a.Build(0));
+        ASSERT_NE(code.b, nullptr) << c.name;
+        RValue result = Value_Undefined();
+        ErrorCapture errors;
+        VM_ExecuteCode(code.b, c.name, self, self, &result, 0, nullptr);
+        EXPECT_EQ(errors.Count(), 0u) << c.name << ": " << errors.Last();
+        if (c.text) {
+            ASSERT_EQ(Value_Kind(&result), VALUE_STRING) << c.name;
+            EXPECT_STREQ(Value_StringText(&result), c.text) << c.name;
+        } else {
+            EXPECT_EQ(Value_ToReal(&result), c.expected) << c.name;
+        }
+        Value_Clear(&result);
+    }
+}
+
 TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
 {
-    struct Case {
-        const char* name;
-        std::vector<uint32_t> words;  // leaves one value of type `type` on top
-        int32_t type;
-        double expected;
-        const char* text;  // expected string, or null
-    };
+    using Case = ValueProgram;
     auto two = [](int32_t a, int32_t b, uint32_t w) {
         return std::vector<uint32_t>{Assembler::Word(VM_OP_PUSHI, 2, 0, a), Assembler::Word(VM_OP_PUSHI, 2, 0, b), w};
     };
@@ -363,25 +392,7 @@ TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
          }(),
          VM_TYPE_VARIABLE, 3.5, nullptr},
     };
-    for (const Case& c : cases) {
-        Assembler a;
-        a.words = c.words;
-        a.Emit(Assembler::Word(VM_OP_CONV, c.type, VM_TYPE_VARIABLE, 0));
-        a.Ret(VM_TYPE_VARIABLE);
-        BufferHolder code(a.Build(0));
-        ASSERT_NE(code.b, nullptr) << c.name;
-        RValue result = Value_Undefined();
-        ErrorCapture errors;
-        VM_ExecuteCode(code.b, c.name, self, self, &result, 0, nullptr);
-        EXPECT_EQ(errors.Count(), 0u) << c.name << ": " << errors.Last();
-        if (c.text) {
-            ASSERT_EQ(Value_Kind(&result), VALUE_STRING) << c.name;
-            EXPECT_STREQ(Value_StringText(&result), c.text) << c.name;
-        } else {
-            EXPECT_EQ(result.real, c.expected) << c.name;
-        }
-        Value_Clear(&result);
-    }
+    RunValuePrograms(self, cases);
 }
 
 // A built-in that answers one of a few texts, so programs can hold strings.
@@ -409,13 +420,7 @@ TEST_F(InterpreterTest, StringOperandsAndDuplicationTable)
     auto W = [](uint32_t op, int32_t t1, int32_t t2, int32_t extra) {
         return std::vector<uint32_t>{Assembler::Word(op, t1, t2, extra)};
     };
-    struct Case {
-        const char* name;
-        std::vector<uint32_t> words;
-        int32_t type;
-        double expected;
-        const char* text;
-    };
+    using Case = ValueProgram;
     const Case cases[] = {
         {"add .s.s ab cd", join({S(0), S(1), W(VM_OP_ADD, 6, 6, 0)}), VM_TYPE_STRING, 0, "abcd"},
         {"mul 3 below, ab on top", join({I(3), S(0), W(VM_OP_MUL, 6, 2, 0)}), VM_TYPE_STRING, 0, "ababab"},
@@ -433,25 +438,7 @@ TEST_F(InterpreterTest, StringOperandsAndDuplicationTable)
                                       W(VM_OP_ADD, 2, 2, 0), W(VM_OP_ADD, 2, 2, 0)}),
          VM_TYPE_INT, 23, nullptr},
     };
-    for (const Case& c : cases) {
-        Assembler a;
-        a.words = c.words;
-        a.Emit(Assembler::Word(VM_OP_CONV, c.type, VM_TYPE_VARIABLE, 0));
-        a.Ret(VM_TYPE_VARIABLE);
-        BufferHolder code(a.Build(0));
-        ASSERT_NE(code.b, nullptr) << c.name;
-        RValue result = Value_Undefined();
-        ErrorCapture errors;
-        VM_ExecuteCode(code.b, c.name, self, self, &result, 0, nullptr);
-        EXPECT_EQ(errors.Count(), 0u) << c.name << ": " << errors.Last();
-        if (c.text) {
-            ASSERT_EQ(Value_Kind(&result), VALUE_STRING) << c.name;
-            EXPECT_STREQ(Value_StringText(&result), c.text) << c.name;
-        } else {
-            EXPECT_EQ(Value_ToReal(&result), c.expected) << c.name;
-        }
-        Value_Clear(&result);
-    }
+    RunValuePrograms(self, cases);
 }
 
 TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
