@@ -46,12 +46,8 @@ Val Action(CInstance* self, const char* name, std::initializer_list<Val> args = 
 void CallReals(CInstance* self, const char* name, const std::vector<double>& reals)
 {
     if (Code_Function_Find("action_effect") < 0) Action_RegisterBuiltins();
-    std::vector<RValue> args;
-    for (double d : reals) args.push_back(Value_Real(d));
-    std::vector<RValue*> pointers;
-    for (RValue& v : args) pointers.push_back(&v);
-    Val result;
-    Builtin_CallByIndex(self, nullptr, &result.v, int(args.size()), Code_Function_Find(name), pointers.data());
+    const std::vector<Val> args(reals.begin(), reals.end());
+    Builtins_CallNamed(self, nullptr, name, args.data(), args.size());
 }
 
 class ActionBuiltinsTest : public GameFixture {

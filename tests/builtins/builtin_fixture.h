@@ -73,7 +73,7 @@ inline int Builtins_IndexOf(const char* name)
 
 // Calls the built-in of that name with self and other; a name the table lacks
 // fails the test.
-inline Val Builtins_CallNamed(CInstance* self, CInstance* other, const char* name, std::initializer_list<Val> args)
+inline Val Builtins_CallNamed(CInstance* self, CInstance* other, const char* name, const Val* args, size_t count)
 {
     int index = Builtins_IndexOf(name);
     Val result;
@@ -82,13 +82,25 @@ inline Val Builtins_CallNamed(CInstance* self, CInstance* other, const char* nam
         return result;
     }
     std::vector<RValue*> pointers;
-    for (const Val& a : args) pointers.push_back(const_cast<RValue*>(&a.v));
+    for (size_t i = 0; i < count; ++i) pointers.push_back(const_cast<RValue*>(&args[i].v));
     Builtin_CallByIndex(self, other, &result.v, static_cast<int>(pointers.size()), index, pointers.data());
     return result;
+}
+
+inline Val Builtins_CallNamed(CInstance* self, CInstance* other, const char* name, std::initializer_list<Val> args)
+{
+    return Builtins_CallNamed(self, other, name, args.begin(), args.size());
 }
 
 inline Val Call(const char* name, std::initializer_list<Val> args = {})
 {
     Builtins_RegisterGroupsOnce();
     return Builtins_CallNamed(nullptr, nullptr, name, args);
+}
+
+// For rows whose argument count varies.
+inline Val Call(const char* name, const std::vector<Val>& args)
+{
+    Builtins_RegisterGroupsOnce();
+    return Builtins_CallNamed(nullptr, nullptr, name, args.data(), args.size());
 }

@@ -17,18 +17,6 @@ struct RealRow {
     double expected;
 };
 
-Val CallVector(const char* name, const std::vector<Val>& a)
-{
-    switch (a.size()) {
-    case 0: return Call(name);
-    case 1: return Call(name, {a[0]});
-    case 2: return Call(name, {a[0], a[1]});
-    case 3: return Call(name, {a[0], a[1], a[2]});
-    case 4: return Call(name, {a[0], a[1], a[2], a[3]});
-    default: return Call(name, {a[0], a[1], a[2], a[3], a[4]});
-    }
-}
-
 TEST(NumberEdgeRows, RoundingArithmeticAndAngles)
 {
     const std::vector<RealRow> rows = {
@@ -52,7 +40,7 @@ TEST(NumberEdgeRows, RoundingArithmeticAndAngles)
         {"lengthdir_y", {10.0, 90.0}, -10.0},
     };
     for (const RealRow& row : rows) {
-        Val r = CallVector(row.name, row.args);
+        Val r = Call(row.name, row.args);
         EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << row.name;
         EXPECT_EQ(r.Real(), row.expected) << row.name;
     }
@@ -111,7 +99,7 @@ TEST(TextEdgeRows, IndicesPastTheEndsAndEmptyTexts)
         {"string_lettersdigits", {"a1-B2"}, "a1B2"},
     };
     for (const TextRow& row : texts) {
-        Val r = CallVector(row.name, row.args);
+        Val r = Call(row.name, row.args);
         EXPECT_EQ(r.Text(), row.expected) << row.name;
     }
     const std::vector<RealRow> reals = {
@@ -129,7 +117,7 @@ TEST(TextEdgeRows, IndicesPastTheEndsAndEmptyTexts)
         {"string_length", {"a\xc3\xa9xyz"}, 5.0},
         {"string_byte_length", {"a\xc3\xa9xyz"}, 6.0},
     };
-    for (const RealRow& row : reals) EXPECT_EQ(CallVector(row.name, row.args).Real(), row.expected) << row.name;
+    for (const RealRow& row : reals) EXPECT_EQ(Call(row.name, row.args).Real(), row.expected) << row.name;
 }
 
 TEST(ArrayEdgeRows, ReadsOutsideAndMisuseMessages)

@@ -24,23 +24,10 @@ struct NumCase {
     double tolerance = 0;  // 0: exact
 };
 
-Val CallReals(const char* name, const std::vector<double>& a)
-{
-    switch (a.size()) {
-    case 0: return Call(name);
-    case 1: return Call(name, {a[0]});
-    case 2: return Call(name, {a[0], a[1]});
-    case 3: return Call(name, {a[0], a[1], a[2]});
-    case 4: return Call(name, {a[0], a[1], a[2], a[3]});
-    case 5: return Call(name, {a[0], a[1], a[2], a[3], a[4]});
-    default: return Call(name, {a[0], a[1], a[2], a[3], a[4], a[5]});
-    }
-}
-
 void CheckCases(const std::vector<NumCase>& cases)
 {
     for (const NumCase& c : cases) {
-        Val r = CallReals(c.name, c.args);
+        Val r = Call(c.name, std::vector<Val>(c.args.begin(), c.args.end()));
         std::string where = std::string(c.name) + "(";
         for (size_t i = 0; i < c.args.size(); ++i) where += (i ? ", " : "") + std::to_string(c.args[i]);
         where += ")";
