@@ -1,6 +1,7 @@
 // Frames on the offscreen OpenGL device: 10,000 textured quads through the
-// batcher, and 200 lit, fogged batches of 500 triangles. Each iteration is
-// one whole frame, presented (the offscreen present waits for the frame).
+// batcher, 200 lit, fogged batches of 500 triangles, and 120 figures each drawn
+// as a match draws an enemy (a blended, unculled, lit shadow quad, then an
+// opaque, culled, unlit model). Each iteration is one whole frame, presented.
 // Counters: frames per second and state sends per frame.
 #include <benchmark/benchmark.h>
 
@@ -120,5 +121,66 @@ void BM_LitFoggedBatches(benchmark::State& state)
     BackendTexture_Free(textures[1]);
 }
 BENCHMARK(BM_LitFoggedBatches)->Unit(benchmark::kMillisecond);
+
+// The render states change four times a figure here: the frame measures what
+// the device and the driver do per state change more than drawing.
+void BM_ShadowThenModel(benchmark::State& state)
+{
+    if (!StartGraphics()) {
+        state.SkipWithError("no offscreen GL device");
+        return;
+    }
+    BackendTexture* textures[2] = {MakeTexture(3), MakeTexture(4)};
+    // The model: a 4 x 5 grid of quads, 40 triangles.
+    std::vector<VertexPNCT> model;
+    for (int32_t gy = 0; gy < 5; ++gy)
+        for (int32_t gx = 0; gx < 4; ++gx) {
+            float x0 = gx * 0.25f - 0.5f, y0 = gy * 0.25f, x1 = x0 + 0.25f, y1 = y0 + 0.25f;
+            VertexPNCT a{x0, y0, 0, 0, 0, -1, 0xFFC0C0C0, 0, 0}, b{x1, y0, 0, 0, 0, -1, 0xFFC0C0C0, 1, 0};
+            VertexPNCT c{x0, y1, 0, 0, 0, -1, 0xFFC0C0C0, 0, 1}, d{x1, y1, 0, 0, 0, -1, 0xFFC0C0C0, 1, 1};
+            model.insert(model.end(), {a, b, c, c, b, d});
+        }
+    int64_t sends = 0;
+    for (auto _ : state) {
+        Frame_Begin();
+        Device_SetViewport(0, 0, Width, Height);
+        D3D_SetMode3D(true);
+        Projection_SetLookAtPerspective(0, 0, -60, 0, 0, 0, 0, 1, 0, 60, 4.0f / 3.0f, 1, 1000);
+        Device_Clear(0xFF000000u, 1.0f, 7);
+        int64_t before = GpuStateSendCount;
+        Light_DefineAmbient(0x202020);
+        Light_DefineDirection(0, 0.3f, -0.5f, 1.0f, 0xFFFFFF);
+        Light_Enable(0, true);
+        for (int32_t figure = 0; figure < 120; ++figure) {
+            const float x = static_cast<float>(figure % 12) * 4 - 22, y = static_cast<float>(figure / 12) * 3 - 14;
+            Transform_SetTranslation(x, y, 0);
+            GpuState_SetRender(RS_BLENDENABLE, 1);
+            D3D_SetCulling(false);
+            D3D_SetLighting(true);
+            auto* s = static_cast<VertexPNCT*>(Batch_Reserve(DEVPRIM_TRIANGLELIST, textures[0], FORMAT_PNCT, 6));
+            const VertexPNCT a{-1, -0.2f, 0, 0, 0, -1, 0x80FFFFFF, 0, 0}, b{1, -0.2f, 0, 0, 0, -1, 0x80FFFFFF, 1, 0};
+            const VertexPNCT c{-1, 0.2f, 0, 0, 0, -1, 0x80FFFFFF, 0, 1}, d{1, 0.2f, 0, 0, 0, -1, 0x80FFFFFF, 1, 1};
+            s[0] = a, s[1] = b, s[2] = c, s[3] = c, s[4] = b, s[5] = d;
+            D3D_SetCulling(true);
+            D3D_SetLighting(false);
+            GpuState_SetRender(RS_BLENDENABLE, 0);
+            auto* v = static_cast<VertexPNCT*>(
+                Batch_Reserve(DEVPRIM_TRIANGLELIST, textures[1], FORMAT_PNCT, static_cast<int32_t>(model.size())));
+            std::copy(model.begin(), model.end(), v);
+        }
+        Batch_Submit();
+        Transform_SetIdentity();
+        D3D_SetLighting(false);
+        D3D_SetCulling(false);
+        D3D_SetMode3D(false);
+        Batch_Submit();
+        sends += GpuStateSendCount - before;
+        Frame_End(true);
+    }
+    ReportCounters(state, sends);
+    BackendTexture_Free(textures[0]);
+    BackendTexture_Free(textures[1]);
+}
+BENCHMARK(BM_ShadowThenModel)->Unit(benchmark::kMillisecond);
 
 }  // namespace

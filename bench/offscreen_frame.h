@@ -2,6 +2,8 @@
 // started once at their size, and small textures of noise to draw.
 #pragma once
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +16,13 @@ constexpr int32_t Width = 640, Height = 480;
 
 inline bool StartGraphics()
 {
+    // The software renderer gathers a frame's draws in memory it frees when
+    // the frame is drawn. A process this small would give that memory back to
+    // the system every frame and measure the page faults of taking it again
+    // (a textured-quad frame 8x slower); the game's own thresholds have grown
+    // past it by the time it plays (it frees larger blocks while loading).
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
+    (void)kept;
     static const bool ok = OffscreenGL_Start(Width, Height, 0x08);
     return ok;
 }

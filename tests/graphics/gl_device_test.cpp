@@ -429,6 +429,55 @@ TEST_F(GLLighting, LightsStayInTheWorldWhileOnlyTheWorldMatrixChanges)
     EXPECT_NE(moved[1], moved[2]);
 }
 
+// The device sends the lighting constants only when they change: a material,
+// an ambient colour or a diffuse colour given while lighting was off (or
+// while vertex colours stood in for the diffuse one) still shows when lit.
+TEST_F(GLLighting, MaterialAndAmbientGivenBetweenLitDrawsAreSeen)
+{
+    struct VertexPN {
+        float x, y, z, nx, ny, nz;
+    };
+    auto plainQuad = [&] {  // no vertex colour: the material's diffuse is lit
+        const VertexPN v[4] = {{-50, -50, 20, 0, 0, -1}, {-50, 50, 20, 0, 0, -1}, {50, -50, 20, 0, 0, -1},
+                               {50, 50, 20, 0, 0, -1}};
+        device->SetFVF(DEVFVF_XYZ | DEVFVF_NORMAL);
+        device->DrawPrimitiveUP(DEVPRIM_TRIANGLESTRIP, 2, v, sizeof(VertexPN));
+    };
+    UseLight(Directional(1));
+    DeviceMaterial material{};
+    material.diffuse = {1, 1, 1, 1};
+    material.power = 1;
+    device->SetMaterial(material);
+    plainQuad();
+    EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFFFFFFFFu, 2);
+
+    device->SetRenderState(DEVRS_LIGHTING, 0);
+    material.diffuse = {1, 0, 0, 1};
+    device->SetMaterial(material);
+    device->SetRenderState(DEVRS_LIGHTING, 1);
+    plainQuad();
+    EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFFFF0000u, 2) << "diffuse given while unlit";
+
+    LitQuad(20, -1, 0xFF00FF00);
+    EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFF00FF00u, 2) << "vertex colours as diffuse";
+    plainQuad();
+    EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFFFF0000u, 2) << "the material's diffuse again";
+
+    device->SetRenderState(DEVRS_LIGHTING, 0);
+    device->LightEnable(0, false);
+    material.ambient = {0, 0, 1, 1};
+    device->SetMaterial(material);
+    device->SetRenderState(DEVRS_AMBIENT, 0x00808080);
+    device->SetRenderState(DEVRS_LIGHTING, 1);
+    plainQuad();
+    EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFF000080u, 2) << "ambient given while unlit";
+
+    material.emissive = {0, 0.5f, 0, 1};
+    device->SetMaterial(material);
+    plainQuad();
+    EXPECT_COLOUR_NEAR(BackPixel(32, 32), 0xFF008080u, 2) << "emissive";
+}
+
 // Locks go through a system copy made at the lock: what a whole-texture
 // write left is read back, a partial write keeps the texels around it, and
 // the texture samples what was written.

@@ -404,6 +404,14 @@ private:
     GLint textureEnvMode = 0;  // the stage blend last sent (0: none yet)
     bool colourArray = false, normalArray = false, texcoordArray = false;
     bool colourMaterial = false;
+    // The lighting constants GL holds, so that turning lighting on or off
+    // (several hundred times a frame in a match) sends only what changed: each
+    // material or light-model call makes the driver revalidate its
+    // fixed-function state at the next draw.
+    bool lightingSent = false;         // the values below are what GL holds
+    float ambientSent[4] = {};         // the light model's ambient colour
+    DeviceMaterial materialSent = {};  // its diffuse only while diffuseSent
+    bool diffuseSent = false;
 
     GLResource* resources = nullptr;
 
@@ -846,6 +854,7 @@ void GLDevice::ResetStateToDefaults()
     declaration = nullptr;
     stream = nullptr;
     SetProgram(nullptr);
+    lightingSent = diffuseSent = false;
     dirty = DIRTY_ALL;
 }
 
@@ -1551,9 +1560,12 @@ bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCoun
     if (wantColourMaterial != colourMaterial) {
         if (wantColourMaterial) {
             gl.glEnable(GL_COLOR_MATERIAL);
+            diffuseSent = false;  // the vertices' colours overwrite it
         } else {
             gl.glDisable(GL_COLOR_MATERIAL);
             gl.glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &material.diffuse.r);
+            materialSent.diffuse = material.diffuse;
+            diffuseSent = true;
         }
         colourMaterial = wantColourMaterial;
     }
@@ -1619,12 +1631,31 @@ void GLDevice::FlushState()
         else gl.glDisable(GL_NORMALIZE);
         float ambient[4];
         ArgbToFloats(renderStates[DEVRS_AMBIENT], ambient);
-        gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-        gl.glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &material.ambient.r);
-        gl.glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &material.specular.r);
-        gl.glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &material.emissive.r);
-        gl.glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material.power, 0.0f, 128.0f));
-        if (!colourMaterial) gl.glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &material.diffuse.r);
+        auto differs = [](const void* a, const void* b, size_t bytes) { return std::memcmp(a, b, bytes) != 0; };
+        const float power = std::clamp(material.power, 0.0f, 128.0f);
+        const bool all = !lightingSent;
+        if (all || differs(ambient, ambientSent, sizeof ambient)) gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        if (all || differs(&material.ambient, &materialSent.ambient, sizeof material.ambient))
+            gl.glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &material.ambient.r);
+        if (all || differs(&material.specular, &materialSent.specular, sizeof material.specular))
+            gl.glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &material.specular.r);
+        if (all || differs(&material.emissive, &materialSent.emissive, sizeof material.emissive))
+            gl.glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &material.emissive.r);
+        if (all || differs(&power, &materialSent.power, sizeof power))
+            gl.glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, power);
+        const bool diffuseChanged =
+            !diffuseSent || differs(&material.diffuse, &materialSent.diffuse, sizeof material.diffuse);
+        if (!colourMaterial && diffuseChanged) {
+            gl.glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &material.diffuse.r);
+            materialSent.diffuse = material.diffuse;
+            diffuseSent = true;
+        }
+        std::memcpy(ambientSent, ambient, sizeof ambient);
+        materialSent.ambient = material.ambient;
+        materialSent.specular = material.specular;
+        materialSent.emissive = material.emissive;
+        materialSent.power = power;
+        lightingSent = true;
     }
     if (dirty & DIRTY_STENCIL) {
         if (renderStates[DEVRS_STENCILENABLE]) gl.glEnable(GL_STENCIL_TEST);
