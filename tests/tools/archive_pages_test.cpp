@@ -11,7 +11,8 @@ ImageDescription Filled(int32_t w, int32_t h, uint32_t colour)
 }
 
 // Each page is cut to the power-of-two sides its images fill, their one-pixel
-// gap kept clear; an image wider than a page gets a page of its own.
+// gap kept clear; an image wider than a page gets a page of its own. A
+// background takes a ring of its own edge pixels round its place besides.
 TEST(ArchivePagesTest, PagesAreCutToThePowersOfTwoTheirImagesFill)
 {
     ArchiveDescription d;
@@ -24,16 +25,16 @@ TEST(ArchivePagesTest, PagesAreCutToThePowersOfTwoTheirImagesFill)
     ImageDescription pages[2];
     for (int p = 0; p < 2; ++p) ASSERT_TRUE(ArchiveAssets_DecodeImage(d.texturePages[size_t(p)].image, &pages[p]));
     // The wide image, tried on the first page, closed its shelf: the last one
-    // starts the next shelf there, 23 rows used of 12 columns.
+    // starts the next shelf there, 27 rows used of 14 columns.
     EXPECT_EQ(pages[0].width, 16);
     EXPECT_EQ(pages[0].height, 32);
     EXPECT_EQ(pages[1].width, 128);
-    EXPECT_EQ(pages[1].height, 8);
+    EXPECT_EQ(pages[1].height, 16);
 
     struct Place {
         int16_t x, y, w, h, page;
         uint32_t colour;
-    } expected[3] = {{1, 1, 10, 10, 0, 0xFF0000FFu}, {1, 1, 100, 5, 1, 0xFF00FF00u}, {1, 12, 10, 10, 0, 0xFFFF0000u}};
+    } expected[3] = {{2, 2, 10, 10, 0, 0xFF0000FFu}, {2, 2, 100, 5, 1, 0xFF00FF00u}, {2, 15, 10, 10, 0, 0xFFFF0000u}};
     ASSERT_EQ(d.texturePageEntries.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         const int16_t* f = d.texturePageEntries[i].fields;
@@ -47,9 +48,51 @@ TEST(ArchivePagesTest, PagesAreCutToThePowersOfTwoTheirImagesFill)
         auto at = [&](int32_t x, int32_t y) { return page.pixels[size_t(y) * size_t(page.width) + size_t(x)]; };
         EXPECT_EQ(at(e.x, e.y), e.colour) << i;
         EXPECT_EQ(at(e.x + e.w - 1, e.y + e.h - 1), e.colour) << i;
-        EXPECT_EQ(at(e.x - 1, e.y), 0u) << i;
-        EXPECT_EQ(at(e.x + e.w, e.y + e.h), 0u) << i;
+        EXPECT_EQ(at(e.x - 1, e.y), e.colour) << i;
+        EXPECT_EQ(at(e.x + e.w, e.y + e.h), e.colour) << i;
+        EXPECT_EQ(at(e.x - 2, e.y), 0u) << i;
+        EXPECT_EQ(at(e.x + e.w + 1, e.y + e.h + 1), 0u) << i;
     }
+}
+
+// A texture sampled exactly on its place's edge (a closed cylinder's cap
+// gives every vertex the texture's corner) meets the image's own edge on both
+// sides: with the page's transparent gap there, the puddles' flat tops drew
+// stripes of gap along their triangles. Sprites, drawn only inside their
+// place, keep the bare gap; an image shared by both keeps each its own place.
+TEST(ArchivePagesTest, BackgroundsRepeatTheirEdgeRoundTheirPlaceAndSpritesDoNot)
+{
+    ArchiveDescription d;
+    d.texturePageSize = 64;
+    ImageDescription edges = Filled(4, 3, 0xFF102030u);
+    edges.pixels[0] = 0xFFA0A0A0u;                    // top left corner
+    edges.pixels[3] = 0xFFB0B0B0u;                    // top right
+    edges.pixels[size_t(2 * 4 + 0)] = 0xFFC0C0C0u;    // bottom left
+    SpriteDescription sprite;
+    sprite.name = "s";
+    sprite.frames.push_back(edges);
+    d.sprites.push_back(sprite);
+    d.backgrounds.push_back(BackgroundDescription{"b", edges});
+    ArchiveAssets_Pack(d);
+    ASSERT_EQ(d.texturePages.size(), 1u);
+    ASSERT_EQ(d.texturePageEntries.size(), 2u);
+    ImageDescription page;
+    ASSERT_TRUE(ArchiveAssets_DecodeImage(d.texturePages[0].image, &page));
+    auto at = [&](int32_t x, int32_t y) { return page.pixels[size_t(y) * size_t(page.width) + size_t(x)]; };
+    const int16_t* s = d.texturePageEntries[0].fields;
+    const int16_t* b = d.texturePageEntries[1].fields;
+    EXPECT_NE(s[0], b[0]) << "a place of its own";
+    EXPECT_EQ(at(s[0] - 1, s[1]), 0u);
+    EXPECT_EQ(at(s[0] + 4, s[1] + 2), 0u);
+    const int32_t x = b[0], y = b[1];
+    const struct {
+        int32_t dx, dy;
+        uint32_t colour;
+    } ring[] = {{-1, -1, 0xFFA0A0A0u}, {0, -1, 0xFFA0A0A0u}, {-1, 0, 0xFFA0A0A0u}, {4, -1, 0xFFB0B0B0u},
+                {4, 0, 0xFFB0B0B0u},   {-1, 3, 0xFFC0C0C0u}, {-1, 2, 0xFFC0C0C0u}, {4, 3, 0xFF102030u},
+                {2, 3, 0xFF102030u},   {1, -1, 0xFF102030u}};
+    for (const auto& r : ring) EXPECT_EQ(at(x + r.dx, y + r.dy), r.colour) << r.dx << "," << r.dy;
+    EXPECT_EQ(at(x - 2, y), 0u);
 }
 
 }  // namespace

@@ -59,19 +59,27 @@ public:
     };
 
     // Places a copy of the rectangle of the image; answers page and place.
-    void Place(const ImageDescription& image, const Rect& r, int32_t* pageOut, Rect* placed)
+    // With `border`, a ring of one pixel round the place repeats the
+    // rectangle's edge: a texture sampled exactly on the place's edge (a
+    // cylinder's cap takes one corner of its texture for every vertex) then
+    // meets the image's own edge colour on either side, never the page's
+    // transparent gap.
+    void Place(const ImageDescription& image, const Rect& r, int32_t* pageOut, Rect* placed, bool border = false)
     {
-        for (size_t p = 0; p < pages.size(); ++p)
-            if (Fit(pages[p], r.w, r.h, placed)) {
-                Copy(pages[p], image, r, *placed);
-                *pageOut = int32_t(p);
-                return;
-            }
-        int32_t w = std::max(side, PowerOfTwoAtLeast(r.w + 2)), h = std::max(side, PowerOfTwoAtLeast(r.h + 2));
-        pages.push_back(Page{w, h, 1, 1, 0, 1, 1, std::vector<uint32_t>(size_t(w) * size_t(h), 0)});
-        Fit(pages.back(), r.w, r.h, placed);
-        Copy(pages.back(), image, r, *placed);
-        *pageOut = int32_t(pages.size() - 1);
+        const int32_t b = border ? 1 : 0;
+        Rect outer;
+        int32_t p = 0;
+        for (; p < int32_t(pages.size()); ++p)
+            if (Fit(pages[size_t(p)], r.w + 2 * b, r.h + 2 * b, &outer)) break;
+        if (p == int32_t(pages.size())) {
+            int32_t w = std::max(side, PowerOfTwoAtLeast(r.w + 2 * b + 2));
+            int32_t h = std::max(side, PowerOfTwoAtLeast(r.h + 2 * b + 2));
+            pages.push_back(Page{w, h, 1, 1, 0, 1, 1, std::vector<uint32_t>(size_t(w) * size_t(h), 0)});
+            Fit(pages.back(), r.w + 2 * b, r.h + 2 * b, &outer);
+        }
+        *placed = Rect{outer.x + b, outer.y + b, r.w, r.h};
+        Copy(pages[size_t(p)], image, r, *placed, b);
+        *pageOut = p;
     }
 
     // Cuts each page down to the smallest power-of-two sides that keep what
@@ -111,11 +119,12 @@ private:
         return true;
     }
 
-    static void Copy(Page& page, const ImageDescription& image, const Rect& from, const Rect& to)
+    // Copies `from` to `to`, and `border` pixels round it from the nearest edge pixel.
+    static void Copy(Page& page, const ImageDescription& image, const Rect& from, const Rect& to, int32_t border)
     {
-        for (int32_t y = 0; y < from.h; ++y)
-            for (int32_t x = 0; x < from.w; ++x) {
-                int32_t sx = from.x + x, sy = from.y + y;
+        for (int32_t y = -border; y < from.h + border; ++y)
+            for (int32_t x = -border; x < from.w + border; ++x) {
+                int32_t sx = from.x + std::clamp(x, 0, from.w - 1), sy = from.y + std::clamp(y, 0, from.h - 1);
                 uint32_t p = sx < image.width && sy < image.height ? image.pixels[size_t(sy) * size_t(image.width) + size_t(sx)] : 0;
                 page.pixels[size_t(to.y + y) * size_t(page.width) + size_t(to.x + x)] = p;
             }
@@ -155,6 +164,7 @@ struct PlacedImage {
     const ImageDescription* image;
     Rect trim, placed;
     int32_t page;
+    bool border;
 };
 using PlacedImages = std::multimap<uint64_t, PlacedImage>;
 
@@ -166,8 +176,9 @@ uint64_t ImageHash(const ImageDescription& image)
 }
 
 // A trimmed image on the pages; an image without opaque pixels keeps one pixel.
+// `border`: the image is a texture whose edge is sampled (see Packer::Place).
 uint32_t PackImage(ArchiveDescription& d, Packer& packer, PlacedImages* placedImages, int32_t pageBase,
-                   const ImageDescription& image, bool trim)
+                   const ImageDescription& image, bool trim, bool border = false)
 {
     Rect r = trim ? OpaqueRect(image) : Rect{0, 0, image.width, image.height};
     if (r.w == 0 || r.h == 0) r = Rect{0, 0, 1, 1};
@@ -175,14 +186,14 @@ uint32_t PackImage(ArchiveDescription& d, Packer& packer, PlacedImages* placedIm
     auto [first, last] = placedImages ? placedImages->equal_range(hash) : std::make_pair(PlacedImages::iterator(), PlacedImages::iterator());
     for (auto it = first; it != last; ++it) {
         const PlacedImage& p = it->second;
-        if (p.trim.x == r.x && p.trim.y == r.y && p.trim.w == r.w && p.trim.h == r.h &&
+        if (p.border == border && p.trim.x == r.x && p.trim.y == r.y && p.trim.w == r.w && p.trim.h == r.h &&
             p.image->width == image.width && p.image->height == image.height && p.image->pixels == image.pixels)
             return AddEntry(d, r, p.placed, pageBase + p.page, image.width, image.height);
     }
     Rect placed;
     int32_t page = 0;
-    packer.Place(image, r, &page, &placed);
-    if (placedImages) placedImages->emplace(hash, PlacedImage{&image, r, placed, page});
+    packer.Place(image, r, &page, &placed, border);
+    if (placedImages) placedImages->emplace(hash, PlacedImage{&image, r, placed, page, border});
     return AddEntry(d, r, placed, pageBase + page, image.width, image.height);
 }
 
@@ -340,7 +351,7 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
     }
     auto backgrounds = std::make_shared<std::vector<uint32_t>>();
     for (const auto& b : d.backgrounds)
-        backgrounds->push_back(b ? PackImage(d, packer, &placedImages, pageBase, b->image, false) : 0);
+        backgrounds->push_back(b ? PackImage(d, packer, &placedImages, pageBase, b->image, false, true) : 0);
 
     auto fonts = std::make_shared<std::vector<std::optional<PackedFont>>>();
     for (auto& f : d.fonts) {
