@@ -196,6 +196,11 @@ const Row Rows[] = {
     {"Slot4DoneFlag", DrawEvent, 534, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::plyr_done, 3, 0); }},
     {"DresserTexture", DrawEvent, 853, "argument 5",
      [](StatementLinesTest& t) { t.Write(t.menu, V::tex_dresser, UnsetValue()); }},
+    // The title page: the splash's countdown and the prompt's delay, unset.
+    {"TitleSplashDelay", DrawEvent, 1051, Unset,
+     [](StatementLinesTest& t) { t.Write(t.menu, V::cam_splash_delay, UnsetValue()); }},
+    {"TitlePromptDelay", DrawEvent, 1054, Unset,
+     [](StatementLinesTest& t) { t.Write(t.menu, V::show_pressany_delay, UnsetValue()); }},
     // The TV: the crown's test reads the sixth wearable (here past the end of
     // a table the join panels and the shelf read without fault); the burst of
     // static fades by an unset value.
