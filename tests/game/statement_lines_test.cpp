@@ -182,6 +182,25 @@ const Row Rows[] = {
          t.WriteAt(t.menu, V::plyr_head, 1, 2);
          t.Write(t.menu, V::char_on, 0);
      }},
+    // The previews' tables, each short by the element one slot reads: slot
+    // 1's head, left foot, right foot and controller, slot 2's head and right
+    // foot; slot 4's done flag, read first by its head's height (534), before
+    // its left foot's lift (538) would. The dresser's texture never set.
+    {"Slot1Head", DrawEvent, 237, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::tex_h, 0, 0); }},
+    {"Slot1LeftFoot", DrawEvent, 241, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::tex_foot, 0, 0); }},
+    {"Slot1RightFoot", DrawEvent, 243, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::tex_foot2, 0, 0); }},
+    {"Slot1Controller", DrawEvent, 248, OutOfBounds,
+     [](StatementLinesTest& t) { t.ShortArray(V::tex_controller, 0, 0); }},
+    {"Slot2Head", DrawEvent, 337, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::tex_h, 3, 0); }},
+    {"Slot2RightFoot", DrawEvent, 344, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::tex_foot2, 1, 0); }},
+    {"Slot4DoneFlag", DrawEvent, 534, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::plyr_done, 3, 0); }},
+    {"DresserTexture", DrawEvent, 853, "argument 5",
+     [](StatementLinesTest& t) { t.Write(t.menu, V::tex_dresser, UnsetValue()); }},
+    // The title page: the splash's countdown and the prompt's delay, unset.
+    {"TitleSplashDelay", DrawEvent, 1051, Unset,
+     [](StatementLinesTest& t) { t.Write(t.menu, V::cam_splash_delay, UnsetValue()); }},
+    {"TitlePromptDelay", DrawEvent, 1054, Unset,
+     [](StatementLinesTest& t) { t.Write(t.menu, V::show_pressany_delay, UnsetValue()); }},
     // The TV: the crown's test reads the sixth wearable (here past the end of
     // a table the join panels and the shelf read without fault); the burst of
     // static fades by an unset value.

@@ -106,6 +106,11 @@ protected:
         std::vector<CInstance*> all;
         for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext) all.push_back(i);
         for (CInstance* i : all) RoomInstances_Delete(ActiveRoom, i);
+        // The instances go without their Destroy events, so the emitters
+        // they made (a boombox makes one) are freed here: left, they would
+        // count up to kEmitter, and a boombox's music would play on "the
+        // player's" emitter.
+        GameHarness::FreeAllEmitters();
     }
 
     static constexpr double kEmitter = 5;

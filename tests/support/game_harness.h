@@ -75,6 +75,10 @@ public:
         // The text state a new process starts with: an earlier test's font
         // (freed with its game) would measure this game's texts.
         Text_ResetState();
+        // Nor any sound emitter: the engine keeps emitters for the process
+        // (its quit only drops their voices), so an earlier game's would
+        // shift the indices this game's audio_emitter_create gives.
+        FreeAllEmitters();
     }
     ~GameHarness()
     {
@@ -105,6 +109,14 @@ public:
     GameHarness& operator=(const GameHarness&) = delete;
 
     const std::string& Error() const { return error_; }
+
+    // Frees every emitter, as the instances that made them would in their
+    // Destroy events; the next audio_emitter_create gives index 0 again.
+    static void FreeAllEmitters()
+    {
+        for (size_t i = 0; i < AudioEmitters.size(); ++i)
+            if (Audio_EmitterExists(int32_t(i))) Audio_EmitterFree(int32_t(i));
+    }
 
     CInstance* Create(int32_t object, float x = 0, float y = 0) { return RoomInstances_Create(room_, x, y, object); }
 

@@ -9,9 +9,18 @@ void PageTransform(Ctx& c, int32_t identityLine, int32_t translationLine)
     const Val x = GetB(c, KWL_BVAR("x"));
     const Val y = GetB(c, KWL_BVAR("y"));
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    // The rotations and the scaling are the four statements before the
+    // translation's.
+    const auto at = [&](int32_t back) {
+        if (translationLine) c.At(translationLine - back);
+    };
+    at(4);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_y"), {90});
+    at(3);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_x"), {90});
+    at(2);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {90});
+    at(1);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {0.03, 0.03, 0.03});
     if (translationLine) c.At(translationLine);
     const Val ty = y - Val(19) - Val(110) * Get(c, V::fd_player);

@@ -67,7 +67,7 @@ void MapSelect(Ctx& c)
 
     // The heading faces the other way (-90 about z) and hangs higher, larger.
     c.At(1244);
-    Upright(c, -90, 0.1, x + Val(1), y + Val(30), 140);
+    Upright(c, -90, 0.1, x + Val(1), y + Val(30), 140, 1251);
     c.At(1253);
     Alpha(c, Get(c, V::fd_player) * Val(1));
     c.At(1255);

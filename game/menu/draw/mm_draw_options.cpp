@@ -70,6 +70,10 @@ const char* YesNo(const Val& v, const char* ifOne, const char* otherwise) { retu
 
 void Options(Ctx& c)
 {
+    // The font of this page and of the shop after it, chosen again here
+    // although the difficulty page left it in force.
+    c.At(1498);
+    CallBuiltin(c, KWL_BUILTIN("draw_set_font"), {Fnt::fnt_upg});
     const Val x = GetB(c, KWL_BVAR("x"));
     const Val y = GetB(c, KWL_BVAR("y"));
     PageTransform(c);
