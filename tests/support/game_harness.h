@@ -20,6 +20,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
+#include "engine/graphics/display.h"
 #include "engine/graphics/text.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/runner/builtin_groups.h"
@@ -75,6 +76,12 @@ public:
         // The text state a new process starts with: an earlier test's font
         // (freed with its game) would measure this game's texts.
         Text_ResetState();
+        // Nor a device reset an earlier game asked for (display_reset,
+        // window_set_fullscreen) and ended before a frame carried it out:
+        // this game's first frame would reset the device to a windowed size
+        // no window ever set (-1 x -1), and screen_save would then read and
+        // write nothing.
+        DisplayResetCountdown = 0;
     }
     ~GameHarness()
     {
