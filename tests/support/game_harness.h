@@ -30,6 +30,7 @@
 #include "engine/world/descriptor.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
+#include "engine/world/object_lists.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_state.h"
@@ -82,6 +83,10 @@ public:
         // no window ever set (-1 x -1), and screen_save would then read and
         // write nothing.
         DisplayResetCountdown = 0;
+        // Nor the object event lists an earlier game built as it began: they
+        // would run this game's events where a new process runs none (the
+        // controller's save/load event freeing the buffer a test reads).
+        Object_Lists_Free();
     }
     ~GameHarness()
     {
