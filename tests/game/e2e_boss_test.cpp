@@ -26,6 +26,7 @@
 #include "game/weapons/weapon_shot.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/e2e_pictures.h"
+#include "tests/support/game_harness.h"
 
 using namespace kwl;
 
@@ -416,6 +417,31 @@ TEST(BossPictures, EachBossMaterialisingAndFightingInItsWave)
         runner.Run(60, false);
         Picture(runner, std::string("boss_") + boss.name + "_fighting");
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
+// A game that asked for a device reset and ended before a frame carried it
+// out (running every function once on a bare instance does, display_reset
+// among them) leaves nothing pending for the next game: its first frame reset
+// the picture device to a size no window had set, and the screen saved nothing.
+TEST(BossPictures, AResetAnEarlierGameLeftPendingLeavesTheNextGamesPicturesWhole)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    {
+        GameHarness earlier(KW_GAME_DATA);
+        ASSERT_EQ(earlier.Error(), "");
+        Ctx c(nullptr, nullptr, "test");
+        CallBuiltin(c, KWL_BUILTIN("display_reset"), {Val(0), Val(1)});
+    }
+    ASSERT_TRUE(StartPictureDevice());
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
+        runner.Run(60, false);
+        Picture(runner, "after_a_reset_left_pending");
+        EXPECT_EQ(ClientWidth, 1280);
     }
     StopPictureDevice();
 }

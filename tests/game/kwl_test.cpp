@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/world/object_lists.h"
 #include "engine/world/with.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness_suite.h"
@@ -20,6 +21,14 @@ namespace {
 constexpr int32_t FunctionsNotBuilt = 9;
 
 using KwlTest = GameHarnessSuite;
+
+int64_t ListedObjects()
+{
+    int64_t listed = 0;
+    for (const auto& row : ObjectEventCounts)
+        for (int32_t count : row) listed += count;
+    return listed;
+}
 
 }  // namespace
 
@@ -45,6 +54,21 @@ TEST(KwlTable, HoldsEveryFunctionInCodeIndexOrderAndOnlyWrittenOnesAreBound)
     EXPECT_EQ(Snd::snd_challengecomplete, 126);
     EXPECT_EQ(Snd::snd_glimmo_shoot, Snd::snd_photoflash_shoot);
     EXPECT_EQ(Obj::obj_ctrlp, 32);
+}
+
+// A game begins by listing its objects under the events they have; a game a
+// test starts has begun nothing, whatever a game before it built.
+TEST(GameHarnessStart, NoObjectIsListedUnderAnEventAnEarlierGameListed)
+{
+    {
+        GameHarness earlier(KW_GAME_DATA);
+        ASSERT_EQ(earlier.Error(), "");
+        Object_Lists_Rebuild();
+        ASSERT_GT(ListedObjects(), 0);
+    }
+    GameHarness next(KW_GAME_DATA);
+    ASSERT_EQ(next.Error(), "");
+    EXPECT_EQ(ListedObjects(), 0);
 }
 
 TEST_F(KwlTest, LoaderBindsEveryUserVariableToItsGeneratedId)

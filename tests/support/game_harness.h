@@ -20,6 +20,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
+#include "engine/graphics/display.h"
 #include "engine/graphics/text.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/runner/builtin_groups.h"
@@ -29,6 +30,7 @@
 #include "engine/world/descriptor.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
+#include "engine/world/object_lists.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_state.h"
@@ -79,6 +81,16 @@ public:
         // (its quit only drops their voices), so an earlier game's would
         // shift the indices this game's audio_emitter_create gives.
         FreeAllEmitters();
+        // Nor a device reset an earlier game asked for (display_reset,
+        // window_set_fullscreen) and ended before a frame carried it out:
+        // this game's first frame would reset the device to a windowed size
+        // no window ever set (-1 x -1), and screen_save would then read and
+        // write nothing.
+        DisplayResetCountdown = 0;
+        // Nor the object event lists an earlier game built as it began: they
+        // would run this game's events where a new process runs none (the
+        // controller's save/load event freeing the buffer a test reads).
+        Object_Lists_Free();
     }
     ~GameHarness()
     {
