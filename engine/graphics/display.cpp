@@ -149,6 +149,10 @@ bool GR_D3D_Init(OsWindow* window, int32_t width, int32_t height, uint32_t optio
 bool Device_Create(OsWindow* window, int32_t width, int32_t height, uint32_t optionFlags)
 {
     DeviceWindow = window;
+    // A reset asked of an earlier device (a game run without one leaves its
+    // request standing) is not this one's: carried over, it would reset the
+    // new device in its first frame, in full screen if this one starts so.
+    DisplayResetCountdown = 0;
     // There is no desktop compositor library to load here: the system counts
     // as one without the extended device, and so without alternate sync.
     if (LegacySystem) AlternateSync = false;

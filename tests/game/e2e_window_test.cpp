@@ -104,7 +104,13 @@ TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
     // Full screen on a 1920 x 1080 display: the device is made at the
     // display's size; the window stays at 1863 x 1048, the header's size
     // clamped to the screen less a 32-pixel frame.
+    // A game run before without a device (its match controller asks for a
+    // display reset) leaves the request standing: the new device must not
+    // take it, or its first frame resets it in full screen and the window
+    // system's refusal is never seen.
+    DisplayResetCountdown = 1;
     ASSERT_TRUE(OffscreenGL_Start(1920, 1080, FullScreenKeepAspect));
+    EXPECT_EQ(DisplayResetCountdown, 0);
     std::filesystem::create_directories(PictureFolder());
     OsWindow* const savedWindow = MainWindow;
     const int32_t savedSizes[] = {ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight};
