@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/offscreen_frame.h"
 #include "engine/assets/texture.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
@@ -25,13 +26,11 @@
 
 namespace {
 
-constexpr int32_t Width = 640, Height = 480;
-
-bool StartGraphics()
-{
-    static const bool ok = OffscreenGL_Start(Width, Height, 0x08);
-    return ok;
-}
+using bench::BeginFrame3D;
+using bench::DefineLights;
+using bench::Height;
+using bench::StartGraphics;
+using bench::Width;
 
 // A model of a grid of quads as triangle strips, one strip per row: rows x
 // columns x 2 triangles.
@@ -71,15 +70,9 @@ void BM_ModelFrame(benchmark::State& state)
     CountingDevice counter(GfxDevice);
     GfxDevice = &counter;
     for (auto _ : state) {
-        Frame_Begin();
-        Device_SetViewport(0, 0, Width, Height);
-        D3D_SetMode3D(true);
-        Projection_SetLookAtPerspective(0, 0, -60, 0, 0, 0, 0, 1, 0, 60, 4.0f / 3.0f, 1, 1000);
-        Device_Clear(0xFF000000u, 1.0f, 7);
+        BeginFrame3D();
         D3D_SetLighting(true);
-        Light_DefineAmbient(0x202020);
-        Light_DefineDirection(0, 0.3f, -0.5f, 1.0f, 0xFFFFFF);
-        Light_Enable(0, true);
+        DefineLights();
         D3D_SetFog(true, 0x808080, 40, 200);
         for (int32_t i = 0; i < 300; ++i) {
             Transform_SetRotationZ(float(i * 7));

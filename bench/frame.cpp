@@ -26,8 +26,11 @@
 
 namespace {
 
+using bench::BeginFrame3D;
+using bench::DefineLights;
 using bench::Height;
 using bench::MakeTexture;
+using bench::QuadGrid;
 using bench::StartGraphics;
 using bench::Width;
 
@@ -79,26 +82,13 @@ void BM_LitFoggedBatches(benchmark::State& state)
     BackendTexture* textures[2] = {MakeTexture(1), MakeTexture(2)};
     // One batch: a 10 x 25 grid of small quads, 500 triangles, facing the
     // viewer; small on screen so the frame measures more than fill rate.
-    std::vector<VertexPNCT> mesh;
-    for (int32_t gy = 0; gy < 10; ++gy)
-        for (int32_t gx = 0; gx < 25; ++gx) {
-            float x0 = gx * 0.2f - 2.5f, y0 = gy * 0.2f - 1, x1 = x0 + 0.2f, y1 = y0 + 0.2f;
-            VertexPNCT a{x0, y0, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0}, b{x1, y0, 0, 0, 0, -1, 0xFFFFFFFF, 1, 0};
-            VertexPNCT c{x0, y1, 0, 0, 0, -1, 0xFFFFFFFF, 0, 1}, d{x1, y1, 0, 0, 0, -1, 0xFFFFFFFF, 1, 1};
-            mesh.insert(mesh.end(), {a, b, c, c, b, d});
-        }
+    const std::vector<VertexPNCT> mesh = QuadGrid(25, 10, 0.2f, -2.5f, -1, 0xFFFFFFFF);
     int64_t sends = 0;
     for (auto _ : state) {
-        Frame_Begin();
-        Device_SetViewport(0, 0, Width, Height);
-        D3D_SetMode3D(true);
-        Projection_SetLookAtPerspective(0, 0, -60, 0, 0, 0, 0, 1, 0, 60, 4.0f / 3.0f, 1, 1000);
-        Device_Clear(0xFF000000u, 1.0f, 7);
+        BeginFrame3D();
         int64_t before = GpuStateSendCount;
         D3D_SetLighting(true);
-        Light_DefineAmbient(0x202020);
-        Light_DefineDirection(0, 0.3f, -0.5f, 1.0f, 0xFFFFFF);
-        Light_Enable(0, true);
+        DefineLights();
         D3D_SetFog(true, 0x808080, 40, 200);
         for (int32_t batch = 0; batch < 200; ++batch) {
             Transform_SetTranslation(static_cast<float>(batch % 20) * 3 - 30, static_cast<float>(batch / 20) * 3 - 15,
@@ -132,25 +122,12 @@ void BM_ShadowThenModel(benchmark::State& state)
     }
     BackendTexture* textures[2] = {MakeTexture(3), MakeTexture(4)};
     // The model: a 4 x 5 grid of quads, 40 triangles.
-    std::vector<VertexPNCT> model;
-    for (int32_t gy = 0; gy < 5; ++gy)
-        for (int32_t gx = 0; gx < 4; ++gx) {
-            float x0 = gx * 0.25f - 0.5f, y0 = gy * 0.25f, x1 = x0 + 0.25f, y1 = y0 + 0.25f;
-            VertexPNCT a{x0, y0, 0, 0, 0, -1, 0xFFC0C0C0, 0, 0}, b{x1, y0, 0, 0, 0, -1, 0xFFC0C0C0, 1, 0};
-            VertexPNCT c{x0, y1, 0, 0, 0, -1, 0xFFC0C0C0, 0, 1}, d{x1, y1, 0, 0, 0, -1, 0xFFC0C0C0, 1, 1};
-            model.insert(model.end(), {a, b, c, c, b, d});
-        }
+    const std::vector<VertexPNCT> model = QuadGrid(4, 5, 0.25f, -0.5f, 0, 0xFFC0C0C0);
     int64_t sends = 0;
     for (auto _ : state) {
-        Frame_Begin();
-        Device_SetViewport(0, 0, Width, Height);
-        D3D_SetMode3D(true);
-        Projection_SetLookAtPerspective(0, 0, -60, 0, 0, 0, 0, 1, 0, 60, 4.0f / 3.0f, 1, 1000);
-        Device_Clear(0xFF000000u, 1.0f, 7);
+        BeginFrame3D();
         int64_t before = GpuStateSendCount;
-        Light_DefineAmbient(0x202020);
-        Light_DefineDirection(0, 0.3f, -0.5f, 1.0f, 0xFFFFFF);
-        Light_Enable(0, true);
+        DefineLights();
         for (int32_t figure = 0; figure < 120; ++figure) {
             const float x = static_cast<float>(figure % 12) * 4 - 22, y = static_cast<float>(figure / 12) * 3 - 14;
             Transform_SetTranslation(x, y, 0);
