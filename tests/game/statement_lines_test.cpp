@@ -196,6 +196,20 @@ const Row Rows[] = {
     {"Slot4DoneFlag", DrawEvent, 534, OutOfBounds, [](StatementLinesTest& t) { t.ShortArray(V::plyr_done, 3, 0); }},
     {"DresserTexture", DrawEvent, 853, "argument 5",
      [](StatementLinesTest& t) { t.Write(t.menu, V::tex_dresser, UnsetValue()); }},
+    // Slot 2's TV head on a later page reads its nudge past a one-element
+    // table; slot 1's chosen character 10 has a head texture (added here) but
+    // no body texture, and its model reads 0 without a fault.
+    {"Slot2TvHeadNudge", DrawEvent, 334, OutOfBounds,
+     [](StatementLinesTest& t) {
+         t.Write(t.menu, V::go_in, 3);
+         t.WriteAt(t.menu, V::plyr_joined, 2, 0);
+         t.ShortArray(V::plyrsel_ux_fd, 0, 0);
+     }},
+    {"Slot1BodyOfCharacter10", DrawEvent, 288, OutOfBounds,
+     [](StatementLinesTest& t) {
+         t.WriteAt(t.menu, V::plyr_head, 1, 10);
+         t.WriteAt(t.menu, V::tex_h, 10, 0);
+     }},
     // The title page: the splash's countdown and the prompt's delay, unset.
     {"TitleSplashDelay", DrawEvent, 1051, Unset,
      [](StatementLinesTest& t) { t.Write(t.menu, V::cam_splash_delay, UnsetValue()); }},

@@ -51,9 +51,18 @@ void MainList(Ctx& c)
 
     // The logo rocks with the beat on the identity the title page left; it
     // stays up for the credits. Its alpha goes to the sprite unclamped.
+    // One statement per call: the turn reads pulse_sz in its own, the
+    // translation fd_player in its own, and an error names that one.
     c.At(1161);
-    const Val turn = Val(88.5) + Val(3) * Get(c, V::pulse_sz);
-    AddUpright(c, turn, 0.038, x + Val(1), y - Val(19) - Val(110) * Get(c, V::fd_player), 30);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_y"), {90});
+    c.At(1162);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_x"), {90});
+    c.At(1163);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {Val(88.5) + Val(3) * Get(c, V::pulse_sz)});
+    c.At(1164);
+    CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {0.038, 0.038, 0.038});
+    c.At(1165);
+    Translate(c, x + Val(1), y - Val(19) - Val(110) * Get(c, V::fd_player), 30);
     c.At(1168);
     const Val shown = main + Get(c, V::fd_cred);
     const Val logoHeight = Val(0.8) * Clamp(c, shown, 0, 1.01);
@@ -78,10 +87,13 @@ void MainList(Ctx& c)
     if (Eq(GetGlobal(V::is_console), Val(0))) {
         CursorLighting(c, cursor, 6);
         const Val confirm = Get(c, V::exit_confirm);
-        if (Eq(confirm, Val(0)))
+        if (Eq(confirm, Val(0))) {
             Text(c, x, y + Val(40) + Val(396), "exit", 1, main);
-        else if (Eq(confirm, Val(1)))
+        } else if (Eq(confirm, Val(1))) {
+            // The row's last statement; its others stay under the row's first.
+            c.At(1213);
             Text(c, x, y + Val(40) + Val(396), "exit really?", 1, main);
+        }
     }
 
     c.At(1218);

@@ -141,6 +141,7 @@ void Helicopter(Ctx& c, const Val& x, const Val& y)
     Translate(c, 0, -140, 0);
     c.At(950);
     RotateZ(c, Get(c, V::timey));
+    // The height is worked out before the repeat, under the draw's number.
     c.At(953);
     Model(c, 952, V::mdl_helicopter, x, y, Val(120) + Get(c, V::pulse_sz) * Val(2), V::tex_helicopter);
     c.At(955);

@@ -141,6 +141,7 @@ void Wall(Ctx& c)
     CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {1});
     c.At(183);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    c.At(186);
     CallBuiltin(c, KWL_BUILTIN("texture_set_repeat"), {1});
     c.At(187);
     const Val x = GetB(c, KWL_BVAR("x"));
