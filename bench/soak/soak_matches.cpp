@@ -102,6 +102,23 @@ void DescribeStall(const std::map<int32_t, Place>& before)
                 if (wall >= 0) blocked += "#" + std::to_string(wall);
             }
             std::printf("    mask meets%s; size %.0f scale %.2f\n", blocked.c_str(), MatchRunner::Read(e, V::size).isReal() ? MatchRunner::Read(e, V::size).real() : -1.0, e->image_xscale);
+            // What steers it: its motion direction (the potential-field walk
+            // turns from it), its facing, its body's speed, and its target
+            // with whether a wall lies on the line to it (the walk goes
+            // around walls only then).
+            const kwl::Val target = MatchRunner::Read(e, V::target_id);
+            CInstance* t = target.isReal() ? InstanceIdMap_Get().Find(target.i32()) : nullptr;
+            const double vx = kwl::GetB(c, KWL_BVAR("phy_linear_velocity_x")).real();
+            const double vy = kwl::GetB(c, KWL_BVAR("phy_linear_velocity_y")).real();
+            const double rotation = kwl::GetB(c, KWL_BVAR("phy_rotation")).real();
+            if (t) {
+                const int32_t wall = kwl::CallBuiltin(c, KWL_BUILTIN("collision_line"), {e->x, e->y, t->x, t->y, Obj::obj_wall, 1, 1}).i32();
+                std::printf("    direction %.0f facing %.0f body speed %.1f; target %s at %.0f,%.0f, line %s%s\n", e->direction, -rotation,
+                            std::hypot(vx, vy), Object_GetName(t->object_index), t->x, t->y,
+                            wall < 0 ? "clear" : "blocked by ", wall < 0 ? "" : (Object_GetName(InstanceIdMap_Get().Find(wall)->object_index) + std::string("#") + std::to_string(wall)).c_str());
+            } else {
+                std::printf("    direction %.0f facing %.0f body speed %.1f; no target\n", e->direction, -rotation, std::hypot(vx, vy));
+            }
         }
         // The walls whose boxes its box overlaps: what it is stuck in.
         const int32_t walls = MatchRunner::Count(Obj::obj_wall);

@@ -1,0 +1,86 @@
+// The stall probe: one enemy placed where a soak saw one stall, followed step
+// by step. A bots-only match on the given map is started; the enemy is
+// created at the given point, every other enemy is removed as it comes, and
+// the four players are held in a row at the given point with full health, so
+// the enemy hunts them from where it stands. Each line gives its place,
+// motion direction, facing, body velocity, its side-step and lunge, its
+// target line (the wall met on it, -4 none) and the wall its mask meets.
+// Not part of the test suite; built on demand (target stall_probe).
+//   stall_probe map object x y players_x players_y steps [print every n steps]
+// Example: stall_probe 1 25 1300 750 1950 1500 1500 20 (the wizard boss
+// walking into the west face of the suburb's east house).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/runner/layer_hooks.h"
+#include "game/kwl/kwl.h"
+#include "tests/support/match_runner.h"
+
+using namespace kwl;
+
+int main(int argc, char** argv)
+{
+    if (argc < 8) {
+        std::fprintf(stderr, "usage: stall_probe map object x y players_x players_y steps [every]\n");
+        return 2;
+    }
+    const int map = std::atoi(argv[1]);
+    const int kind = std::atoi(argv[2]);  // object index
+    const double ex = std::atof(argv[3]), ey = std::atof(argv[4]);
+    const double px = std::atof(argv[5]), py = std::atof(argv[6]);
+    const int steps = std::atoi(argv[7]);
+    const int every = argc > 8 ? std::atoi(argv[8]) : 1;
+    Runner_InstallLayerHooks();
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = map;
+    if (!runner.Start(setup)) { std::printf("no start %s\n", runner.Error().c_str()); return 1; }
+    runner.Run(60);
+    CInstance* p1 = runner.Player(1);
+    Ctx c0(p1, p1, "probe");
+    const int32_t id = CallBuiltin(c0, KWL_BUILTIN("instance_create"), {ex, ey, kind}).i32();
+    CInstance* e = nullptr;
+    for (int s = 0; s < steps; ++s) {
+        // Only the probe's enemy: every other is removed, players pinned and kept alive.
+        for (int32_t n = MatchRunner::Count(Obj::obj_enemy) - 1; n >= 0; --n) {
+            CInstance* o = MatchRunner::Find(Obj::obj_enemy, n);
+            if (o && o->id != id && o->object_index != Obj::obj_enemy_boss_worm_tail) {
+                Ctx c(o, o, "probe");
+                CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+            }
+        }
+        for (int k = 1; k <= 4; ++k) {
+            CInstance* p = runner.Player(k);
+            if (!p) continue;
+            Ctx c(p, p, "probe");
+            SetB(c, KWL_BVAR("phy_position_x"), px + 30 * k);
+            SetB(c, KWL_BVAR("phy_position_y"), py);
+            SetB(c, KWL_BVAR("phy_linear_velocity_x"), 0.0);
+            SetB(c, KWL_BVAR("phy_linear_velocity_y"), 0.0);
+            MatchRunner::Write(p, V::hp, Val(100));
+        }
+        runner.Step();
+        e = nullptr;
+        for (int32_t n = 0; n < MatchRunner::Count(Obj::obj_enemy); ++n)
+            if (CInstance* o = MatchRunner::Find(Obj::obj_enemy, n); o && o->id == id) e = o;
+        if (!e) { std::printf("step %d: gone\n", s); break; }
+        if (s % every) continue;
+        Ctx c(e, e, "probe");
+        const double vx = GetB(c, KWL_BVAR("phy_linear_velocity_x")).real();
+        const double vy = GetB(c, KWL_BVAR("phy_linear_velocity_y")).real();
+        auto num = [&](VariableId v) { Val r = MatchRunner::Read(e, v); return r.isReal() ? r.real() : -999.0; };
+        const int32_t tgt = int32_t(num(V::target_id));
+        CInstance* t = InstanceIdMap_Get().Find(tgt);
+        const double tx = t ? t->x : -1, ty = t ? t->y : -1;
+        const int32_t wall = t ? CallBuiltin(c, KWL_BUILTIN("collision_line"), {e->x, e->y, tx, ty, Obj::obj_wall, 1, 1}).i32() : -9;
+        const int32_t here = CallBuiltin(c, KWL_BUILTIN("instance_place"), {e->x, e->y, Obj::obj_wall}).i32();
+        std::printf("step %d: at %.2f,%.2f dir %.1f rot %.1f v %.2f,%.2f strafe %.2f lunge %.2f born %.0f state %.0f line %d here %d box %d..%d x %d..%d hp %.0f\n", s, e->x, e->y,
+                    e->direction, GetB(c, KWL_BVAR("phy_rotation")).real(), vx, vy, num(V::strafe), num(V::lunge), num(V::born), num(V::state), wall, here,
+                    e->bbox_left, e->bbox_right, e->bbox_top, e->bbox_bottom, num(V::hp));
+    }
+    return 0;
+}
