@@ -512,6 +512,26 @@ TEST_F(GameDataTest, TheSuburbsEastShoreWallIsClosed)
         }
 }
 
+// The camp's south-cliff blocks are ours too: as blocks 128 wide 150 apart
+// with a 4 strip between them and the room's south edge, they left notches
+// along the edge, and a tank was pressed out through the edge there and held
+// outside for good. They are one wall from the cliff's top (y 2524) past the
+// room's south edge.
+TEST_F(GameDataTest, TheCampsSouthCliffWallIsClosedToTheRoomsEdge)
+{
+    CRoomData* room = Room_Get(Room_FindByName("rm_forest"));
+    std::vector<std::array<std::pair<double, double>, 4>> blocks;
+    for (int i = 0; i < room->placedInstances->count; ++i)
+        if (PlacedIn(room, i)->objectIndex == ObjectIndex("obj_wall_generic")) blocks.push_back(PlacedBox(PlacedIn(room, i)));
+    ASSERT_EQ(blocks.size(), 6u);
+    for (double x = 1075; x <= 1975; x += 1)
+        for (double y : {2525.0, 2559.0, 2560.0, 2600.0}) {
+            bool inside = false;
+            for (const auto& box : blocks) inside = inside || DistanceToBox(x, y, box) == 0;
+            EXPECT_TRUE(inside) << x << "," << y;
+        }
+}
+
 // An enemy steers around walls by their masks and is held by their bodies: a
 // wall mask beyond its body traps an enemy pushed into the gap, one short of
 // it walks the enemy into the body. The enemies' own mask is the stated box.
