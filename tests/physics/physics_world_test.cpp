@@ -375,6 +375,45 @@ TEST_F(PhysicsTest, CollisionEventsBothWaysOncePerPairPerStep)
     EXPECT_FALSE(Physics_GetInstanceVariable(ball, PHY_COLLISION_X, 0, &none));
 }
 
+// An edge fixture has no thickness and two sides: a body is pushed out of it
+// towards whichever side its centre lies on. Pressed against it by position
+// writes (as the game's walkers place themselves, a step at a time) it stays
+// on its own side; written with its centre past the line it is pushed out on
+// the far side and held there, even while it presses back towards the line:
+// a walker that got its centre past a room's boundary edge stays outside.
+TEST_F(PhysicsTest, AnEdgeHoldsABodyOnTheSideItsCentreLiesOn)
+{
+    LoadWorld();
+    CInstance* boundary = Place(WALL, 0, 0);
+    const int32_t edge = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+    CallOn(nullptr, "physics_fixture_set_edge_shape", {edge, 0, 100, 400, 100});
+    ASSERT_EQ(CallOn(boundary, "physics_fixture_bind", {edge, -1}).Real(), 0);
+    const struct {
+        double startY, writtenPerStep;
+        bool beyond;
+    } cases[] = {
+        {90, 2, false},   // pressed on it 2 a step, radius 5
+        {90, 4.5, false}, // just under the radius a step
+        {98, 0, false},   // overlapping, centre short of the line: pushed back
+        {102, 0, true},   // centre written past the line: pushed out beyond it
+        {102, -2, true},  // and held there while it presses back 2 a step
+    };
+    float x = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.startY << " " << c.writtenPerStep);
+        CInstance* ball = Body(BALL, x, float(c.startY), Fixture("circle", 5, 1));
+        for (int k = 0; k < 60; ++k) {
+            World()->Step(60, false);
+            EXPECT_EQ(ball->y > 100, c.beyond) << "step " << k;
+            Physics_SetInstanceVariable(ball, PHY_POSITION_Y, Var(ball, PHY_POSITION_Y) + c.writtenPerStep);
+        }
+        // Left alone, it rests a radius from the edge on its own side.
+        World()->Step(60, false);
+        EXPECT_NEAR(std::fabs(ball->y - 100), 5, 0.2);
+        x += 80;  // each ball on its own stretch of the edge
+    }
+}
+
 // Bodies bound while the world steps (balls dropping onto walls, ghosts
 // among them, a second wall later) are refiltered only when a category or
 // mask changes; every touching pair still gets its two events in each step
