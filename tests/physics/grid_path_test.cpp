@@ -204,6 +204,7 @@ std::vector<std::vector<uint32_t>> Rectangles;
 
 TEST_F(GridPathTest, DrawingShowsEveryCell)
 {
+    Rectangles.clear();
     PhysicsDraw_Access.rectangleColour = [](float x1, float y1, float x2, float y2, uint32_t colour) {
         Rectangles.push_back({uint32_t(x1), uint32_t(y1), uint32_t(x2), uint32_t(y2), colour});
     };
