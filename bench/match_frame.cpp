@@ -42,8 +42,11 @@ bool StartGL(benchmark::State& state, int32_t height)
     ClientHeight = SavedWindowedHeight = height;
     // KW_BENCH_MERGE=0 measures the model draws unmerged, for comparison.
     if (const char* merge = std::getenv("KW_BENCH_MERGE")) BatchMergeModels = merge[0] == '1';
-    // KW_BENCH_FINISH=1 makes Present wait for the renderer, for comparison.
+    // KW_BENCH_FINISH=0 leaves frames flushed only, never waited for;
+    // KW_BENCH_DEFER=0 makes Present wait for the renderer at once (not before
+    // the next frame draws), for comparison.
     if (const char* finish = std::getenv("KW_BENCH_FINISH")) GLPresentFinishes = finish[0] == '1';
+    if (const char* defer = std::getenv("KW_BENCH_DEFER")) GLPresentDefers = defer[0] == '1';
     return true;
 }
 
