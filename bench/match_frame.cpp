@@ -19,6 +19,7 @@
 #include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
+#include "engine/os/window.h"
 #include "engine/runner/layer_hooks.h"
 #include "engine/services/file_io.h"
 #include "tests/support/match_runner.h"
@@ -26,11 +27,24 @@
 
 namespace {
 
+// KW_BENCH_WINDOW=1 draws into a window on the display (under Xvfb on a
+// machine without one) instead of offscreen: the present then copies to the
+// window and swaps, as the program's does.
+OsWindow* BenchWindow = nullptr;
+
 bool StartGL(benchmark::State& state, int32_t height)
 {
     Runner_InstallLayerHooks();
     const int32_t width = height * 16 / 9;
-    if (!OffscreenGL_Available() || !OffscreenGL_Start(width, height)) {
+    const char* windowed = std::getenv("KW_BENCH_WINDOW");
+    if (windowed && windowed[0] == '1') {
+        BenchWindow = OS_WindowCreate("bench", 0, 0, width, height, OSWIN_OPENGL);
+        Display_PlatformFactory = GLPlatform_Create;
+        if (!BenchWindow || !GR_D3D_Init(BenchWindow, width, height, 0)) {
+            state.SkipWithError("no window GL");
+            return false;
+        }
+    } else if (!OffscreenGL_Available() || !OffscreenGL_Start(width, height)) {
         state.SkipWithError("no offscreen GL");
         return false;
     }
@@ -42,8 +56,11 @@ bool StartGL(benchmark::State& state, int32_t height)
     ClientHeight = SavedWindowedHeight = height;
     // KW_BENCH_MERGE=0 measures the model draws unmerged, for comparison.
     if (const char* merge = std::getenv("KW_BENCH_MERGE")) BatchMergeModels = merge[0] == '1';
-    // KW_BENCH_FINISH=1 makes Present wait for the renderer, for comparison.
+    // KW_BENCH_FINISH=0 leaves frames flushed only, never waited for;
+    // KW_BENCH_DEFER=0 makes Present wait for the renderer at once (not before
+    // the next frame draws), for comparison.
     if (const char* finish = std::getenv("KW_BENCH_FINISH")) GLPresentFinishes = finish[0] == '1';
+    if (const char* defer = std::getenv("KW_BENCH_DEFER")) GLPresentDefers = defer[0] == '1';
     return true;
 }
 
@@ -51,6 +68,8 @@ void StopGL()
 {
     Graphics_Shutdown();
     Display_PlatformFactory = nullptr;
+    if (BenchWindow) OS_WindowDestroy(BenchWindow);
+    BenchWindow = nullptr;
 }
 
 // Counts the device calls of the timed frames; the device goes back as it was

@@ -15,6 +15,7 @@
 #include "engine/builtins/resource_builtins.h"
 #include "engine/builtins/string_builtins.h"
 #include "engine/graphics/d3d_primitives.h"
+#include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/message_box.h"
 #include "engine/input/io_state.h"
@@ -433,6 +434,7 @@ void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* a)
         Frame_End(true);
         Frame_Begin();
     }
+    Device_CompletePresent();  // the last frame shows while the game sleeps
     if (milliseconds > 0) Timing_SleepMicros(int64_t(std::llround(milliseconds * 1000.0)));
 }
 

@@ -233,6 +233,8 @@ bool Device_Create(OsWindow* window, int32_t width, int32_t height, uint32_t opt
 
 bool Device_Reset()
 {
+    // The window changes below: the frame it was last given is shown first.
+    Device_CompletePresent();
     bool comingBack = false;
     if (!DisplayFullscreen && RestoreWidth != -1) {
         comingBack = true;
@@ -338,6 +340,8 @@ bool Display_ResetDevice()
 
 void Display_ExitFullscreenForDialog()
 {
+    // The dialog stands over the last frame presented, shown.
+    Device_CompletePresent();
     Window_ShowFirstFrame();
     if (!DisplayFullscreen) return;
     DisplayFullscreen = false;
@@ -385,6 +389,11 @@ bool Device_Present()
     return GfxDevice && GfxDevice->Present();
 }
 
+bool Device_CompletePresent()
+{
+    return GfxDevice && GfxDevice->CompletePresent();
+}
+
 void Device_SyncToRefresh()
 {
     if (!AlternateSync || !DisplayVSync || DisplayResetCountdown == 1 || !GfxDevice) return;
@@ -403,6 +412,7 @@ void Device_SyncToRefresh()
         auto micros = static_cast<int64_t>(wait);
         if (micros < 0) micros = 0;
         if (micros > 1000000) micros = 1000000;
+        Device_CompletePresent();
         Timing_SleepMicros(micros);
         while (!GfxDevice->InVerticalBlank()) {
         }

@@ -81,6 +81,10 @@ void Display_ExitFullscreenForDialog();
 bool Device_BeginScene();
 void Device_EndScene();
 bool Device_Present();
+// Shows the last presented frame now if the device still owes its showing
+// (see GraphicsDevice::CompletePresent): before a sleep, a window change or a
+// dialog.
+bool Device_CompletePresent();
 void Device_SyncToRefresh();
 bool Window_ShowFirstFrame();
 void Graphics_Shutdown();

@@ -270,6 +270,7 @@ void Window_PumpMessages()
 void Window_ResizeToPending()
 {
     if (DisplayFullscreen || PendingWidth == -1 || PendingHeight == -1 || !MainWindow) return;
+    Device_CompletePresent();  // the last frame is swapped at the size it was drawn for
     OS_WindowSetClientSize(MainWindow, PendingWidth, PendingHeight);
     Render_SetSize(PendingWidth, PendingHeight);
 }

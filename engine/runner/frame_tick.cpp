@@ -62,7 +62,8 @@ void CountFrame()
     ++FramesThisSecond;
 }
 
-void Wait(int64_t now, int32_t speed)
+// The time left to the frame's pace.
+int64_t TimeToWait(int64_t now, int32_t speed)
 {
     const RunServices& s = Run_Services;
     int64_t elapsed = now - FrameStartTime;
@@ -70,8 +71,20 @@ void Wait(int64_t now, int32_t speed)
     double wait = 1000000.0 / double(speed) - double(elapsed);
     if (wait < 0.0) wait = 0.0;
     if (float(wait) > 1000000.0f) wait = 1000000.0;
-    int64_t micros = int64_t(wait);
-    if (LayersMode && MainGameClock.targetFps <= 0.0) micros = 0;
+    if (LayersMode && MainGameClock.targetFps <= 0.0) return 0;
+    return int64_t(wait);
+}
+
+void Wait(int64_t now, int32_t speed)
+{
+    const RunServices& s = Run_Services;
+    int64_t micros = TimeToWait(now, speed);
+    if (micros > 0 && TimingWaitEnabled && !AlternateSyncMethod && s.framePresentComplete) {
+        // A frame with time to spare is shown before the sleep, as soon as
+        // when its present waited for the drawing; that wait is the sleep's.
+        s.framePresentComplete();
+        micros = TimeToWait(Timing_GetMicros(), speed);
+    }
     FrameWaitTime = micros;
     if (!TimingWaitEnabled) return;
     // With the display pacing itself the tick never sleeps.

@@ -20,6 +20,7 @@ void RunServices_InstallGraphics()
     RunServices& s = Run_Services;
     if (!s.frameBegin) s.frameBegin = &Frame_Begin;
     if (!s.frameEnd) s.frameEnd = &Frame_End;
+    if (!s.framePresentComplete) s.framePresentComplete = [] { Device_CompletePresent(); };
     if (!s.drawFrame) s.drawFrame = &Render_DrawFrame;
     if (!s.reapplyGpuState) s.reapplyGpuState = &GpuState_ReapplyAll;
     if (!s.gpuStateInit) s.gpuStateInit = &GpuState_Init;

@@ -156,6 +156,7 @@ void Runner_ShowSplash()
         Frame_End(true);
         Messages_Pump();
     }
+    Device_CompletePresent();  // the last splash frame shows while the game loads
     TexFilter_SetAll(filtering);
     if (splash.texture) BackendTexture_Free(splash.texture);
     KW_FREE(splash.file);

@@ -23,6 +23,9 @@ struct RunServices {
     // ---- Graphics ----
     bool (*frameBegin)();
     bool (*frameEnd)(bool present);
+    // Shows the frame the last frameEnd presented if that is still owed
+    // (the window's swap): the tick calls it before it sleeps.
+    void (*framePresentComplete)();
     void (*drawFrame)();                   // the Draw stage: views, instances by depth, GUI
     void (*reapplyGpuState)();
     void (*windowApplyPendingSize)();      // display reset countdown above 1

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/device/null/null_device.h"
 
 #include "tests/graphics/gl_fixture.h"
@@ -626,6 +629,100 @@ TEST_F(GLBackEnd, TexturedVerticesFromAVertexBufferFromAStartVertex)
     EXPECT_COLOUR_NEAR(BackPixel(Size - 4, 32), 0xFF000080u, 2);
     device->SetTexture(0, nullptr);
     delete buffer;
+    delete texture;
+}
+
+// A present leaves its wait owed so that the next frame's logic runs while
+// the renderer draws; whatever draws, reads or replaces a surface next does
+// that wait first, and the picture read back is the one presented.
+TEST_F(GLBackEnd, APresentsWaitIsOwedUntilTheNextDrawReadOrReset)
+{
+    ASSERT_TRUE(GLPresentDefers);
+    FullQuad(0.5f, 0xFFFF0000);
+    ASSERT_TRUE(device->Present());
+    EXPECT_EQ(BackPixel(5, 5), 0xFFFF0000u);  // the read waited for the presented frame
+    EXPECT_FALSE(device->CompletePresent());
+
+    DeviceTexture* texture = device->CreateTexture(4, 4, 1, 0, DEVFMT_A8R8G8B8, DEVPOOL_MANAGED);
+    DeviceSurface* target = device->CreateRenderTarget(8, 8, DEVFMT_A8R8G8B8, 0, true);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(target, nullptr);
+    DevicePresentParams params{};
+    params.backBufferWidth = Size;
+    params.backBufferHeight = Size;
+    params.windowed = 1;
+    params.presentationInterval = DEVPRESENT_INTERVAL_IMMEDIATE;
+    struct Case {
+        const char* what;
+        std::function<void()> then;
+        bool stillOwed;
+    };
+    const uint32_t texels[16] = {};
+    const std::vector<Case> cases = {
+        // What does not touch a picture leaves the wait where it is.
+        {"state, targets and uploads", [&] {
+             device->SetRenderState(DEVRS_ALPHABLENDENABLE, 1);
+             device->SetRenderState(DEVRS_ALPHABLENDENABLE, 0);
+             device->SetRenderTarget(0, target);
+             device->SetRenderTarget(0, device->BackBuffer());
+             device->SetViewport(DeviceViewport{0, 0, Size, Size, 0, 1});
+             device->SetTexture(0, texture);
+             device->SetTexture(0, nullptr);
+             texture->Write(DeviceRect{0, 0, 4, 4}, texels, 16);
+         }, true},
+        {"clear", [&] { device->Clear(DEVCLEAR_TARGET, 0xFF00FF00, 1.0f, 0); }, false},
+        {"draw", [&] { Quad(-1, -1, 0, 0, 0.5f, 0xFF0000FF); }, false},
+        {"read-back", [&] { BackPixel(0, 0); }, false},
+        {"copy between surfaces", [&] { device->StretchRect(device->BackBuffer(), nullptr, target, nullptr, false); },
+         false},
+        {"reset", [&] { ASSERT_TRUE(device->Reset(&params)); }, false},
+        {"resize", [&] {
+             params.backBufferWidth = Size / 2;
+             ASSERT_TRUE(device->Reset(&params));
+             params.backBufferWidth = Size;
+             ASSERT_TRUE(device->Reset(&params));
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(device->Present());
+        c.then();
+        EXPECT_EQ(device->CompletePresent(), c.stillOwed);
+        EXPECT_FALSE(device->CompletePresent());
+    }
+    delete target;
+    delete texture;
+
+    // The picture presented last is the one read back, frame after frame
+    // (the resets took the states back to the device's defaults).
+    device->SetRenderState(DEVRS_LIGHTING, 0);
+    device->SetRenderState(DEVRS_CULLMODE, DEVCULL_NONE);
+    device->SetRenderState(DEVRS_ZENABLE, 0);
+    for (uint32_t colour : {0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}) {
+        FullQuad(0.5f, colour);
+        ASSERT_TRUE(device->Present());
+        EXPECT_EQ(BackPixel(Size - 1, Size - 1), colour);
+    }
+
+    // Waiting at once, nothing is owed.
+    GLPresentDefers = false;
+    ASSERT_TRUE(device->Present());
+    EXPECT_FALSE(device->CompletePresent());
+    GLPresentDefers = true;
+}
+
+// A device let go with a present still owed waits for it and goes; a texture
+// the engine still holds (and the device last drew with) is deleted after it.
+TEST_F(GLBackEnd, ADeviceReleasedWithAPresentOwedGoesCleanly)
+{
+    DeviceTexture* texture = device->CreateTexture(4, 4, 1, 0, DEVFMT_A8R8G8B8, DEVPOOL_MANAGED);
+    ASSERT_NE(texture, nullptr);
+    device->SetTexture(0, texture);
+    FullQuad(0.5f, 0xFFFF0000);
+    ASSERT_TRUE(device->Present());
+    delete platform;  // takes its device with it
+    platform = nullptr;
+    device = nullptr;
     delete texture;
 }
 

@@ -489,4 +489,33 @@ TEST_F(RunLoopTest, PacingFollowsTheRoomSpeed)
     EXPECT_GT(FrameWaitTime, 900000);
 }
 
+// A frame whose showing is still owed (the window's swap) is shown before the
+// tick sleeps, and the time that takes comes out of the sleep; a tick that
+// does not sleep leaves it to the next frame's first draw.
+TEST_F(RunLoopTest, APresentStillOwedIsCompletedBeforeTheTickSleeps)
+{
+    ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {})}, {RunGame::Room("room0")});
+    game.rooms[0]->speed = 100;
+    static int completed = 0;
+    completed = 0;
+    Start(game, [] {
+        Run_Services.framePresentComplete = [] {
+            ++completed;
+            Timing_SleepMicros(4000);  // the renderer finishing the frame
+        };
+    });
+    AlternateSyncMethod = false;
+    Tick(3);
+    EXPECT_EQ(completed, 3);
+    EXPECT_GT(FrameWaitTime, 0);
+    EXPECT_LE(FrameWaitTime, 10000 - 4000);
+
+    // With the display pacing itself the tick does not sleep: not called.
+    completed = 0;
+    AlternateSyncMethod = true;
+    Tick(2);
+    EXPECT_EQ(completed, 0);
+    AlternateSyncMethod = false;
+}
+
 }  // namespace

@@ -47,6 +47,7 @@ public:
     bool BeginScene() override { return inner->BeginScene(); }
     bool EndScene() override { return inner->EndScene(); }
     bool Present() override;
+    bool CompletePresent() override { return inner->CompletePresent(); }
     void SetTransform(DeviceTransform which, const float matrix[16]) override;
     void SetViewport(const DeviceViewport& viewport) override;
     void SetRenderState(uint32_t state, uint32_t value) override;

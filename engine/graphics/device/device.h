@@ -312,7 +312,17 @@ public:
 
     virtual bool BeginScene() = 0;
     virtual bool EndScene() = 0;
+    // Queues the back buffer for showing. A device may leave the part that
+    // waits for the drawing (the window's swap) owed, to be done by
+    // CompletePresent: the next frame's logic then runs while the renderer
+    // draws this one.
     virtual bool Present() = 0;
+    // Does what the last Present still owes, if anything; true when it did.
+    // The device does it itself before anything that draws, reads a surface
+    // or replaces the back buffer; the engine calls it before sleeping,
+    // resizing the window or showing a dialog, so that a frame is never shown
+    // later than it could be.
+    virtual bool CompletePresent() = 0;
 
     virtual void SetTransform(DeviceTransform which, const float matrix[16]) = 0;
     virtual void SetViewport(const DeviceViewport& viewport) = 0;

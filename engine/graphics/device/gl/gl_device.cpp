@@ -10,6 +10,7 @@
 #include "engine/os/window.h"
 
 bool GLPresentFinishes = true;
+bool GLPresentDefers = true;
 
 namespace {
 
@@ -284,6 +285,7 @@ public:
     bool BeginScene() override;
     bool EndScene() override;
     bool Present() override;
+    bool CompletePresent() override;
     void SetTransform(DeviceTransform which, const float matrix[16]) override;
     void SetViewport(const DeviceViewport& viewport) override;
     void SetRenderState(uint32_t state, uint32_t value) override;
@@ -372,6 +374,9 @@ private:
     bool hasResetStatus = false;
     bool inScene = false;
     bool lost = false;
+    // The last present queued its frame but has not waited for it yet (see
+    // CompletePresent).
+    bool presentOwed = false;
     uint32_t dirty = DIRTY_ALL;
     bool pointRaster = false;  // the transforms were applied for a point list
 
@@ -713,6 +718,7 @@ GLDevice::GLDevice(GLPlatform* platform, DevicePresentParams* params)
 
 GLDevice::~GLDevice()
 {
+    CompletePresent();
     delete backBuffer;
     delete backDepth;
     backBuffer = backDepth = nullptr;
@@ -796,6 +802,7 @@ void GLDevice::BindArrayBuffer(GLuint id)
 bool GLDevice::ReadSurface(GLSurface* surface, const DeviceRect& rect, void* bits, int32_t pitch)
 {
     if (!surface->texture) return false;
+    CompletePresent();
     GLFormatInfo info = FormatInfo(surface->format);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->texture, 0);
@@ -882,6 +889,7 @@ DeviceStatus GLDevice::TestCooperativeLevel()
 
 bool GLDevice::Reset(DevicePresentParams* params)
 {
+    CompletePresent();
     inScene = false;
     if (!MakeBackBuffer(params->backBufferWidth, params->backBufferHeight)) return false;
     OS_GLSetSwapInterval(context, params->presentationInterval == DEVPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
@@ -912,28 +920,43 @@ bool GLDevice::EndScene()
 bool GLDevice::Present()
 {
     if (lost || !backBuffer) return false;
+    // A frame still owed its wait goes first: frames are shown in order and
+    // at most one is queued.
+    CompletePresent();
     if (OS_GLIsOffscreen(context)) {
-        // Nothing is shown. Finishing keeps frames from queueing up; a flush
-        // alone lets the renderer draw this frame while the next is built
-        // (read-backs then wait for what they read).
-        if (GLPresentFinishes) gl.glFinish();
-        else gl.glFlush();
-        return true;
+        // Nothing is shown: the flush starts the drawing, and the finish owed
+        // keeps frames from queueing up.
+        gl.glFlush();
+        presentOwed = GLPresentFinishes;
+    } else {
+        int32_t w = 0, h = 0;
+        OS_GLDrawableSize(context, &w, &h);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+        gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer->texture, 0);
+        gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.glDrawBuffer(GL_BACK);
+        bool scaled = w != backBuffer->width || h != backBuffer->height;
+        // The window shows row 0 at its bottom: mirror while copying.
+        gl.glBlitFramebuffer(0, 0, backBuffer->width, backBuffer->height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                             scaled ? GL_LINEAR : GL_NEAREST);
+        gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+        // The swap must have the whole picture to copy it to the window: it
+        // is owed, and the flush lets the renderer draw meanwhile.
+        gl.glFlush();
+        presentOwed = true;
     }
-    int32_t w = 0, h = 0;
-    OS_GLDrawableSize(context, &w, &h);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
-    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer->texture, 0);
-    gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl.glDrawBuffer(GL_BACK);
-    bool scaled = w != backBuffer->width || h != backBuffer->height;
-    // The window shows row 0 at its bottom: mirror while copying.
-    gl.glBlitFramebuffer(0, 0, backBuffer->width, backBuffer->height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                         scaled ? GL_LINEAR : GL_NEAREST);
-    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    OS_GLSwapBuffers(context);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+    if (!GLPresentDefers) CompletePresent();
+    return true;
+}
+
+bool GLDevice::CompletePresent()
+{
+    if (!presentOwed) return false;
+    presentOwed = false;
+    if (OS_GLIsOffscreen(context)) gl.glFinish();
+    else OS_GLSwapBuffers(context);
     return true;
 }
 
@@ -1157,6 +1180,7 @@ bool GLDevice::StretchRect(DeviceSurface* source, const DeviceRect* sourceRect, 
     DeviceRect s = sourceRect ? *sourceRect : DeviceRect{0, 0, from->width, from->height};
     DeviceRect d = destRect ? *destRect : DeviceRect{0, 0, to->width, to->height};
     if (!RectInside(s, from->width, from->height) || !RectInside(d, to->width, to->height)) return false;
+    CompletePresent();
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from->texture, 0);
     gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -1580,6 +1604,8 @@ bool GLDevice::Draw(DevicePrimitive type, uint32_t first, uint32_t primitiveCoun
 
 void GLDevice::FlushState()
 {
+    // Every draw and clear passes here: the frame before is shown first.
+    if (presentOwed) CompletePresent();
     if (!dirty) return;
     if (dirty & DIRTY_TARGETS) ApplyTargets();
     if (dirty & DIRTY_VIEWPORT) {

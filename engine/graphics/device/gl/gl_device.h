@@ -9,11 +9,15 @@
 
 struct OsWindow;
 
-// Present waits for the renderer to finish the offscreen frame (on by
-// default). Off, the frame is only flushed and drawn while the next is built;
-// on llvmpipe that costs the main thread more time than the overlap saves,
-// as its drawing threads take every core.
+// Offscreen, a present waits for the renderer to finish the frame (on by
+// default), so that frames never queue up; off, the frame is only flushed.
 extern bool GLPresentFinishes;
+// The wait a present owes (the window's swap, or offscreen the finish above)
+// is left to CompletePresent, which the device does itself before the next
+// frame draws, reads or changes its back buffer (on by default): the next
+// frame's logic then runs while the renderer (llvmpipe's threads) draws this
+// one. Off, Present waits at once.
+extern bool GLPresentDefers;
 
 // The platform (adapter and device factory) over a GL context made for the
 // window (SDL) or offscreen (EGL surfaceless). Null when no context can be

@@ -85,6 +85,7 @@ public:
     bool BeginScene() override;
     bool EndScene() override;
     bool Present() override;
+    bool CompletePresent() override { return false; }  // it shows nothing, so nothing is owed
     void SetTransform(DeviceTransform which, const float matrix[16]) override;
     void SetViewport(const DeviceViewport& viewport) override;
     void SetRenderState(uint32_t state, uint32_t value) override;
