@@ -467,6 +467,50 @@ TEST_F(PickupsTest, BreakSoundGateHoldsBackASecondBreakAndSurprisePartyExplodes)
     EXPECT_DOUBLE_EQ(Num(ctrl, "anticlip7"), 1);
 }
 
+// With SURPRISE PARTY a row of landed presents 60 apart breaks as one chain,
+// each within the blast of the one before: one nested Destroy per present.
+// However long the chain and however deep the events it starts in, every
+// present breaks exactly once with its seven shards, its pickup, explosion and
+// implosion, no event is refused, and the nesting is back where it was.
+TEST_F(PickupsTest, SurprisePartyChainLongerThanTheEventNestingBreaksEveryPresentOnce)
+{
+    OnePoolWeapon(ctrl, 5, 5, 0);
+    SetOn(ctrl->id, V::first_wep_chosen, 1);
+    SetOn(ctrl->id, V::dream_pool, 1, ArrayIndex_Make(6, 2));  // SURPRISE PARTY
+    const struct {
+        int presents;
+        int32_t startDepth;  // events already running when the first breaks
+    } cases[] = {{20, 0}, {40, 0}, {70, 0}, {40, 20}, {40, 24}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << t.presents << " presents from depth " << t.startDepth);
+        std::vector<CInstance*> presents;
+        for (int k = 0; k < t.presents; ++k) {
+            CInstance* crate = Spawn(Obj::obj_crate, 100 + 60 * k, 300);
+            Put(crate, "born", 1);
+            Put(crate, "z", 0);
+            presents.push_back(crate);
+        }
+        PerformEventDepth = t.startDepth;
+        {
+            Ctx c(presents[0], presents[0], "test");
+            CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        }
+        EXPECT_EQ(PerformEventDepth, t.startDepth);
+        PerformEventDepth = 0;
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        int broken = 0;
+        for (CInstance* p : presents) broken += p->destroyed ? 1 : 0;
+        EXPECT_EQ(broken, t.presents);
+        EXPECT_EQ(Count(Obj::obj_woodshard), 7 * t.presents);
+        EXPECT_EQ(Count(Obj::obj_pickup), t.presents);
+        EXPECT_EQ(Count(Obj::obj_explosion), t.presents);
+        EXPECT_EQ(Count(Obj::obj_implosion), t.presents);
+        for (int32_t object : {Obj::obj_woodshard, Obj::obj_pickup, Obj::obj_explosion, Obj::obj_implosion})
+            for (CInstance* i : All(object)) RoomInstances_Delete(ActiveRoom, i);
+        for (CInstance* p : presents) RoomInstances_Delete(ActiveRoom, p);
+    }
+}
+
 // ---- Instance creation codes -----------------------------------------------------------------
 
 namespace {
