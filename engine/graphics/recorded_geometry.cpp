@@ -212,7 +212,10 @@ namespace {
 // so lighting under a scaled world stays as the device would compute it.
 void MoveIntoWorld(const VertexPNCT* in, int32_t n, const Matrix44& world, VertexPNCT* out)
 {
-    const float(*m)[4] = world.m;
+    // A local copy: read through the reference, every store to out could
+    // alias the matrix, and each vertex would load it again.
+    float m[4][4];
+    std::memcpy(m, world.m, sizeof m);
     // Inverse transpose of the upper 3x3 (row vectors: n' = n * inverse(M)^T).
     float c[3][3];
     for (int i = 0; i < 3; ++i)
