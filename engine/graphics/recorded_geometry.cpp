@@ -226,7 +226,7 @@ void MoveIntoWorld(const VertexPNCT* in, int32_t n, const Matrix44& world, Verte
     const float det = m[0][0] * c[0][0] + m[0][1] * c[0][1] + m[0][2] * c[0][2];
     const float scale = det != 0.0f ? 1.0f / det : 1.0f;
     for (int32_t k = 0; k < n; ++k) {
-        const VertexPNCT& v = in[k];
+        const VertexPNCT v = in[k];  // a copy: out may alias in as far as the compiler knows
         VertexPNCT& o = out[k];
         o.x = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0];
         o.y = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1];
