@@ -6,7 +6,8 @@
 // the window the game keeps on a 1920 x 1080 screen; 1080: 1920 x 1080).
 // BM_MenuFrame: the title menu as the program first shows it. Counters per
 // frame, read through a counting device: draw calls, the vertices they give the
-// device, the primitives they draw and the state changes sent to it. Skipped
+// device, the primitives they draw and the state changes sent to it, and the
+// batches the batcher left out as invisible (KW_BENCH_SKIP=0 draws them). Skipped
 // where no offscreen GL context can be made.
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,7 @@ bool StartGL(benchmark::State& state, int32_t height)
     // the next frame draws), for comparison.
     if (const char* finish = std::getenv("KW_BENCH_FINISH")) GLPresentFinishes = finish[0] == '1';
     if (const char* defer = std::getenv("KW_BENCH_DEFER")) GLPresentDefers = defer[0] == '1';
+    if (const char* skip = std::getenv("KW_BENCH_SKIP")) BatchSkipInvisible = skip[0] == '1';
     return true;
 }
 
@@ -76,12 +78,14 @@ void StopGL()
 // before the runner is torn down.
 class CountedFrames {
 public:
-    CountedFrames() : counter(GfxDevice) { GfxDevice = &counter; }
+    CountedFrames() : counter(GfxDevice), skippedBefore(BatchSkippedDraws) { GfxDevice = &counter; }
     ~CountedFrames() { GfxDevice = counter.Inner(); }
     void Report(benchmark::State& state) const
     {
         const double frames = double(state.iterations());
         state.counters["draws/frame"] = double(counter.counts.draws) / frames;
+        // Batches left out as unable to change the picture (vertex alpha 0).
+        state.counters["skipped/frame"] = double(BatchSkippedDraws - skippedBefore) / frames;
         state.counters["vertices/frame"] = double(counter.counts.vertices) / frames;
         state.counters["primitives/frame"] = double(counter.counts.primitives) / frames;
         state.counters["states/frame"] = double(counter.counts.StateChanges()) / frames;
@@ -104,6 +108,7 @@ public:
 
 private:
     CountingDevice counter;
+    int64_t skippedBefore;
 };
 
 void BM_MatchFrame(benchmark::State& state)

@@ -645,8 +645,11 @@ void BackendTexture_ResolveTarget(BackendTexture* texture)
     if (texture->surface != level0) GfxDevice->StretchRect(texture->surface, nullptr, level0, nullptr, true);
 }
 
+bool TexBlendStage0Modulates = true;
+
 void TexBlend_ApplyStage0(bool textured)
 {
+    TexBlendStage0Modulates = textured;
     if (GfxDevice) GfxDevice->SetStageBlend(0, textured ? DEVSTAGE_MODULATE : DEVSTAGE_SELECTTEXTURE);
 }
 

@@ -83,6 +83,9 @@ void BackendTexture_Bind(uint32_t stage, BackendTexture* texture);
 void BackendTexture_ForgetBound();
 void BackendTexture_ResolveTarget(BackendTexture* texture);
 void TexBlend_ApplyStage0(bool textured);
+// True while the device's stage 0 multiplies the texture by the vertex colour
+// (the default), as last given by TexBlend_ApplyStage0.
+extern bool TexBlendStage0Modulates;
 // Frees every back-end texture (shutdown and tests).
 void BackendTexture_FreeAll();
 

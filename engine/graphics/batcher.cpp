@@ -9,6 +9,7 @@
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
 #include "engine/graphics/gpu_state.h"
+#include "engine/graphics/state_mapping.h"
 #include "engine/graphics/vertex_format.h"
 #include "engine/runtime/error.h"
 #include "engine/world/run_services.h"
@@ -19,6 +20,8 @@ int32_t BatchBufferCount = 0;
 int64_t BatchBufferBytes = 0;
 int64_t BatchFrameCounter = 10;
 int32_t BatchMinPoolVertices = 16384;
+bool BatchSkipInvisible = true;
+int64_t BatchSkippedDraws = 0;
 uint32_t BatchSystemBlockSize = 294912;
 uint32_t BatchSingleBufferSize = 294912;
 
@@ -175,7 +178,77 @@ void CloseBatch()
     openDiscarded = false;
 }
 
+// True when the alpha test in force discards a fragment of alpha 0.
+bool AlphaTestRejectsZero(const uint32_t* rs)
+{
+    if (!rs[RS_ALPHATESTENABLE]) return false;
+    const uint32_t ref = rs[RS_ALPHATESTREF] & 0xFF;
+    switch (Map_CompareFunc(rs[RS_ALPHATESTFUNC])) {
+    case DEVCMP_NEVER:
+    case DEVCMP_GREATER: return true;
+    case DEVCMP_LESS:
+    case DEVCMP_NOTEQUAL: return ref == 0;
+    case DEVCMP_EQUAL:
+    case DEVCMP_GREATEREQUAL: return ref != 0;
+    default: return false;
+    }
+}
+
+// True when a blend of source alpha 0 keeps the destination: the source
+// weighed by its alpha, the destination by one or by one minus it.
+bool BlendKeepsTarget(uint32_t source, uint32_t dest)
+{
+    source = Map_BlendFactor(source);
+    dest = Map_BlendFactor(dest);
+    return source == DEVBLEND_BOTHSRCALPHA ||
+           (source == DEVBLEND_SRCALPHA && (dest == DEVBLEND_INVSRCALPHA || dest == DEVBLEND_ONE));
+}
+
+// True when the state the device holds turns a draw of vertex alpha 0 into no
+// change of the target at all. The fragment's alpha is the vertex's only under
+// the fixed pipeline with stage 0 modulating (a shader or a replacing stage
+// may make its own); lit vertices keep their colour's alpha as the diffuse.
+bool StateIgnoresZeroAlpha()
+{
+    if (!BatchSkipInvisible || CurrentShader || !TexBlendStage0Modulates) return false;
+    const uint32_t* rs = GpuState.appliedRender;
+    if (!rs[RS_BLENDENABLE] || !BlendKeepsTarget(rs[RS_SRCBLEND], rs[RS_DESTBLEND])) return false;
+    if (rs[RS_SEPALPHAENABLE] && !BlendKeepsTarget(rs[RS_SRCBLENDALPHA], rs[RS_DESTBLENDALPHA])) return false;
+    // Blending does not stop depth and stencil writes; only the alpha test does.
+    if (AlphaTestRejectsZero(rs)) return true;
+    if (rs[RS_ZTESTENABLE] && rs[RS_ZWRITEENABLE]) return false;
+    if (rs[RS_STENCILENABLE] && rs[RS_STENCILWRITEMASK] != 0 &&
+        (Map_StencilOp(rs[RS_STENCILFAIL]) != DEVSTENCILOP_KEEP ||
+         Map_StencilOp(rs[RS_STENCILZFAIL]) != DEVSTENCILOP_KEEP ||
+         Map_StencilOp(rs[RS_STENCILPASS]) != DEVSTENCILOP_KEEP))
+        return false;
+    return true;
+}
+
 }  // namespace
+
+// A faded-out sprite, the HUD's tint at strength 0 or a band not shown costs
+// the rasteriser a full pass over its pixels for nothing; such draws are left
+// out where leaving them out cannot show.
+bool Batch_DrawLeavesTarget(uint32_t format, const void* vertices, uint32_t count)
+{
+    uint32_t colourOffset;
+    switch (format) {
+    case FORMAT_PC:
+    case FORMAT_PCT: colourOffset = 12; break;
+    case FORMAT_PNCT: colourOffset = 24; break;
+    default: return false;
+    }
+    if (!vertices || count == 0 || !StateIgnoresZeroAlpha()) return false;
+    const uint32_t size = VertexFormat_Size(format);
+    const auto* at = static_cast<const uint8_t*>(vertices) + colourOffset;
+    for (uint32_t i = 0; i < count; ++i, at += size) {
+        uint32_t colour;
+        std::memcpy(&colour, at, sizeof colour);
+        if (colour >> 24) return false;
+    }
+    return true;
+}
 
 uint32_t VertexFormat_Size(uint32_t code)
 {
@@ -506,6 +579,10 @@ void Batch_DrawPrimitives(int32_t type, int32_t vertices, const void* memory, ui
 {
     int32_t primitives = PrimitiveCount(type, vertices);
     if (primitives <= 0 || !GfxDevice) return;
+    if (Batch_DrawLeavesTarget(format, memory, static_cast<uint32_t>(vertices))) {
+        ++BatchSkippedDraws;
+        return;
+    }
     CountTriangles(type, primitives);
     if (!SetDeviceFormat(format)) return;
     SyncWorld();
@@ -528,6 +605,11 @@ void Batch_Submit()
             uint32_t count = openBuffer->used - openBuffer->lockStart;
             if (bytes) count /= openVertexSize ? openVertexSize : 1;
             int32_t primitives = PrimitiveCount(openType, openIndexed ? indexCount : static_cast<int32_t>(count));
+            // Read while the buffer is still mapped.
+            if (primitives > 0 && Batch_DrawLeavesTarget(openDeviceFormat, openStart, count)) {
+                ++BatchSkippedDraws;
+                primitives = 0;
+            }
             BatchBuffer_Unlock(openBuffer);
             if (primitives > 0 && SetDeviceFormat(openDeviceFormat)) {
                 CountTriangles(openType, primitives);

@@ -93,6 +93,13 @@ bool Batch_HoldsWorld();
 // Draws such a batch if one is open (before a light or material changes).
 void Batch_EndPretransformed();
 void Batch_Submit();
+// A batch of the engine's vertex formats whose every vertex alpha is 0 is not
+// drawn when the state in force makes such a draw leave the target's colour,
+// depth and stencil as they were (Batch_DrawLeavesTarget). False draws them
+// all (for comparison); the count of batches left out since start.
+extern bool BatchSkipInvisible;
+extern int64_t BatchSkippedDraws;
+bool Batch_DrawLeavesTarget(uint32_t format, const void* vertices, uint32_t count);
 void Batch_EndFrame();
 void Batch_DrawBuffer(int32_t type, int32_t vertices, BackendTexture* texture, BatchBuffer* buffer);
 void Batch_FreeAll();

@@ -328,6 +328,15 @@ bool TexFilter_GetAll()
 bool TexRepeat_SetAll(bool on)
 {
     bool previous = TexRepeat[0] != 0;
+    // Every model part sets and restores this around its draw; nearly always
+    // every stage holds the value already.
+    const uint32_t address = on ? 0 : 1;
+    bool held = true;
+    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT && held; ++stage)
+        held = TexRepeat[stage] == (on ? 1 : 0) &&
+               GpuState.currentSampler[stage * SAMPLER_VALUE_COUNT + SV_ADDRESSU] == address &&
+               GpuState.currentSampler[stage * SAMPLER_VALUE_COUNT + SV_ADDRESSV] == address;
+    if (held) return previous;
     for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage) TexRepeat_SetStage(stage, on);
     return previous;
 }

@@ -212,7 +212,10 @@ namespace {
 // so lighting under a scaled world stays as the device would compute it.
 void MoveIntoWorld(const VertexPNCT* in, int32_t n, const Matrix44& world, VertexPNCT* out)
 {
-    const float(*m)[4] = world.m;
+    // A local copy: read through the reference, every store to out could
+    // alias the matrix, and each vertex would load it again.
+    float m[4][4];
+    std::memcpy(m, world.m, sizeof m);
     // Inverse transpose of the upper 3x3 (row vectors: n' = n * inverse(M)^T).
     float c[3][3];
     for (int i = 0; i < 3; ++i)
@@ -223,7 +226,7 @@ void MoveIntoWorld(const VertexPNCT* in, int32_t n, const Matrix44& world, Verte
     const float det = m[0][0] * c[0][0] + m[0][1] * c[0][1] + m[0][2] * c[0][2];
     const float scale = det != 0.0f ? 1.0f / det : 1.0f;
     for (int32_t k = 0; k < n; ++k) {
-        const VertexPNCT& v = in[k];
+        const VertexPNCT v = in[k];  // a copy: out may alias in as far as the compiler knows
         VertexPNCT& o = out[k];
         o.x = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0];
         o.y = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1];

@@ -48,6 +48,7 @@ void Graphics_ResetForTest()
     VertexBufferDynamic = true;
     VertexBufferSystemMemory = false;
     BatchMinPoolVertices = 16384;
+    BatchSkipInvisible = true;
     GuiWidth = GuiHeight = -1;
     GuiMaximise = false;
     WindowColour = 0xFF000000u;
@@ -63,6 +64,9 @@ void NullGraphicsTest::SetUp()
     Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
     ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
     device = static_cast<NullDevice*>(GfxDevice);
+    // The call-log cases often reserve vertices they never write (alpha 0
+    // here), which the batcher would rightly leave undrawn.
+    BatchSkipInvisible = false;
     Frame_Begin();
     Batch_Submit();  // sends what start-up left pending
     device->ClearLog();
