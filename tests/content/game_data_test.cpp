@@ -532,6 +532,49 @@ TEST_F(GameDataTest, TheCampsSouthCliffWallIsClosedToTheRoomsEdge)
         }
 }
 
+// The enemies' walk tests masks only and does not see the room's edge: a wall
+// that stands on or near the edge leaves a corner or strip where an enemy
+// whose target is behind the wall keeps stepping into the edge and never
+// leaves (a tank at the east end of the school's south bleachers, 20 from the
+// edge; a tank at the west end of the invisible wall standing on the top
+// edge). These placements of ours keep a gap wider than the widest enemy
+// (92) to every edge and to every other wall they do not touch.
+TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
+{
+    constexpr double WidestEnemy = 92;
+    struct Case {
+        int32_t id;
+        const char* what;
+    };
+    const Case cases[] = {{100621, "invisible wall by the facade"}, {100646, "bleachers turned 90"}};
+    CRoomData* room = Room_Get(Room_FindByName("rm_recess"));
+    const int wall = ObjectIndex("obj_wall");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlacedInstanceRecord* me = nullptr;
+        for (int i = 0; i < room->placedInstances->count; ++i)
+            if (PlacedIn(room, i)->id == c.id) me = PlacedIn(room, i);
+        ASSERT_NE(me, nullptr);
+        ASSERT_TRUE(Object_Get(me->objectIndex)->IsDescendantOf(wall));
+        const auto box = PlacedBox(me);
+        for (const auto& [x, y] : box) {
+            EXPECT_GE(std::min(x, y), WidestEnemy) << x << "," << y;
+            EXPECT_LE(x, room->width - WidestEnemy) << x << "," << y;
+            EXPECT_LE(y, room->height - WidestEnemy) << x << "," << y;
+        }
+        for (int i = 0; i < room->placedInstances->count; ++i) {
+            const PlacedInstanceRecord* other = PlacedIn(room, i);
+            if (other == me || !Object_Get(other->objectIndex)->IsDescendantOf(wall)) continue;
+            const auto near = PlacedBox(other);
+            double gap = 1e30;
+            for (size_t k = 0; k < 4; ++k)
+                gap = std::min({gap, DistanceToBox(box[k].first, box[k].second, near),
+                                DistanceToBox(near[k].first, near[k].second, box)});
+            EXPECT_TRUE(gap == 0 || gap >= WidestEnemy) << "instance " << other->id << " at " << gap;
+        }
+    }
+}
+
 // An enemy steers around walls by their masks and is held by their bodies: a
 // wall mask beyond its body traps an enemy pushed into the gap, one short of
 // it walks the enemy into the body. The enemies' own mask is the stated box.
