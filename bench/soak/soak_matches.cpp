@@ -12,7 +12,9 @@
 // With "idle" as the fifth argument slot 1 is a keyboard player who stands
 // idle and only holds Space while a choice screen is up, as a new player
 // does; a defeat within QuickLossSteps is then counted as a quick loss.
-//   soak_matches [seconds] [report interval in seconds] [data.win] [most matches] [idle]
+// A map number (1 to 4) as the sixth argument plays that map only, to soak
+// one room's layout after a change to it ("-" as the fifth keeps the bots).
+//   soak_matches [seconds] [report interval in seconds] [data.win] [most matches] [idle|-] [map]
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -180,6 +182,7 @@ int main(int argc, char** argv)
     const char* data = argc > 3 ? argv[3] : KW_GAME_DATA;
     const int32_t mostMatches = argc > 4 ? std::atoi(argv[4]) : 0;
     const bool idlePlayer = argc > 5 && std::string(argv[5]) == "idle";
+    const int32_t onlyMap = argc > 6 ? std::atoi(argv[6]) : 0;
     std::map<int32_t, std::array<int32_t, 3>> perMap;  // matches, stalls, quick losses
     Runner_InstallLayerHooks();
     const Clock::time_point start = Clock::now();
@@ -199,7 +202,7 @@ int main(int argc, char** argv)
     bool stopped = false;
     int64_t totalSteps = 0;
     while (Seconds(start) < limit && !stopped && (mostMatches <= 0 || matches < mostMatches)) {
-        const int32_t map = 1 + matches % 4;
+        const int32_t map = onlyMap >= 1 && onlyMap <= 4 ? onlyMap : 1 + matches % 4;
         ++matches;
         const Clock::time_point matchStart = Clock::now();
         // The runner frees the whole game at the end of this scope: the

@@ -532,6 +532,51 @@ TEST_F(GameDataTest, TheCampsSouthCliffWallIsClosedToTheRoomsEdge)
         }
 }
 
+// The enemies' walk tests masks only and does not see the room's edge: a wall
+// that stands on or near the edge leaves a corner or strip where an enemy
+// whose target is behind the wall keeps stepping into the edge and never
+// leaves. In the school (our placements) a tank was held so at the east end
+// of the south bleachers, 20 from the edge, and at the west ends of an
+// invisible wall and of the facade, both standing on the top edge. The
+// bleachers keep a gap wider than the widest enemy (92) to every edge and to
+// every other wall; the top edge is closed by walls from the room's west
+// edge to the facade's east end, with no end standing on the edge between.
+TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
+{
+    constexpr double WidestEnemy = 92;
+    CRoomData* room = Room_Get(Room_FindByName("rm_recess"));
+    const int wall = ObjectIndex("obj_wall");
+    std::vector<std::array<std::pair<double, double>, 4>> walls;
+    const PlacedInstanceRecord* bleachers = nullptr;
+    for (int i = 0; i < room->placedInstances->count; ++i) {
+        const PlacedInstanceRecord* p = PlacedIn(room, i);
+        if (p->id == 100646) bleachers = p;
+        else if (Object_Get(p->objectIndex)->IsDescendantOf(wall)) walls.push_back(PlacedBox(p));
+    }
+    ASSERT_NE(bleachers, nullptr);
+    ASSERT_EQ(bleachers->objectIndex, ObjectIndex("obj_bleachers"));
+    const auto box = PlacedBox(bleachers);
+    for (const auto& [x, y] : box) {
+        EXPECT_GE(std::min(x, y), WidestEnemy) << x << "," << y;
+        EXPECT_LE(x, room->width - WidestEnemy) << x << "," << y;
+        EXPECT_LE(y, room->height - WidestEnemy) << x << "," << y;
+    }
+    for (const auto& near : walls) {
+        double gap = 1e30;
+        for (size_t k = 0; k < 4; ++k)
+            gap = std::min({gap, DistanceToBox(box[k].first, box[k].second, near),
+                            DistanceToBox(near[k].first, near[k].second, box)});
+        EXPECT_TRUE(gap == 0 || gap >= WidestEnemy) << "a wall at (" << near[0].first << "," << near[0].second
+                                                     << ") is " << gap << " from the bleachers";
+    }
+    for (double x = 0; x <= 2295; x += 1)
+        for (double y : {0.0, 32.0, 63.0}) {
+            bool inside = false;
+            for (const auto& near : walls) inside = inside || DistanceToBox(x, y, near) == 0;
+            EXPECT_TRUE(inside) << x << "," << y;
+        }
+}
+
 // An enemy steers around walls by their masks and is held by their bodies: a
 // wall mask beyond its body traps an enemy pushed into the gap, one short of
 // it walks the enemy into the body. The enemies' own mask is the stated box.
