@@ -450,6 +450,25 @@ double DistanceToBox(double x, double y, const std::array<std::pair<double, doub
     return sides == 0 || sides == 4 ? 0 : best;
 }
 
+using PlacedBoxes = std::vector<std::array<std::pair<double, double>, 4>>;
+
+// The boxes of a room's placed instances of the object, or (children) of its children.
+PlacedBoxes BoxesOf(CRoomData* room, int32_t object, bool children)
+{
+    PlacedBoxes boxes;
+    for (int i = 0; i < room->placedInstances->count; ++i) {
+        const int32_t placed = PlacedIn(room, i)->objectIndex;
+        if (children ? Object_Get(placed)->IsDescendantOf(object) : placed == object)
+            boxes.push_back(PlacedBox(PlacedIn(room, i)));
+    }
+    return boxes;
+}
+
+bool InsideAny(const PlacedBoxes& boxes, double x, double y)
+{
+    return std::any_of(boxes.begin(), boxes.end(), [&](const auto& box) { return DistanceToBox(x, y, box) == 0; });
+}
+
 // The first crates land only on a point of a portal zone more than 600 from
 // the players and 100 clear of every wall: without one the match set-up
 // would draw points for ever. Each zone must be mostly such points.
@@ -463,9 +482,7 @@ TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
     const int wall = ObjectIndex("obj_wall"), zone = ObjectIndex("obj_portalzone");
     for (const Case& c : cases) {
         CRoomData* room = Room_Get(Room_FindByName(c.room));
-        std::vector<std::array<std::pair<double, double>, 4>> walls;
-        for (int i = 0; i < room->placedInstances->count; ++i)
-            if (Object_Get(PlacedIn(room, i)->objectIndex)->IsDescendantOf(wall)) walls.push_back(PlacedBox(PlacedIn(room, i)));
+        const PlacedBoxes walls = BoxesOf(room, wall, true);
         for (int i = 0; i < room->placedInstances->count; ++i) {
             const PlacedInstanceRecord* z = PlacedIn(room, i);
             if (z->objectIndex != zone) continue;
@@ -500,16 +517,10 @@ TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
 TEST_F(GameDataTest, TheSuburbsEastShoreWallIsClosed)
 {
     CRoomData* room = Room_Get(Room_FindByName("room0"));
-    std::vector<std::array<std::pair<double, double>, 4>> bars;
-    for (int i = 0; i < room->placedInstances->count; ++i)
-        if (PlacedIn(room, i)->objectIndex == ObjectIndex("obj_wall_generic")) bars.push_back(PlacedBox(PlacedIn(room, i)));
+    const PlacedBoxes bars = BoxesOf(room, ObjectIndex("obj_wall_generic"), false);
     ASSERT_EQ(bars.size(), 5u);
     for (double y = 0; y <= 975; y += 1)
-        for (double x : {2445.0, 2500.0, 2559.0}) {
-            bool inside = false;
-            for (const auto& box : bars) inside = inside || DistanceToBox(x, y, box) == 0;
-            EXPECT_TRUE(inside) << x << "," << y;
-        }
+        for (double x : {2445.0, 2500.0, 2559.0}) EXPECT_TRUE(InsideAny(bars, x, y)) << x << "," << y;
 }
 
 // The camp's south-cliff blocks are ours too: as blocks 128 wide 150 apart
@@ -520,16 +531,10 @@ TEST_F(GameDataTest, TheSuburbsEastShoreWallIsClosed)
 TEST_F(GameDataTest, TheCampsSouthCliffWallIsClosedToTheRoomsEdge)
 {
     CRoomData* room = Room_Get(Room_FindByName("rm_forest"));
-    std::vector<std::array<std::pair<double, double>, 4>> blocks;
-    for (int i = 0; i < room->placedInstances->count; ++i)
-        if (PlacedIn(room, i)->objectIndex == ObjectIndex("obj_wall_generic")) blocks.push_back(PlacedBox(PlacedIn(room, i)));
+    const PlacedBoxes blocks = BoxesOf(room, ObjectIndex("obj_wall_generic"), false);
     ASSERT_EQ(blocks.size(), 6u);
     for (double x = 1075; x <= 1975; x += 1)
-        for (double y : {2525.0, 2559.0, 2560.0, 2600.0}) {
-            bool inside = false;
-            for (const auto& box : blocks) inside = inside || DistanceToBox(x, y, box) == 0;
-            EXPECT_TRUE(inside) << x << "," << y;
-        }
+        for (double y : {2525.0, 2559.0, 2560.0, 2600.0}) EXPECT_TRUE(InsideAny(blocks, x, y)) << x << "," << y;
 }
 
 // The enemies' walk tests masks only and does not see the room's edge: a wall
@@ -546,7 +551,7 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
     constexpr double WidestEnemy = 92;
     CRoomData* room = Room_Get(Room_FindByName("rm_recess"));
     const int wall = ObjectIndex("obj_wall");
-    std::vector<std::array<std::pair<double, double>, 4>> walls;
+    PlacedBoxes walls;
     const PlacedInstanceRecord* bleachers = nullptr;
     for (int i = 0; i < room->placedInstances->count; ++i) {
         const PlacedInstanceRecord* p = PlacedIn(room, i);
@@ -570,11 +575,7 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
                                                      << ") is " << gap << " from the bleachers";
     }
     for (double x = 0; x <= 2295; x += 1)
-        for (double y : {0.0, 32.0, 63.0}) {
-            bool inside = false;
-            for (const auto& near : walls) inside = inside || DistanceToBox(x, y, near) == 0;
-            EXPECT_TRUE(inside) << x << "," << y;
-        }
+        for (double y : {0.0, 32.0, 63.0}) EXPECT_TRUE(InsideAny(walls, x, y)) << x << "," << y;
 }
 
 // An enemy steers around walls by their masks and is held by their bodies: a
