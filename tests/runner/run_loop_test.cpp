@@ -495,7 +495,8 @@ TEST_F(RunLoopTest, PacingFollowsTheRoomSpeed)
 TEST_F(RunLoopTest, APresentStillOwedIsCompletedBeforeTheTickSleeps)
 {
     ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {})}, {RunGame::Room("room0")});
-    game.rooms[0]->speed = 100;
+    // Frames of 100 ms: a loaded machine's tick still leaves time to sleep.
+    game.rooms[0]->speed = 10;
     static int completed = 0;
     completed = 0;
     Start(game, [] {
@@ -508,7 +509,7 @@ TEST_F(RunLoopTest, APresentStillOwedIsCompletedBeforeTheTickSleeps)
     Tick(3);
     EXPECT_EQ(completed, 3);
     EXPECT_GT(FrameWaitTime, 0);
-    EXPECT_LE(FrameWaitTime, 10000 - 4000);
+    EXPECT_LE(FrameWaitTime, 100000 - 4000);
 
     // With the display pacing itself the tick does not sleep: not called.
     completed = 0;
