@@ -551,28 +551,31 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
     constexpr double WidestEnemy = 92;
     CRoomData* room = Room_Get(Room_FindByName("rm_recess"));
     const int wall = ObjectIndex("obj_wall");
-    PlacedBoxes walls;
-    const PlacedInstanceRecord* bleachers = nullptr;
-    for (int i = 0; i < room->placedInstances->count; ++i) {
-        const PlacedInstanceRecord* p = PlacedIn(room, i);
-        if (p->id == 100646) bleachers = p;
-        else if (Object_Get(p->objectIndex)->IsDescendantOf(wall)) walls.push_back(PlacedBox(p));
-    }
-    ASSERT_NE(bleachers, nullptr);
-    ASSERT_EQ(bleachers->objectIndex, ObjectIndex("obj_bleachers"));
-    const auto box = PlacedBox(bleachers);
-    for (const auto& [x, y] : box) {
-        EXPECT_GE(std::min(x, y), WidestEnemy) << x << "," << y;
-        EXPECT_LE(x, room->width - WidestEnemy) << x << "," << y;
-        EXPECT_LE(y, room->height - WidestEnemy) << x << "," << y;
-    }
-    for (const auto& near : walls) {
-        double gap = 1e30;
-        for (size_t k = 0; k < 4; ++k)
-            gap = std::min({gap, DistanceToBox(box[k].first, box[k].second, near),
-                            DistanceToBox(near[k].first, near[k].second, box)});
-        EXPECT_TRUE(gap == 0 || gap >= WidestEnemy) << "a wall at (" << near[0].first << "," << near[0].second
-                                                     << ") is " << gap << " from the bleachers";
+    const PlacedBoxes walls = BoxesOf(room, wall, true);
+    // Both bleachers: the east ones once stood 8 from a potted plant and held
+    // a worm boss in the corner.
+    for (int32_t id : {100646, 100645}) {
+        SCOPED_TRACE(id);
+        const PlacedInstanceRecord* bleachers = nullptr;
+        for (int i = 0; i < room->placedInstances->count; ++i)
+            if (PlacedIn(room, i)->id == id) bleachers = PlacedIn(room, i);
+        ASSERT_NE(bleachers, nullptr);
+        ASSERT_EQ(bleachers->objectIndex, ObjectIndex("obj_bleachers"));
+        const auto box = PlacedBox(bleachers);
+        for (const auto& [x, y] : box) {
+            EXPECT_GE(std::min(x, y), WidestEnemy) << x << "," << y;
+            EXPECT_LE(x, room->width - WidestEnemy) << x << "," << y;
+            EXPECT_LE(y, room->height - WidestEnemy) << x << "," << y;
+        }
+        for (const auto& near : walls) {
+            if (near == box) continue;
+            double gap = 1e30;
+            for (size_t k = 0; k < 4; ++k)
+                gap = std::min({gap, DistanceToBox(box[k].first, box[k].second, near),
+                                DistanceToBox(near[k].first, near[k].second, box)});
+            EXPECT_TRUE(gap == 0 || gap >= WidestEnemy) << "a wall at (" << near[0].first << "," << near[0].second
+                                                         << ") is " << gap << " from the bleachers";
+        }
     }
     for (double x = 0; x <= 2295; x += 1)
         for (double y : {0.0, 32.0, 63.0}) EXPECT_TRUE(InsideAny(walls, x, y)) << x << "," << y;
