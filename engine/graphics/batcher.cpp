@@ -1,5 +1,6 @@
 #include "engine/graphics/batcher.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/assets/shader.h"
@@ -232,11 +233,11 @@ bool StateIgnoresZeroAlpha()
 // out where leaving them out cannot show.
 bool Batch_DrawLeavesTarget(uint32_t format, const void* vertices, uint32_t count)
 {
-    uint32_t colourOffset;
+    size_t colourOffset;
     switch (format) {
-    case FORMAT_PC:
-    case FORMAT_PCT: colourOffset = 12; break;
-    case FORMAT_PNCT: colourOffset = 24; break;
+    case FORMAT_PC: colourOffset = offsetof(VertexPC, colour); break;
+    case FORMAT_PCT: colourOffset = offsetof(VertexPCT, colour); break;
+    case FORMAT_PNCT: colourOffset = offsetof(VertexPNCT, colour); break;
     default: return false;
     }
     if (!vertices || count == 0 || !StateIgnoresZeroAlpha()) return false;
