@@ -12,6 +12,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "engine/graphics/display.h"
 #include "engine/services/file_io.h"
@@ -19,10 +22,27 @@
 #include "tests/support/match_runner.h"
 #include "tests/support/offscreen_gl.h"
 
+// The same test can run in two processes at once (alone and in a shuffled
+// part), each saving a picture and reading it back: a process draws into a
+// folder of its own, and at its end moves what it drew to where the pictures
+// are looked at (each file replaced whole, so nobody reads half of one).
 inline std::string PictureFolder()
 {
-    const char* folder = std::getenv("LAWNSIEGE_E2E_PICTURES");
-    return folder ? folder : KW_E2E_PICTURES;
+    const char* given = std::getenv("LAWNSIEGE_E2E_PICTURES");
+    static const std::string shared = given ? given : KW_E2E_PICTURES;
+    static const std::string own = shared + "/.process-" + std::to_string(getpid());
+    // Registered after both names are made, so it runs before they go.
+    static const bool movedAtExit = [] {
+        std::atexit([] {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(own, error))
+                std::filesystem::rename(entry.path(), std::filesystem::path(shared) / entry.path().filename(), error);
+            std::filesystem::remove_all(own, error);
+        });
+        return true;
+    }();
+    (void)movedAtExit;
+    return own;
 }
 
 // The offscreen device and a window of its size; false when it does not start.
