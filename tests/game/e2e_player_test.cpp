@@ -367,14 +367,17 @@ TEST_F(PlayerMatch, AnEnemyTouchingThePlayerHurtsItEnoughHitsDownItAndATeammateR
     // not come to revive among enemies, so the ones dropped here go first.
     for (int32_t id : dropped)
         for (With w(c, id); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
-    // The night's own enemies still come; now and then they downed all three
-    // teammates first and the match was lost before anyone came over: the
-    // teammates are kept whole, which leaves how they revive as the game has it.
+    // The night's own enemies still come: now and then they downed all three
+    // teammates first and the match was lost before anyone came over, or kept
+    // within reach of the bots for thousands of steps, so that none set out.
+    // The teammates are kept whole and the night's enemies taken away as they
+    // come, which leaves how the bots revive as the game has it.
     for (steps = 0; Num(p1, V::dead) == 1 && steps < 3000; ++steps) {
         for (int32_t n = 2; n <= 4; ++n) {
             CInstance* mate = runner->Player(n);
             SetOn(mate->id, V::hp, Val(Num(mate, V::max_hp)));
         }
+        for (With w(c, Obj::obj_enemy); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
         Run(1);
         Key(' ', ChoiceOpen());
     }
