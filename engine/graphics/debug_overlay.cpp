@@ -1,5 +1,6 @@
 #include "engine/graphics/debug_overlay.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdarg>
@@ -133,13 +134,25 @@ void DrawPanel()
 }
 
 // The player's notices at the foot of the window, outlined so that they read
-// on any picture; each is one frame nearer its end.
+// on any picture; each is one frame nearer its end. The overlay's 7-pixel
+// font is scaled up with the window (a third of a line in 300 pixels of
+// height) as far as the longest line still fits its width.
 void DrawNotices(int32_t count, const char (*lines)[512])
 {
+    const float width = float(BackBufferWidth > 0 ? BackBufferWidth : Window_GetSavedWidth());
     const float bottom = float(BackBufferHeight > 0 ? BackBufferHeight : Window_GetSavedHeight());
-    for (int32_t i = 0; i < count; ++i)
-        DebugOverlay_PrintOutlined(4, bottom - float(count - i) * DebugOverlayLineHeight - 4, 0xFF000000u,
-                                   0xFFFFFF00u, "%s", lines[i]);
+    int32_t widest = 1;
+    for (int32_t i = 0; i < count; ++i) widest = std::max(widest, DebugOverlay_TextWidth(lines[i], 512));
+    const float scale =
+        std::max(1.0f, std::min(std::floor(bottom / 300.0f), std::floor((width - 8.0f) / float(widest))));
+    const float lineHeight = DebugOverlayLineHeight * scale;
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = 4, y = bottom - float(count - i) * lineHeight - 4;
+        for (const float dy : {-scale, scale})
+            for (const float dx : {-scale, scale})
+                DebugOverlay_DrawText(x + dx, y + dy, scale, scale, 0xFF000000u, lines[i], 512);
+        DebugOverlay_DrawText(x, y, scale, scale, 0xFFFFFF00u, lines[i], 512);
+    }
     PlayerNotice_FrameDrawn();
 }
 

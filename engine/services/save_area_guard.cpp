@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/base/console.h"
+#include "engine/base/player_notice.h"
 #include "engine/services/directory_services.h"
 #include "engine/services/file_io.h"
 #include "engine/services/runner_paths.h"
@@ -152,9 +153,11 @@ bool SaveArea_Claim()
     const std::string path = folder + "/" + LockName;
     lockFile = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFile < 0) {
-        // No lock can be taken (a read-only folder): writes fail on their own.
-        RunnerConsole->Print("Cannot lock the save folder %s: %s\n", folder.c_str(),
-                             std::generic_category().message(errno).c_str());
+        // No lock can be taken (a read-only folder): writes fail on their own,
+        // but the player learns it now, not at the first save that fails.
+        const std::string reason = std::generic_category().message(errno);
+        RunnerConsole->Print("Cannot lock the save folder %s: %s\n", folder.c_str(), reason.c_str());
+        PlayerNotice_Post("Cannot lock the save folder %s: %s", folder.c_str(), reason.c_str());
         return true;
     }
     if (flock(lockFile, LOCK_EX | LOCK_NB) != 0) {
@@ -163,6 +166,8 @@ bool SaveArea_Claim()
         heldElsewhere = true;
         RunnerConsole->Print("Another copy of the game is using the save folder %s: this copy will not save.\n",
                              folder.c_str());
+        PlayerNotice_Post("Another copy of the game is using the save folder %s: this copy will not save.",
+                          folder.c_str());
         return false;
     }
     SaveArea_RemoveLeftoverTemporaries(folder.c_str());

@@ -666,6 +666,47 @@ TEST_F(SaveRecoveryTest, ASecondCopyOnTheSameSaveFolderSaysSoAndDoesNotWrite)
     EXPECT_NE(Read(file), good);
 }
 
+TEST_F(SaveRecoveryTest, AtStartThePlayerIsToldWhenThisCopyCannotHoldTheSaveFolder)
+{
+    const struct {
+        const char* what;
+        bool claimed;   // what the claim answers: only a second copy withholds every save
+        std::string said;
+        void (*block)(const std::string& lock, int* held);
+    } rows[] = {
+        {"a second copy", false, "Another copy of the game is using the save folder " + save.substr(0, save.size() - 1) +
+                                     ": this copy will not save.",
+         [](const std::string& lock, int* held) {
+             *held = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+             ASSERT_GE(*held, 0);
+             ASSERT_EQ(flock(*held, LOCK_EX | LOCK_NB), 0);
+         }},
+        // A folder where the lock file goes: no lock can be made, for root as for anyone.
+        {"no lock can be made", true, "Cannot lock the save folder " + save.substr(0, save.size() - 1) + ": ",
+         [](const std::string& lock, int*) { ASSERT_TRUE(std::filesystem::create_directory(lock)); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Reset();
+        int held = -1;
+        row.block(save + ".lock", &held);
+        PlayerNotice_Clear();
+        testing::internal::CaptureStderr();
+        ConsoleCapture console;
+        EXPECT_EQ(SaveArea_Claim(), row.claimed);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind(row.said, 0), 0u) << said;
+        EXPECT_NE(console.Runner().find(row.said), std::string::npos);
+        char lines[PLAYER_NOTICE_LINES][512];
+        ASSERT_EQ(PlayerNotice_Lines(lines), 1);
+        EXPECT_EQ(std::string(lines[0]).rfind(row.said, 0), 0u) << lines[0];
+        if (held >= 0) close(held);
+        std::filesystem::remove(save + ".lock");
+    }
+    SaveArea_Release();
+    PlayerNotice_Clear();
+}
+
 TEST_F(SaveRecoveryTest, OnlyTheSaveWritersOwnTemporariesAreRemovedAtTheNextStart)
 {
     Reset();

@@ -195,6 +195,52 @@ TEST_F(DebugOverlayTest, APlayerNoticeGoesToStandardErrorAndOnTheNextFramesAtThe
     Device_BeginScene();
 }
 
+TEST_F(DebugOverlayTest, ANoticeGrowsWithTheWindowAndKeepsInsideIt)
+{
+    const std::string shortLine = "Save failed: /save/lssavefile.sav: No space left on device";
+    const std::string longLine = "Another copy of the game is using the save folder /home/player/.local/share/"
+                                 "Lawnsiege: this copy will not save.";
+    const struct {
+        int32_t w, h;
+        const std::string& text;
+        float glyphHeight;   // the tallest glyph: 8 pixels of the font, scaled
+    } rows[] = {
+        {640, 360, shortLine, 8},      // the font as it is
+        {1280, 720, shortLine, 16},    // twice
+        {1863, 1048, shortLine, 24},   // three times
+        {1280, 1440, longLine, 8},     // as far as the line still fits the window's width
+        {300, 720, longLine, 8},       // never smaller than the font itself
+    };
+    const int32_t savedW = BackBufferWidth, savedH = BackBufferHeight;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h));
+        BackBufferWidth = row.w, BackBufferHeight = row.h;
+        PlayerNotice_Clear();
+        testing::internal::CaptureStderr();
+        PlayerNotice_Post("%s", row.text.c_str());
+        testing::internal::GetCapturedStderr();
+        device->ClearLog();
+        Device_EndScene();
+        float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
+        for (const Drawn& d : Submitted())
+            if (d.type == DEVPRIM_TRIANGLELIST)
+                for (const VertexPCT& v : d.vertices)
+                    top = std::min(top, v.y), bottom = std::max(bottom, v.y), left = std::min(left, v.x),
+                    right = std::max(right, v.x);
+        Device_BeginScene();
+        // The outline lies one scaled pixel round the text.
+        const float scale = row.glyphHeight / 8;
+        EXPECT_FLOAT_EQ(bottom - top, row.glyphHeight + 2 * scale);
+        EXPECT_GE(left, 0);
+        if (row.w >= 1280) {
+            EXPECT_LE(right, float(row.w));
+        }
+        EXPECT_LE(bottom, float(row.h));
+        EXPECT_GT(top, float(row.h) - 2 * DebugOverlayLineHeight * scale);
+    }
+    BackBufferWidth = savedW, BackBufferHeight = savedH;
+}
+
 TEST_F(DebugOverlayTest, PanelCloseAndMenuSwitches)
 {
     DebugOverlayFlags = OVERLAY_PANEL | OVERLAY_MENU | OVERLAY_BAR;
