@@ -276,7 +276,7 @@ protected:
                                   "here=$(dirname \"$0\")\n"
                                   "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$here/calls\"; done\n"
                                   "echo -- >> \"$here/calls\"\n"
-                                  "while [ ! -e \"$here/go\" ]; do sleep 0.01; done\n"
+                                  "n=0; while [ ! -e \"$here/go\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
                                   "case \"$*\" in *--hide-text*) echo secret;; *--entry*) echo ann;; esac\n"
                                   "exit 0\n";
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
