@@ -56,7 +56,9 @@ int32_t Audio_DestroyStream(int32_t id)
         return -1;
     }
     const size_t slot = static_cast<size_t>(id - AUDIO_STREAM_BASE);
-    if (slot >= AudioStreams.size() || !AudioStreams[slot] || AudioStreams[slot]->destroying) return -1;
+    // A stream already being destroyed still holds its slot until the tick
+    // frees it: asking again is answered 1 as the first time.
+    if (slot >= AudioStreams.size() || !AudioStreams[slot]) return -1;
     for (CAudioVoice* voice : AudioVoices)
         if (voice->soundId == id) Audio_StopVoice(voice, true);
     AudioStreams[slot]->destroying = true;

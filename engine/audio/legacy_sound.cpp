@@ -86,6 +86,9 @@ HardwareSound* Load(const uint8_t* bytes, uint32_t length)
 
 int32_t AddSlot(int32_t kind, HardwareSound* sound)
 {
+    // Kind 3 is music played by file name: its slot is a music slot, so that
+    // volume changes reach the music.
+    if (kind == 3) kind = 1;
     for (size_t i = 0; i < Hardware.size(); ++i) {
         if (!Hardware[i].used) {
             Hardware[i] = {true, kind, sound, false};
@@ -139,7 +142,7 @@ void Prepare(CLegacySound* sound)
             return;
         }
     } else if (sound->kind == 3) {
-        sound->hardwareIndex = AddSlot(1, nullptr);
+        sound->hardwareIndex = AddSlot(3, nullptr);
     }
     if (sound->hardwareIndex >= 0) SetVolumeOf(sound, sound->volume, 0);
 }

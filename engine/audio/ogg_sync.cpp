@@ -461,7 +461,10 @@ double Audio_SyncGroupGetTrackPos(int32_t index)
     group->mutex.Lock();
     const int64_t queuedPosition = group->queuedPosition;
     group->mutex.Unlock();
-    // The offset counts from the oldest buffer still queued.
+    // The source's offset counts from the oldest buffer still queued, while
+    // queuedPosition is where the newest one ends: added as they are, the
+    // position would run ahead of what was heard by every queued buffer. So
+    // the queued buffers are taken off first.
     const int64_t played = queuedPosition - int64_t(queued) * (OGG_PCM_HALF / (channels * 2)) + offset;
     return static_cast<double>(played < 0 ? 0 : played) / rate;
 }

@@ -216,8 +216,9 @@ void Window_Proc(const OsEvent& event)
         WindowHasFocus = true;
         break;
     case OSEV_FOCUS_LOST:
-        // Another application took the activation.
-        OS_RaisePauseEvent();
+        // The pause event only when another program took the activation, not
+        // one of this program's own boxes.
+        if (!event.toOwnWindow) OS_RaisePauseEvent();
         IO_Clear();
         WindowHasFocus = false;
         break;

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "engine/base/console.h"
 #include "engine/os/message_box.h"
+#include "engine/os/window.h"
 
 namespace {
 
@@ -137,36 +139,50 @@ private:
     int readEnd = -1;
 };
 
-// The login form's field separator: a control character nobody types.
-const char LOGIN_SEPARATOR[] = "\x1f";
+// True when an executable of that name is on PATH.
+bool ProgramOnPath(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        std::string folder = folders.substr(start, end - start);
+        if (folder.empty()) folder = ".";
+        if (access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
 
-// Messages and questions as SDL message boxes (they wait for the player);
-// text and login prompts through zenity, which runs beside the game, or
-// cancelled with a console line when zenity is not installed.
+// Every box through zenity, a separate program: the game runs on while it is
+// up, as a modeless box lets it. Without zenity, messages and questions
+// fall back to SDL's boxes, which wait for the player (better late than
+// not seen at all); a text or login box is answered as cancelled.
 class DesktopDialogs final : public OsDialogProvider {
 public:
     void Open(const OsDialogRequest& request) override
     {
-        child.Abandon();
+        Close();
         kind = request.kind;
         pending = OsDialogState::Cancelled;
         answer = OsDialogAnswer();
-        if (kind == OsDialogKind::Message || kind == OsDialogKind::Question) {
-            pending = ShowBox(request);
+        this->request = request;
+        stage = 0;
+        const bool box = kind == OsDialogKind::Message || kind == OsDialogKind::Question;
+        if (!ProgramOnPath("zenity")) {
+            if (box) {
+                OS_OwnBoxOpened();
+                pending = ShowBox(request);
+                OS_OwnBoxClosed();
+            } else {
+                RunnerConsole->Print("zenity is not installed: the %s dialog is answered as cancelled\n",
+                                     KindName(kind));
+            }
             return;
         }
-        std::vector<std::string> arguments;
-        if (kind == OsDialogKind::Input)
-            arguments = {"zenity", "--entry", "--title=" + request.caption, "--text=" + WithLineFeeds(request.prompt),
-                         "--entry-text=" + request.defaultText};
-        else
-            arguments = {"zenity", "--forms", "--title=Login", "--text=", "--add-entry=Username",
-                         "--add-password=Password", std::string("--separator=") + LOGIN_SEPARATOR};
-        if (!child.Start(arguments)) {
-            RunnerConsole->Print("The %s dialog could not be shown: answered as cancelled\n", KindName(kind));
-            return;
-        }
-        pending = OsDialogState::Open;
+        StartStage();
     }
 
     OsDialogState Poll(OsDialogAnswer* out) override
@@ -179,26 +195,81 @@ public:
         }
         int status = 0;
         if (!child.Finished(&status)) return OsDialogState::Open;
+        Close();
         pending = OsDialogState::Cancelled;
         if (status == 127) {
-            RunnerConsole->Print("zenity is not installed: the %s dialog is answered as cancelled\n", KindName(kind));
+            RunnerConsole->Print("zenity could not be started: the %s dialog is answered as cancelled\n",
+                                 KindName(kind));
             return OsDialogState::Cancelled;
         }
         if (status != 0) return OsDialogState::Cancelled;
         std::string text = child.output;
         if (!text.empty() && text.back() == '\n') text.pop_back();
-        if (kind == OsDialogKind::Input) {
-            answer.text = text;
-        } else {
-            const size_t cut = text.find(LOGIN_SEPARATOR[0]);
-            answer.user = text.substr(0, cut);
-            answer.password = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+        switch (kind) {
+        case OsDialogKind::Input: answer.text = text; break;
+        case OsDialogKind::Login:
+            // The user name, then the password in a box of its own.
+            if (stage == 0) {
+                answer.user = text;
+                stage = 1;
+                StartStage();
+                return pending;
+            }
+            answer.password = text;
+            break;
+        default: break;
         }
         if (out) *out = answer;
         return OsDialogState::Answered;
     }
 
 private:
+    // Texts go to zenity as whole arguments of its own options, never
+    // through a shell, so no text can change what the command does.
+    std::vector<std::string> Arguments() const
+    {
+        const OsDialogRequest& r = request;
+        switch (kind) {
+        case OsDialogKind::Message:
+            return {"zenity", "--info", "--no-markup", "--title=" + r.caption, "--text=" + WithLineFeeds(r.prompt)};
+        case OsDialogKind::Question:
+            return {"zenity",         "--question",        "--no-markup",
+                    "--title=" + r.caption, "--text=" + WithLineFeeds(r.prompt), "--ok-label=Yes",
+                    "--cancel-label=No"};
+        case OsDialogKind::Input:
+            return {"zenity", "--entry", "--title=" + r.caption, "--text=" + WithLineFeeds(r.prompt),
+                    "--entry-text=" + r.defaultText};
+        case OsDialogKind::Login:
+            // zenity's forms take no proposed values: two boxes, each with
+            // its default. (An argument can be read by other local users
+            // while the box is up, the proposed password too.)
+            if (stage == 0)
+                return {"zenity", "--entry", "--title=Login", "--text=Username", "--entry-text=" + r.defaultUser};
+            return {"zenity", "--entry", "--title=Login", "--text=Password", "--hide-text",
+                    "--entry-text=" + r.defaultPassword};
+        }
+        return {};
+    }
+
+    void StartStage()
+    {
+        if (!child.Start(Arguments())) {
+            RunnerConsole->Print("The %s dialog could not be shown: answered as cancelled\n", KindName(kind));
+            pending = OsDialogState::Cancelled;
+            return;
+        }
+        OS_OwnBoxOpened();
+        counted = true;
+        pending = OsDialogState::Open;
+    }
+
+    void Close()
+    {
+        child.Abandon();
+        if (counted) OS_OwnBoxClosed();
+        counted = false;
+    }
+
     static OsDialogState ShowBox(const OsDialogRequest& request)
     {
         // Question: Yes (Enter) and No; Escape does nothing. Message: OK.
@@ -229,6 +300,9 @@ private:
     }
 
     OsDialogKind kind = OsDialogKind::Message;
+    OsDialogRequest request;
+    int32_t stage = 0;  // the login's user name box (0), then its password box
+    bool counted = false;  // an own box is counted as up
     OsDialogState pending = OsDialogState::Cancelled;
     OsDialogAnswer answer;
     ChildProgram child;
@@ -238,12 +312,17 @@ OsDialogProvider* chosen = nullptr;
 
 }  // namespace
 
+OsDialogProvider* OS_DesktopDialogProvider()
+{
+    static DesktopDialogs desktop;
+    return &desktop;
+}
+
 OsDialogProvider* OS_DialogProvider()
 {
     if (chosen) return chosen;
     static OffscreenDialogs offscreen;
-    static DesktopDialogs desktop;
-    if (OS_HasDisplay()) return &desktop;
+    if (OS_HasDisplay()) return OS_DesktopDialogProvider();
     return &offscreen;
 }
 

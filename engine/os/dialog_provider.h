@@ -44,6 +44,10 @@ public:
 // The provider in use: the one set, else the desktop's when a display is
 // there, else the offscreen one.
 OsDialogProvider* OS_DialogProvider();
+// The desktop's provider: every box through zenity, a separate program, so
+// the game runs on while it is up (SDL's waiting boxes for messages and
+// questions when zenity is missing).
+OsDialogProvider* OS_DesktopDialogProvider();
 // Replaces the provider (tests); null returns to the automatic choice.
 void OS_SetDialogProvider(OsDialogProvider* provider);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/os/clipboard.h"
+#include "engine/os/window.h"
 
 namespace {
 
@@ -54,7 +55,12 @@ int OS_ShowMessageBox(const char* caption, const char* text)
     if (!text) text = "";
     // SDL shows simple boxes without being initialised; a failure (no usable
     // video back end) falls through to standard error so the text is not lost.
-    if (OS_HasDisplay() && SDL_ShowSimpleMessageBox(0, caption, text, nullptr) == 0) return 1;
+    if (OS_HasDisplay()) {
+        OS_OwnBoxOpened();
+        const bool shown = SDL_ShowSimpleMessageBox(0, caption, text, nullptr) == 0;
+        OS_OwnBoxClosed();
+        if (shown) return 1;
+    }
     PrintToStandardError(caption, text);
     return 1;
 }
@@ -96,7 +102,10 @@ OsErrorDialogResult OS_RunErrorDialog(const char* caption, const char* text, boo
     std::string shown = WithoutCarriageReturns(text);
     for (;;) {
         int pressed = -1;
-        if (!show(caption, shown.c_str(), ignoreAllowed, &pressed)) {
+        OS_OwnBoxOpened();
+        const bool boxShown = show(caption, shown.c_str(), ignoreAllowed, &pressed);
+        OS_OwnBoxClosed();
+        if (!boxShown) {
             // No usable video back end after all: the text must not be lost.
             PrintToStandardError(caption, WithoutCarriageReturns(text).c_str());
             return unattended;

@@ -1,10 +1,12 @@
 #include "engine/os/os_info.h"
 
-#include <SDL2/SDL.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
+#include <linux/capability.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <cpuid.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +47,8 @@ std::string Trimmed(std::string text)
 
 }  // namespace
 
+// There is no Windows version here: the running kernel's version stands in,
+// in the same major * 65536 + minor form.
 double OS_KernelVersion()
 {
     utsname name;
@@ -145,12 +150,11 @@ bool OS_MachineId(std::string* id)
 
 void OS_DisplayDpi(double* x, double* y)
 {
+    // Pixels per logical inch, not the monitor's physical density (which is
+    // what the display reports): a logical inch is 96 of the desktop's
+    // pixels, and this program's windows draw without high-DPI scaling, so
+    // one of their pixels is one logical pixel at any desktop scale.
     *x = *y = 96;
-    float dx = 0, dy = 0;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayDPI(0, nullptr, &dx, &dy) == 0 && dx > 0 && dy > 0) {
-        *x = dx;
-        *y = dy;
-    }
 }
 
 bool OS_OpenUrl(const char* url)
@@ -169,19 +173,93 @@ bool OS_OpenUrl(const char* url)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+namespace {
+
+// The calling thread's nice value and policy when the game first changed
+// them: "normal" for the levels that restore it.
+struct NormalPriority {
+    int nice = 0;
+    int policy = SCHED_OTHER;
+};
+
+const NormalPriority& Normal()
+{
+    static const NormalPriority normal = [] {
+        NormalPriority n;
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, 0);
+        if (errno == 0) n.nice = nice;
+        const int policy = sched_getscheduler(0);
+        n.policy = policy == SCHED_BATCH ? SCHED_BATCH : SCHED_OTHER;
+        return n;
+    }();
+    return normal;
+}
+
+bool HasCapability(int capability)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    return (data[capability / 32].effective >> (capability % 32)) & 1u;
+}
+
+// The lowest nice value this thread may take: an ordinary user can only
+// raise the value again, or go as low as RLIMIT_NICE allows (20 - limit).
+int LowestNice()
+{
+    if (HasCapability(CAP_SYS_NICE)) return -20;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NICE, &limit) != 0) return 20;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= 40) return -20;
+    return 20 - int(limit.rlim_cur);
+}
+
+void SetPolicy(int policy)
+{
+    sched_param parameter{};
+    parameter.sched_priority = 0;
+    sched_setscheduler(0, policy, &parameter);
+}
+
+}  // namespace
+
 void OS_SetProcessPriority(int32_t level)
 {
-    int nice = 0;
+    // Windows sets a class for the process and a priority for the calling
+    // thread; here the calling thread's nice value stands for both (Linux
+    // keeps it per thread). Every level can be left again: a higher nice
+    // value that this thread could not lower back is not taken.
+    const NormalPriority& normal = Normal();
+    const int lowest = LowestNice();
+    int offset = 0;
     switch (level) {
-    case 1: nice = -5; break;
-    case 2: nice = -10; break;
-    case 3: nice = -20; break;
-    case -1: nice = 5; break;
-    case -2: nice = 10; break;
-    case -3: nice = 19; break;
-    default: nice = 0; break;
+    case 1: offset = -5; break;
+    case 2: offset = -10; break;
+    // Real time: no real-time policy (it could starve the desktop and needs
+    // RLIMIT_RTPRIO); the highest nice priority instead.
+    case 3: offset = -20; break;
+    case -1: offset = 5; break;
+    case -2: offset = 10; break;
+    // Idle: the idle policy cannot be left by an ordinary user; the lowest
+    // nice priority instead.
+    case -3: offset = 19; break;
+    default: offset = 0; break;
     }
-    setpriority(PRIO_PROCESS, 0, nice);
+    const int wanted = std::clamp(normal.nice + offset, -20, 19);
+    if (wanted > normal.nice && lowest > normal.nice) {
+        // Lower, but the normal value could not be had back: the batch
+        // policy, which any thread may give up again, is the nearest lower
+        // priority (one step for all three levels).
+        setpriority(PRIO_PROCESS, 0, normal.nice);
+        SetPolicy(SCHED_BATCH);
+        return;
+    }
+    // Higher than normal only as far as RLIMIT_NICE lets an ordinary user:
+    // with the usual limit of 0 the levels 1 to 3 stay at normal. Linux has
+    // nothing else that raises a thread's priority without privileges.
+    SetPolicy(normal.policy);
+    setpriority(PRIO_PROCESS, 0, std::max(wanted, std::min(lowest, normal.nice)));
 }
 
 int32_t OS_ProcessNice()

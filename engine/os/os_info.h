@@ -20,14 +20,16 @@ void OS_MemoryFacts(uint64_t* totalBytes, int32_t* loadPercent);
 bool OS_NetworkConnected();
 // The machine's identifier (/etc/machine-id); false when there is none.
 bool OS_MachineId(std::string* id);
-// Pixels per inch of the first display; 96 each when unknown.
+// Pixels per logical inch of the screen: 96 each (see the definition).
 void OS_DisplayDpi(double* x, double* y);
 // Hands the URL to the desktop's opener (xdg-open) as one argument, never
 // through a shell; false when the opener could not be started.
 bool OS_OpenUrl(const char* url);
-// Maps the priority levels -3..3 of set_program_priority onto the process's
-// nice value; a level the user may not take (raising needs privileges) is
-// left as it was.
+// Maps the priority levels -3..3 of set_program_priority onto the calling
+// thread's nice value (any other level: normal again). Every level can be
+// left again: where an ordinary user could not lower the nice value back,
+// the lower levels take the batch policy instead, and the higher levels go
+// only as far as RLIMIT_NICE allows.
 void OS_SetProcessPriority(int32_t level);
-// The current nice value (tests).
+// The calling thread's nice value (tests).
 int32_t OS_ProcessNice();

@@ -27,6 +27,8 @@ bool videoFailed = false;
 // The offscreen display's size (OS_DisplayCurrentMode).
 constexpr int32_t OffscreenDisplayWidth = 1920, OffscreenDisplayHeight = 1080;
 std::deque<OsEvent> pending;
+// Boxes of this program's own that are up.
+int32_t ownBoxes = 0;
 bool keyDown[256];
 SDL_Cursor* cursors[15];
 bool cursorsLoaded = false;
@@ -233,7 +235,10 @@ void Translate(const SDL_Event& e)
         case SDL_WINDOWEVENT_RESTORED: event.kind = OSEV_RESTORED; break;
         case SDL_WINDOWEVENT_MINIMIZED: event.kind = OSEV_MINIMIZED; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: event.kind = OSEV_FOCUS_GAINED; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: event.kind = OSEV_FOCUS_LOST; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            event.kind = OSEV_FOCUS_LOST;
+            event.toOwnWindow = ownBoxes > 0;
+            break;
         default: return;
         }
         break;
@@ -628,6 +633,18 @@ bool OS_PollEvent(OsEvent* event)
     *event = pending.front();
     pending.pop_front();
     return true;
+}
+
+void OS_OwnBoxOpened() { ++ownBoxes; }
+
+void OS_OwnBoxClosed()
+{
+    if (videoStarted) {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Translate(e);
+    }
+    if (ownBoxes > 0) --ownBoxes;
 }
 
 void OS_PushEvent(const OsEvent& event)

@@ -101,7 +101,16 @@ struct OsEvent {
     int32_t wheel;
     int32_t width, height;
     uint32_t character;
+    bool toOwnWindow;  // OSEV_FOCUS_LOST: the focus went to a box of this program
 };
+
+// A box of this program's own is up (a message box, the error dialog, a
+// question or input box, shown here or by a helper program): the focus the
+// game window loses meanwhile goes to that box, not to another program.
+// Calls nest. Closing takes in the window events waiting so far, so that a
+// loss of focus the box caused is still counted as going to it.
+void OS_OwnBoxOpened();
+void OS_OwnBoxClosed();
 
 // Translates one SDL event as the poll does and queues what it gives, if
 // anything (tests: the window's events without a display).

@@ -86,19 +86,24 @@ int32_t SpawnCount(int32_t n)
 
 void AgeAndSpawn(int32_t system, CParticleSystem& s)
 {
-    // Particles spawned by this pass's own particles are aged in it and may
-    // spawn too; what they spawn waits for the next pass. A cycle of spawning
-    // types (a life-1 type dying into itself) would otherwise never end.
+    // Particles spawned in this pass are aged in it and may spawn too, each
+    // generation after the one that spawned it. A cycle of spawning types (a
+    // life-1 type dying into itself, two types stepping into each other)
+    // would never end, so the pass stops after as many generations as there
+    // are types and one more: a chain of new particles that long has taken
+    // some type twice and only repeats from there. What the last visited
+    // generation spawns waits for the next pass.
     size_t end = s.particles.size();
-    bool spawnedVisited = false;
+    int32_t generation = 0;
+    const int32_t lastGeneration = ParticleType_TableLength() + 1;
     // The oldest die first: a run of deaths from the front leaves by moving
     // the ring's start; only survivors behind a death elsewhere move down.
     size_t leadingDeaths = 0, firstOtherDeath = 0;
     bool otherDeaths = false;
     for (size_t i = 0;; ++i) {
         if (i >= end) {
-            if (spawnedVisited) break;
-            spawnedVisited = true;
+            if (generation >= lastGeneration) break;
+            ++generation;
             end = s.particles.size();
             if (i >= end) break;
         }

@@ -85,11 +85,55 @@ void CPhysicsDebugRender::DrawTransform(const b2Transform& xf)
     Line(xf.p, xf.p + 0.4f * xf.q.GetYAxis(), k);
 }
 
+namespace {
+
+// Joints in the world view: segments of one colour through the renderer's
+// own segment slot (Box2D's own joint drawing adds circles and angle lines
+// and colours by kind). A distance joint joins its anchors; a pulley joins
+// each anchor to its ground anchor and the two ground anchors; a mouse joint
+// is not drawn; any other joint runs from body A's origin to anchor A, to
+// anchor B and to body B's origin.
+void DrawJoints(CPhysicsDebugRender& render, b2World* world)
+{
+    const b2Color colour(0.5f, 0.8f, 0.8f);
+    for (b2Joint* j = world->GetJointList(); j; j = j->GetNext()) {
+        const b2Vec2 x1 = j->GetBodyA()->GetTransform().p, x2 = j->GetBodyB()->GetTransform().p;
+        const b2Vec2 p1 = j->GetAnchorA(), p2 = j->GetAnchorB();
+        switch (j->GetType()) {
+        case e_distanceJoint:
+            render.DrawSegment(p1, p2, colour);
+            break;
+        case e_pulleyJoint: {
+            const auto* pulley = static_cast<const b2PulleyJoint*>(j);
+            const b2Vec2 s1 = pulley->GetGroundAnchorA(), s2 = pulley->GetGroundAnchorB();
+            render.DrawSegment(s1, p1, colour);
+            render.DrawSegment(s2, p2, colour);
+            render.DrawSegment(s1, s2, colour);
+            break;
+        }
+        case e_mouseJoint:
+            break;
+        default:
+            render.DrawSegment(x1, p1, colour);
+            render.DrawSegment(p1, p2, colour);
+            render.DrawSegment(x2, p2, colour);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 void PhysicsDebug_DrawWorld(CPhysicsWorld* world, uint32_t flags)
 {
     CPhysicsDebugRender render(world);
-    render.SetFlags(PhysicsDebug_LibraryFlags(flags));
+    const uint32_t library = PhysicsDebug_LibraryFlags(flags);
     world->world->SetDebugDraw(&render);
+    // Shapes, then joints, then the rest, each pass in its own colours.
+    render.SetFlags(library & b2Draw::e_shapeBit);
+    world->world->DebugDraw();
+    if (library & b2Draw::e_jointBit) DrawJoints(render, world->world);
+    render.SetFlags(library & ~(b2Draw::e_shapeBit | b2Draw::e_jointBit));
     world->world->DebugDraw();
     // Nothing is drawn by a later step.
     render.SetFlags(0);

@@ -139,6 +139,10 @@ void ParticleStore::DestroyGroup(int32_t group)
     groups[size_t(group)] = nullptr;
 }
 
+// The physics library here has no particle extension, so no solver stands
+// behind this step: particles fall with the world's gravity and slow with the
+// damping, but pass through each other and through bodies (nothing pushes
+// them apart, no pressure or viscosity); wall particles stay where they are.
 void ParticleStore::Step(float dt, b2Vec2 gravity)
 {
     if (dt <= 0.0f) return;

@@ -159,10 +159,16 @@ const char* CallOf(CURLcode code)
     }
 }
 
-// The URL as sent: a plain http URL to port 443 goes over TLS.
-std::string SecureWhenPort443(const char* url)
+// The URL as sent: spaces escaped (a raw space cannot travel in a request
+// line, and the URL parser refuses it), and a plain http URL to port 443
+// goes over TLS.
+std::string RequestUrl(const char* url)
 {
-    std::string result = url ? url : "";
+    std::string result;
+    for (const char* p = url ? url : ""; *p; ++p) {
+        if (*p == ' ') result += "%20";
+        else result += *p;
+    }
     CURLU* u = curl_url();
     if (!u) return result;
     if (curl_url_set(u, CURLUPART_URL, result.c_str(), 0) == CURLUE_OK) {
@@ -192,7 +198,7 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
         c->threadDone = true;
         return;
     }
-    const std::string url = SecureWhenPort443(c->url);
+    const std::string url = RequestUrl(c->url);
     curl_easy_setopt(t.curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(t.curl, CURLOPT_USERAGENT, "Kilnwright HTTP");
     curl_easy_setopt(t.curl, CURLOPT_NOSIGNAL, 1L);
@@ -214,7 +220,10 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
         curl_easy_setopt(t.curl, CURLOPT_POST, 1L);
     } else if (full) {
         const char* method = full->method ? full->method : "GET";
-        if (std::strcmp(method, "GET") != 0) curl_easy_setopt(t.curl, CURLOPT_CUSTOMREQUEST, method);
+        // The method is sent as given, also a GET with a body (the library
+        // would otherwise turn a request with a body into a POST).
+        if (std::strcmp(method, "GET") != 0 || c->bodyLength > 0)
+            curl_easy_setopt(t.curl, CURLOPT_CUSTOMREQUEST, method);
         if (std::strcmp(method, "POST") == 0 || c->bodyLength > 0) curl_easy_setopt(t.curl, CURLOPT_POST, 1L);
         if (std::strcmp(method, "HEAD") == 0) curl_easy_setopt(t.curl, CURLOPT_NOBODY, 1L);
         const std::string lines = full->headers ? full->headers : "";

@@ -97,6 +97,7 @@ double Shell_OpenLocalFile(const char* path)
     return 0;
 }
 
+// The kernel's version stands in for the system's: there is no other.
 double OS_GetVersion() { return OS_KernelVersion(); }
 
 double Display_GetBackBufferWidth() { return BackBufferWidth; }
@@ -205,6 +206,8 @@ char* OS_BuildHardwareReport()
     report += line;
     std::snprintf(line, sizeof line, "\"cpuN\" : \"%d,%d\",", int(cores), int(logical));
     report += line;
+    // "64" tells a 32-bit program that the system under it is 64-bit. This
+    // program is itself 64-bit, so its system is too.
     report += "\"w64\" : \"64\",";
     std::snprintf(line, sizeof line, "\"phyM\" : \"0x%016llx\",", static_cast<unsigned long long>(memory));
     report += line;

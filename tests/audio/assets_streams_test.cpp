@@ -308,9 +308,10 @@ TEST_F(AudioTest, AStreamIsCreatedPlayedAndDestroyed)
     EXPECT_NEAR(Audio_GetSoundLength(stream), 0.5, 1e-3);
     EXPECT_EQ(Audio_DestroyStream(stream), 1);
     EXPECT_EQ(Audio_GetSoundByAnyId(stream), nullptr);
-    EXPECT_EQ(Audio_DestroyStream(stream), -1);
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);  // its slot is not empty yet
     EXPECT_EQ(Audio_DestroyStream(12), -1);
     EXPECT_TRUE(RenderUntil([] { return AudioStreams[0] == nullptr; }));
+    EXPECT_EQ(Audio_DestroyStream(stream), -1);  // the slot is empty now
     EXPECT_EQ(console.Runner(), "audio_create_stream : could not file file 'nothing.ogg'\n"
                                 "create stream 300000\n"
                                 "audio_destroy_stream : Invalid stream id: 12\n");
@@ -342,6 +343,36 @@ TEST_F(AudioTest, ASyncGroupTakesOneSoundPerChannelOfAStreamThread)
     EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
     EXPECT_EQ(Audio_SyncGroupGetTrackPos(group), -1.0);
     EXPECT_EQ(Audio_CreateSyncGroup(false), group);   // the slot is taken again
+    Audio_DestroySyncGroup(group);
+}
+
+// A playing group's position is what has been heard: the source's offset
+// counts from the oldest buffer still queued, so the two buffers queued
+// ahead (about 0.19 s of stereo) are not counted as played.
+TEST_F(AudioTest, ASyncGroupPositionIsWhatHasBeenHeard)
+{
+    const std::vector<uint8_t> ogg = OggTone(2.0, 2);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    AudioDescription audio;
+    audio.entries = {ogg};
+    audio.sounds = {Sound("snd_part", 102, 0)};
+    LoadSounds(audio);
+    const int32_t group = Audio_CreateSyncGroup(false);
+    ASSERT_EQ(Audio_PlayInSyncGroup(group, 0), 0);
+    Audio_StartSyncGroup(group);
+    // Small pieces, with time for the group's thread between them: the
+    // source can have played no more than was rendered.
+    std::vector<int16_t> out(64 * 2);
+    int64_t rendered = 0;
+    double position = 0;
+    for (int i = 0; i < 4000 && position <= 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        AudioDevice_Render(out.data(), 64);
+        rendered += 64;
+        position = Audio_SyncGroupGetTrackPos(group);
+    }
+    ASSERT_GT(position, 0.0);
+    EXPECT_LE(position, double(rendered) / kRate + 1e-9);
     Audio_DestroySyncGroup(group);
 }
 

@@ -61,13 +61,13 @@ protected:
     }
 
     // Legacy music sounds 0.. named by their files.
-    void LoadMusic(const std::vector<std::string>& files)
+    void LoadMusic(const std::vector<std::string>& files, int32_t kind = 1)
     {
         AudioDescription audio;
         for (const std::string& file : files) {
             SoundDescription sound;
             sound.name = "snd_" + file;
-            sound.kind = 1;
+            sound.kind = kind;
             sound.extension = ".mp3";
             sound.fileName = file;
             sound.audoIndex = -1;
@@ -133,6 +133,26 @@ TEST_F(Mp3MusicTest, SoundPlayOfAnMp3PlaysItUntilSoundStopClosesIt)
     const std::vector<std::string> stop(sent.end() - 4, sent.end());
     EXPECT_EQ(stop, (std::vector<std::string>{"status MediaFile1 mode", "seek MediaFile1 to start",
                                               "stop MediaFile1", "close MediaFile1"}));
+}
+
+// Both music kinds take volume changes: kind 3, played by file name only,
+// has a music slot like kind 1.
+TEST_F(Mp3MusicTest, SoundVolumeReachesTheMusicOfEitherMusicKind)
+{
+    WriteFile("theme.mp3", Mp3Tone(2.0));
+    for (const int32_t kind : {1, 3}) {
+        SCOPED_TRACE(kind);
+        LoadMusic({"theme.mp3"}, kind);
+        Call("sound_play", {Value_Real(0)});
+        Mci_ClearSent();
+        Call("sound_volume", {Value_Real(0), Value_Real(0.5)});
+        LegacySound_Tick();
+        EXPECT_EQ(SentSinceClear(), (std::vector<std::string>{"setaudio MediaFile1 volume to 500"}));
+        Call("sound_volume", {Value_Real(0), Value_Real(1)});
+        LegacySound_Tick();
+        Call("sound_stop", {Value_Real(0)});
+        Sound_FreeAll();
+    }
 }
 
 TEST_F(Mp3MusicTest, ARepeatLoopsAndAPlainPlayEndsLeavingItsAliasOpen)

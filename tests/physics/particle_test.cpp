@@ -337,6 +337,37 @@ TEST_F(ParticleTest, StepAndDeathParticlesAreSpawnedInTheSamePass)
     EXPECT_EQ(console.text, "");
 }
 
+// Every generation spawned in a pass is aged in it: chains of step and of
+// death particles three generations deep.
+TEST_F(ParticleTest, EveryGenerationSpawnedInAPassIsAgedInIt)
+{
+    struct Row {
+        const char* what;
+        bool death;
+        int32_t survivors;  // the chain's particles left after the pass
+    };
+    for (const Row& row : {Row{"step", false, 3}, Row{"death", true, 1}}) {
+        SCOPED_TRACE(row.what);
+        const int32_t a = ParticleType_Create(), b = ParticleType_Create(), c = ParticleType_Create();
+        ParticleType_SetLife(a, row.death ? 1 : 5, row.death ? 1 : 5);
+        ParticleType_SetLife(b, row.death ? 1 : 5, row.death ? 1 : 5);
+        ParticleType_SetLife(c, 5, 5);
+        if (row.death) {
+            ParticleType_SetDeath(a, 1, b);
+            ParticleType_SetDeath(b, 1, c);
+        } else {
+            ParticleType_SetStep(a, 1, b);
+            ParticleType_SetStep(b, 1, c);
+        }
+        const int32_t system = OneParticle(a);
+        ParticleSystem_Update(system);
+        ASSERT_EQ(ParticleSystem_ParticleCount(system), row.survivors);
+        for (int32_t i = 0; i < row.survivors; ++i) EXPECT_EQ(At(system, i).age, 1) << i;
+        EXPECT_EQ(At(system, row.survivors - 1).type, c);
+        ParticleSystem_Destroy(system);
+    }
+}
+
 TEST_F(ParticleTest, ATypeDyingIntoItselfEveryStepStaysBounded)
 {
     // Death particles of the particle's own type are allowed; with a life of

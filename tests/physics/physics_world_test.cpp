@@ -860,6 +860,24 @@ TEST_F(PhysicsTest, ParticlesFallWithTheWorld)
     EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 0);
 }
 
+// No solver stands behind the particles: one falls through a wall particle
+// beneath it and through a body, and two at one place stay together.
+TEST_F(PhysicsTest, ParticlesPassThroughEachOtherAndThroughBodies)
+{
+    LoadWorld(60, 10.0f);
+    CallOn(nullptr, "physics_particle_set_damping", {0});
+    Body(GHOST, 100, 120, Fixture("box", 20, 0));
+    CallOn(nullptr, "physics_particle_create", {0, 100, 100, 0, 0, 0, 1, 0});
+    CallOn(nullptr, "physics_particle_create", {0, 100, 100, 0, 0, 0, 1, 0});
+    CallOn(nullptr, "physics_particle_create", {4, 100, 105, 0, 0, 0, 1, 0});
+    for (int i = 0; i < 120; ++i) World()->Step(60, false);
+    const auto& all = World()->particles.particles;
+    EXPECT_GT(all[0].position.y, 14.0f);  // below the body's bottom edge at 14 m
+    EXPECT_EQ(all[0].position.x, all[1].position.x);
+    EXPECT_EQ(all[0].position.y, all[1].position.y);
+    EXPECT_EQ(all[2].position.y, 10.5f);
+}
+
 TEST_F(PhysicsTest, ParticleGroupShapeBuiltinsRegisterTheirArgumentCounts)
 {
     struct Case {
@@ -995,6 +1013,21 @@ TEST_F(PhysicsDebugTest, WorldViewByFlags)
     World()->Step(60, false);
     World()->world->DebugDraw();   // the flags were set back to none
     EXPECT_TRUE(Drawn.empty());
+}
+
+// Joints in the world view are segments of one colour, by the joint's kind.
+TEST_F(PhysicsDebugTest, WorldViewDrawsJointsAsSegments)
+{
+    LoadWorld();
+    CInstance* pin = Body(GHOST, 100, 100, Fixture("box", 5, 0));
+    CInstance* arm = Body(GHOST, 200, 100, Fixture("box", 5, 0));
+    CallOn(pin, "physics_joint_revolute_create", {pin->id, arm->id, 150, 100, 0, 0, 0, 0, 0, 0, 0});
+    CallOn(pin, "physics_joint_distance_create", {pin->id, arm->id, 100, 110, 200, 90, 0});
+    CallOn(nullptr, "physics_world_draw_debug", {2});
+    // The newest joint first, as the world lists them.
+    const std::string c = "c13421696";
+    EXPECT_EQ(Drawn, (std::vector<std::string>{c, "l 100 110 200 90", c, "l 100 100 150 100", c,
+                                               "l 150 100 150 100", c, "l 200 100 150 100"}));
 }
 
 TEST_F(PhysicsDebugTest, InstanceViewDrawsAroundTheBodyOrigin)

@@ -1,16 +1,26 @@
 // Asynchronous dialogs: one shown at a time in order, answers delivered as the
 // Dialog event (63) with their map; modal dialogs; the offscreen provider.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/window.h"
 #include "engine/os/dialog_provider.h"
+#include "engine/os/message_box.h"
+#include "engine/os/window.h"
 #include "engine/services/async_requests.h"
 #include "engine/services/dialogs.h"
 #include "engine/services/ds_map.h"
 #include "engine/services/ds_table.h"
+#include "engine/services/platform_step.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
@@ -250,6 +260,140 @@ TEST_F(DialogTest, OffscreenEveryDialogIsCancelledWithAConsoleLine)
     EXPECT_NE(console.text.find("No display for the input dialog \"Name?\": answered as cancelled\n"),
               std::string::npos);
     EXPECT_NE(console.text.find("\"Async?\""), std::string::npos);
+}
+
+// The desktop's boxes through a stand-in zenity on PATH that records its
+// arguments, waits for the test's word and answers as zenity would.
+class DesktopDialogTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("kwdialogs-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path program = folder / "zenity";
+        std::ofstream(program) << "#!/bin/sh\n"
+                                  "here=$(dirname \"$0\")\n"
+                                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$here/calls\"; done\n"
+                                  "echo -- >> \"$here/calls\"\n"
+                                  "n=0; while [ ! -e \"$here/go\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
+                                  "case \"$*\" in *--hide-text*) echo secret;; *--entry*) echo ann;; esac\n"
+                                  "exit 0\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        savedPath = path ? path : "";
+        setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
+        OS_SetDialogProvider(OS_DesktopDialogProvider());
+    }
+    void TearDown() override
+    {
+        Go();  // no stand-in is left waiting
+        AsyncRequest_ForgetAll();
+        setenv("PATH", savedPath.c_str(), 1);
+        DialogTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    void Go() { std::ofstream(folder / "go") << ""; }
+    // Steps the game until an answer is delivered (bounded).
+    void StepUntilDelivered()
+    {
+        for (int i = 0; i < 2000 && delivered.empty(); ++i) {
+            Run_FrameTick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(delivered.size(), 1u);
+    }
+    // The arguments of each run of the stand-in, one text per run.
+    std::vector<std::string> Calls()
+    {
+        std::ifstream in(folder / "calls");
+        std::vector<std::string> calls(1);
+        for (std::string line; std::getline(in, line);) {
+            if (line == "--") calls.emplace_back();
+            else calls.back() += (calls.back().empty() ? "" : " ") + line;
+        }
+        calls.pop_back();
+        return calls;
+    }
+
+    std::filesystem::path folder;
+    std::string savedPath;
+};
+
+TEST_F(DesktopDialogTest, AsynchronousBoxesLetTheGameRunOnAndLoginGetsItsDefaults)
+{
+    // A message and a question: shown by a separate program while the game
+    // steps on; the game window's loss of focus to them is no pause.
+    const int32_t message = Dialog_MessageAsync("G", "Hello <b>&");
+    const int32_t question = Dialog_QuestionAsync("G", "Sure?");
+    OS_ResetPauseEvent();
+    for (int i = 0; i < 5; ++i) Run_FrameTick();
+    EXPECT_TRUE(delivered.empty());
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    OS_TranslateSdlEvent(focus);
+    OsEvent event{};
+    ASSERT_TRUE(OS_PollEvent(&event));
+    EXPECT_EQ(event.kind, OSEV_FOCUS_LOST);
+    EXPECT_TRUE(event.toOwnWindow);
+    Go();
+    StepUntilDelivered();
+    EXPECT_EQ(delivered[0].id, message);
+    EXPECT_EQ(delivered[0].status, 1);
+    delivered.clear();
+    StepUntilDelivered();
+    EXPECT_EQ(delivered[0].id, question);
+    EXPECT_EQ(delivered[0].result, "1");
+    delivered.clear();
+
+    const int32_t login = Dialog_LoginAsync("me", "pw");
+    StepUntilDelivered();
+    EXPECT_EQ(delivered[0].id, login);
+    EXPECT_EQ(delivered[0].username, "ann");
+    EXPECT_EQ(delivered[0].password, "secret");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "--info --no-markup --title=G --text=Hello <b>&",
+                           "--question --no-markup --title=G --text=Sure? --ok-label=Yes --cancel-label=No",
+                           "--entry --title=Login --text=Username --entry-text=me",
+                           "--entry --title=Login --text=Password --hide-text --entry-text=pw",
+                       }));
+    // No box is up any more: a loss of focus now goes to another program.
+    OS_TranslateSdlEvent(focus);
+    ASSERT_TRUE(OS_PollEvent(&event));
+    EXPECT_FALSE(event.toOwnWindow);
+}
+
+// The pause event comes when another program takes the focus, not when the
+// program's own error dialog does.
+TEST(OwnBoxFocusTest, TheErrorDialogTakingTheFocusRaisesNoPause)
+{
+    static SDL_Event focus;
+    focus = SDL_Event{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    const auto pausedAfter = [](auto loseFocus) {
+        OS_ResetPauseEvent();
+        loseFocus();
+        OsEvent event{};
+        while (OS_PollEvent(&event)) Window_Proc(event);
+        OS_UpdatePauseEvent();
+        const bool paused = OS_IsPaused();
+        OS_ResetPauseEvent();
+        return paused;
+    };
+    EXPECT_TRUE(pausedAfter([] { OS_TranslateSdlEvent(focus); }));
+    // The box takes the focus while it is up; the event is taken in after it.
+    EXPECT_FALSE(pausedAfter([] {
+        OS_RunErrorDialog(
+            "G", "text", true,
+            [](const char*, const char*, bool, int* pressed) {
+                OS_TranslateSdlEvent(focus);
+                *pressed = 3;  // Abort
+                return true;
+            },
+            [](const char*) { return true; });
+    }));
 }
 
 }  // namespace

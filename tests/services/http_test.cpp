@@ -94,6 +94,10 @@ private:
             Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(150000, 'a'));
             for (int i = 0; i < 5000 && !progressSeen; ++i) usleep(1000);
             Send(client, std::string(150000, 'b'));
+        } else if (path.rfind("/path", 0) == 0) {
+            const std::string body = method + " " + path;
+            Send(client, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + body);
         } else if (path == "/slow") {
             for (int i = 0; i < 10000 && !releaseSlow; ++i) usleep(1000);
             Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nslow");
@@ -200,6 +204,39 @@ TEST_F(HttpTest, GetPostAndOwnMethodRequests)
     EXPECT_EQ(results[postId].httpStatus, 201);
     EXPECT_EQ(results[postId].body, "POST a=1&b=2 application/x-www-form-urlencoded ");
     EXPECT_EQ(results[putId].body, "PUT payload  yes");
+}
+
+// A request's own method is sent as given, with or without a body; spaces
+// in the URL are escaped, also after the "?".
+TEST_F(HttpTest, OwnMethodsAndEscapedSpaces)
+{
+    LocalServer server;
+    struct Row {
+        const char* method;
+        const char* body;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"GET", "payload", "GET payload  "},
+        {"GET", "", "GET   "},
+        {"DELETE", "payload", "DELETE payload  "},
+        {"POST", "payload", "POST payload  "},
+    };
+    std::vector<int32_t> ids;
+    for (const Row& row : rows)
+        ids.push_back(Http_Request(server.Url("/echo").c_str(), row.method, "", row.body, BuildResult, nullptr, nullptr,
+                                   -1)->id);
+    const int32_t getId = Http_Get(server.Url("/path with space?q=a b").c_str(), BuildResult, nullptr, nullptr)->id;
+    const int32_t ownId = Http_Request(server.Url("/path x").c_str(), "GET", "", "", BuildResult, nullptr, nullptr,
+                                       -1)->id;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        StepUntil(ids[i]);
+        EXPECT_EQ(results[ids[i]].body, rows[i].expected) << rows[i].method << " " << rows[i].body;
+    }
+    StepUntil(getId);
+    StepUntil(ownId);
+    EXPECT_EQ(results[getId].body, "GET /path%20with%20space?q=a%20b");
+    EXPECT_EQ(results[ownId].body, "GET /path%20x");
 }
 
 TEST_F(HttpTest, ProgressWithoutALengthAndALongBody)

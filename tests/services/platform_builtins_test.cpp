@@ -2,7 +2,11 @@
 // and base64, the stubs' checks; and the Interaction group's dialog and
 // high-score built-ins over a scripted dialog provider.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <deque>
@@ -16,6 +20,7 @@
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
 #include "engine/os/dialog_provider.h"
+#include "engine/os/os_info.h"
 #include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/constants.h"
@@ -126,6 +131,80 @@ TEST(PlatformVariablesTest, OsTypeStaysWindows)
     RValue v = Value_Undefined();
     BuiltinVariableTable.entries[version].getter(nullptr, 0, &v);
     EXPECT_GE(v.real, 65536);  // the kernel's major version 1 or later
+}
+
+// Runs the priority levels in a child process as an ordinary user (nobody,
+// when the test runs as root) whose RLIMIT_NICE is niceLimit, starting from
+// nice 0; answers "level:nice" per level, with "b" for the batch policy, or
+// "" when the child cannot be set up so.
+std::string PrioritiesAsOrdinaryUser(rlim_t niceLimit, const std::vector<int32_t>& levels)
+{
+    int ends[2];
+    if (pipe(ends) != 0) return "";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        const rlimit limit{niceLimit, niceLimit};
+        if (getuid() == 0) {
+            if (setpriority(PRIO_PROCESS, 0, 0) != 0 || setrlimit(RLIMIT_NICE, &limit) != 0 ||
+                setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+                _exit(2);
+        } else if (getpriority(PRIO_PROCESS, 0) != 0 || setrlimit(RLIMIT_NICE, &limit) != 0) {
+            _exit(2);
+        }
+        char text[512] = {0};
+        size_t used = 0;
+        for (int32_t level : levels) {
+            OS_SetProcessPriority(level);
+            used += size_t(std::snprintf(text + used, sizeof text - used, "%s%d:%d%s", used ? " " : "", int(level),
+                                         int(OS_ProcessNice()), sched_getscheduler(0) == SCHED_BATCH ? "b" : ""));
+        }
+        _exit(write(ends[1], text, used) == ssize_t(used) ? 0 : 3);
+    }
+    close(ends[1]);
+    std::string out;
+    char piece[256];
+    for (ssize_t n; (n = read(ends[0], piece, sizeof piece)) > 0;) out.append(piece, size_t(n));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "";
+}
+
+// Every level can be left for normal again (0, 4, -4) by an ordinary user;
+// the higher levels go as far as RLIMIT_NICE allows.
+TEST(OsPriorityTest, EveryLevelCanBeLeftAgain)
+{
+    struct Row {
+        rlim_t niceLimit;
+        std::vector<int32_t> levels;
+        const char* expected;
+    };
+    const Row rows[] = {
+        // The usual limit: nice cannot come down again, so the lower levels
+        // take the batch policy, and there is nothing higher to take.
+        {0, {-1, 0, -2, 4, -3, -4}, "-1:0b 0:0 -2:0b 4:0 -3:0b -4:0"},
+        {0, {1, 2, 3, 0}, "1:0 2:0 3:0 0:0"},
+        // Room down to nice -10: the levels as nice values, within it.
+        {30, {-1, 0, -2, 4, -3, -4}, "-1:5 0:0 -2:10 4:0 -3:19 -4:0"},
+        {30, {1, 2, 3, 0}, "1:-5 2:-10 3:-10 0:0"},
+    };
+    int32_t run = 0;
+    for (const Row& row : rows) {
+        // A limit above the hard one needs a privilege the machine may not give.
+        const std::string got = PrioritiesAsOrdinaryUser(row.niceLimit, row.levels);
+        if (got.empty()) continue;
+        EXPECT_EQ(got, row.expected);
+        ++run;
+    }
+    if (run == 0) GTEST_SKIP() << "cannot run a child as an ordinary user from nice 0 here";
+}
+
+// Pixels per logical inch, whatever the monitor's physical density.
+TEST(OsQueriesTest, DpiIsPixelsPerLogicalInch)
+{
+    EXPECT_EQ(Display_GetDpiX(), 96.0);
+    EXPECT_EQ(Display_GetDpiY(), 96.0);
 }
 
 TEST(OsQueriesTest, LanguageAndRegionFromTheLocale)
