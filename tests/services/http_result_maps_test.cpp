@@ -40,11 +40,11 @@ public:
                 const int client = accept(listener, nullptr, nullptr);
                 if (client < 0) return;
                 std::string request;
-                char piece[4096];
+                char chunk[4096];
                 while (request.find("\r\n\r\n") == std::string::npos) {
-                    const ssize_t n = read(client, piece, sizeof piece);
+                    const ssize_t n = read(client, chunk, sizeof chunk);
                     if (n <= 0) break;
-                    request.append(piece, size_t(n));
+                    request.append(chunk, size_t(n));
                 }
                 const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
                 (void)!write(client, answer.data(), answer.size());
