@@ -73,15 +73,15 @@ void ArrayHeight2d(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     result = Value_Real(ok ? args[0].arr->rowCount : 0);
 }
 
-void ArrayGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
+// The read both get forms share: a copy of the element, or real 0 and the
+// array_get error when the index lies outside the array.
+void GetElement(RValue& result, RValue* array, ArrayIndex index)
 {
-    if (!IsArray(&args[0])) return;
-    ArrayIndex index = VTGI32(args, 1);
-    const RValue* element = Value_ArrayElementOrNull(&args[0], index);
+    const RValue* element = Value_ArrayElementOrNull(array, index);
     if (element == nullptr) {
         int32_t row = ArrayIndex_Row(index);
-        int32_t rowCount = args[0].arr != nullptr ? args[0].arr->rowCount : 0;
-        int32_t rowLength = (row >= 0 && row < rowCount) ? args[0].arr->rows[row].length : -1;
+        int32_t rowCount = array->arr != nullptr ? array->arr->rowCount : 0;
+        int32_t rowLength = (row >= 0 && row < rowCount) ? array->arr->rows[row].length : -1;
         result = Value_Real(0.0);
         char message[128];
         std::snprintf(message, sizeof message, "array_get :: Index [%d,%d] out of range [%d,%d]", row,
@@ -92,16 +92,16 @@ void ArrayGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Value_CopyReference(&result, element);
 }
 
+void ArrayGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    if (!IsArray(&args[0])) return;
+    GetElement(result, &args[0], VTGI32(args, 1));
+}
+
 void ArrayGet2d(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc != 3 || !IsArray(&args[0])) return;
-    ArrayIndex index = PackIndex(VTGI32(args, 1), VTGI32(args, 2));
-    const RValue* element = Value_ArrayElementOrNull(&args[0], index);
-    if (element == nullptr) {
-        result = Value_Real(0.0);
-        return;
-    }
-    Value_CopyReference(&result, element);
+    GetElement(result, &args[0], PackIndex(VTGI32(args, 1), VTGI32(args, 2)));
 }
 
 enum class SetForm { Plain, Pre, Post };

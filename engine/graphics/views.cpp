@@ -50,10 +50,13 @@ void Views_Update()
     for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) {
         RoomView* view = room->views[i];
         if (!view || !view->visible) continue;
-        if (LayersMode) {
-            if (view->cameraId != -1)
-                if (ViewCamera* camera = CameraRegistry_Find(view->cameraId)) ViewCamera_Update(camera);
-            continue;
+        // A camera moves itself; a view without a live camera follows its
+        // instance as views do without cameras.
+        if (LayersMode && view->cameraId != -1) {
+            if (ViewCamera* camera = CameraRegistry_Find(view->cameraId)) {
+                ViewCamera_Update(camera);
+                continue;
+            }
         }
         double x = 0, y = 0;
         if (view->follow < 0 || !Frame_World()->FollowTarget(view->follow, &x, &y)) continue;

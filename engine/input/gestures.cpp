@@ -51,10 +51,13 @@ struct Point {
     bool operator!=(const Point& o) const { return x != o.x || y != o.y; }
 };
 
+// An event shares its gesture's instance list: instances the gesture adds
+// later in the step (a flick's, after its drag end) receive it too.
+using InstanceList = std::shared_ptr<std::vector<int32_t>>;
 struct QueuedEvent {
     int32_t type;
     int32_t map;
-    std::vector<int32_t> instances;
+    InstanceList instances;
 };
 
 std::vector<QueuedEvent> eventList;
@@ -126,7 +129,7 @@ public:
     int32_t view = -1;
     Point pos, prevPos, delta, startPos;
     double speed = 0;
-    std::vector<int32_t> instances;
+    InstanceList instances = std::make_shared<std::vector<int32_t>>();
 
 protected:
     void TrackTouch(int64_t now)
@@ -169,8 +172,8 @@ public:
     {
         TrackTouch(now);
         if (state == 0) {
-            CollectInstances(EV_DRAG_START, startPos, instances, false);
-            for (int32_t subtype : {EV_DRAGGING, EV_DRAG_END, EV_FLICK}) CollectInstances(subtype, startPos, instances, true);
+            CollectInstances(EV_DRAG_START, startPos, *instances, false);
+            for (int32_t subtype : {EV_DRAGGING, EV_DRAG_END, EV_FLICK}) CollectInstances(subtype, startPos, *instances, true);
             Queue(EV_DRAG_START, FillEventMap(startPos, startPos));
             state = 1;
             return;
@@ -184,7 +187,7 @@ public:
         const bool flick = InchDistance(vx, vy) > GestureSetting.flickSpeed;
         Queue(EV_DRAG_END, FillEventMap(pos, prevPos, "isflick", flick ? 1 : 0));
         if (flick) {
-            CollectInstances(EV_FLICK, pos, instances, true);
+            CollectInstances(EV_FLICK, pos, *instances, true);
             Queue(EV_FLICK, FillEventMap(pos, prevPos, "isflick", 1));
         }
         Finish();
@@ -201,13 +204,13 @@ public:
             if (!DragExceeded(now)) return;
             if (!GestureSetting.tapCount) {
                 created.push_back(std::make_unique<DragGesture>(touch, now, startPos));
-                CollectInstances(EV_TAP, startPos, instances, false);
+                CollectInstances(EV_TAP, startPos, *instances, false);
                 Queue(EV_TAP, FillEventMap(startPos, startPos, "tapcount", 1));
             }
             Finish();
             return;
         }
-        CollectInstances(EV_DOUBLE_TAP, pos, instances, false);
+        CollectInstances(EV_DOUBLE_TAP, pos, *instances, false);
         Queue(EV_DOUBLE_TAP, FillEventMap(pos, prevPos));
         Finish();
     }
@@ -226,7 +229,7 @@ public:
 private:
     void QueueTap()
     {
-        CollectInstances(EV_TAP, pos, instances, false);
+        CollectInstances(EV_TAP, pos, *instances, false);
         Queue(EV_TAP, FillEventMap(pos, prevPos, "tapcount", tapCount));
     }
     bool NearStart() const
@@ -385,7 +388,9 @@ double LineAngle(double x1, double y1, double x2, double y2)
     return a < 0 ? a + 2 * PI : a;
 }
 
-// An angle change taken the short way round.
+// An angle change taken the short way round, in both directions: a turn
+// across the line where the angle goes from 2 pi back to 0 is a small change,
+// not nearly a whole turn the other way.
 double Wrapped(double change)
 {
     if (change > PI) change -= 2 * PI;
@@ -467,7 +472,7 @@ protected:
         CentreBetween(p1, p2);
         bool append = false;
         for (int32_t subtype : subtypes) {
-            CollectInstances(subtype, Point{int32_t(centreX), int32_t(centreY)}, instances, append);
+            CollectInstances(subtype, Point{int32_t(centreX), int32_t(centreY)}, *instances, append);
             append = true;
         }
         view = Views_FindAtWindowPoint(int32_t(centreX), int32_t(centreY));
@@ -661,7 +666,7 @@ void FireEvents()
     for (const QueuedEvent& e : eventList) {
         EventDataMap = e.map;
         const uint64_t pass = EventPass_Begin();
-        for (int32_t id : e.instances) {
+        for (int32_t id : *e.instances) {
             CInstance* instance = InstanceId_Lookup(id);
             if (!instance || !instance->Usable() || instance->creationStamp > pass) continue;
             Instance_PerformEvent(instance, instance, EVENT_GESTURE, e.type);
@@ -713,6 +718,8 @@ void GetTapCount(RValue& result, CInstance*, CInstance*, int, RValue*) { result 
 
 void Gesture_RegisterFunctions()
 {
+    // Only games of the layer format have gestures to set up.
+    if (!LayersMode) return;
     using G = GestureSettings;
     Code_Function_Register("gesture_drag_time", SetTime<&G::dragTime>, 1, 0);
     Code_Function_Register("gesture_drag_distance", SetFloat<&G::dragDistance>, 1, 0);
@@ -783,3 +790,5 @@ void Gesture_QueuedEvent(int32_t index, int32_t* type, int32_t* map)
     *type = eventList[size_t(index)].type;
     *map = eventList[size_t(index)].map;
 }
+
+std::vector<int32_t> Gesture_QueuedEventInstances(int32_t index) { return *eventList[size_t(index)].instances; }

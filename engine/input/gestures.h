@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct GestureSettings {
     int64_t dragTime;          // microseconds
@@ -20,7 +21,8 @@ struct GestureSettings {
 };
 extern GestureSettings GestureSetting;
 
-// The 22 settings built-ins (the interaction group registers them).
+// The 22 settings built-ins (the interaction group registers them), in
+// games of the layer format only.
 void Gesture_RegisterFunctions();
 // Once per step from the mouse handling, before the mouse events.
 void Gesture_ProcessStep();
@@ -30,5 +32,7 @@ void Gesture_ProcessStepAt(int64_t now);
 // rotate end) and map, valid until the next step.
 int32_t Gesture_QueuedEventCount();
 void Gesture_QueuedEvent(int32_t index, int32_t* type, int32_t* map);
+// The instance ids such an event goes to, as they are now.
+std::vector<int32_t> Gesture_QueuedEventInstances(int32_t index);
 // Frees the trackers, gestures and queued events.
 void Gesture_Reset();

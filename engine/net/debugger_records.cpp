@@ -282,6 +282,9 @@ void VM_DebugWriteGraphicsState(Buffer* b, bool include)
     uint8_t states[35 * 4] = {};
     GpuState_WriteRenderStates(states);
     b->WriteBytes(states, 1, int32_t(sizeof states));
+    // The colour in the engine's order (red in the low byte), as every other
+    // colour the debugger shows, not the drawing state's vertex word, whose red
+    // and blue would read swapped.
     U32(b, Draw_GetColour());
     U32(b, DrawAlphaByte);
     U32(b, Mode3D ? 1 : 0);

@@ -21,6 +21,9 @@ constexpr size_t MessageCapacity = 1024;  // messages are cut to 1023 characters
 constexpr int32_t StreamInitialCapacity = 102400;
 
 VMStopFunction vmStop = nullptr;
+// The last runtime error's text, kept with ErrorOccurred so that a caller
+// that finds the flag set can tell what went wrong.
+char occurredText[MessageCapacity] = "";
 
 // The fatal report, then the end of the game: only the game when another
 // game started it, else the process (unless a test holds the report).
@@ -42,33 +45,36 @@ void VM_SetStopFunction(VMStopFunction stop)
     vmStop = stop;
 }
 
+const char* Error_OccurredText() { return occurredText; }
+
 void Error_Runtime(const char* format, ...)
 {
-    if (ErrorsSuppressed) {
-        ErrorOccurred = true;
-        return;
-    }
     char message[MessageCapacity];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    if (ErrorsSuppressed) return;
+    std::memcpy(occurredText, message, sizeof occurredText);
+    if (ErrorsSuppressed) {
+        ErrorOccurred = true;
+        return;
+    }
     ReportAndStop(message, 1);
 }
 
 void VM_RuntimeError(VMState* state, const char* format, ...)
 {
     ErrorOccurred = true;
-    if (ErrorsSuppressed) {
-        if (vmStop && state) vmStop(state);
-        return;
-    }
     char message[MessageCapacity];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
+    std::memcpy(occurredText, message, sizeof occurredText);
+    if (ErrorsSuppressed) {
+        if (vmStop && state) vmStop(state);
+        return;
+    }
     ReportAndStop(message, -1);
 }
 

@@ -17,6 +17,9 @@ struct CallStackRecord {
 extern CallStackRecord** CallStackHead;  // the compiled game's head variable
 extern bool ErrorsSuppressed;  // the debugger evaluates: errors only set ErrorOccurred
 extern bool ErrorOccurred;
+// The text of the last runtime error raised, also one only recorded while
+// errors are suppressed ("" before any).
+const char* Error_OccurredText();
 extern bool ChainedGame;       // launched by another game: errors end the game, not the process
 
 // Reports a script error as fatal, then ends the process with exit code 1

@@ -157,6 +157,8 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int, RValue* args)
         result = Value_Real(id);
         return;
     }
+    // An empty text names no buffer: read as a number it would be buffer 0,
+    // and the answer would land in a buffer the script never gave.
     const int32_t bufferId = bodyText ? -1 : VTGI32(args, 3);
     Buffer* buffer = Buffer_Get(bufferId);
     if (!buffer) {

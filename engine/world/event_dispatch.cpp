@@ -88,10 +88,12 @@ std::vector<std::vector<ResolvedHandler>> Resolved;
 CEvent* Object_FindEventHandler(int32_t objectIndex, int32_t type, int32_t subtype, int32_t* found)
 {
     int32_t where = objectIndex;
-    // No table holds such an event: a script asking for one (event_perform
-    // with a negative subtype, say) is stopped as every event lookup does.
+    // No table holds such an event: a script asking one of an object for it
+    // (event_perform with a negative subtype, say) is stopped as every event
+    // lookup in an object's table is. An index that names no object has no
+    // table to ask, and finds nothing quietly.
     if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0) {
-        Error_ReportRuntime("Invalid event argument", true);
+        if (Object_Get(objectIndex)) Error_ReportRuntime("Invalid event argument", true);
         if (found) *found = where;
         return nullptr;
     }

@@ -178,6 +178,10 @@ void CreatePlacedInstances(CRoomData* room, CRoomData* source)
         instance->image_alpha = float(r->colour >> 24) / 255.0f;
         EventObject = r->objectIndex;
         instance->CreatePhysicsBody(room);
+        // With layers the instance sits on the layer the room editor put it
+        // on and takes that layer's depth, which the room list sorts by.
+        if (LayersMode)
+            Layer_PlaceInstance(room, Layer_FindById(room, Layer_GetInstanceLayerId(room, instance->id)), instance);
         RoomInstances_InsertByDepth(room, instance);
         InstanceIdMap_Get().Insert(instance->id, instance);
         CollisionTree_AddInstance(instance);

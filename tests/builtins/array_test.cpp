@@ -112,6 +112,8 @@ TEST(ArrayBuiltins, MisuseReportsAndChangesNothing)
         {"array_copy", {a, 0, 1.0, 0, 1}, "array_copy :: argument 2 is not an array"},
         {"array_get", {a, 9}, "array_get :: Index [0,9] out of range [1,3]"},
         {"array_get", {a, 32000 * 2 + 1}, "array_get :: Index [2,1] out of range [1,-1]"},
+        {"array_get_2D", {a, 0, 9}, "array_get :: Index [0,9] out of range [1,3]"},
+        {"array_get_2D", {a, 2, 1}, "array_get :: Index [2,1] out of range [1,-1]"},
     };
     for (const Case& c : cases) {
         ErrorCapture errors;
@@ -126,7 +128,7 @@ TEST(ArrayBuiltins, MisuseReportsAndChangesNothing)
         EXPECT_EQ(errors.Last(), c.message) << c.name;
         EXPECT_EQ(errors.Count(), 1u) << c.name;
         EXPECT_FALSE(errors.LastFatal()) << c.name;  // reported, and the game goes on
-        if (std::string(c.name) == "array_get") {
+        if (std::string(c.name).starts_with("array_get")) {
             EXPECT_EQ(r.Kind(), VALUE_REAL);
             EXPECT_EQ(r.Real(), 0.0);
         } else {

@@ -98,6 +98,36 @@ TEST_F(Following, MissingTargetLeavesTheViewStill)
     EXPECT_EQ(view->viewX, 17);
 }
 
+TEST_F(Following, InCameraModeOnlyALiveCameraTakesOverFromFollowing)
+{
+    const bool savedLayers = LayersMode;
+    LayersMode = true;
+    ViewCamera* live = CameraRegistry_Create();
+    ViewCamera* gone = CameraRegistry_Create();
+    const int32_t goneId = gone->id;
+    CameraRegistry_Destroy(goneId);
+    const struct {
+        const char* what;
+        int32_t camera;
+        float expectedX;
+    } cases[] = {
+        {"no camera", -1, 300},       // follows: centred on the instance
+        {"destroyed camera", goneId, 300},
+        {"live camera", live->id, 0},  // the camera moves itself, the view stays
+    };
+    for (const auto& c : cases) {
+        view->cameraId = c.camera;
+        view->borderH = 300;
+        view->viewX = 0;
+        world.x = 500;
+        Views_Update();
+        EXPECT_EQ(view->viewX, c.expectedX) << c.what;
+    }
+    view->cameraId = -1;
+    CameraRegistry_Destroy(live->id);
+    LayersMode = savedLayers;
+}
+
 TEST_F(Following, GuiTransformDefaultsAndMaximise)
 {
     BackBufferWidth = 640;

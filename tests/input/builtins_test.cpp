@@ -21,6 +21,7 @@
 #include "engine/input/virtual_buttons.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/constants.h"
+#include "engine/world/archive.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/test_game.h"
 #include "tests/support/text_console.h"
@@ -33,7 +34,12 @@ protected:
     {
         if (Code_Function_Find("keyboard_check") < 0) Input_RegisterInteractionBuiltins();
         if (Code_Function_Find("gamepad_button_check") < 0) Gamepad_RegisterFunctions();
-        if (Code_Function_Find("gesture_drag_time") < 0) Gesture_RegisterFunctions();
+        if (Code_Function_Find("gesture_drag_time") < 0) {
+            const bool savedLayers = LayersMode;
+            LayersMode = true;  // games of the layer format have the gesture settings
+            Gesture_RegisterFunctions();
+            LayersMode = savedLayers;
+        }
         // Another test may have played back a frame with every pointer device down.
         StepInput = KeyMouseState{};
         LiveInput = KeyMouseState{};
@@ -223,6 +229,19 @@ TEST_F(InputBuiltins, GestureSettingsStoreAndReturn)
     Call("gesture_tap_count", {0});
     EXPECT_EQ(Real("gesture_get_tap_count"), 0);
     Call("gesture_tap_count", {1});
+}
+
+TEST_F(InputBuiltins, OnlyGamesOfTheLayerFormatRegisterTheGestureSettings)
+{
+    const bool savedLayers = LayersMode;
+    LayersMode = false;
+    const int before = Code_Function_Count();
+    Gesture_RegisterFunctions();
+    EXPECT_EQ(Code_Function_Count(), before);
+    LayersMode = true;
+    Gesture_RegisterFunctions();
+    EXPECT_EQ(Code_Function_Count(), before + 22);
+    LayersMode = savedLayers;
 }
 
 TEST_F(InputBuiltins, VirtualButtonsFromOptionsIni)

@@ -16,6 +16,8 @@
 #include "engine/os/window.h"
 #include "engine/services/ds_map.h"
 #include "engine/world/archive.h"
+#include "engine/world/object_lists.h"
+#include "tests/support/instance_world.h"
 
 namespace {
 
@@ -116,6 +118,34 @@ TEST_F(Gestures, HoldingStartsADragAndAFastReleaseIsAFlick)
     EXPECT_EQ(Step(248, false, 300), (std::vector<Seen>{{4, 1, 300}, {5, 1, 300}}));
 }
 
+// The events of one gesture share its instance list: the instances the flick
+// adds where the finger left reach the drag end of the same step too.
+TEST_F(Gestures, ADragEndGoesToTheInstancesItsFlickAdds)
+{
+    InstanceWorld world;
+    const int32_t target = world.AddObject(-1, world.AddSprite(100, 100, 0, 0));
+    CInstance* underRelease = world.Create(target, 250, 0);  // covers (300, 50), not (100, 50)
+    // The object handles the flick only.
+    int32_t handlers[] = {target};
+    const ObjectEventList saved = ObjectEventLists[13][5];
+    const int32_t savedCount = ObjectEventCounts[13][5];
+    ObjectEventLists[13][5] = ObjectEventList{1, handlers};
+    ObjectEventCounts[13][5] = 1;
+
+    Step(0, true, 100);
+    Step(200, true, 100);  // drag start: nobody listens at the press
+    EXPECT_TRUE(Gesture_QueuedEventInstances(0).empty());
+    Step(232, true, 300);
+    ASSERT_EQ(Step(248, false, 300), (std::vector<Seen>{{4, 1, 300}, {5, 1, 300}}));
+    const std::vector<int32_t> expected = {underRelease->id};
+    EXPECT_EQ(Gesture_QueuedEventInstances(0), expected);  // the drag end
+    EXPECT_EQ(Gesture_QueuedEventInstances(1), expected);  // the flick
+
+    ObjectEventLists[13][5] = saved;
+    ObjectEventCounts[13][5] = savedCount;
+    Gesture_Reset();
+}
+
 // Two fingers: the mouse (device 0) and pointer device 1, moved to the given
 // window points each step; the two-finger events of the step with their map
 // values. The window feeds device 0 only, so device 1 is written into the
@@ -212,6 +242,26 @@ TEST_F(TwoFingers, FingersTurningAroundTheirMidpointRotate)
     ASSERT_FALSE(end.empty());
     EXPECT_EQ(end.back().type, 12);
     EXPECT_NEAR(end.back().absolute, total, 1e-9);
+}
+
+TEST_F(TwoFingers, ATurnAcrossTheZeroAngleIsASmallChange)
+{
+    // The line between the fingers turns 2 degrees a step from -30 to +30
+    // degrees: across the angle where 2 pi becomes 0 again.
+    auto at = [](int32_t step, int32_t side) {
+        const double a = (2.0 * step - 30.0) * 3.14159265358979323846 / 180.0;
+        return std::pair<int32_t, int32_t>{int32_t(std::lround(200 + side * 100 * std::cos(a))),
+                                           int32_t(std::lround(200 + side * 100 * std::sin(a)))};
+    };
+    std::vector<double> changes;
+    for (int32_t step = 0; step <= 30; ++step) {
+        const auto [x0, y0] = at(step, -1);
+        const auto [x1, y1] = at(step, 1);
+        for (const TwoFingerSeen& s : Both(16 * step, true, x0, y0, true, x1, y1))
+            if (s.type == 11) changes.push_back(s.relative);
+    }
+    ASSERT_GE(changes.size(), 15u);
+    for (double change : changes) EXPECT_NEAR(change, 2.0, 0.7);
 }
 
 // A touch screen through the window, step by step: SDL's finger events and

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/graphics/draw_primitives.h"
 #include "engine/net/debugger_records.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/interpreter/vm.h"
@@ -184,6 +185,25 @@ TEST(DebuggerRecordsTest, StateWithoutABytecodeRunAndInstanceRecords)
         record.at = fieldBytes - 4 * (18 + 5) + 4 * i;
         EXPECT_EQ(record.U32(), 0u);
     }
+}
+
+TEST(DebuggerRecordsTest, GraphicsRecordGivesTheDrawColourInTheEnginesOrder)
+{
+    const uint32_t savedWord = DrawColourWord, savedAlpha = DrawAlphaByte;
+    DrawColourWord = 0x800000FFu;  // the drawing state's word: alpha 0x80, blue
+    DrawAlphaByte = 0x80;
+    Reply r;
+    VM_DebugWriteGraphicsState(&r.buffer, true);
+    EXPECT_EQ(r.U32(), 38u);
+    r.at += 35 * 4;  // the render states
+    EXPECT_EQ(r.U32(), 0x80FF0000u);  // blue in the high byte of the colour, alpha on top
+    EXPECT_EQ(r.U32(), 0x80u);
+    Reply none;
+    VM_DebugWriteGraphicsState(&none.buffer, false);
+    EXPECT_EQ(none.U32(), 0u);
+    EXPECT_EQ(none.Size(), 4);
+    DrawColourWord = savedWord;
+    DrawAlphaByte = savedAlpha;
 }
 
 TEST(DebuggerRecordsTest, EditsReplaceOneEntry)

@@ -276,6 +276,39 @@ TEST_F(ArchiveRoomsTest, WithLayersEveryRoomAndCopyHasCamerasOfItsOwn)
     EXPECT_NE(CameraRegistry_Find(id), nullptr);
 }
 
+TEST_F(ArchiveRoomsTest, WithLayersPlacedInstancesTakeTheirLayersDepth)
+{
+    ArchiveDescription d = Rooms();
+    d.header.major = 2;
+    RoomLayerDescription back, front;
+    back.name = "Back";
+    back.id = 5;
+    back.depth = 100;
+    back.instanceIds = {100001};
+    front.name = "Front";
+    front.id = 6;
+    front.depth = -10;
+    front.instanceIds = {100002};
+    d.rooms[0]->flags |= 2u << 16;  // the layer format
+    d.rooms[0]->layers = {back, front};
+    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    ASSERT_EQ(Object_Get(0)->depth, 0);  // the object's own depth
+    auto* played = new CRoomData();
+    played->AssignFrom(Room_Get(0), true);
+    CInstance* a = InstanceIdMap_Get().Find(100001);
+    CInstance* b = InstanceIdMap_Get().Find(100002);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->depth, 100.0f);
+    EXPECT_EQ(b->depth, -10.0f);
+    EXPECT_EQ(a->layerId, 5);
+    EXPECT_EQ(b->layerId, 6);
+    EXPECT_TRUE(a->onLayer && b->onLayer);
+    // The room list follows the layer depths, smallest first.
+    ASSERT_EQ(played->activeHead, b);
+    EXPECT_EQ(b->roomNext, a);
+    delete played;
+}
+
 TEST_F(ArchiveRoomsTest, WithLayersDeletingARoomCleansUpItsNonPersistentInstances)
 {
     ArchiveDescription d = Rooms();

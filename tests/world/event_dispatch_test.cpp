@@ -160,14 +160,17 @@ TEST_F(EventDispatchTest, AnEventOutsideTheTablesIsAFatalInvalidArgument)
     ASSERT_TRUE(RunGame::Load(game));
     Run_Start();
     CInstance* instance = InstanceIdMap_Get().Find(100001);
+    // An object index that names no object has no table to ask: nothing is
+    // found and nothing is said, whatever the event.
     const struct {
-        int32_t type, subtype;
+        int32_t object, type, subtype;
         size_t reports;
-    } cases[] = {{2, -1, 1}, {14, 0, 1}, {-1, 0, 1}, {2, 0, 0}, {2, 300, 0}};
+    } cases[] = {{0, 2, -1, 1}, {0, 14, 0, 1}, {0, -1, 0, 1}, {0, 2, 0, 0}, {0, 2, 300, 0},
+                 {99, 2, -1, 0}, {-1, 14, 0, 0}, {99, -1, 0, 0}};
     for (const auto& c : cases) {
         ErrorCapture errors;
-        Instance_PerformEvent(instance, instance, c.type, c.subtype);
-        ASSERT_EQ(errors.Count(), c.reports) << c.type << "," << c.subtype;
+        PerformEvent(instance, instance, c.object, c.type, c.subtype);
+        ASSERT_EQ(errors.Count(), c.reports) << c.object << ": " << c.type << "," << c.subtype;
         if (c.reports) {
             EXPECT_EQ(errors.Last(), "Invalid event argument");
             EXPECT_TRUE(errors.LastFatal());

@@ -441,6 +441,33 @@ TEST_F(InterpreterTest, StringOperandsAndDuplicationTable)
     RunValuePrograms(self, cases);
 }
 
+// The swap form of pop moves the top value down past the bytes its extra's
+// low byte gives, then the top down by the bytes its high byte gives; strings
+// of code the debugger sent are pushed from that code's own table, and a
+// discard of that type leaves them.
+TEST_F(InterpreterTest, SwapPopMovesTheTopAndDebuggerStringsComeFromTheirTable)
+{
+    const auto savedTable = VM_Hooks.debuggerCodeString;
+    VM_Hooks.debuggerCodeString = [](int32_t index) -> const char* { return index == 1 ? "sent" : nullptr; };
+    auto I = [](int16_t v) { return Assembler::Word(VM_OP_PUSHI, 2, 0, v); };
+    const uint32_t sub = Assembler::Word(VM_OP_SUB, 2, 2, 0), add = Assembler::Word(VM_OP_ADD, 2, 2, 0);
+    const uint32_t pushSent = Assembler::Word(VM_OP_PUSH, VM_TYPE_DEBUG_STRING, 0, 0);
+    using Case = ValueProgram;
+    const Case cases[] = {
+        // [10 20 30] -> [10 30 20]; 10 + (30 - 20) = 20
+        {"pop.e.i extra 0x0001", {I(10), I(20), I(30), Assembler::Word(VM_OP_POP, VM_TYPE_SHORT, 2, 0x0001), sub, add},
+         VM_TYPE_INT, 20, nullptr},
+        // [10 30 20], then the top 4 bytes go: [10 30]; 10 - 30 = -20
+        {"pop.e.i extra 0x0101", {I(10), I(20), I(30), Assembler::Word(VM_OP_POP, VM_TYPE_SHORT, 2, 0x0101), sub},
+         VM_TYPE_INT, -20, nullptr},
+        {"push.ds", {pushSent, 1u}, VM_TYPE_STRING, 0, "sent"},
+        {"popz.ds leaves the string", {pushSent, 1u, Assembler::Word(VM_OP_POPZ, VM_TYPE_DEBUG_STRING, 0, 0)},
+         VM_TYPE_STRING, 0, "sent"},
+    };
+    RunValuePrograms(self, cases);
+    VM_Hooks.debuggerCodeString = savedTable;
+}
+
 TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
 {
     const std::string builtinRange =
@@ -501,6 +528,11 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
         {"pop.v of a delete request", {Assembler::Word(VM_OP_POP, 5, 8, -1), Assembler::Ref(X)},
          "Cannot find variable to delete"},
         {"pop.v.f", {pushOne, Assembler::Word(VM_OP_POP, 5, 1, -1), Assembler::Ref(X)}, "Pop :: Execution Engine"},
+        // A swap pop whose high byte would move the top up, over bytes nothing pushed.
+        {"pop.e.i extra 0xFF01", {pushOne, pushOne, Assembler::Word(VM_OP_POP, VM_TYPE_SHORT, 2, 0xFF01)},
+         "Pop :: Execution Error - Instruction malformed"},
+        {"push.ds without a table", {Assembler::Word(VM_OP_PUSH, VM_TYPE_DEBUG_STRING, 0, 0), 1u},
+         "Push :: Execution Error - string 1 does not exist"},
         {"with over global", {Assembler::Word(VM_OP_PUSHI, 2, 0, -5), Assembler::Word(VM_OP_PUSHENV, 0, 0, 0)},
          "Cannot use global in with statement"},
         {"with over local", {Assembler::Word(VM_OP_PUSHI, 2, 0, -7), Assembler::Word(VM_OP_PUSHENV, 0, 0, 0)},
@@ -635,6 +667,26 @@ TEST_F(InterpreterTest, ListingShowsTheExtraFieldOfAShortOperand)
     EXPECT_EQ(console.text,
               "00000000 : 05000fc0                 push.e    5\n"
               "00000004 : ffff0fff                 break     -1\n");
+}
+
+// A string of code the debugger sent takes its 4-byte index after the word and
+// is listed from that code's own table.
+TEST_F(InterpreterTest, ListingShowsADebuggerStringFromItsTable)
+{
+    const auto savedTable = VM_Hooks.debuggerCodeString;
+    VM_Hooks.debuggerCodeString = [](int32_t index) -> const char* { return index == 1 ? "sent" : nullptr; };
+    Assembler a;
+    a.Emit(Assembler::Word(VM_OP_PUSH, VM_TYPE_DEBUG_STRING, 0, 0));
+    a.Emit(1);
+    a.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_DEBUG_STRING, 0, 0));
+    BufferHolder code(a.Build(0));
+    ASSERT_NE(code.b, nullptr);
+    TextConsole console;
+    VM_PrintCode("listing", code.b, &console);
+    EXPECT_EQ(console.text,
+              "00000000 : 000007c001000000         push.ds   \"sent\"\n"
+              "00000008 : 0000079e                 popz.ds   \n");
+    VM_Hooks.debuggerCodeString = savedTable;
 }
 
 TEST_F(InterpreterTest, ListingNamesAVariableInTheScopeItsReferenceGives)
@@ -905,6 +957,52 @@ TEST_F(InterpreterCallTest, AThrownValueIsCaughtWhereTheCatchStoodAndTheRunGoesO
     EXPECT_EQ(Real(self, X), 7.0);
     EXPECT_FALSE(PendingScriptException.pending);
     Value_Clear(&result);
+}
+
+// A reference error raises the script-object exception, which a catch takes:
+// converting or discarding an unset value does not end the game.
+void RaiseReferenceCaught(const char* message)
+{
+    JS_RaiseReferenceError(message);
+    PendingScriptException.catcher = VM_CurrentState();
+    PendingScriptException.stackPosition = markedPosition;
+}
+
+TEST_F(InterpreterCallTest, AnUnsetValueConvertedOrDiscardedRaisesAReferenceErrorACatchTakes)
+{
+    Object_Hooks.raiseReferenceError = RaiseReferenceCaught;
+    const struct {
+        const char* what;
+        uint32_t word;
+        const char* thrown;
+    } cases[] = {
+        {"conv .v.d", Assembler::Word(VM_OP_CONV, VM_TYPE_VARIABLE, VM_TYPE_DOUBLE, 0),
+         "ReferenceError: DoConv :1: Could not find variable"},
+        {"popz .v", Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0),
+         "ReferenceError: DoPopNull : Could not find variable"},
+    };
+    for (const auto& c : cases) {
+        Assembler a;
+        a.Call(mark, 0);
+        a.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+        a.Call(unset, 0);
+        a.Emit(c.word);
+        a.PopVar(-7, LOCAL_SUM, VM_TYPE_VARIABLE);  // the thrown value
+        a.PushDouble(7);
+        a.PopVar(-1, X, VM_TYPE_DOUBLE);  // the run goes on after the catch
+        a.PushVar(-7, LOCAL_SUM);
+        a.Ret(VM_TYPE_VARIABLE);
+        RValue zero = Value_Real(0.0);
+        Variable_SetById(self, X, ARRAY_INDEX_NONE, &zero);
+        ErrorCapture errors;
+        RValue result = Run(a);
+        EXPECT_EQ(errors.Count(), 0u) << c.what << ": " << errors.Last();
+        ASSERT_EQ(Value_Kind(&result), VALUE_STRING) << c.what;
+        EXPECT_STREQ(Value_StringText(&result), c.thrown) << c.what;
+        EXPECT_EQ(Real(self, X), 7.0) << c.what;
+        EXPECT_FALSE(PendingScriptException.pending) << c.what;
+        Value_Clear(&result);
+    }
 }
 
 TEST_F(InterpreterCallTest, AnExceptionNobodyCatchesEndsTheRunAsAnError)

@@ -53,7 +53,7 @@ constexpr uint32_t VM_REF_INSTANCE_OFFSET = 1u << 30;
 constexpr uint32_t VM_REF_NO_INDEX = 1u << 31;
 
 // Bytes of an operand of a type (low 4 bits): 8 for double and int64, 4 for
-// float, int32, bool, variable and string, 0 otherwise.
+// float, int32, bool, variable, string and debugger string, 0 otherwise.
 int32_t VM_OperandSize(int32_t type);
 // "push", "call", ... by opcode byte; "unknown" otherwise.
 const char* VM_OpcodeName(uint32_t opcode);
@@ -104,6 +104,9 @@ struct VMHooks {
     int32_t (*builtinVariableCount)();
     bool (*variableIsGlobal)(int32_t id);  // declared with `globalvar`
     const char* (*archiveString)(int32_t index);  // null outside the table
+    // The string table that came with code the debugger sent (push.ds);
+    // null outside it, or when no such code came.
+    const char* (*debuggerCodeString)(int32_t index);
     const char* (*variableName)(int32_t id);
     // A variable's name in the scope a listed reference names (its extra field).
     const char* (*scopedVariableName)(const char* codeName, int32_t scope, int32_t id);

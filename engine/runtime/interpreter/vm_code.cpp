@@ -47,7 +47,8 @@ int32_t VM_OperandSize(int32_t type)
     case 2:
     case 4:
     case 5:
-    case 6: return 4;
+    case 6:
+    case 7: return 4;
     default: return 0;
     }
 }
@@ -253,8 +254,10 @@ int32_t VM_PrintInstruction(const char* codeName, const uint8_t* code, int32_t l
             std::snprintf(part, sizeof part, "$%s$", name ? name : "unknown");
             break;
         }
-        case VM_TYPE_STRING: {
-            const char* text = VM_Hooks.archiveString ? VM_Hooks.archiveString(i32) : nullptr;
+        case VM_TYPE_STRING:
+        case VM_TYPE_DEBUG_STRING: {
+            const auto table = VM_Type1(w) == VM_TYPE_STRING ? VM_Hooks.archiveString : VM_Hooks.debuggerCodeString;
+            const char* text = table ? table(i32) : nullptr;
             line += '"';
             line += text ? text : "";
             std::snprintf(part, sizeof part, "\"");

@@ -195,6 +195,15 @@ bool Fail(VMState* s, const char* format, ...)
     return false;
 }
 
+// A reference error of the script object runtime: raised, so that a catch
+// can take it, when that runtime is there; otherwise the run's error.
+bool RaiseReference(VMState* s, const char* message)
+{
+    if (!Object_Hooks.raiseReferenceError) return Fail(s, "%s", message);
+    Object_Hooks.raiseReferenceError(message);
+    return false;
+}
+
 int32_t SlotSize(int32_t type)
 {
     switch (type) {
@@ -943,7 +952,7 @@ bool DoConv(VMState* s, uint32_t w)
         case VALUE_UNDEFINED: break;
         case VALUE_ARRAY: problem = "DoConv :1: illegal array use"; break;
         case VALUE_PTR: problem = "DoConv :1: illegal pointer use"; break;
-        case VALUE_UNSET: problem = "DoConv :1: Could not find variable"; break;
+        case VALUE_UNSET: return RaiseReference(s, "DoConv :1: Could not find variable");
         default: problem = "DoConv :1: Malformed variable"; break;
         }
         if (problem) {
@@ -1176,8 +1185,11 @@ bool DoPush(VMState* s, uint32_t w, const uint8_t* operand)
     case VM_TYPE_INT:
     case VM_TYPE_BOOL: return PushInt(s, i32);
     case VM_TYPE_SHORT: return PushInt(s, VM_Extra(w));
-    case VM_TYPE_STRING: {
-        const char* text = VM_Hooks.archiveString ? VM_Hooks.archiveString(i32) : nullptr;
+    case VM_TYPE_STRING:
+    case VM_TYPE_DEBUG_STRING: {
+        // Code the debugger sends comes with a string table of its own.
+        const auto table = type == VM_TYPE_STRING ? VM_Hooks.archiveString : VM_Hooks.debuggerCodeString;
+        const char* text = table ? table(i32) : nullptr;
         if (!text) return Fail(s, "Push :: Execution Error - string %d does not exist", i32);
         return PushNewString(s, text);
     }
@@ -1189,6 +1201,8 @@ bool DoPush(VMState* s, uint32_t w, const uint8_t* operand)
     default: return Fail(s, "Push :: Execution Error - operand type %d", type);
     }
 }
+
+void DropSlotsAbove(VMState* s, size_t slots);
 
 bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
 {
@@ -1215,6 +1229,18 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
         uint8_t topTag = s->tags.back();
         s->tags.pop_back();
         s->tags.insert(s->tags.end() - std::ptrdiff_t(slots), topTag);
+        // The high byte then moves the top down by that many bytes: whole
+        // slots, released as they go. A move up would expose bytes nothing
+        // pushed, so it is refused like any other misuse of the stack.
+        const int32_t h = 4 * int8_t((w >> 8) & 0xFF);
+        if (h == 0) return true;
+        size_t dropped = 0, keep = s->tags.size();
+        while (h > 0 && dropped < size_t(h) && keep > s->floorSlots) {
+            const uint8_t tag = s->tags[--keep];
+            dropped += tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8;
+        }
+        if (h < 0 || dropped != size_t(h)) return Fail(s, "Pop :: Execution Error - Instruction malformed");
+        DropSlotsAbove(s, keep);
         return true;
     }
     if (t1 != VM_TYPE_VARIABLE && t1 != VM_TYPE_INT) return Fail(s, "Pop :: Execution Error - Instruction malformed");
@@ -1245,17 +1271,19 @@ bool DoPopNull(VMState* s, uint32_t w)
     if (type == VM_TYPE_VARIABLE) {
         RValue v;
         if (!PopValue(s, &v)) return false;
-        if (Value_Kind(&v) == VALUE_UNSET) return Fail(s, "DoPopNull : Could not find variable");
+        if (Value_Kind(&v) == VALUE_UNSET) return RaiseReference(s, "DoPopNull : Could not find variable");
         Value_Clear(&v);
         return true;
     }
-    if (type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING) {
+    if (type == VM_TYPE_STRING) {
         RValueString* r;
         if (!PopBytes(s, &r, 8, true)) return false;
         RValueString_Drop(r);
         return true;
     }
-    if (type > VM_TYPE_STRING) return true;  // nothing to discard for the other types
+    // Nothing is discarded for the other types, a debugger string included:
+    // its slot stays where it is.
+    if (type > VM_TYPE_STRING) return true;
     return PopBytes(s, nullptr, size_t(SlotSize(type)));
 }
 

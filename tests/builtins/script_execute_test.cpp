@@ -1,0 +1,75 @@
+// script_execute: an error the runtime recorded while the script ran (an
+// error raised while errors are only collected) is reported once the script
+// has ended, as an error the game goes on after.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/builtins/resource_builtins.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/run_game_fixture.h"
+
+namespace {
+
+RValue Execute()
+{
+    const int32_t index = Code_Function_Find("script_execute");
+    EXPECT_GE(index, 0);
+    RValue result = Value_Undefined();
+    RValue script = Value_Real(0);
+    Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, 1, &script);
+    return result;
+}
+
+class ScriptExecute : public RunGameFixture<> {
+protected:
+    void SetUp() override
+    {
+        RunGameFixture<>::SetUp();
+        if (Code_Function_Find("script_execute") < 0) Resource_RegisterBuiltins();
+        ASSERT_TRUE(RunGame::Load(RunGame::Game({}, {RunGame::Room("room0")}, {"scr_collects"})));
+    }
+    void TearDown() override
+    {
+        ErrorsSuppressed = false;
+        ErrorOccurred = false;
+        RunGameFixture<>::TearDown();
+    }
+};
+
+TEST_F(ScriptExecute, AnErrorRecordedDuringTheRunIsReportedAfterIt)
+{
+    const struct {
+        const char* what;
+        bool raises;
+        bool flaggedBefore;
+        size_t reports;
+    } cases[] = {
+        {"an error while the script ran", true, false, 1},
+        {"a clean run", false, false, 0},
+        {"a clean run after an earlier error", false, true, 0},  // the earlier one is not this run's
+    };
+    for (const auto& c : cases) {
+        RunGame::Handlers()[RunGame::SCRIPT_FIRST] = [&c](CInstance*, CInstance*) {
+            if (!c.raises) return;
+            ErrorsSuppressed = true;
+            Error_Runtime("collected %d", 7);
+            ErrorsSuppressed = false;
+        };
+        ErrorOccurred = c.flaggedBefore;
+        ErrorCapture errors;
+        RValue result = Execute();
+        ASSERT_EQ(errors.Count(), c.reports) << c.what;
+        if (c.reports) {
+            EXPECT_EQ(errors.Last(), "collected 7") << c.what;
+            EXPECT_FALSE(errors.LastFatal()) << c.what;
+        }
+        EXPECT_EQ(Value_Kind(&result), VALUE_REAL) << c.what;  // the script's own result all the same
+        EXPECT_EQ(ErrorOccurred, c.raises || c.flaggedBefore) << c.what;
+        Value_Clear(&result);
+    }
+}
+
+}  // namespace
