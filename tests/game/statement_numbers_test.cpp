@@ -177,6 +177,24 @@ public:
         Shoot();
     }
     void Shoot() { harness->RunScript(Scr::scr_shoot, bot); }
+    // The bot in `slot` with the group, whose average stands `away` to its left.
+    void ToCorner(double slot, double away)
+    {
+        Put(bot, "player_id", slot);
+        Put(ctrl, "xaliveAVG", bot->x - away);
+        Put(ctrl, "yaliveAVG", bot->y);
+        Bot();
+    }
+    // An unarmed bot on its way to a pickup far off, with or without a waypoint.
+    void ToPickup(bool waypoint)
+    {
+        CInstance* pickup = harness->Create(Obj::obj_pickup, bot->x + 600, bot->y);
+        Put(bot, "ai_mode", 3);
+        Put(bot, "ai_goto_target", pickup->id);
+        Put(bot, "waypoint_id", waypoint ? ctrl->id : -1);
+        Bot();
+    }
+    void Bot() { harness->RunScript(Scr::scr_player_ai, bot); }
     void PlayerStep()
     {
         SetGlobal(V::game_pause, 0);
@@ -210,6 +228,21 @@ const Row Rows[] = {
          t.PutVal(t.bot, "ai_strafe", Val("1"));
          t.PlayerStep();
      }},
+    // The bot's push to its slot's corner beside the group: far (each slot's
+    // test and push numbered from 36) and near (from 49); its walk to a
+    // pickup, straight (284) or by a waypoint (281).
+    {"BotFarCornerSlot1", PlayerAi, "physics_apply_impulse", PlayerAi, 37,
+     [](StatementNumbersTest& t) { t.ToCorner(1, 400); }},
+    {"BotFarCornerSlot3", PlayerAi, "physics_apply_impulse", PlayerAi, 41,
+     [](StatementNumbersTest& t) { t.ToCorner(3, 400); }},
+    {"BotNearCornerSlot1", PlayerAi, "physics_apply_impulse", PlayerAi, 50,
+     [](StatementNumbersTest& t) { t.ToCorner(1, 100); }},
+    {"BotNearCornerSlot4", PlayerAi, "physics_apply_impulse", PlayerAi, 56,
+     [](StatementNumbersTest& t) { t.ToCorner(4, 100); }},
+    {"BotWalksToThePickup", PlayerAi, "physics_apply_impulse", PlayerAi, 284,
+     [](StatementNumbersTest& t) { t.ToPickup(false); }},
+    {"BotWalksByTheWaypoint", PlayerAi, "physics_apply_impulse", PlayerAi, 281,
+     [](StatementNumbersTest& t) { t.ToPickup(true); }},
     // The session controller's step calls the model loader at statement 5.
     {"CtrlpStepCallsTheLoader", CtrlpStep, "show_debug_message", Loader, 5,
      [](StatementNumbersTest& t) {
