@@ -306,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(Game, StatementNumbersTest, ::testing::ValuesIn(Rows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 // The main menu's step: the rejoin guard, the page tests, the join page's
-// confirm and join handling and the decays after the page logic.
+// confirm and join handling, the decays after the page logic and the
+// end-of-step loop.
 namespace {
 
 class MenuStatementNumbersTest;
@@ -357,6 +358,8 @@ const MenuRow MenuRows[] = {
     {"RejoinGuard", "instance_exists", true, 374, [](MenuStatementNumbersTest&) {}},
     {"MainPageTest", "keyboard_check_pressed", true, 710,
      [](MenuStatementNumbersTest& t) { t.Write(t.menu, V::go_in, 2); }},
+    {"HowToPageTest", "keyboard_check_pressed", true, 764,
+     [](MenuStatementNumbersTest& t) { t.Write(t.menu, V::go_in, 3); }},
     {"OptionsPageTest", "keyboard_check_pressed", true, 780,
      [](MenuStatementNumbersTest& t) { t.Write(t.menu, V::go_in, 4); }},
     {"MapPageTest", "keyboard_check_pressed", true, 1158,
@@ -381,6 +384,8 @@ const MenuRow MenuRows[] = {
      }},
     {"BounceWave", "argument is unset", false, 2208,
      [](MenuStatementNumbersTest& t) { t.Write(t.menu, V::pulse_bounce_sz, Val(Value_Unset())); }},
+    // The camera's orbit by the right stick runs in the end-of-step loop.
+    {"OrbitInTheResetLoop", "gamepad_axis_value", true, 2280, [](MenuStatementNumbersTest&) {}},
 };
 
 }  // namespace
@@ -393,7 +398,8 @@ TEST_P(MenuStatementNumbersTest, TheReportedLineIsTheStatementsNumber)
     std::string seen;
     int32_t line = -1;
     {
-        StatementProbe probe(step, {"instance_exists", "keyboard_check_pressed", "audio_play_sound_on"});
+        StatementProbe probe(step,
+                             {"instance_exists", "keyboard_check_pressed", "audio_play_sound_on", "gamepad_axis_value"});
         kwl_Object_obj_mm_Step_0(menu, menu);
         line = StatementProbe::LineOf(row.what, step, &seen, row.last);
     }
