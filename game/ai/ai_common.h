@@ -98,11 +98,14 @@ inline void IdleAim(Ctx& c)
 }
 
 // A push of movespd * factor toward the corner of the bot's slot beside the
-// living players' average (none for a slot outside 1 to 4).
-void ToCorner(Ctx& c, double factor);
+// living players' average (none for a slot outside 1 to 4). With
+// `firstLine`, the slot tests post firstLine, +2, +4, +6 and each impulse the
+// number after its test.
+void ToCorner(Ctx& c, double factor, int32_t firstLine = 0);
 // A push toward the detour waypoint when one is set (none when it is gone),
-// else toward the goal.
-void Walk(Ctx& c, const Val& goal);
+// else toward the goal. A caller that numbers them passes the statement
+// numbers of the two pushes.
+void Walk(Ctx& c, const Val& goal, int32_t waypointLine = 0, int32_t goalLine = 0);
 
 inline void Sprint(Ctx& c) { CallScript(c, Scr::scr_player_sprint, {}); }
 inline Val Shoot(Ctx& c) { return CallScript(c, Scr::scr_shoot, {}); }

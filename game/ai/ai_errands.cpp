@@ -132,7 +132,7 @@ void GoToPickup(Ctx& c)
         return;
     }
     c.At(279);
-    Walk(c, pickup);
+    Walk(c, pickup, 281, 284);
     c.At(286);
     TurnAimToward(c, pickup, 0.1);
     c.At(287);
@@ -144,12 +144,16 @@ void GoToPickup(Ctx& c)
 
 }  // namespace
 
-void Walk(Ctx& c, const Val& goal)
+void Walk(Ctx& c, const Val& goal, int32_t waypointLine, int32_t goalLine)
 {
     const Val waypoint = Get(c, V::waypoint_id);
     if (!Is(waypoint, -1)) {
-        if (Exists(c, waypoint)) ImpulseToward(c, waypoint, 1.7);
+        if (Exists(c, waypoint)) {
+            if (waypointLine) c.At(waypointLine);
+            ImpulseToward(c, waypoint, 1.7);
+        }
     } else {
+        if (goalLine) c.At(goalLine);
         ImpulseToward(c, goal, 1.5);
     }
 }

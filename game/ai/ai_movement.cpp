@@ -7,16 +7,20 @@ namespace ai {
 namespace {
 
 // Each slot keeps to its own corner beside the living players' average.
-bool Corner(Ctx& c, double* cx, double* cy)
+bool Corner(Ctx& c, double* cx, double* cy, int32_t firstLine)
 {
     static const double offsets[4][2] = {{-70, -70}, {-70, 70}, {70, -70}, {70, 70}};
     const Val slot = Get(c, V::player_id);
-    for (int n = 1; n <= 4; ++n)
+    for (int n = 1; n <= 4; ++n) {
+        // Each slot's test and then its impulse are numbered in turn.
+        if (firstLine) c.At(firstLine + 2 * (n - 1));
         if (Is(slot, n)) {
+            if (firstLine) c.At(firstLine + 2 * (n - 1) + 1);
             *cx = GetOf(Obj::obj_ctrl, V::xaliveAVG).real() + offsets[n - 1][0];
             *cy = GetOf(Obj::obj_ctrl, V::yaliveAVG).real() + offsets[n - 1][1];
             return true;
         }
+    }
     return false;
 }
 
@@ -64,15 +68,18 @@ void ChooseTeammate(Ctx& c)
         }
     }
     c.At(90);
-    if (Is(Get(c, V::ai_trytorevive), 1)) Set(c, V::ai_trytorevive, 0);
+    if (Is(Get(c, V::ai_trytorevive), 1)) {
+        c.At(91);
+        Set(c, V::ai_trytorevive, 0);
+    }
 }
 
 }  // namespace
 
-void ToCorner(Ctx& c, double factor)
+void ToCorner(Ctx& c, double factor, int32_t firstLine)
 {
     double cx = 0, cy = 0;
-    if (!Corner(c, &cx, &cy)) return;
+    if (!Corner(c, &cx, &cy, firstLine)) return;
     const double length = GetReal(c, V::movespd) * factor;
     const double dx = PointDirection(c, X(c), Y(c), cx, cy);
     const double dy = PointDirection(c, X(c), Y(c), cx, cy);
@@ -96,11 +103,13 @@ void MoveWithGroup(Ctx& c)
         } else {
             c.At(35);
             if (Gt(GroupDistance(c), 150)) {
-                ToCorner(c, 1.5);
+                c.At(36);
+                ToCorner(c, 1.5, 36);
             } else {
                 c.At(46);
                 if (Gt(GroupDistance(c), 90)) {
-                    ToCorner(c, 0.9);
+                    c.At(49);
+                    ToCorner(c, 0.9, 49);
                 } else {
                     // Close to the group, unarmed, with a crate about: drift toward what it aims at.
                     c.At(60);

@@ -255,9 +255,9 @@ RValue& kwl_Script_scr_player_ai_OLD(CInstance* self, CInstance* other, RValue& 
     Ctx c(self, other, "kwl_Script_scr_player_ai_OLD");
     Value_Clear(&result);
     result = Value_Real(0);
-    c.At(3);
+    c.At(0);
     if (!Is(Get(c, V::dead), 0)) return result;
-    c.At(15);
+    c.At(10);
     if (Is(Get(c, V::ai_mode), WithGroup)) {
         KeepWithGroup(c);
         ChooseTeammate(c);
@@ -269,7 +269,7 @@ RValue& kwl_Script_scr_player_ai_OLD(CInstance* self, CInstance* other, RValue& 
     if (Is(Get(c, V::weapon), 0)) {
         SwitchUnarmed(c);
     } else {
-        c.At(241);
+        c.At(247);
         Set(c, V::ai_mode, WithGroup);
     }
     // Only a bot with the group aims and fires.

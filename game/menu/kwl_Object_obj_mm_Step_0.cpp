@@ -12,7 +12,7 @@ void kwl_Object_obj_mm_Step_0(CInstance* self, CInstance* other)
     if (!MenuStep_Counters(c)) return;
     MenuStep_DebugKeys(c);
     MenuStep_StaticFade(c);
-    c.At(5);
+    c.At(374);
     // While a rejoin menu is open the menu takes no input but keeps animating.
     const bool rejoinOpen = IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Obj::obj_rejoinmenu}));
     if (!rejoinOpen) {

@@ -11,10 +11,12 @@ void MenuStep_MatchStart(Ctx& c)
     if (!Menu_Is(Get(c, V::start_game_now), 1)) return;
     const auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
     if (Lt(GetReal(c, V::cam_start_game_now_2), 1)) {
-        if (Lt(GetReal(c, V::cam_start_game_now), 1))
+        if (Lt(GetReal(c, V::cam_start_game_now), 1)) {
+            c.At(2124);
             Set(c, V::cam_start_game_now, lerp(GetReal(c, V::cam_start_game_now), 1.1, 0.036));
-        else
+        } else {
             Set(c, V::cam_start_game_now_2, lerp(GetReal(c, V::cam_start_game_now_2), 1, 0.027) + 0.002);
+        }
         return;
     }
     const struct {

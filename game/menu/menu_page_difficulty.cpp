@@ -55,7 +55,7 @@ void Back(Ctx& c, bool woosh)
 
 void MenuPage_Difficulty(Ctx& c)
 {
-    c.At(30);
+    c.At(1303);
     if (NoDifficultyYet(c)) {
         if (Menu_KeyPressed(c, 65) || Menu_KeyPressed(c, 37)) Move(c, -1);
         if (Menu_KeyPressed(c, 68) || Menu_KeyPressed(c, 39)) Move(c, 1);

@@ -68,7 +68,7 @@ void Back(Ctx& c)
 
 void MenuPage_Map(Ctx& c)
 {
-    c.At(20);
+    c.At(1158);
     if (NoMapYet(c)) {
         if (Menu_KeyPressed(c, KeyA) || Menu_KeyPressed(c, VkLeft)) Move(c, -1);
         if (Menu_KeyPressed(c, KeyD) || Menu_KeyPressed(c, VkRight)) Move(c, 1);

@@ -151,7 +151,7 @@ void RowAction(Ctx& c)
 
 void MenuPage_Options(Ctx& c)
 {
-    c.At(20);
+    c.At(780);
     for (Set(c, V::i, 0); GetReal(c, V::i) <= 3 + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
         if (UpInput(c)) MoveRow(c, -1);
         if (DownInput(c)) MoveRow(c, 1);

@@ -170,23 +170,36 @@ void Confirm(Ctx& c)
 {
     c.At(1014);
     if (!ConfirmInput(c)) return;
+    c.At(1018);
     const int32_t slot = Slot(c);
     if (!Joined(c, slot)) return;
+    c.At(1019);
     if (Choosing(c, slot)) {
+        c.At(1020);
         Set(c, V::plyr_done, 0, slot, 1);
+        c.At(1021);
         Menu_Sound(c, Snd::snd_menublip2);
+        c.At(1023);
         if (Menu_Is(GetGlobal(V::is_ps4), 1)) {
+            c.At(1024);
             const Val emitter = GetOf(Obj::obj_ctrlp, V::emit, ArrayIndex_Make(0, Menu_LoopPad(c)));
             CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"), {emitter, Snd::snd_menublip2, 0, 1});
         }
+        c.At(1027);
         LockInSweep(c, slot);
         return;
     }
+    c.At(1045);
     if (AnyoneChoosing(c)) return;
+    c.At(1046);
     Set(c, V::level_selected, 0);
+    c.At(1047);
     Set(c, V::go_in, 7);
+    c.At(1048);
     Set(c, V::uxb_fd2, 1);
+    c.At(1049);
     Menu_Sound(c, Snd::snd_menublip2);
+    c.At(1050);
     Menu_Sound(c, Snd::snd_mmwoosh);
 }
 
@@ -197,17 +210,27 @@ void Join(Ctx& c)
     c.At(1056);
     const Val joined = Get(c, V::plyr_joined, 0, 1) + Get(c, V::plyr_joined, 0, 2) + Get(c, V::plyr_joined, 0, 3) +
                        Get(c, V::plyr_joined, 0, 4);
-    if (!Lt(joined.real(), 4) || !ConfirmInput(c)) return;
+    if (!Lt(joined.real(), 4)) return;
+    c.At(1059);
+    if (!ConfirmInput(c)) return;
+    c.At(1060);
     Consume(c);
+    c.At(1069);
     const int32_t next = (joined + Val(1)).i32();
-    if (!Menu_Is(PadPlayer(c), -1) || !At(c, V::plyr_joined, next, 0)) return;
+    if (!Menu_Is(PadPlayer(c), -1)) return;
+    c.At(1072);
+    if (!At(c, V::plyr_joined, next, 0)) return;
+    c.At(1074);
     Set(c, V::plyr_joined, 0, next, 1);
+    c.At(1075);
     SetGlobal(V::gp_w, 0, Menu_LoopPad(c), joined);
+    c.At(1076);
     Menu_Sound(c, Snd::snd_menublip2);
 }
 
 void Wearable(Ctx& c)
 {
+    c.At(1087);
     if (!(KeyInput(c, KeyE) || ButtonInput(c, GpFace3))) return;
     Consume(c);
     const int32_t slot = Slot(c);
@@ -228,17 +251,20 @@ void Wearable(Ctx& c)
 
 void Back(Ctx& c)
 {
+    c.At(1126);
     if (!(KeyInput(c, VkEscape) || ButtonInput(c, GpFace2))) return;
     Consume(c);
     const int32_t slot = Slot(c);
     if (Joined(c, slot) && Choosing(c, slot) && slot != 1) {
         Set(c, V::plyr_joined, 0, slot, 0);
         Set(c, V::plyr_wearable, 0, slot, 0);
+        c.At(1134);
         SetGlobal(V::gp_w, 0, Menu_LoopPad(c), -1);
         Menu_Sound(c, Snd::snd_menublip2);
         return;
     }
     if (Done(c, slot)) {
+        c.At(1139);
         Set(c, V::plyr_done, 0, slot, 0);
         Menu_Sound(c, Snd::snd_menublip2);
         return;
@@ -246,9 +272,12 @@ void Back(Ctx& c)
     // Back to the main page: the players of pads 1 to 3 are freed; pad 0's
     // player and every binding stay. The loop leaves i at 4.
     Set(c, V::go_in, 2);
+    c.At(1143);
     for (Set(c, V::i, 1); GetReal(c, V::i) <= 3 + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
+        c.At(1143);
         const int32_t freed = Slot(c);
         Set(c, V::plyr_joined, 0, freed, 0);
+        c.At(1145);
         Set(c, V::plyr_done, 0, freed, 0);
     }
     Menu_Sound(c, Snd::snd_menublip2);

@@ -40,7 +40,7 @@ void StartHandOver(Ctx& c)
 
 void MenuPage_Ready(Ctx& c)
 {
-    c.At(35);
+    c.At(1407);
     // Space counts only without Enter.
     if (Menu_KeyPressed(c, VkEnter) || Menu_KeyPressed(c, VkSpace)) {
         Set(c, V::gp_can_press, 0, Get(c, V::i).i32(), 0);

@@ -93,7 +93,7 @@ void Confirm(Ctx& c)
 
 void MenuPage_Shop(Ctx& c)
 {
-    c.At(40);
+    c.At(1546);
     const GridMove directions[] = {
         {65, 37, GpAxisLH, -1, GpPadL, V::gp_can_choose_2, V::shop_column, 1},
         {68, 39, GpAxisLH, 1, GpPadR, V::gp_can_choose_2, V::shop_column, 5},

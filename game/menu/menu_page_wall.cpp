@@ -45,7 +45,7 @@ void AdvanceSequence(Ctx& c)
 
 void MenuPage_Wall(Ctx& c)
 {
-    c.At(50);
+    c.At(1699);
     const GridMove moves[] = {
         {65, 37, GpAxisLH, -1, GpPadL, V::gp_can_choose_2, V::ach_column, 1},
         {68, 39, GpAxisLH, 1, GpPadR, V::gp_can_choose_2, V::ach_column, 7},

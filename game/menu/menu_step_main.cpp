@@ -143,6 +143,7 @@ void MenuStep_PadConfirm(Ctx& c)
 
 void MenuPage_Main(Ctx& c)
 {
+    c.At(710);
     ForEachPad(c, [&](int32_t pad) {
         const bool keysFree = Menu_Is(Get(c, V::keyed), 0);
         const bool up = (Lt(Axis(c, pad, GpAxisLV), -0.8) && Armed(c, V::gp_can_choose, pad)) ||
@@ -160,6 +161,7 @@ void MenuPage_Main(Ctx& c)
 
 void MenuPage_HowTo(Ctx& c)
 {
+    c.At(764);
     ForEachPad(c, [&](int32_t pad) {
         // Start and face2 need no guard: a Start press that opened the page
         // from the main list closes it again in the same step.
@@ -181,7 +183,7 @@ void MenuPage_HowTo(Ctx& c)
 
 void MenuStep_FlashDecay(Ctx& c)
 {
-    c.At(11);
+    c.At(1850);
     const auto decay = [&](VariableId id, double by) {
         if (Gt(GetReal(c, id), 0))
             Set(c, id, Get(c, id) - Val(by));
@@ -198,11 +200,13 @@ void MenuStep_FlashDecay(Ctx& c)
     else
         Set(c, V::uxa_fd, 0);
     Set(c, V::sel_ux_fd, lerp(GetReal(c, V::sel_ux_fd), 0, 0.2));
+    c.At(1885);
     ForEachPad(c, [&](int32_t p) {
         Set(c, V::plyrsel_ux_fd, 0, p, lerp(Get(c, V::plyrsel_ux_fd, 0, p).real(), 0, 0.2));
         return true;
     });
     // A stick back near the centre may move a cursor again.
+    c.At(1898);
     ForEachPad(c, [&](int32_t pad) {
         if (Lt(Axis(c, pad, GpAxisLV), 0.3) && Gt(Axis(c, pad, GpAxisLV), -0.3)) Set(c, V::gp_can_choose, 0, pad, 1);
         if (Lt(Axis(c, pad, GpAxisLH), 0.3) && Gt(Axis(c, pad, GpAxisLH), -0.3))

@@ -108,7 +108,7 @@ bool MenuStep_Counters(Ctx& c)
     c.At(1);
     Add(c, V::timey, 1);
     if (Eq(std::fmod(GetReal(c, V::timey), 7.0), 0.0)) Add(c, V::port_timey, 1);
-    c.At(2);
+    c.At(48);
     return Menu_Is(GetOf(Obj::obj_ctrlp, V::done_loading), 1);
 }
 
@@ -211,12 +211,15 @@ void MenuStep_KeyboardConfirm(Ctx& c)
 
 void MenuStep_Closing(Ctx& c)
 {
-    c.At(9);
+    c.At(2280);
     for (Set(c, V::i, 0); GetReal(c, V::i) <= 3 + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
+        c.At(2280);
         const int32_t pad = Get(c, V::i).i32();
         MenuStep_CameraOrbit(c, pad);
+        c.At(2299);
         Set(c, V::gp_can_press, 0, pad, 1);
     }
+    c.At(2302);
     Set(c, V::keyed, 0);
 }
 

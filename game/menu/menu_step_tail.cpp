@@ -84,6 +84,7 @@ void MenuStep_Pulses(Ctx& c)
 {
     c.At(16);
     Wave(c, V::pulse, V::pulse_sz, 0.0311 * GetReal(c, V::pulse_rt));
+    c.At(2208);
     Wave(c, V::pulse_bounce, V::pulse_bounce_sz, 0.05);
     Set(c, V::logo_rot, GetReal(c, V::logo_rot) + 2);
     if (Menu_Is(Get(c, V::logo_rot), 90)) Set(c, V::logo_rot, -90);

@@ -10,39 +10,39 @@ using namespace player;
 void kwl_Object_obj_player_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
-    c.At(1);
-    if (!Is(GetGlobal(V::game_pause), 0)) return;
-    c.At(2);
-    step::Opening(c);
-    c.At(3);
-    step::TutorialWalkIn(c);
     c.At(4);
-    step::GodModeRefill(c);
+    if (!Is(GetGlobal(V::game_pause), 0)) return;
     c.At(5);
+    step::Opening(c);
+    c.At(11);
+    step::TutorialWalkIn(c);
+    c.At(12);
+    step::GodModeRefill(c);
+    c.At(13);
     step::ArrowBursts(c);
-    c.At(6);
+    c.At(200);
     step::ComputerControl(c);
-    c.At(7);
+    c.At(203);
     step::InputSwitch(c);
-    c.At(8);
+    c.At(204);
     step::HotJoin(c);
-    c.At(9);
+    c.At(205);
     step::JoinedFade(c);
-    c.At(10);
+    c.At(206);
     // Both debug blocks act on the value read once here.
     const bool cheats = Is(GetOf(Obj::obj_ctrlp, V::cheats_enable), 1);
-    c.At(11);
+    c.At(207);
     step::DebugControlsFirst(c, cheats);
-    c.At(12);
+    c.At(208);
     step::Footsteps(c);
-    c.At(13);
+    c.At(209);
     step::Countdowns(c);
-    c.At(14);
+    c.At(210);
     step::DebugControlsSecond(c, cheats);
 
-    c.At(15);
+    c.At(211);
     const Val dead = Get(c, V::dead);
-    c.At(16);
+    c.At(212);
     if (Is(dead, 0)) {
         step::UpUpkeep(c);
         step::MovementInput(c);
@@ -62,16 +62,16 @@ void kwl_Object_obj_player_Step_0(CInstance* self, CInstance* other)
         step::DownUpkeep(c);
     }
 
-    c.At(17);
+    c.At(300);
     step::Height(c);
-    c.At(18);
+    c.At(301);
     step::LowAmmoPulse(c);
-    c.At(19);
+    c.At(302);
     step::Burning(c);
-    c.At(20);
+    c.At(304);
     step::LaunchPad(c);
-    c.At(21);
+    c.At(305);
     step::FeedbackCountdowns(c);
-    c.At(22);
+    c.At(306);
     step::EaseDirections(c);
 }

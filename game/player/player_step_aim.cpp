@@ -83,7 +83,7 @@ void StickAim(Ctx& c, bool overview)
 
 void Aiming(Ctx& c)
 {
-    c.At(131);
+    c.At(251);
     const bool overview = Is(GetOf(Obj::obj_ctrl, V::cam_fpsmode), 0);
     const Val controller = Get(c, V::controller);
     if (Is(controller, 0)) {
@@ -95,7 +95,7 @@ void Aiming(Ctx& c)
 
 void TurnBody(Ctx& c)
 {
-    c.At(132);
+    c.At(252);
     if (!Is(c, V::ai_on, 0)) return;
     const Val pad = Get(c, V::controller_id);
     bool steering = Is(c, V::movekey_pressed, 1);
@@ -111,7 +111,7 @@ void TurnBody(Ctx& c)
 
 void EaseDirections(Ctx& c)
 {
-    c.At(176);
+    c.At(306);
     Builtin& difference = KWL_BUILTIN("angle_difference");
     const Val head = Get(c, V::head_rot);
     Set(c, V::head_rot, head + CallBuiltin(c, difference, {Get(c, V::shoot_rot), head}) * Val(0.2));

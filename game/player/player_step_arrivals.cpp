@@ -25,7 +25,7 @@ double PointDirection(Ctx& c, const Val& x1, const Val& y1, const Val& x2, const
 // and turned toward the guide fairy.
 void TutorialWalkIn(Ctx& c)
 {
-    c.At(4);
+    c.At(11);
     if (!Is(GetOf(Obj::obj_ctrl, V::tutorial_over), 0)) return;
     if (Above(GetOf(Obj::obj_tutorial, V::tut_pt), 1)) return;
     const Val gx = Get(c, V::goto_xx);
@@ -57,7 +57,7 @@ void TutorialWalkIn(Ctx& c)
 
 void GodModeRefill(Ctx& c)
 {
-    c.At(5);
+    c.At(12);
     if (Is(GetGlobal(V::godmode), 1)) Set(c, V::hp, Get(c, V::max_hp));
 }
 
@@ -65,13 +65,13 @@ void GodModeRefill(Ctx& c)
 // revived under RUDE AWAKENING fires for 50 steps.
 void ArrowBursts(Ctx& c)
 {
-    c.At(6);
+    c.At(13);
     if (Gt(Num(c, V::super), 0)) {
         Set(c, V::super, Get(c, V::super) - Val(0.01));
         const int32_t light = InstanceCreate(c, X(c), Y(c), Obj::obj_superarrow_fx2);
         SetOn(light, V::spd, Val(5) + Val(2.5) * Get(c, V::super));
     }
-    c.At(7);
+    c.At(14);
     if (Gt(Num(c, V::just_revived), 0)) {
         Set(c, V::super_2, 1);
         Set(c, V::just_revived, Get(c, V::just_revived) - Val(0.02));
@@ -92,7 +92,7 @@ void ArrowBursts(Ctx& c)
 // Key 4 switches the slot-1 player between its gamepad and keyboard and mouse.
 void InputSwitch(Ctx& c)
 {
-    c.At(9);
+    c.At(203);
     if (!KeyPressed(c, Val(52)) || !IsPlayerOne(c)) return;
     Set(c, V::controller, Is(c, V::controller, 0) ? 1 : 0);
 }
@@ -148,7 +148,7 @@ void Join(Ctx& c, int32_t pad)
 // pressed this step; the scan goes on after a join.
 void HotJoin(Ctx& c)
 {
-    c.At(10);
+    c.At(204);
     if (!Is(c, V::ai_on, 1)) return;
     for (int32_t pad = 0; pad < 4; ++pad) {
         Set(c, V::i, pad);
@@ -159,7 +159,7 @@ void HotJoin(Ctx& c)
 
 void JoinedFade(Ctx& c)
 {
-    c.At(11);
+    c.At(205);
     const Val fade = Get(c, V::just_joined_fd);
     if (Above(fade, 0.01))
         Set(c, V::just_joined_fd, CallBuiltin(c, KWL_BUILTIN("lerp"), {fade, Val(0), Val(0.05)}));

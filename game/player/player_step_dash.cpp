@@ -27,13 +27,13 @@ void Print(Ctx& c, double x, double y, double rotation)
 
 void DashCountdown(Ctx& c)
 {
-    c.At(120);
+    c.At(240);
     RunDown(c, V::sprint_timer, 1);
 }
 
 void DashWindow(Ctx& c)
 {
-    c.At(121);
+    c.At(241);
     const double a1 = DreamValue(DoubleDash);
     if (!Gt(Num(c, V::sprint_timer), 20 * (1 + -0.5 * a1))) return;
     if (Is(c, V::sk8ing, 0)) {
@@ -76,7 +76,7 @@ void DashWindow(Ctx& c)
 
 void DashInput(Ctx& c)
 {
-    c.At(125);
+    c.At(245);
     if (!Is(c, V::ai_on, 0)) return;
     bool asked = KeyPressed(c, Get(c, V::var_key_sprint)) && Is(c, V::player_id, 1);
     if (!asked) asked = PadPressed(c, Get(c, V::controller_id), GpFace1);

@@ -31,7 +31,7 @@ void RandomCharacter(Ctx& c)
 
 void DebugControlsFirst(Ctx& c, bool cheats)
 {
-    c.At(12);
+    c.At(207);
     if (!cheats) return;
     const Val pad = Get(c, V::controller_id);
     const bool looksChange = Is(GetGlobal(V::capturemode), 0);  // capture mode fixes the looks
@@ -62,7 +62,7 @@ void DebugControlsFirst(Ctx& c, bool cheats)
 
 void DebugControlsSecond(Ctx& c, bool cheats)
 {
-    c.At(15);
+    c.At(210);
     if (!cheats) return;
     const Val pad = Get(c, V::controller_id);
     bool gunCheat = PadPressed(c, pad, GpPadR);

@@ -46,13 +46,13 @@ void Eased(Ctx& c, VariableId trigger, double amount, VariableId copy)
 
 void HealFlash(Ctx& c)
 {
-    c.At(143);
+    c.At(263);
     CountDown(c, V::hphealfd, 0.025);
 }
 
 void LowAmmoPulse(Ctx& c)
 {
-    c.At(171);
+    c.At(301);
     const Val weapon = Get(c, V::weapon);
     if (!weapon.isNumber() || Lt(weapon.real(), 1)) return;
     const Val low = Get(c, V::current_ammo_max) * Val(0.1);
@@ -75,7 +75,7 @@ void LowAmmoPulse(Ctx& c)
 // tenth step while its hit spell allows; a downed one burns without hits.
 void Burning(Ctx& c)
 {
-    c.At(172);
+    c.At(302);
     if (!Gt(Num(c, V::onfire), 0)) return;
     if (!Is(DreamFlag(StopDropNRoll), 0)) {
         Set(c, V::onfire, 0);
@@ -87,7 +87,7 @@ void Burning(Ctx& c)
     Set(c, V::onfire, Get(c, V::onfire) - Val(0.0125));
     const bool tenth = Eq(std::fmod(Num(c, V::my_timer), 10), 0);
     if (!Is(c, V::hurt, 0) || !Is(c, V::dead, 0) || !tenth) return;
-    c.At(173);
+    c.At(303);
     Set(c, V::hurt, 1);
     Set(c, V::hp, Get(c, V::hp) - Val(5));
     Set(c, V::hp, CallBuiltin(c, KWL_BUILTIN("clamp"), {Get(c, V::hp), Val(0), Get(c, V::max_hp)}));
@@ -105,7 +105,7 @@ void Burning(Ctx& c)
 
 void FeedbackCountdowns(Ctx& c)
 {
-    c.At(175);
+    c.At(305);
     CountDown(c, V::swordisspinning, 0.25);
     Eased(c, V::ammo_out_fd, 0.01, V::ammo_out_fd2);
     Eased(c, V::help_me_fd, 0.0125, V::help_me_fd2);

@@ -66,7 +66,7 @@ void Footfall(Ctx& c)
 
 void Footsteps(Ctx& c)
 {
-    c.At(13);
+    c.At(208);
     const Val foot = Get(c, V::footstep);
     const Val move = Get(c, V::footmove);
     const Val stride = GetB(c, KWL_BVAR("phy_speed")) / Val(10);

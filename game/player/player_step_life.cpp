@@ -9,7 +9,7 @@ namespace player::step {
 
 void UpUpkeep(Ctx& c)
 {
-    c.At(100);
+    c.At(220);
     if (Is(c, V::weapon, -1)) Set(c, V::weapon, 0);
     const Val fade = Get(c, V::dead_fd);
     if (Above(fade, 0))
@@ -20,7 +20,7 @@ void UpUpkeep(Ctx& c)
 
 void DownUpkeep(Ctx& c)
 {
-    c.At(200);
+    c.At(290);
     Set(c, V::weapon, -1);
     if (Is(c, V::sk8ing, 1)) {
         Set(c, V::sk8ing, 0);
@@ -36,13 +36,13 @@ void DownUpkeep(Ctx& c)
             SetB(c, KWL_BVAR("phy_linear_velocity_y"), Val(2) * vy);
         }
     }
-    c.At(210);
+    c.At(291);
     const Val fade = Get(c, V::dead_fd);
     if (Below(fade, 1))
         Set(c, V::dead_fd, fade + (Val(0.02) + Val(0.04) * fade));
     else
         Set(c, V::dead_fd, 1);
-    c.At(220);
+    c.At(292);
     Set(c, V::b_spd, Get(c, V::b_spd) + Val(0.1));
     Set(c, V::b_z, Get(c, V::b_z) + Get(c, V::b_spd));
     Set(c, V::b_r2, Get(c, V::b_r2) + Get(c, V::b_spd));

@@ -125,7 +125,7 @@ void Gamepad(Ctx& c, bool overview)
 
 void MovementInput(Ctx& c)
 {
-    c.At(110);
+    c.At(230);
     if (!Is(c, V::ai_on, 0)) return;
     const bool overview = Is(GetOf(Obj::obj_ctrl, V::cam_fpsmode), 0);
     if (Is(c, V::controller, 1)) {

@@ -9,14 +9,15 @@ namespace player::step {
 
 void Opening(Ctx& c)
 {
-    c.At(2);
+    c.At(5);
     SetB(c, KWL_BVAR("x"), GetB(c, KWL_BVAR("phy_position_x")));
     SetB(c, KWL_BVAR("y"), GetB(c, KWL_BVAR("phy_position_y")));
+    c.At(9);
     AddTo(c, V::my_timer, 1);
     if (!Is(c, V::ai_on, 1)) return;
     // A bot that crawls or stands fills its stuck meter in 40 steps; moving
     // empties it in at most 10. The wall collisions read it.
-    c.At(4);
+    c.At(10);
     const Val meter = Get(c, V::ai_slowfortoolong);
     if (Lt(GetBReal(c, KWL_BVAR("phy_speed")), 0.75)) {
         if (Below(meter, 1))
@@ -33,15 +34,18 @@ void Opening(Ctx& c)
 
 void ComputerControl(Ctx& c)
 {
-    c.At(8);
-    if (Is(c, V::ai_on, 1)) CallScript(c, Scr::scr_player_ai, {});
+    c.At(200);
+    if (Is(c, V::ai_on, 1)) {
+        c.At(202);
+        CallScript(c, Scr::scr_player_ai, {});
+    }
 }
 
 // Each runs down only while above 0; the last step may leave it a little
 // below 0, where it then stays.
 void Countdowns(Ctx& c)
 {
-    c.At(14);
+    c.At(209);
     RunDown(c, V::hurt, 0.05);
     RunDown(c, V::revive, 0.0025);
     RunDown(c, V::revive_fd, 0.1);

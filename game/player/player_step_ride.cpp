@@ -48,11 +48,11 @@ void Flip(Ctx& c)
 
 void Skateboard(Ctx& c)
 {
-    c.At(160);
+    c.At(270);
     if (!Is(c, V::sk8ing, 1)) return;
     if (Is(c, V::ai_on, 0) && PadPressed(c, Get(c, V::controller_id), GpFace3) && Is(c, V::pickup_id, 0))
         GetOff(c);
-    c.At(161);
+    c.At(271);
     if (!Gt(Num(c, V::sk8_flip_delay), 0)) {
         bool dash = KeyPressed(c, Get(c, V::var_key_sprint)) && Is(c, V::player_id, 1);
         if (!dash) dash = PadPressed(c, Get(c, V::controller_id), GpFace1);
@@ -60,7 +60,7 @@ void Skateboard(Ctx& c)
     } else {
         Set(c, V::sk8_flip_delay, Get(c, V::sk8_flip_delay) - Val(0.05));
     }
-    c.At(162);
+    c.At(272);
     if (Is(c, V::sk8_flipping, 1)) {
         if (Lt(Num(c, V::sk8_flip), 360)) {
             Set(c, V::sk8_flip, Get(c, V::sk8_flip) + Val(20));
@@ -72,7 +72,7 @@ void Skateboard(Ctx& c)
         if (Lt(Num(c, V::z), 12)) Set(c, V::z, Get(c, V::z) + Val(3));
         if (Gt(Num(c, V::z), 12)) Set(c, V::z, Get(c, V::z) - Val(2));
     }
-    c.At(163);
+    c.At(273);
     Set(c, V::footmove, 1);
     // A rider cannot dash: the dash button flips instead, and the dash window stays open.
     Set(c, V::sprint_timer, 30 * (1 - 0.5 * DreamValue(DoubleDash)));
@@ -80,7 +80,7 @@ void Skateboard(Ctx& c)
 
 void Height(Ctx& c)
 {
-    c.At(170);
+    c.At(300);
     const Val ground = Val(12) * Get(c, V::sk8ing);
     if (Gt(Num(c, V::z), Num(ground))) {
         if (Gt(Num(c, V::dropspd), -10)) Set(c, V::dropspd, Get(c, V::dropspd) - Val(0.6));

@@ -49,14 +49,14 @@ double BaseSpeed(Ctx& c)
 
 void MovementSpeed(Ctx& c)
 {
-    c.At(130);
+    c.At(250);
     const double base = BaseSpeed(c);
     Set(c, V::movespd, base + 15 * Num(GetOf(Obj::obj_ctrl, V::fd_h)));
 }
 
 void LaunchPad(Ctx& c)
 {
-    c.At(174);
+    c.At(304);
     // The test compares as compiled code does: a value that is no number
     // orders above every number, so it passes and the -= below complains.
     if (Value_Compare(Get(c, V::mc_power).raw(), Val(0).raw(), Tolerance) <= 0) return;

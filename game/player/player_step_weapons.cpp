@@ -18,7 +18,7 @@ bool Wheel(Ctx& c, Builtin& b) { return IsTrue(CallBuiltin(c, b, {})); }
 
 void CheatKeys(Ctx& c, bool cheats)
 {
-    c.At(140);
+    c.At(260);
     if (!cheats) return;
     const Val pad = Get(c, V::controller_id);
     bool look = KeyPressed(c, Val(VkSpace));
@@ -53,7 +53,7 @@ void CheatKeys(Ctx& c, bool cheats)
 // The counters may end a little below 0; they are not clamped.
 void RecoilCountdowns(Ctx& c)
 {
-    c.At(141);
+    c.At(261);
     if (Gt(Num(c, V::kickback), 0)) Set(c, V::kickback, Get(c, V::kickback) - Val(1));
     if (Gt(Num(c, V::kickback_cymbal), 0)) Set(c, V::kickback_cymbal, Get(c, V::kickback_cymbal) - Val(1));
     if (Gt(Num(c, V::muzzle_flash), 0)) Set(c, V::muzzle_flash, Get(c, V::muzzle_flash) - Val(6));
@@ -61,7 +61,7 @@ void RecoilCountdowns(Ctx& c)
 
 void WeaponScript(Ctx& c)
 {
-    c.At(142);
+    c.At(262);
     CallScript(c, Scr::scr_weapons, {});
 }
 
@@ -70,7 +70,7 @@ void WeaponScript(Ctx& c)
 // it still exists).
 void Pickups(Ctx& c)
 {
-    c.At(150);
+    c.At(280);
     if (IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Val(Obj::obj_pickup)}))) {
         Set(c, V::pickup_closest,
             CallBuiltin(c, KWL_BUILTIN("instance_nearest"), {Val(X(c)), Val(Y(c)), Val(Obj::obj_pickup)}));
@@ -85,7 +85,7 @@ void Pickups(Ctx& c)
             Set(c, V::pickup_id, 0);
         }
     }
-    c.At(151);
+    c.At(281);
     if (!Is(c, V::ai_on, 0)) return;
     bool pressed = PadPressed(c, Get(c, V::controller_id), GpFace3);
     if (!pressed) pressed = KeyPressed(c, Val(KeyE)) && IsPlayerOne(c);

@@ -104,26 +104,26 @@ void kwl_Object_obj_ctrlp_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
 
-    c.At(1);
+    c.At(5);
     // 1. Model loading, every step.
     CallScript(c, Scr::scr_game_loadmdls_step, {});
 
-    c.At(2);
+    c.At(6);
     // 2. Loading overlay.
     if (Eq(Get(c, V::done_loading), Val(1)) && Above(Get(c, V::done_loading_fd), 0))
         Set(c, V::done_loading_fd, Get(c, V::done_loading_fd) - Val(0.1));
-    c.At(3);
+    c.At(7);
     Set(c, V::progress_fd, Lerp(Get(c, V::progress_fd), Get(c, V::progress), 0.2));
 
-    c.At(4);
+    c.At(8);
     // 3. Hidden cheat toggle: each pad, then the keyboard.
     for (Set(c, V::i, 0); Lt(Get(c, V::i).real(), 4); Set(c, V::i, Get(c, V::i) + Val(1))) {
         if (PadCompletesCombination(c, Get(c, V::i).i32())) ToggleCheats(c);
     }
-    c.At(5);
+    c.At(9);
     if (KeysCompleteCombination(c)) ToggleCheats(c);
 
-    c.At(6);
+    c.At(10);
     // 4. Achievement banner.
     if (Above(Get(c, V::unlock_fd), 0)) {
         const double target = Above(Get(c, V::unlock_fd), 0.5) ? 1 : 0;
@@ -132,24 +132,24 @@ void kwl_Object_obj_ctrlp_Step_0(CInstance* self, CInstance* other)
         Set(c, V::unlock_fd, Get(c, V::unlock_fd) - Val(0.003));
     }
 
-    c.At(7);
+    c.At(11);
     // 5. and 6. Console error dialog; the system's pause request.
     if (Eq(GetGlobal(V::is_ps4), Val(1))) CallBuiltin(c, KWL_BUILTIN("psn_tick_error_dialog"), {});
-    c.At(8);
+    c.At(12);
     if (IsTrue(CallBuiltin(c, KWL_BUILTIN("os_is_paused"), {}))) OpenPauseMenu(c);
 
-    c.At(9);
+    c.At(13);
     // 7. Xbox One suspension and user checks.
     if (Eq(GetGlobal(V::is_xbone), Val(1))) Xbox(c);
 
-    c.At(10);
+    c.At(14);
     // 8. Lost controller banner.
     if (Eq(Get(c, V::gp_lost_on), Val(-1))) {
         if (Above(Get(c, V::gp_lost_fd), 0)) Set(c, V::gp_lost_fd, Lerp(Get(c, V::gp_lost_fd), Val(-0.1), 0.2));
     } else if (Exists(c, Obj::obj_ctrl)) {
         Set(c, V::gp_lost_fd, Lerp(Get(c, V::gp_lost_fd), Val(1), 0.2));
     }
-    c.At(11);
+    c.At(15);
     if (!Eq(Get(c, V::gp_lost_on), Val(-1))) {
         Builtin& pressed = KWL_BUILTIN("gamepad_button_check_pressed");
         const Val pad = Get(c, V::gp_lost_on);

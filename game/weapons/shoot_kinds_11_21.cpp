@@ -11,20 +11,33 @@ namespace Weapons {
 // spends the ammunition and ends the weapon.
 void Shoot_SqueakyHammer(Ctx& c)
 {
+    c.At(466);
     if (!CanShoot(c)) return;
+    c.At(467);
     Cooldown(c, 10);
+    c.At(469);
     Set(c, V::kickback, 12);
+    c.At(470);
     for (With w(c, Obj::obj_hammer); w; w.Next()) {
+        c.At(471);
         if (!OwnedByShooter(c)) continue;
-        if (!NumEq(Get(c, V::hammer_swing), 0) || !NumLe(Get(c, V::hammer_swing_rot), 0)) continue;
+        c.At(472);
+        if (!NumEq(Get(c, V::hammer_swing), 0)) continue;
+        c.At(473);
+        if (!NumLe(Get(c, V::hammer_swing_rot), 0)) continue;
+        c.At(474);
         Set(c, V::hammer_swing, 1);
+        c.At(475);
         Set(c, V::gogogo, 1);
+        c.At(476);
         const int32_t owner = Get(c, V::player_id).i32();
         for (With p(c, owner); p; p.Next()) {
+            c.At(477);
             Recoil(c, -120);
-            Rumble(c, 0.6, 14);
-            Sound(c, 0.7, 0.4, Snd::snd_fist_swing);
+            Rumble(c, 0.6, 14, 480);
+            Sound(c, 0.7, 0.4, Snd::snd_fist_swing, 484);
         }
+        c.At(486);
         LocalImpulse(c, 300, 0);
     }
 }

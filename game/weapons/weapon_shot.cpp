@@ -130,11 +130,13 @@ void Recoil(Ctx& c, double length)
     ImpulseAtSelf(c, LengthdirX(length, rot), LengthdirY(length, rot));
 }
 
-void Sound(Ctx& c, double base, double spread, int32_t sound)
+void Sound(Ctx& c, double base, double spread, int32_t sound, int32_t line)
 {
+    if (line) c.At(line);
     const Val draw = Random(c, spread);
     const Val emitter = Get(c, V::sfx_p_1);
     EmitterPitch(c, emitter, Val(base) + draw);
+    if (line) c.At(line + 1);
     PlayOn(c, emitter, sound);
 }
 
@@ -146,10 +148,13 @@ void WeaponChangeSound(Ctx& c, int32_t sound)
     PlayOn(c, emitter, sound);
 }
 
-void Rumble(Ctx& c, double strength, double steps)
+void Rumble(Ctx& c, double strength, double steps, int32_t line)
 {
+    if (line) c.At(line);
     if (!NumEq(Get(c, V::ai_on), 0)) return;
+    if (line) c.At(line + 1);
     Vibrate(c, Get(c, V::controller_id), strength);
+    if (line) c.At(line + 2);
     SetAlarm(c, 0, steps);
 }
 

@@ -74,12 +74,16 @@ void Cooldown(Ctx& c, double steps);
 // negative R pushes forwards, along the firing direction).
 void Recoil(Ctx& c, double length);
 // Pitch base + random(spread) on sfx_p_1, then the sound, once, priority 0.
-void Sound(Ctx& c, double base, double spread, int32_t sound);
+// A branch that numbers them passes the pitch's statement number in `line`
+// (the sound's is the next one).
+void Sound(Ctx& c, double base, double spread, int32_t sound, int32_t line = 0);
 // The sound of a weapon taken or ended: on obj_ctrl's sfx6, pitch 0.9 +
 // random(0.2), then the sound once.
 void WeaponChangeSound(Ctx& c, int32_t sound);
 // For a human player only: both motors at strength, alarm[0] = steps.
-void Rumble(Ctx& c, double strength, double steps);
+// A branch that numbers them passes the human test's statement number in
+// `line` (the motors' and the alarm's are the next two).
+void Rumble(Ctx& c, double strength, double steps, int32_t line = 0);
 // The point `ahead` units along the firing direction and `side` units to the
 // side; each coordinate is the player's, plus the side term, plus the ahead
 // term (an ahead of 0 adds no term).
