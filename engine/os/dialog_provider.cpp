@@ -240,13 +240,13 @@ private:
             return {"zenity", "--entry", "--title=" + r.caption, "--text=" + WithLineFeeds(r.prompt),
                     "--entry-text=" + r.defaultText};
         case OsDialogKind::Login:
-            // zenity's forms take no proposed values: two boxes, each with
-            // its default. (An argument can be read by other local users
-            // while the box is up, the proposed password too.)
+            // zenity's forms take no proposed values: two boxes. The user
+            // name box proposes its default; the password box starts empty,
+            // because a program's arguments can be read by every local user
+            // while the box is up, and a password must not be shown so.
             if (stage == 0)
                 return {"zenity", "--entry", "--title=Login", "--text=Username", "--entry-text=" + r.defaultUser};
-            return {"zenity", "--entry", "--title=Login", "--text=Password", "--hide-text",
-                    "--entry-text=" + r.defaultPassword};
+            return {"zenity", "--entry", "--title=Login", "--text=Password", "--hide-text"};
         }
         return {};
     }

@@ -356,7 +356,8 @@ TEST_F(DesktopDialogTest, AsynchronousBoxesLetTheGameRunOnAndLoginGetsItsDefault
                            "--info --no-markup --title=G --text=Hello <b>&",
                            "--question --no-markup --title=G --text=Sure? --ok-label=Yes --cancel-label=No",
                            "--entry --title=Login --text=Username --entry-text=me",
-                           "--entry --title=Login --text=Password --hide-text --entry-text=pw",
+                           // The proposed password is never put where other users can read it.
+                           "--entry --title=Login --text=Password --hide-text",
                        }));
     // No box is up any more: a loss of focus now goes to another program.
     OS_TranslateSdlEvent(focus);
