@@ -324,8 +324,7 @@ bool CFontKW::LoadFreeTypeFont()
         return false;
     }
     face = ftFace;
-    int32_t pixelSize = size < 1 ? 12 : size;
-    error = FT_Set_Char_Size(ftFace, FT_F26Dot6(pixelSize) * 64, FT_F26Dot6(pixelSize) * 64, 0, 0);
+    error = FT_Set_Char_Size(ftFace, FT_F26Dot6(size) * 64, FT_F26Dot6(size) * 64, 0, 0);
     if (error) {
         RunnerConsole->Print("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", unsigned(error),
                              int(error));

@@ -5,6 +5,7 @@
 
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
+#include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
@@ -72,7 +73,9 @@ bool ReadConstants(uint32_t listOffset)
         } else if (std::strcmp(name, "@@DrawColour") == 0) {
             GameOptions.drawColour = value ? uint32_t(std::strtoul(value, nullptr, 0)) : 0;
             GameOptions.drawColourSet = true;
-            Draw_SetColour(GameOptions.drawColour & 0xFFFFFF);
+            // The value is a whole colour word, alpha in its top byte, as
+            // vertices carry it: it is stored as it is.
+            DrawColourWord = GameOptions.drawColour;
         } else {
             int32_t n = GameOptions.constantCount++;
             GameOptions.constantNames[n] = MemoryManager_CopyText(name, __FILE__, __LINE__);

@@ -248,8 +248,8 @@ bool ResolveTexture(RValue* args, int index, BackendTexture** out)
         if (value >= 0 && Texture_IsValid(int32_t(value))) *out = Texture_GetHandle(int32_t(value));
         return true;
     }
-    const auto* entry = reinterpret_cast<const TPageEntry*>(intptr_t(value));
-    if (!Archive_ContainsPointer(entry) && !MemoryManager_IsOwnBlock(entry)) return true;
+    const TPageEntry* entry = TPageEntry_FromValue(intptr_t(value));
+    if (!entry) return true;
     if (!Texture_IsValid(entry->textureId)) return false;
     *out = Texture_GetHandle(entry->textureId);
     return true;

@@ -923,6 +923,10 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, InstanceBox manual, 
                     e->targetX = e->targetY = 0;
                     e->targetWidth = e->targetHeight = 1;
                 } else {
+                    // Set from the frame's own pixels rather than added to the
+                    // entry's place: the frame's texture starts at (0, 0), and
+                    // a second call would otherwise move the rectangle off the
+                    // image by the crop once more.
                     e->sourceX = int16_t(cl);
                     e->sourceY = int16_t(ct);
                     e->targetX = int16_t(cl);

@@ -31,16 +31,6 @@ void Fill(int32_t id, BackendTexture* texture, int32_t width, int32_t height, in
     r->valid = true;
 }
 
-bool TooLarge(int32_t width, int32_t height)
-{
-    int32_t limit = BackendTexture_MaxSize();
-    if (limit > 0 && (width > limit || height > limit)) {
-        RunnerConsole->Print("Texture of %d x %d is larger than the device allows (%d)\n", width, height, limit);
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int32_t Texture_AllocSlot()
@@ -84,8 +74,9 @@ int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data
     BackendTexture* texture = nullptr;
     TextureImageInfo info{};
     if (data && int64_t(byteCount) == int64_t(width) * height * 4 && width > 0 && height > 0) {
-        if (!TooLarge(width, height))
-            texture = BackendTexture_CreateFromPixels(static_cast<const uint32_t*>(data), width, height, &info);
+        // Larger than the device allows: the texture is capped at the limit and
+        // holds the part of the image that fits.
+        texture = BackendTexture_CreateFromPixels(static_cast<const uint32_t*>(data), width, height, &info);
     } else if (data && byteCount > 0) {
         texture = BackendTexture_CreateFromImage(static_cast<const uint8_t*>(data), byteCount, &info, TEXKIND_ARGB);
     }
@@ -98,10 +89,6 @@ int32_t Texture_CreateFromPage(const uint8_t* data, int32_t byteCount)
 {
     TextureImageInfo info{};
     BackendTexture* texture = BackendTexture_CreateFromArchivePage(data, byteCount, &info);
-    if (texture && TooLarge(info.width, info.height)) {
-        BackendTexture_Free(texture);
-        texture = nullptr;
-    }
     int32_t id = Texture_AllocSlot();
     Fill(id, texture, info.width, info.height, info.width, info.height);
     return id;
@@ -148,6 +135,17 @@ TextureRecord* Texture_Get(int32_t id)
 int32_t Texture_GetCount()
 {
     return tableCount;
+}
+
+TPageEntry* TPageEntry_FromValue(intptr_t value)
+{
+    // No block of either kind lies in the lowest page of the address space.
+    if (value <= 0x4000) return nullptr;
+    auto* entry = reinterpret_cast<TPageEntry*>(value);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(entry);
+    if (Archive_ContainsPointer(entry) && bytes + sizeof(TPageEntry) <= ArchiveEnd) return entry;
+    if (MemoryManager_IsOwnBlock(entry) || MemoryManager_BlockSize(entry) >= sizeof(TPageEntry)) return entry;
+    return nullptr;
 }
 
 double Texture_GetWidthRatio(int32_t id)

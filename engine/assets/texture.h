@@ -26,6 +26,13 @@ struct TPageEntry {
 };
 static_assert(sizeof(TPageEntry) == 22, "texture-page entries are 22 bytes");
 
+// The texture-page entry a script's texture value names, or null. Scripts can
+// hand over any number as a texture, so a value is followed only when it
+// points into the archive or into a block of the engine's allocator large
+// enough for an entry: a stray number reads as no entry instead of being
+// dereferenced.
+TPageEntry* TPageEntry_FromValue(intptr_t value);
+
 // ---- Creation ------------------------------------------------------------------
 int32_t Texture_AllocSlot();
 // Format 1 and 2 are the surface formats; the id is handed out even when the

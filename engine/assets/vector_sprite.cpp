@@ -768,7 +768,9 @@ void CSprite::DrawVectorTiled(int32_t frame, float x, float y, float xscale, flo
     if (!(tileW > 0) || !(tileHgt > 0)) return;
     float ux = float(xorigin) * xscale + (xscale < 0 ? tileW : 0);
     float uy = float(yorigin) * yscale + (yscale < 0 ? tileHgt : 0);
-    // A direction that is not tiled keeps the given position.
+    // A direction that is not tiled keeps the given position: wrapped into
+    // the area like a tiled one, its single row or column would land near the
+    // area's edge instead of where it was asked for.
     float startX = x, startY = y;
     if (tileH) {
         float fx = WrapOffset(x - areaLeft - ux, tileW);

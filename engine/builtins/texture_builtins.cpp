@@ -20,16 +20,20 @@ constexpr int32_t kVectorSprite = 1, kSkeletonSprite = 2;
 
 void SetReal(RValue& result, double d) { result = Value_Real(d); }
 
-// -1 and 0..the number of texture ids are ids; larger values are entry
-// references. Small numbers that are neither are never taken for addresses.
-bool IsPageEntry(intptr_t value) { return value > 0x4000 && value > Texture_GetCount(); }
+// -1 and 0..the number of texture ids are ids; any other value names a
+// texture-page entry, followed only where TPageEntry_FromValue finds one.
+bool IsIdValue(intptr_t value) { return value >= -1 && value <= Texture_GetCount(); }
+
+const TPageEntry* EntryOf(intptr_t value) { return IsIdValue(value) ? nullptr : TPageEntry_FromValue(value); }
 
 // The texture id a value stands for: an entry stands for its page, so a
-// 64-bit reference is never cut down to an unrelated id.
+// 64-bit reference is never cut down to an unrelated id; a value that is
+// neither stands for none.
 int32_t TextureIdOf(intptr_t value)
 {
-    if (!IsPageEntry(value)) return int32_t(value);
-    return reinterpret_cast<const TPageEntry*>(value)->textureId;
+    if (IsIdValue(value)) return int32_t(value);
+    const TPageEntry* e = EntryOf(value);
+    return e ? e->textureId : -1;
 }
 
 void ResultPointer(RValue& result, int64_t reference)
@@ -42,8 +46,7 @@ void ResultPointer(RValue& result, int64_t reference)
 void ResultUvs(RValue& result, intptr_t value, int32_t count)
 {
     double uv[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-    if (IsPageEntry(value)) {
-        const TPageEntry* e = reinterpret_cast<const TPageEntry*>(value);
+    if (const TPageEntry* e = EntryOf(value)) {
         BackendTexture* page = Texture_GetHandle(e->textureId);
         if (page && page->width > 0 && page->height > 0) {
             float invW = 1.0f / float(page->width), invH = 1.0f / float(page->height);
@@ -152,7 +155,7 @@ void Exists(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
     // The value is taken for a texture id as it is: an entry of a page is no id.
     const intptr_t value = Arg_GetPointer(a, 0);
-    SetReal(result, !IsPageEntry(value) && Texture_IsValid(int32_t(value)) ? 1 : 0);
+    SetReal(result, IsIdValue(value) && Texture_IsValid(int32_t(value)) ? 1 : 0);
 }
 void Interpolation(RValue&, CInstance*, CInstance*, int, RValue* a) { TexFilter_SetAll(VTGB(a, 0)); }
 void InterpolationExt(RValue&, CInstance*, CInstance*, int, RValue* a) { TexFilter_SetStage(VTGI32(a, 0), VTGB(a, 1)); }
@@ -162,12 +165,12 @@ void RepeatExt(RValue&, CInstance*, CInstance*, int, RValue* a) { TexRepeat_SetS
 void GetWidth(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
     intptr_t value = Arg_GetPointer(a, 0);
-    SetReal(result, IsPageEntry(value) ? 1.0 : Texture_GetWidthRatio(int32_t(value)));
+    SetReal(result, IsIdValue(value) ? Texture_GetWidthRatio(int32_t(value)) : 1.0);
 }
 void GetHeight(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
     intptr_t value = Arg_GetPointer(a, 0);
-    SetReal(result, IsPageEntry(value) ? 1.0 : Texture_GetHeightRatio(int32_t(value)));
+    SetReal(result, IsIdValue(value) ? Texture_GetHeightRatio(int32_t(value)) : 1.0);
 }
 void Preload(RValue&, CInstance*, CInstance*, int, RValue* a) { Texture_Preload(TextureIdOf(Arg_GetPointer(a, 0))); }
 void Priority(RValue&, CInstance*, CInstance*, int, RValue* a)

@@ -537,7 +537,9 @@ bool BackendTexture_UpdatePixels(BackendTexture* texture, int32_t level, int32_t
     int32_t rows = height < texture->height ? height : texture->height;
     int32_t columns = width < texture->width ? width : texture->width;
     if (texture->formatKind == TEXKIND_ARGB4444) {
-        // 16-bit pages are kept as they come, texture-wide rows.
+        // 16-bit pages keep their pixels as they come, copied row by row at
+        // the texture's row width as 32-bit ones are: one flat copy would
+        // shear every row of a page narrower than its texture.
         for (int32_t y = 0; y < rows; ++y)
             std::memcpy(copy + static_cast<size_t>(y) * texture->width * 2, source + static_cast<size_t>(y) * width * 2,
                         static_cast<size_t>(columns) * 2);

@@ -178,12 +178,9 @@ bool Model3D_LoadFile(Model3D* model, const char* path)
 
 bool Model3D_LoadBuffer(Model3D* model, int32_t index)
 {
+    Model3D_Clear(model);
     Buffer* buffer = Buffer_Get(index);
-    if (!buffer) return false;
-    if (!buffer->data || buffer->size <= 0) {
-        Model3D_Clear(model);
-        return false;
-    }
+    if (!buffer || !buffer->data || buffer->size <= 0) return false;
     return Model3D_LoadText(model, reinterpret_cast<const char*>(buffer->data), static_cast<uint32_t>(buffer->size));
 }
 

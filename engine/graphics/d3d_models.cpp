@@ -164,7 +164,7 @@ void Model3D_Draw(Model3D* model, float x, float y, float z, TextureValue textur
     RecordedGeometry* record = RecordedGeometry_New();
     record->defaultColour = colour;
     record->textureKey = texture;
-    if (isEntry) record->texture = Texture_GetHandle(reinterpret_cast<TPageEntry*>(texture)->textureId);
+    if (isEntry) record->texture = TextureValue_Handle(texture);
     else if (isId) record->texture = Texture_GetHandle(id);
     record->previous = model->tail;
     if (model->tail) model->tail->next = record;

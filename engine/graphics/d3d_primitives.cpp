@@ -52,7 +52,10 @@ TextureValue Arg_GetTextureValue(RValue* args, int index)
 BackendTexture* TextureValue_Handle(TextureValue value)
 {
     if (value == -1) return nullptr;
-    if (TextureValue_IsEntry(value)) return Texture_GetHandle(reinterpret_cast<TPageEntry*>(value)->textureId);
+    if (TextureValue_IsEntry(value)) {
+        const TPageEntry* entry = TPageEntry_FromValue(value);
+        return entry ? Texture_GetHandle(entry->textureId) : nullptr;
+    }
     return Texture_IsValid(static_cast<int32_t>(value)) ? Texture_GetHandle(static_cast<int32_t>(value)) : nullptr;
 }
 
@@ -81,7 +84,9 @@ void Prim_Begin(int32_t kind, TextureValue texture)
         if (Texture_IsValid(static_cast<int32_t>(texture))) Prim.textureId = static_cast<int32_t>(texture);
         return;
     }
-    Prim.entry = reinterpret_cast<TPageEntry*>(texture);
+    // A value that names no entry draws untextured, as a bad id does.
+    Prim.entry = TPageEntry_FromValue(texture);
+    if (!Prim.entry) return;
     Prim.textureId = Prim.entry->textureId;
     TextureRecord* record = Texture_Get(Prim.textureId);
     if (record && record->texelWidth > 0.0f && record->texelHeight > 0.0f) {

@@ -198,7 +198,9 @@ bool Shader_Compile(ShaderRecord* record)
 
 void Shader_BuildUniformTable(ShaderRecord* record)
 {
-    // The table itself is filled by the compile; here the built-in names.
+    // The table itself is filled by the compile; here the built-in names. A
+    // shader without kw_BaseTexture still gets the batch's texture on stage 0,
+    // where its own first sampler reads it; stage -1 would bind it nowhere.
     record->baseTextureSampler = std::max(0, Shader_FindSampler(record, "kw_BaseTexture"));
     record->uniformMatrices = Shader_FindUniform(record, "kw_Matrices");
     record->uniformLightDirections = Shader_FindUniform(record, "kw_Lights_Direction");

@@ -410,11 +410,13 @@ void Draw_PrimitiveBegin(int32_t kind, intptr_t texture)
         p.textureId = int32_t(texture);
         return;
     }
-    if (texture <= 0x4000) {
+    // A larger value that names no entry is refused as a small one is,
+    // rather than being followed as an address.
+    p.entry = texture > 0x4000 ? TPageEntry_FromValue(texture) : nullptr;
+    if (!p.entry) {
         Error_ReportRuntime("Illegal texture supplied.", true);
         return;
     }
-    p.entry = reinterpret_cast<TPageEntry*>(texture);
     p.textureId = p.entry->textureId;
     BackendTexture* handle = Texture_GetHandle(p.textureId);
     p.pageWidth = handle ? float(handle->width) : 0.0f;

@@ -114,10 +114,13 @@ std::vector<std::u16string> Text_SplitLines(const char* text, double width, cons
         while (d < len) {
             size_t i = d;
             while (i < len && s[i] != 13 && s[i] != 10) ++i;
+            // A break right after a break of the other kind belongs to it, so a
+            // chain of alternating CRs and LFs is one break.
+            if (i == d && i > 0 && i < len && s[i - 1] != s[i] && (s[i - 1] == 13 || s[i - 1] == 10)) {
+                d = i + 1;
+                continue;
+            }
             lines.push_back(s.substr(d, i - d));
-            // A CR LF or LF CR pair is one break.
-            if (i + 1 < len && (s[i] == 13 || s[i] == 10) && (s[i + 1] == 13 || s[i + 1] == 10) && s[i + 1] != s[i])
-                ++i;
             d = i + 1;
         }
         return lines;

@@ -218,7 +218,7 @@ void Run_BeginGame()
     const RunServices& s = Run_Services;
     // With layers a game begins (and restarts) in the options' draw colour,
     // set as the options loader sets it.
-    if (LayersMode && GameOptions.drawColourSet) Draw_SetColour(GameOptions.drawColour & 0xFFFFFF);
+    if (LayersMode && GameOptions.drawColourSet) DrawColourWord = GameOptions.drawColour;
     Object_Lists_Rebuild();
     Score = 0;
     Lives = -1;

@@ -33,6 +33,10 @@ namespace {
 
 constexpr int32_t EVENT_TYPE_DRAW = 8;
 
+// Layer scripts run while the room is drawn, outside any instance's event:
+// self and other are the placeholder instance the room makes for them when it
+// starts (id 0, no object), the same for every layer and every draw pass, and
+// nothing runs without it.
 void RunLayerScript(int32_t layerId, int32_t script, int32_t type = EVENT_TYPE_DRAW, int32_t subtype = 0)
 {
     if (script == -1 || !LayerScriptInstance) return;
@@ -259,17 +263,14 @@ void Tilemap_Draw(const CullRectangle& cull, const CRoomLayer* layer, const CTil
     }
     const int32_t tw = t.tileWidth, th = t.tileHeight;
     const int32_t frame = WrapFrame(t, int32_t(map->animationFrame));
-    int32_t firstColumn = std::max(0, int32_t((float(cull.left) - x) / float(tw)));
-    int32_t endColumn = std::min(map->width, int32_t((float(cull.right) + float(tw) - x) / float(tw)));
-    int32_t firstRow = std::max(0, int32_t((float(cull.top) - y) / float(th)));
-    int32_t endRow = std::min(map->height, int32_t((float(cull.bottom) + float(th) - y) / float(th)));
-    if (endColumn <= firstColumn || endRow <= firstRow) return;
 
+    // A cropped or scaled set's tiles go one by one through the region draw,
+    // for every cell of the map: the view does not cull them.
     if (!uv.uvMode) {
         const float savedDepth = Draw_Depth;
         Draw_Depth = depth;
-        for (int32_t row = firstRow; row < endRow; ++row)
-            for (int32_t column = firstColumn; column < endColumn; ++column) {
+        for (int32_t row = 0; row < map->height; ++row)
+            for (int32_t column = 0; column < map->width; ++column) {
                 TileWord word = map->cells[size_t(row) * size_t(map->width) + size_t(column)] & map->mask & GlobalTileMask;
                 uint32_t shown = ShownTile(t, word, frame);
                 if (shown) DrawTileRegion(set, shown, word, x + float(column * tw), y + float(row * th));
@@ -277,6 +278,12 @@ void Tilemap_Draw(const CullRectangle& cull, const CRoomLayer* layer, const CTil
         Draw_Depth = savedDepth;
         return;
     }
+
+    int32_t firstColumn = std::max(0, int32_t((float(cull.left) - x) / float(tw)));
+    int32_t endColumn = std::min(map->width, int32_t((float(cull.right) + float(tw) - x) / float(tw)));
+    int32_t firstRow = std::max(0, int32_t((float(cull.top) - y) / float(th)));
+    int32_t endRow = std::min(map->height, int32_t((float(cull.bottom) + float(th) - y) / float(th)));
+    if (endColumn <= firstColumn || endRow <= firstRow) return;
 
     // One reservation holds as many tiles as a pooled vertex buffer takes (a
     // larger one would make the pool grow buffers of its own each frame);

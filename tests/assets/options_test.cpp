@@ -7,6 +7,7 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/options.h"
 #include "engine/base/timing.h"
+#include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "tests/support/run_game_fixture.h"
@@ -77,6 +78,28 @@ TEST_F(ArchiveOptions, TheGamesNewFormFlagsAndConstants)
     EXPECT_STREQ(GameOptions.constantNames[1], "cheat_level");
     EXPECT_STREQ(GameOptions.constantValues[1], "7");
     EXPECT_EQ(GameOptions.versionMajor, 3);
+}
+
+// "@@DrawColour" is a whole vertex colour word: stored as it is, not read as
+// an engine colour (red and blue kept in place, its own alpha byte kept).
+TEST_F(ArchiveOptions, TheDrawColourConstantIsStoredAsTheColourWord)
+{
+    const uint32_t savedWord = DrawColourWord;
+    struct Case {
+        const char* value;
+        uint32_t word;
+    } cases[] = {{"0xFF0000FF", 0xFF0000FFu}, {"4294967295", 0xFFFFFFFFu}, {"0x80123456", 0x80123456u}};
+    for (const Case& c : cases) {
+        ResourceDescription r;
+        r.options = OptionsDescription{};
+        r.options->constants = {{"@@DrawColour", c.value}};
+        DrawColourWord = 0xFF000000u;
+        ASSERT_TRUE(Load(r)) << c.value;
+        EXPECT_EQ(DrawColourWord, c.word) << c.value;
+        EXPECT_EQ(GameOptions.drawColour, c.word) << c.value;
+        RunGame::Unload();
+    }
+    DrawColourWord = savedWord;
 }
 
 TEST_F(ArchiveOptions, InAWindowClearsFullScreen)

@@ -136,6 +136,35 @@ TEST(SpriteRecord, FullImageModeKeepsTheWholeImageOfRunTimeFrames)
     delete s;
 }
 
+// The automatic box crops a run-time frame's own entry to its pixels; asked
+// again, the crop stays where it is rather than moving by the crop once more.
+TEST(SpriteRecord, AutomaticBoxCropsOwnEntriesOnceHoweverOftenAsked)
+{
+    CSprite* s = OpaqueSprite(10, 8);
+    CBitmap32* b = s->bitmaps[0];
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 10; ++x)
+            if (x < 2 || y < 3 || x > 6) b->pixels[size_t(y) * 10 + size_t(x)] = 0;
+    s->entries = static_cast<TPageEntry**>(MemoryManager_AllocBlock(sizeof(TPageEntry*), __FILE__, __LINE__, true));
+    s->entries[0] = static_cast<TPageEntry*>(MemoryManager_AllocBlock(sizeof(TPageEntry), __FILE__, __LINE__, true));
+    *s->entries[0] = TPageEntry{0, 0, 10, 8, 0, 0, 10, 8, 10, 8, -1};
+    s->ownsEntries = 1;
+    s->ownedEntryCount = 1;
+    for (int call = 1; call <= 2; ++call) {
+        s->SetCollisionMask(true, 0, InstanceBox{}, 1, 0);
+        const TPageEntry& e = *s->entries[0];
+        EXPECT_EQ(e.sourceX, 2) << call;
+        EXPECT_EQ(e.sourceY, 3) << call;
+        EXPECT_EQ(e.targetX, 2) << call;
+        EXPECT_EQ(e.targetY, 3) << call;
+        EXPECT_EQ(e.sourceWidth, 5) << call;
+        EXPECT_EQ(e.targetHeight, 5) << call;
+        EXPECT_EQ(s->bboxLeft, 2) << call;
+        EXPECT_EQ(s->bboxRight, 6) << call;
+    }
+    delete s;
+}
+
 TEST(SpriteRecord, BoundsWithoutRunTimeFramesScanNothing)
 {
     // Archive frames have no bitmaps to scan: the automatic box comes out

@@ -463,8 +463,9 @@ TEST_F(AssetDrawing, FontsMeasureFallBackAndBreakLines)
     EXPECT_EQ(Text_SplitLines("AB AB", 20, font).size(), 2u);
     EXPECT_EQ(Text_SplitLines("AB", 3, font).size(), 0u);
     // Lines as split: spaces that begin a wrapped line stay but take no room
-    // (A advances 7, B 8, a space 4); a CR LF pair is one break, so a blank
-    // line between two such pairs stays.
+    // (A advances 7, B 8, a space 4); a break right after one of the other
+    // kind belongs to it, so a chain of CRs and LFs taking turns is one break,
+    // while two of a kind make an empty line between.
     struct SplitCase {
         const char* text;
         double width;
@@ -474,9 +475,12 @@ TEST_F(AssetDrawing, FontsMeasureFallBackAndBreakLines)
         {"AB   AB", 16, {u"AB", u"  AB"}},
         {"AB AB", 20, {u"AB", u"AB"}},
         {"ABABAB", 20, {u"AB", u"AB", u"AB"}},
-        {"A\r\n\r\nB", -1, {u"A", u"", u"B"}},
+        {"A\r\n\r\nB", -1, {u"A", u"B"}},
+        {"A#\n#B", -1, {u"A", u"B"}},
         {"A\n\nB", -1, {u"A", u"", u"B"}},
+        {"A\r\rB", -1, {u"A", u"", u"B"}},
         {"A\n\rB", -1, {u"A", u"B"}},
+        {"\r\n", -1, {u""}},
     };
     for (const SplitCase& c : splits) EXPECT_EQ(Text_SplitLines(c.text, c.width, font), c.lines) << c.text;
     EXPECT_EQ(Text_Width("AB#A", -1), 15);
@@ -549,6 +553,19 @@ TEST_F(AssetDrawing, FontsFromFilesGoThroughFreeType)
     Text_SetFont(index);
     Text_Draw(0, 0, "Hi", -1, -1);
     EXPECT_EQ(Vertices().size(), 12u);
+
+    // The size is the pixel size asked of FreeType as it is: 0 or less is no
+    // 12-pixel font but FreeType's smallest, the 1-pixel one, and the font
+    // reports the size it was given.
+    auto lineHeightAt = [&](int32_t size) {
+        CFontKW* f = Font_FromIndex(Font_CreateFromFile(path, size, false, false, 32, 127));
+        EXPECT_NE(f, nullptr) << size;
+        EXPECT_EQ(f ? f->size : -99, size);
+        return f ? f->lineHeight : -1;
+    };
+    const int32_t one = lineHeightAt(1), twelve = lineHeightAt(12);
+    EXPECT_LT(one, twelve);
+    for (int32_t size : {0, -3}) EXPECT_EQ(lineHeightAt(size), one) << size;
 
     // A file FreeType rejects leaves an empty font in a slot of its own.
     std::string junk = testing::TempDir() + "junk.ttf";

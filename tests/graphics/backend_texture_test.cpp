@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/device_globals.h"
 #include "tests/graphics/null_fixture.h"
@@ -74,6 +75,60 @@ TEST_F(BackendTextures, RawPagesConvertTheirPixelsAndRefuseUnknownKinds)
 
     std::vector<uint8_t> unknown = RawPage(2, {0, 0, 0, 0});
     EXPECT_EQ(BackendTexture_CreateFromImage(unknown.data(), int32_t(unknown.size()), &info, 0), nullptr);
+}
+
+// 16-bit pixels reach the system copy row by row at the texture's width, as
+// 32-bit ones do: a 3 x 2 image on its 4 x 2 texture keeps its second row in
+// the second row.
+TEST_F(BackendTextures, SixteenBitRowsLandAtTheTexturesRowWidth)
+{
+    BackendTexture* texture = BackendTexture_Create(3, 2, 1, 0, TEXKIND_ARGB4444);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->width, 4);
+    const uint16_t pixels[6] = {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666};
+    ASSERT_TRUE(BackendTexture_UpdatePixels(texture, 0, 3, 2, pixels));
+    const auto* copy = reinterpret_cast<const uint16_t*>(texture->systemCopy);
+    EXPECT_EQ(copy[0], 0x1111);
+    EXPECT_EQ(copy[2], 0x3333);
+    EXPECT_EQ(copy[4], 0x4444);
+    EXPECT_EQ(copy[6], 0x6666);
+    BackendTexture_Free(texture);
+}
+
+// An image wider than the device allows is no reason to go without a
+// texture: the texture is capped at the limit, holds the part of the image
+// that fits, and its texel size is that of the allocated texture; the record
+// keeps the image's own size. A page records the image's size throughout.
+TEST_F(BackendTextures, ImagesBeyondTheDeviceLimitAreCappedNotRefused)
+{
+    const DeviceCaps savedCaps = device->caps;
+    device->caps.maxTextureWidth = device->caps.maxTextureHeight = 64;
+    std::vector<uint32_t> pixels(100 * 10);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i);
+    const int32_t id = Texture_CreateFromPixels(100, 10, pixels.data(), int32_t(pixels.size() * 4));
+    BackendTexture* texture = Texture_GetHandle(id);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 64);
+    EXPECT_EQ(texture->height, 16);
+    const TextureRecord* r = Texture_Get(id);
+    EXPECT_EQ(r->width, 100);
+    EXPECT_EQ(r->height, 10);
+    EXPECT_EQ(r->texelWidth, 1.0f / 64);
+    EXPECT_EQ(r->texelHeight, 1.0f / 16);
+    EXPECT_DOUBLE_EQ(Texture_GetWidthRatio(id), 100.0 / 64);
+    EXPECT_EQ(texture->systemCopy[63], pixels[63]);
+    EXPECT_EQ(texture->systemCopy[64 + 5], pixels[100 + 5]);
+    Texture_Free(id);
+
+    std::vector<uint8_t> page = {'R', 'A', 'W', ' ', 100, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    page.resize(page.size() + 100 * 4, 0xFF);
+    const int32_t pageId = Texture_CreateFromPage(page.data(), int32_t(page.size()));
+    ASSERT_NE(Texture_GetHandle(pageId), nullptr);
+    EXPECT_EQ(Texture_GetHandle(pageId)->width, 64);
+    EXPECT_EQ(Texture_Get(pageId)->width, 100);
+    EXPECT_EQ(Texture_Get(pageId)->texelWidth, 1.0f / 100);
+    Texture_Free(pageId);
+    device->caps = savedCaps;
 }
 
 TEST_F(BackendTextures, TheRenderTargetStackHoldsEightLevels)

@@ -432,7 +432,9 @@ TEST_F(D3D, TextureCoordinatesCoverTheEntryOnItsPage)
     std::vector<uint32_t> pixels(256 * 256, 0xFFFFFFFFu);
     const int32_t page = Texture_CreateFromPixels(256, 256, pixels.data(), 256 * 256 * 4);
     ASSERT_TRUE(Texture_IsValid(page));
-    TPageEntry entry{64, 32, 32, 32, 0, 0, 32, 32, 32, 32, static_cast<int16_t>(page)};
+    auto* owned = static_cast<TPageEntry*>(KW_ALLOC(sizeof(TPageEntry)));
+    *owned = TPageEntry{64, 32, 32, 32, 0, 0, 32, 32, 32, 32, static_cast<int16_t>(page)};
+    TPageEntry& entry = *owned;
     Call("d3d_primitive_begin_texture", {Real(1), Value_Pointer(&entry)});
     Call("d3d_vertex_texture", {Real(0), Real(0), Real(0), Real(1), Real(0.5)});
     EXPECT_FLOAT_EQ(Prim.vertices[0].u, 0.375f);
@@ -441,6 +443,7 @@ TEST_F(D3D, TextureCoordinatesCoverTheEntryOnItsPage)
     Call("d3d_primitive_begin_texture", {Real(1), Real(double(reinterpret_cast<intptr_t>(&entry)))});
     EXPECT_EQ(Prim.entry, nullptr);
     EXPECT_EQ(Prim.textureId, -1);
+    KW_FREE(owned);
 }
 
 // ---- Recorded geometry -----------------------------------------------------------------------
@@ -764,10 +767,13 @@ TEST_F(D3D, TheWorldMatrixGoesToTheDeviceOnceAtTheDrawThatUsesIt)
 
 TEST_F(D3D, ModelsDrawnWithATexturePageEntryUseItsPageAndRectangle)
 {
-    // As background_get_texture hands out: an entry on a 256 x 256 page.
+    // As background_get_texture hands out: an entry on a 256 x 256 page, in
+    // a block of the engine's allocator as a run-time background's is.
     std::vector<uint32_t> pixels(256 * 256, 0xFFFFFFFFu);
     const int32_t page = Texture_CreateFromPixels(256, 256, pixels.data(), 256 * 256 * 4);
-    TPageEntry entry{128, 0, 64, 64, 0, 0, 64, 64, 64, 64, static_cast<int16_t>(page)};
+    auto* owned = static_cast<TPageEntry*>(KW_ALLOC(sizeof(TPageEntry)));
+    *owned = TPageEntry{128, 0, 64, 64, 0, 0, 64, 64, 64, 64, static_cast<int16_t>(page)};
+    TPageEntry& entry = *owned;
     const int32_t id = Model_Create();
     Model_Floor(id, 0, 0, 0, 10, 10, 0, 1, 1);
     Call("d3d_model_draw", {Real(id), Real(0), Real(0), Real(0), Value_Pointer(&entry)});
@@ -783,6 +789,7 @@ TEST_F(D3D, ModelsDrawnWithATexturePageEntryUseItsPageAndRectangle)
     // The same entry again draws the recording without a new one.
     Call("d3d_model_draw", {Real(id), Real(5), Real(0), Real(0), Value_Pointer(&entry)});
     EXPECT_EQ(model->recordCount, 1);
+    KW_FREE(owned);
 }
 
 TEST_F(D3D, ModelTextSavesAndLoadsBackEqual)
@@ -816,6 +823,13 @@ TEST_F(D3D, ModelTextSavesAndLoadsBackEqual)
     EXPECT_EQ(m->count, 4);
     EXPECT_EQ(m->commands[0]->value[9].i, 24);
     Buffer_Free(buffer);
+    // Loading clears first: a buffer that is gone (freed, or never made)
+    // leaves the model empty, through the model table as through the record.
+    EXPECT_FALSE(Model3D_LoadBuffer(m, buffer));
+    EXPECT_EQ(m->count, 0);
+    EXPECT_EQ(Model_Get(id)->count, 4);
+    EXPECT_FALSE(Model_LoadBuffer(id, 9999));
+    EXPECT_EQ(Model_Get(id)->count, 0);
     Model3D_Destroy(m);
 }
 

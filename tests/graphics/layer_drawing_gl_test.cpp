@@ -9,6 +9,7 @@
 
 #include "engine/assets/background.h"
 #include "engine/assets/layers.h"
+#include "engine/assets/texture.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/device/gl/gl_device.h"
@@ -123,6 +124,34 @@ TEST_F(LayerDrawingOnGL, TilemapCellsShowTheirTilesMirroredFlippedAndTurned)
     Tilemap_Draw(cull, nullptr, &map, 0, 8, 0);
     EXPECT_EQ(Pixel(1, 9), White);
     EXPECT_EQ(Pixel(17, 9), Blue);
+    map.cells = nullptr;
+}
+
+// A map whose tile set is drawn region by region (its entry does not cover
+// the full image, as after a crop) draws every cell, the ones outside the
+// cull rectangle too; a set drawn by texture coordinates is culled.
+TEST_F(LayerDrawingOnGL, ARegionDrawnMapIsNotCulled)
+{
+    CTilemapElement map;
+    map.tileSet = TileSet();
+    map.width = 8;
+    map.height = 1;
+    TileWord cells[8] = {3, 0, 0, 0, 0, 0, 3, 0};
+    map.cells = cells;
+    const CullRectangle cull{0, 0, 15, 15};   // the first two columns
+    Tilemap_Draw(cull, nullptr, &map, 0, 8, 0);
+    EXPECT_EQ(Pixel(4, 12), White);
+    EXPECT_EQ(Pixel(52, 12), Black);
+
+    CBackgroundImage* set = Background_FromIndex(map.tileSet);
+    set->BuildOwnEntry();
+    ASSERT_NE(set->entry, nullptr);
+    set->entry->fullWidth = int16_t(set->entry->fullWidth + 1);
+    Draw_Clear(0xFF000000u);
+    Tilemap_Draw(cull, nullptr, &map, 0, 8, 0);
+    EXPECT_EQ(Pixel(4, 12), White);
+    EXPECT_EQ(Pixel(52, 12), White);
+    EXPECT_EQ(Pixel(44, 12), Black);
     map.cells = nullptr;
 }
 

@@ -191,6 +191,13 @@ TEST_F(ShadersOnGL, EveryGoodShaderCompilesAtLoadAndTheDeviceTakesShaders)
     EXPECT_EQ(pass->uniformMatrices, 0);
     EXPECT_EQ(pass->baseTextureSampler, 0);
     EXPECT_EQ(pass->uniformAmbient, -1);
+    // A shader without kw_BaseTexture has the batch's texture bound on stage
+    // 0 all the same, never on a stage that does not exist.
+    for (int i : {TINT, ARRAYS}) {
+        EXPECT_EQ(Shader_FromIndex(i)->baseTextureSampler, 0) << i;
+        Set(i);
+        EXPECT_EQ(ShaderBaseTextureStage, 0) << i;
+    }
     const ShaderUniformEntry& m = pass->deviceShader->uniforms[0];
     EXPECT_EQ(m.stage, 1);
     EXPECT_EQ(m.registerCount, 20);

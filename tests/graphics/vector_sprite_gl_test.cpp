@@ -125,6 +125,27 @@ TEST_F(VectorOnGL, SolidFillTintedScaledAndPlaced)
     for (const Case& c : cases) EXPECT_PRED3(ChannelsNear, Pixel(c.x, c.y), c.colour, 3) << c.x << "," << c.y;
 }
 
+// Tiled in one direction only: the other keeps the position asked for (a
+// row at y 30, not wrapped to the area's top), and the tiled one fills the
+// area from before its left edge.
+TEST_F(VectorOnGL, TilingOneWayKeepsTheOtherPosition)
+{
+    VectorDataDescription d;
+    d.objects = {Square(200, Solid(0xFFFF0000u))};  // 10 pixels, red
+    d.bounds[1] = d.bounds[3] = 200;
+    VectorFrameDescription f;
+    f.instances = {Placed(0, 1, 0, 0)};
+    d.frames = {f};
+    Make(d);
+    sprite->DrawRepeated(0, 5, 30, 1, 1, true, false, 0, 0, float(Size), float(Size), 0xFFFFFF, 1);
+    const uint32_t red = 0xFF0000FEu, black = 0xFF000000u;
+    struct Case {
+        int32_t x, y;
+        uint32_t colour;
+    } cases[] = {{1, 32, red}, {33, 38, red}, {62, 31, red}, {1, 2, black}, {33, 8, black}, {20, 42, black}};
+    for (const Case& c : cases) EXPECT_PRED3(ChannelsNear, Pixel(c.x, c.y), c.colour, 3) << c.x << "," << c.y;
+}
+
 TEST_F(VectorOnGL, ClipLayersMaskThroughTheStencil)
 {
     VectorDataDescription d;

@@ -454,7 +454,9 @@ TEST_F(RunLoopTest, ARestartWithLayersResetsTheDrawColourToTheOptions)
         RunCmd_RestartGame();
         Tick();
         LayersMode = false;
-        EXPECT_EQ(Draw_GetColour() & 0xFFFFFF, layers ? 0x123456u : 0x000000u) << "layers " << layers;
+        // The options' value is the colour word itself.
+        if (layers) EXPECT_EQ(DrawColourWord, 0xFF123456u);
+        else EXPECT_EQ(DrawColourWord & 0xFFFFFFu, 0u);
         EXPECT_TRUE(GameRunning);
     }
     GameOptions.drawColour = savedColour;
