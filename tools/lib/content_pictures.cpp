@@ -1067,12 +1067,18 @@ const std::map<std::string, Painter>& Painters()
              c.Rect(0, TvBandTop, c.Width(), TvBandBottom, TvBand);
          }},
         // The paper strip the tutorial's guide speaks on: light paper under
-        // the blue words.
+        // the blue words, which start at 18.75 % of its width. At its left
+        // a dark frame holds the guide's portrait, a figure of coloured
+        // shapes drawn additively over the strip's lower left corner: on the
+        // light paper alone it added up to a flat white blob.
         {"bg_paper_bottom",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
              c.Rect(0, 0, c.Width(), c.Height(), Paper);
              c.Rect(0, 0, c.Width(), 6, 0xC9B99A);
+             const double right = c.Width() * 0.165;
+             c.RoundRect(6, 12, right, c.Height() - 4, 10, 0x6A5A40);
+             c.RoundRect(10, 16, right - 4, c.Height() - 8, 8, 0x0E1424);
          }},
         // The vignette the menu, the HUD and the pause and end screens lay over
         // everything (tinted, often added): clear in the middle, so that the
