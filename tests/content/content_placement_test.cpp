@@ -111,7 +111,9 @@ const ImageDescription& Painted(const std::string& name, const ManifestSprite& r
 {
     static std::map<std::pair<std::string, int32_t>, ImageDescription> painted;
     auto [it, added] = painted.try_emplace({name, frame});
-    if (added) EXPECT_TRUE(ContentPictures_Sprite(PlacementText(), name, row.width, row.height, frame, &it->second)) << name;
+    if (added) {
+        EXPECT_TRUE(ContentPictures_Sprite(PlacementText(), name, row.width, row.height, frame, &it->second)) << name;
+    }
     return it->second;
 }
 
@@ -263,6 +265,26 @@ TEST(ContentPlacementTest, StandInsFitWhereTheGameDrawsThemAndKeepClearOfItsWord
          [](const Window& w, const Placement& at) {
              return Box{at.x - 42.5 * w.s, std::max(0.0, at.y - 38 * w.s), std::min(w.w, at.x + 42.5 * w.s),
                         at.y + 38 * w.s};
+         },
+         nullptr},
+        // The choice screens' rows of held icons: weapons at 0.32, 210
+        // apart; superpowers at 0.8, 160 apart. Each keeps to its cell.
+        {"choice screen weapon row",
+         {"spr_weps"},
+         {},
+         [](const Window& w) { return std::vector<Placement>{{w.w / 2, 0.175 * w.h, 0.32 * w.s}}; },
+         Bounds::Cell,
+         [](const Window& w, const Placement& at) {
+             return Box{at.x - 105 * w.s, at.y - 70 * w.s, at.x + 105 * w.s, at.y + 70 * w.s};
+         },
+         nullptr},
+        {"choice screen superpower row",
+         {"spr_dreams"},
+         {},
+         [](const Window& w) { return std::vector<Placement>{{w.w / 2, 0.175 * w.h, 0.8 * w.s}}; },
+         Bounds::Cell,
+         [](const Window& w, const Placement& at) {
+             return Box{at.x - 80 * w.s, at.y - 0.07 * w.h, at.x + 80 * w.s, at.y + 0.07 * w.h};
          },
          nullptr},
     };

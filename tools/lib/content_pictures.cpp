@@ -462,6 +462,8 @@ constexpr double TvBandTop = 45, TvBandBottom = 55;
 constexpr double GameOverTop = 96, GameOverBottom = 330;
 // Half the width of a weapon's sticker about its centre column.
 constexpr double WepsHalfWidth = 248;
+// The radius of a superpower's badge about its centre, the origin.
+constexpr double DreamsRadius = 93;
 // The first row of the credits card: the rows above lie under the menu's logo.
 constexpr double CreditsTop = 124;
 
@@ -748,18 +750,22 @@ const std::map<std::string, Painter>& Painters()
              p.text.Draw(c, name, cx, c.Height() / 2.0, 100, 0x202020, right - left - 70);
          }},
         // One badge per superpower, frame k for superpower k (frame 0: none).
+        // The choice screens lay them 160 design pixels apart at 0.8, in rows
+        // 0.14 of the height apart: a badge under 150 across there keeps
+        // clear of its neighbours, and on the paper cards it shares its
+        // scale with a margin of paper shows.
         {"spr_dreams",
          [](Painting& p) {
              const std::string name = FrameName(SuperpowerNames, p.frame);
              if (name.empty()) return;
              PictureCanvas& c = p.canvas;
-             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
-             c.Ellipse(cx, cy, cx - 2, cy - 2, 0x5A2EA0);
-             c.Ring(cx, cy, cx - 2, 10, White);
+             const double cx = 125, cy = 125;  // the origin
+             c.Ellipse(cx, cy, DreamsRadius, DreamsRadius, 0x5A2EA0);
+             c.Ring(cx, cy, DreamsRadius, 9, White);
              std::string text = name;
              const size_t space = text.find(' ');
              if (space != std::string::npos && text.size() > 10) text[space] = '\n';
-             p.text.Draw(c, text, cx, cy, 40, White, c.Width() - 50);
+             p.text.Draw(c, text, cx, cy, 36, White, 2 * DreamsRadius - 34);
          }},
         // The enemy introduction cards: the first wave, the nine kinds, the bosses, the final fight.
         {"spr_enemintro",
