@@ -180,6 +180,8 @@ TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
             runner.Run(400, false);
             // By day: the floor's tint white, the wave's caption at the top.
             MatchRunner::Write(runner.Ctrl(), V::day_var, 1);
+            MatchRunner::Write(runner.Ctrl(), V::day_dir, 1);
+            MatchRunner::Write(runner.Ctrl(), V::day_change, 1);
             MatchRunner::Write(runner.Ctrl(), V::game_farthestwave_string, "DAY 2");
             runner.Run(200, false);
             CInstance* p = runner.Player(1);

@@ -1106,8 +1106,9 @@ const std::map<std::string, Painter>& Painters()
                  return t * 0.6;
              });
          }},
-        // The choice screens' banners: only their part below the origin's
-        // row shows (the origin at the window's top edge), and on it the
+        // The choice screens' banners: what lies below the origin's row
+        // shows (the origin at the window's top edge, lowered as rows of
+        // held icons stack), and on it the
         // screen writes its caption ("YOUR WEAPONS" in white, "YOUR
         // SUPERPOWERS" in dark blue on a paper-coloured copy) and lays the
         // icons of what the players hold; the screen writes its own title
