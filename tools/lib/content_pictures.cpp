@@ -458,6 +458,14 @@ constexpr uint32_t Paper = 0xF3EAD2, Ink = 0x2A2622, InkRed = 0xB8322A, InkBlue 
 // map page writes the highlighted map's name and "-locked-".
 constexpr uint32_t TvDark = 0x0E1226, TvBand = 0x5E687E;
 constexpr double TvBandTop = 45, TvBandBottom = 55;
+// The end screen's sheet (origin row 80): the rows its strip takes.
+constexpr double GameOverTop = 96, GameOverBottom = 330;
+// Half the width of a weapon's sticker about its centre column.
+constexpr double WepsHalfWidth = 248;
+// The radius of a superpower's badge about its centre, the origin.
+constexpr double DreamsRadius = 93;
+// The first row of the credits card: the rows above lie under the menu's logo.
+constexpr double CreditsTop = 124;
 
 // A sheet of paper with a title and lines of text below it, left aligned.
 void Sheet(Painting& p, const std::string& title, const std::vector<std::string>& lines, double top, double size)
@@ -534,6 +542,22 @@ void SkipPrompt(Painting& p, const std::string& which)
     else
         Key(p, 8, 3, c.Width() - 8, 42, which);
     p.text.Draw(c, "skip", cx, 52, 17, White, c.Width() - 8);
+}
+
+// A choice screen's banner (origin row 416): a ground from row 120 to 40
+// above the bottom, inset `inset` at the sides, its lower edge trimmed. With
+// two extra rows of icons the screen lowers it by 270, and the caption at
+// 50 and the top row of icons still lie on it.
+void ChoiceBanner(Painting& p, double inset, uint32_t ground, uint32_t trim)
+{
+    PictureCanvas& c = p.canvas;
+    const double left = inset, right = c.Width() - inset, bottom = c.Height() - 40;
+    c.RoundRect(left, 120, right, bottom, 40, ground, 0.95);
+    for (int32_t y = int32_t(bottom) - 14; y < c.Height(); ++y)
+        for (int32_t x = 0; x < c.Width(); ++x) {
+            uint32_t& pixel = c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)];
+            if (pixel >> 24) pixel = (pixel & 0xFF000000u) | trim;
+        }
 }
 
 // One shop item's picture (32 x 32, drawn at 3 to 4 times over a dark
@@ -708,29 +732,40 @@ const std::map<std::string, Painter>& Painters()
         {"spr_btn_dialouge_skip_2", [](Painting& p) { SkipPrompt(p, "A"); }},
         {"spr_btn_dialouge_skip_ps", [](Painting& p) { SkipPrompt(p, "cross"); }},
         {"spr_btn_dialouge_skip_esc", [](Painting& p) { SkipPrompt(p, "Space"); }},
-        // One sticker per weapon, frame k for weapon k (frame 0: none).
+        // One sticker per weapon, frame k for weapon k (frame 0: none). The
+        // HUD lays them in a strip 85 design pixels apart at 0.16, the first
+        // centred 50 from the window's edge: a sticker narrower than that
+        // pitch keeps clear of its neighbours and inside the window.
         {"spr_weps",
          [](Painting& p) {
-             const std::string name = FrameName(WeaponNames, p.frame);
+             std::string name = FrameName(WeaponNames, p.frame);
              if (name.empty()) return;
              PictureCanvas& c = p.canvas;
-             c.RoundRect(8, 8, c.Width() - 8, c.Height() - 8, 60, 0x202020);
-             c.RoundRect(20, 20, c.Width() - 20, c.Height() - 20, 50, White);
-             p.text.Draw(c, name, c.Width() / 2.0, c.Height() / 2.0, 110, 0x202020, c.Width() - 90);
+             const double cx = c.Width() / 2.0, left = cx - WepsHalfWidth, right = cx + WepsHalfWidth;
+             c.RoundRect(left, 8, right, c.Height() - 8, 60, 0x202020);
+             c.RoundRect(left + 12, 20, right - 12, c.Height() - 20, 50, White);
+             // Two lines where a name of two words would shrink too far on one.
+             const size_t space = name.find(' ');
+             if (space != std::string::npos && name.size() > 9) name[space] = '\n';
+             p.text.Draw(c, name, cx, c.Height() / 2.0, 100, 0x202020, right - left - 70);
          }},
         // One badge per superpower, frame k for superpower k (frame 0: none).
+        // The choice screens lay them 160 design pixels apart at 0.8, in rows
+        // 0.14 of the height apart: a badge under 150 across there keeps
+        // clear of its neighbours, and on the paper cards it shares its
+        // scale with a margin of paper shows.
         {"spr_dreams",
          [](Painting& p) {
              const std::string name = FrameName(SuperpowerNames, p.frame);
              if (name.empty()) return;
              PictureCanvas& c = p.canvas;
-             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
-             c.Ellipse(cx, cy, cx - 2, cy - 2, 0x5A2EA0);
-             c.Ring(cx, cy, cx - 2, 10, White);
+             const double cx = 125, cy = 125;  // the origin
+             c.Ellipse(cx, cy, DreamsRadius, DreamsRadius, 0x5A2EA0);
+             c.Ring(cx, cy, DreamsRadius, 9, White);
              std::string text = name;
              const size_t space = text.find(' ');
              if (space != std::string::npos && text.size() > 10) text[space] = '\n';
-             p.text.Draw(c, text, cx, cy, 40, White, c.Width() - 50);
+             p.text.Draw(c, text, cx, cy, 36, White, 2 * DreamsRadius - 34);
          }},
         // The enemy introduction cards: the first wave, the nine kinds, the bosses, the final fight.
         {"spr_enemintro",
@@ -756,16 +791,25 @@ const std::map<std::string, Painter>& Painters()
              c.Ring(60, 60, 56, 6, p.frame == 0 ? PadA : p.frame == 1 ? PadY : PadB);
              p.text.Draw(c, FrameName(DifficultyNames, p.frame), 60, 60, 26, 0x202020, 96);
          }},
-        // The end screen's strip: defeat in red, victory in blue.
+        // The end screen's strip: defeat in red, victory in blue. The sheet
+        // hangs from the window's top edge with its origin there, so all of
+        // it lies below the origin's row; it ends above the players' rows
+        // and the stats, which start a little lower.
         {"spr_gameover_paper",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
-             // A strip about the origin; below it the players' rows and the
-             // stats stay in sight.
-             c.RoundRect(200, 0, c.Width() - 200, 170, 24, Paper);
-             c.Rect(200, 0, c.Width() - 200, 12, p.frame == 0 ? InkRed : InkBlue);
-             p.text.Draw(c, p.frame == 0 ? "DEFEAT" : "VICTORY", c.Width() / 2.0, 88, 130,
-                         p.frame == 0 ? InkRed : InkBlue);
+             const double left = 230, right = c.Width() - 230, top = GameOverTop, bottom = GameOverBottom;
+             const uint32_t ink = p.frame == 0 ? InkRed : InkBlue;
+             // A strip torn off a notebook: ruled lines, the margin, a ragged lower edge.
+             std::vector<std::pair<double, double>> strip = {{left, top}, {right, top}};
+             for (int k = 0; k <= 38; ++k)
+                 strip.emplace_back(right - (right - left) * k / 38.0, bottom - (k % 2 ? 14 : 0) - (k % 5 == 2 ? 6 : 0));
+             c.Polygon(strip, Paper);
+             for (double y = top + 34; y < bottom - 18; y += 30) c.Rect(left, y, right, y + 2, 0x9DB8D8, 0.8);
+             c.Rect(left + 90, top, left + 93, bottom - 14, 0xD88080, 0.9);
+             c.Rect(left, top, right, top + 10, ink, 0.85);
+             p.text.Draw(c, p.frame == 0 ? "DEFEAT" : "VICTORY", c.Width() / 2.0, (top + bottom) / 2.0 + 4, 130, ink,
+                         right - left - 220);
          }},
         {"spr_howtopaper",
          [](Painting& p) {
@@ -796,12 +840,15 @@ const std::map<std::string, Painter>& Painters()
                  lines.push_back(row);
              Sheet(p, "HOW TO PLAY", lines, 90, 31);
          }},
-        // The credits card, drawn under the TV card's own logo and beside
-        // the back prompt at its lower left: the top and that corner stay clear.
+        // The credits card. The menu's logo stays up on the credits page,
+        // rocking through the card's plane over the card's top rows (to
+        // row 104 at most, its lettering to about 50): the card leaves them
+        // clear, so the logo is never dimmed by it. The back prompt is drawn
+        // over its lower left corner, where no words lie.
         {"spr_credits",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
-             c.RoundRect(0, 0, c.Width(), c.Height(), 18, 0x14161C, 0.9);
+             c.RoundRect(0, CreditsTop, c.Width(), c.Height(), 18, 0x14161C, 0.9);
              const char* const lines[] = {"a co-operative wave shooter for up to four players",
                                           "engine runner and game in C++20 on Linux",
                                           "windows and input: SDL2",
@@ -811,10 +858,10 @@ const std::map<std::string, Painter>& Painters()
                                           "images: libpng, libjpeg, giflib, zlib",
                                           "data: json-c, libzip, libcurl",
                                           "stand-in art and sound: generated from the manifest"};
-             double y = 150;
+             double y = CreditsTop + 36;
              for (const char* line : lines) {
                  p.text.Draw(c, line, c.Width() / 2.0, y, 24, 0xD8D8D8, c.Width() - 40, false);
-                 y += 36;
+                 y += 34;
              }
          }},
         // The tutorial's pad diagram (origin at its lower left): a pad with each control named.
@@ -1026,12 +1073,18 @@ const std::map<std::string, Painter>& Painters()
              c.Rect(0, TvBandTop, c.Width(), TvBandBottom, TvBand);
          }},
         // The paper strip the tutorial's guide speaks on: light paper under
-        // the blue words.
+        // the blue words, which start at 18.75 % of its width. At its left
+        // a dark frame holds the guide's portrait, a figure of coloured
+        // shapes drawn additively over the strip's lower left corner: on the
+        // light paper alone it added up to a flat white blob.
         {"bg_paper_bottom",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
              c.Rect(0, 0, c.Width(), c.Height(), Paper);
              c.Rect(0, 0, c.Width(), 6, 0xC9B99A);
+             const double right = c.Width() * 0.165;
+             c.RoundRect(6, 12, right, c.Height() - 4, 10, 0x6A5A40);
+             c.RoundRect(10, 16, right - 4, c.Height() - 8, 8, 0x0E1424);
          }},
         // The vignette the menu, the HUD and the pause and end screens lay over
         // everything (tinted, often added): clear in the middle, so that the
@@ -1053,19 +1106,16 @@ const std::map<std::string, Painter>& Painters()
                  return t * 0.6;
              });
          }},
-        // The choice screen's banner: only its part below the origin shows.
-        {"spr_weapon_back",
-         [](Painting& p) {
-             PictureCanvas& c = p.canvas;
-             c.RoundRect(0, 300, c.Width(), c.Height() - 40, 40, 0x1E5A8C, 0.95);
-             p.text.Draw(c, "CHOOSE A WEAPON", c.Width() / 2.0, 520, 110, White, c.Width() - 120);
-         }},
-        {"spr_superpower_back",
-         [](Painting& p) {
-             PictureCanvas& c = p.canvas;
-             c.RoundRect(100, 300, c.Width() - 100, c.Height() - 40, 40, 0x5A2EA0, 0.95);
-             p.text.Draw(c, "CHOOSE A SUPERPOWER", c.Width() / 2.0, 520, 110, White, c.Width() - 320);
-         }},
+        // The choice screens' banners: what lies below the origin's row
+        // shows (the origin at the window's top edge, lowered as rows of
+        // held icons stack), and on it the
+        // screen writes its caption ("YOUR WEAPONS" in white, "YOUR
+        // SUPERPOWERS" in dark blue on a paper-coloured copy) and lays the
+        // icons of what the players hold; the screen writes its own title
+        // below the banner. So the banner carries no words: a plain ground
+        // for the caption's colours, with a border along its lower edge.
+        {"spr_weapon_back", [](Painting& p) { ChoiceBanner(p, 0, 0x1E5A8C, 0x8FC0E8); }},
+        {"spr_superpower_back", [](Painting& p) { ChoiceBanner(p, 100, 0xBCCDEA, 0x5A2EA0); }},
         // The sheets the weapon cards lie on.
         {"spr_weapons_stickersheet",
          [](Painting& p) { p.canvas.RoundRect(0, 0, p.canvas.Width(), p.canvas.Height(), 30, Paper); }},

@@ -1,0 +1,196 @@
+// The stand-in pictures where the game draws them, as a player sees them at
+// 1280 x 720 and at the default window (1863 x 1048): the credits page, the
+// tutorial, the HUD's loadout strip, both choice screens with a loadout,
+// the end screen and the void map by day with a call for help. The saved
+// pictures are the ones looked at; a few facts are read back from them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "tests/support/e2e_pictures.h"
+#include "tests/support/match_runner.h"
+
+using namespace kwl;
+
+namespace {
+
+struct StandInWindow {
+    const char* name;
+    int32_t width, height;
+};
+constexpr StandInWindow StandInWindows[] = {{"720p", 1280, 720}, {"default", 1863, 1048}};
+
+// A frame of the running game saved as `name`.png, read back as RGB rows.
+struct StandInPicture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(uint32_t x, uint32_t y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+};
+
+StandInPicture SaveStandInPicture(MatchRunner& runner, const std::string& name)
+{
+    MatchRunner::SetDrawing(true);
+    for (int32_t f = 0; f < 3; ++f) runner.Step();
+    MatchRunner::SetDrawing(false);
+    const std::string path = PictureFolder() + "/" + name + ".png";
+    std::remove(path.c_str());
+    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
+    {
+        Ctx c(nullptr, nullptr, "test");
+        CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
+    }
+    StandInPicture out;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return out;
+    png.format = PNG_FORMAT_RGB;
+    out.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr)) return {};
+    out.width = png.width;
+    out.height = png.height;
+    return out;
+}
+
+// Pixels of rows [y0, y1) reddish as the defeat title's ink: red well above
+// green and blue.
+int RedInk(const StandInPicture& p, uint32_t y0, uint32_t y1)
+{
+    int n = 0;
+    for (uint32_t y = y0; y < y1 && y < p.height; ++y)
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const uint8_t* c = p.At(x, y);
+            n += c[0] > 110 && c[0] > c[1] + 60 && c[0] > c[2] + 60;
+        }
+    return n;
+}
+
+// The match controller holds `kinds` as its weapons, in slots 1 on.
+void HoldWeapons(const std::vector<int32_t>& kinds)
+{
+    Ctx c(nullptr, nullptr, "test");
+    for (size_t n = 0; n < kinds.size(); ++n) {
+        SetOn(Obj::obj_ctrl, V::wep_pool, 1, ArrayIndex_Make(kinds[n], 2));
+        SetOn(Obj::obj_ctrl, V::wep_pool, double(n + 1), ArrayIndex_Make(kinds[n], 3));
+    }
+    SetOn(Obj::obj_ctrl, V::wep_pool_amount, double(kinds.size()));
+    for (With w(c, Obj::obj_ctrl); w; w.Next()) CallScript(c, Scr::scr_get_loadout, {});
+}
+
+void HoldSuperpowers(const std::vector<int32_t>& kinds)
+{
+    Ctx c(nullptr, nullptr, "test");
+    for (size_t n = 0; n < kinds.size(); ++n) {
+        SetOn(Obj::obj_ctrl, V::dream_pool, 1, ArrayIndex_Make(kinds[n], 2));
+        SetOn(Obj::obj_ctrl, V::dream_pool, double(n + 1), ArrayIndex_Make(kinds[n], 3));
+    }
+    SetOn(Obj::obj_ctrl, V::dream_pool_amount, double(kinds.size()));
+    for (With w(c, Obj::obj_ctrl); w; w.Next()) CallScript(c, Scr::scr_get_dreamloadout, {});
+}
+
+void DestroyAll(int32_t object)
+{
+    Ctx c(nullptr, nullptr, "test");
+    for (With w(c, object); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+}
+
+void Create(int32_t object)
+{
+    Ctx c(nullptr, nullptr, "test");
+    CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, object});
+}
+
+TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    for (const StandInWindow& window : StandInWindows) {
+        SCOPED_TRACE(window.name);
+        const std::string tag = std::string("_") + window.name;
+        ClientSizeKept kept;
+        ClientWidth = window.width;
+        ClientHeight = window.height;
+        ASSERT_TRUE(OffscreenGL_Start(window.width, window.height));
+        std::filesystem::create_directories(PictureFolder());
+        {
+            MatchRunner runner(KW_GAME_DATA);
+            ASSERT_TRUE(runner.SettleInMenu()) << runner.Error();
+            CInstance* menu = MatchRunner::Find(Obj::obj_mm);
+            ASSERT_NE(menu, nullptr);
+            MatchRunner::Write(menu, V::go_in, 5);
+            for (int32_t f = 0; f < 90; ++f) runner.Step();
+            const StandInPicture credits = SaveStandInPicture(runner, "standin_credits" + tag);
+            ASSERT_EQ(credits.width, uint32_t(window.width));
+        }
+        {
+            MatchRunner runner(KW_GAME_DATA);
+            MatchRunner::SetDrawing(false);
+            MatchSetup setup;
+            setup.skipTutorial = false;
+            ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+            runner.Run(300, false);
+            ASSERT_EQ(MatchRunner::Count(Obj::obj_tutorial), 1);
+            SaveStandInPicture(runner, "standin_tutorial" + tag);
+            DestroyAll(Obj::obj_tutorial);
+
+            // Nine weapons (two rows of the strip) and four superpowers.
+            HoldWeapons({16, 1, 2, 3, 4, 5, 6, 7, 8});
+            HoldSuperpowers({1, 2, 3, 4});
+            runner.Run(30, false);
+            SaveStandInPicture(runner, "standin_loadout" + tag);
+
+            // Each choice screen faded in, before the bots have chosen.
+            for (const auto& [screen, name] : {std::pair{Obj::obj_upgrade_screen, "weapon"},
+                                                std::pair{Obj::obj_dream_screen, "superpower"}}) {
+                Create(screen);
+                runner.Run(45, false);
+                SaveStandInPicture(runner, std::string("standin_choice_") + name + tag);
+                DestroyAll(screen);
+                {
+                    Ctx c(nullptr, nullptr, "test");
+                    SetGlobal(V::game_pause, 0);
+                }
+                runner.Run(60, false);
+            }
+
+            for (int32_t n = 1; n <= 4; ++n) {
+                CInstance* p = runner.Player(n);
+                if (MatchRunner::Read(p, V::dead).real() != 0) continue;
+                Ctx c(p, p, "test");
+                CallScript(c, Scr::scr_player_die, {});
+                runner.Run(2, false);
+            }
+            ASSERT_EQ(MatchRunner::Count(Obj::obj_endgamemenu), 1);
+            runner.Run(300, false);  // the title settled at the top edge
+            const StandInPicture end = SaveStandInPicture(runner, "standin_end" + tag);
+            ASSERT_EQ(end.width, uint32_t(window.width));
+            // "DEFEAT" lies whole inside the window: its red ink is there,
+            // and none of it at the top edge.
+            EXPECT_GT(RedInk(end, 0, end.height / 3), 2000);
+            EXPECT_EQ(RedInk(end, 0, 3), 0);
+        }
+        {
+            MatchRunner runner(KW_GAME_DATA);
+            MatchRunner::SetDrawing(false);
+            MatchSetup setup;
+            setup.map = 4;
+            ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+            runner.Run(400, false);
+            // By day: the floor's tint white, the wave's caption at the top.
+            MatchRunner::Write(runner.Ctrl(), V::day_var, 1);
+            MatchRunner::Write(runner.Ctrl(), V::day_dir, 1);
+            MatchRunner::Write(runner.Ctrl(), V::day_change, 1);
+            MatchRunner::Write(runner.Ctrl(), V::game_farthestwave_string, "DAY 2");
+            runner.Run(200, false);
+            CInstance* p = runner.Player(1);
+            MatchRunner::Write(p, V::help_me_fd, 1);
+            MatchRunner::Write(p, V::help_me_fd2, 1);
+            SaveStandInPicture(runner, "standin_void_day" + tag);
+        }
+        StopPictureDevice();
+    }
+}
+
+}  // namespace
