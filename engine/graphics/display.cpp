@@ -20,6 +20,7 @@
 #include "engine/graphics/debug_overlay.h"
 #include "engine/graphics/frame_timer.h"
 #include "engine/graphics/gpu_state.h"
+#include "engine/graphics/lights.h"
 #include "engine/graphics/message_box.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/pixels.h"
@@ -448,6 +449,7 @@ void Graphics_Shutdown()
     Model_ReleaseAllDevice();
     VertexBuilder_ReleaseAllDevice();
     Device_Release();
+    Light_Forget();
     RestoreWidth = RestoreHeight = -1;
     FreeAdapters();
 }

@@ -9,6 +9,7 @@
 #include "engine/graphics/colour.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
+#include "engine/graphics/lights.h"
 #include "engine/graphics/state_mapping.h"
 #include "engine/graphics/transforms.h"
 
@@ -197,6 +198,7 @@ void GpuState_Restore()
     TexBlend_ApplyStage0(true);
     TexRepeat_SetAll(TexRepeat[0] != 0);
     GpuState_ReapplyAll();
+    Light_Restore();
 }
 
 void Blend_SetFactors(uint32_t source, uint32_t dest)

@@ -11,3 +11,8 @@ void Light_DefinePoint(int32_t light, float x, float y, float z, float range, ui
 void Light_Enable(int32_t light, bool enable);
 // After the view or projection changed: the device places lights itself.
 void Light_OnViewChanged();
+// Sends what was defined (also before the device existed) to a new or reset
+// device; part of the GPU state restore.
+void Light_Restore();
+// A device released: the next one starts with no lights defined.
+void Light_Forget();
