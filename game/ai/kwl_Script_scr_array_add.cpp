@@ -23,6 +23,13 @@ RValue& kwl_Script_scr_array_add(CInstance* self, CInstance* other, RValue& resu
         const double position = last + counter;
         const int32_t n = int32_t(counter);
         Val value = n < argc && args[n] ? Val(*args[n]) : Val();
+        // A first argument that is no array ends the game here, though the
+        // setter's own misuse report is not fatal: the caller meant to grow
+        // a list, and every later read of it would go wrong quietly.
+        if (array.kind() != VALUE_ARRAY || array.raw()->arr == nullptr) {
+            Error_Runtime("array_set :: argument 0 is not an array");
+            continue;
+        }
         CallBuiltin(c, KWL_BUILTIN("array_set"), {array, Val(position), value});
     }
     c.At(5);

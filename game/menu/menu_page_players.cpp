@@ -45,14 +45,15 @@ bool Advance(Ctx& c, int32_t slot, int32_t direction, int32_t testLine = 0, int3
              int32_t wrapLine = 0)
 {
     if (testLine) c.At(testLine);
-    const double head = Get(c, V::plyr_head, 0, slot).real();
     if (direction < 0) {
-        const bool step = Gt(head, 1);
+        const bool step = Gt(Get(c, V::plyr_head, 0, slot).real(), 1);
         if (testLine) c.At(step ? stepLine : wrapLine);
         Set(c, V::plyr_head, 0, slot, step ? Get(c, V::plyr_head, 0, slot) - Val(1) : Get(c, V::numb_chars));
         return step;
     }
-    const bool step = Lt(head, GetReal(c, V::numb_chars));
+    // The general comparison: an entry that is not a number ranks above every
+    // number and restarts at 1, where adding 1 to it would fail.
+    const bool step = Value_Compare(Get(c, V::plyr_head, 0, slot).raw(), Get(c, V::numb_chars).raw(), Tolerance) < 0;
     if (testLine) c.At(step ? stepLine : wrapLine);
     Set(c, V::plyr_head, 0, slot, step ? Get(c, V::plyr_head, 0, slot) + Val(1) : Val(1));
     return step;

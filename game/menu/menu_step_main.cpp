@@ -77,6 +77,9 @@ void MainPageConfirm(Ctx& c, int32_t pad)
         return;
     }
     if (const int32_t page = Menu_MainItemPage(item)) {
+        // The wall also spends the keyboard for this step: its own handlers
+        // run later in the step and would move its selection on a held key.
+        if (page == 40) Set(c, V::keyed, 1);
         Set(c, V::go_in, page);
         if (page == 40) Set(c, V::ach_cheat, 0);
         Consume(c, pad);
@@ -163,9 +166,11 @@ void MenuPage_HowTo(Ctx& c)
 {
     c.At(764);
     ForEachPad(c, [&](int32_t pad) {
-        // Start and face2 need no guard: a Start press that opened the page
-        // from the main list closes it again in the same step.
-        const bool leave = Menu_PadPressed(c, pad, GpStart) || Menu_PadPressed(c, pad, GpFace2) ||
+        // Start is guarded like face1, so the press that opened the page from
+        // the main list does not close it again in the same step; the back
+        // button carries no guard.
+        const bool leave = (Menu_PadPressed(c, pad, GpStart) && Armed(c, V::gp_can_press, pad)) ||
+                           Menu_PadPressed(c, pad, GpFace2) ||
                            (Menu_PadPressed(c, pad, GpFace1) && Armed(c, V::gp_can_press, pad)) ||
                            ((Menu_KeyPressed(c, VkEnter) || Menu_KeyPressed(c, VkEscape) ||
                              Menu_KeyPressed(c, VkSpace)) &&

@@ -111,6 +111,78 @@ TEST_F(GameDataTest, ObjectsKeepTheirStatedIndicesParentsAndFlags)
     }
 }
 
+// Every depth stated for an object, by depth. The draw order and the order
+// of instances at equal depth follow from these.
+TEST_F(GameDataTest, EveryObjectKeepsItsStatedDepth)
+{
+    const struct {
+        int depth;
+        std::vector<const char*> names;
+    } stated[] = {
+        {-10000000, {"QRB_FrameSkip_v2_Static_obj"}},
+        {-9999999, {"obj_rejoinmenu"}},
+        {-9999998, {"obj_tutorial", "obj_ingamemenu"}},
+        {-9999997, {"obj_endgamemenu"}},
+        {-9999995, {"obj_upgrade_screen", "obj_dream_screen"}},
+        {-999999, {"obj_plyroutline"}},
+        {-199999, {"obj_statichud"}},
+        {-99999, {"obj_hud", "obj_hpfx", "obj_musicfx", "obj_doodoofumes", "obj_goobubbles", "obj_flashy",
+             "obj_flashy2", "obj_arrowflash", "obj_implosion", "obj_footdust", "obj_explosion_special",
+             "obj_explosion"}},
+        {-10001, {"obj_bubbleshield"}},
+        {-10000, {"obj_house1", "obj_tollbooth", "obj_lantern", "obj_mushrooms"}},
+        {-1000, {"obj_enemy_ghost"}},
+        {-999, {"obj_waypoint"}},
+        {-100, {"obj_streetlight", "obj_flametrail", "obj_flame_expl", "obj_smoke_expl", "obj_sand_dust",
+             "obj_chimneysmoke"}},
+        {-10, {"obj_wall"}},
+        {-1, {"obj_rock", "obj_rock_nocollide", "obj_portal_dust", "obj_portal_beam"}},
+        {0, {"obj_chopper", "obj_kite", "obj_footstomp", "obj_ctrlp", "obj_mm", "obj_avgplayerpos", "obj_camfoc",
+             "obj_camfoc_avg", "obj_test", "obj_test_robo", "obj_gameendfx", "obj_collide", "obj_wall_generic",
+             "obj_schoolfacade", "obj_worldbreakable", "obj_aiavoidthese", "obj_trashcan", "obj_soccerball",
+             "obj_skateboard", "obj_rock_big", "obj_barrier", "obj_stopsign", "obj_mossylog", "obj_tollboothbarrier",
+             "obj_tree", "obj_tree2", "obj_tree2_nocollide", "obj_watertower", "obj_watertower_wall", "obj_mailbox",
+             "obj_trafficcone", "obj_pottedplant", "obj_tent", "obj_sleepingbag", "obj_statue", "obj_junglegym",
+             "obj_basketballhoop", "obj_flagpole", "obj_logseat", "obj_forestshrub", "obj_campfire", "obj_sandbox",
+             "obj_mancannon", "obj_fence", "obj_tallfence", "obj_bush", "obj_bench", "obj_table", "obj_bleachers",
+             "obj_merrygoround_axel", "obj_merrygoround", "obj_merrygoround_forenem", "obj_car", "obj_car_nocollide",
+             "obj_schoolbus", "obj_roomboundaries", "obj_bulletparent", "obj_bullet", "obj_freeze_bullet",
+             "obj_gumball", "obj_bulletlaser", "obj_chopperbullet", "obj_confetti", "obj_paperairplane",
+             "obj_slingrock", "obj_water_bullet", "obj_bullet_wiz", "obj_bullet_wiz_big", "obj_bullet_alien",
+             "obj_boomerang", "obj_dogdoo", "obj_sodacan", "obj_waterballoon", "obj_mortarshell", "obj_potato",
+             "obj_firecracker", "obj_rocket", "obj_arrow", "obj_pie", "obj_snowball", "obj_fastball", "obj_frisbee",
+             "obj_toast", "obj_superarrow", "obj_grenade", "obj_gooball", "obj_lightning", "obj_bowlingball",
+             "obj_pickup", "obj_tutfairy", "obj_crate", "obj_portal", "obj_goop", "obj_base_squarefx",
+             "obj_waterripple", "obj_firewall", "obj_snowspatter", "obj_waterspatter", "obj_iceshard", "obj_woodshard",
+             "obj_alientrail", "obj_groundcrack", "obj_superarrow_fx", "obj_superarrow_fx2", "obj_balloonfx",
+             "obj_d3dloader", "obj_basketball", "obj_battrail", "obj_bloodspatter", "obj_cymbal_circle",
+             "obj_d3dbuffertest", "obj_feettrail", "obj_fisttrail", "obj_gumspatter", "obj_lightupshoe_circle",
+             "obj_piespatter", "obj_pillowfeathers", "obj_pillowtrail", "obj_playerblinktrail", "obj_pony",
+             "obj_swordtrail", "obj_trumpetcircle", "obj_virtjoy", "obj_xp", "oControl", "QRB_FrameSkip_v2_obj"}},
+        {99, {"obj_river"}},
+        {100, {"obj_flame", "obj_flame2", "obj_flame_bullet", "obj_flame_bullet_dragon"}},
+        {1000, {"obj_player", "obj_enemy", "obj_enemy_robo", "obj_enemy_robo_dummy", "obj_enemy_spewer",
+             "obj_enemy_tank", "obj_enemy_dodgeball", "obj_enemy_wizard", "obj_enemy_dragon", "obj_enemy_abe",
+             "obj_enemy_ninja", "obj_enemy_footminion", "obj_enemy_boss_wizard", "obj_enemy_boss_worm_tail",
+             "obj_enemy_boss_alien", "obj_enemy_corpse"}},
+        {1001, {"obj_sword", "obj_bat", "obj_pillow", "obj_hammer", "obj_fist", "obj_fist_l", "obj_fist_r",
+             "obj_boxingglove_r", "obj_boxingglove_l"}},
+        {1010, {"obj_boombox"}},
+        {9999, {"obj_fdzone"}},
+        {999998, {"obj_ctrl"}},
+        {999999, {"obj_portalzone"}},
+    };
+    size_t checked = 0;
+    for (const auto& row : stated)
+        for (const char* name : row.names) {
+            const int index = ObjectIndex(name);
+            ASSERT_GE(index, 0) << name;
+            EXPECT_EQ(Object_Get(index)->depth, row.depth) << name;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 199u);
+}
+
 TEST_F(GameDataTest, EveryEventPointsAtTheCompiledFunctionOfItsName)
 {
     const std::vector<std::string> names = Manifest_FunctionNames(manifest);
@@ -164,6 +236,21 @@ TEST_F(GameDataTest, ScriptsSpritesAndBackgroundsSitAtTheirIndices)
     EXPECT_EQ(zone->width, 32);
     EXPECT_EQ(zone->xorigin, 16);
     EXPECT_EQ(zone->yorigin, 16);
+    // The waypoint's and the forest shrub's sprite12: 32 x 32 about its centre,
+    // the whole frame its box. A corner origin measured the waypoint's
+    // distance to its bot from a box 16 pixels off.
+    for (const char* name : {"obj_waypoint", "obj_forestshrub"}) {
+        CSprite* centred = Sprite_FromIndex(Object_Get(ObjectIndex(name))->sprite);
+        ASSERT_NE(centred, nullptr) << name;
+        EXPECT_STREQ(Sprite_GetName(Object_Get(ObjectIndex(name))->sprite), "sprite12");
+        EXPECT_EQ((std::array<int32_t, 4>{centred->width, centred->height, centred->xorigin, centred->yorigin}),
+                  (std::array<int32_t, 4>{32, 32, 16, 16}))
+            << name;
+        EXPECT_EQ((std::array<int32_t, 4>{centred->bboxLeft, centred->bboxTop, centred->bboxRight,
+                                          centred->bboxBottom}),
+                  (std::array<int32_t, 4>{0, 0, 31, 31}))
+            << name;
+    }
     ASSERT_EQ(Background_GetCount(), 298);
     EXPECT_STREQ(Background_GetName(12), "bg_blue");
     EXPECT_STREQ(Background_GetName(207), "bg_poster1");
@@ -226,6 +313,32 @@ TEST_F(GameDataTest, UserVariablesKeepTheirStatedSlots)
     std::vector<std::string> sorted = manifest.variables;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a name holds two slots";
+}
+
+// Every slot stated for a user variable, the one-per-name slot shared by
+// every object; the compiled code addresses the variables by these.
+TEST_F(GameDataTest, EveryStatedUserVariableSlotIsKept)
+{
+    const struct {
+        size_t slot;
+        const char* name;
+    } stated[] = {
+        {0, "is_xbone"}, {1, "xbone_inited"}, {41, "gp_w"}, {84, "tex_boombox"}, {372, "i"}, {382, "ach_pool"},
+        {403, "weapon"}, {407, "mdl"}, {408, "tex"}, {422, "ammo_4_charge"}, {544, "target_enem"}, {557, "tex_foot"},
+        {564, "mdl_foot_r"}, {565, "mdl_foot_l"}, {604, "pulse_bounce_sz"}, {715, "pulse"}, {716, "pulse_sz"},
+        {748, "char_on"}, {756, "done_loading"}, {758, "mdl_body"}, {761, "mdl_dresser"}, {762, "mdl_controller"},
+        {775, "sfx_mm"}, {878, "pulse_rt"}, {964, "fps_mode"}, {969, "go_in"}, {1069, "tex_h"}, {1070, "tex_h_tv"},
+        {1071, "tex_foot2"}, {1073, "tex_dresser"}, {1074, "tex_controller"}, {1076, "plyr_head"},
+        {1077, "plyr_joined"}, {1078, "plyr_done"}, {1080, "numb_chars"}, {1083, "start_game_now"},
+        {1089, "fd_player"}, {1100, "gp_can_choose_2"}, {1102, "keyed"}, {1106, "cam_start_game_now"},
+        {1107, "cam_start_game_now_2"}, {1119, "ach_fd"}, {1120, "ach_fd2"}, {1122, "uxb_fd"}, {1126, "uxa_fd"},
+        {1129, "plyrsel_ux_fd"}, {1133, "shop_column"}, {1134, "shop_row"}, {1135, "which_shop_item"},
+        {1168, "which_ach_item_selected"}, {1173, "ii"}, {1175, "this_ach"}, {1176, "shop_this"},
+    };
+    for (const auto& s : stated) {
+        ASSERT_LT(s.slot, manifest.variables.size());
+        EXPECT_EQ(manifest.variables[s.slot], s.name) << s.slot;
+    }
 }
 
 TEST_F(GameDataTest, TheOptionsTurnTheNewAudioSystemOn)

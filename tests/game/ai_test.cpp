@@ -486,4 +486,32 @@ TEST_F(AiTest, ArrayAddAppendsInPlaceAndPathCreateWithoutAGridFindsNoRoute)
     EXPECT_EQ(AllErrors(), "");
 }
 
+// A first argument that is no array: with a value to append, the first
+// store ends the game (one fatal report per store while reports come back);
+// with none, nothing is stored and nothing reported. Either way the value
+// comes back unchanged.
+TEST_F(AiTest, ArrayAddOnAValueThatIsNoArrayIsFatalOnlyWhenItStores)
+{
+    const struct {
+        std::vector<Val> args;
+        size_t reports;
+    } cases[] = {
+        {{Val(5), Val(7)}, 1},
+        {{Val("list"), Val(7), Val(8)}, 2},
+        {{Val(5)}, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.args.size());
+        ErrorCapture capture;
+        Val result;
+        ASSERT_TRUE(harness->RunScript(Scr::scr_array_add, bot, k.args, &result));
+        ASSERT_EQ(capture.Count(), k.reports);
+        for (const auto& r : capture.All()) {
+            EXPECT_EQ(r.message, "array_set :: argument 0 is not an array");
+            EXPECT_TRUE(r.fatal);
+        }
+        EXPECT_EQ(Value_Compare(result.raw(), k.args[0].raw(), 0), 0);
+    }
+}
+
 }  // namespace

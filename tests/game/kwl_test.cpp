@@ -50,7 +50,8 @@ TEST(KwlTable, HoldsEveryFunctionInCodeIndexOrderAndOnlyWrittenOnesAreBound)
     EXPECT_NE(KwlFunctionTable[Scr::scr_init_musicplaylist].function, nullptr);
     // The generated constants follow the manifest, aliases included.
     EXPECT_EQ(V::gp_type, 100000 + 21);
-    EXPECT_EQ(V::wep_pool, 100000 + 564);
+    EXPECT_EQ(V::mdl_foot_r, 100000 + 564);
+    EXPECT_EQ(V::wep_pool, 100000 + 1137);
     EXPECT_EQ(Snd::snd_challengecomplete, 126);
     EXPECT_EQ(Snd::snd_glimmo_shoot, Snd::snd_photoflash_shoot);
     EXPECT_EQ(Obj::obj_ctrlp, 32);

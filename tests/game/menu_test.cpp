@@ -439,37 +439,80 @@ TEST_F(MenuTest, TheHowToPageClosesOnTheNextPressOnly)
     EXPECT_NEAR(M("uxb_fd2"), 0.9, 1e-12);
 }
 
-TEST_F(MenuTest, StartOnTheHowToRowOpensAndClosesThePageInOneStepFace1KeepsItOpen)
+TEST_F(MenuTest, StartOrFace1OnTheHowToRowOpensThePageAndKeepsItOpen)
 {
     EnterMenu();
     BuiltinRecorder r({"audio_play_sound_on"});
-    Write(menu, V::go_in, 2);
-    Write(menu, V::sel_which_1, 1);
-    // The how-to page tests Start without the pad's guard, so the press that
-    // opened it also closes it: back on the main list, two blips.
-    Pad(2, GP_START);
-    Step();
-    EXPECT_EQ(M("go_in"), 2);
-    EXPECT_NEAR(M("uxb_fd2"), 0.9, 1e-12);
-    EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_menublip2, Snd::snd_menublip2}));
+    // The press that opened the page spent its pad's guard, which the how-to
+    // page tests for Start as for face1: the page stays open, one blip.
+    for (int32_t button : {GP_START, GP_FACE1}) {
+        SCOPED_TRACE(button);
+        r.Clear();
+        Write(menu, V::go_in, 2);
+        Write(menu, V::sel_which_1, 1);
+        Write(menu, V::uxb_fd2, 0);
+        Pad(2, button);
+        Step();
+        EXPECT_EQ(M("go_in"), 3);
+        EXPECT_EQ(M("uxb_fd2"), 0);
+        EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_menublip2}));
+    }
 
-    // face1 opens it and the spent guard keeps it open; a face1 of another
-    // pad whose guard is spent does nothing, its Start still leaves.
+    // A face1 or Start of a pad whose guard is spent does nothing; its B
+    // carries no guard and leaves.
     r.Clear();
-    Write(menu, V::go_in, 2);
-    Write(menu, V::sel_which_1, 1);
-    Pad(0, GP_FACE1);
-    Step();
-    EXPECT_EQ(M("go_in"), 3);
+    for (int32_t button : {GP_FACE1, GP_START}) {
+        WriteAt(menu, V::gp_can_press, 1, 0);
+        Pad(1, button);
+        Step();
+        EXPECT_EQ(M("go_in"), 3) << button;
+    }
     WriteAt(menu, V::gp_can_press, 1, 0);
-    Pad(1, GP_FACE1);
+    Pad(1, GP_FACE2);
     Step();
-    EXPECT_EQ(M("go_in"), 3);
-    WriteAt(menu, V::gp_can_press, 1, 0);
-    Pad(1, GP_START);
+    EXPECT_EQ(M("go_in"), 2);
+    Write(menu, V::go_in, 3);
+    Pad(0, GP_START);  // the next Start of a pad with its guard leaves
     Step();
     EXPECT_EQ(M("go_in"), 2);
     EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_menublip2, Snd::snd_menublip2}));
+}
+
+// Opening the wall spends the keyboard for the step on either path, so a
+// key held in that step does not move the wall's selection. Items 1 to 3
+// opened by a pad leave the keyboard to the page opened.
+TEST_F(MenuTest, OpeningTheWallSpendsTheKeyboardOnThePadAndTheKeyboardPath)
+{
+    const struct {
+        const char* name;
+        bool pad;  // pad 1's face1, else Enter
+        double item;
+        int32_t key;
+        VariableId cursor;
+        double before, after;
+    } cases[] = {
+        {"wall by pad, left held", true, 4, menu::VkLeft, V::ach_column, 4, 4},
+        {"wall by keyboard, left held", false, 4, menu::VkLeft, V::ach_column, 4, 4},
+        {"options by pad, S held", true, 3, 83, V::sel_which_3, 0, 1},
+        {"options by keyboard, S held", false, 3, 83, V::sel_which_3, 0, 0},
+    };
+    EnterMenu();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Write(menu, V::go_in, 2);
+        Write(menu, V::sel_which_1, k.item);
+        Write(menu, V::ach_row, 1);
+        Write(menu, k.cursor, k.before);
+        if (k.pad)
+            Pad(1, GP_FACE1);
+        else
+            Key(menu::VkEnter);
+        Key(k.key);
+        Step();
+        EXPECT_EQ(M("go_in"), k.item == 4 ? 40 : 4);
+        EXPECT_EQ(M(k.cursor == V::ach_column ? "ach_column" : "sel_which_3"), k.after);
+        EXPECT_EQ(M("sel_which_1"), k.item);
+    }
 }
 
 TEST_F(MenuTest, FlashesDecayEveryStep)
@@ -795,6 +838,34 @@ TEST_F(MenuTest, FourPadsJoinChooseCharactersLockInAndLeave)
     const double joined[4] = {1, 0, 0, 0};
     for (int32_t n = 1; n <= 4; ++n) EXPECT_EQ(M("plyr_joined", n), joined[n - 1]) << n;
     EXPECT_EQ(M("plyr_done", 2), 0);
+}
+
+// An entry that is not a number ranks above numb_chars: the next character
+// restarts at 1, with one blip and no error. Adding 1 to it failed, and where
+// the lock table's element 0 is locked, as the menu sets it, the skip never
+// ended (the first row stops the test before that one).
+TEST_F(MenuTest, TheNextCharacterOfAnEntryThatIsNotANumberIsTheFirst)
+{
+    EnterMenu();
+    Write(menu, V::go_in, 6);
+    SetGlobal(V::gp_w, 0, 0, 0);
+    for (int32_t pad = 1; pad < 4; ++pad) SetGlobal(V::gp_w, 0, pad, -1);
+    WriteAt(menu, V::plyr_joined, 1, 1);
+    WriteAt(menu, V::plyr_done, 1, 0);
+    BuiltinRecorder r({"audio_play_sound_on"});
+    for (const double lockZero : {1.0, 0.0}) {
+        SCOPED_TRACE(lockZero);
+        r.Clear();
+        WriteAt(menu, V::char_on, 0, lockZero);
+        WriteAt(menu, V::plyr_head, 1, "deer");
+        ErrorCapture errors;
+        Key(menu::KeyD);
+        Step();
+        ASSERT_EQ(M("plyr_head", 1), 1);
+        EXPECT_EQ(M("ii"), 5);
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        EXPECT_EQ(Sounds(r), (std::vector<int32_t>{Snd::snd_menublip1}));
+    }
 }
 
 TEST_F(MenuTest, ACharacterStepWhoseReadGivesNoElementEndsItsSkip)

@@ -157,10 +157,12 @@ const Row Rows[] = {
      }},
     {"ShopPanelItem", DrawEvent, 1786, Unset,
      [](StatementLinesTest& t) { t.Write(t.menu, V::which_shop_item_selected, UnsetValue()); }},
-    {"NextCharacterWrapTest", StepEvent, 972, Unset,
+    // The wrap test compares by the general comparison, which takes an unset
+    // count without fault; reading the entry of a table that is none fails.
+    {"NextCharacterWrapTest", StepEvent, 972, NotAnArray,
      [](StatementLinesTest& t) {
          t.NextCharacter(1, 1, 9);
-         t.Write(t.menu, V::numb_chars, UnsetValue());
+         t.Write(t.menu, V::plyr_head, 0);
      }},
     {"NextCharacterFirstSkipTest", StepEvent, 982, NotAnArray,
      [](StatementLinesTest& t) {

@@ -227,6 +227,37 @@ TEST_F(ToysTest, WaypointFollowsAFarBotAndEndsByItsAlarm)
     EXPECT_EQ(Num(bot, "waypoint_id"), -1);
 }
 
+// The distance that pulls the waypoint onto its bot is taken from the
+// waypoint's box, 32 x 32 about its centre: 16 closer than its centre on
+// every side.
+TEST_F(ToysTest, WaypointMeasuresItsBotFromItsCentredBox)
+{
+    const struct {
+        const char* name;
+        double dx, dy;
+        bool jumps;
+    } cases[] = {
+        {"1005 to the left: 989 from the box", -1005, 0, false},
+        {"1005 above: 989 from the box", 0, -1005, false},
+        {"1017 to the right: past 1000 from the box", 1017, 0, true},
+        {"1017 below: past 1000 from the box", 0, 1017, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CInstance* bot = Player(1500 + k.dx, 1500 + k.dy);
+        CInstance* waypoint = Spawn(Obj::obj_waypoint, 1500, 1500);
+        Put(waypoint, "target", bot->id);
+        Put(waypoint, "timer", 20);
+        Put(bot, "waypoint_id", waypoint->id);
+        Put(bot, "ai_mode", 0);
+        Put(bot, "ai_goto_target", -4);  // no goal: a near waypoint stays put
+        Event("kwl_Object_obj_waypoint_Step_0", waypoint);
+        EXPECT_EQ(Num(waypoint, "x"), k.jumps ? 1500 + k.dx : 1500);
+        EXPECT_EQ(Num(waypoint, "y"), k.jumps ? 1500 + k.dy : 1500);
+        Event("kwl_Object_obj_waypoint_Alarm_0", waypoint);
+    }
+}
+
 // ---- Fade zones ------------------------------------------------------------------------------
 
 TEST_F(ToysTest, FadeZoneFadesOnlyItsOwnPropsWhileAPlayerIsInside)
