@@ -12,8 +12,8 @@ using namespace kwl;
 // ---- Tests ------------------------------------------------------------------------
 
 inline bool IsNumber(const Val& v) { return v.isNumber(); }
-// v == k: only a number within the tolerance; any other kind is unequal.
-inline bool Is(const Val& v, double k) { return IsNumber(v) && Eq(v.real(), k); }
+// v == k: kwl's one equality.
+using kwl::Is;
 // v > k, v < k: after the runtime's conversion (which reports a bad kind).
 inline bool More(const Val& v, double k) { return Gt(v.real(), k); }
 inline bool Less(const Val& v, double k) { return Lt(v.real(), k); }

@@ -11,8 +11,8 @@ using namespace kwl;
 // Backgrounds more than one of the drawings use.
 inline constexpr int32_t BgBlue = Bg::bg_blue, BgRed2 = Bg::bg_red2;
 
-// v is a number equal to k (within the compare tolerance).
-inline bool Is(const Val& v, double k) { return player::IsNumber(v) && Eq(v.real(), k); }
+// v == k: kwl's one equality.
+using kwl::Is;
 
 inline void Lighting(Ctx& c, int on) { CallBuiltin(c, KWL_BUILTIN("d3d_set_lighting"), {Val(on)}); }
 inline void AlphaBlend(Ctx& c, int on) { CallBuiltin(c, KWL_BUILTIN("draw_enable_alphablend"), {Val(on)}); }

@@ -17,7 +17,7 @@ void Spark(kwl::Ctx& c);
 void Sound(kwl::Ctx& c, const kwl::Val& sound, bool repitch);
 // Self's variable as a number, and tested against k.
 inline double N(kwl::Ctx& c, VariableId id) { return match::Num(kwl::Get(c, id)); }
-inline bool Is(kwl::Ctx& c, VariableId id, double k) { return match::EqN(kwl::Get(c, id), k); }
+inline bool Is(kwl::Ctx& c, VariableId id, double k) { return kwl::Is(kwl::Get(c, id), k); }
 // The texture of one of the five glow colours, picked at random.
 kwl::Val RandomColourTexture(kwl::Ctx& c);
 // One of the three talk sounds, picked at random.

@@ -131,8 +131,20 @@ inline constexpr double Tolerance = 1e-10;
 // Equality holds only between numbers within the tolerance (and equal texts).
 inline bool Eq(double a, double b) { return std::fabs(a - b) <= Tolerance; }
 inline bool Eq(const Val& a, const Val& b) { return Value_Compare(a.raw(), b.raw(), Tolerance) == 0; }
-// v == k in script: only a number within the tolerance; any other kind is unequal.
-inline bool EqNumber(const Val& v, double k) { return v.isNumber() && Eq(v.real(), k); }
+// v == k in script, the one equality of a value with a number the whole game
+// layer uses: the runtime's comparison with a real k. A real or bool is equal
+// within the tolerance, an int32 compares in single precision, an int64 with
+// k truncated; a string, undefined or any other kind is never equal to a
+// number. A real (the common case) is compared on the spot.
+inline bool Is(const Val& v, double k)
+{
+    const RValue* r = v.raw();
+    if (r->kind == VALUE_REAL) return Eq(r->real, k);
+    const RValue number = Value_Real(k);
+    return Value_Compare(r, &number, Tolerance) == 0;
+}
+// The same equality under the name older files call it by.
+inline bool EqNumber(const Val& v, double k) { return Is(v, k); }
 inline bool Lt(double a, double b) { return a - b < -Tolerance; }
 inline bool Gt(double a, double b) { return a - b > Tolerance; }
 // A value is "set" when its truncated number is above 0 (if, while, !, &&).

@@ -40,8 +40,9 @@ inline void SetAlarm(Ctx& c, int32_t k, Val steps) { BSet(c, VarAlarm(), std::mo
 // its number, undefined as 0, and an unset value or one of another kind
 // raises the conversion's error (equality tests use EqN).
 inline double Num(const Val& v) { return v.real(); }
-// Equality of a value with a number: false when the value is no number.
-inline bool EqN(const Val& v, double d) { return EqNumber(v, d); }
+// Equality of a value with a number: kwl's one equality, under the name
+// the match's files call it by.
+inline bool EqN(const Val& v, double d) { return Is(v, d); }
 inline bool GeN(double a, double b) { return a - b >= -Tolerance; }
 inline bool LeN(double a, double b) { return a - b <= Tolerance; }
 

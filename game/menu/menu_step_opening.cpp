@@ -19,7 +19,7 @@ bool Menu_PadPressed(Ctx& c, int32_t pad, int32_t button)
 {
     return IsTrue(CallBuiltin(c, KWL_BUILTIN("gamepad_button_check_pressed"), {Val(pad), Val(button)}));
 }
-bool Menu_Is(const Val& v, double k) { return Eq(v, Val(k)); }
+bool Menu_Is(const Val& v, double k) { return Is(v, k); }
 
 bool Menu_KeyInput(Ctx& c, int32_t key) { return Menu_KeyPressed(c, key) && Menu_Is(Get(c, V::keyed), 0); }
 

@@ -53,7 +53,7 @@ inline bool Exists(Ctx& c, int32_t object) { return match::Exists(c, object); }
 inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 // Self's 0/1 flag array element, as the script tests it.
 inline bool Flag(Ctx& c, VariableId id, int32_t i) { return EqN(Get(c, id, 0, i), 1); }
-inline bool Is(Ctx& c, VariableId id, double k) { return EqN(Get(c, id), k); }
+inline bool Is(Ctx& c, VariableId id, double k) { return kwl::Is(Get(c, id), k); }
 inline double N(Ctx& c, VariableId id) { return Num(Get(c, id)); }
 
 // Pads 0-3 whose left stick rests strictly inside ±0.3 may move the cursor

@@ -31,7 +31,7 @@ inline bool Is(Ctx& c, VariableId id, double k)
 {
     const RValue* cell = SelfCell(c, id);
     if (cell->kind == VALUE_REAL) return Eq(cell->real, k);
-    return Eq(Get(c, id), Val(k));
+    return kwl::Is(Get(c, id), k);
 }
 // `if (id > 0) id -= k`, the handlers' countdown, converting as Above does.
 inline void RunDown(Ctx& c, VariableId id, double k)
@@ -106,7 +106,8 @@ inline constexpr VariableId AmmoIds[42] = {
 // A value above / below k with the runtime's tolerance, after conversion to a number.
 inline bool Above(const Val& v, double k) { return Gt(Num(v), k); }
 inline bool Below(const Val& v, double k) { return Lt(Num(v), k); }
-inline bool Is(const Val& v, double k) { return Eq(v, Val(k)); }
+// v == k: kwl's one equality.
+using kwl::Is;
 
 // random(n): one draw of the shared generator.
 inline Val Random(Ctx& c, double n)

@@ -10,9 +10,8 @@
 
 namespace kwl {
 
-// A value equal to a number: only numbers within the tolerance.
-inline bool Is(const Val& v, double d) { return v.isReal() && Eq(v.real(), d); }
-// Is(Get(c, id), d) on self's variable, a real cell compared on the spot.
+// Is(Get(c, id), d) on self's variable (Is is kwl's one equality), a real
+// cell compared on the spot.
 inline bool Holds(Ctx& c, VariableId id, double d)
 {
     double v;

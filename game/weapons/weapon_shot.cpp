@@ -24,7 +24,7 @@ bool NumLe(const Val& v, double d)
     const double x = v.real();
     return x - d <= kwl::Tolerance;  // NaN fails
 }
-bool NumEq(const Val& v, double d) { return IsNumber(v) && Eq(v.real(), d); }
+bool NumEq(const Val& v, double d) { return Is(v, d); }
 
 VariableId AmmoVar(int32_t kind)
 {

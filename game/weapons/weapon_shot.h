@@ -23,7 +23,7 @@ bool IsNumber(const Val& v);
 // text, undefined as 0; an unset value raises the conversion's error).
 bool NumGt(const Val& v, double d);
 bool NumLe(const Val& v, double d);
-// v == d within the tolerance; false for a non-number.
+// v == d: kwl's one equality (Is).
 bool NumEq(const Val& v, double d);
 
 // The ammunition variable of weapon kind k (1..41); the ids are not in kind

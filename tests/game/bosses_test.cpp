@@ -118,7 +118,8 @@ TEST_F(BossesTest, WizardHealthFollowsTheBossWaveAndItsBodyAndFieldsAreSet)
     const struct {
         Val wave;
         double hp;
-    } cases[] = {{Val(1), 500}, {Val(2), 600}, {Val(3), 720}, {Val(4), 500}, {Val(0), 500}, {Val("2"), 500}};
+    } cases[] = {{Val(1), 500},   {Val(2), 600}, {Val(3), 720}, {Val(4), 500}, {Val(0), 500}, {Val("2"), 500},
+                 {Val(Value_Int32(2)), 600}};
     for (const auto& t : cases) {
         SetOn(ctrl->id, V::boss_wave, t.wave);
         CInstance* w = Spawn(Obj::obj_enemy_boss_wizard, 1104, 850);
@@ -300,7 +301,9 @@ TEST_F(BossesTest, AlienAndWormHealthFollowTheBossWave)
     const struct {
         Val wave;
         double alien, tailEnd;
-    } cases[] = {{Val(1), 280, 30}, {Val(2), 340, 40}, {Val(3), 400, 50}, {Val(4), 280, 30}, {Val("3"), 280, 30}};
+    } cases[] = {{Val(1), 280, 30}, {Val(2), 340, 40}, {Val(3), 400, 50}, {Val(4), 280, 30}, {Val("3"), 280, 30},
+                 // A wave number held as an integer kind is equal all the same.
+                 {Val(Value_Int32(2)), 340, 40}, {Val(Value_Int64(3)), 400, 50}};
     for (const auto& t : cases) {
         SetOn(ctrl->id, V::boss_wave, t.wave);
         CInstance* alien = Spawn(Obj::obj_enemy_boss_alien, 1204, 850);

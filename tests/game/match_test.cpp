@@ -892,3 +892,62 @@ TEST(CameraKeys, EachHeldKeyMovesOnlyItsAdjustment)
     }
     Code_Function_Replace("keyboard_check", original);
 }
+
+// The Friend Zone ring's two cylinders: the zone radius from the base size,
+// its daytime enlargement, the players up and the zone's presence and pulse;
+// the outer ring's height and alpha, the inner ring shrinking with the pulse.
+TEST_F(MatchTest, FriendZoneRingsFollowTheZoneItsPulseAndThePlayersUp)
+{
+    Enter(MatchChoice{});
+    ErrorCapture errors;
+    W(ctrl, V::cam_fpsmode, 0);
+    W(ctrl, V::xaliveAVG, 1000);
+    W(ctrl, V::yaliveAVG, 800);
+    W(ctrl, V::friendzone_radius, 96);
+    W(ctrl, V::fd_h, 1);
+    struct Ring {
+        double radius, top, alpha;
+    };
+    const struct {
+        double alive, multiplier, day, pulse;
+        std::vector<Ring> rings;  // outer, inner; none while fewer than two are up
+    } rows[] = {
+        {4, 0, 0, 0, {{222, 3, 0.7}, {55.5, -5, 0}}},
+        {4, 0, 0, 1, {{227, 15, 1.1}, {227, 8, 0.5}}},
+        {4, 1.5, 1, 0, {{510, 3, 0.7}, {127.5, -5, 0}}},
+        {4, 1.5, 0.5, 0, {{366, 3, 0.7}, {91.5, -5, 0}}},
+        {2, 0, 0, 0, {{174, 3, 0.7}, {43.5, -5, 0}}},
+        {1, 0, 0, 1, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.alive << " up, multiplier " << row.multiplier << ", day "
+                                        << row.day << ", pulse " << row.pulse);
+        SetGlobal(V::players_alive, row.alive);
+        W(ctrl, V::friendzone_radius_multiplier, row.multiplier);
+        W(ctrl, V::day_var, row.day);
+        W(ctrl, V::pulse_hc, row.pulse);
+        BuiltinRecorder rec({"d3d_draw_cylinder", "draw_set_alpha"});
+        kwl_Object_obj_ctrl_Draw_0(ctrl, ctrl);
+        std::vector<Ring> drawn;
+        double alpha = -1;
+        for (const BuiltinRecorder::Call& call : rec.Calls()) {
+            if (call.name == "draw_set_alpha") alpha = call.args[0];
+            if (call.name != "d3d_draw_cylinder") continue;
+            const double r = (call.args[3] - call.args[0]) / 2;
+            EXPECT_DOUBLE_EQ(call.args[0], 1000 - r);
+            EXPECT_DOUBLE_EQ(call.args[1], 800 - r);
+            EXPECT_DOUBLE_EQ(call.args[4], 800 + r);
+            EXPECT_DOUBLE_EQ(call.args[2], -5);
+            EXPECT_EQ(call.args[10], 64);
+            drawn.push_back({r, call.args[5], alpha});
+        }
+        ASSERT_EQ(drawn.size(), row.rings.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            SCOPED_TRACE(i == 0 ? "outer" : "inner");
+            EXPECT_NEAR(drawn[i].radius, row.rings[i].radius, 1e-9);
+            EXPECT_NEAR(drawn[i].top, row.rings[i].top, 1e-9);
+            EXPECT_NEAR(drawn[i].alpha, row.rings[i].alpha, 1e-9);
+        }
+    }
+    EXPECT_EQ(AllErrors(errors), "");
+}

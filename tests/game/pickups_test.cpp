@@ -597,6 +597,9 @@ TEST_F(PickupsTest, CreationCodesArePlacedAsStatedAndSetTheirInstance)
         {1136, "fd_id", 4},   {1136, "is_logcabin", 1}, {1136, "alarm", 20}, {1137, "fd_id", 4},
         {1147, "z", -1000},   {1148, "ht", 8},       {1150, "ht", 1},      {1152, "tex", texture(Bg::bg_dodgeball3)},
         {1153, "my_mdl", 75},
+        // The suburb's fade zones and the houses each of them fades.
+        {1106, "fd_id", 4},   {1107, "fd_id", 3},    {1108, "fd_id", 5},   {1110, "fd_id", 2},
+        {1111, "fd_id", 4},   {1112, "fd_id", 3},    {1113, "fd_id", 5},
     };
     for (const auto& s : sets) {
         CInstance* i = harness->Create(Obj::obj_wall, 0, 0);

@@ -631,7 +631,11 @@ TEST_F(ToysTest, RiverDragsWadingPlayersUnlessFearless)
     Event("kwl_Object_obj_river_Step_0", river);
     EXPECT_NEAR(Num(wading, "phy_linear_velocity_x"), 92, 1e-3);
     EXPECT_NEAR(Num(dry, "phy_linear_velocity_x"), 100, 1e-3);
+    // FEARLESS not chosen, its flag held as an int32 0: still dragged.
+    SetOn(ctrl->id, V::dream_pool, Val(Value_Int32(0)), ArrayIndex_Make(8, 2));
+    Event("kwl_Object_obj_river_Step_0", river);
+    EXPECT_NEAR(Num(wading, "phy_linear_velocity_x"), 92 * 0.92, 1e-3);
     SetOn(ctrl->id, V::dream_pool, 1, ArrayIndex_Make(8, 2));
     Event("kwl_Object_obj_river_Step_0", river);
-    EXPECT_NEAR(Num(wading, "phy_linear_velocity_x"), 92, 1e-3);
+    EXPECT_NEAR(Num(wading, "phy_linear_velocity_x"), 92 * 0.92, 1e-3);
 }

@@ -451,6 +451,25 @@ TEST_F(WeaponsTest, PitcherThrowsTheThrownWeaponsHarder)
     }
 }
 
+// A bowling ball leaves the shot with its full strike charge (its Create
+// gives 0), also the last ball, which ends the weapon.
+TEST_F(WeaponsTest, ABowlingBallLeavesTheShotFullyChargedForAStrike)
+{
+    for (const double rounds : {5.0, 1.0}) {
+        SCOPED_TRACE(rounds);
+        TearDown();
+        SetUp();
+        for (const ShotRow& row : ShotRows())
+            if (row.kind == 23) Arm(row);
+        Put(player, "ammo_23", rounds);
+        Shoot();
+        const std::vector<CInstance*> balls = Instances(Obj::obj_bowlingball);
+        ASSERT_EQ(balls.size(), 1u);
+        EXPECT_DOUBLE_EQ(Num(balls[0], "fast"), 1);
+        EXPECT_DOUBLE_EQ(Num(player, "weapon"), rounds > 1 ? 23 : 0);
+    }
+}
+
 // The other superpowers that change a weapon's shot, one row per effect:
 // DOUBLE DASH halves the football pads' dash timer; ICE SLICER lets the
 // pinwheel freeze an enemy in its reach when the draw is above 0.8.
