@@ -278,6 +278,7 @@ protected:
                                   "echo -- >> \"$here/calls\"\n"
                                   "n=0; while [ ! -e \"$here/go\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
                                   "case \"$*\" in *--hide-text*) echo secret;; *--entry*) echo ann;; esac\n"
+                                  "[ -e \"$here/status\" ] && exit $(cat \"$here/status\")\n"
                                   "exit 0\n";
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
         const char* path = std::getenv("PATH");
@@ -363,6 +364,40 @@ TEST_F(DesktopDialogTest, AsynchronousBoxesLetTheGameRunOnAndLoginGetsItsDefault
     OS_TranslateSdlEvent(focus);
     ASSERT_TRUE(OS_PollEvent(&event));
     EXPECT_FALSE(event.toOwnWindow);
+}
+
+// Closed with Escape or by its window frame (zenity exits 1): a message was
+// still seen and is delivered as acknowledged; a question is answered No, an
+// input or login box is cancelled.
+TEST_F(DesktopDialogTest, ABoxClosedWithoutItsButtonsIsAnsweredAsItsKindAllows)
+{
+    std::ofstream(folder / "status") << "1";
+    Go();
+    struct Row {
+        const char* what;
+        int32_t (*open)();
+        double status;
+        const char* result;
+    };
+    const Row rows[] = {
+        {"message", [] { return Dialog_MessageAsync("G", "Hello"); }, 1, nullptr},
+        {"question", [] { return Dialog_QuestionAsync("G", "Sure?"); }, 0, ""},
+        {"input", [] { return Dialog_InputAsync("G", "Name?", "Ann"); }, 0, ""},
+        {"login", [] { return Dialog_LoginAsync("me", "pw"); }, 0, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        delivered.clear();
+        const int32_t id = row.open();
+        StepUntilDelivered();
+        EXPECT_EQ(delivered[0].id, id);
+        EXPECT_EQ(delivered[0].status, row.status);
+        if (row.result) {
+            EXPECT_EQ(delivered[0].result, row.result);
+        }
+        EXPECT_EQ(delivered[0].username, "");
+        EXPECT_EQ(delivered[0].password, "");
+    }
 }
 
 // The pause event comes when another program takes the focus, not when the
