@@ -202,7 +202,11 @@ public:
                                  KindName(kind));
             return OsDialogState::Cancelled;
         }
-        if (status != 0) return OsDialogState::Cancelled;
+        // zenity exits 1 for Cancel or No, and also when its box is closed
+        // with Escape or by the window frame. A message has only its OK: once
+        // closed it was seen, and is acknowledged as the SDL box's is.
+        const bool messageClosed = kind == OsDialogKind::Message && status == 1;
+        if (status != 0 && !messageClosed) return OsDialogState::Cancelled;
         std::string text = child.output;
         if (!text.empty() && text.back() == '\n') text.pop_back();
         switch (kind) {
