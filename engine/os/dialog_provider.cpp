@@ -121,6 +121,8 @@ public:
         readEnd = -1;
     }
 
+    pid_t Id() const { return pid; }
+
     std::string output;
 
 private:
@@ -202,7 +204,11 @@ public:
                                  KindName(kind));
             return OsDialogState::Cancelled;
         }
-        if (status != 0) return OsDialogState::Cancelled;
+        // zenity exits 1 for Cancel or No, and also when its box is closed
+        // with Escape or by the window frame. A message has only its OK: once
+        // closed it was seen, and is acknowledged as the SDL box's is.
+        const bool messageClosed = kind == OsDialogKind::Message && status == 1;
+        if (status != 0 && !messageClosed) return OsDialogState::Cancelled;
         std::string text = child.output;
         if (!text.empty() && text.back() == '\n') text.pop_back();
         switch (kind) {
@@ -258,7 +264,9 @@ private:
             pending = OsDialogState::Cancelled;
             return;
         }
-        OS_OwnBoxOpened();
+        // The game may run on beside it: which program the focus goes to is
+        // asked when the game window loses it.
+        OS_OwnBoxProgramStarted(int32_t(child.Id()));
         counted = true;
         pending = OsDialogState::Open;
     }
@@ -266,7 +274,7 @@ private:
     void Close()
     {
         child.Abandon();
-        if (counted) OS_OwnBoxClosed();
+        if (counted) OS_OwnBoxProgramEnded();
         counted = false;
     }
 
@@ -331,10 +339,16 @@ void OS_SetDialogProvider(OsDialogProvider* provider) { chosen = provider; }
 OsDialogState OS_DialogRunModal(const OsDialogRequest& request, OsDialogAnswer* answer)
 {
     OsDialogProvider* provider = OS_DialogProvider();
+    // The game waits: its window's events are taken in only after the box,
+    // when the focus may be anywhere, so the box counts as having taken it.
+    OS_OwnBoxOpened();
     provider->Open(request);
+    OsDialogState state = OsDialogState::Open;
     for (;;) {
-        const OsDialogState state = provider->Poll(answer);
-        if (state != OsDialogState::Open) return state;
+        state = provider->Poll(answer);
+        if (state != OsDialogState::Open) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    OS_OwnBoxClosed();
+    return state;
 }

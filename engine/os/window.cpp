@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -27,8 +31,12 @@ bool videoFailed = false;
 // The offscreen display's size (OS_DisplayCurrentMode).
 constexpr int32_t OffscreenDisplayWidth = 1920, OffscreenDisplayHeight = 1080;
 std::deque<OsEvent> pending;
-// Boxes of this program's own that are up.
+// Boxes of this program's own that stop the game and are up.
 int32_t ownBoxes = 0;
+// The helper program showing a box beside the running game (0: none), and
+// the tests' stand-in for the window system's focus answer.
+int32_t boxProgram = 0;
+int32_t (*focusOwnerQuery)() = nullptr;
 bool keyDown[256];
 SDL_Cursor* cursors[15];
 bool cursorsLoaded = false;
@@ -216,6 +224,103 @@ void PushText(const char* text)
     }
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The Xlib calls that find the focused window's process, reached through the
+// library SDL loaded. A window can vanish between two calls: its errors are
+// caught for the time of the query, so they do not end the program.
+struct X11FocusCalls {
+    int (*getInputFocus)(Display*, ::Window*, int*);
+    Status (*queryTree)(Display*, ::Window, ::Window*, ::Window*, ::Window**, unsigned int*);
+    Atom (*internAtom)(Display*, const char*, Bool);
+    int (*getWindowProperty)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                             unsigned long*, unsigned char**);
+    int (*free)(void*);
+    int (*sync)(Display*, Bool);
+    XErrorHandler (*setErrorHandler)(XErrorHandler);
+};
+
+const X11FocusCalls* X11Focus()
+{
+    static const X11FocusCalls calls = [] {
+        X11FocusCalls c{};
+        void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (!library) return c;
+        c.getInputFocus = reinterpret_cast<decltype(c.getInputFocus)>(dlsym(library, "XGetInputFocus"));
+        c.queryTree = reinterpret_cast<decltype(c.queryTree)>(dlsym(library, "XQueryTree"));
+        c.internAtom = reinterpret_cast<decltype(c.internAtom)>(dlsym(library, "XInternAtom"));
+        c.getWindowProperty = reinterpret_cast<decltype(c.getWindowProperty)>(dlsym(library, "XGetWindowProperty"));
+        c.free = reinterpret_cast<decltype(c.free)>(dlsym(library, "XFree"));
+        c.sync = reinterpret_cast<decltype(c.sync)>(dlsym(library, "XSync"));
+        c.setErrorHandler = reinterpret_cast<decltype(c.setErrorHandler)>(dlsym(library, "XSetErrorHandler"));
+        return c;
+    }();
+    const X11FocusCalls& c = calls;
+    const bool complete = c.getInputFocus && c.queryTree && c.internAtom && c.getWindowProperty && c.free &&
+                          c.sync && c.setErrorHandler;
+    return complete ? &calls : nullptr;
+}
+
+int IgnoreX11Error(Display*, XErrorEvent*) { return 0; }
+
+// The process whose top-level window holds the focus (its _NET_WM_PID), 0
+// when the window system cannot say.
+int32_t X11FocusOwner(uint32_t windowId)
+{
+    SDL_Window* sdl = SDL_GetWindowFromID(windowId);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const X11FocusCalls* x = X11Focus();
+    if (!sdl || !x || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    Display* display = info.info.x11.display;
+    const Atom pidAtom = x->internAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None) return 0;
+    x->sync(display, False);
+    const XErrorHandler previous = x->setErrorHandler(IgnoreX11Error);
+    ::Window window = None;
+    int revert = 0;
+    x->getInputFocus(display, &window, &revert);
+    int32_t owner = 0;
+    // From the focused window up to its top-level (PointerRoot is 1).
+    for (int depth = 0; owner == 0 && window > PointerRoot && depth < 32; ++depth) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (x->getWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                                 &data) == Success &&
+            data) {
+            if (type == XA_CARDINAL && format == 32 && count == 1)
+                owner = int32_t(*reinterpret_cast<unsigned long*>(data));
+            x->free(data);
+        }
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned int childCount = 0;
+        if (owner != 0 || !x->queryTree(display, window, &root, &parent, &children, &childCount)) break;
+        if (children) x->free(children);
+        if (parent == root) break;
+        window = parent;
+    }
+    x->sync(display, False);
+    x->setErrorHandler(previous);
+    return owner;
+}
+#endif
+
+// Whether the focus the game window lost may be with the box shown beside
+// the game: its program or this one has the focused window, or the window
+// system cannot say (the box's own appearance is what takes the focus then).
+bool FocusMayBeWithBox(uint32_t windowId)
+{
+    int32_t owner = 0;
+    if (focusOwnerQuery) owner = focusOwnerQuery();
+#if defined(SDL_VIDEO_DRIVER_X11)
+    else owner = X11FocusOwner(windowId);
+#else
+    (void)windowId;
+#endif
+    return owner <= 0 || owner == boxProgram || owner == int32_t(getpid());
+}
+
 void Translate(const SDL_Event& e)
 {
     OsEvent event{};
@@ -237,7 +342,7 @@ void Translate(const SDL_Event& e)
         case SDL_WINDOWEVENT_FOCUS_GAINED: event.kind = OSEV_FOCUS_GAINED; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             event.kind = OSEV_FOCUS_LOST;
-            event.toOwnWindow = ownBoxes > 0;
+            event.toOwnWindow = ownBoxes > 0 || (boxProgram > 0 && FocusMayBeWithBox(e.window.windowID));
             break;
         default: return;
         }
@@ -646,6 +751,20 @@ void OS_OwnBoxClosed()
     }
     if (ownBoxes > 0) --ownBoxes;
 }
+
+void OS_OwnBoxProgramStarted(int32_t processId) { boxProgram = processId; }
+
+void OS_OwnBoxProgramEnded()
+{
+    if (videoStarted) {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Translate(e);
+    }
+    boxProgram = 0;
+}
+
+void OS_SetFocusOwnerQuery(int32_t (*query)()) { focusOwnerQuery = query; }
 
 void OS_PushEvent(const OsEvent& event)
 {

@@ -104,13 +104,24 @@ struct OsEvent {
     bool toOwnWindow;  // OSEV_FOCUS_LOST: the focus went to a box of this program
 };
 
-// A box of this program's own is up (a message box, the error dialog, a
-// question or input box, shown here or by a helper program): the focus the
-// game window loses meanwhile goes to that box, not to another program.
-// Calls nest. Closing takes in the window events waiting so far, so that a
-// loss of focus the box caused is still counted as going to it.
+// A box of this program's own that stops the game is up (a message box, the
+// error dialog, a modal question or input box, shown here or by a helper
+// program): the focus the game window loses meanwhile goes to that box, not
+// to another program. Calls nest. Closing takes in the window events waiting
+// so far, so that a loss of focus the box caused is still counted as going
+// to it.
 void OS_OwnBoxOpened();
 void OS_OwnBoxClosed();
+// A box shown by the helper program of that process id while the game runs
+// on (one at a time). The player can go back to the game and on to another
+// program meanwhile, so a loss of focus counts as going to the box only when
+// the window system says the box's program (or this one) has the focus now,
+// or cannot say who has it. Closing takes in the waiting window events first.
+void OS_OwnBoxProgramStarted(int32_t processId);
+void OS_OwnBoxProgramEnded();
+// Replaces the window system's answer to "which process has the focused
+// window" (0: cannot say); null returns to the window system (tests).
+void OS_SetFocusOwnerQuery(int32_t (*query)());
 
 // Translates one SDL event as the poll does and queues what it gives, if
 // anything (tests: the window's events without a display).

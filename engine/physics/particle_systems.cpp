@@ -1,5 +1,6 @@
 #include "engine/physics/particle_systems.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -89,24 +90,27 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
     // Particles spawned in this pass are aged in it and may spawn too, each
     // generation after the one that spawned it. A cycle of spawning types (a
     // life-1 type dying into itself, two types stepping into each other)
-    // would never end, so the pass stops after as many generations as there
-    // are types and one more: a chain of new particles that long has taken
-    // some type twice and only repeats from there. What the last visited
-    // generation spawns waits for the next pass.
+    // would never end. A chain longer than there are types has taken some
+    // type twice: one carried by chance ends soon by itself and is followed
+    // to its end, but one whose every spawn is certain only repeats, so past
+    // that many generations the pass makes at most 64 further visits per
+    // particle it started with. What it leaves unvisited waits for the next
+    // pass.
     size_t end = s.particles.size();
     int32_t generation = 0;
-    const int32_t lastGeneration = ParticleType_TableLength() + 1;
+    const int32_t lastFreeGeneration = ParticleType_TableLength() + 1;
+    size_t furtherVisits = 64 * std::max<size_t>(end, 1);
     // The oldest die first: a run of deaths from the front leaves by moving
     // the ring's start; only survivors behind a death elsewhere move down.
     size_t leadingDeaths = 0, firstOtherDeath = 0;
     bool otherDeaths = false;
     for (size_t i = 0;; ++i) {
         if (i >= end) {
-            if (generation >= lastGeneration) break;
             ++generation;
             end = s.particles.size();
             if (i >= end) break;
         }
+        if (generation > lastFreeGeneration && furtherVisits-- == 0) break;
         Particle& p = s.particles[i];
         ++p.age;
         const CParticleType* t = ParticleType_Get(p.type);

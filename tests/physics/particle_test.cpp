@@ -368,6 +368,24 @@ TEST_F(ParticleTest, EveryGenerationSpawnedInAPassIsAgedInIt)
     }
 }
 
+// A chain that chance carries beyond as many generations as there are types
+// still ends in the pass: a life-1 type dying into itself with chance 1 in 2
+// leaves no particle after any update.
+TEST_F(ParticleTest, AChainCarriedByChanceEndsInThePass)
+{
+    const int32_t t = ParticleType_Create();
+    ParticleType_SetLife(t, 1, 1);
+    ParticleType_SetDeath(t, -2, t);
+    int32_t left = 0;
+    for (int i = 0; i < 500; ++i) {
+        const int32_t system = OneParticle(t);
+        ParticleSystem_Update(system);
+        left += ParticleSystem_ParticleCount(system);
+        ParticleSystem_Destroy(system);
+    }
+    EXPECT_EQ(left, 0);
+}
+
 TEST_F(ParticleTest, ATypeDyingIntoItselfEveryStepStaysBounded)
 {
     // Death particles of the particle's own type are allowed; with a life of

@@ -276,8 +276,10 @@ protected:
                                   "here=$(dirname \"$0\")\n"
                                   "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$here/calls\"; done\n"
                                   "echo -- >> \"$here/calls\"\n"
+                                  "echo $$ > \"$here/pid\"\n"
                                   "n=0; while [ ! -e \"$here/go\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
                                   "case \"$*\" in *--hide-text*) echo secret;; *--entry*) echo ann;; esac\n"
+                                  "[ -e \"$here/status\" ] && exit $(cat \"$here/status\")\n"
                                   "exit 0\n";
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
         const char* path = std::getenv("PATH");
@@ -363,6 +365,108 @@ TEST_F(DesktopDialogTest, AsynchronousBoxesLetTheGameRunOnAndLoginGetsItsDefault
     OS_TranslateSdlEvent(focus);
     ASSERT_TRUE(OS_PollEvent(&event));
     EXPECT_FALSE(event.toOwnWindow);
+}
+
+// Closed with Escape or by its window frame (zenity exits 1): a message was
+// still seen and is delivered as acknowledged; a question is answered No, an
+// input or login box is cancelled.
+TEST_F(DesktopDialogTest, ABoxClosedWithoutItsButtonsIsAnsweredAsItsKindAllows)
+{
+    std::ofstream(folder / "status") << "1";
+    Go();
+    struct Row {
+        const char* what;
+        int32_t (*open)();
+        double status;
+        const char* result;
+    };
+    const Row rows[] = {
+        {"message", [] { return Dialog_MessageAsync("G", "Hello"); }, 1, nullptr},
+        {"question", [] { return Dialog_QuestionAsync("G", "Sure?"); }, 0, ""},
+        {"input", [] { return Dialog_InputAsync("G", "Name?", "Ann"); }, 0, ""},
+        {"login", [] { return Dialog_LoginAsync("me", "pw"); }, 0, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        delivered.clear();
+        const int32_t id = row.open();
+        StepUntilDelivered();
+        EXPECT_EQ(delivered[0].id, id);
+        EXPECT_EQ(delivered[0].status, row.status);
+        if (row.result) {
+            EXPECT_EQ(delivered[0].result, row.result);
+        }
+        EXPECT_EQ(delivered[0].username, "");
+        EXPECT_EQ(delivered[0].password, "");
+    }
+}
+
+// While an asynchronous box is up the player may go back to the game and on
+// to another program: a loss of focus is no pause only when the box's
+// program (or this one) has the focus, or the window system cannot say.
+int32_t focusOwner = 0;
+TEST_F(DesktopDialogTest, AFocusLossWhileAnAsynchronousBoxIsUpPausesUnlessTheBoxHasTheFocus)
+{
+    // A box that stops the game takes in its events after it closes, when
+    // the focus may be anywhere: its focus loss is never a pause.
+    class ModalBox final : public OsDialogProvider {
+    public:
+        void Open(const OsDialogRequest&) override
+        {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            OS_TranslateSdlEvent(e);
+        }
+        OsDialogState Poll(OsDialogAnswer*) override { return OsDialogState::Answered; }
+    } modal;
+    OS_SetDialogProvider(&modal);
+    OS_SetFocusOwnerQuery([] { return focusOwner; });
+    focusOwner = 1;
+    OS_ResetPauseEvent();
+    EXPECT_TRUE(Dialog_ShowQuestion("G", "Sure?"));
+    OsEvent event{};
+    while (OS_PollEvent(&event)) Window_Proc(event);
+    OS_UpdatePauseEvent();
+    EXPECT_FALSE(OS_IsPaused());
+    OS_ResetPauseEvent();
+    OS_SetDialogProvider(OS_DesktopDialogProvider());
+
+    Dialog_MessageAsync("G", "Hello");
+    for (int i = 0; i < 400 && !std::filesystem::exists(folder / "pid"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int32_t box = 0;
+    std::ifstream(folder / "pid") >> box;
+    ASSERT_GT(box, 0);
+    OS_SetFocusOwnerQuery([] { return focusOwner; });
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    struct Row {
+        const char* what;
+        int32_t owner;
+        bool paused;
+    };
+    const Row rows[] = {
+        {"the box", box, false},
+        {"this program", int32_t(getpid()), false},
+        {"nobody can say", 0, false},
+        {"another program", 1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        focusOwner = row.owner;
+        OS_ResetPauseEvent();
+        OS_TranslateSdlEvent(focus);
+        OsEvent polled{};
+        while (OS_PollEvent(&polled)) Window_Proc(polled);
+        OS_UpdatePauseEvent();
+        EXPECT_EQ(OS_IsPaused(), row.paused);
+    }
+    OS_ResetPauseEvent();
+    OS_SetFocusOwnerQuery(nullptr);
+    Go();
+    StepUntilDelivered();
 }
 
 // The pause event comes when another program takes the focus, not when the
