@@ -114,6 +114,10 @@ TEST(ArrayBuiltins, MisuseReportsAndChangesNothing)
         {"array_get", {a, 32000 * 2 + 1}, "array_get :: Index [2,1] out of range [1,-1]"},
         {"array_get_2D", {a, 0, 9}, "array_get :: Index [0,9] out of range [1,3]"},
         {"array_get_2D", {a, 2, 1}, "array_get :: Index [2,1] out of range [1,-1]"},
+        // A negative row or column is told as asked, as array_get tells the index it is given.
+        {"array_get_2D", {a, -1, 0}, "array_get :: Index [-1,0] out of range [1,-1]"},
+        {"array_get_2D", {a, 0, -5}, "array_get :: Index [0,-5] out of range [1,3]"},
+        {"array_get", {a, -5}, "array_get :: Index [0,-5] out of range [1,3]"},
     };
     for (const Case& c : cases) {
         ErrorCapture errors;
