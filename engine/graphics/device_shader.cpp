@@ -199,9 +199,10 @@ bool Shader_Compile(ShaderRecord* record)
 void Shader_BuildUniformTable(ShaderRecord* record)
 {
     // The table itself is filled by the compile; here the built-in names. A
-    // shader without kw_BaseTexture still gets the batch's texture on stage 0,
-    // where its own first sampler reads it; stage -1 would bind it nowhere.
-    record->baseTextureSampler = std::max(0, Shader_FindSampler(record, "kw_BaseTexture"));
+    // shader without kw_BaseTexture keeps -1, so the batcher binds no drawing
+    // texture for it (the binder ignores that stage): its samplers, stage 0
+    // included, read only what texture_set_stage put there.
+    record->baseTextureSampler = Shader_FindSampler(record, "kw_BaseTexture");
     record->uniformMatrices = Shader_FindUniform(record, "kw_Matrices");
     record->uniformLightDirections = Shader_FindUniform(record, "kw_Lights_Direction");
     record->uniformLightPositions = Shader_FindUniform(record, "kw_Lights_PosRange");

@@ -84,7 +84,7 @@ TEST_F(ArchiveOptions, TheGamesNewFormFlagsAndConstants)
 // an engine colour (red and blue kept in place, its own alpha byte kept).
 TEST_F(ArchiveOptions, TheDrawColourConstantIsStoredAsTheColourWord)
 {
-    const uint32_t savedWord = DrawColourWord;
+    const uint32_t savedWord = DrawColourWord, savedAlpha = DrawAlphaByte;
     struct Case {
         const char* value;
         uint32_t word;
@@ -94,12 +94,15 @@ TEST_F(ArchiveOptions, TheDrawColourConstantIsStoredAsTheColourWord)
         r.options = OptionsDescription{};
         r.options->constants = {{"@@DrawColour", c.value}};
         DrawColourWord = 0xFF000000u;
+        DrawAlphaByte = 200;
         ASSERT_TRUE(Load(r)) << c.value;
         EXPECT_EQ(DrawColourWord, c.word) << c.value;
+        EXPECT_EQ(DrawAlphaByte, 200u) << c.value;  // the word alone is stored
         EXPECT_EQ(GameOptions.drawColour, c.word) << c.value;
         RunGame::Unload();
     }
     DrawColourWord = savedWord;
+    DrawAlphaByte = savedAlpha;
 }
 
 TEST_F(ArchiveOptions, InAWindowClearsFullScreen)

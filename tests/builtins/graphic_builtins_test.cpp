@@ -9,6 +9,7 @@
 #include "engine/services/ds_list.h"
 #include "engine/services/ds_table.h"
 #include "engine/assets/texture.h"
+#include "engine/base/memory_manager.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/display.h"
@@ -113,23 +114,26 @@ TEST(GraphicBuiltins, TextureValuesAndUvs)
         const double expected[8] = {0, 0, 1, 1, 0, 0, 1, 1};
         for (int i = 0; i < 8; ++i) EXPECT_EQ(At(uvs, i), expected[i]) << value << " " << i;
     }
-    // An entry on a page that is not loaded: its offsets and coverage still count.
-    TPageEntry entry{256, 0, 64, 32, 0, 0, 64, 32, 64, 32, 0};
-    Val uvs = G("texture_get_uvs", {Val::Raw(Value_Pointer(&entry))});
-    EXPECT_EQ(At(uvs, 4), 0);
-    EXPECT_EQ(At(uvs, 6), 1);
-    EXPECT_EQ(At(uvs, 7), 1);
+    // An entry on a page that is not loaded: its offsets and coverage still
+    // count. Entries are followed only in the archive or in blocks of the
+    // engine's allocator, so the entry lives in one as a run-time entry does.
+    auto* entry = static_cast<TPageEntry*>(MemoryManager_AllocBlock(sizeof(TPageEntry), __FILE__, __LINE__, true));
+    *entry = TPageEntry{256, 0, 48, 16, 3, 4, 48, 16, 64, 32, 999};
+    Val uvs = G("texture_get_uvs", {Val::Raw(Value_Pointer(entry))});
+    const double cropped[8] = {0, 0, 1, 1, 3, 4, 0.75, 0.5};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(At(uvs, i), cropped[i]) << i;
     // texture_exists reads its value as a texture id: an entry of a page is none,
     // even on a page that exists.
     const int32_t page = Texture_CreateBlank(8, 8, false, false, 0);
     ASSERT_TRUE(Texture_IsValid(page));
-    TPageEntry onPage{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page)};
+    *entry = TPageEntry{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page)};
     struct Exists {
         Val value;
         double expected;
-    } exists[] = {{page, 1}, {-1, 0}, {Val::Raw(Value_Pointer(&onPage)), 0}};
+    } exists[] = {{page, 1}, {-1, 0}, {Val::Raw(Value_Pointer(entry)), 0}};
     for (const Exists& e : exists) EXPECT_EQ(G("texture_exists", {e.value}).Real(), e.expected);
     Texture_Free(page);
+    MemoryManager_FreeBlock(entry);
 
     ErrorCapture errors;
     G("texture_global_scale", {3});

@@ -2,6 +2,7 @@
 // offscreen OpenGL device, read back pixel by pixel: the pass-through shader
 // against fixed function, uniforms of every shape written by the built-ins
 // (a tint, float arrays, a matrix under both type codes), a second sampler,
+// a shader without the base texture reading what was set on stage 0,
 // name look-ups, the compile errors' console text and fatal report, a manual
 // clear and a layer drawn under a shader.
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ const char* const PixelIn = "struct PixelIn { float4 colour : COLOR0; float2 uv 
 const std::string Base = "sampler2D kw_BaseTexture : register(s0);\n";
 
 // Shader indices in the archive.
-enum { PASS, TINT, GREY, ARRAYS, MATRIX1, MATRIX0, SECOND, BROKEN_FRAGMENT, BROKEN_VERTEX, COUNT };
+enum { PASS, TINT, GREY, ARRAYS, MATRIX1, MATRIX0, SECOND, BROKEN_FRAGMENT, BROKEN_VERTEX, OWN_STAGE0, COUNT };
 
 std::vector<std::optional<ShaderDescription>> Shaders()
 {
@@ -68,6 +69,8 @@ std::vector<std::optional<ShaderDescription>> Shaders()
     s[BROKEN_FRAGMENT] = ArchiveResources_Shader("sh_broken", "float4 main() : COLOR0 { return float4(1, 0 1); }\n");
     s[BROKEN_VERTEX] = ArchiveResources_Shader("sh_broken_vertex");
     s[BROKEN_VERTEX]->sources[4] = "float4 main(float4 p : POSITION) : POSITION { return undeclared; }\n";
+    s[OWN_STAGE0] = ArchiveResources_Shader("sh_own_stage0", std::string("sampler2D own : register(s0);\n") + PixelIn +
+                                                                 "float4 main(PixelIn p) : COLOR0 { return tex2D(own, p.uv); }\n");
     return s;
 }
 
@@ -191,13 +194,14 @@ TEST_F(ShadersOnGL, EveryGoodShaderCompilesAtLoadAndTheDeviceTakesShaders)
     EXPECT_EQ(pass->uniformMatrices, 0);
     EXPECT_EQ(pass->baseTextureSampler, 0);
     EXPECT_EQ(pass->uniformAmbient, -1);
-    // A shader without kw_BaseTexture has the batch's texture bound on stage
-    // 0 all the same, never on a stage that does not exist.
-    for (int i : {TINT, ARRAYS}) {
-        EXPECT_EQ(Shader_FromIndex(i)->baseTextureSampler, 0) << i;
+    // A shader without kw_BaseTexture names no stage for the batch's texture.
+    for (int i : {TINT, ARRAYS, OWN_STAGE0}) {
+        EXPECT_EQ(Shader_FromIndex(i)->baseTextureSampler, -1) << i;
         Set(i);
-        EXPECT_EQ(ShaderBaseTextureStage, 0) << i;
+        EXPECT_EQ(ShaderBaseTextureStage, -1) << i;
     }
+    Set(PASS);
+    EXPECT_EQ(ShaderBaseTextureStage, 0);
     const ShaderUniformEntry& m = pass->deviceShader->uniforms[0];
     EXPECT_EQ(m.stage, 1);
     EXPECT_EQ(m.registerCount, 20);
@@ -301,6 +305,29 @@ TEST_F(ShadersOnGL, ASecondSamplerReadsItsOwnStage)
     BackendTexture_Bind(1, blueTexture);
     Quad(redTexture);
     EXPECT_PIXEL(Pixel(), 0xFFFF00FFu);
+}
+
+// A shader that declares no kw_BaseTexture is given no batch texture: its
+// sampler on stage 0 reads what texture_set_stage put there, whatever
+// texture the drawing itself carries; with the base texture declared the
+// drawing's texture is bound as always.
+TEST_F(ShadersOnGL, AShaderWithoutTheBaseTextureKeepsTheTextureSetOnStageZero)
+{
+    std::vector<uint32_t> pixels(16, 0xFF0000FFu);
+    const int32_t blue = Texture_CreateFromPixels(4, 4, pixels.data(), 64);
+    ASSERT_TRUE(Texture_IsValid(blue));
+    const uint32_t readBlue = 0xFFFF0000u, readRed = 0xFF0000FFu;  // as the screen reads them back
+    Set(OWN_STAGE0);
+    Call("texture_set_stage", {0, blue});
+    Quad(redTexture);
+    EXPECT_PIXEL(Pixel(), readBlue);
+    Quad(whiteTexture);
+    EXPECT_PIXEL(Pixel(), readBlue);
+    Set(PASS);
+    Call("texture_set_stage", {0, blue});
+    Quad(redTexture);
+    EXPECT_PIXEL(Pixel(), readRed);
+    Texture_Free(blue);
 }
 
 TEST_F(ShadersOnGL, CompileErrorsGoToTheConsoleAndAreFatalWhenTheShaderIsSet)
