@@ -243,9 +243,11 @@ bool ArchiveAssets_DecodeImage(const std::vector<uint8_t>& file, ImageDescriptio
 
 namespace {
 
-// Coverage of a rim `width` pixels wide around a glyph's coverage (0..1 per
+// Coverage of a rim `rim` pixels wide around a glyph's coverage (0..1 per
 // pixel, width × height): each covered pixel spreads over a disc whose edge is
-// smoothed over one pixel, so a rim reaches `width` pixels beyond the fill.
+// smoothed over one pixel, so the rim reaches `rim` pixels beyond the fill. It
+// stays inside the cell: ink that touches the cell's bottom ('_', '|') has no
+// rim below it.
 std::vector<float> RimCoverage(const std::vector<float>& fill, int32_t width, int32_t height, int32_t rim)
 {
     std::vector<float> out(fill.size(), 0.0f);
