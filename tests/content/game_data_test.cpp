@@ -28,6 +28,7 @@
 #include "engine/world/room.h"
 #include "engine/world/script.h"
 #include "tests/support/loaded_game.h"
+#include "tools/lib/archive_writer.h"
 #include "tools/lib/content_manifest.h"
 
 namespace {
@@ -279,6 +280,30 @@ TEST_F(GameDataTest, SoundsAndFontsSitAtTheirIndices)
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->glyphCount, 95);   // 32 to 126: the font has no glyph for 127
     EXPECT_NEAR(menu->GetLineHeight(), 43, 4);
+}
+
+// The display font's glyphs carry a rim, yet the game measures its texts as
+// the plain face: every layout that centres or stacks them stays put.
+TEST_F(GameDataTest, TheDisplayFontMeasuresAsItsPlainFace)
+{
+    const ManifestFont& row = manifest.fonts.at(1);
+    ASSERT_EQ(row.name, "fnt_upheaval");
+    std::ifstream in(ManifestBuildOptions().fontFolder + "/" + row.file, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FontDescription plain;
+    ASSERT_TRUE(ArchiveAssets_RasteriseFont(file, row.size, row.first, row.last, &plain, 0));
+    std::map<uint16_t, int32_t> advance;
+    for (const FontGlyphDescription& g : plain.glyphs) advance[g.character] = g.shift;
+    const CFontKW* display = Font_FromIndex(1);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetLineHeight(), plain.glyphs.front().image.height);
+    for (const std::string text : {"HELP!", "NO AMMO!", "DAY 2", "character select", "PLEASE STAND BY", "P4"}) {
+        std::vector<uint16_t> units(text.begin(), text.end());
+        units.push_back(0);
+        int32_t width = 0;
+        for (char c : text) width += advance.at(uint16_t(c));
+        EXPECT_EQ(display->TextWidth(units.data()), width) << text;
+    }
 }
 
 TEST_F(GameDataTest, EveryModelFileLiesInItsFolderBesideTheProgram)

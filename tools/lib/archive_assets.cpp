@@ -1,6 +1,7 @@
 // Packing sprites, backgrounds and fonts onto texture pages, and the SPRT,
 // BGND and FONT chunks that name their page entries.
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <cstring>
 #include <map>
@@ -240,8 +241,42 @@ bool ArchiveAssets_DecodeImage(const std::vector<uint8_t>& file, ImageDescriptio
     return true;
 }
 
+namespace {
+
+// Coverage of a rim `rim` pixels wide around a glyph's coverage (0..1 per
+// pixel, width × height): each covered pixel spreads over a disc whose edge is
+// smoothed over one pixel, so the rim reaches `rim` pixels beyond the fill. It
+// stays inside the cell: ink that touches the cell's bottom ('_', '|') has no
+// rim below it.
+std::vector<float> RimCoverage(const std::vector<float>& fill, int32_t width, int32_t height, int32_t rim)
+{
+    std::vector<float> out(fill.size(), 0.0f);
+    if (rim <= 0) return out;
+    const int32_t reach = rim + 1;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            float best = 0.0f;
+            for (int32_t dy = -reach; dy <= reach && best < 1.0f; ++dy) {
+                const int32_t qy = y + dy;
+                if (qy < 0 || qy >= height) continue;
+                for (int32_t dx = -reach; dx <= reach; ++dx) {
+                    const int32_t qx = x + dx;
+                    if (qx < 0 || qx >= width) continue;
+                    const float f = fill[size_t(qy) * size_t(width) + size_t(qx)];
+                    if (f <= best) continue;
+                    const float k = std::clamp(float(reach) - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+                    best = std::max(best, f * k);
+                }
+            }
+            out[size_t(y) * size_t(width) + size_t(x)] = best;
+        }
+    return out;
+}
+
+}  // namespace
+
 bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixelSize, int32_t first, int32_t last,
-                                 FontDescription* font)
+                                 FontDescription* font, int32_t outline)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library)) return false;
@@ -253,6 +288,7 @@ bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixel
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
     int32_t ascender = int32_t(face->size->metrics.ascender >> 6);
     int32_t cell = std::max(1, int32_t((face->size->metrics.ascender - face->size->metrics.descender) >> 6));
+    const int32_t rim = std::max(0, outline);
     font->size = pixelSize;
     if (font->faceName.empty()) font->faceName = face->family_name ? face->family_name : "";
     for (int32_t c = first; c <= last; ++c) {
@@ -260,19 +296,44 @@ bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixel
         if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER)) continue;
         FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& b = slot->bitmap;
+        // A rim widens the cell on both sides and moves its left edge out by
+        // as much, so the pen, the advance and the line height stay put.
+        const int32_t pad = b.width > 0 ? rim : 0;
         FontGlyphDescription g;
         g.character = uint16_t(c);
         g.shift = int16_t(slot->advance.x >> 6);
-        g.offset = int16_t(slot->bitmap_left);
-        g.image.width = std::max(1, int32_t(b.width));
+        g.offset = int16_t(slot->bitmap_left - pad);
+        g.image.width = std::max(1, int32_t(b.width) + 2 * pad);
         g.image.height = cell;
         g.image.pixels.assign(size_t(g.image.width) * size_t(cell), 0);
+        if (pad == 0) {
+            for (uint32_t row = 0; row < b.rows; ++row) {
+                int32_t y = ascender - slot->bitmap_top + int32_t(row);
+                if (y < 0 || y >= cell) continue;
+                for (uint32_t col = 0; col < b.width; ++col)
+                    g.image.pixels[size_t(y) * size_t(g.image.width) + col] =
+                        uint32_t(b.buffer[int64_t(row) * b.pitch + col]) << 24 | 0xFFFFFFu;
+            }
+            font->glyphs.push_back(std::move(g));
+            continue;
+        }
+        std::vector<float> fill(g.image.pixels.size(), 0.0f);
         for (uint32_t row = 0; row < b.rows; ++row) {
             int32_t y = ascender - slot->bitmap_top + int32_t(row);
             if (y < 0 || y >= cell) continue;
             for (uint32_t col = 0; col < b.width; ++col)
-                g.image.pixels[size_t(y) * size_t(g.image.width) + col] =
-                    uint32_t(b.buffer[int64_t(row) * b.pitch + col]) << 24 | 0xFFFFFFu;
+                fill[size_t(y) * size_t(g.image.width) + size_t(pad) + col] =
+                    float(b.buffer[int64_t(row) * b.pitch + col]) / 255.0f;
+        }
+        const std::vector<float> edge = RimCoverage(fill, g.image.width, cell, pad);
+        for (size_t i = 0; i < fill.size(); ++i) {
+            // White fill over a black rim: the text keeps the draw colour and
+            // its edge stays dark on any ground.
+            const float a = fill[i] + edge[i] * (1.0f - fill[i]);
+            if (a <= 0.0f) continue;
+            const uint32_t alpha = uint32_t(std::lround(a * 255.0f));
+            const uint32_t grey = uint32_t(std::lround(255.0f * fill[i] / a));
+            g.image.pixels[i] = alpha << 24 | grey << 16 | grey << 8 | grey;
         }
         font->glyphs.push_back(std::move(g));
     }

@@ -299,7 +299,10 @@ std::vector<uint8_t> ArchiveAssets_EncodePng(const ImageDescription& image);
 // An image file (PNG, JPEG or GIF) as pixels; false when it does not decode.
 bool ArchiveAssets_DecodeImage(const std::vector<uint8_t>& file, ImageDescription* image);
 // Rasterises characters first..last of a font file; false when the file is rejected.
+// With an outline, each glyph is white edged by a black rim that many pixels
+// wide, baked into a cell widened by as much on both sides (the offset moves
+// out by the same amount: advances and line height are those of the plain font).
 bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixelSize, int32_t first, int32_t last,
-                                 FontDescription* font);
+                                 FontDescription* font, int32_t outline = 0);
 
 bool ArchiveWriter_WriteFile(const ArchiveDescription& description, const char* path);

@@ -452,6 +452,8 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
             f.first = r.Int("first", 32);
             f.last = r.Int("last", 127);
             f.bold = r.Flag("bold");
+            f.outline = r.Int("outline", 0);
+            if (f.outline < 0 || f.outline > 8) r.Fail("outline outside 0 to 8 pixels");
             if (f.first > f.last) r.Fail("first character after the last");
         }))
         return false;
@@ -611,7 +613,7 @@ bool AddFonts(const Manifest& manifest, const ManifestBuildOptions& options, Arc
         std::ifstream in(path, std::ios::binary);
         const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         FontDescription font;
-        if (file.empty() || !ArchiveAssets_RasteriseFont(file, f.size, f.first, f.last, &font)) {
+        if (file.empty() || !ArchiveAssets_RasteriseFont(file, f.size, f.first, f.last, &font, f.outline)) {
             *error = f.name + ": the font file " + path + " cannot be rasterised";
             return false;
         }

@@ -68,6 +68,7 @@ struct ManifestFont {
     std::string name, file;
     int32_t size = 12, first = 32, last = 127;
     bool bold = false;
+    int32_t outline = 0;    // width in pixels of a black rim baked around the white glyphs
 };
 
 struct ManifestModel {
