@@ -13,10 +13,14 @@ constexpr double WithGroup = 1, Drawing = 2.1, Seeking = 2.2, ToCrate = 2.4, ToP
 
 Val Period() { return GetOf(Obj::obj_ctrl, V::portal_schedule_period); }
 
-void Choose(Ctx& c, const Val& goal, double mode)
+// The goal, then the mode and the alarm; `modeLine` numbers those two (0:
+// they stay under the goal's number).
+void Choose(Ctx& c, const Val& goal, double mode, int32_t modeLine = 0)
 {
     Set(c, V::ai_goto_target, goal);
+    if (modeLine) c.At(modeLine);
     Set(c, V::ai_mode, mode);
+    if (modeLine) c.At(modeLine + 1);
     SetB(c, KWL_BVAR("alarm"), Val(30), 2);
 }
 
@@ -34,7 +38,7 @@ void ChooseGoal(Ctx& c)
             c.At(199);
             if (Exists(c, Val(Obj::obj_crate))) {
                 c.At(200);
-                Choose(c, Nearest(c, Obj::obj_crate), ToCrate);
+                Choose(c, Nearest(c, Obj::obj_crate), ToCrate, 201);
             }
         }
         return;
@@ -168,7 +172,10 @@ void FetchWeapon(Ctx& c)
     }
     c.At(177);
     const Val mode = Get(c, V::ai_mode);
-    if (Is(mode, WithGroup) || More(mode, 3)) Set(c, V::ai_mode, Drawing);
+    if (Is(mode, WithGroup) || More(mode, 3)) {
+        c.At(178);
+        Set(c, V::ai_mode, Drawing);
+    }
     c.At(182);
     if (Is(Get(c, V::ai_mode), Drawing)) {
         c.At(183);

@@ -76,9 +76,14 @@ void Volley(Ctx& c, VariableId charge, int32_t line)
     }
 }
 
-void ClearFocus(Ctx& c)
+// `line` is the test's number; the clear is the next statement.
+void ClearFocus(Ctx& c, int32_t line)
 {
-    if (More(Get(c, V::mag_distance), 0)) Set(c, V::mag_distance, 0);
+    c.At(line);
+    if (More(Get(c, V::mag_distance), 0)) {
+        c.At(line + 1);
+        Set(c, V::mag_distance, 0);
+    }
 }
 
 // The glass: a decision in one step in five, then the hold shoots in every
@@ -94,12 +99,10 @@ void MagnifyingGlass(Ctx& c, const Val& target)
                 c.At(801);
                 Set(c, V::ai_mag_hold, CallBuiltin(c, KWL_BUILTIN("choose"), {0.5, 1}));
             } else {
-                c.At(802);
-                ClearFocus(c);
+                ClearFocus(c, 802);
             }
         } else {
-            c.At(805);
-            ClearFocus(c);
+            ClearFocus(c, 805);
         }
     }
     c.At(810);
@@ -109,8 +112,7 @@ void MagnifyingGlass(Ctx& c, const Val& target)
         c.At(812);
         Shoot(c);
     } else {
-        c.At(814);
-        ClearFocus(c);
+        ClearFocus(c, 814);
     }
 }
 

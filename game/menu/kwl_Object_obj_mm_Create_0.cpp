@@ -136,10 +136,11 @@ void PagesAndLatches(Ctx& c)
 {
     c.At(631);
     Set(c, V::start_game_now, 0);
-    c.At(632);
     for (VariableId v : {V::go_in, V::fd_any, V::fd_main, V::fd_shop, V::fd_options, V::fd_cred, V::fd_player,
-                         V::fd_level, V::fd_diff, V::fd_ready, V::fd_static})
+                         V::fd_level, V::fd_diff, V::fd_ready, V::fd_static}) {
+        c.At(v == V::fd_player ? 638 : 632);
         Set(c, v, 0);
+    }
     Set(c, V::sel_which_1, 0);
     Set(c, V::sel_which_2, 1);
     Set(c, V::sel_which_3, 0);

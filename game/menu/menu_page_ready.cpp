@@ -9,12 +9,16 @@ namespace {
 
 bool NotStarted(Ctx& c) { return Menu_Is(Get(c, V::start_game_now), 0); }
 
-void StartHandOver(Ctx& c)
+// `line` numbers the raise of start_game_now; the hand-over after it runs
+// under the page's number.
+void StartHandOver(Ctx& c, int32_t line)
 {
     // A back earlier in the same step took the difficulty away: a match
     // started now would have none, so the back stands.
     if (Menu_Is(Get(c, V::diff_selected), 0)) return;
+    c.At(line);
     Set(c, V::start_game_now, 1);
+    c.At(1407);
     Set(c, V::uxb_fd2, 1);
     SetGlobal(V::difficulty_level, Get(c, V::diff_selected));
     SetGlobal(V::numberofrealplayers, Get(c, V::plyr_joined, 0, 1) + Get(c, V::plyr_joined, 0, 2) +
@@ -45,7 +49,7 @@ void MenuPage_Ready(Ctx& c)
     if (Menu_KeyPressed(c, VkEnter) || Menu_KeyPressed(c, VkSpace)) {
         Set(c, V::gp_can_press, 0, Get(c, V::i).i32(), 0);
         Set(c, V::uxb_fd, 1);
-        if (NotStarted(c)) StartHandOver(c);
+        if (NotStarted(c)) StartHandOver(c, 1415);
     }
     if (NotStarted(c) && Menu_KeyPressed(c, VkEscape) && !Menu_Is(Get(c, V::diff_selected), 0)) {
         Set(c, V::diff_selected, 0);
@@ -59,7 +63,7 @@ void MenuPage_Ready(Ctx& c)
         if (Menu_PadPressed(c, pad, GpFace1) && Menu_Is(Get(c, V::gp_can_press, 0, pad), 1)) {
             Set(c, V::gp_can_press, 0, pad, 0);
             Set(c, V::uxb_fd, 1);
-            if (NotStarted(c)) StartHandOver(c);
+            if (NotStarted(c)) StartHandOver(c, 1484);
         }
         if (NotStarted(c) && Menu_PadPressed(c, pad, GpFace2) && Menu_Is(Get(c, V::gp_can_press, 0, pad), 1)) {
             Set(c, V::gp_can_press, 0, pad, 0);

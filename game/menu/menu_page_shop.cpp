@@ -51,7 +51,9 @@ void Purchase(Ctx& c, int32_t item, const Val& price)
 // The owned special item: one player, pad 0, in first-person mode.
 void Special(Ctx& c)
 {
+    c.At(1626);
     SetOn(Obj::obj_ctrlp, V::fps_mode, 1);
+    c.At(1546);
     Set(c, V::go_in, 6);
     Set(c, V::keyed, 1);
     Set(c, V::gp_can_press, 0, 0, 0);
@@ -59,11 +61,15 @@ void Special(Ctx& c)
     Menu_Sound(c, Snd::snd_menublip2);
     Menu_Sound(c, Snd::snd_mmwoosh);
     for (Set(c, V::ii, 0); GetReal(c, V::ii) <= 3 + Tolerance; Set(c, V::ii, GetReal(c, V::ii) + 1)) {
+        c.At(1546);
         const int32_t ii = Get(c, V::ii).i32();
         if (!Menu_Is(Get(c, V::ii), 0)) SetGlobal(V::gp_w, 0, ii, -1);
+        c.At(1647);
         Set(c, V::plyr_joined, 0, ii + 1, 0);
     }
+    c.At(1650);
     Set(c, V::plyr_joined, 0, 1, 1);
+    c.At(1546);
     SetGlobal(V::gp_w, 0, 0, 0);
 }
 

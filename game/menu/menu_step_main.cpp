@@ -65,15 +65,21 @@ void MainPageConfirm(Ctx& c, int32_t pad)
     if (Menu_Is(item, 0)) {
         Set(c, V::go_in, 6);
         Consume(c, pad);
+        c.At(604);
         SetOn(Obj::obj_ctrlp, V::fps_mode, 0);
+        c.At(10);
         Menu_Sound(c, Snd::snd_menublip2);
         Menu_Sound(c, Snd::snd_mmwoosh);
         for (Set(c, V::ii, 0); GetReal(c, V::ii) <= 3 + Tolerance; Set(c, V::ii, GetReal(c, V::ii) + 1)) {
+            c.At(10);
             const int32_t ii = Get(c, V::ii).i32();
             if (!Eq(Get(c, V::ii), GetGlobal(V::playing_index))) SetGlobal(V::gp_w, 0, ii, -1);
+            c.At(618);
             Set(c, V::plyr_joined, ii + 1, 0);
         }
+        c.At(620);
         Set(c, V::plyr_joined, 1, 1);
+        c.At(10);
         return;
     }
     if (const int32_t page = Menu_MainItemPage(item)) {

@@ -44,12 +44,17 @@ void QuitSequence(Ctx& c)
     CallScript(c, Scr::scr_savegame_ini, {});
 }
 
-void ClearPlayers(Ctx& c)
+// Slots 1 to 4 leave; the done flags' clear has its own number (`doneLine`),
+// the rest runs under the caller's `stage`.
+void ClearPlayers(Ctx& c, int32_t stage, int32_t doneLine)
 {
     for (int32_t n = 1; n <= 4; ++n) {
+        c.At(stage);
         Set(c, V::plyr_joined, n, 0);
+        c.At(doneLine);
         Set(c, V::plyr_done, n, 0);
     }
+    c.At(stage);
 }
 
 bool OnReturnablePage(Ctx& c)
@@ -71,14 +76,20 @@ void MainPageConfirm(Ctx& c)
         Set(c, V::go_in, 6);
         Set(c, V::keyed, 1);
         LatchPadZero(c);
+        c.At(466);
         SetOn(Obj::obj_ctrlp, V::fps_mode, 0);
+        c.At(8);
         Menu_Sound(c, Snd::snd_menublip2);
         Menu_Sound(c, Snd::snd_mmwoosh);
         for (int32_t j = 0; j <= 3; ++j) {
+            c.At(8);
             if (j != 0) SetGlobal(V::gp_w, 0, j, -1);
+            c.At(481);
             Set(c, V::plyr_joined, j + 1, 0);
         }
+        c.At(484);
         Set(c, V::plyr_joined, 1, 1);
+        c.At(8);
         SetGlobal(V::gp_w, 0, 0, 0);
         return;
     }
@@ -154,7 +165,7 @@ void MenuStep_EscapeBackOut(Ctx& c)
         QuitSequence(c);
     } else if (Menu_Is(page, 2)) {
         Set(c, V::go_in, 0);
-        ClearPlayers(c);
+        ClearPlayers(c, 6, 391);
         Menu_Sound(c, Snd::snd_menublip2);
         Menu_Sound(c, Snd::snd_mmwoosh);
     } else if (OnReturnablePage(c)) {
@@ -175,7 +186,7 @@ void MenuStep_PadBackOut(Ctx& c)
             Set(c, V::go_in, 0);
             Set(c, V::gp_can_press, 0, p, 0);
             Set(c, V::uxb_fd, 1);
-            ClearPlayers(c);
+            ClearPlayers(c, 7, 415);
             Menu_Sound(c, Snd::snd_menublip2);
             Menu_Sound(c, Snd::snd_mmwoosh);
         } else if (OnReturnablePage(c)) {

@@ -334,8 +334,23 @@ public:
     }
     void TearDown() override
     {
+        if (Gone()) {
+            Code_Function_Replace("gamepad_button_check_pressed", PadButton());
+            Gone()->deactivated = false;
+            Gone() = nullptr;
+        }
         pads.reset();
         MenuDrawTest::TearDown();
+    }
+    // The controller goes missing at the step's first pad-button test, after
+    // the loading gate has read it: a later write to it fails where it stands.
+    void ControllerGoneMidStep()
+    {
+        const char* name = nullptr;
+        int count = 0, flag = 0;
+        Code_Function_GetInfo(Code_Function_Find("gamepad_button_check_pressed"), &name, &PadButton(), &count, &flag);
+        Code_Function_Replace("gamepad_button_check_pressed", &TakeController);
+        Gone() = ctrlp;
     }
     // The join page with the keyboard's pad 0 on `slot` (0: on none) and
     // Enter pressed.
@@ -351,7 +366,26 @@ public:
         }
         StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
     }
+    // Pad 0's `button` pressed in this step.
+    static void PadPress(int32_t button) { GamepadSlots[0]->buttons[Gamepad_MapButtonCode(0, button)] = 1; }
     std::unique_ptr<MenuPads> pads;
+
+private:
+    static CInstance*& Gone()
+    {
+        static CInstance* gone = nullptr;
+        return gone;
+    }
+    static BuiltinFunction& PadButton()
+    {
+        static BuiltinFunction original = nullptr;
+        return original;
+    }
+    static void TakeController(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        Gone()->deactivated = true;
+        PadButton()(result, self, other, argc, args);
+    }
 };
 
 const MenuRow MenuRows[] = {
@@ -386,6 +420,79 @@ const MenuRow MenuRows[] = {
      [](MenuStatementNumbersTest& t) { t.Write(t.menu, V::pulse_bounce_sz, Val(Value_Unset())); }},
     // The camera's orbit by the right stick runs in the end-of-step loop.
     {"OrbitInTheResetLoop", "gamepad_axis_value", true, 2280, [](MenuStatementNumbersTest&) {}},
+    // The first-person flag is the controller's: "play game" by the keyboard
+    // (466) and by a pad (604), and the shop's glasses (1626), each with the
+    // controller gone.
+    {"PlayGameKeyboardFlag", "Unable to find any instance", false, 466,
+     [](MenuStatementNumbersTest& t) {
+         t.Write(t.menu, V::go_in, 2);
+         t.Write(t.menu, V::sel_which_1, 0);
+         StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
+         t.ControllerGoneMidStep();
+     }},
+    {"PlayGamePadFlag", "Unable to find any instance", false, 604,
+     [](MenuStatementNumbersTest& t) {
+         t.Write(t.menu, V::go_in, 2);
+         t.Write(t.menu, V::sel_which_1, 0);
+         t.PadPress(GP_FACE1);
+         t.ControllerGoneMidStep();
+     }},
+    {"ShopGlassesFlag", "Unable to find any instance", false, 1626,
+     [](MenuStatementNumbersTest& t) {
+         t.Write(t.menu, V::go_in, 20);
+         t.Write(t.menu, V::shop_column, 5);
+         t.Write(t.menu, V::shop_row, 3);
+         SetGlobal(V::tickets_total, 9001);
+         StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
+         t.ControllerGoneMidStep();
+     }},
+    // After each write that has its own number the stage's number is back
+    // for the calls that follow: the sounds of "play game" (keyboard 8, pad
+    // 10), of the glasses (1546), of the match's hand-over (1407, after 1415
+    // by the keyboard and 1484 by a pad) and of the main page's back (6 by
+    // Escape after 391, 7 by a pad after 415).
+    {"PlayGameKeyboardSound", "audio_play_sound_on", false, 8,
+     [](MenuStatementNumbersTest& t) {
+         t.Write(t.menu, V::go_in, 2);
+         t.Write(t.menu, V::sel_which_1, 0);
+         StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
+     }},
+    {"PlayGamePadSound", "audio_play_sound_on", false, 10,
+     [](MenuStatementNumbersTest& t) {
+         t.Write(t.menu, V::go_in, 2);
+         t.Write(t.menu, V::sel_which_1, 0);
+         t.PadPress(GP_FACE1);
+     }},
+    {"ShopGlassesSound", "audio_play_sound_on", false, 1546,
+     [](MenuStatementNumbersTest& t) {
+         t.Write(t.menu, V::go_in, 20);
+         t.Write(t.menu, V::shop_column, 5);
+         t.Write(t.menu, V::shop_row, 3);
+         SetOn(Obj::obj_ctrlp, V::shop_item, 1, ArrayIndex_Make(15, 2));
+         StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
+     }},
+    {"HandOverKeyboardSound", "audio_play_sound_on", false, 1407,
+     [](MenuStatementNumbersTest& t) {
+         t.Write(t.menu, V::go_in, 9);
+         t.Write(t.menu, V::diff_selected, 2);
+         StepInput.keyDown[13] = StepInput.keyPressed[13] = 1;
+     }},
+    {"HandOverPadSound", "audio_play_sound_on", false, 1407,
+     [](MenuStatementNumbersTest& t) {
+         t.Write(t.menu, V::go_in, 9);
+         t.Write(t.menu, V::diff_selected, 2);
+         t.PadPress(GP_FACE1);
+     }},
+    {"BackByEscapeSound", "audio_play_sound_on", false, 6,
+     [](MenuStatementNumbersTest& t) {
+         t.Write(t.menu, V::go_in, 2);
+         StepInput.keyDown[27] = StepInput.keyPressed[27] = 1;
+     }},
+    {"BackByPadSound", "audio_play_sound_on", false, 7,
+     [](MenuStatementNumbersTest& t) {
+         t.Write(t.menu, V::go_in, 2);
+         t.PadPress(GP_FACE2);
+     }},
 };
 
 }  // namespace
