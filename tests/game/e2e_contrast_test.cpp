@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/match_runner.h"
 
@@ -41,28 +39,11 @@ double Contrast(Rgb a, Rgb b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-struct Png {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    Rgb At(int x, int y) const
-    {
-        const uint8_t* p = &rgb[(size_t(y) * width + size_t(x)) * 3];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-Png Read(const std::string& name)
+// The picture's colour at a pixel.
+Rgb At(const SavedPicture& p, int x, int y)
 {
-    Png out;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, (PictureFolder() + "/" + name + ".png").c_str())) return out;
-    png.format = PNG_FORMAT_RGB;
-    out.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr)) return {};
-    out.width = png.width;
-    out.height = png.height;
-    return out;
+    const uint8_t* c = p.At(uint32_t(x), uint32_t(y));
+    return {c[0], c[1], c[2]};
 }
 
 // A text in a stated colour, somewhere inside a rectangle of the picture.
@@ -77,7 +58,7 @@ struct Place {
 // or lighter); the cores of the strokes (the 90th percentile of their
 // contrast with the background) must stand out by `least`. What is measured
 // is the picture as drawn, with whatever the game lays over it.
-void ExpectReadable(const Png& picture, const Place& place, double least = 3.0)
+void ExpectReadable(const SavedPicture& picture, const Place& place, double least = 3.0)
 {
     SCOPED_TRACE(place.what);
     ASSERT_GT(picture.width, 0u);
@@ -85,7 +66,7 @@ void ExpectReadable(const Png& picture, const Place& place, double least = 3.0)
     std::map<int, Rgb> sample;
     for (int y = place.y0; y < place.y1; ++y)
         for (int x = place.x0; x < place.x1; ++x) {
-            const Rgb c = picture.At(x, y);
+            const Rgb c = At(picture, x, y);
             const int bin = (c.r / 16) << 8 | (c.g / 16) << 4 | (c.b / 16);
             ++bins[bin];
             sample[bin] = c;
@@ -97,7 +78,7 @@ void ExpectReadable(const Png& picture, const Place& place, double least = 3.0)
     std::vector<double> strokes;
     for (int y = place.y0; y < place.y1; ++y)
         for (int x = place.x0; x < place.x1; ++x) {
-            const Rgb c = picture.At(x, y);
+            const Rgb c = At(picture, x, y);
             if ((Luminance(c) < Luminance(background)) != darker) continue;
             const double k = Contrast(c, background);
             if (k >= 1.2) strokes.push_back(k);
@@ -135,7 +116,7 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         MatchRunner::Write(menu, V::sel_which_2, 2);
         for (int32_t f = 0; f < 90; ++f) runner.Step();
         Picture(runner, "contrast_map_locked");
-        const Png map = Read("contrast_map_locked");
+        const SavedPicture map = ReadPicture("contrast_map_locked");
         ExpectReadable(map, {"a locked map's name", 590, 428, 708, 450, GameColour(Locked)}, Shared);
         ExpectReadable(map, {"-locked-", 622, 447, 676, 459, GameColour(Locked)}, Shared);
         ExpectReadable(map, {"map select", 580, 296, 720, 330, GameColour(White)});
@@ -145,7 +126,7 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         MatchRunner::Write(menu, V::go_in, 2);
         for (int32_t f = 0; f < 90; ++f) runner.Step();
         Picture(runner, "contrast_main");
-        const Png main = Read("contrast_main");
+        const SavedPicture main = ReadPicture("contrast_main");
         ExpectReadable(main, {"shop", 626, 436, 672, 450, GameColour(White)}, Shared);
         ExpectReadable(main, {"credits", 620, 484, 676, 498, GameColour(White)});
 
@@ -158,7 +139,7 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         MatchRunner::Write(menu, V::which_shop_item_selected, 1);
         for (int32_t f = 0; f < 90; ++f) runner.Step();
         Picture(runner, "contrast_shop_bought");
-        const Png shop = Read("contrast_shop_bought");
+        const SavedPicture shop = ReadPicture("contrast_shop_bought");
         ExpectReadable(shop, {"already purchased", 586, 482, 720, 502, GameColour(Green)});
         ExpectReadable(shop, {"the item's name", 610, 438, 698, 466, GameColour(White)});
         ExpectReadable(shop, {"its category", 616, 469, 692, 481, GameColour(Silver)});
@@ -174,7 +155,7 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         MatchRunner::Write(menu, V::shop_column, 2);
         for (int32_t f = 0; f < 30; ++f) runner.Step();
         Picture(runner, "contrast_shop_price");
-        const Png price = Read("contrast_shop_price");
+        const SavedPicture price = ReadPicture("contrast_shop_price");
         const Val yellow = GetOf(Obj::obj_ctrlp, V::col_ticketyellow);
         ExpectReadable(price, {"the price", 596, 482, 712, 502, GameColour(yellow.i32())});
         ExpectReadable(price, {"to purchase", 600, 552, 720, 574, GameColour(White)});
@@ -189,7 +170,7 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         runner.Run(300, false);
         ASSERT_EQ(MatchRunner::Count(Obj::obj_tutorial), 1);
         Picture(runner, "contrast_tutorial");
-        const Png tutorial = Read("contrast_tutorial");
+        const SavedPicture tutorial = ReadPicture("contrast_tutorial");
         Ctx c(nullptr, nullptr, "test");
         const Val text = CallBuiltin(c, KWL_BUILTIN("make_colour_hsv"), {153, 211.65, 170.85});
         ExpectReadable(tutorial, {"the lesson", 330, 602, 930, 688, GameColour(text.i32())});

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/window.h"
@@ -31,12 +29,7 @@ using namespace kwl;
 
 namespace {
 
-constexpr uint32_t FullScreenKeepAspect = 0x01 | 0x10;  // of the game's option word 0x8F3
-
-struct Picture {
-    int32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
+using Picture = SavedPicture;
 
 double Channel(int c)
 {
@@ -46,28 +39,6 @@ double Channel(int c)
 
 double Luminance(const uint8_t* p) { return 0.2126 * Channel(p[0]) + 0.7152 * Channel(p[1]) + 0.0722 * Channel(p[2]); }
 
-// The back buffer as it stands, saved as the game saves its screenshots
-// (to be looked at) and read back.
-Picture Save(const std::string& name)
-{
-    const std::string path = PictureFolder() + "/" + name + ".png";
-    std::remove(path.c_str());
-    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
-    {
-        Ctx c(nullptr, nullptr, "test");
-        CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
-    }
-    Picture out;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return out;
-    png.format = PNG_FORMAT_RGB;
-    out.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr)) return {};
-    out.width = int32_t(png.width);
-    out.height = int32_t(png.height);
-    return out;
-}
 
 // A region given in fractions of the picture.
 struct Region {
@@ -92,7 +63,7 @@ std::vector<double> Luminances(const Picture& p, const Region& r)
 void ExpectLightOnDark(const Picture& p, const Region& r, double least, const std::string& when)
 {
     SCOPED_TRACE(when + ": " + r.what);
-    ASSERT_GT(p.width, 0);
+    ASSERT_GT(p.width, 0u);
     const std::vector<double> l = Luminances(p, r);
     ASSERT_FALSE(l.empty());
     const double ground = l[l.size() / 2], strokes = l[l.size() * 98 / 100];
@@ -122,11 +93,11 @@ void LookAtTitleAndMainPage(MatchRunner& runner, const std::string& when)
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(MatchRunner::Read(menu, V::go_in).real(), 0);
     Frames(runner, 120, true);
-    const Picture title = Save("first_start_" + when + "_title");
+    const Picture title = SaveScreen("first_start_" + when + "_title");
     ExpectLightOnDark(title, {"the prompt", 0.40, 0.80, 0.60, 0.95}, 3.0, when);
     MatchRunner::Write(menu, V::go_in, 2);
     Frames(runner, 90, true);
-    const Picture main = Save("first_start_" + when + "_main");
+    const Picture main = SaveScreen("first_start_" + when + "_main");
     ExpectLightOnDark(main, {"the rows below the selected one", 0.47, 0.645, 0.53, 0.715}, 3.0, when);
     MatchRunner::Write(menu, V::go_in, 0);
     Frames(runner, 30, false);
@@ -135,12 +106,8 @@ void LookAtTitleAndMainPage(MatchRunner& runner, const std::string& when)
 TEST(FirstStart, TheTitleAndTheMainPageAreLitAsOnReturnFromAMatch)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
-    const int32_t savedSizes[] = {ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight};
-    ASSERT_TRUE(OffscreenGL_Start(1920, 1080, FullScreenKeepAspect));
-    std::filesystem::create_directories(PictureFolder());
-    OsWindow* const savedWindow = MainWindow;
-    MainWindow = OS_WindowCreate("", 28, 16, 1920, 1080, OSWIN_FULLSCREEN | OSWIN_HIDDEN);
-    OS_WindowSetClientSize(MainWindow, 1863, 1048);
+    DesktopStart desktop;
+    ASSERT_TRUE(desktop.Start());
     {
         MatchRunner runner(KW_GAME_DATA);
         ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
@@ -150,12 +117,7 @@ TEST(FirstStart, TheTitleAndTheMainPageAreLitAsOnReturnFromAMatch)
         LookAtTitleAndMainPage(runner, "default_window_first");
 
         // The user sizes the window: the device is reset again, in the menu.
-        OS_WindowSetClientSize(MainWindow, 1280, 720);
-        OsEvent event{};
-        event.kind = OSEV_RESIZED;
-        event.width = 1280;
-        event.height = 720;
-        Window_Proc(event);
+        DesktopStart::Resize(1280, 720);
         Frames(runner, 100, false);
         ASSERT_EQ(BackBufferWidth, 1280);
         LookAtTitleAndMainPage(runner, "1280x720_first");
@@ -184,17 +146,6 @@ TEST(FirstStart, TheTitleAndTheMainPageAreLitAsOnReturnFromAMatch)
         LookAtTitleAndMainPage(runner, "1280x720_again");
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
-    OS_WindowDestroy(MainWindow);
-    MainWindow = savedWindow;
-    DisplayFullscreen = false;
-    DisplayResetCountdown = 0;
-    SkipNextSize = true;
-    UserResized = false;
-    ClientWidth = savedSizes[0];
-    ClientHeight = savedSizes[1];
-    SavedWindowedWidth = savedSizes[2];
-    SavedWindowedHeight = savedSizes[3];
-    StopPictureDevice();
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/match_runner.h"
 
@@ -25,39 +23,17 @@ struct StandInWindow {
 constexpr StandInWindow StandInWindows[] = {{"720p", 1280, 720}, {"default", 1863, 1048}};
 
 // A frame of the running game saved as `name`.png, read back as RGB rows.
-struct StandInPicture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* At(uint32_t x, uint32_t y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-};
-
-StandInPicture SaveStandInPicture(MatchRunner& runner, const std::string& name)
+SavedPicture SaveStandInPicture(MatchRunner& runner, const std::string& name)
 {
     MatchRunner::SetDrawing(true);
     for (int32_t f = 0; f < 3; ++f) runner.Step();
     MatchRunner::SetDrawing(false);
-    const std::string path = PictureFolder() + "/" + name + ".png";
-    std::remove(path.c_str());
-    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
-    {
-        Ctx c(nullptr, nullptr, "test");
-        CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
-    }
-    StandInPicture out;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return out;
-    png.format = PNG_FORMAT_RGB;
-    out.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr)) return {};
-    out.width = png.width;
-    out.height = png.height;
-    return out;
+    return SaveScreen(name);
 }
 
 // Pixels of rows [y0, y1) reddish as the defeat title's ink: red well above
 // green and blue.
-int RedInk(const StandInPicture& p, uint32_t y0, uint32_t y1)
+int RedInk(const SavedPicture& p, uint32_t y0, uint32_t y1)
 {
     int n = 0;
     for (uint32_t y = y0; y < y1 && y < p.height; ++y)
@@ -121,7 +97,7 @@ TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
             ASSERT_NE(menu, nullptr);
             MatchRunner::Write(menu, V::go_in, 5);
             for (int32_t f = 0; f < 90; ++f) runner.Step();
-            const StandInPicture credits = SaveStandInPicture(runner, "standin_credits" + tag);
+            const SavedPicture credits = SaveStandInPicture(runner, "standin_credits" + tag);
             ASSERT_EQ(credits.width, uint32_t(window.width));
         }
         {
@@ -164,7 +140,7 @@ TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
             }
             ASSERT_EQ(MatchRunner::Count(Obj::obj_endgamemenu), 1);
             runner.Run(300, false);  // the title settled at the top edge
-            const StandInPicture end = SaveStandInPicture(runner, "standin_end" + tag);
+            const SavedPicture end = SaveStandInPicture(runner, "standin_end" + tag);
             ASSERT_EQ(end.width, uint32_t(window.width));
             // "DEFEAT" lies whole inside the window: its red ink is there,
             // and none of it at the top edge.

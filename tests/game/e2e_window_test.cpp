@@ -25,8 +25,6 @@ using namespace kwl;
 
 namespace {
 
-constexpr uint32_t FullScreenKeepAspect = 0x01 | 0x10;  // of the game's option word 0x8F3
-
 // Where GUI point (x, y) lands in the back buffer, in pixels from its top-left.
 void GuiToBackBuffer(double x, double y, double* px, double* py)
 {
@@ -79,16 +77,6 @@ void RunFrames(MatchRunner& runner, int32_t frames)
     MatchRunner::SetDrawing(false);
 }
 
-// A picture of the back buffer as it stands, to be looked at.
-void Save(const std::string& name)
-{
-    const std::string path = PictureFolder() + "/" + name + ".png";
-    std::remove(path.c_str());
-    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
-    Ctx c(nullptr, nullptr, "test");
-    CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
-}
-
 // The window sizes the user gives the window in turn during one match; the
 // game then holds each at 16:9 of its width.
 struct Resize {
@@ -109,13 +97,9 @@ TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
     // take it, or its first frame resets it in full screen and the window
     // system's refusal is never seen.
     DisplayResetCountdown = 1;
-    ASSERT_TRUE(OffscreenGL_Start(1920, 1080, FullScreenKeepAspect));
+    DesktopStart desktop;
+    ASSERT_TRUE(desktop.Start());
     EXPECT_EQ(DisplayResetCountdown, 0);
-    std::filesystem::create_directories(PictureFolder());
-    OsWindow* const savedWindow = MainWindow;
-    const int32_t savedSizes[] = {ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight};
-    MainWindow = OS_WindowCreate("", 28, 16, 1920, 1080, OSWIN_FULLSCREEN | OSWIN_HIDDEN);
-    OS_WindowSetClientSize(MainWindow, 1863, 1048);
     ASSERT_TRUE(DisplayFullscreen);
     ASSERT_EQ(BackBufferWidth, 1920);
     {
@@ -129,20 +113,15 @@ TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
         RunFrames(runner, 120);
         ExpectPictureFitsWindow("the default window, with the tutorial up");
         EXPECT_EQ(BackBufferWidth, 1863);
-        Save("window_default_tutorial");
+        SaveScreen("window_default_tutorial");
 
         for (const Resize& resize : Resizes) {
-            OS_WindowSetClientSize(MainWindow, resize.width, resize.height);
-            OsEvent event{};
-            event.kind = OSEV_RESIZED;
-            event.width = resize.width;
-            event.height = resize.height;
-            Window_Proc(event);
+            DesktopStart::Resize(resize.width, resize.height);
             RunFrames(runner, 100);
             ExpectPictureFitsWindow(std::string("after the resize to ") + resize.name);
             EXPECT_EQ(BackBufferWidth, resize.width);
             EXPECT_EQ(BackBufferHeight, static_cast<int32_t>(resize.width * 0.5625));
-            Save(std::string("window_") + resize.name);
+            SaveScreen(std::string("window_") + resize.name);
             if (resize.width == 800) {
                 // The tutorial skipped: the HUD alone from here on.
                 Ctx c(nullptr, nullptr, "test");
@@ -152,17 +131,6 @@ TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
         }
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
-    OS_WindowDestroy(MainWindow);
-    MainWindow = savedWindow;
-    DisplayFullscreen = false;
-    DisplayResetCountdown = 0;
-    SkipNextSize = true;
-    UserResized = false;
-    ClientWidth = savedSizes[0];
-    ClientHeight = savedSizes[1];
-    SavedWindowedWidth = savedSizes[2];
-    SavedWindowedHeight = savedSizes[3];
-    StopPictureDevice();
 }
 
 }  // namespace

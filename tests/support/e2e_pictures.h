@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,10 +14,16 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include <png.h>
 #include <unistd.h>
 
+#include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/window.h"
+#include "engine/graphics/window_settings.h"
+#include "engine/os/window.h"
 #include "engine/services/file_io.h"
 #include "game/kwl/kwl.h"
 #include "tests/support/match_runner.h"
@@ -63,6 +70,42 @@ inline void StopPictureDevice()
     Display_PlatformFactory = nullptr;
 }
 
+// A saved picture read back as RGB bytes, the top row first.
+struct SavedPicture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(uint32_t x, uint32_t y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+};
+
+// `name`.png of the picture folder; empty when it cannot be read.
+inline SavedPicture ReadPicture(const std::string& name)
+{
+    SavedPicture out;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, (PictureFolder() + "/" + name + ".png").c_str())) return out;
+    png.format = PNG_FORMAT_RGB;
+    out.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr)) return {};
+    out.width = png.width;
+    out.height = png.height;
+    return out;
+}
+
+// The back buffer as it stands, saved as `name`.png as the game saves its
+// screenshots (to be looked at) and read back.
+inline SavedPicture SaveScreen(const std::string& name)
+{
+    const std::string path = PictureFolder() + "/" + name + ".png";
+    std::remove(path.c_str());
+    Path_AddToWhitelist(&WriteWhitelist, path.c_str(), false);
+    {
+        kwl::Ctx c(nullptr, nullptr, "test");
+        kwl::CallBuiltin(c, KWL_BUILTIN("screen_save"), {path.c_str()});
+    }
+    return ReadPicture(name);
+}
+
 // Draws a few frames, saves the last as `name`.png and checks it is a
 // 1280 x 720 PNG; drawing is off again afterwards.
 inline void Picture(MatchRunner& runner, const std::string& name)
@@ -81,3 +124,54 @@ inline void Picture(MatchRunner& runner, const std::string& name)
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x05\0\0\0\x02\xd0", 8)) << "1280 x 720";
 }
+
+// The program started as on a desktop: full screen asked of a 1920 x 1080
+// display (the game's options), and the window system keeps it in a window
+// of the screen's size less the frame, 1863 x 1048. The end puts the window
+// and the sizes back and stops the device.
+class DesktopStart {
+public:
+    static constexpr uint32_t FullScreenKeepAspect = 0x01 | 0x10;  // of the game's option word 0x8F3
+
+    DesktopStart() : savedSizes{ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight} {}
+    ~DesktopStart()
+    {
+        if (!started) return;
+        OS_WindowDestroy(MainWindow);
+        MainWindow = savedWindow;
+        DisplayFullscreen = false;
+        DisplayResetCountdown = 0;
+        SkipNextSize = true;
+        UserResized = false;
+        ClientWidth = savedSizes[0];
+        ClientHeight = savedSizes[1];
+        SavedWindowedWidth = savedSizes[2];
+        SavedWindowedHeight = savedSizes[3];
+        StopPictureDevice();
+    }
+    bool Start()
+    {
+        if (!OffscreenGL_Start(1920, 1080, FullScreenKeepAspect)) return false;
+        started = true;
+        std::filesystem::create_directories(PictureFolder());
+        savedWindow = MainWindow;
+        MainWindow = OS_WindowCreate("", 28, 16, 1920, 1080, OSWIN_FULLSCREEN | OSWIN_HIDDEN);
+        OS_WindowSetClientSize(MainWindow, 1863, 1048);
+        return true;
+    }
+    // The user sizes the window.
+    static void Resize(int32_t width, int32_t height)
+    {
+        OS_WindowSetClientSize(MainWindow, width, height);
+        OsEvent event{};
+        event.kind = OSEV_RESIZED;
+        event.width = width;
+        event.height = height;
+        Window_Proc(event);
+    }
+
+private:
+    const int32_t savedSizes[4];
+    OsWindow* savedWindow = nullptr;
+    bool started = false;
+};
