@@ -775,10 +775,13 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
         archive->rooms.emplace_back(std::move(room));
         archive->header.roomOrder.push_back(int32_t(i));
     }
-    int32_t lastId = 0;  // the highest id placed: new instances count on from it
+    // The game's header counter stands one past the highest id placed (the
+    // last placed is 100880, the counter 100881), so the first instance made
+    // in play is 100882.
+    int32_t lastId = 0;
     for (const ManifestRoom& m : manifest.rooms)
         for (const ManifestPlacement& p : m.instances) lastId = std::max(lastId, p.id);
-    archive->header.lastInstanceId = lastId;
+    archive->header.lastInstanceId = lastId + 1;
     archive->texturePageSize = 1024;
     // The game's options: the writer's defaults are this game's flag word
     // (full screen, the new audio system, ...) and its two constants.
