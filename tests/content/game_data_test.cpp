@@ -6,9 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,463 @@ TEST_F(GameDataTest, ObjectsKeepTheirStatedIndicesParentsAndFlags)
     }
 }
 
+// The loaded setting named by a key of the table below, as text: a name for
+// sprite, mask and parent ("-" none), the number for the rest.
+std::string LoadedName(int32_t sprite) { return sprite < 0 ? "-" : Sprite_GetName(sprite); }
+
+// One stated fact of an object against what the engine loaded: names as
+// names, points as x,y;x,y (a circle may be stated by its radius, the second
+// point's x, and its centre, the first point), everything else as a number.
+testing::AssertionResult ObjectFactHolds(const CObjectDef* o, const std::string& key, const std::string& value)
+{
+    auto failure = [&](const std::string& loaded) {
+        return testing::AssertionFailure() << o->name << " " << key << ": stated " << value << ", loaded " << loaded;
+    };
+    std::string name;
+    if (key == "sprite") name = LoadedName(o->sprite);
+    else if (key == "mask") name = LoadedName(o->mask);
+    else if (key == "parent") name = o->parentIndex < 0 ? "-" : Object_Get(o->parentIndex)->name;
+    if (!name.empty()) return name == value ? testing::AssertionSuccess() : failure(name);
+    if (key == "points" || key == "centre") {
+        std::vector<float> stated;
+        for (std::string::size_type at = 0; at < value.size();) {
+            size_t used = 0;
+            stated.push_back(std::stof(value.substr(at), &used));
+            at += used + 1;  // past the , or ;
+        }
+        const int32_t count = key == "centre" ? std::min(o->shapePointCount, 1) : o->shapePointCount;
+        const std::vector<float> loaded(o->shapePoints, o->shapePoints + 2 * count);
+        if (loaded == stated) return testing::AssertionSuccess();
+        std::string text;
+        for (size_t i = 0; i < loaded.size(); ++i) text += (i ? (i % 2 ? "," : ";") : "") + std::to_string(loaded[i]);
+        return failure(text);
+    }
+    const std::map<std::string, double> numbers = {
+        {"visible", (o->flags & OBJECT_VISIBLE) != 0},
+        {"solid", (o->flags & OBJECT_SOLID) != 0},
+        {"persistent", (o->flags & OBJECT_PERSISTENT) != 0},
+        {"physics", o->physicsEnabled},
+        {"shape", o->physicsShape},
+        {"radius", o->shapePointCount >= 2 ? o->shapePoints[2] : std::nan("")},
+        {"density", o->density},
+        {"restitution", o->restitution},
+        {"group", o->collisionGroup},
+        {"lindamp", o->linearDamping},
+        {"angdamp", o->angularDamping},
+        {"friction", o->friction},
+        {"sensor", o->physicsSensor},
+        {"awake", o->awake},
+        {"kinematic", o->kinematic},
+    };
+    const auto it = numbers.find(key);
+    if (it == numbers.end()) return testing::AssertionFailure() << "no fact " << key;
+    if (float(it->second) == std::stof(value)) return testing::AssertionSuccess();
+    return failure(std::to_string(it->second));
+}
+
+// Every flag and physics setting stated for an object (the depths are the
+// table below), as the engine loads them from data.win. A static prop's
+// friction and sleep decide how players slide along it and whether it stirs.
+TEST_F(GameDataTest, EveryObjectKeepsItsStatedFlagsAndPhysicsSettings)
+{
+    static const struct {
+        const char* name;
+        const char* facts;  // key=value ...
+    } stated[] = {
+        {"obj_player", "parent=obj_collide sprite=sprite0 mask=- visible=1 solid=0 persistent=0 physics=1 shape=0 "
+                       "points=0,0;12,16 density=10 restitution=0.1 group=0 lindamp=6 angdamp=3 friction=0.2 "
+                       "sensor=0 awake=1 kinematic=0"},
+        {"obj_sword", "parent=- sprite=sprite6 visible=1 solid=0 persistent=0 physics=1 shape=2 "
+                      "points=0,-8;96,-8;96,8;0,8 density=10 restitution=1 group=0 lindamp=0.1 angdamp=40 "
+                      "friction=0.5 sensor=0 awake=1 kinematic=0"},
+        {"obj_bat", "parent=- sprite=sprite6 visible=1 solid=0 persistent=0 physics=1 shape=2 "
+                    "points=0,-8;96,-8;96,8;0,8 density=10 restitution=1 group=0 lindamp=0.1 angdamp=40 friction=0.5 "
+                    "sensor=0 awake=1 kinematic=0"},
+        {"obj_pillow", "parent=- sprite=sprite6 visible=1 solid=0 persistent=0 physics=1 shape=2 "
+                       "points=0,-24;72,-24;72,24;0,24 density=10 restitution=1 group=0 lindamp=0.1 angdamp=40 "
+                       "friction=0.5 sensor=0 awake=1 kinematic=0"},
+        {"obj_hammer", "parent=- sprite=sprite6 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                       "points=0,-8;96,-8;96,8;0,8 density=10 restitution=1 group=0 lindamp=0.1 angdamp=40 "
+                       "friction=0.5 sensor=0 awake=1 kinematic=0"},
+        {"obj_fist", "parent=- sprite=sprite7 visible=1 solid=0 persistent=0 physics=1 shape=0 points=8,0;8,8 "
+                     "density=10 restitution=0.5 group=0 lindamp=40 angdamp=40 friction=0.5 sensor=0 awake=1 "
+                     "kinematic=0"},
+        {"obj_fist_l", "parent=obj_fist sprite=sprite7 visible=1 solid=0 persistent=0 physics=1 shape=0 "
+                       "points=8,0;8,8 density=10 restitution=0.5 group=0 lindamp=40 angdamp=40 friction=0.5 "
+                       "sensor=0 awake=1 kinematic=0"},
+        {"obj_fist_r", "parent=obj_fist sprite=sprite7 visible=1 solid=0 persistent=0 physics=1 shape=0 "
+                       "points=8,0;8,8 density=10 restitution=0.5 group=0 lindamp=40 angdamp=40 friction=0.5 "
+                       "sensor=0 awake=1 kinematic=0"},
+        {"obj_boxingglove_r", "parent=- sprite=sprite7 visible=1 solid=0 persistent=0 physics=1 shape=0 "
+                              "points=8,0;16,8 density=10 restitution=0.4 group=0 lindamp=30 angdamp=30 friction=0.5 "
+                              "sensor=0 awake=1 kinematic=0"},
+        {"obj_boxingglove_l", "parent=- sprite=sprite7 visible=1 solid=0 persistent=0 physics=1 shape=0 "
+                              "points=8,0;16,8 density=10 restitution=0.4 group=0 lindamp=30 angdamp=30 friction=0.5 "
+                              "sensor=0 awake=1 kinematic=0"},
+        {"obj_chopper", "parent=- sprite=spr_circ24 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                        "points=-12,-12;12,-12;12,12;-12,12 density=1 restitution=0.1 group=0 lindamp=7 angdamp=8 "
+                        "friction=0.2 sensor=1 awake=1 kinematic=0"},
+        {"obj_kite", "parent=- sprite=spr_circ24 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                     "points=-12,-12;12,-12;12,12;-12,12 density=1 restitution=0.1 group=0 lindamp=8 angdamp=8 "
+                     "friction=0.2 sensor=1 awake=1 kinematic=0"},
+        {"obj_enemy", "parent=obj_collide sprite=sprite3"},
+        {"obj_enemy_boss", "parent=obj_enemy"},
+        {"obj_enemy_robo", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
+        {"obj_enemy_robo_dummy", "parent=obj_enemy sprite=sprite3 persistent=0"},
+        {"obj_enemy_ghost", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
+        {"obj_enemy_spewer", "parent=obj_enemy sprite=sprite3 persistent=0"},
+        {"obj_enemy_tank", "parent=obj_enemy persistent=0 physics=0"},
+        {"obj_enemy_dodgeball", "parent=obj_enemy sprite=sprite3 persistent=0"},
+        {"obj_enemy_wizard", "parent=obj_enemy sprite=sprite3 persistent=0"},
+        {"obj_enemy_dragon", "parent=obj_enemy sprite=sprite3 persistent=0"},
+        {"obj_enemy_abe", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
+        {"obj_enemy_ninja", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
+        {"obj_enemy_footminion", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
+        {"obj_enemy_boss_wizard", "parent=obj_enemy_boss sprite=sprite3 visible=1 solid=0 persistent=0"},
+        {"obj_enemy_boss_worm", "parent=obj_enemy_boss"},
+        {"obj_enemy_boss_worm_tail", "parent=obj_enemy_boss sprite=sprite3 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_enemy_boss_alien", "parent=obj_enemy_boss sprite=sprite3 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_enemy_corpse", "parent=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_footstomp", "parent=- sprite=sprite27 persistent=0 physics=0"},
+        {"obj_ctrlp", "persistent=1"},
+        {"obj_ctrl", "parent=- sprite=- visible=1 solid=0 persistent=0"},
+        {"obj_mm", "parent=- sprite=- visible=1"},
+        {"obj_hud", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_tutorial", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_upgrade_screen", "parent=- sprite=- visible=1 solid=0 persistent=0"},
+        {"obj_dream_screen", "parent=- sprite=- visible=1 solid=0 persistent=0"},
+        {"obj_ingamemenu", "persistent=0"},
+        {"obj_endgamemenu", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_rejoinmenu", "parent=- sprite=- visible=1 solid=0 persistent=0"},
+        {"obj_virtjoy", "parent=- sprite=- visible=1 persistent=0"},
+        {"obj_avgplayerpos", "parent=- sprite=- visible=0 solid=0 persistent=0 physics=0"},
+        {"obj_camfoc", "parent=- sprite=- visible=0 solid=0 persistent=0 physics=0"},
+        {"obj_camfoc_avg", "parent=- sprite=- visible=0 solid=0 persistent=0 physics=0"},
+        {"obj_statichud", "parent=- sprite=spr_staticgif visible=1 persistent=0"},
+        {"obj_test", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_test_robo", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_gameendfx", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_plyroutline", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+        {"oControl", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_house1", "parent=obj_wall sprite=spr_house visible=1 solid=1 physics=1 shape=1 "
+                       "points=-96,-192;96,-192;96,192;-96,192 density=0 restitution=0.1 group=0 lindamp=4 angdamp=2 "
+                       "friction=0.1 sensor=0 awake=0 kinematic=0"},
+        {"obj_collide", "parent=- sprite=- visible=0 solid=0 physics=0"},
+        {"obj_wall", "parent=obj_aiavoidthese sprite=sprite1 visible=1 solid=1 physics=0"},
+        {"obj_wall_generic", "parent=obj_wall sprite=sprite1 visible=1 solid=1 physics=1 shape=1 "
+                             "points=-16,-16;16,-16;16,16;-16,16 density=0 restitution=0.1 group=0 lindamp=4 "
+                             "angdamp=2 friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_schoolfacade", "parent=obj_wall sprite=spr_schoolfacade visible=1 solid=1 physics=1 shape=1 "
+                             "points=0,-8;16,-8;16,8;0,8 density=0 restitution=0.1 group=0 lindamp=4 angdamp=2 "
+                             "friction=0.1 sensor=0 awake=1 kinematic=0"},
+        {"obj_worldbreakable", "parent=obj_aiavoidthese sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_aiavoidthese", "parent=obj_collide sprite=- visible=0 solid=0 physics=0"},
+        {"obj_river", "parent=- sprite=spr_river visible=0 solid=1 physics=0"},
+        {"obj_trashcan", "parent=obj_wall sprite=spr_trashcan visible=1 solid=1 physics=1 shape=1 "
+                         "points=-16,-16;16,-16;16,16;-16,16 density=20 restitution=0.1 group=0 lindamp=5 angdamp=8 "
+                         "friction=0.1 sensor=0 awake=0 kinematic=0"},
+        {"obj_soccerball", "parent=obj_collide sprite=spr_circ24 visible=1 solid=0 persistent=0 physics=1 shape=0 "
+                           "radius=12 centre=0,0 density=10 restitution=0.2 group=0 lindamp=1 angdamp=2 friction=0.2 "
+                           "sensor=0 awake=1 kinematic=0"},
+        {"obj_basketball", "parent=obj_collide sprite=spr_circ24 visible=1 solid=0 persistent=0 physics=1 shape=0 "
+                           "radius=14 centre=0,0 density=10 restitution=0.2 group=0 lindamp=1 angdamp=2 friction=0.2 "
+                           "sensor=0 awake=1 kinematic=0"},
+        {"obj_skateboard", "parent=obj_collide sprite=sprite1 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                           "points=-22,-6;22,-6;22,6;-22,6 density=10 restitution=0.2 group=0 lindamp=1 angdamp=2 "
+                           "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_rock", "parent=obj_wall sprite=spr_rock visible=1 physics=1 shape=2 "
+                     "points=0,-10.625;9.75,-5.25;9.625,0.5;-0.25,10.875;-8.375,6.375;-7.625,-5.5 density=0 "
+                     "restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_rock_nocollide", "parent=- sprite=spr_rock visible=1 physics=0"},
+        {"obj_rock_big", "parent=obj_wall sprite=spr_rock_big visible=1 physics=1 shape=2 "
+                         "points=20.75,6.375;10.75,19.625;-4,24;-17.75,19.625;"
+                          "-21.75,-5.125;-7.25,-23.625;19.75,-17.625 "
+                         "density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 "
+                         "kinematic=0"},
+        {"obj_barrier", "parent=obj_wall sprite=spr_barrier visible=1 physics=1 shape=1 "
+                        "points=-64,-12;64,-12;64,12;-64,12 density=0 restitution=0.1 group=0 lindamp=0.1 "
+                        "angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_stopsign", "parent=obj_wall sprite=sprite2 visible=1 physics=1 shape=1 points=-4,-4;4,-4;4,4;-4,4 "
+                         "density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 "
+                         "kinematic=0"},
+        {"obj_mossylog", "parent=obj_table sprite=spr_mossylog visible=1 physics=1 shape=1 "
+                         "points=-120,-22;119.875,-22;119.875,22.875;-120,22.875 density=0 restitution=0.1 group=0 "
+                         "lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_tollbooth", "parent=obj_house1 sprite=spr_sq150 visible=1 physics=1 shape=1 "
+                          "points=-63,-63;63,-63;63,63;-63,63 density=0 restitution=0.1 group=0 lindamp=0.1 "
+                          "angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_tollboothbarrier", "parent=obj_wall sprite=spr_tollboothblockade visible=1 physics=1 shape=1 "
+                                 "points=-100,-4;100,-4;100,4;-100,4 density=0 restitution=0.1 group=0 lindamp=0.1 "
+                                 "angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_tree", "parent=obj_wall sprite=spr_tree32 visible=1 physics=1 shape=0 points=0,0;4,0 density=0 "
+                     "restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_tree2", "parent=obj_wall sprite=spr_tree32_2 visible=1 physics=1 shape=0 points=0,0;8,0 density=0 "
+                      "restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_tree2_nocollide", "parent=- sprite=spr_tree32_2 visible=1 physics=0"},
+        {"obj_watertower", "parent=- sprite=spr_tree32 visible=1 physics=0"},
+        {"obj_watertower_wall", "parent=obj_wall sprite=sprite1 visible=0 solid=1 physics=1 shape=0 points=0,0;12,16 "
+                                "density=0 restitution=0.2 group=0 lindamp=4 angdamp=2 friction=0 sensor=0 awake=0 "
+                                "kinematic=0"},
+        {"obj_mailbox", "parent=obj_worldbreakable sprite=spr_mailbox visible=1 solid=1 persistent=0 physics=1 "
+                        "shape=1 points=-16,-6;16,-6;16,6;-16,6 density=0 restitution=0.1 group=0 lindamp=0.1 "
+                        "angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_trafficcone", "parent=obj_wall sprite=spr_trafficcone visible=1 physics=1 shape=1 "
+                            "points=-12,-12;12,-12;12,12;-12,12 density=0 restitution=0.1 group=0 lindamp=0.1 "
+                            "angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_pottedplant", "parent=obj_wall sprite=sprite106 visible=1 physics=1 shape=1 "
+                            "points=-20,-20;20,-20;20,20;-20,20 density=0 restitution=0.1 group=0 lindamp=0.1 "
+                            "angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_tent", "parent=obj_table sprite=sprite71 visible=1 physics=1 shape=0 points=0,0;50,50 density=0 "
+                     "restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_sleepingbag", "parent=- sprite=sprite13 visible=1 physics=0"},
+        {"obj_statue", "parent=obj_table sprite=spr_tent visible=1 physics=1 shape=1 "
+                       "points=-50,-50;50,-50;50,50;-50,50 density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 "
+                       "friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_junglegym", "parent=obj_table sprite=sprite27 visible=1 physics=1 shape=0 points=0,0;72,16 density=0 "
+                          "restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_basketballhoop", "parent=obj_wall sprite=sprite22 visible=1 physics=1 shape=1 "
+                               "points=-4,-4;4,-4;4,4;-4,4 density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 "
+                               "friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_flagpole", "parent=obj_wall sprite=sprite22 visible=1 physics=1 shape=1 points=-4,-4;4,-4;4,4;-4,4 "
+                         "density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 "
+                         "kinematic=0"},
+        {"obj_logseat", "parent=obj_worldbreakable sprite=sprite22 visible=1 physics=1 shape=0 points=0,0;16,16 "
+                        "density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 "
+                        "kinematic=0"},
+        {"obj_forestshrub", "parent=obj_worldbreakable sprite=sprite12 visible=1 physics=1 shape=0 points=0,0;32,16 "
+                            "density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 "
+                            "kinematic=0"},
+        {"obj_campfire", "parent=- sprite=sprite22 visible=1 solid=0 physics=0"},
+        {"obj_lantern", "parent=- visible=1 solid=0 physics=0"},
+        {"obj_mushrooms", "parent=- sprite=spr_mushrooms visible=1 physics=0"},
+        {"obj_pony", "parent=- sprite=sprite1 visible=1 solid=1 persistent=0 physics=1 shape=1 "
+                     "points=-16,-16;16,-16;16,16;-16,16 density=10 restitution=0.1 group=0 lindamp=2 angdamp=2 "
+                     "friction=0.5 awake=1 kinematic=0"},
+        {"obj_tetherballpole", "parent=obj_wall sprite=sprite1 visible=1 solid=1 physics=1 shape=0 points=0,0;4,16 "
+                               "density=0 restitution=0.1 group=0 lindamp=2 angdamp=2 friction=0 sensor=0 awake=0 "
+                               "kinematic=0"},
+        {"obj_tetherball", "parent=obj_collide sprite=sprite1 visible=1 solid=1 physics=1 shape=0 points=0,0;16,16 "
+                           "density=10 restitution=0.1 group=0 lindamp=1 angdamp=2 friction=0.1 sensor=0 awake=1 "
+                           "kinematic=0"},
+        {"obj_swingset", "parent=- sprite=sprite1 visible=1 solid=1 physics=0"},
+        {"obj_swingseat", "parent=obj_collide sprite=sprite1 visible=1 solid=1 physics=1 shape=0 points=0,0;16,16 "
+                          "density=10 restitution=0.1 group=0 lindamp=1 angdamp=2 friction=0.1 sensor=0 awake=1 "
+                          "kinematic=0"},
+        {"obj_sandbox", "parent=- sprite=sprite1 visible=1 physics=0"},
+        {"obj_mancannon", "parent=- sprite=sprite67 visible=1 solid=1 physics=0"},
+        {"obj_fence", "parent=obj_worldbreakable sprite=spr_fence visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_tallfence", "parent=- sprite=spr_tallfence visible=1 physics=0"},
+        {"obj_bush", "parent=obj_worldbreakable sprite=sprite34 visible=1 physics=1 shape=1 "
+                     "points=-16,-16;16,-16;16,16;-16,16 density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 "
+                     "friction=0.1 sensor=0 awake=0 kinematic=0"},
+        {"obj_bench", "parent=obj_worldbreakable sprite=spr_bench visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                      "points=-36,-15;36,-15;36,15;-36,15 density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 "
+                      "friction=0.1 sensor=0 awake=0 kinematic=0"},
+        {"obj_table", "parent=obj_wall sprite=sprite94 visible=1 physics=1 shape=1 "
+                      "points=-40,-100;40,-100;40,100;-40,100 density=0 restitution=0.1 group=0 lindamp=0.1 "
+                      "angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_bleachers", "parent=obj_table sprite=sprite100 visible=1 physics=1 shape=1 "
+                          "points=-60,-112;60,-112;60,112.75;-60,112.75 density=0 restitution=0.1 group=0 "
+                          "lindamp=0.1 angdamp=0.1 friction=0 sensor=0 awake=0 kinematic=0"},
+        {"obj_merrygoround_axel", "parent=- sprite=sprite27 visible=0 solid=0 persistent=0 physics=1 shape=1 "
+                                  "points=-16,-16;16,-16;16,16;-16,16 density=0 restitution=0.1 group=0 lindamp=0.1 "
+                                  "angdamp=1 friction=0.6 awake=1 kinematic=0"},
+        {"obj_merrygoround", "parent=obj_wall sprite=sprite27 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_merrygoround_forenem", "parent=- sprite=sprite27 visible=0 solid=0 persistent=0 physics=1 shape=0 "
+                                     "points=0,0;80,64 density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=1 "
+                                     "friction=0.1 awake=1 kinematic=0"},
+        {"obj_car", "parent=obj_table sprite=spr_car visible=1 physics=1 shape=1 points=-80,-30;80,-30;80,30;-80,30 "
+                    "density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0.1 sensor=0 awake=0 "
+                    "kinematic=0"},
+        {"obj_car_nocollide", "parent=- sprite=spr_car visible=1 physics=0"},
+        {"obj_schoolbus", "parent=- sprite=spr_schoolbus visible=1 physics=0"},
+        {"obj_streetlight", "parent=obj_wall sprite=spr_lightpole visible=1 solid=0 physics=1 shape=0 radius=12 "
+                            "centre=0,0 density=0 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 friction=0 "
+                            "sensor=0 kinematic=0"},
+        {"obj_roomboundaries", "parent=obj_collide sprite=- mask=- visible=0 solid=0 persistent=0 physics=0"},
+        {"obj_bulletparent", "sprite=- visible=1 physics=0"},
+        {"obj_bullet", "parent=obj_bulletparent visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                       "points=-6,-6;6,-6;6,6;-6,6 density=5 restitution=0.1 group=0 lindamp=0 angdamp=0.1 "
+                       "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_freeze_bullet", "parent=- sprite=sprite2 visible=0 solid=0 persistent=0 physics=1 shape=1 "
+                              "points=-4,-4;4,-4;4,4;-4,4 density=5 restitution=0.1 group=0 lindamp=0 angdamp=0.1 "
+                              "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_gumball", "parent=obj_bulletparent visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                        "points=-8,-8;8,-8;8,8;-8,8 density=10 restitution=0.1 group=0 lindamp=0.2 angdamp=0.1 "
+                        "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_bulletlaser", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                            "points=-24,-8;24,-8;24,8;-24,8 density=5 restitution=0.1 group=0 lindamp=1 angdamp=100 "
+                            "friction=0.2 sensor=1 awake=1 kinematic=0"},
+        {"obj_chopperbullet", "parent=obj_bulletparent visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                              "points=-6,-6;6,-6;6,6;-6,6 density=1 restitution=0.1 group=0 lindamp=0.1 angdamp=0.1 "
+                              "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_confetti", "parent=obj_bulletparent visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                         "points=-4,-4;4,-4;4,4;-4,4 density=5 restitution=0.1 group=0 lindamp=5 angdamp=0.5 "
+                         "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_paperairplane", "parent=obj_bulletparent sprite=sprite2 visible=1 solid=0 persistent=0 physics=1 "
+                              "shape=1 points=-8,-8;8,-8;8,8;-8,8 density=2 restitution=0.1 group=0 lindamp=25 "
+                              "angdamp=20 friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_slingrock", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                          "points=-6,-6;6,-6;6,6;-6,6 density=5 restitution=0.1 group=0 lindamp=1 angdamp=0.1 "
+                          "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_water_bullet", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                             "points=-14,-14;14,-14;14,14;-14,14 density=0.2 restitution=0.1 group=0 lindamp=0.25 "
+                             "angdamp=0.1 friction=0 sensor=0 awake=1 kinematic=0"},
+        {"obj_bullet_wiz", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                           "points=-8,-8;8,-8;8,8;-8,8 density=5 restitution=0.25 group=0 lindamp=3 angdamp=100 "
+                           "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_bullet_wiz_big", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                               "points=-20,-20;20,-20;20,20;-20,20 density=5 restitution=0.25 group=0 lindamp=8 "
+                               "angdamp=50 friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_bullet_alien", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=1 shape=2 "
+                             "points=-24,-8;24,-8;24,8;-24,8 density=5 restitution=0.1 group=0 lindamp=1 angdamp=100 "
+                             "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_boomerang", "parent=- sprite=sprite1 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                          "points=-14,-14;14,-14;14,14;-14,14 density=4 restitution=0.1 group=0 lindamp=5 "
+                          "angdamp=0.5 friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_dogdoo", "parent=- sprite=sprite1 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                       "points=-20,-20;20,-20;20,20;-20,20 density=4 restitution=0.1 group=0 lindamp=5 angdamp=0.5 "
+                       "friction=0 sensor=0 awake=1 kinematic=0"},
+        {"obj_sodacan", "parent=- sprite=sprite1 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                        "points=-8,-8;8,-8;8,8;-8,8 density=4 restitution=0.1 group=0 lindamp=0.2 angdamp=0.5 "
+                        "friction=0 sensor=0 awake=1 kinematic=0"},
+        {"obj_waterballoon", "parent=- sprite=sprite1 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                             "points=-14,-14;14,-14;14,14;-14,14 density=4 restitution=0.1 group=0 lindamp=0.2 "
+                             "angdamp=0.2 friction=0 sensor=0 awake=1 kinematic=0"},
+        {"obj_mortarshell", "parent=- sprite=sprite1 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                            "points=-14,-14;14,-14;14,14;-14,14 density=4 restitution=0.1 group=0 lindamp=0.2 "
+                            "angdamp=0.2 friction=0 sensor=1 awake=1 kinematic=0"},
+        {"obj_potato", "parent=- sprite=sprite1 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                       "points=-16,-16;16,-16;16,16;-16,16 density=4 restitution=0.1 group=0 lindamp=1 angdamp=0.2 "
+                       "friction=0 sensor=0 awake=1 kinematic=0"},
+        {"obj_firecracker", "parent=- sprite=sprite1 mask=- visible=1 solid=0 persistent=0 physics=1 shape=2 "
+                            "points=-14,-14;14,-14;14,14;-14,14 density=4 restitution=0.1 group=0 lindamp=0.2 "
+                            "angdamp=0.5 friction=0 sensor=0 awake=1 kinematic=0"},
+        {"obj_rocket", "parent=- sprite=sprite2 mask=- visible=1 solid=0 persistent=0 physics=1 shape=0 density=5 "
+                       "restitution=0.25 group=0 lindamp=0 angdamp=50 friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_flame", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_flame2", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_flame_bullet", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                             "points=-6,-6;6,-6;6,6;-6,6 density=5 restitution=0.1 group=0 lindamp=5 angdamp=0.1 "
+                             "friction=0.2 sensor=1 awake=1 kinematic=0"},
+        {"obj_flame_bullet_dragon", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                                    "points=-4,-4;4,-4;4,4;-4,4 density=5 restitution=0.1 group=0 lindamp=5 "
+                                    "angdamp=0.1 friction=0.2 sensor=1 awake=1 kinematic=0"},
+        {"obj_arrow", "parent=- sprite=sprite9 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                      "points=0,-8;64,-8;64,8;0,8 density=5 restitution=0.1 group=0 lindamp=0 angdamp=0.1 "
+                      "friction=0.2 sensor=1 awake=1 kinematic=0"},
+        {"obj_pie", "parent=- sprite=spr_circ24 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                    "points=-12,-12;12,-12;12,12;-12,12 density=5 restitution=0.1 group=0 lindamp=1 angdamp=0.1 "
+                    "friction=0.2 sensor=1 awake=1 kinematic=0"},
+        {"obj_snowball", "parent=- sprite=spr_circ24 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                         "points=-8,-8;8,-8;8,8;-8,8 density=5 restitution=0.1 group=0 lindamp=1.5 angdamp=0.1 "
+                         "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_fastball", "parent=- sprite=spr_circ24 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                         "points=-8,-8;8,-8;8,8;-8,8 density=10 restitution=0.2 group=0 lindamp=0.4 angdamp=0.1 "
+                         "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_frisbee", "parent=- sprite=spr_circ24 mask=- visible=1 solid=0 persistent=0 physics=1 shape=0 "
+                        "points=0,0;12,12 density=3 restitution=0.9 group=0 lindamp=1 angdamp=0.1 friction=0.2 "
+                        "sensor=0 awake=1 kinematic=0"},
+        {"obj_toast", "parent=- sprite=spr_circ24 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                      "points=-8,-8;8,-8;8,8;-8,8 density=10 restitution=0.2 group=0 lindamp=0.6 angdamp=1 "
+                      "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_superarrow", "parent=- sprite=sprite13 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                           "points=-16,-20;16,-20;16,16;-16,16 density=5 restitution=0.1 group=0 lindamp=2 "
+                           "angdamp=0.1 friction=0.2 sensor=1 awake=1 kinematic=0"},
+        {"obj_grenade", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_gooball", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_lightning", "parent=- sprite=sprite2 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                          "points=-6,-6;6,-6;6,6;-6,6 density=5 restitution=0.1 group=0 lindamp=3 angdamp=0.1 "
+                          "friction=0.2 sensor=1 awake=1 kinematic=0"},
+        {"obj_boombox", "parent=obj_collide sprite=sprite1 mask=- visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                        "points=-6,-16;6,-16;6,16;-6,16 density=10 restitution=0.1 group=0 lindamp=4 angdamp=10 "
+                        "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_bubbleshield", "parent=- sprite=spr_circ32 mask=- visible=1 solid=0 persistent=0 physics=1 shape=0 "
+                             "points=0,0;144,16 density=0 restitution=0.1 group=0 lindamp=4 angdamp=10 friction=0.2 "
+                             "sensor=0 awake=1 kinematic=0"},
+        {"obj_bowlingball", "parent=obj_collide sprite=spr_circ24 mask=- visible=1 solid=0 persistent=0 physics=1 "
+                            "shape=0 points=0,0;18,12 density=10 restitution=0.2 group=0 lindamp=0.7 angdamp=2 "
+                            "friction=0.2 sensor=0 awake=1 kinematic=0"},
+        {"obj_pickup", "parent=- visible=1 solid=0 persistent=0 physics=1 shape=1 points=-8,-8;8,-8;8,8;-8,8 "
+                       "density=25 restitution=0.1 group=0 lindamp=4 angdamp=3 friction=0.2 sensor=0 awake=1 "
+                       "kinematic=0"},
+        {"obj_xp", "parent=- sprite=- visible=1 solid=0 physics=0"},
+        {"obj_tutfairy", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_crate", "parent=obj_collide sprite=sprite1 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_portal", "parent=- sprite=sprite39 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_portal_beam", "parent=- sprite=sprite39 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_waypoint", "parent=- sprite=sprite12 visible=1 solid=0 physics=0"},
+        {"obj_fdzone", "parent=- sprite=sprite22 visible=1 solid=1 physics=0"},
+        {"obj_goop", "parent=- sprite=spr_circ32 visible=1 solid=1 persistent=0 physics=0"},
+        {"obj_cymbal_circle", "parent=- sprite=spr_circ32 visible=1 solid=1 persistent=0 physics=0"},
+        {"obj_lightupshoe_circle", "parent=- sprite=spr_circ32 visible=1 solid=1 persistent=0 physics=0"},
+        {"obj_trumpetcircle", "parent=- sprite=spr_circ32 visible=1 solid=1 persistent=0 physics=0"},
+        {"obj_base_squarefx", "parent=- sprite=spr_circ32 visible=1 solid=1 persistent=0 physics=0"},
+        {"obj_waterripple", "parent=- sprite=spr_circ32 visible=1 solid=1 persistent=0 physics=0"},
+        {"obj_firewall", "parent=- sprite=sprite6 visible=1 solid=1 persistent=0 physics=0"},
+        {"obj_portalzone", "sprite=sprite53 visible=0"},
+        {"obj_flametrail", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_flame_expl", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_smoke_expl", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_sand_dust", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_chimneysmoke", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_bloodspatter", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_gumspatter", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_piespatter", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_snowspatter", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_waterspatter", "parent=- sprite=sprite2 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_pillowfeathers", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_portal_dust", "parent=- sprite=sprite39 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_iceshard", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_woodshard", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_battrail", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_feettrail", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_fisttrail", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_pillowtrail", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_alientrail", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_playerblinktrail", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_swordtrail", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_hpfx", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_musicfx", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_doodoofumes", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_goobubbles", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_groundcrack", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_flashy", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_flashy2", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_arrowflash", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_implosion", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_footdust", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_superarrow_fx", "parent=- sprite=sprite13 visible=1 solid=0 persistent=0 physics=1 shape=1 "
+                              "points=-16,-16;16,-16;16,16;-16,16 density=5 restitution=0.1 group=0 lindamp=2 "
+                              "angdamp=0.1 friction=0.2 sensor=1 awake=1 kinematic=0"},
+        {"obj_superarrow_fx2", "parent=- sprite=sprite13 visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_explosion_special", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_explosion", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_balloonfx", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+        {"QRB_FrameSkip_v2_obj", "parent=- sprite=- visible=1 solid=0 persistent=0"},
+        {"QRB_FrameSkip_v2_Static_obj", "parent=- sprite=- visible=1 solid=0 persistent=0"},
+        {"QRB_FrameSkip_v1_obj", "parent=- sprite=- visible=1 solid=0 persistent=0"},
+        {"obj_d3dloader", "parent=- sprite=- visible=1 solid=0 persistent=0 physics=0"},
+        {"obj_d3dbuffertest", "parent=- sprite=- mask=- visible=1 solid=0 persistent=0 physics=0"},
+    };
+    size_t facts = 0;
+    for (const auto& row : stated) {
+        const int index = ObjectIndex(row.name);
+        ASSERT_GE(index, 0) << row.name;
+        std::istringstream words(row.facts);
+        for (std::string word; words >> word; ++facts) {
+            const size_t eq = word.find('=');
+            ASSERT_NE(eq, std::string::npos) << row.name << " " << word;
+            EXPECT_TRUE(ObjectFactHolds(Object_Get(index), word.substr(0, eq), word.substr(eq + 1)));
+        }
+    }
+    EXPECT_EQ(facts, 2046u);
+    // The session controller is the one persistent object.
+    ObjectTableIterator it;
+    for (CObjectDef* o = Object_TableFirst(&it); o; o = Object_TableNext(&it))
+        EXPECT_EQ((o->flags & OBJECT_PERSISTENT) != 0, std::string(o->name) == "obj_ctrlp") << o->name;
+}
+
 // Every depth stated for an object, by depth. The draw order and the order
 // of instances at equal depth follow from these.
 TEST_F(GameDataTest, EveryObjectKeepsItsStatedDepth)
@@ -159,7 +617,8 @@ TEST_F(GameDataTest, EveryObjectKeepsItsStatedDepth)
              "obj_d3dloader", "obj_basketball", "obj_battrail", "obj_bloodspatter", "obj_cymbal_circle",
              "obj_d3dbuffertest", "obj_feettrail", "obj_fisttrail", "obj_gumspatter", "obj_lightupshoe_circle",
              "obj_piespatter", "obj_pillowfeathers", "obj_pillowtrail", "obj_playerblinktrail", "obj_pony",
-             "obj_swordtrail", "obj_trumpetcircle", "obj_virtjoy", "obj_xp", "oControl", "QRB_FrameSkip_v2_obj"}},
+             "obj_swordtrail", "obj_trumpetcircle", "obj_virtjoy", "obj_xp", "oControl", "QRB_FrameSkip_v2_obj",
+             "QRB_FrameSkip_v1_obj"}},
         {99, {"obj_river"}},
         {100, {"obj_flame", "obj_flame2", "obj_flame_bullet", "obj_flame_bullet_dragon"}},
         {1000, {"obj_player", "obj_enemy", "obj_enemy_robo", "obj_enemy_robo_dummy", "obj_enemy_spewer",
@@ -181,7 +640,7 @@ TEST_F(GameDataTest, EveryObjectKeepsItsStatedDepth)
             EXPECT_EQ(Object_Get(index)->depth, row.depth) << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 199u);
+    EXPECT_EQ(checked, 200u);
 }
 
 TEST_F(GameDataTest, EveryEventPointsAtTheCompiledFunctionOfItsName)
@@ -217,8 +676,18 @@ TEST_F(GameDataTest, EveryEventPointsAtTheCompiledFunctionOfItsName)
 TEST_F(GameDataTest, ScriptsSpritesAndBackgroundsSitAtTheirIndices)
 {
     ASSERT_EQ(Script_Count(), 100);
-    EXPECT_STREQ(Script_GetName(24), "scr_player_ai");
-    EXPECT_EQ(Script_Get(24)->codeIndex, 24);
+    // Every stated script index; a script's code index is its own.
+    const struct {
+        int index;
+        const char* name;
+    } scripts[] = {{1, "scr_init_load_weapons"},
+                   {2, "scr_init_load_weapons_bkup"},
+                   {24, "scr_player_ai"},
+                   {25, "scr_player_ai_OLD"}};
+    for (const auto& s : scripts) {
+        EXPECT_STREQ(Script_GetName(s.index), s.name) << s.index;
+        EXPECT_EQ(Script_Get(s.index)->codeIndex, s.index) << s.name;
+    }
     ASSERT_EQ(Sprite_GetCount(), 112);
     CSprite* logo = Sprite_FromIndex(0);
     ASSERT_NE(logo, nullptr);
@@ -348,17 +817,17 @@ TEST_F(GameDataTest, EveryStatedUserVariableSlotIsKept)
         size_t slot;
         const char* name;
     } stated[] = {
-        {0, "is_xbone"}, {1, "xbone_inited"}, {41, "gp_w"}, {84, "tex_boombox"}, {372, "i"}, {382, "ach_pool"},
-        {403, "weapon"}, {407, "mdl"}, {408, "tex"}, {422, "ammo_4_charge"}, {544, "target_enem"}, {557, "tex_foot"},
-        {564, "mdl_foot_r"}, {565, "mdl_foot_l"}, {604, "pulse_bounce_sz"}, {715, "pulse"}, {716, "pulse_sz"},
-        {748, "char_on"}, {756, "done_loading"}, {758, "mdl_body"}, {761, "mdl_dresser"}, {762, "mdl_controller"},
-        {775, "sfx_mm"}, {878, "pulse_rt"}, {964, "fps_mode"}, {969, "go_in"}, {1069, "tex_h"}, {1070, "tex_h_tv"},
-        {1071, "tex_foot2"}, {1073, "tex_dresser"}, {1074, "tex_controller"}, {1076, "plyr_head"},
-        {1077, "plyr_joined"}, {1078, "plyr_done"}, {1080, "numb_chars"}, {1083, "start_game_now"},
-        {1089, "fd_player"}, {1100, "gp_can_choose_2"}, {1102, "keyed"}, {1106, "cam_start_game_now"},
-        {1107, "cam_start_game_now_2"}, {1119, "ach_fd"}, {1120, "ach_fd2"}, {1122, "uxb_fd"}, {1126, "uxa_fd"},
-        {1129, "plyrsel_ux_fd"}, {1133, "shop_column"}, {1134, "shop_row"}, {1135, "which_shop_item"},
-        {1168, "which_ach_item_selected"}, {1173, "ii"}, {1175, "this_ach"}, {1176, "shop_this"},
+        {0, "is_xbone"}, {1, "xbone_inited"}, {41, "gp_w"}, {84, "tex_boombox"}, {144, "mdl_boombox"}, {372, "i"},
+        {382, "ach_pool"}, {403, "weapon"}, {407, "mdl"}, {408, "tex"}, {422, "ammo_4_charge"}, {544, "target_enem"},
+        {557, "tex_foot"}, {564, "mdl_foot_r"}, {565, "mdl_foot_l"}, {604, "pulse_bounce_sz"}, {715, "pulse"},
+        {716, "pulse_sz"}, {748, "char_on"}, {756, "done_loading"}, {758, "mdl_body"}, {761, "mdl_dresser"},
+        {762, "mdl_controller"}, {775, "sfx_mm"}, {878, "pulse_rt"}, {964, "fps_mode"}, {969, "go_in"}, {1069, "tex_h"},
+        {1070, "tex_h_tv"}, {1071, "tex_foot2"}, {1073, "tex_dresser"}, {1074, "tex_controller"}, {1076, "plyr_head"},
+        {1077, "plyr_joined"}, {1078, "plyr_done"}, {1080, "numb_chars"}, {1083, "start_game_now"}, {1089, "fd_player"},
+        {1100, "gp_can_choose_2"}, {1102, "keyed"}, {1106, "cam_start_game_now"}, {1107, "cam_start_game_now_2"},
+        {1119, "ach_fd"}, {1120, "ach_fd2"}, {1122, "uxb_fd"}, {1126, "uxa_fd"}, {1129, "plyrsel_ux_fd"},
+        {1133, "shop_column"}, {1134, "shop_row"}, {1135, "which_shop_item"}, {1168, "which_ach_item_selected"},
+        {1173, "ii"}, {1175, "this_ach"}, {1176, "shop_this"},
     };
     for (const auto& s : stated) {
         ASSERT_LT(s.slot, manifest.variables.size());
@@ -414,7 +883,7 @@ TEST_F(GameDataTest, PlayRoomsHoldTheirStatedInstances)
     struct RoomCase {
         const char* name;
         int count;
-    } rooms[] = {{"room0", 429}, {"rm_forest", 183}, {"rm_recess", 263}, {"rm_void", 2}, {"rm_test", 2}};
+    } rooms[] = {{"room0", 429}, {"rm_forest", 183}, {"rm_recess", 263}, {"rm_void", 2}};
     for (const RoomCase& c : rooms) {
         SCOPED_TRACE(c.name);
         CRoomData* room = Room_Get(Room_FindByName(c.name));
@@ -426,8 +895,9 @@ TEST_F(GameDataTest, PlayRoomsHoldTheirStatedInstances)
         for (int i = 1; i < c.count; ++i) EXPECT_NE(PlacedIn(room, i)->objectIndex, ObjectIndex("obj_ctrl"));
         // The match shows view 0 at the screen's size.
         EXPECT_TRUE(room->viewsEnabled);
-        EXPECT_EQ(room->gravityY, std::string(c.name) == "rm_test" ? 10 : 0);
+        EXPECT_EQ(room->gravityY, 0);
     }
+    EXPECT_EQ(Room_Get(Room_FindByName("rm_test"))->gravityY, 10);
     struct KindCase {
         const char* room;
         const char* object;
@@ -445,7 +915,7 @@ TEST_F(GameDataTest, PlayRoomsHoldTheirStatedInstances)
         {"rm_recess", "obj_fence", 65},   {"rm_recess", "obj_bench", 7},       {"rm_recess", "obj_tallfence", 38},
         {"rm_recess", "obj_table", 6},    {"rm_recess", "obj_bleachers", 2},   {"rm_recess", "obj_trashcan", 9},
         {"rm_recess", "obj_mancannon", 4}, {"rm_recess", "obj_pottedplant", 3}, {"rm_recess", "obj_portalzone", 1},
-        {"rm_void", "obj_portalzone", 1}, {"rm_test", "obj_portalzone", 1},
+        {"rm_void", "obj_portalzone", 1},
     };
     for (const KindCase& k : kinds) {
         SCOPED_TRACE(std::string(k.room) + " " + k.object);
@@ -485,6 +955,9 @@ TEST_F(GameDataTest, PlayRoomsHoldTheirStatedInstances)
     }
 }
 
+// The placed instances hold the ids 100000 to 100880 in placement order
+// across the rooms, and the header's counter stands at 100881, so the first
+// instance made in play is 100882.
 TEST_F(GameDataTest, InstanceIdsRunOnInPlacementOrderAcrossTheRooms)
 {
     int32_t next = 100000;
@@ -494,7 +967,24 @@ TEST_F(GameDataTest, InstanceIdsRunOnInPlacementOrderAcrossTheRooms)
         for (int i = 0; i < room->placedInstances->count; ++i, ++next)
             ASSERT_EQ(PlacedIn(room, i)->id, next) << Room_GetName(RoomOrder[r]) << " placement " << i;
     }
-    EXPECT_EQ(next, 100883);
+    EXPECT_EQ(next - 1, 100880) << "the last placed id";
+    EXPECT_EQ(NextInstanceId, 100881);
+    const struct {
+        const char* room;
+        int32_t first, last;
+    } rooms[] = {{"rm_mm", 100000, 100001},           {"room0", 100002, 100430},
+                 {"rm_forest", 100431, 100613},       {"rm_recess", 100614, 100876},
+                 {"rm_void", 100877, 100878},         {"rm_d3dloadtest", 100879, 100879},
+                 {"rm_d3dbuffertest", 100880, 100880}};
+    for (const auto& c : rooms) {
+        CRoomData* room = Room_Get(Room_FindByName(c.room));
+        ASSERT_NE(room->placedInstances, nullptr) << c.room;
+        EXPECT_EQ(PlacedIn(room, 0)->id, c.first) << c.room;
+        EXPECT_EQ(PlacedIn(room, room->placedInstances->count - 1)->id, c.last) << c.room;
+    }
+    // The test room places nothing: only the four maps hold a match controller and zones.
+    CRoomData* test = Room_Get(Room_FindByName("rm_test"));
+    EXPECT_TRUE(!test->placedInstances || test->placedInstances->count == 0);
 }
 
 TEST_F(GameDataTest, CodedPlacementsKeepTheirIdsPositionsScalesAndRotations)
@@ -616,7 +1106,7 @@ TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
         const char* room;
         double spawnX, spawnY;
     } cases[] = {{"room0", 1064, 1064}, {"rm_forest", 1450, 575}, {"rm_recess", 1600, 2000},
-                 {"rm_void", 1280, 1280}, {"rm_test", 1280, 1280}};
+                 {"rm_void", 1280, 1280}};
     const int wall = ObjectIndex("obj_wall"), zone = ObjectIndex("obj_portalzone");
     for (const Case& c : cases) {
         CRoomData* room = Room_Get(Room_FindByName(c.room));
