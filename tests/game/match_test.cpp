@@ -904,24 +904,27 @@ TEST_F(MatchTest, FriendZoneRingsFollowTheZoneItsPulseAndThePlayersUp)
     W(ctrl, V::xaliveAVG, 1000);
     W(ctrl, V::yaliveAVG, 800);
     W(ctrl, V::friendzone_radius, 96);
-    W(ctrl, V::fd_h, 1);
     struct Ring {
         double radius, top, alpha;
     };
     const struct {
-        double alive, multiplier, day, pulse;
-        std::vector<Ring> rings;  // outer, inner; none while fewer than two are up
+        double alive, multiplier, day, pulse, presence;  // presence: the zone's fd_h
+        std::vector<Ring> rings;                         // outer, inner; none while fewer than two are up
     } rows[] = {
-        {4, 0, 0, 0, {{222, 3, 0.7}, {55.5, -5, 0}}},
-        {4, 0, 0, 1, {{227, 15, 1.1}, {227, 8, 0.5}}},
-        {4, 1.5, 1, 0, {{510, 3, 0.7}, {127.5, -5, 0}}},
-        {4, 1.5, 0.5, 0, {{366, 3, 0.7}, {91.5, -5, 0}}},
-        {2, 0, 0, 0, {{174, 3, 0.7}, {43.5, -5, 0}}},
-        {1, 0, 0, 1, {}},
+        {4, 0, 0, 0, 1, {{222, 3, 0.7}, {55.5, -5, 0}}},
+        {4, 0, 0, 1, 1, {{227, 15, 1.1}, {227, 8, 0.5}}},
+        {4, 1.5, 1, 0, 1, {{510, 3, 0.7}, {127.5, -5, 0}}},
+        {4, 1.5, 0.5, 0, 1, {{366, 3, 0.7}, {91.5, -5, 0}}},
+        {2, 0, 0, 0, 1, {{174, 3, 0.7}, {43.5, -5, 0}}},
+        {1, 0, 0, 1, 1, {}},
+        // Players apart: the outer ring lies flat, faint and 20 wider.
+        {4, 0, 0, 0, 0, {{242, -5, 0.1}, {60.5, -5, 0}}},
+        {4, 0, 0, 1, 0.5, {{237, 11, 0.8}, {237, 8, 0.25}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.alive << " up, multiplier " << row.multiplier << ", day "
-                                        << row.day << ", pulse " << row.pulse);
+                                        << row.day << ", pulse " << row.pulse << ", presence " << row.presence);
+        W(ctrl, V::fd_h, row.presence);
         SetGlobal(V::players_alive, row.alive);
         W(ctrl, V::friendzone_radius_multiplier, row.multiplier);
         W(ctrl, V::day_var, row.day);

@@ -13,6 +13,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/neighbour_services.h"
+#include "engine/world/object_lists.h"
+#include "tests/support/builtin_recorder.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/key_codes.h"
@@ -434,6 +436,99 @@ TEST_F(ToysTest, DashKickAndEnemyStrikes)
     EXPECT_EQ(Num(ball, "fast"), 0);
     Event("kwl_Object_obj_soccerball_Collision_13", ball, boss);
     EXPECT_EQ(Num(boss, "hp"), 70);
+}
+
+// The kills that earn an achievement, each made by a contact of the room's
+// physics world (the engine picks the toy's handler for the enemy's object):
+// a soccer ball killing a foot minion earns 9, a tetherball killing a
+// dodgeball 11, a campfire's flame touching a ghost 10.
+TEST_F(ToysTest, KillsByTheToysAndTheCampfireEarnTheirAchievements)
+{
+    {
+        Ctx c(ctrl, ctrl, "test");
+        Set(c, V::sfx10, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+        Set(c, V::anticlip, 0);
+        SetGlobal(V::steam_api, 0);
+    }
+    Object_Lists_Rebuild();  // the collision pairs a game's start builds: bodies meet only their partners
+    const struct {
+        const char* what;
+        int32_t toy, enemy;
+        double hp;
+        int32_t earned;  // the achievement completed; 0 none
+    } rows[] = {
+        {"a soccer ball kills a foot minion", Obj::obj_soccerball, Obj::obj_enemy_footminion, 30, 9},
+        {"a soccer ball leaves a foot minion alive", Obj::obj_soccerball, Obj::obj_enemy_footminion, 31, 0},
+        {"a soccer ball kills another enemy", Obj::obj_soccerball, Obj::obj_enemy_robo, 30, 0},
+        {"a basketball kills a foot minion", Obj::obj_basketball, Obj::obj_enemy_footminion, 30, 0},
+        {"a tetherball kills a dodgeball", Obj::obj_tetherballpole, Obj::obj_enemy_dodgeball, 15, 11},
+        {"a tetherball leaves a dodgeball alive", Obj::obj_tetherballpole, Obj::obj_enemy_dodgeball, 16, 0},
+        {"a campfire's flame touches a ghost", Obj::obj_campfire, Obj::obj_enemy_ghost, 100, 10},
+        {"a player's flame touches a ghost", Obj::obj_flame_bullet, Obj::obj_enemy_ghost, 100, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            Ctx c(ctrlp, ctrlp, "test");
+            for (int32_t n = 1; n <= 14; ++n) Set(c, V::ach_pool, n, 2, 0);
+        }
+        std::vector<CInstance*> made;
+        CInstance* toy = nullptr;
+        if (row.toy == Obj::obj_tetherballpole) {
+            made.push_back(Spawn(Obj::obj_tetherballpole, 1000, 1000));  // its Create makes the ball
+            for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext)
+                if (i->object_index == Obj::obj_tetherball) toy = i;
+        } else if (row.toy == Obj::obj_campfire || row.toy == Obj::obj_flame_bullet) {
+            toy = Spawn(Obj::obj_flame_bullet, 1000, 1000);
+            Put(toy, "is_campfireflame", row.toy == Obj::obj_campfire);
+        } else {
+            toy = Spawn(row.toy, 1000, 1000);
+        }
+        ASSERT_NE(toy, nullptr);
+        made.push_back(toy);
+        Put(toy, "fast", 1);  // just kicked or smacked
+        Put(toy, "phy_rotation", 0);
+        CInstance* enemy = Enemy(row.enemy, toy->x + 10, toy->y);
+        made.push_back(enemy);
+        Put(enemy, "hp", row.hp);
+        Put(enemy, "frozen", 0);
+        WorldStep();
+        if (row.toy != Obj::obj_campfire && row.toy != Obj::obj_flame_bullet) {
+            EXPECT_EQ(Num(enemy, "dead"), row.hp <= (row.toy == Obj::obj_tetherballpole ? 15 : 30)) << "struck once";
+        }
+        for (int32_t n = 1; n <= 14; ++n)
+            EXPECT_EQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(n, 2)).real(), n == row.earned ? 1 : 0)
+                << "achievement " << n;
+        for (CInstance* i : made) RoomInstances_Delete(ActiveRoom, i);
+    }
+}
+
+// A player or an enemy running into a trash can shoves it from the point the
+// world reports them touching: 100 per pixel from the can's centre, here the
+// middle of its east side, 16 from the centre.
+TEST_F(ToysTest, TrashCanIsShovedFromTheRealContactPoint)
+{
+    Object_Lists_Rebuild();  // the collision pairs a game's start builds
+    for (const bool byPlayer : {true, false}) {
+        SCOPED_TRACE(byPlayer ? "a player" : "an enemy");
+        CInstance* can = Spawn(Obj::obj_trashcan, 1000, 1000);
+        // Its 32 x 32 box and a 12 round body one pixel into its east side.
+        CInstance* toucher = byPlayer ? Player(1027, 1000) : Enemy(Obj::obj_enemy_robo, 1027, 1000);
+        if (byPlayer) Put(toucher, "ai_on", 0);
+        BuiltinRecorder rec({"physics_apply_impulse"});
+        WorldStep();
+        std::vector<BuiltinRecorder::Call> pushes;
+        for (const BuiltinRecorder::Call& call : rec.Of("physics_apply_impulse"))
+            if (call.self == can->id) pushes.push_back(call);
+        ASSERT_EQ(pushes.size(), 1u);
+        const std::vector<double>& a = pushes[0].args;
+        EXPECT_EQ(a[0], Num(can, "x"));
+        EXPECT_EQ(a[1], Num(can, "y"));
+        EXPECT_NEAR(a[2], -1600, 60) << "west, away from the touch";
+        EXPECT_NEAR(a[3], 0, 60);
+        RoomInstances_Delete(ActiveRoom, toucher);
+        RoomInstances_Delete(ActiveRoom, can);
+    }
 }
 
 TEST_F(ToysTest, BrokenBallLeavesShardsAndAPickup)

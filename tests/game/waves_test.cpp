@@ -1195,7 +1195,14 @@ TEST_F(WavesTest, AxeManSmashesTheGroundAheadOnTheFifthStepOfASwing)
 
 TEST_F(WavesTest, StompingFootHoversFallsStompsOnceRestsRisesAndVanishes)
 {
-    SetOn(ctrlp->id, V::mdl_enemy_footminion_big, GetOf(ctrlp->id, V::mdl_enemy_footminion));
+    // The giant foot has a model of its own, apart from the minions' foot.
+    Val big;
+    {
+        Ctx p(ctrlp, ctrlp, "test");
+        big = CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {});
+        Set(p, V::mdl_enemy_footminion_big, big);
+    }
+    ASSERT_NE(big.real(), Num(ctrlp, "mdl_enemy_footminion"));
     CInstance* foot = Spawn(Obj::obj_footstomp, 1500, 1500);  // far from every player
     ASSERT_TRUE(foot);
     const struct {
@@ -1206,7 +1213,14 @@ TEST_F(WavesTest, StompingFootHoversFallsStompsOnceRestsRisesAndVanishes)
     for (const auto& r : record) EXPECT_DOUBLE_EQ(Num(foot, r.name), r.value) << r.name;
     const double dir = Num(foot, "dir");
     EXPECT_TRUE(dir >= 0 && dir < 360);
-    EXPECT_DOUBLE_EQ(Num(foot, "my_mdl"), Num(ctrlp, "mdl_enemy_footminion"));
+    EXPECT_DOUBLE_EQ(Num(foot, "my_mdl"), big.real());
+    {
+        BuiltinRecorder rec({"d3d_model_draw"});
+        Instance_PerformEvent(foot, foot, EVENT_DRAW, 0);
+        const std::vector<BuiltinRecorder::Call> drawn = rec.Of("d3d_model_draw");
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].args[0], big.real());
+    }
 
     // The step after which each check holds, counted from creation.
     const struct {
