@@ -82,7 +82,6 @@ enum ChunkAction : uint8_t {
     CHUNK_HEADER_OLD,    // GEN7, GENL: API level 700, then as GEN8
     CHUNK_REGISTERED,    // loader of another subsystem
     CHUNK_SCRIPTS,
-    CHUNK_SCRIPT_TEXTS,
     CHUNK_GLOBAL_INIT,
     CHUNK_OBJECTS,
     CHUNK_ROOMS,
@@ -113,8 +112,6 @@ ChunkTableEntry chunkTable[] = {
     {"BGND", Archive_Tag("BGND"), CHUNK_REGISTERED, nullptr, nullptr},
     {"PATH", Archive_Tag("PATH"), CHUNK_REGISTERED, nullptr, nullptr},
     {"SCPT", Archive_Tag("SCPT"), CHUNK_SCRIPTS, nullptr, nullptr},
-    // Stored script texts, scrambled; after SCPT (the game's own archive has none).
-    {"SCTX", Archive_Tag("SCTX"), CHUNK_SCRIPT_TEXTS, nullptr, nullptr},
     {"GLOB", Archive_Tag("GLOB"), CHUNK_GLOBAL_INIT, nullptr, nullptr},
     {"SHDR", Archive_Tag("SHDR"), CHUNK_REGISTERED, nullptr, nullptr},
     {"FONT", Archive_Tag("FONT"), CHUNK_REGISTERED, nullptr, nullptr},
@@ -659,7 +656,6 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
             if (e->loader && tag != Archive_Tag("VARI")) ok = e->loader(data, size, archive);
             break;
         case CHUNK_SCRIPTS: ok = Script_Load(data, size, archive); break;
-        case CHUNK_SCRIPT_TEXTS: ok = Script_LoadTexts(data, size, archive); break;
         case CHUNK_GLOBAL_INIT: ok = LoadGlobalInit(data, size); break;
         case CHUNK_OBJECTS: ok = Object_Load(data, size, archive); break;
         case CHUNK_ROOMS: ok = Room_Load(data, size, archive); break;
