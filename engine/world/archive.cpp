@@ -13,6 +13,7 @@
 #include "engine/os/window.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
+#include "engine/scriptobj/script_object.h"
 #include "engine/services/game_clock.h"
 #include "engine/world/debug_info.h"
 #include "engine/world/descriptor.h"
@@ -675,6 +676,7 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
             return false;
         }
     }
+    if (ScriptObjectMode) JS_AddResourceNamesToGlobal();
     BindCompiledNames();
     return result;
 }
