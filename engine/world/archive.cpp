@@ -19,6 +19,7 @@
 #include "engine/world/descriptor.h"
 #include "engine/world/object.h"
 #include "engine/world/room.h"
+#include "engine/world/runtime_services.h"
 #include "engine/world/script.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_names.h"
@@ -361,6 +362,8 @@ void ResetHeaderState()
     CodeEntries = ArchiveStrings = GlobalInitCodes = {0, nullptr};
     VariData = nullptr;
     VariWordCount = 0;
+    // The VARI chunk of this archive, if any, sets it again.
+    ScriptObjectSlotCount = 0;
 }
 
 void ResetTag(const char (&tag)[5])
