@@ -567,9 +567,10 @@ bool Archive_LoadTextures(const uint8_t* chunk, uint32_t size)
         // The image cannot run past the archive, whatever the chunk size says.
         uint32_t bound = ArchiveLength - dataOffset;
         if (bound > size) bound = size;
+        // Offset 0 names no image: the creator is given none.
+        const uint8_t* image = dataOffset != 0 ? ArchiveBase + dataOffset : nullptr;
         if (pageTextureCreator)
-            PageTextureIds[i] = pageTextureCreator(ArchiveBase + dataOffset, bound, (flags & 1) != 0,
-                                                   LayersMode ? int32_t(mipLevels) : 0);
+            PageTextureIds[i] = pageTextureCreator(image, bound, (flags & 1) != 0, LayersMode ? int32_t(mipLevels) : 0);
     }
     if (!TexturePageList) return true;
     ArchiveList pages;
