@@ -366,10 +366,10 @@ void F_ScriptGetText(RValue& r, CInstance*, CInstance*, int, RValue* a)
 
 void F_ScriptExecute(RValue& r, CInstance* self, CInstance* other, int argc, RValue* a)
 {
-    // With script objects an object is called as a function. Nothing in the
-    // object layer is callable, so a call raises its "not a function" error;
-    // an object must never be read as a script index (it would read as 0 and
-    // run script 0 instead).
+    // With script objects an object is called as a function. Mend: nothing in
+    // the object layer is callable, and an object that is not would be taken
+    // as a script index next (it reads as 0 and ran script 0). Every object
+    // goes through the call instead, which raises its "not a function" error.
     if (ScriptObjectMode && argc > 0 && Value_Kind(&a[0]) == VALUE_OBJECT) {
         RValue called = Value_Undefined();
         JS_CallFunctionValue(self, &called, &a[0], argc - 1, a + 1);
