@@ -29,6 +29,7 @@ void Fill(int32_t id, BackendTexture* texture, int32_t width, int32_t height, in
     r->texelWidth = texture && allocatedWidth > 0 ? 1.0f / float(allocatedWidth) : 1.0f;
     r->texelHeight = texture && allocatedHeight > 0 ? 1.0f / float(allocatedHeight) : 1.0f;
     r->valid = true;
+    r->pageFlag = false;
 }
 
 }  // namespace
@@ -85,12 +86,13 @@ int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data
     return id;
 }
 
-int32_t Texture_CreateFromPage(const uint8_t* data, int32_t byteCount)
+int32_t Texture_CreateFromPage(const uint8_t* data, int32_t byteCount, bool pageFlag)
 {
     TextureImageInfo info{};
     BackendTexture* texture = BackendTexture_CreateFromArchivePage(data, byteCount, &info);
     int32_t id = Texture_AllocSlot();
     Fill(id, texture, info.width, info.height, info.width, info.height);
+    table[id]->pageFlag = pageFlag;
     return id;
 }
 
@@ -204,9 +206,18 @@ void Texture_ReleaseAll()
     Surface_FreeAll();
 }
 
-int Texture_CreatePageForArchive(const uint8_t* data, uint32_t maxLength, bool, int)
+int Texture_CreatePageForArchive(const uint8_t* data, uint32_t maxLength, bool flag, int mipLevels)
 {
-    return Texture_CreateFromPage(data, maxLength > 0x7FFFFFFFu ? 0x7FFFFFFF : int32_t(maxLength));
+    const int32_t id = Texture_CreateFromPage(data, maxLength > 0x7FFFFFFFu ? 0x7FFFFFFF : int32_t(maxLength), flag);
+    // A page that names its mipmap levels (layers mode) keeps the count on its
+    // device texture, marked as given by the page.
+    if (mipLevels != 0) {
+        if (BackendTexture* texture = Texture_GetHandle(id)) {
+            texture->mipLevels = mipLevels;
+            texture->flags |= BTEX_PAGE_MIP_LEVELS;
+        }
+    }
+    return id;
 }
 
 // ---- Embedded images ---------------------------------------------------------------

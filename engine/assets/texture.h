@@ -14,6 +14,7 @@ struct TextureRecord {
     int32_t width, height;          // the used size
     float texelWidth, texelHeight;  // 1 / the back-end texture's size as allocated
     bool valid;
+    bool pageFlag;                  // bit 0 of a TXTR page record's flags word; false for other textures
 };
 
 // A rectangle on a texture page, eleven 16-bit fields as the archive holds them.
@@ -41,8 +42,9 @@ int32_t Texture_CreateBlank(int32_t width, int32_t height, bool renderTarget, bo
 int32_t Texture_WrapHandle(BackendTexture* texture, int32_t width, int32_t height);
 // byteCount = width * height * 4: pixels 0xAARRGGBB; otherwise an encoded image file.
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t byteCount);
-// A texture page of the archive's TXTR chunk.
-int32_t Texture_CreateFromPage(const uint8_t* data, int32_t byteCount);
+// A texture page of the archive's TXTR chunk; the record keeps the flag bit
+// the page record carries.
+int32_t Texture_CreateFromPage(const uint8_t* data, int32_t byteCount, bool pageFlag = false);
 int32_t Texture_CreateFromBitmap(const CBitmap32* bitmap);
 // White pixels with the coverage bytes as alpha; -1 when the upload fails.
 int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* coverage);
@@ -64,7 +66,9 @@ void Texture_ResetTable();
 // Frees every texture and the table (shutdown).
 void Texture_ReleaseAll();
 
-// The archive's TXTR pages through Texture_CreateFromPage (installed by the runner).
+// The archive's TXTR pages through Texture_CreateFromPage (installed by the
+// runner). A non-zero mipmap count (layers mode) is stored on the page's
+// device texture with flag BTEX_PAGE_MIP_LEVELS.
 int Texture_CreatePageForArchive(const uint8_t* data, uint32_t maxLength, bool flag, int mipLevels);
 
 // ---- Embedded images (the EMBI chunk: named page regions, the particle shapes) ----

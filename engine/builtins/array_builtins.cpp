@@ -74,19 +74,18 @@ void ArrayHeight2d(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 }
 
 // The read both get forms share: a copy of the element, or real 0 and the
-// array_get error when the index lies outside the array. The error tells
-// the row and column of `asked`, the index as the script gave it.
-void GetElement(RValue& result, RValue* array, ArrayIndex index, ArrayIndex asked)
+// array_get error when the index lies outside the array. The error tells the
+// row and column the script asked for.
+void GetElement(RValue& result, RValue* array, ArrayIndex index, int32_t row, int32_t column)
 {
     const RValue* element = Value_ArrayElementOrNull(array, index);
     if (element == nullptr) {
-        int32_t row = ArrayIndex_Row(asked);
         int32_t rowCount = array->arr != nullptr ? array->arr->rowCount : 0;
         int32_t rowLength = (row >= 0 && row < rowCount) ? array->arr->rows[row].length : -1;
         result = Value_Real(0.0);
         char message[128];
-        std::snprintf(message, sizeof message, "array_get :: Index [%d,%d] out of range [%d,%d]", row,
-                      ArrayIndex_Column(asked), rowCount, rowLength);
+        std::snprintf(message, sizeof message, "array_get :: Index [%d,%d] out of range [%d,%d]", row, column,
+                      rowCount, rowLength);
         Error_ReportRuntime(message, false);
         return;
     }
@@ -97,18 +96,17 @@ void ArrayGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     if (!IsArray(&args[0])) return;
     const ArrayIndex index = VTGI32(args, 1);
-    GetElement(result, &args[0], index, index);
+    GetElement(result, &args[0], index, ArrayIndex_Row(index), ArrayIndex_Column(index));
 }
 
 void ArrayGet2d(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc != 3 || !IsArray(&args[0])) return;
     const int32_t row = VTGI32(args, 1), column = VTGI32(args, 2);
-    // The error names the row and column asked for: the index in 32-bit
-    // arithmetic (PackIndex's -1 would read as row 0, column -1). Only an
-    // index that fits is read.
-    const ArrayIndex asked = ArrayIndex(uint32_t(row) * uint32_t(ARRAY_ROW_STRIDE) + uint32_t(column));
-    GetElement(result, &args[0], PackIndex(row, column), asked);
+    // Only an index that fits is read; the error names the row and column
+    // as given, whatever their signs or size (packing them again could not
+    // tell (1, -5) from (0, 31995)).
+    GetElement(result, &args[0], PackIndex(row, column), row, column);
 }
 
 enum class SetForm { Plain, Pre, Post };

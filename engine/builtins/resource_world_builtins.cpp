@@ -15,7 +15,9 @@
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/error_report.h"
+#include "engine/scriptobj/script_object.h"
 #include "engine/world/archive.h"
+#include "engine/world/instance.h"
 #include "engine/world/object.h"
 #include "engine/world/object_lists.h"
 #include "engine/world/room.h"
@@ -364,6 +366,17 @@ void F_ScriptGetText(RValue& r, CInstance*, CInstance*, int, RValue* a)
 
 void F_ScriptExecute(RValue& r, CInstance* self, CInstance* other, int argc, RValue* a)
 {
+    // With script objects an object is called as a function. Mend: nothing in
+    // the object layer is callable, and an object that is not would be taken
+    // as a script index next (it reads as 0 and ran script 0). Every object
+    // goes through the call instead, which raises its "not a function" error.
+    if (ScriptObjectMode && argc > 0 && Value_Kind(&a[0]) == VALUE_OBJECT) {
+        RValue called = Value_Undefined();
+        JS_CallFunctionValue(self, &called, &a[0], argc - 1, a + 1);
+        Value_Clear(&r);
+        r = called;
+        return;
+    }
     const int32_t index = argc > 0 ? VTGI32(a, 0) : -1;
     if (!Script_Exists(index)) {
         Error_ReportRuntime("Trying to execute non-existing script.", false);

@@ -25,6 +25,8 @@ enum TextureFormatKind : uint32_t {
 
 // Flags.
 constexpr uint32_t BTEX_CHANGED = 1, BTEX_POOL_DEFAULT = 0x10000, BTEX_POOL_MANAGED = 0x20000;
+// A texture page whose record in the archive named its mipmap level count.
+constexpr uint32_t BTEX_PAGE_MIP_LEVELS = 0x10;
 // Usage bits of BackendTexture_Create.
 constexpr uint32_t BTEX_USAGE_RENDERTARGET = 2, BTEX_USAGE_DEPTH = 8;
 

@@ -212,7 +212,14 @@ bool Surface_ResetTarget()
         Gui_BeginPass();
     } else {
         Device_SetViewport(entry.viewportX, entry.viewportY, entry.viewportWidth, entry.viewportHeight);
-        SetView(entry.viewX, entry.viewY, entry.viewWidth, entry.viewHeight, entry.viewAngle);
+        float angle = entry.viewAngle;
+        // Mend: in layers mode the saved angle is the one a camera's
+        // application read back from its matrices, which gives a camera built
+        // at angle t as 360 - t (the opposite turn). Handed back unchanged, a
+        // rotated view would come back turned the other way; it is turned back
+        // into the angle the camera was built with.
+        if (LayersMode && angle != 0.0f) angle = 360.0f - angle;
+        SetView(entry.viewX, entry.viewY, entry.viewWidth, entry.viewHeight, angle);
     }
     Cull_Invalidate();
     return true;

@@ -4,12 +4,25 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
+#include "engine/assets/background.h"
+#include "engine/assets/font.h"
+#include "engine/assets/path.h"
+#include "engine/assets/shader.h"
+#include "engine/assets/sprite.h"
+#include "engine/assets/timeline.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/legacy_sound.h"
 #include "engine/runtime/object_hooks.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/variable_table.h"
+#include "engine/world/archive.h"
 #include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/script.h"
 #include "engine/world/variable_list.h"
 #include "engine/world/vt_object.h"
 
@@ -319,6 +332,43 @@ void JS_CallAccessorSetter(VTObjectBase* scope, RValue* value, VTObjectBase* acc
 bool BuiltinVariable_IsGlobalName(const char* name)
 {
     return name && BuiltinVariable_Find(name) >= BuiltinVariable_FirstGlobal;
+}
+
+void JS_AddResourceNamesToGlobal()
+{
+    VTObjectBase* global = GlobalObject;
+    if (!global || !ScriptObjectMode) return;
+    // Each name stands for what asset_get_index gives for it: kinds are
+    // taken in the constants' lookup order and the first kind to name it
+    // wins; within a kind the kind's own lookup picks the index.
+    std::set<std::string> defined;
+    auto define = [global, &defined](const char* name, int32_t (*lookup)(const char*)) {
+        if (!name || !*name || std::strcmp(name, "<undefined>") == 0) return;
+        if (!defined.insert(name).second) return;
+        global->SetMemberReal(name, lookup(name), 0);
+    };
+    auto objectLookup = [](const char* name) { return int32_t(Object_FindByName(name)); };
+    auto scriptLookup = [](const char* name) { return int32_t(Script_FindByName(name)); };
+    auto roomLookup = [](const char* name) { return int32_t(Room_FindByName(name)); };
+    for (int32_t i = 0; i < Sprite_Count(); ++i)
+        if (Sprite_IsValid(i)) define(Sprite_GetName(i), Sprite_IndexOfName);
+    for (int32_t i = 0; i < Sound_Count(); ++i)
+        if (Sound_Exists(i)) define(Sound_GetName(i), Sound_FindByName);
+    for (int32_t i = 0; i < ObjectCount; ++i)
+        if (Object_Exists(i)) define(Object_GetName(i), objectLookup);
+    for (int32_t i = 0; i < Audio_SoundNameCount(); ++i) define(Audio_GetSoundName(i), Audio_FindSoundByName);
+    for (int32_t i = 0; i < Background_GetCount(); ++i) define(Background_GetName(i), Background_IndexOfName);
+    for (int32_t i = 0; i < Path_GetCount(); ++i)
+        if (Path_IsValid(i)) define(Path_GetName(i), Path_IndexOfName);
+    for (int32_t i = 0; i < Font_GetCount(); ++i) define(Font_GetName(i), Font_IndexOfName);
+    for (int32_t i = 0; i < TimeLine_GetCount(); ++i)
+        if (TimeLine_IsValid(i)) define(TimeLine_GetName(i), TimeLine_IndexOfName);
+    for (int32_t i = 0; i < Script_Count(); ++i)
+        if (Script_Exists(i)) define(Script_GetName(i), scriptLookup);
+    for (int32_t i = 0; i < Room_Count(); ++i)
+        if (Room_Exists(i)) define(Room_GetName(i), roomLookup);
+    for (int32_t i = 0; i < Shader_GetCount(); ++i)
+        if (const ShaderRecord* shader = Shader_FromIndex(i)) define(shader->name, Shader_IndexOfName);
 }
 
 void ScriptObject_InstallHooks()

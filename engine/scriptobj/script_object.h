@@ -82,6 +82,10 @@ void JS_CallAccessorSetter(VTObjectBase* scope, RValue* value, VTObjectBase* acc
 // registered past the per-instance group).
 bool BuiltinVariable_IsGlobalName(const char* name);
 
+// Script-object mode: every resource name becomes a member of the global
+// object holding the resource's index (after the archive's chunks loaded).
+void JS_AddResourceNamesToGlobal();
+
 // Installs the layer's conversions where the value runtime and the
 // interpreter look for them (engine/runtime/object_hooks.h).
 void ScriptObject_InstallHooks();

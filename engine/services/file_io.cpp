@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,9 +169,23 @@ bool Put(char* out, int32_t capacity, const std::string& text)
     return true;
 }
 
+// Letter cases of every script, whatever the user's or the process's locale:
+// paths compare as the file system folds them, not only in ASCII.
+locale_t FoldingLocale()
+{
+    static locale_t locale = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        if (l == static_cast<locale_t>(0)) l = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+        if (l == static_cast<locale_t>(0)) l = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+        return l;
+    }();
+    return locale;
+}
+
 // Code points of a UTF-8 text, lower-cased; invalid bytes stand for themselves.
 std::u32string Folded(const char* text)
 {
+    locale_t locale = FoldingLocale();
     std::u32string out;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
@@ -179,7 +194,8 @@ std::u32string Folded(const char* text)
         if (extra) c &= (0x3F >> extra);
         ++p;
         for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) c = (c << 6) | (*p & 0x3F);
-        out.push_back(char32_t(std::towlower(wint_t(c))));
+        out.push_back(locale != static_cast<locale_t>(0) ? char32_t(towlower_l(wint_t(c), locale))
+                                                         : char32_t(std::towlower(wint_t(c))));
     }
     return out;
 }

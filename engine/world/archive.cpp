@@ -13,11 +13,13 @@
 #include "engine/os/window.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
+#include "engine/scriptobj/script_object.h"
 #include "engine/services/game_clock.h"
 #include "engine/world/debug_info.h"
 #include "engine/world/descriptor.h"
 #include "engine/world/object.h"
 #include "engine/world/room.h"
+#include "engine/world/runtime_services.h"
 #include "engine/world/script.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_names.h"
@@ -82,7 +84,6 @@ enum ChunkAction : uint8_t {
     CHUNK_HEADER_OLD,    // GEN7, GENL: API level 700, then as GEN8
     CHUNK_REGISTERED,    // loader of another subsystem
     CHUNK_SCRIPTS,
-    CHUNK_SCRIPT_TEXTS,
     CHUNK_GLOBAL_INIT,
     CHUNK_OBJECTS,
     CHUNK_ROOMS,
@@ -113,8 +114,6 @@ ChunkTableEntry chunkTable[] = {
     {"BGND", Archive_Tag("BGND"), CHUNK_REGISTERED, nullptr, nullptr},
     {"PATH", Archive_Tag("PATH"), CHUNK_REGISTERED, nullptr, nullptr},
     {"SCPT", Archive_Tag("SCPT"), CHUNK_SCRIPTS, nullptr, nullptr},
-    // Stored script texts, scrambled; after SCPT (the game's own archive has none).
-    {"SCTX", Archive_Tag("SCTX"), CHUNK_SCRIPT_TEXTS, nullptr, nullptr},
     {"GLOB", Archive_Tag("GLOB"), CHUNK_GLOBAL_INIT, nullptr, nullptr},
     {"SHDR", Archive_Tag("SHDR"), CHUNK_REGISTERED, nullptr, nullptr},
     {"FONT", Archive_Tag("FONT"), CHUNK_REGISTERED, nullptr, nullptr},
@@ -363,6 +362,8 @@ void ResetHeaderState()
     CodeEntries = ArchiveStrings = GlobalInitCodes = {0, nullptr};
     VariData = nullptr;
     VariWordCount = 0;
+    // The VARI chunk of this archive, if any, sets it again.
+    ScriptObjectSlotCount = 0;
 }
 
 void ResetTag(const char (&tag)[5])
@@ -566,9 +567,10 @@ bool Archive_LoadTextures(const uint8_t* chunk, uint32_t size)
         // The image cannot run past the archive, whatever the chunk size says.
         uint32_t bound = ArchiveLength - dataOffset;
         if (bound > size) bound = size;
+        // Offset 0 names no image: the creator is given none.
+        const uint8_t* image = dataOffset != 0 ? ArchiveBase + dataOffset : nullptr;
         if (pageTextureCreator)
-            PageTextureIds[i] = pageTextureCreator(ArchiveBase + dataOffset, bound, (flags & 1) != 0,
-                                                   LayersMode ? int32_t(mipLevels) : 0);
+            PageTextureIds[i] = pageTextureCreator(image, bound, (flags & 1) != 0, LayersMode ? int32_t(mipLevels) : 0);
     }
     if (!TexturePageList) return true;
     ArchiveList pages;
@@ -659,7 +661,6 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
             if (e->loader && tag != Archive_Tag("VARI")) ok = e->loader(data, size, archive);
             break;
         case CHUNK_SCRIPTS: ok = Script_Load(data, size, archive); break;
-        case CHUNK_SCRIPT_TEXTS: ok = Script_LoadTexts(data, size, archive); break;
         case CHUNK_GLOBAL_INIT: ok = LoadGlobalInit(data, size); break;
         case CHUNK_OBJECTS: ok = Object_Load(data, size, archive); break;
         case CHUNK_ROOMS: ok = Room_Load(data, size, archive); break;
@@ -679,6 +680,7 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
             return false;
         }
     }
+    if (ScriptObjectMode) JS_AddResourceNamesToGlobal();
     BindCompiledNames();
     return result;
 }

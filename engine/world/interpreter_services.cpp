@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/base/console.h"
+#include "engine/base/exit.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/graphics/messages.h"
 #include "engine/net/extension.h"
@@ -16,7 +18,10 @@
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
 #include "engine/world/debug_info.h"
+#include "engine/world/error_display.h"
 #include "engine/world/instance.h"
+#include "engine/world/run_state.h"
+#include "engine/world/runtime_services.h"
 #include "engine/world/script.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_names.h"
@@ -166,15 +171,22 @@ bool PatchChain(const char* name, uint32_t first, uint32_t count, int32_t id, in
     return true;
 }
 
-bool FailName(const char* what, const char* name)
+// A name the bytecode uses that nothing defines: the game cannot run. The
+// report is fatal and the process ends with code 1; a chained game ends the
+// game instead and the load goes on (the reference gets the negative id).
+void FailName(const char* what, const char* name)
 {
-    // The game cannot run with a name its code uses missing.
-    return Archive_Fault("Error on load\nUnable to find %s %s\n", what, name ? name : "");
+    char text[512];
+    std::snprintf(text, sizeof text, "Error on load\nUnable to find %s %s\n", what, name ? name : "");
+    Error_Display(text, true);
+    if (!ChainedGame) Runner_Exit(1);
+    Game_End();
 }
 
 // VARI: where each variable is referenced.
 bool LoadVariables(const uint8_t* chunk, uint32_t size, uint8_t* archive)
 {
+    ScriptObjectSlotCount = 0;
     if (!CodeChunkPresent) return true;  // a compiled game: no bytecode to patch
     const uint32_t base = uint32_t(chunk - archive);
     if (NewBytecodeLayout) {
@@ -183,6 +195,8 @@ bool LoadVariables(const uint8_t* chunk, uint32_t size, uint8_t* archive)
         int32_t locals = int32_t(Archive_U32(chunk + 8));
         if (instances == 0) instances = 2;
         Code_Variable_SetCounts(globals, instances);
+        // Script objects get a slot for every instance variable.
+        ScriptObjectSlotCount = instances;
         TraceConsole->Print("got %d global variables\n", globals);
         TraceConsole->Print("got %d instance variables\n", instances);
         TraceConsole->Print("got %d local variables\n", locals);
@@ -192,7 +206,7 @@ bool LoadVariables(const uint8_t* chunk, uint32_t size, uint8_t* archive)
             int32_t scope = int32_t(Archive_U32(chunk + at + 4)), slot = int32_t(Archive_U32(chunk + at + 8));
             if (!ok || !name) return Archive_Fault("VARI entry at %u has no name", base + at);
             int32_t id = Code_Variable_Define(name, slot == -6 ? -6 : scope, slot);
-            if (id < 0) return FailName("variable", name);
+            if (id < 0) FailName("variable", name);
             if (!PatchChain(name, Archive_U32(chunk + at + 16), Archive_U32(chunk + at + 12), id, 28, true)) return false;
         }
         return true;
@@ -202,7 +216,7 @@ bool LoadVariables(const uint8_t* chunk, uint32_t size, uint8_t* archive)
         const char* name = Archive_String(Archive_U32(chunk + at), &ok);
         if (!ok || !name) return Archive_Fault("VARI entry at %u has no name", base + at);
         int32_t id = Code_Variable_Resolve(name);
-        if (id < 0) return FailName("variable", name);
+        if (id < 0) FailName("variable", name);
         if (!PatchChain(name, Archive_U32(chunk + at + 8), Archive_U32(chunk + at + 4), id, 29, true)) return false;
     }
     return true;
@@ -225,7 +239,10 @@ bool LoadFunctions(const uint8_t* chunk, uint32_t size, uint8_t*)
         const char* name = Archive_String(Archive_U32(chunk + at), &ok);
         if (!ok || !name) return Archive_Fault("FUNC entry at %u has no name", at);
         int id = -1;
-        if (!Code_Function_Lookup(name, &id) || id < 0) return FailName("function", name);
+        if (!Code_Function_Lookup(name, &id) || id < 0) {
+            id = -1;
+            FailName("function", name);
+        }
         if (!PatchChain(name, Archive_U32(chunk + at + 8), Archive_U32(chunk + at + 4), id, 32, false)) return false;
     }
     if (NewBytecodeLayout && end < size) return Code_Variable_LoadLocals(chunk + end, size - end);

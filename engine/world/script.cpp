@@ -99,27 +99,6 @@ bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive)
     return true;
 }
 
-bool Script_LoadTexts(const uint8_t* chunk, uint32_t size, const uint8_t*)
-{
-    if (size < 4) return Archive_Fault("SCTX chunk is too short for its count");
-    const uint32_t count = Archive_U32(chunk);
-    if (uint64_t(count) * 4 > size - 4)
-        return Archive_Fault("SCTX chunk lists %u texts, more than its %u bytes hold", count, size);
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t offset = Archive_U32(chunk + 4 + size_t(i) * 4);
-        CScript* script = scripts.Get(int32_t(i));
-        if (offset == 0 || !script) continue;
-        uint32_t length = 0;
-        if (!Archive_ReadWord(offset, &length) || !Archive_InRange(offset + 4ull, length))
-            return Archive_Fault("SCTX text %u lies outside the archive", i);
-        delete script->textStream;
-        script->textStream = new CMemoryStream(0);
-        script->textStream->borrowed = true;
-        script->textStream->Attach(ArchiveBase + offset + 4, length);
-    }
-    return true;
-}
-
 bool Script_Prepare()
 {
     for (int32_t i = 0; i < scripts.Count(); ++i) {

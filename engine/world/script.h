@@ -31,7 +31,8 @@ public:
     char* GetText();
 
     // A stored source text, scrambled (length-prefixed text under
-    // SCRIPT_TEXT_KEY); only an archive with an SCTX chunk carries one.
+    // SCRIPT_TEXT_KEY). No chunk of the archive fills it: scripts loaded
+    // from an archive have none.
     CMemoryStream* textStream;
     CCode* code;                            // bytecode builds
     const CompiledFunctionEntry* compiledEntry;
@@ -52,10 +53,6 @@ constexpr int32_t SCRIPT_TEXT_KEY = 0x5343A7E1;
 void Script_ResetAll();
 bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive);
 bool Script_Prepare();
-// SCTX: count, then per script index the archive offset (0: none) of a block
-// {32-bit byte count, the scrambled bytes of a length-prefixed text}; the
-// script of that index gets a stream over the block as its text stream.
-bool Script_LoadTexts(const uint8_t* chunk, uint32_t size, const uint8_t* archive);
 bool Script_Run(int index, CInstance* self, CInstance* other, int argc, RValue* result, ScriptArgumentBlock* block);
 int Script_Count();
 bool Script_Exists(int index);

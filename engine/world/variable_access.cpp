@@ -528,7 +528,11 @@ bool VM_GetScopedVariable(VariableId id, ArrayIndex index, RValue* result)
     for (VMScope* scope = VMScopeChain; scope; scope = scope->outer) {
         VariableNode* node;
         if (RValue* cell = ExistingCell(scope->object, id, &node)) {
-            Value_ArrayGet(result, cell, index);
+            // A slot is read at the index; a named member gives its whole value.
+            if (node)
+                Value_Assign(result, cell);
+            else
+                Value_ArrayGet(result, cell, index);
             if (Value_Kind(result) == VALUE_UNSET) continue;
             // An accessor member (a built-in variable of an instance in
             // script-object mode) reads through its getter.
@@ -555,9 +559,20 @@ void VM_SetScopedVariable(VariableId id, ArrayIndex index, RValue* value)
         if (innermost->slotCount > 0) {
             target = UserCell(innermost, id - VARIABLE_ID_FIRST_USER);
         } else {
+            // Mend: a scope without slots keeps its variables as named members,
+            // and that is where the lookup above finds them. Stored under the
+            // variable id instead, the value could never be read back: the
+            // variable is made a named member, as a store makes it (flags 7).
             if (!innermost->members) innermost->members = new CVariableList();
-            innermost->members->SetValue(id, index, value);
-            return;
+            const char* name = UserVariableName(id);
+            if (!name) return;
+            VariableNode* node = innermost->members->FindByName(name);
+            if (!node) {
+                node = VariableNode_AllocNamed(name);
+                node->value = Value_Unset();
+                innermost->members->Insert(node);
+            }
+            target = &node->value;
         }
     }
     if (!target) return;

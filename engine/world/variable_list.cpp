@@ -7,6 +7,7 @@
 #include "engine/assets/options.h"
 #include "engine/base/console.h"
 #include "engine/base/crc32.h"
+#include "engine/builtins/math_builtins.h"
 #include "engine/runtime/ibuffer.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/value_operators.h"
@@ -15,8 +16,6 @@
 #include "engine/world/variable_names.h"
 
 namespace {
-
-constexpr double KEY_TOLERANCE = 1e-10;
 
 VariableNode* nodePool = nullptr;
 int32_t nodePoolCount = 0;
@@ -154,7 +153,8 @@ VariableNode* CVariableList::FindByValueKey(const RValue* key) const
 {
     int32_t hash = int32_t(Value_HashKey(key));
     for (VariableNode* node = buckets[hash & (VARIABLE_LIST_BUCKETS - 1)]; node; node = node->next)
-        if (node->hash == hash && Value_Compare(&node->key, key, KEY_TOLERANCE) == 0) return node;
+        // Numbers match within the comparison epsilon scripts set with math_set_epsilon.
+        if (node->hash == hash && Value_Compare(&node->key, key, MathEpsilon) == 0) return node;
     return nullptr;
 }
 

@@ -117,6 +117,10 @@ TEST(ArrayBuiltins, MisuseReportsAndChangesNothing)
         // A negative row or column is told as asked, as array_get tells the index it is given.
         {"array_get_2D", {a, -1, 0}, "array_get :: Index [-1,0] out of range [1,-1]"},
         {"array_get_2D", {a, 0, -5}, "array_get :: Index [0,-5] out of range [1,3]"},
+        // Row and column of different signs, or a row too large to pack, are still told as asked.
+        {"array_get_2D", {a, 1, -5}, "array_get :: Index [1,-5] out of range [1,-1]"},
+        {"array_get_2D", {a, -1, 40000}, "array_get :: Index [-1,40000] out of range [1,-1]"},
+        {"array_get_2D", {a, 70000, 5}, "array_get :: Index [70000,5] out of range [1,-1]"},
         {"array_get", {a, -5}, "array_get :: Index [0,-5] out of range [1,3]"},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,9 @@
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
+#include "engine/scriptobj/script_object.h"
+#include "engine/world/archive.h"
+#include "engine/world/vt_object.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game_fixture.h"
 
@@ -70,6 +73,31 @@ TEST_F(ScriptExecute, AnErrorRecordedDuringTheRunIsReportedAfterIt)
         EXPECT_EQ(ErrorOccurred, c.raises || c.flaggedBefore) << c.what;
         Value_Clear(&result);
     }
+}
+
+TEST_F(ScriptExecute, WithScriptObjectsAnObjectIsCalledAndNeverReadAsAScriptIndex)
+{
+    bool ran = false;
+    RunGame::Handlers()[RunGame::SCRIPT_FIRST] = [&ran](CInstance*, CInstance*) { ran = true; };
+    VTObjectBase* object = VTObjectBase_Acquire(0, VALUE_UNSET, false);
+    RValue args[2] = {Value_Undefined(), Value_Real(7)};
+    args[0].obj = object;
+    args[0].kind = VALUE_OBJECT;
+    const int32_t index = Code_Function_Find("script_execute");
+    ASSERT_GE(index, 0);
+    ScriptObjectMode = true;
+    ErrorCapture errors;
+    RValue result = Value_Real(3);
+    Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, 2, args);
+    ScriptObjectMode = false;
+    EXPECT_FALSE(ran);  // script 0 stays where it is
+    // Nothing is callable here: the call raises its error for a value that cannot be called.
+    ASSERT_TRUE(PendingScriptException.pending);
+    EXPECT_STREQ(Value_StringText(&PendingScriptException.thrown), "TypeError: object is not a function");
+    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    JS_ClearPendingException();
+    VTObjectBase_Release(object);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "engine/assets/texture.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/device_globals.h"
+#include "engine/world/archive.h"
 #include "tests/graphics/null_fixture.h"
+#include "tests/support/test_game.h"
 
 namespace {
 
@@ -129,6 +131,44 @@ TEST_F(BackendTextures, ImagesBeyondTheDeviceLimitAreCappedNotRefused)
     EXPECT_EQ(Texture_Get(pageId)->texelWidth, 1.0f / 100);
     Texture_Free(pageId);
     device->caps = savedCaps;
+}
+
+// The archive's pages through the texture module's own hook: the record keeps
+// the page's flag bit, and in layers mode a page's mipmap count reaches its
+// device texture with the flag that says the page gave it.
+TEST_F(BackendTextures, ArchivePagesKeepTheirFlagBitAndInLayersModeTheirMipmapCount)
+{
+    std::vector<uint8_t> page = {'R', 'A', 'W', ' ', 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    page.resize(page.size() + 2 * 2 * 4, 0xFF);
+    struct Case {
+        uint32_t major;  // 2 and above: layers mode
+        uint32_t flags, mipLevels;
+        bool pageFlag;
+        int32_t deviceMipLevels;
+        bool mipFlag;
+    } cases[] = {
+        {2, 1, 3, true, 3, true},
+        {2, 0, 0, false, 1, false},  // no count given: the texture's own
+        {1, 1, 0, true, 1, false},   // without layers the record has no count
+    };
+    for (const Case& c : cases) {
+        ArchiveDescription d = TestArchive_Basic();
+        d.header.major = c.major;
+        d.header.format = 13;
+        d.texturePages = {{c.flags, c.mipLevels, page}};
+        Archive_SetPageTextureCreator(Texture_CreatePageForArchive);
+        const bool loaded = TestArchive_Load(d).walk;
+        Archive_SetPageTextureCreator(nullptr);
+        ASSERT_TRUE(loaded) << Archive_LastFault();
+        ASSERT_EQ(PageTextureCount, 1);
+        const int32_t id = PageTextureIds[0];
+        ASSERT_NE(Texture_GetHandle(id), nullptr) << c.major << c.flags;
+        EXPECT_EQ(Texture_Get(id)->pageFlag, c.pageFlag) << c.major << c.flags;
+        EXPECT_EQ(Texture_GetHandle(id)->mipLevels, c.deviceMipLevels) << c.major << c.flags;
+        EXPECT_EQ((Texture_GetHandle(id)->flags & BTEX_PAGE_MIP_LEVELS) != 0, c.mipFlag) << c.major << c.flags;
+        Texture_Free(id);
+        TestArchive_Unload();
+    }
 }
 
 TEST_F(BackendTextures, TheRenderTargetStackHoldsEightLevels)

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/transforms.h"
+#include "engine/graphics/views.h"
+#include "engine/world/archive.h"
 #include "engine/runner/command_line.h"
 #include "tests/graphics/null_fixture.h"
 
@@ -62,6 +65,36 @@ TEST_F(Surfaces, TargetSetsViewportAndViewAndResetRestoresThem)
     EXPECT_EQ(SurfaceTargetIds[0], -1);
     EXPECT_EQ(ViewportLast.width, 640);
     EXPECT_EQ(device->GetRenderTarget(0), device->BackBuffer());
+}
+
+// Layers mode: the view the target took over comes back through the default
+// camera, turned the way it was built.
+TEST_F(Surfaces, InLayersModeResetBringsARotatedViewBackUnmirrored)
+{
+    const bool savedLayers = LayersMode;
+    LayersMode = true;
+    const int32_t a = Surface_Create(64, 32, -1);
+    for (float angle : {30.0f, 0.0f, 250.0f}) {
+        CameraRegistry_Clear();
+        Camera_CreateDefault();
+        ViewCamera* camera = CameraRegistry_Find(DefaultCameraId);
+        ASSERT_NE(camera, nullptr);
+        camera->viewX = 10, camera->viewY = 20, camera->viewWidth = 200, camera->viewHeight = 100;
+        camera->angle = angle;
+        ViewCamera_Build2D(camera, 110, 70);
+        const Matrix44 built = camera->view;
+        ViewCamera_Apply(camera);
+        ASSERT_TRUE(Surface_SetTarget(0, a)) << angle;
+        ASSERT_TRUE(Surface_ResetTarget()) << angle;
+        EXPECT_NEAR(camera->angle, angle, 1e-3) << angle;
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t column = 0; column < 4; ++column)
+                EXPECT_NEAR(camera->view.m[row][column], built.m[row][column], 1e-3) << angle << " " << row << column;
+        EXPECT_NEAR(View2D.x, 10, 1e-2) << angle;
+        EXPECT_NEAR(View2D.width, 200, 1e-2) << angle;
+    }
+    CameraRegistry_Clear();
+    LayersMode = savedLayers;
 }
 
 TEST_F(Surfaces, OtherSlotsPushNothing)

@@ -52,6 +52,10 @@ TEST_F(FilePathTest, NamesLandInTheSaveAreaAndNowhereElse)
     EXPECT_TRUE(Path_IsUnderWhitelistedPrefix(WriteWhitelist, "/Mods/a.sav"));
     EXPECT_FALSE(Path_IsUnderWhitelistedPrefix(WriteWhitelist, chosen.c_str()));
     EXPECT_TRUE(Path_IsWhitelisted(WriteWhitelist, (root + "/CHOSEN/out.txt").c_str()));
+    // Whole entries fold the case of every letter, not only of ASCII ones.
+    Path_AddToWhitelist(&WriteWhitelist, "/Über/Ärger/ŽIVOT.txt", false);
+    EXPECT_TRUE(Path_IsWhitelisted(WriteWhitelist, "/über/ärger/život.TXT"));
+    EXPECT_FALSE(Path_IsWhitelisted(WriteWhitelist, "/uber/arger/zivot.txt"));
 
     // Reading outside the roots is refused silently unless picked in a dialog.
     char out[2048];

@@ -19,7 +19,7 @@ TEST(ArchiveJsonTest, DescriptionFieldsAreRead)
                    "views": [{"visible": 1, "portW": 1024}],
                    "instances": [{"x": 5, "object": 0, "id": 100001, "creationCode": 3}],
                    "tiles": [{"depth": 100, "id": 10000001}]}],
-        "scripts": [{"name": "scr_go", "code": 2}, null, {"name": "scr_say", "code": 3, "text": "say(1);"}],
+        "scripts": [{"name": "scr_go", "code": 2}, null, {"name": "scr_say", "code": 3}],
         "globalInitCodes": [4, 5],
         "strings": ["extra"]
     })";
@@ -48,7 +48,7 @@ TEST(ArchiveJsonTest, DescriptionFieldsAreRead)
     EXPECT_EQ(d.rooms[0]->tiles[0].depth, 100);
     EXPECT_EQ(d.scripts[0]->name, "scr_go");
     EXPECT_FALSE(d.scripts[1].has_value());
-    EXPECT_EQ(d.scriptTexts, (std::map<int32_t, std::string>{{2, "say(1);"}}));
+    EXPECT_EQ(d.scripts[2]->codeIndex, 3);
     EXPECT_EQ(d.globalInitCodes, (std::vector<int32_t>{4, 5}));
     EXPECT_EQ(d.strings, (std::vector<std::string>{"extra"}));
 }

@@ -2,22 +2,22 @@
 // records, scripts and code objects by index, and the variable name tables.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/messages.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
+#include "engine/services/memory_stream.h"
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
 #include "engine/world/run_state.h"
 #include "engine/world/script.h"
 #include "engine/world/variable_access.h"
+#include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
 #include "engine/world/vt_object.h"
 #include "tests/support/test_game.h"
-#include "tools/lib/archive_writer.h"
 
 namespace {
 
@@ -99,37 +99,56 @@ TEST_F(ArchiveBindingTest, ScriptTable)
     KW_FREE(text);
 }
 
-TEST_F(ArchiveBindingTest, AScrambledStoredTextLoadsRunsAndReadsBack)
+TEST_F(ArchiveBindingTest, AScrambledTextStreamReadsBackThroughTheDescrambler)
 {
-    ArchiveDescription d = WithScripts();
+    ASSERT_TRUE(TestArchive_Load(WithScripts()).walk) << Archive_LastFault();
     const std::string text = "// doubles its argument\nreturn argument0 * 2; \xC3\xBC";
-    d.scriptTexts[1] = text;
-    d.scriptTexts[3] = "";
-    d.scriptTexts[2] = "an empty slot stores nothing";
-    const std::vector<uint8_t> bytes = ArchiveWriter_Build(d);
-    // The writer stores the text scrambled.
-    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), text.begin(), text.end()), bytes.end());
-    const std::vector<uint8_t> stored = ArchiveWriter_ScrambleScriptText(text);
-    EXPECT_NE(std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end()), bytes.end());
-
-    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
-    ASSERT_TRUE(Script_Prepare());
-    TestGame_Calls().clear();
-    RValue result = Value_Undefined();
-    EXPECT_TRUE(Script_Run(1, nullptr, nullptr, 0, &result, nullptr));
-    ASSERT_EQ(TestGame_Calls().size(), 1u);
-    EXPECT_EQ(TestGame_Calls()[0].code, TEST_CODE_SCRIPT_B);
+    auto* stream = new CMemoryStream(0);
+    stream->WriteString(text.c_str());
+    const std::vector<uint8_t> plain(stream->GetBuffer(), stream->GetBuffer() + stream->GetPosition());
+    stream->Scramble(SCRIPT_TEXT_KEY, 0, 0);
+    const std::vector<uint8_t> scrambled(stream->GetBuffer(), stream->GetBuffer() + stream->GetPosition());
+    EXPECT_NE(scrambled, plain);
+    Script_Get(1)->textStream = stream;  // the script owns it from here
     struct Want {
         int script;
         std::string text;
     };
-    // Read twice: the stored stream stays as it was.
-    for (const Want& w : {Want{1, text}, Want{1, text}, Want{3, ""}, Want{0, ""}}) {
+    // Read twice: the held stream stays scrambled.
+    for (const Want& w : {Want{1, text}, Want{1, text}, Want{0, ""}}) {
         char* got = Script_Get(w.script)->GetText();
         EXPECT_EQ(std::string(got), w.text) << w.script;
         KW_FREE(got);
     }
-    EXPECT_EQ(Script_Get(0)->textStream, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(stream->GetBuffer(), stream->GetBuffer() + scrambled.size()), scrambled);
+    EXPECT_EQ(Script_Get(0)->textStream, nullptr);  // scripts loaded from the archive hold none
+}
+
+TEST_F(ArchiveBindingTest, WithScriptObjectsTheResourceNamesAreMembersOfTheGlobalObject)
+{
+    ArchiveDescription d = WithScripts();
+    ObjectDescription named;
+    named.name = "scr_b";  // an object and a script of one name: the object's index, as asset_get_index gives
+    d.objects.push_back(named);
+    d.header.optionFlags |= 0x8000;
+    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    ASSERT_TRUE(ScriptObjectMode);
+    ASSERT_NE(GlobalObject->members, nullptr);
+    const struct {
+        const char* name;
+        double index;
+    } cases[] = {{"obj_a", 0}, {"scr_b", 1}, {"scr_a", 3}, {"room0", 0}};
+    for (const auto& c : cases) {
+        const VariableNode* node = GlobalObject->members->FindByName(c.name);
+        ASSERT_NE(node, nullptr) << c.name;
+        EXPECT_EQ(Value_Kind(&node->value), VALUE_REAL) << c.name;
+        EXPECT_EQ(node->value.real, c.index) << c.name;
+    }
+    EXPECT_EQ(GlobalObject->members->FindByName("<undefined>"), nullptr);
+
+    // Without script objects no name is put there.
+    ASSERT_TRUE(TestArchive_Load(WithScripts()).walk) << Archive_LastFault();
+    EXPECT_TRUE(!GlobalObject->members || !GlobalObject->members->FindByName("obj_a"));
 }
 
 TEST_F(ArchiveBindingTest, PrepareRunsGlobalInitCodesInOrder)

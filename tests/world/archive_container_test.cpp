@@ -171,19 +171,28 @@ TEST_F(ArchiveContainerTest, ShortHeaderAndRoomOrderAreFaults)
 
 TEST_F(ArchiveContainerTest, UnknownChunkIsReportedAndTheWalkGoesOn)
 {
-    ArchiveDescription d = TestArchive_Basic();
-    d.extraChunks.push_back({"ZZZZ", {1, 2, 3, 4}});
-    d.extraChunks.push_back({"GLOB", {1, 0, 0, 0, 7, 0, 0, 0}});
-    ConsoleCapture console;
-    TestArchiveResult r = TestArchive_Load(d);
-    EXPECT_TRUE(r.header);
-    EXPECT_FALSE(r.walk);
-    EXPECT_NE(console.Runner().find("unknown Chunk ZZZZ:1515870810\n"), std::string::npos);
-    EXPECT_NE(console.Trace().find("Process Chunk: ZZZZ   4\n"), std::string::npos);
-    // The chunk after the unknown one was still loaded.
-    ASSERT_EQ(GlobalInitCodes.count, 1u);
-    EXPECT_EQ(Archive_U32(GlobalInitCodes.offsets), 7u);
-    EXPECT_STREQ(Archive_LastFault(), "");
+    // {tag, the tag word as the report prints it}; a stored-script-text chunk is no chunk of the walk either.
+    const struct {
+        const char* tag;
+        const char* word;
+    } cases[] = {{"ZZZZ", "1515870810"}, {"SCTX", "1481917267"}};
+    for (const auto& c : cases) {
+        ArchiveDescription d = TestArchive_Basic();
+        d.extraChunks.push_back({c.tag, {1, 0, 0, 0, 0, 0, 0, 0}});
+        d.extraChunks.push_back({"GLOB", {1, 0, 0, 0, 7, 0, 0, 0}});
+        ConsoleCapture console;
+        TestArchiveResult r = TestArchive_Load(d);
+        EXPECT_TRUE(r.header) << c.tag;
+        EXPECT_FALSE(r.walk) << c.tag;
+        EXPECT_NE(console.Runner().find(std::string("unknown Chunk ") + c.tag + ":" + c.word + "\n"), std::string::npos)
+            << c.tag << ": " << console.Runner();
+        EXPECT_NE(console.Trace().find(std::string("Process Chunk: ") + c.tag + "   8\n"), std::string::npos) << c.tag;
+        // The chunk after the unknown one was still loaded.
+        ASSERT_EQ(GlobalInitCodes.count, 1u) << c.tag;
+        EXPECT_EQ(Archive_U32(GlobalInitCodes.offsets), 7u) << c.tag;
+        EXPECT_STREQ(Archive_LastFault(), "") << c.tag;
+        TestArchive_Unload();
+    }
 }
 
 TEST_F(ArchiveContainerTest, EmptyUnknownChunkIsTracedButNotActedOn)

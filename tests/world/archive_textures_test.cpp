@@ -20,7 +20,8 @@ std::vector<PageCall> pageCalls;
 
 int CreatePage(const uint8_t* data, uint32_t maxLength, bool flag, int mipLevels)
 {
-    pageCalls.push_back({std::string(reinterpret_cast<const char*>(data), 4), maxLength, flag, mipLevels});
+    pageCalls.push_back({data ? std::string(reinterpret_cast<const char*>(data), 4) : "<none>", maxLength, flag,
+                         mipLevels});
     return 0x10000 + 40 + int(pageCalls.size());  // the low 16 bits are 41, 42, ...
 }
 
@@ -88,6 +89,27 @@ TEST_F(ArchiveTexturesTest, WithLayersRecordsCarryTheMipmapCountInEveryFormat)
         EXPECT_EQ(pageCalls[0].mipLevels, 3);
         TestArchive_Unload();
     }
+}
+
+TEST_F(ArchiveTexturesTest, APageRecordWithoutAnImageOffsetHandsOverNoImage)
+{
+    ArchiveDescription d = TestArchive_Basic();
+    d.texturePages = {{0, 0, {'P', 'N', 'G', '1'}}};
+    std::vector<uint8_t> bytes = ArchiveWriter_Build(d);
+    for (uint32_t at = 8; at + 8 <= bytes.size();) {
+        uint32_t size;
+        std::memcpy(&size, &bytes[at + 4], 4);
+        if (std::memcmp(&bytes[at], "TXTR", 4) == 0) {
+            uint32_t record;
+            std::memcpy(&record, &bytes[at + 12], 4);
+            const uint32_t none = 0;
+            std::memcpy(&bytes[record + 4], &none, 4);
+        }
+        at += size + 8;
+    }
+    ASSERT_TRUE(TestArchive_LoadBytes(bytes).walk) << Archive_LastFault();
+    ASSERT_EQ(pageCalls.size(), 1u);
+    EXPECT_EQ(pageCalls[0].image, "<none>");  // not the archive's first bytes
 }
 
 TEST_F(ArchiveTexturesTest, PageImageOutsideTheArchiveIsAFault)

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
+#include <unistd.h>
+
+#include "engine/base/console.h"
+#include "engine/base/exit.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/interpreter/vm.h"
@@ -12,8 +17,11 @@
 #include "engine/world/error_dialog.h"
 #include "engine/world/error_display.h"
 #include "engine/world/interpreter_services.h"
+#include "engine/world/run_state.h"
+#include "engine/world/runtime_services.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_names.h"
+#include "engine/world/vt_object.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/test_game.h"
 
@@ -162,12 +170,97 @@ TEST_F(InterpreterArchiveTest, ChainsArePatchedAndTheCodeRuns)
     EXPECT_EQ(stored.real, 5.0);
 }
 
-TEST_F(InterpreterArchiveTest, AnUnknownFunctionRefusesTheArchive)
+// The newer bytecode layout (format 15) without code: VARI's three counts and
+// its entries, an empty FUNC list.
+ArchiveDescription NewLayoutArchive(uint32_t instanceCount, const char* builtinVariable = nullptr)
 {
+    ArchiveDescription d = TestArchive_Basic();
+    d.header.format = 15;
+    d.chunkWriters["CODE"] = [](ArchiveBuilder& b) { b.U32(0); };
+    d.chunkWriters["VARI"] = [instanceCount, builtinVariable](ArchiveBuilder& b) {
+        b.U32(1);  // globals
+        b.U32(instanceCount);
+        b.U32(0);  // locals
+        if (!builtinVariable) return;
+        b.StringRef(builtinVariable);
+        b.U32(uint32_t(-1));  // scope: instance
+        b.U32(uint32_t(-6));  // a built-in variable
+        b.U32(0);             // no references
+        b.U32(0);
+    };
+    d.chunkWriters["FUNC"] = [](ArchiveBuilder& b) { b.U32(0); };
+    return d;
+}
+
+TEST_F(InterpreterArchiveTest, AnUnknownNameIsAFatalErrorThatEndsTheProcess)
+{
+    struct Case {
+        const char* what;
+        std::function<ArchiveDescription()> archive;
+        const char* message;
+    };
+    Positions at;  // written while the archive is built
+    const Case cases[] = {
+        {"function", [&at] { return BytecodeArchive(&at, true); }, "Unable to find function twise"},
+        {"variable", [] { return NewLayoutArchive(4, "no_such_builtin"); }, "Unable to find variable no_such_builtin"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                HeadlessMode = true;  // the report goes to standard error
+                Runner_SetExitHook([](int code) {
+                    std::fflush(nullptr);
+                    _exit(code);
+                });
+                TestArchive_Load(c.archive());
+                _exit(0);
+            },
+            testing::ExitedWithCode(1), std::string("Error on load\n") + c.message)
+            << c.what;
+    }
+}
+
+TEST_F(InterpreterArchiveTest, AnUnknownNameEndsAChainedGameAndTheLoadGoesOn)
+{
+    const ErrorDialogPresenter previous = ErrorDialog_SetPresenter(IgnoreDialog);
+    const bool savedChained = ChainedGame;
+    ChainedGame = true;
     Positions at;
-    EXPECT_FALSE(TestArchive_Load(BytecodeArchive(&at, true)).walk);
-    EXPECT_NE(std::string(Archive_LastFault()).find("Unable to find function twise"), std::string::npos)
-        << Archive_LastFault();
+    PendingRoomCode = 0;
+    ConsoleCapture console;
+    const TestArchiveResult r = TestArchive_Load(BytecodeArchive(&at, true));
+    ChainedGame = savedChained;
+    ErrorDialog_SetPresenter(previous);
+    const std::string last = LastErrorText && LastErrorText->text ? LastErrorText->text : "";
+    const int32_t pending = PendingRoomCode;
+    ErrorQuitting = false;
+    ErrorReported = false;
+    PendingRoomCode = 0;
+    LastErrorText = RValueString_Drop(LastErrorText);
+    EXPECT_TRUE(r.header && r.walk) << Archive_LastFault();
+    EXPECT_EQ(last, "Error on load\nUnable to find function twise\n");
+    EXPECT_EQ(pending, -100);  // the game ends
+    uint32_t operand;
+    std::memcpy(&operand, TestArchive_Bytes().data() + at.callTwice + 4, 4);
+    EXPECT_EQ(int32_t(operand), -1);  // patched all the same, with the failed id
+}
+
+TEST_F(InterpreterArchiveTest, ScriptObjectsGetASlotPerInstanceVariableOfTheVariChunk)
+{
+    struct Case {
+        uint32_t instances;
+        int32_t slots;
+    } cases[] = {{5, 5}, {0, 2}};  // 0 stands for 2
+    for (const Case& c : cases) {
+        ASSERT_TRUE(TestArchive_Load(NewLayoutArchive(c.instances)).walk) << Archive_LastFault();
+        EXPECT_EQ(ScriptObjectSlotCount, c.slots) << c.instances;
+        RValue value = Value_Undefined();
+        VTObjectBase* object = Value_MakeObject(&value);
+        EXPECT_EQ(object->slotCount, c.slots) << c.instances;
+        VTObjectBase_Release(object);
+        TestArchive_Unload();
+        EXPECT_EQ(ScriptObjectSlotCount, 0) << c.instances;  // not carried over to the next archive
+    }
 }
 
 TEST_F(InterpreterArchiveTest, ABadInstructionInTheCodeChunkRefusesTheArchive)

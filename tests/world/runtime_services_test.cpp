@@ -6,6 +6,8 @@
 #include "engine/world/archive.h"
 #include "engine/world/runtime_services.h"
 #include "engine/world/variable_access.h"
+#include "engine/world/variable_list.h"
+#include "engine/world/variable_names.h"
 #include "engine/world/vt_object.h"
 
 namespace {
@@ -126,6 +128,45 @@ TEST_F(ScopedVariableTest, StoresGoWhereTheVariableExistsElseInnermost)
     EXPECT_TRUE(VM_DeleteScopedVariable(100001, ARRAY_INDEX_NONE));
     EXPECT_EQ(Value_Kind(&inner->slots[1]), VALUE_UNSET);
     EXPECT_TRUE(VM_DeleteScopedVariable(100000, ARRAY_INDEX_NONE));  // nobody has it
+}
+
+// A scope without slots (a script object's): its variables are named members.
+TEST_F(ScopedVariableTest, AScopeWithoutSlotsKeepsAStoreWhereItsReadsLook)
+{
+    VTObjectBase* bare = VTObjectBase_Acquire(0, VALUE_UNSET, false);
+    VMScope bareScope{bare, nullptr};
+    VMScopeChain = &bareScope;
+    const VariableId stored = Code_Variable_AddName("scoped_stored");
+    const VariableId listed = Code_Variable_AddName("scoped_listed");
+    RValue five = Value_Real(5), six = Value_Real(6), out = Value_Undefined();
+
+    VM_SetScopedVariable(stored, ARRAY_INDEX_NONE, &five);
+    ASSERT_TRUE(VM_GetScopedVariable(stored, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(out.real, 5);
+    ASSERT_NE(bare->members, nullptr);
+    const VariableNode* node = bare->members->FindByName("scoped_stored");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->value.flags, 7u);  // made by a store
+    EXPECT_EQ(bare->members->count, 1);
+    VM_SetScopedVariable(stored, ARRAY_INDEX_NONE, &six);  // the same member again
+    EXPECT_EQ(bare->members->count, 1);
+    ASSERT_TRUE(VM_GetScopedVariable(stored, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(out.real, 6);
+    EXPECT_TRUE(VM_DeleteScopedVariable(stored, ARRAY_INDEX_NONE));
+    EXPECT_FALSE(VM_GetScopedVariable(stored, ARRAY_INDEX_NONE, &out));
+
+    // A named member is read as a whole value, even at an index.
+    RValue array = Value_Undefined(), ten = Value_Real(10), twenty = Value_Real(20);
+    Value_ArraySet(&array, &ten, 0);
+    Value_ArraySet(&array, &twenty, 1);
+    bare->SetMemberValue("scoped_listed", &array, 7);
+    Value_Clear(&array);
+    ASSERT_TRUE(VM_GetScopedVariable(listed, 1, &out));
+    ASSERT_EQ(Value_Kind(&out), VALUE_ARRAY);
+    EXPECT_EQ(out.arr->rows[0].length, 2);
+    Value_Clear(&out);
+    VMScopeChain = nullptr;
+    VTObjectBase_Release(bare);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/assets/options.h"
+#include "engine/builtins/math_builtins.h"
 #include "engine/runtime/value_save.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_list.h"
@@ -51,6 +52,18 @@ TEST(VariableList, ValueKeysMatchWithinTheComparisonTolerance)
     EXPECT_NE(list.FindByValueKey(&near), nullptr);
     RValue other = Value_Real(4.0);
     EXPECT_EQ(list.FindByValueKey(&other), nullptr);
+    // The tolerance is the current math epsilon, whatever a script set it to.
+    const double savedEpsilon = MathEpsilon;
+    const struct {
+        double epsilon, probe;
+        bool found;
+    } cases[] = {{0.01, 3.005, true}, {1e-13, 3.0 + 1e-12, false}, {1e-10, 3.005, false}};
+    for (const auto& c : cases) {
+        MathEpsilon = c.epsilon;
+        RValue probe = Value_Real(c.probe);
+        EXPECT_EQ(list.FindByValueKey(&probe) != nullptr, c.found) << c.epsilon << " " << c.probe;
+    }
+    MathEpsilon = savedEpsilon;
 }
 
 TEST(VariableList, MissingVariableReadsByTheUninitialisedOption)

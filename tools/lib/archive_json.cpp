@@ -356,12 +356,6 @@ bool ArchiveJson_Parse(const std::string& text, ArchiveDescription* description,
     ReadEntries(r, root, "objects", d.objects, ReadObject);
     ReadEntries(r, root, "rooms", d.rooms, ReadRoom);
     ReadEntries(r, root, "scripts", d.scripts, ReadScript);
-    r.Array(root, "scripts", [&](json_object* e, size_t i) {
-        if (!json_object_object_get_ex(e, "text", nullptr)) return;
-        std::string text;
-        r.Text(e, "text", &text);
-        d.scriptTexts[int32_t(i)] = text;
-    });
     r.Array(root, "globalInitCodes",
             [&](json_object* v, size_t) { d.globalInitCodes.push_back(int32_t(json_object_get_int(v))); });
     ReadEntries(r, root, "sprites", d.sprites, ReadSprite);

@@ -23,7 +23,7 @@
 //                  "tiles": [ { "x": 0, "y": 0, "background": 0, "sourceX": 0, "sourceY": 0,
 //                               "width": 16, "height": 16, "depth": 0, "id": 10000001,
 //                               "xScale": 1, "yScale": 1, "colour": 4294967295 } ] } ],
-//   "scripts": [ { "name": "scr_shoot", "code": 0, "text": "stored source, written scrambled" } ],
+//   "scripts": [ { "name": "scr_shoot", "code": 0 } ],
 //   "globalInitCodes": [ 5 ],
 //   "strings": [ "extra text" ],
 //   "sprites": [ { "name": "spr_player", "image": "player.png", "frames": 4, "originX": 16, "originY": 16,

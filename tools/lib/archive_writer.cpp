@@ -1,8 +1,5 @@
 #include "tools/lib/archive_writer.h"
 
-#include "engine/services/memory_stream.h"
-#include "engine/world/script.h"
-
 #include <cstdio>
 #include <cstring>
 
@@ -378,20 +375,6 @@ ArchiveBuilder Layout(const ArchiveDescription& d, const std::vector<std::string
                     b.I32(d.scripts[i]->codeIndex);
                 });
             });
-            // Stored texts go scrambled with the loader's key, right after
-            // the scripts they belong to.
-            auto stored = [&](size_t i) { return d.scripts[i].has_value() && d.scriptTexts.count(int32_t(i)) != 0; };
-            bool anyStored = false;
-            for (size_t i = 0; i < d.scripts.size(); ++i) anyStored = anyStored || stored(i);
-            if (anyStored)
-                chunk("SCTX", [&] {
-                    WriteList(b, d.scripts.size(), stored, [&](size_t i) {
-                        const std::vector<uint8_t> block =
-                            ArchiveWriter_ScrambleScriptText(d.scriptTexts.at(int32_t(i)));
-                        b.U32(uint32_t(block.size()));
-                        b.Bytes(block.data(), block.size());
-                    });
-                });
         } else if (t == "GLOB") {
             chunk(tag, [&] {
                 if (d.globalInitCodes.empty()) return;
@@ -468,15 +451,6 @@ ArchiveBuilder Layout(const ArchiveDescription& d, const std::vector<std::string
 }
 
 }  // namespace
-
-std::vector<uint8_t> ArchiveWriter_ScrambleScriptText(const std::string& text)
-{
-    CMemoryStream stream(0);
-    stream.WriteString(text.c_str());
-    stream.Scramble(SCRIPT_TEXT_KEY, 0, 0);
-    const uint8_t* bytes = stream.GetBuffer();
-    return std::vector<uint8_t>(bytes, bytes + stream.GetPosition());
-}
 
 std::vector<uint8_t> ArchiveWriter_Build(const ArchiveDescription& description)
 {

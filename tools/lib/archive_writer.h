@@ -235,8 +235,6 @@ struct ArchiveDescription {
     std::vector<std::optional<ObjectDescription>> objects;   // nullopt: empty slot
     std::vector<std::optional<RoomDescription>> rooms;
     std::vector<std::optional<ScriptDescription>> scripts;
-    // Stored source texts by script index, written scrambled into the SCTX chunk.
-    std::map<int32_t, std::string> scriptTexts;
     std::vector<int32_t> globalInitCodes;
     std::vector<std::string> strings;                       // extra STRG entries
     std::vector<TexturePageEntryDescription> texturePageEntries;
@@ -288,9 +286,6 @@ public:
 };
 
 std::vector<uint8_t> ArchiveWriter_Build(const ArchiveDescription& description);
-// The stored form of a script text: its length-prefixed bytes scrambled with
-// the script loader's key (the SCTX block without its byte count).
-std::vector<uint8_t> ArchiveWriter_ScrambleScriptText(const std::string& text);
 // Packs the description's sprites, backgrounds and fonts onto texture pages
 // and installs the writers of their chunks (ArchiveWriter_Build does it).
 void ArchiveAssets_Pack(ArchiveDescription& description);
