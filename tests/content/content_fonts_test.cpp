@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,10 +27,10 @@ Rasterised Rasterise(const std::string& name)
     for (const ManifestFont& f : manifest.fonts)
         if (f.name == name) r.row = f;
     EXPECT_EQ(r.row.name, name);
-    std::ifstream in(ManifestBuildOptions().fontFolder + "/" + r.row.file, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(ArchiveAssets_RasteriseFont(file, r.row.size, r.row.first, r.row.last, &r.plain, 0)) << r.row.file;
-    EXPECT_TRUE(ArchiveAssets_RasteriseFont(file, r.row.size, r.row.first, r.row.last, &r.asBuilt, r.row.outline));
+    ManifestFont plain = r.row;
+    plain.outline = 0;
+    EXPECT_TRUE(Manifest_BuildFont(plain, ManifestBuildOptions(), &r.plain, &error)) << error;
+    EXPECT_TRUE(Manifest_BuildFont(r.row, ManifestBuildOptions(), &r.asBuilt, &error)) << error;
     return r;
 }
 

@@ -747,8 +747,8 @@ TEST_F(GameDataTest, SoundsAndFontsSitAtTheirIndices)
     EXPECT_STREQ(Font_GetName(2), "fnt_dialouge");
     CFontKW* menu = Font_FromIndex(0);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->glyphCount, 95);   // 32 to 126: the font has no glyph for 127
-    EXPECT_NEAR(menu->GetLineHeight(), 43, 4);
+    EXPECT_EQ(menu->glyphCount, 96);   // 32 to 127: 127, which the face lacks, shows its box
+    EXPECT_EQ(menu->GetLineHeight(), 43);
 }
 
 // The display font's glyphs carry a rim, yet the game measures its texts as
@@ -757,10 +757,11 @@ TEST_F(GameDataTest, TheDisplayFontMeasuresAsItsPlainFace)
 {
     const ManifestFont& row = manifest.fonts.at(1);
     ASSERT_EQ(row.name, "fnt_upheaval");
-    std::ifstream in(ManifestBuildOptions().fontFolder + "/" + row.file, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ManifestFont withoutRim = row;
+    withoutRim.outline = 0;
     FontDescription plain;
-    ASSERT_TRUE(ArchiveAssets_RasteriseFont(file, row.size, row.first, row.last, &plain, 0));
+    std::string error;
+    ASSERT_TRUE(Manifest_BuildFont(withoutRim, ManifestBuildOptions(), &plain, &error)) << error;
     std::map<uint16_t, int32_t> advance;
     for (const FontGlyphDescription& g : plain.glyphs) advance[g.character] = g.shift;
     const CFontKW* display = Font_FromIndex(1);

@@ -23,6 +23,7 @@ void kwl_Object_obj_hud_Create_0(CInstance*, CInstance*);
 void kwl_Object_obj_hud_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_hud_Draw_64(CInstance*, CInstance*);
 void kwl_Object_obj_hud_Draw_75(CInstance*, CInstance*);
+void kwl_Object_obj_ctrlp_Draw_64(CInstance*, CInstance*);
 void kwl_Object_obj_tutfairy_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_tutfairy_Alarm_0(CInstance*, CInstance*);
 void kwl_Object_obj_ingamemenu_Step_0(CInstance*, CInstance*);
@@ -331,6 +332,90 @@ TEST_F(HudTest, DebugOverlayPrintsTheDirectorsState)
     EXPECT_EQ(t[9], "player_alive_dist - 1234.50");
     EXPECT_EQ(t[10], "DAY 2");
     EXPECT_EQ(TextCall("DAY 2")->args[1], 540);
+}
+
+// The session controller's GUI pass with cheats and its readouts on: the
+// "cheats on" label over its shadow, the display name, then the slot table
+// column by column, row 1 first; each text with the font, colour and alpha in
+// force when it is drawn.
+TEST_F(HudTest, ControllerReadoutsDrawTheCheatLabelAndEachSlotsCells)
+{
+    SetGlobal(V::sh, 1000);
+    SetGlobal(V::scaley, 2);
+    SetGlobal(V::is_xbone, 1);
+    SetGlobal(V::display_name, "Quill");
+    SetOn(Obj::obj_ctrlp, V::cheats_enable, 1);
+    SetOn(Obj::obj_ctrlp, V::show_debug_hud, 1);
+    const double pads[] = {1, 0, 2.5, 3}, assigned[] = {0, -1, 2, 1}, controllers[] = {0, 3, 1, 2};
+    for (int32_t k = 1; k <= 4; ++k) {
+        SetGlobal(V::gp, 0, k - 1, pads[k - 1]);
+        SetGlobal(V::gp_w, 0, k - 1, assigned[k - 1]);
+        CInstance* p = harness->Create(Obj::obj_player);
+        Put(p, "controller_id", controllers[k - 1]);
+        SetOn(Obj::obj_ctrl, V::plyrid, Val(double(p->id)), At(k));
+    }
+    Draw(kwl_Object_obj_ctrlp_Draw_64, ctrlp);
+
+    struct Cell {
+        std::string text;
+        double x, y, scale;
+        int32_t font;
+        double colour, alpha;
+    };
+    const int32_t dialogue = Fnt::fnt_dialouge;
+    const double black = 0, yellow = 65535, white = 16777215;
+    const std::vector<Cell> expected = {
+        {"cheats on", 17, 952, 1, dialogue, black, 0.4},
+        {"cheats on", 15, 950, 1, dialogue, yellow, 1},
+        {"Quill", 15, 875, 2, Fnt::fnt_unicode, yellow, 1},
+        {"gp1", 15, 650, 1, dialogue, yellow, 1}, {"gp2", 15, 700, 1, dialogue, yellow, 1},
+        {"gp3", 15, 750, 1, dialogue, yellow, 1}, {"gp4", 15, 800, 1, dialogue, yellow, 1},
+        {"1", 70, 650, 1, dialogue, yellow, 1}, {"0", 70, 700, 1, dialogue, yellow, 1},
+        {"2.50", 70, 750, 1, dialogue, yellow, 1}, {"3", 70, 800, 1, dialogue, yellow, 1},
+        {"1", 125, 650, 1, dialogue, yellow, 1}, {"0", 125, 700, 1, dialogue, yellow, 1},
+        {"3", 125, 750, 1, dialogue, yellow, 1}, {"2", 125, 800, 1, dialogue, yellow, 1},
+        {"1", 180, 650, 1, dialogue, yellow, 1}, {"4", 180, 700, 1, dialogue, yellow, 1},
+        {"2", 180, 750, 1, dialogue, yellow, 1}, {"3", 180, 800, 1, dialogue, yellow, 1},
+    };
+    std::vector<Cell> drawn;
+    double font = -1, colour = -1, alpha = -1, halign = -1;
+    for (const Call& c : Calls()) {
+        if (c.name == "draw_set_font") font = c.args[0];
+        if (c.name == "draw_set_colour") colour = c.args[0];
+        if (c.name == "draw_set_alpha") alpha = c.args[0];
+        if (c.name == "draw_set_halign") halign = c.args[0];
+        if (c.name != "draw_text_transformed") continue;
+        EXPECT_EQ(c.args[3], c.args[4]) << c.texts[2];
+        EXPECT_EQ(c.args[5], 0) << c.texts[2];
+        EXPECT_EQ(halign, 0) << c.texts[2];
+        drawn.push_back({c.texts[2], c.args[0], c.args[1], c.args[3], int32_t(font), colour, alpha});
+    }
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(drawn[i].text, expected[i].text) << "cell " << i;
+        EXPECT_EQ(drawn[i].x, expected[i].x) << "cell " << i << " " << expected[i].text;
+        EXPECT_EQ(drawn[i].y, expected[i].y) << "cell " << i << " " << expected[i].text;
+        EXPECT_EQ(drawn[i].scale, expected[i].scale) << "cell " << i << " " << expected[i].text;
+        EXPECT_EQ(drawn[i].font, expected[i].font) << "cell " << i << " " << expected[i].text;
+        EXPECT_EQ(drawn[i].colour, expected[i].colour) << "cell " << i << " " << expected[i].text;
+        EXPECT_NEAR(drawn[i].alpha, expected[i].alpha, 1e-6) << "cell " << i << " " << expected[i].text;
+    }
+    // It hands on white, centred text at full alpha in the debug font, lighting on.
+    EXPECT_EQ(colour, white);
+    EXPECT_EQ(halign, 1);
+    EXPECT_EQ(alpha, 1);
+    EXPECT_EQ(font, dialogue);
+    EXPECT_EQ(CallsOf("d3d_set_lighting").back().args[0], 1);
+
+    // Without a player the table has no fourth column.
+    std::vector<CInstance*> players;
+    {
+        Ctx c(nullptr, nullptr, "test");
+        for (With w(c, Obj::obj_player); w; w.Next()) players.push_back(c.self);
+    }
+    for (CInstance* p : players) RoomInstances_Delete(ActiveRoom, p);
+    Draw(kwl_Object_obj_ctrlp_Draw_64, ctrlp);
+    EXPECT_EQ(CallsOf("draw_text_transformed").size(), expected.size() - 4);
 }
 
 TEST_F(HudTest, LoadoutStripGridsInSlotOrder)
@@ -984,6 +1069,65 @@ TEST_F(TutorialTest, PanelShowsTheLessonTextAndTheSkipPrompt)
     Draw(kwl_Object_obj_tutorial_Draw_64, t);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"OK, bye!", "IMAGINATION DUDE"}));
     EXPECT_EQ(GameHarness::Read(t, "tut_string").text(), std::string("OK, bye!"));
+}
+
+// Each lesson's text in both wordings: the symbol buttons' (button set 2) and
+// the letter buttons' (any other set); a lesson number with no text keeps the
+// text on the panel.
+TEST_F(TutorialTest, PanelShowsEachLessonsTextInEachButtonWording)
+{
+    const struct {
+        int32_t lesson;
+        const char* symbols;
+        const char* letters;   // nullptr: as the symbols' wording
+    } lessons[] = {
+        {1, "Yo, I'm your IMAGINATION, and I'm going to teach#you what you need to know to play this thing,#dumbies...",
+         nullptr},
+        {2,
+         "First, move around a bit. Use the LEFT STICK to#run around. Sometimes you'll need to DASH by#pressing the "
+         "'X' BUTTON. Try that out!",
+         "First, move around a bit. Use the LEFT STICK to#run around. Sometimes you'll need to DASH by#pressing the "
+         "'A' BUTTON. Try that out!"},
+        {3, "Your toys are WEAPONS. Okay?#WEAPONS come from PRESENTS. Okay?#Let's choose your first WEAPON now.",
+         nullptr},
+        {4,
+         "What starting WEAPON do you want? You'll get#to add another WEAPON choice each day, but#choose wisely. "
+         "Hold 'X' to select.",
+         "What starting WEAPON do you want? You'll get#to add another WEAPON choice each day, but#choose wisely. "
+         "Hold 'A' to select."},
+        {5,
+         "Punch open the PRESENTS with the R2 BUTTON.#Bashing into them with DASH works too!#Pick up WEAPONS with "
+         "the 'SQUARE' BUTTON.",
+         "Punch open the PRESENTS with RIGHT TRIGGER.#Bashing into them with DASH works too!#Pick up WEAPONS with "
+         "the 'X' BUTTON."},
+        {6,
+         "Pay attention to the hearts above your heads.#If you get hurt, get together in the FRIEND ZONE!#Staying "
+         "in the FRIEND ZONE circle will heal you all.",
+         nullptr},
+        {7, "Aim with RIGHT STICK,#and fire your WEAPON with the R2 BUTTON.#Destroy these ROBOTS, dumbies!!",
+         "Aim with RIGHT STICK,#and fire your WEAPON with RIGHT TRIGGER.#Destroy these ROBOTS, dumbies!!"},
+        {8,
+         "Nice work, dumbies! Remember to stay together #in the FRIEND ZONE and help eachother.#How many nights "
+         "will you last the SIEGE?",
+         nullptr},
+    };
+    CInstance* t = Spawn(Obj::obj_tutorial);
+    Put(t, "tut_fd", 1);
+    Put(t, "tut_fd3", 1);
+    for (const auto& l : lessons)
+        for (const int32_t buttons : {2, 1, 3}) {
+            SCOPED_TRACE("lesson " + std::to_string(l.lesson) + ", button set " + std::to_string(buttons));
+            SetGlobal(V::gp_type, buttons);
+            Put(t, "tut_pt", l.lesson);
+            Draw(kwl_Object_obj_tutorial_Draw_64, t);
+            const std::string expected = buttons == 2 || !l.letters ? l.symbols : l.letters;
+            ASSERT_FALSE(Texts().empty());
+            EXPECT_EQ(Texts()[0], expected);
+            EXPECT_EQ(GameHarness::Read(t, "tut_string").text(), expected);
+        }
+    Put(t, "tut_pt", 9);
+    Draw(kwl_Object_obj_tutorial_Draw_64, t);
+    EXPECT_EQ(Texts().at(0), lessons[7].letters ? lessons[7].letters : lessons[7].symbols);
 }
 
 // ---- Choice screens' drawing ---------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/menu/draw/mm_draw.h"
@@ -350,6 +351,67 @@ TEST_F(ShopPageTest, PanelShowsEachPurchaseState)
         SetGlobal(V::tickets_total, k.tickets);
         DrawShop();
         EXPECT_EQ(PanelLog(), k.log) << k.column << "," << k.row;
+    }
+}
+
+// The statement each of the panel's calls runs under (what an error report
+// names), in each purchase state: the name and category lines, the price or
+// "already purchased", the white colour, the state's icon and texts, the
+// alpha reset and the back icon.
+TEST_F(ShopPageTest, PanelCallsRunUnderTheirStatementNumbers)
+{
+    using Steps = std::vector<std::pair<int32_t, std::string>>;
+    const Steps head = {{1783, "draw_set_alpha"}, {1784, "draw_set_halign"}, {1785, "draw_set_colour"},
+                        {1786, "draw_text_transformed"}, {1787, "draw_set_colour"}, {1788, "draw_text_transformed"}};
+    const Steps price = {{1790, "draw_set_colour"}, {1791, "draw_text_transformed"}};
+    const Steps bought = {{1793, "draw_set_colour"}, {1794, "draw_text_transformed"}};
+    const Steps tail = {{1835, "draw_set_alpha"}, {1837, "draw_sprite_ext"}};
+    const auto join = [](std::initializer_list<Steps> parts) {
+        Steps out;
+        for (const Steps& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const struct {
+        const char* state;
+        int32_t item;
+        int32_t owned;
+        double tickets;
+        Steps steps;
+    } cases[] = {
+        {"buyable", 2, 0, 100,
+         join({head, price, {{1797, "draw_set_colour"}, {1801, "draw_sprite_ext"}, {1802, "draw_text_transformed"}},
+               tail})},
+        {"too expensive", 2, 0, 99,
+         join({head, price,
+               {{1797, "draw_set_colour"}, {1804, "draw_sprite_ext"}, {1805, "draw_set_alpha"},
+                {1806, "draw_text_transformed"}},
+               tail})},
+        {"first-person mode", 15, 1, 0,
+         join({head, bought,
+               {{1797, "draw_set_colour"}, {1822, "draw_sprite_ext"}, {1823, "draw_set_alpha"},
+                {1824, "draw_text_transformed"}, {1825, "draw_text_transformed"}},
+               tail})},
+        {"owned", 8, 1, 0,
+         join({head, bought,
+               {{1797, "draw_set_colour"}, {1827, "draw_sprite_ext"}, {1828, "draw_set_alpha"},
+                {1829, "draw_text_transformed"}},
+               tail})},
+    };
+    Write(menu, V::fd_shop, 1);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.state);
+        Cursor((k.item - 1) % 5 + 1, (k.item - 1) / 5 + 1);
+        Owned(k.item, k.owned);
+        SetGlobal(V::tickets_total, k.tickets);
+        DrawShop();
+        // The panel's calls: those after the grid's last interpolation switch.
+        const std::vector<BuiltinRecorder::Call>& calls = rec->Calls();
+        size_t from = calls.size();
+        while (from > 0 && !(calls[from - 1].name == "texture_set_interpolation" && calls[from - 1].args[0] == 1))
+            --from;
+        Steps steps;
+        for (size_t i = from; i < calls.size(); ++i) steps.emplace_back(calls[i].statement, calls[i].name);
+        EXPECT_EQ(steps, k.steps);
     }
 }
 

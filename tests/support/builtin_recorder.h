@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/error.h"
 #include "engine/runtime/value.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/world/instance.h"
@@ -28,6 +29,7 @@ public:
         std::vector<double> args;        // numbers; NaN for a text
         std::vector<std::string> texts;  // texts; "" for anything else
         int32_t self = -1;               // the instance it ran for; -1 for none
+        int32_t statement = -1;          // the statement of the game code that called it; -1 for none
     };
     static constexpr size_t MaxHooked = 96;
 
@@ -145,6 +147,12 @@ private:
     {
         BuiltinRecorder* r = Current();
         Call call{r->names_[I], {}, {}, self ? self->id : -1};
+        // The innermost record that holds a statement: built-ins hold none.
+        for (const CallStackRecord* s = CallStackHead ? *CallStackHead : nullptr; s; s = s->previous)
+            if (s->statement >= 0) {
+                call.statement = s->statement;
+                break;
+            }
         for (int i = 0; i < argc; ++i) {
             // Numbers as they read; anything else that is not a text (unset,
             // a pointer such as a texture, an array) logs as 0 without the

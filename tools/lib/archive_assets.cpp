@@ -275,8 +275,13 @@ std::vector<float> RimCoverage(const std::vector<float>& fill, int32_t width, in
 
 }  // namespace
 
-bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixelSize, int32_t first, int32_t last,
-                                 FontDescription* font, int32_t outline)
+namespace {
+
+// Rasterises the codes in order. Without a stand-in a code the face lacks is
+// left out; with one it takes the face's drawing of U+25AF (the glyph the
+// engine draws for a character a font lacks) under its own code.
+bool RasteriseCodes(const std::vector<uint8_t>& file, int32_t pixelSize, const std::vector<int32_t>& codes,
+                    bool standIn, int32_t outline, int32_t cellHeight, bool antialias, FontDescription* font)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library)) return false;
@@ -287,15 +292,29 @@ bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixel
     }
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
     int32_t ascender = int32_t(face->size->metrics.ascender >> 6);
-    int32_t cell = std::max(1, int32_t((face->size->metrics.ascender - face->size->metrics.descender) >> 6));
+    const int32_t natural = std::max(1, int32_t((face->size->metrics.ascender - face->size->metrics.descender) >> 6));
+    // A stated cell height keeps the face's line centred in the cell.
+    const int32_t cell = cellHeight > 0 ? cellHeight : natural;
+    ascender += (cell - natural) / 2;
     const int32_t rim = std::max(0, outline);
+    const FT_Int32 load = antialias ? FT_LOAD_RENDER : FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
     font->size = pixelSize;
     if (font->faceName.empty()) font->faceName = face->family_name ? face->family_name : "";
-    for (int32_t c = first; c <= last; ++c) {
-        if (c != 32 && !FT_Get_Char_Index(face, FT_ULong(c))) continue;
-        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER)) continue;
+    for (int32_t c : codes) {
+        FT_ULong drawn = FT_ULong(c);
+        if (c != 32 && !FT_Get_Char_Index(face, drawn)) {
+            if (!standIn) continue;
+            drawn = 0x25AF;
+        }
+        if (FT_Load_Char(face, drawn, load)) continue;
         FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& b = slot->bitmap;
+        // Coverage 0..255 of a bitmap pixel, from either pixel mode.
+        auto coverage = [&b](uint32_t row, uint32_t col) -> uint32_t {
+            const unsigned char* line = b.buffer + int64_t(row) * b.pitch;
+            if (b.pixel_mode == FT_PIXEL_MODE_MONO) return (line[col / 8] >> (7 - col % 8)) & 1 ? 255u : 0u;
+            return line[col];
+        };
         // A rim widens the cell on both sides and moves its left edge out by
         // as much, so the pen, the advance and the line height stay put.
         const int32_t pad = b.width > 0 ? rim : 0;
@@ -311,8 +330,7 @@ bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixel
                 int32_t y = ascender - slot->bitmap_top + int32_t(row);
                 if (y < 0 || y >= cell) continue;
                 for (uint32_t col = 0; col < b.width; ++col)
-                    g.image.pixels[size_t(y) * size_t(g.image.width) + col] =
-                        uint32_t(b.buffer[int64_t(row) * b.pitch + col]) << 24 | 0xFFFFFFu;
+                    g.image.pixels[size_t(y) * size_t(g.image.width) + col] = coverage(row, col) << 24 | 0xFFFFFFu;
             }
             font->glyphs.push_back(std::move(g));
             continue;
@@ -322,8 +340,7 @@ bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixel
             int32_t y = ascender - slot->bitmap_top + int32_t(row);
             if (y < 0 || y >= cell) continue;
             for (uint32_t col = 0; col < b.width; ++col)
-                fill[size_t(y) * size_t(g.image.width) + size_t(pad) + col] =
-                    float(b.buffer[int64_t(row) * b.pitch + col]) / 255.0f;
+                fill[size_t(y) * size_t(g.image.width) + size_t(pad) + col] = float(coverage(row, col)) / 255.0f;
         }
         const std::vector<float> edge = RimCoverage(fill, g.image.width, cell, pad);
         for (size_t i = 0; i < fill.size(); ++i) {
@@ -340,6 +357,22 @@ bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixel
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     return !font->glyphs.empty();
+}
+
+}  // namespace
+
+bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixelSize, int32_t first, int32_t last,
+                                 FontDescription* font, int32_t outline)
+{
+    std::vector<int32_t> codes;
+    for (int32_t c = first; c <= last; ++c) codes.push_back(c);
+    return RasteriseCodes(file, pixelSize, codes, false, outline, 0, true, font);
+}
+
+bool ArchiveAssets_RasteriseFontCodes(const std::vector<uint8_t>& file, int32_t pixelSize, const FontRaster& raster,
+                                      FontDescription* font)
+{
+    return RasteriseCodes(file, pixelSize, raster.codes, true, raster.outline, raster.cell, raster.antialias, font);
 }
 
 // The extended entry of a vector or skeleton sprite, after the origin.
@@ -529,7 +562,11 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
                 b.U32(f.italic);
                 uint32_t first = f.glyphs.empty() ? 0 : f.glyphs.front().character;
                 uint32_t last = f.glyphs.empty() ? 0 : f.glyphs.back().character;
-                b.U32(first);
+                if (f.first >= 0) first = uint32_t(f.first);
+                if (f.last >= 0) last = uint32_t(f.last);
+                // The range word: first character, then the antialias level + 1 in the top byte.
+                const uint32_t antialias = f.antialias >= 0 ? uint32_t(f.antialias + 1) << 24 : 0u;
+                b.U32((first & 0xFFFFu) | antialias);
                 b.U32(last);
                 b.PageEntryRef(p.entry);
                 b.F32(f.scaleX);

@@ -217,6 +217,9 @@ struct FontDescription {
     std::string name, faceName;
     int32_t size = 12;
     bool bold = false, italic = false;
+    // The record's character range; -1: the first and last glyph's.
+    int32_t first = -1, last = -1;
+    int32_t antialias = -1;                     // level; -1: the engine's default
     float scaleX = 1.0f, scaleY = 1.0f;
     std::vector<FontGlyphDescription> glyphs;   // any order; written ascending
 };
@@ -299,5 +302,14 @@ bool ArchiveAssets_DecodeImage(const std::vector<uint8_t>& file, ImageDescriptio
 // out by the same amount: advances and line height are those of the plain font).
 bool ArchiveAssets_RasteriseFont(const std::vector<uint8_t>& file, int32_t pixelSize, int32_t first, int32_t last,
                                  FontDescription* font, int32_t outline = 0);
+// How a font's glyph set is rasterised when every code must have a glyph.
+struct FontRaster {
+    std::vector<int32_t> codes;   // the glyph set; a code the face has no drawing for is drawn as its U+25AF
+    int32_t outline = 0;          // as above
+    int32_t cell = 0;             // the height of every glyph cell; 0: the face's line height
+    bool antialias = true;        // false: every pixel fully covered or clear
+};
+bool ArchiveAssets_RasteriseFontCodes(const std::vector<uint8_t>& file, int32_t pixelSize, const FontRaster& raster,
+                                      FontDescription* font);
 
 bool ArchiveWriter_WriteFile(const ArchiveDescription& description, const char* path);

@@ -441,6 +441,12 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
             s.kind = r.Name("kind");
             if (s.kind != "wav" && s.kind != "ogg" && s.kind != "stream") r.Fail("unknown kind \"" + s.kind + "\"");
             s.seconds = r.Number("seconds", 0.3);
+            s.gain = float(r.Number("gain", 1.0));
+            s.rate = r.Int("rate", 22050);
+            s.channels = r.Int("channels", 1);
+            if (s.channels != 1 && s.channels != 2) r.Fail("channels other than 1 or 2");
+            s.audo = r.Int("audo", -1);
+            if (s.audo >= 0 && s.kind == "stream") r.Fail("a streamed sound has no AUDO entry");
             const std::string aliases = r.Name("aliases");
             if (!aliases.empty()) s.aliases = Split(aliases, ',');
         }))
@@ -452,9 +458,26 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
             f.first = r.Int("first", 32);
             f.last = r.Int("last", 127);
             f.bold = r.Flag("bold");
+            f.antialias = r.Int("antialias", -1);
+            f.cell = r.Int("cell", 0);
             f.outline = r.Int("outline", 0);
             if (f.outline < 0 || f.outline > 8) r.Fail("outline outside 0 to 8 pixels");
             if (f.first > f.last) r.Fail("first character after the last");
+            // "-": every code of the range; else codes and ranges ("1,32-291,9647").
+            const std::string glyphs = r.Name("glyphs");
+            if (glyphs.empty())
+                for (int32_t c = f.first; c <= f.last; ++c) f.codes.push_back(c);
+            for (const std::string& part : glyphs.empty() ? std::vector<std::string>() : Split(glyphs, ',')) {
+                const size_t dash = part.find('-');
+                char* end = nullptr;
+                const long from = std::strtol(part.c_str(), &end, 10);
+                const long to = dash == std::string::npos ? from : std::strtol(part.c_str() + dash + 1, &end, 10);
+                if (part.empty() || *end != 0 || from > to || (!f.codes.empty() && from <= f.codes.back()))
+                    r.Fail("glyphs: \"" + part + "\" is not a code or range above the last");
+                for (long c = from; c <= to && r.error.empty(); ++c) f.codes.push_back(int32_t(c));
+            }
+            if (f.codes.empty() || f.codes.front() < f.first || f.codes.back() > f.last)
+                r.Fail("glyphs outside the range first to last");
         }))
         return false;
     ManifestTable variables;
@@ -609,18 +632,8 @@ bool AddFonts(const Manifest& manifest, const ManifestBuildOptions& options, Arc
               std::string* error)
 {
     for (const ManifestFont& f : manifest.fonts) {
-        const std::string path = options.fontFolder + "/" + f.file;
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         FontDescription font;
-        if (file.empty() || !ArchiveAssets_RasteriseFont(file, f.size, f.first, f.last, &font, f.outline)) {
-            *error = f.name + ": the font file " + path + " cannot be rasterised";
-            return false;
-        }
-        font.name = f.name;
-        font.faceName = f.file.substr(0, f.file.find('.'));
-        font.size = f.size;
-        font.bold = f.bold;
+        if (!Manifest_BuildFont(f, options, &font, error)) return false;
         archive->fonts.emplace_back(std::move(font));
     }
     return true;
@@ -628,22 +641,33 @@ bool AddFonts(const Manifest& manifest, const ManifestBuildOptions& options, Arc
 
 // Short effects shaped by what each sound is, little tunes for jingles and
 // music; the pitch follows the name so that sounds are told apart by ear.
+// Every record names its file (the sound's name and its type) and carries its
+// gain; the AUDO entries follow sound order, streamed sounds having none.
 bool AddSounds(const Manifest& manifest, ArchiveDescription* archive, std::vector<ManifestFile>* beside,
                std::string* error)
 {
-    const int32_t rate = 22050;
     AudioDescription audio;
     for (const ManifestSound& s : manifest.sounds) {
         const bool music = s.kind != "wav";
-        const std::vector<int16_t> samples = ContentSounds_Samples(s.name, music, s.seconds, rate);
+        const std::vector<int16_t> mono = ContentSounds_Samples(s.name, music, s.seconds, s.rate);
+        std::vector<int16_t> samples;
+        for (int16_t v : mono) samples.insert(samples.end(), size_t(s.channels), v);
         SoundDescription d;
         d.name = s.name;
+        d.volume = s.gain;
+        if (s.kind != "stream") {
+            d.audoIndex = int32_t(audio.entries.size());
+            if (s.audo >= 0 && s.audo != d.audoIndex) {
+                *error = s.name + ": AUDO entry " + std::to_string(s.audo) + " stated, the sounds before it give " +
+                         std::to_string(d.audoIndex);
+                return false;
+            }
+        }
         if (s.kind == "wav") {
             d.kind = 101;
-            d.audoIndex = int32_t(audio.entries.size());
-            audio.entries.push_back(ArchiveAudio_Wav(samples, rate, 1));
+            audio.entries.push_back(ArchiveAudio_Wav(samples, s.rate, s.channels));
         } else {
-            std::vector<uint8_t> ogg = ArchiveAudio_EncodeOgg(samples, rate, 1);
+            std::vector<uint8_t> ogg = ArchiveAudio_EncodeOgg(samples, s.rate, s.channels);
             if (ogg.empty()) {
                 *error = s.name + ": the Ogg encoder (oggenc) failed";
                 return false;
@@ -651,15 +675,14 @@ bool AddSounds(const Manifest& manifest, ArchiveDescription* archive, std::vecto
             d.extension = ".ogg";
             if (s.kind == "ogg") {
                 d.kind = 102;
-                d.audoIndex = int32_t(audio.entries.size());
                 audio.entries.push_back(std::move(ogg));
             } else {
                 d.kind = 100;
-                d.fileName = s.name + ".ogg";
                 d.audoIndex = -1;
-                beside->push_back(ManifestFile{d.fileName, std::move(ogg)});
+                beside->push_back(ManifestFile{s.name + d.extension, std::move(ogg)});
             }
         }
+        d.fileName = s.name + d.extension;
         audio.sounds.emplace_back(std::move(d));
     }
     audio.groups.push_back("audiogroup_default");
@@ -668,6 +691,32 @@ bool AddSounds(const Manifest& manifest, ArchiveDescription* archive, std::vecto
 }
 
 }  // namespace
+
+bool Manifest_BuildFont(const ManifestFont& f, const ManifestBuildOptions& options, FontDescription* font,
+                        std::string* error)
+{
+    const std::string path = options.fontFolder + "/" + f.file;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FontRaster raster;
+    raster.codes = f.codes;
+    raster.outline = f.outline;
+    raster.cell = f.cell;
+    raster.antialias = f.antialias != 0;
+    *font = FontDescription();
+    if (file.empty() || !ArchiveAssets_RasteriseFontCodes(file, f.size, raster, font)) {
+        *error = f.name + ": the font file " + path + " cannot be rasterised";
+        return false;
+    }
+    font->name = f.name;
+    font->faceName = f.file.substr(0, f.file.find('.'));
+    font->size = f.size;
+    font->bold = f.bold;
+    font->first = f.first;
+    font->last = f.last;
+    font->antialias = f.antialias;
+    return true;
+}
 
 bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions& options, ArchiveDescription* archive,
                            std::vector<ManifestFile>* beside, std::string* error)

@@ -61,13 +61,19 @@ struct ManifestSound {
     std::string name;
     std::string kind;                         // "wav", "ogg" (compressed in memory) or "stream"
     double seconds = 0.3;
+    float gain = 1.0f;                        // the record's volume
+    int32_t rate = 22050, channels = 1;       // of the sound's data
+    int32_t audo = -1;                        // the stated AUDO entry; -1: the next in sound order
     std::vector<std::string> aliases;         // other names Parts give the same sound
 };
 
 struct ManifestFont {
     std::string name, file;
-    int32_t size = 12, first = 32, last = 127;
+    int32_t size = 12, first = 32, last = 127;   // the record's size and character range
+    std::vector<int32_t> codes;                  // the glyph set (every code has a glyph), ascending
     bool bold = false;
+    int32_t antialias = -1; // the record's antialias level; 0 also draws every pixel fully on or off; -1: not set
+    int32_t cell = 0;       // the height of every glyph cell, the font's line height; 0: the face's own
     int32_t outline = 0;    // width in pixels of a black rim baked around the white glyphs
 };
 
@@ -153,6 +159,13 @@ struct ManifestBuildOptions {
 // not resolve or a font file is missing.
 bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions& options, ArchiveDescription* archive,
                            std::vector<ManifestFile>* beside, std::string* error);
+
+// A font of the manifest as the build makes it: its glyph set rasterised
+// from its font file (a code the face has no drawing for shows the face's
+// U+25AF), its cells, rim and antialiasing, and the record's fields. False
+// with a message when the font file cannot be read.
+bool Manifest_BuildFont(const ManifestFont& font, const ManifestBuildOptions& options, FontDescription* out,
+                        std::string* error);
 
 // The text of a placeholder model in the .d3d format: the version line, the
 // command count, and one shape command (CRLF line ends, as the game's files
