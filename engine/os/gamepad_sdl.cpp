@@ -264,17 +264,10 @@ public:
     bool NumLockOn() override
     {
         // Toggled on and not held at this moment, as the key state reads it.
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-        return (SDL_GetModState() & KMOD_NUM) != 0 && !OS_KeyIsDown(0x90);
+        return OS_NumLockToggled() && !OS_KeyIsDown(0x90);
     }
 
-    void SendKey(int32_t virtualKey, bool down) override
-    {
-        OsEvent event{};
-        event.kind = down ? OSEV_KEYDOWN : OSEV_KEYUP;
-        event.key = virtualKey;
-        OS_PushEvent(event);
-    }
+    void SendKey(int32_t virtualKey, bool down) override { OS_SendKey(virtualKey, down); }
 };
 
 }  // namespace

@@ -38,6 +38,7 @@ int32_t ownBoxes = 0;
 int32_t boxProgram = 0;
 int32_t (*focusOwnerQuery)() = nullptr;
 bool keyDown[256];
+bool numLockToggled = false;  // without the window system: only keys the program sends change it
 SDL_Cursor* cursors[15];
 bool cursorsLoaded = false;
 
@@ -790,6 +791,35 @@ bool OS_CloseSignalled()
 bool OS_KeyIsDown(int32_t virtualKey)
 {
     return virtualKey > 0 && virtualKey < 256 && keyDown[virtualKey];
+}
+
+void OS_SendKey(int32_t virtualKey, bool down)
+{
+    const int32_t key = virtualKey & 0xFF;
+    if (key == 0) return;
+    SetKey(key, down);
+    if (key >= 0xA0 && key <= 0xA5) {
+        // A sided shift, control or alt key holds its generic key, as a typed one does.
+        keyDown[0x10] = keyDown[0xA0] || keyDown[0xA1];
+        keyDown[0x11] = keyDown[0xA2] || keyDown[0xA3];
+        keyDown[0x12] = keyDown[0xA4] || keyDown[0xA5];
+    }
+    if (key == 0x90 && down) {
+        if (videoStarted)
+            SDL_SetModState(SDL_Keymod(SDL_GetModState() ^ KMOD_NUM));
+        else
+            numLockToggled = !numLockToggled;
+    }
+    OsEvent event{};
+    event.kind = down ? OSEV_KEYDOWN : OSEV_KEYUP;
+    event.key = key;
+    pending.push_back(event);
+}
+
+bool OS_NumLockToggled()
+{
+    if (videoStarted) return (SDL_GetModState() & KMOD_NUM) != 0;
+    return numLockToggled;
 }
 
 uint32_t OS_MouseButtons()

@@ -143,6 +143,13 @@ bool OS_CloseSignalled();
 
 // Windows virtual-key state as of the last pumped event.
 bool OS_KeyIsDown(int32_t virtualKey);
+// A key press or release made by the program, as if typed: the key's held
+// state (and, on a press of Num Lock, its toggle) changes at once, and the
+// key's event is queued like a real one. Keys are taken modulo 256.
+void OS_SendKey(int32_t virtualKey, bool down);
+// Num Lock's toggle: the keyboard's when the window system runs, else the
+// program's own, which only OS_SendKey changes.
+bool OS_NumLockToggled();
 // Mouse buttons held (bit 0 left, 1 right, 2 middle).
 uint32_t OS_MouseButtons();
 
