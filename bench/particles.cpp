@@ -2,7 +2,8 @@
 // steady state, with speed, gravity, a wiggle and a three-colour fade. The
 // update alone, the draw of one frame on the offscreen OpenGL device, and
 // both together as a frame. Baseline: the same number of plain textured
-// quads through the batcher, to show what drawing particles adds.
+// quads through the batcher, to show what drawing particles adds. And a
+// list filled one particle at a time, to show what its growth costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -70,6 +71,22 @@ void BM_ParticleUpdate(benchmark::State& state)
     Counters(state, system);
 }
 BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMillisecond);
+
+// A system filled with 200,000 particles made one at a time, as spawning
+// makes them: the list grows while it fills.
+void BM_ParticleListFill(benchmark::State& state)
+{
+    Particle_Reset();
+    Random_SetSeed(1);
+    const int32_t type = ParticleType_Create();
+    for (auto _ : state) {
+        const int32_t system = ParticleSystem_Create(-1, true);
+        for (int i = 0; i < 200000; ++i) ParticleSystem_CreateParticles(system, 0, 0, type, 1);
+        benchmark::DoNotOptimize(ParticleSystem_ParticleCount(system));
+        ParticleSystem_Destroy(system);
+    }
+}
+BENCHMARK(BM_ParticleListFill)->Unit(benchmark::kMillisecond);
 
 void BeginFrame()
 {

@@ -163,6 +163,12 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
     }
     int32_t left = (screenW - width) / 2, top = (screenH - height) / 2;
     RunnerConsole->Print("AdjustWindowRectEx\n");
+    // The class's icons: the program's icon at the big and the small size.
+    OsIconImage bigIcon, smallIcon;
+    const bool haveBig = OS_LoadIcon(ProgramIconResource, OS_LargeIconSize(), &bigIcon);
+    if (!haveBig) RunnerConsole->Print("Unable to load icon\n");
+    const bool haveSmall = OS_LoadIcon(ProgramIconResource, OS_SmallIconSize(), &smallIcon);
+    if (!haveSmall) RunnerConsole->Print("Unable to load small icon\n");
     RunnerConsole->Print("RegisterClassEx\n");
     RunnerConsole->Print("CreateWindowEx\n");
     uint32_t flags = OSWIN_OPENGL | OSWIN_HIDDEN;
@@ -177,6 +183,7 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
     }
     OS_WindowGetOuterSize(MainWindow, &WindowOuterWidth, &WindowOuterHeight);
     Window_SetCaption(Window_GetCaption());
+    OS_WindowSetIcons(MainWindow, haveBig ? &bigIcon : nullptr, haveSmall ? &smallIcon : nullptr);
     if ((optionFlags & WINOPT_SHOW_CURSOR) && ShowCursorOption) {
         CursorEntry = 0;
         CursorConstant = 0;

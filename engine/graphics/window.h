@@ -15,6 +15,8 @@ constexpr uint32_t WINOPT_KEEP_ASPECT = 0x0010;
 constexpr uint32_t WINOPT_SHOW_CURSOR = 0x0020;
 constexpr uint32_t WINOPT_RESIZABLE = 0x0040;
 constexpr uint32_t WINOPT_BORDERLESS = 0x4000;
+// The program's icon the window takes, big and small.
+constexpr int32_t ProgramIconResource = 152;
 
 extern OsWindow* MainWindow;
 extern uint32_t WindowOptionFlags;     // the game header's option word
@@ -28,6 +30,8 @@ extern int32_t MouseCaptureCount;
 extern int32_t RightShiftScanCode;
 extern int32_t LiveMouseX, LiveMouseY;
 
+// Makes the game window with the program's icon (a program without one says
+// so on the runner console, and the window is made all the same).
 void Window_Create(int32_t width, int32_t height, uint32_t optionFlags);
 // The game window is the active one: it has the focus (a program without a
 // window keeps it, as nothing else can take it).

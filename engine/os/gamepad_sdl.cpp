@@ -122,11 +122,17 @@ public:
         };
         out->leftTrigger = trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
         out->rightTrigger = trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-        // SDL's y axes grow downwards, XInput's upwards; ~v maps -32768..32767 onto 32767..-32768.
+        // SDL's y axes grow downwards, XInput's upwards: negated, so that a
+        // stick at rest stays at 0 (the lowest value has no negation in 16
+        // bits and becomes the highest).
+        auto upwards = [&](SDL_GameControllerAxis axis) {
+            const int32_t v = SDL_GameControllerGetAxis(pad, axis);
+            return int16_t(v == -32768 ? 32767 : -v);
+        };
         out->leftX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-        out->leftY = int16_t(~SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+        out->leftY = upwards(SDL_CONTROLLER_AXIS_LEFTY);
         out->rightX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX);
-        out->rightY = int16_t(~SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY));
+        out->rightY = upwards(SDL_CONTROLLER_AXIS_RIGHTY);
         return true;
     }
 
@@ -264,17 +270,10 @@ public:
     bool NumLockOn() override
     {
         // Toggled on and not held at this moment, as the key state reads it.
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-        return (SDL_GetModState() & KMOD_NUM) != 0 && !OS_KeyIsDown(0x90);
+        return OS_NumLockToggled() && !OS_KeyIsDown(0x90);
     }
 
-    void SendKey(int32_t virtualKey, bool down) override
-    {
-        OsEvent event{};
-        event.kind = down ? OSEV_KEYDOWN : OSEV_KEYUP;
-        event.key = virtualKey;
-        OS_PushEvent(event);
-    }
+    void SendKey(int32_t virtualKey, bool down) override { OS_SendKey(virtualKey, down); }
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ struct OsWindow {
     int32_t x, y;
     bool fullscreen;
     bool focus;
+    int32_t iconWidth = 0;  // the shown icon's, 0 for none
 };
 
 namespace {
@@ -38,6 +39,8 @@ int32_t ownBoxes = 0;
 int32_t boxProgram = 0;
 int32_t (*focusOwnerQuery)() = nullptr;
 bool keyDown[256];
+OsIconLoader iconLoader = nullptr;
+bool numLockToggled = false;  // without the window system: only keys the program sends change it
 SDL_Cursor* cursors[15];
 bool cursorsLoaded = false;
 
@@ -541,7 +544,7 @@ int32_t OS_FrameThickness()
 
 OsWindow* OS_WindowCreate(const char* title, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags)
 {
-    auto* window = new OsWindow{nullptr, width, height, x, y, (flags & OSWIN_FULLSCREEN) != 0, true};
+    auto* window = new OsWindow{nullptr, width, height, x, y, (flags & OSWIN_FULLSCREEN) != 0, true, 0};
     if (!StartVideo()) {
         OS_CatchCloseSignals();
         return window;
@@ -595,6 +598,34 @@ void OS_WindowSetTitle(OsWindow* window, const char* utf8)
 {
     if (window && window->sdl) SDL_SetWindowTitle(window->sdl, utf8 ? utf8 : "");
 }
+
+void OS_SetIconLoader(OsIconLoader loader) { iconLoader = loader; }
+
+bool OS_LoadIcon(int32_t resource, int32_t size, OsIconImage* out)
+{
+    *out = OsIconImage();
+    if (!iconLoader || !iconLoader(resource, size, out)) return false;
+    return out->width > 0 && out->height > 0 && out->pixels.size() == size_t(out->width) * size_t(out->height);
+}
+
+int32_t OS_LargeIconSize() { return 32; }
+int32_t OS_SmallIconSize() { return 16; }
+
+void OS_WindowSetIcons(OsWindow* window, const OsIconImage* big, const OsIconImage* small)
+{
+    if (!window) return;
+    const OsIconImage* shown = big ? big : small;
+    window->iconWidth = shown ? shown->width : 0;
+    if (!shown || !window->sdl) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(shown->pixels.data()), shown->width,
+                                                    shown->height, 32, shown->width * 4, 0x00FF0000u, 0x0000FF00u,
+                                                    0x000000FFu, 0xFF000000u);
+    if (!surface) return;
+    SDL_SetWindowIcon(window->sdl, surface);
+    SDL_FreeSurface(surface);
+}
+
+int32_t OS_WindowIconWidth(const OsWindow* window) { return window ? window->iconWidth : 0; }
 
 bool OS_WindowGetClientSize(OsWindow* window, int32_t* width, int32_t* height)
 {
@@ -790,6 +821,35 @@ bool OS_CloseSignalled()
 bool OS_KeyIsDown(int32_t virtualKey)
 {
     return virtualKey > 0 && virtualKey < 256 && keyDown[virtualKey];
+}
+
+void OS_SendKey(int32_t virtualKey, bool down)
+{
+    const int32_t key = virtualKey & 0xFF;
+    if (key == 0) return;
+    SetKey(key, down);
+    if (key >= 0xA0 && key <= 0xA5) {
+        // A sided shift, control or alt key holds its generic key, as a typed one does.
+        keyDown[0x10] = keyDown[0xA0] || keyDown[0xA1];
+        keyDown[0x11] = keyDown[0xA2] || keyDown[0xA3];
+        keyDown[0x12] = keyDown[0xA4] || keyDown[0xA5];
+    }
+    if (key == 0x90 && down) {
+        if (videoStarted)
+            SDL_SetModState(SDL_Keymod(SDL_GetModState() ^ KMOD_NUM));
+        else
+            numLockToggled = !numLockToggled;
+    }
+    OsEvent event{};
+    event.kind = down ? OSEV_KEYDOWN : OSEV_KEYUP;
+    event.key = key;
+    pending.push_back(event);
+}
+
+bool OS_NumLockToggled()
+{
+    if (videoStarted) return (SDL_GetModState() & KMOD_NUM) != 0;
+    return numLockToggled;
 }
 
 uint32_t OS_MouseButtons()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct OsWindow;
 
@@ -27,6 +28,21 @@ bool OS_DisplaySetMode(int32_t display, int32_t width, int32_t height, int32_t f
 int32_t OS_CaptionHeight();
 int32_t OS_FrameThickness();
 
+// An icon image, rows top-down, each pixel 0xAARRGGBB.
+struct OsIconImage {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+// The program's own icons, as the program image carries them: the icon of a
+// resource number at a size in pixels; false when it carries no such icon.
+using OsIconLoader = bool (*)(int32_t resource, int32_t size, OsIconImage* out);
+// The program installs its loader; none (null) means the program carries no icons.
+void OS_SetIconLoader(OsIconLoader loader);
+bool OS_LoadIcon(int32_t resource, int32_t size, OsIconImage* out);
+// The sizes of big and small icons.
+int32_t OS_LargeIconSize();
+int32_t OS_SmallIconSize();
+
 enum : uint32_t {
     OSWIN_BORDERLESS = 1,
     OSWIN_RESIZABLE = 2,
@@ -44,6 +60,11 @@ bool OS_WindowIsOffscreen(const OsWindow* window);
 void OS_WindowShow(OsWindow* window);
 void OS_WindowRaise(OsWindow* window);
 void OS_WindowSetTitle(OsWindow* window, const char* utf8);
+// The window's big and small icons (null: none). The window system shows one
+// image and scales it: the big one, else the small one.
+void OS_WindowSetIcons(OsWindow* window, const OsIconImage* big, const OsIconImage* small);
+// The width of the icon the window shows, 0 for none.
+int32_t OS_WindowIconWidth(const OsWindow* window);
 bool OS_WindowGetClientSize(OsWindow* window, int32_t* width, int32_t* height);
 // The outer size including the frame.
 bool OS_WindowGetOuterSize(OsWindow* window, int32_t* width, int32_t* height);
@@ -143,6 +164,13 @@ bool OS_CloseSignalled();
 
 // Windows virtual-key state as of the last pumped event.
 bool OS_KeyIsDown(int32_t virtualKey);
+// A key press or release made by the program, as if typed: the key's held
+// state (and, on a press of Num Lock, its toggle) changes at once, and the
+// key's event is queued like a real one. Keys are taken modulo 256.
+void OS_SendKey(int32_t virtualKey, bool down);
+// Num Lock's toggle: the keyboard's when the window system runs, else the
+// program's own, which only OS_SendKey changes.
+bool OS_NumLockToggled();
 // Mouse buttons held (bit 0 left, 1 right, 2 middle).
 uint32_t OS_MouseButtons();
 

@@ -85,32 +85,61 @@ int32_t SpawnCount(int32_t n)
     return int64_t(Random_Real(1.0) * chances) == 0 ? 1 : 0;
 }
 
+// The expected number of particles a spawn setting makes: n, or 1 in |n|.
+double ExpectedSpawns(int32_t n) { return n >= 0 ? double(n) : 1.0 / -double(n); }
+
+// Where a particle spawned in this pass came from: its type, the link of the
+// particle that spawned it (-1 for one from before the pass) and how many
+// particles of its type that one was expected to make.
+struct SpawnLink {
+    int32_t type;
+    int32_t parent;
+    double expected;
+};
+
+// True when the spawned particle's chain has come back to its own type with
+// at least as many particles of it expected as there were before: every
+// further round would make as many again, and the pass would never end (two
+// types stepping into each other, a life-1 type dying into itself). A chain
+// with fewer expected (one carried by chance) ends by itself and is followed.
+bool ComesAround(const std::vector<SpawnLink>& links, int32_t link)
+{
+    const SpawnLink& l = links[size_t(link)];
+    double expected = l.expected;
+    for (int32_t a = l.parent; a >= 0; a = links[size_t(a)].parent) {
+        if (links[size_t(a)].type == l.type && expected >= 1.0) return true;
+        expected *= links[size_t(a)].expected;
+    }
+    return false;
+}
+
 void AgeAndSpawn(int32_t system, CParticleSystem& s)
 {
-    // Particles spawned in this pass are aged in it and may spawn too, each
-    // generation after the one that spawned it. A cycle of spawning types (a
-    // life-1 type dying into itself, two types stepping into each other)
-    // would never end. A chain longer than there are types has taken some
-    // type twice: one carried by chance ends soon by itself and is followed
-    // to its end, but one whose every spawn is certain only repeats, so past
-    // that many generations the pass makes at most 64 further visits per
-    // particle it started with. What it leaves unvisited waits for the next
-    // pass.
-    size_t end = s.particles.size();
-    int32_t generation = 0;
-    const int32_t lastFreeGeneration = ParticleType_TableLength() + 1;
-    size_t furtherVisits = 64 * std::max<size_t>(end, 1);
+    // Particles spawned in this pass are aged in it and may spawn too. A
+    // particle of a chain that has come around to its own type without
+    // dying out (above) would only repeat the chain for ever: as a particle
+    // may not spawn its own type in a step, it is not visited in this pass
+    // and waits, at age 0, for the next one. (A mend: the pass would
+    // otherwise never end, or multiply the particles without bound.)
+    const size_t before = s.particles.size();
+    std::vector<SpawnLink> links;
+    std::vector<int32_t> linkOf;  // per particle spawned in this pass
+    auto spawn = [&](size_t i, int32_t parentType, int32_t type, int32_t setting, int32_t n, float x, float y) {
+        int32_t parent = i >= before ? linkOf[i - before] : -1;
+        if (parent < 0) {
+            links.push_back({parentType, -1, 1.0});
+            parent = int32_t(links.size() - 1);
+        }
+        links.push_back({type, parent, ExpectedSpawns(setting)});
+        ParticleSystem_CreateParticles(system, x, y, type, n);
+        linkOf.resize(s.particles.size() - before, int32_t(links.size() - 1));
+    };
     // The oldest die first: a run of deaths from the front leaves by moving
     // the ring's start; only survivors behind a death elsewhere move down.
     size_t leadingDeaths = 0, firstOtherDeath = 0;
     bool otherDeaths = false;
-    for (size_t i = 0;; ++i) {
-        if (i >= end) {
-            ++generation;
-            end = s.particles.size();
-            if (i >= end) break;
-        }
-        if (generation > lastFreeGeneration && furtherVisits-- == 0) break;
+    for (size_t i = 0; i < s.particles.size(); ++i) {
+        if (i >= before && ComesAround(links, linkOf[i - before])) continue;
         Particle& p = s.particles[i];
         ++p.age;
         const CParticleType* t = ParticleType_Get(p.type);
@@ -125,8 +154,7 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
                 firstOtherDeath = i;
             }
             if (!t) continue;
-            if (int32_t n = SpawnCount(t->deathNumber); n > 0)
-                ParticleSystem_CreateParticles(system, x, y, t->deathType, n);
+            if (int32_t n = SpawnCount(t->deathNumber); n > 0) spawn(i, type, t->deathType, t->deathNumber, n, x, y);
             continue;
         }
         if (!t) continue;
@@ -135,7 +163,7 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
         if (t->stepType == type)
             Error_ReportRuntime("Error: a particle cannot spawn another of the same type", false);
         else
-            ParticleSystem_CreateParticles(system, x, y, t->stepType, n);
+            spawn(i, type, t->stepType, t->stepNumber, n, x, y);
     }
     ParticleList& list = s.particles;
     list.drop_front(leadingDeaths);
@@ -337,7 +365,9 @@ void ParticleSystem_Update(int32_t system)
 void ParticleList::reserve(size_t n)
 {
     if (n <= records.size()) return;
-    std::vector<Particle> grown(n);
+    // By half its size at least: a list grown in fixed steps copies every
+    // record at each step, which makes a large list quadratic to build.
+    std::vector<Particle> grown(std::max(n, records.size() + records.size() / 2));
     for (size_t i = 0; i < count; ++i) grown[i] = (*this)[i];
     records.swap(grown);
     head = 0;

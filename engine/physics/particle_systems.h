@@ -41,9 +41,11 @@ public:
     const Particle& operator[](size_t i) const { return records[Slot(i)]; }
     Particle& back() { return (*this)[count - 1]; }
 
-    // Grows the ring to at least n slots, keeping the order.
+    // Grows the ring to at least n slots, and by at least half its size,
+    // keeping the order.
     void reserve(size_t n);
-    // A new record at the end (default values); a full ring grows by 100 slots.
+    // A new record at the end (default values); a full ring grows (an empty
+    // one to 100 slots).
     Particle& emplace_back();
     // Forgets the n oldest particles.
     void drop_front(size_t n);
@@ -101,7 +103,8 @@ private:
 
 struct CParticleSystem {
     // Live particles; the records are reused as particles come and go, and
-    // the slots grow in steps of 100 (a burst grows them at once).
+    // the slots grow in steps of 100 (a burst grows them at once), and by at
+    // least half their number.
     ParticleList particles;
     std::vector<CParticleEmitter*> emitters;
     uint8_t drawOldToNew = 1;

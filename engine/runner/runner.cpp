@@ -48,6 +48,7 @@
 #include "engine/runner/command_line.h"
 #include "engine/runner/global_tables.h"
 #include "engine/runner/layer_hooks.h"
+#include "engine/runner/program_icon.h"
 #include "engine/runner/run_loop.h"
 #include "engine/runner/runner_graphics.h"
 #include "engine/runtime/builtin_registry.h"
@@ -265,6 +266,8 @@ void Runner_StartUp()
     Archive_SetBuiltinInit(InitKWLFunctions);
     // Texture pages, sprites, backgrounds and fonts load through the asset module.
     Assets_Install();
+    // The window takes its icon from the program's own.
+    Runner_InstallProgramIcon();
 
     if (GameOptionWithoutPath) {
         // Not the data beside the program instead: the user asked for a game.

@@ -141,6 +141,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
 
 int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return stopping ? 1 : 0; }
 
+size_t ReadNothing(char*, size_t, size_t, void*) { return 0; }
+
 const char* CallOf(CURLcode code)
 {
     switch (code) {
@@ -159,15 +161,38 @@ const char* CallOf(CURLcode code)
     }
 }
 
-// The URL as sent: spaces escaped (a raw space cannot travel in a request
-// line, and the URL parser refuses it), and a plain http URL to port 443
+bool IsHexDigit(char ch)
+{
+    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+}
+
+// The characters a URL carries as they are: letters, digits, the unreserved
+// marks and the reserved delimiters (which keep their meaning).
+bool CarriedRaw(unsigned char ch)
+{
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) return true;
+    return ch != 0 && std::strchr("-._~:/?#[]@!$&'()*+,;=", ch) != nullptr;
+}
+
+// The URL as sent: every character a URL may not carry raw (blanks, tabs and
+// other controls, quotes, angle brackets, braces, bars, carets, backslashes,
+// back quotes, bytes above 127, a '%' that starts no escape) is escaped as
+// %XX; escapes already there stay as they are. A raw one would be refused by
+// the URL parser or break the request line. A plain http URL to port 443
 // goes over TLS.
 std::string RequestUrl(const char* url)
 {
+    static const char hex[] = "0123456789ABCDEF";
     std::string result;
     for (const char* p = url ? url : ""; *p; ++p) {
-        if (*p == ' ') result += "%20";
-        else result += *p;
+        const auto ch = static_cast<unsigned char>(*p);
+        if (CarriedRaw(ch) || (ch == '%' && IsHexDigit(p[1]) && IsHexDigit(p[2]))) {
+            result += char(ch);
+        } else {
+            result += '%';
+            result += hex[ch >> 4];
+            result += hex[ch & 15];
+        }
     }
     CURLU* u = curl_url();
     if (!u) return result;
@@ -215,6 +240,7 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
     // Nothing cached: every request goes to the server.
     headers = curl_slist_append(headers, "Cache-Control: no-cache");
     auto* full = kind == Kind::Request ? static_cast<HTTP_REQ_CONTEXT_FULL*>(c) : nullptr;
+    bool sendsBody = kind == Kind::Post;
     if (kind == Kind::Post) {
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
         curl_easy_setopt(t.curl, CURLOPT_POST, 1L);
@@ -224,7 +250,8 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
         // would otherwise turn a request with a body into a POST).
         if (std::strcmp(method, "GET") != 0 || c->bodyLength > 0)
             curl_easy_setopt(t.curl, CURLOPT_CUSTOMREQUEST, method);
-        if (std::strcmp(method, "POST") == 0 || c->bodyLength > 0) curl_easy_setopt(t.curl, CURLOPT_POST, 1L);
+        sendsBody = std::strcmp(method, "POST") == 0 || c->bodyLength > 0;
+        if (sendsBody) curl_easy_setopt(t.curl, CURLOPT_POST, 1L);
         if (std::strcmp(method, "HEAD") == 0) curl_easy_setopt(t.curl, CURLOPT_NOBODY, 1L);
         const std::string lines = full->headers ? full->headers : "";
         // Only the caller's headers: no content type of the library's own.
@@ -237,11 +264,16 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
             start = end + 1;
         }
     }
-    if (kind == Kind::Post || (full && c->bodyLength > 0)) {
+    // Every request that sends a body is given it, empty when it is empty:
+    // a POST without one would have the library read the program's standard
+    // input as its body (and wait on it for ever when nothing comes).
+    if (sendsBody) {
         // The request body leaves the block before the response overwrites it.
         curl_easy_setopt(t.curl, CURLOPT_POSTFIELDSIZE, long(c->bodyLength));
         curl_easy_setopt(t.curl, CURLOPT_COPYPOSTFIELDS, c->bodyLength > 0 ? reinterpret_cast<char*>(c->body) : "");
     }
+    // Nothing is ever read from standard input, whatever the library decides to upload.
+    curl_easy_setopt(t.curl, CURLOPT_READFUNCTION, ReadNothing);
     curl_easy_setopt(t.curl, CURLOPT_HTTPHEADER, headers);
     // A request with its own method is "opened" only for POST and GET; any
     // other method leaves the state as it was.

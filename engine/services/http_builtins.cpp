@@ -5,6 +5,7 @@
 
 #include "engine/base/memory_manager.h"
 #include "engine/runtime/argument.h"
+#include "engine/runtime/string_builder.h"
 #include "engine/services/buffer.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_map.h"
@@ -117,9 +118,21 @@ void F_HttpPostString(RValue& result, CInstance*, CInstance*, int, RValue* args)
     result = Value_Real(id);
 }
 
-// The header lines of a ds_map ("key: value" CR LF each); a key or value
-// that is not a string is written in its text form. contentLength gets the
-// value of "Content-Length", or -1.
+// A header's key or value as text: a string as it is, any other value in
+// its text form (a length given as the number 5 is sent as "5").
+std::string HeaderPart(const RValue* v)
+{
+    if (Value_Kind(v) == VALUE_STRING) {
+        const char* text = Value_StringText(v);
+        return text ? text : "";
+    }
+    StringBuilder builder;
+    builder.AppendValue(v);
+    return builder.Text();
+}
+
+// The header lines of a ds_map ("key: value" CR LF each). contentLength gets
+// the value of "Content-Length", or -1.
 std::string HeaderText(int32_t mapId, int32_t* contentLength)
 {
     *contentLength = -1;
@@ -128,14 +141,13 @@ std::string HeaderText(int32_t mapId, int32_t* contentLength)
     CDS_HashMap* map = DS_Maps.Get(mapId);
     if (!map) return text;
     for (CDS_MapNode* n = map->FirstNode(); n; n = map->NextNode(n)) {
-        const char* key = Value_StringText(&n->element.key);
-        const char* value = Value_StringText(&n->element.value);
-        if (!key || !value) continue;  // header lines need texts
+        const std::string key = HeaderPart(&n->element.key);
+        const std::string value = HeaderPart(&n->element.value);
         text += key;
         text += ": ";
         text += value;
         text += "\r\n";
-        if (std::strcmp(key, "Content-Length") == 0) *contentLength = std::atoi(value);
+        if (key == "Content-Length") *contentLength = std::atoi(value.c_str());
     }
     return text;
 }

@@ -119,6 +119,10 @@ int32_t TextFile_ReadReal(TextFileHandle* h, double* out)
     int32_t p = b->position;
     if (p < 0) return 0;
     while (p < b->size && std::isspace(b->data[p])) ++p;
+    // The blanks are read whether or not a number follows them, as the C
+    // library's scan reads them.
+    const int32_t blanks = p - b->position;
+    b->position = p;
     // The number is read from a terminated copy, so it stops at the end.
     int32_t end = p;
     while (end < b->size && end - p < 512 && std::strchr("+-.0123456789eExXabcdefABCDEFpPinfINFnaNA", b->data[end]))
@@ -128,9 +132,8 @@ int32_t TextFile_ReadReal(TextFileHandle* h, double* out)
     const double value = std::strtod(number.c_str(), &stop);
     if (stop == number.c_str()) return 0;
     *out = value;
-    const int32_t used = (p - b->position) + int32_t(stop - number.c_str());
-    b->position += used;
-    return used;
+    b->position += int32_t(stop - number.c_str());
+    return blanks + int32_t(stop - number.c_str());
 }
 
 int32_t TextFile_Read(void* destination, int32_t elementSize, int32_t count, TextFileHandle* h)

@@ -32,7 +32,8 @@ bool TextFile_AtEnd(TextFileHandle* handle);
 bool TextFile_AtLineEnd(TextFileHandle* handle);
 // The byte at the position (which moves on), 255 at the end.
 int32_t TextFile_ReadByte(TextFileHandle* handle);
-// Skips white space and reads a number in C notation; the characters used.
+// Skips white space and reads a number in C notation; the characters used
+// (0 when no number follows: the white space is read all the same).
 int32_t TextFile_ReadReal(TextFileHandle* handle, double* out);
 int32_t TextFile_Read(void* destination, int32_t elementSize, int32_t count, TextFileHandle* handle);
 int32_t TextFile_Write(const void* source, int32_t elementSize, int32_t count, TextFileHandle* handle);

@@ -24,7 +24,9 @@
 #include "engine/os/window.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
+#include "engine/services/file_io.h"
 #include "engine/services/ini_file.h"
+#include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/descriptor.h"
@@ -282,22 +284,34 @@ bool RunnerLoadGame()
             // The working directory comes from the path as given (the first
             // derivation wins over the one from the chosen path below).
             WorkingDirectory_Init(GamePath);
-            // A file beside the program wins over one relative to the working directory.
+            // A relative name: the file beside the program, else the name
+            // mapped into the save area. Before the game's data is read the save
+            // area is known only when the game that started this one named it;
+            // otherwise the mapping leaves the name relative to the working
+            // folder, which is where it is read. An absolute path is read where
+            // it points.
             char besideProgram[8300];
             std::snprintf(besideProgram, sizeof besideProgram, "%s/%s", exeDirectory, GamePath);
-            if (GamePath[0] != '/' && FileExists(besideProgram))
+            const char* saveArea = Runner_SaveAreaPrefix();
+            if (GamePath[0] != '/' && FileExists(besideProgram)) {
                 std::snprintf(chosen, sizeof chosen, "%s", besideProgram);
-            else
+            } else if (GamePath[0] != '/' && saveArea && *saveArea) {
+                char mapped[4096];
+                Path_MapToSaveArea(mapped, sizeof mapped, GamePath);
+                std::snprintf(chosen, sizeof chosen, "%s", mapped);
+            } else {
                 std::snprintf(chosen, sizeof chosen, "%s", GamePath);
+            }
         } else {
             std::snprintf(chosen, sizeof chosen, "%s/data.win", exeDirectory);
             // Nothing given and nothing beside the program: the player may pick
-            // a game, unless the run is headless.
-            if (!FileExists(chosen) && !HeadlessMode) {
-                if (char* picked = Runner_PickGameFile()) {
-                    std::snprintf(chosen, sizeof chosen, "%s", picked);
-                    KW_FREE(picked);
-                }
+            // a game, unless the run is headless. No game at all ends the run
+            // (no box: nothing was named that could be missing).
+            if (!FileExists(chosen)) {
+                char* picked = HeadlessMode ? nullptr : Runner_PickGameFile();
+                if (!picked) return EndGameWithoutData();
+                std::snprintf(chosen, sizeof chosen, "%s", picked);
+                KW_FREE(picked);
             }
         }
         DirectoryOf(chosen, programDirectory, sizeof programDirectory);

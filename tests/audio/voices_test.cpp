@@ -1,7 +1,10 @@
 // Ids, the voice pool and its priorities, stopping, the channel count rule,
 // emitters and the tick's fades.
+#include <map>
+#include <string>
 #include <vector>
 
+#include "engine/services/ds_map.h"
 #include "tests/audio/audio_fixture.h"
 
 TEST_F(AudioTest, InstanceIdsCountUpAndAreNeverReused)
@@ -164,6 +167,29 @@ TEST_F(AudioTest, ListenerAndFalloffSettings)
     ALfloat gain = 1;
     alGetListenerf(AL_GAIN, &gain);
     EXPECT_EQ(gain, 0.0f);
+}
+
+// The listener's data map: each of the twelve keys holds its own setting.
+TEST_F(AudioTest, TheListenersDataMapNamesEverySetting)
+{
+    Audio_ListenerSetPosition(0, 1, 2, 3);
+    Audio_ListenerSetVelocity(0, 4, 5, 6);
+    Audio_ListenerSetOrientation(0, 7, 8, 9, 10, 11, 12);
+    const int32_t id = Audio_ListenerGetData(0);
+    CDS_HashMap* map = DsMap_Get(id);
+    ASSERT_NE(map, nullptr);
+    std::map<std::string, double> got;
+    for (CDS_MapNode* n = map->FirstNode(); n; n = map->NextNode(n))
+        got[Value_StringText(&n->element.key)] = n->element.value.real;
+    const std::map<std::string, double> expected = {
+        {"x", 1},         {"y", 2},         {"z", 3},         {"vx", 4},   {"vy", 5},   {"vz", 6},
+        {"lookat_x", 7},  {"lookat_y", 8},  {"lookat_z", 9},  {"up_x", 10}, {"up_y", 11}, {"up_z", 12},
+    };
+    EXPECT_EQ(got, expected);
+    DsMap_Destroy(id);
+    Audio_ListenerSetPosition(0, 0, 0, 0);
+    Audio_ListenerSetVelocity(0, 0, 0, 0);
+    Audio_ListenerSetOrientation(0, 0, 0, 1, 0, 1, 0);
 }
 
 TEST_F(AudioTest, GainFadesRunOverFramesAndPitchIsClamped)

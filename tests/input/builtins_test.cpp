@@ -19,6 +19,7 @@
 #include "engine/input/gestures.h"
 #include "engine/input/interaction_builtins.h"
 #include "engine/input/virtual_buttons.h"
+#include "engine/os/window.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/constants.h"
 #include "engine/world/archive.h"
@@ -138,6 +139,40 @@ TEST_F(InputBuiltins, DirectKeysAndNumLockGoThroughTheKeyboard)
     EXPECT_EQ(keyboard.sent.size(), 4u);
     EXPECT_EQ(keyboard.sent[3], std::make_pair(70, false));
     Interaction_SetKeyboardBackend(nullptr);
+}
+
+// The program's own keyboard: a key the script presses is held at once for
+// keyboard_check_direct, and pressing Num Lock toggles it; the keys' events
+// follow in the window's queue.
+TEST_F(InputBuiltins, KeysTheScriptSendsReachTheKeyStateAndNumLock)
+{
+    Interaction_SetKeyboardBackend(nullptr);
+    struct Row {
+        int32_t key;
+        int32_t held;  // a further key held with it
+    };
+    for (const Row& row : {Row{70, 70}, Row{0xA1, 0x10}, Row{0x90, 0x90}}) {
+        SCOPED_TRACE(row.key);
+        Call("keyboard_key_press", {double(row.key)});
+        EXPECT_EQ(Real("keyboard_check_direct", {double(row.key)}), 1);
+        EXPECT_EQ(Real("keyboard_check_direct", {double(row.held)}), 1);
+        Call("keyboard_key_release", {double(row.key)});
+        EXPECT_EQ(Real("keyboard_check_direct", {double(row.key)}), 0);
+        EXPECT_EQ(Real("keyboard_check_direct", {double(row.held)}), 0);
+    }
+    const double first = Real("keyboard_get_numlock");  // the line above pressed it once
+    for (double wanted : {1.0 - first, first, first, 1.0 - first}) {
+        Call("keyboard_set_numlock", {wanted});
+        EXPECT_EQ(Real("keyboard_get_numlock"), wanted);
+    }
+    Call("keyboard_set_numlock", {first});
+    std::vector<std::pair<int32_t, bool>> queued;
+    OsEvent event{};
+    while (OS_PollEvent(&event))
+        if (event.kind == OSEV_KEYDOWN || event.kind == OSEV_KEYUP) queued.emplace_back(event.key, event.kind == OSEV_KEYDOWN);
+    ASSERT_GE(queued.size(), 2u);
+    EXPECT_EQ(queued[0], std::make_pair(70, true));
+    EXPECT_EQ(queued[1], std::make_pair(70, false));
 }
 
 TEST_F(InputBuiltins, ClassicJoysticks)

@@ -99,6 +99,35 @@ TEST_F(SdlPads, ControllerPluggedAndUnpluggedDeliversSystemEvents)
     EXPECT_FALSE(pad->ButtonCheck(Gamepad_MapButtonCode(0, GP_FACE1)));
 }
 
+// The vertical sticks in the XInput sense: up is positive, and a stick at
+// rest reads exactly 0.
+TEST_F(SdlPads, VerticalSticksReadZeroAtRestAndUpwardsPositive)
+{
+    const int device = Attach(true, nullptr);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    if (!SDL_IsGameController(device)) GTEST_SKIP() << "this SDL gives virtual joysticks no controller mapping";
+    Gamepad_UpdateAll();
+    CGamepadDevice* pad = Gamepad_Get(0);
+    ASSERT_TRUE(pad->connected);
+    SDL_Joystick* joystick = Handle(device);
+    struct Row {
+        int16_t sdl;      // SDL's value, down positive
+        float expected;   // the pad's axis
+    };
+    const Row rows[] = {
+        {0, 0.0f}, {-32768, 32767.0f / 32768.0f}, {32767, -32767.0f / 32768.0f}, {-16384, 0.5f}, {1, -1.0f / 32768.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sdl);
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, row.sdl);
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTY, row.sdl);
+        Gamepad_UpdateAll();
+        EXPECT_EQ(pad->AxisValue(1), row.expected);  // left stick, vertical
+        EXPECT_EQ(pad->AxisValue(3), row.expected);  // right stick, vertical
+        EXPECT_EQ(pad->AxisValue(0), 0.0f);
+    }
+}
+
 TEST_F(SdlPads, PlainJoystickJoinsTheDirectInputSlots)
 {
     const int device = Attach(false, nullptr);

@@ -194,6 +194,67 @@ TEST_F(CollisionMotionTest, DirectionsAndAngleDifferences)
     EXPECT_DOUBLE_EQ(Motion_AngleDifference(720, 30), 30);
 }
 
+// The planners' free test per kind of target, on five cells in a row: a
+// solid wall, a wall that is not solid, a solid child of the wall object,
+// another object's instance that is not solid, and nothing. All instances
+// (-3) block by place_empty with "all" and by place_free without it; an
+// object blocks with its own and its descendants' instances, solid or not;
+// an id blocks with that instance alone. Each path that asks it: the test
+// itself, a linear step and a potential step onto the cell, and a potential
+// step through it.
+TEST_F(CollisionMotionTest, ThePlannersFreeTestPerKindOfTarget)
+{
+    for (bool tree : {false, true}) {
+        SCOPED_TRACE(tree ? "collision tree" : "instance walk");
+        GameOptions.flags = tree ? GAME_OPTION_COLLISION_TREE : 0;
+        const float o = tree ? 1000.0f : 0.0f;
+        Wall(o + 100, 100);
+        CInstance* loose = Wall(o + 200, 100, 1, 1, false);
+        Place(WALL_CHILD, o + 300, 100)->solid = true;
+        Place(MOVER, o + 400, 100);
+        CInstance* mover = Place(MOVER, o, 0);
+        struct Row {
+            const char* what;
+            int32_t target;
+            bool all;
+            const char* free;  // per cell at x = 100, 200, 300, 400, 500: '1' free, '0' blocked
+        };
+        const Row rows[] = {
+            {"all instances, all", TARGET_ALL, true, "00001"},
+            {"all instances, solid only", TARGET_ALL, false, "01011"},
+            {"the wall object and its child", WALL, false, "00011"},
+            {"the wall object, all", WALL, true, "00011"},
+            {"the child object", WALL_CHILD, false, "11011"},
+            {"the mover's object (never itself)", MOVER, false, "11101"},
+            {"one instance", loose->id, true, "10111"},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            for (int cell = 0; cell < 5; ++cell) {
+                SCOPED_TRACE(cell);
+                const float x = o + 100.0f * float(cell + 1);
+                const bool free = row.free[cell] == '1';
+                EXPECT_EQ(Motion_IsFree(mover, x, 100, row.target, row.all), free);
+                mover->SetPosition(x, 80);
+                EXPECT_TRUE(Motion_LinearStep(mover, x, 100, 50, row.target, row.all));
+                EXPECT_FLOAT_EQ(mover->y, free ? 100.0f : 80.0f);
+                mover->SetPosition(x, 80);
+                EXPECT_TRUE(Motion_PotentialStep(mover, x, 100, 50, row.target, row.all));
+                EXPECT_FLOAT_EQ(mover->y, free ? 100.0f : 80.0f);
+                // A step short of a far goal straight down: with the point
+                // ahead one step on, the cell decides alone.
+                Motion_PotentialSettings(1, 10, 1, false);
+                mover->SetPosition(x, 80);
+                mover->SetDirection(270);
+                EXPECT_FALSE(Motion_PotentialStep(mover, x, 400, 20, row.target, row.all));
+                EXPECT_FLOAT_EQ(mover->y, free ? 100.0f : 80.0f);
+                Motion_ResetPotentialSettings();
+                mover->SetPosition(o, 0);
+            }
+        }
+    }
+}
+
 TEST_F(CollisionMotionTest, PotentialStepNearTheGoal)
 {
     CInstance* mover = Place(MOVER, 0, 0);

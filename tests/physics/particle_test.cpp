@@ -386,6 +386,59 @@ TEST_F(ParticleTest, AChainCarriedByChanceEndsInThePass)
     EXPECT_EQ(left, 0);
 }
 
+// Types that spawn each other: a chain that comes around to its own type
+// without dying out ends there; the particle that closes it waits, unaged,
+// for the next pass. Two types stepping into each other thus triple per
+// update (each particle makes one of the other type, which makes one more),
+// and a cycle of certain deaths keeps one particle.
+TEST_F(ParticleTest, TypesThatSpawnEachOtherEndTheirChainInThePass)
+{
+    struct Row {
+        const char* what;
+        bool death;
+        int32_t firstNumber, secondNumber;
+        int32_t growth;  // at most this factor per update (exactly it for certain spawns)
+    };
+    const Row rows[] = {
+        {"stepping into each other", false, 1, 1, 3},
+        {"dying into each other", true, 1, 1, 1},
+        {"three certain, one by chance", false, 3, -2, 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t a = ParticleType_Create(), b = ParticleType_Create();
+        const int32_t life = row.death ? 1 : 100;
+        ParticleType_SetLife(a, life, life);
+        ParticleType_SetLife(b, life, life);
+        if (row.death) {
+            ParticleType_SetDeath(a, row.firstNumber, b);
+            ParticleType_SetDeath(b, row.secondNumber, a);
+        } else {
+            ParticleType_SetStep(a, row.firstNumber, b);
+            ParticleType_SetStep(b, row.secondNumber, a);
+        }
+        const int32_t system = OneParticle(a);
+        int64_t bound = 1;
+        for (int update = 1; update <= 5; ++update) {
+            ParticleSystem_Update(system);
+            bound *= row.growth;
+            const int32_t count = ParticleSystem_ParticleCount(system);
+            if (row.secondNumber > 0) {
+                ASSERT_EQ(count, bound) << "update " << update;
+            } else {
+                ASSERT_LE(count, bound) << "update " << update;
+            }
+        }
+        if (row.death) {
+            EXPECT_EQ(At(system, 0).age, 0);
+        }
+        EXPECT_EQ(console.text, "");
+        ParticleSystem_Destroy(system);
+        ParticleType_Destroy(a);
+        ParticleType_Destroy(b);
+    }
+}
+
 TEST_F(ParticleTest, ATypeDyingIntoItselfEveryStepStaysBounded)
 {
     // Death particles of the particle's own type are allowed; with a life of

@@ -375,6 +375,66 @@ TEST_F(PhysicsTest, CollisionEventsBothWaysOncePerPairPerStep)
     EXPECT_FALSE(Physics_GetInstanceVariable(ball, PHY_COLLISION_X, 0, &none));
 }
 
+// Inside a real collision event: a circle or a smaller box moving right
+// along the wall's centre line meets its left face at x 115. The circle
+// touches it in one point on the line, the box along its edge in two points,
+// at its top and bottom; both events read the one normal of the manifold,
+// pointing from the contact's first body (the one whose event comes first)
+// to its second.
+TEST_F(PhysicsTest, CollisionPointsAndNormalInsideTheEvent)
+{
+    struct Row {
+        const char* shape;
+        float size;
+        std::vector<double> pointsY;
+    };
+    const Row rows[] = {{"circle", 5, {100}}, {"box", 3, {97, 103}}};
+    float y = 100;
+    LoadWorld();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shape);
+        struct Seen {
+            CInstance* self;
+            std::vector<double> x, y, normalX, normalY;
+        };
+        std::vector<Seen> seen;
+        CInstance* mover = nullptr;
+        // The earlier pairs rest against each other and keep their events: only this pair's count.
+        auto record = [&](CInstance* self, CInstance* other) {
+            if (self != mover && other != mover) return;
+            Seen s{self, {}, {}, {}, {}};
+            const int32_t points = int32_t(Var(self, PHY_COLLISION_POINTS));
+            for (int32_t n = 0; n < points; ++n) {
+                s.x.push_back(Var(self, PHY_COLLISION_X, n));
+                s.y.push_back(Var(self, PHY_COLLISION_Y, n) - double(y - 100));
+                s.normalX.push_back(Var(self, PHY_COL_NORMAL_X, n));
+                s.normalY.push_back(Var(self, PHY_COL_NORMAL_Y, n));
+            }
+            seen.push_back(s);
+        };
+        ScriptedGame_SetHandler(0, record);
+        ScriptedGame_SetHandler(1, record);
+        mover = Body(BALL, 100, y, Fixture(row.shape, row.size, 1));
+        Body(WALL, 120, y, Fixture("box", 5, 0));
+        Physics_SetInstanceVariable(mover, PHY_LINEAR_VELOCITY_X, 300);
+        for (int k = 0; k < 20 && seen.empty(); ++k) World()->Step(60, false);
+        ASSERT_EQ(seen.size(), 2u);
+        for (const Seen& s : seen) {
+            ASSERT_EQ(s.y.size(), row.pointsY.size());
+            std::vector<double> ys = s.y;
+            std::sort(ys.begin(), ys.end());
+            for (size_t n = 0; n < ys.size(); ++n) {
+                EXPECT_NEAR(ys[n], row.pointsY[n], 0.25) << n;  // within the shapes' skin
+                EXPECT_NEAR(s.x[n], 115, 0.5) << n;
+                // The same normal for both events: the first event's self is the contact's first body.
+                EXPECT_NEAR(s.normalX[n], seen[0].self == mover ? 1.0 : -1.0, 1e-3) << n;
+                EXPECT_NEAR(s.normalY[n], 0.0, 1e-2) << n;
+            }
+        }
+        y += 100;  // the next pair apart from this one
+    }
+}
+
 // An edge fixture has no thickness and two sides: a body is pushed out of it
 // towards whichever side its centre lies on. Pressed against it by position
 // writes (as the game's walkers place themselves, a step at a time) it stays

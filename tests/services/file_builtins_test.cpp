@@ -189,6 +189,32 @@ TEST_F(FileBuiltinsTest, TextHandlesReadLinesFromStrings)
     EXPECT_EQ(errors.Count(), 3u);
 }
 
+// file_text_read_real reads the blanks before where a number would be, found
+// or not: the next read starts after them.
+TEST_F(FileBuiltinsTest, ReadingARealReadsTheBlanksBeforeIt)
+{
+    struct Row {
+        const char* text;
+        double value;
+        const char* rest;
+    };
+    const Row rows[] = {
+        {"  abc", 0, "abc"},
+        {" \t 7up", 7, "up"},
+        {"\r\n x", 0, "x"},
+        {"   ", 0, ""},
+        {"-2.5e1z", -25, "z"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const double h = FileReal("file_text_open_from_string", {Str(row.text)});
+        ASSERT_GE(h, 1);
+        EXPECT_EQ(FileReal("file_text_read_real", {R(h)}), row.value);
+        EXPECT_EQ(FileText("file_text_read_string", {R(h)}), row.rest);
+        FileCall("file_text_close", {R(h)});
+    }
+}
+
 TEST_F(FileBuiltinsTest, TextHandlesDropByte255AndRefuseATextThatIsNotAString)
 {
     const double h = FileReal("file_text_open_from_string", {Str("a\xff" "b\r\n")});

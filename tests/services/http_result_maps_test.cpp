@@ -1,10 +1,14 @@
 // The maps the HTTP built-ins hand to the asynchronous HTTP event: the text,
 // file and buffer results of one answer from a server on 127.0.0.1, and an
-// http_request whose body is an empty text (no buffer named).
+// http_request whose body is an empty text (no buffer named); and what the
+// built-ins send, as a server on 127.0.0.1 echoes it: empty POST bodies, the
+// escaped URL, the header map's lines.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -18,6 +22,7 @@
 #include "engine/services/buffer.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_map.h"
+#include "engine/services/ds_mutex.h"
 #include "engine/services/ds_table.h"
 #include "engine/services/file_builtins.h"
 #include "engine/services/file_io.h"
@@ -64,6 +69,79 @@ private:
     int listener = -1;
     int port = 0;
     std::thread acceptor;
+};
+
+// Answers every request with the request itself as its body: the request
+// line, the headers and as much of the body as its Content-Length names.
+class EchoServer {
+public:
+    EchoServer()
+    {
+        listener = LoopbackListener_Open(16, &port);
+        acceptor = std::thread([this] {
+            for (;;) {
+                const int client = accept(listener, nullptr, nullptr);
+                if (client < 0) return;
+                std::string request;
+                char chunk[4096];
+                size_t headerEnd;
+                while ((headerEnd = request.find("\r\n\r\n")) == std::string::npos) {
+                    const ssize_t n = read(client, chunk, sizeof chunk);
+                    if (n <= 0) break;
+                    request.append(chunk, size_t(n));
+                }
+                size_t length = 0;
+                if (const size_t at = request.find("Content-Length: "); at != std::string::npos)
+                    length = std::stoul(request.substr(at + 16));
+                while (headerEnd != std::string::npos && request.size() < headerEnd + 4 + length) {
+                    const ssize_t n = read(client, chunk, sizeof chunk);
+                    if (n <= 0) break;
+                    request.append(chunk, size_t(n));
+                }
+                const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(request.size()) +
+                                           "\r\nConnection: close\r\n\r\n" + request;
+                (void)!write(client, answer.data(), answer.size());
+                close(client);
+            }
+        });
+    }
+    ~EchoServer()
+    {
+        shutdown(listener, SHUT_RDWR);
+        close(listener);
+        acceptor.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+private:
+    int listener = -1;
+    int port = 0;
+    std::thread acceptor;
+};
+
+// Standard input replaced by a pipe holding a few bytes, for as long as it lives.
+class StandardInputPipe {
+public:
+    explicit StandardInputPipe(const std::string& bytes)
+    {
+        int ends[2];
+        EXPECT_EQ(pipe(ends), 0);
+        (void)!write(ends[1], bytes.data(), bytes.size());
+        close(ends[1]);
+        saved = dup(0);
+        dup2(ends[0], 0);
+        close(ends[0]);
+        clearerr(stdin);
+    }
+    ~StandardInputPipe()
+    {
+        dup2(saved, 0);
+        close(saved);
+        clearerr(stdin);
+    }
+
+private:
+    int saved = -1;
 };
 
 // One delivered map: every key with its value as text or real.
@@ -195,6 +273,107 @@ TEST_F(HttpResultMaps, AnEmptyTextBodyNamesNoBuffer)
     EXPECT_EQ(d.texts["result"], "hello");  // the answer comes back as text
     EXPECT_FALSE(d.reals.count("contentLength"));
     EXPECT_EQ(Buffer_Get(buffer)->position, 0);  // the buffer is untouched
+    Buffer_Free(buffer);
+    DsMap_Destroy(headers);
+}
+
+// A POST with nothing to send goes out with an empty body of length 0,
+// whichever way the script asks for it; the program's standard input is
+// never sent in its place.
+TEST_F(HttpResultMaps, APostWithoutABodySendsAnEmptyOne)
+{
+    EchoServer server;
+    StandardInputPipe input("FROM-STANDARD-INPUT");
+    const int32_t headers = DsMap_CreateFromPairs(0);
+    const int32_t buffer = Buffer_Create(16, BUFFER_GROW, 1);
+    Buffer_Get(buffer)->position = 0;
+    struct Row {
+        const char* what;
+        int32_t id;
+    };
+    const Row rows[] = {
+        {"http_request with an empty text",
+         int32_t(CallBuiltin("http_request", {Str(server.Url("/a").c_str()), Str("POST"), Value_Real(headers), Str("")})
+                     .real)},
+        {"http_post_string with an empty text",
+         int32_t(CallBuiltin("http_post_string", {Str(server.Url("/b").c_str()), Str("")}).real)},
+        {"http_request into a buffer at position 0",
+         int32_t(CallBuiltin("http_request",
+                             {Str(server.Url("/c").c_str()), Str("POST"), Value_Real(headers), Value_Real(buffer)})
+                     .real)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_GE(row.id, 0);
+        StepUntil(row.id);
+        std::string echoed = delivered[row.id].texts["result"];
+        if (echoed.empty() && Buffer_Get(buffer)->position > 0)
+            echoed.assign(reinterpret_cast<const char*>(Buffer_Get(buffer)->data), size_t(Buffer_Get(buffer)->position));
+        EXPECT_EQ(echoed.rfind("POST ", 0), 0u) << echoed;
+        EXPECT_NE(echoed.find("\r\nContent-Length: 0\r\n"), std::string::npos) << echoed;
+        EXPECT_EQ(echoed.find("Transfer-Encoding"), std::string::npos) << echoed;
+        EXPECT_EQ(echoed.find("FROM-STANDARD-INPUT"), std::string::npos) << echoed;
+    }
+    Buffer_Free(buffer);
+    DsMap_Destroy(headers);
+}
+
+// Every character a URL may not carry raw is escaped, in the path and in the
+// query; escapes already there, and the reserved delimiters, stay as given.
+TEST_F(HttpResultMaps, CharactersAURLMayNotCarryRawAreEscaped)
+{
+    EchoServer server;
+    struct Row {
+        std::string path, sent;
+    };
+    const Row rows[] = {
+        {"/a b", "/a%20b"},
+        {"/q\"<>|{}^\\`", "/q%22%3C%3E%7C%7B%7D%5E%5C%60"},
+        {"/tab\there", "/tab%09here"},
+        {"/caf\xC3\xA9", "/caf%C3%A9"},
+        {"/100%", "/100%25"},
+        {"/%41%2fkept", "/%41%2fkept"},
+        {"/p?x=1&y={2}", "/p?x=1&y=%7B2%7D"},
+        {"/r:@!$&'()*+,;=~-._", "/r:@!$&'()*+,;=~-._"},
+    };
+    std::vector<int32_t> ids;
+    for (const Row& row : rows) ids.push_back(int32_t(CallBuiltin("http_get", {Str(server.Url(row.path).c_str())}).real));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(rows[i].path);
+        StepUntil(ids[i]);
+        const std::string& echoed = delivered[ids[i]].texts["result"];
+        EXPECT_EQ(echoed.substr(0, echoed.find("\r\n")), "GET " + rows[i].sent + " HTTP/1.1");
+    }
+}
+
+// The header map's keys and values that are not strings go out in their
+// text form; a Content-Length given as a number also sets how many bytes of
+// the buffer are sent.
+TEST_F(HttpResultMaps, HeaderNumbersAreWrittenAsText)
+{
+    EchoServer server;
+    const int32_t headers = DsMap_CreateFromPairs(2, "X-Count", 12.0, static_cast<const char*>(nullptr),
+                                                  "Content-Length", 4.0, static_cast<const char*>(nullptr));
+    {
+        DsMutexGuard lock;
+        RValue key = Value_Real(7), value = Str("seven");
+        DsMap_Get(headers)->Add(&key, &value);
+        Value_Clear(&value);
+    }
+    const int32_t buffer = Buffer_Create(16, BUFFER_GROW, 1);
+    Buffer* b = Buffer_Get(buffer);
+    std::memcpy(b->data, "bodyEXTRA", 9);
+    b->usedSize = 9;
+    b->position = 9;
+    const int32_t id = int32_t(CallBuiltin("http_request", {Str(server.Url("/h").c_str()), Str("PUT"),
+                                                            Value_Real(headers), Value_Real(buffer)})
+                                   .real);
+    StepUntil(id);
+    const std::string& echoed = delivered[id].texts["result"];
+    EXPECT_NE(echoed.find("\r\nX-Count: 12\r\n"), std::string::npos) << echoed;
+    EXPECT_NE(echoed.find("\r\n7: seven\r\n"), std::string::npos) << echoed;
+    EXPECT_NE(echoed.find("\r\nContent-Length: 4\r\n"), std::string::npos) << echoed;
+    EXPECT_EQ(echoed.substr(echoed.find("\r\n\r\n") + 4), "body");
     Buffer_Free(buffer);
     DsMap_Destroy(headers);
 }

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "engine/assets/sprite.h"
+#include "engine/base/console.h"
+#include "engine/base/exit.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
 #include "engine/runner/command_line.h"
@@ -229,6 +231,82 @@ TEST_F(GameDataTest, UnusableGameDataEndsTheProgram)
         SetGamePath(c.path);
         EXPECT_EXIT(RunnerLoadGame(), testing::ExitedWithCode(1), c.message) << c.path;
     }
+}
+
+// A relative game name not beside the program is mapped into the save area
+// when one is known before the data is read (a game started by another names
+// it): the file is read there, and one only in the working folder is missing.
+// Without a known save area the mapping leaves the name in the working folder.
+TEST_F(GameDataTest, ARelativeGameNameIsReadFromTheSaveArea)
+{
+    std::vector<uint8_t> bytes = ArchiveWriter_Build(TestArchive_Basic());
+    const std::string save = directory + "/save/";
+    ASSERT_EQ(mkdir(save.c_str(), 0755), 0);
+    WriteFile(save + "saved.win", std::string(bytes.begin(), bytes.end()));
+    WriteFile(directory + "/working.win", std::string(bytes.begin(), bytes.end()));
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(directory.c_str()), 0);
+    struct Row {
+        const char* name;
+        bool saveAreaKnown;
+        std::string read;  // empty: missing
+    };
+    const Row rows[] = {
+        {"saved.win", true, save + "saved.win"},
+        {"working.win", true, ""},
+        {"working.win", false, "working.win"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + (row.saveAreaKnown ? " with a save area" : " without one"));
+        Runner_SetSaveAreaPrefix(row.saveAreaKnown ? save.c_str() : nullptr);
+        KW_FREE(GameValues.workingDirectory);
+        GameValues.workingDirectory = nullptr;
+        SetGamePath(row.name);
+        if (row.read.empty()) {
+            EXPECT_EXIT(RunnerLoadGame(), testing::ExitedWithCode(1),
+                        "Unable to find game!!: " + save + row.name);
+            continue;
+        }
+        ConsoleCapture console;
+        ASSERT_TRUE(RunnerLoadGame());
+        EXPECT_EQ(std::string(GamePath), row.read);
+        EXPECT_EQ(ArchiveLength, bytes.size());
+    }
+    Runner_SetSaveAreaPrefix(nullptr);
+    ASSERT_EQ(chdir(previous), 0);
+}
+
+// No game named, none beside the program and none picked (the chooser is
+// cancelled; here no display can show it): the run ends with 1 and no box,
+// since nothing named is missing.
+TEST_F(GameDataTest, NoGameChosenEndsTheRunWithoutABox)
+{
+    EXPECT_EXIT(
+        {
+            // Standard error, where a box's text goes without a display, into
+            // a file the exit looks at: a box gives code 2.
+            static char logPath[64];
+            std::snprintf(logPath, sizeof logPath, "/tmp/kwnogame%d", int(getpid()));
+            std::FILE* log = std::fopen(logPath, "w+");
+            dup2(fileno(log), 2);
+            Runner_SetExitHook([](int) {
+                std::fflush(stderr);
+                std::FILE* in = std::fopen(logPath, "r");
+                char text[4096] = {};
+                const size_t n = in ? std::fread(text, 1, sizeof text - 1, in) : 0;
+                text[n] = 0;
+                std::remove(logPath);
+                if (std::strstr(text, "Unable to find game")) _exit(2);
+            });
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            HeadlessMode = false;
+            KW_FREE(GamePath);
+            GamePath = nullptr;
+            RunnerLoadGame();
+        },
+        testing::ExitedWithCode(1), "");
 }
 
 TEST_F(GameDataTest, PrepareStepsStopAtTheFirstFailure)
