@@ -419,6 +419,11 @@ TEST_F(GameDataTest, BackgroundsKeepTheirStatedSizesAndColours)
                 other += PagePixel(e, x, y) != std::array<int, 4>{s.red, s.green, s.blue, 255};
         EXPECT_EQ(other, 0) << "pixels of another colour";
     }
+    // None is kept transparent, smoothed or preloaded.
+    for (int32_t i = 0; i < Background_GetCount(); ++i) {
+        const CBackgroundImage* b = Background_FromIndex(i);
+        EXPECT_EQ((std::array<int, 3>{b->transparent, b->smooth, b->preload}), (std::array<int, 3>{0, 0, 0})) << i;
+    }
     // The ripples' disc is clear in its corners and touches the edges' middles.
     const TPageEntry* disc = Background_FromIndex(Background_IndexOfName("bg_128circ_w"))->entry;
     for (const auto& [x, y] : {std::pair{0, 0}, {127, 0}, {0, 127}, {127, 127}, {10, 10}})
