@@ -333,8 +333,8 @@ void DrawKind(Ctx& c, const Frame& f, int32_t kind)
         break;
     case 7: TableModel(c, f, -32, 10, 31, 1, false); break;
     case 8:
-        // The guitar's flash: the far corner keeps the side offset 10.
-        FlashPass(c, f, Flash{-45, -85, 15, 10, 30.5, 1, BgRed5}, A, A);
+        // The guitar's flash: both corners on the guitar's side offset 15.
+        FlashPass(c, f, Flash{-45, -85, 15, 15, 30.5, 1, BgRed5}, A, A);
         TableModel(c, f, -32, 15, 31, 1, false);
         break;
     case 12: TableModel(c, f, -27, 10, 31, 1, false); break;

@@ -180,31 +180,6 @@ TEST(ContentPicturesTest, EveryModelTextureHasAColourOfItsOwn)
     EXPECT_EQ(CountNear(gold, 0xFFC81E), 16 * 16);
 }
 
-// A house a player stands behind is drawn see-through: what lies behind is
-// multiplied by one minus the texture's colour, once for every layer of the
-// model (culling is off). Mid-grey there left a black block over the player;
-// the textures of that look are the dark greys their names give, so four
-// layers still pass more than a quarter of the light.
-TEST(ContentPicturesTest, TheSeeThroughHouseLooksLetWhatIsBehindShow)
-{
-    Manifest manifest;
-    std::string error;
-    ASSERT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
-    for (const char* name : {"bg_gray33", "bg_gray66"}) {
-        SCOPED_TRACE(name);
-        const auto b = std::find_if(manifest.backgrounds.begin(), manifest.backgrounds.end(),
-                                    [&](const ManifestBackground& m) { return m.name == name; });
-        ASSERT_NE(b, manifest.backgrounds.end());
-        ASSERT_TRUE(b->coloured);
-        const ImageDescription image = ContentPictures_Texture(b->colour, b->width, b->height);
-        for (const uint32_t pixel : image.pixels)
-            for (const int shift : {0, 8, 16}) {
-                const double passed = 1 - double(pixel >> shift & 0xFF) / 255;
-                ASSERT_GT(passed * passed * passed * passed, 0.25) << std::hex << pixel;
-            }
-    }
-}
-
 TEST(ContentSoundsTest, EventKindsSoundApart)
 {
     struct Case {

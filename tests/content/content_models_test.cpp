@@ -110,7 +110,8 @@ TEST(ContentModelsTest, EveryShapeTurnsItsFacesOutwards)
 
 // Fractions scale by the model's size and rise towards +z; white parts take
 // the draw colour, the others keep theirs (red in the low byte). The upper
-// block's underside rests on the lower block's top and is left out.
+// block's underside rests on the lower block's top and is left out. Faces
+// come from the top down: the upper block's ten first.
 TEST(ContentModelsTest, PartsSitWhereTheirFractionsPutThemInTheirColours)
 {
     std::vector<Triangle> triangles;
@@ -119,10 +120,12 @@ TEST(ContentModelsTest, PartsSitWhereTheirFractionsPutThemInTheirColours)
                                           40, 20, 10),
                           &triangles));
     ASSERT_EQ(triangles.size(), 22u);
-    for (size_t i = 12; i < triangles.size(); ++i) EXPECT_GT(triangles[i][0].n[2], -0.5f) << "the hidden underside";
     float low[2][3] = {{1e9f, 1e9f, 1e9f}, {1e9f, 1e9f, 1e9f}}, high[2][3] = {{-1e9f, -1e9f, -1e9f}, {-1e9f, -1e9f, -1e9f}};
     for (size_t i = 0; i < triangles.size(); ++i) {
-        const int part = i < 12 ? 0 : 1;
+        const int part = i < 10 ? 1 : 0;
+        if (part == 1) {
+            EXPECT_GT(triangles[i][0].n[2], -0.5f) << "the hidden underside";
+        }
         for (const Corner& k : triangles[i]) {
             EXPECT_EQ(k.drawColoured, part == 0);
             if (part == 1) {
@@ -310,6 +313,107 @@ TEST(ContentModelsTest, EveryGameModelStandsOnTheGroundWithoutCoincidentSurfaces
                 if (overlap0 > 0.05f && overlap1 > 0.05f && ++coincident == 1)
                     ADD_FAILURE() << "two surfaces of different colour share the plane " << "xyz"[a.axis] << " = " << a.at;
             }
+    }
+}
+
+// The distance along the ray (origin o, direction d) to where it meets the
+// triangle, or a negative number when it misses.
+float Hit(const Triangle& t, const float o[3], const float d[3])
+{
+    float e1[3], e2[3], p[3], q[3], s[3];
+    for (int j = 0; j < 3; ++j) e1[j] = t[1].p[j] - t[0].p[j], e2[j] = t[2].p[j] - t[0].p[j], s[j] = o[j] - t[0].p[j];
+    auto cross = [](const float a[3], const float b[3], float out[3]) {
+        out[0] = a[1] * b[2] - a[2] * b[1], out[1] = a[2] * b[0] - a[0] * b[2], out[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    auto dot = [](const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    cross(d, e2, p);
+    const float det = dot(e1, p);
+    if (std::fabs(det) < 1e-9f) return -1;
+    const float u = dot(s, p) / det;
+    cross(s, e1, q);
+    const float v = dot(d, q) / det;
+    if (u < 0 || v < 0 || u + v > 1) return -1;
+    return dot(e2, q) / det;
+}
+
+// A house a player stands behind is drawn see-through: culling off, each
+// pixel it covers keeps what was drawn there times one minus the texture's
+// grey, bg_gray66's (90, 90, 90), once for every face that passes the depth
+// test there in the model's order. Seen from above at the match camera's
+// angles, from any side, the houses' faces come nearest first, so the depth
+// test keeps all layers but one out (two on the door and windows in front of
+// their wall): what lies behind keeps close to 0.65 of its light. Drawn floor
+// and walls first and roof last, three and four layers multiplied it to a
+// dark block.
+TEST(ContentModelsTest, TheSeeThroughHouseLooksLetWhatIsBehindShow)
+{
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
+    const auto grey = std::find_if(manifest.backgrounds.begin(), manifest.backgrounds.end(),
+                                   [](const ManifestBackground& b) { return b.name == "bg_gray66"; });
+    ASSERT_NE(grey, manifest.backgrounds.end());
+    ASSERT_TRUE(grey->coloured && grey->plain);
+    const float passed = 1.0f - float(grey->colour & 0xFF) / 255.0f;
+    std::string folder = KW_GAME_DATA;
+    folder.erase(folder.rfind('/'));
+    for (const char* path : {"WorldStuff/house2.d3d", "WorldStuff/house2_m.d3d", "WorldStuff/logCabin.d3d"}) {
+        SCOPED_TRACE(path);
+        std::ifstream file(folder + "/" + path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<Triangle> triangles;
+        ASSERT_TRUE(Triangles(text, &triangles));
+        for (const float elevation : {90.0f, 60.0f, 45.0f})
+            for (const float azimuth : {0.0f, 90.0f, 180.0f, 270.0f, 45.0f}) {
+                const float e = elevation * 3.14159265f / 180, a = azimuth * 3.14159265f / 180;
+                const float d[3] = {std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), -std::sin(e)};
+                int rays = 0;
+                float light = 0;
+                // A grid over the ground, a little off the faces' edges.
+                for (float gx = -150.37f; gx < 150; gx += 9.1f)
+                    for (float gy = -250.21f; gy < 250; gy += 9.3f) {
+                        const float o[3] = {gx - 1000 * d[0], gy - 1000 * d[1], -1000 * d[2]};
+                        float nearest = 1e30f;
+                        int layers = 0;
+                        for (const Triangle& t : triangles) {
+                            const float at = Hit(t, o, d);
+                            if (at < 0 || at >= nearest - 1e-3f) continue;
+                            nearest = at;
+                            ++layers;
+                        }
+                        if (!layers) continue;
+                        ++rays;
+                        light += std::pow(passed, float(layers));
+                    }
+                ASSERT_GT(rays, 100) << elevation << " " << azimuth;
+                EXPECT_GT(light / float(rays), 0.6f) << "from elevation " << elevation << ", azimuth " << azimuth;
+            }
+    }
+}
+
+// The sizes the game states for its models.
+TEST(ContentModelsTest, ModelsKeepTheirStatedSizes)
+{
+    const struct {
+        const char* path;
+        int axis;
+        float length;
+        const char* fact;
+    } stated[] = {
+        {"Weapons/sword.d3d", 0, 96, "the swung sword as long as its blade's body"},
+    };
+    std::string folder = KW_GAME_DATA;
+    folder.erase(folder.rfind('/'));
+    for (const auto& row : stated) {
+        SCOPED_TRACE(std::string(row.path) + ": " + row.fact);
+        std::ifstream file(folder + "/" + row.path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<Triangle> triangles;
+        ASSERT_TRUE(Triangles(text, &triangles));
+        float low = 1e9f, high = -1e9f;
+        for (const Triangle& t : triangles)
+            for (const Corner& k : t) low = std::min(low, k.p[row.axis]), high = std::max(high, k.p[row.axis]);
+        EXPECT_NEAR(high - low, row.length, 0.01f);
     }
 }
 

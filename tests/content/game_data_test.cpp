@@ -728,6 +728,317 @@ TEST_F(GameDataTest, ScriptsSpritesAndBackgroundsSitAtTheirIndices)
     EXPECT_EQ(Background_GetHeight(207), 540);
 }
 
+// A pixel of an image the archive keeps on a texture page, as the engine
+// decodes the page (words 0xAARRGGBB): red, green, blue, alpha; clear outside
+// the stored rectangle.
+std::array<int, 4> PagePixel(const TPageEntry* e, int32_t x, int32_t y)
+{
+    static std::map<int32_t, std::pair<int32_t, std::vector<uint32_t>>> pages;  // by texture: width, rows
+    if (!e) return {-1, -1, -1, -1};
+    auto page = pages.find(e->textureId);
+    if (page == pages.end()) {
+        const BackendTexture* texture = Texture_GetHandle(e->textureId);
+        if (!texture || !texture->sourceData) return {-1, -1, -1, -1};
+        int32_t w = 0, h = 0;
+        uint32_t* pixels = PNG_DecodeMemory(texture->sourceData, texture->sourceSize, &w, &h);
+        if (!pixels) return {-1, -1, -1, -1};
+        page = pages.emplace(e->textureId, std::make_pair(w, std::vector<uint32_t>(pixels, pixels + size_t(w) * size_t(h))))
+                   .first;
+        MemoryManager_FreeBlock(pixels);
+    }
+    if (x < e->targetX || y < e->targetY || x >= e->targetX + e->targetWidth || y >= e->targetY + e->targetHeight)
+        return {0, 0, 0, 0};
+    const uint32_t p = page->second.second[size_t(e->sourceY + y - e->targetY) * size_t(page->second.first) +
+                                           size_t(e->sourceX + x - e->targetX)];
+    return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF), int(p >> 24)};
+}
+
+// Every background whose index the game states sits at it: the game fetches
+// them by number.
+TEST_F(GameDataTest, EveryStatedBackgroundIndexHolds)
+{
+    const struct {
+        int index;
+        const char* name;
+    } stated[] = {
+        {2, "bg_rock"}, {4, "bg_gray33"}, {5, "bg_gray66"}, {6, "bg_grey75"}, {11, "bg_white"}, {12, "bg_blue"},
+        {13, "bg_dkyellow"}, {14, "bg_blue2"}, {15, "bg_blue3"}, {16, "bg_cyan"}, {17, "bg_water"},
+        {18, "bg_water2"}, {23, "bg_ghosty"}, {24, "bg_player"}, {25, "bg_bearclaw"}, {27, "bg_fist_whi"},
+        {28, "bg_black"}, {29, "bg_black2"}, {31, "bg_pink"}, {33, "bg_red"}, {36, "bg_dodgeball2"},
+        {37, "bg_dodgeball3"}, {38, "bg_tetherball"}, {48, "bg_red2"}, {49, "bg_red5"}, {52, "bg_orange"},
+        {54, "bg_orange4"}, {56, "bg_tan"}, {59, "bg_dkbrown"}, {60, "bg_shadow"}, {70, "bg_btn_x"},
+        {71, "bg_btn_ekey"}, {72, "bg_btn_ps_sq"}, {87, "bg_green"}, {88, "bg_green2"}, {91, "bg_green5"},
+        {94, "bg_hpfx"}, {107, "bg_doodoofumes"}, {108, "bg_sword_trail"}, {109, "bg_bat_trail"},
+        {120, "bg_bottle_rocket_tex"}, {121, "bg_marshmallow_gun_tex"}, {122, "bg_stationwagon_tex"},
+        {123, "bg_stationwagon_tex2"}, {124, "bg_mailbox_tex"}, {125, "bg_bow_tex"}, {126, "bg_arrow_tex"},
+        {127, "bg_hairdryer"}, {128, "bg_cam_tex"}, {130, "bg_tree_tex2"}, {131, "bg_tree2_tex"}, {132, "bg_vig"},
+        {133, "bg_sunray"}, {135, "bg_abehead_tex"}, {136, "bg_robo_tex"}, {138, "bg_rock_tex"},
+        {139, "bg_rockBIG_tex"}, {144, "bg_boombox_tex"}, {146, "bg_skateboard_tex"}, {147, "bg_boomerang_tex"},
+        {148, "bg_wizard_tex"}, {150, "bg_lunchlady_tex"}, {151, "bg_elecguitar_tex"}, {152, "bg_hammer_tex"},
+        {153, "bg_groundcrack"}, {154, "bg_groundcrack2"}, {155, "bg_bridge_tex"}, {156, "bg_supersoaker_tex"},
+        {157, "bg_waterpistol_tex"}, {159, "bg_bush_tex"}, {161, "bg_soccerball_tex"}, {162, "bg_paperairplane_tex"},
+        {163, "bg_bowlingball_tex"}, {164, "bg_cymbals_tex"}, {165, "bg_waterballoon_tex"},
+        {166, "bg_slingshot_tex"}, {167, "bg_alien_tex"}, {168, "bg_pillow_tex"}, {169, "bg_baseballbat_tex"},
+        {170, "bg_dragon_tex"}, {172, "bg_sword_tex"}, {173, "bg_dogDooMines_tex"}, {174, "bg_pie_tex"},
+        {175, "bg_firecracker_tex"}, {176, "bg_sodacan_tex"}, {177, "bg_bubblegum_tex"}, {178, "bg_boxingglove_tex"},
+        {179, "bg_watertower_tex"}, {180, "bg_dresser_tex"}, {181, "bg_benchwmetal_tex"},
+        {182, "bg_merrygoround_tex"}, {183, "bg_foot_tex3"}, {184, "bg_foot_tex"}, {185, "bg_foot_tex2"},
+        {186, "bg_snowman_tex"}, {187, "bg_deerhead_tex"}, {188, "bg_bear_tex"}, {189, "bg_ram_tex"},
+        {191, "bg_duck_tex"}, {192, "bg_rabbit_tex"}, {194, "bg_lion_tex"}, {196, "bg_shark_tex"},
+        {197, "bg_turtle_tex"}, {198, "bg_turtle_red_tex"}, {199, "bg_dragonplyr_tex"}, {200, "bg_gbmg_tex"},
+        {201, "bg_toaster_tex"}, {202, "bg_laserPointer_tex"}, {203, "bg_frisbee_tex"}, {204, "bg_poster0"},
+        {205, "bg_poster0_sel"}, {206, "bg_poster00"}, {207, "bg_poster1"}, {208, "bg_poster2"}, {209, "bg_poster3"},
+        {210, "bg_poster4"}, {211, "bg_poster5"}, {212, "bg_poster6"}, {213, "bg_poster7"}, {214, "bg_poster8"},
+        {215, "bg_poster9"}, {216, "bg_poster10"}, {217, "bg_poster11"}, {218, "bg_poster12"}, {219, "bg_poster13"},
+        {220, "bg_poster14"}, {222, "bg_mortar_tex"}, {223, "bg_confettiPopper_tex"}, {224, "bg_lightUpShoes_tex"},
+        {225, "bg_pinWheel_tex"}, {226, "bg_snowBall_tex"}, {227, "bg_baseBall_tex"}, {228, "bg_ninja_tex"},
+        {229, "bg_helicopter_tex"}, {230, "bg_bugtoy_tex"}, {231, "bg_couch_tex"}, {232, "bg_TVheadBody_Tex"},
+        {233, "bg_TVheadBody_Tex2"}, {234, "bg_TVheadBody_Tex3"}, {235, "bg_TVheadBody_Tex4"},
+        {236, "bg_ticketBooth_tex"}, {242, "bg_controller_tex"}, {243, "bg_controller_tex2"},
+        {244, "bg_controller_tex3"}, {245, "bg_controller_tex4"}, {246, "bg_trafficCone_tex"}, {247, "bg_beach_tex"},
+        {248, "bg_forestedge"}, {250, "bg_concreteBarrier_tex"}, {251, "bg_mountain"}, {252, "bg_potatoGun_tex"},
+        {253, "bg_narfGun_tex"}, {254, "bg_campfire_tex"}, {255, "bg_logCabin_tex"}, {256, "bg_lantern_tex"},
+        {257, "bg_basketballHoop_tex"}, {258, "bg_tent_tex"}, {259, "bg_sleepingBag_tex"}, {260, "bg_mushrooms_tex"},
+        {261, "bg_jungleGym_tex"}, {262, "bg_mossyLog_tex"}, {263, "bg_forestShrub_tex"}, {264, "bg_logSeat_tex"},
+        {265, "bg_bball_tex"}, {266, "bg_trumpet_tex"}, {267, "bg_schoolBus_tex"}, {268, "bg_SwingSet_tex"},
+        {269, "bg_swingSeat_tex"}, {270, "bg_magnifyingGlass_tex"}, {271, "bg_footBallPads_tex"},
+        {272, "bg_flagPole_tex"}, {273, "bg_flag2_tex"}, {274, "bg_streetlight_tex"}, {275, "bg_stopsign_tex"},
+        {276, "bg_schoolFacade_tex"}, {278, "bg_partyhat_tex"}, {279, "bg_hairbow_tex"}, {280, "bg_nerdglasses_tex"},
+        {281, "bg_pottedPlant_tex"}, {282, "bg_pottedPlant2_tex"}, {283, "bg_mohawk_tex"}, {284, "bg_crown_tex"},
+        {285, "bg_sunglasses_tex"}, {286, "bg_shoes_tex"}, {287, "bg_shoes_tex2"}, {288, "bg_shoes_tex3"},
+        {289, "bg_shoes_tex4"}, {290, "bg_outsideSchoolTable_tex"}, {291, "bg_kite_tex"}, {293, "bg_potato_tex"},
+        {295, "bg_bleachers_tex"}, {297, "bg_toast_tex"}
+    };
+    for (const auto& s : stated) EXPECT_STREQ(Background_GetName(s.index), s.name) << "background " << s.index;
+}
+
+// What the game states of its backgrounds' pictures, read from the archive
+// the build makes: each row an asset and a fact. Plain: one opaque colour in
+// every pixel (the textures stated as single-coloured carry no rim or weave).
+TEST_F(GameDataTest, BackgroundsKeepTheirStatedSizesAndColours)
+{
+    constexpr int None = -1;
+    const struct {
+        const char* name;
+        int index;  // None: not stated
+        int width, height;
+        int red, green, blue;  // of the centre pixel (None: not stated)
+        bool plain;
+        const char* fact;
+    } stated[] = {
+        {"bg_gray33", 4, 64, 64, 189, 189, 189, true, "smoke and glow grey"},
+        {"bg_gray66", 5, 64, 64, 90, 90, 90, true, "smoke grey, the house's see-through look"},
+        {"bg_grey75", 6, 64, 64, 63, 63, 63, true, "smoke grey"},
+        {"bg_white", 11, 16, 16, 255, 255, 255, true, "plain white"},
+        {"bg_blue", 12, 64, 64, 255, 240, 0, true, "a yellow, whatever its name"},
+        {"bg_cyan", 16, 64, 64, 0, 209, 255, true, "ice"},
+        {"bg_water2", 18, 64, 64, 199, 225, 254, true, "water spatter"},
+        {"bg_black", 28, 64, 64, 0, 0, 0, true, "plain black"},
+        {"bg_pink", 31, 64, 64, 252, 63, 255, true, "the bubble shield"},
+        {"bg_red2", 48, 64, 64, 211, 0, 0, true, "hurt flash red"},
+        {"bg_orange", 52, 64, 64, 255, 60, 0, true, "flame"},
+        {"bg_tan", 56, 64, 64, 224, 202, 185, true, "dust"},
+        {"bg_fuschia", None, 64, 64, 211, 0, 94, true, "pie spatter"},
+        {"bg_green3", None, 64, 64, 0, 224, 0, true, "pinwheel shards"},
+        {"bg_ltpink", None, 64, 64, 249, 155, 255, true, "gum spatter"},
+        {"bg_presentscrap", None, 64, 64, 135, 157, 255, true, "the crate's wood shards"},
+        {"bg_128circ_w", None, 128, 128, 255, 255, 255, false, "a white disc, clear outside"},
+        {"bg_static1", None, 64, 64, None, None, None, false, "TV static"},
+        {"bg_static2", None, 64, 64, None, None, None, false, "TV static"},
+        {"bg_static3", None, 64, 64, None, None, None, false, "TV static"},
+        {"bg_static1_3", 45, 128, 128, None, None, None, false, "TV static"},
+        {"bg_static2_3", 46, 128, 128, None, None, None, false, "TV static"},
+        {"bg_static3_3", 47, 128, 128, None, None, None, false, "TV static"},
+        {"bg_loadingscreen_1", None, 960, 540, None, None, None, false, "loading screen"},
+        {"bg_gameoverfade", None, 32, 200, 0, 0, 0, false, "black, fading out at the top"},
+        {"bg_paper_bottom", None, 960, 122, None, None, None, false, "tutorial paper strip"},
+        {"bg_vig", 132, 512, 512, 0, 0, 0, false, "a vignette, black in the middle"},
+        {"bg_sunray", 133, 512, 512, None, None, None, false, "sun rays"},
+        {"bg_boombox_tex", 144, 128, 128, None, None, None, false, "the boombox's texture"},
+        {"bg_dresser_tex", 180, 64, 64, None, None, None, false, "the dresser's texture"},
+        {"bg_poster0", 204, 200, 270, None, None, None, false, "locked plaque"},
+        {"bg_poster0_sel", 205, 200, 270, None, None, None, false, "selected locked plaque"},
+        {"bg_poster00", 206, 200, 270, None, None, None, false, "locked plaque, page closed"},
+        {"bg_poster1", 207, 400, 540, None, None, None, false, "achievement poster"},
+        {"bg_poster14", 220, 400, 540, None, None, None, false, "achievement poster"},
+        {"bg_TVheadBody_Tex", 232, 64, 64, None, None, None, false, "the TV figure's texture"},
+        {"bg_controller_tex", 242, 64, 64, None, None, None, false, "a controller"},
+        {"bg_crown_tex", 284, 64, 64, None, None, None, false, "the crown's texture"},
+        {"bg_shoes_tex", 286, 64, 64, None, None, None, false, "a boot"},
+        {"bg_flag2_tex", 273, 64, 64, None, None, None, false, "the flag"},
+    };
+    for (const auto& s : stated) {
+        SCOPED_TRACE(std::string(s.name) + ": " + s.fact);
+        const int32_t index = Background_IndexOfName(s.name);
+        ASSERT_GE(index, 0);
+        if (s.index != None) {
+            EXPECT_EQ(index, s.index);
+        }
+        EXPECT_EQ(Background_GetWidth(index), s.width);
+        EXPECT_EQ(Background_GetHeight(index), s.height);
+        const TPageEntry* e = Background_FromIndex(index)->entry;
+        ASSERT_NE(e, nullptr);
+        if (s.red != None) {
+            EXPECT_EQ(PagePixel(e, s.width / 2, s.height / 2), (std::array<int, 4>{s.red, s.green, s.blue, 255}));
+        }
+        if (!s.plain) continue;
+        int other = 0;
+        for (int32_t y = 0; y < s.height; ++y)
+            for (int32_t x = 0; x < s.width; ++x)
+                other += PagePixel(e, x, y) != std::array<int, 4>{s.red, s.green, s.blue, 255};
+        EXPECT_EQ(other, 0) << "pixels of another colour";
+    }
+    // None is kept transparent, smoothed or preloaded.
+    for (int32_t i = 0; i < Background_GetCount(); ++i) {
+        const CBackgroundImage* b = Background_FromIndex(i);
+        EXPECT_EQ((std::array<int, 3>{b->transparent, b->smooth, b->preload}), (std::array<int, 3>{0, 0, 0})) << i;
+    }
+    // The ripples' disc is clear in its corners and touches the edges' middles.
+    const TPageEntry* disc = Background_FromIndex(Background_IndexOfName("bg_128circ_w"))->entry;
+    for (const auto& [x, y] : {std::pair{0, 0}, {127, 0}, {0, 127}, {127, 127}, {10, 10}})
+        EXPECT_EQ(PagePixel(disc, x, y)[3], 0) << "corner " << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{64, 1}, {1, 64}, {126, 64}, {64, 126}}) EXPECT_GT(PagePixel(disc, x, y)[3], 0);
+    // The vignette: opaque, brightening to grey at the sides and near white in the corners.
+    const TPageEntry* vig = Background_FromIndex(132)->entry;
+    EXPECT_EQ(PagePixel(vig, 0, 256)[3], 255);
+    EXPECT_GT(PagePixel(vig, 0, 256)[0], 60);
+    EXPECT_GT(PagePixel(vig, 0, 0)[0], 200);
+    // The end screen's fade: opaque black below its top 32 rows, clear at the top edge.
+    const TPageEntry* fade = Background_FromIndex(Background_IndexOfName("bg_gameoverfade"))->entry;
+    EXPECT_EQ(PagePixel(fade, 16, 32), (std::array<int, 4>{0, 0, 0, 255}));
+    EXPECT_LT(PagePixel(fade, 16, 0)[3], 16);
+    EXPECT_GT(PagePixel(fade, 16, 16)[3], 64);
+    // The four controllers and the four boots are one picture each, in one area of a page.
+    for (const int first : {242, 286})
+        for (int k = 1; k < 4; ++k) {
+            const TPageEntry* a = Background_FromIndex(first)->entry;
+            const TPageEntry* b = Background_FromIndex(first + k)->entry;
+            EXPECT_EQ((std::array<int, 3>{a->textureId, a->sourceX, a->sourceY}),
+                      (std::array<int, 3>{b->textureId, b->sourceX, b->sourceY}))
+                << Background_GetName(first + k);
+        }
+}
+
+// What the game states of its sprites: index, size, origin, frames and, where
+// stated, the collision box (inclusive) and the picture's colour.
+TEST_F(GameDataTest, SpritesKeepTheirStatedSizesOriginsFramesAndMasks)
+{
+    constexpr int None = -1;
+    const struct {
+        int index;
+        const char* name;
+        int width, height, xorigin, yorigin, frames;
+        std::array<int, 4> box;  // left, top, right, bottom; None: not stated
+        int precise;             // None: not stated
+    } stated[] = {
+        {0, "spr_quilllogo", 636, 771, 318, 385, 1, {None}, None},
+        {1, "sprite0", None, None, None, None, None, {None}, None},
+        {9, "sprite13", 32, 32, None, None, None, {None}, None},
+        {10, "spr_circ32", 32, 32, 16, 16, 1, {None}, 1},
+        {11, "spr_circind", 200, 201, 100, 100, 1, {None}, None},
+        {12, "sprite1", 32, 32, 16, 16, 1, {None}, None},
+        {13, "spr_controller_diagram", 901, 520, 56, 521, 1, {None}, None},
+        {14, "spr_controller_diagram_kb", 901, 468, 56, 468, 1, {None}, None},
+        {15, "spr_deerheadsill", 80, 80, 40, 50, 1, {None}, None},
+        {17, "spr_endskull", 200, 246, 100, 146, 1, {None}, None},
+        {19, "spr_gameover_paper", 1540, 440, 770, 80, 2, {None}, None},
+        {20, "spr_house", 192, 384, 96, 192, None, {None}, None},
+        {21, "spr_howtopaper", 800, 1080, 400, 0, None, {None}, None},
+        {22, "spr_howtopaper_kb", 801, 1080, 400, 0, None, {None}, None},
+        {24, "spr_ls_badge", 360, 360, 184, 194, 4, {None}, None},
+        {26, "sprite6", 64, 16, 0, 8, None, {0, 0, 63, 15}, 0},
+        {28, "sprite2", 8, 8, 4, 4, None, {0, 0, 7, 7}, None},
+        {29, "spr_hexbg", 32, 32, 16, 16, 1, {None}, None},
+        {31, "spr_mvpcrown", 32, 32, 16, 16, 1, {None}, None},
+        {32, "spr_playbutton", 50, 100, 25, 50, 1, {None}, None},
+        {33, "sprite3", 48, 48, 24, 24, None, {8, 8, 39, 39}, None},
+        {34, "sprite39", 128, 128, 64, 64, 1, {32, 32, 96, 96}, None},
+        {35, "spr_portspin", 256, 256, None, None, 8, {None}, None},
+        {36, "spr_river", 32, 32, 0, 0, None, {0, 0, 31, 31}, None},
+        {40, "spr_schoolfacade", 16, 16, 0, 8, None, {None}, None},
+        {41, "spr_simpleskull", 200, 200, 100, 100, 1, {None}, None},
+        {43, "spr_staticgif", 384, 216, 192, 108, 7, {None}, None},
+        {44, "spr_superpower_back", 1920, 800, 960, 416, 1, {None}, None},
+        {45, "spr_logo1424", 1424, 146, 712, 73, 1, {None}, None},
+        {48, "spr_weps", 704, 417, 352, 208, 42, {None}, None},
+        {49, "spr_dreams", 250, 251, 125, 125, 41, {None}, None},
+        {51, "spr_paper_back", 251, 251, 125, 125, 1, {None}, None},
+        {53, "spr_maps", 64, 64, 32, 32, 4, {None}, None},
+        {55, "spr_enemintro", 800, 1080, 400, 1080, 14, {None}, None},
+        {56, "spr_trashcan", 32, 32, 16, 16, None, {0, 0, 31, 31}, None},
+        {60, "spr_weapon_back", 1720, 801, 860, 416, 1, {None}, None},
+        {63, "spr_btn_back", 180, 64, 90, 32, 1, {None}, None},
+        {64, "spr_btn_shop", 180, 64, 90, 32, 1, {None}, None},
+        {65, "spr_btn_shop_ps", 180, 64, 90, 32, 1, {None}, None},
+        {66, "spr_shop_ekey", 180, 64, 90, 32, 1, {None}, None},
+        {67, "spr_btn_esc", 180, 64, 90, 32, 1, {None}, None},
+        {68, "sprite12", 32, 32, 16, 16, None, {0, 0, 31, 31}, None},
+        {69, "spr_btn_back_ps", 180, 64, 90, 32, 1, {None}, None},
+        {70, "spr_btn_a", 64, 64, 32, 32, 1, {None}, None},
+        {71, "spr_btn_space", 64, 64, 32, 32, 1, {None}, None},
+        {72, "spr_btn_x", 64, 64, 32, 32, 1, {None}, None},
+        {73, "spr_btn_ps_x", 64, 64, 32, 32, 1, {None}, None},
+        {74, "spr_btn_ps_square", 64, 64, 32, 32, 1, {None}, None},
+        {75, "spr_btn_ekey", 77, 77, 38, 38, 1, {None}, None},
+        {76, "sprite22", 32, 32, 16, 16, None, {0, 0, 31, 31}, None},
+        {77, "spr_arrow_down", 8, 8, 4, 4, 1, {None}, None},
+        {80, "spr_weapons_stickersheet", 1080, 564, 540, 564, 1, {None}, None},
+        {81, "spr_weapons_stickersheet_4", 1390, 563, 528, 563, 1, {None}, None},
+        {83, "spr_circbg", 128, 128, 64, 80, 1, {None}, None},
+        {84, "sprite67", 32, 32, 16, 16, None, {0, 0, 31, 31}, 1},
+        {85, "sprite7", 16, 16, 0, 8, None, {None}, None},
+        {90, "spr_ticket_lofi", 156, 120, 156, 121, 1, {None}, None},
+        {91, "spr_shop_item", 32, 32, 16, 16, 19, {None}, None},
+        {92, "spr_shop_lock", 32, 32, 16, 16, 1, {None}, None},
+        {93, "spr_crosshair", 16, 16, 8, 8, 1, {None}, None},
+        {94, "spr_heartoutline", 130, 130, 65, 65, 1, {None}, None},
+        {95, "spr_heartfilledred", 130, 130, 65, 65, 1, {None}, None},
+        {97, "spr_mm_difficulty", 120, 120, 60, 60, 4, {None}, None},
+        {98, "spr_credits", 752, 600, 375, 0, 1, {None}, None},
+        {105, "spr_lslogofortv_full", 1000, 271, 500, 34, 1, {None}, None},
+        {106, "spr_tvport", 96, 80, 0, 0, 12, {None}, None},
+        {None, "spr_btn_dialouge_skip_2", 94, 64, 47, 32, None, {None}, None},
+        {None, "spr_btn_dialouge_skip_esc", 94, 64, 47, 32, None, {None}, None},
+        {None, "spr_btn_dialouge_skip_ps", 94, 64, 47, 32, None, {None}, None},
+    };
+    for (const auto& s : stated) {
+        SCOPED_TRACE(s.name);
+        const int32_t index = Sprite_IndexOfName(s.name);
+        ASSERT_GE(index, 0);
+        if (s.index != None) {
+            EXPECT_EQ(index, s.index);
+        }
+        const CSprite* sprite = Sprite_FromIndex(index);
+        ASSERT_NE(sprite, nullptr);
+        const std::array<int, 5> got{sprite->width, sprite->height, sprite->xorigin, sprite->yorigin, sprite->frameCount};
+        const std::array<int, 5> want{s.width, s.height, s.xorigin, s.yorigin, s.frames};
+        for (size_t k = 0; k < got.size(); ++k)
+            if (want[k] != None) {
+                EXPECT_EQ(got[k], want[k]) << "width, height, x and y origin, frames: " << k;
+            }
+        if (s.box[0] != None) {
+            EXPECT_EQ((std::array<int, 4>{sprite->bboxLeft, sprite->bboxTop, sprite->bboxRight, sprite->bboxBottom}), s.box);
+        }
+        if (s.precise != None) {
+            EXPECT_EQ(sprite->precise != 0, s.precise == 1);
+        }
+    }
+    // Their stated pictures: sprite1 all opaque grey (192, 192, 192); a white
+    // disc, crown and skull; the shade black in its middle, clear at its corners.
+    const auto pixel = [](const char* name, int32_t x, int32_t y) {
+        return PagePixel(Sprite_FromIndex(Sprite_IndexOfName(name))->entries[0], x, y);
+    };
+    for (const auto& [x, y] : {std::pair{0, 0}, {16, 16}, {31, 31}, {0, 31}})
+        EXPECT_EQ(pixel("sprite1", x, y), (std::array<int, 4>{192, 192, 192, 255})) << x << ", " << y;
+    EXPECT_EQ(pixel("spr_circind", 100, 100), (std::array<int, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(pixel("spr_circind", 100, 150), (std::array<int, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(pixel("spr_mvpcrown", 16, 20), (std::array<int, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(pixel("spr_simpleskull", 100, 60), (std::array<int, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(pixel("spr_endskull", 100, 20), (std::array<int, 4>{255, 255, 255, 255})) << "the crown";
+    EXPECT_EQ(pixel("sprite39", 64, 64), (std::array<int, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(pixel("sprite39", 0, 0)[3], 0);
+}
+
 TEST_F(GameDataTest, SoundsAndFontsSitAtTheirIndices)
 {
     // The options turn the new audio system on: the sounds are its records.
@@ -1417,10 +1728,12 @@ TEST(ContentManifestTest, ModelsAreOneShapeCommandInTheModelText)
               "     1.0000    16.0000\r\n");
 }
 
+// A placeholder takes the colour its name says, for pictures whose colour no
+// one states (bg_blue, for one, is a yellow: its row gives it).
 TEST(ContentManifestTest, PlaceholderColoursFollowTheirNames)
 {
-    EXPECT_EQ(Manifest_PlaceholderImage("bg_red2", 4, 4).pixels[5], 0xFFD03030u);
-    EXPECT_EQ(Manifest_PlaceholderImage("bg_blue", 4, 4).pixels[5], 0xFF3050D0u);
+    EXPECT_EQ(Manifest_PlaceholderImage("bg_red5", 4, 4).pixels[5], 0xFFD03030u);
+    EXPECT_EQ(Manifest_PlaceholderImage("bg_blue3", 4, 4).pixels[5], 0xFF3050D0u);
     const ImageDescription image = Manifest_PlaceholderImage("spr_x", 3, 2);
     EXPECT_EQ(image.pixels.size(), 6u);
 }

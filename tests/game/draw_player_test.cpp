@@ -219,8 +219,8 @@ TEST_F(DrawPlayerTest, FlashCornersAndBracketsFollowTheKind)
     } cases[] = {
         {1, 6, {X - 61 + K - 24, Y - 24, H - 24, X - 61 + K + 24, Y + 24, H + 24}, 17},
         {2, 6, {X - 45 + K - 6, Y + 10 - 6, H - 6, X - 85 + K + 6, Y + 10 + 6, H + 6}, 49},
-        // The guitar's far corner keeps the side offset 10.
-        {8, 6, {X - 45 + K - 6, Y + 15 - 6, H - 6, X - 85 + K + 6, Y + 10 + 6, H + 6}, 49},
+        // The guitar's flash lies on its side offset 15 at both corners.
+        {8, 6, {X - 45 + K - 6, Y + 15 - 6, H - 6, X - 85 + K + 6, Y + 15 + 6, H + 6}, 49},
         {13, 12, {X - 25 + K - 12, Y + 10 - 12, H - 12, X - 65 + K + 12, Y + 10 + 12, H + 12}, 49},
         {35, 12, {X - 28 + K - 12, Y + 10 - 12, H - 12, X - 68 + K + 12, Y + 10 + 12, H + 12}, 49},
         {38, 12, {X - 2 + K - 12, Y - 12, H - 12, X - 42 + K + 12, Y + 12, H + 12}, 49},

@@ -434,6 +434,10 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
                              b.coloured = colour.size() == 6 && end && *end == '\0';
                              if (!b.coloured) r.Fail("colour \"" + colour + "\" is not RRGGBB or -");
                          }
+                         const std::string& look = r.Text("look");
+                         b.plain = look == "plain";
+                         if (look != (b.coloured ? (b.plain ? "plain" : "weave") : "-"))
+                             r.Fail("look \"" + look + "\": \"plain\" or \"weave\" with a colour, \"-\" without");
                      }))
         return false;
     if (!LoadIndexed(folder, "sounds.tsv", &manifest->sounds, error, [](RowReader& r, ManifestSound& s) {
@@ -789,7 +793,8 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
     for (const ManifestBackground& b : manifest.backgrounds) {
         ImageDescription image;
         if (b.coloured)
-            image = ContentPictures_Texture(b.colour, b.width, b.height);
+            image = b.plain ? ContentPictures_Plain(b.colour, b.width, b.height)
+                            : ContentPictures_Texture(b.colour, b.width, b.height);
         else if (!ContentPictures_Sprite(text, b.name, b.width, b.height, 0, &image))
             image = Manifest_PlaceholderImage(b.name, b.width, b.height);
         archive->backgrounds.emplace_back(BackgroundDescription{b.name, std::move(image)});

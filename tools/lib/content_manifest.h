@@ -53,7 +53,8 @@ struct ManifestSprite {
 struct ManifestBackground {
     std::string name;
     int32_t width = 64, height = 64;
-    bool coloured = false;  // a model texture painted in `colour` (RRGGBB)
+    bool coloured = false;  // painted in `colour` (RRGGBB)
+    bool plain = false;     // one opaque colour, else a model texture's weave over it
     uint32_t colour = 0;
 };
 

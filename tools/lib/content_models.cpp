@@ -156,21 +156,39 @@ public:
         Triangle(a, c, d, outward);
     }
 
-    // The parts' faces but the hidden ones, in the parts' order.
+    // The parts' faces but the hidden ones, from the top down: the faces
+    // reaching highest first, those at one height in the parts' order. Seen
+    // from above, as in a match, the nearest layer of a model is then drawn
+    // first and the depth test keeps the layers behind it out of every
+    // pixel. A model drawn see-through multiplies what lies behind by its
+    // colour once for each layer that reaches a pixel: a house drawn floor
+    // and walls first then roof darkened what it covers three and four
+    // times over, to a dark block.
     std::string Text()
     {
         std::vector<Solid> solids;
         for (const PartMesh& part : parts) solids.push_back(SolidOf(part));
         // Far below what the text's three decimals can show.
         const float slack = 1e-3f;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            colour = parts[i].colour;
+        struct Kept {
+            const Face* face;
+            uint32_t colour;
+            long top;  // in thousandths, as the text writes it
+        };
+        std::vector<Kept> kept;
+        for (size_t i = 0; i < parts.size(); ++i)
             for (const Face& f : parts[i].faces) {
                 bool hidden = false;
                 for (size_t j = 0; j < parts.size() && !hidden; ++j) hidden = j != i && HiddenIn(f, solids[j], slack, j > i);
-                if (!hidden)
-                    for (const Vertex& v : f.v) Emit(v);
+                if (hidden) continue;
+                float top = f.v[0].p[2] * Up;
+                for (const Vertex& v : f.v) top = std::max(top, v.p[2] * Up);
+                kept.push_back(Kept{&f, parts[i].colour, std::lround(top * 1000.0f)});
             }
+        std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.top > b.top; });
+        for (const Kept& k : kept) {
+            colour = k.colour;
+            for (const Vertex& v : k.face->v) Emit(v);
         }
         return "100\r\n" + std::to_string(count + 2) + "\r\n0 4\r\n" + lines.str() + "1\r\n";
     }

@@ -682,6 +682,31 @@ void ShopItem(Painting& p)
     }
 }
 
+// TV static: grey noise over the whole image, opaque, a different pattern
+// for each seed.
+void Static(PictureCanvas& c, uint32_t seed)
+{
+    uint32_t state = seed * 2654435761u + 12345u;
+    for (uint32_t& pixel : c.image.pixels) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        const uint32_t level = 40 + state % 200;
+        pixel = 0xFF000000u | level << 16 | level << 8 | level;
+    }
+}
+
+// A disc of `rgb` touching the image's edges, `opacity` opaque at its
+// middle, with a soft rim `rim` pixels wide, clear outside.
+void SoftDisc(PictureCanvas& c, uint32_t rgb, double opacity, double rim)
+{
+    const double cx = c.Width() / 2.0, cy = c.Height() / 2.0, r = std::min(cx, cy);
+    for (int32_t y = 0; y < c.Height(); ++y)
+        for (int32_t x = 0; x < c.Width(); ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            const double a = opacity * std::clamp((r - d) / rim, 0.0, 1.0);
+            c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = uint32_t(std::lround(a * 255.0)) << 24 | rgb;
+        }
+}
+
 const std::map<std::string, Painter>& Painters()
 {
     static const std::map<std::string, Painter> painters = {
@@ -920,7 +945,8 @@ const std::map<std::string, Painter>& Painters()
              Label(p, 780, 400, "aim: mouse", 28);
              Label(p, 760, 80, "fire: left button", 28);
          }},
-        {"spr_logo1424", [](Painting& p) { Title(p, "LAWNSIEGE", PadY, 120); }},
+        // The title lettering: the game's name in white capitals.
+        {"spr_logo1424", [](Painting& p) { Title(p, "LAWNSIEGE", White, 120); }},
         {"spr_lslogofortv_full",
          [](Painting& p) {
              Title(p, "LAWNSIEGE", PadY, 150);
@@ -947,7 +973,7 @@ const std::map<std::string, Painter>& Painters()
         {"bg_btn_ekey", [](Painting& p) { Key(p, 6, 6, 58, 58, "E"); }},
         // Shapes the HUD and the menus tint and scale.
         {"spr_circbg", [](Painting& p) { p.canvas.Ellipse(64, 64, 63, 63, White); }},
-        {"spr_circind", [](Painting& p) { p.canvas.Ring(100, 100, 98, 10, White); }},
+        {"spr_circind", [](Painting& p) { p.canvas.Ellipse(100, 100, 98, 98, White); }},
         {"spr_paper_back", [](Painting& p) { p.canvas.RoundRect(4, 4, 247, 247, 26, White); }},
         {"spr_hexbg",
          [](Painting& p) {
@@ -1042,10 +1068,14 @@ const std::map<std::string, Painter>& Painters()
              c.Ellipse(132, 112, 22, 24, 0x202020);
              c.Polygon({{100, 140}, {88, 165}, {112, 165}}, 0x202020);
              for (int k = 0; k < 4; ++k) c.Rect(72 + k * 16, 200, 76 + k * 16, 225, 0x202020);
+             // Its crown, in the 46 rows it reaches above the other skulls.
+             c.Polygon({{40, 50}, {40, 4}, {68, 30}, {100, 0}, {132, 30}, {160, 4}, {160, 50}}, White);
+             c.Rect(40, 38, 160, 44, 0x202020, 0.6);
          }},
+        // A white crown: the end screen tints it.
         {"spr_mvpcrown",
          [](Painting& p) {
-             p.canvas.Polygon({{3, 26}, {3, 9}, {10, 17}, {16, 5}, {22, 17}, {29, 9}, {29, 26}}, PadY);
+             p.canvas.Polygon({{3, 26}, {3, 9}, {10, 17}, {16, 5}, {22, 17}, {29, 9}, {29, 26}}, White);
          }},
         {"spr_crosshair",
          [](Painting& p) {
@@ -1086,16 +1116,23 @@ const std::map<std::string, Painter>& Painters()
              c.RoundRect(6, 12, right, c.Height() - 4, 10, 0x6A5A40);
              c.RoundRect(10, 16, right - 4, c.Height() - 8, 8, 0x0E1424);
          }},
-        // The vignette the menu, the HUD and the pause and end screens lay over
-        // everything (tinted, often added): clear in the middle, so that the
-        // screen's centre and the words there keep their colours, thickening
-        // toward the corners.
+        // The vignette the menu, the HUD and the pause and end screens add
+        // over everything, tinted: opaque, black in the middle (it adds
+        // nothing there, so the screen's centre and the words there keep
+        // their colours), brightening to grey at the sides and to near white
+        // in the corners.
         {"bg_vig",
          [](Painting& p) {
-             WhiteAroundTheCentre(p.canvas, [](double r, double) {
-                 const double t = std::clamp((r - 0.55) / 0.6, 0.0, 1.0);
-                 return t * t;
-             });
+             PictureCanvas& c = p.canvas;
+             const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+             for (int32_t y = 0; y < c.Height(); ++y)
+                 for (int32_t x = 0; x < c.Width(); ++x) {
+                     const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / cx;
+                     const double t = std::clamp((r - 0.55) / 0.6, 0.0, 1.0);
+                     const uint32_t level = uint32_t(std::lround(0.94 * t * t * 255.0));
+                     c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] =
+                         0xFF000000u | level << 16 | level << 8 | level;
+                 }
          }},
         // Soft rays from the centre, faint, and clear in the middle like the vignette.
         {"bg_sunray",
@@ -1138,6 +1175,32 @@ const std::map<std::string, Painter>& Painters()
              c.Line(48, 38, 62, 10, 4, White);
              c.Line(55, 24, 68, 22, 3, White);
          }},
+        // The ring effect's disc (the river's ripples): white, touching the
+        // edges with a soft rim, clear outside.
+        {"bg_128circ_w", [](Painting& p) { SoftDisc(p.canvas, White, 1.0, 4.0); }},
+        // The round shadow under airborne projectiles and toys.
+        {"bg_shadow", [](Painting& p) { SoftDisc(p.canvas, Black, 0.6, p.canvas.Width() * 0.25); }},
+        // The end screen's fade: black and opaque, but for its top 32 rows,
+        // which fade out to clear at the top edge.
+        {"bg_gameoverfade",
+         [](Painting& p) {
+             PictureCanvas& c = p.canvas;
+             for (int32_t y = 0; y < c.Height(); ++y) {
+                 const double a = std::min(1.0, (y + 0.5) / 32.0);
+                 for (int32_t x = 0; x < c.Width(); ++x)
+                     c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = uint32_t(std::lround(a * 255.0)) << 24;
+             }
+         }},
+        // The frames of TV static.
+        {"bg_static1", [](Painting& p) { Static(p.canvas, 1); }},
+        {"bg_static2", [](Painting& p) { Static(p.canvas, 2); }},
+        {"bg_static3", [](Painting& p) { Static(p.canvas, 3); }},
+        {"bg_static1_3", [](Painting& p) { Static(p.canvas, 4); }},
+        {"bg_static2_3", [](Painting& p) { Static(p.canvas, 5); }},
+        {"bg_static3_3", [](Painting& p) { Static(p.canvas, 6); }},
+        {"spr_staticgif", [](Painting& p) { Static(p.canvas, 10 + uint32_t(p.frame)); }},
+        // A sprite of one opaque grey, edge to edge.
+        {"sprite1", [](Painting& p) { p.canvas.Rect(0, 0, p.canvas.Width(), p.canvas.Height(), 0xC0C0C0); }},
         // The goo of the puddles, one flat green with no border: a puddle's
         // caps take all their texels from one corner of the picture, so the
         // placeholder's darker border painted the top of every puddle in a
@@ -1163,6 +1226,11 @@ ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t
         for (int32_t x = 0; x < canvas.Width(); ++x)
             if ((x / 8 + y / 8) % 2) canvas.Blend(x, y, shade, 0.12);
     return std::move(canvas.image);
+}
+
+ImageDescription ContentPictures_Plain(uint32_t colour, int32_t width, int32_t height)
+{
+    return std::move(PictureCanvas(width, height, 0xFF000000u | colour).image);
 }
 
 bool ContentPictures_Sprite(const PictureText& text, const std::string& name, int32_t width, int32_t height,

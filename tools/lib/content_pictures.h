@@ -61,3 +61,5 @@ bool ContentPictures_Sprite(const PictureText& text, const std::string& name, in
 
 // A model's texture: the colour the manifest gives it, with a faint weave.
 ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height);
+// One opaque colour over the whole image, edge to edge.
+ImageDescription ContentPictures_Plain(uint32_t colour, int32_t width, int32_t height);
