@@ -187,10 +187,11 @@ void FailName(const char* what, const char* name)
 bool LoadVariables(const uint8_t* chunk, uint32_t size, uint8_t* archive)
 {
     ScriptObjectSlotCount = 0;
-    if (!CodeChunkPresent) return true;  // a compiled game: no bytecode to patch
     const uint32_t base = uint32_t(chunk - archive);
     if (NewBytecodeLayout) {
         if (size < 12) return Archive_Fault("VARI chunk too short");
+        // The counts are the chunk's own, with or without code beside it: they
+        // size the name tables and every new script object.
         int32_t globals = int32_t(Archive_U32(chunk)), instances = int32_t(Archive_U32(chunk + 4));
         int32_t locals = int32_t(Archive_U32(chunk + 8));
         if (instances == 0) instances = 2;
@@ -200,6 +201,7 @@ bool LoadVariables(const uint8_t* chunk, uint32_t size, uint8_t* archive)
         TraceConsole->Print("got %d global variables\n", globals);
         TraceConsole->Print("got %d instance variables\n", instances);
         TraceConsole->Print("got %d local variables\n", locals);
+        if (!CodeChunkPresent) return true;  // no bytecode to patch
         for (uint32_t at = 12; at + 20 <= size; at += 20) {
             bool ok = true;
             const char* name = Archive_String(Archive_U32(chunk + at), &ok);
@@ -211,6 +213,7 @@ bool LoadVariables(const uint8_t* chunk, uint32_t size, uint8_t* archive)
         }
         return true;
     }
+    if (!CodeChunkPresent) return true;  // a compiled game: no bytecode to patch
     for (uint32_t at = 0; at + 12 <= size; at += 12) {
         bool ok = true;
         const char* name = Archive_String(Archive_U32(chunk + at), &ok);

@@ -171,12 +171,14 @@ TEST_F(InterpreterArchiveTest, ChainsArePatchedAndTheCodeRuns)
 }
 
 // The newer bytecode layout (format 15) without code: VARI's three counts and
-// its entries, an empty FUNC list.
-ArchiveDescription NewLayoutArchive(uint32_t instanceCount, const char* builtinVariable = nullptr)
+// its entries, an empty FUNC list; a CODE chunk listing no code unless asked
+// to leave it out.
+ArchiveDescription NewLayoutArchive(uint32_t instanceCount, const char* builtinVariable = nullptr,
+                                    bool withCodeChunk = true)
 {
     ArchiveDescription d = TestArchive_Basic();
     d.header.format = 15;
-    d.chunkWriters["CODE"] = [](ArchiveBuilder& b) { b.U32(0); };
+    if (withCodeChunk) d.chunkWriters["CODE"] = [](ArchiveBuilder& b) { b.U32(0); };
     d.chunkWriters["VARI"] = [instanceCount, builtinVariable](ArchiveBuilder& b) {
         b.U32(1);  // globals
         b.U32(instanceCount);
@@ -249,10 +251,15 @@ TEST_F(InterpreterArchiveTest, ScriptObjectsGetASlotPerInstanceVariableOfTheVari
 {
     struct Case {
         uint32_t instances;
+        bool codeChunk;
         int32_t slots;
-    } cases[] = {{5, 5}, {0, 2}};  // 0 stands for 2
+    } cases[] = {
+        {5, true, 5},
+        {0, true, 2},  // 0 stands for 2
+        {7, false, 7},  // the counts are read without a CODE chunk too
+    };
     for (const Case& c : cases) {
-        ASSERT_TRUE(TestArchive_Load(NewLayoutArchive(c.instances)).walk) << Archive_LastFault();
+        ASSERT_TRUE(TestArchive_Load(NewLayoutArchive(c.instances, nullptr, c.codeChunk)).walk) << Archive_LastFault();
         EXPECT_EQ(ScriptObjectSlotCount, c.slots) << c.instances;
         RValue value = Value_Undefined();
         VTObjectBase* object = Value_MakeObject(&value);
