@@ -985,6 +985,7 @@ TEST_F(GameDataTest, UncodedPlacementsKeepTheirStatedPositionsScalesAndAngles)
         EXPECT_EQ(found->yScale, c.yScale);
         EXPECT_EQ(found->rotation, c.rotation);
         EXPECT_EQ(CodeTable_Get(found->creationCode), nullptr);
+        EXPECT_EQ(found->colour, 0xFFFFFFFFu) << "white blend, full alpha";
     }
     // The spring pony of room0 is stretched to twice its width; the trash cans
     // stand turned 180 and 270 in room0, 34 in rm_forest, 90 or 270 in rm_recess.
