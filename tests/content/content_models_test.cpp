@@ -391,30 +391,54 @@ TEST(ContentModelsTest, TheSeeThroughHouseLooksLetWhatIsBehindShow)
     }
 }
 
-// The sizes the game states for its models.
-TEST(ContentModelsTest, ModelsKeepTheirStatedSizes)
+// The stated measures of the models the game loads from files: the swung
+// sword's and bat's models are drawn with their origin at the middle of the
+// 96-long body that hits, so each spans 48 either way along x; the swing
+// frame, drawn unscaled, holds its top bar along y at height 125 (the ropes
+// hang from it) and its legs 90 either side of its middle, where its posts are.
+TEST(ContentModelsTest, GameModelsHoldTheirStatedMeasures)
 {
-    const struct {
-        const char* path;
-        int axis;
-        float length;
-        const char* fact;
-    } stated[] = {
-        {"Weapons/sword.d3d", 0, 96, "the swung sword as long as its blade's body"},
-    };
     std::string folder = KW_GAME_DATA;
     folder.erase(folder.rfind('/'));
-    for (const auto& row : stated) {
-        SCOPED_TRACE(std::string(row.path) + ": " + row.fact);
-        std::ifstream file(folder + "/" + row.path, std::ios::binary);
+    const auto corners = [&](const char* path) {
+        std::ifstream file(folder + "/" + path, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         std::vector<Triangle> triangles;
-        ASSERT_TRUE(Triangles(text, &triangles));
+        EXPECT_TRUE(Triangles(text, &triangles)) << path;
+        std::vector<Corner> all;
+        for (const Triangle& t : triangles) all.insert(all.end(), t.begin(), t.end());
+        return all;
+    };
+    struct Span {
+        const char* path;
+        float low, high;  // along x
+    } spans[] = {{"Weapons/sword.d3d", -48, 48}, {"Weapons/baseballBat.d3d", -48, 48}};
+    for (const Span& s : spans) {
         float low = 1e9f, high = -1e9f;
-        for (const Triangle& t : triangles)
-            for (const Corner& k : t) low = std::min(low, k.p[row.axis]), high = std::max(high, k.p[row.axis]);
-        EXPECT_NEAR(high - low, row.length, 0.01f);
+        for (const Corner& k : corners(s.path)) low = std::min(low, k.p[0]), high = std::max(high, k.p[0]);
+        EXPECT_NEAR(low, s.low, 2.0f) << s.path;
+        EXPECT_NEAR(high, s.high, 2.0f) << s.path;
     }
+    // The swing frame: what lies high up over its middle line is the bar,
+    // centred at 125 and running along y to both legs; what stands on the
+    // ground is the legs.
+    float barLow = 1e9f, barHigh = -1e9f, barBottom = 1e9f, barTop = -1e9f;
+    std::vector<float> legs;
+    for (const Corner& k : corners("WorldStuff/swingSet.d3d")) {
+        if (k.p[2] > 100 && std::fabs(k.p[0]) < 4) {
+            barLow = std::min(barLow, k.p[1]), barHigh = std::max(barHigh, k.p[1]);
+            barBottom = std::min(barBottom, k.p[2]), barTop = std::max(barTop, k.p[2]);
+        }
+        if (k.p[2] < 0.01f) legs.push_back(k.p[1]);
+    }
+    EXPECT_NEAR((barBottom + barTop) / 2, 125, 1.0f) << "the bar's height";
+    EXPECT_LT(barTop - barBottom, 10) << "one bar";
+    EXPECT_LE(barLow, -85) << "the bar runs along y";
+    EXPECT_GE(barHigh, 85) << "the bar runs along y";
+    ASSERT_FALSE(legs.empty());
+    for (float y : legs) EXPECT_NEAR(std::fabs(y), 90, 6) << "a leg";
+    EXPECT_LT(*std::min_element(legs.begin(), legs.end()), 0);
+    EXPECT_GT(*std::max_element(legs.begin(), legs.end()), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1190,6 +1191,134 @@ TEST_F(GameDataTest, TheMainMenuRoomIsAsStated)
 
 const PlacedInstanceRecord* PlacedIn(CRoomData* room, int i) { return room->placedInstances->records[i]; }
 
+// Every room setting stated for a room, read from the archive's room records;
+// -1 (or NaN for the world's numbers) where nothing is stated for that room.
+TEST_F(GameDataTest, EveryRoomKeepsItsStatedSettings)
+{
+    const float unstated = std::nanf("");
+    struct Case {
+        const char* room;
+        int32_t width, height, speed;
+        int64_t colour;         // 0xBBGGRR
+        int showColour, persistent, views, physics;
+        float gravityX, gravityY, pixelsToMetres;
+        int placed;             // placed instances
+    } cases[] = {
+        // rm_mm: 1920 x 1080 at 60, dark grey 25/25/25 shown, views on, a world without gravity at 0.1 metres per pixel.
+        {"rm_mm", 1920, 1080, 60, 0x191919, 1, 0, 1, 1, 0, 0, 0.1f, 2},
+        // The four maps: 2560 x 2560 at 60, a world with gravity (0, 0) and 0.1 metres per pixel.
+        {"room0", 2560, 2560, 60, -1, -1, 0, -1, 1, 0, 0, 0.1f, 429},
+        {"rm_forest", 2560, 2560, 60, -1, -1, 0, -1, 1, 0, 0, 0.1f, 183},
+        {"rm_recess", 2560, 2560, 60, -1, -1, 0, -1, 1, 0, 0, 0.1f, 263},
+        {"rm_void", 2560, 2560, 60, -1, -1, 0, -1, 1, 0, 0, 0.1f, 2},
+        // The test room: a world with gravity (0, 10) and 0.1 metres per pixel.
+        {"rm_test", -1, -1, -1, -1, -1, -1, -1, 1, 0, 10, 0.1f, -1},
+        // The model load rooms: 1024 x 768 at 60, grey 192 shown, views off, no world, one instance each.
+        {"rm_d3dloadtest", 1024, 768, 60, 0xC0C0C0, 1, 0, 0, 0, unstated, unstated, unstated, 1},
+        {"rm_d3dbuffertest", 1024, 768, 60, 0xC0C0C0, 1, 0, 0, 0, unstated, unstated, unstated, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        CRoomData* room = Room_Get(Room_FindByName(c.room));
+        ASSERT_NE(room, nullptr);
+        if (c.width >= 0) { EXPECT_EQ(room->width, c.width) << "width"; }
+        if (c.height >= 0) { EXPECT_EQ(room->height, c.height) << "height"; }
+        if (c.speed >= 0) { EXPECT_EQ(room->speed, c.speed) << "speed"; }
+        if (c.colour >= 0) { EXPECT_EQ(room->colour, uint32_t(c.colour)) << "colour"; }
+        if (c.showColour >= 0) { EXPECT_EQ(room->showColour != 0, c.showColour == 1) << "show colour"; }
+        if (c.persistent >= 0) { EXPECT_EQ(room->persistent != 0, c.persistent == 1) << "persistent"; }
+        if (c.views >= 0) { EXPECT_EQ(room->viewsEnabled != 0, c.views == 1) << "views"; }
+        EXPECT_EQ(room->physicsWorldEnabled != 0, c.physics == 1) << "physics world";
+        if (!std::isnan(c.gravityX)) { EXPECT_EQ(float(room->gravityX), c.gravityX) << "gravity x"; }
+        if (!std::isnan(c.gravityY)) { EXPECT_EQ(float(room->gravityY), c.gravityY) << "gravity y"; }
+        if (!std::isnan(c.pixelsToMetres)) { EXPECT_FLOAT_EQ(room->pixelsToMetres, c.pixelsToMetres) << "pixels to metres"; }
+        // No room of the game has a creation code, backgrounds or tiles.
+        EXPECT_EQ(room->creationCode, nullptr) << "creation code";
+        for (const RoomBackground* b : room->backgrounds) EXPECT_FALSE(b && b->visible) << "background";
+        EXPECT_EQ(room->tileCount, 0) << "tiles";
+        if (c.placed >= 0) {
+            ASSERT_NE(room->placedInstances, nullptr);
+            EXPECT_EQ(room->placedInstances->count, c.placed) << "placed instances";
+        }
+    }
+    // rm_mm shows view 0 alone: the whole room on a port of its size.
+    CRoomData* mm = Room_Get(Room_FindByName("rm_mm"));
+    const RoomView* v = mm->views[0];
+    EXPECT_EQ((std::array<float, 4>{v->viewX, v->viewY, v->viewW, v->viewH}), (std::array<float, 4>{0, 0, 1920, 1080}));
+    EXPECT_EQ((std::array<int32_t, 4>{v->portX, v->portY, v->portW, v->portH}), (std::array<int32_t, 4>{0, 0, 1920, 1080}));
+    EXPECT_TRUE(v->visible);
+    for (int i = 1; i < 8; ++i) EXPECT_FALSE(mm->views[i]->visible) << "view " << i;
+}
+
+// The placements a statement fixes beyond the coded ones: the object at a
+// position, with its scale and angle, and no creation code.
+TEST_F(GameDataTest, UncodedPlacementsKeepTheirStatedPositionsScalesAndAngles)
+{
+    struct Case {
+        const char* room;
+        const char* object;
+        int x, y;
+        float xScale, yScale, rotation;
+    } cases[] = {
+        {"rm_mm", "obj_ctrlp", 0, 64, 1, 1, 0},
+        {"rm_mm", "obj_mm", 0, 0, 1, 1, 0},
+        {"room0", "obj_tollbooth", 1015, 2473, 1, 1, 270},
+        {"room0", "obj_tollboothbarrier", 848, 2527, 1, 1, 0},
+        {"room0", "obj_watertower", 2064, 480, 8, 8, 0},
+        {"room0", "obj_sandbox", 1300, 1750, 8, 6, 0},
+        {"room0", "obj_pottedplant", 1058, 665, 1, 1, 0},
+        {"rm_forest", "obj_campfire", 1993, 1805, 1, 1, 0},
+        {"rm_forest", "obj_pottedplant", 510, 681, 1, 1, 0},
+        {"rm_recess", "obj_pottedplant", 2564, -98, 1, 1, 0},
+        {"rm_recess", "obj_flagpole", 1448, 1304, 1, 1, 0},
+        {"rm_recess", "obj_statue", 2016, 2208, 1, 1, 0},
+        {"rm_recess", "obj_tetherballpole", 1344, 832, 1, 1, 0},
+        {"rm_recess", "obj_tetherballpole", 1472, 512, 1, 1, 0},
+        {"rm_recess", "obj_swingset", 400, 560, 1, 6, 0},
+        {"rm_recess", "obj_mancannon", 683, 2476, 1.25f, 1.25f, 0},
+        {"rm_recess", "obj_mancannon", 684, 1878, 1.25f, 1.25f, 90},
+        {"rm_recess", "obj_mancannon", 85, 1877, 1.25f, 1.25f, 180},
+        {"rm_recess", "obj_mancannon", 85, 2476, 1.25f, 1.25f, 270},
+        {"rm_d3dloadtest", "obj_d3dloader", 0, 0, 1, 1, 0},
+        {"rm_d3dbuffertest", "obj_d3dbuffertest", 0, 0, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.room) + " " + c.object + " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+        CRoomData* room = Room_Get(Room_FindByName(c.room));
+        ASSERT_NE(room, nullptr);
+        ASSERT_NE(room->placedInstances, nullptr);
+        const PlacedInstanceRecord* found = nullptr;
+        for (int i = 0; i < room->placedInstances->count && !found; ++i)
+            if (PlacedIn(room, i)->objectIndex == ObjectIndex(c.object) && PlacedIn(room, i)->x == c.x &&
+                PlacedIn(room, i)->y == c.y)
+                found = PlacedIn(room, i);
+        ASSERT_NE(found, nullptr) << "no such placement";
+        EXPECT_EQ(found->xScale, c.xScale);
+        EXPECT_EQ(found->yScale, c.yScale);
+        EXPECT_EQ(found->rotation, c.rotation);
+        EXPECT_EQ(CodeTable_Get(found->creationCode), nullptr);
+        EXPECT_EQ(found->colour, 0xFFFFFFFFu) << "white blend, full alpha";
+    }
+    // The spring pony of room0 is stretched to twice its width; the trash cans
+    // stand turned 180 and 270 in room0, 34 in rm_forest, 90 or 270 in rm_recess.
+    CRoomData* suburb = Room_Get(Room_FindByName("room0"));
+    std::multiset<float> cans, ponyScales;
+    for (int i = 0; i < suburb->placedInstances->count; ++i) {
+        if (PlacedIn(suburb, i)->objectIndex == ObjectIndex("obj_pony"))
+            ponyScales.insert(PlacedIn(suburb, i)->xScale / PlacedIn(suburb, i)->yScale);
+        if (PlacedIn(suburb, i)->objectIndex == ObjectIndex("obj_trashcan")) cans.insert(PlacedIn(suburb, i)->rotation);
+    }
+    EXPECT_EQ(ponyScales, (std::multiset<float>{2}));
+    EXPECT_EQ(cans, (std::multiset<float>{180, 270}));
+    for (const auto& [name, turns] : {std::pair<const char*, std::set<float>>{"rm_forest", {34}}, {"rm_recess", {90, 270}}}) {
+        CRoomData* room = Room_Get(Room_FindByName(name));
+        for (int i = 0; i < room->placedInstances->count; ++i)
+            if (PlacedIn(room, i)->objectIndex == ObjectIndex("obj_trashcan")) {
+                EXPECT_EQ(turns.count(PlacedIn(room, i)->rotation), 1u) << name << " " << PlacedIn(room, i)->rotation;
+            }
+    }
+}
+
 TEST_F(GameDataTest, PlayRoomsHoldTheirStatedInstances)
 {
     struct RoomCase {
@@ -1589,7 +1718,8 @@ TEST_F(GameDataTest, EverySpriteStoresOneMaskWithTheStatedPreciseAndBoxModeCount
     EXPECT_EQ(modes, (std::map<int32_t, int>{{0, 104}, {1, 1}, {2, 7}}));
 
     // The stated shapes: spr_circ32 a precise disc, sprite67 a precise full
-    // square, the portal's sprite39 a manual box from 32 to 96.
+    // square, the portal's sprite39 a manual box from 32 to 96, the river's
+    // spr_river a full square and the effects' sprite2 its whole 8 x 8 image.
     struct Case {
         const char* name;
         bool precise;
@@ -1600,6 +1730,8 @@ TEST_F(GameDataTest, EverySpriteStoresOneMaskWithTheStatedPreciseAndBoxModeCount
         {"spr_circ32", true, 0, {0, 0, 31, 31}, false, true},
         {"sprite67", true, 0, {0, 0, 31, 31}, true, true},
         {"sprite39", false, 2, {32, 32, 96, 96}, false, true},
+        {"spr_river", false, 1, {0, 0, 31, 31}, true, true},
+        {"sprite2", false, 2, {0, 0, 7, 7}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
