@@ -133,10 +133,11 @@ void DrawPanel()
     }
 }
 
-// The player's notices at the foot of the window, outlined so that they read
-// on any picture; each is one frame nearer its end. The overlay's 7-pixel
-// font is scaled up with the window (a third of a line in 300 pixels of
-// height) as far as the longest line still fits its width.
+// The player's notices at the foot of the window, outlined, on a dark
+// backing, so that they read on any picture, a light one too; each is one
+// frame nearer its end. The overlay's 7-pixel font is scaled up with the
+// window (a third of a line in 300 pixels of height) as far as the longest
+// line still fits its width.
 void DrawNotices(int32_t count, const char (*lines)[512])
 {
     const float width = float(BackBufferWidth > 0 ? BackBufferWidth : Window_GetSavedWidth());
@@ -146,6 +147,10 @@ void DrawNotices(int32_t count, const char (*lines)[512])
     const float scale =
         std::max(1.0f, std::min(std::floor(bottom / 300.0f), std::floor((width - 8.0f) / float(widest))));
     const float lineHeight = DebugOverlayLineHeight * scale;
+    // The backing reaches two scaled pixels past the outline.
+    const float margin = 3.0f * scale;
+    Quad(0, bottom - float(count) * lineHeight - 4 - margin, std::min(width, 4 + float(widest) * scale + margin),
+         bottom, 0.5f, PLAYER_NOTICE_BACKING);
     for (int32_t i = 0; i < count; ++i) {
         const float x = 4, y = bottom - float(count - i) * lineHeight - 4;
         for (const float dy : {-scale, scale})

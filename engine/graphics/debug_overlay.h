@@ -13,6 +13,9 @@ constexpr uint32_t OVERLAY_MENU = 8;
 constexpr uint32_t OVERLAY_AUDIO = 16;
 constexpr uint32_t OVERLAY_AUDIO_SYNC = 32;
 
+// The backing under the player's notices: black at 85 %.
+constexpr uint32_t PLAYER_NOTICE_BACKING = 0xD8000000u;
+
 // The audio views, installed by the audio layer; null draws nothing.
 extern void (*DebugOverlay_AudioView)();
 extern void (*DebugOverlay_AudioSyncView)();

@@ -22,15 +22,20 @@ constexpr int32_t VkSpace = 32;
 bool Call(Ctx& c, Builtin& b, Args args) { return IsTrue(CallBuiltin(c, b, args)); }
 double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 
-void SkipMeter(Ctx& c)
+// True when the scan counted the space bar and no pad held its button.
+bool SkipMeter(Ctx& c)
 {
+    bool padHeld = false, spaceHeld = false;
     for (int32_t i = 0; i < 4; ++i) {
         Set(c, V::i, i);
-        if (Call(c, KWL_BUILTIN("gamepad_button_check"), {i, GpFace1}) ||
-            (Call(c, KWL_BUILTIN("keyboard_check"), {VkSpace}) && Is(c, V::keypressed, 0))) {
+        const bool pad = Call(c, KWL_BUILTIN("gamepad_button_check"), {i, GpFace1});
+        const bool space = !pad && Call(c, KWL_BUILTIN("keyboard_check"), {VkSpace}) && Is(c, V::keypressed, 0);
+        if (pad || space) {
             Set(c, V::keypressed, 1);
             Set(c, V::holding_skip, 1);
         }
+        padHeld = padHeld || pad;
+        spaceHeld = spaceHeld || space;
     }
     Set(c, V::i, 4);
     if (Gt(N(c, V::proceed_delay), 0)) Set(c, V::proceed_delay, N(c, V::proceed_delay) - 1);
@@ -45,6 +50,7 @@ void SkipMeter(Ctx& c)
         Set(c, V::held_end, Gt(N(c, V::held_end), 0) ? N(c, V::held_end) - 0.1 : 0.0);
     }
     Set(c, V::holding_skip, 0);
+    return spaceHeld && !padHeld;
 }
 
 void Advance(Ctx& c)
@@ -81,13 +87,18 @@ void Advance(Ctx& c)
     }
 }
 
-void ContinuePresses(Ctx& c)
+// Mend: a key is still down in the step its press is reported, so the skip
+// scan has always counted the space bar by then and a tap of Space could
+// never move a line on. Space counted by the scan alone does not hold the
+// press back: its first step of holding is a press, as a pad's button's is.
+void ContinuePresses(Ctx& c, bool spaceHeldAlone)
 {
     if (match::Exists(c, Obj::obj_ingamemenu) || Gt(N(c, V::proceed_delay), 0)) return;
     for (int32_t i = 0; i < 4; ++i) {
         Set(c, V::i, i);
         const bool press = Call(c, KWL_BUILTIN("gamepad_button_check_pressed"), {i, GpFace1}) ||
-                           (Call(c, KWL_BUILTIN("keyboard_check_pressed"), {VkSpace}) && Is(c, V::keypressed, 0) && i == 0);
+                           (Call(c, KWL_BUILTIN("keyboard_check_pressed"), {VkSpace}) &&
+                            (Is(c, V::keypressed, 0) || spaceHeldAlone) && i == 0);
         if (!press) continue;
         Set(c, V::keypressed, 1);
         Set(c, V::proceed_delay, 60);
@@ -226,7 +237,7 @@ void kwl_Object_obj_tutorial_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    SkipMeter(c);
+    const bool spaceHeldAlone = SkipMeter(c);
     c.At(2);
     if (Gt(N(c, V::tut_delay), 0)) {
         Set(c, V::tut_delay, N(c, V::tut_delay) - 1);
@@ -238,7 +249,7 @@ void kwl_Object_obj_tutorial_Step_0(CInstance* self, CInstance* other)
             Set(c, V::proceed_delay, 60);
         }
     } else {
-        ContinuePresses(c);
+        ContinuePresses(c, spaceHeldAlone);
         if (Is(c, V::tut_pt, 2)) DashGoal(c);
         if (Is(c, V::tut_pt, 5)) WeaponGoal(c);
         if (Is(c, V::tut_pt, 7)) RobotLesson(c);

@@ -7,10 +7,13 @@
 #include "engine/world/descriptor.h"
 
 // The functions in code-index order: scripts, object events, creation codes.
-// An entry whose function is not written yet holds no function.
+// An entry whose function is not written yet holds no function, and so does
+// each placeholder slot (a script no one names: nothing calls it and it has
+// no code to write).
 extern const CompiledFunctionEntry KwlFunctionTable[];
 extern const int32_t KwlFunctionCount;
-extern const int32_t KwlFunctionsNotBuilt;
+extern const int32_t KwlFunctionsNotBuilt;      // not written yet, placeholders apart
+extern const int32_t KwlPlaceholderFunctions;
 
 // User variables by slot (globals first); id is the slot until bound.
 extern VariableNameRecord KwlVariableRecords[];
@@ -19,7 +22,8 @@ extern const int32_t KwlGlobalRecordCount;
 
 // The descriptor the program hands the runner: the table, the variable
 // records (user slots, then the built-in variables the layer names) and the
-// call-stack head. Prints once how many functions are not built yet.
+// call-stack head. Prints once how many functions are not built yet, when
+// any is not.
 void Kwl_FillDescriptor(CompiledGameDescriptor* descriptor);
 
 // After a load: true when every user variable was bound to the id the

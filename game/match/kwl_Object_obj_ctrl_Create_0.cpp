@@ -29,6 +29,17 @@ Val NewEmitter(Ctx& c) { return CallBuiltin(c, KWL_BUILTIN("audio_emitter_create
 void EmitterGain(Ctx& c, const Val& e, Val g) { CallBuiltin(c, KWL_BUILTIN("audio_emitter_gain"), {e, std::move(g)}); }
 void EmitterPitch(Ctx& c, const Val& e, Val p) { CallBuiltin(c, KWL_BUILTIN("audio_emitter_pitch"), {e, std::move(p)}); }
 
+// No pad drives the slot's player (self). Mend: the menus give slot 1 pad 0
+// on the keyboard's path as well, connected or not; a pad that is not
+// connected drives nobody, so its slot counts as having no pad. A connected
+// pad keeps the slot.
+bool NoPadDrives(Ctx& c)
+{
+    const Val pad = Get(c, V::controller_id);
+    if (EqN(pad, -1)) return true;
+    return !IsTrue(CallBuiltin(c, KWL_BUILTIN("gamepad_is_connected"), {pad}));
+}
+
 // The slot's player: ids, pad, tutorial meeting point, character, models,
 // computer control and (slot 1) keyboard and mouse. Self is the new player,
 // other the controller.
@@ -52,9 +63,14 @@ void SetUpPlayer(Ctx& c, int32_t n)
     Set(c, V::ai_on, EqN(Get(c, V::animal_choose), 1) ? 1 : 0);
     if (n >= 2 && capture) Set(c, V::ai_on, 1);
     if (n == 1 && EqN(GetGlobal(V::is_console), 0)) {
-        if (EqN(Get(c, V::controller_id), -1)) {
+        if (NoPadDrives(c)) {
+            const bool padPrompts = !EqN(Ctrlp(V::mouseandkeys), 1);
             SetOn(Obj::obj_ctrlp, V::mouseandkeys, 1);
             Set(c, V::controller, 0);
+            // Mend: the button prompts are chosen only when the control mode
+            // changes, so a player switched to the keyboard here would go on
+            // seeing a pad's buttons.
+            if (padPrompts) CallScript(c, Scr::scr_iconset_assign, {});
         }
         if (EqN(Ctrlp(V::mouseandkeys), 1)) Set(c, V::controller, 0);
     }

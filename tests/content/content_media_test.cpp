@@ -55,7 +55,8 @@ TEST(ContentPicturesTest, PromptIconsShowTheirButtonInItsColour)
         {"spr_btn_a", 64, 64, 0x3CB043},          {"spr_btn_x", 64, 64, 0x2F74E0},
         {"spr_btn_ps_x", 64, 64, 0x7FA9E8},       {"spr_btn_ps_square", 64, 64, 0xE98AD0},
         {"spr_btn_space", 64, 64, 0x202020},      {"spr_btn_ekey", 77, 77, 0x202020},
-        {"spr_btn_back", 180, 64, 0xD83A34},      {"spr_btn_shop_ps", 180, 64, 0x40C8A8},
+        {"spr_btn_back", 180, 64, 0xD83A34},      {"spr_btn_shop_ps", 180, 64, 0xE98AD0},
+        {"spr_btn_shop", 180, 64, 0x2F74E0},  // the shop opens with X, the square, or E
         {"spr_btn_dialouge_skip_2", 94, 64, 0x3CB043}, {"bg_btn_y", 64, 64, 0xF0C419},
     };
     for (const Case& c : cases) {

@@ -58,7 +58,9 @@ struct Place {
 // or lighter); the cores of the strokes (the 90th percentile of their
 // contrast with the background) must stand out by `least`. What is measured
 // is the picture as drawn, with whatever the game lays over it.
-void ExpectReadable(const SavedPicture& picture, const Place& place, double least = 3.0)
+// A text drawn small must also keep some strokes whole: `ink` pixels of it
+// at least stand out by `least`.
+void ExpectReadable(const SavedPicture& picture, const Place& place, double least = 3.0, size_t ink = 0)
 {
     SCOPED_TRACE(place.what);
     ASSERT_GT(picture.width, 0u);
@@ -87,6 +89,8 @@ void ExpectReadable(const SavedPicture& picture, const Place& place, double leas
                                    << background.b;
     std::sort(strokes.begin(), strokes.end());
     const double core = strokes[strokes.size() * 9 / 10];
+    const size_t standing = size_t(strokes.end() - std::lower_bound(strokes.begin(), strokes.end(), least));
+    EXPECT_GE(standing, ink) << "pixels of the text standing out by " << least;
     EXPECT_GE(core, least) << "text " << place.text.r << "," << place.text.g << "," << place.text.b
                            << " on background " << background.r << "," << background.g << "," << background.b
                            << " (stated colour's contrast " << Contrast(place.text, background) << ")";
@@ -96,10 +100,10 @@ constexpr int32_t Locked = 4210752;  // a map not owned: dark grey
 constexpr int32_t Green = 32768;     // "already purchased"
 constexpr int32_t White = 16777215;
 constexpr int32_t Silver = 12632256;  // an item's category
-// The TV's middle band lies under both the map names (white, or dark grey when
-// locked) and the main list's lit entries (light blue): the ground that serves
-// the darkest and the lightest of them gives each about 2.8:1.
-constexpr double Shared = 2.5;
+// A locked map's dark grey is lighter than the TV's near-black screen, the
+// ground every light word on the TV needs: black gives it about 2:1, the most
+// any ground darker than it can.
+constexpr double OnBlack = 1.8;
 
 TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
 {
@@ -117,18 +121,36 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         for (int32_t f = 0; f < 90; ++f) runner.Step();
         Picture(runner, "contrast_map_locked");
         const SavedPicture map = ReadPicture("contrast_map_locked");
-        ExpectReadable(map, {"a locked map's name", 590, 428, 708, 450, GameColour(Locked)}, Shared);
-        ExpectReadable(map, {"-locked-", 622, 447, 676, 459, GameColour(Locked)}, Shared);
+        ExpectReadable(map, {"a locked map's name", 590, 428, 708, 450, GameColour(Locked)}, OnBlack);
+        ExpectReadable(map, {"-locked-", 622, 447, 676, 459, GameColour(Locked)}, OnBlack);
         ExpectReadable(map, {"map select", 580, 296, 720, 330, GameColour(White)});
         ExpectReadable(map, {"< select >", 615, 478, 685, 496, GameColour(White)});
 
-        // The main list: its lit entries share the band with the map names.
+        // The credits card's back prompt, drawn small in its lower left corner:
+        // a word of strokes a pixel wide (about 70 pixels standing out) went
+        // dark grey; the prompt's button and word fill its height.
+        MatchRunner::Write(menu, V::go_in, 5);
+        for (int32_t f = 0; f < 90; ++f) runner.Step();
+        Picture(runner, "contrast_credits");
+        const SavedPicture credits = ReadPicture("contrast_credits");
+        ExpectReadable(credits, {"(B) back", 440, 550, 512, 576, GameColour(White)}, 3.0, 150);
+
+        // The main list: its unlit entries lie in the rows of the map names.
         MatchRunner::Write(menu, V::go_in, 2);
         for (int32_t f = 0; f < 90; ++f) runner.Step();
         Picture(runner, "contrast_main");
         const SavedPicture main = ReadPicture("contrast_main");
-        ExpectReadable(main, {"shop", 626, 436, 672, 450, GameColour(White)}, Shared);
+        ExpectReadable(main, {"how to", 620, 409, 688, 424, GameColour(White)});
+        ExpectReadable(main, {"shop", 626, 436, 672, 450, GameColour(White)});
         ExpectReadable(main, {"credits", 620, 484, 676, 498, GameColour(White)});
+
+        // The options page: its rows cross the same rows of the screen.
+        MatchRunner::Write(menu, V::go_in, 4);
+        for (int32_t f = 0; f < 90; ++f) runner.Step();
+        Picture(runner, "contrast_options");
+        const SavedPicture options = ReadPicture("contrast_options");
+        ExpectReadable(options, {"controller type", 574, 422, 736, 438, GameColour(White)});
+        ExpectReadable(options, {"p1 use mouse+kb", 580, 452, 730, 467, GameColour(White)});
 
         // The shop with its first item bought and the cursor on it.
         {

@@ -61,14 +61,12 @@ struct RunResult {
     double aimSpread = 0;     // how far apart slot 1's aims lay
 };
 
-// Slot 1's scripted input for match step s: key 4 hands slot 1 (joined on
-// the menu's first pad) to the keyboard and mouse; it walks a square, aims
-// around and fires in bursts, and holds Space to take the card a choice
-// screen offers.
+// Slot 1's scripted input for match step s: slot 1, joined from the keys
+// on the menu's first pad, which is not connected, plays on the keyboard and
+// mouse from the match's start; it walks a square, aims around and fires in
+// bursts, and holds Space to take the card a choice screen offers.
 void ScriptedInput(int64_t s)
 {
-    if (s == 10) IO_OnKeyDown(KeyFour, 0, false);
-    if (s == 11) IO_OnKeyUp(KeyFour, 0);
     static bool choosing = false;
     const bool choice = MatchRunner::Count(Obj::obj_upgrade_screen) + MatchRunner::Count(Obj::obj_dream_screen) > 0;
     if (choice != choosing) {

@@ -49,6 +49,7 @@ namespace {
 
 struct Input {
     std::set<int32_t> keys;                      // pressed this step
+    std::set<int32_t> keysHeld;                  // down
     std::set<std::pair<int32_t, int32_t>> pads;  // (pad, button) pressed this step
     std::map<std::pair<int32_t, int32_t>, double> axes;
     std::set<std::pair<int32_t, int32_t>> padsHeld;  // (pad, button) down
@@ -81,6 +82,7 @@ void AnswerFromInput(RValue& result, const Call& call, int, RValue*)
     const std::string& n = call.name;
     double answer = 0;
     if (n == "keyboard_check_pressed") answer = In().keys.count(int32_t(call.args.at(0))) ? 1 : 0;
+    if (n == "keyboard_check") answer = In().keysHeld.count(int32_t(call.args.at(0))) ? 1 : 0;
     if (n == "gamepad_button_check_pressed")
         answer = In().pads.count({int32_t(call.args.at(0)), int32_t(call.args.at(1))}) ? 1 : 0;
     if (n == "gamepad_button_check")
@@ -1048,6 +1050,38 @@ TEST_F(TutorialTest, PressesAdvanceWithinEachLessonsRules)
     Step(t, {{3, 32769}});
     EXPECT_EQ(Num(t, "tut_on"), 0);
     EXPECT_EQ(GetOf(Obj::obj_ctrl, V::has_upgraded).real(), 1);
+}
+
+TEST_F(TutorialTest, ATapOfSpaceMovesALineOnLikeAPadsPress)
+{
+    constexpr int32_t Space = 32;
+    const struct {
+        const char* what;
+        int32_t heldSteps;  // steps the key is down, the press reported in the first
+        bool padHolds;      // a pad holds its button meanwhile
+        double lesson;      // after the steps
+    } rows[] = {
+        {"held 100 ms", 6, false, 2},
+        {"pressed and let go between two steps", 0, false, 2},
+        {"while a pad holds its button", 6, true, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CInstance* t = Spawn(Obj::obj_tutorial);
+        Ready(t, 1);
+        const std::set<std::pair<int32_t, int32_t>> pad =
+            row.padHolds ? std::set<std::pair<int32_t, int32_t>>{{2, 32769}} : std::set<std::pair<int32_t, int32_t>>{};
+        for (int32_t k = 0; k < std::max(1, row.heldSteps); ++k) {
+            if (k == 0) In().keys = {Space};
+            if (k < row.heldSteps) In().keysHeld = {Space};
+            Step(t, {}, pad);
+            if (k == 0) {
+                EXPECT_EQ(Num(t, "tut_pt"), row.lesson) << "the step of the press";
+            }
+        }
+        EXPECT_EQ(Num(t, "tut_pt"), row.lesson) << "one line for one tap";
+        EXPECT_EQ(Num(t, "tut_on"), 1);
+    }
 }
 
 TEST_F(TutorialTest, PanelShowsTheLessonTextAndTheSkipPrompt)

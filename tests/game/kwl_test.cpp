@@ -2,6 +2,7 @@
 // data.win the build makes and the compiled game's descriptor bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -17,8 +18,10 @@ using namespace kwl;
 namespace {
 
 // How many of the 1155 functions are not written yet; the closing note of
-// each change that adds game functions states the new count.
-constexpr int32_t FunctionsNotBuilt = 9;
+// each change that adds game functions states the new count. The nine
+// placeholder script slots (scr_unnamed1 to 9) have no code to write.
+constexpr int32_t FunctionsNotBuilt = 0;
+constexpr int32_t PlaceholderFunctions = 9;
 
 using KwlTest = GameHarnessSuite;
 
@@ -45,8 +48,15 @@ TEST(KwlTable, HoldsEveryFunctionInCodeIndexOrderAndOnlyWrittenOnesAreBound)
         EXPECT_EQ(names[size_t(i)], KwlFunctionTable[i].name) << i;
         if (!names[size_t(i)].empty() && !KwlFunctionTable[i].function) ++unbound;
     }
-    EXPECT_EQ(unbound, KwlFunctionsNotBuilt);
+    EXPECT_EQ(unbound, KwlFunctionsNotBuilt + KwlPlaceholderFunctions);
     EXPECT_EQ(KwlFunctionsNotBuilt, FunctionsNotBuilt);
+    EXPECT_EQ(KwlPlaceholderFunctions, PlaceholderFunctions);
+    for (int32_t n = 1; n <= 9; ++n) {
+        const std::string name = "kwl_Script_scr_unnamed" + std::to_string(n);
+        const auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end()) << name;
+        EXPECT_EQ(KwlFunctionTable[at - names.begin()].function, nullptr) << name;
+    }
     EXPECT_NE(KwlFunctionTable[Scr::scr_init_musicplaylist].function, nullptr);
     // The generated constants follow the manifest, aliases included.
     EXPECT_EQ(V::gp_type, 100000 + 21);

@@ -20,6 +20,7 @@
 #include "tests/support/builtin_recorder.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/menu_pads.h"
 #include "tests/support/null_device_game.h"
 #include "tests/support/world_reset.h"
 
@@ -49,6 +50,7 @@ struct MatchChoice {
     int32_t room = Rm::room0;
     double chars[4] = {0, 0, 0, 0};
     double pads[4] = {-1, -1, -1, -1};  // gp_w by pad: slot - 1 or -1
+    bool connected[4] = {false, false, false, false};  // the pads that are plugged in
     double capture = 0;
     double console = 0;
     double fpsMode = 0;
@@ -105,6 +107,8 @@ protected:
             SetGlobal(chars[i], m.chars[i]);
             SetGlobal(V::gp_w, 0, i, m.pads[i]);
         }
+        for (int32_t p = 0; p < 4; ++p) GamepadSlots[p]->connected = m.connected[p];
+        SetGlobal(V::gp_type, 1);
         SetGlobal(V::capturemode, m.capture);
         SetGlobal(V::is_console, m.console);
         SetGlobal(V::option_musictog, 1);
@@ -181,6 +185,7 @@ protected:
 
     CInstance* ctrl = nullptr;
     bool savedSync = false;
+    MenuPads pads;  // four pad slots; each row says which are plugged in
 };
 
 TEST_F(MatchTest, EachPlayRoomPlacesPlayersCratesAndCameraObjectsInOrder)
@@ -266,22 +271,30 @@ TEST_F(MatchTest, EachPlayRoomPlacesPlayersCratesAndCameraObjectsInOrder)
     }
 }
 
-// Off until the player's own step is reconciled with the match set-up: with
-// obj_player's events in, slot 1 without a pad ends its first steps with
-// controller 1 where the set-up gives keyboard and mouse (0).
 TEST_F(MatchTest, SlotsTakeTheirPadsCharactersAndControlModes)
 {
+    constexpr bool On = true, Off = false;
     const struct {
         const char* what;
         MatchChoice m;
         double controllerId[4], animal[4], ai[4], controller1;
+        double mouseAndKeys, advanceIcon;  // obj_ctrlp's after the set-up
     } cases[] = {
         // Pads 1 and 3 both name slot 2: the later pad wins. Slot 1 plays on
         // pad 2, so it keeps the gamepad its Create gave it.
-        {"pads", {Rm::room0, {2, 4, 0, 0}, {-1, 1, 0, 1}}, {2, 3, -1, -1}, {3, 5, 1, 1}, {0, 0, 1, 1}, 1},
-        // No pad for slot 1: keyboard and mouse.
-        {"keyboard", {Rm::room0, {2, 4, 0, 0}, {1, 1, -1, -1}}, {-1, 1, -1, -1}, {3, 5, 1, 1}, {0, 0, 1, 1}, 0},
-        {"capture", {Rm::room0, {2, 4, 6, 0}, {0, -1, -1, -1}, 1}, {0, -1, -1, -1}, {3, 3, 4, 5}, {0, 1, 1, 1}, -1},
+        {"pads", {Rm::room0, {2, 4, 0, 0}, {-1, 1, 0, 1}, {On, On, On, On}}, {2, 3, -1, -1}, {3, 5, 1, 1}, {0, 0, 1, 1},
+         1, 0, Spr::spr_btn_dialouge_skip_2},
+        // No pad for slot 1: keyboard and mouse, with the keys' prompts.
+        {"keyboard", {Rm::room0, {2, 4, 0, 0}, {1, 1, -1, -1}, {On, On, Off, Off}}, {-1, 1, -1, -1}, {3, 5, 1, 1},
+         {0, 0, 1, 1}, 0, 1, Spr::spr_btn_dialouge_skip_esc},
+        // The menus' keyboard path gives slot 1 pad 0: with no pad plugged in
+        // that is no pad at all; with pad 0 plugged in, it is slot 1's pad.
+        {"pad 0 not connected", {Rm::room0, {2, 0, 0, 0}, {0, -1, -1, -1}}, {0, -1, -1, -1}, {3, 1, 1, 1},
+         {0, 1, 1, 1}, 0, 1, Spr::spr_btn_dialouge_skip_esc},
+        {"pad 0 connected", {Rm::room0, {2, 0, 0, 0}, {0, -1, -1, -1}, {On, Off, Off, Off}}, {0, -1, -1, -1},
+         {3, 1, 1, 1}, {0, 1, 1, 1}, 1, 0, Spr::spr_btn_dialouge_skip_2},
+        {"capture", {Rm::room0, {2, 4, 6, 0}, {0, -1, -1, -1}, {On, Off, Off, Off}, 1}, {0, -1, -1, -1},
+         {3, 3, 4, 5}, {0, 1, 1, 1}, -1, 0, Spr::spr_btn_dialouge_skip_2},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
@@ -297,6 +310,8 @@ TEST_F(MatchTest, SlotsTakeTheirPadsCharactersAndControlModes)
             EXPECT_EQ(keyboard.real(), t.controller1);
         else
             EXPECT_FALSE(keyboard.isReal() && keyboard.real() == 0);
+        EXPECT_EQ(R(First(Obj::obj_ctrlp), "mouseandkeys"), t.mouseAndKeys);
+        EXPECT_EQ(R(First(Obj::obj_ctrlp), "icon_spr_b_skip"), t.advanceIcon);
         TearDown();
         SetUp();
     }

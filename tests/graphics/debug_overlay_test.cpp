@@ -221,12 +221,21 @@ TEST_F(DebugOverlayTest, ANoticeGrowsWithTheWindowAndKeepsInsideIt)
         testing::internal::GetCapturedStderr();
         device->ClearLog();
         Device_EndScene();
+        // The glyphs (opaque: the text and its outline) and the backing under them.
         float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
+        std::vector<VertexPCT> backing;
+        bool glyphBeforeBacking = false;
         for (const Drawn& d : Submitted())
             if (d.type == DEVPRIM_TRIANGLELIST)
-                for (const VertexPCT& v : d.vertices)
+                for (const VertexPCT& v : d.vertices) {
+                    if (v.colour == PLAYER_NOTICE_BACKING) {
+                        backing.push_back(v);
+                        continue;
+                    }
+                    glyphBeforeBacking = glyphBeforeBacking || backing.empty();
                     top = std::min(top, v.y), bottom = std::max(bottom, v.y), left = std::min(left, v.x),
                     right = std::max(right, v.x);
+                }
         Device_BeginScene();
         // The outline lies one scaled pixel round the text.
         const float scale = row.glyphHeight / 8;
@@ -237,6 +246,23 @@ TEST_F(DebugOverlayTest, ANoticeGrowsWithTheWindowAndKeepsInsideIt)
         }
         EXPECT_LE(bottom, float(row.h));
         EXPECT_GT(top, float(row.h) - 2 * DebugOverlayLineHeight * scale);
+        // One dark quad, drawn first, holds the whole notice with a margin
+        // of two scaled pixels and keeps inside the window.
+        ASSERT_EQ(backing.size(), 6u);
+        EXPECT_FALSE(glyphBeforeBacking);
+        EXPECT_GE(PLAYER_NOTICE_BACKING >> 24, 0xC0u);
+        EXPECT_EQ(PLAYER_NOTICE_BACKING & 0xFFFFFFu, 0u);
+        float backTop = 1e9f, backBottom = -1e9f, backLeft = 1e9f, backRight = -1e9f;
+        for (const VertexPCT& v : backing)
+            backTop = std::min(backTop, v.y), backBottom = std::max(backBottom, v.y),
+            backLeft = std::min(backLeft, v.x), backRight = std::max(backRight, v.x);
+        EXPECT_LE(backTop, top - 2 * scale);
+        EXPECT_GE(backBottom, bottom + 2 * scale);
+        EXPECT_LE(backLeft, left);
+        EXPECT_GE(backRight, std::min(right + 2 * scale, float(row.w)));
+        EXPECT_GE(backLeft, 0);
+        EXPECT_LE(backRight, float(row.w));
+        EXPECT_LE(backBottom, float(row.h));
     }
     BackBufferWidth = savedW, BackBufferHeight = savedH;
 }

@@ -409,8 +409,10 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
 {
     *manifest = Manifest();
     if (!LoadObjects(folder, manifest, error)) return false;
-    if (!LoadIndexed(folder, "scripts.tsv", &manifest->scripts, error,
-                     [](RowReader& r, std::string& name) { name = r.Name("name"); }))
+    if (!LoadIndexed(folder, "scripts.tsv", &manifest->scripts, error, [manifest](RowReader& r, std::string& name) {
+            name = r.Name("name");
+            manifest->placeholderScripts.push_back(r.Text("note").rfind("placeholder", 0) == 0);
+        }))
         return false;
     if (!LoadIndexed(folder, "sprites.tsv", &manifest->sprites, error, [](RowReader& r, ManifestSprite& s) {
             s.name = r.Name("name");

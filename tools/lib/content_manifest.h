@@ -110,6 +110,7 @@ struct ManifestCreationCode {
 struct Manifest {
     std::vector<ManifestObject> objects;           // by index
     std::vector<std::string> scripts;              // by index
+    std::vector<bool> placeholderScripts;          // by index: a slot no script is known for (its note says so)
     std::vector<ManifestSprite> sprites;
     std::vector<ManifestBackground> backgrounds;
     std::vector<ManifestSound> sounds;

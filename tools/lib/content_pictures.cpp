@@ -266,25 +266,28 @@ void Key(Painting& p, double x0, double y0, double x1, double y1, const std::str
     p.text.Draw(p.canvas, name, (x0 + x1) / 2, (y0 + y1 - 3) / 2, (y1 - y0) * 0.42, 0x202020, (x1 - x0) - 10);
 }
 
-// A prompt: the button or key at the left of a dark pill, the word at the right.
-enum class Glyph { PadA, PadB, PadY, PsCircle, PsTriangle, KeyEsc, KeyE };
+// A prompt: the button or key at the left of a dark pill, the word at the
+// right. The menus draw these small (the credits' and the map page's at
+// about a third of their size in the default window, less at 1280 x 720):
+// the button and the word fill the pill's height, so their strokes stay
+// some pixels wide there.
+enum class Glyph { PadB, PadX, PsCircle, PsSquare, KeyEsc, KeyE };
 void Prompt(Painting& p, Glyph glyph, const std::string& word)
 {
     PictureCanvas& c = p.canvas;
-    const double w = c.Width(), h = c.Height(), r = std::min(h * 0.36, w * 0.19);
-    c.RoundRect(0, h * 0.08, w, h * 0.92, h * 0.42, 0x101418, 0.85);
-    const double cx = r * 1.2 + h * 0.08, cy = h * 0.5;
+    const double w = c.Width(), h = c.Height(), r = std::min(h * 0.42, w * 0.19);
+    c.RoundRect(0, h * 0.04, w, h * 0.96, h * 0.44, 0x101418, 0.9);
+    const double cx = r + h * 0.1, cy = h * 0.5;
     switch (glyph) {
-    case Glyph::PadA: PadButton(p, cx, cy, r, "A", PadA); break;
     case Glyph::PadB: PadButton(p, cx, cy, r, "B", PadB); break;
-    case Glyph::PadY: PadButton(p, cx, cy, r, "Y", PadY); break;
+    case Glyph::PadX: PadButton(p, cx, cy, r, "X", PadX); break;
     case Glyph::PsCircle: PsButton(p, cx, cy, r, "circle"); break;
-    case Glyph::PsTriangle: PsButton(p, cx, cy, r, "triangle"); break;
-    case Glyph::KeyEsc: Key(p, cx - r * 1.15, cy - r, cx + r * 1.15, cy + r, "Esc"); break;
+    case Glyph::PsSquare: PsButton(p, cx, cy, r, "square"); break;
+    case Glyph::KeyEsc: Key(p, cx - r * 1.1, cy - r, cx + r * 1.1, cy + r, "Esc"); break;
     case Glyph::KeyE: Key(p, cx - r, cy - r, cx + r, cy + r, "E"); break;
     }
-    const double textLeft = cx + r * 1.2 + 2;
-    p.text.Draw(p.canvas, word, (textLeft + w - h * 0.2) / 2, cy, h * 0.36, White, w - textLeft - h * 0.2);
+    const double textLeft = cx + r * 1.15 + h * 0.06, textRight = w - h * 0.16;
+    p.text.Draw(c, word, (textLeft + textRight) / 2, cy, h * 0.62, White, textRight - textLeft);
 }
 
 
@@ -454,10 +457,14 @@ const char* FrameName(const char* const (&names)[N], int32_t frame)
 }
 
 constexpr uint32_t Paper = 0xF3EAD2, Ink = 0x2A2622, InkRed = 0xB8322A, InkBlue = 0x2F5FB8;
-// The menu TV's screen: its dark ground and the band (texture rows) where the
-// map page writes the highlighted map's name and "-locked-".
-constexpr uint32_t TvDark = 0x0E1226, TvBand = 0x5E687E;
-constexpr double TvBandTop = 45, TvBandBottom = 55;
+// The menu TV's screen, under every page's words: the light ones (white,
+// silver, the unlit rows' light blue, yellow, the green of "already
+// purchased") and the dark grey of a locked map's name, in the same rows
+// from page to page. A dark grey reads best on black (about 2:1, the most a
+// ground that is darker than it can give), and every light word keeps its
+// full contrast there; a ground light enough to set the grey off as darker
+// would dim the light words to the grey's own 2:1 and the green to nothing.
+constexpr uint32_t TvDark = 0x000000, TvLine = 0x06080E;
 // The end screen's sheet (origin row 80): the rows its strip takes.
 constexpr double GameOverTop = 96, GameOverBottom = 330;
 // Half the width of a weapon's sticker about its centre column.
@@ -530,7 +537,7 @@ void Title(Painting& p, const std::string& text, uint32_t fill, double size)
 }
 
 // The tutorial's skip prompt (94 x 64): the button or key above the word.
-void SkipPrompt(Painting& p, const std::string& which)
+void AdvanceBadge(Painting& p, const std::string& which)
 {
     PictureCanvas& c = p.canvas;
     c.RoundRect(0, 0, c.Width(), c.Height(), 14, 0x101418, 0.85);
@@ -541,7 +548,7 @@ void SkipPrompt(Painting& p, const std::string& which)
         PsButton(p, cx, 22, 18, "cross");
     else
         Key(p, 8, 3, c.Width() - 8, 42, which);
-    p.text.Draw(c, "skip", cx, 52, 17, White, c.Width() - 8);
+    p.text.Draw(c, "next", cx, 52, 17, White, c.Width() - 8);
 }
 
 // A choice screen's banner (origin row 416): a ground from row 120 to 40
@@ -750,13 +757,16 @@ const std::map<std::string, Painter>& Painters()
         {"spr_btn_back", [](Painting& p) { Prompt(p, Glyph::PadB, "back"); }},
         {"spr_btn_back_ps", [](Painting& p) { Prompt(p, Glyph::PsCircle, "back"); }},
         {"spr_btn_esc", [](Painting& p) { Prompt(p, Glyph::KeyEsc, "back"); }},
-        {"spr_btn_shop", [](Painting& p) { Prompt(p, Glyph::PadY, "shop"); }},
-        {"spr_btn_shop_ps", [](Painting& p) { Prompt(p, Glyph::PsTriangle, "shop"); }},
+        // The map page opens the shop with the third face button (X, the
+        // square) or E.
+        {"spr_btn_shop", [](Painting& p) { Prompt(p, Glyph::PadX, "shop"); }},
+        {"spr_btn_shop_ps", [](Painting& p) { Prompt(p, Glyph::PsSquare, "shop"); }},
         {"spr_shop_ekey", [](Painting& p) { Prompt(p, Glyph::KeyE, "shop"); }},
-        // The tutorial is skipped by holding the first face button, or Space.
-        {"spr_btn_dialouge_skip_2", [](Painting& p) { SkipPrompt(p, "A"); }},
-        {"spr_btn_dialouge_skip_ps", [](Painting& p) { SkipPrompt(p, "cross"); }},
-        {"spr_btn_dialouge_skip_esc", [](Painting& p) { SkipPrompt(p, "Space"); }},
+        // The tutorial's advance badge: a press of the first face button, or
+        // of Space, moves its guide on to the next line (holding skips).
+        {"spr_btn_dialouge_skip_2", [](Painting& p) { AdvanceBadge(p, "A"); }},
+        {"spr_btn_dialouge_skip_ps", [](Painting& p) { AdvanceBadge(p, "cross"); }},
+        {"spr_btn_dialouge_skip_esc", [](Painting& p) { AdvanceBadge(p, "Space"); }},
         // One sticker per weapon, frame k for weapon k (frame 0: none). The
         // HUD lays them in a strip 85 design pixels apart at 0.16, the first
         // centred 50 from the window's edge: a sticker narrower than that
@@ -1091,30 +1101,40 @@ const std::map<std::string, Painter>& Painters()
         // The shop's items, frame n for item n of the shop table (the other
         // frames are never drawn): each a picture of what is bought.
         {"spr_shop_item", [](Painting& p) { ShopItem(p); }},
-        // The menu TV's picture, behind every page's words: a dark screen for
-        // the white, silver and yellow texts, with a middle band light enough
-        // for the dark grey of a locked map's name and still dark enough for
-        // the white names drawn there; the shop's green "already purchased"
-        // lies on the dark part below it.
+        // The menu TV's picture, behind every page's words: a screen near
+        // black, with faint scan lines that roll down a row a frame.
         {"spr_tvport",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
              c.Rect(0, 0, c.Width(), c.Height(), TvDark);
-             c.Rect(0, TvBandTop, c.Width(), TvBandBottom, TvBand);
+             for (int32_t y = p.frame % 4; y < c.Height(); y += 4) c.Rect(0, y, c.Width(), y + 1, TvLine);
          }},
         // The paper strip the tutorial's guide speaks on: light paper under
-        // the blue words, which start at 18.75 % of its width. At its left
-        // a dark frame holds the guide's portrait, a figure of coloured
-        // shapes drawn additively over the strip's lower left corner: on the
-        // light paper alone it added up to a flat white blob.
+        // the blue words, which start at 18.75 % of its width. Left of them
+        // lies the guide's portrait: a dark ground from the strip's top edge
+        // to its foot, as wide as the words leave. The guide is a figure of
+        // coloured shapes drawn additively, 155 window pixels in from the
+        // window's left and bottom edges and up to 360 across, whatever the
+        // window's size: on light paper it added up to a flat white blob,
+        // and in a small frame it ran out over the frame's edges. On the
+        // dark ground its shapes keep their colours, the ground holds its
+        // width (at 16:9) and its lower part, and the rest rises out of the
+        // ground's open top over the scene.
         {"bg_paper_bottom",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
-             c.Rect(0, 0, c.Width(), c.Height(), Paper);
-             c.Rect(0, 0, c.Width(), 6, 0xC9B99A);
-             const double right = c.Width() * 0.165;
-             c.RoundRect(6, 12, right, c.Height() - 4, 10, 0x6A5A40);
-             c.RoundRect(10, 16, right - 4, c.Height() - 8, 8, 0x0E1424);
+             const double w = c.Width(), h = c.Height(), right = w * 0.178;
+             c.Rect(0, 0, w, h, Paper);
+             c.Rect(0, 0, w, 6, 0xC9B99A);
+             c.RoundRect(0, 0, right, h + 12, 12, 0x6A5A40);
+             c.RoundRect(0, 0, right - 4, h + 12, 10, 0x0A0E1A);
+             // A glow at the guide's place, so the ground reads as its light.
+             const double gx = right * 0.47, gy = h * 0.36;
+             for (int32_t y = 0; y < c.Height(); ++y)
+                 for (int32_t x = 0; x < int32_t(right - 4); ++x) {
+                     const double d = std::hypot((x + 0.5 - gx) / (right * 0.6), (y + 0.5 - gy) / (h * 0.9));
+                     if (d < 1) c.Blend(x, y, 0x3A2C6A, 0.5 * (1 - d) * (1 - d));
+                 }
          }},
         // The vignette the menu, the HUD and the pause and end screens add
         // over everything, tinted: opaque, black in the middle (it adds
