@@ -254,6 +254,16 @@ bool Device_Reset()
         NonFlipSwapEffect = DEVSWAP_COPY;
     }
     PresentParams.presentationInterval = IntervalFor();
+    // Mend: a windowed reset keeps the window on its screen. Without a
+    // pending size it returns to the saved windowed size, which the
+    // application surface's first size sets: made before the game had read
+    // the window's size, it is the display's, and the window grew past the
+    // screen's edges at the reset a match start asks for.
+    if (!DisplayFullscreen) {
+        if (PendingWidth != -1 && PendingHeight != -1) Window_KeepOnScreen(&PendingWidth, &PendingHeight);
+        else if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
+            Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
+    }
     bool pending = PendingWidth != -1;
     int32_t width = pending ? PendingWidth : BackBufferWidth;
     int32_t height = pending ? PendingHeight : BackBufferHeight;

@@ -1,5 +1,7 @@
 #include "engine/graphics/window.h"
 
+#include <algorithm>
+
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
 #include "engine/graphics/device_globals.h"
@@ -275,10 +277,35 @@ void Window_PumpMessages()
     Messages_Pump();
 }
 
+void Window_KeepOnScreen(int32_t* width, int32_t* height)
+{
+    OsDisplayMode screen;
+    if (!MainWindow || !OS_DisplayCurrentMode(0, &screen) || screen.width <= 0 || screen.height <= 0) return;
+    int32_t clientW = 0, clientH = 0, outerW = 0, outerH = 0, frameLeft = 0, frameTop = 0, x = 0, y = 0;
+    if (!OS_WindowGetClientSize(MainWindow, &clientW, &clientH) || !OS_WindowGetOuterSize(MainWindow, &outerW, &outerH) ||
+        !OS_WindowGetClientPosition(MainWindow, &x, &y))
+        return;
+    OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
+    const int32_t frameW = outerW - clientW, frameH = outerH - clientH;
+    *width = std::max(1, std::min(*width, screen.width - frameW));
+    *height = std::max(1, std::min(*height, screen.height - frameH));
+    // The frame's corner, kept between the screen's left or top edge and
+    // where the frame just meets its right or bottom edge.
+    const int32_t left = std::clamp(x - frameLeft, screen.x, screen.x + screen.width - (*width + frameW));
+    const int32_t top = std::clamp(y - frameTop, screen.y, screen.y + screen.height - (*height + frameH));
+    if (left + frameLeft != x || top + frameTop != y) OS_WindowSetClientPosition(MainWindow, left + frameLeft, top + frameTop);
+}
+
 void Window_ResizeToPending()
 {
     if (DisplayFullscreen || PendingWidth == -1 || PendingHeight == -1 || !MainWindow) return;
     Device_CompletePresent();  // the last frame is swapped at the size it was drawn for
+    // Mend: the window keeps its top-left corner as it takes the new size,
+    // so the game's own sizing (holding a window 16:9 of its width) pushed a
+    // window the user had sized past the screen's right and bottom edges.
+    // The size is held to the screen and the window moved back onto it; the
+    // reset then takes the size as it is.
+    Window_KeepOnScreen(&PendingWidth, &PendingHeight);
     OS_WindowSetClientSize(MainWindow, PendingWidth, PendingHeight);
     Render_SetSize(PendingWidth, PendingHeight);
 }

@@ -41,6 +41,10 @@ void Window_Proc(const OsEvent& event);
 // The run loop's message pump (Window_Create makes Window_Proc its window procedure).
 void Window_PumpMessages();
 void Window_ResizeToPending();
+// Holds a client size the window is about to take to the screen (less the
+// window's frame) and moves the window so that, at that size, it lies on the
+// screen. Nothing without a window or a screen.
+void Window_KeepOnScreen(int32_t* width, int32_t* height);
 // Once a frame: a game in full screen whose window the window system keeps in
 // a window for half a second goes on in that window, at its size.
 void Window_FollowWindowSystem();

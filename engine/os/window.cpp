@@ -30,7 +30,7 @@ bool videoStarted = false;
 bool videoFailed = false;
 
 // The offscreen display's size (OS_DisplayCurrentMode).
-constexpr int32_t OffscreenDisplayWidth = 1920, OffscreenDisplayHeight = 1080;
+int32_t OffscreenDisplayWidth = 1920, OffscreenDisplayHeight = 1080;
 std::deque<OsEvent> pending;
 // Boxes of this program's own that stop the game and are up.
 int32_t ownBoxes = 0;
@@ -469,6 +469,12 @@ int32_t OS_DisplayCount()
     if (!StartVideo()) return 1;
     int n = SDL_GetNumVideoDisplays();
     return n > 0 ? n : 1;
+}
+
+void OS_SetOffscreenDisplaySize(int32_t width, int32_t height)
+{
+    OffscreenDisplayWidth = width;
+    OffscreenDisplayHeight = height;
 }
 
 bool OS_DisplayCurrentMode(int32_t display, OsDisplayMode* out)

@@ -19,6 +19,9 @@ struct OsDisplayMode {
 // Displays. Offscreen there is one 1920 x 1080, 32-bit, 60 Hz display.
 int32_t OS_DisplayCount();
 bool OS_DisplayCurrentMode(int32_t display, OsDisplayMode* out);
+// The size the display reports when there is no window system (offscreen):
+// 1920 x 1080 unless a test gives another.
+void OS_SetOffscreenDisplaySize(int32_t width, int32_t height);
 int32_t OS_DisplayModeCount(int32_t display);
 bool OS_DisplayMode(int32_t display, int32_t index, OsDisplayMode* out);
 const char* OS_DisplayName(int32_t display);

@@ -278,6 +278,63 @@ TEST(ContentPlacementTest, StandInsFitWhereTheGameDrawsThemAndKeepClearOfItsWord
              return Box{at.x - 105 * w.s, at.y - 70 * w.s, at.x + 105 * w.s, at.y + 70 * w.s};
          },
          nullptr},
+        // The weapon screen's cards (the picture of each candidate at 0.45,
+        // the highlighted one lifted 42 and at 0.55, at most 0.65 held), 350
+        // apart about the centre: they keep above the tutorial's strip (from
+        // 0.774 of the height), which is drawn over the screen while the
+        // tutorial asks for the first weapon. Their ground shadows lie on the
+        // sheet at 0.92, inside the window.
+        {"choice screen weapon cards",
+         {"spr_weps"},
+         {},
+         [](const Window& w) {
+             std::vector<Placement> places;
+             for (double dx : {-350.0, 0.0, 350.0}) {
+                 places.push_back({w.w / 2 + dx * w.s, 0.72 * w.h, 0.45 * w.s});
+                 places.push_back({w.w / 2 + dx * w.s, 0.72 * w.h - 42 * w.s, 0.55 * w.s});
+                 places.push_back({w.w / 2 + dx * w.s, 0.72 * w.h - 50 * w.s, 0.65 * w.s});
+             }
+             return places;
+         },
+         Bounds::Cell,
+         [](const Window& w, const Placement&) { return Box{0, 0, w.w, 0.774 * w.h}; },
+         nullptr},
+        {"choice screen weapon shadows",
+         {"spr_weps"},
+         {},
+         [](const Window& w) {
+             return std::vector<Placement>{{w.w / 2 - 350 * w.s, 0.92 * w.h, 0.45 * w.s},
+                                           {w.w / 2 + 350 * w.s, 0.92 * w.h, 0.45 * w.s}};
+         },
+         Bounds::Window,
+         nullptr,
+         nullptr},
+        // The panel's first row of held weapons at 0.035 of the height (six
+        // to ten held, before the panel is scrolled) stays inside the window.
+        {"choice screen weapon first row",
+         {"spr_weps"},
+         {},
+         [](const Window& w) { return std::vector<Placement>{{w.w / 2, 0.035 * w.h, 0.32 * w.s}}; },
+         Bounds::Window,
+         nullptr,
+         nullptr},
+        // What stands on the window's bottom edge (its origin there) shows
+        // whole: the sticker sheets at the GUI scale, the enemy introduction
+        // card at 0.85 of it; the last rows of the window stay clear.
+        {"sheets standing on the bottom edge",
+         {"spr_weapons_stickersheet", "spr_weapons_stickersheet_4"},
+         {0},
+         [](const Window& w) { return std::vector<Placement>{{w.w / 2, w.h, w.s}}; },
+         Bounds::Cell,
+         [](const Window& w, const Placement&) { return Box{0, 0, w.w, w.h - 5 * w.s}; },
+         nullptr},
+        {"introduction card standing on the bottom edge",
+         {"spr_enemintro"},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+         [](const Window& w) { return std::vector<Placement>{{w.w / 2, w.h, 0.85 * w.s}}; },
+         Bounds::Cell,
+         [](const Window& w, const Placement&) { return Box{0, 0, w.w, w.h - 5 * w.s}; },
+         nullptr},
         {"choice screen superpower row",
          {"spr_dreams"},
          {},

@@ -133,4 +133,50 @@ TEST(WindowFit, TheWholePictureFillsTheWindowAtEverySizeItIsGiven)
     }
 }
 
+// A screen smaller than the default window (1366 x 768, the window kept at
+// 1309 x 736 by the frame): the user moves the window and sizes it so that
+// the 16:9 the game holds it at would reach past the screen's bottom, then
+// past its right edge too. The window stays on the screen each time, at the
+// size the game asked for where that fits, else held to the screen, and the
+// picture fills it.
+TEST(WindowFit, TheWindowStaysOnASmallScreen)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    DisplayResetCountdown = 1;
+    DesktopStart desktop({1366, 768, 1309, 736});
+    ASSERT_TRUE(desktop.Start());
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        MatchSetup setup;
+        setup.bots = 3;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        RunFrames(runner, 120);
+        ExpectPictureFitsWindow("the window on a small screen");
+        struct Moved {
+            const char* name;
+            int32_t x, y, width, height;  // where the user puts the window and the size given
+            int32_t expectWidth, expectHeight;
+        };
+        const Moved moves[] = {{"1200x600 at 100,200", 100, 200, 1200, 600, 1200, 675},
+                               {"1366x700 at 300,50", 300, 50, 1366, 700, 1366, 768}};
+        for (const Moved& m : moves) {
+            SCOPED_TRACE(m.name);
+            DesktopStart::Move(m.x, m.y);
+            DesktopStart::Resize(m.width, m.height);
+            RunFrames(runner, 100);
+            ExpectPictureFitsWindow(std::string("after the resize to ") + m.name);
+            EXPECT_EQ(Window_GetWidth(), m.expectWidth);
+            EXPECT_EQ(Window_GetHeight(), m.expectHeight);
+            int32_t x = 0, y = 0;
+            OS_WindowGetClientPosition(MainWindow, &x, &y);
+            EXPECT_GE(x, 0);
+            EXPECT_GE(y, 0);
+            EXPECT_LE(x + Window_GetWidth(), 1366);
+            EXPECT_LE(y + Window_GetHeight(), 768);
+            SaveScreen(std::string("window_small_screen_") + std::to_string(m.width));
+        }
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+}
+
 }  // namespace

@@ -133,10 +133,20 @@ class DesktopStart {
 public:
     static constexpr uint32_t FullScreenKeepAspect = 0x01 | 0x10;  // of the game's option word 0x8F3
 
-    DesktopStart() : savedSizes{ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight} {}
+    // A screen of another size: the window is kept at `window`, the screen
+    // less a 32-pixel frame as the game's header size gives it there.
+    struct Screen {
+        int32_t width, height, windowWidth, windowHeight;
+    };
+    DesktopStart() : DesktopStart(Screen{1920, 1080, 1863, 1048}) {}
+    explicit DesktopStart(Screen screen)
+        : screen(screen), savedSizes{ClientWidth, ClientHeight, SavedWindowedWidth, SavedWindowedHeight}
+    {
+    }
     ~DesktopStart()
     {
         if (!started) return;
+        OS_SetOffscreenDisplaySize(1920, 1080);
         OS_WindowDestroy(MainWindow);
         MainWindow = savedWindow;
         DisplayFullscreen = false;
@@ -151,12 +161,16 @@ public:
     }
     bool Start()
     {
-        if (!OffscreenGL_Start(1920, 1080, FullScreenKeepAspect)) return false;
+        OS_SetOffscreenDisplaySize(screen.width, screen.height);
+        if (!OffscreenGL_Start(screen.width, screen.height, FullScreenKeepAspect)) {
+            OS_SetOffscreenDisplaySize(1920, 1080);
+            return false;
+        }
         started = true;
         std::filesystem::create_directories(PictureFolder());
         savedWindow = MainWindow;
-        MainWindow = OS_WindowCreate("", 28, 16, 1920, 1080, OSWIN_FULLSCREEN | OSWIN_HIDDEN);
-        OS_WindowSetClientSize(MainWindow, 1863, 1048);
+        MainWindow = OS_WindowCreate("", 28, 16, screen.width, screen.height, OSWIN_FULLSCREEN | OSWIN_HIDDEN);
+        OS_WindowSetClientSize(MainWindow, screen.windowWidth, screen.windowHeight);
         return true;
     }
     // The user sizes the window.
@@ -170,7 +184,11 @@ public:
         Window_Proc(event);
     }
 
+    // The user moves the window (its client area's corner to x, y).
+    static void Move(int32_t x, int32_t y) { OS_WindowSetClientPosition(MainWindow, x, y); }
+
 private:
+    const Screen screen;
     const int32_t savedSizes[4];
     OsWindow* savedWindow = nullptr;
     bool started = false;

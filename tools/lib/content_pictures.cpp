@@ -467,12 +467,215 @@ constexpr uint32_t Paper = 0xF3EAD2, Ink = 0x2A2622, InkRed = 0xB8322A, InkBlue 
 constexpr uint32_t TvDark = 0x000000, TvLine = 0x06080E;
 // The end screen's sheet (origin row 80): the rows its strip takes.
 constexpr double GameOverTop = 96, GameOverBottom = 330;
-// Half the width of a weapon's sticker about its centre column.
-constexpr double WepsHalfWidth = 248;
+// A weapon's picture lies within this many pixels of the sheet's origin
+// (352, 208) across and up or down. The choice screens draw it at 0.45 of
+// the GUI scale with a ground shadow at 0.92 of the height, and at 0.32 in
+// the panel's first row 0.035 of the height from the top (six or more
+// weapons held): there it still lies inside the window. At 0.45 the cards
+// at 0.72 of the height also keep above the tutorial's strip (0.774).
+constexpr double WepsHalfWidth = 230, WepsHalfHeight = 110;
+// The rows under a weapon choice's sticker sheet left clear.
+constexpr double StickerSheetMargin = 16;
 // The radius of a superpower's badge about its centre, the origin.
 constexpr double DreamsRadius = 93;
 // The first row of the credits card: the rows above lie under the menu's logo.
 constexpr double CreditsTop = 124;
+
+// A weapon's picture: a few flat shapes about the sheet's origin, each with a
+// dark rim, so the thing itself shows (and its black shadow on the choice
+// screens is its outline, not a card's). Shapes: 'l' line x0 y0 x1 y1 width,
+// 'e' ellipse cx cy rx ry, 'r' rounded box x0 y0 x1 y1 radius, 'p' polygon
+// x y ..., 'o' ring cx cy r thickness; pixels about the origin, kept within
+// WepsHalfWidth and WepsHalfHeight less the rim.
+struct WeaponShape {
+    char kind;
+    std::vector<double> v;
+    uint32_t colour;
+};
+
+const std::vector<WeaponShape>& WeaponShapes(int32_t weapon)
+{
+    constexpr uint32_t Wood = 0xC8905A, DarkWood = 0x7A4A28, Steel = 0xB8C0C8, Dark = 0x34343C, Red = 0xD83A30,
+                       Blue = 0x3A7CE0, Yellow = 0xF2C832, Green = 0x4CB050, Orange = 0xF08A30, Pink = 0xF07AB8,
+                       Whitish = 0xF6F6F0, Purple = 0x8A56D0;
+    static const std::vector<std::vector<WeaponShape>> shapes = {
+        {},
+        // 1 flash camera
+        {{'r', {-130, -62, 130, 80, 18}, Dark}, {'r', {-110, -92, -40, -62, 8}, Whitish},
+         {'e', {10, 10, 58, 58}, 0x202028}, {'e', {10, 10, 36, 36}, 0x7FB2E8}, {'e', {90, -35, 16, 12}, Yellow}},
+        // 2 marshmallow gun
+        {{'r', {-140, -60, 150, 0, 14}, Pink}, {'p', {70, 0, 140, 0, 115, 95, 45, 95}, Purple},
+         {'e', {-170, -30, 34, 30}, Whitish}, {'e', {-190, 55, 26, 24}, Whitish}},
+        // 3 wooden sword
+        {{'p', {-215, 0, -170, -26, 70, -26, 70, 26, -170, 26}, Wood}, {'r', {70, -70, 96, 70, 8}, DarkWood},
+         {'r', {96, -18, 190, 18, 8}, DarkWood}, {'e', {200, 0, 20, 20}, Wood}},
+        // 4 bow n arrow
+        {{'l', {60, -100, 120, 0, 18}, DarkWood}, {'l', {120, 0, 60, 100, 18}, DarkWood}, {'l', {60, -100, 60, 100, 4}, Whitish},
+         {'l', {-170, 0, 160, 0, 12}, Wood}, {'p', {-215, 0, -165, -30, -165, 30}, Steel},
+         {'p', {150, 0, 200, -36, 215, -36, 180, 0, 215, 36, 200, 36}, Red}},
+        // 5 hair dryer
+        {{'r', {-200, -45, 20, 25, 16}, Pink}, {'e', {60, -10, 80, 70}, Pink}, {'e', {60, -10, 30, 30}, Dark},
+         {'p', {20, 40, 90, 40, 70, 100, 10, 100}, Purple}},
+        // 6 bottle rocket
+        {{'l', {-200, 60, 140, 60, 10}, Wood}, {'r', {-80, -10, 120, 40, 10}, Red},
+         {'p', {-80, -10, -150, 15, -80, 40}, Whitish}, {'p', {120, -10, 170, -45, 170, 95, 120, 40}, Yellow}},
+        // 7 boombox
+        {{'l', {-110, -100, 110, -100, 12}, Dark}, {'r', {-200, -80, 200, 95, 18}, 0x4A5266},
+         {'e', {-105, 20, 60, 60}, Dark}, {'e', {105, 20, 60, 60}, Dark}, {'e', {-105, 20, 26, 26}, Steel},
+         {'e', {105, 20, 26, 26}, Steel}, {'r', {-40, -60, 40, -25, 6}, 0x9FE0A0}},
+        // 8 electric guitar
+        {{'e', {-120, 30, 80, 65}, Red}, {'e', {-40, 20, 60, 50}, Red}, {'r', {-10, -8, 180, 14, 6}, DarkWood},
+         {'r', {170, -28, 215, 34, 8}, Dark}, {'e', {-90, 30, 22, 22}, Dark}},
+        // 9 boomerang
+        {{'l', {-170, 70, 0, -70, 56}, Orange}, {'l', {0, -70, 170, 70, 56}, Orange}},
+        // 10 slingshot
+        {{'l', {0, 100, 0, 10, 26}, DarkWood}, {'l', {0, 10, -80, -90, 24}, DarkWood}, {'l', {0, 10, 80, -90, 24}, DarkWood},
+         {'l', {-80, -90, 80, -90, 8}, Red}},
+        // 11 squeaky hammer
+        {{'l', {-40, -40, 160, 90, 26}, Yellow}, {'r', {-170, -100, 40, 10, 30}, Red}, {'r', {-190, -80, -150, -10, 12}, Yellow},
+         {'r', {20, -80, 60, -10, 12}, Yellow}},
+        // 12 bubble gum
+        {{'e', {40, -5, 105, 100}, Pink}, {'e', {10, -40, 30, 22}, 0xFBC2E0}, {'r', {-200, 30, -60, 95, 10}, Whitish},
+         {'r', {-200, 30, -130, 95, 8}, Pink}},
+        // 13 water pistol
+        {{'r', {-150, -60, 130, 0, 16}, Blue}, {'r', {-190, -50, -150, -12, 6}, Orange}, {'p', {50, 0, 120, 0, 95, 95, 25, 95}, Blue},
+         {'e', {30, -75, 40, 22}, Orange}},
+        // 14 mega soaker
+        {{'r', {-210, -30, 170, 30, 14}, Green}, {'e', {-20, -65, 70, 34}, Orange}, {'p', {80, 30, 150, 30, 130, 100, 60, 100}, Green},
+         {'r', {-150, 30, -30, 62, 10}, Orange}},
+        // 15 dog doo
+        {{'e', {0, 70, 110, 34}, 0x6B4226}, {'e', {0, 25, 80, 32}, 0x7B4E2C}, {'e', {0, -20, 52, 28}, 0x8A5A33},
+         {'p', {-20, -40, 10, -100, 30, -40}, 0x8A5A33}},
+        // 16 boxing gloves
+        {{'e', {-90, -10, 80, 80}, Red}, {'r', {-150, 50, -30, 100, 10}, Whitish}, {'e', {90, -10, 80, 80}, Red},
+         {'r', {30, 50, 150, 100, 10}, Whitish}},
+        // 17 paper airplane
+        {{'p', {-210, 10, 210, -60, -60, 100}, Whitish}, {'p', {-210, 10, 210, -60, -40, 30}, 0xC8D8F0}},
+        // 18 confetti popper
+        {{'p', {-200, 60, 20, -40, 20, 100}, Purple}, {'r', {50, -90, 72, -68, 4}, Yellow}, {'r', {100, -40, 122, -18, 4}, Green},
+         {'r', {70, 20, 92, 42, 4}, Blue}, {'r', {150, -80, 172, -58, 4}, Red}, {'r', {160, 10, 182, 32, 4}, Pink}},
+        // 19 soda can
+        {{'r', {-60, -95, 60, 100, 20}, Red}, {'e', {0, -85, 58, 14}, Steel}, {'r', {-60, -20, 60, 30, 0}, Whitish}},
+        // 20 mom's pie
+        {{'e', {0, 30, 200, 70}, 0xB87A3A}, {'e', {0, 10, 190, 60}, 0xE8B46A}, {'l', {-100, 10, 100, 10, 10}, 0xB87A3A},
+         {'l', {0, -35, 0, 55, 10}, 0xB87A3A}},
+        // 21 firecrackers
+        {{'r', {-150, -40, -70, 100, 8}, Red}, {'r', {-40, -50, 40, 100, 8}, Red}, {'r', {70, -40, 150, 100, 8}, Red},
+         {'l', {-110, -40, -120, -90, 6}, Dark}, {'l', {0, -50, 0, -100, 6}, Dark}, {'l', {110, -40, 120, -90, 6}, Dark}},
+        // 22 baseball bat
+        {{'p', {-210, -10, -120, -14, 150, -40, 190, 0, 150, 40, -120, 14, -210, 10}, Wood}, {'e', {-210, 0, 14, 24}, DarkWood}},
+        // 23 bowling ball
+        {{'e', {0, 0, 100, 100}, 0x2A3C8C}, {'e', {-30, -40, 14, 14}, Dark}, {'e', {10, -55, 14, 14}, Dark},
+         {'e', {-10, -10, 16, 16}, Dark}},
+        // 24 water balloon
+        {{'e', {0, -10, 85, 90}, Blue}, {'p', {-14, 90, 14, 90, 0, 75}, Blue}, {'e', {-30, -45, 20, 14}, 0x9CC4F4}},
+        // 25 mortar launcher
+        {{'p', {-60, 30, 120, -95, 160, -45, -10, 80}, 0x4A6A3A}, {'r', {-160, 50, 60, 100, 10}, Dark}},
+        // 26 pillow
+        {{'r', {-180, -80, 180, 80, 50}, 0xE8E4FA}, {'l', {-160, -70, 160, -70, 6}, 0xB8B0E0}},
+        // 27 cymbal
+        {{'e', {0, 20, 200, 45}, 0xE0B040}, {'e', {0, 5, 40, 22}, 0xC89830}, {'l', {0, -15, 0, -70, 10}, Dark}},
+        // 28 snowball
+        {{'e', {0, 0, 95, 95}, 0xF0F6FF}, {'e', {-30, -35, 28, 20}, Whitish}},
+        // 29 fastball
+        {{'e', {0, 0, 100, 100}, Whitish}, {'l', {-50, -85, -30, 85, 6}, Red}, {'l', {50, -85, 30, 85, 6}, Red}},
+        // 30 toaster
+        {{'r', {-40, -100, 60, -30, 12}, 0xE0B070}, {'r', {-160, -60, 160, 100, 30}, Steel}, {'r', {-70, -60, 90, -45, 4}, Dark},
+         {'r', {160, 0, 200, 20, 4}, Dark}},
+        // 31 frisbee
+        {{'e', {0, 0, 200, 70}, Red}, {'o', {0, 0, 140, 12}, 0xF07060}},
+        // 32 pinwheel
+        {{'l', {0, 0, 0, 100, 12}, Wood}, {'p', {0, 0, -100, -100, 0, -100}, Red}, {'p', {0, 0, 100, -100, 100, 0}, Blue},
+         {'p', {0, 0, 100, 100, 0, 100}, Yellow}, {'p', {0, 0, -100, 100, -100, 0}, Green}},
+        // 33 laser pointer
+        {{'l', {-210, 0, 0, 0, 8}, 0xFF3030}, {'r', {0, -22, 200, 22, 12}, Dark}, {'e', {0, 0, 10, 10}, 0xFF3030}},
+        // 34 light-up shoes
+        {{'p', {-200, 60, -200, -40, -90, -60, -40, 0, 180, 20, 200, 60, 200, 90, -200, 90}, Blue},
+         {'e', {-140, 80, 14, 10}, Yellow}, {'e', {-60, 80, 14, 10}, Pink}, {'e', {20, 80, 14, 10}, Green},
+         {'e', {100, 80, 14, 10}, Yellow}},
+        // 35 gumball machine
+        {{'e', {0, -30, 85, 70}, 0xCFE8F4}, {'e', {-25, -40, 14, 14}, Red}, {'e', {20, -55, 14, 14}, Yellow},
+         {'e', {10, -10, 14, 14}, Blue}, {'e', {-30, 0, 14, 14}, Green}, {'p', {-70, 30, 70, 30, 90, 100, -90, 100}, Red}},
+        // 36 narf gun
+        {{'r', {-180, -55, 140, 0, 14}, Orange}, {'r', {-120, -55, 20, -30, 6}, Blue}, {'p', {60, 0, 130, 0, 105, 95, 35, 95}, Blue},
+         {'p', {-215, -28, -180, -50, -180, -5}, Yellow}},
+        // 37 potato cannon
+        {{'r', {-200, -40, 80, 0, 10}, 0x9AA0A6}, {'r', {60, -60, 170, 40, 20}, 0x9AA0A6}, {'l', {140, 40, 160, 100, 12}, Dark},
+         {'e', {-140, -75, 40, 24}, 0xB08850}},
+        // 38 magnifying glass
+        {{'o', {-50, -20, 85, 20}, Dark}, {'e', {-50, -20, 65, 65}, 0xBFE0F4}, {'l', {10, 40, 130, 100, 24}, DarkWood}},
+        // 39 football pads
+        {{'e', {-95, 0, 95, 70}, Blue}, {'e', {95, 0, 95, 70}, Blue}, {'r', {-45, -40, 45, 60, 20}, Whitish}},
+        // 40 trumpet
+        {{'l', {-200, 0, 100, 0, 16}, Yellow}, {'p', {100, -8, 210, -70, 210, 70, 100, 8}, Yellow},
+         {'r', {-100, -50, -10, -10, 8}, Yellow}, {'l', {-80, -50, -80, -80, 10}, 0xB08820}, {'l', {-55, -50, -55, -80, 10}, 0xB08820},
+         {'l', {-30, -50, -30, -80, 10}, 0xB08820}},
+        // 41 kite
+        {{'p', {-60, -100, 20, -20, -60, 60, -140, -20}, Red}, {'l', {-60, -100, -60, 60, 6}, Dark},
+         {'l', {-60, 60, 200, 90, 6}, Dark}, {'p', {60, 62, 90, 80, 60, 98}, Yellow}, {'p', {140, 72, 170, 90, 140, 108}, Blue}},
+    };
+    static const std::vector<WeaponShape> none;
+    return weapon > 0 && size_t(weapon) < shapes.size() ? shapes[size_t(weapon)] : none;
+}
+
+void WeaponPicture(PictureCanvas& c, int32_t weapon, double ox, double oy)
+{
+    constexpr double Rim = 8;
+    constexpr uint32_t RimColour = 0x1E1E24;
+    const std::vector<WeaponShape>& shapes = WeaponShapes(weapon);
+    auto points = [&](const std::vector<double>& v) {
+        std::vector<std::pair<double, double>> out;
+        for (size_t k = 0; k + 1 < v.size(); k += 2) out.emplace_back(ox + v[k], oy + v[k + 1]);
+        return out;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const double grow = pass == 0 ? Rim : 0;
+        for (const WeaponShape& s : shapes) {
+            const uint32_t colour = pass == 0 ? RimColour : s.colour;
+            const std::vector<double>& v = s.v;
+            switch (s.kind) {
+            case 'l': c.Line(ox + v[0], oy + v[1], ox + v[2], oy + v[3], v[4] + 2 * grow, colour);
+                if (grow > 0) {
+                    c.Ellipse(ox + v[0], oy + v[1], v[4] / 2 + grow, v[4] / 2 + grow, colour);
+                    c.Ellipse(ox + v[2], oy + v[3], v[4] / 2 + grow, v[4] / 2 + grow, colour);
+                }
+                break;
+            case 'e': c.Ellipse(ox + v[0], oy + v[1], v[2] + grow, v[3] + grow, colour); break;
+            case 'o': c.Ring(ox + v[0], oy + v[1], v[2] + grow, v[3] + 2 * grow, colour); break;
+            case 'r':
+                c.RoundRect(ox + v[0] - grow, oy + v[1] - grow, ox + v[2] + grow, oy + v[3] + grow, v[4] + grow, colour);
+                break;
+            case 'p': {
+                const auto poly = points(v);
+                c.Polygon(poly, colour);
+                if (grow > 0)
+                    for (size_t k = 0; k < poly.size(); ++k) {
+                        const auto& a = poly[k];
+                        const auto& b = poly[(k + 1) % poly.size()];
+                        c.Line(a.first, a.second, b.first, b.second, 2 * grow, colour);
+                        c.Ellipse(a.first, a.second, grow, grow, colour);
+                    }
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+    // Nothing past the room given to a picture.
+    for (int32_t y = 0; y < c.Height(); ++y)
+        for (int32_t x = 0; x < c.Width(); ++x)
+            if (std::abs(x + 0.5 - ox) > WepsHalfWidth || std::abs(y + 0.5 - oy) > WepsHalfHeight)
+                c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = 0;
+}
+
+// A weapon choice's sticker sheet: paper with a margin all round, the lower
+// one wider, and a faint shade under its lower edge.
+void StickerSheet(PictureCanvas& c)
+{
+    const double right = c.Width() - 12, bottom = c.Height() - StickerSheetMargin;
+    c.RoundRect(16, 18, right + 4, bottom + 8, 34, 0x000000, 0.25);
+    c.RoundRect(12, 12, right, bottom, 30, Paper);
+}
 
 // A sheet of paper with a title and lines of text below it, left aligned.
 void Sheet(Painting& p, const std::string& title, const std::vector<std::string>& lines, double top, double size)
@@ -767,23 +970,12 @@ const std::map<std::string, Painter>& Painters()
         {"spr_btn_dialouge_skip_2", [](Painting& p) { AdvanceBadge(p, "A"); }},
         {"spr_btn_dialouge_skip_ps", [](Painting& p) { AdvanceBadge(p, "cross"); }},
         {"spr_btn_dialouge_skip_esc", [](Painting& p) { AdvanceBadge(p, "Space"); }},
-        // One sticker per weapon, frame k for weapon k (frame 0: none). The
-        // HUD lays them in a strip 85 design pixels apart at 0.16, the first
-        // centred 50 from the window's edge: a sticker narrower than that
-        // pitch keeps clear of its neighbours and inside the window.
-        {"spr_weps",
-         [](Painting& p) {
-             std::string name = FrameName(WeaponNames, p.frame);
-             if (name.empty()) return;
-             PictureCanvas& c = p.canvas;
-             const double cx = c.Width() / 2.0, left = cx - WepsHalfWidth, right = cx + WepsHalfWidth;
-             c.RoundRect(left, 8, right, c.Height() - 8, 60, 0x202020);
-             c.RoundRect(left + 12, 20, right - 12, c.Height() - 20, 50, White);
-             // Two lines where a name of two words would shrink too far on one.
-             const size_t space = name.find(' ');
-             if (space != std::string::npos && name.size() > 9) name[space] = '\n';
-             p.text.Draw(c, name, cx, c.Height() / 2.0, 100, 0x202020, right - left - 70);
-         }},
+        // One picture per weapon, frame k for weapon k (frame 0: none): the
+        // weapon itself, without its name (the choice screen writes the
+        // name over its card). The HUD lays them in a strip 85 design pixels
+        // apart at 0.16, the first centred 50 from the window's edge: a
+        // picture narrower than that pitch keeps clear of its neighbours.
+        {"spr_weps", [](Painting& p) { WeaponPicture(p.canvas, p.frame, 352, 208); }},
         // One badge per superpower, frame k for superpower k (frame 0: none).
         // The choice screens lay them 160 design pixels apart at 0.8, in rows
         // 0.14 of the height apart: a badge under 150 across there keeps
@@ -802,15 +994,19 @@ const std::map<std::string, Painter>& Painters()
              if (space != std::string::npos && text.size() > 10) text[space] = '\n';
              p.text.Draw(c, text, cx, cy, 36, White, 2 * DreamsRadius - 34);
          }},
-        // The enemy introduction cards: the first wave, the nine kinds, the bosses, the final fight.
+        // The enemy introduction cards: the first wave, the nine kinds, the
+        // bosses, the final fight. The HUD stands a card on the window's
+        // bottom edge (its origin there): the card ends a little above it,
+        // so it shows whole, rounded corners and all.
         {"spr_enemintro",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
-             c.RoundRect(20, 80, c.Width() - 20, c.Height(), 30, 0x1C1A24, 0.92);
+             const double bottom = c.Height() - 48;
+             c.RoundRect(20, 80, c.Width() - 20, bottom, 30, 0x1C1A24, 0.92);
              c.Rect(20, 80, c.Width() - 20, 100, p.frame >= 10 && p.frame <= 12 ? InkRed : PadY);
              p.text.Draw(c, "NEW ENEMY", c.Width() / 2.0, 200, 56, 0xC8C8C8);
              p.text.Draw(c, FrameName(IntroductionNames, p.frame), c.Width() / 2.0, 330, 100, White, c.Width() - 80);
-             EnemyFigure(c, p.frame, c.Width() / 2.0, c.Height() - 60, 560);
+             EnemyFigure(c, p.frame, c.Width() / 2.0, bottom - 50, 540);
          }},
         // The map pictures, drawn in each map's colour: a white tile with the number.
         {"spr_maps",
@@ -1173,11 +1369,11 @@ const std::map<std::string, Painter>& Painters()
         // for the caption's colours, with a border along its lower edge.
         {"spr_weapon_back", [](Painting& p) { ChoiceBanner(p, 0, 0x1E5A8C, 0x8FC0E8); }},
         {"spr_superpower_back", [](Painting& p) { ChoiceBanner(p, 100, 0xBCCDEA, 0x5A2EA0); }},
-        // The sheets the weapon cards lie on.
-        {"spr_weapons_stickersheet",
-         [](Painting& p) { p.canvas.RoundRect(0, 0, p.canvas.Width(), p.canvas.Height(), 30, Paper); }},
-        {"spr_weapons_stickersheet_4",
-         [](Painting& p) { p.canvas.RoundRect(0, 0, p.canvas.Width(), p.canvas.Height(), 30, Paper); }},
+        // The sheets the weapon cards lie on. The screen stands a sheet on
+        // the window's bottom edge (its origin there): the paper ends a
+        // little above it, so it shows whole.
+        {"spr_weapons_stickersheet", [](Painting& p) { StickerSheet(p.canvas); }},
+        {"spr_weapons_stickersheet_4", [](Painting& p) { StickerSheet(p.canvas); }},
         // The loading screen's badge and deer head.
         {"spr_ls_badge",
          [](Painting& p) {
