@@ -113,14 +113,26 @@ bool ComesAround(const std::vector<SpawnLink>& links, int32_t link)
     return false;
 }
 
+// True when the particle, visited now, would make particles: it dies at its
+// next age and has death particles of a type that exists, or it lives on and
+// steps out particles of another type that exists (chance ones count).
+bool WouldSpawn(const Particle& p)
+{
+    const CParticleType* t = ParticleType_Get(p.type);
+    if (!t) return false;
+    if (p.age + 1 >= p.life) return t->deathNumber != 0 && ParticleType_Get(t->deathType);
+    return t->stepNumber != 0 && t->stepType != p.type && ParticleType_Get(t->stepType);
+}
+
 void AgeAndSpawn(int32_t system, CParticleSystem& s)
 {
     // Particles spawned in this pass are aged in it and may spawn too. A
     // particle of a chain that has come around to its own type without
-    // dying out (above) would only repeat the chain for ever: as a particle
-    // may not spawn its own type in a step, it is not visited in this pass
-    // and waits, at age 0, for the next one. (A mend: the pass would
-    // otherwise never end, or multiply the particles without bound.)
+    // dying out (above), and that would make particles on its visit, would
+    // only repeat the chain for ever: it is not visited in this pass and
+    // waits, at age 0, for the next one. (A mend: the pass would otherwise
+    // never end, or multiply the particles without bound.) One that would
+    // make nothing ends the chain itself and is aged as any other.
     const size_t before = s.particles.size();
     std::vector<SpawnLink> links;
     std::vector<int32_t> linkOf;  // per particle spawned in this pass
@@ -139,7 +151,7 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
     size_t leadingDeaths = 0, firstOtherDeath = 0;
     bool otherDeaths = false;
     for (size_t i = 0; i < s.particles.size(); ++i) {
-        if (i >= before && ComesAround(links, linkOf[i - before])) continue;
+        if (i >= before && ComesAround(links, linkOf[i - before]) && WouldSpawn(s.particles[i])) continue;
         Particle& p = s.particles[i];
         ++p.age;
         const CParticleType* t = ParticleType_Get(p.type);

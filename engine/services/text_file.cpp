@@ -123,10 +123,15 @@ int32_t TextFile_ReadReal(TextFileHandle* h, double* out)
     // library's scan reads them.
     const int32_t blanks = p - b->position;
     b->position = p;
-    // The number is read from a terminated copy, so it stops at the end.
+    // The number is read from a terminated copy, so it stops at the end. The
+    // copy takes every character a C number can hold (signs, points, digits,
+    // letters for exponents, hexadecimal, "infinity" and "nan(...)"), so the
+    // scan reads as far as it would in the whole text.
+    auto inNumber = [](uint8_t ch) {
+        return std::isalnum(ch) || (ch != 0 && std::strchr("+-._()", ch) != nullptr);
+    };
     int32_t end = p;
-    while (end < b->size && end - p < 512 && std::strchr("+-.0123456789eExXabcdefABCDEFpPinfINFnaNA", b->data[end]))
-        ++end;
+    while (end < b->size && inNumber(b->data[end])) ++end;
     const std::string number(reinterpret_cast<const char*>(b->data + p), size_t(end - p));
     char* stop = nullptr;
     const double value = std::strtod(number.c_str(), &stop);

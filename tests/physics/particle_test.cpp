@@ -454,6 +454,42 @@ TEST_F(ParticleTest, ATypeDyingIntoItselfEveryStepStaysBounded)
     }
 }
 
+// A chain that comes around to its own type ends only where it would go on:
+// a particle of the returning type that makes nothing on its visit (it lives
+// on without step particles) is aged in the pass like any other spawn.
+TEST_F(ParticleTest, AReturningParticleThatMakesNothingIsAgedInThePass)
+{
+    struct Row {
+        const char* what;
+        int32_t firstLife, secondLife;  // second 0: the first dies into itself
+        int32_t updates;                // until the first particle's death
+        int32_t type;                   // 0 first, 1 second: the one left
+    };
+    const Row rows[] = {
+        {"a life-3 type dying into itself", 3, 0, 3, 0},
+        {"through a life-1 type back to a life-3 one", 3, 1, 3, 0},
+        {"through a life-2 type, which lives on", 3, 2, 3, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t a = ParticleType_Create(), b = row.secondLife ? ParticleType_Create() : a;
+        ParticleType_SetLife(a, row.firstLife, row.firstLife);
+        if (row.secondLife) {
+            ParticleType_SetLife(b, row.secondLife, row.secondLife);
+            ParticleType_SetDeath(b, 1, a);
+        }
+        ParticleType_SetDeath(a, 1, b);
+        const int32_t system = OneParticle(a);
+        for (int32_t update = 0; update < row.updates; ++update) ParticleSystem_Update(system);
+        ASSERT_EQ(ParticleSystem_ParticleCount(system), 1);
+        EXPECT_EQ(At(system, 0).type, row.type ? b : a);
+        EXPECT_EQ(At(system, 0).age, 1);
+        ParticleSystem_Destroy(system);
+        ParticleType_Destroy(a);
+        if (b != a) ParticleType_Destroy(b);
+    }
+}
+
 TEST_F(ParticleTest, StepParticlesOfTheSameTypeAreRefusedOncePerParticleAndStep)
 {
     int32_t t = ParticleType_Create();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <unistd.h>
 
 #include <string>
@@ -204,6 +206,9 @@ TEST_F(FileBuiltinsTest, ReadingARealReadsTheBlanksBeforeIt)
         {"\r\n x", 0, "x"},
         {"   ", 0, ""},
         {"-2.5e1z", -25, "z"},
+        {"infinity!", HUGE_VAL, "!"},
+        {" -INFINITY y", -HUGE_VAL, " y"},
+        {"0x1p4g", 16, "g"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
