@@ -920,6 +920,47 @@ TEST_F(GameDataTest, BackgroundsKeepTheirStatedSizesAndColours)
         }
 }
 
+// The plaques and posters of the achievements wall keep only the picture
+// within their frame on the page: the entry's rectangle is that picture, at
+// its stated place, stored texel for texel, so a wall drawn with one shows the
+// picture and none of the frame's margins.
+TEST_F(GameDataTest, PostersKeepTheirStatedPictureWithinTheirFrame)
+{
+    struct Poster {
+        int index;
+        const char* name;
+        int width, height;                          // the frame
+        int targetX, targetY, targetWidth, targetHeight;  // the stored picture within it
+    };
+    std::vector<Poster> stated = {
+        {204, "bg_poster0", 200, 270, 4, 12, 192, 245},
+        {205, "bg_poster0_sel", 200, 270, 4, 12, 192, 245},
+        {206, "bg_poster00", 200, 270, 4, 12, 192, 245},
+    };
+    static const char* const posters[] = {"bg_poster1",  "bg_poster2",  "bg_poster3",  "bg_poster4",  "bg_poster5",
+                                          "bg_poster6",  "bg_poster7",  "bg_poster8",  "bg_poster9",  "bg_poster10",
+                                          "bg_poster11", "bg_poster12", "bg_poster13", "bg_poster14"};
+    for (int k = 0; k < 14; ++k) stated.push_back({207 + k, posters[k], 400, 540, 12, 25, 376, 486});
+    for (const Poster& p : stated) {
+        SCOPED_TRACE(p.name);
+        ASSERT_STREQ(Background_GetName(p.index), p.name);
+        EXPECT_EQ(Background_GetWidth(p.index), p.width);
+        EXPECT_EQ(Background_GetHeight(p.index), p.height);
+        const TPageEntry* e = Background_FromIndex(p.index)->entry;
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ((std::array<int, 2>{e->fullWidth, e->fullHeight}), (std::array<int, 2>{p.width, p.height}));
+        EXPECT_EQ((std::array<int, 4>{e->targetX, e->targetY, e->targetWidth, e->targetHeight}),
+                  (std::array<int, 4>{p.targetX, p.targetY, p.targetWidth, p.targetHeight}));
+        EXPECT_EQ((std::array<int, 2>{e->sourceWidth, e->sourceHeight}),
+                  (std::array<int, 2>{p.targetWidth, p.targetHeight}));
+        // The picture reaches every corner of its rectangle.
+        const int right = p.targetX + p.targetWidth - 1, bottom = p.targetY + p.targetHeight - 1;
+        for (const auto& [x, y] :
+             {std::pair{p.targetX, p.targetY}, {right, p.targetY}, {p.targetX, bottom}, {right, bottom}})
+            EXPECT_EQ(PagePixel(e, x, y)[3], 255) << "corner " << x << ", " << y;
+    }
+}
+
 // What the game states of its sprites: index, size, origin, frames and, where
 // stated, the collision box (inclusive) and the picture's colour.
 TEST_F(GameDataTest, SpritesKeepTheirStatedSizesOriginsFramesAndMasks)

@@ -187,6 +187,14 @@ TEST(MenuPictures, EachPageOfTheLivingRoom)
             for (int32_t f = 0; f < 90; ++f) runner.Step();  // the camera and the fades settle
             Picture(runner, std::string("menu_") + p.name);
         }
+        // The wall with every achievement won: each plaque shows its poster's
+        // stored picture over its whole face, the fourth pulled out.
+        CInstance* ctrlp = MatchRunner::Find(Obj::obj_ctrlp);
+        ASSERT_NE(ctrlp, nullptr);
+        for (int32_t n = 1; n <= 14; ++n) MatchRunner::Write(ctrlp, V::ach_pool, 1, ArrayIndex_Make(n, 2));
+        MatchRunner::Write(menu, V::which_ach_item_selected, 4);
+        for (int32_t f = 0; f < 90; ++f) runner.Step();
+        Picture(runner, "menu_wall_won");
         // The players page with four players in: a TV head with a crown, a
         // deer in a party hat, a bear in nerd glasses and a ram with a
         // mohawk, their heads above their bodies.

@@ -439,6 +439,25 @@ TEST_F(D3D, TextureCoordinatesCoverTheEntryOnItsPage)
     Call("d3d_vertex_texture", {Real(0), Real(0), Real(0), Real(1), Real(0.5)});
     EXPECT_FLOAT_EQ(Prim.vertices[0].u, 0.375f);
     EXPECT_FLOAT_EQ(Prim.vertices[0].v, 0.1875f);
+    Call("d3d_primitive_end", {});
+    Drawn();
+    // A trimmed entry (a 24 x 20 picture at (4, 6) of a 32 x 32 frame): a wall
+    // with repeat 1 shows the stored picture over its whole face, nothing of
+    // the frame's margins.
+    *owned = TPageEntry{64, 32, 24, 20, 4, 6, 24, 20, 32, 32, static_cast<int16_t>(page)};
+    Call("d3d_draw_wall", {Real(0), Real(0), Real(10), Real(8), Real(0), Real(0), Value_Pointer(&entry), Real(1),
+                           Real(1)});
+    const std::vector<Draw> wall = Drawn();
+    ASSERT_EQ(wall.size(), 1u);
+    float uMin = 1, uMax = 0, vMin = 1, vMax = 0;
+    for (const VertexPNCT& p : wall[0].vertices) {
+        uMin = std::min(uMin, p.u), uMax = std::max(uMax, p.u);
+        vMin = std::min(vMin, p.v), vMax = std::max(vMax, p.v);
+    }
+    EXPECT_FLOAT_EQ(uMin, 64.0f / 256);
+    EXPECT_FLOAT_EQ(uMax, 88.0f / 256);
+    EXPECT_FLOAT_EQ(vMin, 32.0f / 256);
+    EXPECT_FLOAT_EQ(vMax, 52.0f / 256);
     // A number is never taken for an entry's address: it draws untextured.
     Call("d3d_primitive_begin_texture", {Real(1), Real(double(reinterpret_cast<intptr_t>(&entry)))});
     EXPECT_EQ(Prim.entry, nullptr);

@@ -1,6 +1,9 @@
 // Packing images onto texture pages: where they go and how large the pages are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tools/lib/archive_writer.h"
 
 namespace {
@@ -93,6 +96,36 @@ TEST(ArchivePagesTest, BackgroundsRepeatTheirEdgeRoundTheirPlaceAndSpritesDoNot)
                 {2, 3, 0xFF102030u},   {1, -1, 0xFF102030u}};
     for (const auto& r : ring) EXPECT_EQ(at(x + r.dx, y + r.dy), r.colour) << r.dx << "," << r.dy;
     EXPECT_EQ(at(x - 2, y), 0u);
+}
+
+// A background given a stored rectangle keeps only it: its entry places the
+// rectangle within the full frame, and nothing of the margin reaches the page,
+// not even through the ring round its place.
+TEST(ArchivePagesTest, ABackgroundsStoredRectangleIsAllThePageKeeps)
+{
+    ArchiveDescription d;
+    d.texturePageSize = 64;
+    ImageDescription frame = Filled(20, 27, 0xFFFF00FFu);   // the margin
+    for (int32_t y = 3; y < 3 + 20; ++y)
+        for (int32_t x = 2; x < 2 + 12; ++x) frame.pixels[size_t(y) * 20 + size_t(x)] = 0xFF00A000u;
+    BackgroundDescription b{"poster", frame};
+    const int32_t stored[4] = {2, 3, 12, 20};
+    std::copy_n(stored, 4, b.stored);
+    d.backgrounds.push_back(b);
+    ArchiveAssets_Pack(d);
+    ASSERT_EQ(d.texturePageEntries.size(), 1u);
+    const int16_t* f = d.texturePageEntries[0].fields;
+    // Source width and height, target x, y, width, height, full width, height.
+    EXPECT_EQ((std::vector<int16_t>(f + 2, f + 10)), (std::vector<int16_t>{12, 20, 2, 3, 12, 20, 20, 27}));
+    ImageDescription page;
+    ASSERT_TRUE(ArchiveAssets_DecodeImage(d.texturePages[0].image, &page));
+    int margin = 0, picture = 0;
+    for (uint32_t p : page.pixels) {
+        margin += p == 0xFFFF00FFu;
+        picture += p == 0xFF00A000u;
+    }
+    EXPECT_EQ(margin, 0);
+    EXPECT_EQ(picture, (12 + 2) * (20 + 2)) << "the picture and the ring of its edge";
 }
 
 }  // namespace

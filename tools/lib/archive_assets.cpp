@@ -178,10 +178,11 @@ uint64_t ImageHash(const ImageDescription& image)
 
 // A trimmed image on the pages; an image without opaque pixels keeps one pixel.
 // `border`: the image is a texture whose edge is sampled (see Packer::Place).
+// `stored`: the part of the image kept, given instead of trimming (width 0: none given).
 uint32_t PackImage(ArchiveDescription& d, Packer& packer, PlacedImages* placedImages, int32_t pageBase,
-                   const ImageDescription& image, bool trim, bool border = false)
+                   const ImageDescription& image, bool trim, bool border = false, Rect stored = {})
 {
-    Rect r = trim ? OpaqueRect(image) : Rect{0, 0, image.width, image.height};
+    Rect r = stored.w > 0 ? stored : trim ? OpaqueRect(image) : Rect{0, 0, image.width, image.height};
     if (r.w == 0 || r.h == 0) r = Rect{0, 0, 1, 1};
     const uint64_t hash = placedImages ? ImageHash(image) : 0;
     auto [first, last] = placedImages ? placedImages->equal_range(hash) : std::make_pair(PlacedImages::iterator(), PlacedImages::iterator());
@@ -444,8 +445,19 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
         sprites->push_back(std::move(p));
     }
     auto backgrounds = std::make_shared<std::vector<uint32_t>>();
-    for (const auto& b : d.backgrounds)
-        backgrounds->push_back(b ? PackImage(d, packer, &placedImages, pageBase, b->image, false, true) : 0);
+    for (const auto& b : d.backgrounds) {
+        if (!b) {
+            backgrounds->push_back(0);
+            continue;
+        }
+        // A stored rectangle outside the image keeps the whole image: the
+        // packer copies only pixels inside it.
+        Rect stored{b->stored[0], b->stored[1], b->stored[2], b->stored[3]};
+        if (stored.x < 0 || stored.y < 0 || stored.h <= 0 || stored.x + stored.w > b->image.width ||
+            stored.y + stored.h > b->image.height)
+            stored = Rect{};
+        backgrounds->push_back(PackImage(d, packer, &placedImages, pageBase, b->image, false, true, stored));
+    }
 
     auto fonts = std::make_shared<std::vector<std::optional<PackedFont>>>();
     for (auto& f : d.fonts) {

@@ -205,6 +205,9 @@ struct SpriteDescription {
 struct BackgroundDescription {
     std::string name;
     ImageDescription image;
+    // The rectangle of the image the page keeps: x, y, width, height within
+    // the image; its entry places it there. Width 0: the whole image.
+    int32_t stored[4] = {0, 0, 0, 0};
 };
 
 struct FontGlyphDescription {

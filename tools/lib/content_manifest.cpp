@@ -440,6 +440,19 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
                          b.plain = look == "plain";
                          if (look != (b.coloured ? (b.plain ? "plain" : "weave") : "-"))
                              r.Fail("look \"" + look + "\": \"plain\" or \"weave\" with a colour, \"-\" without");
+                         const std::string stored = r.Name("stored");
+                         if (!stored.empty()) {
+                             const std::vector<std::string> sides = Split(stored, ',');
+                             bool numbers = sides.size() == 4;
+                             for (size_t k = 0; numbers && k < 4; ++k) {
+                                 char* end = nullptr;
+                                 b.stored[k] = int32_t(std::strtol(sides[k].c_str(), &end, 10));
+                                 numbers = end != sides[k].c_str() && *end == 0;
+                             }
+                             if (!numbers || b.stored[0] < 0 || b.stored[1] < 0 || b.stored[2] < 1 || b.stored[3] < 1 ||
+                                 b.stored[0] + b.stored[2] > b.width || b.stored[1] + b.stored[3] > b.height)
+                                 r.Fail("\"stored\" is not x,y,width,height inside the image: " + stored);
+                         }
                      }))
         return false;
     if (!LoadIndexed(folder, "sounds.tsv", &manifest->sounds, error, [](RowReader& r, ManifestSound& s) {
@@ -793,13 +806,30 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
         archive->sprites.emplace_back(std::move(d));
     }
     for (const ManifestBackground& b : manifest.backgrounds) {
+        // With a stored rectangle the picture is that rectangle, placed in a
+        // clear frame of the full size: the margins the entry leaves out are
+        // never drawn.
+        const bool trimmed = b.stored[2] > 0;
+        const int32_t w = trimmed ? b.stored[2] : b.width, h = trimmed ? b.stored[3] : b.height;
         ImageDescription image;
         if (b.coloured)
-            image = b.plain ? ContentPictures_Plain(b.colour, b.width, b.height)
-                            : ContentPictures_Texture(b.colour, b.width, b.height);
-        else if (!ContentPictures_Sprite(text, b.name, b.width, b.height, 0, &image))
-            image = Manifest_PlaceholderImage(b.name, b.width, b.height);
-        archive->backgrounds.emplace_back(BackgroundDescription{b.name, std::move(image)});
+            image = b.plain ? ContentPictures_Plain(b.colour, w, h) : ContentPictures_Texture(b.colour, w, h);
+        else if (!ContentPictures_Sprite(text, b.name, w, h, 0, &image))
+            image = Manifest_PlaceholderImage(b.name, w, h);
+        BackgroundDescription d{b.name, {}};
+        if (trimmed) {
+            d.image.width = b.width;
+            d.image.height = b.height;
+            d.image.pixels.assign(size_t(b.width) * size_t(b.height), 0);
+            for (int32_t y = 0; y < h; ++y)
+                std::copy_n(image.pixels.begin() + std::ptrdiff_t(size_t(y) * size_t(w)), w,
+                            d.image.pixels.begin() +
+                                std::ptrdiff_t(size_t(b.stored[1] + y) * size_t(b.width) + size_t(b.stored[0])));
+            std::copy_n(b.stored, 4, d.stored);
+        } else {
+            d.image = std::move(image);
+        }
+        archive->backgrounds.emplace_back(std::move(d));
     }
 
     for (size_t i = 0; i < manifest.rooms.size(); ++i) {

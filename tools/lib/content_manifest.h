@@ -56,6 +56,9 @@ struct ManifestBackground {
     bool coloured = false;  // painted in `colour` (RRGGBB)
     bool plain = false;     // one opaque colour, else a model texture's weave over it
     uint32_t colour = 0;
+    // The part of the image its page entry keeps: x, y, width, height within
+    // the image; width 0 keeps the whole image.
+    int32_t stored[4] = {0, 0, 0, 0};
 };
 
 struct ManifestSound {
