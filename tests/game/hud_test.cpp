@@ -1164,6 +1164,55 @@ TEST_F(TutorialTest, PanelShowsEachLessonsTextInEachButtonWording)
     EXPECT_EQ(Texts().at(0), lessons[7].letters ? lessons[7].letters : lessons[7].symbols);
 }
 
+// The guide's figure keeps its size and place in plain GUI pixels whatever the
+// window: centred 155 pixels in from the left and bottom edges, a cube of
+// half-size `rando` (80 to 90 at full pulse and slide) inside two octahedra
+// twice that, added onto the picture, through a projection whose z = 0 plane
+// is the GUI. It is wider than the strip is tall at these windows: shrinking
+// it to fit the strip would be a change of the figure, not of a stand-in.
+TEST_F(TutorialTest, GuideFigureKeepsItsPixelSizeAndPlaceAtEveryWindow)
+{
+    recorder.reset();  // one recorder at a time
+    recorder = std::make_unique<BuiltinRecorder>(
+        std::vector<std::string>{"d3d_set_projection_perspective", "d3d_transform_add_translation", "d3d_draw_block",
+                                 "d3d_draw_ellipsoid", "draw_set_blend_mode"});
+    CInstance* t = Spawn(Obj::obj_tutorial);
+    for (const auto& [sw, sh] : {std::pair{1280.0, 720.0}, std::pair{1863.0, 1047.0}}) {
+        SCOPED_TRACE(std::to_string(int(sw)) + "x" + std::to_string(int(sh)));
+        SetGlobal(V::sw, sw);
+        SetGlobal(V::sh, sh);
+        SetGlobal(V::scaley, sh / 1080);
+        for (const char* v : {"tut_on", "tut_fd", "tut_fd3", "sz"}) Put(t, v, 1);
+        Draw(kwl_Object_obj_tutorial_Draw_64, t);
+        const double r = Num(t, "rando"), cy = sh - 155;
+        EXPECT_GE(r, 80);
+        EXPECT_LT(r, 90);
+        ASSERT_EQ(CallsOf("d3d_set_projection_perspective").size(), 1u);
+        EXPECT_EQ(CallsOf("d3d_set_projection_perspective")[0].args, (std::vector<double>{sw, sh, -sw, -sh, 180}));
+        const std::vector<Call> moves = CallsOf("d3d_transform_add_translation");
+        ASSERT_EQ(moves.size(), 6u);
+        for (size_t k = 0; k < 6; k += 2) {
+            EXPECT_EQ(moves[k].args, (std::vector<double>{-155, -cy, 0}));
+            EXPECT_EQ(moves[k + 1].args, (std::vector<double>{155, cy, 0}));
+        }
+        ASSERT_EQ(CallsOf("d3d_draw_block").size(), 1u);
+        const std::vector<double> block = CallsOf("d3d_draw_block")[0].args;
+        EXPECT_EQ(std::vector<double>(block.begin(), block.begin() + 6),
+                  (std::vector<double>{155 - r, cy - r, -r, 155 + r, cy + r, r}));
+        const std::vector<Call> octahedra = CallsOf("d3d_draw_ellipsoid");
+        ASSERT_EQ(octahedra.size(), 2u);
+        for (const Call& o : octahedra) {
+            EXPECT_EQ(std::vector<double>(o.args.begin(), o.args.begin() + 6),
+                      (std::vector<double>{155 - 2 * r, cy - 2 * r, -2 * r, 155 + 2 * r, cy + 2 * r, 2 * r}));
+            EXPECT_EQ(o.args.at(9), 4);
+        }
+        const std::vector<Call> blends = CallsOf("draw_set_blend_mode");
+        ASSERT_GE(blends.size(), 2u);
+        EXPECT_EQ(blends[blends.size() - 2].args.at(0), 1);  // added, from the cube on
+        EXPECT_EQ(blends.back().args.at(0), 0);
+    }
+}
+
 // ---- Choice screens' drawing ---------------------------------------------------------------
 
 TEST_F(HudTest, WeaponScreenDrawsPanelTitleCardsAndPrompts)
