@@ -279,8 +279,11 @@ void Window_PumpMessages()
 
 void Window_KeepOnScreen(int32_t* width, int32_t* height)
 {
+    // The screen the window is on: a window on a second monitor stays there.
     OsDisplayMode screen;
-    if (!MainWindow || !OS_DisplayCurrentMode(0, &screen) || screen.width <= 0 || screen.height <= 0) return;
+    if (!MainWindow || !OS_DisplayCurrentMode(OS_WindowDisplay(MainWindow), &screen) || screen.width <= 0 ||
+        screen.height <= 0)
+        return;
     int32_t clientW = 0, clientH = 0, outerW = 0, outerH = 0, frameLeft = 0, frameTop = 0, x = 0, y = 0;
     if (!OS_WindowGetClientSize(MainWindow, &clientW, &clientH) || !OS_WindowGetOuterSize(MainWindow, &outerW, &outerH) ||
         !OS_WindowGetClientPosition(MainWindow, &x, &y))

@@ -493,6 +493,13 @@ bool OS_DisplayCurrentMode(int32_t display, OsDisplayMode* out)
     return true;
 }
 
+int32_t OS_WindowDisplay(OsWindow* window)
+{
+    if (!window || !window->sdl) return 0;
+    const int index = SDL_GetWindowDisplayIndex(window->sdl);
+    return index > 0 ? index : 0;
+}
+
 int32_t OS_DisplayModeCount(int32_t display)
 {
     if (!StartVideo()) return display == 0 ? 1 : 0;

@@ -19,6 +19,8 @@ struct OsDisplayMode {
 // Displays. Offscreen there is one 1920 x 1080, 32-bit, 60 Hz display.
 int32_t OS_DisplayCount();
 bool OS_DisplayCurrentMode(int32_t display, OsDisplayMode* out);
+// The display the window lies on most (0 offscreen or when the system cannot say).
+int32_t OS_WindowDisplay(OsWindow* window);
 // The size the display reports when there is no window system (offscreen):
 // 1920 x 1080 unless a test gives another.
 void OS_SetOffscreenDisplaySize(int32_t width, int32_t height);
