@@ -335,6 +335,18 @@ TEST(ContentPlacementTest, StandInsFitWhereTheGameDrawsThemAndKeepClearOfItsWord
          Bounds::Cell,
          [](const Window& w, const Placement&) { return Box{0, 0, w.w, w.h - 5 * w.s}; },
          nullptr},
+        // The tutorial's controls sheets (pad and keyboard), slid fully in:
+        // the origin, 56 in from the sheet's left edge, at 20 from the
+        // window's left edge and at 0.78 of the height, drawn at 0.8. The
+        // sheet's first columns lie past the left edge; what it shows lies
+        // inside the window.
+        {"tutorial controls sheets",
+         {"spr_controller_diagram", "spr_controller_diagram_kb"},
+         {0},
+         [](const Window& w) { return std::vector<Placement>{{20 * w.s, 0.78 * w.h, 0.8 * w.s}}; },
+         Bounds::Window,
+         nullptr,
+         nullptr},
         {"choice screen superpower row",
          {"spr_dreams"},
          {},

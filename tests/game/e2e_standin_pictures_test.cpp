@@ -109,6 +109,21 @@ TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
             runner.Run(300, false);
             ASSERT_EQ(MatchRunner::Count(Obj::obj_tutorial), 1);
             SaveStandInPicture(runner, "standin_tutorial" + tag);
+            // The lesson with the controls sheet slid fully in, for a
+            // keyboard player and for a pad player.
+            {
+                CInstance* tutorial = MatchRunner::Find(Obj::obj_tutorial);
+                CInstance* players = MatchRunner::Find(Obj::obj_ctrlp);
+                ASSERT_NE(players, nullptr);
+                const kwl::Val keys = MatchRunner::Read(players, V::mouseandkeys);
+                MatchRunner::Write(tutorial, V::tut_pt, 3);
+                MatchRunner::Write(tutorial, V::tut_fd4, 1);
+                for (const auto& [mouse, name] : {std::pair{1, "keys"}, std::pair{0, "pad"}}) {
+                    MatchRunner::Write(players, V::mouseandkeys, mouse);
+                    SaveStandInPicture(runner, std::string("standin_tutorial_") + name + tag);
+                }
+                MatchRunner::Write(players, V::mouseandkeys, keys);
+            }
             DestroyAll(Obj::obj_tutorial);
 
             // Nine weapons (two rows of the strip) and four superpowers.

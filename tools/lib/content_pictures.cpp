@@ -476,6 +476,11 @@ constexpr double GameOverTop = 96, GameOverBottom = 330;
 constexpr double WepsHalfWidth = 230, WepsHalfHeight = 110;
 // The rows under a weapon choice's sticker sheet left clear.
 constexpr double StickerSheetMargin = 16;
+// The first column of the tutorial's controls sheets that holds ink: the
+// game draws a sheet's origin (56, on its bottom edge) at 20 GUI pixels from
+// the window's left edge at 0.8 of the GUI scale, so its columns left of 31
+// lie past that edge.
+constexpr double ControlsSheetLeft = 50;
 // The radius of a superpower's badge about its centre, the origin.
 constexpr double DreamsRadius = 93;
 // The first row of the credits card: the rows above lie under the menu's logo.
@@ -1127,16 +1132,19 @@ const std::map<std::string, Painter>& Painters()
              Label(p, 560, 120, "pick up: X", 28);
              Label(p, 380, 60, "pause: Start", 28);
          }},
+        // The tutorial's keyboard diagram: keys at the left, from
+        // ControlsSheetLeft on, each named; the mouse at the right.
         {"spr_controller_diagram_kb",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
-             Key(p, 160, 120, 230, 190, "W");
-             Key(p, 85, 195, 155, 265, "A");
-             Key(p, 160, 195, 230, 265, "S");
-             Key(p, 235, 195, 305, 265, "D");
-             Key(p, 20, 275, 170, 345, "Shift");
-             Key(p, 320, 120, 390, 190, "E");
-             Key(p, 20, 20, 110, 90, "Esc");
+             const double l = ControlsSheetLeft;
+             Key(p, l + 110, 120, l + 180, 190, "W");
+             Key(p, l + 35, 195, l + 105, 265, "A");
+             Key(p, l + 110, 195, l + 180, 265, "S");
+             Key(p, l + 185, 195, l + 255, 265, "D");
+             Key(p, l, 275, l + 150, 345, "Shift");
+             Key(p, l + 270, 120, l + 340, 190, "E");
+             Key(p, l, 20, l + 90, 90, "Esc");
              c.RoundRect(700, 120, 860, 360, 80, 0xE6E6E6);
              for (int32_t y = 120; y < 230; ++y)   // the left button, inside the mouse's outline
                  for (int32_t x = 700; x < 780; ++x)
@@ -1144,10 +1152,10 @@ const std::map<std::string, Painter>& Painters()
                          c.Blend(x, y, PadB, 0.9 * (c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] >> 24) / 255.0);
              c.Line(780, 120, 780, 230, 3, 0x404040);
              c.Line(700, 230, 860, 230, 3, 0x404040);
-             Label(p, 480, 230, "move: W A S D", 28);
-             Label(p, 300, 310, "dash: left Shift", 28);
-             Label(p, 500, 155, "pick up: E", 28);
-             Label(p, 210, 55, "pause: Esc", 28);
+             Label(p, l + 460, 230, "move: W A S D", 28);
+             Label(p, l + 280, 310, "dash: left Shift", 28);
+             Label(p, l + 480, 155, "pick up: E", 28);
+             Label(p, l + 190, 55, "pause: Esc", 28);
              Label(p, 780, 400, "aim: mouse", 28);
              Label(p, 760, 80, "fire: left button", 28);
          }},
