@@ -166,10 +166,12 @@ public:
     }
 
     // The user variable's id as the game was built with it; -1 for no such name.
+    // (Compared in place: a string made of each record, for each of a
+    // snapshot's reads, took the sanitized tests minutes.)
     static VariableId VariableIdOf(const char* name)
     {
         for (int32_t i = 0; i < KwlVariableRecordCount; ++i)
-            if (std::string(KwlVariableRecords[i].name) == name) return 100000 + i;
+            if (std::strcmp(KwlVariableRecords[i].name, name) == 0) return 100000 + i;
         return -1;
     }
 
