@@ -84,12 +84,15 @@ void Compute_BoundingBox(CInstance* instance, bool updateTree)
         instance->bbox_top = instance->bbox_bottom = Truncated(y);
         instance->precise = 0;
     } else if (instance->image_angle == 0.0f) {
+        // Mend: an archive's sprite box and origin are any 32-bit values, so
+        // their differences are taken in double (exact for any two, and the
+        // same as before wherever the int difference did not overflow).
         double xs = instance->image_xscale, ys = instance->image_yscale;
-        int32_t left = R((sprite->bboxLeft - sprite->xorigin) * xs + x);
-        int32_t right = R((sprite->bboxRight - sprite->bboxLeft + 1) * xs + left);
+        int32_t left = R((double(sprite->bboxLeft) - sprite->xorigin) * xs + x);
+        int32_t right = R((double(sprite->bboxRight) - sprite->bboxLeft + 1) * xs + left);
         if (right < left) std::swap(left, right);
-        int32_t top = R((sprite->bboxTop - sprite->yorigin) * ys + y);
-        int32_t bottom = R((sprite->bboxBottom - sprite->bboxTop + 1) * ys + top);
+        int32_t top = R((double(sprite->bboxTop) - sprite->yorigin) * ys + y);
+        int32_t bottom = R((double(sprite->bboxBottom) - sprite->bboxTop + 1) * ys + top);
         if (bottom < top) std::swap(top, bottom);
         instance->bbox_left = left;
         instance->bbox_right = OneBefore(right);
@@ -100,10 +103,10 @@ void Compute_BoundingBox(CInstance* instance, bool updateTree)
         double r = double(instance->image_angle) * PI_SINGLE / 180.0;
         double c = std::cos(r), s = std::sin(r);
         double xs = instance->image_xscale, ys = instance->image_yscale;
-        double x1 = (std::min(sprite->bboxLeft, sprite->bboxRight) - sprite->xorigin) * xs;
-        double x2 = (std::max(sprite->bboxLeft, sprite->bboxRight) - sprite->xorigin + 1) * xs;
-        double y1 = (std::min(sprite->bboxTop, sprite->bboxBottom) - sprite->yorigin) * ys;
-        double y2 = (std::max(sprite->bboxTop, sprite->bboxBottom) - sprite->yorigin + 1) * ys;
+        double x1 = (double(std::min(sprite->bboxLeft, sprite->bboxRight)) - sprite->xorigin) * xs;
+        double x2 = (double(std::max(sprite->bboxLeft, sprite->bboxRight)) - sprite->xorigin + 1) * xs;
+        double y1 = (double(std::min(sprite->bboxTop, sprite->bboxBottom)) - sprite->yorigin) * ys;
+        double y2 = (double(std::max(sprite->bboxTop, sprite->bboxBottom)) - sprite->yorigin + 1) * ys;
         instance->bbox_left = R(x + std::min(c * x1, c * x2) + std::min(s * y1, s * y2));
         instance->bbox_right = OneBefore(R(x + std::max(c * x1, c * x2) + std::max(s * y1, s * y2)));
         instance->bbox_top = R(y + std::min(c * y1, c * y2) - std::max(s * x1, s * x2));

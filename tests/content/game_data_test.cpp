@@ -46,7 +46,11 @@ protected:
             loadError = "the build writes data.win beside the program";
             return;
         }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // One read of the whole file (byte by byte took the unoptimised test build a while).
+        in.seekg(0, std::ios::end);
+        bytes.resize(size_t(in.tellg()));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
         ArchiveFileName = "data.win";
         Assets_Install();
         Audio_InstallServices();

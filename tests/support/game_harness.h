@@ -49,7 +49,12 @@ public:
             error_ = std::string("the build writes data.win beside the program: ") + path;
             return;
         }
-        bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // One read of the whole file: byte by byte, the unoptimised test build
+        // took most of a small test's time over it.
+        in.seekg(0, std::ios::end);
+        bytes_.resize(size_t(in.tellg()));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(bytes_.data()), std::streamsize(bytes_.size()));
         // The archive frees the descriptor with the engine's allocator.
         GameDescriptor = static_cast<CompiledGameDescriptor*>(KW_ALLOC(sizeof(CompiledGameDescriptor)));
         std::memset(GameDescriptor, 0, sizeof(CompiledGameDescriptor));
@@ -161,10 +166,12 @@ public:
     }
 
     // The user variable's id as the game was built with it; -1 for no such name.
+    // (Compared in place: a string made of each record, for each of a
+    // snapshot's reads, took the sanitized tests minutes.)
     static VariableId VariableIdOf(const char* name)
     {
         for (int32_t i = 0; i < KwlVariableRecordCount; ++i)
-            if (std::string(KwlVariableRecords[i].name) == name) return 100000 + i;
+            if (std::strcmp(KwlVariableRecords[i].name, name) == 0) return 100000 + i;
         return -1;
     }
 

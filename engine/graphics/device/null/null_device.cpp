@@ -193,8 +193,13 @@ bool NullDevice::Clear(uint32_t flags, uint32_t argb, float, uint32_t)
         int32_t x0 = std::max(viewport.x, 0), y0 = std::max(viewport.y, 0);
         int32_t x1 = std::min(viewport.x + viewport.width, surface->Width());
         int32_t y1 = std::min(viewport.y + viewport.height, surface->Height());
+        if (x1 <= x0) continue;
+        // A row at a time through one pointer: a pixel store may alias the
+        // surface's width, which the compiler then reloads for every pixel.
+        uint32_t* const pixels = surface->Pixels();
+        const size_t width = static_cast<size_t>(surface->Width());
         for (int32_t y = y0; y < y1; ++y)
-            for (int32_t x = x0; x < x1; ++x) surface->Pixels()[static_cast<size_t>(y) * surface->Width() + x] = argb;
+            std::fill(pixels + static_cast<size_t>(y) * width + x0, pixels + static_cast<size_t>(y) * width + x1, argb);
     }
     return true;
 }
