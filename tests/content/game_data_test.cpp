@@ -29,7 +29,7 @@
 #include "engine/world/object.h"
 #include "engine/world/room.h"
 #include "engine/world/script.h"
-#include "tests/support/loaded_game.h"
+#include "tests/content/built_game_data.h"
 #include "tools/lib/archive_writer.h"
 #include "tools/lib/content_manifest.h"
 
@@ -41,32 +41,10 @@ protected:
     static void SetUpTestSuite()
     {
         if (!Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &loadError)) return;
-        std::ifstream in(KW_GAME_DATA, std::ios::binary);
-        if (!in) {
-            loadError = "the build writes data.win beside the program";
-            return;
-        }
-        // One read of the whole file (byte by byte took the unoptimised test build a while).
-        in.seekg(0, std::ios::end);
-        bytes.resize(size_t(in.tellg()));
-        in.seekg(0);
-        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-        ArchiveFileName = "data.win";
-        Assets_Install();
-        Audio_InstallServices();
-        if (!Archive_ReadHeader(bytes.data(), uint32_t(bytes.size())) || !LoadGameData())
-            loadError = "the engine does not load data.win";
+        loadError = BuiltGameData_Load(bytes);
     }
     void SetUp() override { ASSERT_EQ(loadError, ""); }
-    static void TearDownTestSuite()
-    {
-        Audio_Quit();  // the sound records and groups the archive made
-        Sprite_ResetAll();
-        Background_ResetAll();
-        Font_ResetAll();
-        LoadedGame_Free();
-        bytes.clear();
-    }
+    static void TearDownTestSuite() { BuiltGameData_Unload(bytes); }
 
     static Manifest manifest;
     static std::vector<uint8_t> bytes;

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,37 +19,16 @@
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/image_decoders.h"
 #include "engine/world/archive.h"
-#include "tests/support/loaded_game.h"
+#include "tests/content/built_game_data.h"
 
 namespace {
 
 class StatedSoundsFontsTest : public ::testing::Test {
 protected:
     // A failure here is kept and fails every test: gtest would only skip them.
-    static void SetUpTestSuite()
-    {
-        std::ifstream in(KW_GAME_DATA, std::ios::binary);
-        if (!in) {
-            loadError = "the build writes data.win beside the program";
-            return;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        ArchiveFileName = "data.win";
-        Assets_Install();
-        Audio_InstallServices();
-        if (!Archive_ReadHeader(bytes.data(), uint32_t(bytes.size())) || !LoadGameData())
-            loadError = "the engine does not load data.win";
-    }
+    static void SetUpTestSuite() { loadError = BuiltGameData_Load(bytes); }
     void SetUp() override { ASSERT_EQ(loadError, ""); }
-    static void TearDownTestSuite()
-    {
-        Audio_Quit();
-        Sprite_ResetAll();
-        Background_ResetAll();
-        Font_ResetAll();
-        LoadedGame_Free();
-        bytes.clear();
-    }
+    static void TearDownTestSuite() { BuiltGameData_Unload(bytes); }
 
     // The body of the archive's chunk with the tag (offsets in it count from
     // the archive's start), or null.

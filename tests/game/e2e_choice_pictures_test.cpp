@@ -172,10 +172,7 @@ TEST(ChoicePictures, TheChoiceScreensLieInsideTheWindow)
         SCOPED_TRACE(window.name);
         const std::string tag = std::string("_") + window.name;
         ClientSizeKept kept;
-        ClientWidth = window.width;
-        ClientHeight = window.height;
-        ASSERT_TRUE(OffscreenGL_Start(window.width, window.height));
-        std::filesystem::create_directories(PictureFolder());
+        ASSERT_TRUE(StartPictureDevice(window.width, window.height));
         {
             MatchRunner runner(KW_GAME_DATA);
             MatchRunner::SetDrawing(false);

@@ -86,10 +86,7 @@ TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
         SCOPED_TRACE(window.name);
         const std::string tag = std::string("_") + window.name;
         ClientSizeKept kept;
-        ClientWidth = window.width;
-        ClientHeight = window.height;
-        ASSERT_TRUE(OffscreenGL_Start(window.width, window.height));
-        std::filesystem::create_directories(PictureFolder());
+        ASSERT_TRUE(StartPictureDevice(window.width, window.height));
         {
             MatchRunner runner(KW_GAME_DATA);
             ASSERT_TRUE(runner.SettleInMenu()) << runner.Error();

@@ -32,9 +32,7 @@ TEST(HudOnGL, SavesAFrameOfAMatchBetweenWaves)
     ErrorCapture quiet;
     constexpr int32_t W = 960, H = 540;
     const ClientSizeKept keptWindow;
-    ClientWidth = W;
-    ClientHeight = H;
-    ASSERT_TRUE(OffscreenGL_Start(W, H));
+    ASSERT_TRUE(OffscreenGL_StartInWindow(W, H));
     {
         GameHarness harness(KW_GAME_DATA);
         ASSERT_EQ(harness.Error(), "");
@@ -103,6 +101,5 @@ TEST(HudOnGL, SavesAFrameOfAMatchBetweenWaves)
             out << png;
         }
     }
-    Graphics_Shutdown();
-    Display_PlatformFactory = nullptr;
+    OffscreenGL_Stop();
 }

@@ -4,17 +4,14 @@
 // built-ins send, as a server on 127.0.0.1 echoes it: empty POST bodies, the
 // escaped URL, the header map's lines.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/builtins/builtin_rows.h"
@@ -29,94 +26,23 @@
 #include "engine/services/http.h"
 #include "engine/world/step_dispatch.h"
 #include "tests/services/ds_test_support.h"
-#include "tests/support/loopback_listener.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/run_game_fixture.h"
 
 namespace {
 
 // Answers every request with the five bytes "hello".
-class HelloServer {
+class HelloServer : public LoopbackHttpServer {
 public:
-    HelloServer()
-    {
-        listener = LoopbackListener_Open(8, &port);
-        acceptor = std::thread([this] {
-            for (;;) {
-                const int client = accept(listener, nullptr, nullptr);
-                if (client < 0) return;
-                std::string request;
-                char chunk[4096];
-                while (request.find("\r\n\r\n") == std::string::npos) {
-                    const ssize_t n = read(client, chunk, sizeof chunk);
-                    if (n <= 0) break;
-                    request.append(chunk, size_t(n));
-                }
-                const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
-                (void)!write(client, answer.data(), answer.size());
-                close(client);
-            }
-        });
-    }
-    ~HelloServer()
-    {
-        shutdown(listener, SHUT_RDWR);
-        close(listener);
-        acceptor.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/hello"; }
-
-private:
-    int listener = -1;
-    int port = 0;
-    std::thread acceptor;
+    HelloServer() : LoopbackHttpServer([](int client, const std::string&) { Send(client, Ok("hello")); }) {}
+    std::string Url() const { return LoopbackHttpServer::Url("/hello"); }
 };
 
 // Answers every request with the request itself as its body: the request
 // line, the headers and as much of the body as its Content-Length names.
-class EchoServer {
+class EchoServer : public LoopbackHttpServer {
 public:
-    EchoServer()
-    {
-        listener = LoopbackListener_Open(16, &port);
-        acceptor = std::thread([this] {
-            for (;;) {
-                const int client = accept(listener, nullptr, nullptr);
-                if (client < 0) return;
-                std::string request;
-                char chunk[4096];
-                size_t headerEnd;
-                while ((headerEnd = request.find("\r\n\r\n")) == std::string::npos) {
-                    const ssize_t n = read(client, chunk, sizeof chunk);
-                    if (n <= 0) break;
-                    request.append(chunk, size_t(n));
-                }
-                size_t length = 0;
-                if (const size_t at = request.find("Content-Length: "); at != std::string::npos)
-                    length = std::stoul(request.substr(at + 16));
-                while (headerEnd != std::string::npos && request.size() < headerEnd + 4 + length) {
-                    const ssize_t n = read(client, chunk, sizeof chunk);
-                    if (n <= 0) break;
-                    request.append(chunk, size_t(n));
-                }
-                const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(request.size()) +
-                                           "\r\nConnection: close\r\n\r\n" + request;
-                (void)!write(client, answer.data(), answer.size());
-                close(client);
-            }
-        });
-    }
-    ~EchoServer()
-    {
-        shutdown(listener, SHUT_RDWR);
-        close(listener);
-        acceptor.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-private:
-    int listener = -1;
-    int port = 0;
-    std::thread acceptor;
+    EchoServer() : LoopbackHttpServer([](int client, const std::string& request) { Send(client, Ok(request)); }) {}
 };
 
 // Standard input replaced by a pipe holding a few bytes, for as long as it lives.

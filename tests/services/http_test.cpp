@@ -1,16 +1,11 @@
 // Requests against a small HTTP server on 127.0.0.1 that the test runs
 // itself, delivered through the game step's asynchronous stage (event 62).
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/services/ds_map.h"
@@ -18,7 +13,7 @@
 #include "engine/services/http.h"
 #include "engine/world/step_dispatch.h"
 #include "tests/services/ds_test_support.h"
-#include "tests/support/loopback_listener.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/run_game_fixture.h"
 
 namespace {
@@ -26,54 +21,19 @@ namespace {
 std::atomic<bool> releaseSlow{false};
 std::atomic<bool> progressSeen{false};
 
-class LocalServer {
+// Answers by path: /hello, /echo (the method, body and two headers back),
+// /big (a body without a length, sent in two halves), /path... (the method and
+// path back), /slow (held until released) and 404 for anything else.
+class LocalServer : public LoopbackHttpServer {
 public:
-    LocalServer()
-    {
-        listener = LoopbackListener_Open(32, &port);
-        acceptor = std::thread([this] { Accept(); });
-    }
-    ~LocalServer()
-    {
-        releaseSlow = true;
-        shutdown(listener, SHUT_RDWR);
-        close(listener);
-        acceptor.join();
-        for (std::thread& t : workers) t.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    LocalServer() : LoopbackHttpServer(Serve) {}
+    // Set before the base waits for the connections being answered.
+    ~LocalServer() { releaseSlow = true; }
 
 private:
-    void Accept()
+    static void Serve(int client, const std::string& request)
     {
-        for (;;) {
-            const int client = accept(listener, nullptr, nullptr);
-            if (client < 0) return;
-            std::lock_guard<std::mutex> lock(mutex);
-            workers.emplace_back([client] { Serve(client); });
-        }
-    }
-
-    static void Send(int client, const std::string& text) { (void)!write(client, text.data(), text.size()); }
-
-    static void Serve(int client)
-    {
-        std::string request;
-        char piece[4096];
-        size_t headerEnd;
-        while ((headerEnd = request.find("\r\n\r\n")) == std::string::npos) {
-            const ssize_t n = read(client, piece, sizeof piece);
-            if (n <= 0) break;
-            request.append(piece, size_t(n));
-        }
-        size_t contentLength = 0;
-        const size_t at = request.find("Content-Length: ");
-        if (at != std::string::npos) contentLength = std::stoul(request.substr(at + 16));
-        while (headerEnd != std::string::npos && request.size() < headerEnd + 4 + contentLength) {
-            const ssize_t n = read(client, piece, sizeof piece);
-            if (n <= 0) break;
-            request.append(piece, size_t(n));
-        }
+        const size_t headerEnd = request.find("\r\n\r\n");
         const std::string method = request.substr(0, request.find(' '));
         const size_t pathStart = request.find(' ') + 1;
         const std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
@@ -95,23 +55,14 @@ private:
             for (int i = 0; i < 5000 && !progressSeen; ++i) usleep(1000);
             Send(client, std::string(150000, 'b'));
         } else if (path.rfind("/path", 0) == 0) {
-            const std::string body = method + " " + path;
-            Send(client, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                             "\r\nConnection: close\r\n\r\n" + body);
+            Send(client, Ok(method + " " + path));
         } else if (path == "/slow") {
             for (int i = 0; i < 10000 && !releaseSlow; ++i) usleep(1000);
-            Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nslow");
+            Send(client, Ok("slow"));
         } else {
             Send(client, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         }
-        close(client);
     }
-
-    int listener = -1;
-    int port = 0;
-    std::thread acceptor;
-    std::mutex mutex;
-    std::vector<std::thread> workers;
 };
 
 struct Result {

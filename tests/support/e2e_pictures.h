@@ -52,23 +52,16 @@ inline std::string PictureFolder()
     return own;
 }
 
-// The offscreen device and a window of its size; false when it does not start.
-inline bool StartPictureDevice()
+// The offscreen device and a window of its size, and the picture folder;
+// false when the device does not start.
+inline bool StartPictureDevice(int32_t width = 1280, int32_t height = 720)
 {
-    // Before the start: the device's drawing size is held to the window's,
-    // and a test before this one may have left a smaller window behind.
-    ClientWidth = 1280;
-    ClientHeight = 720;
-    if (!OffscreenGL_Start(1280, 720)) return false;
+    if (!OffscreenGL_StartInWindow(width, height)) return false;
     std::filesystem::create_directories(PictureFolder());
     return true;
 }
 
-inline void StopPictureDevice()
-{
-    Graphics_Shutdown();
-    Display_PlatformFactory = nullptr;
-}
+inline void StopPictureDevice() { OffscreenGL_Stop(); }
 
 // A saved picture read back as RGB bytes, the top row first.
 struct SavedPicture {

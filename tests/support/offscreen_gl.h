@@ -25,6 +25,23 @@ inline bool OffscreenGL_Start(int32_t width, int32_t height, uint32_t optionFlag
     return GR_D3D_Init(nullptr, width, height, optionFlags);
 }
 
+// The window given the device's size first, then the device started: the
+// device's drawing size is held to the window's, and a test before this one
+// may have left another window size behind (keep it with ClientSizeKept).
+inline bool OffscreenGL_StartInWindow(int32_t width, int32_t height)
+{
+    ClientWidth = width;
+    ClientHeight = height;
+    return OffscreenGL_Start(width, height);
+}
+
+// Stops the device and forgets the offscreen platform.
+inline void OffscreenGL_Stop()
+{
+    Graphics_Shutdown();
+    Display_PlatformFactory = nullptr;
+}
+
 // Gives the window's size back at scope end: a device started later in the
 // same process is held to the window's size.
 struct ClientSizeKept {

@@ -33,6 +33,22 @@ int16_t PageField(uint32_t entryIndex)
     return v;
 }
 
+// Writes `offset` as the image offset of the first page record in the TXTR
+// chunk of a built archive.
+void SetFirstPageImageOffset(std::vector<uint8_t>& bytes, uint32_t offset)
+{
+    for (uint32_t at = 8; at + 8 <= bytes.size();) {
+        uint32_t size;
+        std::memcpy(&size, &bytes[at + 4], 4);
+        if (std::memcmp(&bytes[at], "TXTR", 4) == 0) {
+            uint32_t record;
+            std::memcpy(&record, &bytes[at + 12], 4);
+            std::memcpy(&bytes[record + 4], &offset, 4);
+        }
+        at += size + 8;
+    }
+}
+
 class ArchiveTexturesTest : public testing::Test {
 protected:
     void SetUp() override
@@ -96,17 +112,7 @@ TEST_F(ArchiveTexturesTest, APageRecordWithoutAnImageOffsetHandsOverNoImage)
     ArchiveDescription d = TestArchive_Basic();
     d.texturePages = {{0, 0, {'P', 'N', 'G', '1'}}};
     std::vector<uint8_t> bytes = ArchiveWriter_Build(d);
-    for (uint32_t at = 8; at + 8 <= bytes.size();) {
-        uint32_t size;
-        std::memcpy(&size, &bytes[at + 4], 4);
-        if (std::memcmp(&bytes[at], "TXTR", 4) == 0) {
-            uint32_t record;
-            std::memcpy(&record, &bytes[at + 12], 4);
-            const uint32_t none = 0;
-            std::memcpy(&bytes[record + 4], &none, 4);
-        }
-        at += size + 8;
-    }
+    SetFirstPageImageOffset(bytes, 0);
     ASSERT_TRUE(TestArchive_LoadBytes(bytes).walk) << Archive_LastFault();
     ASSERT_EQ(pageCalls.size(), 1u);
     EXPECT_EQ(pageCalls[0].image, "<none>");  // not the archive's first bytes
@@ -118,17 +124,7 @@ TEST_F(ArchiveTexturesTest, PageImageOutsideTheArchiveIsAFault)
     d.texturePages = {{0, 0, {'P', 'N', 'G', '1'}}};
     std::vector<uint8_t> bytes = ArchiveWriter_Build(d);
     // Point the page record's data offset past the end.
-    for (uint32_t at = 8; at + 8 <= bytes.size();) {
-        uint32_t size;
-        std::memcpy(&size, &bytes[at + 4], 4);
-        if (std::memcmp(&bytes[at], "TXTR", 4) == 0) {
-            uint32_t record;
-            std::memcpy(&record, &bytes[at + 12], 4);
-            uint32_t outside = uint32_t(bytes.size()) + 16;
-            std::memcpy(&bytes[record + 4], &outside, 4);
-        }
-        at += size + 8;
-    }
+    SetFirstPageImageOffset(bytes, uint32_t(bytes.size()) + 16);
     ConsoleCapture console;
     EXPECT_FALSE(TestArchive_LoadBytes(bytes).walk);
     EXPECT_NE(std::string(Archive_LastFault()).find("image offset"), std::string::npos);
