@@ -24,11 +24,7 @@ using namespace kwl;
 
 namespace {
 
-struct ChoiceWindow {
-    const char* name;
-    int32_t width, height;
-};
-constexpr ChoiceWindow ChoiceWindows[] = {{"720p", 1280, 720}, {"default", 1863, 1047}};
+constexpr PictureWindow ChoiceWindows[] = {{"720p", 1280, 720}, {"default", 1863, 1047}};
 
 // The GUI's scale and place in the framed pictures.
 constexpr double Frame = 0.8;
@@ -168,7 +164,7 @@ int DrawnOutside(MatchRunner& runner, const std::string& name, const std::vector
 TEST(ChoicePictures, TheChoiceScreensLieInsideTheWindow)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
-    for (const ChoiceWindow& window : ChoiceWindows) {
+    for (const PictureWindow& window : ChoiceWindows) {
         SCOPED_TRACE(window.name);
         const std::string tag = std::string("_") + window.name;
         ClientSizeKept kept;

@@ -96,6 +96,15 @@ void ExpectReadable(const SavedPicture& picture, const Place& place, double leas
                            << " (stated colour's contrast " << Contrast(place.text, background) << ")";
 }
 
+// A few steps for the page to settle, then a picture of it saved as `name`
+// and read back.
+SavedPicture SettledPicture(MatchRunner& runner, const std::string& name, int32_t frames = 90)
+{
+    for (int32_t f = 0; f < frames; ++f) runner.Step();
+    Picture(runner, name);
+    return ReadPicture(name);
+}
+
 constexpr int32_t Locked = 4210752;  // a map not owned: dark grey
 constexpr int32_t Green = 32768;     // "already purchased"
 constexpr int32_t White = 16777215;
@@ -118,9 +127,7 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         // The map page with the second map, not yet bought, highlighted.
         MatchRunner::Write(menu, V::go_in, 7);
         MatchRunner::Write(menu, V::sel_which_2, 2);
-        for (int32_t f = 0; f < 90; ++f) runner.Step();
-        Picture(runner, "contrast_map_locked");
-        const SavedPicture map = ReadPicture("contrast_map_locked");
+        const SavedPicture map = SettledPicture(runner, "contrast_map_locked");
         ExpectReadable(map, {"a locked map's name", 590, 428, 708, 450, GameColour(Locked)}, OnBlack);
         ExpectReadable(map, {"-locked-", 622, 447, 676, 459, GameColour(Locked)}, OnBlack);
         ExpectReadable(map, {"map select", 580, 296, 720, 330, GameColour(White)});
@@ -130,25 +137,19 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         // a word of strokes a pixel wide (about 70 pixels standing out) went
         // dark grey; the prompt's button and word fill its height.
         MatchRunner::Write(menu, V::go_in, 5);
-        for (int32_t f = 0; f < 90; ++f) runner.Step();
-        Picture(runner, "contrast_credits");
-        const SavedPicture credits = ReadPicture("contrast_credits");
+        const SavedPicture credits = SettledPicture(runner, "contrast_credits");
         ExpectReadable(credits, {"(B) back", 440, 550, 512, 576, GameColour(White)}, 3.0, 150);
 
         // The main list: its unlit entries lie in the rows of the map names.
         MatchRunner::Write(menu, V::go_in, 2);
-        for (int32_t f = 0; f < 90; ++f) runner.Step();
-        Picture(runner, "contrast_main");
-        const SavedPicture main = ReadPicture("contrast_main");
+        const SavedPicture main = SettledPicture(runner, "contrast_main");
         ExpectReadable(main, {"how to", 620, 409, 688, 424, GameColour(White)});
         ExpectReadable(main, {"shop", 626, 436, 672, 450, GameColour(White)});
         ExpectReadable(main, {"credits", 620, 484, 676, 498, GameColour(White)});
 
         // The options page: its rows cross the same rows of the screen.
         MatchRunner::Write(menu, V::go_in, 4);
-        for (int32_t f = 0; f < 90; ++f) runner.Step();
-        Picture(runner, "contrast_options");
-        const SavedPicture options = ReadPicture("contrast_options");
+        const SavedPicture options = SettledPicture(runner, "contrast_options");
         ExpectReadable(options, {"controller type", 574, 422, 736, 438, GameColour(White)});
         ExpectReadable(options, {"p1 use mouse+kb", 580, 452, 730, 467, GameColour(White)});
 
@@ -159,9 +160,7 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         }
         MatchRunner::Write(menu, V::go_in, 20);
         MatchRunner::Write(menu, V::which_shop_item_selected, 1);
-        for (int32_t f = 0; f < 90; ++f) runner.Step();
-        Picture(runner, "contrast_shop_bought");
-        const SavedPicture shop = ReadPicture("contrast_shop_bought");
+        const SavedPicture shop = SettledPicture(runner, "contrast_shop_bought");
         ExpectReadable(shop, {"already purchased", 586, 482, 720, 502, GameColour(Green)});
         ExpectReadable(shop, {"the item's name", 610, 438, 698, 466, GameColour(White)});
         ExpectReadable(shop, {"its category", 616, 469, 692, 481, GameColour(Silver)});
@@ -175,9 +174,7 @@ TEST(TextContrast, MenuPagesAndTheTutorialReadOverTheirPictures)
         }
         MatchRunner::Write(menu, V::which_shop_item_selected, 2);
         MatchRunner::Write(menu, V::shop_column, 2);
-        for (int32_t f = 0; f < 30; ++f) runner.Step();
-        Picture(runner, "contrast_shop_price");
-        const SavedPicture price = ReadPicture("contrast_shop_price");
+        const SavedPicture price = SettledPicture(runner, "contrast_shop_price", 30);
         const Val yellow = GetOf(Obj::obj_ctrlp, V::col_ticketyellow);
         ExpectReadable(price, {"the price", 596, 482, 712, 502, GameColour(yellow.i32())});
         ExpectReadable(price, {"to purchase", 600, 552, 720, 574, GameColour(White)});

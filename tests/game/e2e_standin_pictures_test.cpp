@@ -16,11 +16,7 @@ using namespace kwl;
 
 namespace {
 
-struct StandInWindow {
-    const char* name;
-    int32_t width, height;
-};
-constexpr StandInWindow StandInWindows[] = {{"720p", 1280, 720}, {"default", 1863, 1048}};
+constexpr PictureWindow StandInWindows[] = {{"720p", 1280, 720}, {"default", 1863, 1048}};
 
 // A frame of the running game saved as `name`.png, read back as RGB rows.
 SavedPicture SaveStandInPicture(MatchRunner& runner, const std::string& name)
@@ -82,7 +78,7 @@ void Create(int32_t object)
 TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
-    for (const StandInWindow& window : StandInWindows) {
+    for (const PictureWindow& window : StandInWindows) {
         SCOPED_TRACE(window.name);
         const std::string tag = std::string("_") + window.name;
         ClientSizeKept kept;

@@ -63,6 +63,12 @@ inline bool StartPictureDevice(int32_t width = 1280, int32_t height = 720)
 
 inline void StopPictureDevice() { OffscreenGL_Stop(); }
 
+// A window size pictures are taken at, named in their file names.
+struct PictureWindow {
+    const char* name;
+    int32_t width, height;
+};
+
 // A saved picture read back as RGB bytes, the top row first.
 struct SavedPicture {
     uint32_t width = 0, height = 0;
