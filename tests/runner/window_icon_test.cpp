@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/graphics/window.h"
+#include "engine/input/gamepad.h"
 #include "engine/os/window.h"
 #include "engine/runner/program_icon.h"
 #include "tests/support/test_game.h"
@@ -53,6 +54,8 @@ TEST(WindowIcon, TheWindowTakesTheProgramsIconOrSaysItHasNone)
             << console.Runner();
         EXPECT_EQ(OS_WindowIconWidth(MainWindow), row.iconWidth);
         OS_WindowDestroy(MainWindow);
+        // The window brings the pads' records with it; the program frees them once, at its end.
+        Gamepad_Shutdown();
     }
     OS_SetIconLoader(nullptr);
     MainWindow = saved;
