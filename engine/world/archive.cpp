@@ -616,6 +616,9 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
     ResetTag("OPTN");
     // The embedded images point into the previous archive.
     ResetTag("EMBI");
+    // Mend: so do the shaders' names and texts; an archive without shaders
+    // must not keep the last one's.
+    ResetTag("SHDR");
     // In layers mode the rooms' cameras join a fresh registry after the default one.
     if (LayersMode) {
         CameraRegistry_Clear();

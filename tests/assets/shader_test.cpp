@@ -84,6 +84,16 @@ TEST_F(ArchiveShaders, TheChunkIsReadAndEachShaderCompiledAtLoad)
     EXPECT_EQ(Call("texture_get_texel_width", {-1}).Real(), 1.0);
 }
 
+// The shaders' names and texts lie in their archive: one loaded after it
+// without shaders keeps none of them.
+TEST_F(ArchiveShaders, AnArchiveWithoutShadersKeepsNoneOfTheLastOnes)
+{
+    ASSERT_EQ(Shader_GetCount(), 3);
+    ASSERT_TRUE(RunGame::Load(RunGame::Game({}, {RunGame::Room("room0")}, {"scr_layer"})));
+    EXPECT_EQ(Shader_GetCount(), 0);
+    EXPECT_EQ(Shader_IndexOfName("sh_water"), -1);
+}
+
 TEST_F(ArchiveShaders, BadHandlesAreReportedAndChangeNothing)
 {
     ErrorCapture errors;
