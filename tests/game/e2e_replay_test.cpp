@@ -255,6 +255,19 @@ TEST(Replay, RecordedMatchPlaysBackToTheSameResultAndStateTwice)
     std::remove(file.c_str());
 }
 
+// Without recording either, and with sound, two runs of the same input play
+// the same: the session controller's clock seed and sounds that end in
+// wall-clock time are kept out of the runner's matches.
+TEST(Replay, TwoRunsOfTheSameInputWithSoundAndNoRecordingPlayAlike)
+{
+    const RunResult first = PlayMatch("lawnsiege");
+    ASSERT_TRUE(first.started) << first.error;
+    const RunResult second = PlayMatch("lawnsiege");
+    ASSERT_TRUE(second.started) << second.error;
+    EXPECT_EQ(second.summary, first.summary);
+    EXPECT_EQ(second.digest.Hex(), first.digest.Hex()) << MatchDigest::FirstDifference(first.digest, second.digest);
+}
+
 // ---- The kept recording ----------------------------------------------------------------
 
 std::string FixtureFolder()

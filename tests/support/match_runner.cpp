@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/base/launch_switches.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/d3d_models.h"
 #include "engine/graphics/device_globals.h"
@@ -24,6 +25,7 @@
 #include "engine/services/ds_priority.h"
 #include "engine/services/ds_stack_queue.h"
 #include "engine/services/ds_table.h"
+#include "engine/services/random.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/collision_tree.h"
 #include "engine/world/game_data.h"
@@ -89,6 +91,16 @@ void StartIdTablesAfresh()
     AsyncRequestNextId = 0;
 }
 
+// The session controller's Create seeds the generator from the clock
+// (randomize): every match would draw other numbers and play out otherwise.
+// A match here takes the fixed seed a recorded or played-back run takes, so
+// the same setup plays the same every run.
+void RandomizeFixed(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Random_SetSeed(0);
+    result = Value_Real(0.0);
+}
+
 }  // namespace
 
 std::string MatchReport::Summary() const
@@ -116,6 +128,12 @@ MatchRunner::MatchRunner(const char* dataPath, const char* saveFolder)
     }
     if (const char* previous = std::getenv("XDG_DATA_HOME")) previousDataHome_ = previous;
     if (!dataFolder_.empty()) setenv("XDG_DATA_HOME", dataFolder_.c_str(), 1);
+    // Matches play without sound: the game draws a random number only when a
+    // sound has stopped (a toy's squeak), and a sound plays out in wall-clock
+    // time, so on a slower or loaded machine it ends on an earlier step and
+    // every draw after it changes. Without sound none is ever playing.
+    savedAudioDisabled_ = AudioDisabled;
+    AudioDisabled = true;
     // The save area is cached once made: a runner before this one may have
     // made it in its own folder.
     Runner_SetSaveAreaPrefix(nullptr);
@@ -141,6 +159,9 @@ MatchRunner::MatchRunner(const char* dataPath, const char* saveFolder)
         error_ = harness_->Error();
         return;
     }
+    // The built-in table is the loaded game's: it goes with the harness.
+    Code_Function_Replace("randomize", RandomizeFixed);
+    Code_Function_Replace("randomise", RandomizeFixed);
     IO_Init();
     Input_InstallRunServices();
     if (!Runner_PrepareSteps()) error_ = "the game's steps could not be prepared";
@@ -167,6 +188,7 @@ MatchRunner::~MatchRunner()
         SavedWindowedHeight = savedWindow_[3];
     }
     AlternateSyncMethod = savedSync_;
+    AudioDisabled = savedAudioDisabled_;
     errors_.reset();
     if (!dataFolder_.empty()) {
         std::error_code ignored;

@@ -117,6 +117,7 @@ private:
     bool ownGraphics_ = false;
     std::array<int32_t, 4> savedWindow_{};  // client and windowed sizes
     bool savedSync_ = false;
+    bool savedAudioDisabled_ = false;
     bool choiceOpen_ = false;
     bool inMenu_ = false;
     size_t errorsBase_ = 0;
