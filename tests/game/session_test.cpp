@@ -421,7 +421,8 @@ TEST_F(SessionTest, TheHiddenKeyboardCombinationTogglesTheCheats)
     const auto press = [](bool withModifiers) {
         std::memset(StepInput.keyDown, 0, sizeof StepInput.keyDown);
         std::memset(StepInput.keyPressed, 0, sizeof StepInput.keyPressed);
-        StepInput.keyDown['C'] = StepInput.keyPressed['C'] = 1;
+        constexpr int32_t keyC = 'C';  // the key's code is its capital letter
+        StepInput.keyDown[keyC] = StepInput.keyPressed[keyC] = 1;
         if (withModifiers) StepInput.keyDown[16] = StepInput.keyDown[17] = 1;  // shift, control
     };
     press(false);

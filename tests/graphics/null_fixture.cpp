@@ -54,6 +54,7 @@ void Graphics_ResetForTest()
     WindowColour = 0xFF000000u;
     ClientWidth = ClientHeight = 0;
     SceneDepth = 0;
+    Draw_Depth = 0.0f;  // a 3D room draw leaves its last depth: later 2D draws would stand there
     DrawWidth = DrawHeight = 0;
     Display_PlatformFactory = nullptr;
 }

@@ -5,6 +5,11 @@
 // (a game's save area, its lock, options) lands in a fresh temporary folder,
 // never in the user's own, and is removed at the end. A death test's child
 // keeps its parent's folder (it inherits the variable).
+//
+// Every test program has a temporary folder of its own too (what
+// testing::TempDir() answers): the same test runs in two processes at once
+// (alone and in its program's shuffled run), and files of fixed names in a
+// shared /tmp were written over by the other process while being read back.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -27,7 +32,7 @@ bool DeathTestChild(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    std::string dataFolder;
+    std::string dataFolder, tempFolder;
     if (!DeathTestChild(argc, argv)) {
         char name[] = "/tmp/kwtest_data_XXXXXX";
         if (!mkdtemp(name)) {
@@ -36,6 +41,15 @@ int main(int argc, char** argv)
         }
         dataFolder = name;
         setenv("XDG_DATA_HOME", name, 1);
+        // Inside the folder the framework would answer otherwise; from here
+        // on it answers TEST_TMPDIR (a death test's child inherits it).
+        std::string temp = testing::TempDir() + "kwtest_tmp_XXXXXX";
+        if (!mkdtemp(temp.data())) {
+            std::perror("a temporary folder for the tests");
+            return 1;
+        }
+        tempFolder = temp;
+        setenv("TEST_TMPDIR", temp.c_str(), 1);
     }
     // The sound device every test runs on.
     setenv("ALSOFT_DRIVERS", "null", 1);
@@ -44,5 +58,6 @@ int main(int argc, char** argv)
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     if (!dataFolder.empty()) std::filesystem::remove_all(dataFolder, ignored);
+    if (!tempFolder.empty()) std::filesystem::remove_all(tempFolder, ignored);
     return result;
 }
