@@ -1,6 +1,8 @@
 // Device creation, resets and the scene on the null platform.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <csignal>
 #include <cstdlib>
 
@@ -71,6 +73,12 @@ TEST_F(Display, NoPlatformStopsStartUpWithTheMessage)
 
 TEST_F(Display, NoDeviceAtAllExitsWithMinusOne)
 {
+    // The child is this program started again, not a fork: the GL tests
+    // before it leave the driver's threads behind, and a forked child (the
+    // exit runs the driver's own clean-up without them) crashed on its way out
+    // now and then.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* {
@@ -81,6 +89,7 @@ TEST_F(Display, NoDeviceAtAllExitsWithMinusOne)
             GR_D3D_Init(nullptr, 320, 200, 0);
         },
         testing::ExitedWithCode(255), "Failed to create Direct3D Device. Please check that your drivers are up-to-date.");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(Display, AntialiasLevels)
