@@ -431,13 +431,6 @@ void PlayerSign(Painting& p, const std::string& name, uint32_t rgb)
 }
 
 // Names the game gives the frames, in the order the code indexes them.
-const char* const WeaponNames[] = {
-    "", "flash camera", "marshmallow gun", "wooden sword", "bow n arrow", "hair dryer", "bottle rocket", "boombox",
-    "electric guitar", "boomerang", "slingshot", "squeaky hammer", "bubble gum", "water pistol", "mega soaker",
-    "dog doo", "boxing gloves", "paper airplane", "confetti popper", "soda can", "mom's pie", "firecrackers",
-    "baseball bat", "bowling ball", "water balloon", "mortar launcher", "pillow", "cymbal", "snowball", "fastball",
-    "toaster", "frisbee", "pinwheel", "laser pointer", "light-up shoes", "gumball machine", "narf gun",
-    "potato cannon", "magnifying glass", "football pads", "trumpet", "kite"};
 const char* const SuperpowerNames[] = {
     "", "DOUBLE DASH", "SPOILED", "RING OF FIRE", "FISHY", "MAGNETIC", "SURPRISE PARTY", "BFFS", "FEARLESS",
     "HOT FEET", "WAKE UP", "RUDE AWAKENING", "PAIN IS GAIN", "BEAT THE HEAT", "ICE SLICER", "TOY LOVE",
