@@ -1,10 +1,12 @@
 #include "engine/input/file_dialogs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "engine/base/console.h"
+#include "engine/os/dialog_provider.h"
 #include "engine/os/file_dialog.h"
 
 namespace {
@@ -45,6 +47,24 @@ std::vector<OsFileFilter> ParseFilter(const char* filter)
     return filters;
 }
 
+// Something other than a folder is there: saving would replace it.
+bool Exists(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool AskReplace(const std::string& path, const std::string& caption)
+{
+    OsDialogRequest question;
+    question.kind = OsDialogKind::Question;
+    question.caption = caption.empty() ? "Save" : caption;
+    const size_t slash = path.rfind('/');
+    question.prompt = (slash == std::string::npos ? path : path.substr(slash + 1)) +
+                      " already exists.\nDo you want to replace it?";
+    return OS_DialogRunModal(question, nullptr) == OsDialogState::Answered;
+}
+
 const char* Run(bool save, const char* filter, const char* defaultName, const char* directory, const char* caption)
 {
     OsFileDialogRequest request;
@@ -59,20 +79,29 @@ const char* Run(bool save, const char* filter, const char* defaultName, const ch
     char cwd[4096];
     const bool haveCwd = getcwd(cwd, sizeof cwd) != nullptr;
     std::string chosen;
-    const OsFileDialogOutcome outcome = OS_FileDialogRun(request, &chosen);
+    OsFileDialogOutcome outcome;
+    for (;;) {
+        chosen.clear();
+        outcome = OS_FileDialogRun(request, &chosen);
+        if (outcome != OsFileDialogOutcome::Chosen || !save) break;
+        // A name typed without an extension gets the filter's default one.
+        const std::string extension = Dialog_DefaultExtension(filter);
+        const size_t slash = chosen.rfind('/');
+        const std::string base = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+        if (!extension.empty() && base.find('.') == std::string::npos) chosen += "." + extension;
+        // The overwrite question is ours, asked once the extension is on: the
+        // chooser would ask about the name as typed ("save") and let "save.txt"
+        // be replaced unasked. No goes back to the chooser.
+        if (!Exists(chosen) || AskReplace(chosen, request.caption)) break;
+        request.directory.clear();
+        request.defaultName = chosen;
+    }
     if (haveCwd && chdir(cwd) != 0) RunnerConsole->Print("Could not return to the folder %s\n", cwd);
     if (outcome == OsFileDialogOutcome::Unavailable) {
         RunnerConsole->Print("No file dialog can be shown here (no display or no zenity/kdialog); answering cancelled\n");
         return nullptr;
     }
     if (outcome != OsFileDialogOutcome::Chosen) return nullptr;
-    if (save) {
-        // A name typed without an extension gets the filter's default one.
-        const std::string extension = Dialog_DefaultExtension(filter);
-        const size_t slash = chosen.rfind('/');
-        const std::string base = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
-        if (!extension.empty() && base.find('.') == std::string::npos) chosen += "." + extension;
-    }
     result = chosen;
     return result.c_str();
 }

@@ -56,11 +56,9 @@ std::string StartPath(const OsFileDialogRequest& r)
 std::vector<std::string> ZenityArguments(const OsFileDialogRequest& r)
 {
     std::vector<std::string> a = {"zenity", "--file-selection"};
-    // A save chooser asks before it picks a file that exists.
-    if (r.save) {
-        a.push_back("--save");
-        a.push_back("--confirm-overwrite");
-    }
+    // No --confirm-overwrite: the caller asks about the name it will write,
+    // which may carry an extension the typed name lacks.
+    if (r.save) a.push_back("--save");
     if (!r.caption.empty()) a.push_back("--title=" + r.caption);
     const std::string start = StartPath(r);
     if (!start.empty()) a.push_back("--filename=" + start);

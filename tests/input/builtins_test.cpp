@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -328,53 +329,123 @@ TEST(FileDialogs, DefaultExtensionAndNoDisplay)
     EXPECT_EQ(Dialog_GetSaveFileName(nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
-// A stand-in chooser on PATH records its arguments and picks a name typed
-// without an extension.
-TEST(FileDialogs, TheSaveChooserAsksBeforeOverwritingAndTheNameGetsTheExtension)
-{
-    char folder[] = "/tmp/file_dialog_test_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string dir = folder;
+// A stand-in zenity on PATH records the arguments of every call and answers
+// from the list it is given: a path the chooser picks, or "exit n" (a
+// question's No is 1).
+class StandInZenity {
+public:
+    StandInZenity()
     {
-        std::ofstream script(dir + "/zenity");
-        script << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << dir << "/arguments\necho " << dir
-               << "/picked\n";
+        char folder[] = "/tmp/file_dialog_test_XXXXXX";
+        if (!mkdtemp(folder)) ADD_FAILURE() << "no folder";
+        dir = folder;
+        {
+            std::ofstream script(dir + "/zenity");
+            script << "#!/bin/sh\nd=" << dir << "\nn=$(cat $d/count 2>/dev/null || echo 0)\necho $((n+1)) > $d/count\n"
+                   << "for a in \"$@\"; do echo \"$a\"; done > $d/arguments.$n\n"
+                   << "line=$(sed -n \"$((n+1))p\" $d/answers)\n"
+                   << "case \"$line\" in exit*) exit ${line#exit } ;; *) echo \"$line\" ;; esac\n";
+        }
+        chmod((dir + "/zenity").c_str(), 0755);
+        for (Saved& s : saved)
+            if (const char* v = std::getenv(s.name)) s.value = v, s.set = true;
+        setenv("PATH", (dir + ":" + saved[0].value).c_str(), 1);
+        setenv("DISPLAY", ":99", 1);
+        setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
     }
-    chmod((dir + "/zenity").c_str(), 0755);
+    ~StandInZenity()
+    {
+        for (const Saved& s : saved) {
+            if (s.set) setenv(s.name, s.value.c_str(), 1);
+            else unsetenv(s.name);
+        }
+        std::filesystem::remove_all(dir);
+    }
+    void Answers(const std::vector<std::string>& lines) const
+    {
+        std::ofstream list(dir + "/answers");
+        for (const std::string& line : lines) list << line << "\n";
+    }
+    // The arguments of each call in order, one text each (lines joined by "\n").
+    std::vector<std::vector<std::string>> Calls() const
+    {
+        std::vector<std::vector<std::string>> calls;
+        for (int n = 0;; ++n) {
+            std::ifstream in(dir + "/arguments." + std::to_string(n));
+            if (!in) break;
+            calls.emplace_back();
+            for (std::string line; std::getline(in, line);) calls.back().push_back(line);
+        }
+        return calls;
+    }
+
+    std::string dir;
+
+private:
     struct Saved {
         const char* name;
         std::string value;
         bool set;
-    } saved[] = {{"PATH", "", false}, {"DISPLAY", "", false}, {"LAWNSIEGE_OFFSCREEN", "", false}};
-    for (Saved& s : saved)
-        if (const char* v = std::getenv(s.name)) s.value = v, s.set = true;
-    setenv("PATH", (dir + ":" + saved[0].value).c_str(), 1);
-    setenv("DISPLAY", ":99", 1);
-    setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+    } saved[3] = {{"PATH", "", false}, {"DISPLAY", "", false}, {"LAWNSIEGE_OFFSCREEN", "", false}};
+};
+
+// The chooser does not ask: the question names the file that will be
+// written, the typed name with its extension, and No goes back to the chooser.
+TEST(FileDialogs, TheSaveChooserAsksBeforeOverwritingAndTheNameGetsTheExtension)
+{
     char before[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
-
-    const char* chosen = Dialog_GetSaveFileName("Text|*.txt|All|*.*", "a.txt", nullptr, "Keep");
-
-    for (const Saved& s : saved) {
-        if (s.set) setenv(s.name, s.value.c_str(), 1);
-        else unsetenv(s.name);
+    const std::vector<std::string> firstChooser = {"--file-selection", "--save", "--title=Keep", "--filename=a.txt",
+                                                   "--file-filter=Text | *.txt", "--file-filter=All | *.*"};
+    {
+        // Nothing of that name: no question.
+        StandInZenity zenity;
+        const std::string picked = zenity.dir + "/picked";
+        zenity.Answers({picked});
+        const char* chosen = Dialog_GetSaveFileName("Text|*.txt|All|*.*", "a.txt", nullptr, "Keep");
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(std::string(chosen), picked + ".txt");
+        const auto calls = zenity.Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], firstChooser);
     }
-    ASSERT_NE(chosen, nullptr);
-    EXPECT_EQ(std::string(chosen), dir + "/picked.txt");
-    std::ifstream in(dir + "/arguments");
-    std::vector<std::string> arguments;
-    for (std::string line; std::getline(in, line);) arguments.push_back(line);
-    const std::vector<std::string> expected = {"--file-selection", "--save", "--confirm-overwrite", "--title=Keep",
-                                               "--filename=a.txt", "--file-filter=Text | *.txt",
-                                               "--file-filter=All | *.*"};
-    EXPECT_EQ(arguments, expected);
+    {
+        // The chooser answers "save", "save.txt" exists: the question is
+        // about "save.txt"; Yes replaces it.
+        StandInZenity zenity;
+        const std::string save = zenity.dir + "/save";
+        std::ofstream(save + ".txt") << "kept";
+        zenity.Answers({save, "exit 0"});
+        const char* chosen = Dialog_GetSaveFileName("Text|*.txt|All|*.*", "a.txt", nullptr, "Keep");
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(std::string(chosen), save + ".txt");
+        const auto calls = zenity.Calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0], firstChooser);
+        ASSERT_GE(calls[1].size(), 4u);
+        EXPECT_EQ(calls[1][0], "--question");
+        EXPECT_EQ(calls[1][2], "--title=Keep");
+        EXPECT_EQ(calls[1][3], "--text=save.txt already exists.");
+    }
+    {
+        // No: the chooser again, at the name that was refused; a name
+        // nothing holds is then taken without a question.
+        StandInZenity zenity;
+        const std::string save = zenity.dir + "/save";
+        std::ofstream(save + ".txt") << "kept";
+        zenity.Answers({save, "exit 1", zenity.dir + "/other"});
+        const char* chosen = Dialog_GetSaveFileName("Text|*.txt|All|*.*", "a.txt", nullptr, "Keep");
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(std::string(chosen), zenity.dir + "/other.txt");
+        const auto calls = zenity.Calls();
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[1][0], "--question");
+        ASSERT_GE(calls[2].size(), 4u);
+        EXPECT_EQ(calls[2][3], "--filename=" + save + ".txt");
+    }
     char after[4096];
     ASSERT_NE(getcwd(after, sizeof after), nullptr);
     EXPECT_STREQ(after, before);
-    std::remove((dir + "/arguments").c_str());
-    std::remove((dir + "/zenity").c_str());
-    rmdir(folder);
 }
 
 }  // namespace
