@@ -30,6 +30,20 @@ std::string WithLineFeeds(const std::string& text)
     return out;
 }
 
+// zenity's entry box reads its --text through C escapes ("\t", "\n", "\\")
+// and takes "_" as the mark of a shortcut letter ("__" is one "_"); it reads
+// no markup there. Doubled, both come out as given. (--title, --entry-text
+// and the texts of boxes opened with --no-markup are shown as given.)
+std::string EntryPromptText(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\\' || c == '_') out += c;
+        out += c;
+    }
+    return out;
+}
+
 const char* KindName(OsDialogKind kind)
 {
     switch (kind) {
@@ -243,8 +257,8 @@ private:
                     "--title=" + r.caption, "--text=" + WithLineFeeds(r.prompt), "--ok-label=Yes",
                     "--cancel-label=No"};
         case OsDialogKind::Input:
-            return {"zenity", "--entry", "--title=" + r.caption, "--text=" + WithLineFeeds(r.prompt),
-                    "--entry-text=" + r.defaultText};
+            return {"zenity", "--entry", "--title=" + r.caption,
+                    "--text=" + EntryPromptText(WithLineFeeds(r.prompt)), "--entry-text=" + r.defaultText};
         case OsDialogKind::Login:
             // zenity's forms take no proposed values: two boxes. The user
             // name box proposes its default; the password box starts empty,

@@ -30,6 +30,8 @@ std::string Limited(const char* text)
     return std::string(text, strnlen(text, size_t(DIALOG_TEXT_LIMIT)));
 }
 
+std::string Whole(const char* text) { return text ? std::string(text) : std::string(); }
+
 int32_t MakeResultMap(HTTP_REQ_CONTEXT* request, void*, int32_t* mapId);
 
 struct DIALOG_REQ_CONTEXT final : HTTP_REQ_CONTEXT {
@@ -37,8 +39,15 @@ struct DIALOG_REQ_CONTEXT final : HTTP_REQ_CONTEXT {
     // of the list), so a dialog holds a map id while it waits like any request.
     DIALOG_REQ_CONTEXT(DialogKind kind_, const char* caption_, const char* prompt_, const char* defaultText_)
         : HTTP_REQ_CONTEXT(nullptr, 0, &MakeResultMap, nullptr, nullptr, false),
-          kind(kind_), caption(Limited(caption_)), prompt(Limited(prompt_)), defaultText(Limited(defaultText_))
+          kind(kind_), caption(Whole(caption_)), prompt(Whole(prompt_)), defaultText(Limited(defaultText_))
     {
+        // The box's text buffer holds the proposed answers only: a login's
+        // user name and password are cut as the input box's answer is; a
+        // caption, prompt or message is shown whole.
+        if (kind == DIALOG_LOGIN) {
+            caption = Limited(caption_);
+            prompt = Limited(prompt_);
+        }
         requestKind = 1;
         httpStatus = 0;
     }
@@ -204,7 +213,9 @@ bool Dialog_ShowQuestion(const char* caption, const char* prompt)
     request.caption = caption ? caption : "";
     request.prompt = prompt ? prompt : "";
     OsDialogAnswer answer;
-    return RunModal(request, &answer) == OsDialogState::Answered;
+    const bool yes = RunModal(request, &answer) == OsDialogState::Answered;
+    RunnerConsole->Print(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
+    return yes;
 }
 
 int32_t Dialog_InputAsync(const char* caption, const char* prompt, const char* defaultText)

@@ -227,7 +227,15 @@ TEST_F(DialogTest, ModalDialogsAnswerDirectlyAndLeaveTheQueueAlone)
     EXPECT_STREQ(text, "typed");  // untouched after Cancel
     KW_FREE(text);
     provider.Answer(OsDialogState::Answered);
-    EXPECT_TRUE(Dialog_ShowQuestion("G", "Modal question?"));
+    {
+        // The modal question says how it ended, as the asynchronous one does.
+        TextConsole console;
+        tagIConsole* saved = RunnerConsole;
+        RunnerConsole = &console;
+        EXPECT_TRUE(Dialog_ShowQuestion("G", "Modal question?"));
+        RunnerConsole = saved;
+        EXPECT_EQ(console.text, "Finished dialog - IDOK\n");
+    }
 
     // The asynchronous box was shown again after the modal ones and is
     // still waiting: no modal answer completed it.
@@ -240,6 +248,24 @@ TEST_F(DialogTest, ModalDialogsAnswerDirectlyAndLeaveTheQueueAlone)
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].id, id);
     EXPECT_EQ(delivered[0].result, "late");
+}
+
+// Only the proposed answers go through the box's text buffer and are cut to
+// it; a long caption or message is shown whole.
+TEST_F(DialogTest, OnlyTheProposedAnswersAreCutToTheBoxBuffer)
+{
+    const std::string longText(9000, 'x');
+    Dialog_MessageAsync(longText.c_str(), longText.c_str());
+    ASSERT_EQ(provider.opened.size(), 1u);
+    EXPECT_EQ(provider.opened[0].caption.size(), 9000u);
+    EXPECT_EQ(provider.opened[0].prompt.size(), 9000u);
+    provider.Answer(OsDialogState::Answered);
+    Run_FrameTick();
+    ASSERT_EQ(delivered.size(), 1u);
+    Dialog_LoginAsync(longText.c_str(), longText.c_str());
+    ASSERT_EQ(provider.opened.size(), 2u);
+    EXPECT_EQ(provider.opened[1].defaultUser.size(), 8193u);
+    EXPECT_EQ(provider.opened[1].defaultPassword.size(), 8193u);
 }
 
 TEST_F(DialogTest, OffscreenEveryDialogIsCancelledWithAConsoleLine)
@@ -365,6 +391,22 @@ TEST_F(DesktopDialogTest, AsynchronousBoxesLetTheGameRunOnAndLoginGetsItsDefault
     OS_TranslateSdlEvent(focus);
     ASSERT_TRUE(OS_PollEvent(&event));
     EXPECT_FALSE(event.toOwnWindow);
+}
+
+// zenity reads the entry box's prompt through C escapes and takes "_" as a
+// shortcut mark: the prompt is sent so that it shows as given. The title,
+// the proposed answer and the other boxes' texts are shown as they are.
+TEST_F(DesktopDialogTest, TheInputBoxShowsItsPromptAsGiven)
+{
+    Go();
+    const int32_t id = Dialog_InputAsync("My_game \\", "Save to C:\\temp\\new as player_name", "C:\\x_y");
+    StepUntilDelivered();
+    EXPECT_EQ(delivered[0].id, id);
+    EXPECT_EQ(delivered[0].result, "ann");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "--entry --title=My_game \\ --text=Save to C:\\\\temp\\\\new as player__name "
+                           "--entry-text=C:\\x_y",
+                       }));
 }
 
 // Closed with Escape or by its window frame (zenity exits 1): a message was
