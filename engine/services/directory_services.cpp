@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -82,6 +83,16 @@ void ReapLater(pid_t pid)
     }
 }
 
+// "http://...", "mailto:...": a scheme of two or more characters and a colon
+// ("C:" is a drive).
+bool IsAddress(const char* text)
+{
+    const char* p = text;
+    if (!std::isalpha(static_cast<unsigned char>(*p))) return false;
+    while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '+' || *p == '-' || *p == '.') ++p;
+    return *p == ':' && p - text >= 2;
+}
+
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path) == 0 ? 0 : -1; }
 
 const char* LastSeparator(const char* path)
@@ -97,11 +108,30 @@ bool Shell_Execute(const char* file, const char* parameters, const char* directo
 {
     if (!file || !*file) return false;
     std::vector<std::string> arguments;
-    if (parameters && *parameters) {
-        arguments.push_back(file);
-        for (std::string& a : SplitArguments(parameters)) arguments.push_back(a);
-    } else {
+    if (IsAddress(file)) {
         arguments = {"xdg-open", file};
+    } else {
+        // As the shell does: a program is run with the parameters, any other
+        // document opened with the desktop's choice, and a name that is there
+        // neither in the folder nor, as a bare name, on the search path fails
+        // (the opener would only report it once the game had been told yes).
+        const std::string where = file[0] == '/' || !directory || !*directory
+                                      ? std::string(file)
+                                      : std::string(directory) + "/" + file;
+        struct stat st;
+        const bool bare = std::strchr(file, '/') == nullptr;
+        bool program = true;
+        if (stat(where.c_str(), &st) == 0) {
+            program = S_ISREG(st.st_mode) && access(where.c_str(), X_OK) == 0;
+            if (program) arguments.push_back(where);
+            else arguments = {"xdg-open", file};
+        } else if (bare) {
+            arguments.push_back(file);  // looked for on the search path
+        } else {
+            return false;
+        }
+        if (program)
+            for (std::string& a : SplitArguments(parameters)) arguments.push_back(a);
     }
     pid_t pid;
     if (!Spawn(arguments, directory, &pid)) return false;
@@ -192,12 +222,16 @@ bool Directory_CreateRecursive(const char* path)
     for (char& c : p)
         if (c == '\\') c = '/';
     if (p.size() >= 2 && p.back() == '/') p.pop_back();
-    if (p == "/") return true;
+    // Two characters or fewer stand for a drive ("C:"): nothing to create.
+    if (p.size() <= 2) return true;
     if (Directory_Exists(p.c_str())) return true;
     char* parent = Path_GetDirectory(p.c_str());
     const bool hasParent = parent && *parent && p != parent;
     bool ok = false;
+    // Folder made meanwhile by someone else counts as made.
     if (hasParent) ok = Directory_CreateRecursive(parent) && (Directory_Create(p.c_str()) || Directory_Exists(p.c_str()));
+    // A folder just under "/" has the empty parent here; the root stands where
+    // a drive would, so it is made rather than refused as a relative name is.
     else if (p[0] == '/') ok = Directory_Create(p.c_str()) || Directory_Exists(p.c_str());
     KW_FREE(parent);
     return ok;
@@ -265,7 +299,9 @@ int32_t File_GetAttributes(const char* path)
     if (stat(path, &st) != 0) return 0;
     int32_t bits = 0;
     if (S_ISDIR(st.st_mode)) bits |= FILE_ATTR_DIRECTORY;
-    if (access(path, W_OK) != 0) bits |= FILE_ATTR_READONLY;
+    // Read-only is the file's own mark, whoever asks (root may write
+    // anything): its owner may not write it.
+    if ((st.st_mode & S_IWUSR) == 0) bits |= FILE_ATTR_READONLY;
     const char* last = LastSeparator(path);
     const char* name = last ? last + 1 : path;
     if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) bits |= FILE_ATTR_HIDDEN;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -401,6 +402,9 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     EXPECT_EQ(FileText("file_find_next"), "");
     EXPECT_EQ(FileText("file_find_first", {Str("*.none"), R(0)}), "");
     EXPECT_EQ(FileReal("file_attributes", {Str("find/a.txt"), R(0)}), 0);
+    Write(save + "find/.locked", "r");
+    chmod((save + "find/.locked").c_str(), 0444);
+    EXPECT_EQ(FileReal("file_attributes", {Str("find/.locked"), R(0)}), 3);  // hidden, read-only
     EXPECT_EQ(FileReal("file_attributes", {Str("nothing"), R(0)}), 0);
 }
 
@@ -463,6 +467,54 @@ TEST_F(FileBuiltinsTest, CommandLineAndEnvironment)
     ConsoleCapture console;
     EXPECT_EQ(FileReal("execute_program", {Str("/nonexistent/program"), Str(""), R(1)}), -1);
     EXPECT_EQ(console.text, "Cannot execute /nonexistent/program\n");
+}
+
+// The shell opens what is there: a document or an address through the
+// desktop's opener (a stand-in here, which records what it was given), a
+// program with its arguments; a name that is not there fails.
+TEST_F(FileBuiltinsTest, ExecuteShellOpensWhatIsThereAndFailsForWhatIsNot)
+{
+    const std::string bin = root + "/bin/";
+    Directory_CreateRecursive(bin.c_str());
+    const std::string log = root + "/opened";
+    Write(bin + "xdg-open", "#!/bin/sh\necho \"open $*\" >> " + log + "\n");
+    chmod((bin + "xdg-open").c_str(), 0755);
+    Write(program + "run.sh", "#!/bin/sh\necho \"run $*\" >> " + log + "\n");
+    chmod((program + "run.sh").c_str(), 0755);
+    Write(program + "doc.txt", "d");
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    struct Row {
+        const char* file;
+        const char* arguments;
+        double result;
+        const char* opened;  // the line recorded, or null for none
+    } rows[] = {
+        {"missing.txt", "", -1, nullptr},
+        {"sub/missing.txt", "x", -1, nullptr},
+        {"doc.txt", "", 0, "open doc.txt"},
+        {"https://example.com/a?b", "", 0, "open https://example.com/a?b"},
+        {"run.sh", "a \"b c\"", 0, "run a b c"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        std::remove(log.c_str());
+        ConsoleCapture console;
+        EXPECT_EQ(FileReal("execute_shell", {Str(row.file), Str(row.arguments)}), row.result);
+        if (!row.opened) {
+            EXPECT_EQ(console.text, std::string("Cannot execute ") + row.file + "\n");
+            continue;
+        }
+        std::string recorded;
+        for (int i = 0; i < 500 && recorded.empty(); ++i) {
+            recorded = Read(log);
+            if (recorded == "<missing>") recorded.clear();
+            usleep(10000);
+        }
+        EXPECT_EQ(recorded, std::string(row.opened) + "\n");
+    }
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST(HttpBuiltins, OnlyWebAddressesStartARequest)

@@ -164,12 +164,16 @@ TEST(DirectoryServices, PathSplittingAndFolders)
     EXPECT_TRUE(Directory_CreateRecursive((root + "\\a\\b\\c\\").c_str()));
     EXPECT_TRUE(Directory_Exists((root + "/a/b/c").c_str()));
     EXPECT_FALSE(Directory_CreateRecursive("relative"));
+    // Two characters or fewer name a drive: true, and nothing is made.
+    for (const char* drive : {"ab", "ab\\", "C:", "x"}) {
+        EXPECT_TRUE(Directory_CreateRecursive(drive)) << drive;
+        EXPECT_FALSE(Directory_Exists(drive)) << drive;
+    }
     std::FILE* f = std::fopen((root + "/a/.Hidden").c_str(), "w");
     std::fclose(f);
     chmod((root + "/a/.Hidden").c_str(), 0400);
-    if (geteuid() != 0) {
-        EXPECT_EQ(File_GetAttributes((root + "/a/.Hidden").c_str()), 3);
-    }
+    // Read-only for whoever asks, root too.
+    EXPECT_EQ(File_GetAttributes((root + "/a/.Hidden").c_str()), 3);
     EXPECT_TRUE(File_Exists((root + "/a/.Hidden").c_str()));
     EXPECT_FALSE(File_Exists((root + "/a").c_str()));
 
