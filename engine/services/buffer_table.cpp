@@ -340,6 +340,8 @@ int32_t Buffer_CreateFromMemory(uint8_t* memory, int32_t size, bool owns)
 
 void Buffer_Free(int32_t index)
 {
+    // Callers pass indexes they hold; one outside the table would free
+    // nothing rather than memory past it.
     if (index < 0 || index >= Buffer_Table.count) return;
     delete Buffer_Table.slots[index];
     Buffer_Table.slots[index] = nullptr;

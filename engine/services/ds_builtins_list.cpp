@@ -82,6 +82,8 @@ void F_DsListSetPost(RValue& result, CInstance*, CInstance*, int, RValue* args)
     RValue old = Value_Undefined();
     int32_t pos = VTGI32(args, 1);
     l->Set(pos, &args[2], &old);
+    // A negative position stores nothing and so had no value before: the
+    // result stays as it was.
     if (pos >= 0) Ds_SetResultCopy(result, &old);
     Value_Clear(&old);
 }
