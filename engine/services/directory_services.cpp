@@ -228,7 +228,7 @@ bool Directory_CreateRecursive(const char* path)
     char* parent = Path_GetDirectory(p.c_str());
     const bool hasParent = parent && *parent && p != parent;
     bool ok = false;
-    // Folder made meanwhile by someone else counts as made.
+    // A folder made meanwhile by another program counts as made.
     if (hasParent) ok = Directory_CreateRecursive(parent) && (Directory_Create(p.c_str()) || Directory_Exists(p.c_str()));
     // A folder just under "/" has the empty parent here; the root stands where
     // a drive would, so it is made rather than refused as a relative name is.
