@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/base/console.h"
-#include "engine/os/dialog_provider.h"
 #include "engine/os/file_dialog.h"
+#include "engine/services/dialogs.h"
 
 namespace {
 
@@ -54,15 +54,14 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
+// Through the dialogs' modal path: a box of the provider's taken directly
+// would close an asynchronous box the game has up and answer it No.
 bool AskReplace(const std::string& path, const std::string& caption)
 {
-    OsDialogRequest question;
-    question.kind = OsDialogKind::Question;
-    question.caption = caption.empty() ? "Save" : caption;
     const size_t slash = path.rfind('/');
-    question.prompt = (slash == std::string::npos ? path : path.substr(slash + 1)) +
-                      " already exists.\nDo you want to replace it?";
-    return OS_DialogRunModal(question, nullptr) == OsDialogState::Answered;
+    const std::string prompt = (slash == std::string::npos ? path : path.substr(slash + 1)) +
+                               " already exists.\nDo you want to replace it?";
+    return Dialog_AskYesNo(caption.empty() ? "Save" : caption.c_str(), prompt.c_str());
 }
 
 const char* Run(bool save, const char* filter, const char* defaultName, const char* directory, const char* caption)

@@ -218,6 +218,16 @@ bool Dialog_ShowQuestion(const char* caption, const char* prompt)
     return yes;
 }
 
+bool Dialog_AskYesNo(const char* caption, const char* prompt)
+{
+    OsDialogRequest request;
+    request.kind = OsDialogKind::Question;
+    request.caption = caption ? caption : "";
+    request.prompt = prompt ? prompt : "";
+    OsDialogAnswer answer;
+    return RunModal(request, &answer) == OsDialogState::Answered;
+}
+
 int32_t Dialog_InputAsync(const char* caption, const char* prompt, const char* defaultText)
 {
     return Queue(DIALOG_INPUT, caption, prompt, defaultText);

@@ -15,6 +15,10 @@ constexpr int32_t DIALOG_TEXT_LIMIT = 8193;
 bool Dialog_GetString(const char* caption, const char* prompt, const char* defaultText, char** text);
 // True after Yes.
 bool Dialog_ShowQuestion(const char* caption, const char* prompt);
+// A yes-or-no box of the engine's own (the save chooser's question before it
+// replaces a file): modal as the two above, so an asynchronous box that was
+// up is shown again after it; no console line. True after Yes.
+bool Dialog_AskYesNo(const char* caption, const char* prompt);
 
 // Asynchronous: each answers the new request's id.
 int32_t Dialog_InputAsync(const char* caption, const char* prompt, const char* defaultText);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/graphics/window.h"
+#include "engine/input/file_dialogs.h"
 #include "engine/os/dialog_provider.h"
 #include "engine/os/message_box.h"
 #include "engine/os/window.h"
@@ -46,7 +47,7 @@ public:
         const Reply r = replies.front();
         replies.pop_front();
         open = false;
-        *answer = r.answer;
+        if (answer) *answer = r.answer;
         return r.state;
     }
     void Answer(OsDialogState state, const std::string& text = "", const std::string& user = "",
@@ -266,6 +267,52 @@ TEST_F(DialogTest, OnlyTheProposedAnswersAreCutToTheBoxBuffer)
     ASSERT_EQ(provider.opened.size(), 2u);
     EXPECT_EQ(provider.opened[1].defaultUser.size(), 8193u);
     EXPECT_EQ(provider.opened[1].defaultPassword.size(), 8193u);
+}
+
+// The save chooser's question before it replaces a file is a box of its own
+// while the game waits: an asynchronous box that was up is shown again after
+// it and keeps waiting for its own answer.
+TEST_F(DialogTest, TheSaveChoosersReplaceQuestionLeavesAnAsynchronousBoxWaiting)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kwsavequestion-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "save.txt") << "kept";
+    std::ofstream(folder / "zenity") << "#!/bin/sh\necho \"$(dirname \"$0\")/save\"\n";
+    std::filesystem::permissions(folder / "zenity", std::filesystem::perms::owner_all);
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"PATH", "", false}, {"DISPLAY", "", false}, {"LAWNSIEGE_OFFSCREEN", "", false}};
+    for (Saved& s : saved)
+        if (const char* v = std::getenv(s.name)) s.value = v, s.set = true;
+    setenv("PATH", (folder.string() + ":" + saved[0].value).c_str(), 1);
+    setenv("DISPLAY", ":99", 1);
+    setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+
+    const int32_t id = Dialog_QuestionAsync("G", "Async?");
+    provider.Answer(OsDialogState::Answered);  // Yes, replace it
+    const char* chosen = Dialog_GetSaveFileName("Text|*.txt", "", nullptr, nullptr);
+    const std::string picked = chosen ? chosen : "<none>";
+
+    for (const Saved& s : saved) {
+        if (s.set) setenv(s.name, s.value.c_str(), 1);
+        else unsetenv(s.name);
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(picked, (folder / "save.txt").string());
+    ASSERT_EQ(provider.opened.size(), 3u);
+    EXPECT_EQ(provider.opened[1].kind, OsDialogKind::Question);
+    EXPECT_EQ(provider.opened[1].prompt.rfind("save.txt already exists.", 0), 0u);
+    EXPECT_EQ(provider.opened[2].prompt, "Async?");
+    Run_FrameTick();
+    EXPECT_TRUE(delivered.empty());
+    provider.Answer(OsDialogState::Answered);
+    Run_FrameTick();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].id, id);
+    EXPECT_EQ(delivered[0].result, "1");
 }
 
 TEST_F(DialogTest, OffscreenEveryDialogIsCancelledWithAConsoleLine)
