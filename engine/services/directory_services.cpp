@@ -20,6 +20,7 @@
 
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/messages.h"
+#include "engine/services/file_io.h"
 #include "engine/world/archive.h"
 
 extern char** environ;
@@ -115,16 +116,20 @@ bool Shell_Execute(const char* file, const char* parameters, const char* directo
         // document opened with the desktop's choice, and a name that is there
         // neither in the folder nor, as a bare name, on the search path fails
         // (the opener would only report it once the game had been told yes).
-        const std::string where = file[0] == '/' || !directory || !*directory
-                                      ? std::string(file)
-                                      : std::string(directory) + "/" + file;
+        std::string where = file[0] == '/' || !directory || !*directory ? std::string(file)
+                                                                         : std::string(directory) + "/" + file;
+        // A script names a file with "\" and in any letter case, as on the
+        // desktop it was written for: what is opened is the file on disk.
+        char onDisk[4096];
+        Path_ToOnDisk(onDisk, sizeof onDisk, where.c_str());
+        if (*onDisk) where = onDisk;
         struct stat st;
-        const bool bare = std::strchr(file, '/') == nullptr;
+        const bool bare = std::strchr(file, '/') == nullptr && std::strchr(file, '\\') == nullptr;
         bool program = true;
         if (stat(where.c_str(), &st) == 0) {
             program = S_ISREG(st.st_mode) && access(where.c_str(), X_OK) == 0;
             if (program) arguments.push_back(where);
-            else arguments = {"xdg-open", file};
+            else arguments = {"xdg-open", where};
         } else if (bare) {
             arguments.push_back(file);  // looked for on the search path
         } else {

@@ -482,6 +482,8 @@ TEST_F(FileBuiltinsTest, ExecuteShellOpensWhatIsThereAndFailsForWhatIsNot)
     Write(program + "run.sh", "#!/bin/sh\necho \"run $*\" >> " + log + "\n");
     chmod((program + "run.sh").c_str(), 0755);
     Write(program + "doc.txt", "d");
+    Directory_CreateRecursive((program + "sub").c_str());
+    Write(program + "sub/doc.txt", "d");
     const char* path = std::getenv("PATH");
     const std::string savedPath = path ? path : "";
     setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
@@ -493,7 +495,9 @@ TEST_F(FileBuiltinsTest, ExecuteShellOpensWhatIsThereAndFailsForWhatIsNot)
     } rows[] = {
         {"missing.txt", "", -1, nullptr},
         {"sub/missing.txt", "x", -1, nullptr},
-        {"doc.txt", "", 0, "open doc.txt"},
+        {"doc.txt", "", 0, "open PROGRAMdoc.txt"},
+        {"Sub\\Doc.TXT", "", 0, "open PROGRAMsub/doc.txt"},
+        {"sub\\missing.txt", "", -1, nullptr},
         {"https://example.com/a?b", "", 0, "open https://example.com/a?b"},
         {"run.sh", "a \"b c\"", 0, "run a b c"},
     };
@@ -512,7 +516,9 @@ TEST_F(FileBuiltinsTest, ExecuteShellOpensWhatIsThereAndFailsForWhatIsNot)
             if (recorded == "<missing>") recorded.clear();
             usleep(10000);
         }
-        EXPECT_EQ(recorded, std::string(row.opened) + "\n");
+        std::string opened = row.opened;
+        if (opened.find("PROGRAM") != std::string::npos) opened.replace(opened.find("PROGRAM"), 7, program);
+        EXPECT_EQ(recorded, opened + "\n");
     }
     setenv("PATH", savedPath.c_str(), 1);
 }
