@@ -460,6 +460,7 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
     struct Offset {
         float x, y;
     };
+    static const float FenceEdge[4] = {-16, 16, 0, 0};
     const struct Prop {
         const char* object;  // whose Draw draws the model
         const char* model;
@@ -469,6 +470,7 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         float foot;       // 0: the whole model
         const char* body = nullptr;  // the object whose body stands for it, if not its own
         std::vector<Offset> at = {{0, 0}};  // where those bodies stand from the prop
+        const float* bound = nullptr;       // x low, high, y low, high of a body its Create binds
     } props[] = {
         {"obj_house1", "WorldStuff/house2.d3d", 1, 1, 0, 0},
         {"obj_house1", "WorldStuff/house2_m.d3d", 1, 1, 0, 0},
@@ -501,6 +503,9 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         {"obj_forestshrub", "WorldStuff/forestShrub.d3d", 1, 1, 0, 0},
         {"obj_bush", "WorldStuff/bush.d3d", 1, 1, 0, 0},
         {"obj_bench", "WorldStuff/benchWmetal.d3d", 1, 1, 0, 0},
+        // A fence piece binds a 32-long edge along its x in its Create; the
+        // pieces stand 32 apart, so one that breaks leaves a gap that shows.
+        {"obj_fence", "WorldStuff/picketFence.d3d", 1, 1, 0, 0, nullptr, {{0, 0}}, FenceEdge},
         {"obj_table", "WorldStuff/outsideSchoolTable.d3d", 1, 1, 0, 0},
         {"obj_bleachers", "WorldStuff/bleachers.d3d", 1, 1, 0, 0},
         {"obj_car", "WorldStuff/stationWagon.d3d", 1, 1, 0, 0},
@@ -517,8 +522,7 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         const int index = Object_FindByName(prop.body ? prop.body : prop.object);
         ASSERT_GE(index, 0);
         const CObjectDef* o = Object_Get(index);
-        ASSERT_TRUE(o->physicsEnabled);
-        ASSERT_GE(o->shapePointCount, 2);
+        ASSERT_TRUE(prop.bound || (o->physicsEnabled && o->shapePointCount >= 2));
         // The body's span: a circle by its centre and radius (the second
         // point's x), a box or polygon by its points.
         float body[4] = {1e9f, -1e9f, 1e9f, -1e9f};
@@ -526,7 +530,9 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
             body[0] = std::min(body[0], x), body[1] = std::max(body[1], x);
             body[2] = std::min(body[2], y), body[3] = std::max(body[3], y);
         };
+        if (prop.bound) take(prop.bound[0], prop.bound[2]), take(prop.bound[1], prop.bound[3]);
         for (const Offset& at : prop.at) {
+            if (prop.bound) break;
             const float* p = o->shapePoints;
             if (o->physicsShape == 0) {
                 const float r = p[2] * prop.bodyScale;
