@@ -471,6 +471,7 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         const char* body = nullptr;  // the object whose body stands for it, if not its own
         std::vector<Offset> at = {{0, 0}};  // where those bodies stand from the prop
         const float* bound = nullptr;       // x low, high, y low, high of a body its Create binds
+        float bodyScaleY = 0;               // the placement's y scale, where it is not bodyScale
     } props[] = {
         {"obj_house1", "WorldStuff/house2.d3d", 1, 1, 0, 0},
         {"obj_house1", "WorldStuff/house2_m.d3d", 1, 1, 0, 0},
@@ -516,6 +517,20 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         {"obj_basketball", "WorldStuff/basketball.d3d", 1, 1, 0, 0},
         {"obj_skateboard", "WorldStuff/skateboard.d3d", 1, 1, 0, 0},
         {"obj_swingseat", "WorldStuff/swingSeat.d3d", 1, 1, 0, 0},
+        // The school front: the world drawing sets one piece, unturned and
+        // unscaled, at each facade body's position (42 x 8 and 16 x 8 on the
+        // north edge, 44 x 8 turned 270 on the east edge); the facade's own
+        // model, drawn turned at all three, fits the shortest and keeps
+        // inside the pieces.
+        {"obj_ctrl", "WorldStuff/schoolFacade2.d3d", 1, 42, 0, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
+        {"obj_ctrl", "WorldStuff/schoolFacade3.d3d", 1, 16, 0, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
+        {"obj_ctrl", "WorldStuff/schoolFacade1.d3d", 1, 44, -90, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
+        {"obj_schoolfacade", "WorldStuff/schoolFacade.d3d", 1, 16, 0, 0, nullptr, {{0, 0}}, nullptr, 8},
+        // The pony's rider and base are drawn at their own size: they fit
+        // the school map's two (scale 1); the suburb's, stretched to twice
+        // its width, blocks 16 beyond them on either side.
+        {"obj_pony", "WorldStuff/bumblebee_top_and_spring.d3d", 1, 1, 0, 0},
+        {"obj_pony", "WorldStuff/bumblebee_base.d3d", 1, 1, 0, 0},
     };
     for (const Prop& prop : props) {
         SCOPED_TRACE(std::string(prop.object) + " " + prop.model);
@@ -531,6 +546,7 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
             body[2] = std::min(body[2], y), body[3] = std::max(body[3], y);
         };
         if (prop.bound) take(prop.bound[0], prop.bound[2]), take(prop.bound[1], prop.bound[3]);
+        const float sy = prop.bodyScaleY > 0 ? prop.bodyScaleY : prop.bodyScale;
         for (const Offset& at : prop.at) {
             if (prop.bound) break;
             const float* p = o->shapePoints;
@@ -540,7 +556,7 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
                 take(at.x + p[0] * prop.bodyScale + r, at.y + p[1] * prop.bodyScale + r);
             } else {
                 for (int32_t k = 0; k < o->shapePointCount; ++k)
-                    take(at.x + p[2 * k] * prop.bodyScale, at.y + p[2 * k + 1] * prop.bodyScale);
+                    take(at.x + p[2 * k] * prop.bodyScale, at.y + p[2 * k + 1] * sy);
             }
         }
         std::ifstream file(folder + "/" + prop.model, std::ios::binary);
