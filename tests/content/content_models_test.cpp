@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/graphics/d3d_models.h"
+#include "engine/world/object.h"
+#include "tests/content/built_game_data.h"
 #include "tools/lib/content_manifest.h"
 #include "tools/lib/content_models.h"
 
@@ -439,6 +441,146 @@ TEST(ContentModelsTest, GameModelsHoldTheirStatedMeasures)
     for (float y : legs) EXPECT_NEAR(std::fabs(y), 90, 6) << "a leg";
     EXPECT_LT(*std::min_element(legs.begin(), legs.end()), 0);
     EXPECT_GT(*std::max_element(legs.begin(), legs.end()), 0);
+}
+
+// Every prop whose body is stated and that draws a model from a file: the
+// model, as its Draw scales and turns it, covers the body the engine makes
+// from data.win, so that players neither walk into drawn walls nor stop at
+// nothing. The body takes the placed scale, the drawing its own; where the
+// body is only the prop's foot (a pole, a trunk, a sign's post) the model's
+// foot is measured: what lies within `foot` of its lowest point. Each edge
+// may miss by 4, or a tenth of the body's span on that axis (roofs
+// overhang, round parts are many-sided).
+TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(BuiltGameData_Load(bytes), "");
+    std::string folder = KW_GAME_DATA;
+    folder.erase(folder.rfind('/'));
+    struct Offset {
+        float x, y;
+    };
+    static const float FenceEdge[4] = {-16, 16, 0, 0};
+    const struct Prop {
+        const char* object;  // whose Draw draws the model
+        const char* model;
+        float drawScale;  // the Draw's scale on x and y
+        float bodyScale;  // the placement's scale, which the body takes
+        float turn;       // the Draw's turn beyond the body's
+        float foot;       // 0: the whole model
+        const char* body = nullptr;  // the object whose body stands for it, if not its own
+        std::vector<Offset> at = {{0, 0}};  // where those bodies stand from the prop
+        const float* bound = nullptr;       // x low, high, y low, high of a body its Create binds
+        float bodyScaleY = 0;               // the placement's y scale, where it is not bodyScale
+    } props[] = {
+        {"obj_house1", "WorldStuff/house2.d3d", 1, 1, 0, 0},
+        {"obj_house1", "WorldStuff/house2_m.d3d", 1, 1, 0, 0},
+        {"obj_house1", "WorldStuff/logCabin.d3d", 1, 1, 0, 0},
+        // The rocks and the booth scale their model as their body is scaled.
+        {"obj_rock", "WorldStuff/rock.d3d", 1, 1, 0, 0},
+        {"obj_rock_big", "WorldStuff/rockBIG.d3d", 1, 1, 0, 0},
+        {"obj_barrier", "WorldStuff/concreteBarrier.d3d", 1, 1, 0, 0},
+        {"obj_stopsign", "WorldStuff/stopSign.d3d", 1, 1, 180, 2},
+        {"obj_mossylog", "WorldStuff/mossyLog.d3d", 1, 1, 0, 0},
+        {"obj_tollbooth", "WorldStuff/ticketBooth.d3d", 1, 1, 0, 0},
+        {"obj_tollboothbarrier", "WorldStuff/ticketBooth_blockade.d3d", 1, 1, 0, 0},
+        // The tree is drawn at 1 to 1.5 whatever its placement; its trunk
+        // stands for bodies placed at scale 3 (room0) and 1 (rm_forest).
+        {"obj_tree", "WorldStuff/tree.d3d", 1.25f, 3, 0, 2},
+        {"obj_tree", "WorldStuff/tree.d3d", 1.25f, 1, 0, 2},
+        {"obj_tree2", "WorldStuff/tree2.d3d", 1, 1, 0, 2},
+        // The water tower has no body: its three posts are its legs.
+        {"obj_watertower", "WorldStuff/watertower.d3d", 1, 1, 0, 0, "obj_watertower_wall", {{-87, -55}, {86, -55}, {0, 84}}},
+        {"obj_mailbox", "WorldStuff/mailbox.d3d", 1, 1, 0, 0},
+        {"obj_trafficcone", "WorldStuff/trafficCone.d3d", 1, 1, 0, 0},
+        {"obj_pottedplant", "WorldStuff/pottedplant.d3d", 1, 1, 0, 0},
+        {"obj_pottedplant", "WorldStuff/potted_plant_2.d3d", 1, 1, 0, 0},
+        {"obj_tent", "WorldStuff/tent.d3d", 1, 1, 0, 0},
+        {"obj_junglegym", "WorldStuff/jungleGym.d3d", 1, 1, 0, 0},
+        {"obj_basketballhoop", "WorldStuff/basketballHoop.d3d", 1, 1, 0, 2},
+        // The pole is drawn 1.7 times its size, turned 45 more (its foot is round).
+        {"obj_flagpole", "WorldStuff/flagPole.d3d", 1.7f, 1, -45, 2},
+        {"obj_logseat", "WorldStuff/logSeat.d3d", 1, 1, 0, 0},
+        {"obj_forestshrub", "WorldStuff/forestShrub.d3d", 1, 1, 0, 0},
+        {"obj_bush", "WorldStuff/bush.d3d", 1, 1, 0, 0},
+        {"obj_bench", "WorldStuff/benchWmetal.d3d", 1, 1, 0, 0},
+        // A fence piece binds a 32-long edge along its x in its Create; the
+        // pieces stand 32 apart, so one that breaks leaves a gap that shows.
+        {"obj_fence", "WorldStuff/picketFence.d3d", 1, 1, 0, 0, nullptr, {{0, 0}}, FenceEdge},
+        {"obj_table", "WorldStuff/outsideSchoolTable.d3d", 1, 1, 0, 0},
+        {"obj_bleachers", "WorldStuff/bleachers.d3d", 1, 1, 0, 0},
+        {"obj_car", "WorldStuff/stationWagon.d3d", 1, 1, 0, 0},
+        {"obj_streetlight", "WorldStuff/streetlight.d3d", 1, 1, 180, 2},
+        // Toys drawn from files, at their own size.
+        {"obj_trashcan", "WorldStuff/trashcan.d3d", 1, 1, 0, 0},
+        {"obj_soccerball", "WorldStuff/SoccerBall.d3d", 1, 1, 0, 0},
+        {"obj_basketball", "WorldStuff/basketball.d3d", 1, 1, 0, 0},
+        {"obj_skateboard", "WorldStuff/skateboard.d3d", 1, 1, 0, 0},
+        {"obj_swingseat", "WorldStuff/swingSeat.d3d", 1, 1, 0, 0},
+        // The school front: the world drawing sets one piece, unturned and
+        // unscaled, at each facade body's position (42 x 8 and 16 x 8 on the
+        // north edge, 44 x 8 turned 270 on the east edge); the facade's own
+        // model, drawn turned at all three, fits the shortest and keeps
+        // inside the pieces.
+        {"obj_ctrl", "WorldStuff/schoolFacade2.d3d", 1, 42, 0, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
+        {"obj_ctrl", "WorldStuff/schoolFacade3.d3d", 1, 16, 0, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
+        {"obj_ctrl", "WorldStuff/schoolFacade1.d3d", 1, 44, -90, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
+        {"obj_schoolfacade", "WorldStuff/schoolFacade.d3d", 1, 16, 0, 0, nullptr, {{0, 0}}, nullptr, 8},
+        // The pony's rider and base are drawn at their own size: they fit
+        // the school map's two (scale 1); the suburb's, stretched to twice
+        // its width, blocks 16 beyond them on either side.
+        {"obj_pony", "WorldStuff/bumblebee_top_and_spring.d3d", 1, 1, 0, 0},
+        {"obj_pony", "WorldStuff/bumblebee_base.d3d", 1, 1, 0, 0},
+    };
+    for (const Prop& prop : props) {
+        SCOPED_TRACE(std::string(prop.object) + " " + prop.model);
+        const int index = Object_FindByName(prop.body ? prop.body : prop.object);
+        ASSERT_GE(index, 0);
+        const CObjectDef* o = Object_Get(index);
+        ASSERT_TRUE(prop.bound || (o->physicsEnabled && o->shapePointCount >= 2));
+        // The body's span: a circle by its centre and radius (the second
+        // point's x), a box or polygon by its points.
+        float body[4] = {1e9f, -1e9f, 1e9f, -1e9f};
+        const auto take = [&](float x, float y) {
+            body[0] = std::min(body[0], x), body[1] = std::max(body[1], x);
+            body[2] = std::min(body[2], y), body[3] = std::max(body[3], y);
+        };
+        if (prop.bound) take(prop.bound[0], prop.bound[2]), take(prop.bound[1], prop.bound[3]);
+        const float sy = prop.bodyScaleY > 0 ? prop.bodyScaleY : prop.bodyScale;
+        for (const Offset& at : prop.at) {
+            if (prop.bound) break;
+            const float* p = o->shapePoints;
+            if (o->physicsShape == 0) {
+                const float r = p[2] * prop.bodyScale;
+                take(at.x + p[0] * prop.bodyScale - r, at.y + p[1] * prop.bodyScale - r);
+                take(at.x + p[0] * prop.bodyScale + r, at.y + p[1] * prop.bodyScale + r);
+            } else {
+                for (int32_t k = 0; k < o->shapePointCount; ++k)
+                    take(at.x + p[2 * k] * prop.bodyScale, at.y + p[2 * k + 1] * sy);
+            }
+        }
+        std::ifstream file(folder + "/" + prop.model, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<Triangle> triangles;
+        ASSERT_TRUE(Triangles(text, &triangles));
+        float lowest = 1e9f;
+        for (const Triangle& t : triangles)
+            for (const Corner& k : t) lowest = std::min(lowest, k.p[2]);
+        const float a = prop.turn * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+        float drawn[4] = {1e9f, -1e9f, 1e9f, -1e9f};
+        for (const Triangle& t : triangles)
+            for (const Corner& k : t) {
+                if (prop.foot > 0 && k.p[2] > lowest + prop.foot) continue;
+                const float x = (k.p[0] * c - k.p[1] * s) * prop.drawScale, y = (k.p[0] * s + k.p[1] * c) * prop.drawScale;
+                drawn[0] = std::min(drawn[0], x), drawn[1] = std::max(drawn[1], x);
+                drawn[2] = std::min(drawn[2], y), drawn[3] = std::max(drawn[3], y);
+            }
+        for (int e = 0; e < 4; ++e) {
+            const float slack = std::max(4.0f, 0.1f * (body[e < 2 ? 1 : 3] - body[e < 2 ? 0 : 2])) + 0.01f;
+            EXPECT_NEAR(drawn[e], body[e], slack) << (e < 2 ? "x " : "y ") << (e % 2 ? "high" : "low") << " edge";
+        }
+    }
+    BuiltGameData_Unload(bytes);
 }
 
 }  // namespace

@@ -656,6 +656,308 @@ TEST_F(GameDataTest, EveryEventPointsAtTheCompiledFunctionOfItsName)
               names.end());
 }
 
+// Every object's events, exactly: a handler lost or added in the manifest
+// would change what the game does without any count noticing (a prop that
+// loses its Draw is never seen). Named as the compiled handlers are, a
+// collision by its partner's name.
+TEST_F(GameDataTest, EveryObjectHasExactlyItsStatedEvents)
+{
+    static const struct {
+        const char* name;
+        const char* events;
+    } objects[] = {
+        {"obj_player", "Create_0 Alarm_0 Alarm_1 Alarm_2 Alarm_3 Alarm_4 Alarm_5 Alarm_6 Step_0 "
+                       "Collision_obj_player Collision_obj_enemy Collision_obj_enemy_ghost "
+                       "Collision_obj_enemy_footminion Collision_obj_wall Collision_obj_worldbreakable KeyPress_56 "
+                       "KeyPress_86 Draw_0 Draw_77"},
+        {"obj_sword", "Create_0 Destroy_0 Alarm_0 Alarm_1 Step_0 Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_bat", "Create_0 Destroy_0 Alarm_0 Alarm_1 Step_0 Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_pillow", "Create_0 Destroy_0 Alarm_0 Alarm_1 Step_0 Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_hammer", "Create_0 Destroy_0 Alarm_1 Step_0 Collision_obj_wall Draw_0"},
+        {"obj_fist", "Step_0 Collision_obj_enemy Collision_obj_wall"},
+        {"obj_fist_l", "Create_0 Step_0 Draw_0"},
+        {"obj_fist_r", "Create_0 Step_0 Draw_0"},
+        {"obj_boxingglove_r", "Create_0 Step_0 Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_boxingglove_l", "Create_0 Step_0 Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_chopper", "Create_0 Step_0 Draw_0"},
+        {"obj_kite", "Create_0 Step_0 Draw_0"},
+        {"obj_enemy", "Destroy_0 Collision_obj_sword Collision_obj_bat Collision_obj_pillow Collision_obj_fist "
+                      "Collision_obj_boxingglove_r Collision_obj_boxingglove_l Collision_obj_enemy "
+                      "Collision_obj_wall Collision_obj_bulletparent Collision_obj_freeze_bullet "
+                      "Collision_obj_bulletlaser Collision_obj_slingrock Collision_obj_water_bullet "
+                      "Collision_obj_arrow Collision_obj_superarrow"},
+        {"obj_enemy_boss", ""},
+        {"obj_enemy_robo", "Create_0 Alarm_0 Alarm_1 Alarm_3 Step_0 Draw_0"},
+        {"obj_enemy_robo_dummy", "Create_0 Destroy_0 Alarm_0 Alarm_1 Alarm_3 Step_0 Draw_0"},
+        {"obj_enemy_ghost", "Create_0 Destroy_0 Alarm_0 Alarm_3 Step_0 Collision_obj_enemy_ghost Collision_obj_wall "
+                            "Draw_0"},
+        {"obj_enemy_spewer", "Create_0 Destroy_0 Alarm_0 Alarm_1 Alarm_3 Step_0 Draw_0"},
+        {"obj_enemy_tank", "Create_0 Alarm_0 Alarm_1 Alarm_3 Step_0 Collision_obj_player Collision_obj_wall Draw_0"},
+        {"obj_enemy_dodgeball", "Create_0 Destroy_0 Alarm_0 Alarm_1 Alarm_3 Step_0 Collision_obj_player "
+                                "Collision_obj_boombox Draw_0"},
+        {"obj_enemy_wizard", "Create_0 Alarm_0 Alarm_1 Alarm_3 Step_0 Draw_0"},
+        {"obj_enemy_dragon", "Create_0 Alarm_0 Alarm_1 Alarm_3 Step_0 Collision_obj_water_bullet Draw_0"},
+        {"obj_enemy_abe", "Create_0 Alarm_0 Alarm_1 Alarm_3 Alarm_4 Step_0 Draw_0"},
+        {"obj_enemy_ninja", "Create_0 Alarm_0 Alarm_1 Alarm_3 Step_0 Collision_obj_player Draw_0"},
+        {"obj_enemy_footminion", "Create_0 Alarm_0 Alarm_1 Alarm_3 Step_0 Draw_0"},
+        {"obj_enemy_boss_wizard", "Create_0 Destroy_0 Alarm_0 Alarm_1 Alarm_2 Step_0 Collision_obj_house1 "
+                                  "Collision_obj_rock Collision_obj_pottedplant Collision_obj_table "
+                                  "Collision_obj_car Draw_0"},
+        {"obj_enemy_boss_worm", "Create_0 Destroy_0 Alarm_0 Alarm_1 Step_0 Collision_obj_player "
+                                "Collision_obj_house1 Collision_obj_rock Collision_obj_table Draw_0"},
+        {"obj_enemy_boss_worm_tail", "Create_0 Destroy_0 Alarm_0 Alarm_1 Alarm_2 Alarm_3 Step_0 "
+                                     "Collision_obj_player Draw_0"},
+        {"obj_enemy_boss_alien", "Create_0 Destroy_0 Alarm_0 Alarm_1 Alarm_2 Step_0 Collision_obj_player Draw_0"},
+        {"obj_enemy_corpse", "Create_0 Step_0 Draw_0"},
+        {"obj_footstomp", "Create_0 Step_0 Collision_obj_collide Draw_0"},
+        {"obj_unused31", ""},
+        {"obj_ctrlp", "Create_0 Alarm_0 Alarm_1 Alarm_2 Alarm_3 Step_0 KeyPress_56 KeyPress_57 KeyPress_86 "
+                      "KeyPress_88 KeyPress_123 Other_3 Other_4 Other_10 Other_60 Other_63 Other_72 Other_75 Draw_0 "
+                      "Draw_64 Draw_75"},
+        {"obj_ctrl", "Create_0 Alarm_1 Alarm_2 Alarm_3 Alarm_4 Alarm_5 Alarm_6 Alarm_7 Alarm_8 Alarm_11 Step_0 "
+                     "Keyboard_51 KeyPress_32 KeyPress_50 KeyPress_54 KeyPress_67 KeyPress_69 KeyPress_70 "
+                     "KeyPress_71 KeyPress_82 KeyPress_85 KeyRelease_69 Other_3 Other_4 Other_5 Other_10 Draw_0"},
+        {"obj_mm", "Create_0 Destroy_0 Step_0 KeyPress_48 KeyPress_56 KeyPress_57 KeyPress_84 KeyPress_89 Other_5 "
+                   "Draw_0 Draw_64"},
+        {"obj_hud", "Create_0 Step_0 Draw_64 Draw_75"},
+        {"obj_tutorial", "Create_0 Alarm_2 Alarm_5 Alarm_7 Step_0 Draw_64"},
+        {"obj_upgrade_screen", "Create_0 Destroy_0 Step_0 Draw_64"},
+        {"obj_dream_screen", "Create_0 Destroy_0 Step_0 Draw_64"},
+        {"obj_ingamemenu", "Create_0 Destroy_0 Step_0 Other_5 Draw_64"},
+        {"obj_endgamemenu", "Create_0 Destroy_0 Alarm_0 Step_0 Other_5 Draw_64"},
+        {"obj_rejoinmenu", "Create_0 Destroy_0 Step_0 Other_5 Draw_64"},
+        {"obj_virtjoy", "Create_0 Destroy_0 Step_0 Draw_64"},
+        {"obj_avgplayerpos", "Create_0 Step_0 Draw_0"},
+        {"obj_camfoc", "Create_0 Step_0"},
+        {"obj_camfoc_avg", "Create_0 Step_0"},
+        {"obj_statichud", "Create_0 Other_7 Draw_75"},
+        {"obj_test", "Create_0 Draw_0"},
+        {"obj_test_robo", "Create_0 Step_0 Draw_0"},
+        {"obj_gameendfx", "Create_0 Alarm_0 Step_0"},
+        {"obj_plyroutline", "Draw_72"},
+        {"oControl", "Create_0 Step_0 Other_70 Other_75 Draw_0"},
+        {"obj_house1", "Create_0 Alarm_0 Step_0 Draw_0"},
+        {"obj_collide", "Collision_obj_collide"},
+        {"obj_wall", ""},
+        {"obj_wall_generic", "Create_0 Step_0 Draw_0"},
+        {"obj_schoolfacade", "Create_0 Step_0 Draw_0"},
+        {"obj_worldbreakable", "Destroy_0 Alarm_0 Collision_obj_player Collision_obj_sword Collision_obj_bat "
+                               "Collision_obj_pillow Collision_obj_fist Collision_obj_boxingglove_r "
+                               "Collision_obj_boxingglove_l Collision_obj_enemy Collision_obj_enemy_ghost "
+                               "Collision_obj_bulletparent Collision_obj_freeze_bullet Collision_obj_bulletlaser "
+                               "Collision_obj_slingrock Collision_obj_water_bullet Collision_obj_bullet_wiz "
+                               "Collision_obj_bullet_wiz_big Collision_obj_bullet_alien Collision_obj_boomerang "
+                               "Collision_obj_waterballoon Collision_obj_arrow Collision_obj_pie "
+                               "Collision_obj_snowball Collision_obj_fastball Collision_obj_frisbee "
+                               "Collision_obj_toast Collision_obj_bowlingball Draw_0"},
+        {"obj_aiavoidthese", ""},
+        {"obj_river", "Step_0"},
+        {"obj_trashcan", "Create_0 Collision_obj_player Collision_obj_enemy Draw_0"},
+        {"obj_soccerball", "Create_0 Destroy_0 Step_0 Collision_obj_player Collision_obj_enemy "
+                           "Collision_obj_enemy_boss Collision_obj_enemy_footminion Collision_obj_collide Draw_0"},
+        {"obj_basketball", "Create_0 Destroy_0 Step_0 Collision_obj_player Collision_obj_enemy "
+                           "Collision_obj_enemy_boss Collision_obj_collide Draw_0"},
+        {"obj_skateboard", "Create_0 Step_0 Collision_obj_player Collision_obj_enemy Collision_obj_collide Draw_0"},
+        {"obj_rock", "Create_0 Alarm_0 Draw_0"},
+        {"obj_rock_nocollide", "Create_0 Draw_0"},
+        {"obj_rock_big", "Create_0 Draw_0"},
+        {"obj_barrier", "Create_0 Draw_0"},
+        {"obj_stopsign", "Create_0 Draw_0"},
+        {"obj_mossylog", "Create_0 Draw_0"},
+        {"obj_tollbooth", "Create_0 Step_0 Draw_0"},
+        {"obj_tollboothbarrier", "Create_0 Draw_0"},
+        {"obj_tree", "Create_0 Draw_0"},
+        {"obj_tree2", "Create_0 Draw_0"},
+        {"obj_tree2_nocollide", "Create_0 Draw_0"},
+        {"obj_watertower", "Create_0 Draw_0"},
+        {"obj_watertower_wall", "Create_0 Draw_0"},
+        {"obj_mailbox", "Create_0 Destroy_0 Alarm_0 Draw_0"},
+        {"obj_trafficcone", "Create_0 Draw_0"},
+        {"obj_pottedplant", "Create_0 Draw_0"},
+        {"obj_tent", "Create_0 Draw_0"},
+        {"obj_sleepingbag", "Create_0 Draw_0"},
+        {"obj_statue", "Create_0 Draw_0"},
+        {"obj_junglegym", "Create_0 Draw_0"},
+        {"obj_basketballhoop", "Create_0 Draw_0"},
+        {"obj_flagpole", "Create_0 Step_0 Draw_0"},
+        {"obj_logseat", "Create_0 Alarm_0 Draw_0"},
+        {"obj_forestshrub", "Create_0 Alarm_0 Draw_0"},
+        {"obj_campfire", "Create_0 Alarm_0 Alarm_1 Draw_0"},
+        {"obj_lantern", "Create_0 Alarm_0 Alarm_1 Step_0 Draw_0"},
+        {"obj_mushrooms", "Create_0 Draw_0"},
+        {"obj_pony", "Create_0 Step_0 Collision_obj_player Collision_obj_collide Draw_0"},
+        {"obj_tetherballpole", "Create_0 Draw_0"},
+        {"obj_tetherball", "Create_0 Step_0 Collision_obj_player Collision_obj_enemy Collision_obj_enemy_dodgeball "
+                           "Draw_0"},
+        {"obj_swingset", "Create_0 Draw_0"},
+        {"obj_swingseat", "Create_0 Step_0 Collision_obj_player Collision_obj_enemy Draw_0"},
+        {"obj_sandbox", "Create_0 Draw_0"},
+        {"obj_mancannon", "Create_0 Step_0 Draw_0"},
+        {"obj_fence", "Create_0 Destroy_0 Alarm_0 Draw_0"},
+        {"obj_tallfence", "Create_0 Destroy_0 Draw_0"},
+        {"obj_bush", "Create_0 Destroy_0 Alarm_0 Draw_0"},
+        {"obj_bench", "Create_0 Destroy_0 Alarm_0 Draw_0"},
+        {"obj_table", "Create_0 Draw_0"},
+        {"obj_bleachers", "Create_0 Draw_0"},
+        {"obj_merrygoround_axel", ""},
+        {"obj_merrygoround", "Create_0 Alarm_0 Alarm_1 Draw_0"},
+        {"obj_merrygoround_forenem", "Collision_obj_enemy Collision_obj_enemy_ghost"},
+        {"obj_car", "Create_0 Draw_0"},
+        {"obj_car_nocollide", "Create_0 Draw_0"},
+        {"obj_schoolbus", "Create_0 Draw_0"},
+        {"obj_streetlight", "Create_0 Alarm_0 Alarm_1 Step_0 Draw_0"},
+        {"obj_roomboundaries", "Create_0"},
+        {"obj_bulletparent", ""},
+        {"obj_bullet", "Create_0 Step_0 Collision_obj_wall Draw_0"},
+        {"obj_freeze_bullet", "Create_0 Step_0 Collision_obj_wall Draw_0"},
+        {"obj_gumball", "Create_0 Step_0 Collision_obj_player Collision_obj_wall Draw_0"},
+        {"obj_bulletlaser", "Create_0 Step_0 Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_chopperbullet", "Create_0 Step_0 Collision_obj_wall Draw_0"},
+        {"obj_confetti", "Create_0 Step_0 Collision_obj_wall Draw_0"},
+        {"obj_paperairplane", "Create_0 Destroy_0 Alarm_0 Step_0 Collision_obj_player Collision_obj_wall Draw_0"},
+        {"obj_slingrock", "Create_0 Step_0 Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_water_bullet", "Create_0 Step_0 Collision_obj_wall Draw_0"},
+        {"obj_bullet_wiz", "Create_0 Destroy_0 Step_0 Collision_obj_player Collision_obj_sword Collision_obj_house1 "
+                           "Collision_obj_wall Collision_obj_boombox Collision_obj_bubbleshield Collision_obj_crate "
+                           "Draw_0"},
+        {"obj_bullet_wiz_big", "Create_0 Destroy_0 Step_0 Collision_obj_player Collision_obj_sword "
+                               "Collision_obj_house1 Collision_obj_wall Collision_obj_bulletparent "
+                               "Collision_obj_freeze_bullet Collision_obj_bulletlaser Collision_obj_slingrock "
+                               "Collision_obj_water_bullet Collision_obj_boomerang Collision_obj_waterballoon "
+                               "Collision_obj_potato Collision_obj_rocket Collision_obj_flame_bullet "
+                               "Collision_obj_arrow Collision_obj_pie Collision_obj_snowball Collision_obj_fastball "
+                               "Collision_obj_frisbee Collision_obj_toast Collision_obj_lightning "
+                               "Collision_obj_boombox Collision_obj_bubbleshield Collision_obj_bowlingball "
+                               "Collision_obj_crate Draw_0"},
+        {"obj_bullet_alien", "Create_0 Destroy_0 Step_0 Collision_obj_player Collision_obj_sword "
+                             "Collision_obj_house1 Collision_obj_wall Collision_obj_worldbreakable "
+                             "Collision_obj_boombox Collision_obj_bubbleshield Collision_obj_crate Draw_0"},
+        {"obj_boomerang", "Create_0 Step_0 Collision_obj_player Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_dogdoo", "Create_0 Alarm_0 Step_0 Collision_obj_enemy Collision_obj_wall Collision_obj_dogdoo Draw_0"},
+        {"obj_sodacan", "Create_0 Alarm_0 Step_0 Collision_obj_enemy Collision_obj_wall Collision_obj_sodacan Draw_0"},
+        {"obj_waterballoon", "Create_0 Destroy_0 Alarm_0 Step_0 Collision_obj_enemy Collision_obj_house1 "
+                             "Collision_obj_wall Draw_0"},
+        {"obj_mortarshell", "Create_0 Destroy_0 Alarm_0 Step_0 Collision_obj_enemy Collision_obj_house1 "
+                            "Collision_obj_wall Draw_0"},
+        {"obj_potato", "Create_0 Destroy_0 Step_0 Collision_obj_enemy Collision_obj_wall "
+                       "Collision_obj_worldbreakable Collision_obj_crate Draw_0"},
+        {"obj_firecracker", "Create_0 Alarm_0 Step_0 Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_rocket", "Create_0 Destroy_0 Step_0 Collision_obj_enemy Collision_obj_wall "
+                       "Collision_obj_worldbreakable Collision_obj_crate Draw_0"},
+        {"obj_flame", "Create_0 Step_0 Draw_0"},
+        {"obj_flame2", "Create_0 Step_0 Draw_0"},
+        {"obj_flame_bullet", "Create_0 Step_0 Collision_obj_enemy Collision_obj_enemy_ghost "
+                             "Collision_obj_enemy_tank Collision_obj_wall Collision_obj_worldbreakable "
+                             "Collision_obj_crate Draw_0"},
+        {"obj_flame_bullet_dragon", "Create_0 Step_0 Collision_obj_worldbreakable Collision_obj_boombox "
+                                    "Collision_obj_wall Collision_obj_player Draw_0"},
+        {"obj_arrow", "Create_0 Step_0 Collision_obj_enemy Collision_obj_wall Collision_obj_worldbreakable "
+                      "Collision_obj_crate Draw_0"},
+        {"obj_pie", "Create_0 Step_0 Collision_obj_enemy Collision_obj_wall Collision_obj_worldbreakable "
+                    "Collision_obj_crate Draw_0"},
+        {"obj_snowball", "Create_0 Step_0 Collision_obj_enemy Collision_obj_wall Collision_obj_tree "
+                         "Collision_obj_crate Draw_0"},
+        {"obj_fastball", "Create_0 Step_0 Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_frisbee", "Create_0 Step_0 Collision_obj_enemy Collision_obj_wall Collision_obj_crate Draw_0"},
+        {"obj_toast", "Create_0 Step_0 Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_superarrow", "Create_0 Step_0 Collision_obj_wall Collision_obj_crate Draw_0"},
+        {"obj_grenade", "Create_0 Destroy_0 Step_0 Draw_0"},
+        {"obj_gooball", "Create_0 Destroy_0 Step_0 Draw_0"},
+        {"obj_lightning", "Create_0 Alarm_0 Step_0 Collision_obj_enemy Collision_obj_wall Draw_0"},
+        {"obj_boombox", "Create_0 Destroy_0 Step_0 Collision_obj_player Collision_obj_enemy "
+                        "Collision_obj_enemy_boss Collision_obj_collide Draw_0"},
+        {"obj_bubbleshield", "Create_0 Destroy_0 Step_0 Collision_obj_enemy Collision_obj_enemy_boss Draw_0"},
+        {"obj_bowlingball", "Create_0 Destroy_0 Step_0 Collision_obj_enemy Collision_obj_enemy_boss "
+                            "Collision_obj_enemy_tank Collision_obj_enemy_dragon Collision_obj_collide Draw_0"},
+        {"obj_pickup", "Create_0 Step_0 Collision_obj_wall Collision_obj_pickup Draw_0"},
+        {"obj_xp", "Create_0 Alarm_0 Step_0 Draw_0"},
+        {"obj_tutfairy", "Create_0 Alarm_0 Step_0 Draw_0"},
+        {"obj_crate", "Create_0 Destroy_0 Alarm_11 Step_0 Collision_obj_player Collision_obj_sword "
+                      "Collision_obj_bat Collision_obj_pillow Collision_obj_fist Collision_obj_boxingglove_r "
+                      "Collision_obj_boxingglove_l Collision_obj_enemy_tank Collision_obj_bulletparent "
+                      "Collision_obj_freeze_bullet Collision_obj_bulletlaser Collision_obj_slingrock "
+                      "Collision_obj_water_bullet Collision_obj_bullet_wiz Collision_obj_bullet_wiz_big "
+                      "Collision_obj_boomerang Collision_obj_waterballoon Collision_obj_arrow Collision_obj_pie "
+                      "Collision_obj_snowball Collision_obj_fastball Collision_obj_frisbee Collision_obj_toast "
+                      "Collision_obj_lightning Collision_obj_bowlingball Collision_obj_crate Draw_0"},
+        {"obj_portal", "Create_0 Destroy_0 Alarm_0 Step_0 Draw_0"},
+        {"obj_portal_beam", "Create_0 Step_0 Draw_0"},
+        {"obj_waypoint", "Create_0 Destroy_0 Alarm_0 Step_0 Collision_obj_collide Collision_obj_wall Draw_0"},
+        {"obj_avoidthis", ""},
+        {"obj_fdzone", "Create_0 Step_0 Draw_0"},
+        {"obj_goop", "Create_0 Alarm_0 Step_0 Draw_0"},
+        {"obj_cymbal_circle", "Create_0 Step_0 Draw_0"},
+        {"obj_lightupshoe_circle", "Create_0 Step_0 Draw_0"},
+        {"obj_trumpetcircle", "Create_0 Alarm_0 Step_0 Draw_0"},
+        {"obj_base_squarefx", "Create_0 Step_0 Draw_0"},
+        {"obj_waterripple", "Create_0 Step_0 Draw_0"},
+        {"obj_firewall", "Create_0 Alarm_0 Step_0 Draw_0"},
+        {"obj_portalzone", ""},
+        {"obj_flametrail", "Create_0 Step_0 Draw_0"},
+        {"obj_flame_expl", "Create_0 Step_0 Draw_0"},
+        {"obj_smoke_expl", "Create_0 Step_0 Draw_0"},
+        {"obj_sand_dust", "Create_0 Step_0 Draw_0"},
+        {"obj_chimneysmoke", "Create_0 Step_0 Draw_0"},
+        {"obj_bloodspatter", "Create_0"},
+        {"obj_gumspatter", "Create_0 Step_0 Draw_0"},
+        {"obj_piespatter", "Create_0 Step_0 Draw_0"},
+        {"obj_snowspatter", "Create_0 Step_0 Draw_0"},
+        {"obj_waterspatter", "Create_0 Step_0 Draw_0"},
+        {"obj_pillowfeathers", "Create_0 Step_0 Draw_0"},
+        {"obj_portal_dust", "Create_0 Step_0 Draw_0"},
+        {"obj_iceshard", "Create_0 Step_0 Draw_0"},
+        {"obj_woodshard", "Create_0 Step_0 Draw_0"},
+        {"obj_battrail", "Step_0 Draw_0"},
+        {"obj_feettrail", "Step_0 Draw_0"},
+        {"obj_fisttrail", "Create_0 Step_0 Draw_0"},
+        {"obj_pillowtrail", "Step_0 Draw_0"},
+        {"obj_alientrail", "Step_0 Draw_0"},
+        {"obj_playerblinktrail", "Step_0 Draw_0"},
+        {"obj_swordtrail", "Step_0 Draw_0"},
+        {"obj_unused188", ""},
+        {"obj_hpfx", "Create_0 Step_0 Draw_73"},
+        {"obj_musicfx", "Create_0 Step_0 Draw_73"},
+        {"obj_doodoofumes", "Create_0 Step_0 Draw_73"},
+        {"obj_goobubbles", "Create_0 Step_0 Draw_0 Draw_73"},
+        {"obj_groundcrack", "Create_0 Step_0 Draw_0"},
+        {"obj_flashy", "Create_0 Step_0 Draw_0 Draw_73"},
+        {"obj_flashy2", "Create_0 Step_0 Draw_73"},
+        {"obj_arrowflash", "Create_0 Step_0 Draw_0"},
+        {"obj_implosion", "Create_0 Step_0 Draw_0"},
+        {"obj_footdust", "Create_0 Step_0 Draw_0"},
+        {"obj_superarrow_fx", "Create_0 Step_0 Draw_0"},
+        {"obj_superarrow_fx2", "Create_0 Step_0 Draw_0"},
+        {"obj_explosion_special", "Create_0 Step_0 Draw_0"},
+        {"obj_explosion", "Create_0 Step_0 Draw_0"},
+        {"obj_balloonfx", "Create_0 Step_0 Draw_0"},
+        {"QRB_FrameSkip_v2_obj", "Create_0 Destroy_0 Step_2 Other_4 Other_5 Draw_64"},
+        {"QRB_FrameSkip_v2_Static_obj", "Create_0 Destroy_0 Step_1 Other_5"},
+        {"QRB_FrameSkip_v1_obj", "Create_0 Destroy_0 Step_2 Other_4 Other_5 Other_10 Draw_64"},
+        {"obj_d3dloader", "Create_0 Step_0 Draw_0 Draw_64"},
+        {"obj_d3dbuffertest", "Create_0 Step_0 Other_72 Draw_0"},
+    };
+    static const char* const Kinds[] = {"Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard",
+                                        "Mouse", "Other", "Draw", "KeyPress", "KeyRelease"};
+    ASSERT_EQ(std::size(objects), size_t(ObjectCount));
+    for (const auto& row : objects) {
+        const int index = ObjectIndex(row.name);
+        ASSERT_GE(index, 0) << row.name;
+        const CObjectDef* o = Object_Get(index);
+        std::set<std::string> loaded;
+        for (int t = 0; t < 11; ++t)
+            for (int s = 0; s < o->events[t].count; ++s) {
+                const CEvent* e = o->events[t].events[s];
+                if (!e) continue;
+                EXPECT_TRUE(e->code) << row.name << " " << Kinds[t] << "_" << s << " has no handler";
+                loaded.insert(std::string(Kinds[t]) + "_" + (t == 4 ? Object_Get(s)->name : std::to_string(s)));
+            }
+        std::set<std::string> stated;
+        std::istringstream words(row.events);
+        for (std::string word; words >> word;) stated.insert(word);
+        EXPECT_EQ(loaded, stated) << row.name;
+    }
+}
+
 TEST_F(GameDataTest, ScriptsSpritesAndBackgroundsSitAtTheirIndices)
 {
     ASSERT_EQ(Script_Count(), 100);

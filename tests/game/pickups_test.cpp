@@ -12,6 +12,7 @@
 #include "engine/runtime/variable_table.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/object.h"
+#include "tests/support/builtin_recorder.h"
 #include "tests/support/match_controllers.h"
 
 using namespace kwl;
@@ -236,6 +237,37 @@ TEST_F(PickupsTest, PortalAtTheEnemyCapOrPausedSpawnsNothingAndRetriesFromItsSte
     Step(p);
     EXPECT_DOUBLE_EQ(Num(p, "spawning"), 0);
     EXPECT_DOUBLE_EQ(Num(p, "my_time"), myTime);
+}
+
+// The portal's wall: its corners follow the opening, the wobble, the charge
+// and the rate (a faster portal, with a shorter spawn_rate, draws a wider
+// wall); the shadow square lies under it at height 2.
+TEST_F(PickupsTest, PortalDrawsItsWallFromItsRateChargeAndPop)
+{
+    CInstance* p = Spawn(Obj::obj_portal, 300, 300);
+    const struct {
+        double rate, timer, pop;
+        std::vector<double> wall;  // x1, y1, z1, x2, y2, z2 from the portal's x, y
+    } rows[] = {
+        {300, 0, 1, {-14.4, -18, 119, 18, 14.4, 13}},
+        {300, 300, 0.75, {-13.4, -17, 104.25, 17, 13.4, 27.75}},
+        {150, 0, 1, {-16.8, -21, 119, 21, 16.8, 13}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.rate) + " " + std::to_string(r.timer));
+        for (const auto& [name, value] : {std::pair{"born", 1.0}, {"pulse", 0.0}, {"pop", r.pop},
+                                          {"spawn_rate", r.rate}, {"spawn_timer", r.timer}})
+            Put(p, name, value);
+        BuiltinRecorder rec({"d3d_draw_wall", "d3d_draw_floor"});
+        Instance_PerformEvent(p, p, EVENT_DRAW, 0);
+        ASSERT_EQ(rec.Of("d3d_draw_wall").size(), 1u);
+        const std::vector<double> wall = rec.Of("d3d_draw_wall")[0].args;
+        const double at[6] = {300, 300, 0, 300, 300, 0};
+        for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(wall.at(k), at[k] + r.wall[k], 1e-9) << k;
+        ASSERT_EQ(rec.Of("d3d_draw_floor").size(), 1u);
+        const std::vector<double> floor = rec.Of("d3d_draw_floor")[0].args;
+        EXPECT_EQ(std::vector<double>(floor.begin(), floor.begin() + 6), (std::vector<double>{282, 282, 2, 318, 318, 2}));
+    }
 }
 
 // ---- Weapon pickup ---------------------------------------------------------------------------

@@ -66,11 +66,11 @@ protected:
         for (int32_t row = 0; row <= 41; ++row) SetOn(Obj::obj_ctrl, V::dream_pool, 0, ArrayIndex_Make(row, 2));
         Ctx p(ctrlp, ctrlp, "test");
         for (VariableId m : {V::mdl_boomerang, V::mdl_dogdoo, V::mdl_sodacan, V::mdl_waterballoon, V::mdl_firecracker,
-                             V::mdl_bottlerocketrocket, V::mdl_potato, V::mdl_mortarshell, V::mdl_blockbullet})
+                             V::mdl_bottlerocketrocket, V::mdl_potato, V::mdl_mortarshell, V::mdl_blockbullet, V::mdl_pie})
             Set(p, m, CallBuiltin(p, KWL_BUILTIN("d3d_model_create"), {}));
         Set(p, V::tex_flame, CallBuiltin(p, KWL_BUILTIN("background_get_texture"), {Bg::bg_orange}));
         for (VariableId t : {V::tex_boomerang, V::tex_dogdoo, V::tex_sodacan, V::tex_waterballoon, V::tex_firecracker,
-                             V::tex_bottlerocketrocket, V::tex_potato, V::tex_mortarshell, V::tex_waterbullet})
+                             V::tex_bottlerocketrocket, V::tex_potato, V::tex_mortarshell, V::tex_waterbullet, V::tex_pie})
             Set(p, t, CallBuiltin(p, KWL_BUILTIN("background_get_texture"), {Bg::bg_white}));
         SetGlobal(V::game_pause, 0);
         Calls().clear();
@@ -681,6 +681,7 @@ TEST_F(ProjectilesCTest, ShadowsShowOnlyInTheAirAndFadingProjectilesOnlyOnOddSte
         double z, alpha, timey;
         size_t floors;
         double modelZ;  // NaN: nothing drawn
+        double stuck = 0;
     } rows[] = {
         {Obj::obj_sodacan, 10, 1, 4, 1, 12},      {Obj::obj_sodacan, 0, 1, 4, 0, 2},
         {Obj::obj_sodacan, 0, 0.5, 4, 0, NAN},    {Obj::obj_sodacan, 0, 0.5, 5, 0, 2},
@@ -689,6 +690,9 @@ TEST_F(ProjectilesCTest, ShadowsShowOnlyInTheAirAndFadingProjectilesOnlyOnOddSte
         {Obj::obj_dogdoo, 0, 0.5, 5, 0, -6},      {Obj::obj_dogdoo, 0, 0.5, 6, 0, NAN},
         {Obj::obj_firecracker, 0, 0.6, 4, 1, 2},  {Obj::obj_firecracker, 0, 0.5, 4, 0, NAN},
         {Obj::obj_rocket, 31, 0.2, 4, 0, NAN},    {Obj::obj_rocket, 31, 0.3, 4, 0, 31},
+        // A pie stuck in the air (to an enemy or a wall) casts no shadow.
+        {Obj::obj_pie, 20, 1, 4, 1, 20},          {Obj::obj_pie, 20, 1, 4, 0, 20, 1},
+        {Obj::obj_pie, 0, 1, 4, 0, 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.object) + " alpha " + std::to_string(r.alpha) + " timey " +
@@ -697,6 +701,10 @@ TEST_F(ProjectilesCTest, ShadowsShowOnlyInTheAirAndFadingProjectilesOnlyOnOddSte
         Put(p, "z", r.z);
         Put(p, "image_alpha", r.alpha);
         Put(p, "timey", r.timey);
+        if (r.object == Obj::obj_pie) {  // its own flicker counter, and where it sticks
+            Put(p, "my_timey", r.timey);
+            Put(p, "stuck", r.stuck);
+        }
         Calls().clear();
         Instance_PerformEvent(p, p, EVENT_DRAW, 0);
         const std::vector<Call> models = CallsOf("d3d_model_draw");

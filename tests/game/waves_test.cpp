@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -713,6 +714,67 @@ TEST_F(WavesTest, TheIceShellTheIndicatorAndTheFeetSwingHaveTheirSizesAndRates)
         EXPECT_EQ(turned, firstTurn);
         EXPECT_NEAR(Num(e, "footmove"), 1, 1e-9);
     }
+}
+
+// The lunch lady's ladle turns about the height 90 of its own space, lifted
+// to 122.4, and is drawn further out and higher as the throw charges; the
+// body stands on the ground under its own transform.
+TEST_F(WavesTest, TheLunchLadysLadleSwingsAtItsHeightAsTheThrowCharges)
+{
+    CInstance* e = Spawn(Obj::obj_enemy_spewer, 600, 600);
+    ASSERT_TRUE(e);
+    const double x = Num(e, "x"), y = Num(e, "y");
+    for (const auto& [name, value] : {std::pair{"shoot_now", 100.0}, {"footmove", 0.5}, {"dead_fd", 1.0},
+                                      {"phy_rotation", 30.0}, {"frozen", 0.0}, {"hitflash", 0.0}})
+        Put(e, name, value);
+    SetOn(ctrl->id, V::pulse_bounce_sz, 0.5);
+    BuiltinRecorder r({"d3d_transform_set_identity", "d3d_transform_add_translation", "d3d_transform_add_rotation_y",
+                       "d3d_transform_add_rotation_z", "d3d_transform_add_scaling", "d3d_model_draw"});
+    Instance_PerformEvent(e, e, EVENT_DRAW, 0);
+    std::vector<std::string> ladle;
+    for (const BuiltinRecorder::Call& call : r.Calls()) {
+        if (call.name == "d3d_transform_set_identity") ladle.clear();
+        std::string line = call.name;
+        for (size_t k = 0; k < call.args.size() && k < 4; ++k) {
+            char n[32];
+            std::snprintf(n, sizeof n, " %.4f", call.name == "d3d_model_draw" && k == 0 ? 0.0 : call.args[k]);
+            line += n;
+        }
+        ladle.push_back(line);
+        if (call.name == "d3d_model_draw") break;
+    }
+    const auto Line = [](const char* name, std::vector<double> args) {
+        std::string line = name;
+        for (double a : args) {
+            char n[32];
+            std::snprintf(n, sizeof n, " %.4f", a);
+            line += n;
+        }
+        return line;
+    };
+    const std::vector<std::string> expected = {
+        Line("d3d_transform_set_identity", {}),
+        Line("d3d_transform_add_translation", {-x, -y, -90}),
+        Line("d3d_transform_add_rotation_y", {-50}),
+        Line("d3d_transform_add_rotation_z", {150}),
+        Line("d3d_transform_add_scaling", {1.36, 1.36, 1.36}),
+        Line("d3d_transform_add_translation", {x, y, 122.4}),
+        Line("d3d_model_draw", {0, x - 2 + 15, y, 15 - 0.25}),
+    };
+    EXPECT_EQ(ladle, expected);
+}
+
+// A corpse grows for 10 steps, fades for 80 and is gone in its 91st.
+TEST_F(WavesTest, TheCorpseGrowsFadesAndGoesInItsNinetyFirstStep)
+{
+    CInstance* corpse = Spawn(Obj::obj_enemy_corpse, 300, 300);
+    ASSERT_TRUE(corpse);
+    Step(corpse, 10);
+    EXPECT_NEAR(Num(corpse, "born_fd"), 1, 1e-9);
+    EXPECT_DOUBLE_EQ(Num(corpse, "fd"), 1);
+    Step(corpse, 79);
+    EXPECT_NEAR(Num(corpse, "fd"), 0.0125, 1e-9);
+    EXPECT_EQ(StepsToEnd(corpse, 5), 2) << "the 90th step fades it out, the 91st removes it";
 }
 
 TEST_F(WavesTest, FootMinionStompsOnItsFirstStepAndHurtsPlayersCloseAhead)
