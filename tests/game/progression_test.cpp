@@ -6,6 +6,7 @@
 
 #include "engine/services/runner_paths.h"
 #include "tests/support/game_controllers.h"
+#include "tools/lib/content_pictures.h"
 
 using namespace kwl;
 
@@ -91,12 +92,20 @@ TEST_F(ProgressionTest, SuperpowerTableHoldsTitlesAndDescriptionsInCapitals)
         const char* description;
     } rows[] = {{1, "DOUBLE DASH", "SHORTER DELAY BETWEEN DASHING"},
                 {8, "FEARLESS", "HAZARDS DON'T SLOW YOU"},
+                {9, "HOT FEET", "FLAMES SHOOT OUT WHEN DASHING"},
+                {21, "BURRITO DINNER", "EXPLODE ON DOWN"},
+                {28, "RECYCLER", nullptr},
+                {31, "BLINKY", "DASHING TELEPORTS YOU"},
                 {35, "PITCHER", "THROWN WEAPONS DO#MORE DAMAGE"},
                 {39, "SUMMER LOVIN'", "EXTRA HUGE FRIEND ZONE#IN DAY TIME"}};
     for (const auto& r : rows) {
         EXPECT_STREQ(Cell(ctrl, "dream_pool", r.row, 1).text(), r.title);
-        EXPECT_STREQ(Cell(ctrl, "dream_pool", r.row, 5).text(), r.description);
+        if (r.description) { EXPECT_STREQ(Cell(ctrl, "dream_pool", r.row, 5).text(), r.description); }
     }
+    // Each superpower's badge (frame k of spr_dreams) carries the title the
+    // choice screens write under it.
+    for (int32_t k = 1; k <= 40; ++k)
+        EXPECT_STREQ(ContentPictures_SuperpowerTitle(k), Cell(ctrl, "dream_pool", k, 1).text()) << k;
     for (int32_t k = 1; k <= 41; ++k) {
         EXPECT_TRUE(Cell(ctrl, "dream_pool", k, 1).isString()) << k;
         EXPECT_DOUBLE_EQ(Cell(ctrl, "dream_pool", k, 2).real(), 0) << k;

@@ -435,7 +435,7 @@ const char* const SuperpowerNames[] = {
     "", "DOUBLE DASH", "SPOILED", "RING OF FIRE", "FISHY", "MAGNETIC", "SURPRISE PARTY", "BFFS", "FEARLESS",
     "HOT FEET", "WAKE UP", "RUDE AWAKENING", "PAIN IS GAIN", "BEAT THE HEAT", "ICE SLICER", "TOY LOVE",
     "HIGH FEVER", "NIGHT LIGHT", "NEXT", "EXPLOSIVE RECALL", "PACKIN", "BURRITO DINNER", "SUPER SONIC", "PICKY",
-    "CHEST BUMP", "STOP DROP N ROLL", "BIG HEART", "SLIPPY SLIDE", "EMPTY HEAL", "LONE RUNNER", "MELEE RUSH",
+    "CHEST BUMP", "STOP DROP N ROLL", "BIG HEART", "SLIPPY SLIDE", "RECYCLER", "LONE RUNNER", "MELEE RUSH",
     "BLINKY", "C3LLPH0N3Z", "CHOPPER BUDDY", "GAS SOAKED", "PITCHER", "BEAUTY SLEEP", "B-DAY", "RING OF ICE",
     "SUMMER LOVIN'", "PUSHY"};
 const char* const IntroductionNames[] = {"ROBOTS", "DODGEBALL", "GHOST", "LUNCH LADY", "DRAGON", "WIZARD", "ABE",
@@ -1433,6 +1433,8 @@ const std::map<std::string, Painter>& Painters()
 }
 
 }  // namespace
+
+const char* ContentPictures_SuperpowerTitle(int32_t frame) { return FrameName(SuperpowerNames, frame); }
 
 ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height)
 {
