@@ -201,7 +201,7 @@ TEST_F(GameDataTest, EveryObjectKeepsItsStatedFlagsAndPhysicsSettings)
         {"obj_enemy_robo_dummy", "parent=obj_enemy sprite=sprite3 persistent=0"},
         {"obj_enemy_ghost", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
         {"obj_enemy_spewer", "parent=obj_enemy sprite=sprite3 persistent=0"},
-        {"obj_enemy_tank", "parent=obj_enemy persistent=0 physics=0"},
+        {"obj_enemy_tank", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
         {"obj_enemy_dodgeball", "parent=obj_enemy sprite=sprite3 persistent=0"},
         {"obj_enemy_wizard", "parent=obj_enemy sprite=sprite3 persistent=0"},
         {"obj_enemy_dragon", "parent=obj_enemy sprite=sprite3 persistent=0"},
