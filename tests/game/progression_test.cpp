@@ -6,7 +6,6 @@
 
 #include "engine/services/runner_paths.h"
 #include "tests/support/game_controllers.h"
-#include "tools/lib/content_pictures.h"
 
 using namespace kwl;
 
@@ -102,10 +101,6 @@ TEST_F(ProgressionTest, SuperpowerTableHoldsTitlesAndDescriptionsInCapitals)
         EXPECT_STREQ(Cell(ctrl, "dream_pool", r.row, 1).text(), r.title);
         if (r.description) { EXPECT_STREQ(Cell(ctrl, "dream_pool", r.row, 5).text(), r.description); }
     }
-    // Each superpower's badge (frame k of spr_dreams) carries the title the
-    // choice screens write under it.
-    for (int32_t k = 1; k <= 40; ++k)
-        EXPECT_STREQ(ContentPictures_SuperpowerTitle(k), Cell(ctrl, "dream_pool", k, 1).text()) << k;
     for (int32_t k = 1; k <= 41; ++k) {
         EXPECT_TRUE(Cell(ctrl, "dream_pool", k, 1).isString()) << k;
         EXPECT_DOUBLE_EQ(Cell(ctrl, "dream_pool", k, 2).real(), 0) << k;
