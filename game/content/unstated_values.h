@@ -34,7 +34,6 @@ inline constexpr double AmmoSodaCan = 16;          // row 19: thrown, as the wat
 // Superpower titles (dream_pool column 1) nothing names, by superpower row;
 // each says what the superpower's effect is.
 inline constexpr const char* SuperTitle26 = "BIG HEART";       // more maximum health
-inline constexpr const char* SuperTitle28 = "EMPTY HEAL";      // heal when out of ammunition
 inline constexpr const char* SuperTitle29 = "LONE RUNNER";     // extra speed out of the Friend Zone
 inline constexpr const char* SuperTitle30 = "MELEE RUSH";      // extra speed with a melee weapon
 inline constexpr const char* SuperTitle33 = "CHOPPER BUDDY";   // the friendly helicopter
@@ -43,20 +42,17 @@ inline constexpr const char* SuperTitle41 = "NOTHING";         // never offered 
 // Superpower descriptions (dream_pool column 5) nothing gives; written from the
 // effect each superpower's own Parts describe ('#' breaks the line).
 inline constexpr const char* SuperDescription5 = "Weapon pickups come#to you";
-inline constexpr const char* SuperDescription9 = "Dashing leaves fire#behind you";
 inline constexpr const char* SuperDescription13 = "Melee hits have a chance#to ignite enemies";
 inline constexpr const char* SuperDescription15 = "Weapon pickups heal you";
 inline constexpr const char* SuperDescription16 = "Fever makes you#stronger";
 inline constexpr const char* SuperDescription18 = "Next weapon comes sooner";
 inline constexpr const char* SuperDescription19 = "Explosion when out#of ammunition";
-inline constexpr const char* SuperDescription21 = "Explode when downed";
 inline constexpr const char* SuperDescription23 = "One more option for#weapon choosing";
 inline constexpr const char* SuperDescription24 = "Dash into a teammate#for an explosion";
 inline constexpr const char* SuperDescription26 = "More maximum health";
 inline constexpr const char* SuperDescription28 = "Heal when out#of ammunition";
 inline constexpr const char* SuperDescription29 = "Extra speed when out#of the Friend Zone";
 inline constexpr const char* SuperDescription30 = "Extra speed with a#melee weapon equipped";
-inline constexpr const char* SuperDescription31 = "Dashing teleports you";
 inline constexpr const char* SuperDescription33 = "A friendly helicopter#fights with you";
 inline constexpr const char* SuperDescription37 = "More presents";
 inline constexpr const char* SuperDescription40 = "Dashing pushes enemies away";

@@ -201,7 +201,7 @@ TEST_F(GameDataTest, EveryObjectKeepsItsStatedFlagsAndPhysicsSettings)
         {"obj_enemy_robo_dummy", "parent=obj_enemy sprite=sprite3 persistent=0"},
         {"obj_enemy_ghost", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
         {"obj_enemy_spewer", "parent=obj_enemy sprite=sprite3 persistent=0"},
-        {"obj_enemy_tank", "parent=obj_enemy persistent=0 physics=0"},
+        {"obj_enemy_tank", "parent=obj_enemy sprite=sprite3 persistent=0 physics=0"},
         {"obj_enemy_dodgeball", "parent=obj_enemy sprite=sprite3 persistent=0"},
         {"obj_enemy_wizard", "parent=obj_enemy sprite=sprite3 persistent=0"},
         {"obj_enemy_dragon", "parent=obj_enemy sprite=sprite3 persistent=0"},
@@ -546,7 +546,7 @@ TEST_F(GameDataTest, EveryObjectKeepsItsStatedFlagsAndPhysicsSettings)
             EXPECT_TRUE(ObjectFactHolds(Object_Get(index), word.substr(0, eq), word.substr(eq + 1)));
         }
     }
-    EXPECT_EQ(facts, 2046u);
+    EXPECT_EQ(facts, 2047u);
     // The session controller is the one persistent object.
     ObjectTableIterator it;
     for (CObjectDef* o = Object_TableFirst(&it); o; o = Object_TableNext(&it))
@@ -1036,6 +1036,122 @@ std::array<int, 4> PagePixel(const TPageEntry* e, int32_t x, int32_t y)
     const uint32_t p = page->second.second[size_t(e->sourceY + y - e->targetY) * size_t(page->second.first) +
                                            size_t(e->sourceX + x - e->targetX)];
     return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF), int(p >> 24)};
+}
+
+// How the game draws a picture: blended over the scene, with the alpha test
+// on (every texel that is not clear is drawn whole), or darkening the scene
+// behind it (the scene times one minus the texel's colour, the alpha test on).
+enum class Drawn { Blended, AlphaTested, Darkening };
+
+// The content builder's placeholder: opaque, one colour inside a border one
+// pixel wide of half that colour.
+// A picture the entry keeps only a rectangle of is painted to that rectangle.
+bool IsPlaceholder(const TPageEntry* e)
+{
+    const int32_t x0 = e->targetX, y0 = e->targetY, w = e->targetWidth, h = e->targetHeight;
+    const std::array<int, 4> inside = PagePixel(e, x0 + w / 2, y0 + h / 2);
+    const std::array<int, 4> border = {inside[0] / 2, inside[1] / 2, inside[2] / 2, 255};
+    if (inside[3] != 255) return false;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            if (PagePixel(e, x0 + x, y0 + y) != (edge && w > 2 && h > 2 ? border : inside)) return false;
+        }
+    return true;
+}
+
+int ClearTexels(const TPageEntry* e, int32_t w, int32_t h)
+{
+    int clear = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) clear += PagePixel(e, x, y)[3] == 0;
+    return clear;
+}
+
+// Every picture the game draws shows what it stands for, not the builder's
+// placeholder (one opaque colour in a thin border: the spawn portals drew a
+// dark slab where their swirl should turn, the healing sparkles dark grey
+// squares); one drawn with the alpha test or darkening the scene is clear
+// around its shape, and the portal's swirl turns from frame to frame.
+TEST_F(GameDataTest, PicturesTheGameDrawsShowWhatTheyAre)
+{
+    const struct {
+        const char* name;
+        bool sprite;
+        Drawn drawn;
+    } drawn[] = {
+        {"spr_portspin", true, Drawn::Darkening},     {"spr_tvport", true, Drawn::Blended},
+        {"spr_thewalltitle", true, Drawn::AlphaTested}, {"bg_hpfx", false, Drawn::Blended},
+        {"bg_musicfx1", false, Drawn::Blended},       {"bg_musicfx2", false, Drawn::Blended},
+        {"bg_musicfx3", false, Drawn::Blended},       {"bg_doodoofumes", false, Drawn::Blended},
+        {"bg_portaldust", false, Drawn::Blended},
+        // Model textures, effects, grounds and the menu room's pictures.
+        {"bg_rock", false, Drawn::Blended}, {"bg_dkyellow", false, Drawn::Blended},
+        {"bg_blue2", false, Drawn::Blended}, {"bg_water", false, Drawn::Blended},
+        {"bg_black2", false, Drawn::Blended}, {"bg_deerhead_statue", false, Drawn::Blended},
+        {"bg_red", false, Drawn::Blended}, {"bg_dktan", false, Drawn::Blended},
+        {"bg_dktan2", false, Drawn::Blended}, {"bg_dodgeball3", false, Drawn::Blended},
+        {"bg_red5", false, Drawn::Blended}, {"bg_gray10", false, Drawn::Blended},
+        {"bg_dkbrown", false, Drawn::Blended}, {"bg_green", false, Drawn::Blended},
+        {"bg_green5", false, Drawn::Blended}, {"bg_presentballoon", false, Drawn::Blended},
+        {"bg_presentballoon2", false, Drawn::Blended}, {"bg_presentballoon3", false, Drawn::Blended},
+        {"bg_map6_2", false, Drawn::Blended}, {"bg_map6_3", false, Drawn::Blended},
+        {"bg_map_forest", false, Drawn::Blended}, {"bg_map_forest_out", false, Drawn::Blended},
+        {"bg_map_recess", false, Drawn::Blended}, {"bg_map_recess_out", false, Drawn::Blended},
+        {"bg_riverflow", false, Drawn::Blended}, {"bg_riverflow90", false, Drawn::Blended},
+        {"bg_mountain", false, Drawn::Blended}, {"bg_forestline", false, Drawn::Blended},
+        {"bg_enemybloodsplat", false, Drawn::Blended}, {"bg_enemyindicator", false, Drawn::Blended},
+        {"bg_groundcrack2", false, Drawn::Blended}, {"bg_loadingscreen_1", false, Drawn::Blended},
+        {"bg_norobos", false, Drawn::Blended}, {"bg_poster0", false, Drawn::Blended},
+        {"bg_poster0_sel", false, Drawn::Blended}, {"bg_poster00", false, Drawn::Blended},
+        {"bg_poster1", false, Drawn::Blended}, {"bg_poster2", false, Drawn::Blended},
+        {"bg_poster3", false, Drawn::Blended}, {"bg_poster4", false, Drawn::Blended},
+        {"bg_poster5", false, Drawn::Blended}, {"bg_poster6", false, Drawn::Blended},
+        {"bg_poster7", false, Drawn::Blended}, {"bg_poster8", false, Drawn::Blended},
+        {"bg_poster9", false, Drawn::Blended}, {"bg_poster10", false, Drawn::Blended},
+        {"bg_poster11", false, Drawn::Blended}, {"bg_poster12", false, Drawn::Blended},
+        {"bg_poster13", false, Drawn::Blended}, {"bg_poster14", false, Drawn::Blended},
+        {"bg_xpindicator", false, Drawn::AlphaTested}, {"spr_deerportrait", true, Drawn::Blended},
+        {"bg_player", false, Drawn::Blended}, {"bg_bearclaw", false, Drawn::Blended},
+        {"bg_fist_whi", false, Drawn::Blended}, {"bg_dodgeball2", false, Drawn::Blended},
+        {"bg_tetherball", false, Drawn::Blended}, {"bg_hairdryer", false, Drawn::Blended},
+        {"bg_forestedge", false, Drawn::Blended}, {"bg_sword_trail", false, Drawn::Blended},
+        {"bg_bat_trail", false, Drawn::Blended},
+    };
+    for (const auto& d : drawn) {
+        SCOPED_TRACE(d.name);
+        std::vector<const TPageEntry*> frames;
+        int32_t w = 0, h = 0;
+        if (d.sprite) {
+            const CSprite* sprite = Sprite_FromIndex(Sprite_IndexOfName(d.name));
+            ASSERT_NE(sprite, nullptr);
+            w = sprite->width, h = sprite->height;
+            for (int32_t k = 0; k < sprite->frameCount; ++k) frames.push_back(sprite->entries[k]);
+        } else {
+            const int32_t index = Background_IndexOfName(d.name);
+            ASSERT_GE(index, 0);
+            w = Background_GetWidth(index), h = Background_GetHeight(index);
+            frames.push_back(Background_FromIndex(index)->entry);
+        }
+        for (size_t k = 0; k < frames.size(); ++k) {
+            ASSERT_NE(frames[k], nullptr) << "frame " << k;
+            EXPECT_FALSE(IsPlaceholder(frames[k])) << "frame " << k;
+            if (d.drawn != Drawn::Blended) { EXPECT_GT(ClearTexels(frames[k], w, h), w * h / 10) << "frame " << k; }
+        }
+    }
+    // Every frame of the animated ones differs from the others: the swirl
+    // turns as the portal charges, the TV's portrait moves.
+    for (const auto& [name, frames] : {std::pair{"spr_portspin", 8}, {"spr_tvport", 12}}) {
+        const CSprite* sprite = Sprite_FromIndex(Sprite_IndexOfName(name));
+        ASSERT_EQ(sprite->frameCount, frames) << name;
+        std::set<std::vector<std::array<int, 4>>> seen;
+        for (int32_t k = 0; k < frames; ++k) {
+            std::vector<std::array<int, 4>> texels;
+            for (int32_t y = 0; y < sprite->height; ++y)
+                for (int32_t x = 0; x < sprite->width; ++x) texels.push_back(PagePixel(sprite->entries[k], x, y));
+            EXPECT_TRUE(seen.insert(texels).second) << name << " frame " << k << " repeats an earlier one";
+        }
+    }
 }
 
 // Every background whose index the game states sits at it: the game fetches

@@ -15,6 +15,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_groups.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/image_decoders.h"
@@ -157,6 +158,18 @@ TEST_F(StatedSoundsFontsTest, StatedSoundRecordsCarryTheirGainFileAndData)
     }
 }
 
+// The game defines no audio groups: its AGRP chunk is empty (a count of 0),
+// so every sound is in group 0, the archive's own, and no group table exists.
+TEST_F(StatedSoundsFontsTest, TheArchiveDefinesNoAudioGroups)
+{
+    const uint8_t* agrp = Chunk("AGRP");
+    ASSERT_NE(agrp, nullptr);
+    EXPECT_EQ(Word(agrp - 4), 4u) << "the chunk's length";
+    EXPECT_EQ(Word(agrp), 0u) << "groups";
+    EXPECT_FALSE(AudioGroups.HasGroups());
+    for (const CAudioSound* sound : AudioSounds) EXPECT_EQ(sound ? sound->group : -1, 0);
+}
+
 // Every record names its file: the sound's name and its type, the form the
 // streamed music is found beside the game by.
 TEST_F(StatedSoundsFontsTest, EverySoundRecordNamesItsFile)
@@ -167,6 +180,43 @@ TEST_F(StatedSoundsFontsTest, EverySoundRecordNamesItsFile)
         ASSERT_NE(record, nullptr) << i;
         const std::string type = reinterpret_cast<const char*>(&bytes[Word(record + 8)]);
         EXPECT_EQ(std::string(AudioSounds[i]->name ? AudioSounds[i]->name : ""), AudioSoundNames[i] + type) << i;
+    }
+}
+
+// The seconds an Ogg Vorbis image plays: the sample position of its last page
+// over the rate its identification header gives; -1 when it is no Ogg Vorbis.
+double OggSeconds(const uint8_t* ogg, uint32_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(ogg), size);
+    const size_t id = bytes.find("\x01vorbis");
+    const size_t last = bytes.rfind("OggS");
+    if (bytes.compare(0, 4, "OggS") != 0 || id == std::string::npos || last == std::string::npos ||
+        id + 16 > size || last + 14 > size)
+        return -1;
+    uint32_t rate = 0;
+    int64_t samples = 0;
+    std::memcpy(&rate, ogg + id + 12, 4);
+    std::memcpy(&samples, ogg + last + 6, 8);
+    return rate ? double(samples) / rate : -1;
+}
+
+// Sounds the game plays for a stated time last at least that long: the
+// boombox plays its music for up to 360 steps (6 s); a shorter tune left the
+// decoy silent for its last seconds while enemies still came to it.
+TEST_F(StatedSoundsFontsTest, SoundsLastAsLongAsTheGamePlaysThem)
+{
+    const struct {
+        const char* name;
+        double seconds;
+    } stated[] = {{"snd_boomboxmusic", 6.0}};
+    for (const auto& s : stated) {
+        SCOPED_TRACE(s.name);
+        const int32_t index = Audio_FindSoundByName(s.name);
+        ASSERT_GE(index, 0);
+        const CAudioSound* sound = AudioSounds[size_t(index)];
+        ASSERT_NE(sound, nullptr);
+        ASSERT_NE(sound->entry, nullptr) << "kept in the archive";
+        EXPECT_GE(OggSeconds(sound->entry + 4, Word(sound->entry)), s.seconds);
     }
 }
 

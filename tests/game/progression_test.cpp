@@ -91,11 +91,15 @@ TEST_F(ProgressionTest, SuperpowerTableHoldsTitlesAndDescriptionsInCapitals)
         const char* description;
     } rows[] = {{1, "DOUBLE DASH", "SHORTER DELAY BETWEEN DASHING"},
                 {8, "FEARLESS", "HAZARDS DON'T SLOW YOU"},
+                {9, "HOT FEET", "FLAMES SHOOT OUT WHEN DASHING"},
+                {21, "BURRITO DINNER", "EXPLODE ON DOWN"},
+                {28, "RECYCLER", nullptr},
+                {31, "BLINKY", "DASHING TELEPORTS YOU"},
                 {35, "PITCHER", "THROWN WEAPONS DO#MORE DAMAGE"},
                 {39, "SUMMER LOVIN'", "EXTRA HUGE FRIEND ZONE#IN DAY TIME"}};
     for (const auto& r : rows) {
         EXPECT_STREQ(Cell(ctrl, "dream_pool", r.row, 1).text(), r.title);
-        EXPECT_STREQ(Cell(ctrl, "dream_pool", r.row, 5).text(), r.description);
+        if (r.description) { EXPECT_STREQ(Cell(ctrl, "dream_pool", r.row, 5).text(), r.description); }
     }
     for (int32_t k = 1; k <= 41; ++k) {
         EXPECT_TRUE(Cell(ctrl, "dream_pool", k, 1).isString()) << k;

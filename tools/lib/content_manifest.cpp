@@ -704,7 +704,7 @@ bool AddSounds(const Manifest& manifest, ArchiveDescription* archive, std::vecto
         d.fileName = s.name + d.extension;
         audio.sounds.emplace_back(std::move(d));
     }
-    audio.groups.push_back("audiogroup_default");
+    // No audio groups: the game's AGRP chunk is empty, every sound in the archive's own group 0.
     ArchiveAudio_Add(*archive, audio);
     return true;
 }

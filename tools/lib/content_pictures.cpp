@@ -435,7 +435,7 @@ const char* const SuperpowerNames[] = {
     "", "DOUBLE DASH", "SPOILED", "RING OF FIRE", "FISHY", "MAGNETIC", "SURPRISE PARTY", "BFFS", "FEARLESS",
     "HOT FEET", "WAKE UP", "RUDE AWAKENING", "PAIN IS GAIN", "BEAT THE HEAT", "ICE SLICER", "TOY LOVE",
     "HIGH FEVER", "NIGHT LIGHT", "NEXT", "EXPLOSIVE RECALL", "PACKIN", "BURRITO DINNER", "SUPER SONIC", "PICKY",
-    "CHEST BUMP", "STOP DROP N ROLL", "BIG HEART", "SLIPPY SLIDE", "EMPTY HEAL", "LONE RUNNER", "MELEE RUSH",
+    "CHEST BUMP", "STOP DROP N ROLL", "BIG HEART", "SLIPPY SLIDE", "RECYCLER", "LONE RUNNER", "MELEE RUSH",
     "BLINKY", "C3LLPH0N3Z", "CHOPPER BUDDY", "GAS SOAKED", "PITCHER", "BEAUTY SLEEP", "B-DAY", "RING OF ICE",
     "SUMMER LOVIN'", "PUSHY"};
 const char* const IntroductionNames[] = {"ROBOTS", "DODGEBALL", "GHOST", "LUNCH LADY", "DRAGON", "WIZARD", "ABE",
@@ -915,6 +915,345 @@ void SoftDisc(PictureCanvas& c, uint32_t rgb, double opacity, double rim)
         }
 }
 
+// Sets every pixel from a function of its centre (x + 0.5, y + 0.5) that
+// gives the colour and the opacity (0..1).
+template <class Shade>
+void ShadeEach(PictureCanvas& c, Shade shade)
+{
+    for (int32_t y = 0; y < c.Height(); ++y)
+        for (int32_t x = 0; x < c.Width(); ++x) {
+            uint32_t rgb = 0;
+            const double a = std::clamp(shade(x + 0.5, y + 0.5, &rgb), 0.0, 1.0);
+            c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = uint32_t(std::lround(a * 255.0)) << 24 | rgb;
+        }
+}
+
+// A colour scaled by a level 0..1, channel by channel.
+uint32_t Scaled(uint32_t rgb, double level)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= uint32_t(std::lround(((rgb >> shift) & 0xFF) * std::clamp(level, 0.0, 1.0))) << shift;
+    return out;
+}
+
+// Smooth value noise in 0..1 with the given cell size, the same for a seed.
+double ValueNoise(double x, double y, double cell, uint32_t seed)
+{
+    auto at = [&](int32_t i, int32_t j) {
+        uint32_t h = uint32_t(i) * 73856093u ^ uint32_t(j) * 19349663u ^ seed * 83492791u;
+        h ^= h >> 13, h *= 0x5bd1e995u, h ^= h >> 15;
+        return (h & 0xFFFF) / 65535.0;
+    };
+    const double fx = x / cell, fy = y / cell;
+    const int32_t i = int32_t(std::floor(fx)), j = int32_t(std::floor(fy));
+    const double tx = fx - i, ty = fy - j;
+    const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+    const double top = at(i, j) + (at(i + 1, j) - at(i, j)) * sx;
+    const double bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+// The spawn portal's swirl (frame k of 8): four arms winding into a dark eye,
+// turned an eighth of the way from one arm to the next each frame. The
+// portal draws it darkening what lies behind (the scene times one minus the
+// texel's colour) with the alpha test on: the arms are light, so the scene
+// shows through them dark violet, fading to black (no change) at their
+// edges; between them and past the rim the picture is clear.
+void PortalSwirl(PictureCanvas& c, int32_t frame)
+{
+    constexpr int Arms = 4;
+    constexpr uint32_t Arm = 0x90F070;  // the scene times (0.44, 0.06, 0.56): dark violet
+    const double cx = c.Width() / 2.0, cy = c.Height() / 2.0, radius = std::min(cx, cy) - 2;
+    ShadeEach(c, [&](double x, double y, uint32_t* rgb) {
+        const double r = std::hypot(x - cx, y - cy) / radius, angle = std::atan2(y - cy, x - cx);
+        if (r >= 1) return 0.0;
+        const double phase = Arms * angle - 2 * M_PI * 1.6 * r + 2 * M_PI * frame / 8.0;
+        const double arm = std::pow(0.5 + 0.5 * std::cos(phase), 2.5);
+        const double rim = std::clamp((1 - r) / 0.25, 0.0, 1.0), core = std::clamp(r / 0.12, 0.0, 1.0);
+        const double eye = std::clamp((0.16 - r) / 0.06, 0.0, 1.0);
+        const double level = std::max(arm * rim * (0.35 + 0.65 * core), eye);
+        if (level < 0.04) return 0.0;
+        *rgb = Scaled(Arm, level);
+        return 1.0;
+    });
+}
+
+// A healing sparkle: a four-pointed star, white at its heart and green
+// towards its points, in a soft green glow, clear around it.
+void HealSparkle(PictureCanvas& c)
+{
+    const double cx = c.Width() / 2.0, cy = c.Height() / 2.0, r = std::min(cx, cy);
+    ShadeEach(c, [&](double x, double y, uint32_t* rgb) {
+        const double dx = std::abs(x - cx) / r, dy = std::abs(y - cy) / r, d = std::hypot(dx, dy);
+        // The star: thin along the axes, its points at the edges' middles.
+        const double star = std::clamp(1.0 - (dx * dy * 5 + d * 1.0), 0.0, 1.0);
+        const double glow = 0.55 * std::clamp(1.0 - d / 0.7, 0.0, 1.0);
+        const double a = std::max(star, glow);
+        const double white = std::clamp((star - 0.5) / 0.35, 0.0, 1.0);
+        *rgb = Scaled(0xFFFFFF, white) + Scaled(0x58E070, 1.0 - white);
+        return a < 0.03 ? 0.0 : a;
+    });
+}
+
+// A music note (1: a quaver, 2: two quavers beamed, 3: a crotchet with a
+// sharp), white with a dark rim, clear around it.
+void MusicNote(PictureCanvas& c, int kind)
+{
+    const uint32_t Rim = 0x1E1A2A, Ink = 0xFFFFFF;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double g = pass == 0 ? 3 : 0;
+        const uint32_t colour = pass == 0 ? Rim : Ink;
+        auto head = [&](double hx, double hy) { c.Ellipse(hx, hy, 9 + g, 6.5 + g, colour); };
+        auto stem = [&](double sx, double top, double bottom) { c.Rect(sx - 2 - g, top - g, sx + 2 + g, bottom + g, colour); };
+        switch (kind) {
+        case 1:
+            head(24, 48);
+            stem(31, 10, 47);
+            c.Polygon({{29 - g, 8 - g}, {48 + g, 24}, {46 + g, 32 + g}, {31, 20}}, colour);
+            break;
+        case 2:
+            head(15, 50);
+            head(45, 44);
+            stem(22, 16, 49);
+            stem(52, 10, 43);
+            c.Polygon({{20 - g, 14 - g}, {54 + g, 6 - g}, {54 + g, 16 + g}, {20 - g, 24 + g}}, colour);
+            break;
+        default:
+            head(36, 48);
+            stem(43, 8, 47);
+            for (double sy : {22.0, 32.0}) c.Rect(4 - g, sy - g, 24 + g, sy + 3 + g, colour);
+            for (double sx : {9.0, 17.0}) c.Rect(sx - g, 14 - g, sx + 3 + g, 42 + g, colour);
+            break;
+        }
+    }
+}
+
+// Stink rising from a dog dropping: three wavy green strands, thick and
+// dense at the bottom, thinning and fading towards the top, clear between.
+void Fumes(PictureCanvas& c)
+{
+    const double w = c.Width(), h = c.Height();
+    ShadeEach(c, [&](double x, double y, uint32_t* rgb) {
+        const double up = 1.0 - y / h;  // 0 at the bottom, 1 at the top
+        double a = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double centre = w * (0.25 + 0.25 * k) + w * 0.09 * std::sin(up * 2 * M_PI * 1.3 + k * 2.1);
+            const double half = w * (0.075 - 0.035 * up);
+            a = std::max(a, std::clamp((half - std::abs(x - centre)) / 2.0, 0.0, 1.0));
+        }
+        a *= 0.85 * std::clamp((1.0 - up) / 0.35, 0.0, 1.0) * std::clamp(up / 0.06, 0.0, 1.0);
+        *rgb = 0x8BC34A;
+        return a;
+    });
+}
+
+// The portal's dust (the texture of its puffs, spheres): a mottled violet
+// grey, opaque.
+void PortalDust(PictureCanvas& c)
+{
+    ShadeEach(c, [&](double x, double y, uint32_t* rgb) {
+        const double n = 0.6 * ValueNoise(x, y, 8, 7) + 0.4 * ValueNoise(x, y, 3, 11);
+        *rgb = Scaled(0xB8A8D8, 0.55 + 0.45 * n);
+        return 1.0;
+    });
+}
+
+// The menu TV's portrait (frame k of 12): a figure's head and shoulders in
+// deep blues on black. Its eyes look left, ahead and right, it blinks in
+// frames 5 and 10, and its mouth opens and shuts as it talks.
+void TvPortrait(PictureCanvas& c, int32_t frame)
+{
+    constexpr uint32_t Figure = 0x020628, Feature = 0x040A3C, Shade = 0x01031A;
+    const double w = c.Width(), h = c.Height(), cx = w / 2;
+    c.Rect(0, 0, w, h, TvDark);
+    c.Ellipse(cx, h + 6, w * 0.42, h * 0.34, Figure);  // shoulders
+    c.Rect(cx - w * 0.08, h * 0.55, cx + w * 0.08, h * 0.8, Shade);  // neck
+    const double headY = h * 0.42, headRx = w * 0.2, headRy = h * 0.3;
+    c.Ellipse(cx, headY, headRx, headRy, Figure);
+    const int32_t k = ((frame % 12) + 12) % 12;
+    const double look = k < 4 ? -2.5 : k < 8 ? 0 : 2.5;  // left, ahead, right
+    const bool blink = k == 5 || k == 10;
+    for (const double side : {-1.0, 1.0}) {
+        const double ex = cx + side * headRx * 0.45;
+        if (blink) {
+            c.Rect(ex - 5, headY - 4, ex + 5, headY - 2.5, Feature);
+        } else {
+            c.Ellipse(ex, headY - 3, 5, 4, Feature);
+            c.Ellipse(ex + look, headY - 3, 2, 2, Shade);
+        }
+    }
+    const double open = (k % 3 == 0) ? 0.5 : (k % 3 == 1) ? 3.5 : 2;
+    c.RoundRect(cx - 6, headY + headRy * 0.5 - open / 2, cx + 6, headY + headRy * 0.5 + open / 2 + 1, 1, Feature);
+    for (int32_t y = k % 4; y < c.Height(); y += 4) c.Rect(0, y, w, y + 1, TvLine, 0.6);
+}
+
+// The title sign over the achievements wall: "THE WALL" in light capitals on
+// a dark wooden board with a lighter rim, hung on two cords (clear above the
+// board but for them).
+void WallTitle(Painting& p)
+{
+    PictureCanvas& c = p.canvas;
+    const double w = c.Width(), h = c.Height(), top = h * 0.22, board = h - top;
+    for (const double x : {w * 0.2, w * 0.8}) c.Line(x, 0, x, top + 2, std::max(2.0, h * 0.05), 0x2A2018);
+    c.RoundRect(0, top, w, h, board * 0.18, 0xB08050);
+    c.RoundRect(board * 0.08, top + board * 0.08, w - board * 0.08, h - board * 0.08, board * 0.12, 0x4A2E1A);
+    for (int32_t y = int32_t(top + board * 0.2); y < h - board * 0.1; y += int32_t(std::max(2.0, board / 7)))
+        c.Rect(board * 0.12, y, w - board * 0.12, y + 1, 0x3A2212, 0.6);
+    p.text.Draw(c, "THE WALL", w / 2, top + board / 2, board * 0.62, 0xF3EAD2, w - board * 0.5);
+}
+
+// The tree line standing round the forest: dark firs of a few heights side
+// by side, their feet filling the bottom rows, clear above their tips.
+void TreeLine(PictureCanvas& c)
+{
+    const double w = c.Width(), h = c.Height();
+    c.Rect(0, h * 0.8, w, h, 0x1E3A1E);
+    const double firs[][3] = {{0.1, 0.35, 0.16}, {0.32, 0.12, 0.2}, {0.55, 0.3, 0.17}, {0.78, 0.05, 0.22}, {1.0, 0.35, 0.16}};
+    for (const auto& f : firs)
+        for (const double shift : {0.0, -1.0}) {
+            const double x = (f[0] + shift) * w, top = f[1] * h, half = f[2] * w;
+            c.Polygon({{x, top}, {x + half, h * 0.85}, {x - half, h * 0.85}}, f[1] < 0.2 ? 0x1F4A24 : 0x2A5A2C);
+        }
+}
+
+// A splat left on the ground: a blob with a few drops round it, clear around.
+void Splat(PictureCanvas& c, uint32_t rgb)
+{
+    const double cx = c.Width() / 2.0, cy = c.Height() / 2.0, r = std::min(cx, cy);
+    ShadeEach(c, [&](double x, double y, uint32_t* out) {
+        const double angle = std::atan2(y - cy, x - cx), d = std::hypot(x - cx, y - cy) / r;
+        const double edge = 0.5 + 0.08 * std::sin(5 * angle) + 0.05 * std::sin(9 * angle + 1);
+        *out = rgb;
+        return std::clamp((edge - d) * 20, 0.0, 1.0);
+    });
+    for (int k = 0; k < 6; ++k) {
+        const double a = k * 1.05 + 0.4, d = r * (0.7 + 0.08 * (k % 3));
+        c.Ellipse(cx + d * std::cos(a), cy + d * std::sin(a), r * 0.07, r * 0.07, rgb);
+    }
+}
+
+// A marker pointing down at what it stands over: a triangle in a colour with
+// a dark rim, clear around.
+void DownMarker(PictureCanvas& c, uint32_t rgb)
+{
+    const double w = c.Width(), h = c.Height();
+    c.Polygon({{w * 0.08, h * 0.12}, {w * 0.92, h * 0.12}, {w * 0.5, h * 0.9}}, 0x1E1A2A);
+    c.Polygon({{w * 0.2, h * 0.2}, {w * 0.8, h * 0.2}, {w * 0.5, h * 0.76}}, rgb);
+}
+
+// Cracks in the ground: dark strokes branching out from the middle, clear between.
+void GroundCracks(PictureCanvas& c)
+{
+    const double cx = c.Width() / 2.0, cy = c.Height() / 2.0, r = std::min(cx, cy);
+    for (int k = 0; k < 7; ++k) {
+        const double a = k * 0.9 + 0.3;
+        const double mx = cx + r * 0.45 * std::cos(a), my = cy + r * 0.45 * std::sin(a);
+        const double ex = cx + r * 0.9 * std::cos(a + 0.25), ey = cy + r * 0.9 * std::sin(a + 0.25);
+        c.Line(cx, cy, mx, my, r * 0.07, 0x2A2218, 0.9);
+        c.Line(mx, my, ex, ey, r * 0.045, 0x2A2218, 0.85);
+        c.Line(mx, my, cx + r * 0.75 * std::cos(a - 0.35), cy + r * 0.75 * std::sin(a - 0.35), r * 0.03, 0x2A2218, 0.8);
+    }
+}
+
+// The loading screen: the house on its lawn at dusk, under a deep blue sky.
+void LoadingScreen(PictureCanvas& c)
+{
+    const double w = c.Width(), h = c.Height();
+    for (int32_t y = 0; y < c.Height(); ++y) {
+        const double t = y / h;
+        c.Rect(0, y, w, y + 1, Scaled(0x3A5AB0, 0.35 + 0.65 * t));
+    }
+    c.Ellipse(w * 0.5, h * 1.15, w * 0.8, h * 0.42, 0x2E6A2A);
+    const double hx = w * 0.5, base = h * 0.8;
+    c.Rect(hx - 120, base - 150, hx + 120, base, 0x1C1A24);
+    c.Polygon({{hx - 150, base - 150}, {hx + 150, base - 150}, {hx, base - 260}}, 0x14121A);
+    for (const double wx : {-70.0, 70.0}) c.Rect(hx + wx - 22, base - 115, hx + wx + 22, base - 75, 0xF0C870);
+    c.Rect(hx - 20, base - 70, hx + 20, base, 0x3A2A1A);
+    for (int k = 0; k < 40; ++k)
+        c.Ellipse(std::fmod(k * 211.7, w), std::fmod(k * 97.3, h * 0.45), 1.5, 1.5, 0xE8ECF8);
+}
+
+// The menu room's sign: a robot's head in a red circle, struck through.
+void NoRobots(PictureCanvas& c)
+{
+    const double w = c.Width(), h = c.Height(), cx = w / 2, cy = h / 2, r = std::min(cx, cy);
+    c.Ellipse(cx, cy, r, r, White);
+    c.RoundRect(cx - r * 0.4, cy - r * 0.35, cx + r * 0.4, cy + r * 0.35, r * 0.08, 0x3C4250);
+    c.Rect(cx - r * 0.28, cy - r * 0.15, cx - r * 0.08, cy + r * 0.02, 0x4AE05A);
+    c.Rect(cx + r * 0.08, cy - r * 0.15, cx + r * 0.28, cy + r * 0.02, 0x4AE05A);
+    c.Line(cx, cy - r * 0.35, cx, cy - r * 0.6, r * 0.06, 0x3C4250);
+    c.Ring(cx, cy, r * 0.97, r * 0.16, 0xD8302A);
+    c.Line(cx - r * 0.66, cy - r * 0.66, cx + r * 0.66, cy + r * 0.66, r * 0.16, 0xD8302A);
+}
+
+// The portrait frame's picture when the player has none: a deer's head on a
+// light ground.
+void DeerPortrait(PictureCanvas& c)
+{
+    const double w = c.Width(), h = c.Height(), u = w / 32;
+    c.Rect(0, 0, w, h, 0xE8DCC0);
+    c.Ellipse(w / 2, h * 0.62, 6 * u, 8 * u, 0x8A5A30);
+    c.Ellipse(w / 2, h * 0.82, 3.5 * u, 3 * u, 0xB08050);
+    c.Line(w / 2 - 3 * u, h * 0.42, w / 2 - 9 * u, h * 0.1, 1.6 * u, 0x5A3A1A);
+    c.Line(w / 2 + 3 * u, h * 0.42, w / 2 + 9 * u, h * 0.1, 1.6 * u, 0x5A3A1A);
+    c.Ellipse(w / 2 - 2.5 * u, h * 0.58, u, u, 0x101010);
+    c.Ellipse(w / 2 + 2.5 * u, h * 0.58, u, u, 0x101010);
+}
+
+// The titles of the achievement posters, by poster number.
+const char* const PosterTitles[] = {"", "MAGIC SCHMAGIC!", "WEAK SPOT LOCATED!", "SPACE FACE!", "EASY VICTORY!",
+                                    "TRUE VICTORY!", "A FULL TEAM!", "SUPER DUPER!", "FULLY LOADED!",
+                                    "GHOST STORIES!", "GOOOOOOAL!", "KIDS RULE!", "BLOOD SPORT!",
+                                    "FASHION SMASHIN!", "UNTOUCHABLE!"};
+
+// An achievement poster: a star over its title on a bright card, in the
+// colours of its row on the wall.
+void AchievementPoster(Painting& p, int32_t poster)
+{
+    PictureCanvas& c = p.canvas;
+    const double w = c.Width(), h = c.Height();
+    const uint32_t ground[] = {0x2F74E0, 0xD83A34, 0x3CB043, 0x8A56D0, 0xF08A30};
+    c.Rect(0, 0, w, h, ground[poster % 5]);  // the picture fills its rectangle
+    c.RoundRect(w * 0.05, h * 0.04, w * 0.95, h * 0.96, w * 0.05, Paper);
+    std::vector<std::pair<double, double>> star;
+    for (int k = 0; k < 10; ++k) {
+        const double a = -M_PI / 2 + k * M_PI / 5, r = (k % 2 ? 0.4 : 1.0) * w * 0.28;
+        star.emplace_back(w / 2 + r * std::cos(a), h * 0.36 + r * std::sin(a));
+    }
+    c.Polygon(star, PadY);
+    std::string title = FrameName(PosterTitles, poster);
+    const size_t space = title.find(' ');
+    if (space != std::string::npos && title.size() > 10) title[space] = '\n';
+    p.text.Draw(c, title, w / 2, h * 0.76, w * 0.13, Ink, w * 0.84);
+}
+
+// A plaque of the wall whose achievement is not earned: a dark card with a
+// padlock (brighter and rimmed in yellow when it is the selection; with no
+// lock while the wall is closed).
+void LockedPlaque(PictureCanvas& c, bool selected, bool lock)
+{
+    const double w = c.Width(), h = c.Height();
+    c.Rect(0, 0, w, h, selected ? PadY : 0x2A2A32);  // the picture fills its rectangle
+    c.RoundRect(w * 0.06, w * 0.06, w - w * 0.06, h - w * 0.06, w * 0.06, selected ? 0x4A4A58 : 0x34343E);
+    if (!lock) return;
+    c.Ring(w / 2, h * 0.42, w * 0.16, w * 0.06, 0xB8B8C4);
+    c.RoundRect(w * 0.28, h * 0.42, w * 0.72, h * 0.7, w * 0.04, 0xB8B8C4);
+    c.Ellipse(w / 2, h * 0.54, w * 0.04, w * 0.04, 0x2A2A32);
+}
+
+// A swing's trail: a white streak, clear at its tail and its edges, most
+// opaque at its head.
+void SwingTrail(PictureCanvas& c)
+{
+    const double w = c.Width(), h = c.Height();
+    ShadeEach(c, [&](double x, double y, uint32_t* rgb) {
+        const double along = x / w, across = std::abs(y / h - 0.5) * 2;
+        *rgb = White;
+        return 0.75 * along * std::clamp((1.0 - across) / 0.3, 0.0, 1.0);
+    });
+}
+
 const std::map<std::string, Painter>& Painters()
 {
     static const std::map<std::string, Painter> painters = {
@@ -1298,14 +1637,13 @@ const std::map<std::string, Painter>& Painters()
         // The shop's items, frame n for item n of the shop table (the other
         // frames are never drawn): each a picture of what is bought.
         {"spr_shop_item", [](Painting& p) { ShopItem(p); }},
-        // The menu TV's picture, behind every page's words: a screen near
-        // black, with faint scan lines that roll down a row a frame.
-        {"spr_tvport",
-         [](Painting& p) {
-             PictureCanvas& c = p.canvas;
-             c.Rect(0, 0, c.Width(), c.Height(), TvDark);
-             for (int32_t y = p.frame % 4; y < c.Height(); y += 4) c.Rect(0, y, c.Width(), y + 1, TvLine);
-         }},
+        // The portrait on the menu TV's screen, 12 frames: a figure, head and
+        // shoulders, that looks about, blinks and talks. Every page's words
+        // are drawn over it, among them the dark grey of a locked map's name,
+        // which reads only on a ground near black: the figure is drawn in
+        // deep blues (blue weighs least in brightness), no brighter than
+        // such a ground allows, under faint scan lines that roll down.
+        {"spr_tvport", [](Painting& p) { TvPortrait(p.canvas, p.frame); }},
         // The paper strip the tutorial's guide speaks on: light paper under
         // the blue words, which start at 18.75 % of its width. Left of them
         // lies the guide's portrait: a dark ground from the strip's top edge
@@ -1408,6 +1746,52 @@ const std::map<std::string, Painter>& Painters()
                      c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = uint32_t(std::lround(a * 255.0)) << 24;
              }
          }},
+        // The spawn portal's swirl, turning through its 8 frames as the portal charges.
+        {"spr_portspin", [](Painting& p) { PortalSwirl(p.canvas, p.frame); }},
+        // The healing sparkle, the music notes and the dropping's fumes:
+        // small pictures on upright quads that rise and fade.
+        {"bg_hpfx", [](Painting& p) { HealSparkle(p.canvas); }},
+        {"bg_musicfx1", [](Painting& p) { MusicNote(p.canvas, 1); }},
+        {"bg_musicfx2", [](Painting& p) { MusicNote(p.canvas, 2); }},
+        {"bg_musicfx3", [](Painting& p) { MusicNote(p.canvas, 3); }},
+        {"bg_doodoofumes", [](Painting& p) { Fumes(p.canvas); }},
+        {"bg_portaldust", [](Painting& p) { PortalDust(p.canvas); }},
+        // The sign over the achievements wall.
+        {"spr_thewalltitle", [](Painting& p) { WallTitle(p); }},
+        // The forest map's tree line, the splat a beaten enemy leaves, the
+        // markers over the training dummy and the experience orbs, the
+        // cracks a stomp leaves.
+        {"bg_forestline", [](Painting& p) { TreeLine(p.canvas); }},
+        {"bg_enemybloodsplat", [](Painting& p) { Splat(p.canvas, 0x8A1A2A); }},
+        {"bg_enemyindicator", [](Painting& p) { DownMarker(p.canvas, 0xE83A30); }},
+        {"bg_xpindicator", [](Painting& p) { DownMarker(p.canvas, 0x5AE0F0); }},
+        {"bg_groundcrack2", [](Painting& p) { GroundCracks(p.canvas); }},
+        {"bg_loadingscreen_1", [](Painting& p) { LoadingScreen(p.canvas); }},
+        // The menu room: the sign on its wall and the portrait frame's
+        // stand-in for a player's picture.
+        {"bg_norobos", [](Painting& p) { NoRobots(p.canvas); }},
+        {"spr_deerportrait", [](Painting& p) { DeerPortrait(p.canvas); }},
+        // The achievements wall: the plaques not earned and the posters.
+        {"bg_poster0", [](Painting& p) { LockedPlaque(p.canvas, false, true); }},
+        {"bg_poster0_sel", [](Painting& p) { LockedPlaque(p.canvas, true, true); }},
+        {"bg_poster00", [](Painting& p) { LockedPlaque(p.canvas, false, false); }},
+        {"bg_poster1", [](Painting& p) { AchievementPoster(p, 1); }},
+        {"bg_poster2", [](Painting& p) { AchievementPoster(p, 2); }},
+        {"bg_poster3", [](Painting& p) { AchievementPoster(p, 3); }},
+        {"bg_poster4", [](Painting& p) { AchievementPoster(p, 4); }},
+        {"bg_poster5", [](Painting& p) { AchievementPoster(p, 5); }},
+        {"bg_poster6", [](Painting& p) { AchievementPoster(p, 6); }},
+        {"bg_poster7", [](Painting& p) { AchievementPoster(p, 7); }},
+        {"bg_poster8", [](Painting& p) { AchievementPoster(p, 8); }},
+        {"bg_poster9", [](Painting& p) { AchievementPoster(p, 9); }},
+        {"bg_poster10", [](Painting& p) { AchievementPoster(p, 10); }},
+        {"bg_poster11", [](Painting& p) { AchievementPoster(p, 11); }},
+        {"bg_poster12", [](Painting& p) { AchievementPoster(p, 12); }},
+        {"bg_poster13", [](Painting& p) { AchievementPoster(p, 13); }},
+        {"bg_poster14", [](Painting& p) { AchievementPoster(p, 14); }},
+        // The trails the sword and the bat leave as they swing.
+        {"bg_sword_trail", [](Painting& p) { SwingTrail(p.canvas); }},
+        {"bg_bat_trail", [](Painting& p) { SwingTrail(p.canvas); }},
         // The frames of TV static.
         {"bg_static1", [](Painting& p) { Static(p.canvas, 1); }},
         {"bg_static2", [](Painting& p) { Static(p.canvas, 2); }},
@@ -1433,6 +1817,10 @@ const std::map<std::string, Painter>& Painters()
 }
 
 }  // namespace
+
+const char* ContentPictures_SuperpowerTitle(int32_t frame) { return FrameName(SuperpowerNames, frame); }
+
+const char* ContentPictures_AchievementTitle(int32_t poster) { return FrameName(PosterTitles, poster); }
 
 ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height)
 {

@@ -59,6 +59,13 @@ private:
 bool ContentPictures_Sprite(const PictureText& text, const std::string& name, int32_t width, int32_t height,
                             int32_t frame, ImageDescription* image);
 
+// The title a superpower's badge (frame k of spr_dreams, superpower k) carries;
+// empty for frame 0 and past the last badge.
+const char* ContentPictures_SuperpowerTitle(int32_t frame);
+
+// The achievement title poster n (bg_poster<n>) carries; empty past the last.
+const char* ContentPictures_AchievementTitle(int32_t poster);
+
 // A model's texture: the colour the manifest gives it, with a faint weave.
 ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height);
 // One opaque colour over the whole image, edge to edge.
