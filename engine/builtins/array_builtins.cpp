@@ -217,6 +217,7 @@ void ArrayCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     for (int64_t k = static_cast<int64_t>(length) - 1; k >= 0; --k) {
         int64_t from = srcIndex + k;
         int64_t to = destIndex + k;
+        // A place past 32 bits has no packed index: it addresses nothing.
         if (from < INT32_MIN || from > INT32_MAX || to < INT32_MIN || to > INT32_MAX) continue;
         const RValue* element = Value_ArrayElementOrNull(&args[2], static_cast<ArrayIndex>(from));
         if (element != nullptr) Value_ArraySetElement(&args[0], element, static_cast<ArrayIndex>(to));
