@@ -1546,6 +1546,8 @@ bool Sprite_SaveStrip(int32_t index, const char* path)
             return false;
         }
     int32_t w = sprite->width, h = sprite->height;
+    // A strip of over 2^28 pixels (1 GB) is not written: its width would
+    // overflow and the heap could not give it.
     if (w < 1 || h < 1 || int64_t(w) * sprite->frameCount * h > (int64_t(1) << 28)) return false;
     int32_t stripWidth = w * sprite->frameCount;
     std::vector<uint8_t> strip(size_t(stripWidth) * size_t(h) * 4, 0);

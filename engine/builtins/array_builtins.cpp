@@ -103,10 +103,17 @@ void ArrayGet2d(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc != 3 || !IsArray(&args[0])) return;
     const int32_t row = VTGI32(args, 1), column = VTGI32(args, 2);
-    // Only an index that fits is read; the error names the row and column
-    // as given, whatever their signs or size (packing them again could not
-    // tell (1, -5) from (0, 31995)).
-    GetElement(result, &args[0], PackIndex(row, column), row, column);
+    // The element is the one the packed index addresses, as for array_get:
+    // (1, -5) is row 0, column 31995, read when it exists and named so when
+    // it does not. Only an index too large for 32 bits addresses nothing; it
+    // has no packed form, so the error names the row and column as given.
+    const int64_t packed = static_cast<int64_t>(row) * ARRAY_ROW_STRIDE + column;
+    if (packed <= INT32_MIN || packed > INT32_MAX) {
+        GetElement(result, &args[0], -1, row, column);
+        return;
+    }
+    const ArrayIndex index = static_cast<ArrayIndex>(packed);
+    GetElement(result, &args[0], index, ArrayIndex_Row(index), ArrayIndex_Column(index));
 }
 
 enum class SetForm { Plain, Pre, Post };
@@ -210,6 +217,7 @@ void ArrayCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     for (int64_t k = static_cast<int64_t>(length) - 1; k >= 0; --k) {
         int64_t from = srcIndex + k;
         int64_t to = destIndex + k;
+        // A place past 32 bits has no packed index: it addresses nothing.
         if (from < INT32_MIN || from > INT32_MAX || to < INT32_MIN || to > INT32_MAX) continue;
         const RValue* element = Value_ArrayElementOrNull(&args[2], static_cast<ArrayIndex>(from));
         if (element != nullptr) Value_ArraySetElement(&args[0], element, static_cast<ArrayIndex>(to));

@@ -81,6 +81,8 @@ void InstanceCreateLayer(RValue& result, CInstance*, CInstance*, int, RValue* ar
 void InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* args)
 {
     bool perform = VTGB(args, 0);
+    // Called with no instance (or before the first room) there is nothing to
+    // copy: noone, instead of copying from nothing.
     if (!self || !ActiveRoom) {
         Real(result, kNoone);
         return;

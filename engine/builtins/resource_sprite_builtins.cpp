@@ -610,6 +610,9 @@ void F_BackgroundCreateColour(RValue& r, CInstance*, CInstance*, int argc, RValu
     const bool preload = argc == 4 ? Flag(a, 3) : true;
     const int32_t index = Background_CreateBlank();
     SetReal(r, index);
+    // Mend: a size with no pixels, or one above 8192 x 8192 pixels (a fill of
+    // over 256 MB, far past any texture), keeps the empty background, as a
+    // grab that found nothing does, instead of asking the heap for it.
     if (w <= 0 || h <= 0 || int64_t(w) * h > (1 << 26)) return;
     Background_FromIndex(index)->FillColour(w, h, colour, preload);
 }
@@ -620,6 +623,7 @@ void F_BackgroundCreateGradient(RValue& r, CInstance*, CInstance*, int argc, RVa
     const bool preload = argc == 6 ? Flag(a, 5) : true;
     const int32_t index = Background_CreateBlank();
     SetReal(r, index);
+    // The same limit as a filled background's.
     if (w <= 0 || h <= 0 || int64_t(w) * h > (1 << 26)) return;
     Background_FromIndex(index)->FillGradient(w, h, VTGU32(a, 2), VTGU32(a, 3), VTGI32(a, 4), preload);
 }

@@ -86,8 +86,8 @@ int32_t Created(int32_t id)
 
 void Create(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
-    int32_t w = I(a, 0), h = I(a, 1);
-    SetReal(result, SizeAllowed(w, h) ? Created(Surface_Create(w, h, -1)) : -1);
+    // The device decides which sizes it can make (only a resize is capped).
+    SetReal(result, Created(Surface_Create(I(a, 0), I(a, 1), -1)));
 }
 void CreateExt(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
@@ -96,8 +96,7 @@ void CreateExt(RValue& result, CInstance*, CInstance*, int, RValue*)
 }
 void CreateSpecial(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
-    int32_t w = I(a, 0), h = I(a, 1);
-    SetReal(result, SizeAllowed(w, h) ? Created(Surface_CreateSpecial(w, h, -1, I(a, 2))) : -1);
+    SetReal(result, Created(Surface_CreateSpecial(I(a, 0), I(a, 1), -1, I(a, 2))));
 }
 
 void Resize(RValue& result, CInstance*, CInstance*, int, RValue* a)

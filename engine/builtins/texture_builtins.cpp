@@ -181,6 +181,8 @@ void GlobalScale(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     int32_t scale = VTGI32(a, 0);
     if (scale <= 0 || (scale & (scale - 1)) != 0) {
+        // The error ends the game; where a report hook lets it go on, the bad
+        // scale is not kept (pages decoded later would be divided by it).
         Error_Runtime("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
         return;
     }

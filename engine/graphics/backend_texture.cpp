@@ -395,7 +395,6 @@ BackendTexture* BackendTexture_Create(int32_t width, int32_t height, int32_t lev
     BackendTexture* texture = BackendTexture_Construct(width, height, 1);
     texture->formatKind = formatKind;
     texture->renderTarget = target;
-    if (!(target && TexturesOnDemand)) AllocateSystemCopy(texture);
     if (!TexturesOnDemand && GfxDevice) {
         bool made;
         if (target) {
@@ -411,6 +410,9 @@ BackendTexture* BackendTexture_Create(int32_t width, int32_t height, int32_t lev
             return nullptr;
         }
     }
+    // The system copy is made once the device has taken the size: a size it
+    // refuses would otherwise first ask the heap for all of its pixels.
+    if (!(target && TexturesOnDemand)) AllocateSystemCopy(texture);
     texture->flags = target ? BTEX_POOL_DEFAULT : BTEX_POOL_MANAGED;
     return texture;
 }

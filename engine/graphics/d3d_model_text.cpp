@@ -59,10 +59,51 @@ bool ReadInt(const char** p, const char* end, int64_t* out)
     return true;
 }
 
+// scanf takes an exponent mark with no digits after it ("1e", "1e+") as
+// part of the number it read, so the next field starts after it.
+const char* SkipDanglingExponent(const char* at, const char* end, char mark)
+{
+    if (at >= end || (*at != mark && *at != mark - 'a' + 'A')) return at;
+    const char* after = at + 1;
+    if (after < end && (*after == '+' || *after == '-')) ++after;
+    return after < end && *after >= '0' && *after <= '9' ? at : after;
+}
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// scanf's %f also reads C's hexadecimal form ("0x1A", "-0x1.8p3"): the text
+// after the sign and the "0x" prefix, when hexadecimal digits follow it.
+// False when the text is no such number (a lone "0x" reads as 0 then).
+bool ReadHexFloat(const char* s, const char* end, float* out, const char** next)
+{
+    const char* digits = s;
+    const bool negative = digits < end && *digits == '-';
+    if (digits < end && (*digits == '-' || *digits == '+')) ++digits;
+    if (end - digits < 3 || digits[0] != '0' || (digits[1] != 'x' && digits[1] != 'X')) return false;
+    digits += 2;
+    if (!(IsHexDigit(digits[0]) || (digits[0] == '.' && digits + 1 < end && IsHexDigit(digits[1])))) return false;
+    float f = 0;
+    auto [stop, ec] = std::from_chars(digits, end, f, std::chars_format::hex);
+    if (ec == std::errc::result_out_of_range) {
+        double d = 0;
+        std::from_chars(digits, end, d, std::chars_format::hex);
+        f = std::fabs(d) < 1.0 ? 0.0f : INFINITY;
+    } else if (ec != std::errc()) {
+        return false;
+    }
+    *out = negative ? -f : f;
+    *next = SkipDanglingExponent(stop, end, 'p');
+    return true;
+}
+
 bool ReadFloat(const char** p, const char* end, float* out)
 {
     const char* s = *p;
     while (s < end && IsSpace(*s)) ++s;
+    if (ReadHexFloat(s, end, out, p)) return true;
     if (s < end && *s == '+' && s + 1 < end && *(s + 1) != '-') ++s;
     auto [next, ec] = std::from_chars(s, end, *out);
     if (ec == std::errc::result_out_of_range) {
@@ -74,7 +115,7 @@ bool ReadFloat(const char** p, const char* end, float* out)
     } else if (ec != std::errc()) {
         return false;
     }
-    *p = next;
+    *p = SkipDanglingExponent(next, end, 'e');
     return true;
 }
 

@@ -160,6 +160,51 @@ inline void AssignWhole(RValue* target, const RValue* source)
 
 const char* UserVariableName(VariableId id) { return Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, id); }
 
+// An object without slots keeps each variable in one named member, which the
+// by-id access and the interpreter's scoped access both use, so a variable
+// never has two copies (one under its name, one under its id). A member kept
+// under the id (a saved game reads them back so) is the same variable.
+VariableNode* MemberOf(CVariableList* list, VariableId id)
+{
+    VariableNode* node = list->FindByName(UserVariableName(id));
+    return node ? node : list->FindNode(id);
+}
+
+// The variable's member, made (unset) under its name when it is missing;
+// null for an id without a name.
+VariableNode* MemberToStore(CVariableList* list, VariableId id)
+{
+    if (VariableNode* node = MemberOf(list, id)) return node;
+    const char* name = UserVariableName(id);
+    if (!name) return nullptr;
+    VariableNode* node = VariableNode_AllocNamed(name);
+    node->value = Value_Unset();
+    list->Insert(node);
+    return node;
+}
+
+// By-id reads and writes of a slotless object's variables: the list's
+// answers (a missing variable reads as the list says), on the one member.
+bool GetMember(CVariableList* list, VariableId id, ArrayIndex index, RValue* result)
+{
+    VariableNode* node = MemberOf(list, id);
+    if (!node) return list->GetValue(id, index, result);
+    ArrayIndexFault.set = false;
+    InstanceNotFound = false;
+    return Value_ArrayGet(result, &node->value, index);
+}
+
+void SetMember(CVariableList* list, VariableId id, ArrayIndex index, RValue* value)
+{
+    VariableNode* node = MemberToStore(list, id);
+    if (!node) {
+        list->SetValue(id, index, value);
+        return;
+    }
+    ArrayIndexFault.set = false;
+    StoreKeepingFlags(&node->value, value, index);
+}
+
 }  // namespace
 
 // ---- Built-in variable table ------------------------------------------------------------
@@ -199,7 +244,7 @@ bool Variable_GetById(VTObjectBase* instance, VariableId id, ArrayIndex index, R
         const BuiltinVariableEntry& entry = BuiltinVariableTable.entries[id];
         return entry.getter && entry.getter(AsInstance(instance), index, result);
     }
-    if (UsesNamedMembers(instance)) return instance->members->GetValue(id, index, result);
+    if (UsesNamedMembers(instance)) return GetMember(instance->members, id, index, result);
     RValue* cell = UserCell(instance, id - VARIABLE_ID_FIRST_USER);
     if (!cell) return false;
     if (index == ARRAY_INDEX_NONE && Value_Kind(cell) != VALUE_ARRAY) {
@@ -221,7 +266,7 @@ bool Variable_SetById(VTObjectBase* instance, VariableId id, ArrayIndex index, R
         return entry.setter(AsInstance(instance), index, value);
     }
     if (UsesNamedMembers(instance)) {
-        instance->members->SetValue(id, index, value);
+        SetMember(instance->members, id, index, value);
         return true;
     }
     RValue* cell = UserCell(instance, id - VARIABLE_ID_FIRST_USER);
@@ -413,7 +458,7 @@ bool Variable_GetGlobal(VariableId id, ArrayIndex index, RValue* result)
 {
     VTObjectBase* global = GlobalObject;
     if (!global) return false;
-    if (UsesNamedMembers(global)) return global->members->GetValue(id, index, result);
+    if (UsesNamedMembers(global)) return GetMember(global->members, id, index, result);
     RValue* cell = UserCell(global, id - VARIABLE_ID_FIRST_USER);
     if (!cell) return false;
     bool answer = Value_ArrayGet(result, cell, index);
@@ -442,7 +487,7 @@ void Variable_SetGlobal(VariableId id, ArrayIndex index, RValue* value)
     VTObjectBase* global = GlobalObject;
     if (!global) return;
     if (UsesNamedMembers(global)) {
-        global->members->SetValue(id, index, value);
+        SetMember(global->members, id, index, value);
         return;
     }
     if (RValue* cell = UserCell(global, id - VARIABLE_ID_FIRST_USER)) StoreKeepingFlags(cell, value, index);
@@ -510,7 +555,7 @@ RValue* ExistingCell(VTObjectBase* scope, VariableId id, VariableNode** node)
         if (cell && Value_Kind(cell) != VALUE_UNSET) return cell;
     }
     if (scope->members) {
-        VariableNode* found = scope->members->FindByName(UserVariableName(id));
+        VariableNode* found = MemberOf(scope->members, id);
         if (found && Value_Kind(&found->value) != VALUE_UNSET) {
             *node = found;
             return &found->value;
@@ -564,14 +609,8 @@ void VM_SetScopedVariable(VariableId id, ArrayIndex index, RValue* value)
             // variable id instead, the value could never be read back: the
             // variable is made a named member, as a store makes it (flags 7).
             if (!innermost->members) innermost->members = new CVariableList();
-            const char* name = UserVariableName(id);
-            if (!name) return;
-            VariableNode* node = innermost->members->FindByName(name);
-            if (!node) {
-                node = VariableNode_AllocNamed(name);
-                node->value = Value_Unset();
-                innermost->members->Insert(node);
-            }
+            VariableNode* node = MemberToStore(innermost->members, id);
+            if (!node) return;
             target = &node->value;
         }
     }

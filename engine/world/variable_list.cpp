@@ -226,7 +226,12 @@ void CVariableList::SaveToBuffer(IBuffer* buffer) const
     buffer->Write(BUFFER_S32, &n);
     for (VariableNode* head : buckets)
         for (VariableNode* node = head; node; node = node->next) {
-            buffer->WriteString(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, node->key.v32));
+            // A member kept under its name is saved by that name: its key holds
+            // text, not a variable id to look the name up by.
+            const char* name = Value_Kind(&node->key) == VALUE_STRING
+                                   ? Value_StringText(&node->key)
+                                   : Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, node->key.v32);
+            buffer->WriteString(name);
             Value_WriteToBuffer(&node->value, buffer);
         }
 }

@@ -67,6 +67,8 @@ TEST(ArrayBuiltins, SetGrowsTheSharedPayload)
     Call("array_set_2D", {a, 1, 8000, "far"});
     EXPECT_EQ(Element(a, 40000).Text(), "far");
     EXPECT_EQ(Call("array_get_2D", {a, 1, 8000}).Text(), "far");
+    // array_get_2D reads the packed index too: (2, -24000) is row 1, column 8000.
+    EXPECT_EQ(Call("array_get_2D", {a, 2, -24000}).Text(), "far");
     EXPECT_EQ(Call("array_height_2d", {a}).Real(), 2.0);
     EXPECT_EQ(Call("array_length_1d", {a}).Real(), 6.0);  // the first row
     EXPECT_EQ(Call("array_length_2d", {a, 1}).Real(), 8001.0);
@@ -117,9 +119,11 @@ TEST(ArrayBuiltins, MisuseReportsAndChangesNothing)
         // A negative row or column is told as asked, as array_get tells the index it is given.
         {"array_get_2D", {a, -1, 0}, "array_get :: Index [-1,0] out of range [1,-1]"},
         {"array_get_2D", {a, 0, -5}, "array_get :: Index [0,-5] out of range [1,3]"},
-        // Row and column of different signs, or a row too large to pack, are still told as asked.
-        {"array_get_2D", {a, 1, -5}, "array_get :: Index [1,-5] out of range [1,-1]"},
-        {"array_get_2D", {a, -1, 40000}, "array_get :: Index [-1,40000] out of range [1,-1]"},
+        // Row and column of different signs address the element of the packed
+        // index, and name it: (1, -5) is row 0, column 31995. A row too large
+        // to pack addresses nothing and is told as asked.
+        {"array_get_2D", {a, 1, -5}, "array_get :: Index [0,31995] out of range [1,3]"},
+        {"array_get_2D", {a, -1, 40000}, "array_get :: Index [0,8000] out of range [1,3]"},
         {"array_get_2D", {a, 70000, 5}, "array_get :: Index [70000,5] out of range [1,-1]"},
         {"array_get", {a, -5}, "array_get :: Index [0,-5] out of range [1,3]"},
     };

@@ -889,6 +889,43 @@ TEST_F(D3D, ModelTextFaultsAreRefusedOrReadUpToTheFault)
     Model3D_Destroy(m);
 }
 
+// A command line reads as the C library's scanf reads it with
+// "%d %f %f %f %f %f %f %f %f %f %f": hexadecimal numbers, exponents, signs
+// and a field that stops part way all give what scanf gives, and the slots
+// the line does not reach keep 0 (the first line).
+TEST_F(D3D, ModelCommandLinesReadAsScanfReadsThem)
+{
+    const char* lines[] = {
+        "2 0x10 0X1A -0x8 0x1p4 0x.8 0x1.8p1 +0x10 0x 7 8",
+        "2 0xG 5 6 7 8 9 10 11 12 13",
+        "2 1e3 -2.5E-1 .5 5. +7 -0 1e 8 9 10",
+        "2 0x1p200 -0x1p-200 3 4 5 6 7 8 9 10",
+        "0x2 1 2 3 4 5 6 7 8 9 10",
+        "2 inf -nan 3 4 5 6 7 8 9 10",
+        "2 1e+ 2E- 0x1p 0x1P+ 5 6 7 8 9 10",
+    };
+    for (const char* line : lines) {
+        int kind = 0;
+        float f[10] = {};
+        const int matched = std::sscanf(line, "%d %f %f %f %f %f %f %f %f %f %f", &kind, &f[0], &f[1], &f[2], &f[3],
+                                        &f[4], &f[5], &f[6], &f[7], &f[8], &f[9]);
+        const std::string text = std::string("100\n1\n") + line + "\n";
+        Model3D* m = Model3D_New();
+        ASSERT_TRUE(Model3D_LoadText(m, text.c_str(), uint32_t(text.size()))) << line;
+        ASSERT_EQ(m->count, 1) << line;
+        EXPECT_EQ(m->commands[0]->kind, matched >= 1 ? kind : 0) << line;
+        for (int slot = 0; slot < 10; ++slot) {
+            const float expected = slot + 1 < matched ? f[slot] : 0.0f;
+            const float got = m->commands[0]->value[slot].f;
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(got)) << line << " slot " << slot;
+            else
+                EXPECT_EQ(got, expected) << line << " slot " << slot;
+        }
+        Model3D_Destroy(m);
+    }
+}
+
 TEST_F(D3D, ModelLoadLooksInTheSaveAreaFirstAndSurvivesMissingFiles)
 {
     namespace fs = std::filesystem;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/display.h"
@@ -12,6 +13,7 @@
 #include "engine/world/archive.h"
 #include "engine/runner/command_line.h"
 #include "tests/graphics/null_fixture.h"
+#include "tests/support/error_capture.h"
 
 namespace {
 
@@ -167,6 +169,49 @@ TEST_F(Surfaces, ApplicationSurfaceSurvivesAnUnforcedFree)
     EXPECT_EQ(Surface_GetWidth(ApplicationSurfaceId), 33);  // the stored size, whatever the table holds
     Surface_Free(ApplicationSurfaceId, true);
     EXPECT_FALSE(Surface_Exists(ApplicationSurfaceId));
+}
+
+// The device decides which sizes a created surface may have: one that makes
+// 16384-pixel textures gives a surface 8193 wide, and refuses 16385; only a
+// resize is capped at 8192 by the built-in itself.
+TEST_F(Surfaces, TheDeviceDecidesTheSizeOfACreatedSurface)
+{
+    if (Code_Function_Find("surface_create") < 0) Graphic_RegisterBuiltins();
+    auto R = [](double d) { return Value_Real(d); };
+    struct Case {
+        const char* name;
+        int32_t deviceLimit;
+        std::vector<RValue> args;
+        bool made;
+    };
+    const Case cases[] = {
+        {"surface_create", 16384, {R(8193), R(16)}, true},
+        {"surface_create", 16384, {R(16), R(16384)}, true},
+        {"surface_create_special", 16384, {R(8193), R(16), R(0)}, true},
+        {"surface_create", 16384, {R(16385), R(16)}, false},
+        {"surface_create_special", 16384, {R(16), R(16385), R(0)}, false},
+        {"surface_create", 4096, {R(4097), R(16)}, false},
+        {"surface_create", 4096, {R(0), R(16)}, false},
+    };
+    for (const Case& c : cases) {
+        device->caps.maxTextureWidth = device->caps.maxTextureHeight = c.deviceLimit;
+        const double id = Call(c.name, c.args).real;
+        const std::string row = std::string(c.name) + " " + std::to_string(c.args[0].real) + " x " +
+                                std::to_string(c.args[1].real) + " on " + std::to_string(c.deviceLimit);
+        if (!c.made) {
+            EXPECT_EQ(id, -1) << row;
+            continue;
+        }
+        ASSERT_GE(id, 0) << row;
+        EXPECT_EQ(Surface_GetWidth(int32_t(id)), int32_t(c.args[0].real)) << row;
+        EXPECT_EQ(Surface_GetHeight(int32_t(id)), int32_t(c.args[1].real)) << row;
+        if (c.args[0].real == 8193) {
+            ErrorCapture errors;
+            Call("surface_resize", {R(id), R(8193), R(16)});
+            EXPECT_EQ(errors.Last(), "Invalid surface dimensions") << row;
+        }
+        Surface_Free(int32_t(id), false);
+    }
 }
 
 }  // namespace

@@ -1138,3 +1138,54 @@ TEST_F(InterpreterTest, ACodeObjectsBytecodeRunsInsideAProfilerSectionOfItsIndex
     EXPECT_EQ(profiledEnds, 1);
     Value_Clear(&result);
 }
+
+// A store keeps the kind its form gives: the integer store (type 1 = 2) makes
+// every number a real, a 64-bit integer included; the variable store keeps a
+// 64-bit integer as one.
+TEST_F(InterpreterTest, AStoreKeepsTheKindItsFormGives)
+{
+    struct Case {
+        const char* name;
+        int32_t storeType, valueType;
+        RValueKind kind;
+        double expected;
+    };
+    const Case cases[] = {
+        {"pop.i.l", VM_TYPE_INT, VM_TYPE_LONG, VALUE_REAL, 7.0},
+        {"pop.v.l", VM_TYPE_VARIABLE, VM_TYPE_LONG, VALUE_INT64, 7.0},
+        {"pop.i.i", VM_TYPE_INT, VM_TYPE_INT, VALUE_REAL, 7.0},
+        {"pop.v.d", VM_TYPE_VARIABLE, VM_TYPE_DOUBLE, VALUE_REAL, 7.0},
+        {"pop.i.b", VM_TYPE_INT, VM_TYPE_BOOL, VALUE_BOOL, 1.0},
+    };
+    for (const Case& c : cases) {
+        Assembler a;
+        if (c.valueType == VM_TYPE_LONG || c.valueType == VM_TYPE_DOUBLE) {
+            a.Emit(Assembler::Word(VM_OP_PUSH, c.valueType, 0, 0));
+            uint32_t half[2];
+            if (c.valueType == VM_TYPE_LONG) {
+                const int64_t l = 7;
+                std::memcpy(half, &l, 8);
+            } else {
+                const double d = 7.0;
+                std::memcpy(half, &d, 8);
+            }
+            a.Emit(half[0]);
+            a.Emit(half[1]);
+        } else {
+            a.Emit(Assembler::Word(VM_OP_PUSH, c.valueType, 0, 0));
+            a.Emit(c.valueType == VM_TYPE_BOOL ? 1u : 7u);
+        }
+        a.Emit(Assembler::Word(VM_OP_POP, c.storeType, c.valueType, -1));
+        a.Emit(Assembler::Ref(X));
+        BufferHolder code(a.Build(0));
+        ASSERT_NE(code.b, nullptr) << c.name;
+        ErrorCapture errors;
+        VM_ExecuteCode(code.b, c.name, self, self, nullptr, 0, nullptr);
+        EXPECT_EQ(errors.Count(), 0u) << c.name << ": " << errors.Last();
+        RValue x = Value_Undefined();
+        ASSERT_TRUE(Variable_GetById(self, X, ARRAY_INDEX_NONE, &x)) << c.name;
+        EXPECT_EQ(Value_Kind(&x), c.kind) << c.name;
+        EXPECT_EQ(Value_ToReal(&x), c.expected) << c.name;
+        Value_Clear(&x);
+    }
+}

@@ -170,3 +170,57 @@ TEST_F(ScopedVariableTest, AScopeWithoutSlotsKeepsAStoreWhereItsReadsLook)
 }
 
 }  // namespace
+
+namespace {
+
+// A slotless object's variable is one member: what the interpreter's scoped
+// store writes, the by-id read sees, and what the by-id store writes, the
+// scoped read sees; for an instance-like object and for the global object.
+TEST_F(ScopedVariableTest, ByIdAndScopedAccessShareOneMemberOfASlotlessObject)
+{
+    VTObjectBase* bare = VTObjectBase_Acquire(0, VALUE_UNSET, false);
+    if (!bare->members) bare->members = new CVariableList();
+    VTObjectBase* savedGlobal = GlobalObject;
+    VMScope bareScope{bare, nullptr};
+    VMScopeChain = &bareScope;
+    const VariableId first = Code_Variable_AddName("shared_scoped_first");
+    const VariableId second = Code_Variable_AddName("shared_byid_first");
+    RValue out = Value_Undefined();
+    struct Access {
+        const char* name;
+        bool (*get)(VTObjectBase*, VariableId, ArrayIndex, RValue*);
+        void (*set)(VTObjectBase*, VariableId, ArrayIndex, RValue*);
+    };
+    const Access accesses[] = {
+        {"by id", Variable_GetById,
+         [](VTObjectBase* o, VariableId id, ArrayIndex i, RValue* v) { EXPECT_TRUE(Variable_SetById(o, id, i, v)); }},
+        {"global", [](VTObjectBase*, VariableId id, ArrayIndex i, RValue* r) { return Variable_GetGlobal(id, i, r); },
+         [](VTObjectBase*, VariableId id, ArrayIndex i, RValue* v) { Variable_SetGlobal(id, i, v); }},
+    };
+    for (const Access& a : accesses) {
+        bare->members->Clear();
+        GlobalObject = bare;
+        RValue one = Value_Real(1), two = Value_Real(2), three = Value_Real(3), four = Value_Real(4);
+        // Scoped store, by-id read; by-id store, scoped read.
+        VM_SetScopedVariable(first, ARRAY_INDEX_NONE, &one);
+        ASSERT_TRUE(a.get(bare, first, ARRAY_INDEX_NONE, &out)) << a.name;
+        EXPECT_EQ(out.real, 1) << a.name;
+        a.set(bare, first, ARRAY_INDEX_NONE, &two);
+        ASSERT_TRUE(VM_GetScopedVariable(first, ARRAY_INDEX_NONE, &out)) << a.name;
+        EXPECT_EQ(out.real, 2) << a.name;
+        // The other way round: made by the by-id store first.
+        a.set(bare, second, ARRAY_INDEX_NONE, &three);
+        ASSERT_TRUE(VM_GetScopedVariable(second, ARRAY_INDEX_NONE, &out)) << a.name;
+        EXPECT_EQ(out.real, 3) << a.name;
+        VM_SetScopedVariable(second, ARRAY_INDEX_NONE, &four);
+        ASSERT_TRUE(a.get(bare, second, ARRAY_INDEX_NONE, &out)) << a.name;
+        EXPECT_EQ(out.real, 4) << a.name;
+        EXPECT_EQ(bare->members->count, 2) << a.name;  // one member each
+        GlobalObject = savedGlobal;
+    }
+    Value_Clear(&out);
+    VMScopeChain = nullptr;
+    VTObjectBase_Release(bare);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
+#include "engine/world/vt_object.h"
 #include "tests/support/memory_buffer.h"
 
 namespace {
@@ -121,6 +122,22 @@ TEST(VariableList, SavedListsLoadByNameAndSkipUnknownNames)
     EXPECT_EQ(loaded.count, 2);
     EXPECT_EQ(loaded.FindNode(lives)->value.real, 3.0);
     EXPECT_STREQ(Value_StringText(&loaded.FindNode(name)->value), "kit");
+
+    // A member kept under its name (a store into an object without slots) is
+    // saved by that name and read back as the same variable.
+    VTObjectBase* bare = VTObjectBase_Acquire(0, VALUE_UNSET, false);
+    if (!bare->members) bare->members = new CVariableList();
+    RValue seven = Value_Real(7);
+    ASSERT_TRUE(Variable_SetById(bare, lives, ARRAY_INDEX_NONE, &seven));
+    MemoryBuffer named;
+    bare->members->SaveToBuffer(&named);
+    named.Rewind();
+    bare->members->LoadFromBuffer(&named);
+    RValue out = Value_Undefined();
+    ASSERT_TRUE(Variable_GetById(bare, lives, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(out.real, 7.0);
+    EXPECT_EQ(bare->members->count, 1);
+    VTObjectBase_Release(bare);
 
     // A record naming a variable the game no longer has is read and dropped.
     MemoryBuffer foreign;

@@ -1253,6 +1253,9 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
     Reference r;
     if (t1 == VM_TYPE_INT) {
         if (!PopAsValue(s, t2, &value)) return false;
+        // The integer store keeps numbers as reals: a 64-bit integer stays
+        // one only through the variable store.
+        if (t2 == VM_TYPE_LONG) value = Value_Real(double(value.v64));
         if (!PopReference(s, w, ref, &r)) {
             Value_Clear(&value);
             return false;

@@ -58,6 +58,19 @@ bool NullTexture::Lock(int32_t level, DeviceLockedRect* out, const DeviceRect* r
     return surface.Lock(out, rect, flags);
 }
 
+namespace {
+
+// A device makes nothing larger than its capabilities say (a limit of 0 is
+// none), as the real device does: callers learn the limit from the refusal.
+bool SizeWithinCaps(const DeviceCaps& caps, int32_t width, int32_t height)
+{
+    if (width < 1 || height < 1) return false;
+    return (caps.maxTextureWidth <= 0 || width <= caps.maxTextureWidth) &&
+           (caps.maxTextureHeight <= 0 || height <= caps.maxTextureHeight);
+}
+
+}  // namespace
+
 NullDevice::NullDevice(int32_t backBufferWidth, int32_t backBufferHeight)
 {
     caps = DeviceCaps{4096, 4096, 4, true, true, 0x300, 0x300, 8};
@@ -207,19 +220,19 @@ bool NullDevice::Clear(uint32_t flags, uint32_t argb, float, uint32_t)
 DeviceTexture* NullDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t, DeviceFormat format,
                                          DevicePool)
 {
-    if (failCreateTexture || width < 1 || height < 1) return nullptr;
+    if (failCreateTexture || !SizeWithinCaps(caps, width, height)) return nullptr;
     return new NullTexture(width, height, levels < 1 ? 1 : levels, format);
 }
 
 DeviceSurface* NullDevice::CreateRenderTarget(int32_t width, int32_t height, DeviceFormat format, int32_t, bool)
 {
-    if (failCreateTexture || width < 1 || height < 1) return nullptr;
+    if (failCreateTexture || !SizeWithinCaps(caps, width, height)) return nullptr;
     return new NullSurface(width, height, format);
 }
 
 DeviceSurface* NullDevice::CreateDepthStencilSurface(int32_t width, int32_t height, DeviceFormat format, int32_t, bool)
 {
-    if (failCreateTexture || width < 1 || height < 1) return nullptr;
+    if (failCreateTexture || !SizeWithinCaps(caps, width, height)) return nullptr;
     return new NullSurface(width, height, format);
 }
 
