@@ -42,16 +42,6 @@ bool RenderUntil(Condition condition)
     return condition();
 }
 
-// The loudest sample of the next rendered block.
-int32_t RenderedPeak()
-{
-    std::vector<int16_t> out(1024 * 2);
-    AudioDevice_Render(out.data(), 1024);
-    int32_t peak = 0;
-    for (int16_t v : out) peak = std::max(peak, std::abs(int32_t(v)));
-    return peak;
-}
-
 }  // namespace
 
 TEST_F(AudioTest, SondRecordsSlotsNamesAndKinds)
@@ -450,10 +440,10 @@ public:
 };
 
 // Two parts of one tone in lockstep, the second silent at first; its gain
-// raised while the group plays, it rejoins at the others' position, so the
-// two add up to twice the one (misplaced, they would partly cancel). A stop
-// silences the group; a start plays every part again from the beginning,
-// past the buffers the start fills.
+// raised while the group plays, it ramps up over one buffer and rejoins at
+// the others' position, so the two add up to twice the one (misplaced, they
+// would partly cancel). A stop silences the group; a start plays every part
+// again from the beginning, past the buffers the start fills.
 TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
 {
     const std::vector<uint8_t> ogg = ArchiveAudio_EncodeOgg(ArchiveAudio_Tone(441.0, 1.0, kRate, 2, 0.25), kRate, 2);
@@ -492,10 +482,18 @@ TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
 
     Audio_SetGain(1, 1.0f, 0);
     const std::vector<int32_t> both = driven.Play(30);
-    // The buffers queued before the change play without the second part and
-    // the next one ramps its gain up (4096 frames each); after them both
-    // parts are heard at full gain.
-    for (size_t i = 20; i < both.size(); ++i)
+    // Buffers of 4096 frames from the start: the two queued when the gain
+    // changed (frames 12288 to 20479) play without the second part; the next
+    // one (to 24575) ramps its gain from 0 to 1, heard from 6380 frames into
+    // these passes, that is from pass 9 to within pass 14; then both parts
+    // are heard at full gain.
+    for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(double(both[i]) / double(one.back()), 1.0, 0.05) << "pass " << i;
+    for (size_t i = 10; i < 14; ++i) {
+        EXPECT_GT(double(both[i]) / double(one.back()), 1.1) << "pass " << i;
+        EXPECT_LT(double(both[i]) / double(one.back()), 1.9) << "pass " << i;
+        EXPECT_GT(both[i], both[i - 1]) << "pass " << i;
+    }
+    for (size_t i = 15; i < both.size(); ++i)
         EXPECT_NEAR(double(both[i]) / double(one.back()), 2.0, 0.1) << "pass " << i;
 
     Audio_StartSyncGroup(group);

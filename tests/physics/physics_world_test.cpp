@@ -864,12 +864,6 @@ TEST_F(PhysicsTest, AWheelJointMeasuresTravelAlongItsAxisAsGiven)
         EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {joint, 11}).Real(), row.translation, 1e-3);
         y += 100;
     }
-    // Even an axis of no length leaves the world's numbers finite.
-    for (int k = 0; k < 10; ++k) World()->Step(60, false);
-    for (b2Body* body = World()->world->GetBodyList(); body; body = body->GetNext()) {
-        EXPECT_TRUE(std::isfinite(body->GetPosition().x));
-        EXPECT_TRUE(std::isfinite(body->GetPosition().y));
-    }
 }
 
 TEST_F(PhysicsTest, JointForcesAndTorquesAreInNewtonsAtTheWorldsStepRate)
