@@ -22,6 +22,8 @@ constexpr int32_t kBufferS16 = 4;
 constexpr int32_t kLayoutStereo = 1;
 constexpr float kQueuePriority = 10.0f;
 
+// Off as every operation of the new system is, and also without a device
+// (none could be opened): there would be no context to make buffers in.
 bool AudioOff() { return AudioDisabled || !AudioNewSystem || !alcGetCurrentContext(); }
 
 CAudioSound* TableSlot(std::vector<CAudioSound*>& table, int32_t id, int32_t base)

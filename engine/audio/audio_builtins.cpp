@@ -161,7 +161,7 @@ BUILTIN(F_AudioPlaySoundAt)
 }
 
 BUILTIN(F_AudioStopSound) { (void)result; AUDIO_GUARD; Audio_StopSound(VTGI32(args, 0)); }
-BUILTIN(F_AudioStopAll) { (void)result; UNUSED_ARGS; AUDIO_GUARD; if (AudioNewSystem) Audio_StopAll(false); }
+BUILTIN(F_AudioStopAll) { (void)result; UNUSED_ARGS; AUDIO_GUARD; Audio_StopAll(false); }
 BUILTIN(F_AudioPauseSound) { (void)result; AUDIO_GUARD; Audio_PauseSound(VTGI32(args, 0)); }
 BUILTIN(F_AudioResumeSound) { (void)result; AUDIO_GUARD; Audio_ResumeSound(VTGI32(args, 0)); }
 BUILTIN(F_AudioPauseAll) { (void)result; UNUSED_ARGS; AUDIO_GUARD; Audio_PauseAll(); }
@@ -278,10 +278,8 @@ BUILTIN(F_EmitterSetListenerMask)
 
 // ---- Groups, run-time sounds, recording, sync groups, debugging ----------------------------
 
-bool NewOn() { return AudioNewSystem && !AudioDisabled; }
-
-BUILTIN(F_GroupLoad) { AUDIO_GUARD; SetBool(result, NewOn() && AudioGroups.Load(VTGI32(args, 0))); }
-BUILTIN(F_GroupUnload) { AUDIO_GUARD; SetBool(result, NewOn() && AudioGroups.Unload(VTGI32(args, 0))); }
+BUILTIN(F_GroupLoad) { AUDIO_GUARD; SetBool(result, AudioGroups.Load(VTGI32(args, 0))); }
+BUILTIN(F_GroupUnload) { AUDIO_GUARD; SetBool(result, AudioGroups.Unload(VTGI32(args, 0))); }
 BUILTIN(F_GroupIsLoaded) { AUDIO_GUARD; SetBool(result, AudioGroups.IsLoaded(VTGI32(args, 0))); }
 BUILTIN(F_GroupLoadProgress) { AUDIO_GUARD; SetReal(result, AudioGroups.GetProgress(VTGI32(args, 0))); }
 BUILTIN(F_GroupName) { AUDIO_GUARD; Value_SetString(&result, AudioGroups.GetName(VTGI32(args, 0))); }

@@ -99,6 +99,14 @@ public:
 
 extern COggAudio OggAudio;
 
+// When set before a sync group is created, the group gets no thread of its
+// own: OggSync_DriveAll runs one pass of every such group on the caller's
+// thread (what the thread does every 16 ms). The tests drive the groups so
+// between renders of the loopback device, and what is mixed does not depend
+// on how threads are scheduled.
+extern bool OggSync_Driven;
+void OggSync_DriveAll();
+
 // The sync-group debug view of the group (the count alone when it does not exist).
 void OggSync_DrawDebug(int32_t group);
 

@@ -49,6 +49,8 @@ struct OggSyncThread {
     int32_t rate = 44100;
     int32_t frameChannels = 2;
     int32_t parts = 0;  // channels in play since the last start
+    bool driven = false;  // no thread: OggSync_DriveAll runs its passes
+    bool left = false;    // a driven group whose passes have ended
 
     void Report(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
@@ -214,56 +216,75 @@ void Refill(OggSyncThread* group)
     }
 }
 
+// What a pass of a group's thread asks next: to end the thread, to go round
+// again at once, or to wait out the rest of its 16 ms.
+enum class PassEnd { LEAVE, AGAIN, WAIT };
+
+// One pass of a group's thread: takes the requests and keeps the source fed.
+PassEnd Pass(OggSyncThread* group)
+{
+    group->mutex.Lock();
+    const bool start = group->startRequest, stopPlayback = group->stopPlaybackRequest;
+    const bool pause = group->pauseRequest, resume = group->resumeRequest;
+    group->startRequest = group->stopPlaybackRequest = group->pauseRequest = group->resumeRequest = false;
+    const bool leave = group->failed || group->stopRequest;
+    for (int32_t k = 0; k < group->capacity; ++k) {
+        SOggChannel& channel = group->channels[k];
+        group->snapshot[8 * k] = channel.commands;
+        channel.sound = channel.requestedSound;
+        channel.commands = 0;
+    }
+    group->mutex.Unlock();
+    if (leave) return PassEnd::LEAVE;
+    ALint state = 0;
+    alGetSourcei(group->source, AL_SOURCE_STATE, &state);
+    if (start) {
+        if (state == AL_PLAYING) {
+            group->Report("OggSyncThread already playing, ignoring new play request\n");
+            return PassEnd::AGAIN;
+        }
+        Begin(group);
+        alGetSourcei(group->source, AL_SOURCE_STATE, &state);
+    }
+    if (stopPlayback) {
+        alSourceStop(group->source);
+        UnqueueAll(group->source);
+        for (int32_t k = 0; k < group->parts; ++k)
+            if (group->channels[k].state != OGG_IDLE) ClosePart(group, &group->channels[k]);
+        group->parts = 0;
+    } else if (group->parts > 0 && state == AL_STOPPED) {
+        Refill(group);
+        alSourcePlay(group->source);
+        ++group->fails;
+    } else if (state == AL_PLAYING) {
+        Refill(group);
+    }
+    if (pause && state == AL_PLAYING) alSourcePause(group->source);
+    if (resume && state == AL_PAUSED) alSourcePlay(group->source);
+    return PassEnd::WAIT;
+}
+
+// The end of a group's thread: the source stopped and emptied, every part closed.
+void Leave(OggSyncThread* group)
+{
+    alSourceStop(group->source);
+    UnqueueAll(group->source);
+    for (int32_t k = 0; k < group->capacity; ++k)
+        if (group->channels[k].state != OGG_IDLE) ClosePart(group, &group->channels[k]);
+}
+
 int Run(WorkerThread* worker)
 {
     auto* group = static_cast<OggSyncThread*>(worker->data);
     for (;;) {
         const int64_t started = Timing_GetMicros();
-        group->mutex.Lock();
-        const bool start = group->startRequest, stopPlayback = group->stopPlaybackRequest;
-        const bool pause = group->pauseRequest, resume = group->resumeRequest;
-        group->startRequest = group->stopPlaybackRequest = group->pauseRequest = group->resumeRequest = false;
-        const bool leave = group->failed || group->stopRequest;
-        for (int32_t k = 0; k < group->capacity; ++k) {
-            SOggChannel& channel = group->channels[k];
-            group->snapshot[8 * k] = channel.commands;
-            channel.sound = channel.requestedSound;
-            channel.commands = 0;
-        }
-        group->mutex.Unlock();
-        if (leave) break;
-        ALint state = 0;
-        alGetSourcei(group->source, AL_SOURCE_STATE, &state);
-        if (start) {
-            if (state == AL_PLAYING) {
-                group->Report("OggSyncThread already playing, ignoring new play request\n");
-                continue;
-            }
-            Begin(group);
-            alGetSourcei(group->source, AL_SOURCE_STATE, &state);
-        }
-        if (stopPlayback) {
-            alSourceStop(group->source);
-            UnqueueAll(group->source);
-            for (int32_t k = 0; k < group->parts; ++k)
-                if (group->channels[k].state != OGG_IDLE) ClosePart(group, &group->channels[k]);
-            group->parts = 0;
-        } else if (group->parts > 0 && state == AL_STOPPED) {
-            Refill(group);
-            alSourcePlay(group->source);
-            ++group->fails;
-        } else if (state == AL_PLAYING) {
-            Refill(group);
-        }
-        if (pause && state == AL_PLAYING) alSourcePause(group->source);
-        if (resume && state == AL_PAUSED) alSourcePlay(group->source);
+        const PassEnd end = Pass(group);
+        if (end == PassEnd::LEAVE) break;
+        if (end == PassEnd::AGAIN) continue;
         const int64_t elapsedMs = (Timing_GetMicros() - started) / 1000;
         if (16 - elapsedMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(16 - elapsedMs));
     }
-    alSourceStop(group->source);
-    UnqueueAll(group->source);
-    for (int32_t k = 0; k < group->capacity; ++k)
-        if (group->channels[k].state != OGG_IDLE) ClosePart(group, &group->channels[k]);
+    Leave(group);
     return 0;
 }
 
@@ -275,6 +296,9 @@ void ShutdownGroup(OggSyncThread* group)
         group->mutex.Unlock();
         group->worker.Join();
         group->created = false;
+    } else if (group->driven) {
+        if (!group->left) Leave(group);
+        group->driven = false;
     }
     if (group->messagePending) RunnerConsole->Print("%s", group->messages);
     group->messagePending = false;
@@ -294,6 +318,22 @@ void ShutdownGroup(OggSyncThread* group)
 bool Off() { return AudioDisabled || !AudioNewSystem; }
 
 }  // namespace
+
+bool OggSync_Driven = false;
+
+void OggSync_DriveAll()
+{
+    for (OggSyncThread* group : OggAudio.syncGroups) {
+        if (!group || !group->driven || group->left) continue;
+        PassEnd end;
+        while ((end = Pass(group)) == PassEnd::AGAIN) {
+        }
+        if (end == PassEnd::LEAVE) {
+            Leave(group);
+            group->left = true;
+        }
+    }
+}
 
 void OggSyncThread::Report(const char* format, ...)
 {
@@ -351,6 +391,10 @@ int32_t COggAudio::CreateSyncGroup(bool looping)
     alGenSources(1, &group->source);
     alSourcef(group->source, AL_GAIN, 0.0f);
     alGenBuffers(2, group->buffers);
+    if (OggSync_Driven) {
+        group->driven = true;
+        return static_cast<int32_t>(slot);
+    }
     group->created = group->worker.Start(Run, group);
     if (!group->created) {
         RunnerConsole->Print("Error %d creating ogg thread\n", static_cast<int>(group->worker.lastError));

@@ -89,29 +89,15 @@ int32_t SpawnCount(int32_t n)
 double ExpectedSpawns(int32_t n) { return n >= 0 ? double(n) : 1.0 / -double(n); }
 
 // Where a particle spawned in this pass came from: its type, the link of the
-// particle that spawned it (-1 for one from before the pass) and how many
-// particles of its type that one was expected to make.
+// particle that spawned it (-1 for one from before the pass), how many
+// particles of its type that one was expected to make, and whether it made
+// them by dying (else by stepping).
 struct SpawnLink {
     int32_t type;
     int32_t parent;
     double expected;
+    bool death;
 };
-
-// True when the spawned particle's chain has come back to its own type with
-// at least as many particles of it expected as there were before: every
-// further round would make as many again, and the pass would never end (two
-// types stepping into each other, a life-1 type dying into itself). A chain
-// with fewer expected (one carried by chance) ends by itself and is followed.
-bool ComesAround(const std::vector<SpawnLink>& links, int32_t link)
-{
-    const SpawnLink& l = links[size_t(link)];
-    double expected = l.expected;
-    for (int32_t a = l.parent; a >= 0; a = links[size_t(a)].parent) {
-        if (links[size_t(a)].type == l.type && expected >= 1.0) return true;
-        expected *= links[size_t(a)].expected;
-    }
-    return false;
-}
 
 // True when the particle, visited now, would make particles: it dies at its
 // next age and has death particles of a type that exists, or it lives on and
@@ -124,25 +110,47 @@ bool WouldSpawn(const Particle& p)
     return t->stepNumber != 0 && t->stepType != p.type && ParticleType_Get(t->stepType);
 }
 
+// True when the spawned particle, visited now, would only go round its chain
+// once more: the chain has come back to its type with at least as many
+// particles of it expected as there were before, and the particle would make
+// what that earlier one made to start the round (its death particles, or its
+// step particles). Every further round would make as many again, and the
+// pass would never end (two types stepping into each other, a life-1 type
+// dying into itself). A chain with fewer expected (one carried by chance)
+// ends by itself and is followed, and so is one whose particle now makes
+// something else (it steps where the earlier one died): that starts no round.
+bool GoesRoundAgain(const std::vector<SpawnLink>& links, int32_t link, const Particle& p)
+{
+    if (!WouldSpawn(p)) return false;
+    const bool diesNow = p.age + 1 >= p.life;
+    const SpawnLink& l = links[size_t(link)];
+    double expected = l.expected;
+    for (int32_t child = link, a = l.parent; a >= 0; child = a, a = links[size_t(a)].parent) {
+        if (links[size_t(a)].type == l.type && expected >= 1.0 && links[size_t(child)].death == diesNow) return true;
+        expected *= links[size_t(a)].expected;
+    }
+    return false;
+}
+
 void AgeAndSpawn(int32_t system, CParticleSystem& s)
 {
     // Particles spawned in this pass are aged in it and may spawn too. A
-    // particle of a chain that has come around to its own type without
-    // dying out (above), and that would make particles on its visit, would
-    // only repeat the chain for ever: it is not visited in this pass and
-    // waits, at age 0, for the next one. (A mend: the pass would otherwise
-    // never end, or multiply the particles without bound.) One that would
-    // make nothing ends the chain itself and is aged as any other.
+    // particle that would only go round its chain once more (above) is not
+    // visited in this pass and waits, at age 0, for the next one. (A mend:
+    // the pass would otherwise never end, or multiply the particles without
+    // bound.) One that makes nothing, or something that starts no round,
+    // ends the chain itself and is aged as any other.
     const size_t before = s.particles.size();
     std::vector<SpawnLink> links;
     std::vector<int32_t> linkOf;  // per particle spawned in this pass
-    auto spawn = [&](size_t i, int32_t parentType, int32_t type, int32_t setting, int32_t n, float x, float y) {
+    auto spawn = [&](size_t i, int32_t parentType, bool death, int32_t type, int32_t setting, int32_t n, float x,
+                     float y) {
         int32_t parent = i >= before ? linkOf[i - before] : -1;
         if (parent < 0) {
-            links.push_back({parentType, -1, 1.0});
+            links.push_back({parentType, -1, 1.0, false});
             parent = int32_t(links.size() - 1);
         }
-        links.push_back({type, parent, ExpectedSpawns(setting)});
+        links.push_back({type, parent, ExpectedSpawns(setting), death});
         ParticleSystem_CreateParticles(system, x, y, type, n);
         linkOf.resize(s.particles.size() - before, int32_t(links.size() - 1));
     };
@@ -151,7 +159,7 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
     size_t leadingDeaths = 0, firstOtherDeath = 0;
     bool otherDeaths = false;
     for (size_t i = 0; i < s.particles.size(); ++i) {
-        if (i >= before && ComesAround(links, linkOf[i - before]) && WouldSpawn(s.particles[i])) continue;
+        if (i >= before && GoesRoundAgain(links, linkOf[i - before], s.particles[i])) continue;
         Particle& p = s.particles[i];
         ++p.age;
         const CParticleType* t = ParticleType_Get(p.type);
@@ -166,7 +174,7 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
                 firstOtherDeath = i;
             }
             if (!t) continue;
-            if (int32_t n = SpawnCount(t->deathNumber); n > 0) spawn(i, type, t->deathType, t->deathNumber, n, x, y);
+            if (int32_t n = SpawnCount(t->deathNumber); n > 0) spawn(i, type, true, t->deathType, t->deathNumber, n, x, y);
             continue;
         }
         if (!t) continue;
@@ -175,7 +183,7 @@ void AgeAndSpawn(int32_t system, CParticleSystem& s)
         if (t->stepType == type)
             Error_ReportRuntime("Error: a particle cannot spawn another of the same type", false);
         else
-            spawn(i, type, t->stepType, t->stepNumber, n, x, y);
+            spawn(i, type, false, t->stepType, t->stepNumber, n, x, y);
     }
     ParticleList& list = s.particles;
     list.drop_front(leadingDeaths);

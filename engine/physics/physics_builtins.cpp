@@ -402,6 +402,9 @@ void JointPulley(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     if (!w) return;
     const float s = w->pixelToMetre;
     float ratio = VTGF(a, 10);
+    // Box2D as built here aborts the program on its own check of the ratio,
+    // where it would report the check and go on: a ratio it would refuse is
+    // refused here with a message instead.
     if (!(ratio > b2_epsilon)) {
         Report("physics_joint_pulley_create: the ratio must be greater than 0");
         return;
@@ -420,9 +423,8 @@ void JointWheel(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     CPhysicsWorld* w = JointBodies("physics_joint_wheel_create", a, self, other, &A, &B);
     if (!w) return;
     b2WheelJointDef d;
-    b2Vec2 axis(VTGF(a, 4), VTGF(a, 5));
-    if (axis.Normalize() < b2_epsilon) axis.Set(1.0f, 0.0f);
-    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), axis);
+    // The axis as given: its length scales the joint's translation and speed.
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), b2Vec2(VTGF(a, 4), VTGF(a, 5)));
     d.enableMotor = VTGB(a, 6);
     d.maxMotorTorque = VTGF(a, 7);
     d.motorSpeed = VTGF(a, 8);

@@ -119,8 +119,10 @@ void DeleteCircle(RValue&, CInstance*, CInstance*, int, RValue* a)
     CPhysicsWorld* w = World<kDeleteCircle>();
     if (!w) return;
     const float s = w->pixelToMetre;
+    const float radius = VTGF(a, 2) * s;
+    if (!(radius > 0.0f)) return;   // a circle of no or negative radius holds nothing
     b2CircleShape circle;
-    circle.m_radius = std::fabs(VTGF(a, 2) * s);
+    circle.m_radius = radius;
     w->particles.DestroyInShape(circle, b2Transform(b2Vec2(VTGF(a, 0) * s, VTGF(a, 1) * s), b2Rot(0.0f)));
 }
 
@@ -129,8 +131,8 @@ void DeleteBox(RValue&, CInstance*, CInstance*, int, RValue* a)
     CPhysicsWorld* w = World<kDeleteBox>();
     if (!w) return;
     const float s = w->pixelToMetre;
-    const float hw = std::fabs(VTGF(a, 2) * s), hh = std::fabs(VTGF(a, 3) * s);
-    if (!(hw > 0.0f && hh > 0.0f)) return;   // an empty box holds nothing
+    const float hw = VTGF(a, 2) * s, hh = VTGF(a, 3) * s;
+    if (!(hw > 0.0f && hh > 0.0f)) return;   // an empty or inside-out box holds nothing
     b2PolygonShape box;
     box.SetAsBox(hw, hh);
     w->particles.DestroyInShape(box, b2Transform(b2Vec2(VTGF(a, 0) * s, VTGF(a, 1) * s), b2Rot(0.0f)));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/audio/audio_builtins.h"
 #include "engine/audio/mci_audio.h"
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/ogg_channel.h"
@@ -39,16 +40,6 @@ bool RenderUntil(Condition condition)
         Audio_Tick();
     }
     return condition();
-}
-
-// The loudest sample of the next rendered block.
-int32_t RenderedPeak()
-{
-    std::vector<int16_t> out(1024 * 2);
-    AudioDevice_Render(out.data(), 1024);
-    int32_t peak = 0;
-    for (int16_t v : out) peak = std::max(peak, std::abs(int32_t(v)));
-    return peak;
 }
 
 }  // namespace
@@ -261,6 +252,45 @@ TEST_F(AudioTest, AnAudioGroupLoadsWithItsEvent72AndUnloads)
                                 "Audio group 1 -> Unloading...\nAudio group 1 -> Unloaded\n");
 }
 
+// The group built-ins and audio_stop_all call the group manager and the
+// voices whatever the new-audio flag says: only -noaudio stops them. The
+// flag is cleared here around each call, with a group and a voice at hand.
+TEST_F(AudioTest, TheGroupBuiltInsAndStopAllCallThroughWithTheNewAudioFlagClear)
+{
+    const std::vector<uint8_t> wav = ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1);
+    WriteFile("audiogroup1.dat", ArchiveAudio_GroupFile({{}, wav}));
+    AudioDescription audio;
+    audio.groups = {"audiogroup_default", "grp_music"};
+    SoundDescription inGroup = Sound("snd_group", 101, 1);
+    inGroup.group = 1;
+    audio.sounds = {Sound("snd_main", 101, 0), inGroup};
+    audio.entries = {wav, {}};
+    LoadSounds(audio);
+    auto call = [](const char* name, std::vector<RValue> args) {
+        AudioNewSystem = false;
+        const RValue result = CallNamedBuiltin(name, std::move(args), Sound_RegisterBuiltins);
+        AudioNewSystem = true;
+        return result;
+    };
+    ConsoleCapture console;
+    EXPECT_EQ(call("audio_group_load", {Value_Real(1)}).real, 1.0);
+    EXPECT_EQ(AudioGroups.GetState(1), AUDIO_GROUP_LOADING);
+    ASSERT_TRUE(RenderUntil([] { return AudioGroups.IsLoaded(1); }));
+    EXPECT_EQ(call("audio_group_unload", {Value_Real(1)}).real, 1.0);
+    EXPECT_EQ(AudioGroups.GetState(1), AUDIO_GROUP_UNLOADING);
+
+    const int32_t id = Audio_PlaySoundSimple(0, 1, 1);
+    ASSERT_TRUE(Audio_IsPlaying(id));
+    call("audio_stop_all", {});
+    EXPECT_TRUE(RenderUntil([id] { return !Audio_IsPlaying(id); }));
+
+    // Under -noaudio they do nothing and leave the result untouched.
+    AudioDisabled = true;
+    const RValue untouched = call("audio_group_load", {Value_Real(1)});
+    EXPECT_EQ(Value_Kind(&untouched), uint32_t(VALUE_UNDEFINED));
+    AudioDisabled = false;
+}
+
 TEST_F(AudioTest, AMissingOrMalformedGroupFileIsRefused)
 {
     AudioDescription audio;
@@ -376,16 +406,53 @@ TEST_F(AudioTest, ASyncGroupPositionIsWhatHasBeenHeard)
     Audio_DestroySyncGroup(group);
 }
 
-// Off until its restart check holds on a loaded machine: about one run in four
-// never sees the restarted group loud within the wait.
-TEST_F(AudioTest, DISABLED_ASyncGroupMixesItsPartsInLockstep)
+// A sync group's passes, driven on this thread between renders of the
+// loopback device: what is mixed and heard does not hang on how the group's
+// thread would be scheduled (a thread that fell behind let the source run
+// dry, and a stop and a start could meet in one of its passes).
+class DrivenSyncGroups {
+public:
+    DrivenSyncGroups() { OggSync_Driven = true; }
+    ~DrivenSyncGroups() { OggSync_Driven = false; }
+    DrivenSyncGroups(const DrivenSyncGroups&) = delete;
+    DrivenSyncGroups& operator=(const DrivenSyncGroups&) = delete;
+
+    // One pass of every group, as its thread makes every 16 ms, and a tick.
+    static void Pass()
+    {
+        OggSync_DriveAll();
+        Audio_Tick();
+    }
+    // n times: 16 ms of sound (705 frames) rendered, then a pass; the
+    // loudest sample of each render.
+    static std::vector<int32_t> Play(int n)
+    {
+        std::vector<int32_t> peaks;
+        std::vector<int16_t> out(size_t(kPassFrames) * 2);
+        for (int i = 0; i < n; ++i) {
+            AudioDevice_Render(out.data(), kPassFrames);
+            peaks.push_back(Peak(out));
+            Pass();
+        }
+        return peaks;
+    }
+    static constexpr int32_t kPassFrames = 705;
+};
+
+// Two parts of one tone in lockstep, the second silent at first; its gain
+// raised while the group plays, it ramps up over one buffer and rejoins at
+// the others' position, so the two add up to twice the one (misplaced, they
+// would partly cancel). A stop silences the group; a start plays every part
+// again from the beginning, past the buffers the start fills.
+TEST_F(AudioTest, ASyncGroupMixesItsPartsInLockstep)
 {
-    const std::vector<uint8_t> ogg = OggTone(1.0, 2);
+    const std::vector<uint8_t> ogg = ArchiveAudio_EncodeOgg(ArchiveAudio_Tone(441.0, 1.0, kRate, 2, 0.25), kRate, 2);
     if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
     AudioDescription audio;
     audio.entries = {ogg, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1)};
     audio.sounds = {Sound("snd_part_a", 102, 0), Sound("snd_part_b", 102, 0), Sound("snd_plain", 101, 1)};
     LoadSounds(audio);
+    DrivenSyncGroups driven;
     ConsoleCapture console;
     const int32_t empty = Audio_CreateSyncGroup(true);
     Audio_StartSyncGroup(empty);
@@ -406,21 +473,48 @@ TEST_F(AudioTest, DISABLED_ASyncGroupMixesItsPartsInLockstep)
     EXPECT_EQ(Audio_PlayInSyncGroup(group, 1), 1);
     Audio_StartSyncGroup(group);
     EXPECT_TRUE(Audio_SyncGroupIsPlaying(group));
-    EXPECT_TRUE(RenderUntil([&] { return Audio_SyncGroupGetTrackPos(group) > 0.3; }));
-    EXPECT_LT(Audio_SyncGroupGetTrackPos(group), 1.5);
+    driven.Pass();  // the group takes the start
+    EXPECT_EQ(Audio_SyncGroupGetTrackPos(group), 0.0);
+    // Past the two buffers the start filled (8192 frames): heard as rendered.
+    const std::vector<int32_t> one = driven.Play(20);
+    EXPECT_NEAR(Audio_SyncGroupGetTrackPos(group), 20.0 * driven.kPassFrames / kRate, 1e-9);
+    for (size_t i = 0; i < one.size(); ++i) EXPECT_GT(one[i], 3000) << "pass " << i;
+
+    Audio_SetGain(1, 1.0f, 0);
+    const std::vector<int32_t> both = driven.Play(30);
+    // Buffers of 4096 frames from the start: the two queued when the gain
+    // changed (frames 12288 to 20479) play without the second part; the next
+    // one (to 24575) ramps its gain from 0 to 1, heard from 6380 frames into
+    // these passes, that is from pass 9 to within pass 14; then both parts
+    // are heard at full gain.
+    for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(double(both[i]) / double(one.back()), 1.0, 0.05) << "pass " << i;
+    for (size_t i = 10; i < 14; ++i) {
+        EXPECT_GT(double(both[i]) / double(one.back()), 1.1) << "pass " << i;
+        EXPECT_LT(double(both[i]) / double(one.back()), 1.9) << "pass " << i;
+        EXPECT_GT(both[i], both[i - 1]) << "pass " << i;
+    }
+    for (size_t i = 15; i < both.size(); ++i)
+        EXPECT_NEAR(double(both[i]) / double(one.back()), 2.0, 0.1) << "pass " << i;
+
     Audio_StartSyncGroup(group);
-    EXPECT_TRUE(RenderUntil([&] { return console.Runner().find("already playing") != std::string::npos; }));
+    driven.Pass();
+    EXPECT_NE(console.Runner().find("OggSyncThread already playing, ignoring new play request\n"), std::string::npos);
+    EXPECT_NEAR(Audio_SyncGroupGetTrackPos(group), 50.0 * driven.kPassFrames / kRate, 1e-9);  // unchanged
     Audio_StopSyncGroup(group);
     EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+    driven.Pass();
     // Silence, down to the output's dither.
-    EXPECT_TRUE(RenderUntil([] { return RenderedPeak() < 8; }));
+    EXPECT_LT(driven.Play(2).back(), 8);
 
-    // A stopped group starts again from the beginning (its position goes back
-    // once the group's thread has taken the start), with sound past its first
-    // buffer: every part is mixed again, not only the buffer the start fills.
+    // A stopped group starts again from the beginning, with sound past its
+    // first buffers: every part is mixed again, not only what the start fills.
     Audio_StartSyncGroup(group);
     EXPECT_TRUE(Audio_SyncGroupIsPlaying(group));
-    EXPECT_TRUE(RenderUntil([&] { return Audio_SyncGroupGetTrackPos(group) < 0.3; }));
-    EXPECT_TRUE(RenderUntil([&] { return Audio_SyncGroupGetTrackPos(group) > 0.25 && RenderedPeak() > 1000; }));
-    EXPECT_LT(Audio_SyncGroupGetTrackPos(group), 1.5);
+    driven.Pass();
+    EXPECT_EQ(Audio_SyncGroupGetTrackPos(group), 0.0);
+    const std::vector<int32_t> again = driven.Play(20);
+    EXPECT_NEAR(Audio_SyncGroupGetTrackPos(group), 20.0 * driven.kPassFrames / kRate, 1e-9);
+    for (size_t i = 0; i < again.size(); ++i)
+        EXPECT_NEAR(double(again[i]) / double(one.back()), 2.0, 0.1) << "pass " << i;
+    Audio_DestroySyncGroup(group);
 }

@@ -390,26 +390,32 @@ TEST_F(ParticleTest, AChainCarriedByChanceEndsInThePass)
 // without dying out ends there; the particle that closes it waits, unaged,
 // for the next pass. Two types stepping into each other thus triple per
 // update (each particle makes one of the other type, which makes one more),
-// and a cycle of certain deaths keeps one particle.
+// and a cycle of certain deaths keeps one particle. Only the round is cut: a
+// returning particle that steps out a third type where its forerunner died
+// starts no round, and is aged and steps in the pass.
 TEST_F(ParticleTest, TypesThatSpawnEachOtherEndTheirChainInThePass)
 {
     struct Row {
         const char* what;
         bool death;
         int32_t firstNumber, secondNumber;
-        int32_t growth;  // at most this factor per update (exactly it for certain spawns)
+        int32_t firstLife, secondLife;
+        bool sideStep;            // the first type also steps out a third type (life 100)
+        int32_t counts[5];        // particles after each update (at most, when a spawn is by chance)
+        int32_t firstTypeAge;     // of every first-type particle at the end; -1 unchecked
     };
     const Row rows[] = {
-        {"stepping into each other", false, 1, 1, 3},
-        {"dying into each other", true, 1, 1, 1},
-        {"three certain, one by chance", false, 3, -2, 7},
+        {"stepping into each other", false, 1, 1, 100, 100, false, {3, 9, 27, 81, 243}, -1},
+        {"dying into each other", true, 1, 1, 1, 1, false, {1, 1, 1, 1, 1}, 0},
+        {"three certain, one by chance", false, 3, -2, 100, 100, false, {7, 49, 343, 2401, 16807}, -1},
+        {"dying into each other, the first also stepping", true, 1, 1, 3, 1, true, {2, 3, 4, 5, 6}, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const int32_t a = ParticleType_Create(), b = ParticleType_Create();
-        const int32_t life = row.death ? 1 : 100;
-        ParticleType_SetLife(a, life, life);
-        ParticleType_SetLife(b, life, life);
+        const int32_t a = ParticleType_Create(), b = ParticleType_Create(), d = ParticleType_Create();
+        ParticleType_SetLife(a, row.firstLife, row.firstLife);
+        ParticleType_SetLife(b, row.secondLife, row.secondLife);
+        ParticleType_SetLife(d, 100, 100);
         if (row.death) {
             ParticleType_SetDeath(a, row.firstNumber, b);
             ParticleType_SetDeath(b, row.secondNumber, a);
@@ -417,25 +423,31 @@ TEST_F(ParticleTest, TypesThatSpawnEachOtherEndTheirChainInThePass)
             ParticleType_SetStep(a, row.firstNumber, b);
             ParticleType_SetStep(b, row.secondNumber, a);
         }
+        if (row.sideStep) ParticleType_SetStep(a, 1, d);
         const int32_t system = OneParticle(a);
-        int64_t bound = 1;
         for (int update = 1; update <= 5; ++update) {
             ParticleSystem_Update(system);
-            bound *= row.growth;
             const int32_t count = ParticleSystem_ParticleCount(system);
             if (row.secondNumber > 0) {
-                ASSERT_EQ(count, bound) << "update " << update;
+                ASSERT_EQ(count, row.counts[update - 1]) << "update " << update;
             } else {
-                ASSERT_LE(count, bound) << "update " << update;
+                ASSERT_LE(count, row.counts[update - 1]) << "update " << update;
             }
         }
-        if (row.death) {
-            EXPECT_EQ(At(system, 0).age, 0);
+        if (row.firstTypeAge >= 0) {
+            int32_t firsts = 0;
+            for (int32_t i = 0; i < ParticleSystem_ParticleCount(system); ++i)
+                if (At(system, i).type == a) {
+                    ++firsts;
+                    EXPECT_EQ(At(system, i).age, row.firstTypeAge) << i;
+                }
+            EXPECT_EQ(firsts, 1);
         }
         EXPECT_EQ(console.text, "");
         ParticleSystem_Destroy(system);
         ParticleType_Destroy(a);
         ParticleType_Destroy(b);
+        ParticleType_Destroy(d);
     }
 }
 

@@ -609,6 +609,49 @@ TEST_F(PhysicsTest, PauseStopsTheWorldButNotItsSettings)
     EXPECT_NEAR(ball->x, 110, 1e-3);
 }
 
+// A record of several manifolds numbers its points across them: a box
+// resting on the wall, solved in three library steps, gives three manifolds
+// of two points each, and point n is point n - 2m of manifold m: every
+// manifold's two points are the box's two bottom corners.
+TEST_F(PhysicsTest, CollisionPointsAreCountedAcrossTheRecordsManifolds)
+{
+    LoadWorld(60, 10.0f);
+    std::vector<std::vector<double>> seenX, seenY;
+    auto record = [&](CInstance* self, CInstance*) {
+        std::vector<double> x, y;
+        const int32_t points = int32_t(Var(self, PHY_COLLISION_POINTS));
+        for (int32_t n = 0; n < points; ++n) {
+            x.push_back(Var(self, PHY_COLLISION_X, n));
+            y.push_back(Var(self, PHY_COLLISION_Y, n));
+        }
+        seenX.push_back(x);
+        seenY.push_back(y);
+    };
+    ScriptedGame_SetHandler(0, record);
+    ScriptedGame_SetHandler(1, record);
+    Body(BALL, 100, 105, Fixture("box", 5, 1));  // bottom corners at (95, 110) and (105, 110)
+    Body(WALL, 100, 120, Fixture("box", 10, 0)); // top at 110: the box rests on it
+    for (int k = 0; k < 20; ++k) World()->Step(60, false);
+    ASSERT_FALSE(seenX.empty());
+    seenX.clear();
+    seenY.clear();
+    World()->updateSpeed = 180;  // three library steps in one game step
+    World()->Step(60, false);
+    ASSERT_EQ(seenX.size(), 2u);
+    for (size_t e = 0; e < seenX.size(); ++e) {
+        SCOPED_TRACE(e);
+        ASSERT_EQ(seenX[e].size(), 6u);
+        for (size_t m = 0; m < 3; ++m) {
+            const double left = std::min(seenX[e][2 * m], seenX[e][2 * m + 1]);
+            const double right = std::max(seenX[e][2 * m], seenX[e][2 * m + 1]);
+            EXPECT_NEAR(left, 95, 0.5) << "manifold " << m;
+            EXPECT_NEAR(right, 105, 0.5) << "manifold " << m;
+            EXPECT_NEAR(seenY[e][2 * m], 110, 0.5) << "manifold " << m;
+            EXPECT_NEAR(seenY[e][2 * m + 1], 110, 0.5) << "manifold " << m;
+        }
+    }
+}
+
 // A pair in contact over more library steps than a record holds manifolds:
 // the ninth and later reports are dropped with a warning each, and the pair
 // still gets one event each way with the eight manifolds' points.
@@ -799,6 +842,30 @@ TEST_F(PhysicsTest, JointValuesByKind)
     EXPECT_NEAR(std::hypot(b->x - a->x, b->y - a->y), 100, 1.0);
 }
 
+// A wheel joint keeps its axis as given: the translation is the anchors'
+// offset projected on it, so a longer axis reads a longer travel.
+TEST_F(PhysicsTest, AWheelJointMeasuresTravelAlongItsAxisAsGiven)
+{
+    LoadWorld();
+    const struct {
+        double axisX, axisY, translation;  // after the wheel moves 20 pixels right
+    } rows[] = {{1, 0, 20}, {5, 0, 100}, {0, 3, 0}, {0.6, 0.8, 12}, {0, 0, 0}};
+    float y = 100;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "axis " << row.axisX << ", " << row.axisY);
+        CInstance* car = Body(GHOST, 100, y, Fixture("box", 5, 1));
+        CInstance* wheel = Body(GHOST, 150, y, Fixture("circle", 5, 1));
+        const int32_t joint = int32_t(CallOn(car, "physics_joint_wheel_create",
+                                             {car->id, wheel->id, 150, y, row.axisX, row.axisY, 0, 0, 0, 0, 0, 0})
+                                          .Real());
+        ASSERT_GE(joint, 0);
+        EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {joint, 11}).Real(), 0, 1e-4);
+        Physics_SetInstanceVariable(wheel, PHY_POSITION_X, 170);
+        EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {joint, 11}).Real(), row.translation, 1e-3);
+        y += 100;
+    }
+}
+
 TEST_F(PhysicsTest, JointForcesAndTorquesAreInNewtonsAtTheWorldsStepRate)
 {
     // A 1 m arm (1 kg) held level by a motor of speed 0 against gravity 10:
@@ -918,6 +985,38 @@ TEST_F(PhysicsTest, ParticlesFallWithTheWorld)
     CallOn(nullptr, "physics_particle_delete", {0});
     World()->Step(60, false);
     EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 0);
+}
+
+// A region deletes the particles inside it; a box with a negative half
+// extent or a circle with a negative radius holds none.
+TEST_F(PhysicsTest, ParticleRegionsDeleteOnlyWhatTheyHold)
+{
+    LoadWorld();
+    struct Row {
+        const char* name;
+        std::vector<double> args;
+        int32_t deleted;
+    };
+    const Row rows[] = {
+        {"physics_particle_delete_region_box", {100, 100, 5, 5}, 1},
+        {"physics_particle_delete_region_box", {100, 100, -5, -5}, 0},
+        {"physics_particle_delete_region_box", {100, 100, -5, 5}, 0},
+        {"physics_particle_delete_region_box", {100, 100, 5, -5}, 0},
+        {"physics_particle_delete_region_box", {110, 100, 5, 5}, 0},
+        {"physics_particle_delete_region_circle", {100, 100, 5}, 1},
+        {"physics_particle_delete_region_circle", {100, 100, -5}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.name << " " << row.args[2]);
+        ASSERT_EQ(CallOn(nullptr, "physics_particle_create", {0, 101, 99, 0, 0, 0, 1, 0}).Real(), 0);
+        if (row.args.size() == 4) CallOn(nullptr, row.name, {row.args[0], row.args[1], row.args[2], row.args[3]});
+        else CallOn(nullptr, row.name, {row.args[0], row.args[1], row.args[2]});
+        World()->Step(60, false);
+        EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 1 - row.deleted);
+        CallOn(nullptr, "physics_particle_delete", {0});
+        World()->Step(60, false);
+        ASSERT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 0);
+    }
 }
 
 // No solver stands behind the particles: one falls through a wall particle
