@@ -27,6 +27,7 @@
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
 #include "engine/os/process.h"
+#include "engine/os/window.h"
 #include "engine/runner/at_sign_files.h"
 #include "engine/runner/command_line.h"
 #include "engine/runner/global_tables.h"
@@ -155,6 +156,8 @@ protected:
     [[noreturn]] static void RunGame(std::vector<std::string> arguments, int (*check)() = nullptr)
     {
         if (!createAction) createAction = Game_End;
+        // The icons are the start-up's to install, as in a fresh process.
+        OS_SetIconLoader(nullptr);
         CompiledGame_SetFill(FillActingGame);
         for (const char* name : {"x", "y", "room_speed", "argument0"})
             if (BuiltinVariable_Find(name) < 0) BuiltinVariable_Register(name, nullptr, nullptr);
@@ -195,7 +198,8 @@ TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
         "InitKWLFunctions\nHighScore..",
         "Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle.."
         "Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Vantoo..Fini\n",
-        "Create Window\n",
+        // The window is made with the program's own icon: no line says it has none.
+        "Create Window\nAdjustWindowRectEx\nRegisterClassEx\nCreateWindowEx\n",
         "Init Graphics\n",
         "GR_D3D_Init()\n",
         "Background_InitTextures()\n",
