@@ -21,6 +21,7 @@
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/message_box.h"
 #include "engine/net/extension.h"
+#include "engine/os/file_system.h"
 #include "engine/os/window.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/error.h"
@@ -70,6 +71,19 @@ bool FileExists(const char* path)
 {
     struct stat st;
     return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether the path, made absolute, lies inside the working folder.
+bool InsideWorkingFolder(const char* path)
+{
+    char folder[4096];
+    if (!OS_CurrentFolder(folder, sizeof folder)) return false;
+    size_t n = std::strlen(folder);
+    while (n > 1 && folder[n - 1] == '/') folder[--n] = 0;
+    char* full = Runner_AbsolutePath(path);
+    const bool inside = n == 1 ? full[0] == '/' : std::strncmp(full, folder, n) == 0 && full[n] == '/';
+    KW_FREE(full);
+    return inside;
 }
 
 void DirectoryOf(const char* path, char* out, size_t capacity)
@@ -284,19 +298,25 @@ bool RunnerLoadGame()
             // The working directory comes from the path as given (the first
             // derivation wins over the one from the chosen path below).
             WorkingDirectory_Init(GamePath);
-            // A relative name: the file beside the program, else the name
-            // mapped into the save area. Before the game's data is read the save
-            // area is known only when the game that started this one named it;
-            // otherwise the mapping leaves the name relative to the working
-            // folder, which is where it is read. An absolute path is read where
-            // it points.
-            char besideProgram[8300];
-            std::snprintf(besideProgram, sizeof besideProgram, "%s/%s", exeDirectory, GamePath);
+            // The name as the program finds it. Runner_Main has made it
+            // absolute against the working folder, so a name given relative to
+            // that folder is the part after it: mapped into the program's
+            // folder (the executable's until the game's file is chosen) it is
+            // the file beside the program when there is one, else, mapped into
+            // the save area, the file there. Before the game's data is read the
+            // save area is known only when the game that started this one named
+            // it; without one the name is read where it points. A path outside
+            // the working folder is read where it points too: moving it into
+            // the program's folder would swap the file the user named for
+            // another of the same name beside the program.
+            std::snprintf(programDirectory, sizeof programDirectory, "%s", exeDirectory);
+            const bool inWorkingFolder = InsideWorkingFolder(GamePath);
             const char* saveArea = Runner_SaveAreaPrefix();
-            if (GamePath[0] != '/' && FileExists(besideProgram)) {
-                std::snprintf(chosen, sizeof chosen, "%s", besideProgram);
-            } else if (GamePath[0] != '/' && saveArea && *saveArea) {
-                char mapped[4096];
+            char mapped[4096] = "";
+            if (inWorkingFolder) Path_MapToProgramDir(mapped, sizeof mapped, GamePath);
+            if (mapped[0] && File_CanOpen(mapped)) {
+                std::snprintf(chosen, sizeof chosen, "%s", mapped);
+            } else if (inWorkingFolder && saveArea && *saveArea) {
                 Path_MapToSaveArea(mapped, sizeof mapped, GamePath);
                 std::snprintf(chosen, sizeof chosen, "%s", mapped);
             } else {

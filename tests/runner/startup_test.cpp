@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +27,7 @@
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
 #include "engine/os/process.h"
+#include "engine/os/window.h"
 #include "engine/runner/at_sign_files.h"
 #include "engine/runner/command_line.h"
 #include "engine/runner/global_tables.h"
@@ -152,6 +156,8 @@ protected:
     [[noreturn]] static void RunGame(std::vector<std::string> arguments, int (*check)() = nullptr)
     {
         if (!createAction) createAction = Game_End;
+        // The icons are the start-up's to install, as in a fresh process.
+        OS_SetIconLoader(nullptr);
         CompiledGame_SetFill(FillActingGame);
         for (const char* name : {"x", "y", "room_speed", "argument0"})
             if (BuiltinVariable_Find(name) < 0) BuiltinVariable_Register(name, nullptr, nullptr);
@@ -192,7 +198,8 @@ TEST_F(StartUpTest, AGoodArchiveStartsRunsAndShutsDownInOrder)
         "InitKWLFunctions\nHighScore..",
         "Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle.."
         "Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Vantoo..Fini\n",
-        "Create Window\n",
+        // The window is made with the program's own icon: no line says it has none.
+        "Create Window\nAdjustWindowRectEx\nRegisterClassEx\nCreateWindowEx\n",
         "Init Graphics\n",
         "GR_D3D_Init()\n",
         "Background_InitTextures()\n",
@@ -443,6 +450,98 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
         },
         testing::ExitedWithCode(1), "Failed to prepare extension packages.");
 }
+
+#ifdef KW_PROGRAM
+// Starts `program` in `workingFolder` with `arguments`, its output into `log`,
+// with a data folder and the offscreen and silent devices of its own. Once
+// `trace` says its main loop runs it is asked to close (SIGTERM), as a user
+// closes its window. Its exit code, -1 when it did not exit.
+int StartTheProgram(const std::string& program, const std::string& workingFolder,
+                    std::vector<std::string> arguments, const std::string& dataFolder, const std::string& log,
+                    const std::string& trace)
+{
+    // Everything the child needs is made before the fork.
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"XDG_DATA_HOME=" + dataFolder, "LAWNSIEGE_OFFSCREEN=1",
+                                            "ALSOFT_DRIVERS=null"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "LAWNSIEGE_OFFSCREEN=", 20) != 0 &&
+            std::strncmp(*e, "ALSOFT_DRIVERS=", 15) != 0)
+            environment.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || chdir(workingFolder.c_str()) != 0) _exit(127);
+        dup2(out, 1);
+        dup2(out, 2);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    if (pid < 0) return -1;
+    int status = 0;
+    bool closing = false;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (!closing && ReadFile(trace).find("Entering main loop") != std::string::npos) {
+            kill(pid, SIGTERM);
+            closing = true;
+        }
+        usleep(20000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The program itself, started as a user starts it from another folder, with
+// the game named on its command line: a name relative to that folder is the
+// file beside the program when there is one (before one in the working
+// folder); a path elsewhere is read where it points; a name found nowhere is
+// said missing where it was looked for. The program lies in a folder of its
+// own (a link to the built one: it knows its folder from its own path).
+TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
+{
+    const std::string program = folder + "/program", elsewhere = folder + "/elsewhere", other = folder + "/other";
+    for (const std::string& made : {program, elsewhere, other, folder + "/data"})
+        ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
+        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
+        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
+    }
+    WriteArchive(SmallGame(), "program/beside.win");
+    WriteArchive(SmallGame(), "program/both.win");
+    WriteArchive(SmallGame(), "other/there.win");
+    // The namesakes are no game: read, they end the run with 1.
+    std::ofstream(elsewhere + "/both.win") << "this is no archive";
+    std::ofstream(program + "/there.win") << "this is no archive";
+    struct Row {
+        std::string name;
+        int code;
+        std::string said;  // in the program's output
+    };
+    const Row rows[] = {
+        {"beside.win", 0, "RunnerLoadGame() - " + program + "/beside.win\n"},
+        {"both.win", 0, "RunnerLoadGame() - " + program + "/both.win\n"},
+        {"../other/there.win", 0, "RunnerLoadGame() - " + other + "/there.win\n"},
+        {"missing.win", 1, "Unable to find game!!: " + elsewhere + "/missing.win"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string log = folder + "/program.log", trace = folder + "/program.trace";
+        const int code = StartTheProgram(program + "/lawnsiege", elsewhere,
+                                         {"-game", row.name, "-headless", "-noaudio", "-debugoutput", trace}, folder + "/data",
+                                         log, trace);
+        const std::string said = ReadFile(log) + ReadFile(trace);
+        EXPECT_EQ(code, row.code) << said;
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        std::remove(log.c_str());
+        std::remove(trace.c_str());
+    }
+}
+#endif
 
 TEST_F(StartUpTest, EveryRefusalSaysWhyOnStandardError)
 {

@@ -20,6 +20,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
+#include "engine/base/launch_switches.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/text.h"
 #include "engine/assets/asset_loaders.h"
@@ -92,6 +93,11 @@ public:
         // no window ever set (-1 x -1), and screen_save would then read and
         // write nothing.
         DisplayResetCountdown = 0;
+        // Nor the debug overlay an earlier game turned on (show_debug_overlay,
+        // as the session controller's readouts do): every run starts with it
+        // off, as the command line's parse leaves it, and its frame-rate bar,
+        // drawn over the window's corner, changes from frame to frame.
+        DebugOverlayFlags = 0;
         // Nor the object event lists an earlier game built as it began: they
         // would run this game's events where a new process runs none (the
         // controller's save/load event freeing the buffer a test reads).
