@@ -193,6 +193,15 @@ private:
     const VariableLayout* selfLayout_ = nullptr;
 };
 
+// A script's result on entry: what it held is released and it becomes the
+// real 0, so a script that returns nothing else hands back 0 (never the
+// undefined its caller passed in).
+inline void ZeroResult(RValue& result)
+{
+    Value_Clear(&result);
+    result = Value_Real(0);
+}
+
 // ---- Variables --------------------------------------------------------------------------
 
 inline VTObjectBase* Obj_(CInstance* i) { return reinterpret_cast<VTObjectBase*>(i); }
