@@ -289,6 +289,25 @@ inline void AddTo(Ctx& c, VariableId id, double k)
     }
     Set(c, id, Get(c, id) + Val(k));
 }
+// id += k on self where the code adds its constant through the runtime's
+// constant-adding routine: a real cell on the spot; a bool keeps its kind,
+// an int32 or int64 adds k truncated in its own width, a string is the
+// runtime's "unable to add a number to string", and any other value
+// (undefined, unset, an array, a tagged number) is left as it is, without
+// an error.
+inline void AddConstant(Ctx& c, VariableId id, double k)
+{
+    const RValue* cell = SelfCell(c, id);
+    if (cell->kind == VALUE_REAL) {
+        Value_StoreReal(const_cast<RValue*>(cell), cell->real + k, cell->flags);
+        return;
+    }
+    const Val old = Get(c, id);
+    Val sum;
+    Value_Add_ValueReal(sum.raw(), old.raw(), k);
+    const uint32_t kind = old.raw()->kind;  // the whole kind word, as the routine reads it
+    if (kind == VALUE_BOOL || kind == VALUE_INT32 || kind == VALUE_INT64) Set(c, id, sum);
+}
 inline void SubtractFrom(Ctx& c, VariableId id, double k)
 {
     const RValue* cell = SelfCell(c, id);
