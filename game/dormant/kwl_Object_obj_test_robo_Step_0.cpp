@@ -1,4 +1,7 @@
-// obj_test_robo Step: the bottom part turns 4 degrees further.
+// obj_test_robo Step: the bottom part turns 4 degrees further. The constant
+// is added as compiled code adds one: a number gains 4 in its own kind, a
+// string is an error, and any other value (undefined, unset, an array) is
+// left as it is without one.
 #include "game/kwl/kwl.h"
 
 using namespace kwl;
@@ -7,11 +10,5 @@ void kwl_Object_obj_test_robo_Step_0(CInstance* self, CInstance* other)
 {
     Ctx c(self, other, __func__);
     c.At(1);
-    Val spin = Get(c, V::spin);
-    c.At(2);
-    Val four(4);
-    c.At(3);
-    Value_AddAssign(spin.raw(), four.raw());
-    c.At(4);
-    Set(c, V::spin, spin);
+    AddConstant(c, V::spin, 4);
 }

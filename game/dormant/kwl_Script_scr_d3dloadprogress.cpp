@@ -16,10 +16,8 @@ RValue& kwl_Script_scr_d3dloadprogress(CInstance* self, CInstance* other, RValue
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {line});
     c.At(2);
     if (Value_Compare(Get(c, V::progress).raw(), Get(c, V::numb_of_models).raw(), Tolerance) < 0) {
-        Val progress = Get(c, V::progress);
-        Val one(1);
-        Value_AddAssign(progress.raw(), one.raw());
-        Set(c, V::progress, progress);
+        // Two pointers can order so: a value that is no number stays as it is.
+        AddConstant(c, V::progress, 1);
         return result;
     }
     c.At(4);

@@ -193,6 +193,15 @@ private:
     const VariableLayout* selfLayout_ = nullptr;
 };
 
+// A script's result on entry: what it held is released and it becomes the
+// real 0, so a script that returns nothing else hands back 0 (never the
+// undefined its caller passed in).
+inline void ZeroResult(RValue& result)
+{
+    Value_Clear(&result);
+    result = Value_Real(0);
+}
+
 // ---- Variables --------------------------------------------------------------------------
 
 inline VTObjectBase* Obj_(CInstance* i) { return reinterpret_cast<VTObjectBase*>(i); }
@@ -279,6 +288,25 @@ inline void AddTo(Ctx& c, VariableId id, double k)
         return;
     }
     Set(c, id, Get(c, id) + Val(k));
+}
+// id += k on self where the code adds its constant through the runtime's
+// constant-adding routine: a real cell on the spot; a bool keeps its kind,
+// an int32 or int64 adds k truncated in its own width, a string is the
+// runtime's "unable to add a number to string", and any other value
+// (undefined, unset, an array, a tagged number) is left as it is, without
+// an error.
+inline void AddConstant(Ctx& c, VariableId id, double k)
+{
+    const RValue* cell = SelfCell(c, id);
+    if (cell->kind == VALUE_REAL) {
+        Value_StoreReal(const_cast<RValue*>(cell), cell->real + k, cell->flags);
+        return;
+    }
+    const Val old = Get(c, id);
+    Val sum;
+    Value_Add_ValueReal(sum.raw(), old.raw(), k);
+    const uint32_t kind = old.raw()->kind;  // the whole kind word, as the routine reads it
+    if (kind == VALUE_BOOL || kind == VALUE_INT32 || kind == VALUE_INT64) Set(c, id, sum);
 }
 inline void SubtractFrom(Ctx& c, VariableId id, double k)
 {

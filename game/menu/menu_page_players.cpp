@@ -136,7 +136,9 @@ bool StickBeyond(Ctx& c, int32_t direction)
 void HeadChoice(Ctx& c)
 {
     c.At(938);
-    if (!Joined(c, Slot(c)) || !Choosing(c, Slot(c))) return;
+    if (!Joined(c, Slot(c))) return;
+    c.At(939);
+    if (!Choosing(c, Slot(c))) return;
     c.At(942);
     if (KeyInput(c, KeyA) || KeyInput(c, VkLeft) || StickBeyond(c, -1) || Menu_PadPressed(c, Menu_LoopPad(c), GpPadL))
         StepHead(c, -1);

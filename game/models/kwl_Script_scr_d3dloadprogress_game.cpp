@@ -14,7 +14,9 @@ RValue& kwl_Script_scr_d3dloadprogress_game(CInstance* self, CInstance* other, R
     const Val progress = Get(c, V::progress);
     c.At(2);
     if (Lt(progress.real(), Get(c, V::numb_of_models).real())) {
-        Set(c, V::progress, progress + Val(1));
+        // The test reads undefined as 0: undefined and the other values that
+        // are no number stay as they are, without an error.
+        AddConstant(c, V::progress, 1);
         return result;
     }
     c.At(3);

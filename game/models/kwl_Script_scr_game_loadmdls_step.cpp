@@ -228,7 +228,7 @@ const Stmt playerParts[] = {
 
 void Print(Ctx& c, const Val& text) { CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {text}); }
 
-void AddOne(Ctx& c, VariableId id) { Set(c, id, Get(c, id) + Val(1)); }
+void AddOne(Ctx& c, VariableId id) { AddConstant(c, id, 1); }
 
 // Runs the batch of the phase whose value (base + k) equals progress.
 void RunPhase(Ctx& c, const Table& phase, const Val& base)

@@ -73,10 +73,7 @@ RValue& kwl_Script_scr_mm_loadmdls_step(CInstance* self, CInstance* other, RValu
     if (EqNumber(Get(c, V::progress), 0)) {
         CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {"AAAY STARTING PROGRESS"});
         // In place: a bool stays a bool, an int32 or int64 keeps its width.
-        Val progress = Get(c, V::progress);
-        Val one(1);
-        Value_AddAssign(progress.raw(), one.raw());
-        Set(c, V::progress, progress);
+        AddConstant(c, V::progress, 1);
         return result;
     }
     c.At(3);

@@ -33,7 +33,7 @@ Builtin& ShapeBuiltin(Op op)
     }
 }
 
-void AddOne(Ctx& c, VariableId id) { Set(c, id, Get(c, id) + Val(1)); }
+void AddOne(Ctx& c, VariableId id) { AddConstant(c, id, 1); }
 
 }  // namespace
 

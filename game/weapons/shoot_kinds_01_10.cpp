@@ -165,7 +165,8 @@ void Shoot_ElectricGuitar(Ctx& c)
     RateAdvance(c, V::shoottime_g);
 }
 
-// 9: one boomerang that knows its thrower; no push on the player.
+// 9: one boomerang that knows its thrower and where it was thrown from; no
+// push on the player.
 void Shoot_Boomerang(Ctx& c)
 {
     if (!Ready(c, 9)) return;
@@ -184,6 +185,8 @@ void Shoot_Boomerang(Ctx& c)
     WithInstance(c, boomerang, [&] {
         Launch(c, Val(0), 2000);
         Set(c, V::tgt_plyr, OtherId(c));
+        Set(c, V::tgt_x, GetOtherB(c, KWL_BVAR("x")));
+        Set(c, V::tgt_y, GetOtherB(c, KWL_BVAR("y")));
     });
     UseAmmo(c, 9, 1);
 }

@@ -87,6 +87,60 @@ TEST_F(DormantTest, TestObjectScattersTwoHundredSpinningRobotsAndStopsSpawning)
     EXPECT_TRUE(errors.All().empty());
 }
 
+TEST_F(DormantTest, RobotSpinGainsFourByItsKindAndLeavesOtherKindsAloneWithoutAnError)
+{
+    // The robot's Step as the engine performs it, on each kind spin can hold.
+    const double unchangedMark = -1;  // the value is still the very one put in
+    const struct {
+        const char* kind;
+        RValue put;
+        uint32_t kindAfter;
+        double after;
+        bool error;
+    } rows[] = {
+        {"real", Value_Real(2.5), VALUE_REAL, 6.5, false},
+        {"bool", Value_Bool(true), VALUE_BOOL, 5, false},
+        {"int32", Value_Int32(7), VALUE_INT32, 11, false},
+        {"int64", Value_Int64(1LL << 40), VALUE_INT64, double((1LL << 40) + 4), false},
+        {"undefined", Value_Undefined(), VALUE_UNDEFINED, unchangedMark, false},
+        {"unset", Value_Unset(), VALUE_UNSET, unchangedMark, false},
+        {"array", Value_Undefined(), VALUE_ARRAY, unchangedMark, false},
+        {"string", Value_Undefined(), VALUE_STRING, unchangedMark, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        ErrorCapture errors;
+        CInstance* robot = harness->Create(Obj::obj_test_robo, 10, 10);
+        Val put(row.put);
+        if (row.kindAfter == VALUE_ARRAY) {
+            Ctx c(robot, robot, "test");
+            put = CallBuiltin(c, KWL_BUILTIN("array_create"), {3, 9});
+        } else if (row.kindAfter == VALUE_STRING) {
+            put = Val("spin");
+        }
+        SetOn(robot->id, V::spin, put);
+        Instance_PerformEvent(robot, robot, EVENT_STEP, 0);
+        Val spin;
+        Variable_GetById(reinterpret_cast<VTObjectBase*>(robot), V::spin, ARRAY_INDEX_NONE, spin.raw());
+        EXPECT_EQ(spin.kind(), row.kindAfter);
+        if (row.after != unchangedMark) {
+            EXPECT_DOUBLE_EQ(Value_ToReal(spin.raw()), row.after);
+        } else if (row.kindAfter == VALUE_ARRAY) {
+            EXPECT_EQ(spin.raw()->arr, put.raw()->arr) << "the same array";
+            EXPECT_DOUBLE_EQ(spin.at(0, 2).real(), 9);
+        } else if (row.kindAfter == VALUE_STRING) {
+            EXPECT_STREQ(spin.text(), "spin");
+        }
+        if (row.error) {
+            ASSERT_EQ(errors.Count(), 1u);
+            EXPECT_EQ(errors.Last(), "unable to add a number to string");
+        } else {
+            EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        }
+        Room_DeleteAllInstances(ActiveRoom);
+    }
+}
+
 TEST_F(DormantTest, LoadProgressCountsToTheEndThenFinishesOnEveryLaterCall)
 {
     ErrorCapture errors;
@@ -108,6 +162,20 @@ TEST_F(DormantTest, LoadProgressCountsToTheEndThenFinishesOnEveryLaterCall)
         EXPECT_DOUBLE_EQ(Num(loader, "done_loading"), t.done) << t.progress;
         EXPECT_EQ(All(Obj::obj_statichud).size(), t.overlays) << t.progress;
     }
+    // Two pointers order as "smaller" when the left one lies higher: the count
+    // that is no number is left as it is, without an error, and the run goes
+    // on counting rather than finishing.
+    int cells[2] = {};
+    SetOn(loader->id, V::progress, Val(Value_Pointer(&cells[1])));
+    SetOn(loader->id, V::numb_of_models, Val(Value_Pointer(&cells[0])));
+    SetOn(loader->id, V::done_loading, 0);
+    ASSERT_TRUE(harness->RunScript(Scr::scr_d3dloadprogress, loader));
+    Val progress;
+    Variable_GetById(reinterpret_cast<VTObjectBase*>(loader), V::progress, ARRAY_INDEX_NONE, progress.raw());
+    EXPECT_EQ(progress.kind(), uint32_t(VALUE_PTR));
+    EXPECT_EQ(progress.raw()->ptr, static_cast<void*>(&cells[1]));
+    EXPECT_DOUBLE_EQ(Num(loader, "done_loading"), 0);
+    EXPECT_EQ(All(Obj::obj_statichud).size(), 3u);
     EXPECT_TRUE(errors.All().empty());
 }
 

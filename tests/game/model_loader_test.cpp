@@ -13,6 +13,7 @@
 #include "engine/world/builtin_variables.h"
 #include "engine/world/room_switch.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
 
 using namespace kwl;
@@ -255,6 +256,21 @@ TEST_F(ModelLoaderTest, TheProgressCountAnnouncesOnlyAtTheEnd)
     EXPECT_EQ(Read("progress"), 209);
     EXPECT_EQ(console.text.rfind("GAME loading DONE! ", 0), 0u);
     EXPECT_EQ(Instances(Obj::obj_statichud).size(), 1u);
+}
+
+TEST_F(ModelLoaderTest, TheProgressCountLeavesAnUndefinedCountAsItIsWithoutAnError)
+{
+    // The count's test reads undefined as 0, below the end; the addition
+    // then leaves it alone rather than stopping the game.
+    ErrorCapture errors;
+    DebugCapture console;
+    Ctx c(ctrlp, ctrlp, "test");
+    Set(c, V::progress, Val());
+    ASSERT_TRUE(harness->RunScript(Scr::scr_d3dloadprogress_game, ctrlp));
+    EXPECT_TRUE(Get(c, V::progress).isUndefined());
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(console.text, "");
+    EXPECT_TRUE(Instances(Obj::obj_statichud).empty());
 }
 
 TEST_F(ModelLoaderTest, TheWorldFetcherTakesTheGroupsOfTheCurrentRoom)

@@ -408,6 +408,20 @@ const MenuRow MenuRows[] = {
      [](MenuStatementNumbersTest& t) { t.Write(t.menu, V::go_in, 40); }},
     {"ConfirmSound", "audio_play_sound_on", false, 1021, [](MenuStatementNumbersTest& t) { t.JoinPage(1); }},
     {"JoinSound", "audio_play_sound_on", false, 1076, [](MenuStatementNumbersTest& t) { t.JoinPage(0); }},
+    // The players page's two guards each report under their own number: the
+    // joined test (938) and the ready test (939), each with its table no array.
+    {"JoinedTest", "not an array", false, 938,
+     [](MenuStatementNumbersTest& t) {
+         t.JoinPage(1);
+         StepInput.keyDown[13] = StepInput.keyPressed[13] = 0;
+         t.Write(t.menu, V::plyr_joined, 0);
+     }},
+    {"ReadyTest", "not an array", false, 939,
+     [](MenuStatementNumbersTest& t) {
+         t.JoinPage(1);
+         StepInput.keyDown[13] = StepInput.keyPressed[13] = 0;
+         t.Write(t.menu, V::plyr_done, 0);
+     }},
     {"FlashDecay", "argument is unset", false, 1850,
      [](MenuStatementNumbersTest& t) { t.Write(t.menu, V::uxb_fd, Val(Value_Unset())); }},
     {"NudgeDecay", "out of bounds", false, 1885,

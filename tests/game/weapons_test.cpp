@@ -709,6 +709,32 @@ TEST_F(WeaponsTest, WeaponEndSuperpowersPresentsBlastAndHealing)
     EXPECT_DOUBLE_EQ(Alarm(player, 0), -1);
 }
 
+TEST_F(WeaponsTest, AThrownBoomerangKnowsItsThrowerAndWhereItWasThrownFrom)
+{
+    // The thrower off its creation point, x and y apart.
+    Val x(137.5), y(64.25);
+    Variable_SetById(reinterpret_cast<VTObjectBase*>(player), BuiltinVariable_Find("x"), ARRAY_INDEX_NONE, x.raw());
+    Variable_SetById(reinterpret_cast<VTObjectBase*>(player), BuiltinVariable_Find("y"), ARRAY_INDEX_NONE, y.raw());
+    Val at;
+    Variable_GetById(reinterpret_cast<VTObjectBase*>(player), BuiltinVariable_Find("x"), ARRAY_INDEX_NONE, at.raw());
+    const double thrownX = at.real();
+    Variable_GetById(reinterpret_cast<VTObjectBase*>(player), BuiltinVariable_Find("y"), ARRAY_INDEX_NONE, at.raw());
+    const double thrownY = at.real();
+    ASSERT_NE(thrownX, thrownY);
+    Put(player, "weapon", 9);
+    Put(player, "ammo_9", 5);
+    Shoot();
+    const std::vector<CInstance*> made = Instances(Obj::obj_boomerang);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_DOUBLE_EQ(Num(made[0], "tgt_plyr"), player->id);
+    const Val tgtX = GameHarness::Read(made[0], "tgt_x");
+    const Val tgtY = GameHarness::Read(made[0], "tgt_y");
+    ASSERT_TRUE(tgtX.isReal());
+    ASSERT_TRUE(tgtY.isReal());
+    EXPECT_DOUBLE_EQ(tgtX.real(), thrownX);
+    EXPECT_DOUBLE_EQ(tgtY.real(), thrownY);
+}
+
 TEST_F(WeaponsTest, FistsAreMadeOnceAndPunchInTurnsBreakingOnlyCratesInFront)
 {
     Answers()["gamepad_button_check"] = 1;  // fire held on the pad
