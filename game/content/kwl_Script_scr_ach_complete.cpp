@@ -10,7 +10,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_ach_complete(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     const Val n = argc > 0 ? Val(*args[0]) : Val();
     const int32_t row = n.i32();

@@ -7,7 +7,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_ach_tracker_init(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     for (Set(c, V::i, 1); GetReal(c, V::i) <= 41 + Tolerance; Set(c, V::i, GetReal(c, V::i) + 1)) {
         c.At(1);

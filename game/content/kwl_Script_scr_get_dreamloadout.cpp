@@ -8,7 +8,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_get_dreamloadout(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     Loadout_Rebuild(c, {V::dreamloadout, V::dream_pool, V::dream_pool_amount, V::dream_amt});
     return result;
 }

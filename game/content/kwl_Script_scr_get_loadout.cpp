@@ -9,7 +9,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_get_loadout(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     Loadout_Rebuild(c, {V::loadout, V::wep_pool, V::wep_pool_amount, V::wep_amt});
     return result;
 }

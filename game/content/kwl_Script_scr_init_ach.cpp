@@ -36,7 +36,7 @@ const Achievement achievements[] = {
 RValue& kwl_Script_scr_init_ach(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     Set(c, V::ach_amt, 14);
     c.At(2);

@@ -64,7 +64,7 @@ static_assert(sizeof dreams / sizeof dreams[0] == 41);
 RValue& kwl_Script_scr_init_dreams(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     Set(c, V::dream_amt, 40);
     Set(c, V::dream_pool_amount, 0);

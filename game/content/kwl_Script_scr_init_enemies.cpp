@@ -20,7 +20,7 @@ const EnemyRow enemies[] = {{"dodgeball", 2}, {"ghost", 2}, {"lunchlady", 4}, {"
 RValue& kwl_Script_scr_init_enemies(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     Set(c, V::enem_amt, 9);
     Set(c, V::enem_pool_amount, 0);

@@ -7,7 +7,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_init_enemies_boss(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     Set(c, V::boss_amt, 3);
     Set(c, V::boss_pool_amount, 0);

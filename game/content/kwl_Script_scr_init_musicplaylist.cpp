@@ -7,7 +7,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_init_musicplaylist(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     Set(c, V::music_current_track, 0);
     c.At(2);

@@ -11,7 +11,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_init_ps4_padaudio(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     Val masks[4] = {0, 0, 0, 0};
     const int32_t listeners = CallBuiltin(c, KWL_BUILTIN("audio_get_listener_count"), {}).i32();

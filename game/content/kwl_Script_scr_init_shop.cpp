@@ -25,7 +25,7 @@ const ShopRow items[] = {
 RValue& kwl_Script_scr_init_shop(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     Set(c, V::shop_amt, 15);
     Set(c, V::shop_item_amount, 0);

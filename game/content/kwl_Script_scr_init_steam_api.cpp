@@ -7,7 +7,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_init_steam_api(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     SetGlobal(V::steam_api, 0);
     c.At(1);

@@ -68,7 +68,7 @@ static_assert(sizeof weapons / sizeof weapons[0] == 41);
 RValue& kwl_Script_scr_init_weapons(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     Set(c, V::wep_amt, 41);
     Set(c, V::wep_pool_amount, 0);

@@ -8,7 +8,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_init_xbone_gamepadsonly(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     for (int32_t n = 0; Lt(double(n), CallBuiltin(c, KWL_BUILTIN("xboxone_get_user_count"), {}).real()); ++n) {
         c.At(2);

@@ -10,7 +10,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_init_xbone_proceed(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {"proceeding"});
     const Val user = GetGlobal(V::active_user);

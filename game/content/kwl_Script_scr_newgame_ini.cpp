@@ -8,7 +8,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_newgame_ini(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     for (With w(c, Obj::obj_ctrlp); w; w.Next()) {
         c.At(1);

@@ -45,7 +45,7 @@ void WriteNumbered(Ctx& c, const char* section, const char* before, int32_t n, c
 RValue& kwl_Script_scr_savegame_ini(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     for (With w(c, Obj::obj_ctrlp); w; w.Next()) {
         c.At(1);

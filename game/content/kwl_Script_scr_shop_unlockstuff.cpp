@@ -15,7 +15,7 @@ Val Owned(int32_t row) { return GetOf(Obj::obj_ctrlp, V::shop_item, ArrayIndex_M
 RValue& kwl_Script_scr_shop_unlockstuff(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     if (!IsTrue(CallBuiltin(c, KWL_BUILTIN("instance_exists"), {Obj::obj_mm}))) return result;
     for (With w(c, Obj::obj_mm); w; w.Next()) {

@@ -10,7 +10,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_waveend_tickets(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     if (!Eq(GetGlobal(V::difficulty_level), Val(2))) return result;
     const double reward = UnstatedValues::TicketsPerWave;

@@ -196,10 +196,11 @@ private:
 // A script's result on entry: what it held is released and it becomes the
 // real 0, so a script that returns nothing else hands back 0 (never the
 // undefined its caller passed in).
-inline void ZeroResult(RValue& result)
+inline RValue& ReturnZero(RValue& result)
 {
     Value_Clear(&result);
     result = Value_Real(0);
+    return result;
 }
 
 // ---- Variables --------------------------------------------------------------------------

@@ -46,13 +46,6 @@ inline bool DreamActive(int32_t row) { return Eq(DreamFlag(row), Val(1)); }
 // Its column value as a number for formulas.
 inline double DreamValue(int32_t row) { return Num(DreamFlag(row)); }
 
-// The answer of the player scripts: 0.
-inline RValue& ReturnZero(RValue& result)
-{
-    Value_Clear(&result);
-    result = Value_Real(0);
-    return result;
-}
 // Argument n of a script call; undefined when the caller passed fewer, as
 // the runtime gives a numbered argument beyond the count.
 inline Val Argument(int argc, RValue** args, int n) { return n < argc && args[n] ? Val(*args[n]) : Val(); }

@@ -12,11 +12,4 @@ inline void SetAlarm(Ctx& c, int32_t alarm, double steps)
     SetB(c, KWL_BVAR("alarm"), Val(steps), ArrayIndex_Make(0, alarm));
 }
 
-// A script's plain answer, the real 0.
-inline void ReturnZero(RValue& result)
-{
-    const Val zero(0);
-    Value_Assign(&result, zero.raw());
-}
-
 }  // namespace kwl

@@ -9,7 +9,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_enem_kill(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     if (Above(Get(c, V::hp), 0)) return result;
     if (!Is(Get(c, V::dead), 0)) return result;

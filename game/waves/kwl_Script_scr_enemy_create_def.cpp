@@ -8,7 +8,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_enemy_create_def(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     Set(c, V::my_timer, 0);
     Set(c, V::frozen, 0);

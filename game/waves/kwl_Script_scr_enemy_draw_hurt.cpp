@@ -8,7 +8,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_enemy_draw_hurt(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     if (!Above(Get(c, V::hitflash), 0)) return result;
     c.At(2);

@@ -8,7 +8,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_enemy_footstep_halfspeed(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     Enemy_SwingFeet(c, Val(0.05) + Val(0.25) * Get(c, V::lunge));
     return result;

@@ -345,7 +345,7 @@ double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 RValue& kwl_Script_scr_enemy_schedule(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     if (Is(GetOf(Obj::obj_ctrlp, V::cheats_enable), 1) &&
         IsTrue(CallBuiltin(c, KWL_BUILTIN("keyboard_check_pressed"), {54}))) {

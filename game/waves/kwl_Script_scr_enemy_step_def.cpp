@@ -8,7 +8,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_enemy_step_def(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     AddTo(c, V::my_timer, 1);
     c.At(2);

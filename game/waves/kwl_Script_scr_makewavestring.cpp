@@ -8,7 +8,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_makewavestring(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     const Val kind = GetOf(Obj::obj_ctrl, V::is_day);
     const Val regular = GetOf(Obj::obj_ctrl, V::regular_wave);

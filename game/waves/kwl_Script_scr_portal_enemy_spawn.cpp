@@ -26,7 +26,7 @@ void SpawnAtPortal(Ctx& c, int32_t object)
 RValue& kwl_Script_scr_portal_enemy_spawn(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     Set(c, V::is_special, 0);
     c.At(2);

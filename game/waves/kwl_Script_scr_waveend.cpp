@@ -9,7 +9,7 @@ using namespace kwl;
 RValue& kwl_Script_scr_waveend(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Ctx c(self, other, __func__);
-    ZeroResult(result);
+    ReturnZero(result);
     c.At(1);
     CallBuiltin(c, KWL_BUILTIN("audio_play_sound"), {Snd::snd_PortalClose2, 0, 0});
     c.At(2);
