@@ -9,6 +9,34 @@
 
 #include "engine/os/window.h"
 
+// The sanitizer build: the leak checker must not take the ranges of dynamic
+// thread-local storage from its runtime's guess (clang 14's, on glibc 2.36).
+// The GL driver brings in libLLVM, whose thread-local block glibc allocates
+// on the heap when a thread first compiles a shader. When that block starts
+// 16 bytes into a page, the runtime takes it for an old glibc's block and
+// reads the heap chunk's header before it as a start and size; at exit the
+// leak checker scans that range (from about 0x1380) and its tracer crashes
+// ("Tracer caught signal 11"), failing a program that passed. Where the
+// block lands depends on every allocation before it (the number of cores,
+// the environment), so some runs failed every time and others never.
+// Without the guess nothing is lost: the blocks are ordinary heap blocks,
+// found and scanned like any other. Set here because every program that
+// loads the driver links this file.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KW_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(KW_ADDRESS_SANITIZER)
+#define KW_ADDRESS_SANITIZER 1
+#endif
+#ifdef KW_ADDRESS_SANITIZER
+extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 struct OsGLContext {
     SDL_Window* window;      // null offscreen
     SDL_GLContext sdl;
