@@ -158,14 +158,14 @@ TEST_F(StatedSoundsFontsTest, StatedSoundRecordsCarryTheirGainFileAndData)
     }
 }
 
-// The game defines no audio groups: its AGRP chunk is empty (a count of 0),
-// so every sound is in group 0, the archive's own, and no group table exists.
+// The game defines no audio groups: its AGRP chunk is empty (length 0, not a
+// count of 0), so the loader never acts on it, every sound is in group 0, the
+// archive's own, and no group table exists.
 TEST_F(StatedSoundsFontsTest, TheArchiveDefinesNoAudioGroups)
 {
     const uint8_t* agrp = Chunk("AGRP");
     ASSERT_NE(agrp, nullptr);
-    EXPECT_EQ(Word(agrp - 4), 4u) << "the chunk's length";
-    EXPECT_EQ(Word(agrp), 0u) << "groups";
+    EXPECT_EQ(Word(agrp - 4), 0u) << "the chunk's length";
     EXPECT_FALSE(AudioGroups.HasGroups());
     for (const CAudioSound* sound : AudioSounds) EXPECT_EQ(sound ? sound->group : -1, 0);
 }

@@ -70,6 +70,9 @@ void ArchiveAudio_Add(ArchiveDescription& archive, const AudioDescription& audio
     };
     archive.chunkWriters["AUDO"] = [audio](ArchiveBuilder& b) { WriteEntries(b, audio.entries); };
     archive.chunkWriters["AGRP"] = [audio](ArchiveBuilder& b) {
+        // No groups: the chunk is empty (length 0), not a count of 0; the
+        // loader never acts on an empty chunk.
+        if (audio.groups.empty()) return;
         b.U32(uint32_t(audio.groups.size()));
         std::vector<uint32_t> slots;
         for (size_t i = 0; i < audio.groups.size(); ++i) slots.push_back(b.Placeholder());
