@@ -18,16 +18,6 @@ std::vector<uint8_t> OggTone(double seconds, int32_t channels)
     return ArchiveAudio_EncodeOgg(ArchiveAudio_Tone(441.0, seconds, kRate, channels), kRate, channels);
 }
 
-SoundDescription Sound(const std::string& name, int32_t kind, int32_t audo, const std::string& file = "")
-{
-    SoundDescription s;
-    s.name = name;
-    s.kind = kind;
-    s.audoIndex = audo;
-    s.fileName = file;
-    return s;
-}
-
 // Renders and ticks until the condition holds (at most about ten seconds).
 template <typename Condition>
 bool RenderUntil(Condition condition)
@@ -199,15 +189,7 @@ TEST_F(AudioTest, AStreamFileThatIsNotOggIsReportedByItsDecoderCode)
 
 TEST_F(AudioTest, AnAudioGroupLoadsWithItsEvent72AndUnloads)
 {
-    const std::vector<uint8_t> wav = ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1);
-    WriteFile("audiogroup1.dat", ArchiveAudio_GroupFile({{}, wav}));
-    AudioDescription audio;
-    audio.groups = {"audiogroup_default", "grp_music"};
-    SoundDescription inGroup = Sound("snd_group", 101, 1);
-    inGroup.group = 1;
-    audio.sounds = {Sound("snd_main", 101, 0), inGroup};
-    audio.entries = {wav, {}};
-    LoadSounds(audio);
+    LoadASoundInGroupOne();
     EXPECT_TRUE(AudioGroups.IsLoaded(0));
     EXPECT_EQ(AudioGroups.GetProgress(0), 100);
     EXPECT_FALSE(AudioGroups.Load(0));
@@ -257,15 +239,7 @@ TEST_F(AudioTest, AnAudioGroupLoadsWithItsEvent72AndUnloads)
 // flag is cleared here around each call, with a group and a voice at hand.
 TEST_F(AudioTest, TheGroupBuiltInsAndStopAllCallThroughWithTheNewAudioFlagClear)
 {
-    const std::vector<uint8_t> wav = ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1);
-    WriteFile("audiogroup1.dat", ArchiveAudio_GroupFile({{}, wav}));
-    AudioDescription audio;
-    audio.groups = {"audiogroup_default", "grp_music"};
-    SoundDescription inGroup = Sound("snd_group", 101, 1);
-    inGroup.group = 1;
-    audio.sounds = {Sound("snd_main", 101, 0), inGroup};
-    audio.entries = {wav, {}};
-    LoadSounds(audio);
+    LoadASoundInGroupOne();
     auto call = [](const char* name, std::vector<RValue> args) {
         AudioNewSystem = false;
         const RValue result = CallNamedBuiltin(name, std::move(args), Sound_RegisterBuiltins);

@@ -67,6 +67,17 @@ inline RValue Text(const char* text)
     return value;
 }
 
+// A sound record of the given kind whose data is AUDO entry audo.
+inline SoundDescription Sound(const std::string& name, int32_t kind, int32_t audo, const std::string& file = "")
+{
+    SoundDescription s;
+    s.name = name;
+    s.kind = kind;
+    s.audoIndex = audo;
+    s.fileName = file;
+    return s;
+}
+
 class AudioTest : public testing::Test {
 protected:
     void SetUp() override
@@ -108,6 +119,21 @@ protected:
         ArchiveAudio_Add(archive, audio);
         ASSERT_TRUE(TestArchive_Load(archive).walk);
         Audio_PrepareSounds();
+    }
+
+    // Sound 0 in the default group, sound 1 in group 1 ("grp_music"), whose
+    // file audiogroup1.dat holds its data.
+    void LoadASoundInGroupOne()
+    {
+        const std::vector<uint8_t> wav = ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1);
+        WriteFile("audiogroup1.dat", ArchiveAudio_GroupFile({{}, wav}));
+        AudioDescription audio;
+        audio.groups = {"audiogroup_default", "grp_music"};
+        SoundDescription inGroup = Sound("snd_group", 101, 1);
+        inGroup.group = 1;
+        audio.sounds = {Sound("snd_main", 101, 0), inGroup};
+        audio.entries = {wav, {}};
+        LoadSounds(audio);
     }
 
     // One WAV sound per tone length, ids 0.. in order.

@@ -55,6 +55,12 @@ protected:
         std::memcpy(&v, p, 4);
         return v;
     }
+    // The loaded sound of that name, or null.
+    static const CAudioSound* NamedSound(const char* name)
+    {
+        const int32_t index = Audio_FindSoundByName(name);
+        return index < 0 ? nullptr : AudioSounds[size_t(index)];
+    }
     // The sound's record as written in the SOND chunk.
     static const uint8_t* SoundRecord(int32_t index)
     {
@@ -126,9 +132,7 @@ TEST_F(StatedSoundsFontsTest, StatedSoundRecordsCarryTheirGainFileAndData)
     };
     for (const auto& s : stated) {
         SCOPED_TRACE(s.name);
-        const int32_t index = Audio_FindSoundByName(s.name);
-        ASSERT_GE(index, 0);
-        const CAudioSound* sound = AudioSounds[size_t(index)];
+        const CAudioSound* sound = NamedSound(s.name);
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(sound->gain, s.gain) << "gain";
         EXPECT_EQ(sound->pitch, 1.0f) << "pitch";
@@ -137,7 +141,7 @@ TEST_F(StatedSoundsFontsTest, StatedSoundRecordsCarryTheirGainFileAndData)
         if (s.file) { EXPECT_STREQ(sound->name, s.file) << "file"; }
         if (s.audo >= 0) { EXPECT_EQ(sound->audoIndex, s.audo) << "AUDO entry"; }
         // The record as written: kind 101, the type and the volume.
-        const uint8_t* record = SoundRecord(index);
+        const uint8_t* record = SoundRecord(Audio_FindSoundByName(s.name));
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(Word(record + 4), 101u) << "kind";
         EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[Word(record + 8)]), ".wav") << "type";
@@ -211,9 +215,7 @@ TEST_F(StatedSoundsFontsTest, SoundsLastAsLongAsTheGamePlaysThem)
     } stated[] = {{"snd_boomboxmusic", 6.0}};
     for (const auto& s : stated) {
         SCOPED_TRACE(s.name);
-        const int32_t index = Audio_FindSoundByName(s.name);
-        ASSERT_GE(index, 0);
-        const CAudioSound* sound = AudioSounds[size_t(index)];
+        const CAudioSound* sound = NamedSound(s.name);
         ASSERT_NE(sound, nullptr);
         ASSERT_NE(sound->entry, nullptr) << "kept in the archive";
         EXPECT_GE(OggSeconds(sound->entry + 4, Word(sound->entry)), s.seconds);
