@@ -3,6 +3,8 @@
 // with statement over the 1000 instances of an object and its children.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/instance.h"
@@ -10,6 +12,9 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/variable_access.h"
+#include "engine/world/variable_list.h"
+#include "engine/world/variable_names.h"
+#include "engine/world/vt_object.h"
 #include "engine/world/with.h"
 
 namespace {
@@ -151,6 +156,40 @@ void BM_GetById_BuiltinX(benchmark::State& state)
     TimeReads(state, [self, x](RValue* r) { Variable_GetById(self, x, ARRAY_INDEX_NONE, r); });
 }
 BENCHMARK(BM_GetById_BuiltinX);
+
+// An object without slots keeps each variable in one named member, which
+// the by-id doors find by the variable's name.
+struct Slotless {
+    Slotless() : object(VTObjectBase_Acquire(0, VALUE_UNSET, false)), id(Code_Variable_AddName("bench_member"))
+    {
+        if (!object->members) object->members = new CVariableList();
+        for (int i = 0; i < 16; ++i) {
+            RValue v = Value_Real(i);
+            object->SetMemberValue(("bench_other" + std::to_string(i)).c_str(), &v, 7);
+        }
+        RValue v = Value_Real(1);
+        Variable_SetById(object, id, ARRAY_INDEX_NONE, &v);
+    }
+    ~Slotless() { VTObjectBase_Release(object); }
+    VTObjectBase* object;
+    VariableId id;
+};
+
+void BM_GetById_SlotlessMember(benchmark::State& state)
+{
+    TheWorld();
+    Slotless s;
+    TimeReads(state, [&s](RValue* r) { Variable_GetById(s.object, s.id, ARRAY_INDEX_NONE, r); });
+}
+BENCHMARK(BM_GetById_SlotlessMember);
+
+void BM_SetById_SlotlessMember(benchmark::State& state)
+{
+    TheWorld();
+    Slotless s;
+    TimeWrites(state, 2.5, [&s](RValue* v) { Variable_SetById(s.object, s.id, ARRAY_INDEX_NONE, v); });
+}
+BENCHMARK(BM_SetById_SlotlessMember);
 
 void BM_With_ObjectAndChildren1000(benchmark::State& state)
 {
