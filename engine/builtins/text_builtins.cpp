@@ -31,6 +31,7 @@ void SetVAlign(RValue&, CInstance*, CInstance*, int, RValue* a) { Graphic_SetVAl
 const char* Measured(RValue* a)
 {
     const char* text = VTGS(a, 0);
+    // The getter gives no text for an object or a string without a payload: measured as empty, not read.
     return text ? text : "";
 }
 void Width(RValue& result, CInstance*, CInstance*, int, RValue* a) { result = Value_Real(Text_Width(Measured(a), -1)); }
@@ -124,6 +125,7 @@ BuiltinRowSet TextBuiltins_Rows() { return BuiltinRows_Of(kRows); }
 
 void Value_ToTextBuffer(const RValue* value, int32_t initialCapacity, char** out)
 {
+    // A first allocation of no bytes would leave nowhere to write the terminator.
     int capacity = initialCapacity > 0 ? initialCapacity : 16;
     char* start = static_cast<char*>(Mem_Alloc(size_t(capacity)));
     start[0] = '\0';

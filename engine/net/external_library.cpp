@@ -157,6 +157,7 @@ double ArgumentReal(const RValue* v)
     case VALUE_INT32: return v->v32;
     case VALUE_INT64: return double(v->v64);
     case VALUE_STRING: return std::atof(Value_StringText(v));
+    // An object (only an archive that runs script objects makes one) has no number of its own to pass.
     default: return 0.0;
     }
 }
@@ -172,6 +173,7 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
                              argumentCount);
         return -1;
     }
+    // A negative count has no call layout to bind.
     if (argumentCount < 0) return -1;
     uint32_t mask = 0;
     for (int32_t i = 0; i < argumentCount; ++i)
@@ -183,6 +185,7 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
     }
     void* handle = OpenLibrary(library);
     if (!handle) return -1;
+    // No name finds no function: nothing to look up.
     void* found = function ? FindFunction(handle, function, argumentCount, mask) : nullptr;
     if (!found) {
         dlclose(handle);
@@ -209,6 +212,7 @@ void DLL_Call(int32_t id, int32_t count, const RValue* arguments, RValue* result
     }
     if (b.resultIsString) {
         const char* text = ThunkFor<const char*>(count, b.stringMask)(b.function, reals, texts);
+        // A library that answers a null text gives the empty string rather than a read through null.
         Value_SetString(result, text ? text : "");
     } else {
         *result = Value_Real(ThunkFor<double>(count, b.stringMask)(b.function, reals, texts));
@@ -217,6 +221,7 @@ void DLL_Call(int32_t id, int32_t count, const RValue* arguments, RValue* result
 
 void External_FreeDll(const char* library)
 {
+    // No name frees nothing.
     if (!library) return;
     void* handle = nullptr;
     for (Binding& b : Bindings()) {
