@@ -13,6 +13,7 @@ int64_t Math_RandomSpan(int64_t span)
     uint64_t v = (static_cast<uint64_t>(high & 0x7FFFFFFFu) << 32) | low;
     bool negative = span < 0;
     uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(span) : static_cast<uint64_t>(span);
+    // A span that wrapped to 0 (a range of all 2^64 integers) would divide by zero.
     uint64_t r = magnitude == 0 ? 0 : v % magnitude;
     return negative ? static_cast<int64_t>(0 - r) : static_cast<int64_t>(r);
 }

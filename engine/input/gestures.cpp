@@ -752,6 +752,7 @@ void Gesture_ProcessStepAt(int64_t now)
     ClearEvents();
     DpiX = Display_GetDpiX();
     DpiY = Display_GetDpiY();
+    // A display that reports no density would make every inch distance infinite or NaN.
     if (!(DpiX > 0)) DpiX = 96.0;
     if (!(DpiY > 0)) DpiY = 96.0;
     SampleTouches(now);

@@ -182,6 +182,7 @@ bool IniFile::Parse()
                 if (parsePos < textSize && text[parsePos] == '[') {
                     if (!ReadSection()) break;
                 } else if (parsePos == before) {
+                    // Never reached with the reader as it is; it keeps a stall from looping forever.
                     break;
                 }
             }

@@ -11,6 +11,7 @@
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
+#include "engine/builtins/utf8.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
@@ -402,16 +403,14 @@ std::string Sha1Hex(const void* bytes, size_t n)
     return out;
 }
 
-// The string's characters as little-endian UTF-16 code units, one per character.
+// The string's characters as little-endian UTF-16 code units, one per
+// character, read with the engine's own decoder (one to three bytes each).
 std::string Utf16Bytes(const char* text)
 {
     std::string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    const char* p = text ? text : "";
     while (*p) {
-        uint32_t c = *p++;
-        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (more) c &= 0x3Fu >> more;
-        for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = c << 6 | (*p++ & 0x3Fu);
+        const uint32_t c = Utf8_ReadChar(&p);
         out.push_back(char(c & 0xFF));
         out.push_back(char((c >> 8) & 0xFF));
     }

@@ -274,6 +274,8 @@ TEST(PlatformBuiltinsTest, DigestsAndBase64)
         {"md5_string_unicode", "abc", "ce1473cf80c6b3fda8e3dfc006adc315"},  // 61 00 62 00 63 00
         {"sha1_string_utf8", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
         {"sha1_string_unicode", "\xC3\xA9\xE2\x82\xAC", "3ba5ad8ee581a1c1f1d71988ffaf1a4affb55c22"},
+        // A four-byte sequence reads as a three-byte character, then its last byte alone: D8 07 00 00.
+        {"md5_string_unicode", "\xF0\x9F\x98\x80", "6c1ddbae128ca6fd81eedbdf7a2949f8"},
         {"md5_file", "no such file here", ""},
         {"base64_encode", "hello", "aGVsbG8="},
         {"base64_decode", "YQBi", "a"},  // stops at the zero byte
