@@ -110,7 +110,7 @@ private:
 // Empty (any instance) or free (solid instances only) at (x, y).
 bool PlaceClear(CInstance* instance, float x, float y, bool solidOnly)
 {
-    if (!instance) return true;
+    if (!instance) return true;   // no caller to place: nothing can meet it
     Placed placed(instance, x, y);
     if (CollisionTree_Enabled()) {
         CollisionTree_Update();
@@ -155,7 +155,7 @@ CInstance* Collision_Line(CInstance* instance, float x1, float y1, float x2, flo
 
 CInstance* Collision_InstancePlace(CInstance* instance, float x, float y, int32_t target)
 {
-    if (!instance) return nullptr;
+    if (!instance) return nullptr;   // no caller to place: nothing can meet it
     int32_t mode = RunCmd_QueryMode(target, nullptr);
     if (mode == -1) return nullptr;
     Placed placed(instance, x, y);

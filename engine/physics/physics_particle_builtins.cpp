@@ -353,7 +353,8 @@ void GroupBox(RValue&, CInstance*, CInstance*, int, RValue* a)
     if (hh == 0.0f) hh = 1.0f;
     ParticleGroupDefinition& d = w->particles.definition;
     d.shape = ParticleShape::BOX;
-    d.halfExtents.Set(std::fabs(hw * w->pixelToMetre), std::fabs(hh * w->pixelToMetre));
+    // Kept signed: a negative half extent turns the box inside out, so its group holds no particles.
+    d.halfExtents.Set(hw * w->pixelToMetre, hh * w->pixelToMetre);
 }
 
 void GroupPolygon(RValue&, CInstance*, CInstance*, int, RValue*)

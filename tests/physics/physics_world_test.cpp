@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/path.h"
@@ -1084,6 +1085,16 @@ TEST_F(PhysicsTest, ParticleGroups)
     CallOn(nullptr, "physics_particle_group_polygon");
     for (int k = 0; k < 9; ++k) CallOn(nullptr, "physics_particle_group_add_point", {k, k * k});
     EXPECT_EQ(World()->particles.definition.points.size(), 8u);
+
+    // A negative half extent makes an inside-out box: the group is made, empty.
+    const int32_t before = int32_t(CallOn(nullptr, "physics_particle_count").Real());
+    for (auto [hw, hh] : {std::pair{-10, 10}, std::pair{10, -10}, std::pair{-10, -10}}) {
+        CallOn(nullptr, "physics_particle_group_box", {hw, hh});
+        int32_t g = int32_t(CallOn(nullptr, "physics_particle_group_end").Real());
+        EXPECT_GE(g, 0) << hw << " " << hh;
+        EXPECT_EQ(CallOn(nullptr, "physics_particle_group_count", {g}).Real(), 0) << hw << " " << hh;
+    }
+    EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), before);
 }
 
 TEST_F(PhysicsTest, ParticleBuiltinsWithoutAWorldOrABuffer)
