@@ -27,9 +27,10 @@ VariableId SlotId(int slot) { return VARIABLE_ID_FIRST_USER + slot; }
 // given a slot beyond it by a by-name write is kept as a named member.
 bool GlobalSlotInArray(int slot) { return !GlobalObject->slots || slot < GlobalObject->slotCount; }
 
+// By name, or by id for a member a loaded game keyed so.
 VariableNode* NamedMember(VTObjectBase* object, const char* name)
 {
-    return object->members ? object->members->FindByName(name) : nullptr;
+    return object->members ? object->members->FindVariable(name) : nullptr;
 }
 
 // Reading the variable gives a set value.

@@ -236,6 +236,13 @@ void CVariableList::SaveToBuffer(IBuffer* buffer) const
         }
 }
 
+VariableNode* CVariableList::FindVariable(const char* name) const
+{
+    if (VariableNode* node = FindByName(name)) return node;
+    const int32_t id = name ? Code_Variable_FindName(name) : -1;
+    return id >= 0 ? FindNode(id) : nullptr;
+}
+
 void CVariableList::LoadFromBuffer(IBuffer* buffer)
 {
     Clear();

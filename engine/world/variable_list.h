@@ -43,6 +43,9 @@ public:
     bool Contains(int32_t id) const { return FindNode(id) != nullptr; }
     VariableNode* FindByName(const char* text) const;
     VariableNode* FindByValueKey(const RValue* key) const;
+    // The node of a named variable: kept under its name (a store by name) or
+    // under the id a loaded game keys it by; either is the same variable.
+    VariableNode* FindVariable(const char* name) const;
 
     // A missing variable reads as 12345678.9 with false under the
     // uninitialised-variables option, else as 0 with true.

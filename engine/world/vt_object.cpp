@@ -326,7 +326,8 @@ RValue* VTObjectBase::GetOrAddMember(const char* name)
     int slot = Code_Variable_SlotFor(this, name);
     if (slot >= 0 && slot < slotCount) return GetSlotRef(slot);
     if (!members) members = new CVariableList();
-    VariableNode* node = members->FindByName(name);
+    // A loaded member, kept under the variable's id, is this variable too.
+    VariableNode* node = members->FindVariable(name);
     if (!node) {
         node = VariableNode_AllocNamed(name);
         members->Insert(node);

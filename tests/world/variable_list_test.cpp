@@ -155,4 +155,70 @@ TEST(VariableList, SavedListsLoadByNameAndSkipUnknownNames)
     EXPECT_EQ(loaded.FindNode(lives)->value.real, 5.0);
 }
 
+// A loaded game keys a slotless object's members by id; every way the
+// variable is read or written then uses that one member.
+TEST(VariableList, LoadedMembersAreOneVariableForEveryAccess)
+{
+    const char* name = "vl_loaded_hp";
+    const VariableId id = Code_Variable_AddName(name);
+    struct Path {
+        const char* name;
+        double (*get)(VTObjectBase*, const char*, VariableId);
+        void (*set)(VTObjectBase*, const char*, VariableId, double);
+    };
+    const Path paths[] = {
+        {"by id",
+         [](VTObjectBase* o, const char*, VariableId v) {
+             RValue r = Value_Undefined();
+             Variable_GetById(o, v, ARRAY_INDEX_NONE, &r);
+             return Value_Kind(&r) == VALUE_REAL ? r.real : -1.0;
+         },
+         [](VTObjectBase* o, const char*, VariableId v, double x) {
+             RValue r = Value_Real(x);
+             Variable_SetById(o, v, ARRAY_INDEX_NONE, &r);
+         }},
+        {"scoped",
+         [](VTObjectBase* o, const char*, VariableId v) {
+             VMScope scope{o, nullptr};
+             VMScopeChain = &scope;
+             RValue r = Value_Undefined();
+             VM_GetScopedVariable(v, ARRAY_INDEX_NONE, &r);
+             VMScopeChain = nullptr;
+             return Value_Kind(&r) == VALUE_REAL ? r.real : -1.0;
+         },
+         [](VTObjectBase* o, const char*, VariableId v, double x) {
+             VMScope scope{o, nullptr};
+             VMScopeChain = &scope;
+             RValue r = Value_Real(x);
+             VM_SetScopedVariable(v, ARRAY_INDEX_NONE, &r);
+             VMScopeChain = nullptr;
+         }},
+        {"member by name",
+         [](VTObjectBase* o, const char* n, VariableId) {
+             RValue* cell = o->GetOrAddMember(n);
+             return Value_Kind(cell) == VALUE_REAL ? cell->real : -1.0;
+         },
+         [](VTObjectBase* o, const char* n, VariableId, double x) {
+             RValue r = Value_Real(x);
+             o->SetMemberValue(n, &r, 7);
+         }},
+    };
+    VTObjectBase* bare = VTObjectBase_Acquire(0, VALUE_UNSET, false);
+    if (!bare->members) bare->members = new CVariableList();
+    for (const Path& p : paths) {
+        CVariableList saved;
+        RValue five = Value_Real(5);
+        saved.SetValue(id, ARRAY_INDEX_NONE, &five);
+        MemoryBuffer buffer;
+        saved.SaveToBuffer(&buffer);
+        buffer.Rewind();
+        bare->members->LoadFromBuffer(&buffer);
+        EXPECT_EQ(p.get(bare, name, id), 5) << p.name;
+        p.set(bare, name, id, 6);
+        for (const Path& q : paths) EXPECT_EQ(q.get(bare, name, id), 6) << p.name << " then " << q.name;
+        EXPECT_EQ(bare->members->count, 1) << p.name;
+    }
+    VTObjectBase_Release(bare);
+}
+
 }  // namespace
