@@ -39,15 +39,12 @@ struct DIALOG_REQ_CONTEXT final : HTTP_REQ_CONTEXT {
     // of the list), so a dialog holds a map id while it waits like any request.
     DIALOG_REQ_CONTEXT(DialogKind kind_, const char* caption_, const char* prompt_, const char* defaultText_)
         : HTTP_REQ_CONTEXT(nullptr, 0, &MakeResultMap, nullptr, nullptr, false),
-          kind(kind_), caption(Whole(caption_)), prompt(Whole(prompt_)), defaultText(Limited(defaultText_))
+          // The box's text buffer holds the proposed answers only: a login's
+          // user name and password (its caption and prompt) are cut as the
+          // input box's answer is; a caption, prompt or message is shown whole.
+          kind(kind_), caption(kind_ == DIALOG_LOGIN ? Limited(caption_) : Whole(caption_)),
+          prompt(kind_ == DIALOG_LOGIN ? Limited(prompt_) : Whole(prompt_)), defaultText(Limited(defaultText_))
     {
-        // The box's text buffer holds the proposed answers only: a login's
-        // user name and password are cut as the input box's answer is; a
-        // caption, prompt or message is shown whole.
-        if (kind == DIALOG_LOGIN) {
-            caption = Limited(caption_);
-            prompt = Limited(prompt_);
-        }
         requestKind = 1;
         httpStatus = 0;
     }
@@ -206,18 +203,6 @@ bool Dialog_GetString(const char* caption, const char* prompt, const char* defau
     return true;
 }
 
-bool Dialog_ShowQuestion(const char* caption, const char* prompt)
-{
-    OsDialogRequest request;
-    request.kind = OsDialogKind::Question;
-    request.caption = caption ? caption : "";
-    request.prompt = prompt ? prompt : "";
-    OsDialogAnswer answer;
-    const bool yes = RunModal(request, &answer) == OsDialogState::Answered;
-    RunnerConsole->Print(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
-    return yes;
-}
-
 bool Dialog_AskYesNo(const char* caption, const char* prompt)
 {
     OsDialogRequest request;
@@ -226,6 +211,13 @@ bool Dialog_AskYesNo(const char* caption, const char* prompt)
     request.prompt = prompt ? prompt : "";
     OsDialogAnswer answer;
     return RunModal(request, &answer) == OsDialogState::Answered;
+}
+
+bool Dialog_ShowQuestion(const char* caption, const char* prompt)
+{
+    const bool yes = Dialog_AskYesNo(caption, prompt);
+    RunnerConsole->Print(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
+    return yes;
 }
 
 int32_t Dialog_InputAsync(const char* caption, const char* prompt, const char* defaultText)
