@@ -228,8 +228,6 @@ const Stmt playerParts[] = {
 
 void Print(Ctx& c, const Val& text) { CallBuiltin(c, KWL_BUILTIN("show_debug_message"), {text}); }
 
-void AddOne(Ctx& c, VariableId id) { AddConstant(c, id, 1); }
-
 // Runs the batch of the phase whose value (base + k) equals progress.
 void RunPhase(Ctx& c, const Table& phase, const Val& base)
 {
@@ -251,7 +249,7 @@ RValue& kwl_Script_scr_game_loadmdls_step(CInstance* self, CInstance* other, RVa
     c.At(3);
     if (Eq(step, Val(0))) {
         Print(c, Val("AAAY STARTING PROGRESS GAME! ") + String(GetB(c, KWL_BVAR("current_time"))));
-        AddOne(c, V::prog_step);
+        AddConstant(c, V::prog_step, 1);
         return result;
     }
     c.At(4);

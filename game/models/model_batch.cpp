@@ -33,8 +33,6 @@ Builtin& ShapeBuiltin(Op op)
     }
 }
 
-void AddOne(Ctx& c, VariableId id) { AddConstant(c, id, 1); }
-
 }  // namespace
 
 void Stmt_Run(Ctx& c, const Stmt& s)
@@ -73,8 +71,8 @@ void Stmt_Run(Ctx& c, const Stmt& s)
     case Op::Element: Set(c, s.var, s.k, Get(c, s.from)); break;
     case Op::Count: CallScript(c, Scr::scr_d3dloadprogress_game, {}); break;
     case Op::CountMenu: CallScript(c, Scr::scr_d3dloadprogress, {}); break;
-    case Op::AddProgress: AddOne(c, V::progress); break;
-    case Op::AddStep: AddOne(c, V::prog_step); break;
+    case Op::AddProgress: AddConstant(c, V::progress, 1); break;
+    case Op::AddStep: AddConstant(c, V::prog_step, 1); break;
     case Op::AssignMenu: CallScript(c, Scr::scr_mm_plyrmdls_assign, {}); break;
     }
 }
