@@ -768,23 +768,34 @@ void ChoiceBanner(Painting& p, double inset, uint32_t ground, uint32_t trim)
         }
 }
 
-// One shop item's picture (32 x 32, drawn at 3 to 4 times over a dark
-// hexagon): the character's animal, the map's tile with its number, the
-// wearable itself.
+// Sets every pixel from a function of its centre (x + 0.5, y + 0.5) that
+// gives the colour and the opacity (0..1).
+template <class Shade>
+void ShadeEach(PictureCanvas& c, Shade shade)
+{
+    for (int32_t y = 0; y < c.Height(); ++y)
+        for (int32_t x = 0; x < c.Width(); ++x) {
+            uint32_t rgb = 0;
+            const double a = std::clamp(shade(x + 0.5, y + 0.5, &rgb), 0.0, 1.0);
+            c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = uint32_t(std::lround(a * 255.0)) << 24 | rgb;
+        }
+}
+
 // White over the whole canvas, as opaque at each pixel as `opacity` says
 // (0..1) from its distance to the centre in half-widths and its angle.
 template <class Opacity>
 void WhiteAroundTheCentre(PictureCanvas& c, Opacity opacity)
 {
     const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
-    for (int32_t y = 0; y < c.Height(); ++y)
-        for (int32_t x = 0; x < c.Width(); ++x) {
-            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-            const double alpha = opacity(std::hypot(dx, dy) / cx, std::atan2(dy, dx));
-            c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = uint32_t(std::lround(alpha * 255.0)) << 24 | White;
-        }
+    ShadeEach(c, [&](double x, double y, uint32_t* rgb) {
+        *rgb = White;
+        return opacity(std::hypot(x - cx, y - cy) / cx, std::atan2(y - cy, x - cx));
+    });
 }
 
+// One shop item's picture (32 x 32, drawn at 3 to 4 times over a dark
+// hexagon): the character's animal, the map's tile with its number, the
+// wearable itself.
 void ShopItem(Painting& p)
 {
     PictureCanvas& c = p.canvas;
@@ -907,25 +918,10 @@ void Static(PictureCanvas& c, uint32_t seed)
 void SoftDisc(PictureCanvas& c, uint32_t rgb, double opacity, double rim)
 {
     const double cx = c.Width() / 2.0, cy = c.Height() / 2.0, r = std::min(cx, cy);
-    for (int32_t y = 0; y < c.Height(); ++y)
-        for (int32_t x = 0; x < c.Width(); ++x) {
-            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            const double a = opacity * std::clamp((r - d) / rim, 0.0, 1.0);
-            c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = uint32_t(std::lround(a * 255.0)) << 24 | rgb;
-        }
-}
-
-// Sets every pixel from a function of its centre (x + 0.5, y + 0.5) that
-// gives the colour and the opacity (0..1).
-template <class Shade>
-void ShadeEach(PictureCanvas& c, Shade shade)
-{
-    for (int32_t y = 0; y < c.Height(); ++y)
-        for (int32_t x = 0; x < c.Width(); ++x) {
-            uint32_t rgb = 0;
-            const double a = std::clamp(shade(x + 0.5, y + 0.5, &rgb), 0.0, 1.0);
-            c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = uint32_t(std::lround(a * 255.0)) << 24 | rgb;
-        }
+    ShadeEach(c, [&](double x, double y, uint32_t* out) {
+        *out = rgb;
+        return opacity * std::clamp((r - std::hypot(x - cx, y - cy)) / rim, 0.0, 1.0);
+    });
 }
 
 // A colour scaled by a level 0..1, channel by channel.
