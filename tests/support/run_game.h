@@ -15,6 +15,7 @@
 #include "engine/assets/options.h"
 #include "engine/assets/sprite.h"
 #include "engine/base/memory_manager.h"
+#include "engine/graphics/messages.h"
 #include "engine/runner/run_loop.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/event_context.h"
@@ -139,6 +140,10 @@ public:
         AsyncLoadMap = -1;
         LoadedGame_Free();
         Sprite_ResetAll();
+        // A fatal report posts a quit for the loop; the runner clears it before
+        // each game it starts, and so does a test's new game.
+        Message_ClearQuit();
+        PendingRoomCode = -1;
     }
 
     // A sprite whose bounding box is the whole image (origin top left).

@@ -9,6 +9,7 @@
 
 #include "engine/base/console.h"
 #include "engine/base/exit.h"
+#include "engine/graphics/messages.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/interpreter/vm.h"
@@ -237,7 +238,8 @@ TEST_F(InterpreterArchiveTest, AnUnknownNameEndsAChainedGameAndTheLoadGoesOn)
     const int32_t pending = PendingRoomCode;
     ErrorQuitting = false;
     ErrorReported = false;
-    PendingRoomCode = 0;
+    PendingRoomCode = -1;
+    Message_ClearQuit();  // the fatal report's quit, which would end the next game's loop
     LastErrorText = RValueString_Drop(LastErrorText);
     EXPECT_TRUE(r.header && r.walk) << Archive_LastFault();
     EXPECT_EQ(last, "Error on load\nUnable to find function twise\n");
