@@ -739,7 +739,10 @@ TEST(ContentModelsTest, ModelsFaceTheWayTheirDrawTurnsThem)
                     bgr |= uint32_t(std::min(255.0f, float(row.mark >> (16 - 8 * j) & 0xFF) * shade + 0.5f)) << (8 * j);
                 if (!k.drawColoured && k.colour == bgr) markSum += x, ++marks;
             }
-        ASSERT_GT(marks, 0) << "no part of colour " << std::hex << row.mark;
+        if (marks == 0) {
+            ADD_FAILURE() << "no part of colour " << std::hex << row.mark;
+            continue;
+        }
         const float at = (markSum / float(marks) - low) / (high - low);
         if (row.ahead) {
             EXPECT_GT(at, 2.0f / 3) << "lies at " << at << " of its length from the back";
