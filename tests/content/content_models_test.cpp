@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -450,7 +451,12 @@ TEST(ContentModelsTest, GameModelsHoldTheirStatedMeasures)
 // body is only the prop's foot (a pole, a trunk, a sign's post) the model's
 // foot is measured: what lies within `foot` of its lowest point. Each edge
 // may miss by 4, or a tenth of the body's span on that axis (roofs
-// overhang, round parts are many-sided).
+// overhang, round parts are many-sided), unless the row says less. A model
+// is placed as its Draw places it: moved along its own x, lifted, laid on
+// its side or tipped over, then turned with the body, whose x axis is the
+// heading. A prop drawn at a random scale has a row at each end. Things
+// that rest on the ground at a stated height reach down to the floor, no
+// further; round things (balls, discs) have a round outline.
 TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
 {
     std::vector<uint8_t> bytes;
@@ -461,6 +467,9 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         float x, y;
     };
     static const float FenceEdge[4] = {-16, 16, 0, 0};
+    // A present builds its 30 by 30 box when it lands.
+    static const float PresentBox[4] = {-15, 15, -15, 15};
+    constexpr float Free = std::numeric_limits<float>::quiet_NaN();
     const struct Prop {
         const char* object;  // whose Draw draws the model
         const char* model;
@@ -472,6 +481,14 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         std::vector<Offset> at = {{0, 0}};  // where those bodies stand from the prop
         const float* bound = nullptr;       // x low, high, y low, high of a body its Create binds
         float bodyScaleY = 0;               // the placement's y scale, where it is not bodyScale
+        float dx = 0;      // the Draw puts the model this far out along the body's x
+        float tiltX = 0;   // laid on its side first: turned about x (0 or 90)
+        float tiltY = 0;   // or tipped about y (0, 90 or 180)
+        float lift = 0;    // the model's z raised by this before it is laid down
+        float rest = Free;  // the height it is drawn at while resting on the ground
+        float raise = 0;   // and what the Draw adds to that height after turning it
+        float slack = 0;   // each edge's miss, where it is less than the rule's
+        bool round = false;
     } props[] = {
         {"obj_house1", "WorldStuff/house2.d3d", 1, 1, 0, 0},
         {"obj_house1", "WorldStuff/house2_m.d3d", 1, 1, 0, 0},
@@ -519,18 +536,72 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         {"obj_swingseat", "WorldStuff/swingSeat.d3d", 1, 1, 0, 0},
         // The school front: the world drawing sets one piece, unturned and
         // unscaled, at each facade body's position (42 x 8 and 16 x 8 on the
-        // north edge, 44 x 8 turned 270 on the east edge); the facade's own
+        // north edge, 44 x 8 turned 270 on the east edge, so
+        // the model lies a quarter turn from that body's frame); the facade's own
         // model, drawn turned at all three, fits the shortest and keeps
         // inside the pieces.
         {"obj_ctrl", "WorldStuff/schoolFacade2.d3d", 1, 42, 0, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
         {"obj_ctrl", "WorldStuff/schoolFacade3.d3d", 1, 16, 0, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
-        {"obj_ctrl", "WorldStuff/schoolFacade1.d3d", 1, 44, -90, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
+        {"obj_ctrl", "WorldStuff/schoolFacade1.d3d", 1, 44, 90, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
         {"obj_schoolfacade", "WorldStuff/schoolFacade.d3d", 1, 16, 0, 0, nullptr, {{0, 0}}, nullptr, 8},
         // The pony's rider and base are drawn at their own size: they fit
         // the school map's two (scale 1); the suburb's, stretched to twice
         // its width, blocks 16 beyond them on either side.
-        {"obj_pony", "WorldStuff/bumblebee_top_and_spring.d3d", 1, 1, 0, 0},
-        {"obj_pony", "WorldStuff/bumblebee_base.d3d", 1, 1, 0, 0},
+        {.object = "obj_pony", .model = "WorldStuff/bumblebee_top_and_spring.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 0, .foot = 0, .slack = 2},
+        {.object = "obj_pony", .model = "WorldStuff/bumblebee_base.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .slack = 2},
+        {.object = "obj_soccerball", .model = "WorldStuff/SoccerBall.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .round = true},
+        {.object = "obj_basketball", .model = "WorldStuff/basketball.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .round = true},
+        // The present lands on the ground, with or without its balloons.
+        {.object = "obj_crate", .model = "WorldStuff/present.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .bound = PresentBox, .rest = 0, .slack = 2},
+        {.object = "obj_crate", .model = "WorldStuff/presentandballoon.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 0, .foot = 0, .bound = PresentBox, .rest = 0, .slack = 2},
+        // Held weapons: each drawn out along its body from the owner's hand.
+        {.object = "obj_sword", .model = "Weapons/sword.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0, .foot = 0,
+         .dx = 48},
+        {.object = "obj_bat", .model = "Weapons/baseballBat.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .dx = 48},
+        {.object = "obj_pillow", .model = "Weapons/pillow.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0, .foot = 0,
+         .dx = 48},
+        {.object = "obj_hammer", .model = "Weapons/hammer.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0, .foot = 0,
+         .dx = 34},
+        // Flying and thrown things, turned with their heading.
+        {.object = "obj_arrow", .model = "Weapons/arrow.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0, .foot = 0},
+        {.object = "obj_bullet", .model = "Weapons/narfGun_bullet.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0},
+        {.object = "obj_boombox", .model = "Weapons/boombox.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .rest = 0},
+        {.object = "obj_frisbee", .model = "Weapons/frisbee.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .rest = 0, .round = true},
+        {.object = "obj_bowlingball", .model = "Weapons/bowlingball.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .rest = 20, .round = true},
+        {.object = "obj_dogdoo", .model = "Weapons/dogDoo.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0, .foot = 0,
+         .rest = 0},
+        {.object = "obj_boomerang", .model = "Weapons/boomerang.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .rest = 0},
+        {.object = "obj_firecracker", .model = "Weapons/firecracker.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .rest = 0, .raise = 2},
+        {.object = "obj_snowball", .model = "Weapons/snowBall.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .round = true},
+        {.object = "obj_fastball", .model = "Weapons/baseBall.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .round = true},
+        // The toast stands on its face, tipped a quarter about y; the pie
+        // lands turned over, and is turned half round with its heading.
+        {.object = "obj_toast", .model = "Weapons/toast.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0, .foot = 0,
+         .tiltY = 90, .rest = 0},
+        {.object = "obj_pie", .model = "Weapons/pie.d3d", .drawScale = 1, .bodyScale = 1, .turn = 180, .foot = 0,
+         .tiltY = 180, .rest = 0},
+        // Laid on their side, lifted and drawn 6 above their height.
+        {.object = "obj_potato", .model = "Weapons/potato.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0, .foot = 0,
+         .tiltX = 90, .rest = 0, .raise = 6},
+        {.object = "obj_sodacan", .model = "Weapons/sodaCan.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .tiltX = 90, .lift = 2, .rest = 0, .raise = 6},
+        {.object = "obj_waterballoon", .model = "Weapons/waterballoon.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0, .tiltX = 90, .lift = 2, .rest = 0, .raise = 6},
     };
     for (const Prop& prop : props) {
         SCOPED_TRACE(std::string(prop.object) + " " + prop.model);
@@ -566,21 +637,119 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         float lowest = 1e9f;
         for (const Triangle& t : triangles)
             for (const Corner& k : t) lowest = std::min(lowest, k.p[2]);
-        const float a = prop.turn * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+        // Where the Draw puts a point of the model, in the body's frame and
+        // height above its resting height, with the engine's turns.
+        const auto place = [&](const Corner& k, float out[3]) {
+            float p[3] = {k.p[0] + prop.dx, k.p[1], k.p[2] + prop.lift};
+            const auto turn = [&](float degrees, int u, int v, float sign) {
+                const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a) * sign;
+                const float pu = p[u], pv = p[v];
+                p[u] = pu * c + pv * s, p[v] = -pu * s + pv * c;
+            };
+            turn(prop.tiltX, 1, 2, 1);
+            turn(prop.tiltY, 0, 2, -1);
+            turn(prop.turn, 0, 1, 1);
+            for (int j = 0; j < 3; ++j) out[j] = p[j] * prop.drawScale;
+        };
         float drawn[4] = {1e9f, -1e9f, 1e9f, -1e9f};
+        float floor = 1e9f;
+        std::vector<std::array<float, 2>> outline;
         for (const Triangle& t : triangles)
             for (const Corner& k : t) {
+                float p[3];
+                place(k, p);
+                floor = std::min(floor, p[2]);
                 if (prop.foot > 0 && k.p[2] > lowest + prop.foot) continue;
-                const float x = (k.p[0] * c - k.p[1] * s) * prop.drawScale, y = (k.p[0] * s + k.p[1] * c) * prop.drawScale;
-                drawn[0] = std::min(drawn[0], x), drawn[1] = std::max(drawn[1], x);
-                drawn[2] = std::min(drawn[2], y), drawn[3] = std::max(drawn[3], y);
+                drawn[0] = std::min(drawn[0], p[0]), drawn[1] = std::max(drawn[1], p[0]);
+                drawn[2] = std::min(drawn[2], p[1]), drawn[3] = std::max(drawn[3], p[1]);
+                outline.push_back({p[0], p[1]});
             }
         for (int e = 0; e < 4; ++e) {
-            const float slack = std::max(4.0f, 0.1f * (body[e < 2 ? 1 : 3] - body[e < 2 ? 0 : 2])) + 0.01f;
+            const float rule = std::max(4.0f, 0.1f * (body[e < 2 ? 1 : 3] - body[e < 2 ? 0 : 2]));
+            const float slack = (prop.slack > 0 ? prop.slack : rule) + 0.01f;
             EXPECT_NEAR(drawn[e], body[e], slack) << (e < 2 ? "x " : "y ") << (e % 2 ? "high" : "low") << " edge";
+        }
+        if (!std::isnan(prop.rest)) {
+            EXPECT_NEAR(prop.rest + prop.raise + floor, 0, 1.0f) << "its lowest point over the floor, resting";
+        }
+        if (prop.round) {
+            // Its reach in sixteen directions about its middle: a circle's is
+            // the same in each (a many-sided one's within a few per cent).
+            const float cx = (drawn[0] + drawn[1]) / 2, cy = (drawn[2] + drawn[3]) / 2;
+            float least = 1e9f, most = 0;
+            for (int d = 0; d < 16; ++d) {
+                const float a = float(d) * 3.14159265f / 8, ux = std::cos(a), uy = std::sin(a);
+                float reach = 0;
+                for (const auto& q : outline) reach = std::max(reach, (q[0] - cx) * ux + (q[1] - cy) * uy);
+                least = std::min(least, reach), most = std::max(most, reach);
+            }
+            EXPECT_LT(most - least, 0.06f * most) << "not round: reaches " << least << " to " << most;
         }
     }
     BuiltGameData_Unload(bytes);
+}
+
+// Which way each model faces as its Draw turns it: a body's x axis is its
+// heading, the way it flies or the way a held weapon reaches from the hand.
+// A marked part of each model (a tip, a head, a nose; or a handle) lies in
+// the front third of its drawn length, or in the back third: an arrow drawn
+// tail first flew backwards and hung short of what it stuck in.
+TEST(ContentModelsTest, ModelsFaceTheWayTheirDrawTurnsThem)
+{
+    std::string folder = KW_GAME_DATA;
+    folder.erase(folder.rfind('/'));
+    const struct Facing {
+        const char* object;  // whose Draw draws it
+        const char* model;
+        float dx;            // the Draw puts it this far out along the heading
+        float turn;          // the Draw's turn beyond the heading
+        uint32_t mark;       // the colour (RRGGBB) of the marked part
+        bool ahead;          // the mark lies in front (else behind)
+        const char* what;
+    } rows[] = {
+        {"obj_arrow", "Weapons/arrow.d3d", 0, 0, 0xC0C0C8, true, "the arrow head"},
+        {"obj_bullet", "Weapons/narfGun_bullet.d3d", 0, 0, 0x404040, true, "the dart's cap"},
+        {"obj_hammer", "Weapons/hammer.d3d", 34, 0, 0x806040, false, "the hammer's handle"},
+        {"obj_sword", "Weapons/sword.d3d", 48, 0, 0x603010, false, "the sword's grip"},
+        {"obj_bat", "Weapons/baseballBat.d3d", 48, 0, 0x303030, false, "the bat's knob"},
+        {"obj_paperairplane", "Weapons/paperAirplane.d3d", 0, 180, 0xFF3030, true, "the plane's nose"},
+        {"obj_rocket", "Weapons/bottleRocketRocket.d3d", 5, 180, 0xFF3030, true, "the rocket's nose"},
+        {"obj_firecracker", "Weapons/firecracker.d3d", 0, 0, 0xFFE040, false, "the fuse"},
+        {"obj_boombox", "Weapons/boombox.d3d", 0, 0, 0x303030, true, "the speakers"},
+    };
+    for (const Facing& row : rows) {
+        SCOPED_TRACE(std::string(row.object) + " " + row.model + ": " + row.what);
+        std::ifstream file(folder + "/" + row.model, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<Triangle> triangles;
+        ASSERT_TRUE(Triangles(text, &triangles));
+        const float a = row.turn * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+        float low = 1e9f, high = -1e9f, markSum = 0;
+        int marks = 0;
+        for (const Triangle& t : triangles)
+            for (const Corner& k : t) {
+                // Along the heading, with the engine's turn about the vertical.
+                const float x = (k.p[0] + row.dx) * c + k.p[1] * s;
+                low = std::min(low, x), high = std::max(high, x);
+                // Coloured vertices are stored blue-green-red, shaded by how
+                // far they face up (full on top, 0.8 on the sides).
+                const float shade = 0.8f + 0.2f * k.n[2];
+                uint32_t bgr = 0;
+                for (int j = 0; j < 3; ++j)
+                    bgr |= uint32_t(std::min(255.0f, float(row.mark >> (16 - 8 * j) & 0xFF) * shade + 0.5f)) << (8 * j);
+                if (!k.drawColoured && k.colour == bgr) markSum += x, ++marks;
+            }
+        if (marks == 0) {
+            ADD_FAILURE() << "no part of colour " << std::hex << row.mark;
+            continue;
+        }
+        const float at = (markSum / float(marks) - low) / (high - low);
+        if (row.ahead) {
+            EXPECT_GT(at, 2.0f / 3) << "lies at " << at << " of its length from the back";
+        } else {
+            EXPECT_LT(at, 1.0f / 3) << "lies at " << at << " of its length from the back";
+        }
+    }
 }
 
 }  // namespace
