@@ -669,6 +669,8 @@ bool CSprite::ExtractBitmaps()
             FreeBitmaps();
             return false;
         }
+        // A frame drawn narrower than it is stored would give a scale of 0,
+        // and the integer divisions by it below would fault.
         int32_t scale = std::max(1, int32_t(double(e->targetWidth) / double(e->sourceWidth)));
         int32_t w = std::max(1, e->fullWidth / scale), h = std::max(1, e->fullHeight / scale);
         CBitmap32* b = CBitmap32::ConstructFilled(w, h, 0);
