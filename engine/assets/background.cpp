@@ -148,6 +148,8 @@ bool CBackgroundImage::ExtractBitmap()
                          ? BackendTexture_ReadPixelsFwd(page, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight)
                          : nullptr;
     if (!read) return false;
+    // An image drawn narrower than it is stored would give a ratio of 0, and
+    // the integer divisions by it below would fault.
     int32_t r = std::max(1, int32_t(e->targetWidth / e->sourceWidth));
     int32_t w = std::max(1, e->fullWidth / r), h = std::max(1, e->fullHeight / r);
     CBitmap32* b = CBitmap32::ConstructFilled(w, h, 0);

@@ -70,7 +70,7 @@ struct PoseTransform {
     bool rotated, scaled;
     PoseTransform(const CSprite& sprite, const SpritePose& pose)
         : x(pose.x), y(pose.y), ox(float(sprite.xorigin)), oy(float(sprite.yorigin)),
-          rx(pose.xscale != 0.0f ? 1.0f / pose.xscale : 0.0f), ry(pose.yscale != 0.0f ? 1.0f / pose.yscale : 0.0f)
+          rx(1.0f / pose.xscale), ry(1.0f / pose.yscale)
     {
         float r = -pose.angle * PI_SINGLE / 180.0f;
         c = std::cos(r);
@@ -92,8 +92,11 @@ struct PoseTransform {
         }
         fu = useFloor ? std::floor(fu) : std::trunc(fu);
         fv = useFloor ? std::floor(fv) : std::trunc(fv);
-        *u = fu < -1e9 ? -1000000000 : fu > 1e9 ? 1000000000 : int32_t(fu);
-        *v = fv < -1e9 ? -1000000000 : fv > 1e9 ? 1000000000 : int32_t(fv);
+        // Converting a value beyond int32 is undefined; such a value (an
+        // infinite or NaN one from a zero scale among them) names no pixel of
+        // the frame, so it is put outside it.
+        *u = !(fu >= -1e9) ? -1000000000 : fu > 1e9 ? 1000000000 : int32_t(fu);
+        *v = !(fv >= -1e9) ? -1000000000 : fv > 1e9 ? 1000000000 : int32_t(fv);
     }
 };
 
@@ -666,6 +669,8 @@ bool CSprite::ExtractBitmaps()
             FreeBitmaps();
             return false;
         }
+        // A frame drawn narrower than it is stored would give a scale of 0,
+        // and the integer divisions by it below would fault.
         int32_t scale = std::max(1, int32_t(double(e->targetWidth) / double(e->sourceWidth)));
         int32_t w = std::max(1, e->fullWidth / scale), h = std::max(1, e->fullHeight / scale);
         CBitmap32* b = CBitmap32::ConstructFilled(w, h, 0);

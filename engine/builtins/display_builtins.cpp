@@ -1,6 +1,7 @@
 // Display and window built-ins of the Graphic group: they convert arguments
 // and call the display and window operations; several are kept as stubs
 // without effect, as the rows say.
+#include <algorithm>
 #include <vector>
 
 #include "engine/base/console.h"
@@ -136,11 +137,11 @@ void GetWindowHeight(RValue& result, CInstance*, CInstance*, int, RValue*) { Set
 
 void VisibleRects(RValue& result, CInstance*, CInstance*, int, RValue* a)
 {
-    std::vector<double> values(8 * 16);
-    int32_t monitors = Window_GetVisibleRects(int32_t(VTGR(a, 0)), int32_t(VTGR(a, 1)), int32_t(VTGR(a, 2)),
-                                              int32_t(VTGR(a, 3)), values.data(), int32_t(values.size()));
-    if (monitors > 16) monitors = 16;
-    Graphic_ResultRealArray(result, values.data(), monitors > 0 ? monitors * 8 : 0);
+    const int32_t monitors = OS_DisplayCount();
+    std::vector<double> values(size_t(monitors > 0 ? monitors : 0) * 8);
+    const int32_t filled = Window_GetVisibleRects(VTGR(a, 0), VTGR(a, 1), VTGR(a, 2), VTGR(a, 3), values.data(),
+                                                  int32_t(values.size()));
+    Graphic_ResultRealArray(result, values.data(), filled > 0 ? std::min(filled, monitors) * 8 : 0);
 }
 
 void WindowMouseX(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, Window_MouseX()); }

@@ -246,13 +246,14 @@ void Window_SetMouse(int32_t x, int32_t y)
     if (MainWindow && OS_WindowHasFocus(MainWindow)) OS_WindowWarpMouse(MainWindow, x, y);
 }
 
-int32_t Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double* out, int32_t capacity)
+int32_t Window_GetVisibleRects(double x1, double y1, double x2, double y2, double* out, int32_t capacity)
 {
     int32_t count = OS_DisplayCount();
     for (int32_t i = 0; i < count && (i + 1) * 8 <= capacity; ++i) {
         OsDisplayMode mode;
         if (!OS_DisplayCurrentMode(i, &mode)) mode = OsDisplayMode{0, 0, 0, 0, 0, 0, false};
-        int32_t left = mode.x, top = mode.y, right = mode.x + mode.width, bottom = mode.y + mode.height;
+        const double left = mode.x, top = mode.y, right = double(mode.x) + mode.width,
+                     bottom = double(mode.y) + mode.height;
         double* r = out + i * 8;
         if (x2 > left && x1 < right && y2 > top && y1 < bottom) {
             r[0] = std::max(x1, left), r[1] = std::max(y1, top), r[2] = std::min(x2, right), r[3] = std::min(y2, bottom);

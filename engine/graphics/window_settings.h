@@ -53,7 +53,7 @@ int32_t Window_GetCursor();
 void Window_SetMouse(int32_t x, int32_t y);
 // Per monitor 8 values into out (capacity in values): the intersection, then
 // the monitor rectangle. Returns the monitor count.
-int32_t Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double* out, int32_t capacity);
+int32_t Window_GetVisibleRects(double x1, double y1, double x2, double y2, double* out, int32_t capacity);
 int32_t Window_GetSavedWidth();
 int32_t Window_GetSavedHeight();
 void Device_ApplyViewport(int32_t x, int32_t y, int32_t width, int32_t height);

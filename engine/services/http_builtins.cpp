@@ -181,6 +181,8 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int, RValue* args)
     }
     if (buffer->position != 0) {
         int32_t bodyLength = length;
+        // A "Content-Length" past the buffer's used bytes, or a text with no
+        // zero byte, would read beyond the buffer: the body ends at its used size.
         if (bodyLength < 0) bodyLength = int32_t(strnlen(reinterpret_cast<const char*>(buffer->data), size_t(buffer->usedSize)));
         if (bodyLength > buffer->usedSize) bodyLength = buffer->usedSize;
         Http_Request(url, method, headers.c_str(), buffer->data, TextResult, nullptr, nullptr, bodyLength);

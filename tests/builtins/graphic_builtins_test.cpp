@@ -433,4 +433,34 @@ TEST(GraphicBuiltins, DisplaySettingsAndWindowStubs)
     EXPECT_EQ(G("window_get_caption").Text(), "Lawnsiege test");
 }
 
+// The rectangle is taken as reals: its fractions stay, and one far beyond
+// any screen covers the whole monitor.
+TEST(GraphicBuiltins, VisibleRectsKeepTheRectangleAsGiven)
+{
+    struct Row {
+        double x1, y1, x2, y2;
+        bool wholeMonitor;
+    };
+    const Row rows[] = {{10.5, 20.25, 100.75, 200.5, false}, {-1e20, -1e20, 1e20, 1e20, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.x1);
+        Val rects = G("window_get_visible_rects", {row.x1, row.y1, row.x2, row.y2});
+        ASSERT_EQ(rects.Kind(), VALUE_ARRAY);
+        const double left = At(rects, 4), top = At(rects, 5), right = At(rects, 6), bottom = At(rects, 7);
+        ASSERT_LT(left, right);
+        ASSERT_LT(top, bottom);
+        if (row.wholeMonitor) {
+            EXPECT_EQ(At(rects, 0), left);
+            EXPECT_EQ(At(rects, 1), top);
+            EXPECT_EQ(At(rects, 2), right);
+            EXPECT_EQ(At(rects, 3), bottom);
+        } else {
+            EXPECT_EQ(At(rects, 0), std::max(row.x1, left));
+            EXPECT_EQ(At(rects, 1), std::max(row.y1, top));
+            EXPECT_EQ(At(rects, 2), std::min(row.x2, right));
+            EXPECT_EQ(At(rects, 3), std::min(row.y2, bottom));
+        }
+    }
+}
+
 }  // namespace

@@ -422,6 +422,28 @@ TEST_F(ResourceBuiltins, BackgroundsAreMadeReplacedAndDeleted)
     EXPECT_EQ(Real("background_get_height", {R(colour)}), 2);
 }
 
+// A fill is at least one pixel each way; only a fill of more than 8192 x 8192
+// pixels is refused, which leaves the new background empty.
+TEST_F(ResourceBuiltins, FilledBackgroundsAreAtLeastOnePixelEachWay)
+{
+    struct Row {
+        int32_t w, h;
+        double width, height;  // 0 x 0: left empty
+    };
+    const Row rows[] = {
+        {0, 10, 1, 10}, {10, -3, 10, 1}, {-20000, -20000, 1, 1}, {8193, 8192, 0, 0},
+    };
+    for (const char* name : {"background_create_colour", "background_create_gradient"}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(row.w) + " x " + std::to_string(row.h));
+            const double index = Real(name, {R(row.w), R(row.h), R(0x0000FF), R(0xFF0000), R(0)});
+            EXPECT_EQ(Real("background_get_width", {R(index)}), row.width);
+            EXPECT_EQ(Real("background_get_height", {R(index)}), row.height);
+            Call("background_delete", {R(index)});
+        }
+    }
+}
+
 TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)
 {
     const char* ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -107,6 +107,39 @@ TEST_F(CollisionMotionTest, PreciseMasksAgainstBoxes)
     }
 }
 
+// A zero scale maps every room pixel off the frame (1 / 0 is infinite, and 0
+// times that is NaN), so the mask meets nothing; turned, such an instance
+// still has a box, which alone answers the imprecise tests.
+TEST_F(CollisionMotionTest, AZeroScaleMeetsNothingByItsMask)
+{
+    struct Row {
+        const char* name;
+        float xscale, yscale, angle;
+    };
+    const Row rows[] = {
+        {"x scale 0, turned", 0, 1, 45},
+        {"y scale 0, turned", 1, 0, 45},
+        {"x scale 0, turned the other way", 0, 1, -30},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CInstance* wall = Wall(100, 100, row.xscale, row.yscale);
+        wall->SetSpriteIndex(halfSprite);
+        wall->SetImageAngle(row.angle);
+        Compute_BoundingBox(wall, true);
+        ASSERT_LT(wall->bbox_left, wall->bbox_right);
+        ASSERT_LT(wall->bbox_top, wall->bbox_bottom);
+        const double px = (wall->bbox_left + wall->bbox_right) / 2, py = (wall->bbox_top + wall->bbox_bottom) / 2;
+        CInstance* mover = Place(MOVER, 0, 0);
+        EXPECT_EQ(CallOn(mover, "collision_point", {px, py, int(WALL), 0, 0}).Real(), wall->id);
+        EXPECT_EQ(CallOn(mover, "collision_point", {px, py, int(WALL), 1, 0}).Real(), -4);
+        EXPECT_EQ(CallOn(mover, "collision_rectangle", {50, 50, 150, 150, int(WALL), 1, 0}).Real(), -4);
+        EXPECT_EQ(CallOn(mover, "collision_line", {50, py, 150, py, int(WALL), 1, 0}).Real(), -4);
+        EXPECT_EQ(CallOn(mover, "place_meeting", {px, py, int(WALL)}).Real(), 0);
+        Room_DeleteAllInstances(played);
+    }
+}
+
 TEST_F(CollisionMotionTest, ContactAndOutsideMovement)
 {
     Wall(100, 100);
