@@ -48,12 +48,10 @@ CNameIndexMap& Names()
     return *nameMap;
 }
 
-double AxisTerm(double value, int32_t centre, int32_t radius)
-{
-    if (radius == 0) return value == centre ? 0.0 : std::numeric_limits<double>::infinity();
-    double t = (value - centre) / radius;
-    return t * t;
-}
+// The ellipse tests divide by radii that are 0 for a box 1 or 2 pixels across:
+// IEEE arithmetic makes the quotient infinite, or not a number on the centre
+// line, and the comparisons below rely on what those give.
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559);
 
 int32_t I32(const uint8_t* p)
 {
@@ -247,7 +245,9 @@ bool Ellipse_ContainsPoint(const InstanceBox& rect, double x, double y)
     int32_t cy = (rect.top + rect.bottom) / 2;
     int32_t rx = (rect.right - rect.left) / 2;
     int32_t ry = (rect.bottom - rect.top) / 2;
-    return AxisTerm(x, cx, rx) + AxisTerm(y, cy, ry) <= 1.0;
+    // A zero radius leaves no point inside: an infinite or not-a-number sum is not <= 1.
+    const double a = (x - cx) / rx, b = (y - cy) / ry;
+    return a * a + b * b <= 1.0;
 }
 
 CSprite::CSprite()
@@ -1031,10 +1031,9 @@ bool CSprite::MaskHitsEllipse(const SpritePose& pose, int32_t x1, int32_t y1, in
     bool rotate = std::fabs(pose.angle) >= 0.0001f;
     for (int32_t x = left; x <= right; ++x)
         for (int32_t y = top; y <= bottom; ++y) {
-            float a = (float(x) - cx) / rx, b = (float(y) - cy) / ry;
-            // A zero radius leaves only the centre line.
-            if (rx == 0.0f) a = float(x) == cx ? 0.0f : 2.0f;
-            if (ry == 0.0f) b = float(y) == cy ? 0.0f : 2.0f;
+            const float a = (float(x) - cx) / rx, b = (float(y) - cy) / ry;
+            // A zero radius keeps the whole centre line (0 / 0 is not a number,
+            // and a sum that is not a number is not > 1) and nothing beside it.
             if (a * a + b * b > 1.0f) continue;
             int32_t u, v;
             t.Map(x, y, true, rotate, &u, &v);
