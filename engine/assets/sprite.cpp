@@ -625,20 +625,12 @@ bool CSprite::SetFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32_
             if (smooth_) image->SmoothEdges();
         }
     }
+    // More frames than columns make frames 0 pixels wide: nothing to draw.
     width = w / frameCount;
     height = h;
-    if (width < 1) width = 1;
     bitmaps = static_cast<CBitmap32**>(
         MemoryManager_AllocBlock(sizeof(CBitmap32*) * size_t(frameCount), __FILE__, __LINE__, true));
-    for (int32_t i = 0; i < frameCount; ++i) {
-        bitmaps[i] = CBitmap32::ConstructPart(*image, i * width, 0, width, height);
-        if (!bitmaps[i]->valid) {
-            // Fewer columns than frames: the missing frames are empty.
-            delete bitmaps[i];
-            bitmaps[i] = CBitmap32::ConstructFilled(width, height, 0);
-            for (int32_t p = 0; p < width * height; ++p) bitmaps[i]->pixels[p] = 0;
-        }
-    }
+    for (int32_t i = 0; i < frameCount; ++i) bitmaps[i] = CBitmap32::ConstructPart(*image, i * width, 0, width, height);
     bitmapCount = frameCount;
     delete image;
     xorigin = originX;
@@ -873,7 +865,6 @@ void CSprite::GenerateMasks()
     masks = static_cast<uint8_t**>(MemoryManager_AllocBlock(sizeof(uint8_t*) * size_t(bitmapCount), __FILE__, __LINE__, true));
     for (int32_t i = 0; i < bitmapCount; ++i) {
         masks[i] = static_cast<uint8_t*>(MemoryManager_AllocBlock(bytes, __FILE__, __LINE__, true));
-        std::memset(masks[i], 0, bytes);
         const CBitmap32* b = bitmaps[i];
         for (int32_t y = 0; y < std::min(height, b->height); ++y)
             for (int32_t x = 0; x < std::min(width, b->width); ++x)
@@ -946,10 +937,11 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, InstanceBox manual, 
         bboxRight = width - 1;
         bboxBottom = height - 1;
     } else if (mode == 2) {
-        bboxLeft = std::clamp(manual.left, 0, width - 1);
-        bboxRight = std::clamp(manual.right, 0, width - 1);
-        bboxTop = std::clamp(manual.top, 0, height - 1);
-        bboxBottom = std::clamp(manual.bottom, 0, height - 1);
+        // Negative values last become 0: a frame 0 pixels wide or high has no last column or row.
+        bboxLeft = std::max(std::min(manual.left, width - 1), 0);
+        bboxRight = std::max(std::min(manual.right, width - 1), 0);
+        bboxTop = std::max(std::min(manual.top, height - 1), 0);
+        bboxBottom = std::max(std::min(manual.bottom, height - 1), 0);
     }
     size_t bytes = size_t(width) * size_t(height);
     masks = static_cast<uint8_t**>(MemoryManager_AllocBlock(sizeof(uint8_t*) * size_t(frameCount), __FILE__, __LINE__, true));
@@ -958,7 +950,6 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, InstanceBox manual, 
     float rx = float(cx - bboxLeft) + 0.5f, ry = float(cy - bboxTop) + 0.5f;
     for (int32_t f = 0; f < frameCount; ++f) {
         uint8_t* mask = static_cast<uint8_t*>(MemoryManager_AllocBlock(bytes, __FILE__, __LINE__, true));
-        std::memset(mask, 0, bytes);
         const CBitmap32* b = bitmaps[std::min(f, bitmapCount - 1)];
         if (maskKind == 0) {
             for (int32_t y = 0; y < std::min(height, b->height); ++y)
