@@ -210,11 +210,14 @@ uint32_t Window_GetColour()
 
 void Window_SetCaption(const char* text)
 {
-    if (caption) MemoryManager_FreeBlock(caption);
+    // The text may be the caption itself (a window made again applies its
+    // own): copy it before the old block is freed.
     size_t length = text ? std::strlen(text) : 0;
-    caption = static_cast<char*>(MemoryManager_AllocBlock(length + 1, __FILE__, __LINE__, false));
-    if (length) std::memcpy(caption, text, length);
-    caption[length] = 0;
+    char* copy = static_cast<char*>(MemoryManager_AllocBlock(length + 1, __FILE__, __LINE__, false));
+    if (length) std::memcpy(copy, text, length);
+    copy[length] = 0;
+    if (caption) MemoryManager_FreeBlock(caption);
+    caption = copy;
     Window_ApplyCaption();
 }
 

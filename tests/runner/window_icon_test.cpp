@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/graphics/window.h"
+#include "engine/graphics/window_settings.h"
 #include "engine/input/gamepad.h"
 #include "engine/os/window.h"
 #include "engine/runner/program_icon.h"
@@ -58,6 +59,26 @@ TEST(WindowIcon, TheWindowTakesTheProgramsIconOrSaysItHasNone)
         Gamepad_Shutdown();
     }
     OS_SetIconLoader(nullptr);
+    MainWindow = saved;
+}
+
+// A window made again (a game that another one started) shows the caption
+// it had: the window applies its own caption to itself.
+TEST(WindowIcon, AWindowMadeAgainKeepsItsCaption)
+{
+    OsWindow* saved = MainWindow;
+    OS_SetIconLoader(nullptr);
+    for (const char* text : {"Lawnsiege", "Le jeu \xC3\xA9t\xC3\xA9", ""}) {
+        SCOPED_TRACE(text);
+        Window_SetCaption(text);
+        ConsoleCapture console;
+        Window_Create(320, 240, 0);
+        ASSERT_NE(MainWindow, nullptr);
+        EXPECT_STREQ(Window_GetCaption(), text);
+        OS_WindowDestroy(MainWindow);
+        Gamepad_Shutdown();
+    }
+    Window_SetCaption("");
     MainWindow = saved;
 }
 
