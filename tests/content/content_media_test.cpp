@@ -190,7 +190,7 @@ TEST(ContentSoundsTest, EventKindsSoundApart)
         {"snd_crossbow_shoot", "shot"},   {"snd_bat_hit", "hit"},        {"snd_weapon_pickup", "chime"},
         {"snd_menublip1", "tick"},        {"snd_grenade_explode", "blast"}, {"snd_ghost_yell", "voice"},
         {"snd_player_dead", "fall"},      {"snd_player_revive", "rise"},  {"snd_paper_swoosh", "whoosh"},
-        {"snd_footstep", "step"},
+        {"snd_footstep", "step"},         {"snd_ghostnoise", "moan"},
     };
     std::set<std::vector<int16_t>> distinct;
     for (const Case& c : cases) {

@@ -30,6 +30,7 @@
 #include "engine/world/room.h"
 #include "engine/world/script.h"
 #include "tests/content/built_game_data.h"
+#include "tests/support/page_pixels.h"
 #include "tools/lib/archive_writer.h"
 #include "tools/lib/content_manifest.h"
 
@@ -1013,52 +1014,10 @@ TEST_F(GameDataTest, ScriptsSpritesAndBackgroundsSitAtTheirIndices)
     EXPECT_EQ(Background_GetHeight(207), 540);
 }
 
-// A pixel of an image the archive keeps on a texture page, as the engine
-// decodes the page (words 0xAARRGGBB): red, green, blue, alpha; clear outside
-// the stored rectangle.
-std::array<int, 4> PagePixel(const TPageEntry* e, int32_t x, int32_t y)
-{
-    static std::map<int32_t, std::pair<int32_t, std::vector<uint32_t>>> pages;  // by texture: width, rows
-    if (!e) return {-1, -1, -1, -1};
-    auto page = pages.find(e->textureId);
-    if (page == pages.end()) {
-        const BackendTexture* texture = Texture_GetHandle(e->textureId);
-        if (!texture || !texture->sourceData) return {-1, -1, -1, -1};
-        int32_t w = 0, h = 0;
-        uint32_t* pixels = PNG_DecodeMemory(texture->sourceData, texture->sourceSize, &w, &h);
-        if (!pixels) return {-1, -1, -1, -1};
-        page = pages.emplace(e->textureId, std::make_pair(w, std::vector<uint32_t>(pixels, pixels + size_t(w) * size_t(h))))
-                   .first;
-        MemoryManager_FreeBlock(pixels);
-    }
-    if (x < e->targetX || y < e->targetY || x >= e->targetX + e->targetWidth || y >= e->targetY + e->targetHeight)
-        return {0, 0, 0, 0};
-    const uint32_t p = page->second.second[size_t(e->sourceY + y - e->targetY) * size_t(page->second.first) +
-                                           size_t(e->sourceX + x - e->targetX)];
-    return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF), int(p >> 24)};
-}
-
 // How the game draws a picture: blended over the scene, with the alpha test
 // on (every texel that is not clear is drawn whole), or darkening the scene
 // behind it (the scene times one minus the texel's colour, the alpha test on).
 enum class Drawn { Blended, AlphaTested, Darkening };
-
-// The content builder's placeholder: opaque, one colour inside a border one
-// pixel wide of half that colour.
-// A picture the entry keeps only a rectangle of is painted to that rectangle.
-bool IsPlaceholder(const TPageEntry* e)
-{
-    const int32_t x0 = e->targetX, y0 = e->targetY, w = e->targetWidth, h = e->targetHeight;
-    const std::array<int, 4> inside = PagePixel(e, x0 + w / 2, y0 + h / 2);
-    const std::array<int, 4> border = {inside[0] / 2, inside[1] / 2, inside[2] / 2, 255};
-    if (inside[3] != 255) return false;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            if (PagePixel(e, x0 + x, y0 + y) != (edge && w > 2 && h > 2 ? border : inside)) return false;
-        }
-    return true;
-}
 
 int ClearTexels(const TPageEntry* e, int32_t w, int32_t h)
 {
@@ -2091,53 +2050,121 @@ TEST_F(GameDataTest, WallsOfOursNearTheSchoolsEdgesLeaveNoPocket)
         for (double y : {0.0, 32.0, 63.0}) EXPECT_TRUE(InsideAny(walls, x, y)) << x << "," << y;
 }
 
-// An enemy steers around walls by their masks and is held by their bodies: a
-// wall mask beyond its body traps an enemy pushed into the gap, one short of
-// it walks the enemy into the body. The enemies' own mask is the stated box.
-TEST_F(GameDataTest, WallMasksMatchTheirBodiesAndEnemiesKeepTheStatedMask)
+// An enemy steers around walls by their masks (mp_potential_step_object
+// against obj_wall) and is held by their bodies; a bot fires when
+// collision_line against obj_wall meets no mask. A mask short of its body lets
+// enemies walk into the wall and pile up, and bots fire into it; one beyond
+// the body (or beyond what else keeps enemies off it) traps an enemy pushed
+// into the gap. So every descendant of obj_wall, read from the archive, has a
+// mask that fits its body where it is placed (its scale and its turn: a box
+// mask turned off the right angles grows to the turned box's bounds, so a
+// turned or polygon body needs a precise mask), unless its mask is a stated
+// one. The enemies' own mask is the stated box.
+TEST_F(GameDataTest, EveryWallMaskFitsItsBodyWherePlacedAndEnemiesKeepTheStatedMask)
 {
     CSprite* enemy = Sprite_FromIndex(33);
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ((std::array<int32_t, 4>{enemy->bboxLeft, enemy->bboxTop, enemy->bboxRight, enemy->bboxBottom}),
               (std::array<int32_t, 4>{8, 8, 39, 39}));
     EXPECT_FALSE(enemy->precise);
-    const char* walls[] = {"obj_barrier",   "obj_rock",       "obj_rock_big", "obj_mossylog", "obj_tollbooth",
-                           "obj_tollboothbarrier", "obj_tree2", "obj_trafficcone", "obj_pottedplant", "obj_tent",
-                           "obj_statue",    "obj_table",      "obj_bleachers", "obj_car",      "obj_streetlight",
-                           "obj_house1"};
-    for (const char* name : walls) {
-        SCOPED_TRACE(name);
-        const auto object = std::find_if(manifest.objects.begin(), manifest.objects.end(),
-                                         [&](const ManifestObject& o) { return o.name == name; });
-        ASSERT_NE(object, manifest.objects.end());
-        const ObjectDescription& body = object->physicsFields;
-        ASSERT_FALSE(body.shapePoints.empty());
-        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-        if (body.physicsShape == 0) {  // circle: centre, then the radius
-            const float r = body.shapePoints[1].first;
-            left = body.shapePoints[0].first - r, right = body.shapePoints[0].first + r;
-            top = body.shapePoints[0].second - r, bottom = body.shapePoints[0].second + r;
+
+    // Masks whose size and box the game states, kept as stated even where
+    // they do not fit: sprite1 (32 x 32 at its centre), sprite2 (its whole
+    // image), sprite22 (its full frame), spr_trashcan (a rectangle),
+    // spr_tree32 (a 5 pixel patch at the centre).
+    const std::set<std::string> statedMasks = {"sprite1", "sprite2", "sprite22", "spr_trashcan", "spr_tree32"};
+    // Bodies the object record does not hold: the merry-go-round's Create
+    // binds two crossed bars 128 long that turn as players push them, and
+    // its ring of radius 80 keeps enemies off them.
+    struct BoundBody {
+        const char* object;
+        float reach, keptOff;
+        bool turns;
+    };
+    const BoundBody bound[] = {{"obj_merrygoround", 64, 80, true}};
+
+    const int32_t wall = ObjectIndex("obj_wall");
+    ASSERT_GE(wall, 0);
+    std::set<std::string> keptAsStated;
+    for (int32_t index = 0; index < ObjectCount; ++index) {
+        CObjectDef* object = Object_Get(index);
+        if (!object || index == wall || !object->IsDescendantOf(wall)) continue;
+        SCOPED_TRACE(object->name);
+        const int32_t maskIndex = object->mask >= 0 ? object->mask : object->sprite;
+        CSprite* sprite = Sprite_FromIndex(maskIndex);
+        ASSERT_NE(sprite, nullptr);
+        if (statedMasks.count(Sprite_GetName(maskIndex))) {
+            keptAsStated.insert(object->name);
+            continue;
+        }
+        // The body's box about the instance at scale 1, how far enemies are
+        // kept off it, and whether it is round.
+        std::array<float, 4> body{1e9f, 1e9f, -1e9f, -1e9f};
+        float keptOff = 0;
+        bool turnsInPlay = false;
+        const auto row = std::find_if(std::begin(bound), std::end(bound),
+                                      [&](const BoundBody& b) { return std::string(b.object) == object->name; });
+        if (row != std::end(bound)) {
+            body = {-row->reach, -row->reach, row->reach, row->reach};
+            keptOff = row->keptOff;
+            turnsInPlay = row->turns;
         } else {
-            for (const auto& [x, y] : body.shapePoints) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
+            ASSERT_TRUE(object->physicsEnabled && object->shapePointCount >= 2) << "a wall with no body to fit";
+            const float* p = object->shapePoints;
+            if (object->physicsShape == 0) {  // circle: centre, then the radius
+                body = {p[0] - p[2], p[1] - p[2], p[0] + p[2], p[1] + p[2]};
+            } else {
+                for (int32_t k = 0; k < object->shapePointCount; ++k)
+                    body = {std::min(body[0], p[2 * k]), std::min(body[1], p[2 * k + 1]),
+                            std::max(body[2], p[2 * k]), std::max(body[3], p[2 * k + 1])};
             }
         }
-        CSprite* sprite = Sprite_FromIndex(Object_Get(ObjectIndex(name))->sprite);
-        ASSERT_NE(sprite, nullptr);
-        EXPECT_NEAR(sprite->bboxLeft - sprite->xorigin, left, 1.0);
-        EXPECT_NEAR(sprite->bboxRight + 1 - sprite->xorigin, right, 1.0);
-        EXPECT_NEAR(sprite->bboxTop - sprite->yorigin, top, 1.0);
-        EXPECT_NEAR(sprite->bboxBottom + 1 - sprite->yorigin, bottom, 1.0);
-        // A mask turned off the right angles keeps its body's shape only when
-        // precise (a box mask grows to the turned box's bounds and reaches
-        // past the body); polygons are also scaled. Masks never turned stay boxes.
-        bool turned = false;
-        for (const ManifestRoom& room : manifest.rooms)
-            for (const ManifestPlacement& p : room.instances)
-                if (p.object == name && std::fmod(std::fabs(p.rotation), 90.0f) != 0.0f) turned = true;
-        EXPECT_EQ(sprite->precise != 0, body.physicsShape == 2 || turned);
+        const bool round = row == std::end(bound) && object->physicsShape == 0;
+        // Where it stands: every placement's scale and turn (scale 1 when it is never placed).
+        std::vector<const PlacedInstanceRecord*> placed;
+        for (int32_t r = 0; r < Room_Count(); ++r) {
+            CRoomData* room = Room_Get(r);
+            if (!room || !room->placedInstances) continue;
+            for (int i = 0; i < room->placedInstances->count; ++i)
+                if (PlacedIn(room, i)->objectIndex == index) placed.push_back(PlacedIn(room, i));
+        }
+        const PlacedInstanceRecord unplaced{0, 0, index, 0, -1, 1, 1, 0xFFFFFFFFu, 0};
+        if (placed.empty()) placed.push_back(&unplaced);
+        for (const PlacedInstanceRecord* at : placed) {
+            SCOPED_TRACE("scale " + std::to_string(at->xScale) + " x " + std::to_string(at->yScale) + ", turned " +
+                         std::to_string(at->rotation));
+            // A round body takes the scale only when it is the same both ways.
+            const float bx = round && at->xScale != at->yScale ? 1 : at->xScale;
+            const float by = round && at->xScale != at->yScale ? 1 : at->yScale;
+            const auto scaled = [](float a, float b, float s) {
+                return s >= 0 ? std::array<float, 2>{a * s, b * s} : std::array<float, 2>{b * s, a * s};
+            };
+            const auto [bodyL, bodyR] = scaled(body[0], body[2], bx);
+            const auto [bodyT, bodyB] = scaled(body[1], body[3], by);
+            const auto [maskL, maskR] = scaled(float(sprite->bboxLeft - sprite->xorigin),
+                                               float(sprite->bboxRight + 1 - sprite->xorigin), at->xScale);
+            const auto [maskT, maskB] = scaled(float(sprite->bboxTop - sprite->yorigin),
+                                               float(sprite->bboxBottom + 1 - sprite->yorigin), at->yScale);
+            const float reachX = keptOff > 0 ? keptOff * std::fabs(bx) : 0, reachY = keptOff > 0 ? keptOff * std::fabs(by) : 0;
+            // Within a pixel of the image, as scaled: covers the body...
+            const float tx = std::max(1.0f, std::fabs(at->xScale)), ty = std::max(1.0f, std::fabs(at->yScale));
+            EXPECT_LE(maskL, bodyL + tx);
+            EXPECT_LE(maskT, bodyT + ty);
+            EXPECT_GE(maskR, bodyR - tx);
+            EXPECT_GE(maskB, bodyB - ty);
+            // ... and reaches no farther than it, or than what keeps enemies off it.
+            EXPECT_GE(maskL, (keptOff > 0 ? -reachX : bodyL) - tx);
+            EXPECT_GE(maskT, (keptOff > 0 ? -reachY : bodyT) - ty);
+            EXPECT_LE(maskR, (keptOff > 0 ? reachX : bodyR) + tx);
+            EXPECT_LE(maskB, (keptOff > 0 ? reachY : bodyB) + ty);
+            const bool turned = turnsInPlay || std::fmod(std::fabs(at->rotation), 90.0f) != 0.0f;
+            if (turned || object->physicsShape == 2) { EXPECT_TRUE(sprite->precise); }
+        }
     }
+    // Only these walls keep a stated mask; every other one is checked above.
+    EXPECT_EQ(keptAsStated, (std::set<std::string>{"obj_wall_generic", "obj_trashcan", "obj_stopsign", "obj_tree",
+                                                    "obj_watertower_wall", "obj_basketballhoop", "obj_flagpole",
+                                                    "obj_tetherballpole"}));
 }
 
 // The game's sprites each store one mask, multi-frame ones too; 30 of them

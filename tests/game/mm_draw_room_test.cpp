@@ -4,6 +4,11 @@
 
 #include "game/menu/draw/mm_draw.h"
 
+#include <cmath>
+
+#include "engine/assets/background.h"
+#include "engine/assets/sprite.h"
+
 using namespace kwl;
 
 namespace {
@@ -81,6 +86,41 @@ TEST_F(MenuRoomTest, OpeningSetsTheStateAndCameraAndDrawsTheSetInOrder)
               "texture_set_interpolation 1\n"
               "sprite_get_texture " + Num(Spr::spr_thewalltitle) + " 0\n"
               "d3d_draw_wall 156 -145 160 184 -145 153 0 1 1\n");
+}
+
+// The pictures painted for one face of the room (the door's sign, the wall's
+// title, the portrait) have that face's shape, so they show unstretched: the
+// face is the primitive drawn right after the picture's texture is fetched.
+TEST_F(MenuRoomTest, PicturesOnTheRoomsFacesHaveTheirFacesShape)
+{
+    BuiltinRecorder rec(kRoomCalls);
+    Room();
+    struct Case {
+        bool sprite;
+        int32_t index;
+    } cases[] = {{false, Bg::bg_norobos}, {true, Spr::spr_thewalltitle}, {true, Spr::spr_deerportrait}};
+    const std::vector<BuiltinRecorder::Call>& calls = rec.Calls();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.sprite ? Sprite_GetName(k.index) : Background_GetName(k.index));
+        const char* fetch = k.sprite ? "sprite_get_texture" : "background_get_texture";
+        size_t at = 0;
+        while (at < calls.size() && !(calls[at].name == fetch && calls[at].args[0] == k.index)) ++at;
+        ASSERT_LT(at + 1, calls.size()) << "not drawn";
+        const BuiltinRecorder::Call& face = calls[at + 1];
+        const auto& a = face.args;
+        // A wall spans (x1, y1) to (x2, y2) and z1 to z2; a block shows its
+        // front, x across and z up.
+        double across = 0, up = 0;
+        if (face.name == "d3d_draw_wall") {
+            across = std::hypot(a[3] - a[0], a[4] - a[1]), up = std::fabs(a[5] - a[2]);
+        } else {
+            ASSERT_EQ(face.name, "d3d_draw_block");
+            across = std::fabs(a[3] - a[0]), up = std::fabs(a[5] - a[2]);
+        }
+        const double width = k.sprite ? Sprite_FromIndex(k.index)->width : Background_GetWidth(k.index);
+        const double height = k.sprite ? Sprite_FromIndex(k.index)->height : Background_GetHeight(k.index);
+        EXPECT_NEAR(width / height, across / up, 0.02 * across / up) << face.name;
+    }
 }
 
 // The character page pushes the back wall and all on it 100 units back; the

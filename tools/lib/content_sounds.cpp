@@ -38,6 +38,7 @@ std::string ContentSounds_Kind(const std::string& name, bool music)
     std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (music) return "tune";
     if (Has(n, {"explode", "boom", "crash", "kite_lightning"})) return "blast";
+    if (Has(n, {"ghostnoise"})) return "moan";
     if (Has(n, {"yell", "scream", "roar", "noise", "plorm", "boomoo"})) return "voice";
     if (Has(n, {"die", "dead", "death", "weapon_end", "menu_error"})) return "fall";
     if (Has(n, {"revive", "heal", "born", "boost", "tele"})) return "rise";
@@ -74,6 +75,17 @@ std::vector<int16_t> ContentSounds_Samples(const std::string& name, bool music, 
         } else if (kind == "blast") {
             smooth += (noise.Next() - smooth) * 0.15;
             v = 0.9 * smooth * std::exp(-t * 7.0) * 3.0;
+        } else if (kind == "moan") {
+            // A low hollow "oooh" at one level from its first sample to its
+            // last: it is played looping, so it neither swells nor fades, and
+            // its pitch wobble and its tone make whole cycles over the sound
+            // (the phase is worked out in closed form), so the loop has no seam.
+            const double wobbles = std::max(1.0, std::round(seconds * 0.75));
+            const double base = std::max(1.0, std::round(110.0 * seconds)) / seconds;
+            const double lfo = 2 * M_PI * wobbles / seconds;
+            const double depth = 0.06 * base;
+            const double p = 2 * M_PI * base * t - 2 * M_PI * depth / lfo * (std::cos(lfo * t) - 1.0);
+            v = 0.32 * (std::sin(p) + 0.45 * std::sin(2 * p) + 0.2 * std::sin(3 * p)) / 1.65;
         } else if (kind == "voice") {
             frequency = 140.0 * pitch * (1.0 + 0.08 * std::sin(2 * M_PI * 7 * t));
             const double saw = std::fmod(phase / (2 * M_PI), 1.0) * 2.0 - 1.0;

@@ -1,0 +1,61 @@
+// The pictures the archive keeps on its texture pages, read back as the
+// engine decodes a page, for the tests that look at what a picture shows.
+// Header only; the archive's bytes must stay loaded while it is used.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/assets/texture.h"
+#include "engine/base/memory_manager.h"
+#include "engine/graphics/backend_texture.h"
+#include "engine/graphics/image_decoders.h"
+
+// A pixel of an image the archive keeps on a texture page, as the engine
+// decodes the page (words 0xAARRGGBB): red, green, blue, alpha; clear outside
+// the stored rectangle.
+inline std::array<int, 4> PagePixel(const TPageEntry* e, int32_t x, int32_t y)
+{
+    static std::map<int32_t, std::pair<int32_t, std::vector<uint32_t>>> pages;  // by texture: width, rows
+    if (!e) return {-1, -1, -1, -1};
+    auto page = pages.find(e->textureId);
+    if (page == pages.end()) {
+        const BackendTexture* texture = Texture_GetHandle(e->textureId);
+        if (!texture || !texture->sourceData) return {-1, -1, -1, -1};
+        int32_t w = 0, h = 0;
+        uint32_t* pixels = PNG_DecodeMemory(texture->sourceData, texture->sourceSize, &w, &h);
+        if (!pixels) return {-1, -1, -1, -1};
+        page = pages.emplace(e->textureId, std::make_pair(w, std::vector<uint32_t>(pixels, pixels + size_t(w) * size_t(h))))
+                   .first;
+        MemoryManager_FreeBlock(pixels);
+    }
+    if (x < e->targetX || y < e->targetY || x >= e->targetX + e->targetWidth || y >= e->targetY + e->targetHeight)
+        return {0, 0, 0, 0};
+    const uint32_t p = page->second.second[size_t(e->sourceY + y - e->targetY) * size_t(page->second.first) +
+                                           size_t(e->sourceX + x - e->targetX)];
+    return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF), int(p >> 24)};
+}
+
+// The content builder's placeholder: opaque, one colour inside a border one
+// pixel wide of half that colour.
+// A picture the entry keeps only a rectangle of is painted to that rectangle.
+inline bool IsPlaceholder(const TPageEntry* e)
+{
+    const int32_t x0 = e->targetX, y0 = e->targetY, w = e->targetWidth, h = e->targetHeight;
+    const std::array<int, 4> inside = PagePixel(e, x0 + w / 2, y0 + h / 2);
+    const std::array<int, 4> border = {inside[0] / 2, inside[1] / 2, inside[2] / 2, 255};
+    if (inside[3] != 255) return false;
+    // Its colour is never black (the names' colours and the hashed ones are
+    // lighter), so a plain black picture, border and all, is no placeholder.
+    if (inside == border) return false;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            if (PagePixel(e, x0 + x, y0 + y) != (edge && w > 2 && h > 2 ? border : inside)) return false;
+        }
+    return true;
+}
+
