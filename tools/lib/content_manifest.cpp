@@ -540,6 +540,12 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
         if (m.shape != "block" && m.shape != "cylinder" && m.shape != "cone" && m.shape != "ellipsoid")
             r.Fail("unknown shape \"" + m.shape + "\"");
         if (models.Column("form") >= 0) m.form = r.Name("form");
+        if (const size_t at = m.form.find('@'); at != std::string::npos) {
+            char* end = nullptr;
+            m.turn = std::strtof(m.form.c_str() + at + 1, &end);
+            if (end == m.form.c_str() + at + 1 || *end != 0) r.Fail("the turn of form \"" + m.form + "\" is not a number");
+            m.form.erase(at);
+        }
         if (!m.form.empty()) {
             const auto form = forms.find(m.form);
             if (form == forms.end()) r.Fail("no form \"" + m.form + "\" in model_parts.tsv");
@@ -598,7 +604,8 @@ std::string Manifest_ModelText(const ManifestModel& model)
     if (!model.parts.empty()) {
         // The players and what they hold fill the character pages.
         const bool close = model.path.rfind("PlayerParts/", 0) == 0 || model.path.rfind("Weapons/", 0) == 0;
-        return ModelParts_Text(model.parts, model.x, model.y, model.z, close ? ModelView::Close : ModelView::Match);
+        return ModelParts_Text(model.parts, model.x, model.y, model.z, close ? ModelView::Close : ModelView::Match,
+                               model.turn);
     }
     // Model command kinds of the shapes, and their last two values (closed
     // and steps for the round ones).

@@ -87,6 +87,7 @@ struct ManifestModel {
     float x = 16, y = 16, z = 16;             // size along each axis
     std::string form = {};                    // parts from model_parts.tsv; empty: the one shape
     std::vector<ModelPart> parts = {};
+    float turn = 0;                           // degrees the form is turned ("form@45"), as ModelParts_Text turns
 };
 
 struct ManifestPlacement {

@@ -133,7 +133,10 @@ bool HiddenIn(const Face& f, const Solid& s, float slack, bool later)
 
 class MeshWriter {
 public:
-    MeshWriter(float sx, float sy, float sz, ModelView view) : detail(DetailOf(view)), size{{sx, sy, sz}} {}
+    MeshWriter(float sx, float sy, float sz, ModelView view, float turn)
+        : detail(DetailOf(view)), size{{sx, sy, sz}}, turnCos(std::cos(turn * Pi / 180)), turnSin(std::sin(turn * Pi / 180))
+    {
+    }
 
     const Detail detail;
 
@@ -215,8 +218,12 @@ private:
         // undersides darker still, so the parts read apart even unlit.
         const bool drawColoured = colour == 0xFFFFFF;
         lines << (drawColoured ? '8' : '9');
-        for (int i = 0; i < 3; ++i) Number(lines, v.p[i]);
-        for (int i = 0; i < 3; ++i) Number(lines, v.n[i]);
+        // Turned as a whole once its faces are chosen: the parts are laid
+        // along the axes, where the hidden faces are found; the texture keeps
+        // to the parts as laid.
+        const Vec p = Turned(v.p), n = Turned(v.n);
+        for (int i = 0; i < 3; ++i) Number(lines, p[i]);
+        for (int i = 0; i < 3; ++i) Number(lines, n[i]);
         // Texture coordinates stay within 0..1: the game draws models with a
         // texture page entry, and a coordinate beyond it reads the page's
         // neighbouring pictures or its see-through gaps (a torso hanging below
@@ -238,7 +245,15 @@ private:
         ++count;
     }
 
+    // Counter-clockwise on the map, whose y runs south: +x turns towards -y.
+    Vec Turned(const Vec& a) const
+    {
+        if (turnSin == 0 && turnCos == 1) return a;
+        return {{a[0] * turnCos + a[1] * turnSin, a[1] * turnCos - a[0] * turnSin, a[2]}};
+    }
+
     Vec size;
+    float turnCos, turnSin;
     std::vector<PartMesh> parts;
     uint32_t colour = 0xFFFFFF;
     std::ostringstream lines;
@@ -480,9 +495,9 @@ bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* e
     return true;
 }
 
-std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz, ModelView view)
+std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz, ModelView view, float turn)
 {
-    MeshWriter w(sx > 0 ? sx : 1, sy > 0 ? sy : 1, sz > 0 ? sz : 1, view);
+    MeshWriter w(sx > 0 ? sx : 1, sy > 0 ? sy : 1, sz > 0 ? sz : 1, view, turn);
     for (const ModelPart& part : parts) {
         Vec a, b;
         Corners(part, sx, sy, sz, &a, &b);

@@ -36,6 +36,9 @@ enum class ModelView { Match, Close };
 // line, the command count, a triangle list begun, one vertex with normal and
 // texture position per line (coloured unless its part is white), the list
 // ended (CR LF line ends). Faces that lie within another part are left out.
-// The model rises towards +z (up in the world) from its origin.
+// The model rises towards +z (up in the world) from its origin. `turn` turns
+// the whole model about its upright axis by that many degrees, counter-
+// clockwise on the room's map (whose y runs south), as the game's angles run:
+// a form laid along the axes stands at a slant (a bridge at 45 degrees).
 std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz,
-                            ModelView view = ModelView::Match);
+                            ModelView view = ModelView::Match, float turn = 0);
