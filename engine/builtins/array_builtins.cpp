@@ -104,16 +104,11 @@ void ArrayGet2d(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     if (argc != 3 || !IsArray(&args[0])) return;
     const int32_t row = VTGI32(args, 1), column = VTGI32(args, 2);
     // The element is the one the packed index addresses, as for array_get:
-    // (1, -5) is row 0, column 31995, read when it exists and named so when
-    // it does not. Only an index too large for 32 bits addresses nothing; it
-    // has no packed form, so the error names the row and column as given.
+    // (1, -5) reads row 0, column 31995 when it exists. The error names the
+    // row and column as given. An index too large for 32 bits addresses nothing.
     const int64_t packed = static_cast<int64_t>(row) * ARRAY_ROW_STRIDE + column;
-    if (packed <= INT32_MIN || packed > INT32_MAX) {
-        GetElement(result, &args[0], -1, row, column);
-        return;
-    }
-    const ArrayIndex index = static_cast<ArrayIndex>(packed);
-    GetElement(result, &args[0], index, ArrayIndex_Row(index), ArrayIndex_Column(index));
+    const bool fits = packed > INT32_MIN && packed <= INT32_MAX;
+    GetElement(result, &args[0], fits ? static_cast<ArrayIndex>(packed) : -1, row, column);
 }
 
 enum class SetForm { Plain, Pre, Post };

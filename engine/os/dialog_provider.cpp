@@ -201,6 +201,19 @@ public:
         StartStage();
     }
 
+    // A modal box is a box of its own beside the one that may be up here: that
+    // one is a separate program too, and closing it would lose what the
+    // player has typed into it.
+    OsDialogState RunModal(const OsDialogRequest& request, OsDialogAnswer* answer, bool* besideOpen) override
+    {
+        DesktopDialogs modal;
+        const OsDialogState state = modal.OsDialogProvider::RunModal(request, answer, nullptr);
+        // The focus question names the program of the box still up.
+        if (child.Id() > 0) OS_OwnBoxProgramStarted(int32_t(child.Id()));
+        if (besideOpen) *besideOpen = true;
+        return state;
+    }
+
     OsDialogState Poll(OsDialogAnswer* out) override
     {
         if (pending != OsDialogState::Open) {
@@ -350,19 +363,25 @@ OsDialogProvider* OS_DialogProvider()
 
 void OS_SetDialogProvider(OsDialogProvider* provider) { chosen = provider; }
 
-OsDialogState OS_DialogRunModal(const OsDialogRequest& request, OsDialogAnswer* answer)
+OsDialogState OsDialogProvider::RunModal(const OsDialogRequest& request, OsDialogAnswer* answer, bool* besideOpen)
 {
-    OsDialogProvider* provider = OS_DialogProvider();
-    // The game waits: its window's events are taken in only after the box,
-    // when the focus may be anywhere, so the box counts as having taken it.
-    OS_OwnBoxOpened();
-    provider->Open(request);
+    if (besideOpen) *besideOpen = false;
+    Open(request);
     OsDialogState state = OsDialogState::Open;
     for (;;) {
-        state = provider->Poll(answer);
+        state = Poll(answer);
         if (state != OsDialogState::Open) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return state;
+}
+
+OsDialogState OS_DialogRunModal(const OsDialogRequest& request, OsDialogAnswer* answer, bool* besideOpen)
+{
+    // The game waits: its window's events are taken in only after the box,
+    // when the focus may be anywhere, so the box counts as having taken it.
+    OS_OwnBoxOpened();
+    const OsDialogState state = OS_DialogProvider()->RunModal(request, answer, besideOpen);
     OS_OwnBoxClosed();
     return state;
 }

@@ -39,6 +39,11 @@ public:
     // Open while the player has not answered; otherwise the outcome, with the
     // answer filled for Answered. After an outcome no box is open.
     virtual OsDialogState Poll(OsDialogAnswer* answer) = 0;
+    // Shows a box and waits for its outcome. This takes the one box: an open
+    // one is closed, and *besideOpen is false (its owner must open it again).
+    // A provider that can show the box beside the open one, which then stays
+    // up with whatever the player has typed into it, says true.
+    virtual OsDialogState RunModal(const OsDialogRequest& request, OsDialogAnswer* answer, bool* besideOpen);
 };
 
 // The provider in use: the one set, else the desktop's when a display is
@@ -51,5 +56,6 @@ OsDialogProvider* OS_DesktopDialogProvider();
 // Replaces the provider (tests); null returns to the automatic choice.
 void OS_SetDialogProvider(OsDialogProvider* provider);
 
-// Opens the box and waits for its outcome (the modal forms).
-OsDialogState OS_DialogRunModal(const OsDialogRequest& request, OsDialogAnswer* answer);
+// Opens the box and waits for its outcome (the modal forms); besideOpen as
+// for OsDialogProvider::RunModal (may be null).
+OsDialogState OS_DialogRunModal(const OsDialogRequest& request, OsDialogAnswer* answer, bool* besideOpen = nullptr);

@@ -18,8 +18,9 @@
 namespace {
 
 constexpr int32_t MaxAlignment = 1024;
-// Sizes stay well inside 32 bits so that offset arithmetic cannot overflow.
-constexpr int64_t MaxBufferSize = int64_t(1) << 30;
+// Sizes, positions and lengths are 32-bit: a size or position past this
+// cannot be held, and arithmetic that would go past it would overflow.
+constexpr int64_t MaxBufferSize = INT32_MAX;
 
 int32_t RoundAlignment(int32_t alignment)
 {
@@ -103,7 +104,7 @@ bool Encode(int32_t type, const RValue* value, Encoded* e)
         const char* text = Value_StringText(value);
         if (!text) return false;
         const size_t n = std::strlen(text) + (type == BUFFER_STRING ? 1 : 0);
-        if (int64_t(n) > MaxBufferSize) return false;
+        if (int64_t(n) > MaxBufferSize) return false;  // no 32-bit length holds it
         e->bytes = reinterpret_cast<const uint8_t*>(text);
         e->length = int32_t(n);
         return true;
@@ -165,8 +166,7 @@ Buffer::Buffer(int32_t bytes, int32_t kindOf, int32_t align)
     : alignment(RoundAlignment(align)), kind(kindOf)
 {
     if (bytes < 0) bytes = 0;
-    if (bytes > MaxBufferSize) bytes = int32_t(MaxBufferSize);
-    blockSize = bytes + alignment;
+    blockSize = int64_t(bytes) + alignment;
     block = static_cast<uint8_t*>(Mem_Alloc(size_t(blockSize)));
     data = AlignedStart(block, alignment);
     size = bytes;
@@ -187,8 +187,8 @@ Buffer::~Buffer()
 
 bool Buffer::Resize(int32_t newSize)
 {
-    if (newSize < 0 || newSize > MaxBufferSize) return false;
-    const int32_t newBlockSize = newSize + alignment;
+    if (newSize < 0) return false;  // no block of a negative size
+    const int64_t newBlockSize = int64_t(newSize) + alignment;
     auto* newBlock = static_cast<uint8_t*>(Mem_Alloc(size_t(newBlockSize)));
     if (!newBlock) return false;
     uint8_t* newData = AlignedStart(newBlock, alignment);
@@ -223,6 +223,9 @@ void Buffer::AlignPosition()
             wrapPhase = (wrapPhase + size) % alignment;
         }
     }
+    // Rounded up past the 32-bit range the position stays at its top, which
+    // is at or past every buffer's end: the access then finds no space
+    // instead of wrapping to a negative offset.
     position = p > MaxBufferSize ? int32_t(MaxBufferSize) : int32_t(p);
 }
 
@@ -238,11 +241,12 @@ int Buffer::Write(Buffer_DataType type, const RValue* value)
     // fits, outside wrap buffers.
     if (kind != BUFFER_WRAP && uint32_t(type) < 16 && Value_Kind(value) == VALUE_REAL) {
         const int32_t length = NumberLength[type];
-        int32_t p = position;
-        if (alignment > 1) p = ((p + wrapPhase + alignment - 1) & ~(alignment - 1)) - wrapPhase;
+        // In 64 bits: a position near the top of the 32-bit range rounds up past it.
+        int64_t p = position;
+        if (alignment > 1) p = ((p + wrapPhase + alignment - 1) & ~int64_t(alignment - 1)) - wrapPhase;
         if (length > 0 && p >= 0 && p <= size - length) {
             EncodeReal(type, value->real, data + p);
-            position = p + length;
+            position = int32_t(p + length);
             if (position > usedSize) usedSize = position;
             return BUFFER_OK;
         }
@@ -254,6 +258,8 @@ int Buffer::Write(Buffer_DataType type, const RValue* value)
     const int64_t end = int64_t(position) + e.length;
     if (end > size) {
         if (kind == BUFFER_GROW) {
+            // A size past 32 bits cannot be held: no space. Doubling that
+            // would pass it stops at what the value needs.
             if (end > MaxBufferSize) return BUFFER_NO_SPACE;
             int64_t grown = size > 0 ? size : 1;
             while (grown < end) grown *= 2;
@@ -285,12 +291,13 @@ int Buffer::Read(Buffer_DataType type, RValue* value)
 {
     if (kind != BUFFER_WRAP && uint32_t(type) < 16 && type != BUFFER_U64) {
         const int32_t length = NumberLength[type];
-        int32_t p = position;
-        if (alignment > 1) p = ((p + wrapPhase + alignment - 1) & ~(alignment - 1)) - wrapPhase;
+        // In 64 bits: a position near the top of the 32-bit range rounds up past it.
+        int64_t p = position;
+        if (alignment > 1) p = ((p + wrapPhase + alignment - 1) & ~int64_t(alignment - 1)) - wrapPhase;
         if (length > 0 && p >= 0 && p <= size - length) {
             if (Value_IsReleasable(value)) Value_Free(value);
             *value = DecodeNumber(type, data + p);
-            position = p + length;
+            position = int32_t(p + length);
             return BUFFER_OK;
         }
     }
@@ -380,6 +387,8 @@ int32_t Buffer::Seek(int32_t base, int32_t offset)
         } else if (p < 0) {
             p = 0;
         }
+        // No upper limit but the position's own 32 bits: a sum past them
+        // stays at the top rather than wrapping to a negative position.
         position = p > MaxBufferSize ? int32_t(MaxBufferSize) : int32_t(p);
         break;
     }
@@ -471,7 +480,7 @@ int32_t Buffer::WriteBytes(const void* bytes, int32_t elementSize, int32_t count
 {
     const int64_t wanted = int64_t(elementSize) * count;
     if (wanted <= 0 || !bytes) return 0;
-    if (wanted > MaxBufferSize) return 0;
+    if (wanted > MaxBufferSize) return 0;  // the count moved is answered in 32 bits
     int32_t n = int32_t(wanted);
     const auto* in = static_cast<const uint8_t*>(bytes);
     if (kind == BUFFER_GROW) {
@@ -726,6 +735,8 @@ int Buffer::Load(const char* name, int32_t sourceOffset, int32_t count, int32_t 
         bytes = File_ReadFromProgramDir(name, &length);
     if (!bytes) return 0;
     int result = 0;
+    // A file longer than a buffer can be is not loaded at all: taken as a
+    // negative 32-bit length it would copy nothing and still answer loaded.
     if (length > 0 && length <= MaxBufferSize)
         result = CopyRangeIn(reinterpret_cast<uint8_t*>(bytes), int32_t(length), sourceOffset, count,
                              destinationOffset);

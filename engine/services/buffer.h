@@ -86,7 +86,7 @@ public:
                     int32_t destinationOffset);
 
     uint8_t* block = nullptr;
-    int32_t blockSize = 0;
+    int64_t blockSize = 0;  // size + alignment, past 32 bits for the largest sizes
     uint8_t* data = nullptr;
     int32_t size = 0;
     int32_t alignment = 1;

@@ -175,15 +175,19 @@ int32_t Queue(DialogKind kind, const char* caption, const char* prompt, const ch
     return id;
 }
 
-// A modal box takes the provider's one box; an asynchronous box that was
-// showing is shown again afterwards.
+// A modal box is shown beside an asynchronous box that is up, when the
+// provider can: that box keeps what the player typed into it. Otherwise the
+// modal box takes the provider's one box and the asynchronous one is shown
+// again afterwards.
 OsDialogState RunModal(const OsDialogRequest& request, OsDialogAnswer* answer)
 {
     Display_ExitFullscreenForDialog();
-    const bool hadFront = frontOpen;
-    frontOpen = false;
-    const OsDialogState state = OS_DialogRunModal(request, answer);
-    if (hadFront) ShowNext();
+    bool besideOpen = false;
+    const OsDialogState state = OS_DialogRunModal(request, answer, &besideOpen);
+    if (frontOpen && !besideOpen) {
+        frontOpen = false;
+        ShowNext();
+    }
     return state;
 }
 

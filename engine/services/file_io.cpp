@@ -348,7 +348,11 @@ char* File_ReadWhole(const char* path, uint32_t* size)
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= 0x7FFFFFFF) {
+    // The readers hold the length as a signed 32-bit size (buffers, text
+    // files, saved games): a longer file would reach them as a negative
+    // length, and their copies would overrun what they made of it, so it is
+    // not read at all.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT32_MAX) {
         close(fd);
         return nullptr;
     }

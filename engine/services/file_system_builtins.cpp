@@ -15,6 +15,7 @@
 #include "engine/services/directory_services.h"
 #include "engine/services/file_builtins.h"
 #include "engine/services/file_io.h"
+#include "engine/services/runner_paths.h"
 
 namespace {
 
@@ -146,6 +147,24 @@ void F_DirectoryCreate(RValue& result, CInstance*, CInstance*, int, RValue* args
     if (path[0] && Directory_CreateRecursive(path)) result = Value_Real(1.0);
 }
 
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// True when deleting the folder would delete the save area: the folder is the
+// save area itself or holds it. Both paths are absolute and without "." and
+// ".." parts, as the mapping into the save area leaves them.
+bool HoldsTheSaveArea(const char* folder)
+{
+    const std::string save = WithoutTrailingSlashes(Runner_SaveAreaPrefix());
+    const std::string target = WithoutTrailingSlashes(folder);
+    if (save.empty() || target.empty()) return false;
+    if (save == target || target == "/") return true;
+    return save.size() > target.size() && save.compare(0, target.size(), target) == 0 && save[target.size()] == '/';
+}
+
 void F_DirectoryDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
     if (Value_Kind(&args[0]) != VALUE_STRING) return;
@@ -153,8 +172,9 @@ void F_DirectoryDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (!name) return;
     char path[PathSize];
     Path_MapToSaveArea(path, PathSize, name);
-    // The save area itself is never a target: an empty name maps onto it.
-    if (path[0] && *name) Directory_DeleteTree(path);
+    // The save area itself is never a target: "", ".", "x/.." or its own path
+    // would map onto it and delete every saved file with it.
+    if (path[0] && !HoldsTheSaveArea(path)) Directory_DeleteTree(path);
 }
 
 void F_FileFindFirst(RValue& result, CInstance*, CInstance*, int, RValue* args)

@@ -22,8 +22,9 @@ namespace {
 constexpr int32_t MaxThreads = 8;
 constexpr int32_t FirstBodySize = 128 * 1024;
 constexpr int32_t ErrorTextSize = 512;
-// Bodies stay inside 32-bit sizes.
-constexpr int64_t MaxBodySize = int64_t(1) << 30;
+// A body's size and length are 32-bit: a larger body cannot be held, and a
+// response that would grow past this ends with the read error.
+constexpr int64_t MaxBodySize = INT32_MAX;
 
 enum class Kind { Get, Post, Request };
 
@@ -55,12 +56,14 @@ void StoreError(HTTP_REQ_CONTEXT_WIN32* c, const char* call, const char* message
     std::snprintf(c->errorText, ErrorTextSize, "%s: %s\n", call, message);
 }
 
-// Grows the body block to hold `needed` bytes: to 3/2 of its size at a time.
-bool GrowBody(HTTP_REQ_CONTEXT* c, int64_t needed)
+// Grows the body block to hold `needed` bytes: to 3/2 of its size at a time,
+// or to exactly that many.
+bool GrowBody(HTTP_REQ_CONTEXT* c, int64_t needed, bool exactly = false)
 {
     if (needed <= c->bodySize) return true;
     if (needed > MaxBodySize) return false;
     int64_t size = c->bodySize > 0 ? c->bodySize : FirstBodySize;
+    if (exactly) size = needed;
     while (size < needed) size += size / 2;
     if (size > MaxBodySize) size = MaxBodySize;
     auto* bigger = static_cast<uint8_t*>(KW_ALLOC(size_t(size)));
@@ -121,7 +124,7 @@ void StoreHeaders(Transfer* t)
     curl_off_t length = -1;
     if (curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
     c->totalLength = length;
-    if (length >= 0 && length + 1 > c->bodySize) GrowBody(c, length + 1);
+    if (length >= 0 && length + 1 > c->bodySize) GrowBody(c, length + 1, true);
     c->received = 0;
     c->state = ASYNC_STATE_IN_PROGRESS;
 }
@@ -354,7 +357,7 @@ HTTP_REQ_CONTEXT* Http_Post(const char* url, const char* body, AsyncResultBuilde
                             void* userData)
 {
     const size_t length = body ? std::strlen(body) : 0;
-    if (int64_t(length) >= MaxBodySize) return nullptr;
+    if (int64_t(length) > MaxBodySize) return nullptr;
     auto* c = Begin<HTTP_REQ_CONTEXT_WIN32>(url, FirstBodySize, onResult, onCleanUp, userData);
     if (!c) return nullptr;
     GrowBody(c, int64_t(length));

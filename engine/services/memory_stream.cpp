@@ -10,9 +10,6 @@
 
 namespace {
 
-// Sizes stay well inside 32 bits.
-constexpr int64_t MaxStreamSize = int64_t(1) << 31;
-
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -31,9 +28,10 @@ void CMemoryStream::operator delete(void* p) { MemoryManager_FreeBlock(p); }
 
 CMemoryStream::CMemoryStream(int64_t initialCapacity)
 {
-    if (initialCapacity > 0 && initialCapacity < MaxStreamSize) {
+    // A block the memory manager cannot hold leaves the stream empty.
+    if (initialCapacity > 0) {
         data = static_cast<uint8_t*>(KW_ALLOC(size_t(initialCapacity)));
-        capacity = initialCapacity;
+        if (data) capacity = initialCapacity;
     }
 }
 
@@ -100,10 +98,8 @@ bool CMemoryStream::Reserve(int64_t end)
 {
     if (end <= capacity) return true;
     int64_t grown = 2 * capacity > end ? 2 * capacity : end;
-    if (grown > MaxStreamSize) grown = end;
-    if (grown > MaxStreamSize) return false;
     auto* bigger = static_cast<uint8_t*>(KW_ALLOC(size_t(grown)));
-    if (!bigger) return false;
+    if (!bigger) return false;  // past what the memory manager can hold in one block
     if (data && capacity > 0) std::memcpy(bigger, data, size_t(capacity));
     if (!borrowed && data) KW_FREE(data);
     borrowed = false;
@@ -193,6 +189,7 @@ int64_t CMemoryStream::ToHexString(char** out) const
     const int64_t n = position < capacity ? position : capacity;
     static const char digits[] = "0123456789ABCDEF";
     char* text = static_cast<char*>(MemoryManager_AllocBlock(size_t(n) * 2 + 1, __FILE__, __LINE__, false));
+    if (!text) return position;  // too long a text for one block: none
     for (int64_t i = 0; i < n; ++i) {
         text[2 * i] = digits[data[i] >> 4];
         text[2 * i + 1] = digits[data[i] & 15];

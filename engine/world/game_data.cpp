@@ -320,7 +320,10 @@ bool RunnerLoadGame()
                 Path_MapToSaveArea(mapped, sizeof mapped, GamePath);
                 std::snprintf(chosen, sizeof chosen, "%s", mapped);
             } else {
-                std::snprintf(chosen, sizeof chosen, "%s", GamePath);
+                // Read where it points, each part in the case it has on disk,
+                // as names beside the program and in the save area are found.
+                Path_ToOnDisk(chosen, sizeof chosen, GamePath);
+                if (!chosen[0]) std::snprintf(chosen, sizeof chosen, "%s", GamePath);
             }
         } else {
             std::snprintf(chosen, sizeof chosen, "%s/data.win", exeDirectory);

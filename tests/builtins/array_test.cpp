@@ -119,11 +119,11 @@ TEST(ArrayBuiltins, MisuseReportsAndChangesNothing)
         // A negative row or column is told as asked, as array_get tells the index it is given.
         {"array_get_2D", {a, -1, 0}, "array_get :: Index [-1,0] out of range [1,-1]"},
         {"array_get_2D", {a, 0, -5}, "array_get :: Index [0,-5] out of range [1,3]"},
-        // Row and column of different signs address the element of the packed
-        // index, and name it: (1, -5) is row 0, column 31995. A row too large
-        // to pack addresses nothing and is told as asked.
-        {"array_get_2D", {a, 1, -5}, "array_get :: Index [0,31995] out of range [1,3]"},
-        {"array_get_2D", {a, -1, 40000}, "array_get :: Index [0,8000] out of range [1,3]"},
+        // Row and column of different signs read the element of the packed
+        // index ((1, -5) is row 0, column 31995), but are told as asked, with
+        // the length of the row asked for. A row too large to pack addresses nothing.
+        {"array_get_2D", {a, 1, -5}, "array_get :: Index [1,-5] out of range [1,-1]"},
+        {"array_get_2D", {a, -1, 40000}, "array_get :: Index [-1,40000] out of range [1,-1]"},
         {"array_get_2D", {a, 70000, 5}, "array_get :: Index [70000,5] out of range [1,-1]"},
         {"array_get", {a, -5}, "array_get :: Index [0,-5] out of range [1,3]"},
     };

@@ -514,6 +514,7 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
     WriteArchive(SmallGame(), "program/beside.win");
     WriteArchive(SmallGame(), "program/both.win");
     WriteArchive(SmallGame(), "other/there.win");
+    WriteArchive(SmallGame(), "elsewhere/cwdonly.win");
     // The namesakes are no game: read, they end the run with 1.
     std::ofstream(elsewhere + "/both.win") << "this is no archive";
     std::ofstream(program + "/there.win") << "this is no archive";
@@ -526,6 +527,10 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
         {"beside.win", 0, "RunnerLoadGame() - " + program + "/beside.win\n"},
         {"both.win", 0, "RunnerLoadGame() - " + program + "/both.win\n"},
         {"../other/there.win", 0, "RunnerLoadGame() - " + other + "/there.win\n"},
+        // A name in another letter case is found as it is on disk, wherever it is read.
+        {"BESIDE.WIN", 0, "RunnerLoadGame() - " + program + "/beside.win\n"},
+        {"CWDONLY.WIN", 0, "RunnerLoadGame() - " + elsewhere + "/cwdonly.win\n"},
+        {"../OTHER/There.win", 0, "RunnerLoadGame() - " + other + "/there.win\n"},
         {"missing.win", 1, "Unable to find game!!: " + elsewhere + "/missing.win"},
     };
     for (const Row& row : rows) {

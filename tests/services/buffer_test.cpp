@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/services/buffer_table.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/address_space.h"
 
 namespace {
 
@@ -298,6 +301,39 @@ TEST(BufferTable, IndexesAndBuiltinReports)
     Buffer_FreeAll();
 }
 
+// Sizes and positions take all of their 32 bits: a buffer above 1 GiB has the
+// size asked for, a relative seek has no upper limit of its own, and typed
+// access at the very top of the range finds no space (in 64-bit arithmetic:
+// the aligned position of 2147483647 lies past 32 bits).
+TEST(BufferTable, SizesAndPositionsUseAllOf32Bits)
+{
+    Buffer_FreeAll();
+    ErrorCapture errors;
+#ifndef KW_TEST_UNDER_ASAN
+    // Created zeroed: its pages are not touched until used.
+    const double big = BufCall("buffer_create", {R(0x40000001), R(BUFFER_FIXED), R(1)}).Real();
+    EXPECT_EQ(BufCall("buffer_get_size", {R(big)}).Real(), 1073741825.0);
+    BufCall("buffer_delete", {R(big)});
+#endif
+
+    for (int32_t kind : {BUFFER_FIXED, BUFFER_GROW}) {
+        SCOPED_TRACE(kind);
+        const double b = BufCall("buffer_create", {R(16), R(kind), R(4)}).Real();
+        EXPECT_EQ(BufCall("buffer_seek", {R(b), R(1), R(0x50000000)}).Real(), 1342177280.0);
+        EXPECT_EQ(BufCall("buffer_tell", {R(b)}).Real(), 1342177280.0);
+        EXPECT_EQ(BufCall("buffer_seek", {R(b), R(1), R(0x7FFFFFFF)}).Real(), 2147483647.0);
+        EXPECT_EQ(BufCall("buffer_seek", {R(b), R(0), R(2147483647)}).Real(), 2147483647.0);
+        EXPECT_EQ(BufCall("buffer_write", {R(b), R(BUFFER_U8), R(1)}).Real(), BUFFER_NO_SPACE);
+        EXPECT_EQ(BufCall("buffer_get_size", {R(b)}).Real(), 16.0);
+        BufCall("buffer_seek", {R(b), R(0), R(2147483647)});
+        const size_t before = errors.Count();
+        EXPECT_EQ(BufCall("buffer_read", {R(b), R(BUFFER_U16)}).Real(), 0.0);
+        ASSERT_GT(errors.Count(), before);
+        EXPECT_EQ(errors.Last(), "Attempting to read from outside the buffer, returning 0");
+    }
+    Buffer_FreeAll();
+}
+
 class BufferFileTest : public SaveAreaTest {};
 
 TEST_F(BufferFileTest, SaveAndLoadThroughTheSaveArea)
@@ -326,6 +362,37 @@ TEST_F(BufferFileTest, SaveAndLoadThroughTheSaveArea)
     BufCall("buffer_load_partial", {R(part), Str("sub/data.bin"), R(1), R(2), R(1)});
     EXPECT_EQ(std::string(reinterpret_cast<char*>(Buffer_Get(part)->data), 4), std::string("\0av\0", 4));
     Buffer_FreeAll();
+}
+
+// In a child: loads the file into a new buffer while the process may map only
+// 1 GiB more than it has mapped now; ends with 0 when the load comes back.
+void LoadInOneGiBMoreOfAddressSpace(const char* name)
+{
+    LimitAddressSpaceToOneGiBMore();
+    Memory_SuppressOutOfMemoryBox(true);
+    dup2(STDERR_FILENO, STDOUT_FILENO);  // the console's lines, for the death test to read
+    BufCall("buffer_load", {Str(name)});
+    std::_Exit(0);
+}
+
+// The largest file a buffer can take, 2 GiB - 1 bytes, is read whole, not
+// refused for its size: loading it asks the memory manager for a block of its
+// length and a terminating byte. The row runs in a child whose address space
+// cannot hold that block, so nothing is read for real: the child ends out of
+// memory. One byte more and the file is refused before anything is asked for.
+TEST_F(BufferFileTest, AFileOfUpTo2GiBIsReadAndALongerOneRefused)
+{
+    Write(save + "large.bin", "");
+    std::filesystem::resize_file(save + "large.bin", 0x7FFFFFFF);
+#ifndef KW_TEST_UNDER_ASAN  // no address-space limit holds under AddressSanitizer
+    EXPECT_EXIT(LoadInOneGiBMoreOfAddressSpace("large.bin"), testing::ExitedWithCode(255),
+                "Out of Memory allocating 21474836[0-9][0-9] bytes");
+#endif
+    std::filesystem::resize_file(save + "large.bin", 0x80000000);
+    ErrorCapture errors;
+    EXPECT_EQ(BufCall("buffer_load", {Str("large.bin")}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "Cannot load buffer file");
+    std::filesystem::remove(save + "large.bin");
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/dialog_builtins.h"
 #include "engine/graphics/window.h"
 #include "engine/input/file_dialogs.h"
 #include "engine/os/dialog_provider.h"
 #include "engine/os/message_box.h"
 #include "engine/os/window.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/services/async_requests.h"
 #include "engine/services/dialogs.h"
 #include "engine/services/ds_map.h"
@@ -269,39 +271,82 @@ TEST_F(DialogTest, OnlyTheProposedAnswersAreCutToTheBoxBuffer)
     EXPECT_EQ(provider.opened[1].defaultPassword.size(), 8193u);
 }
 
+// zenity as a stand-in on PATH, with a display named: the save chooser
+// answers "save" in its folder (where save.txt exists), the question answers
+// Yes, and an entry box holds its proposed text until the player "types" (the
+// file typed, taken while the box is up) and prints its field once ok exists.
+class FakeZenity {
+public:
+    FakeZenity()
+        : folder(std::filesystem::temp_directory_path() / ("kwfakezenity-" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "save.txt") << "kept";
+        std::ofstream(folder / "zenity") << R"(#!/bin/sh
+dir=$(dirname "$0")
+case "$1" in
+--file-selection) echo "$dir/save" ;;
+--entry)
+    field=
+    for a in "$@"; do case "$a" in --entry-text=*) field=${a#--entry-text=} ;; esac; done
+    while [ ! -e "$dir/ok" ]; do
+        if [ -e "$dir/typed" ]; then field=$(cat "$dir/typed"); rm "$dir/typed"; fi
+        sleep 0.01
+    done
+    printf '%s\n' "$field" ;;
+esac
+)";
+        std::filesystem::permissions(folder / "zenity", std::filesystem::perms::owner_all);
+        for (Saved& s : saved)
+            if (const char* v = std::getenv(s.name)) s.value = v, s.set = true;
+        setenv("PATH", (folder.string() + ":" + saved[0].value).c_str(), 1);
+        setenv("DISPLAY", ":99", 1);
+        setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+    }
+    ~FakeZenity()
+    {
+        for (const Saved& s : saved) {
+            if (s.set) setenv(s.name, s.value.c_str(), 1);
+            else unsetenv(s.name);
+        }
+        std::filesystem::remove_all(folder);
+    }
+
+    const std::filesystem::path folder;
+
+private:
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[3] = {{"PATH", "", false}, {"DISPLAY", "", false}, {"LAWNSIEGE_OFFSCREEN", "", false}};
+};
+
+Held CallDialogBuiltin(const char* name, std::initializer_list<RValue> args)
+{
+    if (Code_Function_Find(name) < 0) Interaction_RegisterBuiltins();
+    std::vector<RValue> values(args);
+    Held result;
+    Code_Function_Entry(Code_Function_Find(name))->entryPoint(result.v, nullptr, nullptr, int(values.size()),
+                                                               values.data());
+    for (RValue& v : values) Value_Clear(&v);
+    return result;
+}
+
 // The save chooser's question before it replaces a file is a box of its own
 // while the game waits: an asynchronous box that was up is shown again after
 // it and keeps waiting for its own answer.
 TEST_F(DialogTest, TheSaveChoosersReplaceQuestionLeavesAnAsynchronousBoxWaiting)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kwsavequestion-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "save.txt") << "kept";
-    std::ofstream(folder / "zenity") << "#!/bin/sh\necho \"$(dirname \"$0\")/save\"\n";
-    std::filesystem::permissions(folder / "zenity", std::filesystem::perms::owner_all);
-    struct Saved {
-        const char* name;
-        std::string value;
-        bool set;
-    } saved[] = {{"PATH", "", false}, {"DISPLAY", "", false}, {"LAWNSIEGE_OFFSCREEN", "", false}};
-    for (Saved& s : saved)
-        if (const char* v = std::getenv(s.name)) s.value = v, s.set = true;
-    setenv("PATH", (folder.string() + ":" + saved[0].value).c_str(), 1);
-    setenv("DISPLAY", ":99", 1);
-    setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
-
+    std::string picked;
     const int32_t id = Dialog_QuestionAsync("G", "Async?");
-    provider.Answer(OsDialogState::Answered);  // Yes, replace it
-    const char* chosen = Dialog_GetSaveFileName("Text|*.txt", "", nullptr, nullptr);
-    const std::string picked = chosen ? chosen : "<none>";
-
-    for (const Saved& s : saved) {
-        if (s.set) setenv(s.name, s.value.c_str(), 1);
-        else unsetenv(s.name);
+    {
+        FakeZenity zenity;
+        provider.Answer(OsDialogState::Answered);  // Yes, replace it
+        const char* chosen = Dialog_GetSaveFileName("Text|*.txt", "", nullptr, nullptr);
+        picked = chosen ? chosen : "<none>";
+        EXPECT_EQ(picked, (zenity.folder / "save.txt").string());
     }
-    std::filesystem::remove_all(folder);
-    EXPECT_EQ(picked, (folder / "save.txt").string());
     ASSERT_EQ(provider.opened.size(), 3u);
     EXPECT_EQ(provider.opened[1].kind, OsDialogKind::Question);
     EXPECT_EQ(provider.opened[1].prompt.rfind("save.txt already exists.", 0), 0u);
@@ -313,6 +358,32 @@ TEST_F(DialogTest, TheSaveChoosersReplaceQuestionLeavesAnAsynchronousBoxWaiting)
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].id, id);
     EXPECT_EQ(delivered[0].result, "1");
+}
+
+// On the desktop the boxes are separate programs: the replace question is
+// shown beside an input box the game has up, which stays up with what the
+// player has typed into it, and answers that.
+TEST_F(DialogTest, AnInputBoxKeepsWhatWasTypedThroughTheSaveChoosersQuestion)
+{
+    FakeZenity zenity;
+    OS_SetDialogProvider(OS_DesktopDialogProvider());
+    const double id = CallDialogBuiltin("get_string_async", {Str("Name?"), Str("proposed")}).Real();
+    std::ofstream(zenity.folder / "typed") << "half typed";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::exists(zenity.folder / "typed") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(std::filesystem::exists(zenity.folder / "typed")) << "the input box never took the typing";
+
+    EXPECT_EQ(CallDialogBuiltin("get_save_filename", {Str("Text|*.txt"), Str("")}).Text(),
+              (zenity.folder / "save.txt").string());
+    std::ofstream(zenity.folder / "ok") << "";
+    while (delivered.empty() && std::chrono::steady_clock::now() < deadline) {
+        Run_FrameTick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].id, id);
+    EXPECT_EQ(delivered[0].result, "half typed");
 }
 
 TEST_F(DialogTest, OffscreenEveryDialogIsCancelledWithAConsoleLine)

@@ -387,8 +387,13 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     Write(save + "saves/a/b/f.txt", "f");
     FileCall("directory_destroy", {Str("saves")});
     EXPECT_EQ(FileReal("directory_exists", {Str("saves")}), 0);
-    FileCall("directory_destroy", {Str("")});  // never the save area itself
-    EXPECT_TRUE(Directory_Exists(save.c_str()));
+    // Never the save area itself, whatever name maps onto it.
+    Write(save + "kept.sav", "k");
+    for (const std::string& name : {std::string(""), std::string("."), std::string("./"), std::string("x/.."),
+                                    save, save.substr(0, save.size() - 1), save + "x/.."}) {
+        FileCall("directory_destroy", {Str(name.c_str())});
+        EXPECT_EQ(Read(save + "kept.sav"), "k") << '"' << name << '"';
+    }
 
     Write(save + "find/a.txt", "s");
     Write(program + "find/a.txt", "p");

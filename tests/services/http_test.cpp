@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/services/ds_map.h"
 #include "engine/services/ds_table.h"
 #include "engine/services/http.h"
 #include "engine/world/step_dispatch.h"
 #include "tests/services/ds_test_support.h"
+#include "tests/support/address_space.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/run_game_fixture.h"
 
@@ -54,6 +56,9 @@ private:
             Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(150000, 'a'));
             for (int i = 0; i < 5000 && !progressSeen; ++i) usleep(1000);
             Send(client, std::string(150000, 'b'));
+        } else if (path == "/announced") {
+            // 1.5 GiB announced, three bytes sent.
+            Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 1610612736\r\nConnection: close\r\n\r\nabc");
         } else if (path.rfind("/path", 0) == 0) {
             Send(client, Ok(method + " " + path));
         } else if (path == "/slow") {
@@ -199,6 +204,29 @@ TEST_F(HttpTest, ProgressWithoutALengthAndALongBody)
     EXPECT_EQ(progressLengths[0], -1);
     ASSERT_EQ(results[id].body.size(), 300000u);
     EXPECT_EQ(results[id].body.substr(149999, 2), "ab");
+}
+
+// A body announced above 1 GiB (1.5 GiB) is given room whole as soon as its
+// length is known: in a child whose address space cannot hold that much, the
+// room asked for ends it out of memory.
+TEST_F(HttpTest, ABodyAnnouncedAboveOneGigabyteIsGivenRoomWhole)
+{
+#ifndef KW_TEST_UNDER_ASAN  // no address-space limit holds under AddressSanitizer
+    EXPECT_EXIT(
+        {
+            LimitAddressSpaceToOneGiBMore();
+            Memory_SuppressOutOfMemoryBox(true);
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the console's lines, for the death test to read
+            LocalServer server;
+            const int32_t id = Http_Get(server.Url("/announced").c_str(), BuildResult, nullptr, nullptr)->id;
+            for (int i = 0; i < 20000 && !results.count(id); ++i) {
+                Run_FrameTick();
+                usleep(500);
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(255), "Out of Memory allocating 16106127[0-9][0-9] bytes");
+#endif
 }
 
 // A port that was free a moment ago: nothing listens there.

@@ -10,6 +10,7 @@
 #include "engine/world/script.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
+#include "tests/support/address_space.h"
 
 namespace {
 
@@ -59,6 +60,24 @@ TEST(MemoryStream, GrowthHexAndTruncatedReads)
     EXPECT_EQ(all.CopyFrom(&source, 0, false), 3);
     EXPECT_EQ(source.GetPosition(), 3);
     EXPECT_EQ(Hex(all), "616263");
+}
+
+// A stream has no size limit of its own: a write past 2 GiB grows it (its
+// new bytes are zeroed blocks whose pages are not touched, and nothing old
+// is copied), as does a large capacity asked for at its making.
+TEST(MemoryStream, GrowsPastTwoGigabytes)
+{
+#ifdef KW_TEST_UNDER_ASAN
+    GTEST_SKIP() << "maps gigabytes";
+#endif
+    CMemoryStream s(0);
+    s.SetPosition(INT64_C(0x80000000));
+    ASSERT_EQ(s.Write("z", 1), 1);
+    ASSERT_EQ(s.GetCapacity(), INT64_C(0x80000001));
+    EXPECT_EQ(s.GetBuffer()[0x80000000u], 'z');
+    CMemoryStream made(INT64_C(0x80000000));
+    EXPECT_EQ(made.GetCapacity(), INT64_C(0x80000000));
+    ASSERT_NE(made.GetBuffer(), nullptr);
 }
 
 TEST(MemoryStream, EachKeysTablesAreInversePermutations)
