@@ -49,17 +49,9 @@
 #include "engine/world/run_services.h"
 #include "engine/world/run_state.h"
 #include "engine/world/variable_access.h"
+#include "tests/support/address_space.h"
 #include "tests/support/test_game.h"
 #include "engine/world/game_step.h"
-
-// AddressSanitizer reserves terabytes of address space: no limit on it holds.
-#if defined(__SANITIZE_ADDRESS__)
-#define KW_TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KW_TEST_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -291,21 +283,6 @@ TEST_F(StartUpTest, ACloseWhileStartingEndsTheRunCleanlyThere)
 // with no FORM tag, or with a FORM length that is not the file's, ends the
 // start with the archive's message in a run whose address space could not
 // even hold the file (outside AddressSanitizer, which reserves its own).
-// What the process has mapped now, and 1 GiB more, is all it may map.
-void LimitAddressSpaceToOneGiBMore()
-{
-#ifndef KW_TEST_UNDER_ASAN
-    long pages = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-        std::fclose(statm);
-    }
-    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
-    const rlimit space{limit, limit};
-    if (pages <= 0 || setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(3);
-#endif
-}
-
 TEST_F(StartUpTest, AHugeFileThatIsNoArchiveIsRefusedBeforeItIsRead)
 {
     const struct {
@@ -325,7 +302,9 @@ TEST_F(StartUpTest, AHugeFileThatIsNoArchiveIsRefusedBeforeItIsRead)
         ASSERT_EQ(truncate(huge.c_str(), off_t(2) << 30), 0);
         EXPECT_EXIT(
             {
+#ifndef KW_TEST_UNDER_ASAN
                 LimitAddressSpaceToOneGiBMore();
+#endif
                 RunProgram({"lawnsiege", "-game", huge, "-headless"});
             },
             testing::ExitedWithCode(1), row.said);
