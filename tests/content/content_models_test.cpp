@@ -469,6 +469,7 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
     static const float FenceEdge[4] = {-16, 16, 0, 0};
     // A present builds its 30 by 30 box when it lands.
     static const float PresentBox[4] = {-15, 15, -15, 15};
+    static const float MerryBars[4] = {-64, 64, -64, 64};
     constexpr float Free = std::numeric_limits<float>::quiet_NaN();
     const struct Prop {
         const char* object;  // whose Draw draws the model
@@ -489,6 +490,7 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         float raise = 0;   // and what the Draw adds to that height after turning it
         float slack = 0;   // each edge's miss, where it is less than the rule's
         bool round = false;
+        float tail = 0;    // the model reaches this far behind the body's centre, a tail the body leaves out
     } props[] = {
         {"obj_house1", "WorldStuff/house2.d3d", 1, 1, 0, 0},
         {"obj_house1", "WorldStuff/house2_m.d3d", 1, 1, 0, 0},
@@ -501,10 +503,18 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         {"obj_mossylog", "WorldStuff/mossyLog.d3d", 1, 1, 0, 0},
         {"obj_tollbooth", "WorldStuff/ticketBooth.d3d", 1, 1, 0, 0},
         {"obj_tollboothbarrier", "WorldStuff/ticketBooth_blockade.d3d", 1, 1, 0, 0},
-        // The tree is drawn at 1 to 1.5 whatever its placement; its trunk
-        // stands for bodies placed at scale 3 (room0) and 1 (rm_forest).
-        {"obj_tree", "WorldStuff/tree.d3d", 1.25f, 3, 0, 2},
-        {"obj_tree", "WorldStuff/tree.d3d", 1.25f, 1, 0, 2},
+        // The tree is drawn at 1 to 1.5 whatever its placement, its body
+        // takes the placement's scale: radius 4 in rm_forest (scale 1), 12
+        // in room0 (scale 3). One trunk cannot fit both: at any draw scale
+        // the two bodies differ by 8 in radius, and across the draw range
+        // room0 asks for a trunk of 8 or more at scale 1, rm_forest one of
+        // 5.3 or less at 1.5. The trunk fits the forest's trees, which
+        // stand in the field, at both ends; room0's stand in a row along
+        // its north edge, their bodies wholly under the crown.
+        {.object = "obj_tree", .model = "WorldStuff/tree.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0, .foot = 2,
+         .slack = 1},
+        {.object = "obj_tree", .model = "WorldStuff/tree.d3d", .drawScale = 1.5f, .bodyScale = 1, .turn = 0,
+         .foot = 2, .slack = 1},
         {"obj_tree2", "WorldStuff/tree2.d3d", 1, 1, 0, 2},
         // The water tower has no body: its three posts are its legs.
         {"obj_watertower", "WorldStuff/watertower.d3d", 1, 1, 0, 0, "obj_watertower_wall", {{-87, -55}, {86, -55}, {0, 84}}},
@@ -602,6 +612,42 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
          .foot = 0, .tiltX = 90, .lift = 2, .rest = 0, .raise = 6},
         {.object = "obj_waterballoon", .model = "Weapons/waterballoon.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
          .foot = 0, .tiltX = 90, .lift = 2, .rest = 0, .raise = 6},
+        // The paper airplane is turned half round with its heading.
+        {.object = "obj_paperairplane", .model = "Weapons/paperAirplane.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 180, .foot = 0},
+        // The bottle rocket's round body is its head; its stick trails
+        // behind to where its flame puffs appear, 15 back. Drawn 5 out and
+        // turned half round with its heading.
+        {.object = "obj_rocket", .model = "Weapons/bottleRocketRocket.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 180, .foot = 0, .dx = 5, .slack = 2, .tail = 15},
+        // Fists and gloves: drawn 8 out and turned half round, so the model
+        // lies behind its origin (at rest; a punch swells the drawing, not
+        // the body). A bear's claws replace the hands.
+        {.object = "obj_fist_r", .model = "PlayerParts/hands/rightHand.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 180, .foot = 0, .dx = 8, .slack = 2, .round = true},
+        {.object = "obj_fist_l", .model = "PlayerParts/hands/leftHand.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 180, .foot = 0, .dx = 8, .slack = 2, .round = true},
+        {.object = "obj_fist_r", .model = "PlayerParts/hands/bearClaw_r.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 180, .foot = 0, .dx = 8, .slack = 2, .round = true},
+        {.object = "obj_fist_l", .model = "PlayerParts/hands/bearClaw_l.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 180, .foot = 0, .dx = 8, .slack = 2, .round = true},
+        {.object = "obj_boxingglove_r", .model = "Weapons/boxingglove_right.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 180, .foot = 0, .dx = 8, .slack = 2},
+        {.object = "obj_boxingglove_l", .model = "Weapons/boxingglove_left.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 180, .foot = 0, .dx = 8, .slack = 2},
+        // The flying helpers: their sensor boxes, the model turned with the body.
+        {.object = "obj_chopper", .model = "Misc/helicopter.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0},
+        {.object = "obj_kite", .model = "Weapons/kite_flyer.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
+         .foot = 0},
+        // The merry-go-round's Create binds two crossed bars 128 long.
+        {.object = "obj_merrygoround", .model = "WorldStuff/merryGoRound.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 0, .foot = 0, .bound = MerryBars},
+        // A player's torso over its body (the animals share one form).
+        {.object = "obj_player", .model = "PlayerParts/torsos/bearBody.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 0, .foot = 0},
+        {.object = "obj_player", .model = "PlayerParts/torsos/TVbody.d3d", .drawScale = 1, .bodyScale = 1,
+         .turn = 0, .foot = 0},
     };
     for (const Prop& prop : props) {
         SCOPED_TRACE(std::string(prop.object) + " " + prop.model);
@@ -617,6 +663,7 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
             body[2] = std::min(body[2], y), body[3] = std::max(body[3], y);
         };
         if (prop.bound) take(prop.bound[0], prop.bound[2]), take(prop.bound[1], prop.bound[3]);
+        if (prop.tail > 0) take(-prop.tail, 0);
         const float sy = prop.bodyScaleY > 0 ? prop.bodyScaleY : prop.bodyScale;
         for (const Offset& at : prop.at) {
             if (prop.bound) break;
@@ -716,6 +763,8 @@ TEST(ContentModelsTest, ModelsFaceTheWayTheirDrawTurnsThem)
         {"obj_rocket", "Weapons/bottleRocketRocket.d3d", 5, 180, 0xFF3030, true, "the rocket's nose"},
         {"obj_firecracker", "Weapons/firecracker.d3d", 0, 0, 0xFFE040, false, "the fuse"},
         {"obj_boombox", "Weapons/boombox.d3d", 0, 0, 0x303030, true, "the speakers"},
+        {"obj_boxingglove_r", "Weapons/boxingglove_right.d3d", 8, 180, 0xE8E8E8, false, "the glove's cuff"},
+        {"obj_boxingglove_l", "Weapons/boxingglove_left.d3d", 8, 180, 0xE8E8E8, false, "the glove's cuff"},
     };
     for (const Facing& row : rows) {
         SCOPED_TRACE(std::string(row.object) + " " + row.model + ": " + row.what);
