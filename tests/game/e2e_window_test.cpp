@@ -179,4 +179,52 @@ TEST(WindowFit, TheWindowStaysOnASmallScreen)
     }
 }
 
+// A window system that keeps the window at a size of its own (a tiling one,
+// or a maximised window) refuses the 16:9 the game asks for: the title's
+// picture keeps its shape in a window taller than it, and the bars above and
+// below it are the game's window colour, black, not a bright white that looks
+// part of the picture.
+TEST(WindowFit, TheBarsBesideAPictureOfAnotherShapeAreBlack)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    DisplayResetCountdown = 1;
+    DesktopStart desktop;
+    ASSERT_TRUE(desktop.Start());
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        ASSERT_TRUE(runner.SettleInMenu()) << runner.Error();
+        MatchRunner::SetDrawing(true);
+        for (int32_t f = 0; f < 150; ++f) {
+            runner.Step();
+            if (Window_GetWidth() != 800 || Window_GetHeight() != 1000) DesktopStart::Resize(800, 1000);
+        }
+        MatchRunner::SetDrawing(false);
+        ASSERT_EQ(BackBufferWidth, 800);
+        ASSERT_EQ(BackBufferHeight, 1000);
+        int32_t left, top, right, bottom;
+        AppSurface_GetScreenRect(&left, &top, &right, &bottom);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(right, 800);
+        ASSERT_GT(top, 200) << "the picture keeps its shape: bars above and below";
+        ASSERT_LT(bottom, 800);
+        const SavedPicture picture = SaveScreen("window_tall_bars");
+        ASSERT_EQ(picture.height, 1000u);
+        // The title's GUI (its vignette) lies over the lower bar too, so the
+        // bars need not be black throughout: none of them is near white.
+        int32_t white = 0, seen = 0;
+        for (uint32_t y = 0; y < picture.height; y += 5) {
+            if (int32_t(y) >= top - 2 && int32_t(y) < bottom + 2) continue;
+            for (uint32_t x = 0; x < picture.width; x += 5, ++seen) {
+                const uint8_t* p = picture.At(x, y);
+                if (p[0] >= 230 && p[1] >= 230 && p[2] >= 230) ++white;
+            }
+        }
+        EXPECT_GT(seen, 0);
+        EXPECT_EQ(white, 0) << "of " << seen << " points of the bars";
+        const uint8_t* corner = picture.At(0, 0);
+        EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << "the top bar's corner is the window colour";
+        EXPECT_TRUE(runner.Report().menuErrors.empty());
+    }
+}
+
 }  // namespace

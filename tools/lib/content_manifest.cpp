@@ -877,9 +877,13 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
     archive->header.lastInstanceId = lastId + 1;
     archive->texturePageSize = 1024;
     // The game's options: the writer's defaults are this game's flag word
-    // (full screen, the new audio system, ...) and its two constants.
+    // (full screen, the new audio system, ...) and its two constants. The
+    // window colour fills the bars beside the picture when the window's shape
+    // is not the picture's: black, as the frame of a picture is; the writer's
+    // white made bright bars that looked part of the game.
     ResourceDescription resources;
     resources.options = OptionsDescription();
+    resources.options->windowColour = 0x000000;
     ArchiveResources_Add(*archive, resources);
     if (!options.withMedia) return true;
     return AddFonts(manifest, options, archive, error) && AddSounds(manifest, archive, beside, error);
