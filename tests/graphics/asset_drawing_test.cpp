@@ -109,17 +109,7 @@ protected:
     // Every vertex drawn since the log was cleared.
     std::vector<VertexPCT> Vertices()
     {
-        Batch_Submit();
-        std::vector<VertexPCT> out;
-        for (const NullCall& c : device->calls)
-            if (c.kind == NULLCALL_DRAW)
-                for (size_t at = 0; at + sizeof(VertexPCT) <= c.data.size(); at += sizeof(VertexPCT)) {
-                    VertexPCT v;
-                    std::memcpy(&v, c.data.data() + at, sizeof v);
-                    out.push_back(v);
-                }
-        device->ClearLog();
-        return out;
+        return DrawnVertices();
     }
     struct Box {
         float x0, y0, x1, y1;

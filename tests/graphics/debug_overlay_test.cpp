@@ -59,12 +59,7 @@ protected:
         std::vector<Drawn> out;
         for (const NullCall& c : device->calls) {
             if (c.kind != NULLCALL_DRAW) continue;
-            Drawn d{c.a, {}};
-            for (size_t at = 0; at + sizeof(VertexPCT) <= c.data.size(); at += sizeof(VertexPCT)) {
-                VertexPCT v;
-                std::memcpy(&v, c.data.data() + at, sizeof v);
-                d.vertices.push_back(v);
-            }
+            Drawn d{c.a, VerticesOf(c)};
             out.push_back(d);
         }
         device->ClearLog();

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "engine/graphics/batcher.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/script.h"
@@ -16,6 +18,24 @@ protected:
     void TearDown() override;
     // The draw calls in the log.
     int32_t Draws() const { return device->Count(NULLCALL_DRAW); }
+    // The vertices a recorded call sent.
+    static std::vector<VertexPCT> VerticesOf(const NullCall& c)
+    {
+        std::vector<VertexPCT> out(c.data.size() / sizeof(VertexPCT));
+        if (!out.empty()) std::memcpy(out.data(), c.data.data(), out.size() * sizeof(VertexPCT));
+        return out;
+    }
+    // Every vertex drawn since the log was cleared; the log is cleared.
+    std::vector<VertexPCT> DrawnVertices()
+    {
+        Batch_Submit();
+        std::vector<VertexPCT> out;
+        for (const NullCall& c : device->calls)
+            if (c.kind == NULLCALL_DRAW)
+                for (const VertexPCT& v : VerticesOf(c)) out.push_back(v);
+        device->ClearLog();
+        return out;
+    }
     // Calls a registered built-in by name without self or other.
     static RValue Call(const char* name, std::vector<RValue> args = {})
     {

@@ -50,12 +50,7 @@ protected:
         for (const NullCall& c : device->calls) {
             if (c.kind == NULLCALL_RENDERSTATE && c.a == DEVRS_DESTBLEND) destBlend = c.b;
             if (c.kind != NULLCALL_DRAW) continue;
-            Drawn d{{}, destBlend};
-            for (size_t at = 0; at + sizeof(VertexPCT) <= c.data.size(); at += sizeof(VertexPCT)) {
-                VertexPCT v;
-                std::memcpy(&v, c.data.data() + at, sizeof v);
-                d.vertices.push_back(v);
-            }
+            Drawn d{VerticesOf(c), destBlend};
             out.push_back(d);
         }
         device->ClearLog();

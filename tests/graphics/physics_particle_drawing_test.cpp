@@ -49,21 +49,7 @@ protected:
         const uint8_t colour[4] = {0x11, 0x22, 0x33, 0x44};
         ASSERT_GE(room->physicsWorld->particles.Create(flags, b2Vec2(x, y), b2Vec2(0, 0), colour, category), 0);
     }
-    std::vector<VertexPCT> Vertices()
-    {
-        Batch_Submit();
-        std::vector<VertexPCT> all;
-        for (const NullCall& c : device->calls) {
-            if (c.kind != NULLCALL_DRAW) continue;
-            for (size_t at = 0; at + sizeof(VertexPCT) <= c.data.size(); at += sizeof(VertexPCT)) {
-                VertexPCT v;
-                std::memcpy(&v, c.data.data() + at, sizeof v);
-                all.push_back(v);
-            }
-        }
-        device->ClearLog();
-        return all;
-    }
+    std::vector<VertexPCT> Vertices() { return DrawnVertices(); }
     CRoomData* room = nullptr;
     int32_t spriteIndex = -1;
 };

@@ -360,11 +360,7 @@ TEST_F(ResourceBuiltins, MoreFramesThanColumnsMakeFramesNoneWide)
     for (int frame = 0; frame < 3; ++frame) Real("draw_sprite", {R(narrow), R(frame), R(10), R(10)});
     Batch_Submit();
     for (const NullCall& c : device->calls)   // whatever is sent covers no column
-        for (size_t at = 0; at + sizeof(VertexPCT) <= c.data.size(); at += sizeof(VertexPCT)) {
-            VertexPCT v;
-            std::memcpy(&v, c.data.data() + at, sizeof v);
-            EXPECT_EQ(v.x, 10.0f);
-        }
+        for (const VertexPCT& v : VerticesOf(c)) EXPECT_EQ(v.x, 10.0f);
 
     // Masks, copies, merges both ways and saving take the empty frames.
     Real("sprite_collision_mask", {R(narrow), R(1), R(2), R(-3), R(0), R(7), R(9), R(2), R(0)});

@@ -57,16 +57,8 @@ protected:
     // The depth of every vertex drawn since the log was cleared.
     std::vector<float> Depths()
     {
-        Batch_Submit();
         std::vector<float> out;
-        for (const NullCall& c : device->calls)
-            if (c.kind == NULLCALL_DRAW)
-                for (size_t at = 0; at + sizeof(VertexPCT) <= c.data.size(); at += sizeof(VertexPCT)) {
-                    VertexPCT v;
-                    std::memcpy(&v, c.data.data() + at, sizeof v);
-                    out.push_back(v.z);
-                }
-        device->ClearLog();
+        for (const VertexPCT& v : DrawnVertices()) out.push_back(v.z);
         return out;
     }
 
