@@ -1611,8 +1611,8 @@ TEST_F(GameDataTest, EveryRoomKeepsItsStatedSettings)
         {"rm_forest", 2560, 2560, 60, -1, -1, 0, -1, 1, 0, 0, 0.1f, 183},
         {"rm_recess", 2560, 2560, 60, -1, -1, 0, -1, 1, 0, 0, 0.1f, 263},
         {"rm_void", 2560, 2560, 60, -1, -1, 0, -1, 1, 0, 0, 0.1f, 2},
-        // The test room: a world with gravity (0, 10) and 0.1 metres per pixel.
-        {"rm_test", -1, -1, -1, -1, -1, -1, -1, 1, 0, 10, 0.1f, -1},
+        // The test room: at 60 like every room, a world with gravity (0, 10) and 0.1 metres per pixel.
+        {"rm_test", -1, -1, 60, -1, -1, -1, -1, 1, 0, 10, 0.1f, -1},
         // The model load rooms: 1024 x 768 at 60, grey 192 shown, views off, no world, one instance each.
         {"rm_d3dloadtest", 1024, 768, 60, 0xC0C0C0, 1, 0, 0, 0, unstated, unstated, unstated, 1},
         {"rm_d3dbuffertest", 1024, 768, 60, 0xC0C0C0, 1, 0, 0, 0, unstated, unstated, unstated, 1},

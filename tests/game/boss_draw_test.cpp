@@ -34,10 +34,9 @@ const std::vector<std::string> DrawBuiltins = {
 std::string Line(const char* name, std::vector<double> args = {})
 {
     std::string out = name;
-    char number[32];
     for (double a : args) {
-        std::snprintf(number, sizeof number, " %.6g", a == 0 ? 0.0 : a);
-        out += number;
+        out += ' ';
+        BuiltinRecorder::AppendNumber(out, a);
     }
     return out + "\n";
 }

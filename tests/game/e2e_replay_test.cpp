@@ -8,9 +8,10 @@
 // A short recorded match is kept in tests/data/replay/ (gzip) with the digest
 // its playback ends in; unpacked, the program plays it too
 // (lawnsiege -noaudio -playback short_match.rec). When the game's behaviour
-// changes on purpose, record it again with
-//   LAWNSIEGE_RERECORD=1 build/tests/test_game --gtest_filter='ReplayFixture.*'
-// (run from the source folder; it writes both files) and commit them.
+// changes on purpose, record it again, with the kept scenes
+// (e2e_scenes_test.cpp), by
+//   LAWNSIEGE_RERECORD=1 build/tests/test_game --gtest_filter='ReplayFixture.*:Kept/SceneReplay.*'
+// (run from the source folder; it writes every file in tests/data/replay/) and commit them.
 #include <gtest/gtest.h>
 #include <zlib.h>
 

@@ -31,9 +31,9 @@ TEST_F(MenuDrawTest, CreditsGoldenLogHalfFadedWithTheCharacterPageOpen)
               "d3d_transform_add_translation 1 -129 30\n"
               "draw_set_alpha 0.5\n"
               "d3d_set_lighting 0\n"
-              "draw_sprite_ext " + std::to_string(Spr::spr_credits) + " 0 0 -292 1.4 1.4 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext " + std::to_string(Spr::spr_credits) + " 0 0 -292 1.4 1.4 0 16777215 0.5\n"
               "d3d_set_lighting 0\n"
-              "draw_sprite_ext " + back + " 0 -450 490 1 1 0 1.67772e+07 0.4\n"
+              "draw_sprite_ext " + back + " 0 -450 490 1 1 0 16777215 0.4\n"
               "d3d_transform_set_identity\n");
 }
 

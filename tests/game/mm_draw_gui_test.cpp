@@ -61,12 +61,12 @@ TEST_F(MenuGuiTest, PlainFrameSetsTheTextStateAndEndsLit)
     Gui();
     EXPECT_EQ(rec.Log(),
               "d3d_set_lighting 0\n"
-              "draw_set_colour 1.67772e+07\n"
+              "draw_set_colour 16777215\n"
               "draw_set_font " + Num(Fnt::fnt_essay_80) + "\n"
               "draw_set_halign 0\n"
               "draw_set_valign 1\n"
               "draw_set_alpha 1\n"
-              "draw_set_colour 1.67772e+07\n"
+              "draw_set_colour 16777215\n"
               "draw_set_alpha 1\n"
               "d3d_set_lighting 1\n");
 }
@@ -85,7 +85,7 @@ TEST_F(MenuGuiTest, GoldenLogWithEveryLayerShowing)
     // huey 95 + 54 makes the vignette's tint the flash's own, 149.
     Ctx c(menu, menu, "test");
     char glowTint[32];
-    std::snprintf(glowTint, sizeof glowTint, "%.6g", CallBuiltin(c, KWL_BUILTIN("make_colour_hsv"), {149, 245, 250}).real());
+    std::snprintf(glowTint, sizeof glowTint, "%.0f", CallBuiltin(c, KWL_BUILTIN("make_colour_hsv"), {149, 245, 250}).real());
     // The vignette and the sun rays added unlit in that tint.
     const auto Glow = [&](const char* vignette, const char* rays) {
         return "d3d_set_lighting 0\n"
@@ -101,7 +101,7 @@ TEST_F(MenuGuiTest, GoldenLogWithEveryLayerShowing)
     Gui();
     EXPECT_EQ(rec.Log(),
               Glow("0.6", "0.42") +
-              "draw_set_colour 1.67772e+07\n"
+              "draw_set_colour 16777215\n"
               "draw_set_font " + Num(Fnt::fnt_essay_80) + "\n"
               "draw_set_halign 0\n"
               "draw_set_valign 1\n"
@@ -111,17 +111,17 @@ TEST_F(MenuGuiTest, GoldenLogWithEveryLayerShowing)
               "draw_set_colour 657930\n"
               "draw_rectangle 0 0 1920 1080 0\n"
               "draw_set_alpha 1\n"
-              "draw_set_colour 1.67772e+07\n"
-              "draw_sprite_ext " + Num(Spr::spr_howtopaper) + " 0 960 0 1 1 0 1.67772e+07 1\n"
+              "draw_set_colour 16777215\n"
+              "draw_sprite_ext " + Num(Spr::spr_howtopaper) + " 0 960 0 1 1 0 16777215 1\n"
               "d3d_set_lighting 0\n"
-              "draw_sprite_ext " + Back() + " 0 288 922 1 1 0 1.67772e+07 0.8\n"
+              "draw_sprite_ext " + Back() + " 0 288 922 1 1 0 16777215 0.8\n"
               "texture_set_interpolation 0\n"
               "draw_set_blend_mode 0\n" +
               Glow("0.375", "0.3") +
               "d3d_set_lighting 1\n"
               "draw_set_alpha 1\n"
-              "draw_set_colour 1.67772e+07\n"
-              "draw_set_colour 1.67772e+07\n"
+              "draw_set_colour 16777215\n"
+              "draw_set_colour 16777215\n"
               "draw_set_halign 1\n"
               "draw_set_valign 2\n"
               "d3d_set_lighting 0\n"
@@ -131,8 +131,8 @@ TEST_F(MenuGuiTest, GoldenLogWithEveryLayerShowing)
               "draw_set_alpha 0.7\n"
               "draw_set_font " + Num(Fnt::fnt_dialouge) + "\n"
               "draw_text_transformed 960 978 \"win three times\" 0.7 0.7 0\n"
-              "draw_sprite_ext " + Back() + " 0 192 972 1 1 0 1.67772e+07 0.8\n"
-              "draw_set_colour 1.67772e+07\n"
+              "draw_sprite_ext " + Back() + " 0 192 972 1 1 0 16777215 0.8\n"
+              "draw_set_colour 16777215\n"
               "draw_set_alpha 1\n"
               "d3d_set_lighting 1\n");
 }

@@ -80,7 +80,7 @@ TEST_F(OptionsPageTest, GoldenLogWithThePageOpen)
               "d3d_set_lighting 0\n"
               "draw_text_transformed 0 0 \">                                                <\" 0.84375 0.75 0\n"
               "d3d_set_lighting 0\n"
-              "draw_sprite_ext " + back + " 0 -450 490 1 1 0 1.67772e+07 0.8\n"
+              "draw_sprite_ext " + back + " 0 -450 490 1 1 0 16777215 0.8\n"
               "d3d_transform_set_identity\n");
 }
 

@@ -53,13 +53,13 @@ std::string GoldenLog(const std::vector<FigureLog>& figures, int32_t base)
                "d3d_transform_add_translation 0 0 0\n";
         out += std::string("d3d_transform_add_scaling 1 1 ") + f.squash + "\n";
         out += "texture_set_repeat 1\nd3d_model_draw " + FromBase(f.torso, base) + "\n";
-        out += "draw_set_colour 1.67772e+07\n";
+        out += "draw_set_colour 16777215\n";
         if (k == 0 || k == 3) out += "d3d_transform_set_identity\n";
     }
     return out;
 }
 
-const char* const White = "1.67772e+07";
+const char* const White = "16777215";
 
 // Slot 1 joined in a party hat; the others TV figures, slot 2 with a hair bow.
 const std::vector<FigureLog> GoldenOne = {

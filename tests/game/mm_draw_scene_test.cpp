@@ -95,14 +95,14 @@ std::string AboutTheMenu(const char* turns)
 }
 
 // The four props under their turns about the menu object (10, 20); boombox
-// squash 1.025 - 0.05 * 0.5 = 1.
+// squash 1.025 - 0.05 * 0.5, which in doubles falls just short of 1.
 const std::string PropsLog =
     "d3d_set_lighting 1\n"
     "draw_set_alpha 1\n"
     + AboutTheMenu("d3d_transform_add_rotation_z 0\n") +
     "texture_set_repeat 1\n"
     "d3d_model_draw 201 -140 -120 1 301\n"
-    + AboutTheMenu("d3d_transform_add_rotation_z 90\nd3d_transform_add_scaling 1 1 1\n") +
+    + AboutTheMenu("d3d_transform_add_rotation_z 90\nd3d_transform_add_scaling 1 1 0.9999999999999999\n") +
     "texture_set_repeat 1\n"
     "d3d_model_draw 202 110 120 2 302\n"
     + AboutTheMenu("d3d_transform_add_rotation_z 80\n") +
@@ -121,7 +121,7 @@ TEST_F(SceneModelsTest, WithNothingOwnedOnlyThePropsAreDrawnButEveryTransformIsS
     DrawScene();
     EXPECT_EQ(rec.Log(), PropsLog +
                              // hair bow: the boombox's transform rebuilt
-                             AboutTheMenu("d3d_transform_add_rotation_z 90\nd3d_transform_add_scaling 1 1 1\n") +
+                             AboutTheMenu("d3d_transform_add_rotation_z 90\nd3d_transform_add_scaling 1 1 0.9999999999999999\n") +
                              // sunglasses
                              AboutTheMenu("d3d_transform_add_rotation_z 90\n") +
                              // basketball: sqr(2 * 0.5) = 1, so the squash is 1.1 - 0.1
@@ -144,7 +144,7 @@ TEST_F(SceneModelsTest, WithEverythingOwnedEveryKeepsakeStandsInPlace)
     Own(1, 1);
     DrawScene();
     EXPECT_EQ(rec.Log(), PropsLog +
-                             AboutTheMenu("d3d_transform_add_rotation_z 90\nd3d_transform_add_scaling 1 1 1\n") +
+                             AboutTheMenu("d3d_transform_add_rotation_z 90\nd3d_transform_add_scaling 1 1 0.9999999999999999\n") +
                              "texture_set_repeat 1\n"
                              "d3d_model_draw 205 110 120 25 305\n"
                              + AboutTheMenu("d3d_transform_add_rotation_z 90\n") +

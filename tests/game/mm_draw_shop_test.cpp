@@ -63,161 +63,161 @@ TEST_F(ShopPageTest, GoldenLogWithThePageOpen)
               "d3d_set_lighting 0\n"
               "draw_set_alpha_test 1\n"
               "draw_enable_alphablend 1\n"
-              "draw_set_colour 1.67772e+07\n"
+              "draw_set_colour 16777215\n"
               "draw_set_halign 0\n"
               "draw_text_transformed -500 -410 \"shop\" 1.5 1.5 0\n"
               "draw_set_halign 2\n"
-              "draw_set_colour 3.98797e+06\n"
+              "draw_set_colour 3987967\n"
               "draw_text_transformed 422 -410 \"120 x \" 1 1 0\n"
-              "draw_sprite_ext 90 0 500 -380 0.5 0.5 0 1.67772e+07 0.9\n"
-              "draw_set_colour 1.67772e+07\n"
+              "draw_sprite_ext 90 0 500 -380 0.5 0.5 0 16777215 0.9\n"
+              "draw_set_colour 16777215\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 -320 -270 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 -320 -270 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 1 -320 -270 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 1 -320 -270 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 -320 -110 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 -320 -110 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 6 -320 -110 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 6 -320 -110 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 -320 -110 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 -320 -110 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 -320 50 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 -320 50 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 11 -320 50 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 11 -320 50 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 -320 50 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 -320 50 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 -160 -270 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 -160 -270 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 2 -160 -270 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 2 -160 -270 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 -160 -270 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 -160 -270 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 -160 -110 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 -160 -110 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 7 -160 -110 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 7 -160 -110 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 -160 -110 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 -160 -110 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 -160 50 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 -160 50 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 12 -160 50 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 12 -160 50 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 -160 50 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 -160 50 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 0 -270 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 0 -270 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 3 0 -270 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 3 0 -270 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 0 -270 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 0 -270 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 150 50\n"
-              "draw_sprite_ext 29 0 0 -110 5.5 5.5 0 1.38168e+06 1\n"
+              "draw_sprite_ext 29 0 0 -110 5.5 5.5 0 1381682 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 8 0 -110 4 4 0 1.67772e+07 1\n"
+              "draw_sprite_ext 91 8 0 -110 4 4 0 16777215 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 0 -110 4 4 0 4.21075e+06 1\n"
+              "draw_sprite_ext 92 0 0 -110 4 4 0 4210752 1\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 0 50 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 0 50 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 13 0 50 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 13 0 50 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 0 50 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 0 50 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 160 -270 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 160 -270 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 4 160 -270 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 4 160 -270 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 160 -270 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 160 -270 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 160 -110 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 160 -110 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 9 160 -110 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 9 160 -110 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 160 50 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 160 50 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 14 160 50 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 14 160 50 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 160 50 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 160 50 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 320 -270 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 320 -270 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 5 320 -270 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 5 320 -270 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 320 -270 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 320 -270 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 320 -110 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 320 -110 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 10 320 -110 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 10 320 -110 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 320 -110 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 320 -110 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "texture_set_interpolation 0\n"
               "make_colour_hsv 0 40 30\n"
-              "draw_sprite_ext 29 0 320 50 4 4 0 1.64483e+06 1\n"
+              "draw_sprite_ext 29 0 320 50 4 4 0 1644830 1\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 91 15 320 50 3 3 0 1.67772e+07 0.5\n"
+              "draw_sprite_ext 91 15 320 50 3 3 0 16777215 0.5\n"
               "d3d_transform_add_translation 0 1 0\n"
-              "draw_sprite_ext 92 0 320 50 3 3 0 4.21075e+06 0.9\n"
+              "draw_sprite_ext 92 0 320 50 3 3 0 4210752 0.9\n"
               "d3d_transform_add_translation 0 -2 0\n"
               "texture_set_interpolation 1\n"
               "draw_set_alpha 1\n"
               "draw_set_halign 1\n"
-              "draw_set_colour 1.67772e+07\n"
+              "draw_set_colour 16777215\n"
               "draw_text_transformed 0 200 \"Rud Uzez\" 1.5 1.5 0\n"
-              "draw_set_colour 1.26323e+07\n"
+              "draw_set_colour 12632256\n"
               "draw_text_transformed 0 250 \"map\" 0.8 0.8 0\n"
-              "draw_set_colour 3.98797e+06\n"
+              "draw_set_colour 3987967\n"
               "draw_text_transformed 0 300 \"1000 tickets\" 0.8 0.8 0\n"
-              "draw_set_colour 1.67772e+07\n"
-              "draw_sprite_ext " + Confirm() + " 0 0 420 1 1 0 8.4215e+06 0.2\n"
+              "draw_set_colour 16777215\n"
+              "draw_sprite_ext " + Confirm() + " 0 0 420 1 1 0 8421504 0.2\n"
               "draw_set_alpha 0.2\n"
               "draw_text_transformed 0 490 \"not enough tickets\" 1 1 0\n"
               "draw_set_alpha 1\n"
-              "draw_sprite_ext " + Back() + " 0 -450 490 1 1 0 1.67772e+07 0.8\n");
+              "draw_sprite_ext " + Back() + " 0 -450 490 1 1 0 16777215 0.8\n");
 }
 
 TEST_F(ShopPageTest, BalanceIsTheTicketCountFollowedByX)
@@ -300,14 +300,14 @@ TEST_F(ShopPageTest, GridDrawsColumnByColumnWithTheCursorCellLargerAndLocksOverW
 
 TEST_F(ShopPageTest, PanelShowsEachPurchaseState)
 {
-    const std::string tail = "draw_set_alpha 0.5\ndraw_sprite_ext " + Back() + " 0 -450 490 1 1 0 1.67772e+07 0.4\n";
+    const std::string tail = "draw_set_alpha 0.5\ndraw_sprite_ext " + Back() + " 0 -450 490 1 1 0 16777215 0.4\n";
     const auto head = [](const char* name, const char* category) {
-        return std::string("draw_set_alpha 0.5\ndraw_set_halign 1\ndraw_set_colour 1.67772e+07\n") +
+        return std::string("draw_set_alpha 0.5\ndraw_set_halign 1\ndraw_set_colour 16777215\n") +
                "draw_text_transformed 0 200 \"" + name + "\" 1.5 0.75 0\n" +
-               "draw_set_colour 1.26323e+07\n" + "draw_text_transformed 0 250 \"" + category + "\" 0.8 0.4 0\n";
+               "draw_set_colour 12632256\n" + "draw_text_transformed 0 250 \"" + category + "\" 0.8 0.4 0\n";
     };
     char colour[32];
-    std::snprintf(colour, sizeof colour, "%.6g", GameHarness::Read(ctrlp, "col_ticketyellow").real());
+    std::snprintf(colour, sizeof colour, "%.0f", GameHarness::Read(ctrlp, "col_ticketyellow").real());
     const std::string yellow = std::string("draw_set_colour ") + colour + "\n";
     const struct {
         int32_t column, row;
@@ -318,30 +318,30 @@ TEST_F(ShopPageTest, PanelShowsEachPurchaseState)
         // A balance equal to the price buys.
         {2, 1, Val(0), 100,
          head("lion", "character") + yellow + "draw_text_transformed 0 300 \"100 tickets\" 0.8 0.4 0\n" +
-             "draw_set_colour 1.67772e+07\n" + "draw_sprite_ext " + Confirm() +
-             " 0 0 420 1.5 0.75 0 1.67772e+07 0.5\n" + "draw_text_transformed 0 490 \"to purchase\" 1 1 0\n" + tail},
+             "draw_set_colour 16777215\n" + "draw_sprite_ext " + Confirm() +
+             " 0 0 420 1.5 0.75 0 16777215 0.5\n" + "draw_text_transformed 0 490 \"to purchase\" 1 1 0\n" + tail},
         {2, 1, Val(0), 99,
          head("lion", "character") + yellow + "draw_text_transformed 0 300 \"100 tickets\" 0.8 0.4 0\n" +
-             "draw_set_colour 1.67772e+07\n" + "draw_sprite_ext " + Confirm() +
-             " 0 0 420 1.5 0.75 0 8.4215e+06 0.1\n" + "draw_set_alpha 0.1\n" +
+             "draw_set_colour 16777215\n" + "draw_sprite_ext " + Confirm() +
+             " 0 0 420 1.5 0.75 0 8421504 0.1\n" + "draw_set_alpha 0.1\n" +
              "draw_text_transformed 0 490 \"not enough tickets\" 1 0.5 0\n" + tail},
         {5, 3, Val(1), 0,
          head("3D glasses", "Special") + "draw_set_colour 32768\n" +
-             "draw_text_transformed 0 300 \"already purchased\" 0.8 0.4 0\n" + "draw_set_colour 1.67772e+07\n" +
-             "draw_sprite_ext " + Confirm() + " 0 0 420 1.5 0.75 0 1.67772e+07 0.5\n" + "draw_set_alpha 0.5\n" +
+             "draw_text_transformed 0 300 \"already purchased\" 0.8 0.4 0\n" + "draw_set_colour 16777215\n" +
+             "draw_sprite_ext " + Confirm() + " 0 0 420 1.5 0.75 0 16777215 0.5\n" + "draw_set_alpha 0.5\n" +
              "draw_text_transformed 0 490 \"activate fps mode?!\" 1 0.5 0\n" +
              "draw_text_transformed 0 532 \"(single player only)\" 0.5 0.25 0\n" + tail},
         // A flag that is no number counts as bought.
         {3, 2, Val("0"), 5000,
          head("Rud Uzez", "map") + "draw_set_colour 32768\n" +
-             "draw_text_transformed 0 300 \"already purchased\" 0.8 0.4 0\n" + "draw_set_colour 1.67772e+07\n" +
-             "draw_sprite_ext " + Confirm() + " 0 0 420 1.5 0.75 0 8.4215e+06 0.1\n" + "draw_set_alpha 0.1\n" +
+             "draw_text_transformed 0 300 \"already purchased\" 0.8 0.4 0\n" + "draw_set_colour 16777215\n" +
+             "draw_sprite_ext " + Confirm() + " 0 0 420 1.5 0.75 0 8421504 0.1\n" + "draw_set_alpha 0.1\n" +
              "draw_text_transformed 0 490 \"owned\" 1 0.5 0\n" + tail},
         // Item 15 not bought is sold like any other.
         {5, 3, Val(0), 9001,
          head("3D glasses", "Special") + yellow + "draw_text_transformed 0 300 \"9001 tickets\" 0.8 0.4 0\n" +
-             "draw_set_colour 1.67772e+07\n" + "draw_sprite_ext " + Confirm() +
-             " 0 0 420 1.5 0.75 0 1.67772e+07 0.5\n" + "draw_text_transformed 0 490 \"to purchase\" 1 1 0\n" + tail},
+             "draw_set_colour 16777215\n" + "draw_sprite_ext " + Confirm() +
+             " 0 0 420 1.5 0.75 0 16777215 0.5\n" + "draw_text_transformed 0 490 \"to purchase\" 1 1 0\n" + tail},
     };
     Write(menu, V::fd_shop, 0.5);
     Write(menu, V::uxb_fd2, 1);

@@ -36,7 +36,7 @@ TEST_F(MenuDrawTest, PageFrameStandsUprightAndSlidesWithTheCharacterPage)
               "d3d_transform_add_scaling 0.03 0.03 0.03\n"
               "d3d_transform_add_translation 1 -74 30\n"
               "d3d_set_lighting 0\n"
-              "draw_sprite_ext " + std::to_string(back) + " 0 -450 490 1 1 0 1.67772e+07 0.4\n");
+              "draw_sprite_ext " + std::to_string(back) + " 0 -450 490 1 1 0 16777215 0.4\n");
 }
 
 }  // namespace

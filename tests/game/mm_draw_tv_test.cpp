@@ -26,7 +26,6 @@ const std::vector<std::string> TvCalls = {
 std::string Log(const BuiltinRecorder& rec)
 {
     std::string out;
-    char number[32];
     for (const auto& c : rec.Calls()) {
         out += c.name;
         for (size_t i = 0; i < c.args.size(); ++i) {
@@ -36,8 +35,8 @@ std::string Log(const BuiltinRecorder& rec)
             } else if (std::isnan(c.args[i])) {
                 out += " \"" + c.texts[i] + "\"";
             } else {
-                std::snprintf(number, sizeof number, " %.6g", c.args[i] == 0 ? 0.0 : c.args[i]);
-                out += number;
+                out += ' ';
+                BuiltinRecorder::AppendNumber(out, c.args[i]);
             }
         }
         out += '\n';
@@ -108,11 +107,11 @@ TEST_F(PromptsAndTvTest, GoldenLogOnTheCharacterPageWithTwoReadyPlayers)
         "d3d_transform_add_translation 0 -40 10\n";
     const std::string continuePrompt = prompt +
                                        "draw_set_alpha 1\n"
-                                       "draw_sprite_ext 70 0 0 -130 2.75 2.75 0 1.67772e+07 1\n"
+                                       "draw_sprite_ext 70 0 0 -130 2.75 2.75 0 16777215 1\n"
                                        "draw_text 0 0 \"to continue\"\n"
                                        "d3d_transform_set_identity\n";
     EXPECT_EQ(Log(rec), continuePrompt + continuePrompt + prompt +
-                            "draw_sprite_ext 63 0 -2200 0 2.5 2.5 0 1.67772e+07 1\n"
+                            "draw_sprite_ext 63 0 -2200 0 2.5 2.5 0 16777215 1\n"
                             "d3d_transform_set_identity\n"
                             "texture_set_interpolation 0\n"
                             "draw_set_alpha 1\n"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -115,21 +116,27 @@ public:
         else if (call.name == "choose") Value_MakeCopy(&result, &args[std::min(argc - 1, int(argc * Fraction()))]);
         else result = Value_Real(0);
     }
-    // One line per call, numbers with up to six significant digits: the form
-    // of the golden logs.
+    // A number as the golden logs write it: exactly, as the shortest
+    // fixed-point text that reads back as the same double (white 16777215 and
+    // 0xFFFFCD log apart; a float argument shows its float rounding).
+    static void AppendNumber(std::string& out, double d)
+    {
+        char number[400];  // the longest double in fixed point fits
+        const auto r = std::to_chars(number, number + sizeof number, d == 0 ? 0.0 : d, std::chars_format::fixed);
+        out.append(number, r.ptr);
+    }
+    // One line per call, texts quoted: the form of the golden logs.
     std::string Log() const
     {
         std::string out;
-        char number[32];
         for (const Call& c : calls_) {
             out += c.name;
             for (size_t i = 0; i < c.args.size(); ++i) {
-                if (std::isnan(c.args[i])) {
-                    out += " \"" + c.texts[i] + "\"";
-                } else {
-                    std::snprintf(number, sizeof number, " %.6g", c.args[i] == 0 ? 0.0 : c.args[i]);
-                    out += number;
-                }
+                out += ' ';
+                if (std::isnan(c.args[i]))
+                    out += "\"" + c.texts[i] + "\"";
+                else
+                    AppendNumber(out, c.args[i]);
             }
             out += '\n';
         }

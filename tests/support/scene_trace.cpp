@@ -1,0 +1,557 @@
+#include "tests/support/scene_trace.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "engine/assets/texture.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/value.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/variable_access.h"
+#include "engine/world/variable_names.h"
+
+namespace {
+
+// The sound and draw built-ins: every name with one of these beginnings.
+constexpr const char* TracedPrefixes[] = {"audio_", "sound_", "draw_", "d3d_", "texture_", "part_", "effect_"};
+
+SceneTrace*& Current()
+{
+    static SceneTrace* current = nullptr;
+    return current;
+}
+std::vector<BuiltinFunction>& Originals()
+{
+    static std::vector<BuiltinFunction> originals;
+    return originals;
+}
+// Calls since the last snapshot, by the instance they ran for (-1 for none).
+std::map<int32_t, std::vector<std::string>>& Calls()
+{
+    static std::map<int32_t, std::vector<std::string>> calls;
+    return calls;
+}
+
+void AddNumber(std::string& out, double d)
+{
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, d);
+    out.append(text, r.ptr);
+}
+
+void AddQuoted(std::string& out, const char* s)
+{
+    out += '"';
+    for (; s && *s; ++s) {
+        if (*s == '"' || *s == '\\') out += '\\';
+        if (*s == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (*s == '\r') {
+            out += "\\r";
+            continue;
+        }
+        out += *s;
+    }
+    out += '"';
+}
+
+void AddValue(std::string& out, const RValue* v, int depth);
+
+void AddArray(std::string& out, const RValue* v, int depth)
+{
+    std::string inner = "[";
+    for (int32_t r = 0; r < v->arr->rowCount; ++r) {
+        const RValueArrayRow& row = v->arr->rows[r];
+        inner += r ? "; " : "";
+        for (int32_t i = 0; i < row.length; ++i) {
+            inner += i ? " " : "";
+            AddValue(inner, &row.items[i], depth + 1);
+        }
+    }
+    inner += "]";
+    out += inner;
+}
+
+void AddValue(std::string& out, const RValue* v, int depth)
+{
+    switch (Value_Kind(v)) {
+    case VALUE_REAL:
+        AddNumber(out, v->real);
+        return;
+    case VALUE_BOOL:
+        out += v->real != 0 ? "true" : "false";
+        return;
+    case VALUE_INT32:
+        out += std::to_string(v->v32) + "i";
+        return;
+    case VALUE_INT64:
+        out += std::to_string(v->v64) + "l";
+        return;
+    case VALUE_STRING:
+        AddQuoted(out, v->str ? v->str->text : "");
+        return;
+    case VALUE_UNDEFINED:
+        out += "undefined";
+        return;
+    case VALUE_ARRAY:
+        if (!v->arr) {
+            out += "[]";
+        } else if (depth > 3) {
+            // Nested deeper than the game nests: a cycle cannot loop.
+            out += "[deep]";
+        } else {
+            AddArray(out, v, depth);
+        }
+        return;
+    case VALUE_PTR: {
+        // A texture: its id, or the page entry it names. An address differs
+        // from run to run and is never written.
+        const intptr_t value = reinterpret_cast<intptr_t>(v->ptr);
+        if (value >= -1 && value <= Texture_GetCount()) {
+            out += "texture " + std::to_string(value);
+        } else if (const TPageEntry* e = TPageEntry_FromValue(value)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "entry %d:%d,%d %dx%d", e->textureId, e->sourceX, e->sourceY,
+                          e->sourceWidth, e->sourceHeight);
+            out += text;
+        } else {
+            out += "pointer";
+        }
+        return;
+    }
+    default:
+        out += "kind " + std::to_string(Value_Kind(v));
+        return;
+    }
+}
+
+void Hook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    const int32_t index = int32_t(CurrentBuiltin - BuiltinTable.entries);
+    std::string call = CurrentBuiltin->name;
+    for (int i = 0; i < argc; ++i) {
+        call += ' ';
+        AddValue(call, &args[i], 0);
+    }
+    Calls()[self ? self->id : -1].push_back(std::move(call));
+    Originals()[size_t(index)](result, self, other, argc, args);
+}
+
+void AddEntry(SceneUnit& u, const char* key, double value)
+{
+    std::string text;
+    AddNumber(text, value);
+    u.entries.emplace_back(key, std::move(text));
+}
+
+// A variable: one entry, or one per element of a one- or two-row array.
+void AddVariable(SceneUnit& u, const std::string& name, const RValue* v)
+{
+    if (Value_Kind(v) == VALUE_ARRAY && v->arr) {
+        const bool rows = v->arr->rowCount > 1;
+        u.entries.emplace_back(name, "array " + std::to_string(v->arr->rowCount));
+        for (int32_t r = 0; r < v->arr->rowCount; ++r) {
+            const RValueArrayRow& row = v->arr->rows[r];
+            for (int32_t i = 0; i < row.length; ++i) {
+                std::string text;
+                AddValue(text, &row.items[i], 1);
+                u.entries.emplace_back(name + "[" + (rows ? std::to_string(r) + "][" : "") + std::to_string(i) + "]",
+                                       std::move(text));
+            }
+        }
+        return;
+    }
+    std::string text;
+    AddValue(text, v, 0);
+    u.entries.emplace_back(name, std::move(text));
+}
+
+void AddMembers(SceneUnit& u, const VTObjectBase* object)
+{
+    std::vector<std::pair<int32_t, const RValue*>> cells;
+    if (object->memberMap) {
+        int32_t cursor = -1;
+        while (const auto* slot = object->memberMap->Next(&cursor)) cells.emplace_back(slot->key, slot->value);
+    } else if (object->slots) {
+        for (int32_t i = 0; i < object->slotCount; ++i) cells.emplace_back(i, &object->slots[i]);
+    }
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [slot, value] : cells) {
+        if (!value || Value_Kind(value) == VALUE_UNSET || value->kind == VALUE_CELL_UNMADE) continue;
+        const char* name = Code_Variable_NameAt(slot);
+        AddVariable(u, name ? name : "slot" + std::to_string(slot), value);
+    }
+}
+
+void AddCalls(SceneUnit& u, std::vector<std::string>& calls)
+{
+    for (size_t n = 0; n < calls.size(); ++n) u.entries.emplace_back("call" + std::to_string(n), std::move(calls[n]));
+    calls.clear();
+}
+
+}  // namespace
+
+std::string SceneTrace_ValueText(const RValue* v)
+{
+    std::string out;
+    AddValue(out, v, 0);
+    return out;
+}
+
+SceneTrace::SceneTrace()
+{
+    Current() = this;
+    Calls().clear();
+    Originals().assign(size_t(BuiltinTable.count), nullptr);
+    for (int32_t i = 0; i < BuiltinTable.count; ++i) {
+        BuiltinFunctionEntry& e = BuiltinTable.entries[i];
+        Originals()[size_t(i)] = e.entryPoint;
+        for (const char* prefix : TracedPrefixes)
+            if (e.entryPoint && std::strncmp(e.name, prefix, std::strlen(prefix)) == 0) {
+                e.entryPoint = Hook;
+                hooked_.push_back(i);
+                break;
+            }
+    }
+}
+
+SceneTrace::~SceneTrace()
+{
+    for (int32_t i : hooked_) BuiltinTable.entries[i].entryPoint = Originals()[size_t(i)];
+    Calls().clear();
+    Current() = nullptr;
+}
+
+SceneState SceneTrace::Snapshot()
+{
+    std::vector<CInstance*> live;
+    HashIterator<CInstance> it;
+    for (CInstance* i = InstanceIdMap_Get().FirstEntry(it); i; i = InstanceIdMap_Get().NextEntry(it))
+        if (!i->destroyed) live.push_back(i);
+    std::sort(live.begin(), live.end(), [](const CInstance* a, const CInstance* b) { return a->id < b->id; });
+
+    SceneState state;
+    SceneUnit global;
+    global.id = -1;
+    global.object = "global";
+    if (GlobalObject) AddMembers(global, GlobalObject);
+    AddCalls(global, Calls()[-1]);
+    state.push_back(std::move(global));
+    for (CInstance* i : live) {
+        SceneUnit u;
+        u.id = i->id;
+        u.object = Object_GetName(i->object_index);
+        const std::pair<const char*, double> fields[] = {
+            {"x", i->x},
+            {"y", i->y},
+            {"xprevious", i->xprevious},
+            {"yprevious", i->yprevious},
+            {"xstart", i->xstart},
+            {"ystart", i->ystart},
+            {"direction", i->direction},
+            {"speed", i->speed},
+            {"hspeed", i->hspeed},
+            {"vspeed", i->vspeed},
+            {"friction", i->friction},
+            {"gravity", i->gravity},
+            {"gravity_direction", i->gravity_direction},
+            {"image_angle", i->image_angle},
+            {"image_index", i->image_index},
+            {"image_speed", i->image_speed},
+            {"image_xscale", i->image_xscale},
+            {"image_yscale", i->image_yscale},
+            {"image_alpha", i->image_alpha},
+            {"image_blend", double(i->image_blend)},
+            {"depth", i->depth},
+            {"sprite_index", double(i->sprite_index)},
+            {"mask_index", double(i->mask_index)},
+            {"visible", double(i->visible)},
+            {"deactivated", double(i->deactivated)},
+            {"path_index", double(i->path_index)},
+            {"path_position", i->path_position},
+        };
+        for (const auto& [key, value] : fields) AddEntry(u, key, value);
+        for (int32_t a = 0; a < 12; ++a) {
+            const std::string key = "alarm[" + std::to_string(a) + "]";
+            AddEntry(u, key.c_str(), i->alarm[a]);
+        }
+        AddMembers(u, reinterpret_cast<const VTObjectBase*>(i));
+        auto calls = Calls().find(i->id);
+        if (calls != Calls().end()) AddCalls(u, calls->second);
+        state.push_back(std::move(u));
+    }
+    // Calls for instances gone by the step's end are kept with the globals'.
+    SceneUnit& g = state.front();
+    size_t n = 0;
+    for (const auto& e : g.entries) n += e.first.rfind("call", 0) == 0;
+    for (auto& [id, calls] : Calls()) {
+        for (std::string& call : calls)
+            g.entries.emplace_back("call" + std::to_string(n++), "(by gone " + std::to_string(id) + ") " + call);
+        calls.clear();
+    }
+    Calls().clear();
+    return state;
+}
+
+
+// ---- The record ------------------------------------------------------------------------
+
+namespace {
+
+const char* const Gone = "(none)";
+
+bool WholeNumber(const std::string& token, double& out)
+{
+    const char* end = token.data() + token.size();
+    const auto r = std::from_chars(token.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+// The value foreseen from the last two: the same, or each number in it as far
+// on again as it went.
+std::string Foresee(const std::string& last, const std::string& before)
+{
+    if (last == before) return last;
+    std::vector<std::string> a, b;
+    for (const std::string* s : {&last, &before}) {
+        std::vector<std::string>& out = s == &last ? a : b;
+        size_t at = 0;
+        while (at <= s->size()) {
+            size_t end = s->find(' ', at);
+            if (end == std::string::npos) end = s->size();
+            out.push_back(s->substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    if (a.size() != b.size()) return last;
+    std::string out;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (i) out += ' ';
+        double x, y;
+        if (a[i] != b[i] && WholeNumber(a[i], x) && WholeNumber(b[i], y))
+            AddNumber(out, x + (x - y));
+        else
+            out += a[i];
+    }
+    return out;
+}
+
+void Fnv(uint32_t& h, const std::string& s)
+{
+    for (unsigned char ch : s) {
+        h ^= ch;
+        h *= 16777619u;
+    }
+    h ^= 0xFF;
+    h *= 16777619u;
+}
+
+}  // namespace
+
+std::string SceneRecorder::Step::Text() const
+{
+    std::string out = "step " + std::to_string(step) + "\n";
+    for (const auto& [id, object] : added) out += "+ " + std::to_string(id) + " " + object + "\n";
+    for (int32_t id : removed) out += "- " + std::to_string(id) + "\n";
+    // An instance's values as the low byte of their hash, the whole step's
+    // as all four bytes: a difference is missed only when the step's hash
+    // collides; a byte that collides (one time in 256) leaves the instance
+    // unnamed, not the difference unseen.
+    char hash[16];
+    uint32_t all = 2166136261u;
+    for (const Unit& u : units) {
+        out += "u " + std::to_string(u.id) + " ";
+        for (size_t i = 0; i < u.keys.size(); ++i) out += (i ? "," : "") + u.keys[i];
+        std::snprintf(hash, sizeof hash, " #%02x\n", u.hash & 0xFF);
+        out += hash;
+        all = (all ^ u.hash) * 16777619u;
+    }
+    std::snprintf(hash, sizeof hash, "h %08x\n", all);
+    return out + hash;
+}
+
+SceneRecorder::Step SceneRecorder::Next(int64_t step, const SceneState& state)
+{
+    Step out;
+    out.step = step;
+    std::set<int32_t> live;
+    for (const SceneUnit& u : state) {
+        live.insert(u.id);
+        if (!history_.count(u.id) || objects_[u.id] != u.object) {
+            out.added.emplace_back(u.id, u.object);
+            history_[u.id].clear();
+            objects_[u.id] = u.object;
+        }
+        std::map<std::string, History>& h = history_[u.id];
+        Unit unit;
+        unit.id = u.id;
+        std::set<std::string> keys;
+        auto surprise = [&](const std::string& key, const std::string& value, const std::string& foreseen) {
+            unit.keys.push_back(key);
+            unit.values.push_back(value);
+            unit.foreseen.push_back(foreseen);
+        };
+        for (const auto& [key, value] : u.entries) {
+            keys.insert(key);
+            History& e = h[key];
+            const std::string foreseen = e.seen == 0 ? Gone : e.seen == 1 ? e.last : Foresee(e.last, e.before);
+            if (value != foreseen) surprise(key, value, foreseen);
+            e.before = std::move(e.last);
+            e.last = value;
+            ++e.seen;
+        }
+        for (auto e = h.begin(); e != h.end();) {
+            if (keys.count(e->first)) {
+                ++e;
+                continue;
+            }
+            surprise(e->first, Gone, e->second.seen == 1 ? e->second.last : Foresee(e->second.last, e->second.before));
+            e = h.erase(e);
+        }
+        if (unit.keys.empty()) continue;
+        uint32_t hash = 2166136261u;
+        for (size_t i = 0; i < unit.keys.size(); ++i) {
+            Fnv(hash, unit.keys[i]);
+            Fnv(hash, unit.values[i]);
+        }
+        unit.hash = hash;
+        out.units.push_back(std::move(unit));
+    }
+    for (auto h = history_.begin(); h != history_.end();) {
+        if (live.count(h->first)) {
+            ++h;
+            continue;
+        }
+        out.removed.push_back(h->first);
+        h = history_.erase(h);
+    }
+    return out;
+}
+
+std::string SceneRecorder::ObjectOf(int32_t id) const
+{
+    auto o = objects_.find(id);
+    return o == objects_.end() ? "?" : o->second;
+}
+
+std::vector<std::string> SceneRecorder::SplitSteps(const std::string& text)
+{
+    std::vector<std::string> steps;
+    size_t at = text.find("step ");
+    while (at != std::string::npos) {
+        size_t next = text.find("\nstep ", at);
+        steps.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
+        at = next == std::string::npos ? next : next + 1;
+    }
+    return steps;
+}
+
+bool SceneRecorder::Parse(const std::string& text, Step& out)
+{
+    out = Step{};
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t eol = text.find('\n', at);
+        if (eol == std::string::npos) eol = text.size();
+        const std::string line = text.substr(at, eol - at);
+        at = eol + 1;
+        if (line.rfind("step ", 0) == 0) {
+            out.step = std::stoll(line.substr(5));
+            continue;
+        }
+        if (line.rfind("h ", 0) == 0) continue;
+        if (line.size() < 3) return false;
+        const size_t idEnd = line.find(' ', 2);
+        const int32_t id = std::stoi(line.substr(2, idEnd - 2));
+        const std::string rest = idEnd == std::string::npos ? "" : line.substr(idEnd + 1);
+        if (line[0] == '+') {
+            out.added.emplace_back(id, rest);
+        } else if (line[0] == '-') {
+            out.removed.push_back(id);
+
+        } else if (line[0] == 'u') {
+            Unit u;
+            u.id = id;
+            const size_t hashAt = rest.rfind(" #");
+            if (hashAt == std::string::npos) return false;
+            u.hash = uint32_t(std::stoul(rest.substr(hashAt + 2), nullptr, 16));
+            const std::string keys = rest.substr(0, hashAt);
+            for (size_t k = 0; k <= keys.size();) {
+                size_t end = keys.find(',', k);
+                if (end == std::string::npos) end = keys.size();
+                u.keys.push_back(keys.substr(k, end - k));
+                k = end + 1;
+            }
+            out.units.push_back(std::move(u));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string SceneRecorder::FirstDifference(const Step& recorded, const Step& now) const
+{
+    auto who = [&](int32_t id) { return ObjectOf(id) + " (id " + std::to_string(id) + ")"; };
+    std::set<int32_t> wasAdded, isAdded, wasRemoved, isRemoved;
+    for (const auto& a : recorded.added) wasAdded.insert(a.first);
+    for (const auto& a : now.added) isAdded.insert(a.first);
+    for (int32_t id : isAdded)
+        if (!wasAdded.count(id)) return who(id) + ": made now, not in the record";
+    for (const auto& [id, object] : recorded.added)
+        if (!isAdded.count(id)) return object + " (id " + std::to_string(id) + "): made in the record, not now";
+    wasRemoved.insert(recorded.removed.begin(), recorded.removed.end());
+    isRemoved.insert(now.removed.begin(), now.removed.end());
+    for (int32_t id : isRemoved)
+        if (!wasRemoved.count(id)) return who(id) + ": gone now, not in the record";
+    for (int32_t id : wasRemoved)
+        if (!isRemoved.count(id)) return who(id) + ": gone in the record, not now";
+
+    std::map<int32_t, const Unit*> was, is;
+    for (const Unit& u : recorded.units) was[u.id] = &u;
+    for (const Unit& u : now.units) is[u.id] = &u;
+    std::set<int32_t> ids;
+    for (const auto& w : was) ids.insert(w.first);
+    for (const auto& i : is) ids.insert(i.first);
+    // The value this run has now, for a name that went as foreseen here.
+    auto current = [&](int32_t id, const std::string& key) {
+        auto h = history_.find(id);
+        if (h == history_.end()) return std::string(Gone);
+        auto e = h->second.find(key);
+        return e == h->second.end() ? std::string(Gone) : e->second.last;
+    };
+    for (int32_t id : ids) {
+        const Unit* a = was.count(id) ? was[id] : nullptr;
+        const Unit* b = is.count(id) ? is[id] : nullptr;
+        if (a && b && a->keys == b->keys && (a->hash & 0xFF) == (b->hash & 0xFF)) continue;
+        const std::vector<std::string> none;
+        const std::vector<std::string>& recordedKeys = a ? a->keys : none;
+        if (b)
+            for (size_t i = 0; i < b->keys.size(); ++i)
+                if (std::find(recordedKeys.begin(), recordedKeys.end(), b->keys[i]) == recordedKeys.end())
+                    return who(id) + " " + b->keys[i] + ": recorded " + b->foreseen[i] + ", now " + b->values[i];
+        const std::vector<std::string>& nowKeys = b ? b->keys : none;
+        for (const std::string& key : recordedKeys)
+            if (std::find(nowKeys.begin(), nowKeys.end(), key) == nowKeys.end())
+                return who(id) + " " + key + ": recorded another value than " + current(id, key) + ", now " +
+                       current(id, key);
+        // The same names, another value among them.
+        if (!a || !b) continue;
+        if (b->keys.size() == 1)
+            return who(id) + " " + b->keys[0] + ": recorded another value, now " + b->values[0];
+        std::string out = who(id) + ": another value in one of";
+        for (size_t i = 0; i < b->keys.size() && i < 8; ++i) out += " " + b->keys[i] + " (now " + b->values[i] + ")";
+        if (b->keys.size() > 8) out += " ...";
+        return out;
+    }
+    return "another value in one of the instances whose values went otherwise than foreseen (their hashes' low "
+           "bytes agree)";
+}
