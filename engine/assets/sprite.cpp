@@ -48,12 +48,10 @@ CNameIndexMap& Names()
     return *nameMap;
 }
 
-double AxisTerm(double value, int32_t centre, int32_t radius)
-{
-    if (radius == 0) return value == centre ? 0.0 : std::numeric_limits<double>::infinity();
-    double t = (value - centre) / radius;
-    return t * t;
-}
+// The ellipse tests divide by radii that are 0 for a box 1 or 2 pixels across:
+// IEEE arithmetic makes the quotient infinite, or not a number on the centre
+// line, and the comparisons below rely on what those give.
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559);
 
 int32_t I32(const uint8_t* p)
 {
@@ -250,7 +248,9 @@ bool Ellipse_ContainsPoint(const InstanceBox& rect, double x, double y)
     int32_t cy = (rect.top + rect.bottom) / 2;
     int32_t rx = (rect.right - rect.left) / 2;
     int32_t ry = (rect.bottom - rect.top) / 2;
-    return AxisTerm(x, cx, rx) + AxisTerm(y, cy, ry) <= 1.0;
+    // A zero radius leaves no point inside: an infinite or not-a-number sum is not <= 1.
+    const double a = (x - cx) / rx, b = (y - cy) / ry;
+    return a * a + b * b <= 1.0;
 }
 
 CSprite::CSprite()
@@ -628,20 +628,12 @@ bool CSprite::SetFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32_
             if (smooth_) image->SmoothEdges();
         }
     }
+    // More frames than columns make frames 0 pixels wide: nothing to draw.
     width = w / frameCount;
     height = h;
-    if (width < 1) width = 1;
     bitmaps = static_cast<CBitmap32**>(
         MemoryManager_AllocBlock(sizeof(CBitmap32*) * size_t(frameCount), __FILE__, __LINE__, true));
-    for (int32_t i = 0; i < frameCount; ++i) {
-        bitmaps[i] = CBitmap32::ConstructPart(*image, i * width, 0, width, height);
-        if (!bitmaps[i]->valid) {
-            // Fewer columns than frames: the missing frames are empty.
-            delete bitmaps[i];
-            bitmaps[i] = CBitmap32::ConstructFilled(width, height, 0);
-            for (int32_t p = 0; p < width * height; ++p) bitmaps[i]->pixels[p] = 0;
-        }
-    }
+    for (int32_t i = 0; i < frameCount; ++i) bitmaps[i] = CBitmap32::ConstructPart(*image, i * width, 0, width, height);
     bitmapCount = frameCount;
     delete image;
     xorigin = originX;
@@ -878,7 +870,6 @@ void CSprite::GenerateMasks()
     masks = static_cast<uint8_t**>(MemoryManager_AllocBlock(sizeof(uint8_t*) * size_t(bitmapCount), __FILE__, __LINE__, true));
     for (int32_t i = 0; i < bitmapCount; ++i) {
         masks[i] = static_cast<uint8_t*>(MemoryManager_AllocBlock(bytes, __FILE__, __LINE__, true));
-        std::memset(masks[i], 0, bytes);
         const CBitmap32* b = bitmaps[i];
         for (int32_t y = 0; y < std::min(height, b->height); ++y)
             for (int32_t x = 0; x < std::min(width, b->width); ++x)
@@ -951,10 +942,11 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, InstanceBox manual, 
         bboxRight = width - 1;
         bboxBottom = height - 1;
     } else if (mode == 2) {
-        bboxLeft = std::clamp(manual.left, 0, width - 1);
-        bboxRight = std::clamp(manual.right, 0, width - 1);
-        bboxTop = std::clamp(manual.top, 0, height - 1);
-        bboxBottom = std::clamp(manual.bottom, 0, height - 1);
+        // Negative values last become 0: a frame 0 pixels wide or high has no last column or row.
+        bboxLeft = std::max(std::min(manual.left, width - 1), 0);
+        bboxRight = std::max(std::min(manual.right, width - 1), 0);
+        bboxTop = std::max(std::min(manual.top, height - 1), 0);
+        bboxBottom = std::max(std::min(manual.bottom, height - 1), 0);
     }
     size_t bytes = size_t(width) * size_t(height);
     masks = static_cast<uint8_t**>(MemoryManager_AllocBlock(sizeof(uint8_t*) * size_t(frameCount), __FILE__, __LINE__, true));
@@ -963,7 +955,6 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, InstanceBox manual, 
     float rx = float(cx - bboxLeft) + 0.5f, ry = float(cy - bboxTop) + 0.5f;
     for (int32_t f = 0; f < frameCount; ++f) {
         uint8_t* mask = static_cast<uint8_t*>(MemoryManager_AllocBlock(bytes, __FILE__, __LINE__, true));
-        std::memset(mask, 0, bytes);
         const CBitmap32* b = bitmaps[std::min(f, bitmapCount - 1)];
         if (maskKind == 0) {
             for (int32_t y = 0; y < std::min(height, b->height); ++y)
@@ -1036,10 +1027,9 @@ bool CSprite::MaskHitsEllipse(const SpritePose& pose, int32_t x1, int32_t y1, in
     bool rotate = std::fabs(pose.angle) >= 0.0001f;
     for (int32_t x = left; x <= right; ++x)
         for (int32_t y = top; y <= bottom; ++y) {
-            float a = (float(x) - cx) / rx, b = (float(y) - cy) / ry;
-            // A zero radius leaves only the centre line.
-            if (rx == 0.0f) a = float(x) == cx ? 0.0f : 2.0f;
-            if (ry == 0.0f) b = float(y) == cy ? 0.0f : 2.0f;
+            const float a = (float(x) - cx) / rx, b = (float(y) - cy) / ry;
+            // A zero radius keeps the whole centre line (0 / 0 is not a number,
+            // and a sum that is not a number is not > 1) and nothing beside it.
             if (a * a + b * b > 1.0f) continue;
             int32_t u, v;
             t.Map(x, y, true, rotate, &u, &v);

@@ -11,11 +11,6 @@ namespace {
 
 constexpr double kEpochDay = 25569.0;
 constexpr double kSecondsPerDay = 86400.0;
-// The C library of the original platform breaks down nothing beyond the end
-// of the year 3000; glibc would, but would also overflow the year on huge
-// reals, so the same limit keeps every value well defined.
-constexpr int64_t kLastSecond = 32535215999LL;
-
 bool g_dateUtc = false;
 
 const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -203,21 +198,22 @@ void Inc(RValue& result, CInstance*, CInstance*, int, RValue* args)
 }
 
 // Getters of one broken-down field; -1 when the value cannot be broken down.
-template <int (*Get)(const struct tm&)>
+template <double (*Get)(const struct tm&)>
 void GetField(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     struct tm t;
     SetReal(result, SplitValue(VTGR(args, 0), &t) ? Get(t) : -1.0);
 }
 
-int FieldYear(const struct tm& t) { return t.tm_year + 1900; }
-int FieldMonth(const struct tm& t) { return t.tm_mon + 1; }
-int FieldWeek(const struct tm& t) { return t.tm_yday / 7; }
-int FieldDay(const struct tm& t) { return t.tm_mday; }
-int FieldHour(const struct tm& t) { return t.tm_hour; }
-int FieldMinute(const struct tm& t) { return t.tm_min; }
-int FieldSecond(const struct tm& t) { return t.tm_sec; }
-int FieldWeekday(const struct tm& t) { return t.tm_wday; }
+// Wide: the C library breaks down years up to INT_MAX after 1900, beyond an int.
+double FieldYear(const struct tm& t) { return double(t.tm_year) + 1900.0; }
+double FieldMonth(const struct tm& t) { return t.tm_mon + 1; }
+double FieldWeek(const struct tm& t) { return t.tm_yday / 7; }
+double FieldDay(const struct tm& t) { return t.tm_mday; }
+double FieldHour(const struct tm& t) { return t.tm_hour; }
+double FieldMinute(const struct tm& t) { return t.tm_min; }
+double FieldSecond(const struct tm& t) { return t.tm_sec; }
+double FieldWeekday(const struct tm& t) { return t.tm_wday; }
 
 // The _of_year getters count from 1 January 00:00; 0 when the value cannot be
 // broken down.
@@ -333,7 +329,7 @@ int64_t Date_ToSeconds(double value)
 
 bool Date_BreakDown(int64_t seconds, bool utc, struct tm* out)
 {
-    if (seconds < 0 || seconds > kLastSecond) return false;
+    if (seconds < 0) return false;
     time_t t = static_cast<time_t>(seconds);
     return (utc ? gmtime_r(&t, out) : localtime_r(&t, out)) != nullptr;
 }
@@ -342,8 +338,7 @@ int64_t Date_Build(struct tm* fields, bool utc)
 {
     time_t t = utc ? timegm(fields) : mktime(fields);
     int64_t seconds = static_cast<int64_t>(t);
-    if (seconds < 0 || seconds > kLastSecond) return -1;
-    return seconds;
+    return seconds < 0 ? -1 : seconds;
 }
 
 bool Date_IsUtc()

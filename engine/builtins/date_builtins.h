@@ -16,9 +16,10 @@ struct tm* Date_CurrentTime();
 double Date_FromSeconds(int64_t seconds);
 int64_t Date_ToSeconds(double value);
 // Breaks seconds down (local time or UTC); false for moments the C library
-// refuses (before 1970 or after the year 3000).
+// refuses (before 1970, or a year beyond what its broken-down time holds).
 bool Date_BreakDown(int64_t seconds, bool utc, struct tm* out);
-// The inverse: seconds, or -1 when the moment lies outside that range.
+// The inverse: seconds, or -1 for a moment before 1970 or one the C library
+// cannot convert.
 int64_t Date_Build(struct tm* fields, bool utc);
 bool Date_IsUtc();
 

@@ -33,9 +33,9 @@ CBitmap32& CBitmap32::operator=(const CBitmap32& other)
     pixels = nullptr;
     valid = false;
     width = height = byteSize = 0;
-    if (other.valid && other.pixels) {
+    if (other.valid) {
         Allocate(other.width, other.height);
-        std::memcpy(pixels, other.pixels, size_t(byteSize));
+        if (byteSize > 0) std::memcpy(pixels, other.pixels, size_t(byteSize));
     }
     return *this;
 }
@@ -61,8 +61,10 @@ CBitmap32* CBitmap32::ConstructFromPixels(const uint32_t* pixels, int32_t width,
 CBitmap32* CBitmap32::ConstructPart(const CBitmap32& source, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     auto* b = new CBitmap32();
-    if (!source.valid || x < 0 || y < 0 || width < 1 || height < 1 || x + width > source.width ||
-        y + height > source.height)
+    // An empty rectangle (0 wide or high) is a valid, empty part; a negative
+    // size has no pixels and would be allocated as a block of huge size.
+    if (!source.valid || x < 0 || y < 0 || width < 0 || height < 0 || int64_t(x) + width > source.width ||
+        int64_t(y) + height > source.height)
         return b;
     b->Allocate(width, height);
     for (int32_t row = 0; row < height; ++row)
@@ -118,9 +120,12 @@ void CBitmap32::SmoothEdges()
 
 void CBitmap32::Resize(int32_t w, int32_t h)
 {
-    if (!valid || w < 1 || h < 1 || (w == width && h == height)) return;
-    auto* out = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, false));
-    for (int32_t y = 0; y < h; ++y)
+    if (!valid || w < 0 || h < 0 || (w == width && h == height)) return;
+    // A bitmap without pixels (0 wide or high) has none to take: its larger
+    // copy is transparent rather than read from beyond the empty image.
+    const bool empty = width < 1 || height < 1;
+    auto* out = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, empty));
+    for (int32_t y = 0; y < h && !empty; ++y)
         for (int32_t x = 0; x < w; ++x)
             out[size_t(y) * size_t(w) + size_t(x)] =
                 pixels[size_t(int64_t(y) * height / h) * size_t(width) + size_t(int64_t(x) * width / w)];

@@ -14,6 +14,8 @@ int32_t TextVAlign = 0;
 
 namespace {
 
+// The one width that means no line wrap (a negative width stands for it); any
+// other width wraps, a wider one too.
 constexpr double NO_WRAP = 10000000.0;
 
 struct Layout {
@@ -109,7 +111,7 @@ std::vector<std::u16string> Text_SplitLines(const char* text, double width, cons
     }
     MemoryManager_FreeBlock(wide);
     size_t len = s.size();
-    if (width >= NO_WRAP) {
+    if (width == NO_WRAP) {
         size_t d = 0;
         while (d < len) {
             size_t i = d;

@@ -458,7 +458,7 @@ void Set(RValue&, CInstance*, CInstance*, int, RValue* a)
     if (CPhysicsWorld* w = World<Name>()) Apply(w->particles, w->pixelToMetre, a);
 }
 
-void SetMaxCount(ParticleStore& p, float, RValue* a) { p.maxCount = std::max(VTGI32(a, 0), 0); }
+void SetMaxCount(ParticleStore& p, float, RValue* a) { p.maxCount = VTGI32(a, 0); }
 void SetRadius(ParticleStore& p, float s, RValue* a)
 {
     // A particle without size has no mass and no spacing to fill a group with.

@@ -75,7 +75,7 @@ public:
 
     std::vector<PhysicsParticle> particles;
     std::vector<PhysicsParticleGroup*> groups;
-    int32_t maxCount = 0;   // 0: no limit
+    int32_t maxCount = 0;   // 0 or less: no limit
     float radius = 1.0f, density = 1.0f, damping = 1.0f, gravityScale = 1.0f;
     ParticleGroupDefinition definition;
 

@@ -241,8 +241,6 @@ bool UsableTileSet(const CBackgroundImage* set)
     return t.tileWidth > 0 && t.tileHeight > 0 && t.columns > 0;
 }
 
-float ClampDepth(float z) { return z < -16000.0f ? -16000.0f : z > 16000.0f ? 16000.0f : z; }
-
 }  // namespace
 
 void Tilemap_Draw(const CullRectangle& cull, const CRoomLayer* layer, const CTilemapElement* map, float x, float y,
@@ -258,8 +256,6 @@ void Tilemap_Draw(const CullRectangle& cull, const CRoomLayer* layer, const CTil
         x = map->x + layer->xOffset;
         y = map->y + layer->yOffset;
         depth = Draw_Depth;
-    } else {
-        depth = ClampDepth(depth);
     }
     const int32_t tw = t.tileWidth, th = t.tileHeight;
     const int32_t frame = WrapFrame(t, int32_t(map->animationFrame));
@@ -323,7 +319,6 @@ void Tile_Draw(const CullRectangle&, CBackgroundImage* set, TileWord word, int32
     word &= GlobalTileMask & 0x7FFFFFFF;
     uint32_t shown = ShownTile(t, word, WrapFrame(t, frame));
     if (!shown) return;
-    depth = ClampDepth(depth);
     if (!uv.uvMode) {
         const float savedDepth = Draw_Depth;
         Draw_Depth = depth;

@@ -25,9 +25,6 @@ bool ObjectTagSeen = false;
 namespace {
 
 constexpr int32_t OBJECT_TABLE_BUCKETS = 512;
-// Subtypes other than collisions are key codes, alarms and the like: below 256.
-constexpr int32_t MAX_EVENT_SUBTYPE = 255;
-
 Hash<CObjectDef>* objectTable = nullptr;
 // Objects taken out of the table by object_delete while instances or child
 // objects may still point at them: kept until the table itself is freed.
@@ -232,12 +229,15 @@ bool CObjectDef::LoadFromChunk(uint32_t entry, const uint8_t* archive)
             uint32_t word;
             if (!Archive_ReadWord(eventEntry, &word)) return false;
             int32_t subtype = int32_t(word);
-            int32_t limit = t == EVENT_COLLISION && ObjectCount > MAX_EVENT_SUBTYPE ? ObjectCount - 1 : MAX_EVENT_SUBTYPE;
-            if (subtype < 0 || subtype > limit)
-                return Archive_Fault("object %s: event %u has subtype %d, outside 0..%d", name ? name : "?", t,
-                                     subtype, limit);
+            // A subtype word of 2^31 or more would index before the row, and one
+            // whose row outgrows a memory block (from about 2^29 on) would be
+            // written through a null row: such an entry is passed over and the
+            // rest of the archive loads. No lookup could reach it: every lookup
+            // refuses a negative subtype.
+            if (subtype < 0) continue;
             if (subtype >= row.count) {
-                auto* grown = static_cast<CEvent**>(KW_ALLOC(sizeof(CEvent*) * size_t(subtype + 1)));
+                auto* grown = static_cast<CEvent**>(KW_ALLOC(sizeof(CEvent*) * (size_t(subtype) + 1)));
+                if (!grown) continue;
                 for (int32_t s = 0; s < row.count; ++s) grown[s] = row.events[s];
                 KW_FREE(row.events);
                 row.events = grown;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/builtins/collision_builtins.h"
 #include "tests/builtins/game_fixture.h"
@@ -35,6 +36,42 @@ TEST_F(CollisionBuiltinsTest, CircleAndPointQueriesFindChildrenOfTheTarget)
     EXPECT_EQ(CallOn(other, "collision_ellipse", {90, 90, 110, 110, int(TARGET_ALL), 0, 0}).Real(), child->id);
     EXPECT_EQ(CallOn(other, "collision_ellipse", {90, 90, 101, 101, int(TARGET_ALL), 0, 0}).Real(), -4);  // corner outside
     EXPECT_EQ(CallOn(other, "collision_point", {101, 101, int(OTHER), 1, 0}).Real(), -4);
+}
+
+// An ellipse over a box 2 pixels wide or high has a zero radius: no box corner
+// lies inside it, and the per-pixel test keeps its whole centre line.
+TEST_F(CollisionBuiltinsTest, AnEllipseOfZeroRadius)
+{
+    // The mask: solid only at (5, 9) and (9, 5).
+    std::vector<uint8_t> mask(100, 0);
+    mask[9 * 10 + 5] = mask[5 * 10 + 9] = 1;
+    const uint8_t* data = mask.data();
+    CSprite* sprite = Sprite_FromIndex(square);
+    sprite->SetMasks(1, &data);
+    sprite->precise = 1;
+    const struct {
+        const char* what;
+        float x, y;               // the instance, its box x..x+9, y..y+9
+        float x1, y1, x2, y2;     // the ellipse's rectangle
+        int precise;
+        bool hit;
+    } rows[] = {
+        // A corner on the centre line: 0 / 0 is not a number, not inside.
+        {"corner on a zero-width ellipse's centre", 1, 12, 10, 0, 11, 20, 0, false},
+        {"corner on a zero-height ellipse's centre", 12, 1, 0, 10, 20, 11, 0, false},
+        {"corner inside a wider ellipse", 1, 12, 9, 0, 13, 20, 0, true},
+        // The centre line counts however far along it the pixel lies.
+        {"solid pixel at the end of the centre column", 5, 12, 10, 0, 11, 21, 1, true},
+        {"solid pixel at the end of the centre row", 12, 5, 0, 10, 21, 11, 1, true},
+        {"solid pixel beside the centre column", 6, 12, 10, 0, 11, 21, 1, false},
+    };
+    for (const auto& row : rows) {
+        CInstance* target = Place(OTHER, row.x, row.y);
+        CInstance* caller = Place(PARENT, 300, 300);
+        const double found = CallOn(caller, "collision_ellipse", {row.x1, row.y1, row.x2, row.y2, int(OTHER), row.precise, 0}).Real();
+        EXPECT_EQ(found, row.hit ? target->id : -4) << row.what;
+        target->destroyed = 1;
+    }
 }
 
 TEST_F(CollisionBuiltinsTest, NotMeNeverAnswersTheCaller)

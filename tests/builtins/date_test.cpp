@@ -161,6 +161,21 @@ TEST_F(DateBuiltins, BeforeNineteenSeventyIsRefused)
     EXPECT_EQ(Call("date_get_year", {1e300}).Real(), -1.0);
 }
 
+TEST_F(DateBuiltins, DatesAfterTheYearThreeThousandAreDatesLikeAnyOther)
+{
+    ErrorCapture errors;
+    EXPECT_EQ(Split(Make(3001, 1, 1)), (Parts{3001, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(Split(Call("date_inc_year", {Make(2999, 6, 15), 2})), (Parts{3001, 6, 15, 0, 0, 0}));
+    EXPECT_EQ(Split(Call("date_inc_day", {Make(3000, 12, 31, 12), 1})), (Parts{3001, 1, 1, 12, 0, 0}));
+    EXPECT_EQ(Call("date_datetime_string", {Make(3001, 1, 1)}).Text().find("invalid"), std::string::npos);
+    EXPECT_EQ(errors.Count(), 0u);
+    // The last year the C library breaks down lies beyond an int once 1900 is
+    // added; a day after its end cannot be broken down.
+    const double lastSecond = 67768036191676799.0;
+    EXPECT_EQ(Call("date_get_year", {25569 + (lastSecond - 200 * 86400.0) / 86400}).Real(), 2147485547.0);
+    EXPECT_EQ(Call("date_get_year", {25569 + (lastSecond + 2 * 86400.0) / 86400}).Real(), -1.0);
+}
+
 TEST_F(DateBuiltins, CurrentTimeAndStrings)
 {
     Val now = Call("date_current_datetime");

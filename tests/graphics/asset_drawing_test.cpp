@@ -15,6 +15,7 @@
 #include "engine/assets/font.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/bitmap32.h"
 #include "engine/graphics/neighbours.h"
@@ -485,6 +486,17 @@ TEST_F(AssetDrawing, FontsMeasureFallBackAndBreakLines)
     for (const SplitCase& c : splits) EXPECT_EQ(Text_SplitLines(c.text, c.width, font), c.lines) << c.text;
     EXPECT_EQ(Text_Width("AB#A", -1), 15);
     EXPECT_EQ(Text_Height("A#B#A", 20, -1), 52);
+    // Only a negative width or exactly 10000000 means no wrap; any other
+    // width wraps, where a line feed does not break the line.
+    if (Code_Function_Find("string_height_ext") < 0) Graphic_RegisterBuiltins();
+    const struct {
+        double width, height;
+    } heights[] = {{-1, 24}, {10000000, 24}, {10000001, 12}, {9999999, 12}};
+    RValue lines = Value_Undefined();
+    Value_SetString(&lines, "A\nB");
+    for (const auto& h : heights)
+        EXPECT_EQ(Call("string_height_ext", {lines, Value_Real(-1), Value_Real(h.width)}).real, h.height) << h.width;
+    Value_Clear(&lines);
 
     // Centred text of odd width starts half of it, truncated, to the left.
     Text_SetHAlign(1);

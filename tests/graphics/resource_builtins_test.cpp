@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -20,8 +21,10 @@
 #include "engine/assets/texture.h"
 #include "engine/assets/timeline.h"
 #include "engine/builtins/builtin_rows.h"
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/backend_texture.h"
+#include "engine/graphics/batcher.h"
 #include "engine/runner/runner.h"
 #include "engine/runtime/constants.h"
 #include "engine/services/directory_services.h"
@@ -340,6 +343,45 @@ TEST_F(ResourceBuiltins, SpritesAreAddedReplacedDuplicatedAndDeleted)
     ASSERT_TRUE(png.good());
     const uint32_t width = uint32_t(header[16]) << 24 | uint32_t(header[17]) << 16 | uint32_t(header[18]) << 8 | header[19];
     EXPECT_EQ(width, 12u);
+}
+
+// A strip cut into more frames than it has columns gives frames 0 pixels
+// wide: nothing is drawn, and every operation on the frames stays sound.
+TEST_F(ResourceBuiltins, MoreFramesThanColumnsMakeFramesNoneWide)
+{
+    if (Code_Function_Find("draw_sprite") < 0) Graphic_RegisterBuiltins();
+    const double narrow = Real("sprite_add", {S(Png("narrow.png", Solid(2, 5, 0xFF123456u))), R(3), R(1), R(1), R(0), R(0)});
+    ASSERT_GE(narrow, 0);
+    EXPECT_EQ(Real("sprite_get_number", {R(narrow)}), 3);
+    EXPECT_EQ(Real("sprite_get_width", {R(narrow)}), 0);
+    EXPECT_EQ(Real("sprite_get_height", {R(narrow)}), 5);
+    Batch_Submit();
+    device->ClearLog();
+    for (int frame = 0; frame < 3; ++frame) Real("draw_sprite", {R(narrow), R(frame), R(10), R(10)});
+    Batch_Submit();
+    for (const NullCall& c : device->calls)   // whatever is sent covers no column
+        for (size_t at = 0; at + sizeof(VertexPCT) <= c.data.size(); at += sizeof(VertexPCT)) {
+            VertexPCT v;
+            std::memcpy(&v, c.data.data() + at, sizeof v);
+            EXPECT_EQ(v.x, 10.0f);
+        }
+
+    // Masks, copies, merges both ways and saving take the empty frames.
+    Real("sprite_collision_mask", {R(narrow), R(1), R(2), R(-3), R(0), R(7), R(9), R(2), R(0)});
+    EXPECT_EQ(Real("sprite_get_bbox_right", {R(narrow)}), 0);
+    const double copy = Real("sprite_duplicate", {R(narrow)});
+    EXPECT_EQ(Real("sprite_get_width", {R(copy)}), 0);
+    const double wide = Real("sprite_add", {S(Png("wide.png", Solid(6, 5, 0xFF654321u))), R(1), R(0), R(0), R(0), R(0)});
+    Real("sprite_merge", {R(wide), R(narrow)});   // stretched from nothing: transparent
+    EXPECT_EQ(Real("sprite_get_number", {R(wide)}), 4);
+    EXPECT_EQ(Real("sprite_get_width", {R(wide)}), 6);
+    Real("sprite_merge", {R(copy), R(wide)});     // squeezed to nothing
+    EXPECT_EQ(Real("sprite_get_number", {R(copy)}), 7);
+    EXPECT_EQ(Real("sprite_get_width", {R(copy)}), 0);
+    Real("sprite_save", {R(copy), R(4), S("empty.png")});
+    Real("sprite_save", {R(wide), R(2), S("stretched.png")});
+    std::ifstream stretched(dir + "/save/stretched.png", std::ios::binary);
+    EXPECT_TRUE(stretched.good());
 }
 
 TEST_F(ResourceBuiltins, SpriteMultiFormsCheckTheirArray)

@@ -988,6 +988,24 @@ TEST_F(PhysicsTest, ParticlesFallWithTheWorld)
     EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), 0);
 }
 
+// The particle limit reads back as set, a negative one too; only a positive
+// limit refuses particles beyond it.
+TEST_F(PhysicsTest, TheParticleLimitReadsBackAsSet)
+{
+    LoadWorld();
+    const struct {
+        int limit;
+        double third;   // the index the third particle gets, -1 refused
+    } rows[] = {{2, -1}, {-5, 2}, {0, 2}};
+    for (const auto& row : rows) {
+        CallOn(nullptr, "physics_particle_set_max_count", {row.limit});
+        EXPECT_EQ(CallOn(nullptr, "physics_particle_get_max_count").Real(), row.limit);
+        World()->particles.particles.clear();
+        for (int i = 0; i < 2; ++i) CallOn(nullptr, "physics_particle_create", {0, 100, 100, 0, 0, 0, 1, 0});
+        EXPECT_EQ(CallOn(nullptr, "physics_particle_create", {0, 100, 100, 0, 0, 0, 1, 0}).Real(), row.third) << row.limit;
+    }
+}
+
 // A region deletes the particles inside it; a box with a negative half
 // extent or a circle with a negative radius holds none.
 TEST_F(PhysicsTest, ParticleRegionsDeleteOnlyWhatTheyHold)

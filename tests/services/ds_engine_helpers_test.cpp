@@ -87,9 +87,21 @@ TEST(DsEngineHelpers, QueueFunctionsRunTheBuiltins)
     DsQueue_EnqueueValues(q, 1, 1.0, (void*)nullptr);
     DsQueue_Clear(q);
     EXPECT_EQ(DsQueue_Size(q), 0);
-    EXPECT_EQ(DsQueue_Size(-1), 0);
-    DsQueue_EnqueueValues(-1, 1, 1.0, (void*)nullptr);  // a negative id does nothing
     Call("ds_queue_destroy", {R(q)});
+
+    // A negative id runs no built-in (so reports nothing); any other id runs
+    // it, which reports a queue that does not exist.
+    for (int32_t id : {-1, q + 50}) {
+        ErrorCapture errors;
+        Held out(R(7));
+        DsQueue_EnqueueValues(id, 1, 1.0, (void*)nullptr);
+        DsQueue_Dequeue(id, &out.v);
+        DsQueue_Clear(id);
+        EXPECT_EQ(DsQueue_Size(id), 0);
+        EXPECT_EQ(errors.Count(), id < 0 ? 0u : 4u) << id;
+        if (id < 0) EXPECT_EQ(out.Real(), 7.0);
+        else EXPECT_EQ(errors.Last(), "Data structure with index does not exist.");
+    }
 }
 
 }  // namespace

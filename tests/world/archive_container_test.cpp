@@ -95,12 +95,6 @@ TEST_F(ArchiveContainerTest, FaultsInsideChunksFailTheWalk)
          [&](auto& b) { Put32(b, objectEntry, uint32_t(b.size() - 3)); },
          "runs past the end"},
         {"event list outside", [&](auto& b) { Put32(b, objectEntry + 4 * 21, outside); }, "outside the archive"},
-        {"event subtype out of range",
-         [&](auto& b) {
-             uint32_t createList = Get32(b, objectEntry + 4 * 21);
-             Put32(b, Get32(b, createList + 4), 70000);
-         },
-         "subtype 70000"},
         {"too many event-type lists", [&](auto& b) { Put32(b, objectEntry + 4 * 20, 15); }, "15 event-type lists"},
         {"shape points beyond the archive", [&](auto& b) { Put32(b, objectEntry + 4 * 16, 0x20000000); }, "shape points"},
         {"room entry misaligned", [&](auto& b) { Put32(b, room + 4, roomEntry + 2); }, "not aligned"},
