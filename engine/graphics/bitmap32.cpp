@@ -220,7 +220,7 @@ CBitmap32* CBitmap32::ConstructOpaque(TBitmap* bitmap, bool removeBackground, bo
     int32_t format = bitmap->GetPixelFormat();
     if (format != BITMAP_FORMAT_24 && format != BITMAP_FORMAT_32) return b;
     int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
-    if (w < 0 || h < 0) return b;
+    if (w < 1 || h < 1) return b;
     int32_t bytesPerPixel = format == BITMAP_FORMAT_24 ? 3 : 4;
     uint8_t* row = nullptr;
     int32_t stride = 0;
