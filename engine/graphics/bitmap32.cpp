@@ -88,7 +88,7 @@ CBitmap32* CBitmap32::ConstructPart(const CBitmap32& source, int32_t x, int32_t 
         int64_t(y) + height > source.height)
         return b;
     b->Allocate(width, height);
-    for (int32_t row = 0; row < b->height; ++row)
+    for (int32_t row = 0; row < b->height && b->width > 0; ++row)  // an empty part has no block to copy into
         std::memcpy(b->pixels + size_t(row) * size_t(width),
                     source.pixels + size_t(y + row) * size_t(source.width) + size_t(x), size_t(width) * 4);
     return b;
