@@ -151,16 +151,28 @@ bool CBackgroundImage::ExtractBitmap()
     // An image drawn narrower than it is stored would give a ratio of 0, and
     // the integer divisions by it below would fault.
     int32_t r = std::max(1, int32_t(e->targetWidth / e->sourceWidth));
-    int32_t w = std::max(1, e->fullWidth / r), h = std::max(1, e->fullHeight / r);
-    CBitmap32* b = CBitmap32::ConstructFilled(w, h, 0);
-    std::memset(b->pixels, 0, size_t(b->byteSize));
+    // A full size smaller than the ratio gives an image 0 pixels wide or high.
+    int32_t w = e->fullWidth / r, h = e->fullHeight / r;
+    TBitmap* image = TBitmap_Create();
+    image->SetPixelFormat(BITMAP_FORMAT_32);
+    image->SetWidth(w);
+    image->SetHeight(h);
+    uint8_t* row = nullptr;
+    int32_t stride = 0;
     int32_t ox = e->targetX / r, oy = e->targetY / r;
-    for (int32_t y = 0; y < e->sourceHeight; ++y)
-        for (int32_t x = 0; x < e->sourceWidth; ++x)
-            if (ox + x >= 0 && oy + y >= 0 && ox + x < w && oy + y < h)
-                b->pixels[size_t(oy + y) * size_t(w) + size_t(ox + x)] =
-                    read[size_t(y) * size_t(e->sourceWidth) + size_t(x)];
+    // Only the read pixels that fall inside the image are copied: the rest
+    // would be written outside its block. An image too large to hold has no rows.
+    if (w > 0 && h > 0 && image->GetScanLine(0, &row, &stride))
+        for (int32_t y = 0; y < e->sourceHeight; ++y) {
+            if (oy + y < 0 || oy + y >= h) continue;
+            image->GetScanLine(oy + y, &row, &stride);
+            for (int32_t x = 0; x < e->sourceWidth; ++x)
+                if (ox + x >= 0 && ox + x < w)
+                    std::memcpy(row + int64_t(ox + x) * 4, &read[size_t(y) * size_t(e->sourceWidth) + size_t(x)], 4);
+        }
     MemoryManager_FreeBlock(read);
+    CBitmap32* b = CBitmap32::ConstructFromTBitmap(image, false, false);
+    delete image;
     if (!ownsEntry) entry = nullptr;
     bitmap = b;
     BuildTexture();

@@ -182,7 +182,7 @@ void SetUniformIArray(RValue&, CInstance*, CInstance*, int, RValue* args)
     ApplyIfChanged();
     if (row->length <= 0) return Report("Illegal array count");
     auto* values = static_cast<int32_t*>(MemoryManager_AllocBlock(size_t(row->length) * 4, __FILE__, __LINE__, false));
-    for (int32_t i = 0; i < row->length; ++i) values[i] = int32_t(Value_ToReal(&row->items[i]));
+    for (int32_t i = 0; i < row->length; ++i) values[i] = Real_TruncateToInt32(Value_ToReal(&row->items[i]));
     Shader_SetUniformIArray(VTGI32(args, 0), row->length, values);
     MemoryManager_FreeBlock(values);
 }

@@ -664,15 +664,28 @@ bool CSprite::ExtractBitmaps()
         // A frame drawn narrower than it is stored would give a scale of 0,
         // and the integer divisions by it below would fault.
         int32_t scale = std::max(1, int32_t(double(e->targetWidth) / double(e->sourceWidth)));
-        int32_t w = std::max(1, e->fullWidth / scale), h = std::max(1, e->fullHeight / scale);
-        CBitmap32* b = CBitmap32::ConstructFilled(w, h, 0);
-        std::memset(b->pixels, 0, size_t(b->byteSize));
+        // A full size smaller than the scale gives a frame 0 pixels wide or high.
+        int32_t w = e->fullWidth / scale, h = e->fullHeight / scale;
+        TBitmap* image = TBitmap_Create();
+        image->SetPixelFormat(BITMAP_FORMAT_32);
+        image->SetWidth(w);
+        image->SetHeight(h);
+        uint8_t* row = nullptr;
+        int32_t stride = 0;
         int32_t ox = e->targetX / scale, oy = e->targetY / scale;
-        for (int32_t y = 0; y < e->sourceHeight; ++y)
-            for (int32_t x = 0; x < e->sourceWidth; ++x)
-                if (ox + x < w && oy + y < h)
-                    b->pixels[size_t(oy + y) * size_t(w) + size_t(ox + x)] = read[size_t(y) * size_t(e->sourceWidth) + size_t(x)];
+        // Only the read pixels that fall inside the frame are copied: the rest
+        // would be written outside its block. An image too large to hold has no rows.
+        if (w > 0 && h > 0 && image->GetScanLine(0, &row, &stride))
+            for (int32_t y = 0; y < e->sourceHeight; ++y) {
+                if (oy + y < 0 || oy + y >= h) continue;
+                image->GetScanLine(oy + y, &row, &stride);
+                for (int32_t x = 0; x < e->sourceWidth; ++x)
+                    if (ox + x >= 0 && ox + x < w)
+                        std::memcpy(row + int64_t(ox + x) * 4, &read[size_t(y) * size_t(e->sourceWidth) + size_t(x)], 4);
+            }
         MemoryManager_FreeBlock(read);
+        CBitmap32* b = CBitmap32::ConstructFromTBitmap(image, false, false);
+        delete image;
         bitmaps[i] = b;
         bitmapCount = i + 1;
     }
@@ -1293,7 +1306,9 @@ uint8_t* Asset_ReadFile(const char* path, int32_t* size)
     uint32_t length = 0;
     char* data = File_ReadFromSaveAreaSilently(path, &length);
     if (!data) data = File_ReadFromProgramDir(path, &length);
-    if (data && (length == 0 || length >= 0x7FFFFFFF)) {
+    // Mend: the size goes back as a 32-bit count, which cannot hold a file of
+    // 2 GB or more; such a file is not read rather than read short.
+    if (data && length >= 0x7FFFFFFF) {
         KW_FREE(data);
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include "engine/graphics/frame.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/transforms.h"
+#include "engine/runtime/value_convert.h"
 #include "engine/world/archive.h"
 
 namespace {
@@ -306,6 +307,19 @@ bool Texture_DrawRepeated(int32_t id, float originX, float originY, float x, flo
     return true;
 }
 
+namespace {
+
+// Mend: an image 0 pixels wide or high makes the tile count infinite (or not
+// a number), and turning that into an integer is undefined. Truncated as the
+// processor does it, such a count (or one too large for an integer) is the
+// most negative integer: no tile is drawn.
+int32_t TileCount(float count)
+{
+    return Real_TruncateToInt32(double(count));
+}
+
+}  // namespace
+
 bool TPageEntry_DrawRepeated(TPageEntry* e, float originX, float originY, float x, float y, float xScale,
                              float yScale, bool htiled, bool vtiled, uint32_t colour, float alpha)
 {
@@ -318,22 +332,23 @@ bool TPageEntry_DrawRepeated(TPageEntry* e, float originX, float originY, float 
     FixTargetSize(e);
     float left = View2D.x, top = View2D.y, right = View2D.x + View2D.width, bottom = View2D.y + View2D.height;
     float W = e->fullWidth * xScale, H = e->fullHeight * yScale;
-    if (W <= 0 || H <= 0) return false;
     int32_t columns = 1, rows = 1;
     if (htiled) {
         x = left + std::fmod(x - left, W) - W;
-        columns = int32_t((right - left + W - 1) / W + 2);
+        columns = TileCount((right - left + W - 1) / W + 2);
     }
     if (vtiled) {
         y = top + std::fmod(y - top, H) - H;
-        rows = int32_t((bottom - top + H - 1) / H + 2);
+        rows = TileCount((bottom - top + H - 1) / H + 2);
     }
     uint32_t argb = Colour_SetAlpha(colour, alpha);
     uint32_t c[4] = {argb, argb, argb, argb};
     Texture_MarkCornerIds(c);
     float uL = e->sourceX * r->texelWidth, vT = e->sourceY * r->texelHeight;
     float uR = (e->sourceX + e->sourceWidth) * r->texelWidth, vB = (e->sourceY + e->sourceHeight) * r->texelHeight;
-    int64_t total = int64_t(columns) * rows, done = 0;
+    // Six vertices a tile, counted in 32 bits: the most negative count on
+    // either axis makes that 0 whatever the other is (no tile).
+    int64_t total = columns == INT32_MIN || rows == INT32_MIN ? 0 : int64_t(columns) * rows, done = 0;
     while (done < total) {
         int64_t n = total - done;
         if (n * 6 > Batch_MaxVertices()) n = Batch_MaxVertices() / 6;

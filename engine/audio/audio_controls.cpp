@@ -284,7 +284,10 @@ double Audio_GetSoundLength(int32_t id)
     alGetBufferi(buffer, AL_CHANNELS, &channels);
     alGetBufferi(buffer, AL_BITS, &bits);
     alGetBufferi(buffer, AL_FREQUENCY, &frequency);
-    if (alGetError() != AL_NO_ERROR || channels <= 0 || bits < 8 || frequency <= 0) return -1.0;
+    if (alGetError() != AL_NO_ERROR) return -1.0;
+    // Mend: no channels, or fewer than 8 bits a sample, would divide an
+    // integer by zero (a crash); such a buffer has no length to give.
+    if (channels == 0 || bits / 8 == 0) return -1.0;
     const int32_t frames = size / channels / (bits / 8);
     sound->length = static_cast<float>(static_cast<double>(frames) / frequency);
     return sound->length;

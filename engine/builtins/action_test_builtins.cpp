@@ -334,7 +334,7 @@ void F_DrawSprite(RValue&, CInstance* self, CInstance*, int, RValue* a)
         return;
     }
     At(self, &x, &y);
-    if (frame < 0 && self) frame = int32_t(std::floor(self->image_index));
+    if (frame < 0 && self) frame = self->ImageFrame();
     sprite->DrawTransformed(frame, x, y, 1, 1, 0, 0xFFFFFF, 1);
 }
 

@@ -29,7 +29,7 @@ float RoomHeight() { return ActiveRoom ? float(ActiveRoom->height) : 0.0f; }
 int32_t SubImage(CInstance* self, RValue* args)
 {
     int32_t frame = VTGI32(args, 1);
-    if (frame < 0) frame = self ? int32_t(std::floor(self->image_index)) : 0;
+    if (frame < 0) frame = self ? self->ImageFrame() : 0;
     return frame;
 }
 
@@ -67,7 +67,7 @@ void DrawSelf(RValue&, CInstance* self, CInstance*, int, RValue*)
         Error_ReportRuntime("Trying to draw non-existing sprite.", false);
         return;
     }
-    sprite->DrawTransformed(int32_t(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
+    sprite->DrawTransformed(self->ImageFrame(), self->x, self->y, self->image_xscale,
                             self->image_yscale, self->image_angle, self->image_blend, self->image_alpha);
 }
 
@@ -286,6 +286,6 @@ void Graphic_DrawSpriteExt(CInstance* self, int32_t sprite, int32_t subimg, floa
 {
     // The direct entry truncates image_index toward zero; compiled scripts pass
     // sprite constants, and an index without a sprite draws nothing.
-    if (subimg < 0) subimg = self ? int32_t(self->image_index) : 0;
+    if (subimg < 0) subimg = self ? Real_TruncateToInt32(double(self->image_index)) : 0;
     if (CSprite* s = Sprite_FromIndex(sprite)) s->DrawTransformed(subimg, x, y, xscale, yscale, angle, uint32_t(colour), alpha);
 }

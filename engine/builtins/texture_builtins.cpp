@@ -57,8 +57,9 @@ void ResultUvs(RValue& result, intptr_t value, int32_t count)
         }
         uv[4] = e->targetX;
         uv[5] = e->targetY;
-        uv[6] = e->fullWidth != 0 ? double(e->sourceWidth) / e->fullWidth : 1.0;
-        uv[7] = e->fullHeight != 0 ? double(e->sourceHeight) / e->fullHeight : 1.0;
+        // A frame 0 pixels wide or high has a share of 0 / 0: not a number.
+        uv[6] = double(e->sourceWidth) / double(e->fullWidth);
+        uv[7] = double(e->sourceHeight) / double(e->fullHeight);
     }
     Graphic_ResultRealArray(result, uv, count);
 }
@@ -66,7 +67,7 @@ void ResultUvs(RValue& result, intptr_t value, int32_t count)
 int32_t SubImage(CInstance* self, RValue* args)
 {
     int32_t frame = VTGI32(args, 1);
-    if (frame < 0) frame = self ? int32_t(std::floor(self->image_index)) : 0;
+    if (frame < 0) frame = self ? self->ImageFrame() : 0;
     return frame;
 }
 

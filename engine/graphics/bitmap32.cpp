@@ -11,12 +11,31 @@ CBitmap32::~CBitmap32()
     MemoryManager_FreeBlock(pixels);
 }
 
+namespace {
+
+// Mend: the byte size is a 32-bit field (and the texture upload takes it as
+// one). An image of 2^29 pixels or more has a byte size it cannot hold; taken
+// in 32 bits it wraps to a block smaller than the pixels written into it.
+// Such an image is not made: the bitmap stays invalid and empty.
+bool ByteSizeFits(int32_t w, int32_t h)
+{
+    return int64_t(w) * int64_t(h) * 4 <= int64_t(INT32_MAX);
+}
+
+}  // namespace
+
 void CBitmap32::Allocate(int32_t w, int32_t h)
 {
     MemoryManager_FreeBlock(pixels);
+    pixels = nullptr;
+    if (!ByteSizeFits(w, h)) {
+        valid = false;
+        width = height = byteSize = 0;
+        return;
+    }
     width = w;
     height = h;
-    byteSize = w * h * 4;
+    byteSize = int32_t(int64_t(w) * h * 4);
     pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(byteSize), __FILE__, __LINE__, true));
     valid = true;
 }
@@ -44,6 +63,7 @@ CBitmap32* CBitmap32::ConstructFilled(int32_t width, int32_t height, uint32_t co
 {
     auto* b = new CBitmap32();
     b->Allocate(width < 1 ? 1 : width, height < 1 ? 1 : height);
+    if (!b->valid) return b;
     uint32_t argb = 0xFF000000u | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
     for (int32_t i = 0; i < b->width * b->height; ++i) b->pixels[i] = argb;
     return b;
@@ -54,6 +74,7 @@ CBitmap32* CBitmap32::ConstructFromPixels(const uint32_t* pixels, int32_t width,
     auto* b = new CBitmap32();
     if (!pixels || width < 1 || height < 1) return b;
     b->Allocate(width, height);
+    if (!b->valid) return b;
     std::memcpy(b->pixels, pixels, size_t(b->byteSize));
     return b;
 }
@@ -67,7 +88,7 @@ CBitmap32* CBitmap32::ConstructPart(const CBitmap32& source, int32_t x, int32_t 
         int64_t(y) + height > source.height)
         return b;
     b->Allocate(width, height);
-    for (int32_t row = 0; row < height && width > 0; ++row)
+    for (int32_t row = 0; row < b->height && b->width > 0; ++row)  // an empty part has no block to copy into
         std::memcpy(b->pixels + size_t(row) * size_t(width),
                     source.pixels + size_t(y + row) * size_t(source.width) + size_t(x), size_t(width) * 4);
     return b;
@@ -75,7 +96,8 @@ CBitmap32* CBitmap32::ConstructPart(const CBitmap32& source, int32_t x, int32_t 
 
 void CBitmap32::RemoveBackground()
 {
-    if (!valid) return;
+    // An empty image has no bottom-left pixel to take the key from.
+    if (!valid || width < 1 || height < 1) return;
     uint32_t key = pixels[size_t(width) * size_t(height - 1)] & 0xFFFFFF;
     for (int32_t i = 0; i < width * height; ++i)
         if ((pixels[i] & 0xFFFFFF) == key) pixels[i] &= 0xFFFFFF;
@@ -121,6 +143,10 @@ void CBitmap32::SmoothEdges()
 void CBitmap32::Resize(int32_t w, int32_t h)
 {
     if (!valid || w < 0 || h < 0 || (w == width && h == height)) return;
+    if (!ByteSizeFits(w, h)) {
+        Assign(nullptr);  // too large to hold, as for every new image
+        return;
+    }
     // A bitmap without pixels (0 wide or high) has none to take: its larger
     // copy is transparent rather than read from beyond the empty image.
     const bool empty = width < 1 || height < 1;
@@ -133,7 +159,7 @@ void CBitmap32::Resize(int32_t w, int32_t h)
     pixels = out;
     width = w;
     height = h;
-    byteSize = w * h * 4;
+    byteSize = int32_t(int64_t(w) * h * 4);
 }
 
 BitmapBounds CBitmap32::OpaqueBounds() const
@@ -194,15 +220,15 @@ CBitmap32* CBitmap32::ConstructOpaque(TBitmap* bitmap, bool removeBackground, bo
     int32_t format = bitmap->GetPixelFormat();
     if (format != BITMAP_FORMAT_24 && format != BITMAP_FORMAT_32) return b;
     int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
-    if (w < 1 || h < 1 || int64_t(w) * h > (int64_t(1) << 28)) return b;
+    if (w < 1 || h < 1) return b;
     int32_t bytesPerPixel = format == BITMAP_FORMAT_24 ? 3 : 4;
     uint8_t* row = nullptr;
     int32_t stride = 0;
     if (!bitmap->GetScanLine(0, &row, &stride)) return b;
     b->Allocate(w, h);
-    for (int32_t y = 0; y < h; ++y) {
+    for (int32_t y = 0; y < b->height; ++y) {
         bitmap->GetScanLine(y, &row, &stride);
-        for (int32_t x = 0; x < w; ++x) {
+        for (int32_t x = 0; x < b->width; ++x) {
             const uint8_t* p = row + int64_t(x) * bytesPerPixel;
             b->pixels[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         }
@@ -217,12 +243,12 @@ CBitmap32* CBitmap32::ConstructFromTBitmap(TBitmap* bitmap, bool removeBackgroun
     auto* b = new CBitmap32();
     if (!bitmap || bitmap->GetPixelFormat() != BITMAP_FORMAT_32) return b;
     int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
-    if (w < 1 || h < 1 || int64_t(w) * h > (int64_t(1) << 28)) return b;
+    if (w < 0 || h < 0) return b;
     uint8_t* row = nullptr;
     int32_t stride = 0;
     if (!bitmap->GetScanLine(0, &row, &stride)) return b;
     b->Allocate(w, h);
-    for (int32_t y = 0; y < h; ++y) {
+    for (int32_t y = 0; y < b->height && b->width > 0; ++y) {
         bitmap->GetScanLine(y, &row, &stride);
         std::memcpy(b->pixels + size_t(y) * size_t(w), row, size_t(w) * 4);
     }
@@ -253,7 +279,6 @@ CBitmap32* CBitmap32::ConstructFromTBitmapOptions(TBitmap* bitmap, bool removeBa
 CBitmap32* CBitmap32::ConstructGradient(int32_t width, int32_t height, uint32_t a, uint32_t b, int32_t kind)
 {
     int32_t w = width < 1 ? 1 : width, h = height < 1 ? 1 : height;
-    if (int64_t(w) * h > (int64_t(1) << 28)) return new CBitmap32();
     TBitmap* image = TBitmap_Create();
     image->SetPixelFormat(BITMAP_FORMAT_24);
     image->SetWidth(w);

@@ -690,7 +690,8 @@ void FireEvents()
 template <int64_t GestureSettings::*Field>
 void SetTime(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    GestureSetting.*Field = int64_t(VTGR(args, 0) * 1000000.0);
+    // Truncated as script reals are: a time too long for 64 bits is the most negative one.
+    GestureSetting.*Field = Real_TruncateToInt64(VTGR(args, 0) * 1000000.0);
 }
 
 template <int64_t GestureSettings::*Field>

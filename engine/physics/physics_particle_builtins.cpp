@@ -261,7 +261,8 @@ void DrawExt(RValue&, CInstance*, CInstance*, int, RValue* a)
     CPhysicsWorld* w = World<kDrawExt>();
     if (!w) return;
     const uint32_t colour = VTGU32(a, 7);
-    const int32_t alpha = std::clamp(int32_t(VTGF(a, 8) * 255.0f), 0, 255);
+    // Truncated as script reals are: a product too large for an integer is the most negative one.
+    const int32_t alpha = std::clamp(Real_TruncateToInt32(double(VTGF(a, 8) * 255.0f)), 0, 255);
     const uint32_t device =
         uint32_t(alpha) << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
     const float radians = VTGF(a, 6) * kPiSingle / 180.0f;

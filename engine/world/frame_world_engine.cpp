@@ -71,7 +71,7 @@ public:
     {
         CSprite* sprite = Sprite_FromIndex(instance->sprite_index);
         if (!sprite) return;
-        int32_t frame = int32_t(std::floor(instance->image_index));
+        int32_t frame = instance->ImageFrame();
         if (instance->image_xscale == 1.0f && instance->image_yscale == 1.0f && instance->image_angle == 0.0f &&
             (instance->image_blend & 0xFFFFFF) == 0xFFFFFF && instance->image_alpha == 1.0f)
             sprite->DrawAt(frame, instance->x, instance->y);

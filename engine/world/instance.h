@@ -4,10 +4,12 @@
 // lists; the setters that keep coupled values consistent.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/assets/sprite.h"
 #include "engine/base/hash.h"
+#include "engine/runtime/value_convert.h"
 #include "engine/world/vt_object.h"
 
 class CObjectDef;
@@ -69,6 +71,9 @@ struct CInstance : VTObjectBase {
     void SetDeactivated(bool flag);
 
     int32_t GetImageNumber();
+    // image_index rounded down to the frame drawn, truncated as script reals
+    // are: not a number or one too large for an integer is the most negative.
+    int32_t ImageFrame() const { return Real_TruncateToInt32(std::floor(double(image_index))); }
     CSkeletonState* GetSkeleton();
 
     void ComputeSpeedDirection();

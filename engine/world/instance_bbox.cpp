@@ -50,7 +50,7 @@ void Refresh(CInstance* instance)
 SpritePose PoseOf(const CInstance* instance, bool truncate)
 {
     SpritePose pose;
-    pose.frame = int32_t(std::trunc(instance->image_index));
+    pose.frame = Real_TruncateToInt32(double(instance->image_index));
     pose.box = instance->Box();
     pose.x = truncate ? std::trunc(instance->x) : std::nearbyint(instance->x);
     pose.y = truncate ? std::trunc(instance->y) : std::nearbyint(instance->y);

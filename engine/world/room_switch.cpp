@@ -163,6 +163,9 @@ void Run_EnterRoom(int32_t index, bool firstRoom)
     if (firstRoom && s.ioClear) s.ioClear();
     if (s.effectClear) s.effectClear();
 
+    // Mend: a game whose room order is empty starts with room -1, which would
+    // read and store the room copy before the start of the table; it plays in
+    // slot 0 instead (an empty room when there is no room 0).
     if (index < 0) index = 0;
     GrowRoomCopies(index + 1);
     ActiveRoomIndex = index;

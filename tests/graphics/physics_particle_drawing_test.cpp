@@ -115,6 +115,14 @@ TEST_F(PhysicsParticleDrawing, TheExtendedFormScalesTurnsAndColoursEveryQuadAlik
     ASSERT_EQ(v.size(), 6u);
     EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
     EXPECT_FLOAT_EQ(v[0].x, 9);
+    // An alpha whose byte is too large for an integer truncates, as script
+    // reals do, to the most negative one: held at 0.
+    Call("physics_particle_draw_ext", {Value_Real(0), Value_Real(0), Value_Real(spriteIndex), Value_Real(0),
+                                       Value_Real(1), Value_Real(1), Value_Real(0), Value_Real(0xFFFFFF),
+                                       Value_Real(1e20)});
+    v = Vertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0].colour, 0x00FFFFFFu);
 }
 
 TEST_F(PhysicsParticleDrawing, ManyParticlesSpreadOverSeveralBatchesAndBadInputDrawsNothing)

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -27,11 +29,13 @@
 #include "engine/graphics/batcher.h"
 #include "engine/runner/runner.h"
 #include "engine/runtime/constants.h"
+#include "engine/runtime/value_convert.h"
 #include "engine/services/directory_services.h"
 #include "engine/services/file_io.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/world/instance.h"
 #include "engine/world/script.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
@@ -378,6 +382,148 @@ TEST_F(ResourceBuiltins, MoreFramesThanColumnsMakeFramesNoneWide)
     Real("sprite_save", {R(wide), R(2), S("stretched.png")});
     std::ifstream stretched(dir + "/save/stretched.png", std::ios::binary);
     EXPECT_TRUE(stretched.good());
+}
+
+// The first row of an array result as reals; empty when there is none.
+std::vector<double> RealRow(RValue r)
+{
+    std::vector<double> v;
+    if (Value_Kind(&r) == VALUE_ARRAY && r.arr && r.arr->rowCount > 0)
+        for (int32_t i = 0; i < r.arr->rows[0].length; ++i) v.push_back(r.arr->rows[0].items[i].real);
+    Value_Clear(&r);
+    return v;
+}
+
+// Page entries of no full width: the shares of the full image divide as IEEE
+// arithmetic does, tiling draws no column (and reports no failure), and a
+// frame or background read back from the page is 0 pixels wide.
+TEST_F(ResourceBuiltins, EntriesWithoutFullWidthDivideTileAndReadBackAsTheyAre)
+{
+    if (Code_Function_Find("draw_sprite") < 0) Graphic_RegisterBuiltins();
+    const int32_t shared = Sprite_IndexOfName("spr_shared"), wide = Sprite_IndexOfName("spr_wide");
+    TPageEntry* e = Sprite_FromIndex(shared)->entries[0];
+    e->fullWidth = 0;                     // 8 / 0
+    e->sourceHeight = e->fullHeight = 0;  // 0 / 0
+    std::vector<double> uv = RealRow(Call("sprite_get_uvs", {R(shared), R(0)}));
+    ASSERT_EQ(uv.size(), 8u);
+    EXPECT_TRUE(std::isinf(uv[6]) && uv[6] > 0) << uv[6];
+    EXPECT_TRUE(std::isnan(uv[7])) << uv[7];
+
+    Sprite_FromIndex(wide)->entries[0]->fullWidth = 0;
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    Batch_Submit();
+    device->ClearLog();
+    Real("draw_sprite_tiled", {R(wide), R(0), R(5), R(5)});
+    Batch_Submit();
+    RunnerConsole = saved;
+    EXPECT_EQ(console.text, "");
+    EXPECT_EQ(Draws(), 0);
+
+    // The copy's frame has no column: its automatic box finds no pixel (a
+    // frame of one column would reach row 3).
+    const double copy = Real("sprite_duplicate", {R(wide)});
+    ASSERT_GE(copy, 0);
+    Real("sprite_collision_mask", {R(copy), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0)});
+    EXPECT_EQ(Real("sprite_get_bbox_bottom", {R(copy)}), 0);
+    Background_FromIndex(0)->entry->fullWidth = 0;
+    const double background = Real("background_duplicate", {R(0)});
+    ASSERT_GE(background, 0);
+    uv = RealRow(Call("background_get_uvs", {R(background), R(0)}));
+    ASSERT_EQ(uv.size(), 8u);
+    EXPECT_TRUE(std::isnan(uv[6])) << uv[6];
+    EXPECT_EQ(uv[7], 1.0);
+}
+
+// A full size whose image would need a byte count of 2^31 or more gives a
+// copy without pixels; so does stretching frames to such a sprite size.
+TEST_F(ResourceBuiltins, ImagesTooLargeToHoldAreLeftEmpty)
+{
+    const int32_t shared = Sprite_IndexOfName("spr_shared"), wide = Sprite_IndexOfName("spr_wide");
+    TPageEntry* e = Sprite_FromIndex(wide)->entries[0];
+    e->fullWidth = e->fullHeight = 32767;
+    const double copy = Real("sprite_duplicate", {R(wide)});
+    ASSERT_GE(copy, 0);
+    EXPECT_EQ(Real("sprite_get_number", {R(copy)}), 1);
+    Background_FromIndex(0)->entry->fullWidth = Background_FromIndex(0)->entry->fullHeight = 32767;
+    EXPECT_GE(Real("background_duplicate", {R(0)}), 0);
+
+    CSprite* big = Sprite_FromIndex(shared);
+    big->width = big->height = 40000;
+    const double target = Real("sprite_duplicate", {R(shared)});
+    const double small = Real("sprite_add", {S(Png("small.png", Solid(2, 2, 0xFF00FF00u))), R(1), R(0), R(0), R(0), R(0)});
+    ASSERT_GE(target, 0);
+    ASSERT_GE(small, 0);
+    Real("sprite_merge", {R(target), R(small)});
+    EXPECT_EQ(Real("sprite_get_number", {R(target)}), 3);
+}
+
+// An empty file is there and read: its bytes decode to no image.
+TEST_F(ResourceBuiltins, AnEmptyFileIsReadAndDecodesToNothing)
+{
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    std::ofstream(dir + "/empty.png").close();
+    std::ofstream(dir + "/empty.vts").close();
+    const double background = Real("background_add", {S(dir + "/empty.png"), R(0), R(0)});
+    EXPECT_EQ(Real("sprite_add", {S(dir + "/empty.png"), R(1), R(0), R(0), R(0), R(0)}), -1);
+    EXPECT_EQ(Real("sprite_add", {S(dir + "/empty.vts"), R(1), R(0), R(0), R(0), R(0)}), -1);
+    RunnerConsole = saved;
+    EXPECT_GE(background, 0);
+    EXPECT_EQ(Real("background_get_width", {R(background)}), 0);
+    EXPECT_NE(console.text.find("Failed to decode background data in " + dir + "/empty.png\n"), std::string::npos)
+        << console.text;
+}
+
+// Integer conversions of script reals as the runtime makes them: not a number
+// and reals too large for an integer become the most negative one (the
+// sanitizer build stops at any other conversion of them).
+TEST_F(ResourceBuiltins, FramesAndUniformsOfRealsOutsideTheIntegers)
+{
+    if (Code_Function_Find("draw_sprite") < 0) Graphic_RegisterBuiltins();
+    auto callAs = [](CInstance* self, const char* name, std::vector<RValue> args) {
+        int id = -1;
+        EXPECT_TRUE(Code_Function_Lookup(name, &id)) << name;
+        BuiltinFunction function = nullptr;
+        const char* entryName;
+        int count, flag;
+        Code_Function_GetInfo(id, &entryName, &function, &count, &flag);
+        RValue result = Value_Undefined();
+        if (function) function(result, self, self, static_cast<int>(args.size()), args.data());
+        for (RValue& a : args) Value_Clear(&a);
+        return result;
+    };
+    const int32_t shared = Sprite_IndexOfName("spr_shared");  // two frames
+    auto* self = new CInstance(0, 0, 100001, 0, false);
+    self->sprite_index = shared;
+    for (float index : {std::numeric_limits<float>::quiet_NaN(), 1e20f, -1e20f}) {
+        SCOPED_TRACE(index);
+        self->image_index = index;
+        Batch_Submit();
+        device->ClearLog();
+        for (const char* name : {"draw_self", "draw_sprite"}) {
+            RValue drawn = callAs(self, name, {R(shared), R(-1), R(0), R(0)});
+            Value_Clear(&drawn);
+        }
+        Batch_Submit();
+        EXPECT_GE(Draws(), 1);
+        // The most negative integer names frame 0 of two.
+        RValue texture = callAs(self, "sprite_get_texture", {R(shared), R(-1)});
+        RValue frame0 = Call("sprite_get_texture", {R(shared), R(0)});
+        EXPECT_EQ(Value_ToPointer(&texture), Value_ToPointer(&frame0));
+        Value_Clear(&texture);
+        Value_Clear(&frame0);
+    }
+    delete self;
+
+    if (Code_Function_Find("shader_set_uniform_i_array") < 0) Shaders_RegisterBuiltins();
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(), 1e20, -1e20, 3};
+    RValue array = Value_Undefined();
+    Graphic_ResultRealArray(array, values, 4);
+    Call("shader_set_uniform_i_array", {R(0), array});
+    Value_Clear(&array);
 }
 
 TEST_F(ResourceBuiltins, SpriteMultiFormsCheckTheirArray)

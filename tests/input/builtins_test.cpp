@@ -265,6 +265,15 @@ TEST_F(InputBuiltins, GestureSettingsStoreAndReturn)
     Call("gesture_tap_count", {0});
     EXPECT_EQ(Real("gesture_get_tap_count"), 0);
     Call("gesture_tap_count", {1});
+    // Times are kept in 64-bit microseconds, truncated as script reals are: a
+    // time too long for them is the most negative count.
+    for (const char* time : {"gesture_drag_time", "gesture_double_tap_time", "gesture_rotate_time"}) {
+        Call(time, {1e20});
+        EXPECT_EQ(Real((std::string("gesture_get_") + (time + 8)).c_str()), double(INT64_MIN) / 1000000.0) << time;
+    }
+    Call("gesture_drag_time", {0.16});
+    Call("gesture_double_tap_time", {0.1});
+    Call("gesture_rotate_time", {0.16});
 }
 
 TEST_F(InputBuiltins, OnlyGamesOfTheLayerFormatRegisterTheGestureSettings)

@@ -188,4 +188,18 @@ TEST_F(RoomSwitchTest, ARoomCodeThatChangesRoomSkipsRoomStart)
     EXPECT_EQ(PendingRoomCode, 1);
 }
 
+// A game whose room order is empty begins in room 0 rather than before the
+// table of rooms.
+TEST_F(RoomSwitchTest, AnEmptyRoomOrderBeginsInRoomZero)
+{
+    ArchiveDescription game = RunGame::Game({Tracked("obj_a", false)}, {RunGame::Room("room0", {RunGame::Placed(0, 100001)})});
+    game.header.roomOrder.clear();
+    ASSERT_TRUE(RunGame::Load(game));
+    Run_Start();
+    EXPECT_EQ(ActiveRoomIndex, 0);
+    EXPECT_EQ(RunGame::CallsOf(CREATE).size(), 1u);
+    Run_FrameTick();
+    EXPECT_EQ(ActiveRoomIndex, 0);
+}
+
 }  // namespace
