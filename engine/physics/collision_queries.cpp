@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/runtime/value_convert.h"
 #include "engine/world/collision_tree.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
@@ -34,7 +35,9 @@ void ForEachOfTarget(int32_t target, F&& visit)
     }
 }
 
-int32_t Floor(float v) { return int32_t(std::floor(v)); }
+// Rounded down and truncated as script reals are: not a number or a bound too
+// large for an integer is the most negative.
+int32_t Floor(float v) { return Real_TruncateToInt32(std::floor(double(v))); }
 
 // The tree's search box of a rectangle: its integer bounds, smaller corner first.
 InstanceBox AreaOf(float x1, float y1, float x2, float y2)

@@ -22,6 +22,7 @@
 #include "engine/graphics/window_settings.h"
 #include "engine/physics/particle_systems.h"
 #include "engine/runtime/event_context.h"
+#include "engine/runtime/value_convert.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
@@ -83,6 +84,10 @@ void FillViewport(uint32_t blend, float alpha)
     GpuState_Pop();
 }
 
+// An element's image index rounded down to its frame, truncated as script
+// reals are: not a number or one too large for an integer is the most negative.
+int32_t ElementFrame(float imageIndex) { return Real_TruncateToInt32(std::floor(double(imageIndex))); }
+
 void DrawBackground(const CullRectangle& cull, const CRoomLayer* layer, const CBackgroundElement* e)
 {
     const CLayerBackground* s = e->settings;
@@ -92,7 +97,7 @@ void DrawBackground(const CullRectangle& cull, const CRoomLayer* layer, const CB
         FillViewport(s->blend, s->alpha);
         return;
     }
-    sprite->DrawRepeated(int32_t(std::floor(s->imageIndex)), layer->xOffset, layer->yOffset, s->xScale, s->yScale,
+    sprite->DrawRepeated(ElementFrame(s->imageIndex), layer->xOffset, layer->yOffset, s->xScale, s->yScale,
                          s->tileH, s->tileV, float(cull.left), float(cull.top), float(cull.right - cull.left + 1),
                          float(cull.bottom - cull.top + 1), s->blend, s->alpha);
 }
@@ -365,7 +370,7 @@ void Render_DrawLayers(const CullRectangle& cull)
             case LAYER_ELEMENT_SPRITE: {
                 auto* s = static_cast<CSpriteElement*>(e);
                 if (CSprite* sprite = Sprite_FromIndex(s->spriteIndex))
-                    sprite->DrawTransformed(int32_t(std::floor(s->imageIndex)), s->x + layer->xOffset,
+                    sprite->DrawTransformed(ElementFrame(s->imageIndex), s->x + layer->xOffset,
                                             s->y + layer->yOffset, s->xScale, s->yScale, s->angle, s->blend, s->alpha);
                 break;
             }

@@ -1,16 +1,22 @@
 // draw_tile and draw_tilemap called through the table as scripts call them, on
-// the recording null device: their tiles stand at the calling instance's depth.
+// the recording null device: their tiles stand at the calling instance's depth;
+// background and sprite elements made and set by the layer built-ins draw the
+// frame their image index names.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/assets/background.h"
 #include "engine/assets/layer_builtins.h"
 #include "engine/assets/layer_services.h"
 #include "engine/assets/layers.h"
+#include "engine/assets/sprite.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/transforms.h"
+#include "engine/world/layer_drawing.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/instance_world.h"
@@ -62,7 +68,21 @@ protected:
         return out;
     }
 
+    // The texture bound for each draw since the log was cleared; the log is cleared.
+    std::vector<const void*> DrawnTextures()
+    {
+        Batch_Submit();
+        std::vector<const void*> out;
+        for (const NullCall& c : device->calls) {
+            if (c.kind == NULLCALL_SETTEXTURE && c.a == 0) bound = c.texture;
+            if (c.kind == NULLCALL_DRAW) out.push_back(bound);
+        }
+        device->ClearLog();
+        return out;
+    }
+
     InstanceWorld* world = nullptr;
+    const void* bound = nullptr;   // the device keeps a texture until another is set
 };
 
 // However deep the caller stands, its tiles stand there too.
@@ -91,6 +111,51 @@ TEST_F(TileBuiltins, TilesStandAtTheCallersDepthHoweverFar)
         const std::vector<float> depths = Depths();
         EXPECT_EQ(depths.size(), row.vertices) << row.builtin << " " << row.depth;
         for (float z : depths) EXPECT_EQ(z, row.depth) << row.builtin;
+    }
+}
+
+// An image index that is not a number or too large for an integer names the
+// frame of the most negative integer, as the runtime truncates script reals
+// (frame 0 of two); the sanitizer build stops at any other conversion of it.
+TEST_F(TileBuiltins, LayerElementFramesOfIndicesOutsideTheIntegers)
+{
+    // Two 4 x 4 frames, each with a texture of its own.
+    std::vector<uint32_t> strip(8 * 4, 0xFFFF0000u);
+    auto* two = new CSprite();
+    ASSERT_TRUE(two->SetFromPixels(strip.data(), 8, 4, 2, false, false, false, 0, 0, true));
+    const int32_t sprite = Sprite_Add(two);
+    CInstance* caller = world->CreateLoose(world->AddObject());
+    auto call = [&](const char* name, std::initializer_list<Val> args) {
+        return Builtins_CallNamed(caller, caller, name, args);
+    };
+    const int32_t layer = int32_t(call("layer_create", {0}).Real());
+    struct Row {
+        const char* create;
+        const char* setter;
+        const char* destroy;
+    } rows[] = {
+        {"layer_background_create", "layer_background_index", "layer_background_destroy"},
+        {"layer_sprite_create", "layer_sprite_index", "layer_sprite_destroy"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.setter);
+        const Val made = row.create == std::string("layer_sprite_create") ? call(row.create, {layer, 8, 8, sprite})
+                                                                          : call(row.create, {layer, sprite});
+        const int32_t element = int32_t(made.Real());
+        std::vector<const void*> frames[2];
+        for (int32_t frame = 0; frame < 2; ++frame) {
+            call(row.setter, {element, frame});
+            Render_DrawLayers(CullRect);
+            frames[frame] = DrawnTextures();
+            ASSERT_FALSE(frames[frame].empty());
+        }
+        EXPECT_NE(frames[0], frames[1]);
+        for (double index : {std::numeric_limits<double>::quiet_NaN(), 1e20, -1e20}) {
+            call(row.setter, {element, index});
+            Render_DrawLayers(CullRect);
+            EXPECT_EQ(DrawnTextures(), frames[0]) << index;
+        }
+        call(row.destroy, {element});
     }
 }
 

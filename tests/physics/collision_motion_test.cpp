@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/physics/collision_queries.h"
@@ -104,6 +105,33 @@ TEST_F(CollisionMotionTest, PreciseMasksAgainstBoxes)
         EXPECT_EQ(CallOn(mover, "place_meeting", {o + 105, 100, int(WALL)}).Real(), 0);
         EXPECT_EQ(CallOn(mover, "place_meeting", {o + 104, 100, int(WALL)}).Real(), 1);
         EXPECT_EQ(CallOn(mover, "place_free", {o + 105, 100}).Real(), 1);
+    }
+}
+
+// The tree is searched over the area's integer bounds, truncated as script
+// reals are: a bound too large for an integer is the most negative one (the
+// sanitizer build stops at any other conversion of it).
+TEST_F(CollisionMotionTest, TreeSearchAreasOfRealsOutsideTheIntegers)
+{
+    GameOptions.flags = GAME_OPTION_COLLISION_TREE;
+    CInstance* wall = Wall(100, 100);
+    CInstance* mover = Place(MOVER, 0, 0);
+    struct Row {
+        const char* query;
+        double x1, y1, x2, y2;
+        double found;   // 1: the wall
+    } rows[] = {
+        {"collision_rectangle", -1e20, -1e20, 200, 200, 1},   // from the most negative integer
+        {"collision_rectangle", 0, 0, 1e20, 1e20, -4},        // to it: an empty area
+        {"collision_line", -1e20, 105, 200, 105, 1},
+        {"collision_line", 0, 105, 1e20, 105, -4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.query) + " " + std::to_string(row.x1) + "," + std::to_string(row.y1) + " " +
+                     std::to_string(row.x2) + "," + std::to_string(row.y2));
+        // All instances but the caller's own: the tree is searched.
+        EXPECT_EQ(CallOn(mover, row.query, {row.x1, row.y1, row.x2, row.y2, int(TARGET_ALL), 0, 1}).Real(),
+                  row.found == 1 ? wall->id : row.found);
     }
 }
 
