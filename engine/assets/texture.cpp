@@ -74,9 +74,10 @@ int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data
 {
     BackendTexture* texture = nullptr;
     TextureImageInfo info{};
-    if (data && int64_t(byteCount) == int64_t(width) * height * 4 && width > 0 && height > 0) {
+    if (int64_t(byteCount) == int64_t(width) * height * 4) {
         // Larger than the device allows: the texture is capped at the limit and
-        // holds the part of the image that fits.
+        // holds the part of the image that fits. An image without columns or
+        // rows still gets its rounded texture (1 x h for a frame 0 wide).
         texture = BackendTexture_CreateFromPixels(static_cast<const uint32_t*>(data), width, height, &info);
     } else if (data && byteCount > 0) {
         texture = BackendTexture_CreateFromImage(static_cast<const uint8_t*>(data), byteCount, &info, TEXKIND_ARGB);

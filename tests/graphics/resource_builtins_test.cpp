@@ -361,10 +361,17 @@ TEST_F(ResourceBuiltins, MoreFramesThanColumnsMakeFramesNoneWide)
     EXPECT_EQ(Real("sprite_get_height", {R(narrow)}), 5);
     Batch_Submit();
     device->ClearLog();
+    // Each frame has a texture of one column; its page entry, 0 wide, draws
+    // one column wide; no draw fails.
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
     for (int frame = 0; frame < 3; ++frame) Real("draw_sprite", {R(narrow), R(frame), R(10), R(10)});
-    Batch_Submit();
-    for (const NullCall& c : device->calls)   // whatever is sent covers no column
-        for (const VertexPCT& v : VerticesOf(c)) EXPECT_EQ(v.x, 10.0f);
+    RunnerConsole = saved;
+    EXPECT_EQ(console.text, "");
+    const std::vector<VertexPCT> drawn = DrawnVertices();
+    EXPECT_EQ(drawn.size(), 3u * 6u);
+    for (const VertexPCT& v : drawn) EXPECT_TRUE(v.x == 10.0f || v.x == 11.0f) << v.x;
 
     // Masks, copies, merges both ways and saving take the empty frames.
     Real("sprite_collision_mask", {R(narrow), R(1), R(2), R(-3), R(0), R(7), R(9), R(2), R(0)});
