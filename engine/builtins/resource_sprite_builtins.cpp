@@ -604,14 +604,6 @@ void F_BackgroundSetAlphaFromBackground(RValue&, CInstance*, CInstance*, int, RV
     if (to && from) to->SetAlphaFrom(*from);
 }
 
-// Mend: a fill of more than 8192 x 8192 pixels (over 256 MB, far past any
-// texture) keeps the empty background, as a grab that found nothing does,
-// instead of asking the heap for it. The fill makes each side at least 1.
-bool FillTooLarge(int32_t w, int32_t h)
-{
-    return int64_t(std::max(w, 1)) * std::max(h, 1) > (int64_t(1) << 26);
-}
-
 void F_BackgroundCreateColour(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
 {
     const int32_t w = VTGI32(a, 0), h = VTGI32(a, 1);
@@ -619,7 +611,6 @@ void F_BackgroundCreateColour(RValue& r, CInstance*, CInstance*, int argc, RValu
     const bool preload = argc == 4 ? Flag(a, 3) : true;
     const int32_t index = Background_CreateBlank();
     SetReal(r, index);
-    if (FillTooLarge(w, h)) return;
     Background_FromIndex(index)->FillColour(w, h, colour, preload);
 }
 
@@ -629,7 +620,6 @@ void F_BackgroundCreateGradient(RValue& r, CInstance*, CInstance*, int argc, RVa
     const bool preload = argc == 6 ? Flag(a, 5) : true;
     const int32_t index = Background_CreateBlank();
     SetReal(r, index);
-    if (FillTooLarge(w, h)) return;
     Background_FromIndex(index)->FillGradient(w, h, VTGU32(a, 2), VTGU32(a, 3), VTGI32(a, 4), preload);
 }
 

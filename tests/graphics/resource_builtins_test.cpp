@@ -613,16 +613,20 @@ TEST_F(ResourceBuiltins, BackgroundsAreMadeReplacedAndDeleted)
     EXPECT_EQ(Real("background_get_height", {R(colour)}), 2);
 }
 
-// A fill is at least one pixel each way; only a fill of more than 8192 x 8192
-// pixels is refused, which leaves the new background empty.
+// A fill is at least one pixel each way, however many pixels it has (a
+// 1 x 2^26+1 fill is made whole: 256 MB for a moment). Only an image whose byte
+// count does not fit 31 bits is not made: the background is then 0 x 0 and
+// drawing it reports no failure.
 TEST_F(ResourceBuiltins, FilledBackgroundsAreAtLeastOnePixelEachWay)
 {
+    if (Code_Function_Find("draw_background") < 0) Graphic_RegisterBuiltins();
     struct Row {
         int32_t w, h;
-        double width, height;  // 0 x 0: left empty
+        double width, height;
     };
     const Row rows[] = {
-        {0, 10, 1, 10}, {10, -3, 10, 1}, {-20000, -20000, 1, 1}, {8193, 8192, 0, 0},
+        {0, 10, 1, 10}, {10, -3, 10, 1}, {-20000, -20000, 1, 1}, {1, (1 << 26) + 1, 1, (1 << 26) + 1},
+        {40000, 40000, 0, 0},
     };
     for (const char* name : {"background_create_colour", "background_create_gradient"}) {
         for (const Row& row : rows) {
@@ -630,6 +634,12 @@ TEST_F(ResourceBuiltins, FilledBackgroundsAreAtLeastOnePixelEachWay)
             const double index = Real(name, {R(row.w), R(row.h), R(0x0000FF), R(0xFF0000), R(0)});
             EXPECT_EQ(Real("background_get_width", {R(index)}), row.width);
             EXPECT_EQ(Real("background_get_height", {R(index)}), row.height);
+            TextConsole console;
+            tagIConsole* saved = RunnerConsole;
+            RunnerConsole = &console;
+            Call("draw_background", {R(index), R(0), R(0)});
+            RunnerConsole = saved;
+            EXPECT_EQ(console.text, "");
             Call("background_delete", {R(index)});
         }
     }
