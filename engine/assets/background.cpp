@@ -128,11 +128,6 @@ void CBackgroundImage::FillGradient(int32_t w, int32_t h, uint32_t colourA, uint
     Clear();
     preload = preload_;
     bitmap = CBitmap32::ConstructGradient(w, h, colourA, colourB, kind);
-    if (!bitmap->valid) {
-        delete bitmap;
-        bitmap = nullptr;
-        return;
-    }
     width = bitmap->width;
     height = bitmap->height;
     BuildTexture();

@@ -615,8 +615,9 @@ TEST_F(ResourceBuiltins, BackgroundsAreMadeReplacedAndDeleted)
 
 // A fill is at least one pixel each way, however many pixels it has (a
 // 1 x 2^26+1 fill is made whole: 256 MB for a moment). Only an image whose byte
-// count does not fit 31 bits is not made: the background is then 0 x 0 and
-// drawing it reports no failure.
+// count does not fit 31 bits is not made: the background is then 0 x 0, both
+// fills still give it a texture value of its own, and drawing it reports no
+// failure.
 TEST_F(ResourceBuiltins, FilledBackgroundsAreAtLeastOnePixelEachWay)
 {
     if (Code_Function_Find("draw_background") < 0) Graphic_RegisterBuiltins();
@@ -634,6 +635,9 @@ TEST_F(ResourceBuiltins, FilledBackgroundsAreAtLeastOnePixelEachWay)
             const double index = Real(name, {R(row.w), R(row.h), R(0x0000FF), R(0xFF0000), R(0)});
             EXPECT_EQ(Real("background_get_width", {R(index)}), row.width);
             EXPECT_EQ(Real("background_get_height", {R(index)}), row.height);
+            RValue texture = Call("background_get_texture", {R(index)});
+            EXPECT_NE(Value_ToPointer(&texture), -1);
+            Value_Clear(&texture);
             TextConsole console;
             tagIConsole* saved = RunnerConsole;
             RunnerConsole = &console;
