@@ -329,7 +329,6 @@ bool TPageEntry_DrawRepeated(TPageEntry* e, float originX, float originY, float 
     ViewCamera* camera = LayersMode ? CameraRegistry_GetActive() : nullptr;
     if ((!htiled && !vtiled) || (camera && !ViewCamera_Is2D(camera)))
         return TPageEntry_DrawTransformed(e, originX, originY, x, y, xScale, yScale, 0, colour, alpha);
-    FixTargetSize(e);
     float left = View2D.x, top = View2D.y, right = View2D.x + View2D.width, bottom = View2D.y + View2D.height;
     float W = e->fullWidth * xScale, H = e->fullHeight * yScale;
     int32_t columns = 1, rows = 1;

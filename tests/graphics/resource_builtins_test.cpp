@@ -443,6 +443,23 @@ TEST_F(ResourceBuiltins, EntriesWithoutFullWidthDivideTileAndReadBackAsTheyAre)
     EXPECT_EQ(uv[7], 1.0);
 }
 
+// Tiles take an entry's target size as it is: an entry 0 wide on the screen
+// tiles quads of no width and stays 0 wide.
+TEST_F(ResourceBuiltins, TilesOfAnEntryWithoutTargetWidthHaveNone)
+{
+    if (Code_Function_Find("draw_sprite_tiled") < 0) Graphic_RegisterBuiltins();
+    const int32_t wide = Sprite_IndexOfName("spr_wide");
+    TPageEntry* e = Sprite_FromIndex(wide)->entries[0];
+    e->targetWidth = 0;
+    Batch_Submit();
+    device->ClearLog();
+    Real("draw_sprite_tiled", {R(wide), R(0), R(5), R(5)});
+    const std::vector<VertexPCT> drawn = DrawnVertices();
+    ASSERT_FALSE(drawn.empty());
+    for (size_t i = 0; i + 1 < drawn.size(); i += 6) EXPECT_EQ(drawn[i + 1].x, drawn[i].x) << i;  // TR over TL
+    EXPECT_EQ(e->targetWidth, 0);
+}
+
 // A full size whose image would need a byte count of 2^31 or more gives a
 // copy without pixels; so does stretching frames to such a sprite size.
 TEST_F(ResourceBuiltins, ImagesTooLargeToHoldAreLeftEmpty)
