@@ -322,7 +322,9 @@ int64_t Date_ToSeconds(double value)
     double d = value - kEpochDay;
     if (std::fabs(d) <= 0.0001) return 0;
     double seconds = d * kSecondsPerDay;
-    // Anything the 64-bit conversion cannot hold is a moment nobody can break down.
+    // Mend: converting NaN or a real outside the 64-bit range to an integer is
+    // undefined behaviour. Such a value is a moment nobody can break down, so it
+    // becomes -1, before the epoch, which every caller refuses as such.
     if (!(seconds > -9.2e18 && seconds < 9.2e18)) return -1;
     return static_cast<int64_t>(seconds);
 }
