@@ -76,6 +76,7 @@ TEST(WindowIcon, AWindowMadeAgainKeepsItsCaption)
         ASSERT_NE(MainWindow, nullptr);
         EXPECT_STREQ(Window_GetCaption(), text);
         OS_WindowDestroy(MainWindow);
+        MainWindow = nullptr;  // the next row's caption goes to no window
         Gamepad_Shutdown();
     }
     Window_SetCaption("");
