@@ -214,6 +214,10 @@ bool WriteGzip(const std::string& path, const std::string& text)
 std::string PlayHere(const Scene& scene, const std::string* record, bool& failed)
 {
     failed = true;
+    // The pointer where a fresh program has it: the forked process keeps
+    // what an earlier test in this one left there, and the players' aim
+    // before the record begins follows it.
+    LiveMouseX = LiveMouseY = 0;
     MatchRunner runner(KW_GAME_DATA);
     MatchRunner::SetDrawing(false);
     if (!runner.Start(scene.setup)) return "the match did not start: " + runner.Error();
@@ -254,8 +258,10 @@ std::string PlayHere(const Scene& scene, const std::string* record, bool& failed
     return record ? "" : text;
 }
 
-// The scene in a process of its own, as the program starts: no table the
-// engine keeps for the process carries over from an earlier test.
+// The scene in a forked process of its own: what it changes in the tables
+// the engine keeps for the process reaches no later test. It starts from
+// what earlier tests left, which the match's start lays down afresh (the
+// pointer PlayHere puts back).
 std::string Play(const Scene& scene, const std::string* record, bool& failed)
 {
     int fds[2];
