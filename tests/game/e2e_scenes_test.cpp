@@ -5,11 +5,10 @@
 // exact values (the record keeps what went otherwise than foreseen, see
 // scene_trace.h). A difference names the first step, the instance (object
 // and id) and the variable or call: with both values when it went otherwise
-// in one run only, else with the values now of those that went otherwise in
-// that step (one of them differs). The scenes reach what a
-// plain match does not: the tutorial with its dummies, the first wave of each
-// map with bots while player 1 fires a share of the weapons, the toys and
-// the breakable scenery.
+// than foreseen in one run only, else with its value now and both runs'
+// hashes of it. The scenes reach what a plain match does not: the tutorial
+// with its dummies, the first wave of each map with bots while player 1
+// fires a share of the weapons, the toys and the breakable scenery.
 //
 // When the game's behaviour changes on purpose, record them again (with the
 // kept replay) with
@@ -129,7 +128,7 @@ void Tutorial(MatchRunner& runner, int64_t step)
 
 // The school's toys set going while player 1 fires: the players brought
 // near the merry-go-round, spun fast enough to squeak, the tetherball and the soccer ball struck,
-// and a bush and a bench moved into player 1's way.
+// and a bush and a bench, worn down, moved into player 1's way.
 void SetPhysics(int32_t object, BuiltinVar& variable, double value)
 {
     if (CInstance* i = MatchRunner::Find(object)) {
@@ -165,6 +164,9 @@ void School(MatchRunner& runner, int64_t step)
             Ctx c(thing, thing, "scene");
             SetB(c, KWL_BVAR("phy_position_x"), one->x + (object == Obj::obj_bush ? 24 : -40));
             SetB(c, KWL_BVAR("phy_position_y"), one->y);
+            // Worn down to 3 hp, so that the first hits they meet break
+            // both within the record (their break-up shards and sounds).
+            MatchRunner::Write(thing, V::hp, 3);
         }
     }
 }
@@ -212,6 +214,10 @@ bool WriteGzip(const std::string& path, const std::string& text)
 std::string PlayHere(const Scene& scene, const std::string* record, bool& failed)
 {
     failed = true;
+    // The pointer where a fresh program has it: the forked process keeps
+    // what an earlier test in this one left there, and the players' aim
+    // before the record begins follows it.
+    LiveMouseX = LiveMouseY = 0;
     MatchRunner runner(KW_GAME_DATA);
     MatchRunner::SetDrawing(false);
     if (!runner.Start(scene.setup)) return "the match did not start: " + runner.Error();
@@ -252,8 +258,10 @@ std::string PlayHere(const Scene& scene, const std::string* record, bool& failed
     return record ? "" : text;
 }
 
-// The scene in a process of its own, as the program starts: no table the
-// engine keeps for the process carries over from an earlier test.
+// The scene in a forked process of its own: what it changes in the tables
+// the engine keeps for the process reaches no later test. It starts from
+// what earlier tests left, which the match's start lays down afresh (the
+// pointer PlayHere puts back).
 std::string Play(const Scene& scene, const std::string* record, bool& failed)
 {
     int fds[2];
@@ -284,6 +292,44 @@ std::string Play(const Scene& scene, const std::string* record, bool& failed)
         return "the scene's process did not finish";
     failed = text[0] != 'T';
     return text.substr(1);
+}
+
+// The naming on a difference, on a made-up instance whose alarm counts down
+// and is re-armed in the record's last step, and whose draw call follows it:
+// the run re-arms it otherwise (both runs went otherwise than foreseen), lets
+// it run on (only the record did), or re-arms it where the record ran on.
+TEST(SceneRecorderTest, NamesTheFirstValueThatDiffers)
+{
+    struct Row {
+        const char* recorded;
+        const char* now;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"120", "119", "obj_dummy (id 7) alarm[0]: now 119 (hash "},
+        {"120", "0", "obj_dummy (id 7) alarm[0]: now 0 as foreseen, recorded otherwise (hash "},
+        {"0", "120", "obj_dummy (id 7) alarm[0]: recorded 0, now 120"},
+    };
+    auto state = [](const std::string& alarm) {
+        SceneUnit u;
+        u.id = 7;
+        u.object = "obj_dummy";
+        u.entries = {{"x", "5"}, {"alarm[0]", alarm}, {"call0", "draw_text 5 5 " + alarm}};
+        return SceneState{u};
+    };
+    for (const Row& row : rows) {
+        SceneRecorder record, run;
+        int64_t step = 0;
+        for (const char* alarm : {"3", "2", "1"}) {
+            record.Next(step, state(alarm));
+            run.Next(step++, state(alarm));
+        }
+        SceneRecorder::Step kept;
+        ASSERT_TRUE(SceneRecorder::Parse(record.Next(step, state(row.recorded)).Text(), kept));
+        const SceneRecorder::Step now = run.Next(step, state(row.now));
+        const std::string message = run.FirstDifference(kept, now);
+        EXPECT_EQ(message.rfind(row.message, 0), 0u) << message;
+    }
 }
 
 class SceneReplay : public ::testing::TestWithParam<Scene> {};

@@ -354,6 +354,15 @@ void Fnv(uint32_t& h, const std::string& s)
     h *= 16777619u;
 }
 
+// A value's hash as the record keeps it: the two halves of its FNV-1a hash
+// folded into 16 bits.
+uint16_t ValueHash(const std::string& value)
+{
+    uint32_t h = 2166136261u;
+    Fnv(h, value);
+    return uint16_t((h >> 16) ^ (h & 0xFFFF));
+}
+
 }  // namespace
 
 std::string SceneRecorder::Step::Text() const
@@ -361,17 +370,22 @@ std::string SceneRecorder::Step::Text() const
     std::string out = "step " + std::to_string(step) + "\n";
     for (const auto& [id, object] : added) out += "+ " + std::to_string(id) + " " + object + "\n";
     for (int32_t id : removed) out += "- " + std::to_string(id) + "\n";
-    // An instance's values as the low byte of their hash, the whole step's
-    // as all four bytes: a difference is missed only when the step's hash
-    // collides; a byte that collides (one time in 256) leaves the instance
-    // unnamed, not the difference unseen.
+    // Each value that went otherwise as 16 bits of its hash, the names first
+    // so that a run of names seen step after step packs well; the whole
+    // step's values as a 32-bit hash: a difference is missed only when that
+    // collides, and a value's hash that collides (one time in 65536) leaves
+    // that value unnamed, not the difference unseen.
     char hash[16];
     uint32_t all = 2166136261u;
     for (const Unit& u : units) {
         out += "u " + std::to_string(u.id) + " ";
         for (size_t i = 0; i < u.keys.size(); ++i) out += (i ? "," : "") + u.keys[i];
-        std::snprintf(hash, sizeof hash, " #%02x\n", u.hash & 0xFF);
-        out += hash;
+        out += " #";
+        for (uint16_t h : u.hashes) {
+            std::snprintf(hash, sizeof hash, "%04x", h);
+            out += hash;
+        }
+        out += "\n";
         all = (all ^ u.hash) * 16777619u;
     }
     std::snprintf(hash, sizeof hash, "h %08x\n", all);
@@ -398,10 +412,13 @@ SceneRecorder::Step SceneRecorder::Next(int64_t step, const SceneState& state)
             unit.keys.push_back(key);
             unit.values.push_back(value);
             unit.foreseen.push_back(foreseen);
+            unit.hashes.push_back(ValueHash(value));
         };
+        int32_t order = 0;
         for (const auto& [key, value] : u.entries) {
             keys.insert(key);
             History& e = h[key];
+            e.order = order++;
             const std::string foreseen = e.seen == 0 ? Gone : e.seen == 1 ? e.last : Foresee(e.last, e.before);
             if (value != foreseen) surprise(key, value, foreseen);
             e.before = std::move(e.last);
@@ -482,13 +499,19 @@ bool SceneRecorder::Parse(const std::string& text, Step& out)
             u.id = id;
             const size_t hashAt = rest.rfind(" #");
             if (hashAt == std::string::npos) return false;
-            u.hash = uint32_t(std::stoul(rest.substr(hashAt + 2), nullptr, 16));
-            const std::string keys = rest.substr(0, hashAt);
+            const std::string keys = rest.substr(0, hashAt), hashes = rest.substr(hashAt + 2);
             for (size_t k = 0; k <= keys.size();) {
                 size_t end = keys.find(',', k);
                 if (end == std::string::npos) end = keys.size();
                 u.keys.push_back(keys.substr(k, end - k));
                 k = end + 1;
+            }
+            if (hashes.size() != 4 * u.keys.size()) return false;
+            for (size_t k = 0; k < hashes.size(); k += 4) {
+                uint16_t h = 0;
+                const auto r = std::from_chars(hashes.data() + k, hashes.data() + k + 4, h, 16);
+                if (r.ec != std::errc() || r.ptr != hashes.data() + k + 4) return false;
+                u.hashes.push_back(h);
             }
             out.units.push_back(std::move(u));
         } else {
@@ -521,37 +544,64 @@ std::string SceneRecorder::FirstDifference(const Step& recorded, const Step& now
     std::set<int32_t> ids;
     for (const auto& w : was) ids.insert(w.first);
     for (const auto& i : is) ids.insert(i.first);
-    // The value this run has now, for a name that went as foreseen here.
-    auto current = [&](int32_t id, const std::string& key) {
+    // A name's place among the instance's entries now (one gone comes last)
+    // and its value now, for a name that went as foreseen here.
+    auto entry = [&](int32_t id, const std::string& key) -> const History* {
         auto h = history_.find(id);
-        if (h == history_.end()) return std::string(Gone);
+        if (h == history_.end()) return nullptr;
         auto e = h->second.find(key);
-        return e == h->second.end() ? std::string(Gone) : e->second.last;
+        return e == h->second.end() ? nullptr : &e->second;
+    };
+    auto hex = [](uint16_t h) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04x", h);
+        return std::string(text);
     };
     for (int32_t id : ids) {
         const Unit* a = was.count(id) ? was[id] : nullptr;
         const Unit* b = is.count(id) ? is[id] : nullptr;
-        if (a && b && a->keys == b->keys && (a->hash & 0xFF) == (b->hash & 0xFF)) continue;
-        const std::vector<std::string> none;
-        const std::vector<std::string>& recordedKeys = a ? a->keys : none;
+        if (a && b && a->keys == b->keys && a->hashes == b->hashes) continue;
+        // Each name that differs, with what the message says of it; the first
+        // among the instance's entries is named.
+        struct Found {
+            int32_t order;
+            std::string text;
+        };
+        std::vector<Found> found;
+        auto place = [&](const std::string& key) {
+            const History* e = entry(id, key);
+            return e ? e->order : INT32_MAX;
+        };
+        std::map<std::string, size_t> recordedAt, nowAt;
+        if (a)
+            for (size_t i = 0; i < a->keys.size(); ++i) recordedAt[a->keys[i]] = i;
         if (b)
-            for (size_t i = 0; i < b->keys.size(); ++i)
-                if (std::find(recordedKeys.begin(), recordedKeys.end(), b->keys[i]) == recordedKeys.end())
-                    return who(id) + " " + b->keys[i] + ": recorded " + b->foreseen[i] + ", now " + b->values[i];
-        const std::vector<std::string>& nowKeys = b ? b->keys : none;
-        for (const std::string& key : recordedKeys)
-            if (std::find(nowKeys.begin(), nowKeys.end(), key) == nowKeys.end())
-                return who(id) + " " + key + ": recorded another value than " + current(id, key) + ", now " +
-                       current(id, key);
-        // The same names, another value among them.
-        if (!a || !b) continue;
-        if (b->keys.size() == 1)
-            return who(id) + " " + b->keys[0] + ": recorded another value, now " + b->values[0];
-        std::string out = who(id) + ": another value in one of";
-        for (size_t i = 0; i < b->keys.size() && i < 8; ++i) out += " " + b->keys[i] + " (now " + b->values[i] + ")";
-        if (b->keys.size() > 8) out += " ...";
-        return out;
+            for (size_t i = 0; i < b->keys.size(); ++i) nowAt[b->keys[i]] = i;
+        if (b)
+            for (size_t i = 0; i < b->keys.size(); ++i) {
+                auto r = recordedAt.find(b->keys[i]);
+                if (r == recordedAt.end())
+                    found.push_back({place(b->keys[i]), b->keys[i] + ": recorded " + b->foreseen[i] + ", now " +
+                                                            b->values[i]});
+                else if (a->hashes[r->second] != b->hashes[i])
+                    found.push_back({place(b->keys[i]), b->keys[i] + ": now " + b->values[i] + " (hash " +
+                                                            hex(b->hashes[i]) + "), recorded otherwise (hash " +
+                                                            hex(a->hashes[r->second]) + ")"});
+            }
+        if (a)
+            for (size_t i = 0; i < a->keys.size(); ++i) {
+                if (nowAt.count(a->keys[i])) continue;
+                const History* e = entry(id, a->keys[i]);
+                const std::string value = e ? e->last : Gone;
+                found.push_back({place(a->keys[i]), a->keys[i] + ": now " + value +
+                                                        " as foreseen, recorded otherwise (hash " +
+                                                        hex(a->hashes[i]) + ")"});
+            }
+        if (found.empty()) continue;
+        const auto first = std::min_element(found.begin(), found.end(),
+                                            [](const Found& x, const Found& y) { return x.order < y.order; });
+        return who(id) + " " + first->text;
     }
-    return "another value in one of the instances whose values went otherwise than foreseen (their hashes' low "
-           "bytes agree)";
+    return "another value among those that went otherwise than foreseen (their 16-bit hashes agree, the step's "
+           "hash does not)";
 }

@@ -49,18 +49,19 @@ std::string SceneTrace_ValueText(const struct RValue* v);
 // two (the same as before, or as far on again as it went: a timer counting
 // down, an alarm, a steady motion, a call's arguments moving with it), and
 // a step records only the instances with a value that went otherwise: their
-// ids, the names of those values and one hash of them. A play compared with
-// the record foresees the same values from the same past, so the first step
-// whose record differs names the instance and the value, with the value
-// foreseen (which is what the other run had when only one run went
-// otherwise) and the value now.
+// ids, the names of those values and a 16-bit hash of each. A play compared
+// with the record foresees the same values from the same past, so the first
+// step whose record differs names the instance and the value: with the value
+// foreseen (which is what the other run had) when only one run went
+// otherwise, else with the value now and both hashes.
 class SceneRecorder {
 public:
     struct Unit {
         int32_t id = 0;
         std::vector<std::string> keys;               // values not as foreseen
         std::vector<std::string> values, foreseen;   // now, and as foreseen
-        uint32_t hash = 0;  // the record keeps its low byte
+        std::vector<uint16_t> hashes;                // of each value, kept in the record
+        uint32_t hash = 0;  // of all its values, folded into the step's hash
     };
     struct Step {
         int64_t step = 0;
@@ -83,6 +84,7 @@ private:
     struct History {
         std::string last, before;
         int seen = 0;
+        int32_t order = 0;  // its place among the instance's entries now
     };
     std::map<int32_t, std::string> objects_;
     std::map<int32_t, std::map<std::string, History>> history_;
