@@ -16,6 +16,8 @@
 // (run from the source folder): each scene is played twice, each time in a
 // fresh process, and written only when both plays are the same.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <zlib.h>
 
 #include <cmath>
@@ -48,6 +50,10 @@ struct Scene {
     int64_t steps;
     void (*act)(MatchRunner& runner, int64_t step);
 };
+
+// A scene prints as its name: the test's name in ctest stays the same from
+// run to run (the bytes of the struct hold addresses).
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 void Press(bool down)
 {
