@@ -137,37 +137,9 @@ void CBackgroundImage::FillGradient(int32_t w, int32_t h, uint32_t colourA, uint
 bool CBackgroundImage::ExtractBitmap()
 {
     if (bitmap || !entry) return false;
-    const TPageEntry* e = entry;
-    BackendTexture* page = Texture_GetHandle(e->textureId);
-    uint32_t* read = page && e->sourceWidth > 0 && e->sourceHeight > 0
-                         ? BackendTexture_ReadPixelsFwd(page, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight)
-                         : nullptr;
-    if (!read) return false;
-    // An image drawn narrower than it is stored would give a ratio of 0, and
-    // the integer divisions by it below would fault.
-    int32_t r = std::max(1, int32_t(e->targetWidth / e->sourceWidth));
-    // A full size smaller than the ratio gives an image 0 pixels wide or high.
-    int32_t w = e->fullWidth / r, h = e->fullHeight / r;
-    TBitmap* image = TBitmap_Create();
-    image->SetPixelFormat(BITMAP_FORMAT_32);
-    image->SetWidth(w);
-    image->SetHeight(h);
-    uint8_t* row = nullptr;
-    int32_t stride = 0;
-    int32_t ox = e->targetX / r, oy = e->targetY / r;
-    // Only the read pixels that fall inside the image are copied: the rest
-    // would be written outside its block. An image too large to hold has no rows.
-    if (w > 0 && h > 0 && image->GetScanLine(0, &row, &stride))
-        for (int32_t y = 0; y < e->sourceHeight; ++y) {
-            if (oy + y < 0 || oy + y >= h) continue;
-            image->GetScanLine(oy + y, &row, &stride);
-            for (int32_t x = 0; x < e->sourceWidth; ++x)
-                if (ox + x >= 0 && ox + x < w)
-                    std::memcpy(row + int64_t(ox + x) * 4, &read[size_t(y) * size_t(e->sourceWidth) + size_t(x)], 4);
-        }
-    MemoryManager_FreeBlock(read);
-    CBitmap32* b = CBitmap32::ConstructFromTBitmap(image, false, false);
-    delete image;
+    int32_t r = 1;
+    CBitmap32* b = TPageEntry_ReadBack(entry, &r);
+    if (!b) return false;
     if (!ownsEntry) entry = nullptr;
     bitmap = b;
     BuildTexture();

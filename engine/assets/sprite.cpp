@@ -652,40 +652,11 @@ bool CSprite::ExtractBitmaps()
     bitmaps = static_cast<CBitmap32**>(
         MemoryManager_AllocBlock(sizeof(CBitmap32*) * size_t(frameCount), __FILE__, __LINE__, true));
     for (int32_t i = 0; i < frameCount; ++i) {
-        const TPageEntry* e = entries[i];
-        BackendTexture* page = e ? Texture_GetHandle(e->textureId) : nullptr;
-        uint32_t* read = page && e->sourceWidth > 0 && e->sourceHeight > 0
-                             ? BackendTexture_ReadPixelsFwd(page, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight)
-                             : nullptr;
-        if (!read) {
+        CBitmap32* b = TPageEntry_ReadBack(entries[i], nullptr);
+        if (!b) {
             FreeBitmaps();
             return false;
         }
-        // A frame drawn narrower than it is stored would give a scale of 0,
-        // and the integer divisions by it below would fault.
-        int32_t scale = std::max(1, int32_t(double(e->targetWidth) / double(e->sourceWidth)));
-        // A full size smaller than the scale gives a frame 0 pixels wide or high.
-        int32_t w = e->fullWidth / scale, h = e->fullHeight / scale;
-        TBitmap* image = TBitmap_Create();
-        image->SetPixelFormat(BITMAP_FORMAT_32);
-        image->SetWidth(w);
-        image->SetHeight(h);
-        uint8_t* row = nullptr;
-        int32_t stride = 0;
-        int32_t ox = e->targetX / scale, oy = e->targetY / scale;
-        // Only the read pixels that fall inside the frame are copied: the rest
-        // would be written outside its block. An image too large to hold has no rows.
-        if (w > 0 && h > 0 && image->GetScanLine(0, &row, &stride))
-            for (int32_t y = 0; y < e->sourceHeight; ++y) {
-                if (oy + y < 0 || oy + y >= h) continue;
-                image->GetScanLine(oy + y, &row, &stride);
-                for (int32_t x = 0; x < e->sourceWidth; ++x)
-                    if (ox + x >= 0 && ox + x < w)
-                        std::memcpy(row + int64_t(ox + x) * 4, &read[size_t(y) * size_t(e->sourceWidth) + size_t(x)], 4);
-            }
-        MemoryManager_FreeBlock(read);
-        CBitmap32* b = CBitmap32::ConstructFromTBitmap(image, false, false);
-        delete image;
         bitmaps[i] = b;
         bitmapCount = i + 1;
     }

@@ -34,6 +34,11 @@ static_assert(sizeof(TPageEntry) == 22, "texture-page entries are 22 bytes");
 // dereferenced.
 TPageEntry* TPageEntry_FromValue(intptr_t value);
 
+// The entry's pixels read back from its page into an image of its full size
+// divided by the ratio of its drawn to its stored width (at least 1), which
+// *ratio receives when given; null when the page cannot be read.
+CBitmap32* TPageEntry_ReadBack(const TPageEntry* entry, int32_t* ratio);
+
 // ---- Creation ------------------------------------------------------------------
 int32_t Texture_AllocSlot();
 // Format 1 and 2 are the surface formats; the id is handed out even when the

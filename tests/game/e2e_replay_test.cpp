@@ -32,6 +32,7 @@
 #include "engine/input/io_state.h"
 #include "engine/runner/command_line.h"
 #include "engine/world/instance.h"
+#include "tests/support/child_process.h"
 #include "tests/support/key_codes.h"
 #include "tests/support/match_digest.h"
 #include "tests/support/match_runner.h"
@@ -160,42 +161,25 @@ std::string Take(const std::string& from, size_t& at)
 RunResult PlayMatch(const std::string& commandLine, int64_t steps = ReplaySteps)
 {
     RunResult out;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        out.error = "no pipe";
-        return out;
-    }
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const RunResult r = PlayHere(commandLine, steps);
-        std::string text;
-        Put(text, r.started ? "1" : "0");
-        Put(text, r.error);
-        Put(text, r.summary);
-        Put(text, std::to_string(r.errors));
-        Put(text, std::to_string(r.controller));
-        Put(text, std::to_string(r.walked));
-        Put(text, std::to_string(r.aimSpread));
-        Put(text, std::to_string(r.digest.hash));
-        Put(text, std::to_string(r.digest.instances));
-        for (const std::string& line : r.digest.lines) Put(text, line);
-        for (size_t done = 0; done < text.size();) {
-            const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        _exit(0);
-    }
-    close(fds[1]);
     std::string text;
-    char chunk[65536];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
+    const bool finished = RunInChild(
+        [&] {
+            const RunResult r = PlayHere(commandLine, steps);
+            std::string made;
+            Put(made, r.started ? "1" : "0");
+            Put(made, r.error);
+            Put(made, r.summary);
+            Put(made, std::to_string(r.errors));
+            Put(made, std::to_string(r.controller));
+            Put(made, std::to_string(r.walked));
+            Put(made, std::to_string(r.aimSpread));
+            Put(made, std::to_string(r.digest.hash));
+            Put(made, std::to_string(r.digest.instances));
+            for (const std::string& line : r.digest.lines) Put(made, line);
+            return made;
+        },
+        text);
+    if (!finished) {
         out.error = "the run's process did not finish";
         return out;
     }

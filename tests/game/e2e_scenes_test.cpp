@@ -33,6 +33,7 @@
 #include "engine/graphics/window.h"
 #include "engine/input/io_state.h"
 #include "engine/world/instance.h"
+#include "tests/support/child_process.h"
 #include "tests/support/key_codes.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/scene_trace.h"
@@ -270,32 +271,16 @@ std::string PlayHere(const Scene& scene, const std::string* record, bool& failed
 // pointer PlayHere puts back).
 std::string Play(const Scene& scene, const std::string* record, bool& failed)
 {
-    int fds[2];
     failed = true;
-    if (pipe(fds) != 0) return "no pipe";
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        bool bad = true;
-        const std::string out = PlayHere(scene, record, bad);
-        const std::string text = std::string(bad ? "F" : "T") + out;
-        for (size_t done = 0; done < text.size();) {
-            const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        _exit(0);
-    }
-    close(fds[1]);
     std::string text;
-    char chunk[65536];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
-        return "the scene's process did not finish";
+    const bool finished = RunInChild(
+        [&] {
+            bool bad = true;
+            const std::string out = PlayHere(scene, record, bad);
+            return std::string(bad ? "F" : "T") + out;
+        },
+        text);
+    if (!finished) return "the scene's process did not finish";
     failed = text[0] != 'T';
     return text.substr(1);
 }

@@ -12,6 +12,8 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/script.h"
 
+class CInstance;
+
 class NullGraphicsTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -36,8 +38,8 @@ protected:
         device->ClearLog();
         return out;
     }
-    // Calls a registered built-in by name without self or other.
-    static RValue Call(const char* name, std::vector<RValue> args = {})
+    // Calls a registered built-in by name, with self and other as given.
+    static RValue Call(const char* name, std::vector<RValue> args = {}, CInstance* self = nullptr)
     {
         int id = -1;
         EXPECT_TRUE(Code_Function_Lookup(name, &id)) << name;
@@ -46,7 +48,7 @@ protected:
         int count, flag;
         Code_Function_GetInfo(id, &entryName, &function, &count, &flag);
         RValue result = Value_Undefined();
-        if (function) function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        if (function) function(result, self, self, static_cast<int>(args.size()), args.data());
         return result;
     }
 

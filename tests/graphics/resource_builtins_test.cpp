@@ -507,18 +507,6 @@ TEST_F(ResourceBuiltins, AnEmptyFileIsReadAndDecodesToNothing)
 TEST_F(ResourceBuiltins, FramesAndUniformsOfRealsOutsideTheIntegers)
 {
     if (Code_Function_Find("draw_sprite") < 0) Graphic_RegisterBuiltins();
-    auto callAs = [](CInstance* self, const char* name, std::vector<RValue> args) {
-        int id = -1;
-        EXPECT_TRUE(Code_Function_Lookup(name, &id)) << name;
-        BuiltinFunction function = nullptr;
-        const char* entryName;
-        int count, flag;
-        Code_Function_GetInfo(id, &entryName, &function, &count, &flag);
-        RValue result = Value_Undefined();
-        if (function) function(result, self, self, static_cast<int>(args.size()), args.data());
-        for (RValue& a : args) Value_Clear(&a);
-        return result;
-    };
     const int32_t shared = Sprite_IndexOfName("spr_shared");  // two frames
     auto* self = new CInstance(0, 0, 100001, 0, false);
     self->sprite_index = shared;
@@ -528,13 +516,13 @@ TEST_F(ResourceBuiltins, FramesAndUniformsOfRealsOutsideTheIntegers)
         Batch_Submit();
         device->ClearLog();
         for (const char* name : {"draw_self", "draw_sprite"}) {
-            RValue drawn = callAs(self, name, {R(shared), R(-1), R(0), R(0)});
+            RValue drawn = Call(name, {R(shared), R(-1), R(0), R(0)}, self);
             Value_Clear(&drawn);
         }
         Batch_Submit();
         EXPECT_GE(Draws(), 1);
         // The most negative integer names frame 0 of two.
-        RValue texture = callAs(self, "sprite_get_texture", {R(shared), R(-1)});
+        RValue texture = Call("sprite_get_texture", {R(shared), R(-1)}, self);
         RValue frame0 = Call("sprite_get_texture", {R(shared), R(0)});
         EXPECT_EQ(Value_ToPointer(&texture), Value_ToPointer(&frame0));
         Value_Clear(&texture);

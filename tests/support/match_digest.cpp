@@ -121,13 +121,19 @@ std::string MatchDigest::FirstDifference(const MatchDigest& a, const MatchDigest
     return "";
 }
 
-MatchDigest MatchDigest_Compute(bool detailed)
+std::vector<CInstance*> MatchDigest_LiveInstances()
 {
     std::vector<CInstance*> live;
     HashIterator<CInstance> it;
     for (CInstance* i = InstanceIdMap_Get().FirstEntry(it); i; i = InstanceIdMap_Get().NextEntry(it))
         if (!i->destroyed) live.push_back(i);
     std::sort(live.begin(), live.end(), [](const CInstance* a, const CInstance* b) { return a->id < b->id; });
+    return live;
+}
+
+MatchDigest MatchDigest_Compute(bool detailed)
+{
+    const std::vector<CInstance*> live = MatchDigest_LiveInstances();
 
     MatchDigest digest;
     Hasher all;

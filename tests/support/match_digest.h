@@ -21,6 +21,11 @@ struct MatchDigest {
     static std::string FirstDifference(const MatchDigest& a, const MatchDigest& b);
 };
 
+class CInstance;
+
+// The instances that are not destroyed, in id order.
+std::vector<CInstance*> MatchDigest_LiveInstances();
+
 // detailed: a line per variable after its instance's line (name, slot and
 // hash), to find what went apart; the hash is the same either way.
 MatchDigest MatchDigest_Compute(bool detailed = false);

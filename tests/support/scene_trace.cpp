@@ -15,6 +15,7 @@
 #include "engine/world/object.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_names.h"
+#include "tests/support/match_digest.h"
 
 namespace {
 
@@ -232,11 +233,7 @@ SceneTrace::~SceneTrace()
 
 SceneState SceneTrace::Snapshot()
 {
-    std::vector<CInstance*> live;
-    HashIterator<CInstance> it;
-    for (CInstance* i = InstanceIdMap_Get().FirstEntry(it); i; i = InstanceIdMap_Get().NextEntry(it))
-        if (!i->destroyed) live.push_back(i);
-    std::sort(live.begin(), live.end(), [](const CInstance* a, const CInstance* b) { return a->id < b->id; });
+    const std::vector<CInstance*> live = MatchDigest_LiveInstances();
 
     SceneState state;
     SceneUnit global;
