@@ -69,15 +69,7 @@ struct RunResult {
 // bursts, and holds Space to take the card a choice screen offers.
 void ScriptedInput(int64_t s)
 {
-    static bool choosing = false;
-    const bool choice = MatchRunner::Count(Obj::obj_upgrade_screen) + MatchRunner::Count(Obj::obj_dream_screen) > 0;
-    if (choice != choosing) {
-        if (choice)
-            IO_OnKeyDown(KeySpace, 0, false);
-        else
-            IO_OnKeyUp(KeySpace, 0);
-        choosing = choice;
-    }
+    MatchRunner::HoldSpaceWhileAChoiceIsOpen();
     const int32_t walk[4] = {KeyW, KeyD, KeyS, KeyA};
     if (s >= 20 && (s - 20) % 80 == 0) {
         const int64_t leg = (s - 20) / 80;

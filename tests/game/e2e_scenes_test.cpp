@@ -74,18 +74,7 @@ void Aim(int64_t step)
 
 // A choice screen waits for player 1: Space held while one is open takes
 // the card it offers, as on the keyboard.
-void TakeChoices()
-{
-    static bool choosing = false;
-    const bool choice = MatchRunner::Count(Obj::obj_upgrade_screen) + MatchRunner::Count(Obj::obj_dream_screen) > 0;
-    if (choice != choosing) {
-        if (choice)
-            IO_OnKeyDown(KeySpace, 0, false);
-        else
-            IO_OnKeyUp(KeySpace, 0);
-        choosing = choice;
-    }
-}
+void TakeChoices() { MatchRunner::HoldSpaceWhileAChoiceIsOpen(); }
 
 void MakeKeyboardPlayer(MatchRunner& runner)
 {

@@ -65,20 +65,10 @@ void HashValue(Hasher& h, const RValue* v, int depth)
     }
 }
 
-// The object's user variables by slot number (the member map's own order
-// depends on the order the cells were made, which a replay keeps anyway,
-// but slot order needs no such argument).
+// The object's user variables by slot number.
 void HashMembers(Hasher& h, const VTObjectBase* object, std::vector<std::string>* detail)
 {
-    std::vector<std::pair<int32_t, const RValue*>> cells;
-    if (object->memberMap) {
-        int32_t cursor = -1;
-        while (const auto* slot = object->memberMap->Next(&cursor)) cells.emplace_back(slot->key, slot->value);
-    } else if (object->slots) {
-        for (int32_t i = 0; i < object->slotCount; ++i) cells.emplace_back(i, &object->slots[i]);
-    }
-    std::sort(cells.begin(), cells.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto cells = MatchDigest_MemberCells(object);
     for (const auto& [slot, value] : cells) {
         if (!value || Value_Kind(value) == VALUE_UNSET || value->kind == VALUE_CELL_UNMADE) continue;
         h.Add(slot);
@@ -119,6 +109,19 @@ std::string MatchDigest::FirstDifference(const MatchDigest& a, const MatchDigest
     if (a.lines.size() != b.lines.size())
         return "instances " + std::to_string(a.lines.size()) + " / " + std::to_string(b.lines.size());
     return "";
+}
+
+std::vector<std::pair<int32_t, const RValue*>> MatchDigest_MemberCells(const VTObjectBase* object)
+{
+    std::vector<std::pair<int32_t, const RValue*>> cells;
+    if (object->memberMap) {
+        int32_t cursor = -1;
+        while (const auto* slot = object->memberMap->Next(&cursor)) cells.emplace_back(slot->key, slot->value);
+    } else if (object->slots) {
+        for (int32_t i = 0; i < object->slotCount; ++i) cells.emplace_back(i, &object->slots[i]);
+    }
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return cells;
 }
 
 std::vector<CInstance*> MatchDigest_LiveInstances()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct MatchDigest {
@@ -25,6 +26,12 @@ class CInstance;
 
 // The instances that are not destroyed, in id order.
 std::vector<CInstance*> MatchDigest_LiveInstances();
+
+struct RValue;
+struct VTObjectBase;
+// An object's user variables as (slot, value), in slot order (the member
+// map's own order depends on the order the cells were made).
+std::vector<std::pair<int32_t, const RValue*>> MatchDigest_MemberCells(const VTObjectBase* object);
 
 // detailed: a line per variable after its instance's line (name, slot and
 // hash), to find what went apart; the hash is the same either way.

@@ -364,6 +364,19 @@ int32_t MatchRunner::Count(int32_t object)
     return CallBuiltin(c, KWL_BUILTIN("instance_number"), {Val(object)}).i32();
 }
 
+void MatchRunner::HoldSpaceWhileAChoiceIsOpen()
+{
+    constexpr int32_t Space = 32;
+    static bool choosing = false;
+    const bool choice = Count(Obj::obj_upgrade_screen) + Count(Obj::obj_dream_screen) > 0;
+    if (choice == choosing) return;
+    if (choice)
+        IO_OnKeyDown(Space, 0, false);
+    else
+        IO_OnKeyUp(Space, 0);
+    choosing = choice;
+}
+
 Val MatchRunner::Read(CInstance* instance, VariableId id, int32_t index)
 {
     // Read as the tests read: an unset variable is undefined, not an error.

@@ -91,6 +91,9 @@ public:
     static void Write(CInstance* instance, VariableId id, kwl::Val value, int32_t index = -1);
     // Hands the player weapon `kind` with the full load the weapon table gives it.
     static void Arm(CInstance* player, int32_t kind);
+    // Player 1 on the keyboard takes what a choice screen offers: Space goes
+    // down when one opens and up when none is left.
+    static void HoldSpaceWhileAChoiceIsOpen();
     CInstance* Player(int32_t slot) const;  // slot 1..4
     CInstance* Ctrl() const;
 

@@ -177,14 +177,7 @@ void AddVariable(SceneUnit& u, const std::string& name, const RValue* v)
 
 void AddMembers(SceneUnit& u, const VTObjectBase* object)
 {
-    std::vector<std::pair<int32_t, const RValue*>> cells;
-    if (object->memberMap) {
-        int32_t cursor = -1;
-        while (const auto* slot = object->memberMap->Next(&cursor)) cells.emplace_back(slot->key, slot->value);
-    } else if (object->slots) {
-        for (int32_t i = 0; i < object->slotCount; ++i) cells.emplace_back(i, &object->slots[i]);
-    }
-    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto cells = MatchDigest_MemberCells(object);
     for (const auto& [slot, value] : cells) {
         if (!value || Value_Kind(value) == VALUE_UNSET || value->kind == VALUE_CELL_UNMADE) continue;
         const char* name = Code_Variable_NameAt(slot);
