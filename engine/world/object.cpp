@@ -25,6 +25,9 @@ bool ObjectTagSeen = false;
 namespace {
 
 constexpr int32_t OBJECT_TABLE_BUCKETS = 512;
+// Event rows are indexed by subtype: this many entries (128 MB of row) is
+// the most an archive's word may ask for.
+constexpr int32_t MaxRowSubtype = 1 << 24;
 Hash<CObjectDef>* objectTable = nullptr;
 // Objects taken out of the table by object_delete while instances or child
 // objects may still point at them: kept until the table itself is freed.
@@ -230,11 +233,12 @@ bool CObjectDef::LoadFromChunk(uint32_t entry, const uint8_t* archive)
             if (!Archive_ReadWord(eventEntry, &word)) return false;
             int32_t subtype = int32_t(word);
             // A subtype word of 2^31 or more would index before the row, and one
-            // whose row outgrows a memory block (from about 2^29 on) would be
-            // written through a null row: such an entry is passed over and the
-            // rest of the archive loads. No lookup could reach it: every lookup
-            // refuses a negative subtype.
-            if (subtype < 0) continue;
+            // of 2^24 or more would make the loader ask for a row of gigabytes
+            // on the archive's word alone (and from about 2^29 on be written
+            // through a null row): such an entry is passed over and the rest of
+            // the archive loads. No lookup could reach the first kind: every
+            // lookup refuses a negative subtype.
+            if (subtype < 0 || subtype >= MaxRowSubtype) continue;
             if (subtype >= row.count) {
                 auto* grown = static_cast<CEvent**>(KW_ALLOC(sizeof(CEvent*) * (size_t(subtype) + 1)));
                 if (!grown) continue;

@@ -194,8 +194,8 @@ TEST_F(EventBuiltinsTest, DebugSwitches)
 
 // The archive loads handlers of any subtype, a collision with an object index
 // beyond the objects too, and they run when performed. An entry whose subtype
-// word has the top bit set, or whose row would not fit one memory block, is
-// passed over and the rest loads.
+// word has the top bit set, or whose row would ask for gigabytes (subtype
+// 2^24 and above), is passed over and the rest loads.
 class EventSubtypesTest : public GameFixture {};
 
 TEST_F(EventSubtypesTest, HandlersOfAnySubtypeLoadAndRun)
@@ -207,6 +207,7 @@ TEST_F(EventSubtypesTest, HandlersOfAnySubtypeLoadAndRun)
                                {int32_t(EVENT_STEP), INT32_MIN, 3},
                                {int32_t(EVENT_STEP), INT32_MAX, 3},
                                {int32_t(EVENT_STEP), 1 << 29, 3},
+                               {int32_t(EVENT_STEP), 1 << 24, 3},
                                {int32_t(EVENT_STEP), 2, 3}})});
     std::vector<int32_t> ran;
     for (int32_t code = 0; code < 4; ++code)
@@ -217,7 +218,7 @@ TEST_F(EventSubtypesTest, HandlersOfAnySubtypeLoadAndRun)
         CallOn(far, "event_perform", {int(EVENT_OTHER), subtype});
     CallOn(far, "event_perform", {int(EVENT_KEYPRESS), 70000});
     CallOn(far, "event_perform", {int(EVENT_COLLISION), 300});
-    for (int32_t subtype : {INT32_MAX, 1 << 29, 2}) CallOn(far, "event_perform", {int(EVENT_STEP), subtype});
+    for (int32_t subtype : {INT32_MAX, 1 << 29, 1 << 24, 2}) CallOn(far, "event_perform", {int(EVENT_STEP), subtype});
     EXPECT_EQ(ran, (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(errors.Count(), 0u);
     EXPECT_EQ(Object_Get(0)->events[EVENT_STEP].count, 3);
