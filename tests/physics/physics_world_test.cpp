@@ -508,6 +508,35 @@ TEST_F(PhysicsTest, AnEdgeOrChainHoldsABodyOnTheSideItsCentreLiesOn)
     }
 }
 
+// A box sliding along a chain of many short edges keeps its speed and its
+// height across the joins, on either side of the chain.
+TEST_F(PhysicsTest, ABoxSlidesAlongAChainAcrossItsJoinsFromEitherSide)
+{
+    LoadWorld(60, 10.0f);
+    for (const bool leftToRight : {true, false}) {
+        SCOPED_TRACE(leftToRight ? "points left to right" : "points right to left");
+        const float band = leftToRight ? 0.0f : 400.0f;
+        CInstance* floor = Place(WALL, 0, band);
+        const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        CallOn(nullptr, "physics_fixture_set_chain_shape", {f, 0});
+        for (int k = 0; k <= 120; ++k) {
+            const double x = leftToRight ? 10.0 * k : 1200.0 - 10.0 * k;
+            CallOn(nullptr, "physics_fixture_add_point", {f, x, 100});
+        }
+        ASSERT_EQ(CallOn(floor, "physics_fixture_bind", {f, -1}).Real(), 0);
+        const int32_t box = Fixture("box", 5, 1);
+        CallOn(nullptr, "physics_fixture_set_friction", {box, 0});
+        CInstance* crate = Body(BALL, 40, band + 95, box);
+        for (int k = 0; k < 30; ++k) World()->Step(60, false);   // settle on the floor
+        Physics_SetInstanceVariable(crate, PHY_LINEAR_VELOCITY_X, 300);
+        for (int k = 0; k < 120; ++k) {
+            World()->Step(60, false);
+            ASSERT_NEAR(Var(crate, PHY_LINEAR_VELOCITY_X), 300, 1) << "step " << k << " at x " << crate->x;
+            ASSERT_NEAR(crate->y, band + 95, 0.5) << "step " << k;
+        }
+    }
+}
+
 // Bodies bound while the world steps (balls dropping onto walls, ghosts
 // among them, a second wall later) are refiltered only when a category or
 // mask changes; every touching pair still gets its two events in each step
