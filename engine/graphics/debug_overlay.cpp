@@ -23,6 +23,7 @@
 #include "engine/graphics/frame_timer.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/matrix.h"
+#include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
 #include "engine/world/archive.h"
@@ -175,8 +176,8 @@ void GameArea(int32_t* w, int32_t* h)
 void HandleInput()
 {
     if (!IO_MouseReleased(1, 0)) return;
-    int32_t x = 0, y = 0;
-    IO_GetWindowMouse(0, &x, &y);
+    // Where the mouse is now, not where the step took it.
+    const int32_t x = LiveMouseX, y = LiveMouseY;
     int32_t gw = 0, gh = 0;
     GameArea(&gw, &gh);
     const int32_t mx = BackBufferWidth > 0 ? int32_t(int64_t(gw) * x / BackBufferWidth) : x;

@@ -51,13 +51,15 @@ struct Point {
     bool operator!=(const Point& o) const { return x != o.x || y != o.y; }
 };
 
-// An event shares its gesture's instance list: instances the gesture adds
-// later in the step (a flick's, after its drag end) receive it too.
+// An event shares its gesture's instance list but keeps the count it had
+// when the event was queued: instances the gesture adds later in the step (a
+// flick's, after its drag end) do not receive it.
 using InstanceList = std::shared_ptr<std::vector<int32_t>>;
 struct QueuedEvent {
     int32_t type;
     int32_t map;
     InstanceList instances;
+    size_t instanceCount;
 };
 
 std::vector<QueuedEvent> eventList;
@@ -161,7 +163,7 @@ protected:
         if (extraKey) DsMap_TryAddReal(map, extraKey, extra);
         return map;
     }
-    void Queue(int32_t type, int32_t map) { eventList.push_back({type, map, instances}); }
+    void Queue(int32_t type, int32_t map) { eventList.push_back({type, map, instances, instances->size()}); }
     void Finish() { state = -1; }
 };
 
@@ -666,8 +668,8 @@ void FireEvents()
     for (const QueuedEvent& e : eventList) {
         EventDataMap = e.map;
         const uint64_t pass = EventPass_Begin();
-        for (int32_t id : *e.instances) {
-            CInstance* instance = InstanceId_Lookup(id);
+        for (size_t i = 0; i < e.instanceCount; ++i) {
+            CInstance* instance = InstanceId_Lookup((*e.instances)[i]);
             if (!instance || !instance->Usable() || instance->creationStamp > pass) continue;
             Instance_PerformEvent(instance, instance, EVENT_GESTURE, e.type);
         }
@@ -793,4 +795,8 @@ void Gesture_QueuedEvent(int32_t index, int32_t* type, int32_t* map)
     *map = eventList[size_t(index)].map;
 }
 
-std::vector<int32_t> Gesture_QueuedEventInstances(int32_t index) { return *eventList[size_t(index)].instances; }
+std::vector<int32_t> Gesture_QueuedEventInstances(int32_t index)
+{
+    const QueuedEvent& e = eventList[size_t(index)];
+    return std::vector<int32_t>(e.instances->begin(), e.instances->begin() + std::ptrdiff_t(e.instanceCount));
+}

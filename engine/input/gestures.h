@@ -32,7 +32,8 @@ void Gesture_ProcessStepAt(int64_t now);
 // rotate end) and map, valid until the next step.
 int32_t Gesture_QueuedEventCount();
 void Gesture_QueuedEvent(int32_t index, int32_t* type, int32_t* map);
-// The instance ids such an event goes to, as they are now.
+// The instance ids such an event goes to: its gesture's as they stood when
+// it was queued.
 std::vector<int32_t> Gesture_QueuedEventInstances(int32_t index);
 // Frees the trackers, gestures and queued events.
 void Gesture_Reset();

@@ -403,10 +403,9 @@ void IO_SetKeyMap(int32_t key, int32_t code)
 bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y)
 {
     if (device < 0 || device > 9) return false;
-    // Device 0 follows the window's mouse at once; the others keep the step's
-    // values, and so does device 0 during a playback, which has no real mouse.
-    const bool live = device == 0 && !InputPlaybackActive();
-    *x = live ? LiveMouseX : StepInput.deviceMouseX[device];
-    *y = live ? LiveMouseY : StepInput.deviceMouseY[device];
+    // The step's copy: the mouse stays where the step began even when a
+    // built-in pumps the window's messages in the middle of it.
+    *x = StepInput.deviceMouseX[device];
+    *y = StepInput.deviceMouseY[device];
     return true;
 }

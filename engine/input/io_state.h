@@ -89,7 +89,8 @@ bool IO_WheelDown(int32_t device);
 void IO_ClearMouseButton(int32_t button, int32_t device);
 int32_t IO_GetKeyMap(int32_t key);
 void IO_SetKeyMap(int32_t key, int32_t code);
-// The window position of a mouse device; false for a device outside 0..9.
+// The window position of a mouse device as the step took it; false for a
+// device outside 0..9.
 bool IO_GetWindowMouse(int32_t device, int32_t* x, int32_t* y);
 
 // The per-step services the world reads (Run_Services' input entries).

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/base/console.h"
+#include "engine/physics/chain_contacts.h"
 #include "engine/physics/physics_fixture.h"
 #include "engine/physics/physics_joints.h"
 #include "engine/physics/physics_object.h"
@@ -108,6 +109,7 @@ void CPhysicsWorld::Init()
     world->SetContactListener(listener);
     world->SetContactFilter(filter);
     world->SetDestructionListener(destruction);
+    PhysicsChain_InstallTwoSidedContacts();
     // Forces act for every sub-step of a game step and are cleared after them.
     world->SetAutoClearForces(false);
     for (int32_t i = 0; i < COLLISION_CATEGORY_COUNT; ++i) categories[i] = {-1, 0, 0};

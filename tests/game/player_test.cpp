@@ -482,8 +482,8 @@ TEST_F(PlayerTest, AimingFollowsTheRightStickAndThePointer)
     // The head eases a fifth of the way along the shorter arc.
     Put(mouse, "shoot_rot", 350);
     Put(mouse, "head_rot", 10);
-    LiveMouseX = 400;
-    Step(mouse);
+    LiveMouseX = 400;  // back at the centre: the pointer does not aim
+    Frame(mouse);
     EXPECT_NEAR(Num(mouse, "head_rot"), 6, 1e-3);
 }
 

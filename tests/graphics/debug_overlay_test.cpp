@@ -25,6 +25,8 @@
 #include "engine/graphics/matrix.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/views.h"
+#include "engine/graphics/window.h"
+#include "engine/input/io_state.h"
 #include "engine/input/virtual_buttons.h"
 #include "tests/graphics/null_fixture.h"
 
@@ -275,6 +277,22 @@ TEST_F(DebugOverlayTest, PanelCloseAndMenuSwitches)
     EXPECT_EQ(DebugOverlayFlags, OVERLAY_PANEL | OVERLAY_MENU | OVERLAY_BAR | OVERLAY_AUDIO);
     DebugOverlay_HandleRelease(600, 88);   // CLOSE
     EXPECT_EQ(DebugOverlayFlags, OVERLAY_BAR | OVERLAY_AUDIO);
+
+    // The frame's drawing takes a release where the mouse is now: the step
+    // took it on the FPS line, it has moved on to CLOSE since.
+    const KeyMouseState savedStep = StepInput, savedLive = LiveInput;
+    const int32_t savedX = LiveMouseX, savedY = LiveMouseY;
+    DebugOverlayFlags = OVERLAY_PANEL | OVERLAY_MENU | OVERLAY_BAR;
+    LiveMouseX = 40, LiveMouseY = 20;
+    IO_Update();  // past the first snapshot, which starts from the step's state
+    IO_OnMouseDown(1, 40, 20);
+    IO_OnMouseUp(1, 40, 20);
+    IO_Update();
+    LiveMouseX = 600, LiveMouseY = 88;
+    DebugOverlay_Draw();
+    EXPECT_EQ(DebugOverlayFlags, OVERLAY_BAR);
+    StepInput = savedStep, LiveInput = savedLive;
+    LiveMouseX = savedX, LiveMouseY = savedY;
 }
 
 TEST_F(DebugOverlayTest, TapSequencesOpenThePanelAndTheMenu)

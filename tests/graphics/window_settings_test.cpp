@@ -8,6 +8,7 @@
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/input/io_state.h"
 #include "engine/os/window.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
@@ -111,7 +112,9 @@ TEST_F(WindowCoordinates, AnEmptyClientAreaKeepsTheMouseWhereItWasInTheRoom)
     KeepAspectRatio = false;
     room->width = 640;
     room->height = 480;
-    const int32_t savedX = LiveMouseX, savedY = LiveMouseY;
+    int32_t& mouseX = StepInput.deviceMouseX[0];  // where the step took the mouse
+    int32_t& mouseY = StepInput.deviceMouseY[0];
+    const int32_t savedX = mouseX, savedY = mouseY;
     struct Case {
         int32_t width, height;
         bool views;
@@ -124,14 +127,14 @@ TEST_F(WindowCoordinates, AnEmptyClientAreaKeepsTheMouseWhereItWasInTheRoom)
         if (c.views) View(0, 0, 0, 0, 0, 480);
         Views_Update();
         ViewScaleX = ViewScaleY = 1;
-        LiveMouseX = 640, LiveMouseY = 360;
+        mouseX = 640, mouseY = 360;
         const double roomX = Window_DeviceMouseRoomX(0), roomY = Window_DeviceMouseRoomY(0);
         EXPECT_EQ(roomX, 320.0);
         EXPECT_EQ(roomY, 240.0);
 
         ClientWidth = c.width;
         ClientHeight = c.height;
-        LiveMouseX = 0, LiveMouseY = 0;  // 0 / 0 with the old division
+        mouseX = 0, mouseY = 0;  // 0 / 0 with the old division
         EXPECT_EQ(Window_DeviceMouseRoomX(0), roomX) << c.width << "x" << c.height;
         EXPECT_EQ(Window_DeviceMouseRoomY(0), roomY) << c.width << "x" << c.height;
         int32_t x = -7, y = -7;
@@ -140,7 +143,7 @@ TEST_F(WindowCoordinates, AnEmptyClientAreaKeepsTheMouseWhereItWasInTheRoom)
         EXPECT_EQ(x, -7);
         EXPECT_EQ(Views_FindAtWindowPoint(0, 0), -1);
     }
-    LiveMouseX = savedX, LiveMouseY = savedY;
+    mouseX = savedX, mouseY = savedY;
 }
 
 TEST(WindowSettings, CursorColourAndSize)

@@ -15,6 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/timing.h"
+#include "engine/builtins/game_builtins.h"
+#include "engine/builtins/graphic_builtins.h"
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/messages.h"
+#include "engine/graphics/window.h"
 #include "engine/input/file_dialogs.h"
 #include "engine/input/gamepad_builtins.h"
 #include "engine/input/gestures.h"
@@ -23,8 +30,13 @@
 #include "engine/os/window.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/constants.h"
+#include "engine/runtime/variable_table.h"
+#include "engine/services/platform_builtins.h"
 #include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/variable_access.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/instance_world.h"
 #include "tests/support/test_game.h"
 #include "tests/support/text_console.h"
 
@@ -111,6 +123,97 @@ TEST_F(InputBuiltins, MouseButtonsAnyNoneAndClearing)
     IO_Update();
     EXPECT_EQ(Real("mouse_wheel_up"), 1);
     EXPECT_EQ(Real("mouse_wheel_down"), 0);
+}
+
+// The mouse holds still through a step: a built-in that pumps the window's
+// messages in the middle of it moves the live mouse, but every reader of the
+// mouse (the variables, the window's, the views' and the devices' built-ins)
+// answers where the step took it until the next step takes the new place.
+TEST_F(InputBuiltins, TheMouseStaysWhereTheStepTookItWhileMessagesArePumped)
+{
+    if (Code_Function_Find("window_mouse_get_x") < 0) Graphic_RegisterBuiltins();
+    if (Code_Function_Find("device_mouse_raw_x") < 0) Vantoo_Functions_Register();
+    if (Code_Function_Find("sleep") < 0) Game_RegisterBuiltins();
+    BuiltinVariables_Init();
+    InstanceWorld world;
+    CInstance* self = world.Create(world.AddObject());
+    // A 640 x 480 room shown in a window of that size.
+    const int32_t saved[] = {ClientWidth, ClientHeight, BackBufferWidth, BackBufferHeight, LiveMouseX, LiveMouseY};
+    world.room->width = BackBufferWidth = ClientWidth = 640;
+    world.room->height = BackBufferHeight = ClientHeight = 480;
+    // As the window and the runner set them up: the window's procedure takes
+    // the messages, and a wait pumps them.
+    const WindowEventHandler previous = Messages_SetWindowProcedure(Window_Proc);
+    Timing_SetWaitHandler([] { Messages_Pump(); });
+    auto moveTo = [](int32_t x, int32_t y) {
+        OsEvent event{};
+        event.kind = OSEV_MOUSEMOVE;
+        event.x = x;
+        event.y = y;
+        OS_PushEvent(event);
+    };
+    struct Named {
+        const char* name;
+        std::vector<double> args;
+        bool variable = false;  // a built-in variable, read from the instance
+    };
+    auto get = [self](const Named& n) {
+        RValue result = Value_Undefined();
+        if (n.variable) {
+            EXPECT_TRUE(Variable_GetById(self, BuiltinVariable_Find(n.name), ARRAY_INDEX_NONE, &result)) << n.name;
+        } else {
+            const int index = Code_Function_Find(n.name);
+            EXPECT_GE(index, 0) << n.name;
+            RValue values[2];
+            for (size_t i = 0; i < n.args.size(); ++i) values[i] = Value_Real(n.args[i]);
+            Code_Function_Entry(index)->entryPoint(result, self, self, int(n.args.size()), values);
+        }
+        const double real = Value_ToReal(&result);
+        Value_Clear(&result);
+        return real;
+    };
+    const Named readers[] = {
+        {"mouse_x", {}, true},           {"mouse_y", {}, true},
+        {"window_mouse_get_x", {}},      {"window_mouse_get_y", {}},
+        {"window_view_mouse_get_x", {0}}, {"window_view_mouse_get_y", {0}},
+        {"window_views_mouse_get_x", {}}, {"window_views_mouse_get_y", {}},
+        {"device_mouse_x", {0}},         {"device_mouse_y", {0}},
+        {"device_mouse_raw_x", {0}},     {"device_mouse_raw_y", {0}},
+        {"device_mouse_x_to_gui", {0}},  {"device_mouse_y_to_gui", {0}},
+    };
+    auto read = [&] {
+        std::vector<double> values;
+        for (const Named& r : readers) values.push_back(get(r));
+        return values;
+    };
+    const Named pumps[] = {{"io_handle", {}}, {"io_clear", {}}, {"keyboard_clear", {65}}, {"mouse_clear", {1}},
+                           {"sleep", {1}}};
+    for (const Named& pump : pumps) {
+        SCOPED_TRACE(pump.name);
+        moveTo(100, 40);
+        Messages_Pump();  // between two steps
+        IO_Update();
+        const std::vector<double> taken = read();
+        moveTo(300, 140);
+        get(pump);
+        EXPECT_EQ(LiveMouseX, 300);  // the message was taken
+        const std::vector<double> during = read();
+        IO_Update();
+        const std::vector<double> next = read();
+        for (size_t i = 0; i < std::size(readers); ++i) {
+            EXPECT_EQ(during[i], taken[i]) << readers[i].name;
+            EXPECT_NE(next[i], taken[i]) << readers[i].name;
+        }
+    }
+    Timing_SetWaitHandler(nullptr);
+    Messages_SetWindowProcedure(previous);
+    BuiltinVariable_FreeAll();
+    ClientWidth = saved[0];
+    ClientHeight = saved[1];
+    BackBufferWidth = saved[2];
+    BackBufferHeight = saved[3];
+    LiveMouseX = saved[4];
+    LiveMouseY = saved[5];
 }
 
 class ScriptedKeyboard final : public KeyboardBackend {

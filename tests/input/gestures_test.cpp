@@ -17,7 +17,8 @@
 #include "engine/services/ds_map.h"
 #include "engine/world/archive.h"
 #include "engine/world/object_lists.h"
-#include "tests/support/instance_world.h"
+#include "tests/builtins/game_fixture.h"
+#include "tests/support/scripted_game.h"
 
 namespace {
 
@@ -41,10 +42,13 @@ double MapReal(int32_t map, const char* key)
     return e ? e->value.real : -1;
 }
 
-class Gestures : public testing::Test {
+// On a played room of a scripted game, for the gesture events its objects
+// handle.
+class Gestures : public GameFixture {
 protected:
     void SetUp() override
     {
+        GameFixture::SetUp();
         savedLayers = LayersMode;
         LayersMode = true;
         // Another test may have played back a frame with every pointer device down.
@@ -63,6 +67,8 @@ protected:
         LayersMode = savedLayers;
         GestureSetting = savedSettings;
         LiveMouseX = LiveMouseY = 0;
+        GameFixture::TearDown();
+        Object_Lists_Free();
     }
     // One step at time t milliseconds with the button held or not at x.
     std::vector<Seen> Step(int64_t ms, bool down, int32_t x = 100)
@@ -118,32 +124,34 @@ TEST_F(Gestures, HoldingStartsADragAndAFastReleaseIsAFlick)
     EXPECT_EQ(Step(248, false, 300), (std::vector<Seen>{{4, 1, 300}, {5, 1, 300}}));
 }
 
-// The events of one gesture share its instance list: the instances the flick
-// adds where the finger left reach the drag end of the same step too.
-TEST_F(Gestures, ADragEndGoesToTheInstancesItsFlickAdds)
+// The events of one gesture share its instance list, each as the list stood
+// when it was queued: the instances the flick adds where the finger left get
+// the flick but not the drag end queued before it; the one under the press,
+// taken in at the drag start, gets both.
+TEST_F(Gestures, ADragEndGoesOnlyToTheInstancesItsGestureHeldWhenItWasQueued)
 {
-    InstanceWorld world;
-    const int32_t target = world.AddObject(-1, world.AddSprite(100, 100, 0, 0));
-    CInstance* underRelease = world.Create(target, 250, 0);  // covers (300, 50), not (100, 50)
-    // The object handles the flick only.
-    int32_t handlers[] = {target};
-    const ObjectEventList saved = ObjectEventLists[13][5];
-    const int32_t savedCount = ObjectEventCounts[13][5];
-    ObjectEventLists[13][5] = ObjectEventList{1, handlers};
-    ObjectEventCounts[13][5] = 1;
+    enum : int32_t { DRAG_END_CODE, FLICK_CODE };
+    Load({ScriptedObject("obj_target", -1, 0,
+                         {{EVENT_GESTURE, 4, DRAG_END_CODE}, {EVENT_GESTURE, 5, FLICK_CODE}})});
+    LayersMode = true;  // a game of the layer format, which has gestures
+    AddSprite(100, 100);
+    Object_Lists_Rebuild();
+    std::vector<std::pair<int32_t, int32_t>> performed;  // event subtype, instance id
+    ScriptedGame_SetHandler(DRAG_END_CODE, [&](CInstance* self, CInstance*) { performed.emplace_back(4, self->id); });
+    ScriptedGame_SetHandler(FLICK_CODE, [&](CInstance* self, CInstance*) { performed.emplace_back(5, self->id); });
+    CInstance* underPress = Place(0, 50, 0);     // covers (100, 50), not (300, 50)
+    CInstance* underRelease = Place(0, 250, 0);  // covers (300, 50), not (100, 50)
 
     Step(0, true, 100);
-    Step(200, true, 100);  // drag start: nobody listens at the press
-    EXPECT_TRUE(Gesture_QueuedEventInstances(0).empty());
+    Step(200, true, 100);  // drag start
     Step(232, true, 300);
+    ASSERT_TRUE(performed.empty());
     ASSERT_EQ(Step(248, false, 300), (std::vector<Seen>{{4, 1, 300}, {5, 1, 300}}));
-    const std::vector<int32_t> expected = {underRelease->id};
-    EXPECT_EQ(Gesture_QueuedEventInstances(0), expected);  // the drag end
-    EXPECT_EQ(Gesture_QueuedEventInstances(1), expected);  // the flick
-
-    ObjectEventLists[13][5] = saved;
-    ObjectEventCounts[13][5] = savedCount;
-    Gesture_Reset();
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {4, underPress->id}, {5, underPress->id}, {5, underRelease->id}};
+    EXPECT_EQ(performed, expected);
+    EXPECT_EQ(Gesture_QueuedEventInstances(0), std::vector<int32_t>{underPress->id});
+    EXPECT_EQ(Gesture_QueuedEventInstances(1), (std::vector<int32_t>{underPress->id, underRelease->id}));
 }
 
 // Two fingers: the mouse (device 0) and pointer device 1, moved to the given

@@ -436,42 +436,104 @@ TEST_F(PhysicsTest, CollisionPointsAndNormalInsideTheEvent)
     }
 }
 
-// An edge fixture has no thickness and two sides: a body is pushed out of it
-// towards whichever side its centre lies on. Pressed against it by position
-// writes (as the game's walkers place themselves, a step at a time) it stays
-// on its own side; written with its centre past the line it is pushed out on
-// the far side and held there, even while it presses back towards the line:
-// a walker that got its centre past a room's boundary edge stays outside.
-TEST_F(PhysicsTest, AnEdgeHoldsABodyOnTheSideItsCentreLiesOn)
+// An edge or a chain has no thickness and two sides, whichever way a chain
+// runs: a body is pushed out of it towards whichever side its centre lies on.
+// Pressed against it by position writes (as the game's walkers place
+// themselves, a step at a time) or by its speed, it stays on its own side;
+// written with its centre past the line it is pushed out on the far side and
+// held there, even while it presses back towards the line: a walker that got
+// its centre past a room's boundary stays outside, and a body inside a loop
+// stays inside. Boxes are placed and thrown only: pressed on by writes every
+// step, a box works its way through even an edge.
+TEST_F(PhysicsTest, AnEdgeOrChainHoldsABodyOnTheSideItsCentreLiesOn)
 {
     LoadWorld();
-    CInstance* boundary = Place(WALL, 0, 0);
-    const int32_t edge = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
-    CallOn(nullptr, "physics_fixture_set_edge_shape", {edge, 0, 100, 400, 100});
-    ASSERT_EQ(CallOn(boundary, "physics_fixture_bind", {edge, -1}).Real(), 0);
+    struct Wall {
+        const char* what;
+        std::vector<std::pair<double, double>> points;  // an edge's two ends, or a chain's points
+        int loop;                                       // -1: an edge
+    };
+    // Each wall's line at y 100 runs across x 0 to 1200; loops close 200 below it.
+    const Wall walls[] = {
+        {"edge", {{0, 100}, {1200, 100}}, -1},
+        {"open chain", {{0, 100}, {600, 100}, {1200, 100}}, 0},
+        {"loop clockwise on screen", {{0, 100}, {1200, 100}, {1200, 300}, {0, 300}}, 1},
+        {"loop anticlockwise on screen", {{0, 100}, {0, 300}, {1200, 300}, {1200, 100}}, 1},
+    };
     const struct {
-        double startY, writtenPerStep;
+        double startY, writtenPerStep, speed;
         bool beyond;
     } cases[] = {
-        {90, 2, false},   // pressed on it 2 a step, radius 5
-        {90, 4.5, false}, // just under the radius a step
-        {98, 0, false},   // overlapping, centre short of the line: pushed back
-        {102, 0, true},   // centre written past the line: pushed out beyond it
-        {102, -2, true},  // and held there while it presses back 2 a step
+        {90, 2, 0, false},     // pressed on it 2 a step, half size 5
+        {90, 4.5, 0, false},   // just under the half size a step
+        {98, 0, 0, false},     // overlapping, centre short of the line: pushed back
+        {102, 0, 0, true},     // centre written past the line: pushed out beyond it
+        {102, -2, 0, true},    // and held there while it presses back 2 a step
+        {80, 0, 300, false},   // thrown at it from either side
+        {120, 0, -300, true},
     };
-    float x = 40;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.startY << " " << c.writtenPerStep);
-        CInstance* ball = Body(BALL, x, float(c.startY), Fixture("circle", 5, 1));
-        for (int k = 0; k < 60; ++k) {
-            World()->Step(60, false);
-            EXPECT_EQ(ball->y > 100, c.beyond) << "step " << k;
-            Physics_SetInstanceVariable(ball, PHY_POSITION_Y, Var(ball, PHY_POSITION_Y) + c.writtenPerStep);
+    float band = 0;
+    for (const Wall& wall : walls) {
+        CInstance* boundary = Place(WALL, 0, band);
+        const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        if (wall.loop < 0) {
+            CallOn(nullptr, "physics_fixture_set_edge_shape", {f, wall.points[0].first, wall.points[0].second,
+                                                               wall.points[1].first, wall.points[1].second});
+        } else {
+            CallOn(nullptr, "physics_fixture_set_chain_shape", {f, wall.loop});
+            for (const auto& p : wall.points) CallOn(nullptr, "physics_fixture_add_point", {f, p.first, p.second});
         }
-        // Left alone, it rests a radius from the edge on its own side.
-        World()->Step(60, false);
-        EXPECT_NEAR(std::fabs(ball->y - 100), 5, 0.2);
-        x += 80;  // each ball on its own stretch of the edge
+        ASSERT_EQ(CallOn(boundary, "physics_fixture_bind", {f, -1}).Real(), 0) << wall.what;
+        float x = 40;
+        for (const char* shape : {"circle", "box"}) {
+            const int32_t body = Fixture(shape, 5, 1);
+            for (const auto& c : cases) {
+                if (c.writtenPerStep != 0 && std::string(shape) == "box") continue;
+                SCOPED_TRACE(testing::Message() << wall.what << ", " << shape << ": " << c.startY << " "
+                                                << c.writtenPerStep << " " << c.speed);
+                CInstance* ball = Body(BALL, x, band + float(c.startY), body);
+                Physics_SetInstanceVariable(ball, PHY_LINEAR_VELOCITY_Y, c.speed);
+                for (int k = 0; k < 60; ++k) {
+                    World()->Step(60, false);
+                    EXPECT_EQ(ball->y - band > 100, c.beyond) << "step " << k;
+                    Physics_SetInstanceVariable(ball, PHY_POSITION_Y, Var(ball, PHY_POSITION_Y) + c.writtenPerStep);
+                }
+                // Left alone, it rests its half size from the line on its own side.
+                World()->Step(60, false);
+                EXPECT_NEAR(std::fabs(ball->y - band - 100), 5, 0.2);
+                x += 80;  // each body on its own stretch of the line
+            }
+        }
+        band += 400;  // each wall apart from the others
+    }
+}
+
+// A box sliding along a chain of many short edges keeps its speed and its
+// height across the joins, on either side of the chain.
+TEST_F(PhysicsTest, ABoxSlidesAlongAChainAcrossItsJoinsFromEitherSide)
+{
+    LoadWorld(60, 10.0f);
+    for (const bool leftToRight : {true, false}) {
+        SCOPED_TRACE(leftToRight ? "points left to right" : "points right to left");
+        const float band = leftToRight ? 0.0f : 400.0f;
+        CInstance* floor = Place(WALL, 0, band);
+        const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        CallOn(nullptr, "physics_fixture_set_chain_shape", {f, 0});
+        for (int k = 0; k <= 120; ++k) {
+            const double x = leftToRight ? 10.0 * k : 1200.0 - 10.0 * k;
+            CallOn(nullptr, "physics_fixture_add_point", {f, x, 100});
+        }
+        ASSERT_EQ(CallOn(floor, "physics_fixture_bind", {f, -1}).Real(), 0);
+        const int32_t box = Fixture("box", 5, 1);
+        CallOn(nullptr, "physics_fixture_set_friction", {box, 0});
+        CInstance* crate = Body(BALL, 40, band + 95, box);
+        for (int k = 0; k < 30; ++k) World()->Step(60, false);   // settle on the floor
+        Physics_SetInstanceVariable(crate, PHY_LINEAR_VELOCITY_X, 300);
+        for (int k = 0; k < 120; ++k) {
+            World()->Step(60, false);
+            ASSERT_NEAR(Var(crate, PHY_LINEAR_VELOCITY_X), 300, 1) << "step " << k << " at x " << crate->x;
+            ASSERT_NEAR(crate->y, band + 95, 0.5) << "step " << k;
+        }
     }
 }
 

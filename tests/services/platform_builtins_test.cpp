@@ -19,6 +19,7 @@
 #include "engine/graphics/frame.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
+#include "engine/input/io_state.h"
 #include "engine/os/dialog_provider.h"
 #include "engine/os/os_info.h"
 #include "engine/runtime/builtin_call.h"
@@ -292,7 +293,7 @@ TEST(PlatformBuiltinsTest, DigestsAndBase64)
 TEST(PlatformBuiltinsTest, DeviceMouseToGuiFloors)
 {
     const int32_t saved[] = {BackBufferWidth, BackBufferHeight, ClientWidth, ClientHeight, GuiWidth,
-                             GuiHeight,       LiveMouseX,       LiveMouseY};
+                             GuiHeight,       StepInput.deviceMouseX[0], StepInput.deviceMouseY[0]};
     const bool savedMaximise = GuiMaximise;
     BackBufferWidth = ClientWidth = 400;
     BackBufferHeight = ClientHeight = 200;
@@ -310,8 +311,8 @@ TEST(PlatformBuiltinsTest, DeviceMouseToGuiFloors)
         {150, 50, 55, 5},
     };
     for (const Case& c : cases) {
-        LiveMouseX = c.x;
-        LiveMouseY = c.y;
+        StepInput.deviceMouseX[0] = c.x;  // where this step took the mouse
+        StepInput.deviceMouseY[0] = c.y;
         Result x, y;
         Call(x, "device_mouse_x_to_gui", {0.0});
         Call(y, "device_mouse_y_to_gui", {0.0});
@@ -327,8 +328,8 @@ TEST(PlatformBuiltinsTest, DeviceMouseToGuiFloors)
     ClientHeight = saved[3];
     GuiWidth = saved[4];
     GuiHeight = saved[5];
-    LiveMouseX = saved[6];
-    LiveMouseY = saved[7];
+    StepInput.deviceMouseX[0] = saved[6];
+    StepInput.deviceMouseY[0] = saved[7];
     GuiMaximise = savedMaximise;
     GuiScaleX = GuiScaleY = 1;
     GuiOffsetX = GuiOffsetY = GUI_OFFSET_NOT_SET;
