@@ -139,8 +139,8 @@ const std::string TitleGolden =
     "draw_set_alpha 0\n"
     "d3d_set_lighting 0\n"
     + Facing("0.038", "1 -19 30") +
-    "clamp 0 0 1.01\n"
     "choose 0 0 0\n"
+    "clamp 0 0 1.01\n"
     "draw_sprite_ext 105 0 -1 -305 0.8 0 0 16777215 0\n"
     "d3d_transform_set_identity\n"
     + Facing("0.03", "1 -19 30") +
@@ -246,8 +246,8 @@ const std::string MainGolden =
     "draw_set_alpha 1\n"
     "d3d_set_lighting 0\n"
     + Facing("0.038", "1 -19 30") +
-    "clamp 1 0 1.01\n"
     "choose 0 0 0\n"
+    "clamp 1 0 1.01\n"
     "draw_sprite_ext 105 0 -1 -305 0.8 0.8 0 16777215 5\n"
     "d3d_transform_set_identity\n"
     + Facing("0.03", "1 -19 30") +

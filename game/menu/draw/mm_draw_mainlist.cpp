@@ -64,10 +64,11 @@ void MainList(Ctx& c)
     c.At(1165);
     Translate(c, x + Val(1), y - Val(19) - Val(110) * Get(c, V::fd_player), 30);
     c.At(1168);
+    // The flicker's draw comes before the height's clamp.
     const Val shown = main + Get(c, V::fd_cred);
-    const Val logoHeight = Val(0.8) * Clamp(c, shown, 0, 1.01);
     const Val logoFlicker = Flicker(c);
     const Val logoAlpha = shown * Val(5) - Get(c, V::fd_options) * Val(5) - logoFlicker;
+    const Val logoHeight = Val(0.8) * Clamp(c, shown, 0, 1.01);
     Sprite(c, Spr::spr_lslogofortv_full, 0, x - Val(1), y - Val(305), 0.8, logoHeight, White, logoAlpha);
 
     PageTransform(c, 1170, 1176);
