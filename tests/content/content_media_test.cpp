@@ -127,15 +127,27 @@ TEST(ContentPicturesTest, TheSplashLogoTheCreditsAndTheEnemyCardsShowWhatTheyAre
         EXPECT_GT(marked(Paint("spr_enemintro", 800, 1080, frame), 40, 420, 760, 1000), 20000) << frame;
 }
 
-TEST(ContentPicturesTest, TheTvFrameIsClearInsideAndDarkAtItsCorners)
+// The screen (the middle 480 x 270, from (96, 8)) is clear inside; its
+// corners and rim are dark, and so is all that lies around it.
+TEST(ContentPicturesTest, TheTvFrameIsClearInsideAndDarkAtItsCornersAndAroundIt)
 {
-    const ImageDescription tv = Paint("spr_tvoverlay", 480, 270);
-    auto alpha = [&](int x, int y) { return tv.pixels[size_t(y) * 480 + size_t(x)] >> 24; };
+    const ImageDescription tv = Paint("spr_tvoverlay", 672, 286);
+    auto alpha = [&](int x, int y) { return tv.pixels[size_t(y) * 672 + size_t(x)] >> 24; };
     for (int y = 20; y < 250; y += 10)
-        for (int x = 20; x < 460; x += 10) ASSERT_EQ(alpha(x, y), 0u) << x << "," << y;
-    EXPECT_EQ(alpha(0, 0), 255u);
-    EXPECT_EQ(alpha(479, 269), 255u);
-    EXPECT_EQ(alpha(240, 1), 255u);
+        for (int x = 20; x < 460; x += 10) ASSERT_EQ(alpha(96 + x, 8 + y), 0u) << x << "," << y;
+    EXPECT_EQ(alpha(96, 8), 255u);
+    EXPECT_EQ(alpha(96 + 479, 8 + 269), 255u);
+    EXPECT_EQ(alpha(96 + 240, 8 + 1), 255u);
+    for (int y = 0; y < 286; y += 5) {
+        EXPECT_EQ(alpha(0, y), 255u) << y;
+        EXPECT_EQ(alpha(95, y), 255u) << y;
+        EXPECT_EQ(alpha(576, y), 255u) << y;
+        EXPECT_EQ(alpha(671, y), 255u) << y;
+    }
+    for (int x = 0; x < 672; x += 5) {
+        EXPECT_EQ(alpha(x, 0), 255u) << x;
+        EXPECT_EQ(alpha(x, 285), 255u) << x;
+    }
 }
 
 TEST(ContentPicturesTest, FramesOfNamedSheetsDifferByName)

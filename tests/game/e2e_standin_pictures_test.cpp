@@ -1,10 +1,12 @@
 // The stand-in pictures where the game draws them, as a player sees them at
 // 1280 x 720 and at the default window (1863 x 1048): the credits page, the
 // tutorial, the HUD's loadout strip, both choice screens with a loadout,
-// the end screen and the void map by day with a call for help. The saved
+// the end screen, the void map by day with a call for help, the ninja's
+// introduction and the pause menu over it. The saved
 // pictures are the ones looked at; a few facts are read back from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +38,19 @@ int RedInk(const SavedPicture& p, uint32_t y0, uint32_t y1)
         for (uint32_t x = 0; x < p.width; ++x) {
             const uint8_t* c = p.At(x, y);
             n += c[0] > 110 && c[0] > c[1] + 60 && c[0] > c[2] + 60;
+        }
+    return n;
+}
+
+// Pixels of columns [x0, x1) and rows [y0, y1) lighter than the dark
+// cards and frames around them.
+int Light(const SavedPicture& p, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1)
+{
+    int n = 0;
+    for (uint32_t y = y0; y < y1 && y < p.height; ++y)
+        for (uint32_t x = x0; x < x1 && x < p.width; ++x) {
+            const uint8_t* c = p.At(x, y);
+            n += c[0] + c[1] + c[2] > 3 * 100;
         }
     return n;
 }
@@ -172,6 +187,45 @@ TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
             MatchRunner::Write(p, V::help_me_fd, 1);
             MatchRunner::Write(p, V::help_me_fd2, 1);
             SaveStandInPicture(runner, "standin_void_day" + tag);
+            MatchRunner::Write(p, V::help_me_fd, 0);
+            MatchRunner::Write(p, V::help_me_fd2, 0);
+
+            // The ninja's introduction, settled in the middle: the black
+            // figure stands out from the card's near-black by its rim, on
+            // both sides of its body.
+            CInstance* ctrl = runner.Ctrl();
+            for (const auto& [id, value] : {std::pair{V::introduction_fd, 1}, std::pair{V::introduction_fd2, 0},
+                                             std::pair{V::introduction_fd3, 0}, std::pair{V::introduction_which, 8}})
+                MatchRunner::Write(ctrl, id, value);
+            runner.Run(60, false);
+            const SavedPicture ninja = SaveStandInPicture(runner, "standin_intro_ninja" + tag);
+            ASSERT_EQ(ninja.width, uint32_t(window.width));
+            {
+                // The card's rows of the body (its picture's rows 658 to 847
+                // of 1080, standing on the bottom edge at 0.85 x scaley).
+                const double k = 0.85 * ninja.height / 1080.0, mid = ninja.width / 2.0;
+                const uint32_t top = uint32_t(ninja.height - (1080 - 658) * k);
+                const uint32_t bottom = uint32_t(ninja.height - (1080 - 847) * k);
+                for (const auto& [x0, x1] : {std::pair{mid - 170 * k, mid}, std::pair{mid, mid + 170 * k}})
+                    EXPECT_GT(Light(ninja, uint32_t(x0), uint32_t(x1), top, bottom), 100) << x0;
+            }
+
+            // Paused there (as the match controller pauses): the TV frame
+            // covers the window to its edges, also when the window is a
+            // pixel wider than 16:9 (1863 x 1047).
+            {
+                Ctx c(nullptr, nullptr, "test");
+                SetGlobal(V::game_pause, 1);
+            }
+            Create(Obj::obj_ingamemenu);
+            runner.Run(60, false);
+            const SavedPicture paused = SaveStandInPicture(runner, "standin_paused" + tag);
+            ASSERT_EQ(paused.width, uint32_t(window.width));
+            for (uint32_t x : {0u, paused.width - 1})
+                for (uint32_t y = 0; y < paused.height; ++y) {
+                    const uint8_t* rgb = paused.At(x, y);
+                    ASSERT_LE(int(std::max({rgb[0], rgb[1], rgb[2]})), 20) << "the frame leaves pixel " << x << "," << y;
+                }
         }
         StopPictureDevice();
     }

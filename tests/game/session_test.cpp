@@ -15,6 +15,7 @@
 #include "tests/support/game_harness_suite.h"
 #include "tests/support/builtin_recorder.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/menu_pads.h"
 
 void kwl_Object_obj_ctrlp_Create_0(CInstance*, CInstance*);
 void kwl_Object_obj_ctrlp_Step_0(CInstance*, CInstance*);
@@ -137,6 +138,63 @@ TEST_F(SessionTest, SetUpLeavesTheSessionStateAndArmsTheAlarms)
     // The menu's shop table was filled with the menu as self.
     EXPECT_STREQ(GameHarness::Read(menu, "shop_item", ArrayIndex_Make(1, 1)).text(), "ducky");
     EXPECT_EQ(Read("shop_item", ArrayIndex_Make(15, 2)).real(), 0);
+}
+
+// The pad poll (alarm 0): when the number of pad slots has changed it
+// re-reads which pads are connected, and the first pad arriving takes player
+// 1 (and only player 1) off mouse and keyboard. Rows: a pad arrives (in a
+// match and in the menu), the keyboard stays (no pad connected, the first
+// pad already known, the slot count unchanged, a console).
+TEST_F(SessionTest, ThePadPollHandsPlayerOneToTheFirstPadThatArrives)
+{
+    const struct {
+        const char* name;
+        bool firstPad;      // pad 0 (of four pad slots) is connected
+        double knownSlots;  // gp_num before
+        double firstKnown;  // gp[0] before
+        double console;
+        bool players;  // a match: players 1 and 2 exist, both on keys (controller 0)
+        double keysAfter, controllerAfter;
+        double firstAfter;  // gp[0] after
+    } rows[] = {
+        {"a pad arrives in a match", true, 0, 0, 0, true, 0, 1, 1},
+        {"a pad arrives in the menu", true, 0, 0, 0, false, 0, 0, 1},
+        {"no pad connected", false, 0, 0, 0, true, 1, 0, 0},
+        {"the first pad known before", true, 0, 1, 0, true, 1, 0, 1},
+        {"the slot count unchanged", true, 4, 0, 0, true, 1, 0, 0},
+        {"a console", true, 0, 0, 1, true, 1, 0, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MenuPads pads;
+        for (int32_t p = 0; p < 4; ++p) GamepadSlots[p]->connected = p == 0 && row.firstPad;
+        SetGlobal(V::gp_num, row.knownSlots);
+        for (int32_t i = 0; i < 4; ++i) SetGlobal(V::gp, 0, i, i == 0 ? row.firstKnown : 0);
+        SetGlobal(V::is_console, row.console);
+        Write(V::mouseandkeys, 1);
+        CInstance* players[2] = {nullptr, nullptr};
+        if (row.players)
+            for (int32_t n = 0; n < 2; ++n) {
+                players[n] = harness->Create(Obj::obj_player);
+                Ctx c(players[n], players[n], "test");
+                Set(c, V::player_id, n + 1);
+                Set(c, V::controller, 0);
+            }
+
+        Instance_PerformEvent(ctrlp, ctrlp, EVENT_ALARM, 0);
+
+        EXPECT_EQ(Read("mouseandkeys").real(), row.keysAfter);
+        if (row.players) {
+            EXPECT_EQ(GameHarness::Read(players[0], "controller").real(), row.controllerAfter);
+            EXPECT_EQ(GameHarness::Read(players[1], "controller").real(), 0);  // player 2 is never handed over
+        }
+        EXPECT_EQ(GetGlobal(V::gp, 0, 0).real(), row.firstAfter);
+        EXPECT_EQ(GetGlobal(V::gp_num).real(), 4);
+        EXPECT_EQ(Alarm(0), 300);
+        for (CInstance* p : players)
+            if (p) RoomInstances_Delete(ActiveRoom, p);
+    }
+    SetGlobal(V::is_console, 0);
 }
 
 // The screen check re-arms itself every 30 steps.

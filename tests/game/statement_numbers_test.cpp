@@ -1,14 +1,17 @@
 // The statement numbers that reach an error report from the player's step,
 // the session controller's step, the weapon script, the bots' scripts and
-// the main menu's step: each row runs one of them and reads the number its
-// call-stack record holds at one point, either when a runtime error is
-// raised there or when a built-in is called from that statement (or from a
-// script that statement calls).
+// the main menu's step and draw: each row runs one of them and reads the
+// number its call-stack record holds at one point, either when a runtime
+// error is raised there or when a built-in is called from that statement (or
+// from a script that statement calls).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -530,3 +533,89 @@ TEST_P(MenuStatementNumbersTest, TheReportedLineIsTheStatementsNumber)
 
 INSTANTIATE_TEST_SUITE_P(Menu, MenuStatementNumbersTest, ::testing::ValuesIn(MenuRows),
                          [](const ::testing::TestParamInfo<MenuRow>& info) { return std::string(info.param.name); });
+
+// The main menu's draw: the statements the previews' set-up and models, the
+// title lettering, the title logo and slot 1's label make their calls under,
+// each row's calls found in its order in one draw of the row's page (other
+// calls may come between). The chosen heads show on the main list (page 2);
+// past it (page 3) a slot nobody holds wears the TV head.
+namespace {
+
+using DrawSteps = std::vector<std::pair<int32_t, std::string>>;
+
+struct MenuDrawRow {
+    const char* name;
+    int32_t page;
+    DrawSteps steps;
+};
+
+const std::string Identity = "d3d_transform_set_identity", Turn = "d3d_transform_add_rotation_z",
+                  Tilt = "d3d_transform_add_rotation_x", Stand = "d3d_transform_add_rotation_y",
+                  Scale = "d3d_transform_add_scaling", Place = "d3d_transform_add_translation",
+                  Model = "d3d_model_draw", Repeat = "texture_set_repeat", AlphaTest = "draw_set_alpha_test",
+                  Alpha = "draw_set_alpha", HAlign = "draw_set_halign", Font = "draw_set_font",
+                  Sprite = "draw_sprite_ext";
+
+const MenuDrawRow MenuDrawRows[] = {
+    {"Slot1SetUp", 2, {{198, Identity}, {202, Place}, {205, AlphaTest}, {227, Alpha}, {228, AlphaTest}}},
+    {"Slot1ChosenHeadFeetAndPad",
+     2,
+     {{236, Repeat}, {237, Model}, {240, Repeat}, {241, Model}, {242, Repeat}, {243, Model}, {247, Repeat},
+      {248, Model}}},
+    {"Slot1TvHead", 3, {{233, Repeat}, {234, Model}, {240, Repeat}}},
+    {"Slots2To4ChosenHeadsFeetAndPads",
+     2,
+     {{304, Identity}, {329, AlphaTest}, {337, Model}, {342, Model}, {344, Model}, {349, Model},
+      {402, Identity}, {427, AlphaTest}, {436, Model}, {440, Model}, {442, Model}, {447, Model},
+      {500, Identity}, {525, AlphaTest}, {534, Model}, {538, Model}, {540, Model}, {545, Model}}},
+    {"Slots2To4TvHeads", 3, {{334, Model}, {433, Model}, {531, Model}}},
+    {"TitleLettering",
+     2,
+     {{1108, HAlign}, {1111, Alpha}, {1113, Identity}, {1114, Stand}, {1115, Tilt}, {1116, Turn}, {1117, Scale},
+      {1122, Place}, {1124, Sprite}, {1126, Identity}}},
+    {"TitleLogo",
+     2,
+     {{1131, Font}, {1133, "choose"}, {1133, "clamp"}, {1133, Alpha}, {1135, "d3d_set_lighting"}, {1161, Stand},
+      {1162, Tilt}, {1163, Turn}, {1164, Scale}, {1165, Place}, {1168, "choose"}, {1168, Sprite}, {1170, Identity},
+      {1172, Stand}, {1176, Place}}},
+    {"Slot1Label",
+     2,
+     {{1840, Identity}, {1844, HAlign}, {1845, "texture_set_interpolation"}, {1850, Font}, {1852, Stand},
+      {1853, Tilt}, {1854, Turn}, {1855, Scale}, {1856, Place}, {1866, Alpha}, {1867, HAlign},
+      {1868, "draw_text_transformed"}}},
+};
+
+void PrintTo(const MenuDrawRow& row, std::ostream* os) { *os << row.name; }
+
+class MenuDrawStatementsTest : public MenuDrawTest, public ::testing::WithParamInterface<MenuDrawRow> {};
+
+}  // namespace
+
+TEST_P(MenuDrawStatementsTest, EachCallIsMadeUnderItsStatementsNumber)
+{
+    const MenuDrawRow& row = GetParam();
+    Write(menu, V::go_in, row.page);
+    std::vector<std::string> names;
+    for (const auto& step : row.steps)
+        if (std::find(names.begin(), names.end(), step.second) == names.end()) names.push_back(step.second);
+    BuiltinRecorder rec(names);
+    Draw();
+    const std::vector<BuiltinRecorder::Call>& calls = rec.Calls();
+    size_t at = 0;
+    for (const auto& [line, name] : row.steps) {
+        while (at < calls.size() && !(calls[at].statement == line && calls[at].name == name)) ++at;
+        if (at == calls.size()) {
+            std::string under;
+            for (const BuiltinRecorder::Call& call : calls)
+                if (call.name == name && std::abs(call.statement - line) <= 12)
+                    under += " " + std::to_string(call.statement);
+            ADD_FAILURE() << name << " is not called under " << line << " (in order); nearby it is called under"
+                          << under;
+            return;
+        }
+        ++at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, MenuDrawStatementsTest, ::testing::ValuesIn(MenuDrawRows),
+                         [](const ::testing::TestParamInfo<MenuDrawRow>& info) { return std::string(info.param.name); });

@@ -371,11 +371,21 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
         eyes(base - 8.3 * u, 0.6 * u, 0.25 * u, pupil);
         c.Polygon({{cx, base - 7.9 * u}, {cx + 1.8 * u, base - 7.6 * u}, {cx, base - 7.5 * u}}, 0xF08A20);
         break;
-    case 8:  // ninja
+    case 8: {  // ninja
+        // Black on the card's near-black: a moonlit rim gives the figure its
+        // outline, and the headband sits above the eyes.
+        const double r = 0.25 * u;
+        const uint32_t rim = 0x8C94B0;
+        c.RoundRect(cx - 2.4 * u - r, base - 6.5 * u - r, cx + 2.4 * u + r, base - 2 * u + r, u + r, rim);
+        c.Rect(cx - 1.9 * u - r, base - 2.2 * u, cx - 0.5 * u + r, base + r, rim);
+        c.Rect(cx + 0.5 * u - r, base - 2.2 * u, cx + 1.9 * u + r, base + r, rim);
+        c.Ellipse(cx, base - 8 * u, 1.9 * u + r, 1.9 * u + r, rim);
         person(0x1C1C24, 0x1C1C24);
-        c.Rect(cx - 1.9 * u, base - 8.5 * u, cx + 1.9 * u, base - 7.9 * u, 0xC8302A);
-        c.Line(cx + 1.9 * u, base - 8.2 * u, cx + 3.4 * u, base - 7.4 * u, 0.3 * u, 0xC8302A);
+        c.Rect(cx - 1.75 * u, base - 9.2 * u, cx + 1.75 * u, base - 8.65 * u, 0xC8302A);
+
+        c.Line(cx + 1.7 * u, base - 8.9 * u, cx + 3.4 * u, base - 8.1 * u, 0.3 * u, 0xC8302A);
         break;
+    }
     case 9:  // foot
         c.RoundRect(cx - 1.5 * u, base - 7 * u, cx + 1.5 * u, base - 1.5 * u, u, 0xE0B090);
         c.RoundRect(cx - 1.5 * u, base - 2.5 * u, cx + 4 * u, base, 1.2 * u, 0xE0B090);
@@ -1254,20 +1264,26 @@ const std::map<std::string, Painter>& Painters()
 {
     static const std::map<std::string, Painter> painters = {
         // The TV frame lies over the whole GUI at 4x: only its rim and
-        // rounded corners are dark, the screen inside stays clear.
+        // rounded corners are dark, the screen inside (the middle 480 x 270,
+        // a 1920 x 1080 GUI) stays clear. The dark surround reaches past the
+        // screen on every side, so a window a pixel wider than 16:9 (its
+        // height is cut to a whole number) or a wider display is covered to
+        // its edges.
         {"spr_tvoverlay",
          [](Painting& p) {
              PictureCanvas& c = p.canvas;
+             const int32_t left = (c.Width() - 480) / 2, top = (c.Height() - 270) / 2;
+             const int32_t right = left + 480, bottom = top + 270;
              PictureCanvas inside(c.Width(), c.Height());
-             inside.RoundRect(5, 5, c.Width() - 5, c.Height() - 5, 22, White);
+             inside.RoundRect(left + 5, top + 5, right - 5, bottom - 5, 22, White);
              for (size_t i = 0; i < c.image.pixels.size(); ++i) {
                  const double clear = (inside.image.pixels[i] >> 24) / 255.0;
                  c.image.pixels[i] = uint32_t(std::lround((1.0 - clear) * 255.0)) << 24 | 0x0C0C0C;
              }
              // A soft shade along the rim.
-             for (int32_t y = 0; y < c.Height(); ++y)
-                 for (int32_t x = 0; x < c.Width(); ++x) {
-                     const int32_t edge = std::min({x, y, c.Width() - 1 - x, c.Height() - 1 - y});
+             for (int32_t y = top; y < bottom; ++y)
+                 for (int32_t x = left; x < right; ++x) {
+                     const int32_t edge = std::min({x - left, y - top, right - 1 - x, bottom - 1 - y});
                      if (edge >= 5 && edge < 10) c.Blend(x, y, 0x0C0C0C, 0.35 * (10 - edge) / 5.0);
                  }
          }},

@@ -22,30 +22,33 @@ inline void Translate(Ctx& c, const Val& x, const Val& y, const Val& z)
 
 // Rotations about y and x by 90 and about z by `turn`, a uniform scaling and
 // a translation, added to whatever transform is in force. With a
-// translation line, the five calls are the statements that end with it.
+// translation line, the rotations and the scaling are the four statements
+// from `rotationLine` on, or (without one) the four just before the
+// translation's.
 inline void AddUpright(Ctx& c, const Val& turn, double scale, const Val& tx, const Val& ty, const Val& tz,
-                       int32_t translationLine = 0)
+                       int32_t translationLine = 0, int32_t rotationLine = 0)
 {
-    const auto at = [&](int32_t back) {
-        if (translationLine) c.At(translationLine - back);
+    const int32_t first = rotationLine ? rotationLine : translationLine - 4;
+    const auto at = [&](int32_t k) {
+        if (translationLine) c.At(first + k);
     };
-    at(4);
+    at(0);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_y"), {90});
-    at(3);
+    at(1);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_x"), {90});
     at(2);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_z"), {turn});
-    at(1);
+    at(3);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_scaling"), {scale, scale, scale});
-    at(0);
+    if (translationLine) c.At(translationLine);
     Translate(c, tx, ty, tz);
 }
 // The same built anew from the identity.
 inline void Upright(Ctx& c, const Val& turn, double scale, const Val& tx, const Val& ty, const Val& tz,
-                    int32_t translationLine = 0)
+                    int32_t translationLine = 0, int32_t rotationLine = 0)
 {
     Identity(c);
-    AddUpright(c, turn, scale, tx, ty, tz, translationLine);
+    AddUpright(c, turn, scale, tx, ty, tz, translationLine, rotationLine);
 }
 
 inline void Text(Ctx& c, const Val& x, const Val& y, const Val& text, const Val& xs, const Val& ys)

@@ -118,6 +118,7 @@ void JoinPanels(Ctx& c)
     const Val y = GetB(c, KWL_BVAR("y"));
     c.At(1840);
     CallBuiltin(c, KWL_BUILTIN("d3d_transform_set_identity"), {});
+    c.At(1844);
     CallBuiltin(c, KWL_BUILTIN("draw_set_halign"), {1});
     c.At(1845);
     CallBuiltin(c, KWL_BUILTIN("texture_set_interpolation"), {1});

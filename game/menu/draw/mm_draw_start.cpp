@@ -91,16 +91,19 @@ void StartPrompts(Ctx& c)
 
     c.At(1108);
     HAlign(c, FaCenter);
+    c.At(1111);
     const Val titleAlpha = Val(1) - Get(c, V::fd_any);
     Alpha(c, titleAlpha);
+    // The turn and the scaling are 1114 to 1117, the placing 1122.
     c.At(1113);
-    Upright(c, 90, 0.13, x, y + Val(180), 124, 1122);
+    Upright(c, 90, 0.13, x, y + Val(180), 124, 1122, 1114);
     c.At(1124);
     const Val titleScale = Val(0.36) + Get(c, V::pulse_sz) * Val(0.01);
     Sprite(c, Spr::spr_logo1424, 0, x, y, titleScale, titleScale, White, titleAlpha);
 
     c.At(1126);
     Identity(c);
+    c.At(1131);
     Font(c, Fnt::fnt_upg);
 }
 
