@@ -153,8 +153,7 @@ bool ReadPNG(PngState* state, bool pixels)
     state->height = int32_t(png_get_image_height(state->png, state->info));
     png_read_update_info(state->png, state->info);
     if (!pixels) return true;
-    if (!Image_SizeAllowed(state->width, state->height) ||
-        !ClaimInProportion("PNG", state->width, state->height, state->size, PNG_PIXELS_PER_BYTE))
+    if (!ClaimInProportion("PNG", state->width, state->height, state->size, PNG_PIXELS_PER_BYTE))
         png_error(state->png, "image too large");
     size_t rowBytes = png_get_rowbytes(state->png, state->info);
     if (rowBytes != size_t(state->width) * 4) png_error(state->png, "unexpected row size");
@@ -703,14 +702,16 @@ uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, i
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     // The size is checked before decoding starts: a progressive image keeps
     // the whole picture's coefficients while it decodes.
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !Image_SizeAllowed(info.image_width, info.image_height) ||
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
         !ClaimInProportion("JPEG", info.image_width, info.image_height, size_t(size), JPEG_PIXELS_PER_BYTE)) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
     jpeg_start_decompress(&info);
     int32_t w = int32_t(info.output_width), h = int32_t(info.output_height), n = info.output_components;
-    if (!Image_SizeAllowed(w, h) || (n != 1 && n != 3 && n != 4)) {
+    // Rows of another component count have no pixel layout here (reading
+    // them as one of these would read past the row).
+    if (n != 1 && n != 3 && n != 4) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
@@ -743,8 +744,8 @@ uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, in
     int error = 0;
     GifFileType* file = DGifOpen(&source, GifRead, &error);
     if (!file) return nullptr;
-    if (!Image_SizeAllowed(file->SWidth, file->SHeight) ||
-        !ClaimInProportion("GIF", file->SWidth, file->SHeight, size_t(size), GIF_PIXELS_PER_BYTE) ||
+    // A file of no image has no raster to read.
+    if (!ClaimInProportion("GIF", file->SWidth, file->SHeight, size_t(size), GIF_PIXELS_PER_BYTE) ||
         DGifSlurp(file) != GIF_OK || file->ImageCount < 1) {
         DGifCloseFile(file, &error);
         return nullptr;
@@ -759,8 +760,9 @@ uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, in
     // The frame may be smaller than the screen or carry its own colours:
     // what it does not cover stays transparent.
     const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : file->SColorMap;
+    // A screen of no pixels gets no block (the memory manager gives none for
+    // 0 bytes): no image.
     auto* pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));
-    std::memset(pixels, 0, size_t(w) * size_t(h) * 4);
     const GifImageDesc& d = image.ImageDesc;
     for (int32_t y = 0; y < d.Height; ++y) {
         int32_t py = d.Top + y;
@@ -770,6 +772,8 @@ uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, in
             if (px < 0 || px >= w) continue;
             int index = image.RasterBits[size_t(y) * size_t(d.Width) + size_t(x)];
             uint32_t& out = pixels[size_t(py) * size_t(w) + size_t(px)];
+            // An index beyond the map names no colour (its entry would lie
+            // past the map's end): transparent.
             if (!map || index >= map->ColorCount) {
                 out = 0;
                 continue;

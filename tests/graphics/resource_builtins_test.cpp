@@ -27,6 +27,7 @@
 #include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/bitmap32.h"
 #include "engine/runner/runner.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/value_convert.h"
@@ -347,6 +348,36 @@ TEST_F(ResourceBuiltins, SpritesAreAddedReplacedDuplicatedAndDeleted)
     ASSERT_TRUE(png.good());
     const uint32_t width = uint32_t(header[16]) << 24 | uint32_t(header[17]) << 16 | uint32_t(header[18]) << 8 | header[19];
     EXPECT_EQ(width, 12u);
+}
+
+// An image of more columns than a texture takes is read whole: a strip of
+// such frames is a sprite of frames a texture takes; as a background it is
+// too wide, said on the console and filled red at the largest size a
+// texture takes (4096 on this device).
+TEST_F(ResourceBuiltins, AnImageWiderThanATextureIsReadWhole)
+{
+    const std::string file = Png("long.png", Solid(16385, 2, 0xFF00FF00u));
+    const double sprite = Real("sprite_add", {S(file), R(5), R(0), R(0), R(0), R(0)});
+    EXPECT_GE(sprite, 0);
+    if (sprite >= 0) {
+        EXPECT_EQ(Real("sprite_get_number", {R(sprite)}), 5);
+        EXPECT_EQ(Real("sprite_get_width", {R(sprite)}), 3277);
+        EXPECT_EQ(Real("sprite_get_height", {R(sprite)}), 2);
+        EXPECT_TRUE(Texture_IsValid(int32_t(Sprite_FromIndex(int32_t(sprite))->GetFrameTexture(4))));
+    }
+
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    const double background = Real("background_add", {S(file), R(0), R(0)});
+    RunnerConsole = saved;
+    ASSERT_GE(background, 0);
+    EXPECT_EQ(console.text, "Error creating background: image width or height exceeds maximum texture size of 4096\n");
+    EXPECT_EQ(Real("background_get_width", {R(background)}), 4096);
+    EXPECT_EQ(Real("background_get_height", {R(background)}), 2);
+    const CBitmap32* filled = Background_FromIndex(int32_t(background))->bitmap;
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ(filled->pixels[0], 0xFFFF0000u);
 }
 
 // A strip cut into more frames than it has columns gives frames 0 pixels
