@@ -630,6 +630,26 @@ TEST_F(AssetDrawing, FileFontsRasteriseIntoReusedCacheCells)
     EXPECT_NE(font->FindGlyph(uint16_t('a' + cache.cellCount))->x, -1);
     EXPECT_EQ(Vertices().size(), size_t(6 * (cache.cellCount + 1)));
 
+    // A cache too small for one cell: the font measures as always, and its
+    // glyphs, never rasterised, leave the clear texture clear.
+    GameValues.fontTexturePageSize = 16;
+    int32_t cramped = Font_CreateFromFile(path, 16, false, false, 32, 127);
+    GameValues.fontTexturePageSize = savedSide;
+    CFontKW* small = Font_FromIndex(cramped);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(small->cache, nullptr);
+    EXPECT_EQ(small->cache->cellCount, 0);
+    EXPECT_GT(small->glyphCount, 1000);
+    EXPECT_EQ(small->TextWidth(twoA), 2 * a->shift);
+    Text_SetFont(cramped);
+    Text_Draw(0, 0, "AA", -1, -1);
+    EXPECT_EQ(small->FindGlyph('A')->x, -1);
+    BackendTexture* clear = Texture_GetHandle(small->textureId);
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(clear->systemCopy, nullptr);
+    for (int32_t i = 0; i < clear->width * clear->height; ++i) EXPECT_EQ(clear->systemCopy[i] >> 24, 0u) << i;
+    Vertices();
+
     // A missing file: a console line and an empty font that draws nothing.
     int32_t missing = Font_CreateFromFile("no/such/font.ttf", 12, false, false, 32, 127);
     ASSERT_NE(Font_FromIndex(missing), nullptr);
