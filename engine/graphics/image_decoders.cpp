@@ -163,6 +163,9 @@ bool ReadPNG(PngState* state, bool pixels)
     if (!state->rows)
         state->rows = static_cast<png_bytep*>(
             MemoryManager_AllocBlock(sizeof(png_bytep) * size_t(state->height), __FILE__, __LINE__, false));
+    // The memory manager gives no block of 4 GB or more (its sizes are 32-bit):
+    // such a picture is not read rather than written through a null block.
+    if (!state->pixels || !state->rows) png_error(state->png, "image too large");
     ReadRows(state->png, state->pixels, state->rows, rowBytes, size_t(state->height));
     return true;
 }
@@ -717,6 +720,13 @@ uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, i
     }
     pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, false));
     row = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(n), __FILE__, __LINE__, false));
+    // No block of 4 GB or more (the memory manager's sizes are 32-bit): not read.
+    if (!pixels || !row) {
+        jpeg_destroy_decompress(&info);
+        MemoryManager_FreeBlock(pixels);
+        MemoryManager_FreeBlock(row);
+        return nullptr;
+    }
     while (info.output_scanline < info.output_height) {
         int32_t y = int32_t(info.output_scanline);
         JSAMPROW rows[1] = {row};
@@ -760,9 +770,13 @@ uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, in
     // The frame may be smaller than the screen or carry its own colours:
     // what it does not cover stays transparent.
     const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : file->SColorMap;
-    // A screen of no pixels gets no block (the memory manager gives none for
-    // 0 bytes): no image.
+    // The memory manager gives no block for 0 bytes, nor for 4 GB or more (its
+    // sizes are 32-bit): a screen of no pixels, or of that many, is no image.
     auto* pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));
+    if (!pixels) {
+        DGifCloseFile(file, &error);
+        return nullptr;
+    }
     const GifImageDesc& d = image.ImageDesc;
     for (int32_t y = 0; y < d.Height; ++y) {
         int32_t py = d.Top + y;

@@ -2,6 +2,7 @@
 // cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -235,7 +236,8 @@ std::vector<uint8_t> GifClaiming(uint16_t w, uint16_t h)
 }
 
 // A grey PNG of one bit a pixel, all black: the tightest an honest PNG packs.
-std::vector<uint8_t> OneBitBlackPng(uint32_t w, uint32_t h)
+// With fewer rows of data than of picture it is cut short.
+std::vector<uint8_t> OneBitBlackPng(uint32_t w, uint32_t h, uint32_t rows = 0)
 {
     auto be32 = [](std::vector<uint8_t>& out, uint32_t v) {
         for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
@@ -247,7 +249,7 @@ std::vector<uint8_t> OneBitBlackPng(uint32_t w, uint32_t h)
         out.insert(out.end(), body.begin(), body.end());
         be32(out, uint32_t(crc32(0, out.data() + at, uInt(4 + body.size()))));
     };
-    const std::vector<uint8_t> raw(size_t(h) * (1 + (w + 7) / 8), 0);  // filter 0, black
+    const std::vector<uint8_t> raw(size_t(rows ? rows : h) * (1 + (w + 7) / 8), 0);  // filter 0, black
     uLongf packedSize = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(packedSize);
     compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 9);
@@ -260,6 +262,43 @@ std::vector<uint8_t> OneBitBlackPng(uint32_t w, uint32_t h)
     chunk(out, "IDAT", packed);
     chunk(out, "IEND", {});
     return out;
+}
+
+// The file with bytes of no meaning put in after its header, so that it is
+// long enough for the picture it claims: a private PNG chunk, JPEG comments,
+// a GIF comment.
+std::vector<uint8_t> Padded(std::vector<uint8_t> file, size_t bytes)
+{
+    std::vector<uint8_t> pad;
+    size_t at = 0;
+    if (file[0] == 0x89) {  // after IHDR
+        at = 33;
+        for (int shift = 24; shift >= 0; shift -= 8) pad.push_back(uint8_t(bytes >> shift));
+        pad.insert(pad.end(), {'p', 'a', 'D', 'g'});
+        pad.resize(pad.size() + bytes, 0x55);
+        const uint32_t crc = uint32_t(crc32(0, pad.data() + 4, uInt(4 + bytes)));
+        for (int shift = 24; shift >= 0; shift -= 8) pad.push_back(uint8_t(crc >> shift));
+    } else if (file[0] == 0xFF) {  // after the start of image
+        at = 2;
+        for (size_t left = bytes; left > 0;) {
+            const size_t n = std::min<size_t>(left, 65533);
+            pad.insert(pad.end(), {0xFF, 0xFE, uint8_t((n + 2) >> 8), uint8_t(n + 2)});
+            pad.resize(pad.size() + n, 0x55);
+            left -= n;
+        }
+    } else {  // after the screen and its two colours
+        at = 19;
+        pad.insert(pad.end(), {0x21, 0xFE});
+        for (size_t left = bytes; left > 0;) {
+            const size_t n = std::min<size_t>(left, 255);
+            pad.push_back(uint8_t(n));
+            pad.resize(pad.size() + n, 0x55);
+            left -= n;
+        }
+        pad.push_back(0);
+    }
+    file.insert(file.begin() + ptrdiff_t(at), pad.begin(), pad.end());
+    return file;
 }
 
 // No side and no pixel count is refused as such: an honest file of any size
@@ -285,6 +324,11 @@ TEST_F(ImageDecoders, ImagesOfAnySizeDecodeAsFarAsTheirDataGo)
         {"png 9000 x 8000", PngClaiming(9000, 8000), PNG_DecodeMemory, 0, 0, 0},
         {"jpeg 12850 x 12850", JpegClaiming(12850, 12850), JPEG_DecodeMemory, 0, 0, 0},
         {"gif 9000 x 8000", GifClaiming(9000, 8000), GIF_DecodeMemory, 0, 0, 0},
+        // In proportion to their bytes, but 4 GB of pixels or more: the memory
+        // manager has no such block.
+        {"png 65536 x 16385", Padded(OneBitBlackPng(65536, 16385, 2), 130000), PNG_DecodeMemory, 0, 0, 0},
+        {"jpeg 65500 x 65500", Padded(JpegClaiming(65500, 65500), 4200000), JPEG_DecodeMemory, 0, 0, 0},
+        {"gif 65535 x 16385", Padded(GifClaiming(65535, 16385), 270000), GIF_DecodeMemory, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
