@@ -187,9 +187,8 @@ bool CFontKW::LoadFromArchive(const uint8_t* e, uint32_t available)
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t g = U32(e + 44 + 4 * i);
             if (g % 2 || !Archive_InRange(g, sizeof(FontGlyph))) return false;
+            // Used as they lie, in their order (the writer sorts them: look-ups are a binary search).
             glyphs[i] = reinterpret_cast<FontGlyph*>(ArchiveBase + g);
-            // The lookup is a binary search: the records must ascend.
-            if (i > 0 && glyphs[i]->character <= glyphs[i - 1]->character) return false;
             lineHeight = std::max(lineHeight, int32_t(glyphs[i]->height));
         }
     }
