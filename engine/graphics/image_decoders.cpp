@@ -305,6 +305,8 @@ bool ReadPlainRows(const uint8_t* data, int32_t size, PlainRowSink* sink, bool* 
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     const int colourType = png_get_color_type(png, info);
+    // Pages wider or higher than 16384 are left to the general reader (the
+    // same pixels): this one takes the whole image's block before any row.
     const bool plain = png_get_bit_depth(png, info) == 8 &&
                        (colourType == PNG_COLOR_TYPE_RGBA || colourType == PNG_COLOR_TYPE_RGB) &&
                        png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
@@ -365,6 +367,8 @@ bool ScanPlainStream(const uint8_t* data, size_t size, PlainStream* out)
     const uint8_t* ihdr = data + 16;
     out->width = Be32(ihdr);
     out->height = Be32(ihdr + 4);
+    // As for the row reader: this one inflates the whole image before it
+    // knows the stream holds it, so larger pages go to libpng.
     if (out->width < 1 || out->height < 1 || out->width > 0x4000 || out->height > 0x4000) return false;
     // 8-bit RGB or RGBA, the one compression and filter method, no interlacing.
     if (ihdr[8] != 8 || (ihdr[9] != 2 && ihdr[9] != 6) || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] != 0)
