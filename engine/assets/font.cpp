@@ -187,9 +187,8 @@ bool CFontKW::LoadFromArchive(const uint8_t* e, uint32_t available)
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t g = U32(e + 44 + 4 * i);
             if (g % 2 || !Archive_InRange(g, sizeof(FontGlyph))) return false;
+            // Used as they lie, in their order (the writer sorts them: look-ups are a binary search).
             glyphs[i] = reinterpret_cast<FontGlyph*>(ArchiveBase + g);
-            // The lookup is a binary search: the records must ascend.
-            if (i > 0 && glyphs[i]->character <= glyphs[i - 1]->character) return false;
             lineHeight = std::max(lineHeight, int32_t(glyphs[i]->height));
         }
     }
@@ -202,7 +201,7 @@ bool CFontKW::LoadFromArchive(const uint8_t* e, uint32_t available)
 
 // ---- Glyph cache ------------------------------------------------------------------------
 
-bool CGlyphCache::Create(int32_t w, int32_t h, FT_FaceRec_* ftFace)
+void CGlyphCache::Create(int32_t w, int32_t h, FT_FaceRec_* ftFace)
 {
     FreeCells();
     face = ftFace;
@@ -212,14 +211,14 @@ bool CGlyphCache::Create(int32_t w, int32_t h, FT_FaceRec_* ftFace)
     cellHeight = std::max(1, Pixels(face->size->metrics.height));
     ascender = Pixels(face->size->metrics.ascender);
     int32_t across = (w - 4) / (cellWidth + marginX), down = (h - 4) / (cellHeight + marginY);
-    if (across < 1 || down < 1) return false;
     textureId = Texture_CreateBlank(w, h, false, false, 4);
     TextureRecord* record = Texture_Get(textureId);
     BackendTexture* texture = record ? record->texture : nullptr;
     if (texture && texture->systemCopy)
         for (size_t i = 0; i < size_t(texture->width) * size_t(texture->height); ++i) texture->systemCopy[i] = 0x00FFFFFFu;
     if (texture) BackendTexture_UpdateRect(texture, 0, 0, w, h);
-    cellCount = across * down;
+    cellCount = std::max(0, across * down);
+    if (cellCount == 0) return;
     cells = static_cast<Cell*>(MemoryManager_AllocBlock(sizeof(Cell) * size_t(cellCount), __FILE__, __LINE__, true));
     int32_t x = marginX, y = marginY;
     for (int32_t i = 0; i < cellCount; ++i) {
@@ -233,7 +232,6 @@ bool CGlyphCache::Create(int32_t w, int32_t h, FT_FaceRec_* ftFace)
     }
     head = &cells[0];
     tail = &cells[cellCount - 1];
-    return true;
 }
 
 void CGlyphCache::FreeCells()
@@ -247,6 +245,8 @@ void CGlyphCache::FreeCells()
 
 CGlyphCache::Cell* CGlyphCache::RenderGlyph(FontGlyph* glyph, int32_t frame)
 {
+    // A cache of no cells has none to take: the glyph stays uncached and its
+    // quad samples only the clear texture.
     if (!tail) return nullptr;
     Cell* cell = tail;
     if (cell != head) {
@@ -372,10 +372,7 @@ bool CFontKW::LoadFreeTypeFont()
     int32_t limit = BackendTexture_MaxSize();
     if (limit > 0) side = std::min(side, limit);
     cache = new (MemoryManager_AllocBlock(sizeof(CGlyphCache), __FILE__, __LINE__, true)) CGlyphCache();
-    if (!cache->Create(side, side, ftFace)) {
-        RunnerConsole->Print("FreeType :: glyph cache of %d pixels cannot hold a glyph of font %s\n", side, path);
-        return false;
-    }
+    cache->Create(side, side, ftFace);
     textureId = cache->textureId;
     cellTable = static_cast<CGlyphCache::Cell**>(
         MemoryManager_AllocBlock(sizeof(CGlyphCache::Cell*) * size_t(used), __FILE__, __LINE__, true));

@@ -29,9 +29,10 @@ public:
     CGlyphCache(const CGlyphCache&) = delete;
     CGlyphCache& operator=(const CGlyphCache&) = delete;
 
-    // A blank w x h texture (transparent white) and its cells; false when the
-    // texture cannot be made or not one cell fits.
-    bool Create(int32_t w, int32_t h, FT_FaceRec_* face);
+    // A blank w x h texture (transparent white) and its cells. A texture too
+    // small for one cell has none: the font's glyphs are measured as always
+    // but never rasterised (RenderGlyph finds no cell to take).
+    void Create(int32_t w, int32_t h, FT_FaceRec_* face);
     // Takes the cell rendered longest ago for the glyph and rasterises it there.
     Cell* RenderGlyph(struct FontGlyph* glyph, int32_t frame);
     void FreeCells();

@@ -76,6 +76,7 @@ TextureRecord* EntryTexture(TPageEntry* entry)
     return r && r->texture ? r : nullptr;
 }
 
+// The whole-entry draws show an entry 0 wide or high as 1 (and keep it so).
 void FixTargetSize(TPageEntry* entry)
 {
     if (entry->targetWidth == 0) entry->targetWidth = 1;
@@ -215,7 +216,7 @@ bool TPageEntry_DrawRegion(TPageEntry* e, float left, float top, float width, fl
 {
     TextureRecord* r = EntryTexture(e);
     if (!r) return false;
-    FixTargetSize(e);
+    // The target size as it is: an entry 0 wide or high shows no part of itself.
     float ox, oy;
     ClipLeftTop(e, left, top, &width, &height, &x, &y, xScale, yScale, angle, &ox, &oy);
     if (ox + width > e->targetWidth) width = e->targetWidth - ox;
@@ -254,7 +255,7 @@ bool TPageEntry_DrawRegionTransformed(TPageEntry* e, float left, float top, floa
 {
     TextureRecord* r = EntryTexture(e);
     if (!r) return false;
-    FixTargetSize(e);
+    // The target size as it is: an entry 0 wide or high gives a quad of no width or height.
     uint32_t byte = AlphaByteRounded(alpha);
     uint32_t c[4] = {DeviceColour(c1, byte), DeviceColour(c2, byte), DeviceColour(c3, byte), DeviceColour(c4, byte)};
     float ox, oy;

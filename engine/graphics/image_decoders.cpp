@@ -153,8 +153,7 @@ bool ReadPNG(PngState* state, bool pixels)
     state->height = int32_t(png_get_image_height(state->png, state->info));
     png_read_update_info(state->png, state->info);
     if (!pixels) return true;
-    if (!Image_SizeAllowed(state->width, state->height) ||
-        !ClaimInProportion("PNG", state->width, state->height, state->size, PNG_PIXELS_PER_BYTE))
+    if (!ClaimInProportion("PNG", state->width, state->height, state->size, PNG_PIXELS_PER_BYTE))
         png_error(state->png, "image too large");
     size_t rowBytes = png_get_rowbytes(state->png, state->info);
     if (rowBytes != size_t(state->width) * 4) png_error(state->png, "unexpected row size");
@@ -164,6 +163,9 @@ bool ReadPNG(PngState* state, bool pixels)
     if (!state->rows)
         state->rows = static_cast<png_bytep*>(
             MemoryManager_AllocBlock(sizeof(png_bytep) * size_t(state->height), __FILE__, __LINE__, false));
+    // The memory manager gives no block of 4 GB or more (its sizes are 32-bit):
+    // such a picture is not read rather than written through a null block.
+    if (!state->pixels || !state->rows) png_error(state->png, "image too large");
     ReadRows(state->png, state->pixels, state->rows, rowBytes, size_t(state->height));
     return true;
 }
@@ -303,6 +305,8 @@ bool ReadPlainRows(const uint8_t* data, int32_t size, PlainRowSink* sink, bool* 
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     const int colourType = png_get_color_type(png, info);
+    // Pages wider or higher than 16384 are left to the general reader (the
+    // same pixels): this one takes the whole image's block before any row.
     const bool plain = png_get_bit_depth(png, info) == 8 &&
                        (colourType == PNG_COLOR_TYPE_RGBA || colourType == PNG_COLOR_TYPE_RGB) &&
                        png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
@@ -363,6 +367,8 @@ bool ScanPlainStream(const uint8_t* data, size_t size, PlainStream* out)
     const uint8_t* ihdr = data + 16;
     out->width = Be32(ihdr);
     out->height = Be32(ihdr + 4);
+    // As for the row reader: this one inflates the whole image before it
+    // knows the stream holds it, so larger pages go to libpng.
     if (out->width < 1 || out->height < 1 || out->width > 0x4000 || out->height > 0x4000) return false;
     // 8-bit RGB or RGBA, the one compression and filter method, no interlacing.
     if (ihdr[8] != 8 || (ihdr[9] != 2 && ihdr[9] != 6) || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] != 0)
@@ -703,19 +709,28 @@ uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, i
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     // The size is checked before decoding starts: a progressive image keeps
     // the whole picture's coefficients while it decodes.
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !Image_SizeAllowed(info.image_width, info.image_height) ||
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
         !ClaimInProportion("JPEG", info.image_width, info.image_height, size_t(size), JPEG_PIXELS_PER_BYTE)) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
     jpeg_start_decompress(&info);
     int32_t w = int32_t(info.output_width), h = int32_t(info.output_height), n = info.output_components;
-    if (!Image_SizeAllowed(w, h) || (n != 1 && n != 3 && n != 4)) {
+    // Rows of another component count have no pixel layout here (reading
+    // them as one of these would read past the row).
+    if (n != 1 && n != 3 && n != 4) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
     pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, false));
     row = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(n), __FILE__, __LINE__, false));
+    // No block of 4 GB or more (the memory manager's sizes are 32-bit): not read.
+    if (!pixels || !row) {
+        jpeg_destroy_decompress(&info);
+        MemoryManager_FreeBlock(pixels);
+        MemoryManager_FreeBlock(row);
+        return nullptr;
+    }
     while (info.output_scanline < info.output_height) {
         int32_t y = int32_t(info.output_scanline);
         JSAMPROW rows[1] = {row};
@@ -743,8 +758,8 @@ uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, in
     int error = 0;
     GifFileType* file = DGifOpen(&source, GifRead, &error);
     if (!file) return nullptr;
-    if (!Image_SizeAllowed(file->SWidth, file->SHeight) ||
-        !ClaimInProportion("GIF", file->SWidth, file->SHeight, size_t(size), GIF_PIXELS_PER_BYTE) ||
+    // A file of no image has no raster to read.
+    if (!ClaimInProportion("GIF", file->SWidth, file->SHeight, size_t(size), GIF_PIXELS_PER_BYTE) ||
         DGifSlurp(file) != GIF_OK || file->ImageCount < 1) {
         DGifCloseFile(file, &error);
         return nullptr;
@@ -759,8 +774,13 @@ uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, in
     // The frame may be smaller than the screen or carry its own colours:
     // what it does not cover stays transparent.
     const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : file->SColorMap;
+    // The memory manager gives no block for 0 bytes, nor for 4 GB or more (its
+    // sizes are 32-bit): a screen of no pixels, or of that many, is no image.
     auto* pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));
-    std::memset(pixels, 0, size_t(w) * size_t(h) * 4);
+    if (!pixels) {
+        DGifCloseFile(file, &error);
+        return nullptr;
+    }
     const GifImageDesc& d = image.ImageDesc;
     for (int32_t y = 0; y < d.Height; ++y) {
         int32_t py = d.Top + y;
@@ -770,6 +790,8 @@ uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, in
             if (px < 0 || px >= w) continue;
             int index = image.RasterBits[size_t(y) * size_t(d.Width) + size_t(x)];
             uint32_t& out = pixels[size_t(py) * size_t(w) + size_t(px)];
+            // An index beyond the map names no colour (its entry would lie
+            // past the map's end): transparent.
             if (!map || index >= map->ColorCount) {
                 out = 0;
                 continue;

@@ -53,14 +53,3 @@ uint32_t* GIF_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, in
 
 // By the first bytes: PNG, JPEG or GIF; null for anything else.
 uint32_t* Image_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);
-
-// The largest width or height an image may have to become a texture, and
-// the most pixels it may have: a few bytes that claim a huge picture must
-// not cost gigabytes and seconds of decoding.
-constexpr int32_t IMAGE_MAX_SIDE = 16384;
-constexpr int64_t IMAGE_MAX_PIXELS = int64_t(64) * 1024 * 1024;
-constexpr bool Image_SizeAllowed(int64_t width, int64_t height)
-{
-    return width > 0 && height > 0 && width <= IMAGE_MAX_SIDE && height <= IMAGE_MAX_SIDE &&
-           width * height <= IMAGE_MAX_PIXELS;
-}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/assets/shader.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_matrices.h"
@@ -264,8 +265,11 @@ void DrawMerged(RecordedGeometry* record, const Matrix44& world)
 
 void RecordedGeometry_Draw(RecordedGeometry* record, float x, float y, float z)
 {
-    if (BatchMergeModels && GfxDevice && record->triangles.count > 0 && record->triangles.vertices &&
-        record->lines.count <= 0 && record->points.count <= 0 &&
+    // Not under a shader: it reads its position input and its world matrix as
+    // the model gives them, and merged parts would hand it positions already
+    // moved into world space under an identity world.
+    if (BatchMergeModels && GfxDevice && !CurrentShader && record->triangles.count > 0 &&
+        record->triangles.vertices && record->lines.count <= 0 && record->points.count <= 0 &&
         record->triangles.count <= Batch_MaxVertices()) {
         Matrix44 world, moved, translation;
         Matrix_Get(MATRIX_WORLD, &world);

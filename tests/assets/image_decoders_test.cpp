@@ -2,6 +2,7 @@
 // cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -234,31 +235,126 @@ std::vector<uint8_t> GifClaiming(uint16_t w, uint16_t h)
     return file;
 }
 
-TEST_F(ImageDecoders, AnImageBeyondTheSizeLimitIsRefused)
+// A grey PNG of one bit a pixel, all black: the tightest an honest PNG packs.
+// With fewer rows of data than of picture it is cut short.
+std::vector<uint8_t> OneBitBlackPng(uint32_t w, uint32_t h, uint32_t rows = 0)
 {
-    // Refused from the header, before any pixel memory is taken: a side over
-    // 16384, or more than 64 M pixels on sides that are each allowed.
+    auto be32 = [](std::vector<uint8_t>& out, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+    };
+    auto chunk = [&](std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+        be32(out, uint32_t(body.size()));
+        const size_t at = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), body.begin(), body.end());
+        be32(out, uint32_t(crc32(0, out.data() + at, uInt(4 + body.size()))));
+    };
+    const std::vector<uint8_t> raw(size_t(rows ? rows : h) * (1 + (w + 7) / 8), 0);  // filter 0, black
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 9);
+    packed.resize(packedSize);
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, header;
+    be32(header, w);
+    be32(header, h);
+    header.insert(header.end(), {1, 0, 0, 0, 0});
+    chunk(out, "IHDR", header);
+    chunk(out, "IDAT", packed);
+    chunk(out, "IEND", {});
+    return out;
+}
+
+// The file with bytes of no meaning put in after its header, so that it is
+// long enough for the picture it claims: a private PNG chunk, JPEG comments,
+// a GIF comment.
+std::vector<uint8_t> Padded(std::vector<uint8_t> file, size_t bytes)
+{
+    std::vector<uint8_t> pad;
+    size_t at = 0;
+    if (file[0] == 0x89) {  // after IHDR
+        at = 33;
+        for (int shift = 24; shift >= 0; shift -= 8) pad.push_back(uint8_t(bytes >> shift));
+        pad.insert(pad.end(), {'p', 'a', 'D', 'g'});
+        pad.resize(pad.size() + bytes, 0x55);
+        const uint32_t crc = uint32_t(crc32(0, pad.data() + 4, uInt(4 + bytes)));
+        for (int shift = 24; shift >= 0; shift -= 8) pad.push_back(uint8_t(crc >> shift));
+    } else if (file[0] == 0xFF) {  // after the start of image
+        at = 2;
+        for (size_t left = bytes; left > 0;) {
+            const size_t n = std::min<size_t>(left, 65533);
+            pad.insert(pad.end(), {0xFF, 0xFE, uint8_t((n + 2) >> 8), uint8_t(n + 2)});
+            pad.resize(pad.size() + n, 0x55);
+            left -= n;
+        }
+    } else {  // after the screen and its two colours
+        at = 19;
+        pad.insert(pad.end(), {0x21, 0xFE});
+        for (size_t left = bytes; left > 0;) {
+            const size_t n = std::min<size_t>(left, 255);
+            pad.push_back(uint8_t(n));
+            pad.resize(pad.size() + n, 0x55);
+            left -= n;
+        }
+        pad.push_back(0);
+    }
+    file.insert(file.begin() + ptrdiff_t(at), pad.begin(), pad.end());
+    return file;
+}
+
+// No side and no pixel count is refused as such: an honest file of any size
+// decodes, a header whose data run short reads on where its decoder reads on,
+// and only a picture out of proportion to the file's bytes is refused.
+TEST_F(ImageDecoders, ImagesOfAnySizeDecodeAsFarAsTheirDataGo)
+{
     const struct {
         const char* what;
         std::vector<uint8_t> file;
         uint32_t* (*decode)(const uint8_t*, int32_t, int32_t*, int32_t*);
+        int32_t w, h;  // 0: no image
+        int64_t last;  // the last pixel; -1 not checked
     } cases[] = {
-        {"png 20000 x 1", PngClaiming(20000, 1), PNG_DecodeMemory},
-        {"png 9000 x 8000", PngClaiming(9000, 8000), PNG_DecodeMemory},
-        {"jpeg 12850 x 12850", JpegClaiming(12850, 12850), JPEG_DecodeMemory},
-        {"jpeg 20000 x 8", JpegClaiming(20000, 8), JPEG_DecodeMemory},
-        {"gif 9000 x 8000", GifClaiming(9000, 8000), GIF_DecodeMemory},
-        {"gif 16385 x 1", GifClaiming(16385, 1), GIF_DecodeMemory},
+        {"png 16385 x 2", ArchiveAssets_EncodePng(Solid(16385, 2, 0xFF336699u)), PNG_DecodeMemory, 16385, 2,
+         0xFF336699u},
+        {"png 8192 x 8193, a bit a pixel", OneBitBlackPng(8192, 8193), PNG_DecodeMemory, 8192, 8193, 0xFF000000u},
+        // The JPEG library pads what is missing; the screen beyond a GIF's frame is transparent.
+        {"jpeg 20000 x 8 over data of 8 x 8", JpegClaiming(20000, 8), JPEG_DecodeMemory, 20000, 8, -1},
+        {"gif 16385 x 1 over a frame of 2 x 1", GifClaiming(16385, 1), GIF_DecodeMemory, 16385, 1, 0x00000000u},
+        // libpng fails a read past the end of the data.
+        {"png 20000 x 1 over data of 4 x 1", PngClaiming(20000, 1), PNG_DecodeMemory, 0, 0, 0},
+        {"png 9000 x 8000", PngClaiming(9000, 8000), PNG_DecodeMemory, 0, 0, 0},
+        {"jpeg 12850 x 12850", JpegClaiming(12850, 12850), JPEG_DecodeMemory, 0, 0, 0},
+        {"gif 9000 x 8000", GifClaiming(9000, 8000), GIF_DecodeMemory, 0, 0, 0},
+        // In proportion to their bytes, but 4 GB of pixels or more: the memory
+        // manager has no such block.
+        {"png 65536 x 16385", Padded(OneBitBlackPng(65536, 16385, 2), 130000), PNG_DecodeMemory, 0, 0, 0},
+        {"jpeg 65500 x 65500", Padded(JpegClaiming(65500, 65500), 4200000), JPEG_DecodeMemory, 0, 0, 0},
+        {"gif 65535 x 16385", Padded(GifClaiming(65535, 16385), 270000), GIF_DecodeMemory, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        int32_t w = 0, h = 0;
-        EXPECT_EQ(c.decode(c.file.data(), int32_t(c.file.size()), &w, &h), nullptr) << c.what;
-        EXPECT_EQ(Image_DecodeMemory(c.file.data(), int32_t(c.file.size()), &w, &h), nullptr) << c.what;
+        SCOPED_TRACE(c.what);
+        for (auto decode : {c.decode, Image_DecodeMemory}) {
+            int32_t w = 0, h = 0;
+            uint32_t* pixels = decode(c.file.data(), int32_t(c.file.size()), &w, &h);
+            if (c.w == 0) {
+                EXPECT_EQ(pixels, nullptr);
+                continue;
+            }
+            if (!pixels) {
+                ADD_FAILURE() << "no image from " << c.file.size() << " bytes";
+                continue;
+            }
+            EXPECT_EQ(w, c.w);
+            EXPECT_EQ(h, c.h);
+            if (c.last >= 0) {
+                EXPECT_EQ(pixels[size_t(w) * size_t(h) - 1], uint32_t(c.last));
+            }
+            MemoryManager_FreeBlock(pixels);
+        }
     }
 }
 
-// A few hundred bytes claiming a picture within the size limit, but far more
-// than their data can hold: refused from the header with a message, before
+// A few hundred bytes claiming a picture far larger than their data can
+// hold: refused from the header with a message, before
 // any pixel memory is taken or a row decoded. Real pictures of the same
 // sizes, whose data is in proportion, still load.
 TEST_F(ImageDecoders, ASmallFileClaimingAHugePictureIsRefusedWithAMessage)

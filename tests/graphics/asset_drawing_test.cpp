@@ -630,6 +630,26 @@ TEST_F(AssetDrawing, FileFontsRasteriseIntoReusedCacheCells)
     EXPECT_NE(font->FindGlyph(uint16_t('a' + cache.cellCount))->x, -1);
     EXPECT_EQ(Vertices().size(), size_t(6 * (cache.cellCount + 1)));
 
+    // A cache too small for one cell: the font measures as always, and its
+    // glyphs, never rasterised, leave the clear texture clear.
+    GameValues.fontTexturePageSize = 16;
+    int32_t cramped = Font_CreateFromFile(path, 16, false, false, 32, 127);
+    GameValues.fontTexturePageSize = savedSide;
+    CFontKW* small = Font_FromIndex(cramped);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(small->cache, nullptr);
+    EXPECT_EQ(small->cache->cellCount, 0);
+    EXPECT_GT(small->glyphCount, 1000);
+    EXPECT_EQ(small->TextWidth(twoA), 2 * a->shift);
+    Text_SetFont(cramped);
+    Text_Draw(0, 0, "AA", -1, -1);
+    EXPECT_EQ(small->FindGlyph('A')->x, -1);
+    BackendTexture* clear = Texture_GetHandle(small->textureId);
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(clear->systemCopy, nullptr);
+    for (int32_t i = 0; i < clear->width * clear->height; ++i) EXPECT_EQ(clear->systemCopy[i] >> 24, 0u) << i;
+    Vertices();
+
     // A missing file: a console line and an empty font that draws nothing.
     int32_t missing = Font_CreateFromFile("no/such/font.ttf", 12, false, false, 32, 127);
     ASSERT_NE(Font_FromIndex(missing), nullptr);
@@ -736,6 +756,39 @@ TEST_F(AssetDrawing, DamagedAssetChunksFailCleanly)
     }
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
+}
+
+// Glyph records are used where they lie, in the order they lie: a font whose
+// records are out of order is loaded with them so (its look-ups are a binary
+// search, which then may miss a glyph).
+TEST_F(AssetDrawing, AFontsGlyphRecordsOutOfOrderAreKeptAsTheyLie)
+{
+    Assets_Install();
+    std::vector<uint8_t> bytes = ArchiveWriter_Build(AssetGame());
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    size_t entry = 0;
+    for (size_t at = 8; at + 8 <= bytes.size(); at += 8 + u32(at + 4))
+        if (std::memcmp(bytes.data() + at, "FONT", 4) == 0) entry = u32(at + 8 + 4);
+    ASSERT_GT(entry, 0u);
+    ASSERT_EQ(u32(entry + 40), 4u);
+    // The first two records' places exchanged.
+    const uint32_t first = u32(entry + 44), second = u32(entry + 48);
+    std::memcpy(bytes.data() + entry + 44, &second, 4);
+    std::memcpy(bytes.data() + entry + 48, &first, 4);
+    RunGame::Free();
+    GameDescriptor = static_cast<CompiledGameDescriptor*>(KW_ALLOC(sizeof(CompiledGameDescriptor)));
+    RunGame::Fill(GameDescriptor);
+    EXPECT_TRUE(Archive_ReadHeader(bytes.data(), uint32_t(bytes.size())) && LoadGameData());
+    const CFontKW* font = Font_FromIndex(0);
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(font->glyphCount, 4);
+    EXPECT_GT(font->glyphs[0]->character, font->glyphs[1]->character);
+    Archive_Free();
+    GameDescriptor = nullptr;
 }
 
 TEST_F(AssetDrawing, ImageFilesBecomeSpritesAndBackgroundsAtRunTime)

@@ -27,6 +27,7 @@
 #include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/bitmap32.h"
 #include "engine/runner/runner.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/value_convert.h"
@@ -349,6 +350,36 @@ TEST_F(ResourceBuiltins, SpritesAreAddedReplacedDuplicatedAndDeleted)
     EXPECT_EQ(width, 12u);
 }
 
+// An image of more columns than a texture takes is read whole: a strip of
+// such frames is a sprite of frames a texture takes; as a background it is
+// too wide, said on the console and filled red at the largest size a
+// texture takes (4096 on this device).
+TEST_F(ResourceBuiltins, AnImageWiderThanATextureIsReadWhole)
+{
+    const std::string file = Png("long.png", Solid(16385, 2, 0xFF00FF00u));
+    const double sprite = Real("sprite_add", {S(file), R(5), R(0), R(0), R(0), R(0)});
+    EXPECT_GE(sprite, 0);
+    if (sprite >= 0) {
+        EXPECT_EQ(Real("sprite_get_number", {R(sprite)}), 5);
+        EXPECT_EQ(Real("sprite_get_width", {R(sprite)}), 3277);
+        EXPECT_EQ(Real("sprite_get_height", {R(sprite)}), 2);
+        EXPECT_TRUE(Texture_IsValid(int32_t(Sprite_FromIndex(int32_t(sprite))->GetFrameTexture(4))));
+    }
+
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    const double background = Real("background_add", {S(file), R(0), R(0)});
+    RunnerConsole = saved;
+    ASSERT_GE(background, 0);
+    EXPECT_EQ(console.text, "Error creating background: image width or height exceeds maximum texture size of 4096\n");
+    EXPECT_EQ(Real("background_get_width", {R(background)}), 4096);
+    EXPECT_EQ(Real("background_get_height", {R(background)}), 2);
+    const CBitmap32* filled = Background_FromIndex(int32_t(background))->bitmap;
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ(filled->pixels[0], 0xFFFF0000u);
+}
+
 // A strip cut into more frames than it has columns gives frames 0 pixels
 // wide: nothing is drawn, and every operation on the frames stays sound.
 TEST_F(ResourceBuiltins, MoreFramesThanColumnsMakeFramesNoneWide)
@@ -361,11 +392,15 @@ TEST_F(ResourceBuiltins, MoreFramesThanColumnsMakeFramesNoneWide)
     EXPECT_EQ(Real("sprite_get_height", {R(narrow)}), 5);
     Batch_Submit();
     device->ClearLog();
-    // Each frame has a texture of one column; its page entry, 0 wide, draws
-    // one column wide; no draw fails.
     TextConsole console;
     tagIConsole* saved = RunnerConsole;
     RunnerConsole = &console;
+    // A part of such a frame has no column to show (and leaves it 0 wide).
+    for (int frame = 0; frame < 3; ++frame)
+        Real("draw_sprite_part", {R(narrow), R(frame), R(0), R(0), R(2), R(5), R(10), R(10)});
+    EXPECT_TRUE(DrawnVertices().empty());
+    // Each frame has a texture of one column; its page entry, 0 wide, draws
+    // one column wide; no draw fails.
     for (int frame = 0; frame < 3; ++frame) Real("draw_sprite", {R(narrow), R(frame), R(10), R(10)});
     RunnerConsole = saved;
     EXPECT_EQ(console.text, "");
@@ -443,21 +478,44 @@ TEST_F(ResourceBuiltins, EntriesWithoutFullWidthDivideTileAndReadBackAsTheyAre)
     EXPECT_EQ(uv[7], 1.0);
 }
 
-// Tiles take an entry's target size as it is: an entry 0 wide on the screen
-// tiles quads of no width and stays 0 wide.
-TEST_F(ResourceBuiltins, TilesOfAnEntryWithoutTargetWidthHaveNone)
+// The region and tiled draws take an entry's target size as it is: an entry
+// 0 wide on the screen draws no part of itself, a general region and tiles
+// of no width, and stays 0 wide.
+TEST_F(ResourceBuiltins, RegionDrawsOfAnEntryWithoutTargetWidthHaveNone)
 {
     if (Code_Function_Find("draw_sprite_tiled") < 0) Graphic_RegisterBuiltins();
     const int32_t wide = Sprite_IndexOfName("spr_wide");
-    TPageEntry* e = Sprite_FromIndex(wide)->entries[0];
-    e->targetWidth = 0;
-    Batch_Submit();
-    device->ClearLog();
-    Real("draw_sprite_tiled", {R(wide), R(0), R(5), R(5)});
-    const std::vector<VertexPCT> drawn = DrawnVertices();
-    ASSERT_FALSE(drawn.empty());
-    for (size_t i = 0; i + 1 < drawn.size(); i += 6) EXPECT_EQ(drawn[i + 1].x, drawn[i].x) << i;  // TR over TL
-    EXPECT_EQ(e->targetWidth, 0);
+    TPageEntry* sprite = Sprite_FromIndex(wide)->entries[0];
+    TPageEntry* background = Background_FromIndex(0)->entry;
+    const double w = wide, white = 0xFFFFFF;
+    const struct {
+        const char* name;
+        std::vector<double> args;
+        bool drawn;  // quads of no width, or nothing at all
+    } rows[] = {
+        {"draw_sprite_part", {w, 0, 0, 0, 16, 4, 5, 5}, false},
+        {"draw_sprite_part_ext", {w, 0, 0, 0, 16, 4, 5, 5, 2, 2, white, 1}, false},
+        {"draw_sprite_general", {w, 0, 0, 0, 16, 4, 5, 5, 1, 1, 0, white, white, white, white, 1}, true},
+        {"draw_sprite_tiled", {w, 0, 5, 5}, true},
+        {"draw_background_part", {0, 0, 0, 10, 12, 5, 5}, false},
+        {"draw_background_part_ext", {0, 0, 0, 10, 12, 5, 5, 2, 2, white, 1}, false},
+        {"draw_background_general", {0, 0, 0, 10, 12, 5, 5, 1, 1, 0, white, white, white, white, 1}, true},
+        {"draw_background_tiled", {0, 5, 5}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sprite->targetWidth = background->targetWidth = 0;
+        Batch_Submit();
+        device->ClearLog();
+        std::vector<RValue> args;
+        for (double a : row.args) args.push_back(R(a));
+        Real(row.name, args);
+        const std::vector<VertexPCT> drawn = DrawnVertices();
+        EXPECT_EQ(!drawn.empty(), row.drawn);
+        for (size_t i = 0; i + 1 < drawn.size(); i += 6) EXPECT_EQ(drawn[i + 1].x, drawn[i].x) << i;  // TR over TL
+        EXPECT_EQ(sprite->targetWidth, 0);
+        EXPECT_EQ(background->targetWidth, 0);
+    }
 }
 
 // A full size whose image would need a byte count of 2^31 or more gives a

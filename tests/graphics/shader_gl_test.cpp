@@ -4,7 +4,8 @@
 // (a tint, float arrays, a matrix under both type codes), a second sampler,
 // a shader without the base texture reading what was set on stage 0,
 // name look-ups, the compile errors' console text and fatal report, a manual
-// clear and a layer drawn under a shader.
+// clear, a layer drawn under a shader and models that reach the shader in
+// their own space.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/d3d_builtins.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/device_shader.h"
 #include "engine/graphics/pixels.h"
@@ -41,7 +43,7 @@ const char* const PixelIn = "struct PixelIn { float4 colour : COLOR0; float2 uv 
 const std::string Base = "sampler2D kw_BaseTexture : register(s0);\n";
 
 // Shader indices in the archive.
-enum { PASS, TINT, GREY, ARRAYS, MATRIX1, MATRIX0, SECOND, BROKEN_FRAGMENT, BROKEN_VERTEX, OWN_STAGE0, COUNT };
+enum { PASS, TINT, GREY, ARRAYS, MATRIX1, MATRIX0, SECOND, BROKEN_FRAGMENT, BROKEN_VERTEX, OWN_STAGE0, LOCAL, COUNT };
 
 std::vector<std::optional<ShaderDescription>> Shaders()
 {
@@ -71,6 +73,20 @@ std::vector<std::optional<ShaderDescription>> Shaders()
     s[BROKEN_VERTEX]->sources[4] = "float4 main(float4 p : POSITION) : POSITION { return undeclared; }\n";
     s[OWN_STAGE0] = ArchiveResources_Shader("sh_own_stage0", std::string("sampler2D own : register(s0);\n") + PixelIn +
                                                                  "float4 main(PixelIn p) : COLOR0 { return tex2D(own, p.uv); }\n");
+    // Red shows the position input's z, green the world matrix's x translation (over 32).
+    s[LOCAL] = ArchiveResources_Shader("sh_local", std::string(PixelIn) + "float4 main(PixelIn p) : COLOR0 { return p.colour; }\n");
+    s[LOCAL]->sources[4] =
+        "float4x4 kw_Matrices[5];\n"
+        "struct VertexIn { float4 position : POSITION; float4 colour : COLOR0; float2 uv : TEXCOORD0; };\n"
+        "struct VertexOut { float4 position : POSITION; float4 colour : COLOR0; float2 uv : TEXCOORD0; };\n"
+        "VertexOut main(VertexIn v)\n"
+        "{\n"
+        "    VertexOut o;\n"
+        "    o.position = mul(v.position, kw_Matrices[4]);\n"
+        "    o.colour = float4(v.position.z, kw_Matrices[2][3].x / 32, 0, 1);\n"
+        "    o.uv = v.uv;\n"
+        "    return o;\n"
+        "}\n";
     return s;
 }
 
@@ -397,6 +413,32 @@ TEST_F(ShadersOnGL, ALayerIsDrawnUnderItsShader)
     Render_DrawLayers(CullRectangle{0, 0, Size - 1, Size - 1});
     EXPECT_EQ(Pixel(), 0xFF0000FFu);
     LayersMode = savedMode;
+}
+
+// A model drawn under a shader reaches it as recorded: its vertices in the
+// model's own space and the draw's place in the world matrix, for each draw,
+// however the parts without a shader are joined.
+TEST_F(ShadersOnGL, AModelReachesTheShaderInItsOwnSpaceUnderItsWorldMatrix)
+{
+    if (Code_Function_Find("d3d_model_create") < 0) D3D_RegisterBuiltins();
+    const bool kept = BatchMergeModels;
+    BatchMergeModels = true;
+    const int id = int(Call("d3d_model_create").Real());
+    Call("d3d_model_primitive_begin", {id, 4});
+    // A strip 16 wide and the target's height, at z 0.25.
+    const double corners[6][2] = {{0, 0}, {16, 0}, {16, 32}, {0, 0}, {16, 32}, {0, 32}};
+    for (const auto& c : corners) Call("d3d_model_vertex", {id, c[0], c[1], 0.25});
+    Call("d3d_model_primitive_end", {id});
+    Set(LOCAL);
+    // The left half in place, the right half moved by 16 (z 0.25 more).
+    Call("d3d_model_draw", {id, 0, 0, 0, -1});
+    Call("d3d_model_draw", {id, 16, 0, 0.25, -1});
+    // Read back with red in the low byte.
+    EXPECT_PIXEL(Pixel(8, 16), 0xFF000040u);
+    EXPECT_PIXEL(Pixel(24, 16), 0xFF008040u);
+    Call("shader_reset");
+    Call("d3d_model_destroy", {id});
+    BatchMergeModels = kept;
 }
 
 }  // namespace
