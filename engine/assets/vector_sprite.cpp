@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/assets/shader.h"
@@ -110,7 +111,11 @@ struct Reader {
 int32_t MakeTexture(const std::vector<uint32_t>& pixels, int32_t w, int32_t h)
 {
     if (w <= 0 || h <= 0 || !GfxDevice) return -1;
-    return Texture_CreateFromPixels(w, h, pixels.data(), w * h * 4);
+    // The texture call counts its bytes in 32 bits: a fill of 2 GB of pixels
+    // or more would overflow the count, so it gets no texture.
+    const int64_t bytes = int64_t(w) * h * 4;
+    if (bytes > INT32_MAX) return -1;
+    return Texture_CreateFromPixels(w, h, pixels.data(), int32_t(bytes));
 }
 
 void DecodeBitmap(VectorObject& o, int32_t kind, const uint8_t* data, uint32_t dataLength, const uint8_t* alpha,
