@@ -1113,6 +1113,95 @@ TEST_F(GameDataTest, PicturesTheGameDrawsShowWhatTheyAre)
     }
 }
 
+// The match's grounds are drawn with the alpha test on over what the world
+// drawing lays beneath them: the suburb's water sheet (90 below, from the
+// room's middle row to half a room past its south edge, sliding up to 8 west
+// and south as it swells) and the camp's cliff face, valley floor, waterfall
+// and slope south of the room and its stream falling away west of it. Each
+// ground is clear where that lies beneath it and opaque everywhere else (a
+// clear texel over nothing shows the black of the room), and every field
+// players walk on is opaque. The stream sinks out of the camera's sight: the
+// ground opens only over its upper reach.
+TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
+{
+    constexpr double W = 2560, H = 2560;
+    struct Floor {
+        const char* name;
+        double x1, y1, x2, y2;  // the floor's corners: its texture spans them
+    };
+    const Floor outer[] = {{"bg_map6_2", -W / 2, -H / 2, 1.5 * W, 1.5 * H},
+                           {"bg_map_forest_out", -W / 2, -H / 2, 1.5 * W, 1.5 * H}};
+    // The ground's texel at a place of the room: 0 clear, 255 opaque.
+    auto alphaAt = [](const Floor& f, double x, double y) {
+        const int32_t index = Background_IndexOfName(f.name);
+        const int32_t w = Background_GetWidth(index), h = Background_GetHeight(index);
+        return PagePixel(Background_FromIndex(index)->entry, int32_t((x - f.x1) / (f.x2 - f.x1) * w),
+                         int32_t((y - f.y1) / (f.y2 - f.y1) * h))[3];
+    };
+    const struct {
+        const Floor& floor;
+        double x, y;
+        bool clear;
+        const char* what;
+    } places[] = {
+        {outer[0], 1000, 3000, true, "the water south of the room beside the bridge"},
+        {outer[0], 846, 2800, true, "the water under the bridge"},
+        {outer[0], 0, 3000, true, "the water past the beach"},
+        {outer[0], 2700, 2700, true, "the water under the far bridge"},
+        {outer[0], 3000, 2300, true, "the bay east of the room"},
+        {outer[0], 3000, 1850, false, "the bank the east shore rocks stand on"},
+        {outer[0], 3000, 1500, false, "the ground under the east tree line"},
+        {outer[0], 1280, -400, false, "the ground under the north tree line"},
+        {outer[0], -800, 1600, false, "the ground west of the room"},
+        {outer[1], 1100, 3000, true, "the waterfall's foot"},
+        {outer[1], 2000, 2700, true, "the valley floor"},
+        {outer[1], 3300, 2700, true, "the ledge and the slope"},
+        {outer[1], -100, 2500, true, "the stream's upper reach west of the room"},
+        {outer[1], -600, 2500, false, "the stream's deep reach, out of sight under the forest floor"},
+        {outer[1], -450, 2700, false, "the ground west of the valley"},
+        {outer[1], 1280, 3700, false, "the far side of the valley"},
+        {outer[1], 3700, 3000, false, "the ground east of the valley"},
+        {outer[1], 1280, -400, false, "the ground under the north tree line"},
+    };
+    for (const auto& p : places)
+        EXPECT_EQ(alphaAt(p.floor, p.x, p.y), p.clear ? 0 : 255) << p.floor.name << ": " << p.what;
+
+    // Nothing shows through where nothing lies beneath: a texel not wholly
+    // opaque lies over the water's reach or the camp's drops (to a texel).
+    // The match camera looks north-east and down, under 1.5 east and 1.5
+    // north for each one down (1200 across for 800 down to the middle of its
+    // picture, 7.5 degrees flatter at the top): through the ground it sees
+    // the water, 93 lower at most, up to 140 east and north of where it
+    // looks through.
+    auto beneath = [&](const Floor& f, double x, double y, double slack) {
+        if (&f == &outer[0]) return x < 1.5 * W - 8 - 140 + slack && y > H / 2 + 8 + 140 - slack;
+        return (x > -slack && x < W + 1000 + slack && y > H - slack && y < H + 900 + slack) ||
+               (x > -900 - slack && x < slack && y > H - 300 - slack && y < H - 20 + slack);
+    };
+    for (const Floor& f : outer) {
+        const int32_t index = Background_IndexOfName(f.name);
+        const int32_t w = Background_GetWidth(index), h = Background_GetHeight(index);
+        const double texel = (f.x2 - f.x1) / w;
+        int stray = 0;
+        for (int32_t ty = 0; ty < h; ++ty)
+            for (int32_t tx = 0; tx < w; ++tx)
+                if (PagePixel(Background_FromIndex(index)->entry, tx, ty)[3] < 255 &&
+                    !beneath(f, f.x1 + (tx + 0.5) * texel, f.y1 + (ty + 0.5) * texel, texel))
+                    ++stray;
+        EXPECT_EQ(stray, 0) << f.name << ": texels clear over nothing";
+    }
+    // The fields and the grounds of the rooms that lay nothing beneath.
+    for (const char* name :
+         {"bg_map6_3", "bg_map_forest", "bg_map_recess", "bg_map_recess_out", "bg_gray10", "bg_white"}) {
+        const int32_t index = Background_IndexOfName(name);
+        const int32_t w = Background_GetWidth(index), h = Background_GetHeight(index);
+        int open = 0;
+        for (int32_t ty = 0; ty < h; ++ty)
+            for (int32_t tx = 0; tx < w; ++tx) open += PagePixel(Background_FromIndex(index)->entry, tx, ty)[3] < 255;
+        EXPECT_EQ(open, 0) << name;
+    }
+}
+
 // Every background whose index the game states sits at it: the game fetches
 // them by number.
 TEST_F(GameDataTest, EveryStatedBackgroundIndexHolds)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "engine/assets/background.h"
+#include "engine/assets/font.h"
+#include "engine/assets/texture.h"
 #include "engine/assets/sprite.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/ogg_audio.h"
@@ -54,14 +57,83 @@ const std::vector<std::string>& PictureCalls()
 // The play calls and where their loop switch stands.
 const std::map<std::string, size_t> LoopArgument = {{"audio_play_sound", 2}, {"audio_play_sound_on", 2}};
 
-// What the tour saw: pictures by kind and index, looped sounds by index.
+// The built-in shapes: the texture is argument 6, its repeats across and up
+// arguments 7 and 8; they draw with repetition on, so a repeat beyond 1
+// reads the texture past its own rectangle.
+const std::vector<std::string> ShapeCalls = {"d3d_draw_block", "d3d_draw_cylinder", "d3d_draw_cone",
+                                             "d3d_draw_ellipsoid", "d3d_draw_wall", "d3d_draw_floor"};
+
+// A picture by kind ('s' sprite, 'b' background) and index.
+using Picture = std::pair<char, int32_t>;
+
+std::string PictureName(const Picture& p)
+{
+    return p.first == 's' ? Sprite_GetName(p.second) : Background_GetName(p.second);
+}
+
+// Every page entry of the loaded archive: the pictures and the fonts' glyph pages.
+std::map<const TPageEntry*, std::string> EveryEntry()
+{
+    std::map<const TPageEntry*, std::string> entries;
+    for (int32_t i = 0; i < Sprite_GetCount(); ++i)
+        if (const CSprite* s = Sprite_FromIndex(i); s && s->entries)
+            for (int32_t k = 0; k < s->frameCount; ++k)
+                if (s->entries[k]) entries.emplace(s->entries[k], Sprite_GetName(i));
+    for (int32_t i = 0; i < Background_GetCount(); ++i)
+        if (const CBackgroundImage* b = Background_FromIndex(i); b && b->entry)
+            entries.emplace(b->entry, Background_GetName(i));
+    for (int32_t i = 0; i < Font_GetCount(); ++i)
+        if (const CFontKW* f = Font_IsValid(i) ? Font_FromIndex(i) : nullptr; f && f->entry)
+            entries.emplace(f->entry, Font_GetName(i));
+    return entries;
+}
+
+// The entry of a picture, as the archive in hand keeps it.
+const TPageEntry* EntryOf(const Picture& p)
+{
+    if (p.first == 'b') {
+        const CBackgroundImage* b = Background_FromIndex(p.second);
+        return b ? b->entry : nullptr;
+    }
+    const CSprite* s = Sprite_FromIndex(p.second);
+    return s && s->entries && s->frameCount > 0 ? s->entries[0] : nullptr;
+}
+
+// What the tour saw: pictures by kind and index, looped sounds by index,
+// and the pictures drawn with texture coordinates beyond 0..1.
 struct Seen {
     std::set<int32_t> sprites, backgrounds, loopedSounds;
+    std::set<Picture> repeated;
+    std::set<std::string> repeatedUnknown;  // textures that name no picture of the archive
+
+    // The picture whose entry a texture value names, in the archive loaded now.
+    static bool PictureOf(double address, Picture* out)
+    {
+        const TPageEntry* entry = TPageEntry_FromValue(intptr_t(address));
+        if (!entry) return false;
+        for (int32_t i = 0; i < Background_GetCount(); ++i)
+            if (const CBackgroundImage* b = Background_FromIndex(i); b && b->entry == entry)
+                return *out = {'b', i}, true;
+        for (int32_t i = 0; i < Sprite_GetCount(); ++i)
+            if (const CSprite* s = Sprite_FromIndex(i); s && s->entries)
+                for (int32_t k = 0; k < s->frameCount; ++k)
+                    if (s->entries[k] == entry) return *out = {'s', i}, true;
+        return false;
+    }
 
     void Take(const BuiltinRecorder& recorder)
     {
         for (const BuiltinRecorder::Call& call : recorder.Calls()) {
-            if (call.args.empty() || std::isnan(call.args[0])) continue;
+            if (call.args.empty()) continue;
+            if (std::find(ShapeCalls.begin(), ShapeCalls.end(), call.name) != ShapeCalls.end()) {
+                if (call.args.size() < 9 || std::isnan(call.args[6]) || call.args[6] == -1) continue;
+                const bool beyond = call.args[7] > 1 || call.args[7] < 0 || call.args[8] > 1 || call.args[8] < 0;
+                if (!beyond) continue;
+                Picture p;
+                if (PictureOf(call.args[6], &p)) repeated.insert(p);
+                else repeatedUnknown.insert(call.name);
+                continue;
+            }
             const auto loop = LoopArgument.find(call.name);
             if (loop != LoopArgument.end()) {
                 const size_t sound = call.name == "audio_play_sound" ? 0 : 1;
@@ -69,6 +141,7 @@ struct Seen {
                     loopedSounds.insert(int32_t(call.args[sound]));
                 continue;
             }
+            if (std::isnan(call.args[0])) continue;
             (call.name.find("sprite") != std::string::npos ? sprites : backgrounds).insert(int32_t(call.args[0]));
         }
     }
@@ -78,7 +151,17 @@ std::vector<std::string> RecordedNames()
 {
     std::vector<std::string> names = PictureCalls();
     for (const auto& [name, argument] : LoopArgument) names.push_back(name);
+    names.insert(names.end(), ShapeCalls.begin(), ShapeCalls.end());
     return names;
+}
+
+// Textures recorded as their entries' addresses, so that a shape's texture
+// tells which picture it is.
+BuiltinRecorder::Answering RecordAddresses()
+{
+    BuiltinRecorder::Answering answering;
+    answering.pointersAsAddresses = true;
+    return answering;
 }
 
 void DestroyAll(int32_t object)
@@ -182,7 +265,7 @@ TEST(AssetUse, EveryPictureTheGameAsksForIsPaintedAndEveryLoopedSoundIsLongAndSt
     // weapon, a ghost, the first wave.
     {
         MatchRunner runner(KW_GAME_DATA);
-        BuiltinRecorder recorder(RecordedNames());
+        BuiltinRecorder recorder(RecordedNames(), RecordAddresses());
         ASSERT_TRUE(runner.SettleInMenu()) << runner.Error();
         TourTheMenu(runner);
         MatchSetup setup;
@@ -202,7 +285,7 @@ TEST(AssetUse, EveryPictureTheGameAsksForIsPaintedAndEveryLoopedSoundIsLongAndSt
     // The camp: both choice screens and the end screen.
     {
         MatchRunner runner(KW_GAME_DATA);
-        BuiltinRecorder recorder(RecordedNames());
+        BuiltinRecorder recorder(RecordedNames(), RecordAddresses());
         MatchSetup setup;
         setup.map = 2;
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
@@ -231,11 +314,24 @@ TEST(AssetUse, EveryPictureTheGameAsksForIsPaintedAndEveryLoopedSoundIsLongAndSt
     // sounds are checked while this last match holds the archive.
     for (int32_t map : {3, 4}) {
         MatchRunner runner(KW_GAME_DATA);
-        BuiltinRecorder recorder(RecordedNames());
+        BuiltinRecorder recorder(RecordedNames(), RecordAddresses());
         MatchSetup setup;
         setup.map = map;
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
         DrawAndRun(runner, 20, 600);
+        if (map == 3) {
+            // The balls kicked hard: their glows, in each colour in turn
+            // (the soccer ball's repeated four times each way).
+            ASSERT_GT(MatchRunner::Count(Obj::obj_soccerball), 0);
+            MatchRunner::SetDrawing(true);
+            for (int32_t f = 0; f < 60; ++f) {
+                for (int32_t ball : {Obj::obj_soccerball, Obj::obj_basketball})
+                    for (int32_t n = 0; n < MatchRunner::Count(ball); ++n)
+                        MatchRunner::Write(MatchRunner::Find(ball, n), V::fast, 1);
+                runner.Step();
+            }
+            MatchRunner::SetDrawing(false);
+        }
         seen.Take(recorder);
         if (map != 4) continue;
 
@@ -253,6 +349,33 @@ TEST(AssetUse, EveryPictureTheGameAsksForIsPaintedAndEveryLoopedSoundIsLongAndSt
             ASSERT_NE(Background_FromIndex(index), nullptr) << "background " << index;
             EXPECT_FALSE(IsPlaceholder(Background_FromIndex(index)->entry))
                 << Background_GetName(index) << " (" << index << ")";
+        }
+
+        // A picture drawn repeated lies alone on a page it fills, so that
+        // each repeat shows it again rather than its page's other pictures:
+        // the tree line, the soccer ball's glows and every other one the tour met.
+        for (int32_t background : {Bg::bg_forestline, Bg::bg_red2, Bg::bg_gray33, Bg::bg_blue, Bg::bg_green2, Bg::bg_cyan})
+            EXPECT_EQ(seen.repeated.count({'b', background}), 1u) << Background_GetName(background) << " drawn repeated";
+        for (const std::string& call : seen.repeatedUnknown) ADD_FAILURE() << call << " repeats a texture of no picture";
+        const std::map<const TPageEntry*, std::string> entries = EveryEntry();
+        for (const Picture& p : seen.repeated) {
+            SCOPED_TRACE(PictureName(p));
+            const TPageEntry* e = EntryOf(p);
+            ASSERT_NE(e, nullptr);
+            const TextureRecord* page = Texture_Get(e->textureId);
+            ASSERT_NE(page, nullptr);
+            const int32_t allocatedW = int32_t(std::lround(1.0 / page->texelWidth));
+            const int32_t allocatedH = int32_t(std::lround(1.0 / page->texelHeight));
+            EXPECT_EQ((std::array<int, 8>{e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight, e->targetX,
+                                          e->targetY, e->targetWidth, e->targetHeight}),
+                      (std::array<int, 8>{0, 0, allocatedW, allocatedH, 0, 0, allocatedW, allocatedH}))
+                << "its page is " << allocatedW << " x " << allocatedH;
+            for (const auto& [other, owner] : entries) {
+                if (other->textureId != e->textureId) continue;
+                EXPECT_EQ((std::array<int, 4>{other->sourceX, other->sourceY, other->sourceWidth, other->sourceHeight}),
+                          (std::array<int, 4>{e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight}))
+                    << owner << " shares its page";
+            }
         }
 
         // A looped sound plays a second at least, and its level holds: the

@@ -128,4 +128,41 @@ TEST(ArchivePagesTest, ABackgroundsStoredRectangleIsAllThePageKeeps)
     EXPECT_EQ(picture, (12 + 2) * (20 + 2)) << "the picture and the ring of its edge";
 }
 
+// A texture drawn repeated wraps its coordinates round its page: it fills a
+// page of its own, at the corner and without a ring, so each repeat shows it
+// again. Packed among shared ones (a tree line of 64 x 64 on a page of 1024
+// showed the page's other pictures in every repeat but the first), the
+// images before and after it share their page as ever and its own page
+// takes nothing else; an image of the same pixels drawn unrepeated keeps a
+// place on the shared page.
+TEST(ArchivePagesTest, ABackgroundDrawnRepeatedFillsAPageOfItsOwn)
+{
+    ArchiveDescription d;
+    d.texturePageSize = 64;
+    ImageDescription trees = Filled(16, 8, 0xFF1E3A1Eu);
+    trees.pixels[0] = 0x00000000u;   // clear above the tips, as a tree line is
+    d.backgrounds.push_back(BackgroundDescription{"before", Filled(4, 4, 0xFF0000FFu)});
+    BackgroundDescription alone{"tree_line", trees};
+    alone.alone = true;
+    d.backgrounds.push_back(alone);
+    d.backgrounds.push_back(BackgroundDescription{"after", Filled(4, 4, 0xFFFF0000u)});
+    d.backgrounds.push_back(BackgroundDescription{"same_pixels", trees});
+    ArchiveAssets_Pack(d);
+    ASSERT_EQ(d.texturePages.size(), 2u);
+    ASSERT_EQ(d.texturePageEntries.size(), 4u);
+    const int16_t* before = d.texturePageEntries[0].fields;
+    const int16_t* own = d.texturePageEntries[1].fields;
+    const int16_t* after = d.texturePageEntries[2].fields;
+    const int16_t* same = d.texturePageEntries[3].fields;
+    // x, y, width, height on the page, then the page.
+    EXPECT_EQ((std::vector<int16_t>{own[0], own[1], own[2], own[3], own[10]}), (std::vector<int16_t>{0, 0, 16, 8, 1}));
+    EXPECT_EQ(before[10], 0);
+    EXPECT_EQ(after[10], 0);
+    EXPECT_EQ(same[10], 0);
+    ImageDescription page;
+    ASSERT_TRUE(ArchiveAssets_DecodeImage(d.texturePages[1].image, &page));
+    EXPECT_EQ((std::vector<int32_t>{page.width, page.height}), (std::vector<int32_t>{16, 8}));
+    EXPECT_EQ(page.pixels, trees.pixels);
+}
+
 }  // namespace

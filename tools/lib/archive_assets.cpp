@@ -83,6 +83,17 @@ public:
         *pageOut = p;
     }
 
+    // A page of the image's own size holding the image at its corner and
+    // nothing else (a texture drawn repeated wraps round to itself).
+    void PlaceAlone(const ImageDescription& image, int32_t* pageOut, Rect* placed)
+    {
+        const int32_t w = image.width, h = image.height;
+        // Its shelves are full: no later image is tried on it with success.
+        pages.push_back(Page{w, h, h, w, 0, w, h, image.pixels});
+        *placed = Rect{0, 0, w, h};
+        *pageOut = int32_t(pages.size()) - 1;
+    }
+
     // Cuts each page down to the smallest power-of-two sides that keep what
     // was placed on it (and the gap after it): a device holds no empty rows.
     void Trim()
@@ -165,7 +176,7 @@ struct PlacedImage {
     const ImageDescription* image;
     Rect trim, placed;
     int32_t page;
-    bool border;
+    bool border, alone;
 };
 using PlacedImages = std::multimap<uint64_t, PlacedImage>;
 
@@ -179,23 +190,30 @@ uint64_t ImageHash(const ImageDescription& image)
 // A trimmed image on the pages; an image without opaque pixels keeps one pixel.
 // `border`: the image is a texture whose edge is sampled (see Packer::Place).
 // `stored`: the part of the image kept, given instead of trimming (width 0: none given).
+// `alone`: the whole image fills a page of its own (see Packer::PlaceAlone).
 uint32_t PackImage(ArchiveDescription& d, Packer& packer, PlacedImages* placedImages, int32_t pageBase,
-                   const ImageDescription& image, bool trim, bool border = false, Rect stored = {})
+                   const ImageDescription& image, bool trim, bool border = false, Rect stored = {}, bool alone = false)
 {
-    Rect r = stored.w > 0 ? stored : trim ? OpaqueRect(image) : Rect{0, 0, image.width, image.height};
+    Rect r = alone ? Rect{0, 0, image.width, image.height}
+             : stored.w > 0 ? stored
+             : trim ? OpaqueRect(image)
+                    : Rect{0, 0, image.width, image.height};
     if (r.w == 0 || r.h == 0) r = Rect{0, 0, 1, 1};
+    if (alone) border = false;  // it wraps round to its own opposite edge
     const uint64_t hash = placedImages ? ImageHash(image) : 0;
     auto [first, last] = placedImages ? placedImages->equal_range(hash) : std::make_pair(PlacedImages::iterator(), PlacedImages::iterator());
     for (auto it = first; it != last; ++it) {
         const PlacedImage& p = it->second;
-        if (p.border == border && p.trim.x == r.x && p.trim.y == r.y && p.trim.w == r.w && p.trim.h == r.h &&
-            p.image->width == image.width && p.image->height == image.height && p.image->pixels == image.pixels)
+        if (p.border == border && p.alone == alone && p.trim.x == r.x && p.trim.y == r.y && p.trim.w == r.w &&
+            p.trim.h == r.h && p.image->width == image.width && p.image->height == image.height &&
+            p.image->pixels == image.pixels)
             return AddEntry(d, r, p.placed, pageBase + p.page, image.width, image.height);
     }
     Rect placed;
     int32_t page = 0;
-    packer.Place(image, r, &page, &placed, border);
-    if (placedImages) placedImages->emplace(hash, PlacedImage{&image, r, placed, page, border});
+    if (alone) packer.PlaceAlone(image, &page, &placed);
+    else packer.Place(image, r, &page, &placed, border);
+    if (placedImages) placedImages->emplace(hash, PlacedImage{&image, r, placed, page, border, alone});
     return AddEntry(d, r, placed, pageBase + page, image.width, image.height);
 }
 
@@ -456,7 +474,11 @@ void ArchiveAssets_Pack(ArchiveDescription& d)
         if (stored.x < 0 || stored.y < 0 || stored.h <= 0 || stored.x + stored.w > b->image.width ||
             stored.y + stored.h > b->image.height)
             stored = Rect{};
-        backgrounds->push_back(PackImage(d, packer, &placedImages, pageBase, b->image, false, true, stored));
+        // A page of its own only where the image fills one: sides that are
+        // powers of two (the device allocates textures so).
+        const bool alone = b->alone && b->image.width == PowerOfTwoAtLeast(b->image.width) &&
+                           b->image.height == PowerOfTwoAtLeast(b->image.height);
+        backgrounds->push_back(PackImage(d, packer, &placedImages, pageBase, b->image, false, true, stored, alone));
     }
 
     auto fonts = std::make_shared<std::vector<std::optional<PackedFont>>>();

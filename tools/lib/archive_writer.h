@@ -208,6 +208,10 @@ struct BackgroundDescription {
     // The rectangle of the image the page keeps: x, y, width, height within
     // the image; its entry places it there. Width 0: the whole image.
     int32_t stored[4] = {0, 0, 0, 0};
+    // A texture drawn repeated: the whole image fills a page of its own (its
+    // sides powers of two), so that texture coordinates past its edge wrap
+    // round to the image itself, never to another picture of a shared page.
+    bool alone = false;
 };
 
 struct FontGlyphDescription {

@@ -441,7 +441,13 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
                          if (look != (b.coloured ? (b.plain ? "plain" : "weave") : "-"))
                              r.Fail("look \"" + look + "\": \"plain\" or \"weave\" with a colour, \"-\" without");
                          const std::string stored = r.Name("stored");
-                         if (!stored.empty()) {
+                         const auto powerOfTwo = [](int32_t n) { return n > 0 && (n & (n - 1)) == 0; };
+                         if (stored == "alone") {
+                             b.alone = true;
+                             if (!powerOfTwo(b.width) || !powerOfTwo(b.height))
+                                 r.Fail("\"alone\" needs sides that are powers of two, not " + std::to_string(b.width) +
+                                        " x " + std::to_string(b.height));
+                         } else if (!stored.empty()) {
                              const std::vector<std::string> sides = Split(stored, ',');
                              bool numbers = sides.size() == 4;
                              for (size_t k = 0; numbers && k < 4; ++k) {
@@ -824,6 +830,7 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
         else if (!ContentPictures_Sprite(text, b.name, w, h, 0, &image))
             image = Manifest_PlaceholderImage(b.name, w, h);
         BackgroundDescription d{b.name, {}};
+        d.alone = b.alone;
         if (trimmed) {
             d.image.width = b.width;
             d.image.height = b.height;

@@ -59,6 +59,7 @@ struct ManifestBackground {
     // The part of the image its page entry keeps: x, y, width, height within
     // the image; width 0 keeps the whole image.
     int32_t stored[4] = {0, 0, 0, 0};
+    bool alone = false;     // the whole image on a page of its own (a texture drawn repeated)
 };
 
 struct ManifestSound {

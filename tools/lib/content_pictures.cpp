@@ -1123,6 +1123,80 @@ void TreeLine(PictureCanvas& c)
         }
 }
 
+// The ground round a play room (2560 square): the outer floor, drawn from
+// half a room before the room to half a room past it each way (-1280..3840),
+// is grass in `grass` with the lawn's faint weave, one cell an eighth of the
+// picture as on the lawn's own 64 x 64, and clear wherever `beneath` holds at
+// the texel's place in the room: there the world drawing lays something below
+// the ground (the suburb's water, the camp's cliff and stream), which the
+// ground's alpha test lets show through. The edge is smoothed over 4 x 4
+// samples; a clear texel keeps the grass colour, so the filtered fringe
+// stays green.
+template <class Beneath>
+void OuterGround(PictureCanvas& c, uint32_t grass, Beneath beneath)
+{
+    constexpr double Room = 2560, From = -Room / 2, Span = 2 * Room;
+    const uint32_t shade = (grass >> 1) & 0x7F7F7F;
+    const int32_t cellX = std::max(1, c.Width() / 8), cellY = std::max(1, c.Height() / 8);
+    for (int32_t y = 0; y < c.Height(); ++y)
+        for (int32_t x = 0; x < c.Width(); ++x) {
+            int ground = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    ground += !beneath(From + (x + (sx + 0.5) / 4) * Span / c.Width(),
+                                       From + (y + (sy + 0.5) / 4) * Span / c.Height());
+            uint32_t rgb = grass;
+            if ((x / cellX + y / cellY) % 2) {
+                rgb = 0;
+                for (int shift = 0; shift < 24; shift += 8)
+                    rgb |= uint32_t(std::lround(((grass >> shift) & 0xFF) * 0.88 + ((shade >> shift) & 0xFF) * 0.12))
+                           << shift;
+            }
+            c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = uint32_t(std::lround(ground * 255.0 / 16)) << 24 | rgb;
+        }
+}
+
+// The suburb's water (drawn 90 below the ground from the room's middle row to
+// half a room past its south edge) lies past the room's south edge, where
+// the bridge crosses it and the beach runs into it, and in the bay east of
+// the room south of the tree line, where the big shore rocks stand at its
+// edge; a narrow bank of grass, uneven along the shore, keeps it off the
+// room's edge. The sheet slides up to 8 west as it swells, and the match
+// camera, looking north-east and down (1200 across for 800 down to the
+// middle of the picture, 7.5 degrees flatter at its top edge: under 1.5
+// east and 1.5 north for each one down), meets the water up to 140 east of
+// where its line of sight passes the ground: the ground stays closed that
+// far short of the sheet's east edge, past which the room's black would
+// show.
+bool SuburbWater(double x, double y)
+{
+    constexpr double Room = 2560;
+    const double bank = 16 + 32 * ValueNoise(x + y, 0, 180, 7);
+    if (x > 1.5 * Room - 8 - 150) return false;
+    if (y > Room + bank) return true;
+    return x > Room + bank && y > 1960 + bank;
+}
+
+// Beneath the camp's ground: the valley south of the cliff face (the cliff
+// wall along the room's south edge, the valley floor to 900 past it and 1000
+// past the east edge, the waterfall and the slope down to it) and the
+// stream's channel west of the room, 20 to 300 from its south edge, sinking
+// 850 over its 900 westwards. The match camera looks north-east and down,
+// under 1.5 north for each one down at the top edge of its picture, so a
+// line of sight through the ground over the channel runs north up to half as
+// far again as the stream lies deep before it meets it: over the deep reach,
+// and near the channel's north side, it would pass the stream and show the
+// room's black below. The ground opens only where the stream is seen, a gash
+// narrowing westwards from the room's edge, and the stream falls away under
+// the forest floor beyond it.
+bool CampBeneath(double x, double y)
+{
+    constexpr double Room = 2560;
+    if (y > Room && y < Room + 900 && x > 0 && x < Room + 1000) return true;
+    const double depth = -x * 850 / 900;
+    return x > -900 && x < 0 && y > Room - 300 + 1.5 * depth && y < Room - 20;
+}
+
 // A splat left on the ground: a blob with a few drops round it, clear around.
 void Splat(PictureCanvas& c, uint32_t rgb)
 {
@@ -1774,6 +1848,10 @@ const std::map<std::string, Painter>& Painters()
         // markers over the training dummy and the experience orbs, the
         // cracks a stomp leaves.
         {"bg_forestline", [](Painting& p) { TreeLine(p.canvas); }},
+        // The grounds round the suburb and the camp, clear where the world
+        // drawing lays water or a cliff beneath them.
+        {"bg_map6_2", [](Painting& p) { OuterGround(p.canvas, 0x3E8A2C, SuburbWater); }},
+        {"bg_map_forest_out", [](Painting& p) { OuterGround(p.canvas, 0x35582A, CampBeneath); }},
         {"bg_enemybloodsplat", [](Painting& p) { Splat(p.canvas, 0x8A1A2A); }},
         {"bg_enemyindicator", [](Painting& p) { DownMarker(p.canvas, 0xE83A30); }},
         {"bg_xpindicator", [](Painting& p) { DownMarker(p.canvas, 0x5AE0F0); }},

@@ -1,0 +1,203 @@
+// The match world's ground and horizon as a player sees them, drawn offscreen
+// through the match controller's own world drawing on the built data: the
+// suburb's tree line to the north and its water to the south and east, the
+// camp's cliff and waterfall to the south and its stream to the west. Each
+// is saved as a player sees it by day, to be looked at, and again in plain
+// light (white ambient light, the fog pushed far off, the HUD's sun rays
+// left out), where a pixel shows its picture's own colour, and a few facts
+// are read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/assets/background.h"
+#include "tests/support/e2e_pictures.h"
+#include "tests/support/match_runner.h"
+#include "tests/support/page_pixels.h"
+
+using namespace kwl;
+
+namespace {
+
+// Where the top-down camera looks: its focus on the ground, how far it turns
+// from its own direction (degrees) and how far apart it takes the players to be.
+struct View {
+    double x, y, turn, spread;
+};
+
+// Full day: the day and night cycle run on to its daylight and fog.
+void ByDay(MatchRunner& runner)
+{
+    MatchRunner::Write(runner.Ctrl(), V::day_var, 1);
+    MatchRunner::Write(runner.Ctrl(), V::day_dir, 1);
+    MatchRunner::Write(runner.Ctrl(), V::day_change, 1);
+    runner.Run(200, false);
+}
+
+void SetHud(bool active)
+{
+    Ctx c(nullptr, nullptr, "test");
+    if (active) CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {Obj::obj_hud});
+    else CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {Obj::obj_hud});
+}
+
+// The match held still (paused: the camera focus and the day and night cycle
+// keep what the test writes) and seen through `view`; the frame saved as
+// `name`.png. The enemy's introduction card is put away.
+SavedPicture LookAt(MatchRunner& runner, const View& view, const std::string& name, bool plainLight)
+{
+    {
+        Ctx c(nullptr, nullptr, "test");
+        SetGlobal(V::game_pause, 1);
+    }
+    CInstance* ctrl = runner.Ctrl();
+    MatchRunner::Write(ctrl, V::xAVG, view.x);
+    MatchRunner::Write(ctrl, V::yAVG, view.y);
+    MatchRunner::Write(ctrl, V::cam_rot, view.turn);
+    MatchRunner::Write(ctrl, V::player_dist, view.spread);
+    MatchRunner::Write(ctrl, V::introduction_fd, 0);
+    // The light and fog as the cycle left them, or plain (a far plane of its
+    // own follows the fog's end: a fog ever so far spoils the depth).
+    static Val light, fogStart, fogEnd;
+    if (plainLight) {
+        light = MatchRunner::Read(ctrl, V::light_col_1);
+        fogStart = MatchRunner::Read(ctrl, V::fog_dist_start);
+        fogEnd = MatchRunner::Read(ctrl, V::fog_dist_end);
+        MatchRunner::Write(ctrl, V::light_col_1, 0xFFFFFF);
+        MatchRunner::Write(ctrl, V::fog_dist_start, 20000);
+        MatchRunner::Write(ctrl, V::fog_dist_end, 30000);
+    }
+    // Plain: the HUD's sun rays, laid over the whole frame, are left out too.
+    if (plainLight) SetHud(false);
+    MatchRunner::SetDrawing(true);
+    for (int32_t f = 0; f < 3; ++f) runner.Step();
+    MatchRunner::SetDrawing(false);
+    if (plainLight) {
+        SetHud(true);
+        MatchRunner::Write(ctrl, V::light_col_1, light);
+        MatchRunner::Write(ctrl, V::fog_dist_start, fogStart);
+        MatchRunner::Write(ctrl, V::fog_dist_end, fogEnd);
+    }
+    return SaveScreen(name);
+}
+
+// A block of the frame, [x0, x1) x [y0, y1).
+struct Block {
+    uint32_t x0, y0, x1, y1;
+};
+
+// The share of the block's pixels that `is` holds for (red, green, blue).
+template <class Is>
+double Share(const SavedPicture& p, const Block& b, Is is)
+{
+    int n = 0, yes = 0;
+    for (uint32_t y = b.y0; y < b.y1 && y < p.height; ++y)
+        for (uint32_t x = b.x0; x < b.x1 && x < p.width; ++x, ++n) {
+            const uint8_t* c = p.At(x, y);
+            yes += is(int(c[0]), int(c[1]), int(c[2]));
+        }
+    return n ? double(yes) / n : 0;
+}
+
+// The most red or blue a texel of the tree line carries for its green: its
+// firs and their feet are greens, and filtering between them, fading them
+// over what lies behind (the rows behind, the tree line too) or lighting them
+// in white keeps every pixel within that ratio.
+double TreeLineRedOrBlueForGreen()
+{
+    const TPageEntry* e = Background_FromIndex(Bg::bg_forestline)->entry;
+    double most = 0;
+    for (int32_t y = 0; y < e->targetHeight; ++y)
+        for (int32_t x = 0; x < e->targetWidth; ++x) {
+            const std::array<int, 4> t = PagePixel(e, e->targetX + x, e->targetY + y);
+            if (t[3] > 0) most = std::max(most, double(std::max(t[0], t[2])) / std::max(t[1], 1));
+        }
+    return most;
+}
+
+TEST(WorldPictures, TheSuburbsTreeLineShowsOnlyItsPictureAndItsWaterShowsThroughTheGround)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);
+        const View north{1280, 600, 0, 600}, treeLine{1280, 150, 45, 0}, south{1015, 2450, 0, 600},
+            east{2400, 2000, 0, 600};
+        LookAt(runner, north, "world_suburb_north", false);
+        LookAt(runner, south, "world_suburb_south", false);
+        LookAt(runner, east, "world_suburb_east", false);
+
+        // Facing the north edge, the rows of tree-line walls fill the frame's
+        // upper rows: each of their repeats shows the tree line, none a
+        // picture of another colour beside it on a shared page.
+        const SavedPicture trees = LookAt(runner, treeLine, "world_suburb_treeline_plain", true);
+        const double most = TreeLineRedOrBlueForGreen();
+        ASSERT_GT(most, 0.1);
+        ASSERT_LT(most, 0.8);
+        EXPECT_EQ(Share(trees, Block{0, 64, trees.width, 216},
+                        [&](int r, int g, int b) { return std::max(r, b) > most * g + 2; }),
+                  0)
+            << "pixels of the tree-line walls in colours not of the tree line";
+
+        // South of the toll booth, beside the bridge, the water shows
+        // through the ground (blue), where the grass stood over it.
+        const SavedPicture water = LookAt(runner, south, "world_suburb_south_plain", true);
+        EXPECT_GT(Share(water, Block{1080, 420, 1260, 560}, [](int r, int g, int b) { return b > g && b > r + 60; }),
+                  0.95)
+            << "the ground south of the toll booth";
+        // North of it, the field is grass.
+        EXPECT_GT(Share(water, Block{280, 540, 420, 620}, [](int r, int g, int b) { return g > b + 30 && g > r; }),
+                  0.95)
+            << "the field west of the toll booth";
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
+// Pixels as dark as the room's black, which shows where nothing is drawn.
+bool NearBlack(int r, int g, int b) { return std::max({r, g, b}) < 16; }
+
+// Below the camp's ground south of the field lie the cliff face, the valley
+// and the waterfall, and west of it the stream falling away: the ground over
+// them lets them show, and nowhere the black below them.
+TEST(WorldPictures, TheCampsCliffWaterfallAndStreamShowThroughTheGround)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = 2;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);
+        const View south{1100, 2450, 0, 600}, west{150, 2300, 0, 600};
+        LookAt(runner, south, "world_camp_south", false);
+        LookAt(runner, west, "world_camp_stream", false);
+        const SavedPicture cliff = LookAt(runner, south, "world_camp_south_plain", true);
+        const SavedPicture stream = LookAt(runner, west, "world_camp_stream_plain", true);
+        // Grey rock and blue water (blue above green), where the grass (green
+        // well above blue) stood over them.
+        EXPECT_GT(Share(cliff, Block{1000, 450, 1250, 650}, [](int, int g, int b) { return b >= g; }), 0.95)
+            << "the ground past the cliff edge";
+        EXPECT_GT(Share(cliff, Block{100, 250, 400, 350}, [](int, int g, int b) { return g > b + 20; }), 0.95)
+            << "the field";
+        EXPECT_EQ(Share(cliff, Block{0, 0, cliff.width, cliff.height}, NearBlack), 0);
+        // The stream's upper reach, blue beside the field's south-west corner.
+        EXPECT_GT(Share(stream, Block{560, 560, 620, 620}, [](int r, int g, int b) { return b > g && b > r + 60; }),
+                  0.95)
+            << "the stream";
+        EXPECT_EQ(Share(stream, Block{0, 0, stream.width, stream.height}, NearBlack), 0) << "the black below the stream";
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
+}  // namespace
