@@ -236,6 +236,11 @@ void ValueItems_Moved(RValue* items, int32_t count, uintptr_t oldAddress)
 }
 
 // Grows the row to cover `column` (>= 0); new elements read as the real 0.
+// An element that owns a nested array keeps owning it when the row's block
+// moves. Left naming the old place, whether the element still writes in place
+// (its sharers seeing the write) or clones would depend on whether the memory
+// manager moved the block (3 to 4 items stay in one block, 2 to 3 move), and
+// a value later put at the old place would pass for the owner.
 static void Array_GrowRow(RValueArrayRow* r, int32_t column)
 {
     if (column < r->length) return;
