@@ -148,6 +148,23 @@ TEST(ValueArray, ReleasingTheLastReferenceReleasesNestedPayloads)
     EXPECT_EQ(text->str->refCount, 1);
 }
 
+// a = [a], two hundred thousand times over a string, as a script's loop
+// builds it: the last release reaches the string without exhausting the stack.
+TEST(ValueArray, ReleasingAnArrayNestedDeeplyReachesItsInnermostValue)
+{
+    ScopedValue text, a;
+    Value_SetString(text.get(), "innermost");
+    SetElement(a.get(), 0, 0, text.v);
+    for (int level = 0; level < 200000; ++level) {
+        ScopedValue outer;
+        Value_ArraySet(outer.get(), a.get(), 0);
+        Value_Assign(a.get(), outer.get());
+    }
+    EXPECT_EQ(text->str->refCount, 2);
+    Value_Clear(a.get());
+    EXPECT_EQ(text->str->refCount, 1);
+}
+
 TEST(ValueArray, ElementStoreReadsItsSourceBeforeGrowing)
 {
     ScopedValue a;
