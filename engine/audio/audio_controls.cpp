@@ -347,8 +347,14 @@ double Audio_GetTrackPos(int32_t id)
     const int32_t framesPerBuffer = OGG_PCM_HALF / ((sound->channels == 1 ? 1 : 2) * 2);
     double position =
         static_cast<double>(buffersPlayed * framesPerBuffer + sampleOffset) / sound->sampleRate + start;
-    if (sound->length > 0 && position > sound->length)
-        position = voice->loop ? std::fmod(position, static_cast<double>(sound->length)) : sound->length;
+    if (position > sound->length) {
+        // A looping stream without a length (0: an unseekable file) keeps its
+        // running position: the remainder by 0 is no number.
+        if (!voice->loop)
+            position = sound->length;
+        else if (sound->length > 0)
+            position = std::fmod(position, static_cast<double>(sound->length));
+    }
     return position;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/runtime/value.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/base/memory_manager.h"
 #include "engine/runtime/error.h"
@@ -101,23 +102,58 @@ void Value_Assign(RValue* target, const RValue* source)
 
 // ---------------------------------------------------------------- release
 
+// Releases every element, row by row, then the rows and the payload. A nested
+// payload whose last reference an element held is destroyed on the spot, as
+// a recursive release would, but its holders wait on a stack of our own:
+// arrays nested some ten thousand deep would run a recursion out of the
+// native stack.
 static void ArrayPayload_Destroy(RValueArray* a)
 {
-    for (int32_t r = 0; r < a->rowCount; r++) {
-        RValueArrayRow* row = &a->rows[r];
-        for (int32_t c = 0; c < row->length; c++) {
-            RValue* item = &row->items[c];
-            if (Value_IsReleasable(item)) Value_Free(item);
-            *item = Value_Undefined();
+    struct Frame {
+        RValueArray* array;
+        int32_t row, column;
+    };
+    std::vector<Frame> waiting;  // allocates only when a nested payload dies
+    int32_t r = 0, c = 0;
+    for (;;) {
+        if (r < a->rowCount) {
+            RValueArrayRow* row = &a->rows[r];
+            if (c < row->length) {
+                RValue* item = &row->items[c++];
+                RValueArray* last = nullptr;
+                if (Value_Kind(item) == VALUE_ARRAY && item->arr != nullptr) {
+                    RValueArray* nested = item->arr;
+                    nested->refCount--;
+                    if (nested->owner == item) nested->owner = nullptr;
+                    if (nested->refCount <= 0) last = nested;
+                } else if (Value_IsReleasable(item)) {
+                    Value_Free(item);
+                }
+                *item = Value_Undefined();
+                if (last != nullptr) {
+                    waiting.push_back({a, r, c});
+                    a = last;
+                    r = c = 0;
+                }
+                continue;
+            }
+            Mem_Free(row->items);
+            row->items = nullptr;
+            row->length = 0;
+            r++;
+            c = 0;
+            continue;
         }
-        Mem_Free(row->items);
-        row->items = nullptr;
-        row->length = 0;
+        Mem_Free(a->rows);
+        a->rows = nullptr;
+        a->rowCount = 0;
+        Mem_Free(a);
+        if (waiting.empty()) return;
+        a = waiting.back().array;
+        r = waiting.back().row;
+        c = waiting.back().column;
+        waiting.pop_back();
     }
-    Mem_Free(a->rows);
-    a->rows = nullptr;
-    a->rowCount = 0;
-    Mem_Free(a);
 }
 
 // Drops one reference held by `holder` (null when the holder is not a value).
@@ -236,6 +272,11 @@ void ValueItems_Moved(RValue* items, int32_t count, uintptr_t oldAddress)
 }
 
 // Grows the row to cover `column` (>= 0); new elements read as the real 0.
+// An element that owns a nested array keeps owning it when the row's block
+// moves. Left naming the old place, whether the element still writes in place
+// (its sharers seeing the write) or clones would depend on whether the memory
+// manager moved the block (3 to 4 items stay in one block, 2 to 3 move), and
+// a value later put at the old place would pass for the owner.
 static void Array_GrowRow(RValueArrayRow* r, int32_t column)
 {
     if (column < r->length) return;

@@ -157,7 +157,8 @@ const char* Value_StringText(const RValue* v);
 
 RValueArray* RValueArray_Create(const RValue* owner);
 // After a block of `count` values moved from oldAddress to items: array
-// payloads owned by a moved value name its new place as owner.
+// payloads owned by a moved value name its new place as owner, so that
+// ownership follows the value, not wherever the allocator put it.
 void ValueItems_Moved(RValue* items, int32_t count, uintptr_t oldAddress);
 RValueArray* RValueArray_Clone(RValueArray* source, const RValue* owner);
 

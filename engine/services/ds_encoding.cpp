@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/base/console.h"
 #include "engine/services/ds_grid.h"
@@ -12,17 +14,6 @@
 
 namespace {
 
-// Arrays nest; a text can ask for any depth, the stack cannot give it.
-constexpr int MaxArrayDepth = 256;
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 int UpperHexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -30,23 +21,11 @@ int UpperHexDigit(char c)
     return -1;
 }
 
-void WriteValueAt(DsByteStream* s, const RValue* v, int depth);
+// ---------------------------------------------------------------- writing
 
-void WriteArray(DsByteStream* s, const RValueArray* a, int depth)
-{
-    if (!a || depth >= MaxArrayDepth) {
-        s->WriteInt(0);
-        return;
-    }
-    s->WriteInt(a->rowCount);
-    for (int32_t r = 0; r < a->rowCount; ++r) {
-        const RValueArrayRow& row = a->rows[r];
-        s->WriteInt(row.length);
-        for (int32_t c = 0; c < row.length; ++c) WriteValueAt(s, &row.items[c], depth + 1);
-    }
-}
-
-void WriteValueAt(DsByteStream* s, const RValue* v, int depth)
+// Writes the value's kind word and payload; an array writes its row count
+// and is handed back to have its rows written.
+const RValueArray* WriteOne(CMemoryStream* s, const RValue* v, const std::unordered_set<const RValueArray*>& open)
 {
     s->WriteInt(int32_t(v->kind));
     switch (v->kind) {
@@ -58,12 +37,20 @@ void WriteValueAt(DsByteStream* s, const RValue* v, int depth)
         const char* text = v->str ? v->str->text : nullptr;
         int32_t n = text ? int32_t(std::strlen(text)) : 0;
         s->WriteInt(n);
-        s->WriteBytes(text, size_t(n));
+        s->Write(text, n);
         break;
     }
-    case VALUE_ARRAY:
-        WriteArray(s, v->arr, depth);
-        break;
+    case VALUE_ARRAY: {
+        const RValueArray* a = v->arr;
+        // An array inside itself would be written without end: where it
+        // repeats it is written empty, as its text form prints it.
+        if (a && open.count(a)) {
+            RunnerConsole->Print("Attempting to WriteValue for an array that holds itself\n");
+            a = nullptr;
+        }
+        s->WriteInt(a ? a->rowCount : 0);
+        return a;
+    }
     case VALUE_PTR:
         // The full pointer: this build's pointers are 64-bit.
         s->WriteInt64(int64_t(reinterpret_cast<intptr_t>(v->ptr)));
@@ -80,218 +67,229 @@ void WriteValueAt(DsByteStream* s, const RValue* v, int depth)
         RunnerConsole->Print("Attempting to WriteValue for unsupported type %d\n", int32_t(v->kind));
         break;
     }
+    return nullptr;
 }
 
-// A length or count that the rest of the data can hold, at least `unit` bytes each.
-bool CountFits(DsByteStream* s, int32_t n, size_t unit) { return n >= 0 && size_t(n) <= s->Remaining() / unit; }
+// ---------------------------------------------------------------- reading
 
-bool ReadString(DsByteStream* s, RValue* v)
+// One read of a container text: its stream, its value form, and the 4-byte
+// words after the version not yet claimed. The stream gives 0 past the end
+// of the data, so a cut text reads on as zeros; but a count read from the
+// text is bounded by the words left (every value and array row written takes
+// one of its own, so what a writer wrote always fits): without the bound a
+// few bytes would have the read allocate gigabytes, or loop through billions
+// of zeros, for values that are not there.
+struct DsReader {
+    CMemoryStream* s;
+    int32_t form;
+    int64_t words;
+
+    DsReader(CMemoryStream* stream, int32_t valueForm)
+        : s(stream), form(valueForm), words(std::max<int64_t>(0, stream->GetCapacity() - stream->GetPosition()) / 4)
+    {
+    }
+
+    // A count of things of `per` values each, as far as the words left
+    // allow; a negative count is none.
+    int32_t Take(int32_t count, int32_t per = 1)
+    {
+        int64_t n = std::clamp<int64_t>(count, 0, words / per);
+        words -= n * per;
+        return int32_t(n);
+    }
+};
+
+// A zero-filled array of n values (null for none): every slot reads as the real 0.
+RValue* NewSlots(int32_t n)
 {
-    int32_t n;
-    if (!s->ReadInt(&n) || !CountFits(s, n, 1)) return false;
-    char* text = static_cast<char*>(Mem_Alloc(size_t(n) + 1));
-    bool ok = s->ReadBytes(text, size_t(n));
-    text[n] = 0;
+    if (n <= 0) return nullptr;
+    auto* slots = static_cast<RValue*>(Mem_Alloc(size_t(n) * sizeof(RValue)));
+    std::memset(slots, 0, size_t(n) * sizeof(RValue));
+    return slots;
+}
+
+void ReadString(DsReader& r, RValue* v)
+{
+    char* text = nullptr;
+    r.s->ReadString(&text);
     Value_MakeString(v, text);
     Mem_Free(text);
-    return ok;
 }
 
-bool ReadValueAt(RValue* v, DsByteStream* s, int32_t form, int depth);
-
-bool ReadArray(RValue* v, DsByteStream* s, int32_t form, int depth)
+// Reads one value's kind word and payload into v, which holds nothing; an
+// array is made with v as its owner, its rows sized and zero-filled, and is
+// handed back to have its elements read.
+RValueArray* ReadOne(DsReader& r, RValue* v)
 {
-    v->v64 = 0;
-    v->flags = 0;
-    v->kind = VALUE_ARRAY;
-    v->arr = RValueArray_Create(v);
-    int32_t rows;
-    if (depth >= MaxArrayDepth || !s->ReadInt(&rows) || !CountFits(s, rows, 4)) return false;
-    RValueArray* a = v->arr;
-    if (rows > 0) {
-        a->rows = static_cast<RValueArrayRow*>(Mem_Alloc(size_t(rows) * sizeof(RValueArrayRow)));
-        std::memset(a->rows, 0, size_t(rows) * sizeof(RValueArrayRow));
-        a->rowCount = rows;
+    *v = Value_Undefined();
+    const int32_t kind = r.s->ReadInt();
+    if (r.form == DS_FORM_LEGACY) {
+        r.s->ReadReal();
+        ReadString(r, v);
+        return nullptr;
     }
-    for (int32_t r = 0; r < rows; ++r) {
-        int32_t length;
-        if (!s->ReadInt(&length) || !CountFits(s, length, 4)) return false;
-        if (length > 0) {
-            a->rows[r].items = static_cast<RValue*>(Mem_Alloc(size_t(length) * sizeof(RValue)));
-            std::memset(a->rows[r].items, 0, size_t(length) * sizeof(RValue));
-            a->rows[r].length = length;
+    const uint32_t k = uint32_t(kind);
+    if (k == VALUE_STRING) {
+        ReadString(r, v);
+        return nullptr;
+    }
+    if (k == VALUE_ARRAY) {
+        v->kind = VALUE_ARRAY;
+        v->arr = RValueArray_Create(v);
+        const int32_t rows = r.Take(r.s->ReadInt());
+        if (rows > 0) {
+            v->arr->rows = static_cast<RValueArrayRow*>(Mem_Alloc(size_t(rows) * sizeof(RValueArrayRow)));
+            std::memset(v->arr->rows, 0, size_t(rows) * sizeof(RValueArrayRow));
+            v->arr->rowCount = rows;
         }
-        for (int32_t c = 0; c < length; ++c)
-            if (!ReadValueAt(&a->rows[r].items[c], s, form, depth + 1)) return false;
+        return v->arr;
     }
-    return true;
-}
-
-bool ReadValueAt(RValue* v, DsByteStream* s, int32_t form, int depth)
-{
-    Value_Clear(v);
-    int32_t kind;
-    if (!s->ReadInt(&kind)) return false;
-
-    if (form == DS_FORM_LEGACY) {
-        double real;
-        if (!s->ReadReal(&real)) return false;
-        return ReadString(s, v);
-    }
-
-    uint32_t k = uint32_t(kind);
-    if (k == VALUE_STRING) return ReadString(s, v);
-    if (k == VALUE_ARRAY) return ReadArray(v, s, form, depth);
-    if (form == DS_FORM_OLD) {
+    if (r.form == DS_FORM_OLD) {
         if (k == VALUE_REAL) {
-            if (!s->ReadReal(&v->real)) return false;
+            v->real = r.s->ReadReal();
             v->kind = VALUE_REAL;
-            return true;
-        }
-        // Older texts carry other kinds by their kind word alone. Kinds whose
-        // zero payload is not a usable value (objects, iterators, marked
-        // container ids, unknown words) come back undefined.
-        switch (k) {
-        case VALUE_PTR: case VALUE_UNDEFINED: case VALUE_INT32: case VALUE_INT64: case VALUE_NULL: case VALUE_BOOL:
+        } else {
+            // Any other kind word, with a zero payload. A marked word stays
+            // undefined: it would name map or list 0, which clearing the
+            // list or map that holds it would destroy.
             v->kind = k;
-            break;
-        default:
-            break;
+            if (DsValue_IsMarked(v)) *v = Value_Undefined();
         }
-        return true;
+        return nullptr;
     }
-
     switch (k) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        if (!s->ReadReal(&v->real)) return false;
+        v->real = r.s->ReadReal();
         v->kind = k;
-        return true;
-    case VALUE_PTR: {
-        int64_t p;
-        if (!s->ReadInt64(&p)) return false;
-        v->ptr = reinterpret_cast<void*>(intptr_t(p));
+        break;
+    case VALUE_PTR:
+        v->ptr = reinterpret_cast<void*>(intptr_t(r.s->ReadInt64()));
         v->kind = VALUE_PTR;
-        return true;
-    }
+        break;
     case VALUE_UNDEFINED:
-        return true;
+        break;
     case VALUE_INT32:
-        if (!s->ReadInt(&v->v32)) return false;
+        v->v32 = r.s->ReadInt();
         v->kind = VALUE_INT32;
-        return true;
+        break;
     case VALUE_INT64:
-        if (!s->ReadInt64(&v->v64)) return false;
+        v->v64 = r.s->ReadInt64();
         v->kind = VALUE_INT64;
-        return true;
+        break;
     default:
         RunnerConsole->Print("Attempting to ReadValue for unsupported type %d\n", kind);
-        return true;
+        break;
     }
+    return nullptr;
 }
 
-// Reads n values into a new zero-filled slot array; null (and nothing left
-// behind) when the data runs out or is malformed. n = 0 gives null and true.
-bool ReadSlots(DsByteStream* s, int32_t n, int32_t form, RValue** out)
+// Reads one value into v, which holds nothing. Nested arrays are read from a
+// stack of our own: a text can nest them as deep as its length allows.
+void ReadValue(DsReader& r, RValue* v)
 {
-    *out = nullptr;
-    if (!CountFits(s, n, form == DS_FORM_LEGACY ? 16 : 4)) return false;
-    if (n == 0) return true;
-    RValue* slots = static_cast<RValue*>(Mem_Alloc(size_t(n) * sizeof(RValue)));
-    std::memset(slots, 0, size_t(n) * sizeof(RValue));
-    for (int32_t i = 0; i < n; ++i) {
-        if (!ReadValueAt(&slots[i], s, form, 0)) {
-            for (int32_t j = 0; j <= i; ++j) Value_Clear(&slots[j]);
-            Mem_Free(slots);
-            return false;
+    struct Frame {
+        RValueArray* array;
+        int32_t row, column;  // column -1: the row's length comes next
+    };
+    std::vector<Frame> open;
+    RValueArray* a = ReadOne(r, v);
+    if (a) open.push_back({a, 0, -1});
+    while (!open.empty()) {
+        Frame& f = open.back();
+        if (f.row >= f.array->rowCount) {
+            open.pop_back();
+            continue;
         }
+        RValueArrayRow& row = f.array->rows[f.row];
+        if (f.column < 0) {
+            row.length = r.Take(r.s->ReadInt());
+            row.items = NewSlots(row.length);
+            f.column = 0;
+        }
+        if (f.column == row.length) {
+            f.row++;
+            f.column = -1;
+            continue;
+        }
+        RValue* item = &row.items[f.column++];
+        if (RValueArray* nested = ReadOne(r, item)) open.push_back({nested, 0, -1});
     }
-    *out = slots;
-    return true;
 }
 
-void FreeSlots(RValue* slots, int32_t n)
+// n values read in place into a new zero-filled slot array (null for none).
+RValue* ReadSlots(DsReader& r, int32_t n)
 {
-    if (!slots) return;
-    for (int32_t i = 0; i < n; ++i) Value_Clear(&slots[i]);
-    Mem_Free(slots);
+    RValue* slots = NewSlots(n);
+    for (int32_t i = 0; i < n; ++i) ReadValue(r, &slots[i]);
+    return slots;
 }
 
 // Opens a container text: the version must be one of the kind's two.
-bool OpenText(DsByteStream* s, const char* text, int32_t version, bool legacy, int32_t* form)
+bool OpenText(CMemoryStream* s, const char* text, int32_t version, bool legacy, int32_t* form)
 {
     if (!text) return false;
     s->FromHexString(text);
-    int32_t v;
-    if (!s->ReadInt(&v) || (v != version && v != version - 1)) return false;
+    const int32_t v = s->ReadInt();
+    if (v != version && v != version - 1) return false;
     *form = legacy ? DS_FORM_LEGACY : v == version - 1 ? DS_FORM_OLD : DS_FORM_CURRENT;
     return true;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------- stream
-
-DsByteStream::~DsByteStream()
+char* HexText(const CMemoryStream& s)
 {
-    if (data) Mem_Free(data);
-}
-
-void DsByteStream::WriteBytes(const void* bytes, size_t length)
-{
-    if (length == 0) return;
-    if (position + length > capacity) {
-        size_t grown = std::max(capacity * 2, position + length);
-        data = static_cast<uint8_t*>(data ? Mem_Realloc(data, grown) : Mem_Alloc(grown));
-        capacity = grown;
-    }
-    std::memcpy(data + position, bytes, length);
-    position += length;
-    if (position > size) size = position;
-}
-
-char* DsByteStream::ToHexString() const
-{
-    static const char Digits[] = "0123456789ABCDEF";
-    char* text = static_cast<char*>(Mem_Alloc(size * 2 + 1));
-    for (size_t i = 0; i < size; ++i) {
-        text[2 * i] = Digits[data[i] >> 4];
-        text[2 * i + 1] = Digits[data[i] & 15];
-    }
-    text[size * 2] = 0;
+    char* text = nullptr;
+    s.ToHexString(&text);
     return text;
 }
 
-void DsByteStream::FromHexString(const char* text)
+}  // namespace
+
+void Value_Write(CMemoryStream* stream, const RValue* value)
 {
-    size_t pairs = 0;
-    while (HexDigit(text[2 * pairs]) >= 0 && HexDigit(text[2 * pairs + 1]) >= 0) ++pairs;
-    if (pairs > capacity) {
-        if (data) Mem_Free(data);
-        data = static_cast<uint8_t*>(Mem_Alloc(pairs));
-        capacity = pairs;
+    // The arrays whose rows are being written, innermost last; `open` holds
+    // the same payloads to tell an array met again inside itself.
+    struct Frame {
+        const RValueArray* array;
+        int32_t row, column;  // column -1: the row's length comes next
+    };
+    std::vector<Frame> path;
+    std::unordered_set<const RValueArray*> open;
+    const RValue* v = value;
+    for (;;) {
+        if (v) {
+            if (const RValueArray* a = WriteOne(stream, v, open)) {
+                path.push_back({a, 0, -1});
+                open.insert(a);
+            }
+            v = nullptr;
+        }
+        if (path.empty()) return;
+        Frame& f = path.back();
+        if (f.row >= f.array->rowCount) {
+            open.erase(f.array);
+            path.pop_back();
+            continue;
+        }
+        const RValueArrayRow& row = f.array->rows[f.row];
+        if (f.column < 0) {
+            stream->WriteInt(row.length);
+            f.column = 0;
+        }
+        if (f.column < row.length) {
+            v = &row.items[f.column++];
+        } else {
+            f.row++;
+            f.column = -1;
+        }
     }
-    for (size_t i = 0; i < pairs; ++i)
-        data[i] = uint8_t(HexDigit(text[2 * i]) << 4 | HexDigit(text[2 * i + 1]));
-    size = pairs;
-    position = 0;
 }
 
-bool DsByteStream::ReadBytes(void* out, size_t length)
+void Value_Read(RValue* value, CMemoryStream* stream, int32_t form)
 {
-    if (length > size - position) return false;
-    if (length) std::memcpy(out, data + position, length);
-    position += length;
-    return true;
-}
-
-void Value_Write(DsByteStream* stream, const RValue* value) { WriteValueAt(stream, value, 0); }
-
-bool Value_Read(RValue* value, DsByteStream* stream, int32_t form)
-{
-    if (ReadValueAt(value, stream, form, 0)) return true;
     Value_Clear(value);
-    return false;
+    DsReader r(stream, form);
+    ReadValue(r, value);
 }
 
 // ---------------------------------------------------------------- legacy map fields
@@ -340,131 +338,113 @@ bool Hex_DecodeReal(const char** cursor, double* out)
 
 char* CDS_Stack::WriteToString() const
 {
-    DsByteStream s;
+    CMemoryStream s;
     s.WriteInt(DS_VERSION_STACK);
     s.WriteInt(count);
     for (int32_t i = 0; i < count; ++i) Value_Write(&s, &items[i]);
-    return s.ToHexString();
+    return HexText(s);
 }
 
 bool CDS_Stack::ReadFromString(const char* text, bool legacy)
 {
-    DsByteStream s;
-    int32_t form, n;
-    RValue* slots;
-    if (!OpenText(&s, text, DS_VERSION_STACK, legacy, &form) || !s.ReadInt(&n) || !ReadSlots(&s, n, form, &slots))
-        return false;
-    AdoptItems(slots, n);
+    CMemoryStream s;
+    int32_t form;
+    if (!OpenText(&s, text, DS_VERSION_STACK, legacy, &form)) return false;
+    DsReader r(&s, form);
+    const int32_t n = r.Take(s.ReadInt());
+    AdoptItems(ReadSlots(r, n), n);
     return true;
 }
 
 char* CDS_Queue::WriteToString() const
 {
-    DsByteStream s;
+    CMemoryStream s;
     s.WriteInt(DS_VERSION_QUEUE);
     s.WriteInt(tail);
     s.WriteInt(head);
     s.WriteInt(capacity);
     for (int32_t i = 0; i < capacity; ++i) Value_Write(&s, &items[i]);
-    return s.ToHexString();
+    return HexText(s);
 }
 
 bool CDS_Queue::ReadFromString(const char* text, bool legacy)
 {
-    DsByteStream s;
-    int32_t form, t, h, n;
-    RValue* slots;
-    if (!OpenText(&s, text, DS_VERSION_QUEUE, legacy, &form) || !s.ReadInt(&t) || !s.ReadInt(&h) || !s.ReadInt(&n))
-        return false;
-    // The queue reads items[head..tail-1]: both must lie inside the slots.
-    if (h < 0 || h > t || t > n) return false;
-    if (!ReadSlots(&s, n, form, &slots)) return false;
-    AdoptItems(slots, n, t, h);
+    CMemoryStream s;
+    int32_t form;
+    if (!OpenText(&s, text, DS_VERSION_QUEUE, legacy, &form)) return false;
+    DsReader r(&s, form);
+    const int32_t t = s.ReadInt();
+    const int32_t h = s.ReadInt();
+    const int32_t n = r.Take(s.ReadInt());
+    RValue* slots = ReadSlots(r, n);
+    // The queue hands out items[head..tail-1] and its tail item: a head
+    // below 0 or past the tail, or a tail past the slots, would have it read
+    // outside them. They are bounded to the slots read.
+    const int32_t tail = std::clamp(t, 0, n);
+    AdoptItems(slots, n, tail, std::clamp(h, 0, tail));
     return true;
 }
 
 char* CDS_List::WriteToString() const
 {
-    DsByteStream s;
+    CMemoryStream s;
     s.WriteInt(DS_VERSION_LIST);
     s.WriteInt(count);
     for (int32_t i = 0; i < count; ++i) Value_Write(&s, &items[i]);
-    return s.ToHexString();
+    return HexText(s);
 }
 
 bool CDS_List::ReadFromString(const char* text, bool legacy)
 {
-    DsByteStream s;
-    int32_t form, n;
-    RValue* slots;
-    if (!OpenText(&s, text, DS_VERSION_LIST, legacy, &form) || !s.ReadInt(&n) || !ReadSlots(&s, n, form, &slots))
-        return false;
-    AdoptItems(slots, n);
+    CMemoryStream s;
+    int32_t form;
+    if (!OpenText(&s, text, DS_VERSION_LIST, legacy, &form)) return false;
+    DsReader r(&s, form);
+    const int32_t n = r.Take(s.ReadInt());
+    AdoptItems(ReadSlots(r, n), n);
     return true;
 }
 
 char* CDS_HashMap::WriteToString() const
 {
-    DsByteStream s;
+    CMemoryStream s;
     s.WriteInt(DS_VERSION_MAP);
     s.WriteInt(count);
     for (CDS_MapNode* n = FirstNode(); n; n = NextNode(n)) {
         Value_Write(&s, &n->element.key);
         Value_Write(&s, &n->element.value);
     }
-    return s.ToHexString();
+    return HexText(s);
 }
 
 namespace {
 
 // The colon-separated map text of old saves: entries "t:key:value" joined by
-// ',', t a digit 0..3 whose bit 0 makes the key a string and bit 1 the value.
+// ',', where bit 0 of t - '0' makes the key a string and bit 1 the value.
+// Each entry goes into the map as it is read; a malformed field ends the read
+// (false) with the entries before it kept. A text that ends early gives
+// empty fields: a real 0 or an empty string.
 bool ReadLegacyMap(CDS_HashMap* map, const char* text)
 {
-    struct Entry {
-        RValue key, value;
-    };
-    size_t capacity = 16, used = 0;
-    Entry* entries = static_cast<Entry*>(Mem_Alloc(capacity * sizeof(Entry)));
-    bool ok = true;
     const char* p = text;
-    while (*p) {
-        int t = *p - '0';
-        if (t < 0 || t > 3 || p[1] != ':') {
-            ok = false;
-            break;
+    for (;;) {
+        const int t = *p++ - '0';
+        if (*p) ++p;  // the ':' after the type digit
+        RValue key = Value_Undefined(), value = Value_Undefined();
+        double d = 0;
+        bool ok = (t & 1) ? Hex_DecodeText(&p, &key) : Hex_DecodeReal(&p, &d);
+        if (ok && !(t & 1)) key = Value_Real(d);
+        if (ok) {
+            if (*p) ++p;  // the separator between key and value
+            ok = (t & 2) ? Hex_DecodeText(&p, &value) : Hex_DecodeReal(&p, &d);
+            if (ok && !(t & 2)) value = Value_Real(d);
         }
-        p += 2;
-        if (used == capacity) {
-            capacity *= 2;
-            entries = static_cast<Entry*>(Mem_Realloc(entries, capacity * sizeof(Entry)));
-        }
-        Entry& e = entries[used];
-        e.key = Value_Undefined();
-        e.value = Value_Undefined();
-        ++used;
-        double d;
-        if (t & 1) ok = Hex_DecodeText(&p, &e.key);
-        else if ((ok = Hex_DecodeReal(&p, &d))) e.key = Value_Real(d);
-        if (!ok || !*p) {
-            ok = false;
-            break;
-        }
-        ++p;  // the separator between key and value
-        if (t & 2) ok = Hex_DecodeText(&p, &e.value);
-        else if ((ok = Hex_DecodeReal(&p, &d))) e.value = Value_Real(d);
-        if (!ok || !*p) break;
-        ++p;  // the ',' between entries
+        if (ok) map->Insert(Value_Hash(&key), &key, &value);
+        Value_Clear(&key);
+        Value_Clear(&value);
+        if (!ok) return false;
+        if (!*p || !*++p) return true;  // the ',' between entries, or the end
     }
-    if (ok) {
-        for (size_t i = 0; i < used; ++i) map->Insert(Value_Hash(&entries[i].key), &entries[i].key, &entries[i].value);
-    }
-    for (size_t i = 0; i < used; ++i) {
-        Value_Clear(&entries[i].key);
-        Value_Clear(&entries[i].value);
-    }
-    Mem_Free(entries);
-    return ok;
 }
 
 }  // namespace
@@ -475,46 +455,48 @@ bool CDS_HashMap::ReadFromString(const char* text, bool /*legacy*/)
     if (!text || !text[0] || !text[1]) return false;
     if (text[1] == ':') return ReadLegacyMap(this, text);
 
-    DsByteStream s;
-    int32_t form, n;
-    RValue* slots;
-    if (!OpenText(&s, text, DS_VERSION_MAP, false, &form) || !s.ReadInt(&n) || n < 0 || n > INT32_MAX / 2 ||
-        !ReadSlots(&s, n * 2, DS_FORM_CURRENT, &slots))
-        return false;
-    for (int32_t i = 0; i < n; ++i) Add(&slots[2 * i], &slots[2 * i + 1]);
-    FreeSlots(slots, n * 2);
+    CMemoryStream s;
+    int32_t form;
+    if (!OpenText(&s, text, DS_VERSION_MAP, false, &form)) return false;
+    DsReader r(&s, DS_FORM_CURRENT);
+    const int32_t n = r.Take(s.ReadInt(), 2);
+    for (int32_t i = 0; i < n; ++i) {
+        RValue key, value;
+        ReadValue(r, &key);
+        ReadValue(r, &value);
+        Add(&key, &value);
+        Value_Clear(&key);
+        Value_Clear(&value);
+    }
     return true;
 }
 
 char* CDS_Priority::WriteToString() const
 {
-    DsByteStream s;
+    CMemoryStream s;
     s.WriteInt(DS_VERSION_PRIORITY);
     s.WriteInt(count);
     for (int32_t i = 0; i < count; ++i) Value_Write(&s, &priorities[i]);
     for (int32_t i = 0; i < count; ++i) Value_Write(&s, &values[i]);
-    return s.ToHexString();
+    return HexText(s);
 }
 
 bool CDS_Priority::ReadFromString(const char* text, bool legacy)
 {
-    DsByteStream s;
-    int32_t form, n;
-    RValue *newPriorities, *newValues;
-    if (!OpenText(&s, text, DS_VERSION_PRIORITY, legacy, &form) || !s.ReadInt(&n) || n < 0 || n > INT32_MAX / 2 ||
-        !CountFits(&s, n * 2, form == DS_FORM_LEGACY ? 16 : 4) || !ReadSlots(&s, n, form, &newPriorities))
-        return false;
-    if (!ReadSlots(&s, n, form, &newValues)) {
-        FreeSlots(newPriorities, n);
-        return false;
-    }
+    CMemoryStream s;
+    int32_t form;
+    if (!OpenText(&s, text, DS_VERSION_PRIORITY, legacy, &form)) return false;
+    DsReader r(&s, form);
+    const int32_t n = r.Take(s.ReadInt(), 2);
+    RValue* newPriorities = ReadSlots(r, n);
+    RValue* newValues = ReadSlots(r, n);
     AdoptItems(newValues, newPriorities, n);
     return true;
 }
 
 char* CDS_CellGrid::WriteToString() const
 {
-    DsByteStream s;
+    CMemoryStream s;
     s.WriteInt(DS_VERSION_GRID);
     s.WriteInt(width);
     s.WriteInt(height);
@@ -522,32 +504,32 @@ char* CDS_CellGrid::WriteToString() const
         for (int32_t x = 0; x < width; ++x)
             for (int32_t y = 0; y < height; ++y) Value_Write(&s, Cell(x, y));
     }
-    return s.ToHexString();
+    return HexText(s);
 }
 
 bool CDS_CellGrid::ReadFromString(const char* text, bool legacy)
 {
-    DsByteStream s;
-    int32_t form, w, h;
-    if (!OpenText(&s, text, DS_VERSION_GRID, legacy, &form) || !s.ReadInt(&w) || !s.ReadInt(&h)) return false;
+    CMemoryStream s;
+    int32_t form;
+    if (!OpenText(&s, text, DS_VERSION_GRID, legacy, &form)) return false;
+    DsReader r(&s, form);
+    const int32_t w = s.ReadInt();
+    const int32_t h = s.ReadInt();
     if (w <= 0 || h <= 0) {
         AdoptCells(nullptr, w, h);
         return true;
     }
-    int64_t n = int64_t(w) * int64_t(h);
-    if (n > int64_t(s.Remaining() / (form == DS_FORM_LEGACY ? 16 : 4))) return false;
+    // A size whose cells the text has not the words for is refused, the grid
+    // kept: a few bytes would otherwise ask for gigabytes of cells, and no
+    // smaller size keeps the grid's shape.
+    const int64_t n = int64_t(w) * int64_t(h);
+    if (n > r.words) return false;
+    r.words -= n;
     // The text runs x-major; cells are stored row by row. Values are read in
     // place so that arrays keep their owning cell.
-    RValue* newCells = static_cast<RValue*>(Mem_Alloc(size_t(n) * sizeof(RValue)));
-    std::memset(newCells, 0, size_t(n) * sizeof(RValue));
-    for (int32_t x = 0; x < w; ++x) {
-        for (int32_t y = 0; y < h; ++y) {
-            if (!ReadValueAt(&newCells[size_t(x) + size_t(y) * size_t(w)], &s, form, 0)) {
-                FreeSlots(newCells, int32_t(n));
-                return false;
-            }
-        }
-    }
+    RValue* newCells = NewSlots(int32_t(n));
+    for (int32_t x = 0; x < w; ++x)
+        for (int32_t y = 0; y < h; ++y) ReadValue(r, &newCells[size_t(x) + size_t(y) * size_t(w)]);
     AdoptCells(newCells, w, h);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/runtime/value.h"
+#include "engine/services/memory_stream.h"
 
 // Versions written; each kind also reads the version one below.
 constexpr int32_t DS_VERSION_STACK = 102;
@@ -21,44 +22,16 @@ constexpr int32_t DS_VERSION_GRID = 602;
 // 2 old (the x01 versions).
 enum DsValueForm : int32_t { DS_FORM_CURRENT = 0, DS_FORM_LEGACY = 1, DS_FORM_OLD = 2 };
 
-// A growable little-endian byte stream with a read position. Reads never go
-// past the data: a read that would answers false and reads nothing.
-class DsByteStream {
-public:
-    DsByteStream() = default;
-    ~DsByteStream();
-    DsByteStream(const DsByteStream&) = delete;
-    DsByteStream& operator=(const DsByteStream&) = delete;
-
-    void WriteInt(int32_t v) { WriteBytes(&v, 4); }
-    void WriteInt64(int64_t v) { WriteBytes(&v, 8); }
-    void WriteReal(double v) { WriteBytes(&v, 8); }
-    void WriteBytes(const void* bytes, size_t length);
-    // The bytes written as upper-case hexadecimal: a new memory-manager text.
-    char* ToHexString() const;
-
-    // Decodes the leading pairs of hexadecimal digits (either case) and
-    // rewinds; decoding stops at the first pair that is not two digits.
-    void FromHexString(const char* text);
-    bool ReadInt(int32_t* v) { return ReadBytes(v, 4); }
-    bool ReadInt64(int64_t* v) { return ReadBytes(v, 8); }
-    bool ReadReal(double* v) { return ReadBytes(v, 8); }
-    bool ReadBytes(void* out, size_t length);
-    size_t Remaining() const { return size - position; }
-
-private:
-    uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t capacity = 0;
-    size_t position = 0;
-};
-
 // Appends the value in the current form. Kinds without a form (and marked
 // values) write their kind word alone, with a message on the runner console.
-void Value_Write(DsByteStream* stream, const RValue* value);
-// Releases the value, then reads one value in the given form. False when the
-// data ends or is malformed; the value is then undefined.
-bool Value_Read(RValue* value, DsByteStream* stream, int32_t form);
+// Arrays are written to any depth; one that holds itself is written again as
+// an empty array where it repeats, with a message.
+void Value_Write(CMemoryStream* stream, const RValue* value);
+// Releases the value, then reads one value in the given form. The stream's
+// readers give 0 past the end of the data, so a cut text reads as zeros from
+// its end on; an array claims no more rows and elements than the data left
+// has 4-byte words.
+void Value_Read(RValue* value, CMemoryStream* stream, int32_t form);
 
 // The legacy map text (fields of hexadecimal digits between ':' and ','):
 // decode one field at the cursor, leaving the cursor on the character that

@@ -321,6 +321,40 @@ TEST_F(AudioTest, AStreamIsCreatedPlayedAndDestroyed)
                                 "audio_destroy_stream : Invalid stream id: 12\n");
 }
 
+// A stream whose stored length is 0 (what an unseekable file leaves): a voice
+// that does not loop is at that length; a looping one has nothing to wrap by
+// and tells its running position.
+TEST_F(AudioTest, TheTrackPositionOfAStreamOfLengthZeroIsThatLengthUnlessItLoops)
+{
+    const std::vector<uint8_t> ogg = OggTone(1.0, 1);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    WriteFile("voice.ogg", ogg);
+    ConsoleCapture console;
+    struct Case {
+        double loop;
+        bool atLength;
+    } cases[] = {{0, true}, {1, false}};
+    for (const Case& c : cases) {
+        const int32_t stream = Audio_CreateStream("voice.ogg");
+        ASSERT_GE(stream, 0);
+        const int32_t id = Audio_PlaySoundSimple(stream, 1, c.loop);
+        // The first reading probes the file, which stores its length: make it 0 again.
+        ASSERT_TRUE(RenderUntil([&] { return Audio_GetTrackPos(id) > 0.1; })) << c.loop;
+        Audio_GetSoundByAnyId(stream)->length = 0.0f;
+        const RValue at = CallNamedBuiltin("audio_sound_get_track_position", {Value_Real(id)}, Sound_RegisterBuiltins);
+        ASSERT_EQ(Value_Kind(&at), uint32_t(VALUE_REAL)) << c.loop;
+        if (c.atLength) {
+            EXPECT_EQ(at.real, 0.0) << c.loop;
+        } else {
+            EXPECT_GT(at.real, 0.1) << c.loop;
+            EXPECT_LT(at.real, 10.0) << c.loop;
+        }
+        Audio_StopSound(id);
+        EXPECT_EQ(Audio_DestroyStream(stream), 1);
+        EXPECT_TRUE(RenderUntil([] { return AudioStreams[0] == nullptr; })) << c.loop;
+    }
+}
+
 // With 128 sources a group takes 32 sounds: the 33rd is refused with its
 // message and the channel count as its answer. Adding opens nothing, so any
 // compressed record will do; a group with nothing added does not start.

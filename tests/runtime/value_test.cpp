@@ -148,6 +148,23 @@ TEST(ValueArray, ReleasingTheLastReferenceReleasesNestedPayloads)
     EXPECT_EQ(text->str->refCount, 1);
 }
 
+// a = [a], two hundred thousand times over a string, as a script's loop
+// builds it: the last release reaches the string without exhausting the stack.
+TEST(ValueArray, ReleasingAnArrayNestedDeeplyReachesItsInnermostValue)
+{
+    ScopedValue text, a;
+    Value_SetString(text.get(), "innermost");
+    SetElement(a.get(), 0, 0, text.v);
+    for (int level = 0; level < 200000; ++level) {
+        ScopedValue outer;
+        Value_ArraySet(outer.get(), a.get(), 0);
+        Value_Assign(a.get(), outer.get());
+    }
+    EXPECT_EQ(text->str->refCount, 2);
+    Value_Clear(a.get());
+    EXPECT_EQ(text->str->refCount, 1);
+}
+
 TEST(ValueArray, ElementStoreReadsItsSourceBeforeGrowing)
 {
     ScopedValue a;
@@ -179,6 +196,40 @@ TEST(ValueArray, OwnedNestedArrayKeepsItsOwnerWhenTheRowMoves)
     ASSERT_EQ(nested->owner, &outer->arr->rows[0].items[0]);
     SetElement(outer.get(), 0, 20000, Value_Real(2));  // the row is reallocated
     EXPECT_EQ(nested->owner, &outer->arr->rows[0].items[0]);
+}
+
+// outer[0][0] = 1; b = outer[0]; outer[n] = 0; outer[0][0] = 7, as compiled
+// code does it: the element owns the nested array and writes in place, so b
+// sees 7 whether growing the row kept its block or moved it.
+TEST(ValueArray, OwnerElementWritesInPlaceWhetherOrNotItsRowMoved)
+{
+    struct Case {
+        const char* name;
+        int32_t length;  // of the outer row before it grows by one
+        bool moves;      // whether the memory manager moves the row's block
+    } cases[] = {
+        {"3 to 4 items: one 64-byte block", 3, false},
+        {"2 to 3 items: 32 to 64 bytes", 2, true},
+        {"16 to 17 items: pooled to headed", 16, true},
+        {"20 to 21 items: headed to headed", 20, true},
+    };
+    for (const Case& c : cases) {
+        ScopedValue outer, b;
+        SetElement(outer.get(), 0, c.length - 1, Value_Real(0));
+        RValue one = Value_Real(1), seven = Value_Real(7);
+        Value_ArraySet(Value_ArrayElementForWrite(outer.get(), 0), &one, 0);
+        ASSERT_TRUE(Value_ArrayGet(b.get(), outer.get(), 0)) << c.name;
+        ASSERT_EQ(b->arr->refCount, 2) << c.name;
+
+        const RValue* before = outer->arr->rows[0].items;
+        SetElement(outer.get(), 0, c.length, Value_Real(0));
+        EXPECT_EQ(outer->arr->rows[0].items != before, c.moves) << c.name;
+
+        Value_ArraySet(Value_ArrayElementForWrite(outer.get(), 0), &seven, 0);
+        const RValue* element = &outer->arr->rows[0].items[0];
+        EXPECT_EQ(element->arr, b->arr) << c.name;
+        EXPECT_EQ(b->arr->rows[0].items[0].real, 7.0) << c.name;
+    }
 }
 
 TEST(ValueArray, NegativeIndexStoresNothingAndRecordsTheFault)

@@ -21,6 +21,14 @@ std::string Write(const C& c)
     return s;
 }
 
+// A new reference to a value, for an argument that the call releases.
+RValue Ref(const RValue& v)
+{
+    RValue copy;
+    Value_CopyReference(&copy, &v);
+    return copy;
+}
+
 TEST(DsEncoding, ExamplesAreByteExact)
 {
     CDS_List strings;
@@ -211,72 +219,130 @@ TEST(DsEncoding, LegacyMapText)
     EXPECT_EQ(m.Size(), 0);
 }
 
-// Malformed texts: the read fails and the container keeps what it held
-// (a map has been emptied, as every map read empties it first).
-TEST(DsEncoding, MalformedTextsLeaveNoPartialContainer)
+// ds_*_read of texts cut short or out of bounds, then ds_*_write of what it
+// made. The container first holds one value (42) from a good text. A text of
+// the wrong version changes nothing (back: null); after the version a text
+// reads on: past its end every number is 0; a count is bounded by the words
+// the text has after its version (a negative one is none), a queue's head and
+// tail by its slots; a grid size the text cannot fill is refused.
+TEST(DsEncoding, CutAndOutOfBoundsTextsReadOnAsFarAsTheirData)
 {
-    const char* listTexts[] = {
-        "",                                  // nothing
-        "2C01000000000000",                  // version 300
-        "2E010000",                          // no count
-        "2E01000002000000" "0500000005",     // count 2, data for one value and a half
-        "2E010000FFFFFFFF",                  // negative count
-        "2E010000FFFFFF7F",                  // count far beyond the data
-        "2E01000001000000" "01000000" "10000000" "6162",   // string longer than the data
-        "2E01000001000000" "02000000" "FFFFFF7F",          // array rows beyond the data
-        "2E01000001000000" "0A000000" "0102",              // truncated int64
-        "2E01000001000000" "0XYZ",                          // hex stops early
+    ConsoleCapture console;  // the kind word 6 written back is told there
+    const std::string v42 = "00000000" "0000000000004540", zero = "00000000" "0000000000000000", undef = "05000000";
+    struct Kind {
+        const char* name;
+        std::string filled;
+    } kinds[] = {
+        {"list", "2E01000001000000" + v42},
+        {"stack", "6600000001000000" + v42},
+        {"queue", "CA000000" "01000000" "00000000" "01000000" + v42},
+        {"map", "9201000001000000" "00000000" "000000000000F03F" + v42},
+        {"priority", "F601000001000000" + v42 + v42},
+        {"grid", "5A020000" "01000000" "01000000" + v42},
     };
-    for (const char* text : listTexts) {
-        CDS_List l;
-        RValue keep = R(42);
-        l.Add(&keep);
-        EXPECT_FALSE(l.ReadFromString(text, false)) << text;
-        ASSERT_EQ(l.Size(), 1) << text;
-        EXPECT_EQ(l.Get(0)->real, 42.0) << text;
-    }
-
-    // Deeply nested arrays stop at a fixed depth instead of exhausting the stack.
-    std::string deep = "2E01000001000000";
-    for (int i = 0; i < 2000; ++i) deep += "0200000001000000" "01000000";
-    CDS_List l;
-    EXPECT_FALSE(l.ReadFromString(deep.c_str(), false));
-
-    struct QueueCase { const char* text; } queueTexts[] = {
-        {"CA000000" "05000000" "01000000" "02000000" "0500000005000000"},  // tail beyond capacity
-        {"CA000000" "01000000" "02000000" "02000000" "0500000005000000"},  // head beyond tail
-        {"CA000000" "00000000" "00000000" "10000000"},                     // capacity beyond data
+    struct Case {
+        const char* kind;
+        std::string text;
+        const char* back;  // null: the container is unchanged
+        std::string expected = {};
+    } cases[] = {
+        {"list", "", nullptr},                     // no version
+        {"list", "2C01000000000000", nullptr},     // version 300
+        {"list", "2E010000", "", "2E01000000000000"},  // emptied; the count past the end is 0
+        {"list", "2E0100000100000000000000", "", "2E01000001000000" + zero},  // the real's bytes past the end
+        {"list", "2E01000002000000" "0500000005", "", "2E01000002000000" + undef + zero},
+        {"list", "2E010000FFFFFFFF", "", "2E01000000000000"},              // a negative count
+        {"list", "2E010000FFFFFF7F", "", "2E01000001000000" + zero},       // one word after the version
+        {"list", "2E01000001000000" "01000000" "10000000" "6162", "", "2E01000001000000" "01000000" "02000000" "6162"},
+        {"list", "2E01000001000000" "02000000" "FFFFFF7F", "", "2E01000001000000" "02000000" "02000000" "00000000" "00000000"},
+        {"list", "2E01000001000000" "0A000000" "0102", "", "2E01000001000000" "0A000000" "0000000000000000"},
+        {"list", "2E01000001000000" "0XYZ", "", "2E01000001000000" + zero},  // hexadecimal stops early
+        // Older texts: another kind word with a zero payload; a marked one undefined.
+        {"list", "2D01000001000000" "06000000", "", "2E01000001000000" "06000000"},
+        {"list", "2D01000001000000" "00000080", "", "2E01000001000000" + undef},
+        {"stack", "66000000", "", "6600000000000000"},
+        {"queue", "CA000000", "", "CA000000" "00000000" "00000000" "00000000"},
+        {"queue", "CA000000" "05000000" "01000000" "02000000" "0500000005000000", "",  // tail past the slots
+         "CA000000" "02000000" "01000000" "02000000" + undef + undef},
+        {"queue", "CA000000" "01000000" "02000000" "02000000" "0500000005000000", "",  // head past the tail
+         "CA000000" "01000000" "01000000" "02000000" + undef + undef},
+        {"queue", "CA000000" "00000000" "00000000" "10000000", "", "CA000000" "00000000" "00000000" "03000000" + zero + zero + zero},
+        {"priority", "F6010000" "02000000" "050000000500000005000000", "", "F601000002000000" + undef + undef + undef + zero},
+        {"grid", "5A020000" "FFFFFF7F" "FFFFFF7F", nullptr},
+        {"grid", "59020000" "01000000", "", "5A020000" "01000000" "00000000"},
+        {"grid", "5A020000" "02000000" "01000000" "05000000", "", "5A020000" "02000000" "01000000" + undef + zero},
+        // A map is emptied by every read; the legacy text's entries go in as they are read.
+        {"map", "92010000", "", "9201000000000000"},
+        {"map", "92010000" "02000000" "01000000", "", "9201000001000000" "01000000" "00000000" + zero},
+        {"map", "1", "", "9201000000000000"},
+        {"map", "0:3ff0000000000000:4000000000000000", "", "9201000000000000"},   // lower-case digits
+        {"map", "0:3FF00000000000000:4000000000000000", "", "9201000000000000"},  // 17 digits
+        {"map", "1:616:40", "", "9201000000000000"},                              // odd string digits
+        {"map", "1:61:40,1:6:40", "", "9201000001000000" "01000000" "01000000" "61" "00000000" "0000000000000040"},
+        {"map", "7:61:40", "", "9201000001000000" "01000000" "01000000" "61" "01000000" "01000000" "40"},
+        {"map", "1:61", "", "9201000001000000" "01000000" "01000000" "61" + zero},  // the value field past the end
     };
-    for (const QueueCase& c : queueTexts) {
-        CDS_Queue q;
-        RValue v = R(1);
-        q.Enqueue(&v);
-        EXPECT_FALSE(q.ReadFromString(c.text, false)) << c.text;
-        EXPECT_EQ(q.Size(), 1);
+    for (const Case& c : cases) {
+        const Kind* kind = nullptr;
+        for (const Kind& k : kinds)
+            if (std::string(k.name) == c.kind) kind = &k;
+        ASSERT_NE(kind, nullptr) << c.kind;
+        const std::string prefix = std::string("ds_") + c.kind;
+        const std::string create = prefix + "_create";
+        const double id = kind->name == std::string("grid") ? CallReal(create.c_str(), {R(1), R(1)}) : CallReal(create.c_str());
+        Call((prefix + "_read").c_str(), {R(id), Str(kind->filled.c_str())});
+        ASSERT_EQ(Call((prefix + "_write").c_str(), {R(id)}).Text(), kind->filled) << c.kind;
+        Call((prefix + "_read").c_str(), {R(id), Str(c.text.c_str())});
+        EXPECT_EQ(Call((prefix + "_write").c_str(), {R(id)}).Text(), c.back ? c.expected : kind->filled)
+            << c.kind << " " << c.text;
+        Call((prefix + "_destroy").c_str(), {R(id)});
     }
+}
 
-    CDS_CellGrid g(2, 2);
-    EXPECT_FALSE(g.ReadFromString("5A020000" "FFFFFF7F" "FFFFFF7F", false));
-    EXPECT_EQ(g.Width(), 2);
-    EXPECT_FALSE(g.ReadFromString("59020000" "01000000", false));
-    EXPECT_EQ(g.Height(), 2);
+// A list holding a = [[...[0]...]], nested `depth` deep as a script's loop
+// builds it, is written whole and read back to the same text.
+TEST(DsEncoding, ArraysOfAnyDepthAreWrittenWholeAndReadBack)
+{
+    for (int depth : {256, 257, 100000}) {
+        Held a;
+        RValue zero = R(0);
+        Value_ArraySet(&a.v, &zero, 0);
+        for (int level = 1; level < depth; ++level) {
+            Held outer;
+            Value_ArraySet(&outer.v, &a.v, 0);
+            Value_Assign(&a.v, &outer.v);
+        }
+        std::string expected = "2E01000001000000";
+        for (int level = 0; level < depth; ++level) expected += "02000000" "01000000" "01000000";
+        expected += "00000000" "0000000000000000";
 
-    CDS_Priority p;
-    EXPECT_FALSE(p.ReadFromString("F6010000" "02000000" "050000000500000005000000", false));  // 3 of 4 values
-
-    const char* mapTexts[] = {
-        "0:3ff0000000000000:4000000000000000",     // lower-case digits
-        "0:3FF00000000000000:4000000000000000",    // 17 digits
-        "1:616:40",                                // odd string digits
-        "7:61:40",                                 // type digit out of range
-        "1:61",                                    // no value
-        "92010000" "02000000" "01000000",          // stream form cut short
-    };
-    for (const char* text : mapTexts) {
-        CDS_HashMap m;
-        EXPECT_FALSE(m.ReadFromString(text, false)) << text;
-        EXPECT_EQ(m.Size(), 0) << text;
+        const double list = CallReal("ds_list_create"), back = CallReal("ds_list_create");
+        Call("ds_list_add", {R(list), Ref(a.v)});
+        a = Held();
+        Held text = Call("ds_list_write", {R(list)});
+        EXPECT_TRUE(text.Text() == expected) << depth;  // not printed: 2.4 MB at the deepest
+        Call("ds_list_read", {R(back), Ref(text.v)});
+        EXPECT_TRUE(Call("ds_list_write", {R(back)}).Text() == expected) << depth;
+        Call("ds_list_destroy", {R(list)});
+        Call("ds_list_destroy", {R(back)});
     }
+}
+
+// a[0] = a: where the array meets itself it is written empty, and said so.
+TEST(DsEncoding, AnArrayHoldingItselfIsWrittenOnce)
+{
+    ConsoleCapture console;
+    Held a;
+    RValue zero = R(0);
+    Value_ArraySet(&a.v, &zero, 0);
+    Value_ArraySet(&a.v, &a.v, 0);
+    const double list = CallReal("ds_list_create");
+    Call("ds_list_add", {R(list), Ref(a.v)});
+    EXPECT_EQ(Call("ds_list_write", {R(list)}).Text(),
+              "2E01000001000000" "02000000" "01000000" "01000000" "02000000" "00000000");
+    EXPECT_EQ(console.text, "Attempting to WriteValue for an array that holds itself\n");
+    Value_ArraySet(&a.v, &zero, 0);  // the cycle would hold the payload forever
+    Call("ds_list_destroy", {R(list)});
 }
 
 }  // namespace

@@ -308,12 +308,15 @@ TEST_F(InstanceTest, SpriteChangeResetsAnImageIndexPastTheFrames)
 {
     int32_t four = world.AddSprite(2, 2, 0, 0, 4);
     CInstance* i = world.Create(world.AddObject());
-    i->image_index = 5.5f;
-    i->SetSpriteIndex(four);
-    EXPECT_EQ(i->image_index, 0.0f);
-    i->image_index = 3.9f;
-    i->SetSpriteIndex(four);
-    EXPECT_FLOAT_EQ(i->image_index, 3.9f);
+    // The whole part of the index against the frame count: 4.0 and 4.9 are past 4 frames.
+    struct Case {
+        float index, kept;
+    } cases[] = {{5.5f, 0.0f}, {3.9f, 3.9f}, {4.0f, 0.0f}, {4.9f, 0.0f}};
+    for (const Case& c : cases) {
+        i->image_index = c.index;
+        i->SetSpriteIndex(four);
+        EXPECT_FLOAT_EQ(i->image_index, c.kept) << c.index;
+    }
 }
 
 TEST_F(InstanceTest, ObjectIndexMinusOneLeavesTheInstanceWithoutObject)
