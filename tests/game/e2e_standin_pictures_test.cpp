@@ -1,12 +1,13 @@
 // The stand-in pictures where the game draws them, as a player sees them at
 // 1280 x 720 and at the default window (1863 x 1048): the credits page, the
 // tutorial, the HUD's loadout strip, both choice screens with a loadout,
-// the end screen, the void map by day with a call for help, the ninja's
-// introduction and the pause menu over it. The saved
+// the end screen, the void map by day with a call for help, every enemy
+// introduction card and the pause menu over the last. The saved
 // pictures are the ones looked at; a few facts are read back from them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,17 +43,107 @@ int RedInk(const SavedPicture& p, uint32_t y0, uint32_t y1)
     return n;
 }
 
-// Pixels of columns [x0, x1) and rows [y0, y1) lighter than the dark
-// cards and frames around them.
-int Light(const SavedPicture& p, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1)
+// An introduction card where the HUD shows it, settled in the middle: its
+// picture (800 x 1080) stands on the bottom edge at 0.85 x the GUI's scale.
+// Its text lies in the picture's rows 100 to 390 (under the band at the
+// top), its figure in the rows below, down to the feet (row 982).
+struct CardOnScreen {
+    const SavedPicture& shot;
+    double k = 0.85 * shot.height / 1080.0;
+
+    uint32_t X(double x) const { return uint32_t(shot.width / 2.0 + (x - 400) * k); }
+    uint32_t Y(double y) const { return uint32_t(shot.height - (1080 - y) * k); }
+    // The card's own colour, beside its text and above its figure.
+    const uint8_t* Card() const { return shot.At(X(50), Y(130)); }
+};
+
+double Distance(const uint8_t* a, const double* b)
 {
+    double d = 0;
+    for (int i = 0; i < 3; ++i) d += (a[i] - b[i]) * (a[i] - b[i]);
+    return std::sqrt(d);
+}
+
+double Distance(const uint8_t* a, const uint8_t* b)
+{
+    const double bb[3] = {double(b[0]), double(b[1]), double(b[2])};
+    return Distance(a, bb);
+}
+
+// How far each part of the figure's outline stands out from the card: met
+// from the card along each row of the figure's rows (from the left and from
+// the right) and down each column, the strongest difference from the card
+// within a few pixels past the outline. 60 and more reads at a glance.
+std::vector<double> OutlineContrasts(const CardOnScreen& card)
+{
+    const SavedPicture& p = card.shot;
+    const uint8_t* ground = card.Card();
+    const int32_t x0 = int32_t(card.X(30)), x1 = int32_t(card.X(770));
+    const int32_t y0 = int32_t(card.Y(400)), y1 = int32_t(card.Y(1000));
+    std::vector<double> out;
+    auto scan = [&](int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps) {
+        for (int32_t n = 0; n < steps; ++n, x += dx, y += dy) {
+            if (Distance(p.At(uint32_t(x), uint32_t(y)), ground) <= 12) continue;
+            double most = 0;
+            for (int32_t m = 0; m < 6 && n + m < steps; ++m)
+                most = std::max(most, Distance(p.At(uint32_t(x + m * dx), uint32_t(y + m * dy)), ground));
+            out.push_back(most);
+            return;
+        }
+    };
+    for (int32_t y = y0; y < y1; ++y) {
+        scan(x0, y, 1, 0, x1 - x0);
+        scan(x1 - 1, y, -1, 0, x1 - x0);
+    }
+    for (int32_t x = x0; x < x1; ++x) scan(x, y0, 0, 1, y1 - y0);
+    return out;
+}
+
+// Pixels of the card's text rows that are neither card nor text: off the
+// blends of the card's colour with the white and the light grey ink.
+int FigureInTextRows(const CardOnScreen& card)
+{
+    const SavedPicture& p = card.shot;
+    const uint8_t* ground = card.Card();
     int n = 0;
-    for (uint32_t y = y0; y < y1 && y < p.height; ++y)
-        for (uint32_t x = x0; x < x1 && x < p.width; ++x) {
+    for (uint32_t y = card.Y(108); y < card.Y(390); ++y)
+        for (uint32_t x = card.X(30); x < card.X(770); ++x) {
             const uint8_t* c = p.At(x, y);
-            n += c[0] + c[1] + c[2] > 3 * 100;
+            double off = 1e9;
+            for (double ink : {255.0, 200.0}) {
+                double along = 0, length = 0;
+                for (int i = 0; i < 3; ++i) {
+                    along += (c[i] - ground[i]) * (ink - ground[i]);
+                    length += (ink - ground[i]) * (ink - ground[i]);
+                }
+                const double t = std::clamp(along / length, 0.0, 1.0);
+                double blend[3];
+                for (int i = 0; i < 3; ++i) blend[i] = ground[i] + t * (ink - ground[i]);
+                off = std::min(off, Distance(c, blend));
+            }
+            n += off > 16;
         }
     return n;
+}
+
+// Figures standing apart on the card: runs of columns with figure in the
+// figure's rows, a gap of at least three columns of bare card between.
+int FiguresApart(const CardOnScreen& card)
+{
+    const SavedPicture& p = card.shot;
+    const uint8_t* ground = card.Card();
+    int runs = 0, bare = 3;
+    for (uint32_t x = card.X(30); x < card.X(770); ++x) {
+        int marked = 0;
+        for (uint32_t y = card.Y(400); y < card.Y(1000); ++y) marked += Distance(p.At(x, y), ground) > 12;
+        if (marked < 3) {
+            ++bare;
+            continue;
+        }
+        runs += bare >= 3;
+        bare = 0;
+    }
+    return runs;
 }
 
 // The match controller holds `kinds` as its weapons, in slots 1 on.
@@ -89,6 +180,19 @@ void Create(int32_t object)
     Ctx c(nullptr, nullptr, "test");
     CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, object});
 }
+
+// The enemy introduction cards by frame, and the figures each shows.
+struct IntroductionCard {
+    int32_t frame;
+    const char* name;
+    int figures;
+};
+constexpr IntroductionCard IntroductionCards[] = {
+    {0, "robots", 1},       {1, "dodgeball", 1},    {2, "ghost", 1},        {3, "lunchlady", 1},
+    {4, "dragon", 1},       {5, "wizard", 1},       {6, "abe", 1},          {7, "snowman", 1},
+    {8, "ninja", 1},        {9, "foot", 1},         {10, "wizard_boss", 1}, {11, "worm_boss", 1},
+    {12, "alien_boss", 1},  {13, "final_fight", 3},
+};
 
 TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
 {
@@ -187,27 +291,40 @@ TEST(StandInPictures, TheScreensWithStandInsAtTwoWindowSizes)
             MatchRunner::Write(p, V::help_me_fd, 1);
             MatchRunner::Write(p, V::help_me_fd2, 1);
             SaveStandInPicture(runner, "standin_void_day" + tag);
-            MatchRunner::Write(p, V::help_me_fd, 0);
-            MatchRunner::Write(p, V::help_me_fd2, 0);
-
-            // The ninja's introduction, settled in the middle: the black
-            // figure stands out from the card's near-black by its rim, on
-            // both sides of its body.
+        }
+        {
+            // A quiet match: the pause before the first wave, held (no wave
+            // comes with an introduction of its own, no enemy downs a
+            // player), the start flash faded.
+            MatchRunner runner(KW_GAME_DATA);
+            MatchRunner::SetDrawing(false);
+            ASSERT_TRUE(runner.Start(MatchSetup{})) << runner.Error();
+            runner.Run(10, false);
+            MatchRunner::Write(runner.Ctrl(), V::waveend_delay, 100000);
+            runner.Run(120, false);
+            // Every introduction card, settled in the middle (a boss's under
+            // its own caption).
             CInstance* ctrl = runner.Ctrl();
-            for (const auto& [id, value] : {std::pair{V::introduction_fd, 1}, std::pair{V::introduction_fd2, 0},
-                                             std::pair{V::introduction_fd3, 0}, std::pair{V::introduction_which, 8}})
-                MatchRunner::Write(ctrl, id, value);
-            runner.Run(60, false);
-            const SavedPicture ninja = SaveStandInPicture(runner, "standin_intro_ninja" + tag);
-            ASSERT_EQ(ninja.width, uint32_t(window.width));
-            {
-                // The card's rows of the body (its picture's rows 658 to 847
-                // of 1080, standing on the bottom edge at 0.85 x scaley).
-                const double k = 0.85 * ninja.height / 1080.0, mid = ninja.width / 2.0;
-                const uint32_t top = uint32_t(ninja.height - (1080 - 658) * k);
-                const uint32_t bottom = uint32_t(ninja.height - (1080 - 847) * k);
-                for (const auto& [x0, x1] : {std::pair{mid - 170 * k, mid}, std::pair{mid, mid + 170 * k}})
-                    EXPECT_GT(Light(ninja, uint32_t(x0), uint32_t(x1), top, bottom), 100) << x0;
+            for (const IntroductionCard& card : IntroductionCards) {
+                SCOPED_TRACE(card.name);
+                for (const auto& [id, value] :
+                     {std::pair{V::introduction_fd, 1}, std::pair{V::introduction_fd2, 0}, std::pair{V::introduction_fd3, 0},
+                      std::pair{V::introduction_which, card.frame}, std::pair{V::is_boss_wave, int(card.frame >= 10)}})
+                    MatchRunner::Write(ctrl, id, value);
+                runner.Run(60, false);
+                const SavedPicture shot = SaveStandInPicture(runner, std::string("standin_intro_") + card.name + tag);
+                ASSERT_EQ(shot.width, uint32_t(window.width));
+                ASSERT_EQ(MatchRunner::Read(ctrl, V::introduction_which).real(), card.frame);
+                // The figure reads against the card all round its outline,
+                // keeps out of the card's text and, where there are more,
+                // stands apart from the others.
+                const CardOnScreen on{shot};
+                const std::vector<double> outline = OutlineContrasts(on);
+                ASSERT_GT(outline.size(), 300u);
+                const auto faint = std::count_if(outline.begin(), outline.end(), [](double d) { return d < 60; });
+                EXPECT_LE(double(faint) / double(outline.size()), 0.05) << faint << " of " << outline.size();
+                EXPECT_EQ(FigureInTextRows(on), 0);
+                EXPECT_EQ(FiguresApart(on), card.figures);
             }
 
             // Paused there (as the match controller pauses): the TV frame

@@ -420,7 +420,8 @@ protected:
                                   "here=$(dirname \"$0\")\n"
                                   "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$here/calls\"; done\n"
                                   "echo -- >> \"$here/calls\"\n"
-                                  "echo $$ > \"$here/pid\"\n"
+                                  // Whole or not at all: the test reads it as soon as it is there.
+                                  "echo $$ > \"$here/pid.part\" && mv \"$here/pid.part\" \"$here/pid\"\n"
                                   "n=0; while [ ! -e \"$here/go\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
                                   "case \"$*\" in *--hide-text*) echo secret;; *--entry*) echo ann;; esac\n"
                                   "[ -e \"$here/status\" ] && exit $(cat \"$here/status\")\n"

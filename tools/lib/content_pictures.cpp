@@ -291,11 +291,24 @@ void Prompt(Painting& p, Glyph glyph, const std::string& word)
 }
 
 
-// The enemy an introduction card shows (frame n: IntroductionNames[n]), drawn
-// in the card's lower three quarters, feet on (cx, base), about h tall.
+// A figure's height in its own unit, hats and antennae included: most stand
+// ten units tall, the hatted ones taller.
+double EnemyFigureUnits(int32_t frame)
+{
+    switch (frame) {
+    case 5: return 12.5;   // the wizard's hat
+    case 6: return 12;     // abe's top hat
+    case 10: return 14;    // the wizard boss's taller hat
+    case 13: return 18;    // the three bosses side by side, 23 units wide: within the card
+    default: return 10;
+    }
+}
+
+// The enemy an introduction card shows (frame n: IntroductionNames[n]), feet
+// on (cx, base), h tall at the most, so a hat stays below the card's text.
 void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double h)
 {
-    const double u = h / 10;  // one tenth of the figure's height
+    const double u = h / EnemyFigureUnits(frame);
     const uint32_t eye = 0xF8F8F8, pupil = 0x101010;
     auto eyes = [&](double y, double spread, double r, uint32_t white) {
         c.Ellipse(cx - spread, y, r, r, white);
@@ -310,16 +323,30 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
         c.Ellipse(cx, base - 8 * u, 1.9 * u, 1.9 * u, head);
         eyes(base - 8.2 * u, 0.7 * u, 0.35 * u, eye);
     };
+    // A moonlit rim a quarter unit wide round a person, for one dressed in
+    // black on the card's near-black: it gives the figure its outline.
+    const double rimWidth = 0.25 * u;
+    const uint32_t rim = 0x8C94B0;
+    auto personRim = [&] {
+        const double r = rimWidth;
+        c.RoundRect(cx - 2.4 * u - r, base - 6.5 * u - r, cx + 2.4 * u + r, base - 2 * u + r, u + r, rim);
+        c.Rect(cx - 1.9 * u - r, base - 2.2 * u, cx - 0.5 * u + r, base + r, rim);
+        c.Rect(cx + 0.5 * u - r, base - 2.2 * u, cx + 1.9 * u + r, base + r, rim);
+        c.Ellipse(cx, base - 8 * u, 1.9 * u + r, 1.9 * u + r, rim);
+    };
     switch (frame) {
     case 0:  // robots
-        c.Rect(cx - 2.5 * u, base - 6 * u, cx + 2.5 * u, base - 2 * u, 0x2B2F38);
-        c.Rect(cx - 2 * u, base - 2 * u, cx - 0.8 * u, base, 0x3C4250);
-        c.Rect(cx + 0.8 * u, base - 2 * u, cx + 2 * u, base, 0x3C4250);
-        c.Rect(cx - 2.2 * u, base - 9.3 * u, cx + 2.2 * u, base - 6.2 * u, 0x2B2F38);
+        // Bare steel, light against the card, the eyes lit in a dark visor.
+        c.Rect(cx - 2.5 * u, base - 6 * u, cx + 2.5 * u, base - 2 * u, 0x96A0B4);
+        c.Rect(cx - 2 * u, base - 2 * u, cx - 0.8 * u, base, 0x727C90);
+        c.Rect(cx + 0.8 * u, base - 2 * u, cx + 2 * u, base, 0x727C90);
+        c.Rect(cx - 2.2 * u, base - 9.3 * u, cx + 2.2 * u, base - 6.2 * u, 0x96A0B4);
+        c.Rect(cx - 1.8 * u, base - 8.7 * u, cx + 1.8 * u, base - 7.3 * u, 0x2B2F38);
         c.Rect(cx - 1.5 * u, base - 8.4 * u, cx - 0.4 * u, base - 7.6 * u, 0x4AE05A);
         c.Rect(cx + 0.4 * u, base - 8.4 * u, cx + 1.5 * u, base - 7.6 * u, 0x4AE05A);
-        c.Line(cx - u, base - 9.3 * u, cx - 1.3 * u, base - 10 * u, 0.2 * u, 0x9098A8);
-        c.Line(cx + u, base - 9.3 * u, cx + 1.3 * u, base - 10 * u, 0.2 * u, 0x9098A8);
+        c.Rect(cx - 1.2 * u, base - 5.2 * u, cx + 1.2 * u, base - 3.4 * u, 0x727C90);
+        c.Line(cx - u, base - 9.3 * u, cx - 1.3 * u, base - 10 * u, 0.2 * u, 0xC8D0DC);
+        c.Line(cx + u, base - 9.3 * u, cx + 1.3 * u, base - 10 * u, 0.2 * u, 0xC8D0DC);
         break;
     case 1:  // dodgeball
         c.Ellipse(cx, base - 4 * u, 4 * u, 4 * u, 0xD8402E);
@@ -358,12 +385,20 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
                   frame == 10 ? 0x5A2E9A : 0x3A4AB8);
         c.Polygon({{cx - 1.2 * u, base - 7 * u}, {cx + 1.2 * u, base - 7 * u}, {cx, base - 4.5 * u}}, 0xE8E8E8);
         break;
-    case 6:  // abe
+    case 6: {  // abe
+        // The black suit and top hat in the ninja's moonlit rim; a white
+        // shirt front under the beard says suit.
+        const double r = rimWidth;
+        personRim();
+        c.Rect(cx - 1.5 * u - r, base - 12 * u - r, cx + 1.5 * u + r, base - 9.4 * u, rim);
+        c.Rect(cx - 2.4 * u - r, base - 9.7 * u - r, cx + 2.4 * u + r, base - 9.3 * u + r, rim);
         person(0x22242A, 0xE0B090);
+        c.Polygon({{cx - 1.1 * u, base - 6.5 * u}, {cx + 1.1 * u, base - 6.5 * u}, {cx, base - 4.3 * u}}, 0xF0F0F0);
         c.Rect(cx - 1.5 * u, base - 12 * u, cx + 1.5 * u, base - 9.4 * u, 0x1A1A1A);
         c.Rect(cx - 2.4 * u, base - 9.7 * u, cx + 2.4 * u, base - 9.3 * u, 0x1A1A1A);
         c.Ellipse(cx, base - 6.8 * u, 1.6 * u, 0.9 * u, 0x3A2A1A);
         break;
+    }
     case 7:  // snowman
         c.Ellipse(cx, base - 2 * u, 2.6 * u, 2.2 * u, White);
         c.Ellipse(cx, base - 5.3 * u, 2 * u, 1.7 * u, White);
@@ -371,42 +406,38 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
         eyes(base - 8.3 * u, 0.6 * u, 0.25 * u, pupil);
         c.Polygon({{cx, base - 7.9 * u}, {cx + 1.8 * u, base - 7.6 * u}, {cx, base - 7.5 * u}}, 0xF08A20);
         break;
-    case 8: {  // ninja
-        // Black on the card's near-black: a moonlit rim gives the figure its
-        // outline, and the headband sits above the eyes.
-        const double r = 0.25 * u;
-        const uint32_t rim = 0x8C94B0;
-        c.RoundRect(cx - 2.4 * u - r, base - 6.5 * u - r, cx + 2.4 * u + r, base - 2 * u + r, u + r, rim);
-        c.Rect(cx - 1.9 * u - r, base - 2.2 * u, cx - 0.5 * u + r, base + r, rim);
-        c.Rect(cx + 0.5 * u - r, base - 2.2 * u, cx + 1.9 * u + r, base + r, rim);
-        c.Ellipse(cx, base - 8 * u, 1.9 * u + r, 1.9 * u + r, rim);
+    case 8:  // ninja: black in the moonlit rim, the headband above the eyes
+        personRim();
         person(0x1C1C24, 0x1C1C24);
         c.Rect(cx - 1.75 * u, base - 9.2 * u, cx + 1.75 * u, base - 8.65 * u, 0xC8302A);
-
         c.Line(cx + 1.7 * u, base - 8.9 * u, cx + 3.4 * u, base - 8.1 * u, 0.3 * u, 0xC8302A);
         break;
-    }
     case 9:  // foot
         c.RoundRect(cx - 1.5 * u, base - 7 * u, cx + 1.5 * u, base - 1.5 * u, u, 0xE0B090);
         c.RoundRect(cx - 1.5 * u, base - 2.5 * u, cx + 4 * u, base, 1.2 * u, 0xE0B090);
         for (int k = 0; k < 5; ++k) c.Ellipse(cx + 4 * u - k * 0.7 * u, base - 2.4 * u, 0.4 * u, 0.4 * u, 0xD09880);
         break;
-    case 11:  // the worm
+    case 11: {  // the worm, its eyes on its head (the last segment)
         for (int k = 0; k < 6; ++k)
             c.Ellipse(cx - 3.5 * u + k * 1.4 * u, base - 1.5 * u - k * 1.2 * u, 1.6 * u, 1.6 * u,
                       k % 2 ? 0xD87A8A : 0xC86878);
-        eyes(base - 8 * u, 0.6 * u, 0.45 * u, eye);
+        const double headX = cx + 3.5 * u, eyeY = base - 7.9 * u;
+        for (double side : {-1.0, 1.0}) {
+            c.Ellipse(headX + side * 0.6 * u, eyeY, 0.45 * u, 0.45 * u, eye);
+            c.Ellipse(headX + side * 0.6 * u, eyeY, 0.2 * u, 0.2 * u, pupil);
+        }
         break;
+    }
     case 12:  // the alien
         c.Ellipse(cx, base - 7 * u, 3 * u, 2.6 * u, 0x7AD05A);
         c.RoundRect(cx - 1.2 * u, base - 4.6 * u, cx + 1.2 * u, base, 0.6 * u, 0x7AD05A);
         c.Ellipse(cx - 1.3 * u, base - 7 * u, 0.9 * u, 1.3 * u, pupil);
         c.Ellipse(cx + 1.3 * u, base - 7 * u, 0.9 * u, 1.3 * u, pupil);
         break;
-    default:  // the final fight: the three bosses together
-        EnemyFigure(c, 10, cx - 2.6 * u, base, h * 0.6);
-        EnemyFigure(c, 12, cx + 2.6 * u, base, h * 0.6);
-        EnemyFigure(c, 11, cx, base, h * 0.75);
+    default:  // the final fight: the three bosses side by side, a unit apart, none hiding another
+        EnemyFigure(c, 10, cx - 9.1 * u, base, EnemyFigureUnits(10) * u);
+        EnemyFigure(c, 11, cx - 0.6 * u, base, EnemyFigureUnits(11) * u);
+        EnemyFigure(c, 12, cx + 8.5 * u, base, EnemyFigureUnits(12) * u);
         break;
     }
 }
