@@ -367,17 +367,40 @@ void EnemyFigure(PictureCanvas& c, int32_t frame, double cx, double base, double
         c.Line(cx + 2.4 * u, base - 5.5 * u, cx + 4 * u, base - 7.5 * u, 0.3 * u, 0x8A8A8A);
         c.Ellipse(cx + 4.2 * u, base - 7.8 * u, 0.7 * u, 0.5 * u, 0x8A8A8A);
         break;
-    case 4:  // dragon
-        c.Ellipse(cx, base - 3.5 * u, 3.8 * u, 2.4 * u, 0x3C9A4A);
-        c.Polygon({{cx - 1.5 * u, base - 5 * u}, {cx - 4.5 * u, base - 9 * u}, {cx + 0.5 * u, base - 5.5 * u}},
-                  0x2C7A3A);
-        c.Ellipse(cx + 3.6 * u, base - 6 * u, 1.6 * u, 1.3 * u, 0x3C9A4A);
-        c.Polygon({{cx + 4.8 * u, base - 6 * u}, {cx + 6.5 * u, base - 5.5 * u}, {cx + 4.8 * u, base - 5.2 * u}},
+    case 4: {  // dragon
+        // Horns, a row of spikes, a bat's wing and fire from the mouth: a
+        // dragon at a glance, not a bird.
+        const uint32_t scales = 0x3C9A4A, dark = 0x2C7A3A;
+        c.Polygon({{cx - 0.5 * u, base - 5.3 * u}, {cx - 2 * u, base - 9.4 * u}, {cx - 2.7 * u, base - 7.6 * u},
+                   {cx - 3.8 * u, base - 8.6 * u}, {cx - 4.1 * u, base - 6.6 * u}, {cx - 5.4 * u, base - 7 * u},
+                   {cx - 2.6 * u, base - 5 * u}},
+                  dark);
+        for (int k = 0; k < 4; ++k) {
+            const double x = cx - 2.4 * u + k * 1.3 * u;
+            const double t = (x - cx) / (3.8 * u);
+            const double top = base - 3.5 * u - 2.4 * u * std::sqrt(1 - t * t);
+            c.Polygon({{x - 0.5 * u, top + 0.4 * u}, {x, top - 0.9 * u}, {x + 0.5 * u, top + 0.4 * u}}, dark);
+        }
+        c.Rect(cx - 2.2 * u, base - 2 * u, cx - 1.1 * u, base, dark);
+        c.Rect(cx + 1.1 * u, base - 2 * u, cx + 2.2 * u, base, dark);
+        c.Ellipse(cx, base - 3.5 * u, 3.8 * u, 2.4 * u, scales);
+        c.Polygon({{cx - 3.5 * u, base - 3 * u}, {cx - 6.5 * u, base - 1 * u}, {cx - 3 * u, base - 2 * u}}, scales);
+        c.Polygon({{cx + 1.8 * u, base - 5.2 * u}, {cx + 3 * u, base - 6.6 * u}, {cx + 4 * u, base - 5.6 * u},
+                   {cx + 3.3 * u, base - 3.6 * u}},
+                  scales);
+        c.Polygon({{cx + 2.9 * u, base - 6.6 * u}, {cx + 2.2 * u, base - 8.4 * u}, {cx + 3.7 * u, base - 7 * u}}, 0xE8E0C0);
+        c.Polygon({{cx + 3.7 * u, base - 6.9 * u}, {cx + 3.4 * u, base - 8.6 * u}, {cx + 4.4 * u, base - 6.9 * u}}, 0xE8E0C0);
+        c.Ellipse(cx + 3.8 * u, base - 6 * u, 1.5 * u, 1.1 * u, scales);
+        c.Ellipse(cx + 4.9 * u, base - 5.8 * u, 0.9 * u, 0.6 * u, scales);
+        c.Polygon({{cx + 5.6 * u, base - 6.1 * u}, {cx + 6.5 * u, base - 6.7 * u}, {cx + 6.2 * u, base - 5.95 * u},
+                   {cx + 6.6 * u, base - 5.2 * u}, {cx + 5.6 * u, base - 5.5 * u}},
                   0xF08A20);
-        c.Ellipse(cx + 3.9 * u, base - 6.4 * u, 0.35 * u, 0.35 * u, pupil);
-        c.Polygon({{cx - 3.5 * u, base - 3 * u}, {cx - 6.5 * u, base - 1 * u}, {cx - 3 * u, base - 2 * u}},
-                  0x3C9A4A);
+        c.Polygon({{cx + 5.6 * u, base - 5.95 * u}, {cx + 6.1 * u, base - 6.05 * u}, {cx + 6.15 * u, base - 5.6 * u},
+                   {cx + 5.6 * u, base - 5.65 * u}},
+                  0xF8D840);
+        c.Ellipse(cx + 3.9 * u, base - 6.3 * u, 0.35 * u, 0.35 * u, pupil);
         break;
+    }
     case 5:   // wizard
     case 10:  // the wizard boss
         person(frame == 10 ? 0x5A2E9A : 0x3A4AB8, 0xE0B090);
