@@ -254,6 +254,19 @@ bool Device_Reset()
         NonFlipSwapEffect = DEVSWAP_COPY;
     }
     PresentParams.presentationInterval = IntervalFor();
+    // Mend: a reset of a window that stays a window, with no new size asked
+    // for, keeps the window's size. The saved windowed size it would return
+    // to is the application surface's size when the surface was last made,
+    // and a game that sizes that surface to the display (from
+    // display_get_width) had its window grow to the display's size at each
+    // reset it asked for, as at a match's start, its title bar off the screen.
+    if (!DisplayFullscreen && !comingBack && PendingWidth == -1 && MainWindow) {
+        int32_t clientW = 0, clientH = 0;
+        if (OS_WindowGetClientSize(MainWindow, &clientW, &clientH) && clientW > 0 && clientH > 0) {
+            SavedWindowedWidth = clientW;
+            SavedWindowedHeight = clientH;
+        }
+    }
     // Mend: a windowed reset keeps the window on its screen. Without a
     // pending size it returns to the saved windowed size, which the
     // application surface's first size sets: made before the game had read
