@@ -336,8 +336,13 @@ bool Device_Reset()
         ClientHeight = BackBufferHeight = SavedWindowedHeight;
         int32_t w = SavedWindowedWidth, h = SavedWindowedHeight;
         if (!UserResized && MainWindow) {
+            // Centred by the client size, with the frame's corner (not the
+            // client area's) at that point: the title bar stays on the screen.
             OS_WindowSetClientSize(MainWindow, w, h);
-            OS_WindowSetClientPosition(MainWindow, (Display_GetWidth() - w) / 2, (Display_GetHeight() - h) / 2);
+            int32_t frameLeft = 0, frameTop = 0;
+            OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
+            OS_WindowSetClientPosition(MainWindow, (Display_GetWidth() - w) / 2 + frameLeft,
+                                       (Display_GetHeight() - h) / 2 + frameTop);
         } else if (MainWindow) {
             OS_WindowSetClientSize(MainWindow, w, h);
         }

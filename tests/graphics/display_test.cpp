@@ -173,16 +173,19 @@ TEST_F(Display, WindowedResetTakesThePendingSize)
 // A window that stays a window keeps its size at a reset that asks for no
 // new one (a game's display_reset), whatever size the application surface was
 // last made at (the display's, for a game that sizes it so); a pending size
-// is taken. Either way the window is centred on the screen.
+// is taken. Either way the window is centred on the screen, its frame's
+// corner where the client area's would be.
 TEST_F(Display, AWindowedResetKeepsTheWindowsSizeUnlessAnotherIsPending)
 {
     struct Row {
         const char* what;
         int32_t pendingWidth, pendingHeight;
+        int32_t frameLeft, frameTop;  // a window manager's frame: its top has the title bar
         int32_t width, height;
     } rows[] = {
-        {"no size pending", -1, -1, 1280, 720},
-        {"a size pending", 1024, 576, 1024, 576},
+        {"no size pending", -1, -1, 0, 0, 1280, 720},
+        {"a size pending", 1024, 576, 0, 0, 1024, 576},
+        {"no size pending, in a frame", -1, -1, 1, 20, 1280, 720},
     };
     OsWindow* savedWindow = MainWindow;
     for (const Row& row : rows) {
@@ -190,6 +193,7 @@ TEST_F(Display, AWindowedResetKeepsTheWindowsSizeUnlessAnotherIsPending)
         Graphics_ResetForTest();
         Display_PlatformFactory = MakePlatform;
         ASSERT_TRUE(GR_D3D_Init(nullptr, 1280, 720, 0));
+        OS_SetOffscreenWindowFrame(row.frameLeft, row.frameTop, row.frameLeft, 5 * (row.frameTop != 0));
         MainWindow = OS_WindowCreate("t", 0, 0, 1280, 720, OSWIN_HIDDEN);
         SavedWindowedWidth = 1920;  // as the application surface was last made
         SavedWindowedHeight = 1080;
@@ -205,11 +209,13 @@ TEST_F(Display, AWindowedResetKeepsTheWindowsSizeUnlessAnotherIsPending)
         EXPECT_EQ(BackBufferWidth, row.width);
         EXPECT_EQ(BackBufferHeight, row.height);
         EXPECT_EQ(SavedWindowedWidth, row.width);
-        EXPECT_EQ(x, (1920 - row.width) / 2);
-        EXPECT_EQ(y, (1080 - row.height) / 2);
+        // The frame's corner at the point centred by the client size.
+        EXPECT_EQ(x - row.frameLeft, (1920 - row.width) / 2);
+        EXPECT_EQ(y - row.frameTop, (1080 - row.height) / 2);
         OS_WindowDestroy(MainWindow);
         MainWindow = savedWindow;
     }
+    OS_SetOffscreenWindowFrame(0, 0, 0, 0);
 }
 
 TEST_F(Display, ModeSearch)
