@@ -254,6 +254,19 @@ bool Device_Reset()
         NonFlipSwapEffect = DEVSWAP_COPY;
     }
     PresentParams.presentationInterval = IntervalFor();
+    // Mend: a reset of a window that stays a window, with no new size asked
+    // for, keeps the window's size. The saved windowed size it would return
+    // to is the application surface's size when the surface was last made,
+    // and a game that sizes that surface to the display (from
+    // display_get_width) had its window grow to the display's size at each
+    // reset it asked for, as at a match's start, its title bar off the screen.
+    if (!DisplayFullscreen && !comingBack && PendingWidth == -1 && MainWindow) {
+        int32_t clientW = 0, clientH = 0;
+        if (OS_WindowGetClientSize(MainWindow, &clientW, &clientH) && clientW > 0 && clientH > 0) {
+            SavedWindowedWidth = clientW;
+            SavedWindowedHeight = clientH;
+        }
+    }
     // Mend: a windowed reset keeps the window on its screen. Without a
     // pending size it returns to the saved windowed size, which the
     // application surface's first size sets: made before the game had read
@@ -323,8 +336,13 @@ bool Device_Reset()
         ClientHeight = BackBufferHeight = SavedWindowedHeight;
         int32_t w = SavedWindowedWidth, h = SavedWindowedHeight;
         if (!UserResized && MainWindow) {
+            // Centred by the client size, with the frame's corner (not the
+            // client area's) at that point: the title bar stays on the screen.
             OS_WindowSetClientSize(MainWindow, w, h);
-            OS_WindowSetClientPosition(MainWindow, (Display_GetWidth() - w) / 2, (Display_GetHeight() - h) / 2);
+            int32_t frameLeft = 0, frameTop = 0;
+            OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
+            OS_WindowSetClientPosition(MainWindow, (Display_GetWidth() - w) / 2 + frameLeft,
+                                       (Display_GetHeight() - h) / 2 + frameTop);
         } else if (MainWindow) {
             OS_WindowSetClientSize(MainWindow, w, h);
         }

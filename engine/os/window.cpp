@@ -31,6 +31,7 @@ bool videoFailed = false;
 
 // The offscreen display's size (OS_DisplayCurrentMode).
 int32_t OffscreenDisplayWidth = 1920, OffscreenDisplayHeight = 1080;
+int32_t OffscreenFrame[4] = {0, 0, 0, 0};  // left, top, right, bottom
 std::deque<OsEvent> pending;
 // Boxes of this program's own that stop the game and are up.
 int32_t ownBoxes = 0;
@@ -477,6 +478,14 @@ void OS_SetOffscreenDisplaySize(int32_t width, int32_t height)
     OffscreenDisplayHeight = height;
 }
 
+void OS_SetOffscreenWindowFrame(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    OffscreenFrame[0] = left;
+    OffscreenFrame[1] = top;
+    OffscreenFrame[2] = right;
+    OffscreenFrame[3] = bottom;
+}
+
 bool OS_DisplayCurrentMode(int32_t display, OsDisplayMode* out)
 {
     if (!StartVideo()) {
@@ -658,6 +667,9 @@ bool OS_WindowGetOuterSize(OsWindow* window, int32_t* width, int32_t* height)
             *width += left + right;
             *height += top + bottom;
         }
+    } else {
+        *width += OffscreenFrame[0] + OffscreenFrame[2];
+        *height += OffscreenFrame[1] + OffscreenFrame[3];
     }
     return true;
 }
@@ -708,7 +720,12 @@ bool OS_WindowIsFullscreen(OsWindow* window)
 bool OS_WindowGetFrame(OsWindow* window, int32_t* left, int32_t* top)
 {
     *left = *top = 0;
-    if (!window || !window->sdl) return false;
+    if (!window) return false;
+    if (!window->sdl) {
+        *left = OffscreenFrame[0];
+        *top = OffscreenFrame[1];
+        return OffscreenFrame[0] != 0 || OffscreenFrame[1] != 0;
+    }
     int t = 0, l = 0, b = 0, r = 0;
     if (SDL_GetWindowBordersSize(window->sdl, &t, &l, &b, &r) != 0) return false;
     *left = l;

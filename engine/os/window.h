@@ -24,6 +24,9 @@ int32_t OS_WindowDisplay(OsWindow* window);
 // The size the display reports when there is no window system (offscreen):
 // 1920 x 1080 unless a test gives another.
 void OS_SetOffscreenDisplaySize(int32_t width, int32_t height);
+// The frame an offscreen window reports (left, top with the caption, right,
+// bottom): none unless a test gives one, as a window manager would draw it.
+void OS_SetOffscreenWindowFrame(int32_t left, int32_t top, int32_t right, int32_t bottom);
 int32_t OS_DisplayModeCount(int32_t display);
 bool OS_DisplayMode(int32_t display, int32_t index, OsDisplayMode* out);
 const char* OS_DisplayName(int32_t display);

@@ -9,17 +9,22 @@
 #include "engine/base/carray.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/colour_alpha.h"
+#include "engine/os/clock.h"
 #include "engine/os/environment.h"
+#include "tests/support/wait_counter.h"
 
 namespace {
 
-// Only lower bounds are checked: a loaded machine may always sleep longer.
+// Only lower bounds are checked against the clock: a loaded machine may
+// always sleep longer, and stop the test between any two readings.
 TEST(Timing, ClockCountsFromInitAndSleepsLastAtLeastTheirTime)
 {
+    const int64_t systemBefore = OS_ClockMicros();
     Timing_Init();
     const int64_t start = Timing_GetMicros();
+    const int64_t systemAfter = OS_ClockMicros();
     EXPECT_GE(start, 0);
-    EXPECT_LT(start, 1000000);
+    EXPECT_LE(start, systemAfter - systemBefore);
 
     struct Case {
         int margin;
@@ -39,11 +44,12 @@ TEST(Timing, ClockCountsFromInitAndSleepsLastAtLeastTheirTime)
     }
     SleepMargin = savedMargin;
 
-    const int64_t before = Timing_GetMicros();
+    WaitCounter waits;
     Timing_SleepMicros(0);
     Timing_SleepMicros(-5);
-    EXPECT_LT(Timing_GetMicros() - before, 1000000) << "no wait for nothing";
-    EXPECT_GE(Timing_GetMicros(), before);
+    EXPECT_EQ(WaitCounter::Passes(), 0) << "no wait for nothing";
+    Timing_SleepMicros(1);
+    EXPECT_GT(WaitCounter::Passes(), 0);
 }
 
 // The system sleep takes the wait less the margin, never more than the wait:

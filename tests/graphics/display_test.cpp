@@ -11,6 +11,7 @@
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/window.h"
 #include "engine/os/window.h"
 #include "tests/graphics/null_fixture.h"
 
@@ -167,6 +168,54 @@ TEST_F(Display, WindowedResetTakesThePendingSize)
     // Without a pending size the saved windowed size is used.
     ASSERT_TRUE(Device_Reset());
     EXPECT_EQ(BackBufferWidth, 400);
+}
+
+// A window that stays a window keeps its size at a reset that asks for no
+// new one (a game's display_reset), whatever size the application surface was
+// last made at (the display's, for a game that sizes it so); a pending size
+// is taken. Either way the window is centred on the screen, its frame's
+// corner where the client area's would be.
+TEST_F(Display, AWindowedResetKeepsTheWindowsSizeUnlessAnotherIsPending)
+{
+    struct Row {
+        const char* what;
+        int32_t pendingWidth, pendingHeight;
+        int32_t frameLeft, frameTop;  // a window manager's frame: its top has the title bar
+        int32_t width, height;
+    } rows[] = {
+        {"no size pending", -1, -1, 0, 0, 1280, 720},
+        {"a size pending", 1024, 576, 0, 0, 1024, 576},
+        {"no size pending, in a frame", -1, -1, 1, 20, 1280, 720},
+    };
+    OsWindow* savedWindow = MainWindow;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Graphics_ResetForTest();
+        Display_PlatformFactory = MakePlatform;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 1280, 720, 0));
+        OS_SetOffscreenWindowFrame(row.frameLeft, row.frameTop, row.frameLeft, 5 * (row.frameTop != 0));
+        MainWindow = OS_WindowCreate("t", 0, 0, 1280, 720, OSWIN_HIDDEN);
+        SavedWindowedWidth = 1920;  // as the application surface was last made
+        SavedWindowedHeight = 1080;
+        PendingWidth = row.pendingWidth;
+        PendingHeight = row.pendingHeight;
+        UserResized = false;
+        ASSERT_TRUE(Display_ResetDevice());
+        int32_t width = 0, height = 0, x = 0, y = 0;
+        OS_WindowGetClientSize(MainWindow, &width, &height);
+        OS_WindowGetClientPosition(MainWindow, &x, &y);
+        EXPECT_EQ(width, row.width);
+        EXPECT_EQ(height, row.height);
+        EXPECT_EQ(BackBufferWidth, row.width);
+        EXPECT_EQ(BackBufferHeight, row.height);
+        EXPECT_EQ(SavedWindowedWidth, row.width);
+        // The frame's corner at the point centred by the client size.
+        EXPECT_EQ(x - row.frameLeft, (1920 - row.width) / 2);
+        EXPECT_EQ(y - row.frameTop, (1080 - row.height) / 2);
+        OS_WindowDestroy(MainWindow);
+        MainWindow = savedWindow;
+    }
+    OS_SetOffscreenWindowFrame(0, 0, 0, 0);
 }
 
 TEST_F(Display, ModeSearch)

@@ -4,7 +4,7 @@
 // messages, and pacing.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -21,6 +21,7 @@
 #include "engine/world/runtime_services.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game_fixture.h"
+#include "tests/support/wait_counter.h"
 #include "engine/runner/run_loop.h"
 
 namespace {
@@ -463,32 +464,63 @@ TEST_F(RunLoopTest, ARestartWithLayersResetsTheDrawColourToTheOptions)
     GameOptions.drawColourSet = savedSet;
 }
 
+// The waits are checked as the tick computes them, never against the clock:
+// a loaded machine may stop the test between any two readings. A frame start
+// later than any reading stands for a frame whose work took no time (the tick
+// takes its reading as the frame start, as when the clock goes back), so its
+// wait is the whole frame; whether the tick slept is read from the clock's
+// wait passes.
+constexpr int64_t NoWorkYet = INT64_MAX;
+
 TEST_F(RunLoopTest, PacingFollowsTheRoomSpeed)
 {
     ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {})}, {RunGame::Room("room0")});
     game.rooms[0]->speed = 100;
-    Start(game);
+    static bool working;
+    working = false;
+    Start(game, [] {
+        // A step that works for 4 ms (a sleep lasts at least its time).
+        Run_Services.frameBegin = [] {
+            if (working) Timing_SleepMicros(4000);
+            return true;
+        };
+    });
+    WaitCounter waits;
 
-    // Sleeping: three frames at 100 per second take at least 20 ms.
+    // Sleeping: each frame at 100 per second waits out its 10 ms.
     AlternateSyncMethod = false;
-    const auto begin = std::chrono::steady_clock::now();
-    Tick(3);
-    const auto slept = std::chrono::steady_clock::now() - begin;
-    EXPECT_GE(slept, std::chrono::milliseconds(20));
-    EXPECT_EQ(TickSpeed, 100);
-    EXPECT_GT(FrameWaitTime, 0);
-    EXPECT_LE(FrameWaitTime, 10000);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        FrameStartTime = NoWorkYet;
+        WaitCounter::Clear();
+        Tick();
+        EXPECT_EQ(TickSpeed, 100);
+        EXPECT_EQ(FrameWaitTime, 10000);
+        EXPECT_GT(WaitCounter::Passes(), 0) << "the tick slept";
+    }
+    // The wait is counted from the end of the previous one: the step's work
+    // comes out of the next frame's wait.
+    working = true;
+    Tick();
+    working = false;
+    Tick();
+    EXPECT_GE(FrameWaitTime, 0);
+    EXPECT_LE(FrameWaitTime, 10000 - 4000);
 
     // A speed of 0 becomes 1 in the room; with -manualvsync nothing sleeps,
-    // so three one-second frames pass at once.
+    // though the wait computed is a whole second.
     ActiveRoom->speed = 0;
     AlternateSyncMethod = true;
-    const auto fast = std::chrono::steady_clock::now();
-    Tick(3);
-    EXPECT_LT(std::chrono::steady_clock::now() - fast, std::chrono::milliseconds(900));
-    EXPECT_EQ(ActiveRoom->speed, 1);
-    EXPECT_EQ(TickSpeed, 1);
-    EXPECT_GT(FrameWaitTime, 900000);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        FrameStartTime = NoWorkYet;
+        WaitCounter::Clear();
+        Tick();
+        EXPECT_EQ(ActiveRoom->speed, 1);
+        EXPECT_EQ(TickSpeed, 1);
+        EXPECT_EQ(FrameWaitTime, 1000000);
+        EXPECT_EQ(WaitCounter::Passes(), 0) << "nothing sleeps";
+    }
 }
 
 // A frame whose showing is still owed (the window's swap) is shown before the
@@ -497,7 +529,6 @@ TEST_F(RunLoopTest, PacingFollowsTheRoomSpeed)
 TEST_F(RunLoopTest, APresentStillOwedIsCompletedBeforeTheTickSleeps)
 {
     ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {})}, {RunGame::Room("room0")});
-    // Frames of 100 ms: a loaded machine's tick still leaves time to sleep.
     game.rooms[0]->speed = 10;
     static int completed = 0;
     completed = 0;
@@ -508,15 +539,21 @@ TEST_F(RunLoopTest, APresentStillOwedIsCompletedBeforeTheTickSleeps)
         };
     });
     AlternateSyncMethod = false;
-    Tick(3);
+    for (int frame = 0; frame < 3; ++frame) {
+        FrameStartTime = NoWorkYet;  // 100 ms to spare
+        Tick();
+    }
     EXPECT_EQ(completed, 3);
-    EXPECT_GT(FrameWaitTime, 0);
+    EXPECT_GE(FrameWaitTime, 0);
     EXPECT_LE(FrameWaitTime, 100000 - 4000);
 
     // With the display pacing itself the tick does not sleep: not called.
     completed = 0;
     AlternateSyncMethod = true;
-    Tick(2);
+    for (int frame = 0; frame < 2; ++frame) {
+        FrameStartTime = NoWorkYet;
+        Tick();
+    }
     EXPECT_EQ(completed, 0);
     AlternateSyncMethod = false;
 }
