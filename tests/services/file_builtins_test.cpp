@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "engine/services/file_builtins.h"
 #include "engine/services/md5.h"
 #include "engine/services/platform_builtins.h"
+#include "engine/services/sha1.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
 #include "tests/support/error_capture.h"
@@ -125,7 +127,9 @@ TEST_F(FileBuiltinsTest, IniFromStringWritesNewestFirstAndReadsWithDefaults)
 
 // A file that gives fewer bytes than its size (here a kernel file: its size
 // is a page, its text a few bytes) reads, through every reader of whole
-// files, as the bytes it gave followed by zeros up to that size.
+// files, as the bytes it gave followed by zeros up to that size. The file
+// digests read the save area's file in blocks up to the first read that
+// gives nothing, so they digest what it gave.
 TEST_F(FileBuiltinsTest, AFileShorterThanItsSizeReadsOnAsZeros)
 {
     const char* source = "/sys/devices/system/cpu/online";
@@ -163,7 +167,22 @@ TEST_F(FileBuiltinsTest, AFileShorterThanItsSizeReadsOnAsZeros)
     }
 
     EXPECT_EQ(CallInGroup(Vantoo_Functions_Register, "md5_file", {Str("short.txt")}).Text(),
+              Md5_HexDigest(given.data(), given.size()));
+    // Beside the program the digest reads the file whole, as a file handle does.
+    ASSERT_EQ(symlink(source, (program + "short_beside.txt").c_str()), 0);
+    EXPECT_EQ(CallInGroup(Vantoo_Functions_Register, "md5_file", {Str("short_beside.txt")}).Text(),
               Md5_HexDigest(whole.data(), whole.size()));
+    auto sha1 = [](const std::string& bytes) {
+        Sha1Context c;
+        Sha1_Reset(&c);
+        Sha1_Input(&c, bytes.data(), uint32_t(bytes.size()));
+        Sha1_Result(&c);
+        char hex[41];
+        for (int i = 0; i < 5; ++i) std::snprintf(hex + 8 * i, 9, "%08x", c.messageDigest[i]);
+        return std::string(hex);
+    };
+    EXPECT_EQ(CallInGroup(Vantoo_Functions_Register, "sha1_file", {Str("short.txt")}).Text(), sha1(given));
+    EXPECT_EQ(CallInGroup(Vantoo_Functions_Register, "sha1_file", {Str("short_beside.txt")}).Text(), sha1(whole));
 }
 
 TEST_F(FileBuiltinsTest, IniFilesAreReadBesideTheProgramAndWrittenToTheSaveArea)
