@@ -98,11 +98,14 @@ bool CAudioGroupManager::Load(int32_t index)
     }
     uint32_t chunkLength = 0;
     if (length >= 16) std::memcpy(&chunkLength, file + 12, 4);
-    if (length < 16 || chunkLength == 0 || std::memcmp(file + 8, "AUDO", 4) != 0 || chunkLength > length - 16) {
+    if (length < 16 || chunkLength == 0 || std::memcmp(file + 8, "AUDO", 4) != 0) {
         RunnerConsole->Print("Format error loading %s\n", name);
         KW_FREE(file);
         return false;
     }
+    // A chunk that claims more than the file holds (a file cut short) is
+    // read as far as the file goes: the sounds whose entries lie in it bind.
+    if (chunkLength > length - 16) chunkLength = length - 16;
     group->file = file;
     group->fileLength = length;
     group->state = AUDIO_GROUP_LOADING;

@@ -40,8 +40,10 @@ void WriteHeader(uint8_t* block, int32_t blockSize, int32_t width, int32_t heigh
     Write16(block + 26, bits);
 }
 
-// Images larger than this many bytes are refused rather than allocated.
-constexpr int64_t MAX_PIXEL_BYTES = int64_t(1) << 30;
+// A block's size is a signed 32-bit field (the file size of its BMP header):
+// an image whose pixels and header would pass it cannot be held, and is
+// refused rather than allocated.
+constexpr int64_t MAX_PIXEL_BYTES = int64_t(INT32_MAX) - BITMAP_BLOCK_HEADER;
 
 }  // namespace
 
@@ -220,6 +222,14 @@ void TBitmap::ReadBMP(const uint8_t* data, size_t size)
     MemoryManager_FreeBlock(swap);
     if (format == 3) {
         // Palette images become 32 bits; indices past the palette read as black.
+        // Four bytes a pixel may pass what a block can hold: such an image is
+        // not loaded (its size would wrap around in the 32-bit field).
+        if (int64_t(width) * height * 4 > MAX_PIXEL_BYTES) {
+            FreePixels();
+            width = height = stride = 0;
+            format = BITMAP_FORMAT_32;
+            return;
+        }
         int64_t paletteEntries = (pixels - block - BITMAP_BLOCK_HEADER) / 4;
         int32_t newSize = int32_t(int64_t(width) * height * 4) + BITMAP_BLOCK_HEADER;
         uint8_t* out = AllocBlock(size_t(newSize), false);

@@ -23,10 +23,6 @@ struct OpenSection {
     int64_t start;
 };
 
-// Deeper nesting than this is a section left open by mistake: further
-// sections are not timed rather than growing without bound.
-constexpr size_t MAX_OPEN_SECTIONS = 256;
-
 bool active = false;
 bool suspended = false;
 bool dumped = false;
@@ -120,7 +116,9 @@ void FrameEnd()
 
 void BeginSection(int32_t group, int32_t tag)
 {
-    if (!active || suspended || open.size() >= MAX_OPEN_SECTIONS) return;
+    // Sections nest as deep as the code runs do (a recursion of bytecode
+    // calls); the frame's end closes whatever was left open.
+    if (!active || suspended) return;
     OwnTime own;
     open.push_back({group, tag, Timing_GetMicros()});
 }

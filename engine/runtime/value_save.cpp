@@ -77,10 +77,11 @@ void WriteValue(const RValue* v, IBuffer* buffer, const ActiveArray* active)
 
 // ---------------------------------------------------------------- reading
 
-// Saved files come from outside: nesting is bounded, and rows and elements
+// Saved files come from outside. Nesting is bounded (VALUE_SAVE_MAX_NESTING:
+// each nested array is a call of the reader, so a file of a few megabytes
+// that nests arrays without end would overflow the stack). Rows and elements
 // are grown as they are read, so a count larger than the data cannot make the
 // reader allocate more than the data holds.
-constexpr int MAX_NESTING = 1000;
 constexpr int32_t FIRST_ALLOCATION = 16;
 
 bool ReadS32(IBuffer* buffer, int32_t* out)
@@ -115,7 +116,7 @@ bool ReadArray(RValue* v, IBuffer* buffer, int depth, int64_t* budget)
     RValueArray* a = RValueArray_Create(v);
     v->arr = a;
     int32_t rowTotal = 0;
-    if (depth >= MAX_NESTING || !ReadS32(buffer, &rowTotal) || rowTotal < 0) return false;
+    if (depth >= VALUE_SAVE_MAX_NESTING || !ReadS32(buffer, &rowTotal) || rowTotal < 0) return false;
     int32_t rowCapacity = 0;
     for (int32_t r = 0; r < rowTotal; r++) {
         int32_t length = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
@@ -30,9 +31,11 @@ ScriptException PendingScriptException = {false, nullptr, 0, {}};
 
 namespace {
 
-// A "[[Prototype]]" chain longer than this is a cycle someone built by hand;
-// lookups stop instead of spinning forever.
-constexpr int MAX_PROTOTYPE_DEPTH = 1024;
+// A "[[Prototype]]" chain may come back on itself (a cycle built by hand):
+// a lookup looks at each object once and stops where the chain repeats,
+// instead of spinning forever. The first objects are kept in place, the rest
+// of a long chain in a set.
+constexpr int NEAR_PROTOTYPES = 16;
 
 enum class JsType { Undefined, Null, Boolean, Number, String, Object };
 
@@ -201,7 +204,17 @@ bool JS_LookupOwnProperty(VTObjectBase* object, RValue* result, const char* name
 
 bool JS_LookupProperty(VTObjectBase* object, RValue* result, const char* name)
 {
-    for (int depth = 0; object && depth < MAX_PROTOTYPE_DEPTH; depth++) {
+    const VTObjectBase* near[NEAR_PROTOTYPES];
+    std::unordered_set<const VTObjectBase*> far;
+    for (int depth = 0; object; depth++) {
+        bool seen = false;
+        for (int i = 0; i < depth && i < NEAR_PROTOTYPES && !seen; i++) seen = near[i] == object;
+        if (!seen && depth > NEAR_PROTOTYPES) seen = far.count(object) != 0;
+        if (seen) break;
+        if (depth < NEAR_PROTOTYPES)
+            near[depth] = object;
+        else
+            far.insert(object);
         if (JS_LookupOwnProperty(object, result, name)) return true;
         VariableNode* prototype = object->members ? object->members->FindByName("[[Prototype]]") : nullptr;
         object = prototype && Value_Kind(&prototype->value) == VALUE_OBJECT ? prototype->value.obj : nullptr;

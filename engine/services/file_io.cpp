@@ -357,6 +357,9 @@ char* File_ReadWhole(const char* path, uint32_t* size)
         return nullptr;
     }
     const size_t length = size_t(st.st_size);
+    // The block is zeroed first: a file that gives fewer bytes than its size
+    // (it shrank meanwhile, or a read failed part way) reads as what it gave
+    // followed by zeros, at the length it had when it was opened.
     char* block = static_cast<char*>(MemoryManager_AllocBlock(length + 1, __FILE__, __LINE__, true));
     size_t done = 0;
     while (done < length) {
@@ -366,10 +369,6 @@ char* File_ReadWhole(const char* path, uint32_t* size)
         done += size_t(n);
     }
     close(fd);
-    if (done != length) {
-        KW_FREE(block);
-        return nullptr;
-    }
     if (size) *size = uint32_t(length);
     return block;
 }

@@ -31,6 +31,7 @@
 #include "engine/services/os_queries.h"
 #include "engine/services/platform_step.h"
 #include "engine/services/sha1.h"
+#include "engine/services/text_file.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/error_display.h"
@@ -388,19 +389,41 @@ void F_Base64Decode(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Text(result, reinterpret_cast<const char*>(out.data()));
 }
 
-std::string Sha1Hex(const void* bytes, size_t n)
-{
-    Sha1Context c;
-    Sha1_Reset(&c);
-    Sha1_Input(&c, bytes, uint32_t(n));
-    Sha1_Result(&c);
-    std::string out;
-    char word[9];
-    for (uint32_t w : c.messageDigest) {
-        std::snprintf(word, sizeof word, "%08x", w);
-        out += word;
+// The digests fed piece by piece, written out as their built-ins give them.
+struct Md5Feed {
+    Md5Context context;
+    Md5Feed() { Md5_Init(&context); }
+    void Add(const void* bytes, size_t n) { Md5_Update(&context, bytes, uint32_t(n)); }
+    std::string Hex()
+    {
+        Md5_Final(&context);
+        return Digest_Hex(context.digest, 16);
     }
-    return out;
+};
+
+struct Sha1Feed {
+    Sha1Context context;
+    Sha1Feed() { Sha1_Reset(&context); }
+    void Add(const void* bytes, size_t n) { Sha1_Input(&context, bytes, uint32_t(n)); }
+    std::string Hex()
+    {
+        Sha1_Result(&context);
+        std::string out;
+        char word[9];
+        for (uint32_t w : context.messageDigest) {
+            std::snprintf(word, sizeof word, "%08x", w);
+            out += word;
+        }
+        return out;
+    }
+};
+
+template <class Feed>
+std::string DigestOf(const void* bytes, size_t n)
+{
+    Feed digest;
+    digest.Add(bytes, n);
+    return digest.Hex();
 }
 
 // The string's characters as little-endian UTF-16 code units, one per
@@ -417,17 +440,40 @@ std::string Utf16Bytes(const char* text)
     return out;
 }
 
-// The file's bytes from the save area, else the program directory; false
-// when it is in neither.
-bool ReadScriptFile(const char* name, std::string* bytes)
+// Feeds a file a script names to a digest: from the save area when it is
+// there, read in blocks of 2048 bytes until its length (taken from its end)
+// is consumed or a read gives nothing, so a file of any size is digested
+// without being held whole; else from the program directory, read whole
+// through a file handle. False when it is in neither. The length is the
+// whole 64-bit one: its low 32 bits alone would digest a file of 4 GiB or
+// more only in part.
+template <class Feed>
+bool FeedScriptFile(const char* name, Feed& digest)
 {
     if (!name) return false;
-    uint32_t size = 0;
-    char* data = File_ReadFromSaveArea(name, &size);
-    if (!data) data = File_ReadFromProgramDir(name, &size);
-    if (!data) return false;
-    bytes->assign(data, size);
-    KW_FREE(data);
+    if (File_ExistsInSaveArea(name)) {
+        char path[2048];
+        Path_MapToSaveArea(path, sizeof path, name);
+        std::FILE* file = File_OpenUtf8(path, "rb");
+        if (!file) return false;
+        int64_t left = 0;
+        if (fseeko(file, 0, SEEK_END) == 0) left = int64_t(ftello(file));
+        fseeko(file, 0, SEEK_SET);
+        char block[2048];
+        while (left > 0) {
+            const size_t n = std::fread(block, 1, left < int64_t(sizeof block) ? size_t(left) : sizeof block, file);
+            if (n == 0) break;
+            digest.Add(block, n);
+            left -= int64_t(n);
+        }
+        std::fclose(file);
+        return true;
+    }
+    if (!File_ExistsInProgramDir(name)) return false;
+    TextFileHandle* handle = TextFile_Open(name, "rb");
+    if (!handle) return false;
+    if (handle->buffer->size > 0) digest.Add(handle->buffer->data, size_t(handle->buffer->size));
+    TextFile_Close(handle);
     return true;
 }
 
@@ -445,15 +491,11 @@ void F_DigestUnicode(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Text(result, Digest(bytes.data(), bytes.size()).c_str());
 }
 
-template <std::string (*Digest)(const void*, size_t)>
+template <class Feed>
 void F_DigestFile(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    std::string bytes;
-    if (!ReadScriptFile(VTGS(args, 0), &bytes)) {
-        Text(result, "");
-        return;
-    }
-    Text(result, Digest(bytes.data(), bytes.size()).c_str());
+    Feed digest;
+    Text(result, FeedScriptFile(VTGS(args, 0), digest) ? digest.Hex().c_str() : "");
 }
 
 // ---- Analytics, Windows Phone tiles ---------------------------------------------
@@ -734,10 +776,10 @@ const Row kRows[] = {
     {"base64_decode", F_Base64Decode, 1, 0},
     {"md5_string_utf8", F_DigestUtf8<Md5_HexDigest>, 1, 0},
     {"md5_string_unicode", F_DigestUnicode<Md5_HexDigest>, 1, 0},
-    {"md5_file", F_DigestFile<Md5_HexDigest>, 1, 0},
-    {"sha1_string_utf8", F_DigestUtf8<Sha1Hex>, 1, 0},
-    {"sha1_string_unicode", F_DigestUnicode<Sha1Hex>, 1, 0},
-    {"sha1_file", F_DigestFile<Sha1Hex>, 1, 0},
+    {"md5_file", F_DigestFile<Md5Feed>, 1, 0},
+    {"sha1_string_utf8", F_DigestUtf8<DigestOf<Sha1Feed>>, 1, 0},
+    {"sha1_string_unicode", F_DigestUnicode<DigestOf<Sha1Feed>>, 1, 0},
+    {"sha1_file", F_DigestFile<Sha1Feed>, 1, 0},
     {"os_is_network_connected", F_OsIsNetworkConnected, 0, 0},
     {"os_powersave_enable", F_StubUndefined, 1, 0},
     {"os_lock_orientation", F_OsLockOrientation, 1, 0},

@@ -149,6 +149,9 @@ bool ShapeQuery(CInstance* candidate)
     return false;
 }
 
+// The first block an unzipped entry is read into, when it claims more.
+constexpr zip_uint64_t UNZIP_FIRST_BLOCK = 65536;
+
 // An entry name that stays inside the target folder: relative, without ".."
 // parts and without backslashes that another system would read as folders.
 bool SafeEntryName(const char* name)
@@ -468,13 +471,22 @@ int32_t RunCmd_Unzip(const char* archivePath, const char* folder, int32_t nameCo
         zip_stat_init(&stat);
         const bool sized = zip_stat(archive, name, ZIP_FL_NOCASE, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
         if (entry && sized && stat.size != 0) {
+            // The size the archive states only bounds the reading: the block
+            // grows (doubling) as the data arrives, so an entry that claims
+            // gigabytes for a few bytes of data costs what it holds.
             const zip_uint64_t size = stat.size;
-            auto* data = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(size), __FILE__, __LINE__, false));
+            zip_uint64_t capacity = size < UNZIP_FIRST_BLOCK ? size : UNZIP_FIRST_BLOCK;
+            auto* data = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(capacity), __FILE__, __LINE__, false));
             zip_uint64_t done = 0;
             while (done < size) {
-                zip_int64_t n = zip_fread(entry, data + done, size - done);
+                if (done == capacity) {
+                    capacity = capacity * 2 < size ? capacity * 2 : size;
+                    data = static_cast<uint8_t*>(MemoryManager_ResizeBlock(data, size_t(capacity), __FILE__, __LINE__));
+                }
+                const zip_uint64_t wanted = capacity - done;
+                zip_int64_t n = zip_fread(entry, data + done, wanted);
                 if (n <= 0) break;
-                if (zip_uint64_t(n) < size - done) std::printf("read underflow detected");
+                if (zip_uint64_t(n) < wanted) std::printf("read underflow detected");
                 done += zip_uint64_t(n);
             }
             zip_fclose(entry);

@@ -5,11 +5,10 @@
 // bytes, and answers why it cannot be taken.
 #include <cstring>
 
+#include "engine/runtime/value_save.h"
 #include "engine/world/game_save.h"
 
 namespace {
-
-constexpr int MAX_VALUE_NESTING = 1000;
 
 class Walker {
 public:
@@ -47,7 +46,7 @@ public:
     bool Value(int depth = 0)
     {
         int32_t kind = 0;
-        if (depth > MAX_VALUE_NESTING || !S32(&kind)) return Fail();
+        if (!S32(&kind)) return Fail();
         switch (uint32_t(kind) & 0x00FFFFFFu) {
         case 0:    // real
         case 13:   // bool
@@ -58,9 +57,9 @@ public:
             return Text();
         case 7:    // int32
             return Skip(4);
-        case 2: {  // array: rows of values
+        case 2: {  // array: rows of values, nested no deeper than the reader takes
             int32_t rows = 0;
-            if (!Count(&rows, 4)) return false;
+            if (depth >= VALUE_SAVE_MAX_NESTING || !Count(&rows, 4)) return Fail();
             for (int32_t r = 0; r < rows; ++r) {
                 int32_t items = 0;
                 if (!Count(&items, 4)) return false;

@@ -1,6 +1,7 @@
 // SOND and AUDO loading, Ogg decoding, streamed music beside the game, audio
 // groups with their event 72, and the CD answers without a drive.
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "engine/audio/audio_builtins.h"
@@ -280,6 +281,26 @@ TEST_F(AudioTest, AMissingOrMalformedGroupFileIsRefused)
     EXPECT_FALSE(AudioGroups.Load(1));
     EXPECT_FALSE(AudioGroups.Load(2));
     EXPECT_EQ(console.Runner(), "Failed to load audiogroup1.dat\nFormat error loading audiogroup2.dat\n");
+}
+
+// A group file whose AUDO chunk claims more bytes than the file holds (a file
+// cut short after its entries) is read as far as it goes: audio_group_load
+// loads it, and the sound whose entry lies in the file is bound and plays.
+TEST_F(AudioTest, AGroupFileShorterThanItsChunkLoadsWhatItHolds)
+{
+    LoadASoundInGroupOne();
+    std::vector<uint8_t> file =
+        ArchiveAudio_GroupFile({{}, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1)});
+    uint32_t chunkLength = 0;
+    std::memcpy(&chunkLength, file.data() + 12, 4);
+    chunkLength += 4096;
+    std::memcpy(file.data() + 12, &chunkLength, 4);
+    WriteFile("audiogroup1.dat", file);
+    ConsoleCapture console;
+    EXPECT_EQ(CallNamedBuiltin("audio_group_load", {Value_Real(1)}, Sound_RegisterBuiltins).real, 1.0);
+    ASSERT_TRUE(RenderUntil([] { return AudioGroups.IsLoaded(1); })) << console.Runner();
+    EXPECT_GT(AudioSounds[1]->alBuffer, 0);
+    EXPECT_TRUE(Audio_IsPlaying(Audio_PlaySoundSimple(1, 1, 1)));
 }
 
 TEST(CdAudio, WithoutADiscNothingIsSentAfterThePresenceQuery)

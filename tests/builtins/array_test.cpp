@@ -46,6 +46,20 @@ TEST(TypeBuiltins, Conversions)
 {
     EXPECT_EQ(Call("real", {"12abc"}).Real(), 12.0);
     EXPECT_EQ(Call("real", {MakeArray({7, 8})}).Real(), 7.0);
+    {
+        // An array nested at its first element is followed however deep. The
+        // argument is the array's only holder, as a variable passed on is.
+        Val nested = MakeArray({7.5});
+        for (int depth = 1; depth < 1000; ++depth) {
+            Val outer = Val::Array();
+            Call("array_set", {outer, 0, nested});
+            nested = outer;
+        }
+        ErrorCapture errors;
+        Builtins_RegisterGroupsOnce();
+        EXPECT_EQ(Builtins_CallNamed(nullptr, nullptr, "real", &nested, 1).Real(), 7.5);
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    }
     Val i = Call("int64", {3.9});
     EXPECT_EQ(i.Kind(), VALUE_INT64);
     EXPECT_EQ(i.v.v64, 3);

@@ -1,6 +1,7 @@
 // In-memory bitmaps: BMP blocks, the loader of decoded pixels, and the
 // 32-bit image operations run-time sprites and backgrounds are made with.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "engine/graphics/bitmap32.h"
 #include "engine/graphics/tbitmap.h"
+#include "tests/support/address_space.h"
 
 namespace {
 
@@ -102,6 +104,33 @@ TEST(Bitmaps, DamagedOrForeignStreamsLoadNothing)
     ok.LoadFromStream(good.data(), good.size());
     EXPECT_NE(ok.GetBlock(), nullptr);
     EXPECT_EQ(ok.GetWidth(), 4);
+}
+
+// In a child: loads an 8-bit BMP of 32768 x 16384 pixels (its rows, 512 MiB,
+// are untouched zero pages) and ends with 0 when nothing was loaded. As 32
+// bits its pixels would take 2 GiB, more than a block's 32-bit size holds.
+void LoadAPaletteImageTooLargeFor32Bits()
+{
+    const int32_t width = 32768, height = 16384;
+    const size_t size = 54 + size_t(width) * size_t(height);
+    auto* file = static_cast<uint8_t*>(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (file == MAP_FAILED) std::_Exit(3);
+    const std::vector<uint8_t> header = Bmp(width, height, 8, {}, {});
+    std::memcpy(file, header.data(), header.size());
+    LimitAddressSpaceToOneGiBMore();
+    TBitmap b;
+    b.LoadFromStream(file, size);
+    std::_Exit(b.GetBlock() == nullptr && b.GetWidth() == 0 ? 0 : 1);
+}
+
+// A palette image whose 32-bit form a block cannot hold is not loaded: its
+// size would wrap around in the block's 32-bit size field. The row needs half
+// a gigabyte of memory for the copy of the file's rows.
+TEST(Bitmaps, APaletteImageTooLargeFor32BitsLoadsNothing)
+{
+#ifndef KW_TEST_UNDER_ASAN  // no address-space limit holds under AddressSanitizer
+    EXPECT_EXIT(LoadAPaletteImageTooLargeFor32Bits(), testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(Bitmaps, LoaderHandsOutOneImageWithItsAlpha)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/assets/asset_loaders.h"
+#include "engine/base/out_of_memory.h"
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
 #include "engine/assets/path.h"
@@ -39,6 +40,7 @@
 #include "engine/world/instance.h"
 #include "engine/world/script.h"
 #include "tests/graphics/null_fixture.h"
+#include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/run_game.h"
 #include "tests/support/text_console.h"
@@ -710,6 +712,25 @@ TEST_F(ResourceBuiltins, FilledBackgroundsAreAtLeastOnePixelEachWay)
             Call("background_delete", {R(index)});
         }
     }
+}
+
+// A gradient's 24-bit image of 20000 x 20000 pixels takes 1.2 GB, which a
+// bitmap holds (its block size is a 32-bit field): making it asks the memory
+// manager for that block. The row runs in a child whose address space cannot
+// hold the block, so nothing is painted for real: the child ends out of memory.
+TEST_F(ResourceBuiltins, AGradientOfOverAGigabyteAsksForItsBlock)
+{
+#ifndef KW_TEST_UNDER_ASAN  // no address-space limit holds under AddressSanitizer
+    EXPECT_EXIT(
+        {
+            LimitAddressSpaceToOneGiBMore();
+            Memory_SuppressOutOfMemoryBox(true);
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the console's lines, for the death test to read
+            Real("background_create_gradient", {R(20000), R(20000), R(0x0000FF), R(0xFF0000), R(0)});
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(255), "Out of Memory allocating 12000000[0-9][0-9] bytes");
+#endif
 }
 
 TEST_F(ResourceBuiltins, FontsFromFilesTakeTheTextureSizeSetBeforeThem)

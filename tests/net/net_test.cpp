@@ -171,6 +171,29 @@ TEST(Profiler, DumpsTheSectionsOfThreeFrames)
     Run_Services = saved;
 }
 
+// Sections nest as deep as the runs that open them: a recursion of 300 code
+// runs times each of them once, the innermost as well as the outermost.
+TEST(Profiler, SectionsNestAtAnyDepth)
+{
+    TempDir dir;
+    const std::string report = dir.path + "/profile.txt";
+    RunServices saved = Run_Services;
+    Net_InstallServices();
+    const RunServices& s = Run_Services;
+    s.profilerStart(report.c_str(), 1);
+    s.profilerFrameBegin();
+    for (int depth = 0; depth < 300; ++depth) s.profilerSectionBegin(1, depth);
+    for (int depth = 0; depth < 300; ++depth) s.profilerSectionEnd();
+    s.profilerFrameEnd();
+    const std::string text = ReadFile(report);
+    for (int depth : {0, 255, 256, 299}) {
+        const std::string line = "\ncode " + std::to_string(depth) + "\t1\t" + std::to_string(depth) + "\t1\t";
+        EXPECT_NE(text.find(line), std::string::npos) << "code " << depth << " in\n" << text;
+    }
+    Profiler::Free();
+    Run_Services = saved;
+}
+
 TEST(Profiler, WithoutAFileItTimesButWritesNothing)
 {
     Profiler::Init(nullptr, 0);

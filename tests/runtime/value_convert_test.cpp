@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "engine/runtime/argument.h"
@@ -162,6 +163,16 @@ TEST(ValueConvert, ArrayHoldingItselfAtTheFirstElementIsBounded)
     EXPECT_EQ(errors.Last(), "I64 argument incorrect type 2");
     // Break the cycle so the payload can be released.
     Value_Clear(&a->arr->rows[0].items[0]);
+
+    // A chain of 30 whose last array holds the 21st: the array met again lies
+    // deeper than the first steps of the descent, and is found all the same.
+    std::deque<ScopedValue> chain(30);
+    for (ScopedValue& link : chain) SetElement(link.get(), 0, 0, Value_Real(1));
+    for (size_t i = 0; i < chain.size(); ++i)
+        Value_ArraySet(chain[i].get(), chain[i + 1 < chain.size() ? i + 1 : 20].get(), 0);
+    EXPECT_EQ(Value_ToInt32(chain[0].get()), 0);
+    EXPECT_EQ(errors.Last(), "I32 argument incorrect type 2");
+    for (ScopedValue& link : chain) Value_Clear(&link->arr->rows[0].items[0]);
 }
 
 TEST(ValueHashKey, ByKind)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <string>
 
 #include "engine/runtime/object_hooks.h"
@@ -139,6 +140,20 @@ TEST(ScriptObjectProperties, LookupWalksThePrototypeChainAndStopsOnACycle)
     RValue derivedValue = derived.Value();
     base.object->SetMemberValue("[[Prototype]]", &derivedValue, 1);
     EXPECT_FALSE(JS_LookupProperty(derived.object, found.get(), "missing"));
+
+    // A chain is walked to its end however long it is; a long chain that
+    // comes back on itself far from its start ends the walk too.
+    std::deque<PlainObject> chain(1500);
+    chain.back().object->SetMemberReal("deep", 9.0, 1);
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        RValue next = chain[i + 1].Value();
+        chain[i].object->SetMemberValue("[[Prototype]]", &next, 1);
+    }
+    EXPECT_TRUE(JS_LookupProperty(chain.front().object, found.get(), "deep"));
+    EXPECT_EQ(found->real, 9.0);
+    RValue back = chain[700].Value();
+    chain.back().object->SetMemberValue("[[Prototype]]", &back, 1);
+    EXPECT_FALSE(JS_LookupProperty(chain.front().object, found.get(), "missing"));
 }
 
 TEST(ScriptObjectComparison, RelationalLooseAndStrictOnPrimitiveKinds)

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/services/buffer_table.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_table.h"
 #include "engine/services/file_builtins.h"
+#include "engine/services/md5.h"
+#include "engine/services/platform_builtins.h"
+#include "engine/services/sha1.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
 #include "tests/support/error_capture.h"
@@ -118,6 +123,66 @@ TEST_F(FileBuiltinsTest, IniFromStringWritesNewestFirstAndReadsWithDefaults)
     FileCall("ini_key_delete", {Str("a"), Str("y")});
     EXPECT_EQ(errors.Last(), "Trying to change undefined INI file");
     EXPECT_EQ(errors.Count(), 4u);
+}
+
+// A file that gives fewer bytes than its size (here a kernel file: its size
+// is a page, its text a few bytes) reads, through every reader of whole
+// files, as the bytes it gave followed by zeros up to that size. The file
+// digests read the save area's file in blocks up to the first read that
+// gives nothing, so they digest what it gave.
+TEST_F(FileBuiltinsTest, AFileShorterThanItsSizeReadsOnAsZeros)
+{
+    const char* source = "/sys/devices/system/cpu/online";
+    struct stat st;
+    const std::string given = Read(source);
+    if (stat(source, &st) != 0 || given == "<missing>" || given.empty() || st.st_size <= off_t(given.size()))
+        GTEST_SKIP() << source << " is not a file that reads shorter than its size here";
+    Directory_CreateRecursive(save.c_str());
+    ASSERT_EQ(symlink(source, (save + "short.txt").c_str()), 0);
+    std::string whole = given;
+    whole.resize(size_t(st.st_size), '\0');
+    const std::string line = given.substr(0, given.find_first_of("\r\n"));
+
+    const int32_t b = int32_t(CallInGroup(Buffer_Manager_Register, "buffer_load", {Str("short.txt")}).Real());
+    if (Buffer* buffer = Buffer_Get(b)) {
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer->data), size_t(buffer->size)), whole);
+        Buffer_Free(b);
+    } else {
+        ADD_FAILURE() << "buffer_load refused the file";
+    }
+
+    const double f = FileReal("file_text_open_read", {Str("short.txt")});
+    EXPECT_GE(f, 1.0) << "file_text_open_read refused the file";
+    if (f >= 1.0) {
+        EXPECT_EQ(FileText("file_text_read_string", {R(f)}), line);
+        FileCall("file_text_close", {R(f)});
+    }
+
+    const int32_t grid = int32_t(FileReal("load_csv", {Str("short.txt")}));
+    if (const CDS_CellGrid* cells = DS_Grids.Get(grid)) {
+        EXPECT_STREQ(Value_StringText(cells->Cell(0, 0)), line.substr(0, line.find(',')).c_str());
+        Call("ds_grid_destroy", {R(grid)});
+    } else {
+        ADD_FAILURE() << "load_csv refused the file";
+    }
+
+    EXPECT_EQ(CallInGroup(Vantoo_Functions_Register, "md5_file", {Str("short.txt")}).Text(),
+              Md5_HexDigest(given.data(), given.size()));
+    // Beside the program the digest reads the file whole, as a file handle does.
+    ASSERT_EQ(symlink(source, (program + "short_beside.txt").c_str()), 0);
+    EXPECT_EQ(CallInGroup(Vantoo_Functions_Register, "md5_file", {Str("short_beside.txt")}).Text(),
+              Md5_HexDigest(whole.data(), whole.size()));
+    auto sha1 = [](const std::string& bytes) {
+        Sha1Context c;
+        Sha1_Reset(&c);
+        Sha1_Input(&c, bytes.data(), uint32_t(bytes.size()));
+        Sha1_Result(&c);
+        char hex[41];
+        for (int i = 0; i < 5; ++i) std::snprintf(hex + 8 * i, 9, "%08x", c.messageDigest[i]);
+        return std::string(hex);
+    };
+    EXPECT_EQ(CallInGroup(Vantoo_Functions_Register, "sha1_file", {Str("short.txt")}).Text(), sha1(given));
+    EXPECT_EQ(CallInGroup(Vantoo_Functions_Register, "sha1_file", {Str("short_beside.txt")}).Text(), sha1(whole));
 }
 
 TEST_F(FileBuiltinsTest, IniFilesAreReadBesideTheProgramAndWrittenToTheSaveArea)

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_table.h"
 #include "engine/services/file_builtins.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
+#include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
 
 namespace {
@@ -194,6 +199,44 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
     EXPECT_EQ(Read("/abs.txt"), "<missing>");
     EXPECT_EQ(Read(save + "up.txt"), "<missing>");
     EXPECT_EQ(JsonCall("zip_unzip", {Str("none.zip"), Str("out")}).Real(), 0);
+}
+
+// An entry whose stated size (here 2 GiB) is far beyond its data is read as
+// far as its data goes, and takes memory for what it holds: the row unzips it
+// in a child whose address space cannot hold a block of the stated size.
+TEST_F(CsvZipTest, AnEntryClaimingMoreThanItHoldsCostsWhatItHolds)
+{
+    const std::string archive = save + "claim.zip";
+    File_CreatePathFolders(archive.c_str());
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    const zip_int64_t index = zip_file_add(z, "big.txt", zip_source_buffer(z, "hello", 5, 0), ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+    // An honest entry larger than the first block is read whole as it grows.
+    std::string large(200000, 'x');
+    for (size_t i = 0; i < large.size(); i += 7) large[i] = char('a' + i % 26);
+    ASSERT_GE(zip_file_add(z, "large.bin", zip_source_buffer(z, large.data(), large.size(), 0), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    // The central directory's uncompressed size, 24 bytes into its entry.
+    std::string bytes = Read(archive);
+    const size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    const uint32_t claimed = 0x7FFFFFF0u;
+    std::memcpy(&bytes[central + 24], &claimed, 4);
+    Write(archive, bytes);
+#ifndef KW_TEST_UNDER_ASAN  // no address-space limit holds under AddressSanitizer
+    EXPECT_EXIT(
+        {
+            LimitAddressSpaceToOneGiBMore();
+            Memory_SuppressOutOfMemoryBox(true);
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the console's lines, for the death test to read
+            JsonCall("zip_unzip", {Str("claim.zip"), Str("out")});
+            std::_Exit(Read(save + "out/big.txt") == "hello" && Read(save + "out/large.bin") == large ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace

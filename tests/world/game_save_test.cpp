@@ -4,10 +4,12 @@
 // another game is refused with a message and leaves the game as it was.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/runtime/value_save.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/game_save.h"
@@ -219,6 +221,29 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
     SaveStateShape other = shape;
     other.globalSlots += 1;
     EXPECT_EQ(SaveState_Check(bytes.data(), bytes.size(), other), SAVE_STATE_GLOBALS_DIFFER);
+}
+
+// A variable holding arrays nested one level deeper than the value reader
+// takes is written, but its state is refused whole when loaded: the check
+// refuses what the reader would stop at, so nothing is applied half way.
+TEST_F(GameSaveTest, AnArrayNestedDeeperThanTheReaderTakesIsRefusedWhole)
+{
+    std::deque<RValue> chain(size_t(VALUE_SAVE_MAX_NESTING) + 1, Value_Undefined());
+    chain.back().kind = VALUE_ARRAY;
+    chain.back().arr = RValueArray_Create(&chain.back());
+    for (size_t i = chain.size() - 1; i-- > 0;) Value_ArraySet(&chain[i], &chain[i + 1], 0);
+    CInstance* a = Find(100001);
+    ASSERT_NE(a, nullptr);
+    Value_Assign(a->GetSlotRef(tag), &chain[0]);
+    for (RValue& v : chain) Value_Clear(&v);
+    Score = 250;
+    const int32_t saved = Snapshot();
+
+    Score = 3;
+    Load(saved);
+    EXPECT_EQ(console.text, "WARNING: Game load failed, the saved state is truncated or damaged\n");
+    EXPECT_EQ(Score, 3);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{100001, 100002, 100003}));
 }
 
 }  // namespace
