@@ -186,10 +186,10 @@ void TakeTriangles(const RecordedList& list, const double (&at)[3])
 // The built-ins that draw solids, caught: each runs as it does in the game,
 // and what it drew is read back as the engine tessellated it. A model keeps
 // its triangles from its first draw on and is moved by the call's position;
-// a shape (block, cylinder, cone, ellipsoid) is recorded as a model's shapes
-// are.
-constexpr const char* Solids[] = {"d3d_model_draw", "d3d_draw_block", "d3d_draw_cylinder", "d3d_draw_cone",
-                                  "d3d_draw_ellipsoid"};
+// a shape (block, cylinder, cone, ellipsoid, wall, floor) is recorded as a
+// model's shapes are.
+constexpr const char* Solids[] = {"d3d_model_draw",     "d3d_draw_block", "d3d_draw_cylinder", "d3d_draw_cone",
+                                  "d3d_draw_ellipsoid", "d3d_draw_wall",  "d3d_draw_floor"};
 BuiltinFunction Originals[std::size(Solids)] = {};
 
 template <size_t N>
@@ -511,6 +511,57 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
             }
             runner.Step();
         }
+    }
+}
+
+// Where an invisible wall stops a player, something is drawn: its sides in
+// the field, where they are not within another wall, lie a few units from
+// what the room draws there between the ground and a player's shoulders
+// (the world drawing's scenery, the props, the fences). A wall standing short
+// of what is drawn stops players in front of nothing.
+TEST(Figures, InvisibleWallsStandWhereSomethingIsDrawn)
+{
+    const struct {
+        int32_t map;
+        int walls;  // the room's invisible walls
+    } rooms[] = {{1, 5}, {2, 6}, {3, 4}, {4, 0}};
+    for (const auto& row : rooms) {
+        SCOPED_TRACE("map " + std::to_string(row.map));
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = row.map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.Run(2, false);
+        CatchSolids(std::make_index_sequence<std::size(Solids)>());
+        std::vector<Sample> drawn;
+        std::vector<std::pair<CInstance*, Body>> walls;
+        for (CInstance* i : AllInstances()) {
+            const std::vector<Sample> points = LegHigh(DrawnBy(i));
+            drawn.insert(drawn.end(), points.begin(), points.end());
+            if (i->object->IsDescendantOf(Obj::obj_wall)) walls.emplace_back(i, BodyOf(i));
+        }
+        const Cells cells(drawn);
+        int invisible = 0;
+        for (const auto& [wall, body] : walls) {
+            if (wall->object->index != Obj::obj_wall_generic) continue;
+            ++invisible;
+            SCOPED_TRACE(Named(wall));
+            Point worst{};
+            double most = 0;
+            for (const Shape& s : body)
+                for (const Point& p : s.Outline()) {
+                    // Within another wall or against its side (walls laid side by side).
+                    const bool within = std::any_of(walls.begin(), walls.end(), [&](const auto& other) {
+                        return other.first != wall && OutsideOf(other.second, p) < 0.5;
+                    });
+                    if (within || !InTheField(p)) continue;
+                    if (const double d = cells.Nearest(p, 40); d > most) most = d, worst = p;
+                }
+            EXPECT_LE(most, Few + Spacing) << "stops players " << most << " short of what is drawn at (" << worst.x
+                                           << "," << worst.y << ")";
+        }
+        EXPECT_EQ(invisible, row.walls);
     }
 }
 
