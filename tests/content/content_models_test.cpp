@@ -643,9 +643,11 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
          .foot = 0},
         {.object = "obj_kite", .model = "Weapons/kite_flyer.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
          .foot = 0},
-        // The merry-go-round's Create binds two crossed bars 128 long.
+        // The merry-go-round's Create binds two crossed bars 128 long: it is
+        // drawn as its bars and nothing wider (a deck under them read as a
+        // solid disc).
         {.object = "obj_merrygoround", .model = "WorldStuff/merryGoRound.d3d", .drawScale = 1, .bodyScale = 1,
-         .turn = 0, .foot = 0, .bound = MerryBars},
+         .turn = 0, .foot = 0, .bound = MerryBars, .slack = 2},
         // A player's torso over its body (the animals share one form).
         {.object = "obj_player", .model = "PlayerParts/torsos/bearBody.d3d", .drawScale = 1, .bodyScale = 1,
          .turn = 0, .foot = 0},

@@ -2097,6 +2097,7 @@ TEST_F(GameDataTest, EveryWallMaskFitsItsBodyWherePlacedAndEnemiesKeepTheStatedM
         CObjectDef* object = Object_Get(index);
         if (!object || index == wall || !object->IsDescendantOf(wall)) continue;
         SCOPED_TRACE(object->name);
+        EXPECT_LT(object->mask, 0) << "the wall family's collision areas are their sprites, no mask of their own";
         const int32_t maskIndex = object->mask >= 0 ? object->mask : object->sprite;
         CSprite* sprite = Sprite_FromIndex(maskIndex);
         ASSERT_NE(sprite, nullptr);
