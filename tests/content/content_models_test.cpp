@@ -549,8 +549,11 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         // north edge, 44 x 8 turned 270 on the east edge, so
         // the model lies a quarter turn from that body's frame); the facade's own
         // model, drawn turned at all three, fits the shortest and keeps
-        // inside the pieces.
-        {"obj_ctrl", "WorldStuff/schoolFacade2.d3d", 1, 42, 0, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
+        // inside the pieces. The north front's long piece carries the yard
+        // wall on west to the room's edge, 1624 behind the facade body's
+        // position, over the invisible wall the facade body leaves out.
+        {.object = "obj_ctrl", .model = "WorldStuff/schoolFacade2.d3d", .drawScale = 1, .bodyScale = 42, .turn = 0,
+         .foot = 0, .body = "obj_schoolfacade", .bodyScaleY = 8, .tail = 1624},
         {"obj_ctrl", "WorldStuff/schoolFacade3.d3d", 1, 16, 0, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
         {"obj_ctrl", "WorldStuff/schoolFacade1.d3d", 1, 44, 90, 0, "obj_schoolfacade", {{0, 0}}, nullptr, 8},
         {"obj_schoolfacade", "WorldStuff/schoolFacade.d3d", 1, 16, 0, 0, nullptr, {{0, 0}}, nullptr, 8},
@@ -640,9 +643,11 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
          .foot = 0},
         {.object = "obj_kite", .model = "Weapons/kite_flyer.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0,
          .foot = 0},
-        // The merry-go-round's Create binds two crossed bars 128 long.
+        // The merry-go-round's Create binds two crossed bars 128 long: it is
+        // drawn as its bars and nothing wider (a deck under them read as a
+        // solid disc).
         {.object = "obj_merrygoround", .model = "WorldStuff/merryGoRound.d3d", .drawScale = 1, .bodyScale = 1,
-         .turn = 0, .foot = 0, .bound = MerryBars},
+         .turn = 0, .foot = 0, .bound = MerryBars, .slack = 2},
         // A player's torso over its body (the animals share one form).
         {.object = "obj_player", .model = "PlayerParts/torsos/bearBody.d3d", .drawScale = 1, .bodyScale = 1,
          .turn = 0, .foot = 0},

@@ -2071,28 +2071,35 @@ TEST_F(GameDataTest, PortalZonesLieFarFromTheSpawnCentreAndClearOfWalls)
 
 // The suburb's east-shore walls are ours: as bars 32 tall 150 apart they were
 // a comb, and a tank wedged in a gap for good in the soak. They are one wall
-// from the fence line past the room's east edge, with no gap from the north edge to y 980.
+// beyond the room's east edge, where the world drawing's tree line stands,
+// with no gap from the north edge to y 980 (inside the field they stopped
+// players short of the tree line, with nothing drawn there).
 TEST_F(GameDataTest, TheSuburbsEastShoreWallIsClosed)
 {
     CRoomData* room = Room_Get(Room_FindByName("room0"));
     const PlacedBoxes bars = BoxesOf(room, ObjectIndex("obj_wall_generic"), false);
     ASSERT_EQ(bars.size(), 5u);
     for (double y = 0; y <= 975; y += 1)
-        for (double x : {2445.0, 2500.0, 2559.0}) EXPECT_TRUE(InsideAny(bars, x, y)) << x << "," << y;
+        for (double x : {2570.0, 2628.0, 2686.0}) EXPECT_TRUE(InsideAny(bars, x, y)) << x << "," << y;
+    for (const auto& bar : bars)
+        for (const auto& [x, y] : bar) EXPECT_GE(x, room->width) << "a corner in the field at " << x << "," << y;
 }
 
 // The camp's south-cliff blocks are ours too: as blocks 128 wide 150 apart
 // with a 4 strip between them and the room's south edge, they left notches
 // along the edge, and a tank was pressed out through the edge there and held
-// outside for good. They are one wall from the cliff's top (y 2524) past the
-// room's south edge.
+// outside for good. They are one wall from the room's south edge, where the
+// cliff drops, on past it (their top 36 inside the field stopped players
+// short of the cliff, with nothing drawn there).
 TEST_F(GameDataTest, TheCampsSouthCliffWallIsClosedToTheRoomsEdge)
 {
     CRoomData* room = Room_Get(Room_FindByName("rm_forest"));
     const PlacedBoxes blocks = BoxesOf(room, ObjectIndex("obj_wall_generic"), false);
     ASSERT_EQ(blocks.size(), 6u);
     for (double x = 1075; x <= 1975; x += 1)
-        for (double y : {2525.0, 2559.0, 2560.0, 2600.0}) EXPECT_TRUE(InsideAny(blocks, x, y)) << x << "," << y;
+        for (double y : {2560.0, 2561.0, 2600.0, 2655.0}) EXPECT_TRUE(InsideAny(blocks, x, y)) << x << "," << y;
+    for (const auto& block : blocks)
+        for (const auto& [x, y] : block) EXPECT_GE(y, room->height) << "a corner in the field at " << x << "," << y;
 }
 
 // The enemies' walk tests masks only and does not see the room's edge: a wall
@@ -2179,6 +2186,7 @@ TEST_F(GameDataTest, EveryWallMaskFitsItsBodyWherePlacedAndEnemiesKeepTheStatedM
         CObjectDef* object = Object_Get(index);
         if (!object || index == wall || !object->IsDescendantOf(wall)) continue;
         SCOPED_TRACE(object->name);
+        EXPECT_LT(object->mask, 0) << "the wall family's collision areas are their sprites, no mask of their own";
         const int32_t maskIndex = object->mask >= 0 ? object->mask : object->sprite;
         CSprite* sprite = Sprite_FromIndex(maskIndex);
         ASSERT_NE(sprite, nullptr);

@@ -123,14 +123,12 @@ Box MaskBox(const PlacedInstanceRecord* p)
 // One model the room draws at a fixed point: (x, y) = (W, H) times `w`, `h`
 // plus the offsets. `onWalls`: it stands for walls, and may stand over the
 // bodies of the wall family in the field (the school front over the facade
-// bodies and the invisible wall along them), whose instances it may cover.
-// `overhang`: how far in from the room's edge it may stand over open ground.
+// bodies and the invisible walls along them), whose instances it may cover.
 struct Scenery {
     const char* room;
     const char* model;
     double w, dx, h, dy;
     bool onWalls = false;
-    double overhang = 0;
 };
 
 const Scenery WorldDrawing[] = {
@@ -144,11 +142,11 @@ const Scenery WorldDrawing[] = {
     {"rm_forest", "WorldStuff/mountains_m.d3d", 1, 0, 0, 1900},
     {"rm_forest", "WorldStuff/forestedge3.d3d", 0, 0, 1, 0},
     {"rm_recess", "WorldStuff/mountains3.d3d", 0, -400, 0, -200},
-    {"rm_recess", "WorldStuff/schoolFacade1.d3d", 1, 0, 0, 0, true},
     // The east front is drawn again below its body, which reaches 704 down
-    // the east edge: the one model covers that body's 64 within the field at
-    // (W, 0), so at (W, 700) it stands that far in over ground with no body.
-    {"rm_recess", "WorldStuff/schoolFacade1.d3d", 1, 0, 0, 700, true, 67},
+    // the east edge: at (W, 700) it stands over the invisible walls that
+    // carry it on to 1404.
+    {"rm_recess", "WorldStuff/schoolFacade1.d3d", 1, 0, 0, 0, true},
+    {"rm_recess", "WorldStuff/schoolFacade1.d3d", 1, 0, 0, 700, true},
     {"rm_recess", "WorldStuff/schoolFacade3.d3d", 0, 2304, 0, 0, true},
     {"rm_recess", "WorldStuff/schoolFacade2.d3d", 0, 1624, 0, 0, true},
 };
@@ -165,7 +163,6 @@ struct Drawn {
     std::string what;  // model and place, for the messages
     std::vector<Flat> model;
     bool onWalls;
-    double overhang;
     int32_t self;  // the instance that draws it, or -1
 };
 
@@ -182,7 +179,7 @@ protected:
             const double x = s.w * room->width + s.dx, y = s.h * room->height + s.dy;
             std::ostringstream what;
             what << s.model << " drawn at (" << x << "," << y << ")";
-            drawn.push_back({what.str(), PlacedModel(s.model, x, y, 0), s.onWalls, s.overhang, -1});
+            drawn.push_back({what.str(), PlacedModel(s.model, x, y, 0), s.onWalls, -1});
         }
         for (const PlacedScenery& s : AtPlacements)
             for (int i = 0; i < room->placedInstances->count; ++i) {
@@ -190,7 +187,7 @@ protected:
                 if (p->objectIndex != Object_FindByName(s.object)) continue;
                 std::ostringstream what;
                 what << s.model << " drawn by " << s.object << " " << p->id << " at (" << p->x << "," << p->y << ")";
-                drawn.push_back({what.str(), PlacedModel(s.model, p->x, p->y, p->rotation), false, 0, p->id});
+                drawn.push_back({what.str(), PlacedModel(s.model, p->x, p->y, p->rotation), false, p->id});
             }
         return drawn;
     }
@@ -243,7 +240,6 @@ TEST_F(SceneryPlacementTest, FixedSceneryStaysOutOfTheFieldOrOnItsBodiesAndBurie
             for (size_t k = 0; k < over.size(); ++k) {
                 if (!over[k]) continue;
                 const double x = double(k % size_t(cells)) * Step + Step / 2, y = double(k / size_t(cells)) * Step + Step / 2;
-                if (std::min({x, y, W - x, H - y}) < d.overhang) continue;
                 if (std::any_of(bodies.begin(), bodies.end(), [&](const Box& b) { return b.Holds(x, y, 2); })) continue;
                 if (open++ == 0) firstX = x, firstY = y;
                 low[0] = std::min(low[0], x), low[1] = std::min(low[1], y);

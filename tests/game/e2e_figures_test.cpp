@@ -1,0 +1,568 @@
+// What a player meets in a match is what it sees. Every instance that draws
+// a model over a body of its own (the scenery, the toys, the players, the
+// enemies and the bosses) is drawn by its own Draw event with the models of
+// the build, and its body is read from the physics world, as the match makes
+// them. Between the ground and a player's shoulders, where its legs and body
+// go, the drawing and the body agree both ways: no part of the drawing stands
+// more than a few units outside the body (a player walks into it and through
+// it), and the body reaches nowhere that is not drawn (a player is stopped in
+// front of nothing).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "engine/graphics/d3d_models.h"
+#include "engine/graphics/d3d_primitives.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/graphics/recorded_geometry.h"
+#include "engine/physics/physics_object.h"
+#include "engine/physics/physics_world.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/value_convert.h"
+#include "engine/world/event_dispatch.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "engine/world/runtime_services.h"
+#include "tests/support/match_runner.h"
+
+using namespace kwl;
+
+namespace {
+
+// A player's legs and body: from the ground up to its shoulders (its torso
+// hangs from 52 above the ground at rest, its head starts at 50). Up to 1
+// lies what a foot stands on (the floors lie at -2 and -3, shadows at 1).
+constexpr double Ground = 1, Shoulders = 48;
+// How far the drawing may stand outside the body, and the body beyond the
+// drawing: a few units, or a tenth of the body's span (round parts are
+// drawn many-sided).
+constexpr double Few = 4;
+// Points of the drawing and of the body's outline are taken this far apart
+// (the drawing's corners and edges among them).
+constexpr double Spacing = 2;
+
+struct Point {
+    double x, y;
+};
+
+// One shape of a body in room units: a circle (radius above 0) or a convex polygon.
+struct Shape {
+    Point centre{};
+    double radius = 0;
+    std::vector<Point> corners;  // counter-clockwise as Box2D keeps them
+
+    double Outside(Point p) const
+    {
+        if (radius > 0) return std::max(0.0, std::hypot(p.x - centre.x, p.y - centre.y) - radius);
+        double best = 1e30;
+        bool inside = true;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const Point a = corners[i], b = corners[(i + 1) % corners.size()];
+            const double ex = b.x - a.x, ey = b.y - a.y, length = ex * ex + ey * ey;
+            // Box2D's corners run counter-clockwise with y up: inside lies to the left.
+            if (ex * (p.y - a.y) - ey * (p.x - a.x) < 0) inside = false;
+            const double t = length == 0 ? 0 : std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / length, 0.0, 1.0);
+            best = std::min(best, std::hypot(p.x - a.x - t * ex, p.y - a.y - t * ey));
+        }
+        return inside ? 0 : best;
+    }
+    // Within it by more than `margin`.
+    bool Inside(Point p, double margin) const
+    {
+        if (radius > 0) return std::hypot(p.x - centre.x, p.y - centre.y) < radius - margin;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const Point a = corners[i], b = corners[(i + 1) % corners.size()];
+            const double ex = b.x - a.x, ey = b.y - a.y, length = std::hypot(ex, ey);
+            if (length == 0 || (ex * (p.y - a.y) - ey * (p.x - a.x)) / length < margin) return false;
+        }
+        return true;
+    }
+    // Points along its outline, Spacing apart.
+    std::vector<Point> Outline() const
+    {
+        std::vector<Point> out;
+        if (radius > 0) {
+            const int n = std::max(16, int(std::ceil(2 * 3.14159265358979 * radius / Spacing)));
+            for (int k = 0; k < n; ++k) {
+                const double a = 2 * 3.14159265358979 * k / n;
+                out.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+            }
+            return out;
+        }
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const Point a = corners[i], b = corners[(i + 1) % corners.size()];
+            const int n = std::max(1, int(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / Spacing)));
+            for (int k = 0; k < n; ++k) out.push_back({a.x + (b.x - a.x) * k / n, a.y + (b.y - a.y) * k / n});
+        }
+        return out;
+    }
+};
+
+using Body = std::vector<Shape>;
+
+double OutsideOf(const Body& body, Point p)
+{
+    double best = 1e30;
+    for (const Shape& s : body) best = std::min(best, s.Outside(p));
+    return best;
+}
+
+// The solid fixtures of an instance's body (sensors let players through), in room units.
+Body BodyOf(CInstance* instance)
+{
+    Body body;
+    const CRoomData* room = ActiveRoom;
+    if (!instance->physicsObject || !room || !room->physicsWorld) return body;
+    const double scale = 1.0 / room->physicsWorld->pixelToMetre;
+    const CPhysicsObject* object = instance->physicsObject;
+    const b2Body* b = object->body;
+    const b2Transform& xf = b->GetTransform();
+    // The body about the instance's position: a moving body runs a step ahead
+    // of the position its instance is drawn at.
+    const b2Vec2 offset = b2Mul(xf.q, b2Vec2(object->offsetX, object->offsetY));
+    const double dx = instance->x - (xf.p.x * scale + offset.x), dy = instance->y - (xf.p.y * scale + offset.y);
+    const auto room_ = [&](const b2Vec2& local) {
+        const b2Vec2 w = b2Mul(xf, local);
+        return Point{w.x * scale + dx, w.y * scale + dy};
+    };
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        Shape s;
+        if (const auto* circle = dynamic_cast<const b2CircleShape*>(f->GetShape())) {
+            s.centre = room_(circle->m_p);
+            s.radius = circle->m_radius * scale;
+        } else if (const auto* polygon = dynamic_cast<const b2PolygonShape*>(f->GetShape())) {
+            for (int32 k = 0; k < polygon->m_count; ++k) s.corners.push_back(room_(polygon->m_vertices[k]));
+        } else {
+            continue;  // the room's edges
+        }
+        body.push_back(s);
+    }
+    return body;
+}
+
+// What a Draw event draws in 3D: each triangle in room units, z up, and the
+// draw call it came from (its order in the event).
+struct Corner3 {
+    double x, y, z;
+};
+struct Triangle3 {
+    std::array<Corner3, 3> c;
+    int call;
+};
+
+std::vector<Triangle3>* Drawn = nullptr;
+int DrawCall = 0;
+
+// Triangles given in the space the world matrix of the moment moves into the
+// room, each first moved by `at`.
+void TakeTriangles(const RecordedList& list, const double (&at)[3])
+{
+    const Matrix44& w = DeviceMatrices[MATRIX_WORLD];
+    const auto place = [&](const VertexPNCT& v) {
+        const double p[3] = {v.x + at[0], v.y + at[1], v.z + at[2]};
+        return Corner3{p[0] * w.m[0][0] + p[1] * w.m[1][0] + p[2] * w.m[2][0] + w.m[3][0],
+                       p[0] * w.m[0][1] + p[1] * w.m[1][1] + p[2] * w.m[2][1] + w.m[3][1],
+                       p[0] * w.m[0][2] + p[1] * w.m[1][2] + p[2] * w.m[2][2] + w.m[3][2]};
+    };
+    for (int32_t i = 0; i + 3 <= list.count; i += 3)
+        Drawn->push_back(
+            {{place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])}, DrawCall});
+}
+
+// The built-ins that draw solids, caught: each runs as it does in the game,
+// and what it drew is read back as the engine tessellated it. A model keeps
+// its triangles from its first draw on and is moved by the call's position;
+// a shape (block, cylinder, cone, ellipsoid, wall, floor) is recorded as a
+// model's shapes are.
+constexpr const char* Solids[] = {"d3d_model_draw",     "d3d_draw_block", "d3d_draw_cylinder", "d3d_draw_cone",
+                                  "d3d_draw_ellipsoid", "d3d_draw_wall",  "d3d_draw_floor"};
+BuiltinFunction Originals[std::size(Solids)] = {};
+
+template <size_t N>
+void CatchSolid(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    if (!Drawn) return Originals[N](result, self, other, argc, args);
+    ++DrawCall;
+    if (N == 0) {
+        Originals[N](result, self, other, argc, args);
+        Model3D* model = Model_Get(int32_t(Value_ToReal(&args[0])));
+        if (!model || !model->head) return;
+        const double at[3] = {Value_ToReal(&args[1]), Value_ToReal(&args[2]), Value_ToReal(&args[3])};
+        TakeTriangles(model->head->triangles, at);
+        return;
+    }
+    RecordedGeometry* record = RecordedGeometry_New();
+    RecordedGeometry* outer = GeometryRecorder;
+    GeometryRecorder = record;
+    Originals[N](result, self, other, argc, args);
+    GeometryRecorder = outer;
+    TakeTriangles(record->triangles, {0, 0, 0});
+    RecordedGeometry_Delete(record);
+}
+
+template <size_t... I>
+void CatchSolids(std::index_sequence<I...>)
+{
+    const BuiltinFunction hooks[] = {CatchSolid<I>...};
+    for (size_t n = 0; n < std::size(Solids); ++n) {
+        const char* name = nullptr;
+        int count = 0, flag = 0;
+        Code_Function_GetInfo(Code_Function_Find(Solids[n]), &name, &Originals[n], &count, &flag);
+        Code_Function_Replace(Solids[n], hooks[n]);
+    }
+}
+
+// What an instance's Draw event draws.
+std::vector<Triangle3> DrawnBy(CInstance* instance)
+{
+    std::vector<Triangle3> triangles;
+    Drawn = &triangles;
+    DrawCall = 0;
+    Instance_PerformEvent(instance, instance, EVENT_DRAW, 0);
+    Drawn = nullptr;
+    return triangles;
+}
+
+// Points of the drawing above the ground and up to the shoulders, Spacing
+// apart, with the draw call each comes from.
+struct Sample {
+    Point p;
+    int call;
+};
+std::vector<Sample> LegHigh(const std::vector<Triangle3>& triangles)
+{
+    std::vector<Sample> out;
+    for (const Triangle3& t : triangles) {
+        const auto& k = t.c;
+        if (std::max({k[0].z, k[1].z, k[2].z}) <= Ground || std::min({k[0].z, k[1].z, k[2].z}) > Shoulders) continue;
+        double longest = 0;
+        for (int j = 0; j < 3; ++j) {
+            const Corner3 &a = k[j], &b = k[(j + 1) % 3];
+            longest = std::max(longest, std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                                                  (a.z - b.z) * (a.z - b.z)));
+        }
+        const int n = std::max(1, int(std::ceil(longest / Spacing)));
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; i + j <= n; ++j) {
+                const double u = double(i) / n, v = double(j) / n, w = 1 - u - v;
+                const double z = u * k[0].z + v * k[1].z + w * k[2].z;
+                if (z <= Ground || z > Shoulders) continue;
+                out.push_back({{u * k[0].x + v * k[1].x + w * k[2].x, u * k[0].y + v * k[1].y + w * k[2].y}, t.call});
+            }
+    }
+    return out;
+}
+
+// The points of a drawing by cells of 4 units, for the search of the nearest.
+class Cells {
+public:
+    explicit Cells(const std::vector<Sample>& samples)
+    {
+        for (const Sample& s : samples) cells_[Key(s.p.x, s.p.y)].push_back(s.p);
+    }
+    // The distance to the nearest point, or `beyond` when none is nearer.
+    double Nearest(Point p, double beyond) const
+    {
+        double best = beyond;
+        const int64_t cx = Cell(p.x), cy = Cell(p.y), reach = int64_t(std::ceil(beyond / Size));
+        for (int64_t y = cy - reach; y <= cy + reach; ++y)
+            for (int64_t x = cx - reach; x <= cx + reach; ++x) {
+                const auto it = cells_.find(x * 1000003 + y);
+                if (it == cells_.end()) continue;
+                for (const Point& q : it->second) best = std::min(best, std::hypot(q.x - p.x, q.y - p.y));
+            }
+        return best;
+    }
+
+private:
+    static constexpr double Size = 4;
+    static int64_t Cell(double v) { return int64_t(std::floor(v / Size)); }
+    static int64_t Key(double x, double y) { return Cell(x) * 1000003 + Cell(y); }
+    std::unordered_map<int64_t, std::vector<Point>> cells_;
+};
+
+// Whether a point lies in the room, where players go.
+bool InTheField(Point p) { return p.x > 0 && p.y > 0 && p.x < ActiveRoom->width && p.y < ActiveRoom->height; }
+
+// Checks one figure both ways; the messages name it and where it misses.
+void ExpectDrawnAsItsBody(const std::string& what, const std::vector<Triangle3>& drawn, const Body& body,
+                          double allowance = 0)
+{
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(body.empty());
+    double low[2] = {1e30, 1e30}, high[2] = {-1e30, -1e30};
+    for (const Shape& s : body)
+        for (const Point& p : s.Outline()) {
+            low[0] = std::min(low[0], p.x), low[1] = std::min(low[1], p.y);
+            high[0] = std::max(high[0], p.x), high[1] = std::max(high[1], p.y);
+        }
+    const double span = std::max(high[0] - low[0], high[1] - low[1]);
+    const double slack = std::max(Few, 0.1 * span) + allowance;
+    const std::vector<Sample> points = LegHigh(drawn);
+    ASSERT_FALSE(points.empty()) << "nothing drawn at a player's height";
+    Point worst{};
+    double most = 0;
+    int call = 0;
+    for (const Sample& s : points)
+        if (const double d = OutsideOf(body, s.p); d > most && InTheField(s.p)) most = d, worst = s.p, call = s.call;
+    EXPECT_LE(most, slack) << "drawn " << most << " outside the body at (" << worst.x << "," << worst.y
+                           << ") by draw call " << call;
+    const Cells cells(points);
+    most = 0;
+    for (const Shape& s : body)
+        for (const Point& p : s.Outline()) {
+            // A point of one shape's outline inside another shape is no edge of the body.
+            const bool within = std::any_of(body.begin(), body.end(),
+                                            [&](const Shape& other) { return &other != &s && other.Inside(p, 0.5); });
+            if (within || !InTheField(p)) continue;
+            if (const double d = cells.Nearest(p, 40); d > most) most = d, worst = p;
+        }
+    // The drawing's nearest point is known to within the points' spacing.
+    EXPECT_LE(most, slack + Spacing) << "the body reaches " << most << " beyond the drawing at (" << worst.x << ","
+                                     << worst.y << ")";
+}
+
+// Figures whose body is that of other instances they make: the water tower
+// stands on its three posts, the swing frame on its two.
+struct Standing {
+    int32_t object, on;
+    double within;  // the posts lie this near it
+};
+const Standing StandsOn[] = {{Obj::obj_watertower, Obj::obj_watertower_wall, 200},
+                             {Obj::obj_swingset, Obj::obj_watertower_wall, 100}};
+
+// The enemies and bosses, each made alone in the void's open field, and the
+// stomping foot (not the ghost: its body is a sensor, which players pass
+// through).
+const int32_t Enemies[] = {
+    Obj::obj_enemy_robo,       Obj::obj_enemy_robo_dummy,  Obj::obj_enemy_spewer,     Obj::obj_enemy_tank,
+    Obj::obj_enemy_dodgeball,  Obj::obj_enemy_wizard,      Obj::obj_enemy_dragon,     Obj::obj_enemy_abe,
+    Obj::obj_enemy_ninja,      Obj::obj_enemy_footminion,  Obj::obj_enemy_boss_wizard, Obj::obj_enemy_boss_worm,
+    Obj::obj_enemy_boss_alien, Obj::obj_footstomp};
+
+// Where stated facts leave drawing and body apart, the units allowed beyond
+// the rule, in one room or (none named) in every room, for one placed
+// instance or (id 0) for every one; a figure allowed less than nothing is
+// left out.
+struct Allowance {
+    int32_t object;
+    const char* room;
+    double units;
+    int32_t id = 0;
+};
+const Allowance Allowances[] = {
+    // The tree is drawn at 1 to 1.5 whatever its placement, its body takes
+    // the placed scale: radius 4 in the camp (scale 1), 12 in the suburb
+    // (scale 3). Its trunk fits the camp's, which leaves the suburb's 7 to 9
+    // wider than the trunk below the crown.
+    {Obj::obj_tree, "room0", 5},
+    // The suburb's pony is placed stretched to twice its width and drawn at
+    // its own size, as the school's two: its body reaches 16 beyond the
+    // drawing on either side.
+    {Obj::obj_pony, "room0", 16},
+    // The loader builds the dodgeball as an ellipsoid 32 across; its body is
+    // a circle of 0.66 times its size 16.
+    {Obj::obj_enemy_dodgeball, nullptr, 1.5},
+    // A big rock of the camp's valley, drawn 1000 below the ground: its body,
+    // stated 15 x 5 times the rock's and turned 95, reaches 100 into the
+    // field from beyond the south edge, where nothing of it is drawn.
+    {Obj::obj_rock_big, "rm_forest", -1, 100588},
+};
+
+double AllowanceFor(CInstance* i)
+{
+    for (const Allowance& a : Allowances)
+        if (a.object == i->object->index && (!a.room || std::string(a.room) == Room_GetName(ActiveRoomIndex)) &&
+            (a.id == 0 || a.id == i->id))
+            return a.units;
+    return 0;
+}
+
+// Whether some of the body lies in the room: the room's edges keep players
+// from bodies wholly beyond them.
+bool InTheField(const Body& body)
+{
+    for (const Shape& s : body)
+        for (const Point& p : s.Outline())
+            if (InTheField(p)) return true;
+    return false;
+}
+
+std::vector<CInstance*> AllInstances()
+{
+    std::vector<CInstance*> out;
+    Ctx c(nullptr, nullptr, "test");
+    for (With w(c, -3); w; w.Next()) out.push_back(c.self);
+    return out;
+}
+
+std::string Named(CInstance* i)
+{
+    std::ostringstream out;
+    out << i->object->name << " " << i->id << " at (" << i->x << "," << i->y << ")";
+    return out.str();
+}
+
+// What tells one figure from another of its kind: its object, scale and
+// turn, and the size of its drawing and of its body about its position.
+// Figures alike are checked once (a hedge of bushes, rows of cans).
+std::string Likeness(CInstance* i, const std::vector<Triangle3>& drawn, const Body& body)
+{
+    double low[3] = {1e30, 1e30, 1e30}, high[3] = {-1e30, -1e30, -1e30};
+    const auto take = [&](double x, double y, double z) {
+        const double v[3] = {x - i->x, y - i->y, z};
+        for (int j = 0; j < 3; ++j) low[j] = std::min(low[j], v[j]), high[j] = std::max(high[j], v[j]);
+    };
+    for (const Triangle3& t : drawn)
+        for (const Corner3& k : t.c) take(k.x, k.y, k.z);
+    for (const Shape& shape : body) {
+        if (shape.radius > 0) {
+            take(shape.centre.x - shape.radius, shape.centre.y - shape.radius, 0);
+            take(shape.centre.x + shape.radius, shape.centre.y + shape.radius, 0);
+        }
+        for (const Point& p : shape.corners) take(p.x, p.y, 0);
+    }
+    std::ostringstream out;
+    out << i->object->index << " " << i->image_xscale << " " << i->image_yscale << " "
+        << std::lround(10 * i->image_angle) << " " << drawn.size();
+    for (int j = 0; j < 3; ++j) out << " " << std::lround(low[j] / 2) << " " << std::lround(high[j] / 2);
+    return out.str();
+}
+
+// Every figure of the room in its state at the start of the match.
+void ExpectFiguresOfTheRoom()
+{
+    std::set<std::string> seen;
+    for (CInstance* i : AllInstances()) {
+        Body body = BodyOf(i);
+        for (const Standing& s : StandsOn) {
+            if (i->object->index != s.object) continue;
+            for (CInstance* post : AllInstances())
+                if (post->object->index == s.on && std::hypot(post->x - i->x, post->y - i->y) <= s.within)
+                    for (const Shape& shape : BodyOf(post)) body.push_back(shape);
+        }
+        if (body.empty() || !InTheField(body)) continue;
+        const std::vector<Triangle3> drawn = DrawnBy(i);
+        if (drawn.empty() || AllowanceFor(i) < 0 || !seen.insert(Likeness(i, drawn, body)).second) continue;
+        ExpectDrawnAsItsBody(Named(i), drawn, body, AllowanceFor(i));
+    }
+    EXPECT_FALSE(seen.empty());
+}
+
+TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
+{
+    for (int32_t map : {1, 2, 3, 4}) {
+        SCOPED_TRACE("map " + std::to_string(map));
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.Run(2, false);
+        CatchSolids(std::make_index_sequence<std::size(Solids)>());
+        MatchRunner::Write(runner.Ctrl(), V::pulse_bounce_sz, 0);
+        ExpectFiguresOfTheRoom();
+        if (map != 4) continue;
+        for (int32_t kind : Enemies) {
+            SCOPED_TRACE(Object_GetName(kind));
+            std::set<int32_t> before;
+            for (CInstance* i : AllInstances()) before.insert(i->id);
+            Ctx c(nullptr, nullptr, "test");
+            const int32_t made = CallBuiltin(c, KWL_BUILTIN("instance_create"), {1280, 1280, kind}).i32();
+            // The stomping foot is solid once it has landed, 80 steps after it came.
+            for (int32_t step = 0; kind == Obj::obj_footstomp && step < 120; ++step) {
+                CInstance* foot = InstanceId_Lookup(made);
+                if (!foot || foot->physicsObject) break;
+                runner.Step();
+            }
+            // The enemy and what it makes with it (the worm's tail), fully
+            // there and standing still.
+            int checked = 0;
+            for (CInstance* i : AllInstances()) {
+                if (before.count(i->id) || !(i->id == made || i->object->IsDescendantOf(Obj::obj_enemy))) continue;
+                for (VariableId v : {V::footmove, V::lunge, V::hitflash, V::frozen, V::stomping})
+                    MatchRunner::Write(i, v, 0);
+                for (VariableId v : {V::dead_fd, V::born_fd}) MatchRunner::Write(i, v, 1);
+                const Body body = BodyOf(i);
+                const std::vector<Triangle3> drawn = DrawnBy(i);
+                if (body.empty() || drawn.empty()) continue;
+                ++checked;
+                ExpectDrawnAsItsBody(Named(i), drawn, body, AllowanceFor(i));
+            }
+            EXPECT_GT(checked, 0);
+            for (CInstance* i : AllInstances()) {
+                if (before.count(i->id)) continue;
+                Ctx e(i, i, "test");
+                CallBuiltin(e, KWL_BUILTIN("instance_destroy"), {});
+            }
+            runner.Step();
+        }
+    }
+}
+
+// Where an invisible wall stops a player, something is drawn: its sides in
+// the field, where they are not within another wall, lie a few units from
+// what the room draws there between the ground and a player's shoulders
+// (the world drawing's scenery, the props, the fences). A wall standing short
+// of what is drawn stops players in front of nothing.
+TEST(Figures, InvisibleWallsStandWhereSomethingIsDrawn)
+{
+    const struct {
+        int32_t map;
+        int walls;  // the room's invisible walls
+    } rooms[] = {{1, 5}, {2, 6}, {3, 4}, {4, 0}};
+    for (const auto& row : rooms) {
+        SCOPED_TRACE("map " + std::to_string(row.map));
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = row.map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.Run(2, false);
+        CatchSolids(std::make_index_sequence<std::size(Solids)>());
+        std::vector<Sample> drawn;
+        std::vector<std::pair<CInstance*, Body>> walls;
+        for (CInstance* i : AllInstances()) {
+            const std::vector<Sample> points = LegHigh(DrawnBy(i));
+            drawn.insert(drawn.end(), points.begin(), points.end());
+            if (i->object->IsDescendantOf(Obj::obj_wall)) walls.emplace_back(i, BodyOf(i));
+        }
+        const Cells cells(drawn);
+        int invisible = 0;
+        for (const auto& [wall, body] : walls) {
+            if (wall->object->index != Obj::obj_wall_generic) continue;
+            ++invisible;
+            SCOPED_TRACE(Named(wall));
+            Point worst{};
+            double most = 0;
+            for (const Shape& s : body)
+                for (const Point& p : s.Outline()) {
+                    // Within another wall or against its side (walls laid side by side).
+                    const bool within = std::any_of(walls.begin(), walls.end(), [&](const auto& other) {
+                        return other.first != wall && OutsideOf(other.second, p) < 0.5;
+                    });
+                    if (within || !InTheField(p)) continue;
+                    if (const double d = cells.Nearest(p, 40); d > most) most = d, worst = p;
+                }
+            EXPECT_LE(most, Few + Spacing) << "stops players " << most << " short of what is drawn at (" << worst.x
+                                           << "," << worst.y << ")";
+        }
+        EXPECT_EQ(invisible, row.walls);
+    }
+}
+
+}  // namespace
