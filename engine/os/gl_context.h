@@ -21,6 +21,7 @@ bool OS_GLIsOffscreen(const OsGLContext* context);
 // Shows the window's default framebuffer (nothing offscreen).
 void OS_GLSwapBuffers(OsGLContext* context);
 void OS_GLSetSwapInterval(OsGLContext* context, int32_t interval);
-// Size of the window's default framebuffer in pixels (0 x 0 offscreen).
+// Size of the window's default framebuffer in pixels (0 x 0 offscreen): the
+// window's size at this moment, asked of the window system.
 void OS_GLDrawableSize(OsGLContext* context, int32_t* width, int32_t* height);
 const char* OS_GLLastError();

@@ -421,22 +421,45 @@ void Translate(const SDL_Event& e)
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// X11's window-attributes query (SDL_syswm.h brings Xlib's declarations),
-// reached through the library SDL loaded rather than linked for one call.
-using X11GetWindowAttributes = int (*)(Display*, ::Window, XWindowAttributes*);
+// X11's geometry query (SDL_syswm.h brings Xlib's declarations), reached
+// through the library SDL loaded rather than linked for one call: the size
+// alone, in one round trip to the server.
+using X11GetGeometry = int (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
 
-X11GetWindowAttributes X11Query()
+X11GetGeometry X11GeometryQuery()
 {
-    static X11GetWindowAttributes query = [] {
+    static X11GetGeometry query = [] {
         void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-        if (!library) return X11GetWindowAttributes(nullptr);
-        return reinterpret_cast<X11GetWindowAttributes>(dlsym(library, "XGetWindowAttributes"));
+        if (!library) return X11GetGeometry(nullptr);
+        return reinterpret_cast<X11GetGeometry>(dlsym(library, "XGetGeometry"));
     }();
     return query;
 }
 #endif
 
 }  // namespace
+
+bool OS_SDLWindowSystemSize(SDL_Window* sdl, int* width, int* height)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    X11GetGeometry query = X11GeometryQuery();
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!query || !query(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth) ||
+        w == 0 || h == 0)
+        return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+#else
+    (void)sdl, (void)width, (void)height;
+    return false;
+#endif
+}
 
 // SDL reports the display's size for a window it has asked to be full
 // screen, whether or not the window system did so (one without a window
@@ -446,18 +469,8 @@ void OS_SDLWindowRealSize(SDL_Window* sdl, int* width, int* height)
 {
     SDL_GetWindowSize(sdl, width, height);
     if (!(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN)) return;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    X11GetWindowAttributes query = X11Query();
-    XWindowAttributes attributes{};
-    if (query && query(info.info.x11.display, info.info.x11.window, &attributes) && attributes.width > 0 &&
-        attributes.height > 0) {
-        *width = attributes.width;
-        *height = attributes.height;
-    }
-#endif
+    int w = 0, h = 0;
+    if (OS_SDLWindowSystemSize(sdl, &w, &h)) *width = w, *height = h;
 }
 
 void OS_TranslateSdlEvent(const SDL_Event& event)

@@ -88,6 +88,10 @@ void OS_WindowLeaveFullscreen(OsWindow* window);
 // The size an SDL window has on the screen (for the GL context's drawable).
 struct SDL_Window;
 void OS_SDLWindowRealSize(SDL_Window* sdl, int* width, int* height);
+// The size the window system gives the window at this moment, asked of it
+// (SDL's own figure is the one of the last notice it took in); false when
+// the window system cannot say.
+bool OS_SDLWindowSystemSize(SDL_Window* sdl, int* width, int* height);
 // The frame's width on the left and height above the client area (caption
 // included); false (and 0, 0) when unknown or offscreen.
 bool OS_WindowGetFrame(OsWindow* window, int32_t* left, int32_t* top);

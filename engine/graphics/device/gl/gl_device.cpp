@@ -346,6 +346,9 @@ public:
 private:
     void ResetStateToDefaults();
     bool MakeBackBuffer(int32_t width, int32_t height);
+    // Copies the back buffer into the window's framebuffer, scaled to the
+    // window's size as last taken (windowWidth x windowHeight).
+    void CopyToWindow();
     GLuint NewTexture(int32_t width, int32_t height, const GLFormatInfo& info, const void* pixels);
     void ZeroTexture(int32_t width, int32_t height, const GLFormatInfo& info);
     void FlushState();
@@ -377,6 +380,9 @@ private:
     // The last present queued its frame but has not waited for it yet (see
     // CompletePresent).
     bool presentOwed = false;
+    // The window's size as the GL last took it for the window's framebuffer:
+    // the size frames are copied to the window at.
+    int32_t windowWidth = 0, windowHeight = 0;
     uint32_t dirty = DIRTY_ALL;
     bool pointRaster = false;  // the transforms were applied for a point list
 
@@ -713,6 +719,7 @@ GLDevice::GLDevice(GLPlatform* platform, DevicePresentParams* params)
     gl.glHint(GL_FOG_HINT, GL_NICEST);
     MakeBackBuffer(params->backBufferWidth, params->backBufferHeight);
     OS_GLSetSwapInterval(context, params->presentationInterval == DEVPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    OS_GLDrawableSize(context, &windowWidth, &windowHeight);
     ResetStateToDefaults();
 }
 
@@ -929,19 +936,7 @@ bool GLDevice::Present()
         gl.glFlush();
         presentOwed = GLPresentFinishes;
     } else {
-        int32_t w = 0, h = 0;
-        OS_GLDrawableSize(context, &w, &h);
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
-        gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer->texture, 0);
-        gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
-        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl.glDrawBuffer(GL_BACK);
-        bool scaled = w != backBuffer->width || h != backBuffer->height;
-        // The window shows row 0 at its bottom: mirror while copying.
-        gl.glBlitFramebuffer(0, 0, backBuffer->width, backBuffer->height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                             scaled ? GL_LINEAR : GL_NEAREST);
-        gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+        CopyToWindow();
         // The swap must have the whole picture to copy it to the window: it
         // is owed, and the flush lets the renderer draw meanwhile.
         gl.glFlush();
@@ -951,12 +946,46 @@ bool GLDevice::Present()
     return true;
 }
 
+void GLDevice::CopyToWindow()
+{
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer->texture, 0);
+    gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.glDrawBuffer(GL_BACK);
+    bool scaled = windowWidth != backBuffer->width || windowHeight != backBuffer->height;
+    // The window shows row 0 at its bottom: mirror while copying.
+    gl.glBlitFramebuffer(0, 0, backBuffer->width, backBuffer->height, 0, windowHeight, windowWidth, 0,
+                         GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+}
+
 bool GLDevice::CompletePresent()
 {
     if (!presentOwed) return false;
     presentOwed = false;
-    if (OS_GLIsOffscreen(context)) gl.glFinish();
-    else OS_GLSwapBuffers(context);
+    if (OS_GLIsOffscreen(context)) {
+        gl.glFinish();
+        return true;
+    }
+    // Mend: the frame fills the window as the window is when it is shown. It
+    // was copied at the size the window had when last seen, and the window
+    // may have been sized since (the user dragging its edge, the window
+    // manager carrying out a size asked for): swapped as it was, a shrunk
+    // window showed a corner of the picture and a grown one the picture in a
+    // part of it. The driver takes the window's new size for its framebuffer
+    // only after a swap, so that swap is done at once and the frame, which
+    // the back buffer still holds (whatever draws next waits for this swap
+    // first), is copied again at the new size and swapped.
+    int32_t width = 0, height = 0;
+    OS_GLDrawableSize(context, &width, &height);
+    if (width != windowWidth || height != windowHeight) {
+        OS_GLSwapBuffers(context);
+        OS_GLDrawableSize(context, &windowWidth, &windowHeight);
+        CopyToWindow();
+    }
+    OS_GLSwapBuffers(context);
     return true;
 }
 

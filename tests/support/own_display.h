@@ -1,0 +1,44 @@
+// A display of a test's own: an X server with no window manager (Xvfb),
+// started for the test and ended with it. A window on it takes a size asked
+// of the server at once, and what the window shows can be read back, so a
+// test can size a window behind the program's back (as a window manager or a
+// user dragging its edge does: the program hears of it at its next look at
+// its events) and see the picture the window shows then.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// True when the X server for it is installed (Xvfb on the PATH).
+bool OwnDisplay_Available();
+
+class OwnDisplay {
+public:
+    OwnDisplay() = default;
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+    ~OwnDisplay() { Stop(); }
+
+    // Starts the server with one screen of width x height at 24 bits; false
+    // when it did not come up within half a minute (Error() says why).
+    bool Start(int32_t width, int32_t height);
+    // Ends the server (nothing when it is not running).
+    void Stop();
+    // The display's name for DISPLAY (":n").
+    const std::string& Name() const { return name; }
+    const std::string& Error() const { return error; }
+
+private:
+    pid_t server = -1;
+    std::string name, error;
+};
+
+// The window behind an SDL window (an OsWindow's native handle) on such a
+// display: sized there to width x height, and the server done with it before
+// the call returns; SDL is not told.
+bool OwnDisplay_ResizeWindow(void* sdlWindow, int32_t width, int32_t height);
+// What the window shows: its size and its pixels as 0xRRGGBB, rows top first.
+bool OwnDisplay_ReadWindow(void* sdlWindow, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels);
