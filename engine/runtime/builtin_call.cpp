@@ -4,18 +4,72 @@
 
 #include "engine/runtime/builtin_registry.h"
 
+namespace {
+
+// An array argument lent to a built-in for one call. The bitwise copy holds
+// no reference of its own, yet a built-in that writes through it (a
+// conversion reads element [0][0] for writing, array_copy fills it) treats it
+// as a holder: a shared payload was cloned for it and one reference the copy
+// never held released, so the clone leaked and the caller's payload was
+// freed one reference early under the values still sharing it. The copy
+// holds a reference for the call, so whatever it clones or creates is its
+// own and goes with it; and where the caller's value may write in place (it
+// owns the payload or holds it alone) the copy stands in as owner, so it
+// writes where the caller's value would.
+struct LentArray {
+    bool lent;              // the argument was an array
+    RValueArray* payload;   // as lent; null for an array without payload
+    const RValue* owner;    // the payload's owner before the call
+};
+
+void Array_Lend(RValue* copy, const RValue* caller, LentArray* lent)
+{
+    RValueArray* a = copy->arr;
+    lent->lent = true;
+    lent->payload = a;
+    lent->owner = a != nullptr ? a->owner : nullptr;
+    if (a == nullptr) return;
+    if (a->owner == caller || a->refCount == 1) a->owner = copy;
+    a->refCount++;
+}
+
+void Array_TakeBack(RValue* copy, const RValue* caller, const LentArray& lent)
+{
+    if (!lent.lent || Value_Kind(copy) != VALUE_ARRAY) return;
+    RValueArray* a = lent.payload;
+    if (a != nullptr && copy->arr == a && a->owner == copy) {
+        // The owner goes back, to the caller only while it still holds the
+        // payload (the call may have run code that replaced it).
+        const bool callerHolds = Value_Kind(caller) == VALUE_ARRAY && caller->arr == a;
+        a->owner = lent.owner == caller && !callerHolds ? nullptr : lent.owner;
+    }
+    Value_Free(copy);
+}
+
+}  // namespace
+
 RValue* Builtin_CallByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args)
 {
     const BuiltinFunctionEntry* entry = &BuiltinTable.entries[index];
 
     // The copy lives on this frame: no allocation per call.
     RValue* copy = nullptr;
+    LentArray* lent = nullptr;
     bool resultIsArgument = false;
+    bool anyArray = false;
     if (argc > 0) {
         copy = static_cast<RValue*>(__builtin_alloca(sizeof(RValue) * static_cast<size_t>(argc)));
         for (int i = 0; i < argc; ++i) {
             std::memcpy(&copy[i], args[i], sizeof(RValue));
             resultIsArgument |= args[i] == result;
+            anyArray |= Value_Kind(&copy[i]) == VALUE_ARRAY;
+        }
+    }
+    if (anyArray) {
+        lent = static_cast<LentArray*>(__builtin_alloca(sizeof(LentArray) * static_cast<size_t>(argc)));
+        for (int i = 0; i < argc; ++i) {
+            lent[i].lent = false;
+            if (Value_Kind(&copy[i]) == VALUE_ARRAY) Array_Lend(&copy[i], args[i], &lent[i]);
         }
     }
 
@@ -29,6 +83,11 @@ RValue* Builtin_CallByIndex(CInstance* self, CInstance* other, RValue* result, i
     CurrentBuiltin = entry;
     entry->entryPoint(*result, self, other, argc, copy);
     CurrentBuiltin = outer;
+
+    // Last lent first: the same payload lent twice names the first copy as
+    // the owner the second one gives back.
+    if (anyArray)
+        for (int i = argc - 1; i >= 0; --i) Array_TakeBack(&copy[i], args[i], lent[i]);
 
     if (resultIsArgument && Value_IsReleasable(&previous)) {
         // The old payload moves to `previous`, so an array owned by the result

@@ -1,25 +1,19 @@
 #include "engine/runtime/value_save.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "engine/runtime/ibuffer.h"
 #include "engine/runtime/value_convert.h"
 
 namespace {
 
+// Scripts nest arrays tens of thousands deep (a loop wrapping an array in
+// another, a container text read back), and a save must read back whatever
+// was written: the writer and the reader keep the arrays they are in on
+// stacks of their own, never on the native stack.
+
 // ---------------------------------------------------------------- writing
-
-// The arrays being written on the way down: an array that holds itself is
-// written as an empty array where it repeats, so the writer ends.
-struct ActiveArray {
-    const RValueArray* payload;
-    const ActiveArray* outer;
-};
-
-bool IsActive(const ActiveArray* active, const RValueArray* a)
-{
-    for (; active != nullptr; active = active->outer)
-        if (active->payload == a) return true;
-    return false;
-}
 
 void WriteS32(IBuffer* buffer, int32_t n)
 {
@@ -27,7 +21,22 @@ void WriteS32(IBuffer* buffer, int32_t n)
     buffer->Write(BUFFER_S32, &item);
 }
 
-void WriteValue(const RValue* v, IBuffer* buffer, const ActiveArray* active)
+// The arrays whose rows are being written, innermost last; `open` holds the
+// same payloads, to tell an array met again inside itself.
+struct WritePath {
+    struct Frame {
+        const RValueArray* array;
+        int32_t row;
+        int32_t column;  // -1: the row's length comes next
+    };
+    std::vector<Frame> frames;
+    std::unordered_set<const RValueArray*> open;
+};
+
+// Writes the kind word and the payload. An array writes its row count and is
+// opened, to have its rows written; one met again inside itself is written as
+// an empty array, so the writer ends.
+void WriteOne(const RValue* v, IBuffer* buffer, WritePath& path)
 {
     WriteS32(buffer, static_cast<int32_t>(v->kind));
     RValue item;
@@ -45,17 +54,13 @@ void WriteValue(const RValue* v, IBuffer* buffer, const ActiveArray* active)
     }
     case VALUE_ARRAY: {
         const RValueArray* a = v->arr;
-        if (a == nullptr || IsActive(active, a)) {
+        if (a == nullptr || path.open.count(a) != 0) {
             WriteS32(buffer, 0);
             break;
         }
-        ActiveArray frame = {a, active};
         WriteS32(buffer, a->rowCount);
-        for (int32_t r = 0; r < a->rowCount; r++) {
-            const RValueArrayRow& row = a->rows[r];
-            WriteS32(buffer, row.length);
-            for (int32_t c = 0; c < row.length; c++) WriteValue(&row.items[c], buffer, &frame);
-        }
+        path.frames.push_back({a, 0, -1});
+        path.open.insert(a);
         break;
     }
     case VALUE_PTR:
@@ -77,11 +82,10 @@ void WriteValue(const RValue* v, IBuffer* buffer, const ActiveArray* active)
 
 // ---------------------------------------------------------------- reading
 
-// Saved files come from outside. Nesting is bounded (VALUE_SAVE_MAX_NESTING:
-// each nested array is a call of the reader, so a file of a few megabytes
-// that nests arrays without end would overflow the stack). Rows and elements
-// are grown as they are read, so a count larger than the data cannot make the
-// reader allocate more than the data holds.
+// Saved files come from outside. Rows and elements are grown as they are
+// read, so a count larger than the data cannot make the reader allocate more
+// than the data holds; the budget ends a read that claims more values than
+// the data can hold.
 constexpr int32_t FIRST_ALLOCATION = 16;
 
 bool ReadS32(IBuffer* buffer, int32_t* out)
@@ -107,49 +111,22 @@ int32_t GrownCapacity(int32_t capacity, int32_t total)
     return static_cast<int32_t>(next < total ? next : total);
 }
 
-// budget: values still allowed; each takes at least its 4-byte kind word, so a
-// count that claims more than the buffer can hold ends the read.
-bool ReadValue(RValue* v, IBuffer* buffer, int depth, int64_t* budget);
+// An array whose rows are being read. Its last row is the one being filled;
+// the rows and the elements read so far are counted in the array, so what was
+// read is a valid array however the read ends.
+struct ReadFrame {
+    RValueArray* array;
+    int32_t rowTotal;      // rows the data declares
+    int32_t rowCapacity;
+    int32_t length;        // elements the data declares for the last row
+    int32_t itemCapacity;  // of the last row
+};
 
-bool ReadArray(RValue* v, IBuffer* buffer, int depth, int64_t* budget)
-{
-    RValueArray* a = RValueArray_Create(v);
-    v->arr = a;
-    int32_t rowTotal = 0;
-    if (depth >= VALUE_SAVE_MAX_NESTING || !ReadS32(buffer, &rowTotal) || rowTotal < 0) return false;
-    int32_t rowCapacity = 0;
-    for (int32_t r = 0; r < rowTotal; r++) {
-        int32_t length = 0;
-        if (!ReadS32(buffer, &length) || length < 0) return false;
-        if (r == rowCapacity) {
-            rowCapacity = GrownCapacity(rowCapacity, rowTotal);
-            a->rows = static_cast<RValueArrayRow*>(
-                Mem_Realloc(a->rows, sizeof(RValueArrayRow) * static_cast<size_t>(rowCapacity)));
-        }
-        RValueArrayRow* row = &a->rows[r];
-        row->length = 0;
-        row->items = nullptr;
-        a->rowCount = r + 1;
-        int32_t itemCapacity = 0;
-        for (int32_t c = 0; c < length; c++) {
-            if (c == itemCapacity) {
-                itemCapacity = GrownCapacity(itemCapacity, length);
-                auto oldAddress = reinterpret_cast<uintptr_t>(row->items);
-                row->items = static_cast<RValue*>(
-                    Mem_Realloc(row->items, sizeof(RValue) * static_cast<size_t>(itemCapacity)));
-                ValueItems_Moved(row->items, c, oldAddress);
-            }
-            RValue* item = &row->items[c];
-            *item = Value_Real(0.0);
-            row->length = c + 1;
-            if (!ReadValue(item, buffer, depth + 1, budget)) return false;
-        }
-    }
-    return true;
-}
-
-// v holds nothing on entry.
-bool ReadValue(RValue* v, IBuffer* buffer, int depth, int64_t* budget)
+// Reads one value's kind word and payload into v, which holds nothing; an
+// array is made with v as its owner, reads its row count and is opened, to
+// have its rows read. budget: values still allowed (each takes at least its
+// 4-byte kind word).
+bool ReadOne(RValue* v, IBuffer* buffer, int64_t* budget, std::vector<ReadFrame>& open)
 {
     if (--*budget < 0) return false;
     int32_t kindWord = 0;
@@ -174,8 +151,13 @@ bool ReadValue(RValue* v, IBuffer* buffer, int depth, int64_t* budget)
         Mem_Free(text);
         return true;
     }
-    case VALUE_ARRAY:
-        return ReadArray(v, buffer, depth, budget);
+    case VALUE_ARRAY: {
+        v->arr = RValueArray_Create(v);
+        int32_t rowTotal = 0;
+        if (!ReadS32(buffer, &rowTotal) || rowTotal < 0) return false;
+        open.push_back({v->arr, rowTotal, 0, 0, 0});
+        return true;
+    }
     case VALUE_PTR: {
         int64_t n = 0;
         if (!ReadU64(buffer, &n)) return false;
@@ -197,12 +179,75 @@ bool ReadValue(RValue* v, IBuffer* buffer, int depth, int64_t* budget)
 
 }  // namespace
 
-void Value_WriteToBuffer(const RValue* v, IBuffer* buffer) { WriteValue(v, buffer, nullptr); }
+void Value_WriteToBuffer(const RValue* v, IBuffer* buffer)
+{
+    WritePath path;
+    WriteOne(v, buffer, path);
+    while (!path.frames.empty()) {
+        WritePath::Frame& f = path.frames.back();
+        if (f.row >= f.array->rowCount) {
+            path.open.erase(f.array);
+            path.frames.pop_back();
+            continue;
+        }
+        const RValueArrayRow& row = f.array->rows[f.row];
+        if (f.column < 0) {
+            WriteS32(buffer, row.length);
+            f.column = 0;
+        }
+        if (f.column >= row.length) {
+            f.row++;
+            f.column = -1;
+            continue;
+        }
+        const RValue* item = &row.items[f.column++];
+        WriteOne(item, buffer, path);  // may open an array: f is not used after
+    }
+}
 
 bool Value_ReadFromBuffer(RValue* v, IBuffer* buffer)
 {
     if (Value_IsReleasable(v)) Value_Free(v);
     *v = Value_Undefined();
     int64_t budget = buffer->ReadLimit() / 4;
-    return ReadValue(v, buffer, 0, &budget);
+    std::vector<ReadFrame> open;
+    if (!ReadOne(v, buffer, &budget, open)) return false;
+    while (!open.empty()) {
+        ReadFrame& f = open.back();
+        RValueArray* a = f.array;
+        RValueArrayRow* row = a->rowCount > 0 ? &a->rows[a->rowCount - 1] : nullptr;
+        if (row == nullptr || row->length == f.length) {
+            // The last row is complete: the next row, or the array is.
+            if (a->rowCount == f.rowTotal) {
+                open.pop_back();
+                continue;
+            }
+            int32_t length = 0;
+            if (!ReadS32(buffer, &length) || length < 0) return false;
+            if (a->rowCount == f.rowCapacity) {
+                f.rowCapacity = GrownCapacity(f.rowCapacity, f.rowTotal);
+                a->rows = static_cast<RValueArrayRow*>(
+                    Mem_Realloc(a->rows, sizeof(RValueArrayRow) * static_cast<size_t>(f.rowCapacity)));
+            }
+            row = &a->rows[a->rowCount];
+            row->length = 0;
+            row->items = nullptr;
+            a->rowCount++;
+            f.length = length;
+            f.itemCapacity = 0;
+            continue;
+        }
+        const int32_t c = row->length;
+        if (c == f.itemCapacity) {
+            f.itemCapacity = GrownCapacity(f.itemCapacity, f.length);
+            auto oldAddress = reinterpret_cast<uintptr_t>(row->items);
+            row->items = static_cast<RValue*>(Mem_Realloc(row->items, sizeof(RValue) * static_cast<size_t>(f.itemCapacity)));
+            ValueItems_Moved(row->items, c, oldAddress);
+        }
+        RValue* item = &row->items[c];
+        *item = Value_Real(0.0);
+        row->length = c + 1;
+        if (!ReadOne(item, buffer, &budget, open)) return false;  // may open an array: f is not used after
+    }
+    return true;
 }

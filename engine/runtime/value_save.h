@@ -7,14 +7,10 @@
 
 class IBuffer;
 
-// Arrays nested deeper than this (the outermost at depth 0) are refused by
-// the reader: each level is a call of the reader, and a file that nested
-// without end would overflow the stack. The saved-state check refuses the
-// same values, so a state it takes is never refused half way through.
-constexpr int VALUE_SAVE_MAX_NESTING = 1000;
-
+// Arrays of any depth are written and read back: neither side recurses.
 void Value_WriteToBuffer(const RValue* v, IBuffer* buffer);
 
 // Reads one value, replacing what v held. False when the stream ended or was
-// malformed before the value was complete; v then holds what was read.
+// malformed before the value was complete; v then holds what was read (a
+// valid value: arrays hold the rows and elements read so far).
 bool Value_ReadFromBuffer(RValue* v, IBuffer* buffer);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/runtime/error.h"
 #include "engine/runtime/object_hooks.h"
@@ -28,21 +29,32 @@ void TextCursor_Append(char** cursor, char** start, int* capacity, const char* t
 
 namespace {
 
-// The arrays being printed on the way down from the outermost call: an array
-// that holds itself would otherwise print without end, since a separator lets
-// an array appear again.
-struct ActiveArray {
-    const RValueArray* payload;
-    const ActiveArray* outer;
-};
-const ActiveArray* activeArrays = nullptr;
+// The stamp of an array whose rows are being printed: never below a start
+// stamp, so an array met again inside itself prints as "{  }" (a separator
+// refreshes the start stamp, and it would otherwise print without end). Its
+// own stamp goes back when it closes.
+constexpr uint32_t STAMP_BEING_PRINTED = UINT32_MAX;
 
-bool IsBeingPrinted(const RValueArray* a)
-{
-    for (const ActiveArray* p = activeArrays; p != nullptr; p = p->outer)
-        if (p->payload == a) return true;
-    return false;
-}
+// An array whose rows are being printed.
+struct OpenArray {
+    RValueArray* array;
+    int32_t row;
+    int32_t column;   // -1: the row's "{ " comes next
+    uint32_t stamp;   // the array's visit stamp, set on entry
+};
+
+// The open arrays of one call, innermost last. They are kept here, not on the
+// native stack: scripts nest arrays tens of thousands deep (a container text
+// read back, a loop wrapping an array in another), and a recursion that deep
+// overflows the native stack. If the printing is left early their stamps go
+// back.
+struct OpenArrays {
+    std::vector<OpenArray> frames;  // allocates only when an array prints its rows
+    ~OpenArrays()
+    {
+        for (const OpenArray& f : frames) f.array->visitStamp = f.stamp;
+    }
+};
 
 void AppendNumber(char** cursor, char** start, int* capacity, double d)
 {
@@ -59,38 +71,9 @@ void AppendNumber(char** cursor, char** start, int* capacity, double d)
     TextCursor_Append(cursor, start, capacity, text);
 }
 
-void AppendArray(char** cursor, char** start, int* capacity, RValueArray* a)
+// The text of a value of any kind but array.
+void AppendScalar(char** cursor, char** start, int* capacity, const RValue* v)
 {
-    TextCursor_Append(cursor, start, capacity, "{ ");
-    if (a != nullptr && a->visitStamp < ValueTextVisit.startStamp && !IsBeingPrinted(a)) {
-        a->visitStamp = ValueTextVisit.counter;
-        ActiveArray frame = {a, activeArrays};
-        activeArrays = &frame;
-        for (int32_t r = 0; r < a->rowCount; r++) {
-            TextCursor_Append(cursor, start, capacity, "{ ");
-            const RValueArrayRow& row = a->rows[r];
-            for (int32_t c = 0; c < row.length; c++) {
-                if (c > 0) {
-                    TextCursor_Append(cursor, start, capacity, ",");
-                    ValueTextVisit.startStamp = ValueTextVisit.counter;
-                }
-                Value_AppendText(cursor, start, capacity, &row.items[c]);
-            }
-            TextCursor_Append(cursor, start, capacity, " }, ");
-        }
-        activeArrays = frame.outer;
-    }
-    TextCursor_Append(cursor, start, capacity, " }");
-}
-
-}  // namespace
-
-void Value_AppendText(char** cursor, char** start, int* capacity, const RValue* v)
-{
-    ValueTextVisit.counter++;
-    if (ValueTextVisit.depth == 0) ValueTextVisit.startStamp = ValueTextVisit.counter;
-    ValueTextVisit.depth++;
-
     char text[64];
     switch (Value_Kind(v)) {
     case VALUE_REAL:
@@ -98,9 +81,6 @@ void Value_AppendText(char** cursor, char** start, int* capacity, const RValue* 
         break;
     case VALUE_STRING:
         if (v->str != nullptr && v->str->text != nullptr) TextCursor_Append(cursor, start, capacity, v->str->text);
-        break;
-    case VALUE_ARRAY:
-        AppendArray(cursor, start, capacity, v->arr);
         break;
     case VALUE_PTR:
         std::snprintf(text, sizeof text, "%p", v->ptr);
@@ -132,6 +112,66 @@ void Value_AppendText(char** cursor, char** start, int* capacity, const RValue* 
     default:
         break;
     }
+}
 
+// Counts the entry of one value; a scalar is printed whole and left. An array
+// prints "{ " and, when it is printed in full (its stamp is below the start
+// stamp), is opened: its entry is left when it closes.
+void EnterValue(char** cursor, char** start, int* capacity, const RValue* v, OpenArrays& open)
+{
+    ValueTextVisit.counter++;
+    if (ValueTextVisit.depth == 0) ValueTextVisit.startStamp = ValueTextVisit.counter;
+    ValueTextVisit.depth++;
+    if (Value_Kind(v) != VALUE_ARRAY) {
+        AppendScalar(cursor, start, capacity, v);
+        ValueTextVisit.depth--;
+        return;
+    }
+    RValueArray* a = v->arr;
+    TextCursor_Append(cursor, start, capacity, "{ ");
+    if (a != nullptr && a->visitStamp < ValueTextVisit.startStamp) {
+        open.frames.push_back({a, 0, -1, ValueTextVisit.counter});
+        a->visitStamp = STAMP_BEING_PRINTED;
+        return;
+    }
+    TextCursor_Append(cursor, start, capacity, " }");
     ValueTextVisit.depth--;
+}
+
+}  // namespace
+
+// Each row is "{ ", its elements separated by "," (after which the start
+// stamp is refreshed), then " }, "; the array ends with " }".
+void Value_AppendText(char** cursor, char** start, int* capacity, const RValue* v)
+{
+    OpenArrays open;
+    EnterValue(cursor, start, capacity, v, open);
+    while (!open.frames.empty()) {
+        OpenArray& f = open.frames.back();
+        RValueArray* a = f.array;
+        if (f.row >= a->rowCount) {
+            a->visitStamp = f.stamp;
+            open.frames.pop_back();
+            TextCursor_Append(cursor, start, capacity, " }");
+            ValueTextVisit.depth--;
+            continue;
+        }
+        if (f.column < 0) {
+            TextCursor_Append(cursor, start, capacity, "{ ");
+            f.column = 0;
+        }
+        const RValueArrayRow& row = a->rows[f.row];
+        if (f.column >= row.length) {
+            TextCursor_Append(cursor, start, capacity, " }, ");
+            f.row++;
+            f.column = -1;
+            continue;
+        }
+        if (f.column > 0) {
+            TextCursor_Append(cursor, start, capacity, ",");
+            ValueTextVisit.startStamp = ValueTextVisit.counter;
+        }
+        const RValue* item = &row.items[f.column++];
+        EnterValue(cursor, start, capacity, item, open);  // may open an array: f is not used after
+    }
 }

@@ -4,8 +4,8 @@
 // never half applied: this walks the same layout the load reads, on the raw
 // bytes, and answers why it cannot be taken.
 #include <cstring>
+#include <vector>
 
-#include "engine/runtime/value_save.h"
 #include "engine/world/game_save.h"
 
 namespace {
@@ -43,33 +43,56 @@ public:
         position = size_t(static_cast<const uint8_t*>(end) - bytes) + 1;
         return true;
     }
-    bool Value(int depth = 0)
+    // One saved value. Arrays of any depth: the rows still to walk are kept
+    // on a stack of our own, as the value reader keeps them.
+    bool Value()
     {
-        int32_t kind = 0;
-        if (!S32(&kind)) return Fail();
-        switch (uint32_t(kind) & 0x00FFFFFFu) {
-        case 0:    // real
-        case 13:   // bool
-        case 3:    // pointer
-        case 10:   // int64
-            return Skip(8);
-        case 1:    // string
-            return Text();
-        case 7:    // int32
-            return Skip(4);
-        case 2: {  // array: rows of values, nested no deeper than the reader takes
-            int32_t rows = 0;
-            if (depth >= VALUE_SAVE_MAX_NESTING || !Count(&rows, 4)) return Fail();
-            for (int32_t r = 0; r < rows; ++r) {
-                int32_t items = 0;
-                if (!Count(&items, 4)) return false;
-                for (int32_t i = 0; i < items; ++i)
-                    if (!Value(depth + 1)) return false;
+        struct Open {
+            int32_t rowsLeft;
+            int32_t itemsLeft;  // in the row being walked
+        };
+        std::vector<Open> open;
+        for (;;) {
+            int32_t kind = 0;
+            if (!S32(&kind)) return Fail();
+            switch (uint32_t(kind) & 0x00FFFFFFu) {
+            case 0:    // real
+            case 13:   // bool
+            case 3:    // pointer
+            case 10:   // int64
+                if (!Skip(8)) return false;
+                break;
+            case 1:    // string
+                if (!Text()) return false;
+                break;
+            case 7:    // int32
+                if (!Skip(4)) return false;
+                break;
+            case 2: {  // array: rows of values
+                int32_t rows = 0;
+                if (!Count(&rows, 4)) return false;
+                open.push_back({rows, 0});
+                break;
             }
-            return true;
-        }
-        default:
-            return true;
+            default:
+                break;
+            }
+            // On to the next element: rows without one left are passed, and
+            // arrays without a row left are closed.
+            for (;;) {
+                if (open.empty()) return true;
+                Open& o = open.back();
+                if (o.itemsLeft > 0) {
+                    o.itemsLeft--;
+                    break;
+                }
+                if (o.rowsLeft == 0) {
+                    open.pop_back();
+                    continue;
+                }
+                o.rowsLeft--;
+                if (!Count(&o.itemsLeft, 4)) return false;
+            }
         }
     }
     bool failed = false;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/base/memory_manager.h"
+#include "engine/builtins/string_builtins.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 
@@ -66,6 +68,105 @@ TEST(TypeBuiltins, Conversions)
     Val p = Call("ptr", {"ff"});
     EXPECT_EQ(p.Kind(), VALUE_PTR);
     EXPECT_EQ(reinterpret_cast<intptr_t>(p.v.ptr), 255);
+}
+
+// The runtime's text of a value, as string() gives it.
+std::string TextOf(const Val& v)
+{
+    char* text = Math_ValueToText(const_cast<RValue*>(&v.v));
+    std::string s = text != nullptr ? text : "";
+    Mem_Free(text);
+    return s;
+}
+
+// Blocks the memory manager has handed out and not had back.
+int64_t BlocksInUse()
+{
+    int64_t n = MemoryManager_HeadedCount();
+    for (size_t size = 8; size <= MEM_POOL_MAX_SIZE; size *= 2) n += MemoryManager_PoolStats(size).blocksInUse;
+    return n;
+}
+
+// An array argument that shares its payload, passed as compiled code passes
+// its variables (the variable itself, or a temporary copy of it), to the
+// built-ins that read or convert it. Whatever the built-in writes through its
+// borrowed argument (a conversion reads element [0][0] for writing) leaves
+// every holder its reference and the owner its payload, and nothing behind
+// once the holders are gone.
+TEST(TypeBuiltins, ArgumentsSharingAnArray)
+{
+    enum class Passed { Owner, Sharer, Temporary, SoleHolder };
+    struct Case {
+        const char* name;
+        Passed passed;
+        bool empty;        // the shared array has no element yet
+        const char* text;  // the result's text
+        int32_t rowsAfter; // rows the shared payload has after the call
+    } cases[] = {
+        {"real", Passed::Owner, false, "7", 1},
+        {"real", Passed::Sharer, false, "7", 1},
+        {"real", Passed::Temporary, false, "7", 1},
+        {"real", Passed::SoleHolder, false, "7", 1},
+        {"int64", Passed::Sharer, false, "7", 1},
+        {"int64", Passed::Temporary, false, "7", 1},
+        {"ptr", Passed::Sharer, false, "0x7", 1},
+        {"ptr", Passed::Owner, false, "0x7", 1},
+        {"string", Passed::Sharer, false, "{ { 7 },  }", 1},
+        {"is_array", Passed::Sharer, false, "1", 1},
+        {"typeof", Passed::Temporary, false, "array", 1},
+        // An empty array is read for writing: where the argument may write in
+        // place (it owns the payload or holds it alone) every sharer sees the
+        // new element; a sharer's own copy goes with the call.
+        {"real", Passed::Owner, true, "0", 1},
+        {"real", Passed::SoleHolder, true, "0", 1},
+        {"real", Passed::Sharer, true, "0", 0},
+        {"real", Passed::Temporary, true, "0", 0},
+    };
+    Builtins_RegisterGroupsOnce();
+    for (const Case& c : cases) {
+        static const char* const passedNames[] = {"owner", "sharer", "temporary", "sole holder"};
+        SCOPED_TRACE(std::string(c.name) + " of the " + passedNames[int(c.passed)] + (c.empty ? ", empty" : ""));
+        const int64_t blocksBefore = BlocksInUse();
+        {
+            // a[0] = 7 makes a the owner; b = a shares the payload.
+            Val a, b;
+            if (c.empty) {
+                a.v.kind = VALUE_ARRAY;
+                a.v.arr = RValueArray_Create(&a.v);
+            } else {
+                Val seven(7.0);
+                Value_ArraySet(&a.v, &seven.v, 0);
+            }
+            RValueArray* payload = a.v.arr;
+            if (c.passed == Passed::SoleHolder)
+                payload->owner = nullptr;
+            else
+                Value_Assign(&b.v, &a.v);
+            const int32_t holders = c.passed == Passed::SoleHolder ? 1 : 2;
+            const RValue* owner = payload->owner;
+
+            Val r;
+            switch (c.passed) {
+            case Passed::Owner: r = Builtins_CallNamed(nullptr, nullptr, c.name, &a, 1); break;
+            case Passed::Sharer: r = Builtins_CallNamed(nullptr, nullptr, c.name, &b, 1); break;
+            case Passed::Temporary: r = Call(c.name, {b}); break;
+            case Passed::SoleHolder: r = Builtins_CallNamed(nullptr, nullptr, c.name, &a, 1); break;
+            }
+            EXPECT_EQ(TextOf(r), c.text);
+
+            EXPECT_EQ(a.v.arr, payload);
+            if (holders == 2) {
+                EXPECT_EQ(b.v.arr, payload);
+            }
+            EXPECT_EQ(payload->refCount, holders);
+            EXPECT_EQ(payload->owner, owner);
+            EXPECT_EQ(payload->rowCount, c.rowsAfter);
+            if (!c.empty) {
+                EXPECT_EQ(Element(a, 0).Real(), 7.0);
+            }
+        }
+        EXPECT_EQ(BlocksInUse(), blocksBefore);
+    }
 }
 
 TEST(ArrayBuiltins, SetGrowsTheSharedPayload)

@@ -15,6 +15,7 @@
 #include "engine/world/vt_object.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/test_game.h"
+#include "tests/runtime/value_helpers.h"
 #include "tests/support/text_console.h"
 
 namespace {
@@ -173,6 +174,14 @@ TEST_F(EventBuiltinsTest, DebugMessagesPrintTheValuesText)
     CallOn(nullptr, "show_debug_message", {"hello"});
     CallOn(nullptr, "show_debug_message", {Val()});
     EXPECT_EQ(console.text, "3\n0.50\nhello\nundefined\n");
+
+    // Nested as deep as a container text read back nests them (the test
+    // console keeps the first 4095 characters of a message).
+    console.text.clear();
+    Val deep;
+    MakeNestedArray(&deep.v, 100000, 1);
+    CallOn(nullptr, "show_debug_message", {deep});
+    EXPECT_EQ(console.text, (NestedArrayText(100000, "1") + "\n").substr(0, 4095));
 }
 
 TEST_F(EventBuiltinsTest, DebugSwitches)

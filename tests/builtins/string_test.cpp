@@ -11,6 +11,7 @@
 #include "engine/builtins/string_builtins.h"
 #include "engine/builtins/utf8.h"
 #include "tests/builtins/builtin_fixture.h"
+#include "tests/runtime/value_helpers.h"
 #include "tests/support/error_capture.h"
 
 namespace {
@@ -114,7 +115,10 @@ TEST(StringBuiltins, ConversionsAndCharacters)
     Val arr = Val::Array();
     Call("array_set", {arr, 0, 1});
     Call("array_set", {arr, 1, 2});
+    Val deep;  // nested as deep as a container text read back nests them
+    MakeNestedArray(&deep.v, 100000, 1);
     CheckTexts({
+        {"string", {deep}, NestedArrayText(100000, "1")},
         {"string", {3.0}, "3"}, {"string", {3.5}, "3.50"}, {"string", {-0.001}, "-0.00"},
         {"string", {1e20}, "100000000000000000000.00"}, {"string", {-42.0}, "-42"}, {"string", {"text"}, "text"},
         {"string", {Val()}, "undefined"}, {"string", {arr}, "{ { 1,2 },  }"},

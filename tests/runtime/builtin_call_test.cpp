@@ -8,6 +8,7 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/callstack.h"
 #include "engine/runtime/error.h"
+#include "engine/runtime/value_convert.h"
 #include "tests/support/error_capture.h"
 #include "engine/world/script.h"
 
@@ -54,6 +55,14 @@ void Outer(RValue& result, CInstance* self, CInstance* other, int, RValue*)
     currentAfterInner = CurrentBuiltin;
     Value_Free(&inner);
     result = Value_Real(2);
+}
+
+// Converts every argument, which reads an array's element [0][0] for writing.
+void ConvertsAll(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    double sum = 0;
+    for (int i = 0; i < argc; ++i) sum += Value_ToReal(&args[i]);
+    result = Value_Real(sum);
 }
 
 void ReadsTwoNumbers(RValue& result, CInstance*, CInstance*, int, RValue* args)
@@ -149,6 +158,46 @@ TEST_F(BuiltinCallTest, ResultThatIsAlsoAnArgumentStaysAliveForTheCall)
     EXPECT_EQ(seen.firstText, "argument and result");
     EXPECT_STREQ(Value_StringText(&value), "done");
     Value_Free(&value);
+}
+
+// A built-in that writes through an array argument shared by a and b (a the
+// owner): passed once, twice, or as the result slot too, the call leaves
+// every holder its reference.
+TEST_F(BuiltinCallTest, WritingThroughASharedArrayArgumentKeepsItsHolders)
+{
+    const int convert = Code_Function_Register("converts_all", ConvertsAll, -1, 0) - 1;
+    enum class Form { Once, Twice, AsResultToo };
+    for (Form form : {Form::Once, Form::Twice, Form::AsResultToo}) {
+        SCOPED_TRACE(int(form));
+        RValue a = Value_Undefined(), b = Value_Undefined(), result = Value_Undefined();
+        RValue five = Value_Real(5);
+        Value_ArraySet(&a, &five, 0);
+        Value_Assign(&b, &a);
+        RValueArray* payload = a.arr;
+        RValue* once[] = {&b};
+        RValue* twice[] = {&a, &a};
+        RValue* asResult[] = {&a};
+        switch (form) {
+        case Form::Once: Builtin_CallByIndex(nullptr, nullptr, &result, 1, convert, once); break;
+        case Form::Twice: Builtin_CallByIndex(nullptr, nullptr, &result, 2, convert, twice); break;
+        case Form::AsResultToo: Builtin_CallByIndex(nullptr, nullptr, &a, 1, convert, asResult); break;
+        }
+        RValue* answer = form == Form::AsResultToo ? &a : &result;
+        EXPECT_EQ(Value_Kind(answer), VALUE_REAL);
+        EXPECT_EQ(answer->real, form == Form::Twice ? 10.0 : 5.0);
+        ASSERT_EQ(b.arr, payload);
+        if (form == Form::AsResultToo) {
+            EXPECT_EQ(payload->refCount, 1);
+            EXPECT_EQ(payload->owner, nullptr);  // its owner holds a number now
+        } else {
+            EXPECT_EQ(a.arr, payload);
+            EXPECT_EQ(payload->refCount, 2);
+            EXPECT_EQ(payload->owner, &a);
+        }
+        Value_Clear(&a);
+        Value_Clear(&b);
+        Value_Clear(&result);
+    }
 }
 
 TEST_F(BuiltinCallTest, CurrentBuiltinNamesTheRunningEntryAndNests)

@@ -49,6 +49,33 @@ inline void MakeRealArray(RValue* array, std::initializer_list<std::initializer_
     }
 }
 
+// Arrays nested `depth` deep at element [0][0] around the real `innermost`,
+// as a script builds them by wrapping an array in another.
+inline void MakeNestedArray(RValue* out, int depth, double innermost)
+{
+    Value_Clear(out);
+    RValue item = Value_Real(innermost);
+    Value_ArraySet(out, &item, 0);
+    for (int level = 1; level < depth; ++level) {
+        RValue outer = Value_Undefined();
+        Value_ArraySet(&outer, out, 0);
+        Value_Clear(out);
+        *out = outer;
+        out->arr->owner = out;
+    }
+}
+
+// The text form of MakeNestedArray (depth, innermost) for an integer innermost.
+inline std::string NestedArrayText(int depth, const std::string& innermost)
+{
+    std::string text;
+    text.reserve(size_t(depth) * 10 + innermost.size());
+    for (int level = 0; level < depth; ++level) text += "{ { ";
+    text += innermost;
+    for (int level = 0; level < depth; ++level) text += " },  }";
+    return text;
+}
+
 inline std::string TextOf(const RValue* v)
 {
     StringBuilder b;

@@ -207,6 +207,15 @@ TEST(ValueOperators, BadOperandsNameOperatorTextsAndKinds)
     EXPECT_EQ(errors.Last(), "invalid type for *= lhs={ { 1 },  } (type=2), rhs=2 (type=0)");
     EXPECT_EQ(r->arr, array->arr);  // the result is a copy of the left
     EXPECT_EQ(array->arr->owner, array.get());
+    {
+        // An array nested as deep as a script can build it prints whole into
+        // the report (which keeps its first 1023 characters).
+        ScopedValue deep, product;
+        MakeNestedArray(deep.get(), 100000, 1);
+        Value_Mul_ValueInt(product.get(), deep.get(), 2);
+        const std::string report = "invalid type for *= lhs=" + NestedArrayText(100000, "1") + " (type=2), rhs=2 (type=0)";
+        EXPECT_EQ(errors.Last(), report.substr(0, 1023));
+    }
 
     RValue undefined = Value_Undefined();
     RValue half = Value_Real(0.5);

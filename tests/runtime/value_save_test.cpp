@@ -93,6 +93,28 @@ TEST(ValueSave, TwoRowArrayWithStringAndInt64)
     EXPECT_EQ(nested->rows[0].items[0].real, 9.0);
 }
 
+// However deep a script nests arrays, what is written reads back whole; a
+// cut in the innermost array leaves a valid array of what was read.
+TEST(ValueSave, ArraysOfAnyDepthReadBack)
+{
+    for (int depth : {1001, 100000}) {
+        ScopedValue a, back;
+        MakeNestedArray(a.get(), depth, 4);
+        MemoryBuffer buffer;
+        Value_WriteToBuffer(a.get(), &buffer);
+        EXPECT_EQ(buffer.bytes.size(), size_t(depth) * 12 + 12) << depth;
+        buffer.Rewind();
+        ASSERT_TRUE(Value_ReadFromBuffer(back.get(), &buffer)) << depth;
+        EXPECT_EQ(buffer.position, buffer.bytes.size());
+        EXPECT_TRUE(TextOf(back.get()) == NestedArrayText(depth, "4")) << depth;  // not printed: 1 MB
+
+        MemoryBuffer cut;
+        cut.bytes.assign(buffer.bytes.begin(), buffer.bytes.end() - 1);
+        EXPECT_FALSE(Value_ReadFromBuffer(back.get(), &cut)) << depth;
+        EXPECT_TRUE(TextOf(back.get()) == NestedArrayText(depth, "0")) << depth;
+    }
+}
+
 TEST(ValueSave, StringWithoutPayloadReadsBackEmpty)
 {
     RValue none = Value_Undefined();
@@ -147,7 +169,7 @@ TEST(ValueSave, DamagedStreamsStopWithoutOverreaching)
     EXPECT_EQ(back->arr->rowCount, 1);
     EXPECT_EQ(back->arr->rows[0].length, 1);  // the element being read when the data ended
 
-    // Negative counts and endless nesting are refused.
+    // Negative counts are refused, and so is nesting that the data ends in.
     MemoryBuffer negative;
     PutS32(negative, VALUE_ARRAY);
     PutS32(negative, -4);

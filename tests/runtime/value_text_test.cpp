@@ -60,6 +60,14 @@ TEST(ValueText, ArraysAsNestedBraces)
     EXPECT_EQ(TextOf(empty.get()), "{  }");
     empty->arr = RValueArray_Create(empty.get());
     EXPECT_EQ(TextOf(empty.get()), "{  }");
+
+    // As deep as a script or a container text read back nests them: the
+    // native stack does not grow with the depth.
+    for (int depth : {2, 100000}) {
+        ScopedValue nested;
+        MakeNestedArray(nested.get(), depth, 1);
+        EXPECT_EQ(TextOf(nested.get()), NestedArrayText(depth, "1")) << depth;
+    }
 }
 
 TEST(ValueText, OneAppearancePerStretchBetweenSeparators)
@@ -87,6 +95,15 @@ TEST(ValueText, ArrayHoldingItselfEnds)
     // Break the cycle so the payload can be released.
     Value_Clear(&a->arr->rows[0].items[0]);
     Value_Clear(&a->arr->rows[0].items[1]);
+
+    // Deep down, after a separator: the innermost array holds the outermost.
+    ScopedValue deep, tail;
+    MakeNestedArray(deep.get(), 50000, 1);
+    RValue* innermost = deep.get();
+    for (int level = 1; level < 50000; ++level) innermost = &innermost->arr->rows[0].items[0];
+    Value_ArraySet(innermost, deep.get(), 1);
+    EXPECT_EQ(TextOf(deep.get()), NestedArrayText(50000, "1,{  }"));
+    Value_Clear(&innermost->arr->rows[0].items[1]);
 }
 
 TEST(ValueText, UnsetIsAnError)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/out_of_memory.h"
+#include "engine/runtime/builtin_call.h"
 #include "engine/services/buffer_table.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
@@ -226,6 +227,49 @@ TEST(Buffer, PlainBlockCopiesFollowTheBufferCopyRules)
     EXPECT_EQ(wrap.usedSize, 3);
     Buffer_CopyMemoryIn(&wrap, source, 5, 0, 3, 5, false, true, false);
     EXPECT_EQ(wrap.usedSize, 6);
+}
+
+// A shared array written as a value is written as its element [0][0], which
+// the write reads for writing through the built-in's borrowed argument
+// (called by index, as compiled code calls it): its sharers keep their
+// references and the payload its owner.
+TEST(BufferTable, ASharedArrayValueIsWrittenAsItsFirstElement)
+{
+    Buffer_FreeAll();
+    struct Case {
+        const char* name;
+        std::vector<double> before;  // the arguments before the value
+        bool sizeAfter;              // buffer_fill takes the size after it
+    } cases[] = {
+        {"buffer_write", {BUFFER_U8}, false},
+        {"buffer_poke", {1, BUFFER_U8}, false},
+        {"buffer_fill", {2, BUFFER_U8}, true},
+    };
+    for (const Case& c : cases) {
+        GroupEntry(Buffer_Manager_Register, c.name);  // the group is registered
+        const int32_t id = Buffer_Create(4, BUFFER_FIXED, 1);
+        Held a, b, result;
+        RValue seven = R(7);
+        Value_ArraySet(&a.v, &seven, 0);  // a owns the payload; b shares it
+        Value_Assign(&b.v, &a.v);
+        RValueArray* payload = a.v.arr;
+        std::vector<Held> numbers;
+        numbers.emplace_back(R(id));
+        for (double d : c.before) numbers.emplace_back(R(d));
+        std::vector<RValue*> args;
+        for (Held& n : numbers) args.push_back(n.get());
+        args.push_back(b.get());
+        Held size(R(1));
+        if (c.sizeAfter) args.push_back(size.get());
+        Builtin_CallByIndex(nullptr, nullptr, result.get(), int(args.size()), Code_Function_Find(c.name), args.data());
+
+        const int at = c.before.size() == 2 ? int(c.before[0]) : 0;  // the offset given, else the start
+        EXPECT_EQ(Buffer_Get(id)->data[at], 7) << c.name;
+        EXPECT_EQ(b.v.arr, payload) << c.name;
+        EXPECT_EQ(payload->refCount, 2) << c.name;
+        EXPECT_EQ(payload->owner, &a.v) << c.name;
+        Buffer_Free(id);
+    }
 }
 
 TEST(BufferTable, IndexesAndBuiltinReports)

@@ -4,17 +4,19 @@
 // another game is refused with a message and leaves the game as it was.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/runtime/value_save.h"
+#include "engine/builtins/game_builtins.h"
+#include "engine/runtime/builtin_call.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/game_save.h"
 #include "engine/world/run_globals.h"
 #include "engine/world/variable_names.h"
+#include "tests/runtime/value_helpers.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
 
@@ -27,10 +29,10 @@ protected:
         RunGameFixture<>::SetUp();
         savedConsole = RunnerConsole;
         RunnerConsole = &console;
-        GameSave_InstallServices();
         RoomDescription room = RunGame::Room(
             "room0", {RunGame::Placed(0, 100001, 10, 20), RunGame::Placed(0, 100002, 30, 40), RunGame::Placed(0, 100003)});
         ASSERT_TRUE(RunGame::Load(RunGame::Game({RunGame::Object("obj_a", {})}, {room, RunGame::Room("room1")})));
+        GameSave_InstallServices();  // after the load, which resets the run services
         // Two user variables on every instance.
         hp = Code_Variable_AddName("hp") - VARIABLE_ID_USER_BASE;
         tag = Code_Variable_AddName("tag") - VARIABLE_ID_USER_BASE;
@@ -189,6 +191,13 @@ TEST_F(GameSaveTest, OnlyOneLoadIsQueued)
 // globals: nothing is applied and the reason is printed.
 TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
 {
+    // A variable holding nested arrays of two rows, so that cuts fall in them too.
+    RValue* held = Find(100001)->GetSlotRef(tag);
+    MakeNestedArray(held, 3, 1);
+    RValue text = Value_Undefined();
+    Value_SetString(&text, "row two");
+    Value_ArraySet(&held->arr->rows[0].items[0], &text, ArrayIndex_Make(1, 1));
+    Value_Clear(&text);
     const int32_t saved = Snapshot();
     Buffer* whole = Buffer_Get(saved);
     const std::vector<uint8_t> bytes(whole->data, whole->data + whole->usedSize);
@@ -223,27 +232,45 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
     EXPECT_EQ(SaveState_Check(bytes.data(), bytes.size(), other), SAVE_STATE_GLOBALS_DIFFER);
 }
 
-// A variable holding arrays nested one level deeper than the value reader
-// takes is written, but its state is refused whole when loaded: the check
-// refuses what the reader would stop at, so nothing is applied half way.
-TEST_F(GameSaveTest, AnArrayNestedDeeperThanTheReaderTakesIsRefusedWhole)
+// Calls a built-in by name with one text argument, as a script does.
+void CallWithText(const char* name, const char* text)
 {
-    std::deque<RValue> chain(size_t(VALUE_SAVE_MAX_NESTING) + 1, Value_Undefined());
-    chain.back().kind = VALUE_ARRAY;
-    chain.back().arr = RValueArray_Create(&chain.back());
-    for (size_t i = chain.size() - 1; i-- > 0;) Value_ArraySet(&chain[i], &chain[i + 1], 0);
-    CInstance* a = Find(100001);
-    ASSERT_NE(a, nullptr);
-    Value_Assign(a->GetSlotRef(tag), &chain[0]);
-    for (RValue& v : chain) Value_Clear(&v);
-    Score = 250;
-    const int32_t saved = Snapshot();
+    if (Code_Function_Find(name) < 0) Game_RegisterBuiltins();
+    RValue argument = Value_Undefined(), result = Value_Undefined();
+    Value_SetString(&argument, text);
+    RValue* arguments[] = {&argument};
+    Builtin_CallByIndex(nullptr, nullptr, &result, 1, Code_Function_Find(name), arguments);
+    Value_Clear(&argument);
+    Value_Clear(&result);
+}
 
-    Score = 3;
-    Load(saved);
-    EXPECT_EQ(console.text, "WARNING: Game load failed, the saved state is truncated or damaged\n");
-    EXPECT_EQ(Score, 3);
-    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{100001, 100002, 100003}));
+// A variable holding arrays nested as deep as a script builds them (a loop
+// wrapping an array in another, a container text read back) is saved and
+// loaded back whole: what game_save writes, game_load takes.
+TEST_F(GameSaveTest, ArraysNestedAsDeepAsAScriptBuildsThemAreSavedAndLoaded)
+{
+    const std::string area = testing::TempDir() + "game_save_deep_test/";
+    std::filesystem::create_directories(area);
+    Runner_SetSaveAreaPrefix(area.c_str());
+    for (int depth : {1001, 100000}) {
+        CInstance* a = Find(100001);
+        ASSERT_NE(a, nullptr);
+        MakeNestedArray(a->GetSlotRef(tag), depth, 5);
+        Score = 250;
+        CallWithText("game_save", "deep.sav");
+
+        Score = 3;
+        Value_Clear(a->GetSlotRef(tag));
+        CallWithText("game_load", "deep.sav");
+        GameLoad_ProcessQueued();
+        EXPECT_EQ(console.text, "") << depth;
+        EXPECT_EQ(Score, 250) << depth;
+        a = Find(100001);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(TextOf(a->GetSlotRef(tag)) == NestedArrayText(depth, "5")) << depth;  // not printed: 1 MB
+        Value_Clear(a->GetSlotRef(tag));
+    }
+    std::filesystem::remove_all(area);
 }
 
 }  // namespace
