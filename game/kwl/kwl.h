@@ -41,7 +41,14 @@ public:
     Val(const char* text) : v_(Value_Undefined()) { Value_SetString(&v_, text); }
     explicit Val(const RValue& raw) : v_(Value_Undefined()) { Value_MakeCopy(&v_, &raw); }
     Val(const Val& o) : v_(Value_Undefined()) { Value_MakeCopy(&v_, &o.v_); }
-    Val(Val&& o) noexcept : v_(o.v_) { o.v_ = Value_Undefined(); }
+    // A moved array that its old place owned is owned at the new place: left
+    // naming the old one, writes through it would clone instead of writing in
+    // place, and whatever came to stand there later would pass for the owner.
+    Val(Val&& o) noexcept : v_(o.v_)
+    {
+        ValueItems_Moved(&v_, 1, reinterpret_cast<uintptr_t>(&o.v_));
+        o.v_ = Value_Undefined();
+    }
     ~Val() { Value_Clear(&v_); }
     Val& operator=(const Val& o)
     {
@@ -53,6 +60,7 @@ public:
         if (this != &o) {
             Value_Clear(&v_);
             v_ = o.v_;
+            ValueItems_Moved(&v_, 1, reinterpret_cast<uintptr_t>(&o.v_));
             o.v_ = Value_Undefined();
         }
         return *this;

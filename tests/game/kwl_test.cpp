@@ -103,6 +103,24 @@ TEST_F(KwlTest, ValuesOwnTheirPayloadsAndOperateThroughTheRuntime)
     EXPECT_TRUE(b.isUndefined());
 }
 
+// An array a value owns stays owned through moves, by construction and by
+// assignment: its owner names the value's new place, never the old one.
+TEST_F(KwlTest, AnOwnedArrayMovesWithItsValue)
+{
+    RValue made = Value_Undefined();
+    Value_ArraySet(&made, Val(7).raw(), ArrayIndex_Make(0, 0));
+    made.arr->owner = nullptr;
+    Val first(made);
+    Value_Clear(&made);
+    ASSERT_EQ(first.raw()->arr->owner, first.raw());
+    Val second(std::move(first));
+    EXPECT_EQ(second.raw()->arr->owner, second.raw()) << "moved by construction";
+    Val third;
+    third = std::move(second);
+    EXPECT_EQ(third.raw()->arr->owner, third.raw()) << "moved by assignment";
+    EXPECT_DOUBLE_EQ(third.at(0).real(), 7);
+}
+
 TEST(KwlComparisons, FollowTheRuntimeTolerance)
 {
     const struct {
