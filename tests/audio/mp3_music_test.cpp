@@ -135,6 +135,23 @@ TEST_F(Mp3MusicTest, SoundPlayOfAnMp3PlaysItUntilSoundStopClosesIt)
                                               "stop MediaFile1", "close MediaFile1"}));
 }
 
+// Music named by a path past 1024 bytes opens and plays: the open command is
+// as long as its path.
+TEST_F(Mp3MusicTest, MusicInAFolderOfAnyDepthPlays)
+{
+    std::string folder = std::filesystem::current_path().string() + "/";
+    while (folder.size() < 1500) folder += std::string(200, 'd') + "/";
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + "theme.mp3", Mp3Tone(0.5));
+    LoadMusic({folder + "theme.mp3"});
+    ConsoleCapture console;
+    Call("sound_play", {Value_Real(0)});
+    EXPECT_EQ(Answer("status MediaFile1 mode"), "playing");
+    EXPECT_GT(Peak(Play(0.2)), 4000);
+    Call("sound_stop", {Value_Real(0)});
+    EXPECT_EQ(console.Runner(), "");
+}
+
 // Both music kinds take volume changes: kind 3, played by file name only,
 // has a music slot like kind 1.
 TEST_F(Mp3MusicTest, SoundVolumeReachesTheMusicOfEitherMusicKind)
