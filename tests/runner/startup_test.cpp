@@ -41,6 +41,7 @@
 #include "engine/runtime/value.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
+#include "engine/world/debug_info.h"
 #include "engine/world/descriptor.h"
 #include "engine/world/game_data.h"
 #include "engine/world/room.h"
@@ -310,6 +311,82 @@ TEST_F(StartUpTest, AHugeFileThatIsNoArchiveIsRefusedBeforeItIsRead)
             testing::ExitedWithCode(1), row.said);
     }
     std::remove(huge.c_str());
+}
+
+// The debug-information file beside the game is read whole when its length
+// is its FORM length + 8, also past 2 GiB (here one code's line table, then a
+// chunk that is a hole up to the file's length); any other file is kept
+// without being read, so a huge one costs nothing: 2.5 GiB whose FORM length
+// is not the file's, and 4 GiB and more, whose low 32 bits alone would match,
+// are started with in a run whose address space could not hold them.
+bool debugLinesWanted = false;
+bool debugInfoAsWanted = false;
+
+void CheckDebugInfo()
+{
+    DebugLineTable table = {};
+    const bool lines = DebugInfo_CodeLines(0, &table) && table.count == 1 && table.pairs[0].sourcePosition == 5;
+    debugInfoAsWanted = DebugInfo_Present() && lines == debugLinesWanted;
+    Game_End();
+}
+
+TEST_F(StartUpTest, TheDebugInformationFileIsReadWhenItsLengthIsItsFormLength)
+{
+    const struct {
+        const char* what;
+        uint64_t length;
+        uint32_t formLength;  // 0: the length's own, less 8
+        bool lines;
+        bool limited;  // started in an address space that cannot hold the file
+    } rows[] = {
+        {"past 2 GiB", (uint64_t(1) << 31) + 4096, 0, true, false},
+        {"another FORM length", uint64_t(5) << 29, 16, false, true},
+        {"past 4 GiB", (uint64_t(1) << 32) + 4096, 4096 - 8, false, true},
+    };
+    const std::string archive = WriteArchive(SmallGame());
+    const std::string debugFile = folder + "/game.vtdebug";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+#ifdef KW_TEST_UNDER_ASAN
+        if (!row.limited) continue;  // a block of 2 GiB is read only outside AddressSanitizer
+#endif
+        std::vector<uint8_t> bytes;
+        auto put = [&bytes](uint32_t word) {
+            for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(word >> (8 * i)));
+        };
+        auto tag = [&bytes](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+        tag("FORM");
+        put(row.formLength ? row.formLength : uint32_t(row.length - 8));
+        tag("DBGI");
+        put(8);
+        put(1);
+        put(32);  // the line table, in DATA
+        tag("DATA");
+        put(12);
+        put(2);  // one pair: bytecode offset 0 at source position 5
+        put(0);
+        put(5);
+        tag("PADD");
+        put(uint32_t(row.length - bytes.size() - 4));
+        {
+            std::ofstream out(debugFile, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        ASSERT_EQ(truncate(debugFile.c_str(), off_t(row.length)), 0);
+        debugLinesWanted = row.lines;
+        const bool limited = row.limited;
+        EXPECT_EXIT(
+            {
+#ifndef KW_TEST_UNDER_ASAN
+                if (limited) LimitAddressSpaceToOneGiBMore();
+#endif
+                createAction = CheckDebugInfo;
+                RunProgram({"lawnsiege", "-game", archive, "-output", folder + "/game.log"},
+                           [] { return debugInfoAsWanted ? 0 : 99; });
+            },
+            testing::ExitedWithCode(0), "");
+        std::remove(debugFile.c_str());
+    }
 }
 
 // The window's title is the archive header's display name (none leaves it
