@@ -21,11 +21,13 @@
 #include "engine/base/console.h"
 #include "engine/base/exit.h"
 #include "engine/base/memory_manager.h"
+#include "engine/base/timing.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
+#include "engine/input/virtual_buttons.h"
 #include "engine/os/process.h"
 #include "engine/os/window.h"
 #include "engine/runner/at_sign_files.h"
@@ -311,6 +313,51 @@ TEST_F(StartUpTest, AHugeFileThatIsNoArchiveIsRefusedBeforeItIsRead)
             testing::ExitedWithCode(1), row.said);
     }
     std::remove(huge.c_str());
+}
+
+// options.ini is read to its length, as the INI service reads any file: a
+// zero byte in a comment is text like any other, and the Windows switches
+// and the virtual buttons after it count; a file that gives fewer bytes than
+// its size (a kernel file: its size a page, its text a few bytes) is read for
+// what it gives, not reported missing.
+bool optionsAsWanted = false;
+
+void CheckOptions()
+{
+    optionsAsWanted = SleepMargin == 4 && VirtualButtons && (VirtualButtons[0].flags & VB_IN_USE) &&
+                      VirtualButtons[0].x == 7 && VirtualButtons[0].w == 3;
+    Game_End();
+}
+
+TEST_F(StartUpTest, OptionsIniIsReadToItsLength)
+{
+    const std::string archive = WriteArchive(SmallGame());
+    const std::string options = folder + "/options.ini";
+    {
+        const char text[] = "; written by a tool\0 and a zero byte\r\n[Windows]\r\nSleepMargin=4\r\n"
+                            "[IO_VIRTUAL_BUTTONS]\r\nNUM_BUTTONS=1\r\n[IO_BUTTON_0]\r\nX=7\r\nY=2\r\nW=3\r\nH=4\r\n";
+        std::ofstream(options, std::ios::binary).write(text, sizeof text - 1);
+    }
+    EXPECT_EXIT(
+        {
+            createAction = CheckOptions;
+            RunProgram({"lawnsiege", "-game", archive, "-output", folder + "/game.log"},
+                       [] { return optionsAsWanted ? 0 : 99; });
+        },
+        testing::ExitedWithCode(0), "");
+
+    const char* kernelFile = "/sys/devices/system/cpu/online";
+    struct stat st;
+    const std::string given = ReadFile(kernelFile);
+    if (stat(kernelFile, &st) != 0 || given.empty() || st.st_size <= off_t(given.size()))
+        GTEST_SKIP() << kernelFile << " is not a file that reads shorter than its size here";
+    std::remove(options.c_str());
+    ASSERT_EQ(symlink(kernelFile, options.c_str()), 0);
+    const std::string trace = folder + "/trace.log";
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-debugoutput", trace}), testing::ExitedWithCode(0), "");
+    const std::string said = ReadFile(trace);
+    EXPECT_NE(said.find("Checking if INIFile " + options + " Exists\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("!!!!No INI File"), std::string::npos) << said;
 }
 
 // The debug-information file beside the game is read whole when its length
