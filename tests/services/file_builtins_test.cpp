@@ -127,6 +127,23 @@ TEST_F(FileBuiltinsTest, IniFromStringWritesNewestFirstAndReadsWithDefaults)
     EXPECT_EQ(errors.Count(), 4u);
 }
 
+// A real is written as its whole "%f" text, however long (1e300 takes 308
+// characters, the largest real 317), and reads back as itself: through the
+// built-in and through the direct entry the game calls.
+TEST_F(FileBuiltinsTest, AnyRealWrittenToAnIniReadsBackAsItself)
+{
+    const double reals[] = {1e300, -1.7976931348623157e308, 123456.5};
+    for (const double value : reals) {
+        SCOPED_TRACE(value);
+        FileCall("ini_open_from_string", {Str("")});
+        FileCall("ini_write_real", {Str("s"), Str("builtin"), R(value)});
+        File_IniWriteReal("s", "direct", value);
+        EXPECT_EQ(FileReal("ini_read_real", {Str("s"), Str("builtin"), R(0)}), value);
+        EXPECT_EQ(File_IniReadReal("s", "direct", 0), value);
+        FileCall("ini_close");
+    }
+}
+
 // A file that gives fewer bytes than its size (here a kernel file: its size
 // is a page, its text a few bytes) reads, through every reader of whole
 // files, as the bytes it gave followed by zeros up to that size. The file
