@@ -216,21 +216,21 @@ void CdAudio_CloseDoor()
 void Mp3_Open(const char* fileName, bool loop, float volume)
 {
     if (!fileName) return;
-    char path[1024];
-    if (fileName[0] == '/' || fileName[0] == '\\')
-        std::snprintf(path, sizeof path, "%s", fileName);
-    else
-        std::snprintf(path, sizeof path, "%s/%s", Runner_ProgramDirectory(), fileName);
+    // The path and the open command are as long as the folder and the name
+    // make them: the program's folder may be as deep as the system allows.
+    const std::string path = fileName[0] == '/' || fileName[0] == '\\'
+                                 ? std::string(fileName)
+                                 : std::string(Runner_ProgramDirectory()) + "/" + fileName;
     ++Mp3Alias;
-    char command[1200];
-    std::snprintf(command, sizeof command, "open \"%s\" type mpegvideo alias MediaFile%d", path, Mp3Alias);
-    Mp3Command(command, nullptr, 0, "error opening mp3 file %s - %s\n", path);
+    const std::string open = "open \"" + path + "\" type mpegvideo alias MediaFile" + std::to_string(Mp3Alias);
+    Mp3Command(open.c_str(), nullptr, 0, "error opening mp3 file %s - %s\n", path.c_str());
+    char command[64];
     std::snprintf(command, sizeof command, "set MediaFile%d time format milliseconds", Mp3Alias);
-    Mp3Command(command, nullptr, 0, "error opening set file time format for %s - %s\n", path);
+    Mp3Command(command, nullptr, 0, "error opening set file time format for %s - %s\n", path.c_str());
     std::snprintf(command, sizeof command, "set MediaFile%d seek exactly on", Mp3Alias);
-    Mp3Command(command, nullptr, 0, "error opening set file seek exactly for %s - %s\n", path);
+    Mp3Command(command, nullptr, 0, "error opening set file seek exactly for %s - %s\n", path.c_str());
     std::snprintf(command, sizeof command, loop ? "play MediaFile%d repeat" : "play MediaFile%d", Mp3Alias);
-    Mp3Command(command, nullptr, 0, "error playing file for %s - %s\n", path);
+    Mp3Command(command, nullptr, 0, "error playing file for %s - %s\n", path.c_str());
     Mp3_SetVolume(volume);
 }
 

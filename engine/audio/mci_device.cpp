@@ -198,29 +198,26 @@ void Answer(char* answer, size_t size, const std::string& text)
     answer[n] = 0;
 }
 
-// Reads the file whole; an error code when it cannot be had.
-uint32_t ReadFile(const std::string& path, std::vector<uint8_t>* bytes)
+// Opens the file for the decoder, which reads it as it plays (a file of any
+// size; one that gives fewer bytes than its size plays what it gives); an
+// error code when it cannot be had.
+uint32_t OpenFile(const std::string& path, int* out)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? MCI_ERROR_FILE_NOT_FOUND : MCI_ERROR_NOT_A_FILE;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0x7FFFFFFF) {
+    uint8_t first = 0;
+    ssize_t got = -1;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        do got = pread(fd, &first, 1, 0);
+        while (got < 0 && errno == EINTR);
+    }
+    if (got <= 0) {
         close(fd);
-        return MCI_ERROR_NOT_A_FILE;
+        return got == 0 ? uint32_t(MCI_ERROR_EMPTY_FILE) : uint32_t(MCI_ERROR_NOT_A_FILE);
     }
-    bytes->resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes->size()) {
-        const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-    if (done != bytes->size()) return MCI_ERROR_NOT_A_FILE;
-    return bytes->empty() ? uint32_t(MCI_ERROR_EMPTY_FILE) : 0u;
+    *out = fd;
+    return 0;
 }
 
 bool EndsWithMp3(const std::string& path)
@@ -246,11 +243,11 @@ uint32_t Open(const std::vector<std::string>& w)
     if (Find(alias)) return MCI_ERROR_ALIAS_IN_USE;
     char path[4096];
     Path_ToOnDisk(path, sizeof path, target.c_str());
-    std::vector<uint8_t> bytes;
-    if (const uint32_t error = ReadFile(path, &bytes)) return error;
+    int fd = -1;
+    if (const uint32_t error = OpenFile(path, &fd)) return error;
     auto device = std::make_unique<Mp3Device>();
     std::string reason;
-    if (!device->decoder.Open(std::move(bytes), &reason)) return MCI_ERROR_NOT_MP3;
+    if (!device->decoder.OpenFile(fd, &reason)) return MCI_ERROR_NOT_MP3;
     if (!alcGetCurrentContext()) return MCI_ERROR_NO_OUTPUT;
     alGetError();
     alGenSources(1, &device->source);

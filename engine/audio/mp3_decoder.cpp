@@ -2,8 +2,10 @@
 
 #include <mpg123.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +14,12 @@ namespace {
 mpg123_ssize_t ReadImage(void* handle, void* out, size_t count)
 {
     auto* decoder = static_cast<Mp3Decoder*>(handle);
+    if (decoder->fd >= 0) {
+        for (;;) {
+            const ssize_t n = read(decoder->fd, out, count);
+            if (n >= 0 || errno != EINTR) return n;
+        }
+    }
     const size_t left = decoder->image.size() - std::min(decoder->readPos, decoder->image.size());
     const size_t n = std::min(count, left);
     if (n) std::memcpy(out, decoder->image.data() + decoder->readPos, n);
@@ -22,6 +30,7 @@ mpg123_ssize_t ReadImage(void* handle, void* out, size_t count)
 off_t SeekImage(void* handle, off_t offset, int whence)
 {
     auto* decoder = static_cast<Mp3Decoder*>(handle);
+    if (decoder->fd >= 0) return lseek(decoder->fd, offset, whence);
     int64_t base = 0;
     if (whence == SEEK_CUR)
         base = static_cast<int64_t>(decoder->readPos);
@@ -50,6 +59,7 @@ Mp3Decoder::~Mp3Decoder()
         mpg123_close(handle);
         mpg123_delete(handle);
     }
+    if (fd >= 0) close(fd);
 }
 
 bool Mp3Decoder::Open(std::vector<uint8_t> bytes, std::string* reason)
@@ -60,6 +70,17 @@ bool Mp3Decoder::Open(std::vector<uint8_t> bytes, std::string* reason)
         *reason = "the file is empty";
         return false;
     }
+    return Start(reason);
+}
+
+bool Mp3Decoder::OpenFile(int file, std::string* reason)
+{
+    fd = file;
+    return Start(reason);
+}
+
+bool Mp3Decoder::Start(std::string* reason)
+{
     int error = MPG123_OK;
     if (!LibraryReady() || !(handle = mpg123_new(nullptr, &error))) {
         *reason = std::string("the MP3 decoder cannot start: ") + mpg123_plain_strerror(error);

@@ -623,7 +623,9 @@ void COggAudio::Tick(std::vector<CAudioVoice*>& voices)
 void Ogg_FindSoundFile(CAudioSound* sound)
 {
     if (!sound || !sound->streamed || sound->path || !sound->name) return;
-    char path[1024];
+    // The file is opened by the decoder itself: its path takes what the
+    // system takes, however deep the program's folder is.
+    char path[SYSTEM_PATH_CAPACITY];
     Path_MapToProgramDir(path, sizeof path, sound->name);
     if (File_CanOpen(path)) sound->path = KW_COPY_TEXT(path);
 }
@@ -632,7 +634,7 @@ void Ogg_ProbeSound(CAudioSound* sound)
 {
     if (!sound) return;
     if (sound->streamed && !sound->path) {
-        char path[1024];
+        char path[SYSTEM_PATH_CAPACITY];
         Path_MapToProgramDir(path, sizeof path, sound->name);
         if (!File_CanOpen(path)) {
             RunnerConsole->Print("can't find file for %s at %s\n", sound->name ? sound->name : "", path);

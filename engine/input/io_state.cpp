@@ -262,9 +262,10 @@ void IO_Init()
     EnsureKeyMap();
     IO_OpenRecordOrPlayback();
     IO_CreateVirtualButtons();
-    // Buttons from the options file beside the game.
-    if (char* ini = File_ReadWhole(OptionsIniPath, nullptr)) {
-        IO_ReadVirtualButtons(ini);
+    // Buttons from the options file beside the game, read to its length.
+    uint32_t length = 0;
+    if (char* ini = File_ReadWhole(OptionsIniPath, &length)) {
+        IO_ReadVirtualButtons(ini, length);
         KW_FREE(ini);
     }
 }

@@ -100,12 +100,12 @@ void IO_ClearVirtualButtons()
     for (int32_t i = 0; i < VirtualButtonCount; ++i) VirtualButtons[i].flags = 0;
 }
 
-void IO_ReadVirtualButtons(const char* iniText)
+void IO_ReadVirtualButtons(const char* iniText, int64_t length)
 {
     // The options file is an INI document like any other: quoted values,
     // comments and repeated sections read as the INI service reads them.
     IniFile ini;
-    ini.OpenFromString(iniText ? iniText : "");
+    ini.OpenFromString(iniText ? iniText : "", iniText ? length : -1);
     const int32_t count = ini.ReadInt("IO_VIRTUAL_BUTTONS", "NUM_BUTTONS", 0);
     for (int32_t n = 0; n < count; ++n) {
         char section[32];

@@ -31,8 +31,9 @@ VirtualButton* IO_NewVirtualButton();
 void IO_DeleteVirtualButton(int32_t index);
 // Frees every record (a room ends).
 void IO_ClearVirtualButtons();
-// Reads the IO_VIRTUAL_BUTTONS and IO_BUTTON_n sections of an INI text.
-void IO_ReadVirtualButtons(const char* iniText);
+// Reads the IO_VIRTUAL_BUTTONS and IO_BUTTON_n sections of an INI text of
+// length bytes (length < 0: up to its terminator).
+void IO_ReadVirtualButtons(const char* iniText, int64_t length = -1);
 // Turns the frame's touch points into key and mouse edges of StepInput.
 void IO_UpdateVirtualButtons();
 // Draws the visible buttons as white rectangles over the frame (after the step).

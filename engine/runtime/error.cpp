@@ -92,39 +92,41 @@ TErrStreamConsole::~TErrStreamConsole()
 
 void TErrStreamConsole::Print(const char* format, ...)
 {
-    if (!format || cut) return;
+    if (!format) return;
     va_list args, again;
     va_start(args, format);
     va_copy(again, args);
-    const int added = std::vsnprintf(text + length, size_t(capacity - length), format, args);
+    const int formatted = std::vsnprintf(text + length, size_t(capacity - length), format, args);
     va_end(args);
-    if (added < 0) {
+    if (formatted < 0) {
         text[length] = '\0';
         va_end(again);
         return;
     }
-    const int64_t wanted = int64_t(length) + added + 1;
+    int64_t added = std::min<int64_t>(formatted, PrintCapacity - 1);
+    // Room for what is kept, the byte after a cut (to see whether the cut
+    // falls inside a character) and the NUL.
+    const int64_t wanted = int64_t(length) + std::min<int64_t>(formatted, PrintCapacity) + 1;
+    // The capacity and the length are 32-bit: a text they could not hold
+    // would wrap them negative, so a print that would take it past that is
+    // dropped.
+    if (wanted > INT32_MAX) {
+        text[length] = '\0';
+        va_end(again);
+        return;
+    }
     if (wanted > capacity) {
-        const int64_t noticeLength = int64_t(std::strlen(CutNotice));
-        const bool cutting = wanted > MaxBytes - noticeLength;
-        int64_t grown = std::max<int64_t>(int64_t(capacity) * 2, wanted);
-        if (grown > MaxBytes) grown = MaxBytes;
-        if (grown > capacity) {
-            text = static_cast<char*>(MemoryManager_ResizeBlock(text, size_t(grown), __FILE__, __LINE__));
-            capacity = int32_t(grown);
-        }
-        // Leave room for the notice when cutting.
-        const int64_t room = cutting ? MaxBytes - noticeLength - length : capacity - length;
-        std::vsnprintf(text + length, size_t(room), format, again);
-        if (cutting) {
-            length = int32_t(MaxBytes - noticeLength - 1);
-            std::memcpy(text + length, CutNotice, size_t(noticeLength) + 1);
-            length += int32_t(noticeLength);
-            cut = true;
-            va_end(again);
-            return;
-        }
+        const int64_t grown = std::min<int64_t>(std::max<int64_t>(int64_t(capacity) * 2, wanted), INT32_MAX);
+        text = static_cast<char*>(MemoryManager_ResizeBlock(text, size_t(grown), __FILE__, __LINE__));
+        capacity = int32_t(grown);
+        std::vsnprintf(text + length, size_t(capacity - length), format, again);
     }
     va_end(again);
-    length += added;
+    if (formatted > added) {
+        // A cut through a UTF-8 character would leave its first bytes as a
+        // broken character in the report: the character goes whole.
+        while (added > 0 && (static_cast<unsigned char>(text[length + added]) & 0xC0) == 0x80) --added;
+        text[length + added] = '\0';
+    }
+    length += int32_t(added);
 }

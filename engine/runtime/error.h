@@ -39,13 +39,12 @@ void VM_SetStopFunction(VMStopFunction stop);
 // The report itself (Error_ReportRuntime, the report state and the test hook)
 // is in error_report.h; how it is shown, in the world's error_display.h.
 
-// An in-memory console that collects a report's text. Prints are kept whole;
-// the buffer doubles as it fills, so a report of n lines costs O(n). A text
-// that would pass MaxBytes is cut there and ends with CutNotice; later prints
-// are dropped.
+// An in-memory console that collects a report's text. One print is formatted
+// as into a scratch text of PrintCapacity bytes: longer output is cut to
+// PrintCapacity - 1 bytes (never inside a UTF-8 character). The buffer
+// doubles as it fills, so a report of n lines costs O(n).
 struct TErrStreamConsole : tagIConsole {
-    static constexpr int32_t MaxBytes = 4 << 20;  // NUL included
-    static constexpr const char* CutNotice = "\n[... report cut: longer than 4 MiB]\n";
+    static constexpr int32_t PrintCapacity = 16384;  // NUL included
 
     TErrStreamConsole();
     ~TErrStreamConsole() override;
@@ -55,10 +54,8 @@ struct TErrStreamConsole : tagIConsole {
     void Print(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     const char* Text() const { return text; }
     int32_t Length() const { return length; }
-    bool Cut() const { return cut; }
 
     char* text;          // memory-manager block, NUL-terminated
     int32_t capacity;    // bytes
     int32_t length = 0;  // of the text, without the NUL
-    bool cut = false;
 };

@@ -18,7 +18,10 @@
 namespace {
 
 constexpr int32_t HandleCount = 32;  // entry 0 is the legacy file (text) or unused (binary)
-constexpr int32_t PathSize = 1024;
+// A handle's file is found, read and written back at its close through the
+// whole-file functions: a path they cannot take is refused when it is opened
+// rather than lost when it is closed.
+constexpr int32_t PathSize = FILE_PATH_CAPACITY;
 
 enum TextState : int32_t { TEXT_FREE = 0, TEXT_READ = 1, TEXT_WRITE = 2 };
 

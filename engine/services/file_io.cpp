@@ -28,8 +28,6 @@ PathWhitelistEntry* WriteWhitelist = nullptr;
 
 namespace {
 
-constexpr size_t PathCapacity = 2048;
-
 std::string Slashes(const char* path)
 {
     std::string s = path ? path : "";
@@ -49,7 +47,7 @@ std::string FullPath(const char* path)
 
 std::string CurrentFolder()
 {
-    char folder[4096];
+    char folder[SYSTEM_PATH_CAPACITY];
     if (!OS_CurrentFolder(folder, sizeof folder)) return std::string();
     return folder;
 }
@@ -293,7 +291,7 @@ void Path_MapToSaveArea(char* out, int32_t capacity, const char* path) { MapToSa
 
 char* File_ReadFromSaveAreaSilently(const char* name, uint32_t* size)
 {
-    char path[PathCapacity];
+    char path[FILE_PATH_CAPACITY];
     MapToSaveArea(path, sizeof path, name, false);
     return File_ReadWhole(path, size);
 }
@@ -391,28 +389,28 @@ FILE* File_OpenUtf8(const char* path, const char* mode)
 
 char* File_ReadFromSaveArea(const char* name, uint32_t* size)
 {
-    char path[PathCapacity];
+    char path[FILE_PATH_CAPACITY];
     Path_MapToSaveArea(path, sizeof path, name);
     return File_ReadWhole(path, size);
 }
 
 char* File_ReadFromProgramDir(const char* name, uint32_t* size)
 {
-    char path[PathCapacity];
+    char path[FILE_PATH_CAPACITY];
     Path_MapToProgramDir(path, sizeof path, name);
     return File_ReadWhole(path, size);
 }
 
 bool File_ExistsInSaveArea(const char* name)
 {
-    char path[PathCapacity];
+    char path[FILE_PATH_CAPACITY];
     Path_MapToSaveArea(path, sizeof path, name);
     return File_CanOpen(path);
 }
 
 bool File_ExistsInProgramDir(const char* name)
 {
-    char path[PathCapacity];
+    char path[FILE_PATH_CAPACITY];
     Path_MapToProgramDir(path, sizeof path, name);
     return File_CanOpen(path);
 }
@@ -466,14 +464,14 @@ bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length)
 
 bool File_WriteWhole(const char* name, const void* bytes, uint32_t length)
 {
-    char path[PathCapacity];
+    char path[FILE_PATH_CAPACITY];
     Path_MapToSaveArea(path, sizeof path, name);
     return File_WriteWholeAt(path, bytes, length);
 }
 
 bool File_DeleteInSaveArea(const char* name)
 {
-    char path[PathCapacity];
+    char path[FILE_PATH_CAPACITY];
     Path_MapToSaveArea(path, sizeof path, name);
     return path[0] && unlink(path) == 0;
 }
@@ -483,7 +481,7 @@ void File_CreatePathFolders(const char* path)
     if (!path) return;
     const std::string normal = Slashes(path);
     const size_t slash = normal.rfind('/');
-    if (slash == std::string::npos || slash == 0 || normal.size() >= PathCapacity) return;
+    if (slash == std::string::npos || slash == 0 || normal.size() >= size_t(FILE_PATH_CAPACITY)) return;
     Directory_CreateRecursive(normal.substr(0, slash).c_str());
 }
 

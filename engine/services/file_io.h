@@ -5,6 +5,7 @@
 // a name that does not exist as written is looked up without regard to case.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -21,6 +22,15 @@ extern PathWhitelistEntry* WriteWhitelist;
 void Path_AddToWhitelist(PathWhitelistEntry** list, const char* text, bool isPrefix);
 bool Path_IsWhitelisted(const PathWhitelistEntry* list, const char* path);
 bool Path_IsUnderWhitelistedPrefix(const PathWhitelistEntry* list, const char* path);
+
+// The whole-file functions below translate a name into this many bytes
+// (the terminating zero included); a longer translation is refused. A
+// built-in whose path goes on to them (or is found through them) takes the
+// same size, so that it refuses at once what they would refuse later.
+constexpr int32_t FILE_PATH_CAPACITY = 2048;
+// The longest path the system's file calls take (the terminating zero
+// included): the size of a translated path that goes straight to the system.
+constexpr int32_t SYSTEM_PATH_CAPACITY = PATH_MAX;
 
 // The translations write an empty text for a path that is not allowed (and
 // for one that would not fit the capacity). Refused saves are reported on

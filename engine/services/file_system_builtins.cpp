@@ -19,7 +19,11 @@
 
 namespace {
 
-constexpr int32_t PathSize = 1024;
+// A file found through the existence tests has a path they could take; a
+// folder, a search mask or a new name goes straight to the system, which
+// takes paths up to its own limit.
+constexpr int32_t FoundPathSize = FILE_PATH_CAPACITY;
+constexpr int32_t PathSize = SYSTEM_PATH_CAPACITY;
 
 // The names of the current file search, in the order found, each once.
 std::vector<std::string> FindList;
@@ -54,10 +58,10 @@ void FindAddUnique(void*, const char* name)
 // there, else the program directory when it is there; "" when nowhere.
 std::string FoundPath(const char* name)
 {
-    char path[PathSize];
+    char path[FoundPathSize];
     path[0] = 0;
-    if (File_ExistsInSaveArea(name)) Path_MapToSaveArea(path, PathSize, name);
-    else if (File_ExistsInProgramDir(name)) Path_MapToProgramDir(path, PathSize, name);
+    if (File_ExistsInSaveArea(name)) Path_MapToSaveArea(path, FoundPathSize, name);
+    else if (File_ExistsInProgramDir(name)) Path_MapToProgramDir(path, FoundPathSize, name);
     return path;
 }
 

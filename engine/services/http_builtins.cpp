@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr int32_t PathSize = 1024;
+// The answer is written through the whole-file functions.
+constexpr int32_t PathSize = FILE_PATH_CAPACITY;
 const char* const NoText = nullptr;
 
 int32_t BodyLength(const HTTP_REQ_CONTEXT* request)

@@ -180,7 +180,10 @@ void File_IniWriteReal(const char* section, const char* key, double value)
         Error_ReportRuntime(ReadUndefined, false);
         return;
     }
-    char text[256];
+    // "%f" of a real of 1e248 or more passes 255 characters: cut there, as a
+    // 256-byte text would cut it, it would read back as another number. The
+    // text of any real (-DBL_MAX: 317 characters) fits whole.
+    char text[320];
     std::snprintf(text, sizeof text, "%f", value);
     CurrentIni->WriteString(section, key, text);
 }

@@ -51,11 +51,14 @@ void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int, RValue* args)
     const char* name = VTGS(args, 0);
     const char* folder = VTGS(args, 1);
     if (!name) return;
-    char archive[1024];
+    // The archive is opened by the zip library itself, and the entries'
+    // paths are bounded where they are formed: both paths take what the
+    // system takes.
+    char archive[SYSTEM_PATH_CAPACITY];
     if (File_ExistsInSaveArea(name)) Path_MapToSaveArea(archive, sizeof archive, name);
     else if (File_ExistsInProgramDir(name)) Path_MapToProgramDir(archive, sizeof archive, name);
     else Path_MapToSaveArea(archive, sizeof archive, name);
-    char destination[1024];
+    char destination[SYSTEM_PATH_CAPACITY];
     Path_MapToSaveArea(destination, sizeof destination, folder ? folder : "");
     // A destination outside the save area maps to nothing: extract nothing
     // rather than write beside the file system's root.

@@ -452,7 +452,7 @@ bool FeedScriptFile(const char* name, Feed& digest)
 {
     if (!name) return false;
     if (File_ExistsInSaveArea(name)) {
-        char path[2048];
+        char path[FILE_PATH_CAPACITY];  // as the existence test's
         Path_MapToSaveArea(path, sizeof path, name);
         std::FILE* file = File_OpenUtf8(path, "rb");
         if (!file) return false;

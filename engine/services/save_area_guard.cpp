@@ -67,7 +67,7 @@ int32_t RemoveIn(const std::string& folder, int depth)
 
 std::string SavePath(const char* name)
 {
-    char path[2048];
+    char path[FILE_PATH_CAPACITY];  // as the whole-file functions that read and write the saves
     Path_MapToSaveArea(path, sizeof path, name);
     return path;
 }

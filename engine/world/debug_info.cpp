@@ -1,5 +1,11 @@
 #include "engine/world/debug_info.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,48 +107,89 @@ int64_t CharacterCount(const char* text, size_t length)
 
 }  // namespace
 
-bool Archive_ReadDebugInfo(const uint8_t* data, uint32_t length)
+namespace {
+
+// Walks the kept file: a file whose length is not its FORM length + 8 is
+// kept, but nothing is read from it.
+void WalkDebugInfo()
 {
-    DebugInfo_Free();
-    Info.bytes.assign(data, data + length);
-    Info.present = true;
+    const std::vector<uint8_t>& bytes = Info.bytes;
+    const uint64_t length = bytes.size();
     uint32_t formLength = 0;
-    if (!ReadWord(Info.bytes, 4, &formLength) || uint64_t(formLength) + 8 != length) return true;
+    if (!ReadWord(bytes, 4, &formLength) || uint64_t(formLength) + 8 != length) return;
     uint64_t at = 8;
     while (at + 8 <= length) {
         char tag[5] = {};
-        std::memcpy(tag, Info.bytes.data() + at, 4);
+        std::memcpy(tag, bytes.data() + at, 4);
         uint32_t size = 0;
-        ReadWord(Info.bytes, at + 4, &size);
+        ReadWord(bytes, at + 4, &size);
         if (at + 8 + size > length) break;  // a chunk that runs off the file ends the walk
         TraceConsole->Print("Process Chunk: %s   %d\n", tag, int32_t(size));
         const uint32_t start = uint32_t(at + 8);
         if (size > 0) {
             if (std::memcmp(tag, "DBGI", 4) == 0)
-                Info.lines = LinesOf(Info.bytes, ListOf(Info.bytes, start, size));
+                Info.lines = LinesOf(bytes, ListOf(bytes, start, size));
             else if (std::memcmp(tag, "SCPT", 4) == 0)
-                Info.sources = TextsOf(Info.bytes, ListOf(Info.bytes, start, size));
+                Info.sources = TextsOf(bytes, ListOf(bytes, start, size));
             else if (std::memcmp(tag, "INST", 4) == 0)
-                Info.instances = TextsOf(Info.bytes, ListOf(Info.bytes, start, size));
+                Info.instances = TextsOf(bytes, ListOf(bytes, start, size));
         }
         at += 8ull + size;
     }
+}
+
+}  // namespace
+
+bool Archive_ReadDebugInfo(const uint8_t* data, uint32_t length)
+{
+    DebugInfo_Free();
+    Info.bytes.assign(data, data + length);
+    Info.present = true;
+    WalkDebugInfo();
     return true;
 }
 
 bool DebugInfo_LoadFile(const char* path)
 {
     if (!path) return false;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0 && bytes.size() < 0x7FFFFFFFu)
-        bytes.insert(bytes.end(), block, block + n);
-    std::fclose(file);
-    if (bytes.size() >= 0x7FFFFFFFu) return false;
-    return Archive_ReadDebugInfo(bytes.data(), uint32_t(bytes.size()));
+    // Not blocking: a named pipe in the file's place would wait for a writer.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    DebugInfo_Free();
+    Info.present = true;
+    // The file is read whole only when its length is its FORM length + 8:
+    // from any other file nothing is read, so its bytes are not needed and a
+    // huge file that is no debug information costs nothing. A file whose
+    // length a 32-bit length cannot hold is such a file: read by the low 32
+    // bits of its length, as a 32-bit reader would, its start would be taken
+    // for the whole file.
+    uint8_t head[8] = {};
+    ssize_t got;
+    do got = pread(fd, head, sizeof head, 0);
+    while (got < 0 && errno == EINTR);
+    uint32_t formLength = 0;
+    std::memcpy(&formLength, head + 4, 4);
+    const uint64_t length = uint64_t(st.st_size);
+    if (got == ssize_t(sizeof head) && length <= UINT32_MAX && uint64_t(formLength) + 8 == length) {
+        // Zero-filled first: a file that gives fewer bytes than its length
+        // reads on as zeros.
+        Info.bytes.assign(size_t(length), 0);
+        size_t done = 0;
+        while (done < length) {
+            const ssize_t n = read(fd, Info.bytes.data() + done, size_t(length) - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        WalkDebugInfo();
+    }
+    close(fd);
+    return true;
 }
 
 void DebugInfo_Free() { Info = DebugInfoFile(); }

@@ -20,7 +20,9 @@ struct DebugLineTable {
 // Keeps a copy of the file and its DBGI, SCPT and INST lists. A file whose
 // length is not its FORM length + 8 is kept but nothing is read from it.
 bool Archive_ReadDebugInfo(const uint8_t* data, uint32_t length);
-// Reads the file at path when it exists; false when there is none.
+// Reads the file at path when it exists, as Archive_ReadDebugInfo reads its
+// bytes (only a file that is its FORM length + 8 is read at all); false when
+// there is no file to read.
 bool DebugInfo_LoadFile(const char* path);
 void DebugInfo_Free();
 bool DebugInfo_Present();

@@ -254,13 +254,13 @@ void Options_ReadWindowsSettings(const IniFile* ini)
     }
 }
 
-void Options_ReadIni(const char* text)
+void Options_ReadIni(const char* text, int64_t length)
 {
     if (!text) return;
     // The options file is an INI document: quoted values, comments and
     // repeated sections read as the INI service reads any document.
     IniFile ini;
-    ini.OpenFromString(text);
+    ini.OpenFromString(text, length);
     Options_ReadWindowsSettings(&ini);
     auto orientation = [&ini](const char* key, int32_t* flag) {
         if (const IniKey* k = ini.FindKey("DEFAULT", key)) *flag = IniSwitch(k->value ? k->value : "");
@@ -352,11 +352,13 @@ bool RunnerLoadGame()
         if (separator) {
             std::snprintf(separator, sizeof path - size_t(separator - path), "/options.ini");
             TraceConsole->Print("Checking if INIFile %s Exists\n", path);
+            // Read as the INI service reads any file: whole, to its length
+            // (a zero byte inside is text like any other), and a file that
+            // gives fewer bytes than its length reads on as zeros.
             uint32_t length = 0;
-            uint8_t* text = FileExists(path) ? ReadWholeFile(path, &length) : nullptr;
+            char* text = FileExists(path) ? File_ReadWhole(path, &length) : nullptr;
             if (text) {
-                text[length] = 0;
-                Options_ReadIni(reinterpret_cast<const char*>(text));
+                Options_ReadIni(text, length);
                 KW_FREE(text);
             } else {
                 RunnerConsole->Print("!!!!No INI File %s\n", path);

@@ -35,8 +35,9 @@ bool RunnerLoadGame();
 
 // Reads the runner's keys of an options.ini text: the orientations, Debug and
 // Trace of section DEFAULT, and the frame timer's SleepMargin (unless given
-// on the command line) and AlternateSyncMethod of section Windows.
-void Options_ReadIni(const char* iniText);
+// on the command line) and AlternateSyncMethod of section Windows. The text
+// is length bytes long (length < 0: up to its terminator).
+void Options_ReadIni(const char* iniText, int64_t length = -1);
 // Section "Windows" of the options document: textures on demand, the vertex
 // buffer method, the alternate sync and the sleep margin.
 class IniFile;

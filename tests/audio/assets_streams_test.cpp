@@ -156,6 +156,29 @@ TEST_F(AudioTest, AStreamedTrackBesideTheGamePlaysLoopsAndSeeks)
     EXPECT_EQ(console.Runner(), "COggAudio::PlaySound- could not find audio file for sound missing.ogg\n");
 }
 
+// A streamed track whose path beside the program passes 1024 bytes is found
+// and probed: the decoder opens any path the system takes.
+TEST_F(AudioTest, AStreamedTrackInADeepFolderIsFound)
+{
+    const std::vector<uint8_t> ogg = OggTone(0.5, 1);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc is not installed";
+    std::string name;
+    while (name.size() < 1200) name += std::string(200, 'd') + "/";
+    std::filesystem::create_directories(name);
+    name += "music.ogg";
+    WriteFile(name, ogg);
+    AudioDescription audio;
+    audio.sounds = {Sound("snd_music", 100, 0, name)};
+    audio.entries = {{1, 2, 3, 4}};
+    ConsoleCapture console;
+    LoadSounds(audio);
+    EXPECT_NEAR(Audio_GetSoundLength(0), 0.5, 1e-3);
+    const int32_t id = Audio_PlaySoundSimple(0, 1, 0);
+    EXPECT_TRUE(RenderUntil([&] { return Audio_GetTrackPos(id) > 0.1; }));
+    Audio_StopSound(id);
+    EXPECT_EQ(console.Runner(), "");
+}
+
 TEST_F(AudioTest, ATruncatedStreamFileEndsWithoutHangingItsThread)
 {
     std::vector<uint8_t> ogg = OggTone(1.0, 1);

@@ -3,8 +3,11 @@
 // they open, the samples the loopback output mixes, and the failure lines
 // for files that cannot play. The MP3 files are encoded here from generated
 // tones (libmp3lame).
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "engine/audio/legacy_sound.h"
@@ -133,6 +136,23 @@ TEST_F(Mp3MusicTest, SoundPlayOfAnMp3PlaysItUntilSoundStopClosesIt)
     const std::vector<std::string> stop(sent.end() - 4, sent.end());
     EXPECT_EQ(stop, (std::vector<std::string>{"status MediaFile1 mode", "seek MediaFile1 to start",
                                               "stop MediaFile1", "close MediaFile1"}));
+}
+
+// Music named by a path past 1024 bytes opens and plays: the open command is
+// as long as its path.
+TEST_F(Mp3MusicTest, MusicInAFolderOfAnyDepthPlays)
+{
+    std::string folder = std::filesystem::current_path().string() + "/";
+    while (folder.size() < 1500) folder += std::string(200, 'd') + "/";
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + "theme.mp3", Mp3Tone(0.5));
+    LoadMusic({folder + "theme.mp3"});
+    ConsoleCapture console;
+    Call("sound_play", {Value_Real(0)});
+    EXPECT_EQ(Answer("status MediaFile1 mode"), "playing");
+    EXPECT_GT(Peak(Play(0.2)), 4000);
+    Call("sound_stop", {Value_Real(0)});
+    EXPECT_EQ(console.Runner(), "");
 }
 
 // Both music kinds take volume changes: kind 3, played by file name only,
@@ -317,6 +337,27 @@ TEST_F(Mp3MusicTest, TheInterpreterAnswersATableOfCommands)
     EXPECT_EQ(Mci_OpenCount(), 0);
 }
 
+// The music is read as it plays, as a media device reads it: a file past
+// 2 GiB (here an MP3 followed by a hole) opens and plays, and so does one
+// past 4 GiB.
+TEST_F(Mp3MusicTest, AFileOfAnySizePlays)
+{
+    const std::vector<uint8_t> tone = Mp3Tone(0.5);
+    for (const off_t size : {off_t(5) << 29, off_t(9) << 29}) {
+        SCOPED_TRACE(size);
+        WriteFile("huge.mp3", tone);
+        ASSERT_EQ(truncate("huge.mp3", size), 0);
+        ConsoleCapture console;
+        Mp3_Open("huge.mp3", false, 1.0f);
+        EXPECT_EQ(Answer("status MediaFile1 mode"), "playing");
+        EXPECT_NEAR(std::atoi(Answer("status MediaFile1 length").c_str()), 500, 80);
+        EXPECT_GT(Peak(Play(0.2)), 4000);
+        Mp3_StopAndClose();
+        EXPECT_EQ(console.Runner(), "");
+        std::remove("huge.mp3");
+    }
+}
+
 // Files that cannot play: the music functions print their failure lines with
 // the reason and go on.
 TEST_F(Mp3MusicTest, FilesThatCannotPlayGiveTheFailureLinesWithAReason)
@@ -326,6 +367,14 @@ TEST_F(Mp3MusicTest, FilesThatCannotPlayGiveTheFailureLinesWithAReason)
     WriteFile("empty.mp3", {});
     WriteFile("taken.mp3", Mp3Tone(0.25));
     std::filesystem::create_directory("folder.mp3");
+    // A file that gives fewer bytes than its size (a kernel file: its size a
+    // page, its text a few bytes) is read for what it gives, as any file.
+    const char* kernelFile = "/sys/devices/system/cpu/online";
+    struct stat st;
+    std::ifstream kernel(kernelFile, std::ios::binary);
+    const std::string given((std::istreambuf_iterator<char>(kernel)), std::istreambuf_iterator<char>());
+    const bool shortFile = stat(kernelFile, &st) == 0 && !given.empty() && st.st_size > off_t(given.size()) &&
+                           symlink(kernelFile, "short.mp3") == 0;
     struct Case {
         const char* file;
         const char* reason;
@@ -333,12 +382,14 @@ TEST_F(Mp3MusicTest, FilesThatCannotPlayGiveTheFailureLinesWithAReason)
     const Case cases[] = {
         {"missing.mp3", "The file was not found."},
         {"notes.mp3", "The file is not an MP3 file: it holds no MPEG audio stream."},
+        {"short.mp3", "The file is not an MP3 file: it holds no MPEG audio stream."},
         {"tone.mp3", "The file is not an MP3 file: it holds no MPEG audio stream."},
         {"empty.mp3", "The file is empty."},
         {"folder.mp3", "The path does not name a readable file."},
         {"taken.mp3", "The alias is already in use by another open device."},
     };
     for (const Case& c : cases) {
+        if (std::strcmp(c.file, "short.mp3") == 0 && !shortFile) continue;
         // The next alias is MediaFile1; for the last case a script holds it.
         if (std::strcmp(c.file, "taken.mp3") == 0) Answer("open taken.mp3 alias MediaFile1");
         ConsoleCapture console;

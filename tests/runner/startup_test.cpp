@@ -21,11 +21,13 @@
 #include "engine/base/console.h"
 #include "engine/base/exit.h"
 #include "engine/base/memory_manager.h"
+#include "engine/base/timing.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
 #include "engine/input/io_state.h"
+#include "engine/input/virtual_buttons.h"
 #include "engine/os/process.h"
 #include "engine/os/window.h"
 #include "engine/runner/at_sign_files.h"
@@ -41,6 +43,7 @@
 #include "engine/runtime/value.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
+#include "engine/world/debug_info.h"
 #include "engine/world/descriptor.h"
 #include "engine/world/game_data.h"
 #include "engine/world/room.h"
@@ -310,6 +313,127 @@ TEST_F(StartUpTest, AHugeFileThatIsNoArchiveIsRefusedBeforeItIsRead)
             testing::ExitedWithCode(1), row.said);
     }
     std::remove(huge.c_str());
+}
+
+// options.ini is read to its length, as the INI service reads any file: a
+// zero byte in a comment is text like any other, and the Windows switches
+// and the virtual buttons after it count; a file that gives fewer bytes than
+// its size (a kernel file: its size a page, its text a few bytes) is read for
+// what it gives, not reported missing.
+bool optionsAsWanted = false;
+
+void CheckOptions()
+{
+    optionsAsWanted = SleepMargin == 4 && VirtualButtons && (VirtualButtons[0].flags & VB_IN_USE) &&
+                      VirtualButtons[0].x == 7 && VirtualButtons[0].w == 3;
+    Game_End();
+}
+
+TEST_F(StartUpTest, OptionsIniIsReadToItsLength)
+{
+    const std::string archive = WriteArchive(SmallGame());
+    const std::string options = folder + "/options.ini";
+    {
+        const char text[] = "; written by a tool\0 and a zero byte\r\n[Windows]\r\nSleepMargin=4\r\n"
+                            "[IO_VIRTUAL_BUTTONS]\r\nNUM_BUTTONS=1\r\n[IO_BUTTON_0]\r\nX=7\r\nY=2\r\nW=3\r\nH=4\r\n";
+        std::ofstream(options, std::ios::binary).write(text, sizeof text - 1);
+    }
+    EXPECT_EXIT(
+        {
+            createAction = CheckOptions;
+            RunProgram({"lawnsiege", "-game", archive, "-output", folder + "/game.log"},
+                       [] { return optionsAsWanted ? 0 : 99; });
+        },
+        testing::ExitedWithCode(0), "");
+
+    const char* kernelFile = "/sys/devices/system/cpu/online";
+    struct stat st;
+    const std::string given = ReadFile(kernelFile);
+    if (stat(kernelFile, &st) != 0 || given.empty() || st.st_size <= off_t(given.size()))
+        GTEST_SKIP() << kernelFile << " is not a file that reads shorter than its size here";
+    std::remove(options.c_str());
+    ASSERT_EQ(symlink(kernelFile, options.c_str()), 0);
+    const std::string trace = folder + "/trace.log";
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-debugoutput", trace}), testing::ExitedWithCode(0), "");
+    const std::string said = ReadFile(trace);
+    EXPECT_NE(said.find("Checking if INIFile " + options + " Exists\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("!!!!No INI File"), std::string::npos) << said;
+}
+
+// The debug-information file beside the game is read whole when its length
+// is its FORM length + 8, also past 2 GiB (here one code's line table, then a
+// chunk that is a hole up to the file's length); any other file is kept
+// without being read, so a huge one costs nothing: 2.5 GiB whose FORM length
+// is not the file's, and 4 GiB and more, whose low 32 bits alone would match,
+// are started with in a run whose address space could not hold them.
+bool debugLinesWanted = false;
+bool debugInfoAsWanted = false;
+
+void CheckDebugInfo()
+{
+    DebugLineTable table = {};
+    const bool lines = DebugInfo_CodeLines(0, &table) && table.count == 1 && table.pairs[0].sourcePosition == 5;
+    debugInfoAsWanted = DebugInfo_Present() && lines == debugLinesWanted;
+    Game_End();
+}
+
+TEST_F(StartUpTest, TheDebugInformationFileIsReadWhenItsLengthIsItsFormLength)
+{
+    const struct {
+        const char* what;
+        uint64_t length;
+        uint32_t formLength;  // 0: the length's own, less 8
+        bool lines;
+        bool limited;  // started in an address space that cannot hold the file
+    } rows[] = {
+        {"past 2 GiB", (uint64_t(1) << 31) + 4096, 0, true, false},
+        {"another FORM length", uint64_t(5) << 29, 16, false, true},
+        {"past 4 GiB", (uint64_t(1) << 32) + 4096, 4096 - 8, false, true},
+    };
+    const std::string archive = WriteArchive(SmallGame());
+    const std::string debugFile = folder + "/game.vtdebug";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+#ifdef KW_TEST_UNDER_ASAN
+        if (!row.limited) continue;  // a block of 2 GiB is read only outside AddressSanitizer
+#endif
+        std::vector<uint8_t> bytes;
+        auto put = [&bytes](uint32_t word) {
+            for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(word >> (8 * i)));
+        };
+        auto tag = [&bytes](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+        tag("FORM");
+        put(row.formLength ? row.formLength : uint32_t(row.length - 8));
+        tag("DBGI");
+        put(8);
+        put(1);
+        put(32);  // the line table, in DATA
+        tag("DATA");
+        put(12);
+        put(2);  // one pair: bytecode offset 0 at source position 5
+        put(0);
+        put(5);
+        tag("PADD");
+        put(uint32_t(row.length - bytes.size() - 4));
+        {
+            std::ofstream out(debugFile, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        ASSERT_EQ(truncate(debugFile.c_str(), off_t(row.length)), 0);
+        debugLinesWanted = row.lines;
+        const bool limited = row.limited;
+        EXPECT_EXIT(
+            {
+#ifndef KW_TEST_UNDER_ASAN
+                if (limited) LimitAddressSpaceToOneGiBMore();
+#endif
+                createAction = CheckDebugInfo;
+                RunProgram({"lawnsiege", "-game", archive, "-output", folder + "/game.log"},
+                           [] { return debugInfoAsWanted ? 0 : 99; });
+            },
+            testing::ExitedWithCode(0), "");
+        std::remove(debugFile.c_str());
+    }
 }
 
 // The window's title is the archive header's display name (none leaves it

@@ -233,40 +233,52 @@ TEST(ErrStreamConsole, ShortPrintsGrowTheBufferGeometrically)
     EXPECT_LE(grown, 6);
     EXPECT_EQ(console.Length(), int32_t(expected.size()));
     EXPECT_EQ(std::string(console.Text()), expected);
-    EXPECT_FALSE(console.Cut());
 }
 
-// One print longer than any scratch buffer is kept whole (a call stack copied
-// into the report as one %s).
-TEST(ErrStreamConsole, OneLongPrintIsKeptWhole)
+// One print is cut to 16383 bytes, as formatted into a 16384-byte scratch
+// text; the prints around it are kept. A cut that would fall inside a UTF-8
+// character leaves that character out whole.
+TEST(ErrStreamConsole, OnePrintIsCutTo16383Bytes)
+{
+    const std::string e = "\xC3\xA9";    // two bytes
+    const std::string euro = "\xE2\x82\xAC";  // three
+    const struct {
+        const char* what;
+        std::string print, kept;
+    } rows[] = {
+        {"300000 bytes", std::string(300000, 'b'), std::string(16383, 'b')},
+        {"16383 bytes", std::string(16383, 'b'), std::string(16383, 'b')},
+        {"16384 bytes", std::string(16384, 'b'), std::string(16383, 'b')},
+        {"a character across the cut", std::string(16382, 'b') + e + "tail", std::string(16382, 'b')},
+        {"a character ending at the cut", std::string(16381, 'b') + e + "tail", std::string(16381, 'b') + e},
+        {"a three-byte character across the cut", std::string(16381, 'b') + euro + "tail",
+         std::string(16381, 'b')},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TErrStreamConsole console;
+        console.Print("%s", "head|");
+        console.Print("%s", row.print.c_str());
+        console.Print("%s", "|end");
+        EXPECT_EQ(std::string(console.Text()), "head|" + row.kept + "|end");
+        EXPECT_EQ(console.Length(), int32_t(5 + row.kept.size() + 4));
+    }
+}
+
+// The text as a whole has no bound of its own: prints that together pass
+// 4 MiB are all kept.
+TEST(ErrStreamConsole, ManyLongPrintsAreAllKept)
 {
     TErrStreamConsole console;
-    const std::string big(300000, 'b');
-    console.Print("%s", "head|");
-    console.Print("%s", big.c_str());
-    console.Print("%s", "|end");
-    EXPECT_EQ(std::string(console.Text()), "head|" + big + "|end");
-    EXPECT_EQ(console.Length(), int32_t(5 + big.size() + 4));
-}
-
-// Past the limit the text is cut and says so; later prints are dropped.
-TEST(ErrStreamConsole, ATextPastTheLimitIsCutAndSaysSo)
-{
-    const std::string notice = TErrStreamConsole::CutNotice;
-    for (size_t before : {size_t(0), size_t(3 << 20)}) {
-        TErrStreamConsole console;
-        if (before) console.Print("%s", std::string(before, 'a').c_str());
-        console.Print("%s", std::string(TErrStreamConsole::MaxBytes, 'b').c_str());
-        console.Print("%s", "dropped");
-        const std::string text = console.Text();
-        EXPECT_TRUE(console.Cut());
-        EXPECT_EQ(console.Length(), int32_t(text.size()));
-        EXPECT_EQ(text.size(), size_t(TErrStreamConsole::MaxBytes - 1));
-        ASSERT_GE(text.size(), notice.size());
-        EXPECT_EQ(text.substr(text.size() - notice.size()), notice);
-        EXPECT_EQ(text.find('b'), before) << "the text before the cut is kept";
-        EXPECT_EQ(text.find("dropped"), std::string::npos);
+    std::string expected;
+    for (int i = 0; i < 400; ++i) {
+        const std::string piece = std::to_string(i) + std::string(16000, char('a' + i % 26));
+        console.Print("%s", piece.c_str());
+        expected += piece;
     }
+    ASSERT_GT(expected.size(), size_t(4) << 20);
+    EXPECT_EQ(console.Length(), int32_t(expected.size()));
+    EXPECT_EQ(std::string(console.Text()), expected);
 }
 
 }  // namespace

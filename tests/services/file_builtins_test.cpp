@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,23 @@ TEST_F(FileBuiltinsTest, IniFromStringWritesNewestFirstAndReadsWithDefaults)
     FileCall("ini_key_delete", {Str("a"), Str("y")});
     EXPECT_EQ(errors.Last(), "Trying to change undefined INI file");
     EXPECT_EQ(errors.Count(), 4u);
+}
+
+// A real is written as its whole "%f" text, however long (1e300 takes 308
+// characters, the largest real 317), and reads back as itself: through the
+// built-in and through the direct entry the game calls.
+TEST_F(FileBuiltinsTest, AnyRealWrittenToAnIniReadsBackAsItself)
+{
+    const double reals[] = {1e300, -1.7976931348623157e308, 123456.5};
+    for (const double value : reals) {
+        SCOPED_TRACE(value);
+        FileCall("ini_open_from_string", {Str("")});
+        FileCall("ini_write_real", {Str("s"), Str("builtin"), R(value)});
+        File_IniWriteReal("s", "direct", value);
+        EXPECT_EQ(FileReal("ini_read_real", {Str("s"), Str("builtin"), R(0)}), value);
+        EXPECT_EQ(File_IniReadReal("s", "direct", 0), value);
+        FileCall("ini_close");
+    }
 }
 
 // A file that gives fewer bytes than its size (here a kernel file: its size
@@ -476,6 +495,138 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     chmod((save + "find/.locked").c_str(), 0444);
     EXPECT_EQ(FileReal("file_attributes", {Str("find/.locked"), R(0)}), 3);  // hidden, read-only
     EXPECT_EQ(FileReal("file_attributes", {Str("nothing"), R(0)}), 0);
+}
+
+// A relative name of that many bytes: folders of 200 characters and a file
+// name, each part within the system's 255.
+std::string LongName(size_t length, const char* file)
+{
+    std::string name;
+    while (name.size() + 201 + 64 < length) name += std::string(200, 'd') + "/";
+    name += std::string(length - name.size() - std::strlen(file), 'e');
+    return name + file;
+}
+
+// Names whose save-area paths pass 1024 bytes, built-in by built-in. Up to
+// the whole-file functions' 2048 bytes a file is opened, written, read,
+// renamed, found and listed; a folder, a search mask or a new name goes
+// straight to the system and takes up to its 4096; a file handle whose path
+// the whole-file functions could not write at its close is refused at once.
+TEST_F(FileBuiltinsTest, LongPathsWorkAsFarAsTheLayerBelowTakesThem)
+{
+    struct Row {
+        const char* builtin;
+        std::string (*run)(const std::string& save, const std::string& name);
+        const char* underFileLimit;   // a 1500-byte name: its path about 1540 bytes
+        const char* underSystemLimit;  // a 3000-byte name
+    };
+    // Puts a file of the text at the name's path in the save area.
+    static auto put = [](const std::string& save, const std::string& name, const std::string& text) {
+        const std::string path = save + name;
+        Directory_CreateRecursive(path.substr(0, path.rfind('/')).c_str());
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    const Row rows[] = {
+        {"file_text_open_write",
+         [](const std::string& save, const std::string& name) {
+             const double h = FileReal("file_text_open_write", {Str(name.c_str())});
+             if (h < 0) return std::string("refused");
+             FileCall("file_text_write_string", {R(h), Str("w")});
+             FileCall("file_text_close", {R(h)});
+             return Read(save + name);
+         },
+         "w", "refused"},
+        {"file_text_open_read",
+         [](const std::string& save, const std::string& name) {
+             put(save, name, "line");
+             const double h = FileReal("file_text_open_read", {Str(name.c_str())});
+             if (h < 0) return std::string("refused");
+             std::string line = FileText("file_text_read_string", {R(h)});
+             FileCall("file_text_close", {R(h)});
+             return line;
+         },
+         "line", "refused"},
+        {"file_text_open_append",
+         [](const std::string& save, const std::string& name) {
+             put(save, name, "a");
+             const double h = FileReal("file_text_open_append", {Str(name.c_str())});
+             if (h < 0) return std::string("refused");
+             FileCall("file_text_write_string", {R(h), Str("b")});
+             FileCall("file_text_close", {R(h)});
+             return Read(save + name);
+         },
+         "ab", "refused"},
+        {"file_bin_open (1)",
+         [](const std::string& save, const std::string& name) {
+             const double h = FileReal("file_bin_open", {Str(name.c_str()), R(1)});
+             if (h < 0) return std::string("refused");
+             FileCall("file_bin_write_byte", {R(h), R(65)});
+             FileCall("file_bin_close", {R(h)});
+             return Read(save + name);
+         },
+         "A", "refused"},
+        {"file_bin_open (0)",
+         [](const std::string& save, const std::string& name) {
+             put(save, name, "B");
+             const double h = FileReal("file_bin_open", {Str(name.c_str()), R(0)});
+             if (h < 0) return std::string("refused");
+             const double byte = FileReal("file_bin_read_byte", {R(h)});
+             FileCall("file_bin_close", {R(h)});
+             return std::to_string(int(byte));
+         },
+         "66", "refused"},
+        {"file_exists",
+         [](const std::string& save, const std::string& name) {
+             put(save, name, "x");
+             return std::to_string(int(FileReal("file_exists", {Str(name.c_str())})));
+         },
+         "1", "0"},
+        {"file_attributes",
+         [](const std::string& save, const std::string& name) {
+             put(save, name, "x");
+             chmod((save + name).c_str(), 0444);
+             return std::to_string(int(FileReal("file_attributes", {Str(name.c_str()), R(0)})));
+         },
+         "1", "0"},
+        {"file_rename",
+         [](const std::string& save, const std::string& name) {
+             put(save, "short.txt", "moved");
+             Directory_CreateRecursive((save + name.substr(0, name.rfind('/'))).c_str());
+             const double renamed = FileReal("file_rename", {Str("short.txt"), Str(name.c_str())});
+             return std::to_string(int(renamed)) + " " + Read(save + name);
+         },
+         "1 moved", "1 moved"},
+        {"directory_create, directory_exists, directory_destroy",
+         [](const std::string& save, const std::string& name) {
+             const double made = FileReal("directory_create", {Str(name.c_str())});
+             const bool there = Directory_Exists((save + name).c_str());
+             const double exists = FileReal("directory_exists", {Str(name.c_str())});
+             FileCall("directory_destroy", {Str(name.c_str())});
+             return std::to_string(int(made)) + std::to_string(int(there)) + std::to_string(int(exists)) +
+                    std::to_string(int(Directory_Exists((save + name).c_str())));
+         },
+         "1110", "1110"},
+        {"file_find_first",
+         [](const std::string& save, const std::string& name) {
+             put(save, name, "x");
+             const std::string mask = name.substr(0, name.rfind('/')) + "/*.txt";
+             std::string found = FileText("file_find_first", {Str(mask.c_str()), R(0)});
+             FileCall("file_find_close");
+             return found.size() > 8 ? found.substr(found.size() - 8) : found;
+         },
+         "long.txt", "long.txt"},
+    };
+    for (const Row& row : rows) {
+        for (const size_t length : {size_t(1500), size_t(3000)}) {
+            SCOPED_TRACE(std::string(row.builtin) + ", a name of " + std::to_string(length) + " bytes");
+            Directory_DeleteTree(save.c_str());
+            Directory_CreateRecursive(save.c_str());
+            ConsoleCapture console;
+            ErrorCapture errors;
+            EXPECT_EQ(row.run(save, LongName(length, "long.txt")),
+                      length == 1500 ? row.underFileLimit : row.underSystemLimit);
+        }
+    }
 }
 
 TEST_F(FileBuiltinsTest, ARenameOntoATakenNameFailsAndLosesNothing)

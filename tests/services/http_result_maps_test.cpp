@@ -20,6 +20,7 @@
 #include "engine/services/buffer_table.h"
 #include "engine/services/ds_map.h"
 #include "engine/services/ds_mutex.h"
+#include "engine/services/directory_services.h"
 #include "engine/services/ds_table.h"
 #include "engine/services/file_builtins.h"
 #include "engine/services/file_io.h"
@@ -182,6 +183,29 @@ TEST_F(HttpResultMaps, TextFileAndBufferResults)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Buffer_Get(buffer)->data), 5), "hello");
     Buffer_Free(buffer);
     DsMap_Destroy(headers);
+}
+
+// The file result goes to a save-area path past 1024 bytes as the whole-file
+// functions take it (up to their 2048).
+TEST_F(HttpResultMaps, AFileResultTakesAPathOfAnyLengthTheFileFunctionsTake)
+{
+    HelloServer server;
+    std::string name = "long/";
+    while (name.size() < 1400) name += std::string(200, 'd') + "/";
+    name += "got.txt";
+    const int32_t file = int32_t(CallBuiltin("http_get_file", {Str(server.Url().c_str()), Str(name.c_str())}).real);
+    StepUntil(file);
+    char path[FILE_PATH_CAPACITY];
+    Path_MapToSaveArea(path, sizeof path, name.c_str());
+    ASSERT_GT(std::strlen(path), 1024u);
+    EXPECT_EQ(delivered[file].texts["result"], path);
+    EXPECT_EQ(delivered[file].reals["status"], 0);
+    std::ifstream written(path, std::ios::binary);
+    std::stringstream content;
+    content << written.rdbuf();
+    EXPECT_EQ(content.str(), "hello");
+    Path_MapToSaveArea(path, sizeof path, "long");
+    Directory_DeleteTree(path);
 }
 
 TEST_F(HttpResultMaps, AnEmptyTextBodyNamesNoBuffer)

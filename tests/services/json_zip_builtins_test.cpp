@@ -199,6 +199,20 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
     EXPECT_EQ(Read("/abs.txt"), "<missing>");
     EXPECT_EQ(Read(save + "up.txt"), "<missing>");
     EXPECT_EQ(JsonCall("zip_unzip", {Str("none.zip"), Str("out")}).Real(), 0);
+
+    // An archive whose path passes 1024 bytes, and even what the whole-file
+    // functions take, is opened where it lies: the zip library reads it.
+    for (const size_t length : {size_t(1500), size_t(3000)}) {
+        SCOPED_TRACE(length);
+        std::string folder;
+        while (save.size() + folder.size() < length) folder += std::string(200, 'd') + "/";
+        Directory_CreateRecursive((save + folder).c_str());
+        ASSERT_EQ(std::rename(archive.c_str(), (save + folder + "pack.zip").c_str()), 0);
+        EXPECT_EQ(JsonCall("zip_unzip", {Str((folder + "pack.zip").c_str()), Str("again")}).Real(), 7);
+        EXPECT_EQ(Read(save + "again/top.txt"), "top");
+        ASSERT_EQ(std::rename((save + folder + "pack.zip").c_str(), archive.c_str()), 0);
+        Directory_DeleteTree((save + "again").c_str());
+    }
 }
 
 // An entry whose stated size (here 2 GiB) is far beyond its data is read as

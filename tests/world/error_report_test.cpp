@@ -6,8 +6,10 @@
 #include "engine/assets/options.h"
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
+#include "engine/builtins/dialog_builtins.h"
 #include "engine/graphics/messages.h"
 #include "engine/runner/command_line.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/error_report.h"
 #include "engine/runtime/event_context.h"
@@ -124,9 +126,10 @@ TEST_F(ErrorReportTest, StepEventErrorFromAScriptHasTheExactLayout)
     *CallStackHead = nullptr;
 }
 
-// A deep call stack is listed whole, down to the event that started it, in
-// the kept error text and in the dialog.
-TEST_F(ErrorReportTest, ADeepCallStackIsReportedWhole)
+// The report takes the call-stack text in one print, which keeps its first
+// 16383 bytes: a deep call stack is listed from the innermost function on,
+// as far as that goes (the headline names the event that started it).
+TEST_F(ErrorReportTest, ADeepCallStackIsReportedAsFarAsOnePrintHoldsIt)
 {
     EventType = 3;
     EventObject = 0;
@@ -135,13 +138,39 @@ TEST_F(ErrorReportTest, ADeepCallStackIsReportedWhole)
         frames[i] = {*CallStackHead, i == 0 ? "kwl_Object_obj_a_Step_0" : "kwl_Script_scr_deep", int32_t(i)};
         *CallStackHead = &frames[i];
     }
+    std::string stack = std::string(92, '-') + "\n";
+    for (size_t i = frames.size(); i-- > 0;)
+        stack += std::string("called from - ") + frames[i].functionName + " (line " + std::to_string(i) + ")\n";
     const std::string report = Report("too deep", false);
     *CallStackHead = nullptr;
-    EXPECT_NE(report.find("called from - kwl_Script_scr_deep (line 19999)\n"), std::string::npos);
-    const std::string last = "called from - kwl_Object_obj_a_Step_0 (line 0)\n";
-    ASSERT_GE(report.size(), last.size());
-    EXPECT_EQ(report.substr(report.size() - last.size()), last);
-    EXPECT_NE(dialog.text.find("kwl_Object_obj_a_Step_0 (line 0)"), std::string::npos);
+    const std::string kept = stack.substr(0, 16383);
+    ASSERT_GE(report.size(), kept.size());
+    EXPECT_EQ(report.substr(report.size() - kept.size()), kept);
+    EXPECT_NE(report.find("for object obj_a:"), std::string::npos);
+    EXPECT_EQ(report.find("kwl_Object_obj_a_Step_0"), std::string::npos);
+    EXPECT_NE(dialog.text.find("called from - kwl_Script_scr_deep (line 19999)"), std::string::npos);
+}
+
+// show_error's message goes into the report with its headline in one print,
+// which keeps 16383 bytes of it; a character across the cut is left out whole.
+TEST_F(ErrorReportTest, AShowErrorMessageIsReportedAsFarAsOnePrintHoldsIt)
+{
+    if (Code_Function_Find("show_error") < 0) Interaction_RegisterBuiltins();
+    EventType = 3;
+    EventObject = 0;
+    const std::string headline = "ERROR in\naction number 1\nof  Step Event0\nfor object obj_a:\n\n\n";
+    const std::string before = std::string(16382 - headline.size(), 'm');
+    const std::string message = before + "\xC3\xA9" + std::string(5000, 'n');
+    RValue args[2] = {Value_Undefined(), Value_Real(0)};
+    Value_SetString(&args[0], message.c_str());
+    RValue result = Value_Undefined();
+    {
+        ConsoleCapture console;
+        Code_Function_Entry(Code_Function_Find("show_error"))->entryPoint(result, nullptr, nullptr, 2, args);
+    }
+    Value_Clear(&args[0]);
+    Value_Clear(&result);
+    EXPECT_EQ(LastError(), Hashes + "\n" + headline + before + Hashes + "\n" + Dashes + "\n");
 }
 
 TEST_F(ErrorReportTest, HeadlinesOfTimeLinesShadersAndFatalErrors)
