@@ -396,9 +396,11 @@ TEST(ContentModelsTest, TheSeeThroughHouseLooksLetWhatIsBehindShow)
 
 // The stated measures of the models the game loads from files: the swung
 // sword's and bat's models are drawn with their origin at the middle of the
-// 96-long body that hits, so each spans 48 either way along x; the swing
-// frame, drawn unscaled, holds its top bar along y at height 125 (the ropes
-// hang from it) and its legs 90 either side of its middle, where its posts are.
+// 96-long body that hits, so each spans 48 either way along x; the
+// flagpole's model is the pole alone, 8 across (its Draw draws the flag
+// beside it, a wall that waves and is lowered by night); the swing frame,
+// drawn unscaled, holds its top bar along y at height 125 (the ropes hang
+// from it) and its legs 90 either side of its middle, where its posts are.
 TEST(ContentModelsTest, GameModelsHoldTheirStatedMeasures)
 {
     std::string folder = KW_GAME_DATA;
@@ -415,7 +417,9 @@ TEST(ContentModelsTest, GameModelsHoldTheirStatedMeasures)
     struct Span {
         const char* path;
         float low, high;  // along x
-    } spans[] = {{"Weapons/sword.d3d", -48, 48}, {"Weapons/baseballBat.d3d", -48, 48}};
+    } spans[] = {{"Weapons/sword.d3d", -48, 48},
+                 {"Weapons/baseballBat.d3d", -48, 48},
+                 {"WorldStuff/flagPole.d3d", -4, 4}};
     for (const Span& s : spans) {
         float low = 1e9f, high = -1e9f;
         for (const Corner& k : corners(s.path)) low = std::min(low, k.p[0]), high = std::max(high, k.p[0]);
