@@ -16,6 +16,7 @@
 #include "engine/graphics/d3d_models.h"
 #include "engine/world/object.h"
 #include "tests/content/built_game_data.h"
+#include "tests/support/page_pixels.h"
 #include "tools/lib/content_manifest.h"
 #include "tools/lib/content_models.h"
 
@@ -319,6 +320,66 @@ TEST(ContentModelsTest, EveryGameModelStandsOnTheGroundWithoutCoincidentSurfaces
     }
 }
 
+// Under the game's light a model shows its texture in that light, whatever
+// its vertices' colours: a vertex colour is only the diffuse colour, and the
+// game defines no light but the ambient one. Each model the game draws so
+// (its "lit" textures) shows every coloured part through those textures: the
+// texel under a coloured vertex is the part's colour times the texture's, as
+// the part shows unlit, and the texel under any other vertex is the
+// texture's own woven colour, never a cell.
+TEST(ContentModelsTest, ModelsDrawnUnderTheLightCarryTheirColoursInTheirTextures)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(BuiltGameData_Load(bytes), "");
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
+    std::string folder = KW_GAME_DATA;
+    folder.erase(folder.rfind('/'));
+    int lit = 0;
+    for (const ManifestModel& model : manifest.models) {
+        if (model.litTextures.empty()) continue;
+        ++lit;
+        std::ifstream file(folder + "/" + model.path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<Triangle> triangles;
+        ASSERT_TRUE(Triangles(text, &triangles)) << model.path;
+        for (const std::string& name : model.litTextures) {
+            SCOPED_TRACE(model.path + " drawn with " + name);
+            const int32_t index = Background_IndexOfName(name.c_str());
+            ASSERT_GE(index, 0);
+            const TPageEntry* e = Background_FromIndex(index)->entry;
+            const uint32_t base = manifest.backgrounds[size_t(index)].colour;
+            int wrong = 0;
+            for (const Triangle& t : triangles)
+                for (const Corner& k : t) {
+                    const std::array<int, 4> texel =
+                        PagePixel(e, e->targetX + int32_t(k.uv[0] * float(e->targetWidth)),
+                                  e->targetY + int32_t(k.uv[1] * float(e->targetHeight)));
+                    bool right = texel[3] == 255;
+                    for (int c = 0; c < 3; ++c) {
+                        const float own = float(base >> (16 - 8 * c) & 0xFF);
+                        if (k.drawColoured) {
+                            // The weave lays a twelfth of the half colour over every other square.
+                            right = right && texel[c] >= int(own * 0.93f) - 1 && texel[c] <= int(own) + 1;
+                        } else {
+                            // The vertex keeps the part's colour, lit from above (tops full,
+                            // undersides at 0.6); the colour is red in the low byte.
+                            const float part = float(k.colour >> (8 * c) & 0xFF) / (0.8f + 0.2f * k.n[2]);
+                            right = right && std::fabs(float(texel[c]) - own * part / 255) <= 3;
+                        }
+                    }
+                    if (!right && ++wrong == 1)
+                        ADD_FAILURE() << (k.drawColoured ? "an uncoloured" : "a coloured") << " vertex's texel ("
+                                      << texel[0] << ", " << texel[1] << ", " << texel[2] << ") at " << k.uv[0]
+                                      << ", " << k.uv[1];
+                }
+        }
+    }
+    EXPECT_GE(lit, 50);
+    BuiltGameData_Unload(bytes);
+}
+
 // The distance along the ray (origin o, direction d) to where it meets the
 // triangle, or a negative number when it misses.
 float Hit(const Triangle& t, const float o[3], const float d[3])
@@ -396,9 +457,11 @@ TEST(ContentModelsTest, TheSeeThroughHouseLooksLetWhatIsBehindShow)
 
 // The stated measures of the models the game loads from files: the swung
 // sword's and bat's models are drawn with their origin at the middle of the
-// 96-long body that hits, so each spans 48 either way along x; the swing
-// frame, drawn unscaled, holds its top bar along y at height 125 (the ropes
-// hang from it) and its legs 90 either side of its middle, where its posts are.
+// 96-long body that hits, so each spans 48 either way along x; the
+// flagpole's model is the pole alone, 8 across (its Draw draws the flag
+// beside it, a wall that waves and is lowered by night); the swing frame,
+// drawn unscaled, holds its top bar along y at height 125 (the ropes hang
+// from it) and its legs 90 either side of its middle, where its posts are.
 TEST(ContentModelsTest, GameModelsHoldTheirStatedMeasures)
 {
     std::string folder = KW_GAME_DATA;
@@ -415,7 +478,9 @@ TEST(ContentModelsTest, GameModelsHoldTheirStatedMeasures)
     struct Span {
         const char* path;
         float low, high;  // along x
-    } spans[] = {{"Weapons/sword.d3d", -48, 48}, {"Weapons/baseballBat.d3d", -48, 48}};
+    } spans[] = {{"Weapons/sword.d3d", -48, 48},
+                 {"Weapons/baseballBat.d3d", -48, 48},
+                 {"WorldStuff/flagPole.d3d", -4, 4}};
     for (const Span& s : spans) {
         float low = 1e9f, high = -1e9f;
         for (const Corner& k : corners(s.path)) low = std::min(low, k.p[0]), high = std::max(high, k.p[0]);

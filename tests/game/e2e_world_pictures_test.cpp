@@ -11,12 +11,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "engine/assets/background.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/value_convert.h"
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/page_pixels.h"
+#include "tools/lib/content_manifest.h"
 
 using namespace kwl;
 
@@ -159,6 +166,113 @@ TEST(WorldPictures, TheSuburbsTreeLineShowsOnlyItsPictureAndItsWaterShowsThrough
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
     StopPictureDevice();
+}
+
+// Under the game's light a model shows its texture in that light alone: a
+// vertex colour is only the diffuse colour, and the game defines no light
+// but the ambient one. So a model with coloured parts that a match draws lit
+// is drawn with a texture that carries those colours (models.tsv, "lit"; the
+// content tests hold that the build paints them there), and no model is
+// drawn unlit with a texture that carries its colours, where its vertices'
+// colours would multiply them once more. Followed through the menu's frames
+// and each map's first frames, as every Draw draws.
+class LitDraws {
+public:
+    explicit LitDraws(const Manifest& manifest) : manifest_(manifest) { Current = this; }
+    ~LitDraws()
+    {
+        Current = nullptr;
+        if (load_) Code_Function_Replace("d3d_model_load", load_);
+        if (draw_) Code_Function_Replace("d3d_model_draw", draw_);
+    }
+    // Before the menu loads the models (each runner loads them afresh).
+    void Follow()
+    {
+        const std::tuple<const char*, BuiltinFunction, BuiltinFunction*> hooks[] = {{"d3d_model_load", Load, &load_},
+                                                                                   {"d3d_model_draw", Draw, &draw_}};
+        for (const auto& [name, hook, original] : hooks) {
+            const char* n = nullptr;
+            int count = 0, flag = 0;
+            BuiltinFunction entry = nullptr;
+            Code_Function_GetInfo(Code_Function_Find(name), &n, &entry, &count, &flag);
+            if (entry != hook) *original = entry;
+            Code_Function_Replace(name, hook);
+        }
+        models_.clear();
+    }
+    bool inMatch = false;
+    std::set<std::string> faults;
+    std::set<std::string> seenLit;  // the models drawn lit with one of their "lit" textures
+
+private:
+    static void Load(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        Current->load_(result, self, other, argc, args);
+        std::string path = Value_StringText(&args[1]);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        for (const ManifestModel& m : Current->manifest_.models)
+            if (path.size() >= m.path.size() && path.compare(path.size() - m.path.size(), m.path.size(), m.path) == 0)
+                Current->models_[int32_t(Value_ToReal(&args[0]))] = &m;
+    }
+    static void Draw(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        Current->draw_(result, self, other, argc, args);
+        Current->Check(int32_t(Value_ToReal(&args[0])), &args[4]);
+    }
+    void Check(int32_t id, RValue* texture)
+    {
+        const auto found = models_.find(id);
+        if (found == models_.end()) return;
+        const ManifestModel& m = *found->second;
+        std::string name = "-";
+        for (int32_t b = 0; Value_Kind(texture) == VALUE_PTR && b < Background_GetCount(); ++b)
+            if (Background_FromIndex(b) && Background_FromIndex(b)->entry == texture->ptr) name = Background_GetName(b);
+        const bool carries = std::count(m.litTextures.begin(), m.litTextures.end(), name) > 0;
+        const bool coloured =
+            std::any_of(m.parts.begin(), m.parts.end(), [](const ModelPart& p) { return p.colour != 0xFFFFFF; });
+        // The deer statue is the deer head in stone: its texture's stone alone.
+        const bool stone = m.path == "PlayerParts/heads/deerHead.d3d" && name == "bg_deerhead_statue";
+        if (GpuState_GetRender(21)) {
+            if (carries) seenLit.insert(m.path);
+            else if (inMatch && coloured && !stone)
+                faults.insert(m.path + " drawn lit with " + name + ", which does not carry its colours");
+        } else if (carries) {
+            faults.insert(m.path + " drawn unlit with " + name + ", which carries its colours");
+        }
+    }
+
+    static inline LitDraws* Current = nullptr;
+    const Manifest& manifest_;
+    std::map<int32_t, const ManifestModel*> models_;
+    BuiltinFunction load_ = nullptr, draw_ = nullptr;
+};
+
+TEST(WorldPictures, ModelsDrawnUnderTheLightAreDrawnWithTexturesThatCarryTheirColours)
+{
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
+    LitDraws draws(manifest);
+    for (int32_t map : {1, 2, 3, 4}) {
+        MatchRunner runner(KW_GAME_DATA);
+        draws.Follow();
+        draws.inMatch = false;
+        MatchRunner::SetDrawing(map == 1);  // the menu's living room, once
+        ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
+        for (int32_t f = 0; f < 60 && map == 1; ++f) runner.Step();
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        draws.inMatch = true;
+        MatchRunner::SetDrawing(true);
+        runner.Run(3, false);
+        MatchRunner::SetDrawing(false);
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    for (const std::string& fault : draws.faults) ADD_FAILURE() << fault;
+    for (const ManifestModel& m : manifest.models)
+        EXPECT_TRUE(m.litTextures.empty() || draws.seenLit.count(m.path)) << m.path << " is never drawn lit";
 }
 
 // Pixels as dark as the room's black, which shows where nothing is drawn.

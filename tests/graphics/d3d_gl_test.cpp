@@ -100,4 +100,52 @@ TEST_F(D3DOnGL, LightingTextureAndFogShadeAModel)
     EXPECT_COLOUR_NEAR(DrawCentre(texture), 0xFF000000u, 2);
 }
 
+// A textured face whose vertices carry a colour of their own, as the coloured
+// parts of the built models do. Unlit, the vertex colour multiplies the
+// texture. Lit, the device keeps its default material sources: the vertex
+// colour is the diffuse colour alone, the ambient light lights the material's
+// own white. Under the ambient light alone the face shows its texture in that
+// light, whatever its vertices' colour; its alpha stays the vertices'.
+TEST_F(D3DOnGL, AVertexColourIsTheDiffuseColourOfALitModelAndNothingMore)
+{
+    // Texture (128, 255, 255); vertex colour (255, 128, 64), an engine colour.
+    std::vector<uint32_t> cyan(16, 0xFF80FFFFu);
+    const int32_t texture = Texture_CreateFromPixels(4, 4, cyan.data(), 64);
+    ASSERT_TRUE(Texture_IsValid(texture));
+    const auto face = [](float alpha) {
+        const int32_t id = Model_Create();
+        Model_PrimitiveBegin(id, 5);
+        const float corners[4][2] = {{-2, -2}, {-2, 2}, {2, -2}, {2, 2}};
+        for (const auto& c : corners)
+            Model_VertexNormalTextureColour(id, c[0], c[1], -1, 0, 0, -1, 0.5f, 0.5f, 0x4080FF, alpha);
+        Model_PrimitiveEnd(id);
+        return id;
+    };
+    const int32_t opaque = face(1.0f), half = face(0.5f);
+    struct Case {
+        const char* what;
+        int32_t model;
+        bool lit;
+        uint32_t ambient, light;  // engine colours; a light of 0 is switched off
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"unlit: texture x vertex colour", opaque, false, 0, 0, 0xFF808040u},
+        {"ambient alone: texture x ambient", opaque, true, 0x606060, 0, 0xFF306060u},
+        {"white ambient: the texture itself", opaque, true, 0xFFFFFF, 0, 0xFF80FFFFu},
+        {"a light onto the face: texture x vertex colour x light", opaque, true, 0, 0x808080, 0xFF404020u},
+        {"ambient alone, half the vertices' alpha over black", half, true, 0x606060, 0, 0xBF183030u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model = c.model;
+        Light_DefineAmbient(c.ambient);
+        Light_DefineDirection(0, 0, 0, 1, c.light);
+        Light_Enable(0, c.light != 0);
+        D3D_SetLighting(c.lit);
+        EXPECT_COLOUR_NEAR(DrawCentre(texture), c.expected, 3);
+    }
+    Light_Enable(0, false);
+}
+
 }  // namespace

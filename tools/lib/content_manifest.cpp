@@ -379,6 +379,54 @@ uint32_t Fnv(const std::string& text)
     return hash;
 }
 
+// The colour cells of the textures that models are drawn with under the
+// game's light: each texture carries the colours of the coloured parts of
+// every model drawn with it, in the order of the models and of their parts,
+// and a model drawn with several finds each colour in the same cell in all.
+bool GiveColourCells(Manifest* manifest, std::string* error)
+{
+    std::map<std::string, ManifestBackground*> byName;
+    for (ManifestBackground& b : manifest->backgrounds) byName[b.name] = &b;
+    const auto colours = [](const ManifestModel& m) {
+        std::vector<uint32_t> out;
+        for (const ModelPart& part : m.parts)
+            if (part.colour != 0xFFFFFF && std::find(out.begin(), out.end(), part.colour) == out.end())
+                out.push_back(part.colour);
+        return out;
+    };
+    for (const ManifestModel& m : manifest->models)
+        for (const std::string& name : m.litTextures) {
+            const auto found = byName.find(name);
+            if (found == byName.end() || !found->second->coloured || found->second->plain) {
+                *error = "models.tsv: " + m.path + " is lit with \"" + name + "\", which is no woven background";
+                return false;
+            }
+            std::vector<uint32_t>& cells = found->second->cells;
+            for (uint32_t c : colours(m))
+                if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
+            if (cells.size() > size_t(ModelCellCount)) {
+                *error = "models.tsv: " + name + " would carry more than " + std::to_string(ModelCellCount) +
+                         " colour cells";
+                return false;
+            }
+        }
+    for (ManifestModel& m : manifest->models) {
+        if (m.litTextures.empty()) continue;
+        m.cells = byName[m.litTextures[0]]->cells;
+        for (const std::string& name : m.litTextures)
+            for (uint32_t c : colours(m)) {
+                const std::vector<uint32_t>& cells = byName[name]->cells;
+                if (std::find(cells.begin(), cells.end(), c) - cells.begin() !=
+                    std::find(m.cells.begin(), m.cells.end(), c) - m.cells.begin()) {
+                    *error = "models.tsv: " + m.path + " finds its colours in other cells of " + name + " than of " +
+                             m.litTextures[0];
+                    return false;
+                }
+            }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ManifestTable_Parse(const std::string& text, ManifestTable* table, std::string* error)
@@ -559,12 +607,16 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
         }
         if (m.path.empty() || m.path[0] == '/' || m.path.find("..") != std::string::npos)
             r.Fail("the path must stay inside the build folder");
+        if (models.Column("lit") >= 0)
+            if (const std::string lit = r.Name("lit"); !lit.empty()) m.litTextures = Split(lit, ',');
+        if (!m.litTextures.empty() && m.parts.empty()) r.Fail("only a model of parts has colours for cells");
         if (!r.error.empty()) {
             *error = r.error;
             return false;
         }
         manifest->models.push_back(std::move(m));
     }
+    if (!GiveColourCells(manifest, error)) return false;
     if (!LoadRooms(folder, manifest, error)) return false;
     ManifestTable codes;
     if (!ReadTable(folder, "creation_codes.tsv", &codes, error)) return false;
@@ -611,7 +663,7 @@ std::string Manifest_ModelText(const ManifestModel& model)
         // The players and what they hold fill the character pages.
         const bool close = model.path.rfind("PlayerParts/", 0) == 0 || model.path.rfind("Weapons/", 0) == 0;
         return ModelParts_Text(model.parts, model.x, model.y, model.z, close ? ModelView::Close : ModelView::Match,
-                               model.turn);
+                               model.turn, model.cells);
     }
     // Model command kinds of the shapes, and their last two values (closed
     // and steps for the round ones).
@@ -826,7 +878,7 @@ bool Manifest_BuildArchive(const Manifest& manifest, const ManifestBuildOptions&
         const int32_t w = trimmed ? b.stored[2] : b.width, h = trimmed ? b.stored[3] : b.height;
         ImageDescription image;
         if (b.coloured)
-            image = b.plain ? ContentPictures_Plain(b.colour, w, h) : ContentPictures_Texture(b.colour, w, h);
+            image = b.plain ? ContentPictures_Plain(b.colour, w, h) : ContentPictures_Texture(b.colour, w, h, b.cells);
         else if (!ContentPictures_Sprite(text, b.name, w, h, 0, &image))
             image = Manifest_PlaceholderImage(b.name, w, h);
         BackgroundDescription d{b.name, {}};

@@ -60,6 +60,10 @@ struct ManifestBackground {
     // the image; width 0 keeps the whole image.
     int32_t stored[4] = {0, 0, 0, 0};
     bool alone = false;     // the whole image on a page of its own (a texture drawn repeated)
+    // The colour cells it carries for the models drawn with it under the
+    // game's light (ModelCell_Centre): their coloured parts' colours, in the
+    // order of models.tsv and of their parts.
+    std::vector<uint32_t> cells = {};
 };
 
 struct ManifestSound {
@@ -89,6 +93,11 @@ struct ManifestModel {
     std::string form = {};                    // parts from model_parts.tsv; empty: the one shape
     std::vector<ModelPart> parts = {};
     float turn = 0;                           // degrees the form is turned ("form@45"), as ModelParts_Text turns
+    // The backgrounds the game draws it with under its light, and the colour
+    // cells they carry (those of the first; the others hold its colours in
+    // the same cells).
+    std::vector<std::string> litTextures = {};
+    std::vector<uint32_t> cells = {};
 };
 
 struct ManifestPlacement {

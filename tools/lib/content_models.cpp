@@ -133,8 +133,9 @@ bool HiddenIn(const Face& f, const Solid& s, float slack, bool later)
 
 class MeshWriter {
 public:
-    MeshWriter(float sx, float sy, float sz, ModelView view, float turn)
-        : detail(DetailOf(view)), size{{sx, sy, sz}}, turnCos(std::cos(turn * Pi / 180)), turnSin(std::sin(turn * Pi / 180))
+    MeshWriter(float sx, float sy, float sz, ModelView view, float turn, const std::vector<uint32_t>& cells)
+        : detail(DetailOf(view)), size{{sx, sy, sz}}, turnCos(std::cos(turn * Pi / 180)),
+          turnSin(std::sin(turn * Pi / 180)), cells(cells)
     {
     }
 
@@ -227,9 +228,15 @@ private:
         // Texture coordinates stay within 0..1: the game draws models with a
         // texture page entry, and a coordinate beyond it reads the page's
         // neighbouring pictures or its see-through gaps (a torso hanging below
-        // its origin vanished under the alpha test).
-        Number(lines, Inside(0.5f + (v.p[0] / size[0] + v.p[1] / size[1]) / 4));
-        Number(lines, Inside(0.5f + v.p[2] / size[2] * Up / 4));
+        // its origin vanished under the alpha test). A part whose colour has a
+        // cell takes the cell's middle; the others keep off the cells.
+        float tu = Inside(0.5f + (v.p[0] / size[0] + v.p[1] / size[1]) / 4);
+        float tv = Inside(0.5f + v.p[2] / size[2] * Up / 4);
+        const auto cell = drawColoured ? cells.end() : std::find(cells.begin(), cells.end(), colour);
+        if (cell != cells.end()) ModelCell_Centre(int(cell - cells.begin()), &tu, &tv);
+        else if (!cells.empty()) tv = std::max(tv, ModelCellClear);
+        Number(lines, tu);
+        Number(lines, tv);
         if (drawColoured) {
             lines << "\r\n";
         } else {
@@ -254,6 +261,7 @@ private:
 
     Vec size;
     float turnCos, turnSin;
+    const std::vector<uint32_t>& cells;
     std::vector<PartMesh> parts;
     uint32_t colour = 0xFFFFFF;
     std::ostringstream lines;
@@ -495,9 +503,16 @@ bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* e
     return true;
 }
 
-std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz, ModelView view, float turn)
+void ModelCell_Centre(int k, float* u, float* v)
 {
-    MeshWriter w(sx > 0 ? sx : 1, sy > 0 ? sy : 1, sz > 0 ? sz : 1, view, turn);
+    *u = (float(k) + 0.5f) / float(ModelCellCount);
+    *v = ModelCellBand / 2;
+}
+
+std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz, ModelView view,
+                            float turn, const std::vector<uint32_t>& cells)
+{
+    MeshWriter w(sx > 0 ? sx : 1, sy > 0 ? sy : 1, sz > 0 ? sz : 1, view, turn, cells);
     for (const ModelPart& part : parts) {
         Vec a, b;
         Corners(part, sx, sy, sz, &a, &b);

@@ -27,6 +27,23 @@ bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* e
 // Whether a shape name is one the parts may use.
 bool ModelPart_KnownShape(const std::string& shape);
 
+// Colour cells. Under the game's light a vertex takes its colour from the
+// texture and the light alone: the device's default material sources make a
+// vertex colour the diffuse colour only, and the game defines no light but the
+// ambient one. A texture the game draws a model with under its light therefore
+// carries the colours of the model's coloured parts in cells, patches along its
+// top edge, and each such part takes its texture position at the middle of its
+// colour's cell. Cell k of ModelCellCount spans u from k / ModelCellCount to
+// (k + 1) / ModelCellCount and v from 0 to ModelCellBand.
+constexpr int ModelCellCount = 8;
+constexpr float ModelCellBand = 3.0f / 16.0f;
+// Below this v no uncoloured part of a model with cells takes its texture
+// positions: the band and a margin that filtering never crosses.
+constexpr float ModelCellClear = 0.25f;
+
+// The texture position of the middle of cell k.
+void ModelCell_Centre(int k, float* u, float* v);
+
 // Where a model is seen largest, which sets how finely its round parts are
 // drawn: in a match, or close up on the menus' pages (the players and what
 // they hold).
@@ -40,5 +57,10 @@ enum class ModelView { Match, Close };
 // the whole model about its upright axis by that many degrees, counter-
 // clockwise on the room's map (whose y runs south), as the game's angles run:
 // a form laid along the axes stands at a slant (a bridge at 45 degrees).
+// `cells` are the colour cells of the textures the model is drawn with under
+// the game's light: a part whose colour is cell k takes the middle of cell k
+// as its texture position, and keeps its colour on its vertices for the
+// drawings without light.
 std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz,
-                            ModelView view = ModelView::Match, float turn = 0);
+                            ModelView view = ModelView::Match, float turn = 0,
+                            const std::vector<uint32_t>& cells = {});

@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include "tools/lib/content_models.h"
+
 // ---- PictureCanvas --------------------------------------------------------------
 
 namespace {
@@ -1966,7 +1968,8 @@ const char* ContentPictures_SuperpowerTitle(int32_t frame) { return FrameName(Su
 
 const char* ContentPictures_AchievementTitle(int32_t poster) { return FrameName(PosterTitles, poster); }
 
-ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height)
+ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height,
+                                         const std::vector<uint32_t>& cells)
 {
     // The colour with a faint weave, so surfaces show their shape under light.
     PictureCanvas canvas(width, height, 0xFF000000u | colour);
@@ -1974,6 +1977,19 @@ ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t
     for (int32_t y = 0; y < canvas.Height(); ++y)
         for (int32_t x = 0; x < canvas.Width(); ++x)
             if ((x / 8 + y / 8) % 2) canvas.Blend(x, y, shade, 0.12);
+    // Each cell plain, in the colour a part of that colour shows unlit: the
+    // part's colour times the texture's.
+    const int32_t rows = int32_t(std::ceil(ModelCellBand * float(canvas.Height())));
+    for (size_t k = 0; k < cells.size() && k < size_t(ModelCellCount); ++k) {
+        uint32_t product = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            product |= (((colour >> shift & 0xFF) * (cells[k] >> shift & 0xFF) + 127) / 255) << shift;
+        const int32_t x0 = int32_t(k) * canvas.Width() / ModelCellCount;
+        const int32_t x1 = (int32_t(k) + 1) * canvas.Width() / ModelCellCount;
+        for (int32_t y = 0; y < rows; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                canvas.image.pixels[size_t(y) * size_t(canvas.Width()) + size_t(x)] = product;
+    }
     return std::move(canvas.image);
 }
 

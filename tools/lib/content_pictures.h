@@ -66,7 +66,10 @@ const char* ContentPictures_SuperpowerTitle(int32_t frame);
 // The achievement title poster n (bg_poster<n>) carries; empty past the last.
 const char* ContentPictures_AchievementTitle(int32_t poster);
 
-// A model's texture: the colour the manifest gives it, with a faint weave.
-ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height);
+// A model's texture: the colour the manifest gives it, with a faint weave; and
+// the colour cells of the models drawn with it under the game's light
+// (ModelCell_Centre), cell k in the texture's colour times cells[k].
+ImageDescription ContentPictures_Texture(uint32_t colour, int32_t width, int32_t height,
+                                         const std::vector<uint32_t>& cells = {});
 // One opaque colour over the whole image, edge to edge.
 ImageDescription ContentPictures_Plain(uint32_t colour, int32_t width, int32_t height);
