@@ -17,7 +17,9 @@ void Json_EncodeMap(int32_t mapId, char** text);
 // gets the object's members added and answers -1.
 int32_t Json_DecodeToMap(const char* text, int32_t mapId);
 
-// One value as a new JSON value (null for what JSON cannot hold).
+// One value as a new JSON value (null for what JSON cannot hold). A map or
+// list met again inside itself becomes null, an array met again inside
+// itself an empty array. Nesting of any depth is converted.
 json_object* Json_FromValue(const RValue* value);
 // One JSON value (not an object or array) as a script value: booleans and
 // numbers as reals, strings as strings, null as undefined.

@@ -552,8 +552,9 @@ TEST(Figures, InvisibleWallsStandWhereSomethingIsDrawn)
             for (const Shape& s : body)
                 for (const Point& p : s.Outline()) {
                     // Within another wall or against its side (walls laid side by side).
-                    const bool within = std::any_of(walls.begin(), walls.end(), [&](const auto& other) {
-                        return other.first != wall && OutsideOf(other.second, p) < 0.5;
+                    // clang lets a lambda capture no structured binding: the wall by name.
+                    const bool within = std::any_of(walls.begin(), walls.end(), [&, self = wall](const auto& other) {
+                        return other.first != self && OutsideOf(other.second, p) < 0.5;
                     });
                     if (within || !InTheField(p)) continue;
                     if (const double d = cells.Nearest(p, 40); d > most) most = d, worst = p;

@@ -8,6 +8,8 @@
 
 #include "engine/base/console.h"
 #include "engine/input/io_state.h"
+#include "engine/services/async_requests.h"
+#include "engine/services/async_save_load.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/step_dispatch.h"
@@ -48,6 +50,9 @@ protected:
         AsyncLoadMap = -1;
         // The reset alarm's room_goto: the suite's later tests run events.
         PendingRoomCode = -1;
+        // A new game's save left queued must not write into a later test's save area.
+        AsyncRequest_ForgetAll();
+        AsyncSaveLoad_Reset();
     }
 
     static std::vector<CInstance*> Instances(int32_t object)

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
+#include <json-c/json.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <string>
 #include <vector>
 
 #include "engine/base/out_of_memory.h"
+#include "engine/services/ds_json.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_table.h"
 #include "engine/services/file_builtins.h"
@@ -78,6 +81,161 @@ TEST(JsonBuiltins, EncodesMapsWithNestedContainersInJsonCsForm)
     DsMap_Destroy(empty);
 }
 
+// A new reference to a value, for an argument that the call releases.
+RValue Ref(const RValue& v)
+{
+    RValue copy;
+    Value_CopyReference(&copy, &v);
+    return copy;
+}
+
+// json_encode writes what json-c's printer writes of the same JSON values,
+// but for the form feed, written like the other control bytes without an
+// escape of their own.
+TEST(JsonBuiltins, EncodeWritesWhatJsonCsPrinterWrites)
+{
+    const double map = CallReal("ds_map_create", {R(1)});  // one bucket: insertion order
+    std::string bytes;
+    for (int c = 1; c < 256; ++c)
+        if (c != '\f') bytes += char(c);
+    Call("ds_map_add", {R(map), Str(bytes.c_str()), Str(bytes.c_str())});
+    const double reals[] = {0, -0.5, 3, 1e300, -1e-7, 1.0 / 0.0, -1.0 / 0.0, 0.0 / 0.0};
+    for (double r : reals) Call("ds_map_add", {R(map), Str(std::to_string(r).c_str()), R(r)});
+    Call("ds_map_add", {R(map), R(7.9), Str("first")});
+    Call("ds_map_add", {R(map), R(7.2), Str("replaces first")});
+    MapPut(int32_t(map), "int32", Value_Int32(-12));
+    MapPut(int32_t(map), "int64", Value_Int64(0x100000005LL));
+    MapPut(int32_t(map), "bool", Value_Bool(true));
+    MapPut(int32_t(map), "undefined", Value_Undefined());
+    MapPut(int32_t(map), "missing", Marked(99999, KIND_TAG_MAP));
+    Held rows;
+    for (int32_t i : {0, 1, ArrayIndex_Make(1, 0), ArrayIndex_Make(3, 2)}) {
+        RValue v = R(i);
+        Value_ArraySet(&rows.v, &v, i);
+    }
+    Call("ds_map_add", {R(map), Str("rows"), Ref(rows.v)});
+    const double list = CallReal("ds_list_create"), inner = CallReal("ds_map_create");
+    Call("ds_list_add", {R(list), R(1), Str("two")});
+    Call("ds_map_add", {R(inner), Str("in"), Str("side")});
+    Call("ds_list_add", {R(list), R(inner)});
+    Call("ds_list_mark_as_map", {R(list), R(2)});
+    Call("ds_list_add", {R(list), R(CallReal("ds_list_create"))});
+    Call("ds_list_mark_as_list", {R(list), R(3)});
+    Call("ds_map_add_list", {R(map), Str("list"), R(list)});
+    Call("ds_map_add_map", {R(map), Str("empty"), R(CallReal("ds_map_create"))});
+
+    RValue whole = Marked(int32_t(map), KIND_TAG_MAP);
+    json_object* tree = Json_FromValue(&whole);
+    const std::string printed = json_object_to_json_string_ext(tree, JSON_C_TO_STRING_SPACED);
+    json_object_put(tree);
+    EXPECT_EQ(JsonCall("json_encode", {R(map)}).Text(), printed);
+    Call("ds_map_destroy", {R(map)});
+
+    const double feed = CallReal("ds_map_create");
+    Call("ds_map_add", {R(feed), Str("\f"), Str("a\fb")});
+    EXPECT_EQ(JsonCall("json_encode", {R(feed)}).Text(), "{ \"\\u000c\": \"a\\u000cb\" }");
+    Call("ds_map_destroy", {R(feed)});
+}
+
+// What json_encode writes of a map a script built. Each row runs in a child
+// that an alarm ends, and the map is left there: its nested containers may
+// hold each other, or be nested deeper than their destruction can go.
+struct EncodeRow {
+    const char* what;
+    int32_t (*build)(std::string* expected);
+};
+
+int32_t MapOfArray(const Held& a)
+{
+    const int32_t map = int32_t(CallReal("ds_map_create"));
+    Call("ds_map_add", {R(map), Str("a"), Ref(a.v)});
+    return map;
+}
+
+const EncodeRow kEncodeRows[] = {
+    // Where an array meets itself on the way down it is cut off: written empty.
+    {"a[1] = a",
+     [](std::string* expected) {
+         Held a;
+         RValue one = R(1);
+         Value_ArraySet(&a.v, &one, 0);
+         Value_ArraySet(&a.v, &a.v, 1);
+         *expected = "{ \"a\": [ 1.000000, [ ] ] }";
+         return MapOfArray(a);
+     }},
+    {"a[0] = b, b[1] = a",
+     [](std::string* expected) {
+         Held a, b;
+         RValue one = R(1);
+         Value_ArraySet(&b.v, &one, 0);
+         Value_ArraySet(&a.v, &b.v, 0);
+         Value_ArraySet(&b.v, &a.v, 1);
+         *expected = "{ \"a\": [ [ 1.000000, [ ] ] ] }";
+         return MapOfArray(a);
+     }},
+    // The same array side by side is no loop: written whole each time.
+    {"a = [b, b]",
+     [](std::string* expected) {
+         Held a, b;
+         RValue one = R(1);
+         Value_ArraySet(&b.v, &one, 0);
+         Value_ArraySet(&a.v, &b.v, 0);
+         Value_ArraySet(&a.v, &b.v, 1);
+         *expected = "{ \"a\": [ [ 1.000000 ], [ 1.000000 ] ] }";
+         return MapOfArray(a);
+     }},
+    {"arrays 100000 deep",
+     [](std::string* expected) {
+         const int depth = 100000;
+         Held a;
+         RValue zero = R(0);
+         Value_ArraySet(&a.v, &zero, 0);
+         for (int level = 1; level < depth; ++level) {
+             Held outer;
+             Value_ArraySet(&outer.v, &a.v, 0);
+             Value_Assign(&a.v, &outer.v);
+         }
+         std::string open, close;
+         for (int level = 0; level < depth; ++level) open += "[ ", close += " ]";
+         *expected = "{ \"a\": " + open + "0.000000" + close + " }";
+         return MapOfArray(a);
+     }},
+    {"maps and lists 100000 deep",
+     [](std::string* expected) {
+         const int pairs = 50000;
+         double map = CallReal("ds_map_create", {R(1)});
+         Call("ds_map_add", {R(map), Str("k"), R(1)});
+         for (int level = 0; level < pairs; ++level) {
+             const double list = CallReal("ds_list_create"), outer = CallReal("ds_map_create", {R(1)});
+             Call("ds_list_add", {R(list), R(map)});
+             Call("ds_list_mark_as_map", {R(list), R(0)});
+             Call("ds_map_add_list", {R(outer), Str("k"), R(list)});
+             map = outer;
+         }
+         std::string open, close;
+         for (int level = 0; level < pairs; ++level) open += "{ \"k\": [ ", close += " ] }";
+         *expected = open + "{ \"k\": 1.000000 }" + close;
+         return int32_t(map);
+     }},
+};
+
+TEST(JsonBuiltins, EncodeEndsOnArraysHoldingThemselvesAndNestingOfAnyDepth)
+{
+    for (const EncodeRow& row : kEncodeRows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EXIT(
+            {
+                alarm(120);
+                std::string expected;
+                const int32_t map = row.build(&expected);
+                const std::string text = JsonCall("json_encode", {R(map)}).Text();
+                if (text != expected) std::fprintf(stderr, "wrote %.300s\n", text.c_str());
+                std::_Exit(text == expected ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST(JsonBuiltins, DecodeWrapsWhatIsNotAnObject)
 {
     struct Case {
@@ -136,16 +294,23 @@ TEST(JsonBuiltins, DecodeRoundTripsNestedValues)
     DsMap_Destroy(id);
     DsMap_Destroy(again);
 
-    // Deep nesting within the parser's limit decodes; beyond it the text is kept as a string.
-    std::string nested(30, '[');
-    nested += std::string(30, ']');
-    const int32_t shallow = Decode(Str(nested.c_str()));
-    EXPECT_EQ(MapAt(shallow, "default")->kind, KIND_TAG_LIST);
-    DsMap_Destroy(shallow);
-    std::string tooDeep(5000, '[');
-    tooDeep += std::string(5000, ']');
-    const int32_t kept = Decode(Str(tooDeep.c_str()));
-    if (kept >= 0) DsMap_Destroy(kept);
+    // json-c parses 32 levels: arrays 31 deep under "default" are lists 31 deep;
+    // deeper text fails both wraps (the first wrap's quotes end the second's string).
+    for (int depth : {31, 32, 5000}) {
+        const int32_t id = Decode(Str((std::string(depth, '[') + std::string(depth, ']')).c_str()));
+        if (depth > 31) {
+            EXPECT_EQ(id, -1) << depth;
+            continue;
+        }
+        const RValue* level = MapAt(id, "default");
+        for (int i = 0; i < depth; ++i) {
+            ASSERT_EQ(level->kind, KIND_TAG_LIST) << i;
+            CDS_List* list = DS_Lists.Get(int32_t(level->real));
+            ASSERT_EQ(list->Size(), i + 1 < depth ? 1 : 0) << i;
+            level = list->Get(0);
+        }
+        DsMap_Destroy(id);
+    }
 }
 
 class CsvZipTest : public SaveAreaTest {};
