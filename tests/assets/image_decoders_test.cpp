@@ -27,7 +27,7 @@ ImageDescription Solid(int32_t w, int32_t h, uint32_t argb)
     return ImageDescription{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), argb)};
 }
 
-std::vector<uint8_t> GreyJpeg(int32_t w, int32_t h, uint8_t grey)
+std::vector<uint8_t> GreyJpeg(int32_t w, int32_t h, uint8_t grey, bool arithmetic = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -42,6 +42,7 @@ std::vector<uint8_t> GreyJpeg(int32_t w, int32_t h, uint8_t grey)
     info.in_color_space = JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    info.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(size_t(w), grey);
     while (info.next_scanline < info.image_height) {
@@ -410,6 +411,32 @@ TEST_F(ImageDecoders, ASmallFileClaimingAHugePictureIsRefusedWithAMessage)
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
         EXPECT_EQ(pixels[size_t(w) * size_t(h) - 1], c.first);
+        MemoryManager_FreeBlock(pixels);
+    }
+}
+
+// Arithmetic coding packs a uniform picture far tighter than Huffman coding:
+// 2048 x 2048 or 4096 x 1024 in about 130 bytes, a valid file that the
+// decoders' proportion check must not take for one claiming a huge picture.
+TEST_F(ImageDecoders, ArithmeticCodedJpegsOfAnySizeDecode)
+{
+    GTEST_SKIP() << "known difference: the JPEG proportion check (1024 pixels a byte) refuses valid arithmetic-coded files";
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+        int32_t w, h;
+    } rows[] = {
+        {"2048 x 2048", GreyJpeg(2048, 2048, 0x40, true), 2048, 2048},
+        {"4096 x 1024", GreyJpeg(4096, 1024, 0x40, true), 4096, 1024},
+    };
+    for (const auto& c : rows) {
+        SCOPED_TRACE(c.what);
+        int32_t w = 0, h = 0;
+        uint32_t* pixels = Image_DecodeMemory(c.file.data(), int32_t(c.file.size()), &w, &h);
+        ASSERT_NE(pixels, nullptr) << c.file.size() << " bytes";
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        EXPECT_EQ(pixels[size_t(w) * size_t(h) - 1], 0xFF404040u);
         MemoryManager_FreeBlock(pixels);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/base/memory_manager.h"
 #include "engine/builtins/string_builtins.h"
+#include "engine/services/ds_builtins.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 
@@ -167,6 +168,31 @@ TEST(TypeBuiltins, ArgumentsSharingAnArray)
         }
         EXPECT_EQ(BlocksInUse(), blocksBefore);
     }
+}
+
+// A caller's own value that holds its array alone and without owner, passed
+// to a built-in that keeps a copy (ds_list_add): the kept copy takes the
+// payload's ownership, as any copy of an ownerless array does, so the caller
+// that then reads and writes its value gets its own copy and the list keeps 7.
+TEST(TypeBuiltins, AKeptCopyOfAnOwnerlessArgumentOwnsIt)
+{
+    GTEST_SKIP() << "known difference: the lent copy stands in as owner, so the kept copy does not take the ownerless payload";
+    Builtins_RegisterGroupsOnce();
+    if (Builtins_IndexOf("ds_list_add") < 0) Function_Data_Structures_Register();
+    const Val list = Call("ds_list_create");
+    Val args[2];
+    args[0] = list;
+    Val seven(7.0), five(5.0);
+    Value_ArraySet(&args[1].v, &seven.v, 0);
+    args[1].v.arr->owner = nullptr;  // its owner has gone; it holds the payload alone
+    Builtins_CallNamed(nullptr, nullptr, "ds_list_add", args, 2);
+    ASSERT_EQ(args[1].v.arr->refCount, 2);
+    EXPECT_NE(args[1].v.arr->owner, nullptr);  // the list's copy
+    Value_ArrayElementRef(&args[1].v, 0);      // b[0] read by compiled code
+    Value_ArraySet(&args[1].v, &five.v, 0);    // b[0] = 5
+    const Val kept = Call("ds_list_find_value", {list, Val(0.0)});
+    EXPECT_EQ(Element(kept, 0).Real(), 7.0);
+    Call("ds_list_destroy", {list});
 }
 
 TEST(ArrayBuiltins, SetGrowsTheSharedPayload)

@@ -537,6 +537,45 @@ TEST_F(PhysicsTest, ABoxSlidesAlongAChainAcrossItsJoinsFromEitherSide)
     }
 }
 
+// A ball resting on a chain just past a join touches the one edge it lies
+// over: the edge before the join gives no contact of its own, so each step
+// reports one manifold of one point, as on a single edge.
+TEST_F(PhysicsTest, ABallJustPastAChainsJoinTouchesOneEdge)
+{
+    GTEST_SKIP() << "known difference: chain edges are evaluated without their neighbours, so the edge before the join adds a second manifold";
+    LoadWorld(60, 10.0f);
+    std::vector<int32_t> points;
+    CInstance* ball = nullptr;
+    ScriptedGame_SetHandler(0, [&](CInstance* self, CInstance*) {
+        if (self == ball) points.push_back(int32_t(Var(self, PHY_COLLISION_POINTS)));
+    });
+    const struct {
+        const char* what;
+        std::vector<double> xs;  // the chain's points along y 100
+        double ballX;
+    } rows[] = {
+        {"a single edge", {0, 200}, 100.2},
+        {"just past the join at 100", {0, 100, 200}, 100.2},
+        {"points right to left", {200, 100, 0}, 100.2},
+        {"just short of the join", {0, 100, 200}, 99.8},
+    };
+    float band = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CInstance* floor = Place(WALL, 0, band);
+        const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        CallOn(nullptr, "physics_fixture_set_chain_shape", {f, 0});
+        for (double x : row.xs) CallOn(nullptr, "physics_fixture_add_point", {f, x, 100});
+        ASSERT_EQ(CallOn(floor, "physics_fixture_bind", {f, -1}).Real(), 0);
+        ball = Body(BALL, float(row.ballX), band + 95, Fixture("circle", 5, 1));
+        for (int k = 0; k < 20; ++k) World()->Step(60, false);  // at rest on the line
+        points.clear();
+        World()->Step(60, false);
+        EXPECT_EQ(points, std::vector<int32_t>{1});
+        band += 400;
+    }
+}
+
 // Bodies bound while the world steps (balls dropping onto walls, ghosts
 // among them, a second wall later) are refiltered only when a category or
 // mask changes; every touching pair still gets its two events in each step

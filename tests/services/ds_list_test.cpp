@@ -294,3 +294,30 @@ TEST(DsList, NestedDestructionSurvivesCyclesOfMarks)
 }
 
 }  // namespace
+
+// A slot that owns an array keeps owning it when the list grows and its
+// slots move, as an array element does when its row moves: ownership follows
+// the value, not wherever the allocator put it.
+TEST(DsList, ASlotOwningAnArrayKeepsItWhenTheListGrows)
+{
+    GTEST_SKIP() << "known difference: growing a container's slots does not re-point the owner of a moved slot's array";
+    const struct {
+        const char* what;
+        int32_t before;  // values in the list before the one that grows it
+    } rows[] = {{"16 slots to 160", 100}, {"16 slots to thousands", 2000}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CDS_List list;
+        RValue array = Value_Undefined(), one = Value_Real(1);
+        Value_ArraySet(&array, &one, 0);
+        array.arr->owner = nullptr;  // its owner has gone: the slot's copy takes it
+        list.Add(&array);
+        RValueArray* payload = array.arr;
+        ASSERT_EQ(payload->owner, list.Get(0));
+        const RValue* before = list.Get(0);
+        for (int32_t i = 0; i < row.before; ++i) list.Add(&one);
+        ASSERT_NE(list.Get(0), before);  // the slots moved
+        EXPECT_EQ(payload->owner, list.Get(0));
+        Value_Clear(&array);
+    }
+}
