@@ -562,6 +562,42 @@ TEST(Figures, BigFiguresMeetTheirBodiesWithinAFewUnits)
     }
 }
 
+// A figure that has no body is walked through: where players walk (in the
+// field) it is drawn no higher than what a foot steps over, or not at all.
+TEST(Figures, FiguresWithoutABodyStandOutOfPlayersWay)
+{
+    GTEST_SKIP() << "the camp's two parked cars and the rocks without a body stand in the field, walked through";
+    constexpr double Step = 12;  // a sleeping bag, a sandbox's rim
+    const struct {
+        int32_t map, id;
+        const char* what;
+    } rows[] = {
+        {2, 100472, "a car of the camp's without a body (170 x 85 x 57 drawn at (1350, 300))"},
+        {2, 100473, "the other (at (1550, 300))"},
+        {1, 100362, "a suburb's rock without a body (at (1320, 2440), 40 high)"},
+        {2, 100477, "the camp's rock without a body (at (1400, 1650))"},
+        {3, 100670, "a schoolyard's rock without a body (at (120, 2100))"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = row.map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.Run(2, false);
+        CatchSolids(std::make_index_sequence<std::size(Solids)>());
+        CInstance* figure = InstanceId_Lookup(row.id);
+        ASSERT_NE(figure, nullptr);
+        ASSERT_TRUE(BodyOf(figure).empty());
+        double top = 0;
+        for (const Triangle3& t : DrawnBy(figure))
+            for (const Corner3& k : t.c)
+                if (InTheField(Point{k.x, k.y})) top = std::max(top, std::min(k.z, Shoulders));
+        EXPECT_LE(top, Step) << Named(figure) << " is drawn up to " << top << " where players walk";
+    }
+}
+
 // Where an invisible wall stops a player, something is drawn: its sides in
 // the field, where they are not within another wall, lie a few units from
 // what the room draws there between the ground and a player's shoulders
