@@ -598,6 +598,31 @@ TEST(Figures, FiguresWithoutABodyStandOutOfPlayersWay)
     }
 }
 
+// The stop sign reads as a sign from the match camera, which looks north-east
+// (the turn 45 of its view): its face, above a player's shoulders, spreads
+// across the camera's view, not along it.
+TEST(Figures, TheStopSignFacesTheMatchCamera)
+{
+    GTEST_SKIP() << "the stop sign is drawn edge-on to the match camera: a red stick";
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+    runner.Run(2, false);
+    CatchSolids(std::make_index_sequence<std::size(Solids)>());
+    CInstance* sign = MatchRunner::Find(Obj::obj_stopsign);
+    ASSERT_NE(sign, nullptr);
+    double across[2] = {1e30, -1e30}, along[2] = {1e30, -1e30};
+    for (const Triangle3& t : DrawnBy(sign))
+        for (const Corner3& k : t.c) {
+            if (k.z <= Shoulders) continue;
+            const double a = (k.x + k.y) / std::sqrt(2.0), b = (k.x - k.y) / std::sqrt(2.0);
+            across[0] = std::min(across[0], a), across[1] = std::max(across[1], a);
+            along[0] = std::min(along[0], b), along[1] = std::max(along[1], b);
+        }
+    EXPECT_GE(across[1] - across[0], along[1] - along[0]) << Named(sign) << " shows its edge to the camera";
+}
+
 // Where an invisible wall stops a player, something is drawn: its sides in
 // the field, where they are not within another wall, lie a few units from
 // what the room draws there between the ground and a player's shoulders
