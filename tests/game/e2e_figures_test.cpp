@@ -299,8 +299,10 @@ private:
 bool InTheField(Point p) { return p.x > 0 && p.y > 0 && p.x < ActiveRoom->width && p.y < ActiveRoom->height; }
 
 // Checks one figure both ways; the messages name it and where it misses.
+// With `close`, the slack is a few units and what a many-sided round part
+// misses of its circle (under a fiftieth of the span), not a tenth of the span.
 void ExpectDrawnAsItsBody(const std::string& what, const std::vector<Triangle3>& drawn, const Body& body,
-                          double allowance = 0)
+                          double allowance = 0, bool close = false)
 {
     SCOPED_TRACE(what);
     ASSERT_FALSE(body.empty());
@@ -311,7 +313,7 @@ void ExpectDrawnAsItsBody(const std::string& what, const std::vector<Triangle3>&
             high[0] = std::max(high[0], p.x), high[1] = std::max(high[1], p.y);
         }
     const double span = std::max(high[0] - low[0], high[1] - low[1]);
-    const double slack = std::max(Few, 0.1 * span) + allowance;
+    const double slack = (close ? Few + 0.02 * span : std::max(Few, 0.1 * span)) + allowance;
     const std::vector<Sample> points = LegHigh(drawn);
     ASSERT_FALSE(points.empty()) << "nothing drawn at a player's height";
     Point worst{};
@@ -512,6 +514,113 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
             runner.Step();
         }
     }
+}
+
+// A tenth of a big body's span is tens of units: the figures below miss
+// their bodies by more than a few units where a player meets them, within
+// that tenth. Each is checked as drawn over its body in the room it stands
+// in (or, the stomping foot, made alone in the void's open field and landed).
+TEST(Figures, BigFiguresMeetTheirBodiesWithinAFewUnits)
+{
+    GTEST_SKIP() << "the stomping foot's toes stand 13 beyond its box; the big rocks' bodies reach 13 to 15 past them";
+    const struct {
+        int32_t map, object, id;  // id 0: made alone
+        const char* what;
+    } rows[] = {
+        {4, Obj::obj_footstomp, 0, "the stomping foot: its toes reach 0.06 of its length past its 220 x 110 box"},
+        {1, Obj::obj_rock_big, 100380, "a suburb's big rock at the west edge, placed 8 x 5 at 270"},
+        {1, Obj::obj_rock_big, 100381, "a suburb's big rock at the west edge, placed 8 x 5 at 260"},
+        {2, Obj::obj_rock_big, 100558, "a camp's big rock at the east edge"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = row.map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.Run(2, false);
+        CatchSolids(std::make_index_sequence<std::size(Solids)>());
+        CInstance* figure = row.id ? InstanceId_Lookup(row.id) : nullptr;
+        if (!row.id) {
+            Ctx c(nullptr, nullptr, "test");
+            const int32_t made = CallBuiltin(c, KWL_BUILTIN("instance_create"), {1280, 1280, row.object}).i32();
+            // The foot is solid once it has landed, 80 unpaused steps after
+            // it came (a choice screen the match opens meanwhile is put away).
+            for (int32_t step = 0; step < 120; ++step) {
+                figure = InstanceId_Lookup(made);
+                if (!figure || !BodyOf(figure).empty()) break;
+                for (int32_t screen : {Obj::obj_upgrade_screen, Obj::obj_dream_screen})
+                    for (With w(c, screen); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+                SetGlobal(V::game_pause, 0);
+                runner.Step();
+            }
+        }
+        ASSERT_NE(figure, nullptr);
+        ASSERT_EQ(figure->object->index, row.object);
+        ExpectDrawnAsItsBody(Named(figure), DrawnBy(figure), BodyOf(figure), 0, true);
+    }
+}
+
+// A figure that has no body is walked through: where players walk (in the
+// field) it is drawn no higher than what a foot steps over, or not at all.
+TEST(Figures, FiguresWithoutABodyStandOutOfPlayersWay)
+{
+    GTEST_SKIP() << "the camp's two parked cars and the rocks without a body stand in the field, walked through";
+    constexpr double Step = 12;  // a sleeping bag, a sandbox's rim
+    const struct {
+        int32_t map, id;
+        const char* what;
+    } rows[] = {
+        {2, 100472, "a car of the camp's without a body (170 x 85 x 57 drawn at (1350, 300))"},
+        {2, 100473, "the other (at (1550, 300))"},
+        {1, 100362, "a suburb's rock without a body (at (1320, 2440), 40 high)"},
+        {2, 100477, "the camp's rock without a body (at (1400, 1650))"},
+        {3, 100670, "a schoolyard's rock without a body (at (120, 2100))"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = row.map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.Run(2, false);
+        CatchSolids(std::make_index_sequence<std::size(Solids)>());
+        CInstance* figure = InstanceId_Lookup(row.id);
+        ASSERT_NE(figure, nullptr);
+        ASSERT_TRUE(BodyOf(figure).empty());
+        double top = 0;
+        for (const Triangle3& t : DrawnBy(figure))
+            for (const Corner3& k : t.c)
+                if (InTheField(Point{k.x, k.y})) top = std::max(top, std::min(k.z, Shoulders));
+        EXPECT_LE(top, Step) << Named(figure) << " is drawn up to " << top << " where players walk";
+    }
+}
+
+// The stop sign reads as a sign from the match camera, which looks north-east
+// (the turn 45 of its view): its face, above a player's shoulders, spreads
+// across the camera's view, not along it.
+TEST(Figures, TheStopSignFacesTheMatchCamera)
+{
+    GTEST_SKIP() << "the stop sign is drawn edge-on to the match camera: a red stick";
+    MatchRunner runner(KW_GAME_DATA);
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+    runner.Run(2, false);
+    CatchSolids(std::make_index_sequence<std::size(Solids)>());
+    CInstance* sign = MatchRunner::Find(Obj::obj_stopsign);
+    ASSERT_NE(sign, nullptr);
+    double across[2] = {1e30, -1e30}, along[2] = {1e30, -1e30};
+    for (const Triangle3& t : DrawnBy(sign))
+        for (const Corner3& k : t.c) {
+            if (k.z <= Shoulders) continue;
+            const double a = (k.x + k.y) / std::sqrt(2.0), b = (k.x - k.y) / std::sqrt(2.0);
+            across[0] = std::min(across[0], a), across[1] = std::max(across[1], a);
+            along[0] = std::min(along[0], b), along[1] = std::max(along[1], b);
+        }
+    EXPECT_GE(across[1] - across[0], along[1] - along[0]) << Named(sign) << " shows its edge to the camera";
 }
 
 // Where an invisible wall stops a player, something is drawn: its sides in

@@ -290,6 +290,42 @@ TEST(WindowSettings, AFullScreenWindowKeptInAWindowGoesOnAtItsSize)
     UserResized = false;
 }
 
+// The window is made with its outer rectangle, frame and all, in the middle
+// of the screen: a frame with its title bar on top puts the client area
+// lower than the middle, and a window nearly the screen's height keeps its
+// title bar on the screen.
+TEST(WindowSettings, TheWindowIsMadeWithItsFrameInTheMiddle)
+{
+    GTEST_SKIP() << "the window is made with its client area in the middle, its frame's corner half the title bar too high";
+    struct Case {
+        const char* what;
+        int32_t frameLeft, frameTop, frameRight, frameBottom;
+        int32_t width, height;
+    } cases[] = {
+        {"no frame", 0, 0, 0, 0, 1280, 720},
+        {"a title bar and thin sides", 1, 28, 1, 1, 1280, 720},
+        {"nearly the screen's height", 1, 28, 1, 1, 1863, 1048},
+    };
+    OsWindow* saved = MainWindow;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OS_SetOffscreenWindowFrame(c.frameLeft, c.frameTop, c.frameRight, c.frameBottom);
+        MainWindow = nullptr;
+        Window_Create(c.width, c.height, 0);
+        ASSERT_NE(MainWindow, nullptr);
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        OS_WindowGetClientPosition(MainWindow, &x, &y);
+        OS_WindowGetClientSize(MainWindow, &width, &height);
+        const int32_t outerW = width + c.frameLeft + c.frameRight, outerH = height + c.frameTop + c.frameBottom;
+        EXPECT_EQ(x - c.frameLeft, (1920 - outerW) / 2);
+        EXPECT_EQ(y - c.frameTop, (1080 - outerH) / 2);
+        EXPECT_GE(y - c.frameTop, 0) << "the title bar above the screen";
+        OS_WindowDestroy(MainWindow);
+    }
+    OS_SetOffscreenWindowFrame(0, 0, 0, 0);
+    MainWindow = saved;
+}
+
 TEST(WindowSettings, TheFirstSizeNoticeIsSkippedOnlyWhenItCarriesTheDevicesSize)
 {
     OsWindow* saved = MainWindow;
