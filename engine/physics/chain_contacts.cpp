@@ -2,16 +2,19 @@
 
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include <box2d/box2d.h>
 
 namespace {
 
 // A contact between one edge of a chain (fixture A) and a circle or a
-// polygon (fixture B). Box2D hands chain edges to the colliders one-sided,
-// with the chain's neighbours as ghost vertices, so a body on the side the
-// winding turns away from passed through; here each edge is handed over as a
-// lone two-sided edge instead.
+// polygon (fixture B). Box2D's chain edges are one-sided: a body on the side
+// the winding turns away from passed through. Each edge is handed over
+// facing the body's centre instead (turned round, with its neighbours
+// swapped, when the centre lies behind it), so it holds from both sides and
+// still has its neighbours: a body at a join touches the one edge it lies
+// over, on either side of the chain, as on one long edge.
 template <typename Shape>
 class TwoSidedChainContact final : public b2Contact {
 public:
@@ -25,8 +28,18 @@ public:
         const auto* chain = static_cast<const b2ChainShape*>(m_fixtureA->GetShape());
         b2EdgeShape edge;
         chain->GetChildEdge(&edge, m_indexA);
-        edge.m_oneSided = false;
         const auto* other = static_cast<const Shape*>(m_fixtureB->GetShape());
+        b2Vec2 centre;
+        if constexpr (std::is_same_v<Shape, b2CircleShape>) centre = other->m_p;
+        else centre = other->m_centroid;
+        centre = b2MulT(xfA, b2Mul(xfB, centre));
+        // The front of a one-sided edge is on the right of its direction.
+        const b2Vec2 along = edge.m_vertex2 - edge.m_vertex1;
+        const b2Vec2 right(along.y, -along.x);
+        if (b2Dot(right, centre - edge.m_vertex1) < 0.0f) {
+            std::swap(edge.m_vertex1, edge.m_vertex2);
+            std::swap(edge.m_vertex0, edge.m_vertex3);
+        }
         if constexpr (std::is_same_v<Shape, b2CircleShape>) b2CollideEdgeAndCircle(manifold, &edge, xfA, other, xfB);
         else b2CollideEdgeAndPolygon(manifold, &edge, xfA, other, xfB);
     }

@@ -542,7 +542,6 @@ TEST_F(PhysicsTest, ABoxSlidesAlongAChainAcrossItsJoinsFromEitherSide)
 // reports one manifold of one point, as on a single edge.
 TEST_F(PhysicsTest, ABallJustPastAChainsJoinTouchesOneEdge)
 {
-    GTEST_SKIP() << "known difference: chain edges are evaluated without their neighbours, so the edge before the join adds a second manifold";
     LoadWorld(60, 10.0f);
     std::vector<int32_t> points;
     CInstance* ball = nullptr;
