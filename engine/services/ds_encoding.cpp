@@ -336,23 +336,44 @@ bool Hex_DecodeReal(const char** cursor, double* out)
 
 // ---------------------------------------------------------------- containers
 
-char* CDS_Stack::WriteToString() const
+namespace {
+
+// The stack and the list are written alike: version, count, the items.
+char* WriteCounted(int32_t version, const RValue* items, int32_t count)
 {
     CMemoryStream s;
-    s.WriteInt(DS_VERSION_STACK);
+    s.WriteInt(version);
     s.WriteInt(count);
     for (int32_t i = 0; i < count; ++i) Value_Write(&s, &items[i]);
     return HexText(s);
 }
 
-bool CDS_Stack::ReadFromString(const char* text, bool legacy)
+// Reads a text WriteCounted wrote into new slots (null for none), *n their
+// count; false when the text is not of the kind.
+bool ReadCounted(const char* text, int32_t version, bool legacy, RValue** slots, int32_t* n)
 {
     CMemoryStream s;
     int32_t form;
-    if (!OpenText(&s, text, DS_VERSION_STACK, legacy, &form)) return false;
+    if (!OpenText(&s, text, version, legacy, &form)) return false;
     DsReader r(&s, form);
-    const int32_t n = r.Take(s.ReadInt());
-    AdoptItems(ReadSlots(r, n), n);
+    *n = r.Take(s.ReadInt());
+    *slots = ReadSlots(r, *n);
+    return true;
+}
+
+}  // namespace
+
+char* CDS_Stack::WriteToString() const
+{
+    return WriteCounted(DS_VERSION_STACK, items, count);
+}
+
+bool CDS_Stack::ReadFromString(const char* text, bool legacy)
+{
+    RValue* slots;
+    int32_t n;
+    if (!ReadCounted(text, DS_VERSION_STACK, legacy, &slots, &n)) return false;
+    AdoptItems(slots, n);
     return true;
 }
 
@@ -387,21 +408,15 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy)
 
 char* CDS_List::WriteToString() const
 {
-    CMemoryStream s;
-    s.WriteInt(DS_VERSION_LIST);
-    s.WriteInt(count);
-    for (int32_t i = 0; i < count; ++i) Value_Write(&s, &items[i]);
-    return HexText(s);
+    return WriteCounted(DS_VERSION_LIST, items, count);
 }
 
 bool CDS_List::ReadFromString(const char* text, bool legacy)
 {
-    CMemoryStream s;
-    int32_t form;
-    if (!OpenText(&s, text, DS_VERSION_LIST, legacy, &form)) return false;
-    DsReader r(&s, form);
-    const int32_t n = r.Take(s.ReadInt());
-    AdoptItems(ReadSlots(r, n), n);
+    RValue* slots;
+    int32_t n;
+    if (!ReadCounted(text, DS_VERSION_LIST, legacy, &slots, &n)) return false;
+    AdoptItems(slots, n);
     return true;
 }
 

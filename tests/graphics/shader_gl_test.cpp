@@ -75,18 +75,10 @@ std::vector<std::optional<ShaderDescription>> Shaders()
                                                                  "float4 main(PixelIn p) : COLOR0 { return tex2D(own, p.uv); }\n");
     // Red shows the position input's z, green the world matrix's x translation (over 32).
     s[LOCAL] = ArchiveResources_Shader("sh_local", std::string(PixelIn) + "float4 main(PixelIn p) : COLOR0 { return p.colour; }\n");
-    s[LOCAL]->sources[4] =
-        "float4x4 kw_Matrices[5];\n"
-        "struct VertexIn { float4 position : POSITION; float4 colour : COLOR0; float2 uv : TEXCOORD0; };\n"
-        "struct VertexOut { float4 position : POSITION; float4 colour : COLOR0; float2 uv : TEXCOORD0; };\n"
-        "VertexOut main(VertexIn v)\n"
-        "{\n"
-        "    VertexOut o;\n"
-        "    o.position = mul(v.position, kw_Matrices[4]);\n"
-        "    o.colour = float4(v.position.z, kw_Matrices[2][3].x / 32, 0, 1);\n"
-        "    o.uv = v.uv;\n"
-        "    return o;\n"
-        "}\n";
+    std::string local = ShaderPassVertexText;
+    const std::string passColour = "o.colour = v.colour;";
+    local.replace(local.find(passColour), passColour.size(), "o.colour = float4(v.position.z, kw_Matrices[2][3].x / 32, 0, 1);");
+    s[LOCAL]->sources[4] = local;
     return s;
 }
 

@@ -39,6 +39,7 @@
 #include "tests/support/instance_world.h"
 #include "tests/support/test_game.h"
 #include "tests/support/text_console.h"
+#include "tests/support/kept_values.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(InputBuiltins, TheMouseStaysWhereTheStepTookItWhileMessagesArePumped)
     InstanceWorld world;
     CInstance* self = world.Create(world.AddObject());
     // A 640 x 480 room shown in a window of that size.
-    const int32_t saved[] = {ClientWidth, ClientHeight, BackBufferWidth, BackBufferHeight, LiveMouseX, LiveMouseY};
+    KeptValues kept(ClientWidth, ClientHeight, BackBufferWidth, BackBufferHeight, LiveMouseX, LiveMouseY);
     world.room->width = BackBufferWidth = ClientWidth = 640;
     world.room->height = BackBufferHeight = ClientHeight = 480;
     // As the window and the runner set them up: the window's procedure takes
@@ -208,12 +209,6 @@ TEST_F(InputBuiltins, TheMouseStaysWhereTheStepTookItWhileMessagesArePumped)
     Timing_SetWaitHandler(nullptr);
     Messages_SetWindowProcedure(previous);
     BuiltinVariable_FreeAll();
-    ClientWidth = saved[0];
-    ClientHeight = saved[1];
-    BackBufferWidth = saved[2];
-    BackBufferHeight = saved[3];
-    LiveMouseX = saved[4];
-    LiveMouseY = saved[5];
 }
 
 class ScriptedKeyboard final : public KeyboardBackend {

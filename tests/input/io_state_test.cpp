@@ -14,6 +14,7 @@
 #include "engine/input/io_state.h"
 #include "engine/input/virtual_buttons.h"
 #include "engine/runtime/ibuffer.h"
+#include "tests/support/kept_values.h"
 
 namespace {
 
@@ -204,9 +205,8 @@ TEST(VirtualButtonHits, WindowPointsReachTheGuiThroughItsProjection)
 {
     // A 400 x 200 window and back buffer showing a 200 x 200 application
     // surface letterboxed at x 100 .. 300.
-    const int32_t saved[] = {BackBufferWidth, BackBufferHeight, ClientWidth, ClientHeight, GuiWidth, GuiHeight,
-                             AppSurfaceWidth, AppSurfaceHeight};
-    const bool savedFlags[] = {KeepAspectRatio, AppSurfaceInUse, GuiMaximise};
+    KeptValues kept(BackBufferWidth, BackBufferHeight, ClientWidth, ClientHeight, GuiWidth, GuiHeight, AppSurfaceWidth,
+                    AppSurfaceHeight, KeepAspectRatio, AppSurfaceInUse, GuiMaximise);
     BackBufferWidth = ClientWidth = 400;
     BackBufferHeight = ClientHeight = 200;
     AppSurfaceWidth = AppSurfaceHeight = 200;
@@ -235,17 +235,6 @@ TEST(VirtualButtonHits, WindowPointsReachTheGuiThroughItsProjection)
         EXPECT_EQ(gx, c.gx) << c.maximise << " " << c.guiW << " " << c.scale << " " << c.offset;
         EXPECT_EQ(gy, c.gy) << c.maximise << " " << c.guiW << " " << c.scale << " " << c.offset;
     }
-    BackBufferWidth = saved[0];
-    BackBufferHeight = saved[1];
-    ClientWidth = saved[2];
-    ClientHeight = saved[3];
-    GuiWidth = saved[4];
-    GuiHeight = saved[5];
-    AppSurfaceWidth = saved[6];
-    AppSurfaceHeight = saved[7];
-    KeepAspectRatio = savedFlags[0];
-    AppSurfaceInUse = savedFlags[1];
-    GuiMaximise = savedFlags[2];
     GuiScaleX = GuiScaleY = 1;
     GuiOffsetX = GuiOffsetY = GUI_OFFSET_NOT_SET;
 }

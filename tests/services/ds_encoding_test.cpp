@@ -8,6 +8,7 @@
 #include "engine/services/ds_map.h"
 #include "engine/services/ds_priority.h"
 #include "engine/services/ds_stack_queue.h"
+#include "tests/runtime/value_helpers.h"
 #include "tests/services/ds_test_support.h"
 
 namespace {
@@ -305,13 +306,7 @@ TEST(DsEncoding, ArraysOfAnyDepthAreWrittenWholeAndReadBack)
 {
     for (int depth : {256, 257, 100000}) {
         Held a;
-        RValue zero = R(0);
-        Value_ArraySet(&a.v, &zero, 0);
-        for (int level = 1; level < depth; ++level) {
-            Held outer;
-            Value_ArraySet(&outer.v, &a.v, 0);
-            Value_Assign(&a.v, &outer.v);
-        }
+        MakeNestedArray(&a.v, depth, 0);
         std::string expected = "2E01000001000000";
         for (int level = 0; level < depth; ++level) expected += "02000000" "01000000" "01000000";
         expected += "00000000" "0000000000000000";

@@ -14,6 +14,7 @@
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_table.h"
 #include "engine/services/file_builtins.h"
+#include "tests/runtime/value_helpers.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
 #include "tests/support/address_space.h"
@@ -51,7 +52,7 @@ const RValue* MapAt(int32_t map, const char* key)
     return e ? &e->value : nullptr;
 }
 
-std::string TextOf(const RValue* v) { return v && Value_StringText(v) ? Value_StringText(v) : "<none>"; }
+std::string StringOf(const RValue* v) { return v && Value_StringText(v) ? Value_StringText(v) : "<none>"; }
 
 int32_t Decode(RValue argument)
 {
@@ -188,13 +189,7 @@ const EncodeRow kEncodeRows[] = {
      [](std::string* expected) {
          const int depth = 100000;
          Held a;
-         RValue zero = R(0);
-         Value_ArraySet(&a.v, &zero, 0);
-         for (int level = 1; level < depth; ++level) {
-             Held outer;
-             Value_ArraySet(&outer.v, &a.v, 0);
-             Value_Assign(&a.v, &outer.v);
-         }
+         MakeNestedArray(&a.v, depth, 0);
          std::string open, close;
          for (int level = 0; level < depth; ++level) open += "[ ", close += " ]";
          *expected = "{ \"a\": " + open + "0.000000" + close + " }";
@@ -247,7 +242,7 @@ TEST(JsonBuiltins, DecodeWrapsWhatIsNotAnObject)
     for (Case& c : cases) {
         const int32_t id = Decode(c.argument);
         ASSERT_GE(id, 0);
-        EXPECT_EQ(TextOf(MapAt(id, "default")), c.expected);
+        EXPECT_EQ(StringOf(MapAt(id, "default")), c.expected);
         DsMap_Destroy(id);
     }
     // Quotes that break both wraps give no map at all.
@@ -275,7 +270,7 @@ TEST(JsonBuiltins, DecodeRoundTripsNestedValues)
     EXPECT_EQ(MapAt(id, "t")->real, 1);
     EXPECT_EQ(MapAt(id, "f")->real, 0);
     EXPECT_EQ(MapAt(id, "i")->real, 7);
-    EXPECT_EQ(TextOf(MapAt(id, "s")), "x\ny");
+    EXPECT_EQ(StringOf(MapAt(id, "s")), "x\ny");
     CDS_List* list = DS_Lists.Get(int32_t(MapAt(id, "l")->real));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->Size(), 3);
@@ -290,7 +285,7 @@ TEST(JsonBuiltins, DecodeRoundTripsNestedValues)
     EXPECT_EQ(JsonCall("json_encode", {R(again)}).Text(), encoded);
     const int32_t deep = int32_t(DS_Lists.Get(int32_t(MapAt(again, "l")->real))->Get(2)->real);
     const int32_t deeper = int32_t(MapAt(deep, "deep")->real);
-    EXPECT_EQ(TextOf(DS_Lists.Get(int32_t(MapAt(deeper, "deeper")->real))->Get(0)), "z");
+    EXPECT_EQ(StringOf(DS_Lists.Get(int32_t(MapAt(deeper, "deeper")->real))->Get(0)), "z");
     DsMap_Destroy(id);
     DsMap_Destroy(again);
 
@@ -324,8 +319,8 @@ TEST_F(CsvZipTest, LoadCsvMakesAGridOfStrings)
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->Width(), 3);
     EXPECT_EQ(g->Height(), 2);
-    EXPECT_EQ(TextOf(g->Cell(1, 0)), "b,c");
-    EXPECT_EQ(TextOf(g->Cell(2, 1)), "3");
+    EXPECT_EQ(StringOf(g->Cell(1, 0)), "b,c");
+    EXPECT_EQ(StringOf(g->Cell(2, 1)), "3");
     EXPECT_EQ(JsonCall("load_csv", {Str("missing.csv")}).Real(), -1);
     ErrorCapture errors;
     EXPECT_EQ(JsonCall("load_csv", {R(1)}).Real(), -1);

@@ -33,6 +33,7 @@
 #include "engine/world/builtin_variables.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/text_console.h"
+#include "tests/support/kept_values.h"
 
 namespace {
 
@@ -292,9 +293,8 @@ TEST(PlatformBuiltinsTest, DigestsAndBase64)
 // the GUI's origin is pixel -1 (a cut towards zero would give 0).
 TEST(PlatformBuiltinsTest, DeviceMouseToGuiFloors)
 {
-    const int32_t saved[] = {BackBufferWidth, BackBufferHeight, ClientWidth, ClientHeight, GuiWidth,
-                             GuiHeight,       StepInput.deviceMouseX[0], StepInput.deviceMouseY[0]};
-    const bool savedMaximise = GuiMaximise;
+    KeptValues kept(BackBufferWidth, BackBufferHeight, ClientWidth, ClientHeight, GuiWidth, GuiHeight,
+                    StepInput.deviceMouseX[0], StepInput.deviceMouseY[0], GuiMaximise);
     BackBufferWidth = ClientWidth = 400;
     BackBufferHeight = ClientHeight = 200;
     GuiMaximise = true;
@@ -322,15 +322,6 @@ TEST(PlatformBuiltinsTest, DeviceMouseToGuiFloors)
     Result other;
     Call(other, "device_mouse_x_to_gui", {10.0});
     EXPECT_EQ(other.Kind(), uint32_t(VALUE_UNDEFINED));
-    BackBufferWidth = saved[0];
-    BackBufferHeight = saved[1];
-    ClientWidth = saved[2];
-    ClientHeight = saved[3];
-    GuiWidth = saved[4];
-    GuiHeight = saved[5];
-    StepInput.deviceMouseX[0] = saved[6];
-    StepInput.deviceMouseY[0] = saved[7];
-    GuiMaximise = savedMaximise;
     GuiScaleX = GuiScaleY = 1;
     GuiOffsetX = GuiOffsetY = GUI_OFFSET_NOT_SET;
 }
