@@ -137,13 +137,24 @@ TEST(Extensions, EmptyChunkPreparesAndEveryLookupFails)
     EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
 }
 
-TEST(Profiler, DumpsTheSectionsOfThreeFrames)
-{
+// The profiler as the runner's services start it, reporting to a file of its
+// own; the services and the profiler are given back at the end.
+class ProfilerReport : public ::testing::Test {
+protected:
+    void SetUp() override { Net_InstallServices(); }
+    void TearDown() override
+    {
+        Profiler::Free();
+        Run_Services = saved;
+    }
     TempDir dir;
     const std::string report = dir.path + "/profile.txt";
     RunServices saved = Run_Services;
-    Net_InstallServices();
     const RunServices& s = Run_Services;
+};
+
+TEST_F(ProfilerReport, DumpsTheSectionsOfThreeFrames)
+{
     s.profilerStart(report.c_str(), 3);
     for (int frame = 0; frame < 4; ++frame) {
         s.profilerFrameBegin();
@@ -167,19 +178,12 @@ TEST(Profiler, DumpsTheSectionsOfThreeFrames)
     std::remove(report.c_str());
     Profiler::Dump();
     EXPECT_FALSE(std::ifstream(report).good());
-    Profiler::Free();
-    Run_Services = saved;
 }
 
 // Sections nest as deep as the runs that open them: a recursion of 300 code
 // runs times each of them once, the innermost as well as the outermost.
-TEST(Profiler, SectionsNestAtAnyDepth)
+TEST_F(ProfilerReport, SectionsNestAtAnyDepth)
 {
-    TempDir dir;
-    const std::string report = dir.path + "/profile.txt";
-    RunServices saved = Run_Services;
-    Net_InstallServices();
-    const RunServices& s = Run_Services;
     s.profilerStart(report.c_str(), 1);
     s.profilerFrameBegin();
     for (int depth = 0; depth < 300; ++depth) s.profilerSectionBegin(1, depth);
@@ -190,8 +194,6 @@ TEST(Profiler, SectionsNestAtAnyDepth)
         const std::string line = "\ncode " + std::to_string(depth) + "\t1\t" + std::to_string(depth) + "\t1\t";
         EXPECT_NE(text.find(line), std::string::npos) << "code " << depth << " in\n" << text;
     }
-    Profiler::Free();
-    Run_Services = saved;
 }
 
 TEST(Profiler, WithoutAFileItTimesButWritesNothing)
