@@ -363,7 +363,7 @@ const DrawnBothWays LivingRoomModels[] = {
 // Under the game's light a model shows its texture in that light, whatever
 // its vertices' colours: a vertex colour is only the diffuse colour, and the
 // game defines no light but the ambient one. Each model the game draws so
-// (its "lit" and "both" textures, and the living room's models above) shows
+// (its "lit" textures, "both:" or not, and the living room's models above) shows
 // every coloured part through those textures: the texel under a coloured
 // part's vertex is the part's colour times the texture's, as the part shows
 // unlit, and the texel under any other vertex is the texture's own woven

@@ -173,10 +173,10 @@ TEST(WorldPictures, TheSuburbsTreeLineShowsOnlyItsPictureAndItsWaterShowsThrough
 // vertex colour is only the diffuse colour, and the game defines no light
 // but the ambient one. So a model with coloured parts that the menu or a
 // match draws lit is drawn with a texture that carries those colours
-// (models.tsv, "lit" and "both"; the content tests hold that the build paints
+// (models.tsv, "lit"; the content tests hold that the build paints
 // them there), and no model that keeps its colours on its vertices is drawn
 // unlit with a texture that carries them, where the vertices' colours would
-// multiply them once more; a model drawn both ways ("both") carries them in
+// multiply them once more; a model drawn both ways ("both:") carries them in
 // its textures alone. Followed through the menu's frames (the living room,
 // and the character page with figures ready, choosing and not joined) and
 // each map's first frames (the suburb's with four animal figures), as every
