@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/d3d_models.h"
@@ -63,6 +64,18 @@ using Triangle = std::array<Corner, 3>;
     out->clear();
     for (size_t i = 0; i < corners.size(); i += 3) out->push_back({corners[i], corners[i + 1], corners[i + 2]});
     return ::testing::AssertionSuccess();
+}
+
+// A game model's triangles as the build makes it without colour cells, the
+// same triangles in the same order as the built model's: each vertex in its
+// part's colour (where the cells alone carry a colour, the built model's
+// vertices take the draw colour instead).
+::testing::AssertionResult InPartColours(const ManifestModel& model, std::vector<Triangle>* out)
+{
+    ManifestModel plain = model;
+    plain.cells.clear();
+    plain.bothTextures.clear();
+    return Triangles(Manifest_ModelText(plain), out);
 }
 
 std::vector<ModelPart> Parts(const std::string& rows)
@@ -320,13 +333,44 @@ TEST(ContentModelsTest, EveryGameModelStandsOnTheGroundWithoutCoincidentSurfaces
     }
 }
 
+// The models the menu draws both under the light and without it with the
+// same textures: the living room's figures (the heads and bodies of the
+// characters its four slots show, the boots, the gamepads), which the
+// character page draws unlit once their players are ready and the match
+// draws unlit, and the props beside them (boombox, skateboard, marshmallow
+// gun), which the match draws unlit.
+struct DrawnBothWays {
+    const char* path;
+    std::vector<std::string> textures;
+};
+const DrawnBothWays LivingRoomModels[] = {
+    {"PlayerParts/heads/deerHead.d3d", {"bg_deerhead_tex"}},
+    {"PlayerParts/torsos/deerBody.d3d", {"bg_deerhead_tex"}},
+    {"PlayerParts/heads/rabbitHead.d3d", {"bg_rabbit_tex"}},
+    {"PlayerParts/torsos/rabbitBody.d3d", {"bg_rabbit_tex"}},
+    {"PlayerParts/heads/bearHead.d3d", {"bg_bear_tex"}},
+    {"PlayerParts/torsos/bearBody.d3d", {"bg_bear_tex"}},
+    {"PlayerParts/heads/ramHead.d3d", {"bg_ram_tex"}},
+    {"PlayerParts/torsos/ramBody.d3d", {"bg_ram_tex"}},
+    {"PlayerParts/feet/leftBoot.d3d", {"bg_shoes_tex", "bg_shoes_tex2", "bg_shoes_tex3", "bg_shoes_tex4"}},
+    {"PlayerParts/feet/rightBoot.d3d", {"bg_shoes_tex", "bg_shoes_tex2", "bg_shoes_tex3", "bg_shoes_tex4"}},
+    {"Misc/controller.d3d", {"bg_controller_tex", "bg_controller_tex2", "bg_controller_tex3", "bg_controller_tex4"}},
+    {"Weapons/boombox.d3d", {"bg_boombox_tex"}},
+    {"WorldStuff/skateboard.d3d", {"bg_skateboard_tex"}},
+    {"Weapons/marshmellowGun.d3d", {"bg_marshmallow_gun_tex"}},
+};
+
 // Under the game's light a model shows its texture in that light, whatever
 // its vertices' colours: a vertex colour is only the diffuse colour, and the
 // game defines no light but the ambient one. Each model the game draws so
-// (its "lit" textures) shows every coloured part through those textures: the
-// texel under a coloured vertex is the part's colour times the texture's, as
-// the part shows unlit, and the texel under any other vertex is the
-// texture's own woven colour, never a cell.
+// (its "lit" textures, "both:" or not, and the living room's models above) shows
+// every coloured part through those textures: the texel under a coloured
+// part's vertex is the part's colour times the texture's, as the part shows
+// unlit, and the texel under any other vertex is the texture's own woven
+// colour, never a cell. A model drawn lit only keeps its parts' colours on
+// its vertices; one drawn both ways keeps none, so that unlit, in white, it
+// shows each colour once (and in the draw colour, as its white parts do).
+// Which part a vertex belongs to is read from the model in its parts' colours.
 TEST(ContentModelsTest, ModelsDrawnUnderTheLightCarryTheirColoursInTheirTextures)
 {
     std::vector<uint8_t> bytes;
@@ -338,41 +382,53 @@ TEST(ContentModelsTest, ModelsDrawnUnderTheLightCarryTheirColoursInTheirTextures
     folder.erase(folder.rfind('/'));
     int lit = 0;
     for (const ManifestModel& model : manifest.models) {
-        if (model.litTextures.empty()) continue;
+        std::vector<std::pair<std::string, bool>> drawn;  // texture, drawn unlit too
+        for (const std::string& name : model.litTextures) drawn.emplace_back(name, false);
+        for (const std::string& name : model.bothTextures) drawn.emplace_back(name, true);
+        for (const DrawnBothWays& both : LivingRoomModels)
+            for (const std::string& name : both.textures)
+                if (model.path == both.path && std::count(drawn.begin(), drawn.end(), std::make_pair(name, true)) == 0)
+                    drawn.emplace_back(name, true);
+        if (drawn.empty()) continue;
         ++lit;
         std::ifstream file(folder + "/" + model.path, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        std::vector<Triangle> triangles;
+        std::vector<Triangle> triangles, parts;
         ASSERT_TRUE(Triangles(text, &triangles)) << model.path;
-        for (const std::string& name : model.litTextures) {
-            SCOPED_TRACE(model.path + " drawn with " + name);
+        ASSERT_TRUE(InPartColours(model, &parts)) << model.path;
+        ASSERT_EQ(parts.size(), triangles.size()) << model.path;
+        for (const auto& [name, unlitToo] : drawn) {
+            SCOPED_TRACE(model.path + " drawn with " + name + (unlitToo ? " both ways" : " lit"));
             const int32_t index = Background_IndexOfName(name.c_str());
             ASSERT_GE(index, 0);
             const TPageEntry* e = Background_FromIndex(index)->entry;
             const uint32_t base = manifest.backgrounds[size_t(index)].colour;
             int wrong = 0;
-            for (const Triangle& t : triangles)
-                for (const Corner& k : t) {
+            for (size_t t = 0; t < triangles.size(); ++t)
+                for (size_t j = 0; j < 3; ++j) {
+                    const Corner& k = triangles[t][j];
+                    const Corner& part = parts[t][j];
                     const std::array<int, 4> texel =
                         PagePixel(e, e->targetX + int32_t(k.uv[0] * float(e->targetWidth)),
                                   e->targetY + int32_t(k.uv[1] * float(e->targetHeight)));
-                    bool right = texel[3] == 255;
+                    bool right = texel[3] == 255 && k.drawColoured == (part.drawColoured || unlitToo);
                     for (int c = 0; c < 3; ++c) {
                         const float own = float(base >> (16 - 8 * c) & 0xFF);
-                        if (k.drawColoured) {
+                        if (part.drawColoured) {
                             // The weave lays a twelfth of the half colour over every other square.
                             right = right && texel[c] >= int(own * 0.93f) - 1 && texel[c] <= int(own) + 1;
                         } else {
-                            // The vertex keeps the part's colour, lit from above (tops full,
+                            // The part's colour, lit from above on its vertices (tops full,
                             // undersides at 0.6); the colour is red in the low byte.
-                            const float part = float(k.colour >> (8 * c) & 0xFF) / (0.8f + 0.2f * k.n[2]);
-                            right = right && std::fabs(float(texel[c]) - own * part / 255) <= 3;
+                            const float colour = float(part.colour >> (8 * c) & 0xFF) / (0.8f + 0.2f * part.n[2]);
+                            right = right && std::fabs(float(texel[c]) - own * colour / 255) <= 3;
                         }
                     }
                     if (!right && ++wrong == 1)
-                        ADD_FAILURE() << (k.drawColoured ? "an uncoloured" : "a coloured") << " vertex's texel ("
-                                      << texel[0] << ", " << texel[1] << ", " << texel[2] << ") at " << k.uv[0]
-                                      << ", " << k.uv[1];
+                        ADD_FAILURE() << (part.drawColoured ? "an uncoloured" : "a coloured") << " part's vertex "
+                                      << (k.drawColoured ? "in the draw colour" : "in a colour of its own")
+                                      << ", its texel (" << texel[0] << ", " << texel[1] << ", " << texel[2]
+                                      << ") at " << k.uv[0] << ", " << k.uv[1];
                 }
         }
     }
@@ -836,27 +892,37 @@ TEST(ContentModelsTest, ModelsFaceTheWayTheirDrawTurnsThem)
         {"obj_boxingglove_r", "Weapons/boxingglove_right.d3d", 8, 180, 0xE8E8E8, false, "the glove's cuff"},
         {"obj_boxingglove_l", "Weapons/boxingglove_left.d3d", 8, 180, 0xE8E8E8, false, "the glove's cuff"},
     };
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
     for (const Facing& row : rows) {
         SCOPED_TRACE(std::string(row.object) + " " + row.model + ": " + row.what);
         std::ifstream file(folder + "/" + row.model, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        std::vector<Triangle> triangles;
+        std::vector<Triangle> triangles, parts;
         ASSERT_TRUE(Triangles(text, &triangles));
+        const auto model = std::find_if(manifest.models.begin(), manifest.models.end(),
+                                        [&](const ManifestModel& m) { return m.path == row.model; });
+        ASSERT_NE(model, manifest.models.end());
+        ASSERT_TRUE(InPartColours(*model, &parts));
+        ASSERT_EQ(parts.size(), triangles.size());
         const float a = row.turn * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
         float low = 1e9f, high = -1e9f, markSum = 0;
         int marks = 0;
-        for (const Triangle& t : triangles)
-            for (const Corner& k : t) {
+        for (size_t t = 0; t < triangles.size(); ++t)
+            for (size_t j = 0; j < 3; ++j) {
+                const Corner& k = triangles[t][j];
+                const Corner& part = parts[t][j];
                 // Along the heading, with the engine's turn about the vertical.
                 const float x = (k.p[0] + row.dx) * c + k.p[1] * s;
                 low = std::min(low, x), high = std::max(high, x);
                 // Coloured vertices are stored blue-green-red, shaded by how
                 // far they face up (full on top, 0.8 on the sides).
-                const float shade = 0.8f + 0.2f * k.n[2];
+                const float shade = 0.8f + 0.2f * part.n[2];
                 uint32_t bgr = 0;
-                for (int j = 0; j < 3; ++j)
-                    bgr |= uint32_t(std::min(255.0f, float(row.mark >> (16 - 8 * j) & 0xFF) * shade + 0.5f)) << (8 * j);
-                if (!k.drawColoured && k.colour == bgr) markSum += x, ++marks;
+                for (int i = 0; i < 3; ++i)
+                    bgr |= uint32_t(std::min(255.0f, float(row.mark >> (16 - 8 * i) & 0xFF) * shade + 0.5f)) << (8 * i);
+                if (!part.drawColoured && part.colour == bgr) markSum += x, ++marks;
             }
         if (marks == 0) {
             ADD_FAILURE() << "no part of colour " << std::hex << row.mark;

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/assets/background.h"
 #include "engine/graphics/gpu_state.h"
@@ -170,12 +171,16 @@ TEST(WorldPictures, TheSuburbsTreeLineShowsOnlyItsPictureAndItsWaterShowsThrough
 
 // Under the game's light a model shows its texture in that light alone: a
 // vertex colour is only the diffuse colour, and the game defines no light
-// but the ambient one. So a model with coloured parts that a match draws lit
-// is drawn with a texture that carries those colours (models.tsv, "lit"; the
-// content tests hold that the build paints them there), and no model is
-// drawn unlit with a texture that carries its colours, where its vertices'
-// colours would multiply them once more. Followed through the menu's frames
-// and each map's first frames, as every Draw draws.
+// but the ambient one. So a model with coloured parts that the menu or a
+// match draws lit is drawn with a texture that carries those colours
+// (models.tsv, "lit"; the content tests hold that the build paints
+// them there), and no model that keeps its colours on its vertices is drawn
+// unlit with a texture that carries them, where the vertices' colours would
+// multiply them once more; a model drawn both ways ("both:") carries them in
+// its textures alone. Followed through the menu's frames (the living room,
+// and the character page with figures ready, choosing and not joined) and
+// each map's first frames (the suburb's with four animal figures), as every
+// Draw draws.
 class LitDraws {
 public:
     explicit LitDraws(const Manifest& manifest) : manifest_(manifest) { Current = this; }
@@ -200,9 +205,8 @@ public:
         }
         models_.clear();
     }
-    bool inMatch = false;
     std::set<std::string> faults;
-    std::set<std::string> seenLit;  // the models drawn lit with one of their "lit" textures
+    std::set<std::string> seenLit;  // the models drawn lit with a texture that carries their colours
 
 private:
     static void Load(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
@@ -227,17 +231,18 @@ private:
         std::string name = "-";
         for (int32_t b = 0; Value_Kind(texture) == VALUE_PTR && b < Background_GetCount(); ++b)
             if (Background_FromIndex(b) && Background_FromIndex(b)->entry == texture->ptr) name = Background_GetName(b);
-        const bool carries = std::count(m.litTextures.begin(), m.litTextures.end(), name) > 0;
+        const std::vector<std::string> cellTextures = m.CellTextures();
+        const bool carries = std::count(cellTextures.begin(), cellTextures.end(), name) > 0;
         const bool coloured =
             std::any_of(m.parts.begin(), m.parts.end(), [](const ModelPart& p) { return p.colour != 0xFFFFFF; });
         // The deer statue is the deer head in stone: its texture's stone alone.
         const bool stone = m.path == "PlayerParts/heads/deerHead.d3d" && name == "bg_deerhead_statue";
         if (GpuState_GetRender(21)) {
             if (carries) seenLit.insert(m.path);
-            else if (inMatch && coloured && !stone)
+            else if (coloured && !stone)
                 faults.insert(m.path + " drawn lit with " + name + ", which does not carry its colours");
-        } else if (carries) {
-            faults.insert(m.path + " drawn unlit with " + name + ", which carries its colours");
+        } else if (carries && m.bothTextures.empty()) {
+            faults.insert(m.path + " drawn unlit with " + name + ", which carries the colours its vertices keep");
         }
     }
 
@@ -256,15 +261,30 @@ TEST(WorldPictures, ModelsDrawnUnderTheLightAreDrawnWithTexturesThatCarryTheirCo
     for (int32_t map : {1, 2, 3, 4}) {
         MatchRunner runner(KW_GAME_DATA);
         draws.Follow();
-        draws.inMatch = false;
         MatchRunner::SetDrawing(map == 1);  // the menu's living room, once
         ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
         for (int32_t f = 0; f < 60 && map == 1; ++f) runner.Step();
+        if (map == 1) {
+            // The character page: slot 1 ready (unlit), 2 choosing (lit), 3 and 4 not joined (unlit, black).
+            CInstance* menu = MatchRunner::Find(Obj::obj_mm);
+            ASSERT_NE(menu, nullptr);
+            MatchRunner::Write(menu, V::go_in, 6);
+            for (int32_t slot = 1; slot <= 4; ++slot) {
+                MatchRunner::Write(menu, V::plyr_joined, slot <= 2 ? 1 : 0, slot);
+                MatchRunner::Write(menu, V::plyr_done, slot == 1 ? 1 : 0, slot);
+            }
+            for (int32_t f = 0; f < 3; ++f) runner.Step();
+            MatchRunner::Write(menu, V::go_in, 0);
+            for (int32_t slot = 1; slot <= 4; ++slot) {
+                MatchRunner::Write(menu, V::plyr_joined, 0, slot);
+                MatchRunner::Write(menu, V::plyr_done, 0, slot);
+            }
+        }
         MatchRunner::SetDrawing(false);
         MatchSetup setup;
         setup.map = map;
+        if (map == 1) setup.bots = 0;  // four animal figures, unlit
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        draws.inMatch = true;
         MatchRunner::SetDrawing(true);
         runner.Run(3, false);
         MatchRunner::SetDrawing(false);
@@ -272,7 +292,7 @@ TEST(WorldPictures, ModelsDrawnUnderTheLightAreDrawnWithTexturesThatCarryTheirCo
     }
     for (const std::string& fault : draws.faults) ADD_FAILURE() << fault;
     for (const ManifestModel& m : manifest.models)
-        EXPECT_TRUE(m.litTextures.empty() || draws.seenLit.count(m.path)) << m.path << " is never drawn lit";
+        EXPECT_TRUE(m.CellTextures().empty() || draws.seenLit.count(m.path)) << m.path << " is never drawn lit";
 }
 
 // Pixels as dark as the room's black, which shows where nothing is drawn.

@@ -380,9 +380,10 @@ uint32_t Fnv(const std::string& text)
 }
 
 // The colour cells of the textures that models are drawn with under the
-// game's light: each texture carries the colours of the coloured parts of
-// every model drawn with it, in the order of the models and of their parts,
-// and a model drawn with several finds each colour in the same cell in all.
+// game's light (lit only or both ways): each texture carries the colours of
+// the coloured parts of every model drawn with it, in the order of the models
+// and of their parts, and a model drawn with several finds each colour in the
+// same cell in all.
 bool GiveColourCells(Manifest* manifest, std::string* error)
 {
     std::map<std::string, ManifestBackground*> byName;
@@ -395,7 +396,7 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
         return out;
     };
     for (const ManifestModel& m : manifest->models)
-        for (const std::string& name : m.litTextures) {
+        for (const std::string& name : m.CellTextures()) {
             const auto found = byName.find(name);
             if (found == byName.end() || !found->second->coloured || found->second->plain) {
                 *error = "models.tsv: " + m.path + " is lit with \"" + name + "\", which is no woven background";
@@ -411,15 +412,16 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
             }
         }
     for (ManifestModel& m : manifest->models) {
-        if (m.litTextures.empty()) continue;
-        m.cells = byName[m.litTextures[0]]->cells;
-        for (const std::string& name : m.litTextures)
+        const std::vector<std::string> textures = m.CellTextures();
+        if (textures.empty()) continue;
+        m.cells = byName[textures[0]]->cells;
+        for (const std::string& name : textures)
             for (uint32_t c : colours(m)) {
                 const std::vector<uint32_t>& cells = byName[name]->cells;
                 if (std::find(cells.begin(), cells.end(), c) - cells.begin() !=
                     std::find(m.cells.begin(), m.cells.end(), c) - m.cells.begin()) {
                     *error = "models.tsv: " + m.path + " finds its colours in other cells of " + name + " than of " +
-                             m.litTextures[0];
+                             textures[0];
                     return false;
                 }
             }
@@ -428,6 +430,13 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
 }
 
 }  // namespace
+
+std::vector<std::string> ManifestModel::CellTextures() const
+{
+    std::vector<std::string> out = litTextures;
+    out.insert(out.end(), bothTextures.begin(), bothTextures.end());
+    return out;
+}
 
 bool ManifestTable_Parse(const std::string& text, ManifestTable* table, std::string* error)
 {
@@ -607,9 +616,15 @@ bool Manifest_Load(const std::string& folder, Manifest* manifest, std::string* e
         }
         if (m.path.empty() || m.path[0] == '/' || m.path.find("..") != std::string::npos)
             r.Fail("the path must stay inside the build folder");
-        if (models.Column("lit") >= 0)
-            if (const std::string lit = r.Name("lit"); !lit.empty()) m.litTextures = Split(lit, ',');
-        if (!m.litTextures.empty() && m.parts.empty()) r.Fail("only a model of parts has colours for cells");
+        if (models.Column("lit") >= 0) {
+            // "both:" marks textures the model is drawn with unlit as well.
+            static const std::string both = "both:";
+            if (const std::string lit = r.Name("lit"); lit.rfind(both, 0) == 0)
+                m.bothTextures = Split(lit.substr(both.size()), ',');
+            else if (!lit.empty())
+                m.litTextures = Split(lit, ',');
+        }
+        if (!m.CellTextures().empty() && m.parts.empty()) r.Fail("only a model of parts has colours for cells");
         if (!r.error.empty()) {
             *error = r.error;
             return false;
@@ -663,7 +678,8 @@ std::string Manifest_ModelText(const ManifestModel& model)
         // The players and what they hold fill the character pages.
         const bool close = model.path.rfind("PlayerParts/", 0) == 0 || model.path.rfind("Weapons/", 0) == 0;
         return ModelParts_Text(model.parts, model.x, model.y, model.z, close ? ModelView::Close : ModelView::Match,
-                               model.turn, model.cells);
+                               model.turn, model.cells,
+                               model.bothTextures.empty() ? CellColours::AlsoOnVertices : CellColours::Only);
     }
     // Model command kinds of the shapes, and their last two values (closed
     // and steps for the round ones).

@@ -93,11 +93,15 @@ struct ManifestModel {
     std::string form = {};                    // parts from model_parts.tsv; empty: the one shape
     std::vector<ModelPart> parts = {};
     float turn = 0;                           // degrees the form is turned ("form@45"), as ModelParts_Text turns
-    // The backgrounds the game draws it with under its light, and the colour
-    // cells they carry (those of the first; the others hold its colours in
-    // the same cells).
+    // The backgrounds the game draws it with under its light and never
+    // without, those it draws it with both ways, and the colour cells they
+    // carry (those of the first; the others hold its colours in the same
+    // cells). A model drawn both ways carries its colours in the cells alone.
     std::vector<std::string> litTextures = {};
+    std::vector<std::string> bothTextures = {};
     std::vector<uint32_t> cells = {};
+    // The backgrounds that carry its colours: those drawn lit, then those drawn both ways.
+    std::vector<std::string> CellTextures() const;
 };
 
 struct ManifestPlacement {

@@ -133,9 +133,10 @@ bool HiddenIn(const Face& f, const Solid& s, float slack, bool later)
 
 class MeshWriter {
 public:
-    MeshWriter(float sx, float sy, float sz, ModelView view, float turn, const std::vector<uint32_t>& cells)
+    MeshWriter(float sx, float sy, float sz, ModelView view, float turn, const std::vector<uint32_t>& cells,
+               CellColours cellColours)
         : detail(DetailOf(view)), size{{sx, sy, sz}}, turnCos(std::cos(turn * Pi / 180)),
-          turnSin(std::sin(turn * Pi / 180)), cells(cells)
+          turnSin(std::sin(turn * Pi / 180)), cells(cells), cellColours(cellColours)
     {
     }
 
@@ -216,8 +217,11 @@ private:
         // White parts take the draw colour and alpha as the game sets them
         // (the hurt flash, the fades, the unlit figures); the others keep
         // their own colour, lit from above: tops full, sides a little darker,
-        // undersides darker still, so the parts read apart even unlit.
-        const bool drawColoured = colour == 0xFFFFFF;
+        // undersides darker still, so the parts read apart even unlit. Where
+        // the cells alone carry the colours, the coloured parts take the draw
+        // colour too.
+        const auto cell = colour == 0xFFFFFF ? cells.end() : std::find(cells.begin(), cells.end(), colour);
+        const bool drawColoured = colour == 0xFFFFFF || (cell != cells.end() && cellColours == CellColours::Only);
         lines << (drawColoured ? '8' : '9');
         // Turned as a whole once its faces are chosen: the parts are laid
         // along the axes, where the hidden faces are found; the texture keeps
@@ -232,7 +236,6 @@ private:
         // cell takes the cell's middle; the others keep off the cells.
         float tu = Inside(0.5f + (v.p[0] / size[0] + v.p[1] / size[1]) / 4);
         float tv = Inside(0.5f + v.p[2] / size[2] * Up / 4);
-        const auto cell = drawColoured ? cells.end() : std::find(cells.begin(), cells.end(), colour);
         if (cell != cells.end()) ModelCell_Centre(int(cell - cells.begin()), &tu, &tv);
         else if (!cells.empty()) tv = std::max(tv, ModelCellClear);
         Number(lines, tu);
@@ -262,6 +265,7 @@ private:
     Vec size;
     float turnCos, turnSin;
     const std::vector<uint32_t>& cells;
+    const CellColours cellColours;
     std::vector<PartMesh> parts;
     uint32_t colour = 0xFFFFFF;
     std::ostringstream lines;
@@ -510,9 +514,9 @@ void ModelCell_Centre(int k, float* u, float* v)
 }
 
 std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz, ModelView view,
-                            float turn, const std::vector<uint32_t>& cells)
+                            float turn, const std::vector<uint32_t>& cells, CellColours cellColours)
 {
-    MeshWriter w(sx > 0 ? sx : 1, sy > 0 ? sy : 1, sz > 0 ? sz : 1, view, turn, cells);
+    MeshWriter w(sx > 0 ? sx : 1, sy > 0 ? sy : 1, sz > 0 ? sz : 1, view, turn, cells, cellColours);
     for (const ModelPart& part : parts) {
         Vec a, b;
         Corners(part, sx, sy, sz, &a, &b);

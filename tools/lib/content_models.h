@@ -59,8 +59,13 @@ enum class ModelView { Match, Close };
 // a form laid along the axes stands at a slant (a bridge at 45 degrees).
 // `cells` are the colour cells of the textures the model is drawn with under
 // the game's light: a part whose colour is cell k takes the middle of cell k
-// as its texture position, and keeps its colour on its vertices for the
-// drawings without light.
+// as its texture position. With CellColours::AlsoOnVertices it keeps its
+// colour on its vertices too, for the drawings without light (a model drawn
+// lit only); with CellColours::Only its vertices take the draw colour as a
+// white part's do, so that drawn without light, in white, it shows the cell's
+// colour once and not that colour times its own (a model drawn both ways).
+enum class CellColours { AlsoOnVertices, Only };
 std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float sy, float sz,
                             ModelView view = ModelView::Match, float turn = 0,
-                            const std::vector<uint32_t>& cells = {});
+                            const std::vector<uint32_t>& cells = {},
+                            CellColours cellColours = CellColours::AlsoOnVertices);
