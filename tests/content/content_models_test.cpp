@@ -172,6 +172,7 @@ TEST(ContentModelsTest, BadRowsAreRefusedNamingTheirLine)
     } cases[] = {
         {"f\tpyramid\t0\t0\t0\t1\t1\t1\tFFFFFF", "line 3: unknown shape \"pyramid\""},
         {"f\tblock_x\t0\t0\t0\t1\t1\t1\tFFFFFF", "line 3: unknown shape \"block_x\""},
+        {"f\tsector_y\t0\t0\t0\t1\t1\t1\tFFFFFF", "line 3: unknown shape \"sector_y\""},
         {"f\tblock\t0\t0\tlow\t1\t1\t1\tFFFFFF", "line 3: \"low\" is not a number"},
         {"f\tblock\t0\t0\t0\t1\t1\t1\tred", "line 3: colour \"red\" is not six hex digits"},
         {"f\tblock\t0\t0\t0\t1\t1\t1", "line 3: 9 cells expected, 8 found"},
@@ -250,6 +251,46 @@ TEST(ContentModelsTest, FacesWithinOtherPartsAreLeftOut)
         ASSERT_TRUE(Triangles(ModelParts_Text(Parts(c.rows), 10, 10, 10), &triangles));
         EXPECT_EQ(triangles.size(), c.triangles);
     }
+}
+
+// Sectors about the upright axis, corner to corner, build a pillar whose
+// outline is exactly their corners (a big rock over its seven-sided body):
+// the faces between two sectors lie within both and are left out; the top,
+// the bottom and the outer sides face outwards.
+TEST(ContentModelsTest, SectorsBuildAPillarOverTheirCorners)
+{
+    const float corners[][2] = {{20.75f, 6.375f},   {10.75f, 19.625f}, {-4, 24},           {-17.75f, 19.625f},
+                                {-21.75f, -5.125f}, {-7.25f, -23.625f}, {19.75f, -17.625f}};
+    constexpr size_t Count = std::size(corners);
+    constexpr float Size = 48, Height = 30;
+    std::string rows;
+    for (size_t k = 0; k < Count; ++k) {
+        const float* a = corners[k];
+        const float* b = corners[(k + 1) % Count];
+        rows += "f\tsector\t" + std::to_string(a[0] / Size) + "\t" + std::to_string(a[1] / Size) + "\t0\t" +
+                std::to_string(b[0] / Size) + "\t" + std::to_string(b[1] / Size) + "\t1\tFFFFFF\n";
+    }
+    std::vector<Triangle> triangles;
+    ASSERT_TRUE(Triangles(ModelParts_Text(Parts(rows), Size, Size, Height), &triangles));
+    EXPECT_EQ(triangles.size(), 4 * Count) << "a top, a bottom and an outer side of two triangles each";
+    std::vector<int> seen(Count, 0);
+    for (const Triangle& t : triangles) {
+        float centroid[3], outward = 0, normal = 0;
+        for (int j = 0; j < 3; ++j) centroid[j] = (t[0].p[j] + t[1].p[j] + t[2].p[j]) / 3 - (j == 2 ? Height / 2 : 0);
+        for (int j = 0; j < 3; ++j) outward += Cross(t, j) * centroid[j], normal += t[0].n[j] * centroid[j];
+        EXPECT_GT(outward, 0) << "a triangle wound inwards at " << centroid[0] << ", " << centroid[1];
+        EXPECT_GT(normal, 0) << "a normal pointing inwards";
+        for (const Corner& k : t) {
+            EXPECT_TRUE(std::fabs(k.p[2]) < 1e-3f || std::fabs(k.p[2] - Height) < 1e-3f) << k.p[2];
+            if (std::hypot(k.p[0], k.p[1]) < 1e-3f) continue;  // the axis, on the top and the bottom
+            size_t at = Count;
+            for (size_t c = 0; c < Count; ++c)
+                if (std::hypot(k.p[0] - corners[c][0], k.p[1] - corners[c][1]) < 2e-3f) at = c;
+            ASSERT_LT(at, Count) << "a corner at " << k.p[0] << ", " << k.p[1] << " that is none of the body's";
+            ++seen[at];
+        }
+    }
+    for (size_t c = 0; c < Count; ++c) EXPECT_GT(seen[c], 0) << "corner " << c << " left out";
 }
 
 // A flat face of a triangle: the axis it is square to, its coordinate on

@@ -47,9 +47,9 @@ namespace {
 // lies what a foot stands on (the floors lie at -2 and -3, shadows at 1).
 constexpr double Ground = 1, Shoulders = 48;
 // How far the drawing may stand outside the body, and the body beyond the
-// drawing: a few units, or a tenth of the body's span (round parts are
-// drawn many-sided).
-constexpr double Few = 4;
+// drawing: a few units, and what a many-sided round part misses of its
+// circle (under a fiftieth of the body's span).
+constexpr double Few = 4, RoundSlack = 0.02;
 // Points of the drawing and of the body's outline are taken this far apart
 // (the drawing's corners and edges among them).
 constexpr double Spacing = 2;
@@ -299,10 +299,10 @@ private:
 bool InTheField(Point p) { return p.x > 0 && p.y > 0 && p.x < ActiveRoom->width && p.y < ActiveRoom->height; }
 
 // Checks one figure both ways; the messages name it and where it misses.
-// With `close`, the slack is a few units and what a many-sided round part
-// misses of its circle (under a fiftieth of the span), not a tenth of the span.
+// `over`: what others draw over the body, which the body may reach (its own
+// drawing alone stays within it).
 void ExpectDrawnAsItsBody(const std::string& what, const std::vector<Triangle3>& drawn, const Body& body,
-                          double allowance = 0, bool close = false)
+                          double allowance = 0, const std::vector<Sample>& over = {})
 {
     SCOPED_TRACE(what);
     ASSERT_FALSE(body.empty());
@@ -313,7 +313,7 @@ void ExpectDrawnAsItsBody(const std::string& what, const std::vector<Triangle3>&
             high[0] = std::max(high[0], p.x), high[1] = std::max(high[1], p.y);
         }
     const double span = std::max(high[0] - low[0], high[1] - low[1]);
-    const double slack = (close ? Few + 0.02 * span : std::max(Few, 0.1 * span)) + allowance;
+    const double slack = Few + RoundSlack * span + allowance;
     const std::vector<Sample> points = LegHigh(drawn);
     ASSERT_FALSE(points.empty()) << "nothing drawn at a player's height";
     Point worst{};
@@ -323,7 +323,9 @@ void ExpectDrawnAsItsBody(const std::string& what, const std::vector<Triangle3>&
         if (const double d = OutsideOf(body, s.p); d > most && InTheField(s.p)) most = d, worst = s.p, call = s.call;
     EXPECT_LE(most, slack) << "drawn " << most << " outside the body at (" << worst.x << "," << worst.y
                            << ") by draw call " << call;
-    const Cells cells(points);
+    std::vector<Sample> reached = points;
+    reached.insert(reached.end(), over.begin(), over.end());
+    const Cells cells(reached);
     most = 0;
     for (const Shape& s : body)
         for (const Point& p : s.Outline()) {
@@ -346,6 +348,12 @@ struct Standing {
 };
 const Standing StandsOn[] = {{Obj::obj_watertower, Obj::obj_watertower_wall, 200},
                              {Obj::obj_swingset, Obj::obj_watertower_wall, 100}};
+
+// Figures whose bodies the match controller's world drawing draws over: the
+// school's facade draws one model at its own size over bodies of three
+// lengths (256, 672 and 704), and the world drawing sets the school's front
+// over each of them.
+const int32_t DrawnOverByTheWorld[] = {Obj::obj_schoolfacade};
 
 // The enemies and bosses, each made alone in the void's open field, and the
 // stomping foot (not the ghost: its body is a sensor, which players pass
@@ -448,6 +456,9 @@ std::string Likeness(CInstance* i, const std::vector<Triangle3>& drawn, const Bo
 // Every figure of the room in its state at the start of the match.
 void ExpectFiguresOfTheRoom()
 {
+    std::vector<Sample> world;  // the match controller's drawing at a player's height
+    for (CInstance* i : AllInstances())
+        if (i->object->index == Obj::obj_ctrl) world = LegHigh(DrawnBy(i));
     std::set<std::string> seen;
     for (CInstance* i : AllInstances()) {
         Body body = BodyOf(i);
@@ -460,7 +471,10 @@ void ExpectFiguresOfTheRoom()
         if (body.empty() || !InTheField(body)) continue;
         const std::vector<Triangle3> drawn = DrawnBy(i);
         if (drawn.empty() || AllowanceFor(i) < 0 || !seen.insert(Likeness(i, drawn, body)).second) continue;
-        ExpectDrawnAsItsBody(Named(i), drawn, body, AllowanceFor(i));
+        const bool underTheWorld = std::count(std::begin(DrawnOverByTheWorld), std::end(DrawnOverByTheWorld),
+                                              i->object->index) > 0;
+        ExpectDrawnAsItsBody(Named(i), drawn, body, AllowanceFor(i),
+                             underTheWorld ? world : std::vector<Sample>{});
     }
     EXPECT_FALSE(seen.empty());
 }
@@ -516,13 +530,13 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
     }
 }
 
-// A tenth of a big body's span is tens of units: the figures below miss
-// their bodies by more than a few units where a player meets them, within
-// that tenth. Each is checked as drawn over its body in the room it stands
-// in (or, the stomping foot, made alone in the void's open field and landed).
+// A slack of a tenth of a big body's span would be tens of units: the
+// figures below missed their bodies by 13 to 15 where a player meets them,
+// within such a tenth. Each is checked as drawn over its body in the room it
+// stands in (or, the stomping foot, made alone in the void's open field and
+// landed).
 TEST(Figures, BigFiguresMeetTheirBodiesWithinAFewUnits)
 {
-    GTEST_SKIP() << "the stomping foot's toes stand 13 beyond its box; the big rocks' bodies reach 13 to 15 past them";
     const struct {
         int32_t map, object, id;  // id 0: made alone
         const char* what;
@@ -558,7 +572,7 @@ TEST(Figures, BigFiguresMeetTheirBodiesWithinAFewUnits)
         }
         ASSERT_NE(figure, nullptr);
         ASSERT_EQ(figure->object->index, row.object);
-        ExpectDrawnAsItsBody(Named(figure), DrawnBy(figure), BodyOf(figure), 0, true);
+        ExpectDrawnAsItsBody(Named(figure), DrawnBy(figure), BodyOf(figure));
     }
 }
 
@@ -566,35 +580,35 @@ TEST(Figures, BigFiguresMeetTheirBodiesWithinAFewUnits)
 // field) it is drawn no higher than what a foot steps over, or not at all.
 TEST(Figures, FiguresWithoutABodyStandOutOfPlayersWay)
 {
-    GTEST_SKIP() << "the camp's two parked cars and the rocks without a body stand in the field, walked through";
     constexpr double Step = 12;  // a sleeping bag, a sandbox's rim
     const struct {
-        int32_t map, id;
+        int32_t map;
+        std::vector<int32_t> ids;
         const char* what;
-    } rows[] = {
-        {2, 100472, "a car of the camp's without a body (170 x 85 x 57 drawn at (1350, 300))"},
-        {2, 100473, "the other (at (1550, 300))"},
-        {1, 100362, "a suburb's rock without a body (at (1320, 2440), 40 high)"},
-        {2, 100477, "the camp's rock without a body (at (1400, 1650))"},
-        {3, 100670, "a schoolyard's rock without a body (at (120, 2100))"},
+    } rooms[] = {
+        {1, {100362, 100363, 100364, 100365, 100369}, "the suburb's five rocks without a body (40 high)"},
+        {2, {100472, 100473, 100477}, "the camp's two cars without a body (170 x 85 x 57) and its rock without one"},
+        {3, {100670, 100671, 100672, 100673}, "the schoolyard's four rocks without a body"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.what);
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
         MatchSetup setup;
-        setup.map = row.map;
+        setup.map = room.map;
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
         runner.Run(2, false);
         CatchSolids(std::make_index_sequence<std::size(Solids)>());
-        CInstance* figure = InstanceId_Lookup(row.id);
-        ASSERT_NE(figure, nullptr);
-        ASSERT_TRUE(BodyOf(figure).empty());
-        double top = 0;
-        for (const Triangle3& t : DrawnBy(figure))
-            for (const Corner3& k : t.c)
-                if (InTheField(Point{k.x, k.y})) top = std::max(top, std::min(k.z, Shoulders));
-        EXPECT_LE(top, Step) << Named(figure) << " is drawn up to " << top << " where players walk";
+        for (const int32_t id : room.ids) {
+            CInstance* figure = InstanceId_Lookup(id);
+            ASSERT_NE(figure, nullptr) << id;
+            EXPECT_TRUE(BodyOf(figure).empty()) << Named(figure);
+            double top = 0;
+            for (const Triangle3& t : DrawnBy(figure))
+                for (const Corner3& k : t.c)
+                    if (InTheField(Point{k.x, k.y})) top = std::max(top, std::min(k.z, Shoulders));
+            EXPECT_LE(top, Step) << Named(figure) << " is drawn up to " << top << " where players walk";
+        }
     }
 }
 
@@ -603,7 +617,6 @@ TEST(Figures, FiguresWithoutABodyStandOutOfPlayersWay)
 // across the camera's view, not along it.
 TEST(Figures, TheStopSignFacesTheMatchCamera)
 {
-    GTEST_SKIP() << "the stop sign is drawn edge-on to the match camera: a red stick";
     MatchRunner runner(KW_GAME_DATA);
     MatchRunner::SetDrawing(false);
     MatchSetup setup;

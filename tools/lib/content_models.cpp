@@ -436,6 +436,30 @@ void Wedge(MeshWriter& w, int along, const Vec& a, const Vec& b)
     }
 }
 
+// An upright prism over the triangle from the upright axis to a's and b's
+// level corners, from a's height to b's: sectors about the axis, corner to
+// corner, build a many-sided pillar whose outline is exactly their corners'
+// (the faces between two sectors lie within each other and are left out).
+void Sector(MeshWriter& w, const Vec& a, const Vec& b)
+{
+    const float lo = std::min(a[2], b[2]), hi = std::max(a[2], b[2]);
+    const float corners[3][2] = {{0, 0}, {a[0], a[1]}, {b[0], b[1]}};
+    const float cx = (a[0] + b[0]) / 3, cy = (a[1] + b[1]) / 3;
+    const auto at = [&](int k, float z) { return Vec{{corners[k][0], corners[k][1], z}}; };
+    for (const float z : {lo, hi}) {
+        const Vec n{{0, 0, z == lo ? -1.0f : 1.0f}};
+        w.Triangle({at(0, z), n}, {at(1, z), n}, {at(2, z), n}, n);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int l = (k + 1) % 3;
+        // Level, across the side, away from the triangle's middle.
+        Vec n{{corners[l][1] - corners[k][1], corners[k][0] - corners[l][0], 0}};
+        if (n[0] * (corners[k][0] - cx) + n[1] * (corners[k][1] - cy) < 0) n = Vec{{-n[0], -n[1], 0}};
+        n = Unit(n);
+        w.Quad({at(k, lo), n}, {at(l, lo), n}, {at(l, hi), n}, {at(k, hi), n}, n);
+    }
+}
+
 int AxisOf(const std::string& shape)
 {
     if (shape.size() > 2 && shape.compare(shape.size() - 2, 2, "_x") == 0) return 0;
@@ -453,7 +477,7 @@ std::string BaseOf(const std::string& shape)
 bool ModelPart_KnownShape(const std::string& shape)
 {
     const std::string base = BaseOf(shape);
-    if (base == "block" || base == "ellipsoid") return base == shape;
+    if (base == "block" || base == "ellipsoid" || base == "sector") return base == shape;
     if (base == "wedge") return AxisOf(shape) != 2 || shape == "wedge";
     return base == "cylinder" || base == "cone";
 }
@@ -528,6 +552,7 @@ std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float
         else if (base == "cylinder") Round(w, axis, a, b, 1);
         else if (base == "cone") Round(w, axis, a, b, 0);
         else if (base == "wedge") Wedge(w, axis == 1 ? 1 : 0, a, b);
+        else if (base == "sector") Sector(w, a, b);
     }
     return w.Text();
 }
