@@ -730,7 +730,9 @@ uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, i
     jpeg_calc_output_dimensions(&info);
     const int32_t w = int32_t(info.output_width), h = int32_t(info.output_height), n = info.output_components;
     // All of this is settled before decoding starts: a file of several scans
-    // has the library hold the whole picture's coefficients while it decodes.
+    // has the library hold the whole picture's coefficients while it decodes
+    // (for arithmetic-coded data beyond the proportion too: two bytes a
+    // sample, filled as its first scan decodes the whole picture).
     const bool inProportion = InProportion(w, h, size_t(size), JPEG_PIXELS_PER_BYTE);
     if (!inProportion && !info.arith_code) SayRefused("JPEG", info.image_width, info.image_height, size_t(size));
     // Rows of another component count have no pixel layout here (reading
