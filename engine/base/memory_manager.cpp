@@ -216,8 +216,7 @@ inline bool IsHeaded(const void* p)
 
 void* HeadedAlloc(size_t size, bool clear)
 {
-    // The header records the size in 32 bits.
-    if (size > 0xFFFFFFFFu - sizeof(MemBlockHeader) - 1) return nullptr;
+    if (size > MEM_LARGEST_BLOCK) return nullptr;
     const size_t bytes = size + sizeof(MemBlockHeader);
     MemBlockHeader* header = static_cast<MemBlockHeader*>(clear ? std::calloc(1, bytes) : std::malloc(bytes));
     if (!header) Memory_OutOfMemory(bytes);

@@ -20,6 +20,8 @@ struct MemBlockHeader {
 static_assert(sizeof(MemBlockHeader) == 16, "the header keeps blocks 16-byte aligned");
 constexpr uint32_t MEM_GUARD_1 = 0xDEADC0DEu;
 constexpr uint32_t MEM_GUARD_2 = 0xBAADB00Bu;
+// The largest block the allocator gives: the header records sizes in 32 bits.
+constexpr size_t MEM_LARGEST_BLOCK = 0xFFFFFFFFu - sizeof(MemBlockHeader) - 1;
 
 // size 0 gives null. Pooled blocks are cleared whole when clear is set,
 // headed blocks their requested size. Never null for a size that can be

@@ -18,24 +18,40 @@
 namespace {
 
 // Each format packs at most so many pixels into a byte of its data: deflate
-// expands at most 1032 times and PNG's smallest pixel is one bit; a baseline
-// JPEG spends at least a bit on every 8x8 block (twice that is allowed for
-// arithmetic coding); a GIF code of 12 bits stands for at most 4096 pixels.
-// A file claiming more is damaged or hostile: it is refused before anything
-// is allocated or decoded (a 162-byte JPEG claiming 8192x8192 otherwise
-// decodes for seconds into a quarter of a gigabyte). Small pictures always
-// pass: they cost little whatever their data.
+// expands at most 1032 times and PNG's smallest pixel is one bit;
+// Huffman-coded JPEG data spends at least a bit on every 8x8 block (twice
+// that is allowed); a GIF code of 12 bits stands for at most 4096 pixels. A
+// file claiming more is damaged or hostile: it is refused before anything is
+// allocated or decoded, so that a few bytes claiming gigabytes of pixels
+// cannot take memory out of all proportion to them and end the program. The
+// JPEG library reads on past the end of short data as if it held zeros: a
+// 162-byte Huffman-coded JPEG claiming 8192x8192 otherwise decodes for
+// seconds into a quarter of a gigabyte. Small pictures always pass: they
+// cost little whatever their data.
+// Arithmetic-coded JPEG data has no such bound (an honest 2048x2048 picture
+// takes 128 bytes): it is decoded whatever it claims, and its pixel block
+// grows with the rows decoded (JPEG_DecodeMemory).
 constexpr int64_t PNG_PIXELS_PER_BYTE = 8 * 1032 + 256;
 constexpr int64_t JPEG_PIXELS_PER_BYTE = 1024;
 constexpr int64_t GIF_PIXELS_PER_BYTE = 4096;
 constexpr int64_t IMAGE_PIXELS_ALWAYS_ALLOWED = int64_t(1) << 20;
 
-bool ClaimInProportion(const char* kind, int64_t width, int64_t height, size_t size, int64_t pixelsPerByte)
+bool InProportion(int64_t width, int64_t height, size_t size, int64_t pixelsPerByte)
 {
     const int64_t pixels = width * height;
-    if (pixels <= IMAGE_PIXELS_ALWAYS_ALLOWED || pixels / pixelsPerByte <= int64_t(size)) return true;
+    return pixels <= IMAGE_PIXELS_ALWAYS_ALLOWED || pixels / pixelsPerByte <= int64_t(size);
+}
+
+void SayRefused(const char* kind, int64_t width, int64_t height, size_t size)
+{
     RunnerConsole->Print("%s image refused: %lldx%lld pixels claimed by %zu bytes of data\n", kind,
                          static_cast<long long>(width), static_cast<long long>(height), size);
+}
+
+bool ClaimInProportion(const char* kind, int64_t width, int64_t height, size_t size, int64_t pixelsPerByte)
+{
+    if (InProportion(width, height, size, pixelsPerByte)) return true;
+    SayRefused(kind, width, height, size);
     return false;
 }
 
@@ -707,34 +723,54 @@ uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, i
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-    // The size is checked before decoding starts: a progressive image keeps
-    // the whole picture's coefficients while it decodes.
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
-        !ClaimInProportion("JPEG", info.image_width, info.image_height, size_t(size), JPEG_PIXELS_PER_BYTE)) {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    jpeg_calc_output_dimensions(&info);
+    const int32_t w = int32_t(info.output_width), h = int32_t(info.output_height), n = info.output_components;
+    // All of this is settled before decoding starts: a file of several scans
+    // has the library hold the whole picture's coefficients while it decodes
+    // (for arithmetic-coded data beyond the proportion too: two bytes a
+    // sample, filled as its first scan decodes the whole picture).
+    const bool inProportion = InProportion(w, h, size_t(size), JPEG_PIXELS_PER_BYTE);
+    if (!inProportion && !info.arith_code) SayRefused("JPEG", info.image_width, info.image_height, size_t(size));
+    // Rows of another component count have no pixel layout here (reading
+    // them as one of these would read past the row). The pixels end in one
+    // block: a picture the memory manager has no block for (4 GB or more) is
+    // not decoded.
+    if ((!inProportion && !info.arith_code) || (n != 1 && n != 3 && n != 4) ||
+        size_t(w) * size_t(h) * 4 > MEM_LARGEST_BLOCK) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
     jpeg_start_decompress(&info);
-    int32_t w = int32_t(info.output_width), h = int32_t(info.output_height), n = info.output_components;
-    // Rows of another component count have no pixel layout here (reading
-    // them as one of these would read past the row).
-    if (n != 1 && n != 3 && n != 4) {
-        jpeg_destroy_decompress(&info);
-        return nullptr;
-    }
-    pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, false));
+    // The rows a picture in proportion to its data claims are taken at once.
+    // Arithmetic-coded data beyond that takes the rows its bytes account for,
+    // and twice as many each time the decoded rows reach the end, so that
+    // memory follows what is decoded rather than what a few bytes claim.
+    int32_t rows = h;
+    if (!inProportion)
+        rows = int32_t(std::clamp<int64_t>(std::max(IMAGE_PIXELS_ALWAYS_ALLOWED, int64_t(size) * JPEG_PIXELS_PER_BYTE) / w,
+                                           1, h));
+    pixels = static_cast<uint32_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(rows) * 4, __FILE__, __LINE__, false));
     row = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(w) * size_t(n), __FILE__, __LINE__, false));
-    // No block of 4 GB or more (the memory manager's sizes are 32-bit): not read.
-    if (!pixels || !row) {
-        jpeg_destroy_decompress(&info);
-        MemoryManager_FreeBlock(pixels);
-        MemoryManager_FreeBlock(row);
-        return nullptr;
-    }
     while (info.output_scanline < info.output_height) {
         int32_t y = int32_t(info.output_scanline);
-        JSAMPROW rows[1] = {row};
-        jpeg_read_scanlines(&info, rows, 1);
+        if (y == rows) {
+            rows = int32_t(std::min<int64_t>(int64_t(rows) * 2, h));
+            void* grown = MemoryManager_ResizeBlock(pixels, size_t(w) * size_t(rows) * 4, __FILE__, __LINE__);
+            // A block the memory manager cannot give ends the decode.
+            if (!grown) {
+                jpeg_destroy_decompress(&info);
+                MemoryManager_FreeBlock(pixels);
+                MemoryManager_FreeBlock(row);
+                return nullptr;
+            }
+            pixels = static_cast<uint32_t*>(grown);
+        }
+        JSAMPROW rowPointers[1] = {row};
+        jpeg_read_scanlines(&info, rowPointers, 1);
         uint32_t* out = pixels + size_t(y) * size_t(w);
         for (int32_t x = 0; x < w; ++x) {
             const uint8_t* c = row + size_t(x) * size_t(n);

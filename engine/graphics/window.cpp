@@ -184,6 +184,16 @@ void Window_Create(int32_t width, int32_t height, uint32_t optionFlags)
         return;
     }
     OS_WindowGetOuterSize(MainWindow, &WindowOuterWidth, &WindowOuterHeight);
+    // The window goes where its frame, title bar and all, is centred on the
+    // screen; the frame is known once the window system has made the window.
+    // A full-screen or borderless window has none.
+    if (!fullscreen && !borderless) {
+        int32_t frameLeft = 0, frameTop = 0, x = left, y = top;
+        OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
+        Window_CenteredClientPosition(screenW, screenH, WindowOuterWidth, WindowOuterHeight, frameLeft, frameTop, &x,
+                                      &y);
+        if (x != left || y != top) OS_WindowSetClientPosition(MainWindow, x, y);
+    }
     Window_SetCaption(Window_GetCaption());
     OS_WindowSetIcons(MainWindow, haveBig ? &bigIcon : nullptr, haveSmall ? &smallIcon : nullptr);
     if ((optionFlags & WINOPT_SHOW_CURSOR) && ShowCursorOption) {

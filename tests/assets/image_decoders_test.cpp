@@ -27,7 +27,7 @@ ImageDescription Solid(int32_t w, int32_t h, uint32_t argb)
     return ImageDescription{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), argb)};
 }
 
-std::vector<uint8_t> GreyJpeg(int32_t w, int32_t h, uint8_t grey, bool arithmetic = false)
+std::vector<uint8_t> GreyJpeg(int32_t w, int32_t h, uint8_t grey, bool arithmetic = false, bool progressive = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -43,6 +43,7 @@ std::vector<uint8_t> GreyJpeg(int32_t w, int32_t h, uint8_t grey, bool arithmeti
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
     info.arith_code = arithmetic ? TRUE : FALSE;
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(size_t(w), grey);
     while (info.next_scanline < info.image_height) {
@@ -418,9 +419,9 @@ TEST_F(ImageDecoders, ASmallFileClaimingAHugePictureIsRefusedWithAMessage)
 // Arithmetic coding packs a uniform picture far tighter than Huffman coding:
 // 2048 x 2048 or 4096 x 1024 in about 130 bytes, a valid file that the
 // decoders' proportion check must not take for one claiming a huge picture.
+// Its pixels are held as they are decoded: every row comes back.
 TEST_F(ImageDecoders, ArithmeticCodedJpegsOfAnySizeDecode)
 {
-    GTEST_SKIP() << "known difference: the JPEG proportion check (1024 pixels a byte) refuses valid arithmetic-coded files";
     const struct {
         const char* what;
         std::vector<uint8_t> file;
@@ -428,15 +429,20 @@ TEST_F(ImageDecoders, ArithmeticCodedJpegsOfAnySizeDecode)
     } rows[] = {
         {"2048 x 2048", GreyJpeg(2048, 2048, 0x40, true), 2048, 2048},
         {"4096 x 1024", GreyJpeg(4096, 1024, 0x40, true), 4096, 1024},
+        {"2048 x 2048, progressive", GreyJpeg(2048, 2048, 0x40, true, true), 2048, 2048},
     };
     for (const auto& c : rows) {
         SCOPED_TRACE(c.what);
         int32_t w = 0, h = 0;
         uint32_t* pixels = Image_DecodeMemory(c.file.data(), int32_t(c.file.size()), &w, &h);
-        ASSERT_NE(pixels, nullptr) << c.file.size() << " bytes";
+        if (!pixels) {
+            ADD_FAILURE() << "no image from " << c.file.size() << " bytes";
+            continue;
+        }
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
-        EXPECT_EQ(pixels[size_t(w) * size_t(h) - 1], 0xFF404040u);
+        const size_t count = size_t(c.w) * size_t(c.h);
+        EXPECT_EQ(size_t(std::count(pixels, pixels + count, 0xFF404040u)), count);
         MemoryManager_FreeBlock(pixels);
     }
 }

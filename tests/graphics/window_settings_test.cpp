@@ -296,7 +296,6 @@ TEST(WindowSettings, AFullScreenWindowKeptInAWindowGoesOnAtItsSize)
 // title bar on the screen.
 TEST(WindowSettings, TheWindowIsMadeWithItsFrameInTheMiddle)
 {
-    GTEST_SKIP() << "the window is made with its client area in the middle, its frame's corner half the title bar too high";
     struct Case {
         const char* what;
         int32_t frameLeft, frameTop, frameRight, frameBottom;
