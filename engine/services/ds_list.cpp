@@ -165,10 +165,7 @@ void CDS_List::Clear()
 {
     DsMutexGuard lock;
     if (clearing) return;
-    clearing = true;
-    for (int32_t i = 0; i < count; ++i) Ds_ReleaseNested(&items[i], true);
-    count = 0;
-    clearing = false;
+    Ds_ClearNested(nullptr, this);
 }
 
 void CDS_List::CopyFrom(const CDS_List* source)

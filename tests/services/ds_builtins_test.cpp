@@ -596,6 +596,56 @@ TEST(DsBuiltins, AnInsertKeepsTheOwnerOfAnArrayTwoSlotsShare)
     Call("ds_list_destroy", {R(l)});
 }
 
+// A chain of a map holding a list holding a map ... 100,000 deep, as a script
+// or json_decode builds it, goes with its root without a native stack frame
+// per level (that many overflow the stack), in every way a root goes.
+TEST(DsBuiltins, AChainOfNestedContainersGoesWithItsRootHoweverDeep)
+{
+    constexpr int Depth = 100000;
+    static const struct {
+        const char* call;
+        bool rootIsMap;
+        bool rootStays;  // a clear keeps the root, empty
+    } rows[] = {
+        {"ds_map_destroy", true, false},
+        {"ds_list_destroy", false, false},
+        {"ds_map_clear", true, true},
+        {"ds_list_clear", false, true},
+    };
+    ErrorCapture errors;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.call);
+        const double root = CallReal(row.rootIsMap ? "ds_map_create" : "ds_list_create");
+        std::vector<std::pair<double, bool>> nested;  // id, is a map
+        double at = root;
+        bool atMap = row.rootIsMap;
+        for (int level = 1; level < Depth; ++level) {
+            if (atMap) {
+                const double l = CallReal("ds_list_create");
+                Call("ds_map_add_list", {R(at), Str("next"), R(l)});
+                at = l;
+            } else {
+                const double m = CallReal("ds_map_create");
+                Call("ds_list_add", {R(at), R(m)});
+                Call("ds_list_mark_as_map", {R(at), R(0)});
+                at = m;
+            }
+            atMap = !atMap;
+            nested.push_back({at, atMap});
+        }
+        Call(row.call, {R(root)});
+        EXPECT_EQ(CallReal("ds_exists", {R(root), R(row.rootIsMap ? 1 : 2)}), row.rootStays ? 1.0 : 0.0);
+        if (row.rootStays) {
+            EXPECT_EQ(CallReal(row.rootIsMap ? "ds_map_size" : "ds_list_size", {R(root)}), 0.0);
+            Call(row.rootIsMap ? "ds_map_destroy" : "ds_list_destroy", {R(root)});
+        }
+        int left = 0;
+        for (const auto& [id, isMap] : nested) left += isMap ? DS_Maps.Get(int32_t(id)) != nullptr : DS_Lists.Get(int32_t(id)) != nullptr;
+        EXPECT_EQ(left, 0);
+    }
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+}
+
 TEST(DsBuiltins, GridRegionsStatisticsAndSort)
 {
     double g = CallReal("ds_grid_create", {R(3), R(3)});
