@@ -1,6 +1,7 @@
 // ds_* containers beside the standard containers doing the same work:
 // map set/find of 100,000 string and real keys, list add and sort of 100,000
-// reals, priority add/delete-min, and text encode+decode of a 10,000-entry map.
+// reals, insert and delete at the front of a list, priority add/delete-min,
+// and text encode+decode of a 10,000-entry map.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -135,6 +136,26 @@ void DsList_AddSort(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Keys);
 }
 BENCHMARK(DsList_AddSort)->Unit(benchmark::kMillisecond);
+
+// Inserting at the front and deleting the front of a list of n reals: each
+// moves every item by one slot.
+void DsList_InsertDeleteFront(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    CDS_List list;
+    for (int i = 0; i < n; ++i) {
+        RValue v = Value_Real(i);
+        list.Add(&v);
+    }
+    RValue front = Value_Real(-1);
+    for (auto _ : state) {
+        list.Insert(0, &front);
+        list.Delete(0);
+        benchmark::DoNotOptimize(list.Get(0)->real);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(DsList_InsertDeleteFront)->Arg(100)->Arg(10000);
 
 void Std_VectorAddStableSort(benchmark::State& state)
 {

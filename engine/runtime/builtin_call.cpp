@@ -11,13 +11,20 @@ namespace {
 // conversion reads element [0][0] for writing, array_copy fills it) treats it
 // as a holder: a shared payload was cloned for it and one reference the copy
 // never held released, so the clone leaked and the caller's payload was
-// freed one reference early under the values still sharing it. The copy
-// holds a reference for the call, so whatever it clones or creates is its
-// own and goes with it; and where the caller's value may write in place (it
-// owns the payload or holds it alone) the copy stands in as owner, so it
-// writes where the caller's value would.
+// freed one reference early under the values still sharing it. So the copy
+// of a payload that is owned or shared holds a reference for the call, and
+// whatever it clones or creates is its own and goes with it; where the
+// caller's value may write in place (it owns the payload or holds it alone)
+// the copy stands in as owner, so it writes where the caller's value would.
+// A payload without owner that the caller holds alone is lent bit for bit:
+// the copy, its sole holder, writes in place, and a copy the built-in keeps
+// takes the ownership as any copy of an ownerless array does (a stand-in
+// owner would keep it from the kept copy). Should the built-in keep a copy
+// and then write through the argument, the clone made for the argument is
+// its own and the reference the clone dropped goes back to the caller.
 struct LentArray {
     bool lent;              // the argument was an array
+    bool held;              // the copy holds a reference of its own for the call
     RValueArray* payload;   // as lent; null for an array without payload
     const RValue* owner;    // the payload's owner before the call
 };
@@ -28,7 +35,8 @@ void Array_Lend(RValue* copy, const RValue* caller, LentArray* lent)
     lent->lent = true;
     lent->payload = a;
     lent->owner = a != nullptr ? a->owner : nullptr;
-    if (a == nullptr) return;
+    lent->held = a != nullptr && (a->owner != nullptr || a->refCount != 1);
+    if (!lent->held) return;
     if (a->owner == caller || a->refCount == 1) a->owner = copy;
     a->refCount++;
 }
@@ -37,7 +45,16 @@ void Array_TakeBack(RValue* copy, const RValue* caller, const LentArray& lent)
 {
     if (!lent.lent || Value_Kind(copy) != VALUE_ARRAY) return;
     RValueArray* a = lent.payload;
-    if (a != nullptr && copy->arr == a && a->owner == copy) {
+    if (!lent.held) {
+        // Lent bit for bit: the copy holds nothing unless it got a payload of
+        // its own (made for it, or cloned from the lent one, which gave up
+        // the caller's reference for it).
+        if (copy->arr == a) return;
+        if (a != nullptr) a->refCount++;
+        Value_Free(copy);
+        return;
+    }
+    if (copy->arr == a && a->owner == copy) {
         // The owner goes back, to the caller only while it still holds the
         // payload (the call may have run code that replaced it).
         const bool callerHolds = Value_Kind(caller) == VALUE_ARRAY && caller->arr == a;

@@ -263,12 +263,31 @@ void ValueItems_Moved(RValue* items, int32_t count, uintptr_t oldAddress)
 {
     auto newAddress = reinterpret_cast<uintptr_t>(items);
     if (newAddress == oldAddress) return;
-    for (int32_t i = 0; i < count; i++) {
+    // A block shifted within its own memory (an insert or a delete) has new
+    // places that were old places of other items. Walking against the shift
+    // (from the top when it moved up) re-points an owner only to places whose
+    // items are already done: walking with it, the owner re-pointed to item
+    // i's new place would name item i + 1's old place, and item i + 1 sharing
+    // the payload would pass for its owner.
+    const bool up = newAddress > oldAddress;
+    for (int32_t k = 0; k < count; k++) {
+        const int32_t i = up ? count - 1 - k : k;
         RValue* item = &items[i];
         if (Value_Kind(item) != VALUE_ARRAY || item->arr == nullptr) continue;
         if (reinterpret_cast<uintptr_t>(item->arr->owner) == oldAddress + sizeof(RValue) * static_cast<size_t>(i))
             item->arr->owner = item;
     }
+}
+
+void Value_Swap(RValue* a, RValue* b)
+{
+    const bool aOwns = Value_Kind(a) == VALUE_ARRAY && a->arr != nullptr && a->arr->owner == a;
+    const bool bOwns = Value_Kind(b) == VALUE_ARRAY && b->arr != nullptr && b->arr->owner == b;
+    const RValue t = *a;
+    *a = *b;
+    *b = t;
+    if (aOwns) b->arr->owner = b;
+    if (bOwns) a->arr->owner = a;
 }
 
 // Grows the row to cover `column` (>= 0); new elements read as the real 0.

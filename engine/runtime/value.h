@@ -156,10 +156,14 @@ inline void Value_Clear(RValue* v) { if (Value_IsReleasable(v)) Value_Free(v); *
 const char* Value_StringText(const RValue* v);
 
 RValueArray* RValueArray_Create(const RValue* owner);
-// After a block of `count` values moved from oldAddress to items: array
-// payloads owned by a moved value name its new place as owner, so that
-// ownership follows the value, not wherever the allocator put it.
+// After a block of `count` values moved from oldAddress to items (the two
+// ranges may overlap, as in a memmove): array payloads owned by a moved value
+// name its new place as owner, so that ownership follows the value, not
+// wherever the allocator or a shift put it.
 void ValueItems_Moved(RValue* items, int32_t count, uintptr_t oldAddress);
+// Exchanges two values as they are (references travel with them); an array
+// either one owned is owned at its new place.
+void Value_Swap(RValue* a, RValue* b);
 RValueArray* RValueArray_Clone(RValueArray* source, const RValue* owner);
 
 RValue* Value_ArrayElementForWrite(RValue* v, ArrayIndex index);

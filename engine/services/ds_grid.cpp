@@ -389,10 +389,17 @@ void CDS_CellGrid::Sort(int32_t column, int32_t direction)
         }
         rows.swap(scratch);
     }
+    // The rows move through a block of their own, so that no place is both a
+    // new and an old one while the cells that own arrays are re-pointed.
     std::vector<RValue> moved(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+        RValue* to = &moved[size_t(y) * size_t(width)];
+        std::memcpy(static_cast<void*>(to), Cell(0, rows[size_t(y)]), size_t(width) * sizeof(RValue));
+        ValueItems_Moved(to, width, reinterpret_cast<uintptr_t>(Cell(0, rows[size_t(y)])));
+    }
+    std::memcpy(static_cast<void*>(cells), moved.data(), moved.size() * sizeof(RValue));
     for (int32_t y = 0; y < height; ++y)
-        std::memcpy(&moved[size_t(y) * size_t(width)], Cell(0, rows[size_t(y)]), size_t(width) * sizeof(RValue));
-    std::memcpy(cells, moved.data(), moved.size() * sizeof(RValue));
+        ValueItems_Moved(Cell(0, y), width, reinterpret_cast<uintptr_t>(&moved[size_t(y) * size_t(width)]));
 }
 
 void CDS_CellGrid::Shuffle()

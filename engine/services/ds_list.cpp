@@ -48,6 +48,8 @@ void CDS_List::Insert(int32_t index, const RValue* value)
     // at or beyond count never hold references.
     Value_Clear(&items[count]);
     std::memmove(&items[index + 1], &items[index], size_t(count - index) * sizeof(RValue));
+    // The moved slots keep the arrays they own (see DsSlots_Reserve).
+    ValueItems_Moved(&items[index + 1], count - index, reinterpret_cast<uintptr_t>(&items[index]));
     std::memset(&items[index], 0, sizeof(RValue));
     Value_Assign(&items[index], value);
     ++count;
@@ -73,6 +75,7 @@ void CDS_List::Delete(int32_t index)
     if (index < 0 || index >= count) return;
     Value_Clear(&items[index]);
     std::memmove(&items[index], &items[index + 1], size_t(count - index - 1) * sizeof(RValue));
+    ValueItems_Moved(&items[index], count - index - 1, reinterpret_cast<uintptr_t>(&items[index + 1]));
     std::memset(&items[count - 1], 0, sizeof(RValue));
     --count;
 }
@@ -144,9 +147,7 @@ void CDS_List::Sort(bool ascending)
         for (int32_t j = i; j >= 1; --j) {
             int r = DsValue_Compare(&items[j - 1], &items[j]);
             if (ascending ? r <= 0 : r > 0) break;
-            RValue t = items[j - 1];
-            items[j - 1] = items[j];
-            items[j] = t;
+            Value_Swap(&items[j - 1], &items[j]);
         }
     }
 }
@@ -156,9 +157,7 @@ void CDS_List::Shuffle()
     for (int64_t n = int64_t(count) * 8; n > 0; --n) {
         uint32_t a = Random_Int(count);
         uint32_t b = Random_Int(count);
-        RValue t = items[a];
-        items[a] = items[b];
-        items[b] = t;
+        Value_Swap(&items[a], &items[b]);
     }
 }
 
@@ -166,10 +165,7 @@ void CDS_List::Clear()
 {
     DsMutexGuard lock;
     if (clearing) return;
-    clearing = true;
-    for (int32_t i = 0; i < count; ++i) Ds_ReleaseNested(&items[i], true);
-    count = 0;
-    clearing = false;
+    Ds_ClearNested(nullptr, this);
 }
 
 void CDS_List::CopyFrom(const CDS_List* source)

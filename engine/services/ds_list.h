@@ -6,6 +6,8 @@
 
 #include "engine/services/ds_value.h"
 
+class CDS_HashMap;
+
 class CDS_List {
 public:
     CDS_List();
@@ -47,5 +49,5 @@ private:
     void Grow(int32_t newCapacity);
     int32_t allocated;
     bool clearing;  // a clear is running: marks naming this list are skipped
-    friend void Ds_ReleaseNested(RValue* slot, bool listSlot);
+    friend void Ds_ClearNested(CDS_HashMap* map, CDS_List* list);
 };

@@ -303,13 +303,7 @@ void CDS_HashMap::Clear()
 {
     DsMutexGuard lock;
     if (clearing) return;
-    clearing = true;
-    for (CDS_MapNode* n = FirstNode(); n; n = NextNode(n)) {
-        Ds_ReleaseNested(&n->element.value, false);
-        Value_Clear(&n->element.key);
-    }
-    FreeAll();
-    clearing = false;
+    Ds_ClearNested(this, nullptr);
 }
 
 void CDS_HashMap::CopyFrom(const CDS_HashMap* source)

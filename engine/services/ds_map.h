@@ -8,6 +8,8 @@
 
 #include "engine/services/ds_value.h"
 
+class CDS_List;
+
 struct CDS_MapElement {
     RValue key;
     RValue value;
@@ -95,7 +97,7 @@ private:
     uint32_t indexMask;
     int32_t indexUsed;
     bool clearing;  // a clear is running: marks naming this map are skipped
-    friend void Ds_ReleaseNested(RValue* slot, bool listSlot);
+    friend void Ds_ClearNested(CDS_HashMap* map, CDS_List* list);
 };
 
 // Engine functions over the map table.

@@ -250,7 +250,9 @@ void CDS_Priority::DeleteAt(int32_t best, RValue* out)
     values[best] = values[last];
     priorities[best] = priorities[last];
     if (last != best) {
-        // The moved slots' references now live at best.
+        // The moved slots' references, and the arrays they own, now live at best.
+        ValueItems_Moved(&values[best], 1, reinterpret_cast<uintptr_t>(&values[last]));
+        ValueItems_Moved(&priorities[best], 1, reinterpret_cast<uintptr_t>(&priorities[last]));
         std::memset(&values[last], 0, sizeof(RValue));
         std::memset(&priorities[last], 0, sizeof(RValue));
     } else {

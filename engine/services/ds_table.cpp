@@ -1,5 +1,7 @@
 #include "engine/services/ds_table.h"
 
+#include <vector>
+
 #include "engine/runtime/value_convert.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_list.h"
@@ -96,26 +98,90 @@ CDS_CellGrid** DsGrid_GetAll(int32_t* count)
     return DS_Grids.slots;
 }
 
-void Ds_ReleaseNested(RValue* slot, bool listSlot)
+namespace {
+
+// One container of a clear under way: its slots are released in order, and a
+// slot naming another container first clears and deletes that one in a frame
+// of its own. The frames live on the heap, not the native stack: scripts,
+// json_decode and ds_list_read build chains of marks deeper than any native
+// stack holds.
+struct ClearFrame {
+    CDS_HashMap* map;   // the container: a map or else a list
+    CDS_List* list;
+    CDS_MapNode* node;  // a map's slot being released (null: all done)
+    int32_t index;      // a list's slot being released
+    int32_t id;         // the id a nested container frees when gone; -1 for the one cleared
+};
+
+}  // namespace
+
+void Ds_ClearNested(CDS_HashMap* rootMap, CDS_List* rootList)
 {
-    if (DsValue_IsMarked(slot)) {
-        int32_t id = Real_TruncateToInt32(slot->real);  // toward zero: 2.9 names 2, -0.5 names 0
-        if (slot->kind & DS_MARK_MAP) {
-            CDS_HashMap* map = DS_Maps.Get(id);
-            if (map && !map->clearing) {
-                delete map;
-                DS_Maps.slots[id] = nullptr;
-            }
+    std::vector<ClearFrame> frames;
+    auto begin = [&frames](CDS_HashMap* map, CDS_List* list, int32_t id) {
+        if (map) {
+            map->clearing = true;
+            frames.push_back({map, nullptr, map->FirstNode(), 0, id});
         } else {
-            CDS_List* list = DS_Lists.Get(id);
-            if (list && !list->clearing) {
-                delete list;
-                DS_Lists.slots[id] = nullptr;
+            list->clearing = true;
+            frames.push_back({nullptr, list, nullptr, 0, id});
+        }
+    };
+    // Releases the frame's current slot (a list slot also loses bits 16..31
+    // of its kind word; a map element its key) and moves on to the next.
+    auto releaseSlot = [](ClearFrame& f) {
+        if (f.map) {
+            Value_Clear(&f.node->element.value);
+            Value_Clear(&f.node->element.key);
+            f.node = f.map->NextNode(f.node);
+        } else {
+            RValue* slot = &f.list->items[f.index];
+            slot->kind &= 0x0000FFFFu;
+            Value_Clear(slot);
+            ++f.index;
+        }
+    };
+    begin(rootMap, rootList, -1);
+    while (!frames.empty()) {
+        ClearFrame& f = frames.back();
+        RValue* slot = f.map ? (f.node ? &f.node->element.value : nullptr)
+                             : (f.index < f.list->count ? &f.list->items[f.index] : nullptr);
+        if (!slot) {
+            const ClearFrame done = f;
+            frames.pop_back();
+            if (done.map) done.map->FreeAll();
+            else done.list->count = 0;
+            (done.map ? done.map->clearing : done.list->clearing) = false;
+            if (done.id < 0) continue;
+            if (done.map) {
+                delete done.map;
+                DS_Maps.slots[done.id] = nullptr;
+            } else {
+                delete done.list;
+                DS_Lists.slots[done.id] = nullptr;
+            }
+            releaseSlot(frames.back());  // the slot that named it
+            continue;
+        }
+        if (DsValue_IsMarked(slot)) {
+            // A container being cleared already is skipped, which breaks cycles of marks.
+            const int32_t id = Real_TruncateToInt32(slot->real);  // toward zero: 2.9 names 2, -0.5 names 0
+            if (slot->kind & DS_MARK_MAP) {
+                CDS_HashMap* map = DS_Maps.Get(id);
+                if (map && !map->clearing) {
+                    begin(map, nullptr, id);
+                    continue;
+                }
+            } else {
+                CDS_List* list = DS_Lists.Get(id);
+                if (list && !list->clearing) {
+                    begin(nullptr, list, id);
+                    continue;
+                }
             }
         }
+        releaseSlot(f);
     }
-    if (listSlot) slot->kind &= 0x0000FFFFu;
-    Value_Clear(slot);
 }
 
 void Ds_VisitAllValues(void (*visit)(RValue* value, void* context), void* context)

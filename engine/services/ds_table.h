@@ -50,11 +50,12 @@ CDS_Queue** DsQueue_GetAll(int32_t* count);
 CDS_Priority** DsPriority_GetAll(int32_t* count);
 CDS_CellGrid** DsGrid_GetAll(int32_t* count);
 
-// Applies the nested destruction to a slot of a clearing list or map: a real
-// marked as a map or list id destroys that container and frees its id (unless
-// it is being cleared already, which breaks cycles of marks). A list slot also
-// loses bits 16..31 of its kind word. The slot is then released.
-void Ds_ReleaseNested(RValue* slot, bool listSlot);
+// Clears a map or a list (give one) with the nested destruction: each slot in
+// order is released, and a real in it marked as a map or list id first
+// destroys that container, nested ones first, and frees its id (unless it is
+// being cleared already, which breaks cycles of marks). A list slot also loses
+// bits 16..31 of its kind word. Needs no native stack per level of nesting.
+void Ds_ClearNested(CDS_HashMap* map, CDS_List* list);
 
 // Passes every value of every container to the visitor: maps, lists, stacks,
 // queues, grids and priority queues, in that order, under DsMutex.

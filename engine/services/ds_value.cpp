@@ -48,7 +48,12 @@ RValue* DsSlots_Reserve(RValue* items, int32_t* allocated, int32_t needed)
 {
     if (needed <= *allocated) return items;
     size_t bytes = size_t(needed) * sizeof(RValue);
+    const auto oldAddress = reinterpret_cast<uintptr_t>(items);
     items = static_cast<RValue*>(items ? Mem_Realloc(items, bytes) : Mem_Alloc(bytes));
+    // A slot owning an array keeps owning it at its new place: left naming the
+    // old block, whether it writes in place would depend on whether the block
+    // moved, and a value later put there would pass for the owner.
+    if (oldAddress != 0) ValueItems_Moved(items, *allocated, oldAddress);
     std::memset(items + *allocated, 0, size_t(needed - *allocated) * sizeof(RValue));
     *allocated = needed;
     return items;

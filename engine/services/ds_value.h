@@ -37,6 +37,7 @@ using DsValueVisitor = void (*)(RValue* value, void* context);
 // past it are zero-filled when it grows, and a shrink keeps the block, so that
 // slots a container vacated keep their state (the real 0, or undefined after a
 // clear), as the text encodings and ds_list_set can expose them.
+// Slots that move keep the arrays they own.
 RValue* DsSlots_Reserve(RValue* items, int32_t* allocated, int32_t needed);
 void DsSlots_Free(RValue** items, int32_t* allocated);
 // Releases every slot from `from` to `to` - 1 (the slots become undefined).

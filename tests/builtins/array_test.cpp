@@ -176,7 +176,6 @@ TEST(TypeBuiltins, ArgumentsSharingAnArray)
 // that then reads and writes its value gets its own copy and the list keeps 7.
 TEST(TypeBuiltins, AKeptCopyOfAnOwnerlessArgumentOwnsIt)
 {
-    GTEST_SKIP() << "known difference: the lent copy stands in as owner, so the kept copy does not take the ownerless payload";
     Builtins_RegisterGroupsOnce();
     if (Builtins_IndexOf("ds_list_add") < 0) Function_Data_Structures_Register();
     const Val list = Call("ds_list_create");

@@ -65,6 +65,14 @@ void ConvertsAll(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     result = Value_Real(sum);
 }
 
+// Keeps its argument, then converts it (a write through the argument, which
+// the kept copy makes shared).
+void KeepsThenConverts(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Value_Assign(&kept, &args[0]);
+    result = Value_Real(Value_ToReal(&args[0]));
+}
+
 void ReadsTwoNumbers(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     result = Value_Real(VTGR(args, 0) + VTGR(args, 1));
@@ -196,6 +204,45 @@ TEST_F(BuiltinCallTest, WritingThroughASharedArrayArgumentKeepsItsHolders)
         }
         Value_Clear(&a);
         Value_Clear(&b);
+        Value_Clear(&result);
+    }
+}
+
+// An array without owner that the caller holds alone: the argument writes in
+// place as the caller's value would; a copy the built-in keeps owns it, and
+// keeps it when the built-in then writes through the argument (the clone made
+// for the argument goes with the call, the caller keeps its reference).
+TEST_F(BuiltinCallTest, AnOwnerlessArrayHeldAloneIsLentAsItIs)
+{
+    const int convert = Code_Function_Register("converts_all", ConvertsAll, -1, 0) - 1;
+    const int keepsThenConverts = Code_Function_Register("keeps_then_converts", KeepsThenConverts, 1, 0) - 1;
+    const struct {
+        const char* what;
+        int index;
+        int32_t refCount;  // after the call
+        bool keptOwns;
+    } rows[] = {
+        {"converted", convert, 1, false},
+        {"kept, then converted", keepsThenConverts, 2, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RValue a = Value_Undefined(), result = Value_Undefined();
+        RValue five = Value_Real(5);
+        Value_ArraySet(&a, &five, 1);  // [0, 5]: element [0][0] is 0
+        a.arr->owner = nullptr;        // its owner has gone
+        RValueArray* payload = a.arr;
+        RValue* args[] = {&a};
+        Builtin_CallByIndex(nullptr, nullptr, &result, 1, row.index, args);
+        EXPECT_EQ(result.real, 0.0);
+        ASSERT_EQ(a.arr, payload);
+        EXPECT_EQ(payload->refCount, row.refCount);
+        EXPECT_EQ(payload->owner, row.keptOwns ? &kept : nullptr);
+        if (row.keptOwns) {
+            EXPECT_EQ(kept.arr, payload);
+        }
+        Value_Clear(&a);
+        Value_Clear(&kept);
         Value_Clear(&result);
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/services/ds_priority.h"
 #include "engine/services/ds_stack_queue.h"
 #include "engine/services/ds_table.h"
+#include "engine/services/random.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/registered_entries.h"
@@ -386,6 +387,263 @@ TEST(DsBuiltins, GridResizeToNothingIsFatal)
     Call("ds_grid_resize", {R(g), R(4), R(1)});
     EXPECT_EQ(CallReal("ds_grid_width", {R(g)}), 4.0);
     Call("ds_grid_destroy", {R(g)});
+}
+
+// A one-element array whose owner has gone: the container slot that copies
+// it becomes its owner.
+RValue OwnerlessArray()
+{
+    RValue a = Value_Undefined(), seven = R(7);
+    Value_ArraySet(&a, &seven, 0);
+    a.arr->owner = nullptr;
+    return a;
+}
+
+// A slot that owns an array keeps owning it wherever the container moves the
+// slot: growing the slot array, shifting the list for an insert or a delete,
+// sorting, shuffling, the last priority entry filling a gap, grid rows
+// changing places. Left naming the old place, the owner would depend on
+// whether the block moved, and a value later put there would pass for it.
+TEST(DsBuiltins, ASlotOwningAnArrayOwnsItWhereverTheContainerMovesIt)
+{
+    struct Row {
+        const char* what;
+        // Puts the array into a new container and answers the container id
+        // and the array's slot.
+        double (*fill)(RValue** slot);
+        // Moves the slots; answers where the array is now.
+        RValue* (*move)(double id);
+        const char* destroy;
+    };
+    static const Row rows[] = {
+        {"list grows",
+         [](RValue** slot) {
+             double l = CallReal("ds_list_create");
+             Call("ds_list_add", {R(l), OwnerlessArray()});
+             *slot = DS_Lists.Get(int32_t(l))->Get(0);
+             return l;
+         },
+         [](double l) {
+             for (int i = 0; i < 200; ++i) Call("ds_list_add", {R(l), R(i)});
+             return DS_Lists.Get(int32_t(l))->Get(0);
+         },
+         "ds_list_destroy"},
+        {"list insert before it",
+         [](RValue** slot) {
+             double l = CallReal("ds_list_create");
+             Call("ds_list_add", {R(l), OwnerlessArray(), R(1)});
+             *slot = DS_Lists.Get(int32_t(l))->Get(0);
+             return l;
+         },
+         [](double l) {
+             Call("ds_list_insert", {R(l), R(0), R(2)});
+             return DS_Lists.Get(int32_t(l))->Get(1);
+         },
+         "ds_list_destroy"},
+        {"list delete before it",
+         [](RValue** slot) {
+             double l = CallReal("ds_list_create");
+             Call("ds_list_add", {R(l), R(1), OwnerlessArray(), R(2)});
+             *slot = DS_Lists.Get(int32_t(l))->Get(1);
+             return l;
+         },
+         [](double l) {
+             Call("ds_list_delete", {R(l), R(0)});
+             return DS_Lists.Get(int32_t(l))->Get(0);
+         },
+         "ds_list_destroy"},
+        {"list sort (numbers before arrays)",
+         [](RValue** slot) {
+             double l = CallReal("ds_list_create");
+             Call("ds_list_add", {R(l), OwnerlessArray(), R(3), R(2), R(1)});
+             *slot = DS_Lists.Get(int32_t(l))->Get(0);
+             return l;
+         },
+         [](double l) {
+             Call("ds_list_sort", {R(l), R(1)});
+             return DS_Lists.Get(int32_t(l))->Get(3);
+         },
+         "ds_list_destroy"},
+        {"list shuffle",
+         [](RValue** slot) {
+             double l = CallReal("ds_list_create");
+             Call("ds_list_add", {R(l), OwnerlessArray(), R(1), R(2), R(3), R(4)});
+             *slot = DS_Lists.Get(int32_t(l))->Get(0);
+             Random_SetSeed(1);
+             return l;
+         },
+         [](double l) {
+             Call("ds_list_shuffle", {R(l)});
+             CDS_List* list = DS_Lists.Get(int32_t(l));
+             for (int32_t i = 0; i < list->Size(); ++i)
+                 if (Value_Kind(list->Get(i)) == VALUE_ARRAY) return list->Get(i);
+             return static_cast<RValue*>(nullptr);
+         },
+         "ds_list_destroy"},
+        {"stack grows",
+         [](RValue** slot) {
+             double s = CallReal("ds_stack_create");
+             Call("ds_stack_push", {R(s), OwnerlessArray()});
+             *slot = &DS_Stacks.Get(int32_t(s))->items[0];
+             return s;
+         },
+         [](double s) {
+             for (int i = 0; i < 40; ++i) Call("ds_stack_push", {R(s), R(i)});
+             return &DS_Stacks.Get(int32_t(s))->items[0];
+         },
+         "ds_stack_destroy"},
+        {"queue grows",
+         [](RValue** slot) {
+             double q = CallReal("ds_queue_create");
+             Call("ds_queue_enqueue", {R(q), OwnerlessArray()});
+             *slot = &DS_Queues.Get(int32_t(q))->items[0];
+             return q;
+         },
+         [](double q) {
+             for (int i = 0; i < 40; ++i) Call("ds_queue_enqueue", {R(q), R(i)});
+             return &DS_Queues.Get(int32_t(q))->items[0];
+         },
+         "ds_queue_destroy"},
+        {"priority queue grows",
+         [](RValue** slot) {
+             double p = CallReal("ds_priority_create");
+             Call("ds_priority_add", {R(p), OwnerlessArray(), R(5)});
+             *slot = &DS_Priorities.Get(int32_t(p))->values[0];
+             return p;
+         },
+         [](double p) {
+             for (int i = 0; i < 40; ++i) Call("ds_priority_add", {R(p), R(i), R(i)});
+             return &DS_Priorities.Get(int32_t(p))->values[0];
+         },
+         "ds_priority_destroy"},
+        {"priority value moved into the gap",
+         [](RValue** slot) {
+             double p = CallReal("ds_priority_create");
+             Call("ds_priority_add", {R(p), R(1), R(1)});
+             Call("ds_priority_add", {R(p), R(2), R(5)});
+             Call("ds_priority_add", {R(p), OwnerlessArray(), R(9)});
+             *slot = &DS_Priorities.Get(int32_t(p))->values[2];
+             return p;
+         },
+         [](double p) {
+             Call("ds_priority_delete_min", {R(p)});
+             return &DS_Priorities.Get(int32_t(p))->values[0];
+         },
+         "ds_priority_destroy"},
+        {"priority moved into the gap",
+         [](RValue** slot) {
+             double p = CallReal("ds_priority_create");
+             Call("ds_priority_add", {R(p), R(1), R(1)});
+             Call("ds_priority_add", {R(p), R(2), R(5)});
+             Call("ds_priority_add", {R(p), R(3), OwnerlessArray()});  // above every number
+             *slot = &DS_Priorities.Get(int32_t(p))->priorities[2];
+             return p;
+         },
+         [](double p) {
+             Call("ds_priority_delete_min", {R(p)});
+             return &DS_Priorities.Get(int32_t(p))->priorities[0];
+         },
+         "ds_priority_destroy"},
+        {"grid rows sorted",
+         [](RValue** slot) {
+             double g = CallReal("ds_grid_create", {R(2), R(3)});
+             const double keys[] = {3, 1, 2};
+             for (int y = 0; y < 3; ++y) Call("ds_grid_set", {R(g), R(0), R(y), R(keys[y])});
+             Call("ds_grid_set", {R(g), R(1), R(0), OwnerlessArray()});
+             *slot = DS_Grids.Get(int32_t(g))->Cell(1, 0);
+             return g;
+         },
+         [](double g) {
+             Call("ds_grid_sort", {R(g), R(0), R(1)});  // ascending: key 3's row goes last
+             return DS_Grids.Get(int32_t(g))->Cell(1, 2);
+         },
+         "ds_grid_destroy"},
+    };
+    ErrorCapture errors;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        RValue* before = nullptr;
+        const double id = row.fill(&before);
+        ASSERT_EQ(Value_Kind(before), uint32_t(VALUE_ARRAY));
+        RValueArray* payload = before->arr;
+        ASSERT_EQ(payload->owner, before);
+        RValue* after = row.move(id);
+        ASSERT_NE(after, nullptr);
+        ASSERT_NE(after, before);  // the slot moved
+        ASSERT_EQ(after->arr, payload);
+        EXPECT_EQ(payload->owner, after);
+        Call(row.destroy, {R(id)});
+    }
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+}
+
+// Two slots of a list hold one array, the first its owner; an insert in front
+// shifts both up by one slot, so the owner's new place is the sharer's old
+// one. The owner stays the first of the two.
+TEST(DsBuiltins, AnInsertKeepsTheOwnerOfAnArrayTwoSlotsShare)
+{
+    const double l = CallReal("ds_list_create");
+    RValue array = OwnerlessArray();
+    RValue second = Value_Undefined();
+    Value_CopyReference(&second, &array);
+    Call("ds_list_add", {R(l), array, second});
+    CDS_List* list = DS_Lists.Get(int32_t(l));
+    RValueArray* payload = list->Get(0)->arr;
+    ASSERT_EQ(list->Get(1)->arr, payload);
+    ASSERT_EQ(payload->owner, list->Get(0));
+    Call("ds_list_insert", {R(l), R(0), R(1)});
+    EXPECT_EQ(payload->owner, list->Get(1));
+    Call("ds_list_destroy", {R(l)});
+}
+
+// A chain of a map holding a list holding a map ... 100,000 deep, as a script
+// or json_decode builds it, goes with its root without a native stack frame
+// per level (that many overflow the stack), in every way a root goes.
+TEST(DsBuiltins, AChainOfNestedContainersGoesWithItsRootHoweverDeep)
+{
+    constexpr int Depth = 100000;
+    static const struct {
+        const char* call;
+        bool rootIsMap;
+        bool rootStays;  // a clear keeps the root, empty
+    } rows[] = {
+        {"ds_map_destroy", true, false},
+        {"ds_list_destroy", false, false},
+        {"ds_map_clear", true, true},
+        {"ds_list_clear", false, true},
+    };
+    ErrorCapture errors;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.call);
+        const double root = CallReal(row.rootIsMap ? "ds_map_create" : "ds_list_create");
+        std::vector<std::pair<double, bool>> nested;  // id, is a map
+        double at = root;
+        bool atMap = row.rootIsMap;
+        for (int level = 1; level < Depth; ++level) {
+            if (atMap) {
+                const double l = CallReal("ds_list_create");
+                Call("ds_map_add_list", {R(at), Str("next"), R(l)});
+                at = l;
+            } else {
+                const double m = CallReal("ds_map_create");
+                Call("ds_list_add", {R(at), R(m)});
+                Call("ds_list_mark_as_map", {R(at), R(0)});
+                at = m;
+            }
+            atMap = !atMap;
+            nested.push_back({at, atMap});
+        }
+        Call(row.call, {R(root)});
+        EXPECT_EQ(CallReal("ds_exists", {R(root), R(row.rootIsMap ? 1 : 2)}), row.rootStays ? 1.0 : 0.0);
+        if (row.rootStays) {
+            EXPECT_EQ(CallReal(row.rootIsMap ? "ds_map_size" : "ds_list_size", {R(root)}), 0.0);
+            Call(row.rootIsMap ? "ds_map_destroy" : "ds_list_destroy", {R(root)});
+        }
+        int left = 0;
+        for (const auto& [id, isMap] : nested) left += isMap ? DS_Maps.Get(int32_t(id)) != nullptr : DS_Lists.Get(int32_t(id)) != nullptr;
+        EXPECT_EQ(left, 0);
+    }
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
 }
 
 TEST(DsBuiltins, GridRegionsStatisticsAndSort)

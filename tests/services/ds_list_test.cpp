@@ -300,7 +300,6 @@ TEST(DsList, NestedDestructionSurvivesCyclesOfMarks)
 // the value, not wherever the allocator put it.
 TEST(DsList, ASlotOwningAnArrayKeepsItWhenTheListGrows)
 {
-    GTEST_SKIP() << "known difference: growing a container's slots does not re-point the owner of a moved slot's array";
     const struct {
         const char* what;
         int32_t before;  // values in the list before the one that grows it
