@@ -379,7 +379,9 @@ TEST(ContentModelsTest, EveryGameModelStandsOnTheGroundWithoutCoincidentSurfaces
 // characters its four slots show, the boots, the gamepads), which the
 // character page draws unlit once their players are ready and the match
 // draws unlit, and the props beside them (boombox, skateboard, marshmallow
-// gun), which the match draws unlit.
+// gun), which the match draws unlit. The bought characters likewise; the
+// dragon's body is the turtle's in red, and the match draws its head with a
+// texture of its own.
 struct DrawnBothWays {
     const char* path;
     std::vector<std::string> textures;
@@ -393,6 +395,15 @@ const DrawnBothWays LivingRoomModels[] = {
     {"PlayerParts/torsos/bearBody.d3d", {"bg_bear_tex"}},
     {"PlayerParts/heads/ramHead.d3d", {"bg_ram_tex"}},
     {"PlayerParts/torsos/ramBody.d3d", {"bg_ram_tex"}},
+    {"PlayerParts/heads/duckHead.d3d", {"bg_duck_tex"}},
+    {"PlayerParts/torsos/duckBody.d3d", {"bg_duck_tex"}},
+    {"PlayerParts/heads/lionHead.d3d", {"bg_lion_tex"}},
+    {"PlayerParts/torsos/lionBody.d3d", {"bg_lion_tex"}},
+    {"PlayerParts/heads/turtleHead.d3d", {"bg_turtle_tex"}},
+    {"PlayerParts/torsos/turtleBody.d3d", {"bg_turtle_tex", "bg_turtle_red_tex"}},
+    {"PlayerParts/heads/sharkHead.d3d", {"bg_shark_tex"}},
+    {"PlayerParts/torsos/sharkBody.d3d", {"bg_shark_tex"}},
+    {"PlayerParts/heads/Dragon_Head_Player.d3d", {"bg_dragon_tex", "bg_dragonplyr_tex"}},
     {"PlayerParts/feet/leftBoot.d3d", {"bg_shoes_tex", "bg_shoes_tex2", "bg_shoes_tex3", "bg_shoes_tex4"}},
     {"PlayerParts/feet/rightBoot.d3d", {"bg_shoes_tex", "bg_shoes_tex2", "bg_shoes_tex3", "bg_shoes_tex4"}},
     {"Misc/controller.d3d", {"bg_controller_tex", "bg_controller_tex2", "bg_controller_tex3", "bg_controller_tex4"}},
@@ -474,6 +485,41 @@ TEST(ContentModelsTest, ModelsDrawnUnderTheLightCarryTheirColoursInTheirTextures
         }
     }
     EXPECT_GE(lit, 50);
+    // Models without colours of their own in a texture that carries cells for
+    // others (the dragon enemy and the worm boss in the dragon's green) keep
+    // off the cells: every texel under them is the texture's woven colour.
+    const std::pair<const char*, const char*> sharing[] = {
+        {"Enemy/Dragon_Feet.d3d", "bg_dragon_tex"},         {"Enemy/Dragon_HeadTop.d3d", "bg_dragon_tex"},
+        {"Enemy/Dragon_LowerJaw.d3d", "bg_dragon_tex"},     {"Enemy/Dragon_Torso.d3d", "bg_dragon_tex"},
+        {"Enemy/Dragon_HeadTop_Boss.d3d", "bg_dragon_tex"}, {"Enemy/Dragon_LowerJaw_Boss.d3d", "bg_dragon_tex"},
+        {"Enemy/DragonTorsoOnly_Boss.d3d", "bg_dragon_tex"}, {"Enemy/dragonWeakSpot_Boss.d3d", "bg_dragon_tex"},
+    };
+    for (const auto& [path, name] : sharing) {
+        SCOPED_TRACE(std::string(path) + " drawn with " + name);
+        const int32_t index = Background_IndexOfName(name);
+        ASSERT_GE(index, 0);
+        ASSERT_FALSE(manifest.backgrounds[size_t(index)].cells.empty());
+        const TPageEntry* e = Background_FromIndex(index)->entry;
+        const uint32_t base = manifest.backgrounds[size_t(index)].colour;
+        std::ifstream file(folder + "/" + path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<Triangle> triangles;
+        ASSERT_TRUE(Triangles(text, &triangles));
+        int wrong = 0;
+        for (const Triangle& t : triangles)
+            for (const Corner& k : t) {
+                const std::array<int, 4> texel = PagePixel(e, e->targetX + int32_t(k.uv[0] * float(e->targetWidth)),
+                                                           e->targetY + int32_t(k.uv[1] * float(e->targetHeight)));
+                bool woven = texel[3] == 255;
+                for (int c = 0; c < 3; ++c) {
+                    const float own = float(base >> (16 - 8 * c) & 0xFF);
+                    woven = woven && texel[c] >= int(own * 0.93f) - 1 && texel[c] <= int(own) + 1;
+                }
+                if (!woven && ++wrong == 1)
+                    ADD_FAILURE() << "a vertex on a cell, its texel (" << texel[0] << ", " << texel[1] << ", "
+                                  << texel[2] << ") at " << k.uv[0] << ", " << k.uv[1];
+            }
+    }
     BuiltGameData_Unload(bytes);
 }
 

@@ -177,9 +177,12 @@ TEST(WorldPictures, TheSuburbsTreeLineShowsOnlyItsPictureAndItsWaterShowsThrough
 // them there), and no model that keeps its colours on its vertices is drawn
 // unlit with a texture that carries them, where the vertices' colours would
 // multiply them once more; a model drawn both ways ("both:") carries them in
-// its textures alone. Followed through the menu's frames (the living room,
-// and the character page with figures ready, choosing and not joined) and
-// each map's first frames (the suburb's with four animal figures), as every
+// its textures alone, so it is drawn with none but them, and is drawn unlit
+// too. Followed through the menu's frames (the living room, and the character
+// page with figures ready, choosing and not joined, the bought characters
+// among them) and each map's first frames (the suburb's with four animal
+// figures, the camp's with four bought ones, two holding the living room's
+// marshmallow gun and boombox, and the school's with the dragon), as every
 // Draw draws.
 class LitDraws {
 public:
@@ -206,7 +209,8 @@ public:
         models_.clear();
     }
     std::set<std::string> faults;
-    std::set<std::string> seenLit;  // the models drawn lit with a texture that carries their colours
+    std::set<std::string> seenLit;    // the models drawn lit with a texture that carries their colours
+    std::set<std::string> seenUnlit;  // those drawn unlit with one
 
 private:
     static void Load(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
@@ -243,6 +247,10 @@ private:
                 faults.insert(m.path + " drawn lit with " + name + ", which does not carry its colours");
         } else if (carries && m.bothTextures.empty()) {
             faults.insert(m.path + " drawn unlit with " + name + ", which carries the colours its vertices keep");
+        } else if (carries) {
+            seenUnlit.insert(m.path);
+        } else if (!m.bothTextures.empty() && coloured && !stone) {
+            faults.insert(m.path + " drawn unlit with " + name + ", which lacks the colours its vertices leave to it");
         }
     }
 
@@ -264,35 +272,57 @@ TEST(WorldPictures, ModelsDrawnUnderTheLightAreDrawnWithTexturesThatCarryTheirCo
         MatchRunner::SetDrawing(map == 1);  // the menu's living room, once
         ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
         for (int32_t f = 0; f < 60 && map == 1; ++f) runner.Step();
+        CInstance* menu = MatchRunner::Find(Obj::obj_mm);
+        ASSERT_NE(menu, nullptr);
         if (map == 1) {
-            // The character page: slot 1 ready (unlit), 2 choosing (lit), 3 and 4 not joined (unlit, black).
-            CInstance* menu = MatchRunner::Find(Obj::obj_mm);
-            ASSERT_NE(menu, nullptr);
+            // The character page: slot 1 ready (unlit), 2 choosing (lit), 3 and 4 not joined (unlit, black),
+            // with the starting characters and then with each bought one (duck, lion, turtle, shark, dragon).
+            const int32_t heads[6][2] = {{1, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}};
             MatchRunner::Write(menu, V::go_in, 6);
-            for (int32_t slot = 1; slot <= 4; ++slot) {
-                MatchRunner::Write(menu, V::plyr_joined, slot <= 2 ? 1 : 0, slot);
-                MatchRunner::Write(menu, V::plyr_done, slot == 1 ? 1 : 0, slot);
+            for (const auto& head : heads) {
+                for (int32_t slot = 1; slot <= 4; ++slot) {
+                    MatchRunner::Write(menu, V::plyr_joined, slot <= 2 ? 1 : 0, slot);
+                    MatchRunner::Write(menu, V::plyr_done, slot == 1 ? 1 : 0, slot);
+                    if (slot <= 2) MatchRunner::Write(menu, V::plyr_head, head[slot - 1], slot);
+                }
+                for (int32_t f = 0; f < 3; ++f) runner.Step();
             }
-            for (int32_t f = 0; f < 3; ++f) runner.Step();
             MatchRunner::Write(menu, V::go_in, 0);
+            const int32_t starting[4] = {1, 4, 2, 3};  // the menu's own choice
             for (int32_t slot = 1; slot <= 4; ++slot) {
                 MatchRunner::Write(menu, V::plyr_joined, 0, slot);
                 MatchRunner::Write(menu, V::plyr_done, 0, slot);
+                MatchRunner::Write(menu, V::plyr_head, starting[slot - 1], slot);
             }
         }
         MatchRunner::SetDrawing(false);
         MatchSetup setup;
         setup.map = map;
         if (map == 1) setup.bots = 0;  // four animal figures, unlit
+        if (map == 2) {
+            setup.bots = 0;  // the bought characters, unlit
+            for (int32_t slot = 1; slot <= 4; ++slot) MatchRunner::Write(menu, V::plyr_head, 4 + slot, slot);
+        }
+        if (map == 3) {
+            setup.bots = 3;  // the dragon, with the textures of the match
+            MatchRunner::Write(menu, V::plyr_head, 9, 1);
+        }
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        if (map == 2) {
+            // The living room's marshmallow gun and boombox, held.
+            MatchRunner::Arm(runner.Player(1), 2);
+            MatchRunner::Arm(runner.Player(2), 7);
+        }
         MatchRunner::SetDrawing(true);
         runner.Run(3, false);
         MatchRunner::SetDrawing(false);
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
     for (const std::string& fault : draws.faults) ADD_FAILURE() << fault;
-    for (const ManifestModel& m : manifest.models)
+    for (const ManifestModel& m : manifest.models) {
         EXPECT_TRUE(m.CellTextures().empty() || draws.seenLit.count(m.path)) << m.path << " is never drawn lit";
+        EXPECT_TRUE(m.bothTextures.empty() || draws.seenUnlit.count(m.path)) << m.path << " is never drawn unlit";
+    }
 }
 
 // Pixels as dark as the room's black, which shows where nothing is drawn.

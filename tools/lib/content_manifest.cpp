@@ -383,7 +383,10 @@ uint32_t Fnv(const std::string& text)
 // game's light (lit only or both ways): each texture carries the colours of
 // the coloured parts of every model drawn with it, in the order of the models
 // and of their parts, and a model drawn with several finds each colour in the
-// same cell in all.
+// same cell in all. The models drawn with several take their cells first:
+// where one shares a texture with a model drawn with that one alone (the
+// turtle's body, the dragon's too in red, and the turtle's head), the shared
+// texture then holds its colours in the same cells as its others.
 bool GiveColourCells(Manifest* manifest, std::string* error)
 {
     std::map<std::string, ManifestBackground*> byName;
@@ -395,15 +398,20 @@ bool GiveColourCells(Manifest* manifest, std::string* error)
                 out.push_back(part.colour);
         return out;
     };
+    std::vector<const ManifestModel*> order;
     for (const ManifestModel& m : manifest->models)
-        for (const std::string& name : m.CellTextures()) {
+        if (m.CellTextures().size() > 1) order.push_back(&m);
+    for (const ManifestModel& m : manifest->models)
+        if (m.CellTextures().size() == 1) order.push_back(&m);
+    for (const ManifestModel* m : order)
+        for (const std::string& name : m->CellTextures()) {
             const auto found = byName.find(name);
             if (found == byName.end() || !found->second->coloured || found->second->plain) {
-                *error = "models.tsv: " + m.path + " is lit with \"" + name + "\", which is no woven background";
+                *error = "models.tsv: " + m->path + " is lit with \"" + name + "\", which is no woven background";
                 return false;
             }
             std::vector<uint32_t>& cells = found->second->cells;
-            for (uint32_t c : colours(m))
+            for (uint32_t c : colours(*m))
                 if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
             if (cells.size() > size_t(ModelCellCount)) {
                 *error = "models.tsv: " + name + " would carry more than " + std::to_string(ModelCellCount) +
