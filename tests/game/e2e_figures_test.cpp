@@ -226,6 +226,18 @@ void CatchSolids(std::index_sequence<I...>)
     }
 }
 
+// A match on `map`, undrawn, two steps in, with the solid draws caught.
+::testing::AssertionResult StartMatch(MatchRunner& runner, int32_t map)
+{
+    MatchRunner::SetDrawing(false);
+    MatchSetup setup;
+    setup.map = map;
+    if (!runner.Start(setup)) return ::testing::AssertionFailure() << runner.Error();
+    runner.Run(2, false);
+    CatchSolids(std::make_index_sequence<std::size(Solids)>());
+    return ::testing::AssertionSuccess();
+}
+
 // What an instance's Draw event draws.
 std::vector<Triangle3> DrawnBy(CInstance* instance)
 {
@@ -484,12 +496,7 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
     for (int32_t map : {1, 2, 3, 4}) {
         SCOPED_TRACE("map " + std::to_string(map));
         MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        runner.Run(2, false);
-        CatchSolids(std::make_index_sequence<std::size(Solids)>());
+        ASSERT_TRUE(StartMatch(runner, map));
         MatchRunner::Write(runner.Ctrl(), V::pulse_bounce_sz, 0);
         ExpectFiguresOfTheRoom();
         if (map != 4) continue;
@@ -549,12 +556,7 @@ TEST(Figures, BigFiguresMeetTheirBodiesWithinAFewUnits)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = row.map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        runner.Run(2, false);
-        CatchSolids(std::make_index_sequence<std::size(Solids)>());
+        ASSERT_TRUE(StartMatch(runner, row.map));
         CInstance* figure = row.id ? InstanceId_Lookup(row.id) : nullptr;
         if (!row.id) {
             Ctx c(nullptr, nullptr, "test");
@@ -593,12 +595,7 @@ TEST(Figures, FiguresWithoutABodyStandOutOfPlayersWay)
     for (const auto& room : rooms) {
         SCOPED_TRACE(room.what);
         MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = room.map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        runner.Run(2, false);
-        CatchSolids(std::make_index_sequence<std::size(Solids)>());
+        ASSERT_TRUE(StartMatch(runner, room.map));
         for (const int32_t id : room.ids) {
             CInstance* figure = InstanceId_Lookup(id);
             ASSERT_NE(figure, nullptr) << id;
@@ -618,11 +615,7 @@ TEST(Figures, FiguresWithoutABodyStandOutOfPlayersWay)
 TEST(Figures, TheStopSignFacesTheMatchCamera)
 {
     MatchRunner runner(KW_GAME_DATA);
-    MatchRunner::SetDrawing(false);
-    MatchSetup setup;
-    ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-    runner.Run(2, false);
-    CatchSolids(std::make_index_sequence<std::size(Solids)>());
+    ASSERT_TRUE(StartMatch(runner, 1));
     CInstance* sign = MatchRunner::Find(Obj::obj_stopsign);
     ASSERT_NE(sign, nullptr);
     double across[2] = {1e30, -1e30}, along[2] = {1e30, -1e30};
@@ -650,12 +643,7 @@ TEST(Figures, InvisibleWallsStandWhereSomethingIsDrawn)
     for (const auto& row : rooms) {
         SCOPED_TRACE("map " + std::to_string(row.map));
         MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = row.map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        runner.Run(2, false);
-        CatchSolids(std::make_index_sequence<std::size(Solids)>());
+        ASSERT_TRUE(StartMatch(runner, row.map));
         std::vector<Sample> drawn;
         std::vector<std::pair<CInstance*, Body>> walls;
         for (CInstance* i : AllInstances()) {
