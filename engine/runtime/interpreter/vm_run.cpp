@@ -11,6 +11,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,20 +230,27 @@ SlotTag TagFor(size_t n, bool isString) { return n == 16 ? TAG_VARIABLE : n == 4
 
 bool StackOverflow(VMState* s);
 
-// A value moved bit for bit from the place `from` to `to` (a stack slot, or
-// a value outside the stack; a stack slot need not be aligned as an RValue):
-// an array it owns names its new place. Left naming the old one, whether it
+// An array value moved bit for bit from the place `from` to `to` (a stack
+// slot, or a value outside the stack; a stack slot need not be aligned as an
+// RValue): if it owns its payload, the payload names its new place. Left naming the old one, whether it
 // writes in place would depend on where the value went, and a value later put
 // there would pass for the owner.
-void ValueMoved(void* to, uintptr_t from)
+__attribute__((noinline)) void ArrayMoved(void* to, uintptr_t from)
 {
-    RValue v;
-    std::memcpy(&v, to, 16);
-    if (Value_Kind(&v) == VALUE_ARRAY && v.arr != nullptr && reinterpret_cast<uintptr_t>(v.arr->owner) == from)
-        v.arr->owner = static_cast<const RValue*>(to);
+    RValueArray* arr;
+    std::memcpy(&arr, to, sizeof arr);
+    if (arr != nullptr && reinterpret_cast<uintptr_t>(arr->owner) == from) arr->owner = static_cast<const RValue*>(to);
 }
 
-void ValueMoved(void* to, const void* from) { ValueMoved(to, reinterpret_cast<uintptr_t>(from)); }
+// A moved 16-byte slot of any kind: only an array has an owner to re-point.
+inline void ValueMoved(void* to, uintptr_t from)
+{
+    uint32_t kind;
+    std::memcpy(&kind, static_cast<const uint8_t*>(to) + offsetof(RValue, kind), sizeof kind);
+    if ((kind & KIND_MASK) == VALUE_ARRAY) ArrayMoved(to, from);
+}
+
+inline void ValueMoved(void* to, const void* from) { ValueMoved(to, reinterpret_cast<uintptr_t>(from)); }
 
 // Keeps at least 1024 bytes free above the top, growing the stack 16384
 // bytes at a time. Values are addressed by offset; only the owners of arrays
@@ -269,7 +277,6 @@ bool PushBytes(VMState* s, const void* p, size_t n, bool isString = false)
     // A slot is at most 16 bytes, so 1024 free bytes always hold it.
     if (s->capacity - s->top < 1024 && !VM_GrowStack(s)) return false;
     std::memcpy(s->stack + s->top, p, n);
-    if (n == 16) ValueMoved(s->stack + s->top, p);
     s->top += n;
     s->tags.push_back(TagFor(n, isString));
     return true;
@@ -295,7 +302,6 @@ bool PopBytes(VMState* s, void* p, size_t n, bool isString = false)
     s->tags.pop_back();
     s->top -= n;
     if (p) std::memcpy(p, s->stack + s->top, n);
-    if (p && n == 16) ValueMoved(p, s->stack + s->top);
     return true;
 }
 
@@ -303,14 +309,21 @@ bool PushReal(VMState* s, double d) { return PushBytes(s, &d, 8); }
 bool PushInt(VMState* s, int32_t i) { return PushBytes(s, &i, 4); }
 bool PushLong(VMState* s, int64_t l) { return PushBytes(s, &l, 8); }
 // Takes over the value (and the reference it holds).
-bool PushValue(VMState* s, const RValue& v) { return PushBytes(s, &v, 16); }
+bool PushValue(VMState* s, const RValue& v)
+{
+    if (!PushBytes(s, &v, 16)) return false;
+    if (Value_Kind(&v) == VALUE_ARRAY) ArrayMoved(s->stack + s->top - 16, reinterpret_cast<uintptr_t>(&v));
+    return true;
+}
 bool PushStringRecord(VMState* s, RValueString* r) { return PushBytes(s, &r, 8, true); }
 bool PushNewString(VMState* s, const char* text) { return PushStringRecord(s, RValueString_New(text)); }
 
 bool PopValue(VMState* s, RValue* v)
 {
     *v = Value_Undefined();
-    return PopBytes(s, v, 16);
+    if (!PopBytes(s, v, 16)) return false;
+    if (Value_Kind(v) == VALUE_ARRAY) ArrayMoved(v, reinterpret_cast<uintptr_t>(s->stack + s->top));
+    return true;
 }
 
 // Pops a slot holding one T and makes the value of it.
@@ -1369,11 +1382,11 @@ bool DoDup(VMState* s, uint32_t w)
         // Through a block of their own, so that no place is both a new and
         // an old one while the owners of arrays are re-pointed.
         uint8_t* base = s->stack + s->top - (a + b) * 16;
-        std::vector<RValue> copy(a + b);
-        std::memcpy(static_cast<void*>(copy.data()), base, (a + b) * 16);
+        RValue copy[30];  // a and b are at most 15 each
+        std::memcpy(static_cast<void*>(copy), base, (a + b) * 16);
         for (size_t i = 0; i < a + b; ++i) ValueMoved(&copy[i], base + i * 16);
-        std::memcpy(base, copy.data() + b, a * 16);
-        std::memcpy(base + a * 16, copy.data(), b * 16);
+        std::memcpy(base, copy + b, a * 16);
+        std::memcpy(base + a * 16, copy, b * 16);
         for (size_t i = 0; i < a; ++i) ValueMoved(base + i * 16, &copy[b + i]);
         for (size_t i = 0; i < b; ++i) ValueMoved(base + (a + i) * 16, &copy[i]);
         return true;
