@@ -577,23 +577,69 @@ TEST(DsBuiltins, ASlotOwningAnArrayOwnsItWhereverTheContainerMovesIt)
     EXPECT_EQ(errors.Count(), 0u) << errors.Last();
 }
 
-// Two slots of a list hold one array, the first its owner; an insert in front
-// shifts both up by one slot, so the owner's new place is the sharer's old
-// one. The owner stays the first of the two.
-TEST(DsBuiltins, AnInsertKeepsTheOwnerOfAnArrayTwoSlotsShare)
+// Two slots hold one array, one of them its owner, and a move puts the owner
+// where the sharer was: a list insert in front shifts both up by one slot; a
+// grid sort swaps the rows of an owner below and a sharer above. The owner
+// stays the owner at its new place, and the sharer does not take its place.
+TEST(DsBuiltins, AMoveKeepsTheOwnerOfAnArrayTwoSlotsShare)
 {
-    const double l = CallReal("ds_list_create");
-    RValue array = OwnerlessArray();
-    RValue second = Value_Undefined();
-    Value_CopyReference(&second, &array);
-    Call("ds_list_add", {R(l), array, second});
-    CDS_List* list = DS_Lists.Get(int32_t(l));
-    RValueArray* payload = list->Get(0)->arr;
-    ASSERT_EQ(list->Get(1)->arr, payload);
-    ASSERT_EQ(payload->owner, list->Get(0));
-    Call("ds_list_insert", {R(l), R(0), R(1)});
-    EXPECT_EQ(payload->owner, list->Get(1));
-    Call("ds_list_destroy", {R(l)});
+    struct Row {
+        const char* what;
+        // Puts the owner and the sharer into a new container; answers its id
+        // and the two slots.
+        double (*fill)(RValue array, RValue second, RValue** owner, RValue** sharer);
+        // Moves them; answers the owner's new slot.
+        RValue* (*move)(double id);
+        const char* destroy;
+    };
+    static const Row rows[] = {
+        {"list insert in front",
+         [](RValue array, RValue second, RValue** owner, RValue** sharer) {
+             const double l = CallReal("ds_list_create");
+             Call("ds_list_add", {R(l), array, second});
+             *owner = DS_Lists.Get(int32_t(l))->Get(0);
+             *sharer = DS_Lists.Get(int32_t(l))->Get(1);
+             return l;
+         },
+         [](double l) {
+             Call("ds_list_insert", {R(l), R(0), R(1)});
+             return DS_Lists.Get(int32_t(l))->Get(1);
+         },
+         "ds_list_destroy"},
+        {"grid sort swaps the rows",
+         [](RValue array, RValue second, RValue** owner, RValue** sharer) {
+             const double g = CallReal("ds_grid_create", {R(2), R(2)});
+             Call("ds_grid_set", {R(g), R(0), R(0), R(2)});
+             Call("ds_grid_set", {R(g), R(0), R(1), R(1)});
+             Call("ds_grid_set", {R(g), R(1), R(1), array});
+             Call("ds_grid_set", {R(g), R(1), R(0), second});
+             *owner = DS_Grids.Get(int32_t(g))->Cell(1, 1);
+             *sharer = DS_Grids.Get(int32_t(g))->Cell(1, 0);
+             return g;
+         },
+         [](double g) {
+             Call("ds_grid_sort", {R(g), R(0), R(1)});  // ascending: the rows change places
+             return DS_Grids.Get(int32_t(g))->Cell(1, 0);
+         },
+         "ds_grid_destroy"},
+    };
+    ErrorCapture errors;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        RValue array = OwnerlessArray();
+        RValue second = Value_Undefined();
+        Value_CopyReference(&second, &array);
+        RValue *owner = nullptr, *sharer = nullptr;
+        const double id = row.fill(array, second, &owner, &sharer);
+        RValueArray* payload = owner->arr;
+        ASSERT_EQ(sharer->arr, payload);
+        ASSERT_EQ(payload->owner, owner);
+        RValue* after = row.move(id);
+        ASSERT_EQ(after->arr, payload);
+        EXPECT_EQ(payload->owner, after);
+        Call(row.destroy, {R(id)});
+    }
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
 }
 
 // A chain of a map holding a list holding a map ... 100,000 deep, as a script

@@ -19,6 +19,7 @@
 #include "engine/world/script.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/archive.h"
+#include "engine/world/builtin_variables.h"
 #include "engine/world/code.h"
 #include "engine/world/run_services.h"
 #include "engine/world/variable_names.h"
@@ -1188,4 +1189,115 @@ TEST_F(InterpreterTest, AStoreKeepsTheKindItsFormGives)
         EXPECT_EQ(Value_ToReal(&x), c.expected) << c.name;
         Value_Clear(&x);
     }
+}
+
+// A value on the stack that owns its array is the owner wherever the stack
+// moves it: pushed and popped through temporaries, carried up when the stack
+// grows, swapped by dup or the swap form of pop, copied into a call's
+// arguments; and a dropped one gives its array up. Local b holds [1, 2] with
+// no owner (its owner a was overwritten), so the stack value that push.l
+// makes of it owns it; a script called with that value writes argument0[1]
+// := 5 in place, and b sees 5. A stack value that does not own the array
+// writes its own copy, and b keeps 2.
+TEST_F(InterpreterCallTest, AStackValueOwningAnArrayOwnsItWhereverTheStackMovesIt)
+{
+    BuiltinVariables_Init();
+    const int32_t argument0 = BuiltinVariable_Find("argument0");
+    ASSERT_GE(argument0, 0);
+    constexpr int32_t LOCAL_A = 100000, LOCAL_B = 100001;
+    constexpr int32_t WRITER = 7, GROWER = 8;
+    // writer: argument0[1] := 5
+    Assembler writer;
+    writer.PushDouble(5);
+    writer.PushInt(1);
+    writer.Emit(Assembler::Word(VM_OP_POP, VM_TYPE_VARIABLE, VM_TYPE_DOUBLE, -1));
+    writer.Emit(uint32_t(argument0) | VM_REF_INSTANCE_IN_EXTRA);
+    // grower: 2048 reals (16384 bytes) on the stack, dropped when it returns.
+    Assembler grower;
+    grower.PushDouble(0);
+    // dup copies at most 256 values (a larger extra reaches the swap mode's byte).
+    for (int16_t n = 1; n <= 256; n *= 2) grower.Emit(Assembler::Word(VM_OP_DUP, VM_TYPE_DOUBLE, 0, n - 1));
+    for (int i = 0; i < 7; ++i) grower.Emit(Assembler::Word(VM_OP_DUP, VM_TYPE_DOUBLE, 0, 255));
+    static VMBuffer* scripts[2];
+    scripts[0] = writer.Build(0);
+    scripts[1] = grower.Build(0);
+    VM_Hooks.scriptBytecode = [](int32_t index, const VMBuffer** buffer, const char** name) {
+        if (index != WRITER && index != GROWER) return false;
+        *buffer = scripts[index - WRITER];
+        *name = index == WRITER ? "writer" : "grower";
+        return true;
+    };
+    auto pushLocal = [](int32_t id) {
+        return std::vector<uint32_t>{Assembler::Word(VM_OP_PUSHL, VM_TYPE_VARIABLE, 0, 0), Assembler::Ref(id)};
+    };
+    const std::vector<uint32_t> pushNumber = {Assembler::Word(VM_OP_PUSHI, VM_TYPE_INT, 0, 7),
+                                              Assembler::Word(VM_OP_CONV, VM_TYPE_INT, VM_TYPE_VARIABLE, 0)};
+    const uint32_t popz = Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0);
+    // pop.e.v: the top value down past the 16 bytes under it; dup.v swap of
+    // the top value and the one under it; pop.e.v dropping the top value.
+    const uint32_t swapPop = Assembler::Word(VM_OP_POP, VM_TYPE_SHORT, VM_TYPE_VARIABLE, 0x0004);
+    const uint32_t swapDup = Assembler::Word(VM_OP_DUP, VM_TYPE_VARIABLE, 0, 0x0111);
+    const uint32_t dropPop = Assembler::Word(VM_OP_POP, VM_TYPE_SHORT, VM_TYPE_VARIABLE, 0x0400);
+    auto join = [](std::initializer_list<std::vector<uint32_t>> parts) {
+        std::vector<uint32_t> w;
+        for (const auto& p : parts) w.insert(w.end(), p.begin(), p.end());
+        return w;
+    };
+    struct Row {
+        const char* what;
+        bool ownerless;               // b's array has no owner (else b owns it)
+        std::vector<uint32_t> words;  // leave a copy of b on top
+        double expected;              // b[1] after the call
+    };
+    const Row rows[] = {
+        {"b owns it: the copy writes its own", false, pushLocal(LOCAL_B), 2},
+        {"pushed, popped into the arguments", true, pushLocal(LOCAL_B), 5},
+        {"the stack grew under it", true,
+         join({pushLocal(LOCAL_B), {Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(100000 + GROWER), popz}}), 5},
+        {"dup swap put it on top", true, join({pushLocal(LOCAL_B), pushNumber, {swapDup}}), 5},
+        {"pop swap moved it down", true, join({pushNumber, pushLocal(LOCAL_B), {swapPop, popz}}), 5},
+        {"pop swap moved it up", true, join({pushLocal(LOCAL_B), pushNumber, {swapPop}}), 5},
+        // Two copies of b, the lower the owner: each keeps its part.
+        {"pop swap moved an owner and a sharer up: the sharer writes its own", true,
+         join({pushLocal(LOCAL_B), pushLocal(LOCAL_B), pushNumber,
+                {Assembler::Word(VM_OP_POP, VM_TYPE_SHORT, VM_TYPE_VARIABLE, 0x0008)}}),
+         2},
+        {"dup swap of a sharer and the owner put the owner on top", true,
+         join({pushLocal(LOCAL_B), pushLocal(LOCAL_B), {swapDup}}), 5},
+        {"a dropped owner gave it up", true, join({pushLocal(LOCAL_B), {dropPop}, pushNumber, pushLocal(LOCAL_B)}), 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Assembler a;
+        // a[0] := 1; a[1] := 2; b := a; then a := 0 leaves b's array without owner.
+        for (int16_t i = 0; i < 2; ++i) {
+            a.PushDouble(i + 1);
+            a.PushInt(i);
+            a.Emit(Assembler::Word(VM_OP_POP, VM_TYPE_VARIABLE, VM_TYPE_DOUBLE, -7));
+            a.Emit(uint32_t(LOCAL_A) | VM_REF_INSTANCE_IN_EXTRA);
+        }
+        a.PushVar(-7, LOCAL_A);
+        a.PopVar(-7, LOCAL_B, VM_TYPE_VARIABLE);
+        if (row.ownerless) {
+            a.PushDouble(0);
+            a.PopVar(-7, LOCAL_A, VM_TYPE_DOUBLE);
+        }
+        a.words.insert(a.words.end(), row.words.begin(), row.words.end());
+        a.Call(100000 + WRITER, 1);
+        a.Emit(popz);
+        a.PushInt(1);  // return b[1]
+        a.Emit(Assembler::Word(VM_OP_PUSH, VM_TYPE_VARIABLE, 0, -7));
+        a.Emit(uint32_t(LOCAL_B) | VM_REF_INSTANCE_IN_EXTRA);
+        a.Ret(VM_TYPE_VARIABLE);
+        ErrorCapture errors;
+        RValue result = Run(a);
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        EXPECT_EQ(Value_ToReal(&result), row.expected);
+        Value_Clear(&result);
+    }
+    for (VMBuffer*& b : scripts) {
+        VMBuffer_Free(b);
+        b = nullptr;
+    }
+    BuiltinVariable_FreeAll();
 }

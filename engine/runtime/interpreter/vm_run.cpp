@@ -11,6 +11,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,15 +230,45 @@ SlotTag TagFor(size_t n, bool isString) { return n == 16 ? TAG_VARIABLE : n == 4
 
 bool StackOverflow(VMState* s);
 
+// An array value moved bit for bit from the place `from` to `to` (a stack
+// slot, or a value outside the stack; a stack slot need not be aligned as an
+// RValue): if it owns its payload, the payload names its new place. Left naming the old one, whether it
+// writes in place would depend on where the value went, and a value later put
+// there would pass for the owner.
+__attribute__((noinline)) void ArrayMoved(void* to, uintptr_t from)
+{
+    RValueArray* arr;
+    std::memcpy(&arr, to, sizeof arr);
+    if (arr != nullptr && reinterpret_cast<uintptr_t>(arr->owner) == from) arr->owner = static_cast<const RValue*>(to);
+}
+
+// A moved 16-byte slot of any kind: only an array has an owner to re-point.
+inline void ValueMoved(void* to, uintptr_t from)
+{
+    uint32_t kind;
+    std::memcpy(&kind, static_cast<const uint8_t*>(to) + offsetof(RValue, kind), sizeof kind);
+    if ((kind & KIND_MASK) == VALUE_ARRAY) ArrayMoved(to, from);
+}
+
+inline void ValueMoved(void* to, const void* from) { ValueMoved(to, reinterpret_cast<uintptr_t>(from)); }
+
 // Keeps at least 1024 bytes free above the top, growing the stack 16384
-// bytes at a time. Values are addressed by offset, so nothing points into the
-// old block.
+// bytes at a time. Values are addressed by offset; only the owners of arrays
+// name places, and they follow their values into the new block.
 bool VM_GrowStack(VMState* s)
 {
     if (s->capacity - s->top >= 1024) return true;
     if (s->capacity + STACK_STEP > STACK_LIMIT) return StackOverflow(s);
+    const auto old = reinterpret_cast<uintptr_t>(s->stack);
     s->stack = static_cast<uint8_t*>(Mem_Realloc(s->stack, s->capacity + STACK_STEP));
     s->capacity += STACK_STEP;
+    if (reinterpret_cast<uintptr_t>(s->stack) != old) {
+        size_t at = 0;
+        for (uint8_t tag : s->tags) {
+            if (tag == TAG_VARIABLE) ValueMoved(s->stack + at, old + at);
+            at += tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8;
+        }
+    }
     return true;
 }
 
@@ -278,14 +309,21 @@ bool PushReal(VMState* s, double d) { return PushBytes(s, &d, 8); }
 bool PushInt(VMState* s, int32_t i) { return PushBytes(s, &i, 4); }
 bool PushLong(VMState* s, int64_t l) { return PushBytes(s, &l, 8); }
 // Takes over the value (and the reference it holds).
-bool PushValue(VMState* s, const RValue& v) { return PushBytes(s, &v, 16); }
+bool PushValue(VMState* s, const RValue& v)
+{
+    if (!PushBytes(s, &v, 16)) return false;
+    if (Value_Kind(&v) == VALUE_ARRAY) ArrayMoved(s->stack + s->top - 16, reinterpret_cast<uintptr_t>(&v));
+    return true;
+}
 bool PushStringRecord(VMState* s, RValueString* r) { return PushBytes(s, &r, 8, true); }
 bool PushNewString(VMState* s, const char* text) { return PushStringRecord(s, RValueString_New(text)); }
 
 bool PopValue(VMState* s, RValue* v)
 {
     *v = Value_Undefined();
-    return PopBytes(s, v, 16);
+    if (!PopBytes(s, v, 16)) return false;
+    if (Value_Kind(v) == VALUE_ARRAY) ArrayMoved(v, reinterpret_cast<uintptr_t>(s->stack + s->top));
+    return true;
 }
 
 // Pops a slot holding one T and makes the value of it.
@@ -1221,11 +1259,20 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
             ++slots;
         }
         if (bytes != size_t(e)) return Fail(s, "Pop :: Execution Error - Instruction malformed");
-        uint8_t saved[16];
+        alignas(RValue) uint8_t saved[16];
         uint8_t* t = s->stack + s->top - k;
         std::memcpy(saved, t, k);
+        if (k == 16) ValueMoved(saved, t);
         std::memmove(t - size_t(e) + k, t - size_t(e), size_t(e));
+        // The values passed over move up by k: the highest first, so that no
+        // owner re-pointed to a new place is taken for one still to move.
+        for (size_t i = 0, at = size_t(t - s->stack); i < slots; ++i) {
+            const uint8_t tag = s->tags[s->tags.size() - 2 - i];
+            at -= tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8;
+            if (tag == TAG_VARIABLE) ValueMoved(s->stack + at + k, s->stack + at);
+        }
         std::memcpy(t - size_t(e), saved, k);
+        if (k == 16) ValueMoved(t - size_t(e), saved);
         uint8_t topTag = s->tags.back();
         s->tags.pop_back();
         s->tags.insert(s->tags.end() - std::ptrdiff_t(slots), topTag);
@@ -1332,10 +1379,16 @@ bool DoDup(VMState* s, uint32_t w)
         if (!TopSlotsAre(s, a + b, TAG_VARIABLE)) return Underflow(s);
         if (a == 0 || b == 0) return true;  // nothing changes places
         // The top a values and the b values under them change places.
+        // Through a block of their own, so that no place is both a new and
+        // an old one while the owners of arrays are re-pointed.
         uint8_t* base = s->stack + s->top - (a + b) * 16;
-        std::vector<uint8_t> copy(base, base + (a + b) * 16);
-        std::memcpy(base, copy.data() + b * 16, a * 16);
-        std::memcpy(base + a * 16, copy.data(), b * 16);
+        RValue copy[30];  // a and b are at most 15 each
+        std::memcpy(static_cast<void*>(copy), base, (a + b) * 16);
+        for (size_t i = 0; i < a + b; ++i) ValueMoved(&copy[i], base + i * 16);
+        std::memcpy(base, copy + b, a * 16);
+        std::memcpy(base + a * 16, copy, b * 16);
+        for (size_t i = 0; i < a; ++i) ValueMoved(base + i * 16, &copy[b + i]);
+        for (size_t i = 0; i < b; ++i) ValueMoved(base + (a + i) * 16, &copy[i]);
         return true;
     }
     if (extra & 0x8000) {
@@ -1441,6 +1494,8 @@ void DropSlotsAbove(VMState* s, size_t slots)
             s->top -= 16;
             RValue v;
             std::memcpy(&v, s->stack + s->top, 16);
+            // Released as the owner it is, so that its array has none left.
+            ValueMoved(&v, s->stack + s->top);
             Value_Clear(&v);
         } else if (tag == TAG_STRING) {
             s->top -= 8;
@@ -1539,7 +1594,8 @@ bool VM_CallScript(VMState* s, int32_t script, const VMBuffer* callee, const cha
     std::vector<RValue> args;
     if (!PopArguments(s, count, args)) return false;
     RValue* arguments = count > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(count))) : nullptr;
-    if (count > 0) std::memcpy(arguments, args.data(), sizeof(RValue) * size_t(count));  // the values move
+    if (count > 0) std::memcpy(static_cast<void*>(arguments), args.data(), sizeof(RValue) * size_t(count));  // the values move
+    for (int32_t i = 0; i < count; ++i) ValueMoved(&arguments[i], &args[size_t(i)]);
     if (!VM_GrowStack(s)) {
         for (int32_t i = 0; i < count; ++i) Value_Clear(&arguments[i]);
         Mem_Free(arguments);
