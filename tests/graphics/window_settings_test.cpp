@@ -8,6 +8,7 @@
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/io_state.h"
 #include "engine/os/window.h"
 #include "engine/world/room.h"
@@ -320,6 +321,7 @@ TEST(WindowSettings, TheWindowIsMadeWithItsFrameInTheMiddle)
         EXPECT_EQ(y - c.frameTop, (1080 - outerH) / 2);
         EXPECT_GE(y - c.frameTop, 0) << "the title bar above the screen";
         OS_WindowDestroy(MainWindow);
+        Gamepad_Shutdown();  // the pads Window_Create made
     }
     OS_SetOffscreenWindowFrame(0, 0, 0, 0);
     MainWindow = saved;
