@@ -23,7 +23,16 @@ bool CSkeletonAsset::LoadFromArchive(const uint8_t* data, uint32_t available, ui
                                      const char* spriteName)
 {
     Free();
-    if (uint64_t(jsonLength) + atlasLength + imageLength > available) return false;
+    // The texts and the page image are taken as far as the archive holds
+    // them: lengths that run past its end would read, and unscramble in
+    // place, bytes outside it. The sprite keeps what is there.
+    auto held = [&available](uint32_t& length) {
+        if (length > available) length = available;
+        available -= length;
+    };
+    held(jsonLength);
+    held(atlasLength);
+    held(imageLength);
     json.assign(reinterpret_cast<const char*>(data), jsonLength);
     atlas.assign(reinterpret_cast<const char*>(data) + jsonLength, atlasLength);
     SkeletonText_Unscramble(reinterpret_cast<uint8_t*>(json.data()), json.size());

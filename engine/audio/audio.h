@@ -22,6 +22,7 @@ struct CAudioSound {
     float gain = 1.0f;
     float pitch = 1.0f;
     const uint8_t* entry = nullptr;  // the AUDO entry: a 32-bit length, then the file image
+    uint32_t entryLength = 0;   // the bytes of the image its block holds (at most the stated length)
     int32_t bufferId = -1;
     int32_t audoIndex = -1;
     int32_t alBuffer = -1;      // -1 or 0: none

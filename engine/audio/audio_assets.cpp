@@ -39,11 +39,11 @@ float FloatOf(uint32_t word)
     return value;
 }
 
-// The entry's bytes and length, when the entry lies inside its block.
+// The entry's bytes and the length its block holds.
 bool EntryBytes(const CAudioSound* sound, const uint8_t** bytes, uint32_t* length)
 {
     if (!sound->entry) return false;
-    std::memcpy(length, sound->entry, 4);
+    *length = sound->entryLength;
     *bytes = sound->entry + 4;
     return true;
 }
@@ -95,26 +95,32 @@ bool Audio_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
 bool Audio_WAVs(const uint8_t* chunk, uint32_t size, const uint8_t* base, uint32_t baseLength, int32_t group)
 {
     TraceConsole->Print("Audio_WAVs()\n");
-    if (size < 4) return true;
-    const uint32_t count = Archive_U32(chunk);
-    if (count > (size - 4) / 4) {
-        RunnerConsole->Print("AUDO: %u entries do not fit the chunk\n", count);
-        return false;
-    }
+    // The entry table is read as far as the chunk holds it (a group file cut
+    // short, or a count larger than the table): the words past it belong to
+    // whatever follows the chunk, or lie past the file, so a sound whose index
+    // lies there binds nothing and stays silent, and the others bind.
+    const uint32_t count = size >= 4 ? Archive_U32(chunk) : 0;
+    const uint32_t words = size >= 4 ? (size - 4) / 4 : 0;
     if (!AudioGroups.HasGroups())
         for (CAudioSound* sound : AudioSounds)
             if (sound) sound->group = 0;
     for (CAudioSound* sound : AudioSounds) {
         if (!sound || sound->group != group) continue;
         sound->entry = nullptr;
-        if (sound->audoIndex < 0 || static_cast<uint32_t>(sound->audoIndex) >= count) continue;
-        const uint32_t offset = Archive_U32(chunk + 4 + 4 * static_cast<uint32_t>(sound->audoIndex));
+        sound->entryLength = 0;
+        if (sound->audoIndex < 0) continue;
+        const auto index = static_cast<uint32_t>(sound->audoIndex);
+        if (index >= count || index >= words) continue;
+        const uint32_t offset = Archive_U32(chunk + 4 + 4 * index);
         if (offset == 0) continue;
-        // An entry that runs outside its block is left unbound: the sound stays silent.
+        // An entry is read as far as its block holds it: a length that runs
+        // past the archive or group file would read outside it. An entry
+        // without room for its length word holds nothing.
         if (offset > baseLength || baseLength - offset < 4) continue;
         const uint32_t length = Archive_U32(base + offset);
-        if (length > baseLength - offset - 4) continue;
+        const uint32_t held = baseLength - offset - 4;
         sound->entry = base + offset;
+        sound->entryLength = length < held ? length : held;
     }
     return true;
 }

@@ -47,6 +47,7 @@ struct CLegacySound {
     double volume = 1.0;
     int32_t hardwareIndex = -1;
     const uint8_t* entry = nullptr;
+    uint32_t entryLength = 0;  // the bytes of the entry's image the archive holds
     int32_t audoIndex = -1;
 };
 
@@ -132,9 +133,8 @@ void Prepare(CLegacySound* sound)
         sound->hardwareIndex = AddSlot(sound->kind, nullptr);
     } else if (sound->kind >= 0 && sound->kind != 3) {
         if (sound->entry) {
-            uint32_t length = 0;
-            std::memcpy(&length, sound->entry, 4);
-            sound->hardwareIndex = AddSlot(sound->kind, sound->kind == 1 ? nullptr : Load(sound->entry + 4, length));
+            sound->hardwareIndex =
+                AddSlot(sound->kind, sound->kind == 1 ? nullptr : Load(sound->entry + 4, sound->entryLength));
         } else if (!sound->data.empty()) {
             sound->hardwareIndex =
                 AddSlot(sound->kind, Load(sound->data.data(), static_cast<uint32_t>(sound->data.size())));
@@ -286,15 +286,22 @@ bool Sound_Init(const uint8_t* chunk, uint32_t size, uint8_t*)
 bool Wave_Init(const uint8_t* chunk, uint32_t size, uint8_t*)
 {
     RunnerConsole->Print("Wave_Init()\n");
-    if (size < 4) return true;
-    const uint32_t count = Archive_U32(chunk);
-    if (count > (size - 4) / 4) return Archive_Fault("AUDO: %u entries do not fit the chunk", count);
+    // The entry table and the entries are read as far as the chunk and the
+    // archive hold them, as the new system binds them: a sound whose index
+    // lies past the table binds nothing, and an entry cut by the archive's end
+    // holds what the archive holds (reading on would read outside it).
+    const uint32_t count = size >= 4 ? Archive_U32(chunk) : 0;
+    const uint32_t words = size >= 4 ? (size - 4) / 4 : 0;
     for (CLegacySound* sound : Sounds) {
-        if (!sound || sound->audoIndex < 0 || static_cast<uint32_t>(sound->audoIndex) >= count) continue;
-        const uint32_t offset = Archive_U32(chunk + 4 + 4 * static_cast<uint32_t>(sound->audoIndex));
+        if (!sound || sound->audoIndex < 0) continue;
+        const auto index = static_cast<uint32_t>(sound->audoIndex);
+        if (index >= count || index >= words) continue;
+        const uint32_t offset = Archive_U32(chunk + 4 + 4 * index);
         if (offset == 0 || !Archive_InRange(offset, 4)) continue;
-        if (!Archive_InRange(offset + 4ull, Archive_U32(ArchiveBase + offset))) continue;
+        const uint32_t length = Archive_U32(ArchiveBase + offset);
+        const uint32_t held = ArchiveLength - offset - 4;
         sound->entry = ArchiveBase + offset;
+        sound->entryLength = length < held ? length : held;
     }
     return true;
 }

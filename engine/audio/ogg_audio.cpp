@@ -671,10 +671,14 @@ uint32_t DecompressOgg(CAudioSound* sound)
     temporary.open = true;
     const vorbis_info* info = ov_info(&temporary.channel.decoder, -1);
     const ogg_int64_t total = ov_pcm_total(&temporary.channel.decoder, -1);
+    // A total the decoder cannot give (a negative error code) would wrap into
+    // a size of nearly 4 GB; with a memory reader it does not happen.
     if (!info || total < 0) return 0;
     const int32_t frameBytes = info->channels == 1 ? 2 : 4;
     const uint64_t wanted = static_cast<uint64_t>(total) * static_cast<uint64_t>(frameBytes);
-    // A size that does not fit in 32 bits is refused, not cut.
+    // A size past 31 bits is refused, not cut to its low 32 bits: cut, the
+    // sound would lose all but a fragment silently, and uncut, neither the
+    // decoder's read (an int count) nor alBufferData (an ALsizei) can take it.
     if (wanted > 0x7fffffffu) {
         RunnerConsole->Print("ERROR: failed to allocate buffer of %d bytes for sound %s\n", -1, name);
         return 0;

@@ -147,6 +147,8 @@ void F_DsMapSecureLoadBuffer(RValue& result, CInstance*, CInstance*, int, RValue
     const int64_t n = buffer->size;
     char tag[TagLength + 1] = {};
     buffer->ReadBytes(tag, 1, int32_t(TagLength));
+    // A buffer shorter than the tag gives the tag only when it wraps; its
+    // content block of n - 78 bytes would then have no room at all.
     if (!DsMapSecure_CheckDigest(tag) || n < int64_t(TagLength)) return;
     const int64_t restLength = n - 79;
     std::string bytes(tag, TagLength);

@@ -190,6 +190,9 @@ void FreeText(char*& text)
 
 // The container check of any buffer (not only the loaded archive).
 // The FORM tag and its length against the file's: the first 8 bytes only.
+// An archive whose FORM length is not its own is refused with the reason,
+// where a walk that read nothing would start a game without any data and
+// report that as success.
 bool CheckContainerStart(const uint8_t* data, uint64_t length)
 {
     if (length == 0 || !data) return Archive_Fault("the file is empty");
@@ -202,22 +205,32 @@ bool CheckContainerStart(const uint8_t* data, uint64_t length)
     return true;
 }
 
-bool CheckContainer(const uint8_t* data, uint32_t length)
+bool CheckContainer(const uint8_t* data, uint32_t length) { return CheckContainerStart(data, length); }
+
+// A chunk as the walks meet it.
+struct WalkChunk {
+    uint32_t tag;
+    uint32_t size;       // the size its header states
+    uint32_t held;       // the bytes of it the archive holds
+    uint8_t* data;
+};
+
+// The chunk at offset `at`, cut where the archive ends: the walk goes on past
+// a chunk as its header says, and a chunk that claims more than the archive
+// still holds is handed over with what it holds (a header cut short reads
+// zeros past the end), so its loader never reads outside the archive.
+WalkChunk ChunkAt(uint8_t* archive, uint32_t length, uint64_t at)
 {
-    if (!CheckContainerStart(data, length)) return false;
-    uint64_t at = 8;
-    while (at < length) {
-        if (length - at < 8) return Archive_Fault("truncated chunk header at offset %llu", (unsigned long long)at);
-        uint32_t size = Archive_U32(data + at + 4);
-        if (uint64_t(size) > length - at - 8) {
-            char tag[5];
-            TagText(Archive_U32(data + at), tag);
-            return Archive_Fault("chunk %s at offset %llu claims %u bytes, but only %llu remain", tag,
-                                 (unsigned long long)at, size, (unsigned long long)(length - at - 8));
-        }
-        at += uint64_t(size) + 8;
-    }
-    return true;
+    uint8_t header[8] = {};
+    const uint64_t left = length - at;
+    std::memcpy(header, archive + at, left < 8 ? size_t(left) : 8);
+    WalkChunk chunk;
+    chunk.tag = Archive_U32(header);
+    chunk.size = Archive_U32(header + 4);
+    const uint64_t dataLeft = left > 8 ? left - 8 : 0;
+    chunk.held = uint64_t(chunk.size) > dataLeft ? uint32_t(dataLeft) : chunk.size;
+    chunk.data = archive + (left > 8 ? at + 8 : length);
+    return chunk;
 }
 
 // A {count, offsets} list at the start of a chunk, checked to fit the chunk.
@@ -490,11 +503,11 @@ bool Archive_ReadHeader(uint8_t* archive, uint32_t length)
     ResetHeaderState();
     if (!CheckContainer(archive, length)) return false;
     for (uint64_t at = 8; at < length;) {
-        uint32_t tag = Archive_U32(archive + at);
-        uint32_t size = Archive_U32(archive + at + 4);
-        uint8_t* data = archive + at + 8;
-        at += uint64_t(size) + 8;
-        if (size == 0) continue;
+        const WalkChunk chunk = ChunkAt(archive, length, at);
+        const uint32_t tag = chunk.tag, size = chunk.held;
+        uint8_t* data = chunk.data;
+        at += uint64_t(chunk.size) + 8;
+        if (chunk.size == 0) continue;
         if (tag == Archive_Tag("GEN7") || tag == Archive_Tag("GEN8") || tag == Archive_Tag("GENL")) {
             ArchiveApiLevel = tag == Archive_Tag("GEN8") ? 0 : 700;
             if (!ReadHeaderPassHeader(data, size)) return false;
@@ -630,18 +643,18 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
     if (!CheckContainer(archive, length)) return false;
     bool result = true;
     for (uint64_t at = 8; at < length;) {
-        uint32_t tag = Archive_U32(archive + at);
-        uint32_t size = Archive_U32(archive + at + 4);
-        uint8_t* data = archive + at + 8;
-        at += uint64_t(size) + 8;
+        const WalkChunk chunk = ChunkAt(archive, length, at);
+        const uint32_t tag = chunk.tag, size = chunk.held;
+        uint8_t* data = chunk.data;
+        at += uint64_t(chunk.size) + 8;
         // A close asked for meanwhile stops the load: the start-up ends there.
         if (OS_CloseSignalled()) return false;
         char tagText[5];
         TagText(tag, tagText);
-        TraceConsole->Print("Process Chunk: %s   %d\n", tagText, int32_t(size));
+        TraceConsole->Print("Process Chunk: %s   %d\n", tagText, int32_t(chunk.size));
         ChunkTableEntry* e = FindChunkEntry(tag);
         // An empty chunk is never acted on, so an empty unknown one passes unnoticed.
-        if (size == 0) {
+        if (chunk.size == 0) {
             if (e) KeepChunk(tag, data, size);
             continue;
         }

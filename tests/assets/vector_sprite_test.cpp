@@ -4,6 +4,8 @@
 // as records whose skeleton does not load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <climits>
 #include <string>
 #include <vector>
@@ -243,6 +245,48 @@ TEST_F(SpecialSprites, SkeletalSpritesKeepTheirRecordsWithoutLoading)
     // Drawing a skeleton that did not load draws nothing and does not fail.
     rig->DrawAt(0, 10, 10);
     rig->DrawTransformed(3, 10, 10, 2, 2, 45, 0xFFFFFF, 1);
+}
+
+// Payload lengths that run past the archive's end: the sprite keeps what the
+// archive holds (the texts and image cut there) and the archive loads.
+TEST_F(SpecialSprites, SkeletalLengthsPastTheArchiveKeepWhatItHolds)
+{
+    SpriteDescription s;
+    s.name = "spr_rig";
+    s.kind = 2;
+    s.skeleton.json = "{\"skeleton\":{},\"bones\":[{\"name\":\"root\"}]}";
+    s.skeleton.atlas = "rig.png\nsize: 64,32\n";
+    s.skeleton.pageImage = {0x89, 'P', 'N', 'G'};
+    s.skeleton.pageWidth = 64;
+    s.skeleton.pageHeight = 32;
+    for (const int word : {0, 2}) {  // the JSON text's length, the page image's
+        SCOPED_TRACE(word);
+        ArchiveDescription game = RunGame::Game({}, {RunGame::Room("room0")});
+        game.sprites.emplace_back(s);
+        const uint32_t header[5] = {uint32_t(s.skeleton.json.size()), uint32_t(s.skeleton.atlas.size()), 4, 64, 32};
+        const auto longer = [&](std::vector<uint8_t>& bytes) {
+            auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(header),
+                                  reinterpret_cast<const uint8_t*>(header) + sizeof header);
+            ASSERT_NE(at, bytes.end());
+            const uint32_t huge = 0x7FFFFFF0;
+            std::memcpy(&*at + 4 * word, &huge, 4);
+        };
+        ASSERT_TRUE(RunGame::Load(game, longer)) << Archive_LastFault();
+        CSprite* rig = Sprite_FromIndex(Sprite_IndexOfName("spr_rig"));
+        ASSERT_NE(rig, nullptr);
+        ASSERT_NE(rig->skeleton, nullptr);
+        EXPECT_FALSE(rig->skeleton->IsLoaded());
+        if (word == 0) {
+            EXPECT_EQ(rig->skeleton->json.substr(0, s.skeleton.json.size()), s.skeleton.json);
+            EXPECT_EQ(rig->skeleton->atlas, "");
+            EXPECT_EQ(rig->skeleton->pageImageLength, 0u);
+        } else {
+            EXPECT_EQ(rig->skeleton->json, s.skeleton.json);
+            EXPECT_EQ(rig->skeleton->atlas, s.skeleton.atlas);
+            EXPECT_GE(rig->skeleton->pageImageLength, 4u);
+            EXPECT_LT(rig->skeleton->pageImageLength, 0x10000u);
+        }
+    }
 }
 
 TEST(SkeletonText, StoredTextIsNotPlainAndComesBack)

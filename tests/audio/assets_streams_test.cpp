@@ -5,9 +5,11 @@
 #include <thread>
 
 #include "engine/audio/audio_builtins.h"
+#include "engine/audio/legacy_sound.h"
 #include "engine/audio/mci_audio.h"
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/ogg_channel.h"
+#include "engine/world/archive.h"
 #include "engine/services/async_requests.h"
 #include "engine/services/ds_map.h"
 #include "tests/audio/audio_fixture.h"
@@ -306,24 +308,98 @@ TEST_F(AudioTest, AMissingOrMalformedGroupFileIsRefused)
     EXPECT_EQ(console.Runner(), "Failed to load audiogroup1.dat\nFormat error loading audiogroup2.dat\n");
 }
 
-// A group file whose AUDO chunk claims more bytes than the file holds (a file
-// cut short after its entries) is read as far as it goes: audio_group_load
-// loads it, and the sound whose entry lies in the file is bound and plays.
+// A group file cut short is read as far as it goes: audio_group_load loads it,
+// and the sound whose entry lies in the file is bound and plays. Rows: the
+// AUDO chunk claims more bytes than the file holds; the entry table counts
+// more entries than the chunk holds; the entry's length runs past the file.
 TEST_F(AudioTest, AGroupFileShorterThanItsChunkLoadsWhatItHolds)
 {
-    LoadASoundInGroupOne();
-    std::vector<uint8_t> file =
-        ArchiveAudio_GroupFile({{}, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1)});
-    uint32_t chunkLength = 0;
-    std::memcpy(&chunkLength, file.data() + 12, 4);
-    chunkLength += 4096;
-    std::memcpy(file.data() + 12, &chunkLength, 4);
-    WriteFile("audiogroup1.dat", file);
-    ConsoleCapture console;
-    EXPECT_EQ(CallNamedBuiltin("audio_group_load", {Value_Real(1)}, Sound_RegisterBuiltins).real, 1.0);
-    ASSERT_TRUE(RenderUntil([] { return AudioGroups.IsLoaded(1); })) << console.Runner();
-    EXPECT_GT(AudioSounds[1]->alBuffer, 0);
-    EXPECT_TRUE(Audio_IsPlaying(Audio_PlaySoundSimple(1, 1, 1)));
+    const struct {
+        const char* name;
+        uint32_t at;  // the word patched: 12 chunk length, 16 entry count, 0 the entry's length
+        uint32_t add;
+    } cases[] = {{"chunk", 12, 4096}, {"count", 16, 0x10000000}, {"entry", 0, 0x7FFF0000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadASoundInGroupOne();
+        std::vector<uint8_t> file =
+            ArchiveAudio_GroupFile({{}, ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1)});
+        uint32_t at = c.at, word = 0;
+        if (at == 0) std::memcpy(&at, file.data() + 24, 4);  // entry 1's offset
+        std::memcpy(&word, file.data() + at, 4);
+        word += c.add;
+        std::memcpy(file.data() + at, &word, 4);
+        WriteFile("audiogroup1.dat", file);
+        ConsoleCapture console;
+        EXPECT_EQ(CallNamedBuiltin("audio_group_load", {Value_Real(1)}, Sound_RegisterBuiltins).real, 1.0);
+        ASSERT_TRUE(RenderUntil([] { return AudioGroups.IsLoaded(1); })) << console.Runner();
+        EXPECT_GT(AudioSounds[1]->alBuffer, 0);
+        EXPECT_TRUE(Audio_IsPlaying(Audio_PlaySoundSimple(1, 1, 1)));
+        Audio_Quit();
+        Audio_Init();
+    }
+}
+
+// The archive's AUDO chunk read as far as the archive holds it, by the new
+// system and by the legacy one: a table that counts more entries than the
+// chunk holds binds the sounds whose entries it holds (a sound whose index
+// lies past it stays silent), and an entry whose length runs past the
+// archive holds the bytes the archive has. The archive loads either way.
+TEST_F(AudioTest, AnAudoChunkCutShortBindsWhatTheArchiveHolds)
+{
+    const std::vector<uint8_t> wav = ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1);
+    AudioDescription audio;
+    audio.sounds = {Sound("snd_first", 101, 0), Sound("snd_last", 101, 1), Sound("snd_past", 101, 0x1000000)};
+    audio.entries = {wav, wav};
+    const struct {
+        const char* name;
+        bool legacy;
+        bool count;  // else the last entry's length
+    } cases[] = {{"new count", false, true}, {"new entry", false, false},
+                 {"legacy count", true, true}, {"legacy entry", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.legacy) {
+            GameOptions.flags &= ~4u;
+            AudioNewSystem = false;
+        }
+        ArchiveDescription archive = TestArchive_Basic();
+        ArchiveAudio_Add(archive, audio);
+        std::vector<uint8_t> bytes = ArchiveWriter_Build(archive);
+        uint32_t audo = 8;
+        for (uint32_t size; std::memcmp(&bytes[audo], "AUDO", 4) != 0; audo += size + 8)
+            std::memcpy(&size, &bytes[audo + 4], 4);
+        audo += 8;
+        uint32_t at = audo, word = 0x10000000;
+        if (!c.count) {
+            std::memcpy(&at, &bytes[audo + 8], 4);  // entry 1's length word
+            word = 0x7FFF0000;
+        }
+        std::memcpy(&bytes[at], &word, 4);
+        ConsoleCapture console;
+        ASSERT_TRUE(TestArchive_LoadBytes(bytes).walk) << Archive_LastFault() << console.Runner();
+        if (c.legacy) {
+            Sound_PrepareAll();
+            for (int32_t sound : {0, 1}) {
+                EXPECT_TRUE(LegacySound_Play(sound, false)) << sound;
+                EXPECT_TRUE(LegacySound_IsPlaying(sound)) << sound;
+            }
+            LegacySound_Play(2, false);
+            EXPECT_FALSE(LegacySound_IsPlaying(2));
+            Sound_FreeAll();
+            GameOptions.flags |= 4;
+            AudioNewSystem = true;
+        } else {
+            Audio_PrepareSounds();
+            for (int32_t sound : {0, 1}) {
+                EXPECT_GT(AudioSounds[sound]->alBuffer, 0) << sound;
+                EXPECT_TRUE(Audio_IsPlaying(Audio_PlaySoundSimple(sound, 1, 0))) << sound;
+            }
+            EXPECT_EQ(AudioSounds[2]->entry, nullptr);
+            EXPECT_EQ(AudioSounds[2]->alBuffer, 0);
+        }
+        TestArchive_Unload();
+    }
 }
 
 TEST(CdAudio, WithoutADiscNothingIsSentAfterThePresenceQuery)

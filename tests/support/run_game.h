@@ -104,11 +104,14 @@ public:
     }
 
     // Loads the description and prepares scripts and objects as the start-up
-    // does; the game is not started. Installed handlers stay.
-    static bool Load(const ArchiveDescription& description)
+    // does; the game is not started. Installed handlers stay. `patch` may
+    // change the built archive's bytes before they are read.
+    static bool Load(const ArchiveDescription& description,
+                     const std::function<void(std::vector<uint8_t>&)>& patch = {})
     {
         Free();
         Bytes() = ArchiveWriter_Build(description);
+        if (patch) patch(Bytes());
         GameDescriptor = static_cast<CompiledGameDescriptor*>(KW_ALLOC(sizeof(CompiledGameDescriptor)));
         Fill(GameDescriptor);
         ArchiveFileName = "run_game.win";

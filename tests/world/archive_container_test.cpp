@@ -59,8 +59,6 @@ TEST_F(ArchiveContainerTest, MalformedContainersAreRejectedWithTheirFault)
         {"FORM length too large", Form({'G', 'E', 'N', '8', 0, 0, 0, 0}, 4), "does not match the file size"},
         {"FORM length too small", Form({'G', 'E', 'N', '8', 0, 0, 0, 0}, -4), "does not match the file size"},
         {"truncated file", truncated, "does not match the file size"},
-        {"chunk larger than the file", Form({'O', 'B', 'J', 'T', 0xFF, 0xFF, 0xFF, 0xFF}), "claims 4294967295 bytes"},
-        {"truncated chunk header", Form({'O', 'B', 'J', 'T', 0}), "truncated chunk header"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +68,41 @@ TEST_F(ArchiveContainerTest, MalformedContainersAreRejectedWithTheirFault)
         EXPECT_NE(std::string(Archive_LastFault()).find("test.win: "), std::string::npos) << Archive_LastFault();
         EXPECT_NE(std::string(Archive_LastFault()).find(c.fault), std::string::npos) << Archive_LastFault();
         EXPECT_NE(console.Runner().find(c.fault), std::string::npos);
+    }
+}
+
+TEST_F(ArchiveContainerTest, AChunkCutByTheArchivesEndHoldsWhatTheArchiveHolds)
+{
+    // {name, bytes after the archive's last chunk, the chunk's trace line}.
+    // The FORM length counts them, so only the chunk's own size runs past the end.
+    const struct {
+        const char* name;
+        std::vector<uint8_t> tail;
+        const char* trace;
+    } cases[] = {
+        {"a chunk claiming more than the archive holds",
+         {'G', 'L', 'O', 'B', 0x00, 0x10, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0}, "Process Chunk: GLOB   4096\n"},
+        {"a chunk claiming 4 GiB", {'G', 'L', 'O', 'B', 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 7, 0, 0, 0},
+         "Process Chunk: GLOB   -1\n"},
+        {"a header cut after its tag", {'G', 'L', 'O', 'B'}, "Process Chunk: GLOB   0\n"},
+        {"a header cut inside its tag", {'Z', 'Z'}, "Process Chunk: ZZ??   0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = ArchiveWriter_Build(TestArchive_Basic());
+        bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+        Put32(bytes, 4, uint32_t(bytes.size() - 8));
+        ConsoleCapture console;
+        TestArchiveResult r = TestArchive_LoadBytes(bytes);
+        EXPECT_TRUE(r.header && r.walk) << Archive_LastFault();
+        EXPECT_NE(console.Trace().find(c.trace), std::string::npos) << console.Trace();
+        // The chunks before it loaded; a cut chunk's loader read what the archive holds.
+        EXPECT_EQ(Object_FindByName("obj_a"), 0);
+        if (c.tail.size() > 8) {
+            ASSERT_EQ(GlobalInitCodes.count, 1u);
+            EXPECT_EQ(Archive_U32(GlobalInitCodes.offsets), 7u);
+        }
+        TestArchive_Unload();
     }
 }
 
