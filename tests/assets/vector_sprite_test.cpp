@@ -216,10 +216,9 @@ TEST_F(SpecialSprites, CutVectorDataFailsTheLoadWithAFault)
     EXPECT_NE(console.text.find("Vector sprite spr_cut cannot be read"), std::string::npos);
 }
 
-TEST_F(SpecialSprites, SkeletalSpritesKeepTheirRecordsWithoutLoading)
+// A skeletal sprite with a small rig: its texts and a page image.
+SpriteDescription RigSprite()
 {
-    ArchiveDescription game = RunGame::Game({}, {RunGame::Room("room0")});
-    game.header.major = 2;  // layers mode: speed words before the payload
     SpriteDescription s;
     s.name = "spr_rig";
     s.kind = 2;
@@ -228,6 +227,14 @@ TEST_F(SpecialSprites, SkeletalSpritesKeepTheirRecordsWithoutLoading)
     s.skeleton.pageImage = {0x89, 'P', 'N', 'G'};
     s.skeleton.pageWidth = 64;
     s.skeleton.pageHeight = 32;
+    return s;
+}
+
+TEST_F(SpecialSprites, SkeletalSpritesKeepTheirRecordsWithoutLoading)
+{
+    ArchiveDescription game = RunGame::Game({}, {RunGame::Room("room0")});
+    game.header.major = 2;  // layers mode: speed words before the payload
+    const SpriteDescription s = RigSprite();
     game.sprites.emplace_back(s);
     ASSERT_TRUE(RunGame::Load(game)) << Archive_LastFault();
 
@@ -251,14 +258,7 @@ TEST_F(SpecialSprites, SkeletalSpritesKeepTheirRecordsWithoutLoading)
 // archive holds (the texts and image cut there) and the archive loads.
 TEST_F(SpecialSprites, SkeletalLengthsPastTheArchiveKeepWhatItHolds)
 {
-    SpriteDescription s;
-    s.name = "spr_rig";
-    s.kind = 2;
-    s.skeleton.json = "{\"skeleton\":{},\"bones\":[{\"name\":\"root\"}]}";
-    s.skeleton.atlas = "rig.png\nsize: 64,32\n";
-    s.skeleton.pageImage = {0x89, 'P', 'N', 'G'};
-    s.skeleton.pageWidth = 64;
-    s.skeleton.pageHeight = 32;
+    const SpriteDescription s = RigSprite();
     for (const int word : {0, 2}) {  // the JSON text's length, the page image's
         SCOPED_TRACE(word);
         ArchiveDescription game = RunGame::Game({}, {RunGame::Room("room0")});
