@@ -51,9 +51,9 @@ void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int, RValue* args)
     const char* name = VTGS(args, 0);
     const char* folder = VTGS(args, 1);
     if (!name) return;
-    // The archive is opened by the zip library itself, and the entries'
-    // paths are bounded where they are formed: both paths take what the
-    // system takes.
+    // The archive is opened by the zip library itself: its path takes what
+    // the system takes. The destination is mapped as far as the system takes
+    // it; each entry is written where the whole-file writer takes its path.
     char archive[SYSTEM_PATH_CAPACITY];
     if (File_ExistsInSaveArea(name)) Path_MapToSaveArea(archive, sizeof archive, name);
     else if (File_ExistsInProgramDir(name)) Path_MapToProgramDir(archive, sizeof archive, name);

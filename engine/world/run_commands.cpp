@@ -13,6 +13,7 @@
 #include "engine/runtime/error.h"
 #include "engine/runtime/error_report.h"
 #include "engine/services/ds_neighbour_services.h"
+#include "engine/services/file_io.h"
 #include "engine/world/collision_tree.h"
 #include "engine/world/event_dispatch.h"
 #include "engine/world/instance.h"
@@ -478,10 +479,18 @@ int32_t RunCmd_Unzip(const char* archivePath, const char* folder, int32_t nameCo
             zip_uint64_t capacity = size < UNZIP_FIRST_BLOCK ? size : UNZIP_FIRST_BLOCK;
             auto* data = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(capacity), __FILE__, __LINE__, false));
             zip_uint64_t done = 0;
+            bool whole = true;
             while (done < size) {
                 if (done == capacity) {
                     capacity = capacity * 2 < size ? capacity * 2 : size;
-                    data = static_cast<uint8_t*>(MemoryManager_ResizeBlock(data, size_t(capacity), __FILE__, __LINE__));
+                    // No block past the memory manager's largest: the entry
+                    // is not written rather than read through a null block.
+                    void* grown = MemoryManager_ResizeBlock(data, size_t(capacity), __FILE__, __LINE__);
+                    if (!grown) {
+                        whole = false;
+                        break;
+                    }
+                    data = static_cast<uint8_t*>(grown);
                 }
                 const zip_uint64_t wanted = capacity - done;
                 zip_int64_t n = zip_fread(entry, data + done, wanted);
@@ -491,9 +500,12 @@ int32_t RunCmd_Unzip(const char* archivePath, const char* folder, int32_t nameCo
             }
             zip_fclose(entry);
             entry = nullptr;
-            char path[1024];
-            std::snprintf(path, sizeof path, "%s/%s", folder, name);
-            if (!File_WriteWhole(path, data, uint32_t(done))) RunnerConsole->Print("UNZIP: Failed to write compressed file entry :o");
+            // The entry's path is held as the whole-file writer holds one; a
+            // longer one is not written rather than written to its cut text.
+            char path[FILE_PATH_CAPACITY];
+            const int length = std::snprintf(path, sizeof path, "%s/%s", folder, name);
+            if (!whole || length < 0 || size_t(length) >= sizeof path || !File_WriteWhole(path, data, uint32_t(done)))
+                RunnerConsole->Print("UNZIP: Failed to write compressed file entry :o");
             MemoryManager_FreeBlock(data);
         }
         if (entry) zip_fclose(entry);

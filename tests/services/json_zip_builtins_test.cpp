@@ -373,6 +373,22 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
         ASSERT_EQ(std::rename((save + folder + "pack.zip").c_str(), archive.c_str()), 0);
         Directory_DeleteTree((save + "again").c_str());
     }
+
+    // A destination past 1024 bytes takes the entries as far as the whole-file
+    // writer takes their paths; an entry's path beyond that is not written,
+    // neither to a cut path, and says so.
+    for (const size_t length : {size_t(1500), size_t(2040)}) {
+        SCOPED_TRACE(length);
+        std::string folder;
+        while (save.size() + folder.size() < length) folder += std::string(100, 'e') + "/";
+        folder.resize(length - save.size());
+        const bool fits = length < 2000;
+        console.text.clear();
+        EXPECT_EQ(JsonCall("zip_unzip", {Str("pack.zip"), Str(folder.c_str())}).Real(), 7);
+        EXPECT_EQ(Read(save + folder + "/top.txt"), fits ? "top" : "<missing>");
+        EXPECT_EQ(console.text.find("UNZIP: Failed to write") != std::string::npos, !fits) << console.text;
+        Directory_DeleteTree((save + folder.substr(0, 100)).c_str());
+    }
 }
 
 // An entry whose stated size (here 2 GiB) is far beyond its data is read as
