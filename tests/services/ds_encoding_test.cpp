@@ -22,14 +22,6 @@ std::string Write(const C& c)
     return s;
 }
 
-// A new reference to a value, for an argument that the call releases.
-RValue Ref(const RValue& v)
-{
-    RValue copy;
-    Value_CopyReference(&copy, &v);
-    return copy;
-}
-
 TEST(DsEncoding, ExamplesAreByteExact)
 {
     CDS_List strings;

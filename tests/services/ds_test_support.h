@@ -25,6 +25,14 @@ inline RValue Str(const char* text)
     return v;
 }
 
+// A new reference to a value, for an argument that the call releases.
+inline RValue Ref(const RValue& v)
+{
+    RValue copy;
+    Value_CopyReference(&copy, &v);
+    return copy;
+}
+
 // A result (or any value) released at scope end.
 struct Held {
     RValue v = Value_Undefined();

@@ -82,14 +82,6 @@ TEST(JsonBuiltins, EncodesMapsWithNestedContainersInJsonCsForm)
     DsMap_Destroy(empty);
 }
 
-// A new reference to a value, for an argument that the call releases.
-RValue Ref(const RValue& v)
-{
-    RValue copy;
-    Value_CopyReference(&copy, &v);
-    return copy;
-}
-
 // json_encode writes what json-c's printer writes of the same JSON values,
 // but for the form feed, written like the other control bytes without an
 // escape of their own.
