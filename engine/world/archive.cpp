@@ -205,8 +205,6 @@ bool CheckContainerStart(const uint8_t* data, uint64_t length)
     return true;
 }
 
-bool CheckContainer(const uint8_t* data, uint32_t length) { return CheckContainerStart(data, length); }
-
 // A chunk as the walks meet it.
 struct WalkChunk {
     uint32_t tag;
@@ -491,7 +489,7 @@ bool Archive_CheckContainerStart(const uint8_t* first, uint64_t fileLength, cons
 bool Archive_CheckContainer(const uint8_t* archive, uint32_t length, const char* fileName)
 {
     if (fileName) ArchiveFileName = fileName;
-    return CheckContainer(archive, length);
+    return CheckContainerStart(archive, length);
 }
 
 bool Archive_ReadHeader(uint8_t* archive, uint32_t length)
@@ -501,7 +499,7 @@ bool Archive_ReadHeader(uint8_t* archive, uint32_t length)
     ArchiveLength = length;
     lastFault[0] = 0;
     ResetHeaderState();
-    if (!CheckContainer(archive, length)) return false;
+    if (!CheckContainerStart(archive, length)) return false;
     for (uint64_t at = 8; at < length;) {
         const WalkChunk chunk = ChunkAt(archive, length, at);
         const uint32_t tag = chunk.tag, size = chunk.held;
@@ -640,7 +638,7 @@ bool Archive_LoadChunks(uint8_t* archive, uint32_t length)
 
     PrepareVariableTables();
 
-    if (!CheckContainer(archive, length)) return false;
+    if (!CheckContainerStart(archive, length)) return false;
     bool result = true;
     for (uint64_t at = 8; at < length;) {
         const WalkChunk chunk = ChunkAt(archive, length, at);

@@ -80,8 +80,9 @@ extern bool ArchiveForceWindow;
 
 // ---- Loading ----------------------------------------------------------------
 
-// Checks the container (FORM tag and length, every chunk inside it) without
-// reading any chunk. False with a message naming the file and the fault.
+// Checks the container (its FORM tag, and its length against the archive's)
+// without reading any chunk: the walks read on through chunks cut by the
+// archive's end. False with a message naming the file and the fault.
 bool Archive_CheckContainer(const uint8_t* archive, uint32_t length, const char* fileName);
 // The container's first 8 bytes (FORM and its length) against the length of
 // the whole file, before the file is read: a large file that is no archive is
