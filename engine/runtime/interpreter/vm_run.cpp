@@ -227,6 +227,8 @@ int32_t SlotSize(int32_t type)
 enum SlotTag : uint8_t { TAG_RAW4, TAG_RAW8, TAG_VARIABLE, TAG_STRING };
 
 SlotTag TagFor(size_t n, bool isString) { return n == 16 ? TAG_VARIABLE : n == 4 ? TAG_RAW4 : isString ? TAG_STRING : TAG_RAW8; }
+// The bytes a slot of the tag takes.
+size_t TagBytes(uint8_t tag) { return tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8; }
 
 bool StackOverflow(VMState* s);
 
@@ -266,7 +268,7 @@ bool VM_GrowStack(VMState* s)
         size_t at = 0;
         for (uint8_t tag : s->tags) {
             if (tag == TAG_VARIABLE) ValueMoved(s->stack + at, old + at);
-            at += tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8;
+            at += TagBytes(tag);
         }
     }
     return true;
@@ -1255,7 +1257,7 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
         size_t bytes = 0, slots = 0;
         while (bytes < size_t(e) && slots + 1 < s->tags.size() - s->floorSlots) {
             uint8_t tag = s->tags[s->tags.size() - 2 - slots];
-            bytes += tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8;
+            bytes += TagBytes(tag);
             ++slots;
         }
         if (bytes != size_t(e)) return Fail(s, "Pop :: Execution Error - Instruction malformed");
@@ -1268,7 +1270,7 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
         // owner re-pointed to a new place is taken for one still to move.
         for (size_t i = 0, at = size_t(t - s->stack); i < slots; ++i) {
             const uint8_t tag = s->tags[s->tags.size() - 2 - i];
-            at -= tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8;
+            at -= TagBytes(tag);
             if (tag == TAG_VARIABLE) ValueMoved(s->stack + at + k, s->stack + at);
         }
         std::memcpy(t - size_t(e), saved, k);
@@ -1284,7 +1286,7 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
         size_t dropped = 0, keep = s->tags.size();
         while (h > 0 && dropped < size_t(h) && keep > s->floorSlots) {
             const uint8_t tag = s->tags[--keep];
-            dropped += tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8;
+            dropped += TagBytes(tag);
         }
         if (h < 0 || dropped != size_t(h)) return Fail(s, "Pop :: Execution Error - Instruction malformed");
         DropSlotsAbove(s, keep);
@@ -1595,7 +1597,7 @@ bool VM_CallScript(VMState* s, int32_t script, const VMBuffer* callee, const cha
     if (!PopArguments(s, count, args)) return false;
     RValue* arguments = count > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(count))) : nullptr;
     if (count > 0) std::memcpy(static_cast<void*>(arguments), args.data(), sizeof(RValue) * size_t(count));  // the values move
-    for (int32_t i = 0; i < count; ++i) ValueMoved(&arguments[i], &args[size_t(i)]);
+    if (count > 0) ValueItems_Moved(arguments, count, reinterpret_cast<uintptr_t>(args.data()));
     if (!VM_GrowStack(s)) {
         for (int32_t i = 0; i < count; ++i) Value_Clear(&arguments[i]);
         Mem_Free(arguments);
@@ -1921,7 +1923,7 @@ bool CatchOrLeave(VMState* s)
     size_t slots = s->floorSlots, top = s->floorTop;
     while (slots < s->tags.size() && top < at) {
         const uint8_t tag = s->tags[slots++];
-        top += tag == TAG_VARIABLE ? 16 : tag == TAG_RAW4 ? 4 : 8;
+        top += TagBytes(tag);
     }
     DropSlotsAbove(s, slots);
     RValue thrown = Value_Undefined();
