@@ -107,6 +107,15 @@ void Value_Assign(RValue* target, const RValue* source)
 // a recursive release would, but its holders wait on a stack of our own:
 // arrays nested some ten thousand deep would run a recursion out of the
 // native stack.
+// Drops one reference held by `holder` (null when the holder is not a
+// value); true when it was the last, and the payload is to be destroyed.
+static bool ArrayPayload_Drop(RValueArray* a, const RValue* holder)
+{
+    a->refCount--;
+    if (holder != nullptr && a->owner == holder) a->owner = nullptr;
+    return a->refCount <= 0;
+}
+
 static void ArrayPayload_Destroy(RValueArray* a)
 {
     struct Frame {
@@ -122,10 +131,7 @@ static void ArrayPayload_Destroy(RValueArray* a)
                 RValue* item = &row->items[c++];
                 RValueArray* last = nullptr;
                 if (Value_Kind(item) == VALUE_ARRAY && item->arr != nullptr) {
-                    RValueArray* nested = item->arr;
-                    nested->refCount--;
-                    if (nested->owner == item) nested->owner = nullptr;
-                    if (nested->refCount <= 0) last = nested;
+                    if (ArrayPayload_Drop(item->arr, item)) last = item->arr;
                 } else if (Value_IsReleasable(item)) {
                     Value_Free(item);
                 }
@@ -159,9 +165,7 @@ static void ArrayPayload_Destroy(RValueArray* a)
 // Drops one reference held by `holder` (null when the holder is not a value).
 static void ArrayPayload_Release(RValueArray* a, const RValue* holder)
 {
-    a->refCount--;
-    if (holder != nullptr && a->owner == holder) a->owner = nullptr;
-    if (a->refCount <= 0) ArrayPayload_Destroy(a);
+    if (ArrayPayload_Drop(a, holder)) ArrayPayload_Destroy(a);
 }
 
 void Value_Free(RValue* v)

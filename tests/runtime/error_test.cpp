@@ -272,9 +272,9 @@ TEST(ErrStreamConsole, ManyLongPrintsAreAllKept)
     TErrStreamConsole console;
     std::string expected;
     for (int i = 0; i < 400; ++i) {
-        const std::string piece = std::to_string(i) + std::string(16000, char('a' + i % 26));
-        console.Print("%s", piece.c_str());
-        expected += piece;
+        const std::string print = std::to_string(i) + std::string(16000, char('a' + i % 26));
+        console.Print("%s", print.c_str());
+        expected += print;
     }
     ASSERT_GT(expected.size(), size_t(4) << 20);
     EXPECT_EQ(console.Length(), int32_t(expected.size()));
