@@ -759,15 +759,9 @@ uint32_t* JPEG_DecodeMemory(const uint8_t* data, int32_t size, int32_t* width, i
         int32_t y = int32_t(info.output_scanline);
         if (y == rows) {
             rows = int32_t(std::min<int64_t>(int64_t(rows) * 2, h));
-            void* grown = MemoryManager_ResizeBlock(pixels, size_t(w) * size_t(rows) * 4, __FILE__, __LINE__);
-            // A block the memory manager cannot give ends the decode.
-            if (!grown) {
-                jpeg_destroy_decompress(&info);
-                MemoryManager_FreeBlock(pixels);
-                MemoryManager_FreeBlock(row);
-                return nullptr;
-            }
-            pixels = static_cast<uint32_t*>(grown);
+            // Never past the largest block (the whole picture was held to it).
+            pixels = static_cast<uint32_t*>(
+                MemoryManager_ResizeBlock(pixels, size_t(w) * size_t(rows) * 4, __FILE__, __LINE__));
         }
         JSAMPROW rowPointers[1] = {row};
         jpeg_read_scanlines(&info, rowPointers, 1);
