@@ -491,6 +491,25 @@ void ExpectFiguresOfTheRoom()
     EXPECT_FALSE(seen.empty());
 }
 
+// An instance of `kind` made in the open field of the void, as it stands
+// once it has come: the stomping foot is solid once it has landed, 80
+// unpaused steps after it came (a choice screen the match opens meanwhile is
+// put away). Its id.
+int32_t MakeInTheOpen(MatchRunner& runner, int32_t kind)
+{
+    Ctx c(nullptr, nullptr, "test");
+    const int32_t made = CallBuiltin(c, KWL_BUILTIN("instance_create"), {1280, 1280, kind}).i32();
+    for (int32_t step = 0; kind == Obj::obj_footstomp && step < 120; ++step) {
+        CInstance* foot = InstanceId_Lookup(made);
+        if (!foot || !BodyOf(foot).empty()) break;
+        for (int32_t screen : {Obj::obj_upgrade_screen, Obj::obj_dream_screen})
+            for (With w(c, screen); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        SetGlobal(V::game_pause, 0);
+        runner.Step();
+    }
+    return made;
+}
+
 TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
 {
     for (int32_t map : {1, 2, 3, 4}) {
@@ -504,14 +523,7 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
             SCOPED_TRACE(Object_GetName(kind));
             std::set<int32_t> before;
             for (CInstance* i : AllInstances()) before.insert(i->id);
-            Ctx c(nullptr, nullptr, "test");
-            const int32_t made = CallBuiltin(c, KWL_BUILTIN("instance_create"), {1280, 1280, kind}).i32();
-            // The stomping foot is solid once it has landed, 80 steps after it came.
-            for (int32_t step = 0; kind == Obj::obj_footstomp && step < 120; ++step) {
-                CInstance* foot = InstanceId_Lookup(made);
-                if (!foot || foot->physicsObject) break;
-                runner.Step();
-            }
+            const int32_t made = MakeInTheOpen(runner, kind);
             // The enemy and what it makes with it (the worm's tail), fully
             // there and standing still.
             int checked = 0;
@@ -557,21 +569,7 @@ TEST(Figures, BigFiguresMeetTheirBodiesWithinAFewUnits)
         SCOPED_TRACE(row.what);
         MatchRunner runner(KW_GAME_DATA);
         ASSERT_TRUE(StartMatch(runner, row.map));
-        CInstance* figure = row.id ? InstanceId_Lookup(row.id) : nullptr;
-        if (!row.id) {
-            Ctx c(nullptr, nullptr, "test");
-            const int32_t made = CallBuiltin(c, KWL_BUILTIN("instance_create"), {1280, 1280, row.object}).i32();
-            // The foot is solid once it has landed, 80 unpaused steps after
-            // it came (a choice screen the match opens meanwhile is put away).
-            for (int32_t step = 0; step < 120; ++step) {
-                figure = InstanceId_Lookup(made);
-                if (!figure || !BodyOf(figure).empty()) break;
-                for (int32_t screen : {Obj::obj_upgrade_screen, Obj::obj_dream_screen})
-                    for (With w(c, screen); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
-                SetGlobal(V::game_pause, 0);
-                runner.Step();
-            }
-        }
+        CInstance* figure = InstanceId_Lookup(row.id ? row.id : MakeInTheOpen(runner, row.object));
         ASSERT_NE(figure, nullptr);
         ASSERT_EQ(figure->object->index, row.object);
         ExpectDrawnAsItsBody(Named(figure), DrawnBy(figure), BodyOf(figure));
