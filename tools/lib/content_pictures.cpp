@@ -1196,19 +1196,15 @@ void OuterGround(PictureCanvas& c, uint32_t grass, Beneath beneath)
     const int32_t cellX = std::max(1, c.Width() / 8), cellY = std::max(1, c.Height() / 8);
     for (int32_t y = 0; y < c.Height(); ++y)
         for (int32_t x = 0; x < c.Width(); ++x) {
+            uint32_t& p = c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)];
+            p = 0xFF000000u | grass;
+            if ((x / cellX + y / cellY) % 2) c.Blend(x, y, shade, 0.12);
             int ground = 0;
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx)
                     ground += !beneath(From + (x + (sx + 0.5) / 4) * Span / c.Width(),
                                        From + (y + (sy + 0.5) / 4) * Span / c.Height());
-            uint32_t rgb = grass;
-            if ((x / cellX + y / cellY) % 2) {
-                rgb = 0;
-                for (int shift = 0; shift < 24; shift += 8)
-                    rgb |= uint32_t(std::lround(((grass >> shift) & 0xFF) * 0.88 + ((shade >> shift) & 0xFF) * 0.12))
-                           << shift;
-            }
-            c.image.pixels[size_t(y) * size_t(c.Width()) + size_t(x)] = uint32_t(std::lround(ground * 255.0 / 16)) << 24 | rgb;
+            p = uint32_t(std::lround(ground * 255.0 / 16)) << 24 | (p & 0xFFFFFF);
         }
 }
 
