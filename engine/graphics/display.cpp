@@ -254,28 +254,26 @@ bool Device_Reset()
         NonFlipSwapEffect = DEVSWAP_COPY;
     }
     PresentParams.presentationInterval = IntervalFor();
-    // Mend: a reset of a window that stays a window, with no new size asked
-    // for, keeps the window's size. The saved windowed size it would return
-    // to is the application surface's size when the surface was last made,
-    // and a game that sizes that surface to the display (from
+    // Mend: a windowed reset keeps the window's size and keeps the window on
+    // its screen. With no new size asked for it returned to the saved
+    // windowed size, the application surface's size when the surface was
+    // last made: a game that sizes that surface to the display (from
     // display_get_width) had its window grow to the display's size at each
-    // reset it asked for, as at a match's start, its title bar off the screen.
-    if (!DisplayFullscreen && !comingBack && PendingWidth == -1 && MainWindow) {
+    // reset it asked for, as at a match's start, its title bar off the
+    // screen. A window that stays a window now keeps its client size; a
+    // pending size, or the saved one where the window's size is not known,
+    // is held to the screen.
+    if (!DisplayFullscreen) {
         int32_t clientW = 0, clientH = 0;
-        if (OS_WindowGetClientSize(MainWindow, &clientW, &clientH) && clientW > 0 && clientH > 0) {
+        if (PendingWidth != -1 && PendingHeight != -1) {
+            Window_KeepOnScreen(&PendingWidth, &PendingHeight);
+        } else if (!comingBack && MainWindow && OS_WindowGetClientSize(MainWindow, &clientW, &clientH) && clientW > 0 &&
+                   clientH > 0) {
             SavedWindowedWidth = clientW;
             SavedWindowedHeight = clientH;
-        }
-    }
-    // Mend: a windowed reset keeps the window on its screen. Without a
-    // pending size it returns to the saved windowed size, which the
-    // application surface's first size sets: made before the game had read
-    // the window's size, it is the display's, and the window grew past the
-    // screen's edges at the reset a match start asks for.
-    if (!DisplayFullscreen) {
-        if (PendingWidth != -1 && PendingHeight != -1) Window_KeepOnScreen(&PendingWidth, &PendingHeight);
-        else if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
+        } else if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0) {
             Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
+        }
     }
     bool pending = PendingWidth != -1;
     int32_t width = pending ? PendingWidth : BackBufferWidth;

@@ -186,6 +186,10 @@ bool TBitmap::ParseHeader()
     if (offset < BITMAP_BLOCK_HEADER || width <= 0 || height <= 0 || rows > MAX_PIXEL_BYTES ||
         int64_t(offset) + rows > int64_t(blockSize))
         return false;
+    // A palette image becomes 32 bits, and four bytes a pixel may pass what a
+    // block can hold: such an image is not loaded (its size would wrap around
+    // in the 32-bit field).
+    if (format == 3 && int64_t(width) * height * 4 > MAX_PIXEL_BYTES) return false;
     pixels = block + offset;
     return true;
 }
@@ -222,14 +226,6 @@ void TBitmap::ReadBMP(const uint8_t* data, size_t size)
     MemoryManager_FreeBlock(swap);
     if (format == 3) {
         // Palette images become 32 bits; indices past the palette read as black.
-        // Four bytes a pixel may pass what a block can hold: such an image is
-        // not loaded (its size would wrap around in the 32-bit field).
-        if (int64_t(width) * height * 4 > MAX_PIXEL_BYTES) {
-            FreePixels();
-            width = height = stride = 0;
-            format = BITMAP_FORMAT_32;
-            return;
-        }
         int64_t paletteEntries = (pixels - block - BITMAP_BLOCK_HEADER) / 4;
         int32_t newSize = int32_t(int64_t(width) * height * 4) + BITMAP_BLOCK_HEADER;
         uint8_t* out = AllocBlock(size_t(newSize), false);

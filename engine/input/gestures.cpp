@@ -51,15 +51,13 @@ struct Point {
     bool operator!=(const Point& o) const { return x != o.x || y != o.y; }
 };
 
-// An event shares its gesture's instance list but keeps the count it had
-// when the event was queued: instances the gesture adds later in the step (a
+// An event keeps its own copy of its gesture's instance list as it was when
+// the event was queued: instances the gesture adds later in the step (a
 // flick's, after its drag end) do not receive it.
-using InstanceList = std::shared_ptr<std::vector<int32_t>>;
 struct QueuedEvent {
     int32_t type;
     int32_t map;
-    InstanceList instances;
-    size_t instanceCount;
+    std::vector<int32_t> instances;
 };
 
 std::vector<QueuedEvent> eventList;
@@ -131,7 +129,7 @@ public:
     int32_t view = -1;
     Point pos, prevPos, delta, startPos;
     double speed = 0;
-    InstanceList instances = std::make_shared<std::vector<int32_t>>();
+    std::vector<int32_t> instances;
 
 protected:
     void TrackTouch(int64_t now)
@@ -163,7 +161,7 @@ protected:
         if (extraKey) DsMap_TryAddReal(map, extraKey, extra);
         return map;
     }
-    void Queue(int32_t type, int32_t map) { eventList.push_back({type, map, instances, instances->size()}); }
+    void Queue(int32_t type, int32_t map) { eventList.push_back({type, map, instances}); }
     void Finish() { state = -1; }
 };
 
@@ -174,8 +172,8 @@ public:
     {
         TrackTouch(now);
         if (state == 0) {
-            CollectInstances(EV_DRAG_START, startPos, *instances, false);
-            for (int32_t subtype : {EV_DRAGGING, EV_DRAG_END, EV_FLICK}) CollectInstances(subtype, startPos, *instances, true);
+            CollectInstances(EV_DRAG_START, startPos, instances, false);
+            for (int32_t subtype : {EV_DRAGGING, EV_DRAG_END, EV_FLICK}) CollectInstances(subtype, startPos, instances, true);
             Queue(EV_DRAG_START, FillEventMap(startPos, startPos));
             state = 1;
             return;
@@ -189,7 +187,7 @@ public:
         const bool flick = InchDistance(vx, vy) > GestureSetting.flickSpeed;
         Queue(EV_DRAG_END, FillEventMap(pos, prevPos, "isflick", flick ? 1 : 0));
         if (flick) {
-            CollectInstances(EV_FLICK, pos, *instances, true);
+            CollectInstances(EV_FLICK, pos, instances, true);
             Queue(EV_FLICK, FillEventMap(pos, prevPos, "isflick", 1));
         }
         Finish();
@@ -206,13 +204,13 @@ public:
             if (!DragExceeded(now)) return;
             if (!GestureSetting.tapCount) {
                 created.push_back(std::make_unique<DragGesture>(touch, now, startPos));
-                CollectInstances(EV_TAP, startPos, *instances, false);
+                CollectInstances(EV_TAP, startPos, instances, false);
                 Queue(EV_TAP, FillEventMap(startPos, startPos, "tapcount", 1));
             }
             Finish();
             return;
         }
-        CollectInstances(EV_DOUBLE_TAP, pos, *instances, false);
+        CollectInstances(EV_DOUBLE_TAP, pos, instances, false);
         Queue(EV_DOUBLE_TAP, FillEventMap(pos, prevPos));
         Finish();
     }
@@ -231,7 +229,7 @@ public:
 private:
     void QueueTap()
     {
-        CollectInstances(EV_TAP, pos, *instances, false);
+        CollectInstances(EV_TAP, pos, instances, false);
         Queue(EV_TAP, FillEventMap(pos, prevPos, "tapcount", tapCount));
     }
     bool NearStart() const
@@ -474,7 +472,7 @@ protected:
         CentreBetween(p1, p2);
         bool append = false;
         for (int32_t subtype : subtypes) {
-            CollectInstances(subtype, Point{int32_t(centreX), int32_t(centreY)}, *instances, append);
+            CollectInstances(subtype, Point{int32_t(centreX), int32_t(centreY)}, instances, append);
             append = true;
         }
         view = Views_FindAtWindowPoint(int32_t(centreX), int32_t(centreY));
@@ -668,8 +666,8 @@ void FireEvents()
     for (const QueuedEvent& e : eventList) {
         EventDataMap = e.map;
         const uint64_t pass = EventPass_Begin();
-        for (size_t i = 0; i < e.instanceCount; ++i) {
-            CInstance* instance = InstanceId_Lookup((*e.instances)[i]);
+        for (int32_t instanceId : e.instances) {
+            CInstance* instance = InstanceId_Lookup(instanceId);
             if (!instance || !instance->Usable() || instance->creationStamp > pass) continue;
             Instance_PerformEvent(instance, instance, EVENT_GESTURE, e.type);
         }
@@ -797,6 +795,5 @@ void Gesture_QueuedEvent(int32_t index, int32_t* type, int32_t* map)
 
 std::vector<int32_t> Gesture_QueuedEventInstances(int32_t index)
 {
-    const QueuedEvent& e = eventList[size_t(index)];
-    return std::vector<int32_t>(e.instances->begin(), e.instances->begin() + std::ptrdiff_t(e.instanceCount));
+    return eventList[size_t(index)].instances;
 }

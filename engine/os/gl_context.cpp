@@ -174,14 +174,16 @@ void OS_GLDrawableSize(OsGLContext* context, int32_t* width, int32_t* height)
 {
     *width = *height = 0;
     if (context && context->sdl) {
-        // The window's size now: the user or the window manager may have
-        // sized it since SDL last heard, and the drawable follows the window.
+        // The window's size now, asked of the window system: the user or the
+        // window manager may have sized it since SDL last heard, and a
+        // full-screen request the window system did not carry out leaves the
+        // window its own size. The drawable follows the window.
         if (OS_SDLWindowSystemSize(context->window, width, height)) return;
         SDL_GL_GetDrawableSize(context->window, width, height);
-        // A full-screen request the window system did not carry out leaves
-        // the window its own size (no scaling of the drawable here).
+        // Full screen without the window system's answer: the window's size
+        // as SDL has it (no scaling of the drawable here).
         if (SDL_GetWindowFlags(context->window) & SDL_WINDOW_FULLSCREEN)
-            OS_SDLWindowRealSize(context->window, width, height);
+            SDL_GetWindowSize(context->window, width, height);
     }
 }
 
