@@ -260,19 +260,20 @@ bool Device_Reset()
     // last made: a game that sizes that surface to the display (from
     // display_get_width) had its window grow to the display's size at each
     // reset it asked for, as at a match's start, its title bar off the
-    // screen. A window that stays a window now keeps its client size; a
-    // pending size, or the saved one where the window's size is not known,
-    // is held to the screen.
+    // screen. A window that stays a window now keeps its client size; the
+    // size it takes, pending or kept, is held to the screen.
     if (!DisplayFullscreen) {
-        int32_t clientW = 0, clientH = 0;
         if (PendingWidth != -1 && PendingHeight != -1) {
             Window_KeepOnScreen(&PendingWidth, &PendingHeight);
-        } else if (!comingBack && MainWindow && OS_WindowGetClientSize(MainWindow, &clientW, &clientH) && clientW > 0 &&
-                   clientH > 0) {
-            SavedWindowedWidth = clientW;
-            SavedWindowedHeight = clientH;
-        } else if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0) {
-            Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
+        } else {
+            int32_t clientW = 0, clientH = 0;
+            if (!comingBack && PendingWidth == -1 && MainWindow &&
+                OS_WindowGetClientSize(MainWindow, &clientW, &clientH) && clientW > 0 && clientH > 0) {
+                SavedWindowedWidth = clientW;
+                SavedWindowedHeight = clientH;
+            }
+            if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
+                Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
         }
     }
     bool pending = PendingWidth != -1;
