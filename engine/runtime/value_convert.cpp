@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_set>
 
 #include "engine/base/crc32.h"
+#include "engine/base/seen_pointers.h"
 #include "engine/runtime/error.h"
 
 namespace {
@@ -33,31 +33,17 @@ void ReportWrongKind(const ConversionErrors& errors, const RValue* v)
 // value that is not an array, however deep. An array met twice on the way
 // (one that holds itself) would make the descent endless: it is reported as
 // a wrong kind and gives null. The payload is checked before the write, which
-// may clone it. The first payloads are kept in place; a deeper descent keeps
-// the rest in a set, so each step stays a constant cost.
-constexpr int NEAR_DESCENT = 16;
-
+// may clone it.
 RValue* FollowFirstElement(RValue* v, const ConversionErrors& errors)
 {
-    const RValueArray* near[NEAR_DESCENT];
-    std::unordered_set<const RValueArray*> far;
-    int depth = 0;
+    SeenPointers<RValueArray> seen;
     while (Value_Kind(v) == VALUE_ARRAY) {
         const RValueArray* payload = v->arr;
-        bool repeated = false;
-        if (payload != nullptr) {
-            for (int i = 0; i < depth && i < NEAR_DESCENT && !repeated; i++) repeated = near[i] == payload;
-            if (!repeated && depth > NEAR_DESCENT) repeated = far.count(payload) != 0;
-        }
-        if (repeated) {
+        if (payload != nullptr && seen.Contains(payload)) {
             Error_Runtime(errors.wrongKind, static_cast<int>(VALUE_ARRAY));
             return nullptr;
         }
-        if (depth < NEAR_DESCENT)
-            near[depth] = payload;
-        else if (payload != nullptr)
-            far.insert(payload);
-        depth++;
+        seen.Add(payload);
         v = Value_ArrayElementForWrite(v, 0);
     }
     return v;

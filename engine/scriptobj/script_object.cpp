@@ -6,7 +6,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <unordered_set>
 
 #include "engine/assets/background.h"
 #include "engine/assets/font.h"
@@ -16,6 +15,7 @@
 #include "engine/assets/timeline.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/legacy_sound.h"
+#include "engine/base/seen_pointers.h"
 #include "engine/runtime/object_hooks.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/variable_table.h"
@@ -33,9 +33,7 @@ namespace {
 
 // A "[[Prototype]]" chain may come back on itself (a cycle built by hand):
 // a lookup looks at each object once and stops where the chain repeats,
-// instead of spinning forever. The first objects are kept in place, the rest
-// of a long chain in a set.
-constexpr int NEAR_PROTOTYPES = 16;
+// instead of spinning forever.
 
 enum class JsType { Undefined, Null, Boolean, Number, String, Object };
 
@@ -204,17 +202,10 @@ bool JS_LookupOwnProperty(VTObjectBase* object, RValue* result, const char* name
 
 bool JS_LookupProperty(VTObjectBase* object, RValue* result, const char* name)
 {
-    const VTObjectBase* near[NEAR_PROTOTYPES];
-    std::unordered_set<const VTObjectBase*> far;
-    for (int depth = 0; object; depth++) {
-        bool seen = false;
-        for (int i = 0; i < depth && i < NEAR_PROTOTYPES && !seen; i++) seen = near[i] == object;
-        if (!seen && depth > NEAR_PROTOTYPES) seen = far.count(object) != 0;
-        if (seen) break;
-        if (depth < NEAR_PROTOTYPES)
-            near[depth] = object;
-        else
-            far.insert(object);
+    SeenPointers<VTObjectBase> seen;
+    while (object) {
+        if (seen.Contains(object)) break;
+        seen.Add(object);
         if (JS_LookupOwnProperty(object, result, name)) return true;
         VariableNode* prototype = object->members ? object->members->FindByName("[[Prototype]]") : nullptr;
         object = prototype && Value_Kind(&prototype->value) == VALUE_OBJECT ? prototype->value.obj : nullptr;

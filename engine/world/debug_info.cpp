@@ -1,10 +1,5 @@
 #include "engine/world/debug_info.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +9,7 @@
 
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
+#include "engine/world/whole_file.h"
 
 namespace {
 
@@ -152,43 +148,31 @@ bool Archive_ReadDebugInfo(const uint8_t* data, uint32_t length)
 bool DebugInfo_LoadFile(const char* path)
 {
     if (!path) return false;
-    // Not blocking: a named pipe in the file's place would wait for a writer.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    DebugInfo_Free();
-    Info.present = true;
     // The file is read whole only when its length is its FORM length + 8:
     // from any other file nothing is read, so its bytes are not needed and a
     // huge file that is no debug information costs nothing. A file whose
     // length a 32-bit length cannot hold is such a file: read by the low 32
     // bits of its length, as a 32-bit reader would, its start would be taken
     // for the whole file.
-    uint8_t head[8] = {};
-    ssize_t got;
-    do got = pread(fd, head, sizeof head, 0);
-    while (got < 0 && errno == EINTR);
-    uint32_t formLength = 0;
-    std::memcpy(&formLength, head + 4, 4);
-    const uint64_t length = uint64_t(st.st_size);
-    if (got == ssize_t(sizeof head) && length <= UINT32_MAX && uint64_t(formLength) + 8 == length) {
-        // Zero-filled first: a file that gives fewer bytes than its length
-        // reads on as zeros.
+    WholeFileReader reader;
+    reader.checkStart = [](const uint8_t* first, size_t got, uint64_t length, void*) {
+        uint32_t formLength = 0;
+        if (got == 8) std::memcpy(&formLength, first + 4, 4);
+        return got == 8 && length <= UINT32_MAX && uint64_t(formLength) + 8 == length;
+    };
+    reader.buffer = [](uint64_t length, void*) {
+        DebugInfo_Free();
         Info.bytes.assign(size_t(length), 0);
-        size_t done = 0;
-        while (done < length) {
-            const ssize_t n = read(fd, Info.bytes.data() + done, size_t(length) - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        WalkDebugInfo();
-    }
-    close(fd);
+        return Info.bytes.data();
+    };
+    // A file that gives fewer bytes than its length reads on as zeros.
+    reader.zeroFillShortRead = true;
+    const WholeFileFault fault = WholeFile_Read(path, reader);
+    if (fault == WholeFileFault::Missing || fault == WholeFileFault::Unreadable || fault == WholeFileFault::NotAFile)
+        return false;
+    if (fault != WholeFileFault::None) DebugInfo_Free();  // kept, but nothing read from it
+    Info.present = true;
+    if (fault == WholeFileFault::None) WalkDebugInfo();
     return true;
 }
 

@@ -2,12 +2,10 @@
 #include "engine/world/game_data.h"
 #include "engine/world/debug_info.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +33,7 @@
 #include "engine/world/object.h"
 #include "engine/world/run_state.h"
 #include "engine/world/script.h"
+#include "engine/world/whole_file.h"
 
 char* GamePath = nullptr;
 char* FirstGamePath = nullptr;
@@ -113,68 +112,49 @@ void ExecutableDirectory(char* out, size_t capacity)
 // Why a file could not be read whole.
 enum class ReadFault { None, Missing, NotAFile, Unreadable, NotAnArchive };
 
-// Reads a whole regular file into a memory-manager block; null when it cannot
+// Reads the game data whole into a memory-manager block; null when it cannot
 // be read, with the reason in *fault. Anything but a regular file (a named
 // pipe, a device, a folder) is refused before it is read: a pipe would block
-// the start-up forever. The check is on the opened file, so nothing can be
-// swapped in between.
-// With archiveName the container's start is checked before anything else is
-// read (NotAnArchive, the reason in Archive_LastFault): a huge file that is no
-// archive costs no time and no memory.
-uint8_t* ReadWholeFile(const char* path, uint32_t* length, ReadFault* fault = nullptr,
-                       const char* archiveName = nullptr)
+// the start-up forever. The container's start is checked before anything
+// else is read (NotAnArchive, the reason in Archive_LastFault): a huge file
+// that is no archive costs no time and no memory.
+uint8_t* ReadWholeFile(const char* path, uint32_t* length, ReadFault* fault, const char* archiveName)
 {
-    ReadFault ignored;
-    if (!fault) fault = &ignored;
+    struct Read {
+        const char* archiveName;
+        uint8_t* data;
+        uint64_t size;
+    } read = {archiveName, nullptr, 0};
+    WholeFileReader reader;
+    reader.context = &read;
+    reader.checkStart = [](const uint8_t* first, size_t got, uint64_t fileLength, void* context) {
+        return Archive_CheckContainerStart(first, got < 8 ? uint64_t(got) : fileLength,
+                                           static_cast<Read*>(context)->archiveName);
+    };
+    reader.buffer = [](uint64_t size, void* context) -> uint8_t* {
+        if (size >= 0xFFFFFFFFull) return nullptr;
+        Read* r = static_cast<Read*>(context);
+        // One spare byte keeps a zero-length file distinct from a failed read.
+        r->data = static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(size) + 1, __FILE__, __LINE__, false));
+        r->size = size;
+        return r->data;
+    };
     *length = 0;
-    *fault = ReadFault::None;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        struct stat st;
-        *fault = stat(path, &st) == 0 ? ReadFault::Unreadable : ReadFault::Missing;
-        return nullptr;
+    switch (WholeFile_Read(path, reader)) {
+        case WholeFileFault::None:
+            *fault = ReadFault::None;
+            *length = uint32_t(read.size);
+            return read.data;
+        case WholeFileFault::Missing: *fault = ReadFault::Missing; break;
+        case WholeFileFault::NotAFile: *fault = ReadFault::NotAFile; break;
+        case WholeFileFault::StartRefused: *fault = ReadFault::NotAnArchive; break;
+        case WholeFileFault::Unreadable:
+        case WholeFileFault::StartUnreadable:
+        case WholeFileFault::NoBuffer:
+        case WholeFileFault::ShortRead: *fault = ReadFault::Unreadable; break;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *fault = ReadFault::NotAFile;
-        close(fd);
-        return nullptr;
-    }
-    if (archiveName) {
-        uint8_t first[8] = {};
-        ssize_t got;
-        do got = pread(fd, first, sizeof first, 0);
-        while (got < 0 && errno == EINTR);
-        if (got < 0 || !Archive_CheckContainerStart(first, got < 8 ? uint64_t(got) : uint64_t(st.st_size),
-                                                    archiveName)) {
-            *fault = got < 0 ? ReadFault::Unreadable : ReadFault::NotAnArchive;
-            close(fd);
-            return nullptr;
-        }
-    }
-    if (uint64_t(st.st_size) >= 0xFFFFFFFFull) {
-        *fault = ReadFault::Unreadable;
-        close(fd);
-        return nullptr;
-    }
-    const size_t size = size_t(st.st_size);
-    // One spare byte keeps a zero-length file distinct from a failed read.
-    auto* data = static_cast<uint8_t*>(MemoryManager_AllocBlock(size + 1, __FILE__, __LINE__, false));
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = read(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    close(fd);
-    if (done != size) {
-        KW_FREE(data);
-        *fault = ReadFault::Unreadable;
-        return nullptr;
-    }
-    *length = uint32_t(size);
-    return data;
+    KW_FREE(read.data);
+    return nullptr;
 }
 
 // Loading rewrites archive fields in place: an archive linked into the
