@@ -3,11 +3,14 @@
 // instructions and stack misuse; and the instruction listing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/object_hooks.h"
@@ -23,6 +26,7 @@
 #include "engine/world/code.h"
 #include "engine/world/run_services.h"
 #include "engine/world/variable_names.h"
+#include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/text_console.h"
@@ -356,6 +360,11 @@ TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
         words.push_back(w);
         return words;
     };
+    const uint32_t callUndefined[] = {Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0), uint32_t(undefined)};
+    auto undefinedPair = [&](int32_t kind) {
+        return std::vector<uint32_t>{callUndefined[0], callUndefined[1], callUndefined[0], callUndefined[1],
+                                     Assembler::Word(VM_OP_SET, 5, 5, kind << 8)};
+    };
     const Case cases[] = {
         {"div .i.i 7 / 2", two(7, 2, Assembler::Word(VM_OP_DIV, 2, 2, 0)), VM_TYPE_INT, 3, nullptr},
         {"mod .i.i -7 % 2", two(-7, 2, Assembler::Word(VM_OP_MOD, 2, 2, 0)), VM_TYPE_INT, -1, nullptr},
@@ -383,6 +392,21 @@ TEST_F(InterpreterTest, ArithmeticComparisonAndConversionTable)
              return w;
          }(),
          VM_TYPE_BOOL, 1, nullptr},
+        // A NaN difference satisfies none of the six comparisons, "!=" included.
+        {"set != .d.d NaN, 1", twoReals(NAN, 1, Assembler::Word(VM_OP_SET, 0, 0, 4 << 8)), VM_TYPE_BOOL, 0, nullptr},
+        {"set == .d.d NaN, 1", twoReals(NAN, 1, Assembler::Word(VM_OP_SET, 0, 0, 3 << 8)), VM_TYPE_BOOL, 0, nullptr},
+        {"set <= .d.d NaN, 1", twoReals(NAN, 1, Assembler::Word(VM_OP_SET, 0, 0, 2 << 8)), VM_TYPE_BOOL, 0, nullptr},
+        // Two undefined values are equal, so "<=" and ">=" hold as "==" does;
+        // undefined and a number are unequal.
+        {"set <= undefined, undefined", undefinedPair(2), VM_TYPE_BOOL, 1, nullptr},
+        {"set >= undefined, undefined", undefinedPair(5), VM_TYPE_BOOL, 1, nullptr},
+        {"set == undefined, undefined", undefinedPair(3), VM_TYPE_BOOL, 1, nullptr},
+        {"set != undefined, undefined", undefinedPair(4), VM_TYPE_BOOL, 0, nullptr},
+        {"set < undefined, undefined", undefinedPair(1), VM_TYPE_BOOL, 0, nullptr},
+        {"set <= undefined, 1", {callUndefined[0], callUndefined[1], Assembler::Word(VM_OP_PUSHI, 2, 0, 1),
+                                 Assembler::Word(VM_OP_SET, 2, 5, 2 << 8)}, VM_TYPE_BOOL, 0, nullptr},
+        {"set != undefined, 1", {callUndefined[0], callUndefined[1], Assembler::Word(VM_OP_PUSHI, 2, 0, 1),
+                                 Assembler::Word(VM_OP_SET, 2, 5, 4 << 8)}, VM_TYPE_BOOL, 1, nullptr},
         {"add .v.v int32 3 + real 0.5",
          [] {
              std::vector<uint32_t> w = {Assembler::Word(VM_OP_PUSHI, 2, 0, 3), Assembler::Word(VM_OP_CONV, 2, 5, 0)};
@@ -440,6 +464,69 @@ TEST_F(InterpreterTest, StringOperandsAndDuplicationTable)
          VM_TYPE_INT, 23, nullptr},
     };
     RunValuePrograms(self, cases);
+}
+
+// In a death test's child: what the console prints goes where the test reads,
+// and no box waits for a click.
+void OutOfMemoryEndsTheChildVisibly()
+{
+    Memory_SuppressOutOfMemoryBox(true);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+// A string times a count has no length of its own beyond what a string can
+// hold: a repetition past a gibibyte is whole. One longer than a string's
+// 32-bit length could hold ends the program as a refused allocation does
+// (the mend of that length's overflow), with the bytes it asked for.
+TEST_F(InterpreterTest, AStringRepeatsToAnyLengthAStringHoldsAndPastItEndsOutOfMemory)
+{
+    const int32_t text = Code_Function_Register("test_text", F_Text, 1, 0) - 1;
+    auto repeat = [&](int16_t k, double count) {  // count below, kTexts[k] on top
+        std::vector<uint32_t> w = PushReal(count);
+        for (uint32_t x : {Assembler::Word(VM_OP_PUSHI, 2, 0, k), Assembler::Word(VM_OP_CONV, 2, 5, 0),
+                           Assembler::Word(VM_OP_CALL, VM_TYPE_INT, 0, 1), uint32_t(text),
+                           Assembler::Word(VM_OP_CONV, 5, 6, 0), Assembler::Word(VM_OP_MUL, 6, 0, 0),
+                           Assembler::Word(VM_OP_CONV, 6, 5, 0), Assembler::Word(VM_OP_RET, 5, 0, 0)})
+            w.push_back(x);
+        Assembler a;
+        a.words = w;
+        return a;
+    };
+    const struct {
+        int16_t text;
+        double count;
+        size_t length;
+    } rows[] = {
+        {0, 3, 6}, {0, 0, 0}, {0, -2, 0}, {2, double((size_t(1) << 30) + 1), (size_t(1) << 30) + 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.count);
+        BufferHolder code(repeat(row.text, row.count).Build(0));
+        ASSERT_NE(code.b, nullptr);
+        RValue result = Value_Undefined();
+        ErrorCapture errors;
+        VM_ExecuteCode(code.b, "repeat", self, self, &result, 0, nullptr);
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
+        EXPECT_EQ(size_t(result.str->length), row.length);
+        EXPECT_EQ(std::strlen(Value_StringText(&result)), row.length);
+        if (row.length > 0) {
+            const char* piece = kTexts[row.text];
+            EXPECT_EQ(Value_StringText(&result)[row.length - 1], piece[std::strlen(piece) - 1]);
+        }
+        Value_Clear(&result);
+    }
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    BufferHolder tooLong(repeat(0, double(size_t(1) << 30)).Build(0));  // 2^31 bytes: one past a string's length
+    EXPECT_EXIT(
+        {
+            OutOfMemoryEndsTheChildVisibly();
+            VM_ExecuteCode(tooLong.b, "repeat", self, self, nullptr, 0, nullptr);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(255), "Out of Memory allocating 2147483649 bytes");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // The swap form of pop moves the top value down past the bytes its extra's
@@ -860,20 +947,32 @@ Assembler RecurseProgram(int32_t argument0)
     return a;
 }
 
+// Bytecode calls recurse on the heap: a recursion goes as deep as memory
+// lets it, with no count of its own.
 TEST_F(InterpreterCallTest, DeepRecursionRunsOnOneGrowingStackWithEachCallsOwnArguments)
 {
     script = RecurseProgram(argument0).Build(0);
     ASSERT_NE(script, nullptr);
-    Assembler main;
-    main.PushDouble(10000);
-    main.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
-    main.Call(100000 + SCRIPT, 1);
-    main.Ret(VM_TYPE_VARIABLE);
-    ErrorCapture errors;
-    RValue result = Run(main);
-    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
-    EXPECT_EQ(result.real, 10000.0);
-    EXPECT_EQ(VM_RunDepth(), 0);
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    VM_Hooks.messageBox = [](const char* caption, const char* text) {
+        boxes.push_back(std::string(caption) + "|" + text);
+        return 0;
+    };
+    for (double depth : {10000.0, 250000.0}) {
+        SCOPED_TRACE(depth);
+        Assembler main;
+        main.PushDouble(depth);
+        main.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
+        main.Call(100000 + SCRIPT, 1);
+        main.Ret(VM_TYPE_VARIABLE);
+        ErrorCapture errors;
+        RValue result = Run(main);
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        EXPECT_TRUE(boxes.empty()) << boxes[0];
+        EXPECT_EQ(result.real, depth);
+        EXPECT_EQ(VM_RunDepth(), 0);
+    }
 }
 
 TEST_F(InterpreterCallTest, TheRunsResultIsTheValueLeftOnTopAndACallFallingOffItsEndAnswersZero)
@@ -1027,28 +1126,34 @@ TEST_F(InterpreterCallTest, AnExceptionNobodyCatchesEndsTheRunAsAnError)
     Value_Clear(&result);
 }
 
-TEST_F(InterpreterCallTest, ARunawayRecursionMeetsTheStackOverflowGuardAndTheGameGoesOn)
+// A recursion that never ends takes memory until none is left, and ends the
+// program as running out of memory does: the console's line, exit code -1.
+// The child may map only 1 GiB more than it has, so the end comes soon.
+TEST_F(InterpreterCallTest, ARunawayRecursionEndsTheProgramOutOfMemory)
 {
+#ifdef KW_TEST_UNDER_ASAN
+    GTEST_SKIP() << "no address-space limit holds under AddressSanitizer";
+#else
     Assembler callee;  // recurse(): recurse()
     callee.Call(100000 + SCRIPT, 0);
     callee.Ret(VM_TYPE_VARIABLE);
     script = callee.Build(0);
-    static std::vector<std::string> boxes;
-    boxes.clear();
-    VM_Hooks.messageBox = [](const char* caption, const char* text) {
-        boxes.push_back(std::string(caption) + "|" + text);
-        return 0;
-    };
+    VM_Hooks.messageBox = [](const char*, const char*) { return 0; };
     Assembler a;
     a.PushDouble(5);
     a.Call(100000 + SCRIPT, 0);
-    ErrorCapture errors;
-    RValue result = Run(a);
-    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Stack overflow...|recurse");
-    EXPECT_EQ(VM_RunDepth(), 0);
-    Value_Clear(&result);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LimitAddressSpaceToOneGiBMore();
+            OutOfMemoryEndsTheChildVisibly();
+            Run(a);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(255), "Out of Memory allocating [0-9]+ bytes");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 // The debug loop: a stop request and step into each stop once, in the

@@ -7,6 +7,7 @@
 // bytecode that misuses the stack stops with a message instead of reading
 // memory it does not own. A script called from bytecode runs as a nested run
 // with its own stack, locals and arguments.
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cmath>
@@ -20,6 +21,8 @@
 
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
+#include "engine/base/memory_manager.h"
+#include "engine/base/out_of_memory.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
@@ -105,13 +108,11 @@ namespace {
 
 constexpr size_t STACK_START = 16384;
 constexpr size_t STACK_STEP = 16384;
-// Bytecode recursion runs on the heap, not the native stack; these bounds
-// stand in for the native stack overflow a runaway recursion would meet, and
-// end the run the same way.
-constexpr size_t STACK_LIMIT = size_t(64) << 20;
-constexpr size_t MAX_FRAMES = 200000;
-// Runs nested through built-ins (each a native call) stop here for the same
-// reason.
+// A run started by a built-in that bytecode called nests on the native
+// stack. A native overflow there would meet the stack-overflow guard (its box,
+// then the end of the run, and the caller goes on); on this system it is a
+// crash with no box, so the guard stands at this depth instead, well inside
+// the native stack, and a run that would pass it ends the same way.
 constexpr int32_t MAX_NESTED_RUNS = 512;
 // The debug loop polls the debugger every this many instructions when its
 // last frame update is older than the interval.
@@ -254,13 +255,27 @@ inline void ValueMoved(void* to, uintptr_t from)
 
 inline void ValueMoved(void* to, const void* from) { ValueMoved(to, reinterpret_cast<uintptr_t>(from)); }
 
+// Bytecode calls recurse on the heap, never on the native stack: a
+// recursion goes as deep as memory lets it, and one that runs away ends the
+// program out of memory. A call's frame belongs in the value stack, one block
+// of the memory manager; here the frames are kept beside it, and the two
+// together are held to the largest block the memory manager serves. Past
+// that the block could not be had, so the run ends the program as a refused
+// allocation does (where this system grants memory it cannot back, the end
+// comes here, announced, rather than from the system killing the process).
+void NeedStack(const VMState* s, size_t valueBytes, size_t frames)
+{
+    const size_t bytes = valueBytes + frames * sizeof(VMFrame) + s->tags.size();
+    if (bytes > MEM_LARGEST_BLOCK) Memory_OutOfMemory(bytes);
+}
+
 // Keeps at least 1024 bytes free above the top, growing the stack 16384
 // bytes at a time. Values are addressed by offset; only the owners of arrays
 // name places, and they follow their values into the new block.
 bool VM_GrowStack(VMState* s)
 {
     if (s->capacity - s->top >= 1024) return true;
-    if (s->capacity + STACK_STEP > STACK_LIMIT) return StackOverflow(s);
+    NeedStack(s, s->capacity + STACK_STEP, s->frames.size());
     const auto old = reinterpret_cast<uintptr_t>(s->stack);
     s->stack = static_cast<uint8_t*>(Mem_Realloc(s->stack, s->capacity + STACK_STEP));
     s->capacity += STACK_STEP;
@@ -683,6 +698,29 @@ bool ScriptObjectBinary(VMState* s, uint32_t w)
 
 // ---- The typed two-operand family -------------------------------------------------
 
+// The text repeated count times (none for a count below 1), as a new string
+// payload. A payload keeps its length in 32 bits, so a longer repetition
+// cannot be held: like any text too long for a payload it ends the program
+// as a refused allocation does, here before the bytes are asked for, rather
+// than go on with a shorter text.
+RValueString* RepeatText(const char* text, int64_t count)
+{
+    const size_t piece = std::strlen(text);
+    if (count <= 0 || piece == 0) return RValueString_New("");
+    if (uint64_t(count) > uint64_t(INT32_MAX) / piece) {
+        const unsigned __int128 wanted = static_cast<unsigned __int128>(piece) * uint64_t(count) + 1;
+        Memory_OutOfMemory(wanted > SIZE_MAX ? SIZE_MAX : size_t(wanted));
+    }
+    const size_t total = piece * size_t(count);
+    auto* r = static_cast<RValueString*>(Mem_Alloc(sizeof(RValueString)));
+    RValueString::InitWithLength(r, int32_t(total));
+    // One copy, then the text doubles onto itself.
+    std::memcpy(r->text, text, piece);
+    for (size_t done = piece; done < total; done *= 2) std::memcpy(r->text + done, r->text, std::min(done, total - done));
+    r->text[total] = '\0';
+    return r;
+}
+
 bool Binary(VMState* s, uint32_t w)
 {
     if (VM_Variant(w) != 0) return ScriptObjectBinary(s, w);
@@ -703,10 +741,7 @@ bool Binary(VMState* s, uint32_t w)
             ok = PushResult(s, asVariable, CLASS_STRING, 0, 0, RValueString_New(text.c_str()));
         } else if (op == 8 && r.cls == CLASS_STRING && l.cls != CLASS_STRING) {
             // A string times a count repeats it.
-            int64_t count = AsLong(l);
-            std::string text;
-            for (int64_t i = 0; i < count && text.size() < (size_t(1) << 30); ++i) text += OperandText(r);
-            ok = PushResult(s, asVariable, CLASS_STRING, 0, 0, RValueString_New(text.c_str()));
+            ok = PushResult(s, asVariable, CLASS_STRING, 0, 0, RepeatText(OperandText(r), AsLong(l)));
         } else if (op == 12 || op == 8) {
             ok = Fail(s, "%s :: Execution Error", prefix);
         } else {
@@ -914,27 +949,45 @@ bool DoSet(VMState* s, uint32_t w)
         ReleaseOperand(r);
         return false;
     }
-    // -1 less, 0 equal, 1 greater; 2 not comparable (only "!=" holds).
+    // Numbers compare through their difference d and the epsilon: a NaN
+    // difference satisfies none of the six, "!=" included. Other pairs are
+    // ordered (-1, 0, 1) or not comparable (2: unequal, only "!=" holds).
+    bool numbers = false;
+    double d = 0.0;
     int order = 2;
     const bool lNumber = l.cls == CLASS_DOUBLE || l.cls == CLASS_INT || l.cls == CLASS_LONG;
     const bool rNumber = r.cls == CLASS_DOUBLE || r.cls == CLASS_INT || r.cls == CLASS_LONG;
     if (lNumber && rNumber) {
         if (l.cls != CLASS_DOUBLE && r.cls != CLASS_DOUBLE) {
+            // Exact in the integers' own terms; the epsilon (below 1) then
+            // separates every pair that differs.
             order = l.l < r.l ? -1 : l.l > r.l ? 1 : 0;
         } else {
-            const double epsilon = VM_Hooks.comparisonEpsilon ? *VM_Hooks.comparisonEpsilon : 1e-10;
-            double d = AsDouble(l) - AsDouble(r);
-            order = d < -epsilon ? -1 : d > epsilon ? 1 : std::fabs(d) <= epsilon ? 0 : 2;
+            numbers = true;
+            d = AsDouble(l) - AsDouble(r);
         }
     } else if (l.cls == CLASS_STRING && r.cls == CLASS_STRING) {
         int c = std::strcmp(OperandText(l), OperandText(r));  // strcmp compares as unsigned char
         order = c < 0 ? -1 : c > 0 ? 1 : 0;
     } else if (l.cls == CLASS_UNDEFINED && r.cls == CLASS_UNDEFINED) {
-        order = 0;
+        order = 0;  // two undefined values are equal
     }
     ReleaseOperand(l);
     ReleaseOperand(r);
     bool truth = false;
+    if (numbers) {
+        const double epsilon = VM_Hooks.comparisonEpsilon ? *VM_Hooks.comparisonEpsilon : 1e-10;
+        switch (kind) {
+        case 1: truth = d < -epsilon; break;
+        case 2: truth = d <= epsilon; break;
+        case 3: truth = std::fabs(d) <= epsilon; break;
+        case 4: truth = std::fabs(d) > epsilon; break;
+        case 5: truth = d >= -epsilon; break;
+        case 6: truth = d > epsilon; break;
+        default: break;
+        }
+        return PushInt(s, truth ? 1 : 0);
+    }
     switch (kind) {
     case 1: truth = order == -1; break;
     case 2: truth = order == -1 || order == 0; break;
@@ -944,8 +997,6 @@ bool DoSet(VMState* s, uint32_t w)
     case 6: truth = order == 1; break;
     default: break;
     }
-    // Two undefined values are only equal, never ordered.
-    if (order == 0 && l.cls == CLASS_UNDEFINED && (kind == 2 || kind == 5)) truth = false;
     return PushInt(s, truth ? 1 : 0);
 }
 
@@ -1591,7 +1642,7 @@ void FreeLocalsAndArguments(VMState* s)
 // frame keeps the caller, and the run goes on in the callee's code.
 bool VM_CallScript(VMState* s, int32_t script, const VMBuffer* callee, const char* calleeName, int32_t count)
 {
-    if (s->frames.size() >= MAX_FRAMES) return StackOverflow(s);
+    NeedStack(s, s->capacity, s->frames.size() + 1);
     if (ScriptTraceEnabled) RunnerConsole->Print("script call = %s\n", calleeName ? calleeName : "<bytecode>");
     std::vector<RValue> args;
     if (!PopArguments(s, count, args)) return false;
