@@ -13,9 +13,12 @@ namespace {
 // never held released, so the clone leaked and the caller's payload was
 // freed one reference early under the values still sharing it. So the copy
 // of a payload that is owned or shared holds a reference for the call, and
-// whatever it clones or creates is its own and goes with it; where the
-// caller's value may write in place (it owns the payload or holds it alone)
-// the copy stands in as owner, so it writes where the caller's value would.
+// whatever it clones or creates is its own and goes with it. What it writes
+// lands where it would without the reference: a bit-for-bit copy is never the
+// payload's owner, so it writes in place exactly when the payload has one
+// reference. Where the caller holds the payload alone the copy stands in as
+// owner and writes in place; a shared payload is cloned for the copy and
+// left as it was, even when the caller's value owns it.
 // A payload without owner that the caller holds alone is lent bit for bit:
 // the copy, its sole holder, writes in place, and a copy the built-in keeps
 // takes the ownership as any copy of an ownerless array does (a stand-in
@@ -29,7 +32,7 @@ struct LentArray {
     const RValue* owner;    // the payload's owner before the call
 };
 
-void Array_Lend(RValue* copy, const RValue* caller, LentArray* lent)
+void Array_Lend(RValue* copy, LentArray* lent)
 {
     RValueArray* a = copy->arr;
     lent->lent = true;
@@ -37,7 +40,7 @@ void Array_Lend(RValue* copy, const RValue* caller, LentArray* lent)
     lent->owner = a != nullptr ? a->owner : nullptr;
     lent->held = a != nullptr && (a->owner != nullptr || a->refCount != 1);
     if (!lent->held) return;
-    if (a->owner == caller || a->refCount == 1) a->owner = copy;
+    if (a->refCount == 1) a->owner = copy;
     a->refCount++;
 }
 
@@ -86,7 +89,7 @@ RValue* Builtin_CallByIndex(CInstance* self, CInstance* other, RValue* result, i
         lent = static_cast<LentArray*>(__builtin_alloca(sizeof(LentArray) * static_cast<size_t>(argc)));
         for (int i = 0; i < argc; ++i) {
             lent[i].lent = false;
-            if (Value_Kind(&copy[i]) == VALUE_ARRAY) Array_Lend(&copy[i], args[i], &lent[i]);
+            if (Value_Kind(&copy[i]) == VALUE_ARRAY) Array_Lend(&copy[i], &lent[i]);
         }
     }
 

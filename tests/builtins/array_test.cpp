@@ -96,7 +96,7 @@ int64_t BlocksInUse()
 // once the holders are gone.
 TEST(TypeBuiltins, ArgumentsSharingAnArray)
 {
-    enum class Passed { Owner, Sharer, Temporary, SoleHolder };
+    enum class Passed { Owner, Sharer, Temporary, SoleHolder, OwnerAlone };
     struct Case {
         const char* name;
         Passed passed;
@@ -115,17 +115,19 @@ TEST(TypeBuiltins, ArgumentsSharingAnArray)
         {"string", Passed::Sharer, false, "{ { 7 },  }", 1},
         {"is_array", Passed::Sharer, false, "1", 1},
         {"typeof", Passed::Temporary, false, "array", 1},
-        // An empty array is read for writing: where the argument may write in
-        // place (it owns the payload or holds it alone) every sharer sees the
-        // new element; a sharer's own copy goes with the call.
-        {"real", Passed::Owner, true, "0", 1},
+        // An empty array is read for writing: the argument writes in place
+        // only where its payload has no other holder (the owner alone, or a
+        // sole holder); a shared payload is copied for the argument, even the
+        // owner's, and the copy goes with the call.
+        {"real", Passed::OwnerAlone, true, "0", 1},
         {"real", Passed::SoleHolder, true, "0", 1},
+        {"real", Passed::Owner, true, "0", 0},
         {"real", Passed::Sharer, true, "0", 0},
         {"real", Passed::Temporary, true, "0", 0},
     };
     Builtins_RegisterGroupsOnce();
     for (const Case& c : cases) {
-        static const char* const passedNames[] = {"owner", "sharer", "temporary", "sole holder"};
+        static const char* const passedNames[] = {"owner", "sharer", "temporary", "sole holder", "owner alone"};
         SCOPED_TRACE(std::string(c.name) + " of the " + passedNames[int(c.passed)] + (c.empty ? ", empty" : ""));
         const int64_t blocksBefore = BlocksInUse();
         {
@@ -139,11 +141,12 @@ TEST(TypeBuiltins, ArgumentsSharingAnArray)
                 Value_ArraySet(&a.v, &seven.v, 0);
             }
             RValueArray* payload = a.v.arr;
+            const bool alone = c.passed == Passed::SoleHolder || c.passed == Passed::OwnerAlone;
             if (c.passed == Passed::SoleHolder)
                 payload->owner = nullptr;
-            else
+            else if (!alone)
                 Value_Assign(&b.v, &a.v);
-            const int32_t holders = c.passed == Passed::SoleHolder ? 1 : 2;
+            const int32_t holders = alone ? 1 : 2;
             const RValue* owner = payload->owner;
 
             Val r;
@@ -151,7 +154,8 @@ TEST(TypeBuiltins, ArgumentsSharingAnArray)
             case Passed::Owner: r = Builtins_CallNamed(nullptr, nullptr, c.name, &a, 1); break;
             case Passed::Sharer: r = Builtins_CallNamed(nullptr, nullptr, c.name, &b, 1); break;
             case Passed::Temporary: r = Call(c.name, {b}); break;
-            case Passed::SoleHolder: r = Builtins_CallNamed(nullptr, nullptr, c.name, &a, 1); break;
+            case Passed::SoleHolder:
+            case Passed::OwnerAlone: r = Builtins_CallNamed(nullptr, nullptr, c.name, &a, 1); break;
             }
             EXPECT_EQ(TextOf(r), c.text);
 
