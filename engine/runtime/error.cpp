@@ -7,6 +7,7 @@
 
 #include "engine/base/exit.h"
 #include "engine/base/memory_manager.h"
+#include "engine/base/out_of_memory.h"
 #include "engine/runtime/runtime_hooks.h"
 
 static CallStackRecord* defaultHead = nullptr;
@@ -108,13 +109,9 @@ void TErrStreamConsole::Print(const char* format, ...)
     // falls inside a character) and the NUL.
     const int64_t wanted = int64_t(length) + std::min<int64_t>(formatted, PrintCapacity) + 1;
     // The capacity and the length are 32-bit: a text they could not hold
-    // would wrap them negative, so a print that would take it past that is
-    // dropped.
-    if (wanted > INT32_MAX) {
-        text[length] = '\0';
-        va_end(again);
-        return;
-    }
+    // would wrap them negative, so a print that would take it past that ends
+    // the program as a refused allocation does.
+    if (wanted > INT32_MAX) Memory_OutOfMemory(size_t(wanted));
     if (wanted > capacity) {
         const int64_t grown = std::min<int64_t>(std::max<int64_t>(int64_t(capacity) * 2, wanted), INT32_MAX);
         text = static_cast<char*>(MemoryManager_ResizeBlock(text, size_t(grown), __FILE__, __LINE__));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/memory_manager.h"
+#include "engine/base/out_of_memory.h"
 #include "engine/runtime/error.h"
 
 ArrayIndexFaultRecord ArrayIndexFault = {false, 0, 0, 0, 0};
@@ -41,6 +42,10 @@ void RValueString::InitFromText(RValueString* s, const char* text)
     s->length = 0;
     if (text == nullptr) return;
     size_t n = std::strlen(text);
+    // The length is kept in 32 bits: a longer text cannot be held, and ends
+    // the program as a refused allocation does rather than take a wrapped
+    // length.
+    if (n > size_t(INT32_MAX)) Memory_OutOfMemory(n + 1);
     s->text = static_cast<char*>(Mem_Alloc(n + 1));
     if (s->text == nullptr) return;
     std::memcpy(s->text, text, n + 1);

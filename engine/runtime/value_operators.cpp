@@ -1,7 +1,9 @@
 #include "engine/runtime/value_operators.h"
 
+#include <cstdint>
 #include <cstring>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/string_builder.h"
 
@@ -105,6 +107,9 @@ void Concatenate(RValue* left, const RValue* right)
     if (a != nullptr || b != nullptr) {
         size_t la = a != nullptr ? std::strlen(a) : 0;
         size_t lb = b != nullptr ? std::strlen(b) : 0;
+        // A string's length is kept in 32 bits: a longer one cannot be held,
+        // and ends the program as a refused allocation does rather than wrap.
+        if (la + lb > size_t(INT32_MAX)) Memory_OutOfMemory(la + lb + 1);
         joined = static_cast<RValueString*>(Mem_Alloc(sizeof(RValueString)));
         RValueString::InitWithLength(joined, static_cast<int32_t>(la + lb));
         if (joined->text != nullptr) {

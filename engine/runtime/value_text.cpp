@@ -1,10 +1,12 @@
 #include "engine/runtime/value_text.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/object_hooks.h"
 #include "engine/runtime/value_convert.h"
@@ -17,8 +19,13 @@ void TextCursor_Append(char** cursor, char** start, int* capacity, const char* t
     size_t length = std::strlen(text);
     size_t need = used + length + 1;
     if (*start == nullptr || static_cast<size_t>(*capacity) < need) {
+        // The capacity is kept in an int: a text that needs more cannot be
+        // held, and ends the program as a refused allocation does rather than
+        // wrap; short of that, growth stops at the most an int holds.
+        if (need + 1 > size_t(INT_MAX)) Memory_OutOfMemory(need + 1);
         size_t twice = static_cast<size_t>(*capacity) * 2;
         size_t grown = twice > need + 1 ? twice : need + 1;
+        if (grown > size_t(INT_MAX)) grown = size_t(INT_MAX);
         *start = static_cast<char*>(Mem_Realloc(*start, grown));
         *cursor = *start + used;
         *capacity = static_cast<int>(grown);

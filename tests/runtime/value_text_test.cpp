@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "engine/base/out_of_memory.h"
+#include "engine/runtime/error.h"
 #include "engine/runtime/string_builder.h"
+#include "engine/runtime/value_operators.h"
 #include "engine/runtime/value_text.h"
 #include "tests/runtime/value_helpers.h"
 #include "tests/support/error_capture.h"
@@ -149,4 +157,102 @@ TEST(StringBuilder, GrowsByHalfAndAppends)
     EXPECT_EQ(b.buffer, nullptr);
     EXPECT_EQ(b.capacity, 0);
     EXPECT_EQ(b.used, 0);
+}
+
+// ---- Texts past their 32-bit lengths ----------------------------------------------
+
+namespace {
+
+// n bytes of 'a' (n a multiple of 1 MiB) and a NUL, in little memory: one
+// 1 MiB file of 'a' mapped side by side over and over, then a zero page.
+const char* LongText(size_t n)
+{
+    const size_t chunk = size_t(1) << 20;
+    const int fd = memfd_create("long_text", 0);
+    if (fd < 0 || ftruncate(fd, off_t(chunk)) != 0) std::_Exit(3);
+    void* fill = mmap(nullptr, chunk, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (fill == MAP_FAILED) std::_Exit(3);
+    std::memset(fill, 'a', chunk);
+    munmap(fill, chunk);
+    void* area = mmap(nullptr, n + 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (area == MAP_FAILED) std::_Exit(3);
+    char* base = static_cast<char*>(area);
+    for (size_t at = 0; at < n; at += chunk)
+        if (mmap(base + at, chunk, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) == MAP_FAILED) std::_Exit(3);
+    if (mmap(base + n, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) std::_Exit(3);
+    return base;
+}
+
+// A block of the memory manager as large as a 32-bit length or capacity
+// goes, never touched, so it costs no memory.
+char* LargestTextBlock() { return static_cast<char*>(Mem_Alloc(size_t(INT32_MAX))); }
+
+void InAChildThatShowsItsEnd(void (*what)())
+{
+    Memory_SuppressOutOfMemoryBox(true);
+    dup2(STDERR_FILENO, STDOUT_FILENO);  // the console's line, for the death test to read
+    what();
+    std::_Exit(0);
+}
+
+}  // namespace
+
+// Texts keep their lengths and capacities in 32 bits: string payloads, the
+// string builder, the text cursor, the report's text. A text longer than
+// that cannot be held; asking for one ends the program as a refused
+// allocation does (the mend of the wrapped length), on every path that
+// makes one, rather than going on with a wrong length or a short text.
+TEST(TextLengths, ATextPastAThirtyTwoBitLengthEndsTheProgramOutOfMemory)
+{
+    const struct {
+        const char* path;
+        void (*what)();
+        const char* message;
+    } rows[] = {
+        {"a string payload", [] { RValueString_New(LongText(size_t(1) << 31)); },
+         "Out of Memory allocating 2147483649 bytes"},
+        {"a string added to itself",
+         [] {
+             RValueString payload{const_cast<char*>(LongText(size_t(1) << 30)), 1, 1 << 30};
+             RValue s = Value_Undefined();
+             s.kind = VALUE_STRING;
+             s.str = &payload;
+             Value_AddAssign(&s, &s);
+         },
+         "Out of Memory allocating 2147483649 bytes"},
+        {"the string builder",
+         [] {
+             StringBuilder b;
+             b.buffer = LargestTextBlock();
+             b.capacity = INT32_MAX;
+             b.used = INT32_MAX - 10;
+             b.Append("0123456789abcdef");
+         },
+         "Out of Memory allocating 2147483655 bytes"},
+        {"the text cursor",
+         [] {
+             char* start = LargestTextBlock();
+             char* cursor = start + (INT32_MAX - 10);
+             int capacity = INT32_MAX;
+             TextCursor_Append(&cursor, &start, &capacity, "0123456789abcdef");
+         },
+         "Out of Memory allocating 2147483655 bytes"},
+        {"the report's text",
+         [] {
+             TErrStreamConsole report;
+             Mem_Free(report.text);
+             report.text = LargestTextBlock();
+             report.capacity = INT32_MAX;
+             report.length = INT32_MAX - 10;
+             report.Print("%s", "0123456789abcdef");
+         },
+         "Out of Memory allocating 2147483654 bytes"},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EXIT(InAChildThatShowsItsEnd(row.what), testing::ExitedWithCode(255), row.message);
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
