@@ -260,6 +260,8 @@ TEST(ValueCompare, ByPairOfKinds)
     RValue bool2 = Value_Real(2);
     bool2.kind = VALUE_BOOL;
     RValue unset = Value_Unset();
+    RValue nanBool = Value_Real(NAN);
+    nanBool.kind = VALUE_BOOL;
 
     struct Case {
         const char* name;
@@ -271,6 +273,8 @@ TEST(ValueCompare, ByPairOfKinds)
         {"0.1+0.2 vs 0.3 exact", Value_Real(0.1 + 0.2), Value_Real(0.3), 0, 1},
         {"less", Value_Real(1), Value_Real(2), 0, -1},
         {"NaN", Value_Real(NAN), Value_Real(1), 1e-10, 1},
+        {"NaN bool (the general path)", nanBool, Value_Real(1), 1e-10, 1},
+        {"int32 vs NaN (single)", Value_Int32(1), Value_Real(NAN), 1e-10, 1},
         {"bool 2 = 2", bool2, Value_Real(2), 0, 0},
         {"int32 2^24+1 = real 2^24 (single)", Value_Int32(16777217), Value_Real(16777216), 0, 0},
         {"real 1 < int32 2", Value_Real(1), Value_Int32(2), 0, -1},
