@@ -1156,6 +1156,44 @@ TEST_F(InterpreterCallTest, ARunawayRecursionEndsTheProgramOutOfMemory)
 #endif
 }
 
+// A built-in that starts a run of its own: the run nests on the native stack.
+VMBuffer* nestedCode = nullptr;
+void F_Nest(RValue& result, CInstance* self, CInstance* other, int, RValue*)
+{
+    RValue inner = Value_Undefined();
+    VM_ExecuteCode(nestedCode, "nest", self, other, &inner, 0, nullptr);
+    result = Value_Real(Value_ToReal(&inner) + 1);
+    Value_Clear(&inner);
+}
+
+// Runs nested through built-ins recurse on the native stack, where the
+// stack-overflow guard stands before the native stack runs out: the run that
+// would pass it shows the box once and ends with nothing on its stack (real
+// 0), and every run below it goes on.
+TEST_F(InterpreterCallTest, RunsNestedThroughBuiltinsMeetTheStackOverflowGuardAndTheGameGoesOn)
+{
+    Assembler nest;  // nest(): return the built-in's answer
+    nest.Call(Code_Function_Register("test_nest", F_Nest, 0, 0) - 1, 0);
+    nest.Ret(VM_TYPE_VARIABLE);
+    BufferHolder code(nest.Build(0));
+    nestedCode = code.b;
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    VM_Hooks.messageBox = [](const char* caption, const char* text) {
+        boxes.push_back(std::string(caption) + "|" + text);
+        return 0;
+    };
+    RValue result = Value_Undefined();
+    ErrorCapture errors;
+    VM_ExecuteCode(code.b, "nest", self, self, &result, 0, nullptr);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Stack overflow...|nest");
+    EXPECT_EQ(result.real, 512.0);  // each of the 512 runs the guard let start adds 1 through its call
+    EXPECT_EQ(VM_RunDepth(), 0);
+    nestedCode = nullptr;
+}
+
 // The debug loop: a stop request and step into each stop once, in the
 // debugger's pause loop, and the run's result is as without them; the poll
 // runs the debugger's update only when its last one is old.
