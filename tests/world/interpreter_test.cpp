@@ -511,8 +511,8 @@ TEST_F(InterpreterTest, AStringRepeatsToAnyLengthAStringHoldsAndPastItEndsOutOfM
         EXPECT_EQ(size_t(result.str->length), row.length);
         EXPECT_EQ(std::strlen(Value_StringText(&result)), row.length);
         if (row.length > 0) {
-            const char* piece = kTexts[row.text];
-            EXPECT_EQ(Value_StringText(&result)[row.length - 1], piece[std::strlen(piece) - 1]);
+            const char* unit = kTexts[row.text];
+            EXPECT_EQ(Value_StringText(&result)[row.length - 1], unit[std::strlen(unit) - 1]);
         }
         Value_Clear(&result);
     }

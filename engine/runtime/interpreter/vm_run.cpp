@@ -705,18 +705,18 @@ bool ScriptObjectBinary(VMState* s, uint32_t w)
 // than go on with a shorter text.
 RValueString* RepeatText(const char* text, int64_t count)
 {
-    const size_t piece = std::strlen(text);
-    if (count <= 0 || piece == 0) return RValueString_New("");
-    if (uint64_t(count) > uint64_t(INT32_MAX) / piece) {
-        const unsigned __int128 wanted = static_cast<unsigned __int128>(piece) * uint64_t(count) + 1;
+    const size_t unit = std::strlen(text);
+    if (count <= 0 || unit == 0) return RValueString_New("");
+    if (uint64_t(count) > uint64_t(INT32_MAX) / unit) {
+        const unsigned __int128 wanted = static_cast<unsigned __int128>(unit) * uint64_t(count) + 1;
         Memory_OutOfMemory(wanted > SIZE_MAX ? SIZE_MAX : size_t(wanted));
     }
-    const size_t total = piece * size_t(count);
+    const size_t total = unit * size_t(count);
     auto* r = static_cast<RValueString*>(Mem_Alloc(sizeof(RValueString)));
     RValueString::InitWithLength(r, int32_t(total));
     // One copy, then the text doubles onto itself.
-    std::memcpy(r->text, text, piece);
-    for (size_t done = piece; done < total; done *= 2) std::memcpy(r->text + done, r->text, std::min(done, total - done));
+    std::memcpy(r->text, text, unit);
+    for (size_t done = unit; done < total; done *= 2) std::memcpy(r->text + done, r->text, std::min(done, total - done));
     r->text[total] = '\0';
     return r;
 }
