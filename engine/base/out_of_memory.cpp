@@ -1,8 +1,8 @@
 #include "engine/base/out_of_memory.h"
 
 #include <atomic>
+#include <cstdio>
 
-#include "engine/base/console.h"
 #include "engine/base/exit.h"
 #include "engine/os/message_box.h"
 
@@ -16,6 +16,8 @@ void Memory_SuppressOutOfMemoryBox(bool suppress)
 void Memory_OutOfMemory(size_t size)
 {
     if (!boxSuppressed) OS_ShowMessageBox("Fatal Memory Error", "Out of Memory!");
-    RunnerConsole->Print("Out of Memory allocating %zu bytes\n", size);
+    // Standard output itself, not the runner console, which is silent under
+    // -headless: the line that says why the program ended stays there.
+    std::printf("Out of Memory allocating %zu bytes\n", size);
     Runner_Exit(-1);
 }

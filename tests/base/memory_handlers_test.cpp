@@ -4,8 +4,12 @@
 #include <chrono>
 #include <cstdint>
 #include <new>
+#include <string>
 #include <thread>
 
+#include <unistd.h>
+
+#include "engine/base/console.h"
 #include "engine/base/memory_handlers.h"
 #include "engine/base/named_mutex.h"
 #include "engine/base/out_of_memory.h"
@@ -29,7 +33,16 @@ TEST(MemoryHandlers, TheHandlerIsInPlaceBeforeAnyCodeInstallsIt)
     EXPECT_NE(std::get_new_handler(), nullptr);
 }
 
-TEST(MemoryHandlers, AFailedGlobalAllocationEndsWithMinusOne)
+// In a death test's child: standard output goes where the test reads it.
+void ShowStandardOutput()
+{
+    Memory_SuppressOutOfMemoryBox(true);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+// The line names the bytes the global operator was asked for, as it does for
+// every other refused request.
+TEST(MemoryHandlers, AFailedGlobalAllocationEndsWithMinusOneNamingTheRequest)
 {
 #ifdef KW_SANITIZER_ALLOCATOR
     GTEST_SKIP() << "a sanitizer's allocator refuses the request before any handler runs";
@@ -38,12 +51,27 @@ TEST(MemoryHandlers, AFailedGlobalAllocationEndsWithMinusOne)
     EXPECT_NE(std::get_new_handler(), nullptr);
     EXPECT_EXIT(
         {
-            Memory_SuppressOutOfMemoryBox(true);
+            ShowStandardOutput();
             volatile size_t huge = SIZE_MAX / 4;
             char* p = new char[huge];
             p[0] = 1;
         },
-        ::testing::ExitedWithCode(255), "");  // the message goes to the runner console
+        ::testing::ExitedWithCode(255), "Out of Memory allocating 4611686018427387903 bytes");
+}
+
+// -headless takes the box away, never the line on standard output.
+TEST(MemoryHandlers, TheOutOfMemoryLineIsOnStandardOutputHeadlessOrNot)
+{
+    for (bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "-headless" : "with a window");
+        EXPECT_EXIT(
+            {
+                ShowStandardOutput();
+                HeadlessMode = headless;
+                Memory_OutOfMemory(123);
+            },
+            ::testing::ExitedWithCode(255), "^Out of Memory allocating 123 bytes\n$");
+    }
 }
 
 // The owner may take the lock again; another thread gets it only after as

@@ -190,7 +190,7 @@ char* LargestTextBlock() { return static_cast<char*>(Mem_Alloc(size_t(INT32_MAX)
 void InAChildThatShowsItsEnd(void (*what)())
 {
     Memory_SuppressOutOfMemoryBox(true);
-    dup2(STDERR_FILENO, STDOUT_FILENO);  // the console's line, for the death test to read
+    dup2(STDERR_FILENO, STDOUT_FILENO);  // the out-of-memory line, for the death test to read
     what();
     std::_Exit(0);
 }

@@ -466,7 +466,7 @@ TEST_F(InterpreterTest, StringOperandsAndDuplicationTable)
     RunValuePrograms(self, cases);
 }
 
-// In a death test's child: what the console prints goes where the test reads,
+// In a death test's child: standard output goes where the test reads,
 // and no box waits for a click.
 void OutOfMemoryEndsTheChildVisibly()
 {
@@ -1127,8 +1127,10 @@ TEST_F(InterpreterCallTest, AnExceptionNobodyCatchesEndsTheRunAsAnError)
 }
 
 // A recursion that never ends takes memory until none is left, and ends the
-// program as running out of memory does: the console's line, exit code -1.
-// The child may map only 1 GiB more than it has, so the end comes soon.
+// program as running out of memory does: the line naming the bytes the
+// refused request asked for (the call frames' own growth among them), exit
+// code -1. The child may map only 1 GiB more than it has, so the end comes
+// soon.
 TEST_F(InterpreterCallTest, ARunawayRecursionEndsTheProgramOutOfMemory)
 {
 #ifdef KW_TEST_UNDER_ASAN
@@ -1151,7 +1153,7 @@ TEST_F(InterpreterCallTest, ARunawayRecursionEndsTheProgramOutOfMemory)
             Run(a);
             std::_Exit(0);
         },
-        testing::ExitedWithCode(255), "Out of Memory allocating [0-9]+ bytes");
+        testing::ExitedWithCode(255), "Out of Memory allocating [1-9][0-9]* bytes");
     GTEST_FLAG_SET(death_test_style, style);
 #endif
 }
