@@ -1013,12 +1013,6 @@ TEST_F(InterpreterCallTest, TheRunsResultIsTheValueLeftOnTopAndACallFallingOffIt
         a.Ret(VM_TYPE_DOUBLE);
         rows.push_back({"ret", a, 2.0});
     }
-    {
-        Assembler a;  // an empty stack: real 0
-        a.PushDouble(1);
-        a.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_DOUBLE, 0, 0));
-        rows.push_back({"empty", a, 0.0});
-    }
     for (const Row& row : rows) {
         ErrorCapture errors;
         RValue result = Run(row.program);
@@ -1027,6 +1021,20 @@ TEST_F(InterpreterCallTest, TheRunsResultIsTheValueLeftOnTopAndACallFallingOffIt
         EXPECT_EQ(result.real, row.expected) << row.what;
         Value_Clear(&result);
     }
+    // A run that leaves its stack empty gives nothing: the result keeps what
+    // the caller put there.
+    Assembler empty;
+    empty.PushDouble(1);
+    empty.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_DOUBLE, 0, 0));
+    BufferHolder code(empty.Build(0));
+    RValue result = Value_Undefined();
+    Value_MakeString(&result, "kept");
+    ErrorCapture errors;
+    VM_ExecuteCode(code.b, "empty", self, self, &result, 0, nullptr);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
+    EXPECT_STREQ(Value_StringText(&result), "kept");
+    Value_Clear(&result);
 }
 
 TEST_F(InterpreterCallTest, AThrownValueIsCaughtWhereTheCatchStoodAndTheRunGoesOn)
@@ -1160,18 +1168,20 @@ TEST_F(InterpreterCallTest, ARunawayRecursionEndsTheProgramOutOfMemory)
 
 // A built-in that starts a run of its own: the run nests on the native stack.
 VMBuffer* nestedCode = nullptr;
+int nestedRunsWithoutAnswer = 0;
 void F_Nest(RValue& result, CInstance* self, CInstance* other, int, RValue*)
 {
     RValue inner = Value_Undefined();
     VM_ExecuteCode(nestedCode, "nest", self, other, &inner, 0, nullptr);
+    nestedRunsWithoutAnswer += Value_Kind(&inner) == VALUE_UNDEFINED;
     result = Value_Real(Value_ToReal(&inner) + 1);
     Value_Clear(&inner);
 }
 
 // Runs nested through built-ins recurse on the native stack, where the
 // stack-overflow guard stands before the native stack runs out: the run that
-// would pass it shows the box once and ends with nothing on its stack (real
-// 0), and every run below it goes on.
+// would pass it shows the box once and ends with nothing on its stack (its
+// result stays undefined, which reads as 0), and every run below it goes on.
 TEST_F(InterpreterCallTest, RunsNestedThroughBuiltinsMeetTheStackOverflowGuardAndTheGameGoesOn)
 {
     Assembler nest;  // nest(): return the built-in's answer
@@ -1187,8 +1197,10 @@ TEST_F(InterpreterCallTest, RunsNestedThroughBuiltinsMeetTheStackOverflowGuardAn
     };
     RValue result = Value_Undefined();
     ErrorCapture errors;
+    nestedRunsWithoutAnswer = 0;
     VM_ExecuteCode(code.b, "nest", self, self, &result, 0, nullptr);
     EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(nestedRunsWithoutAnswer, 1);  // only the run the guard ended
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Stack overflow...|nest");
     EXPECT_EQ(result.real, 512.0);  // each of the 512 runs the guard let start adds 1 through its call

@@ -2104,8 +2104,8 @@ void VM_PrepareHandlers(VMBuffer* buffer)
 namespace {
 
 // Runs code from its first instruction as a new run (stacked over any run in
-// progress) and gives the run's result: the value left on top of its stack,
-// or real 0 when the stack is empty.
+// progress) and gives the run's result: the value left on top of its stack;
+// a run that leaves its stack empty leaves the result as the caller gave it.
 void RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstance* other, RValue* result,
              int32_t argumentCount, const RValue* arguments)
 {
@@ -2115,11 +2115,7 @@ void RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
     s.self = self;
     s.other = other;
     if (nestedRuns >= MAX_NESTED_RUNS) {
-        StackOverflow(&s);
-        if (result) {
-            Value_Clear(result);
-            *result = Value_Real(0.0);
-        }
+        StackOverflow(&s);  // ends as a run with an empty stack: the result stays
         return;
     }
     ++nestedRuns;
@@ -2148,10 +2144,11 @@ void RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
 
     // The value on top of the whole stack is the run's result, also where an
     // error or an exception left calls open; those calls end here.
-    RValue end = s.tags.empty() ? Value_Real(0.0) : TopSlotValue(&s);
+    const bool answers = !s.tags.empty();
+    RValue end = answers ? TopSlotValue(&s) : Value_Undefined();
     while (!s.frames.empty()) VM_ReturnFromFrame(&s);
     EndWiths(&s);
-    if (result) {
+    if (result && answers) {
         Value_Clear(result);
         *result = end;
     } else {
