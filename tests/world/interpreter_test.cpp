@@ -606,6 +606,10 @@ TEST_F(InterpreterTest, RunTimeErrorsStopTheRunWithTheirMessage)
         {"add of a string and a number",
          {pushOne, pushOne, toText, Assembler::Word(VM_OP_ADD, 6, 2, 0)},
          "DoAdd :: Execution Error"},
+        // A string repeats a double or int32 count; an int64 one is no count.
+        {"mul of a string above an int64",
+         {Assembler::Word(VM_OP_PUSH, VM_TYPE_LONG, 0, 0), 3u, 0u, pushOne, toText, Assembler::Word(VM_OP_MUL, 6, 3, 0)},
+         "DoMul :: Execution Error"},
         {"sub of two strings",
          {pushOne, toText, pushOne, toText, Assembler::Word(VM_OP_SUB, 6, 6, 0)},
          "DoSub :: Execution Engine - Cannot operate on string type"},

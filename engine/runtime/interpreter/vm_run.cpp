@@ -739,8 +739,9 @@ bool Binary(VMState* s, uint32_t w)
         if (op == 12 && l.cls == CLASS_STRING && r.cls == CLASS_STRING) {
             std::string text = std::string(OperandText(l)) + OperandText(r);
             ok = PushResult(s, asVariable, CLASS_STRING, 0, 0, RValueString_New(text.c_str()));
-        } else if (op == 8 && r.cls == CLASS_STRING && l.cls != CLASS_STRING) {
-            // A string times a count repeats it.
+        } else if (op == 8 && r.cls == CLASS_STRING && (l.cls == CLASS_DOUBLE || l.cls == CLASS_INT)) {
+            // A string times a count (a double, truncated, or an int32)
+            // repeats it; an int64 count is a pair the family does not know.
             ok = PushResult(s, asVariable, CLASS_STRING, 0, 0, RepeatText(OperandText(r), AsLong(l)));
         } else if (op == 12 || op == 8) {
             ok = Fail(s, "%s :: Execution Error", prefix);
