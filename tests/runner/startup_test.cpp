@@ -556,24 +556,31 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
 
 #ifdef KW_PROGRAM
 // Starts `program` in `workingFolder` with `arguments`, its output into `log`,
-// with a data folder and the offscreen and silent devices of its own. Once
-// `trace` says its main loop runs it is asked to close (SIGTERM), as a user
-// closes its window. Its exit code, -1 when it did not exit.
+// with a data folder and the offscreen and silent devices of its own (or the
+// `settings` given, "NAME=value" each, in their place). Once `trace` says its
+// main loop runs it is asked to close (SIGTERM), as a user closes its window.
+// Its exit code, -1 when it did not exit.
 int StartTheProgram(const std::string& program, const std::string& workingFolder,
                     std::vector<std::string> arguments, const std::string& dataFolder, const std::string& log,
-                    const std::string& trace)
+                    const std::string& trace, const std::vector<std::string>& settings = {})
 {
     // Everything the child needs is made before the fork.
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = {"XDG_DATA_HOME=" + dataFolder, "LAWNSIEGE_OFFSCREEN=1",
-                                            "ALSOFT_DRIVERS=null"};
+    std::vector<std::string> environment = settings;
+    const auto named = [&environment](const char* entry) {
+        const size_t length = std::strcspn(entry, "=") + 1;
+        for (const std::string& set : environment)
+            if (set.compare(0, length, entry, length) == 0) return true;
+        return false;
+    };
+    for (const std::string& standard :
+         {"XDG_DATA_HOME=" + dataFolder, std::string("LAWNSIEGE_OFFSCREEN=1"), std::string("ALSOFT_DRIVERS=null")})
+        if (!named(standard.c_str())) environment.push_back(standard);
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "LAWNSIEGE_OFFSCREEN=", 20) != 0 &&
-            std::strncmp(*e, "ALSOFT_DRIVERS=", 15) != 0)
-            environment.push_back(*e);
+        if (!named(*e)) environment.push_back(*e);
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -648,6 +655,41 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
         std::remove(log.c_str());
         std::remove(trace.c_str());
     }
+}
+
+// The program started with no game named and none beside it shows the
+// open-file chooser (a stand-in zenity on PATH, a display named; the window
+// then draws offscreen) and runs the game chosen at a path outside ASCII,
+// the path as the chooser gave it.
+TEST_F(StartUpTest, TheGameChosenInTheOpenFileChooserRunsWhateverItsPath)
+{
+    const std::string program = folder + "/program", chooser = folder + "/chooser";
+    const std::string games = folder + "/Spi\xC3\xABle \xE6\x97\xA5\xE6\x9C\xAC";
+    for (const std::string& made : {program, chooser, games, folder + "/data"})
+        ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
+        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
+        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
+    }
+    // No instance in its room: the program's own compiled game is not the
+    // test game's, and none of its code is run.
+    ArchiveDescription game = SmallGame();
+    game.rooms[0]->instances.clear();
+    const std::string chosen = WriteArchive(game, "Spi\xC3\xABle \xE6\x97\xA5\xE6\x9C\xAC/\xC3\xBC\xF0\x9F\x8E\xAE.win");
+    std::ofstream(chooser + "/zenity") << "#!/bin/sh\n"
+                                          "case \"$1\" in --file-selection) printf '%s\\n' '"
+                                       << chosen << "' ;; *) exit 1 ;; esac\n";
+    ASSERT_EQ(chmod((chooser + "/zenity").c_str(), 0755), 0);
+    const char* path = std::getenv("PATH");
+    const std::string log = folder + "/program.log", trace = folder + "/program.trace";
+    const int code = StartTheProgram(program + "/lawnsiege", folder, {"-noaudio", "-noerrors", "-debugoutput", trace},
+                                     folder + "/data", log, trace,
+                                     {"PATH=" + chooser + ":" + (path ? path : ""), "DISPLAY=:kwnone",
+                                      "LAWNSIEGE_OFFSCREEN=0"});
+    const std::string said = ReadFile(log) + ReadFile(trace);
+    EXPECT_EQ(code, 0) << said;
+    EXPECT_NE(said.find("RunnerLoadGame() - " + chosen + "\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("Entering main loop"), std::string::npos) << said;
 }
 #endif
 
