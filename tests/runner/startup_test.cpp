@@ -628,6 +628,8 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
     // The namesakes are no game: read, they end the run with 1.
     std::ofstream(elsewhere + "/both.win") << "this is no archive";
     std::ofstream(program + "/there.win") << "this is no archive";
+    std::string climbing;
+    for (int i = 0; i < 1700; ++i) climbing += "x/../";
     struct Row {
         std::string name;
         int code;
@@ -642,9 +644,11 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
         {"CWDONLY.WIN", 0, "RunnerLoadGame() - " + elsewhere + "/cwdonly.win\n"},
         {"../OTHER/There.win", 0, "RunnerLoadGame() - " + other + "/there.win\n"},
         {"missing.win", 1, "Unable to find game!!: " + elsewhere + "/missing.win"},
+        // A name that climbs back, longer than the system's paths, is resolved whole.
+        {"../other/" + climbing + "there.win", 0, "RunnerLoadGame() - " + other + "/there.win\n"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(row.name.size() > 80 ? row.name.substr(0, 80) + "..." : row.name);
         const std::string log = folder + "/program.log", trace = folder + "/program.trace";
         const int code = StartTheProgram(program + "/lawnsiege", elsewhere,
                                          {"-game", row.name, "-headless", "-noaudio", "-debugoutput", trace}, folder + "/data",
@@ -823,6 +827,9 @@ TEST(RunnerPaths, AbsolutePaths)
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     const std::string here = cwd;
+    std::string climbing = "/a/";
+    for (int i = 0; i < 3000; ++i) climbing += "x/../";
+    climbing += "b.win";
     const struct {
         const char* path;
         std::string absolute;
@@ -832,6 +839,8 @@ TEST(RunnerPaths, AbsolutePaths)
         {"//a//b/", "/a/b"},
         {"game.win", here + "/game.win"},
         {"./sub/../game.win", here + "/game.win"},
+        // Resolved whole however long its text.
+        {climbing.c_str(), "/a/b.win"},
     };
     for (const auto& c : cases) {
         char* absolute = Runner_AbsolutePath(c.path);

@@ -629,6 +629,52 @@ TEST_F(FileBuiltinsTest, LongPathsWorkAsFarAsTheLayerBelowTakesThem)
     }
 }
 
+// A name that climbs back with ".." parts names a short path however long
+// its text: it is resolved whole, never cut first (cut, it named another
+// file in the same folder, or the folder itself). Built-in by built-in.
+TEST_F(FileBuiltinsTest, ANameThatClimbsBackIsResolvedWholeHoweverLong)
+{
+    std::string name = "keep/";
+    for (int i = 0; i < 1700; ++i) name += "x/../";
+    name += "real.txt";
+    ASSERT_GT(name.size(), 8192u);
+    struct Row {
+        const char* builtin;
+        std::string (*run)(const std::string& name);
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"file_text_open_write",
+         [](const std::string& n) {
+             const double h = FileReal("file_text_open_write", {Str(n.c_str())});
+             FileCall("file_text_write_string", {R(h), Str("w")});
+             FileCall("file_text_close", {R(h)});
+             return std::string("written");
+         },
+         "written"},
+        {"file_exists", [](const std::string& n) { return std::to_string(int(FileReal("file_exists", {Str(n.c_str())}))); },
+         "1"},
+        {"file_text_open_read",
+         [](const std::string& n) {
+             const double h = FileReal("file_text_open_read", {Str(n.c_str())});
+             std::string line = h < 0 ? "refused" : FileText("file_text_read_string", {R(h)});
+             FileCall("file_text_close", {R(h)});
+             return line;
+         },
+         "w"},
+        {"file_delete", [](const std::string& n) { return std::to_string(int(FileReal("file_delete", {Str(n.c_str())}))); },
+         "1"},
+    };
+    Directory_CreateRecursive((save + "keep").c_str());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.builtin);
+        ConsoleCapture console;
+        EXPECT_EQ(row.run(name), row.expected);
+        EXPECT_EQ(Read(save + "keep/x"), "<missing>");
+    }
+    EXPECT_EQ(Read(save + "keep/real.txt"), "<missing>");  // deleted by the last row
+}
+
 TEST_F(FileBuiltinsTest, ARenameOntoATakenNameFailsAndLosesNothing)
 {
     Write(save + "a.txt", "A");
