@@ -697,6 +697,22 @@ TEST_F(StartUpTest, TheGameChosenInTheOpenFileChooserRunsWhateverItsPath)
 }
 #endif
 
+// -output and -debugoutput naming a file past the system's 4095 bytes write
+// nothing, as the system opens nothing there; cut to fit, the path named a
+// file in one of its folders, which the logs were written to.
+TEST_F(StartUpTest, LogFilesPastTheSystemsPathLengthAreNotCutIntoAnotherName)
+{
+    std::string deep = folder;
+    while (deep.size() + 201 < 3900) deep += "/" + std::string(200, 'd');
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
+    const std::string output = deep + "/" + std::string(300, 'o') + "/game.log";
+    const std::string debugOutput = deep + "/" + std::string(300, 'r') + "/runner.log";
+    const std::string archive = WriteArchive(SmallGame());
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-headless", "-output", output, "-debugoutput", debugOutput}),
+                testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(std::filesystem::is_empty(deep));
+}
+
 TEST_F(StartUpTest, EveryRefusalSaysWhyOnStandardError)
 {
     // "-game" naming no game is an error, not a run of whatever lies beside the program.
