@@ -45,6 +45,14 @@ int RunCapturing(const std::vector<std::string>& arguments, std::string* output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+// "*.*" is every file to the games' filters (a name without a dot too); the
+// choosers read it as a glob, which hides every name without a dot, so a
+// game file or document named so could not be seen to be picked.
+std::string ChooserPattern(const std::string& pattern)
+{
+    return pattern == "*.*" ? "*" : pattern;
+}
+
 std::string StartPath(const OsFileDialogRequest& r)
 {
     if (r.directory.empty()) return r.defaultName;
@@ -64,7 +72,7 @@ std::vector<std::string> ZenityArguments(const OsFileDialogRequest& r)
     if (!start.empty()) a.push_back("--filename=" + start);
     for (const OsFileFilter& f : r.filters) {
         std::string filter = f.description + " |";
-        for (const std::string& p : f.patterns) filter += " " + p;
+        for (const std::string& p : f.patterns) filter += " " + ChooserPattern(p);
         a.push_back("--file-filter=" + filter);
     }
     return a;
@@ -79,7 +87,7 @@ std::vector<std::string> KdialogArguments(const OsFileDialogRequest& r)
     for (const OsFileFilter& f : r.filters) {
         if (!filters.empty()) filters += "\n";
         filters += f.description + " (";
-        for (size_t i = 0; i < f.patterns.size(); ++i) filters += (i ? " " : "") + f.patterns[i];
+        for (size_t i = 0; i < f.patterns.size(); ++i) filters += (i ? " " : "") + ChooserPattern(f.patterns[i]);
         filters += ")";
     }
     if (!filters.empty()) a.push_back(filters);

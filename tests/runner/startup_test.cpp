@@ -663,8 +663,8 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
 
 // The program started with no game named and none beside it shows the
 // open-file chooser (a stand-in zenity on PATH, a display named; the window
-// then draws offscreen) and runs the game chosen at a path outside ASCII,
-// the path as the chooser gave it.
+// then draws offscreen), showing every file, and runs the game chosen at a
+// path outside ASCII, the path as the chooser gave it.
 TEST_F(StartUpTest, TheGameChosenInTheOpenFileChooserRunsWhateverItsPath)
 {
     const std::string program = folder + "/program", chooser = folder + "/chooser";
@@ -680,9 +680,13 @@ TEST_F(StartUpTest, TheGameChosenInTheOpenFileChooserRunsWhateverItsPath)
     ArchiveDescription game = SmallGame();
     game.rooms[0]->instances.clear();
     const std::string chosen = WriteArchive(game, "Spi\xC3\xABle \xE6\x97\xA5\xE6\x9C\xAC/\xC3\xBC\xF0\x9F\x8E\xAE.win");
+    // It answers only a file chooser that shows every file ("*.*" of the
+    // filter, a glob to the chooser, would hide names without a dot).
     std::ofstream(chooser + "/zenity") << "#!/bin/sh\n"
-                                          "case \"$1\" in --file-selection) printf '%s\\n' '"
-                                       << chosen << "' ;; *) exit 1 ;; esac\n";
+                                          "[ \"$1\" = --file-selection ] || exit 1\n"
+                                          "for a in \"$@\"; do [ \"$a\" = '--file-filter=All Files (*.*) | *' ] && "
+                                          "{ printf '%s\\n' '"
+                                       << chosen << "'; exit 0; }; done\nexit 1\n";
     ASSERT_EQ(chmod((chooser + "/zenity").c_str(), 0755), 0);
     const char* path = std::getenv("PATH");
     const std::string log = folder + "/program.log", trace = folder + "/program.trace";
