@@ -53,6 +53,26 @@ std::string ChooserPattern(const std::string& pattern)
     return pattern == "*.*" ? "*" : pattern;
 }
 
+// zenity's patterns also tell letter cases apart, where the games' filters
+// take "*.png" for PICTURE.PNG too: each letter stands as a class of both
+// cases ("[pP]"), and a '[', plain in the games' patterns, as a class of its own.
+std::string ZenityPattern(const std::string& pattern)
+{
+    std::string out;
+    for (const char c : ChooserPattern(pattern)) {
+        const bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
+        if (lower || upper) {
+            const char small = lower ? c : char(c - 'A' + 'a');
+            out += std::string("[") + small + char(small - 'a' + 'A') + "]";
+        } else if (c == '[') {
+            out += "[[]";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string StartPath(const OsFileDialogRequest& r)
 {
     if (r.directory.empty()) return r.defaultName;
@@ -72,7 +92,7 @@ std::vector<std::string> ZenityArguments(const OsFileDialogRequest& r)
     if (!start.empty()) a.push_back("--filename=" + start);
     for (const OsFileFilter& f : r.filters) {
         std::string filter = f.description + " |";
-        for (const std::string& p : f.patterns) filter += " " + ChooserPattern(p);
+        for (const std::string& p : f.patterns) filter += " " + ZenityPattern(p);
         a.push_back("--file-filter=" + filter);
     }
     return a;

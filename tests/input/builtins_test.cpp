@@ -506,7 +506,7 @@ TEST(FileDialogs, TheSaveChooserAsksBeforeOverwritingAndTheNameGetsTheExtension)
     char before[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
     const std::vector<std::string> firstChooser = {"--file-selection", "--save", "--title=Keep", "--filename=a.txt",
-                                                   "--file-filter=Text | *.txt", "--file-filter=All | *"};
+                                                   "--file-filter=Text | *.[tT][xX][tT]", "--file-filter=All | *"};
     {
         // Nothing of that name: no question.
         StandInZenity zenity;
@@ -559,11 +559,12 @@ TEST(FileDialogs, TheSaveChooserAsksBeforeOverwritingAndTheNameGetsTheExtension)
 }
 
 // Through the built-ins by name: "*.*" reaches the chooser as every file
-// (its glob "*.*" hides names without a dot), other patterns as given; the
+// (its glob "*.*" hides names without a dot), other patterns whatever the
+// letter case of a name (its glob tells cases apart) and '[' as itself; the
 // path chosen comes back whole, however long (the system's 260-character
 // buffers would refuse a longer one as an error, and a shorter one could
 // outgrow 260 bytes in UTF-8), and is allowed for reading or saving.
-TEST(FileDialogs, TheChoosersShowEveryFileForStarDotStarAndGiveThePathWhole)
+TEST(FileDialogs, TheChoosersShowTheFilesAFilterMeansAndGiveThePathWhole)
 {
     if (Code_Function_Find("get_open_filename") < 0) Interaction_RegisterBuiltins();
     std::string wide;
@@ -576,8 +577,8 @@ TEST(FileDialogs, TheChoosersShowEveryFileForStarDotStarAndGiveThePathWhole)
     };
     const Row rows[] = {
         {"get_open_filename", "All Files (*.*)|*.*", "game", "--file-filter=All Files (*.*) | *"},
-        {"get_open_filename", "Images|*.png;*.jpg", std::string(150, 'p') + "/" + std::string(200, 'q') + ".png",
-         "--file-filter=Images | *.png *.jpg"},
+        {"get_open_filename", "Images|*.png;*.JPG;[1]?.gif", std::string(150, 'p') + "/" + std::string(200, 'q') + ".png",
+         "--file-filter=Images | *.[pP][nN][gG] *.[jJ][pP][gG] [[]1]?.[gG][iI][fF]"},
         {"get_save_filename", "All|*.*", wide, "--file-filter=All | *"},
     };
     for (const Row& row : rows) {
@@ -594,7 +595,8 @@ TEST(FileDialogs, TheChoosersShowEveryFileForStarDotStarAndGiveThePathWhole)
         EXPECT_EQ(text ? std::string(text) : std::string("<none>"), chosen);
         const auto calls = zenity.Calls();
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_NE(std::find(calls[0].begin(), calls[0].end(), row.filterArgument), calls[0].end());
+        EXPECT_NE(std::find(calls[0].begin(), calls[0].end(), row.filterArgument), calls[0].end())
+            << testing::PrintToString(calls[0]);
         for (RValue& a : args) Value_Clear(&a);
         Value_Clear(&result);
     }
