@@ -24,10 +24,21 @@ std::vector<DIALOG_REQ_CONTEXT*> dialogQueue;
 // The first request's box has been handed to the provider.
 bool frontOpen = false;
 
+// A proposed answer as the box's text buffer holds it: its first 8193 bytes.
+// A character those bytes would split is left out whole: half a character is
+// no UTF-8, and the box (zenity) refuses such a text and is never shown.
 std::string Limited(const char* text)
 {
     if (!text) return std::string();
-    return std::string(text, strnlen(text, size_t(DIALOG_TEXT_LIMIT)));
+    size_t length = strnlen(text, size_t(DIALOG_TEXT_LIMIT));
+    if (length == size_t(DIALOG_TEXT_LIMIT)) {
+        size_t lead = length;
+        while (lead > 0 && length - lead < 3 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+        const auto first = static_cast<unsigned char>(text[lead]);
+        const size_t needed = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (lead < length && lead + needed > length) length = lead;
+    }
+    return std::string(text, length);
 }
 
 std::string Whole(const char* text) { return text ? std::string(text) : std::string(); }

@@ -333,6 +333,45 @@ Held CallDialogBuiltin(const char* name, std::initializer_list<RValue> args)
     return result;
 }
 
+// A proposed answer is cut to the box's 8193 bytes at a whole character: a
+// character the cut would split is left out (half of it is no UTF-8, and the
+// box refuses such a text and is never shown). Through the built-ins by name,
+// in every box that proposes answers.
+TEST_F(DialogTest, ProposedAnswersAreCutAtAWholeCharacter)
+{
+    const std::string d8191(8191, 'd'), d8192(8192, 'd'), d8190(8190, 'd');
+    const std::string e = "\xC3\xA9", sun = "\xE2\x98\x80", smile = "\xF0\x9F\x98\x80";
+    struct Row {
+        const char* what;
+        std::string proposed;
+        size_t kept;
+    };
+    const Row rows[] = {
+        {"9000 letters", std::string(9000, 'x'), 8193},
+        {"a two-byte letter ending at 8193", d8191 + e + "tail", 8193},
+        {"a two-byte letter across 8193", d8192 + e + "tail", 8192},
+        {"a three-byte letter across 8193", d8191 + sun + "tail", 8191},
+        {"a four-byte letter across 8193", d8190 + smile + "tail", 8190},
+        {"a four-byte letter ending at 8193", std::string(8189, 'd') + smile + "tail", 8193},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string expected = row.proposed.substr(0, row.kept);
+        CallDialogBuiltin("get_string_async", {Str("Name?"), Str(row.proposed.c_str())});
+        EXPECT_TRUE(provider.opened.back().defaultText == expected) << provider.opened.back().defaultText.size();
+        provider.Answer(OsDialogState::Cancelled);
+        Run_FrameTick();
+        CallDialogBuiltin("get_login_async", {Str(row.proposed.c_str()), Str(row.proposed.c_str())});
+        EXPECT_TRUE(provider.opened.back().defaultUser == expected) << provider.opened.back().defaultUser.size();
+        EXPECT_TRUE(provider.opened.back().defaultPassword == expected);
+        provider.Answer(OsDialogState::Cancelled);
+        Run_FrameTick();
+        provider.Answer(OsDialogState::Cancelled);
+        CallDialogBuiltin("get_string", {Str("Name?"), Str(row.proposed.c_str())});
+        EXPECT_TRUE(provider.opened.back().defaultText == expected) << provider.opened.back().defaultText.size();
+    }
+}
+
 // A typed answer is read from the box's field in 4096 UTF-16 units: it is
 // cut there, by units and not bytes, in every box that takes typed text, and
 // a character of two units that would be split is left out whole. Through
