@@ -21,7 +21,7 @@ constinit Immortal<TConsole> gameConsole{uint8_t{0}};
 constinit Immortal<TConsole> traceConsole{uint8_t{1}};
 constinit Immortal<DummyConsole> dummyTraceConsole{};
 
-// Paths are command-line tokens, which never exceed 4095 characters.
+// The longest path the system opens, its terminating zero included.
 constexpr size_t PathCapacity = 4096;
 char outputPath[PathCapacity];
 char debugOutputPath[PathCapacity];
@@ -30,10 +30,13 @@ bool debugOutputGiven = false;
 
 constexpr size_t MessageCapacity = 4096;
 
+// A path longer than the system opens is kept as no file, as the system
+// would refuse it: cut to fit, it would name another file.
 void StorePath(char* target, bool& given, const char* path)
 {
     given = path != nullptr;
-    std::snprintf(target, PathCapacity, "%s", path ? path : "");
+    if (!path || std::strlen(path) >= PathCapacity) path = "";
+    std::snprintf(target, PathCapacity, "%s", path);
 }
 
 void AppendToFile(const char* path, const char* text)

@@ -261,11 +261,17 @@ BUILTIN(F_ModelLoad)
     const int32_t id = Id(args);
     const char* name = VTGS(args, 1);
     if (!name) name = "";
+    // The path has 1024 bytes where the existence tests take 2048: a file
+    // found at a longer path is found all the same (result 1), and its
+    // refused, empty path reads nothing into the emptied model, as any found
+    // file that does not read.
     char path[1024];
     path[0] = 0;
+    bool found = true;
     if (File_ExistsInSaveArea(name)) Path_MapToSaveArea(path, sizeof path, name);
     else if (File_ExistsInProgramDir(name)) Path_MapToProgramDir(path, sizeof path, name);
-    if (!path[0]) {
+    else found = false;
+    if (!found) {
         // A missing model is not an error: the game loads many and goes on without any it lacks.
         result = Value_Real(0);
         RunnerConsole->Print("d3d_model_load - unable to find file %s\n", name);
@@ -280,6 +286,7 @@ BUILTIN(F_ModelSave)
     (void)result, (void)argc;
     const int32_t id = Id(args);
     const char* name = VTGS(args, 1);
+    // 1024 bytes, as the load's path: a longer one is refused, never cut.
     char path[1024];
     Path_MapToSaveArea(path, sizeof path, name ? name : "");
     if (!path[0]) return;

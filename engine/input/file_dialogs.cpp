@@ -11,8 +11,10 @@
 
 namespace {
 
-// The shared result: long enough for any path the chooser gives, so a chosen
-// path is never cut into the name of a different file.
+// The shared result: as long as the path the chooser gives. In 260
+// characters a longer path was refused as an error (the player's choice lost,
+// as if cancelled), and a shorter one could outgrow 260 bytes in UTF-8; cut,
+// it would name a different file.
 std::string result;
 
 std::vector<OsFileFilter> ParseFilter(const char* filter)

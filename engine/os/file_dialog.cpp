@@ -45,6 +45,34 @@ int RunCapturing(const std::vector<std::string>& arguments, std::string* output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+// "*.*" is every file to the games' filters (a name without a dot too); the
+// choosers read it as a glob, which hides every name without a dot, so a
+// game file or document named so could not be seen to be picked.
+std::string ChooserPattern(const std::string& pattern)
+{
+    return pattern == "*.*" ? "*" : pattern;
+}
+
+// zenity's patterns also tell letter cases apart, where the games' filters
+// take "*.png" for PICTURE.PNG too: each letter stands as a class of both
+// cases ("[pP]"), and a '[', plain in the games' patterns, as a class of its own.
+std::string ZenityPattern(const std::string& pattern)
+{
+    std::string out;
+    for (const char c : ChooserPattern(pattern)) {
+        const bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
+        if (lower || upper) {
+            const char small = lower ? c : char(c - 'A' + 'a');
+            out += std::string("[") + small + char(small - 'a' + 'A') + "]";
+        } else if (c == '[') {
+            out += "[[]";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string StartPath(const OsFileDialogRequest& r)
 {
     if (r.directory.empty()) return r.defaultName;
@@ -64,7 +92,7 @@ std::vector<std::string> ZenityArguments(const OsFileDialogRequest& r)
     if (!start.empty()) a.push_back("--filename=" + start);
     for (const OsFileFilter& f : r.filters) {
         std::string filter = f.description + " |";
-        for (const std::string& p : f.patterns) filter += " " + p;
+        for (const std::string& p : f.patterns) filter += " " + ZenityPattern(p);
         a.push_back("--file-filter=" + filter);
     }
     return a;
@@ -79,7 +107,7 @@ std::vector<std::string> KdialogArguments(const OsFileDialogRequest& r)
     for (const OsFileFilter& f : r.filters) {
         if (!filters.empty()) filters += "\n";
         filters += f.description + " (";
-        for (size_t i = 0; i < f.patterns.size(); ++i) filters += (i ? " " : "") + f.patterns[i];
+        for (size_t i = 0; i < f.patterns.size(); ++i) filters += (i ? " " : "") + ChooserPattern(f.patterns[i]);
         filters += ")";
     }
     if (!filters.empty()) a.push_back(filters);

@@ -52,6 +52,8 @@ void DoFileWork(HTTP_REQ_CONTEXT* request)
     auto* c = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(request);
     if (c->state == ASYNC_STATE_COMPLETE) return;
     if (c->isSave) {
+        // The folder has 1024 bytes (the whole-file functions' paths 2048):
+        // a longer one is refused, said on the console, never cut.
         char folder[1024];
         Path_MapToSaveArea(folder, sizeof folder, c->groupName);
         for (AsyncFileEntry* e = c->files; e; e = e->next) {

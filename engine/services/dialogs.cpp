@@ -24,13 +24,46 @@ std::vector<DIALOG_REQ_CONTEXT*> dialogQueue;
 // The first request's box has been handed to the provider.
 bool frontOpen = false;
 
+// A proposed answer as the box's text buffer holds it: its first 8193 bytes.
+// A character those bytes would split is left out whole: half a character is
+// no UTF-8, and the box (zenity) refuses such a text and is never shown.
 std::string Limited(const char* text)
 {
     if (!text) return std::string();
-    return std::string(text, strnlen(text, size_t(DIALOG_TEXT_LIMIT)));
+    size_t length = strnlen(text, size_t(DIALOG_TEXT_LIMIT));
+    if (length == size_t(DIALOG_TEXT_LIMIT)) {
+        size_t lead = length;
+        while (lead > 0 && length - lead < 3 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+        const auto first = static_cast<unsigned char>(text[lead]);
+        const size_t needed = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (lead < length && lead + needed > length) length = lead;
+    }
+    return std::string(text, length);
 }
 
 std::string Whole(const char* text) { return text ? std::string(text) : std::string(); }
+
+// A box's edit field is read into 4097 UTF-16 units, its terminating zero
+// among them: a typed answer keeps its first 4096 units. A character of two
+// units that would be split there is left out whole rather than kept as half
+// a character. A byte that is no UTF-8 counts as the one unit that stands for it.
+constexpr size_t TypedAnswerUnits = 4096;
+
+std::string Typed(const std::string& text)
+{
+    size_t units = 0, at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        size_t length = lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        for (size_t i = 1; i < length; ++i)
+            if (at + i >= text.size() || (static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) length = 1;
+        const size_t wide = length == 4 ? 2 : 1;
+        if (units + wide > TypedAnswerUnits) break;
+        units += wide;
+        at += length;
+    }
+    return text.substr(0, at);
+}
 
 int32_t MakeResultMap(HTTP_REQ_CONTEXT* request, void*, int32_t* mapId);
 
@@ -103,15 +136,15 @@ void Complete(DIALOG_REQ_CONTEXT* r, OsDialogState state, const OsDialogAnswer& 
     const bool ok = state == OsDialogState::Answered;
     r->httpStatus = ok ? 1 : 0;
     switch (r->kind) {
-    case DIALOG_INPUT: r->result = ok ? answer.text : std::string(); break;
+    case DIALOG_INPUT: r->result = ok ? Typed(answer.text) : std::string(); break;
     case DIALOG_QUESTION:
         r->result = ok ? "1" : "";
         RunnerConsole->Print(ok ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
         break;
     case DIALOG_MESSAGE: r->result = ok ? "OK" : ""; break;
     case DIALOG_LOGIN:
-        r->user = ok ? answer.user : std::string();
-        r->password = ok ? answer.password : std::string();
+        r->user = ok ? Typed(answer.user) : std::string();
+        r->password = ok ? Typed(answer.password) : std::string();
         break;
     }
     r->state = ASYNC_STATE_COMPLETE;
@@ -203,7 +236,7 @@ bool Dialog_GetString(const char* caption, const char* prompt, const char* defau
     OsDialogAnswer answer;
     if (RunModal(request, &answer) != OsDialogState::Answered) return false;
     if (*text) KW_FREE(*text);
-    *text = KW_COPY_TEXT(answer.text.c_str());
+    *text = KW_COPY_TEXT(Typed(answer.text).c_str());
     return true;
 }
 

@@ -187,6 +187,9 @@ double OpenUrl(const char* url)
                                 false);
             return 0;
         }
+        // The path goes to the opener whole: "file:/" and the path kept within
+        // 1024 bytes would cut a path of 1018 to 1023 bytes into the name of
+        // another file.
         return Shell_OpenLocalFile(path);
     }
     if (StartsWithNoCase(url, "file:/")) {

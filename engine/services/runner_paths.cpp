@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
@@ -58,18 +59,21 @@ void Runner_SetSaveAreaPrefix(const char* prefix)
 char* Runner_AbsolutePath(const char* path)
 {
     if (!path) path = "";
-    char joined[PathCapacity * 2];
+    // Held whole, however long: a name cut before its parts are resolved
+    // would resolve to another file (a name that climbs back with ".."
+    // parts can be long and still name a short path).
+    std::string joined;
     if (path[0] == '/') {
-        std::snprintf(joined, sizeof joined, "%s", path);
+        joined = path;
     } else {
         char folder[PathCapacity];
         if (!OS_CurrentFolder(folder, sizeof folder)) return KW_COPY_TEXT(path);
-        std::snprintf(joined, sizeof joined, "%s/%s", folder, path);
+        joined = std::string(folder) + "/" + path;
     }
-    // Resolve the parts in place: "." goes, ".." takes the part before it.
-    char result[PathCapacity * 2];
-    size_t used = 0;
-    const char* p = joined;
+    // Resolve the parts: "." goes, ".." takes the part before it.
+    std::string result;
+    result.reserve(joined.size() + 1);
+    const char* p = joined.c_str();
     while (*p) {
         while (*p == '/') ++p;
         const char* end = p;
@@ -78,16 +82,14 @@ char* Runner_AbsolutePath(const char* path)
         if (length == 0) break;
         if (length == 1 && p[0] == '.') {
         } else if (length == 2 && p[0] == '.' && p[1] == '.') {
-            while (used > 0 && result[used - 1] != '/') --used;
-            if (used > 0) --used;
+            const size_t slash = result.rfind('/');
+            result.resize(slash == std::string::npos ? 0 : slash);
         } else {
-            result[used++] = '/';
-            std::memcpy(result + used, p, length);
-            used += length;
+            result += '/';
+            result.append(p, length);
         }
         p = end;
     }
-    if (used == 0) result[used++] = '/';
-    result[used] = '\0';
-    return KW_COPY_TEXT(result);
+    if (result.empty()) result = "/";
+    return KW_COPY_TEXT(result.c_str());
 }

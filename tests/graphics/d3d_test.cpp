@@ -973,6 +973,53 @@ TEST_F(D3D, ModelLoadLooksInTheSaveAreaFirstAndSurvivesMissingFiles)
     fs::remove_all(root);
 }
 
+// d3d_model_save and d3d_model_load map the name in 1024 bytes: a save-area
+// path that does not fit is refused, never cut. A model file found there all
+// the same (the existence test takes 2048 bytes) is found: the result is 1
+// and the model is emptied, as for any found file that does not read.
+TEST_F(D3D, ModelFilesInTheSaveAreaAreNamedIn1023Bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "d3d_model_paths";
+    struct Row {
+        size_t pathLength;  // of the name mapped into the save area
+        bool fits;
+    };
+    for (const Row row : {Row{1023, true}, Row{1024, false}, Row{1500, false}}) {
+        SCOPED_TRACE("a path of " + std::to_string(row.pathLength) + " bytes");
+        fs::remove_all(root);
+        std::string save = root.string() + "/";
+        while (save.size() + 201 + 64 < row.pathLength) save += std::string(200, 'd') + "/";
+        save += std::string(row.pathLength - save.size() - 6, 'e') + "/";
+        const std::string path = save + "m.d3d";
+        ASSERT_EQ(path.size(), row.pathLength);
+        Runner_SetSaveAreaPrefix(save.c_str());
+        ConsoleCapture console;
+        RValue name = Value_Undefined();
+        Value_SetString(&name, "m.d3d");
+
+        const int32_t id = Model_Create();
+        Model_Block(id, 0, 0, 0, 1, 1, 1, 1, 1);
+        Call("d3d_model_save", {Real(id), name});
+        EXPECT_EQ(fs::exists(path), row.fits);
+
+        // The same model put there by hand is found, and read when its path fits.
+        fs::create_directories(save);
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fputs("100\r\n1\r\n2 1 2 3 0 0 0 0 0 0 0\r\n", f);
+            std::fclose(f);
+        }
+        const int32_t loaded = Model_Create();
+        Model_Block(loaded, 0, 0, 0, 1, 1, 1, 1, 1);
+        EXPECT_EQ(Call("d3d_model_load", {Real(loaded), name}).real, 1);
+        EXPECT_EQ(Model_Get(loaded)->count, row.fits ? 1 : 0);
+        EXPECT_EQ(console.Runner().find("unable to find file"), std::string::npos) << console.Runner();
+        Value_Clear(&name);
+    }
+    Runner_SetSaveAreaPrefix(nullptr);
+    fs::remove_all(root);
+}
+
 // ---- Lights ---------------------------------------------------------------------------------
 
 TEST_F(D3D, ScriptLightTableKeepsWhatWasDefined)

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/base/timing.h"
+#include "engine/builtins/dialog_builtins.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/device_globals.h"
@@ -31,6 +33,7 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/variable_table.h"
+#include "engine/services/file_io.h"
 #include "engine/services/platform_builtins.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
@@ -503,7 +506,7 @@ TEST(FileDialogs, TheSaveChooserAsksBeforeOverwritingAndTheNameGetsTheExtension)
     char before[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
     const std::vector<std::string> firstChooser = {"--file-selection", "--save", "--title=Keep", "--filename=a.txt",
-                                                   "--file-filter=Text | *.txt", "--file-filter=All | *.*"};
+                                                   "--file-filter=Text | *.[tT][xX][tT]", "--file-filter=All | *"};
     {
         // Nothing of that name: no question.
         StandInZenity zenity;
@@ -553,6 +556,51 @@ TEST(FileDialogs, TheSaveChooserAsksBeforeOverwritingAndTheNameGetsTheExtension)
     char after[4096];
     ASSERT_NE(getcwd(after, sizeof after), nullptr);
     EXPECT_STREQ(after, before);
+}
+
+// Through the built-ins by name: "*.*" reaches the chooser as every file
+// (its glob "*.*" hides names without a dot), other patterns whatever the
+// letter case of a name (its glob tells cases apart) and '[' as itself; the
+// path chosen comes back whole, however long (the system's 260-character
+// buffers would refuse a longer one as an error, and a shorter one could
+// outgrow 260 bytes in UTF-8), and is allowed for reading or saving.
+TEST(FileDialogs, TheChoosersShowTheFilesAFilterMeansAndGiveThePathWhole)
+{
+    if (Code_Function_Find("get_open_filename") < 0) Interaction_RegisterBuiltins();
+    std::string wide;
+    for (int i = 0; i < 100; ++i) wide += "\xE6\x97\xA5";  // 100 characters, 300 bytes
+    struct Row {
+        const char* builtin;
+        const char* filter;
+        std::string chosenName;  // in the stand-in's folder
+        std::string filterArgument;
+    };
+    const Row rows[] = {
+        {"get_open_filename", "All Files (*.*)|*.*", "game", "--file-filter=All Files (*.*) | *"},
+        {"get_open_filename", "Images|*.png;*.JPG;[1]?.gif", std::string(150, 'p') + "/" + std::string(200, 'q') + ".png",
+         "--file-filter=Images | *.[pP][nN][gG] *.[jJ][pP][gG] [[]1]?.[gG][iI][fF]"},
+        {"get_save_filename", "All|*.*", wide, "--file-filter=All | *"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.builtin) + " " + row.filter);
+        StandInZenity zenity;
+        const std::string chosen = zenity.dir + "/" + row.chosenName;
+        zenity.Answers({chosen});
+        RValue args[2] = {Value_Undefined(), Value_Undefined()};
+        Value_SetString(&args[0], row.filter);
+        Value_SetString(&args[1], "");
+        RValue result = Value_Undefined();
+        Code_Function_Entry(Code_Function_Find(row.builtin))->entryPoint(result, nullptr, nullptr, 2, args);
+        const char* text = Value_StringText(&result);
+        EXPECT_EQ(text ? std::string(text) : std::string("<none>"), chosen);
+        const auto calls = zenity.Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_NE(std::find(calls[0].begin(), calls[0].end(), row.filterArgument), calls[0].end())
+            << testing::PrintToString(calls[0]);
+        for (RValue& a : args) Value_Clear(&a);
+        Value_Clear(&result);
+    }
+    Path_ClearWhitelists();
 }
 
 }  // namespace

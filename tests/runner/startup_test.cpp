@@ -556,24 +556,31 @@ TEST_F(StartUpTest, FailuresEndWithTheirMessageAndANonZeroCode)
 
 #ifdef KW_PROGRAM
 // Starts `program` in `workingFolder` with `arguments`, its output into `log`,
-// with a data folder and the offscreen and silent devices of its own. Once
-// `trace` says its main loop runs it is asked to close (SIGTERM), as a user
-// closes its window. Its exit code, -1 when it did not exit.
+// with a data folder and the offscreen and silent devices of its own (or the
+// `settings` given, "NAME=value" each, in their place). Once `trace` says its
+// main loop runs it is asked to close (SIGTERM), as a user closes its window.
+// Its exit code, -1 when it did not exit.
 int StartTheProgram(const std::string& program, const std::string& workingFolder,
                     std::vector<std::string> arguments, const std::string& dataFolder, const std::string& log,
-                    const std::string& trace)
+                    const std::string& trace, const std::vector<std::string>& settings = {})
 {
     // Everything the child needs is made before the fork.
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = {"XDG_DATA_HOME=" + dataFolder, "LAWNSIEGE_OFFSCREEN=1",
-                                            "ALSOFT_DRIVERS=null"};
+    std::vector<std::string> environment = settings;
+    const auto named = [&environment](const char* entry) {
+        const size_t length = std::strcspn(entry, "=") + 1;
+        for (const std::string& set : environment)
+            if (set.compare(0, length, entry, length) == 0) return true;
+        return false;
+    };
+    for (const std::string& standard :
+         {"XDG_DATA_HOME=" + dataFolder, std::string("LAWNSIEGE_OFFSCREEN=1"), std::string("ALSOFT_DRIVERS=null")})
+        if (!named(standard.c_str())) environment.push_back(standard);
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "LAWNSIEGE_OFFSCREEN=", 20) != 0 &&
-            std::strncmp(*e, "ALSOFT_DRIVERS=", 15) != 0)
-            environment.push_back(*e);
+        if (!named(*e)) environment.push_back(*e);
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -621,6 +628,8 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
     // The namesakes are no game: read, they end the run with 1.
     std::ofstream(elsewhere + "/both.win") << "this is no archive";
     std::ofstream(program + "/there.win") << "this is no archive";
+    std::string climbing;
+    for (int i = 0; i < 1700; ++i) climbing += "x/../";
     struct Row {
         std::string name;
         int code;
@@ -635,9 +644,11 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
         {"CWDONLY.WIN", 0, "RunnerLoadGame() - " + elsewhere + "/cwdonly.win\n"},
         {"../OTHER/There.win", 0, "RunnerLoadGame() - " + other + "/there.win\n"},
         {"missing.win", 1, "Unable to find game!!: " + elsewhere + "/missing.win"},
+        // A name that climbs back, longer than the system's paths, is resolved whole.
+        {"../other/" + climbing + "there.win", 0, "RunnerLoadGame() - " + other + "/there.win\n"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(row.name.size() > 80 ? row.name.substr(0, 80) + "..." : row.name);
         const std::string log = folder + "/program.log", trace = folder + "/program.trace";
         const int code = StartTheProgram(program + "/lawnsiege", elsewhere,
                                          {"-game", row.name, "-headless", "-noaudio", "-debugoutput", trace}, folder + "/data",
@@ -649,7 +660,62 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
         std::remove(trace.c_str());
     }
 }
+
+// The program started with no game named and none beside it shows the
+// open-file chooser (a stand-in zenity on PATH, a display named; the window
+// then draws offscreen), showing every file, and runs the game chosen at a
+// path outside ASCII, the path as the chooser gave it.
+TEST_F(StartUpTest, TheGameChosenInTheOpenFileChooserRunsWhateverItsPath)
+{
+    const std::string program = folder + "/program", chooser = folder + "/chooser";
+    const std::string games = folder + "/Spi\xC3\xABle \xE6\x97\xA5\xE6\x9C\xAC";
+    for (const std::string& made : {program, chooser, games, folder + "/data"})
+        ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
+        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
+        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
+    }
+    // No instance in its room: the program's own compiled game is not the
+    // test game's, and none of its code is run.
+    ArchiveDescription game = SmallGame();
+    game.rooms[0]->instances.clear();
+    const std::string chosen = WriteArchive(game, "Spi\xC3\xABle \xE6\x97\xA5\xE6\x9C\xAC/\xC3\xBC\xF0\x9F\x8E\xAE.win");
+    // It answers only a file chooser that shows every file ("*.*" of the
+    // filter, a glob to the chooser, would hide names without a dot).
+    std::ofstream(chooser + "/zenity") << "#!/bin/sh\n"
+                                          "[ \"$1\" = --file-selection ] || exit 1\n"
+                                          "for a in \"$@\"; do [ \"$a\" = '--file-filter=All Files (*.*) | *' ] && "
+                                          "{ printf '%s\\n' '"
+                                       << chosen << "'; exit 0; }; done\nexit 1\n";
+    ASSERT_EQ(chmod((chooser + "/zenity").c_str(), 0755), 0);
+    const char* path = std::getenv("PATH");
+    const std::string log = folder + "/program.log", trace = folder + "/program.trace";
+    const int code = StartTheProgram(program + "/lawnsiege", folder, {"-noaudio", "-noerrors", "-debugoutput", trace},
+                                     folder + "/data", log, trace,
+                                     {"PATH=" + chooser + ":" + (path ? path : ""), "DISPLAY=:kwnone",
+                                      "LAWNSIEGE_OFFSCREEN=0"});
+    const std::string said = ReadFile(log) + ReadFile(trace);
+    EXPECT_EQ(code, 0) << said;
+    EXPECT_NE(said.find("RunnerLoadGame() - " + chosen + "\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("Entering main loop"), std::string::npos) << said;
+}
 #endif
+
+// -output and -debugoutput naming a file past the system's 4095 bytes write
+// nothing, as the system opens nothing there; cut to fit, the path named a
+// file in one of its folders, which the logs were written to.
+TEST_F(StartUpTest, LogFilesPastTheSystemsPathLengthAreNotCutIntoAnotherName)
+{
+    std::string deep = folder;
+    while (deep.size() + 201 < 3900) deep += "/" + std::string(200, 'd');
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
+    const std::string output = deep + "/" + std::string(300, 'o') + "/game.log";
+    const std::string debugOutput = deep + "/" + std::string(300, 'r') + "/runner.log";
+    const std::string archive = WriteArchive(SmallGame());
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive, "-headless", "-output", output, "-debugoutput", debugOutput}),
+                testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(std::filesystem::is_empty(deep));
+}
 
 TEST_F(StartUpTest, EveryRefusalSaysWhyOnStandardError)
 {
@@ -781,6 +847,9 @@ TEST(RunnerPaths, AbsolutePaths)
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     const std::string here = cwd;
+    std::string climbing = "/a/";
+    for (int i = 0; i < 3000; ++i) climbing += "x/../";
+    climbing += "b.win";
     const struct {
         const char* path;
         std::string absolute;
@@ -790,6 +859,8 @@ TEST(RunnerPaths, AbsolutePaths)
         {"//a//b/", "/a/b"},
         {"game.win", here + "/game.win"},
         {"./sub/../game.win", here + "/game.win"},
+        // Resolved whole however long its text.
+        {climbing.c_str(), "/a/b.win"},
     };
     for (const auto& c : cases) {
         char* absolute = Runner_AbsolutePath(c.path);

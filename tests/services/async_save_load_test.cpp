@@ -215,6 +215,75 @@ TEST_F(AsyncSaveLoadTest, NamedGroupsSaveTheBytesOfEachCallAndBundlesDoNotMixWit
                                 "\nLOAD: numFiles 2, numBundleFiles 1\n");
 }
 
+// A save area so deep that its folder `group` is `length` bytes long: folders
+// of 200 characters under the test's own folder.
+std::string DeepSaveArea(const std::string& root, size_t length, const std::string& group)
+{
+    std::string prefix = root + "/";
+    while (prefix.size() + 201 + group.size() + 32 < length) prefix += std::string(200, 'd') + "/";
+    prefix += std::string(length - prefix.size() - group.size() - 1, 'e') + "/";
+    Runner_SetSaveAreaPrefix(prefix.c_str());
+    return prefix;
+}
+
+// A group's save folder is formed in 1024 bytes: one that does not fit is
+// refused (with the console's line), never cut, while buffer_save and a
+// load group take the whole-file functions' 2048. Through the built-ins, in
+// a named group and in the default one.
+TEST_F(AsyncSaveLoadTest, TheSaveFolderOfAGroupTakes1023Bytes)
+{
+    struct Row {
+        const char* group;  // null: a save outside a group ("default")
+        size_t folderLength;
+        bool saved;
+    };
+    const Row rows[] = {
+        {"g", 1023, true},        {"g", 1024, false},       {"g", 1500, false},
+        {nullptr, 1023, true},    {nullptr, 1024, false},   {nullptr, 2000, false},
+    };
+    for (const Row& row : rows) {
+        const std::string group = row.group ? row.group : "default";
+        SCOPED_TRACE(group + ", a folder of " + std::to_string(row.folderLength) + " bytes");
+        const std::string area = DeepSaveArea(root, row.folderLength, group);
+        ASSERT_EQ((area + group).size(), row.folderLength);
+        delivered.clear();
+        ConsoleCapture console;
+        const int32_t b = TextBuffer("kept");
+        double id;
+        if (row.group) {
+            Call("buffer_async_group_begin", {Str(row.group)});
+            Call("buffer_save_async", {R(b), Str("a.sav"), R(0), R(4)});
+            id = Call("buffer_async_group_end", {}).Real();
+        } else {
+            id = Call("buffer_save_async", {R(b), Str("a.sav"), R(0), R(4)}).Real();
+        }
+        Run_FrameTick();
+        ASSERT_EQ(delivered.size(), 1u);
+        EXPECT_EQ(delivered[0].id, id);
+        EXPECT_EQ(delivered[0].status, row.saved ? 1 : 0);
+        EXPECT_EQ(Read(area + group + "/a.sav"), row.saved ? "kept" : "<missing>");
+        EXPECT_EQ(console.text.find("Error! not allowing save with filename") != std::string::npos, !row.saved)
+            << console.text;
+
+        // buffer_save writes the same path whatever the row.
+        const std::string name = group + "/b.sav";
+        Call("buffer_save", {R(b), Str(name.c_str())});
+        EXPECT_EQ(Read(area + name), "kept");
+        // And a load group reads it back from the folder.
+        const int32_t in = Buffer_Create(1, BUFFER_GROW, 1);
+        delivered.clear();
+        Call("buffer_async_group_begin", {Str(group.c_str())});
+        Call("buffer_load_async", {R(in), Str("b.sav"), R(0), R(-1)});
+        Call("buffer_async_group_end", {});
+        Run_FrameTick();
+        ASSERT_EQ(delivered.size(), 1u);
+        EXPECT_EQ(delivered[0].status, 1);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(Buffer_Get(in)->data), 4), "kept");
+        Directory_DeleteTree((root + "/" + std::string(200, 'd')).c_str());
+        Directory_DeleteTree(area.c_str());
+    }
+}
+
 TEST_F(AsyncSaveLoadTest, PostedEventsComeInOrderAndFreeTheirBuffer)
 {
     const int32_t first = AsyncRequestNextId;

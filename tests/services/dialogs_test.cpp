@@ -333,6 +333,127 @@ Held CallDialogBuiltin(const char* name, std::initializer_list<RValue> args)
     return result;
 }
 
+// A proposed answer is cut to the box's 8193 bytes at a whole character: a
+// character the cut would split is left out (half of it is no UTF-8, and the
+// box refuses such a text and is never shown). Through the built-ins by name,
+// in every box that proposes answers.
+TEST_F(DialogTest, ProposedAnswersAreCutAtAWholeCharacter)
+{
+    const std::string d8191(8191, 'd'), d8192(8192, 'd'), d8190(8190, 'd');
+    const std::string e = "\xC3\xA9", sun = "\xE2\x98\x80", smile = "\xF0\x9F\x98\x80";
+    struct Row {
+        const char* what;
+        std::string proposed;
+        size_t kept;
+    };
+    const Row rows[] = {
+        {"9000 letters", std::string(9000, 'x'), 8193},
+        {"a two-byte letter ending at 8193", d8191 + e + "tail", 8193},
+        {"a two-byte letter across 8193", d8192 + e + "tail", 8192},
+        {"a three-byte letter across 8193", d8191 + sun + "tail", 8191},
+        {"a four-byte letter across 8193", d8190 + smile + "tail", 8190},
+        {"a four-byte letter ending at 8193", std::string(8189, 'd') + smile + "tail", 8193},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string expected = row.proposed.substr(0, row.kept);
+        CallDialogBuiltin("get_string_async", {Str("Name?"), Str(row.proposed.c_str())});
+        EXPECT_TRUE(provider.opened.back().defaultText == expected) << provider.opened.back().defaultText.size();
+        provider.Answer(OsDialogState::Cancelled);
+        Run_FrameTick();
+        CallDialogBuiltin("get_login_async", {Str(row.proposed.c_str()), Str(row.proposed.c_str())});
+        EXPECT_TRUE(provider.opened.back().defaultUser == expected) << provider.opened.back().defaultUser.size();
+        EXPECT_TRUE(provider.opened.back().defaultPassword == expected);
+        provider.Answer(OsDialogState::Cancelled);
+        Run_FrameTick();
+        provider.Answer(OsDialogState::Cancelled);
+        CallDialogBuiltin("get_string", {Str("Name?"), Str(row.proposed.c_str())});
+        EXPECT_TRUE(provider.opened.back().defaultText == expected) << provider.opened.back().defaultText.size();
+    }
+}
+
+// A typed answer is read from the box's field in 4096 UTF-16 units: it is
+// cut there, by units and not bytes, in every box that takes typed text, and
+// a character of two units that would be split is left out whole. Through
+// the built-ins by name.
+TEST_F(DialogTest, TypedAnswersKeepTheirFirst4096Units)
+{
+    const std::string a = "a", e = "\xC3\xA9", smile = "\xF0\x9F\x98\x80";  // 1, 1 and 2 units
+    auto times = [](const std::string& piece, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    struct Answer {
+        const char* what;
+        std::string typed, kept;
+    };
+    const Answer answers[] = {
+        {"5000 letters", times(a, 5000), times(a, 4096)},
+        {"4096 letters", times(a, 4096), times(a, 4096)},
+        {"5000 two-byte letters", times(e, 5000), times(e, 4096)},
+        {"a pair ending at 4096", times(a, 4094) + smile, times(a, 4094) + smile},
+        {"a pair across 4096", times(a, 4095) + smile + "b", times(a, 4095)},
+    };
+    struct Kind {
+        const char* builtin;
+        // Answers the box with the typed text and gives what the script gets.
+        std::string (*ask)(ScriptedDialogs& box, const std::string& typed);
+    };
+    static auto deliveredOne = [] {
+        Run_FrameTick();
+        return delivered.size() == 1u ? delivered[0] : Delivered{};
+    };
+    const Kind kinds[] = {
+        {"get_string_async",
+         [](ScriptedDialogs& box, const std::string& typed) {
+             CallDialogBuiltin("get_string_async", {Str("Name?"), Str("")});
+             box.Answer(OsDialogState::Answered, typed);
+             return deliveredOne().result;
+         }},
+        {"get_integer_async",
+         [](ScriptedDialogs& box, const std::string& typed) {
+             CallDialogBuiltin("get_integer_async", {Str("Count?"), R(0)});
+             box.Answer(OsDialogState::Answered, typed);
+             return deliveredOne().result;
+         }},
+        {"get_login_async (user name)",
+         [](ScriptedDialogs& box, const std::string& typed) {
+             CallDialogBuiltin("get_login_async", {Str(""), Str("")});
+             box.Answer(OsDialogState::Answered, "", typed, "pw");
+             return deliveredOne().username;
+         }},
+        {"get_login_async (password)",
+         [](ScriptedDialogs& box, const std::string& typed) {
+             CallDialogBuiltin("get_login_async", {Str(""), Str("")});
+             box.Answer(OsDialogState::Answered, "", "me", typed);
+             return deliveredOne().password;
+         }},
+        {"get_string",
+         [](ScriptedDialogs& box, const std::string& typed) {
+             box.Answer(OsDialogState::Answered, typed);
+             return CallDialogBuiltin("get_string", {Str("Name?"), Str("")}).Text();
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(std::string(kind.builtin) + ", " + answer.what);
+            delivered.clear();
+            const std::string got = kind.ask(provider, answer.typed);
+            EXPECT_EQ(got.size(), answer.kept.size());
+            EXPECT_TRUE(got == answer.kept);
+        }
+    }
+    // The numbers read from answers cut so: blanks, then 7 at unit 4096 and 8 past it.
+    const std::string blanks = times(" ", 4095) + "78";
+    delivered.clear();
+    CallDialogBuiltin("get_integer_async", {Str("Count?"), R(0)});
+    provider.Answer(OsDialogState::Answered, blanks);
+    EXPECT_EQ(deliveredOne().value, 7);
+    provider.Answer(OsDialogState::Answered, blanks);
+    EXPECT_EQ(CallDialogBuiltin("get_integer", {Str("Count?"), R(0)}).Real(), 7);
+}
+
 // The save chooser's question before it replaces a file is a box of its own
 // while the game waits: an asynchronous box that was up is shown again after
 // it and keeps waiting for its own answer.

@@ -629,6 +629,52 @@ TEST_F(FileBuiltinsTest, LongPathsWorkAsFarAsTheLayerBelowTakesThem)
     }
 }
 
+// A name that climbs back with ".." parts names a short path however long
+// its text: it is resolved whole, never cut first (cut, it named another
+// file in the same folder, or the folder itself). Built-in by built-in.
+TEST_F(FileBuiltinsTest, ANameThatClimbsBackIsResolvedWholeHoweverLong)
+{
+    std::string name = "keep/";
+    for (int i = 0; i < 1700; ++i) name += "x/../";
+    name += "real.txt";
+    ASSERT_GT(name.size(), 8192u);
+    struct Row {
+        const char* builtin;
+        std::string (*run)(const std::string& name);
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"file_text_open_write",
+         [](const std::string& n) {
+             const double h = FileReal("file_text_open_write", {Str(n.c_str())});
+             FileCall("file_text_write_string", {R(h), Str("w")});
+             FileCall("file_text_close", {R(h)});
+             return std::string("written");
+         },
+         "written"},
+        {"file_exists", [](const std::string& n) { return std::to_string(int(FileReal("file_exists", {Str(n.c_str())}))); },
+         "1"},
+        {"file_text_open_read",
+         [](const std::string& n) {
+             const double h = FileReal("file_text_open_read", {Str(n.c_str())});
+             std::string line = h < 0 ? "refused" : FileText("file_text_read_string", {R(h)});
+             FileCall("file_text_close", {R(h)});
+             return line;
+         },
+         "w"},
+        {"file_delete", [](const std::string& n) { return std::to_string(int(FileReal("file_delete", {Str(n.c_str())}))); },
+         "1"},
+    };
+    Directory_CreateRecursive((save + "keep").c_str());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.builtin);
+        ConsoleCapture console;
+        EXPECT_EQ(row.run(name), row.expected);
+        EXPECT_EQ(Read(save + "keep/x"), "<missing>");
+    }
+    EXPECT_EQ(Read(save + "keep/real.txt"), "<missing>");  // deleted by the last row
+}
+
 TEST_F(FileBuiltinsTest, ARenameOntoATakenNameFailsAndLosesNothing)
 {
     Write(save + "a.txt", "A");
@@ -740,6 +786,51 @@ TEST_F(FileBuiltinsTest, ExecuteShellOpensWhatIsThereAndFailsForWhatIsNot)
         std::string opened = row.opened;
         if (opened.find("PROGRAM") != std::string::npos) opened.replace(opened.find("PROGRAM"), 7, program);
         EXPECT_EQ(recorded, opened + "\n");
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
+// url_open of a name that is a saved file opens that file, its save-area
+// path whole through its 1023 bytes (as "file:/" and the path in 1024 bytes,
+// the last six were cut into the name of another file); a name that is no
+// file says the protocol is missing and opens nothing.
+TEST_F(FileBuiltinsTest, UrlOpenOfASavedFileOpensItsWholePath)
+{
+    const std::string bin = root + "/bin/";
+    Directory_CreateRecursive(bin.c_str());
+    const std::string log = root + "/opened";
+    Write(bin + "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > " + log + "\n");
+    chmod((bin + "xdg-open").c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    for (const size_t length : {size_t(40), size_t(1017), size_t(1018), size_t(1023)}) {
+        SCOPED_TRACE("a save-area path of " + std::to_string(length) + " bytes");
+        std::string folder = save;
+        while (folder.size() + 201 + 24 < length) folder += std::string(200, 'd') + "/";
+        const std::string file = folder + std::string(length - folder.size() - 4, 'n') + ".txt";
+        ASSERT_EQ(file.size(), length);
+        Write(file, "x");
+        std::remove(log.c_str());
+        ErrorCapture errors;
+        EXPECT_EQ(CallInGroup(Vantoo_Functions_Register, "url_open", {Str(file.substr(save.size()).c_str())}).v.real, 0);
+        EXPECT_EQ(errors.Count(), 0u);
+        std::string opened;
+        for (int i = 0; i < 500 && (opened.empty() || opened == "<missing>"); ++i) {
+            opened = Read(log);
+            if (opened == "<missing>") usleep(10000);
+        }
+        EXPECT_EQ(opened, file);
+    }
+    {
+        ErrorCapture errors;
+        std::remove(log.c_str());
+        EXPECT_EQ(CallInGroup(Vantoo_Functions_Register, "url_open", {Str("nothing-here.txt")}).v.real, 0);
+        ASSERT_EQ(errors.Count(), 1u);
+        EXPECT_EQ(errors.Last(), "Protocol missing from URL. Should start with http, https, mailto etc or reference a "
+                                 "saved or included file.");
+        usleep(50000);
+        EXPECT_EQ(Read(log), "<missing>");
     }
     setenv("PATH", savedPath.c_str(), 1);
 }
