@@ -1,8 +1,8 @@
 #include "engine/base/out_of_memory.h"
 
 #include <atomic>
+#include <cstdio>
 
-#include "engine/base/console.h"
 #include "engine/base/exit.h"
 #include "engine/os/message_box.h"
 
@@ -16,6 +16,10 @@ void Memory_SuppressOutOfMemoryBox(bool suppress)
 void Memory_OutOfMemory(size_t size)
 {
     if (!boxSuppressed) OS_ShowMessageBox("Fatal Memory Error", "Out of Memory!");
-    RunnerConsole->Print("Out of Memory allocating %zu bytes\n", size);
+    // Straight to standard output, -headless or not: the consoles keep
+    // standard output quiet in a headless run, but an automated run is where
+    // this line is the only word on why the process ended.
+    std::printf("Out of Memory allocating %zu bytes\n", size);
+    std::fflush(stdout);
     Runner_Exit(-1);
 }

@@ -43,7 +43,7 @@ TEST(MemoryHandlers, AFailedGlobalAllocationEndsWithMinusOne)
             char* p = new char[huge];
             p[0] = 1;
         },
-        ::testing::ExitedWithCode(255), "");  // the message goes to the runner console
+        ::testing::ExitedWithCode(255), "");  // the message goes to standard output
 }
 
 // The owner may take the lock again; another thread gets it only after as
