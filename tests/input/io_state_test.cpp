@@ -6,15 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/dialog_builtins.h"
+#include "engine/builtins/game_builtins.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/views.h"
+#include "engine/graphics/window.h"
+#include "engine/input/interaction_builtins.h"
 #include "engine/input/io_state.h"
 #include "engine/input/virtual_buttons.h"
+#include "engine/os/dialog_provider.h"
+#include "engine/os/window.h"
+#include "engine/runner/command_line.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/ibuffer.h"
+#include "engine/services/platform_step.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/error_display.h"
+#include "engine/world/variable_access.h"
 #include "tests/support/kept_values.h"
+#include "tests/support/run_game.h"
+#include "tests/support/text_console.h"
 
 namespace {
 
@@ -160,6 +174,7 @@ TEST_F(IoState, OutOfRangeCodesAndRemapping)
 TEST_F(IoState, ClearingKeysButtonsAndEverything)
 {
     IO_OnKeyDown(70, 0, false);
+    IO_OnKeyDown(71, 0, false);
     IO_OnMouseDown(1, 0, 0);
     IO_OnMouseDown(3, 0, 0);
     Step();
@@ -171,10 +186,145 @@ TEST_F(IoState, ClearingKeysButtonsAndEverything)
     Step();  // the live copies were cleared too
     EXPECT_FALSE(IO_KeyDown(70));
     EXPECT_FALSE(IO_MouseDown(1, 0));
+    EXPECT_EQ(IO_GetCurrentKey(), 71);
     IO_Clear();
+    EXPECT_EQ(IO_GetCurrentKey(), 0);  // keyboard_key, though 71 is still held
     Step();
     EXPECT_FALSE(IO_MouseDown(3, 0));
+    EXPECT_FALSE(IO_KeyDown(71));
     EXPECT_EQ(IO_GetLastKey(), 0);
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
+}
+
+// Answers every box at once with Yes.
+class AnsweringDialogs final : public OsDialogProvider {
+public:
+    void Open(const OsDialogRequest&) override {}
+    OsDialogState Poll(OsDialogAnswer*) override { return OsDialogState::Answered; }
+};
+
+RValue Text(const char* text)
+{
+    RValue v = Value_Undefined();
+    Value_SetString(&v, text);
+    return v;
+}
+
+void CallNamed(const char* name, std::initializer_list<RValue> args = {})
+{
+    const int index = Code_Function_Find(name);
+    ASSERT_GE(index, 0) << name;
+    std::vector<RValue> values(args);
+    RValue result = Value_Undefined();
+    Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(values.size()), values.data());
+    Value_Clear(&result);
+    for (RValue& v : values) Value_Clear(&v);
+}
+
+double KeyboardKey()
+{
+    RValue result = Value_Undefined();
+    EXPECT_TRUE(Variable_GetById(GlobalObject, BuiltinVariable_Find("keyboard_key"), ARRAY_INDEX_NONE, &result));
+    const double key = Value_ToReal(&result);
+    Value_Clear(&result);
+    return key;
+}
+
+void Focus(OsEventKind kind, bool toOwnWindow)
+{
+    OsEvent event{};
+    event.kind = kind;
+    event.toOwnWindow = toOwnWindow;
+    Window_Proc(event);
+}
+
+// keyboard_key after every way the input state is cleared, in a running game:
+// 0 at once (the step copy scripts read) and after the next step (the live
+// copy it takes), though the key is still held. Entering a room that is not
+// the game's first clears nothing: the key stays.
+TEST_F(IoState, KeyboardKeyAfterEveryClear)
+{
+    if (Code_Function_Find("io_clear") < 0) Input_RegisterInteractionBuiltins();
+    if (Code_Function_Find("show_question") < 0) Interaction_RegisterBuiltins();
+    if (Code_Function_Find("room_goto") < 0) Game_RegisterBuiltins();
+    BuiltinVariables_Init();
+    KeptValues kept(ErrorDialogsDisabled, AlternateSyncMethod, WindowHasFocus);
+    ErrorDialogsDisabled = true;  // the error report's dialog, not the clear after it
+    AlternateSyncMethod = true;   // ticks without sleeps
+    AnsweringDialogs dialogs;
+    OS_SetDialogProvider(&dialogs);
+    TextConsole console;  // the error report's and the dialogs' lines
+    tagIConsole* const savedRunner = RunnerConsole;
+    tagIConsole* const savedGame = GameConsole;
+    RunnerConsole = GameConsole = &console;
+
+    const ArchiveDescription game = RunGame::Game(
+        {RunGame::Object("obj_a", {})},
+        {RunGame::Room("room0", {RunGame::Placed(0, 100001)}), RunGame::Room("room1", {RunGame::Placed(0, 100002)})});
+    ASSERT_TRUE(RunGame::Load(game));
+    Input_InstallRunServices();
+    IO_OnKeyDown(70, 0, false);
+    Step();
+    ASSERT_EQ(KeyboardKey(), 70);
+    Run_Start();  // the game's first room
+    EXPECT_EQ(KeyboardKey(), 0) << "first room";
+    Run_FrameTick();
+    EXPECT_EQ(KeyboardKey(), 0) << "first room, next step";
+    IO_OnKeyUp(70, 0);
+
+    struct ClearPath {
+        const char* name;
+        std::function<void()> clear;
+        double keyboardKey;
+    };
+    const ClearPath paths[] = {
+        {"io_clear", [] { CallNamed("io_clear"); }, 0},
+        {"focus gained", [] { Focus(OSEV_FOCUS_GAINED, false); }, 0},
+        {"focus lost to another program", [] { Focus(OSEV_FOCUS_LOST, false); }, 0},
+        {"focus lost to a box of the program", [] { Focus(OSEV_FOCUS_LOST, true); }, 0},
+        {"show_question", [] { CallNamed("show_question", {Text("?")}); }, 0},
+        {"show_message_async", [] { CallNamed("show_message_async", {Text("!")}); }, 0},
+        {"show_info", [] { CallNamed("show_info"); }, 0},
+        {"the error report", [] { CallNamed("show_error", {Text("boom"), Value_Real(0)}); }, 0},
+        {"game_restart",
+         [] {
+             CallNamed("game_restart");
+             Run_FrameTick();
+         },
+         0},
+        {"a saved game loaded by the tick",
+         [] {
+             Run_SetPendingLoad("saved.dat");
+             PendingRoomCode = -300;
+             Run_FrameTick();
+         },
+         0},
+        {"room_goto",
+         [] {
+             CallNamed("room_goto", {Value_Real(ActiveRoomIndex == 0 ? 1 : 0)});
+             Run_FrameTick();
+         },
+         70},
+    };
+    for (const ClearPath& path : paths) {
+        SCOPED_TRACE(path.name);
+        IO_OnKeyDown(70, 0, false);
+        Run_FrameTick();
+        ASSERT_EQ(KeyboardKey(), 70);
+        path.clear();
+        EXPECT_EQ(KeyboardKey(), path.keyboardKey);
+        Run_FrameTick();
+        EXPECT_EQ(KeyboardKey(), path.keyboardKey) << "next step";
+        IO_OnKeyUp(70, 0);
+        Run_FrameTick();
+    }
+
+    OS_ResetPauseEvent();
+    RunGame::Unload();
+    RunnerConsole = savedRunner;
+    GameConsole = savedGame;
+    OS_SetDialogProvider(nullptr);
+    BuiltinVariable_FreeAll();
 }
 
 TEST_F(IoState, VirtualButtonDrivesAKeyWhileThePointerHoldsIt)
