@@ -1,5 +1,6 @@
 // Keyboard and mouse state: the window's messages, the per-step refresh and
 // its one-step edges, keyboard_string, key remapping and the queries' ranges.
+#include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -349,6 +350,32 @@ TEST_F(IoState, VirtualButtonDrivesAKeyWhileThePointerHoldsIt)
     const std::vector<Edges> expected = {{false, true, false}, {true, false, false}, {true, false, false},
                                          {false, false, true}};
     EXPECT_TRUE(seen == expected);
+}
+
+// The window's keys are Windows virtual keys: every key a PC keyboard sends
+// the game on Windows has its code here; keys without one are not passed on.
+TEST(WindowKeys, ScanCodesGiveTheWindowsVirtualKeys)
+{
+    const struct {
+        SDL_Scancode code;
+        int32_t key;
+    } cases[] = {
+        {SDL_SCANCODE_A, 0x41},           {SDL_SCANCODE_0, 0x30},           {SDL_SCANCODE_KP_0, 0x60},
+        {SDL_SCANCODE_KP_9, 0x69},        {SDL_SCANCODE_KP_ENTER, 0x0D},    {SDL_SCANCODE_F13, 0x7C},
+        {SDL_SCANCODE_F24, 0x87},         {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
+        {SDL_SCANCODE_AC_BACK, 0xA6},     {SDL_SCANCODE_AC_FORWARD, 0xA7},  {SDL_SCANCODE_AC_REFRESH, 0xA8},
+        {SDL_SCANCODE_AC_STOP, 0xA9},     {SDL_SCANCODE_AC_SEARCH, 0xAA},   {SDL_SCANCODE_AC_BOOKMARKS, 0xAB},
+        {SDL_SCANCODE_AC_HOME, 0xAC},     {SDL_SCANCODE_MUTE, 0xAD},        {SDL_SCANCODE_AUDIOMUTE, 0xAD},
+        {SDL_SCANCODE_VOLUMEDOWN, 0xAE},  {SDL_SCANCODE_VOLUMEUP, 0xAF},    {SDL_SCANCODE_AUDIONEXT, 0xB0},
+        {SDL_SCANCODE_AUDIOPREV, 0xB1},   {SDL_SCANCODE_AUDIOSTOP, 0xB2},   {SDL_SCANCODE_AUDIOPLAY, 0xB3},
+        {SDL_SCANCODE_MAIL, 0xB4},        {SDL_SCANCODE_MEDIASELECT, 0xB5}, {SDL_SCANCODE_COMPUTER, 0xB6},
+        {SDL_SCANCODE_CALCULATOR, 0xB7},  {SDL_SCANCODE_SLEEP, 0x5F},       {SDL_SCANCODE_LANG1, 0x15},
+        {SDL_SCANCODE_LANG2, 0x19},       {SDL_SCANCODE_INTERNATIONAL4, 0x1C},
+        {SDL_SCANCODE_INTERNATIONAL5, 0x1D},
+        // No virtual key: the event is dropped.
+        {SDL_SCANCODE_UNKNOWN, 0},        {SDL_SCANCODE_BRIGHTNESSUP, 0},   {SDL_SCANCODE_EJECT, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OS_VirtualKeyOfScanCode(c.code), c.key) << "scan code " << int(c.code);
 }
 
 TEST(VirtualButtonHits, WindowPointsReachTheGuiThroughItsProjection)
