@@ -128,6 +128,20 @@ void TrackKey(SDL_Scancode code, bool down)
     keyDown[0x12] = keyDown[0xA4] || keyDown[0xA5];
 }
 
+// The buttons' own virtual keys, held for keyboard_check_direct as Windows
+// holds them: left 1, right 2, middle 4, the two side buttons 5 and 6.
+int32_t VirtualKeyOfButton(uint8_t sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0x01;
+    case SDL_BUTTON_RIGHT: return 0x02;
+    case SDL_BUTTON_MIDDLE: return 0x04;
+    case SDL_BUTTON_X1: return 0x05;
+    case SDL_BUTTON_X2: return 0x06;
+    default: return 0;
+    }
+}
+
 int32_t ButtonOf(uint8_t sdlButton)
 {
     switch (sdlButton) {
@@ -331,6 +345,7 @@ void Translate(const SDL_Event& e)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         event.kind = e.type == SDL_MOUSEBUTTONDOWN ? OSEV_MOUSEDOWN : OSEV_MOUSEUP;
+        SetKey(VirtualKeyOfButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
         event.button = ButtonOf(e.button.button);
         event.x = e.button.x;
         event.y = e.button.y;

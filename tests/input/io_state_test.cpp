@@ -1,8 +1,10 @@
 // Keyboard and mouse state: the window's messages, the per-step refresh and
 // its one-step edges, keyboard_string, key remapping and the queries' ranges.
-#include <SDL2/SDL_scancode.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "engine/world/error_display.h"
 #include "engine/world/variable_access.h"
 #include "tests/support/kept_values.h"
+#include "tests/support/own_display.h"
 #include "tests/support/run_game.h"
 #include "tests/support/text_console.h"
 
@@ -376,6 +379,99 @@ TEST(WindowKeys, ScanCodesGiveTheWindowsVirtualKeys)
         {SDL_SCANCODE_UNKNOWN, 0},        {SDL_SCANCODE_BRIGHTNESSUP, 0},   {SDL_SCANCODE_EJECT, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(OS_VirtualKeyOfScanCode(c.code), c.key) << "scan code " << int(c.code);
+}
+
+// In a child with a display of its own: SDL's key and button events, as the
+// window system delivers them, come out of the window's events as Windows
+// virtual keys, and the buttons' own keys are held for keyboard_check_direct.
+[[noreturn]] void KeysAndButtonsThroughTheWindowsEvents()
+{
+    OwnDisplay display;
+    if (!display.Start(160, 120)) {
+        std::fprintf(stderr, "no display of our own: %s\n", display.Error().c_str());
+        std::_Exit(2);
+    }
+    setenv("DISPLAY", display.Name().c_str(), 1);
+    setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+    OsWindow* window = OS_WindowCreate("keys", 0, 0, 64, 64, 0);
+    int failures = 0;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok) {
+            std::fprintf(stderr, "failed: %s\n", what);
+            ++failures;
+        }
+    };
+    check(window != nullptr, "a window on the display");
+    auto push = [](Uint32 type, SDL_Scancode code, Uint8 button) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_KEYDOWN || type == SDL_KEYUP) {
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = code;
+        } else {
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.button = button;
+        }
+        SDL_PushEvent(&e);
+    };
+    // Everything queued, as a frame's pump takes it (SDL ends a round of polls
+    // at a mark it queues when it pumps: one round more passes it).
+    auto drain = [] {
+        std::vector<OsEvent> events;
+        OsEvent got{};
+        for (int round = 0; round < 2; ++round)
+            while (OS_PollEvent(&got)) events.push_back(got);
+        return events;
+    };
+    auto next = [&](OsEventKind kind) {
+        for (const OsEvent& got : drain())
+            if (got.kind == kind) return got;
+        return OsEvent{};
+    };
+    drain();
+    push(SDL_KEYDOWN, SDL_SCANCODE_AUDIOPLAY, 0);
+    check(next(OSEV_KEYDOWN).key == 0xB3, "play/pause gives 0xB3");
+    check(OS_KeyIsDown(0xB3), "play/pause held");
+    push(SDL_KEYUP, SDL_SCANCODE_AUDIOPLAY, 0);
+    check(next(OSEV_KEYUP).key == 0xB3 && !OS_KeyIsDown(0xB3), "play/pause released");
+    // keyboard_check_direct, as a script asks it.
+    if (Code_Function_Find("keyboard_check_direct") < 0) Input_RegisterInteractionBuiltins();
+    Interaction_SetKeyboardBackend(nullptr);
+    auto direct = [](int32_t key) {
+        RValue result = Value_Undefined();
+        RValue argument = Value_Real(key);
+        Code_Function_Entry(Code_Function_Find("keyboard_check_direct"))->entryPoint(result, nullptr, nullptr, 1, &argument);
+        return Value_ToReal(&result);
+    };
+    push(SDL_MOUSEBUTTONDOWN, SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT);
+    check(next(OSEV_MOUSEDOWN).button == 1 && direct(1) == 1, "left button: button 1, keyboard_check_direct(1)");
+    push(SDL_MOUSEBUTTONUP, SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT);
+    check(next(OSEV_MOUSEUP).button == 1 && direct(1) == 0, "left button released");
+    const struct {
+        Uint8 button;
+        int32_t key;
+    } keys[] = {{SDL_BUTTON_RIGHT, 0x02}, {SDL_BUTTON_MIDDLE, 0x04}, {SDL_BUTTON_X1, 0x05}, {SDL_BUTTON_X2, 0x06}};
+    for (const auto& k : keys) {
+        push(SDL_MOUSEBUTTONDOWN, SDL_SCANCODE_UNKNOWN, k.button);
+        drain();
+        check(OS_KeyIsDown(k.key), "a button's key held");
+        push(SDL_MOUSEBUTTONUP, SDL_SCANCODE_UNKNOWN, k.button);
+        drain();
+        check(!OS_KeyIsDown(k.key), "a button's key released");
+    }
+    OS_WindowDestroy(window);
+    display.Stop();
+    std::_Exit(failures ? 1 : 0);
+}
+
+TEST(WindowKeys, KeyAndButtonEventsOfTheWindowSystemGiveVirtualKeys)
+{
+    if (!OwnDisplay_Available()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+    // A clean process: SDL's video starts afresh on that display.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(KeysAndButtonsThroughTheWindowsEvents(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(VirtualButtonHits, WindowPointsReachTheGuiThroughItsProjection)
