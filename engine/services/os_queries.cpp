@@ -61,6 +61,7 @@ const LanguagePair LocaleCodesOfTableIds[] = {
     {95, "ber"},                            // Tamazight (Algeria, Latin; Morocco, Tifinagh)
     {4, "cmn"},                             // Mandarin: Windows' Chinese
     {100, "tl"},                            // Tagalog: Windows' Filipino
+    {81, "dz"},                             // Dzongkha: Windows files it under Tibetan
 };
 
 void OpenUrlFailed(const char* line)

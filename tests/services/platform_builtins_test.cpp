@@ -225,7 +225,7 @@ TEST(OsQueriesTest, LanguageAndRegionFromTheLocale)
         {"nn_NO.UTF-8", "no", "NO"}, {"sr_RS.UTF-8", "hr", "RS"}, {"sr_RS@latin", "hr", "RS"},
         {"bs_BA", "hr", "BA"},       {"km_KH.UTF-8", "kh", "KH"}, {"se_NO", "smn", "NO"},
         {"ckb_IQ", "ku", "IQ"},      {"ber_DZ", "tzm", "DZ"},     {"ber_MA", "tzm", "MA"},
-        {"cmn_TW", "zh", "TW"},      {"tl_PH", "fil", "PH"},
+        {"cmn_TW", "zh", "TW"},      {"tl_PH", "fil", "PH"},      {"dz_BT", "bo", "BT"},
         // Primary languages the table does not hold: Persian (41), Scottish
         // Gaelic, Yiddish, Cantonese.
         {"fa_IR", "--", "IR"},       {"gd_GB", "--", "GB"},       {"yi_US", "--", "US"},
