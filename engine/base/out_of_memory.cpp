@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/base/exit.h"
+#include "engine/base/memory_manager.h"
 #include "engine/os/message_box.h"
 
 static std::atomic<bool> boxSuppressed{false};
@@ -21,5 +22,10 @@ void Memory_OutOfMemory(size_t size)
     // this line is the only word on why the process ended.
     std::printf("Out of Memory allocating %zu bytes\n", size);
     std::fflush(stdout);
-    Runner_Exit(-1);
+    // The -memlog trace keeps its tail, as at any other exit; beyond that
+    // nothing is cleaned up: the failure may be a worker thread's while the
+    // main thread still runs, and tearing down static objects under it could
+    // end the process some other way than with -1.
+    MemLog_Close();
+    Runner_ExitAtOnce(-1);
 }

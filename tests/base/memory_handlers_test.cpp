@@ -1,8 +1,11 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <thread>
 
@@ -44,6 +47,28 @@ TEST(MemoryHandlers, AFailedGlobalAllocationEndsWithMinusOne)
             p[0] = 1;
         },
         ::testing::ExitedWithCode(255), "");  // the message goes to standard output
+}
+
+// Out of memory ends the process there and then, on whichever thread it
+// strikes: nothing else runs on the way out, neither exit handlers nor, like
+// them, the destructors of static objects that the other threads may still be
+// using.
+TEST(MemoryHandlers, OutOfMemoryRunsNothingElseOnTheWayOut)
+{
+    for (const bool onWorker : {false, true}) {
+        EXPECT_EXIT(
+            {
+                std::atexit([] { std::fputs("an exit handler ran\n", stderr); });
+                Memory_SuppressOutOfMemoryBox(true);
+                if (onWorker) {
+                    std::thread([] { Memory_OutOfMemory(64); }).join();
+                    std::_Exit(0);
+                }
+                Memory_OutOfMemory(64);
+            },
+            ::testing::ExitedWithCode(255), ::testing::Not(::testing::HasSubstr("an exit handler ran")))
+            << (onWorker ? "a worker thread" : "the main thread");
+    }
 }
 
 // The owner may take the lock again; another thread gets it only after as

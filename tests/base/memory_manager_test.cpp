@@ -310,6 +310,27 @@ protected:
     std::string path;
 };
 
+// Out of memory leaves at once, but the trace's tail is written first.
+TEST_F(MemoryLog, OutOfMemoryWritesTheTraceBeforeItEnds)
+{
+    const std::string childPath = path + ".out_of_memory";
+    std::remove(childPath.c_str());
+    EXPECT_EXIT(
+        {
+            MemLog_Close();
+            MemLog_Open(childPath.c_str());
+            Alloc(4321);
+            Memory_SuppressOutOfMemoryBox(true);
+            Memory_OutOfMemory(99);
+        },
+        testing::ExitedWithCode(255), "");
+    const std::vector<Record> log = ReadLog(childPath);
+    std::remove(childPath.c_str());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].tag, "ALLC");
+    EXPECT_EQ(log[0].U32(8), 4321u);
+}
+
 TEST_F(MemoryLog, RecordsAllocationsFreesLabelsAndEvents)
 {
     MemLabel_Push("string copy");
