@@ -391,7 +391,7 @@ TEST(WindowKeys, ScanCodesGiveTheWindowsVirtualKeys)
         std::fprintf(stderr, "no display of our own: %s\n", display.Error().c_str());
         std::_Exit(2);
     }
-    setenv("DISPLAY", display.Name().c_str(), 1);
+    display.MakeCurrent();
     setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
     OsWindow* window = OS_WindowCreate("keys", 0, 0, 64, 64, 0);
     int failures = 0;
@@ -414,13 +414,13 @@ TEST(WindowKeys, ScanCodesGiveTheWindowsVirtualKeys)
         }
         SDL_PushEvent(&e);
     };
-    // Everything queued, as a frame's pump takes it (SDL ends a round of polls
-    // at a mark it queues when it pumps: one round more passes it).
+    // Everything queued, as a frame's pump takes it: polling until the first
+    // "none". SDL's round of polls ends at a mark it queues behind what it
+    // finds when it pumps, so the events pushed before the round all come.
     auto drain = [] {
         std::vector<OsEvent> events;
         OsEvent got{};
-        for (int round = 0; round < 2; ++round)
-            while (OS_PollEvent(&got)) events.push_back(got);
+        while (OS_PollEvent(&got)) events.push_back(got);
         return events;
     };
     auto next = [&](OsEventKind kind) {
