@@ -109,9 +109,9 @@ void SetKey(int32_t vk, bool down)
 }
 
 // Updates the held-key table, including the sided codes of shift, control and alt.
-void TrackKey(SDL_Scancode code, bool down)
+void TrackKey(SDL_Scancode code, bool numLock, bool down)
 {
-    int32_t vk = OS_VirtualKeyOfScanCode(code);
+    int32_t vk = OS_VirtualKeyOfScanCode(code, numLock);
     SetKey(vk, down);
     switch (code) {
     case SDL_SCANCODE_LSHIFT: SetKey(0xA0, down); break;
@@ -310,9 +310,10 @@ void Translate(const SDL_Event& e)
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
-        TrackKey(e.key.keysym.scancode, down);
+        const bool numLock = (e.key.keysym.mod & KMOD_NUM) != 0;
+        TrackKey(e.key.keysym.scancode, numLock, down);
         event.kind = down ? OSEV_KEYDOWN : OSEV_KEYUP;
-        event.key = OS_VirtualKeyOfScanCode(e.key.keysym.scancode);
+        event.key = OS_VirtualKeyOfScanCode(e.key.keysym.scancode, numLock);
         event.scanCode = PcScanCode(e.key.keysym.scancode);
         event.extended = IsExtended(e.key.keysym.scancode);
         event.repeat = e.key.repeat != 0;
@@ -397,9 +398,27 @@ X11GetGeometry X11GeometryQuery()
 }  // namespace
 
 // SDL scan codes to Windows virtual keys.
-int32_t OS_VirtualKeyOfScanCode(int32_t scanCode)
+int32_t OS_VirtualKeyOfScanCode(int32_t scanCode, bool numLock)
 {
     const SDL_Scancode code = SDL_Scancode(scanCode);
+    // Without Num Lock the keypad's digits and point are the keys printed
+    // beside them, as Windows sends them.
+    if (!numLock) {
+        switch (code) {
+        case SDL_SCANCODE_KP_7: return 0x24;       // Home
+        case SDL_SCANCODE_KP_8: return 0x26;       // Up
+        case SDL_SCANCODE_KP_9: return 0x21;       // Page Up
+        case SDL_SCANCODE_KP_4: return 0x25;       // Left
+        case SDL_SCANCODE_KP_5: return 0x0C;       // Clear
+        case SDL_SCANCODE_KP_6: return 0x27;       // Right
+        case SDL_SCANCODE_KP_1: return 0x23;       // End
+        case SDL_SCANCODE_KP_2: return 0x28;       // Down
+        case SDL_SCANCODE_KP_3: return 0x22;       // Page Down
+        case SDL_SCANCODE_KP_0: return 0x2D;       // Insert
+        case SDL_SCANCODE_KP_PERIOD: return 0x2E;  // Delete
+        default: break;
+        }
+    }
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 0x41 + (code - SDL_SCANCODE_A);
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return 0x31 + (code - SDL_SCANCODE_1);
     if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return 0x70 + (code - SDL_SCANCODE_F1);

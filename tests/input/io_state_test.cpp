@@ -378,7 +378,22 @@ TEST(WindowKeys, ScanCodesGiveTheWindowsVirtualKeys)
         // No virtual key: the event is dropped.
         {SDL_SCANCODE_UNKNOWN, 0},        {SDL_SCANCODE_BRIGHTNESSUP, 0},   {SDL_SCANCODE_EJECT, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(OS_VirtualKeyOfScanCode(c.code), c.key) << "scan code " << int(c.code);
+    for (const auto& c : cases)
+        EXPECT_EQ(OS_VirtualKeyOfScanCode(c.code, true), c.key) << "scan code " << int(c.code);
+    // Without Num Lock the keypad gives the keys printed beside its digits;
+    // its other keys stay.
+    const struct {
+        SDL_Scancode code;
+        int32_t key;
+    } withoutNumLock[] = {
+        {SDL_SCANCODE_KP_7, 0x24}, {SDL_SCANCODE_KP_8, 0x26},      {SDL_SCANCODE_KP_9, 0x21},
+        {SDL_SCANCODE_KP_4, 0x25}, {SDL_SCANCODE_KP_5, 0x0C},      {SDL_SCANCODE_KP_6, 0x27},
+        {SDL_SCANCODE_KP_1, 0x23}, {SDL_SCANCODE_KP_2, 0x28},      {SDL_SCANCODE_KP_3, 0x22},
+        {SDL_SCANCODE_KP_0, 0x2D}, {SDL_SCANCODE_KP_PERIOD, 0x2E}, {SDL_SCANCODE_KP_ENTER, 0x0D},
+        {SDL_SCANCODE_KP_MULTIPLY, 0x6A}, {SDL_SCANCODE_KP_DIVIDE, 0x6F}, {SDL_SCANCODE_A, 0x41},
+    };
+    for (const auto& c : withoutNumLock)
+        EXPECT_EQ(OS_VirtualKeyOfScanCode(c.code, false), c.key) << "scan code " << int(c.code) << ", no Num Lock";
 }
 
 // In a child with a display of its own: SDL's key and button events, as the
@@ -402,12 +417,13 @@ TEST(WindowKeys, ScanCodesGiveTheWindowsVirtualKeys)
         }
     };
     check(window != nullptr, "a window on the display");
-    auto push = [](Uint32 type, SDL_Scancode code, Uint8 button) {
+    auto push = [](Uint32 type, SDL_Scancode code, Uint8 button, Uint16 modifiers = KMOD_NUM) {
         SDL_Event e{};
         e.type = type;
         if (type == SDL_KEYDOWN || type == SDL_KEYUP) {
             e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
             e.key.keysym.scancode = code;
+            e.key.keysym.mod = modifiers;
         } else {
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             e.button.button = button;
@@ -434,6 +450,15 @@ TEST(WindowKeys, ScanCodesGiveTheWindowsVirtualKeys)
     check(OS_KeyIsDown(0xB3), "play/pause held");
     push(SDL_KEYUP, SDL_SCANCODE_AUDIOPLAY, 0);
     check(next(OSEV_KEYUP).key == 0xB3 && !OS_KeyIsDown(0xB3), "play/pause released");
+    // The keypad's 8 by the Num Lock state its event carries.
+    push(SDL_KEYDOWN, SDL_SCANCODE_KP_8, 0, KMOD_NONE);
+    check(next(OSEV_KEYDOWN).key == 0x26 && OS_KeyIsDown(0x26), "keypad 8 without Num Lock: Up");
+    push(SDL_KEYUP, SDL_SCANCODE_KP_8, 0, KMOD_NONE);
+    check(next(OSEV_KEYUP).key == 0x26 && !OS_KeyIsDown(0x26), "keypad 8 without Num Lock released");
+    push(SDL_KEYDOWN, SDL_SCANCODE_KP_8, 0, KMOD_NUM);
+    check(next(OSEV_KEYDOWN).key == 0x68, "keypad 8 with Num Lock: numpad 8");
+    push(SDL_KEYUP, SDL_SCANCODE_KP_8, 0, KMOD_NUM);
+    drain();
     // keyboard_check_direct, as a script asks it.
     if (Code_Function_Find("keyboard_check_direct") < 0) Input_RegisterInteractionBuiltins();
     Interaction_SetKeyboardBackend(nullptr);
