@@ -19,3 +19,10 @@ void Runner_Exit(int code)
     std::fflush(stderr);
     std::exit(code);
 }
+
+void Runner_ExitAtOnce(int code)
+{
+    if (exitHook) exitHook(code);
+    std::fflush(nullptr);
+    std::_Exit(code);
+}

@@ -1,10 +1,12 @@
 // The -memlog trace: a binary file of records {tag: 4 ASCII bytes, length:
 // uint32 little-endian, payload}. "ALLC" and "FREE" for every allocation and
 // free, "NAME" the first time a label is used (its id is the number of NAME
-// records before it), "EVNT" for engine events. Block addresses are written
-// as full 64-bit fields: an ALLC payload is {uint64 address, uint32 size,
-// uint32 0, int32 label id, uint32 n, n pairs {int32 code-name label id,
-// int32 line}}, a FREE payload {uint64 address}.
+// records before it), "EVNT" for engine events. An ALLC payload is {uint32 0,
+// uint32 address, uint32 size, uint32 0, int32 label id, uint32 n, n pairs
+// {int32 code-name label id, int32 line}}, a FREE payload {uint32 0, uint32
+// address}. Addresses here are 64 bits: the low half stands in the address
+// word, where a reader of that layout looks for it, and the high half in the
+// word before it, the one that would be 0 for a 32-bit address.
 //
 // Labels tell which engine activity allocated: the built-in function being
 // called, else the top of the label stack; only on the main thread.
@@ -107,10 +109,12 @@ void PutU32(unsigned char* out, uint32_t value)
     out[3] = uint8_t(value >> 24);
 }
 
-void PutU64(unsigned char* out, uint64_t value)
+// The two words {0, address} of an ALLC or FREE payload: the high half first.
+void PutAddress(unsigned char* out, const void* block)
 {
-    PutU32(out, uint32_t(value));
-    PutU32(out + 4, uint32_t(value >> 32));
+    const uint64_t value = uint64_t(reinterpret_cast<uintptr_t>(block));
+    PutU32(out, uint32_t(value >> 32));
+    PutU32(out + 4, uint32_t(value));
 }
 
 void WriteRecord(MemLogState& log, const char* tag, const void* payload, size_t length)
@@ -178,7 +182,7 @@ void MemLog_RecordAlloc(const void* block, size_t size)
 
     log->recordUsed = RECORD_HEADER_SIZE;
     unsigned char fixed[24];
-    PutU64(fixed, uint64_t(reinterpret_cast<uintptr_t>(block)));
+    PutAddress(fixed, block);
     PutU32(fixed + 8, uint32_t(size));
     PutU32(fixed + 12, 0);
     PutU32(fixed + 16, uint32_t(labelId));
@@ -210,7 +214,7 @@ void MemLog_RecordFree(const void* block)
     MemLogState* log = memLog.load(std::memory_order_relaxed);
     if (!log || log->recording) return;
     unsigned char payload[8];
-    PutU64(payload, uint64_t(reinterpret_cast<uintptr_t>(block)));
+    PutAddress(payload, block);
     WriteRecord(*log, "FREE", payload, sizeof payload);
 }
 

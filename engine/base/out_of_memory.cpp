@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/base/exit.h"
+#include "engine/base/memory_manager.h"
 #include "engine/os/message_box.h"
 
 static std::atomic<bool> boxSuppressed{false};
@@ -16,8 +17,15 @@ void Memory_SuppressOutOfMemoryBox(bool suppress)
 void Memory_OutOfMemory(size_t size)
 {
     if (!boxSuppressed) OS_ShowMessageBox("Fatal Memory Error", "Out of Memory!");
-    // Standard output itself, not the runner console, which is silent under
-    // -headless: the line that says why the program ended stays there.
+    // Straight to standard output, -headless or not: the consoles keep
+    // standard output quiet in a headless run, but an automated run is where
+    // this line is the only word on why the process ended.
     std::printf("Out of Memory allocating %zu bytes\n", size);
-    Runner_Exit(-1);
+    std::fflush(stdout);
+    // The -memlog trace keeps its tail, as at any other exit; beyond that
+    // nothing is cleaned up: the failure may be a worker thread's while the
+    // main thread still runs, and tearing down static objects under it could
+    // end the process some other way than with -1.
+    MemLog_Close();
+    Runner_ExitAtOnce(-1);
 }

@@ -1,5 +1,5 @@
-// The end of the road when the C heap refuses a request: tell the user, say
-// so on standard output, leave with code -1.
+// The end of the road when the C heap refuses a request: tell the user, print
+// the size on standard output, leave with code -1.
 #pragma once
 
 #include <cstddef>

@@ -74,64 +74,6 @@ bool StartVideo()
     return true;
 }
 
-// SDL scan codes to Windows virtual keys.
-int32_t VirtualKeyOf(SDL_Scancode code)
-{
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 0x41 + (code - SDL_SCANCODE_A);
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return 0x31 + (code - SDL_SCANCODE_1);
-    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return 0x70 + (code - SDL_SCANCODE_F1);
-    if (code >= SDL_SCANCODE_F13 && code <= SDL_SCANCODE_F24) return 0x7C + (code - SDL_SCANCODE_F13);
-    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return 0x61 + (code - SDL_SCANCODE_KP_1);
-    switch (code) {
-    case SDL_SCANCODE_0: return 0x30;
-    case SDL_SCANCODE_KP_0: return 0x60;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 0x0D;
-    case SDL_SCANCODE_ESCAPE: return 0x1B;
-    case SDL_SCANCODE_BACKSPACE: return 0x08;
-    case SDL_SCANCODE_TAB: return 0x09;
-    case SDL_SCANCODE_SPACE: return 0x20;
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return 0x10;
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 0x11;
-    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 0x12;
-    case SDL_SCANCODE_PAUSE: return 0x13;
-    case SDL_SCANCODE_CAPSLOCK: return 0x14;
-    case SDL_SCANCODE_PAGEUP: return 0x21;
-    case SDL_SCANCODE_PAGEDOWN: return 0x22;
-    case SDL_SCANCODE_END: return 0x23;
-    case SDL_SCANCODE_HOME: return 0x24;
-    case SDL_SCANCODE_LEFT: return 0x25;
-    case SDL_SCANCODE_UP: return 0x26;
-    case SDL_SCANCODE_RIGHT: return 0x27;
-    case SDL_SCANCODE_DOWN: return 0x28;
-    case SDL_SCANCODE_PRINTSCREEN: return 0x2C;
-    case SDL_SCANCODE_INSERT: return 0x2D;
-    case SDL_SCANCODE_DELETE: return 0x2E;
-    case SDL_SCANCODE_LGUI: return 0x5B;
-    case SDL_SCANCODE_RGUI: return 0x5C;
-    case SDL_SCANCODE_APPLICATION: return 0x5D;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x6A;
-    case SDL_SCANCODE_KP_PLUS: return 0x6B;
-    case SDL_SCANCODE_KP_MINUS: return 0x6D;
-    case SDL_SCANCODE_KP_PERIOD: return 0x6E;
-    case SDL_SCANCODE_KP_DIVIDE: return 0x6F;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x90;
-    case SDL_SCANCODE_SCROLLLOCK: return 0x91;
-    case SDL_SCANCODE_SEMICOLON: return 0xBA;
-    case SDL_SCANCODE_EQUALS: return 0xBB;
-    case SDL_SCANCODE_COMMA: return 0xBC;
-    case SDL_SCANCODE_MINUS: return 0xBD;
-    case SDL_SCANCODE_PERIOD: return 0xBE;
-    case SDL_SCANCODE_SLASH: return 0xBF;
-    case SDL_SCANCODE_GRAVE: return 0xC0;
-    case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
-    case SDL_SCANCODE_BACKSLASH: return 0xDC;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
-    case SDL_SCANCODE_APOSTROPHE: return 0xDE;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;
-    default: return 0;
-    }
-}
-
 // The keys that the PC keyboard reports with the extended-key flag.
 bool IsExtended(SDL_Scancode code)
 {
@@ -167,9 +109,9 @@ void SetKey(int32_t vk, bool down)
 }
 
 // Updates the held-key table, including the sided codes of shift, control and alt.
-void TrackKey(SDL_Scancode code, bool down)
+void TrackKey(SDL_Scancode code, bool numLock, bool down)
 {
-    int32_t vk = VirtualKeyOf(code);
+    int32_t vk = OS_VirtualKeyOfScanCode(code, numLock);
     SetKey(vk, down);
     switch (code) {
     case SDL_SCANCODE_LSHIFT: SetKey(0xA0, down); break;
@@ -184,6 +126,20 @@ void TrackKey(SDL_Scancode code, bool down)
     keyDown[0x10] = keyDown[0xA0] || keyDown[0xA1];
     keyDown[0x11] = keyDown[0xA2] || keyDown[0xA3];
     keyDown[0x12] = keyDown[0xA4] || keyDown[0xA5];
+}
+
+// The buttons' own virtual keys, held for keyboard_check_direct as Windows
+// holds them: left 1, right 2, middle 4, the two side buttons 5 and 6.
+int32_t VirtualKeyOfButton(uint8_t sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0x01;
+    case SDL_BUTTON_RIGHT: return 0x02;
+    case SDL_BUTTON_MIDDLE: return 0x04;
+    case SDL_BUTTON_X1: return 0x05;
+    case SDL_BUTTON_X2: return 0x06;
+    default: return 0;
+    }
 }
 
 int32_t ButtonOf(uint8_t sdlButton)
@@ -354,9 +310,10 @@ void Translate(const SDL_Event& e)
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
-        TrackKey(e.key.keysym.scancode, down);
+        const bool numLock = (e.key.keysym.mod & KMOD_NUM) != 0;
+        TrackKey(e.key.keysym.scancode, numLock, down);
         event.kind = down ? OSEV_KEYDOWN : OSEV_KEYUP;
-        event.key = VirtualKeyOf(e.key.keysym.scancode);
+        event.key = OS_VirtualKeyOfScanCode(e.key.keysym.scancode, numLock);
         event.scanCode = PcScanCode(e.key.keysym.scancode);
         event.extended = IsExtended(e.key.keysym.scancode);
         event.repeat = e.key.repeat != 0;
@@ -389,6 +346,7 @@ void Translate(const SDL_Event& e)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         event.kind = e.type == SDL_MOUSEBUTTONDOWN ? OSEV_MOUSEDOWN : OSEV_MOUSEUP;
+        SetKey(VirtualKeyOfButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
         event.button = ButtonOf(e.button.button);
         event.x = e.button.x;
         event.y = e.button.y;
@@ -438,6 +396,108 @@ X11GetGeometry X11GeometryQuery()
 #endif
 
 }  // namespace
+
+// SDL scan codes to Windows virtual keys.
+int32_t OS_VirtualKeyOfScanCode(int32_t scanCode, bool numLock)
+{
+    const SDL_Scancode code = SDL_Scancode(scanCode);
+    // Without Num Lock the keypad's digits and point are the keys printed
+    // beside them, as Windows sends them.
+    if (!numLock) {
+        switch (code) {
+        case SDL_SCANCODE_KP_7: return 0x24;       // Home
+        case SDL_SCANCODE_KP_8: return 0x26;       // Up
+        case SDL_SCANCODE_KP_9: return 0x21;       // Page Up
+        case SDL_SCANCODE_KP_4: return 0x25;       // Left
+        case SDL_SCANCODE_KP_5: return 0x0C;       // Clear
+        case SDL_SCANCODE_KP_6: return 0x27;       // Right
+        case SDL_SCANCODE_KP_1: return 0x23;       // End
+        case SDL_SCANCODE_KP_2: return 0x28;       // Down
+        case SDL_SCANCODE_KP_3: return 0x22;       // Page Down
+        case SDL_SCANCODE_KP_0: return 0x2D;       // Insert
+        case SDL_SCANCODE_KP_PERIOD: return 0x2E;  // Delete
+        default: break;
+        }
+    }
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 0x41 + (code - SDL_SCANCODE_A);
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return 0x31 + (code - SDL_SCANCODE_1);
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return 0x70 + (code - SDL_SCANCODE_F1);
+    if (code >= SDL_SCANCODE_F13 && code <= SDL_SCANCODE_F24) return 0x7C + (code - SDL_SCANCODE_F13);
+    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return 0x61 + (code - SDL_SCANCODE_KP_1);
+    switch (code) {
+    case SDL_SCANCODE_0: return 0x30;
+    case SDL_SCANCODE_KP_0: return 0x60;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 0x0D;
+    case SDL_SCANCODE_ESCAPE: return 0x1B;
+    case SDL_SCANCODE_BACKSPACE: return 0x08;
+    case SDL_SCANCODE_TAB: return 0x09;
+    case SDL_SCANCODE_SPACE: return 0x20;
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return 0x10;
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 0x11;
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 0x12;
+    case SDL_SCANCODE_PAUSE: return 0x13;
+    case SDL_SCANCODE_CAPSLOCK: return 0x14;
+    case SDL_SCANCODE_PAGEUP: return 0x21;
+    case SDL_SCANCODE_PAGEDOWN: return 0x22;
+    case SDL_SCANCODE_END: return 0x23;
+    case SDL_SCANCODE_HOME: return 0x24;
+    case SDL_SCANCODE_LEFT: return 0x25;
+    case SDL_SCANCODE_UP: return 0x26;
+    case SDL_SCANCODE_RIGHT: return 0x27;
+    case SDL_SCANCODE_DOWN: return 0x28;
+    case SDL_SCANCODE_PRINTSCREEN: return 0x2C;
+    case SDL_SCANCODE_INSERT: return 0x2D;
+    case SDL_SCANCODE_DELETE: return 0x2E;
+    case SDL_SCANCODE_LGUI: return 0x5B;
+    case SDL_SCANCODE_RGUI: return 0x5C;
+    case SDL_SCANCODE_APPLICATION: return 0x5D;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x6A;
+    case SDL_SCANCODE_KP_PLUS: return 0x6B;
+    case SDL_SCANCODE_KP_MINUS: return 0x6D;
+    case SDL_SCANCODE_KP_PERIOD: return 0x6E;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x6F;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x90;
+    case SDL_SCANCODE_SCROLLLOCK: return 0x91;
+    case SDL_SCANCODE_SEMICOLON: return 0xBA;
+    case SDL_SCANCODE_EQUALS: return 0xBB;
+    case SDL_SCANCODE_COMMA: return 0xBC;
+    case SDL_SCANCODE_MINUS: return 0xBD;
+    case SDL_SCANCODE_PERIOD: return 0xBE;
+    case SDL_SCANCODE_SLASH: return 0xBF;
+    case SDL_SCANCODE_GRAVE: return 0xC0;
+    case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
+    case SDL_SCANCODE_BACKSLASH: return 0xDC;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
+    case SDL_SCANCODE_APOSTROPHE: return 0xDE;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;
+    // The media, browser and launch keys of PC keyboards, and the conversion
+    // keys of Japanese and Korean ones: Windows sends their keys like any other.
+    case SDL_SCANCODE_AC_BACK: return 0xA6;
+    case SDL_SCANCODE_AC_FORWARD: return 0xA7;
+    case SDL_SCANCODE_AC_REFRESH: return 0xA8;
+    case SDL_SCANCODE_AC_STOP: return 0xA9;
+    case SDL_SCANCODE_AC_SEARCH: return 0xAA;
+    case SDL_SCANCODE_AC_BOOKMARKS: return 0xAB;
+    case SDL_SCANCODE_AC_HOME: return 0xAC;
+    case SDL_SCANCODE_MUTE: case SDL_SCANCODE_AUDIOMUTE: return 0xAD;
+    case SDL_SCANCODE_VOLUMEDOWN: return 0xAE;
+    case SDL_SCANCODE_VOLUMEUP: return 0xAF;
+    case SDL_SCANCODE_AUDIONEXT: return 0xB0;
+    case SDL_SCANCODE_AUDIOPREV: return 0xB1;
+    case SDL_SCANCODE_AUDIOSTOP: return 0xB2;
+    case SDL_SCANCODE_AUDIOPLAY: return 0xB3;
+    case SDL_SCANCODE_MAIL: return 0xB4;
+    case SDL_SCANCODE_MEDIASELECT: return 0xB5;
+    case SDL_SCANCODE_COMPUTER: return 0xB6;
+    case SDL_SCANCODE_CALCULATOR: return 0xB7;
+    case SDL_SCANCODE_SLEEP: return 0x5F;
+    case SDL_SCANCODE_LANG1: return 0x15;          // Hangul/English
+    case SDL_SCANCODE_LANG2: return 0x19;          // Hanja
+    case SDL_SCANCODE_INTERNATIONAL4: return 0x1C; // Henkan
+    case SDL_SCANCODE_INTERNATIONAL5: return 0x1D; // Muhenkan
+    default: return 0;
+    }
+}
 
 bool OS_SDLWindowSystemSize(SDL_Window* sdl, int* width, int* height)
 {

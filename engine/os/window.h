@@ -174,6 +174,10 @@ void OS_CatchCloseSignals();
 // look at it and stop early, so that a close is prompt at any stage.
 bool OS_CloseSignalled();
 
+// The Windows virtual key that the window's key events carry for an SDL scan
+// code, with Num Lock on or off; 0 for a key that has none (its events are
+// not passed on).
+int32_t OS_VirtualKeyOfScanCode(int32_t scanCode, bool numLock);
 // Windows virtual-key state as of the last pumped event.
 bool OS_KeyIsDown(int32_t virtualKey);
 // A key press or release made by the program, as if typed: the key's held

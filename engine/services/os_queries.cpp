@@ -50,6 +50,20 @@ const char* LanguageOfId(int32_t id)
     return "--";
 }
 
+// Locale language codes of this system whose Windows primary language the
+// table above knows under another code: the answer is that id's code.
+const LanguagePair LocaleCodesOfTableIds[] = {
+    {20, "nb"},  {20, "nn"},                // Norwegian Bokmål and Nynorsk: Windows' one Norwegian
+    {26, "sr"},  {26, "bs"},                // Serbian and Bosnian share Croatian's id
+    {83, "km"},                             // Khmer
+    {59, "se"},                             // Northern Sami: Windows' one Sami id
+    {146, "ckb"},                           // Central Kurdish
+    {95, "ber"},                            // Tamazight (Algeria, Latin; Morocco, Tifinagh)
+    {4, "cmn"},                             // Mandarin: Windows' Chinese
+    {100, "tl"},                            // Tagalog: Windows' Filipino
+    {81, "dz"},                             // Dzongkha: Windows files it under Tibetan
+};
+
 void OpenUrlFailed(const char* line)
 {
     RunnerConsole->Print("%s", line);
@@ -109,8 +123,8 @@ const char* OS_LanguageFromCode(const char* code)
     if (!code || !*code) return "--";
     std::string lower = code;
     for (char& c : lower) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    // Norwegian Bokmål and Nynorsk share Windows' one Norwegian.
-    if (lower == "nb" || lower == "nn") lower = "no";
+    for (const LanguagePair& p : LocaleCodesOfTableIds)
+        if (lower == p.code) return LanguageOfId(p.id);
     for (const LanguagePair& p : LanguageTable)
         if (lower == p.code) return LanguageOfId(p.id);
     return "--";

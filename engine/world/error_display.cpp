@@ -37,9 +37,6 @@ int Error_Display(const char* text, bool fatal)
             else
                 fatal = Error_DisplayDialog(text, true);
         }
-    } else {
-        // Nothing else shows a headless run's report.
-        Error_WriteToStandardError(text);
     }
     // Keys held when the dialog opened must not stay down.
     if (Run_Services.ioClear) Run_Services.ioClear();

@@ -1,6 +1,6 @@
-// How a finished error report reaches the user: the log, the error dialog (or
-// standard error when headless), the text the error_last built-in reads, and
-// the stop of the game after a fatal error. The runtime builds the report and
+// How a finished error report reaches the user: the log, the error dialog
+// (none with -noerrors or -headless), the text the error_last built-in reads,
+// and the stop of the game after a fatal error. The runtime builds the report and
 // hands it here through Runtime_Hooks.errorDisplay.
 #pragma once
 

@@ -52,7 +52,7 @@ protected:
         Layer_InitPools();
         LayerTargetRoomIndex = -1;
         savedHeadless = HeadlessMode;
-        HeadlessMode = true;   // reports go to standard error, never to a dialog
+        HeadlessMode = true;   // reports never go to a dialog
         savedConsole = RunnerConsole;
         RunnerConsole = &console;
         Background_ResetAll();

@@ -1,8 +1,11 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <thread>
@@ -71,6 +74,28 @@ TEST(MemoryHandlers, TheOutOfMemoryLineIsOnStandardOutputHeadlessOrNot)
                 Memory_OutOfMemory(123);
             },
             ::testing::ExitedWithCode(255), "^Out of Memory allocating 123 bytes\n$");
+    }
+}
+
+// Out of memory ends the process there and then, on whichever thread it
+// strikes: nothing else runs on the way out, neither exit handlers nor, like
+// them, the destructors of static objects that the other threads may still be
+// using.
+TEST(MemoryHandlers, OutOfMemoryRunsNothingElseOnTheWayOut)
+{
+    for (const bool onWorker : {false, true}) {
+        EXPECT_EXIT(
+            {
+                std::atexit([] { std::fputs("an exit handler ran\n", stderr); });
+                Memory_SuppressOutOfMemoryBox(true);
+                if (onWorker) {
+                    std::thread([] { Memory_OutOfMemory(64); }).join();
+                    std::_Exit(0);
+                }
+                Memory_OutOfMemory(64);
+            },
+            ::testing::ExitedWithCode(255), ::testing::Not(::testing::HasSubstr("an exit handler ran")))
+            << (onWorker ? "a worker thread" : "the main thread");
     }
 }
 

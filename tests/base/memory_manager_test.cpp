@@ -253,7 +253,11 @@ struct Record {
         return uint32_t(payload.at(at)) | uint32_t(payload.at(at + 1)) << 8 | uint32_t(payload.at(at + 2)) << 16 |
                uint32_t(payload.at(at + 3)) << 24;
     }
-    uint64_t U64(size_t at) const { return uint64_t(U32(at)) | uint64_t(U32(at + 4)) << 32; }
+    // ALLC and FREE begin {uint32 0, uint32 address}: a reader of that layout
+    // takes the address word; the program's 64-bit addresses keep their high
+    // half in the word before it.
+    uint32_t AddressWord() const { return U32(4); }
+    uint64_t Address() const { return uint64_t(U32(4)) | uint64_t(U32(0)) << 32; }
     std::string Text() const { return std::string(payload.begin(), payload.end()); }
 };
 
@@ -306,6 +310,27 @@ protected:
     std::string path;
 };
 
+// Out of memory leaves at once, but the trace's tail is written first.
+TEST_F(MemoryLog, OutOfMemoryWritesTheTraceBeforeItEnds)
+{
+    const std::string childPath = path + ".out_of_memory";
+    std::remove(childPath.c_str());
+    EXPECT_EXIT(
+        {
+            MemLog_Close();
+            MemLog_Open(childPath.c_str());
+            Alloc(4321);
+            Memory_SuppressOutOfMemoryBox(true);
+            Memory_OutOfMemory(99);
+        },
+        testing::ExitedWithCode(255), "");
+    const std::vector<Record> log = ReadLog(childPath);
+    std::remove(childPath.c_str());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].tag, "ALLC");
+    EXPECT_EQ(log[0].U32(8), 4321u);
+}
+
 TEST_F(MemoryLog, RecordsAllocationsFreesLabelsAndEvents)
 {
     MemLabel_Push("string copy");
@@ -338,7 +363,8 @@ TEST_F(MemoryLog, RecordsAllocationsFreesLabelsAndEvents)
         const Record& r = log[e.index];
         EXPECT_EQ(r.tag, "ALLC");
         ASSERT_EQ(r.payload.size(), 24u);
-        EXPECT_EQ(r.U64(0), reinterpret_cast<uintptr_t>(e.block)) << "full 64-bit address";
+        EXPECT_EQ(r.AddressWord(), uint32_t(reinterpret_cast<uintptr_t>(e.block))) << "the address word";
+        EXPECT_EQ(r.Address(), reinterpret_cast<uintptr_t>(e.block)) << "the high half before it";
         EXPECT_EQ(r.U32(8), e.size);
         EXPECT_EQ(r.U32(12), 0u);
         EXPECT_EQ(int32_t(r.U32(16)), e.label);
@@ -348,7 +374,8 @@ TEST_F(MemoryLog, RecordsAllocationsFreesLabelsAndEvents)
     EXPECT_EQ(log[2].Text(), "Array Set Value");
     EXPECT_EQ(log[6].tag, "FREE");
     ASSERT_EQ(log[6].payload.size(), 8u);
-    EXPECT_EQ(log[6].U64(0), reinterpret_cast<uintptr_t>(labelled));
+    EXPECT_EQ(log[6].AddressWord(), uint32_t(reinterpret_cast<uintptr_t>(labelled)));
+    EXPECT_EQ(log[6].Address(), reinterpret_cast<uintptr_t>(labelled));
     EXPECT_EQ(log[7].tag, "EVNT");
     EXPECT_EQ(log[7].Text(), "SwitchRoom to rm_forest");
 
@@ -454,10 +481,10 @@ TEST_F(MemoryLog, ResizeLogsTheNewBlockAndTheFree)
     const std::vector<Record> log = Finish();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[1].tag, "ALLC");
-    EXPECT_EQ(log[1].U64(0), reinterpret_cast<uintptr_t>(grown));
+    EXPECT_EQ(log[1].Address(), reinterpret_cast<uintptr_t>(grown));
     EXPECT_EQ(log[1].U32(8), 100u);
     EXPECT_EQ(log[2].tag, "FREE");
-    EXPECT_EQ(log[2].U64(0), reinterpret_cast<uintptr_t>(p));
+    EXPECT_EQ(log[2].Address(), reinterpret_cast<uintptr_t>(p));
     MemoryManager_FreeBlock(grown);
 }
 

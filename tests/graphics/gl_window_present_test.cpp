@@ -96,7 +96,7 @@ constexpr Change Changes[] = {
         std::fprintf(stderr, "no display of our own: %s\n", display.Error().c_str());
         std::_Exit(2);
     }
-    setenv("DISPLAY", display.Name().c_str(), 1);
+    display.MakeCurrent();
     setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
     OsWindow* window = OS_WindowCreate("present", 0, 0, FrameWidth, FrameHeight, OSWIN_OPENGL);
     void* sdl = OS_WindowNativeHandle(window);

@@ -1,20 +1,38 @@
 // Keyboard and mouse state: the window's messages, the per-step refresh and
 // its one-step edges, keyboard_string, key remapping and the queries' ranges.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/builtins/dialog_builtins.h"
+#include "engine/builtins/game_builtins.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/views.h"
+#include "engine/graphics/window.h"
+#include "engine/input/interaction_builtins.h"
 #include "engine/input/io_state.h"
 #include "engine/input/virtual_buttons.h"
+#include "engine/os/dialog_provider.h"
+#include "engine/os/window.h"
+#include "engine/runner/command_line.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/ibuffer.h"
+#include "engine/services/platform_step.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/error_display.h"
+#include "engine/world/variable_access.h"
 #include "tests/support/kept_values.h"
+#include "tests/support/own_display.h"
+#include "tests/support/run_game.h"
+#include "tests/support/text_console.h"
 
 namespace {
 
@@ -160,6 +178,7 @@ TEST_F(IoState, OutOfRangeCodesAndRemapping)
 TEST_F(IoState, ClearingKeysButtonsAndEverything)
 {
     IO_OnKeyDown(70, 0, false);
+    IO_OnKeyDown(71, 0, false);
     IO_OnMouseDown(1, 0, 0);
     IO_OnMouseDown(3, 0, 0);
     Step();
@@ -171,10 +190,145 @@ TEST_F(IoState, ClearingKeysButtonsAndEverything)
     Step();  // the live copies were cleared too
     EXPECT_FALSE(IO_KeyDown(70));
     EXPECT_FALSE(IO_MouseDown(1, 0));
+    EXPECT_EQ(IO_GetCurrentKey(), 71);
     IO_Clear();
+    EXPECT_EQ(IO_GetCurrentKey(), 0);  // keyboard_key, though 71 is still held
     Step();
     EXPECT_FALSE(IO_MouseDown(3, 0));
+    EXPECT_FALSE(IO_KeyDown(71));
     EXPECT_EQ(IO_GetLastKey(), 0);
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
+}
+
+// Answers every box at once with Yes.
+class AnsweringDialogs final : public OsDialogProvider {
+public:
+    void Open(const OsDialogRequest&) override {}
+    OsDialogState Poll(OsDialogAnswer*) override { return OsDialogState::Answered; }
+};
+
+RValue Text(const char* text)
+{
+    RValue v = Value_Undefined();
+    Value_SetString(&v, text);
+    return v;
+}
+
+void CallNamed(const char* name, std::initializer_list<RValue> args = {})
+{
+    const int index = Code_Function_Find(name);
+    ASSERT_GE(index, 0) << name;
+    std::vector<RValue> values(args);
+    RValue result = Value_Undefined();
+    Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(values.size()), values.data());
+    Value_Clear(&result);
+    for (RValue& v : values) Value_Clear(&v);
+}
+
+double KeyboardKey()
+{
+    RValue result = Value_Undefined();
+    EXPECT_TRUE(Variable_GetById(GlobalObject, BuiltinVariable_Find("keyboard_key"), ARRAY_INDEX_NONE, &result));
+    const double key = Value_ToReal(&result);
+    Value_Clear(&result);
+    return key;
+}
+
+void Focus(OsEventKind kind, bool toOwnWindow)
+{
+    OsEvent event{};
+    event.kind = kind;
+    event.toOwnWindow = toOwnWindow;
+    Window_Proc(event);
+}
+
+// keyboard_key after every way the input state is cleared, in a running game:
+// 0 at once (the step copy scripts read) and after the next step (the live
+// copy it takes), though the key is still held. Entering a room that is not
+// the game's first clears nothing: the key stays.
+TEST_F(IoState, KeyboardKeyAfterEveryClear)
+{
+    if (Code_Function_Find("io_clear") < 0) Input_RegisterInteractionBuiltins();
+    if (Code_Function_Find("show_question") < 0) Interaction_RegisterBuiltins();
+    if (Code_Function_Find("room_goto") < 0) Game_RegisterBuiltins();
+    BuiltinVariables_Init();
+    KeptValues kept(ErrorDialogsDisabled, AlternateSyncMethod, WindowHasFocus);
+    ErrorDialogsDisabled = true;  // the error report's dialog, not the clear after it
+    AlternateSyncMethod = true;   // ticks without sleeps
+    AnsweringDialogs dialogs;
+    OS_SetDialogProvider(&dialogs);
+    TextConsole console;  // the error report's and the dialogs' lines
+    tagIConsole* const savedRunner = RunnerConsole;
+    tagIConsole* const savedGame = GameConsole;
+    RunnerConsole = GameConsole = &console;
+
+    const ArchiveDescription game = RunGame::Game(
+        {RunGame::Object("obj_a", {})},
+        {RunGame::Room("room0", {RunGame::Placed(0, 100001)}), RunGame::Room("room1", {RunGame::Placed(0, 100002)})});
+    ASSERT_TRUE(RunGame::Load(game));
+    Input_InstallRunServices();
+    IO_OnKeyDown(70, 0, false);
+    Step();
+    ASSERT_EQ(KeyboardKey(), 70);
+    Run_Start();  // the game's first room
+    EXPECT_EQ(KeyboardKey(), 0) << "first room";
+    Run_FrameTick();
+    EXPECT_EQ(KeyboardKey(), 0) << "first room, next step";
+    IO_OnKeyUp(70, 0);
+
+    struct ClearPath {
+        const char* name;
+        std::function<void()> clear;
+        double keyboardKey;
+    };
+    const ClearPath paths[] = {
+        {"io_clear", [] { CallNamed("io_clear"); }, 0},
+        {"focus gained", [] { Focus(OSEV_FOCUS_GAINED, false); }, 0},
+        {"focus lost to another program", [] { Focus(OSEV_FOCUS_LOST, false); }, 0},
+        {"focus lost to a box of the program", [] { Focus(OSEV_FOCUS_LOST, true); }, 0},
+        {"show_question", [] { CallNamed("show_question", {Text("?")}); }, 0},
+        {"show_message_async", [] { CallNamed("show_message_async", {Text("!")}); }, 0},
+        {"show_info", [] { CallNamed("show_info"); }, 0},
+        {"the error report", [] { CallNamed("show_error", {Text("boom"), Value_Real(0)}); }, 0},
+        {"game_restart",
+         [] {
+             CallNamed("game_restart");
+             Run_FrameTick();
+         },
+         0},
+        {"a saved game loaded by the tick",
+         [] {
+             Run_SetPendingLoad("saved.dat");
+             PendingRoomCode = -300;
+             Run_FrameTick();
+         },
+         0},
+        {"room_goto",
+         [] {
+             CallNamed("room_goto", {Value_Real(ActiveRoomIndex == 0 ? 1 : 0)});
+             Run_FrameTick();
+         },
+         70},
+    };
+    for (const ClearPath& path : paths) {
+        SCOPED_TRACE(path.name);
+        IO_OnKeyDown(70, 0, false);
+        Run_FrameTick();
+        ASSERT_EQ(KeyboardKey(), 70);
+        path.clear();
+        EXPECT_EQ(KeyboardKey(), path.keyboardKey);
+        Run_FrameTick();
+        EXPECT_EQ(KeyboardKey(), path.keyboardKey) << "next step";
+        IO_OnKeyUp(70, 0);
+        Run_FrameTick();
+    }
+
+    OS_ResetPauseEvent();
+    RunGame::Unload();
+    RunnerConsole = savedRunner;
+    GameConsole = savedGame;
+    OS_SetDialogProvider(nullptr);
+    BuiltinVariable_FreeAll();
 }
 
 TEST_F(IoState, VirtualButtonDrivesAKeyWhileThePointerHoldsIt)
@@ -199,6 +353,150 @@ TEST_F(IoState, VirtualButtonDrivesAKeyWhileThePointerHoldsIt)
     const std::vector<Edges> expected = {{false, true, false}, {true, false, false}, {true, false, false},
                                          {false, false, true}};
     EXPECT_TRUE(seen == expected);
+}
+
+// The window's keys are Windows virtual keys: every key a PC keyboard sends
+// the game on Windows has its code here; keys without one are not passed on.
+TEST(WindowKeys, ScanCodesGiveTheWindowsVirtualKeys)
+{
+    const struct {
+        SDL_Scancode code;
+        int32_t key;
+    } cases[] = {
+        {SDL_SCANCODE_A, 0x41},           {SDL_SCANCODE_0, 0x30},           {SDL_SCANCODE_KP_0, 0x60},
+        {SDL_SCANCODE_KP_9, 0x69},        {SDL_SCANCODE_KP_ENTER, 0x0D},    {SDL_SCANCODE_F13, 0x7C},
+        {SDL_SCANCODE_F24, 0x87},         {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
+        {SDL_SCANCODE_AC_BACK, 0xA6},     {SDL_SCANCODE_AC_FORWARD, 0xA7},  {SDL_SCANCODE_AC_REFRESH, 0xA8},
+        {SDL_SCANCODE_AC_STOP, 0xA9},     {SDL_SCANCODE_AC_SEARCH, 0xAA},   {SDL_SCANCODE_AC_BOOKMARKS, 0xAB},
+        {SDL_SCANCODE_AC_HOME, 0xAC},     {SDL_SCANCODE_MUTE, 0xAD},        {SDL_SCANCODE_AUDIOMUTE, 0xAD},
+        {SDL_SCANCODE_VOLUMEDOWN, 0xAE},  {SDL_SCANCODE_VOLUMEUP, 0xAF},    {SDL_SCANCODE_AUDIONEXT, 0xB0},
+        {SDL_SCANCODE_AUDIOPREV, 0xB1},   {SDL_SCANCODE_AUDIOSTOP, 0xB2},   {SDL_SCANCODE_AUDIOPLAY, 0xB3},
+        {SDL_SCANCODE_MAIL, 0xB4},        {SDL_SCANCODE_MEDIASELECT, 0xB5}, {SDL_SCANCODE_COMPUTER, 0xB6},
+        {SDL_SCANCODE_CALCULATOR, 0xB7},  {SDL_SCANCODE_SLEEP, 0x5F},       {SDL_SCANCODE_LANG1, 0x15},
+        {SDL_SCANCODE_LANG2, 0x19},       {SDL_SCANCODE_INTERNATIONAL4, 0x1C},
+        {SDL_SCANCODE_INTERNATIONAL5, 0x1D},
+        // No virtual key: the event is dropped.
+        {SDL_SCANCODE_UNKNOWN, 0},        {SDL_SCANCODE_BRIGHTNESSUP, 0},   {SDL_SCANCODE_EJECT, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OS_VirtualKeyOfScanCode(c.code, true), c.key) << "scan code " << int(c.code);
+    // Without Num Lock the keypad gives the keys printed beside its digits;
+    // its other keys stay.
+    const struct {
+        SDL_Scancode code;
+        int32_t key;
+    } withoutNumLock[] = {
+        {SDL_SCANCODE_KP_7, 0x24}, {SDL_SCANCODE_KP_8, 0x26},      {SDL_SCANCODE_KP_9, 0x21},
+        {SDL_SCANCODE_KP_4, 0x25}, {SDL_SCANCODE_KP_5, 0x0C},      {SDL_SCANCODE_KP_6, 0x27},
+        {SDL_SCANCODE_KP_1, 0x23}, {SDL_SCANCODE_KP_2, 0x28},      {SDL_SCANCODE_KP_3, 0x22},
+        {SDL_SCANCODE_KP_0, 0x2D}, {SDL_SCANCODE_KP_PERIOD, 0x2E}, {SDL_SCANCODE_KP_ENTER, 0x0D},
+        {SDL_SCANCODE_KP_MULTIPLY, 0x6A}, {SDL_SCANCODE_KP_DIVIDE, 0x6F}, {SDL_SCANCODE_A, 0x41},
+    };
+    for (const auto& c : withoutNumLock)
+        EXPECT_EQ(OS_VirtualKeyOfScanCode(c.code, false), c.key) << "scan code " << int(c.code) << ", no Num Lock";
+}
+
+// In a child with a display of its own: SDL's key and button events, as the
+// window system delivers them, come out of the window's events as Windows
+// virtual keys, and the buttons' own keys are held for keyboard_check_direct.
+[[noreturn]] void KeysAndButtonsThroughTheWindowsEvents()
+{
+    OwnDisplay display;
+    if (!display.Start(160, 120)) {
+        std::fprintf(stderr, "no display of our own: %s\n", display.Error().c_str());
+        std::_Exit(2);
+    }
+    display.MakeCurrent();
+    setenv("LAWNSIEGE_OFFSCREEN", "0", 1);
+    OsWindow* window = OS_WindowCreate("keys", 0, 0, 64, 64, 0);
+    int failures = 0;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok) {
+            std::fprintf(stderr, "failed: %s\n", what);
+            ++failures;
+        }
+    };
+    check(window != nullptr, "a window on the display");
+    auto push = [](Uint32 type, SDL_Scancode code, Uint8 button, Uint16 modifiers = KMOD_NUM) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_KEYDOWN || type == SDL_KEYUP) {
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = code;
+            e.key.keysym.mod = modifiers;
+        } else {
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.button = button;
+        }
+        SDL_PushEvent(&e);
+    };
+    // Everything queued, as a frame's pump takes it: polling until the first
+    // "none". SDL's round of polls ends at a mark it queues behind what it
+    // finds when it pumps, so the events pushed before the round all come.
+    auto drain = [] {
+        std::vector<OsEvent> events;
+        OsEvent got{};
+        while (OS_PollEvent(&got)) events.push_back(got);
+        return events;
+    };
+    auto next = [&](OsEventKind kind) {
+        for (const OsEvent& got : drain())
+            if (got.kind == kind) return got;
+        return OsEvent{};
+    };
+    drain();
+    push(SDL_KEYDOWN, SDL_SCANCODE_AUDIOPLAY, 0);
+    check(next(OSEV_KEYDOWN).key == 0xB3, "play/pause gives 0xB3");
+    check(OS_KeyIsDown(0xB3), "play/pause held");
+    push(SDL_KEYUP, SDL_SCANCODE_AUDIOPLAY, 0);
+    check(next(OSEV_KEYUP).key == 0xB3 && !OS_KeyIsDown(0xB3), "play/pause released");
+    // The keypad's 8 by the Num Lock state its event carries.
+    push(SDL_KEYDOWN, SDL_SCANCODE_KP_8, 0, KMOD_NONE);
+    check(next(OSEV_KEYDOWN).key == 0x26 && OS_KeyIsDown(0x26), "keypad 8 without Num Lock: Up");
+    push(SDL_KEYUP, SDL_SCANCODE_KP_8, 0, KMOD_NONE);
+    check(next(OSEV_KEYUP).key == 0x26 && !OS_KeyIsDown(0x26), "keypad 8 without Num Lock released");
+    push(SDL_KEYDOWN, SDL_SCANCODE_KP_8, 0, KMOD_NUM);
+    check(next(OSEV_KEYDOWN).key == 0x68, "keypad 8 with Num Lock: numpad 8");
+    push(SDL_KEYUP, SDL_SCANCODE_KP_8, 0, KMOD_NUM);
+    drain();
+    // keyboard_check_direct, as a script asks it.
+    if (Code_Function_Find("keyboard_check_direct") < 0) Input_RegisterInteractionBuiltins();
+    Interaction_SetKeyboardBackend(nullptr);
+    auto direct = [](int32_t key) {
+        RValue result = Value_Undefined();
+        RValue argument = Value_Real(key);
+        Code_Function_Entry(Code_Function_Find("keyboard_check_direct"))->entryPoint(result, nullptr, nullptr, 1, &argument);
+        return Value_ToReal(&result);
+    };
+    push(SDL_MOUSEBUTTONDOWN, SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT);
+    check(next(OSEV_MOUSEDOWN).button == 1 && direct(1) == 1, "left button: button 1, keyboard_check_direct(1)");
+    push(SDL_MOUSEBUTTONUP, SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT);
+    check(next(OSEV_MOUSEUP).button == 1 && direct(1) == 0, "left button released");
+    const struct {
+        Uint8 button;
+        int32_t key;
+    } keys[] = {{SDL_BUTTON_RIGHT, 0x02}, {SDL_BUTTON_MIDDLE, 0x04}, {SDL_BUTTON_X1, 0x05}, {SDL_BUTTON_X2, 0x06}};
+    for (const auto& k : keys) {
+        push(SDL_MOUSEBUTTONDOWN, SDL_SCANCODE_UNKNOWN, k.button);
+        drain();
+        check(OS_KeyIsDown(k.key), "a button's key held");
+        push(SDL_MOUSEBUTTONUP, SDL_SCANCODE_UNKNOWN, k.button);
+        drain();
+        check(!OS_KeyIsDown(k.key), "a button's key released");
+    }
+    OS_WindowDestroy(window);
+    display.Stop();
+    std::_Exit(failures ? 1 : 0);
+}
+
+TEST(WindowKeys, KeyAndButtonEventsOfTheWindowSystemGiveVirtualKeys)
+{
+    if (!OwnDisplay_Available()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+    // A clean process: SDL's video starts afresh on that display.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(KeysAndButtonsThroughTheWindowsEvents(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(VirtualButtonHits, WindowPointsReachTheGuiThroughItsProjection)

@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -240,6 +243,33 @@ TEST_F(CommandLineTest, LongTokensAreKeptWhole)
     std::string path(6000, 'p');
     Runner_ParseCommandLine(("-game " + path).c_str());
     EXPECT_EQ(Text(GamePath), path);
+}
+
+// Out of memory as the command line leaves it: -headless takes the box away,
+// never the line on standard output (routed to the pipe the test reads).
+TEST(CommandLineDeathTest, OutOfMemoryPrintsItsLineWithOrWithoutHeadless)
+{
+    using testing::AllOf;
+    using testing::HasSubstr;
+    using testing::Not;
+    const struct {
+        const char* line;
+        testing::Matcher<const std::string&> output;
+    } cases[] = {
+        {"-noerrors", AllOf(HasSubstr("Out of Memory!"), HasSubstr("Out of Memory allocating 123 bytes\n"))},
+        {"-headless", AllOf(Not(HasSubstr("Out of Memory!")), HasSubstr("Out of Memory allocating 123 bytes\n"))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                setenv("LAWNSIEGE_OFFSCREEN", "1", 1);  // the box's text on standard error
+                Runner_ParseCommandLine(c.line);
+                dup2(STDERR_FILENO, STDOUT_FILENO);
+                Memory_OutOfMemory(123);
+            },
+            testing::ExitedWithCode(255), c.output)
+            << c.line;
+    }
 }
 
 TEST_F(CommandLineTest, NullLineOnlyResets)

@@ -2,9 +2,14 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/base/console.h"
+#include "engine/base/launch_switches.h"
 #include "engine/runtime/callstack.h"
 #include "engine/runtime/error.h"
+#include "engine/runtime/value.h"
+#include "engine/world/error_display.h"
 #include "engine/world/run_state.h"
 #include "tests/support/error_capture.h"
 
@@ -29,6 +34,18 @@ protected:
         PendingRoomCode = -1;
         *CallStackHead = nullptr;
         HeadlessMode = true;  // keep the game console's copy off standard output
+    }
+
+    // The report as kept for error_last: a headless run shows it nowhere.
+    static std::string Kept() { return LastErrorText && LastErrorText->text ? LastErrorText->text : ""; }
+
+    // In a death test's child: -noerrors instead of -headless, so the game
+    // console's line shows the report, on standard error where the test reads.
+    static void ShowReportsOnStandardError()
+    {
+        HeadlessMode = false;
+        ErrorDialogsDisabled = true;
+        dup2(STDERR_FILENO, STDOUT_FILENO);
     }
 
     // A script called from an event: the event at statement 4, the script at 0.
@@ -59,6 +76,7 @@ TEST_F(RuntimeErrorTest, FatalErrorPrintsTheReportAndExitsWithOne)
 {
     EXPECT_EXIT(
         {
+            ShowReportsOnStandardError();
             PushScriptFromEvent();
             Error_Runtime("index %d out of range", 7);
         },
@@ -82,15 +100,14 @@ TEST_F(RuntimeErrorTest, LongMessagesAreCutTo1023Characters)
 TEST_F(RuntimeErrorTest, ChainedGameEndsTheGameAndCarriesOn)
 {
     ChainedGame = true;
-    testing::internal::CaptureStderr();
     Error_Runtime("first");
     EXPECT_EQ(PendingRoomCode, -100);
     EXPECT_TRUE(ErrorReported);
     // Only the first fatal report is shown while the game stops.
     Error_Runtime("second");
-    std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_NE(printed.find("first"), std::string::npos);
-    EXPECT_EQ(printed.find("second"), std::string::npos);
+    const std::string kept = Kept();
+    EXPECT_NE(kept.find("first"), std::string::npos);
+    EXPECT_EQ(kept.find("second"), std::string::npos);
     EXPECT_EQ(PendingRoomCode, -100);
 }
 
@@ -102,7 +119,8 @@ TEST_F(RuntimeErrorTest, NonFatalReportLayout)
 
     testing::internal::CaptureStderr();
     Error_ReportRuntime("Creating instance for non-existing object: 12", false);
-    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // -headless shows nothing
+    const std::string printed = Kept();
 
     std::string expected = Hashes +
                            "\nERROR in\naction number 1\nof Create Event\nfor object <undefined>:\n\n\n"
@@ -130,9 +148,7 @@ TEST_F(RuntimeErrorTest, GameConsoleReceivesTheErrorLine)
 
 TEST_F(RuntimeErrorTest, FatalReportStopsTheGame)
 {
-    testing::internal::CaptureStderr();
     Error_ReportRuntime("fatal", true);
-    testing::internal::GetCapturedStderr();
     EXPECT_TRUE(ErrorQuitting);
     EXPECT_EQ(PendingRoomCode, -400);
 }
@@ -162,7 +178,12 @@ TEST_F(RuntimeErrorTest, VMErrorSetsTheFlagAndExitsWithMinusOne)
         EXPECT_TRUE(ErrorOccurred);
         EXPECT_EQ(capture.Last(), "stack overflow");
     }
-    EXPECT_EXIT(VM_RuntimeError(nullptr, "bad"), testing::ExitedWithCode(255), "FATAL ERROR in");
+    EXPECT_EXIT(
+        {
+            ShowReportsOnStandardError();
+            VM_RuntimeError(nullptr, "bad");
+        },
+        testing::ExitedWithCode(255), "FATAL ERROR in");
 }
 
 // ---- debug_get_callstack ---------------------------------------------------------

@@ -220,12 +220,25 @@ TEST(OsQueriesTest, LanguageAndRegionFromTheLocale)
         {"da_DK.UTF-8", "da", "DK"}, {"cs_CZ", "cs", "CZ"},     {"hsb_DE.UTF-8", "dsb", "DE"},
         {"nb_NO.UTF-8", "no", "NO"}, {"tlh_XX", "--", "XX"},     {"C.UTF-8", "--", ""},
         {"en_US@euro", "en", "US"},
+        // Languages this system names by a code of their own, Windows by the
+        // table's code for their primary language.
+        {"nn_NO.UTF-8", "no", "NO"}, {"sr_RS.UTF-8", "hr", "RS"}, {"sr_RS@latin", "hr", "RS"},
+        {"bs_BA", "hr", "BA"},       {"km_KH.UTF-8", "kh", "KH"}, {"se_NO", "smn", "NO"},
+        {"ckb_IQ", "ku", "IQ"},      {"ber_DZ", "tzm", "DZ"},     {"ber_MA", "tzm", "MA"},
+        {"cmn_TW", "zh", "TW"},      {"tl_PH", "fil", "PH"},      {"dz_BT", "bo", "BT"},
+        // Primary languages the table does not hold: Persian (41), Scottish
+        // Gaelic, Yiddish, Cantonese.
+        {"fa_IR", "--", "IR"},       {"gd_GB", "--", "GB"},       {"yi_US", "--", "US"},
+        {"yue_HK", "--", "HK"},
     };
     const char* savedAll = getenv("LC_ALL");
     const std::string keep = savedAll ? savedAll : "";
     for (const Case& c : cases) {
         setenv("LC_ALL", c.locale, 1);
         EXPECT_STREQ(OS_GetLanguage(), c.language) << c.locale;
+        Result language;
+        Call(language, "os_get_language");
+        EXPECT_EQ(language.Text(), c.language) << c.locale;
         char* region = OS_GetRegion();
         EXPECT_STREQ(region, c.region) << c.locale;
         KW_FREE(region);

@@ -1,5 +1,8 @@
 #include "tests/support/own_display.h"
 
+// Before the X headers, whose macros its names would meet.
+#include <gtest/gtest.h>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xutil.h>
@@ -95,6 +98,13 @@ void OwnDisplay::Stop()
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
     server = -1;
+}
+
+void OwnDisplay::MakeCurrent() const
+{
+    setenv("DISPLAY", name.c_str(), 1);
+    const std::string nowhere = "unix:path=" + testing::TempDir() + "no-session-bus";
+    setenv("DBUS_SESSION_BUS_ADDRESS", nowhere.c_str(), 1);
 }
 
 bool OwnDisplay_ResizeWindow(void* sdlWindow, int32_t width, int32_t height)

@@ -29,6 +29,11 @@ public:
     void Stop();
     // The display's name for DISPLAY (":n").
     const std::string& Name() const { return name; }
+    // Points this process at the display: DISPLAY, and a desktop-bus address
+    // that leads nowhere, so that SDL's look for the session bus neither
+    // starts a bus for the display (that writes its address into the user's
+    // home folder) nor reaches the user's own session.
+    void MakeCurrent() const;
     const std::string& Error() const { return error; }
 
 private:

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/assets/options.h"
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
+#include "engine/base/out_of_memory.h"
 #include "engine/builtins/dialog_builtins.h"
 #include "engine/graphics/messages.h"
 #include "engine/runner/command_line.h"
@@ -270,13 +274,28 @@ TEST_F(ErrorReportTest, WhatShowsTheReport)
     EXPECT_EQ(LastError(), "quiet");
     EXPECT_TRUE(ErrorReported);
 
-    // -headless: no dialog either; the report goes to standard error.
+    // -headless, as the command line gives it: nothing is shown, neither a
+    // dialog nor a line on standard output or standard error; the -output log
+    // still has the game console's line, and a fatal error still stops.
     Reset();
-    HeadlessMode = true;
+    const std::string log = testing::TempDir() + "headless_errors.log";
+    std::remove(log.c_str());
+    Runner_ParseCommandLine(("-headless -output " + log).c_str());
+    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     Error_Display("headless report\n", false);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "headless report\n");
+    Error_Display("headless fatal", true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    Console_SetOutputFile(nullptr);
+    Memory_SuppressOutOfMemoryBox(false);
     EXPECT_EQ(dialog.shown, 0);
+    EXPECT_EQ(LastError(), "headless fatal");
+    EXPECT_TRUE(ErrorQuitting);
+    EXPECT_EQ(PendingRoomCode, -400);
+    std::ifstream written(log);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+              "ERROR!!! :: headless report\n\nERROR!!! :: headless fatal\n");
 
     // The options' every-error-is-fatal flag: shown without Ignore, then stops.
     Reset();

@@ -9,6 +9,7 @@
 
 #include "engine/base/console.h"
 #include "engine/base/exit.h"
+#include "engine/base/launch_switches.h"
 #include "engine/graphics/messages.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error_report.h"
@@ -210,7 +211,11 @@ TEST_F(InterpreterArchiveTest, AnUnknownNameIsAFatalErrorThatEndsTheProcess)
     for (const Case& c : cases) {
         EXPECT_EXIT(
             {
-                HeadlessMode = true;  // the report goes to standard error
+                // -noerrors: no dialog; the game console's line shows the
+                // report, on standard error where the test reads.
+                HeadlessMode = false;
+                ErrorDialogsDisabled = true;
+                dup2(STDERR_FILENO, STDOUT_FILENO);
                 Runner_SetExitHook([](int code) {
                     std::fflush(nullptr);
                     _exit(code);
