@@ -254,27 +254,16 @@ bool Device_Reset()
         NonFlipSwapEffect = DEVSWAP_COPY;
     }
     PresentParams.presentationInterval = IntervalFor();
-    // Mend: a windowed reset keeps the window's size and keeps the window on
-    // its screen. With no new size asked for it returned to the saved
-    // windowed size, the application surface's size when the surface was
-    // last made: a game that sizes that surface to the display (from
-    // display_get_width) had its window grow to the display's size at each
-    // reset it asked for, as at a match's start, its title bar off the
-    // screen. A window that stays a window now keeps its client size; the
-    // size it takes, pending or kept, is held to the screen.
+    // Mend: a windowed reset keeps the window on its screen. The size it
+    // takes, pending or, without one, the saved windowed size (the
+    // application surface's size when it was made: the display's, for a game
+    // that sizes its surface to the display), is held to the screen less the
+    // window's frame; the window reached past the screen's edges otherwise,
+    // its title bar above the top once centred.
     if (!DisplayFullscreen) {
-        if (PendingWidth != -1 && PendingHeight != -1) {
-            Window_KeepOnScreen(&PendingWidth, &PendingHeight);
-        } else {
-            int32_t clientW = 0, clientH = 0;
-            if (!comingBack && PendingWidth == -1 && MainWindow &&
-                OS_WindowGetClientSize(MainWindow, &clientW, &clientH) && clientW > 0 && clientH > 0) {
-                SavedWindowedWidth = clientW;
-                SavedWindowedHeight = clientH;
-            }
-            if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
-                Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
-        }
+        if (PendingWidth != -1 && PendingHeight != -1) Window_KeepOnScreen(&PendingWidth, &PendingHeight);
+        else if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
+            Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
     }
     bool pending = PendingWidth != -1;
     int32_t width = pending ? PendingWidth : BackBufferWidth;

@@ -170,22 +170,27 @@ TEST_F(Display, WindowedResetTakesThePendingSize)
     EXPECT_EQ(BackBufferWidth, 400);
 }
 
-// A window that stays a window keeps its size at a reset that asks for no
-// new one (a game's display_reset), whatever size the application surface was
-// last made at (the display's, for a game that sizes it so); a pending size
-// is taken. Either way the window is centred on the screen, its frame's
-// corner where the client area's would be.
-TEST_F(Display, AWindowedResetKeepsTheWindowsSizeUnlessAnotherIsPending)
+// A windowed reset that asks for no new size (a game's display_reset) returns
+// to the saved windowed size, the application surface's size when it was
+// made, whatever size the window has now; a pending size is taken. Mend: the
+// size, saved or pending, is held to the screen less the window's frame (a
+// surface made at the display's size put the title bar above the screen's
+// top). The window is centred by its client size with its frame's corner at
+// that point, so the title bar stays on the screen.
+TEST_F(Display, AWindowedResetReturnsToTheSavedSizeHeldToTheScreenUnlessAnotherIsPending)
 {
     struct Row {
         const char* what;
+        int32_t savedWidth, savedHeight;  // as the application surface was made
         int32_t pendingWidth, pendingHeight;
         int32_t frameLeft, frameTop;  // a window manager's frame: its top has the title bar
         int32_t width, height;
     } rows[] = {
-        {"no size pending", -1, -1, 0, 0, 1280, 720},
-        {"a size pending", 1024, 576, 0, 0, 1024, 576},
-        {"no size pending, in a frame", -1, -1, 1, 20, 1280, 720},
+        {"no size pending", 1600, 900, -1, -1, 0, 0, 1600, 900},
+        {"no size pending, the saved size past the screen", 2560, 1440, -1, -1, 0, 0, 1920, 1080},
+        {"no size pending, the display's size in a frame", 1920, 1080, -1, -1, 1, 20, 1918, 1055},
+        {"a size pending", 1920, 1080, 1024, 576, 0, 0, 1024, 576},
+        {"a size pending past the screen, in a frame", 1600, 900, 2000, 1200, 1, 20, 1918, 1055},
     };
     OsWindow* savedWindow = MainWindow;
     for (const Row& row : rows) {
@@ -195,8 +200,8 @@ TEST_F(Display, AWindowedResetKeepsTheWindowsSizeUnlessAnotherIsPending)
         ASSERT_TRUE(GR_D3D_Init(nullptr, 1280, 720, 0));
         OS_SetOffscreenWindowFrame(row.frameLeft, row.frameTop, row.frameLeft, 5 * (row.frameTop != 0));
         MainWindow = OS_WindowCreate("t", 0, 0, 1280, 720, OSWIN_HIDDEN);
-        SavedWindowedWidth = 1920;  // as the application surface was last made
-        SavedWindowedHeight = 1080;
+        SavedWindowedWidth = row.savedWidth;
+        SavedWindowedHeight = row.savedHeight;
         PendingWidth = row.pendingWidth;
         PendingHeight = row.pendingHeight;
         UserResized = false;
@@ -209,9 +214,12 @@ TEST_F(Display, AWindowedResetKeepsTheWindowsSizeUnlessAnotherIsPending)
         EXPECT_EQ(BackBufferWidth, row.width);
         EXPECT_EQ(BackBufferHeight, row.height);
         EXPECT_EQ(SavedWindowedWidth, row.width);
-        // The frame's corner at the point centred by the client size.
+        EXPECT_EQ(SavedWindowedHeight, row.height);
+        // The frame's corner at the point centred by the client size: the
+        // title bar on the screen.
         EXPECT_EQ(x - row.frameLeft, (1920 - row.width) / 2);
         EXPECT_EQ(y - row.frameTop, (1080 - row.height) / 2);
+        EXPECT_GE(y - row.frameTop, 0);
         OS_WindowDestroy(MainWindow);
         MainWindow = savedWindow;
     }
