@@ -390,8 +390,11 @@ void Device_EndScene()
     FrameClock_Update();
     SceneDepth = 0;
     Batch_Submit();
-    // Targets left set by the frame are dropped down to the base level, which
-    // is then restored, so the next frame draws to the back buffer again.
+    // Mend: targets left set by the frame are dropped down to the base level,
+    // which is then restored, so the next frame draws to the back buffer
+    // again. Dropped to none where more than one was left set, the back
+    // buffer never came back: every later frame drew into the surface left
+    // set and the window showed nothing new.
     if (RenderTargetDepth > 1) RenderTargetDepth = 1;
     RenderTarget_Pop();
     Batch_Submit();
