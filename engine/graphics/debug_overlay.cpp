@@ -210,8 +210,9 @@ void DebugOverlay_BuildFontImage(uint32_t* pixels)
     }
 }
 
-// The font texture is made at the first frame's end, where the overlay's
-// drawing state is first set up.
+// The font texture is made where the overlay's drawing state is first set
+// up: at the first frame's end, or before it where virtual buttons are drawn.
+// It takes no slot of the texture table, so the ids a game gets are the same.
 void DebugOverlay_Init()
 {
     if (fontTexture || !GfxDevice) return;

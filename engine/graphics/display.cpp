@@ -258,8 +258,9 @@ bool Device_Reset()
     // takes, pending or, without one, the saved windowed size (the
     // application surface's size when it was made: the display's, for a game
     // that sizes its surface to the display), is held to the screen less the
-    // window's frame; the window reached past the screen's edges otherwise,
-    // its title bar above the top once centred.
+    // window's frame. Otherwise a window of the display's size reached past
+    // the screen's right and bottom edges by its frame, and one larger than
+    // the screen had its title bar above the top once centred.
     if (!DisplayFullscreen) {
         if (PendingWidth != -1 && PendingHeight != -1) Window_KeepOnScreen(&PendingWidth, &PendingHeight);
         else if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0)

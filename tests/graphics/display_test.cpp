@@ -174,9 +174,10 @@ TEST_F(Display, WindowedResetTakesThePendingSize)
 // to the saved windowed size, the application surface's size when it was
 // made, whatever size the window has now; a pending size is taken. Mend: the
 // size, saved or pending, is held to the screen less the window's frame (a
-// surface made at the display's size put the title bar above the screen's
-// top). The window is centred by its client size with its frame's corner at
-// that point, so the title bar stays on the screen.
+// surface made at the display's size reached past the screen's right and
+// bottom edges by the frame; a larger one put the title bar above the
+// screen's top). The window is centred by its client size with its frame's
+// corner at that point, so the title bar stays on the screen.
 TEST_F(Display, AWindowedResetReturnsToTheSavedSizeHeldToTheScreenUnlessAnotherIsPending)
 {
     struct Row {
