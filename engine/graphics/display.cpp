@@ -254,25 +254,29 @@ bool Device_Reset()
         NonFlipSwapEffect = DEVSWAP_COPY;
     }
     PresentParams.presentationInterval = IntervalFor();
-    // Mend: a windowed reset keeps the window on its screen. The size it
-    // takes, pending or, without one, the saved windowed size (the
-    // application surface's size when it was made: the display's, for a game
-    // that sizes its surface to the display), is held to the screen less the
-    // window's frame. Otherwise a window of the display's size reached past
-    // the screen's right and bottom edges by its frame, and one larger than
-    // the screen had its title bar above the top once centred.
-    if (!DisplayFullscreen) {
-        if (PendingWidth != -1 && PendingHeight != -1) Window_KeepOnScreen(&PendingWidth, &PendingHeight);
-        else if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
-            Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
-    }
     bool pending = PendingWidth != -1;
     int32_t width = pending ? PendingWidth : BackBufferWidth;
     int32_t height = pending ? PendingHeight : BackBufferHeight;
     if (!DisplayFullscreen) {
         PresentParams.windowed = 1;
         if (comingBack) OS_WindowSetFullscreen(MainWindow, false);
-        if (!pending) {
+        // Mend: a windowed reset keeps the window on its screen. The size the
+        // window takes, pending or, without one, the saved windowed size (the
+        // application surface's size when it was made: the display's, for a
+        // game that sizes its surface to the display), is held to the screen
+        // less the window's frame. Otherwise a window of the display's size
+        // reached past the screen's right and bottom edges by its frame, and
+        // one larger than the screen had its title bar above the top once
+        // centred. The frame is measured once the window has left full
+        // screen: a full-screen window has none, and a window coming back at
+        // the display's size was held to the whole screen.
+        if (pending) {
+            if (PendingHeight != -1) Window_KeepOnScreen(&PendingWidth, &PendingHeight);
+            width = PendingWidth;
+            height = PendingHeight;
+        } else {
+            if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
+                Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
             width = SavedWindowedWidth;
             height = SavedWindowedHeight;
             ClientWidth = width;
@@ -332,6 +336,11 @@ bool Device_Reset()
             OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
             OS_WindowSetClientPosition(MainWindow, (Display_GetWidth() - w) / 2 + frameLeft,
                                        (Display_GetHeight() - h) / 2 + frameTop);
+            // Mend (the hold above, finished): centred by the client size, a
+            // window held to the screen less its frame stood past the right
+            // and bottom edges by half the frame; it is moved back until its
+            // frame meets them.
+            Window_MoveOnScreen();
         } else if (MainWindow) {
             OS_WindowSetClientSize(MainWindow, w, h);
         }
