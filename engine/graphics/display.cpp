@@ -269,13 +269,14 @@ bool Device_Reset()
         // one larger than the screen had its title bar above the top once
         // centred. The frame is measured once the window has left full
         // screen: a full-screen window has none, and a window coming back at
-        // the display's size was held to the whole screen.
+        // the display's size was held to the whole screen. A window the user
+        // sized keeps its size: nothing is held for it.
         if (pending) {
             if (PendingHeight != -1) Window_KeepOnScreen(&PendingWidth, &PendingHeight);
             width = PendingWidth;
             height = PendingHeight;
         } else {
-            if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
+            if (!UserResized && SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
                 Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
             width = SavedWindowedWidth;
             height = SavedWindowedHeight;
@@ -327,24 +328,26 @@ bool Device_Reset()
         }
         ClientWidth = BackBufferWidth = SavedWindowedWidth;
         ClientHeight = BackBufferHeight = SavedWindowedHeight;
-        int32_t w = SavedWindowedWidth, h = SavedWindowedHeight;
-        if (!UserResized && MainWindow) {
-            // Centred by the client size, with the frame's corner (not the
-            // client area's) at that point: the title bar stays on the screen.
-            OS_WindowSetClientSize(MainWindow, w, h);
-            int32_t frameLeft = 0, frameTop = 0;
-            OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
-            OS_WindowSetClientPosition(MainWindow, (Display_GetWidth() - w) / 2 + frameLeft,
-                                       (Display_GetHeight() - h) / 2 + frameTop);
-            // Mend (the hold above, finished): centred by the client size, a
-            // window held to the screen less its frame stood past the right
-            // and bottom edges by half the frame; it is moved back until its
-            // frame meets them.
-            Window_MoveOnScreen();
-        } else if (MainWindow) {
-            OS_WindowSetClientSize(MainWindow, w, h);
+        // A window the user sized stays as the user left it.
+        if (!UserResized) {
+            const int32_t w = SavedWindowedWidth, h = SavedWindowedHeight;
+            if (MainWindow) {
+                // Centred by the client size, with the frame's corner (not the
+                // client area's) at that point: the title bar stays on the
+                // screen.
+                OS_WindowSetClientSize(MainWindow, w, h);
+                int32_t frameLeft = 0, frameTop = 0;
+                OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
+                OS_WindowSetClientPosition(MainWindow, (Display_GetWidth() - w) / 2 + frameLeft,
+                                           (Display_GetHeight() - h) / 2 + frameTop);
+                // Mend (the hold above, finished): centred by the client size,
+                // a window held to the screen less its frame stood past the
+                // right and bottom edges by half the frame; it is moved back
+                // until its frame meets them.
+                Window_MoveOnScreen();
+            }
+            Render_SetSize(w, h);
         }
-        Render_SetSize(w, h);
     } else if (pending) {
         SavedWindowedWidth = PendingWidth;
         SavedWindowedHeight = PendingHeight;

@@ -178,7 +178,8 @@ TEST_F(Display, WindowedResetTakesThePendingSize)
 // made, whatever size the window has now; a pending size is taken, and a
 // window coming back from full screen takes the size recorded for it. The
 // window is centred by its client size with its frame's corner at that
-// point, so the title bar stays on the screen.
+// point, so the title bar stays on the screen. A window the user sized keeps
+// the size and place the user gave it: only the size variables follow.
 // Mend: the size the window takes, saved or pending, is held to the screen
 // less the window's frame, and the centred window is moved back as far as its
 // frame lies on the screen (a surface made at the display's size reached past
@@ -206,6 +207,9 @@ TEST_F(Display, AWindowedResetReturnsToTheSavedSizeHeldToTheScreenUnlessAnotherI
         {"back from full screen at the display's size, in a frame", true, 0, 0, 1920, 1080, -1, -1, 1, 20, 1918,
          1055},
         {"back from full screen at a smaller size, in a frame", true, 0, 0, 1280, 720, -1, -1, 1, 20, 1280, 720},
+        {"sized by the user, none pending", false, 1000, 700, 800, 600, -1, -1, 1, 20, 800, 600},
+        {"sized by the user, none pending, the saved size past the screen", false, 1000, 700, 2560, 1440, -1, -1, 1,
+         20, 2560, 1440},
     };
     OsWindow* savedWindow = MainWindow;
     for (const Row& row : rows) {
