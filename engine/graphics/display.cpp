@@ -270,7 +270,7 @@ bool Device_Reset()
         // centred. The frame is measured once the window has left full
         // screen: a full-screen window has none, and a window coming back at
         // the display's size was held to the whole screen. A window the user
-        // sized keeps its size: nothing is held for it.
+        // sized does not take the saved size (below): it is not held for it.
         if (pending) {
             if (PendingHeight != -1) Window_KeepOnScreen(&PendingWidth, &PendingHeight);
             width = PendingWidth;
