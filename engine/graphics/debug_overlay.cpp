@@ -210,8 +210,9 @@ void DebugOverlay_BuildFontImage(uint32_t* pixels)
     }
 }
 
-// The font texture is made the first time the overlay draws, so a game that
-// never shows it never makes it.
+// The font texture is made where the overlay's drawing state is first set
+// up: at the first frame's end, or before it where virtual buttons are drawn.
+// It takes no slot of the texture table, so the ids a game gets are the same.
 void DebugOverlay_Init()
 {
     if (fontTexture || !GfxDevice) return;
@@ -235,7 +236,8 @@ void DebugOverlay_Draw()
     const uint32_t flags = DebugOverlayFlags;
     char notices[PLAYER_NOTICE_LINES][512];
     const int32_t noticeCount = PlayerNotice_Lines(notices);
-    if (!(flags & (OVERLAY_PANEL | OVERLAY_BAR | OVERLAY_AUDIO | OVERLAY_AUDIO_SYNC)) && noticeCount == 0) return;
+    // Drawn or not, the overlay's bracket ends every frame: it leaves the
+    // world transform at identity and blending on for the next one.
     DebugOverlay_BeginDraw();
     if (flags & OVERLAY_BAR) {
         DrawBars();

@@ -254,35 +254,30 @@ bool Device_Reset()
         NonFlipSwapEffect = DEVSWAP_COPY;
     }
     PresentParams.presentationInterval = IntervalFor();
-    // Mend: a windowed reset keeps the window's size and keeps the window on
-    // its screen. With no new size asked for it returned to the saved
-    // windowed size, the application surface's size when the surface was
-    // last made: a game that sizes that surface to the display (from
-    // display_get_width) had its window grow to the display's size at each
-    // reset it asked for, as at a match's start, its title bar off the
-    // screen. A window that stays a window now keeps its client size; the
-    // size it takes, pending or kept, is held to the screen.
-    if (!DisplayFullscreen) {
-        if (PendingWidth != -1 && PendingHeight != -1) {
-            Window_KeepOnScreen(&PendingWidth, &PendingHeight);
-        } else {
-            int32_t clientW = 0, clientH = 0;
-            if (!comingBack && PendingWidth == -1 && MainWindow &&
-                OS_WindowGetClientSize(MainWindow, &clientW, &clientH) && clientW > 0 && clientH > 0) {
-                SavedWindowedWidth = clientW;
-                SavedWindowedHeight = clientH;
-            }
-            if (SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
-                Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
-        }
-    }
     bool pending = PendingWidth != -1;
     int32_t width = pending ? PendingWidth : BackBufferWidth;
     int32_t height = pending ? PendingHeight : BackBufferHeight;
     if (!DisplayFullscreen) {
         PresentParams.windowed = 1;
         if (comingBack) OS_WindowSetFullscreen(MainWindow, false);
-        if (!pending) {
+        // Mend: a windowed reset keeps the window on its screen. The size the
+        // window takes, pending or, without one, the saved windowed size (the
+        // application surface's size when it was made: the display's, for a
+        // game that sizes its surface to the display), is held to the screen
+        // less the window's frame. Otherwise a window of the display's size
+        // reached past the screen's right and bottom edges by its frame, and
+        // one larger than the screen had its title bar above the top once
+        // centred. The frame is measured once the window has left full
+        // screen: a full-screen window has none, and a window coming back at
+        // the display's size was held to the whole screen. A window the user
+        // sized does not take the saved size (below): it is not held for it.
+        if (pending) {
+            if (PendingHeight != -1) Window_KeepOnScreen(&PendingWidth, &PendingHeight);
+            width = PendingWidth;
+            height = PendingHeight;
+        } else {
+            if (!UserResized && SavedWindowedWidth > 0 && SavedWindowedHeight > 0)
+                Window_KeepOnScreen(&SavedWindowedWidth, &SavedWindowedHeight);
             width = SavedWindowedWidth;
             height = SavedWindowedHeight;
             ClientWidth = width;
@@ -333,19 +328,26 @@ bool Device_Reset()
         }
         ClientWidth = BackBufferWidth = SavedWindowedWidth;
         ClientHeight = BackBufferHeight = SavedWindowedHeight;
-        int32_t w = SavedWindowedWidth, h = SavedWindowedHeight;
-        if (!UserResized && MainWindow) {
-            // Centred by the client size, with the frame's corner (not the
-            // client area's) at that point: the title bar stays on the screen.
-            OS_WindowSetClientSize(MainWindow, w, h);
-            int32_t frameLeft = 0, frameTop = 0;
-            OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
-            OS_WindowSetClientPosition(MainWindow, (Display_GetWidth() - w) / 2 + frameLeft,
-                                       (Display_GetHeight() - h) / 2 + frameTop);
-        } else if (MainWindow) {
-            OS_WindowSetClientSize(MainWindow, w, h);
+        // A window the user sized stays as the user left it.
+        if (!UserResized) {
+            const int32_t w = SavedWindowedWidth, h = SavedWindowedHeight;
+            if (MainWindow) {
+                // Centred by the client size, with the frame's corner (not the
+                // client area's) at that point: the title bar stays on the
+                // screen.
+                OS_WindowSetClientSize(MainWindow, w, h);
+                int32_t frameLeft = 0, frameTop = 0;
+                OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
+                OS_WindowSetClientPosition(MainWindow, (Display_GetWidth() - w) / 2 + frameLeft,
+                                           (Display_GetHeight() - h) / 2 + frameTop);
+                // Mend (the hold above, finished): centred by the client size,
+                // a window held to the screen less its frame stood past the
+                // right and bottom edges by half the frame; it is moved back
+                // until its frame meets them.
+                Window_MoveOnScreen();
+            }
+            Render_SetSize(w, h);
         }
-        Render_SetSize(w, h);
     } else if (pending) {
         SavedWindowedWidth = PendingWidth;
         SavedWindowedHeight = PendingHeight;
@@ -401,8 +403,11 @@ void Device_EndScene()
     FrameClock_Update();
     SceneDepth = 0;
     Batch_Submit();
-    // Targets left set by the frame are dropped down to the base level, which
-    // is then restored, so the next frame draws to the back buffer again.
+    // Mend: targets left set by the frame are dropped down to the base level,
+    // which is then restored, so the next frame draws to the back buffer
+    // again. Dropped to none where more than one was left set, the back
+    // buffer never came back: every later frame drew into the surface left
+    // set and the window showed nothing new.
     if (RenderTargetDepth > 1) RenderTargetDepth = 1;
     RenderTarget_Pop();
     Batch_Submit();

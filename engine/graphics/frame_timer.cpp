@@ -1,5 +1,6 @@
 #include "engine/graphics/frame_timer.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/base/console.h"
@@ -59,11 +60,13 @@ void FrameTimer_EndFrame()
     if (FrameSectionDepth > 0) FrameTimer_EndSection();
     FrameSectionDepth = 0;
     const FrameSection& total = FrameSections[0];
-    int64_t duration = total.end - total.start;
-    if (FrameSectionsUsed > 0 && duration > 0) {
-        FpsLast = int32_t(1000000 / (duration + FramePresentMicros));
-        FpsReal = 1000000.0f / float(duration);
-    }
+    // Mend: a frame shorter than the clock's step (a microsecond) measured 0
+    // and divided by zero: the program died of it where the present time was
+    // 0 too (the first frame), and fps_real read infinity. It counts as one
+    // step, the least the clock tells apart.
+    const int64_t duration = std::max<int64_t>(total.end - total.start, 1);
+    FpsLast = int32_t(1000000 / (duration + FramePresentMicros));
+    FpsReal = 1000000.0f / float(duration);
     if (FrameCounter > 100) {
         if (FpsLast < FpsMin) FpsMin = FpsLast;
         if (FpsLast > FpsMax) FpsMax = FpsLast;

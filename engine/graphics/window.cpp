@@ -287,26 +287,63 @@ void Window_PumpMessages()
     Messages_Pump();
 }
 
+namespace {
+
+// The screen the window is on (a window on a second monitor stays there),
+// the window's client position and size, and its frame: the frame's size and
+// its width on the left and height above the client area.
+struct WindowPlace {
+    OsDisplayMode screen;
+    int32_t x, y, width, height, frameW, frameH, frameLeft, frameTop;
+};
+
+bool ReadWindowPlace(WindowPlace* place)
+{
+    if (!MainWindow || !OS_DisplayCurrentMode(OS_WindowDisplay(MainWindow), &place->screen) ||
+        place->screen.width <= 0 || place->screen.height <= 0)
+        return false;
+    int32_t outerW = 0, outerH = 0;
+    if (!OS_WindowGetClientSize(MainWindow, &place->width, &place->height) ||
+        !OS_WindowGetOuterSize(MainWindow, &outerW, &outerH) ||
+        !OS_WindowGetClientPosition(MainWindow, &place->x, &place->y))
+        return false;
+    place->frameLeft = place->frameTop = 0;
+    OS_WindowGetFrame(MainWindow, &place->frameLeft, &place->frameTop);
+    place->frameW = outerW - place->width;
+    place->frameH = outerH - place->height;
+    return true;
+}
+
+// Moves the window so that, with a client area of width x height, its frame
+// lies on the screen: its corner kept between the screen's left or top edge
+// and where the frame just meets its right or bottom edge (at the left or top
+// edge when the frame is wider or taller than the screen).
+void PlaceFrameOnScreen(const WindowPlace& place, int32_t width, int32_t height)
+{
+    const OsDisplayMode& screen = place.screen;
+    const int32_t lastLeft = screen.x + screen.width - (width + place.frameW);
+    const int32_t lastTop = screen.y + screen.height - (height + place.frameH);
+    const int32_t left = std::max(screen.x, std::min(place.x - place.frameLeft, lastLeft));
+    const int32_t top = std::max(screen.y, std::min(place.y - place.frameTop, lastTop));
+    if (left + place.frameLeft != place.x || top + place.frameTop != place.y)
+        OS_WindowSetClientPosition(MainWindow, left + place.frameLeft, top + place.frameTop);
+}
+
+}  // namespace
+
 void Window_KeepOnScreen(int32_t* width, int32_t* height)
 {
-    // The screen the window is on: a window on a second monitor stays there.
-    OsDisplayMode screen;
-    if (!MainWindow || !OS_DisplayCurrentMode(OS_WindowDisplay(MainWindow), &screen) || screen.width <= 0 ||
-        screen.height <= 0)
-        return;
-    int32_t clientW = 0, clientH = 0, outerW = 0, outerH = 0, frameLeft = 0, frameTop = 0, x = 0, y = 0;
-    if (!OS_WindowGetClientSize(MainWindow, &clientW, &clientH) || !OS_WindowGetOuterSize(MainWindow, &outerW, &outerH) ||
-        !OS_WindowGetClientPosition(MainWindow, &x, &y))
-        return;
-    OS_WindowGetFrame(MainWindow, &frameLeft, &frameTop);
-    const int32_t frameW = outerW - clientW, frameH = outerH - clientH;
-    *width = std::max(1, std::min(*width, screen.width - frameW));
-    *height = std::max(1, std::min(*height, screen.height - frameH));
-    // The frame's corner, kept between the screen's left or top edge and
-    // where the frame just meets its right or bottom edge.
-    const int32_t left = std::clamp(x - frameLeft, screen.x, screen.x + screen.width - (*width + frameW));
-    const int32_t top = std::clamp(y - frameTop, screen.y, screen.y + screen.height - (*height + frameH));
-    if (left + frameLeft != x || top + frameTop != y) OS_WindowSetClientPosition(MainWindow, left + frameLeft, top + frameTop);
+    WindowPlace place;
+    if (!ReadWindowPlace(&place)) return;
+    *width = std::max(1, std::min(*width, place.screen.width - place.frameW));
+    *height = std::max(1, std::min(*height, place.screen.height - place.frameH));
+    PlaceFrameOnScreen(place, *width, *height);
+}
+
+void Window_MoveOnScreen()
+{
+    WindowPlace place;
+    if (ReadWindowPlace(&place)) PlaceFrameOnScreen(place, place.width, place.height);
 }
 
 void Window_ResizeToPending()

@@ -45,6 +45,8 @@ void Window_ResizeToPending();
 // window's frame) and moves the window so that, at that size, it lies on the
 // screen. Nothing without a window or a screen.
 void Window_KeepOnScreen(int32_t* width, int32_t* height);
+// Moves the window, at its size, as far as its frame lies on its screen.
+void Window_MoveOnScreen();
 // Once a frame: a game in full screen whose window the window system keeps in
 // a window for half a second goes on in that window, at its size.
 void Window_FollowWindowSystem();

@@ -32,6 +32,9 @@ bool videoFailed = false;
 // The offscreen display's size (OS_DisplayCurrentMode).
 int32_t OffscreenDisplayWidth = 1920, OffscreenDisplayHeight = 1080;
 int32_t OffscreenFrame[4] = {0, 0, 0, 0};  // left, top, right, bottom
+// The longest wait for the window manager to give a window that left full
+// screen its frame back.
+constexpr uint32_t FrameWaitMillis = 250;
 std::deque<OsEvent> pending;
 // Boxes of this program's own that stop the game and are up.
 int32_t ownBoxes = 0;
@@ -740,7 +743,7 @@ bool OS_WindowGetOuterSize(OsWindow* window, int32_t* width, int32_t* height)
             *width += left + right;
             *height += top + bottom;
         }
-    } else {
+    } else if (!window->fullscreen) {
         *width += OffscreenFrame[0] + OffscreenFrame[2];
         *height += OffscreenFrame[1] + OffscreenFrame[3];
     }
@@ -795,6 +798,8 @@ bool OS_WindowGetFrame(OsWindow* window, int32_t* left, int32_t* top)
     *left = *top = 0;
     if (!window) return false;
     if (!window->sdl) {
+        // A full-screen window has no frame, as a window manager draws none.
+        if (window->fullscreen) return false;
         *left = OffscreenFrame[0];
         *top = OffscreenFrame[1];
         return OffscreenFrame[0] != 0 || OffscreenFrame[1] != 0;
@@ -810,7 +815,23 @@ void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen)
 {
     if (!window) return;
     window->fullscreen = fullscreen;
-    if (window->sdl) SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!window->sdl) return;
+    const uint32_t flags = SDL_GetWindowFlags(window->sdl);
+    SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A full-screen window has no frame; the window manager gives the frame
+    // back a moment after the window leaves full screen, and until SDL takes
+    // in that notice the window reports none. A caller sizing or placing the
+    // window by its frame right away would count it as 0: wait for the frame
+    // (a window manager that draws none lets the wait run out).
+    if (fullscreen || !(flags & SDL_WINDOW_FULLSCREEN) || (flags & SDL_WINDOW_BORDERLESS)) return;
+    const uint32_t until = SDL_GetTicks() + FrameWaitMillis;
+    for (;;) {
+        SDL_PumpEvents();
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) != 0) return;
+        if (top || left || bottom || right || SDL_TICKS_PASSED(SDL_GetTicks(), until)) return;
+        SDL_Delay(1);
+    }
 }
 
 void OS_WindowLeaveFullscreen(OsWindow* window)

@@ -25,7 +25,8 @@ int32_t OS_WindowDisplay(OsWindow* window);
 // 1920 x 1080 unless a test gives another.
 void OS_SetOffscreenDisplaySize(int32_t width, int32_t height);
 // The frame an offscreen window reports (left, top with the caption, right,
-// bottom): none unless a test gives one, as a window manager would draw it.
+// bottom): none unless a test gives one, as a window manager would draw it,
+// and none while the window is full screen.
 void OS_SetOffscreenWindowFrame(int32_t left, int32_t top, int32_t right, int32_t bottom);
 int32_t OS_DisplayModeCount(int32_t display);
 bool OS_DisplayMode(int32_t display, int32_t index, OsDisplayMode* out);
@@ -79,6 +80,8 @@ bool OS_WindowGetOuterSize(OsWindow* window, int32_t* width, int32_t* height);
 bool OS_WindowGetClientPosition(OsWindow* window, int32_t* x, int32_t* y);
 void OS_WindowSetClientPosition(OsWindow* window, int32_t x, int32_t y);
 void OS_WindowSetClientSize(OsWindow* window, int32_t width, int32_t height);
+// Leaving full screen returns once the window has its frame again (or the
+// window manager has given none within a quarter of a second).
 void OS_WindowSetFullscreen(OsWindow* window, bool fullscreen);
 // Whether the window is full screen now (covering its display), not only asked to be.
 bool OS_WindowIsFullscreen(OsWindow* window);

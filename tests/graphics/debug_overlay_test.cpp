@@ -14,7 +14,9 @@
 #include "engine/audio/audio_device.h"
 #include "engine/base/launch_switches.h"
 #include "engine/base/player_notice.h"
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/d3d_builtins.h"
 #include "engine/graphics/debug_overlay.h"
 #include "engine/graphics/device/null/null_device.h"
 #include "engine/graphics/device_globals.h"
@@ -28,6 +30,7 @@
 #include "engine/graphics/window.h"
 #include "engine/input/io_state.h"
 #include "engine/input/virtual_buttons.h"
+#include "engine/world/archive.h"
 #include "tests/graphics/null_fixture.h"
 
 namespace {
@@ -156,6 +159,53 @@ TEST_F(DebugOverlayTest, TheBarDrawsAtTheEndOfTheSceneAndTheGamesStatesComeBack)
         }
     EXPECT_TRUE(ticks);
     Device_BeginScene();
+}
+
+// The frame's end puts the world transform back to identity and blending on,
+// whether or not the overlay shows anything: a script that leaves a
+// translation or blending off at the end of one frame does not draw the next
+// under it.
+TEST_F(DebugOverlayTest, TheFrameEndResetsTheWorldAndBlendingWithTheOverlayOffOrOn)
+{
+    const struct {
+        const char* what;
+        uint32_t flags;
+    } rows[] = {
+        {"overlay off", 0},
+        {"frame bar on", OVERLAY_BAR},
+        {"panel on", OVERLAY_PANEL},
+    };
+    if (Code_Function_Find("gpu_set_blendenable") < 0) {
+        const bool layers = LayersMode;
+        LayersMode = false;
+        D3D_RegisterBuiltins();
+        LayersMode = true;  // the gpu_* names as well
+        D3D_RegisterBuiltins();
+        LayersMode = layers;
+    }
+    if (Code_Function_Find("draw_rectangle") < 0) Graphic_RegisterBuiltins();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        DebugOverlayFlags = row.flags;
+        Call("d3d_transform_set_translation", {Value_Real(100), Value_Real(50), Value_Real(0)});
+        Call("gpu_set_blendenable", {Value_Real(0)});
+        RValue world = Call("matrix_get", {Value_Real(MATRIX_WORLD)});
+        ASSERT_EQ(Value_ArrayElementOrNull(&world, ArrayIndex_Make(0, 12))->real, 100);
+        ASSERT_EQ(Call("gpu_get_blendenable").real, 0);
+        Value_Free(&world);
+        ASSERT_TRUE(Frame_End(true));
+        ASSERT_TRUE(Frame_Begin());
+        world = Call("matrix_get", {Value_Real(MATRIX_WORLD)});
+        for (int32_t i = 0; i < 16; ++i)
+            EXPECT_EQ(Value_ArrayElementOrNull(&world, ArrayIndex_Make(0, i))->real, i % 5 == 0 ? 1 : 0) << i;
+        Value_Free(&world);
+        EXPECT_EQ(Call("gpu_get_blendenable").real, 1);
+        // The next frame's drawing reaches the device under them.
+        Call("draw_rectangle", {Value_Real(0), Value_Real(0), Value_Real(4), Value_Real(4), Value_Real(0)});
+        Batch_Submit();
+        EXPECT_EQ(device->transforms[DEVTS_WORLD][12], 0.0f);
+        EXPECT_EQ(device->renderStates[DEVRS_ALPHABLENDENABLE], 1u);
+    }
 }
 
 TEST_F(DebugOverlayTest, APlayerNoticeGoesToStandardErrorAndOnTheNextFramesAtTheFootOfTheWindow)

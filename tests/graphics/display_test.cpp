@@ -1,6 +1,7 @@
 // Device creation, resets and the scene on the null platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <csignal>
@@ -11,7 +12,9 @@
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/transforms.h"
 #include "engine/graphics/window.h"
+#include "engine/graphics/window_settings.h"
 #include "engine/os/window.h"
 #include "tests/graphics/null_fixture.h"
 
@@ -170,48 +173,101 @@ TEST_F(Display, WindowedResetTakesThePendingSize)
     EXPECT_EQ(BackBufferWidth, 400);
 }
 
-// A window that stays a window keeps its size at a reset that asks for no
-// new one (a game's display_reset), whatever size the application surface was
-// last made at (the display's, for a game that sizes it so); a pending size
-// is taken. Either way the window is centred on the screen, its frame's
-// corner where the client area's would be.
-TEST_F(Display, AWindowedResetKeepsTheWindowsSizeUnlessAnotherIsPending)
+// A windowed reset that asks for no new size (a game's display_reset) returns
+// to the saved windowed size, the application surface's size when it was
+// made, whatever size the window has now; a pending size is taken, and a
+// window coming back from full screen takes the size recorded for it. The
+// window is centred by its client size with its frame's corner at that
+// point, so the title bar stays on the screen. A window the user sized keeps
+// the size and place the user gave it: only the size variables follow.
+// Mend: the size the window takes, saved or pending, is held to the screen
+// less the window's frame, and the centred window is moved back as far as its
+// frame lies on the screen (a surface made at the display's size reached past
+// the screen's right and bottom edges by the frame, or, centred by its client
+// size, by half the frame; a larger one put the title bar above the screen's
+// top). The frame is the windowed one: a window full screen reports none.
+TEST_F(Display, AWindowedResetReturnsToTheSavedSizeHeldToTheScreenUnlessAnotherIsPending)
 {
     struct Row {
         const char* what;
+        bool backFromFullScreen;          // started full screen, then window_set_fullscreen(false)
+        int32_t userWidth, userHeight;    // the size the user gave the window (0: the user did not size it)
+        int32_t savedWidth, savedHeight;  // as the application surface was made
         int32_t pendingWidth, pendingHeight;
         int32_t frameLeft, frameTop;  // a window manager's frame: its top has the title bar
-        int32_t width, height;
+        int32_t width, height;        // the size variables afterwards
     } rows[] = {
-        {"no size pending", -1, -1, 0, 0, 1280, 720},
-        {"a size pending", 1024, 576, 0, 0, 1024, 576},
-        {"no size pending, in a frame", -1, -1, 1, 20, 1280, 720},
+        {"no size pending", false, 0, 0, 1600, 900, -1, -1, 0, 0, 1600, 900},
+        {"no size pending, the saved size past the screen", false, 0, 0, 2560, 1440, -1, -1, 0, 0, 1920, 1080},
+        {"no size pending, the display's size in a frame", false, 0, 0, 1920, 1080, -1, -1, 1, 20, 1918, 1055},
+        {"no size pending, nearly the display's size in a frame", false, 0, 0, 1910, 1070, -1, -1, 1, 20, 1910,
+         1055},
+        {"a size pending", false, 0, 0, 1920, 1080, 1024, 576, 0, 0, 1024, 576},
+        {"a size pending past the screen, in a frame", false, 0, 0, 1600, 900, 2000, 1200, 1, 20, 1918, 1055},
+        {"back from full screen at the display's size, in a frame", true, 0, 0, 1920, 1080, -1, -1, 1, 20, 1918,
+         1055},
+        {"back from full screen at a smaller size, in a frame", true, 0, 0, 1280, 720, -1, -1, 1, 20, 1280, 720},
+        {"sized by the user, none pending", false, 1000, 700, 800, 600, -1, -1, 1, 20, 800, 600},
+        {"sized by the user, none pending, the saved size past the screen", false, 1000, 700, 2560, 1440, -1, -1, 1,
+         20, 2560, 1440},
     };
     OsWindow* savedWindow = MainWindow;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Graphics_ResetForTest();
         Display_PlatformFactory = MakePlatform;
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 1280, 720, 0));
-        OS_SetOffscreenWindowFrame(row.frameLeft, row.frameTop, row.frameLeft, 5 * (row.frameTop != 0));
-        MainWindow = OS_WindowCreate("t", 0, 0, 1280, 720, OSWIN_HIDDEN);
-        SavedWindowedWidth = 1920;  // as the application surface was last made
-        SavedWindowedHeight = 1080;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 1280, 720, row.backFromFullScreen ? 0x01 : 0));
+        const int32_t frameRight = row.frameLeft, frameBottom = 5 * (row.frameTop != 0);
+        OS_SetOffscreenWindowFrame(row.frameLeft, row.frameTop, frameRight, frameBottom);
+        MainWindow = OS_WindowCreate("t", 300, 200, 1280, 720,
+                                     OSWIN_HIDDEN | (row.backFromFullScreen ? uint32_t(OSWIN_FULLSCREEN) : 0u));
+        SavedWindowedWidth = row.savedWidth;
+        SavedWindowedHeight = row.savedHeight;
         PendingWidth = row.pendingWidth;
         PendingHeight = row.pendingHeight;
-        UserResized = false;
+        UserResized = row.userWidth != 0;
+        if (UserResized) OS_WindowSetClientSize(MainWindow, row.userWidth, row.userHeight);
+        const int32_t drawWidth = DrawWidth, drawHeight = DrawHeight;
+        if (row.backFromFullScreen) {
+            // As the window's making records it for a game started full screen.
+            RestoreWidth = row.savedWidth;
+            RestoreHeight = row.savedHeight;
+            Window_SetFullscreen(false);
+            EXPECT_EQ(DisplayResetCountdown, 1);
+        }
         ASSERT_TRUE(Display_ResetDevice());
         int32_t width = 0, height = 0, x = 0, y = 0;
         OS_WindowGetClientSize(MainWindow, &width, &height);
         OS_WindowGetClientPosition(MainWindow, &x, &y);
-        EXPECT_EQ(width, row.width);
-        EXPECT_EQ(height, row.height);
         EXPECT_EQ(BackBufferWidth, row.width);
         EXPECT_EQ(BackBufferHeight, row.height);
+        EXPECT_EQ(ClientWidth, row.width);
+        EXPECT_EQ(ClientHeight, row.height);
         EXPECT_EQ(SavedWindowedWidth, row.width);
-        // The frame's corner at the point centred by the client size.
-        EXPECT_EQ(x - row.frameLeft, (1920 - row.width) / 2);
-        EXPECT_EQ(y - row.frameTop, (1080 - row.height) / 2);
+        EXPECT_EQ(SavedWindowedHeight, row.height);
+        EXPECT_FALSE(UserResized);
+        if (row.userWidth != 0) {
+            EXPECT_EQ(width, row.userWidth);
+            EXPECT_EQ(height, row.userHeight);
+            EXPECT_EQ(x, 300);
+            EXPECT_EQ(y, 200);
+            EXPECT_EQ(DrawWidth, drawWidth);
+            EXPECT_EQ(DrawHeight, drawHeight);
+        } else {
+            EXPECT_EQ(width, row.width);
+            EXPECT_EQ(height, row.height);
+            EXPECT_EQ(DrawWidth, row.width);
+            EXPECT_EQ(DrawHeight, row.height);
+            // The frame's corner at the point centred by the client size, as
+            // far as the frame lies on the screen.
+            const int32_t outerW = width + row.frameLeft + frameRight, outerH = height + row.frameTop + frameBottom;
+            EXPECT_EQ(x - row.frameLeft, std::min((1920 - width) / 2, 1920 - outerW));
+            EXPECT_EQ(y - row.frameTop, std::min((1080 - height) / 2, 1080 - outerH));
+            EXPECT_GE(x - row.frameLeft, 0);
+            EXPECT_GE(y - row.frameTop, 0) << "the title bar above the screen";
+            EXPECT_LE(x - row.frameLeft + outerW, 1920) << "the frame past the screen's right edge";
+            EXPECT_LE(y - row.frameTop + outerH, 1080) << "the frame past the screen's bottom edge";
+        }
         OS_WindowDestroy(MainWindow);
         MainWindow = savedWindow;
     }

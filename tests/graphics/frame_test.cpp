@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -37,6 +38,7 @@ public:
     std::vector<double> particleDepths;
     float lastDrawDepth = 0;
     int32_t surfaceToLeaveSet = -1;
+    int32_t timesToLeaveSet = 1;
 
     CInstance* Handle(size_t i) { return i < instances.size() ? reinterpret_cast<CInstance*>(&instances[i]) : nullptr; }
     static FakeInstance* Of(CInstance* p) { return reinterpret_cast<FakeInstance*>(p); }
@@ -54,7 +56,8 @@ public:
     {
         log.push_back(Of(p)->name + ":" + std::to_string(subtype));
         lastDrawDepth = Draw_Depth;
-        if (subtype == EV_DRAW && surfaceToLeaveSet >= 0) Surface_SetTarget(0, surfaceToLeaveSet);
+        if (subtype == EV_DRAW && surfaceToLeaveSet >= 0)
+            for (int32_t i = 0; i < timesToLeaveSet; ++i) Surface_SetTarget(0, surfaceToLeaveSet);
     }
     void DrawDefault(CInstance* p) override { log.push_back(Of(p)->name + ":sprite"); }
     bool BackgroundExists(int32_t) override { return true; }
@@ -145,6 +148,42 @@ TEST_F(Frame, UnbalancedSurfaceStackEndsTheFrameBeforeTheGui)
     EXPECT_NE(out.find("Unbalanced surface stack. You MUST use surface_reset_target() for each set."),
               std::string::npos);
     EXPECT_EQ(std::count(world.log.begin(), world.log.end(), "a:64"), 0);
+}
+
+// Mend: the frame's end drops the targets a frame left set to the base level
+// and restores it, so the next frame draws to the back buffer. Dropped to
+// none, as when more than one is left set, the back buffer never came back:
+// every later frame drew the room and the application surface into the
+// surface left set, and the window showed nothing new.
+TEST_F(Frame, TheFrameAfterOneThatLeftTargetsSetDrawsToTheBackBuffer)
+{
+    const struct {
+        const char* what;
+        int32_t timesLeftSet;
+    } rows[] = {{"one target left set", 1}, {"two targets left set", 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t surface = Surface_Create(32, 32, -1);
+        world.instances = {{"a", 0, {EV_DRAW}}};
+        world.surfaceToLeaveSet = surface;
+        world.timesToLeaveSet = row.timesLeftSet;
+        testing::internal::CaptureStdout();
+        Render_DrawFrame();
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(device->GetRenderTarget(0), device->BackBuffer());
+        ASSERT_TRUE(Frame_End(true));
+        ASSERT_TRUE(Frame_Begin());
+        EXPECT_EQ(device->GetRenderTarget(0), device->BackBuffer());
+        EXPECT_EQ(RenderTargetDepth, 0);
+        // The surface states the frame left stand without their device
+        // targets: pair them again to take them off.
+        for (int32_t i = SurfaceStack_Count(); i > 0; --i) RenderTarget_Push();
+        while (SurfaceStack_Count() > 0 && Surface_ResetTarget()) {
+        }
+        ASSERT_EQ(SurfaceStack_Count(), 0);
+        Surface_Free(surface, true);
+        world.surfaceToLeaveSet = -1;
+    }
 }
 
 std::vector<std::string> profiled;

@@ -11,6 +11,9 @@
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/frame_timer.h"
+#include "engine/runtime/variable_table.h"
+#include "engine/world/builtin_variables.h"
+#include "engine/world/variable_access.h"
 #include "engine/world/neighbour_services.h"
 #include "tests/support/text_console.h"
 
@@ -83,8 +86,11 @@ TEST_F(FrameTimerTest, StatisticsStartAfterAHundredFrames)
 }
 
 // The rate of a frame is 1,000,000 over Total's duration plus the present
-// time, truncated; the real rate leaves the present time out. A game that ends
-// within its first 101 frames prints the statistics' starting values.
+// time, truncated; the real rate (fps_real) leaves the present time out. A
+// game that ends within its first 101 frames prints the statistics' starting
+// values. Mend: a frame shorter than the clock's microsecond counts as one
+// (it divided by zero: the program died where the present time was 0 too,
+// and fps_real read infinity).
 TEST_F(FrameTimerTest, FrameRatesFromTotalAndPresentTimeAndThePrintedStatistics)
 {
     TextConsole console;
@@ -100,8 +106,12 @@ TEST_F(FrameTimerTest, FrameRatesFromTotalAndPresentTimeAndThePrintedStatistics)
         int32_t fps;
         float real;
     } frames[] = {{16667, 0, 59, 1000000.0f / 16667.0f}, {16666, 0, 60, 1000000.0f / 16666.0f},
-                  {16000, 667, 59, 1000000.0f / 16000.0f}, {1000001, 0, 0, 1000000.0f / 1000001.0f}};
+                  {16000, 667, 59, 1000000.0f / 16000.0f}, {1000001, 0, 0, 1000000.0f / 1000001.0f},
+                  {0, 0, 1000000, 1000000.0f}, {0, 667, 1497, 1000000.0f}, {1, 0, 1000000, 1000000.0f}};
     const int64_t savedPresent = FramePresentMicros;
+    BuiltinVariables_Init();
+    const int fpsReal = BuiltinVariable_Find("fps_real");
+    ASSERT_GE(fpsReal, 0);
     for (const auto& f : frames) {
         FrameTimerRunning = true;
         FrameSectionDepth = 0;
@@ -110,9 +120,13 @@ TEST_F(FrameTimerTest, FrameRatesFromTotalAndPresentTimeAndThePrintedStatistics)
         FramePresentMicros = f.present;
         FrameTimer_EndFrame();
         EXPECT_EQ(FpsLast, f.fps) << f.total << " + " << f.present;
-        EXPECT_FLOAT_EQ(FpsReal, f.real) << f.total;
+        RValue read = Value_Undefined();
+        ASSERT_TRUE(BuiltinVariableTable.entries[fpsReal].getter(nullptr, ARRAY_INDEX_NONE, &read));
+        EXPECT_FLOAT_EQ(float(read.real), f.real) << "fps_real, " << f.total;
+        Value_Clear(&read);
         EXPECT_FALSE(FrameTimerRunning);
     }
+    BuiltinVariable_FreeAll();
     FramePresentMicros = savedPresent;
 }
 
