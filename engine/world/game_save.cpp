@@ -47,35 +47,29 @@ private:
     IBuffer* buffer;
 };
 
-const char* CaptionText(RValueString* s) { return s && s->text ? s->text : ""; }
-
-void ReplaceCaption(RValueString*& field, IBuffer* b)
+// The header after the version, described once for its writer, its reader
+// and the check; it answers the current room's index.
+template <class V>
+int32_t HeaderFields(V& v)
 {
-    char* text = ReadText(b);
-    RValueString_Drop(field);
-    field = RValueString_New(text ? text : "");
-    KW_FREE(text);
-}
-
-void ReadHeaderFields(IBuffer* b)
-{
-    GameId = ReadS32(b);
-    ActiveRoomIndex = ReadS32(b);
-    PendingRoomCode = ReadS32(b);
-    TransitionKind = ReadS32(b);
-    Score = ReadS32(b);
-    ShowScore = ReadFlag(b);
-    CaptionSetFlag = ReadFlag(b);
-    ReplaceCaption(CaptionScore, b);
-    Lives = ReadS32(b);
-    ShowLives = ReadFlag(b);
-    ReplaceCaption(CaptionLives, b);
-    Health = ReadF64(b);
-    ShowHealth = ReadFlag(b);
-    ReplaceCaption(CaptionHealth, b);
-    CursorSprite = ReadS32(b);
-    StepCounter = ReadS32(b);
-    DrawEventsEnabled = ReadFlag(b);
+    v.S32(&GameId);
+    const int32_t room = v.S32(&ActiveRoomIndex);
+    v.S32(&PendingRoomCode);
+    v.S32(&TransitionKind);
+    v.S32(&Score);
+    v.Flag(&ShowScore);
+    v.Flag(&CaptionSetFlag);
+    v.String(&CaptionScore);
+    v.S32(&Lives);
+    v.Flag(&ShowLives);
+    v.String(&CaptionLives);
+    v.F64(&Health);
+    v.Flag(&ShowHealth);
+    v.String(&CaptionHealth);
+    v.S32(&CursorSprite);
+    v.S32(&StepCounter);
+    v.Flag(&DrawEventsEnabled);
+    return room;
 }
 
 void DeleteRoomCopy(CRoomData* copy)
@@ -132,7 +126,8 @@ void ReadRooms(IBuffer* b)
 void ApplyLoad(IBuffer* b)
 {
     ReadS32(b);  // the version, checked already
-    ReadHeaderFields(b);
+    Get<void> header{b, nullptr};
+    HeaderFields(header);
     Variable_LoadGlobals(b);
     BufferCameraStream cameras(b);
     CameraRegistry_Load(&cameras);
@@ -147,23 +142,14 @@ void ApplyLoad(IBuffer* b)
 void SaveGame_WriteState(IBuffer* b)
 {
     S32(b, SAVE_STATE_VERSION);
-    S32(b, GameId);
-    S32(b, ActiveRoomIndex);
-    S32(b, PendingRoomCode);
-    S32(b, TransitionKind);
-    S32(b, Score);
-    Flag(b, ShowScore);
-    Flag(b, CaptionSetFlag);
-    Text(b, CaptionText(CaptionScore));
-    S32(b, Lives);
-    Flag(b, ShowLives);
-    Text(b, CaptionText(CaptionLives));
-    F64(b, Health);
-    Flag(b, ShowHealth);
-    Text(b, CaptionText(CaptionHealth));
-    S32(b, CursorSprite);
-    S32(b, StepCounter);
-    Flag(b, DrawEventsEnabled);
+    Put<void> header{b, nullptr};
+    HeaderFields(header);
+}
+
+int32_t SaveState_WalkHeader(save_io::SaveCursor* cursor)
+{
+    Walk header{cursor};
+    return HeaderFields(header);
 }
 
 void SaveGame_WriteRooms(IBuffer* b)

@@ -8,14 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/layer_services.h"
+#include "engine/assets/layers.h"
 #include "engine/builtins/game_builtins.h"
+#include "engine/graphics/camera.h"
+#include "engine/input/virtual_buttons.h"
+#include "engine/physics/particle_builtins.h"
 #include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/services/buffer_table.h"
+#include "engine/services/platform_builtins.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/game_save.h"
 #include "engine/world/run_globals.h"
 #include "engine/world/variable_names.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/runtime/value_helpers.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
@@ -271,6 +278,177 @@ TEST_F(GameSaveTest, ArraysNestedAsDeepAsAScriptBuildsThemAreSavedAndLoaded)
         Value_Clear(a->GetSlotRef(tag));
     }
     std::filesystem::remove_all(area);
+}
+
+// ---- Rooms with layers -------------------------------------------------------------------
+
+// Calls a built-in by name as a script does; the groups the saved-state rows
+// use are registered once.
+Val Call(const char* name, std::initializer_list<Val> args = {})
+{
+    if (Code_Function_Find("game_save") < 0) Game_RegisterBuiltins();
+    if (Code_Function_Find("layer_get_all") < 0) Layers_RegisterBuiltins();
+    if (Code_Function_Find("part_system_create_layer") < 0) Particle_RegisterBuiltins();
+    if (Code_Function_Find("camera_create") < 0) Camera_RegisterBuiltins();
+    if (Code_Function_Find("virtual_key_add") < 0) Vantoo_Functions_Register();
+    if (Code_Function_Find("buffer_create") < 0) Buffer_Manager_Register();
+    return Builtins_CallNamed(nullptr, nullptr, name, args);
+}
+
+std::vector<int32_t> Reals(const Val& v)
+{
+    std::vector<int32_t> out;
+    if (v.Kind() != VALUE_ARRAY || !v.v.arr || v.v.arr->rowCount == 0) return out;
+    const RValueArrayRow& row = v.v.arr->rows[0];
+    for (int32_t i = 0; i < row.length; ++i) out.push_back(int32_t(row.items[i].real));
+    return out;
+}
+
+// The played room holds a layer of every saved element kind: backgrounds,
+// sprites, tiles, a tile map, instances (placed and created on a layer) and a
+// particle system, with cameras and virtual buttons beside them, and
+// instance variables of every value kind.
+class GameSaveLayersTest : public RunGameFixture<> {
+protected:
+    void SetUp() override
+    {
+        RunGameFixture<>::SetUp();
+        savedConsole = RunnerConsole;
+        RunnerConsole = &console;
+        RoomDescription room = RunGame::Room("room0", {RunGame::Placed(0, 100001, 10, 20)});
+        room.flags = 2u << 16;
+        RoomLayerDescription actors;
+        actors.name = "Instances";
+        actors.id = 7;
+        actors.type = 2;
+        actors.instanceIds = {100001};
+        room.layers = {actors};
+        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {})}, {room, RunGame::Room("room1")});
+        game.header.major = 2;  // layers
+        game.header.lastInstanceId = 100010;
+        ASSERT_TRUE(RunGame::Load(game));
+        GameSave_InstallServices();
+        slot = Code_Variable_AddName("held") - VARIABLE_ID_USER_BASE;
+        Code_Variable_AddName("named");
+        Run_Start();
+        Run_FrameTick();
+        ASSERT_TRUE(LayersMode);
+        if (!VirtualButtons) IO_CreateVirtualButtons();
+        area = testing::TempDir() + "game_save_layers_test/";
+        std::filesystem::create_directories(area);
+        Runner_SetSaveAreaPrefix(area.c_str());
+        console.text.clear();
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(area);
+        IO_FreeVirtualButtons();
+        GameLoad_Reset();
+        Buffer_FreeAll();
+        RunnerConsole = savedConsole;
+        RunGameFixture<>::TearDown();
+    }
+
+    // What a loaded room must hold again: the layers in order, then per
+    // layer its elements as kind and one value of each.
+    static std::string Contents()
+    {
+        std::string text;
+        for (int32_t layer : Reals(Call("layer_get_all"))) {
+            text += "layer " + std::to_string(layer) + ":";
+            for (int32_t e : Reals(Call("layer_get_all_elements", {layer}))) {
+                const int32_t kind = int32_t(Call("layer_get_element_type", {e}).Real());
+                text += " " + std::to_string(kind);
+                if (kind == LAYER_ELEMENT_SPRITE)
+                    text += "(" + std::to_string(Call("layer_sprite_get_x", {e}).Real()) + "," +
+                            std::to_string(Call("layer_sprite_get_angle", {e}).Real()) + ")";
+                else if (kind == LAYER_ELEMENT_TILE)
+                    text += "(" + std::to_string(Call("layer_tile_get_x", {e}).Real()) + ")";
+                else if (kind == LAYER_ELEMENT_TILEMAP)
+                    text += "(" + std::to_string(Call("tilemap_get", {e, 1, 1}).Real()) + ")";
+                else if (kind == LAYER_ELEMENT_BACKGROUND)
+                    text += "(" + std::to_string(Call("layer_background_get_xscale", {e}).Real()) + ")";
+            }
+            text += "\n";
+        }
+        return text;
+    }
+
+    // Adds an element of every kind, a camera, a virtual button, an instance
+    // on a layer and a variable of every value kind.
+    void FillRoom()
+    {
+        const Val sky = Call("layer_create", {100, "sky"});
+        Call("layer_background_xscale", {Call("layer_background_create", {sky, -1}), 2.5});
+        const Val assets = Call("layer_create", {0, "assets"});
+        const Val sprite = Call("layer_sprite_create", {assets, 12.5, 30, -1});
+        Call("layer_sprite_angle", {sprite, 45});
+        Call("layer_tile_create", {assets, 3, 4, -1, 1, 2, 16, 8});
+        ASSERT_GE(Call("part_system_create_layer", {assets, 0}).Real(), 0);
+        const Val ground = Call("layer_create", {50, "ground"});
+        groundLayer = int32_t(ground.Real());
+        const Val map = Call("layer_tilemap_create", {ground, 0, 0, -1, 3, 2});
+        Call("tilemap_set", {map, 5, 1, 1});
+        ASSERT_GE(Call("camera_create").Real(), 0);
+        ASSERT_GE(Call("virtual_key_add", {1, 2, 30, 40, 65}).Real(), 0);
+        ASSERT_GT(Call("instance_create_layer", {5, 6, 7, 0}).Real(), 100001);
+
+        // One variable holds a value of every kind, in an array; the next a string.
+        CInstance* a = InstanceIdMap_Get().Find(100001);
+        ASSERT_NE(a, nullptr);
+        ASSERT_GT(a->slotCount, slot + 1);
+        RValue items[9] = {Value_Real(1.5), Value_Undefined(), Value_Undefined(), Value_Int32(-7),
+                           Value_Int64(int64_t(1) << 40), Value_Bool(true), Value_Pointer(a), Value_Undefined(),
+                           Value_Undefined()};
+        Value_SetString(&items[1], "text");
+        MakeNestedArray(&items[2], 3, 1);
+        items[8].kind = VALUE_ARRAY;  // an array without rows
+        RValue* held = a->GetSlotRef(slot);
+        for (int32_t i = 0; i < 9; ++i) {
+            Value_ArraySet(held, &items[i], ArrayIndex_Make(0, i));
+            Value_Clear(&items[i]);
+        }
+        Value_SetString(a->GetSlotRef(slot + 1), "text");
+    }
+
+    // The item at i of the variable holding every kind.
+    static const RValue* Held(int32_t slot, int32_t i)
+    {
+        CInstance* a = InstanceIdMap_Get().Find(100001);
+        const RValue* held = a ? a->GetSlotRef(slot) : nullptr;
+        return held && Value_Kind(held) == VALUE_ARRAY && held->arr->rowCount > 0 && held->arr->rows[0].length > i
+                   ? &held->arr->rows[0].items[i]
+                   : nullptr;
+    }
+
+    static std::vector<uint8_t> SnapshotBytes()
+    {
+        const int32_t index = Buffer_Create(1024, BUFFER_GROW, 1);
+        EXPECT_TRUE(SaveGame_ToBuffer(index));
+        Buffer* b = Buffer_Get(index);
+        std::vector<uint8_t> bytes(b->data, b->data + b->usedSize);
+        Buffer_Free(index);
+        return bytes;
+    }
+
+    TextConsole console;
+    tagIConsole* savedConsole = nullptr;
+    int32_t slot = 0;
+    int32_t groundLayer = -1;
+    std::string area;
+};
+
+// A snapshot of a room holding every record kind is taken whole by the check
+// and refused at every cut: the check passes each record exactly as its
+// writer wrote it.
+TEST_F(GameSaveLayersTest, TheCheckPassesEveryRecordKindAsItsWriterWroteIt)
+{
+    FillRoom();
+    const std::vector<uint8_t> bytes = SnapshotBytes();
+    const SaveStateShape shape = SaveState_CurrentShape();
+    ASSERT_EQ(SaveState_Check(bytes.data(), bytes.size(), shape), nullptr);
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+        ASSERT_NE(SaveState_Check(bytes.data(), cut, shape), nullptr) << cut;
 }
 
 }  // namespace
