@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/assets/layers.h"
 #include "engine/base/console.h"
 #include "engine/builtins/game_services.h"
 #include "engine/graphics/camera.h"
@@ -105,9 +106,17 @@ void ReadRooms(IBuffer* b)
         auto* room = new CRoomData();
         // What the entry leaves out (name, resource, clear flags, physics
         // settings, creation code) is the resource's, as in the saving program.
+        // The layers and the views' cameras are the entry's and the
+        // snapshot's: the copy's own layers would be there twice, and the
+        // cameras it made for its views would be left over.
         if (CRoomData* source = Room_Get(i)) {
             room->AssignFrom(source, false);
             room->SetName(source->name);
+            Layer_FreeRoomLayers(room);
+            for (RoomView* v : room->views) {
+                CameraRegistry_Destroy(v->cameraId);
+                v->cameraId = -1;
+            }
         }
         RoomCopies.items[i] = room;
         room->LoadFromBuffer(b, i == ActiveRoomIndex);

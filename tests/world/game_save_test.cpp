@@ -451,4 +451,44 @@ TEST_F(GameSaveLayersTest, TheCheckPassesEveryRecordKindAsItsWriterWroteIt)
         ASSERT_NE(SaveState_Check(bytes.data(), cut, shape), nullptr) << cut;
 }
 
+// Saved and loaded through the built-ins, by file and by buffer, one load
+// after the other: the room comes back with each layer and element once, and
+// the cameras are those saved.
+TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
+{
+    FillRoom();
+    ASSERT_EQ(console.text, "");
+    const std::string before = Contents();
+    // The particle system's element is not saved.
+    std::string expected = before;
+    const size_t particles = expected.find(" " + std::to_string(LAYER_ELEMENT_PARTICLES));
+    ASSERT_NE(particles, std::string::npos);
+    expected.erase(particles, 2);
+    ASSERT_EQ(Reals(Call("layer_get_all")).size(), 4u);
+
+    const int32_t cameras = CameraRegistry_Count();
+    Call("game_save", {"layers.sav"});
+    const int32_t buffer = int32_t(Call("buffer_create", {1024, BUFFER_GROW, 1}).Real());
+    Call("game_save_buffer", {buffer});
+    Call("buffer_seek", {buffer, 0, 0});
+    for (const char* way : {"buffer", "file", "file again"}) {
+        Call("layer_destroy", {groundLayer});
+        if (std::string(way) == "buffer") Call("game_load_buffer", {buffer});
+        else Call("game_load", {"layers.sav"});
+        GameLoad_ProcessQueued();
+        EXPECT_EQ(console.text, "") << way;
+        console.text.clear();
+        EXPECT_EQ(Contents(), expected) << way;
+        // The cameras are the snapshot's, none made beside them for the views.
+        EXPECT_EQ(CameraRegistry_Count(), cameras) << way;
+        CInstance* a = InstanceIdMap_Get().Find(100001);
+        ASSERT_NE(a, nullptr) << way;
+        EXPECT_STREQ(Value_StringText(a->GetSlotRef(slot + 1)), "text") << way;
+        const RValue* wide = Held(slot, 4);
+        ASSERT_NE(wide, nullptr) << way;
+        EXPECT_EQ(Value_Kind(wide), uint32_t(VALUE_INT64)) << way;
+        EXPECT_EQ(wide->v64, int64_t(1) << 40) << way;
+    }
+}
+
 }  // namespace
