@@ -21,6 +21,7 @@
 #include "engine/services/runner_paths.h"
 #include "engine/world/game_save.h"
 #include "engine/world/run_globals.h"
+#include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/runtime/value_helpers.h"
@@ -43,6 +44,7 @@ protected:
         // Two user variables on every instance.
         hp = Code_Variable_AddName("hp") - VARIABLE_ID_USER_BASE;
         tag = Code_Variable_AddName("tag") - VARIABLE_ID_USER_BASE;
+        BeforeStart();
         Run_Start();
         Run_FrameTick();
         ASSERT_NE(ActiveRoom, nullptr);
@@ -56,6 +58,7 @@ protected:
         RunGameFixture<>::TearDown();
     }
 
+    virtual void BeforeStart() {}
     static CInstance* Find(int32_t id) { return InstanceIdMap_Get().Find(id); }
 
     static std::vector<int32_t> ActiveIds()
@@ -239,6 +242,51 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
     EXPECT_EQ(SaveState_Check(bytes.data(), bytes.size(), other), SAVE_STATE_GLOBALS_DIFFER);
 }
 
+// With script objects every instance carries its named members, and the
+// check passes them as the member list writes them.
+class GameSaveScriptObjectTest : public GameSaveTest {
+protected:
+    void BeforeStart() override { ScriptObjectMode = true; }
+    void TearDown() override
+    {
+        GameSaveTest::TearDown();
+        ScriptObjectMode = false;
+    }
+};
+
+TEST_F(GameSaveScriptObjectTest, TheCheckPassesNamedMembersAsTheyAreWritten)
+{
+    CInstance* a = Find(100001);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->members, nullptr);
+    // A member kept by name, of a name no variable has, and one holding an array.
+    a->SetMemberString("title", "knight", 0);
+    RValue rows = Value_Undefined();
+    MakeNestedArray(&rows, 2, 3);
+    a->SetMemberValue("rows", &rows, 0);
+    Value_Clear(&rows);
+    ASSERT_EQ(a->members->count, 2);
+    *a->GetSlotRef(hp) = Value_Real(4);
+    const int32_t saved = Snapshot();
+    Buffer* whole = Buffer_Get(saved);
+    const std::vector<uint8_t> bytes(whole->data, whole->data + whole->usedSize);
+    const SaveStateShape shape = SaveState_CurrentShape();
+    ASSERT_TRUE(shape.namedMembers);
+    ASSERT_EQ(SaveState_Check(bytes.data(), bytes.size(), shape), nullptr);
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+        ASSERT_NE(SaveState_Check(bytes.data(), cut, shape), nullptr) << cut;
+    // Without members in the shape the bytes are not the layout it expects.
+    SaveStateShape plain = shape;
+    plain.namedMembers = false;
+    EXPECT_NE(SaveState_Check(bytes.data(), bytes.size(), plain), nullptr);
+
+    *a->GetSlotRef(hp) = Value_Real(0);
+    Load(saved);
+    EXPECT_EQ(Find(100001)->GetSlotRef(hp)->real, 4.0);
+    EXPECT_EQ(console.text, "WARNING: Load game failed to find variable \"title\"\n"
+                            "WARNING: Load game failed to find variable \"rows\"\n");
+}
+
 // Calls a built-in by name with one text argument, as a script does.
 void CallWithText(const char* name, const char* text)
 {
@@ -409,6 +457,10 @@ protected:
             Value_Clear(&items[i]);
         }
         Value_SetString(a->GetSlotRef(slot + 1), "text");
+        // And a global variable.
+        ASSERT_NE(GlobalObject, nullptr);
+        ASSERT_GT(GlobalObject->slotCount, 0);
+        Value_SetString(GlobalObject->GetSlotRef(0), "global");
     }
 
     // The item at i of the variable holding every kind.
@@ -473,6 +525,7 @@ TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
     Call("buffer_seek", {buffer, 0, 0});
     for (const char* way : {"buffer", "file", "file again"}) {
         Call("layer_destroy", {groundLayer});
+        Value_SetString(GlobalObject->GetSlotRef(0), "changed");
         if (std::string(way) == "buffer") Call("game_load_buffer", {buffer});
         else Call("game_load", {"layers.sav"});
         GameLoad_ProcessQueued();
@@ -484,6 +537,7 @@ TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
         CInstance* a = InstanceIdMap_Get().Find(100001);
         ASSERT_NE(a, nullptr) << way;
         EXPECT_STREQ(Value_StringText(a->GetSlotRef(slot + 1)), "text") << way;
+        EXPECT_STREQ(Value_StringText(GlobalObject->GetSlotRef(0)), "global") << way;
         const RValue* wide = Held(slot, 4);
         ASSERT_NE(wide, nullptr) << way;
         EXPECT_EQ(Value_Kind(wide), uint32_t(VALUE_INT64)) << way;
