@@ -16,15 +16,18 @@
 #include "engine/physics/particle_builtins.h"
 #include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/value_save.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/platform_builtins.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/game_save.h"
 #include "engine/world/run_globals.h"
+#include "engine/world/save_io.h"
 #include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/runtime/value_helpers.h"
+#include "tests/support/memory_buffer.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
 
@@ -287,6 +290,45 @@ TEST_F(GameSaveScriptObjectTest, TheCheckPassesNamedMembersAsTheyAreWritten)
                             "WARNING: Load game failed to find variable \"rows\"\n");
 }
 
+// The check's walk of one saved value takes exactly the bytes the value
+// writer wrote, for each kind, and refuses them cut anywhere.
+TEST(SaveCursorValue, EachKindIsWalkedAsTheValueWriterWroteIt)
+{
+    RValue nested = Value_Undefined();
+    MakeNestedArray(&nested, 3, 2);
+    RValue text = Value_Undefined();
+    Value_SetString(&text, "saved");
+    RValue empty = Value_Undefined();
+    empty.kind = VALUE_ARRAY;  // no rows
+    RValue object = Value_Undefined();
+    object.kind = VALUE_OBJECT;  // written as its kind alone
+    const std::vector<std::pair<const char*, RValue>> kinds = {
+        {"real", Value_Real(-2.5)},
+        {"bool", Value_Bool(true)},
+        {"int32", Value_Int32(-7)},
+        {"int64", Value_Int64(int64_t(1) << 40)},
+        {"pointer", Value_Pointer(&text)},
+        {"undefined", Value_Undefined()},
+        {"string", text},
+        {"array", nested},
+        {"empty array", empty},
+        {"object", object},
+    };
+    for (const auto& [name, value] : kinds) {
+        MemoryBuffer buffer;
+        Value_WriteToBuffer(&value, &buffer);
+        save_io::SaveCursor whole(buffer.bytes.data(), buffer.bytes.size());
+        EXPECT_TRUE(whole.Value()) << name;
+        EXPECT_EQ(whole.Left(), 0u) << name;
+        for (size_t cut = 0; cut < buffer.bytes.size(); ++cut) {
+            save_io::SaveCursor part(buffer.bytes.data(), cut);
+            EXPECT_FALSE(part.Value()) << name << " cut at " << cut;
+        }
+    }
+    Value_Clear(&nested);
+    Value_Clear(&text);
+}
+
 // Calls a built-in by name with one text argument, as a script does.
 void CallWithText(const char* name, const char* text)
 {
@@ -353,9 +395,10 @@ std::vector<int32_t> Reals(const Val& v)
 }
 
 // The played room holds a layer of every saved element kind: backgrounds,
-// sprites, tiles, a tile map, instances (placed and created on a layer) and a
-// particle system, with cameras and virtual buttons beside them, and
-// instance variables of every value kind.
+// sprites, tiles, a tile map, instances (placed, created on a layer and
+// deactivated) and a particle system, with a live tile, cameras and virtual
+// buttons beside them, a global variable and instance variables of every
+// value kind.
 class GameSaveLayersTest : public RunGameFixture<> {
 protected:
     void SetUp() override
@@ -440,6 +483,14 @@ protected:
         ASSERT_GE(Call("camera_create").Real(), 0);
         ASSERT_GE(Call("virtual_key_add", {1, 2, 30, 40, 65}).Real(), 0);
         ASSERT_GT(Call("instance_create_layer", {5, 6, 7, 0}).Real(), 100001);
+        // A deactivated instance and a live tile of the room's own list.
+        const int32_t resting = int32_t(Call("instance_create_layer", {7, 8, 7, 0}).Real());
+        InstanceIdMap_Get().Find(resting)->SetDeactivated(true);
+        ActiveRoom->ApplyActivationChanges();
+        ASSERT_EQ(ActiveRoom->deactivatedCount, 1);
+        RoomTile tile{};
+        tile.depth = 5;
+        ActiveRoom->AddTile(tile);
 
         // One variable holds a value of every kind, in an array; the next a string.
         CInstance* a = InstanceIdMap_Get().Find(100001);
@@ -538,6 +589,8 @@ TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
         ASSERT_NE(a, nullptr) << way;
         EXPECT_STREQ(Value_StringText(a->GetSlotRef(slot + 1)), "text") << way;
         EXPECT_STREQ(Value_StringText(GlobalObject->GetSlotRef(0)), "global") << way;
+        EXPECT_EQ(ActiveRoom->deactivatedCount, 1) << way;
+        EXPECT_EQ(ActiveRoom->tileCount, 1) << way;
         const RValue* wide = Held(slot, 4);
         ASSERT_NE(wide, nullptr) << way;
         EXPECT_EQ(Value_Kind(wide), uint32_t(VALUE_INT64)) << way;
