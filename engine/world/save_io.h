@@ -290,7 +290,7 @@ struct Get {
             if (ok) v = n;
         }
     }
-    // Replaces the text with a new copy (an absent text reads as none).
+    // Replaces the text with the new copy read.
     template <class P>
     void Text(P f)
     {
