@@ -262,13 +262,15 @@ TEST_F(GameSaveScriptObjectTest, TheCheckPassesNamedMembersAsTheyAreWritten)
     CInstance* a = Find(100001);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(a->members, nullptr);
-    // A member kept by name, of a name no variable has, and one holding an array.
+    // Accessor members of the built-in variables, when any are known, and
+    // two kept by names no variable has: a text and an array.
+    const int32_t accessors = a->members->count;
     a->SetMemberString("title", "knight", 0);
     RValue rows = Value_Undefined();
     MakeNestedArray(&rows, 2, 3);
     a->SetMemberValue("rows", &rows, 0);
     Value_Clear(&rows);
-    ASSERT_EQ(a->members->count, 2);
+    ASSERT_EQ(a->members->count, accessors + 2);
     *a->GetSlotRef(hp) = Value_Real(4);
     const int32_t saved = Snapshot();
     Buffer* whole = Buffer_Get(saved);
@@ -286,8 +288,8 @@ TEST_F(GameSaveScriptObjectTest, TheCheckPassesNamedMembersAsTheyAreWritten)
     *a->GetSlotRef(hp) = Value_Real(0);
     Load(saved);
     EXPECT_EQ(Find(100001)->GetSlotRef(hp)->real, 4.0);
-    EXPECT_EQ(console.text, "WARNING: Load game failed to find variable \"title\"\n"
-                            "WARNING: Load game failed to find variable \"rows\"\n");
+    EXPECT_NE(console.text.find("WARNING: Load game failed to find variable \"title\"\n"), std::string::npos);
+    EXPECT_NE(console.text.find("WARNING: Load game failed to find variable \"rows\"\n"), std::string::npos);
 }
 
 // The check's walk of one saved value takes exactly the bytes the value
