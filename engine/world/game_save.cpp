@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "engine/assets/layers.h"
 #include "engine/base/console.h"
 #include "engine/builtins/game_services.h"
 #include "engine/graphics/camera.h"
@@ -81,6 +80,31 @@ void DeleteRoomCopy(CRoomData* copy)
     ActiveRoom = saved == copy ? nullptr : saved;
 }
 
+// A loaded room is made new and holds what its entry holds. What the entry
+// leaves out (name, resource and placed lists, clear flags, physics settings,
+// creation code, layer format) is the resource's, as in the saving program.
+// It is not made as a copy of its resource: the copy's layers, live tiles and
+// instances would be there beside the entry's, and the cameras cloned for its
+// views would take ids from the registry's next id, which a load leaves as it
+// was (in a new session those ids are the snapshot's own cameras').
+void TakeWhatTheEntryLeavesOut(CRoomData* room, CRoomData* source)
+{
+    room->SetName(source->name);
+    room->creationCode = source->creationCode;  // shared, as by every copy
+    room->physicsWorldEnabled = source->physicsWorldEnabled;
+    room->gravityX = source->gravityX;
+    room->gravityY = source->gravityY;
+    room->pixelsToMetres = source->pixelsToMetres;
+    Physics_RoomWorldCopy(room, source);
+    room->clearWindow = source->clearWindow;
+    room->clearDisplay = source->clearDisplay;
+    room->layerFormat = source->layerFormat;
+    room->resource = source->resource;
+    room->resourceBase = source->resourceBase;
+    room->placedInstances = source->placedInstances;
+    room->placedTiles = source->placedTiles;
+}
+
 void ReadRooms(IBuffer* b)
 {
     // The running room's instances go first, then every object list and the id map.
@@ -104,20 +128,7 @@ void ReadRooms(IBuffer* b)
     for (int32_t i = 0; i < slots; ++i) {
         if (!ReadFlag(b)) continue;
         auto* room = new CRoomData();
-        // What the entry leaves out (name, resource, clear flags, physics
-        // settings, creation code) is the resource's, as in the saving program.
-        // The layers and the views' cameras are the entry's and the
-        // snapshot's: the copy's own layers would be there twice, and the
-        // cameras it made for its views would be left over.
-        if (CRoomData* source = Room_Get(i)) {
-            room->AssignFrom(source, false);
-            room->SetName(source->name);
-            Layer_FreeRoomLayers(room);
-            for (RoomView* v : room->views) {
-                CameraRegistry_Destroy(v->cameraId);
-                v->cameraId = -1;
-            }
-        }
+        if (CRoomData* source = Room_Get(i)) TakeWhatTheEntryLeavesOut(room, source);
         RoomCopies.items[i] = room;
         room->LoadFromBuffer(b, i == ActiveRoomIndex);
     }

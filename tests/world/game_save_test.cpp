@@ -408,6 +408,10 @@ protected:
         RunGameFixture<>::SetUp();
         savedConsole = RunnerConsole;
         RunnerConsole = &console;
+        StartGame();
+    }
+    void StartGame()
+    {
         RoomDescription room = RunGame::Room("room0", {RunGame::Placed(0, 100001, 10, 20)});
         room.flags = 2u << 16;
         RoomLayerDescription actors;
@@ -440,6 +444,25 @@ protected:
         Buffer_FreeAll();
         RunnerConsole = savedConsole;
         RunGameFixture<>::TearDown();
+    }
+    // The game started again, as in a new session; the save area stays.
+    void Restart()
+    {
+        IO_FreeVirtualButtons();
+        GameLoad_Reset();
+        Buffer_FreeAll();
+        RunGame::Unload();
+        StartGame();
+    }
+
+    // Every camera the registry finds, by id, with its view width.
+    static std::string Cameras()
+    {
+        std::string text = std::to_string(CameraRegistry_Count()) + ":";
+        for (int32_t id = 0; id < 256; ++id)
+            if (const ViewCamera* c = CameraRegistry_Find(id))
+                text += " " + std::to_string(id) + "=" + std::to_string(int32_t(c->viewWidth));
+        return text;
     }
 
     // What a loaded room must hold again: the layers in order, then per
@@ -597,6 +620,30 @@ TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
         ASSERT_NE(wide, nullptr) << way;
         EXPECT_EQ(Value_Kind(wide), uint32_t(VALUE_INT64)) << way;
         EXPECT_EQ(wide->v64, int64_t(1) << 40) << way;
+    }
+}
+
+// A load leaves the registry's next camera id as it was and brings back
+// every saved camera under its id, in the same session and in a new one whose
+// next id is below the snapshot's ids. (Loaded rooms were made as copies of
+// their resources, which cloned a camera per view: the clones took ids, and in
+// a new session they took the saved cameras' own ids, destroying those.)
+TEST_F(GameSaveLayersTest, ALoadKeepsTheSavedCamerasAndTheNextCameraId)
+{
+    for (const bool newSession : {false, true}) {
+        SCOPED_TRACE(newSession ? "in a new session" : "in the same session");
+        for (int32_t i = 0; i < 10; ++i) Call("camera_create_view", {0, 0, 100 + i, 50});
+        const std::string saved = Cameras();
+        Call("game_save", {"cameras.sav"});
+        if (newSession) Restart();
+        const int32_t before = int32_t(Call("camera_create").Real());
+        Call("camera_destroy", {before});
+        Call("game_load", {"cameras.sav"});
+        GameLoad_ProcessQueued();
+        EXPECT_EQ(console.text, "");
+        console.text.clear();
+        EXPECT_EQ(Cameras(), saved);
+        EXPECT_EQ(int32_t(Call("camera_create").Real()), before + 1);
     }
 }
 
