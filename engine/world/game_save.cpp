@@ -264,7 +264,8 @@ void GameLoad_ProcessQueued()
     queuedBuffer = -1;
     if (Buffer* buffer = Buffer_Get(index)) {
         const int32_t start = buffer->position < buffer->size ? buffer->position : buffer->size;
-        const char* why = SaveState_Check(buffer->data + start, size_t(buffer->size - start), SaveState_CurrentShape());
+        const char* why = SaveState_Check(buffer->data + start, size_t(buffer->size - start), SaveState_CurrentShape(),
+                                          buffer->alignment, size_t(start) + size_t(buffer->wrapPhase));
         if (!why) {
             ApplyLoad(buffer);
         } else if (why == SAVE_STATE_GLOBALS_DIFFER) {

@@ -71,10 +71,16 @@ inline char* ReadText(IBuffer* b) { return b->ReadString(); }
 // ---- The check's view of raw bytes ---------------------------------------------------------
 
 // Passes the bytes of a snapshot without keeping them; every step answers
-// whether what it passes is there, and once one has failed all do.
+// whether what it passes is there, and once one has failed all do. Each item
+// starts where the buffer's typed reads take it from: at the next multiple of
+// the buffer's alignment, counted from `origin` (the bytes' offset in the
+// buffer plus its wrap phase), as the writer put it.
 class SaveCursor {
 public:
-    SaveCursor(const uint8_t* b, size_t n) : bytes(b), length(n) {}
+    SaveCursor(const uint8_t* b, size_t n, size_t align = 1, size_t from = 0)
+        : bytes(b), length(n), alignment(align ? align : 1), origin(from)
+    {
+    }
 
     size_t Left() const { return length - position; }
     bool Skip(size_t n)
@@ -87,9 +93,21 @@ public:
     bool Item(Buffer_DataType type, void* out = nullptr)
     {
         const size_t n = size_t(Buffer_SizeOf(type));
-        if (n == 0 || failed || Left() < n) return Fail();
+        if (n == 0 || !Align() || Left() < n) return Fail();
         if (out) std::memcpy(out, bytes + position, n);
         position += n;
+        return true;
+    }
+    // count items of a number type. Items as wide as the alignment or wider
+    // lie back to back once the first is aligned.
+    bool Items(Buffer_DataType type, size_t count)
+    {
+        const size_t n = size_t(Buffer_SizeOf(type));
+        if (count == 0) return !failed;
+        if (n == 0 || count > Left() / n) return Fail();
+        if (alignment <= n) return Align() && Skip(count * n);
+        for (size_t i = 0; i < count; ++i)
+            if (!Item(type)) return false;
         return true;
     }
     int32_t S32()
@@ -100,7 +118,7 @@ public:
     }
     bool Text()
     {
-        const void* end = failed ? nullptr : std::memchr(bytes + position, 0, Left());
+        const void* end = !Align() ? nullptr : std::memchr(bytes + position, 0, Left());
         if (!end) return Fail();
         position = size_t(static_cast<const uint8_t*>(end) - bytes) + 1;
         return true;
@@ -123,8 +141,20 @@ public:
     }
 
 private:
+    bool Align()
+    {
+        if (failed) return false;
+        if (alignment == 1) return true;
+        const size_t at = (origin + position + alignment - 1) / alignment * alignment - origin;
+        if (at > length) return Fail();
+        position = at;
+        return true;
+    }
+
     const uint8_t* bytes;
     size_t length;
+    size_t alignment;
+    size_t origin;
     size_t position = 0;
     bool failed = false;
 };
@@ -380,9 +410,8 @@ struct Walk {
     void U32Cells(P, int32_t columns, int32_t rows)
     {
         const uint64_t n = columns < 0 || rows < 0 ? UINT64_MAX : uint64_t(columns) * uint64_t(rows);
-        const size_t width = size_t(Buffer_SizeOf(BUFFER_U32));
-        if (n > c->Left() / width) c->Fail();
-        else c->Skip(size_t(n) * width);
+        if (n > c->Left()) c->Fail();
+        else c->Items(BUFFER_U32, size_t(n));
     }
     int32_t Count(int32_t = 0) { return c->Count(); }
     bool Ok() const { return !c->Failed(); }

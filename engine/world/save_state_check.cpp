@@ -17,9 +17,12 @@ namespace {
 
 // A camera record: id, six matrices of 16 reals, nine view values, four
 // target and script ids, two flags.
-constexpr size_t CAMERA_BYTES = 4 + 6 * 16 * 4 + 9 * 4 + 4 * 4 + 2 * 4;
+bool Camera(SaveCursor& c)
+{
+    return c.Items(BUFFER_S32, 1) && c.Items(BUFFER_F32, 6 * 16 + 9) && c.Items(BUFFER_S32, 4 + 2);
+}
 // A virtual button: two 16-bit values and ten 32-bit ones.
-constexpr size_t BUTTON_BYTES = 2 + 2 + 10 * 4;
+bool Button(SaveCursor& c) { return c.Items(BUFFER_S16, 2) && c.Items(BUFFER_S32, 10); }
 
 }  // namespace
 
@@ -81,10 +84,11 @@ bool SaveCursor::Value()
 
 const char* const SAVE_STATE_GLOBALS_DIFFER = "global variables differ";
 
-const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveStateShape& shape)
+const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveStateShape& shape, int32_t alignment,
+                            size_t origin)
 {
     static const char* const kTruncated = "the saved state is truncated or damaged";
-    SaveCursor c(bytes, length);
+    SaveCursor c(bytes, length, size_t(alignment > 1 ? alignment : 1), origin);
     const int32_t version = c.S32();
     if (c.Failed()) return kTruncated;
     if (version != SAVE_STATE_VERSION) return "not a saved state of this format";
@@ -99,12 +103,12 @@ const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveState
     for (int32_t i = 0; i < globals; ++i)
         if (!c.Value()) return kTruncated;
     const int32_t flags = c.Count();
-    if (c.Failed() || !c.Skip(size_t(flags) * size_t(Buffer_SizeOf(BUFFER_S32)))) return kTruncated;
+    if (c.Failed() || !c.Items(BUFFER_S32, size_t(flags))) return kTruncated;
 
     // Cameras.
     const int32_t cameras = c.Count();
     for (int32_t i = 0; i < cameras && !c.Failed(); ++i)
-        if (c.S32() != 0) c.Skip(CAMERA_BYTES);
+        if (c.S32() != 0) Camera(c);
     if (c.Failed()) return kTruncated;
 
     // Rooms: the current room must be one of them.
@@ -124,6 +128,7 @@ const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveState
     const int32_t tag = c.S32();
     if (c.Failed() || tag != SAVE_STATE_VERSION) return kTruncated;
     const int32_t buttons = c.Count();
-    if (c.Failed() || !c.Skip(size_t(buttons) * BUTTON_BYTES)) return kTruncated;
+    for (int32_t i = 0; i < buttons && !c.Failed(); ++i) Button(c);
+    if (c.Failed()) return kTruncated;
     return nullptr;
 }

@@ -579,6 +579,46 @@ TEST_F(GameSaveLayersTest, TheCheckPassesEveryRecordKindAsItsWriterWroteIt)
         ASSERT_NE(SaveState_Check(bytes.data(), cut, shape), nullptr) << cut;
 }
 
+// A snapshot written into a buffer of any alignment, from a position off its
+// grid, holds its items where the buffer's typed writes put them: the check
+// walks them there (it used to take every buffer as of alignment 1 and refused
+// these good saves, or called them another game's), refuses them cut, and the
+// snapshot loads.
+TEST_F(GameSaveLayersTest, TheCheckWalksASnapshotAsItsBuffersAlignmentPlacedIt)
+{
+    FillRoom();
+    // The particle system's element is not saved.
+    std::string expected = Contents();
+    const size_t particles = expected.find(" " + std::to_string(LAYER_ELEMENT_PARTICLES));
+    ASSERT_NE(particles, std::string::npos);
+    expected.erase(particles, 2);
+    const SaveStateShape shape = SaveState_CurrentShape();
+    for (const int32_t alignment : {1, 2, 4, 8}) {
+        SCOPED_TRACE(alignment);
+        const int32_t index = Buffer_Create(1024, BUFFER_GROW, alignment);
+        Buffer* b = Buffer_Get(index);
+        const RValue first = Value_Real(1);
+        b->Write(BUFFER_U8, &first);
+        const int32_t start = b->position;
+        ASSERT_TRUE(SaveGame_ToBuffer(index));
+        const uint8_t* bytes = b->data + start;
+        const size_t length = size_t(b->usedSize - start);
+        ASSERT_EQ(SaveState_Check(bytes, length, shape, alignment, size_t(start)), nullptr);
+        for (size_t cut = 0; cut < length; ++cut)
+            ASSERT_NE(SaveState_Check(bytes, cut, shape, alignment, size_t(start)), nullptr) << cut;
+        Call("layer_destroy", {groundLayer});
+        Score = 1;
+        b->Seek(0, start);
+        Call("game_load_buffer", {index});
+        GameLoad_ProcessQueued();
+        EXPECT_EQ(console.text, "");
+        console.text.clear();
+        EXPECT_EQ(Score, 0);
+        EXPECT_EQ(Contents(), expected);
+        Buffer_Free(index);
+    }
+}
+
 // Saved and loaded through the built-ins, by file and by buffer, one load
 // after the other: the room comes back with each layer and element once, and
 // the cameras are those saved.
