@@ -4,6 +4,7 @@
 #include "engine/world/game_save.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/base/console.h"
 #include "engine/builtins/game_services.h"
@@ -110,7 +111,16 @@ void ReadRooms(IBuffer* b)
     // The running room's instances go first, then every object list and the id map.
     if (ActiveRoom) Room_DeleteAllInstances(ActiveRoom);
     Object_ClearAllInstanceLists();
-    InstanceIdMap_Get().Clear(HASH_DISPOSE_DELETE);
+    // A kept room's deactivated instances stay in the id map while it sleeps;
+    // they are deleted with their room copy below, so the map lets them go
+    // first instead of deleting them twice.
+    Hash<CInstance>& map = InstanceIdMap_Get();
+    for (int32_t i = 0; i < RoomCopies.count; ++i)
+        if (const CRoomData* copy = RoomCopies.items[i])
+            for (CInstance* list : {copy->activeHead, copy->deactivatedHead})
+                for (CInstance* instance = list; instance; instance = instance->roomNext)
+                    map.UnlinkValue(instance->id, instance);
+    map.Clear(HASH_DISPOSE_DELETE);
 
     const int32_t slots = ReadS32(b);
     NextInstanceId = ReadS32(b);

@@ -396,6 +396,36 @@ std::vector<int32_t> Reals(const Val& v)
     return out;
 }
 
+// A persistent room left with a deactivated instance keeps that instance in
+// the id map while it sleeps (only its usable ones leave it). A load deletes
+// the kept copy with its instances; clearing the id map deleted the sleeping
+// one first, so it was deleted twice.
+TEST_F(GameSaveTest, AKeptRoomWithADeactivatedInstanceIsReplacedByALoad)
+{
+    ActiveRoom->persistent = 1;
+    Find(100003)->SetDeactivated(true);
+    ActiveRoom->ApplyActivationChanges();
+    Call("room_goto", {1});
+    Run_FrameTick();
+    ASSERT_EQ(ActiveRoomIndex, 1);
+    ASSERT_EQ(Find(100003), RoomCopies.items[0]->deactivatedHead);
+    const int32_t saved = Snapshot();
+    for (const char* load : {"first", "second"}) {
+        SCOPED_TRACE(load);
+        Buffer_Get(saved)->Seek(0, 0);
+        Load(saved);
+        EXPECT_EQ(console.text, "");
+        ASSERT_NE(RoomCopies.items[0], nullptr);
+        EXPECT_EQ(RoomCopies.items[0]->activeCount, 2);
+        ASSERT_EQ(RoomCopies.items[0]->deactivatedCount, 1);
+        EXPECT_EQ(RoomCopies.items[0]->deactivatedHead->id, 100003);
+    }
+    Call("room_goto", {0});
+    Run_FrameTick();
+    ASSERT_EQ(ActiveRoomIndex, 0);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{100001, 100002}));
+}
+
 // The played room holds a layer of every saved element kind: backgrounds,
 // sprites, tiles, a tile map, instances (placed, created on a layer and
 // deactivated) and a particle system, with a live tile, cameras and virtual
