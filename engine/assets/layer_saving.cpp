@@ -2,7 +2,9 @@
 // values, then its backgrounds, tilemaps, sprites and tiles), every value a
 // 4-byte typed buffer item. Instances, tile batches and particle systems are
 // not stored: instances are placed again when the saved instances are read.
-#include <cmath>
+// The record is described once below; the writer, the reader and the walk of
+// the saved-state check all go through that description.
+#include <type_traits>
 
 #include "engine/assets/layer_saving.h"
 
@@ -11,244 +13,212 @@
 #include "engine/runtime/ibuffer.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
+#include "engine/world/save_io.h"
 
 namespace {
 
-struct Writer {
-    IBuffer* buffer;
-    void S32(int32_t v)
-    {
-        RValue r = Value_Real(v);
-        buffer->Write(BUFFER_S32, &r);
-    }
-    void U32(uint32_t v)
-    {
-        RValue r = Value_Real(v);
-        buffer->Write(BUFFER_U32, &r);
-    }
-    void F32(float v)
-    {
-        RValue r = Value_Real(v);
-        buffer->Write(BUFFER_F32, &r);
-    }
-};
+using save_io::Get;
+using save_io::Put;
+using save_io::Walk;
 
-struct Reader {
-    IBuffer* buffer;
-    bool ok = true;
-    double Next(Buffer_DataType type)
-    {
-        RValue r = Value_Real(0);
-        if (ok && buffer->Read(type, &r) != 0) ok = false;
-        return ok ? r.real : 0.0;
-    }
-    int32_t S32() { return int32_t(Next(BUFFER_S32)); }
-    uint32_t U32() { return uint32_t(int64_t(Next(BUFFER_U32))); }
-    float F32() { return float(Next(BUFFER_F32)); }
-    bool Bool() { return S32() != 0; }
-};
+// ---- The record, described once ------------------------------------------------------------
 
-template <typename Fn>
-int32_t CountKind(const CRoomLayer* layer, int32_t kind, Fn&& each)
+template <class V>
+void LayerFields(V& v)
 {
-    int32_t n = 0;
-    for (CLayerElement* e = layer->elementsHead; e; e = e->next)
-        if (e->kind == kind && (kind != LAYER_ELEMENT_BACKGROUND || static_cast<CBackgroundElement*>(e)->settings)) {
-            ++n;
-            each(e);
+    v.S32(&CRoomLayer::id);
+    v.S32(&CRoomLayer::depth);
+    v.F32(&CRoomLayer::xOffset);
+    v.F32(&CRoomLayer::yOffset);
+    v.F32(&CRoomLayer::hSpeed);
+    v.F32(&CRoomLayer::vSpeed);
+    v.Flag(&CRoomLayer::visible);
+    v.Flag(&CRoomLayer::dynamic);
+    v.S32(&CRoomLayer::beginScript);
+    v.S32(&CRoomLayer::endScript);
+    v.S32(&CRoomLayer::shader);
+}
+
+// A background element is saved by its settings.
+template <class V>
+void BackgroundFields(V& v)
+{
+    v.Flag(&CLayerBackground::visible);
+    v.Flag(&CLayerBackground::foreground);
+    v.S32(&CLayerBackground::spriteIndex);
+    v.Flag(&CLayerBackground::tileH);
+    v.Flag(&CLayerBackground::tileV);
+    v.F32(&CLayerBackground::xScale);
+    v.F32(&CLayerBackground::yScale);
+    v.S32(&CLayerBackground::blend);
+    v.F32(&CLayerBackground::alpha);
+    v.F32(&CLayerBackground::imageIndex);
+    v.F32(&CLayerBackground::imageSpeed);
+    v.S32(&CLayerBackground::speedType);
+}
+
+template <class V>
+void TilemapFields(V& v)
+{
+    v.S32(&CTilemapElement::tileSet);
+    v.F32(&CTilemapElement::x);
+    v.F32(&CTilemapElement::y);
+    const int32_t columns = v.S32(&CTilemapElement::width);
+    const int32_t rows = v.S32(&CTilemapElement::height);
+    v.F32(&CTilemapElement::animationFrame);
+    v.U32Cells(&CTilemapElement::cells, columns, rows);
+    v.U32(&CTilemapElement::mask);
+}
+
+// The frame shown is not saved: a loaded sprite element starts at frame 0.
+template <class V>
+void SpriteFields(V& v)
+{
+    v.S32(&CSpriteElement::spriteIndex);
+    v.F32(&CSpriteElement::imageSpeed);
+    v.S32(&CSpriteElement::speedType);
+    v.F32(&CSpriteElement::xScale);
+    v.F32(&CSpriteElement::yScale);
+    v.F32(&CSpriteElement::angle);
+    v.U32(&CSpriteElement::blend);
+    v.F32(&CSpriteElement::alpha);
+    v.F32(&CSpriteElement::x);
+    v.F32(&CSpriteElement::y);
+}
+
+template <class V>
+void TileFields(V& v)
+{
+    v.Flag(&CTileElement::visible);
+    v.S32(&CTileElement::spriteIndex);
+    v.F32(&CTileElement::x);
+    v.F32(&CTileElement::y);
+    v.S32(&CTileElement::width);
+    v.S32(&CTileElement::height);
+    v.F32(&CTileElement::xScale);
+    v.F32(&CTileElement::yScale);
+    v.F32(&CTileElement::reserved);
+    v.U32(&CTileElement::blend);
+    v.F32(&CTileElement::alpha);
+    v.S32(&CTileElement::sourceLeft);
+    v.S32(&CTileElement::sourceTop);
+}
+
+// The layer's values, then the elements of the four saved kinds, each kind
+// as a count and its records in element order.
+template <class V>
+void LayerRecord(V& v)
+{
+    LayerFields(v);
+    v.EnterRoom();
+    v.template Elements<CBackgroundElement>(LAYER_ELEMENT_BACKGROUND, [](auto& e) { BackgroundFields(e); });
+    v.template Elements<CTilemapElement>(LAYER_ELEMENT_TILEMAP, [](auto& e) { TilemapFields(e); });
+    v.template Elements<CSpriteElement>(LAYER_ELEMENT_SPRITE, [](auto& e) { SpriteFields(e); });
+    v.template Elements<CTileElement>(LAYER_ELEMENT_TILE, [](auto& e) { TileFields(e); });
+}
+
+// ---- Its writer, reader and walk -----------------------------------------------------------
+
+// What an element's record is made of: a background element's settings,
+// any other element itself.
+inline CLayerBackground* Saved(CBackgroundElement* e) { return e->settings; }
+template <class E>
+E* Saved(E* e)
+{
+    return e;
+}
+
+// Only background elements with settings are written.
+bool IsWritten(const CLayerElement* e, int32_t kind)
+{
+    return e->kind == kind &&
+           (kind != LAYER_ELEMENT_BACKGROUND || static_cast<const CBackgroundElement*>(e)->settings);
+}
+
+struct LayerPut : Put<CRoomLayer> {
+    void EnterRoom() {}
+    template <class E, class Fn>
+    void Elements(int32_t kind, Fn&& fields)
+    {
+        int32_t n = 0;
+        for (const CLayerElement* e = object->elementsHead; e; e = e->next) n += IsWritten(e, kind);
+        Count(n);
+        for (CLayerElement* e = object->elementsHead; e; e = e->next)
+            if (IsWritten(e, kind)) {
+                const auto* saved = Saved(static_cast<E*>(e));
+                Put<std::remove_const_t<std::remove_pointer_t<decltype(saved)>>> each{b, saved};
+                fields(each);
+            }
+    }
+};
+
+struct LayerGet : Get<CRoomLayer> {
+    CRoomData* room;
+    void EnterRoom()
+    {
+        if (room) Layer_InsertByDepth(room, object);
+    }
+    // Gives a read element its id and place when there is a room.
+    void Place(CLayerElement* element)
+    {
+        if (!room) {
+            Layer_ReturnElement(element);
+            return;
         }
-    return n;
-}
-
-// Gives a read element its id and place when there is a room.
-void Place(CRoomData* room, CRoomLayer* layer, CLayerElement* element)
-{
-    if (!room) {
-        Layer_ReturnElement(element);
-        return;
+        Layer_InsertElement(room, object, element, room == ActiveRoom);
     }
-    Layer_InsertElement(room, layer, element, room == ActiveRoom);
-}
+    template <class E, class Fn>
+    void Elements(int32_t kind, Fn&& fields)
+    {
+        const int32_t n = Count();
+        for (int32_t i = 0; ok && i < n; ++i) {
+            auto* e = static_cast<E*>(Layer_TakeElement(kind));
+            if constexpr (std::is_same_v<E, CBackgroundElement>) {
+                auto* s = static_cast<CLayerBackground*>(KW_ALLOC(sizeof(CLayerBackground)));
+                *s = CLayerBackground{};
+                e->settings = s;
+            }
+            Get<std::remove_pointer_t<decltype(Saved(e))>> each{b, Saved(e), ok};
+            fields(each);
+            ok = each.ok;
+            if (ok) Place(e);
+            else Layer_ReturnElement(e);
+        }
+    }
+};
+
+struct LayerWalk : Walk {
+    void EnterRoom() {}
+    template <class E, class Fn>
+    void Elements(int32_t, Fn&& fields)
+    {
+        const int32_t n = Count();
+        for (int32_t i = 0; Ok() && i < n; ++i) fields(static_cast<Walk&>(*this));
+    }
+};
 
 }  // namespace
 
 void Layer_SaveToBuffer(const CRoomLayer* layer, IBuffer* buffer)
 {
     if (!layer || !buffer) return;
-    Writer w{buffer};
-    w.S32(layer->id);
-    w.S32(layer->depth);
-    w.F32(layer->xOffset);
-    w.F32(layer->yOffset);
-    w.F32(layer->hSpeed);
-    w.F32(layer->vSpeed);
-    w.S32(layer->visible);
-    w.S32(layer->dynamic);
-    w.S32(layer->beginScript);
-    w.S32(layer->endScript);
-    w.S32(layer->shader);
-
-    w.S32(CountKind(layer, LAYER_ELEMENT_BACKGROUND, [](CLayerElement*) {}));
-    CountKind(layer, LAYER_ELEMENT_BACKGROUND, [&](CLayerElement* e) {
-        const CLayerBackground* s = static_cast<CBackgroundElement*>(e)->settings;
-        w.S32(s->visible);
-        w.S32(s->foreground);
-        w.S32(s->spriteIndex);
-        w.S32(s->tileH);
-        w.S32(s->tileV);
-        w.F32(s->xScale);
-        w.F32(s->yScale);
-        w.S32(int32_t(s->blend));
-        w.F32(s->alpha);
-        w.F32(s->imageIndex);
-        w.F32(s->imageSpeed);
-        w.S32(s->speedType);
-    });
-    w.S32(CountKind(layer, LAYER_ELEMENT_TILEMAP, [](CLayerElement*) {}));
-    CountKind(layer, LAYER_ELEMENT_TILEMAP, [&](CLayerElement* e) {
-        auto* m = static_cast<CTilemapElement*>(e);
-        w.S32(m->tileSet);
-        w.F32(m->x);
-        w.F32(m->y);
-        w.S32(m->width);
-        w.S32(m->height);
-        w.F32(m->animationFrame);
-        for (int64_t i = 0; i < int64_t(m->width) * m->height; ++i) w.U32(m->cells ? m->cells[i] : 0);
-        w.U32(m->mask);
-    });
-    w.S32(CountKind(layer, LAYER_ELEMENT_SPRITE, [](CLayerElement*) {}));
-    CountKind(layer, LAYER_ELEMENT_SPRITE, [&](CLayerElement* e) {
-        auto* s = static_cast<CSpriteElement*>(e);
-        w.S32(s->spriteIndex);
-        w.F32(s->imageSpeed);
-        w.S32(s->speedType);
-        w.F32(s->xScale);
-        w.F32(s->yScale);
-        w.F32(s->angle);
-        w.U32(s->blend);
-        w.F32(s->alpha);
-        w.F32(s->x);
-        w.F32(s->y);
-    });
-    w.S32(CountKind(layer, LAYER_ELEMENT_TILE, [](CLayerElement*) {}));
-    CountKind(layer, LAYER_ELEMENT_TILE, [&](CLayerElement* e) {
-        auto* t = static_cast<CTileElement*>(e);
-        w.S32(t->visible);
-        w.S32(t->spriteIndex);
-        w.F32(t->x);
-        w.F32(t->y);
-        w.S32(t->width);
-        w.S32(t->height);
-        w.F32(t->xScale);
-        w.F32(t->yScale);
-        w.F32(t->reserved);
-        w.U32(t->blend);
-        w.F32(t->alpha);
-        w.S32(t->sourceLeft);
-        w.S32(t->sourceTop);
-    });
+    LayerPut v{{buffer, layer}};
+    LayerRecord(v);
 }
 
 bool Layer_ReadFromBuffer(CRoomData* room, IBuffer* buffer)
 {
     if (!buffer) return false;
-    Reader r{buffer};
     CRoomLayer* layer = Layer_TakeLayer();
-    layer->id = r.S32();
-    layer->depth = r.S32();
-    layer->xOffset = r.F32();
-    layer->yOffset = r.F32();
-    layer->hSpeed = r.F32();
-    layer->vSpeed = r.F32();
-    layer->visible = r.Bool();
-    layer->dynamic = r.Bool();
-    layer->beginScript = r.S32();
-    layer->endScript = r.S32();
-    layer->shader = r.S32();
-    if (room) Layer_InsertByDepth(room, layer);
-
-    int32_t count = r.S32();
-    for (int32_t i = 0; r.ok && i < count; ++i) {
-        auto* e = static_cast<CBackgroundElement*>(Layer_TakeElement(LAYER_ELEMENT_BACKGROUND));
-        auto* s = static_cast<CLayerBackground*>(KW_ALLOC(sizeof(CLayerBackground)));
-        *s = CLayerBackground{};
-        s->visible = r.Bool();
-        s->foreground = r.Bool();
-        s->spriteIndex = r.S32();
-        s->tileH = r.Bool();
-        s->tileV = r.Bool();
-        s->xScale = r.F32();
-        s->yScale = r.F32();
-        s->blend = uint32_t(r.S32());
-        s->alpha = r.F32();
-        s->imageIndex = r.F32();
-        s->imageSpeed = r.F32();
-        s->speedType = r.S32();
-        e->settings = s;
-        if (r.ok) Place(room, layer, e);
-        else Layer_ReturnElement(e);
-    }
-    count = r.S32();
-    for (int32_t i = 0; r.ok && i < count; ++i) {
-        auto* m = static_cast<CTilemapElement*>(Layer_TakeElement(LAYER_ELEMENT_TILEMAP));
-        m->tileSet = r.S32();
-        m->x = r.F32();
-        m->y = r.F32();
-        int32_t width = r.S32(), height = r.S32();
-        m->animationFrame = r.F32();
-        // A size the saved words cannot hold ends the read rather than the allocation.
-        int64_t cells = int64_t(width) * height;
-        if (width < 0 || height < 0 || cells * 4 > buffer->ReadLimit()) r.ok = false;
-        if (r.ok) {
-            m->width = width;
-            m->height = height;
-        }
-        if (r.ok && cells > 0) {
-            m->cells = static_cast<TileWord*>(KW_ALLOC(size_t(cells) * sizeof(TileWord)));
-            for (int64_t c = 0; c < cells; ++c) m->cells[c] = r.U32();
-        }
-        m->mask = r.U32();
-        if (!r.ok) {
-            Layer_ReturnElement(m);
-            break;
-        }
-        Place(room, layer, m);
-    }
-    count = r.S32();
-    for (int32_t i = 0; r.ok && i < count; ++i) {
-        auto* s = static_cast<CSpriteElement*>(Layer_TakeElement(LAYER_ELEMENT_SPRITE));
-        s->spriteIndex = r.S32();
-        s->imageSpeed = r.F32();
-        s->speedType = r.S32();
-        s->xScale = r.F32();
-        s->yScale = r.F32();
-        s->angle = r.F32();
-        s->blend = uint32_t(r.S32());
-        s->alpha = r.F32();
-        s->x = r.F32();
-        s->y = r.F32();
-        if (r.ok) Place(room, layer, s);
-        else Layer_ReturnElement(s);
-    }
-    count = r.S32();
-    for (int32_t i = 0; r.ok && i < count; ++i) {
-        auto* t = static_cast<CTileElement*>(Layer_TakeElement(LAYER_ELEMENT_TILE));
-        t->visible = r.Bool();
-        t->spriteIndex = r.S32();
-        t->x = r.F32();
-        t->y = r.F32();
-        t->width = r.S32();
-        t->height = r.S32();
-        t->xScale = r.F32();
-        t->yScale = r.F32();
-        t->reserved = r.F32();
-        t->blend = r.U32();
-        t->alpha = r.F32();
-        t->sourceLeft = r.S32();
-        t->sourceTop = r.S32();
-        if (r.ok) Place(room, layer, t);
-        else Layer_ReturnElement(t);
-    }
+    LayerGet v{{buffer, layer}, room};
+    LayerRecord(v);
     if (!room) Layer_ReturnLayer(layer);
-    return r.ok;
+    return v.ok;
+}
+
+bool Layer_WalkRecord(save_io::SaveCursor* cursor)
+{
+    LayerWalk v{{cursor}};
+    LayerRecord(v);
+    return v.Ok();
 }

@@ -4,8 +4,14 @@
 class CRoomData;
 class IBuffer;
 struct CRoomLayer;
+namespace save_io {
+class SaveCursor;
+}
 
 void Layer_SaveToBuffer(const CRoomLayer* layer, IBuffer* buffer);
 // Reads one record back into a room (null room: read and dropped). False
 // when the record ended early.
 bool Layer_ReadFromBuffer(CRoomData* room, IBuffer* buffer);
+// Passes one record in the bytes the saved-state check walks. False when it
+// does not lie whole in them.
+bool Layer_WalkRecord(save_io::SaveCursor* cursor);

@@ -4,6 +4,7 @@
 #include "engine/world/game_save.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/base/console.h"
 #include "engine/builtins/game_services.h"
@@ -47,35 +48,29 @@ private:
     IBuffer* buffer;
 };
 
-const char* CaptionText(RValueString* s) { return s && s->text ? s->text : ""; }
-
-void ReplaceCaption(RValueString*& field, IBuffer* b)
+// The header after the version, described once for its writer, its reader
+// and the check; it answers the current room's index.
+template <class V>
+int32_t HeaderFields(V& v)
 {
-    char* text = ReadText(b);
-    RValueString_Drop(field);
-    field = RValueString_New(text ? text : "");
-    KW_FREE(text);
-}
-
-void ReadHeaderFields(IBuffer* b)
-{
-    GameId = ReadS32(b);
-    ActiveRoomIndex = ReadS32(b);
-    PendingRoomCode = ReadS32(b);
-    TransitionKind = ReadS32(b);
-    Score = ReadS32(b);
-    ShowScore = ReadFlag(b);
-    CaptionSetFlag = ReadFlag(b);
-    ReplaceCaption(CaptionScore, b);
-    Lives = ReadS32(b);
-    ShowLives = ReadFlag(b);
-    ReplaceCaption(CaptionLives, b);
-    Health = ReadF64(b);
-    ShowHealth = ReadFlag(b);
-    ReplaceCaption(CaptionHealth, b);
-    CursorSprite = ReadS32(b);
-    StepCounter = ReadS32(b);
-    DrawEventsEnabled = ReadFlag(b);
+    v.S32(&GameId);
+    const int32_t room = v.S32(&ActiveRoomIndex);
+    v.S32(&PendingRoomCode);
+    v.S32(&TransitionKind);
+    v.S32(&Score);
+    v.Flag(&ShowScore);
+    v.Flag(&CaptionSetFlag);
+    v.String(&CaptionScore);
+    v.S32(&Lives);
+    v.Flag(&ShowLives);
+    v.String(&CaptionLives);
+    v.F64(&Health);
+    v.Flag(&ShowHealth);
+    v.String(&CaptionHealth);
+    v.S32(&CursorSprite);
+    v.S32(&StepCounter);
+    v.Flag(&DrawEventsEnabled);
+    return room;
 }
 
 void DeleteRoomCopy(CRoomData* copy)
@@ -86,12 +81,46 @@ void DeleteRoomCopy(CRoomData* copy)
     ActiveRoom = saved == copy ? nullptr : saved;
 }
 
+// A loaded room is made new and holds what its entry holds. What the entry
+// leaves out (name, resource and placed lists, clear flags, physics settings,
+// creation code, layer format) is the resource's, as in the saving program.
+// It is not made as a copy of its resource: the copy's layers, live tiles and
+// instances would be there beside the entry's, and the cameras cloned for its
+// views would take ids from the registry's next id, which a load leaves as it
+// was (in a new session those ids are the snapshot's own cameras').
+void TakeWhatTheEntryLeavesOut(CRoomData* room, CRoomData* source)
+{
+    room->SetName(source->name);
+    room->creationCode = source->creationCode;  // shared, as by every copy
+    room->physicsWorldEnabled = source->physicsWorldEnabled;
+    room->gravityX = source->gravityX;
+    room->gravityY = source->gravityY;
+    room->pixelsToMetres = source->pixelsToMetres;
+    Physics_RoomWorldCopy(room, source);
+    room->clearWindow = source->clearWindow;
+    room->clearDisplay = source->clearDisplay;
+    room->layerFormat = source->layerFormat;
+    room->resource = source->resource;
+    room->resourceBase = source->resourceBase;
+    room->placedInstances = source->placedInstances;
+    room->placedTiles = source->placedTiles;
+}
+
 void ReadRooms(IBuffer* b)
 {
     // The running room's instances go first, then every object list and the id map.
     if (ActiveRoom) Room_DeleteAllInstances(ActiveRoom);
     Object_ClearAllInstanceLists();
-    InstanceIdMap_Get().Clear(HASH_DISPOSE_DELETE);
+    // A kept room's deactivated instances stay in the id map while it sleeps;
+    // they are deleted with their room copy below, so the map lets them go
+    // first instead of deleting them twice.
+    Hash<CInstance>& map = InstanceIdMap_Get();
+    for (int32_t i = 0; i < RoomCopies.count; ++i)
+        if (const CRoomData* copy = RoomCopies.items[i])
+            for (CInstance* list : {copy->activeHead, copy->deactivatedHead})
+                for (CInstance* instance = list; instance; instance = instance->roomNext)
+                    map.UnlinkValue(instance->id, instance);
+    map.Clear(HASH_DISPOSE_DELETE);
 
     const int32_t slots = ReadS32(b);
     NextInstanceId = ReadS32(b);
@@ -109,12 +138,7 @@ void ReadRooms(IBuffer* b)
     for (int32_t i = 0; i < slots; ++i) {
         if (!ReadFlag(b)) continue;
         auto* room = new CRoomData();
-        // What the entry leaves out (name, resource, clear flags, physics
-        // settings, creation code) is the resource's, as in the saving program.
-        if (CRoomData* source = Room_Get(i)) {
-            room->AssignFrom(source, false);
-            room->SetName(source->name);
-        }
+        if (CRoomData* source = Room_Get(i)) TakeWhatTheEntryLeavesOut(room, source);
         RoomCopies.items[i] = room;
         room->LoadFromBuffer(b, i == ActiveRoomIndex);
     }
@@ -132,7 +156,8 @@ void ReadRooms(IBuffer* b)
 void ApplyLoad(IBuffer* b)
 {
     ReadS32(b);  // the version, checked already
-    ReadHeaderFields(b);
+    Get<void> header{b, nullptr};
+    HeaderFields(header);
     Variable_LoadGlobals(b);
     BufferCameraStream cameras(b);
     CameraRegistry_Load(&cameras);
@@ -147,23 +172,14 @@ void ApplyLoad(IBuffer* b)
 void SaveGame_WriteState(IBuffer* b)
 {
     S32(b, SAVE_STATE_VERSION);
-    S32(b, GameId);
-    S32(b, ActiveRoomIndex);
-    S32(b, PendingRoomCode);
-    S32(b, TransitionKind);
-    S32(b, Score);
-    Flag(b, ShowScore);
-    Flag(b, CaptionSetFlag);
-    Text(b, CaptionText(CaptionScore));
-    S32(b, Lives);
-    Flag(b, ShowLives);
-    Text(b, CaptionText(CaptionLives));
-    F64(b, Health);
-    Flag(b, ShowHealth);
-    Text(b, CaptionText(CaptionHealth));
-    S32(b, CursorSprite);
-    S32(b, StepCounter);
-    Flag(b, DrawEventsEnabled);
+    Put<void> header{b, nullptr};
+    HeaderFields(header);
+}
+
+int32_t SaveState_WalkHeader(save_io::SaveCursor* cursor)
+{
+    Walk header{cursor};
+    return HeaderFields(header);
 }
 
 void SaveGame_WriteRooms(IBuffer* b)
@@ -258,7 +274,8 @@ void GameLoad_ProcessQueued()
     queuedBuffer = -1;
     if (Buffer* buffer = Buffer_Get(index)) {
         const int32_t start = buffer->position < buffer->size ? buffer->position : buffer->size;
-        const char* why = SaveState_Check(buffer->data + start, size_t(buffer->size - start), SaveState_CurrentShape());
+        const char* why = SaveState_Check(buffer->data + start, size_t(buffer->size - start), SaveState_CurrentShape(),
+                                          buffer->alignment, size_t(start) + size_t(buffer->wrapPhase));
         if (!why) {
             ApplyLoad(buffer);
         } else if (why == SAVE_STATE_GLOBALS_DIFFER) {

@@ -10,6 +10,9 @@
 
 class IBuffer;
 class Buffer;
+namespace save_io {
+class SaveCursor;
+}
 class CRoomData;
 struct CInstance;
 
@@ -43,7 +46,14 @@ struct SaveStateShape {
 SaveStateShape SaveState_CurrentShape();
 // The answer when the game's global variable count is not the saved one.
 extern const char* const SAVE_STATE_GLOBALS_DIFFER;
-const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveStateShape& shape);
+// bytes lie at origin in a buffer (its wrap phase added) of that alignment.
+const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveStateShape& shape, int32_t alignment = 1,
+                            size_t origin = 0);
+// The check's walks of the header after the version (answering the current
+// room's index) and of one room entry, through the descriptions the writers
+// and readers use. The cursor fails when the record does not lie whole in it.
+int32_t SaveState_WalkHeader(save_io::SaveCursor* cursor);
+bool SaveState_WalkRoom(save_io::SaveCursor* cursor, const SaveStateShape& shape);
 
 // Installs the entries of the built-ins and of the frame tick.
 void GameSave_InstallServices();

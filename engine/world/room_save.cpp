@@ -1,15 +1,16 @@
 // The room entry and the instance record of the saved game state: a room's
 // settings, backgrounds, views, live tiles, layers and both instance lists.
 // The placed lists and the archive resource are not saved: the loading
-// program has the same resource.
+// program has the same resource. Each record is described once below; the
+// writer, the reader and the walk of the saved-state check go through it.
 #include <cstring>
-#include <initializer_list>
 
 #include "engine/assets/layer_saving.h"
 #include "engine/assets/layers.h"
 #include "engine/base/console.h"
 #include "engine/runtime/value_save.h"
 #include "engine/world/error_display.h"
+#include "engine/world/game_save.h"
 #include "engine/world/instance.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/room.h"
@@ -17,194 +18,219 @@
 #include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
 
-using namespace save_io;
-
 extern int32_t TileIdCounter;
 
 namespace {
 
-void WriteBackground(IBuffer* b, const RoomBackground& g)
-{
-    Flag(b, g.visible);
-    Flag(b, g.foreground);
-    S32(b, g.index);
-    F32(b, g.x);
-    F32(b, g.y);
-    Flag(b, g.tileH);
-    Flag(b, g.tileV);
-    F32(b, g.speedH);
-    F32(b, g.speedV);
-    F32(b, g.xScale);
-    F32(b, g.yScale);
-    S32(b, int32_t(g.blend));
-    F32(b, g.alpha);
-}
+using save_io::Get;
+using save_io::Put;
+using save_io::Walk;
 
-void ReadBackground(IBuffer* b, RoomBackground& g)
+// ---- The records, described once ----------------------------------------------------------
+
+template <class V>
+void BackgroundFields(V& v)
 {
-    g.visible = ReadFlag(b);
-    g.foreground = ReadFlag(b);
-    g.index = ReadS32(b);
-    g.x = ReadF32(b);
-    g.y = ReadF32(b);
-    g.tileH = ReadFlag(b);
-    g.tileV = ReadFlag(b);
-    g.speedH = ReadF32(b);
-    g.speedV = ReadF32(b);
-    g.xScale = ReadF32(b);
-    g.yScale = ReadF32(b);
-    g.blend = uint32_t(ReadS32(b));
-    g.alpha = ReadF32(b);
+    v.Flag(&RoomBackground::visible);
+    v.Flag(&RoomBackground::foreground);
+    v.S32(&RoomBackground::index);
+    v.F32(&RoomBackground::x);
+    v.F32(&RoomBackground::y);
+    v.Flag(&RoomBackground::tileH);
+    v.Flag(&RoomBackground::tileV);
+    v.F32(&RoomBackground::speedH);
+    v.F32(&RoomBackground::speedV);
+    v.F32(&RoomBackground::xScale);
+    v.F32(&RoomBackground::yScale);
+    v.S32(&RoomBackground::blend);
+    v.F32(&RoomBackground::alpha);
 }
 
 // The view rectangle goes as integers: a position of 10.75 comes back as 10.
-void WriteView(IBuffer* b, const RoomView& v)
+template <class V>
+void ViewFields(V& v)
 {
-    Flag(b, v.visible);
-    S32(b, Real_TruncateToInt32(v.viewX));
-    S32(b, Real_TruncateToInt32(v.viewY));
-    S32(b, Real_TruncateToInt32(v.viewW));
-    S32(b, Real_TruncateToInt32(v.viewH));
-    for (int32_t n : {v.portX, v.portY, v.portW, v.portH}) S32(b, n);
-    F32(b, v.angle);
-    for (int32_t n : {v.borderH, v.borderV, v.speedH, v.speedV, v.follow, v.surfaceId, v.cameraId}) S32(b, n);
+    v.Flag(&RoomView::visible);
+    v.RealAsS32(&RoomView::viewX);
+    v.RealAsS32(&RoomView::viewY);
+    v.RealAsS32(&RoomView::viewW);
+    v.RealAsS32(&RoomView::viewH);
+    v.S32(&RoomView::portX);
+    v.S32(&RoomView::portY);
+    v.S32(&RoomView::portW);
+    v.S32(&RoomView::portH);
+    v.F32(&RoomView::angle);
+    v.S32(&RoomView::borderH);
+    v.S32(&RoomView::borderV);
+    v.S32(&RoomView::speedH);
+    v.S32(&RoomView::speedV);
+    v.S32(&RoomView::follow);
+    v.S32(&RoomView::surfaceId);
+    v.S32(&RoomView::cameraId);
 }
 
-void ReadView(IBuffer* b, RoomView& v)
+template <class V>
+void TileFields(V& v)
 {
-    v.visible = ReadFlag(b);
-    v.viewX = float(ReadS32(b));
-    v.viewY = float(ReadS32(b));
-    v.viewW = float(ReadS32(b));
-    v.viewH = float(ReadS32(b));
-    for (int32_t* n : {&v.portX, &v.portY, &v.portW, &v.portH}) *n = ReadS32(b);
-    v.angle = ReadF32(b);
-    for (int32_t* n : {&v.borderH, &v.borderV, &v.speedH, &v.speedV, &v.follow, &v.surfaceId, &v.cameraId})
-        *n = ReadS32(b);
+    v.F32(&RoomTile::x);
+    v.F32(&RoomTile::y);
+    v.S32(&RoomTile::background);
+    v.S32(&RoomTile::sourceX);
+    v.S32(&RoomTile::sourceY);
+    v.S32(&RoomTile::width);
+    v.S32(&RoomTile::height);
+    v.F32(&RoomTile::depth);
+    v.S32(&RoomTile::id);
+    v.F32(&RoomTile::xScale);
+    v.F32(&RoomTile::yScale);
+    v.S32(&RoomTile::blend);
+    v.F32(&RoomTile::alpha);
+    v.Flag(&RoomTile::visible);
 }
 
-void WriteTile(IBuffer* b, const RoomTile& t)
+// The object is applied through SetObjectIndex (linking the instance into its
+// object's lists when asked and it is not deactivated); the fields after it
+// overwrite what the object gave. Then the named members and the variable
+// slots, as the instances of the loading game have them.
+template <class V>
+void InstanceFields(V& v, bool link)
 {
-    F32(b, t.x);
-    F32(b, t.y);
-    for (int32_t n : {t.background, t.sourceX, t.sourceY, t.width, t.height}) S32(b, n);
-    F32(b, t.depth);
-    S32(b, t.id);
-    F32(b, t.xScale);
-    F32(b, t.yScale);
-    S32(b, int32_t(t.blend));
-    F32(b, t.alpha);
-    Flag(b, t.visible);
+    v.S32(&CInstance::id);
+    v.Flag(&CInstance::deactivated);
+    v.S32(&CInstance::object_index,
+          [link](CInstance& i, int32_t object) { i.SetObjectIndex(object, link && !i.deactivated); });
+    v.S32(&CInstance::sprite_index);
+    v.F32(&CInstance::image_index);
+    v.F32(&CInstance::image_speed);
+    v.F32(&CInstance::image_xscale);
+    v.F32(&CInstance::image_yscale);
+    v.F32(&CInstance::image_angle);
+    v.F32(&CInstance::image_alpha);
+    v.U32(&CInstance::image_blend);
+    v.S32(&CInstance::mask_index);
+    v.F32(&CInstance::depth);
+    v.Flag(&CInstance::precise);
+    v.F32(&CInstance::x);
+    v.F32(&CInstance::y);
+    v.F32(&CInstance::xstart);
+    v.F32(&CInstance::ystart);
+    v.F32(&CInstance::xprevious);
+    v.F32(&CInstance::yprevious);
+    v.F32(&CInstance::direction);
+    v.F32(&CInstance::speed);
+    v.F32(&CInstance::friction);
+    v.F32(&CInstance::gravity_direction);
+    v.F32(&CInstance::gravity);
+    v.F32(&CInstance::hspeed);
+    v.F32(&CInstance::vspeed);
+    v.S32(&CInstance::bbox_left);
+    v.S32(&CInstance::bbox_right);
+    v.S32(&CInstance::bbox_top);
+    v.S32(&CInstance::bbox_bottom);
+    v.Flag(&CInstance::visible);
+    v.Flag(&CInstance::solid);
+    v.Flag(&CInstance::persistent);
+    v.S32s(&CInstance::alarm);
+    v.Flag(&CInstance::destroyed);
+    v.S32(&CInstance::path_index);
+    v.F32(&CInstance::path_position);
+    v.F32(&CInstance::path_positionprevious);
+    v.F32(&CInstance::path_speed);
+    v.F32(&CInstance::path_scale);
+    v.F32(&CInstance::path_orientation);
+    v.S32(&CInstance::path_endaction);
+    v.F32(&CInstance::pathOriginX);
+    v.F32(&CInstance::pathOriginY);
+    v.S32(&CInstance::timeline_index);
+    v.F32(&CInstance::timelinePositionPrevious);
+    v.F32(&CInstance::timeline_position);
+    v.F32(&CInstance::timeline_speed);
+    v.Flag(&CInstance::timeline_running);
+    v.Flag(&CInstance::timeline_loop);
+    v.Flag(&CInstance::outside);
+    v.S32(&CInstance::layerId);
+    v.NamedMembers();
+    v.Slots();
 }
 
-RoomTile ReadTile(IBuffer* b)
+// The room entry: settings, the eight backgrounds, the eight views, the live
+// tiles, the layers, then the active and the deactivated instances.
+template <class V>
+void RoomEntry(V& v)
 {
-    RoomTile t{};
-    t.x = ReadF32(b);
-    t.y = ReadF32(b);
-    for (int32_t* n : {&t.background, &t.sourceX, &t.sourceY, &t.width, &t.height}) *n = ReadS32(b);
-    t.depth = ReadF32(b);
-    t.id = ReadS32(b);
-    t.xScale = ReadF32(b);
-    t.yScale = ReadF32(b);
-    t.blend = uint32_t(ReadS32(b));
-    t.alpha = ReadF32(b);
-    t.visible = ReadFlag(b);
-    return t;
+    v.Text(&CRoomData::caption);
+    v.S32(&CRoomData::width);
+    v.S32(&CRoomData::height);
+    v.S32(&CRoomData::speed);
+    v.Flag(&CRoomData::persistent);
+    v.U32(&CRoomData::colour);
+    v.Flag(&CRoomData::showColour);
+    v.Text(&CRoomData::creationCodeText);
+    v.Records(&CRoomData::backgrounds, [](auto& r) { BackgroundFields(r); });
+    v.Flag(&CRoomData::viewsEnabled);
+    v.Records(&CRoomData::views, [](auto& r) { ViewFields(r); });
+    v.Tiles();
+    v.Layers();
+    v.Instances(false);
+    v.Instances(true);
 }
 
-void WriteInstances(IBuffer* b, CInstance* head, int32_t count)
-{
-    S32(b, count);
-    for (CInstance* i = head; i; i = i->roomNext) i->SaveToBuffer(b);
-}
+// ---- Writers ------------------------------------------------------------------------------
 
-}  // namespace
-
-// ---- Instance record ---------------------------------------------------------------------
-
-void CInstance::SaveToBuffer(IBuffer* b)
-{
-    if (bboxDirty) Compute_BoundingBox(this, false);
-    S32(b, id);
-    Flag(b, deactivated);
-    S32(b, object_index);
-    S32(b, sprite_index);
-    for (float f : {image_index, image_speed, image_xscale, image_yscale, image_angle, image_alpha}) F32(b, f);
-    U32(b, image_blend);
-    S32(b, mask_index);
-    F32(b, depth);
-    Flag(b, precise);
-    for (float f : {x, y, xstart, ystart, xprevious, yprevious, direction, speed, friction, gravity_direction, gravity,
-                    hspeed, vspeed})
-        F32(b, f);
-    for (int32_t n : {bbox_left, bbox_right, bbox_top, bbox_bottom}) S32(b, n);
-    Flag(b, visible);
-    Flag(b, solid);
-    Flag(b, persistent);
-    for (int32_t a : alarm) S32(b, a);
-    Flag(b, destroyed);
-    S32(b, path_index);
-    for (float f : {path_position, path_positionprevious, path_speed, path_scale, path_orientation}) F32(b, f);
-    S32(b, path_endaction);
-    F32(b, pathOriginX);
-    F32(b, pathOriginY);
-    S32(b, timeline_index);
-    for (float f : {timelinePositionPrevious, timeline_position, timeline_speed}) F32(b, f);
-    Flag(b, timeline_running);
-    Flag(b, timeline_loop);
-    Flag(b, outside);
-    S32(b, layerId);
-    if (members) members->SaveToBuffer(b);
-    if (slotCount != 0) {
-        S32(b, slotCount);
-        for (int32_t i = 0; i < slotCount; ++i) Value_WriteToBuffer(GetSlotRef(i), b);
+struct InstancePut : Put<CInstance> {
+    void NamedMembers()
+    {
+        if (object->members) object->members->SaveToBuffer(b);
     }
-}
+    void Slots()
+    {
+        if (object->slotCount == 0) return;
+        Count(object->slotCount);
+        for (int32_t i = 0; i < object->slotCount; ++i)
+            Value_WriteToBuffer(const_cast<CInstance*>(object)->GetSlotRef(i), b);
+    }
+};
 
-void CInstance::LoadFromBuffer(IBuffer* b, bool link)
-{
-    id = ReadS32(b);
-    deactivated = ReadFlag(b);
-    SetObjectIndex(ReadS32(b), link && !deactivated);
-    sprite_index = ReadS32(b);
-    for (float* f : {&image_index, &image_speed, &image_xscale, &image_yscale, &image_angle, &image_alpha})
-        *f = ReadF32(b);
-    image_blend = ReadU32(b);
-    mask_index = ReadS32(b);
-    depth = ReadF32(b);
-    sortDepth = depth;
-    precise = ReadFlag(b);
-    for (float* f : {&x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction,
-                     &gravity_direction, &gravity, &hspeed, &vspeed})
-        *f = ReadF32(b);
-    for (int32_t* n : {&bbox_left, &bbox_right, &bbox_top, &bbox_bottom}) *n = ReadS32(b);
-    visible = ReadFlag(b);
-    solid = ReadFlag(b);
-    persistent = ReadFlag(b);
-    for (int32_t& a : alarm) a = ReadS32(b);
-    destroyed = ReadFlag(b);
-    path_index = ReadS32(b);
-    for (float* f : {&path_position, &path_positionprevious, &path_speed, &path_scale, &path_orientation})
-        *f = ReadF32(b);
-    path_endaction = ReadS32(b);
-    pathOriginX = ReadF32(b);
-    pathOriginY = ReadF32(b);
-    timeline_index = ReadS32(b);
-    for (float* f : {&timelinePositionPrevious, &timeline_position, &timeline_speed}) *f = ReadF32(b);
-    timeline_running = ReadFlag(b);
-    timeline_loop = ReadFlag(b);
-    outside = ReadFlag(b);
-    layerId = ReadS32(b);
-    // The box was saved as it was; it is not recomputed from a stale state.
-    bboxDirty = 0;
-    if (members) members->LoadFromBuffer(b);
-    if (slotCount != 0) {
-        const int32_t saved = ReadS32(b);
-        if (saved != slotCount) RunnerConsole->Print("WARNING! game_load variable mismatch - unpredictable results!\n");
+struct RoomPut : Put<CRoomData> {
+    void Tiles()
+    {
+        Count(object->tileCount);
+        for (int32_t i = 0; i < object->tileCount; ++i) {
+            Put<RoomTile> tile{b, &object->tiles[i]};
+            TileFields(tile);
+        }
+    }
+    void Layers()
+    {
+        const CRoomLayerList* list = object->layers;
+        Count(list ? list->count : 0);
+        if (list)
+            for (const CRoomLayer* layer = list->head; layer; layer = layer->next) Layer_SaveToBuffer(layer, b);
+    }
+    void Instances(bool deactivatedList)
+    {
+        Count(deactivatedList ? object->deactivatedCount : object->activeCount);
+        for (CInstance* i = deactivatedList ? object->deactivatedHead : object->activeHead; i; i = i->roomNext)
+            i->SaveToBuffer(b);
+    }
+};
+
+// ---- Readers ------------------------------------------------------------------------------
+
+struct InstanceGet : Get<CInstance> {
+    void NamedMembers()
+    {
+        if (object->members) object->members->LoadFromBuffer(b);
+    }
+    void Slots()
+    {
+        if (object->slotCount == 0) return;
+        const int32_t saved = Count();
+        if (saved != object->slotCount)
+            RunnerConsole->Print("WARNING! game_load variable mismatch - unpredictable results!\n");
         for (int32_t i = 0; i < saved; ++i) {
-            if (i < slotCount) {
-                RValue* cell = GetSlotRef(i);
+            if (i < object->slotCount) {
+                RValue* cell = object->GetSlotRef(i);
                 Value_Clear(cell);
                 RValue loaded = Value_Undefined();
                 Value_ReadFromBuffer(&loaded, b);
@@ -216,6 +242,101 @@ void CInstance::LoadFromBuffer(IBuffer* b, bool link)
             }
         }
     }
+};
+
+struct RoomGet : Get<CRoomData> {
+    bool registerInstances;
+
+    void Tiles()
+    {
+        const int32_t total = Count();
+        for (int32_t i = 0; i < total; ++i) {
+            RoomTile tile{};
+            Get<RoomTile> fields{b, &tile};
+            TileFields(fields);
+            const int32_t savedId = tile.id;
+            const int index = object->AddTile(tile);
+            object->tiles[index].id = savedId;
+            --TileIdCounter;
+        }
+    }
+    void Layers()
+    {
+        const int32_t total = Count();
+        for (int32_t i = 0; i < total; ++i) Layer_ReadFromBuffer(object, b);
+    }
+    void Instances(bool deactivatedList)
+    {
+        const int32_t total = Count();
+        for (int32_t i = 0; i < total; ++i) {
+            auto* instance = new CInstance(0, 0, 0, -1, false);
+            instance->LoadFromBuffer(b, registerInstances);
+            if (deactivatedList) RoomInstances_AppendDeactivated(object, instance);
+            else RoomInstances_InsertByDepth(object, instance);
+            if (registerInstances) {
+                InstanceIdMap_Get().Insert(instance->id, instance);
+                Layer_AttachInstance(object, instance);
+            }
+        }
+    }
+};
+
+// ---- The check's walks --------------------------------------------------------------------
+
+struct InstanceWalk : Walk {
+    const SaveStateShape* shape;
+    void NamedMembers()
+    {
+        if (!shape->namedMembers) return;
+        const int32_t n = Count();
+        for (int32_t i = 0; i < n && c->Text(); ++i) c->Value();
+    }
+    void Slots()
+    {
+        if (shape->instanceSlots == 0) return;
+        const int32_t n = Count();
+        for (int32_t i = 0; i < n && Ok(); ++i) c->Value();
+    }
+};
+
+struct RoomWalk : Walk {
+    const SaveStateShape* shape;
+    void Tiles()
+    {
+        const int32_t n = Count();
+        for (int32_t i = 0; i < n && Ok(); ++i) TileFields(static_cast<Walk&>(*this));
+    }
+    void Layers()
+    {
+        const int32_t n = Count();
+        for (int32_t i = 0; i < n && Ok(); ++i) Layer_WalkRecord(c);
+    }
+    void Instances(bool)
+    {
+        const int32_t n = Count();
+        InstanceWalk instance{{c}, shape};
+        for (int32_t i = 0; i < n && Ok(); ++i) InstanceFields(instance, false);
+    }
+};
+
+}  // namespace
+
+// ---- Instance record ---------------------------------------------------------------------
+
+void CInstance::SaveToBuffer(IBuffer* b)
+{
+    if (bboxDirty) Compute_BoundingBox(this, false);
+    InstancePut v{{b, this}};
+    InstanceFields(v, false);
+}
+
+void CInstance::LoadFromBuffer(IBuffer* b, bool link)
+{
+    InstanceGet v{{b, this}};
+    InstanceFields(v, link);
+    sortDepth = depth;
+    // The box was saved as it was; it is not recomputed from a stale state.
+    bboxDirty = 0;
 }
 
 // ---- Room entry --------------------------------------------------------------------------
@@ -223,73 +344,19 @@ void CInstance::LoadFromBuffer(IBuffer* b, bool link)
 void CRoomData::SaveToBuffer(IBuffer* b)
 {
     if (physicsWorldEnabled) Error_Display("ERROR: game_save unavailable for rooms using physics", true);
-    Text(b, caption);
-    S32(b, width);
-    S32(b, height);
-    S32(b, speed);
-    Flag(b, persistent);
-    U32(b, colour);
-    Flag(b, showColour);
-    Text(b, creationCodeText);
-    for (RoomBackground* g : backgrounds) WriteBackground(b, *g);
-    Flag(b, viewsEnabled);
-    for (RoomView* v : views) WriteView(b, *v);
-    S32(b, tileCount);
-    for (int32_t i = 0; i < tileCount; ++i) WriteTile(b, tiles[i]);
-    const CRoomLayerList* list = layers;
-    S32(b, list ? list->count : 0);
-    if (list)
-        for (const CRoomLayer* layer = list->head; layer; layer = layer->next) Layer_SaveToBuffer(layer, b);
-    WriteInstances(b, activeHead, activeCount);
-    WriteInstances(b, deactivatedHead, deactivatedCount);
+    RoomPut v{{b, this}};
+    RoomEntry(v);
 }
 
 void CRoomData::LoadFromBuffer(IBuffer* b, bool registerInstances)
 {
-    KW_FREE(caption);
-    caption = ReadText(b);
-    width = ReadS32(b);
-    height = ReadS32(b);
-    speed = ReadS32(b);
-    persistent = ReadFlag(b);
-    colour = ReadU32(b);
-    showColour = ReadFlag(b);
-    KW_FREE(creationCodeText);
-    creationCodeText = ReadText(b);
-    for (RoomBackground* g : backgrounds) ReadBackground(b, *g);
-    viewsEnabled = ReadFlag(b);
-    for (RoomView* v : views) ReadView(b, *v);
+    RoomGet v{{b, this}, registerInstances};
+    RoomEntry(v);
+}
 
-    const int32_t tileTotal = ReadS32(b);
-    for (int32_t i = 0; i < tileTotal; ++i) {
-        RoomTile tile = ReadTile(b);
-        const int32_t savedId = tile.id;
-        const int index = AddTile(tile);
-        tiles[index].id = savedId;
-        --TileIdCounter;
-    }
-
-    const int32_t layerTotal = ReadS32(b);
-    for (int32_t i = 0; i < layerTotal; ++i) Layer_ReadFromBuffer(this, b);
-
-    const int32_t active = ReadS32(b);
-    for (int32_t i = 0; i < active; ++i) {
-        auto* instance = new CInstance(0, 0, 0, -1, false);
-        instance->LoadFromBuffer(b, registerInstances);
-        RoomInstances_InsertByDepth(this, instance);
-        if (registerInstances) {
-            InstanceIdMap_Get().Insert(instance->id, instance);
-            Layer_AttachInstance(this, instance);
-        }
-    }
-    const int32_t inactive = ReadS32(b);
-    for (int32_t i = 0; i < inactive; ++i) {
-        auto* instance = new CInstance(0, 0, 0, -1, false);
-        instance->LoadFromBuffer(b, registerInstances);
-        RoomInstances_AppendDeactivated(this, instance);
-        if (registerInstances) {
-            InstanceIdMap_Get().Insert(instance->id, instance);
-            Layer_AttachInstance(this, instance);
-        }
-    }
+bool SaveState_WalkRoom(save_io::SaveCursor* cursor, const SaveStateShape& shape)
+{
+    RoomWalk v{{cursor}, &shape};
+    RoomEntry(v);
+    return v.Ok();
 }

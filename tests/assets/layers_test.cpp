@@ -15,6 +15,7 @@
 #include "engine/world/archive.h"
 #include "engine/world/instance.h"
 #include "engine/world/room.h"
+#include "engine/world/save_io.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/memory_buffer.h"
 #include "tests/support/test_game.h"
@@ -527,10 +528,26 @@ TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
     auto* flat = static_cast<CTilemapElement*>(Layer_TakeElement(LAYER_ELEMENT_TILEMAP));
     flat->width = 3;
     Layer_InsertElement(room, layer, flat, false);
+    auto* background = static_cast<CBackgroundElement*>(Layer_TakeElement(LAYER_ELEMENT_BACKGROUND));
+    background->settings = static_cast<CLayerBackground*>(KW_ALLOC(sizeof(CLayerBackground)));
+    *background->settings = CLayerBackground{};
+    background->settings->imageSpeed = 0.5f;
+    Layer_InsertElement(room, layer, background, false);
     int32_t tileId = tile->id;
 
     MemoryBuffer buffer;
     Layer_SaveToBuffer(layer, &buffer);
+    // The saved-state check passes the record exactly as it was written, and
+    // refuses it cut anywhere.
+    {
+        save_io::SaveCursor whole(buffer.bytes.data(), buffer.bytes.size());
+        EXPECT_TRUE(Layer_WalkRecord(&whole));
+        EXPECT_EQ(whole.Left(), 0u);
+        for (size_t cut = 0; cut < buffer.bytes.size(); ++cut) {
+            save_io::SaveCursor part(buffer.bytes.data(), cut);
+            ASSERT_FALSE(Layer_WalkRecord(&part)) << cut;
+        }
+    }
     CRoomData loaded;
     buffer.Rewind();
     ASSERT_TRUE(Layer_ReadFromBuffer(&loaded, &buffer));
@@ -539,7 +556,7 @@ TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
     EXPECT_EQ(back->depth, 30);
     EXPECT_EQ(back->xOffset, 4.5f);
     EXPECT_EQ(back->endScript, 2);
-    EXPECT_EQ(back->elementCount, 4);
+    EXPECT_EQ(back->elementCount, 5);
     int32_t kinds = 0, flatMaps = 0;
     for (CLayerElement* e = back->elementsHead; e; e = e->next) {
         EXPECT_GT(e->id, tileId);   // fresh ids, found through the map
@@ -558,9 +575,12 @@ TEST_F(Layers, SavedLayersReadBackWithFreshIdsAndWithoutAnimationState)
             auto* m = static_cast<CTilemapElement*>(e);
             EXPECT_EQ(m->mask, 0xFFu);
             EXPECT_EQ(m->cells[3], 3u | TILE_FLIP);
+        } else if (e->kind == LAYER_ELEMENT_BACKGROUND) {
+            EXPECT_EQ(static_cast<CBackgroundElement*>(e)->settings->imageSpeed, 0.5f);
         }
     }
-    EXPECT_EQ(kinds, (1 << LAYER_ELEMENT_SPRITE) | (1 << LAYER_ELEMENT_TILE) | (1 << LAYER_ELEMENT_TILEMAP));
+    EXPECT_EQ(kinds, (1 << LAYER_ELEMENT_SPRITE) | (1 << LAYER_ELEMENT_TILE) | (1 << LAYER_ELEMENT_TILEMAP) |
+                         (1 << LAYER_ELEMENT_BACKGROUND));
     EXPECT_EQ(flatMaps, 1);
 
     // A record cut short reports it instead of reading past its end.

@@ -246,6 +246,37 @@ TEST_F(CollisionTreeHooks, BoxChangesReachTheTreeBeforeTheNextQuery)
     hidden->object->flags |= OBJECT_COLLISIONS;
 }
 
+// A step that removes more than 250 destroyed instances builds the tree again
+// from the room's usable instances; 250 are taken out one by one. Told apart
+// by a deactivated instance: it keeps its entry unless the tree is rebuilt.
+TEST_F(CollisionTreeHooks, MoreThan250DestructionsInAStepRebuildTheTree)
+{
+    for (const auto& [destroyed, rebuilt] : {std::pair{250, false}, std::pair{251, true}}) {
+        SCOPED_TRACE(destroyed);
+        Load(true);
+        std::vector<CInstance*> made;
+        for (int32_t i = 0; i < 260; ++i) made.push_back(RunCmd_CreateInstance(0, float(i % 20) * 12, float(i / 20) * 12));
+        CollisionTree_Update();
+        CInstance* resting = made.back();
+        resting->SetDeactivated(true);
+        ActiveRoom->ApplyActivationChanges();
+        for (int32_t i = 0; i < destroyed; ++i) RunCmd_DestroyInstance(made[size_t(i)]);
+        ASSERT_EQ(DestroyedCount, destroyed);
+        Run_FrameTick();
+        EXPECT_EQ(DestroyedCount, 0);
+        int32_t entries = 0;
+        bool deactivatedEntered = false;
+        CollisionTree_Get()->ForEach([&](CInstance* instance) {
+            ++entries;
+            if (instance == resting) deactivatedEntered = true;
+        });
+        const int32_t usable = 260 - destroyed - 1;
+        EXPECT_EQ(deactivatedEntered, !rebuilt);
+        EXPECT_EQ(entries, rebuilt ? usable : usable + 1);
+        RunGame::Unload();
+    }
+}
+
 TEST(CollisionPairBufferTest, GrowsTo64ThenDoubles)
 {
     MemoryManager_FreeBlock(CollisionPairs.items);

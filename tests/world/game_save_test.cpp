@@ -8,15 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/layer_services.h"
+#include "engine/assets/layers.h"
 #include "engine/builtins/game_builtins.h"
+#include "engine/graphics/camera.h"
+#include "engine/input/virtual_buttons.h"
+#include "engine/physics/particle_builtins.h"
 #include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/value_save.h"
 #include "engine/services/buffer_table.h"
+#include "engine/services/platform_builtins.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/game_save.h"
 #include "engine/world/run_globals.h"
+#include "engine/world/save_io.h"
+#include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/runtime/value_helpers.h"
+#include "tests/support/memory_buffer.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
 
@@ -36,6 +47,7 @@ protected:
         // Two user variables on every instance.
         hp = Code_Variable_AddName("hp") - VARIABLE_ID_USER_BASE;
         tag = Code_Variable_AddName("tag") - VARIABLE_ID_USER_BASE;
+        BeforeStart();
         Run_Start();
         Run_FrameTick();
         ASSERT_NE(ActiveRoom, nullptr);
@@ -49,6 +61,7 @@ protected:
         RunGameFixture<>::TearDown();
     }
 
+    virtual void BeforeStart() {}
     static CInstance* Find(int32_t id) { return InstanceIdMap_Get().Find(id); }
 
     static std::vector<int32_t> ActiveIds()
@@ -232,6 +245,92 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
     EXPECT_EQ(SaveState_Check(bytes.data(), bytes.size(), other), SAVE_STATE_GLOBALS_DIFFER);
 }
 
+// With script objects every instance carries its named members, and the
+// check passes them as the member list writes them.
+class GameSaveScriptObjectTest : public GameSaveTest {
+protected:
+    void BeforeStart() override { ScriptObjectMode = true; }
+    void TearDown() override
+    {
+        GameSaveTest::TearDown();
+        ScriptObjectMode = false;
+    }
+};
+
+TEST_F(GameSaveScriptObjectTest, TheCheckPassesNamedMembersAsTheyAreWritten)
+{
+    CInstance* a = Find(100001);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->members, nullptr);
+    // Accessor members of the built-in variables, when any are known, and
+    // two kept by names no variable has: a text and an array.
+    const int32_t accessors = a->members->count;
+    a->SetMemberString("title", "knight", 0);
+    RValue rows = Value_Undefined();
+    MakeNestedArray(&rows, 2, 3);
+    a->SetMemberValue("rows", &rows, 0);
+    Value_Clear(&rows);
+    ASSERT_EQ(a->members->count, accessors + 2);
+    *a->GetSlotRef(hp) = Value_Real(4);
+    const int32_t saved = Snapshot();
+    Buffer* whole = Buffer_Get(saved);
+    const std::vector<uint8_t> bytes(whole->data, whole->data + whole->usedSize);
+    const SaveStateShape shape = SaveState_CurrentShape();
+    ASSERT_TRUE(shape.namedMembers);
+    ASSERT_EQ(SaveState_Check(bytes.data(), bytes.size(), shape), nullptr);
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+        ASSERT_NE(SaveState_Check(bytes.data(), cut, shape), nullptr) << cut;
+    // Without members in the shape the bytes are not the layout it expects.
+    SaveStateShape plain = shape;
+    plain.namedMembers = false;
+    EXPECT_NE(SaveState_Check(bytes.data(), bytes.size(), plain), nullptr);
+
+    *a->GetSlotRef(hp) = Value_Real(0);
+    Load(saved);
+    EXPECT_EQ(Find(100001)->GetSlotRef(hp)->real, 4.0);
+    EXPECT_NE(console.text.find("WARNING: Load game failed to find variable \"title\"\n"), std::string::npos);
+    EXPECT_NE(console.text.find("WARNING: Load game failed to find variable \"rows\"\n"), std::string::npos);
+}
+
+// The check's walk of one saved value takes exactly the bytes the value
+// writer wrote, for each kind, and refuses them cut anywhere.
+TEST(SaveCursorValue, EachKindIsWalkedAsTheValueWriterWroteIt)
+{
+    RValue nested = Value_Undefined();
+    MakeNestedArray(&nested, 3, 2);
+    RValue text = Value_Undefined();
+    Value_SetString(&text, "saved");
+    RValue empty = Value_Undefined();
+    empty.kind = VALUE_ARRAY;  // no rows
+    RValue object = Value_Undefined();
+    object.kind = VALUE_OBJECT;  // written as its kind alone
+    const std::vector<std::pair<const char*, RValue>> kinds = {
+        {"real", Value_Real(-2.5)},
+        {"bool", Value_Bool(true)},
+        {"int32", Value_Int32(-7)},
+        {"int64", Value_Int64(int64_t(1) << 40)},
+        {"pointer", Value_Pointer(&text)},
+        {"undefined", Value_Undefined()},
+        {"string", text},
+        {"array", nested},
+        {"empty array", empty},
+        {"object", object},
+    };
+    for (const auto& [name, value] : kinds) {
+        MemoryBuffer buffer;
+        Value_WriteToBuffer(&value, &buffer);
+        save_io::SaveCursor whole(buffer.bytes.data(), buffer.bytes.size());
+        EXPECT_TRUE(whole.Value()) << name;
+        EXPECT_EQ(whole.Left(), 0u) << name;
+        for (size_t cut = 0; cut < buffer.bytes.size(); ++cut) {
+            save_io::SaveCursor part(buffer.bytes.data(), cut);
+            EXPECT_FALSE(part.Value()) << name << " cut at " << cut;
+        }
+    }
+    Value_Clear(&nested);
+    Value_Clear(&text);
+}
+
 // Calls a built-in by name with one text argument, as a script does.
 void CallWithText(const char* name, const char* text)
 {
@@ -271,6 +370,351 @@ TEST_F(GameSaveTest, ArraysNestedAsDeepAsAScriptBuildsThemAreSavedAndLoaded)
         Value_Clear(a->GetSlotRef(tag));
     }
     std::filesystem::remove_all(area);
+}
+
+// ---- Rooms with layers -------------------------------------------------------------------
+
+// Calls a built-in by name as a script does; the groups the saved-state rows
+// use are registered once.
+Val Call(const char* name, std::initializer_list<Val> args = {})
+{
+    if (Code_Function_Find("game_save") < 0) Game_RegisterBuiltins();
+    if (Code_Function_Find("layer_get_all") < 0) Layers_RegisterBuiltins();
+    if (Code_Function_Find("part_system_create_layer") < 0) Particle_RegisterBuiltins();
+    if (Code_Function_Find("camera_create") < 0) Camera_RegisterBuiltins();
+    if (Code_Function_Find("virtual_key_add") < 0) Vantoo_Functions_Register();
+    if (Code_Function_Find("buffer_create") < 0) Buffer_Manager_Register();
+    return Builtins_CallNamed(nullptr, nullptr, name, args);
+}
+
+std::vector<int32_t> Reals(const Val& v)
+{
+    std::vector<int32_t> out;
+    if (v.Kind() != VALUE_ARRAY || !v.v.arr || v.v.arr->rowCount == 0) return out;
+    const RValueArrayRow& row = v.v.arr->rows[0];
+    for (int32_t i = 0; i < row.length; ++i) out.push_back(int32_t(row.items[i].real));
+    return out;
+}
+
+// A persistent room left with a deactivated instance keeps that instance in
+// the id map while it sleeps (only its usable ones leave it). A load deletes
+// the kept copy with its instances; clearing the id map deleted the sleeping
+// one first, so it was deleted twice.
+TEST_F(GameSaveTest, AKeptRoomWithADeactivatedInstanceIsReplacedByALoad)
+{
+    ActiveRoom->persistent = 1;
+    Find(100003)->SetDeactivated(true);
+    ActiveRoom->ApplyActivationChanges();
+    Call("room_goto", {1});
+    Run_FrameTick();
+    ASSERT_EQ(ActiveRoomIndex, 1);
+    ASSERT_EQ(Find(100003), RoomCopies.items[0]->deactivatedHead);
+    const int32_t saved = Snapshot();
+    for (const char* load : {"first", "second"}) {
+        SCOPED_TRACE(load);
+        Buffer_Get(saved)->Seek(0, 0);
+        Load(saved);
+        EXPECT_EQ(console.text, "");
+        ASSERT_NE(RoomCopies.items[0], nullptr);
+        EXPECT_EQ(RoomCopies.items[0]->activeCount, 2);
+        ASSERT_EQ(RoomCopies.items[0]->deactivatedCount, 1);
+        EXPECT_EQ(RoomCopies.items[0]->deactivatedHead->id, 100003);
+    }
+    Call("room_goto", {0});
+    Run_FrameTick();
+    ASSERT_EQ(ActiveRoomIndex, 0);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{100001, 100002}));
+}
+
+// The played room holds a layer of every saved element kind: backgrounds,
+// sprites, tiles, a tile map, instances (placed, created on a layer and
+// deactivated) and a particle system, with a live tile, cameras and virtual
+// buttons beside them, a global variable and instance variables of every
+// value kind.
+class GameSaveLayersTest : public RunGameFixture<> {
+protected:
+    void SetUp() override
+    {
+        RunGameFixture<>::SetUp();
+        savedConsole = RunnerConsole;
+        RunnerConsole = &console;
+        StartGame();
+    }
+    void StartGame()
+    {
+        RoomDescription room = RunGame::Room("room0", {RunGame::Placed(0, 100001, 10, 20)});
+        room.flags = 2u << 16;
+        RoomLayerDescription actors;
+        actors.name = "Instances";
+        actors.id = 7;
+        actors.type = 2;
+        actors.instanceIds = {100001};
+        room.layers = {actors};
+        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {})}, {room, RunGame::Room("room1")});
+        game.header.major = 2;  // layers
+        game.header.lastInstanceId = 100010;
+        ASSERT_TRUE(RunGame::Load(game));
+        GameSave_InstallServices();
+        slot = Code_Variable_AddName("held") - VARIABLE_ID_USER_BASE;
+        Code_Variable_AddName("named");
+        Run_Start();
+        Run_FrameTick();
+        ASSERT_TRUE(LayersMode);
+        if (!VirtualButtons) IO_CreateVirtualButtons();
+        area = testing::TempDir() + "game_save_layers_test/";
+        std::filesystem::create_directories(area);
+        Runner_SetSaveAreaPrefix(area.c_str());
+        console.text.clear();
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(area);
+        IO_FreeVirtualButtons();
+        GameLoad_Reset();
+        Buffer_FreeAll();
+        RunnerConsole = savedConsole;
+        RunGameFixture<>::TearDown();
+    }
+    // The game started again, as in a new session; the save area stays.
+    void Restart()
+    {
+        IO_FreeVirtualButtons();
+        GameLoad_Reset();
+        Buffer_FreeAll();
+        RunGame::Unload();
+        StartGame();
+    }
+
+    // Every camera the registry finds, by id, with its view width.
+    static std::string Cameras()
+    {
+        std::string text = std::to_string(CameraRegistry_Count()) + ":";
+        for (int32_t id = 0; id < 256; ++id)
+            if (const ViewCamera* c = CameraRegistry_Find(id))
+                text += " " + std::to_string(id) + "=" + std::to_string(int32_t(c->viewWidth));
+        return text;
+    }
+
+    // What a loaded room must hold again: the layers in order, then per
+    // layer its elements as kind and one value of each.
+    static std::string Contents()
+    {
+        std::string text;
+        for (int32_t layer : Reals(Call("layer_get_all"))) {
+            text += "layer " + std::to_string(layer) + ":";
+            for (int32_t e : Reals(Call("layer_get_all_elements", {layer}))) {
+                const int32_t kind = int32_t(Call("layer_get_element_type", {e}).Real());
+                text += " " + std::to_string(kind);
+                if (kind == LAYER_ELEMENT_SPRITE)
+                    text += "(" + std::to_string(Call("layer_sprite_get_x", {e}).Real()) + "," +
+                            std::to_string(Call("layer_sprite_get_angle", {e}).Real()) + ")";
+                else if (kind == LAYER_ELEMENT_TILE)
+                    text += "(" + std::to_string(Call("layer_tile_get_x", {e}).Real()) + ")";
+                else if (kind == LAYER_ELEMENT_TILEMAP)
+                    text += "(" + std::to_string(Call("tilemap_get", {e, 1, 1}).Real()) + ")";
+                else if (kind == LAYER_ELEMENT_BACKGROUND)
+                    text += "(" + std::to_string(Call("layer_background_get_xscale", {e}).Real()) + ")";
+            }
+            text += "\n";
+        }
+        return text;
+    }
+
+    // Adds an element of every kind, a camera, a virtual button, an instance
+    // on a layer and a variable of every value kind.
+    void FillRoom()
+    {
+        const Val sky = Call("layer_create", {100, "sky"});
+        Call("layer_background_xscale", {Call("layer_background_create", {sky, -1}), 2.5});
+        const Val assets = Call("layer_create", {0, "assets"});
+        const Val sprite = Call("layer_sprite_create", {assets, 12.5, 30, -1});
+        Call("layer_sprite_angle", {sprite, 45});
+        Call("layer_tile_create", {assets, 3, 4, -1, 1, 2, 16, 8});
+        ASSERT_GE(Call("part_system_create_layer", {assets, 0}).Real(), 0);
+        const Val ground = Call("layer_create", {50, "ground"});
+        groundLayer = int32_t(ground.Real());
+        const Val map = Call("layer_tilemap_create", {ground, 0, 0, -1, 3, 2});
+        Call("tilemap_set", {map, 5, 1, 1});
+        ASSERT_GE(Call("camera_create").Real(), 0);
+        ASSERT_GE(Call("virtual_key_add", {1, 2, 30, 40, 65}).Real(), 0);
+        ASSERT_GT(Call("instance_create_layer", {5, 6, 7, 0}).Real(), 100001);
+        // A deactivated instance and a live tile of the room's own list.
+        const int32_t resting = int32_t(Call("instance_create_layer", {7, 8, 7, 0}).Real());
+        InstanceIdMap_Get().Find(resting)->SetDeactivated(true);
+        ActiveRoom->ApplyActivationChanges();
+        ASSERT_EQ(ActiveRoom->deactivatedCount, 1);
+        RoomTile tile{};
+        tile.depth = 5;
+        ActiveRoom->AddTile(tile);
+
+        // One variable holds a value of every kind, in an array; the next a string.
+        CInstance* a = InstanceIdMap_Get().Find(100001);
+        ASSERT_NE(a, nullptr);
+        ASSERT_GT(a->slotCount, slot + 1);
+        RValue items[9] = {Value_Real(1.5), Value_Undefined(), Value_Undefined(), Value_Int32(-7),
+                           Value_Int64(int64_t(1) << 40), Value_Bool(true), Value_Pointer(a), Value_Undefined(),
+                           Value_Undefined()};
+        Value_SetString(&items[1], "text");
+        MakeNestedArray(&items[2], 3, 1);
+        items[8].kind = VALUE_ARRAY;  // an array without rows
+        RValue* held = a->GetSlotRef(slot);
+        for (int32_t i = 0; i < 9; ++i) {
+            Value_ArraySet(held, &items[i], ArrayIndex_Make(0, i));
+            Value_Clear(&items[i]);
+        }
+        Value_SetString(a->GetSlotRef(slot + 1), "text");
+        // And a global variable.
+        ASSERT_NE(GlobalObject, nullptr);
+        ASSERT_GT(GlobalObject->slotCount, 0);
+        Value_SetString(GlobalObject->GetSlotRef(0), "global");
+    }
+
+    // The item at i of the variable holding every kind.
+    static const RValue* Held(int32_t slot, int32_t i)
+    {
+        CInstance* a = InstanceIdMap_Get().Find(100001);
+        const RValue* held = a ? a->GetSlotRef(slot) : nullptr;
+        return held && Value_Kind(held) == VALUE_ARRAY && held->arr->rowCount > 0 && held->arr->rows[0].length > i
+                   ? &held->arr->rows[0].items[i]
+                   : nullptr;
+    }
+
+    static std::vector<uint8_t> SnapshotBytes()
+    {
+        const int32_t index = Buffer_Create(1024, BUFFER_GROW, 1);
+        EXPECT_TRUE(SaveGame_ToBuffer(index));
+        Buffer* b = Buffer_Get(index);
+        std::vector<uint8_t> bytes(b->data, b->data + b->usedSize);
+        Buffer_Free(index);
+        return bytes;
+    }
+
+    TextConsole console;
+    tagIConsole* savedConsole = nullptr;
+    int32_t slot = 0;
+    int32_t groundLayer = -1;
+    std::string area;
+};
+
+// A snapshot of a room holding every record kind is taken whole by the check
+// and refused at every cut: the check passes each record exactly as its
+// writer wrote it.
+TEST_F(GameSaveLayersTest, TheCheckPassesEveryRecordKindAsItsWriterWroteIt)
+{
+    FillRoom();
+    const std::vector<uint8_t> bytes = SnapshotBytes();
+    const SaveStateShape shape = SaveState_CurrentShape();
+    ASSERT_EQ(SaveState_Check(bytes.data(), bytes.size(), shape), nullptr);
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+        ASSERT_NE(SaveState_Check(bytes.data(), cut, shape), nullptr) << cut;
+}
+
+// A snapshot written into a buffer of any alignment, from a position off its
+// grid, holds its items where the buffer's typed writes put them: the check
+// walks them there (it used to take every buffer as of alignment 1 and refused
+// these good saves, or called them another game's), refuses them cut, and the
+// snapshot loads.
+TEST_F(GameSaveLayersTest, TheCheckWalksASnapshotAsItsBuffersAlignmentPlacedIt)
+{
+    FillRoom();
+    // The particle system's element is not saved.
+    std::string expected = Contents();
+    const size_t particles = expected.find(" " + std::to_string(LAYER_ELEMENT_PARTICLES));
+    ASSERT_NE(particles, std::string::npos);
+    expected.erase(particles, 2);
+    const SaveStateShape shape = SaveState_CurrentShape();
+    for (const int32_t alignment : {1, 2, 4, 8}) {
+        SCOPED_TRACE(alignment);
+        const int32_t index = Buffer_Create(1024, BUFFER_GROW, alignment);
+        Buffer* b = Buffer_Get(index);
+        const RValue first = Value_Real(1);
+        b->Write(BUFFER_U8, &first);
+        const int32_t start = b->position;
+        ASSERT_TRUE(SaveGame_ToBuffer(index));
+        const uint8_t* bytes = b->data + start;
+        const size_t length = size_t(b->usedSize - start);
+        ASSERT_EQ(SaveState_Check(bytes, length, shape, alignment, size_t(start)), nullptr);
+        for (size_t cut = 0; cut < length; ++cut)
+            ASSERT_NE(SaveState_Check(bytes, cut, shape, alignment, size_t(start)), nullptr) << cut;
+        Call("layer_destroy", {groundLayer});
+        Score = 1;
+        b->Seek(0, start);
+        Call("game_load_buffer", {index});
+        GameLoad_ProcessQueued();
+        EXPECT_EQ(console.text, "");
+        console.text.clear();
+        EXPECT_EQ(Score, 0);
+        EXPECT_EQ(Contents(), expected);
+        Buffer_Free(index);
+    }
+}
+
+// Saved and loaded through the built-ins, by file and by buffer, one load
+// after the other: the room comes back with each layer and element once, and
+// the cameras are those saved.
+TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
+{
+    FillRoom();
+    ASSERT_EQ(console.text, "");
+    const std::string before = Contents();
+    // The particle system's element is not saved.
+    std::string expected = before;
+    const size_t particles = expected.find(" " + std::to_string(LAYER_ELEMENT_PARTICLES));
+    ASSERT_NE(particles, std::string::npos);
+    expected.erase(particles, 2);
+    ASSERT_EQ(Reals(Call("layer_get_all")).size(), 4u);
+
+    const int32_t cameras = CameraRegistry_Count();
+    Call("game_save", {"layers.sav"});
+    const int32_t buffer = int32_t(Call("buffer_create", {1024, BUFFER_GROW, 1}).Real());
+    Call("game_save_buffer", {buffer});
+    Call("buffer_seek", {buffer, 0, 0});
+    for (const char* way : {"buffer", "file", "file again"}) {
+        Call("layer_destroy", {groundLayer});
+        Value_SetString(GlobalObject->GetSlotRef(0), "changed");
+        if (std::string(way) == "buffer") Call("game_load_buffer", {buffer});
+        else Call("game_load", {"layers.sav"});
+        GameLoad_ProcessQueued();
+        EXPECT_EQ(console.text, "") << way;
+        console.text.clear();
+        EXPECT_EQ(Contents(), expected) << way;
+        // The cameras are the snapshot's, none made beside them for the views.
+        EXPECT_EQ(CameraRegistry_Count(), cameras) << way;
+        CInstance* a = InstanceIdMap_Get().Find(100001);
+        ASSERT_NE(a, nullptr) << way;
+        EXPECT_STREQ(Value_StringText(a->GetSlotRef(slot + 1)), "text") << way;
+        EXPECT_STREQ(Value_StringText(GlobalObject->GetSlotRef(0)), "global") << way;
+        EXPECT_EQ(ActiveRoom->deactivatedCount, 1) << way;
+        EXPECT_EQ(ActiveRoom->tileCount, 1) << way;
+        const RValue* wide = Held(slot, 4);
+        ASSERT_NE(wide, nullptr) << way;
+        EXPECT_EQ(Value_Kind(wide), uint32_t(VALUE_INT64)) << way;
+        EXPECT_EQ(wide->v64, int64_t(1) << 40) << way;
+    }
+}
+
+// A load leaves the registry's next camera id as it was and brings back
+// every saved camera under its id, in the same session and in a new one whose
+// next id is below the snapshot's ids. (Loaded rooms were made as copies of
+// their resources, which cloned a camera per view: the clones took ids, and in
+// a new session they took the saved cameras' own ids, destroying those.)
+TEST_F(GameSaveLayersTest, ALoadKeepsTheSavedCamerasAndTheNextCameraId)
+{
+    for (const bool newSession : {false, true}) {
+        SCOPED_TRACE(newSession ? "in a new session" : "in the same session");
+        for (int32_t i = 0; i < 10; ++i) Call("camera_create_view", {0, 0, 100 + i, 50});
+        const std::string saved = Cameras();
+        Call("game_save", {"cameras.sav"});
+        if (newSession) Restart();
+        const int32_t before = int32_t(Call("camera_create").Real());
+        Call("camera_destroy", {before});
+        Call("game_load", {"cameras.sav"});
+        GameLoad_ProcessQueued();
+        EXPECT_EQ(console.text, "");
+        console.text.clear();
+        EXPECT_EQ(Cameras(), saved);
+        EXPECT_EQ(int32_t(Call("camera_create").Real()), before + 1);
+    }
 }
 
 }  // namespace
