@@ -26,6 +26,7 @@ void kwl_Object_obj_hud_Draw_75(CInstance*, CInstance*);
 void kwl_Object_obj_ctrlp_Draw_64(CInstance*, CInstance*);
 void kwl_Object_obj_tutfairy_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_tutfairy_Alarm_0(CInstance*, CInstance*);
+void kwl_Object_obj_tutfairy_Draw_0(CInstance*, CInstance*);
 void kwl_Object_obj_ingamemenu_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_ingamemenu_Draw_64(CInstance*, CInstance*);
 void kwl_Object_obj_ingamemenu_Other_5(CInstance*, CInstance*);
@@ -67,14 +68,15 @@ const std::vector<std::string> kHooked = {
     "draw_set_alpha", "draw_set_colour", "draw_set_blend_mode", "draw_set_font", "draw_set_halign",
     "draw_set_valign", "d3d_set_lighting", "texture_set_interpolation", "draw_text_transformed", "draw_sprite_ext",
     "draw_background_ext", "draw_background_tiled_ext", "draw_rectangle", "draw_sprite_stretched",
-    "make_colour_hsv", "make_colour_rgb",
+    "make_colour_hsv", "make_colour_rgb", "d3d_set_culling", "texture_set_repeat", "d3d_transform_set_identity",
+    "d3d_transform_add_translation", "d3d_transform_add_rotation_z", "d3d_draw_block", "d3d_draw_ellipsoid",
     // answered here
     "keyboard_check_pressed", "gamepad_button_check_pressed", "gamepad_axis_value", "audio_play_sound_on",
     "physics_pause_enable", "buffer_save_async", "show_debug_message", "audio_master_gain", "audio_emitter_gain",
     "xboxone_fire_event", "gamepad_button_check", "keyboard_check", "audio_emitter_pitch",
     "physics_apply_local_impulse", "device_mouse_raw_x", "device_mouse_raw_y", "device_mouse_check_button_released",
 };
-constexpr size_t kFirstAnswered = 16;
+constexpr size_t kFirstAnswered = 23;
 
 // Keys, buttons, sticks and the mouse from the test's own input; the rest 0.
 void AnswerFromInput(RValue& result, const Call& call, int, RValue*)
@@ -962,6 +964,64 @@ TEST_F(TutorialTest, TheFairyFallsLandsWithABurstAndClimbsAwayTakingTheTutorialW
     EXPECT_TRUE(t->destroyed);
 }
 
+// The fairy drawn: a cube of half-size rando inside two coarse ellipsoids
+// of half-size 2 rando, all about its point and height, turned spin / 2,
+// spin / -3 and spin / 4 about the upright through it and added onto the
+// scene; rando is drawn anew, from 13 up to 15 + 2 sz.
+TEST_F(TutorialTest, TheFairyIsACubeInsideTwoEllipsoidsEachTurnedAboutItsUpright)
+{
+    CInstance* f = Spawn(Obj::obj_tutfairy);
+    Ctx fc(f, f, "test");
+    SetB(fc, KWL_BVAR("x"), 300.0);
+    SetB(fc, KWL_BVAR("y"), 200.0);
+    for (const auto& [name, value] : {std::pair{"z", 60.0}, {"sz", 0.5}, {"spin", 120.0}, {"tex", 7.0}, {"tex2", 9.0}})
+        Put(f, name, value);
+    std::set<double> sizes;
+    for (int32_t frame = 0; frame < 20; ++frame) {
+        Draw(kwl_Object_obj_tutfairy_Draw_0, f);
+        const double r = Num(f, "rando");
+        sizes.insert(r);
+        EXPECT_GE(r, 13);
+        EXPECT_LT(r, 15 + 2 * 0.5);
+        const std::vector<Call> blocks = CallsOf("d3d_draw_block"), shells = CallsOf("d3d_draw_ellipsoid");
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0].args, (std::vector<double>{300 - r, 200 - r, 60 - r, 300 + r, 200 + r, 60 + r, 7, 1, 1}));
+        ASSERT_EQ(shells.size(), 2u);
+        for (const Call& shell : shells)
+            EXPECT_EQ(shell.args, (std::vector<double>{300 - 2 * r, 200 - 2 * r, 60 - 2 * r, 300 + 2 * r, 200 + 2 * r,
+                                                       60 + 2 * r, 9, 1, 1, 4}));
+    }
+    EXPECT_GT(sizes.size(), 1u) << "the size flickers";
+    // Each shape turned about the fairy's upright, in the identity between them.
+    std::vector<std::string> order;
+    std::vector<double> turns;
+    for (const Call& c : Calls()) {
+        if (c.name.rfind("d3d_transform_", 0) == 0 || c.name.rfind("d3d_draw_", 0) == 0) order.push_back(c.name);
+        if (c.name == "d3d_transform_add_rotation_z") turns.push_back(c.args[0]);
+        if (c.name == "d3d_transform_add_translation") {
+            EXPECT_EQ(std::fabs(c.args[0]), 300);
+            EXPECT_EQ(c.args[1], c.args[0] < 0 ? -200 : 200);
+            EXPECT_EQ(c.args[2], 0);
+        }
+    }
+    const std::vector<std::string> turned = {"d3d_transform_add_translation", "d3d_transform_add_rotation_z",
+                                             "d3d_transform_add_translation"};
+    std::vector<std::string> expected = turned;
+    expected.push_back("d3d_draw_block");
+    for (int k = 0; k < 2; ++k) {
+        expected.push_back("d3d_transform_set_identity");
+        expected.insert(expected.end(), turned.begin(), turned.end());
+        expected.push_back("d3d_draw_ellipsoid");
+    }
+    expected.push_back("d3d_transform_set_identity");
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(turns, (std::vector<double>{60, -40, 30}));
+    const std::vector<Call> blends = CallsOf("draw_set_blend_mode");
+    ASSERT_EQ(blends.size(), 3u);
+    EXPECT_EQ(blends[1].args[0], 1) << "added onto the scene";
+    EXPECT_EQ(CallsOf("draw_set_alpha").front().args[0], 1.5);
+}
+
 TEST_F(TutorialTest, TheFairysPulseTurnsInSteps101And152ThenEvery102)
 {
     CInstance* f = Spawn(Obj::obj_tutfairy);
@@ -1283,6 +1343,27 @@ TEST_F(HudTest, VirtualStickFollowsPlayerOnesPointerAndClearsOnRelease)
 }
 
 // ---- Rejoin menu ------------------------------------------------------------------------
+
+// Closing the menu in a match leaves the game paused in the pause menu (made
+// when there is none), under static again, and the controller's input delay
+// at 1.
+TEST_F(HudTest, ClosingTheRejoinMenuInAMatchGoesOnInThePauseMenu)
+{
+    // The first close makes the pause menu (which opens under static of its
+    // own); the second finds it open.
+    for (const auto& [pauseMenu, made] : {std::pair{"no pause menu", 2}, {"the pause menu open", 1}}) {
+        SCOPED_TRACE(pauseMenu);
+        CInstance* menu = Spawn(Obj::obj_rejoinmenu);
+        SetOn(Obj::obj_ctrl, V::igm_delay, 0);
+        const int32_t statics = Count(Obj::obj_statichud);
+        Ctx c(menu, menu, "test");
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        EXPECT_EQ(Count(Obj::obj_statichud), statics + made);
+        EXPECT_EQ(Count(Obj::obj_ingamemenu), 1);
+        EXPECT_EQ(GetOf(Obj::obj_ctrl, V::igm_delay).real(), 1);
+        EXPECT_EQ(GetGlobal(V::game_pause).real(), 1) << "still paused";
+    }
+}
 
 TEST_F(HudTest, RejoinMenuQuitsToTheMainMenuAfterAskingOnce)
 {
