@@ -778,7 +778,7 @@ TEST(Figures, FiguresBeyondTheFieldStandOnWhatIsDrawnBeneathThem)
     const struct {
         int32_t map;
         int figures;  // placed figures whose foot reaches beyond the field
-    } rooms[] = {{1, 21}, {2, 39}, {3, 69}};
+    } rooms[] = {{1, 21}, {2, 39}, {3, 69}, {4, 0}};
     // A stated placement whose stated body reaches past a drop: its drawing
     // follows the body there (the figure rows hold it to the body), and its
     // foot stays shallow.
