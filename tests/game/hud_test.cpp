@@ -992,11 +992,16 @@ TEST_F(TutorialTest, TheFairyIsACubeInsideTwoEllipsoidsEachTurnedAboutItsUpright
                                                        60 + 2 * r, 9, 1, 1, 4}));
     }
     EXPECT_GT(sizes.size(), 1u) << "the size flickers";
-    // Each shape turned about the fairy's upright, in the identity between them.
+    // Each shape turned about the fairy's upright, in the identity between
+    // them; unlit and culled, the shapes added onto the scene, and the state
+    // put back after them (normal blending, no culling, lit, alpha 1).
     std::vector<std::string> order;
     std::vector<double> turns;
+    const std::set<std::string> states = {"draw_set_blend_mode", "d3d_set_lighting", "d3d_set_culling",
+                                          "draw_set_alpha", "texture_set_repeat"};
     for (const Call& c : Calls()) {
         if (c.name.rfind("d3d_transform_", 0) == 0 || c.name.rfind("d3d_draw_", 0) == 0) order.push_back(c.name);
+        if (states.count(c.name)) order.push_back(c.name + " " + std::to_string(c.args[0]).substr(0, 3));
         if (c.name == "d3d_transform_add_rotation_z") turns.push_back(c.args[0]);
         if (c.name == "d3d_transform_add_translation") {
             EXPECT_EQ(std::fabs(c.args[0]), 300);
@@ -1006,20 +1011,19 @@ TEST_F(TutorialTest, TheFairyIsACubeInsideTwoEllipsoidsEachTurnedAboutItsUpright
     }
     const std::vector<std::string> turned = {"d3d_transform_add_translation", "d3d_transform_add_rotation_z",
                                              "d3d_transform_add_translation"};
-    std::vector<std::string> expected = turned;
-    expected.push_back("d3d_draw_block");
+    std::vector<std::string> expected = {"draw_set_blend_mode 0.0", "d3d_set_lighting 0.0", "draw_set_alpha 1.5",
+                                         "d3d_set_culling 1.0"};
+    expected.insert(expected.end(), turned.begin(), turned.end());
+    expected.insert(expected.end(), {"draw_set_blend_mode 1.0", "texture_set_repeat 1.0", "d3d_draw_block"});
     for (int k = 0; k < 2; ++k) {
         expected.push_back("d3d_transform_set_identity");
         expected.insert(expected.end(), turned.begin(), turned.end());
-        expected.push_back("d3d_draw_ellipsoid");
+        expected.insert(expected.end(), {"texture_set_repeat 1.0", "d3d_draw_ellipsoid"});
     }
-    expected.push_back("d3d_transform_set_identity");
+    expected.insert(expected.end(), {"d3d_transform_set_identity", "draw_set_blend_mode 0.0", "d3d_set_culling 0.0",
+                                     "d3d_set_lighting 1.0", "draw_set_alpha 1.0"});
     EXPECT_EQ(order, expected);
     EXPECT_EQ(turns, (std::vector<double>{60, -40, 30}));
-    const std::vector<Call> blends = CallsOf("draw_set_blend_mode");
-    ASSERT_EQ(blends.size(), 3u);
-    EXPECT_EQ(blends[1].args[0], 1) << "added onto the scene";
-    EXPECT_EQ(CallsOf("draw_set_alpha").front().args[0], 1.5);
 }
 
 TEST_F(TutorialTest, TheFairysPulseTurnsInSteps101And152ThenEvery102)
