@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/input/io_state.h"
+#include "engine/world/game_step.h"
 #include "tests/support/running_recorder.h"
 #include "tests/support/null_device_game.h"
 
@@ -1350,7 +1351,7 @@ TEST_F(HudTest, VirtualStickFollowsPlayerOnesPointerAndClearsOnRelease)
 
 // Closing the menu in a match leaves the game paused in the pause menu (made
 // when there is none), under static again, and the controller's input delay
-// at 1.
+// at 1; outside a match only the static comes back.
 TEST_F(HudTest, ClosingTheRejoinMenuInAMatchGoesOnInThePauseMenu)
 {
     // The first close makes the pause menu (which opens under static of its
@@ -1367,6 +1368,25 @@ TEST_F(HudTest, ClosingTheRejoinMenuInAMatchGoesOnInThePauseMenu)
         EXPECT_EQ(GetOf(Obj::obj_ctrl, V::igm_delay).real(), 1);
         EXPECT_EQ(GetGlobal(V::game_pause).real(), 1) << "still paused";
     }
+    // Outside a match (no controller) only the static comes back: no pause
+    // menu, the controller's delay untouched.
+    SetOn(Obj::obj_ctrl, V::igm_delay, 0);
+    Ctx c(nullptr, nullptr, "test");
+    // Each change of activation takes effect where a stage of the step ends.
+    for (const int32_t object : {Obj::obj_ctrl, Obj::obj_ingamemenu})
+        CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {object});
+    UpdateActiveLists();
+    CInstance* menu = Spawn(Obj::obj_rejoinmenu);
+    const int32_t statics = Count(Obj::obj_statichud);
+    Ctx m(menu, menu, "test");
+    CallBuiltin(m, KWL_BUILTIN("instance_destroy"), {});
+    EXPECT_EQ(Count(Obj::obj_statichud), statics + 1);
+    EXPECT_EQ(Count(Obj::obj_ingamemenu), 0);
+    for (const int32_t object : {Obj::obj_ctrl, Obj::obj_ingamemenu})
+        CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {object});
+    UpdateActiveLists();
+    EXPECT_EQ(Count(Obj::obj_ingamemenu), 1);
+    EXPECT_EQ(GetOf(Obj::obj_ctrl, V::igm_delay).real(), 0);
 }
 
 TEST_F(HudTest, RejoinMenuQuitsToTheMainMenuAfterAskingOnce)
