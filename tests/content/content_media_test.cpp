@@ -125,11 +125,38 @@ TEST(ContentPicturesTest, TheSplashLogoTheCreditsAndTheEnemyCardsShowWhatTheyAre
     // Each enemy card shows its enemy in its lower three quarters, and the
     // enemy's eyes sit on it: an eye (its white, its pupil and the greys
     // between) is ringed by the opaque figure, never by the see-through card.
+    // The figure reads against its near-black card: its pixels along its
+    // outline (two in from where the card shows, past the smoothed edge)
+    // differ from the card's luminance by an eighth of the range or more,
+    // all round but for a few (a seam's end); what lies within the outline
+    // (eyes, a black suit in its moonlit rim) reads against the figure.
+    const char* const cards[] = {"robots", "dodgeball", "ghost", "lunch lady", "dragon", "wizard", "abe",
+                                 "snowman", "ninja", "foot", "the wizard boss", "the worm", "the alien",
+                                 "the final fight"};
     int eyes = 0;
     for (int32_t frame = 0; frame < 14; ++frame) {
+        SCOPED_TRACE(cards[frame]);
         const ImageDescription card = Paint("spr_enemintro", 800, 1080, frame);
         EXPECT_GT(marked(card, 40, 420, 760, 1000), 20000) << frame;
         auto at = [&](int x, int y) { return card.pixels[size_t(y) * 800 + size_t(x)]; };
+        auto luminance = [](uint32_t p) {
+            return 0.2126 * ((p >> 16) & 0xFF) + 0.7152 * ((p >> 8) & 0xFF) + 0.0722 * (p & 0xFF);
+        };
+        const uint32_t ground = at(40, 420);
+        const auto isCard = [&](int x, int y) { return at(x, y) == ground; };
+        int outline = 0, apart = 0;
+        for (int y = 422; y < 1030; ++y)
+            for (int x = 42; x < 758; ++x) {
+                if (isCard(x, y) || isCard(x - 1, y) || isCard(x + 1, y) || isCard(x, y - 1) || isCard(x, y + 1))
+                    continue;
+                if (!isCard(x - 2, y) && !isCard(x + 2, y) && !isCard(x, y - 2) && !isCard(x, y + 2) &&
+                    !isCard(x - 1, y - 1) && !isCard(x + 1, y - 1) && !isCard(x - 1, y + 1) && !isCard(x + 1, y + 1))
+                    continue;
+                ++outline;
+                apart += std::fabs(luminance(at(x, y)) - luminance(ground)) >= 32;
+            }
+        ASSERT_GT(outline, 1000);
+        EXPECT_GE(double(apart) / outline, 0.95) << "of the figure's outline, apart from the card";
         auto grey = [](uint32_t p) {
             const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             return (p >> 24) == 255 && std::abs(r - g) <= 3 && std::abs(g - b) <= 3;

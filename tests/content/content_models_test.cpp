@@ -95,11 +95,12 @@ float Cross(const Triangle& t, int axis)
 }
 
 // Faces of each shape turn outwards: their winding and their normals point
-// away from the part's centre, so culling and lighting keep the outside.
+// away from the shape's middle (the mean of its faces' middles, within every
+// shape, which is convex), so culling and lighting keep the outside.
 TEST(ContentModelsTest, EveryShapeTurnsItsFacesOutwards)
 {
-    const char* shapes[] = {"block", "ellipsoid", "cylinder", "cylinder_x", "cylinder_y",
-                            "cone",  "cone_x",    "cone_y",   "wedge",      "wedge_y"};
+    const char* shapes[] = {"block",  "ellipsoid", "cylinder", "cylinder_x", "cylinder_y", "cone",
+                            "cone_x", "cone_y",    "wedge",    "wedge_y",    "ramp_x",     "ramp_y"};
     for (const char* shape : shapes) {
         SCOPED_TRACE(shape);
         std::vector<Triangle> triangles;
@@ -107,10 +108,13 @@ TEST(ContentModelsTest, EveryShapeTurnsItsFacesOutwards)
             ModelParts_Text(Parts(std::string("f\t") + shape + "\t-0.5\t-0.5\t0\t0.5\t0.5\t1\tFFFFFF\n"), 20, 10, 30),
             &triangles));
         ASSERT_GE(triangles.size(), 8u);
+        float middle[3] = {0, 0, 0};
+        for (const Triangle& t : triangles)
+            for (int j = 0; j < 3; ++j) middle[j] += (t[0].p[j] + t[1].p[j] + t[2].p[j]) / 3 / float(triangles.size());
         for (const Triangle& t : triangles) {
             float centroid[3], winding[3];
             for (int j = 0; j < 3; ++j) {
-                centroid[j] = (t[0].p[j] + t[1].p[j] + t[2].p[j]) / 3 - (j == 2 ? 15.0f : 0.0f);
+                centroid[j] = (t[0].p[j] + t[1].p[j] + t[2].p[j]) / 3 - middle[j];
                 winding[j] = Cross(t, j);
             }
             float outward = 0, normal = 0;

@@ -1118,10 +1118,10 @@ TEST_F(GameDataTest, PicturesTheGameDrawsShowWhatTheyAre)
 // room's middle row to half a room past its south edge, sliding up to 8 west
 // and south as it swells) and the camp's cliff face, valley floor, waterfall
 // and slope south of the room and its stream falling away west of it. Each
-// ground is clear where that lies beneath it and opaque everywhere else (a
-// clear texel over nothing shows the black of the room), and every field
-// players walk on is opaque. The stream sinks out of the camera's sight: the
-// ground opens only over its upper reach.
+// ground is clear where that lies beneath it, over all of it as far as the
+// picture's texels reach, and opaque everywhere else (a clear texel over
+// nothing shows the black of the room), and every field players walk on is
+// opaque.
 TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
 {
     constexpr double W = 2560, H = 2560;
@@ -1157,7 +1157,7 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
         {outer[1], 2000, 2700, true, "the valley floor"},
         {outer[1], 3300, 2700, true, "the ledge and the slope"},
         {outer[1], -100, 2500, true, "the stream's upper reach west of the room"},
-        {outer[1], -600, 2500, false, "the stream's deep reach, out of sight under the forest floor"},
+        {outer[1], -600, 2300, true, "the stream's deep reach"},
         {outer[1], -450, 2700, false, "the ground west of the valley"},
         {outer[1], 1280, 3700, false, "the far side of the valley"},
         {outer[1], 3700, 3000, false, "the ground east of the valley"},
@@ -1165,6 +1165,47 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
     };
     for (const auto& p : places)
         EXPECT_EQ(alphaAt(p.floor, p.x, p.y), p.clear ? 0 : 255) << p.floor.name << ": " << p.what;
+
+    // The share of the ground's texels clear over each region the world
+    // drawing lays beneath it (to a texel inside its edges), and over the
+    // regions round them where it lays nothing.
+    const struct {
+        const Floor& floor;
+        double x0, y0, x1, y1;
+        bool beneath;  // the world lies beneath all of it, or nowhere
+        const char* what;
+    } regions[] = {
+        {outer[0], -1270, 2620, 3670, 3830, true, "the water past the south edge, under the bridges and the beach"},
+        {outer[0], 2620, 2020, 3670, 2600, true, "the bay east of the room south of the tree line"},
+        {outer[0], -1270, -1270, -10, 2550, false, "west of the room"},
+        {outer[0], -1270, -1270, 3830, -10, false, "north of the room"},
+        {outer[0], 2570, -1270, 3830, 1950, false, "east of the room, under its tree line"},
+        {outer[0], 3700, 1970, 3830, 3830, false, "east of the water sheet"},
+        {outer[1], 10, 2570, 3550, 3450, true, "the camp's valley, waterfall, slope and ledge"},
+        {outer[1], -890, 2270, -10, 2530, true, "the camp's stream, its whole course"},
+        {outer[1], -1270, 2570, -10, 3830, false, "west of the valley"},
+        {outer[1], -1270, 2270, -910, 2530, false, "west of the stream"},
+        {outer[1], -1270, -1270, -10, 2250, false, "north of the stream, west of the room"},
+        {outer[1], -10, 3470, 3830, 3830, false, "the valley's far side"},
+        {outer[1], 3570, 2570, 3830, 3830, false, "east of the valley"},
+        {outer[1], 2570, -1270, 3830, 2550, false, "east of the room"},
+    };
+    for (const auto& r : regions) {
+        const int32_t index = Background_IndexOfName(r.floor.name);
+        const int32_t w = Background_GetWidth(index), h = Background_GetHeight(index);
+        const double texel = (r.floor.x2 - r.floor.x1) / w;
+        int texels = 0, clear = 0, open = 0;
+        for (int32_t ty = 0; ty < h; ++ty)
+            for (int32_t tx = 0; tx < w; ++tx) {
+                const double x = r.floor.x1 + (tx + 0.5) * texel, y = r.floor.y1 + (ty + 0.5) * texel;
+                if (x < r.x0 || x > r.x1 || y < r.y0 || y > r.y1) continue;
+                const int alpha = PagePixel(Background_FromIndex(index)->entry, tx, ty)[3];
+                ++texels, clear += alpha == 0, open += alpha < 255;
+            }
+        ASSERT_GT(texels, 0) << r.what;
+        if (r.beneath) EXPECT_GE(double(clear) / texels, 0.98) << r.floor.name << ": " << r.what;
+        else EXPECT_EQ(open, 0) << r.floor.name << ": " << r.what;
+    }
 
     // Nothing shows through where nothing lies beneath: a texel not wholly
     // opaque lies over the water's reach or the camp's drops (to a texel).

@@ -22,9 +22,11 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/assets/texture.h"
 #include "engine/graphics/d3d_models.h"
 #include "engine/graphics/d3d_primitives.h"
 #include "engine/graphics/device_matrices.h"
+#include "engine/graphics/gpu_state.h"
 #include "engine/graphics/recorded_geometry.h"
 #include "engine/physics/physics_object.h"
 #include "engine/physics/physics_world.h"
@@ -37,6 +39,7 @@
 #include "engine/world/room_switch.h"
 #include "engine/world/runtime_services.h"
 #include "tests/support/match_runner.h"
+#include "tests/support/page_pixels.h"
 
 using namespace kwl;
 
@@ -159,9 +162,38 @@ Body BodyOf(CInstance* instance)
 struct Corner3 {
     double x, y, z;
 };
+
+// A floor drawn with the alpha test on (the grounds): where the filtered
+// alpha of its picture does not pass the test, nothing of it is drawn there
+// and what lies beneath it shows.
+struct TestedFloor {
+    const TPageEntry* entry = nullptr;  // none: not alpha tested
+    double x1 = 0, y1 = 0, x2 = 1, y2 = 1, hrepeat = 1, vrepeat = 1;
+    int ref = 0;
+
+    bool DrawnAt(Point p) const
+    {
+        if (!entry) return true;
+        // The floor's texture runs from (x1, y1) to (x2, y2), repeated, and is
+        // filtered between the four nearest texels' centres.
+        const int32_t w = entry->fullWidth, h = entry->fullHeight;
+        const double u = (p.x - x1) / (x2 - x1) * hrepeat * w - 0.5, v = (p.y - y1) / (y2 - y1) * vrepeat * h - 0.5;
+        const double fu = std::floor(u), fv = std::floor(v);
+        const auto alpha = [&](double tx, double ty) {
+            const int32_t x = int32_t(((int64_t(tx) % w) + w) % w), y = int32_t(((int64_t(ty) % h) + h) % h);
+            return double(PagePixel(entry, x, y)[3]);
+        };
+        const double a = u - fu, b = v - fv;
+        const double filtered = (1 - a) * (1 - b) * alpha(fu, fv) + a * (1 - b) * alpha(fu + 1, fv) +
+                                (1 - a) * b * alpha(fu, fv + 1) + a * b * alpha(fu + 1, fv + 1);
+        return filtered > ref;
+    }
+};
+
 struct Triangle3 {
     std::array<Corner3, 3> c;
     int call;
+    TestedFloor tested;
 };
 
 std::vector<Triangle3>* Drawn = nullptr;
@@ -169,7 +201,7 @@ int DrawCall = 0;
 
 // Triangles given in the space the world matrix of the moment moves into the
 // room, each first moved by `at`.
-void TakeTriangles(const RecordedList& list, const double (&at)[3])
+void TakeTriangles(const RecordedList& list, const double (&at)[3], const TestedFloor& tested = {})
 {
     const Matrix44& w = DeviceMatrices[MATRIX_WORLD];
     const auto place = [&](const VertexPNCT& v) {
@@ -180,7 +212,7 @@ void TakeTriangles(const RecordedList& list, const double (&at)[3])
     };
     for (int32_t i = 0; i + 3 <= list.count; i += 3)
         Drawn->push_back(
-            {{place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])}, DrawCall});
+            {{place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])}, DrawCall, tested});
 }
 
 // The built-ins that draw solids, caught: each runs as it does in the game,
@@ -210,7 +242,15 @@ void CatchSolid(RValue& result, CInstance* self, CInstance* other, int argc, RVa
     GeometryRecorder = record;
     Originals[N](result, self, other, argc, args);
     GeometryRecorder = outer;
-    TakeTriangles(record->triangles, {0, 0, 0});
+    TestedFloor tested;
+    if (N == 6 && GpuState_GetRender(RS_ALPHATESTENABLE) && Value_Kind(&args[6]) == VALUE_PTR) {
+        tested.entry = TPageEntry_FromValue(intptr_t(args[6].ptr));
+        tested.x1 = Value_ToReal(&args[0]), tested.y1 = Value_ToReal(&args[1]);
+        tested.x2 = Value_ToReal(&args[3]), tested.y2 = Value_ToReal(&args[4]);
+        tested.hrepeat = Value_ToReal(&args[7]), tested.vrepeat = Value_ToReal(&args[8]);
+        tested.ref = int(GpuState_GetRender(RS_ALPHATESTREF) & 0xFF);
+    }
+    TakeTriangles(record->triangles, {0, 0, 0}, tested);
     RecordedGeometry_Delete(record);
 }
 
@@ -249,18 +289,18 @@ std::vector<Triangle3> DrawnBy(CInstance* instance)
     return triangles;
 }
 
-// Points of the drawing above the ground and up to the shoulders, Spacing
-// apart, with the draw call each comes from.
+// Points of the drawing higher than `low` and up to `high`, Spacing apart,
+// with the draw call each comes from.
 struct Sample {
     Point p;
     int call;
 };
-std::vector<Sample> LegHigh(const std::vector<Triangle3>& triangles)
+std::vector<Sample> Between(const std::vector<Triangle3>& triangles, double low, double high)
 {
     std::vector<Sample> out;
     for (const Triangle3& t : triangles) {
         const auto& k = t.c;
-        if (std::max({k[0].z, k[1].z, k[2].z}) <= Ground || std::min({k[0].z, k[1].z, k[2].z}) > Shoulders) continue;
+        if (std::max({k[0].z, k[1].z, k[2].z}) <= low || std::min({k[0].z, k[1].z, k[2].z}) > high) continue;
         double longest = 0;
         for (int j = 0; j < 3; ++j) {
             const Corner3 &a = k[j], &b = k[(j + 1) % 3];
@@ -272,12 +312,15 @@ std::vector<Sample> LegHigh(const std::vector<Triangle3>& triangles)
             for (int j = 0; i + j <= n; ++j) {
                 const double u = double(i) / n, v = double(j) / n, w = 1 - u - v;
                 const double z = u * k[0].z + v * k[1].z + w * k[2].z;
-                if (z <= Ground || z > Shoulders) continue;
+                if (z <= low || z > high) continue;
                 out.push_back({{u * k[0].x + v * k[1].x + w * k[2].x, u * k[0].y + v * k[1].y + w * k[2].y}, t.call});
             }
     }
     return out;
 }
+
+// Points of the drawing above the ground and up to the shoulders.
+std::vector<Sample> LegHigh(const std::vector<Triangle3>& triangles) { return Between(triangles, Ground, Shoulders); }
 
 // The points of a drawing by cells of 4 units, for the search of the nearest.
 class Cells {
@@ -671,6 +714,109 @@ TEST(Figures, InvisibleWallsStandWhereSomethingIsDrawn)
                                            << "," << worst.y << ")";
         }
         EXPECT_EQ(invisible, row.walls);
+    }
+}
+
+// What the world drawing lays down that a figure can stand on: every part of
+// it that is not upright (the grounds where their pictures pass the alpha
+// test, the water, the valley, the stream and the river, the scenery's
+// models), by cells of 64 units.
+class Surfaces {
+public:
+    explicit Surfaces(std::vector<Triangle3> triangles) : triangles_(std::move(triangles))
+    {
+        for (size_t n = 0; n < triangles_.size(); ++n) {
+            const auto& k = triangles_[n].c;
+            if (std::fabs(Cross(k[0], k[1], k[2])) < 1e-6) continue;  // upright
+            const int64_t x0 = Cell(std::min({k[0].x, k[1].x, k[2].x})), x1 = Cell(std::max({k[0].x, k[1].x, k[2].x}));
+            const int64_t y0 = Cell(std::min({k[0].y, k[1].y, k[2].y})), y1 = Cell(std::max({k[0].y, k[1].y, k[2].y}));
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t x = x0; x <= x1; ++x) cells_[Key(x, y)].push_back(n);
+        }
+    }
+    // The height of the highest surface drawn at p no higher than `top`, or
+    // -1e30 where nothing is drawn there.
+    double Under(Point p, double top) const
+    {
+        double best = -1e30;
+        const auto it = cells_.find(Key(Cell(p.x), Cell(p.y)));
+        if (it == cells_.end()) return best;
+        const Corner3 at{p.x, p.y, 0};
+        for (const size_t n : it->second) {
+            const Triangle3& t = triangles_[n];
+            const auto& k = t.c;
+            const double whole = Cross(k[0], k[1], k[2]);
+            const double a = Cross(at, k[1], k[2]) / whole, b = Cross(k[0], at, k[2]) / whole, c = 1 - a - b;
+            if (a < -1e-9 || b < -1e-9 || c < -1e-9) continue;
+            const double z = a * k[0].z + b * k[1].z + c * k[2].z;
+            if (z <= top && z > best && t.tested.DrawnAt(p)) best = z;
+        }
+        return best;
+    }
+
+private:
+    static double Cross(const Corner3& a, const Corner3& b, const Corner3& c)
+    {
+        return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    }
+    static constexpr double Size = 64;
+    static int64_t Cell(double v) { return int64_t(std::floor(v / Size)); }
+    static int64_t Key(int64_t x, int64_t y) { return x * 1000003 + y; }
+    std::vector<Triangle3> triangles_;
+    std::unordered_map<int64_t, std::vector<size_t>> cells_;
+};
+
+// Beyond the field the world drawing lays its ground, and beneath it, where
+// the ground's picture is clear, the suburb's water, the camp's valley, slope
+// and stream: a figure placed there stands on what is drawn beneath it. Its
+// foot (its drawing from its lowest point up a few units) lies nowhere more
+// than a few units above the highest surface drawn under it (no higher than
+// the figure's top): nothing of it hangs in the air over a drop, a shore or
+// the valley.
+TEST(Figures, FiguresBeyondTheFieldStandOnWhatIsDrawnBeneathThem)
+{
+    const struct {
+        int32_t map;
+        int figures;  // placed figures whose foot reaches beyond the field
+    } rooms[] = {{1, 21}, {2, 39}, {3, 69}, {4, 0}};
+    // A stated placement whose stated body reaches past a drop: its drawing
+    // follows the body there (the figure rows hold it to the body), and its
+    // foot stays shallow.
+    const struct {
+        int32_t id;
+        const char* why;
+    } overhanging[] = {
+        {100488, "the camp's rock stated at (1108, 2542), 3 x 4 turned -35, 18 short of the cliff edge above the "
+                 "waterfall: its stated body reaches past the edge"},
+    };
+    for (const auto& row : rooms) {
+        SCOPED_TRACE("map " + std::to_string(row.map));
+        MatchRunner runner(KW_GAME_DATA);
+        ASSERT_TRUE(StartMatch(runner, row.map));
+        CInstance* ctrl = runner.Ctrl();
+        const Surfaces beneath(DrawnBy(ctrl));
+        int figures = 0;
+        for (CInstance* i : AllInstances()) {
+            if (i == ctrl) continue;
+            const std::vector<Triangle3> drawn = DrawnBy(i);
+            double low = 1e30, high = -1e30;
+            for (const Triangle3& t : drawn)
+                for (const Corner3& k : t.c) low = std::min(low, k.z), high = std::max(high, k.z);
+            Point worst{};
+            double most = -1e30;
+            for (const Sample& s : Between(drawn, low - 1e-3, low + Few)) {
+                if (InTheField(s.p)) continue;
+                if (const double gap = low - beneath.Under(s.p, high); gap > most) most = gap, worst = s.p;
+            }
+            if (most == -1e30) continue;
+            ++figures;
+            const bool stated = std::any_of(std::begin(overhanging), std::end(overhanging),
+                                            [&](const auto& o) { return o.id == i->id; });
+            if (stated) continue;
+            EXPECT_LE(most, Few) << Named(i) << ": its foot, at " << low << ", stands " << most
+                                 << " above what is drawn beneath it at (" << worst.x << "," << worst.y << ")";
+        }
+        EXPECT_EQ(figures, row.figures);
     }
 }
 

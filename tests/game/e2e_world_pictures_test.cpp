@@ -34,6 +34,7 @@ namespace {
 // from its own direction (degrees) and how far apart it takes the players to be.
 struct View {
     double x, y, turn, spread;
+    View Spread(double players) const { return {x, y, turn, players}; }
 };
 
 // Full day: the day and night cycle run on to its daylight and fog.
@@ -329,8 +330,9 @@ TEST(WorldPictures, ModelsDrawnUnderTheLightAreDrawnWithTexturesThatCarryTheirCo
 bool NearBlack(int r, int g, int b) { return std::max({r, g, b}) < 16; }
 
 // Below the camp's ground south of the field lie the cliff face, the valley
-// and the waterfall, and west of it the stream falling away: the ground over
-// them lets them show, and nowhere the black below them.
+// and the waterfall, and west of it the stream falling away in its cut, its
+// north bank beside it: the ground over them lets them show, and nowhere the
+// black below them.
 TEST(WorldPictures, TheCampsCliffWaterfallAndStreamShowThroughTheGround)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -342,11 +344,15 @@ TEST(WorldPictures, TheCampsCliffWaterfallAndStreamShowThroughTheGround)
         setup.map = 2;
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
         ByDay(runner);
-        const View south{1100, 2450, 0, 600}, west{150, 2300, 0, 600};
+        const View south{1100, 2450, 0, 600}, west{150, 2300, 0, 600}, corner{80, 2480, 0, 0};
         LookAt(runner, south, "world_camp_south", false);
         LookAt(runner, west, "world_camp_stream", false);
+        LookAt(runner, corner, "world_camp_stream_corner", false);
+        LookAt(runner, corner.Spread(1500), "world_camp_stream_corner_far", false);
         const SavedPicture cliff = LookAt(runner, south, "world_camp_south_plain", true);
         const SavedPicture stream = LookAt(runner, west, "world_camp_stream_plain", true);
+        const SavedPicture mouth = LookAt(runner, corner, "world_camp_stream_corner_plain", true);
+        const SavedPicture far = LookAt(runner, corner.Spread(1500), "world_camp_stream_corner_far_plain", true);
         // Grey rock and blue water (blue above green), where the grass (green
         // well above blue) stood over them.
         EXPECT_GT(Share(cliff, Block{1000, 450, 1250, 650}, [](int, int g, int b) { return b >= g; }), 0.95)
@@ -359,6 +365,14 @@ TEST(WorldPictures, TheCampsCliffWaterfallAndStreamShowThroughTheGround)
                   0.95)
             << "the stream";
         EXPECT_EQ(Share(stream, Block{0, 0, stream.width, stream.height}, NearBlack), 0) << "the black below the stream";
+        // From the field's south-west corner the stream falls away west
+        // beyond the corner, the ground open over it, and where the camera
+        // looks past its north edge it meets the bank, never the black below.
+        EXPECT_GT(Share(mouth, Block{210, 450, 290, 510}, [](int r, int g, int b) { return b > g && b > r + 60; }),
+                  0.95)
+            << "the stream west of the corner";
+        for (const SavedPicture* p : {&mouth, &far})
+            EXPECT_EQ(Share(*p, Block{0, 0, p->width, p->height}, NearBlack), 0) << "the black beside the stream";
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
     StopPictureDevice();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/input/io_state.h"
+#include "engine/world/game_step.h"
 #include "tests/support/running_recorder.h"
 #include "tests/support/null_device_game.h"
 
@@ -26,6 +27,7 @@ void kwl_Object_obj_hud_Draw_75(CInstance*, CInstance*);
 void kwl_Object_obj_ctrlp_Draw_64(CInstance*, CInstance*);
 void kwl_Object_obj_tutfairy_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_tutfairy_Alarm_0(CInstance*, CInstance*);
+void kwl_Object_obj_tutfairy_Draw_0(CInstance*, CInstance*);
 void kwl_Object_obj_ingamemenu_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_ingamemenu_Draw_64(CInstance*, CInstance*);
 void kwl_Object_obj_ingamemenu_Other_5(CInstance*, CInstance*);
@@ -67,14 +69,15 @@ const std::vector<std::string> kHooked = {
     "draw_set_alpha", "draw_set_colour", "draw_set_blend_mode", "draw_set_font", "draw_set_halign",
     "draw_set_valign", "d3d_set_lighting", "texture_set_interpolation", "draw_text_transformed", "draw_sprite_ext",
     "draw_background_ext", "draw_background_tiled_ext", "draw_rectangle", "draw_sprite_stretched",
-    "make_colour_hsv", "make_colour_rgb",
+    "make_colour_hsv", "make_colour_rgb", "d3d_set_culling", "texture_set_repeat", "d3d_transform_set_identity",
+    "d3d_transform_add_translation", "d3d_transform_add_rotation_z", "d3d_draw_block", "d3d_draw_ellipsoid",
     // answered here
     "keyboard_check_pressed", "gamepad_button_check_pressed", "gamepad_axis_value", "audio_play_sound_on",
     "physics_pause_enable", "buffer_save_async", "show_debug_message", "audio_master_gain", "audio_emitter_gain",
     "xboxone_fire_event", "gamepad_button_check", "keyboard_check", "audio_emitter_pitch",
     "physics_apply_local_impulse", "device_mouse_raw_x", "device_mouse_raw_y", "device_mouse_check_button_released",
 };
-constexpr size_t kFirstAnswered = 16;
+constexpr size_t kFirstAnswered = 23;
 
 // Keys, buttons, sticks and the mouse from the test's own input; the rest 0.
 void AnswerFromInput(RValue& result, const Call& call, int, RValue*)
@@ -962,6 +965,68 @@ TEST_F(TutorialTest, TheFairyFallsLandsWithABurstAndClimbsAwayTakingTheTutorialW
     EXPECT_TRUE(t->destroyed);
 }
 
+// The fairy drawn: a cube of half-size rando inside two coarse ellipsoids
+// of half-size 2 rando, all about its point and height, turned spin / 2,
+// spin / -3 and spin / 4 about the upright through it and added onto the
+// scene; rando is drawn anew, from 13 up to 15 + 2 sz.
+TEST_F(TutorialTest, TheFairyIsACubeInsideTwoEllipsoidsEachTurnedAboutItsUpright)
+{
+    CInstance* f = Spawn(Obj::obj_tutfairy);
+    Ctx fc(f, f, "test");
+    SetB(fc, KWL_BVAR("x"), 300.0);
+    SetB(fc, KWL_BVAR("y"), 200.0);
+    for (const auto& [name, value] : {std::pair{"z", 60.0}, {"sz", 0.5}, {"spin", 120.0}, {"tex", 7.0}, {"tex2", 9.0}})
+        Put(f, name, value);
+    std::set<double> sizes;
+    for (int32_t frame = 0; frame < 20; ++frame) {
+        Draw(kwl_Object_obj_tutfairy_Draw_0, f);
+        const double r = Num(f, "rando");
+        sizes.insert(r);
+        EXPECT_GE(r, 13);
+        EXPECT_LT(r, 15 + 2 * 0.5);
+        const std::vector<Call> blocks = CallsOf("d3d_draw_block"), shells = CallsOf("d3d_draw_ellipsoid");
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0].args, (std::vector<double>{300 - r, 200 - r, 60 - r, 300 + r, 200 + r, 60 + r, 7, 1, 1}));
+        ASSERT_EQ(shells.size(), 2u);
+        for (const Call& shell : shells)
+            EXPECT_EQ(shell.args, (std::vector<double>{300 - 2 * r, 200 - 2 * r, 60 - 2 * r, 300 + 2 * r, 200 + 2 * r,
+                                                       60 + 2 * r, 9, 1, 1, 4}));
+    }
+    EXPECT_GT(sizes.size(), 1u) << "the size flickers";
+    // Each shape turned about the fairy's upright, in the identity between
+    // them; unlit and culled, the shapes added onto the scene, and the state
+    // put back after them (normal blending, no culling, lit, alpha 1).
+    std::vector<std::string> order;
+    std::vector<double> turns;
+    const std::set<std::string> states = {"draw_set_blend_mode", "d3d_set_lighting", "d3d_set_culling",
+                                          "draw_set_alpha", "texture_set_repeat"};
+    for (const Call& c : Calls()) {
+        if (c.name.rfind("d3d_transform_", 0) == 0 || c.name.rfind("d3d_draw_", 0) == 0) order.push_back(c.name);
+        if (states.count(c.name)) order.push_back(c.name + " " + std::to_string(c.args[0]).substr(0, 3));
+        if (c.name == "d3d_transform_add_rotation_z") turns.push_back(c.args[0]);
+        if (c.name == "d3d_transform_add_translation") {
+            EXPECT_EQ(std::fabs(c.args[0]), 300);
+            EXPECT_EQ(c.args[1], c.args[0] < 0 ? -200 : 200);
+            EXPECT_EQ(c.args[2], 0);
+        }
+    }
+    const std::vector<std::string> turned = {"d3d_transform_add_translation", "d3d_transform_add_rotation_z",
+                                             "d3d_transform_add_translation"};
+    std::vector<std::string> expected = {"draw_set_blend_mode 0.0", "d3d_set_lighting 0.0", "draw_set_alpha 1.5",
+                                         "d3d_set_culling 1.0"};
+    expected.insert(expected.end(), turned.begin(), turned.end());
+    expected.insert(expected.end(), {"draw_set_blend_mode 1.0", "texture_set_repeat 1.0", "d3d_draw_block"});
+    for (int k = 0; k < 2; ++k) {
+        expected.push_back("d3d_transform_set_identity");
+        expected.insert(expected.end(), turned.begin(), turned.end());
+        expected.insert(expected.end(), {"texture_set_repeat 1.0", "d3d_draw_ellipsoid"});
+    }
+    expected.insert(expected.end(), {"d3d_transform_set_identity", "draw_set_blend_mode 0.0", "d3d_set_culling 0.0",
+                                     "d3d_set_lighting 1.0", "draw_set_alpha 1.0"});
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(turns, (std::vector<double>{60, -40, 30}));
+}
+
 TEST_F(TutorialTest, TheFairysPulseTurnsInSteps101And152ThenEvery102)
 {
     CInstance* f = Spawn(Obj::obj_tutfairy);
@@ -1283,6 +1348,46 @@ TEST_F(HudTest, VirtualStickFollowsPlayerOnesPointerAndClearsOnRelease)
 }
 
 // ---- Rejoin menu ------------------------------------------------------------------------
+
+// Closing the menu in a match leaves the game paused in the pause menu (made
+// when there is none), under static again, and the controller's input delay
+// at 1; outside a match only the static comes back.
+TEST_F(HudTest, ClosingTheRejoinMenuInAMatchGoesOnInThePauseMenu)
+{
+    // The first close makes the pause menu (which opens under static of its
+    // own); the second finds it open.
+    for (const auto& [pauseMenu, made] : {std::pair{"no pause menu", 2}, {"the pause menu open", 1}}) {
+        SCOPED_TRACE(pauseMenu);
+        CInstance* menu = Spawn(Obj::obj_rejoinmenu);
+        SetOn(Obj::obj_ctrl, V::igm_delay, 0);
+        const int32_t statics = Count(Obj::obj_statichud);
+        Ctx c(menu, menu, "test");
+        CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        EXPECT_EQ(Count(Obj::obj_statichud), statics + made);
+        EXPECT_EQ(Count(Obj::obj_ingamemenu), 1);
+        EXPECT_EQ(GetOf(Obj::obj_ctrl, V::igm_delay).real(), 1);
+        EXPECT_EQ(GetGlobal(V::game_pause).real(), 1) << "still paused";
+    }
+    // Outside a match (no controller) only the static comes back: no pause
+    // menu, the controller's delay untouched.
+    SetOn(Obj::obj_ctrl, V::igm_delay, 0);
+    Ctx c(nullptr, nullptr, "test");
+    // Each change of activation takes effect where a stage of the step ends.
+    for (const int32_t object : {Obj::obj_ctrl, Obj::obj_ingamemenu})
+        CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {object});
+    UpdateActiveLists();
+    CInstance* menu = Spawn(Obj::obj_rejoinmenu);
+    const int32_t statics = Count(Obj::obj_statichud);
+    Ctx m(menu, menu, "test");
+    CallBuiltin(m, KWL_BUILTIN("instance_destroy"), {});
+    EXPECT_EQ(Count(Obj::obj_statichud), statics + 1);
+    EXPECT_EQ(Count(Obj::obj_ingamemenu), 0);
+    for (const int32_t object : {Obj::obj_ctrl, Obj::obj_ingamemenu})
+        CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {object});
+    UpdateActiveLists();
+    EXPECT_EQ(Count(Obj::obj_ingamemenu), 1);
+    EXPECT_EQ(GetOf(Obj::obj_ctrl, V::igm_delay).real(), 0);
+}
 
 TEST_F(HudTest, RejoinMenuQuitsToTheMainMenuAfterAskingOnce)
 {

@@ -436,6 +436,41 @@ void Wedge(MeshWriter& w, int along, const Vec& a, const Vec& b)
     }
 }
 
+// A prism lying along `along` (x or y) over the right triangle in the
+// upright plane across it whose long side runs from a to b: its right angle
+// at a's place across and b's height, so one side is level at b's height and
+// one upright at a's place (a bank falling away under a level edge).
+void Ramp(MeshWriter& w, int along, const Vec& a, const Vec& b)
+{
+    const int across = along == 0 ? 1 : 0;
+    auto point = [&](float l, float c, float z) {
+        Vec p{{0, 0, 0}};
+        p[along] = l, p[across] = c, p[2] = z;
+        return p;
+    };
+    const float l0 = a[along], l1 = b[along];
+    // The section's corners: the long side's two ends and the right angle.
+    const float corners[3][2] = {{a[across], a[2]}, {b[across], b[2]}, {a[across], b[2]}};
+    const float mc = (corners[0][0] + corners[1][0] + corners[2][0]) / 3;
+    const float mz = (corners[0][1] + corners[1][1] + corners[2][1]) / 3;
+    const Vec middle = point((l0 + l1) / 2, mc, mz);
+    for (int k = 0; k < 3; ++k) {
+        const int m = (k + 1) % 3;
+        const Vec p = point(l0, corners[k][0], corners[k][1]), q = point(l0, corners[m][0], corners[m][1]);
+        const Vec s = point(l1, corners[m][0], corners[m][1]), t = point(l1, corners[k][0], corners[k][1]);
+        Vec n = Unit(Cross(Sub(q, p), Sub(t, p)));
+        const Vec centre{{(p[0] + s[0]) / 2 - middle[0], (p[1] + s[1]) / 2 - middle[1], (p[2] + s[2]) / 2 - middle[2]}};
+        if (Dot(n, centre) < 0) n = Vec{{-n[0], -n[1], -n[2]}};
+        w.Quad({p, n}, {q, n}, {s, n}, {t, n}, n);
+    }
+    for (const float l : {l0, l1}) {
+        Vec n{{0, 0, 0}};
+        n[along] = (l == l0) == (l0 <= l1) ? -1.0f : 1.0f;
+        w.Triangle({point(l, corners[0][0], corners[0][1]), n}, {point(l, corners[1][0], corners[1][1]), n},
+                   {point(l, corners[2][0], corners[2][1]), n}, n);
+    }
+}
+
 // An upright prism over the triangle from the upright axis to a's and b's
 // level corners, from a's height to b's: sectors about the axis, corner to
 // corner, build a many-sided pillar whose outline is exactly their corners'
@@ -479,6 +514,7 @@ bool ModelPart_KnownShape(const std::string& shape)
     const std::string base = BaseOf(shape);
     if (base == "block" || base == "ellipsoid" || base == "sector") return base == shape;
     if (base == "wedge") return AxisOf(shape) != 2 || shape == "wedge";
+    if (base == "ramp") return AxisOf(shape) != 2;
     return base == "cylinder" || base == "cone";
 }
 
@@ -553,6 +589,7 @@ std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float
         else if (base == "cone") Round(w, axis, a, b, 0);
         else if (base == "wedge") Wedge(w, axis == 1 ? 1 : 0, a, b);
         else if (base == "sector") Sector(w, a, b);
+        else if (base == "ramp") Ramp(w, axis, a, b);
     }
     return w.Text();
 }

@@ -12,10 +12,13 @@
 // 0.5 about the origin, z from 0 (the origin's plane) to 1 (the model's full
 // height, on its rising side).
 struct ModelPart {
-    std::string shape;       // block, ellipsoid, cylinder, cone, wedge, sector; a "_x" or "_y" suffix lays the axis along x or y
+    std::string shape;       // block, ellipsoid, cylinder, cone, wedge, sector, ramp; a "_x" or "_y" suffix lays the axis along x or y
     // Corners; a cone's tip and a wedge's ridge are on the "to" side of the
     // axis. A sector is an upright prism over the triangle from the upright
-    // axis to the two corners' level points, between their heights.
+    // axis to the two corners' level points, between their heights. A ramp
+    // (ramp_x or ramp_y only) lies along its axis over the right triangle
+    // across it whose long side runs from the "from" corner to the "to" one,
+    // level at the "to" height and upright at the "from" place.
     float from[3] = {}, to[3] = {};
     uint32_t colour = 0xFFFFFF;      // 0xRRGGBB times the texture; white (0xFFFFFF) follows the draw colour and alpha
 };

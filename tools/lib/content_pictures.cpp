@@ -1232,21 +1232,16 @@ bool SuburbWater(double x, double y)
 // Beneath the camp's ground: the valley south of the cliff face (the cliff
 // wall along the room's south edge, the valley floor to 900 past it and 1000
 // past the east edge, the waterfall and the slope down to it) and the
-// stream's channel west of the room, 20 to 300 from its south edge, sinking
-// 850 over its 900 westwards. The match camera looks north-east and down,
-// under 1.5 north for each one down at the top edge of its picture, so a
-// line of sight through the ground over the channel runs north up to half as
-// far again as the stream lies deep before it meets it: over the deep reach,
-// and near the channel's north side, it would pass the stream and show the
-// room's black below. The ground opens only where the stream is seen, a gash
-// narrowing westwards from the room's edge, and the stream falls away under
-// the forest floor beyond it.
+// stream's course west of the room, 20 to 300 from its south edge, sinking
+// 850 over its 900 westwards. The ground opens over the whole course: the
+// match camera looks north-east and down, so through the ground it sees the
+// stream, or, where its line of sight passes the stream's north edge first,
+// the stream's north bank, which the forest edge's model stands there.
 bool CampBeneath(double x, double y)
 {
     constexpr double Room = 2560;
     if (y > Room && y < Room + 900 && x > 0 && x < Room + 1000) return true;
-    const double depth = -x * 850 / 900;
-    return x > -900 && x < 0 && y > Room - 300 + 1.5 * depth && y < Room - 20;
+    return x > -900 && x < 0 && y > Room - 300 && y < Room - 20;
 }
 
 // A splat left on the ground: a blob with a few drops round it, clear around.
