@@ -55,8 +55,14 @@ const char* KindName(OsDialogKind kind)
     return "dialog";
 }
 
-// Nobody can answer: every box is cancelled at once, with one console line so
-// the run's log shows what the game asked.
+// No box can be shown, so nobody can answer: every box is taken as cancelled
+// at once ("", 0, No; an asynchronous request is delivered with status 0),
+// with one console line so the run's log shows what the game asked. Taking
+// it as OK or Yes with the proposed text would answer for the player (a
+// question whether to quit would quit), and an asynchronous request left
+// queued for a box that never opens would hold itself and every request
+// behind it for the rest of the run, so a run waiting on the answer (an
+// automated one above all) would never end.
 class OffscreenDialogs final : public OsDialogProvider {
 public:
     void Open(const OsDialogRequest& request) override
@@ -175,7 +181,9 @@ bool ProgramOnPath(const char* name)
 // Every box through zenity, a separate program: the game runs on while it is
 // up, as a modeless box lets it. Without zenity, messages and questions
 // fall back to SDL's boxes, which wait for the player (better late than
-// not seen at all); a text or login box is answered as cancelled.
+// not seen at all); a text or login box is answered as cancelled. A box
+// that cannot be shown is answered as cancelled too, for the reason the
+// offscreen provider gives.
 class DesktopDialogs final : public OsDialogProvider {
 public:
     void Open(const OsDialogRequest& request) override

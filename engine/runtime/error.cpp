@@ -112,8 +112,11 @@ void TErrStreamConsole::Print(const char* format, ...)
     // would wrap them negative, so a print that would take it past that ends
     // the program as a refused allocation does.
     if (wanted > INT32_MAX) Memory_OutOfMemory(size_t(wanted));
-    if (wanted > capacity) {
-        const int64_t grown = std::min<int64_t>(std::max<int64_t>(int64_t(capacity) * 2, wanted), INT32_MAX);
+    // Grown when the text would not fit with two spare bytes, by the new
+    // text and 1024 more: also room for the byte after a cut. Never past
+    // what the 32-bit capacity holds; the bound above keeps the text within.
+    if (int64_t(length) + added + 2 >= capacity) {
+        const int64_t grown = std::min<int64_t>(int64_t(capacity) + added + 1024, INT32_MAX);
         text = static_cast<char*>(MemoryManager_ResizeBlock(text, size_t(grown), __FILE__, __LINE__));
         capacity = int32_t(grown);
         std::vsnprintf(text + length, size_t(capacity - length), format, again);

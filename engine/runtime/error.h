@@ -42,7 +42,8 @@ void VM_SetStopFunction(VMStopFunction stop);
 // An in-memory console that collects a report's text. One print is formatted
 // as into a scratch text of PrintCapacity bytes: longer output is cut to
 // PrintCapacity - 1 bytes (never inside a UTF-8 character). The buffer
-// doubles as it fills, so a report of n lines costs O(n).
+// grows by the print and 1024 bytes whenever the text would not fit with two
+// bytes to spare.
 struct TErrStreamConsole : tagIConsole {
     static constexpr int32_t PrintCapacity = 16384;  // NUL included
 

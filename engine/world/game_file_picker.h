@@ -3,6 +3,7 @@
 #pragma once
 
 // A new memory-manager text with the path the player chose in the open-file
-// dialog (every file shown), or null when cancelled or when no dialog can be
-// shown. Paths stay UTF-8 as chosen.
+// dialog (every file shown), or null when cancelled, when no dialog can be
+// shown or when the path takes 2048 UTF-16 units or more. Paths stay UTF-8
+// as chosen.
 char* Runner_PickGameFile();

@@ -10,6 +10,7 @@
 #include "engine/base/console.h"
 #include "engine/base/hash.h"
 #include "engine/base/memory_manager.h"
+#include "engine/base/out_of_memory.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/event_context.h"
 #include "engine/world/archive.h"
@@ -207,7 +208,9 @@ bool CObjectDef::LoadFromChunk(uint32_t entry, const uint8_t* archive)
         if (!Archive_InRange(c.at, uint64_t(points) * 8))
             return Archive_Fault("object %s: %u shape points run outside the archive", name ? name : "?", points);
         if (points) {
-            shapePoints = static_cast<float*>(std::malloc(sizeof(float) * 2 * points));
+            const size_t bytes = sizeof(float) * 2 * size_t(points);
+            shapePoints = static_cast<float*>(std::malloc(bytes));
+            if (!shapePoints) Memory_OutOfMemory(bytes);
             for (uint32_t i = 0; i < points * 2; ++i) shapePoints[i] = c.Float();
         }
         shapePointCount = int32_t(points);

@@ -699,6 +699,61 @@ TEST_F(StartUpTest, TheGameChosenInTheOpenFileChooserRunsWhateverItsPath)
     EXPECT_NE(said.find("RunnerLoadGame() - " + chosen + "\n"), std::string::npos) << said;
     EXPECT_NE(said.find("Entering main loop"), std::string::npos) << said;
 }
+
+// The chooser's answer is held in 2048 UTF-16 units, its terminator among
+// them: a path of 2047 units is the game run, one of 2048 is no choice, and
+// the run ends with 1 as when the chooser is cancelled. The paths mix
+// characters of one, two and four UTF-8 bytes (the last two UTF-16 units
+// each), so neither their bytes nor their characters number their units.
+TEST_F(StartUpTest, AChosenPathTheChoosersBufferCannotHoldPicksNoGame)
+{
+    const std::string program = folder + "/program", chooser = folder + "/chooser";
+    for (const std::string& made : {program, chooser, folder + "/data"})
+        ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
+        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
+        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
+    }
+    // 30 of each character a folder: 211 bytes, 121 units, 91 characters.
+    std::string part;
+    for (int i = 0; i < 30; ++i) part += i % 2 ? "\xC3\xA9\xF0\x9F\x8E\xAE" "a" : "a\xC3\xA9\xF0\x9F\x8E\xAE";
+    std::string games;
+    for (int i = 0; i < 16; ++i) games += (i ? "/" : "") + part + std::to_string(i % 10);
+    ASSERT_TRUE(std::filesystem::create_directories(folder + "/" + games));
+    const auto units = [](const std::string& path) {
+        size_t n = 0;
+        for (const unsigned char c : path) n += (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1;
+        return n;
+    };
+    ArchiveDescription game = SmallGame();
+    game.rooms[0]->instances.clear();
+    const struct {
+        size_t units;
+        int code;
+    } rows[] = {{2047, 0}, {2048, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.units);
+        std::string name = games + "/";
+        while (units(folder + "/" + name + ".win") < row.units) name += 'g';
+        name += ".win";
+        const std::string chosen = WriteArchive(game, name.c_str());
+        ASSERT_EQ(units(chosen), row.units);
+        ASSERT_GT(chosen.size(), 2048u);
+        std::ofstream(chooser + "/zenity") << "#!/bin/sh\nprintf '%s\\n' '" << chosen << "'\n";
+        ASSERT_EQ(chmod((chooser + "/zenity").c_str(), 0755), 0);
+        const char* path = std::getenv("PATH");
+        const std::string log = folder + "/program.log", trace = folder + "/program.trace";
+        const int code = StartTheProgram(program + "/lawnsiege", folder, {"-noaudio", "-noerrors", "-debugoutput", trace},
+                                         folder + "/data", log, trace,
+                                         {"PATH=" + chooser + ":" + (path ? path : ""), "DISPLAY=:kwnone",
+                                          "LAWNSIEGE_OFFSCREEN=0"});
+        const std::string said = ReadFile(log) + ReadFile(trace);
+        EXPECT_EQ(code, row.code) << said;
+        EXPECT_EQ(said.find("RunnerLoadGame() - " + chosen + "\n") != std::string::npos, row.code == 0) << said;
+        std::remove(log.c_str());
+        std::remove(trace.c_str());
+    }
+}
 #endif
 
 // -output and -debugoutput naming a file past the system's 4095 bytes write

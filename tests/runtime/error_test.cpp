@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -230,28 +231,61 @@ TEST_F(RuntimeErrorTest, CallstackWithNothingRunningIsOneZero)
 
 // ---- the error-stream console ------------------------------------------------------
 
-// Many short lines (a deep call stack): the text is exact, its length is
-// known, and the buffer grows by doubling, a few times in all rather than once
-// every thousand bytes (which made a 40000-frame report take seconds).
-TEST(ErrStreamConsole, ShortPrintsGrowTheBufferGeometrically)
+// The buffer grows when the text would not fit with two bytes to spare
+// (length + new + 2 >= capacity), by the new text and 1024 bytes; one byte
+// short of that it stays. A print cut to 16383 bytes counts as 16383.
+TEST(ErrStreamConsole, TheBufferGrowsWhenTheTextWouldNotFitWithTwoSpareBytes)
+{
+    const struct {
+        const char* what;
+        std::vector<int> prints;  // lengths, after six prints of 16000 bytes
+        std::vector<int32_t> capacities;
+    } rows[] = {
+        {"one byte short of the threshold", {6397}, {102400}},
+        {"at the threshold", {6398}, {102400 + 6398 + 1024}},
+        {"at it, then past the grown buffer", {6398, 16000}, {109822, 109822 + 16000 + 1024}},
+        {"at it, then one short of the grown buffer's threshold", {6398, 7421}, {109822, 109822}},
+        {"at it, then at the grown buffer's threshold", {6398, 7422}, {109822, 109822 + 7422 + 1024}},
+        {"a cut print", {6000, 20000}, {102400, 102400 + 16383 + 1024}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TErrStreamConsole console;
+        std::string expected;
+        for (int i = 0; i < 6; ++i) {
+            const std::string print(16000, char('a' + i));
+            console.Print("%s", print.c_str());
+            expected += print;
+        }
+        ASSERT_EQ(console.capacity, 102400);
+        for (size_t i = 0; i < row.prints.size(); ++i) {
+            const std::string print(size_t(row.prints[i]), char('p' + i));
+            console.Print("%s", print.c_str());
+            expected += print.substr(0, 16383);
+            EXPECT_EQ(console.capacity, row.capacities[i]) << "after print " << i;
+        }
+        EXPECT_EQ(console.Length(), int32_t(expected.size()));
+        EXPECT_EQ(std::string(console.Text()), expected);
+    }
+}
+
+// Short lines in pieces, 150000 bytes in all: the buffer grows each time the
+// text would not fit with two spare bytes, and the text stays whole.
+TEST(ErrStreamConsole, ShortPrintsInPiecesAreAllKept)
 {
     TErrStreamConsole console;
-    EXPECT_EQ(console.capacity, 102400);
-    EXPECT_STREQ(console.Text(), "");
-
     std::string expected;
-    int grown = 0;
     int32_t capacity = console.capacity;
-    for (int i = 0; i < 60000; ++i) {
+    while (expected.size() < 150000) {
+        const int i = int(expected.size());
+        const std::string line = "called from - kwl_Script_scr_" + std::to_string(i % 97) + " (line " +
+                                 std::to_string(i) + ")\n";
+        const bool grows = int64_t(expected.size()) + int64_t(line.size()) + 2 >= capacity;
         console.Print("called from - kwl_Script_scr_%d (line %d)\n", i % 97, i);
-        expected += "called from - kwl_Script_scr_" + std::to_string(i % 97) + " (line " + std::to_string(i) + ")\n";
-        if (console.capacity != capacity) {
-            EXPECT_GE(console.capacity, 2 * capacity);
-            capacity = console.capacity;
-            ++grown;
-        }
+        expected += line;
+        if (grows) capacity += int32_t(line.size()) + 1024;
+        ASSERT_EQ(console.capacity, capacity) << "at " << i;
     }
-    EXPECT_LE(grown, 6);
     EXPECT_EQ(console.Length(), int32_t(expected.size()));
     EXPECT_EQ(std::string(console.Text()), expected);
 }

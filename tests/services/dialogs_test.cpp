@@ -507,6 +507,9 @@ TEST_F(DialogTest, AnInputBoxKeepsWhatWasTypedThroughTheSaveChoosersQuestion)
     EXPECT_EQ(delivered[0].result, "half typed");
 }
 
+// The mend of a box nobody can see: cancelled at once rather than answered
+// OK or Yes for the player, and an asynchronous one delivered with status 0
+// rather than left queued for good, holding every request behind it.
 TEST_F(DialogTest, OffscreenEveryDialogIsCancelledWithAConsoleLine)
 {
     OS_SetDialogProvider(nullptr);  // the automatic choice: no display in tests

@@ -2,10 +2,18 @@
 // events; event lookups follow parent chains and the collision rule.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/out_of_memory.h"
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/object.h"
+#include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/test_game.h"
 
@@ -109,6 +117,55 @@ TEST_F(ArchiveObjectsTest, PhysicsBlockDependsOnTheFormat)
         // The event table follows the physics block in every format.
         EXPECT_NE(o->GetEvent(EVENT_STEP, 0), nullptr);
     }
+}
+
+// Loads the test archive with its one shape point's count raised to 2^28, in
+// a child whose heap cannot give the 2 GiB they take.
+void LoadShapePointsTheHeapCannotHold()
+{
+    Memory_SuppressOutOfMemoryBox(true);
+    dup2(STDERR_FILENO, STDOUT_FILENO);  // the out-of-memory line, for the death test to read
+    ArchiveDescription d = TestArchive_Basic();
+    d.objects[0]->physicsEnabled = true;
+    d.objects[0]->shapePoints = {{1234.5f, -6789.25f}};
+    const std::vector<uint8_t> bytes = ArchiveWriter_Build(d);
+    const uint32_t points = uint32_t(1) << 28;  // 2 GiB of (x, y) pairs
+    const size_t length = bytes.size() + 8 + (size_t(points) << 3);
+    void* area = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                      -1, 0);
+    if (area == MAP_FAILED) std::_Exit(3);
+    auto* archive = static_cast<uint8_t*>(area);
+    std::memcpy(archive, bytes.data(), bytes.size());
+    // The count stands four words before the points (format 9 on: friction, awake, kinematic between).
+    const float marker[2] = {1234.5f, -6789.25f};
+    uint8_t* at = static_cast<uint8_t*>(memmem(archive, bytes.size(), marker, sizeof marker));
+    uint32_t count = 0;
+    if (!at || (std::memcpy(&count, at - 16, 4), count != 1)) std::_Exit(4);
+    std::memcpy(at - 16, &points, 4);
+    // The rest of the area is one chunk the walk does not know, reached only after the objects.
+    const uint32_t formLength = uint32_t(length - 8), padLength = uint32_t(length - bytes.size() - 8);
+    std::memcpy(archive + 4, &formLength, 4);
+    std::memcpy(archive + bytes.size(), "PADS", 4);
+    std::memcpy(archive + bytes.size() + 4, &padLength, 4);
+    LimitAddressSpaceToOneGiBMore();
+    ArchiveFileName = "test.win";
+    if (!Archive_ReadHeader(archive, uint32_t(length))) std::_Exit(5);
+    LoadGameData();
+    std::_Exit(0);
+}
+
+// The shape points live on the C heap: an archive whose object asks for more
+// of them than the heap gives ends the program out of memory, naming the
+// bytes, instead of writing them through a null block. The archive is 2 GiB
+// of never-touched zeros behind the test archive, the heap 1 GiB more than
+// the process has mapped.
+TEST_F(ArchiveObjectsTest, ShapePointsTheHeapCannotHoldEndTheProgramOutOfMemory)
+{
+#ifdef KW_TEST_UNDER_ASAN
+    GTEST_SKIP() << "no address-space limit holds under AddressSanitizer";
+#endif
+    EXPECT_EXIT(LoadShapePointsTheHeapCannotHold(), testing::ExitedWithCode(255),
+                "Out of Memory allocating 2147483648 bytes");
 }
 
 TEST_F(ArchiveObjectsTest, EventTableRowsAndCodes)
