@@ -28,7 +28,11 @@ CCode::CCode(int index, int flag)
     constantValue.flags = 0;
     constantValue.kind = VALUE_REAL;
     // An index outside the compiled table binds to nothing and runs nothing.
-    compiledEntry = CompiledGame_Entry(index);
+    // So does one whose entry is a script: a code object calls its function
+    // as an event, (self, other), and a script called so reads its result and
+    // arguments from whatever the registers hold (an archive that is not this
+    // game's crashed so). Its loader names the item on the runner console.
+    compiledEntry = CompiledGame_EntryFor(index, COMPILED_CALL_EVENT);
     if (compiledEntry) name = compiledEntry->name;
     sourceText2 = sourceText;
     if (index >= 0) {

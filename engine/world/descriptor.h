@@ -72,3 +72,31 @@ extern CompiledGameDescriptor* GameDescriptor;
 
 // The compiled function of a code index, or null outside the table.
 const CompiledFunctionEntry* CompiledGame_Entry(int codeIndex);
+
+// What an entry's name says it is: "kwl_Script_" a script, "kwl_Object_" an
+// object event, "kwl_RoomCC_" a creation code. Test and tool tables give names
+// of none of these forms, which say nothing.
+enum CompiledEntryKind {
+    COMPILED_ENTRY_UNNAMED,
+    COMPILED_ENTRY_SCRIPT,
+    COMPILED_ENTRY_EVENT,
+    COMPILED_ENTRY_CREATION_CODE,
+};
+CompiledEntryKind CompiledEntry_Kind(const CompiledFunctionEntry* entry);
+
+// How the engine calls what it binds: scripts through the script form, code
+// objects (events, creation codes, global initialisation) through the event form.
+enum CompiledCallForm { COMPILED_CALL_SCRIPT, COMPILED_CALL_EVENT };
+
+// The entry of a code index that its caller's form may call: as
+// CompiledGame_Entry, but null for an entry whose name says it takes the
+// other form. Calling such an entry is undefined (an archive that is not this
+// game's points its code indices anywhere in the table): it is bound to no code.
+const CompiledFunctionEntry* CompiledGame_EntryFor(int codeIndex, CompiledCallForm form);
+
+// When the entry of a code index takes the other form than `form`, says so
+// on the runner console in one line, naming the archive's item (a printf
+// format and its arguments, as "object %s: event %d,%d") and the entry; true
+// when it did. The line is made only then.
+bool CompiledGame_SayOtherForm(int codeIndex, CompiledCallForm form, const char* itemFormat, ...)
+    __attribute__((format(printf, 3, 4)));

@@ -52,8 +52,11 @@ CEvent* PresentEvent(CObjectDef* object, int type, int subtype)
 }
 
 // An object's code index must name a compiled function when the game is bound.
+// One that names a script is bound to no code (CCode): the line says which.
 bool CheckCodeIndex(const CObjectDef* object, int type, int subtype, int32_t codeIndex)
 {
+    CompiledGame_SayOtherForm(codeIndex, COMPILED_CALL_EVENT, "object %s: event %d,%d",
+                              object->name ? object->name : "?", type, subtype);
     if (!GameDescriptor || codeIndex == -1 || (codeIndex >= 0 && codeIndex < GameDescriptor->scriptCount)) return true;
     return Archive_Fault("object %s: event %d,%d names code %d, but the compiled game has %d functions",
                          object->name ? object->name : "?", type, subtype, codeIndex, GameDescriptor->scriptCount);

@@ -135,6 +135,8 @@ int32_t TruncateToInt(float v)
 
 bool CheckCodeIndex(const char* roomName, const char* what, int32_t codeIndex)
 {
+    // One that names a script is bound to no code (CCode): the line says which.
+    CompiledGame_SayOtherForm(codeIndex, COMPILED_CALL_EVENT, "room %s: %s", roomName ? roomName : "?", what);
     if (!GameDescriptor || codeIndex == -1 || (codeIndex >= 0 && codeIndex < GameDescriptor->scriptCount)) return true;
     return Archive_Fault("room %s: %s names code %d, but the compiled game has %d functions", roomName ? roomName : "?",
                          what, codeIndex, GameDescriptor->scriptCount);

@@ -53,16 +53,24 @@ bool CScript::LoadFromChunk(uint32_t record, const uint8_t*)
     if (GameDescriptor && (codeIndex < 0 || codeIndex >= GameDescriptor->scriptCount))
         return Archive_Fault("script %s names code %d, but the compiled game has %d functions", name ? name : "?",
                              codeIndex, GameDescriptor->scriptCount);
+    // An event's or creation code's entry is no script: Compile binds it to nothing.
+    CompiledGame_SayOtherForm(codeIndex, COMPILED_CALL_SCRIPT, "script %s", name ? name : "?");
     return true;
 }
 
 bool CScript::Compile()
 {
-    compiledEntry = CompiledGame_Entry(codeIndex);
+    // An entry whose name says it is an event or a creation code takes
+    // (self, other) only: a call through the script form is undefined (the
+    // reference it hands back is whatever a register held). An archive that is
+    // not this game's points its scripts there; such a script is bound to
+    // nothing and runs nothing, and the preparation goes on, as the load does
+    // past an event that names a script.
+    compiledEntry = CompiledGame_EntryFor(codeIndex, COMPILED_CALL_SCRIPT);
     // A program without a compiled game binds every script to nothing, as it
     // does every event and creation code: the game runs with no code. With a
     // compiled game the load has already refused indices outside its table.
-    return compiledEntry != nullptr || !GameDescriptor;
+    return compiledEntry != nullptr || !GameDescriptor || CompiledGame_Entry(codeIndex) != nullptr;
 }
 
 char* CScript::GetText()
@@ -114,6 +122,7 @@ bool Script_Prepare()
     }
     for (uint32_t i = 0; i < GlobalInitCodes.count; ++i) {
         int32_t codeIndex = int32_t(Archive_U32(GlobalInitCodes.offsets + size_t(i) * 4));
+        CompiledGame_SayOtherForm(codeIndex, COMPILED_CALL_EVENT, "global initialisation %u", i);
         CCode* code = new CCode(codeIndex, 0);
         RValue scratch = Value_Undefined();
         CodeObject_RunReportingError(reinterpret_cast<CInstance*>(GlobalObject),

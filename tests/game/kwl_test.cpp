@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include "engine/world/code.h"
 #include "engine/world/object_lists.h"
+#include "engine/world/script.h"
 #include "engine/world/with.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness_suite.h"
+#include "tests/support/text_console.h"
 #include "tools/lib/content_manifest.h"
 
 using namespace kwl;
@@ -65,6 +69,59 @@ TEST(KwlTable, HoldsEveryFunctionInCodeIndexOrderAndOnlyWrittenOnesAreBound)
     EXPECT_EQ(Snd::snd_challengecomplete, 126);
     EXPECT_EQ(Snd::snd_glimmo_shoot, Snd::snd_photoflash_shoot);
     EXPECT_EQ(Obj::obj_ctrlp, 32);
+}
+
+// The game's own archive binds every entry of the table where its form is
+// called: its scripts' indices name script entries, its object events' and
+// placed instances' creation codes name event and creation-code entries. None
+// is refused as naming an entry of the other form, and every named entry is bound.
+TEST(KwlTable, TheGamesArchiveBindsEveryEntryWhereItsFormIsCalled)
+{
+    TextConsole runner;
+    tagIConsole* const savedRunner = RunnerConsole;
+    RunnerConsole = &runner;
+    GameHarness game(KW_GAME_DATA);
+    RunnerConsole = savedRunner;
+    ASSERT_EQ(game.Error(), "");
+    std::set<int32_t> bound;
+    const auto take = [&bound](const CompiledFunctionEntry* entry, int32_t index, CompiledEntryKind kind,
+                               const std::string& item) {
+        ASSERT_TRUE(index >= 0 && index < KwlFunctionCount) << item << " " << index;
+        EXPECT_EQ(entry, &KwlFunctionTable[index]) << item;
+        EXPECT_EQ(CompiledEntry_Kind(&KwlFunctionTable[index]), kind) << item << " " << KwlFunctionTable[index].name;
+        bound.insert(index);
+    };
+    for (int32_t i = 0; i < Script_Count(); ++i) {
+        CScript* script = Script_Get(i);
+        if (!script) continue;
+        EXPECT_TRUE(script->Compile()) << script->name;
+        take(script->compiledEntry, script->codeIndex, COMPILED_ENTRY_SCRIPT, std::string("script ") + script->name);
+    }
+    ObjectTableIterator it;
+    for (CObjectDef* object = Object_TableFirst(&it); object; object = Object_TableNext(&it))
+        for (int32_t t = 0; t < EVENT_TYPE_COUNT; ++t)
+            for (int32_t k = 0; k < object->events[t].count; ++k) {
+                const CEvent* event = object->events[t].events[k];
+                if (!event || !event->code || event->code->index < 0) continue;
+                take(event->code->compiledEntry, event->code->index, COMPILED_ENTRY_EVENT,
+                     std::string(object->name) + " event " + std::to_string(t) + "," + std::to_string(k));
+            }
+    for (int32_t r = 0; r < Room_Count(); ++r) {
+        const CRoomData* room = Room_Get(r);
+        if (!room) continue;
+        EXPECT_EQ(room->creationCode, nullptr) << room->name << ": the game's rooms have no creation code";
+        for (int32_t k = 0; room->placedInstances && k < room->placedInstances->count; ++k) {
+            const CCode* code = CodeTable_Get(room->placedInstances->records[k]->creationCode);
+            if (!code) continue;
+            take(code->compiledEntry, code->index, COMPILED_ENTRY_CREATION_CODE,
+                 std::string(room->name) + " placed instance " + std::to_string(k));
+        }
+    }
+    // Every named entry; the slots the table leaves nameless (no function is
+    // known there) no item of the archive names.
+    for (int32_t i = 0; i < KwlFunctionCount; ++i)
+        EXPECT_EQ(bound.count(i), KwlFunctionTable[i].name[0] ? 1u : 0u) << i << " " << KwlFunctionTable[i].name;
+    EXPECT_EQ(runner.text.find("it runs no code"), std::string::npos) << runner.text;
 }
 
 // A game begins by listing its objects under the events they have; a game a

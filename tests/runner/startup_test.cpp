@@ -55,6 +55,7 @@
 #include "tests/support/address_space.h"
 #include "tests/support/test_game.h"
 #include "engine/world/game_step.h"
+#include "game/kwl/function_table.h"
 
 namespace {
 
@@ -752,6 +753,44 @@ TEST_F(StartUpTest, AChosenPathTheChoosersBufferCannotHoldPicksNoGame)
         EXPECT_EQ(said.find("RunnerLoadGame() - " + chosen + "\n") != std::string::npos, row.code == 0) << said;
         std::remove(log.c_str());
         std::remove(trace.c_str());
+    }
+}
+
+// The program plays a data.win beside it with its own compiled functions (no
+// game named on its command line), also when that file is another game, made
+// with kwarchive: the test game's Create and Step events point at codes 2 and
+// 3, two of this game's scripts. A script called as an event read its result
+// and arguments from whatever the registers held, and the program crashed in
+// its first step (or ended on a fatal error with a garbage argument). Such an
+// event runs no code, the program says so in one line each, and the game
+// plays until it is closed.
+TEST_F(StartUpTest, AnotherGamesEventsNamingThisGamesScriptsRunNoCode)
+{
+    const std::string program = folder + "/program";
+    for (const std::string& made : {program, folder + "/data"}) ASSERT_EQ(mkdir(made.c_str(), 0755), 0) << made;
+    if (link(KW_PROGRAM, (program + "/lawnsiege").c_str()) != 0) {
+        std::filesystem::copy_file(KW_PROGRAM, program + "/lawnsiege");
+        ASSERT_EQ(chmod((program + "/lawnsiege").c_str(), 0755), 0);
+    }
+    WriteArchive(SmallGame(), "program/data.win");
+    const std::string log = folder + "/program.log", trace = folder + "/program.trace";
+    const int code = StartTheProgram(program + "/lawnsiege", folder, {"-headless", "-noaudio", "-debugoutput", trace},
+                                     folder + "/data", log, trace);
+    const std::string said = ReadFile(log) + ReadFile(trace);
+    EXPECT_EQ(code, 0) << said;
+    EXPECT_NE(said.find("RunnerLoadGame() - " + program + "/data.win\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("Entering main loop"), std::string::npos) << said;
+    const struct {
+        int32_t code;
+        const char* event;
+    } events[] = {{TEST_CODE_CREATE, "0,0"}, {TEST_CODE_STEP, "3,0"}};
+    for (const auto& e : events) {
+        const std::string entry = KwlFunctionTable[e.code].name;
+        ASSERT_EQ(entry.rfind("kwl_Script_", 0), 0u) << entry;
+        const std::string line = "object obj_a: event " + std::string(e.event) + " names code " +
+                                 std::to_string(e.code) + ", but that is the compiled script " + entry +
+                                 ": it runs no code\n";
+        EXPECT_NE(said.find(line), std::string::npos) << line << said;
     }
 }
 #endif

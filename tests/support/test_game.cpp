@@ -46,8 +46,8 @@ const CompiledFunctionEntry functionTable[TEST_CODE_COUNT] = {
     {"kwl_Object_obj_a_Step_0", Address(&EventFunction<3>)},
     {"kwl_Object_obj_b_Collision_0", Address(&EventFunction<4>)},
     {"kwl_RoomCC_room0_5_Create", Address(&EventFunction<5>)},
-    {"kwl_Script_global_init_1", Address(&EventFunction<6>)},
-    {"kwl_Script_global_init_2", Address(&EventFunction<7>)},
+    {"global_init_1", Address(&EventFunction<6>)},
+    {"global_init_2", Address(&EventFunction<7>)},
 };
 
 VariableNameRecord variableRecords[] = {

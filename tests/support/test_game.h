@@ -19,8 +19,10 @@ enum TestGameCode : int32_t {
     TEST_CODE_STEP = 3,          // kwl_Object_obj_a_Step_0
     TEST_CODE_COLLISION = 4,     // kwl_Object_obj_b_Collision_0
     TEST_CODE_ROOM_CC = 5,       // kwl_RoomCC_room0_5_Create
-    TEST_CODE_GLOBAL_INIT_1 = 6, // kwl_Script_global_init_1
-    TEST_CODE_GLOBAL_INIT_2 = 7, // kwl_Script_global_init_2
+    // Global initialisation codes run as code objects, (self, other): their
+    // names are of no script's form, which a code object refuses to call.
+    TEST_CODE_GLOBAL_INIT_1 = 6, // global_init_1
+    TEST_CODE_GLOBAL_INIT_2 = 7, // global_init_2
     TEST_CODE_COUNT = 8,
 };
 

@@ -2,6 +2,7 @@
 // records, scripts and code objects by index, and the variable name tables.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "engine/services/memory_stream.h"
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
+#include "engine/world/descriptor.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
 #include "engine/world/run_state.h"
 #include "engine/world/script.h"
 #include "engine/world/variable_access.h"
@@ -223,6 +227,129 @@ TEST_F(ArchiveBindingTest, ScriptCodeOutsideTheCompiledTableIsAFault)
     EXPECT_FALSE(TestArchive_Load(d).walk);
     EXPECT_NE(std::string(Archive_LastFault()).find("script scr_b names code 8, but the compiled game has 8 functions"),
               std::string::npos);
+}
+
+// An archive that is not this game's points its code indices anywhere in the
+// program's table. An entry is called through the form its caller uses:
+// scripts take (self, other, result, count, arguments), code objects (events,
+// creation codes, global initialisation) take (self, other). Where an index
+// names an entry whose name says it takes the other form, calling it read the
+// result and arguments from whatever the registers held (the program crashed
+// so): it is bound to no code, runs nothing, and one line names the item and
+// the entry. An entry of the same form, whatever its kind, binds as before.
+TEST_F(ArchiveBindingTest, AnIndexNamingAnEntryOfTheOtherCallingFormBindsToNoCode)
+{
+    // The code object a placed instance of room0 got, and room0's own.
+    const auto placedCode = [] {
+        const CRoomData* room = Room_Get(0);
+        return room && room->placedInstances ? CodeTable_Get(room->placedInstances->records[0]->creationCode) : nullptr;
+    };
+    const auto roomCode = [] { return Room_Get(0) ? Room_Get(0)->creationCode : nullptr; };
+    const auto stepCode = [] {
+        CEvent* step = Object_Get(0)->GetEvent(EVENT_STEP, 0);
+        return step ? step->code : nullptr;
+    };
+    const auto runCode = [](CCode* code) { return CodeObject_Run(nullptr, nullptr, code, nullptr, 0); };
+    struct Row {
+        const char* item;
+        std::function<void(ArchiveDescription&)> change;
+        int32_t code;
+        // The entry bound to the item, and a run of it after the preparation.
+        std::function<const CompiledFunctionEntry*()> bound;
+        std::function<void()> run;
+        const char* line;  // on the runner console; null: none, and the entry binds
+    };
+    const auto script4 = [] {
+        CScript* script = Script_Get(4);
+        return script && script->Compile() ? script->compiledEntry : nullptr;
+    };
+    const auto runScript4 = [] {
+        RValue result = Value_Undefined();
+        Script_Run(4, nullptr, nullptr, 0, &result, nullptr);
+        Value_Clear(&result);
+    };
+    const auto addScript = [](int32_t code) {
+        return [code](ArchiveDescription& d) { d.scripts.push_back(ScriptDescription{"scr_x", code}); };
+    };
+    const auto placeOne = [](int32_t code) {
+        return [code](ArchiveDescription& d) {
+            PlacedInstanceDescription placed;
+            placed.objectIndex = 0;
+            placed.id = 100001;
+            placed.creationCode = code;
+            d.rooms[0]->instances.push_back(placed);
+        };
+    };
+    const Row rows[] = {
+        {"script naming an event", addScript(TEST_CODE_CREATE), TEST_CODE_CREATE, script4, runScript4,
+         "script scr_x names code 2, but that is the compiled event kwl_Object_obj_a_Create_0: it runs no code\n"},
+        {"script naming a creation code", addScript(TEST_CODE_ROOM_CC), TEST_CODE_ROOM_CC, script4, runScript4,
+         "script scr_x names code 5, but that is the compiled creation code kwl_RoomCC_room0_5_Create: it runs no "
+         "code\n"},
+        {"event naming a script", [](ArchiveDescription& d) { d.objects[0]->events[1].codeIndex = TEST_CODE_SCRIPT_A; },
+         TEST_CODE_SCRIPT_A, [&] { return stepCode() ? stepCode()->compiledEntry : nullptr; },
+         [&] { runCode(stepCode()); },
+         "object obj_a: event 3,0 names code 0, but that is the compiled script kwl_Script_scr_a: it runs no code\n"},
+        {"placed instance's creation code naming a script", placeOne(TEST_CODE_SCRIPT_B), TEST_CODE_SCRIPT_B,
+         [&] { return placedCode() ? placedCode()->compiledEntry : nullptr; }, [&] { runCode(placedCode()); },
+         "room room0: a placed instance names code 1, but that is the compiled script kwl_Script_scr_b: it runs no "
+         "code\n"},
+        {"room's creation code naming a script",
+         [](ArchiveDescription& d) { d.rooms[0]->creationCode = TEST_CODE_SCRIPT_A; }, TEST_CODE_SCRIPT_A,
+         [&] { return roomCode() ? roomCode()->compiledEntry : nullptr; }, [&] { runCode(roomCode()); },
+         "room room0: its creation code names code 0, but that is the compiled script kwl_Script_scr_a: it runs no "
+         "code\n"},
+        // Made, run and deleted by the preparation; made here as it makes it.
+        {"global initialisation naming a script",
+         [](ArchiveDescription& d) { d.globalInitCodes = {TEST_CODE_SCRIPT_B}; }, TEST_CODE_SCRIPT_B,
+         [] {
+             CCode code(TEST_CODE_SCRIPT_B, 0);
+             return code.compiledEntry;
+         },
+         [] {},
+         "global initialisation 0 names code 1, but that is the compiled script kwl_Script_scr_b: it runs no code\n"},
+        // The same form binds, whatever kind of item the entry was made for.
+        {"event naming a creation code",
+         [](ArchiveDescription& d) { d.objects[0]->events[1].codeIndex = TEST_CODE_ROOM_CC; }, TEST_CODE_ROOM_CC,
+         [&] { return stepCode() ? stepCode()->compiledEntry : nullptr; }, [&] { runCode(stepCode()); }, nullptr},
+        {"placed instance's creation code naming an event", placeOne(TEST_CODE_CREATE), TEST_CODE_CREATE,
+         [&] { return placedCode() ? placedCode()->compiledEntry : nullptr; }, [&] { runCode(placedCode()); }, nullptr},
+        {"script naming a script", addScript(TEST_CODE_SCRIPT_B), TEST_CODE_SCRIPT_B, script4, runScript4, nullptr},
+    };
+    // A row stops at its first failed assertion; the next one still runs.
+    const auto check = [](const Row& row) {
+        ArchiveDescription d = WithScripts();
+        d.globalInitCodes.clear();
+        row.change(d);
+        ConsoleCapture console;
+        ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+        // Checked before any run: a wrong-form call is undefined.
+        const CompiledFunctionEntry* entry = row.bound();
+        if (row.line) {
+            ASSERT_EQ(entry, nullptr) << entry->name;
+        } else {
+            ASSERT_EQ(entry, CompiledGame_Entry(row.code));
+        }
+        // The preparation goes on past such a script, and runs the global initialisation.
+        TestGame_Calls().clear();
+        ASSERT_TRUE(Script_Prepare());
+        row.run();
+        ASSERT_EQ(TestGame_Calls().size(), row.line ? 0u : 1u);
+        if (row.line) {
+            EXPECT_NE(console.Runner().find(row.line), std::string::npos) << console.Runner();
+            // One line, said at load, not at each run.
+            EXPECT_EQ(console.Runner().find(row.line), console.Runner().rfind(row.line)) << console.Runner();
+        } else {
+            EXPECT_EQ(TestGame_Calls()[0].code, row.code);
+            EXPECT_EQ(console.Runner().find("it runs no code"), std::string::npos) << console.Runner();
+        }
+        EXPECT_FALSE(ErrorReported);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        check(row);
+        TestArchive_Unload();
+    }
 }
 
 TEST_F(ArchiveBindingTest, CodeObjectsAndTheCodeTable)
