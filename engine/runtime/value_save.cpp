@@ -1,19 +1,11 @@
 #include "engine/runtime/value_save.h"
 
 #include <unordered_set>
-#include <vector>
 
 #include "engine/runtime/ibuffer.h"
 #include "engine/runtime/value_convert.h"
 
 namespace {
-
-// Scripts nest arrays tens of thousands deep (a loop wrapping an array in
-// another, a container text read back), and a save must read back whatever
-// was written: the writer and the reader keep the arrays they are in on
-// stacks of their own, never on the native stack.
-
-// ---------------------------------------------------------------- writing
 
 void WriteS32(IBuffer* buffer, int32_t n)
 {
@@ -21,64 +13,67 @@ void WriteS32(IBuffer* buffer, int32_t n)
     buffer->Write(BUFFER_S32, &item);
 }
 
-// The arrays whose rows are being written, innermost last; `open` holds the
-// same payloads, to tell an array met again inside itself.
-struct WritePath {
-    struct Frame {
-        const RValueArray* array;
-        int32_t row;
-        int32_t column;  // -1: the row's length comes next
-    };
-    std::vector<Frame> frames;
-    std::unordered_set<const RValueArray*> open;
-};
+// ---------------------------------------------------------------- writing
 
-// Writes the kind word and the payload. An array writes its row count and is
-// opened, to have its rows written; one met again inside itself is written as
-// an empty array, so the writer ends.
-void WriteOne(const RValue* v, IBuffer* buffer, WritePath& path)
-{
-    WriteS32(buffer, static_cast<int32_t>(v->kind));
-    RValue item;
-    switch (Value_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL:
-        item = Value_Real(v->real);
+struct ValueWriter {
+    using Item = const RValue*;
+    struct Array {
+        const RValueArray* array;
+        const RValueArrayRow* row;  // the row being written
+        int32_t nextRow;
+        int32_t column;
+    };
+
+    IBuffer* buffer;
+    // The arrays whose rows are being written, to tell an array met again
+    // inside itself: that one is written as an empty array, so the writer ends.
+    std::unordered_set<const RValueArray*> open;
+
+    int32_t Kind(const RValue* v)
+    {
+        WriteS32(buffer, static_cast<int32_t>(v->kind));
+        return static_cast<int32_t>(v->kind);
+    }
+    void Real(const RValue* v)
+    {
+        RValue item = Value_Real(v->real);
         buffer->Write(BUFFER_F64, &item);
-        break;
-    case VALUE_STRING: {
-        // A string without text is written as the empty text it reads as.
-        const char* text = Value_StringText(v);
-        buffer->WriteString(text);
-        break;
     }
-    case VALUE_ARRAY: {
-        const RValueArray* a = v->arr;
-        if (a == nullptr || path.open.count(a) != 0) {
+    // A string without text is written as the empty text it reads as.
+    void Text(const RValue* v) { buffer->WriteString(Value_StringText(v)); }
+    // The full 64-bit pointer.
+    void Wide(const RValue* v)
+    {
+        RValue item = Value_Int64(Value_Kind(v) == VALUE_PTR ? static_cast<int64_t>(reinterpret_cast<intptr_t>(v->ptr))
+                                                             : v->v64);
+        buffer->Write(BUFFER_U64, &item);
+    }
+    void Int32(const RValue* v) { WriteS32(buffer, v->v32); }
+    // An array value without rows (no payload) writes a row count of 0, so
+    // that the reader, which always reads one, stays in step.
+    int32_t Rows(const RValue* v, Array& a)
+    {
+        const RValueArray* array = v->arr;
+        if (array == nullptr || open.count(array) != 0) {
             WriteS32(buffer, 0);
-            break;
+            return 0;
         }
-        WriteS32(buffer, a->rowCount);
-        path.frames.push_back({a, 0, -1});
-        path.open.insert(a);
-        break;
+        WriteS32(buffer, array->rowCount);
+        if (array->rowCount > 0) open.insert(array);
+        a = {array, nullptr, 0, 0};
+        return array->rowCount;
     }
-    case VALUE_PTR:
-        // The full 64-bit pointer.
-        item = Value_Int64(static_cast<int64_t>(reinterpret_cast<intptr_t>(v->ptr)));
-        buffer->Write(BUFFER_U64, &item);
-        break;
-    case VALUE_INT32:
-        WriteS32(buffer, v->v32);
-        break;
-    case VALUE_INT64:
-        item = Value_Int64(v->v64);
-        buffer->Write(BUFFER_U64, &item);
-        break;
-    default:
-        break;
+    int32_t Length(Array& a)
+    {
+        a.row = &a.array->rows[a.nextRow++];
+        a.column = 0;
+        WriteS32(buffer, a.row->length);
+        return a.row->length;
     }
-}
+    const RValue* Element(Array& a) { return &a.row->items[a.column++]; }
+    void Close(Array& a) { open.erase(a.array); }
+    bool Ok() const { return true; }
+};
 
 // ---------------------------------------------------------------- reading
 
@@ -88,22 +83,6 @@ void WriteOne(const RValue* v, IBuffer* buffer, WritePath& path)
 // the data can hold.
 constexpr int32_t FIRST_ALLOCATION = 16;
 
-bool ReadS32(IBuffer* buffer, int32_t* out)
-{
-    RValue item = Value_Real(0.0);
-    if (buffer->Read(BUFFER_S32, &item) != 0) return false;
-    *out = Real_TruncateToInt32(item.real);
-    return true;
-}
-
-bool ReadU64(IBuffer* buffer, int64_t* out)
-{
-    RValue item = Value_Int64(0);
-    if (buffer->Read(BUFFER_U64, &item) != 0) return false;
-    *out = item.v64;
-    return true;
-}
-
 // Next capacity for `count` + 1 entries of a declared total.
 int32_t GrownCapacity(int32_t capacity, int32_t total)
 {
@@ -111,143 +90,127 @@ int32_t GrownCapacity(int32_t capacity, int32_t total)
     return static_cast<int32_t>(next < total ? next : total);
 }
 
-// An array whose rows are being read. Its last row is the one being filled;
-// the rows and the elements read so far are counted in the array, so what was
-// read is a valid array however the read ends.
-struct ReadFrame {
-    RValueArray* array;
-    int32_t rowTotal;      // rows the data declares
-    int32_t rowCapacity;
-    int32_t length;        // elements the data declares for the last row
-    int32_t itemCapacity;  // of the last row
-};
+// Reads into values that hold nothing. An array is made with its value as
+// owner; its last row is the one being filled, and the rows and elements
+// read so far are counted in the array, so what was read is a valid array
+// however the read ends.
+struct ValueReader {
+    using Item = RValue*;
+    struct Array {
+        RValueArray* array;
+        int32_t rowTotal;      // rows the data declares
+        int32_t rowCapacity;
+        int32_t length;        // elements the data declares for the last row
+        int32_t itemCapacity;  // of the last row
+    };
 
-// Reads one value's kind word and payload into v, which holds nothing; an
-// array is made with v as its owner, reads its row count and is opened, to
-// have its rows read. budget: values still allowed (each takes at least its
-// 4-byte kind word).
-bool ReadOne(RValue* v, IBuffer* buffer, int64_t* budget, std::vector<ReadFrame>& open)
-{
-    if (--*budget < 0) return false;
-    int32_t kindWord = 0;
-    if (!ReadS32(buffer, &kindWord)) return false;
-    v->v64 = 0;
-    v->flags = 0;
-    v->kind = static_cast<uint32_t>(kindWord);
-    // The payload follows by the kind without its tag bits, as it was
-    // written, so a tagged value does not throw the rest of the stream off.
-    switch (Value_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL: {
+    IBuffer* buffer;
+    int64_t budget;  // values still allowed: each takes at least its 4-byte kind word
+    bool ok = true;
+
+    int32_t S32()
+    {
         RValue item = Value_Real(0.0);
-        if (buffer->Read(BUFFER_F64, &item) != 0) return false;
-        v->real = item.real;
-        return true;
+        if (ok && buffer->Read(BUFFER_S32, &item) != 0) ok = false;
+        return ok ? Real_TruncateToInt32(item.real) : 0;
     }
-    case VALUE_STRING: {
+    int32_t Kind(RValue* v)
+    {
+        if (--budget < 0) ok = false;
+        const int32_t word = S32();
+        if (!ok) return 0;
+        v->v64 = 0;
+        v->flags = 0;
+        v->kind = static_cast<uint32_t>(word);
+        return word;
+    }
+    void Real(RValue* v)
+    {
+        RValue item = Value_Real(0.0);
+        if (buffer->Read(BUFFER_F64, &item) != 0) ok = false;
+        else v->real = item.real;
+    }
+    void Text(RValue* v)
+    {
         char* text = buffer->ReadString();
-        if (text == nullptr) return false;
+        if (text == nullptr) {
+            ok = false;
+            return;
+        }
         v->str = RValueString_New(text);
         Mem_Free(text);
-        return true;
     }
-    case VALUE_ARRAY: {
+    void Wide(RValue* v)
+    {
+        RValue item = Value_Int64(0);
+        if (buffer->Read(BUFFER_U64, &item) != 0) ok = false;
+        else if (Value_Kind(v) == VALUE_PTR) v->ptr = reinterpret_cast<void*>(static_cast<intptr_t>(item.v64));
+        else v->v64 = item.v64;
+    }
+    void Int32(RValue* v)
+    {
+        const int32_t n = S32();
+        if (ok) v->v32 = n;
+    }
+    int32_t Rows(RValue* v, Array& a)
+    {
         v->arr = RValueArray_Create(v);
-        int32_t rowTotal = 0;
-        if (!ReadS32(buffer, &rowTotal) || rowTotal < 0) return false;
-        open.push_back({v->arr, rowTotal, 0, 0, 0});
-        return true;
+        const int32_t rows = S32();
+        if (rows < 0) ok = false;
+        a = {v->arr, rows, 0, 0, 0};
+        return ok ? rows : 0;
     }
-    case VALUE_PTR: {
-        int64_t n = 0;
-        if (!ReadU64(buffer, &n)) return false;
-        v->ptr = reinterpret_cast<void*>(static_cast<intptr_t>(n));
-        return true;
+    int32_t Length(Array& a)
+    {
+        const int32_t length = S32();
+        if (length < 0) ok = false;
+        if (!ok) return 0;
+        RValueArray* array = a.array;
+        if (array->rowCount == a.rowCapacity) {
+            a.rowCapacity = GrownCapacity(a.rowCapacity, a.rowTotal);
+            array->rows = static_cast<RValueArrayRow*>(
+                Mem_Realloc(array->rows, sizeof(RValueArrayRow) * static_cast<size_t>(a.rowCapacity)));
+        }
+        RValueArrayRow* row = &array->rows[array->rowCount];
+        row->length = 0;
+        row->items = nullptr;
+        array->rowCount++;
+        a.length = length;
+        a.itemCapacity = 0;
+        return length;
     }
-    case VALUE_INT32: {
-        int32_t n = 0;
-        if (!ReadS32(buffer, &n)) return false;
-        v->v32 = n;
-        return true;
+    RValue* Element(Array& a)
+    {
+        RValueArrayRow* row = &a.array->rows[a.array->rowCount - 1];
+        const int32_t c = row->length;
+        if (c == a.itemCapacity) {
+            a.itemCapacity = GrownCapacity(a.itemCapacity, a.length);
+            auto oldAddress = reinterpret_cast<uintptr_t>(row->items);
+            row->items =
+                static_cast<RValue*>(Mem_Realloc(row->items, sizeof(RValue) * static_cast<size_t>(a.itemCapacity)));
+            ValueItems_Moved(row->items, c, oldAddress);
+        }
+        RValue* item = &row->items[c];
+        *item = Value_Real(0.0);
+        row->length = c + 1;
+        return item;
     }
-    case VALUE_INT64:
-        return ReadU64(buffer, &v->v64);
-    default:
-        return true;
-    }
-}
+    void Close(Array&) {}
+    bool Ok() const { return ok; }
+};
 
 }  // namespace
 
 void Value_WriteToBuffer(const RValue* v, IBuffer* buffer)
 {
-    WritePath path;
-    WriteOne(v, buffer, path);
-    while (!path.frames.empty()) {
-        WritePath::Frame& f = path.frames.back();
-        if (f.row >= f.array->rowCount) {
-            path.open.erase(f.array);
-            path.frames.pop_back();
-            continue;
-        }
-        const RValueArrayRow& row = f.array->rows[f.row];
-        if (f.column < 0) {
-            WriteS32(buffer, row.length);
-            f.column = 0;
-        }
-        if (f.column >= row.length) {
-            f.row++;
-            f.column = -1;
-            continue;
-        }
-        const RValue* item = &row.items[f.column++];
-        WriteOne(item, buffer, path);  // may open an array: f is not used after
-    }
+    ValueWriter writer{buffer, {}};
+    Value_VisitSaved(writer, v);
 }
 
 bool Value_ReadFromBuffer(RValue* v, IBuffer* buffer)
 {
     if (Value_IsReleasable(v)) Value_Free(v);
     *v = Value_Undefined();
-    int64_t budget = buffer->ReadLimit() / 4;
-    std::vector<ReadFrame> open;
-    if (!ReadOne(v, buffer, &budget, open)) return false;
-    while (!open.empty()) {
-        ReadFrame& f = open.back();
-        RValueArray* a = f.array;
-        RValueArrayRow* row = a->rowCount > 0 ? &a->rows[a->rowCount - 1] : nullptr;
-        if (row == nullptr || row->length == f.length) {
-            // The last row is complete: the next row, or the array is.
-            if (a->rowCount == f.rowTotal) {
-                open.pop_back();
-                continue;
-            }
-            int32_t length = 0;
-            if (!ReadS32(buffer, &length) || length < 0) return false;
-            if (a->rowCount == f.rowCapacity) {
-                f.rowCapacity = GrownCapacity(f.rowCapacity, f.rowTotal);
-                a->rows = static_cast<RValueArrayRow*>(
-                    Mem_Realloc(a->rows, sizeof(RValueArrayRow) * static_cast<size_t>(f.rowCapacity)));
-            }
-            row = &a->rows[a->rowCount];
-            row->length = 0;
-            row->items = nullptr;
-            a->rowCount++;
-            f.length = length;
-            f.itemCapacity = 0;
-            continue;
-        }
-        const int32_t c = row->length;
-        if (c == f.itemCapacity) {
-            f.itemCapacity = GrownCapacity(f.itemCapacity, f.length);
-            auto oldAddress = reinterpret_cast<uintptr_t>(row->items);
-            row->items = static_cast<RValue*>(Mem_Realloc(row->items, sizeof(RValue) * static_cast<size_t>(f.itemCapacity)));
-            ValueItems_Moved(row->items, c, oldAddress);
-        }
-        RValue* item = &row->items[c];
-        *item = Value_Real(0.0);
-        row->length = c + 1;
-        if (!ReadOne(item, buffer, &budget, open)) return false;  // may open an array: f is not used after
-    }
-    return true;
+    ValueReader reader{buffer, buffer->ReadLimit() / 4};
+    return Value_VisitSaved(reader, v);
 }

@@ -273,14 +273,19 @@ void GameLoad_ProcessQueued()
     const int32_t index = queuedBuffer;
     queuedBuffer = -1;
     if (Buffer* buffer = Buffer_Get(index)) {
-        const int32_t start = buffer->position < buffer->size ? buffer->position : buffer->size;
-        const char* why = SaveState_Check(buffer->data + start, size_t(buffer->size - start), SaveState_CurrentShape(),
-                                          buffer->alignment, size_t(start) + size_t(buffer->wrapPhase));
+        SaveStateReader reader(buffer);
+        SaveCursor cursor(BufferView_Of(*buffer));
+        const char* why = SaveState_Check(&cursor, SaveState_CurrentShape());
         if (!why) {
-            ApplyLoad(buffer);
+            ApplyLoad(&reader);
+        } else if (why == SAVE_STATE_OTHER_VERSION) {
+            ReadS32(&reader);  // the version read; another format's state is left alone, silently
         } else if (why == SAVE_STATE_GLOBALS_DIFFER) {
             Error_Runtime("Save game format has changed");
         } else {
+            // A state of this format that is cut short or damaged would be
+            // half applied over the running game, which is gone by then: it
+            // is refused whole, and said so.
             RunnerConsole->Print("WARNING: Game load failed, %s\n", why);
         }
     }

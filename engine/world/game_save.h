@@ -35,20 +35,24 @@ bool GameLoad_QueueBuffer(int32_t bufferIndex);
 // Applies the queued load, if any (first section of the step).
 void GameLoad_ProcessQueued();
 
-// Checks that bytes hold a whole snapshot this game can take: the version,
-// every count and record inside the bytes, the global slot count of the
-// game, the current room present. Null when it can, else why not.
+// Checks that a buffer holds, at its position, a whole snapshot this game can
+// take: the version, every count and record inside the buffer, the global
+// slot count of the game, the current room present. Null when it can, else
+// why not. The cursor is left where the load's reads would end.
 struct SaveStateShape {
     int32_t globalSlots;       // the game's global variable slot count
     int32_t instanceSlots;     // the instance slot count of a new instance
     bool namedMembers;         // new instances carry a named-member list
 };
 SaveStateShape SaveState_CurrentShape();
+// The answer when the version read is not this format's: the load reads it
+// and does nothing more.
+extern const char* const SAVE_STATE_OTHER_VERSION;
 // The answer when the game's global variable count is not the saved one.
 extern const char* const SAVE_STATE_GLOBALS_DIFFER;
-// bytes lie at origin in a buffer (its wrap phase added) of that alignment.
-const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveStateShape& shape, int32_t alignment = 1,
-                            size_t origin = 0);
+const char* SaveState_Check(save_io::SaveCursor* cursor, const SaveStateShape& shape);
+// The same for the bytes as a fixed buffer read from its start.
+const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveStateShape& shape);
 // The check's walks of the header after the version (answering the current
 // room's index) and of one room entry, through the descriptions the writers
 // and readers use. The cursor fails when the record does not lie whole in it.

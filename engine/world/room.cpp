@@ -723,7 +723,13 @@ bool Room_Assign(int index, int sourceIndex)
     if (!Room_Exists(index) || !source) return false;
     auto* room = new CRoomData();
     room->SetName(roomTable[index]->name);
-    room->AssignFrom(source, true);
+    // A room of the table is played only through a copy made when it is
+    // entered, which makes the placed instances and live tiles from the
+    // placed lists shared here with the source. Made here as well, they lived
+    // in a room nobody plays: in the id map, the collision tree and their
+    // object's lists beside the running room's own, copied beside those made
+    // again on entering the room, and deleted twice when the game ended.
+    room->AssignFrom(source, false);
     // The replaced room may be the source itself; it goes only after the copy.
     delete roomTable[index];
     roomTable[index] = room;

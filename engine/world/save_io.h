@@ -1,6 +1,5 @@
-// Typed writes and reads of the saved game state over a buffer with
-// alignment 1. Reads trust the bytes: a snapshot is checked whole
-// (SaveState_Check) before any of it is applied.
+// Typed writes and reads of the saved game state. Reads trust the bytes: a
+// snapshot is checked whole (SaveState_Check) before any of it is applied.
 //
 // Each record of the state is described once, as a function template over a
 // visitor that names its fields in order:
@@ -16,12 +15,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "engine/base/memory_manager.h"
 #include "engine/runtime/ibuffer.h"
 #include "engine/runtime/value.h"
 #include "engine/runtime/value_convert.h"
+#include "engine/runtime/value_save.h"
 #include "engine/services/buffer.h"
 
 namespace save_io {
@@ -68,46 +69,94 @@ inline bool ReadFlag(IBuffer* b) { return ReadS32(b) != 0; }
 // A new memory-manager copy (KW_FREE), or null.
 inline char* ReadText(IBuffer* b) { return b->ReadString(); }
 
-// ---- The check's view of raw bytes ---------------------------------------------------------
+// ---- The check's view of a buffer ----------------------------------------------------------
 
-// Passes the bytes of a snapshot without keeping them; every step answers
-// whether what it passes is there, and once one has failed all do. Each item
-// starts where the buffer's typed reads take it from: at the next multiple of
-// the buffer's alignment, counted from `origin` (the bytes' offset in the
-// buffer plus its wrap phase), as the writer put it.
+// A buffer as its next typed read finds it.
+struct BufferView {
+    const uint8_t* data = nullptr;
+    int64_t size = 0;
+    int64_t used = 0;  // the highest offset written so far
+    int64_t alignment = 1;
+    bool wraps = false;
+    bool typed = true;  // false: its typed reads take single bytes only
+    int64_t position = 0;
+    int64_t wrapPhase = 0;
+};
+inline BufferView BufferView_Of(const Buffer& b)
+{
+    return {b.data,
+            b.size,
+            b.usedSize,
+            b.alignment > 1 ? b.alignment : 1,
+            b.kind == BUFFER_WRAP,
+            dynamic_cast<const Buffer_Fast*>(&b) == nullptr,
+            b.position,
+            b.wrapPhase};
+}
+
+// Passes the items of a snapshot without keeping them, each where and as the
+// buffer's typed read takes it: at the next multiple of the alignment on the
+// stream written (the wrap phase counted); a number when its bytes lie inside
+// the buffer, or in a wrap buffer wherever they lie, going on at offset 0
+// after the last byte; a string to its zero byte. Every step answers whether
+// what it passes is there, and once one has failed all do.
+//
+// One step is not the buffer's own: a string in a wrap buffer. The buffer's
+// read of one stops at the buffer's end and goes on a byte further (at
+// offset 1), so a string written across the wrap point came back cut, and
+// every item after it out of step. The saved state reads its strings as they
+// were written, on past the wrap point (SaveStateReader), and passes them so.
+//
+// A wrap buffer never runs out of bytes: a snapshot in one is at most as long
+// as the buffer (a longer one was written over its own start), which bounds
+// every walk there.
 class SaveCursor {
 public:
-    SaveCursor(const uint8_t* b, size_t n, size_t align = 1, size_t from = 0)
-        : bytes(b), length(n), alignment(align ? align : 1), origin(from)
+    // alignment: a power of two, as every buffer's is.
+    explicit SaveCursor(const BufferView& view)
+        : data(view.data), size(view.size), limit(view.used < view.size ? view.used : view.size),
+          alignment(view.alignment > 1 ? view.alignment : 1), wraps(view.wraps), typed(view.typed),
+          position(view.position), wrapPhase(view.wrapPhase)
     {
     }
+    // The n bytes at b as a fixed buffer read from its start.
+    SaveCursor(const uint8_t* b, size_t n) : SaveCursor(BufferView{b, int64_t(n), int64_t(n)}) {}
 
-    size_t Left() const { return length - position; }
-    bool Skip(size_t n)
+    // Bytes the snapshot can still take: to the buffer's end, or in a wrap
+    // buffer to the buffer's size in all.
+    size_t Left() const
     {
-        if (failed || Left() < n) return Fail();
-        position += n;
-        return true;
+        const int64_t n = wraps ? size - (walked > 0 ? walked : 0) : size - position;
+        return n > 0 ? size_t(n) : 0;
     }
     // One item of a number type, in its width; its bytes copied to out when given.
     bool Item(Buffer_DataType type, void* out = nullptr)
     {
-        const size_t n = size_t(Buffer_SizeOf(type));
-        if (n == 0 || !Align() || Left() < n) return Fail();
-        if (out) std::memcpy(out, bytes + position, n);
-        position += n;
+        const int64_t n = Buffer_SizeOf(type);
+        if (failed || n == 0 || !typed) return Fail();
+        if (wraps) return WrappedItems(n, 1, static_cast<uint8_t*>(out));
+        const int64_t p = Aligned();
+        if (p + n > size) return Fail();
+        if (out) std::memcpy(out, data + p, size_t(n));
+        position = p + n;
         return true;
     }
-    // count items of a number type. Items as wide as the alignment or wider
-    // lie back to back once the first is aligned.
+    // count items of a number type. Once the first is aligned, each starts
+    // one alignment or one width (the wider) after the one before.
     bool Items(Buffer_DataType type, size_t count)
     {
-        const size_t n = size_t(Buffer_SizeOf(type));
+        const int64_t n = Buffer_SizeOf(type);
         if (count == 0) return !failed;
-        if (n == 0 || count > Left() / n) return Fail();
-        if (alignment <= n) return Align() && Skip(count * n);
-        for (size_t i = 0; i < count; ++i)
-            if (!Item(type)) return false;
+        if (failed || n == 0 || !typed || count > Left() / size_t(n)) return Fail();
+        if (wraps && alignment > n) {
+            for (size_t i = 0; i < count; ++i)
+                if (!Item(type)) return false;
+            return true;
+        }
+        if (wraps) return WrappedItems(n, int64_t(count), nullptr);
+        const int64_t end = Aligned() + int64_t(count - 1) * (alignment > n ? alignment : n) + n;
+        if (end > size) return Fail();
+        position = end;
         return true;
     }
     int32_t S32()
@@ -116,11 +165,22 @@ public:
         Item(BUFFER_S32, &v);
         return v;
     }
-    bool Text()
+    // A string; its bytes (without the zero) appended to out when given.
+    bool Text(std::string* out = nullptr)
     {
-        const void* end = !Align() ? nullptr : std::memchr(bytes + position, 0, Left());
-        if (!end) return Fail();
-        position = size_t(static_cast<const uint8_t*>(end) - bytes) + 1;
+        if (failed || !typed) return Fail();
+        if (wraps) return WrappedText(out);
+        // To the first zero byte before the written end, or to that end; the
+        // position then passes one byte more.
+        const int64_t p = Aligned();
+        if (p >= size) return Fail();
+        int64_t end = p;
+        if (p < limit) {
+            const void* zero = std::memchr(data + p, 0, size_t(limit - p));
+            end = zero ? static_cast<const uint8_t*>(zero) - data : limit;
+        }
+        if (out) out->append(reinterpret_cast<const char*>(data + p), size_t(end - p));
+        position = end + 1;
         return true;
     }
     // A count of records: not negative, and no more records than bytes left
@@ -131,7 +191,7 @@ public:
         if (n < 0 || size_t(n) > Left()) Fail();
         return failed ? 0 : n;
     }
-    // One saved value (save_state_check.cpp).
+    // One saved value, through the value format's own description.
     bool Value();
     bool Failed() const { return failed; }
     bool Fail()
@@ -139,24 +199,135 @@ public:
         failed = true;
         return false;
     }
+    // Where the buffer's next typed read would start.
+    int64_t Position() const { return position; }
+    int64_t WrapPhase() const { return wrapPhase; }
 
 private:
-    bool Align()
+    // The next item's start: the next multiple of the alignment on the stream written.
+    __attribute__((always_inline)) int64_t Aligned() const
     {
-        if (failed) return false;
-        if (alignment == 1) return true;
-        const size_t at = (origin + position + alignment - 1) / alignment * alignment - origin;
-        if (at > length) return Fail();
-        position = at;
+        return alignment == 1 ? position : ((position + wrapPhase + alignment - 1) & ~(alignment - 1)) - wrapPhase;
+    }
+    // In a wrap buffer: to the next item's start, brought back into the
+    // buffer. The snapshot begins at its first item; padding after that is
+    // its own.
+    bool WrappedAlign()
+    {
+        const int64_t p = Aligned();
+        walked = walked < 0 ? 0 : walked + (p - position);
+        position = p;
+        if (size > 0 && position >= size) Wrap();
+        if (position >= size || walked > size) return Fail();
         return true;
     }
+    // count items of n bytes back to back in a wrap buffer; the bytes of one
+    // copied to out when given.
+    bool WrappedItems(int64_t n, int64_t count, uint8_t* out)
+    {
+        if (!WrappedAlign()) return false;
+        if (out)
+            for (int64_t i = 0; i < n; ++i) out[i] = data[(position + i) % size];
+        return WrappedAdvance(n * count);
+    }
+    // A string in a wrap buffer: to its zero byte, on past the buffer's end
+    // at offset 0.
+    bool WrappedText(std::string* out)
+    {
+        if (!WrappedAlign()) return false;
+        const int64_t left = size - walked;
+        const int64_t first = size - position < left ? size - position : left;
+        int64_t length = -1;
+        if (const void* zero = std::memchr(data + position, 0, size_t(first)))
+            length = static_cast<const uint8_t*>(zero) - (data + position);
+        else if (const void* wrapped = left > first ? std::memchr(data, 0, size_t(left - first)) : nullptr)
+            length = first + (static_cast<const uint8_t*>(wrapped) - data);
+        if (length < 0) return Fail();
+        if (out) {
+            const int64_t head = length < first ? length : first;
+            out->append(reinterpret_cast<const char*>(data + position), size_t(head));
+            out->append(reinterpret_cast<const char*>(data), size_t(length - head));
+        }
+        return WrappedAdvance(length + 1);
+    }
+    bool WrappedAdvance(int64_t n)
+    {
+        position += n;
+        walked += n;
+        if (position >= size) Wrap();
+        return walked <= size || Fail();
+    }
+    // Past the end of a wrap buffer: on at offset 0, the bytes wrapped over
+    // counted in the phase.
+    void Wrap()
+    {
+        const int64_t times = position / size;
+        position %= size;
+        wrapPhase = (wrapPhase + (times % alignment) * (size % alignment)) % alignment;
+    }
 
-    const uint8_t* bytes;
-    size_t length;
-    size_t alignment;
-    size_t origin;
-    size_t position = 0;
+    const uint8_t* data;
+    int64_t size;
+    int64_t limit;  // strings end at the written end
+    int64_t alignment;
+    bool wraps;
+    bool typed;
+    int64_t position;
+    int64_t wrapPhase;
+    int64_t walked = -1;  // in a wrap buffer, bytes of the snapshot passed; -1 before its first item
     bool failed = false;
+};
+
+// Passes one saved value (Value_VisitSaved) in the check's bytes.
+struct ValueWalk {
+    using Item = int;  // the walk keeps no value
+    using Array = int;
+    SaveCursor* c;
+
+    int32_t Kind(int) { return c->S32(); }
+    void Real(int) { c->Item(BUFFER_F64); }
+    void Text(int) { c->Text(); }
+    void Wide(int) { c->Item(BUFFER_U64); }
+    void Int32(int) { c->Item(BUFFER_S32); }
+    int32_t Rows(int, int&) { return c->Count(); }
+    int32_t Length(int&) { return c->Count(); }
+    int Element(int&) { return 0; }
+    void Close(int&) {}
+    bool Ok() const { return !c->Failed(); }
+};
+
+inline bool SaveCursor::Value()
+{
+    ValueWalk walk{this};
+    return Value_VisitSaved(walk, 0);
+}
+
+// ---- The load's reads ----------------------------------------------------------------------
+
+// The typed reads a load makes of its buffer: the buffer's own, but for a
+// string in a wrap buffer, which is read as it was written, on past the
+// wrap point (see SaveCursor).
+class SaveStateReader final : public IBuffer {
+public:
+    explicit SaveStateReader(Buffer* b) : buffer(b) {}
+
+    int Write(Buffer_DataType type, const RValue* value) override { return buffer->Write(type, value); }
+    int Read(Buffer_DataType type, RValue* value) override { return buffer->Read(type, value); }
+    void WriteString(const char* text) override { buffer->WriteString(text); }
+    char* ReadString() override
+    {
+        if (buffer->kind != BUFFER_WRAP) return buffer->ReadString();
+        SaveCursor cursor(BufferView_Of(*buffer));
+        std::string text;
+        if (!cursor.Text(&text)) return nullptr;
+        buffer->position = int32_t(cursor.Position());
+        buffer->wrapPhase = int32_t(cursor.WrapPhase());
+        return KW_COPY_TEXT(text.c_str());
+    }
+    int64_t ReadLimit() const override { return buffer->ReadLimit(); }
+
+private:
+    Buffer* buffer;
 };
 
 // ---- Visitors of a record description --------------------------------------------------------

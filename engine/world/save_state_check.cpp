@@ -1,13 +1,12 @@
 // The check a saved game state passes before it replaces the running game.
 // Loading deletes the running instances and rooms before it reads the new
 // ones, so a snapshot cut short or from elsewhere must be refused whole,
-// never half applied: this walks the same layout the load reads, on the raw
-// bytes, and answers why it cannot be taken. The header, the room entries and
-// their layers are walked through the descriptions their writers and readers
-// use (game_save.cpp, room_save.cpp, layer_saving.cpp); the records of other
-// owners are walked here in their stated widths.
-#include <vector>
-
+// never half applied: this walks the same layout the load reads, on the
+// buffer's bytes as the load's reads take them, and answers why it cannot be
+// taken. The header, the room entries and their layers are walked through the
+// descriptions their writers and readers use (game_save.cpp, room_save.cpp,
+// layer_saving.cpp), the values through the value format's (value_save.h);
+// the records of other owners are walked here in their stated widths.
 #include "engine/world/game_save.h"
 #include "engine/world/save_io.h"
 
@@ -26,72 +25,23 @@ bool Button(SaveCursor& c) { return c.Items(BUFFER_S16, 2) && c.Items(BUFFER_S32
 
 }  // namespace
 
-// One saved value. Arrays of any depth: the rows still to walk are kept on a
-// stack of our own, as the value reader keeps them.
-bool SaveCursor::Value()
-{
-    struct Open {
-        int32_t rowsLeft;
-        int32_t itemsLeft;  // in the row being walked
-    };
-    std::vector<Open> open;
-    for (;;) {
-        const int32_t kind = S32();
-        if (failed) return false;
-        switch (uint32_t(kind) & 0x00FFFFFFu) {
-        case 0:    // real
-        case 13:   // bool
-            if (!Item(BUFFER_F64)) return false;
-            break;
-        case 3:    // pointer
-        case 10:   // int64
-            if (!Item(BUFFER_U64)) return false;
-            break;
-        case 1:    // string
-            if (!Text()) return false;
-            break;
-        case 7:    // int32
-            if (!Item(BUFFER_S32)) return false;
-            break;
-        case 2: {  // array: rows of values
-            const int32_t rows = Count();
-            if (failed) return false;
-            open.push_back({rows, 0});
-            break;
-        }
-        default:
-            break;
-        }
-        // On to the next element: rows without one left are passed, and
-        // arrays without a row left are closed.
-        for (;;) {
-            if (open.empty()) return true;
-            Open& o = open.back();
-            if (o.itemsLeft > 0) {
-                o.itemsLeft--;
-                break;
-            }
-            if (o.rowsLeft == 0) {
-                open.pop_back();
-                continue;
-            }
-            o.rowsLeft--;
-            o.itemsLeft = Count();
-            if (failed) return false;
-        }
-    }
-}
-
+const char* const SAVE_STATE_OTHER_VERSION = "not a saved state of this format";
 const char* const SAVE_STATE_GLOBALS_DIFFER = "global variables differ";
 
-const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveStateShape& shape, int32_t alignment,
-                            size_t origin)
+const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveStateShape& shape)
+{
+    SaveCursor c(bytes, length);
+    return SaveState_Check(&c, shape);
+}
+
+const char* SaveState_Check(SaveCursor* cursor, const SaveStateShape& shape)
 {
     static const char* const kTruncated = "the saved state is truncated or damaged";
-    SaveCursor c(bytes, length, size_t(alignment > 1 ? alignment : 1), origin);
+    SaveCursor& c = *cursor;
+    // A version that cannot be read is read as no version (0, or -3 past the
+    // end), which is not this format's either.
     const int32_t version = c.S32();
-    if (c.Failed()) return kTruncated;
-    if (version != SAVE_STATE_VERSION) return "not a saved state of this format";
+    if (c.Failed() || version != SAVE_STATE_VERSION) return SAVE_STATE_OTHER_VERSION;
 
     const int32_t room = SaveState_WalkHeader(&c);
     if (c.Failed()) return kTruncated;

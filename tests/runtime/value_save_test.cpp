@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/runtime/value_save.h"
 #include "tests/runtime/value_helpers.h"
@@ -36,6 +38,61 @@ TEST(ValueSave, ScalarsRoundTripWithTheirKindWord)
         EXPECT_EQ(back.v64, v.v64) << "kind " << v.kind;  // every bit of the payload, full pointers too
     }
     EXPECT_EQ(buffer.position, buffer.bytes.size());
+}
+
+// The bytes of every kind, as the format states them: the kind word, then
+// the payload by kind. Each reads back to where it ends.
+TEST(ValueSave, EveryKindIsWrittenInItsStatedBytes)
+{
+    ScopedValue text(StringValue("saved")), rows, none, self;
+    MakeRealArray(rows.get(), {{1.5}});
+    SetElement(rows.get(), 1, 0, Value_Real(0));
+    rows->arr->rows[1].length = 0;  // a second row without elements
+    none->kind = VALUE_ARRAY;       // an array without rows
+    MakeRealArray(self.get(), {{1}});
+    Value_ArraySet(self.get(), self.get(), 1);  // holding itself: written once
+    RValue noText = Value_Undefined();
+    noText.kind = VALUE_STRING;
+    RValue object = Value_Undefined();
+    object.kind = VALUE_OBJECT;
+    RValue tagged = Value_Real(3);
+    tagged.kind |= KIND_TAG_MAP;
+    const struct {
+        const char* name;
+        RValue value;
+        const char* bytes;
+    } kinds[] = {
+        {"real", Value_Real(-2.5), "00000000" "00000000000004c0"},
+        {"bool", Value_Bool(true), "0d000000" "000000000000f03f"},
+        {"int32", Value_Int32(-7), "07000000" "f9ffffff"},
+        {"int64", Value_Int64(int64_t(1) << 40), "0a000000" "0000000000010000"},
+        {"pointer", Value_Pointer(reinterpret_cast<void*>(uintptr_t(0x123456789abc))), "03000000" "bc9a785634120000"},
+        {"undefined", Value_Undefined(), "05000000"},
+        {"string", text.v, "01000000" "736176656400"},
+        {"string without text", noText, "01000000" "00"},
+        {"two rows", rows.v, "02000000" "02000000" "01000000" "00000000" "000000000000f83f" "00000000"},
+        {"array without rows", none.v, "02000000" "00000000"},
+        {"array holding itself", self.v,
+         "02000000" "01000000" "02000000" "00000000" "000000000000f03f" "02000000" "00000000"},
+        {"object", object, "06000000"},
+        {"tagged real", tagged, "00000080" "0000000000000840"},
+    };
+    for (const auto& k : kinds) {
+        MemoryBuffer buffer;
+        Value_WriteToBuffer(&k.value, &buffer);
+        std::string hex;
+        for (uint8_t b : buffer.bytes) {
+            char pair[3];
+            std::snprintf(pair, sizeof pair, "%02x", b);
+            hex += pair;
+        }
+        EXPECT_EQ(hex, k.bytes) << k.name;
+        buffer.Rewind();
+        ScopedValue back;
+        EXPECT_TRUE(Value_ReadFromBuffer(back.get(), &buffer)) << k.name;
+        EXPECT_EQ(buffer.position, buffer.bytes.size()) << k.name;
+    }
+    Value_Clear(&self->arr->rows[0].items[1]);  // break the cycle
 }
 
 TEST(ValueSave, StreamLayoutOfARealAndAnInt32)

@@ -246,7 +246,13 @@ TEST_F(ArchiveRoomsTest, AddDuplicateAndAssign)
     EXPECT_TRUE(Room_Assign(2, 0));
     EXPECT_STREQ(Room_Get(2)->caption, "The lawn");
     EXPECT_STREQ(Room_GetName(2), "rm_plain");
-    EXPECT_EQ(Room_Get(2)->tileCount, 1);
+    // The assigned room holds the source's placed lists; its tiles and
+    // instances are made from them when it is entered, as for every room of
+    // the table (it made them at once, instances living in no played room).
+    EXPECT_EQ(Room_Get(2)->placedTiles, Room_Get(0)->placedTiles);
+    EXPECT_EQ(Room_Get(2)->placedInstances, Room_Get(0)->placedInstances);
+    EXPECT_EQ(Room_Get(2)->tileCount, 0);
+    EXPECT_EQ(Room_Get(2)->activeCount, 0);
 }
 
 TEST_F(ArchiveRoomsTest, WithLayersEveryRoomAndCopyHasCamerasOfItsOwn)

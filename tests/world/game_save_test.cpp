@@ -4,6 +4,8 @@
 // another game is refused with a message and leaves the game as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +34,19 @@
 #include "tests/support/text_console.h"
 
 namespace {
+
+// Calls a built-in by name as a script does; the groups the saved-state rows
+// use are registered once.
+Val Call(const char* name, std::initializer_list<Val> args = {})
+{
+    if (Code_Function_Find("game_save") < 0) Game_RegisterBuiltins();
+    if (Code_Function_Find("layer_get_all") < 0) Layers_RegisterBuiltins();
+    if (Code_Function_Find("part_system_create_layer") < 0) Particle_RegisterBuiltins();
+    if (Code_Function_Find("camera_create") < 0) Camera_RegisterBuiltins();
+    if (Code_Function_Find("virtual_key_add") < 0) Vantoo_Functions_Register();
+    if (Code_Function_Find("buffer_create") < 0) Buffer_Manager_Register();
+    return Builtins_CallNamed(nullptr, nullptr, name, args);
+}
 
 class GameSaveTest : public RunGameFixture<> {
 protected:
@@ -200,8 +215,13 @@ TEST_F(GameSaveTest, OnlyOneLoadIsQueued)
                             "WARNING: No buffer available for 999\n");
 }
 
-// Every cut of a snapshot, another version and a snapshot of another game's
-// globals: nothing is applied and the reason is printed.
+// Every cut of a snapshot, other formats and a snapshot of another game's
+// globals: nothing is applied. A state of another format (another version,
+// no version to read, a fast buffer, whose typed reads take single bytes
+// only) is left alone silently: the load reads the version and stops there.
+// A state of this format cut short would be applied in part over a game
+// already deleted; it is refused whole, with the reason printed (a mend: the
+// load itself has no such check).
 TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
 {
     // A variable holding nested arrays of two rows, so that cuts fall in them too.
@@ -222,22 +242,31 @@ TEST_F(GameSaveTest, DamagedOrForeignSnapshotsLeaveTheGameAlone)
     Score = 3;
     std::vector<uint8_t> foreign = bytes;
     foreign[0] = 0x52;  // version 850
-    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(bytes.size() / 2));
-    const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases = {
-        {foreign, "WARNING: Game load failed, not a saved state of this format\n"},
-        {cut, "WARNING: Game load failed, the saved state is truncated or damaged\n"},
-        {{}, "WARNING: Game load failed, the saved state is truncated or damaged\n"},
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        int32_t kind;
+        std::string message;
+        int32_t position;  // after the load
     };
-    for (const auto& [data, message] : cases) {
+    const Case cases[] = {
+        {"version 850", foreign, BUFFER_FIXED, "", 4},
+        {"two bytes", {0x53, 0x03}, BUFFER_FIXED, "", 0},
+        {"in a fast buffer", bytes, BUFFER_FAST, "", 0},
+        {"cut", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), BUFFER_FIXED,
+         "WARNING: Game load failed, the saved state is truncated or damaged\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         console.text.clear();
-        const int32_t index = Buffer_Create(int32_t(data.size() ? data.size() : 1), BUFFER_FIXED, 1);
-        Buffer* b = Buffer_Get(index);
-        std::copy(data.begin(), data.end(), b->data);
-        if (data.empty()) b->size = 0;
-        Load(index);
-        EXPECT_EQ(console.text, message);
+        const Val index = Call("buffer_create", {int32_t(c.data.size()), c.kind, 1});
+        std::copy(c.data.begin(), c.data.end(), Buffer_Get(int32_t(index.Real()))->data);
+        Call("game_load_buffer", {index});
+        Run_FrameTick();
+        EXPECT_EQ(console.text, c.message);
         EXPECT_EQ(Score, 3);
         EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{100001, 100002, 100003}));
+        EXPECT_EQ(Call("buffer_tell", {index}).Real(), c.position);
     }
 
     SaveStateShape other = shape;
@@ -293,7 +322,10 @@ TEST_F(GameSaveScriptObjectTest, TheCheckPassesNamedMembersAsTheyAreWritten)
 }
 
 // The check's walk of one saved value takes exactly the bytes the value
-// writer wrote, for each kind, and refuses them cut anywhere.
+// writer wrote, for each kind, and refuses them cut anywhere (with the item
+// that follows every value in a saved state: a string cut before its zero
+// byte is read, as the buffer reads it, to the end of the bytes, and what
+// follows it is then not there).
 TEST(SaveCursorValue, EachKindIsWalkedAsTheValueWriterWroteIt)
 {
     RValue nested = Value_Undefined();
@@ -319,12 +351,15 @@ TEST(SaveCursorValue, EachKindIsWalkedAsTheValueWriterWroteIt)
     for (const auto& [name, value] : kinds) {
         MemoryBuffer buffer;
         Value_WriteToBuffer(&value, &buffer);
-        save_io::SaveCursor whole(buffer.bytes.data(), buffer.bytes.size());
+        const size_t length = buffer.bytes.size();
+        const RValue next = Value_Real(851);
+        buffer.Write(BUFFER_S32, &next);
+        save_io::SaveCursor whole(buffer.bytes.data(), length);
         EXPECT_TRUE(whole.Value()) << name;
         EXPECT_EQ(whole.Left(), 0u) << name;
-        for (size_t cut = 0; cut < buffer.bytes.size(); ++cut) {
+        for (size_t cut = 0; cut < length + 4; ++cut) {
             save_io::SaveCursor part(buffer.bytes.data(), cut);
-            EXPECT_FALSE(part.Value()) << name << " cut at " << cut;
+            EXPECT_FALSE(part.Value() && part.S32() == 851 && !part.Failed()) << name << " cut at " << cut;
         }
     }
     Value_Clear(&nested);
@@ -373,19 +408,6 @@ TEST_F(GameSaveTest, ArraysNestedAsDeepAsAScriptBuildsThemAreSavedAndLoaded)
 }
 
 // ---- Rooms with layers -------------------------------------------------------------------
-
-// Calls a built-in by name as a script does; the groups the saved-state rows
-// use are registered once.
-Val Call(const char* name, std::initializer_list<Val> args = {})
-{
-    if (Code_Function_Find("game_save") < 0) Game_RegisterBuiltins();
-    if (Code_Function_Find("layer_get_all") < 0) Layers_RegisterBuiltins();
-    if (Code_Function_Find("part_system_create_layer") < 0) Particle_RegisterBuiltins();
-    if (Code_Function_Find("camera_create") < 0) Camera_RegisterBuiltins();
-    if (Code_Function_Find("virtual_key_add") < 0) Vantoo_Functions_Register();
-    if (Code_Function_Find("buffer_create") < 0) Buffer_Manager_Register();
-    return Builtins_CallNamed(nullptr, nullptr, name, args);
-}
 
 std::vector<int32_t> Reals(const Val& v)
 {
@@ -631,11 +653,16 @@ TEST_F(GameSaveLayersTest, TheCheckWalksASnapshotAsItsBuffersAlignmentPlacedIt)
         b->Write(BUFFER_U8, &first);
         const int32_t start = b->position;
         ASSERT_TRUE(SaveGame_ToBuffer(index));
-        const uint8_t* bytes = b->data + start;
-        const size_t length = size_t(b->usedSize - start);
-        ASSERT_EQ(SaveState_Check(bytes, length, shape, alignment, size_t(start)), nullptr);
-        for (size_t cut = 0; cut < length; ++cut)
-            ASSERT_NE(SaveState_Check(bytes, cut, shape, alignment, size_t(start)), nullptr) << cut;
+        save_io::BufferView view = save_io::BufferView_Of(*b);
+        view.position = start;
+        save_io::SaveCursor whole(view);
+        ASSERT_EQ(SaveState_Check(&whole, shape), nullptr);
+        EXPECT_EQ(whole.Position(), b->position);
+        for (int64_t cut = start; cut < b->position; ++cut) {
+            view.size = view.used = cut;
+            save_io::SaveCursor part(view);
+            ASSERT_NE(SaveState_Check(&part, shape), nullptr) << cut;
+        }
         Call("layer_destroy", {groundLayer});
         Score = 1;
         b->Seek(0, start);
@@ -646,6 +673,85 @@ TEST_F(GameSaveLayersTest, TheCheckWalksASnapshotAsItsBuffersAlignmentPlacedIt)
         EXPECT_EQ(Score, 0);
         EXPECT_EQ(Contents(), expected);
         Buffer_Free(index);
+    }
+}
+
+// A snapshot written into a wrap buffer goes on at the buffer's start past
+// its end, splitting whatever item the wrap point falls in, a number or a
+// string. It is checked and read as it was written, and loads: the reads end
+// where the writer did. (The check took the buffer's bytes only up to its end
+// and refused such a save as damaged; and a string read as the buffer reads
+// one stopped at the buffer's end and went on a byte past its start, every
+// item after it out of step.) A wrap buffer smaller than the snapshot, which
+// the writer wrote over its own start, is refused at every size.
+TEST_F(GameSaveLayersTest, ASnapshotAcrossTheWrapPointOfAWrapBufferIsLoaded)
+{
+    FillRoom();
+    // The score caption is the header's first string, from byte 32.
+    const char* caption = "Knights of the lawn: ";
+    CaptionScore = RValueString_Drop(CaptionScore);
+    CaptionScore = RValueString_New(caption);
+    std::string expected = Contents();
+    const size_t particles = expected.find(" " + std::to_string(LAYER_ELEMENT_PARTICLES));
+    ASSERT_NE(particles, std::string::npos);
+    expected.erase(particles, 2);
+    const SaveStateShape shape = SaveState_CurrentShape();
+
+    // Every wrap point, in a buffer a little larger than the snapshot.
+    const std::vector<uint8_t> bytes = SnapshotBytes();
+    const int64_t length = int64_t(bytes.size());
+    const int64_t size = length + 5;
+    std::vector<uint8_t> ring(static_cast<size_t>(size));
+    // bytes laid from start on in a ring of size.
+    const auto lay = [&](int64_t count, int64_t start, int64_t ringSize) {
+        std::memset(ring.data(), 0, ring.size());
+        const int64_t head = std::min(count, ringSize - start);
+        std::memcpy(ring.data() + start, bytes.data(), size_t(head));
+        std::memcpy(ring.data(), bytes.data() + head, size_t(count - head));
+    };
+    for (int64_t start = 0; start < size; ++start) {
+        lay(length, start, size);
+        save_io::SaveCursor c(save_io::BufferView{ring.data(), size, size, 1, true, true, start, 0});
+        ASSERT_EQ(SaveState_Check(&c, shape), nullptr) << start;
+        ASSERT_EQ(c.Position(), (start + length) % size) << start;
+    }
+    // Every size short of it, the snapshot's start laid from the middle.
+    for (int64_t cut = 0; cut < length; ++cut) {
+        lay(cut, cut / 2, cut);
+        save_io::SaveCursor c(save_io::BufferView{ring.data(), cut, cut, 1, true, true, cut / 2, 0});
+        ASSERT_NE(SaveState_Check(&c, shape), nullptr) << cut;
+    }
+
+    // Saved and loaded through the built-ins, the wrap point in a number
+    // (the game id, bytes 4 to 7) or in the caption; with alignment 4 in a
+    // buffer whose size is no multiple of it, so that each wrap moves the
+    // grid the items are aligned on.
+    struct Case {
+        int32_t alignment, size, offset;
+    };
+    for (const Case& k : {Case{1, 32768, 32768 - 6}, Case{1, 32768, 32768 - 35}, Case{1, 32768, 16384},
+                          Case{4, 32766, 32760}, Case{4, 32766, 32728}}) {
+        SCOPED_TRACE(std::to_string(k.alignment) + " " + std::to_string(k.size) + " " + std::to_string(k.offset));
+        const Val buffer = Call("buffer_create", {k.size, BUFFER_WRAP, k.alignment});
+        Call("buffer_seek", {buffer, 0, k.offset});
+        Call("game_save_buffer", {buffer});
+        const double end = Call("buffer_tell", {buffer}).Real();
+        ASSERT_LT(end, k.offset);  // it wrapped
+        Call("buffer_seek", {buffer, 0, k.offset});
+        Call("layer_destroy", {groundLayer});
+        Score = 1;
+        CaptionScore = RValueString_Drop(CaptionScore);
+        Value_SetString(GlobalObject->GetSlotRef(0), "changed");
+        Call("game_load_buffer", {buffer});
+        GameLoad_ProcessQueued();
+        EXPECT_EQ(console.text, "");
+        console.text.clear();
+        EXPECT_EQ(Score, 0);
+        EXPECT_STREQ(CaptionScore ? CaptionScore->text : nullptr, caption);
+        EXPECT_STREQ(Value_StringText(GlobalObject->GetSlotRef(0)), "global");
+        EXPECT_EQ(Contents(), expected);
+        EXPECT_EQ(Call("buffer_tell", {buffer}).Real(), end);
+        Call("buffer_delete", {buffer});
     }
 }
 

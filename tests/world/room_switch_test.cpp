@@ -5,8 +5,11 @@
 
 #include <vector>
 
+#include "engine/builtins/game_builtins.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/runner/command_line.h"
 #include "engine/world/run_commands.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/support/run_game_fixture.h"
 
 namespace {
@@ -200,6 +203,31 @@ TEST_F(RoomSwitchTest, AnEmptyRoomOrderBeginsInRoomZero)
     EXPECT_EQ(RunGame::CallsOf(CREATE).size(), 1u);
     Run_FrameTick();
     EXPECT_EQ(ActiveRoomIndex, 0);
+}
+
+// room_assign makes a room of the table a copy of another, entered as that
+// one is: its placed instances appear when it is entered, each once. (The
+// copy made them at once, in a room nobody plays: a second instance 100001
+// stood in its object's lists beside the running room's, was copied beside
+// the one made again on entering the room, and the game's end deleted it
+// twice.)
+TEST_F(RoomSwitchTest, AnAssignedRoomMakesItsInstancesOnceWhenEntered)
+{
+    RoomDescription placed = RunGame::Room("room0", {RunGame::Placed(0, 100001, 10, 10)});
+    ASSERT_TRUE(RunGame::Load(RunGame::Game({Tracked("obj_a", false)}, {placed, RunGame::Room("room1")})));
+    Run_Start();
+    Run_FrameTick();
+    const auto call = [](const char* name, std::initializer_list<Val> args) {
+        if (Code_Function_Find("room_assign") < 0) Resource_RegisterBuiltins();
+        if (Code_Function_Find("instance_number") < 0) Game_RegisterBuiltins();
+        return Builtins_CallNamed(nullptr, nullptr, name, args);
+    };
+    call("room_assign", {1, 0});
+    EXPECT_EQ(call("instance_number", {0}).Real(), 1.0);
+    Goto(1);
+    EXPECT_EQ(CountWithId(100001), 1);
+    EXPECT_EQ(call("instance_number", {0}).Real(), 1.0);
+    EXPECT_EQ(RunGame::CallsOf(CREATE).size(), 2u);  // once in each room entered
 }
 
 }  // namespace
