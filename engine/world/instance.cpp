@@ -109,6 +109,11 @@ CInstance::~CInstance()
     CollisionTree_RemoveInstance(this);
     // Never leave the id map or the with collection pointing at freed memory.
     if (instanceIdMap) instanceIdMap->UnlinkValue(id, this);
+    // Nor the activation list, which lookups by object read until the lists
+    // are updated after the stage: room entry and leaving reap destroyed
+    // instances, the room's code deletes the instance it ran on and a load
+    // deletes the room's instances, all while their changes may still wait.
+    if (DeferredActivationList.count > 0) DeferredActivationList.Remove(this);
     if (withLink.Linked()) {
         withLink.previous->next = withLink.next;
         withLink.next->previous = withLink.previous;

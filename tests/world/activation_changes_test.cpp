@@ -1,0 +1,241 @@
+// Changes of activation wait in the activation list until the lists are
+// updated after a stage; meanwhile lookups by object read that list. These
+// rows free the instance whose change waits, on each path a game has that
+// frees instances before the update (room entry and leaving, the room's
+// creation code, a game end or restart, a load), and check that the lookups
+// after it and the room's lists meet only live instances.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/builtins/game_builtins.h"
+#include "engine/services/buffer_table.h"
+#include "engine/world/game_save.h"
+#include "tests/builtins/builtin_fixture.h"
+#include "tests/support/run_game_fixture.h"
+
+namespace {
+
+// Objects: the controller (placed first), the HUD it keeps awake, and an
+// object no instance has, whose lookups walk the whole activation list.
+enum Object : int32_t { CONTROLLER = 0, HUD = 1, NONE = 2 };
+
+enum Code : int32_t {
+    C_CREATE = 1,
+    C_DESTROY,
+    C_GAME_START,
+    C_ROOM_START,
+    C_ROOM_END,
+    H_GAME_START,
+    H_ROOM_START,
+    H_GAME_END,
+    H_BEGIN_STEP,
+    H_STEP,
+    ROOM_CODE,
+};
+
+// Calls a built-in by name with self as the caller, as compiled code does.
+Val Script(CInstance* self, const char* name, std::initializer_list<Val> args = {})
+{
+    if (Code_Function_Find("instance_deactivate_all") < 0) Game_RegisterBuiltins();
+    if (Code_Function_Find("buffer_create") < 0) Buffer_Manager_Register();
+    return Builtins_CallNamed(self, self, name, args);
+}
+
+// Everything asleep but the caller and the HUD, as a pause does.
+void PauseAllButTheHud(CInstance* self)
+{
+    Script(self, "instance_deactivate_all", {1});
+    Script(self, "instance_activate_object", {int(HUD)});
+}
+
+// The played room's instances, both lists walked by their links, with the
+// counts the room keeps; an entry of the activation list must be one of them.
+::testing::AssertionResult ListsHoldOnlyLiveInstances()
+{
+    std::set<const CInstance*> live;
+    if (ActiveRoom) {
+        int32_t active = 0, asleep = 0;
+        for (CInstance* i = ActiveRoom->activeHead; i; i = i->roomNext, ++active) live.insert(i);
+        for (CInstance* i = ActiveRoom->deactivatedHead; i; i = i->roomNext, ++asleep) live.insert(i);
+        if (active != ActiveRoom->activeCount || asleep != ActiveRoom->deactivatedCount)
+            return ::testing::AssertionFailure() << "the room's lists hold " << active << " and " << asleep
+                                                 << " instances, its counts say " << ActiveRoom->activeCount << " and "
+                                                 << ActiveRoom->deactivatedCount;
+    }
+    for (int32_t k = 0; k < DeferredActivationList.count; ++k)
+        if (!live.count(DeferredActivationList.items[k]))
+            return ::testing::AssertionFailure() << "activation list entry " << k << " is no instance of the room";
+    return ::testing::AssertionSuccess();
+}
+
+// A lookup that reads every entry waiting in the activation list.
+void LookUp(CInstance* self, CInstance*)
+{
+    EXPECT_TRUE(ListsHoldOnlyLiveInstances()) << "before a lookup";
+    Script(self, "instance_exists", {int(NONE)});
+}
+
+struct Row {
+    const char* name;                // the test's name
+    int32_t roomCode;                // room 0's creation code, -1 none
+    std::function<void()> handlers;  // installs the row's handlers
+    std::function<void()> play;      // after Run_Start
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+using Handlers = std::array<RunGame::Handler, RunGame::CODE_COUNT>;
+
+// The controller pauses all but the HUD and goes: its own reactivation waits
+// in the list when it is freed.
+void PauseAndGo(CInstance* self, CInstance*)
+{
+    PauseAllButTheHud(self);
+    Script(self, "instance_destroy");
+}
+
+// The HUD looks its object up wherever it has an event after that.
+void HudLooks(Handlers& h)
+{
+    h[H_GAME_START] = LookUp;
+    h[H_ROOM_START] = LookUp;
+    h[H_GAME_END] = LookUp;
+    h[H_BEGIN_STEP] = LookUp;
+}
+
+void OneFrame() { Run_FrameTick(); }
+
+const std::vector<Row>& Rows()
+{
+    static const std::vector<Row> rows = {
+        {"CreateEventAsTheRoomIsMade", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_CREATE] = PauseAndGo;
+         },
+         OneFrame},
+        {"GameStartEvent", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_GAME_START] = PauseAndGo;
+         },
+         OneFrame},
+        // The next step's lookups read the list the room's start left.
+        {"RoomStartEvent", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_ROOM_START] = PauseAndGo;
+         },
+         OneFrame},
+        // The room's code runs on an instance made for it and deleted after it.
+        {"RoomCreationCode", ROOM_CODE,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[ROOM_CODE] = [](CInstance* self, CInstance*) { PauseAllButTheHud(self); };
+         },
+         OneFrame},
+        // Leaving at the game's end: the HUD's Game End looks.
+        {"RoomEndEventAtGameEnd", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_ROOM_END] = PauseAndGo;
+             h[H_STEP] = [](CInstance* self, CInstance*) { Script(self, "game_end"); };
+         },
+         [] {
+             Run_FrameTick();
+             EXPECT_FALSE(GameRunning);
+             Run_FinishGame();  // as the main loop does when it ends
+         }},
+        {"RoomEndEventAtGameRestart", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_ROOM_END] = PauseAndGo;
+             h[H_STEP] = [](CInstance* self, CInstance*) {
+                 if (StepCounter == 0) Script(self, "game_restart");
+             };
+         },
+         OneFrame},
+        // A load deletes the running room's instances; the room just entered
+        // left the HUD's reactivation waiting.
+        {"GameLoadAfterARoomChange", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[H_STEP] = [](CInstance* self, CInstance*) {
+                 if (RunGame::CallsOf(H_STEP).size() != 1) return;  // the load restores the step count
+                 Val buffer = Script(self, "buffer_create", {1024, 1, 1});
+                 Script(self, "game_save_buffer", {buffer});
+                 Script(self, "buffer_seek", {buffer, 0, 0});
+                 Script(self, "game_load_buffer", {buffer});
+                 Script(self, "room_goto", {1});
+             };
+             h[H_ROOM_START] = [](CInstance* self, CInstance* other) {
+                 if (ActiveRoomIndex == 1) PauseAllButTheHud(self);
+                 LookUp(self, other);
+             };
+             // The loaded room's first stage: what waited went with its
+             // instances (counted, as a new instance may take a freed one's
+             // place).
+             h[H_BEGIN_STEP] = [](CInstance* self, CInstance* other) {
+                 if (ActiveRoomIndex == 0 && RunGame::CallsOf(H_STEP).size() == 1) {
+                     EXPECT_EQ(DeferredActivationList.count, 0);
+                 }
+                 LookUp(self, other);
+             };
+         },
+         [] {
+             Run_FrameTick();
+             ASSERT_EQ(ActiveRoomIndex, 1);
+             Run_FrameTick();
+             EXPECT_EQ(ActiveRoomIndex, 0);
+         }},
+    };
+    return rows;
+}
+
+class ActivationChangesTest : public RunGameFixture<testing::TestWithParam<Row>> {
+protected:
+    static ArchiveDescription Game(int32_t roomCode)
+    {
+        std::vector<ObjectDescription> objects = {
+            RunGame::Object("obj_controller", {{0, 0, C_CREATE}, {1, 0, C_DESTROY}, {7, 2, C_GAME_START},
+                                               {7, 4, C_ROOM_START}, {7, 5, C_ROOM_END}}),
+            RunGame::Object("obj_hud", {{7, 2, H_GAME_START}, {7, 4, H_ROOM_START}, {7, 3, H_GAME_END},
+                                        {3, 1, H_BEGIN_STEP}, {3, 0, H_STEP}}),
+            RunGame::Object("obj_none", {}),
+        };
+        RoomDescription first =
+            RunGame::Room("room0", {RunGame::Placed(CONTROLLER, 100001), RunGame::Placed(HUD, 100002)}, roomCode);
+        return RunGame::Game(objects, {first, RunGame::Room("room1", {RunGame::Placed(HUD, 100003)})});
+    }
+};
+
+// Each row frees an instance whose change of activation waits; the lookups
+// after it and the room's lists meet only live instances.
+TEST_P(ActivationChangesTest, NoWaitingChangeOutlivesItsInstance)
+{
+    const Row& row = GetParam();
+    row.handlers();
+    ASSERT_TRUE(RunGame::Load(Game(row.roomCode)));
+    GameSave_InstallServices();  // after the load, which resets the run services
+    Run_Start();
+    EXPECT_TRUE(ListsHoldOnlyLiveInstances());
+    row.play();
+    EXPECT_TRUE(ListsHoldOnlyLiveInstances());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ActivationChangesTest, testing::ValuesIn(Rows()),
+                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+}  // namespace
