@@ -71,7 +71,19 @@ void CRoomData::RemoveDestroyedInstances()
         CInstance* next = instance->roomNext;
         if (instance->destroyed) {
             DeferredDepthList.Remove(instance);
-            DeleteInstance(instance);
+            if (!instance->deactivated) {
+                DeleteInstance(instance);
+            } else {
+                // Deactivated and destroyed in one stage (its Destroy event
+                // deactivated it, or position_destroy took it just after its
+                // deactivation) and reaped as a room starts or ends, before
+                // the lists are updated: it is still on this list. Deleting it
+                // by its flag would unlink it from the deactivated list and
+                // leave it linked here, freed.
+                Layer_DetachInstance(this, instance);
+                InstanceIdMap_Get().UnlinkValue(instance->id, instance);
+                RoomInstances_Remove(this, instance, 1);
+            }
         }
         instance = next;
     }

@@ -200,6 +200,32 @@ const std::vector<Row>& Rows()
              Run_FrameTick();
              EXPECT_EQ(ActiveRoomIndex, 0);
          }},
+        // Its Destroy event deactivates it too (everything freezes as the
+        // controller goes): flagged deactivated, it is still on the active
+        // list when the room's start reaps it.
+        {"DestroyEventDeactivatesItAsTheRoomIsMade", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_CREATE] = [](CInstance* self, CInstance*) { Script(self, "instance_destroy"); };
+             h[C_DESTROY] = [](CInstance* self, CInstance*) { Script(self, "instance_deactivate_all", {0}); };
+         },
+         OneFrame},
+        // The same reaped as the room ends.
+        {"DestroyEventDeactivatesItAsTheRoomEnds", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_ROOM_END] = [](CInstance* self, CInstance*) { Script(self, "instance_destroy"); };
+             h[C_DESTROY] = [](CInstance* self, CInstance*) { Script(self, "instance_deactivate_all", {0}); };
+             h[H_STEP] = [](CInstance* self, CInstance*) {
+                 if (ActiveRoomIndex == 0) Script(self, "room_goto", {1});
+             };
+         },
+         [] {
+             Run_FrameTick();
+             EXPECT_EQ(ActiveRoomIndex, 1);
+         }},
     };
     return rows;
 }
