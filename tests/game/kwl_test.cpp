@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/world/code.h"
+#include "engine/world/game_step.h"
 #include "engine/world/object_lists.h"
 #include "engine/world/script.h"
 #include "engine/world/with.h"
@@ -137,6 +138,32 @@ TEST(GameHarnessStart, NoObjectIsListedUnderAnEventAnEarlierGameListed)
     GameHarness next(KW_GAME_DATA);
     ASSERT_EQ(next.Error(), "");
     EXPECT_EQ(ListedObjects(), 0);
+}
+
+// A game a test ends goes with its room, without the step that applies the
+// changes its instances queued: none of them may wait for the next game,
+// whose first lookups by object and list updates would read the freed
+// instances.
+TEST(GameHarnessStart, NoChangeAnEarlierGameQueuedWaitsForTheNext)
+{
+    {
+        GameHarness earlier(KW_GAME_DATA);
+        ASSERT_EQ(earlier.Error(), "");
+        CInstance* a = earlier.Create(Obj::obj_statichud);
+        Ctx c(a, a, "test");
+        SetB(c, KWL_BVAR("depth"), 5.0);
+        CallBuiltin(c, KWL_BUILTIN("instance_change"), {Obj::obj_ctrl, 0});
+        CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {-1});
+        ASSERT_EQ(DeferredDepthList.count, 1);
+        ASSERT_EQ(DeferredObjectChangeList.count, 1);
+        ASSERT_EQ(DeferredActivationList.count, 1);
+    }
+    GameHarness next(KW_GAME_DATA);
+    ASSERT_EQ(next.Error(), "");
+    EXPECT_EQ(DeferredDepthList.count, 0);
+    EXPECT_EQ(DeferredObjectChangeList.count, 0);
+    EXPECT_EQ(DeferredActivationList.count, 0);
+    UpdateActiveLists();
 }
 
 TEST_F(KwlTest, LoaderBindsEveryUserVariableToItsGeneratedId)

@@ -110,6 +110,13 @@ public:
             delete room_;
             ActiveRoom = nullptr;
         }
+        // The room went without the step that applies the changes its
+        // instances queued (a depth, an object, an activation set by a test):
+        // they must not wait for the next game, which would read the freed
+        // instances.
+        DeferredActivationList.Clear();
+        DeferredObjectChangeList.Clear();
+        DeferredDepthList.Clear();
         InstanceIdMap_Get().Clear(HASH_DISPOSE_NONE);
         ActiveRoomIndex = -1;
         PendingRoomCode = -1;
