@@ -853,17 +853,26 @@ TEST(Figures, FiguresBeyondTheFieldStandOnWhatIsDrawnBeneathThem)
     const struct {
         int32_t map;
         int figures;  // placed figures whose foot reaches beyond the field
-    } rooms[] = {{1, 21}, {2, 39}, {3, 69}, {4, 0}};
-    // A stated placement whose stated body reaches past a drop: its drawing
-    // follows the body there (the figure rows hold it to the body), and its
-    // foot stays shallow.
+    } rooms[] = {{1, 21}, {2, 37}, {3, 69}, {4, 0}};
+    // A stated placement whose stated body reaches past the cliff edge: its
+    // drawing follows the body there (the figure rows hold it to the body),
+    // and beyond the edge it reaches no lower than the field's floor (-2):
+    // nothing of it hangs below the edge over the drop.
     const struct {
         int32_t id;
         const char* why;
     } overhanging[] = {
         {100488, "the camp's rock stated at (1108, 2542), 3 x 4 turned -35, 18 short of the cliff edge above the "
-                 "waterfall: its stated body reaches past the edge"},
+                 "waterfall: its stated body reaches some 17 past the edge"},
+        {100542, "the camp's rock stated at (1030, 2526), 3 x 4 turned 35, 34 short of the cliff edge above the "
+                 "waterfall: its stated body reaches a few units past the edge"},
     };
+    // Rocks whose bodies reach over the stream's mouth, falling away under
+    // them: wherever they lie over it, not only at their lowest point, their
+    // bottom reaches down to the stream (the rock model is one for every
+    // rock, its foot deep on one side and shallow on the other).
+    const int32_t inTheStream[] = {100441, 100515};
+    int inTheStreamSeen = 0;
     for (const auto& row : rooms) {
         SCOPED_TRACE("map " + std::to_string(row.map));
         MatchRunner runner(KW_GAME_DATA);
@@ -883,16 +892,28 @@ TEST(Figures, FiguresBeyondTheFieldStandOnWhatIsDrawnBeneathThem)
                 if (InTheField(s.p)) continue;
                 if (const double gap = low - beneath.Under(s.p, high); gap > most) most = gap, worst = s.p;
             }
-            if (most == -1e30) continue;
-            ++figures;
             const bool stated = std::any_of(std::begin(overhanging), std::end(overhanging),
                                             [&](const auto& o) { return o.id == i->id; });
+            if (stated) {
+                double lowest = 1e30;
+                for (const Sample& s : Between(drawn, -1e30, 1e30))
+                    if (!InTheField(s.p)) lowest = std::min(lowest, s.z);
+                EXPECT_GE(lowest, -2 - 1e-3) << Named(i) << " hangs down beyond the cliff edge";
+            }
+            if (std::count(std::begin(inTheStream), std::end(inTheStream), i->id)) {
+                ++inTheStreamSeen;
+                const Foot foot = FootOf(drawn, beneath, true);
+                EXPECT_LE(foot.most, Few) << Named(i) << ": " << foot;
+            }
+            if (most == -1e30) continue;
+            ++figures;
             if (stated) continue;
             EXPECT_LE(most, Few) << Named(i) << ": its foot, at " << low << ", stands " << most
                                  << " above what is drawn beneath it at (" << worst.x << "," << worst.y << ")";
         }
         EXPECT_EQ(figures, row.figures);
     }
+    EXPECT_EQ(inTheStreamSeen, int(std::size(inTheStream)));
 }
 
 // The world drawing's own scenery, each model where the drawing places it,
