@@ -1157,6 +1157,10 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
         {outer[1], 2000, 2700, true, "the valley floor"},
         {outer[1], 3300, 2700, true, "the ledge and the slope"},
         {outer[1], -100, 2500, true, "the stream's upper reach west of the room"},
+        // Its mouth at the field's edge, where it lies above the ground: an
+        // opaque last texel over it is a lip of ground over the stream.
+        {outer[1], -5, 2300, true, "the stream's mouth, up to the field's edge"},
+        {outer[1], -5, 2535, true, "the stream's mouth by its south edge"},
         {outer[1], -600, 2300, true, "the stream's deep reach"},
         {outer[1], -450, 2700, false, "the ground west of the valley"},
         {outer[1], 1280, 3700, false, "the far side of the valley"},

@@ -194,14 +194,24 @@ struct Triangle3 {
     std::array<Corner3, 3> c;
     int call;
     TestedFloor tested;
+    int32_t model = -1;  // the model drawn, or -1 for a shape
 };
 
 std::vector<Triangle3>* Drawn = nullptr;
 int DrawCall = 0;
 
+// Where each model was drawn, by its draw call.
+struct ModelDraw {
+    int call;
+    int32_t model;
+    double x, y, z;
+};
+std::vector<ModelDraw> ModelDraws;
+
 // Triangles given in the space the world matrix of the moment moves into the
 // room, each first moved by `at`.
-void TakeTriangles(const RecordedList& list, const double (&at)[3], const TestedFloor& tested = {})
+void TakeTriangles(const RecordedList& list, const double (&at)[3], const TestedFloor& tested = {},
+                   int32_t model = -1)
 {
     const Matrix44& w = DeviceMatrices[MATRIX_WORLD];
     const auto place = [&](const VertexPNCT& v) {
@@ -212,7 +222,8 @@ void TakeTriangles(const RecordedList& list, const double (&at)[3], const Tested
     };
     for (int32_t i = 0; i + 3 <= list.count; i += 3)
         Drawn->push_back(
-            {{place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])}, DrawCall, tested});
+            {{place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])}, DrawCall, tested,
+             model});
 }
 
 // The built-ins that draw solids, caught: each runs as it does in the game,
@@ -234,7 +245,8 @@ void CatchSolid(RValue& result, CInstance* self, CInstance* other, int argc, RVa
         Model3D* model = Model_Get(int32_t(Value_ToReal(&args[0])));
         if (!model || !model->head) return;
         const double at[3] = {Value_ToReal(&args[1]), Value_ToReal(&args[2]), Value_ToReal(&args[3])};
-        TakeTriangles(model->head->triangles, at);
+        ModelDraws.push_back({DrawCall, int32_t(Value_ToReal(&args[0])), at[0], at[1], at[2]});
+        TakeTriangles(model->head->triangles, at, {}, int32_t(Value_ToReal(&args[0])));
         return;
     }
     RecordedGeometry* record = RecordedGeometry_New();
@@ -284,6 +296,7 @@ std::vector<Triangle3> DrawnBy(CInstance* instance)
     std::vector<Triangle3> triangles;
     Drawn = &triangles;
     DrawCall = 0;
+    ModelDraws.clear();
     Instance_PerformEvent(instance, instance, EVENT_DRAW, 0);
     Drawn = nullptr;
     return triangles;
@@ -294,6 +307,7 @@ std::vector<Triangle3> DrawnBy(CInstance* instance)
 struct Sample {
     Point p;
     int call;
+    double z = 0;
 };
 std::vector<Sample> Between(const std::vector<Triangle3>& triangles, double low, double high)
 {
@@ -313,7 +327,8 @@ std::vector<Sample> Between(const std::vector<Triangle3>& triangles, double low,
                 const double u = double(i) / n, v = double(j) / n, w = 1 - u - v;
                 const double z = u * k[0].z + v * k[1].z + w * k[2].z;
                 if (z <= low || z > high) continue;
-                out.push_back({{u * k[0].x + v * k[1].x + w * k[2].x, u * k[0].y + v * k[1].y + w * k[2].y}, t.call});
+                out.push_back(
+                    {{u * k[0].x + v * k[1].x + w * k[2].x, u * k[0].y + v * k[1].y + w * k[2].y}, t.call, z});
             }
     }
     return out;
@@ -728,8 +743,12 @@ public:
         for (size_t n = 0; n < triangles_.size(); ++n) {
             const auto& k = triangles_[n].c;
             if (std::fabs(Cross(k[0], k[1], k[2])) < 1e-6) continue;  // upright
-            const int64_t x0 = Cell(std::min({k[0].x, k[1].x, k[2].x})), x1 = Cell(std::max({k[0].x, k[1].x, k[2].x}));
-            const int64_t y0 = Cell(std::min({k[0].y, k[1].y, k[2].y})), y1 = Cell(std::max({k[0].y, k[1].y, k[2].y}));
+            // A point on a cell's edge, a rounding off it, finds the triangle from either side.
+            constexpr double Edge = 1e-6;
+            const int64_t x0 = Cell(std::min({k[0].x, k[1].x, k[2].x}) - Edge);
+            const int64_t x1 = Cell(std::max({k[0].x, k[1].x, k[2].x}) + Edge);
+            const int64_t y0 = Cell(std::min({k[0].y, k[1].y, k[2].y}) - Edge);
+            const int64_t y1 = Cell(std::max({k[0].y, k[1].y, k[2].y}) + Edge);
             for (int64_t y = y0; y <= y1; ++y)
                 for (int64_t x = x0; x <= x1; ++x) cells_[Key(x, y)].push_back(n);
         }
@@ -753,6 +772,22 @@ public:
         }
         return best;
     }
+    // The height of the lowest surface drawn at p, or 1e30 where nothing is.
+    double Lowest(Point p) const
+    {
+        double best = 1e30;
+        const auto it = cells_.find(Key(Cell(p.x), Cell(p.y)));
+        if (it == cells_.end()) return best;
+        const Corner3 at{p.x, p.y, 0};
+        for (const size_t n : it->second) {
+            const auto& k = triangles_[n].c;
+            const double whole = Cross(k[0], k[1], k[2]);
+            const double a = Cross(at, k[1], k[2]) / whole, b = Cross(k[0], at, k[2]) / whole, c = 1 - a - b;
+            if (a < -1e-6 || b < -1e-6 || c < -1e-6) continue;
+            best = std::min(best, a * k[0].z + b * k[1].z + c * k[2].z);
+        }
+        return best;
+    }
 
 private:
     static double Cross(const Corner3& a, const Corner3& b, const Corner3& c)
@@ -766,6 +801,46 @@ private:
     std::unordered_map<int64_t, std::vector<size_t>> cells_;
 };
 
+// The outer grounds' height in the three maps with scenery: what lies
+// below it is seen only through the ground's clear texels.
+constexpr double GroundHeight = -3;
+
+// How a drawing's foot stands on what is drawn beneath it. The foot is the
+// drawing from its lowest point up to a few units above it, or above the
+// ground where it reaches into the ground. Under each of its points the
+// drawing's own bottom there (its lowest surface over the point) lies `gap`
+// above the highest surface drawn beneath the drawing's top (what it stands
+// in counts as what it stands on).
+struct Foot {
+    int samples = 0, over = 0, overNothing = 0;  // over: more than a few units above what is beneath
+    double most = -1e30, low = 1e30;
+    Point worst{};
+};
+Foot FootOf(const std::vector<Triangle3>& drawn, const Surfaces& beneath, bool beyondTheField)
+{
+    Foot foot;
+    double high = -1e30;
+    for (const Triangle3& t : drawn)
+        for (const Corner3& k : t.c) foot.low = std::min(foot.low, k.z), high = std::max(high, k.z);
+    if (drawn.empty()) return foot;
+    const Surfaces itself(drawn);
+    for (const Sample& s : Between(drawn, foot.low - 1e-3, std::max(foot.low, GroundHeight) + Few)) {
+        if (beyondTheField && InTheField(s.p)) continue;
+        const double under = beneath.Under(s.p, high);
+        const double gap = std::min(s.z, itself.Lowest(s.p)) - under;
+        ++foot.samples, foot.over += gap > Few, foot.overNothing += under == -1e30;
+        if (gap > foot.most) foot.most = gap, foot.worst = s.p;
+    }
+    return foot;
+}
+
+std::ostream& operator<<(std::ostream& out, const Foot& f)
+{
+    return out << f.samples << " points of its foot (from " << f.low << "), " << f.over << " more than " << Few
+               << " above what is drawn beneath them (" << f.overNothing << " over nothing), the most " << f.most
+               << " at (" << f.worst.x << "," << f.worst.y << ")";
+}
+
 // Beyond the field the world drawing lays its ground, and beneath it, where
 // the ground's picture is clear, the suburb's water, the camp's valley, slope
 // and stream: a figure placed there stands on what is drawn beneath it. Its
@@ -778,17 +853,26 @@ TEST(Figures, FiguresBeyondTheFieldStandOnWhatIsDrawnBeneathThem)
     const struct {
         int32_t map;
         int figures;  // placed figures whose foot reaches beyond the field
-    } rooms[] = {{1, 21}, {2, 39}, {3, 69}, {4, 0}};
-    // A stated placement whose stated body reaches past a drop: its drawing
-    // follows the body there (the figure rows hold it to the body), and its
-    // foot stays shallow.
+    } rooms[] = {{1, 21}, {2, 37}, {3, 69}, {4, 0}};
+    // A stated placement whose stated body reaches past the cliff edge: its
+    // drawing follows the body there (the figure rows hold it to the body),
+    // and beyond the edge it reaches no lower than the field's floor (-2):
+    // nothing of it hangs below the edge over the drop.
     const struct {
         int32_t id;
         const char* why;
     } overhanging[] = {
         {100488, "the camp's rock stated at (1108, 2542), 3 x 4 turned -35, 18 short of the cliff edge above the "
-                 "waterfall: its stated body reaches past the edge"},
+                 "waterfall: its stated body reaches some 17 past the edge"},
+        {100542, "the camp's rock stated at (1030, 2526), 3 x 4 turned 35, 34 short of the cliff edge above the "
+                 "waterfall: its stated body reaches a few units past the edge"},
     };
+    // Rocks whose bodies reach over the stream's mouth, falling away under
+    // them: wherever they lie over it, not only at their lowest point, their
+    // bottom reaches down to the stream (the rock model is one for every
+    // rock, its foot deep on one side and shallow on the other).
+    const int32_t inTheStream[] = {100441, 100515};
+    int inTheStreamSeen = 0;
     for (const auto& row : rooms) {
         SCOPED_TRACE("map " + std::to_string(row.map));
         MatchRunner runner(KW_GAME_DATA);
@@ -808,16 +892,102 @@ TEST(Figures, FiguresBeyondTheFieldStandOnWhatIsDrawnBeneathThem)
                 if (InTheField(s.p)) continue;
                 if (const double gap = low - beneath.Under(s.p, high); gap > most) most = gap, worst = s.p;
             }
-            if (most == -1e30) continue;
-            ++figures;
             const bool stated = std::any_of(std::begin(overhanging), std::end(overhanging),
                                             [&](const auto& o) { return o.id == i->id; });
+            if (stated) {
+                double lowest = 1e30;
+                for (const Sample& s : Between(drawn, -1e30, 1e30))
+                    if (!InTheField(s.p)) lowest = std::min(lowest, s.z);
+                EXPECT_GE(lowest, -2 - 1e-3) << Named(i) << " hangs down beyond the cliff edge";
+            }
+            if (std::count(std::begin(inTheStream), std::end(inTheStream), i->id)) {
+                ++inTheStreamSeen;
+                const Foot foot = FootOf(drawn, beneath, true);
+                EXPECT_LE(foot.most, Few) << Named(i) << ": " << foot;
+            }
+            if (most == -1e30) continue;
+            ++figures;
             if (stated) continue;
             EXPECT_LE(most, Few) << Named(i) << ": its foot, at " << low << ", stands " << most
                                  << " above what is drawn beneath it at (" << worst.x << "," << worst.y << ")";
         }
         EXPECT_EQ(figures, row.figures);
     }
+    EXPECT_EQ(inTheStreamSeen, int(std::size(inTheStream)));
+}
+
+// The world drawing's own scenery, each model where the drawing places it,
+// stands on what the drawing lays beneath it: the grounds at their height
+// where their pictures pass the alpha test, and where they are clear the
+// suburb's water, the camp's valley, slope and stream (the models drawn
+// there left out). Its foot lies nowhere more than a few units above what
+// is drawn beneath it: nothing of it hangs over a drop, a shore or the
+// valley, or over the black beyond the ground's reach. A bridge spans the
+// water: its deck lies over what is drawn beneath it everywhere and rests on
+// the ground at its shore end.
+TEST(Figures, TheWorldsSceneryStandsOnWhatIsDrawnBeneathIt)
+{
+    constexpr double W = 2560, H = 2560;
+    const struct {
+        int32_t map;
+        VariableId model;
+        double x, y;
+        bool spans;
+        const char* what;
+    } rows[] = {
+        {1, V::mdl_mountains, 0, 0, false, "the suburb's mountains west of the room"},
+        {1, V::mdl_mountains, 0, 1400, false, "the suburb's mountains west of the room, to the south"},
+        {1, V::mdl_beach, 0, H, false, "the beach at the south-west corner, into the water"},
+        {1, V::mdl_bridge, 846, H, true, "the bridge over the south edge"},
+        {1, V::mdl_bridge45, W - 360, H - 357, true, "the bridge beyond the south-east corner"},
+        {2, V::mdl_mountains, 0, 0, false, "the camp's mountains west of the room"},
+        {2, V::mdl_mountains_m, W, 500, false, "the camp's mountains east of the room"},
+        {2, V::mdl_mountains_m, W, 1900, false, "the camp's mountains east of the room, to the south"},
+        {2, V::mdl_forestedge1, 0, H, false, "the forest's edge at the south-west corner, and the stream's banks"},
+        {3, V::mdl_mountains3, -400, -200, false, "the school's mountains north-west of the room"},
+        {3, V::mdl_schoolfacade1, W, 0, false, "the school front east of the room"},
+        {3, V::mdl_schoolfacade1, W, 700, false, "the school front east of the room, to the south"},
+        {3, V::mdl_schoolfacade3, 2304, 0, false, "the school front north of the room, east"},
+        {3, V::mdl_schoolfacade2, 1624, 0, false, "the school front north of the room, with the yard wall"},
+    };
+    size_t row = 0;
+    for (int32_t map : {1, 2, 3}) {
+        SCOPED_TRACE("map " + std::to_string(map));
+        MatchRunner runner(KW_GAME_DATA);
+        ASSERT_TRUE(StartMatch(runner, map));
+        ASSERT_EQ(ActiveRoom->width, W);
+        ASSERT_EQ(ActiveRoom->height, H);
+        CInstance* ctrlp = MatchRunner::Find(Obj::obj_ctrlp);
+        ASSERT_NE(ctrlp, nullptr);
+        const std::vector<Triangle3> drawn = DrawnBy(runner.Ctrl());
+        const std::vector<ModelDraw> models = ModelDraws;
+        std::vector<Triangle3> shapes;  // the grounds, the water, the valley, the stream and the river
+        for (const Triangle3& t : drawn)
+            if (t.model < 0) shapes.push_back(t);
+        const Surfaces beneath(shapes);
+        for (const ModelDraw& m : models) {
+            ASSERT_LT(row, std::size(rows)) << "a model drawn at (" << m.x << "," << m.y << ") that no row holds";
+            const auto& r = rows[row++];
+            SCOPED_TRACE(r.what);
+            ASSERT_EQ(r.map, map) << "a model drawn at (" << m.x << "," << m.y << ") that no row holds";
+            EXPECT_EQ(m.model, MatchRunner::Read(ctrlp, r.model).i32());
+            EXPECT_EQ(m.x, r.x);
+            EXPECT_EQ(m.y, r.y);
+            EXPECT_EQ(m.z, 0);
+            std::vector<Triangle3> own;
+            for (const Triangle3& t : drawn)
+                if (t.call == m.call) own.push_back(t);
+            const Foot foot = FootOf(own, beneath, false);
+            ASSERT_GT(foot.samples, 0);
+            if (r.spans) {
+                EXPECT_EQ(foot.overNothing, 0) << foot;
+                EXPECT_LT(foot.over, foot.samples) << "nothing of its deck rests on the ground: " << foot;
+            } else {
+                EXPECT_LE(foot.most, Few) << foot;
+            }
+        }
+    }
+    EXPECT_EQ(row, std::size(rows)) << "rows whose models are not drawn";
 }
 
 }  // namespace

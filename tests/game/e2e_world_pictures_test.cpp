@@ -127,6 +127,9 @@ double TreeLineRedOrBlueForGreen()
     return most;
 }
 
+// Pixels as dark as the room's black, which shows where nothing is drawn.
+bool NearBlack(int r, int g, int b) { return std::max({r, g, b}) < 16; }
+
 TEST(WorldPictures, TheSuburbsTreeLineShowsOnlyItsPictureAndItsWaterShowsThroughTheGround)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -142,6 +145,11 @@ TEST(WorldPictures, TheSuburbsTreeLineShowsOnlyItsPictureAndItsWaterShowsThrough
         LookAt(runner, north, "world_suburb_north", false);
         LookAt(runner, south, "world_suburb_south", false);
         LookAt(runner, east, "world_suburb_east", false);
+        // The beach at the south-west corner runs down into the water.
+        const View beach{150, 2450, 0, 600};
+        LookAt(runner, beach, "world_suburb_beach", false);
+        const SavedPicture sand = LookAt(runner, beach, "world_suburb_beach_plain", true);
+        EXPECT_EQ(Share(sand, Block{0, 0, sand.width, sand.height}, NearBlack), 0) << "the black beside the beach";
 
         // Facing the north edge, the rows of tree-line walls fill the frame's
         // upper rows: each of their repeats shows the tree line, none a
@@ -326,8 +334,6 @@ TEST(WorldPictures, ModelsDrawnUnderTheLightAreDrawnWithTexturesThatCarryTheirCo
     }
 }
 
-// Pixels as dark as the room's black, which shows where nothing is drawn.
-bool NearBlack(int r, int g, int b) { return std::max({r, g, b}) < 16; }
 
 // Below the camp's ground south of the field lie the cliff face, the valley
 // and the waterfall, and west of it the stream falling away in its cut, its
@@ -373,6 +379,29 @@ TEST(WorldPictures, TheCampsCliffWaterfallAndStreamShowThroughTheGround)
             << "the stream west of the corner";
         for (const SavedPicture* p : {&mouth, &far})
             EXPECT_EQ(Share(*p, Block{0, 0, p->width, p->height}, NearBlack), 0) << "the black beside the stream";
+        // The camp's south-west as players see it wherever they stand about
+        // the corner, near together and far apart: nowhere the black below
+        // the ground (the frame's top quarter left out, where the view from
+        // far south reaches the field's north-west and a tent's dark door).
+        const struct {
+            View view;
+            const char* name;
+        } around[] = {
+            {{1100, 2450, 0, 0}, "world_camp_around_south_near"},
+            {{1100, 2450, 0, 1500}, "world_camp_around_south_far"},
+            {{150, 2300, 0, 0}, "world_camp_around_west_near"},
+            {{150, 2300, 0, 1500}, "world_camp_around_west_far"},
+            {{80, 2480, 0, 600}, "world_camp_around_corner"},
+            {{400, 2500, 0, 0}, "world_camp_around_southwest_near"},
+            {{400, 2500, 0, 600}, "world_camp_around_southwest"},
+            {{400, 2500, 0, 1500}, "world_camp_around_southwest_far"},
+            {{80, 2000, 0, 600}, "world_camp_around_westedge"},
+        };
+        for (const auto& a : around) {
+            LookAt(runner, a.view, a.name, false);
+            const SavedPicture p = LookAt(runner, a.view, std::string(a.name) + "_plain", true);
+            EXPECT_EQ(Share(p, Block{0, p.height / 4, p.width, p.height}, NearBlack), 0) << a.name;
+        }
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }
     StopPictureDevice();
