@@ -42,6 +42,7 @@
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/fresh_death_test_child.h"
 #include "tests/support/run_game.h"
 #include "tests/support/text_console.h"
 #include "tools/lib/archive_resources.h"
@@ -759,10 +760,12 @@ TEST_F(ResourceBuiltins, FilledBackgroundsAreAtLeastOnePixelEachWay)
 // A gradient's 24-bit image of 20000 x 20000 pixels takes 1.2 GB, which a
 // bitmap holds (its block size is a 32-bit field): making it asks the memory
 // manager for that block. The row runs in a child whose address space cannot
-// hold the block, so nothing is painted for real: the child ends out of memory.
+// hold the block, so nothing is painted for real: the child ends out of memory,
+// through the exit and its clean-up, so it is a fresh start of this program.
 TEST_F(ResourceBuiltins, AGradientOfOverAGigabyteAsksForItsBlock)
 {
 #ifndef KW_TEST_UNDER_ASAN  // no address-space limit holds under AddressSanitizer
+    FreshDeathTestChild fresh;
     EXPECT_EXIT(
         {
             LimitAddressSpaceToOneGiBMore();
