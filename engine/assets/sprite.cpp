@@ -433,9 +433,8 @@ void CSprite::ComputeBounds()
         bboxBottom = height - 1;
     }
     if (frameCount <= 0) bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
-    // Mode 1 keeps the whole image (or the empty box of a frameless sprite);
-    // otherwise the frames decide.
-    if (bboxMode == 1) return;
+    // The frames decide in the full-image mode too: the box above stays only
+    // for a vector sprite without frames.
     if (kind == SPRITE_KIND_VECTOR) {
         if (vectorData && !vectorData->frames.empty()) {
             bboxLeft = int32_t(vectorData->minX);

@@ -11,6 +11,7 @@
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
+#include "engine/services/buffer.h"
 #include "engine/services/buffer_table.h"
 
 namespace {
@@ -402,8 +403,10 @@ void F_GetBufferSize(RValue& result, CInstance*, CInstance*, int, RValue* args)
     result = Value_Real(record->capacity);
 }
 
-// Makes a finished buffer of count vertices from a binary buffer's bytes;
-// bytes outside a buffer that does not wrap are zero.
+// Makes a finished buffer from a binary buffer's bytes: its used bytes, or
+// count vertices from an offset with the range rules of buffer copies (an
+// offset is held inside a plain buffer, taken round a wrapping one; bytes
+// past a plain buffer's end stay zero).
 void FromBuffer(RValue& result, int argc, RValue* args, bool ext)
 {
     const char* name = ext ? "vertex_create_buffer_from_buffer_ext" : "vertex_create_buffer_from_buffer";
@@ -422,31 +425,32 @@ void FromBuffer(RValue& result, int argc, RValue* args, bool ext)
     }
     const int32_t format = VTGI32(args, 1);
     VertexLayout* layout = VertexLayout_Find(format);
-    if (!layout || layout->vertexSize <= 0) {
+    if (!layout) {
         std::snprintf(message, sizeof message, "%s: specified vertex format doesn't exist", name);
         Fatal(message);
         return;
     }
     const int64_t size = layout->vertexSize;
-    int64_t offset = 0, bytes = source->usedSize, count = bytes / size, capacity = bytes < 256 ? 256 : bytes;
+    int64_t offset = 0, bytes = source->usedSize, capacity = bytes < 256 ? 256 : bytes;
+    // A format without elements holds no vertex in any number of bytes (and
+    // the used size cannot be divided by its size of 0).
+    int64_t count = size > 0 ? bytes / size : 0;
     if (ext) {
         offset = VTGI32(args, 2);
         count = VTGI32(args, 3);
         bytes = capacity = count * size;
     }
-    if (count < 0 || offset < 0 || capacity > INT32_MAX || bytes < 0) {
+    // A negative count would ask for a block of negative size, and one of more
+    // bytes than a buffer's 32-bit sizes hold cannot be made.
+    if (count < 0 || capacity > INT32_MAX) {
         std::snprintf(message, sizeof message, "%s: could not create vertex buffer", name);
         Fatal(message);
         return;
     }
     const int32_t id = VertexBuilder_Create(uint32_t(capacity));
     VertexBuilder* record = Table[id];
-    const bool wraps = source->kind == BUFFER_WRAP && source->size > 0;
-    for (int64_t i = 0; i < bytes; ++i) {
-        int64_t at = offset + i;
-        if (wraps) at %= source->size;
-        record->data[i] = at < source->size && source->data ? source->data[at] : 0;
-    }
+    Buffer_CopyMemory(record->data, int32_t(capacity), source->data, source->size, int32_t(offset), int32_t(bytes), 0,
+                      false, ext && source->kind == BUFFER_WRAP);
     record->finishedFormat = format;
     record->writeOffset = uint32_t(bytes);
     record->vertexCount = int32_t(count);

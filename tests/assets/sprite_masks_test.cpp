@@ -115,23 +115,26 @@ TEST(SpriteRecord, RadiusAndFrameChoice)
     EXPECT_EQ(s.bboxRight, 0);
 }
 
-TEST(SpriteRecord, FullImageModeKeepsTheWholeImageOfRunTimeFrames)
+TEST(SpriteRecord, FullImageModeScansRunTimeFramesToo)
 {
-    // The top row and left column are clear: the automatic box leaves them
-    // out, the full-image box keeps them.
+    // The top row and left column are clear: the scan of the frames leaves
+    // them out in the automatic and the full-image mode alike, for an opaque
+    // sprite too; the manual mode keeps the box it finds.
     CSprite* s = OpaqueSprite(10, 10);
     for (int32_t i = 0; i < 10; ++i) s->bitmaps[0]->pixels[i] = s->bitmaps[0]->pixels[i * 10] = 0;
     struct Case {
         int32_t mode;
+        uint8_t transparent;
         int32_t left, top, right, bottom;
     };
-    for (Case c : {Case{0, 1, 1, 9, 9}, Case{1, 0, 0, 9, 9}, Case{0, 1, 1, 9, 9}}) {
+    for (Case c : {Case{0, 1, 1, 1, 9, 9}, Case{1, 1, 1, 1, 9, 9}, Case{1, 0, 1, 1, 9, 9}, Case{0, 0, 1, 1, 9, 9},
+                   Case{2, 1, 1, 1, 9, 9}}) {
+        s->transparent = c.transparent;
         s->SetBBoxMode(c.mode);
         s->ComputeBounds();
-        EXPECT_EQ(s->bboxLeft, c.left) << c.mode;
-        EXPECT_EQ(s->bboxTop, c.top) << c.mode;
-        EXPECT_EQ(s->bboxRight, c.right) << c.mode;
-        EXPECT_EQ(s->bboxBottom, c.bottom) << c.mode;
+        EXPECT_EQ((std::vector<int32_t>{s->bboxLeft, s->bboxTop, s->bboxRight, s->bboxBottom}),
+                  (std::vector<int32_t>{c.left, c.top, c.right, c.bottom}))
+            << c.mode << " " << int(c.transparent);
     }
     delete s;
 }
@@ -167,17 +170,18 @@ TEST(SpriteRecord, AutomaticBoxCropsOwnEntriesOnceHoweverOftenAsked)
 
 TEST(SpriteRecord, BoundsWithoutRunTimeFramesScanNothing)
 {
-    // Archive frames have no bitmaps to scan: the automatic box comes out
-    // inverted (w - 1, h - 1, 0, 0), also for an opaque sprite and for a
-    // sprite without frames; the full image mode keeps the whole image (the
-    // empty box without frames), the manual one its box.
+    // Archive frames have no bitmaps to scan: the box comes out inverted
+    // (w - 1, h - 1, 0, 0) in the automatic and the full-image mode, also for
+    // an opaque sprite and for a sprite without frames; the manual mode keeps
+    // its box.
     struct Case {
         uint8_t transparent;
         int32_t mode;
         int32_t left, top, right, bottom;
         int32_t frames = 2;
-    } cases[] = {{1, 0, 19, 9, 0, 0},    {0, 0, 19, 9, 0, 0},    {1, 1, 0, 0, 19, 9}, {1, 2, 5, 6, 7, 8},
-                 {1, 0, 19, 9, 0, 0, 0}, {0, 0, 19, 9, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {1, 2, 5, 6, 7, 8, 0}};
+    } cases[] = {{1, 0, 19, 9, 0, 0},    {0, 0, 19, 9, 0, 0},    {1, 1, 19, 9, 0, 0},    {0, 1, 19, 9, 0, 0},
+                 {1, 2, 5, 6, 7, 8},     {1, 0, 19, 9, 0, 0, 0}, {0, 0, 19, 9, 0, 0, 0}, {1, 1, 19, 9, 0, 0, 0},
+                 {1, 2, 5, 6, 7, 8, 0}};
     for (const Case& c : cases) {
         CSprite s;
         s.width = 20;

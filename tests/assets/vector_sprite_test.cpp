@@ -194,15 +194,14 @@ TEST_F(SpecialSprites, VectorSpritesLoadFromTheArchive)
     for (int i = 0; i < 8; ++i) EXPECT_EQ(m->masks[0][i] != 0, expected[i] != 0) << i;
     // Radius from the box (0, 0)-(20, 20) about the origin (3, 0), truncated.
     EXPECT_EQ(m->radius, 26);
-    // The full-image mode boxes the sprite's size; back in the automatic
-    // mode the vector bounds are the box again.
-    m->SetBBoxMode(1);
-    EXPECT_EQ(m->bboxRight, 3);
-    EXPECT_EQ(m->bboxBottom, 1);
-    m->SetBBoxMode(0);
-    EXPECT_EQ(m->bboxLeft, 0);
-    EXPECT_EQ(m->bboxRight, 20);
-    EXPECT_EQ(m->bboxBottom, 20);
+    // The vector bounds are the box in every mode that is not manual: the
+    // full-image mode does not box the sprite's 4 x 2 size.
+    for (int32_t mode : {1, 0}) {
+        m->SetBBoxMode(mode);
+        EXPECT_EQ((std::vector<int32_t>{m->bboxLeft, m->bboxTop, m->bboxRight, m->bboxBottom}),
+                  (std::vector<int32_t>{0, 0, 20, 20}))
+            << mode;
+    }
 }
 
 TEST_F(SpecialSprites, CutVectorDataFailsTheLoadWithAFault)

@@ -16,6 +16,7 @@
 #include "engine/runtime/error.h"
 #include "engine/world/run_state.h"
 #include "tests/support/game_harness_suite.h"
+#include "tests/support/fresh_death_test_child.h"
 
 using namespace kwl;
 
@@ -176,6 +177,7 @@ TEST_F(FunctionNamesTest, TheReportsCalledFromLineCarriesTheTableName)
         }
         ASSERT_GE(chosen, 0) << "no " << prefix << " function raises on bare state";
         const std::string name = KwlFunctionTable[chosen].name;
+        FreshDeathTestChild fresh;
         EXPECT_EXIT(
             {
                 const ErrorReportHook previous = Error_SetReportHook(&StackCapture::Record);

@@ -10,6 +10,7 @@
 #include "engine/graphics/bitmap32.h"
 #include "engine/graphics/tbitmap.h"
 #include "tests/support/address_space.h"
+#include "tests/support/fresh_death_test_child.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ void LoadAPaletteImageTooLargeFor32Bits()
 TEST(Bitmaps, APaletteImageTooLargeFor32BitsLoadsNothing)
 {
 #ifndef KW_TEST_UNDER_ASAN  // no address-space limit holds under AddressSanitizer
+    FreshDeathTestChild fresh;
     EXPECT_EXIT(LoadAPaletteImageTooLargeFor32Bits(), testing::ExitedWithCode(0), "");
 #endif
 }

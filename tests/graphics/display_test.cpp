@@ -17,6 +17,7 @@
 #include "engine/graphics/window_settings.h"
 #include "engine/os/window.h"
 #include "tests/graphics/null_fixture.h"
+#include "tests/support/fresh_death_test_child.h"
 
 namespace {
 
@@ -289,6 +290,7 @@ TEST_F(Display, ModeSearch)
 // close handled during start-up comes again at every later round of polling.
 TEST(OffscreenWindow, SignalsToStopComeAsACloseEventThatStands)
 {
+    FreshDeathTestChild fresh;
     for (int signal : {SIGTERM, SIGINT}) {
         EXPECT_EXIT(
             {

@@ -42,6 +42,7 @@
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/fresh_death_test_child.h"
 #include "tests/support/run_game.h"
 #include "tests/support/text_console.h"
 #include "tools/lib/archive_resources.h"
@@ -350,6 +351,48 @@ TEST_F(ResourceBuiltins, SpritesAreAddedReplacedDuplicatedAndDeleted)
     ASSERT_TRUE(png.good());
     const uint32_t width = uint32_t(header[16]) << 24 | uint32_t(header[17]) << 16 | uint32_t(header[18]) << 8 | header[19];
     EXPECT_EQ(width, 12u);
+}
+
+// The box modes as a script sets them, on a 10 x 10 frame whose top row and
+// left column are clear. A run-time sprite's box comes from its frames' pixels
+// in the full-image mode as in the automatic one; a manual mode keeps the box
+// it finds. An archive sprite keeps the box stored with it, whatever its mode,
+// until a script sets a mode: its frames have no run-time pixels to scan, so
+// the box comes out inverted, in the full-image mode too.
+TEST_F(ResourceBuiltins, BoxModesSetByScriptsTakeTheFramesPixels)
+{
+    ImageDescription image = Solid(10, 10, 0xFF00FF00u);
+    for (size_t i = 0; i < 10; ++i) image.pixels[i] = image.pixels[i * 10] = 0;
+    ArchiveDescription game = ResourceGame();
+    SpriteDescription full;
+    full.name = "spr_full";
+    full.bboxMode = 1;
+    full.frames = {image};
+    game.sprites.emplace_back(full);
+    ASSERT_TRUE(RunGame::Load(game)) << Archive_LastFault();
+    const double archived = Sprite_IndexOfName("spr_full");
+    ASSERT_GE(archived, 0);
+    const double added = Real("sprite_add", {S(Png("corner.png", image)), R(1), R(0), R(0), R(0), R(0)});
+    ASSERT_GE(added, 0);
+    struct Row {
+        double sprite;
+        int mode;  // set first; -1 sets nothing
+        int left, top, right, bottom;
+    } rows[] = {
+        {archived, -1, 0, 0, 9, 9}, {added, -1, 1, 1, 9, 9}, {added, 1, 1, 1, 9, 9}, {added, 2, 1, 1, 9, 9},
+        {added, 1, 1, 1, 9, 9},     {added, 0, 1, 1, 9, 9},  {archived, 0, 9, 9, 0, 0}, {archived, 1, 9, 9, 0, 0},
+    };
+    for (const Row& row : rows) {
+        if (row.mode >= 0) Call("sprite_set_bbox_mode", {R(row.sprite), R(row.mode)});
+        SCOPED_TRACE((row.sprite == archived ? "archive sprite, mode " : "run-time sprite, mode ") +
+                     std::to_string(row.mode));
+        EXPECT_EQ(Real("sprite_get_bbox_mode", {R(row.sprite)}), row.mode >= 0 ? row.mode : row.sprite == archived);
+        EXPECT_EQ((std::vector<double>{Real("sprite_get_bbox_left", {R(row.sprite)}),
+                                       Real("sprite_get_bbox_top", {R(row.sprite)}),
+                                       Real("sprite_get_bbox_right", {R(row.sprite)}),
+                                       Real("sprite_get_bbox_bottom", {R(row.sprite)})}),
+                  (std::vector<double>{double(row.left), double(row.top), double(row.right), double(row.bottom)}));
+    }
 }
 
 // An image of more columns than a texture takes is read whole: a strip of
@@ -717,10 +760,12 @@ TEST_F(ResourceBuiltins, FilledBackgroundsAreAtLeastOnePixelEachWay)
 // A gradient's 24-bit image of 20000 x 20000 pixels takes 1.2 GB, which a
 // bitmap holds (its block size is a 32-bit field): making it asks the memory
 // manager for that block. The row runs in a child whose address space cannot
-// hold the block, so nothing is painted for real: the child ends out of memory.
+// hold the block, so nothing is painted for real: the child ends out of memory,
+// through the exit and its clean-up, so it is a fresh start of this program.
 TEST_F(ResourceBuiltins, AGradientOfOverAGigabyteAsksForItsBlock)
 {
 #ifndef KW_TEST_UNDER_ASAN  // no address-space limit holds under AddressSanitizer
+    FreshDeathTestChild fresh;
     EXPECT_EXIT(
         {
             LimitAddressSpaceToOneGiBMore();

@@ -176,23 +176,82 @@ TEST_F(VertexBuffers, SubmitDrawsListsInChunksAndFrozenBuffersDirectly)
 TEST_F(VertexBuffers, BuffersMadeFromBinaryBuffers)
 {
     const int32_t format = PositionColourFormat();
-    const int32_t bytes = Buffer_Create(100, 0, 1);
-    Buffer* source = Buffer_Get(bytes);
-    for (int i = 0; i < 100; ++i) source->data[i] = uint8_t(i);
-    source->usedSize = 100;
-    const auto id = static_cast<int32_t>(Call("vertex_create_buffer_from_buffer", {R(bytes), R(format)}).real);
+    Call("vertex_format_begin");
+    const auto none = static_cast<int32_t>(Call("vertex_format_end").real);  // no elements: 0 bytes a vertex
+    const int32_t plain = Buffer_Create(100, BUFFER_FIXED, 1), wraps = Buffer_Create(100, BUFFER_WRAP, 1);
+    for (int32_t bytes : {plain, wraps}) {
+        Buffer* source = Buffer_Get(bytes);
+        for (int i = 0; i < 100; ++i) source->data[i] = uint8_t(i);
+        source->usedSize = 100;
+    }
+    const auto id = static_cast<int32_t>(Call("vertex_create_buffer_from_buffer", {R(plain), R(format)}).real);
     VertexBuilder* b = VertexBuilder_Get(id);
+    ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->vertexCount, 8);
     EXPECT_EQ(b->writeOffset, 100u);
+    EXPECT_EQ(b->capacity, 256u);
     EXPECT_EQ(b->finishedFormat, format);
-    // From offset 96 of a buffer that does not wrap: four bytes, then zeros.
-    const auto ext = static_cast<int32_t>(
-        Call("vertex_create_buffer_from_buffer_ext", {R(bytes), R(format), R(96), R(1)}).real);
-    VertexBuilder* e = VertexBuilder_Get(ext);
-    EXPECT_EQ(e->capacity, 12u);
-    EXPECT_EQ(e->data[0], 96);
-    EXPECT_EQ(e->data[4], 0);
-    Buffer_Free(bytes);
+    EXPECT_EQ(b->data[99], 99);
+    EXPECT_EQ(b->data[100], 0);
+
+    // From an offset, count vertices of 12 bytes: a plain buffer holds the
+    // offset inside it (the last byte past the end) and leaves the bytes past
+    // its end zero; a wrapping one takes the offset round and goes on at its
+    // start. -1 in the bytes: zero.
+    struct Row {
+        int32_t buffer, offset, count;
+        std::vector<int> bytes;
+    } rows[] = {
+        {plain, 96, 1, {96, 97, 98, 99, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {plain, -5, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {plain, 200, 1, {99, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {plain, 100, 1, {99, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {wraps, 96, 1, {96, 97, 98, 99, 0, 1, 2, 3, 4, 5, 6, 7}},
+        {wraps, -4, 1, {96, 97, 98, 99, 0, 1, 2, 3, 4, 5, 6, 7}},
+        {wraps, 250, 1, {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61}},
+        {plain, 0, 0, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE((row.buffer == wraps ? "wrapping, offset " : "plain, offset ") + std::to_string(row.offset));
+        ErrorCapture errors;
+        const auto ext = static_cast<int32_t>(
+            Call("vertex_create_buffer_from_buffer_ext", {R(row.buffer), R(format), R(row.offset), R(row.count)}).real);
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        VertexBuilder* e = VertexBuilder_Get(ext);
+        EXPECT_NE(e, nullptr);
+        if (!e) continue;
+        EXPECT_EQ(e->capacity, uint32_t(12 * row.count));
+        EXPECT_EQ(e->writeOffset, uint32_t(12 * row.count));
+        EXPECT_EQ(e->vertexCount, row.count);
+        EXPECT_EQ(e->finishedFormat, format);
+        std::vector<int> got;
+        for (uint32_t i = 0; i < e->capacity; ++i) got.push_back(e->data[i]);
+        std::vector<int> want = row.bytes;
+        for (int& w : want) w = w < 0 ? 0 : w;
+        EXPECT_EQ(got, want);
+    }
+    // A format of no bytes holds no vertex in a binary buffer's used bytes
+    // (which are kept), and count vertices in no bytes; a negative count
+    // would ask for a block of negative size.
+    const VertexBuilder* empty =
+        VertexBuilder_Get(int32_t(Call("vertex_create_buffer_from_buffer", {R(plain), R(none)}).real));
+    const VertexBuilder* nothing =
+        VertexBuilder_Get(int32_t(Call("vertex_create_buffer_from_buffer_ext", {R(plain), R(none), R(4), R(3)}).real));
+    EXPECT_NE(empty, nullptr);
+    EXPECT_NE(nothing, nullptr);
+    if (empty && nothing) {
+        EXPECT_EQ(empty->vertexCount, 0);
+        EXPECT_EQ(empty->writeOffset, 100u);
+        EXPECT_EQ(empty->data[99], 99);
+        EXPECT_EQ(nothing->vertexCount, 3);
+        EXPECT_EQ(nothing->capacity, 0u);
+    }
+    ErrorCapture errors;
+    EXPECT_EQ(Call("vertex_create_buffer_from_buffer_ext", {R(plain), R(format), R(0), R(-1)}).real, -1);
+    EXPECT_EQ(errors.Last(), "vertex_create_buffer_from_buffer_ext: could not create vertex buffer");
+    EXPECT_TRUE(errors.LastFatal());
+    Buffer_Free(plain);
+    Buffer_Free(wraps);
 }
 
 TEST_F(VertexBuffers, BinaryBuffersMadeFromAndFilledWithVertices)
