@@ -273,13 +273,12 @@ void GameLoad_ProcessQueued()
     const int32_t index = queuedBuffer;
     queuedBuffer = -1;
     if (Buffer* buffer = Buffer_Get(index)) {
-        SaveStateReader reader(buffer);
         SaveCursor cursor(BufferView_Of(*buffer));
         const char* why = SaveState_Check(&cursor, SaveState_CurrentShape());
         if (!why) {
-            ApplyLoad(&reader);
+            ApplyLoad(buffer);
         } else if (why == SAVE_STATE_OTHER_VERSION) {
-            ReadS32(&reader);  // the version read; another format's state is left alone, silently
+            ReadS32(buffer);  // the version read; another format's state is left alone, silently
         } else if (why == SAVE_STATE_GLOBALS_DIFFER) {
             Error_Runtime("Save game format has changed");
         } else {
