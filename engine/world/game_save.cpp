@@ -36,18 +36,6 @@ constexpr int32_t SAVE_BUFFER_SIZE = 131072;
 int32_t queuedBuffer = -1;     // the one queued load, a buffer index
 int32_t temporaryBuffer = -1;  // the buffer a file load made, freed after the load
 
-class BufferCameraStream final : public CameraStream {
-public:
-    explicit BufferCameraStream(IBuffer* b) : buffer(b) {}
-    void WriteS32(int32_t value) override { S32(buffer, value); }
-    void WriteF32(float value) override { F32(buffer, value); }
-    int32_t ReadS32() override { return save_io::ReadS32(buffer); }
-    float ReadF32() override { return save_io::ReadF32(buffer); }
-
-private:
-    IBuffer* buffer;
-};
-
 // The header after the version, described once for its writer, its reader
 // and the check; it answers the current room's index.
 template <class V>
@@ -159,8 +147,7 @@ void ApplyLoad(IBuffer* b)
     Get<void> header{b, nullptr};
     HeaderFields(header);
     Variable_LoadGlobals(b);
-    BufferCameraStream cameras(b);
-    CameraRegistry_Load(&cameras);
+    CameraRegistry_Load(b);
     ReadRooms(b);
     IO_LoadVirtualButtons(b);
 }
@@ -198,8 +185,7 @@ void SaveGame_WriteAll(IBuffer* b)
 {
     SaveGame_WriteState(b);
     Variable_SaveGlobals(b);
-    BufferCameraStream cameras(b);
-    CameraRegistry_Save(&cameras);
+    CameraRegistry_Save(b);
     SaveGame_WriteRooms(b);
     IO_SaveVirtualButtons(b);
 }

@@ -26,6 +26,11 @@
 
 namespace save_io {
 
+inline void S16(IBuffer* b, int16_t v)
+{
+    RValue r = Value_Real(v);
+    b->Write(BUFFER_S16, &r);
+}
 inline void S32(IBuffer* b, int32_t v)
 {
     RValue r = Value_Real(v);
@@ -295,6 +300,19 @@ struct FieldType<M C::*> {
 template <class P>
 constexpr size_t FIELD_LENGTH = std::extent_v<typename FieldType<P>::type>;
 
+// The elements of a field that is an array of any rank, in memory order.
+template <class A, class Fn>
+void EachElement(A& a, Fn&& fn)
+{
+    if constexpr (std::is_array_v<A>)
+        for (auto& e : a) EachElement(e, fn);
+    else
+        fn(a);
+}
+template <class P>
+constexpr size_t ELEMENT_COUNT =
+    sizeof(typename FieldType<P>::type) / sizeof(std::remove_all_extents_t<typename FieldType<P>::type>);
+
 // The field a description names: a member of the visited object or a variable.
 template <class T, class P>
 decltype(auto) FieldOf(T* object, P field)
@@ -325,9 +343,17 @@ struct Put {
         return S32(f);
     }
     template <class P>
+    void S16(P f) { save_io::S16(b, int16_t(FieldOf(object, f))); }
+    template <class P>
     void U32(P f) { save_io::U32(b, uint32_t(FieldOf(object, f))); }
     template <class P>
     void F32(P f) { save_io::F32(b, float(FieldOf(object, f))); }
+    // An array of reals of any rank, element by element.
+    template <class P>
+    void F32s(P f)
+    {
+        EachElement(FieldOf(object, f), [this](float v) { save_io::F32(b, v); });
+    }
     template <class P>
     void F64(P f) { save_io::F64(b, double(FieldOf(object, f))); }
     template <class P>
@@ -348,6 +374,13 @@ struct Put {
     {
         const RValueString* s = FieldOf(object, f);
         save_io::Text(b, s && s->text ? s->text : "");
+    }
+    // A record held in the field, described by fn.
+    template <class P, class Fn>
+    void Record(P f, Fn&& fn)
+    {
+        Put<typename FieldType<P>::type> each{b, &FieldOf(object, f)};
+        fn(each);
     }
     // A fixed array of pointers to records, each described by fn.
     template <class P, class Fn>
@@ -404,6 +437,12 @@ struct Get {
         return v;
     }
     template <class P>
+    void S16(P f)
+    {
+        const int32_t v = Real_TruncateToInt32(Next(BUFFER_S16));
+        if (ok) FieldOf(object, f) = std::remove_reference_t<decltype(FieldOf(object, f))>(v);
+    }
+    template <class P>
     void U32(P f)
     {
         const double d = Next(BUFFER_U32);
@@ -420,6 +459,14 @@ struct Get {
     {
         const double v = Next(BUFFER_F64);
         if (ok) FieldOf(object, f) = v;
+    }
+    template <class P>
+    void F32s(P f)
+    {
+        EachElement(FieldOf(object, f), [this](float& e) {
+            const float v = float(Next(BUFFER_F32));
+            if (ok) e = v;
+        });
     }
     template <class P>
     void Flag(P f)
@@ -463,6 +510,13 @@ struct Get {
         KW_FREE(text);
     }
     template <class P, class Fn>
+    void Record(P f, Fn&& fn)
+    {
+        Get<typename FieldType<P>::type> each{b, &FieldOf(object, f), ok};
+        fn(each);
+        ok = each.ok;
+    }
+    template <class P, class Fn>
     void Records(P f, Fn&& fn)
     {
         for (auto* r : FieldOf(object, f)) {
@@ -504,9 +558,13 @@ struct Walk {
         return c->S32();
     }
     template <class P>
+    void S16(P) { c->Item(BUFFER_S16); }
+    template <class P>
     void U32(P) { c->Item(BUFFER_U32); }
     template <class P>
     void F32(P) { c->Item(BUFFER_F32); }
+    template <class P>
+    void F32s(P) { c->Items(BUFFER_F32, ELEMENT_COUNT<P>); }
     template <class P>
     void F64(P) { c->Item(BUFFER_F64); }
     template <class P>
@@ -522,6 +580,11 @@ struct Walk {
     void Text(P) { c->Text(); }
     template <class P>
     void String(P) { c->Text(); }
+    template <class P, class Fn>
+    void Record(P, Fn&& fn)
+    {
+        fn(*this);
+    }
     template <class P, class Fn>
     void Records(P, Fn&& fn)
     {
