@@ -4,9 +4,9 @@
 // never half applied: this walks the same layout the load reads, on the
 // buffer's bytes as the load's reads take them, and answers why it cannot be
 // taken. Every record is walked through the description its writer and its
-// reader use, beside them: the header (game_save.cpp), the globals
-// (variable_access.cpp), the cameras (camera.cpp), the room entries and
-// instances (room_save.cpp) with their layers (layer_saving.cpp) and named
+// reader use, beside them: the header and the room copies (game_save.cpp),
+// the globals (variable_access.cpp), the cameras (camera.cpp), the room
+// entries and instances (room_save.cpp) with their layers (layer_saving.cpp) and named
 // members (variable_list.cpp), the virtual buttons (virtual_buttons.cpp), and
 // the values (value_save.h).
 #include "engine/world/game_save.h"
@@ -46,15 +46,7 @@ const char* SaveState_Check(SaveCursor* cursor, const SaveStateShape& shape)
     if (!CameraRegistry_WalkSaved(&c)) return kTruncated;
 
     // Rooms: the current room must be one of them.
-    const int32_t slots = c.Count();
-    c.Item(BUFFER_S32);  // next instance id
-    c.Item(BUFFER_S32);  // next tile id
-    bool currentPresent = false;
-    for (int32_t i = 0; i < slots && !c.Failed(); ++i) {
-        if (c.S32() == 0) continue;
-        if (i == room) currentPresent = true;
-        SaveState_WalkRoom(&c, shape);
-    }
+    const bool currentPresent = SaveState_WalkRooms(&c, shape, room);
     if (c.Failed()) return kTruncated;
     if (!currentPresent) return "the saved state has no current room";
 
