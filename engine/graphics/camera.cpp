@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/device_matrices.h"
@@ -16,6 +17,7 @@
 #include "engine/world/error_display.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
+#include "engine/world/save_io.h"
 #include "engine/world/variable_access.h"
 
 namespace {
@@ -662,64 +664,110 @@ int32_t CameraRegistry_SlotCount()
     return registry.count;
 }
 
-void CameraRegistry_Save(CameraStream* stream)
+// ---- Saved games -------------------------------------------------------------
+
+namespace {
+
+// A camera in a saved game: its id, the six matrices, the view values, the
+// target and script ids and the two flags. Described once: the writer, the
+// reader and the saved-state check's walk all go through it.
+template <class V>
+void CameraFields(V& v)
 {
-    stream->WriteS32(registry.count);
-    for (int32_t i = 0; i < registry.count; ++i) {
-        ViewCamera* camera = registry.cameras[i];
-        if (!camera) {
-            stream->WriteS32(0);
-            continue;
-        }
-        stream->WriteS32(1);
-        stream->WriteS32(camera->id);
-        const Matrix44* matrices[6] = {&camera->projection, &camera->view, &camera->viewProjection,
-                                       &camera->inverseProjection, &camera->inverseView,
-                                       &camera->inverseViewProjection};
-        for (const Matrix44* m : matrices)
-            for (int32_t k = 0; k < 16; ++k) stream->WriteF32(m->m[k / 4][k % 4]);
-        const float values[9] = {camera->viewX,  camera->viewY,   camera->viewWidth, camera->viewHeight,
-                                 camera->speedX, camera->speedY,  camera->borderX,   camera->borderY,
-                                 camera->angle};
-        for (float value : values) stream->WriteF32(value);
-        stream->WriteS32(camera->target);
-        stream->WriteS32(camera->beginScript);
-        stream->WriteS32(camera->endScript);
-        stream->WriteS32(camera->updateScript);
-        stream->WriteS32(camera->is2D ? 1 : 0);
-        stream->WriteS32(camera->viewChanged ? 1 : 0);
-    }
+    v.S32(&ViewCamera::id);
+    for (Matrix44 ViewCamera::*matrix : {&ViewCamera::projection, &ViewCamera::view, &ViewCamera::viewProjection,
+                                         &ViewCamera::inverseProjection, &ViewCamera::inverseView,
+                                         &ViewCamera::inverseViewProjection})
+        v.Record(matrix, [](auto& m) { m.F32s(&Matrix44::m); });
+    v.F32(&ViewCamera::viewX);
+    v.F32(&ViewCamera::viewY);
+    v.F32(&ViewCamera::viewWidth);
+    v.F32(&ViewCamera::viewHeight);
+    v.F32(&ViewCamera::speedX);
+    v.F32(&ViewCamera::speedY);
+    v.F32(&ViewCamera::borderX);
+    v.F32(&ViewCamera::borderY);
+    v.F32(&ViewCamera::angle);
+    v.S32(&ViewCamera::target);
+    v.S32(&ViewCamera::beginScript);
+    v.S32(&ViewCamera::endScript);
+    v.S32(&ViewCamera::updateScript);
+    v.Flag(&ViewCamera::is2D);
+    v.Flag(&ViewCamera::viewChanged);
 }
 
-void CameraRegistry_Load(CameraStream* stream)
+// The registry: its slot count, then per slot a flag, set when a camera is
+// there, and the camera's record.
+template <class V>
+void CameraSection(V& v)
+{
+    const int32_t slots = v.Slots();
+    for (int32_t i = 0; i < slots && v.Ok(); ++i) v.Slot(i);
+}
+
+struct CameraPut : save_io::Put<void> {
+    int32_t Slots() { return Count(registry.count); }
+    void Slot(int32_t i)
+    {
+        const ViewCamera* camera = registry.cameras[i];
+        save_io::Flag(b, camera != nullptr);
+        if (!camera) return;
+        save_io::Put<ViewCamera> fields{b, camera};
+        CameraFields(fields);
+    }
+};
+
+// A camera cut short is not kept.
+struct CameraGet : save_io::Get<void> {
+    int32_t Slots() { return Count(); }
+    void Slot(int32_t)
+    {
+        if (NextS32() == 0) return;
+        ViewCamera* camera = NewCamera();
+        save_io::Get<ViewCamera> fields{b, camera, ok};
+        CameraFields(fields);
+        ok = fields.ok;
+        if (!ok) {
+            KW_FREE(camera);
+            return;
+        }
+        if (camera->id == -1) camera->id = registry.nextId++;
+        Append(camera);
+    }
+};
+
+struct CameraWalk : save_io::Walk {
+    int32_t Slots() { return Count(); }
+    void Slot(int32_t)
+    {
+        if (c->S32() != 0) CameraFields(*this);
+    }
+};
+
+}  // namespace
+
+void CameraRegistry_Save(IBuffer* buffer)
+{
+    CameraPut v{{buffer, nullptr}};
+    CameraSection(v);
+}
+
+void CameraRegistry_Load(IBuffer* buffer)
 {
     for (int32_t i = 0; i < registry.count; ++i)
         if (registry.cameras[i]) KW_FREE(registry.cameras[i]);
     registry.count = 0;
     registry.active = nullptr;
     registry.lastFound = 0;
-    int32_t count = stream->ReadS32();
-    for (int32_t i = 0; i < count; ++i) {
-        if (stream->ReadS32() == 0) continue;
-        ViewCamera* camera = NewCamera();
-        camera->id = stream->ReadS32();
-        Matrix44* matrices[6] = {&camera->projection, &camera->view, &camera->viewProjection,
-                                 &camera->inverseProjection, &camera->inverseView, &camera->inverseViewProjection};
-        for (Matrix44* m : matrices)
-            for (int32_t k = 0; k < 16; ++k) m->m[k / 4][k % 4] = stream->ReadF32();
-        float* values[9] = {&camera->viewX,  &camera->viewY,   &camera->viewWidth, &camera->viewHeight,
-                            &camera->speedX, &camera->speedY,  &camera->borderX,   &camera->borderY,
-                            &camera->angle};
-        for (float* value : values) *value = stream->ReadF32();
-        camera->target = stream->ReadS32();
-        camera->beginScript = stream->ReadS32();
-        camera->endScript = stream->ReadS32();
-        camera->updateScript = stream->ReadS32();
-        camera->is2D = stream->ReadS32() != 0;
-        camera->viewChanged = stream->ReadS32() != 0;
-        if (camera->id == -1) camera->id = registry.nextId++;
-        Append(camera);
-    }
+    CameraGet v{{buffer, nullptr}};
+    CameraSection(v);
+}
+
+bool CameraRegistry_WalkSaved(save_io::SaveCursor* cursor)
+{
+    CameraWalk v{{cursor}};
+    CameraSection(v);
+    return v.Ok();
 }
 
 void Camera_RegisterBuiltins()

@@ -46,6 +46,10 @@ inline bool ViewCamera_Is2D(const ViewCamera* camera) { return camera->is2D; }
 inline bool ViewCamera_GetFlag(const ViewCamera* camera) { return camera->viewChanged; }
 
 struct RoomViewEntry;
+class IBuffer;
+namespace save_io {
+class SaveCursor;
+}
 
 ViewCamera* CameraRegistry_Create();
 int32_t CameraRegistry_IndexOf(int32_t id);
@@ -62,16 +66,11 @@ void CameraRegistry_FreeScriptInstance();
 int32_t CameraRegistry_Count();
 int32_t CameraRegistry_SlotCount();
 
-// The camera section of a game save, through the save buffer's typed reads and writes.
-class CameraStream {
-public:
-    virtual ~CameraStream() = default;
-    virtual void WriteS32(int32_t value) = 0;
-    virtual void WriteF32(float value) = 0;
-    virtual int32_t ReadS32() = 0;
-    virtual float ReadF32() = 0;
-};
-void CameraRegistry_Save(CameraStream* stream);
-void CameraRegistry_Load(CameraStream* stream);
+// The camera section of a saved game, through the buffer's typed writes and
+// reads. The walk passes it in the saved-state check's bytes; false when it
+// does not lie whole in them.
+void CameraRegistry_Save(IBuffer* buffer);
+void CameraRegistry_Load(IBuffer* buffer);
+bool CameraRegistry_WalkSaved(save_io::SaveCursor* cursor);
 
 void Camera_RegisterBuiltins();

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/debug_overlay.h"
@@ -19,6 +18,7 @@
 #include "engine/runtime/ibuffer.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/services/ini_file.h"
+#include "engine/world/save_io.h"
 
 VirtualButton* VirtualButtons = nullptr;
 int32_t VirtualButtonCount = 0;
@@ -171,52 +171,89 @@ void IO_UpdateVirtualButtons()
     VirtualButtonHits = hits;
 }
 
+// ---- Saved games ----------------------------------------------------------------------
+
+namespace {
+
+// A button in a saved game. Described once: the writer, the reader and the
+// saved-state check's walk all go through it.
+template <class V>
+void ButtonFields(V& v)
+{
+    v.S16(&VirtualButton::flags);
+    v.S16(&VirtualButton::index);
+    v.S32(&VirtualButton::x);
+    v.S32(&VirtualButton::y);
+    v.S32(&VirtualButton::right);
+    v.S32(&VirtualButton::bottom);
+    v.S32(&VirtualButton::w);
+    v.S32(&VirtualButton::h);
+    v.S32(&VirtualButton::u);
+    v.S32(&VirtualButton::v);
+    v.S32(&VirtualButton::keyCode);
+    v.S32(&VirtualButton::mouseButton);
+}
+
+// The table: its tag, its record count and the records. False for another
+// tag: nothing after it is taken.
+template <class V>
+bool ButtonSection(V& v)
+{
+    int32_t tag = SAVE_TAG;
+    if (v.S32(&tag) != SAVE_TAG || !v.Ok()) return false;
+    const int32_t count = v.Buttons();
+    for (int32_t i = 0; i < count && v.Ok(); ++i) v.Button(i);
+    return true;
+}
+
+struct ButtonsPut : save_io::Put<void> {
+    int32_t Buttons() { return Count(VirtualButtonCount); }
+    void Button(int32_t i)
+    {
+        save_io::Put<VirtualButton> fields{b, &VirtualButtons[i]};
+        ButtonFields(fields);
+    }
+};
+
+// A save names at most as many records as the table has; any beyond are
+// read past so the rest of the saved game stays in step. A damaged save
+// whose count outruns its bytes stops at their end (a count near 2^31 would
+// otherwise spin for minutes), and a record cut short is not used.
+struct ButtonsGet : save_io::Get<void> {
+    int32_t Buttons() { return Count(); }
+    void Button(int32_t i)
+    {
+        VirtualButton read{};
+        save_io::Get<VirtualButton> fields{b, &read, ok};
+        ButtonFields(fields);
+        ok = fields.ok;
+        if (ok && i < VirtualButtonCount) VirtualButtons[i] = read;
+    }
+};
+
+struct ButtonsWalk : save_io::Walk {
+    int32_t Buttons() { return Count(); }
+    void Button(int32_t) { ButtonFields(*this); }
+};
+
+}  // namespace
+
 void IO_SaveVirtualButtons(IBuffer* buffer)
 {
-    auto s32 = [&](int32_t v) {
-        RValue value = Value_Real(v);
-        buffer->Write(BUFFER_S32, &value);
-    };
-    auto s16 = [&](int32_t v) {
-        RValue value = Value_Real(v);
-        buffer->Write(BUFFER_S16, &value);
-    };
-    s32(SAVE_TAG);
-    s32(VirtualButtonCount);
-    for (int32_t i = 0; i < VirtualButtonCount; ++i) {
-        const VirtualButton& b = VirtualButtons[i];
-        s16(int16_t(b.flags));
-        s16(b.index);
-        for (int32_t v : {b.x, b.y, b.right, b.bottom, b.w, b.h, b.u, b.v, b.keyCode, b.mouseButton}) s32(v);
-    }
+    ButtonsPut v{{buffer, nullptr}};
+    ButtonSection(v);
 }
 
 bool IO_LoadVirtualButtons(IBuffer* buffer)
 {
-    bool ended = false;
-    auto read = [&](Buffer_DataType type) {
-        RValue value = Value_Real(0);
-        if (ended || buffer->Read(type, &value) != 0) {
-            ended = true;
-            return 0;
-        }
-        return Real_TruncateToInt32(Value_ToReal(&value));
-    };
-    if (read(BUFFER_S32) != SAVE_TAG) return false;
-    const int32_t count = read(BUFFER_S32);
-    // A save names at most as many records as the table has; any beyond are
-    // read past so the rest of the saved game stays in step. A damaged save
-    // whose count outruns its bytes stops at their end (a count near 2^31
-    // would otherwise spin for minutes), and a record cut short is not used.
-    for (int32_t i = 0; i < count && !ended; ++i) {
-        VirtualButton b{};
-        b.flags = uint16_t(read(BUFFER_S16));
-        b.index = int16_t(read(BUFFER_S16));
-        int32_t* fields[] = {&b.x, &b.y, &b.right, &b.bottom, &b.w, &b.h, &b.u, &b.v, &b.keyCode, &b.mouseButton};
-        for (int32_t* f : fields) *f = read(BUFFER_S32);
-        if (!ended && i < VirtualButtonCount) VirtualButtons[i] = b;
-    }
-    return true;
+    ButtonsGet v{{buffer, nullptr}};
+    return ButtonSection(v);
+}
+
+bool IO_WalkSavedVirtualButtons(save_io::SaveCursor* cursor)
+{
+    ButtonsWalk v{{cursor}};
+    return ButtonSection(v) && v.Ok();
 }
 
 void IO_DrawVirtualButtons()

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 class IBuffer;
+namespace save_io {
+class SaveCursor;
+}
 
 struct VirtualButton {
     uint16_t flags;  // bit 0 in use, bit 1 visible; 0 free
@@ -38,9 +41,12 @@ void IO_ReadVirtualButtons(const char* iniText, int64_t length = -1);
 void IO_UpdateVirtualButtons();
 // Draws the visible buttons as white rectangles over the frame (after the step).
 void IO_DrawVirtualButtons();
-// The save block of a saved game; load answers false (table unchanged) for a wrong tag.
+// The save block of a saved game; load answers false (table unchanged) for a
+// wrong tag. The walk passes it in the saved-state check's bytes; false for a
+// wrong tag or when it does not lie whole in them.
 void IO_SaveVirtualButtons(IBuffer* buffer);
 bool IO_LoadVirtualButtons(IBuffer* buffer);
+bool IO_WalkSavedVirtualButtons(save_io::SaveCursor* cursor);
 
 // Window pixels to GUI coordinates (the inverse of how the buttons are drawn).
 void IO_WindowToGui(int32_t x, int32_t y, int32_t* gx, int32_t* gy);

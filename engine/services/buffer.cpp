@@ -308,17 +308,17 @@ int Buffer::Read(Buffer_DataType type, RValue* value)
         return BUFFER_REFUSED;
     }
     if (type == BUFFER_STRING || type == BUFFER_TEXT) {
-        const int32_t limit = usedSize < size ? usedSize : size;
-        int32_t end = position;
-        while (end < limit && data[end] != 0) ++end;
-        const int32_t length = end > position ? end - position : 0;
-        char* text = static_cast<char*>(Mem_Alloc(size_t(length) + 1));
-        if (length > 0) std::memcpy(text, data + position, size_t(length));
-        text[length] = 0;
+        const Buffer_StringSpan s = Buffer_FindString(data, size, usedSize, position, kind == BUFFER_WRAP);
+        char* text = static_cast<char*>(Mem_Alloc(size_t(s.length) + 1));
+        if (s.head > 0) std::memcpy(text, data + position, size_t(s.head));
+        if (s.length > s.head) std::memcpy(text + s.head, data, size_t(s.length - s.head));
+        text[s.length] = 0;
         Value_Clear(value);
         Value_MakeString(value, text);
         Mem_Free(text);
-        position = (end > position ? end : position) + 1;
+        position = int32_t(s.next);
+        // Over the wrap point the phase moves on as the write's did there.
+        if (s.wrapped) wrapPhase = (wrapPhase + size) % alignment;
         return BUFFER_OK;
     }
     const int32_t length = Buffer_SizeOf(type);
@@ -342,6 +342,36 @@ int Buffer::Read(Buffer_DataType type, RValue* value)
     if (type == BUFFER_F16 || length == 0) return BUFFER_REFUSED;
     *value = DecodeNumber(type, bytes);
     return BUFFER_OK;
+}
+
+Buffer_StringSpan Buffer_FindString(const uint8_t* data, int64_t size, int64_t used, int64_t position, bool wraps)
+{
+    const int64_t limit = used < size ? used : size;
+    Buffer_StringSpan s{};
+    if (position < limit)
+        if (const void* zero = std::memchr(data + position, 0, size_t(limit - position))) {
+            s.length = s.head = static_cast<const uint8_t*>(zero) - (data + position);
+            s.next = position + s.length + 1;
+            s.terminated = true;
+            return s;
+        }
+    // A string written across the wrap point of a wrap buffer goes on at
+    // offset 0. Read only to the buffer's end and on a byte past it, it came
+    // back cut, and every read after it out of step; so the rest of the
+    // buffer is searched from its start for the zero byte that ends it.
+    if (wraps && limit == size && position > 0 && position < size)
+        if (const void* zero = std::memchr(data, 0, size_t(position))) {
+            const int64_t tail = static_cast<const uint8_t*>(zero) - data;
+            s.head = size - position;
+            s.length = s.head + tail;
+            s.next = tail + 1;
+            s.wrapped = s.terminated = true;
+            return s;
+        }
+    // No zero byte: the bytes up to the written end, and the position one past it.
+    s.length = s.head = limit > position ? limit - position : 0;
+    s.next = (limit > position ? limit : position) + 1;
+    return s;
 }
 
 int Buffer::WriteStringCode(const char* text)

@@ -118,6 +118,22 @@ public:
     void Poke(int32_t offset, int32_t type, const RValue* value) override;
 };
 
+// Where a typed read of a string (or of a text: the two are read alike)
+// finds it, at a position inside the buffer: up to the first zero byte
+// before the written end, or to that end when there is none, and the
+// position then passes one byte more. In a wrap buffer whose bytes run on
+// to its end the string goes on at offset 0, where the typed write put the
+// rest of it, up to its zero byte. The saved-state check finds strings in
+// a buffer's bytes through this too, so it passes them as the load reads.
+struct Buffer_StringSpan {
+    int64_t length;   // the text's bytes, without its zero byte
+    int64_t head;     // of them, those from the position on; the rest start at offset 0
+    int64_t next;     // the position after the read
+    bool wrapped;     // it went on at offset 0: the wrap phase moves on by the size
+    bool terminated;  // a zero byte ended it
+};
+Buffer_StringSpan Buffer_FindString(const uint8_t* data, int64_t size, int64_t used, int64_t position, bool wraps);
+
 // Copies count bytes (< 0: all) of a source into the buffer; the range rules
 // of both sides are those of buffer_copy. The end offset, or -1.
 int32_t Buffer_CopyMemoryIn(Buffer* buffer, const uint8_t* source, int32_t sourceLength, int32_t sourceOffset,

@@ -36,18 +36,6 @@ constexpr int32_t SAVE_BUFFER_SIZE = 131072;
 int32_t queuedBuffer = -1;     // the one queued load, a buffer index
 int32_t temporaryBuffer = -1;  // the buffer a file load made, freed after the load
 
-class BufferCameraStream final : public CameraStream {
-public:
-    explicit BufferCameraStream(IBuffer* b) : buffer(b) {}
-    void WriteS32(int32_t value) override { S32(buffer, value); }
-    void WriteF32(float value) override { F32(buffer, value); }
-    int32_t ReadS32() override { return save_io::ReadS32(buffer); }
-    float ReadF32() override { return save_io::ReadF32(buffer); }
-
-private:
-    IBuffer* buffer;
-};
-
 // The header after the version, described once for its writer, its reader
 // and the check; it answers the current room's index.
 template <class V>
@@ -106,6 +94,68 @@ void TakeWhatTheEntryLeavesOut(CRoomData* room, CRoomData* source)
     room->placedTiles = source->placedTiles;
 }
 
+// The room copies: their slot count, the next instance and tile ids, then
+// per slot a flag, set when a copy is there, and the copy's entry. Described
+// once for its writer, its reader and the check.
+template <class V>
+void RoomsSection(V& v)
+{
+    const int32_t slots = v.Count(RoomCopies.count);
+    v.S32(&NextInstanceId);
+    v.S32(&TileIdCounter);
+    v.Slots(slots);
+    for (int32_t i = 0; i < slots && v.Ok(); ++i) v.Slot(i);
+}
+
+struct RoomsPut : Put<void> {
+    void Slots(int32_t) {}
+    void Slot(int32_t i)
+    {
+        CRoomData* room = RoomCopies.items[i];
+        save_io::Flag(b, room != nullptr);
+        if (room) room->SaveToBuffer(b);
+    }
+};
+
+// The copies kept so far give way to the saved ones.
+struct RoomsGet : Get<void> {
+    void Slots(int32_t slots)
+    {
+        for (int32_t i = 0; i < RoomCopies.count; ++i) {
+            CRoomData* copy = RoomCopies.items[i];
+            if (!copy) continue;
+            // The cameras were loaded already: the old copy must not destroy them.
+            if (LayersMode)
+                for (RoomView* v : copy->views) v->cameraId = -1;
+            RoomCopies.items[i] = nullptr;
+            DeleteRoomCopy(copy);
+        }
+        RoomCopies_Reset(slots);
+    }
+    void Slot(int32_t i)
+    {
+        if (NextS32() == 0) return;
+        auto* room = new CRoomData();
+        if (CRoomData* source = Room_Get(i)) TakeWhatTheEntryLeavesOut(room, source);
+        RoomCopies.items[i] = room;
+        room->LoadFromBuffer(b, i == ActiveRoomIndex);
+    }
+};
+
+// Notes whether the current room's copy is there.
+struct RoomsWalk : Walk {
+    const SaveStateShape* shape;
+    int32_t current;
+    bool currentPresent = false;
+    void Slots(int32_t) {}
+    void Slot(int32_t i)
+    {
+        if (c->S32() == 0) return;
+        if (i == current) currentPresent = true;
+        SaveState_WalkRoom(c, *shape);
+    }
+};
+
 void ReadRooms(IBuffer* b)
 {
     // The running room's instances go first, then every object list and the id map.
@@ -122,26 +172,8 @@ void ReadRooms(IBuffer* b)
                     map.UnlinkValue(instance->id, instance);
     map.Clear(HASH_DISPOSE_DELETE);
 
-    const int32_t slots = ReadS32(b);
-    NextInstanceId = ReadS32(b);
-    TileIdCounter = ReadS32(b);
-    for (int32_t i = 0; i < RoomCopies.count; ++i) {
-        CRoomData* copy = RoomCopies.items[i];
-        if (!copy) continue;
-        // The cameras were loaded already: the old copy must not destroy them.
-        if (LayersMode)
-            for (RoomView* v : copy->views) v->cameraId = -1;
-        RoomCopies.items[i] = nullptr;
-        DeleteRoomCopy(copy);
-    }
-    RoomCopies_Reset(slots);
-    for (int32_t i = 0; i < slots; ++i) {
-        if (!ReadFlag(b)) continue;
-        auto* room = new CRoomData();
-        if (CRoomData* source = Room_Get(i)) TakeWhatTheEntryLeavesOut(room, source);
-        RoomCopies.items[i] = room;
-        room->LoadFromBuffer(b, i == ActiveRoomIndex);
-    }
+    RoomsGet rooms{{b, nullptr}};
+    RoomsSection(rooms);
 
     Room_SetCurrent(RoomCopies.items[ActiveRoomIndex]);
     if (Run_Services.renderFitToRoomViews) Run_Services.renderFitToRoomViews();
@@ -159,8 +191,7 @@ void ApplyLoad(IBuffer* b)
     Get<void> header{b, nullptr};
     HeaderFields(header);
     Variable_LoadGlobals(b);
-    BufferCameraStream cameras(b);
-    CameraRegistry_Load(&cameras);
+    CameraRegistry_Load(b);
     ReadRooms(b);
     IO_LoadVirtualButtons(b);
 }
@@ -184,22 +215,22 @@ int32_t SaveState_WalkHeader(save_io::SaveCursor* cursor)
 
 void SaveGame_WriteRooms(IBuffer* b)
 {
-    S32(b, RoomCopies.count);
-    S32(b, NextInstanceId);
-    S32(b, TileIdCounter);
-    for (int32_t i = 0; i < RoomCopies.count; ++i) {
-        CRoomData* room = RoomCopies.items[i];
-        Flag(b, room != nullptr);
-        if (room) room->SaveToBuffer(b);
-    }
+    RoomsPut rooms{{b, nullptr}};
+    RoomsSection(rooms);
+}
+
+bool SaveState_WalkRooms(save_io::SaveCursor* cursor, const SaveStateShape& shape, int32_t currentRoom)
+{
+    RoomsWalk rooms{{cursor}, &shape, currentRoom};
+    RoomsSection(rooms);
+    return rooms.currentPresent;
 }
 
 void SaveGame_WriteAll(IBuffer* b)
 {
     SaveGame_WriteState(b);
     Variable_SaveGlobals(b);
-    BufferCameraStream cameras(b);
-    CameraRegistry_Save(&cameras);
+    CameraRegistry_Save(b);
     SaveGame_WriteRooms(b);
     IO_SaveVirtualButtons(b);
 }
@@ -273,13 +304,12 @@ void GameLoad_ProcessQueued()
     const int32_t index = queuedBuffer;
     queuedBuffer = -1;
     if (Buffer* buffer = Buffer_Get(index)) {
-        SaveStateReader reader(buffer);
         SaveCursor cursor(BufferView_Of(*buffer));
         const char* why = SaveState_Check(&cursor, SaveState_CurrentShape());
         if (!why) {
-            ApplyLoad(&reader);
+            ApplyLoad(buffer);
         } else if (why == SAVE_STATE_OTHER_VERSION) {
-            ReadS32(&reader);  // the version read; another format's state is left alone, silently
+            ReadS32(buffer);  // the version read; another format's state is left alone, silently
         } else if (why == SAVE_STATE_GLOBALS_DIFFER) {
             Error_Runtime("Save game format has changed");
         } else {

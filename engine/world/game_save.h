@@ -54,9 +54,11 @@ const char* SaveState_Check(save_io::SaveCursor* cursor, const SaveStateShape& s
 // The same for the bytes as a fixed buffer read from its start.
 const char* SaveState_Check(const uint8_t* bytes, size_t length, const SaveStateShape& shape);
 // The check's walks of the header after the version (answering the current
-// room's index) and of one room entry, through the descriptions the writers
-// and readers use. The cursor fails when the record does not lie whole in it.
+// room's index), of the room copies (answering whether the current room's is
+// there) and of one room entry, through the descriptions the writers and
+// readers use. The cursor fails when the record does not lie whole in it.
 int32_t SaveState_WalkHeader(save_io::SaveCursor* cursor);
+bool SaveState_WalkRooms(save_io::SaveCursor* cursor, const SaveStateShape& shape, int32_t currentRoom);
 bool SaveState_WalkRoom(save_io::SaveCursor* cursor, const SaveStateShape& shape);
 
 // Installs the entries of the built-ins and of the frame tick.

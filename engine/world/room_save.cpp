@@ -287,9 +287,7 @@ struct InstanceWalk : Walk {
     const SaveStateShape* shape;
     void NamedMembers()
     {
-        if (!shape->namedMembers) return;
-        const int32_t n = Count();
-        for (int32_t i = 0; i < n && c->Text(); ++i) c->Value();
+        if (shape->namedMembers) VariableList_WalkSaved(c);
     }
     void Slots()
     {

@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <type_traits>
 
 #include "engine/base/memory_manager.h"
@@ -27,6 +26,11 @@
 
 namespace save_io {
 
+inline void S16(IBuffer* b, int16_t v)
+{
+    RValue r = Value_Real(v);
+    b->Write(BUFFER_S16, &r);
+}
 inline void S32(IBuffer* b, int32_t v)
 {
     RValue r = Value_Real(v);
@@ -98,14 +102,10 @@ inline BufferView BufferView_Of(const Buffer& b)
 // buffer's typed read takes it: at the next multiple of the alignment on the
 // stream written (the wrap phase counted); a number when its bytes lie inside
 // the buffer, or in a wrap buffer wherever they lie, going on at offset 0
-// after the last byte; a string to its zero byte. Every step answers whether
-// what it passes is there, and once one has failed all do.
-//
-// One step is not the buffer's own: a string in a wrap buffer. The buffer's
-// read of one stops at the buffer's end and goes on a byte further (at
-// offset 1), so a string written across the wrap point came back cut, and
-// every item after it out of step. The saved state reads its strings as they
-// were written, on past the wrap point (SaveStateReader), and passes them so.
+// after the last byte; a string where the buffer's read finds it
+// (Buffer_FindString), in a wrap buffer on past the wrap point to its zero
+// byte. Every step answers whether what it passes is there, and once one has
+// failed all do.
 //
 // A wrap buffer never runs out of bytes: a snapshot in one is at most as long
 // as the buffer (a longer one was written over its own start), which bounds
@@ -165,22 +165,14 @@ public:
         Item(BUFFER_S32, &v);
         return v;
     }
-    // A string; its bytes (without the zero) appended to out when given.
-    bool Text(std::string* out = nullptr)
+    // A string.
+    bool Text()
     {
         if (failed || !typed) return Fail();
-        if (wraps) return WrappedText(out);
-        // To the first zero byte before the written end, or to that end; the
-        // position then passes one byte more.
+        if (wraps) return WrappedText();
         const int64_t p = Aligned();
         if (p >= size) return Fail();
-        int64_t end = p;
-        if (p < limit) {
-            const void* zero = std::memchr(data + p, 0, size_t(limit - p));
-            end = zero ? static_cast<const uint8_t*>(zero) - data : limit;
-        }
-        if (out) out->append(reinterpret_cast<const char*>(data + p), size_t(end - p));
-        position = end + 1;
+        position = Buffer_FindString(data, size, limit, p, false).next;
         return true;
     }
     // A count of records: not negative, and no more records than bytes left
@@ -231,24 +223,15 @@ private:
         return WrappedAdvance(n * count);
     }
     // A string in a wrap buffer: to its zero byte, on past the buffer's end
-    // at offset 0.
-    bool WrappedText(std::string* out)
+    // at offset 0. A buffer without a zero byte anywhere holds none of the
+    // writer's strings (it writes each one's zero byte, and a snapshot lies
+    // whole in the buffer): the read would take its bytes to the end, cut.
+    bool WrappedText()
     {
         if (!WrappedAlign()) return false;
-        const int64_t left = size - walked;
-        const int64_t first = size - position < left ? size - position : left;
-        int64_t length = -1;
-        if (const void* zero = std::memchr(data + position, 0, size_t(first)))
-            length = static_cast<const uint8_t*>(zero) - (data + position);
-        else if (const void* wrapped = left > first ? std::memchr(data, 0, size_t(left - first)) : nullptr)
-            length = first + (static_cast<const uint8_t*>(wrapped) - data);
-        if (length < 0) return Fail();
-        if (out) {
-            const int64_t head = length < first ? length : first;
-            out->append(reinterpret_cast<const char*>(data + position), size_t(head));
-            out->append(reinterpret_cast<const char*>(data), size_t(length - head));
-        }
-        return WrappedAdvance(length + 1);
+        const Buffer_StringSpan s = Buffer_FindString(data, size, limit, position, true);
+        if (!s.terminated && limit == size) return Fail();
+        return WrappedAdvance(s.wrapped ? size - position + s.next : s.next - position);
     }
     bool WrappedAdvance(int64_t n)
     {
@@ -302,34 +285,6 @@ inline bool SaveCursor::Value()
     return Value_VisitSaved(walk, 0);
 }
 
-// ---- The load's reads ----------------------------------------------------------------------
-
-// The typed reads a load makes of its buffer: the buffer's own, but for a
-// string in a wrap buffer, which is read as it was written, on past the
-// wrap point (see SaveCursor).
-class SaveStateReader final : public IBuffer {
-public:
-    explicit SaveStateReader(Buffer* b) : buffer(b) {}
-
-    int Write(Buffer_DataType type, const RValue* value) override { return buffer->Write(type, value); }
-    int Read(Buffer_DataType type, RValue* value) override { return buffer->Read(type, value); }
-    void WriteString(const char* text) override { buffer->WriteString(text); }
-    char* ReadString() override
-    {
-        if (buffer->kind != BUFFER_WRAP) return buffer->ReadString();
-        SaveCursor cursor(BufferView_Of(*buffer));
-        std::string text;
-        if (!cursor.Text(&text)) return nullptr;
-        buffer->position = int32_t(cursor.Position());
-        buffer->wrapPhase = int32_t(cursor.WrapPhase());
-        return KW_COPY_TEXT(text.c_str());
-    }
-    int64_t ReadLimit() const override { return buffer->ReadLimit(); }
-
-private:
-    Buffer* buffer;
-};
-
 // ---- Visitors of a record description --------------------------------------------------------
 
 // The type of the field a description names.
@@ -344,6 +299,19 @@ struct FieldType<M C::*> {
 // The length of a field that is a fixed array.
 template <class P>
 constexpr size_t FIELD_LENGTH = std::extent_v<typename FieldType<P>::type>;
+
+// The elements of a field that is an array of any rank, in memory order.
+template <class A, class Fn>
+void EachElement(A& a, Fn&& fn)
+{
+    if constexpr (std::is_array_v<A>)
+        for (auto& e : a) EachElement(e, fn);
+    else
+        fn(a);
+}
+template <class P>
+constexpr size_t ELEMENT_COUNT =
+    sizeof(typename FieldType<P>::type) / sizeof(std::remove_all_extents_t<typename FieldType<P>::type>);
 
 // The field a description names: a member of the visited object or a variable.
 template <class T, class P>
@@ -375,9 +343,17 @@ struct Put {
         return S32(f);
     }
     template <class P>
+    void S16(P f) { save_io::S16(b, int16_t(FieldOf(object, f))); }
+    template <class P>
     void U32(P f) { save_io::U32(b, uint32_t(FieldOf(object, f))); }
     template <class P>
     void F32(P f) { save_io::F32(b, float(FieldOf(object, f))); }
+    // An array of reals of any rank, element by element.
+    template <class P>
+    void F32s(P f)
+    {
+        EachElement(FieldOf(object, f), [this](float v) { save_io::F32(b, v); });
+    }
     template <class P>
     void F64(P f) { save_io::F64(b, double(FieldOf(object, f))); }
     template <class P>
@@ -398,6 +374,13 @@ struct Put {
     {
         const RValueString* s = FieldOf(object, f);
         save_io::Text(b, s && s->text ? s->text : "");
+    }
+    // A record held in the field, described by fn.
+    template <class P, class Fn>
+    void Record(P f, Fn&& fn)
+    {
+        Put<typename FieldType<P>::type> each{b, &FieldOf(object, f)};
+        fn(each);
     }
     // A fixed array of pointers to records, each described by fn.
     template <class P, class Fn>
@@ -454,6 +437,12 @@ struct Get {
         return v;
     }
     template <class P>
+    void S16(P f)
+    {
+        const int32_t v = Real_TruncateToInt32(Next(BUFFER_S16));
+        if (ok) FieldOf(object, f) = std::remove_reference_t<decltype(FieldOf(object, f))>(v);
+    }
+    template <class P>
     void U32(P f)
     {
         const double d = Next(BUFFER_U32);
@@ -470,6 +459,14 @@ struct Get {
     {
         const double v = Next(BUFFER_F64);
         if (ok) FieldOf(object, f) = v;
+    }
+    template <class P>
+    void F32s(P f)
+    {
+        EachElement(FieldOf(object, f), [this](float& e) {
+            const float v = float(Next(BUFFER_F32));
+            if (ok) e = v;
+        });
     }
     template <class P>
     void Flag(P f)
@@ -513,6 +510,13 @@ struct Get {
         KW_FREE(text);
     }
     template <class P, class Fn>
+    void Record(P f, Fn&& fn)
+    {
+        Get<typename FieldType<P>::type> each{b, &FieldOf(object, f), ok};
+        fn(each);
+        ok = each.ok;
+    }
+    template <class P, class Fn>
     void Records(P f, Fn&& fn)
     {
         for (auto* r : FieldOf(object, f)) {
@@ -554,9 +558,13 @@ struct Walk {
         return c->S32();
     }
     template <class P>
+    void S16(P) { c->Item(BUFFER_S16); }
+    template <class P>
     void U32(P) { c->Item(BUFFER_U32); }
     template <class P>
     void F32(P) { c->Item(BUFFER_F32); }
+    template <class P>
+    void F32s(P) { c->Items(BUFFER_F32, ELEMENT_COUNT<P>); }
     template <class P>
     void F64(P) { c->Item(BUFFER_F64); }
     template <class P>
@@ -572,6 +580,11 @@ struct Walk {
     void Text(P) { c->Text(); }
     template <class P>
     void String(P) { c->Text(); }
+    template <class P, class Fn>
+    void Record(P, Fn&& fn)
+    {
+        fn(*this);
+    }
     template <class P, class Fn>
     void Records(P, Fn&& fn)
     {

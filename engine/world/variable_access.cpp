@@ -18,6 +18,7 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/runtime_services.h"
+#include "engine/world/save_io.h"
 #include "engine/world/script.h"
 #include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
@@ -506,40 +507,94 @@ void Variable_ResetGlobalFlags()
     GlobalVariableFlagCount = 10000;
 }
 
+// ---- Saved games -----------------------------------------------------------------------------
+
+namespace {
+
+// The globals in a saved game: the global object's slot count and a saved
+// value per slot, then the count of global variable flags and each flag as
+// an s32. Described once: the writer, the reader and the saved-state check's
+// walk all go through it. It answers the slot count the record holds.
+template <class V>
+int32_t GlobalsRecord(V& v)
+{
+    int32_t count = GlobalObject ? GlobalObject->slotCount : 0;
+    const int32_t saved = v.S32(&count);
+    const int32_t slots = v.SlotsToVisit(saved);
+    for (int32_t i = 0; i < slots && v.Ok(); ++i) v.Slot(i);
+    if (v.Ok()) v.Flags(v.Count(GlobalVariableFlagCount));
+    return saved;
+}
+
+struct GlobalsPut : save_io::Put<void> {
+    int32_t SlotsToVisit(int32_t saved) { return saved; }
+    void Slot(int32_t i) { Value_WriteToBuffer(GlobalObject->GetSlotRef(i), b); }
+    void Flags(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i) save_io::S32(b, GlobalVariableFlags[i]);
+    }
+};
+
+// A game with another number of globals reports the change, and its own
+// globals are read.
+struct GlobalsGet : save_io::Get<void> {
+    int32_t SlotsToVisit(int32_t saved)
+    {
+        if (!ok) return 0;
+        const int32_t slots = GlobalObject ? GlobalObject->slotCount : 0;
+        if (saved != slots) Error_Runtime("Save game format has changed");
+        return slots;
+    }
+    void Slot(int32_t i) { ok = Value_ReadFromBuffer(GlobalObject->GetSlotRef(i), b); }
+    void Flags(int32_t n)
+    {
+        if (!ok) return;
+        const int32_t length = n < 0 ? 0 : n;
+        MemoryManager_FreeBlock(GlobalVariableFlags);
+        GlobalVariableFlags =
+            length ? static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(length), __FILE__, __LINE__, true)) : nullptr;
+        GlobalVariableFlagCount = length;
+        for (int32_t i = 0; i < length; ++i) {
+            const double flag = Next(BUFFER_S32);
+            if (!ok) return;
+            GlobalVariableFlags[i] = flag != 0.0 ? 1 : 0;
+        }
+    }
+};
+
+// For a game of globalSlots slots: a record of another count is passed no
+// further.
+struct GlobalsWalk : save_io::Walk {
+    int32_t globalSlots;
+    bool differs = false;
+    int32_t SlotsToVisit(int32_t saved)
+    {
+        differs = saved != globalSlots;
+        return differs ? 0 : saved;
+    }
+    void Slot(int32_t) { c->Value(); }
+    void Flags(int32_t n) { c->Items(BUFFER_S32, size_t(n)); }
+    bool Ok() const { return !differs && Walk::Ok(); }
+};
+
+}  // namespace
+
 void Variable_SaveGlobals(IBuffer* buffer)
 {
-    int32_t slots = GlobalObject ? GlobalObject->slotCount : 0;
-    RValue n = Value_Real(slots);
-    buffer->Write(BUFFER_S32, &n);
-    for (int32_t i = 0; i < slots; ++i) Value_WriteToBuffer(GlobalObject->GetSlotRef(i), buffer);
-    n = Value_Real(GlobalVariableFlagCount);
-    buffer->Write(BUFFER_S32, &n);
-    for (int32_t i = 0; i < GlobalVariableFlagCount; ++i) {
-        RValue flag = Value_Real(GlobalVariableFlags[i]);
-        buffer->Write(BUFFER_S32, &flag);
-    }
+    GlobalsPut v{{buffer, nullptr}};
+    GlobalsRecord(v);
 }
 
 void Variable_LoadGlobals(IBuffer* buffer)
 {
-    int32_t slots = GlobalObject ? GlobalObject->slotCount : 0;
-    RValue n = Value_Undefined();
-    if (buffer->Read(BUFFER_S32, &n) != 0) return;
-    if (Value_ToInt32(&n) != slots) Error_Runtime("Save game format has changed");
-    for (int32_t i = 0; i < slots; ++i)
-        if (!Value_ReadFromBuffer(GlobalObject->GetSlotRef(i), buffer)) return;
-    n = Value_Undefined();
-    if (buffer->Read(BUFFER_S32, &n) != 0) return;
-    int32_t length = Value_ToInt32(&n);
-    if (length < 0) length = 0;
-    MemoryManager_FreeBlock(GlobalVariableFlags);
-    GlobalVariableFlags = length ? static_cast<uint8_t*>(MemoryManager_AllocBlock(size_t(length), __FILE__, __LINE__, true)) : nullptr;
-    GlobalVariableFlagCount = length;
-    for (int32_t i = 0; i < length; ++i) {
-        RValue flag = Value_Undefined();
-        if (buffer->Read(BUFFER_S32, &flag) != 0) return;
-        GlobalVariableFlags[i] = Value_ToReal(&flag) != 0.0 ? 1 : 0;
-    }
+    GlobalsGet v{{buffer, nullptr}};
+    GlobalsRecord(v);
+}
+
+int32_t Variable_WalkSavedGlobals(save_io::SaveCursor* cursor, int32_t globalSlots)
+{
+    GlobalsWalk v{{cursor}, globalSlots};
+    return GlobalsRecord(v);
 }
 
 // ---- Scoped access -----------------------------------------------------------------------------

@@ -13,6 +13,9 @@
 
 struct CInstance;
 class IBuffer;
+namespace save_io {
+class SaveCursor;
+}
 
 extern VTObjectBase* GlobalObject;
 
@@ -186,8 +189,13 @@ void Variable_ResetGlobalFlags();
 extern uint8_t* GlobalVariableFlags;
 extern int32_t GlobalVariableFlagCount;
 
+// The globals record of a saved game. The walk passes it in the saved-state
+// check's bytes for a game of globalSlots slots and answers the slot count
+// the record holds; a record of another count is passed no further. The
+// cursor fails when what it passes does not lie whole in it.
 void Variable_SaveGlobals(IBuffer* buffer);
 void Variable_LoadGlobals(IBuffer* buffer);
+int32_t Variable_WalkSavedGlobals(save_io::SaveCursor* cursor, int32_t globalSlots);
 
 // ---- Scoped access of the bytecode interpreter ---------------------------------------
 

@@ -12,6 +12,7 @@
 #include "engine/runtime/value_convert.h"
 #include "engine/runtime/value_operators.h"
 #include "engine/runtime/value_save.h"
+#include "engine/world/save_io.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_names.h"
 
@@ -220,20 +221,80 @@ void CVariableList::CopyFrom(const CVariableList* other)
 
 // ---- Saved games ------------------------------------------------------------------------
 
+namespace {
+
+// A member list in a saved game: the member count, then each member's name
+// (a string) and its value (the value format's). Described once: the writer,
+// the reader and the saved-state check's walk all go through it.
+template <class V>
+void MemberListRecord(V& v)
+{
+    const int32_t n = v.Members();
+    for (int32_t i = 0; i < n && v.Ok(); ++i) {
+        v.Name(i);
+        v.Value();
+    }
+}
+
+// Members bucket by bucket.
+struct MembersPut : save_io::Put<CVariableList> {
+    VariableListIterator it{};
+    VariableNode* node = nullptr;
+    int32_t Members() { return Count(object->count); }
+    void Name(int32_t i)
+    {
+        node = i == 0 ? VariableListIterator_Begin(&it, object) : VariableListIterator_Next(&it);
+        // A member kept under its name is saved by that name: its key holds
+        // text, not a variable id to look the name up by.
+        b->WriteString(Value_Kind(&node->key) == VALUE_STRING
+                           ? Value_StringText(&node->key)
+                           : Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, node->key.v32));
+    }
+    void Value() { Value_WriteToBuffer(&node->value, b); }
+};
+
+// A member is keyed by the id its name has in the loading game; one named
+// like no variable of it is read and dropped.
+struct MembersGet : save_io::Get<CVariableList> {
+    char* name = nullptr;
+    int32_t id = -1;
+    int32_t Members() { return Count(); }
+    void Name(int32_t)
+    {
+        name = b->ReadString();
+        id = name ? Code_Variable_FindName(name) : -1;
+        if (id < 0) RunnerConsole->Print("WARNING: Load game failed to find variable \"%s\"\n", name ? name : "");
+    }
+    void Value()
+    {
+        if (id < 0) {
+            RValue discarded = Value_Undefined();
+            ok = Value_ReadFromBuffer(&discarded, b);
+            Value_Clear(&discarded);
+        } else {
+            VariableNode* node = TakeNode();
+            node->key = Value_Int32(id);
+            node->hash = id;
+            ok = Value_ReadFromBuffer(&node->value, b);
+            object->Insert(node);
+        }
+        Mem_Free(name);
+        name = nullptr;
+    }
+};
+
+struct MembersWalk : save_io::Walk {
+    int32_t Members() { return Count(); }
+    void Name(int32_t) { c->Text(); }
+    void Value() { c->Value(); }
+};
+
+}  // namespace
+
 void CVariableList::SaveToBuffer(IBuffer* buffer) const
 {
-    RValue n = Value_Real(double(count));
-    buffer->Write(BUFFER_S32, &n);
-    for (VariableNode* head : buckets)
-        for (VariableNode* node = head; node; node = node->next) {
-            // A member kept under its name is saved by that name: its key holds
-            // text, not a variable id to look the name up by.
-            const char* name = Value_Kind(&node->key) == VALUE_STRING
-                                   ? Value_StringText(&node->key)
-                                   : Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, node->key.v32);
-            buffer->WriteString(name);
-            Value_WriteToBuffer(&node->value, buffer);
-        }
+    MembersPut v{{buffer, this}};
+    MemberListRecord(v);
 }
 
 VariableNode* CVariableList::FindVariable(const char* name) const
@@ -246,29 +307,15 @@ VariableNode* CVariableList::FindVariable(const char* name) const
 void CVariableList::LoadFromBuffer(IBuffer* buffer)
 {
     Clear();
-    RValue n = Value_Undefined();
-    if (buffer->Read(BUFFER_S32, &n) != 0) return;
-    int32_t entries = Value_ToInt32(&n);
-    for (int32_t i = 0; i < entries; ++i) {
-        char* name = buffer->ReadString();
-        int32_t id = name ? Code_Variable_FindName(name) : -1;
-        if (id < 0) {
-            RunnerConsole->Print("WARNING: Load game failed to find variable \"%s\"\n", name ? name : "");
-            RValue discarded = Value_Undefined();
-            bool ok = Value_ReadFromBuffer(&discarded, buffer);
-            Value_Clear(&discarded);
-            Mem_Free(name);
-            if (!ok) return;
-            continue;
-        }
-        VariableNode* node = TakeNode();
-        node->key = Value_Int32(id);
-        node->hash = id;
-        bool ok = Value_ReadFromBuffer(&node->value, buffer);
-        Insert(node);
-        Mem_Free(name);
-        if (!ok) return;
-    }
+    MembersGet v{{buffer, this}};
+    MemberListRecord(v);
+}
+
+bool VariableList_WalkSaved(save_io::SaveCursor* cursor)
+{
+    MembersWalk v{{cursor}};
+    MemberListRecord(v);
+    return v.Ok();
 }
 
 // ---- Iteration ------------------------------------------------------------------------

@@ -11,6 +11,9 @@
 #include "engine/runtime/value.h"
 
 class IBuffer;
+namespace save_io {
+class SaveCursor;
+}
 
 struct VariableNode {
     VariableNode* next;    // bucket chain
@@ -67,6 +70,10 @@ public:
     VariableNode* buckets[VARIABLE_LIST_BUCKETS];
     int32_t count;
 };
+
+// Passes a member list's saved record in the saved-state check's bytes. False
+// when it does not lie whole in them.
+bool VariableList_WalkSaved(save_io::SaveCursor* cursor);
 
 // The value a missing variable reads as under the uninitialised-variables option.
 constexpr double UNINITIALISED_VARIABLE_VALUE = 12345678.9;

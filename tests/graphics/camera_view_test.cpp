@@ -15,6 +15,7 @@
 #include "engine/graphics/views.h"
 #include "engine/runner/command_line.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/services/buffer.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/room.h"
@@ -270,26 +271,6 @@ TEST_F(Cameras, ScriptsNeedTheScriptInstanceUnlessScriptObjectsRunThem)
     CameraRegistry_FreeScriptInstance();
 }
 
-class MemoryStream : public CameraStream {
-public:
-    std::vector<uint32_t> words;
-    size_t at = 0;
-    void WriteS32(int32_t v) override { words.push_back(static_cast<uint32_t>(v)); }
-    void WriteF32(float v) override
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        words.push_back(bits);
-    }
-    int32_t ReadS32() override { return static_cast<int32_t>(words[at++]); }
-    float ReadF32() override
-    {
-        float f;
-        std::memcpy(&f, &words[at++], 4);
-        return f;
-    }
-};
-
 TEST_F(Cameras, SaveAndLoadKeepIdsMatricesAndTheNextId)
 {
     ViewCamera* a = CameraRegistry_Create();
@@ -297,11 +278,12 @@ TEST_F(Cameras, SaveAndLoadKeepIdsMatricesAndTheNextId)
     b->viewWidth = 320, b->viewHeight = 240, b->viewChanged = true;
     ViewCamera_Build2D(b, 160, 120);
     int32_t bId = b->id;
-    MemoryStream stream;
+    Buffer_Standard stream(64, BUFFER_GROW, 1);
     CameraRegistry_Save(&stream);
+    const int32_t saved = stream.position;
     Matrix44 projection = b->projection;
     CameraRegistry_Destroy(a->id);
-    stream.at = 0;
+    stream.Seek(0, 0);
     CameraRegistry_Load(&stream);
     EXPECT_EQ(CameraRegistry_Count(), 2);
     ViewCamera* loaded = CameraRegistry_Find(bId);
@@ -309,6 +291,15 @@ TEST_F(Cameras, SaveAndLoadKeepIdsMatricesAndTheNextId)
     EXPECT_TRUE(loaded->viewChanged);
     EXPECT_EQ(std::memcmp(&loaded->projection, &projection, sizeof projection), 0);
     EXPECT_EQ(CameraRegistry_Create()->id, bId + 1);
+
+    // A save cut inside the second camera's record loads the first camera
+    // only: the one cut short is not kept (the saved-state check refuses such
+    // a save before any load; read by itself, it keeps the cameras read whole).
+    Buffer_Standard cut(saved - 10, BUFFER_FIXED, 1);
+    std::memcpy(cut.data, stream.data, size_t(cut.size));
+    CameraRegistry_Load(&cut);
+    EXPECT_EQ(CameraRegistry_Count(), 1);
+    EXPECT_EQ(CameraRegistry_Find(bId), nullptr);
 }
 
 }  // namespace

@@ -345,6 +345,63 @@ TEST(BufferTable, IndexesAndBuiltinReports)
     Buffer_FreeAll();
 }
 
+// A string a script writes into a wrap buffer goes on at offset 0 past the
+// buffer's end, and buffer_read takes it back whole, a string and a text
+// alike, the position then where the writer's was: after its zero byte, the
+// wrap phase moved on with it. (The read stopped at the buffer's end and went
+// on one byte past it: "abcd" written at 8 of 10 bytes came back "ab", and the
+// u8 written after it read as 100, the 'd'.) With no zero byte anywhere in the
+// buffer the read keeps what it always gave: the bytes to the written end,
+// and the position one past that.
+TEST(BufferTable, AStringAcrossTheWrapPointReadsBackWhole)
+{
+    Buffer_FreeAll();
+    struct Write {
+        int32_t type;
+        const char* text;  // null: the u8 value
+        double value;
+    };
+    struct Case {
+        const char* name;
+        int32_t size, alignment, offset;
+        std::vector<Write> writes;  // from the offset on
+        int32_t readAt, readType;
+        const char* text;  // buffer_read of readType at readAt
+        double tell;       // then buffer_tell
+        double next;       // then buffer_read of a u8
+    } cases[] = {
+        {"across the wrap point", 10, 1, 8, {{BUFFER_STRING, "abcd", 0}, {BUFFER_U8, nullptr, 77}},
+         8, BUFFER_STRING, "abcd", 3, 77},
+        {"its zero byte at offset 0", 10, 1, 6, {{BUFFER_STRING, "abcd", 0}, {BUFFER_U8, nullptr, 77}},
+         6, BUFFER_STRING, "abcd", 1, 77},
+        {"ending at the last byte", 10, 1, 6, {{BUFFER_STRING, "abc", 0}, {BUFFER_U8, nullptr, 77}},
+         6, BUFFER_STRING, "abc", 10, 77},
+        {"starting at 0", 10, 1, 0, {{BUFFER_STRING, "abcd", 0}, {BUFFER_U8, nullptr, 77}},
+         0, BUFFER_STRING, "abcd", 5, 77},
+        {"a text ended by a zero byte", 10, 1, 8,
+         {{BUFFER_TEXT, "abcd", 0}, {BUFFER_U8, nullptr, 0}, {BUFFER_U8, nullptr, 77}}, 8, BUFFER_TEXT, "abcd", 3, 77},
+        // 10 bytes wrapped over move the grid of alignment 4 by 2: the u8
+        // after the string lies at 6, not at 4.
+        {"across the wrap point, alignment 4", 10, 4, 8, {{BUFFER_STRING, "abcd", 0}, {BUFFER_U8, nullptr, 77}},
+         8, BUFFER_STRING, "abcd", 3, 77},
+        // The bytes 77 b c d.
+        {"no zero byte in the buffer", 4, 1, 0, {{BUFFER_TEXT, "abcd", 0}, {BUFFER_U8, nullptr, 77}},
+         1, BUFFER_STRING, "bcd", 5, 98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double b = BufCall("buffer_create", {R(c.size), R(BUFFER_WRAP), R(c.alignment)}).Real();
+        BufCall("buffer_seek", {R(b), R(0), R(c.offset)});
+        for (const Write& w : c.writes)
+            ASSERT_EQ(BufCall("buffer_write", {R(b), R(w.type), w.text ? Str(w.text) : R(w.value)}).Real(), 0);
+        BufCall("buffer_seek", {R(b), R(0), R(c.readAt)});
+        EXPECT_EQ(BufCall("buffer_read", {R(b), R(c.readType)}).Text(), c.text);
+        EXPECT_EQ(BufCall("buffer_tell", {R(b)}).Real(), c.tell);
+        EXPECT_EQ(BufCall("buffer_read", {R(b), R(BUFFER_U8)}).Real(), c.next);
+        BufCall("buffer_delete", {R(b)});
+    }
+}
+
 // Sizes and positions take all of their 32 bits: a buffer above 1 GiB has the
 // size asked for, a relative seek has no upper limit of its own, and typed
 // access at the very top of the range finds no space (in 64-bit arithmetic:
