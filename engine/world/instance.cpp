@@ -105,15 +105,24 @@ CInstance::~CInstance()
     if (physicsObject) Physics_DestroyInstanceBody(this);
     physicsObject = nullptr;
     if (object) Object_RemoveInstance(object, this);
+    // A change of object that waits has left the instance in its former
+    // object's lists, which the update would have taken it out of: deleted
+    // before that, it must leave them here, or lookups by that object read it.
+    if (previousObject) Object_RemoveInstance(previousObject, this);
     GCSlots_Remove(this);
     CollisionTree_RemoveInstance(this);
     // Never leave the id map or the with collection pointing at freed memory.
     if (instanceIdMap) instanceIdMap->UnlinkValue(id, this);
-    // Nor the activation list, which lookups by object read until the lists
-    // are updated after the stage: room entry and leaving reap destroyed
-    // instances, the room's code deletes the instance it ran on and a load
-    // deletes the room's instances, all while their changes may still wait.
+    // Nor the deferred lists, which lookups by object read and the update
+    // after the stage applies (an object change re-sorts the instance into
+    // the room, a depth change unlinks it): room entry and leaving reap
+    // destroyed instances, the room's code deletes the instance it ran on and
+    // a load deletes the room's instances, all while their changes may still
+    // wait. The room's reap takes instances out of the depth list itself; the
+    // other paths did not.
     if (DeferredActivationList.count > 0) DeferredActivationList.Remove(this);
+    if (DeferredObjectChangeList.count > 0) DeferredObjectChangeList.Remove(this);
+    if (DeferredDepthList.count > 0) DeferredDepthList.Remove(this);
     if (withLink.Linked()) {
         withLink.previous->next = withLink.next;
         withLink.next->previous = withLink.previous;

@@ -228,7 +228,10 @@ void Run_LeaveRoom(bool gameEnd)
         room->RemoveDestroyedInstances();
     }
     // Changes the leaving events made must reach the lists before their
-    // instances are carried out or deleted with the room.
+    // instances are carried out or deleted with the room. A kept room's
+    // instances sleep in it: left waiting, their object and depth changes
+    // would be applied by the next room's first update, which would move the
+    // sleeping instance into that room's list and its object's lists.
     UpdateActiveLists();
     PendingRoomCode = savedCode;
     if (s.particleDetachLayers) s.particleDetachLayers();

@@ -16,6 +16,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/messages.h"
+#include "engine/physics/particle_systems.h"
 #include "engine/runner/run_loop.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/event_context.h"
@@ -133,6 +134,10 @@ public:
         const bool recording = Recording();
         Recording() = false;
         World_FreeRunning();
+        // The particle systems and types the game made, as a new run starts
+        // without them: left, they would take the next game's first indices
+        // and, at exit, be memory nothing holds.
+        Particle_Reset();
         Recording() = recording;
         Calls().clear();
         PerformEventDepth = 0;

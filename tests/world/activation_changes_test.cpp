@@ -1,20 +1,28 @@
-// Changes of activation wait in the activation list until the lists are
-// updated after a stage; meanwhile lookups by object read that list. These
-// rows free the instance whose change waits, on each path a game has that
-// frees instances before the update (room entry and leaving, the room's
-// creation code, a game end or restart, a load), and check that the lookups
-// after it and the room's lists meet only live instances.
+// Changes of activation, object and depth wait in their lists until the lists
+// are updated after a stage; meanwhile lookups by object read the first two,
+// and an object change waits with the instance still in its former object's
+// lists. These rows free the instance whose change waits, on each path a game
+// has that frees instances before the update (room entry and leaving, the
+// room's creation code, a game end or restart, a load), and check that the
+// lookups after it, the room's lists and the objects' lists meet only live
+// instances.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/builtins/game_builtins.h"
 #include "engine/services/buffer_table.h"
+#include "engine/runtime/variable_table.h"
+#include "engine/world/builtin_variables.h"
 #include "engine/world/game_save.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/variable_access.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/run_game_fixture.h"
 
@@ -22,7 +30,8 @@ namespace {
 
 // Objects: the controller (placed first), the HUD it keeps awake, and an
 // object no instance has, whose lookups walk the whole activation list.
-enum Object : int32_t { CONTROLLER = 0, HUD = 1, NONE = 2 };
+// An object change turns the controller into the last one.
+enum Object : int32_t { CONTROLLER = 0, HUD = 1, NONE = 2, CHANGED = 3, OBJECT_COUNT };
 
 enum Code : int32_t {
     C_CREATE = 1,
@@ -54,7 +63,8 @@ void PauseAllButTheHud(CInstance* self)
 }
 
 // The played room's instances, both lists walked by their links, with the
-// counts the room keeps; an entry of the activation list must be one of them.
+// counts the room keeps; an entry of a deferred list or of an object's lists
+// must be one of them.
 ::testing::AssertionResult ListsHoldOnlyLiveInstances()
 {
     std::set<const CInstance*> live;
@@ -67,17 +77,30 @@ void PauseAllButTheHud(CInstance* self)
                                                  << " instances, its counts say " << ActiveRoom->activeCount << " and "
                                                  << ActiveRoom->deactivatedCount;
     }
-    for (int32_t k = 0; k < DeferredActivationList.count; ++k)
-        if (!live.count(DeferredActivationList.items[k]))
-            return ::testing::AssertionFailure() << "activation list entry " << k << " is no instance of the room";
+    const std::pair<const char*, const InstancePointerList*> deferred[] = {
+        {"activation", &DeferredActivationList},
+        {"object change", &DeferredObjectChangeList},
+        {"depth", &DeferredDepthList},
+    };
+    for (const auto& [name, list] : deferred)
+        for (int32_t k = 0; k < list->count; ++k)
+            if (!live.count(list->items[k]))
+                return ::testing::AssertionFailure() << name << " list entry " << k << " is no instance of the room";
+    for (int32_t o = 0; o < OBJECT_COUNT; ++o)
+        for (ObjectInstanceNode* n : {Object_OwnHead(Object_Get(o)), Object_FamilyHead(Object_Get(o))})
+            for (; n; n = n->next)
+                if (!live.count(n->instance))
+                    return ::testing::AssertionFailure() << "object " << o << " lists an instance not in the room";
     return ::testing::AssertionSuccess();
 }
 
-// A lookup that reads every entry waiting in the activation list.
+// Lookups that read every entry waiting in the activation and object-change
+// lists, and the controller's object lists.
 void LookUp(CInstance* self, CInstance*)
 {
     EXPECT_TRUE(ListsHoldOnlyLiveInstances()) << "before a lookup";
     Script(self, "instance_exists", {int(NONE)});
+    Script(self, "instance_exists", {int(CONTROLLER)});
 }
 
 struct Row {
@@ -85,6 +108,7 @@ struct Row {
     int32_t roomCode;                // room 0's creation code, -1 none
     std::function<void()> handlers;  // installs the row's handlers
     std::function<void()> play;      // after Run_Start
+    bool keptRoom = false;           // room 0 is persistent
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -109,6 +133,43 @@ void HudLooks(Handlers& h)
 }
 
 void OneFrame() { Run_FrameTick(); }
+
+// The caller becomes the changed object (without events) and goes: the
+// change and its new depth wait in their lists when it is freed.
+void ChangeAndGo(CInstance* self, CInstance*)
+{
+    Script(self, "instance_change", {int(CHANGED), 0});
+    Script(self, "instance_destroy");
+}
+
+// Sets the caller's depth as compiled code does, by the variable's id.
+void SetDepth(CInstance* self, double depth)
+{
+    RValue value = Value_Real(depth);
+    ASSERT_GE(BuiltinVariable_Find("depth"), 0);
+    Variable_SetById(self, BuiltinVariable_Find("depth"), ARRAY_INDEX_NONE, &value);
+}
+
+// On room 0's first step: a snapshot is taken and its load queued, and the
+// game goes to room 1, whose start leaves changes waiting; the load at the
+// next step deletes room 1's instances.
+void SaveQueueTheLoadAndGo(CInstance* self, CInstance*)
+{
+    if (RunGame::CallsOf(H_STEP).size() != 1) return;  // the load restores the step count
+    Val buffer = Script(self, "buffer_create", {1024, 1, 1});
+    Script(self, "game_save_buffer", {buffer});
+    Script(self, "buffer_seek", {buffer, 0, 0});
+    Script(self, "game_load_buffer", {buffer});
+    Script(self, "room_goto", {1});
+}
+
+void FrameToRoom1AndLoad()
+{
+    Run_FrameTick();
+    ASSERT_EQ(ActiveRoomIndex, 1);
+    Run_FrameTick();
+    EXPECT_EQ(ActiveRoomIndex, 0);
+}
 
 const std::vector<Row>& Rows()
 {
@@ -172,14 +233,7 @@ const std::vector<Row>& Rows()
          [] {
              Handlers& h = RunGame::Handlers();
              HudLooks(h);
-             h[H_STEP] = [](CInstance* self, CInstance*) {
-                 if (RunGame::CallsOf(H_STEP).size() != 1) return;  // the load restores the step count
-                 Val buffer = Script(self, "buffer_create", {1024, 1, 1});
-                 Script(self, "game_save_buffer", {buffer});
-                 Script(self, "buffer_seek", {buffer, 0, 0});
-                 Script(self, "game_load_buffer", {buffer});
-                 Script(self, "room_goto", {1});
-             };
+             h[H_STEP] = SaveQueueTheLoadAndGo;
              h[H_ROOM_START] = [](CInstance* self, CInstance* other) {
                  if (ActiveRoomIndex == 1) PauseAllButTheHud(self);
                  LookUp(self, other);
@@ -194,12 +248,7 @@ const std::vector<Row>& Rows()
                  LookUp(self, other);
              };
          },
-         [] {
-             Run_FrameTick();
-             ASSERT_EQ(ActiveRoomIndex, 1);
-             Run_FrameTick();
-             EXPECT_EQ(ActiveRoomIndex, 0);
-         }},
+         FrameToRoom1AndLoad},
         // Its Destroy event deactivates it too (everything freezes as the
         // controller goes): flagged deactivated, it is still on the active
         // list when the room's start reaps it.
@@ -226,13 +275,156 @@ const std::vector<Row>& Rows()
              Run_FrameTick();
              EXPECT_EQ(ActiveRoomIndex, 1);
          }},
+
+        // An object change (with its depth) waits for an instance destroyed
+        // after it: the reap of the room's start frees it.
+        {"ObjectChangeInCreateEventAsTheRoomIsMade", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_CREATE] = ChangeAndGo;
+         },
+         OneFrame},
+        {"ObjectChangeInGameStartEvent", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_GAME_START] = ChangeAndGo;
+         },
+         OneFrame},
+        {"ObjectChangeInRoomStartEvent", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_ROOM_START] = ChangeAndGo;
+         },
+         OneFrame},
+        // The room's code changes the object, or the depth, of the instance
+        // made for it, which is deleted after it.
+        {"ObjectChangeInRoomCreationCode", ROOM_CODE,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[ROOM_CODE] = [](CInstance* self, CInstance*) { Script(self, "instance_change", {int(CHANGED), 0}); };
+         },
+         OneFrame},
+        {"DepthChangeInRoomCreationCode", ROOM_CODE,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[ROOM_CODE] = [](CInstance* self, CInstance*) { SetDepth(self, 5); };
+         },
+         OneFrame},
+        // Leaving: the reap after Room End frees it before the lists are
+        // updated, on a room change, at the game's end and at a restart.
+        {"ObjectChangeInRoomEndEventOnARoomChange", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_ROOM_END] = ChangeAndGo;
+             h[H_STEP] = [](CInstance* self, CInstance*) {
+                 if (ActiveRoomIndex == 0) Script(self, "room_goto", {1});
+             };
+         },
+         [] {
+             Run_FrameTick();
+             EXPECT_EQ(ActiveRoomIndex, 1);
+             Run_FrameTick();
+         }},
+        {"ObjectChangeInRoomEndEventAtGameEnd", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_ROOM_END] = ChangeAndGo;
+             h[H_STEP] = [](CInstance* self, CInstance*) { Script(self, "game_end"); };
+         },
+         [] {
+             Run_FrameTick();
+             EXPECT_FALSE(GameRunning);
+             Run_FinishGame();
+         }},
+        {"ObjectChangeInRoomEndEventAtGameRestart", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_ROOM_END] = ChangeAndGo;
+             h[H_STEP] = [](CInstance* self, CInstance*) {
+                 if (StepCounter == 0) Script(self, "game_restart");
+             };
+         },
+         OneFrame},
+        // A load deletes the running room's instances while the object or
+        // depth change room 1's start made waits: an instance made there
+        // changes its object, or the HUD its depth.
+        {"ObjectChangeBeforeALoad", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[H_STEP] = SaveQueueTheLoadAndGo;
+             h[H_ROOM_START] = [](CInstance* self, CInstance* other) {
+                 if (ActiveRoomIndex == 1) {
+                     const int32_t made = int32_t(Script(self, "instance_create", {0, 0, int(CHANGED)}).Real());
+                     CInstance* instance = InstanceIdMap_Get().Find(made);
+                     ASSERT_NE(instance, nullptr);
+                     Script(instance, "instance_change", {int(CONTROLLER), 0});
+                     ASSERT_EQ(DeferredObjectChangeList.count, 1);
+                 }
+                 LookUp(self, other);
+             };
+         },
+         FrameToRoom1AndLoad},
+        {"DepthChangeBeforeALoad", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[H_STEP] = SaveQueueTheLoadAndGo;
+             h[H_ROOM_START] = [](CInstance* self, CInstance* other) {
+                 if (ActiveRoomIndex == 1) {
+                     SetDepth(self, 3);
+                     ASSERT_EQ(DeferredDepthList.count, 1);
+                 }
+                 LookUp(self, other);
+             };
+         },
+         FrameToRoom1AndLoad},
+        // A kept room's instances sleep with it: what their leaving events
+        // changed is applied there, not in the next room's lists.
+        {"ObjectChangeInRoomEndEventOfAKeptRoom", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[C_ROOM_END] = [](CInstance* self, CInstance*) { Script(self, "instance_change", {int(CHANGED), 0}); };
+             h[H_STEP] = [](CInstance* self, CInstance*) { Script(self, "room_goto", {1 - ActiveRoomIndex}); };
+         },
+         [] {
+             Run_FrameTick();
+             ASSERT_EQ(ActiveRoomIndex, 1);
+             Run_FrameTick();
+             ASSERT_EQ(ActiveRoomIndex, 0);
+             Run_FrameTick();
+             ASSERT_EQ(ActiveRoomIndex, 1);
+         },
+         true},
     };
     return rows;
 }
 
 class ActivationChangesTest : public RunGameFixture<testing::TestWithParam<Row>> {
 protected:
-    static ArchiveDescription Game(int32_t roomCode)
+    // The built-in variables, which the rows set by id as compiled code does.
+    void SetUp() override
+    {
+        RunGameFixture::SetUp();
+        BuiltinVariables_Init();
+        BuiltinVariables_ResetGameValues();
+    }
+    void TearDown() override
+    {
+        RunGameFixture::TearDown();
+        BuiltinVariable_FreeAll();
+        BuiltinVariables_FreeGameValues();
+    }
+    static ArchiveDescription Game(int32_t roomCode, bool keptRoom)
     {
         std::vector<ObjectDescription> objects = {
             RunGame::Object("obj_controller", {{0, 0, C_CREATE}, {1, 0, C_DESTROY}, {7, 2, C_GAME_START},
@@ -240,9 +432,11 @@ protected:
             RunGame::Object("obj_hud", {{7, 2, H_GAME_START}, {7, 4, H_ROOM_START}, {7, 3, H_GAME_END},
                                         {3, 1, H_BEGIN_STEP}, {3, 0, H_STEP}}),
             RunGame::Object("obj_none", {}),
+            RunGame::Object("obj_changed", {}),
         };
         RoomDescription first =
             RunGame::Room("room0", {RunGame::Placed(CONTROLLER, 100001), RunGame::Placed(HUD, 100002)}, roomCode);
+        first.persistent = keptRoom;
         return RunGame::Game(objects, {first, RunGame::Room("room1", {RunGame::Placed(HUD, 100003)})});
     }
 };
@@ -253,7 +447,7 @@ TEST_P(ActivationChangesTest, NoWaitingChangeOutlivesItsInstance)
 {
     const Row& row = GetParam();
     row.handlers();
-    ASSERT_TRUE(RunGame::Load(Game(row.roomCode)));
+    ASSERT_TRUE(RunGame::Load(Game(row.roomCode, row.keptRoom)));
     GameSave_InstallServices();  // after the load, which resets the run services
     Run_Start();
     EXPECT_TRUE(ListsHoldOnlyLiveInstances());

@@ -16,6 +16,7 @@
 #include "engine/graphics/camera.h"
 #include "engine/input/virtual_buttons.h"
 #include "engine/physics/particle_builtins.h"
+#include "engine/physics/particle_layers.h"
 #include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/value_save.h"
@@ -24,6 +25,7 @@
 #include "engine/services/runner_paths.h"
 #include "engine/world/game_save.h"
 #include "engine/world/run_globals.h"
+#include "engine/world/run_services.h"
 #include "engine/world/save_io.h"
 #include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
@@ -477,6 +479,11 @@ protected:
         game.header.lastInstanceId = 100010;
         ASSERT_TRUE(RunGame::Load(game));
         GameSave_InstallServices();
+        // The particle systems' room hooks, which the registration of their
+        // built-ins installs at every start of the program (Call registers
+        // the names once; each game's load resets the hooks).
+        Run_Services.particleAttachLayers = ParticleSystem_AttachLayers;
+        Run_Services.particleDetachLayers = ParticleSystem_DetachLayers;
         slot = Code_Variable_AddName("held") - VARIABLE_ID_USER_BASE;
         Code_Variable_AddName("named");
         Run_Start();
@@ -797,6 +804,38 @@ TEST_F(GameSaveLayersTest, EveryElementKindIsLoadedBackOnceByFileAndByBuffer)
         EXPECT_EQ(Value_Kind(wide), uint32_t(VALUE_INT64)) << way;
         EXPECT_EQ(wide->v64, int64_t(1) << 40) << way;
     }
+}
+
+// Particle systems are the game's, not the snapshot's: a load keeps those
+// that live (their elements, unsaved, go with the replaced room's layers), a
+// room change ends those made to end with their room, and a new session
+// starts with none (the ones its predecessor left were never freed: at exit
+// they were memory nothing held).
+TEST_F(GameSaveLayersTest, ParticleSystemsLiveAsTheirRoomsAndTheirGameDo)
+{
+    const auto live = [] {
+        std::vector<int32_t> systems;
+        for (int32_t i = 0; i < 16; ++i)
+            if (Call("part_system_exists", {i}).Real() != 0) systems.push_back(i);
+        return systems;
+    };
+    const Val layer = Call("layer_create", {0, "effects"});
+    const int32_t withRoom = int32_t(Call("part_system_create_layer", {layer, 0}).Real());
+    const int32_t kept = int32_t(Call("part_system_create_layer", {layer, 1}).Real());
+    ASSERT_EQ(live(), (std::vector<int32_t>{withRoom, kept}));
+    const Val buffer = Call("buffer_create", {1024, BUFFER_GROW, 1});
+    Call("game_save_buffer", {buffer});
+    Call("buffer_seek", {buffer, 0, 0});
+    Call("game_load_buffer", {buffer});
+    GameLoad_ProcessQueued();
+    EXPECT_EQ(console.text, "");
+    EXPECT_EQ(live(), (std::vector<int32_t>{withRoom, kept})) << "after the load";
+    Call("room_goto", {1});
+    Run_FrameTick();
+    ASSERT_EQ(ActiveRoomIndex, 1);
+    EXPECT_EQ(live(), (std::vector<int32_t>{kept})) << "after the room change";
+    Restart();
+    EXPECT_EQ(live(), (std::vector<int32_t>{})) << "in a new session";
 }
 
 // A load leaves the registry's next camera id as it was and brings back
