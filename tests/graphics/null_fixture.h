@@ -12,7 +12,7 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/script.h"
 
-class CInstance;
+struct CInstance;
 
 class NullGraphicsTest : public ::testing::Test {
 protected:

@@ -578,7 +578,10 @@ int StartTheProgram(const std::string& program, const std::string& workingFolder
         return false;
     };
     for (const std::string& standard :
-         {"XDG_DATA_HOME=" + dataFolder, std::string("LAWNSIEGE_OFFSCREEN=1"), std::string("ALSOFT_DRIVERS=null")})
+         {"XDG_DATA_HOME=" + dataFolder, std::string("LAWNSIEGE_OFFSCREEN=1"), std::string("ALSOFT_DRIVERS=null"),
+          // Off the user's session bus: a program given a display would
+          // otherwise talk to the desktop the tests run in.
+          "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dataFolder + "/no-session-bus"})
         if (!named(standard.c_str())) environment.push_back(standard);
     for (char** e = environ; *e; ++e)
         if (!named(*e)) environment.push_back(*e);
@@ -663,8 +666,9 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
 }
 
 // The program started with no game named and none beside it shows the
-// open-file chooser (a stand-in zenity on PATH, a display named; the window
-// then draws offscreen), showing every file, and runs the game chosen at a
+// open-file chooser (a stand-in zenity on PATH, a display named; SDL's
+// windowless driver, so that no desktop the tests run in gets a window, and
+// the window draws offscreen), showing every file, and runs the game chosen at a
 // path outside ASCII, the path as the chooser gave it.
 TEST_F(StartUpTest, TheGameChosenInTheOpenFileChooserRunsWhateverItsPath)
 {
@@ -694,7 +698,7 @@ TEST_F(StartUpTest, TheGameChosenInTheOpenFileChooserRunsWhateverItsPath)
     const int code = StartTheProgram(program + "/lawnsiege", folder, {"-noaudio", "-noerrors", "-debugoutput", trace},
                                      folder + "/data", log, trace,
                                      {"PATH=" + chooser + ":" + (path ? path : ""), "DISPLAY=:kwnone",
-                                      "LAWNSIEGE_OFFSCREEN=0"});
+                                      "LAWNSIEGE_OFFSCREEN=0", "SDL_VIDEODRIVER=dummy"});
     const std::string said = ReadFile(log) + ReadFile(trace);
     EXPECT_EQ(code, 0) << said;
     EXPECT_NE(said.find("RunnerLoadGame() - " + chosen + "\n"), std::string::npos) << said;
@@ -747,7 +751,7 @@ TEST_F(StartUpTest, AChosenPathTheChoosersBufferCannotHoldPicksNoGame)
         const int code = StartTheProgram(program + "/lawnsiege", folder, {"-noaudio", "-noerrors", "-debugoutput", trace},
                                          folder + "/data", log, trace,
                                          {"PATH=" + chooser + ":" + (path ? path : ""), "DISPLAY=:kwnone",
-                                          "LAWNSIEGE_OFFSCREEN=0"});
+                                          "LAWNSIEGE_OFFSCREEN=0", "SDL_VIDEODRIVER=dummy"});
         const std::string said = ReadFile(log) + ReadFile(trace);
         EXPECT_EQ(code, row.code) << said;
         EXPECT_EQ(said.find("RunnerLoadGame() - " + chosen + "\n") != std::string::npos, row.code == 0) << said;

@@ -22,7 +22,7 @@ struct MatchDigest {
     static std::string FirstDifference(const MatchDigest& a, const MatchDigest& b);
 };
 
-class CInstance;
+struct CInstance;
 
 // The instances that are not destroyed, in id order.
 std::vector<CInstance*> MatchDigest_LiveInstances();
