@@ -433,8 +433,7 @@ void CSprite::ComputeBounds()
         bboxBottom = height - 1;
     }
     if (frameCount <= 0) bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
-    // The frames decide in the full-image mode too: the box above stays only
-    // for a vector sprite without frames.
+    // The frames decide in the full-image mode too.
     if (kind == SPRITE_KIND_VECTOR) {
         if (vectorData && !vectorData->frames.empty()) {
             bboxLeft = int32_t(vectorData->minX);
@@ -444,8 +443,19 @@ void CSprite::ComputeBounds()
         }
         return;
     }
-    // Without run-time bitmaps (archive frames, or no frames at all) the scan
-    // finds nothing: the box is left inverted.
+    // Archive frames have no run-time pixels to scan: a scan of nothing would
+    // leave the box inverted (w - 1, h - 1, 0, 0), a box of no pixel, after a
+    // script set the mode (the box queries answered it so, and an instance's
+    // box came out a pixel short on every side). Such a sprite takes its whole
+    // frame instead (no frames: the empty box).
+    if (bitmapCount == 0) {
+        if (frameCount > 0) {
+            bboxLeft = bboxTop = 0;
+            bboxRight = width - 1;
+            bboxBottom = height - 1;
+        }
+        return;
+    }
     int32_t left = width - 1, top = height - 1, right = 0, bottom = 0;
     for (int32_t i = 0; i < bitmapCount; ++i) {
         BitmapBounds b = bitmaps[i]->OpaqueBounds();

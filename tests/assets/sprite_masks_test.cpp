@@ -170,17 +170,18 @@ TEST(SpriteRecord, AutomaticBoxCropsOwnEntriesOnceHoweverOftenAsked)
 
 TEST(SpriteRecord, BoundsWithoutRunTimeFramesScanNothing)
 {
-    // Archive frames have no bitmaps to scan: the box comes out inverted
-    // (w - 1, h - 1, 0, 0) in the automatic and the full-image mode, also for
-    // an opaque sprite and for a sprite without frames; the manual mode keeps
-    // its box.
+    // Archive frames have no bitmaps to scan. A scan of nothing would leave
+    // the box inverted (19, 9, 0, 0), holding no pixel: the mend gives such a
+    // sprite its whole frame in the automatic and the full-image mode, also
+    // when it is transparent, and the empty box when it has no frames; the
+    // manual mode keeps its box.
     struct Case {
         uint8_t transparent;
         int32_t mode;
         int32_t left, top, right, bottom;
         int32_t frames = 2;
-    } cases[] = {{1, 0, 19, 9, 0, 0},    {0, 0, 19, 9, 0, 0},    {1, 1, 19, 9, 0, 0},    {0, 1, 19, 9, 0, 0},
-                 {1, 2, 5, 6, 7, 8},     {1, 0, 19, 9, 0, 0, 0}, {0, 0, 19, 9, 0, 0, 0}, {1, 1, 19, 9, 0, 0, 0},
+    } cases[] = {{1, 0, 0, 0, 19, 9},   {0, 0, 0, 0, 19, 9},   {1, 1, 0, 0, 19, 9},   {0, 1, 0, 0, 19, 9},
+                 {1, 2, 5, 6, 7, 8},    {1, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0},
                  {1, 2, 5, 6, 7, 8, 0}};
     for (const Case& c : cases) {
         CSprite s;

@@ -357,8 +357,10 @@ TEST_F(ResourceBuiltins, SpritesAreAddedReplacedDuplicatedAndDeleted)
 // left column are clear. A run-time sprite's box comes from its frames' pixels
 // in the full-image mode as in the automatic one; a manual mode keeps the box
 // it finds. An archive sprite keeps the box stored with it, whatever its mode,
-// until a script sets a mode: its frames have no run-time pixels to scan, so
-// the box comes out inverted, in the full-image mode too.
+// until a script sets a mode: its frames have no run-time pixels to scan, and
+// a scan of nothing would leave the box inverted (9, 9, 0, 0), holding no
+// pixel; the mend gives it its whole frame in the automatic and the
+// full-image mode.
 TEST_F(ResourceBuiltins, BoxModesSetByScriptsTakeTheFramesPixels)
 {
     ImageDescription image = Solid(10, 10, 0xFF00FF00u);
@@ -380,7 +382,8 @@ TEST_F(ResourceBuiltins, BoxModesSetByScriptsTakeTheFramesPixels)
         int left, top, right, bottom;
     } rows[] = {
         {archived, -1, 0, 0, 9, 9}, {added, -1, 1, 1, 9, 9}, {added, 1, 1, 1, 9, 9}, {added, 2, 1, 1, 9, 9},
-        {added, 1, 1, 1, 9, 9},     {added, 0, 1, 1, 9, 9},  {archived, 0, 9, 9, 0, 0}, {archived, 1, 9, 9, 0, 0},
+        {added, 1, 1, 1, 9, 9},     {added, 0, 1, 1, 9, 9},  {archived, 0, 0, 0, 9, 9}, {archived, 2, 0, 0, 9, 9},
+        {archived, 1, 0, 0, 9, 9},
     };
     for (const Row& row : rows) {
         if (row.mode >= 0) Call("sprite_set_bbox_mode", {R(row.sprite), R(row.mode)});

@@ -8,7 +8,9 @@
 #include <set>
 #include <vector>
 
+#include "engine/builtins/resource_builtins.h"
 #include "engine/runner/command_line.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/world/collision_stage.h"
 #include "engine/world/run_commands.h"
 #include "tests/support/run_game_fixture.h"
@@ -85,6 +87,30 @@ TEST_P(CollisionStageTest, AnInstanceMadeByACollisionEventWaits)
     RunGame::Calls().clear();
     Run_FrameTick();
     EXPECT_EQ(Hits().size(), 4u);
+}
+
+// The sprite's frames are the archive's kind (no run-time pixels to scan).
+// After a script sets its box mode, instances overlapping by their frames'
+// last column still collide: the mend gives the sprite its whole frame, where
+// a scan of nothing left the inverted box (9, 9, 0, 0), which made the
+// instances' boxes one pixel smaller on every side.
+TEST_P(CollisionStageTest, InstancesStillCollideAfterAScriptSetsTheBoxModeOfTheirArchiveSprite)
+{
+    Start({RunGame::Placed(OBJ_A, 100001, 0, 0), RunGame::Placed(OBJ_B, 100002, 9, 0)});
+    if (Code_Function_Find("sprite_set_bbox_mode") < 0) Resource_RegisterBuiltins();
+    for (int32_t mode : {1, 0}) {  // the sprite starts in mode 0
+        BuiltinFunction function = nullptr;
+        Code_Function_GetInfo(Code_Function_Find("sprite_set_bbox_mode"), nullptr, &function, nullptr, nullptr);
+        ASSERT_NE(function, nullptr);
+        RValue result = Value_Undefined();
+        RValue args[2] = {Value_Real(0), Value_Real(mode)};
+        function(result, nullptr, nullptr, 2, args);
+        RunGame::Calls().clear();
+        Run_FrameTick();
+        std::vector<std::pair<int32_t, int32_t>> hits = Hits();
+        std::sort(hits.begin(), hits.end());
+        EXPECT_EQ(hits, (std::vector<std::pair<int32_t, int32_t>>{{100001, 100002}, {100002, 100001}})) << mode;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, CollisionStageTest, testing::Values(false, true),
