@@ -209,13 +209,17 @@ void Submit(RValue& result, RValue* args)
         return;
     }
     VertexLayout* layout = VertexLayout_Find(record->finishedFormat);
-    if (!layout || layout->vertexSize <= 0) {
+    if (!layout) {
         Fatal("vertex_submit: vertex format invalid");
         return;
     }
     const uint32_t size = uint32_t(layout->vertexSize);
     const auto format = static_cast<uint32_t>(record->finishedFormat);
     const int64_t count = record->vertexCount;
+    // Nothing to draw asks the batcher for nothing (a reservation of no
+    // vertices could still make it ask the device for a buffer). The copy is
+    // the whole vertices' bytes: a buffer made from a binary buffer can hold
+    // more (its used size), which would run past the reserved space.
     if (count <= 0) return;
     if (count * size < BATCH_MAX_BYTES && count < BATCH_MAX_VERTICES) {
         void* space = Batch_Reserve(kind, texture, format, int32_t(count));
@@ -225,7 +229,8 @@ void Submit(RValue& result, RValue* args)
     // Too big for one batch: lists are drawn in whole-primitive chunks;
     // strips and fans cannot be cut and are not drawn.
     if (!IsList(kind)) return;
-    int64_t chunk = BATCH_MAX_BYTES / size;
+    // A format of no bytes sets no byte limit on a chunk (and cannot divide it).
+    int64_t chunk = size > 0 ? BATCH_MAX_BYTES / size : BATCH_MAX_VERTICES;
     if (chunk > BATCH_MAX_VERTICES) chunk = BATCH_MAX_VERTICES;
     const int64_t unit = kind == DEVPRIM_TRIANGLELIST ? 3 : kind == DEVPRIM_LINELIST ? 2 : 1;
     chunk -= chunk % unit;
@@ -502,6 +507,8 @@ void VertexBuilder_Reserve(VertexBuilder* record)
 
 void VertexBuilder_Freeze(VertexBuilder* record)
 {
+    // A buffer of no vertices gets no device buffer: one of 0 bytes cannot be
+    // made, and its failure would end the game for a buffer that draws nothing.
     if (record->vertexCount > 0 && record->finishedFormat != -1) {
         auto* buffer = static_cast<BatchBuffer*>(KW_ALLOC(sizeof(BatchBuffer)));
         BatchBuffer_Init(buffer);

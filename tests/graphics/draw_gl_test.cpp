@@ -23,6 +23,8 @@
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/text.h"
 #include "engine/graphics/transforms.h"
+#include "engine/graphics/vertex_buffers.h"
+#include "engine/graphics/vertex_format.h"
 #include "engine/os/gl_context.h"
 #include "engine/services/file_io.h"
 #include "engine/world/room.h"
@@ -295,6 +297,30 @@ TEST_F(DrawOnGL, SpriteGeometryAndTextAlignment)
     EXPECT_GT(lastWide - firstWide, last - first);  // twice as wide
     Sprite_ResetAll();
     Text_Shutdown();
+}
+
+// A frozen buffer of no vertices has no device buffer: this device makes none
+// of 0 bytes, and following the failure to the batcher's fatal report would
+// end the game over a buffer that draws nothing (the mend skips it).
+TEST_F(DrawOnGL, AFrozenBufferOfNoVerticesIsNoFault)
+{
+    if (Code_Function_Find("vertex_freeze") < 0) {
+        VertexLayout_RegisterBuiltins();
+        VertexBuilder_RegisterBuiltins();
+    }
+    Call("vertex_format_begin");
+    Call("vertex_format_add_position");
+    const double format = Call("vertex_format_end").real;
+    const double id = Call("vertex_create_buffer").real;
+    ErrorCapture errors;
+    Call("vertex_begin", {R(id), R(format)});
+    Call("vertex_end", {R(id)});
+    Call("vertex_freeze", {R(id)});
+    Call("vertex_submit", {R(id), R(4), R(-1)});
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(Pixel(0, 0), 0xFF000000u);
+    Call("vertex_delete_buffer", {R(id)});
+    Call("vertex_format_delete", {R(format)});
 }
 
 }  // namespace

@@ -171,6 +171,22 @@ TEST_F(VertexBuffers, SubmitDrawsListsInChunksAndFrozenBuffersDirectly)
     float x;
     std::memcpy(&x, draw->data.data() + 5 * 12, 4);
     EXPECT_EQ(x, 5);
+
+    // A format of no bytes is a format that exists: its buffers are submitted
+    // as any other (nothing on this device refuses them), also past a chunk's
+    // vertex limit, where a chunk has no byte limit (nothing to divide by).
+    Call("vertex_format_begin");
+    const auto none = static_cast<int32_t>(Call("vertex_format_end").real);
+    const int32_t bytes = Buffer_Create(16, BUFFER_FIXED, 1);
+    ErrorCapture errors;
+    for (double count : {0.0, 3.0, 70000.0})
+        for (int kind : {1, 4, 5}) {
+            const double empty = Call("vertex_create_buffer_from_buffer_ext", {R(bytes), R(none), R(0), R(count)}).real;
+            Call("vertex_submit", {R(empty), R(kind), R(-1)});
+            Batch_Submit();
+            EXPECT_EQ(errors.Count(), 0u) << count << " vertices, kind " << kind << ": " << errors.Last();
+        }
+    Buffer_Free(bytes);
 }
 
 TEST_F(VertexBuffers, BuffersMadeFromBinaryBuffers)
