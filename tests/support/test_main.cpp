@@ -10,9 +10,12 @@
 // testing::TempDir() answers): the same test runs in two processes at once
 // (alone and in its program's shuffled run), and files of fixed names in a
 // shared /tmp were written over by the other process while being read back.
+// The caches of the libraries under the tests (the GL driver's shader cache
+// among them) are kept in that temporary folder as well.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -50,6 +53,18 @@ int main(int argc, char** argv)
         }
         tempFolder = temp;
         setenv("TEST_TMPDIR", temp.c_str(), 1);
+        // The GL driver keeps a shader cache on disk, by default in the user's
+        // own cache folder (found from the account, whatever HOME says): it
+        // goes in the temporary folder too, set before any GL is made. The
+        // driver makes only the last folder of the path it is given.
+        const std::string cache = temp + "/cache";
+        std::error_code failed;
+        if (!std::filesystem::create_directory(cache, failed)) {
+            std::fprintf(stderr, "a cache folder for the tests: %s\n", failed.message().c_str());
+            return 1;
+        }
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
     }
     // The sound device every test runs on.
     setenv("ALSOFT_DRIVERS", "null", 1);
