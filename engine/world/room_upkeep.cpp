@@ -98,7 +98,12 @@ void CRoomData::ApplyActivationChanges()
         if (!instance->deactivated) {
             RoomInstances_UnlinkDeactivated(this, instance);
             RoomInstances_InsertByDepth(this, instance);
-            Object_AddInstance(instance->object, instance);
+            // Woken and changed to another object in one stage (a with over
+            // the woken object's instances changing them): the object change
+            // applied right after joins it to its new object's lists, so
+            // joining them here too would list it twice, counted twice and,
+            // once it is deleted, left there freed.
+            if (!instance->previousObject) Object_AddInstance(instance->object, instance);
         }
         instance = next;
     }

@@ -23,6 +23,7 @@
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
 #include "engine/world/variable_access.h"
+#include "engine/world/with.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/run_game_fixture.h"
 
@@ -161,6 +162,20 @@ void SaveQueueTheLoadAndGo(CInstance* self, CInstance*)
     Script(self, "buffer_seek", {buffer, 0, 0});
     Script(self, "game_load_buffer", {buffer});
     Script(self, "room_goto", {1});
+}
+
+// Runs fn on every instance a with over the object visits, as compiled code
+// does.
+void WithEach(CInstance* self, int32_t object, const std::function<void(CInstance*)>& fn)
+{
+    WithLoopState state;
+    CInstance* current = self;
+    CInstance* other = nullptr;
+    if (With_Begin(&state, &current, &other, object) > 0) {
+        do fn(current);
+        while (With_Next(&state, &current, &other));
+    }
+    With_End(&state, &current, &other);
 }
 
 void FrameToRoom1AndLoad()
@@ -387,6 +402,30 @@ const std::vector<Row>& Rows()
              };
          },
          FrameToRoom1AndLoad},
+        // Woken and changed to another object in one stage (a with over the
+        // woken object's instances): it joins the new object's lists once, so
+        // it counts once and leaves them when it goes.
+        {"ObjectChangeOfAnInstanceWokenInTheSameStage", -1,
+         [] {
+             Handlers& h = RunGame::Handlers();
+             HudLooks(h);
+             h[H_STEP] = [](CInstance* self, CInstance*) {
+                 if (StepCounter == 0) Script(self, "instance_deactivate_object", {int(CONTROLLER)});
+                 if (StepCounter == 1) {
+                     Script(self, "instance_activate_object", {int(CONTROLLER)});
+                     WithEach(self, CONTROLLER,
+                              [](CInstance* woken) { Script(woken, "instance_change", {int(CHANGED), 0}); });
+                 }
+                 if (StepCounter == 2) {
+                     EXPECT_EQ(Script(self, "instance_number", {int(CHANGED)}).Real(), 1);
+                     WithEach(self, CHANGED, [](CInstance* changed) { Script(changed, "instance_destroy"); });
+                 }
+             };
+         },
+         [] {
+             for (int frame = 0; frame < 4; ++frame) Run_FrameTick();
+             EXPECT_EQ(Builtins_CallNamed(nullptr, nullptr, "instance_number", {int(CHANGED)}).Real(), 0);
+         }},
         // A kept room's instances sleep with it: what their leaving events
         // changed is applied there, not in the next room's lists.
         {"ObjectChangeInRoomEndEventOfAKeptRoom", -1,
