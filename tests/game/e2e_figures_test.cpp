@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -914,6 +915,72 @@ TEST(Figures, FiguresBeyondTheFieldStandOnWhatIsDrawnBeneathThem)
         EXPECT_EQ(figures, row.figures);
     }
     EXPECT_EQ(inTheStreamSeen, int(std::size(inTheStream)));
+}
+
+// A level face of a figure that shows (nothing of its own drawing above it)
+// lies clear of the ground's height beneath it: at the same height the two
+// fight over the depth, and the frame shows grey and green streaks along the
+// figure's foot that flicker as the camera moves. Where the nearest camera
+// looks, some 1450 away, the depth (24 bits from the near plane at 1) steps
+// an eighth of a unit: a tenth over a level ground is taken as a fight. The
+// one rock model is drawn at four heights (its vertical scale follows its
+// width), each row a rock of one width on the ground it stands on.
+TEST(Figures, FiguresShowNoLevelFaceAtTheGroundsHeight)
+{
+    constexpr double Fight = 0.1;
+    constexpr Point Around[] = {{0.5, 0}, {-0.5, 0}, {0, 0.5}, {0, -0.5}};
+    const struct {
+        int32_t map, id;
+        const char* what;
+    } rows[] = {
+        {1, 100358, "a suburb's rock 1 across on the field's floor"},
+        {3, 100670, "a schoolyard's rock 1 across without a body, on the outer ground west of the field"},
+        {3, 100659, "a schoolyard's rock 2 across on the field's floor"},
+        {2, 100548, "a camp's rock 3 across on the field's floor (the rock's foot topped at its height)"},
+        {2, 100441, "the camp's rock 3 across at the stream's mouth"},
+        {2, 100458, "a camp's rock 4 across on the field's floor"},
+    };
+    int32_t map = 0;
+    std::unique_ptr<MatchRunner> runner;
+    std::unique_ptr<Surfaces> beneath;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.map != map) {
+            beneath.reset();
+            runner.reset();
+            runner = std::make_unique<MatchRunner>(KW_GAME_DATA);
+            ASSERT_TRUE(StartMatch(*runner, row.map));
+            beneath = std::make_unique<Surfaces>(DrawnBy(runner->Ctrl()));
+            map = row.map;
+        }
+        CInstance* figure = InstanceId_Lookup(row.id);
+        ASSERT_NE(figure, nullptr);
+        const std::vector<Triangle3> drawn = DrawnBy(figure);
+        const Surfaces itself(drawn);
+        std::vector<Triangle3> level;
+        for (const Triangle3& t : drawn)
+            if (std::fabs(t.c[0].z - t.c[1].z) < 1e-6 && std::fabs(t.c[0].z - t.c[2].z) < 1e-6) level.push_back(t);
+        int shown = 0, fights = 0;
+        double nearest = 1e30;
+        Point worst{};
+        for (const Sample& s : Between(level, -1e30, 1e30)) {
+            if (itself.Under(s.p, 1e30) > s.z + 1e-3) continue;  // under its own drawing
+            ++shown;
+            const double ground = beneath->Under(s.p, s.z + 1);
+            if (ground == -1e30) continue;
+            // A sloping ground (the stream) only crosses the face, along a line.
+            const bool levelGround = std::all_of(std::begin(Around), std::end(Around), [&](const Point& d) {
+                return std::fabs(beneath->Under({s.p.x + d.x, s.p.y + d.y}, s.z + 1) - ground) < 1e-3;
+            });
+            if (!levelGround) continue;
+            const double apart = std::fabs(s.z - ground);
+            fights += apart < Fight;
+            if (apart < nearest) nearest = apart, worst = s.p;
+        }
+        EXPECT_GT(shown, 0) << Named(figure);
+        EXPECT_EQ(fights, 0) << Named(figure) << ": level faces within " << Fight << " of the ground beneath them, the "
+                             << "nearest " << nearest << " at (" << worst.x << "," << worst.y << ")";
+    }
 }
 
 // The world drawing's own scenery, each model where the drawing places it,
