@@ -33,16 +33,6 @@ int RegisteredAt()
     return first;
 }
 
-// The elements of a one-row array answer, as integers.
-std::vector<int32_t> Reals(const Val& v)
-{
-    std::vector<int32_t> out;
-    if (v.Kind() != VALUE_ARRAY || !v.v.arr || v.v.arr->rowCount == 0) return out;
-    const RValueArrayRow& row = v.v.arr->rows[0];
-    for (int32_t i = 0; i < row.length; ++i) out.push_back(int32_t(row.items[i].real));
-    return out;
-}
-
 class LayerBuiltins : public testing::Test {
 protected:
     void SetUp() override

@@ -104,3 +104,13 @@ inline Val Call(const char* name, const std::vector<Val>& args)
     Builtins_RegisterGroupsOnce();
     return Builtins_CallNamed(nullptr, nullptr, name, args.data(), args.size());
 }
+
+// The elements of a one-row array answer, as integers (none for any other).
+inline std::vector<int32_t> Reals(const Val& v)
+{
+    std::vector<int32_t> out;
+    if (v.Kind() != VALUE_ARRAY || !v.v.arr || v.v.arr->rowCount == 0) return out;
+    const RValueArrayRow& row = v.v.arr->rows[0];
+    for (int32_t i = 0; i < row.length; ++i) out.push_back(int32_t(row.items[i].real));
+    return out;
+}

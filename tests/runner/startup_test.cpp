@@ -665,10 +665,23 @@ TEST_F(StartUpTest, TheProgramFindsTheGameNamedOnItsCommandLine)
     }
 }
 
+// Starts the program in `programFolder` with no game named, the stand-in
+// chooser of `chooserFolder` first on PATH and a display named (SDL's
+// windowless driver, so that no desktop the tests run in gets a window; the
+// window draws offscreen).
+int StartWithTheChooser(const std::string& programFolder, const std::string& chooserFolder, const std::string& folder,
+                        const std::string& log, const std::string& trace)
+{
+    const char* path = std::getenv("PATH");
+    return StartTheProgram(programFolder + "/lawnsiege", folder, {"-noaudio", "-noerrors", "-debugoutput", trace},
+                           folder + "/data", log, trace,
+                           {"PATH=" + chooserFolder + ":" + (path ? path : ""), "DISPLAY=:kwnone",
+                            "LAWNSIEGE_OFFSCREEN=0", "SDL_VIDEODRIVER=dummy"});
+}
+
 // The program started with no game named and none beside it shows the
-// open-file chooser (a stand-in zenity on PATH, a display named; SDL's
-// windowless driver, so that no desktop the tests run in gets a window, and
-// the window draws offscreen), showing every file, and runs the game chosen at a
+// open-file chooser (a stand-in zenity on PATH, a display named), showing
+// every file, and runs the game chosen at a
 // path outside ASCII, the path as the chooser gave it.
 TEST_F(StartUpTest, TheGameChosenInTheOpenFileChooserRunsWhateverItsPath)
 {
@@ -693,12 +706,8 @@ TEST_F(StartUpTest, TheGameChosenInTheOpenFileChooserRunsWhateverItsPath)
                                           "{ printf '%s\\n' '"
                                        << chosen << "'; exit 0; }; done\nexit 1\n";
     ASSERT_EQ(chmod((chooser + "/zenity").c_str(), 0755), 0);
-    const char* path = std::getenv("PATH");
     const std::string log = folder + "/program.log", trace = folder + "/program.trace";
-    const int code = StartTheProgram(program + "/lawnsiege", folder, {"-noaudio", "-noerrors", "-debugoutput", trace},
-                                     folder + "/data", log, trace,
-                                     {"PATH=" + chooser + ":" + (path ? path : ""), "DISPLAY=:kwnone",
-                                      "LAWNSIEGE_OFFSCREEN=0", "SDL_VIDEODRIVER=dummy"});
+    const int code = StartWithTheChooser(program, chooser, folder, log, trace);
     const std::string said = ReadFile(log) + ReadFile(trace);
     EXPECT_EQ(code, 0) << said;
     EXPECT_NE(said.find("RunnerLoadGame() - " + chosen + "\n"), std::string::npos) << said;
@@ -746,12 +755,8 @@ TEST_F(StartUpTest, AChosenPathTheChoosersBufferCannotHoldPicksNoGame)
         ASSERT_GT(chosen.size(), 2048u);
         std::ofstream(chooser + "/zenity") << "#!/bin/sh\nprintf '%s\\n' '" << chosen << "'\n";
         ASSERT_EQ(chmod((chooser + "/zenity").c_str(), 0755), 0);
-        const char* path = std::getenv("PATH");
         const std::string log = folder + "/program.log", trace = folder + "/program.trace";
-        const int code = StartTheProgram(program + "/lawnsiege", folder, {"-noaudio", "-noerrors", "-debugoutput", trace},
-                                         folder + "/data", log, trace,
-                                         {"PATH=" + chooser + ":" + (path ? path : ""), "DISPLAY=:kwnone",
-                                          "LAWNSIEGE_OFFSCREEN=0", "SDL_VIDEODRIVER=dummy"});
+        const int code = StartWithTheChooser(program, chooser, folder, log, trace);
         const std::string said = ReadFile(log) + ReadFile(trace);
         EXPECT_EQ(code, row.code) << said;
         EXPECT_EQ(said.find("RunnerLoadGame() - " + chosen + "\n") != std::string::npos, row.code == 0) << said;

@@ -411,15 +411,6 @@ TEST_F(GameSaveTest, ArraysNestedAsDeepAsAScriptBuildsThemAreSavedAndLoaded)
 
 // ---- Rooms with layers -------------------------------------------------------------------
 
-std::vector<int32_t> Reals(const Val& v)
-{
-    std::vector<int32_t> out;
-    if (v.Kind() != VALUE_ARRAY || !v.v.arr || v.v.arr->rowCount == 0) return out;
-    const RValueArrayRow& row = v.v.arr->rows[0];
-    for (int32_t i = 0; i < row.length; ++i) out.push_back(int32_t(row.items[i].real));
-    return out;
-}
-
 // A persistent room left with a deactivated instance keeps that instance in
 // the id map while it sleeps (only its usable ones leave it). A load deletes
 // the kept copy with its instances; clearing the id map deleted the sleeping
