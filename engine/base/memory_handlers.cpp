@@ -5,6 +5,15 @@
 
 #include "engine/base/out_of_memory.h"
 
+// A sanitizer brings its own global allocation operator.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KW_SANITIZER_OPERATOR_NEW 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define KW_SANITIZER_OPERATOR_NEW 1
+#endif
+#endif
+
 namespace {
 
 // The request the global operator could not serve, for its handler: a
@@ -13,6 +22,7 @@ thread_local size_t refusedRequest = 0;
 
 void NewHandler() { Memory_OutOfMemory(refusedRequest); }
 
+#ifndef KW_SANITIZER_OPERATOR_NEW
 // What the handler is called for: the request, kept where it can read it.
 void CallNewHandler(size_t size)
 {
@@ -21,6 +31,7 @@ void CallNewHandler(size_t size)
     refusedRequest = size;
     handler();
 }
+#endif
 
 }  // namespace
 
@@ -35,13 +46,6 @@ int Memory_InstallHandlers()
 // reaches the handler. The array and no-throw forms go through these two;
 // the library's release forms free what they take. A sanitizer brings its
 // own operator and ends a refused request itself.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KW_SANITIZER_OPERATOR_NEW 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define KW_SANITIZER_OPERATOR_NEW 1
-#endif
-#endif
 
 #ifndef KW_SANITIZER_OPERATOR_NEW
 void* operator new(std::size_t size)

@@ -107,6 +107,7 @@ TEST(Bitmaps, DamagedOrForeignStreamsLoadNothing)
     EXPECT_EQ(ok.GetWidth(), 4);
 }
 
+#ifndef KW_TEST_UNDER_ASAN
 // In a child: loads an 8-bit BMP of 32768 x 16384 pixels (its rows, 512 MiB,
 // are untouched zero pages) and ends with 0 when nothing was loaded. As 32
 // bits its pixels would take 2 GiB, more than a block's 32-bit size holds.
@@ -123,6 +124,7 @@ void LoadAPaletteImageTooLargeFor32Bits()
     b.LoadFromStream(file, size);
     std::_Exit(b.GetBlock() == nullptr && b.GetWidth() == 0 ? 0 : 1);
 }
+#endif
 
 // A palette image whose 32-bit form a block cannot hold is not loaded: its
 // size would wrap around in the block's 32-bit size field. The row needs half

@@ -422,7 +422,7 @@ TEST_F(StartUpTest, TheDebugInformationFileIsReadWhenItsLengthIsItsFormLength)
         }
         ASSERT_EQ(truncate(debugFile.c_str(), off_t(row.length)), 0);
         debugLinesWanted = row.lines;
-        const bool limited = row.limited;
+        [[maybe_unused]] const bool limited = row.limited;
         EXPECT_EXIT(
             {
 #ifndef KW_TEST_UNDER_ASAN

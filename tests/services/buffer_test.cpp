@@ -465,6 +465,7 @@ TEST_F(BufferFileTest, SaveAndLoadThroughTheSaveArea)
     Buffer_FreeAll();
 }
 
+#ifndef KW_TEST_UNDER_ASAN
 // In a child: loads the file into a new buffer while the process may map only
 // 1 GiB more than it has mapped now; ends with 0 when the load comes back.
 void LoadInOneGiBMoreOfAddressSpace(const char* name)
@@ -475,6 +476,7 @@ void LoadInOneGiBMoreOfAddressSpace(const char* name)
     BufCall("buffer_load", {Str(name)});
     std::_Exit(0);
 }
+#endif
 
 // The largest file a buffer can take, 2 GiB - 1 bytes, is read whole, not
 // refused for its size: loading it asks the memory manager for a block of its
