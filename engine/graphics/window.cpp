@@ -236,7 +236,9 @@ void Window_Proc(const OsEvent& event)
         break;
     case OSEV_FOCUS_LOST:
         // The pause event only when another program took the activation, not
-        // one of this program's own boxes.
+        // one of this program's own boxes. The input is cleared for a box of
+        // the program too: the box takes the key and button releases, so a key
+        // held as it opened would read held until some later clear.
         if (!event.toOwnWindow) OS_RaisePauseEvent();
         IO_Clear();
         WindowHasFocus = false;

@@ -285,6 +285,8 @@ TEST_F(IoState, KeyboardKeyAfterEveryClear)
         {"io_clear", [] { CallNamed("io_clear"); }, 0},
         {"focus gained", [] { Focus(OSEV_FOCUS_GAINED, false); }, 0},
         {"focus lost to another program", [] { Focus(OSEV_FOCUS_LOST, false); }, 0},
+        // Cleared too, though only another program's activation would clear
+        // it: the box takes the releases of what was held as it opened.
         {"focus lost to a box of the program", [] { Focus(OSEV_FOCUS_LOST, true); }, 0},
         {"show_question", [] { CallNamed("show_question", {Text("?")}); }, 0},
         {"show_message_async", [] { CallNamed("show_message_async", {Text("!")}); }, 0},
