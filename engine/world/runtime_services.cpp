@@ -115,6 +115,15 @@ bool GC_CollectObjects(VTObjectBase* object)
         FlagList(ActiveRoom->activeHead, flags, length);
         FlagList(ActiveRoom->deactivatedHead, flags, length);
     }
+    // The kept copies of persistent rooms hold their instances too, awake and
+    // asleep, until the room is entered again: released while another room
+    // played, they were freed under the copy that still held them.
+    for (int32_t i = 0; i < RoomCopies.count; ++i) {
+        CRoomData* kept = RoomCopies.items[i];
+        if (!kept || kept == ActiveRoom) continue;
+        FlagList(kept->activeHead, flags, length);
+        FlagList(kept->deactivatedHead, flags, length);
+    }
     if (LayerScriptInstance) LayerScriptInstance->FlagReachable(flags, length);
     if (CameraScriptInstance) CameraScriptInstance->FlagReachable(flags, length);
     if (containerVisitor) containerVisitor(flags, length);

@@ -78,6 +78,39 @@ TEST_F(RoomSwitchTest, APersistentRoomIsEnteredAgainAsItWasLeft)
     EXPECT_EQ(back->x, 12.0f);  // in its object's lists again: it steps
 }
 
+// With script objects, the collector that runs every step while another
+// room is played keeps the kept room's instances, awake and asleep: they are
+// no root of the played room, and freeing them left the kept copy holding
+// freed instances (the game crashed on coming back, loading or ending).
+TEST_F(RoomSwitchTest, AKeptRoomsInstancesOutliveTheCollectorWhileAnotherRoomIsPlayed)
+{
+    RoomDescription kept = RunGame::Room("room0", {RunGame::Placed(0, 100001, 10, 10), RunGame::Placed(1, 100002)});
+    kept.persistent = true;
+    ArchiveDescription game =
+        RunGame::Game({Tracked("obj_a", false), Tracked("obj_b", false)}, {kept, RunGame::Room("room1")});
+    MoveOnStep();
+    ASSERT_TRUE(RunGame::Load(game));
+    ScriptObjectMode = true;
+    Run_Start();
+    if (Code_Function_Find("instance_deactivate_object") < 0) Game_RegisterBuiltins();
+    Call("instance_deactivate_object", {1});
+    Run_FrameTick();
+    Goto(1);
+    for (int i = 0; i < 3; ++i) Run_FrameTick();
+    for (CRoomData* room : {RoomCopies.items[0]})
+        for (CInstance* head : {room->activeHead, room->deactivatedHead}) {
+            ASSERT_NE(head, nullptr);
+            EXPECT_GE(head->liveSlot, 0) << head->id;
+        }
+    Goto(0);
+    CInstance* back = InstanceIdMap_Get().Find(100001);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->x, 11.0f);
+    Run_FrameTick();
+    EXPECT_EQ(back->x, 12.0f);
+    ScriptObjectMode = false;
+}
+
 // An object change made by Room End reaches the lists while its instance
 // still exists: nothing deferred is left pointing into the room that went.
 TEST_F(RoomSwitchTest, ChangesMadeWhileLeavingAreAppliedBeforeTheRoomGoes)
