@@ -5,6 +5,8 @@
 
 #include "engine/runtime/event_context.h"
 #include "engine/world/archive.h"
+#include "engine/world/code.h"
+#include "engine/world/descriptor.h"
 #include "engine/world/game_data.h"
 #include "engine/world/object.h"
 #include "engine/world/run_services.h"
@@ -226,6 +228,12 @@ bool TimeLine_LoadChunk(const uint8_t* chunk, uint32_t size, uint8_t*)
                 delete line;
                 return false;
             }
+            // A moment's code object binds no entry of the script form: the
+            // line names the moment, as the other loaders name their items.
+            for (int32_t k = 0; k < line->GetMomentCount(); ++k)
+                if (const auto* event = reinterpret_cast<const CEvent*>(line->GetEvent(k)); event && event->code)
+                    CompiledGame_SayOtherForm(event->code->index, COMPILED_CALL_EVENT, "time line %s: moment %d",
+                                              name ? name : "?", line->GetMomentTime(k));
             table[i] = line;
             names[i] = name;
             return true;

@@ -62,11 +62,12 @@ void FrameTimer_EndFrame()
     const FrameSection& total = FrameSections[0];
     // Mend: a frame shorter than the clock's step (a microsecond) measured 0
     // and divided by zero: the program died of it where the present time was
-    // 0 too (the first frame), and fps_real read infinity. It counts as one
-    // step, the least the clock tells apart.
-    const int64_t duration = std::max<int64_t>(total.end - total.start, 1);
-    FpsLast = int32_t(1000000 / (duration + FramePresentMicros));
-    FpsReal = 1000000.0f / float(duration);
+    // 0 too (the first frame), and fps_real read infinity. A divisor of 0
+    // counts as one step, the least the clock tells apart; any other keeps
+    // its rate.
+    const int64_t duration = total.end - total.start;
+    FpsLast = int32_t(1000000 / std::max<int64_t>(duration + FramePresentMicros, 1));
+    FpsReal = 1000000.0f / float(std::max<int64_t>(duration, 1));
     if (FrameCounter > 100) {
         if (FpsLast < FpsMin) FpsMin = FpsLast;
         if (FpsLast > FpsMax) FpsMax = FpsLast;

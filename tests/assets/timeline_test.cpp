@@ -1,6 +1,7 @@
 // Time lines: moment order and lookups, adding, attaching and deleting
 // moments, the table's removal and names, the TMLN chunk as the writer lays
-// it out, and moments firing in order at their steps in a running game.
+// it out, moments firing in order at their steps in a running game, and a
+// moment whose code names a script, which binds to no code.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -8,7 +9,10 @@
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/timeline.h"
+#include "engine/world/code.h"
+#include "engine/world/object.h"
 #include "tests/support/run_game_fixture.h"
+#include "tests/support/test_game.h"
 #include "tools/lib/archive_resources.h"
 
 namespace {
@@ -136,6 +140,50 @@ TEST_F(ArchiveTimeLines, MomentsFireInOrderAtTheirSteps)
     const std::vector<std::pair<int64_t, int32_t>> expected = {
         {1, 2}, {3, 3}, {4, RunGame::SCRIPT_FIRST}, {6, 4}};
     EXPECT_EQ(fired, expected);
+}
+
+// A moment is a code object, called (self, other): one whose code index names
+// a compiled script binds to no code and runs nothing (called so, the script
+// read its result and arguments from whatever the registers held), and one
+// line names the time line, the moment and the entry, as for an object's
+// event. An event's entry binds.
+TEST(TimeLineBinding, AMomentNamingAScriptRunsNoCodeAndSaysSo)
+{
+    Assets_Install();
+    const struct {
+        int32_t code;
+        const char* line;  // null: none, and the entry binds
+    } rows[] = {
+        {TEST_CODE_SCRIPT_A,
+         "time line tl_x: moment 4 names code 0, but that is the compiled script kwl_Script_scr_a: it runs no code\n"},
+        {TEST_CODE_STEP, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        ArchiveDescription game = TestArchive_Basic();
+        ResourceDescription r;
+        TimeLineDescription t;
+        t.name = "tl_x";
+        t.moments = {{4, row.code}};
+        r.timeLines = {t};
+        ArchiveResources_Add(game, r);
+        ConsoleCapture console;
+        ASSERT_TRUE(TestArchive_Load(game).walk) << Archive_LastFault();
+        const CTimeLine* line = TimeLine_FromIndex(0);
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->GetMomentCount(), 1);
+        const auto* event = reinterpret_cast<const CEvent*>(line->GetEvent(0));
+        ASSERT_TRUE(event && event->code);
+        if (row.line) {
+            EXPECT_EQ(event->code->compiledEntry, nullptr);
+            EXPECT_NE(console.Runner().find(row.line), std::string::npos) << console.Runner();
+        } else {
+            EXPECT_EQ(event->code->compiledEntry, CompiledGame_Entry(row.code));
+            EXPECT_EQ(console.Runner().find("it runs no code"), std::string::npos) << console.Runner();
+        }
+        TestArchive_Unload();
+    }
+    TimeLine_ReleaseAll();
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ TEST_F(FrameTimerTest, StatisticsStartAfterAHundredFrames)
 // time, truncated; the real rate (fps_real) leaves the present time out. A
 // game that ends within its first 101 frames prints the statistics' starting
 // values. Mend: a frame shorter than the clock's microsecond counts as one
-// (it divided by zero: the program died where the present time was 0 too,
-// and fps_real read infinity).
+// where it divides alone (it divided by zero: the program died where the
+// present time was 0 too, and fps_real read infinity); with a present time
+// the rate is the present time's.
 TEST_F(FrameTimerTest, FrameRatesFromTotalAndPresentTimeAndThePrintedStatistics)
 {
     TextConsole console;
@@ -107,7 +108,7 @@ TEST_F(FrameTimerTest, FrameRatesFromTotalAndPresentTimeAndThePrintedStatistics)
         float real;
     } frames[] = {{16667, 0, 59, 1000000.0f / 16667.0f}, {16666, 0, 60, 1000000.0f / 16666.0f},
                   {16000, 667, 59, 1000000.0f / 16000.0f}, {1000001, 0, 0, 1000000.0f / 1000001.0f},
-                  {0, 0, 1000000, 1000000.0f}, {0, 667, 1497, 1000000.0f}, {1, 0, 1000000, 1000000.0f}};
+                  {0, 0, 1000000, 1000000.0f}, {0, 667, 1499, 1000000.0f}, {1, 0, 1000000, 1000000.0f}};
     const int64_t savedPresent = FramePresentMicros;
     BuiltinVariables_Init();
     const int fpsReal = BuiltinVariable_Find("fps_real");
