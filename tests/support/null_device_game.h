@@ -1,6 +1,7 @@
 // The engine with the game's data on the recording null device, script
-// errors caught: where every test of the game's drawing objects starts.
-// A derived SetUp calls this one first and stops when it failed.
+// errors caught, and a save area of its own: where every test of the game's
+// drawing objects starts. A derived SetUp calls this one first and stops
+// when it failed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,13 +12,22 @@
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
+#include "engine/services/async_requests.h"
+#include "engine/services/async_save_load.h"
+#include "tests/services/io_test_support.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
 
-class NullDeviceGameTest : public ::testing::Test {
+// The game a test starts runs the session controller, whose first start
+// saves a new game: in the test program's own data folder that save stayed
+// for every later test, whose games then loaded it, and whose session tests
+// found "a save that could not be read" and kept it aside.
+class NullDeviceGameTest : public SaveAreaTest {
 protected:
     void SetUp() override
     {
+        SaveAreaTest::SetUp();
+        if (HasFatalFailure()) return;
         quiet = std::make_unique<ErrorCapture>();
         Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
         ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
@@ -31,6 +41,10 @@ protected:
         Graphics_Shutdown();
         Display_PlatformFactory = nullptr;
         quiet.reset();
+        // A save the game left queued must not write into a later test's save area.
+        AsyncRequest_ForgetAll();
+        AsyncSaveLoad_Reset();
+        SaveAreaTest::TearDown();
     }
 
     std::unique_ptr<ErrorCapture> quiet;
