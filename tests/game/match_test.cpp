@@ -821,7 +821,7 @@ TEST_F(MatchTest, AMatchOfFourBotsRunsAMinuteOfFramesWithoutAnError)
         m.room = r.room;
         Enter(m);
         const double timer = GetGlobalReal(V::game_timer);
-        for (int32_t frame = 0; frame < r.frames && AllErrors(errors).empty(); ++frame) Run_FrameTick();
+        for (int32_t frame = 0; frame < r.frames && AllErrors(errors).empty(); ++frame) Frame();
         EXPECT_EQ(AllErrors(errors), "");
         // The world is drawn: the last frame's ground, tree lines and ring.
         NullDevice* device = static_cast<NullDevice*>(GfxDevice);
@@ -872,7 +872,7 @@ TEST_F(MatchTest, FourBotsPlayOnTheirOwnWithoutAnError)
                         {Val(double(lead->x) + 250), Val(double(lead->y)), Val(Obj::obj_enemy_robo)});
         }
         if (frame == 1000) W(Player(4), V::dead, 1);
-        Run_FrameTick();
+        Frame();
     }
     EXPECT_EQ(AllErrors(errors), "");
     double moved = 0;

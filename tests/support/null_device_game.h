@@ -12,6 +12,7 @@
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
+#include "engine/runner/run_loop.h"
 #include "engine/services/async_requests.h"
 #include "engine/services/async_save_load.h"
 #include "tests/services/io_test_support.h"
@@ -45,6 +46,16 @@ protected:
         AsyncRequest_ForgetAll();
         AsyncSaveLoad_Reset();
         SaveAreaTest::TearDown();
+    }
+
+    // One frame of the main loop, the recording device keeping that frame's
+    // calls alone: it keeps every call with the vertices drawn, and a minute
+    // of match frames held hundreds of megabytes (gigabytes under the
+    // sanitizers) until the test's end.
+    static void Frame()
+    {
+        if (NullDevice* device = dynamic_cast<NullDevice*>(GfxDevice)) device->ClearLog();
+        Run_FrameTick();
     }
 
     std::unique_ptr<ErrorCapture> quiet;
