@@ -166,6 +166,25 @@ TEST(GameHarnessStart, NoChangeAnEarlierGameQueuedWaitsForTheNext)
     UpdateActiveLists();
 }
 
+// A notice an earlier game posted for its player (the session's "the save
+// could not be read" for a save a test before it left) is not drawn over the
+// next game's frames: the camp's pictures after the session tests showed
+// its black backing at the frame's foot.
+TEST(GameHarnessStart, NoNoticeAnEarlierGamePostedIsShownInTheNext)
+{
+    {
+        GameHarness earlier(KW_GAME_DATA);
+        ASSERT_EQ(earlier.Error(), "");
+        PlayerNotice_Post("the save could not be read; it is kept as %s", "lssavefile.sav.damaged-1");
+        char lines[PLAYER_NOTICE_LINES][512];
+        ASSERT_EQ(PlayerNotice_Lines(lines), 1);
+    }
+    GameHarness next(KW_GAME_DATA);
+    ASSERT_EQ(next.Error(), "");
+    char lines[PLAYER_NOTICE_LINES][512];
+    EXPECT_EQ(PlayerNotice_Lines(lines), 0);
+}
+
 TEST_F(KwlTest, LoaderBindsEveryUserVariableToItsGeneratedId)
 {
     EXPECT_TRUE(Kwl_CheckBinding());

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +14,13 @@
 #include "engine/base/launch_switches.h"
 #include "engine/input/io_state.h"
 #include "engine/runner/run_loop.h"
+#include "engine/services/save_area_guard.h"
 #include "engine/world/collision_tree.h"
 #include "engine/world/game_data.h"
 #include "engine/world/object_lists.h"
 #include "engine/world/run_services.h"
 #include "engine/world/run_state.h"
+#include "game/content/save_request.h"
 #include "tests/support/builtin_recorder.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
@@ -187,6 +191,20 @@ protected:
     bool savedSync = false;
     MenuPads pads;  // four pad slots; each row says which are plugged in
 };
+
+// The session's first start saves a new game, and it lands in the test's own
+// save area: in the test program's data folder it was loaded by every later
+// game test and kept aside as unreadable by the session tests.
+TEST_F(MatchTest, TheSessionsNewGameSaveStaysInTheTestsOwnSaveArea)
+{
+    Run_Start();
+    for (int32_t f = 0; f < 60 && File_EntryInSaveArea(SaveRequest::PathInSaveArea) != SAVE_ENTRY_FILE; ++f)
+        Run_FrameTick();
+    ASSERT_EQ(File_EntryInSaveArea(SaveRequest::PathInSaveArea), SAVE_ENTRY_FILE);
+    const char* programFolder = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(programFolder, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(std::string(programFolder) + "/Lawnsiege/" + SaveRequest::PathInSaveArea));
+}
 
 TEST_F(MatchTest, EachPlayRoomPlacesPlayersCratesAndCameraObjectsInOrder)
 {
@@ -803,7 +821,7 @@ TEST_F(MatchTest, AMatchOfFourBotsRunsAMinuteOfFramesWithoutAnError)
         m.room = r.room;
         Enter(m);
         const double timer = GetGlobalReal(V::game_timer);
-        for (int32_t frame = 0; frame < r.frames && AllErrors(errors).empty(); ++frame) Run_FrameTick();
+        for (int32_t frame = 0; frame < r.frames && AllErrors(errors).empty(); ++frame) Frame();
         EXPECT_EQ(AllErrors(errors), "");
         // The world is drawn: the last frame's ground, tree lines and ring.
         NullDevice* device = static_cast<NullDevice*>(GfxDevice);
@@ -854,7 +872,7 @@ TEST_F(MatchTest, FourBotsPlayOnTheirOwnWithoutAnError)
                         {Val(double(lead->x) + 250), Val(double(lead->y)), Val(Obj::obj_enemy_robo)});
         }
         if (frame == 1000) W(Player(4), V::dead, 1);
-        Run_FrameTick();
+        Frame();
     }
     EXPECT_EQ(AllErrors(errors), "");
     double moved = 0;

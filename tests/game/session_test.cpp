@@ -14,6 +14,7 @@
 #include "engine/world/room_switch.h"
 #include "engine/world/step_dispatch.h"
 #include "game/session/builtin_variable.h"
+#include "tests/services/io_test_support.h"
 #include "tests/support/game_harness_suite.h"
 #include "tests/support/builtin_recorder.h"
 #include "tests/support/debug_capture.h"
@@ -33,11 +34,13 @@ using namespace kwl;
 
 namespace {
 
-class SessionTest : public GameHarnessSuite {
+// A save area of its own: the probes find, keep aside and write saves there,
+// and "a missing save" is missing whatever an earlier test saved.
+class SessionTest : public GameHarnessSuiteOn<SaveAreaTest> {
 protected:
     void SetUp() override
     {
-        GameHarnessSuite::SetUp();
+        GameHarnessSuiteOn::SetUp();
         if (HasFatalFailure()) return;
         menu = harness->Create(Obj::obj_mm);
         ctrlp = harness->Create(Obj::obj_ctrlp);
@@ -53,6 +56,7 @@ protected:
         // A new game's save left queued must not write into a later test's save area.
         AsyncRequest_ForgetAll();
         AsyncSaveLoad_Reset();
+        SaveAreaTest::TearDown();
     }
 
     static std::vector<CInstance*> Instances(int32_t object)
@@ -219,6 +223,8 @@ TEST_F(SessionTest, AProbeOfAMissingSaveStartsANewGame)
     AsyncResult({{"id", 7}, {"status", 0}, {"error", 0}});
     kwl_Object_obj_ctrlp_Other_72(ctrlp, ctrlp);
     EXPECT_NE(console.text.find("load the exists data\nsave exists: 0\n"), std::string::npos) << console.text;
+    // Nothing was there to keep aside (a save an earlier test left was).
+    EXPECT_EQ(console.text.find("could not be read"), std::string::npos) << console.text;
     EXPECT_EQ(Read("saveexists").real(), 0);
     EXPECT_EQ(Read("is_newgame").real(), 1);
     EXPECT_EQ(GetGlobalReal(V::loading), 0);

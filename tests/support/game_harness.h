@@ -21,6 +21,7 @@
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
 #include "engine/base/launch_switches.h"
+#include "engine/base/player_notice.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/text.h"
 #include "engine/assets/asset_loaders.h"
@@ -98,6 +99,10 @@ public:
         // off, as the command line's parse leaves it, and its frame-rate bar,
         // drawn over the window's corner, changes from frame to frame.
         DebugOverlayFlags = 0;
+        // Nor the notices an earlier game posted for its player (a save kept
+        // aside, a save that failed): the overlay draws them over the next
+        // frames for ten seconds, over this game's pictures.
+        PlayerNotice_Clear();
         // Nor the object event lists an earlier game built as it began: they
         // would run this game's events where a new process runs none (the
         // controller's save/load event freeing the buffer a test reads).
