@@ -756,6 +756,9 @@ void CSprite::DrawVectorFrame(int32_t frame, float originX, float originY, float
 }
 
 namespace {
+// The most tiles one tiled draw of a vector sprite makes (see DrawVectorTiled).
+constexpr double VECTOR_TILES_MAX = 1.0e8;
+
 float WrapOffset(float value, float period)
 {
     if (period <= 0) return value;
@@ -789,7 +792,13 @@ void CSprite::DrawVectorTiled(int32_t frame, float x, float y, float xscale, flo
     }
     double columns = tileH ? std::ceil(double(areaWidth) / tileW) + 1 : 1;
     double rows = tileV ? std::ceil(double(areaHeight) / tileHgt) + 1 : 1;
-    if (!(columns >= 1) || !(rows >= 1) || columns * rows > 1.0e6) return;
+    // A tiling of a tiny scale asks for more tiles than any frame can draw
+    // (a scale of 1e-6 over a room asks for about 10^15): each tile costs
+    // about 0.3 microseconds, so past 10^8 tiles one call would hold the game
+    // for most of a minute or, past the loop's int range, for good. Such a
+    // call draws nothing; every tiling a game can finish is drawn whole.
+    // (A count that is not a number, from an area that is not, draws nothing too.)
+    if (!(columns >= 1) || !(rows >= 1) || columns * rows > VECTOR_TILES_MAX) return;
     for (int32_t i = 0; i < int32_t(rows); ++i)
         for (int32_t j = 0; j < int32_t(columns); ++j)
             DrawVectorFrame(frame, float(xorigin), float(yorigin), startX + float(j) * tileW,

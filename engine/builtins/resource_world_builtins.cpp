@@ -69,7 +69,7 @@ void F_ObjectIsAncestor(RValue& r, CInstance*, CInstance*, int, RValue* a)
     const CObjectDef* o = Object_Get(VTGI32(a, 0));
     // Cycles are refused when parents are set; the bound guards a loaded one.
     for (int32_t steps = 0; o && steps <= ObjectCount + 1; ++steps) {
-        if (o->parentIndex == ancestor && Object_Exists(ancestor)) {
+        if (o->parentIndex == ancestor) {
             SetReal(r, 1.0);
             return;
         }

@@ -106,7 +106,7 @@ void Resize(RValue& result, CInstance*, CInstance*, int, RValue* a)
         Error_ReportRuntime("Invalid surface dimensions", false);
         return;
     }
-    if (id == ApplicationSurfaceId && id != APPLICATION_SURFACE_NONE) {
+    if (id == ApplicationSurfaceId) {
         AppSurfaceResizeWidth = w;
         AppSurfaceResizeHeight = h;
         AppSurfaceResizePending = true;

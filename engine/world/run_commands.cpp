@@ -153,16 +153,18 @@ bool ShapeQuery(CInstance* candidate)
 // The first block an unzipped entry is read into, when it claims more.
 constexpr zip_uint64_t UNZIP_FIRST_BLOCK = 65536;
 
-// An entry name that stays inside the target folder: relative, without ".."
-// parts and without backslashes that another system would read as folders.
+// An entry name that stays inside the target folder: relative and without
+// ".." parts. The file layer reads "\" as a folder separator too, so both
+// separate parts here; every other character (":" among them) is a name's.
 bool SafeEntryName(const char* name)
 {
-    if (!name || !*name || name[0] == '/' || std::strchr(name, '\\') || std::strchr(name, ':')) return false;
+    auto separator = [](char c) { return c == '/' || c == '\\'; };
+    if (!name || !*name || separator(name[0])) return false;
     for (const char* part = name; *part;) {
-        const char* end = std::strchr(part, '/');
-        size_t length = end ? size_t(end - part) : std::strlen(part);
-        if (length == 2 && part[0] == '.' && part[1] == '.') return false;
-        if (!end) break;
+        const char* end = part;
+        while (*end && !separator(*end)) ++end;
+        if (end - part == 2 && part[0] == '.' && part[1] == '.') return false;
+        if (!*end) break;
         part = end + 1;
     }
     return true;

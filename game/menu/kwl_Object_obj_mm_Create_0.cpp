@@ -211,11 +211,8 @@ void InputViewAnd3D(Ctx& c)
     SetB(c, KWL_BVAR("view_visible"), 1, view0);
     SetB(c, KWL_BVAR("view_wview"), GetGlobal(V::sw), view0);
     SetB(c, KWL_BVAR("view_hview"), GetGlobal(V::sh), view0);
-    // At start-up the first room's Create events run before the first frame
-    // makes the application surface; the frame then makes it at the window's size.
-    const Val surface = GetB(c, KWL_BVAR("application_surface"));
-    if (IsTrue(CallBuiltin(c, KWL_BUILTIN("surface_exists"), {surface})))
-        CallBuiltin(c, KWL_BUILTIN("surface_resize"), {surface, GetGlobal(V::sw), GetGlobal(V::sh)});
+    CallBuiltin(c, KWL_BUILTIN("surface_resize"),
+                {GetB(c, KWL_BVAR("application_surface")), GetGlobal(V::sw), GetGlobal(V::sh)});
     c.At(741);
     CallBuiltin(c, KWL_BUILTIN("d3d_start"), {});
     CallBuiltin(c, KWL_BUILTIN("d3d_set_hidden"), {1});

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/graphics/device_globals.h"
+#include "engine/graphics/surfaces.h"
 #include "engine/input/io_state.h"
 #include "engine/world/room_switch.h"
 #include "tests/support/key_codes.h"
@@ -84,5 +86,20 @@ TEST_P(MenuByKeys, ReachesAMatchOnTheChosenMapOnNormal)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMap, MenuByKeys, ::testing::Values(1, 2, 3, 4));
+
+// The program's first room, the menu, sizes the application surface to the
+// display in its Create event, before any frame has made the surface: the
+// first frames draw the menu on a surface of the display's size, not the
+// window's.
+TEST(MenuStart, TheFirstMenuDrawsOnASurfaceOfTheDisplaysSize)
+{
+    MatchRunner runner(KW_GAME_DATA);
+    ASSERT_TRUE(runner.EnterMenu()) << runner.Error();
+    ASSERT_TRUE(Surface_Exists(ApplicationSurfaceId));
+    const int32_t sw = GetGlobal(V::sw).i32(), sh = GetGlobal(V::sh).i32();
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurfaceId), sw);
+    EXPECT_EQ(Surface_GetHeight(ApplicationSurfaceId), sh);
+    EXPECT_NE(BackBufferWidth, sw);  // the window differs, or the row would show nothing
+}
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/graphic_builtins.h"
 #include "engine/graphics/backend_texture.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/display.h"
@@ -274,6 +275,24 @@ TEST_F(Frame, RoomIsDrawnIntoTheApplicationSurfaceUnlessItIsOff)
     clear = device->Last(NULLCALL_CLEAR);
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(clear->surface, device->BackBuffer());
+}
+
+// A first room's Create event runs before any frame has made the application
+// surface: a resize asked then is kept and the first frame makes it that size.
+TEST_F(Frame, AResizeOfTheApplicationSurfaceBeforeTheFirstFrameMakesItThatSize)
+{
+    if (Code_Function_Find("surface_resize") < 0) Graphic_RegisterBuiltins();
+    ASSERT_EQ(ApplicationSurfaceId, APPLICATION_SURFACE_NONE);
+    const RValue result = Call("surface_resize", {Value_Real(ApplicationSurfaceId), Value_Real(1280), Value_Real(720)});
+    EXPECT_EQ(result.kind, VALUE_REAL);
+    EXPECT_EQ(result.real, 1);
+    EXPECT_TRUE(AppSurfaceResizePending);
+    EXPECT_FALSE(Surface_Exists(ApplicationSurfaceId));  // nothing happens before the frame
+    Render_DrawFrame();
+    ASSERT_TRUE(Surface_Exists(ApplicationSurfaceId));
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurfaceId), 1280);
+    EXPECT_EQ(Surface_GetHeight(ApplicationSurfaceId), 720);
+    EXPECT_FALSE(AppSurfaceResizePending);
 }
 
 TEST_F(Frame, DisplayBufferClearWithoutPreDrawHandlerHappensBeforePostDraw)

@@ -834,6 +834,20 @@ TEST_F(ResourceBuiltins, AClearedFontHasItsDefaults)
     Real("font_delete", {R(font)});
 }
 
+// The walk compares each parent index with the ancestor before it asks for
+// the object: a deleted ancestor still named by the chain counts, at any step.
+TEST_F(ResourceBuiltins, ADeletedAncestorStillNamedByTheParentChainCounts)
+{
+    Call("object_set_parent", {R(2), R(1)});
+    Call("object_set_parent", {R(1), R(0)});
+    EXPECT_EQ(Real("object_delete", {R(0)}), 1);
+    EXPECT_EQ(Real("object_exists", {R(0)}), 0);
+    EXPECT_EQ(Real("object_get_parent", {R(1)}), 0);
+    EXPECT_EQ(Real("object_is_ancestor", {R(1), R(0)}), 1);
+    EXPECT_EQ(Real("object_is_ancestor", {R(2), R(0)}), 1);
+    EXPECT_EQ(Real("object_is_ancestor", {R(0), R(1)}), 0);  // no object, no chain
+}
+
 TEST_F(ResourceBuiltins, ObjectsRefuseParentCyclesAndRoomsCheckTheirSlots)
 {
     ErrorCapture errors;

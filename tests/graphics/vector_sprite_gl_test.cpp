@@ -146,6 +146,32 @@ TEST_F(VectorOnGL, TilingOneWayKeepsTheOtherPosition)
     for (const Case& c : cases) EXPECT_PRED3(ChannelsNear, Pixel(c.x, c.y), c.colour, 3) << c.x << "," << c.y;
 }
 
+// A tiling of over a million tiles is drawn whole (tiles a sixteenth of a
+// pixel wide fill every pixel of the frame: 1025 x 1025 of them); one that
+// asks for about 4 x 10^13 (a scale of 1e-6) would hold the game for good
+// and draws nothing.
+TEST_F(VectorOnGL, EveryTilingAGameCanFinishIsDrawnWhole)
+{
+    VectorDataDescription d;
+    d.objects = {Square(200, Solid(0xFFFF0000u))};  // 10 pixels, red
+    d.bounds[1] = d.bounds[3] = 200;
+    VectorFrameDescription f;
+    f.instances = {Placed(0, 1, 0, 0)};
+    d.frames = {f};
+    Make(d);
+    const uint32_t red = 0xFF0000FEu, black = 0xFF000000u;
+    const struct {
+        float scale;
+        uint32_t colour;
+    } rows[] = {{1.0f / 160, red}, {1.0e-6f, black}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.scale);
+        GfxDevice->Clear(DEVCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        sprite->DrawRepeated(0, 0, 0, row.scale, row.scale, true, true, 0, 0, float(Size), float(Size), 0xFFFFFF, 1);
+        for (const int32_t at : {1, 20, 40, 62}) EXPECT_PRED3(ChannelsNear, Pixel(at, 63 - at), row.colour, 3) << at;
+    }
+}
+
 TEST_F(VectorOnGL, ClipLayersMaskThroughTheStencil)
 {
     VectorDataDescription d;

@@ -332,6 +332,9 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
     } entries[] = {
         {"top.txt", "top"}, {"inner/deep.txt", "deep"}, {"empty.txt", ""},
         {"../escape.txt", "bad"}, {"/abs.txt", "bad"}, {"inner/../../up.txt", "bad"},
+        // A colon is a name's character here; a backslash separates folders
+        // as the file layer reads it, so "..\\" leaves too.
+        {"save_12:30.txt", "noon"}, {"win\\side.txt", "side"}, {"..\\back.txt", "bad"}, {"\\root.txt", "bad"},
     };
     for (const Entry& e : entries) {
         zip_source_t* s = zip_source_buffer(z, e.bytes, strlen(e.bytes), 0);
@@ -341,8 +344,13 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
     ASSERT_EQ(zip_close(z), 0);
 
     ConsoleCapture console;
-    EXPECT_EQ(JsonCall("zip_unzip", {Str("pack.zip"), Str("out")}).Real(), 7);
+    EXPECT_EQ(JsonCall("zip_unzip", {Str("pack.zip"), Str("out")}).Real(), 11);
     EXPECT_EQ(Read(save + "out/top.txt"), "top");
+    EXPECT_EQ(Read(save + "out/save_12:30.txt"), "noon");
+    EXPECT_EQ(Read(save + "out/win/side.txt"), "side");
+    EXPECT_EQ(Read(save + "back.txt"), "<missing>");
+    EXPECT_EQ(Read(save + "root.txt"), "<missing>");
+    EXPECT_EQ(Read("/root.txt"), "<missing>");
     EXPECT_EQ(Read(save + "out/inner/deep.txt"), "deep");
     EXPECT_EQ(Read(save + "out/empty.txt"), "<missing>");
     EXPECT_FALSE(Directory_Exists((save + "out/folder").c_str()));
@@ -360,7 +368,7 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
         while (save.size() + folder.size() < length) folder += std::string(200, 'd') + "/";
         Directory_CreateRecursive((save + folder).c_str());
         ASSERT_EQ(std::rename(archive.c_str(), (save + folder + "pack.zip").c_str()), 0);
-        EXPECT_EQ(JsonCall("zip_unzip", {Str((folder + "pack.zip").c_str()), Str("again")}).Real(), 7);
+        EXPECT_EQ(JsonCall("zip_unzip", {Str((folder + "pack.zip").c_str()), Str("again")}).Real(), 11);
         EXPECT_EQ(Read(save + "again/top.txt"), "top");
         ASSERT_EQ(std::rename((save + folder + "pack.zip").c_str(), archive.c_str()), 0);
         Directory_DeleteTree((save + "again").c_str());
@@ -376,7 +384,7 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
         folder.resize(length - save.size());
         const bool fits = length < 2000;
         console.text.clear();
-        EXPECT_EQ(JsonCall("zip_unzip", {Str("pack.zip"), Str(folder.c_str())}).Real(), 7);
+        EXPECT_EQ(JsonCall("zip_unzip", {Str("pack.zip"), Str(folder.c_str())}).Real(), 11);
         EXPECT_EQ(Read(save + folder + "/top.txt"), fits ? "top" : "<missing>");
         EXPECT_EQ(console.text.find("UNZIP: Failed to write") != std::string::npos, !fits) << console.text;
         Directory_DeleteTree((save + folder.substr(0, 100)).c_str());
