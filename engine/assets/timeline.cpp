@@ -139,7 +139,15 @@ void CTimeLine::AttachScript(int32_t time, int32_t script)
 {
     int32_t i = FindMoment(time);
     if (i < 0) return;
-    ReleaseAction(actions[i]);
+    // The event the script replaces stays alive: the moment giving itself a
+    // new script may be that event's code, still running. It goes when the
+    // moments are cleared (with the line, at the latest), where the other
+    // events go; left to nobody, it would be memory never freed.
+    if (actions[i] != 0 && !IsScriptTag(actions[i])) {
+        replaced = static_cast<CEvent**>(MemoryManager_ResizeBlock(
+            replaced, size_t(replacedCount + 1) * sizeof(CEvent*), __FILE__, __LINE__));
+        replaced[replacedCount++] = reinterpret_cast<CEvent*>(actions[i]);
+    }
     actions[i] = ScriptTag(script);
 }
 
@@ -156,11 +164,14 @@ void CTimeLine::DeleteMoment(int32_t time)
 void CTimeLine::Clear()
 {
     for (int32_t i = 0; i < momentCount; ++i) ReleaseAction(actions[i]);
+    for (int32_t i = 0; i < replacedCount; ++i) delete replaced[i];
     MemoryManager_FreeBlock(actions);
     MemoryManager_FreeBlock(times);
+    MemoryManager_FreeBlock(replaced);
     actions = nullptr;
     times = nullptr;
-    momentCount = momentCapacity = 0;
+    replaced = nullptr;
+    momentCount = momentCapacity = replacedCount = 0;
 }
 
 bool CTimeLine::PrepareEvents()

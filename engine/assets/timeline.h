@@ -47,6 +47,9 @@ private:
     int32_t* times = nullptr;
     int32_t momentCount = 0;
     int32_t momentCapacity = 0;
+    // Events a script replaced, kept until the moments are cleared.
+    CEvent** replaced = nullptr;
+    int32_t replacedCount = 0;
 };
 
 void TimeLine_ResetAll();

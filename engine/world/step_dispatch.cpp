@@ -311,7 +311,9 @@ void TimeLine_StepAll()
         if (instance->timeline_position == p) instance->timeline_position = p + v;
         instance->timelinePositionPrevious = p;
         if (instance->timeline_loop) {
-            const float last = float(s.timeLineMomentTime(line, moments - 1));
+            // The last moment as it is now: a moment may have deleted
+            // moments (itself among them) or cleared the line.
+            const float last = float(s.timeLineMomentTime(line, s.timeLineMomentCount(line) - 1));
             if (v < 0.0f) {
                 if (instance->timeline_position < 0.0f) instance->timeline_position = last;
             } else if (instance->timeline_position > last) {

@@ -1,7 +1,8 @@
 // Time lines: moment order and lookups, adding, attaching and deleting
 // moments, the table's removal and names, the TMLN chunk as the writer lays
-// it out, moments firing in order at their steps in a running game, and a
-// moment whose code names a script, which binds to no code.
+// it out, moments firing in order at their steps in a running game, a moment
+// that changes its own time line while it runs, and a moment whose code
+// names a script, which binds to no code.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -9,6 +10,8 @@
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/timeline.h"
+#include "engine/builtins/resource_builtins.h"
+#include "engine/runtime/builtin_registry.h"
 #include "engine/world/code.h"
 #include "engine/world/object.h"
 #include "tests/support/run_game_fixture.h"
@@ -140,6 +143,84 @@ TEST_F(ArchiveTimeLines, MomentsFireInOrderAtTheirSteps)
     const std::vector<std::pair<int64_t, int32_t>> expected = {
         {1, 2}, {3, 3}, {4, RunGame::SCRIPT_FIRST}, {6, 4}};
     EXPECT_EQ(fired, expected);
+}
+
+// A moment's code changing its own time line while it runs, through the
+// built-ins by name: a moment that gives itself a new script runs that
+// script at its next pass, and the event it replaced is kept (its code still
+// a live code object) until the time line is cleared; a moment that deletes
+// itself, or clears its line, deletes its event as it does so. Time line 0:
+// moments at 1 (code 2, which makes the change once) and 3 (code 3); it loops.
+TEST_F(ArchiveTimeLines, AMomentChangingItsOwnTimeLineWhileItRuns)
+{
+    if (Code_Function_Find("timeline_moment_add_script") < 0) Resource_RegisterBuiltins();
+    const struct {
+        const char* what;
+        const char* builtin;
+        std::vector<double> arguments;
+        bool eventKept;  // while the moment still runs
+        std::vector<std::pair<int64_t, int32_t>> fired;  // step, code
+    } rows[] = {
+        {"replaces its script", "timeline_moment_add_script", {0, 1, 0}, true,
+         {{2, 2}, {4, 3}, {6, RunGame::SCRIPT_FIRST}, {8, 3}}},
+        {"deletes itself", "timeline_moment_clear", {0, 1}, false, {{2, 2}, {4, 3}, {8, 3}}},
+        {"clears its line", "timeline_clear", {0}, false, {{2, 2}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ArchiveDescription game = RunGame::Game({RunGame::Object("obj_t", {{0, 0, 1}})},
+                                                {RunGame::Room("room0", {RunGame::Placed(0, 100001)})}, {"scr_m"});
+        ResourceDescription r;
+        TimeLineDescription t;
+        t.name = "tl_self";
+        t.moments = {{1, 2}, {3, 3}};
+        r.timeLines = {t};
+        ArchiveResources_Add(game, r);
+        RunGame::Handlers()[1] = [](CInstance* self, CInstance*) {
+            self->timeline_index = 0;
+            self->timeline_running = 1;
+            self->timeline_loop = 1;
+        };
+        std::vector<std::pair<int64_t, int32_t>> fired;
+        for (int32_t code : {3, RunGame::SCRIPT_FIRST})
+            RunGame::Handlers()[size_t(code)] = [&fired, code](CInstance*, CInstance*) {
+                fired.emplace_back(StepCounter + 1, code);
+            };
+        const CCode* momentCode = nullptr;
+        auto live = [&momentCode] {
+            for (const CCode* c = CodeObjectChain.head; c; c = c->next)
+                if (c == momentCode) return true;
+            return false;
+        };
+        bool changed = false, keptWhileRunning = false;
+        RunGame::Handlers()[2] = [&](CInstance*, CInstance*) {
+            fired.emplace_back(StepCounter + 1, 2);
+            if (changed) return;
+            changed = true;
+            const int index = Code_Function_Find(row.builtin);
+            ASSERT_GE(index, 0);
+            std::vector<RValue> args;
+            for (double a : row.arguments) args.push_back(Value_Real(a));
+            RValue result = Value_Undefined();
+            Code_Function_Entry(index)->entryPoint(result, nullptr, nullptr, int(args.size()), args.data());
+            Value_Clear(&result);
+            keptWhileRunning = live();
+        };
+        ASSERT_TRUE(RunGame::Load(game));
+        const auto* event = reinterpret_cast<const CEvent*>(TimeLine_FromIndex(0)->GetEvent(0));
+        ASSERT_TRUE(event && event->code);
+        momentCode = event->code;
+        TimeLine_InstallServices();
+        Run_Start();
+        for (int i = 0; i < 8; ++i) Run_FrameTick();
+        EXPECT_EQ(fired, row.fired);
+        EXPECT_EQ(keptWhileRunning, row.eventKept);
+        // A kept event goes with the line's moments.
+        TimeLine_FromIndex(0)->Clear();
+        EXPECT_FALSE(live());
+        RunGame::Unload();
+        TimeLine_ReleaseAll();
+    }
 }
 
 // A moment is a code object, called (self, other): one whose code index names

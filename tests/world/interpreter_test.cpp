@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/base/exit.h"
 #include "engine/base/out_of_memory.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/interpreter/vm.h"
@@ -976,6 +979,7 @@ TEST_F(InterpreterCallTest, DeepRecursionRunsOnOneGrowingStackWithEachCallsOwnAr
         EXPECT_TRUE(boxes.empty()) << boxes[0];
         EXPECT_EQ(result.real, depth);
         EXPECT_EQ(VM_RunDepth(), 0);
+        EXPECT_EQ(VM_HeldBytes(), 0u);  // each call gave back what it held
     }
 }
 
@@ -1168,6 +1172,95 @@ TEST_F(InterpreterCallTest, ARunawayRecursionEndsTheProgramOutOfMemory)
         testing::ExitedWithCode(255), "Out of Memory allocating [1-9][0-9]* bytes");
     GTEST_FLAG_SET(death_test_style, style);
 #endif
+}
+
+// In a death test's child: the resident peak from now on, and an exit hook
+// that says after the out-of-memory line whether that peak grew by more than
+// the bound allows. The bound counts what the runs hold; the allocator's own
+// bookkeeping (headers of the C heap, pool pages, the set of headed blocks)
+// comes on top, well under an eighth of it.
+constexpr size_t kRunawayBound = size_t(64) << 20;
+long residentAtMark = 0;  // bytes
+
+long StatusBytes(const char* field)
+{
+    long kib = -1;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t n = std::strlen(field);
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, field, n) == 0) kib = std::atol(line + n);
+        std::fclose(status);
+    }
+    return kib * 1024;
+}
+
+void MarkResidentPeak()
+{
+    // "5" starts the resident peak again from what is resident now.
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+    residentAtMark = StatusBytes("VmRSS:");
+    Runner_SetExitHook([](int) {
+        const long grown = StatusBytes("VmHWM:") - residentAtMark;
+        if (residentAtMark > 0 && grown >= 0 && size_t(grown) <= kRunawayBound + kRunawayBound / 8)
+            std::fprintf(stderr, "peak within the bound\n");
+        else
+            std::fprintf(stderr, "peak grew by %ld bytes\n", grown);
+    });
+}
+
+// A runaway recursion ends out of memory at one bound whatever each call
+// holds: its locals and arguments count with its frame, and the frames'
+// growth is claimed before it is asked for. The child lowers the bound so
+// that the end comes at 64 MiB; its resident peak stays within that bound,
+// with many locals as with none.
+TEST_F(InterpreterCallTest, ARunawayRecursionEndsOutOfMemoryAtOneBoundWhateverEachCallHolds)
+{
+    const struct {
+        const char* what;
+        int32_t locals;
+        int16_t arguments;
+    } rows[] = {{"no locals", 0, 0}, {"64 locals", 64, 0}, {"16 arguments", 0, 16}};
+    VM_Hooks.messageBox = [](const char*, const char*) { return 0; };
+    Assembler a;
+    a.Call(100000 + SCRIPT, 0);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Assembler callee;  // recurse(...): recurse(0, 1, ...)
+        for (int16_t i = 0; i < row.arguments; ++i) {
+            callee.PushDouble(i);
+            callee.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
+        }
+        callee.Call(100000 + SCRIPT, row.arguments);
+        callee.Ret(VM_TYPE_VARIABLE);
+        VMBuffer_Free(script);
+        script = callee.Build(row.locals);
+        ASSERT_NE(script, nullptr);
+#ifdef KW_TEST_UNDER_ASAN
+        // The sanitizer keeps freed blocks in quarantine and shadows every
+        // block: the process's peak is not the run's, so only the end is checked.
+        const char* expected = "Out of Memory allocating [1-9][0-9]* bytes";
+#else
+        const char* expected = "Out of Memory allocating [1-9][0-9]* bytes\npeak within the bound";
+#endif
+        EXPECT_EXIT(
+            {
+                OutOfMemoryEndsTheChildVisibly();
+                VM_SetMemoryBound(kRunawayBound);
+#ifndef KW_TEST_UNDER_ASAN
+                MarkResidentPeak();
+#endif
+                Run(a);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(255), expected);
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // A built-in that starts a run of its own: the run nests on the native stack.

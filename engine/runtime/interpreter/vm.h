@@ -178,6 +178,14 @@ int32_t VM_BreakpointCount();
 // nested through built-ins.
 int32_t VM_RunDepth();
 
+// What the runs in progress hold together (stacks, frames, with records,
+// every call's locals and arguments), and the most they may hold: a request
+// past it ends the program out of memory. The bound is the largest block the
+// memory manager serves; tests lower it to meet it cheaply (the previous one
+// is returned).
+size_t VM_HeldBytes();
+size_t VM_SetMemoryBound(size_t bytes);
+
 // The newest run in progress (null outside the interpreter) and the position
 // of its stack's top: where a catch set up now would put a thrown value. An
 // exception whose catcher is a run is caught there after the instruction

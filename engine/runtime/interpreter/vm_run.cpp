@@ -120,6 +120,9 @@ constexpr int32_t DEBUG_POLL_INSTRUCTIONS = 20000;
 constexpr int64_t DEBUG_POLL_MICROS = 500000;
 
 int32_t nestedRuns = 0;
+// The bytes the runs in progress hold, and the most they may (see Claim).
+size_t runBytes = 0;
+size_t runBound = MEM_LARGEST_BLOCK;
 uint32_t branchCounter = 0;  // every branch of every run
 int32_t debugInstructionCount = 0;
 VMState* currentRun = nullptr;  // the newest run in progress
@@ -257,16 +260,59 @@ inline void ValueMoved(void* to, const void* from) { ValueMoved(to, reinterpret_
 
 // Bytecode calls recurse on the heap, never on the native stack: a
 // recursion goes as deep as memory lets it, and one that runs away ends the
-// program out of memory. A call's frame belongs in the value stack, one block
-// of the memory manager; here the frames are kept beside it, and the two
-// together are held to the largest block the memory manager serves. Past
-// that the block could not be had, so the run ends the program as a refused
-// allocation does (where this system grants memory it cannot back, the end
-// comes here, announced, rather than from the system killing the process).
-void NeedStack(const VMState* s, size_t valueBytes, size_t frames)
+// program out of memory. Everything the runs in progress hold (their value
+// stacks and slot tags, the frames and with records, every call's locals and
+// arguments) is held together to the largest block the memory manager
+// serves, and a growth is claimed before it is asked for, while the old
+// block is still held, as the allocator would hold both. Past that the run
+// ends the program as a refused allocation does, naming the bytes asked for:
+// where this system grants memory it cannot back, the end comes here,
+// announced, at the same point whatever each call holds, rather than from
+// the system killing the process once its memory is gone.
+void Claim(size_t bytes)
 {
-    const size_t bytes = valueBytes + frames * sizeof(VMFrame) + s->tags.size();
-    if (bytes > MEM_LARGEST_BLOCK) Memory_OutOfMemory(bytes);
+    if (runBytes > runBound || bytes > runBound - runBytes) Memory_OutOfMemory(bytes);
+    runBytes += bytes;
+}
+
+void Release(size_t bytes) { runBytes -= bytes; }
+
+// What the memory manager takes for a block of n bytes: the pool class, or
+// the block with its header.
+size_t BlockBytes(size_t n)
+{
+    if (n == 0) return 0;
+    if (n > MEM_POOL_MAX_SIZE) return n + sizeof(MemBlockHeader);
+    size_t poolClass = 8;
+    while (poolClass < n) poolClass *= 2;
+    return poolClass;
+}
+
+// The block of n values (locals or arguments).
+size_t ValuesBytes(int32_t n) { return n > 0 ? BlockBytes(sizeof(RValue) * size_t(n)) : 0; }
+
+template <typename T>
+__attribute__((noinline)) void GrowVector(std::vector<T>& v)
+{
+    const size_t held = v.capacity() * sizeof(T);
+    const size_t grown = v.capacity() > 0 ? 2 * v.capacity() : 16;
+    Claim(grown * sizeof(T));
+    v.reserve(grown);
+    Release(held);
+}
+
+// Room for one more item of a vector the run holds.
+template <typename T>
+inline void RoomForOne(std::vector<T>& v)
+{
+    if (v.size() == v.capacity()) GrowVector(v);
+}
+
+// The vectors a run holds, when it ends.
+void ReleaseVectors(const VMState* s)
+{
+    Release(s->tags.capacity() + s->frames.capacity() * sizeof(VMFrame) +
+            s->withs.capacity() * sizeof(VMState::WithRecord));
 }
 
 // Keeps at least 1024 bytes free above the top, growing the stack 16384
@@ -275,9 +321,10 @@ void NeedStack(const VMState* s, size_t valueBytes, size_t frames)
 bool VM_GrowStack(VMState* s)
 {
     if (s->capacity - s->top >= 1024) return true;
-    NeedStack(s, s->capacity + STACK_STEP, s->frames.size());
+    Claim(BlockBytes(s->capacity + STACK_STEP));
     const auto old = reinterpret_cast<uintptr_t>(s->stack);
     s->stack = static_cast<uint8_t*>(Mem_Realloc(s->stack, s->capacity + STACK_STEP));
+    Release(BlockBytes(s->capacity));
     s->capacity += STACK_STEP;
     if (reinterpret_cast<uintptr_t>(s->stack) != old) {
         size_t at = 0;
@@ -293,6 +340,7 @@ bool PushBytes(VMState* s, const void* p, size_t n, bool isString = false)
 {
     // A slot is at most 16 bytes, so 1024 free bytes always hold it.
     if (s->capacity - s->top < 1024 && !VM_GrowStack(s)) return false;
+    RoomForOne(s->tags);
     std::memcpy(s->stack + s->top, p, n);
     s->top += n;
     s->tags.push_back(TagFor(n, isString));
@@ -1480,6 +1528,7 @@ bool DoPushEnv(VMState* s, uint32_t w)
     if (!PopBytes(s, &target, 4)) return false;
     if (target == -5) return Fail(s, "Cannot use global in with statement");
     if (target == -7) return Fail(s, "Cannot use local in with statement");
+    RoomForOne(s->withs);
     VMState::WithRecord record{nullptr, s->self, s->other, nullptr};
     int32_t count = 0;
     if (VM_Hooks.withBegin) record.walk = VM_Hooks.withBegin(&s->self, &s->other, target, &count);
@@ -1619,6 +1668,7 @@ bool PopArguments(VMState* s, int32_t count, std::vector<RValue>& args)
 void MakeLocalsAndArguments(VMState* s, int32_t localCount, int32_t argumentCount, RValue* arguments)
 {
     s->localCount = localCount;
+    Claim(ValuesBytes(localCount));
     s->locals = localCount > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(localCount))) : nullptr;
     for (int32_t i = 0; i < localCount; ++i) s->locals[i] = Value_Unset();
     s->argumentCount = argumentCount;
@@ -1633,6 +1683,7 @@ void FreeLocalsAndArguments(VMState* s)
     for (int32_t i = 0; i < s->argumentCount; ++i) Value_Clear(&s->arguments[i]);
     Mem_Free(s->locals);
     Mem_Free(s->arguments);
+    Release(ValuesBytes(s->localCount) + ValuesBytes(s->argumentCount));
     s->locals = nullptr;
     s->arguments = nullptr;
     s->localCount = 0;
@@ -1643,18 +1694,20 @@ void FreeLocalsAndArguments(VMState* s)
 // frame keeps the caller, and the run goes on in the callee's code.
 bool VM_CallScript(VMState* s, int32_t script, const VMBuffer* callee, const char* calleeName, int32_t count)
 {
-    NeedStack(s, s->capacity, s->frames.size() + 1);
     if (ScriptTraceEnabled) RunnerConsole->Print("script call = %s\n", calleeName ? calleeName : "<bytecode>");
-    std::vector<RValue> args;
-    if (!PopArguments(s, count, args)) return false;
+    RoomForOne(s->frames);
+    // The arguments leave the stack straight into the call's own block.
+    const size_t argumentBytes = ValuesBytes(count);
+    Claim(argumentBytes);
     RValue* arguments = count > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(count))) : nullptr;
-    if (count > 0) std::memcpy(static_cast<void*>(arguments), args.data(), sizeof(RValue) * size_t(count));  // the values move
-    if (count > 0) ValueItems_Moved(arguments, count, reinterpret_cast<uintptr_t>(args.data()));
-    if (!VM_GrowStack(s)) {
-        for (int32_t i = 0; i < count; ++i) Value_Clear(&arguments[i]);
-        Mem_Free(arguments);
-        return false;
-    }
+    for (int32_t i = 0; i < count; ++i)
+        if (!PopValue(s, &arguments[i])) {
+            for (int32_t k = 0; k < i; ++k) Value_Clear(&arguments[k]);
+            Mem_Free(arguments);
+            Release(argumentBytes);
+            return false;
+        }
+    VM_GrowStack(s);
     s->frames.push_back(VMFrame{s->buffer, s->name, s->pc, s->current, s->self, s->other, s->locals, s->localCount,
                                 s->arguments, s->argumentCount, s->floorTop, s->floorSlots, s->withFloor});
     s->buffer = callee;
@@ -2124,10 +2177,12 @@ void RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
     if (currentRun) currentRun->newer = &s;
     currentRun = &s;
     if (ScriptTraceEnabled) RunnerConsole->Print("script = %s\n", s.name);
+    Claim(BlockBytes(STACK_START));
     s.stack = static_cast<uint8_t*>(Mem_Alloc(STACK_START));
     s.capacity = STACK_START;
     RValue* savedArguments = VM_Hooks.arguments ? *VM_Hooks.arguments : nullptr;
     int32_t savedArgumentCount = VM_Hooks.argumentCount ? *VM_Hooks.argumentCount : 0;
+    Claim(ValuesBytes(argumentCount));
     RValue* copies = argumentCount > 0 ? static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * size_t(argumentCount))) : nullptr;
     for (int32_t i = 0; i < argumentCount; ++i) {
         copies[i] = Value_Undefined();
@@ -2160,6 +2215,8 @@ void RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
     if (VM_Hooks.arguments) *VM_Hooks.arguments = savedArguments;
     if (VM_Hooks.argumentCount) *VM_Hooks.argumentCount = savedArgumentCount;
     Mem_Free(s.stack);
+    Release(BlockBytes(s.capacity));
+    ReleaseVectors(&s);
     currentRun = s.older;
     if (currentRun) currentRun->newer = nullptr;
     --nestedRuns;
@@ -2174,6 +2231,15 @@ void VM_ExecuteCode(const VMBuffer* buffer, const char* name, CInstance* self, C
     VM_SetStopFunction(Stop);
     RunCode(buffer, name, self, other, result, argumentCount, arguments);
 }
+
+size_t VM_SetMemoryBound(size_t bytes)
+{
+    const size_t previous = runBound;
+    runBound = bytes;
+    return previous;
+}
+
+size_t VM_HeldBytes() { return runBytes; }
 
 VMState* VM_CurrentState() { return currentRun; }
 
