@@ -691,7 +691,8 @@ TEST_F(FileBuiltinsTest, ARenameOntoATakenNameFailsAndLosesNothing)
 // The game's name names its folder below the user data folder: '/' and '\'
 // part it into folders, as on the original platform. Only a name that
 // climbs out of the data folder or comes back to it has no save area, and
-// what the game writes then goes nowhere.
+// what the game writes then goes nowhere: not beside the program either (the
+// mend of the empty save area, under which every name would land there).
 TEST_F(FileBuiltinsTest, TheGameNameIsAFolderBelowTheDataFolder)
 {
     const char* xdg = std::getenv("XDG_DATA_HOME");
