@@ -222,6 +222,9 @@ void CBackgroundImage::BuildOwnEntry()
 
 void CBackgroundImage::CopyFrom(const CBackgroundImage& other)
 {
+    // A copy onto itself would clear the very image it copies and leave the
+    // background empty (background_assign of a background to itself): it
+    // keeps what it has.
     if (&other == this) return;
     Clear();
     width = other.width;

@@ -11,7 +11,9 @@ namespace {
 // The file in the save area, else beside the game; false when in neither.
 bool FindStreamFile(const char* name, char* out, int32_t size)
 {
-    // Without a save area (no game name yet) only the program directory counts.
+    // Without a save area (no game name, or one that leaves the data folder)
+    // only the program directory counts: the save-area lookup would refuse
+    // every name and say so on the console for each stream.
     const char* saveArea = Runner_SaveAreaPrefix();
     if (saveArea && *saveArea && File_ExistsInSaveArea(name)) {
         Path_MapToSaveArea(out, size, name);

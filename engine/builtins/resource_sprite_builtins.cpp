@@ -693,7 +693,6 @@ void F_BackgroundDuplicate(RValue& r, CInstance*, CInstance*, int, RValue* a)
 void F_BackgroundAssign(RValue&, CInstance*, CInstance*, int, RValue* a)
 {
     const int32_t to = VTGI32(a, 0), from = VTGI32(a, 1);
-    if (to == from && Background_IsValid(to)) return;
     if (!Background_CopyInto(to, from)) Error_ReportRuntime("Error assigning a background.", false);
 }
 

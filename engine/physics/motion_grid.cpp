@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/physics/motion_paths.h"
 #include "engine/physics/physics_debug_draw.h"
 #include "engine/runtime/error_report.h"
@@ -53,13 +55,21 @@ CGrid::CGrid(int32_t left, int32_t top, int32_t columns, int32_t rows, int32_t c
     : left(left), top(top), cellWidth(cellWidth), cellHeight(cellHeight), columns(std::max(columns, 0)),
       rows(std::max(rows, 0)), cells(nullptr), cellCount(0)
 {
-    // A grid too large to address is made empty rather than overflowing.
-    if (int64_t(this->columns) * this->rows > int64_t(INT32_MAX) / 4) this->columns = this->rows = 0;
-    cellCount = this->columns * this->rows;
-    cells = new int32_t[size_t(std::max(cellCount, 1))]();
+    // The cell count and every cell index are 32 bits: a grid of more cells
+    // than they count would wrap to a short block written past its end. Such
+    // a grid cannot be held, and asking for one ends the program as a refused
+    // allocation of its cells does.
+    const int64_t cells64 = int64_t(this->columns) * this->rows;
+    if (cells64 > INT32_MAX) Memory_OutOfMemory(size_t(cells64) * sizeof(int32_t));
+    cellCount = int32_t(cells64);
+    // Zeroed by the system as the pages are first used: a large grid costs
+    // what the game touches of it.
+    const size_t bytes = size_t(std::max(cellCount, 1)) * sizeof(int32_t);
+    cells = static_cast<int32_t*>(std::calloc(1, bytes));
+    if (!cells) Memory_OutOfMemory(bytes);
 }
 
-CGrid::~CGrid() { delete[] cells; }
+CGrid::~CGrid() { std::free(cells); }
 
 void CGrid::ClearAll() { std::fill(cells, cells + cellCount, 0); }
 

@@ -313,6 +313,10 @@ void MapToSaveArea(char* out, int32_t capacity, const char* path, bool report)
     // The save area is looked at first: it may lie inside the working
     // folder (a game started from the home folder), and a path already in it
     // must not be moved into it a second time.
+    // Without a save area (no game name, or one that leaves the data folder)
+    // only a listed path is written: an empty area would place every name
+    // in the working folder, beside the program, and every other path on the
+    // disk "begins" with it.
     if (!save.empty() && InsideRoot(full, save, &rest)) {
         result = full;
     } else if (!save.empty() && InsideRoot(full, CurrentFolder(), &rest)) {

@@ -18,6 +18,33 @@ char programPath[PathCapacity];
 bool programPathKnown = false;
 char* savePrePend = nullptr;
 
+// The save-folder name as a folder below the user data folder, its parts
+// parted by '/' or '\' as the original platform parts them ("Studio/Game" is
+// the folder Game in the folder Studio), "." and ".." parts resolved as the
+// file functions resolve them; "" when the parts climb out of the data folder
+// or come back to it ("..", ".", "a/.."): the saves would then lie above or
+// among other programs' folders, and a folder the game deletes could be
+// theirs.
+std::string FolderBelowDataFolder(const char* name)
+{
+    std::string folder;
+    for (const char* p = name; *p;) {
+        const char* end = p;
+        while (*end && *end != '/' && *end != '\\') ++end;
+        const std::string part(p, size_t(end - p));
+        if (part == "..") {
+            if (folder.empty()) return {};
+            const size_t slash = folder.rfind('/');
+            folder.resize(slash == std::string::npos ? 0 : slash);
+        } else if (!part.empty() && part != ".") {
+            if (!folder.empty()) folder += '/';
+            folder += part;
+        }
+        p = *end ? end + 1 : end;
+    }
+    return folder;
+}
+
 }  // namespace
 
 const char* Runner_ExecutablePath()
@@ -33,17 +60,15 @@ const char* Runner_SaveAreaPrefix()
 {
     if (savePrePend && *savePrePend) return savePrePend;
     const char* name = GameName;
-    // The name becomes one folder: it may not climb out of the data folder.
-    if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-        return savePrePend ? savePrePend : "";
+    if (!name || !*name) return savePrePend ? savePrePend : "";
+    const std::string folder = FolderBelowDataFolder(name);
+    if (folder.empty()) return savePrePend ? savePrePend : "";
     char base[PathCapacity];
     if (!OS_UserDataFolder(base, sizeof base)) return savePrePend ? savePrePend : "";
 
     char prefix[PathCapacity * 2];
-    int written = std::snprintf(prefix, sizeof prefix, "%s/%s/", base, name);
+    int written = std::snprintf(prefix, sizeof prefix, "%s/%s/", base, folder.c_str());
     if (written < 0 || size_t(written) >= sizeof prefix) return savePrePend ? savePrePend : "";
-    for (char* p = prefix + std::strlen(base) + 1; *p && p[1]; ++p)
-        if (*p == '/') *p = '_';
     TraceConsole->Print("SavePrePend = %s\n", prefix);
     Runner_SetSaveAreaPrefix(prefix);
     return savePrePend;

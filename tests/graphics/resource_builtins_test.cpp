@@ -720,6 +720,8 @@ TEST_F(ResourceBuiltins, BackgroundsAreMadeReplacedAndDeleted)
     EXPECT_EQ(Real("background_get_height", {R(added)}), 2);
     Call("background_assign", {R(Background_GetCount() + 5), R(colour)});
     EXPECT_EQ(errors.Last(), "Error assigning a background.");
+    // Onto itself it keeps its image (the mend of the copy that would clear
+    // what it copies and leave it empty).
     Call("background_assign", {R(colour), R(colour)});
     EXPECT_EQ(Real("background_get_height", {R(colour)}), 2);
 }

@@ -2,13 +2,16 @@
 // search with and without diagonals, the path it writes, and the copy into
 // a ds_grid.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/physics/motion.h"
 #include "engine/physics/motion_grid.h"
 #include "engine/physics/motion_paths.h"
@@ -18,6 +21,7 @@
 #include "engine/services/ds_table.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/fresh_death_test_child.h"
 
 namespace {
 
@@ -124,6 +128,32 @@ TEST_F(GridPathTest, IdsAreReusedAfterDestroy)
     MPGrid_Destroy(a);
     MPGrid_Destroy(a);  // twice is harmless
     EXPECT_EQ(MPGrid_Create(0, 0, 1, 1, 1, 1), 0);
+}
+
+// Cells are counted and addressed in 32 bits. A grid of more cells than that
+// ends the program as a refused allocation of its cells does (the mend of the
+// wrapped count, which would otherwise give a short block written past its
+// end); every smaller grid is made whole, a large one costing only what the
+// game touches of it.
+TEST_F(GridPathTest, AGridIsMadeWholeUpToWhatThirtyTwoBitsCount)
+{
+    // 32768 x 16385: past a quarter of the 32-bit range, 2 GB of cells.
+    const int32_t grid = int32_t(CallOn(nullptr, "mp_grid_create", {0, 0, 32768, 16385, 1, 1}).Real());
+    EXPECT_EQ(CallOn(nullptr, "mp_grid_get_cell", {grid, 32767, 16384}).Real(), 0);
+    CallOn(nullptr, "mp_grid_add_cell", {grid, 32767, 16384});
+    EXPECT_EQ(CallOn(nullptr, "mp_grid_get_cell", {grid, 32767, 16384}).Real(), -1);
+    EXPECT_EQ(CallOn(nullptr, "mp_grid_get_cell", {grid, 32767, 16383}).Real(), 0);
+    CallOn(nullptr, "mp_grid_destroy", {grid});
+
+    FreshDeathTestChild fresh;
+    EXPECT_EXIT(
+        {
+            Memory_SuppressOutOfMemoryBox(true);
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the out-of-memory line, for the death test to read
+            CallOn(nullptr, "mp_grid_create", {0, 0, 65536, 32768, 1, 1});
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(255), "Out of Memory allocating 8589934592 bytes");
 }
 
 TEST_F(GridPathTest, InstancesBlockTheirBoxOrTheirMask)

@@ -988,18 +988,18 @@ TEST(RunnerPaths, SaveAreaUnderTheUserDataFolder)
 
     char name[] = "Lawn/siege";
     GameName = name;
-    EXPECT_STREQ(Runner_SaveAreaPrefix(), "/home/me/.data/Lawn_siege/");
-    EXPECT_EQ(console.Trace(), "SavePrePend = /home/me/.data/Lawn_siege/\n");
+    EXPECT_STREQ(Runner_SaveAreaPrefix(), "/home/me/.data/Lawn/siege/");
+    EXPECT_EQ(console.Trace(), "SavePrePend = /home/me/.data/Lawn/siege/\n");
     // Cached once made.
     setenv("XDG_DATA_HOME", "/elsewhere", 1);
-    EXPECT_STREQ(Runner_SaveAreaPrefix(), "/home/me/.data/Lawn_siege/");
+    EXPECT_STREQ(Runner_SaveAreaPrefix(), "/home/me/.data/Lawn/siege/");
 
     // Without XDG_DATA_HOME: ~/.local/share.
     Runner_SetSaveAreaPrefix(nullptr);
     unsetenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     if (home) {
-        EXPECT_EQ(std::string(Runner_SaveAreaPrefix()), std::string(home) + "/.local/share/Lawn_siege/");
+        EXPECT_EQ(std::string(Runner_SaveAreaPrefix()), std::string(home) + "/.local/share/Lawn/siege/");
     }
 
     Runner_SetSaveAreaPrefix(nullptr);

@@ -17,6 +17,7 @@
 #include "engine/services/md5.h"
 #include "engine/services/platform_builtins.h"
 #include "engine/services/sha1.h"
+#include "engine/world/archive.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
 #include "tests/support/error_capture.h"
@@ -685,6 +686,50 @@ TEST_F(FileBuiltinsTest, ARenameOntoATakenNameFailsAndLosesNothing)
     EXPECT_EQ(FileReal("file_rename", {Str("a.txt"), Str("c.txt")}), 1);
     EXPECT_EQ(Read(save + "c.txt"), "A");
     EXPECT_EQ(Read(save + "a.txt"), "<missing>");
+}
+
+// The game's name names its folder below the user data folder: '/' and '\'
+// part it into folders, as on the original platform. Only a name that
+// climbs out of the data folder or comes back to it has no save area, and
+// what the game writes then goes nowhere: not beside the program either (the
+// mend of the empty save area, under which every name would land there).
+TEST_F(FileBuiltinsTest, TheGameNameIsAFolderBelowTheDataFolder)
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    char* savedName = GameName;
+    const std::string data = root + "/data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    struct Row {
+        const char* name;
+        const char* folder;  // below the data folder; nullptr: no save area
+    };
+    const Row rows[] = {
+        {"Lawnsiege", "Lawnsiege"}, {"Studio/Game", "Studio/Game"}, {"Studio\\Game", "Studio/Game"},
+        {"a/../b", "b"},            {"./c/", "c"},                   {"..", nullptr},
+        {".", nullptr},             {"a/..", nullptr},               {"../escape", nullptr},
+        {"a/../../escape", nullptr},
+    };
+    for (const Row& row : rows) {
+        std::string name = row.name;
+        GameName = name.data();
+        Runner_SetSaveAreaPrefix(nullptr);
+        const double h = FileReal("file_text_open_write", {Str("scores.txt")});
+        FileCall("file_text_write_string", {R(h), Str("9")});
+        FileCall("file_text_close", {R(h)});
+        if (row.folder) {
+            EXPECT_EQ(std::string(Runner_SaveAreaPrefix()), data + "/" + row.folder + "/") << row.name;
+            EXPECT_EQ(Read(data + "/" + row.folder + "/scores.txt"), "9") << row.name;
+        } else {
+            EXPECT_STREQ(Runner_SaveAreaPrefix(), "") << row.name;
+            for (const std::string& nowhere : {data + "/scores.txt", root + "/scores.txt",
+                                               root + "/escape/scores.txt", program + "scores.txt"})
+                EXPECT_EQ(Read(nowhere), "<missing>") << row.name << ": " << nowhere;
+        }
+    }
+    GameName = savedName;
+    if (xdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(FileBuiltinsTest, FileNamesSplitAsTheOriginalPlatformDoes)
