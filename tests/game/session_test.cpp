@@ -45,9 +45,19 @@ protected:
         menu = harness->Create(Obj::obj_mm);
         ctrlp = harness->Create(Obj::obj_ctrlp);
         kwl_Object_obj_ctrlp_Create_0(ctrlp, ctrlp);
+        // The music emitters the menu's own Create makes right after, before
+        // any save or load result can arrive (user event 0 sets their gains).
+        Ctx c(menu, menu, "test");
+        for (VariableId e : {V::sfx_mm_music, V::sfx_mm_music2})
+            Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
     }
     void TearDown() override
     {
+        if (menu) {
+            Ctx c(menu, menu, "test");
+            for (VariableId e : {V::sfx_mm_music, V::sfx_mm_music2})
+                CallBuiltin(c, KWL_BUILTIN("audio_emitter_free"), {Get(c, e)});
+        }
         for (int32_t object : {Obj::obj_player, Obj::obj_ctrlp, Obj::obj_mm, Obj::obj_ingamemenu, Obj::obj_ctrl})
             for (CInstance* i : Instances(object)) RoomInstances_Delete(ActiveRoom, i);
         AsyncLoadMap = -1;
