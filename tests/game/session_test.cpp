@@ -368,8 +368,11 @@ TEST_F(SessionTest, PadLossNamesThePlayerAndDiscoveryForgetsIt)
     EXPECT_NE(console.text.find("not in main game, just show message until reconnected\n"), std::string::npos);
     EXPECT_TRUE(Instances(Obj::obj_ingamemenu).empty());
 
-    // In a match the loss opens the pause menu once.
-    harness->Create(Obj::obj_ctrl);
+    // In a match the loss opens the pause menu once (on the match
+    // controller's interface emitter, which its Create makes).
+    CInstance* match = harness->Create(Obj::obj_ctrl);
+    Ctx m(match, match, "test");
+    Set(m, V::sfx10, CallBuiltin(m, KWL_BUILTIN("audio_emitter_create"), {}));
     kwl_Object_obj_ctrlp_Other_75(ctrlp, ctrlp);
     kwl_Object_obj_ctrlp_Other_75(ctrlp, ctrlp);
     EXPECT_EQ(Instances(Obj::obj_ingamemenu).size(), 1u);
@@ -381,6 +384,7 @@ TEST_F(SessionTest, PadLossNamesThePlayerAndDiscoveryForgetsIt)
     kwl_Object_obj_ctrlp_Other_75(ctrlp, ctrlp);
     EXPECT_EQ(Read("gp_lost_on").real(), -1);
     EXPECT_EQ(GetGlobal(V::gp_w, 0, 1).real(), 0);  // never touched
+    CallBuiltin(m, KWL_BUILTIN("audio_emitter_free"), {Get(m, V::sfx10)});
 }
 
 TEST_F(SessionTest, StepEasesTheOverlaysAndTheLostPadBannerOnlyInAMatch)
