@@ -19,7 +19,7 @@ void kwl_Object_obj_enemy_boss_worm_tail_Destroy_0(CInstance* self, CInstance* o
     } else {
         const Val ahead = dying - Val(1);
         for (With w(c, Obj::obj_enemy_boss_worm_tail); w; w.Next()) {
-            if (Eq(Get(c, V::numb), ahead) && Get(c, V::numb).isReal()) {
+            if (Eq(Get(c, V::numb), ahead)) {
                 Set(c, V::amend, 1);
                 Boss_WaveHealth(c, 30, 30, 40, 50);
                 Set(c, V::max_hp, Get(c, V::hp));

@@ -26,12 +26,16 @@ RValue& kwl_Script_scr_ach_complete(CInstance* self, CInstance* other, RValue& r
         CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"),
                     {GetOf(Obj::obj_ctrl, V::sfx10), Snd::snd_challengecomplete, 0, 0});
     }
-    // The store only while its interface is up (scr_init_steam_api).
+    // The store by the system the game runs on (always the Steam branch
+    // here, where os_type is 0), whether or not the store started.
     c.At(7);
-    if (Eq(GetGlobal(V::steam_api), Val(1))) {
+    const Val os = GetB(c, KWL_BVAR("os_type"));
+    if (Is(os, 0) || Is(os, 9) || Is(os, 1)) {
         const Val name = Val("ach_") + CallBuiltin(c, KWL_BUILTIN("string"), {n});
         if (!IsTrue(CallBuiltin(c, KWL_BUILTIN("steam_get_achievement"), {name})))
             CallBuiltin(c, KWL_BUILTIN("steam_set_achievement"), {name});
     }
+    c.At(8);
+    if (Is(GetGlobal(V::is_ps4), 1)) CallBuiltin(c, KWL_BUILTIN("psn_unlock_trophy"), {0, n - Val(1)});
     return result;
 }

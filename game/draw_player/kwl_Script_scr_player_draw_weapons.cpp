@@ -188,10 +188,7 @@ void PinwheelBlock(Ctx& c, const Frame& f)
     {
         const double count = Num(Get(c, V::shoottime_pinwheel));
         const double rate = Num(GetOf(Obj::obj_ctrl, V::shootrate_pinwheel));
-        // The period is 5 for the whole match; a missing one turns nothing
-        // rather than dividing by zero.
-        const double angle = rate != 0 ? count * (360 / rate) : 0;
-        CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_x"), {Val(angle)});
+        CallBuiltin(c, KWL_BUILTIN("d3d_transform_add_rotation_x"), {Val(count * (360 / rate))});
     }
     RotateZ(c, rot - 180);
     Translate(c, f.x, f.y, pivot);

@@ -32,11 +32,7 @@ inline double Axis(Ctx& c, int32_t pad, int32_t axis)
 // One menu sound on the match's interface emitter, played once.
 inline void Sound(Ctx& c, int32_t sound)
 {
-    // Outside a match there is no emitter: the screen stays silent rather
-    // than stopping the game.
-    const Val emitter = GetOf(Obj::obj_ctrl, V::sfx10);
-    if (!emitter.isReal()) return;
-    CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"), {emitter, sound, 0, 0});
+    CallBuiltin(c, KWL_BUILTIN("audio_play_sound_on"), {GetOf(Obj::obj_ctrl, V::sfx10), sound, 0, 0});
 }
 // A menu opening over the game: everything, physics too, holds still under
 // a burst of static.

@@ -15,10 +15,7 @@ void kwl_Object_obj_ctrlp_Other_10(CInstance* self, CInstance* other)
     Builtin& gain = KWL_BUILTIN("audio_emitter_gain");
     c.At(4);
     for (With w(c, Obj::obj_mm); w; w.Next()) {
-        // A menu whose set-up made no emitters (yet) has no music to set.
-        const Val first = Get(c, V::sfx_mm_music);
-        if (first.isReal()) CallBuiltin(c, gain, {first, Val(1) * GetGlobal(V::option_musictog)});
-        const Val second = Get(c, V::sfx_mm_music2);
-        if (second.isReal()) CallBuiltin(c, gain, {second, Val(0) * GetGlobal(V::option_musictog)});
+        CallBuiltin(c, gain, {Get(c, V::sfx_mm_music), Val(1) * GetGlobal(V::option_musictog)});
+        CallBuiltin(c, gain, {Get(c, V::sfx_mm_music2), Val(0) * GetGlobal(V::option_musictog)});
     }
 }

@@ -207,7 +207,11 @@ void FinishProbe(Ctx& c)
 }
 
 // A value read from the save within [low, high] (whole numbers when whole);
-// what is no number at all takes the default.
+// what is no number at all takes the default. The save is outside data: one
+// edited or damaged outside the game would otherwise give a master volume
+// many times full, a NaN or negative ticket count, or an owned or completed
+// flag that is neither 0 nor 1, which the shop and the menus then read as
+// different states (bought in the shop, locked in the menu).
 Val Clamped(const Val& read, double fallback, double low, double high, bool whole)
 {
     if (!read.isNumber() || std::isnan(read.real())) return Val(fallback);

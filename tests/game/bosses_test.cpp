@@ -399,6 +399,22 @@ TEST_F(BossesTest, WormBuildsItsSixSegmentChainThatFollowsTheHeadAndDiesFromTheE
     EXPECT_DOUBLE_EQ(Num(ctrlp, "ach_pool", ArrayIndex_Make(4, 2)), 1) << "the easy victory";
 }
 
+// The segment whose numb equals the dying one's less 1 takes the tail end's
+// part whatever kind of number it holds.
+TEST_F(BossesTest, TheSegmentAheadTakesTheTailEndsPartWhateverKindOfNumberItsNumbIs)
+{
+    CInstance* head = Spawn(Obj::obj_enemy_boss_worm, 1004, 850);
+    ASSERT_TRUE(head);
+    std::vector<CInstance*> chain = Chain();
+    ASSERT_EQ(chain.size(), 6u);
+    const RValue five = Value_Int32(5);
+    SetOn(chain[4]->id, V::numb, Val(five));
+    DestroyInstance(chain[5]);
+    EXPECT_DOUBLE_EQ(Num(chain[4], V::amend), 1);
+    EXPECT_DOUBLE_EQ(Num(chain[4], "size"), 30);
+    EXPECT_DOUBLE_EQ(Num(head, V::end_id), chain[4]->id);
+}
+
 TEST_F(BossesTest, SixthSegmentWithoutAHeadTellsNoHeadAndRaisesNothing)
 {
     CInstance* head = Spawn(Obj::obj_enemy_boss_worm, 1004, 850);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/builtin_recorder.h"
 #include "tests/support/game_harness.h"
 
 using namespace kwl;
@@ -148,6 +149,56 @@ TEST_F(ContentTablesTest, AchievementCompletesOnceAndRaisesTheBannerOnBothContro
     EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "unlock_fd").real(), 0);
     EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "unlock_which").real(), 13);
     EXPECT_DOUBLE_EQ(GameHarness::Read(ctrlp, "ach_pool", ArrayIndex_Make(6, 2)).real(), 1);
+    RoomInstances_Delete(ActiveRoom, ctrlp);
+}
+
+namespace {
+
+// What the store says of the achievement being asked about.
+double& StoreHasIt()
+{
+    static double has = 0;
+    return has;
+}
+void AnswerStore(RValue& result, const BuiltinRecorder::Call& call, int, RValue*)
+{
+    result = Value_Real(call.name == "steam_get_achievement" ? StoreHasIt() : -1);
+}
+
+}  // namespace
+
+// The unlock goes to the store on this system whether or not the store came
+// up (steam_api 0 here): asked first, set unless it already has it; on the
+// PS4 the trophy n - 1 of pad 0 as well.
+TEST_F(ContentTablesTest, AchievementIsReportedToTheStoreOfTheSystemWhateverTheStoreFlag)
+{
+    CInstance* ctrlp = harness->Create(Obj::obj_ctrlp);
+    {
+        Ctx c(ctrl, ctrl, "test");
+        Set(c, V::sfx10, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
+    }
+    const struct {
+        double storeHasIt, ps4;
+        std::string calls;
+    } cases[] = {
+        {0, 0, "steam_get_achievement \"ach_6\"\nsteam_set_achievement \"ach_6\"\n"},
+        {1, 0, "steam_get_achievement \"ach_6\"\n"},
+        {0, 1, "steam_get_achievement \"ach_6\"\nsteam_set_achievement \"ach_6\"\npsn_unlock_trophy 0 5\n"},
+    };
+    for (const auto& k : cases) {
+        SetGlobal(V::steam_api, 0);
+        SetGlobal(V::is_ps4, k.ps4);
+        {
+            Ctx c(ctrlp, ctrlp, "test");
+            Set(c, V::ach_pool, 6, 2, 0);
+        }
+        StoreHasIt() = k.storeHasIt;
+        BuiltinRecorder store({"steam_get_achievement", "steam_set_achievement", "psn_unlock_trophy"},
+                              BuiltinRecorder::Answering{0, AnswerStore});
+        ASSERT_TRUE(harness->RunScript(Scr::scr_ach_complete, ctrlp, {Val(6)}));
+        EXPECT_EQ(store.Log(), k.calls) << k.storeHasIt << " " << k.ps4;
+    }
+    SetGlobal(V::is_ps4, 0);
     RoomInstances_Delete(ActiveRoom, ctrlp);
 }
 

@@ -349,6 +349,11 @@ TEST_F(DrawPlayerTest, OwnShapesOfMortarCymbalPinwheelAndGumball)
     EXPECT_EQ(Of("d3d_transform_add_rotation_x")[0].args, std::vector<double>{144});
     EXPECT_EQ(Of("d3d_transform_add_rotation_z")[0].args, std::vector<double>{150});
     EXPECT_EQ(Of("d3d_transform_add_translation")[0].args, (std::vector<double>{-X, -Y, -(30 + 3 * F)}));
+    // The turn is the count times 360 over the period, a period of 0 included.
+    Put(ctrl, "shootrate_pinwheel", 0);
+    DrawWeapon(32);
+    EXPECT_EQ(Of("d3d_transform_add_rotation_x")[0].args, std::vector<double>{HUGE_VAL});
+    Put(ctrl, "shootrate_pinwheel", 5);
 
     DrawWeapon(35);
     EXPECT_EQ(Of("draw_set_alpha_test").size(), 1u);

@@ -590,6 +590,18 @@ protected:
     CInstance* menu = nullptr;
 };
 
+// The menus ask for every sound on the match controller's emitter as it
+// stands, whatever it holds.
+TEST_F(HudTest, PauseMenuSoundsGoToTheMatchEmitterWhateverItHolds)
+{
+    SetOn(Obj::obj_ctrl, V::sfx10, Val());
+    Calls().clear();
+    Spawn(Obj::obj_ingamemenu);
+    const std::vector<Call> sounds = CallsOf("audio_play_sound_on");
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].args, (std::vector<double>{0, Snd::snd_staticwoosh, 0, 0}));
+}
+
 TEST_F(PauseMenuTest, OpensPausedUnderStaticAndIgnoresInputForTenSteps)
 {
     EXPECT_EQ(GetGlobal(V::game_pause).real(), 1);

@@ -194,6 +194,27 @@ TEST_F(MenuTest, TheMusicEmittersExistForTheControllersUserEventAndRoomEndFreesT
     EXPECT_EQ(console.text.find("rror"), std::string::npos) << console.text;
 }
 
+// User event 0 sets the two music gains of every menu from what the menu
+// holds, a menu whose own set-up has not run included.
+TEST_F(MenuTest, UserEventZeroSetsBothMusicGainsOfEveryMenu)
+{
+    EnterMenu();
+    CInstance* bare = harness->Create(Obj::obj_mm);
+    SetGlobal(V::option_mastervolume, 0.5);
+    SetGlobal(V::option_musictog, 1);
+    const double first = GameHarness::Read(menu, "sfx_mm_music").real();
+    const double second = GameHarness::Read(menu, "sfx_mm_music2").real();
+    BuiltinRecorder audio({"audio_master_gain", "audio_emitter_gain"},
+                          BuiltinRecorder::Answering{0, BuiltinRecorder::AnswerByFraction});
+    kwl_Object_obj_ctrlp_Other_10(ctrlp, ctrlp);
+    // The newest menu first, as with visits them; the bare menu's emitters are unset.
+    std::string expected = "audio_master_gain 0.5\naudio_emitter_gain 0 1\naudio_emitter_gain 0 0\n";
+    for (const double e : {first, second})
+        expected += "audio_emitter_gain " + std::to_string(int(e)) + (e == first ? " 1\n" : " 0\n");
+    EXPECT_EQ(audio.Log(), expected);
+    RoomInstances_Delete(ActiveRoom, bare);
+}
+
 TEST_F(MenuTest, CountersRunWhileLoadingButNothingElseDoes)
 {
     EnterMenu();

@@ -45,9 +45,19 @@ protected:
         menu = harness->Create(Obj::obj_mm);
         ctrlp = harness->Create(Obj::obj_ctrlp);
         kwl_Object_obj_ctrlp_Create_0(ctrlp, ctrlp);
+        // The music emitters the menu's own Create makes right after, before
+        // any save or load result can arrive (user event 0 sets their gains).
+        Ctx c(menu, menu, "test");
+        for (VariableId e : {V::sfx_mm_music, V::sfx_mm_music2})
+            Set(c, e, CallBuiltin(c, KWL_BUILTIN("audio_emitter_create"), {}));
     }
     void TearDown() override
     {
+        if (menu) {
+            Ctx c(menu, menu, "test");
+            for (VariableId e : {V::sfx_mm_music, V::sfx_mm_music2})
+                CallBuiltin(c, KWL_BUILTIN("audio_emitter_free"), {Get(c, e)});
+        }
         for (int32_t object : {Obj::obj_player, Obj::obj_ctrlp, Obj::obj_mm, Obj::obj_ingamemenu, Obj::obj_ctrl})
             for (CInstance* i : Instances(object)) RoomInstances_Delete(ActiveRoom, i);
         AsyncLoadMap = -1;
@@ -358,8 +368,11 @@ TEST_F(SessionTest, PadLossNamesThePlayerAndDiscoveryForgetsIt)
     EXPECT_NE(console.text.find("not in main game, just show message until reconnected\n"), std::string::npos);
     EXPECT_TRUE(Instances(Obj::obj_ingamemenu).empty());
 
-    // In a match the loss opens the pause menu once.
-    harness->Create(Obj::obj_ctrl);
+    // In a match the loss opens the pause menu once (on the match
+    // controller's interface emitter, which its Create makes).
+    CInstance* match = harness->Create(Obj::obj_ctrl);
+    Ctx m(match, match, "test");
+    Set(m, V::sfx10, CallBuiltin(m, KWL_BUILTIN("audio_emitter_create"), {}));
     kwl_Object_obj_ctrlp_Other_75(ctrlp, ctrlp);
     kwl_Object_obj_ctrlp_Other_75(ctrlp, ctrlp);
     EXPECT_EQ(Instances(Obj::obj_ingamemenu).size(), 1u);
@@ -371,6 +384,7 @@ TEST_F(SessionTest, PadLossNamesThePlayerAndDiscoveryForgetsIt)
     kwl_Object_obj_ctrlp_Other_75(ctrlp, ctrlp);
     EXPECT_EQ(Read("gp_lost_on").real(), -1);
     EXPECT_EQ(GetGlobal(V::gp_w, 0, 1).real(), 0);  // never touched
+    CallBuiltin(m, KWL_BUILTIN("audio_emitter_free"), {Get(m, V::sfx10)});
 }
 
 TEST_F(SessionTest, StepEasesTheOverlaysAndTheLostPadBannerOnlyInAMatch)
