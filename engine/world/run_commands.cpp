@@ -1,6 +1,7 @@
 #include "engine/world/run_commands.h"
 
 #include <cfloat>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -153,21 +154,32 @@ bool ShapeQuery(CInstance* candidate)
 // The first block an unzipped entry is read into, when it claims more.
 constexpr zip_uint64_t UNZIP_FIRST_BLOCK = 65536;
 
-// An entry name that stays inside the target folder: relative and without
-// ".." parts. The file layer reads "\" as a folder separator too, so both
-// separate parts here; every other character (":" among them) is a name's.
-bool SafeEntryName(const char* name)
+// Where an entry's path (the folder, "/" and the name) leads, read part by
+// part as the file layer reads it: "/" and "\" separate parts, empty and "."
+// parts stay, ".." climbs one. A name that climbs above the folder leaves it;
+// one that ends on a folder (".", "sub/", "d/..") names no file: a write to a
+// folder fails, but the file layer, reading the path to its folder, would put
+// the data in that folder's place as a file.
+enum class EntryPlace { File, Folder, Outside };
+
+EntryPlace PlaceOfEntry(const char* name)
 {
     auto separator = [](char c) { return c == '/' || c == '\\'; };
-    if (!name || !*name || separator(name[0])) return false;
-    for (const char* part = name; *part;) {
+    int64_t depth = 0;
+    bool file = false;
+    for (const char* part = name;;) {
         const char* end = part;
         while (*end && !separator(*end)) ++end;
-        if (end - part == 2 && part[0] == '.' && part[1] == '.') return false;
+        const ptrdiff_t length = end - part;
+        const bool up = length == 2 && part[0] == '.' && part[1] == '.';
+        const bool stay = length == 0 || (length == 1 && part[0] == '.');
+        if (up && --depth < 0) return EntryPlace::Outside;
+        if (!up && !stay) ++depth;
+        file = !up && !stay;
         if (!*end) break;
         part = end + 1;
     }
-    return true;
+    return file ? EntryPlace::File : EntryPlace::Folder;
 }
 
 }  // namespace
@@ -465,7 +477,8 @@ int32_t RunCmd_Unzip(const char* archivePath, const char* folder, int32_t nameCo
         if (i < nameCount && names && nameSize > 0)
             std::snprintf(names + i * nameSize, size_t(nameSize), "%s/%s", folder, name);
         // An entry must not reach outside the target folder.
-        if (!SafeEntryName(name)) {
+        const EntryPlace place = PlaceOfEntry(name);
+        if (place == EntryPlace::Outside) {
             RunnerConsole->Print("UNZIP: entry %s leaves the target folder and is not written", name);
             continue;
         }
@@ -506,7 +519,8 @@ int32_t RunCmd_Unzip(const char* archivePath, const char* folder, int32_t nameCo
             // longer one is not written rather than written to its cut text.
             char path[FILE_PATH_CAPACITY];
             const int length = std::snprintf(path, sizeof path, "%s/%s", folder, name);
-            if (!whole || length < 0 || size_t(length) >= sizeof path || !File_WriteWhole(path, data, uint32_t(done)))
+            if (!whole || place == EntryPlace::Folder || length < 0 || size_t(length) >= sizeof path ||
+                !File_WriteWhole(path, data, uint32_t(done)))
                 RunnerConsole->Print("UNZIP: Failed to write compressed file entry :o");
             MemoryManager_FreeBlock(data);
         }

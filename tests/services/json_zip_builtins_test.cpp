@@ -331,10 +331,13 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
         const char* bytes;
     } entries[] = {
         {"top.txt", "top"}, {"inner/deep.txt", "deep"}, {"empty.txt", ""},
-        {"../escape.txt", "bad"}, {"/abs.txt", "bad"}, {"inner/../../up.txt", "bad"},
+        {"../escape.txt", "bad"}, {"inner/../../up.txt", "bad"},
         // A colon is a name's character here; a backslash separates folders
         // as the file layer reads it, so "..\\" leaves too.
-        {"save_12:30.txt", "noon"}, {"win\\side.txt", "side"}, {"..\\back.txt", "bad"}, {"\\root.txt", "bad"},
+        {"save_12:30.txt", "noon"}, {"win\\side.txt", "side"}, {"..\\back.txt", "bad"},
+        // The path is the folder, "/" and the name, read part by part: a
+        // leading separator or a ".." that climbs back stays inside.
+        {"/abs.txt", "abs"}, {"\\root.txt", "root"}, {"inner/../sib.txt", "sib"}, {"win\\..\\back.txt", "back"},
     };
     for (const Entry& e : entries) {
         zip_source_t* s = zip_source_buffer(z, e.bytes, strlen(e.bytes), 0);
@@ -344,13 +347,17 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
     ASSERT_EQ(zip_close(z), 0);
 
     ConsoleCapture console;
-    EXPECT_EQ(JsonCall("zip_unzip", {Str("pack.zip"), Str("out")}).Real(), 11);
+    EXPECT_EQ(JsonCall("zip_unzip", {Str("pack.zip"), Str("out")}).Real(), 13);
     EXPECT_EQ(Read(save + "out/top.txt"), "top");
     EXPECT_EQ(Read(save + "out/save_12:30.txt"), "noon");
     EXPECT_EQ(Read(save + "out/win/side.txt"), "side");
     EXPECT_EQ(Read(save + "back.txt"), "<missing>");
     EXPECT_EQ(Read(save + "root.txt"), "<missing>");
     EXPECT_EQ(Read("/root.txt"), "<missing>");
+    EXPECT_EQ(Read(save + "out/abs.txt"), "abs");
+    EXPECT_EQ(Read(save + "out/root.txt"), "root");
+    EXPECT_EQ(Read(save + "out/sib.txt"), "sib");
+    EXPECT_EQ(Read(save + "out/back.txt"), "back");
     EXPECT_EQ(Read(save + "out/inner/deep.txt"), "deep");
     EXPECT_EQ(Read(save + "out/empty.txt"), "<missing>");
     EXPECT_FALSE(Directory_Exists((save + "out/folder").c_str()));
@@ -368,7 +375,7 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
         while (save.size() + folder.size() < length) folder += std::string(200, 'd') + "/";
         Directory_CreateRecursive((save + folder).c_str());
         ASSERT_EQ(std::rename(archive.c_str(), (save + folder + "pack.zip").c_str()), 0);
-        EXPECT_EQ(JsonCall("zip_unzip", {Str((folder + "pack.zip").c_str()), Str("again")}).Real(), 11);
+        EXPECT_EQ(JsonCall("zip_unzip", {Str((folder + "pack.zip").c_str()), Str("again")}).Real(), 13);
         EXPECT_EQ(Read(save + "again/top.txt"), "top");
         ASSERT_EQ(std::rename((save + folder + "pack.zip").c_str(), archive.c_str()), 0);
         Directory_DeleteTree((save + "again").c_str());
@@ -384,11 +391,36 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
         folder.resize(length - save.size());
         const bool fits = length < 2000;
         console.text.clear();
-        EXPECT_EQ(JsonCall("zip_unzip", {Str("pack.zip"), Str(folder.c_str())}).Real(), 11);
+        EXPECT_EQ(JsonCall("zip_unzip", {Str("pack.zip"), Str(folder.c_str())}).Real(), 13);
         EXPECT_EQ(Read(save + folder + "/top.txt"), fits ? "top" : "<missing>");
         EXPECT_EQ(console.text.find("UNZIP: Failed to write") != std::string::npos, !fits) << console.text;
         Directory_DeleteTree((save + folder.substr(0, 100)).c_str());
     }
+}
+
+// An entry with data whose name ends on a folder (".", "sub/", "d/..") names
+// no file: it is not written, as a write to a folder fails, and it leaves the
+// folder for the entries after it.
+TEST_F(CsvZipTest, AnEntryWhoseNameIsAFolderWritesNoFile)
+{
+    const std::string archive = save + "folders.zip";
+    File_CreatePathFolders(archive.c_str());
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const char* name : {".", "sub/", "d/..", "d/.", "top.txt", "sub/in.txt"}) {
+        zip_source_t* s = zip_source_buffer(z, name, strlen(name), 0);
+        ASSERT_GE(zip_file_add(z, name, s, ZIP_FL_ENC_UTF_8), 0) << name;
+    }
+    ASSERT_EQ(zip_close(z), 0);
+
+    ConsoleCapture console;
+    EXPECT_EQ(JsonCall("zip_unzip", {Str("folders.zip"), Str("out")}).Real(), 6);
+    EXPECT_TRUE(Directory_Exists((save + "out").c_str()));
+    EXPECT_EQ(Read(save + "out/top.txt"), "top.txt");
+    EXPECT_EQ(Read(save + "out/sub/in.txt"), "sub/in.txt");
+    EXPECT_FALSE(File_Exists((save + "out/d").c_str()));
+    EXPECT_NE(console.text.find("UNZIP: Failed to write compressed file entry :o"), std::string::npos) << console.text;
 }
 
 // An entry whose stated size (here 2 GiB) is far beyond its data is read as
