@@ -331,6 +331,8 @@ TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
         const char* bytes;
     } entries[] = {
         {"top.txt", "top"}, {"inner/deep.txt", "deep"}, {"empty.txt", ""},
+        // Names that climb above the target folder are kept out of it: taken
+        // as they stand, the folder and the name would reach beside it.
         {"../escape.txt", "bad"}, {"inner/../../up.txt", "bad"},
         // A colon is a name's character here; a backslash separates folders
         // as the file layer reads it, so "..\\" leaves too.
