@@ -280,6 +280,47 @@ TEST_F(InterpreterTest, WithVisitsEveryInstanceOfTheObjectAndRestoresSelf)
     EXPECT_EQ(Real(bystander, X), 10.0);
 }
 
+// A break out of a with body (popenv with type byte 0xF0, which lies over
+// the high bits of the offset field) is no branch: the code loads, and the
+// break ends the statement after the first instance visited (of three, the
+// last made), and self is restored after it.
+TEST_F(InterpreterTest, ABreakOutOfAWithBodyLoadsAndEndsTheStatement)
+{
+    CInstance* a = world.Create(object);
+    CInstance* b = world.Create(object);
+    for (CInstance* i : {self, a, b}) {
+        RValue ten = Value_Real(10);
+        Variable_SetById(i, X, ARRAY_INDEX_NONE, &ten);
+    }
+    // with (object) { x += 1; break; } then self.x += 100
+    Assembler p;
+    p.PushInt(int16_t(object));
+    int32_t enter = p.Branch(VM_OP_PUSHENV);
+    int32_t body = p.Here();
+    p.PushVar(-1, X);
+    p.PushDouble(1);
+    p.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+    p.PopVar(-1, X, VM_TYPE_VARIABLE);
+    p.Emit(Assembler::Word(VM_OP_POPENV, 0, 0xF, 0));  // break
+    int32_t pastStatement = p.Branch(VM_OP_B);
+    int32_t leave = p.Branch(VM_OP_POPENV, body);
+    p.Patch(enter, leave);
+    p.Patch(pastStatement, p.Here());
+    p.PushVar(-1, X);
+    p.PushDouble(100);
+    p.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+    p.PopVar(-1, X, VM_TYPE_VARIABLE);
+    std::string message;
+    BufferHolder code(p.Build(0, &message));
+    ASSERT_NE(code.b, nullptr) << message;
+    ErrorCapture errors;
+    VM_ExecuteCode(code.b, "with_break", self, self, nullptr, 0, nullptr);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(Real(b, X), 11.0);
+    EXPECT_EQ(Real(a, X), 10.0);
+    EXPECT_EQ(Real(self, X), 110.0);
+}
+
 TEST_F(InterpreterTest, WithVisitsTwoInstancesInCollectionOrderAndMoreFromTheLast)
 {
     // with (object) { x := order; order += 1 } over 1, 2, 3 and 5 instances
@@ -1260,6 +1301,42 @@ TEST_F(InterpreterCallTest, ARunawayRecursionEndsOutOfMemoryAtOneBoundWhateverEa
             },
             testing::ExitedWithCode(255), expected);
     }
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// A recursion whose calls together hold less than the bound completes: under
+// a bound of 64 MiB, 400,000 calls of one argument hold about 45 MB (a frame
+// and an argument block each).
+// DISABLED: fails today. The frames are one vector that doubles, and its
+// growth from 262,144 to 524,288 frames (50 MB) is claimed while the old
+// 25 MB are still held, so the run ends out of memory at depth 262,145, at
+// little more than half of what the calls may hold. At the real bound a
+// recursion of one argument ends the same way at depth 16,777,217 ("Out of
+// Memory allocating 3221225472 bytes" at 1.8 GB resident), where a recursion
+// 20,000,000 deep completed before the frames' growth was claimed. Frames
+// kept in pieces of a fixed size would hold only what the calls hold.
+TEST_F(InterpreterCallTest, DISABLED_ARecursionWhoseCallsHoldLessThanTheBoundCompletes)
+{
+    script = RecurseProgram(argument0).Build(0);
+    ASSERT_NE(script, nullptr);
+    VM_Hooks.messageBox = [](const char*, const char*) { return 0; };
+    constexpr double depth = 400000;
+    Assembler main;
+    main.PushDouble(depth);
+    main.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
+    main.Call(100000 + SCRIPT, 1);
+    main.Ret(VM_TYPE_VARIABLE);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            OutOfMemoryEndsTheChildVisibly();
+            VM_SetMemoryBound(kRunawayBound);
+            const RValue result = Run(main);
+            std::fprintf(stderr, "depth %.0f\n", result.real);
+            std::_Exit(result.real == depth && VM_HeldBytes() == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "depth 400000");
     GTEST_FLAG_SET(death_test_style, style);
 }
 

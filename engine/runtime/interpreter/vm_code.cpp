@@ -144,6 +144,9 @@ bool VM_CheckCode(const uint8_t* code, int32_t length, char* message, size_t cap
     for (int32_t at = 0; at < length; at += InstructionSize(code, length, at)) {
         uint32_t w = WordAt(code, at);
         if (!IsBranch(VM_Opcode(w))) continue;
+        // A break out of a with body goes on after the statement: its type
+        // byte (0xF0) lies over the offset's high bits, which name no target.
+        if (VM_Opcode(w) == VM_OP_POPENV && ((w >> 16) & 0xFF) == 0xF0) continue;
         int64_t target = int64_t(at) + 4 * int64_t(VM_BranchOffset(w));
         if (target < 0 || target > length || !starts[size_t(target / 4)]) {
             std::snprintf(message, capacity, "branch at offset 0x%08x jumps outside the code (to %lld)", at,
