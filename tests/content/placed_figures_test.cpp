@@ -10,8 +10,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -379,15 +377,18 @@ struct Stated {
     int32_t map, id;
 };
 const Stated StatedPlacements[] = {
-    // The suburb's big rocks beyond the west and east edges: each placed,
-    // scaled and turned with the creation code its room record states.
+    // The suburb's big rocks beyond the west and east edges: the coded
+    // placements of creation codes 1115 to 1130 (1119 a fade zone's), each
+    // with its stated id, place, scale and turn (the game data rows of coded
+    // placements hold them).
     {1, 100366}, {1, 100367}, {1, 100368}, {1, 100374}, {1, 100376}, {1, 100377}, {1, 100378}, {1, 100379},
     {1, 100380}, {1, 100381}, {1, 100383}, {1, 100384}, {1, 100393}, {1, 100394}, {1, 100395},
-    // The camp's big rocks beyond the north-east corner, placed as their
-    // creation codes' records state.
+    // The camp's big rocks beyond the north-east corner: the coded
+    // placements of creation codes 1146 and 1148.
     {2, 100587}, {2, 100589},
-    // The camp's rock at the stream's mouth, placed with its creation code,
-    // and its uncoded twin stated at the same place, scale and turn.
+    // The camp's rock at the stream's mouth: the coded placement of creation
+    // code 1142, and the uncoded rock stated at the same place, scale and
+    // turn.
     {2, 100515}, {2, 100441},
 };
 
