@@ -759,7 +759,9 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         // The school front: the world drawing sets one piece, unturned and
         // unscaled, at each facade body's position (42 x 8 and 16 x 8 on the
         // north edge, 44 x 8 turned 270 on the east edge, so
-        // the model lies a quarter turn from that body's frame); the facade's own
+        // the model lies a quarter turn from that body's frame; there the
+        // north front's corner takes the first 64 and the east body, 40 x 8,
+        // the rest, the two bodies side by side); the facade's own
         // model, drawn turned at all three, fits the shortest and keeps
         // inside the pieces. The north front's long piece carries the yard
         // wall on west to the room's edge, 1624 behind the facade body's

@@ -19,23 +19,34 @@
 // the stored rectangle.
 inline std::array<int, 4> PagePixel(const TPageEntry* e, int32_t x, int32_t y)
 {
-    static std::map<int32_t, std::pair<int32_t, std::vector<uint32_t>>> pages;  // by texture: width, rows
+    // A page decoded, by texture. A freed texture's slot is given to the next
+    // one made (a match's end frees them all), so a page is known by the
+    // place and size of its bytes too: a later load's page in the same slot
+    // is decoded afresh, never read from the one before.
+    struct Page {
+        const void* source;
+        int32_t size, width;
+        std::vector<uint32_t> rows;
+    };
+    static std::map<int32_t, Page> pages;
     if (!e) return {-1, -1, -1, -1};
+    const BackendTexture* texture = Texture_GetHandle(e->textureId);
+    if (!texture || !texture->sourceData) return {-1, -1, -1, -1};
     auto page = pages.find(e->textureId);
-    if (page == pages.end()) {
-        const BackendTexture* texture = Texture_GetHandle(e->textureId);
-        if (!texture || !texture->sourceData) return {-1, -1, -1, -1};
+    if (page == pages.end() || page->second.source != texture->sourceData ||
+        page->second.size != int32_t(texture->sourceSize)) {
         int32_t w = 0, h = 0;
         uint32_t* pixels = PNG_DecodeMemory(texture->sourceData, texture->sourceSize, &w, &h);
         if (!pixels) return {-1, -1, -1, -1};
-        page = pages.emplace(e->textureId, std::make_pair(w, std::vector<uint32_t>(pixels, pixels + size_t(w) * size_t(h))))
-                   .first;
+        pages[e->textureId] = Page{texture->sourceData, int32_t(texture->sourceSize), w,
+                                   std::vector<uint32_t>(pixels, pixels + size_t(w) * size_t(h))};
+        page = pages.find(e->textureId);
         MemoryManager_FreeBlock(pixels);
     }
     if (x < e->targetX || y < e->targetY || x >= e->targetX + e->targetWidth || y >= e->targetY + e->targetHeight)
         return {0, 0, 0, 0};
-    const uint32_t p = page->second.second[size_t(e->sourceY + y - e->targetY) * size_t(page->second.first) +
-                                           size_t(e->sourceX + x - e->targetX)];
+    const uint32_t p = page->second.rows[size_t(e->sourceY + y - e->targetY) * size_t(page->second.width) +
+                                         size_t(e->sourceX + x - e->targetX)];
     return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF), int(p >> 24)};
 }
 
