@@ -1119,9 +1119,12 @@ TEST_F(GameDataTest, PicturesTheGameDrawsShowWhatTheyAre)
 // and south as it swells) and the camp's cliff face, valley floor, waterfall
 // and slope south of the room and its stream falling away west of it. Each
 // ground is clear where that lies beneath it, over all of it as far as the
-// picture's texels reach, and opaque everywhere else (a clear texel over
-// nothing shows the black of the room), and every field players walk on is
-// opaque.
+// picture's texels reach, and where the world drawing lays something just
+// over it (the field's floor 1 above every outer ground, the suburb's beach
+// and its bridges' shore ends), in every texel that reaches under it: drawn
+// so close beneath them the ground fights them over the depth from afar.
+// Everywhere else it is opaque (a clear texel over nothing shows the room's
+// colour), and every field players walk on is opaque.
 TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
 {
     constexpr double W = 2560, H = 2560;
@@ -1130,7 +1133,8 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
         double x1, y1, x2, y2;  // the floor's corners: its texture spans them
     };
     const Floor outer[] = {{"bg_map6_2", -W / 2, -H / 2, 1.5 * W, 1.5 * H},
-                           {"bg_map_forest_out", -W / 2, -H / 2, 1.5 * W, 1.5 * H}};
+                           {"bg_map_forest_out", -W / 2, -H / 2, 1.5 * W, 1.5 * H},
+                           {"bg_map_recess_out", -W / 2, -H / 2, 1.5 * W, 1.5 * H}};
     // The ground's texel at a place of the room: 0 clear, 255 opaque.
     auto alphaAt = [](const Floor& f, double x, double y) {
         const int32_t index = Background_IndexOfName(f.name);
@@ -1166,6 +1170,21 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
         {outer[1], 1280, 3700, false, "the far side of the valley"},
         {outer[1], 3700, 3000, false, "the ground east of the valley"},
         {outer[1], 1280, -400, false, "the ground under the north tree line"},
+        {outer[0], 1280, 1280, true, "the field"},
+        {outer[0], 15, 15, true, "in the field's north-west corner"},
+        {outer[0], -5, 5, false, "beside the field's north-west corner"},
+        {outer[0], -200, 2400, true, "the beach west of the south-west corner"},
+        {outer[0], -405, 2400, false, "beside the beach"},
+        {outer[0], 846, 2575, true, "the bridge's shore end"},
+        {outer[0], 2589, 2592, true, "the far bridge's shore end"},
+        {outer[1], 1280, 1280, true, "the field"},
+        {outer[1], 2545, 15, true, "in the field's north-east corner"},
+        {outer[1], 2565, 5, false, "beside the field's north-east corner"},
+        {outer[2], 1280, 1280, true, "the field"},
+        {outer[2], 2545, 2545, true, "in the field's south-east corner"},
+        {outer[2], 2565, 2555, false, "beside the field's south-east corner"},
+        {outer[2], 1280, -400, false, "north of the field"},
+        {outer[2], -800, 1600, false, "west of the field"},
     };
     for (const auto& p : places)
         EXPECT_EQ(alphaAt(p.floor, p.x, p.y), p.clear ? 0 : 255) << p.floor.name << ": " << p.what;
@@ -1181,7 +1200,10 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
     } regions[] = {
         {outer[0], -1270, 2620, 3670, 3830, true, "the water past the south edge, under the bridges and the beach"},
         {outer[0], 2620, 2020, 3670, 2600, true, "the bay east of the room south of the tree line"},
-        {outer[0], -1270, -1270, -10, 2550, false, "west of the room"},
+        {outer[0], 10, 10, 2550, 2550, true, "the field"},
+        {outer[0], -390, 2210, -10, 2550, true, "the beach west of the south-west corner"},
+        {outer[0], -1270, -1270, -10, 2190, false, "west of the room"},
+        {outer[0], -1270, 2190, -410, 2550, false, "west of the beach"},
         {outer[0], -1270, -1270, 3830, -10, false, "north of the room"},
         {outer[0], 2570, -1270, 3830, 1950, false, "east of the room, under its tree line"},
         {outer[0], 3700, 1970, 3830, 3830, false, "east of the water sheet"},
@@ -1193,6 +1215,12 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
         {outer[1], -10, 3470, 3830, 3830, false, "the valley's far side"},
         {outer[1], 3570, 2570, 3830, 3830, false, "east of the valley"},
         {outer[1], 2570, -1270, 3830, 2550, false, "east of the room"},
+        {outer[1], 10, 10, 2550, 2550, true, "the field"},
+        {outer[2], 10, 10, 2550, 2550, true, "the field"},
+        {outer[2], -1270, -1270, 3830, -10, false, "north of the field"},
+        {outer[2], -1270, 2570, 3830, 3830, false, "south of the field"},
+        {outer[2], -1270, -10, -10, 2570, false, "west of the field"},
+        {outer[2], 2570, -10, 3830, 2570, false, "east of the field"},
     };
     for (const auto& r : regions) {
         const int32_t index = Background_IndexOfName(r.floor.name);
@@ -1218,10 +1246,31 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
     // picture, 7.5 degrees flatter at the top): through the ground it sees
     // the water, 93 lower at most, up to 140 east and north of where it
     // looks through.
+    // What lies just over it: the field; the beach from 400 west of the
+    // south-west corner, 360 north of it and 300 south; the bridges' decks
+    // over the bank, the road's 200 wide from 846 for 60 from the edge,
+    // the far one's turned 45 degrees from (W - 360, H - 357), from 513 to
+    // 593 along it.
+    const auto inRect = [](double x, double y, double x0, double y0, double x1, double y1, double slack) {
+        return x > x0 - slack && x < x1 + slack && y > y0 - slack && y < y1 + slack;
+    };
+    auto covered = [&](double x, double y, double slack) {
+        const auto within = [&](double x0, double y0, double x1, double y1) {
+            return inRect(x, y, x0, y0, x1, y1, slack);
+        };
+        const double dx = x - (W - 360), dy = y - (H - 357);
+        const double across = (dx - dy) / std::sqrt(2.0), along = (dx + dy) / std::sqrt(2.0);
+        return within(0, 0, W, H) || within(-400, H - 360, 0, H) || within(-400, H, 400, H + 300) ||
+               within(746, H, 946, H + 60) ||
+               (std::fabs(across) < 100 + slack && along > 513 - slack && along < 593 + slack);
+    };
     auto beneath = [&](const Floor& f, double x, double y, double slack) {
-        if (&f == &outer[0]) return x < 1.5 * W - 8 - 140 + slack && y > H / 2 + 8 + 140 - slack;
+        if (&f == &outer[2]) return inRect(x, y, 0, 0, W, H, slack);
+        if (&f == &outer[0])
+            return (x < 1.5 * W - 8 - 140 + slack && y > H / 2 + 8 + 140 - slack) || covered(x, y, slack);
         return (x > -slack && x < W + 1000 + slack && y > H - slack && y < H + 900 + slack) ||
-               (x > -900 - slack && x < slack && y > H - 300 - slack && y < H - 20 + slack);
+               (x > -900 - slack && x < slack && y > H - 300 - slack && y < H - 20 + slack) ||
+               inRect(x, y, 0, 0, W, H, slack);
     };
     for (const Floor& f : outer) {
         const int32_t index = Background_IndexOfName(f.name);
@@ -1235,9 +1284,35 @@ TEST_F(GameDataTest, GroundsAreClearWhereTheWorldLiesBeneathThemAndNowhereElse)
                     ++stray;
         EXPECT_EQ(stray, 0) << f.name << ": texels clear over nothing";
     }
+    // Along the field's edge the ground stays opaque one texel in under the
+    // field's floor, in the colour the floor's own picture shows there (drawn
+    // once over the field): its clear texels and the floor cannot meet
+    // exactly, and where the two fight there nothing changes colour.
+    const char* fields[] = {"bg_map6_3", "bg_map_forest", "bg_map_recess"};
+    for (size_t k = 0; k < std::size(outer); ++k) {
+        const Floor& f = outer[k];
+        const int32_t index = Background_IndexOfName(f.name), field = Background_IndexOfName(fields[k]);
+        const int32_t w = Background_GetWidth(index), h = Background_GetHeight(index);
+        const int32_t fw = Background_GetWidth(field), fh = Background_GetHeight(field);
+        const double texel = (f.x2 - f.x1) / w;
+        int band = 0, wrong = 0;
+        for (int32_t ty = 0; ty < h; ++ty)
+            for (int32_t tx = 0; tx < w; ++tx) {
+                const double x = f.x1 + (tx + 0.5) * texel, y = f.y1 + (ty + 0.5) * texel;
+                const bool inside = x > 0 && y > 0 && x < W && y < H;
+                if (!inside || (x > texel && y > texel && x < W - texel && y < H - texel)) continue;
+                ++band;
+                const std::array<int, 4> ground = PagePixel(Background_FromIndex(index)->entry, tx, ty);
+                const std::array<int, 4> floor =
+                    PagePixel(Background_FromIndex(field)->entry, int32_t(x / W * fw), int32_t(y / H * fh));
+                wrong += ground != floor;
+            }
+        EXPECT_EQ(band, 4 * int(W / texel) - 4) << f.name;
+        EXPECT_EQ(wrong, 0) << f.name << ": texels along the field's edge not in the floor's colour";
+    }
     // The fields and the grounds of the rooms that lay nothing beneath.
     for (const char* name :
-         {"bg_map6_3", "bg_map_forest", "bg_map_recess", "bg_map_recess_out", "bg_gray10", "bg_white"}) {
+         {"bg_map6_3", "bg_map_forest", "bg_map_recess", "bg_gray10", "bg_white"}) {
         const int32_t index = Background_IndexOfName(name);
         const int32_t w = Background_GetWidth(index), h = Background_GetHeight(index);
         int open = 0;

@@ -21,6 +21,8 @@
 #include "engine/graphics/gpu_state.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/value_convert.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/page_pixels.h"
@@ -127,8 +129,14 @@ double TreeLineRedOrBlueForGreen()
     return most;
 }
 
-// Pixels as dark as the room's black, which shows where nothing is drawn.
-bool NearBlack(int r, int g, int b) { return std::max({r, g, b}) < 16; }
+// Pixels of the room's colour, which shows where nothing is drawn (in plain
+// light, as it is: nothing fogs it).
+bool RoomColour(int r, int g, int b)
+{
+    const uint32_t c = ActiveRoom->colour;
+    return std::abs(r - int(c & 0xFF)) < 3 && std::abs(g - int(c >> 8 & 0xFF)) < 3 &&
+           std::abs(b - int(c >> 16 & 0xFF)) < 3;
+}
 
 TEST(WorldPictures, TheSuburbsTreeLineShowsOnlyItsPictureAndItsWaterShowsThroughTheGround)
 {
@@ -149,7 +157,8 @@ TEST(WorldPictures, TheSuburbsTreeLineShowsOnlyItsPictureAndItsWaterShowsThrough
         const View beach{150, 2450, 0, 600};
         LookAt(runner, beach, "world_suburb_beach", false);
         const SavedPicture sand = LookAt(runner, beach, "world_suburb_beach_plain", true);
-        EXPECT_EQ(Share(sand, Block{0, 0, sand.width, sand.height}, NearBlack), 0) << "the black beside the beach";
+        EXPECT_EQ(Share(sand, Block{0, 0, sand.width, sand.height}, RoomColour), 0)
+            << "the room's colour beside the beach";
 
         // Facing the north edge, the rows of tree-line walls fill the frame's
         // upper rows: each of their repeats shows the tree line, none a
@@ -338,7 +347,7 @@ TEST(WorldPictures, ModelsDrawnUnderTheLightAreDrawnWithTexturesThatCarryTheirCo
 // Below the camp's ground south of the field lie the cliff face, the valley
 // and the waterfall, and west of it the stream falling away in its cut, its
 // north bank beside it: the ground over them lets them show, and nowhere the
-// black below them.
+// room's colour below them.
 TEST(WorldPictures, TheCampsCliffWaterfallAndStreamShowThroughTheGround)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -365,24 +374,26 @@ TEST(WorldPictures, TheCampsCliffWaterfallAndStreamShowThroughTheGround)
             << "the ground past the cliff edge";
         EXPECT_GT(Share(cliff, Block{100, 250, 400, 350}, [](int, int g, int b) { return g > b + 20; }), 0.95)
             << "the field";
-        EXPECT_EQ(Share(cliff, Block{0, 0, cliff.width, cliff.height}, NearBlack), 0);
+        EXPECT_EQ(Share(cliff, Block{0, 0, cliff.width, cliff.height}, RoomColour), 0);
         // The stream's upper reach, blue beside the field's south-west corner.
         EXPECT_GT(Share(stream, Block{560, 560, 620, 620}, [](int r, int g, int b) { return b > g && b > r + 60; }),
                   0.95)
             << "the stream";
-        EXPECT_EQ(Share(stream, Block{0, 0, stream.width, stream.height}, NearBlack), 0) << "the black below the stream";
+        EXPECT_EQ(Share(stream, Block{0, 0, stream.width, stream.height}, RoomColour), 0)
+            << "the room's colour below the stream";
         // From the field's south-west corner the stream falls away west
         // beyond the corner, the ground open over it, and where the camera
-        // looks past its north edge it meets the bank, never the black below.
+        // looks past its north edge it meets the bank, never the room's colour below.
         EXPECT_GT(Share(mouth, Block{210, 450, 290, 510}, [](int r, int g, int b) { return b > g && b > r + 60; }),
                   0.95)
             << "the stream west of the corner";
         for (const SavedPicture* p : {&mouth, &far})
-            EXPECT_EQ(Share(*p, Block{0, 0, p->width, p->height}, NearBlack), 0) << "the black beside the stream";
+            EXPECT_EQ(Share(*p, Block{0, 0, p->width, p->height}, RoomColour), 0)
+                << "the room's colour beside the stream";
         // The camp's south-west as players see it wherever they stand about
-        // the corner, near together and far apart: nowhere the black below
-        // the ground (the frame's top quarter left out, where the view from
-        // far south reaches the field's north-west and a tent's dark door).
+        // the corner, near together and far apart: nowhere the room's colour
+        // below the ground (the frame's top quarter left out, where the view
+        // from far south reaches the field's north-west).
         const struct {
             View view;
             const char* name;
@@ -400,7 +411,7 @@ TEST(WorldPictures, TheCampsCliffWaterfallAndStreamShowThroughTheGround)
         for (const auto& a : around) {
             LookAt(runner, a.view, a.name, false);
             const SavedPicture p = LookAt(runner, a.view, std::string(a.name) + "_plain", true);
-            EXPECT_EQ(Share(p, Block{0, p.height / 4, p.width, p.height}, NearBlack), 0) << a.name;
+            EXPECT_EQ(Share(p, Block{0, p.height / 4, p.width, p.height}, RoomColour), 0) << a.name;
         }
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
     }

@@ -1187,9 +1187,20 @@ void TreeLine(PictureCanvas& c)
 // the ground (the suburb's water, the camp's cliff and stream), which the
 // ground's alpha test lets show through. The edge is smoothed over 4 x 4
 // samples; a clear texel keeps the grass colour, so the filtered fringe
-// stays green.
-template <class Beneath>
-void OuterGround(PictureCanvas& c, uint32_t grass, Beneath beneath)
+// stays green. A texel that anything the world drawing lays just over the
+// ground reaches (`covered`: the field's floor 1 above it, the suburb's beach
+// and its bridges' shore ends) is clear whole: a ground drawn that close
+// beneath them fights them over the depth once the camera backs away (some
+// 4500 off the depth's steps are a unit apart), and they hide it anyway.
+// But the field's edge: the ground's clear texels and the field's floor
+// cannot meet exactly (where the texture's position is interpolated over the
+// ground's whole breadth it misses by up to a tenth of a texel, a slit along
+// the edge showed the room's colour), so the ground stays opaque one texel
+// in under the floor's edge, in the colour the floor's own picture
+// (`field`, drawn once over the room) shows there: where the two fight there
+// nothing changes colour.
+template <class Beneath, class Covered>
+void OuterGround(PictureCanvas& c, uint32_t grass, Beneath beneath, Covered covered, const ImageDescription& field)
 {
     constexpr double Room = 2560, From = -Room / 2, Span = 2 * Room;
     const uint32_t shade = (grass >> 1) & 0x7F7F7F;
@@ -1200,12 +1211,53 @@ void OuterGround(PictureCanvas& c, uint32_t grass, Beneath beneath)
             p = 0xFF000000u | grass;
             if ((x / cellX + y / cellY) % 2) c.Blend(x, y, shade, 0.12);
             int ground = 0;
+            bool under = false;
             for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    ground += !beneath(From + (x + (sx + 0.5) / 4) * Span / c.Width(),
-                                       From + (y + (sy + 0.5) / 4) * Span / c.Height());
-            p = uint32_t(std::lround(ground * 255.0 / 16)) << 24 | (p & 0xFFFFFF);
+                for (int sx = 0; sx < 4; ++sx) {
+                    const double px = From + (x + (sx + 0.5) / 4) * Span / c.Width();
+                    const double py = From + (y + (sy + 0.5) / 4) * Span / c.Height();
+                    ground += !beneath(px, py);
+                    under = under || covered(px, py);
+                }
+            p = uint32_t(under ? 0 : std::lround(ground * 255.0 / 16)) << 24 | (p & 0xFFFFFF);
+            // The texel's place in the room, and whether it lies in the
+            // field along its edge.
+            const double x0 = From + x * Span / c.Width(), y0 = From + y * Span / c.Height();
+            const double x1 = From + (x + 1) * Span / c.Width(), y1 = From + (y + 1) * Span / c.Height();
+            const bool inside = x0 >= 0 && y0 >= 0 && x1 <= Room && y1 <= Room;
+            if (inside && (x0 < 1 || y0 < 1 || x1 > Room - 1 || y1 > Room - 1)) {
+                const int32_t fx = std::min(field.width - 1, int32_t((x0 + x1) / 2 / Room * field.width));
+                const int32_t fy = std::min(field.height - 1, int32_t((y0 + y1) / 2 / Room * field.height));
+                p = 0xFF000000u | (field.pixels[size_t(fy) * size_t(field.width) + size_t(fx)] & 0xFFFFFF);
+            }
         }
+}
+
+// The field of a play room, whose floor the world drawing lays 1 above the
+// outer ground.
+bool InTheField(double x, double y)
+{
+    constexpr double Room = 2560;
+    return x > 0 && x < Room && y > 0 && y < Room;
+}
+
+// What lies just over the suburb's ground: the field; the beach's top (0.5
+// up) at the south-west corner, west of the room from 360 north of the
+// corner and south of it 300 from 400 west to 400 east; and the bridges'
+// decks (0.5 up) over the bank at their shore ends: the road's bridge from
+// the south edge at 846, 200 wide, its first 60; the far bridge, drawn at
+// (W - 360, H - 357) turned 45 degrees (its deck 200 wide from 513 to 912
+// along its length), its first 80. The bank lies at most 48 wide.
+bool SuburbCovered(double x, double y)
+{
+    constexpr double Room = 2560;
+    if (InTheField(x, y)) return true;
+    if (x > -400 && x < 0 && y > Room - 360 && y < Room) return true;
+    if (x > -400 && x < 400 && y > Room && y < Room + 300) return true;
+    if (x > 746 && x < 946 && y > Room && y < Room + 60) return true;
+    const double dx = x - (Room - 360), dy = y - (Room - 357);
+    const double across = (dx - dy) / std::sqrt(2.0), along = (dx + dy) / std::sqrt(2.0);
+    return std::fabs(across) < 100 && along > 513 && along < 593;
 }
 
 // The suburb's water (drawn 90 below the ground from the room's middle row to
@@ -1895,10 +1947,24 @@ const std::map<std::string, Painter>& Painters()
         // markers over the training dummy and the experience orbs, the
         // cracks a stomp leaves.
         {"bg_forestline", [](Painting& p) { TreeLine(p.canvas); }},
-        // The grounds round the suburb and the camp, clear where the world
-        // drawing lays water or a cliff beneath them.
-        {"bg_map6_2", [](Painting& p) { OuterGround(p.canvas, 0x3E8A2C, SuburbWater); }},
-        {"bg_map_forest_out", [](Painting& p) { OuterGround(p.canvas, 0x35582A, CampBeneath); }},
+        // The grounds round the suburb, the camp and the school, clear where
+        // the world drawing lays water or a cliff beneath them and where it
+        // lays the field or scenery just over them.
+        // Each field's floor is its woven 64 x 64 (bg_map6_3, bg_map_forest,
+        // bg_map_recess).
+        {"bg_map6_2",
+         [](Painting& p) {
+             OuterGround(p.canvas, 0x3E8A2C, SuburbWater, SuburbCovered, ContentPictures_Texture(0x5AA83C, 64, 64, {}));
+         }},
+        {"bg_map_forest_out",
+         [](Painting& p) {
+             OuterGround(p.canvas, 0x35582A, CampBeneath, InTheField, ContentPictures_Texture(0x4F7A30, 64, 64, {}));
+         }},
+        {"bg_map_recess_out",
+         [](Painting& p) {
+             OuterGround(p.canvas, 0x4E9A36, [](double, double) { return false; }, InTheField,
+                         ContentPictures_Texture(0xC8B07A, 64, 64, {}));
+         }},
         {"bg_enemybloodsplat", [](Painting& p) { Splat(p.canvas, 0x8A1A2A); }},
         {"bg_enemyindicator", [](Painting& p) { DownMarker(p.canvas, 0xE83A30); }},
         {"bg_xpindicator", [](Painting& p) { DownMarker(p.canvas, 0x5AE0F0); }},

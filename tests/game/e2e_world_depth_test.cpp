@@ -1,0 +1,793 @@
+// The match world seen from as far as the camera goes and from a player's
+// eyes, drawn offscreen through the match controller's own world drawing on
+// the built data. Far away the depth buffer tells apart only surfaces well
+// apart, so nothing the world lays over its ground may lie close above a
+// part of the ground that is drawn; from a player's eyes by day the sky is
+// a sky, and nothing but the sky shows the room's clear colour.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <png.h>
+
+#include "engine/assets/texture.h"
+#include "engine/graphics/d3d_models.h"
+#include "engine/graphics/d3d_primitives.h"
+#include "engine/graphics/device_matrices.h"
+#include "engine/graphics/gpu_state.h"
+#include "engine/graphics/recorded_geometry.h"
+#include "engine/runtime/builtin_registry.h"
+#include "engine/runtime/value_convert.h"
+#include "engine/world/event_dispatch.h"
+#include "engine/world/instance.h"
+#include "engine/world/object.h"
+#include "engine/world/room.h"
+#include "engine/world/room_switch.h"
+#include "tests/support/e2e_pictures.h"
+#include "tests/support/match_runner.h"
+#include "tests/support/page_pixels.h"
+
+using namespace kwl;
+
+namespace {
+
+constexpr double RoomSize = 2560;
+
+// The world drawing's floors, caught: the outer ground (the floor from half a
+// room before the room to half a room past it) left out on demand, and the
+// transform through which the field's floor is drawn kept, to find the field
+// in the frame.
+class FloorWatch {
+public:
+    FloorWatch()
+    {
+        Current = this;
+        const char* name = nullptr;
+        int count = 0, flag = 0;
+        Code_Function_GetInfo(Code_Function_Find("d3d_draw_floor"), &name, &original_, &count, &flag);
+        Code_Function_Replace("d3d_draw_floor", Floor);
+    }
+    ~FloorWatch()
+    {
+        Code_Function_Replace("d3d_draw_floor", original_);
+        Current = nullptr;
+    }
+    bool withoutOuterGround = false;
+    Matrix44 field{};  // world x view x projection of the field's floor
+    bool fieldSeen = false;
+
+private:
+    static void Floor(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        double a[6];
+        for (int k = 0; k < 6; ++k) a[k] = Value_ToReal(&args[k]);
+        const bool level = a[2] == a[5];
+        const bool outer = level && a[0] == -RoomSize / 2 && a[1] == -RoomSize / 2 && a[3] == 1.5 * RoomSize &&
+                           a[4] == 1.5 * RoomSize;
+        const bool inner = level && a[0] == 0 && a[1] == 0 && a[3] == RoomSize && a[4] == RoomSize;
+        if (inner) Current->field = DeviceMatrices[4], Current->fieldSeen = true;
+        if (outer && Current->withoutOuterGround) return;
+        Current->original_(result, self, other, argc, args);
+    }
+    static inline FloorWatch* Current = nullptr;
+    BuiltinFunction original_ = nullptr;
+};
+
+// Full day: the day and night cycle run on to its daylight and fog.
+void ByDay(MatchRunner& runner)
+{
+    MatchRunner::Write(runner.Ctrl(), V::day_var, 1);
+    MatchRunner::Write(runner.Ctrl(), V::day_dir, 1);
+    MatchRunner::Write(runner.Ctrl(), V::day_change, 1);
+    runner.Run(200, false);
+}
+
+void SetHud(bool active)
+{
+    Ctx c(nullptr, nullptr, "test");
+    if (active) CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {Obj::obj_hud});
+    else CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {Obj::obj_hud});
+}
+
+// The match held still (paused: the camera and the day and night cycle keep
+// what the test writes), the HUD put away, a few frames drawn and the last
+// saved as `name`.png.
+SavedPicture Frame(MatchRunner& runner, const std::string& name)
+{
+    {
+        Ctx c(nullptr, nullptr, "test");
+        SetGlobal(V::game_pause, 1);
+    }
+    MatchRunner::Write(runner.Ctrl(), V::introduction_fd, 0);
+    SetHud(false);
+    MatchRunner::SetDrawing(true);
+    for (int32_t f = 0; f < 3; ++f) runner.Step();
+    MatchRunner::SetDrawing(false);
+    SetHud(true);
+    return SaveScreen(name);
+}
+
+// The top-down camera at its farthest: the players at opposite corners of
+// the room (the camera's box at its widest, the room's diagonal), its focus
+// in the room's middle, and the fog as the day and night cycle gives it
+// for that spread by day.
+void FarthestPullBack(MatchRunner& runner)
+{
+    CInstance* ctrl = runner.Ctrl();
+    const double spread = std::sqrt(2.0) * RoomSize;
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+    MatchRunner::Write(ctrl, V::xAVG, RoomSize / 2);
+    MatchRunner::Write(ctrl, V::yAVG, RoomSize / 2);
+    MatchRunner::Write(ctrl, V::player_dist, spread);
+    MatchRunner::Write(ctrl, V::fog_dist_start, -100 + 1.5 * spread);
+    MatchRunner::Write(ctrl, V::fog_dist_end, 7000 + 1.5 * spread);
+}
+
+const char* const MapNames[] = {"", "suburb", "camp", "school", "void"};
+
+// A point of the room (z up) in the frame's pixels through `m`.
+std::array<double, 2> OnScreen(const Matrix44& m, double x, double y, double z, const SavedPicture& p)
+{
+    double c[4];
+    for (int k = 0; k < 4; ++k) c[k] = x * m.m[0][k] + y * m.m[1][k] + z * m.m[2][k] + m.m[3][k];
+    return {(c[0] / c[3] + 1) / 2 * p.width, (1 - c[1] / c[3]) / 2 * p.height};
+}
+
+// Whether pixel (px, py) lies inside the convex quad q (in order round it),
+// `margin` pixels in from its edges.
+bool InsideQuad(const std::array<std::array<double, 2>, 4>& q, double px, double py, double margin)
+{
+    double area = 0;  // twice the signed area: which way round the corners run
+    for (int k = 0; k < 4; ++k)
+        area += q[size_t(k)][0] * q[size_t((k + 1) % 4)][1] - q[size_t((k + 1) % 4)][0] * q[size_t(k)][1];
+    for (int k = 0; k < 4; ++k) {
+        const auto& a = q[size_t(k)];
+        const auto& b = q[size_t((k + 1) % 4)];
+        const double ex = b[0] - a[0], ey = b[1] - a[1], length = std::hypot(ex, ey);
+        const double side = (ex * (py - a[1]) - ey * (px - a[0])) / length;
+        if ((area > 0 ? side : -side) < margin) return false;
+    }
+    return true;
+}
+
+void SaveMask(const std::string& name, uint32_t w, uint32_t h, const std::vector<uint8_t>& grey)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = w;
+    png.height = h;
+    png.format = PNG_FORMAT_GRAY;
+    png_image_write_to_file(&png, (PictureFolder() + "/" + name + ".png").c_str(), 0, grey.data(), 0, nullptr);
+}
+
+// ---- The world drawing's faces, as the match controller's Draw lays them.
+
+struct Corner {
+    double x, y, z;
+};
+
+// A floor's picture: its texture runs from (x1, y1) to (x2, y2), repeated.
+// Drawn with the alpha test on (the grounds), nothing of it is drawn where
+// its texel does not pass the test. The texel is the nearest one, or the
+// four nearest filtered, as the world is drawn.
+struct Picture {
+    const TPageEntry* entry = nullptr;  // none: a model's, or untextured
+    double x1 = 0, y1 = 0, x2 = 1, y2 = 1, hrepeat = 1, vrepeat = 1;
+    bool alphaTested = false;
+    int ref = 0;
+    bool filtered = false;
+
+    std::array<int, 4> Texel(double tx, double ty) const
+    {
+        const int32_t w = entry->fullWidth, h = entry->fullHeight;
+        const int32_t px = int32_t(((int64_t(std::floor(tx)) % w) + w) % w);
+        const int32_t py = int32_t(((int64_t(std::floor(ty)) % h) + h) % h);
+        return PagePixel(entry, px, py);
+    }
+    std::array<double, 2> At(double x, double y) const
+    {
+        return {(x - x1) / (x2 - x1) * hrepeat * entry->fullWidth, (y - y1) / (y2 - y1) * vrepeat * entry->fullHeight};
+    }
+    bool DrawnAt(double x, double y) const
+    {
+        if (!entry || !alphaTested) return true;
+        const auto [u, v] = At(x, y);
+        if (!filtered) return Texel(u, v)[3] > ref;
+        const double fu = std::floor(u - 0.5), fv = std::floor(v - 0.5), a = u - 0.5 - fu, b = v - 0.5 - fv;
+        return (1 - a) * (1 - b) * Texel(fu, fv)[3] + a * (1 - b) * Texel(fu + 1, fv)[3] +
+                   (1 - a) * b * Texel(fu, fv + 1)[3] + a * b * Texel(fu + 1, fv + 1)[3] >
+               ref;
+    }
+    // Two floors lying in the same light show the same colour where their
+    // nearest texels are of one colour.
+    bool SameColourAs(const Picture& other, double x, double y) const
+    {
+        if (!entry || !other.entry || filtered || other.filtered) return false;
+        const auto [u, v] = At(x, y);
+        const auto [ou, ov] = other.At(x, y);
+        const std::array<int, 4> a = Texel(u, v), b = other.Texel(ou, ov);
+        return std::abs(a[0] - b[0]) <= 1 && std::abs(a[1] - b[1]) <= 1 && std::abs(a[2] - b[2]) <= 1;
+    }
+};
+
+struct Face {
+    std::array<Corner, 3> c;
+    int call;  // the draw call it came from, in the event's order
+    Picture tested;
+    double nx = 0, ny = 0, nz = 0;  // unit normal, upwards for a face that is not upright
+    // A model's face shows from its outer side alone (the way its normal
+    // points); a floor or a wall from both.
+    bool twoSided = true;
+    double ox = 0, oy = 0, oz = 0;  // a model face's outer side
+
+    bool Upright() const { return nz < 1e-6; }
+    // The face's height over (x, y), where it is drawn over the point.
+    bool HeightAt(double x, double y, double* z) const
+    {
+        const auto cross = [](double ax, double ay, double bx, double by, double cx, double cy) {
+            return (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+        };
+        const double whole = cross(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y);
+        if (std::fabs(whole) < 1e-9) return false;
+        const double a = cross(x, y, c[1].x, c[1].y, c[2].x, c[2].y) / whole;
+        const double b = cross(c[0].x, c[0].y, x, y, c[2].x, c[2].y) / whole;
+        if (a < -1e-9 || b < -1e-9 || 1 - a - b < -1e-9) return false;
+        *z = a * c[0].z + b * c[1].z + (1 - a - b) * c[2].z;
+        return tested.DrawnAt(x, y);
+    }
+    // Points of the face about `step` apart.
+    template <class Each>
+    void Points(double step, Each each) const
+    {
+        const double l1 = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y, c[1].z - c[0].z);
+        const double l2 = std::hypot(c[2].x - c[0].x, c[2].y - c[0].y, c[2].z - c[0].z);
+        const int s1 = std::max(1, int(std::ceil(l1 / step))), s2 = std::max(1, int(std::ceil(l2 / step)));
+        // Each point stands for its share of the face's area.
+        const double area = std::hypot((c[1].y - c[0].y) * (c[2].z - c[0].z) - (c[1].z - c[0].z) * (c[2].y - c[0].y),
+                                       (c[1].z - c[0].z) * (c[2].x - c[0].x) - (c[1].x - c[0].x) * (c[2].z - c[0].z),
+                                       (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[1].y - c[0].y) * (c[2].x - c[0].x)) /
+                            (s1 * s2);
+        for (int i = 0; i < s1; ++i)
+            for (int j = 0; i * s2 + j * s1 < s1 * s2; ++j) {
+                const double u = (i + 0.5) / s1, v = (j + 0.5) / s2;
+                if (u + v > 1) continue;
+                each(Corner{c[0].x + u * (c[1].x - c[0].x) + v * (c[2].x - c[0].x),
+                            c[0].y + u * (c[1].y - c[0].y) + v * (c[2].y - c[0].y),
+                            c[0].z + u * (c[1].z - c[0].z) + v * (c[2].z - c[0].z)},
+                     area);
+            }
+    }
+};
+
+// The solids the world drawing draws, caught while `Faces` is set: each
+// built-in runs as in the game and what it drew is read back as the engine
+// tessellated it, moved into the room by the world matrix of the moment.
+std::vector<Face>* Faces = nullptr;
+int FaceCall = 0;
+std::vector<std::string> FaceLabels;  // what each draw call drew, by call
+
+// A draw call as its built-in and its corners (or a model's place).
+std::string Label(const char* name, RValue* args, int first, int count)
+{
+    std::string text = name;
+    for (int k = 0; k < count; ++k) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%s%g", k ? ", " : " ", Value_ToReal(&args[first + k]));
+        text += number;
+    }
+    return text;
+}
+constexpr const char* Solids[] = {"d3d_model_draw", "d3d_draw_wall", "d3d_draw_floor"};
+BuiltinFunction SolidOriginals[std::size(Solids)] = {};
+
+void TakeFaces(const RecordedList& list, const double (&at)[3], const Picture& tested, bool model)
+{
+    const Matrix44& w = DeviceMatrices[MATRIX_WORLD];
+    const auto place = [&](const VertexPNCT& v) {
+        const double p[3] = {v.x + at[0], v.y + at[1], v.z + at[2]};
+        return Corner{p[0] * w.m[0][0] + p[1] * w.m[1][0] + p[2] * w.m[2][0] + w.m[3][0],
+                      p[0] * w.m[0][1] + p[1] * w.m[1][1] + p[2] * w.m[2][1] + w.m[3][1],
+                      p[0] * w.m[0][2] + p[1] * w.m[1][2] + p[2] * w.m[2][2] + w.m[3][2]};
+    };
+    for (int32_t i = 0; i + 3 <= list.count; i += 3) {
+        Face f{{place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])}, FaceCall, tested};
+        const double ux = f.c[1].x - f.c[0].x, uy = f.c[1].y - f.c[0].y, uz = f.c[1].z - f.c[0].z;
+        const double vx = f.c[2].x - f.c[0].x, vy = f.c[2].y - f.c[0].y, vz = f.c[2].z - f.c[0].z;
+        double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (length < 1e-9) continue;
+        nx /= length, ny /= length, nz /= length;
+        if (model) {
+            // The model's own normals point out of its solid (the world matrix
+            // moves, it does not turn, the scenery).
+            double sx = 0, sy = 0, sz = 0;
+            for (int k = 0; k < 3; ++k)
+                sx += list.vertices[i + k].nx, sy += list.vertices[i + k].ny, sz += list.vertices[i + k].nz;
+            const double out = nx * sx + ny * sy + nz * sz < 0 ? -1 : 1;
+            f.twoSided = false, f.ox = out * nx, f.oy = out * ny, f.oz = out * nz;
+        }
+        if (nz < -1e-6 || (std::fabs(nz) <= 1e-6 && (nx < -1e-9 || (std::fabs(nx) <= 1e-9 && ny < 0))))
+            nx = -nx, ny = -ny, nz = -nz;
+        f.nx = nx, f.ny = ny, f.nz = std::fabs(nz) <= 1e-6 ? 0 : nz;
+        Faces->push_back(f);
+    }
+}
+
+template <size_t N>
+void CatchSolid(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    if (!Faces) return SolidOriginals[N](result, self, other, argc, args);
+    ++FaceCall;
+    FaceLabels.push_back(N == 0 ? Label("model at", args, 1, 3) : Label(Solids[N], args, 0, 6));
+    if (N == 0) {
+        SolidOriginals[N](result, self, other, argc, args);
+        Model3D* model = Model_Get(int32_t(Value_ToReal(&args[0])));
+        if (!model || !model->head) return;
+        const double at[3] = {Value_ToReal(&args[1]), Value_ToReal(&args[2]), Value_ToReal(&args[3])};
+        TakeFaces(model->head->triangles, at, {}, true);
+        return;
+    }
+    RecordedGeometry* record = RecordedGeometry_New();
+    RecordedGeometry* outer = GeometryRecorder;
+    GeometryRecorder = record;
+    SolidOriginals[N](result, self, other, argc, args);
+    GeometryRecorder = outer;
+    Picture tested;
+    if (N == 2 && Value_Kind(&args[6]) == VALUE_PTR) {
+        tested.entry = TPageEntry_FromValue(intptr_t(args[6].ptr));
+        tested.x1 = Value_ToReal(&args[0]), tested.y1 = Value_ToReal(&args[1]);
+        tested.x2 = Value_ToReal(&args[3]), tested.y2 = Value_ToReal(&args[4]);
+        tested.hrepeat = Value_ToReal(&args[7]), tested.vrepeat = Value_ToReal(&args[8]);
+        tested.alphaTested = GpuState_GetRender(RS_ALPHATESTENABLE) != 0;
+        tested.ref = int(GpuState_GetRender(RS_ALPHATESTREF) & 0xFF);
+        tested.filtered = TexFilter_GetAll();
+    }
+    TakeFaces(record->triangles, {0, 0, 0}, tested, false);
+    RecordedGeometry_Delete(record);
+}
+
+// The faces the match controller's Draw lays in a frame of the running match
+// (one frame drawn first, so the drawing state is a match frame's).
+template <size_t... I>
+std::vector<Face> WorldFaces(MatchRunner& runner, std::index_sequence<I...>)
+{
+    MatchRunner::SetDrawing(true);
+    runner.Step();
+    MatchRunner::SetDrawing(false);
+    const BuiltinFunction hooks[] = {CatchSolid<I>...};
+    for (size_t n = 0; n < std::size(Solids); ++n) {
+        const char* name = nullptr;
+        int count = 0, flag = 0;
+        Code_Function_GetInfo(Code_Function_Find(Solids[n]), &name, &SolidOriginals[n], &count, &flag);
+        Code_Function_Replace(Solids[n], hooks[n]);
+    }
+    std::vector<Face> faces;
+    Faces = &faces;
+    FaceCall = 0;
+    FaceLabels.assign(1, "");
+    CInstance* ctrl = runner.Ctrl();
+    Instance_PerformEvent(ctrl, ctrl, EVENT_DRAW, 0);
+    Faces = nullptr;
+    for (size_t n = 0; n < std::size(Solids); ++n) Code_Function_Replace(Solids[n], SolidOriginals[n]);
+    return faces;
+}
+
+// The lying faces by cells of 64 units, for what is drawn over a point.
+class Plan {
+public:
+    explicit Plan(const std::vector<Face>& faces) : faces_(faces)
+    {
+        for (size_t n = 0; n < faces.size(); ++n) {
+            const Face& f = faces[n];
+            if (f.Upright()) continue;
+            const double x0 = std::min({f.c[0].x, f.c[1].x, f.c[2].x}), x1 = std::max({f.c[0].x, f.c[1].x, f.c[2].x});
+            const double y0 = std::min({f.c[0].y, f.c[1].y, f.c[2].y}), y1 = std::max({f.c[0].y, f.c[1].y, f.c[2].y});
+            for (int64_t y = Cell(y0); y <= Cell(y1); ++y)
+                for (int64_t x = Cell(x0); x <= Cell(x1); ++x) cells_[Key(x, y)].push_back(n);
+        }
+    }
+    const std::vector<size_t>& At(double x, double y) const
+    {
+        static const std::vector<size_t> none;
+        const auto it = cells_.find(Key(Cell(x), Cell(y)));
+        return it == cells_.end() ? none : it->second;
+    }
+    // Under the world's ground: something lying at the ground's height or
+    // below it (the floors, the beach, the decks, the banks) is drawn over
+    // the point, so no camera sees it.
+    bool Underground(const Corner& p) const
+    {
+        for (const size_t n : At(p.x, p.y)) {
+            double z = 0;
+            if (faces_[n].HeightAt(p.x, p.y, &z) && z > p.z && z <= 0.5) return true;
+        }
+        return false;
+    }
+
+private:
+    static int64_t Cell(double v) { return int64_t(std::floor(v / 64)); }
+    static int64_t Key(int64_t x, int64_t y) { return x * 1000003 + y; }
+    const std::vector<Face>& faces_;
+    std::unordered_map<int64_t, std::vector<size_t>> cells_;
+};
+
+// Where two faces of different draws lie parallel within `apart` of each
+// other and one shows in front of the other: the area (in square units) of
+// the front one over the other, by pair of draw calls.
+struct Fight {
+    int front, behind;  // draw calls
+    double area = 0, apart = 0;
+    Corner at{};
+};
+std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
+{
+    constexpr double Step = 5, Parallel = 0.9998;  // about a degree
+    const Plan plan(faces);
+    std::map<std::pair<int, int>, Fight> found;
+    const auto add = [&](const Face& a, const Face& b, double area, double gap, const Corner& at) {
+        Fight& f = found[{a.call, b.call}];
+        if (f.area == 0) f.front = a.call, f.behind = b.call, f.apart = gap, f.at = at;
+        f.area += area;
+    };
+    // Solids touching face to face (two coplanar faces whose outer sides
+    // point away from each other) hide both.
+    const auto touching = [](const Face& a, const Face& b, double gap) {
+        return gap < 1e-6 && !a.twoSided && !b.twoSided && a.ox * b.ox + a.oy * b.oy + a.oz * b.oz < 0;
+    };
+    for (size_t n = 0; n < faces.size(); ++n) {
+        const Face& a = faces[n];
+        if (a.Upright()) {
+            // Seen from either side it shows from (not from under the ground),
+            // against the upright faces parallel to it behind it.
+            for (const double side : {1.0, -1.0}) {
+                const double sx = side * a.nx, sy = side * a.ny;
+                if (!a.twoSided && a.ox * sx + a.oy * sy <= 0) continue;
+                for (size_t m = 0; m < faces.size(); ++m) {
+                    const Face& b = faces[m];
+                    if (b.call == a.call || !b.Upright() || std::fabs(a.nx * b.nx + a.ny * b.ny) < Parallel) continue;
+                    const double behind = -((b.c[0].x - a.c[0].x) * sx + (b.c[0].y - a.c[0].y) * sy);
+                    if (behind < -1e-6 || behind > apart || touching(a, b, behind)) continue;
+                    // b's corners in its plane: along it and up.
+                    const auto along = [&](const Corner& p) { return std::array<double, 2>{p.y * sx - p.x * sy, p.z}; };
+                    const auto q0 = along(b.c[0]), q1 = along(b.c[1]), q2 = along(b.c[2]);
+                    const auto cr = [](std::array<double, 2> o, std::array<double, 2> u, std::array<double, 2> v) {
+                        return (u[0] - o[0]) * (v[1] - o[1]) - (v[0] - o[0]) * (u[1] - o[1]);
+                    };
+                    a.Points(Step, [&](const Corner& p, double area) {
+                        const auto q = along(p);
+                        const double d1 = cr(q0, q1, q), d2 = cr(q1, q2, q), d3 = cr(q2, q0, q);
+                        if ((d1 < -1e-9 || d2 < -1e-9 || d3 < -1e-9) && (d1 > 1e-9 || d2 > 1e-9 || d3 > 1e-9)) return;
+                        if (plan.Underground({p.x + 0.5 * sx, p.y + 0.5 * sy, p.z})) return;
+                        add(a, b, area, behind, p);
+                    });
+                }
+            }
+            continue;
+        }
+        // Lying: seen from above where nothing of the world is drawn over it,
+        // against the faces parallel to it under it.
+        if (!a.twoSided && a.oz <= 0) continue;
+        a.Points(Step, [&](const Corner& p0, double area) {
+            double z = 0;
+            if (!a.HeightAt(p0.x, p0.y, &z)) return;
+            const Corner p{p0.x, p0.y, z};
+            const Face* close = nullptr;
+            double closeGap = 0;
+            for (const size_t m : plan.At(p.x, p.y)) {
+                if (m == n) continue;
+                const Face& b = faces[m];
+                double zb = 0;
+                if (!b.HeightAt(p.x, p.y, &zb)) continue;
+                if (zb > z + 1e-6) return;  // covered
+                if (close || b.call == a.call || a.nx * b.nx + a.ny * b.ny + a.nz * b.nz < Parallel) continue;
+                const double gap = (z - zb) * a.nz;  // across the planes
+                if (gap > apart || touching(a, b, gap) || (gap < 1e-6 && m < n)) continue;
+                if (a.nz > 1 - 1e-9 && a.tested.SameColourAs(b.tested, p.x, p.y)) continue;  // nothing to see
+                close = &b, closeGap = gap;
+            }
+            if (close) add(a, *close, area, closeGap, p);
+        });
+    }
+    std::vector<Fight> out;
+    for (const auto& [calls, f] : found) out.push_back(f);
+    return out;
+}
+
+// Two faces of the world drawing that lie parallel closer than the depth
+// buffer tells apart where the camera sees them fight over the depth: the
+// frame shows streaks of the one behind that change as the camera moves.
+// The depth (24 bits from the near plane at 1) steps about d x d / 2^24 at a
+// distance d: a unit some 4,100 from the camera, 9 at the 12,400 where the
+// fog is complete when the players are as far apart as the room lets them.
+// So no face of the world lies within 10 of a face parallel to it behind
+// it, where it shows (not from under the ground, not under the world's own
+// drawing), on any map; the grounds count only where their pictures pass the
+// alpha test. Two pairs the game lays itself: the camp's waterfall 2 in front
+// of the cliff face, which rises 2 above the field's floor along the edge,
+// and its pool 2 over the valley floor.
+TEST(WorldDepth, NoFaceOfTheWorldLiesCloseBeforeAnotherParallelToIt)
+{
+    constexpr double Apart = 10;
+    const std::string cliff = "d3d_draw_wall 0, 2560, 0, 2560, 2560, -1000";
+    const std::string fall = "d3d_draw_wall 968, 2562, 0, 1199, 2562, -1000";
+    const std::string valley = "d3d_draw_floor 0, 2560, -1000, 3560, 3460, -1000";
+    const std::string pool = "d3d_draw_floor 968, 2562, -998, 1199, 3460, -998";
+    const struct {
+        int32_t map;
+        std::vector<std::pair<std::string, std::string>> laid;  // front, behind
+    } maps[] = {{1, {}}, {2, {{fall, cliff}, {cliff, fall}, {pool, valley}}}, {3, {}}, {4, {}}};
+    for (const auto& row : maps) {
+        SCOPED_TRACE(MapNames[row.map]);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = row.map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        runner.Run(2, false);
+        const std::vector<Face> faces = WorldFaces(runner, std::make_index_sequence<std::size(Solids)>());
+        ASSERT_GE(faces.size(), 4u);
+        std::vector<bool> seen(row.laid.size());
+        for (const Fight& f : FightsOver(faces, Apart)) {
+            const std::pair<std::string, std::string> pair{FaceLabels[size_t(f.front)], FaceLabels[size_t(f.behind)]};
+            const auto laid = std::find(row.laid.begin(), row.laid.end(), pair);
+            if (laid != row.laid.end()) {
+                seen[size_t(laid - row.laid.begin())] = true;
+                continue;
+            }
+            ADD_FAILURE() << pair.first << " lies " << f.apart << " before " << pair.second << " over " << f.area
+                          << " square units, at (" << f.at.x << ", " << f.at.y << ", " << f.at.z << ")";
+        }
+        for (size_t k = 0; k < row.laid.size(); ++k)
+            EXPECT_TRUE(seen[k]) << row.laid[k].first << " before " << row.laid[k].second;
+    }
+}
+
+// The world drawing alone (every other instance put away but the session
+// controller, whose drawing leaves the texture settings a frame leaves).
+void WorldAlone(bool alone)
+{
+    Ctx c(nullptr, nullptr, "test");
+    if (alone) {
+        CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {-3});
+        CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {Obj::obj_ctrl});
+        CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {Obj::obj_ctrlp});
+    } else {
+        CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {-3});
+    }
+}
+
+// From as far as the camera backs away, over the field the frame is the same
+// with and without the outer ground drawn: the field's floor, 1 above it,
+// hides it wholly. Drawn where the field's floor is, the outer ground fought
+// it over the depth, most along the seam of the floor's two triangles, a
+// streak across the field from corner to corner.
+TEST(WorldDepth, FromTheFarthestCameraTheFieldHidesTheOuterGround)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    for (int32_t map : {1, 2, 3, 4}) {
+        SCOPED_TRACE(MapNames[map]);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);
+        FloorWatch watch;
+        FarthestPullBack(runner);
+        WorldAlone(true);
+        const std::string name = std::string("depth_far_") + MapNames[map];
+        const SavedPicture with = Frame(runner, name);
+        watch.withoutOuterGround = true;
+        const SavedPicture without = Frame(runner, name + "_without_outer_ground");
+        WorldAlone(false);
+        ASSERT_TRUE(watch.fieldSeen);
+        ASSERT_EQ(with.width, without.width);
+        ASSERT_EQ(with.height, without.height);
+        // The field in the frame, 2 pixels in from its edges.
+        std::array<std::array<double, 2>, 4> field;
+        const double corners[4][2] = {{0, 0}, {RoomSize, 0}, {RoomSize, RoomSize}, {0, RoomSize}};
+        for (int k = 0; k < 4; ++k)
+            field[size_t(k)] = OnScreen(watch.field, corners[k][0], corners[k][1], -2, with);
+        std::vector<uint8_t> mask(size_t(with.width) * with.height);
+        int inField = 0, differ = 0;
+        for (uint32_t y = 0; y < with.height; ++y)
+            for (uint32_t x = 0; x < with.width; ++x) {
+                const uint8_t *a = with.At(x, y), *b = without.At(x, y);
+                const bool d = std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) > 2;
+                const bool in = InsideQuad(field, x + 0.5, y + 0.5, 2);
+                inField += in, differ += in && d;
+                mask[size_t(y) * with.width + x] = d ? 255 : in ? 96 : 0;
+            }
+        // Where the frames differ, white over the field in grey: to be looked at.
+        SaveMask(name + "_differ", with.width, with.height, mask);
+        EXPECT_GT(inField, int(with.width * with.height / 3));
+        EXPECT_EQ(differ, 0) << "of " << inField << " pixels of the field";
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
+// The first-person camera (bought in the shop) at player 1's head, standing
+// at (x, y) and looking along `direction` (degrees, as the engine turns them).
+void FirstPerson(MatchRunner& runner, double x, double y, double direction)
+{
+    CInstance* ctrl = runner.Ctrl();
+    CInstance* player = runner.Player(1);
+    ASSERT_NE(player, nullptr);
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+    MatchRunner::Write(ctrl, V::cam_fps_pitch, 0);
+    SetOnB(player->id, KWL_BVAR("phy_position_x"), x);
+    SetOnB(player->id, KWL_BVAR("phy_position_y"), y);
+    MatchRunner::Write(player, V::shoot_rot, direction - 180);
+    MatchRunner::Write(player, V::footmove, 0);
+    MatchRunner::Write(player, V::dead_fd, 0);
+    MatchRunner::Write(player, V::z, 0);
+}
+
+// A row of the frame and the share of its block's pixels that `is` holds for.
+template <class Is>
+double Share(const SavedPicture& p, uint32_t y0, uint32_t y1, Is is)
+{
+    int n = 0, yes = 0;
+    for (uint32_t y = y0; y < y1 && y < p.height; ++y)
+        for (uint32_t x = 0; x < p.width; ++x, ++n) {
+            const uint8_t* c = p.At(x, y);
+            yes += is(int(c[0]), int(c[1]), int(c[2]));
+        }
+    return n ? double(yes) / n : 0;
+}
+
+// By day from a player's eyes the sky over every map is a sky: the room's
+// colour, which shows wherever nothing is drawn, is the day fog's, so the
+// fogged ground meets it at the horizon; it was black. (The camera looks
+// level: the horizon is the frame's middle row.)
+TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColour)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    for (int32_t map : {1, 2, 3, 4}) {
+        SCOPED_TRACE(MapNames[map]);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);
+        // The room's colour: the day fog's, within a step of each channel.
+        const uint32_t dayFog = [] {
+            Ctx c(nullptr, nullptr, "test");
+            return uint32_t(CallBuiltin(c, KWL_BUILTIN("make_colour_hsv"), {155, 105, 255}).real());
+        }();
+        const uint32_t sky = ActiveRoom->colour;
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(int(sky >> shift & 0xFF), int(dayFog >> shift & 0xFF), 1) << std::hex << sky;
+        // North from the middle of the room, and south from near its south edge.
+        FirstPerson(runner, RoomSize / 2, RoomSize / 2, 90);
+        const SavedPicture north = Frame(runner, std::string("depth_eyes_north_") + MapNames[map]);
+        FirstPerson(runner, RoomSize / 2, RoomSize - 40, 270);
+        const SavedPicture south = Frame(runner, std::string("depth_eyes_south_") + MapNames[map]);
+        const auto black = [](int r, int g, int b) { return std::max({r, g, b}) < 16; };
+        const auto room = [&](int r, int g, int b) {
+            return std::abs(r - int(sky & 0xFF)) < 3 && std::abs(g - int(sky >> 8 & 0xFF)) < 3 &&
+                   std::abs(b - int(sky >> 16 & 0xFF)) < 3;
+        };
+        for (const SavedPicture* p : {&north, &south}) {
+            ASSERT_EQ(p->height, 720u);
+            // Over the horizon: the sky, in the room's colour, and nothing
+            // black but what is drawn black (a portal's swirl in view).
+            EXPECT_GT(Share(*p, 0, 40, room), 0.5) << "the sky";
+            EXPECT_LT(Share(*p, 0, p->height / 2 - 2, black), 0.02) << "black over the horizon";
+        }
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
+// From the camp's south edge a player looking south (first person) sees
+// down into the valley, its far wall and the firs beyond it up over the
+// horizon: below the horizon nothing shows the room's colour, which the test
+// paints a pure magenta the world never draws. The valley floor ends 900
+// south of the edge 1000 down, and past it 54 % of the frame below the
+// horizon showed the room's colour.
+TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = 2;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);
+        const uint32_t colour = ActiveRoom->colour;
+        ActiveRoom->colour = 0xFF00FF;
+        const auto marked = [](int r, int g, int b) { return r > 250 && g < 5 && b > 250; };
+        // From the edge's middle stretch the view's sides stay within the
+        // ground's reach (it ends 1280 past the room's edges).
+        for (const double x : {1000.0, 1280.0, 1600.0}) {
+            SCOPED_TRACE(x);
+            FirstPerson(runner, x, RoomSize - 20, 270);
+            const SavedPicture p = Frame(runner, "depth_eyes_camp_south_" + std::to_string(int(x)));
+            EXPECT_GT(Share(p, 0, 1, marked), 0.5) << "the sky";
+            EXPECT_EQ(Share(p, p.height / 2 + 2, p.height, marked), 0) << "the room's colour below the horizon";
+        }
+        ActiveRoom->colour = colour;
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
+// The outer ground meets the field's floor along all its edges without a
+// slit: seen from the top-down camera near each edge's middle, in plain
+// light (white light, no fog), no pixel within a few of the edge shows the
+// room's colour, which the test paints a magenta the world never draws. The
+// ground's clear texels and the floor's edge cannot meet exactly: where the
+// texture's position is interpolated over the ground's breadth it misses by
+// up to a tenth of a texel, and a slit a pixel wide along the edge showed
+// the room's colour.
+TEST(WorldDepth, TheOuterGroundMeetsTheFieldsEdgesWithoutASlit)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    for (int32_t map : {1, 2, 3}) {
+        SCOPED_TRACE(MapNames[map]);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);
+        CInstance* ctrl = runner.Ctrl();
+        MatchRunner::Write(ctrl, V::light_col_1, 0xFFFFFF);
+        MatchRunner::Write(ctrl, V::fog_dist_start, 20000);
+        MatchRunner::Write(ctrl, V::fog_dist_end, 30000);
+        const uint32_t colour = ActiveRoom->colour;
+        ActiveRoom->colour = 0xFF00FF;
+        FloorWatch watch;
+        const struct {
+            double x, y;          // the camera's focus, near the edge's middle
+            double x0, y0, x1, y1;  // the edge
+        } edges[] = {{RoomSize / 2, 40, 0, 0, RoomSize, 0},
+                     {RoomSize / 2, RoomSize - 40, 0, RoomSize, RoomSize, RoomSize},
+                     {40, RoomSize / 2, 0, 0, 0, RoomSize},
+                     {RoomSize - 40, RoomSize / 2, RoomSize, 0, RoomSize, RoomSize}};
+        for (const auto& e : edges) {
+            MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+            MatchRunner::Write(ctrl, V::xAVG, e.x);
+            MatchRunner::Write(ctrl, V::yAVG, e.y);
+            MatchRunner::Write(ctrl, V::player_dist, 600);
+            const std::string name = std::string("depth_edge_") + MapNames[map] + "_" + std::to_string(int(e.x)) +
+                                     "_" + std::to_string(int(e.y));
+            const SavedPicture p = Frame(runner, name);
+            int near = 0, marked = 0;
+            for (double t = 0; t <= 1; t += 1 / RoomSize) {
+                const auto at = OnScreen(watch.field, e.x0 + t * (e.x1 - e.x0), e.y0 + t * (e.y1 - e.y0), -2, p);
+                if (at[0] < 3 || at[1] < 3 || at[0] > p.width - 4 || at[1] > p.height - 4) continue;
+                ++near;
+                for (int dy = -3; dy <= 3; ++dy)
+                    for (int dx = -3; dx <= 3; ++dx) {
+                        const uint8_t* c = p.At(uint32_t(at[0] + dx), uint32_t(at[1] + dy));
+                        marked += c[0] > 250 && c[1] < 5 && c[2] > 250;
+                    }
+            }
+            EXPECT_GT(near, 500) << name;
+            EXPECT_EQ(marked, 0) << name << ": pixels of the room's colour beside the edge";
+        }
+        ActiveRoom->colour = colour;
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
+}  // namespace
