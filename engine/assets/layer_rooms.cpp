@@ -82,7 +82,7 @@ bool ReadAssets(CRoomData* room, CRoomLayer* layer, ArchiveCursor& c)
         for (uint32_t i = 0; i < list.count; ++i) {
             uint32_t at = ArchiveList_At(list, i);
             if (!at) continue;
-            if (!Archive_CheckRecord(at, sizeof(LegacyTileRecord), "layer tile record")) return false;
+            if (!Archive_CheckCopiedRecord(at, sizeof(LegacyTileRecord), "layer tile record")) return false;
             LegacyTileRecord r;
             std::memcpy(&r, ArchiveBase + at, sizeof r);
             auto* tile = static_cast<CTileElement*>(Layer_TakeElement(LAYER_ELEMENT_TILE));
@@ -106,7 +106,7 @@ bool ReadAssets(CRoomData* room, CRoomLayer* layer, ArchiveCursor& c)
         for (uint32_t i = 0; i < list.count; ++i) {
             uint32_t at = ArchiveList_At(list, i);
             if (!at) continue;
-            if (!Archive_CheckRecord(at, 44, "layer sprite record")) return false;
+            if (!Archive_CheckCopiedRecord(at, 44, "layer sprite record")) return false;
             ArchiveCursor r(at);
             auto* sprite = static_cast<CSpriteElement*>(Layer_TakeElement(LAYER_ELEMENT_SPRITE));
             sprite->name = ArchiveName(r.Word());
@@ -158,7 +158,7 @@ bool Layer_LoadRoomLayers(CRoomData* room, const ArchiveList* list)
     for (uint32_t i = 0; i < list->count; ++i) {
         uint32_t at = ArchiveList_At(*list, i);
         if (!at) continue;
-        if (!Archive_CheckRecord(at, 0x24, "layer record")) return false;
+        if (!Archive_CheckCopiedRecord(at, 0x24, "layer record")) return false;
         ArchiveCursor c(at);
         CRoomLayer* layer = Layer_TakeLayer();
         layer->name = const_cast<char*>(ArchiveName(c.Word()));

@@ -776,9 +776,11 @@ void CSprite::DrawVectorTiled(int32_t frame, float x, float y, float xscale, flo
     if (!(tileW > 0) || !(tileHgt > 0)) return;
     float ux = float(xorigin) * xscale + (xscale < 0 ? tileW : 0);
     float uy = float(yorigin) * yscale + (yscale < 0 ? tileHgt : 0);
-    // A direction that is not tiled keeps the given position: wrapped into
-    // the area like a tiled one, its single row or column would land near the
-    // area's edge instead of where it was asked for.
+    // A direction that is not tiled keeps the given position, as the bitmap
+    // sprites' and backgrounds' repeated draws keep it: wrapped like a tiled
+    // one (by its tile size, from the room's origin), the single row or column
+    // would be drawn within one tile of 0 instead of where it was asked for
+    // (a layer background tiled across only, at layer y 200, at y 0 or above).
     float startX = x, startY = y;
     if (tileH) {
         float fx = WrapOffset(x - areaLeft - ux, tileW);

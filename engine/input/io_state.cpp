@@ -74,6 +74,9 @@ void TouchFromMouse(int32_t x, int32_t y, bool down)
 void IO_OnKeyDown(int32_t key, int32_t, bool repeat)
 {
     key = IO_GetKeyMap(key);
+    // keyboard_set_map may map a key to a negative code, which has no slot in
+    // the key arrays: it is dropped as a code above 255 is, instead of being
+    // written before them.
     if (key < 0 || key > 255) return;
     if (LiveInput.previousHeldKey != LiveInput.currentKey) LiveInput.previousHeldKey = LiveInput.currentKey;
     LiveInput.lastKey = key;
@@ -85,9 +88,12 @@ void IO_OnKeyDown(int32_t key, int32_t, bool repeat)
 void IO_OnKeyUp(int32_t key, int32_t)
 {
     key = IO_GetKeyMap(key);
-    if (key < 0 || key > 255) return;
+    if (key < 0 || key > 255) return;  // a negative mapped code, as on key down
     if (key == LiveInput.currentKey) {
         const int32_t previous = LiveInput.previousHeldKey;
+        // The held key comes from keyboard_key, which a script may set to a
+        // negative code before the first step copies it into the live state:
+        // a code without a slot is not down, rather than read before the array.
         if (previous >= 0 && previous < 256 && LiveInput.keyDown[previous])
             LiveInput.currentKey = previous == key ? 0 : previous;
         else

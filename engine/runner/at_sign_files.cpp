@@ -8,13 +8,17 @@ namespace {
 
 constexpr size_t TargetCapacity = 2048;
 
-// A part between at signs must name a folder or file inside the working
-// folder: not empty, not "." or "..", no separator.
-bool SafePart(const char* begin, const char* end)
+// The moves keep every file inside the working folder: a name whose first
+// part is empty (its target rooted at the top of the file system), or with a
+// ".." part (after a folder that links elsewhere it leaves the folder too) or
+// a separator, would move a file out of it, so it stays where it is. Any
+// other part keeps the target inside: "." and an empty part after the first
+// name the folder before them, as the at signs' backslashes do.
+bool SafePart(const char* begin, const char* end, bool first)
 {
     const size_t length = size_t(end - begin);
-    if (length == 0) return false;
-    if ((length == 1 && begin[0] == '.') || (length == 2 && begin[0] == '.' && begin[1] == '.')) return false;
+    if (length == 0) return !first;
+    if (length == 2 && begin[0] == '.' && begin[1] == '.') return false;
     for (const char* p = begin; p < end; ++p)
         if (*p == '/') return false;
     return true;
@@ -36,7 +40,7 @@ bool File_MoveAtPath(const char* name)
     const char* partStart = name;
     for (const char* p = name;; ++p) {
         if (*p == '@' || *p == '\0') {
-            if (!SafePart(partStart, p)) return false;
+            if (!SafePart(partStart, p, partStart == name)) return false;
             if (*p == '\0') break;
             partStart = p + 1;
         }

@@ -469,9 +469,18 @@ bool Archive_ReadList(uint32_t offset, ArchiveList* out)
 
 uint32_t ArchiveList_At(const ArchiveList& list, uint32_t i) { return Archive_U32(list.offsets + size_t(i) * 4); }
 
+// Records used in place are read through pointers to their structures, which
+// a misaligned record would make undefined reads (the archive is not copied);
+// the container leaves chunks unaligned, so only what is used in place is
+// asked to be aligned.
 bool Archive_CheckRecord(uint32_t offset, uint32_t size, const char* what)
 {
     if (offset % 4 != 0) return Archive_Fault("%s at offset %u is not aligned to 4 bytes", what, offset);
+    return Archive_CheckCopiedRecord(offset, size, what);
+}
+
+bool Archive_CheckCopiedRecord(uint32_t offset, uint32_t size, const char* what)
+{
     if (!Archive_InRange(offset, size))
         return Archive_Fault("%s at offset %u runs outside the archive (%u bytes)", what, offset, ArchiveLength);
     return true;

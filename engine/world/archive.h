@@ -148,6 +148,9 @@ const char* Archive_String(uint32_t offset, bool* ok);
 bool Archive_ReadList(uint32_t offset, ArchiveList* out);
 // A record used in place: 4-byte aligned and wholly inside the archive.
 bool Archive_CheckRecord(uint32_t offset, uint32_t size, const char* what);
+// A record read by copy (through a cursor or into a local): wholly inside the
+// archive, at any offset.
+bool Archive_CheckCopiedRecord(uint32_t offset, uint32_t size, const char* what);
 // Entry i of a list (its archive offset, 0 for an empty slot).
 uint32_t ArchiveList_At(const ArchiveList& list, uint32_t i);
 

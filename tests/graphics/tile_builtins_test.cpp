@@ -4,6 +4,7 @@
 // frame their image index names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -20,6 +21,7 @@
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/instance_world.h"
+#include "tools/lib/archive_vector.h"
 
 namespace {
 
@@ -156,6 +158,77 @@ TEST_F(TileBuiltins, LayerElementFramesOfIndicesOutsideTheIntegers)
             EXPECT_EQ(DrawnTextures(), frames[0]) << index;
         }
         call(row.destroy, {element});
+    }
+}
+
+// A background tiled one way only keeps the layer's offset the other way,
+// for a vector sprite as for a bitmap one: tiled across at layer y 200, its
+// one row of 10-pixel tiles is drawn from y 200 to 210 (wrapped like the
+// tiled way, the vector row would be drawn at y 0).
+TEST_F(TileBuiltins, BackgroundsTiledOneWayKeepTheLayersOffsetTheOther)
+{
+    std::vector<uint32_t> pixels(10 * 10, 0xFFFF0000u);
+    auto* bitmap = new CSprite();
+    ASSERT_TRUE(bitmap->SetFromPixels(pixels.data(), 10, 10, 1, false, false, false, 0, 0, true));
+    VectorSubshapeDescription square;  // 200 twentieths: 10 pixels
+    square.fill = 0;
+    square.vertices = {0, 0, 200, 0, 200, 200, 0, 200};
+    square.triangles = {0, 1, 2, 0, 2, 3};
+    VectorStyleGroupDescription group;
+    VectorFillDescription red;
+    red.colour = 0xFFFF0000u;
+    group.fills = {red};
+    group.subshapes = {square};
+    VectorDataDescription d;
+    d.objects.resize(1);
+    d.objects[0].groups = {group};
+    d.bounds[1] = d.bounds[3] = 200;
+    VectorFrameDescription frame;
+    frame.instances.resize(1);
+    frame.instances[0].object = 0;
+    frame.instances[0].depth = 1;
+    d.frames = {frame};
+    const std::vector<uint8_t> bytes = ArchiveVector_Encode(d);
+    auto* vector = new CSprite();
+    ASSERT_TRUE(vector->ParseVectorData(bytes.data(), uint32_t(bytes.size()), 0, 0));
+    CInstance* caller = world->CreateLoose(world->AddObject());
+    auto call = [&](const char* name, std::initializer_list<Val> args) {
+        return Builtins_CallNamed(caller, caller, name, args);
+    };
+    const int32_t layer = int32_t(call("layer_create", {0}).Real());
+    for (CSprite* sprite : {bitmap, vector}) {
+        SCOPED_TRACE(sprite == vector ? "vector" : "bitmap");
+        const int32_t index = Sprite_Add(sprite);
+        const int32_t element = int32_t(call("layer_background_create", {layer, index}).Real());
+        call("layer_background_htiled", {element, 1});
+        call("layer_background_vtiled", {element, 0});
+        call("layer_x", {layer, 0});
+        call("layer_y", {layer, 200});
+        Batch_Submit();
+        device->ClearLog();
+        Render_DrawLayers(CullRect);
+        Batch_Submit();
+        // The corners of everything drawn: textured quads or the vector's
+        // coloured triangles.
+        float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
+        for (const NullCall& c : device->calls) {
+            if (c.kind != NULLCALL_DRAW) continue;
+            const size_t stride = c.fvf == FORMAT_PC ? sizeof(VertexPC) : sizeof(VertexPCT);
+            for (size_t at = 0; at + stride <= c.data.size(); at += stride) {
+                float xy[2];
+                std::memcpy(xy, c.data.data() + at, sizeof xy);
+                left = std::min(left, xy[0]);
+                right = std::max(right, xy[0]);
+                top = std::min(top, xy[1]);
+                bottom = std::max(bottom, xy[1]);
+            }
+        }
+        device->ClearLog();
+        EXPECT_EQ(top, 200);
+        EXPECT_EQ(bottom, 210);
+        EXPECT_LE(left, 0);     // across, the row covers the whole area
+        EXPECT_GE(right, 640);
+        call("layer_background_destroy", {element});
     }
 }
 

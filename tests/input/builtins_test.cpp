@@ -107,6 +107,29 @@ TEST_F(InputBuiltins, KeyboardChecksWithNoKeyAndAnyKey)
     EXPECT_EQ(Real("keyboard_get_map", {400}), 400);
 }
 
+// A key mapped to a negative code is dropped on its way down and up, as a
+// code above 255 is: it has no slot in the key arrays (recorded, its release
+// would land on the pressed byte of key 255 and its press before the arrays).
+TEST_F(InputBuiltins, KeysMappedOutsideTheKeyArraysAreDropped)
+{
+    for (const double code : {-1.0, -256.0, 300.0}) {
+        SCOPED_TRACE(code);
+        Call("keyboard_set_map", {65, code});
+        EXPECT_EQ(Real("keyboard_get_map", {65}), code);
+        IO_OnKeyDown(65, 0, false);
+        IO_OnKeyUp(65, 0);
+        IO_Update();
+        EXPECT_EQ(IO_GetLastKey(), 0);
+        EXPECT_EQ(IO_GetCurrentKey(), 0);
+        EXPECT_EQ(Real("keyboard_check", {0}), 1);
+        EXPECT_EQ(Real("keyboard_check_pressed", {1}), 0);
+        EXPECT_EQ(Real("keyboard_check_released", {1}), 0);
+        EXPECT_EQ(Real("keyboard_check_pressed", {255}), 0);
+        EXPECT_EQ(Real("keyboard_check_released", {255}), 0);
+    }
+    Call("keyboard_unset_map");
+}
+
 TEST_F(InputBuiltins, MouseButtonsAnyNoneAndClearing)
 {
     EXPECT_EQ(Real("mouse_check_button", {0}), 1);

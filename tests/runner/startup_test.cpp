@@ -903,7 +903,8 @@ TEST_F(StartUpTest, HeadlessFaultsAndLibraryErrorsExitWithOne)
 
 TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
 {
-    for (const char* name : {"Models@Enemy@slime.d3d", "plain.txt", "..@escape.txt", "@rooted.txt", "clash@a.txt"})
+    for (const char* name : {"Models@Enemy@slime.d3d", "plain.txt", "..@escape.txt", "@rooted.txt", "clash@a.txt",
+                             "Saves@.@slot.txt", "Saves@@deep.txt", "Saves@...@dots.txt", "up@..@out.txt"})
         std::ofstream(name) << name;
     ASSERT_EQ(mkdir("clash", 0777), 0);
     std::ofstream("clash/a.txt") << "kept";
@@ -912,10 +913,17 @@ TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
     EXPECT_EQ(ReadFile("Models/Enemy/slime.d3d"), "Models@Enemy@slime.d3d");
     EXPECT_FALSE(Exists("Models@Enemy@slime.d3d"));
     EXPECT_TRUE(Exists("plain.txt"));
+    // "." and an empty part after the first stay in the folder before them;
+    // "..." is a plain name here.
+    EXPECT_EQ(ReadFile("Saves/slot.txt"), "Saves@.@slot.txt");
+    EXPECT_EQ(ReadFile("Saves/deep.txt"), "Saves@@deep.txt");
+    EXPECT_EQ(ReadFile("Saves/.../dots.txt"), "Saves@...@dots.txt");
     // Names that would leave the folder stay where they are.
     EXPECT_TRUE(Exists("..@escape.txt"));
     EXPECT_FALSE(Exists("../escape.txt"));
     EXPECT_TRUE(Exists("@rooted.txt"));
+    EXPECT_TRUE(Exists("up@..@out.txt"));
+    EXPECT_FALSE(Exists("out.txt"));
     // An existing file is not replaced.
     EXPECT_EQ(ReadFile("clash/a.txt"), "kept");
     EXPECT_TRUE(Exists("clash@a.txt"));

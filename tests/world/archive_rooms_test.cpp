@@ -2,6 +2,9 @@
 // the room order and room copies behave as the run-time code expects.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "engine/assets/layers.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/views.h"
 #include "engine/runner/run_loop.h"
@@ -313,6 +316,74 @@ TEST_F(ArchiveRoomsTest, WithLayersPlacedInstancesTakeTheirLayersDepth)
     ASSERT_EQ(played->activeHead, b);
     EXPECT_EQ(b->roomNext, a);
     delete played;
+}
+
+// The container leaves chunks unaligned, so a layer record and the tile and
+// sprite records of an assets layer, read by copy, load at any offset (here
+// odd ones, in a chunk after the room's).
+TEST_F(ArchiveRoomsTest, WithLayersRecordsReadByCopyLoadAtAnyOffset)
+{
+    ArchiveDescription d = Rooms();
+    d.header.major = 2;
+    RoomLayerDescription assets;
+    assets.name = "Assets";
+    assets.id = 7;
+    assets.type = 3;
+    assets.depth = 50;
+    RoomLayerTileDescription tile;
+    tile.x = 48;
+    tile.y = 64;
+    assets.tiles = {tile};
+    RoomLayerSpriteDescription sprite;
+    sprite.x = 300;
+    sprite.y = 200;
+    assets.sprites = {sprite};
+    d.rooms[0]->flags |= 2u << 16;  // the layer format
+    d.rooms[0]->layers = {assets};
+    d.extraChunks.push_back({"DAFL", std::vector<uint8_t>(160, 0)});
+    std::vector<uint8_t> b = ArchiveWriter_Build(d);
+    auto get = [&](uint32_t at) {
+        uint32_t v;
+        std::memcpy(&v, &b[at], 4);
+        return v;
+    };
+    auto put = [&](uint32_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+    auto chunk = [&](const char* tag) {
+        for (uint32_t at = 8; at + 8 <= b.size(); at += get(at + 4) + 8)
+            if (std::memcmp(&b[at], tag, 4) == 0 && get(at + 4) > 0) return at + 8;
+        ADD_FAILURE() << "no chunk " << tag;
+        return 0u;
+    };
+    const uint32_t entry = get(chunk("ROOM") + 4);
+    const uint32_t layers = get(entry + 22 * 4), layer = get(layers + 4);
+    const uint32_t tiles = get(layer + 36), sprites = get(layer + 40);
+    // Each record copied to an odd offset of the spare chunk (the second
+    // DAFL, the game's own is empty) and listed there.
+    const uint32_t spare = chunk("DAFL");
+    const struct {
+        uint32_t list, size, to;
+    } moves[] = {{layers, 44, spare + 1}, {tiles, 48, spare + 47}, {sprites, 44, spare + 97}};
+    for (const auto& m : moves) {
+        std::memcpy(&b[m.to], &b[get(m.list + 4)], m.size);
+        put(m.list + 4, m.to);
+    }
+    ConsoleCapture console;
+    ASSERT_TRUE(TestArchive_LoadBytes(b).walk) << Archive_LastFault();
+    CRoomLayer* loaded = Layer_RoomList(Room_Get(0))->head;
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->id, 7);
+    EXPECT_EQ(loaded->depth, 50);
+    const CTileElement* t = nullptr;
+    const CSpriteElement* s = nullptr;
+    for (CLayerElement* e = loaded->elementsHead; e; e = e->next) {
+        if (e->kind == LAYER_ELEMENT_TILE) t = static_cast<CTileElement*>(e);
+        if (e->kind == LAYER_ELEMENT_SPRITE) s = static_cast<CSpriteElement*>(e);
+    }
+    ASSERT_TRUE(t && s);
+    EXPECT_EQ(t->x, 48);
+    EXPECT_EQ(t->y, 64);
+    EXPECT_EQ(s->x, 300);
+    EXPECT_EQ(s->y, 200);
 }
 
 TEST_F(ArchiveRoomsTest, WithLayersDeletingARoomCleansUpItsNonPersistentInstances)

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/graphics/frame.h"
+#include "engine/graphics/frame_world.h"
+#include "engine/graphics/views.h"
 #include "engine/scriptobj/script_object.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/world/frame_world_engine.h"
 #include "engine/world/instance.h"
 #include "engine/world/variable_access.h"
 #include "engine/world/variable_list.h"
@@ -73,6 +77,46 @@ std::vector<CInstance*> IdMapEntries()
 // or the id counter reaching a placed id again): each leaves the id map with
 // its own entry, in either order, so that nothing deleted stays behind for
 // the final clean-up (Instance_DestroyAll) to delete a second time.
+// A view that follows an object follows the first usable instance of its
+// instance list, which holds its descendants' instances too: a view on the
+// parent centres on the child's instance; one on the child's object does too,
+// and one on an object without instances stays.
+TEST_F(InstanceTest, AViewFollowingAnObjectFollowsItsDescendantsInstances)
+{
+    const int32_t parent = world.AddObject();
+    const int32_t child = world.AddObject(parent);
+    const int32_t lonely = world.AddObject();
+    world.Create(child, 300, 200);
+    FrameWorld* savedWorld = Frame_World();
+    const float savedScaleX = ViewScaleX, savedScaleY = ViewScaleY;
+    Frame_SetWorld(EngineFrameWorld_Get());
+    world.room->width = world.room->height = 2000;
+    world.room->viewsEnabled = true;
+    RoomView* view = world.room->views[0];
+    view->visible = true;
+    view->viewX = view->viewY = 0;
+    view->viewW = 100;
+    view->viewH = 80;
+    view->borderH = view->borderV = 1000;  // always centred
+    view->speedH = view->speedV = -1;
+    const struct {
+        int32_t follow;
+        float x, y;
+    } rows[] = {{parent, 250, 160}, {child, 250, 160}, {lonely, 0, 0}};
+    for (const auto& row : rows) {
+        view->viewX = view->viewY = 0;
+        view->follow = row.follow;
+        Views_Update();
+        EXPECT_EQ(view->viewX, row.x) << row.follow;
+        EXPECT_EQ(view->viewY, row.y) << row.follow;
+    }
+    world.room->viewsEnabled = false;
+    Views_Update();  // the window's view records cleared again
+    ViewScaleX = savedScaleX;
+    ViewScaleY = savedScaleY;
+    Frame_SetWorld(savedWorld);
+}
+
 TEST_F(InstanceTest, TwoInstancesUnderOneIdEachLeaveTheIdMapWithTheirOwnEntry)
 {
     const int32_t object = world.AddObject();

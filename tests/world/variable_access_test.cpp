@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/memory_manager.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/archive.h"
 #include "engine/world/instance.h"
@@ -205,14 +206,24 @@ protected:
     {
         saved = GlobalObject;
         GlobalObject = VTObjectBase_Acquire(3, VALUE_UNSET, true);
+        // A flag table of its own, the one it found put back afterwards (a
+        // table left behind would be saved with every later game).
+        savedFlags = GlobalVariableFlags;
+        savedFlagCount = GlobalVariableFlagCount;
+        GlobalVariableFlags = nullptr;
         Variable_ResetGlobalFlags();
     }
     void TearDown() override
     {
         VTObjectBase_Release(GlobalObject);
         GlobalObject = saved;
+        MemoryManager_FreeBlock(GlobalVariableFlags);
+        GlobalVariableFlags = savedFlags;
+        GlobalVariableFlagCount = savedFlagCount;
     }
     VTObjectBase* saved = nullptr;
+    uint8_t* savedFlags = nullptr;
+    int32_t savedFlagCount = 0;
 };
 
 TEST_F(GlobalVariableTest, StoringIntoAnUnsetGlobalGivesItFlagsSeven)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/memory_manager.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/world/archive.h"
 #include "engine/world/instance.h"
@@ -209,6 +210,9 @@ TEST(GlobalInlineDoors, AnswerAsTheOutOfLineOnesAndKeepFlags)
 {
     VTObjectBase* saved = GlobalObject;
     GlobalObject = VTObjectBase_Acquire(3, VALUE_UNSET, true);
+    uint8_t* savedFlags = GlobalVariableFlags;  // put back at the end
+    const int32_t savedFlagCount = GlobalVariableFlagCount;
+    GlobalVariableFlags = nullptr;
     Variable_ResetGlobalFlags();
     RValue out = Value_Undefined();
     EXPECT_TRUE(Variable_GetGlobalValue(100000, &out));  // unset: the slow path
@@ -229,6 +233,9 @@ TEST(GlobalInlineDoors, AnswerAsTheOutOfLineOnesAndKeepFlags)
     EXPECT_EQ(out.flags, 3u);
     VTObjectBase_Release(GlobalObject);
     GlobalObject = saved;
+    MemoryManager_FreeBlock(GlobalVariableFlags);
+    GlobalVariableFlags = savedFlags;
+    GlobalVariableFlagCount = savedFlagCount;
 }
 
 }  // namespace
