@@ -139,6 +139,9 @@ protected:
     }
     void TearDown() override
     {
+        // Every run, however it ended (an error, an exception, exit, a break
+        // out of a with statement, nested runs), gave back all it held.
+        EXPECT_EQ(VM_HeldBytes(), 0u);
         Code_Function_FreeTable();
         // A run that failed leaves the flag set, and a set flag skips the
         // next test's clean-up events.
@@ -928,6 +931,19 @@ void F_Raise(RValue& result, CInstance*, CInstance*, int, RValue*)
 // The script index the call tests' programs call.
 constexpr int32_t SCRIPT = 7;
 
+// 256 (k + 1) reals pushed (then as many dropped, with `drop`): enough for the
+// stack to grow, or for the running call's values to move to a block of
+// their own.
+std::vector<uint32_t> ManyReals(int k, bool drop)
+{
+    Assembler a;
+    a.PushDouble(0);
+    for (int16_t n = 1; n <= 128; n *= 2) a.Emit(Assembler::Word(VM_OP_DUP, VM_TYPE_DOUBLE, 0, n - 1));
+    for (int i = 0; i < k; ++i) a.Emit(Assembler::Word(VM_OP_DUP, VM_TYPE_DOUBLE, 0, 255));
+    for (int i = 0; drop && i < 256 * (k + 1); ++i) a.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_DOUBLE, 0, 0));
+    return a.words;
+}
+
 class InterpreterCallTest : public InterpreterTest {
 protected:
     void SetUp() override
@@ -974,14 +990,23 @@ protected:
     int32_t argument0 = -1, mark = -1, raise = -1;
 };
 
-// recurse(n): n > 0 ? recurse(n - 1) + 1 : 0
-Assembler RecurseProgram(int32_t argument0)
+// recurse(n): n > 0 ? recurse(n - 1) + 1 : 0. Each call may leave reals of
+// its own on the stack across the recursive call, and may make that call
+// (and return) inside with (self).
+Assembler RecurseProgram(int32_t argument0, int16_t pendingReals = 0, bool inWith = false)
 {
     Assembler a;
     a.Call(argument0, 0);
     a.PushDouble(0);
     a.Set(6, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);  // n > 0
     int32_t zero = a.Branch(VM_OP_BF);
+    for (int16_t i = 0; i < pendingReals; ++i) a.PushDouble(i);
+    int32_t enter = -1;
+    if (inWith) {
+        a.PushInt(-1);
+        enter = a.Branch(VM_OP_PUSHENV);
+    }
+    const int32_t body = a.Here();
     a.Call(argument0, 0);
     a.PushDouble(1);
     a.Op(VM_OP_SUB, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
@@ -989,6 +1014,7 @@ Assembler RecurseProgram(int32_t argument0)
     a.PushDouble(1);
     a.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
     a.Ret(VM_TYPE_VARIABLE);
+    if (inWith) a.Patch(enter, a.Branch(VM_OP_POPENV, body));
     a.Patch(zero, a.Here());
     a.PushDouble(0);
     a.Ret(VM_TYPE_DOUBLE);
@@ -1084,6 +1110,24 @@ TEST_F(InterpreterCallTest, TheRunsResultIsTheValueLeftOnTopAndACallFallingOffIt
     ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
     EXPECT_STREQ(Value_StringText(&result), "kept");
     Value_Clear(&result);
+
+    // An error ends the run inside a call whose values had moved to a block
+    // of their own and are all gone: the top value, the run's result, lies
+    // in the block below.
+    Assembler failing;
+    failing.words = ManyReals(8, true);
+    failing.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_DOUBLE, 0, 0));  // nothing of its own left: underflow
+    VMBuffer_Free(script);
+    script = failing.Build(0);
+    Assembler caller;
+    caller.PushDouble(7.5);
+    caller.Call(100000 + SCRIPT, 0);
+    caller.Ret(VM_TYPE_VARIABLE);
+    result = Run(caller);
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_NE(errors.Last().find("Stack underflow"), std::string::npos) << errors.Last();
+    ASSERT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.real, 7.5);
 }
 
 TEST_F(InterpreterCallTest, AThrownValueIsCaughtWhereTheCatchStoodAndTheRunGoesOn)
@@ -1112,6 +1156,31 @@ TEST_F(InterpreterCallTest, AThrownValueIsCaughtWhereTheCatchStoodAndTheRunGoesO
     ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
     EXPECT_STREQ(Value_StringText(&result), "TypeError: thrown here");
     EXPECT_EQ(Real(self, X), 7.0);
+    EXPECT_FALSE(PendingScriptException.pending);
+    Value_Clear(&result);
+
+    // The catch stood in a call whose values then moved to a block of their
+    // own: what the call pushed after the catch goes, what it pushed before
+    // stays under the thrown value.
+    Assembler mover;
+    mover.PushDouble(42);
+    mover.Call(mark, 0);
+    mover.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    const std::vector<uint32_t> reals = ManyReals(8, false);
+    mover.words.insert(mover.words.end(), reals.begin(), reals.end());
+    mover.Call(raise, 0);
+    mover.PopVar(-7, LOCAL_SUM, VM_TYPE_VARIABLE);  // the thrown value
+    mover.Ret(VM_TYPE_DOUBLE);
+    VMBuffer_Free(script);
+    script = mover.Build(1);
+    Assembler caller;  // a value under the call's floor
+    caller.PushDouble(8);
+    caller.Call(100000 + SCRIPT, 0);
+    caller.Ret(VM_TYPE_VARIABLE);
+    result = Run(caller);
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.real, 42.0);
     EXPECT_FALSE(PendingScriptException.pending);
     Value_Clear(&result);
 }
@@ -1236,7 +1305,8 @@ long StatusBytes(const char* field)
     return kib * 1024;
 }
 
-void MarkResidentPeak()
+// Unused where the sanitizer's shadow makes the peak no measure of the run.
+[[maybe_unused]] void MarkResidentPeak()
 {
     // "5" starts the resident peak again from what is resident now.
     if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
@@ -1304,39 +1374,57 @@ TEST_F(InterpreterCallTest, ARunawayRecursionEndsOutOfMemoryAtOneBoundWhateverEa
     GTEST_FLAG_SET(death_test_style, style);
 }
 
-// A recursion whose calls together hold less than the bound completes: under
-// a bound of 64 MiB, 400,000 calls of one argument hold about 45 MB (a frame
-// and an argument block each).
-// DISABLED: fails today. The frames are one vector that doubles, and its
-// growth from 262,144 to 524,288 frames (50 MB) is claimed while the old
-// 25 MB are still held, so the run ends out of memory at depth 262,145, at
-// little more than half of what the calls may hold. At the real bound a
-// recursion of one argument ends the same way at depth 16,777,217 ("Out of
-// Memory allocating 3221225472 bytes" at 1.8 GB resident), where a recursion
-// 20,000,000 deep completed before the frames' growth was claimed. Frames
-// kept in pieces of a fixed size would hold only what the calls hold.
-TEST_F(InterpreterCallTest, DISABLED_ARecursionWhoseCallsHoldLessThanTheBoundCompletes)
+// A recursion whose calls together hold less than the bound completes,
+// whichever of the things that grow with the depth holds most of it: under
+// the 64 MiB bound the calls of each row hold from 45 to 62 MB, and each row
+// would end out of memory if that thing were one block that grows by a
+// copy, the old block and the grown one held at once.
+TEST_F(InterpreterCallTest, ARecursionWhoseCallsHoldLessThanTheBoundCompletes)
 {
-    script = RecurseProgram(argument0).Build(0);
-    ASSERT_NE(script, nullptr);
+    const struct {
+        const char* what;
+        double depth;
+        int16_t pendingReals;
+        bool inWith;
+        int32_t locals;
+    } rows[] = {
+        // A frame (96 bytes) and an argument (16) a call: 45 MB. The frames'
+        // growth from 262,144 to 524,288 would ask for 50 MB with 29 MB held.
+        {"frames", 400000, 0, false, 0},
+        // 16 reals a call besides: 57 MB, 28 MB of them values, which one
+        // block would hold twice as it grows.
+        {"values", 220000, 16, false, 0},
+        // 20 reals a call besides: 62 MB. The slot tags' growth from 4 Mi to
+        // 8 Mi would ask for 8 MB with 61 MB held.
+        {"slot tags", 210000, 20, false, 0},
+        // The call made inside with (self), and 4 locals a call (64 bytes):
+        // 62 MB. The with records' growth from 262,144 to 524,288 would ask
+        // for 17 MB with 55 MB held.
+        {"with records", 300000, 0, true, 4},
+    };
     VM_Hooks.messageBox = [](const char*, const char*) { return 0; };
-    constexpr double depth = 400000;
-    Assembler main;
-    main.PushDouble(depth);
-    main.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
-    main.Call(100000 + SCRIPT, 1);
-    main.Ret(VM_TYPE_VARIABLE);
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            OutOfMemoryEndsTheChildVisibly();
-            VM_SetMemoryBound(kRunawayBound);
-            const RValue result = Run(main);
-            std::fprintf(stderr, "depth %.0f\n", result.real);
-            std::_Exit(result.real == depth && VM_HeldBytes() == 0 ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "depth 400000");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        VMBuffer_Free(script);
+        script = RecurseProgram(argument0, row.pendingReals, row.inWith).Build(row.locals);
+        ASSERT_NE(script, nullptr);
+        Assembler main;
+        main.PushDouble(row.depth);
+        main.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
+        main.Call(100000 + SCRIPT, 1);
+        main.Ret(VM_TYPE_VARIABLE);
+        EXPECT_EXIT(
+            {
+                OutOfMemoryEndsTheChildVisibly();
+                VM_SetMemoryBound(kRunawayBound);
+                const RValue result = Run(main);
+                std::fprintf(stderr, "depth %.0f\n", result.real);
+                std::_Exit(result.real == row.depth && VM_HeldBytes() == 0 ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "depth " + std::to_string(int(row.depth)) + "\n");
+    }
     GTEST_FLAG_SET(death_test_style, style);
 }
 
@@ -1536,7 +1624,7 @@ TEST_F(InterpreterCallTest, AStackValueOwningAnArrayOwnsItWhereverTheStackMovesI
     const int32_t argument0 = BuiltinVariable_Find("argument0");
     ASSERT_GE(argument0, 0);
     constexpr int32_t LOCAL_A = 100000, LOCAL_B = 100001;
-    constexpr int32_t WRITER = 7, GROWER = 8;
+    constexpr int32_t WRITER = 7, GROWER = 8, INNER = 9;
     // writer: argument0[1] := 5
     Assembler writer;
     writer.PushDouble(5);
@@ -1549,13 +1637,13 @@ TEST_F(InterpreterCallTest, AStackValueOwningAnArrayOwnsItWhereverTheStackMovesI
     // dup copies at most 256 values (a larger extra reaches the swap mode's byte).
     for (int16_t n = 1; n <= 256; n *= 2) grower.Emit(Assembler::Word(VM_OP_DUP, VM_TYPE_DOUBLE, 0, n - 1));
     for (int i = 0; i < 7; ++i) grower.Emit(Assembler::Word(VM_OP_DUP, VM_TYPE_DOUBLE, 0, 255));
-    static VMBuffer* scripts[2];
+    static VMBuffer* scripts[3];
     scripts[0] = writer.Build(0);
     scripts[1] = grower.Build(0);
     VM_Hooks.scriptBytecode = [](int32_t index, const VMBuffer** buffer, const char** name) {
-        if (index != WRITER && index != GROWER) return false;
+        if (index < WRITER || index > INNER) return false;
         *buffer = scripts[index - WRITER];
-        *name = index == WRITER ? "writer" : "grower";
+        *name = index == WRITER ? "writer" : index == GROWER ? "grower" : "inner";
         return true;
     };
     auto pushLocal = [](int32_t id) {
@@ -1579,6 +1667,7 @@ TEST_F(InterpreterCallTest, AStackValueOwningAnArrayOwnsItWhereverTheStackMovesI
         bool ownerless;               // b's array has no owner (else b owns it)
         std::vector<uint32_t> words;  // leave a copy of b on top
         double expected;              // b[1] after the call
+        bool inCall = false;          // run in a call whose caller left a value under it
     };
     const Row rows[] = {
         {"b owns it: the copy writes its own", false, pushLocal(LOCAL_B), 2},
@@ -1596,6 +1685,9 @@ TEST_F(InterpreterCallTest, AStackValueOwningAnArrayOwnsItWhereverTheStackMovesI
         {"dup swap of a sharer and the owner put the owner on top", true,
          join({pushLocal(LOCAL_B), pushLocal(LOCAL_B), {swapDup}}), 5},
         {"a dropped owner gave it up", true, join({pushLocal(LOCAL_B), {dropPop}, pushNumber, pushLocal(LOCAL_B)}), 5},
+        {"its block grew under it", true, join({pushLocal(LOCAL_B), ManyReals(8, true)}), 5},
+        {"its call's values moved to a block of their own", true, join({pushLocal(LOCAL_B), ManyReals(8, true)}), 5, true},
+        {"that block grew under it", true, join({pushLocal(LOCAL_B), ManyReals(40, true)}), 5, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1620,8 +1712,14 @@ TEST_F(InterpreterCallTest, AStackValueOwningAnArrayOwnsItWhereverTheStackMovesI
         a.Emit(Assembler::Word(VM_OP_PUSH, VM_TYPE_VARIABLE, 0, -7));
         a.Emit(uint32_t(LOCAL_B) | VM_REF_INSTANCE_IN_EXTRA);
         a.Ret(VM_TYPE_VARIABLE);
+        Assembler caller;
+        caller.PushDouble(8);
+        caller.Call(100000 + INNER, 0);
+        caller.Ret(VM_TYPE_VARIABLE);
+        VMBuffer_Free(scripts[2]);
+        scripts[2] = a.Build(2);
         ErrorCapture errors;
-        RValue result = Run(a);
+        RValue result = Run(row.inCall ? caller : a);
         EXPECT_EQ(errors.Count(), 0u) << errors.Last();
         EXPECT_EQ(Value_ToReal(&result), row.expected);
         Value_Clear(&result);

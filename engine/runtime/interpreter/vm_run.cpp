@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/console.h"
@@ -108,6 +109,8 @@ namespace {
 
 constexpr size_t STACK_START = 16384;
 constexpr size_t STACK_STEP = 16384;
+// The block a call's values move to when they outgrow the one they share.
+constexpr size_t STACK_BLOCK = 4 * STACK_STEP;
 // A run started by a built-in that bytecode called nests on the native
 // stack. A native overflow there would meet the stack-overflow guard (its box,
 // then the end of the run, and the caller goes on); on this system it is a
@@ -127,6 +130,168 @@ uint32_t branchCounter = 0;  // every branch of every run
 int32_t debugInstructionCount = 0;
 VMState* currentRun = nullptr;  // the newest run in progress
 
+// Bytecode calls recurse on the heap, never on the native stack: a
+// recursion goes as deep as memory lets it, and one that runs away ends the
+// program out of memory. Everything the runs in progress hold (their value
+// stacks and slot tags, the frames and with records, every call's locals and
+// arguments) is held together to the largest block the memory manager
+// serves, and a growth is claimed before it is asked for, while the old
+// block is still held, as the allocator would hold both. Past that the run
+// ends the program as a refused allocation does, naming the bytes asked for:
+// where this system grants memory it cannot back, the end comes here,
+// announced, at the same point whatever each call holds, rather than from
+// the system killing the process once its memory is gone. So that a
+// recursion whose calls hold less than the bound completes, nothing that
+// grows with the depth is one block that grows by a copy of itself: the
+// frames, slot tags and with records are kept in pieces (RunStack), and the
+// values of a call move to a block of their own rather than grow one that
+// holds the values of the calls below (VM_GrowStack).
+void Claim(size_t bytes)
+{
+    if (runBytes > runBound || bytes > runBound - runBytes) Memory_OutOfMemory(bytes);
+    runBytes += bytes;
+}
+
+void Release(size_t bytes) { runBytes -= bytes; }
+
+// What the memory manager takes for a block of n bytes: the pool class, or
+// the block with its header.
+size_t BlockBytes(size_t n)
+{
+    if (n == 0) return 0;
+    if (n > MEM_POOL_MAX_SIZE) return n + sizeof(MemBlockHeader);
+    size_t poolClass = 8;
+    while (poolClass < n) poolClass *= 2;
+    return poolClass;
+}
+
+// A stack the run holds in pieces of 2^PIECE_BITS items. The first piece
+// doubles up to a whole one, so a run that calls little holds little; past it
+// a growth takes one more piece and copies nothing: a stack of n items never
+// needs the old and a doubled block at once against the bound. The piece
+// last emptied is kept, so a depth that goes up and down at a piece's edge
+// does not take and give a piece each time.
+template <typename T, size_t PIECE_BITS>
+class RunStack {
+    static_assert(std::is_trivially_copyable_v<T>);
+    static constexpr size_t PIECE = size_t(1) << PIECE_BITS;
+    static constexpr size_t FIRST = PIECE < 16 ? PIECE : 16;
+
+public:
+    RunStack() = default;
+    RunStack(const RunStack&) = delete;
+    RunStack& operator=(const RunStack&) = delete;
+    ~RunStack() { Free(); }
+
+    size_t size() const { return base_ + size_t(top_ - begin_); }
+    // A piece above the first is left as soon as it is empty, so the top
+    // item, when there is one, is always in the current piece.
+    bool empty() const { return top_ == begin_; }
+    T& back() { return top_[-1]; }
+    T& operator[](size_t i) { return i >= base_ ? begin_[i - base_] : pieces_[i >> PIECE_BITS][i & (PIECE - 1)]; }
+    const T& operator[](size_t i) const
+    {
+        return i >= base_ ? begin_[i - base_] : pieces_[i >> PIECE_BITS][i & (PIECE - 1)];
+    }
+    void push_back(const T& item)
+    {
+        if (top_ == end_) Grow();
+        *top_++ = item;
+    }
+    void pop_back()
+    {
+        if (--top_ == begin_ && base_ > 0) Lower();
+    }
+
+    // Gives every piece back.
+    void Free()
+    {
+        if (pieces_) {
+            for (size_t k = 0; k < pieceCount_; ++k) Give(pieces_[k], (k == 0 ? firstCapacity_ : PIECE) * sizeof(T));
+            Give(pieces_, tableCapacity_ * sizeof(T*));
+        } else {
+            Give(begin_, firstCapacity_ * sizeof(T));
+        }
+        pieces_ = nullptr;
+        pieceCount_ = tableCapacity_ = current_ = firstCapacity_ = base_ = 0;
+        begin_ = top_ = end_ = nullptr;
+    }
+
+private:
+    static void* Take(size_t bytes)
+    {
+        Claim(bytes);
+        void* p = std::malloc(bytes);
+        if (!p) Memory_OutOfMemory(bytes);
+        return p;
+    }
+    static void Give(void* p, size_t bytes)
+    {
+        if (!p) return;
+        std::free(p);
+        Release(bytes);
+    }
+
+    __attribute__((noinline)) void Grow()
+    {
+        if (pieceCount_ <= 1 && firstCapacity_ < PIECE) {
+            // The first piece, the only one so far (no table yet), doubles.
+            const size_t grown = firstCapacity_ > 0 ? 2 * firstCapacity_ : FIRST;
+            const size_t count = size_t(top_ - begin_);
+            T* piece = static_cast<T*>(Take(grown * sizeof(T)));
+            if (count > 0) std::memcpy(static_cast<void*>(piece), begin_, count * sizeof(T));
+            Give(begin_, firstCapacity_ * sizeof(T));
+            pieceCount_ = 1;
+            firstCapacity_ = grown;
+            begin_ = piece;
+            top_ = piece + count;
+            end_ = piece + grown;
+            return;
+        }
+        if (current_ + 1 == pieceCount_) AddPiece(static_cast<T*>(Take(PIECE * sizeof(T))));
+        ++current_;
+        base_ += PIECE;
+        begin_ = top_ = pieces_[current_];
+        end_ = begin_ + PIECE;
+    }
+
+    // The current piece is empty: the one below becomes current, and only
+    // the emptied one is kept above it.
+    __attribute__((noinline)) void Lower()
+    {
+        if (pieceCount_ > current_ + 1) Give(pieces_[--pieceCount_], PIECE * sizeof(T));
+        --current_;
+        base_ -= PIECE;
+        begin_ = pieces_[current_];
+        end_ = top_ = begin_ + PIECE;
+    }
+
+    // A piece past the first: the table of pieces starts with the second.
+    void AddPiece(T* piece)
+    {
+        if (pieceCount_ >= tableCapacity_) {
+            const size_t grown = tableCapacity_ > 0 ? 2 * tableCapacity_ : 8;
+            T** table = static_cast<T**>(Take(grown * sizeof(T*)));
+            if (pieces_) std::memcpy(static_cast<void*>(table), pieces_, pieceCount_ * sizeof(T*));
+            else table[0] = begin_;  // the first piece, current until now
+            Give(pieces_, tableCapacity_ * sizeof(T*));
+            pieces_ = table;
+            tableCapacity_ = grown;
+        }
+        pieces_[pieceCount_++] = piece;
+    }
+
+    T** pieces_ = nullptr;      // from the second piece on, all of them
+    size_t pieceCount_ = 0;     // pieces taken (the current one, those below, at most one above)
+    size_t tableCapacity_ = 0;  // room in the table of pieces
+    size_t current_ = 0;        // the piece the top is in
+    size_t firstCapacity_ = 0;  // items the first piece has room for
+    size_t base_ = 0;           // the index of the current piece's first item
+    T* begin_ = nullptr;
+    T* top_ = nullptr;
+    T* end_ = nullptr;
+};
+
 }  // namespace
 
 // A bytecode call's record of its caller, restored when the call returns.
@@ -139,11 +304,20 @@ struct VMFrame {
     CInstance* other;
     RValue* locals;
     int32_t localCount;
+    bool ownBlock;  // the call's values moved to a block of their own (VM_GrowStack)
     RValue* arguments;
     int32_t argumentCount;
     size_t floorTop;   // the caller's stack floor (bytes and slots)
     size_t floorSlots;
     size_t withFloor;  // the caller's first with statement
+};
+
+// A block of the value stack below the one in use, as it was left.
+struct StackBlock {
+    uint8_t* stack;
+    size_t capacity;
+    size_t top;
+    size_t firstSlot;
 };
 
 struct VMState {
@@ -160,21 +334,25 @@ struct VMState {
     int32_t current;      // byte offset of the instruction being executed
     int32_t instruction;  // number of the next instruction (the prepared loop)
     // One value stack for the whole run; a call's values start at its floor,
-    // below which it cannot pop.
+    // below which it cannot pop. The values lie in the block in use from its
+    // first slot up; those of calls further down may lie in blocks below it.
     uint8_t* stack;
     size_t capacity;
     size_t top;  // bytes in use
     size_t floorTop;
     size_t floorSlots;
-    std::vector<uint8_t> tags;  // one per slot, bottom first
-    std::vector<VMFrame> frames;  // one per bytecode call in progress; the call depth
+    size_t firstSlot;  // the first slot in the block in use
+    RunStack<StackBlock, 8> blocksBelow;
+    uint8_t* spareBlock;  // a block of STACK_BLOCK bytes a call gave back
+    RunStack<uint8_t, 16> tags;  // one per slot, bottom first
+    RunStack<VMFrame, 10> frames;  // one per bytecode call in progress; the call depth
     struct WithRecord {
         void* walk;  // null: the statement has nothing to visit
         CInstance* savedSelf;
         CInstance* savedOther;
         CInstance* second;  // over exactly two instances: the one still to visit
     };
-    std::vector<WithRecord> withs;
+    RunStack<WithRecord, 10> withs;
     size_t withFloor;  // the running function's first with statement
     bool stopped;      // an error ended the run
     bool overflowed;   // the stack-overflow guard ended the run
@@ -258,77 +436,78 @@ inline void ValueMoved(void* to, uintptr_t from)
 
 inline void ValueMoved(void* to, const void* from) { ValueMoved(to, reinterpret_cast<uintptr_t>(from)); }
 
-// Bytecode calls recurse on the heap, never on the native stack: a
-// recursion goes as deep as memory lets it, and one that runs away ends the
-// program out of memory. Everything the runs in progress hold (their value
-// stacks and slot tags, the frames and with records, every call's locals and
-// arguments) is held together to the largest block the memory manager
-// serves, and a growth is claimed before it is asked for, while the old
-// block is still held, as the allocator would hold both. Past that the run
-// ends the program as a refused allocation does, naming the bytes asked for:
-// where this system grants memory it cannot back, the end comes here,
-// announced, at the same point whatever each call holds, rather than from
-// the system killing the process once its memory is gone.
-void Claim(size_t bytes)
-{
-    if (runBytes > runBound || bytes > runBound - runBytes) Memory_OutOfMemory(bytes);
-    runBytes += bytes;
-}
-
-void Release(size_t bytes) { runBytes -= bytes; }
-
-// What the memory manager takes for a block of n bytes: the pool class, or
-// the block with its header.
-size_t BlockBytes(size_t n)
-{
-    if (n == 0) return 0;
-    if (n > MEM_POOL_MAX_SIZE) return n + sizeof(MemBlockHeader);
-    size_t poolClass = 8;
-    while (poolClass < n) poolClass *= 2;
-    return poolClass;
-}
-
 // The block of n values (locals or arguments).
 size_t ValuesBytes(int32_t n) { return n > 0 ? BlockBytes(sizeof(RValue) * size_t(n)) : 0; }
 
-template <typename T>
-__attribute__((noinline)) void GrowVector(std::vector<T>& v)
+// A block of the value stack of the given size, taken against the bound.
+uint8_t* TakeStackBlock(VMState* s, size_t capacity)
 {
-    const size_t held = v.capacity() * sizeof(T);
-    const size_t grown = v.capacity() > 0 ? 2 * v.capacity() : 16;
-    Claim(grown * sizeof(T));
-    v.reserve(grown);
-    Release(held);
+    if (capacity == STACK_BLOCK && s->spareBlock) {
+        uint8_t* block = s->spareBlock;
+        s->spareBlock = nullptr;
+        return block;
+    }
+    Claim(BlockBytes(capacity));
+    return static_cast<uint8_t*>(Mem_Alloc(capacity));
 }
 
-// Room for one more item of a vector the run holds.
-template <typename T>
-inline void RoomForOne(std::vector<T>& v)
+// One block of STACK_BLOCK bytes is kept, so that calls made again and
+// again at a block's edge do not take and give a block each time.
+void GiveStackBlock(VMState* s, uint8_t* block, size_t capacity)
 {
-    if (v.size() == v.capacity()) GrowVector(v);
+    if (capacity == STACK_BLOCK && !s->spareBlock) {
+        s->spareBlock = block;
+        return;
+    }
+    Mem_Free(block);
+    Release(BlockBytes(capacity));
 }
 
-// The vectors a run holds, when it ends.
-void ReleaseVectors(const VMState* s)
+// The running call's values move to a block of their own; the block they
+// leave keeps the values of the calls below, untouched until the call
+// returns (VM_ReturnFromFrame gives the block back).
+__attribute__((noinline)) void MoveCallToOwnBlock(VMState* s)
 {
-    Release(s->tags.capacity() + s->frames.capacity() * sizeof(VMFrame) +
-            s->withs.capacity() * sizeof(VMState::WithRecord));
+    const size_t bytes = s->top - s->floorTop;
+    size_t capacity = STACK_BLOCK;
+    while (capacity - bytes < 1024) capacity += STACK_STEP;
+    uint8_t* block = TakeStackBlock(s, capacity);
+    std::memcpy(block, s->stack + s->floorTop, bytes);
+    for (size_t i = s->floorSlots, at = 0; i < s->tags.size(); ++i) {
+        const uint8_t tag = s->tags[i];
+        if (tag == TAG_VARIABLE) ValueMoved(block + at, s->stack + s->floorTop + at);
+        at += TagBytes(tag);
+    }
+    s->blocksBelow.push_back(StackBlock{s->stack, s->capacity, s->floorTop, s->firstSlot});
+    s->stack = block;
+    s->capacity = capacity;
+    s->top = bytes;
+    s->floorTop = 0;
+    s->firstSlot = s->floorSlots;
+    s->frames.back().ownBlock = true;
 }
 
-// Keeps at least 1024 bytes free above the top, growing the stack 16384
-// bytes at a time. Values are addressed by offset; only the owners of arrays
-// name places, and they follow their values into the new block.
+// Keeps at least 1024 bytes free above the top. Values are addressed by
+// offset; only the owners of arrays name places, and they follow their
+// values into a new block. The values of the running call alone grow their
+// block, 16384 bytes at a time; where values of calls below lie under them,
+// the running call's move to a block of their own instead, so that no
+// growth copies the calls below, nor holds their values twice.
 bool VM_GrowStack(VMState* s)
 {
     if (s->capacity - s->top >= 1024) return true;
+    if (s->floorTop > 0) {
+        MoveCallToOwnBlock(s);
+        return true;
+    }
     Claim(BlockBytes(s->capacity + STACK_STEP));
     const auto old = reinterpret_cast<uintptr_t>(s->stack);
     s->stack = static_cast<uint8_t*>(Mem_Realloc(s->stack, s->capacity + STACK_STEP));
     Release(BlockBytes(s->capacity));
     s->capacity += STACK_STEP;
     if (reinterpret_cast<uintptr_t>(s->stack) != old) {
-        size_t at = 0;
-        for (uint8_t tag : s->tags) {
+        for (size_t i = s->firstSlot, at = 0; i < s->tags.size(); ++i) {
+            const uint8_t tag = s->tags[i];
             if (tag == TAG_VARIABLE) ValueMoved(s->stack + at, old + at);
             at += TagBytes(tag);
         }
@@ -340,7 +519,6 @@ bool PushBytes(VMState* s, const void* p, size_t n, bool isString = false)
 {
     // A slot is at most 16 bytes, so 1024 free bytes always hold it.
     if (s->capacity - s->top < 1024 && !VM_GrowStack(s)) return false;
-    RoomForOne(s->tags);
     std::memcpy(s->stack + s->top, p, n);
     s->top += n;
     s->tags.push_back(TagFor(n, isString));
@@ -1375,9 +1553,11 @@ bool DoPop(VMState* s, uint32_t w, const uint8_t* operand)
         }
         std::memcpy(t - size_t(e), saved, k);
         if (k == 16) ValueMoved(t - size_t(e), saved);
-        uint8_t topTag = s->tags.back();
-        s->tags.pop_back();
-        s->tags.insert(s->tags.end() - std::ptrdiff_t(slots), topTag);
+        // The top tag moves down past the slots' tags as its value did.
+        const size_t last = s->tags.size() - 1;
+        const uint8_t topTag = s->tags[last];
+        for (size_t i = last; i > last - slots; --i) s->tags[i] = s->tags[i - 1];
+        s->tags[last - slots] = topTag;
         // The high byte then moves the top down by that many bytes: whole
         // slots, released as they go. A move up would expose bytes nothing
         // pushed, so it is refused like any other misuse of the stack.
@@ -1528,7 +1708,6 @@ bool DoPushEnv(VMState* s, uint32_t w)
     if (!PopBytes(s, &target, 4)) return false;
     if (target == -5) return Fail(s, "Cannot use global in with statement");
     if (target == -7) return Fail(s, "Cannot use local in with statement");
-    RoomForOne(s->withs);
     VMState::WithRecord record{nullptr, s->self, s->other, nullptr};
     int32_t count = 0;
     if (VM_Hooks.withBegin) record.walk = VM_Hooks.withBegin(&s->self, &s->other, target, &count);
@@ -1616,29 +1795,37 @@ void DropSlotsAbove(VMState* s, size_t slots)
 // 32-bit integer, the types that bytecode pushes most of.
 RValue TopSlotValue(const VMState* s)
 {
+    // The top slot lies in the block in use, or, when that holds none, in
+    // the highest block below that holds one.
+    const uint8_t* end = s->stack + s->top;
+    for (size_t k = s->blocksBelow.size(), first = s->firstSlot; first >= s->tags.size() && k > 0;) {
+        const StackBlock& below = s->blocksBelow[--k];
+        end = below.stack + below.top;
+        first = below.firstSlot;
+    }
     RValue v = Value_Undefined();
-    switch (s->tags.back()) {
+    switch (s->tags[s->tags.size() - 1]) {
     case TAG_VARIABLE: {
         RValue slot;
-        std::memcpy(&slot, s->stack + s->top - 16, 16);
+        std::memcpy(&slot, end - 16, 16);
         Value_Assign(&v, &slot);
         break;
     }
     case TAG_STRING: {
         RValueString* r;
-        std::memcpy(&r, s->stack + s->top - 8, 8);
+        std::memcpy(&r, end - 8, 8);
         Value_MakeString(&v, r && r->text ? r->text : "");
         break;
     }
     case TAG_RAW8: {
         double d;
-        std::memcpy(&d, s->stack + s->top - 8, 8);
+        std::memcpy(&d, end - 8, 8);
         v = Value_Real(d);
         break;
     }
     default: {
         int32_t i;
-        std::memcpy(&i, s->stack + s->top - 4, 4);
+        std::memcpy(&i, end - 4, 4);
         v = Value_Real(double(i));
         break;
     }
@@ -1695,7 +1882,6 @@ void FreeLocalsAndArguments(VMState* s)
 bool VM_CallScript(VMState* s, int32_t script, const VMBuffer* callee, const char* calleeName, int32_t count)
 {
     if (ScriptTraceEnabled) RunnerConsole->Print("script call = %s\n", calleeName ? calleeName : "<bytecode>");
-    RoomForOne(s->frames);
     // The arguments leave the stack straight into the call's own block.
     const size_t argumentBytes = ValuesBytes(count);
     Claim(argumentBytes);
@@ -1707,9 +1893,8 @@ bool VM_CallScript(VMState* s, int32_t script, const VMBuffer* callee, const cha
             Release(argumentBytes);
             return false;
         }
-    VM_GrowStack(s);
     s->frames.push_back(VMFrame{s->buffer, s->name, s->pc, s->current, s->self, s->other, s->locals, s->localCount,
-                                s->arguments, s->argumentCount, s->floorTop, s->floorSlots, s->withFloor});
+                                false, s->arguments, s->argumentCount, s->floorTop, s->floorSlots, s->withFloor});
     s->buffer = callee;
     s->name = calleeName ? calleeName : "<bytecode>";
     s->pc = 0;
@@ -1718,6 +1903,7 @@ bool VM_CallScript(VMState* s, int32_t script, const VMBuffer* callee, const cha
     s->floorTop = s->top;
     s->floorSlots = s->tags.size();
     s->withFloor = s->withs.size();
+    VM_GrowStack(s);  // room for the callee's values, in a block of their own when they need one
     MakeLocalsAndArguments(s, callee->localCount, count, arguments);
     if (VM_Hooks.profilerBegin) VM_Hooks.profilerBegin(1, script);
     return true;
@@ -1734,6 +1920,17 @@ void VM_ReturnFromFrame(VMState* s)
     FreeLocalsAndArguments(s);
     const VMFrame f = s->frames.back();
     s->frames.pop_back();
+    if (f.ownBlock) {
+        // The call's values had a block of their own: the block below, as
+        // the call found it, is in use again.
+        GiveStackBlock(s, s->stack, s->capacity);
+        const StackBlock below = s->blocksBelow.back();
+        s->blocksBelow.pop_back();
+        s->stack = below.stack;
+        s->capacity = below.capacity;
+        s->top = below.top;
+        s->firstSlot = below.firstSlot;
+    }
     s->buffer = f.buffer;
     s->name = f.name;
     s->pc = f.pc;
@@ -2021,16 +2218,12 @@ bool CatchOrLeave(VMState* s)
     intptr_t position = 0;
     if (Object_Hooks.pendingCatcher) catcher = Object_Hooks.pendingCatcher(&position);
     if (catcher != s || !Object_Hooks.takePendingException) return false;
-    // The position names the call the catch stood in and its stack's top.
-    const size_t depth = size_t(uint64_t(position) >> 32), at = size_t(uint64_t(position) & 0xFFFFFFFFu);
+    // The position names the call the catch stood in and the slots on the
+    // stack then (slots, not bytes: a call's values may have moved to a
+    // block of their own since).
+    const size_t depth = size_t(uint64_t(position) >> 32), slots = size_t(uint64_t(position) & 0xFFFFFFFFu);
     while (s->frames.size() > depth) VM_ReturnFromFrame(s);
-    // A position between slots is not one a catch could have stood at.
-    size_t slots = s->floorSlots, top = s->floorTop;
-    while (slots < s->tags.size() && top < at) {
-        const uint8_t tag = s->tags[slots++];
-        top += TagBytes(tag);
-    }
-    DropSlotsAbove(s, slots);
+    DropSlotsAbove(s, std::clamp(slots, s->floorSlots, s->tags.size()));
     RValue thrown = Value_Undefined();
     Object_Hooks.takePendingException(&thrown);
     return PushValue(s, thrown);
@@ -2216,7 +2409,14 @@ void RunCode(const VMBuffer* buffer, const char* name, CInstance* self, CInstanc
     if (VM_Hooks.argumentCount) *VM_Hooks.argumentCount = savedArgumentCount;
     Mem_Free(s.stack);
     Release(BlockBytes(s.capacity));
-    ReleaseVectors(&s);
+    if (s.spareBlock) {
+        Mem_Free(s.spareBlock);
+        Release(BlockBytes(STACK_BLOCK));
+    }
+    s.tags.Free();
+    s.frames.Free();
+    s.withs.Free();
+    s.blocksBelow.Free();
     currentRun = s.older;
     if (currentRun) currentRun->newer = nullptr;
     --nestedRuns;
@@ -2245,7 +2445,7 @@ VMState* VM_CurrentState() { return currentRun; }
 
 intptr_t VM_StackPosition(const VMState* state)
 {
-    return state ? intptr_t(uint64_t(state->frames.size()) << 32 | uint64_t(state->top)) : 0;
+    return state ? intptr_t(uint64_t(state->frames.size()) << 32 | uint64_t(state->tags.size())) : 0;
 }
 
 int32_t VM_RunDepth()
