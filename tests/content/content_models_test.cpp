@@ -311,7 +311,8 @@ TEST(ContentModelsTest, SectorsBuildAPillarOverTheirCorners)
 // A hull is the convex solid over its points, from its row and the "+" rows
 // after it: each face the polygon of the points in its plane, fanned into
 // triangles wound and turned outwards; points inside it or inside a face add
-// nothing, and points all in one plane make no solid.
+// nothing, and points all in one plane make no solid. The big rock's pieces
+// are hulls whose faces neither lie level nor stand upright.
 TEST(ContentModelsTest, HullsBuildTheConvexSolidOverTheirPoints)
 {
     const struct {
@@ -356,6 +357,24 @@ TEST(ContentModelsTest, HullsBuildTheConvexSolidOverTheirPoints)
                            std::fabs(k.p[2] - q[2]) < 1e-3f;
                 })) << "a corner at " << k.p[0] << ", " << k.p[1] << ", " << k.p[2] << " that is none of the hull's";
         }
+    }
+    // The big rock: no face level or upright, but its bottom, sunk in the ground.
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
+    const auto rock = std::find_if(manifest.models.begin(), manifest.models.end(),
+                                   [](const ManifestModel& m) { return m.path == "WorldStuff/rockBIG.d3d"; });
+    ASSERT_NE(rock, manifest.models.end());
+    std::vector<Triangle> triangles;
+    ASSERT_TRUE(Triangles(Manifest_ModelText(*rock), &triangles));
+    ASSERT_FALSE(triangles.empty());
+    for (const Triangle& t : triangles) {
+        float n[3], length = 0;
+        for (int j = 0; j < 3; ++j) n[j] = Cross(t, j), length += n[j] * n[j];
+        const float up = n[2] / std::sqrt(length);
+        if (up < -0.5f && std::max({t[0].p[2], t[1].p[2], t[2].p[2]}) < 0) continue;  // its bottom
+        EXPECT_LT(std::fabs(up), 0.99f) << "a level face at " << t[0].p[2];
+        EXPECT_GT(std::fabs(up), 0.01f) << "an upright face at " << t[0].p[0] << ", " << t[0].p[1];
     }
 }
 
