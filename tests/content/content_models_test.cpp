@@ -180,6 +180,13 @@ TEST(ContentModelsTest, BadRowsAreRefusedNamingTheirLine)
         {"f\tblock\t0\t0\tlow\t1\t1\t1\tFFFFFF", "line 3: \"low\" is not a number"},
         {"f\tblock\t0\t0\t0\t1\t1\t1\tred", "line 3: colour \"red\" is not six hex digits"},
         {"f\tblock\t0\t0\t0\t1\t1\t1", "line 3: 9 cells expected, 8 found"},
+        {"f\t+\t0\t0\t0\t1\t1\t1\tFFFFFF", "line 3: a \"+\" row follows no hull of its form"},
+        {"f\tblock\t0\t0\t0\t1\t1\t1\tFFFFFF\nf\t+\t0\t0\t0\t1\t1\t1\tFFFFFF",
+         "line 4: a \"+\" row follows no hull of its form"},
+        {"f\thull\t0\t0\t0\t1\t0\t0\tFFFFFF\ng\t+\t0\t1\t0\t0\t0\t1\tFFFFFF",
+         "line 4: a \"+\" row follows no hull of its form"},
+        {"f\thull\t0\t0\t0\t1\t0\t0\tFFFFFF\nf\t+\t0\t1\t0\t0\t0\t1\tFF0000",
+         "line 4: a \"+\" row of another colour than its hull"},
     };
     for (const auto& c : cases) {
         ModelForms forms;
@@ -248,6 +255,10 @@ TEST(ContentModelsTest, FacesWithinOtherPartsAreLeftOut)
         {"two parts in one place", "f\tblock\t-0.5\t-0.5\t0\t0.5\t0.5\t1\tFFFFFF\nf\tblock\t-0.5\t-0.5\t0\t0.5\t0.5\t1\tFFFFFF\n", 12},
         {"a wide part on a narrow one",
          "f\tblock\t-0.2\t-0.2\t0\t0.2\t0.2\t0.5\tFFFFFF\nf\tblock\t-0.5\t-0.5\t0.5\t0.5\t0.5\t1\tFF0000\n", 10 + 12},
+        {"two hulls face to face",
+         "f\thull\t0\t0\t0\t0.5\t0\t0\tFFFFFF\nf\t+\t0\t0.5\t0\t0\t0\t1\tFFFFFF\n"
+         "f\thull\t0\t0\t0\t0\t0.5\t0\tFF0000\nf\t+\t-0.5\t0\t0\t0\t0\t1\tFF0000\n",
+         3 + 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,6 +306,76 @@ TEST(ContentModelsTest, SectorsBuildAPillarOverTheirCorners)
         }
     }
     for (size_t c = 0; c < Count; ++c) EXPECT_GT(seen[c], 0) << "corner " << c << " left out";
+}
+
+// A hull is the convex solid over its points, from its row and the "+" rows
+// after it: each face the polygon of the points in its plane, fanned into
+// triangles wound and turned outwards; points inside it or inside a face add
+// nothing, and points all in one plane make no solid. The big rock's pieces
+// are hulls whose faces neither lie level nor stand upright.
+TEST(ContentModelsTest, HullsBuildTheConvexSolidOverTheirPoints)
+{
+    const struct {
+        const char* what;
+        const char* rows;
+        size_t triangles;
+        std::vector<std::array<float, 3>> corners;  // each triangle's corners are among these
+    } cases[] = {
+        {"a box's eight corners, one point inside it and one in a face's middle",
+         "f\thull\t-0.5\t-0.5\t0\t0.5\t0.5\t1\tFFFFFF\nf\t+\t0.5\t-0.5\t0\t-0.5\t0.5\t1\tFFFFFF\n"
+         "f\t+\t-0.5\t0.5\t0\t0.5\t-0.5\t1\tFFFFFF\nf\t+\t0.5\t0.5\t0\t-0.5\t-0.5\t1\tFFFFFF\n"
+         "f\t+\t0.1\t0\t0.4\t0\t0\t1\tFFFFFF\n",
+         12,
+         {{-5, -5, 0}, {5, -5, 0}, {-5, 5, 0}, {5, 5, 0}, {-5, -5, 10}, {5, -5, 10}, {-5, 5, 10}, {5, 5, 10}}},
+        {"a leaning tetrahedron, a corner given twice",
+         "f\thull\t0\t0\t0\t0.5\t0.1\t0.2\tFFFFFF\nf\t+\t0.1\t0.5\t0.1\t0.2\t0.2\t1\tFFFFFF\n"
+         "f\t+\t0.2\t0.2\t1\t0.2\t0.2\t1\tFFFFFF\n",
+         4,
+         {{0, 0, 0}, {5, 1, 2}, {1, 5, 1}, {2, 2, 10}}},
+        {"four points in one plane", "f\thull\t0\t0\t0\t0.5\t0\t0.2\tFFFFFF\nf\t+\t0\t0.5\t0\t0.5\t0.5\t0.2\tFFFFFF\n",
+         0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Triangle> triangles;
+        ASSERT_TRUE(Triangles(ModelParts_Text(Parts(c.rows), 10, 10, 10), &triangles));
+        ASSERT_EQ(triangles.size(), c.triangles);
+        float middle[3] = {0, 0, 0};
+        for (const Triangle& t : triangles)
+            for (int j = 0; j < 3; ++j) middle[j] += (t[0].p[j] + t[1].p[j] + t[2].p[j]) / 3 / float(triangles.size());
+        for (const Triangle& t : triangles) {
+            float outward = 0, normal = 0;
+            for (int j = 0; j < 3; ++j) {
+                const float centroid = (t[0].p[j] + t[1].p[j] + t[2].p[j]) / 3 - middle[j];
+                outward += Cross(t, j) * centroid, normal += t[0].n[j] * centroid;
+            }
+            EXPECT_GT(outward, 0) << "a triangle wound inwards";
+            EXPECT_GT(normal, 0) << "a normal pointing inwards";
+            for (const Corner& k : t)
+                EXPECT_TRUE(std::any_of(c.corners.begin(), c.corners.end(), [&](const std::array<float, 3>& q) {
+                    return std::fabs(k.p[0] - q[0]) < 1e-3f && std::fabs(k.p[1] - q[1]) < 1e-3f &&
+                           std::fabs(k.p[2] - q[2]) < 1e-3f;
+                })) << "a corner at " << k.p[0] << ", " << k.p[1] << ", " << k.p[2] << " that is none of the hull's";
+        }
+    }
+    // The big rock: no face level or upright, but its bottom, sunk in the ground.
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(Manifest_Load(KW_CONTENT_MANIFEST, &manifest, &error)) << error;
+    const auto rock = std::find_if(manifest.models.begin(), manifest.models.end(),
+                                   [](const ManifestModel& m) { return m.path == "WorldStuff/rockBIG.d3d"; });
+    ASSERT_NE(rock, manifest.models.end());
+    std::vector<Triangle> triangles;
+    ASSERT_TRUE(Triangles(Manifest_ModelText(*rock), &triangles));
+    ASSERT_FALSE(triangles.empty());
+    for (const Triangle& t : triangles) {
+        float n[3], length = 0;
+        for (int j = 0; j < 3; ++j) n[j] = Cross(t, j), length += n[j] * n[j];
+        const float up = n[2] / std::sqrt(length);
+        if (up < -0.5f && std::max({t[0].p[2], t[1].p[2], t[2].p[2]}) < 0) continue;  // its bottom
+        EXPECT_LT(std::fabs(up), 0.99f) << "a level face at " << t[0].p[2];
+        EXPECT_GT(std::fabs(up), 0.01f) << "an upright face at " << t[0].p[0] << ", " << t[0].p[1];
+    }
 }
 
 // A flat face of a triangle: the axis it is square to, its coordinate on

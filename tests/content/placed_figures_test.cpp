@@ -371,8 +371,9 @@ int64_t SharedCells(const Footprint& a, const Footprint& b)
 // --- The rooms ----------------------------------------------------------------
 
 // Placements whose place, scale and turn the game's data states, and that
-// stand one in another as stated: two of them may share faces and ground.
-// Each pair of them is left out; a stated placement and one of ours are not.
+// stand one in another as stated: two of them may share ground where a
+// player's legs go. Each pair of them is left out there; a stated placement
+// and one of ours are not. Their faces are held like every other figure's.
 struct Stated {
     int32_t map, id;
 };
@@ -444,32 +445,59 @@ std::string PlacedFiguresTest::error;
 Room PlacedFiguresTest::rooms[4] = {{1, "room0", {}, {}}, {2, "rm_forest", {}, {}}, {3, "rm_recess", {}, {}},
                                     {4, "rm_void", {}, {}}};
 
+// Whether two figures are drawn alike: the same object's Draw, the same
+// triangles in the same places. Each pixel then takes the same depth and the
+// same colour from either, and there is nothing to fight over (the camp's
+// two rocks stated at one place, scale and turn: a frame with both is the
+// frame with either alone, pixel for pixel).
+bool DrawnAlike(const Figure& a, const Figure& b)
+{
+    if (a.object != b.object || a.drawn.size() != b.drawn.size()) return false;
+    for (size_t k = 0; k < a.drawn.size(); ++k)
+        for (int j = 0; j < 3; ++j) {
+            const Corner3 &p = a.drawn[k][size_t(j)], &q = b.drawn[k][size_t(j)];
+            if (p.x != q.x || p.y != q.y || p.z != q.z) return false;
+        }
+    return true;
+}
+
 // Two figures' faces lying in one plane over each other fight over the
 // depth: light and dark streaks that change as the camera moves. Barriers
 // 128 long stood 64 apart, each half inside the next; a cone's base met the
 // next's; the school front's two corners and the tall fences' corner posts
-// stood one in the other.
+// stood one in the other. The suburb's big rocks of its creation codes,
+// stated standing one in another at one height (100378 and 100384, 100367
+// and 100368, 100381 and its neighbours 100376 and 100380), showed the level
+// tops of the big rock's model over each other, 24,000 to 46,000 square
+// units a pair.
 TEST_F(PlacedFiguresTest, NoTwoShowFacesInOnePlaneOverEachOther)
 {
     constexpr double Fight = 1;  // square units, all faces of a pair together
     const struct {
         int32_t map;
         size_t figures;  // that the room draws
-    } rows[] = {{1, 400}, {2, 150}, {3, 250}, {4, 0}};
+        int alike;       // pairs of figures drawn alike: the camp's twin rocks
+    } rows[] = {{1, 400, 0}, {2, 150, 1}, {3, 250, 0}, {4, 0, 0}};
     for (const auto& row : rows) {
         const Room& room = rooms[row.map - 1];
         SCOPED_TRACE(room.name);
         EXPECT_GE(room.figures.size(), row.figures);
+        int alike = 0;
         for (size_t i = 0; i < room.figures.size(); ++i)
             for (size_t j = i + 1; j < room.figures.size(); ++j) {
                 const Figure &a = room.figures[i], &b = room.figures[j];
-                if (!BoxesMeet(a, b, 0.1) || StatedPair(row.map, a, b)) continue;
+                if (!BoxesMeet(a, b, 0.1)) continue;
+                if (DrawnAlike(a, b)) {
+                    ++alike;
+                    continue;
+                }
                 Corner3 where{};
                 const double shared = SharedPlaneArea(a, b, &where) + SharedPlaneArea(b, a, &where);
                 EXPECT_LE(shared, Fight) << Named(a) << " and " << Named(b) << " show " << shared
                                          << " square units of faces in one plane over each other, at (" << where.x
                                          << "," << where.y << "," << where.z << ")";
             }
+        EXPECT_EQ(alike, row.alike);
     }
 }
 

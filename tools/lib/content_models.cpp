@@ -495,6 +495,72 @@ void Sector(MeshWriter& w, const Vec& a, const Vec& b)
     }
 }
 
+// The convex hull of the points: each plane through three of them that has
+// them all on it or behind it is a face, the polygon of the points on it,
+// fanned into triangles facing outwards. Points all in one plane make no
+// solid and draw nothing.
+void Hull(MeshWriter& w, const std::vector<Vec>& points)
+{
+    // Far below what the text's three decimals can show.
+    constexpr float On = 1e-3f;
+    std::vector<Vec> p;
+    for (const Vec& q : points)
+        if (std::none_of(p.begin(), p.end(), [&](const Vec& k) {
+                const Vec d = Sub(q, k);
+                return Dot(d, d) <= On * On;
+            }))
+            p.push_back(q);
+    Vec middle{{0, 0, 0}};
+    for (const Vec& q : p)
+        for (int j = 0; j < 3; ++j) middle[j] += q[j] / float(p.size());
+    struct Plane {
+        Vec n;
+        float d;
+    };
+    std::vector<Plane> faces;
+    for (size_t i = 0; i < p.size(); ++i)
+        for (size_t j = i + 1; j < p.size(); ++j)
+            for (size_t k = j + 1; k < p.size(); ++k) {
+                const Vec edge = Cross(Sub(p[j], p[i]), Sub(p[k], p[i]));
+                if (Dot(edge, edge) <= 1e-12f) continue;
+                Vec n = Unit(edge);
+                float d = Dot(n, p[i]);
+                if (std::fabs(Dot(n, middle) - d) <= On) continue;  // the points lie in one plane
+                if (Dot(n, middle) > d) n = Vec{{-n[0], -n[1], -n[2]}}, d = -d;
+                if (std::any_of(p.begin(), p.end(), [&](const Vec& q) { return Dot(n, q) - d > On; })) continue;
+                if (std::any_of(faces.begin(), faces.end(),
+                                [&](const Plane& f) { return Dot(f.n, n) > 0.9999f && std::fabs(f.d - d) <= On; }))
+                    continue;
+                faces.push_back({n, d});
+                // The corners of the polygon of the points on it, in order
+                // round it (a point within it or on one of its sides is none).
+                std::vector<Vec> on;
+                for (const Vec& q : p)
+                    if (std::fabs(Dot(n, q) - d) <= On) on.push_back(q);
+                const Vec u = Unit(Sub(on[1], on[0])), v = Cross(n, u);
+                std::sort(on.begin(), on.end(), [&](const Vec& a, const Vec& b) {
+                    const float da = Dot(a, u), db = Dot(b, u);
+                    return da != db ? da < db : Dot(a, v) < Dot(b, v);
+                });
+                const auto turn = [&](const Vec& a, const Vec& b, const Vec& c) {
+                    return Dot(Cross(Sub(b, a), Sub(c, a)), n);
+                };
+                std::vector<Vec> round;
+                for (int pass = 0; pass < 2; ++pass) {
+                    const size_t start = round.size();
+                    for (size_t m = 0; m < on.size(); ++m) {
+                        const Vec& q = pass == 0 ? on[m] : on[on.size() - 1 - m];
+                        while (round.size() >= start + 2 && turn(round[round.size() - 2], round.back(), q) <= On * On)
+                            round.pop_back();
+                        round.push_back(q);
+                    }
+                    round.pop_back();  // the first of the other pass
+                }
+                for (size_t m = 1; m + 1 < round.size(); ++m)
+                    w.Triangle({round[0], n}, {round[m], n}, {round[m + 1], n}, n);
+            }
+}
+
 int AxisOf(const std::string& shape)
 {
     if (shape.size() > 2 && shape.compare(shape.size() - 2, 2, "_x") == 0) return 0;
@@ -512,7 +578,7 @@ std::string BaseOf(const std::string& shape)
 bool ModelPart_KnownShape(const std::string& shape)
 {
     const std::string base = BaseOf(shape);
-    if (base == "block" || base == "ellipsoid" || base == "sector") return base == shape;
+    if (base == "block" || base == "ellipsoid" || base == "sector" || base == "hull") return base == shape;
     if (base == "wedge") return AxisOf(shape) != 2 || shape == "wedge";
     if (base == "ramp") return AxisOf(shape) != 2;
     return base == "cylinder" || base == "cone";
@@ -524,6 +590,7 @@ bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* e
     std::string line;
     int number = 0;
     bool header = false;
+    std::string lastForm;  // of the row before, which a "+" row continues
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -542,7 +609,8 @@ bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* e
         }
         ModelPart part;
         part.shape = cells[1];
-        if (!ModelPart_KnownShape(part.shape)) {
+        const bool continues = part.shape == "+";
+        if (!continues && !ModelPart_KnownShape(part.shape)) {
             *error = where + "unknown shape \"" + part.shape + "\"";
             return false;
         }
@@ -562,7 +630,22 @@ bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* e
             return false;
         }
         part.colour = uint32_t(colour);
-        (*forms)[cells[0]].push_back(part);
+        std::vector<ModelPart>& parts = (*forms)[cells[0]];
+        if (continues) {
+            if (cells[0] != lastForm || parts.empty() || parts.back().shape != "hull") {
+                *error = where + "a \"+\" row follows no hull of its form";
+                return false;
+            }
+            if (parts.back().colour != part.colour) {
+                *error = where + "a \"+\" row of another colour than its hull";
+                return false;
+            }
+            parts.back().more.push_back({part.from[0], part.from[1], part.from[2]});
+            parts.back().more.push_back({part.to[0], part.to[1], part.to[2]});
+        } else {
+            parts.push_back(part);
+        }
+        lastForm = cells[0];
     }
     return true;
 }
@@ -590,6 +673,12 @@ std::string ModelParts_Text(const std::vector<ModelPart>& parts, float sx, float
         else if (base == "wedge") Wedge(w, axis == 1 ? 1 : 0, a, b);
         else if (base == "sector") Sector(w, a, b);
         else if (base == "ramp") Ramp(w, axis, a, b);
+        else if (base == "hull") {
+            std::vector<Vec> points = {a, b};
+            for (const std::array<float, 3>& k : part.more)
+                points.push_back(Vec{{k[0] * sx, k[1] * sy, k[2] * sz * Up}});
+            Hull(w, points);
+        }
     }
     return w.Text();
 }

@@ -3,6 +3,7 @@
 // coloured vertices in the .d3d text the engine reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,14 +13,17 @@
 // 0.5 about the origin, z from 0 (the origin's plane) to 1 (the model's full
 // height, on its rising side).
 struct ModelPart {
-    std::string shape;       // block, ellipsoid, cylinder, cone, wedge, sector, ramp; a "_x" or "_y" suffix lays the axis along x or y
+    std::string shape;       // block, ellipsoid, cylinder, cone, wedge, sector, ramp, hull; a "_x" or "_y" suffix lays the axis along x or y
     // Corners; a cone's tip and a wedge's ridge are on the "to" side of the
     // axis. A sector is an upright prism over the triangle from the upright
     // axis to the two corners' level points, between their heights. A ramp
     // (ramp_x or ramp_y only) lies along its axis over the right triangle
     // across it whose long side runs from the "from" corner to the "to" one,
-    // level at the "to" height and upright at the "from" place.
+    // level at the "to" height and upright at the "from" place. A hull is
+    // the convex hull of its corners: these two and `more`, those of the "+"
+    // rows that follow its row.
     float from[3] = {}, to[3] = {};
+    std::vector<std::array<float, 3>> more;
     uint32_t colour = 0xFFFFFF;      // 0xRRGGBB times the texture; white (0xFFFFFF) follows the draw colour and alpha
 };
 
@@ -27,7 +31,9 @@ struct ModelPart {
 using ModelForms = std::map<std::string, std::vector<ModelPart>>;
 
 // Reads model_parts.tsv text (columns form, shape, x1, y1, z1, x2, y2, z2,
-// colour); false with a message naming the row at the first bad cell.
+// colour); false with a message naming the row at the first bad cell. A row
+// of shape "+" adds its two corners to the hull of the row before it, of
+// the same form and colour.
 bool ModelForms_Parse(const std::string& text, ModelForms* forms, std::string* error);
 
 // Whether a shape name is one the parts may use.
