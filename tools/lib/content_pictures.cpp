@@ -1676,8 +1676,12 @@ const std::map<std::string, Painter>& Painters()
              Label(p, 780, 400, "aim: mouse", 28);
              Label(p, 760, 80, "fire: left button", 28);
          }},
-        // The title lettering: the game's name in white capitals.
-        {"spr_logo1424", [](Painting& p) { Title(p, "LAWNSIEGE", White, 120); }},
+        // The title lettering: the game's name in white capitals, kept to the
+        // middle half of the picture. The start page draws it with its right
+        // end just left of the wall's title sign, and the opening's camera
+        // drop carries it up past the sign: letters filling the picture's
+        // height ran on over the sign.
+        {"spr_logo1424", [](Painting& p) { Title(p, "LAWNSIEGE", White, 96); }},
         {"spr_lslogofortv_full",
          [](Painting& p) {
              Title(p, "LAWNSIEGE", PadY, 150);
