@@ -5,11 +5,13 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/frame_world.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/text.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window_settings.h"
@@ -57,6 +59,10 @@ void Graphics_ResetForTest()
     Draw_Depth = 0.0f;  // a 3D room draw leaves its last depth: later 2D draws would stand there
     DrawWidth = DrawHeight = 0;
     Display_PlatformFactory = nullptr;
+    // The draw colour and alpha, the font and its alignment, and the circle
+    // precision a test set: a later test's draws would carry them.
+    Text_ResetState();
+    Draw_ResetCirclePrecision();
 }
 
 void NullGraphicsTest::SetUp()
