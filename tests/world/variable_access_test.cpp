@@ -10,6 +10,7 @@
 #include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/fresh_globals.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/memory_buffer.h"
 
@@ -201,18 +202,7 @@ TEST(BuiltinVariableTable, RegistrationStopsAt500)
 
 class GlobalVariableTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved = GlobalObject;
-        GlobalObject = VTObjectBase_Acquire(3, VALUE_UNSET, true);
-        Variable_ResetGlobalFlags();
-    }
-    void TearDown() override
-    {
-        VTObjectBase_Release(GlobalObject);
-        GlobalObject = saved;
-    }
-    VTObjectBase* saved = nullptr;
+    FreshGlobals globals{3};
 };
 
 TEST_F(GlobalVariableTest, StoringIntoAnUnsetGlobalGivesItFlagsSeven)
