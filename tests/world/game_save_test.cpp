@@ -31,6 +31,7 @@
 #include "engine/world/variable_names.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/runtime/value_helpers.h"
+#include "tests/support/builtin_table_kept.h"
 #include "tests/support/memory_buffer.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
@@ -609,6 +610,9 @@ protected:
         return bytes;
     }
 
+    // The groups the rows register for this game with room layers lack
+    // instance_create: the next test's game would find them registered.
+    BuiltinTableKept builtins;
     TextConsole console;
     tagIConsole* savedConsole = nullptr;
     int32_t slot = 0;
