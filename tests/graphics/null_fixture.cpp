@@ -15,6 +15,7 @@
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/services/file_io.h"
 #include "engine/world/archive.h"
 #include "engine/world/room_switch.h"
 
@@ -63,6 +64,8 @@ void Graphics_ResetForTest()
     // precision a test set: a later test's draws would carry them.
     Text_ResetState();
     Draw_ResetCirclePrecision();
+    // The files a test's saves were allowed to write outside the save area.
+    Path_ClearWhitelists();
 }
 
 void NullGraphicsTest::SetUp()
