@@ -76,6 +76,7 @@ protected:
         GameLoad_Reset();
         Buffer_FreeAll();
         RunnerConsole = savedConsole;
+        Runner_SetSaveAreaPrefix(nullptr);  // the save area a row chose
         RunGameFixture<>::TearDown();
     }
 
@@ -490,6 +491,7 @@ protected:
     void TearDown() override
     {
         std::filesystem::remove_all(area);
+        Runner_SetSaveAreaPrefix(nullptr);
         IO_FreeVirtualButtons();
         GameLoad_Reset();
         Buffer_FreeAll();
