@@ -110,6 +110,12 @@ public:
     }
     ~GameHarness()
     {
+        // What the start above resets, the game's run leaves: its font's index
+        // (the font goes with the game below), the draw colour and alignment,
+        // and the emitters its instances made. A later test that is no game's
+        // finds them as a new process has them.
+        Text_ResetState();
+        FreeAllEmitters();
         if (room_) {
             ActiveRoom = room_;
             delete room_;
