@@ -10,6 +10,7 @@
 #include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
+#include "tests/support/kept_values.h"
 #include "tests/support/run_game_fixture.h"
 #include "tools/lib/archive_resources.h"
 
@@ -42,6 +43,8 @@ protected:
     }
 
     int savedMargin = 0;
+    // "@@DrawColour" sets the draw colour itself.
+    KeptValues<uint32_t> drawColour{DrawColourWord};
 };
 
 TEST_F(ArchiveOptions, TheGamesNewFormFlagsAndConstants)

@@ -78,6 +78,17 @@ inline SoundDescription Sound(const std::string& name, int32_t kind, int32_t aud
     return s;
 }
 
+// Emitters and the listener live until the program ends (a quit keeps them):
+// a test that made them frees them, so that the next test's first emitter is
+// emitter 0 again.
+inline void Audio_FreeEmittersAndListener()
+{
+    for (CAudioEmitter* emitter : AudioEmitters) delete emitter;
+    AudioEmitters.clear();
+    delete AudioListener;
+    AudioListener = nullptr;
+}
+
 class AudioTest : public testing::Test {
 protected:
     void SetUp() override
@@ -99,10 +110,7 @@ protected:
     void TearDown() override
     {
         Audio_Quit();
-        for (CAudioEmitter* emitter : AudioEmitters) delete emitter;
-        AudioEmitters.clear();
-        delete AudioListener;
-        AudioListener = nullptr;
+        Audio_FreeEmittersAndListener();
         alutExit();
         AudioDevice_Close();
         TestArchive_Unload();

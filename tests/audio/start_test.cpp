@@ -17,10 +17,18 @@
 #include "engine/base/launch_switches.h"
 #include "engine/net/profiler.h"
 #include "engine/world/run_services.h"
+#include "tests/audio/audio_fixture.h"
 #include "tests/support/test_game.h"
 #include "tools/lib/archive_audio.h"
 
-TEST(AudioStart, StartTickAndQuitOnTheDefaultOutput)
+// The start-up path leaves what a started game leaves: each test frees the
+// emitters and the listener it made.
+class AudioStart : public testing::Test {
+protected:
+    void TearDown() override { Audio_FreeEmittersAndListener(); }
+};
+
+TEST_F(AudioStart, StartTickAndQuitOnTheDefaultOutput)
 {
     AudioDisabled = false;
     GameOptions.flags |= 4;
@@ -57,7 +65,7 @@ TEST(AudioStart, StartTickAndQuitOnTheDefaultOutput)
     AudioNewSystem = false;
 }
 
-TEST(AudioStart, NoAudioOpensNothingAndStillFreesTheArchiveSounds)
+TEST_F(AudioStart, NoAudioOpensNothingAndStillFreesTheArchiveSounds)
 {
     AudioDisabled = true;
     GameOptions.flags |= 4;
@@ -86,7 +94,7 @@ TEST(AudioStart, NoAudioOpensNothingAndStillFreesTheArchiveSounds)
 
 // Without a sound device the frames themselves move the sources on: each
 // advance mixes one frame's worth of samples, so sounds play out in game time.
-TEST(AudioStart, TheSilentOutputAdvancesSourcesByTheFrame)
+TEST_F(AudioStart, TheSilentOutputAdvancesSourcesByTheFrame)
 {
     ASSERT_TRUE(AudioDevice_OpenSilent());
     ASSERT_TRUE(AudioDevice_IsLoopback());
@@ -125,7 +133,7 @@ TEST(AudioStart, TheSilentOutputAdvancesSourcesByTheFrame)
 
 // A run that ends by exiting at once (a fatal error, -headless after the
 // room's creation code) leaves no device open for the library to complain of.
-TEST(AudioStart, AnExitWithoutShutdownClosesTheDevice)
+TEST_F(AudioStart, AnExitWithoutShutdownClosesTheDevice)
 {
     for (bool silent : {false, true}) {
         SCOPED_TRACE(silent ? "silent output" : "the default device");

@@ -18,6 +18,7 @@
 #include "engine/world/room_switch.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/kept_values.h"
 
 namespace {
 
@@ -173,6 +174,7 @@ TEST(GraphicBuiltins, EveryRowIsRegisteredWithItsArgumentCount)
 
 TEST(GraphicBuiltins, ColourRows)
 {
+    KeptValues kept(DrawColourWord, DrawAlphaByte);  // the draw colour the rows set
     const struct {
         const char* name;
         std::initializer_list<Val> args;
@@ -195,7 +197,6 @@ TEST(GraphicBuiltins, ColourRows)
     G("draw_set_colour", {0x123456});
     EXPECT_EQ(G("draw_get_colour").Real(), 0x123456);
     EXPECT_NEAR(G("draw_get_alpha").Real(), 127.0 / 255.0, 1e-6);
-    G("draw_set_alpha", {1});
     EXPECT_EQ(Graphic_MakeColourRgb(300, 0, 0), 300);
 }
 
@@ -209,8 +210,10 @@ TEST(GraphicBuiltins, DrawSwitches)
     G("draw_set_swf_aa_level", {-1});
     EXPECT_EQ(G("draw_get_swf_aa_level").Real(), 0.0);
     G("draw_set_swf_aa_level", {1});
+    const Val reference = G("draw_get_alpha_test_ref_value");
     G("draw_set_alpha_test_ref_value", {128});
     EXPECT_EQ(G("draw_get_alpha_test_ref_value").Real(), 128);
+    G("draw_set_alpha_test_ref_value", {reference});  // the render state a later draw would test against
 }
 
 TEST(GraphicBuiltins, TextureValuesAndUvs)

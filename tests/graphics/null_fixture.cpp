@@ -5,14 +5,17 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/frame.h"
 #include "engine/graphics/frame_world.h"
 #include "engine/graphics/gpu_state.h"
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/text.h"
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/views.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/services/file_io.h"
 #include "engine/world/archive.h"
 #include "engine/world/room_switch.h"
 
@@ -57,6 +60,12 @@ void Graphics_ResetForTest()
     Draw_Depth = 0.0f;  // a 3D room draw leaves its last depth: later 2D draws would stand there
     DrawWidth = DrawHeight = 0;
     Display_PlatformFactory = nullptr;
+    // The draw colour and alpha, the font and its alignment, and the circle
+    // precision a test set: a later test's draws would carry them.
+    Text_ResetState();
+    Draw_ResetCirclePrecision();
+    // The files a test's saves were allowed to write outside the save area.
+    Path_ClearWhitelists();
 }
 
 void NullGraphicsTest::SetUp()

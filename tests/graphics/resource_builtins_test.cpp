@@ -106,8 +106,10 @@ protected:
         if (Code_Function_Find("asset_get_type") < 0) Resource_RegisterBuiltins();
         Assets_Install();
         ASSERT_TRUE(RunGame::Load(ResourceGame())) << Archive_LastFault();
-        char folder[] = "/tmp/resource_builtins_XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        // In the program's own temporary folder: a death test's child, started
+        // again, makes a folder of its own here and never reaches TearDown.
+        std::string folder = testing::TempDir() + "resource_builtins_XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         dir = folder;
         Runner_SetSaveAreaPrefix((dir + "/save/").c_str());
         Runner_InstallAssetLookups();  // as the start-up does

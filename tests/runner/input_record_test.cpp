@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,6 +75,9 @@ protected:
                                   const char* log = nullptr)
     {
         setenv("LAWNSIEGE_OFFSCREEN", "1", 1);
+        // The run's save area (its lock) in the test's folder, beside the game:
+        // the child shares the test program's data folder otherwise.
+        setenv("XDG_DATA_HOME", std::filesystem::path(game).parent_path().c_str(), 1);
         typedKey = key;
         RunGame::Handlers()[CODE_STEP] = [](CInstance*, CInstance*) {
             if (std::FILE* out = std::fopen(tracePath.c_str(), "a")) {
@@ -155,7 +159,6 @@ TEST_F(InputRecordRun, TargetsThatTakeNoRecordingAreSaidAndTheRunGoesOn)
         EXPECT_EXIT(
             {
                 alarm(120);
-                setenv("XDG_DATA_HOME", folder.c_str(), 1);
                 runSteps = 40;
                 Play(game, row.option, row.target, 65, log.c_str());
             },

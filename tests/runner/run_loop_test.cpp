@@ -20,6 +20,7 @@
 #include "engine/world/run_commands.h"
 #include "engine/world/runtime_services.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/kept_values.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/wait_counter.h"
 #include "engine/runner/run_loop.h"
@@ -445,8 +446,8 @@ TEST_F(RunLoopTest, ARestartWithLayersResetsTheDrawColourToTheOptions)
     ArchiveDescription game =
         RunGame::Game({RunGame::Object("obj_a", {{3, 0, 1}})}, {RunGame::Room("room0", {RunGame::Placed(0, 100001)})});
     Start(game);
-    const uint32_t savedColour = GameOptions.drawColour;
-    const bool savedSet = GameOptions.drawColourSet;
+    // The options' colour, and the draw colour the restart sets from it.
+    KeptValues kept(GameOptions.drawColour, GameOptions.drawColourSet, DrawColourWord);
     GameOptions.drawColour = 0xFF123456;
     GameOptions.drawColourSet = true;
     for (const bool layers : {false, true}) {
@@ -460,8 +461,6 @@ TEST_F(RunLoopTest, ARestartWithLayersResetsTheDrawColourToTheOptions)
         else EXPECT_EQ(DrawColourWord & 0xFFFFFFu, 0u);
         EXPECT_TRUE(GameRunning);
     }
-    GameOptions.drawColour = savedColour;
-    GameOptions.drawColourSet = savedSet;
 }
 
 // The waits are checked as the tick computes them, never against the clock:

@@ -91,6 +91,14 @@ void FillActingGame(CompiledGameDescriptor* descriptor)
     descriptor->scriptTable = table;
 }
 
+// A run's save area (its lock, its high scores) in the test's folder, the
+// working folder of the tests below: a death test's child shares the test
+// program's data folder otherwise, and leaves them there.
+void DataFolderInTheWorkingFolder()
+{
+    setenv("XDG_DATA_HOME", (std::filesystem::current_path() / "data").c_str(), 1);
+}
+
 // A scratch folder that is also the working folder while the test runs (the
 // start-up moves at-sign files of the working folder).
 class StartUpTest : public testing::Test {
@@ -151,6 +159,7 @@ protected:
     // the game, so the main loop ends after its first frame.
     [[noreturn]] static void RunGame(std::vector<std::string> arguments, int (*check)() = nullptr)
     {
+        DataFolderInTheWorkingFolder();
         if (!createAction) createAction = Game_End;
         // The icons are the start-up's to install, as in a fresh process.
         OS_SetIconLoader(nullptr);
@@ -247,6 +256,7 @@ int CloseWhilePreparing()
 [[noreturn]] void RunClosing(const std::string& archive, const std::string& trace, bool whileReading)
 {
     createAction = Game_End;
+    DataFolderInTheWorkingFolder();
     if (!whileReading) Runner_SetPrepareStep(PREPARE_ROOMS, CloseWhilePreparing);
     Display_PlatformFactory = [](OsWindow*) -> GraphicsPlatform* { return new NullPlatform(); };
     for (const char* name : {"x", "y", "room_speed", "argument0"})

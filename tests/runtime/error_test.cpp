@@ -13,6 +13,7 @@
 #include "engine/world/error_display.h"
 #include "engine/world/run_state.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/kept_values.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ protected:
 
     CallStackRecord event{};
     CallStackRecord script{};
+    // Each test runs headless: the setting the test found is given back.
+    KeptValues<bool> headless{HeadlessMode};
 };
 
 TEST_F(RuntimeErrorTest, SuppressedErrorOnlyLeavesTheFlag)

@@ -23,6 +23,7 @@
 #include "engine/services/dialogs.h"
 #include "engine/services/ds_map.h"
 #include "engine/services/ds_table.h"
+#include "engine/services/file_io.h"
 #include "engine/services/platform_step.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/support/run_game_fixture.h"
@@ -113,6 +114,8 @@ protected:
     {
         AsyncRequest_ForgetAll();
         OS_SetDialogProvider(nullptr);
+        // A file a chooser answered may be written from then on, by any later test.
+        Path_ClearWhitelists();
         RunGameFixture<>::TearDown();
     }
 

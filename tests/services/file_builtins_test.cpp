@@ -775,6 +775,7 @@ TEST_F(FileBuiltinsTest, CommandLineAndEnvironment)
     FileBuiltins_SetCommandLine(nullptr, nullptr);
     setenv("LAWNSIEGE_TEST_VARIABLE", "value", 1);
     EXPECT_EQ(FileText("environment_get_variable", {Str("LAWNSIEGE_TEST_VARIABLE")}), "value");
+    unsetenv("LAWNSIEGE_TEST_VARIABLE");
     EXPECT_EQ(FileText("environment_get_variable", {Str("LAWNSIEGE_NOT_SET_EVER")}), "");
     ConsoleCapture console;
     EXPECT_EQ(FileReal("execute_program", {Str("/nonexistent/program"), Str(""), R(1)}), -1);

@@ -27,6 +27,7 @@
 #include "engine/services/http.h"
 #include "engine/world/step_dispatch.h"
 #include "tests/services/ds_test_support.h"
+#include "tests/services/io_test_support.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/run_game_fixture.h"
 
@@ -105,11 +106,13 @@ RValue CallBuiltin(const char* name, std::vector<RValue> args)
     return result;
 }
 
-class HttpResultMaps : public RunGameFixture<> {
+// A save area of its own: the file results land there, and go with it.
+class HttpResultMaps : public RunGameFixture<SaveAreaTest> {
 protected:
     void SetUp() override
     {
-        RunGameFixture<>::SetUp();
+        RunGameFixture<SaveAreaTest>::SetUp();
+        SaveAreaTest::SetUp();
         if (Code_Function_Find("http_request") < 0) BuiltinRows_Register(HttpBuiltins_Rows());
         delivered.clear();
         ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {{7, 62, 1}})},
@@ -122,7 +125,8 @@ protected:
     {
         Http_Shutdown();
         AsyncRequest_ForgetAll();
-        RunGameFixture<>::TearDown();
+        SaveAreaTest::TearDown();
+        RunGameFixture<SaveAreaTest>::TearDown();
     }
     void StepUntil(int32_t id)
     {

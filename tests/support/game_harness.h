@@ -27,6 +27,8 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/runner/builtin_groups.h"
 #include "engine/runtime/builtin_registry.h"
+#include "engine/services/async_requests.h"
+#include "engine/services/async_save_load.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/descriptor.h"
@@ -110,6 +112,16 @@ public:
     }
     ~GameHarness()
     {
+        // What the start above resets, the game's run leaves: its font's index
+        // (the font goes with the game below), the draw colour and alignment,
+        // and the emitters its instances made. A later test that is no game's
+        // finds them as a new process has them.
+        Text_ResetState();
+        FreeAllEmitters();
+        // Nor may the saves and loads the game asked for and never saw done
+        // be carried out later, in another test's save area.
+        AsyncRequest_ForgetAll();
+        AsyncSaveLoad_Reset();
         if (room_) {
             ActiveRoom = room_;
             delete room_;

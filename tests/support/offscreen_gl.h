@@ -7,6 +7,8 @@
 
 #include "engine/graphics/device/gl/gl_device.h"
 #include "engine/graphics/display.h"
+#include "engine/graphics/frame.h"
+#include "engine/graphics/surfaces.h"
 #include "engine/os/gl_context.h"
 
 // True when this machine can make an offscreen GL context at all.
@@ -35,11 +37,20 @@ inline bool OffscreenGL_StartInWindow(int32_t width, int32_t height)
     return OffscreenGL_Start(width, height);
 }
 
-// Stops the device and forgets the offscreen platform.
+// Stops the device and forgets the offscreen platform, and the application
+// surface that went with the device, as a game's start forgets it: its size
+// would size the next device's surface (a later test's pictures drawn at an
+// earlier test's window size, then scaled to the window).
 inline void OffscreenGL_Stop()
 {
     Graphics_Shutdown();
     Display_PlatformFactory = nullptr;
+    ApplicationSurfaceId = APPLICATION_SURFACE_NONE;
+    AppSurfaceWidth = AppSurfaceHeight = -1;
+    AppSurfaceResizeWidth = AppSurfaceResizeHeight = -1;
+    AppSurfaceResizePending = false;
+    AppSurfaceBaseWidth = AppSurfaceBaseHeight = -1;
+    AppSurfaceDrawEnabled = true;
 }
 
 // Gives the window's size back at scope end: a device started later in the

@@ -31,6 +31,7 @@
 #include "engine/world/variable_names.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/runtime/value_helpers.h"
+#include "tests/support/builtin_table_kept.h"
 #include "tests/support/memory_buffer.h"
 #include "tests/support/run_game_fixture.h"
 #include "tests/support/text_console.h"
@@ -75,6 +76,7 @@ protected:
         GameLoad_Reset();
         Buffer_FreeAll();
         RunnerConsole = savedConsole;
+        Runner_SetSaveAreaPrefix(nullptr);  // the save area a row chose
         RunGameFixture<>::TearDown();
     }
 
@@ -489,6 +491,7 @@ protected:
     void TearDown() override
     {
         std::filesystem::remove_all(area);
+        Runner_SetSaveAreaPrefix(nullptr);
         IO_FreeVirtualButtons();
         GameLoad_Reset();
         Buffer_FreeAll();
@@ -609,6 +612,9 @@ protected:
         return bytes;
     }
 
+    // The groups the rows register for this game with room layers lack
+    // instance_create: the next test's game would find them registered.
+    BuiltinTableKept builtins;
     TextConsole console;
     tagIConsole* savedConsole = nullptr;
     int32_t slot = 0;

@@ -11,6 +11,7 @@
 #include "engine/world/variable_list.h"
 #include "engine/world/variable_names.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/fresh_globals.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/memory_buffer.h"
 
@@ -202,28 +203,7 @@ TEST(BuiltinVariableTable, RegistrationStopsAt500)
 
 class GlobalVariableTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved = GlobalObject;
-        GlobalObject = VTObjectBase_Acquire(3, VALUE_UNSET, true);
-        // A flag table of its own, the one it found put back afterwards (a
-        // table left behind would be saved with every later game).
-        savedFlags = GlobalVariableFlags;
-        savedFlagCount = GlobalVariableFlagCount;
-        GlobalVariableFlags = nullptr;
-        Variable_ResetGlobalFlags();
-    }
-    void TearDown() override
-    {
-        VTObjectBase_Release(GlobalObject);
-        GlobalObject = saved;
-        MemoryManager_FreeBlock(GlobalVariableFlags);
-        GlobalVariableFlags = savedFlags;
-        GlobalVariableFlagCount = savedFlagCount;
-    }
-    VTObjectBase* saved = nullptr;
-    uint8_t* savedFlags = nullptr;
-    int32_t savedFlagCount = 0;
+    FreshGlobals globals{3};
 };
 
 TEST_F(GlobalVariableTest, StoringIntoAnUnsetGlobalGivesItFlagsSeven)

@@ -14,6 +14,7 @@
 #include "engine/world/instance.h"
 #include "engine/world/object.h"
 #include "engine/world/variable_access.h"
+#include "tests/support/fresh_globals.h"
 #include "tests/support/instance_world.h"
 
 namespace {
@@ -208,12 +209,7 @@ TEST_F(VariableLayoutTest, InlineDoorsAnswerAsTheOutOfLineOnes)
 
 TEST(GlobalInlineDoors, AnswerAsTheOutOfLineOnesAndKeepFlags)
 {
-    VTObjectBase* saved = GlobalObject;
-    GlobalObject = VTObjectBase_Acquire(3, VALUE_UNSET, true);
-    uint8_t* savedFlags = GlobalVariableFlags;  // put back at the end
-    const int32_t savedFlagCount = GlobalVariableFlagCount;
-    GlobalVariableFlags = nullptr;
-    Variable_ResetGlobalFlags();
+    FreshGlobals globals(3);
     RValue out = Value_Undefined();
     EXPECT_TRUE(Variable_GetGlobalValue(100000, &out));  // unset: the slow path
     EXPECT_EQ(Value_Kind(&out), VALUE_UNSET);
@@ -231,11 +227,6 @@ TEST(GlobalInlineDoors, AnswerAsTheOutOfLineOnesAndKeepFlags)
     EXPECT_TRUE(Variable_GetGlobalValue(100001, &out));
     EXPECT_EQ(out.real, 9.0);
     EXPECT_EQ(out.flags, 3u);
-    VTObjectBase_Release(GlobalObject);
-    GlobalObject = saved;
-    MemoryManager_FreeBlock(GlobalVariableFlags);
-    GlobalVariableFlags = savedFlags;
-    GlobalVariableFlagCount = savedFlagCount;
 }
 
 }  // namespace
