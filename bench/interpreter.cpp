@@ -1,11 +1,13 @@
 // The bytecode interpreter running loops of 1000 steps over its value stack:
 // locals read and written as variables, an array value pushed and discarded,
-// a script called with an array argument, and the swap form of dup.
+// a script called with an array argument, the swap form of dup, and a deep
+// recursion whose calls' values move from block to block.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/interpreter/vm.h"
 #include "engine/runtime/value.h"
 
@@ -157,5 +159,53 @@ void Interpreter_DupSwap(benchmark::State& state)
     });
 }
 BENCHMARK(Interpreter_DupSwap);
+
+// recurse(): if (more()) { 1.5 stays on the stack under recurse(); }, 20000
+// calls deep: each call and return, and the calls' values moving to blocks
+// of their own as the recursion passes a block's end and back.
+constexpr int32_t DEPTH = 20000;
+int32_t callsLeft = 0;
+void F_More(RValue& result, CInstance*, CInstance*, int, RValue*) { result = Value_Real(--callsLeft > 0 ? 1.0 : 0.0); }
+
+void Interpreter_DeepRecursion(benchmark::State& state)
+{
+    const int32_t more = Code_Function_Register("bench_more", F_More, 0, 0) - 1;
+    Code c;
+    c.Emit(Code::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0));
+    c.Emit(uint32_t(more));
+    c.Emit(Code::Word(VM_OP_CONV, VM_TYPE_VARIABLE, VM_TYPE_BOOL, 0));
+    const int32_t exit = int32_t(c.words.size());
+    c.Emit(0);
+    c.PushInt(3);
+    c.Emit(Code::Word(VM_OP_CALL, VM_TYPE_INT, 0, 0));
+    c.Emit(uint32_t(100000 + SCRIPT));
+    c.Emit(Code::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    c.Emit(Code::Word(VM_OP_POPZ, VM_TYPE_INT, 0, 0));
+    const int32_t end = int32_t(c.words.size());
+    c.words[size_t(exit)] = uint32_t(VM_OP_BF) << 24 | (uint32_t(end - exit) & 0x7FFFFF);
+    c.PushInt(1);
+    c.Emit(Code::Word(VM_OP_RET, VM_TYPE_INT, 0, 0));
+    calledScript = c.Build(0);
+    const auto savedHook = VM_Hooks.scriptBytecode;
+    VM_Hooks.scriptBytecode = [](int32_t index, const VMBuffer** buffer, const char** name) {
+        if (index != SCRIPT) return false;
+        *buffer = calledScript;
+        *name = "recurse";
+        return true;
+    };
+    for (auto _ : state) {
+        callsLeft = DEPTH;
+        RValue result = Value_Undefined();
+        VM_ExecuteCode(calledScript, "recurse", nullptr, nullptr, &result, 0, nullptr);
+        if (Value_Kind(&result) != VALUE_REAL || result.real != 1.0 || callsLeft != 0)
+            state.SkipWithError("the recursion stopped early");
+        Value_Clear(&result);
+    }
+    state.SetItemsProcessed(state.iterations() * DEPTH);
+    VM_Hooks.scriptBytecode = savedHook;
+    VMBuffer_Free(calledScript);
+    calledScript = nullptr;
+}
+BENCHMARK(Interpreter_DeepRecursion);
 
 }  // namespace

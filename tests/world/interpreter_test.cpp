@@ -1730,3 +1730,126 @@ TEST_F(InterpreterCallTest, AStackValueOwningAnArrayOwnsItWhereverTheStackMovesI
     }
     BuiltinVariable_FreeAll();
 }
+
+// The copies dup makes of values of the running call, as text (numbers and
+// strings in stack order), and how many calls' copies differ from the first's.
+std::string firstCopies;
+int copiesSeen = 0, copiesDiffering = 0;
+void F_CheckCopies(RValue& result, CInstance*, CInstance*, int count, RValue* args)
+{
+    std::string text;
+    for (int i = count - 1; i >= 0; --i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", args[i].real);
+        text += Value_Kind(&args[i]) == VALUE_STRING ? Value_StringText(&args[i]) : number;
+        text += " ";
+    }
+    if (copiesSeen++ == 0) firstCopies = text;
+    else if (text != firstCopies) ++copiesDiffering;
+    result = Value_Real(0.0);
+}
+
+// dup copies the running call's own values from where they lie when it
+// starts, though the copies it pushes may move the call's values to a block
+// of their own on the way. A loop calls the dup's function with one real more
+// under each call, so that the block's end falls at every push of the dup in
+// one of the calls: every call's copies are those of the first, which had
+// room.
+TEST_F(InterpreterCallTest, DupCopiesTheCallsValuesWhereverItsPushesMoveThem)
+{
+    constexpr int32_t LOOP = 7, DUP = 8;
+    constexpr int16_t CALLS = 2100;  // the reals under the calls pass the first block's end
+    const int32_t text = Code_Function_Register("test_text", F_Text, 1, 0) - 1;
+    const int32_t check = Code_Function_Register("test_check_copies", F_CheckCopies, -1, 0) - 1;
+    static VMBuffer* scripts[2];
+    VM_Hooks.scriptBytecode = [](int32_t index, const VMBuffer** buffer, const char** name) {
+        if (index != LOOP && index != DUP) return false;
+        *buffer = scripts[index - LOOP];
+        *name = index == LOOP ? "loop" : "dup";
+        return true;
+    };
+    // loop(n): repeat n times { a real that stays; dup() }
+    Assembler loop;
+    loop.Call(argument0, 0);
+    loop.PopVar(-7, LOCAL_SUM, VM_TYPE_VARIABLE);
+    const int32_t top = loop.Here();
+    loop.PushVar(-7, LOCAL_SUM);
+    loop.PushDouble(0);
+    loop.Set(6, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);  // n > 0
+    const int32_t end = loop.Branch(VM_OP_BF);
+    loop.PushDouble(1.5);
+    loop.Call(100000 + DUP, 0);
+    loop.Emit(Assembler::Word(VM_OP_POPZ, VM_TYPE_VARIABLE, 0, 0));
+    loop.PushVar(-7, LOCAL_SUM);
+    loop.PushDouble(1);
+    loop.Op(VM_OP_SUB, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+    loop.PopVar(-7, LOCAL_SUM, VM_TYPE_VARIABLE);
+    loop.Branch(VM_OP_B, top);
+    loop.Patch(end, loop.Here());
+    scripts[0] = loop.Build(1);
+    ASSERT_NE(scripts[0], nullptr);
+    auto variable = [](Assembler& a, int16_t v) {
+        a.PushInt(v);
+        a.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_INT, VM_TYPE_VARIABLE, 0));
+    };
+    const struct {
+        const char* what;
+        int32_t type;
+        int16_t values;
+        int32_t extra;
+    } rows[] = {
+        {"dup.v of three values", VM_TYPE_VARIABLE, 3, 2},
+        {"dup.v of 40 values", VM_TYPE_VARIABLE, 40, 39},
+        {"dup.s of three strings", VM_TYPE_STRING, 3, 2},
+        {"dup.i of three integers", VM_TYPE_INT, 3, 2},
+        {"dup.v of the value two down", VM_TYPE_VARIABLE, 3, 0x8002},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // dup(): four values that stay below, the row's values, the dup, and
+        // the check of the row's values and their copies.
+        Assembler a;
+        for (int16_t i = 0; i < 4; ++i) variable(a, 0);
+        for (int16_t i = 0; i < row.values; ++i) {
+            if (row.type == VM_TYPE_VARIABLE) {
+                variable(a, int16_t(i + 1));
+            } else if (row.type == VM_TYPE_STRING) {
+                variable(a, int16_t(i % 3));
+                a.Call(text, 1);  // kTexts[i % 3]
+                a.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_VARIABLE, VM_TYPE_STRING, 0));
+            } else {
+                a.PushInt(int16_t(i + 1));
+            }
+        }
+        a.Emit(Assembler::Word(VM_OP_DUP, row.type, 0, row.extra));
+        const int16_t slots = int16_t(row.values + ((row.extra & 0x8000) ? 1 : row.extra + 1));
+        // Strings and integers become values for the check: the top one,
+        // then moved down past those still to go (pop.e.v).
+        for (int16_t left = int16_t(slots - 1); row.type != VM_TYPE_VARIABLE && left >= 0; --left) {
+            a.Emit(Assembler::Word(VM_OP_CONV, row.type, VM_TYPE_VARIABLE, 0));
+            const int16_t words = int16_t(left * (row.type == VM_TYPE_STRING ? 2 : 1));
+            if (left > 0) a.Emit(Assembler::Word(VM_OP_POP, VM_TYPE_SHORT, VM_TYPE_VARIABLE, words));
+        }
+        a.Call(check, slots);
+        a.Ret(VM_TYPE_VARIABLE);
+        VMBuffer_Free(scripts[1]);
+        scripts[1] = a.Build(0);
+        ASSERT_NE(scripts[1], nullptr);
+        Assembler main;  // a value under the loop's call: its floor is above the block's start
+        main.PushDouble(7);
+        main.PushDouble(CALLS);
+        main.Emit(Assembler::Word(VM_OP_CONV, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE, 0));
+        main.Call(100000 + LOOP, 1);
+        copiesSeen = copiesDiffering = 0;
+        ErrorCapture errors;
+        RValue result = Run(main);
+        EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+        EXPECT_EQ(copiesSeen, CALLS);
+        EXPECT_EQ(copiesDiffering, 0) << "the first call's copies: " << firstCopies;
+        Value_Clear(&result);
+    }
+    for (VMBuffer*& b : scripts) {
+        VMBuffer_Free(b);
+        b = nullptr;
+    }
+}

@@ -1619,12 +1619,17 @@ bool DoPopNull(VMState* s, uint32_t w)
     return PopBytes(s, nullptr, size_t(SlotSize(type)));
 }
 
+// Pushes copies of the running call's slots from byte `at` of the block in
+// use. A push may move the call's values to a block of their own, where they
+// start at its beginning: the slots are found from the call's floor, which
+// moves with them.
 bool CopySlots(VMState* s, int32_t type, size_t at, size_t bytes)
 {
+    const size_t fromFloor = at - s->floorTop;
     if (type == VM_TYPE_VARIABLE) {
         for (size_t off = 0; off < bytes; off += 16) {
             RValue v;
-            std::memcpy(&v, s->stack + at + off, 16);
+            std::memcpy(&v, s->stack + s->floorTop + fromFloor + off, 16);
             RValue copy = Value_Undefined();
             Value_Assign(&copy, &v);
             if (!PushValue(s, copy)) return false;
@@ -1634,7 +1639,7 @@ bool CopySlots(VMState* s, int32_t type, size_t at, size_t bytes)
     if (type == VM_TYPE_STRING) {
         for (size_t off = 0; off < bytes; off += 8) {
             RValueString* r;
-            std::memcpy(&r, s->stack + at + off, 8);
+            std::memcpy(&r, s->stack + s->floorTop + fromFloor + off, 8);
             if (!PushNewString(s, r ? r->text : "")) return false;
         }
         return true;
