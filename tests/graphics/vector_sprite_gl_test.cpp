@@ -93,6 +93,17 @@ protected:
         sprite = new CSprite;
         ASSERT_TRUE(sprite->ParseVectorData(bytes.data(), uint32_t(bytes.size()), 0, 0));
     }
+    // A sprite of one red square 10 pixels wide, its origin at its corner.
+    void MakeRedSquare()
+    {
+        VectorDataDescription d;
+        d.objects = {Square(200, Solid(0xFFFF0000u))};
+        d.bounds[1] = d.bounds[3] = 200;
+        VectorFrameDescription f;
+        f.instances = {Placed(0, 1, 0, 0)};
+        d.frames = {f};
+        Make(d);
+    }
     uint32_t Pixel(int32_t x, int32_t y)
     {
         Batch_Submit();
@@ -104,13 +115,7 @@ protected:
 
 TEST_F(VectorOnGL, SolidFillTintedScaledAndPlaced)
 {
-    VectorDataDescription d;
-    d.objects = {Square(200, Solid(0xFFFF0000u))};  // 10 pixels, red
-    d.bounds[1] = d.bounds[3] = 200;
-    VectorFrameDescription f;
-    f.instances = {Placed(0, 1, 0, 0)};
-    d.frames = {f};
-    Make(d);
+    MakeRedSquare();
     // Scaled by 2 at (10, 20): pixels 10..29 x 20..39.
     sprite->DrawTransformed(0, 10, 20, 2, 2, 0, 0xFFFFFF, 1);
     // Drawn again at (40, 0) under a green drawing colour: red x green is black.
@@ -130,13 +135,7 @@ TEST_F(VectorOnGL, SolidFillTintedScaledAndPlaced)
 // area from before its left edge.
 TEST_F(VectorOnGL, TilingOneWayKeepsTheOtherPosition)
 {
-    VectorDataDescription d;
-    d.objects = {Square(200, Solid(0xFFFF0000u))};  // 10 pixels, red
-    d.bounds[1] = d.bounds[3] = 200;
-    VectorFrameDescription f;
-    f.instances = {Placed(0, 1, 0, 0)};
-    d.frames = {f};
-    Make(d);
+    MakeRedSquare();
     sprite->DrawRepeated(0, 5, 30, 1, 1, true, false, 0, 0, float(Size), float(Size), 0xFFFFFF, 1);
     const uint32_t red = 0xFF0000FEu, black = 0xFF000000u;
     struct Case {
@@ -152,13 +151,7 @@ TEST_F(VectorOnGL, TilingOneWayKeepsTheOtherPosition)
 // and draws nothing.
 TEST_F(VectorOnGL, EveryTilingAGameCanFinishIsDrawnWhole)
 {
-    VectorDataDescription d;
-    d.objects = {Square(200, Solid(0xFFFF0000u))};  // 10 pixels, red
-    d.bounds[1] = d.bounds[3] = 200;
-    VectorFrameDescription f;
-    f.instances = {Placed(0, 1, 0, 0)};
-    d.frames = {f};
-    Make(d);
+    MakeRedSquare();
     const uint32_t red = 0xFF0000FEu, black = 0xFF000000u;
     const struct {
         float scale;

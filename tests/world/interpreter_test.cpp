@@ -247,6 +247,15 @@ TEST_F(InterpreterTest, ArmedBreakpointsLeaveTheResultAsItWas)
     VM_ResetBreakpoints();
 }
 
+// Code for self.x := target.x + amount.
+void SetXTo(Assembler& p, int32_t target, double amount)
+{
+    p.PushVar(target, X);
+    p.PushDouble(amount);
+    p.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+    p.PopVar(-1, X, VM_TYPE_VARIABLE);
+}
+
 TEST_F(InterpreterTest, WithVisitsEveryInstanceOfTheObjectAndRestoresSelf)
 {
     CInstance* a = world.Create(object);
@@ -262,16 +271,10 @@ TEST_F(InterpreterTest, WithVisitsEveryInstanceOfTheObjectAndRestoresSelf)
     p.PushInt(int16_t(object));
     int32_t enter = p.Branch(VM_OP_PUSHENV);
     int32_t body = p.Here();
-    p.PushVar(-1, X);
-    p.PushDouble(1);
-    p.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
-    p.PopVar(-1, X, VM_TYPE_VARIABLE);
+    SetXTo(p, -1, 1);
     int32_t leave = p.Branch(VM_OP_POPENV, body);
     p.Patch(enter, leave);
-    p.PushVar(-2, X);  // other is restored too
-    p.PushDouble(100);
-    p.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
-    p.PopVar(-1, X, VM_TYPE_VARIABLE);
+    SetXTo(p, -2, 100);  // other is restored too
     BufferHolder code(p.Build(0));
     ASSERT_NE(code.b, nullptr);
     ErrorCapture errors;
@@ -300,19 +303,13 @@ TEST_F(InterpreterTest, ABreakOutOfAWithBodyLoadsAndEndsTheStatement)
     p.PushInt(int16_t(object));
     int32_t enter = p.Branch(VM_OP_PUSHENV);
     int32_t body = p.Here();
-    p.PushVar(-1, X);
-    p.PushDouble(1);
-    p.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
-    p.PopVar(-1, X, VM_TYPE_VARIABLE);
+    SetXTo(p, -1, 1);
     p.Emit(Assembler::Word(VM_OP_POPENV, 0, 0xF, 0));  // break
     int32_t pastStatement = p.Branch(VM_OP_B);
     int32_t leave = p.Branch(VM_OP_POPENV, body);
     p.Patch(enter, leave);
     p.Patch(pastStatement, p.Here());
-    p.PushVar(-1, X);
-    p.PushDouble(100);
-    p.Op(VM_OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
-    p.PopVar(-1, X, VM_TYPE_VARIABLE);
+    SetXTo(p, -1, 100);
     std::string message;
     BufferHolder code(p.Build(0, &message));
     ASSERT_NE(code.b, nullptr) << message;
