@@ -221,10 +221,23 @@ void TakeTriangles(const RecordedList& list, const double (&at)[3], const Tested
                        p[0] * w.m[0][1] + p[1] * w.m[1][1] + p[2] * w.m[2][1] + w.m[3][1],
                        p[0] * w.m[0][2] + p[1] * w.m[1][2] + p[2] * w.m[2][2] + w.m[3][2]};
     };
-    for (int32_t i = 0; i + 3 <= list.count; i += 3)
-        Drawn->push_back(
-            {{place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])}, DrawCall, tested,
-             model});
+    // A model's triangle wholly beyond one edge of the outer ground's reach
+    // (half a room past the room) is the far ground the world's scenery lays
+    // round it, the hills that end the view: no figure stands there or near
+    // it, nothing there stands on what is drawn beneath it, and its area
+    // alone, taken Spacing apart, is some hundred million points.
+    const auto beyondTheReach = [&](const Corner3 (&k)[3]) {
+        const double w0 = -0.5 * ActiveRoom->width, w1 = 1.5 * ActiveRoom->width;
+        const double h0 = -0.5 * ActiveRoom->height, h1 = 1.5 * ActiveRoom->height;
+        const auto all = [&](auto beyond) { return beyond(k[0]) && beyond(k[1]) && beyond(k[2]); };
+        return all([&](const Corner3& c) { return c.x <= w0; }) || all([&](const Corner3& c) { return c.x >= w1; }) ||
+               all([&](const Corner3& c) { return c.y <= h0; }) || all([&](const Corner3& c) { return c.y >= h1; });
+    };
+    for (int32_t i = 0; i + 3 <= list.count; i += 3) {
+        const Corner3 k[3] = {place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])};
+        if (model >= 0 && ActiveRoom && beyondTheReach(k)) continue;
+        Drawn->push_back({{k[0], k[1], k[2]}, DrawCall, tested, model});
+    }
 }
 
 // The built-ins that draw solids, caught: each runs as it does in the game,

@@ -116,21 +116,51 @@ SavedPicture Frame(MatchRunner& runner, const std::string& name)
     return SaveScreen(name);
 }
 
+// The day and night cycle held at a level of its blend (1 full day, 0 full
+// night): the blend written and left still, and two unpaused steps for the
+// light and the fog colour to follow it.
+void AtDayLevel(MatchRunner& runner, double level)
+{
+    {
+        Ctx c(nullptr, nullptr, "test");
+        SetGlobal(V::game_pause, 0);
+    }
+    MatchRunner::Write(runner.Ctrl(), V::day_var, level);
+    MatchRunner::Write(runner.Ctrl(), V::day_change, 0);
+    runner.Run(2, false);
+}
+
+// Where the players stand when the top-down camera backs away farthest: the
+// focus in the middle of their box and its diagonal.
+struct Spread {
+    double x, y, dist;
+    const char* what;
+};
+const Spread Farthest = {RoomSize / 2, RoomSize / 2, std::sqrt(2.0) * RoomSize, "at opposite corners"};
+const Spread FarthestSpreads[] = {Farthest,
+                                  {RoomSize / 2, 0, RoomSize, "along the north edge"},
+                                  {RoomSize, RoomSize / 2, RoomSize, "along the east edge"},
+                                  {RoomSize / 2, RoomSize, RoomSize, "along the south edge"},
+                                  {0, RoomSize / 2, RoomSize, "along the west edge"}};
+
+// The top-down camera backed away for the spread, and the fog as the day and
+// night cycle gives it for that spread at the blend `level`.
+void PullBack(MatchRunner& runner, const Spread& s, double level)
+{
+    CInstance* ctrl = runner.Ctrl();
+    MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+    MatchRunner::Write(ctrl, V::xAVG, s.x);
+    MatchRunner::Write(ctrl, V::yAVG, s.y);
+    MatchRunner::Write(ctrl, V::player_dist, s.dist);
+    MatchRunner::Write(ctrl, V::fog_dist_start, -400 + 300 * level + 1.5 * s.dist);
+    MatchRunner::Write(ctrl, V::fog_dist_end, 5000 + 2000 * level + 1.5 * s.dist);
+}
+
 // The top-down camera at its farthest: the players at opposite corners of
 // the room (the camera's box at its widest, the room's diagonal), its focus
 // in the room's middle, and the fog as the day and night cycle gives it
 // for that spread by day.
-void FarthestPullBack(MatchRunner& runner)
-{
-    CInstance* ctrl = runner.Ctrl();
-    const double spread = std::sqrt(2.0) * RoomSize;
-    MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
-    MatchRunner::Write(ctrl, V::xAVG, RoomSize / 2);
-    MatchRunner::Write(ctrl, V::yAVG, RoomSize / 2);
-    MatchRunner::Write(ctrl, V::player_dist, spread);
-    MatchRunner::Write(ctrl, V::fog_dist_start, -100 + 1.5 * spread);
-    MatchRunner::Write(ctrl, V::fog_dist_end, 7000 + 1.5 * spread);
-}
+void FarthestPullBack(MatchRunner& runner) { PullBack(runner, Farthest, 1); }
 
 const char* const MapNames[] = {"", "suburb", "camp", "school", "void"};
 
@@ -428,9 +458,22 @@ struct Fight {
     double area = 0, apart = 0;
     Corner at{};
 };
+// A face wholly beyond one edge of the outer ground's reach: the far ground
+// the world's scenery lays round it, the hills that end the view.
+bool BeyondTheGroundsReach(const Face& f)
+{
+    const auto all = [&](auto beyond) { return beyond(f.c[0]) && beyond(f.c[1]) && beyond(f.c[2]); };
+    return all([](const Corner& c) { return c.x <= -RoomSize / 2; }) ||
+           all([](const Corner& c) { return c.x >= 1.5 * RoomSize; }) ||
+           all([](const Corner& c) { return c.y <= -RoomSize / 2; }) ||
+           all([](const Corner& c) { return c.y >= 1.5 * RoomSize; });
+}
+
 std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
 {
-    constexpr double Step = 5, Parallel = 0.9998;  // about a degree
+    // The far ground's faces, tens of millions of square units, are taken
+    // coarser: nothing but its own parts lies out there.
+    constexpr double Step = 5, FarStep = 40, Parallel = 0.9998;  // about a degree
     const Plan plan(faces);
     std::map<std::pair<int, int>, Fight> found;
     const auto add = [&](const Face& a, const Face& b, double area, double gap, const Corner& at) {
@@ -462,7 +505,7 @@ std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
                     const auto cr = [](std::array<double, 2> o, std::array<double, 2> u, std::array<double, 2> v) {
                         return (u[0] - o[0]) * (v[1] - o[1]) - (v[0] - o[0]) * (u[1] - o[1]);
                     };
-                    a.Points(Step, [&](const Corner& p, double area) {
+                    a.Points(BeyondTheGroundsReach(a) ? FarStep : Step, [&](const Corner& p, double area) {
                         const auto q = along(p);
                         const double d1 = cr(q0, q1, q), d2 = cr(q1, q2, q), d3 = cr(q2, q0, q);
                         if ((d1 < -1e-9 || d2 < -1e-9 || d3 < -1e-9) && (d1 > 1e-9 || d2 > 1e-9 || d3 > 1e-9)) return;
@@ -476,7 +519,7 @@ std::vector<Fight> FightsOver(const std::vector<Face>& faces, double apart)
         // Lying: seen from above where nothing of the world is drawn over it,
         // against the faces parallel to it under it.
         if (!a.twoSided && a.oz <= 0) continue;
-        a.Points(Step, [&](const Corner& p0, double area) {
+        a.Points(BeyondTheGroundsReach(a) ? FarStep : Step, [&](const Corner& p0, double area) {
             double z = 0;
             if (!a.HeightAt(p0.x, p0.y, &z)) return;
             const Corner p{p0.x, p0.y, z};
@@ -647,15 +690,16 @@ double Share(const SavedPicture& p, uint32_t y0, uint32_t y1, Is is)
     return n ? double(yes) / n : 0;
 }
 
-// By day from a player's eyes the sky over every map is a sky: the room's
-// colour, which shows wherever nothing is drawn, is the day fog's, so the
-// fogged ground meets it at the horizon; it was black. (The camera looks
-// level: the horizon is the frame's middle row.)
+// By day from a player's eyes the sky over every map with fog is a sky: the
+// room's colour, which shows wherever nothing is drawn, is the day fog's, so
+// the fogged ground meets it at the horizon; it was black. (The camera looks
+// level: the horizon is the frame's middle row. The void, which draws no
+// fog, has a sky of its own: see below.)
 TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
-    for (int32_t map : {1, 2, 3, 4}) {
+    for (int32_t map : {1, 2, 3}) {
         SCOPED_TRACE(MapNames[map]);
         MatchRunner runner(KW_GAME_DATA);
         MatchRunner::SetDrawing(false);
@@ -698,7 +742,10 @@ TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColour)
 // horizon: below the horizon nothing shows the room's colour, which the test
 // paints a pure magenta the world never draws. The valley floor ends 900
 // south of the edge 1000 down, and past it 54 % of the frame below the
-// horizon showed the room's colour.
+// horizon showed the room's colour; from along the edge but its middle
+// stretch the view's sides passed the ground's reach (1280 past the room),
+// and at the south-west corner the ground's clear texels over the valley
+// missed its west wall by a slit.
 TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
@@ -713,14 +760,154 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
         const uint32_t colour = ActiveRoom->colour;
         ActiveRoom->colour = 0xFF00FF;
         const auto marked = [](int r, int g, int b) { return r > 250 && g < 5 && b > 250; };
-        // From the edge's middle stretch the view's sides stay within the
-        // ground's reach (it ends 1280 past the room's edges).
-        for (const double x : {1000.0, 1280.0, 1600.0}) {
+        std::vector<double> along;
+        for (double x = 20; x < RoomSize; x += 160) along.push_back(x);
+        along.push_back(RoomSize - 20);
+        for (const double x : along) {
             SCOPED_TRACE(x);
             FirstPerson(runner, x, RoomSize - 20, 270);
             const SavedPicture p = Frame(runner, "depth_eyes_camp_south_" + std::to_string(int(x)));
             EXPECT_GT(Share(p, 0, 1, marked), 0.5) << "the sky";
             EXPECT_EQ(Share(p, p.height / 2 + 2, p.height, marked), 0) << "the room's colour below the horizon";
+        }
+        ActiveRoom->colour = colour;
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
+bool Marked(int r, int g, int b) { return r > 250 && g < 5 && b > 250; }
+
+// From as far as the match camera backs away, wherever the players spread (at
+// opposite corners, or along an edge, their box at its widest there), by day
+// and by night, nothing of the frame shows the room's colour, which the test
+// paints a magenta the world never draws: past the outer ground's reach the
+// far ground runs on and rises to hills, and the fog ends the world. The
+// ground ended 1280 past the room, and past it the frame's far corners showed
+// the room's colour (2.4 % of the frame with the players at opposite
+// corners, 9 % with them along the north edge), pale blue over the dark
+// night; along the camp's south edge a slit between the valley's ledge and
+// the ground beyond it showed it too.
+TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    for (int32_t map : {1, 2, 3}) {
+        SCOPED_TRACE(MapNames[map]);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);
+        for (const double level : {1.0, 0.0}) {
+            const std::string when = level > 0 ? "day" : "night";
+            SCOPED_TRACE(when);
+            AtDayLevel(runner, level);
+            ASSERT_EQ(MatchRunner::Read(runner.Ctrl(), V::day_var).real(), level);
+            const uint32_t colour = ActiveRoom->colour;
+            ActiveRoom->colour = 0xFF00FF;
+            for (const Spread& spread : FarthestSpreads) {
+                PullBack(runner, spread, level);
+                const SavedPicture p = Frame(runner, std::string("depth_far_") + MapNames[map] + "_" + when + "_" +
+                                                         std::to_string(int(spread.x)) + "_" +
+                                                         std::to_string(int(spread.y)));
+                EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the players " << spread.what;
+            }
+            ActiveRoom->colour = colour;
+        }
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
+// The void draws no scenery and no fog, and its outer floor unlit: the
+// match camera sees past the floor's reach however far it backs away, and a
+// player's eyes see past it at the horizon. There the room's colour is the
+// outer floor's own grey as the frame shows it, by day and by night, so the
+// floor runs on into it without an edge; over the horizon it is the void's
+// sky. It was the day fog's pale blue, a bright band round the dark floor in
+// the farthest frame's far corners.
+TEST(WorldDepth, InTheVoidTheRoomsColourIsTheOuterFloorsOwn)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    {
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = 4;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);  // past the void's opening static
+        const uint32_t sky = ActiveRoom->colour;
+        const auto room = [&](const uint8_t* c) {
+            return std::abs(c[0] - int(sky & 0xFF)) <= 2 && std::abs(c[1] - int(sky >> 8 & 0xFF)) <= 2 &&
+                   std::abs(c[2] - int(sky >> 16 & 0xFF)) <= 2;
+        };
+        for (const double level : {1.0, 0.0}) {
+            const std::string when = level > 0 ? "day" : "night";
+            SCOPED_TRACE(when);
+            AtDayLevel(runner, level);
+            FloorWatch watch;
+            PullBack(runner, Farthest, level);
+            const SavedPicture far = Frame(runner, "depth_far_void_" + when);
+            ASSERT_TRUE(watch.fieldSeen);
+            // Points of the outer floor, half a room out from the middle of
+            // each of the field's far edges, and one beyond its west edge.
+            for (const auto& [x, y] : {std::pair{RoomSize / 2, -RoomSize / 4}, std::pair{1.25 * RoomSize, RoomSize / 2},
+                                       std::pair{-RoomSize / 4, RoomSize / 4}}) {
+                const auto at = OnScreen(watch.field, x, y, -50, far);
+                ASSERT_TRUE(at[0] >= 0 && at[1] >= 0 && at[0] < far.width && at[1] < far.height) << x << "," << y;
+                const uint8_t* c = far.At(uint32_t(at[0]), uint32_t(at[1]));
+                EXPECT_TRUE(room(c)) << "the outer floor at (" << x << "," << y << ") shows " << int(c[0]) << ","
+                                     << int(c[1]) << "," << int(c[2]) << ", the room's colour is " << std::hex << sky;
+            }
+            FirstPerson(runner, RoomSize / 2, RoomSize / 2, 90);
+            const SavedPicture eyes = Frame(runner, "depth_eyes_north_void_" + when);
+            EXPECT_GT(Share(eyes, 0, 40, [&](int r, int g, int b) {
+                          const uint8_t c[3] = {uint8_t(r), uint8_t(g), uint8_t(b)};
+                          return room(c);
+                      }),
+                      0.5)
+                << "the sky";
+        }
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
+// From a player's eyes nothing below the horizon shows the room's colour
+// (painted magenta), looking out of the field from the middle of each of its
+// edges and from each of its corners: the far ground closes every view, and
+// rises over the flat far ground's last rows just under the horizon, which
+// lie past the first-person camera's farthest distance drawn (10000). The
+// ground ended 1280 past the room, and a band of the room's colour lay under
+// the horizon wherever a player looked out.
+TEST(WorldDepth, FromAPlayersEyesNothingBelowTheHorizonShowsTheRoomsColour)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    const struct {
+        double x, y, direction;
+    } views[] = {{RoomSize / 2, 20, 90},  {RoomSize - 20, RoomSize / 2, 0},   {RoomSize / 2, RoomSize - 20, 270},
+                 {20, RoomSize / 2, 180}, {RoomSize - 20, 20, 45},            {20, 20, 135},
+                 {20, RoomSize - 20, 225}, {RoomSize - 20, RoomSize - 20, 315}};
+    for (int32_t map : {1, 2, 3}) {
+        SCOPED_TRACE(MapNames[map]);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);
+        const uint32_t colour = ActiveRoom->colour;
+        ActiveRoom->colour = 0xFF00FF;
+        for (const auto& v : views) {
+            const std::string name = std::string("depth_eyes_out_") + MapNames[map] + "_" + std::to_string(int(v.x)) +
+                                     "_" + std::to_string(int(v.y));
+            FirstPerson(runner, v.x, v.y, v.direction);
+            const SavedPicture p = Frame(runner, name);
+            EXPECT_EQ(Share(p, p.height / 2 + 2, p.height, Marked), 0) << name << ": the room's colour below the horizon";
         }
         ActiveRoom->colour = colour;
         EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
@@ -790,4 +977,86 @@ TEST(WorldDepth, TheOuterGroundMeetsTheFieldsEdgesWithoutASlit)
     StopPictureDevice();
 }
 
+// The far ground meets the outer ground along all its edges without a slit,
+// and round the suburb in the ground's own grass: seen from the top-down
+// camera near each edge's middle in plain light (white light, no fog), no
+// pixel within a few of the edge shows the room's colour (painted magenta),
+// and across the suburb's north and east edges the far ground shows the
+// colour the ground shows beside it, within the ground's faint weave. Past
+// the edges lay the room's colour; the far ground is the beach's, whose sand
+// took the colour of the grass only through a cell of its texture.
+TEST(WorldDepth, TheFarGroundMeetsTheOuterGroundsEdgesWithoutASlit)
+{
+    if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
+    ASSERT_TRUE(StartPictureDevice());
+    constexpr double From = -RoomSize / 2, To = 1.5 * RoomSize;
+    for (int32_t map : {1, 2, 3}) {
+        SCOPED_TRACE(MapNames[map]);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);
+        CInstance* ctrl = runner.Ctrl();
+        MatchRunner::Write(ctrl, V::light_col_1, 0xFFFFFF);
+        MatchRunner::Write(ctrl, V::fog_dist_start, 20000);
+        MatchRunner::Write(ctrl, V::fog_dist_end, 30000);
+        const uint32_t colour = ActiveRoom->colour;
+        FloorWatch watch;
+        const struct {
+            double x, y;            // the camera's focus, near the edge's middle
+            double x0, y0, x1, y1;  // the edge
+            double ox, oy;          // outwards
+            bool grass;             // the suburb's grass on both sides
+        } edges[] = {{RoomSize / 2, From + 40, From, From, To, From, 0, -1, true},
+                     {RoomSize / 2, To - 40, From, To, To, To, 0, 1, false},
+                     {From + 40, RoomSize / 2, From, From, From, To, -1, 0, false},
+                     {To - 40, RoomSize / 2, To, From, To, To, 1, 0, true}};
+        for (const auto& e : edges) {
+            MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+            MatchRunner::Write(ctrl, V::xAVG, e.x);
+            MatchRunner::Write(ctrl, V::yAVG, e.y);
+            MatchRunner::Write(ctrl, V::player_dist, 600);
+            const std::string name = std::string("depth_outer_edge_") + MapNames[map] + "_" +
+                                     std::to_string(int(e.x)) + "_" + std::to_string(int(e.y));
+            ActiveRoom->colour = 0xFF00FF;
+            const SavedPicture p = Frame(runner, name);
+            ActiveRoom->colour = colour;
+            const auto inFrame = [&](const std::array<double, 2>& at, double margin) {
+                return at[0] >= margin && at[1] >= margin && at[0] < p.width - margin && at[1] < p.height - margin;
+            };
+            int near = 0, marked = 0, compared = 0, differ = 0;
+            for (double t = 0; t <= 1; t += 1 / (To - From)) {
+                const double x = e.x0 + t * (e.x1 - e.x0), y = e.y0 + t * (e.y1 - e.y0);
+                const auto at = OnScreen(watch.field, x, y, -3, p);
+                if (!inFrame(at, 4)) continue;
+                ++near;
+                for (int dy = -3; dy <= 3; ++dy)
+                    for (int dx = -3; dx <= 3; ++dx) {
+                        const uint8_t* c = p.At(uint32_t(at[0] + dx), uint32_t(at[1] + dy));
+                        marked += Marked(c[0], c[1], c[2]);
+                    }
+                if (map != 1 || !e.grass) continue;
+                const auto inside = OnScreen(watch.field, x - 30 * e.ox, y - 30 * e.oy, -3, p);
+                const auto beyond = OnScreen(watch.field, x + 30 * e.ox, y + 30 * e.oy, -2, p);
+                if (!inFrame(inside, 0) || !inFrame(beyond, 0)) continue;
+                const uint8_t* a = p.At(uint32_t(inside[0]), uint32_t(inside[1]));
+                const uint8_t* b = p.At(uint32_t(beyond[0]), uint32_t(beyond[1]));
+                ++compared;
+                differ += std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) > 10;
+            }
+            EXPECT_GT(near, 500) << name;
+            EXPECT_EQ(marked, 0) << name << ": pixels of the room's colour beside the edge";
+            if (map == 1 && e.grass) {
+                EXPECT_GT(compared, 500) << name;
+                EXPECT_EQ(differ, 0) << name << ": of " << compared << " points across the edge";
+            }
+        }
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+    StopPictureDevice();
+}
+
 }  // namespace
+

@@ -1270,8 +1270,7 @@ bool SuburbCovered(double x, double y)
 // middle of the picture, 7.5 degrees flatter at its top edge: under 1.5
 // east and 1.5 north for each one down), meets the water up to 140 east of
 // where its line of sight passes the ground: the ground stays closed that
-// far short of the sheet's east edge, past which the room's black would
-// show.
+// far short of the sheet's east edge, past which nothing lies under it.
 bool SuburbWater(double x, double y)
 {
     constexpr double Room = 2560;
