@@ -82,22 +82,6 @@ private:
     BuiltinFunction original_ = nullptr;
 };
 
-// Full day: the day and night cycle run on to its daylight and fog.
-void ByDay(MatchRunner& runner)
-{
-    MatchRunner::Write(runner.Ctrl(), V::day_var, 1);
-    MatchRunner::Write(runner.Ctrl(), V::day_dir, 1);
-    MatchRunner::Write(runner.Ctrl(), V::day_change, 1);
-    runner.Run(200, false);
-}
-
-void SetHud(bool active)
-{
-    Ctx c(nullptr, nullptr, "test");
-    if (active) CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {Obj::obj_hud});
-    else CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {Obj::obj_hud});
-}
-
 // The match held still (paused: the camera and the day and night cycle keep
 // what the test writes), the HUD put away, a few frames drawn and the last
 // saved as `name`.png.
@@ -163,6 +147,39 @@ void PullBack(MatchRunner& runner, const Spread& s, double level)
 void FarthestPullBack(MatchRunner& runner) { PullBack(runner, Farthest, 1); }
 
 const char* const MapNames[] = {"", "suburb", "camp", "school", "void"};
+
+// A match on each of `maps` in turn, run on to full day: `look` sees it, and
+// afterwards its report holds no script error.
+template <class Look>
+void OnEachMapByDay(std::initializer_list<int32_t> maps, Look look)
+{
+    for (int32_t map : maps) {
+        SCOPED_TRACE(MapNames[map]);
+        MatchRunner runner(KW_GAME_DATA);
+        MatchRunner::SetDrawing(false);
+        MatchSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
+        ByDay(runner);
+        look(runner, map);
+        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
+    }
+}
+
+// While it lives, the room's colour, which shows wherever nothing is drawn,
+// is a pure magenta the world never draws.
+class MarkedRoomColour {
+public:
+    MarkedRoomColour() : kept_(ActiveRoom->colour) { ActiveRoom->colour = 0xFF00FF; }
+    ~MarkedRoomColour() { ActiveRoom->colour = kept_; }
+    MarkedRoomColour(const MarkedRoomColour&) = delete;
+    MarkedRoomColour& operator=(const MarkedRoomColour&) = delete;
+
+private:
+    uint32_t kept_;
+};
+
+bool Marked(int r, int g, int b) { return r > 250 && g < 5 && b > 250; }
 
 // A point of the room (z up) in the frame's pixels through `m`.
 std::array<double, 2> OnScreen(const Matrix44& m, double x, double y, double z, const SavedPicture& p)
@@ -617,14 +634,7 @@ TEST(WorldDepth, FromTheFarthestCameraTheFieldHidesTheOuterGround)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
-    for (int32_t map : {1, 2, 3, 4}) {
-        SCOPED_TRACE(MapNames[map]);
-        MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        ByDay(runner);
+    OnEachMapByDay({1, 2, 3, 4}, [](MatchRunner& runner, int32_t map) {
         FloorWatch watch;
         FarthestPullBack(runner);
         WorldAlone(true);
@@ -655,8 +665,7 @@ TEST(WorldDepth, FromTheFarthestCameraTheFieldHidesTheOuterGround)
         SaveMask(name + "_differ", with.width, with.height, mask);
         EXPECT_GT(inField, int(with.width * with.height / 3));
         EXPECT_EQ(differ, 0) << "of " << inField << " pixels of the field";
-        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-    }
+    });
     StopPictureDevice();
 }
 
@@ -699,14 +708,7 @@ TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
-    for (int32_t map : {1, 2, 3}) {
-        SCOPED_TRACE(MapNames[map]);
-        MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        ByDay(runner);
+    OnEachMapByDay({1, 2, 3}, [](MatchRunner& runner, int32_t map) {
         // The room's colour: the day fog's, within a step of each channel.
         const uint32_t dayFog = [] {
             Ctx c(nullptr, nullptr, "test");
@@ -732,8 +734,7 @@ TEST(WorldDepth, FromAPlayersEyesTheSkyByDayIsTheDayFogsColour)
             EXPECT_GT(Share(*p, 0, 40, room), 0.5) << "the sky";
             EXPECT_LT(Share(*p, 0, p->height / 2 - 2, black), 0.02) << "black over the horizon";
         }
-        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-    }
+    });
     StopPictureDevice();
 }
 
@@ -750,16 +751,8 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
-    {
-        MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = 2;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        ByDay(runner);
-        const uint32_t colour = ActiveRoom->colour;
-        ActiveRoom->colour = 0xFF00FF;
-        const auto marked = [](int r, int g, int b) { return r > 250 && g < 5 && b > 250; };
+    OnEachMapByDay({2}, [](MatchRunner& runner, int32_t) {
+        const MarkedRoomColour marked;
         std::vector<double> along;
         for (double x = 20; x < RoomSize; x += 160) along.push_back(x);
         along.push_back(RoomSize - 20);
@@ -767,16 +760,12 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
             SCOPED_TRACE(x);
             FirstPerson(runner, x, RoomSize - 20, 270);
             const SavedPicture p = Frame(runner, "depth_eyes_camp_south_" + std::to_string(int(x)));
-            EXPECT_GT(Share(p, 0, 1, marked), 0.5) << "the sky";
-            EXPECT_EQ(Share(p, p.height / 2 + 2, p.height, marked), 0) << "the room's colour below the horizon";
+            EXPECT_GT(Share(p, 0, 1, Marked), 0.5) << "the sky";
+            EXPECT_EQ(Share(p, p.height / 2 + 2, p.height, Marked), 0) << "the room's colour below the horizon";
         }
-        ActiveRoom->colour = colour;
-        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-    }
+    });
     StopPictureDevice();
 }
-
-bool Marked(int r, int g, int b) { return r > 250 && g < 5 && b > 250; }
 
 // From as far as the match camera backs away, wherever the players spread (at
 // opposite corners, or along an edge, their box at its widest there), by day
@@ -792,21 +781,13 @@ TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
-    for (int32_t map : {1, 2, 3}) {
-        SCOPED_TRACE(MapNames[map]);
-        MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        ByDay(runner);
+    OnEachMapByDay({1, 2, 3}, [](MatchRunner& runner, int32_t map) {
         for (const double level : {1.0, 0.0}) {
             const std::string when = level > 0 ? "day" : "night";
             SCOPED_TRACE(when);
             AtDayLevel(runner, level);
             ASSERT_EQ(MatchRunner::Read(runner.Ctrl(), V::day_var).real(), level);
-            const uint32_t colour = ActiveRoom->colour;
-            ActiveRoom->colour = 0xFF00FF;
+            const MarkedRoomColour marked;
             for (const Spread& spread : FarthestSpreads) {
                 PullBack(runner, spread, level);
                 const SavedPicture p = Frame(runner, std::string("depth_far_") + MapNames[map] + "_" + when + "_" +
@@ -814,10 +795,8 @@ TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
                                                          std::to_string(int(spread.y)));
                 EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the players " << spread.what;
             }
-            ActiveRoom->colour = colour;
         }
-        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-    }
+    });
     StopPictureDevice();
 }
 
@@ -832,13 +811,8 @@ TEST(WorldDepth, InTheVoidTheRoomsColourIsTheOuterFloorsOwn)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
-    {
-        MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = 4;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        ByDay(runner);  // past the void's opening static
+    // By day, past the void's opening static.
+    OnEachMapByDay({4}, [](MatchRunner& runner, int32_t) {
         const uint32_t sky = ActiveRoom->colour;
         const auto room = [&](const uint8_t* c) {
             return std::abs(c[0] - int(sky & 0xFF)) <= 2 && std::abs(c[1] - int(sky >> 8 & 0xFF)) <= 2 &&
@@ -871,8 +845,7 @@ TEST(WorldDepth, InTheVoidTheRoomsColourIsTheOuterFloorsOwn)
                       0.5)
                 << "the sky";
         }
-        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-    }
+    });
     StopPictureDevice();
 }
 
@@ -892,16 +865,8 @@ TEST(WorldDepth, FromAPlayersEyesNothingBelowTheHorizonShowsTheRoomsColour)
     } views[] = {{RoomSize / 2, 20, 90},  {RoomSize - 20, RoomSize / 2, 0},   {RoomSize / 2, RoomSize - 20, 270},
                  {20, RoomSize / 2, 180}, {RoomSize - 20, 20, 45},            {20, 20, 135},
                  {20, RoomSize - 20, 225}, {RoomSize - 20, RoomSize - 20, 315}};
-    for (int32_t map : {1, 2, 3}) {
-        SCOPED_TRACE(MapNames[map]);
-        MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        ByDay(runner);
-        const uint32_t colour = ActiveRoom->colour;
-        ActiveRoom->colour = 0xFF00FF;
+    OnEachMapByDay({1, 2, 3}, [&](MatchRunner& runner, int32_t map) {
+        const MarkedRoomColour marked;
         for (const auto& v : views) {
             const std::string name = std::string("depth_eyes_out_") + MapNames[map] + "_" + std::to_string(int(v.x)) +
                                      "_" + std::to_string(int(v.y));
@@ -909,10 +874,83 @@ TEST(WorldDepth, FromAPlayersEyesNothingBelowTheHorizonShowsTheRoomsColour)
             const SavedPicture p = Frame(runner, name);
             EXPECT_EQ(Share(p, p.height / 2 + 2, p.height, Marked), 0) << name << ": the room's colour below the horizon";
         }
-        ActiveRoom->colour = colour;
-        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-    }
+    });
     StopPictureDevice();
+}
+
+// An edge of the ground, seen from the top-down camera near its middle.
+struct Edge {
+    double x, y;            // the camera's focus, near the edge's middle
+    double x0, y0, x1, y1;  // the edge
+    double ox, oy;          // outwards
+};
+
+// The four edges of the square from `from` to `to` on both axes.
+std::array<Edge, 4> EdgesOf(double from, double to)
+{
+    const double middle = (from + to) / 2;
+    return {{{middle, from + 40, from, from, to, from, 0, -1},
+             {middle, to - 40, from, to, to, to, 0, 1},
+             {from + 40, middle, from, from, from, to, -1, 0},
+             {to - 40, middle, to, from, to, to, 1, 0}}};
+}
+
+// White light and no fog.
+void PlainLight(MatchRunner& runner)
+{
+    MatchRunner::Write(runner.Ctrl(), V::light_col_1, 0xFFFFFF);
+    MatchRunner::Write(runner.Ctrl(), V::fog_dist_start, 20000);
+    MatchRunner::Write(runner.Ctrl(), V::fog_dist_end, 30000);
+}
+
+// What the frame of an edge shows along it, the room's colour marked: the
+// points of the edge well inside the frame, the pixels within 3 of them that
+// show the room's colour and, where `across`, how many points have both
+// sides (30 in, 30 out) in the frame and how many of those differ across the
+// edge by more than the ground's faint weave. The edge's points are taken a
+// little under the ground's height `z` (the outer ground 1 under the field,
+// the far ground 2 under the outer ground).
+struct AlongEdge {
+    int near = 0, marked = 0, compared = 0, differ = 0;
+};
+AlongEdge LookAlong(MatchRunner& runner, const FloorWatch& watch, const Edge& e, double z, bool across,
+                    const std::string& name)
+{
+    MatchRunner::Write(runner.Ctrl(), V::cam_fpsmode, 0);
+    MatchRunner::Write(runner.Ctrl(), V::xAVG, e.x);
+    MatchRunner::Write(runner.Ctrl(), V::yAVG, e.y);
+    MatchRunner::Write(runner.Ctrl(), V::player_dist, 600);
+    const SavedPicture p = [&] {
+        const MarkedRoomColour marked;
+        return Frame(runner, name);
+    }();
+    const auto inFrame = [&](const std::array<double, 2>& at, double margin) {
+        return at[0] >= margin && at[1] >= margin && at[0] < p.width - margin && at[1] < p.height - margin;
+    };
+    AlongEdge seen;
+    const double length = std::hypot(e.x1 - e.x0, e.y1 - e.y0);
+    for (double t = 0; t <= 1; t += 1 / length) {
+        const double x = e.x0 + t * (e.x1 - e.x0), y = e.y0 + t * (e.y1 - e.y0);
+        const auto at = OnScreen(watch.field, x, y, z, p);
+        if (!inFrame(at, 4)) continue;
+        ++seen.near;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const uint8_t* c = p.At(uint32_t(at[0] + dx), uint32_t(at[1] + dy));
+                seen.marked += Marked(c[0], c[1], c[2]);
+            }
+        if (!across) continue;
+        const auto inside = OnScreen(watch.field, x - 30 * e.ox, y - 30 * e.oy, z, p);
+        const auto beyond = OnScreen(watch.field, x + 30 * e.ox, y + 30 * e.oy, z + 1, p);
+        if (!inFrame(inside, 0) || !inFrame(beyond, 0)) continue;
+        const uint8_t* a = p.At(uint32_t(inside[0]), uint32_t(inside[1]));
+        const uint8_t* b = p.At(uint32_t(beyond[0]), uint32_t(beyond[1]));
+        ++seen.compared;
+        seen.differ += std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) > 10;
+    }
+    EXPECT_GT(seen.near, 500) << name;
+    EXPECT_EQ(seen.marked, 0) << name << ": pixels of the room's colour beside the edge";
+    return seen;
 }
 
 // The outer ground meets the field's floor along all its edges without a
@@ -927,53 +965,14 @@ TEST(WorldDepth, TheOuterGroundMeetsTheFieldsEdgesWithoutASlit)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
-    for (int32_t map : {1, 2, 3}) {
-        SCOPED_TRACE(MapNames[map]);
-        MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        ByDay(runner);
-        CInstance* ctrl = runner.Ctrl();
-        MatchRunner::Write(ctrl, V::light_col_1, 0xFFFFFF);
-        MatchRunner::Write(ctrl, V::fog_dist_start, 20000);
-        MatchRunner::Write(ctrl, V::fog_dist_end, 30000);
-        const uint32_t colour = ActiveRoom->colour;
-        ActiveRoom->colour = 0xFF00FF;
+    OnEachMapByDay({1, 2, 3}, [](MatchRunner& runner, int32_t map) {
+        PlainLight(runner);
         FloorWatch watch;
-        const struct {
-            double x, y;          // the camera's focus, near the edge's middle
-            double x0, y0, x1, y1;  // the edge
-        } edges[] = {{RoomSize / 2, 40, 0, 0, RoomSize, 0},
-                     {RoomSize / 2, RoomSize - 40, 0, RoomSize, RoomSize, RoomSize},
-                     {40, RoomSize / 2, 0, 0, 0, RoomSize},
-                     {RoomSize - 40, RoomSize / 2, RoomSize, 0, RoomSize, RoomSize}};
-        for (const auto& e : edges) {
-            MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
-            MatchRunner::Write(ctrl, V::xAVG, e.x);
-            MatchRunner::Write(ctrl, V::yAVG, e.y);
-            MatchRunner::Write(ctrl, V::player_dist, 600);
-            const std::string name = std::string("depth_edge_") + MapNames[map] + "_" + std::to_string(int(e.x)) +
-                                     "_" + std::to_string(int(e.y));
-            const SavedPicture p = Frame(runner, name);
-            int near = 0, marked = 0;
-            for (double t = 0; t <= 1; t += 1 / RoomSize) {
-                const auto at = OnScreen(watch.field, e.x0 + t * (e.x1 - e.x0), e.y0 + t * (e.y1 - e.y0), -2, p);
-                if (at[0] < 3 || at[1] < 3 || at[0] > p.width - 4 || at[1] > p.height - 4) continue;
-                ++near;
-                for (int dy = -3; dy <= 3; ++dy)
-                    for (int dx = -3; dx <= 3; ++dx) {
-                        const uint8_t* c = p.At(uint32_t(at[0] + dx), uint32_t(at[1] + dy));
-                        marked += c[0] > 250 && c[1] < 5 && c[2] > 250;
-                    }
-            }
-            EXPECT_GT(near, 500) << name;
-            EXPECT_EQ(marked, 0) << name << ": pixels of the room's colour beside the edge";
-        }
-        ActiveRoom->colour = colour;
-        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-    }
+        for (const Edge& e : EdgesOf(0, RoomSize))
+            LookAlong(runner, watch, e, -2, false,
+                      std::string("depth_edge_") + MapNames[map] + "_" + std::to_string(int(e.x)) + "_" +
+                          std::to_string(int(e.y)));
+    });
     StopPictureDevice();
 }
 
@@ -989,72 +988,22 @@ TEST(WorldDepth, TheFarGroundMeetsTheOuterGroundsEdgesWithoutASlit)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
-    constexpr double From = -RoomSize / 2, To = 1.5 * RoomSize;
-    for (int32_t map : {1, 2, 3}) {
-        SCOPED_TRACE(MapNames[map]);
-        MatchRunner runner(KW_GAME_DATA);
-        MatchRunner::SetDrawing(false);
-        MatchSetup setup;
-        setup.map = map;
-        ASSERT_TRUE(runner.Start(setup)) << runner.Error();
-        ByDay(runner);
-        CInstance* ctrl = runner.Ctrl();
-        MatchRunner::Write(ctrl, V::light_col_1, 0xFFFFFF);
-        MatchRunner::Write(ctrl, V::fog_dist_start, 20000);
-        MatchRunner::Write(ctrl, V::fog_dist_end, 30000);
-        const uint32_t colour = ActiveRoom->colour;
+    OnEachMapByDay({1, 2, 3}, [](MatchRunner& runner, int32_t map) {
+        PlainLight(runner);
         FloorWatch watch;
-        const struct {
-            double x, y;            // the camera's focus, near the edge's middle
-            double x0, y0, x1, y1;  // the edge
-            double ox, oy;          // outwards
-            bool grass;             // the suburb's grass on both sides
-        } edges[] = {{RoomSize / 2, From + 40, From, From, To, From, 0, -1, true},
-                     {RoomSize / 2, To - 40, From, To, To, To, 0, 1, false},
-                     {From + 40, RoomSize / 2, From, From, From, To, -1, 0, false},
-                     {To - 40, RoomSize / 2, To, From, To, To, 1, 0, true}};
-        for (const auto& e : edges) {
-            MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
-            MatchRunner::Write(ctrl, V::xAVG, e.x);
-            MatchRunner::Write(ctrl, V::yAVG, e.y);
-            MatchRunner::Write(ctrl, V::player_dist, 600);
+        const std::array<Edge, 4> edges = EdgesOf(-RoomSize / 2, 1.5 * RoomSize);
+        for (size_t k = 0; k < edges.size(); ++k) {
+            const Edge& e = edges[k];
+            // The suburb's grass on both sides of its north and east edges.
+            const bool grass = map == 1 && (k == 0 || k == 3);
             const std::string name = std::string("depth_outer_edge_") + MapNames[map] + "_" +
                                      std::to_string(int(e.x)) + "_" + std::to_string(int(e.y));
-            ActiveRoom->colour = 0xFF00FF;
-            const SavedPicture p = Frame(runner, name);
-            ActiveRoom->colour = colour;
-            const auto inFrame = [&](const std::array<double, 2>& at, double margin) {
-                return at[0] >= margin && at[1] >= margin && at[0] < p.width - margin && at[1] < p.height - margin;
-            };
-            int near = 0, marked = 0, compared = 0, differ = 0;
-            for (double t = 0; t <= 1; t += 1 / (To - From)) {
-                const double x = e.x0 + t * (e.x1 - e.x0), y = e.y0 + t * (e.y1 - e.y0);
-                const auto at = OnScreen(watch.field, x, y, -3, p);
-                if (!inFrame(at, 4)) continue;
-                ++near;
-                for (int dy = -3; dy <= 3; ++dy)
-                    for (int dx = -3; dx <= 3; ++dx) {
-                        const uint8_t* c = p.At(uint32_t(at[0] + dx), uint32_t(at[1] + dy));
-                        marked += Marked(c[0], c[1], c[2]);
-                    }
-                if (map != 1 || !e.grass) continue;
-                const auto inside = OnScreen(watch.field, x - 30 * e.ox, y - 30 * e.oy, -3, p);
-                const auto beyond = OnScreen(watch.field, x + 30 * e.ox, y + 30 * e.oy, -2, p);
-                if (!inFrame(inside, 0) || !inFrame(beyond, 0)) continue;
-                const uint8_t* a = p.At(uint32_t(inside[0]), uint32_t(inside[1]));
-                const uint8_t* b = p.At(uint32_t(beyond[0]), uint32_t(beyond[1]));
-                ++compared;
-                differ += std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) > 10;
-            }
-            EXPECT_GT(near, 500) << name;
-            EXPECT_EQ(marked, 0) << name << ": pixels of the room's colour beside the edge";
-            if (map == 1 && e.grass) {
-                EXPECT_GT(compared, 500) << name;
-                EXPECT_EQ(differ, 0) << name << ": of " << compared << " points across the edge";
-            }
+            const AlongEdge seen = LookAlong(runner, watch, e, -3, grass, name);
+            if (!grass) continue;
+            EXPECT_GT(seen.compared, 500) << name;
+            EXPECT_EQ(seen.differ, 0) << name << ": of " << seen.compared << " points across the edge";
         }
-        EXPECT_TRUE(runner.Report().errors.empty()) << runner.Report().Summary();
-    }
+    });
     StopPictureDevice();
 }
 

@@ -39,22 +39,6 @@ struct View {
     View Spread(double players) const { return {x, y, turn, players}; }
 };
 
-// Full day: the day and night cycle run on to its daylight and fog.
-void ByDay(MatchRunner& runner)
-{
-    MatchRunner::Write(runner.Ctrl(), V::day_var, 1);
-    MatchRunner::Write(runner.Ctrl(), V::day_dir, 1);
-    MatchRunner::Write(runner.Ctrl(), V::day_change, 1);
-    runner.Run(200, false);
-}
-
-void SetHud(bool active)
-{
-    Ctx c(nullptr, nullptr, "test");
-    if (active) CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {Obj::obj_hud});
-    else CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {Obj::obj_hud});
-}
-
 // The match held still (paused: the camera focus and the day and night cycle
 // keep what the test writes) and seen through `view`; the frame saved as
 // `name`.png. The enemy's introduction card is put away.

@@ -124,6 +124,23 @@ inline void Picture(MatchRunner& runner, const std::string& name)
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x05\0\0\0\x02\xd0", 8)) << "1280 x 720";
 }
 
+// Full day: the day and night cycle run on to its daylight and fog.
+inline void ByDay(MatchRunner& runner)
+{
+    MatchRunner::Write(runner.Ctrl(), V::day_var, 1);
+    MatchRunner::Write(runner.Ctrl(), V::day_dir, 1);
+    MatchRunner::Write(runner.Ctrl(), V::day_change, 1);
+    runner.Run(200, false);
+}
+
+// The HUD in the frame or put away.
+inline void SetHud(bool active)
+{
+    kwl::Ctx c(nullptr, nullptr, "test");
+    if (active) kwl::CallBuiltin(c, KWL_BUILTIN("instance_activate_object"), {Obj::obj_hud});
+    else kwl::CallBuiltin(c, KWL_BUILTIN("instance_deactivate_object"), {Obj::obj_hud});
+}
+
 // The program started as on a desktop: full screen asked of a 1920 x 1080
 // display (the game's options), and the window system keeps it in a window
 // of the screen's size less the frame, 1863 x 1048. The end puts the window
