@@ -26,6 +26,7 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/runtime_services.h"
+#include "tests/support/caught_solids.h"
 #include "tests/support/match_runner.h"
 
 using namespace kwl;
@@ -41,74 +42,18 @@ struct Corner3 {
 };
 using Triangle3 = std::array<Corner3, 3>;
 
-std::vector<Triangle3>* Drawn = nullptr;
-
-// Triangles given in the space the world matrix of the moment moves into the
-// room, each first moved by `at`.
-void TakeTriangles(const RecordedList& list, const double (&at)[3])
+// The triangles a solid drew, in the room.
+void TakeTriangles(const SolidDraw& d, std::vector<Triangle3>* drawn)
 {
-    const Matrix44& w = DeviceMatrices[MATRIX_WORLD];
+    if (!d.triangles) return;
     const auto place = [&](const VertexPNCT& v) {
-        const double p[3] = {v.x + at[0], v.y + at[1], v.z + at[2]};
-        return Corner3{p[0] * w.m[0][0] + p[1] * w.m[1][0] + p[2] * w.m[2][0] + w.m[3][0],
-                       p[0] * w.m[0][1] + p[1] * w.m[1][1] + p[2] * w.m[2][1] + w.m[3][1],
-                       p[0] * w.m[0][2] + p[1] * w.m[1][2] + p[2] * w.m[2][2] + w.m[3][2]};
+        const auto p = PlacedInRoom(v, d.at);
+        return Corner3{p[0], p[1], p[2]};
     };
+    const RecordedList& list = *d.triangles;
     for (int32_t i = 0; i + 3 <= list.count; i += 3)
-        Drawn->push_back({place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])});
+        drawn->push_back({place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])});
 }
-
-// The built-ins that draw solids, caught while a figure's Draw event runs:
-// each runs as it does in the game, and what it drew is read back as the
-// engine tessellated it (a model keeps its triangles from its first draw on
-// and is moved by the call's position).
-constexpr const char* Solids[] = {"d3d_model_draw",     "d3d_draw_block", "d3d_draw_cylinder", "d3d_draw_cone",
-                                  "d3d_draw_ellipsoid", "d3d_draw_wall",  "d3d_draw_floor"};
-BuiltinFunction Originals[std::size(Solids)] = {};
-
-template <size_t N>
-void CatchSolid(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-{
-    if (!Drawn) return Originals[N](result, self, other, argc, args);
-    if (N == 0) {
-        Originals[N](result, self, other, argc, args);
-        Model3D* model = Model_Get(int32_t(Value_ToReal(&args[0])));
-        if (!model || !model->head) return;
-        const double at[3] = {Value_ToReal(&args[1]), Value_ToReal(&args[2]), Value_ToReal(&args[3])};
-        TakeTriangles(model->head->triangles, at);
-        return;
-    }
-    RecordedGeometry* record = RecordedGeometry_New();
-    RecordedGeometry* outer = GeometryRecorder;
-    GeometryRecorder = record;
-    Originals[N](result, self, other, argc, args);
-    GeometryRecorder = outer;
-    TakeTriangles(record->triangles, {0, 0, 0});
-    RecordedGeometry_Delete(record);
-}
-
-// Catches the solids' built-ins for its lifetime.
-class CaughtSolids {
-public:
-    CaughtSolids() { Catch(std::make_index_sequence<std::size(Solids)>()); }
-    ~CaughtSolids()
-    {
-        for (size_t n = 0; n < std::size(Solids); ++n) Code_Function_Replace(Solids[n], Originals[n]);
-    }
-
-private:
-    template <size_t... I>
-    static void Catch(std::index_sequence<I...>)
-    {
-        const BuiltinFunction hooks[] = {CatchSolid<I>...};
-        for (size_t n = 0; n < std::size(Solids); ++n) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(Solids[n]), &name, &Originals[n], &count, &flag);
-            Code_Function_Replace(Solids[n], hooks[n]);
-        }
-    }
-};
 
 // One placed figure as its Draw event draws it.
 struct Figure {
@@ -130,15 +75,15 @@ std::string Named(const Figure& f)
 // their own Draw events (the match controller draws the world, not a figure).
 std::vector<Figure> PlacedFigures()
 {
+    CaughtSolids caught;
     std::vector<Figure> figures;
     const PlacedInstanceBlock* placed = ActiveRoom->placedInstances;
     for (int32_t k = 0; placed && k < placed->count; ++k) {
         CInstance* i = InstanceId_Lookup(placed->records[k]->id);
         if (!i || i->object->index == Obj::obj_ctrl) continue;
         Figure f{i->object->name, i->id, i->x, i->y, i->image_angle, {}};
-        Drawn = &f.drawn;
-        Instance_PerformEvent(i, i, EVENT_DRAW, 0);
-        Drawn = nullptr;
+        caught.Take([&](const SolidDraw& d) { TakeTriangles(d, &f.drawn); },
+                    [&] { Instance_PerformEvent(i, i, EVENT_DRAW, 0); });
         if (f.drawn.empty()) continue;
         for (const Triangle3& t : f.drawn)
             for (const Corner3& c : t) {
@@ -426,7 +371,6 @@ protected:
             }
             runner.Run(2, false);
             {
-                CaughtSolids caught;
                 room.figures = PlacedFigures();
             }
             for (const Figure& f : room.figures) room.prints.push_back(FootprintOf(f));

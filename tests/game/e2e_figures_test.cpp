@@ -39,6 +39,7 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/runtime_services.h"
+#include "tests/support/caught_solids.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/page_pixels.h"
 
@@ -209,17 +210,24 @@ struct ModelDraw {
 };
 std::vector<ModelDraw> ModelDraws;
 
-// Triangles given in the space the world matrix of the moment moves into the
-// room, each first moved by `at`.
-void TakeTriangles(const RecordedList& list, const double (&at)[3], const TestedFloor& tested = {},
-                   int32_t model = -1)
+// A solid's triangles in the room, with the draw call each comes from and,
+// for a floor drawn under the alpha test, the picture that test reads.
+void TakeTriangles(const SolidDraw& d)
 {
-    const Matrix44& w = DeviceMatrices[MATRIX_WORLD];
+    ++DrawCall;
+    if (d.model >= 0 && d.triangles) ModelDraws.push_back({DrawCall, d.model, d.at[0], d.at[1], d.at[2]});
+    if (!d.triangles) return;
+    TestedFloor tested;
+    if (d.solid == SOLID_FLOOR && GpuState_GetRender(RS_ALPHATESTENABLE) && Value_Kind(&d.args[6]) == VALUE_PTR) {
+        tested.entry = TPageEntry_FromValue(intptr_t(d.args[6].ptr));
+        tested.x1 = Value_ToReal(&d.args[0]), tested.y1 = Value_ToReal(&d.args[1]);
+        tested.x2 = Value_ToReal(&d.args[3]), tested.y2 = Value_ToReal(&d.args[4]);
+        tested.hrepeat = Value_ToReal(&d.args[7]), tested.vrepeat = Value_ToReal(&d.args[8]);
+        tested.ref = int(GpuState_GetRender(RS_ALPHATESTREF) & 0xFF);
+    }
     const auto place = [&](const VertexPNCT& v) {
-        const double p[3] = {v.x + at[0], v.y + at[1], v.z + at[2]};
-        return Corner3{p[0] * w.m[0][0] + p[1] * w.m[1][0] + p[2] * w.m[2][0] + w.m[3][0],
-                       p[0] * w.m[0][1] + p[1] * w.m[1][1] + p[2] * w.m[2][1] + w.m[3][1],
-                       p[0] * w.m[0][2] + p[1] * w.m[1][2] + p[2] * w.m[2][2] + w.m[3][2]};
+        const auto p = PlacedInRoom(v, d.at);
+        return Corner3{p[0], p[1], p[2]};
     };
     // A model's triangle wholly beyond one edge of the outer ground's reach
     // (half a room past the room) is the far ground the world's scenery lays
@@ -233,66 +241,15 @@ void TakeTriangles(const RecordedList& list, const double (&at)[3], const Tested
         return all([&](const Corner3& c) { return c.x <= w0; }) || all([&](const Corner3& c) { return c.x >= w1; }) ||
                all([&](const Corner3& c) { return c.y <= h0; }) || all([&](const Corner3& c) { return c.y >= h1; });
     };
+    const RecordedList& list = *d.triangles;
     for (int32_t i = 0; i + 3 <= list.count; i += 3) {
         const Corner3 k[3] = {place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])};
-        if (model >= 0 && ActiveRoom && beyondTheReach(k)) continue;
-        Drawn->push_back({{k[0], k[1], k[2]}, DrawCall, tested, model});
+        if (d.model >= 0 && ActiveRoom && beyondTheReach(k)) continue;
+        Drawn->push_back({{k[0], k[1], k[2]}, DrawCall, tested, d.model});
     }
 }
 
-// The built-ins that draw solids, caught: each runs as it does in the game,
-// and what it drew is read back as the engine tessellated it. A model keeps
-// its triangles from its first draw on and is moved by the call's position;
-// a shape (block, cylinder, cone, ellipsoid, wall, floor) is recorded as a
-// model's shapes are.
-constexpr const char* Solids[] = {"d3d_model_draw",     "d3d_draw_block", "d3d_draw_cylinder", "d3d_draw_cone",
-                                  "d3d_draw_ellipsoid", "d3d_draw_wall",  "d3d_draw_floor"};
-BuiltinFunction Originals[std::size(Solids)] = {};
-
-template <size_t N>
-void CatchSolid(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-{
-    if (!Drawn) return Originals[N](result, self, other, argc, args);
-    ++DrawCall;
-    if (N == 0) {
-        Originals[N](result, self, other, argc, args);
-        Model3D* model = Model_Get(int32_t(Value_ToReal(&args[0])));
-        if (!model || !model->head) return;
-        const double at[3] = {Value_ToReal(&args[1]), Value_ToReal(&args[2]), Value_ToReal(&args[3])};
-        ModelDraws.push_back({DrawCall, int32_t(Value_ToReal(&args[0])), at[0], at[1], at[2]});
-        TakeTriangles(model->head->triangles, at, {}, int32_t(Value_ToReal(&args[0])));
-        return;
-    }
-    RecordedGeometry* record = RecordedGeometry_New();
-    RecordedGeometry* outer = GeometryRecorder;
-    GeometryRecorder = record;
-    Originals[N](result, self, other, argc, args);
-    GeometryRecorder = outer;
-    TestedFloor tested;
-    if (N == 6 && GpuState_GetRender(RS_ALPHATESTENABLE) && Value_Kind(&args[6]) == VALUE_PTR) {
-        tested.entry = TPageEntry_FromValue(intptr_t(args[6].ptr));
-        tested.x1 = Value_ToReal(&args[0]), tested.y1 = Value_ToReal(&args[1]);
-        tested.x2 = Value_ToReal(&args[3]), tested.y2 = Value_ToReal(&args[4]);
-        tested.hrepeat = Value_ToReal(&args[7]), tested.vrepeat = Value_ToReal(&args[8]);
-        tested.ref = int(GpuState_GetRender(RS_ALPHATESTREF) & 0xFF);
-    }
-    TakeTriangles(record->triangles, {0, 0, 0}, tested);
-    RecordedGeometry_Delete(record);
-}
-
-template <size_t... I>
-void CatchSolids(std::index_sequence<I...>)
-{
-    const BuiltinFunction hooks[] = {CatchSolid<I>...};
-    for (size_t n = 0; n < std::size(Solids); ++n) {
-        const char* name = nullptr;
-        int count = 0, flag = 0;
-        Code_Function_GetInfo(Code_Function_Find(Solids[n]), &name, &Originals[n], &count, &flag);
-        Code_Function_Replace(Solids[n], hooks[n]);
-    }
-}
-
-// A match on `map`, undrawn, two steps in, with the solid draws caught.
+// A match on `map`, undrawn, two steps in.
 ::testing::AssertionResult StartMatch(MatchRunner& runner, int32_t map)
 {
     MatchRunner::SetDrawing(false);
@@ -300,7 +257,6 @@ void CatchSolids(std::index_sequence<I...>)
     setup.map = map;
     if (!runner.Start(setup)) return ::testing::AssertionFailure() << runner.Error();
     runner.Run(2, false);
-    CatchSolids(std::make_index_sequence<std::size(Solids)>());
     return ::testing::AssertionSuccess();
 }
 
@@ -311,7 +267,8 @@ std::vector<Triangle3> DrawnBy(CInstance* instance)
     Drawn = &triangles;
     DrawCall = 0;
     ModelDraws.clear();
-    Instance_PerformEvent(instance, instance, EVENT_DRAW, 0);
+    CaughtSolids caught;
+    caught.Take(TakeTriangles, [&] { Instance_PerformEvent(instance, instance, EVENT_DRAW, 0); });
     Drawn = nullptr;
     return triangles;
 }

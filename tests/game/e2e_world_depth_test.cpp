@@ -32,6 +32,7 @@
 #include "engine/world/object.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
+#include "tests/support/caught_solids.h"
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/page_pixels.h"
@@ -333,17 +334,11 @@ std::string Label(const char* name, RValue* args, int first, int count)
     }
     return text;
 }
-constexpr const char* Solids[] = {"d3d_model_draw", "d3d_draw_wall", "d3d_draw_floor"};
-BuiltinFunction SolidOriginals[std::size(Solids)] = {};
-
 void TakeFaces(const RecordedList& list, const double (&at)[3], const Picture& tested, bool model)
 {
-    const Matrix44& w = DeviceMatrices[MATRIX_WORLD];
     const auto place = [&](const VertexPNCT& v) {
-        const double p[3] = {v.x + at[0], v.y + at[1], v.z + at[2]};
-        return Corner{p[0] * w.m[0][0] + p[1] * w.m[1][0] + p[2] * w.m[2][0] + w.m[3][0],
-                      p[0] * w.m[0][1] + p[1] * w.m[1][1] + p[2] * w.m[2][1] + w.m[3][1],
-                      p[0] * w.m[0][2] + p[1] * w.m[1][2] + p[2] * w.m[2][2] + w.m[3][2]};
+        const auto p = PlacedInRoom(v, at);
+        return Corner{p[0], p[1], p[2]};
     };
     for (int32_t i = 0; i + 3 <= list.count; i += 3) {
         Face f{{place(list.vertices[i]), place(list.vertices[i + 1]), place(list.vertices[i + 2])}, FaceCall, tested};
@@ -369,62 +364,42 @@ void TakeFaces(const RecordedList& list, const double (&at)[3], const Picture& t
     }
 }
 
-template <size_t N>
-void CatchSolid(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+// The world drawing's models, walls and floors as faces.
+void TakeSolid(const SolidDraw& d)
 {
-    if (!Faces) return SolidOriginals[N](result, self, other, argc, args);
+    if (d.solid != SOLID_MODEL && d.solid != SOLID_WALL && d.solid != SOLID_FLOOR) return;
     ++FaceCall;
-    FaceLabels.push_back(N == 0 ? Label("model at", args, 1, 3) : Label(Solids[N], args, 0, 6));
-    if (N == 0) {
-        SolidOriginals[N](result, self, other, argc, args);
-        Model3D* model = Model_Get(int32_t(Value_ToReal(&args[0])));
-        if (!model || !model->head) return;
-        const double at[3] = {Value_ToReal(&args[1]), Value_ToReal(&args[2]), Value_ToReal(&args[3])};
-        TakeFaces(model->head->triangles, at, {}, true);
-        return;
-    }
-    RecordedGeometry* record = RecordedGeometry_New();
-    RecordedGeometry* outer = GeometryRecorder;
-    GeometryRecorder = record;
-    SolidOriginals[N](result, self, other, argc, args);
-    GeometryRecorder = outer;
+    FaceLabels.push_back(d.solid == SOLID_MODEL ? Label("model at", d.args, 1, 3)
+                                                : Label(SolidBuiltins[d.solid], d.args, 0, 6));
+    if (!d.triangles) return;
     Picture tested;
-    if (N == 2 && Value_Kind(&args[6]) == VALUE_PTR) {
-        tested.entry = TPageEntry_FromValue(intptr_t(args[6].ptr));
-        tested.x1 = Value_ToReal(&args[0]), tested.y1 = Value_ToReal(&args[1]);
-        tested.x2 = Value_ToReal(&args[3]), tested.y2 = Value_ToReal(&args[4]);
-        tested.hrepeat = Value_ToReal(&args[7]), tested.vrepeat = Value_ToReal(&args[8]);
+    if (d.solid == SOLID_FLOOR && Value_Kind(&d.args[6]) == VALUE_PTR) {
+        tested.entry = TPageEntry_FromValue(intptr_t(d.args[6].ptr));
+        tested.x1 = Value_ToReal(&d.args[0]), tested.y1 = Value_ToReal(&d.args[1]);
+        tested.x2 = Value_ToReal(&d.args[3]), tested.y2 = Value_ToReal(&d.args[4]);
+        tested.hrepeat = Value_ToReal(&d.args[7]), tested.vrepeat = Value_ToReal(&d.args[8]);
         tested.alphaTested = GpuState_GetRender(RS_ALPHATESTENABLE) != 0;
         tested.ref = int(GpuState_GetRender(RS_ALPHATESTREF) & 0xFF);
         tested.filtered = TexFilter_GetAll();
     }
-    TakeFaces(record->triangles, {0, 0, 0}, tested, false);
-    RecordedGeometry_Delete(record);
+    TakeFaces(*d.triangles, d.at, tested, d.solid == SOLID_MODEL);
 }
 
 // The faces the match controller's Draw lays in a frame of the running match
 // (one frame drawn first, so the drawing state is a match frame's).
-template <size_t... I>
-std::vector<Face> WorldFaces(MatchRunner& runner, std::index_sequence<I...>)
+std::vector<Face> WorldFaces(MatchRunner& runner)
 {
     MatchRunner::SetDrawing(true);
     runner.Step();
     MatchRunner::SetDrawing(false);
-    const BuiltinFunction hooks[] = {CatchSolid<I>...};
-    for (size_t n = 0; n < std::size(Solids); ++n) {
-        const char* name = nullptr;
-        int count = 0, flag = 0;
-        Code_Function_GetInfo(Code_Function_Find(Solids[n]), &name, &SolidOriginals[n], &count, &flag);
-        Code_Function_Replace(Solids[n], hooks[n]);
-    }
     std::vector<Face> faces;
     Faces = &faces;
     FaceCall = 0;
     FaceLabels.assign(1, "");
     CInstance* ctrl = runner.Ctrl();
-    Instance_PerformEvent(ctrl, ctrl, EVENT_DRAW, 0);
+    CaughtSolids caught;
+    caught.Take(TakeSolid, [&] { Instance_PerformEvent(ctrl, ctrl, EVENT_DRAW, 0); });
     Faces = nullptr;
-    for (size_t n = 0; n < std::size(Solids); ++n) Code_Function_Replace(Solids[n], SolidOriginals[n]);
     return faces;
 }
 
@@ -593,7 +568,7 @@ TEST(WorldDepth, NoFaceOfTheWorldLiesCloseBeforeAnotherParallelToIt)
         setup.map = row.map;
         ASSERT_TRUE(runner.Start(setup)) << runner.Error();
         runner.Run(2, false);
-        const std::vector<Face> faces = WorldFaces(runner, std::make_index_sequence<std::size(Solids)>());
+        const std::vector<Face> faces = WorldFaces(runner);
         ASSERT_GE(faces.size(), 4u);
         std::vector<bool> seen(row.laid.size());
         for (const Fight& f : FightsOver(faces, Apart)) {
