@@ -19,6 +19,7 @@
 #include "tests/support/builtin_recorder.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/replaced_builtin.h"
 
 using namespace kwl;
 
@@ -194,10 +195,7 @@ protected:
     void SetUp() override
     {
         DormantTest::SetUp();
-        int count = 0, flag = 0;
-        const char* name = nullptr;
-        Code_Function_GetInfo(Code_Function_Find("get_timer"), &name, &timer_, &count, &flag);
-        Code_Function_Replace("get_timer", TestTimer);
+        timer_ = ReplaceBuiltin("get_timer", TestTimer);
         TestClock() = 5000000;
         ActiveRoom->speed = 60;
         DrawEventsEnabled = true;

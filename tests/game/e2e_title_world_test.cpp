@@ -35,6 +35,7 @@
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/page_pixels.h"
+#include "tests/support/replaced_builtin.h"
 
 using namespace kwl;
 
@@ -309,10 +310,7 @@ private:
     {
         const BuiltinFunction hooks[] = {Catch<I>...};
         for (size_t n = 0; n < std::size(Calls); ++n) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(Calls[n]), &name, &Originals[n], &count, &flag);
-            Code_Function_Replace(Calls[n], hooks[n]);
+            Originals[n] = ReplaceBuiltin(Calls[n], hooks[n]);
         }
     }
 };

@@ -36,6 +36,7 @@
 #include "tests/support/e2e_pictures.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/page_pixels.h"
+#include "tests/support/replaced_builtin.h"
 
 using namespace kwl;
 
@@ -52,10 +53,7 @@ public:
     FloorWatch()
     {
         Current = this;
-        const char* name = nullptr;
-        int count = 0, flag = 0;
-        Code_Function_GetInfo(Code_Function_Find("d3d_draw_floor"), &name, &original_, &count, &flag);
-        Code_Function_Replace("d3d_draw_floor", Floor);
+        original_ = ReplaceBuiltin("d3d_draw_floor", Floor);
     }
     ~FloorWatch()
     {

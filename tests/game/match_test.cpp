@@ -27,6 +27,7 @@
 #include "tests/support/menu_pads.h"
 #include "tests/support/null_device_game.h"
 #include "tests/support/world_reset.h"
+#include "tests/support/replaced_builtin.h"
 
 void kwl_Object_obj_ctrl_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_ctrl_Draw_0(CInstance*, CInstance*);
@@ -906,11 +907,7 @@ TEST(CameraKeys, EachHeldKeyMovesOnlyItsAdjustment)
     } rows[] = {
         {38, 0, -10}, {40, 0, 10}, {37, 1, -1}, {39, 1, 1}, {73, 2, -5}, {79, 2, 5}, {75, 3, -0.1}, {76, 3, 0.1},
     };
-    const char* name = nullptr;
-    BuiltinFunction original = nullptr;
-    int count = 0, flag = 0;
-    Code_Function_GetInfo(Code_Function_Find("keyboard_check"), &name, &original, &count, &flag);
-    Code_Function_Replace("keyboard_check", HeldKeyOnly);
+    const BuiltinFunction original = ReplaceBuiltin("keyboard_check", HeldKeyOnly);
     for (const auto& row : rows) {
         for (const char* n : names) {
             Val zero(0);

@@ -5,6 +5,7 @@
 #include "tests/game/mm_draw_fixture.h"
 
 #include "game/menu/draw/mm_draw.h"
+#include "tests/support/replaced_builtin.h"
 
 using namespace kwl;
 
@@ -15,10 +16,7 @@ class StubBuiltin {
 public:
     StubBuiltin(const char* name, BuiltinFunction stub) : name_(name)
     {
-        const char* found = nullptr;
-        int count = 0, flag = 0;
-        Code_Function_GetInfo(Code_Function_Find(name), &found, &original_, &count, &flag);
-        Code_Function_Replace(name, stub);
+        original_ = ReplaceBuiltin(name, stub);
     }
     ~StubBuiltin() { Code_Function_Replace(name_, original_); }
     StubBuiltin(const StubBuiltin&) = delete;

@@ -14,6 +14,7 @@
 #include "engine/world/object.h"
 #include "tests/support/builtin_recorder.h"
 #include "tests/support/match_controllers.h"
+#include "tests/support/replaced_builtin.h"
 
 using namespace kwl;
 
@@ -67,10 +68,7 @@ public:
     explicit PinnedRandom(double fraction)
     {
         Fraction() = fraction;
-        const char* name = nullptr;
-        int count = 0, flag = 0;
-        Code_Function_GetInfo(Code_Function_Find("random"), &name, &original_, &count, &flag);
-        Code_Function_Replace("random", Answer);
+        original_ = ReplaceBuiltin("random", Answer);
     }
     ~PinnedRandom() { Code_Function_Replace("random", original_); }
     PinnedRandom(const PinnedRandom&) = delete;

@@ -22,6 +22,7 @@
 #include "tests/game/ai_fixture.h"
 #include "tests/game/mm_draw_fixture.h"
 #include "tests/support/menu_pads.h"
+#include "tests/support/replaced_builtin.h"
 
 void kwl_Object_obj_player_Step_0(CInstance*, CInstance*);
 void kwl_Object_obj_ctrlp_Step_0(CInstance*, CInstance*);
@@ -51,10 +52,7 @@ public:
         const BuiltinFunction hooks[MaxHooked] = {&Hook<0>, &Hook<1>, &Hook<2>, &Hook<3>, &Hook<4>,
                                                   &Hook<5>, &Hook<6>, &Hook<7>, &Hook<8>, &Hook<9>};
         for (size_t i = 0; i < builtins_.size() && i < MaxHooked; ++i) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(builtins_[i].c_str()), &name, &Originals()[i], &count, &flag);
-            Code_Function_Replace(builtins_[i].c_str(), hooks[i]);
+            Originals()[i] = ReplaceBuiltin(builtins_[i].c_str(), hooks[i]);
         }
         previousHook_ = Error_SetReportHook(&Report);
     }
@@ -349,10 +347,7 @@ public:
     // the loading gate has read it: a later write to it fails where it stands.
     void ControllerGoneMidStep()
     {
-        const char* name = nullptr;
-        int count = 0, flag = 0;
-        Code_Function_GetInfo(Code_Function_Find("gamepad_button_check_pressed"), &name, &PadButton(), &count, &flag);
-        Code_Function_Replace("gamepad_button_check_pressed", &TakeController);
+        PadButton() = ReplaceBuiltin("gamepad_button_check_pressed", &TakeController);
         Gone() = ctrlp;
     }
     // The join page with the keyboard's pad 0 on `slot` (0: on none) and

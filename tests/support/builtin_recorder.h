@@ -22,6 +22,7 @@
 #include "engine/runtime/value.h"
 #include "engine/runtime/value_convert.h"
 #include "engine/world/instance.h"
+#include "tests/support/replaced_builtin.h"
 
 class BuiltinRecorder {
 public:
@@ -52,10 +53,7 @@ public:
         Current() = this;
         const auto hooks = MakeHooks(std::make_index_sequence<MaxHooked>());
         for (size_t i = 0; i < names_.size() && i < MaxHooked; ++i) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(names_[i].c_str()), &name, &originals_[i], &count, &flag);
-            Code_Function_Replace(names_[i].c_str(), hooks[i]);
+            originals_[i] = ReplaceBuiltin(names_[i].c_str(), hooks[i]);
         }
     }
     ~BuiltinRecorder()

@@ -16,6 +16,7 @@
 #include "engine/graphics/recorded_geometry.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/value_convert.h"
+#include "tests/support/replaced_builtin.h"
 
 inline constexpr const char* SolidBuiltins[] = {"d3d_model_draw",     "d3d_draw_block", "d3d_draw_cylinder",
                                                 "d3d_draw_cone",      "d3d_draw_ellipsoid", "d3d_draw_wall",
@@ -101,10 +102,7 @@ private:
     {
         const BuiltinFunction hooks[] = {Caught<I>...};
         for (size_t n = 0; n < std::size(SolidBuiltins); ++n) {
-            const char* name = nullptr;
-            int count = 0, flag = 0;
-            Code_Function_GetInfo(Code_Function_Find(SolidBuiltins[n]), &name, &Originals[n], &count, &flag);
-            Code_Function_Replace(SolidBuiltins[n], hooks[n]);
+            Originals[n] = ReplaceBuiltin(SolidBuiltins[n], hooks[n]);
         }
     }
 
