@@ -157,6 +157,14 @@ protected:
         return d;
     }
 
+    static void SetReal(std::initializer_list<CInstance*> instances, VariableId id, double value)
+    {
+        for (CInstance* i : instances) {
+            RValue v = Value_Real(value);
+            Variable_SetById(i, id, ARRAY_INDEX_NONE, &v);
+        }
+    }
+
     InstanceWorld world;
     int32_t twice = -1;
     int32_t unset = -1;
@@ -262,10 +270,7 @@ TEST_F(InterpreterTest, WithVisitsEveryInstanceOfTheObjectAndRestoresSelf)
     CInstance* b = world.Create(object);
     int32_t otherObject = world.AddObject();
     CInstance* bystander = world.Create(otherObject);
-    for (CInstance* i : {self, a, b, bystander}) {
-        RValue zero = Value_Real(10);
-        Variable_SetById(i, X, ARRAY_INDEX_NONE, &zero);
-    }
+    SetReal({self, a, b, bystander}, X, 10);
     // with (object) x += 1; then self.x += 100 (self is restored)
     Assembler p;
     p.PushInt(int16_t(object));
@@ -294,10 +299,7 @@ TEST_F(InterpreterTest, ABreakOutOfAWithBodyLoadsAndEndsTheStatement)
 {
     CInstance* a = world.Create(object);
     CInstance* b = world.Create(object);
-    for (CInstance* i : {self, a, b}) {
-        RValue ten = Value_Real(10);
-        Variable_SetById(i, X, ARRAY_INDEX_NONE, &ten);
-    }
+    SetReal({self, a, b}, X, 10);
     // with (object) { x += 1; break; } then self.x += 100
     Assembler p;
     p.PushInt(int16_t(object));
