@@ -113,6 +113,36 @@ void AtDayLevel(MatchRunner& runner, double level)
     runner.Run(2, false);
 }
 
+// While it lives (and `open`), the pause menu is open, unseen (the frame
+// shows the world alone), and the match camera has zoomed out as far as it
+// zooms for it: higher and wider than in play.
+class PauseMenuOpen {
+public:
+    PauseMenuOpen(MatchRunner& runner, bool open) : runner_(runner)
+    {
+        if (!open) return;
+        Ctx c(nullptr, nullptr, "test");
+        menu_ = CallBuiltin(c, KWL_BUILTIN("instance_create"), {0, 0, Obj::obj_ingamemenu}).i32();
+        SetOnB(menu_, KWL_BVAR("visible"), 0);
+        runner_.Run(60, false);
+    }
+    ~PauseMenuOpen()
+    {
+        if (menu_ < 0) return;
+        {
+            Ctx c(nullptr, nullptr, "test");
+            for (With w(c, menu_); w; w.Next()) CallBuiltin(c, KWL_BUILTIN("instance_destroy"), {});
+        }
+        runner_.Run(60, false);
+    }
+    PauseMenuOpen(const PauseMenuOpen&) = delete;
+    PauseMenuOpen& operator=(const PauseMenuOpen&) = delete;
+
+private:
+    MatchRunner& runner_;
+    int32_t menu_ = -1;
+};
+
 // Where the players stand when the top-down camera backs away farthest: the
 // focus in the middle of their box and its diagonal.
 struct Spread {
@@ -749,24 +779,35 @@ TEST(WorldDepth, FromTheCampsSouthEdgeTheViewSouthIsGroundBelowTheHorizon)
 // the room's colour (2.4 % of the frame with the players at opposite
 // corners, 9 % with them along the north edge), pale blue over the dark
 // night; along the camp's south edge a slit between the valley's ledge and
-// the ground beyond it showed it too.
+// the ground beyond it showed it too. The pause menu zooms the camera out
+// further: there the camp showed the room's colour between the tips of the
+// tree-line walls (which keep out what is drawn after them behind their
+// clear texels, the camp's far ground among it) and at the ledge's
+// south-east corner.
 TEST(WorldDepth, FromTheFarthestCameraNothingShowsTheRoomsColour)
 {
     if (!OffscreenGL_Available()) GTEST_SKIP() << "no offscreen GL";
     ASSERT_TRUE(StartPictureDevice());
     OnEachMapByDay({1, 2, 3}, [](MatchRunner& runner, int32_t map) {
-        for (const double level : {1.0, 0.0}) {
-            const std::string when = level > 0 ? "day" : "night";
-            SCOPED_TRACE(when);
-            AtDayLevel(runner, level);
-            ASSERT_EQ(MatchRunner::Read(runner.Ctrl(), V::day_var).real(), level);
-            const MarkedRoomColour marked;
-            for (const Spread& spread : FarthestSpreads) {
-                PullBack(runner, spread, level);
-                const SavedPicture p = Frame(runner, std::string("depth_far_") + MapNames[map] + "_" + when + "_" +
-                                                         std::to_string(int(spread.x)) + "_" +
-                                                         std::to_string(int(spread.y)));
-                EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the players " << spread.what;
+        for (const bool menu : {false, true}) {
+            SCOPED_TRACE(menu ? "the pause menu open" : "in play");
+            const PauseMenuOpen open(runner, menu);
+            for (const double level : {1.0, 0.0}) {
+                const std::string when = level > 0 ? "day" : "night";
+                SCOPED_TRACE(when);
+                AtDayLevel(runner, level);
+                ASSERT_EQ(MatchRunner::Read(runner.Ctrl(), V::day_var).real(), level);
+                if (menu) {
+                    ASSERT_EQ(MatchRunner::Read(runner.Ctrl(), V::menuzoom).real(), 1);
+                }
+                const MarkedRoomColour marked;
+                for (const Spread& spread : FarthestSpreads) {
+                    PullBack(runner, spread, level);
+                    const SavedPicture p =
+                        Frame(runner, std::string("depth_far_") + MapNames[map] + "_" + when + (menu ? "_menu_" : "_") +
+                                          std::to_string(int(spread.x)) + "_" + std::to_string(int(spread.y)));
+                    EXPECT_EQ(Share(p, 0, p.height, Marked), 0) << "the players " << spread.what;
+                }
             }
         }
     });
