@@ -317,6 +317,11 @@ size_t MemoryManager_BlockSize(const void* p)
     return pool ? pool->classSize : 0;
 }
 
+size_t MemoryManager_BytesTaken(size_t size)
+{
+    return size <= MEM_POOL_MAX_SIZE ? pools[ClassIndex(size)].classSize : size + sizeof(MemBlockHeader);
+}
+
 void MemoryManager_PrintTotal()
 {
     int64_t total;

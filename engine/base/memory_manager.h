@@ -40,6 +40,8 @@ void* MemoryManager_ResizePointer(void** pp, size_t size, const char* file, int 
 bool MemoryManager_IsOwnBlock(const void* p);
 // The class size of a pooled block, 0 when p lies in no pool page.
 size_t MemoryManager_BlockSize(const void* p);
+// What a block of `size` bytes takes: its pool class, or the block with its header.
+size_t MemoryManager_BytesTaken(size_t size);
 void MemoryManager_PrintTotal();
 int64_t MemoryManager_TotalBytes();   // bytes in headed blocks
 int64_t MemoryManager_HeadedCount();

@@ -48,6 +48,7 @@ TEST(MemoryManager, SizesPickTheSmallestClassAndLargerBlocksAreHeaded)
         void* p = Alloc(c.request);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(MemoryManager_BlockSize(p), c.classSize);
+        EXPECT_EQ(MemoryManager_BytesTaken(c.request), c.classSize ? c.classSize : c.request + sizeof(MemBlockHeader));
         if (c.classSize) {
             EXPECT_FALSE(MemoryManager_IsOwnBlock(p));
             EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.classSize, 0u) << "blocks are aligned to their class";

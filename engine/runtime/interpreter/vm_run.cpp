@@ -154,16 +154,8 @@ void Claim(size_t bytes)
 
 void Release(size_t bytes) { runBytes -= bytes; }
 
-// What the memory manager takes for a block of n bytes: the pool class, or
-// the block with its header.
-size_t BlockBytes(size_t n)
-{
-    if (n == 0) return 0;
-    if (n > MEM_POOL_MAX_SIZE) return n + sizeof(MemBlockHeader);
-    size_t poolClass = 8;
-    while (poolClass < n) poolClass *= 2;
-    return poolClass;
-}
+// What the memory manager takes for a block of n bytes (none for none).
+size_t BlockBytes(size_t n) { return n == 0 ? 0 : MemoryManager_BytesTaken(n); }
 
 // A stack the run holds in pieces of 2^PIECE_BITS items. The first piece
 // doubles up to a whole one, so a run that calls little holds little; past it
