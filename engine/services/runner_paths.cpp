@@ -18,6 +18,32 @@ char programPath[PathCapacity];
 bool programPathKnown = false;
 char* savePrePend = nullptr;
 
+// The parts of `path` as the file functions resolve them, each after a '/':
+// empty and "." parts go, ".." takes the part before it. `backslashes`: '\'
+// parts them too. False when a ".." finds no part before it (the result
+// stays at its root).
+bool ResolveParts(const char* path, bool backslashes, std::string* result)
+{
+    const auto separator = [&](char c) { return c == '/' || (backslashes && c == '\\'); };
+    bool inside = true;
+    result->clear();
+    for (const char* p = path; *p;) {
+        const char* end = p;
+        while (*end && !separator(*end)) ++end;
+        const size_t length = size_t(end - p);
+        if (length == 2 && p[0] == '.' && p[1] == '.') {
+            if (result->empty()) inside = false;
+            const size_t slash = result->rfind('/');
+            result->resize(slash == std::string::npos ? 0 : slash);
+        } else if (length > 0 && !(length == 1 && p[0] == '.')) {
+            *result += '/';
+            result->append(p, length);
+        }
+        p = *end ? end + 1 : end;
+    }
+    return inside;
+}
+
 // The save-folder name as a folder below the user data folder, its parts
 // parted by '/' or '\' as the original platform parts them ("Studio/Game" is
 // the folder Game in the folder Studio), "." and ".." parts resolved as the
@@ -28,21 +54,8 @@ char* savePrePend = nullptr;
 std::string FolderBelowDataFolder(const char* name)
 {
     std::string folder;
-    for (const char* p = name; *p;) {
-        const char* end = p;
-        while (*end && *end != '/' && *end != '\\') ++end;
-        const std::string part(p, size_t(end - p));
-        if (part == "..") {
-            if (folder.empty()) return {};
-            const size_t slash = folder.rfind('/');
-            folder.resize(slash == std::string::npos ? 0 : slash);
-        } else if (!part.empty() && part != ".") {
-            if (!folder.empty()) folder += '/';
-            folder += part;
-        }
-        p = *end ? end + 1 : end;
-    }
-    return folder;
+    if (!ResolveParts(name, true, &folder) || folder.empty()) return {};
+    return folder.substr(1);
 }
 
 }  // namespace
@@ -95,26 +108,8 @@ char* Runner_AbsolutePath(const char* path)
         if (!OS_CurrentFolder(folder, sizeof folder)) return KW_COPY_TEXT(path);
         joined = std::string(folder) + "/" + path;
     }
-    // Resolve the parts: "." goes, ".." takes the part before it.
     std::string result;
-    result.reserve(joined.size() + 1);
-    const char* p = joined.c_str();
-    while (*p) {
-        while (*p == '/') ++p;
-        const char* end = p;
-        while (*end && *end != '/') ++end;
-        const size_t length = size_t(end - p);
-        if (length == 0) break;
-        if (length == 1 && p[0] == '.') {
-        } else if (length == 2 && p[0] == '.' && p[1] == '.') {
-            const size_t slash = result.rfind('/');
-            result.resize(slash == std::string::npos ? 0 : slash);
-        } else {
-            result += '/';
-            result.append(p, length);
-        }
-        p = end;
-    }
+    ResolveParts(joined.c_str(), false, &result);  // ".." at the root stays there
     if (result.empty()) result = "/";
     return KW_COPY_TEXT(result.c_str());
 }
