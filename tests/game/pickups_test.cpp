@@ -14,7 +14,7 @@
 #include "engine/world/object.h"
 #include "tests/support/builtin_recorder.h"
 #include "tests/support/match_controllers.h"
-#include "tests/support/replaced_builtin.h"
+#include "tests/support/pinned_random.h"
 
 using namespace kwl;
 
@@ -60,32 +60,6 @@ protected:
     }
 
     CInstance* player = nullptr;
-};
-
-// While one lives, random(n) answers n times the set fraction.
-class PinnedRandom {
-public:
-    explicit PinnedRandom(double fraction)
-    {
-        Fraction() = fraction;
-        original_ = ReplaceBuiltin("random", Answer);
-    }
-    ~PinnedRandom() { Code_Function_Replace("random", original_); }
-    PinnedRandom(const PinnedRandom&) = delete;
-    PinnedRandom& operator=(const PinnedRandom&) = delete;
-
-private:
-    static double& Fraction()
-    {
-        static double fraction = 0.5;
-        return fraction;
-    }
-    static void Answer(RValue& result, CInstance*, CInstance*, int, RValue* args)
-    {
-        Value_Clear(&result);
-        result = Value_Real(Value_ToReal(&args[0]) * Fraction());
-    }
-    BuiltinFunction original_ = nullptr;
 };
 
 }  // namespace

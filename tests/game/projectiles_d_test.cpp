@@ -373,6 +373,26 @@ TEST_F(ProjectilesDTest, TheBubbleShieldHurtsLiveEnemiesAndPaysForContactsAfterI
     EXPECT_EQ(Count(Obj::obj_gumspatter), std::min(40, gum + 13));
 }
 
+// The shield's burst makes 13 gum splats, one at a time while fewer than 40
+// exist.
+TEST_F(ProjectilesDTest, TheBubbleShieldsBurstStopsAtFortyGumSplats)
+{
+    const struct {
+        int before, after;
+    } cases[] = {{0, 13}, {26, 39}, {27, 40}, {39, 40}, {40, 40}, {41, 41}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.before);
+        for (CInstance* g : All(Obj::obj_gumspatter)) RoomInstances_Delete(ActiveRoom, g);
+        for (int i = 0; i < t.before; ++i) Spawn(Obj::obj_gumspatter, 10, 10);
+        ASSERT_EQ(Count(Obj::obj_gumspatter), t.before);
+        CInstance* shield = Spawn(Obj::obj_bubbleshield, 300, 300);
+        Put(shield, "timer", 2);
+        Step(shield);
+        ASSERT_TRUE(shield->destroyed);
+        EXPECT_EQ(Count(Obj::obj_gumspatter), t.after);
+    }
+}
+
 TEST_F(ProjectilesDTest, TheBowlingBallsHeavyStrikeEndsItsChargeAndItsLife)
 {
     CInstance* ball = Spawn(Obj::obj_bowlingball, 300, 300);

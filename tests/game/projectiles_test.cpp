@@ -216,6 +216,28 @@ TEST_F(ProjectilesTest, ALandingDropSplashesOnlyWhenFastNotSodaAndUnderTheCap)
     }
 }
 
+// On the ground a drop flattens by 0.05 a step while it is drawn above a
+// tenth of its height, and then stays a tenth.
+TEST_F(ProjectilesTest, ALandedDropFlattensToATenthAndNoFurther)
+{
+    const struct {
+        double fd;
+        double after[3];  // fd after each of three steps on the ground
+    } cases[] = {{0.2, {0.15, 0.1, 0.1}}, {0.15, {0.1, 0.1, 0.1}}, {0.1, {0.1, 0.1, 0.1}}, {0.05, {0.05, 0.05, 0.05}}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.fd);
+        CInstance* d = Spawn(Obj::obj_water_bullet, 300, 300);
+        SetOn(d->id, V::z, 0);
+        SetOn(d->id, V::fd, t.fd);
+        for (const double expected : t.after) {
+            Instance_PerformEvent(d, d, EVENT_STEP, 0);
+            EXPECT_NEAR(Num(d, "fd"), expected, 1e-9);
+        }
+        Room_DeleteAllInstances(ActiveRoom);
+        Prepare();
+    }
+}
+
 TEST_F(ProjectilesTest, AnArrowFliesThreeHundredTwentyStepsAndFlickersInItsLastEighty)
 {
     CInstance* a = Spawn(Obj::obj_arrow, 300, 300);

@@ -19,6 +19,7 @@
 #include "engine/world/object.h"
 #include "tests/support/builtin_recorder.h"
 #include "tests/support/enemy_match.h"
+#include "tests/support/pinned_random.h"
 
 using namespace kwl;
 
@@ -529,6 +530,82 @@ TEST_F(WavesTest, RobotStartsWithItsRecordCriesOncePerWaveAndTargetsTheNearestPl
     // process ran before).
     EXPECT_GE(Num(first, "alarm", 1), 20);
     EXPECT_LE(Num(first, "alarm", 1), 47);
+}
+
+// Every kind's alarms as each event arms its own again, with random pinned at
+// both ends of its range: at the base and at the base and the whole spread
+// (an alarm keeps whole steps). -1: the event leaves its alarm as the engine
+// left it when it fired (an empty event, or none). Also each kind's first
+// Alarm 3, which its Create sets.
+TEST_F(WavesTest, EveryKindsAlarmsArmAgainAtTheirBaseAndSpread)
+{
+    struct Alarm {
+        int32_t n;
+        double base, spread;
+    };
+    const struct {
+        int32_t object;
+        double firstSight;
+        std::vector<Alarm> alarms;
+    } kinds[] = {
+        {Obj::obj_enemy_robo, 10, {{0, 120, 0}, {1, 20, 27}, {3, 15, 0}}},
+        {Obj::obj_enemy_robo_dummy, 10, {{0, 120, 0}, {1, 20, 40}, {3, 15, 0}}},
+        {Obj::obj_enemy_ghost, 1, {{0, 120, 0}, {1, -1, 0}, {3, 12, 0}}},
+        {Obj::obj_enemy_spewer, 10, {{0, 140, 30}, {1, 15, 35}, {3, 12, 0}}},
+        {Obj::obj_enemy_tank, 1, {{0, 120, 0}, {1, 55, 15}, {3, 12, 0}}},
+        {Obj::obj_enemy_dodgeball, 1, {{0, 120, 0}, {1, -1, 0}, {3, 12, 0}}},
+        {Obj::obj_enemy_wizard, 10, {{0, 120, 0}, {1, 20, 40}, {3, 15, 0}}},
+        {Obj::obj_enemy_dragon, 15, {{0, 120, 0}, {1, 20, 40}, {3, 15, 0}}},
+        {Obj::obj_enemy_abe, 1, {{0, 120, 0}, {1, 40, 40}, {3, 12, 0}, {4, 10, 0}}},
+        {Obj::obj_enemy_footminion, 10, {{0, 120, 0}, {1, 81, 10}, {3, 12, 0}}},
+    };
+    constexpr double Top = 1 - 1e-9;  // random(n) stays below n
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(Object_GetName(kind.object));
+        CInstance* enemy = Spawn(kind.object, 900, 900);
+        ASSERT_TRUE(enemy);
+        EXPECT_DOUBLE_EQ(Num(enemy, "alarm", 3), kind.firstSight) << "the first Alarm 3";
+        for (const Alarm& a : kind.alarms)
+            for (const double fraction : {0.0, Top}) {
+                PinnedRandom pinned(fraction);
+                SetOnB(enemy->id, KWL_BVAR("alarm"), -1, a.n);
+                Instance_PerformEvent(enemy, enemy, EVENT_ALARM, a.n);
+                const double expected = a.base < 0 ? -1 : a.base + (fraction > 0 ? a.spread : 0);
+                EXPECT_DOUBLE_EQ(Num(enemy, "alarm", a.n), expected) << "alarm " << a.n << ", random at " << fraction;
+            }
+        RoomInstances_Delete(ActiveRoom, enemy);
+    }
+
+    // The ninja waits 30 + random(25) after a side-step and 55 + random(25)
+    // once it has decided to dash (random(1) above 0.9, or a dash under way).
+    const struct {
+        double dashBefore;
+        double decide, wait;  // the fractions of random(1), then of random(25)
+        double dashAfter, alarm;
+    } ninja[] = {{0, 0.0, 0.0, 0, 30}, {0, 0.9, Top, 0, 55}, {0, 0.95, 0.0, 1, 55},
+                 {0, Top, Top, 1, 80},   {1, 0.0, 0.0, 1, 55}, {1, 0.0, Top, 1, 80}};
+    CInstance* n = Spawn(Obj::obj_enemy_ninja, 900, 900);
+    ASSERT_TRUE(n);
+    EXPECT_DOUBLE_EQ(Num(n, "alarm", 3), 1) << "the ninja's first Alarm 3";
+    for (const double fraction : {0.0, Top}) {
+        PinnedRandom pinned(fraction);
+        for (const auto& [alarm, rearm] : {std::pair{0, 120.0}, std::pair{3, 12.0}}) {
+            SetOnB(n->id, KWL_BVAR("alarm"), -1, alarm);
+            Instance_PerformEvent(n, n, EVENT_ALARM, alarm);
+            EXPECT_DOUBLE_EQ(Num(n, "alarm", alarm), rearm) << "the ninja's alarm " << alarm;
+        }
+    }
+    for (const auto& row : ninja) {
+        SetOn(n->id, V::dash, row.dashBefore);
+        PinnedRandom pinned({row.decide, row.wait});
+        SetOnB(n->id, KWL_BVAR("alarm"), -1, 1);
+        Instance_PerformEvent(n, n, EVENT_ALARM, 1);
+        SCOPED_TRACE("dash " + std::to_string(row.dashBefore) + ", draws " + std::to_string(row.decide) + " " +
+                     std::to_string(row.wait));
+        EXPECT_DOUBLE_EQ(Num(n, "dash"), row.dashAfter);
+        EXPECT_DOUBLE_EQ(Num(n, "alarm", 1), row.alarm);
+        EXPECT_EQ(PinnedRandom::Calls(), 2u);
+    }
 }
 
 TEST_F(WavesTest, PortalSpawnReleasesItsKindWhenForcedRobotsWhenNotAndDummiesDuringTheTutorial)
