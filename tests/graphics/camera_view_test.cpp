@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/math_builtins.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/frame.h"
@@ -14,6 +15,7 @@
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/views.h"
 #include "engine/runner/command_line.h"
+#include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/services/buffer.h"
 #include "engine/world/archive.h"
@@ -21,6 +23,7 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
+#include "tests/support/error_capture.h"
 
 namespace {
 
@@ -243,6 +246,109 @@ TEST_F(Cameras, ViewBuiltinsGoThroughTheViewVariables)
         Call(c.set, {Value_Real(3), Value_Real(c.value)});
         EXPECT_EQ(Call(c.get, {Value_Real(3)}).real, c.expected) << c.set << " " << c.value;
     }
+    ActiveRoom = nullptr;
+}
+
+// What typeof names for the result of the built-in of that name, called by
+// its table index as compiled code calls it.
+std::string KindOfResult(const char* name, std::vector<RValue> args)
+{
+    static const bool typeofRegistered = [] {
+        Math_RegisterBuiltins();
+        return true;
+    }();
+    (void)typeofRegistered;
+    int index = -1, typeofIndex = -1;
+    EXPECT_TRUE(Code_Function_Lookup(name, &index)) << name;
+    EXPECT_TRUE(Code_Function_Lookup("typeof", &typeofIndex));
+    std::vector<RValue*> pointers;
+    for (RValue& arg : args) pointers.push_back(&arg);
+    RValue result = Value_Undefined(), kind = Value_Undefined();
+    Builtin_CallByIndex(nullptr, nullptr, &result, int(args.size()), index, pointers.data());
+    RValue* typeofArgs[] = {&result};
+    Builtin_CallByIndex(nullptr, nullptr, &kind, 1, typeofIndex, typeofArgs);
+    const std::string text = Value_StringText(&kind) ? Value_StringText(&kind) : "<none>";
+    Value_Clear(&result);
+    Value_Clear(&kind);
+    return text;
+}
+
+// Every camera and view built-in answers a number (-1 where it has nothing
+// else to say, on a missing camera or a wrong count too) but the matrix
+// getters, which give an array for a camera and -1 without one.
+TEST_F(Cameras, EveryBuiltinGivesTheKindItsRowStates)
+{
+    BuiltinVariables_Init();
+    CRoomData room;
+    ActiveRoom = &room;
+    ErrorCapture errors;
+    const double id = CameraRegistry_Create()->id;
+    const double missing = 999;
+    RValue matrix = Value_Undefined();
+    for (int i = 0; i < 16; ++i) *Value_ArrayElementForWrite(&matrix, ArrayIndex_Make(0, i)) = Value_Real(i % 5 == 0);
+    const auto R = [](double d) { return Value_Real(d); };
+    struct Case {
+        const char* name;
+        std::vector<RValue> args;
+        const char* kind;
+    } cases[] = {
+        {"camera_create", {}, "number"},
+        {"camera_create", {R(1)}, "number"},
+        {"camera_create_view", {R(0), R(0), R(64), R(48)}, "number"},
+        {"camera_create_view", {R(0), R(0), R(64)}, "number"},
+        {"camera_apply", {R(id)}, "number"},
+        {"camera_get_active", {}, "number"},
+        {"camera_get_default", {}, "number"},
+        {"camera_set_default", {R(id)}, "number"},
+        {"camera_set_view_mat", {R(id), matrix}, "number"},
+        {"camera_set_proj_mat", {R(id), matrix}, "number"},
+        {"camera_set_update_script", {R(id), R(-1)}, "number"},
+        {"camera_set_begin_script", {R(id), R(-1)}, "number"},
+        {"camera_set_end_script", {R(id), R(-1)}, "number"},
+        {"camera_set_view_target", {R(id), R(-1)}, "number"},
+        {"camera_set_view_pos", {R(id), R(1), R(2)}, "number"},
+        {"camera_set_view_size", {R(id), R(64), R(48)}, "number"},
+        {"camera_set_view_speed", {R(id), R(1), R(2)}, "number"},
+        {"camera_set_view_border", {R(id), R(1), R(2)}, "number"},
+        {"camera_set_view_angle", {R(id), R(30)}, "number"},
+        {"camera_get_view_mat", {R(id)}, "array"},
+        {"camera_get_proj_mat", {R(id)}, "array"},
+        {"camera_get_view_mat", {R(missing)}, "number"},
+        {"camera_get_proj_mat", {R(missing)}, "number"},
+        {"camera_get_view_mat", {}, "number"},
+        {"camera_get_update_script", {R(id)}, "number"},
+        {"camera_get_begin_script", {R(id)}, "number"},
+        {"camera_get_end_script", {R(id)}, "number"},
+        {"camera_get_view_target", {R(id)}, "number"},
+        {"camera_get_view_x", {R(id)}, "number"},
+        {"camera_get_view_y", {R(id)}, "number"},
+        {"camera_get_view_width", {R(id)}, "number"},
+        {"camera_get_view_height", {R(id)}, "number"},
+        {"camera_get_view_speed_x", {R(id)}, "number"},
+        {"camera_get_view_speed_y", {R(id)}, "number"},
+        {"camera_get_view_border_x", {R(id)}, "number"},
+        {"camera_get_view_border_y", {R(id)}, "number"},
+        {"camera_get_view_angle", {R(id)}, "number"},
+        {"camera_get_view_x", {R(missing)}, "number"},
+        {"view_get_visible", {R(1)}, "number"},
+        {"view_get_xport", {R(1)}, "number"},
+        {"view_get_yport", {R(1)}, "number"},
+        {"view_get_wport", {R(1)}, "number"},
+        {"view_get_hport", {R(1)}, "number"},
+        {"view_get_surface_id", {R(1)}, "number"},
+        {"view_get_camera", {R(1)}, "number"},
+        {"view_set_visible", {R(1), R(1)}, "number"},
+        {"view_set_xport", {R(1), R(2)}, "number"},
+        {"view_set_yport", {R(1), R(2)}, "number"},
+        {"view_set_wport", {R(1), R(2)}, "number"},
+        {"view_set_hport", {R(1), R(2)}, "number"},
+        {"view_set_surface_id", {R(1), R(-1)}, "number"},
+        {"view_set_camera", {R(1), R(id)}, "number"},
+        {"camera_destroy", {R(id)}, "number"},
+        {"camera_destroy", {R(missing)}, "number"},
+    };
+    for (Case& c : cases) EXPECT_EQ(KindOfResult(c.name, c.args), c.kind) << c.name << " with " << c.args.size();
+    Value_Free(&matrix);
     ActiveRoom = nullptr;
 }
 
