@@ -377,6 +377,52 @@ TEST_F(Cameras, ScriptsNeedTheScriptInstanceUnlessScriptObjectsRunThem)
     CameraRegistry_FreeScriptInstance();
 }
 
+// A room copied in layers mode draws through clones of its views' cameras:
+// a clone takes the rectangle, speeds, borders, angle, target, scripts and
+// both matrices, read back through the built-ins, under a new id, and starts
+// without the view-changed flag.
+TEST_F(Cameras, ARoomCopyClonesWhatACameraCloneTakes)
+{
+    const bool savedLayers = LayersMode;
+    LayersMode = true;
+    const auto R = [](double d) { return Value_Real(d); };
+    const double id = Call("camera_create_view", {R(10), R(20), R(320), R(240), R(15), R(100001), R(3), R(4), R(5), R(6)}).real;
+    for (const char* setter : {"camera_set_update_script", "camera_set_begin_script", "camera_set_end_script"})
+        Call(setter, {R(id), R(std::strlen(setter))});
+    Call("camera_set_view_pos", {R(id), R(11), R(21)});  // sets the view-changed flag
+    ViewCamera* source = CameraRegistry_Find(int32_t(id));
+    ASSERT_NE(source, nullptr);
+    Matrix44 projection = source->projection;
+    projection.m[2][3] = 1;  // a perspective projection, so that the plain-2D flag differs from a new camera's
+    ViewCamera_SetProjMat(source, &projection);
+
+    CRoomData room, copy;
+    room.views[0]->cameraId = int32_t(id);
+    copy.AssignFrom(&room, false);
+    const double cloneId = copy.views[0]->cameraId;
+    ASSERT_NE(cloneId, id);
+    ViewCamera* clone = CameraRegistry_Find(int32_t(cloneId));
+    ASSERT_NE(clone, nullptr);
+    for (const char* getter :
+         {"camera_get_view_x", "camera_get_view_y", "camera_get_view_width", "camera_get_view_height",
+          "camera_get_view_speed_x", "camera_get_view_speed_y", "camera_get_view_border_x",
+          "camera_get_view_border_y", "camera_get_view_angle", "camera_get_view_target", "camera_get_update_script",
+          "camera_get_begin_script", "camera_get_end_script"})
+        EXPECT_EQ(Call(getter, {R(cloneId)}).real, Call(getter, {R(id)}).real) << getter;
+    for (const char* getter : {"camera_get_view_mat", "camera_get_proj_mat"}) {
+        RValue mine = Call(getter, {R(cloneId)}), theirs = Call(getter, {R(id)});
+        ASSERT_EQ(Value_Kind(&mine), VALUE_ARRAY) << getter;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(mine.arr->rows[0].items[i].real, theirs.arr->rows[0].items[i].real) << getter << " " << i;
+        Value_Free(&mine);
+        Value_Free(&theirs);
+    }
+    EXPECT_EQ(ViewCamera_Is2D(clone), ViewCamera_Is2D(source));
+    EXPECT_TRUE(source->viewChanged);
+    EXPECT_FALSE(clone->viewChanged);
+    LayersMode = savedLayers;
+}
+
 TEST_F(Cameras, SaveAndLoadKeepIdsMatricesAndTheNextId)
 {
     ViewCamera* a = CameraRegistry_Create();
