@@ -275,11 +275,3 @@ void Surface_DrawTiled(int32_t id, float x, float y, float xScale, float yScale,
                              areaHeight, colour, alpha);
 }
 
-bool Surface_RequestAppResize(int32_t width, int32_t height)
-{
-    if (width < 0 || width > 8192 || height < 1 || height > 8192) return false;
-    AppSurfaceResizeWidth = width;
-    AppSurfaceResizeHeight = height;
-    AppSurfaceResizePending = true;
-    return true;
-}

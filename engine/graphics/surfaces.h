@@ -47,5 +47,3 @@ void Surface_DrawGeneral(int32_t id, float left, float top, float width, float h
                          float alpha);
 void Surface_DrawTiled(int32_t id, float x, float y, float xScale, float yScale, bool across, bool down, float areaX,
                        float areaY, float areaWidth, float areaHeight, uint32_t colour, float alpha);
-// Asks for the application surface to be resized at the start of the next frame.
-bool Surface_RequestAppResize(int32_t width, int32_t height);

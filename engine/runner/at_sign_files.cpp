@@ -2,27 +2,17 @@
 
 #include <cstring>
 
+#include "engine/base/path_parts.h"
 #include "engine/os/file_system.h"
 
 namespace {
 
 constexpr size_t TargetCapacity = 2048;
 
-// The moves keep every file inside the working folder: a name whose first
-// part is empty (its target rooted at the top of the file system), or with a
-// ".." part (after a folder that links elsewhere it leaves the folder too) or
-// a separator, would move a file out of it, so it stays where it is. Any
-// other part keeps the target inside: "." and an empty part after the first
-// name the folder before them, as the at signs' backslashes do.
-bool SafePart(const char* begin, const char* end, bool first)
-{
-    const size_t length = size_t(end - begin);
-    if (length == 0) return !first;
-    if (length == 2 && begin[0] == '.' && begin[1] == '.') return false;
-    for (const char* p = begin; p < end; ++p)
-        if (*p == '/') return false;
-    return true;
-}
+// The at signs part the name as folders, and so does a '/' (the file system
+// reads one so). The target is the name resolved from its text alone, so a
+// folder that links elsewhere changes nothing.
+constexpr const char* AtSignSeparators = "@/";
 
 void VisitFile(const char* name, void*)
 {
@@ -36,25 +26,21 @@ bool File_MoveAtPath(const char* name)
     if (!name || !std::strchr(name, '@')) return false;
     const size_t length = std::strlen(name);
     if (length >= TargetCapacity) return false;
-    // Check every part before touching the file system.
-    const char* partStart = name;
-    for (const char* p = name;; ++p) {
-        if (*p == '@' || *p == '\0') {
-            if (!SafePart(partStart, p, partStart == name)) return false;
-            if (*p == '\0') break;
-            partStart = p + 1;
-        }
-    }
-    char target[TargetCapacity];
-    std::memcpy(target, name, length + 1);
+    // The moves keep every file inside the working folder: a name whose ".."
+    // parts climb above it, or whose first part is empty (its target rooted
+    // at the top of the file system), would move the file out of it, so it
+    // stays where it is. Checked before the file system is touched.
+    const PathParts target = Path_ResolveParts(name, AtSignSeparators);
+    if (target.climbsOut || name[0] == '@' || name[0] == '/') return false;
     for (size_t i = 0; i < length; ++i) {
-        if (target[i] != '@') continue;
+        if (name[i] != '@') continue;
         // The folder named by the text so far; a failure shows in the move.
-        target[i] = '\0';
-        OS_CreateFolder(target);
-        target[i] = '/';
+        const PathParts folder = Path_ResolveParts(name, i, AtSignSeparators);
+        if (!folder.resolved.empty()) OS_CreateFolder(folder.resolved.c_str());
     }
-    return OS_MoveFile(name, target);
+    // A name that ends on a folder names no file to move to.
+    if (target.namesFolder) return false;
+    return OS_MoveFile(name, target.resolved.c_str());
 }
 
 void File_MoveAtPathsInFolder()

@@ -4,9 +4,9 @@
 #pragma once
 
 // Moves one file of the working folder whose name holds at signs; a name
-// without one is left alone. Names that would leave the working folder (an
-// empty, "." or ".." part, or a '/') are left alone too, and an existing
-// file is never replaced. True when the file was moved.
+// without one is left alone. Names that would leave the working folder (".."
+// parts that climb above it, an empty first part) are left alone too, and an
+// existing file is never replaced. True when the file was moved.
 bool File_MoveAtPath(const char* name);
 // File_MoveAtPath for every plain, visible, writable file of the working folder.
 void File_MoveAtPathsInFolder();

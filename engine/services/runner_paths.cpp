@@ -6,6 +6,7 @@
 
 #include "engine/base/console.h"
 #include "engine/base/memory_manager.h"
+#include "engine/base/path_parts.h"
 #include "engine/os/file_system.h"
 #include "engine/os/process.h"
 #include "engine/world/archive.h"
@@ -24,24 +25,9 @@ char* savePrePend = nullptr;
 // stays at its root).
 bool ResolveParts(const char* path, bool backslashes, std::string* result)
 {
-    const auto separator = [&](char c) { return c == '/' || (backslashes && c == '\\'); };
-    bool inside = true;
-    result->clear();
-    for (const char* p = path; *p;) {
-        const char* end = p;
-        while (*end && !separator(*end)) ++end;
-        const size_t length = size_t(end - p);
-        if (length == 2 && p[0] == '.' && p[1] == '.') {
-            if (result->empty()) inside = false;
-            const size_t slash = result->rfind('/');
-            result->resize(slash == std::string::npos ? 0 : slash);
-        } else if (length > 0 && !(length == 1 && p[0] == '.')) {
-            *result += '/';
-            result->append(p, length);
-        }
-        p = *end ? end + 1 : end;
-    }
-    return inside;
+    const PathParts parts = Path_ResolveParts(path, backslashes ? "/\\" : "/");
+    *result = parts.resolved.empty() ? std::string() : "/" + parts.resolved;
+    return !parts.climbsOut;
 }
 
 // The save-folder name as a folder below the user data folder, its parts

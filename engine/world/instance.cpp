@@ -463,6 +463,8 @@ void CInstance::RecreatePhysicsBody(CRoomData* room)
 
 void CInstance::CopyFrom(CInstance* other, bool link)
 {
+    // A copy onto itself would empty its own variable lists before reading
+    // them back: the instance is already its own copy and stays as it is.
     if (other == this) return;
     if (object) Object_RemoveInstance(object, this);
     id = other->id;

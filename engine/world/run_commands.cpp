@@ -11,6 +11,7 @@
 
 #include "engine/assets/sprite.h"
 #include "engine/base/console.h"
+#include "engine/base/path_parts.h"
 #include "engine/runtime/error.h"
 #include "engine/runtime/error_report.h"
 #include "engine/services/ds_neighbour_services.h"
@@ -164,22 +165,9 @@ enum class EntryPlace { File, Folder, Outside };
 
 EntryPlace PlaceOfEntry(const char* name)
 {
-    auto separator = [](char c) { return c == '/' || c == '\\'; };
-    int64_t depth = 0;
-    bool file = false;
-    for (const char* part = name;;) {
-        const char* end = part;
-        while (*end && !separator(*end)) ++end;
-        const ptrdiff_t length = end - part;
-        const bool up = length == 2 && part[0] == '.' && part[1] == '.';
-        const bool stay = length == 0 || (length == 1 && part[0] == '.');
-        if (up && --depth < 0) return EntryPlace::Outside;
-        if (!up && !stay) ++depth;
-        file = !up && !stay;
-        if (!*end) break;
-        part = end + 1;
-    }
-    return file ? EntryPlace::File : EntryPlace::Folder;
+    const PathParts parts = Path_ResolveParts(name, "/\\");
+    if (parts.climbsOut) return EntryPlace::Outside;
+    return parts.namesFolder ? EntryPlace::Folder : EntryPlace::File;
 }
 
 }  // namespace

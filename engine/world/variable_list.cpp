@@ -212,6 +212,8 @@ void CVariableList::Clear() { ReleaseAll(); }
 
 void CVariableList::CopyFrom(const CVariableList* other)
 {
+    // A copy onto itself would clear the list before reading it: it is
+    // already its own copy and stays as it is.
     if (other == this) return;
     Clear();
     if (!other) return;

@@ -4,10 +4,13 @@
 // activation by object and region, copy and change.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/builtins/instance_builtins.h"
+#include "engine/runtime/value_operators.h"
+#include "engine/world/builtin_variables.h"
 #include "engine/world/instance_iterator.h"
 #include "engine/world/runtime_services.h"
 #include "engine/world/variable_access.h"
@@ -267,6 +270,65 @@ TEST_F(InstanceBuiltinsTest, CopyWithoutEventsTakesTheCallersStateUnderANewId)
     CallOn(original, "instance_copy", {1});
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].first, CREATE);
+}
+
+// A copy takes every built-in value of the caller and every user variable,
+// each read back through its variable: only the id is its own.
+TEST_F(InstanceBuiltinsTest, CopyTakesEveryValueOfTheCaller)
+{
+    const int32_t sprite = AddSprite(8, 6);
+    const int32_t mask = AddSprite(4, 4);
+    CInstance* original = Place(PARENT, 7, 8);
+    const struct {
+        const char* name;
+        double value;
+    } values[] = {
+        {"xprevious", 1.5}, {"yprevious", 2.5}, {"xstart", 3.5}, {"ystart", 4.5}, {"friction", 0.25},
+        {"gravity", 0.75}, {"gravity_direction", 45}, {"hspeed", 3}, {"vspeed", -4}, {"solid", 1},
+        {"visible", 0}, {"persistent", 1}, {"depth", -12}, {"sprite_index", double(sprite)},
+        {"image_index", 0.5}, {"image_xscale", 2}, {"image_yscale", -3}, {"image_angle", 30},
+        {"image_alpha", 0.5}, {"image_blend", 0x123456}, {"image_speed", 0.125}, {"mask_index", double(mask)},
+        {"path_position", 0.5}, {"path_positionprevious", 0.25}, {"path_speed", 6}, {"path_scale", 1.5},
+        {"path_orientation", 80}, {"path_endaction", 2}, {"timeline_index", 3}, {"timeline_position", 9},
+        {"timeline_speed", 2}, {"timeline_running", 1}, {"timeline_loop", 1},
+    };
+    for (const auto& v : values) {
+        RValue value = Value_Real(v.value);
+        ASSERT_TRUE(Variable_SetById(original, BuiltinVariable_Find(v.name), ARRAY_INDEX_NONE, &value)) << v.name;
+    }
+    for (int32_t a = 0; a < 12; ++a) original->SetAlarm(a, 10 + a);
+    original->outside = 1;
+    original->layerId = 5;
+    RValue text = Value_Undefined();
+    Value_SetString(&text, "kept");
+    Variable_SetById(original, VARIABLE_ID_FIRST_USER + 0, ARRAY_INDEX_NONE, &text);
+    Value_Clear(&text);
+
+    Val id = CallOn(original, "instance_copy", {0});
+    CInstance* copy = InstanceId_Lookup(int32_t(id.Real()));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, original);
+    for (int32_t i = 0; i < BuiltinVariable_FirstGlobal; ++i) {
+        const BuiltinVariableEntry& entry = BuiltinVariableTable.entries[i];
+        RValue mine = Value_Undefined(), theirs = Value_Undefined();
+        const bool gotMine = entry.getter(copy, ARRAY_INDEX_NONE, &mine);
+        const bool gotTheirs = entry.getter(original, ARRAY_INDEX_NONE, &theirs);
+        EXPECT_EQ(gotMine, gotTheirs) << entry.name;
+        if (std::string(entry.name) == "id") {
+            EXPECT_EQ(mine.real, id.Real());
+        } else if (gotMine && gotTheirs) {
+            EXPECT_EQ(Value_Compare(&mine, &theirs, 0), 0) << entry.name;
+        }
+        Value_Clear(&mine);
+        Value_Clear(&theirs);
+    }
+    for (int32_t a = 0; a < 12; ++a) EXPECT_EQ(copy->GetAlarm(a), 10 + a) << a;
+    EXPECT_EQ(copy->outside, 1);
+    EXPECT_EQ(copy->layerId, 5);
+    RValue read = Value_Unset();
+    ASSERT_TRUE(Variable_GetById(copy, VARIABLE_ID_FIRST_USER + 0, ARRAY_INDEX_NONE, &read));
+    EXPECT_STREQ(Value_StringText(&read), "kept");
+    Value_Clear(&read);
 }
 
 TEST_F(InstanceBuiltinsTest, ChangeRunsTheOldEndAndTheNewCreate)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/math_builtins.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/frame.h"
@@ -14,6 +15,7 @@
 #include "engine/graphics/transforms.h"
 #include "engine/graphics/views.h"
 #include "engine/runner/command_line.h"
+#include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/services/buffer.h"
 #include "engine/world/archive.h"
@@ -21,6 +23,7 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "tests/graphics/null_fixture.h"
+#include "tests/support/error_capture.h"
 
 namespace {
 
@@ -246,6 +249,109 @@ TEST_F(Cameras, ViewBuiltinsGoThroughTheViewVariables)
     ActiveRoom = nullptr;
 }
 
+// What typeof names for the result of the built-in of that name, called by
+// its table index as compiled code calls it.
+std::string KindOfResult(const char* name, std::vector<RValue> args)
+{
+    static const bool typeofRegistered = [] {
+        Math_RegisterBuiltins();
+        return true;
+    }();
+    (void)typeofRegistered;
+    int index = -1, typeofIndex = -1;
+    EXPECT_TRUE(Code_Function_Lookup(name, &index)) << name;
+    EXPECT_TRUE(Code_Function_Lookup("typeof", &typeofIndex));
+    std::vector<RValue*> pointers;
+    for (RValue& arg : args) pointers.push_back(&arg);
+    RValue result = Value_Undefined(), kind = Value_Undefined();
+    Builtin_CallByIndex(nullptr, nullptr, &result, int(args.size()), index, pointers.data());
+    RValue* typeofArgs[] = {&result};
+    Builtin_CallByIndex(nullptr, nullptr, &kind, 1, typeofIndex, typeofArgs);
+    const std::string text = Value_StringText(&kind) ? Value_StringText(&kind) : "<none>";
+    Value_Clear(&result);
+    Value_Clear(&kind);
+    return text;
+}
+
+// Every camera and view built-in answers a number (-1 where it has nothing
+// else to say, on a missing camera or a wrong count too) but the matrix
+// getters, which give an array for a camera and -1 without one.
+TEST_F(Cameras, EveryBuiltinGivesTheKindItsRowStates)
+{
+    BuiltinVariables_Init();
+    CRoomData room;
+    ActiveRoom = &room;
+    ErrorCapture errors;
+    const double id = CameraRegistry_Create()->id;
+    const double missing = 999;
+    RValue matrix = Value_Undefined();
+    for (int i = 0; i < 16; ++i) *Value_ArrayElementForWrite(&matrix, ArrayIndex_Make(0, i)) = Value_Real(i % 5 == 0);
+    const auto R = [](double d) { return Value_Real(d); };
+    struct Case {
+        const char* name;
+        std::vector<RValue> args;
+        const char* kind;
+    } cases[] = {
+        {"camera_create", {}, "number"},
+        {"camera_create", {R(1)}, "number"},
+        {"camera_create_view", {R(0), R(0), R(64), R(48)}, "number"},
+        {"camera_create_view", {R(0), R(0), R(64)}, "number"},
+        {"camera_apply", {R(id)}, "number"},
+        {"camera_get_active", {}, "number"},
+        {"camera_get_default", {}, "number"},
+        {"camera_set_default", {R(id)}, "number"},
+        {"camera_set_view_mat", {R(id), matrix}, "number"},
+        {"camera_set_proj_mat", {R(id), matrix}, "number"},
+        {"camera_set_update_script", {R(id), R(-1)}, "number"},
+        {"camera_set_begin_script", {R(id), R(-1)}, "number"},
+        {"camera_set_end_script", {R(id), R(-1)}, "number"},
+        {"camera_set_view_target", {R(id), R(-1)}, "number"},
+        {"camera_set_view_pos", {R(id), R(1), R(2)}, "number"},
+        {"camera_set_view_size", {R(id), R(64), R(48)}, "number"},
+        {"camera_set_view_speed", {R(id), R(1), R(2)}, "number"},
+        {"camera_set_view_border", {R(id), R(1), R(2)}, "number"},
+        {"camera_set_view_angle", {R(id), R(30)}, "number"},
+        {"camera_get_view_mat", {R(id)}, "array"},
+        {"camera_get_proj_mat", {R(id)}, "array"},
+        {"camera_get_view_mat", {R(missing)}, "number"},
+        {"camera_get_proj_mat", {R(missing)}, "number"},
+        {"camera_get_view_mat", {}, "number"},
+        {"camera_get_update_script", {R(id)}, "number"},
+        {"camera_get_begin_script", {R(id)}, "number"},
+        {"camera_get_end_script", {R(id)}, "number"},
+        {"camera_get_view_target", {R(id)}, "number"},
+        {"camera_get_view_x", {R(id)}, "number"},
+        {"camera_get_view_y", {R(id)}, "number"},
+        {"camera_get_view_width", {R(id)}, "number"},
+        {"camera_get_view_height", {R(id)}, "number"},
+        {"camera_get_view_speed_x", {R(id)}, "number"},
+        {"camera_get_view_speed_y", {R(id)}, "number"},
+        {"camera_get_view_border_x", {R(id)}, "number"},
+        {"camera_get_view_border_y", {R(id)}, "number"},
+        {"camera_get_view_angle", {R(id)}, "number"},
+        {"camera_get_view_x", {R(missing)}, "number"},
+        {"view_get_visible", {R(1)}, "number"},
+        {"view_get_xport", {R(1)}, "number"},
+        {"view_get_yport", {R(1)}, "number"},
+        {"view_get_wport", {R(1)}, "number"},
+        {"view_get_hport", {R(1)}, "number"},
+        {"view_get_surface_id", {R(1)}, "number"},
+        {"view_get_camera", {R(1)}, "number"},
+        {"view_set_visible", {R(1), R(1)}, "number"},
+        {"view_set_xport", {R(1), R(2)}, "number"},
+        {"view_set_yport", {R(1), R(2)}, "number"},
+        {"view_set_wport", {R(1), R(2)}, "number"},
+        {"view_set_hport", {R(1), R(2)}, "number"},
+        {"view_set_surface_id", {R(1), R(-1)}, "number"},
+        {"view_set_camera", {R(1), R(id)}, "number"},
+        {"camera_destroy", {R(id)}, "number"},
+        {"camera_destroy", {R(missing)}, "number"},
+    };
+    for (Case& c : cases) EXPECT_EQ(KindOfResult(c.name, c.args), c.kind) << c.name << " with " << c.args.size();
+    Value_Free(&matrix);
+    ActiveRoom = nullptr;
+}
+
 TEST_F(Cameras, ScriptsNeedTheScriptInstanceUnlessScriptObjectsRunThem)
 {
     struct ScriptWorld : FrameWorld {
@@ -269,6 +375,52 @@ TEST_F(Cameras, ScriptsNeedTheScriptInstanceUnlessScriptObjectsRunThem)
     }
     ScriptObjectMode = false;
     CameraRegistry_FreeScriptInstance();
+}
+
+// A room copied in layers mode draws through clones of its views' cameras:
+// a clone takes the rectangle, speeds, borders, angle, target, scripts and
+// both matrices, read back through the built-ins, under a new id, and starts
+// without the view-changed flag.
+TEST_F(Cameras, ARoomCopyClonesWhatACameraCloneTakes)
+{
+    const bool savedLayers = LayersMode;
+    LayersMode = true;
+    const auto R = [](double d) { return Value_Real(d); };
+    const double id = Call("camera_create_view", {R(10), R(20), R(320), R(240), R(15), R(100001), R(3), R(4), R(5), R(6)}).real;
+    for (const char* setter : {"camera_set_update_script", "camera_set_begin_script", "camera_set_end_script"})
+        Call(setter, {R(id), R(std::strlen(setter))});
+    Call("camera_set_view_pos", {R(id), R(11), R(21)});  // sets the view-changed flag
+    ViewCamera* source = CameraRegistry_Find(int32_t(id));
+    ASSERT_NE(source, nullptr);
+    Matrix44 projection = source->projection;
+    projection.m[2][3] = 1;  // a perspective projection, so that the plain-2D flag differs from a new camera's
+    ViewCamera_SetProjMat(source, &projection);
+
+    CRoomData room, copy;
+    room.views[0]->cameraId = int32_t(id);
+    copy.AssignFrom(&room, false);
+    const double cloneId = copy.views[0]->cameraId;
+    ASSERT_NE(cloneId, id);
+    ViewCamera* clone = CameraRegistry_Find(int32_t(cloneId));
+    ASSERT_NE(clone, nullptr);
+    for (const char* getter :
+         {"camera_get_view_x", "camera_get_view_y", "camera_get_view_width", "camera_get_view_height",
+          "camera_get_view_speed_x", "camera_get_view_speed_y", "camera_get_view_border_x",
+          "camera_get_view_border_y", "camera_get_view_angle", "camera_get_view_target", "camera_get_update_script",
+          "camera_get_begin_script", "camera_get_end_script"})
+        EXPECT_EQ(Call(getter, {R(cloneId)}).real, Call(getter, {R(id)}).real) << getter;
+    for (const char* getter : {"camera_get_view_mat", "camera_get_proj_mat"}) {
+        RValue mine = Call(getter, {R(cloneId)}), theirs = Call(getter, {R(id)});
+        ASSERT_EQ(Value_Kind(&mine), VALUE_ARRAY) << getter;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(mine.arr->rows[0].items[i].real, theirs.arr->rows[0].items[i].real) << getter << " " << i;
+        Value_Free(&mine);
+        Value_Free(&theirs);
+    }
+    EXPECT_EQ(ViewCamera_Is2D(clone), ViewCamera_Is2D(source));
+    EXPECT_TRUE(source->viewChanged);
+    EXPECT_FALSE(clone->viewChanged);
+    LayersMode = savedLayers;
 }
 
 TEST_F(Cameras, SaveAndLoadKeepIdsMatricesAndTheNextId)

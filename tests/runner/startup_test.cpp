@@ -30,7 +30,6 @@
 #include "engine/input/virtual_buttons.h"
 #include "engine/os/process.h"
 #include "engine/os/window.h"
-#include "engine/runner/at_sign_files.h"
 #include "engine/runner/command_line.h"
 #include "engine/runner/global_tables.h"
 #include "engine/runner/run_loop.h"
@@ -911,15 +910,23 @@ TEST_F(StartUpTest, HeadlessFaultsAndLibraryErrorsExitWithOne)
         testing::ExitedWithCode(1), "Error type 2 at  line 0 in unknown");
 }
 
+// The program's start moves them, before it reads the game.
 TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
 {
     for (const char* name : {"Models@Enemy@slime.d3d", "plain.txt", "..@escape.txt", "@rooted.txt", "clash@a.txt",
-                             "Saves@.@slot.txt", "Saves@@deep.txt", "Saves@...@dots.txt", "up@..@out.txt"})
+                             "Saves@.@slot.txt", "Saves@@deep.txt", "Saves@...@dots.txt", "up@..@out.txt",
+                             "a@b@..@..@back.txt", "up@..@..@climbs.txt", "link@..@linked.txt", "Saves@..@"})
         std::ofstream(name) << name;
     ASSERT_EQ(mkdir("clash", 0777), 0);
     std::ofstream("clash/a.txt") << "kept";
+    // A folder that links elsewhere: its ".." is read from the name, not
+    // from where the link leads.
+    ASSERT_EQ(mkdir("far", 0777), 0);
+    ASSERT_EQ(mkdir("far/inner", 0777), 0);
+    ASSERT_EQ(symlink("far/inner", "link"), 0);
+    const std::string archive = WriteArchive(SmallGame());
 
-    File_MoveAtPathsInFolder();
+    EXPECT_EXIT(RunProgram({"lawnsiege", "-game", archive}), testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadFile("Models/Enemy/slime.d3d"), "Models@Enemy@slime.d3d");
     EXPECT_FALSE(Exists("Models@Enemy@slime.d3d"));
     EXPECT_TRUE(Exists("plain.txt"));
@@ -928,12 +935,23 @@ TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
     EXPECT_EQ(ReadFile("Saves/slot.txt"), "Saves@.@slot.txt");
     EXPECT_EQ(ReadFile("Saves/deep.txt"), "Saves@@deep.txt");
     EXPECT_EQ(ReadFile("Saves/.../dots.txt"), "Saves@...@dots.txt");
+    // ".." parts that stay inside the folder take back the folder before
+    // them; the folders the name spells are made on the way.
+    EXPECT_EQ(ReadFile("out.txt"), "up@..@out.txt");
+    EXPECT_FALSE(Exists("up@..@out.txt"));
+    EXPECT_TRUE(Exists("up"));
+    EXPECT_EQ(ReadFile("back.txt"), "a@b@..@..@back.txt");
+    EXPECT_TRUE(Exists("a/b"));
+    EXPECT_EQ(ReadFile("linked.txt"), "link@..@linked.txt");
+    EXPECT_FALSE(Exists("far/linked.txt"));
     // Names that would leave the folder stay where they are.
     EXPECT_TRUE(Exists("..@escape.txt"));
     EXPECT_FALSE(Exists("../escape.txt"));
     EXPECT_TRUE(Exists("@rooted.txt"));
-    EXPECT_TRUE(Exists("up@..@out.txt"));
-    EXPECT_FALSE(Exists("out.txt"));
+    EXPECT_TRUE(Exists("up@..@..@climbs.txt"));
+    EXPECT_FALSE(Exists("../climbs.txt"));
+    // A name that ends on a folder names no file to move to.
+    EXPECT_TRUE(Exists("Saves@..@"));
     // An existing file is not replaced.
     EXPECT_EQ(ReadFile("clash/a.txt"), "kept");
     EXPECT_TRUE(Exists("clash@a.txt"));

@@ -245,9 +245,11 @@ TEST(ValueOperators, BadOperandsNameOperatorTextsAndKinds)
 TEST(ValueCompare, ByPairOfKinds)
 {
     ScopedValue a(StringValue("a")), b(StringValue("b")), high(StringValue("\xff")), empty(StringValue(""));
-    ScopedValue noText, noPayload, arr1, arr2;
+    ScopedValue noText, otherNoText, noPayload, arr1, arr2;
     noText->kind = VALUE_STRING;
     noText->str = RValueString_New(nullptr);
+    otherNoText->kind = VALUE_STRING;
+    otherNoText->str = RValueString_New(nullptr);
     noPayload->kind = VALUE_STRING;
     MakeRealArray(arr1.get(), {{1}});
     MakeRealArray(arr2.get(), {{1}});
@@ -288,6 +290,8 @@ TEST(ValueCompare, ByPairOfKinds)
         {"unsigned bytes", high.v, a.v, 0, 1},
         {"missing text = empty", noText.v, empty.v, 0, 0},
         {"empty = missing text", empty.v, noText.v, 0, 0},
+        {"missing text = itself", noText.v, noText.v, 0, 0},
+        {"missing text = another missing text", noText.v, otherNoText.v, 0, 0},
         {"missing text vs text", noText.v, a.v, 0, 1},
         {"text vs missing text", a.v, noText.v, 0, 1},
         {"missing payload", noPayload.v, noPayload.v, 0, 1},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "engine/base/console.h"
@@ -455,6 +457,40 @@ TEST_F(RunningOutTest, LivesAndHealthPerformTheirEventsOnlyWhenTheyRunOut)
         RunGame::Calls().clear();
         Variable_SetById(self, id, ARRAY_INDEX_NONE, &to);
         EXPECT_EQ(RunGame::CallsOf(c.code).size(), c.runs) << c.name << " " << c.from << " -> " << c.to;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The kind every getter gives, as typeof names it: a number unless the
+// variable's row says a string, a pointer, undefined or a 64-bit integer.
+// Outside a script the numbered arguments are undefined; the physics values
+// of an instance without a body, and argument without a position, give none.
+TEST_F(BuiltinVariablesTest, EveryGetterGivesTheKindItsRowStates)
+{
+    const std::map<std::string, std::string> notNumbers = {
+        {"pointer_invalid", "ptr"}, {"pointer_null", "ptr"}, {"undefined", "undefined"},
+        {"game_guid", "string"}, {"game_display_name", "string"}, {"game_project_name", "string"},
+        {"game_save_id", "string"}, {"working_directory", "string"}, {"temp_directory", "string"},
+        {"program_directory", "string"}, {"room_caption", "string"}, {"keyboard_lastchar", "string"},
+        {"keyboard_string", "string"}, {"caption_score", "string"}, {"caption_lives", "string"},
+        {"caption_health", "string"}, {"error_last", "string"}, {"font_texture_page_size", "int64"},
+    };
+    ErrorCapture errors;
+    for (int32_t i = 0; i < BuiltinVariableTable.count; ++i) {
+        const BuiltinVariableEntry& entry = BuiltinVariableTable.entries[i];
+        const std::string name = entry.name;
+        std::string expected = "number";
+        if (notNumbers.count(name)) expected = notNumbers.at(name);
+        else if (name.rfind("argument", 0) == 0 && name.size() > 8 && std::isdigit(name[8])) expected = "undefined";
+        else if (name.rfind("phy_", 0) == 0 || name == "argument") expected = "none";
+        RValue v = Value_Undefined();
+        v.kind = VALUE_UNSET;
+        const bool got = entry.getter(self, ARRAY_INDEX_NONE, &v);
+        EXPECT_EQ(got ? std::string(Value_KindName(&v)) : "none", expected) << name;
+        if (got) Value_Clear(&v);
     }
 }
 
