@@ -49,11 +49,14 @@ int32_t RowLength(const RValueArray* a, int32_t row)
     return a->rows[row].length;
 }
 
-// row * 32000 + column, or -1 (which addresses nothing) when it does not fit.
+// row * 32000 + column, negative ones included, as the write takes it. Mend:
+// an index past 32 bits would wrap onto another element (row 134218 lands on
+// row 0, column 8704); it becomes the most negative index instead, whose row
+// is negative, so the write neither stores nor grows a row.
 ArrayIndex PackIndex(int32_t row, int32_t column)
 {
     int64_t index = static_cast<int64_t>(row) * ARRAY_ROW_STRIDE + column;
-    return (index >= 0 && index <= INT32_MAX) ? static_cast<ArrayIndex>(index) : -1;
+    return (index >= INT32_MIN && index <= INT32_MAX) ? static_cast<ArrayIndex>(index) : INT32_MIN;
 }
 
 void ArrayLength1d(RValue& result, CInstance*, CInstance*, int, RValue* args)

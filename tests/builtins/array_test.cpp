@@ -222,6 +222,39 @@ TEST(ArrayBuiltins, SetGrowsTheSharedPayload)
     EXPECT_EQ(Call("array_height_2d", {a, 1}).Real(), 0.0);
 }
 
+// The 2D setters write at the packed index row * 32000 + column, as array_set
+// writes at the index it is given: a packed index whose row is negative grows
+// nothing, one in row 0 with a negative column grows row 0 and stores nothing.
+TEST(ArrayBuiltins, TwoDimensionalWritesTakeThePackedIndexNegativeOnesIncluded)
+{
+    struct Case {
+        int32_t row, column;
+        double height;
+    } cases[] = {
+        {-1, 0, 0},      // -32000: row -1
+        {-2, 5, 0},      // -63995: row -1
+        {0, -5, 1},      // -5: row 0, column -5
+        {-1, 31999, 1},  // -1: row 0, column -1
+        // Mend: past 32 bits the index would wrap onto another element
+        // ((134218, 0) onto row 0, column 8704); it addresses nothing instead.
+        {134218, 0, 0},
+        {70000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"array_set_2D", "array_set_2D_pre", "array_set_2D_post"}) {
+            Val a = Val::Array();
+            Call(name, {a, c.row, c.column, 7});
+            EXPECT_EQ(Call("array_height_2d", {a}).Real(), c.height) << name << " " << c.row << ", " << c.column;
+            EXPECT_EQ(Call("array_length_1d", {a}).Real(), 0.0) << name << " " << c.row << ", " << c.column;
+        }
+        const int64_t packed = int64_t(c.row) * 32000 + c.column;
+        if (packed < INT32_MIN || packed > INT32_MAX) continue;
+        Val flat = Val::Array();
+        Call("array_set", {flat, double(packed), 7});
+        EXPECT_EQ(Call("array_height_2d", {flat}).Real(), c.height) << "array_set " << packed;
+    }
+}
+
 TEST(ArrayBuiltins, PreAndPostForms)
 {
     Val a = MakeArray({10});
