@@ -188,6 +188,8 @@ void UpdateBox(CInstance* instance)
 void DistanceToPoint(RValue& result, CInstance* self, CInstance*, int, RValue* args)
 {
     double x = VTGR(args, 0), y = VTGR(args, 1);
+    // Mend: with no caller there is no box to measure from, and reading one
+    // would go through null: 0 here, and distance_to_object finds nothing.
     if (!self) {
         Real(result, 0.0);
         return;

@@ -103,6 +103,11 @@ double Increment(double value, int32_t n, DateField field)
     case DateField::Second: target = &fields[5]; break;
     }
     *target += amount;
+    // Mend: a field the shift takes past 32 bits would wrap in the int the
+    // broken-down time holds (undefined in C++), and a wrapped field names a
+    // moment on the other side of the value (30 seconds plus 2^31 - 1 land 68
+    // years earlier). Such a shift fails as a moment that cannot be built:
+    // the value of -1 seconds.
     int64_t seconds = -1;
     if (*target >= INT32_MIN && *target <= INT32_MAX) {
         t.tm_year = static_cast<int>(fields[0]);

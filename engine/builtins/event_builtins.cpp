@@ -14,6 +14,10 @@
 
 namespace {
 
+// Mend: the events and alarms act on the caller; called with no instance
+// they would read through null, so they do nothing and alarm_get gives -1,
+// its answer for an alarm that is not there.
+
 // The overlay bit of the debug flags: the frame bar and frames-per-second line.
 constexpr uint32_t kTimingOverlay = 2;
 

@@ -16,6 +16,10 @@
 
 namespace {
 
+// Every built-in here moves or asks about its caller, through the caller.
+// Mend: called with no instance (or before the first room) there is nobody to
+// read through; the moves then do nothing and the tests and steps answer 0.
+
 void Truth(RValue& result, bool b) { result = Value_Real(b ? 1.0 : 0.0); }
 
 bool PlaceFree(CInstance* instance, float x, float y)

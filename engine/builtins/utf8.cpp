@@ -19,6 +19,7 @@ uint32_t Utf8_Decode(const char* p)
     if (lead < 0x80) return lead;
     uint8_t b1 = static_cast<uint8_t>(p[1]);
     if ((lead & 0x20) == 0) return static_cast<uint32_t>(((lead & 0x1F) << 6) | (b1 & 0x3F));
+    // Mend: a three-byte lead just before the text's end would read past it.
     uint8_t b2 = b1 != 0 ? static_cast<uint8_t>(p[2]) : 0;
     return static_cast<uint16_t>(((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
 }

@@ -381,4 +381,56 @@ TEST(ArrayBuiltins, CopyRunsBackwardsWithinOneArray)
     EXPECT_EQ(Element(dest, 5).Real(), 7.0);
 }
 
+// The results of the array and type group as an author reads them through
+// typeof: the tests are numbers, typeof a string, int64 and ptr their own
+// kinds; a read gives the element's kind, the number 0 outside the array and
+// nothing for a non-array; the _pre and _post forms the written or the old
+// element, nothing when there was none; array_equals a bool unless it refuses
+// its arguments; array_create always an array.
+TEST(ArrayBuiltins, ResultKindsOnEveryPath)
+{
+    ErrorCapture errors;
+    Val a = Val::Array();
+    Call("array_set", {a, 0, "s"});
+    std::vector<KindRow> rows = {
+        {"typeof", {1}, "string"},
+        {"real", {"1.5"}, "number"},
+        {"int64", {"12"}, "int64"},
+        {"int64", {1.5}, "int64"},
+        {"ptr", {"ff"}, "ptr"},
+        {"ptr", {1}, "ptr"},
+        {"array_length_1d", {a}, "number"},
+        {"array_length_1d", {1}, "number"},
+        {"array_length_2d", {a, 5}, "number"},
+        {"array_height_2d", {a}, "number"},
+        {"array_get", {a, 0}, "string"},
+        {"array_get", {a, 99}, "number"},
+        {"array_get", {1, 0}, "undefined"},
+        {"array_get_2D", {a, 0, 0}, "string"},
+        {"array_get_2D", {a, 5, 0}, "number"},
+        {"array_get_2D", {a, 0}, "undefined"},
+        {"array_set", {a, 1, 2}, "undefined"},
+        {"array_set", {1, 1, 2}, "undefined"},
+        {"array_set_pre", {a, 2, "t"}, "string"},
+        {"array_set_post", {a, 0, 2}, "string"},
+        {"array_set_post", {a, 9, 2}, "undefined"},
+        {"array_set_post", {1, 0, 2}, "undefined"},
+        {"array_set_2D", {a, 1, 0, 3}, "undefined"},
+        {"array_set_2D_pre", {a, 1, 1, Val::Raw(Value_Int64(4))}, "int64"},
+        {"array_set_2D_post", {a, 1, 1, 5}, "int64"},
+        {"array_set_2D_post", {a, 3, 1, 5}, "undefined"},
+        {"array_equals", {a, a}, "bool"},
+        {"array_equals", {a, Val::Array()}, "bool"},
+        {"array_equals", {a, 1}, "undefined"},
+        {"array_create", {3}, "array"},
+        {"array_create", {0}, "array"},
+        {"array_create", {2, "x"}, "array"},
+        {"array_copy", {a, 0, a, 1, 1}, "undefined"},
+    };
+    for (const char* name : {"is_bool", "is_real", "is_string", "is_array", "is_undefined", "is_int32", "is_int64",
+                             "is_ptr", "is_vec3", "is_vec4", "is_matrix"})
+        rows.push_back({name, {a}, "number"});
+    ExpectResultKinds(nullptr, rows);
+}
+
 }  // namespace

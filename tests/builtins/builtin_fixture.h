@@ -105,6 +105,25 @@ inline Val Call(const char* name, const std::vector<Val>& args)
     return Builtins_CallNamed(nullptr, nullptr, name, args.data(), args.size());
 }
 
+// A built-in, its arguments, and the kind of its result as typeof names it.
+struct KindRow {
+    const char* name;
+    std::vector<Val> args;
+    const char* kind;
+};
+
+// Calls each row's built-in by name with self and reads its result's kind
+// through typeof, as an author reads it.
+inline void ExpectResultKinds(CInstance* self, const std::vector<KindRow>& rows)
+{
+    Builtins_RegisterGroupsOnce();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const KindRow& row = rows[i];
+        Val result = Builtins_CallNamed(self, nullptr, row.name, row.args.data(), row.args.size());
+        EXPECT_EQ(Call("typeof", {result}).Text(), row.kind) << row.name << " (row " << i << ")";
+    }
+}
+
 // The elements of a one-row array answer, as integers (none for any other).
 inline std::vector<int32_t> Reals(const Val& v)
 {

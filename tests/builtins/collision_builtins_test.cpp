@@ -233,4 +233,54 @@ TEST_F(CollisionBuiltinsTest, WrongKindsAreTheGettersErrors)
     EXPECT_EQ(errors.Last(), "point_in_circle argument 5 incorrect type (undefined) expecting a Number (VTGF)");
 }
 
+// The results as an author reads them through typeof: position_meeting is a
+// bool in both query modes, hit, miss or no such object; every other query of
+// the group gives a number, an id or noone included.
+TEST_F(CollisionBuiltinsTest, ResultKindsOnEveryPath)
+{
+    const int parent = PARENT, missing = 77, all = TARGET_ALL;
+    for (bool tree : {false, true}) {
+        SCOPED_TRACE(tree ? "collision tree" : "instance walk");
+        GameOptions.flags = tree ? GAME_OPTION_COLLISION_TREE : 0;
+        Place(CHILD, 10, 5);
+        CInstance* me = Place(OTHER, 200, 200);
+        ExpectResultKinds(me, {
+            {"position_meeting", {12, 7, parent}, "bool"},
+            {"position_meeting", {12, 7, all}, "bool"},
+            {"position_meeting", {100, 100, parent}, "bool"},
+            {"position_meeting", {12, 7, missing}, "bool"},
+            {"position_meeting", {201, 201, -1}, "bool"},
+        });
+        Room_DeleteAllInstances(played);
+        CollisionTree_Destroy();
+    }
+    GameOptions.flags = 0;
+    CInstance* child = Place(CHILD, 10, 5);
+    CInstance* me = Place(OTHER, 200, 200);
+    ExpectResultKinds(me, {
+        {"place_free", {0, 0}, "number"},
+        {"place_empty", {0, 0}, "number"},
+        {"place_meeting", {0, 0, parent}, "number"},
+        {"place_meeting", {0, 0, int(TARGET_NOONE)}, "number"},
+        {"position_empty", {12, 7}, "number"},
+        {"position_empty", {100, 100}, "number"},
+        {"collision_point", {12, 7, parent, 1, 1}, "number"},
+        {"collision_point", {100, 100, parent, 1, 1}, "number"},
+        {"collision_rectangle", {0, 0, 20, 20, parent, 0, 1}, "number"},
+        {"collision_circle", {12, 7, 3, parent, 0, 1}, "number"},
+        {"collision_circle", {100, 100, 3, missing, 0, 1}, "number"},
+        {"collision_ellipse", {0, 0, 20, 20, child->id, 0, 1}, "number"},
+        {"collision_line", {0, 0, 20, 20, parent, 0, 1}, "number"},
+        {"distance_to_point", {0, 0}, "number"},
+        {"distance_to_object", {parent}, "number"},
+        {"distance_to_object", {missing}, "number"},
+        {"point_in_rectangle", {1, 1, 0, 0, 2, 2}, "number"},
+        {"point_in_triangle", {1, 1, 0, 0, 4, 0, 0, 4}, "number"},
+        {"point_in_circle", {1, 1, 0, 0, 5}, "number"},
+        {"rectangle_in_rectangle", {0, 0, 1, 1, 0, 0, 2, 2}, "number"},
+        {"rectangle_in_triangle", {0, 0, 1, 1, 0, 0, 4, 0, 0, 4}, "number"},
+        {"rectangle_in_circle", {0, 0, 1, 1, 0, 0, 5}, "number"},
+    });
+}
+
 }  // namespace

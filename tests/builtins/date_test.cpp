@@ -159,6 +159,13 @@ TEST_F(DateBuiltins, BeforeNineteenSeventyIsRefused)
         EXPECT_EQ(Call(name, {old}).Text(), "invalid time") << name;
     // Huge values are refused the same way rather than overflowing.
     EXPECT_EQ(Call("date_get_year", {1e300}).Real(), -1.0);
+    // Mend: a shift whose field would wrap past 32 bits fails as a moment
+    // that cannot be built (wrapped, 30 seconds plus 2^31 - 1 would land in
+    // 2031, and 613566757 weeks on 1 January on the 4th).
+    const Val late = Make(2100, 1, 1, 0, 0, 30);
+    EXPECT_EQ(Call("date_inc_second", {late, 2147483647}).Real(), 25569 - 0.5 / 86400);
+    EXPECT_EQ(Call("date_inc_week", {late, 613566757}).Real(), 25569 - 0.5 / 86400);
+    EXPECT_EQ(Split(Call("date_inc_second", {late, 2147483617})), (Parts{2168, 1, 20, 3, 14, 7}));
 }
 
 TEST_F(DateBuiltins, DatesAfterTheYearThreeThousandAreDatesLikeAnyOther)
@@ -215,6 +222,43 @@ TEST(DateTimezone, LocalModeUsesTheLocalInverseAndShiftsStayUtc)
     if (saved != nullptr) setenv("TZ", savedTz.c_str(), 1);
     else unsetenv("TZ");
     tzset();
+}
+
+// The results of the date group as an author reads them through typeof:
+// numbers on every path, before 1970 too; the three texts are strings, also
+// "invalid time".
+TEST_F(DateBuiltins, ResultKindsOnEveryPath)
+{
+    ErrorCapture errors;
+    std::vector<KindRow> rows;
+    for (double value : {43000.5, 100.0}) {
+        for (const char* name : {"date_get_year", "date_get_month", "date_get_week", "date_get_day",
+                                 "date_get_hour", "date_get_minute", "date_get_second", "date_get_weekday",
+                                 "date_get_day_of_year", "date_get_hour_of_year", "date_get_minute_of_year",
+                                 "date_get_second_of_year", "date_date_of", "date_time_of", "date_days_in_month",
+                                 "date_days_in_year", "date_leap_year", "date_is_today"})
+            rows.push_back({name, {value}, "number"});
+        for (const char* name : {"date_datetime_string", "date_date_string", "date_time_string"})
+            rows.push_back({name, {value}, "string"});
+        for (const char* name : {"date_inc_year", "date_inc_month", "date_inc_week", "date_inc_day", "date_inc_hour",
+                                 "date_inc_minute", "date_inc_second", "date_year_span", "date_month_span",
+                                 "date_week_span", "date_day_span", "date_hour_span", "date_minute_span",
+                                 "date_second_span", "date_compare_datetime", "date_compare_date",
+                                 "date_compare_time"})
+            rows.push_back({name, {value, 1}, "number"});
+    }
+    for (const char* name : {"date_current_datetime", "date_current_date", "date_current_time", "date_get_timezone"})
+        rows.push_back({name, {}, "number"});
+    for (int year : {2000, 1800}) {
+        rows.push_back({"date_create_datetime", {year, 1, 1, 0, 0, 0}, "number"});
+        rows.push_back({"date_create_date", {year, 1, 1}, "number"});
+        rows.push_back({"date_valid_datetime", {year, 1, 1, 0, 0, 0}, "number"});
+        rows.push_back({"date_valid_date", {year, 1, 1}, "number"});
+    }
+    rows.push_back({"date_create_time", {1, 1, 1}, "number"});
+    rows.push_back({"date_valid_time", {1, 1, 99}, "number"});
+    rows.push_back({"date_set_timezone", {1}, "number"});
+    ExpectResultKinds(nullptr, rows);
 }
 
 }  // namespace

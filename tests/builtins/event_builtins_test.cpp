@@ -257,4 +257,47 @@ TEST(MiscGroupRegistration, ExternalNamesOnlyOutsideSecureMode)
     }
 }
 
+// The results of the group as an author reads them through typeof: the event,
+// alarm setting, variable setting and debug built-ins leave the result
+// undefined; alarm_get is a number; the existence tests are bools either way;
+// the getters give the variable's own kind, or undefined for a name that
+// reads as nothing; the names are an array also for a missing instance.
+TEST_F(EventBuiltinsTest, ResultKindsOnEveryPath)
+{
+    ErrorCapture errors;
+    GameConsoleCapture console;
+    ConsoleCapture runner;
+    CInstance* child = Place(CHILD);
+    const int parent = PARENT;
+    ExpectResultKinds(child, {
+        {"event_perform", {3, 0}, "undefined"},
+        {"event_user", {3}, "undefined"},
+        {"event_perform_object", {parent, 3, 0}, "undefined"},
+        {"event_inherited", {}, "undefined"},
+        {"alarm_set", {0, 5}, "undefined"},
+        {"alarm_get", {0}, "number"},
+        {"alarm_get", {12}, "number"},
+        {"variable_global_set", {"kind_probe", "text"}, "undefined"},
+        {"variable_global_exists", {"kind_probe"}, "bool"},
+        {"variable_global_exists", {"never_set"}, "bool"},
+        {"variable_global_get", {"kind_probe"}, "string"},
+        {"variable_global_get", {"never_set"}, "undefined"},
+        {"variable_global_get", {"x"}, "undefined"},
+        {"variable_global_get", {"room"}, "number"},
+        {"variable_instance_set", {child->id, "kind_probe", Val::Array()}, "undefined"},
+        {"variable_instance_set", {-1, "kind_probe", 1}, "undefined"},
+        {"variable_instance_exists", {child->id, "kind_probe"}, "bool"},
+        {"variable_instance_exists", {child->id, "never_set"}, "bool"},
+        {"variable_instance_get", {child->id, "kind_probe"}, "array"},
+        {"variable_instance_get", {child->id, "x"}, "number"},
+        {"variable_instance_get", {child->id, "never_set"}, "undefined"},
+        {"variable_instance_get", {-1, "x"}, "undefined"},
+        {"variable_instance_get_names", {child->id}, "array"},
+        {"variable_instance_get_names", {5}, "array"},
+        {"show_debug_message", {"hello"}, "undefined"},
+        {"show_debug_overlay", {0}, "undefined"},
+        {"debug_event", {"Dump"}, "undefined"},
+    });
+}
+
 }  // namespace

@@ -122,4 +122,33 @@ TEST_F(ExternalTest, TheBindingTableRefusesWhatItCannotCall)
               std::string::npos);
 }
 
+// The results as an author reads them through typeof: a definer's id is a
+// number, -1 on refusal too; a call gives the number the function returns,
+// the string of a text function, and the number 0 or -1 when nothing can be
+// called; external_free leaves the result undefined.
+TEST_F(ExternalTest, ResultKindsOnEveryPath)
+{
+    ErrorCapture errors;
+    ConsoleCapture console;
+    const int real = 0, text = 1;
+    Val copysign = Call("external_define2", {kLibrary, "copysign", real, real, real});
+    Val getenv = Call("external_define1", {kLibrary, "getenv", text, text});
+    ExpectResultKinds(nullptr, {
+        {"external_define", {kLibrary, "copysign", 0, real, 2, real, real}, "number"},
+        {"external_define", {kLibrary, "copysign", 0, real}, "number"},
+        {"external_define0", {"no_such_library.so", "f", real}, "number"},
+        {"external_define4", {kLibrary, "no_such_function", real, real, real, real, real}, "number"},
+        {"external_define8", {kLibrary, "copysign", real}, "number"},
+        {"external_call", {copysign, 3, -1}, "number"},
+        {"external_call2", {copysign, 3, -1}, "number"},
+        {"external_call1", {getenv, "KW_NO_SUCH_VARIABLE"}, "string"},
+        {"external_call", {getenv, "PATH"}, "string"},
+        {"external_call", {-1}, "number"},
+        {"external_call0", {Val(copysign.Real() + 50)}, "number"},
+        {"external_call1", {copysign, 3}, "number"},
+        {"external_free", {kLibrary}, "undefined"},
+        {"external_call2", {copysign, 3, -1}, "number"},
+    });
+}
+
 }  // namespace

@@ -409,4 +409,73 @@ TEST_F(InstanceBuiltinsTest, PlaceAsksTheCollisionCoreWithTheCaller)
     EXPECT_EQ(seenCaller, me);
 }
 
+// The results of the group as an author reads them through typeof: ids, counts
+// and truth are numbers on every path (made or not, found or not), the
+// built-ins without a result leave it undefined, and in script-object mode the
+// creating and finding built-ins give the instance itself, an object also when
+// there is none.
+TEST_F(InstanceBuiltinsTest, ResultKindsOnEveryPath)
+{
+    ErrorCapture errors;
+    ConsoleCapture console;
+    const int32_t sprite = AddSprite(16, 16);
+    CInstance* me = Place(PARENT, 10, 10);
+    me->SetSpriteIndex(sprite);
+    CInstance* changing = Place(CHILD, 300, 300);
+    CInstance* victim = Place(OTHER, 400, 400);
+    const int parent = PARENT, other = OTHER, missing = 7;
+    ExpectResultKinds(me, {
+        {"instance_create", {0, 0, parent}, "number"},
+        {"instance_create", {0, 0, missing}, "number"},
+        {"instance_create_depth", {0, 0, 5, parent}, "number"},
+        {"instance_create_depth", {0, 0, 5, missing}, "number"},
+        {"instance_create_layer", {0, 0, "nope", parent}, "number"},
+        {"instance_create_layer", {0, 0, 5, parent}, "number"},
+        {"instance_copy", {0}, "number"},
+        {"instance_exists", {parent}, "number"},
+        {"instance_exists", {missing}, "number"},
+        {"instance_number", {parent}, "number"},
+        {"instance_number", {int(TARGET_NOONE)}, "number"},
+        {"instance_find", {parent, 0}, "number"},
+        {"instance_find", {parent, 99}, "number"},
+        {"instance_position", {12, 12, parent}, "number"},
+        {"instance_position", {-50, -50, parent}, "number"},
+        {"instance_nearest", {0, 0, parent}, "number"},
+        {"instance_nearest", {0, 0, me->id}, "number"},
+        {"instance_furthest", {0, 0, parent}, "number"},
+        {"instance_furthest", {0, 0, missing}, "number"},
+        {"instance_place", {0, 0, other}, "number"},
+        {"instance_id_get", {0}, "number"},
+        {"instance_id_get", {999}, "number"},
+        {"instance_sprite", {sprite}, "undefined"},
+        {"instance_sprite", {99}, "undefined"},
+        {"position_destroy", {-50, -50}, "undefined"},
+        {"position_change", {-50, -50, other, 0}, "undefined"},
+        {"position_change", {-50, -50, missing, 0}, "undefined"},
+        {"instance_deactivate_object", {other}, "undefined"},
+        {"instance_activate_object", {other}, "undefined"},
+        {"instance_deactivate_region", {0, 0, 5, 5, 1, 1}, "undefined"},
+        {"instance_activate_region", {0, 0, 5, 5, 1}, "undefined"},
+        {"instance_deactivate_all", {1}, "undefined"},
+        {"instance_activate_all", {}, "undefined"},
+    });
+    ExpectResultKinds(changing, {{"instance_change", {other, 0}, "undefined"},
+                                 {"instance_change", {missing, 0}, "undefined"}});
+    ExpectResultKinds(victim, {{"instance_destroy", {}, "undefined"}});
+
+    ScriptObjectMode = true;
+    ExpectResultKinds(me, {
+        {"instance_create", {0, 0, parent}, "object"},
+        {"instance_create", {0, 0, missing}, "object"},
+        {"instance_create_depth", {0, 0, 5, parent}, "object"},
+        {"instance_create_layer", {0, 0, "nope", parent}, "object"},
+        {"instance_find", {parent, 0}, "object"},
+        {"instance_find", {parent, 99}, "object"},
+        // Only these four give the instance itself.
+        {"instance_nearest", {0, 0, parent}, "number"},
+        {"instance_copy", {0}, "number"},
+    });
+    ScriptObjectMode = false;
+}
+
 }  // namespace

@@ -302,4 +302,52 @@ TEST(MiscRegistration, ExternalCallsOnlyWhenAllowed)
     ExternalCallsDisabled = saved;
 }
 
+// The results of the numeric group as an author reads them through typeof:
+// numbers, on the error paths too; choose, min, max, min3 and max3 keep the
+// chosen argument's kind, and give the number 0 without arguments;
+// math_set_epsilon leaves the result undefined.
+TEST(MathBuiltins, ResultKindsOnEveryPath)
+{
+    ErrorCapture errors;
+    const Val big = Val::Raw(Value_Int64(5));
+    std::vector<KindRow> rows = {
+        {"choose", {"a"}, "string"},
+        {"choose", {big}, "int64"},
+        {"choose", {}, "number"},
+        {"min", {"3"}, "string"},
+        {"min", {}, "number"},
+        {"max", {1, big}, "int64"},
+        {"min3", {1, 2, Val::Raw(Value_Int64(-5))}, "int64"},
+        {"max3", {"9", 2, 3}, "string"},
+        {"mean", {}, "number"},
+        {"median", {}, "number"},
+        {"sqrt", {-1}, "number"},
+        {"arcsin", {2}, "number"},
+        {"darccos", {2}, "number"},
+        {"random_get_seed", {}, "number"},
+        {"randomize", {}, "number"},
+        {"randomise", {}, "number"},
+        {"math_get_epsilon", {}, "number"},
+        {"math_set_epsilon", {1e-10}, "undefined"},
+        {"math_set_epsilon", {2}, "undefined"},
+    };
+    for (const char* name : {"random", "irandom", "random_use_old_version", "random_set_seed", "abs", "round", "floor",
+                             "ceil", "sign", "frac", "sqrt", "sqr", "exp", "ln", "log2", "log10", "sin", "cos", "tan",
+                             "arcsin", "arccos", "arctan", "dsin", "dcos", "dtan", "darcsin", "darccos", "darctan",
+                             "degtorad", "radtodeg"})
+        rows.push_back({name, {0.5}, "number"});
+    for (const char* name : {"random_range", "irandom_range", "arctan2", "darctan2", "power", "logn", "lengthdir_x",
+                             "lengthdir_y", "angle_difference"})
+        rows.push_back({name, {1, 2}, "number"});
+    for (const char* name : {"min3", "max3", "clamp", "lerp"}) rows.push_back({name, {1, 2, 3}, "number"});
+    for (const char* name : {"point_distance", "point_direction", "dot_product", "dot_product_normalised",
+                             "dot_product_normalized"})
+        rows.push_back({name, {1, 2, 3, 4}, "number"});
+    for (const char* name : {"point_distance_3d", "dot_product_3d", "dot_product_3d_normalised",
+                             "dot_product_3d_normalized", "mean", "median", "min", "max", "choose"})
+        rows.push_back({name, {1, 2, 3, 4, 5, 6}, "number"});
+    ExpectResultKinds(nullptr, rows);
+    Call("random_set_seed", {0});
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/path.h"
 #include "engine/services/random.h"
 #include "tests/builtins/game_fixture.h"
 
@@ -235,6 +236,56 @@ TEST_F(MotionBuiltinsTest, RegistrationFlagsOfThePlanners)
         EXPECT_EQ(entry->argumentCount, e.arguments) << e.name;
         EXPECT_EQ(entry->flag, e.flag) << e.name;
     }
+}
+
+// The results as an author reads them through typeof: the moves and the grid
+// operations leave the result undefined, the tests, steps and grid queries
+// give numbers, and a planner that fills a path is a number when the path
+// exists and stays undefined when it does not.
+TEST_F(MotionBuiltinsTest, ResultKindsOnEveryPath)
+{
+    ErrorCapture errors;
+    CInstance* me = Place(PARENT, 50, 50);
+    const int32_t path = Path_CreateBlank();
+    const int missing = path + 10, all = TARGET_ALL;
+    std::vector<KindRow> rows = {
+        {"place_snapped", {16, 16}, "number"},
+        {"mp_linear_step", {60, 60, 1, 0}, "number"},
+        {"mp_linear_step_object", {60, 60, 1, all}, "number"},
+        {"mp_potential_step", {60, 60, 1, 0}, "number"},
+        {"mp_potential_step_object", {60, 60, 1, all}, "number"},
+        {"mp_potential_settings", {30, 10, 3, 1}, "undefined"},
+        {"mp_linear_path", {path, 60, 60, 1, 0}, "number"},
+        {"mp_linear_path", {missing, 60, 60, 1, 0}, "undefined"},
+        {"mp_linear_path_object", {path, 60, 60, 1, all}, "number"},
+        {"mp_linear_path_object", {missing, 60, 60, 1, all}, "undefined"},
+        {"mp_potential_path", {path, 60, 60, 1, 2, 0}, "number"},
+        {"mp_potential_path", {missing, 60, 60, 1, 2, 0}, "undefined"},
+        {"mp_potential_path_object", {path, 60, 60, 1, 2, all}, "number"},
+        {"mp_potential_path_object", {missing, 60, 60, 1, 2, all}, "undefined"},
+        {"mp_grid_create", {0, 0, 4, 4, 16, 16}, "number"},
+        {"mp_grid_get_cell", {0, 1, 1}, "number"},
+        {"mp_grid_path", {0, path, 0, 0, 40, 40, 1}, "number"},
+        {"mp_grid_path", {0, missing, 0, 0, 40, 40, 1}, "undefined"},
+    };
+    for (const char* name : {"mp_grid_destroy", "mp_grid_clear_all", "mp_grid_draw"})
+        rows.push_back({name, {0}, "undefined"});
+    for (const char* name : {"mp_grid_clear_cell", "mp_grid_add_cell"}) rows.push_back({name, {0, 1, 1}, "undefined"});
+    for (const char* name : {"mp_grid_clear_rectangle", "mp_grid_add_rectangle"})
+        rows.push_back({name, {0, 0, 0, 10, 10}, "undefined"});
+    rows.push_back({"mp_grid_add_instances", {0, all, 0}, "undefined"});
+    rows.push_back({"mp_grid_to_ds_grid", {0, 0}, "undefined"});
+    for (const char* name : {"move_random", "move_snap", "motion_set", "motion_add", "move_contact_solid",
+                             "move_contact_all", "move_outside_solid", "move_outside_all"})
+        rows.push_back({name, {0, 0}, "undefined"});
+    for (const char* name : {"move_contact", "move_bounce", "move_bounce_solid", "move_bounce_all"})
+        rows.push_back({name, {0}, "undefined"});
+    rows.push_back({"move_towards_point", {0, 0, 1}, "undefined"});
+    rows.push_back({"move_wrap", {1, 1, 0}, "undefined"});
+    rows.push_back({"path_start", {path, 1, 0, 0}, "undefined"});
+    rows.push_back({"path_end", {}, "undefined"});
+    ExpectResultKinds(me, rows);
+    Path_DeleteAll();
 }
 
 }  // namespace

@@ -176,4 +176,44 @@ TEST(GameGroupRegistration, NamesInOrderAndInstanceCreateOnlyWithoutLayers)
     }
 }
 
+// The results as an author reads them through typeof: every request, the
+// saves and loads (whatever their cores answer), sleep and game_set_speed
+// leave the result undefined; the room order, the stubs and game_get_speed
+// give numbers, -1 included.
+TEST_F(RoomBuiltinsTest, ResultKindsOnEveryPath)
+{
+    ErrorCapture errors;
+    ConsoleCapture console;
+    Game_Services.saveToFile = [](const char*) { return true; };
+    Game_Services.saveToBuffer = [](int32_t) { return false; };
+    Game_Services.loadQueueBuffer = [](int32_t) { return true; };
+    Run_Services.gameLoadFromFile = [](const char*) { return true; };
+    ExpectResultKinds(nullptr, {
+        {"room_previous", {1}, "number"},
+        {"room_previous", {0}, "number"},
+        {"room_next", {1}, "number"},
+        {"room_next", {99}, "number"},
+        {"transition_define", {1, 2}, "number"},
+        {"transition_exists", {1}, "number"},
+        {"game_set_speed", {60, 0}, "undefined"},
+        {"game_set_speed", {-1, 0}, "undefined"},
+        {"game_get_speed", {0}, "number"},
+        {"game_get_speed", {1}, "number"},
+        {"game_save", {"a.sav"}, "undefined"},
+        {"game_load", {"a.sav"}, "undefined"},
+        {"game_save_buffer", {3}, "undefined"},
+        {"game_load_buffer", {3}, "undefined"},
+        {"sleep", {0}, "undefined"},
+        {"room_goto", {1}, "undefined"},
+        {"room_goto", {99}, "undefined"},
+        {"room_goto_next", {}, "undefined"},
+        {"room_goto_previous", {}, "undefined"},
+        {"room_restart", {}, "undefined"},
+        {"game_restart", {}, "undefined"},
+        {"game_end", {}, "undefined"},
+    });
+    MainGameClock.SetFPS(0);
+    EXPECT_EQ(CallOn(nullptr, "game_get_speed", {0}).Kind(), VALUE_REAL);  // no target: the real 0
+}
+
 }  // namespace

@@ -275,4 +275,57 @@ TEST(Utf8, ComparisonsAndSearches)
     EXPECT_EQ(Utf8_FindLastOf("none", '\\', '/'), nullptr);
 }
 
+// The results of the string group as an author reads them through typeof:
+// every text result is a string, also when it is empty (an index past the
+// end, a count of 0, a missing text, a byte index out of range), and the
+// counts, positions and codes are numbers on every path.
+TEST(StringBuiltins, ResultKindsOnEveryPath)
+{
+    ErrorCapture errors;
+    ExpectResultKinds(nullptr, {
+        {"string", {1.5}, "string"},
+        {"string", {Val()}, "string"},
+        {"string", {"a"}, "string"},
+        {"string_format", {1.5, 3, 1}, "string"},
+        {"string_format", {"ab", 3, 1}, "string"},
+        {"chr", {65}, "string"},
+        {"chr", {0}, "string"},
+        {"ansi_char", {200}, "string"},
+        {"ord", {"a"}, "number"},
+        {"ord", {""}, "number"},
+        {"string_length", {"ab"}, "number"},
+        {"string_length", {5}, "number"},
+        {"string_byte_length", {"ab"}, "number"},
+        {"string_pos", {"b", "abc"}, "number"},
+        {"string_pos", {"", "abc"}, "number"},
+        {"string_copy", {"abc", 1, 2}, "string"},
+        {"string_copy", {"abc", 9, 2}, "string"},
+        {"string_char_at", {"abc", 2}, "string"},
+        {"string_char_at", {"abc", 9}, "string"},
+        {"string_ord_at", {"abc", 2}, "number"},
+        {"string_ord_at", {"abc", 9}, "number"},
+        {"string_byte_at", {"abc", 1}, "number"},
+        {"string_byte_at", {"", 1}, "number"},
+        {"string_set_byte_at", {"abc", 1, 65}, "string"},
+        {"string_set_byte_at", {"abc", 9, 65}, "string"},
+        {"string_delete", {"abc", 1, 1}, "string"},
+        {"string_delete", {"abc", 9, 1}, "string"},
+        {"string_insert", {"x", "abc", 2}, "string"},
+        {"string_lower", {"AB"}, "string"},
+        {"string_upper", {Val()}, "string"},
+        {"string_repeat", {"ab", 2}, "string"},
+        {"string_repeat", {"ab", 0}, "string"},
+        {"string_letters", {"a1"}, "string"},
+        {"string_digits", {"ab"}, "string"},
+        {"string_lettersdigits", {"a-1"}, "string"},
+        {"string_replace", {"abc", "b", "x"}, "string"},
+        {"string_replace", {"abc", "q", "x"}, "string"},
+        {"string_replace_all", {"aaa", "a", ""}, "string"},
+        {"string_count", {"a", "aa"}, "number"},
+        {"string_count", {"q", ""}, "number"},
+        {"string_hash_to_newline", {"a#b"}, "string"},
+        {"string_hash_to_newline", {3}, "string"},
+    });
+}
+
 }  // namespace
