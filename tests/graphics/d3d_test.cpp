@@ -27,6 +27,7 @@
 #include "engine/services/buffer_table.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/test_game.h"
@@ -1161,6 +1162,68 @@ TEST_F(D3D, GpuStateBuiltinsReadBackWhatTheySet)
     EXPECT_EQ(errors.Count(), 0u);
     Call("gpu_set_state", {Real(99999)});
     EXPECT_EQ(errors.Last(), "gpu_set_state() - ds_map index is invalid");
+}
+
+// The one-array forms read the array's first row: the blend factors take the
+// first two of at least two values, however many follow; the forms of four
+// values take exactly four.
+TEST_F(D3D, GpuStateArrayFormsTakeTheirRowsLength)
+{
+    struct Row {
+        const char* name;
+        int32_t length;       // values in the row, 1, 2, 3 ...
+        const char* refusal;  // "" when the row is taken
+        std::vector<double> readBack;
+    };
+    const Row rows[] = {
+        {"gpu_set_blendmode_ext", 2, "", {2, 3}},
+        {"gpu_set_blendmode_ext", 3, "", {2, 3}},
+        {"gpu_set_blendmode_ext", 32001, "", {2, 3}},
+        {"gpu_set_blendmode_ext", 1, "gpu_set_blendmode_ext() - invalid array (must be 2 values)", {}},
+        {"gpu_set_blendmode_ext_sepalpha", 4, "", {2, 3, 4, 5}},
+        {"gpu_set_blendmode_ext_sepalpha", 5, "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", {}},
+        {"gpu_set_blendmode_ext_sepalpha", 3, "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", {}},
+        {"gpu_set_colourwriteenable", 4, "", {1, 1, 1, 1}},
+        {"gpu_set_colourwriteenable", 5, "gpu_set_colourwriteenable() - invalid array (must be 4 values)", {}},
+        {"gpu_set_fog", 4, "", {1, double(0xFF030000u), 4, 5}},
+        {"gpu_set_fog", 5, "gpu_set_fog() - invalid array (must be 4 values)", {}},
+    };
+    ErrorCapture errors;
+    for (const Row& r : rows) {
+        Call("gpu_set_blendmode", {Real(0)});
+        Call("gpu_set_colourwriteenable", {Real(0), Real(0), Real(0), Real(0)});
+        Call("gpu_set_fog", {Real(0), Real(0), Real(0), Real(0)});
+        // One row of r.length values 2, 3, 4, 5, then 9s. A packed script index
+        // reaches column 31999 at most, so the longer row is grown in place.
+        Val row = ::Call("array_create", {Val(std::min(r.length, 32000)), Val(9)});
+        RValueArrayRow& items = row.v.arr->rows[0];
+        if (r.length > items.length) {
+            items.items = static_cast<RValue*>(
+                MemoryManager_ResizeBlock(items.items, sizeof(RValue) * size_t(r.length), __FILE__, __LINE__));
+            for (int32_t i = items.length; i < r.length; ++i) items.items[i] = Value_Real(9);
+            items.length = r.length;
+        }
+        for (int32_t i = 0; i < std::min(r.length, 4); ++i) items.items[i] = Value_Real(i + 2);
+        const size_t before = errors.Count();
+        RValue result = Call(r.name, {row.v});
+        EXPECT_EQ(result.real, -1) << r.name << " " << r.length;
+        if (*r.refusal) {
+            ASSERT_EQ(errors.Count(), before + 1) << r.name << " " << r.length;
+            EXPECT_EQ(errors.Last(), r.refusal);
+            EXPECT_EQ(Call("gpu_get_blendmode").real, 0) << r.name << " " << r.length;
+            continue;
+        }
+        EXPECT_EQ(errors.Count(), before) << r.name << " " << r.length << ": " << errors.Last();
+        const std::string name = r.name;
+        const char* getter = name == "gpu_set_blendmode_ext"            ? "gpu_get_blendmode_ext"
+                             : name == "gpu_set_blendmode_ext_sepalpha" ? "gpu_get_blendmode_ext_sepalpha"
+                             : name == "gpu_set_colourwriteenable"      ? "gpu_get_colourwriteenable"
+                                                                        : "gpu_get_fog";
+        EXPECT_EQ(Reals(Call(getter)), r.readBack) << r.name << " " << r.length;
+    }
+    Call("gpu_set_blendmode", {Real(0)});
+    Call("gpu_set_colourwriteenable", {Real(1), Real(1), Real(1), Real(1)});
+    Call("gpu_set_fog", {Real(0), Real(0), Real(0), Real(0)});
 }
 
 }  // namespace
