@@ -12,6 +12,7 @@
 #include "engine/assets/layer_services.h"
 #include "engine/assets/layers.h"
 #include "engine/base/console.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/error_display.h"
@@ -494,6 +495,53 @@ TEST_F(LayerBuiltins, TilemapsAreWrittenAndReadByCellAndByPixel)
     EXPECT_EQ(Call("layer_tilemap_get_id", {"GROUND"}).Real(), map);
     Call("layer_tilemap_destroy", {map});
     EXPECT_EQ(Call("layer_tilemap_exists", {layer, map}).Real(), 0);
+}
+
+// A copy of a background takes its image and flags, not its tile-set values:
+// copied by background_assign or background_duplicate, the copy is no tile set
+// (no tile size, no tiles), whatever the source is.
+TEST_F(LayerBuiltins, ABackgroundsCopyIsNoTileSet)
+{
+    static bool resources = [] {
+        Resource_RegisterBuiltins();
+        return true;
+    }();
+    (void)resources;
+    int32_t source = TileSet(16, 8);   // 4 columns
+    CBackgroundImage* from = Background_FromIndex(source);
+    from->width = 64;
+    from->height = 32;
+    from->transparent = true;
+    int32_t layer = int32_t(Call("layer_create", {0}).Real());
+    struct Row {
+        const char* copy;
+    };
+    for (Row r : {Row{"background_assign"}, Row{"background_duplicate"}}) {
+        int32_t copy = -1;
+        if (std::strcmp(r.copy, "background_assign") == 0) {
+            copy = Background_CreateBlank();
+            Call(r.copy, {copy, source});
+        } else {
+            copy = int32_t(Call(r.copy, {source}).Real());
+        }
+        ASSERT_TRUE(Background_IsValid(copy)) << r.copy;
+        EXPECT_EQ(Call("background_get_width", {copy}).Real(), 64) << r.copy;
+        EXPECT_EQ(Call("background_get_height", {copy}).Real(), 32) << r.copy;
+        EXPECT_EQ(Call("background_get_transparent", {copy}).Real(), 1) << r.copy;
+        int32_t map = int32_t(Call("layer_tilemap_create", {layer, 0, 0, copy, 2, 2}).Real());
+        EXPECT_EQ(Call("tilemap_get_tile_width", {map}).Real(), 0) << r.copy;
+        EXPECT_EQ(Call("tilemap_get_tile_height", {map}).Real(), 0) << r.copy;
+        Said();
+        EXPECT_FALSE(Call("tilemap_set", {map, 1, 0, 0}).Real()) << r.copy;   // no tile is below a count of 0
+        EXPECT_EQ(Said(), "tilemap_set() - tile index outside tile set size\n") << r.copy;
+        Call("draw_tile", {copy, 1, 0, 0, 0});
+        EXPECT_EQ(Said(), "draw_tile() - tile index outside tile set count\n") << r.copy;
+        EXPECT_EQ(Background_FromIndex(copy)->tiles.columns, 0) << r.copy;
+        // The source stays the tile set it was.
+        int32_t own = int32_t(Call("layer_tilemap_create", {layer, 0, 0, source, 2, 2}).Real());
+        EXPECT_EQ(Call("tilemap_get_tile_width", {own}).Real(), 16) << r.copy;
+        EXPECT_TRUE(Call("tilemap_set", {own, 7, 0, 0}).Real()) << r.copy;
+    }
 }
 
 TEST_F(LayerBuiltins, SingleTiles)
