@@ -273,6 +273,47 @@ TEST_F(D3D, MatrixBuiltinsBuildMultiplyAndTransform)
     EXPECT_EQ(errors.Last(), "Illegal argument type");
     Call("matrix_build_projection_perspective", {Real(0), Real(1), Real(1), Real(2)});
     EXPECT_EQ(errors.Last(), "matrix_build_projection_perspective() - can't have width or height of zero");
+
+    // A matrix row holds 16 values; the vertex transform reads the first 16 of
+    // a longer row (a shorter one is refused as the multiply refuses it).
+    struct Row {
+        const char* name;
+        int32_t length;
+        const char* refusal;  // "" when the row is taken
+    };
+    const Row rows[] = {
+        {"matrix_transform_vertex", 17, ""},
+        {"matrix_transform_vertex", 40, ""},
+        {"matrix_transform_vertex", 15, "Illegal matrix"},
+        {"matrix_multiply", 17, "Illegal matrix"},
+        {"matrix_set", 17, "Illegal matrix"},
+        {"matrix_stack_set", 17, "matrix_stack_set() - Illegal matrix"},
+        {"matrix_stack_push", 17, "matrix_stack_multiply() - matrix not valid"},
+    };
+    for (const Row& r : rows) {
+        std::vector<double> values(size_t(r.length), 7.0);
+        for (size_t i = 0; i < 16 && i < values.size(); ++i) values[i] = t[i];
+        RValue row = Value_Undefined();
+        Matrix_MakeRealArray(&row, r.length, values.data());
+        const std::string name = r.name;
+        const size_t before = errors.Count();
+        RValue result = name == "matrix_transform_vertex" ? Call(r.name, {row, Real(1), Real(2), Real(3)})
+                        : name == "matrix_multiply"       ? Call(r.name, {row, row})
+                        : name == "matrix_set"            ? Call(r.name, {Real(MATRIX_WORLD), row})
+                                                          : Call(r.name, {row});
+        if (*r.refusal) {
+            ASSERT_EQ(errors.Count(), before + 1) << r.name << " " << r.length;
+            EXPECT_EQ(errors.Last(), r.refusal);
+            EXPECT_TRUE(errors.LastFatal());
+        } else {
+            EXPECT_EQ(errors.Count(), before) << r.name << " " << r.length << ": " << errors.Last();
+            EXPECT_EQ(Reals(result), (std::vector<double>{11, 22, 33})) << r.name << " " << r.length;
+            result = Value_Undefined();
+        }
+        Value_Clear(&result);
+        Value_Clear(&row);
+    }
+    MatrixStack_Reset();
     Value_Clear(&a);
     Value_Clear(&identity);
     Value_Clear(&translation);
