@@ -251,6 +251,25 @@ TEST_F(LayerBuiltins, LayersAreCreatedFoundOrderedAndChanged)
     EXPECT_EQ(Call("layer_get_forced_depth").Real(), -40);
 }
 
+// The answer is one row of every element id, however many a layer holds (a
+// layer of more elements than one element index reaches among them).
+TEST_F(LayerBuiltins, ALayersElementIdsAreOneRowHoweverMany)
+{
+    int32_t layer = int32_t(Call("layer_create", {0}).Real());
+    const int32_t n = 32001;
+    int32_t first = -1, last = -1;
+    for (int32_t i = 0; i < n; ++i) {
+        last = int32_t(Call("layer_tile_create", {layer, 0, 0, 0, 0, 0, 1, 1}).Real());
+        if (i == 0) first = last;
+    }
+    Val ids = Call("layer_get_all_elements", {layer});
+    EXPECT_EQ(::Call("array_height_2d", {ids}).Real(), 1);
+    ASSERT_EQ(::Call("array_length_1d", {ids}).Real(), n);
+    std::vector<int32_t> row = Reals(ids);
+    EXPECT_EQ(row.front(), last);   // head first: the newest element
+    EXPECT_EQ(row.back(), first);
+}
+
 TEST_F(LayerBuiltins, TheTargetRoomIsAnotherRoomUntilReset)
 {
     int32_t otherIndex = Room_Add();
