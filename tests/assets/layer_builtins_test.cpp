@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/world/instance.h"
 #include "engine/world/room.h"
 #include "tests/builtins/builtin_fixture.h"
+#include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/text_console.h"
 
@@ -149,6 +151,73 @@ TEST_F(LayerBuiltins, WrongArgumentCountsShowTheirMessageAndKeepThePreset)
     EXPECT_EQ(Shown(), "layer_get_all() - doesn't take any arguments");
     EXPECT_EQ(Call("layer_create").Real(), -1);
     EXPECT_EQ(Shown(), "layer_create() - must have at least 1 argument");
+}
+
+// What each built-in answers, read as an author reads it (typeof): with a
+// wrong argument count (the preset), with arguments that name nothing, and on
+// the paths that succeed. Every preset is a real but those listed.
+TEST_F(LayerBuiltins, ResultKindsAsAnAuthorReadsThem)
+{
+    ErrorCapture errors;
+    const auto kindOf = [](const Val& v) { return ::Call("typeof", {v}).Text(); };
+    const std::map<std::string, std::string> presets = {
+        {"layer_get_id_at_depth", "array"},      {"layer_set_target_room", "undefined"},
+        {"layer_get_target_room", "undefined"},  {"layer_reset_target_room", "undefined"},
+        {"layer_force_draw_depth", "undefined"}, {"layer_is_draw_depth_forced", "undefined"},
+        {"layer_get_forced_depth", "undefined"}, {"tilemap_set", "bool"},
+        {"tilemap_set_at_pixel", "bool"},
+    };
+    const std::map<std::string, std::string> nothingNamed = {
+        {"layer_get_id_at_depth", "array"},      {"layer_set_target_room", "undefined"},
+        {"layer_reset_target_room", "undefined"}, {"layer_force_draw_depth", "undefined"},
+        {"layer_get_all", "array"},              {"tilemap_set", "bool"},
+        {"tilemap_set_at_pixel", "bool"},
+    };
+    int first = RegisteredAt();
+    for (size_t i = 0; i < LayerBuiltins_OrderCount; ++i) {
+        const BuiltinFunctionEntry* e = Code_Function_Entry(first + int(i));
+        const std::string name = e->name;
+        std::vector<Val> wrong(e->argumentCount == 0 ? 1 : 0, Val(0));
+        Val preset = Builtins_CallNamed(nullptr, nullptr, e->name, wrong.data(), wrong.size());
+        EXPECT_EQ(kindOf(preset), presets.count(name) ? presets.at(name) : "number") << name << " preset";
+        std::vector<Val> none(size_t(e->argumentCount), Val(999999));
+        Val missing = Builtins_CallNamed(nullptr, nullptr, e->name, none.data(), none.size());
+        EXPECT_EQ(kindOf(missing), nothingNamed.count(name) ? nothingNamed.at(name) : "number") << name;
+    }
+    LayerTargetRoomIndex = -1;
+    ForceLayerDrawDepth = false;
+    ForcedLayerDrawDepth = 0;
+    GlobalTileMask = 0x7FFFFFFF;
+
+    int32_t set = TileSet(16, 10);
+    Val layer = Call("layer_create", {0, "L"});
+    Val map = Call("layer_tilemap_create", {layer, 0, 0, set, 4, 4});
+    Val tile = Call("layer_tile_create", {layer, 5, 6, 2, 1, 2, 3, 4});
+    struct Row {
+        const char* name;
+        std::vector<Val> args;
+        const char* kind;
+    };
+    const Row rows[] = {
+        {"layer_get_name", {layer}, "string"},
+        {"layer_get_id_at_depth", {0}, "array"},
+        {"layer_get_all", {}, "array"},
+        {"layer_get_all_elements", {layer}, "array"},
+        {"layer_get_target_room", {}, "number"},
+        {"layer_is_draw_depth_forced", {}, "number"},
+        {"layer_get_forced_depth", {}, "number"},
+        {"tilemap_set", {map, 1, 0, 0}, "bool"},
+        {"tilemap_set_at_pixel", {map, 1, 1, 1}, "bool"},
+        {"tilemap_get", {map, 0, 0}, "number"},
+        {"layer_tile_get_region", {tile}, "array"},
+        {"layer_tile_get_region", {map}, "number"},  // not a tile
+    };
+    for (const Row& r : rows) {
+        Val result = Builtins_CallNamed(nullptr, nullptr, r.name, r.args.data(), r.args.size());
+        EXPECT_EQ(kindOf(result), r.kind) << r.name;
+    }
+    Said();
+    Shown();
 }
 
 TEST_F(LayerBuiltins, UnknownLayersAndElementsAreReportedOnTheConsole)

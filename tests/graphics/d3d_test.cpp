@@ -1205,6 +1205,85 @@ TEST_F(D3D, GpuStateBuiltinsReadBackWhatTheySet)
     EXPECT_EQ(errors.Last(), "gpu_set_state() - ds_map index is invalid");
 }
 
+// What each built-in answers, read as an author reads it (typeof), on the path
+// that succeeds and on the paths that fail: the mode, transform and stack
+// built-ins, primitives, models and lights, matrices and the GPU state.
+TEST_F(D3D, ResultKindsAsAnAuthorReadsThem)
+{
+    struct Row {
+        std::vector<const char*> names;
+        std::vector<double> args;
+        const char* kind;
+    };
+    const std::vector<Row> rows = {
+        {{"d3d_start", "d3d_end", "d3d_transform_stack_empty", "d3d_transform_stack_push", "d3d_transform_stack_pop",
+          "d3d_transform_stack_top", "d3d_transform_stack_discard", "draw_flush", "draw_texture_flush",
+          "frustum_build", "d3d_model_create", "draw_light_get_ambient", "draw_get_lighting", "matrix_stack_is_empty"},
+         {},
+         "number"},
+        {{"d3d_set_perspective", "d3d_set_hidden", "d3d_set_depth", "d3d_set_shading", "d3d_set_culling",
+          "d3d_set_zwriteenable", "d3d_set_lighting", "draw_set_lighting", "d3d_transform_set_rotation_x",
+          "d3d_transform_add_rotation_z", "draw_enable_alphablend", "Vantoo_EnableAlphaBlend", "d3d_primitive_begin",
+          "d3d_model_destroy", "d3d_model_clear", "d3d_light_define_ambient", "draw_light_define_ambient"},
+         {0},
+         "undefined"},
+        {{"d3d_transform_set_identity", "d3d_transform_stack_clear", "d3d_primitive_end", "matrix_stack_push",
+          "matrix_stack_pop", "matrix_stack_clear", "gpu_push_state", "gpu_pop_state"},
+         {},
+         "undefined"},
+        {{"d3d_set_fog", "d3d_transform_set_translation", "d3d_transform_add_scaling", "d3d_vertex",
+          "d3d_model_vertex"},
+         {0, 0, 0, 0},
+         "undefined"},
+        {{"d3d_light_define_direction", "d3d_light_define_point", "d3d_light_enable"},
+         {9, 0, 0, 1, 0, 0},
+         "undefined"},  // light 9: refused
+        {{"d3d_transform_vertex", "matrix_build_projection_ortho"}, {1, 1, 1, 1}, "array"},
+        {{"matrix_get"}, {0}, "array"},
+        {{"matrix_get"}, {3}, "undefined"},  // no such matrix
+        {{"matrix_build_identity", "matrix_stack_top", "gpu_get_fog", "gpu_get_blendmode_ext",
+          "gpu_get_blendmode_ext_sepalpha", "gpu_get_colourwriteenable", "gpu_get_colorwriteenable"},
+         {},
+         "array"},
+        {{"matrix_build", "matrix_build_lookat"}, {0, 0, 0, 1, 0, 0, 0, 0, 1}, "array"},
+        {{"matrix_build_projection_perspective", "matrix_build_projection_perspective_fov"}, {0, 1, 1, 2}, "undefined"},
+        {{"matrix_multiply", "matrix_set", "matrix_stack_set"}, {0, 0}, "undefined"},  // no matrix
+        {{"frustum_test_sphere"}, {0, 0, 0, 1}, "number"},
+        {{"draw_light_get"}, {0}, "array"},
+        {{"draw_light_get"}, {8}, "undefined"},  // no such light
+        {{"d3d_model_load"}, {0, 0}, "number"},
+        {{"gpu_get_blendenable", "gpu_get_zfunc", "gpu_get_blendmode", "gpu_get_blendmode_src",
+          "gpu_get_alphatestref", "gpu_get_texfilter", "gpu_get_tex_mip_bias", "gpu_get_tex_max_aniso",
+          "gpu_get_state"},
+         {},
+         "number"},
+        {{"gpu_get_blendmode", "gpu_get_blendmode_ext", "gpu_get_colourwriteenable", "gpu_get_texrepeat"},
+         {1},
+         "number"},  // a wrong argument count answers the first value
+        {{"gpu_get_texfilter_ext", "gpu_get_tex_mip_enable_ext"}, {9}, "number"},
+        {{"gpu_set_blendenable", "gpu_set_zfunc", "gpu_set_blendmode", "gpu_set_texfilter", "gpu_set_tex_max_aniso",
+          "gpu_set_blendmode_ext", "gpu_set_state"},
+         {1},
+         "number"},
+        {{"gpu_set_tex_mip_bias_ext", "gpu_set_blendmode_ext"}, {0, 5}, "number"},
+    };
+    ErrorCapture errors;
+    ConsoleCapture console;
+    for (const Row& r : rows)
+        for (const char* name : r.names) {
+            std::vector<RValue> args;
+            for (double d : r.args) args.push_back(Real(d));
+            Val result = Val::Raw(Call(name, args));
+            EXPECT_EQ(::Call("typeof", {result}).Text(), r.kind) << name << " of " << r.args.size();
+        }
+    // The light table outlives the test: its ambient colour goes back to its start.
+    Call("d3d_light_define_ambient", {Real(-1)});
+    EXPECT_EQ(Call("draw_light_get_ambient").real, 4294967295.0);
+    Model_FreeAll();
+    MatrixStack_Reset();
+    Call("d3d_end");
+}
+
 // The one-array forms read the array's first row: the blend factors take the
 // first two of at least two values, however many follow; the forms of four
 // values take exactly four.
