@@ -232,7 +232,7 @@ void CBackgroundImage::CopyFrom(const CBackgroundImage& other)
     transparent = other.transparent;
     smooth = other.smooth;
     preload = other.preload;
-    tiles = other.tiles;
+    // The tile-set values are not copied: the copy keeps the cleared ones.
     bool borrowed = other.entry && !other.ownsEntry;
     if (borrowed) entry = other.entry;
     if (other.bitmap) bitmap = new CBitmap32(*other.bitmap);

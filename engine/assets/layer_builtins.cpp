@@ -10,6 +10,7 @@
 #include "engine/assets/layer_services.h"
 #include "engine/assets/layers.h"
 #include "engine/base/console.h"
+#include "engine/base/memory_manager.h"
 #include "engine/runtime/argument.h"
 #include "engine/world/error_display.h"
 #include "engine/world/instance.h"
@@ -60,11 +61,16 @@ void LayerBuiltin::ResultRealArray(RValue& result, const double* values, size_t 
     Value_Clear(&result);
     result.kind = VALUE_ARRAY;
     result.arr = RValueArray_Create(&result);
-    // The last first: the row grows once.
-    for (size_t i = count; i-- > 0;) {
-        RValue element = Value_Real(values[i]);
-        Value_ArraySetElement(&result, &element, ArrayIndex_Make(0, int32_t(i)));
-    }
+    if (count == 0) return;
+    // One row of every value: an element index reaches column 31999 at most,
+    // so the row (made by its first element) is sized here, for a layer of
+    // more elements as for one of fewer.
+    RValue first = Value_Real(values[0]);
+    Value_ArraySetElement(&result, &first, ArrayIndex_Make(0, 0));
+    RValueArrayRow& row = result.arr->rows[0];
+    row.items = static_cast<RValue*>(MemoryManager_ResizeBlock(row.items, sizeof(RValue) * count, __FILE__, __LINE__));
+    for (size_t i = 0; i < count; ++i) row.items[i] = Value_Real(values[i]);
+    row.length = int32_t(count);
 }
 
 void LayerBuiltin::DestroyElement(RValue& result, int argc, RValue* args, const char* name)

@@ -147,6 +147,8 @@ void CMotionPath::ClearPoints()
 
 void CMotionPath::CopyFrom(const CMotionPath& other)
 {
+    // A copy onto itself would free the very points it copies (path_assign
+    // refuses that case before it gets here): it keeps what it has.
     if (&other == this) return;
     ClearPoints();
     kind = other.kind;

@@ -570,6 +570,9 @@ void CSprite::BuildOwnEntries()
 void CSprite::CopyFrom(const CSprite& other)
 {
     if (other.kind != SPRITE_KIND_BITMAP) return;
+    // A copy onto itself would clear the very frames it copies and leave the
+    // sprite empty (sprite_assign of a sprite to itself): it keeps what it has.
+    if (&other == this) return;
     Clear();
     width = other.width;
     height = other.height;

@@ -47,6 +47,7 @@ CBitmap32::CBitmap32(const CBitmap32& other)
 
 CBitmap32& CBitmap32::operator=(const CBitmap32& other)
 {
+    // A copy onto itself would free the very pixels it copies: it keeps them.
     if (this == &other) return *this;
     MemoryManager_FreeBlock(pixels);
     pixels = nullptr;

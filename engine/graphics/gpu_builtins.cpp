@@ -1,6 +1,7 @@
 // The gpu_* built-ins: scripts read and write the GPU state cache directly.
 // Setters change only the cache; the cache sends what changed before the
 // next draw.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -277,7 +278,7 @@ void F_SetBlendModeExt(RValue& result, CInstance*, CInstance*, int argc, RValue*
 {
     result = Value_Real(-1);
     int32_t v[2];
-    if (!Integers(argc, args, 2, 2, 32000, v, "gpu_set_blendmode_ext() - should be passed two parameters",
+    if (!Integers(argc, args, 2, 2, INT32_MAX, v, "gpu_set_blendmode_ext() - should be passed two parameters",
                   "gpu_set_blendmode_ext() - invalid array (must be 2 values)"))
         return;
     SetBlend(uint32_t(v[0]), uint32_t(v[1]), uint32_t(v[0]), uint32_t(v[1]), false);
@@ -542,6 +543,8 @@ void ApplyStateEntry(const char* key, RValue* value)
         const size_t n = std::strlen(k.key);
         if (std::strncmp(key, k.key, n) != 0) continue;
         // The stage is the key's leading digits after the prefix (none: stage 0).
+        // Counting stops past 999, where a longer number would overflow: any
+        // such number is outside the stages and skips the entry all the same.
         long stage = 0;
         for (const char* d = key + n; *d >= '0' && *d <= '9' && stage < 1000; ++d) stage = stage * 10 + (*d - '0');
         if (stage < 0 || stage >= SAMPLER_STAGE_COUNT) return;

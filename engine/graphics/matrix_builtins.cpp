@@ -26,10 +26,13 @@ bool IsArray(const RValue& v)
     return Value_Kind(&v) == VALUE_ARRAY && v.arr;
 }
 
-// The 16 reals of an array's first row; false when it holds another number.
-bool ReadMatrix(RValue& v, Matrix44* out)
+// The first 16 reals of an array's first row; false when it holds another
+// number of values (fewer than 16 when `more` allows more).
+bool ReadMatrix(RValue& v, Matrix44* out, bool more = false)
 {
-    if (!IsArray(v) || v.arr->rowCount < 1 || v.arr->rows[0].length != 16) return false;
+    if (!IsArray(v) || v.arr->rowCount < 1) return false;
+    const int32_t n = v.arr->rows[0].length;
+    if (more ? n < 16 : n != 16) return false;
     RValue* items = v.arr->rows[0].items;
     for (int32_t i = 0; i < 16; ++i) out->m[i / 4][i % 4] = static_cast<float>(Value_ToReal(&items[i]));
     return true;
@@ -166,8 +169,10 @@ BUILTIN(F_MatrixTransformVertex)
         Fatal("Illegal argument type");
         return;
     }
+    // A row of more values is read as its first 16. One of fewer has no
+    // outcome of its own: it is refused as matrix_multiply refuses it.
     Matrix44 m;
-    if (!ReadMatrix(args[0], &m)) {
+    if (!ReadMatrix(args[0], &m, true)) {
         Fatal("Illegal matrix");
         return;
     }

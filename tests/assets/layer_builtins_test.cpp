@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,14 @@
 #include "engine/assets/layer_services.h"
 #include "engine/assets/layers.h"
 #include "engine/base/console.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/error_display.h"
 #include "engine/world/instance.h"
 #include "engine/world/room.h"
 #include "tests/builtins/builtin_fixture.h"
+#include "tests/support/error_capture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/text_console.h"
 
@@ -150,6 +153,73 @@ TEST_F(LayerBuiltins, WrongArgumentCountsShowTheirMessageAndKeepThePreset)
     EXPECT_EQ(Shown(), "layer_create() - must have at least 1 argument");
 }
 
+// What each built-in answers, read as an author reads it (typeof): with a
+// wrong argument count (the preset), with arguments that name nothing, and on
+// the paths that succeed. Every preset is a real but those listed.
+TEST_F(LayerBuiltins, ResultKindsAsAnAuthorReadsThem)
+{
+    ErrorCapture errors;
+    const auto kindOf = [](const Val& v) { return ::Call("typeof", {v}).Text(); };
+    const std::map<std::string, std::string> presets = {
+        {"layer_get_id_at_depth", "array"},      {"layer_set_target_room", "undefined"},
+        {"layer_get_target_room", "undefined"},  {"layer_reset_target_room", "undefined"},
+        {"layer_force_draw_depth", "undefined"}, {"layer_is_draw_depth_forced", "undefined"},
+        {"layer_get_forced_depth", "undefined"}, {"tilemap_set", "bool"},
+        {"tilemap_set_at_pixel", "bool"},
+    };
+    const std::map<std::string, std::string> nothingNamed = {
+        {"layer_get_id_at_depth", "array"},      {"layer_set_target_room", "undefined"},
+        {"layer_reset_target_room", "undefined"}, {"layer_force_draw_depth", "undefined"},
+        {"layer_get_all", "array"},              {"tilemap_set", "bool"},
+        {"tilemap_set_at_pixel", "bool"},
+    };
+    int first = RegisteredAt();
+    for (size_t i = 0; i < LayerBuiltins_OrderCount; ++i) {
+        const BuiltinFunctionEntry* e = Code_Function_Entry(first + int(i));
+        const std::string name = e->name;
+        std::vector<Val> wrong(e->argumentCount == 0 ? 1 : 0, Val(0));
+        Val preset = Builtins_CallNamed(nullptr, nullptr, e->name, wrong.data(), wrong.size());
+        EXPECT_EQ(kindOf(preset), presets.count(name) ? presets.at(name) : "number") << name << " preset";
+        std::vector<Val> none(size_t(e->argumentCount), Val(999999));
+        Val missing = Builtins_CallNamed(nullptr, nullptr, e->name, none.data(), none.size());
+        EXPECT_EQ(kindOf(missing), nothingNamed.count(name) ? nothingNamed.at(name) : "number") << name;
+    }
+    LayerTargetRoomIndex = -1;
+    ForceLayerDrawDepth = false;
+    ForcedLayerDrawDepth = 0;
+    GlobalTileMask = 0x7FFFFFFF;
+
+    int32_t set = TileSet(16, 10);
+    Val layer = Call("layer_create", {0, "L"});
+    Val map = Call("layer_tilemap_create", {layer, 0, 0, set, 4, 4});
+    Val tile = Call("layer_tile_create", {layer, 5, 6, 2, 1, 2, 3, 4});
+    struct Row {
+        const char* name;
+        std::vector<Val> args;
+        const char* kind;
+    };
+    const Row rows[] = {
+        {"layer_get_name", {layer}, "string"},
+        {"layer_get_id_at_depth", {0}, "array"},
+        {"layer_get_all", {}, "array"},
+        {"layer_get_all_elements", {layer}, "array"},
+        {"layer_get_target_room", {}, "number"},
+        {"layer_is_draw_depth_forced", {}, "number"},
+        {"layer_get_forced_depth", {}, "number"},
+        {"tilemap_set", {map, 1, 0, 0}, "bool"},
+        {"tilemap_set_at_pixel", {map, 1, 1, 1}, "bool"},
+        {"tilemap_get", {map, 0, 0}, "number"},
+        {"layer_tile_get_region", {tile}, "array"},
+        {"layer_tile_get_region", {map}, "number"},  // not a tile
+    };
+    for (const Row& r : rows) {
+        Val result = Builtins_CallNamed(nullptr, nullptr, r.name, r.args.data(), r.args.size());
+        EXPECT_EQ(kindOf(result), r.kind) << r.name;
+    }
+    Said();
+    Shown();
+}
+
 TEST_F(LayerBuiltins, UnknownLayersAndElementsAreReportedOnTheConsole)
 {
     struct Case {
@@ -248,6 +318,25 @@ TEST_F(LayerBuiltins, LayersAreCreatedFoundOrderedAndChanged)
     Call("layer_force_draw_depth", {1, -40});
     EXPECT_EQ(Call("layer_is_draw_depth_forced").Real(), 1);
     EXPECT_EQ(Call("layer_get_forced_depth").Real(), -40);
+}
+
+// The answer is one row of every element id, however many a layer holds (a
+// layer of more elements than one element index reaches among them).
+TEST_F(LayerBuiltins, ALayersElementIdsAreOneRowHoweverMany)
+{
+    int32_t layer = int32_t(Call("layer_create", {0}).Real());
+    const int32_t n = 32001;
+    int32_t first = -1, last = -1;
+    for (int32_t i = 0; i < n; ++i) {
+        last = int32_t(Call("layer_tile_create", {layer, 0, 0, 0, 0, 0, 1, 1}).Real());
+        if (i == 0) first = last;
+    }
+    Val ids = Call("layer_get_all_elements", {layer});
+    EXPECT_EQ(::Call("array_height_2d", {ids}).Real(), 1);
+    ASSERT_EQ(::Call("array_length_1d", {ids}).Real(), n);
+    std::vector<int32_t> row = Reals(ids);
+    EXPECT_EQ(row.front(), last);   // head first: the newest element
+    EXPECT_EQ(row.back(), first);
 }
 
 TEST_F(LayerBuiltins, TheTargetRoomIsAnotherRoomUntilReset)
@@ -494,6 +583,53 @@ TEST_F(LayerBuiltins, TilemapsAreWrittenAndReadByCellAndByPixel)
     EXPECT_EQ(Call("layer_tilemap_get_id", {"GROUND"}).Real(), map);
     Call("layer_tilemap_destroy", {map});
     EXPECT_EQ(Call("layer_tilemap_exists", {layer, map}).Real(), 0);
+}
+
+// A copy of a background takes its image and flags, not its tile-set values:
+// copied by background_assign or background_duplicate, the copy is no tile set
+// (no tile size, no tiles), whatever the source is.
+TEST_F(LayerBuiltins, ABackgroundsCopyIsNoTileSet)
+{
+    static bool resources = [] {
+        Resource_RegisterBuiltins();
+        return true;
+    }();
+    (void)resources;
+    int32_t source = TileSet(16, 8);   // 4 columns
+    CBackgroundImage* from = Background_FromIndex(source);
+    from->width = 64;
+    from->height = 32;
+    from->transparent = true;
+    int32_t layer = int32_t(Call("layer_create", {0}).Real());
+    struct Row {
+        const char* copy;
+    };
+    for (Row r : {Row{"background_assign"}, Row{"background_duplicate"}}) {
+        int32_t copy = -1;
+        if (std::strcmp(r.copy, "background_assign") == 0) {
+            copy = Background_CreateBlank();
+            Call(r.copy, {copy, source});
+        } else {
+            copy = int32_t(Call(r.copy, {source}).Real());
+        }
+        ASSERT_TRUE(Background_IsValid(copy)) << r.copy;
+        EXPECT_EQ(Call("background_get_width", {copy}).Real(), 64) << r.copy;
+        EXPECT_EQ(Call("background_get_height", {copy}).Real(), 32) << r.copy;
+        EXPECT_EQ(Call("background_get_transparent", {copy}).Real(), 1) << r.copy;
+        int32_t map = int32_t(Call("layer_tilemap_create", {layer, 0, 0, copy, 2, 2}).Real());
+        EXPECT_EQ(Call("tilemap_get_tile_width", {map}).Real(), 0) << r.copy;
+        EXPECT_EQ(Call("tilemap_get_tile_height", {map}).Real(), 0) << r.copy;
+        Said();
+        EXPECT_FALSE(Call("tilemap_set", {map, 1, 0, 0}).Real()) << r.copy;   // no tile is below a count of 0
+        EXPECT_EQ(Said(), "tilemap_set() - tile index outside tile set size\n") << r.copy;
+        Call("draw_tile", {copy, 1, 0, 0, 0});
+        EXPECT_EQ(Said(), "draw_tile() - tile index outside tile set count\n") << r.copy;
+        EXPECT_EQ(Background_FromIndex(copy)->tiles.columns, 0) << r.copy;
+        // The source stays the tile set it was.
+        int32_t own = int32_t(Call("layer_tilemap_create", {layer, 0, 0, source, 2, 2}).Real());
+        EXPECT_EQ(Call("tilemap_get_tile_width", {own}).Real(), 16) << r.copy;
+        EXPECT_TRUE(Call("tilemap_set", {own, 7, 0, 0}).Real()) << r.copy;
+    }
 }
 
 TEST_F(LayerBuiltins, SingleTiles)

@@ -115,6 +115,45 @@ TEST_F(ArchiveShaders, BadHandlesAreReportedAndChangeNothing)
     EXPECT_EQ(errors.Last(), "Illegal array count");
 }
 
+// What each built-in answers, read as an author reads it (typeof), for a
+// compiled shader and for a handle that names none.
+TEST_F(ArchiveShaders, ResultKindsAsAnAuthorReadsThem)
+{
+    ErrorCapture errors;
+    Val matrix = Call("array_create", {16, 0});
+    Val values = Call("array_create", {4, 1});
+    struct Row {
+        const char* name;
+        std::vector<Val> args;
+        const char* kind;
+    };
+    const Row rows[] = {
+        {"shader_set", {0}, "undefined"},
+        {"shader_current", {}, "number"},
+        {"shader_get_uniform", {0, "kw_Matrices"}, "number"},
+        {"shader_get_uniform", {7, "u"}, "number"},
+        {"shader_get_sampler_index", {0, "kw_BaseTexture"}, "number"},
+        {"shader_set_uniform_f", {0, 1, 2}, "undefined"},
+        {"shader_set_uniform_i", {0, 1}, "undefined"},
+        {"shader_set_uniform_f_array", {0, values}, "undefined"},
+        {"shader_set_uniform_i_array", {0, values}, "undefined"},
+        {"shader_set_uniform_matrix", {0}, "undefined"},
+        {"shader_set_uniform_matrix_array", {0, matrix}, "undefined"},
+        {"shader_is_compiled", {0}, "number"},
+        {"shader_is_compiled", {7}, "number"},
+        {"shaders_are_supported", {}, "number"},
+        {"texture_set_stage", {0, -1}, "undefined"},
+        {"texture_get_texel_width", {-1}, "number"},
+        {"texture_get_texel_height", {-1}, "number"},
+        {"shader_reset", {}, "undefined"},
+        {"shader_set", {7}, "undefined"},
+    };
+    for (const Row& r : rows) {
+        Val result = Builtins_CallNamed(nullptr, nullptr, r.name, r.args.data(), r.args.size());
+        EXPECT_EQ(Call("typeof", {result}).Text(), r.kind) << r.name;
+    }
+}
+
 TEST_F(ArchiveShaders, SelectingAShaderWhoseCompileFailedIsFatal)
 {
     ErrorCapture errors;

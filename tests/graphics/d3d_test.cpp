@@ -27,6 +27,7 @@
 #include "engine/services/buffer_table.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/test_game.h"
@@ -272,6 +273,47 @@ TEST_F(D3D, MatrixBuiltinsBuildMultiplyAndTransform)
     EXPECT_EQ(errors.Last(), "Illegal argument type");
     Call("matrix_build_projection_perspective", {Real(0), Real(1), Real(1), Real(2)});
     EXPECT_EQ(errors.Last(), "matrix_build_projection_perspective() - can't have width or height of zero");
+
+    // A matrix row holds 16 values; the vertex transform reads the first 16 of
+    // a longer row (a shorter one is refused as the multiply refuses it).
+    struct Row {
+        const char* name;
+        int32_t length;
+        const char* refusal;  // "" when the row is taken
+    };
+    const Row rows[] = {
+        {"matrix_transform_vertex", 17, ""},
+        {"matrix_transform_vertex", 40, ""},
+        {"matrix_transform_vertex", 15, "Illegal matrix"},
+        {"matrix_multiply", 17, "Illegal matrix"},
+        {"matrix_set", 17, "Illegal matrix"},
+        {"matrix_stack_set", 17, "matrix_stack_set() - Illegal matrix"},
+        {"matrix_stack_push", 17, "matrix_stack_multiply() - matrix not valid"},
+    };
+    for (const Row& r : rows) {
+        std::vector<double> values(size_t(r.length), 7.0);
+        for (size_t i = 0; i < 16 && i < values.size(); ++i) values[i] = t[i];
+        RValue row = Value_Undefined();
+        Matrix_MakeRealArray(&row, r.length, values.data());
+        const std::string name = r.name;
+        const size_t before = errors.Count();
+        RValue result = name == "matrix_transform_vertex" ? Call(r.name, {row, Real(1), Real(2), Real(3)})
+                        : name == "matrix_multiply"       ? Call(r.name, {row, row})
+                        : name == "matrix_set"            ? Call(r.name, {Real(MATRIX_WORLD), row})
+                                                          : Call(r.name, {row});
+        if (*r.refusal) {
+            ASSERT_EQ(errors.Count(), before + 1) << r.name << " " << r.length;
+            EXPECT_EQ(errors.Last(), r.refusal);
+            EXPECT_TRUE(errors.LastFatal());
+        } else {
+            EXPECT_EQ(errors.Count(), before) << r.name << " " << r.length << ": " << errors.Last();
+            EXPECT_EQ(Reals(result), (std::vector<double>{11, 22, 33})) << r.name << " " << r.length;
+            result = Value_Undefined();
+        }
+        Value_Clear(&result);
+        Value_Clear(&row);
+    }
+    MatrixStack_Reset();
     Value_Clear(&a);
     Value_Clear(&identity);
     Value_Clear(&translation);
@@ -1161,6 +1203,147 @@ TEST_F(D3D, GpuStateBuiltinsReadBackWhatTheySet)
     EXPECT_EQ(errors.Count(), 0u);
     Call("gpu_set_state", {Real(99999)});
     EXPECT_EQ(errors.Last(), "gpu_set_state() - ds_map index is invalid");
+}
+
+// What each built-in answers, read as an author reads it (typeof), on the path
+// that succeeds and on the paths that fail: the mode, transform and stack
+// built-ins, primitives, models and lights, matrices and the GPU state.
+TEST_F(D3D, ResultKindsAsAnAuthorReadsThem)
+{
+    struct Row {
+        std::vector<const char*> names;
+        std::vector<double> args;
+        const char* kind;
+    };
+    const std::vector<Row> rows = {
+        {{"d3d_start", "d3d_end", "d3d_transform_stack_empty", "d3d_transform_stack_push", "d3d_transform_stack_pop",
+          "d3d_transform_stack_top", "d3d_transform_stack_discard", "draw_flush", "draw_texture_flush",
+          "frustum_build", "d3d_model_create", "draw_light_get_ambient", "draw_get_lighting", "matrix_stack_is_empty"},
+         {},
+         "number"},
+        {{"d3d_set_perspective", "d3d_set_hidden", "d3d_set_depth", "d3d_set_shading", "d3d_set_culling",
+          "d3d_set_zwriteenable", "d3d_set_lighting", "draw_set_lighting", "d3d_transform_set_rotation_x",
+          "d3d_transform_add_rotation_z", "draw_enable_alphablend", "Vantoo_EnableAlphaBlend", "d3d_primitive_begin",
+          "d3d_model_destroy", "d3d_model_clear", "d3d_light_define_ambient", "draw_light_define_ambient"},
+         {0},
+         "undefined"},
+        {{"d3d_transform_set_identity", "d3d_transform_stack_clear", "d3d_primitive_end", "matrix_stack_push",
+          "matrix_stack_pop", "matrix_stack_clear", "gpu_push_state", "gpu_pop_state"},
+         {},
+         "undefined"},
+        {{"d3d_set_fog", "d3d_transform_set_translation", "d3d_transform_add_scaling", "d3d_vertex",
+          "d3d_model_vertex"},
+         {0, 0, 0, 0},
+         "undefined"},
+        {{"d3d_light_define_direction", "d3d_light_define_point", "d3d_light_enable"},
+         {9, 0, 0, 1, 0, 0},
+         "undefined"},  // light 9: refused
+        {{"d3d_transform_vertex", "matrix_build_projection_ortho"}, {1, 1, 1, 1}, "array"},
+        {{"matrix_get"}, {0}, "array"},
+        {{"matrix_get"}, {3}, "undefined"},  // no such matrix
+        {{"matrix_build_identity", "matrix_stack_top", "gpu_get_fog", "gpu_get_blendmode_ext",
+          "gpu_get_blendmode_ext_sepalpha", "gpu_get_colourwriteenable", "gpu_get_colorwriteenable"},
+         {},
+         "array"},
+        {{"matrix_build", "matrix_build_lookat"}, {0, 0, 0, 1, 0, 0, 0, 0, 1}, "array"},
+        {{"matrix_build_projection_perspective", "matrix_build_projection_perspective_fov"}, {0, 1, 1, 2}, "undefined"},
+        {{"matrix_multiply", "matrix_set", "matrix_stack_set"}, {0, 0}, "undefined"},  // no matrix
+        {{"frustum_test_sphere"}, {0, 0, 0, 1}, "number"},
+        {{"draw_light_get"}, {0}, "array"},
+        {{"draw_light_get"}, {8}, "undefined"},  // no such light
+        {{"d3d_model_load"}, {0, 0}, "number"},
+        {{"gpu_get_blendenable", "gpu_get_zfunc", "gpu_get_blendmode", "gpu_get_blendmode_src",
+          "gpu_get_alphatestref", "gpu_get_texfilter", "gpu_get_tex_mip_bias", "gpu_get_tex_max_aniso",
+          "gpu_get_state"},
+         {},
+         "number"},
+        {{"gpu_get_blendmode", "gpu_get_blendmode_ext", "gpu_get_colourwriteenable", "gpu_get_texrepeat"},
+         {1},
+         "number"},  // a wrong argument count answers the first value
+        {{"gpu_get_texfilter_ext", "gpu_get_tex_mip_enable_ext"}, {9}, "number"},
+        {{"gpu_set_blendenable", "gpu_set_zfunc", "gpu_set_blendmode", "gpu_set_texfilter", "gpu_set_tex_max_aniso",
+          "gpu_set_blendmode_ext", "gpu_set_state"},
+         {1},
+         "number"},
+        {{"gpu_set_tex_mip_bias_ext", "gpu_set_blendmode_ext"}, {0, 5}, "number"},
+    };
+    ErrorCapture errors;
+    ConsoleCapture console;
+    for (const Row& r : rows)
+        for (const char* name : r.names) {
+            std::vector<RValue> args;
+            for (double d : r.args) args.push_back(Real(d));
+            Val result = Val::Raw(Call(name, args));
+            EXPECT_EQ(::Call("typeof", {result}).Text(), r.kind) << name << " of " << r.args.size();
+        }
+    // The light table outlives the test: its ambient colour goes back to its start.
+    Call("d3d_light_define_ambient", {Real(-1)});
+    EXPECT_EQ(Call("draw_light_get_ambient").real, 4294967295.0);
+    Model_FreeAll();
+    MatrixStack_Reset();
+    Call("d3d_end");
+}
+
+// The one-array forms read the array's first row: the blend factors take the
+// first two of at least two values, however many follow; the forms of four
+// values take exactly four.
+TEST_F(D3D, GpuStateArrayFormsTakeTheirRowsLength)
+{
+    struct Row {
+        const char* name;
+        int32_t length;       // values in the row, 1, 2, 3 ...
+        const char* refusal;  // "" when the row is taken
+        std::vector<double> readBack;
+    };
+    const Row rows[] = {
+        {"gpu_set_blendmode_ext", 2, "", {2, 3}},
+        {"gpu_set_blendmode_ext", 3, "", {2, 3}},
+        {"gpu_set_blendmode_ext", 32001, "", {2, 3}},
+        {"gpu_set_blendmode_ext", 1, "gpu_set_blendmode_ext() - invalid array (must be 2 values)", {}},
+        {"gpu_set_blendmode_ext_sepalpha", 4, "", {2, 3, 4, 5}},
+        {"gpu_set_blendmode_ext_sepalpha", 5, "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", {}},
+        {"gpu_set_blendmode_ext_sepalpha", 3, "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", {}},
+        {"gpu_set_colourwriteenable", 4, "", {1, 1, 1, 1}},
+        {"gpu_set_colourwriteenable", 5, "gpu_set_colourwriteenable() - invalid array (must be 4 values)", {}},
+        {"gpu_set_fog", 4, "", {1, double(0xFF030000u), 4, 5}},
+        {"gpu_set_fog", 5, "gpu_set_fog() - invalid array (must be 4 values)", {}},
+    };
+    ErrorCapture errors;
+    for (const Row& r : rows) {
+        Call("gpu_set_blendmode", {Real(0)});
+        Call("gpu_set_colourwriteenable", {Real(0), Real(0), Real(0), Real(0)});
+        Call("gpu_set_fog", {Real(0), Real(0), Real(0), Real(0)});
+        // One row of r.length values 2, 3, 4, 5, then 9s. A packed script index
+        // reaches column 31999 at most, so the longer row is grown in place.
+        Val row = ::Call("array_create", {Val(std::min(r.length, 32000)), Val(9)});
+        RValueArrayRow& items = row.v.arr->rows[0];
+        if (r.length > items.length) {
+            items.items = static_cast<RValue*>(
+                MemoryManager_ResizeBlock(items.items, sizeof(RValue) * size_t(r.length), __FILE__, __LINE__));
+            for (int32_t i = items.length; i < r.length; ++i) items.items[i] = Value_Real(9);
+            items.length = r.length;
+        }
+        for (int32_t i = 0; i < std::min(r.length, 4); ++i) items.items[i] = Value_Real(i + 2);
+        const size_t before = errors.Count();
+        RValue result = Call(r.name, {row.v});
+        EXPECT_EQ(result.real, -1) << r.name << " " << r.length;
+        if (*r.refusal) {
+            ASSERT_EQ(errors.Count(), before + 1) << r.name << " " << r.length;
+            EXPECT_EQ(errors.Last(), r.refusal);
+            EXPECT_EQ(Call("gpu_get_blendmode").real, 0) << r.name << " " << r.length;
+            continue;
+        }
+        EXPECT_EQ(errors.Count(), before) << r.name << " " << r.length << ": " << errors.Last();
+        const std::string name = r.name;
+        const char* getter = name == "gpu_set_blendmode_ext"            ? "gpu_get_blendmode_ext"
+                             : name == "gpu_set_blendmode_ext_sepalpha" ? "gpu_get_blendmode_ext_sepalpha"
+                             : name == "gpu_set_colourwriteenable"      ? "gpu_get_colourwriteenable"
+                                                                        : "gpu_get_fog";
+        EXPECT_EQ(Reals(Call(getter)), r.readBack) << r.name << " " << r.length;
+    }
+    Call("gpu_set_blendmode", {Real(0)});
+    Call("gpu_set_colourwriteenable", {Real(1), Real(1), Real(1), Real(1)});
+    Call("gpu_set_fog", {Real(0), Real(0), Real(0), Real(0)});
 }
 
 }  // namespace

@@ -334,6 +334,13 @@ TEST_F(ResourceBuiltins, SpritesAreAddedReplacedDuplicatedAndDeleted)
     EXPECT_EQ(errors.Last(), "Cannot merge to or from non-existing sprite");
     Call("sprite_assign", {R(77), R(copy)});
     EXPECT_EQ(errors.Last(), "Cannot assign to or from non-existing sprite");
+    // Onto itself it keeps its frames (the mend of the copy that would clear
+    // what it copies and leave it empty).
+    const size_t reports = errors.Count();
+    Call("sprite_assign", {R(copy), R(copy)});
+    EXPECT_EQ(errors.Count(), reports);
+    EXPECT_EQ(Real("sprite_get_number", {R(copy)}), 2);
+    EXPECT_EQ(Real("sprite_get_width", {R(copy)}), 6);
 
     Call("sprite_set_precise", {R(copy), R(0)});
     EXPECT_EQ(Real("sprite_get_precise", {R(copy)}), 0);

@@ -11,6 +11,7 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/services/buffer.h"
 #include "engine/services/buffer_table.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
 
@@ -64,6 +65,61 @@ TEST_F(VertexBuffers, CheckedWritersPlaceElementsByTheFormat)
     EXPECT_EQ(xy[0], 3);
     EXPECT_EQ(xy[1], 4);
     EXPECT_EQ(colour, 0x7FFF0000u);
+}
+
+// What each built-in answers, read as an author reads it (typeof), in order
+// through a buffer's life and on the paths that fail (the checked writers
+// answer 0, the unchecked ones nothing).
+TEST_F(VertexBuffers, ResultKindsAsAnAuthorReadsThem)
+{
+    ErrorCapture errors;
+    const auto kind = [](const char* name, std::vector<double> args) {
+        std::vector<RValue> values;
+        for (double d : args) values.push_back(R(d));
+        Val result = Val::Raw(Call(name, values));
+        return ::Call("typeof", {result}).Text();
+    };
+    EXPECT_EQ(kind("vertex_format_end", {}), "undefined");  // none begun
+    EXPECT_EQ(kind("vertex_format_add_position", {}), "undefined");
+    EXPECT_EQ(kind("vertex_format_begin", {}), "number");
+    EXPECT_EQ(kind("vertex_format_add_position", {}), "undefined");
+    EXPECT_EQ(kind("vertex_format_add_custom", {5, 2}), "undefined");
+    RValue end = Call("vertex_format_end");
+    EXPECT_EQ(::Call("typeof", {Val::Raw(end)}).Text(), "number");
+    const double format = end.real;
+    const double buffer = Call("vertex_create_buffer").real;
+    struct Row {
+        const char* name;
+        std::vector<double> args;
+        const char* kind;
+    };
+    const Row rows[] = {
+        {"vertex_create_buffer_ext", {10}, "number"},
+        {"vertex_begin", {buffer, format}, "number"},
+        {"vertex_position", {buffer, 1, 2}, "number"},
+        {"vertex_argb", {buffer, 0}, "number"},
+        {"vertex_end", {buffer}, "number"},
+        {"vertex_get_number", {buffer}, "number"},
+        {"vertex_get_buffer_size", {buffer}, "number"},
+        {"vertex_submit", {buffer, 4, -1}, "number"},
+        {"vertex_freeze", {buffer}, "number"},
+        {"vertex_get_number", {999}, "number"},
+        {"vertex_get_buffer_size", {999}, "number"},
+        {"vertex_create_buffer_from_buffer", {999, format}, "number"},
+        {"vertex_delete_buffer", {buffer}, "number"},
+        {"vertex_format_delete", {format}, "undefined"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(kind(r.name, r.args), r.kind) << r.name;
+
+    const double fast = Call("vertex_create_buffer").real;
+    Call("vertex_format_begin");
+    Call("vertex_format_add_position");
+    const double second = Call("vertex_format_end").real;
+    Call("vertex_begin", {R(fast), R(second)});
+    VertexBuilder_BindWriters(false);
+    EXPECT_EQ(kind("vertex_position", {fast, 1, 2}), "undefined");
+    EXPECT_EQ(kind("vertex_freeze", {999}), "number");
+    VertexBuilder_BindWriters(true);
 }
 
 TEST_F(VertexBuffers, MisuseIsAFatalReport)
