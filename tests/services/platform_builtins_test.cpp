@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/memory_manager.h"
 #include "engine/builtins/dialog_builtins.h"
+#include "engine/builtins/math_builtins.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -439,6 +441,159 @@ protected:
     }
     QueuedDialogs dialogs;
 };
+
+// The kinds an author reads with typeof: each row through the table by name,
+// as compiled code calls it, on every path where the kind differs (answered,
+// cancelled; a place on the table and one off it).
+struct KindRow {
+    const char* name;
+    std::vector<Arg> args;
+    const char* kind;
+};
+
+std::string KindOf(const Result& value)
+{
+    if (IndexOf("typeof") < 0) Math_RegisterBuiltins();
+    Result kind;
+    RValue* argument = const_cast<RValue*>(&value.v);
+    Builtin_CallByIndex(nullptr, nullptr, &kind.v, 1, IndexOf("typeof"), &argument);
+    return kind.Text();
+}
+
+void ExpectKinds(const std::vector<KindRow>& rows)
+{
+    RegisterOnce();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const KindRow& row = rows[i];
+        const int index = IndexOf(row.name);
+        ASSERT_GE(index, 0) << row.name;
+        std::vector<RValue*> pointers;
+        for (const Arg& a : row.args) pointers.push_back(const_cast<RValue*>(&a.v));
+        Result r;
+        Builtin_CallByIndex(nullptr, nullptr, &r.v, int(pointers.size()), index, pointers.data());
+        EXPECT_EQ(KindOf(r), row.kind) << row.name << " (row " << i << ")";
+    }
+}
+
+// No box of the desktop opens while the rows run: every dialog the provider
+// does not answer is cancelled, as with no display.
+class NoDisplay {
+public:
+    NoDisplay()
+    {
+        if (const char* v = std::getenv("LAWNSIEGE_OFFSCREEN")) saved = v, wasSet = true;
+        setenv("LAWNSIEGE_OFFSCREEN", "1", 1);
+    }
+    ~NoDisplay()
+    {
+        if (wasSet) setenv("LAWNSIEGE_OFFSCREEN", saved.c_str(), 1);
+        else unsetenv("LAWNSIEGE_OFFSCREEN");
+    }
+
+private:
+    std::string saved;
+    bool wasSet = false;
+};
+
+TEST_F(InteractionBuiltinsTest, MessageQuestionInputAndFileDialogRowsAnswerTheirKinds)
+{
+    NoDisplay noDisplay;
+    ErrorCapture errors;
+    TextConsole console;
+    tagIConsole* savedConsole = RunnerConsole;
+    RunnerConsole = &console;
+    dialogs.replies = {{OsDialogState::Answered, "25 apples"}, {OsDialogState::Answered, "Zoë"}};
+    ExpectKinds({
+        {"get_integer", {"Prompt", 7.0}, "number"},
+        {"get_string", {"Prompt", 7.0}, "string"},
+        // Nothing queued from here on: every modal box is cancelled.
+        {"get_integer", {"Prompt", 7.0}, "undefined"},
+        {"get_string", {"Prompt", 7.0}, "string"},
+        {"show_message", {"Hello#there"}, "undefined"},
+        {"show_question", {"Sure?"}, "number"},
+        {"show_message_async", {"Hello"}, "number"},
+        {"show_question_async", {"Sure?"}, "number"},
+        {"show_error", {"Oops", 0.0}, "undefined"},
+        {"show_info", {}, "undefined"},
+        {"load_info", {"info.txt"}, "number"},
+        {"show_message_ext", {"m", "a", "b", "c"}, "number"},
+        {"message_background", {0.0}, "undefined"},
+        {"message_button", {0.0}, "undefined"},
+        {"message_alpha", {1.0}, "undefined"},
+        {"message_text_font", {"Arial", 12.0, 0.0, 0.0}, "undefined"},
+        {"message_button_font", {"Arial", 12.0, 0.0, 0.0}, "undefined"},
+        {"message_input_font", {"Arial", 12.0, 0.0, 0.0}, "undefined"},
+        {"message_mouse_color", {0.0}, "undefined"},
+        {"message_input_color", {0.0}, "undefined"},
+        {"message_position", {0.0, 0.0}, "undefined"},
+        {"message_size", {10.0, 10.0}, "undefined"},
+        {"message_caption", {1.0, "c"}, "undefined"},
+        {"show_menu", {"a|b", 0.0}, "number"},
+        {"show_menu_pos", {0.0, 0.0, "a|b", 0.0}, "number"},
+        {"get_integer_async", {"Prompt", 7.0}, "number"},
+        {"get_string_async", {"Prompt", "x"}, "number"},
+        {"get_login_async", {"user", "secret"}, "number"},
+        {"get_color", {0.0}, "number"},
+        {"get_open_filename", {"All|*.*", ""}, "string"},
+        {"get_save_filename", {"All|*.*", ""}, "string"},
+        {"get_open_filename_ext", {"All|*.*", "", "", "Open"}, "string"},
+        {"get_save_filename_ext", {"All|*.*", "", "", "Save"}, "string"},
+        {"get_directory", {""}, "string"},
+        {"get_directory_alt", {"Pick", ""}, "string"},
+    });
+    RunnerConsole = savedConsole;
+}
+
+TEST_F(InteractionBuiltinsTest, SplashShowAndHighScoreRowsAnswerTheirKinds)
+{
+    NoDisplay noDisplay;
+    SplashSettings splash = Splash;
+    const std::string caption = Splash.caption ? Splash.caption : "";
+    const bool hadCaption = Splash.caption != nullptr;
+    const int32_t score = GameValues.score;
+    ExpectKinds({
+        {"splash_set_caption", {"Splash"}, "undefined"},
+        {"splash_set_fullscreen", {1.0}, "undefined"},
+        {"splash_set_border", {1.0}, "undefined"},
+        {"splash_set_size", {320.0, 200.0}, "undefined"},
+        {"splash_set_adapt", {1.0}, "undefined"},
+        {"splash_set_top", {1.0}, "undefined"},
+        {"splash_set_color", {255.0}, "undefined"},
+        {"splash_set_main", {1.0}, "undefined"},
+        {"splash_set_scale", {2.0}, "undefined"},
+        {"splash_set_cursor", {1.0}, "undefined"},
+        {"splash_set_interrupt", {1.0}, "undefined"},
+        {"splash_set_stop_key", {1.0}, "undefined"},
+        {"splash_set_stop_mouse", {1.0}, "undefined"},
+        {"splash_show_video", {"v.avi", 0.0}, "undefined"},
+        {"splash_show_image", {"i.png", 0.0}, "undefined"},
+        {"splash_show_text", {"t.txt", 0.0}, "undefined"},
+        {"show_image", {"i.png", 1.0, 0.0}, "undefined"},
+        {"show_video", {"v.avi", 1.0, 0.0}, "undefined"},
+        {"show_text", {"t.txt", 1.0, 255.0, 0.0}, "undefined"},
+        {"highscore_show", {1.0}, "undefined"},
+        {"highscore_set_background", {0.0}, "undefined"},
+        {"highscore_set_border", {1.0}, "undefined"},
+        {"highscore_set_font", {"Arial", 12.0, 0.0}, "undefined"},
+        {"highscore_set_strings", {"Best", "(empty)", "Esc"}, "undefined"},
+        {"highscore_set_colors", {1.0, 2.0, 3.0}, "undefined"},
+        {"highscore_show_ext", {1.0, 0.0, 1.0, 2.0, 3.0, "Arial", 12.0}, "undefined"},
+        {"highscore_clear", {}, "undefined"},
+        {"highscore_add", {"Ann", 130.0}, "undefined"},
+        {"highscore_add_current", {}, "undefined"},
+        {"highscore_value", {1.0}, "number"},
+        {"highscore_value", {10.0}, "number"},
+        {"highscore_name", {1.0}, "string"},
+        {"highscore_name", {10.0}, "string"},
+        {"highscore_name", {11.0}, "string"},
+        {"highscore_name", {0.0}, "string"},
+    });
+    if (Splash.caption) KW_FREE(Splash.caption);
+    Splash = splash;
+    Splash.caption = hadCaption ? KW_COPY_TEXT(caption.c_str()) : nullptr;
+    HighScore_SetDefaultName("<nobody>");
+    GameValues.score = score;
+}
 
 TEST_F(InteractionBuiltinsTest, ModalInputAnswers)
 {
