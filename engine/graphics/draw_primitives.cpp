@@ -147,7 +147,7 @@ void Draw_Clear(uint32_t colour)
 
 void Draw_ClearAlpha(uint32_t colour, float alpha)
 {
-    Draw_Clear((colour & 0xFFFFFFu) | Colour_UnitToByte(alpha) << 24);
+    Draw_Clear(colour | Colour_UnitToByte(alpha) << 24);
 }
 
 // ---- Circle precision --------------------------------------------------------------
