@@ -154,12 +154,21 @@ TEST_F(DrawOnGL, SurfacesDrawReadFreeAndFailCleanly)
     EXPECT_EQ(Call("surface_set_target", {id}).real, 1);
     Call("draw_clear_alpha", {R(0), R(0)});
     Draw_SetColour(0x0000FF);
-    Draw_Rectangle(2, 2, 5, 5, false);
+    Draw_Rectangle(0, 0, 5, 5, false);
     EXPECT_EQ(Call("surface_reset_target").real, 1);
     Batch_Submit();
     EXPECT_EQ(Call("surface_getpixel_ext", {id, R(3), R(3)}).real, 4278190335.0);  // opaque red
     EXPECT_EQ(Call("surface_getpixel", {id, R(3), R(3)}).real, 255.0);
     EXPECT_EQ(Call("surface_getpixel_ext", {id, R(10), R(10)}).real, 0.0);  // cleared transparent
+    // Outside the surface there is no pixel: 0 on every side. Left of it and
+    // above it this is the mend of the read that would move the position to
+    // the edge and answer the edge's colour.
+    EXPECT_EQ(Call("surface_getpixel_ext", {id, R(0), R(3)}).real, 4278190335.0);
+    for (const auto& [x, y] : {std::pair{-1, 3}, {3, -1}, {16, 3}, {3, 16}}) {
+        Val answer = Builtins_CallNamed(nullptr, nullptr, "surface_getpixel_ext", {id.real, x, y});
+        EXPECT_EQ(answer.Kind(), uint32_t(VALUE_REAL)) << x << " " << y;
+        EXPECT_EQ(answer.Real(), 0.0) << x << " " << y;
+    }
     // Drawn into the back buffer like an image.
     Call("draw_surface", {id, R(40), R(40)});
     EXPECT_EQ(Pixel(43, 43), 0xFF0000FFu);
