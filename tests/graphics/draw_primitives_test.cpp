@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/builtins/graphic_builtins.h"
+#include "engine/assets/texture.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/gpu_state.h"
@@ -226,6 +228,27 @@ TEST_F(DrawCore, UserPrimitiveLimitsAndKinds)
     EXPECT_EQ(errors.Last(), "Illegal texture supplied.");
     EXPECT_TRUE(errors.LastFatal());
     EXPECT_EQ(UserPrimitive.kind, 4);
+    // An entry whose page has no texture has no size to divide by: its
+    // vertices keep u and v as given and draw untextured (the mend of the
+    // read of a page that is not there).
+    if (Code_Function_Find("draw_primitive_begin_texture") < 0) Graphic_RegisterBuiltins();
+    auto* entry = static_cast<TPageEntry*>(MemoryManager_AllocBlock(sizeof(TPageEntry), __FILE__, __LINE__, true));
+    *entry = TPageEntry{16, 8, 32, 32, 0, 0, 32, 32, 32, 32, 999};
+    const size_t before = errors.Count();
+    Builtins_CallNamed(nullptr, nullptr, "draw_primitive_begin_texture", {4, Val::Raw(Value_Pointer(entry))});
+    EXPECT_EQ(errors.Count(), before);
+    for (const auto& [x, u] : {std::pair{0, 0.5}, {8, 1.0}, {0, 0.0}})
+        Builtins_CallNamed(nullptr, nullptr, "draw_vertex_texture", {x, 8, u, 0.25});
+    Builtins_CallNamed(nullptr, nullptr, "draw_primitive_end", {});
+    Batch_Submit();
+    ASSERT_NE(LastDraw(), nullptr);
+    EXPECT_EQ(LastDraw()->texture, nullptr);
+    const std::vector<VertexPCT> drawn = VerticesOf(*LastDraw());
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].u, 0.5f);
+    EXPECT_EQ(drawn[1].u, 1.0f);
+    EXPECT_EQ(drawn[2].v, 0.25f);
+    MemoryManager_FreeBlock(entry);
 }
 
 TEST_F(DrawCore, HealthBarAndButtonColours)
