@@ -191,7 +191,7 @@ TEST_F(DrawOnGL, SurfacesDrawReadFreeAndFailCleanly)
 }
 
 // A surface copy puts the source's rectangle at the point it is given, cut
-// at the destination's edge, and changes nothing else: the destination's
+// at either surface's edge, and changes nothing else: the destination's
 // other pixels and size, and the source, stay as they were.
 TEST_F(DrawOnGL, SurfaceCopiesPutTheirRectangleAndLeaveTheRest)
 {
@@ -224,23 +224,26 @@ TEST_F(DrawOnGL, SurfaceCopiesPutTheirRectangleAndLeaveTheRest)
         const char* name;
         int x, y, sx, sy, w, h;
     };
-    for (const Row& row : {Row{"surface_copy", 4, 6, 0, 0, 8, 8}, Row{"surface_copy_part", 2, 3, 1, 2, 5, 4}}) {
-        SCOPED_TRACE(row.name);
+    for (const Row& row : {Row{"surface_copy", 4, 6, 0, 0, 8, 8}, Row{"surface_copy", -2, -3, 0, 0, 8, 8},
+                           Row{"surface_copy_part", 2, 3, 1, 2, 5, 4}, Row{"surface_copy_part", 2, 3, -1, 0, 4, 4}}) {
+        SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(row.x) + ", " + std::to_string(row.sx));
         const double dest = named("surface_create", {12, 12}).Real();
         named("surface_set_target", {dest});
         named("draw_clear_alpha", {0x00FF00, 0.5});
         named("surface_reset_target", {});
         const uint32_t background = pixel(dest, 0, 0);
-        if (row.sx == 0 && row.w == 8)
+        if (std::string(row.name) == "surface_copy")
             named("surface_copy", {dest, row.x, row.y, source});
         else
             named("surface_copy_part", {dest, row.x, row.y, source, row.sx, row.sy, row.w, row.h});
         int wrong = 0;
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 12; ++x) {
-                const bool inside = x >= row.x && x < row.x + row.w && y >= row.y && y < row.y + row.h;
-                const uint32_t expected =
-                    inside ? sourcePixels[size_t((y - row.y + row.sy) * 8 + (x - row.x + row.sx))] : background;
+                // The source's pixel that lands here, if any lands.
+                const int fromX = x - row.x + row.sx, fromY = y - row.y + row.sy;
+                const bool inside = x >= row.x && x < row.x + row.w && y >= row.y && y < row.y + row.h &&
+                                    fromX >= 0 && fromX < 8 && fromY >= 0 && fromY < 8;
+                const uint32_t expected = inside ? sourcePixels[size_t(fromY * 8 + fromX)] : background;
                 if (pixel(dest, x, y) != expected && ++wrong <= 4)
                     ADD_FAILURE() << "(" << x << ", " << y << ") " << std::hex << pixel(dest, x, y) << " not "
                                   << expected;
