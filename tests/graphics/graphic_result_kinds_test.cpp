@@ -37,12 +37,6 @@
 
 namespace {
 
-struct KindRow {
-    const char* name;
-    std::vector<Val> args;
-    const char* kind;  // typeof's text
-};
-
 class GraphicResultKinds : public NullGraphicsTest {
 protected:
     void SetUp() override
@@ -65,12 +59,7 @@ protected:
     static void ExpectKinds(const std::vector<KindRow>& rows)
     {
         ErrorCapture reports;  // the failure paths report; the game goes on
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const KindRow& r = rows[i];
-            Builtins_RegisterGroupsOnce();
-            const Val result = Builtins_CallNamed(nullptr, nullptr, r.name, r.args.data(), r.args.size());
-            EXPECT_EQ(KindOf(result), r.kind) << r.name << " (row " << i << ")";
-        }
+        ExpectResultKinds(nullptr, rows);
     }
 
     // A bitmap sprite of one 4 x 4 frame.

@@ -20,7 +20,6 @@
 #include "engine/builtins/dialog_builtins.h"
 #include "engine/builtins/game_builtins.h"
 #include "engine/builtins/graphic_builtins.h"
-#include "engine/builtins/math_builtins.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/messages.h"
@@ -31,7 +30,6 @@
 #include "engine/input/interaction_builtins.h"
 #include "engine/input/virtual_buttons.h"
 #include "engine/os/window.h"
-#include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/variable_table.h"
@@ -40,6 +38,7 @@
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/variable_access.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/test_game.h"
@@ -113,12 +112,7 @@ TEST_F(InputBuiltins, KeyboardChecksWithNoKeyAndAnyKey)
 // as compiled code calls it: the tests answer numbers, the rest nothing.
 TEST_F(InputBuiltins, KeyboardMouseAndIoRowsAnswerTheirKinds)
 {
-    if (Code_Function_Find("typeof") < 0) Math_RegisterBuiltins();
-    const struct {
-        const char* name;
-        std::vector<double> args;
-        const char* kind;
-    } rows[] = {
+    ExpectResultKinds(nullptr, {
         {"keyboard_set_map", {65, 65}, "undefined"},
         {"keyboard_get_map", {65}, "number"},
         {"keyboard_get_map", {400}, "number"},
@@ -141,24 +135,7 @@ TEST_F(InputBuiltins, KeyboardMouseAndIoRowsAnswerTheirKinds)
         {"gpio_get", {1}, "undefined"},
         {"gpio_set_mode", {1, 1}, "undefined"},
         {"F_GPIO_Set_Function", {1, 1}, "undefined"},
-    };
-    for (const auto& row : rows) {
-        std::vector<RValue> values;
-        for (double a : row.args) values.push_back(Value_Real(a));
-        std::vector<RValue*> pointers;
-        for (RValue& v : values) pointers.push_back(&v);
-        RValue result = Value_Undefined();
-        const int index = Code_Function_Find(row.name);
-        ASSERT_GE(index, 0) << row.name;
-        Builtin_CallByIndex(nullptr, nullptr, &result, int(pointers.size()), index, pointers.data());
-        RValue kind = Value_Undefined();
-        RValue* asked = &result;
-        Builtin_CallByIndex(nullptr, nullptr, &kind, 1, Code_Function_Find("typeof"), &asked);
-        const char* text = Value_StringText(&kind);
-        EXPECT_STREQ(text ? text : "<no text>", row.kind) << row.name;
-        Value_Clear(&kind);
-        Value_Clear(&result);
-    }
+    });
 }
 
 // A key mapped to a negative code is dropped on its way down and up, as a

@@ -15,7 +15,6 @@
 
 #include "engine/base/memory_manager.h"
 #include "engine/builtins/dialog_builtins.h"
-#include "engine/builtins/math_builtins.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -33,6 +32,7 @@
 #include "engine/services/os_queries.h"
 #include "engine/services/platform_builtins.h"
 #include "engine/world/builtin_variables.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/text_console.h"
 #include "tests/support/kept_values.h"
@@ -442,39 +442,6 @@ protected:
     QueuedDialogs dialogs;
 };
 
-// The kinds an author reads with typeof: each row through the table by name,
-// as compiled code calls it, on every path where the kind differs (answered,
-// cancelled; a place on the table and one off it).
-struct KindRow {
-    const char* name;
-    std::vector<Arg> args;
-    const char* kind;
-};
-
-std::string KindOf(const Result& value)
-{
-    if (IndexOf("typeof") < 0) Math_RegisterBuiltins();
-    Result kind;
-    RValue* argument = const_cast<RValue*>(&value.v);
-    Builtin_CallByIndex(nullptr, nullptr, &kind.v, 1, IndexOf("typeof"), &argument);
-    return kind.Text();
-}
-
-void ExpectKinds(const std::vector<KindRow>& rows)
-{
-    RegisterOnce();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const KindRow& row = rows[i];
-        const int index = IndexOf(row.name);
-        ASSERT_GE(index, 0) << row.name;
-        std::vector<RValue*> pointers;
-        for (const Arg& a : row.args) pointers.push_back(const_cast<RValue*>(&a.v));
-        Result r;
-        Builtin_CallByIndex(nullptr, nullptr, &r.v, int(pointers.size()), index, pointers.data());
-        EXPECT_EQ(KindOf(r), row.kind) << row.name << " (row " << i << ")";
-    }
-}
-
 // No box of the desktop opens while the rows run: every dialog the provider
 // does not answer is cancelled, as with no display.
 class NoDisplay {
@@ -495,6 +462,10 @@ private:
     bool wasSet = false;
 };
 
+// The kinds an author reads with typeof, each row through the table by name
+// as compiled code calls it, on every path where the kind differs (answered,
+// cancelled; a place on the table and one off it).
+
 TEST_F(InteractionBuiltinsTest, MessageQuestionInputAndFileDialogRowsAnswerTheirKinds)
 {
     NoDisplay noDisplay;
@@ -503,7 +474,8 @@ TEST_F(InteractionBuiltinsTest, MessageQuestionInputAndFileDialogRowsAnswerTheir
     tagIConsole* savedConsole = RunnerConsole;
     RunnerConsole = &console;
     dialogs.replies = {{OsDialogState::Answered, "25 apples"}, {OsDialogState::Answered, "Zoë"}};
-    ExpectKinds({
+    RegisterOnce();
+    ExpectResultKinds(nullptr, {
         {"get_integer", {"Prompt", 7.0}, "number"},
         {"get_string", {"Prompt", 7.0}, "string"},
         // Nothing queued from here on: every modal box is cancelled.
@@ -551,7 +523,8 @@ TEST_F(InteractionBuiltinsTest, SplashShowAndHighScoreRowsAnswerTheirKinds)
     const std::string caption = Splash.caption ? Splash.caption : "";
     const bool hadCaption = Splash.caption != nullptr;
     const int32_t score = GameValues.score;
-    ExpectKinds({
+    RegisterOnce();
+    ExpectResultKinds(nullptr, {
         {"splash_set_caption", {"Splash"}, "undefined"},
         {"splash_set_fullscreen", {1.0}, "undefined"},
         {"splash_set_border", {1.0}, "undefined"},
