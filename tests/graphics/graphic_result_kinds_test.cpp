@@ -343,8 +343,9 @@ TEST_F(GraphicResultKinds, SurfaceAndScreenRows)
 
 TEST_F(GraphicResultKinds, DisplayAndWindowRows)
 {
+    // UserResized: window_set_rectangle marks the window as sized by the game.
     KeptValues kept(RequestedMultisample, DisplayVSync, WindowMinWidth, WindowMaxWidth, WindowMinHeight,
-                    WindowMaxHeight, CursorConstant, CursorEntry);
+                    WindowMaxHeight, CursorConstant, CursorEntry, UserResized);
     const std::string caption = Window_GetCaption();
     ExpectKinds({
         {"display_get_width", {}, "number"},
@@ -406,7 +407,6 @@ TEST_F(GraphicResultKinds, DisplayAndWindowRows)
         {"window_views_mouse_get_y", {}, "number"},
         {"window_views_mouse_set", {0, 0}, "undefined"},
     });
-    UserResized = false;  // window_set_rectangle marks the window as sized by the game
 }
 
 TEST_F(GraphicResultKinds, LegacyTileRows)
