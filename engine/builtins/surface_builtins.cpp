@@ -207,6 +207,9 @@ bool SurfacePixel(RValue* a, uint32_t* colour)
     if (!record) return false;
     *colour = 0;
     int32_t x = I(a, 1), y = I(a, 2);
+    // The read moves a start left of or above the surface to its edge and
+    // would answer the edge's colour for a pixel that is not there: outside
+    // the surface the answer is 0 on every side, as right of it and below.
     if (x < 0 || y < 0 || x >= record->width || y >= record->height) return true;
     Batch_Submit();
     uint32_t* block = BackendTexture_ReadPixels(TextureOf(record), x, y, 1, 1);

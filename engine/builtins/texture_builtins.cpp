@@ -48,6 +48,8 @@ void ResultUvs(RValue& result, intptr_t value, int32_t count)
     double uv[8] = {0, 0, 1, 1, 0, 0, 1, 1};
     if (const TPageEntry* e = EntryOf(value)) {
         BackendTexture* page = Texture_GetHandle(e->textureId);
+        // An entry whose page has no texture has no size to measure it by
+        // (reading one would fault): its rectangle stays the whole of 0..1.
         if (page && page->width > 0 && page->height > 0) {
             float invW = 1.0f / float(page->width), invH = 1.0f / float(page->height);
             uv[0] = e->sourceX * invW;

@@ -147,7 +147,7 @@ void Draw_Clear(uint32_t colour)
 
 void Draw_ClearAlpha(uint32_t colour, float alpha)
 {
-    Draw_Clear((colour & 0xFFFFFFu) | Colour_UnitToByte(alpha) << 24);
+    Draw_Clear(colour | Colour_UnitToByte(alpha) << 24);
 }
 
 // ---- Circle precision --------------------------------------------------------------
@@ -418,6 +418,8 @@ void Draw_PrimitiveBegin(int32_t kind, intptr_t texture)
         return;
     }
     p.textureId = p.entry->textureId;
+    // An entry whose page has no texture has no size (reading one would
+    // fault): its vertices keep u and v as given and draw untextured.
     BackendTexture* handle = Texture_GetHandle(p.textureId);
     p.pageWidth = handle ? float(handle->width) : 0.0f;
     p.pageHeight = handle ? float(handle->height) : 0.0f;

@@ -197,7 +197,20 @@ void BackendTexture_CopyRect(BackendTexture* dest, int32_t dx, int32_t dy, Backe
     if (sy + height > source->height) height = source->height - sy;
     if (width <= 0 || height <= 0 || !source->surface || !dest->surface) return;
     DeviceRect from{sx, sy, sx + width, sy + height}, to{dx, dy, dx + width, dy + height};
-    GfxDevice->StretchRect(source->surface, &from, dest->surface, &to, true);
+    if (source == dest && from.left < to.right && to.left < from.right && from.top < to.bottom &&
+        to.top < from.bottom) {
+        // Within one surface onto pixels the rectangle itself covers, the
+        // device's copy reads pixels it has already written and smears the
+        // picture: the rectangle goes through a temporary target, so what
+        // lands is the rectangle as it was.
+        DeviceSurface* temp = GfxDevice->CreateRenderTarget(width, height, DEVFMT_A8R8G8B8, 0, false);
+        const DeviceRect whole{0, 0, width, height};
+        if (temp && GfxDevice->StretchRect(source->surface, &from, temp, &whole, true))
+            GfxDevice->StretchRect(temp, &whole, dest->surface, &to, true);
+        delete temp;
+    } else {
+        GfxDevice->StretchRect(source->surface, &from, dest->surface, &to, true);
+    }
     dest->flags |= BTEX_CHANGED;
 }
 

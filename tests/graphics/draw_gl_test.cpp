@@ -29,6 +29,7 @@
 #include "engine/services/file_io.h"
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/gl_room_frame.h"
@@ -153,12 +154,21 @@ TEST_F(DrawOnGL, SurfacesDrawReadFreeAndFailCleanly)
     EXPECT_EQ(Call("surface_set_target", {id}).real, 1);
     Call("draw_clear_alpha", {R(0), R(0)});
     Draw_SetColour(0x0000FF);
-    Draw_Rectangle(2, 2, 5, 5, false);
+    Draw_Rectangle(0, 0, 5, 5, false);
     EXPECT_EQ(Call("surface_reset_target").real, 1);
     Batch_Submit();
     EXPECT_EQ(Call("surface_getpixel_ext", {id, R(3), R(3)}).real, 4278190335.0);  // opaque red
     EXPECT_EQ(Call("surface_getpixel", {id, R(3), R(3)}).real, 255.0);
     EXPECT_EQ(Call("surface_getpixel_ext", {id, R(10), R(10)}).real, 0.0);  // cleared transparent
+    // Outside the surface there is no pixel: 0 on every side. Left of it and
+    // above it this is the mend of the read that would move the position to
+    // the edge and answer the edge's colour.
+    EXPECT_EQ(Call("surface_getpixel_ext", {id, R(0), R(3)}).real, 4278190335.0);
+    for (const auto& [x, y] : {std::pair{-1, 3}, {3, -1}, {16, 3}, {3, 16}}) {
+        Val answer = Builtins_CallNamed(nullptr, nullptr, "surface_getpixel_ext", {id.real, x, y});
+        EXPECT_EQ(answer.Kind(), uint32_t(VALUE_REAL)) << x << " " << y;
+        EXPECT_EQ(answer.Real(), 0.0) << x << " " << y;
+    }
     // Drawn into the back buffer like an image.
     Call("draw_surface", {id, R(40), R(40)});
     EXPECT_EQ(Pixel(43, 43), 0xFF0000FFu);
@@ -178,6 +188,85 @@ TEST_F(DrawOnGL, SurfacesDrawReadFreeAndFailCleanly)
     // An absurd size fails without a crash.
     EXPECT_EQ(Call("surface_create", {R(1 << 20), R(1 << 20)}).real, -1);
     EXPECT_EQ(Call("surface_create", {R(-4), R(16)}).real, -1);
+}
+
+// A surface copy puts the source's rectangle at the point it is given, cut
+// at either surface's edge, and changes nothing else: the destination's
+// other pixels and size, and the source, stay as they were.
+TEST_F(DrawOnGL, SurfaceCopiesPutTheirRectangleAndLeaveTheRest)
+{
+    auto pixel = [](double id, int x, int y) {
+        return uint32_t(Builtins_CallNamed(nullptr, nullptr, "surface_getpixel_ext", {id, x, y}).Real());
+    };
+    auto grid = [&](double id, int w, int h) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.push_back(pixel(id, x, y));
+        return out;
+    };
+    auto named = [](const char* name, std::initializer_list<Val> args) {
+        return Builtins_CallNamed(nullptr, nullptr, name, args);
+    };
+    // The source: every pixel its own colour.
+    const double source = named("surface_create", {8, 8}).Real();
+    ASSERT_GE(source, 0);
+    named("surface_set_target", {source});
+    named("draw_clear_alpha", {0, 0});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            named("draw_set_colour", {(x * 30) | (y * 30) << 8 | 0x400000});
+            named("draw_rectangle", {x, y, x, y, 0});
+        }
+    named("surface_reset_target", {});
+    const std::vector<uint32_t> sourcePixels = grid(source, 8, 8);
+    ASSERT_NE(sourcePixels[0], sourcePixels[9]);
+    struct Row {
+        const char* name;
+        int x, y, sx, sy, w, h;
+    };
+    for (const Row& row : {Row{"surface_copy", 4, 6, 0, 0, 8, 8}, Row{"surface_copy", -2, -3, 0, 0, 8, 8},
+                           Row{"surface_copy_part", 2, 3, 1, 2, 5, 4}, Row{"surface_copy_part", 2, 3, -1, 0, 4, 4}}) {
+        SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(row.x) + ", " + std::to_string(row.sx));
+        const double dest = named("surface_create", {12, 12}).Real();
+        named("surface_set_target", {dest});
+        named("draw_clear_alpha", {0x00FF00, 0.5});
+        named("surface_reset_target", {});
+        const uint32_t background = pixel(dest, 0, 0);
+        if (std::string(row.name) == "surface_copy")
+            named("surface_copy", {dest, row.x, row.y, source});
+        else
+            named("surface_copy_part", {dest, row.x, row.y, source, row.sx, row.sy, row.w, row.h});
+        int wrong = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) {
+                // The source's pixel that lands here, if any lands.
+                const int fromX = x - row.x + row.sx, fromY = y - row.y + row.sy;
+                const bool inside = x >= row.x && x < row.x + row.w && y >= row.y && y < row.y + row.h &&
+                                    fromX >= 0 && fromX < 8 && fromY >= 0 && fromY < 8;
+                const uint32_t expected = inside ? sourcePixels[size_t(fromY * 8 + fromX)] : background;
+                if (pixel(dest, x, y) != expected && ++wrong <= 4)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") " << std::hex << pixel(dest, x, y) << " not "
+                                  << expected;
+            }
+        EXPECT_EQ(named("surface_get_width", {dest}).Real(), 12);
+        EXPECT_EQ(named("surface_get_height", {dest}).Real(), 12);
+        named("surface_free", {dest});
+    }
+    EXPECT_EQ(grid(source, 8, 8), sourcePixels);
+    EXPECT_EQ(named("surface_get_width", {source}).Real(), 8);
+    // Onto itself, overlapping: the rectangle as it was before the copy (the
+    // mend of the device's copy, which read pixels it had already written).
+    named("surface_copy_part", {source, 2, 0, source, 0, 0, 6, 8});
+    const std::vector<uint32_t> shifted = grid(source, 8, 8);
+    int wrong = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint32_t expected = x < 2 ? sourcePixels[size_t(y * 8 + x)] : sourcePixels[size_t(y * 8 + x - 2)];
+            if (shifted[size_t(y * 8 + x)] != expected && ++wrong <= 4)
+                ADD_FAILURE() << "self (" << x << ", " << y << ") " << std::hex << shifted[size_t(y * 8 + x)]
+                              << " not " << expected;
+        }
+    named("surface_free", {source});
 }
 
 // Width, height and the RGBA pixels of a PNG file.

@@ -8,9 +8,13 @@
 #include <functional>
 #include <vector>
 
+#include "engine/builtins/graphic_builtins.h"
+#include "engine/assets/texture.h"
+#include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
 #include "engine/graphics/draw_primitives.h"
 #include "engine/graphics/gpu_state.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/graphics/null_fixture.h"
 #include "tests/support/error_capture.h"
 
@@ -65,6 +69,33 @@ TEST_F(DrawCore, AlphaBytesAndColourWords)
     Draw_SetAlpha(-1.0f);
     EXPECT_EQ(DrawAlphaByte, 0u);
     EXPECT_EQ(DrawColourWord, 0x00FF0000u);
+}
+
+// draw_clear is opaque whatever its argument's top byte holds; draw_clear_alpha
+// adds the alpha's byte to the colour as given, so bits above the colour's
+// 24 stay in the word the target is cleared with.
+TEST_F(DrawCore, ClearsTakeTheColourWithTheirAlphaBitsAdded)
+{
+    if (Code_Function_Find("draw_clear_alpha") < 0) Graphic_RegisterBuiltins();
+    const struct {
+        const char* name;
+        std::vector<Val> args;
+        uint32_t argb;  // the device's clear word
+    } rows[] = {
+        {"draw_clear", {0x0000FF}, 0xFFFF0000u},
+        {"draw_clear", {0x400000FF}, 0xFFFF0000u},
+        {"draw_clear_alpha", {0x00FF00, 0.5}, 0x7F00FF00u},
+        {"draw_clear_alpha", {0x0000FF, 0}, 0x00FF0000u},
+        {"draw_clear_alpha", {int32_t(0xFF00FF00u), 0.5}, 0xFF00FF00u},
+        {"draw_clear_alpha", {0x400000FF, 0}, 0x40FF0000u},
+    };
+    for (const auto& row : rows) {
+        device->ClearLog();
+        Builtins_CallNamed(nullptr, nullptr, row.name, row.args.data(), row.args.size());
+        const NullCall* clear = device->Last(NULLCALL_CLEAR);
+        ASSERT_NE(clear, nullptr) << row.name;
+        EXPECT_EQ(clear->b, row.argb) << row.name << " " << std::hex << uint32_t(int32_t(row.args[0].Real()));
+    }
 }
 
 TEST_F(DrawCore, EveryPrimitiveCarriesTheColourAndAlpha)
@@ -197,6 +228,27 @@ TEST_F(DrawCore, UserPrimitiveLimitsAndKinds)
     EXPECT_EQ(errors.Last(), "Illegal texture supplied.");
     EXPECT_TRUE(errors.LastFatal());
     EXPECT_EQ(UserPrimitive.kind, 4);
+    // An entry whose page has no texture has no size to divide by: its
+    // vertices keep u and v as given and draw untextured (the mend of the
+    // read of a page that is not there).
+    if (Code_Function_Find("draw_primitive_begin_texture") < 0) Graphic_RegisterBuiltins();
+    auto* entry = static_cast<TPageEntry*>(MemoryManager_AllocBlock(sizeof(TPageEntry), __FILE__, __LINE__, true));
+    *entry = TPageEntry{16, 8, 32, 32, 0, 0, 32, 32, 32, 32, 999};
+    const size_t before = errors.Count();
+    Builtins_CallNamed(nullptr, nullptr, "draw_primitive_begin_texture", {4, Val::Raw(Value_Pointer(entry))});
+    EXPECT_EQ(errors.Count(), before);
+    for (const auto& [x, u] : {std::pair{0, 0.5}, {8, 1.0}, {0, 0.0}})
+        Builtins_CallNamed(nullptr, nullptr, "draw_vertex_texture", {x, 8, u, 0.25});
+    Builtins_CallNamed(nullptr, nullptr, "draw_primitive_end", {});
+    Batch_Submit();
+    ASSERT_NE(LastDraw(), nullptr);
+    EXPECT_EQ(LastDraw()->texture, nullptr);
+    const std::vector<VertexPCT> drawn = VerticesOf(*LastDraw());
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].u, 0.5f);
+    EXPECT_EQ(drawn[1].u, 1.0f);
+    EXPECT_EQ(drawn[2].v, 0.25f);
+    MemoryManager_FreeBlock(entry);
 }
 
 TEST_F(DrawCore, HealthBarAndButtonColours)

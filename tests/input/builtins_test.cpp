@@ -38,6 +38,7 @@
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/variable_access.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/test_game.h"
@@ -105,6 +106,36 @@ TEST_F(InputBuiltins, KeyboardChecksWithNoKeyAndAnyKey)
     Call("keyboard_unset_map");
     EXPECT_EQ(Real("keyboard_get_map", {67}), 67);
     EXPECT_EQ(Real("keyboard_get_map", {400}), 400);
+}
+
+// The kinds an author reads with typeof, each row through the table by name
+// as compiled code calls it: the tests answer numbers, the rest nothing.
+TEST_F(InputBuiltins, KeyboardMouseAndIoRowsAnswerTheirKinds)
+{
+    ExpectResultKinds(nullptr, {
+        {"keyboard_set_map", {65, 65}, "undefined"},
+        {"keyboard_get_map", {65}, "number"},
+        {"keyboard_get_map", {400}, "number"},
+        {"keyboard_unset_map", {}, "undefined"},
+        {"keyboard_check", {0}, "number"},
+        {"keyboard_check", {300}, "number"},
+        {"keyboard_check_pressed", {1}, "number"},
+        {"keyboard_check_pressed", {-1}, "number"},
+        {"keyboard_check_released", {65}, "number"},
+        {"mouse_wheel_up", {}, "number"},
+        {"mouse_wheel_down", {}, "number"},
+        {"keyboard_clear", {65}, "undefined"},
+        {"mouse_clear", {-1}, "undefined"},
+        {"io_clear", {}, "undefined"},
+        {"io_handle", {}, "undefined"},
+        {"device_mouse_dbclick_enable", {1}, "undefined"},
+        {"browser_input_capture", {1}, "undefined"},
+        {"gpio_set", {1, 1}, "undefined"},
+        {"gpio_clear", {1}, "undefined"},
+        {"gpio_get", {1}, "undefined"},
+        {"gpio_set_mode", {1, 1}, "undefined"},
+        {"F_GPIO_Set_Function", {1, 1}, "undefined"},
+    });
 }
 
 // A key mapped to a negative code is dropped on its way down and up, as a

@@ -492,7 +492,10 @@ TEST_F(DialogTest, AnInputBoxKeepsWhatWasTypedThroughTheSaveChoosersQuestion)
     FakeZenity zenity;
     OS_SetDialogProvider(OS_DesktopDialogProvider());
     const double id = CallDialogBuiltin("get_string_async", {Str("Name?"), Str("proposed")}).Real();
-    std::ofstream(zenity.folder / "typed") << "half typed";
+    // Whole before the box can see it: the stand-in takes the file as soon as
+    // it exists, and could read it between its making and its writing.
+    std::ofstream(zenity.folder / "typed.part") << "half typed";
+    std::filesystem::rename(zenity.folder / "typed.part", zenity.folder / "typed");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::filesystem::exists(zenity.folder / "typed") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

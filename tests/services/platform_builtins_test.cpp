@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/memory_manager.h"
 #include "engine/builtins/dialog_builtins.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
@@ -31,6 +32,7 @@
 #include "engine/services/os_queries.h"
 #include "engine/services/platform_builtins.h"
 #include "engine/world/builtin_variables.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/text_console.h"
 #include "tests/support/kept_values.h"
@@ -439,6 +441,132 @@ protected:
     }
     QueuedDialogs dialogs;
 };
+
+// No box of the desktop opens while the rows run: every dialog the provider
+// does not answer is cancelled, as with no display.
+class NoDisplay {
+public:
+    NoDisplay()
+    {
+        if (const char* v = std::getenv("LAWNSIEGE_OFFSCREEN")) saved = v, wasSet = true;
+        setenv("LAWNSIEGE_OFFSCREEN", "1", 1);
+    }
+    ~NoDisplay()
+    {
+        if (wasSet) setenv("LAWNSIEGE_OFFSCREEN", saved.c_str(), 1);
+        else unsetenv("LAWNSIEGE_OFFSCREEN");
+    }
+
+private:
+    std::string saved;
+    bool wasSet = false;
+};
+
+// The kinds an author reads with typeof, each row through the table by name
+// as compiled code calls it, on every path where the kind differs (answered,
+// cancelled; a place on the table and one off it).
+
+TEST_F(InteractionBuiltinsTest, MessageQuestionInputAndFileDialogRowsAnswerTheirKinds)
+{
+    NoDisplay noDisplay;
+    ErrorCapture errors;
+    TextConsole console;
+    tagIConsole* savedConsole = RunnerConsole;
+    RunnerConsole = &console;
+    dialogs.replies = {{OsDialogState::Answered, "25 apples"}, {OsDialogState::Answered, "Zoë"}};
+    RegisterOnce();
+    ExpectResultKinds(nullptr, {
+        {"get_integer", {"Prompt", 7.0}, "number"},
+        {"get_string", {"Prompt", 7.0}, "string"},
+        // Nothing queued from here on: every modal box is cancelled.
+        {"get_integer", {"Prompt", 7.0}, "undefined"},
+        {"get_string", {"Prompt", 7.0}, "string"},
+        {"show_message", {"Hello#there"}, "undefined"},
+        {"show_question", {"Sure?"}, "number"},
+        {"show_message_async", {"Hello"}, "number"},
+        {"show_question_async", {"Sure?"}, "number"},
+        {"show_error", {"Oops", 0.0}, "undefined"},
+        {"show_info", {}, "undefined"},
+        {"load_info", {"info.txt"}, "number"},
+        {"show_message_ext", {"m", "a", "b", "c"}, "number"},
+        {"message_background", {0.0}, "undefined"},
+        {"message_button", {0.0}, "undefined"},
+        {"message_alpha", {1.0}, "undefined"},
+        {"message_text_font", {"Arial", 12.0, 0.0, 0.0}, "undefined"},
+        {"message_button_font", {"Arial", 12.0, 0.0, 0.0}, "undefined"},
+        {"message_input_font", {"Arial", 12.0, 0.0, 0.0}, "undefined"},
+        {"message_mouse_color", {0.0}, "undefined"},
+        {"message_input_color", {0.0}, "undefined"},
+        {"message_position", {0.0, 0.0}, "undefined"},
+        {"message_size", {10.0, 10.0}, "undefined"},
+        {"message_caption", {1.0, "c"}, "undefined"},
+        {"show_menu", {"a|b", 0.0}, "number"},
+        {"show_menu_pos", {0.0, 0.0, "a|b", 0.0}, "number"},
+        {"get_integer_async", {"Prompt", 7.0}, "number"},
+        {"get_string_async", {"Prompt", "x"}, "number"},
+        {"get_login_async", {"user", "secret"}, "number"},
+        {"get_color", {0.0}, "number"},
+        {"get_open_filename", {"All|*.*", ""}, "string"},
+        {"get_save_filename", {"All|*.*", ""}, "string"},
+        {"get_open_filename_ext", {"All|*.*", "", "", "Open"}, "string"},
+        {"get_save_filename_ext", {"All|*.*", "", "", "Save"}, "string"},
+        {"get_directory", {""}, "string"},
+        {"get_directory_alt", {"Pick", ""}, "string"},
+    });
+    RunnerConsole = savedConsole;
+}
+
+TEST_F(InteractionBuiltinsTest, SplashShowAndHighScoreRowsAnswerTheirKinds)
+{
+    NoDisplay noDisplay;
+    SplashSettings splash = Splash;
+    const std::string caption = Splash.caption ? Splash.caption : "";
+    const bool hadCaption = Splash.caption != nullptr;
+    const int32_t score = GameValues.score;
+    RegisterOnce();
+    ExpectResultKinds(nullptr, {
+        {"splash_set_caption", {"Splash"}, "undefined"},
+        {"splash_set_fullscreen", {1.0}, "undefined"},
+        {"splash_set_border", {1.0}, "undefined"},
+        {"splash_set_size", {320.0, 200.0}, "undefined"},
+        {"splash_set_adapt", {1.0}, "undefined"},
+        {"splash_set_top", {1.0}, "undefined"},
+        {"splash_set_color", {255.0}, "undefined"},
+        {"splash_set_main", {1.0}, "undefined"},
+        {"splash_set_scale", {2.0}, "undefined"},
+        {"splash_set_cursor", {1.0}, "undefined"},
+        {"splash_set_interrupt", {1.0}, "undefined"},
+        {"splash_set_stop_key", {1.0}, "undefined"},
+        {"splash_set_stop_mouse", {1.0}, "undefined"},
+        {"splash_show_video", {"v.avi", 0.0}, "undefined"},
+        {"splash_show_image", {"i.png", 0.0}, "undefined"},
+        {"splash_show_text", {"t.txt", 0.0}, "undefined"},
+        {"show_image", {"i.png", 1.0, 0.0}, "undefined"},
+        {"show_video", {"v.avi", 1.0, 0.0}, "undefined"},
+        {"show_text", {"t.txt", 1.0, 255.0, 0.0}, "undefined"},
+        {"highscore_show", {1.0}, "undefined"},
+        {"highscore_set_background", {0.0}, "undefined"},
+        {"highscore_set_border", {1.0}, "undefined"},
+        {"highscore_set_font", {"Arial", 12.0, 0.0}, "undefined"},
+        {"highscore_set_strings", {"Best", "(empty)", "Esc"}, "undefined"},
+        {"highscore_set_colors", {1.0, 2.0, 3.0}, "undefined"},
+        {"highscore_show_ext", {1.0, 0.0, 1.0, 2.0, 3.0, "Arial", 12.0}, "undefined"},
+        {"highscore_clear", {}, "undefined"},
+        {"highscore_add", {"Ann", 130.0}, "undefined"},
+        {"highscore_add_current", {}, "undefined"},
+        {"highscore_value", {1.0}, "number"},
+        {"highscore_value", {10.0}, "number"},
+        {"highscore_name", {1.0}, "string"},
+        {"highscore_name", {10.0}, "string"},
+        {"highscore_name", {11.0}, "string"},
+        {"highscore_name", {0.0}, "string"},
+    });
+    if (Splash.caption) KW_FREE(Splash.caption);
+    Splash = splash;
+    Splash.caption = hadCaption ? KW_COPY_TEXT(caption.c_str()) : nullptr;
+    HighScore_SetDefaultName("<nobody>");
+    GameValues.score = score;
+}
 
 TEST_F(InteractionBuiltinsTest, ModalInputAnswers)
 {
