@@ -10,6 +10,7 @@
 #include <limits>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "engine/assets/timeline.h"
 #include "engine/audio/audio.h"
 #include "engine/builtins/builtin_rows.h"
+#include "engine/builtins/game_builtins.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/backend_texture.h"
@@ -658,6 +660,57 @@ TEST_F(ResourceBuiltins, PathAndBackgroundCopiesTakeTheirFieldsUnderTheirOwnName
         EXPECT_EQ(Real("background_get_transparent", {R(b.index)}), 1) << b.name;
         EXPECT_EQ(Real("background_get_smooth", {R(b.index)}), 1) << b.name;
         EXPECT_EQ(Real("background_get_preload", {R(b.index)}), 0) << b.name;
+    }
+}
+
+// An archive sprite's frames replaced by a copy or by a file: a precise test
+// of its instances takes the frames it shows now. The archive's masks of the
+// frames it showed before (one solid pixel in the top-left corner) are gone
+// with them; kept, the corner alone would still be solid.
+TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
+{
+    ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {}, -1, 0), RunGame::Object("obj_b", {}, -1, 1)},
+                                            {RunGame::Room("rm_masks", {RunGame::Placed(0, 100001, 100, 100),
+                                                                         RunGame::Placed(1, 100002, 200, 200)})});
+    ImageDescription corner = Solid(4, 4, 0);
+    corner.pixels[0] = 0xFFFFFFFFu;
+    for (const char* name : {"spr_corner_a", "spr_corner_b"}) {
+        SpriteDescription dot;
+        dot.name = name;
+        dot.precise = true;
+        dot.bboxMode = 2;  // the whole frame is the box: only the masks decide
+        dot.bbox[2] = dot.bbox[3] = 3;
+        dot.frames = {corner};
+        game.sprites.push_back(dot);
+    }
+    SpriteDescription full;
+    full.name = "spr_full";
+    full.precise = true;
+    full.frames = {Solid(4, 4, 0xFFFFFFFFu)};
+    game.sprites.push_back(full);
+    RunGame::Unload();
+    ASSERT_TRUE(RunGame::Load(game)) << Archive_LastFault();
+    Run_Start();
+    if (Code_Function_Find("collision_point") < 0) Game_RegisterBuiltins();
+    const std::string opaque = Png("opaque.png", Solid(4, 4, 0xFFFFFFFFu));
+    struct Case {
+        const char* how;
+        double sprite, object, id, x, y;
+        std::function<void()> change;
+    } cases[] = {
+        {"assigned an archive sprite", 0, 0, 100001, 100, 100, [] { Call("sprite_assign", {R(0), R(2)}); }},
+        // Precise and not transparent: the file's frames get no masks of their own.
+        {"replaced from a file", 1, 1, 100002, 200, 200,
+         [&] { Call("sprite_replace", {R(1), S(opaque), R(1), R(0), R(0), R(0), R(0)}); }},
+    };
+    for (const Case& c : cases) {
+        auto hit = [&](double dx) { return Real("collision_point", {R(c.x + dx), R(c.y + dx), R(c.object), R(1), R(0)}); };
+        ASSERT_EQ(hit(0), c.id) << c.how;
+        ASSERT_EQ(hit(2), -4) << c.how;
+        c.change();
+        EXPECT_EQ(Real("sprite_get_precise", {R(c.sprite)}), 1) << c.how;
+        EXPECT_EQ(hit(0), c.id) << c.how;
+        EXPECT_EQ(hit(2), c.id) << c.how;
     }
 }
 
