@@ -523,6 +523,7 @@ TEST_F(ResourceBuiltins, ObjectRoomScriptAndAssetBuiltinsAnswerInTheKindsOfTheir
         {"room_tile_add_ext", {R(99), R(0), R(0), R(0), R(4), R(4), R(1), R(2), R(3), R(1), R(1), R(1)}, "number"},
         {"room_tile_clear", {R(1)}, "undefined"},
         {"script_execute", {R(99)}, "undefined"},
+        {"script_execute", {}, "undefined"},
         {"script_execute", {R(0)}, "number"},
         {"asset_get_index", {S("spr_wide")}, "number"},
         {"asset_get_index", {S("no_such_asset")}, "number"},

@@ -349,6 +349,21 @@ TEST_F(CsvZipTest, JsonCsvAndZipBuiltinsAnswerInTheKindsOfTheirResults)
         {"zip_unzip", {Str("none.zip"), Str("out")}, "number"},
     });
     EXPECT_EQ(Read(save + "out/one.txt"), "1");
+    // The decoded map's values: a boolean, an int and a double are reals, a
+    // string a string, a nested object or array the real id of its container.
+    const int32_t decoded =
+        Decode(Str("{ \"t\": true, \"i\": 5, \"d\": 1.5, \"s\": \"x\", \"o\": { }, \"a\": [ 1 ] }"));
+    const struct {
+        const char* key;
+        const char* kind;
+    } members[] = {{"t", "number"}, {"i", "number"}, {"d", "number"}, {"s", "string"}, {"o", "number"}, {"a", "number"}};
+    for (const auto& m : members) {
+        const RValue* v = MapAt(decoded, m.key);
+        ASSERT_NE(v, nullptr) << m.key;
+        EXPECT_EQ(TypeOfValue(*v), m.kind) << m.key;
+    }
+    DsMap_Destroy(decoded);
+    DsMap_Destroy(map);
 }
 
 TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
