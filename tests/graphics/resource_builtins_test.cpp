@@ -372,7 +372,7 @@ TEST_F(ResourceBuiltins, SpriteAndBackgroundBuiltinsAnswerInTheKindsOfTheirResul
         {"background_delete", {R(1)}, "number"},
     };
     rows.insert(rows.end(), paths.begin(), paths.end());  // the arguments go with the rows
-    ExpectResultKinds(nullptr, rows);
+    ExpectResultKindsInOrder(nullptr, rows);
     for (double index : {0.0, 99.0})
         for (const char* layersOnly : {"sprite_get_speed", "sprite_get_speed_type"})
             EXPECT_EQ(LayersOnlyKind(ResourceSpriteBuiltins_Rows(), layersOnly, {R(index)}), "number") << layersOnly;
@@ -452,11 +452,11 @@ TEST_F(ResourceBuiltins, SoundFontPathAndTimeLineBuiltinsAnswerInTheKindsOfTheir
         {"timeline_delete", {R(1)}, "number"},
     };
     rows.insert(rows.end(), paths.begin(), paths.end());  // the arguments go with the rows
-    ExpectResultKinds(nullptr, rows);
+    ExpectResultKindsInOrder(nullptr, rows);
     // The new audio system leaves the legacy sounds alone.
     const bool savedSystem = AudioNewSystem;
     AudioNewSystem = true;
-    ExpectResultKinds(nullptr, {
+    ExpectResultKindsInOrder(nullptr, {
         {"sound_add", {S("none.wav"), R(0), R(0)}, "undefined"},
         {"sound_replace", {R(0), S("none.wav"), R(0), R(0)}, "undefined"},
         {"sound_delete", {R(0)}, "undefined"},
@@ -531,7 +531,7 @@ TEST_F(ResourceBuiltins, ObjectRoomScriptAndAssetBuiltinsAnswerInTheKindsOfTheir
         {"asset_get_type", {S("no_such_asset")}, "number"},
     };
     rows.insert(rows.end(), paths.begin(), paths.end());  // the arguments go with the rows
-    ExpectResultKinds(nullptr, rows);
+    ExpectResultKindsInOrder(nullptr, rows);
     // The layers-mode view built-ins: an array of five reals, and a camera id,
     // for a view that exists and one that does not.
     for (double room : {0.0, 99.0}) {

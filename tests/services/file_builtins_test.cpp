@@ -232,7 +232,7 @@ TEST_F(FileBuiltinsTest, IniBuiltinsAnswerInTheKindsOfTheirResults)
 {
     if (Code_Function_Find("ini_close") < 0) File_RegisterBuiltins();
     ErrorCapture errors;
-    ExpectResultKinds(nullptr, {
+    ExpectResultKindsInOrder(nullptr, {
         {"ini_close", {}, "string"},
         {"ini_read_string", {Str("a"), Str("x"), R(5)}, "undefined"},
         {"ini_read_real", {Str("a"), Str("x"), R(5)}, "number"},
@@ -494,7 +494,7 @@ TEST_F(FileBuiltinsTest, FileHandleBuiltinsAnswerInTheKindsOfTheirResults)
     FileCall("file_bin_close", {R(binary)});
     ErrorCapture errors;
     ConsoleCapture console;
-    ExpectResultKinds(nullptr, {
+    ExpectResultKindsInOrder(nullptr, {
         {"file_text_open_from_string", {Str("ab\r\n1.5")}, "number"},  // text
         {"file_text_open_from_string", {R(3)}, "number"},              // -1
         {"file_text_read_string", {R(text)}, "string"},
@@ -625,7 +625,7 @@ TEST_F(FileBuiltinsTest, FileSystemAndNameBuiltinsAnswerInTheKindsOfTheirResults
         v.str = nullptr;
         return v;
     };
-    ExpectResultKinds(nullptr, {
+    ExpectResultKindsInOrder(nullptr, {
         {"file_exists", {Str("kinds/a.txt")}, "number"},
         {"file_exists", {Str("kinds/none.txt")}, "number"},
         {"file_copy", {Str("kinds/a.txt"), Str("kinds/b.txt")}, "number"},
@@ -1053,7 +1053,7 @@ TEST(HttpBuiltins, OnlyWebAddressesStartARequest)
         EXPECT_EQ(FileReal("http_request", {Str(url), Str("GET"), R(-1), Str("")}), -1) << url;
     }
     // The -1 of a refused request is a number, as typeof names it.
-    ExpectResultKinds(nullptr, {
+    ExpectResultKindsInOrder(nullptr, {
         {"http_get", {Str("ftp://example.com/")}, "number"},
         {"http_get_file", {Str("ftp://example.com/"), Str("x.bin")}, "number"},
         {"http_post_string", {Str("ftp://example.com/"), Str("a=1")}, "number"},

@@ -337,7 +337,7 @@ TEST_F(CsvZipTest, JsonCsvAndZipBuiltinsAnswerInTheKindsOfTheirResults)
     MapPut(map, "a", R(1));
     ErrorCapture errors;
     ConsoleCapture console;
-    ExpectResultKinds(nullptr, {
+    ExpectResultKindsInOrder(nullptr, {
         {"json_encode", {R(map)}, "string"},
         {"json_encode", {R(-1)}, "string"},
         {"json_decode", {Str("{ \"a\": 1 }")}, "number"},

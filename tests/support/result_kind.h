@@ -56,7 +56,7 @@ struct ResultKindRow {
 };
 
 // Runs the rows in order (a row may rely on what the rows before it did).
-inline void ExpectResultKinds(CInstance* self, std::vector<ResultKindRow> rows)
+inline void ExpectResultKindsInOrder(CInstance* self, std::vector<ResultKindRow> rows)
 {
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(ResultKind(self, rows[i].name, std::move(rows[i].args)), rows[i].kind)
