@@ -300,6 +300,12 @@ void CSprite::Clear()
     textureIds = nullptr;
     textureCount = 0;
     FreeMasks();
+    // The archive's masks describe the frames just dropped. Kept, a precise
+    // test of the frames the sprite gets next (a copy, a replacement) would
+    // decode them as that sprite's masks: the old shape, read at the new size,
+    // past the end of what the archive stored for it when that is larger.
+    archiveMaskCount = 0;
+    archiveMaskData = nullptr;
     frameCount = 0;
     bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
     width = height = 1;

@@ -329,6 +329,9 @@ void F_SpriteMerge(RValue&, CInstance*, CInstance*, int, RValue* a)
     CSprite* from = Sprite_FromIndex(VTGI32(a, 1));
     if (!PairAllowed("sprite_merge", "Cannot merge to or from non-existing sprite", to, from)) return;
     to->MergeFrom(*from);
+    // The new frames may widen the box (or give a sprite without frames its
+    // size): instances showing the sprite would otherwise keep the old box,
+    // and their place in the collision tree, until they next move.
     Sprite_RefreshInstances(toIndex);
 }
 
@@ -370,6 +373,7 @@ void AppendGrabbed(const char* name, RValue* a, int first, bool surface)
     const bool removeBack = Flag(a, first + 4);
     s->AppendBitmapFrame(image, removeBack, Flag(a, first + 5), !removeBack);
     delete image;
+    // As after a merge: the instances showing the sprite take its new box.
     Sprite_RefreshInstances(index);
 }
 

@@ -377,6 +377,8 @@ void F_ScriptExecute(RValue& r, CInstance* self, CInstance* other, int argc, RVa
         r = called;
         return;
     }
+    // Called with no argument there is no script index to read (the first
+    // argument would lie past the ones passed): no script is named.
     const int32_t index = argc > 0 ? VTGI32(a, 0) : -1;
     if (!Script_Exists(index)) {
         Error_ReportRuntime("Trying to execute non-existing script.", false);

@@ -109,6 +109,9 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args)
     const char* source = VTGS(args, 0);
     const char* destination = VTGS(args, 1);
     if (!source || !destination) return;
+    // The source is read whole before the destination is opened: a file
+    // copied onto itself keeps its bytes, where opening the destination
+    // first would empty it before a byte was read.
     uint32_t size = 0;
     char* bytes = File_ReadFromSaveArea(source, &size);
     if (!bytes) bytes = File_ReadFromProgramDir(source, &size);

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/assets/options.h"
@@ -29,6 +32,7 @@
 #include "engine/world/run_commands.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/registered_entries.h"
+#include "tests/support/result_kind.h"
 #include "tools/lib/archive_writer.h"
 
 namespace {
@@ -449,6 +453,70 @@ TEST_F(ActionBuiltinsTest, AVideoIsShownSilentlyWithItsWindowedFlag)
         EXPECT_EQ(Splash.fullscreen, !windowed);
     }
     EXPECT_EQ(errors.Count(), 0u);
+}
+
+// What each action answers, as typeof names it: a test the real 0 or 1,
+// action_if its value as it is, and every other action leaves the result
+// undefined. Called through the table over the whole group, with arguments
+// of the kinds each reads; not run here: the actions that show a box, switch
+// the window or the room, sleep, or open a web page.
+TEST_F(ActionBuiltinsTest, TestsAnswerARealAndTheOtherActionsLeaveTheResultUndefined)
+{
+    if (Code_Function_Find("action_effect") < 0) Action_RegisterBuiltins();
+    ScriptedDialogs dialogs;
+    OS_SetDialogProvider(&dialogs);
+    ErrorCapture errors;
+    const std::set<std::string> tests = {
+        "action_if_empty", "action_if_collision", "action_if", "action_if_number", "action_if_object",
+        "action_if_question", "action_if_dice", "action_if_mouse", "action_if_aligned", "action_if_variable",
+        "action_if_score", "action_if_life", "action_if_health", "action_if_sound", "action_if_previous_room",
+        "action_if_next_room", "action_cd_present", "action_cd_playing"};
+    const std::set<std::string> notRun = {
+        "action_message", "action_fullscreen", "action_sleep", "action_webpage", "action_another_room",
+        "action_current_room", "action_previous_room", "action_next_room", "action_highscore_show"};
+    // Arguments that are texts; every other argument is a number.
+    const std::map<std::string, std::vector<const char*>> texts = {
+        {"action_move", {"000010000", nullptr}},
+        {"action_if_question", {"Go?"}},
+        {"action_show_video", {"intro.mpg", nullptr, nullptr}},
+        {"action_save_game", {"kinds.sav"}},
+        {"action_load_game", {"kinds.sav"}},
+        {"action_replace_sprite", {nullptr, "none.png", nullptr}},
+        {"action_replace_sound", {nullptr, "none.wav"}},
+        {"action_replace_background", {nullptr, "none.png"}},
+        {"action_set_caption", {nullptr, "s", nullptr, "l", nullptr, "h"}},
+        {"action_draw_text", {"t", nullptr, nullptr}},
+        {"action_draw_text_transformed", {"t", nullptr, nullptr, nullptr, nullptr, nullptr}},
+        {"action_draw_score", {nullptr, nullptr, "s"}},
+        {"action_draw_life", {nullptr, nullptr, "l"}},
+        {"action_snapshot", {"kinds.png"}},
+    };
+    CInstance* victim = Place(OTHER, 300, 300);  // for the kill
+    const int first = Code_Function_Find("action_path_old");
+    ASSERT_GE(first, 0);
+    int run = 0;
+    for (int i = first; i < first + 136; ++i) {
+        const BuiltinFunctionEntry* e = Code_Function_Entry(i);
+        if (notRun.count(e->name)) continue;
+        std::vector<RValue> args;
+        const auto text = texts.find(e->name);
+        for (int a = 0; a < e->argumentCount; ++a) {
+            const char* t = text != texts.end() && size_t(a) < text->second.size() ? text->second[size_t(a)] : nullptr;
+            RValue v = Value_Real(a == 0 && std::string(e->name) == "action_change_object" ? OTHER : 0);
+            if (t) Value_SetString(&v, t);
+            args.push_back(v);
+        }
+        CInstance* on = std::string(e->name) == "action_kill_object" ? victim : self;
+        EXPECT_EQ(ResultKind(on, e->name, std::move(args)), tests.count(e->name) ? "number" : "undefined") << e->name;
+        ++run;
+    }
+    EXPECT_EQ(run, 136 - int(notRun.size()));
+    // action_if hands back its value, whatever its kind.
+    EXPECT_EQ(ResultKind(self, "action_if", {Value_Undefined()}), "undefined");
+    RValue text = Value_Undefined();
+    Value_SetString(&text, "yes");
+    EXPECT_EQ(ResultKind(self, "action_if", {text}), "string");
+    OS_SetDialogProvider(nullptr);
 }
 
 TEST_F(ActionBuiltinsTest, TheHighScoreTableIsCleared)

@@ -10,6 +10,7 @@
 #include <limits>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
 #include "engine/assets/timeline.h"
+#include "engine/audio/audio.h"
 #include "engine/builtins/builtin_rows.h"
+#include "engine/builtins/game_builtins.h"
 #include "engine/builtins/graphic_builtins.h"
 #include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/backend_texture.h"
@@ -43,6 +46,7 @@
 #include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/fresh_death_test_child.h"
+#include "tests/support/result_kind.h"
 #include "tests/support/run_game.h"
 #include "tests/support/text_console.h"
 #include "tools/lib/archive_resources.h"
@@ -96,6 +100,23 @@ ArchiveDescription ResourceGame()
     r.shaders = {shader};
     ArchiveResources_Add(d, r);
     return d;
+}
+
+// typeof of what a row of the group answers: for the built-ins registered in
+// layers mode only, called through their rows as the table would call them.
+std::string LayersOnlyKind(BuiltinRowSet rows, const char* name, std::vector<RValue> args)
+{
+    for (size_t i = 0; i < rows.count; ++i) {
+        if (std::string(rows.rows[i].name) != name) continue;
+        RValue r = Value_Undefined();
+        rows.rows[i].entry(r, nullptr, nullptr, int(args.size()), args.data());
+        for (RValue& a : args) Value_Clear(&a);
+        const std::string kind = TypeOfValue(r);
+        Value_Clear(&r);
+        return kind;
+    }
+    ADD_FAILURE() << "no row " << name;
+    return "";
 }
 
 class ResourceBuiltins : public NullGraphicsTest {
@@ -263,6 +284,435 @@ TEST_F(ResourceBuiltins, AnOlderHeaderRegistersTheAlphaFormsInsteadOfTheCurrentO
     EXPECT_EQ(Real("background_get_width", {R(background)}), 6);
     EXPECT_EQ(call("background_replace_alpha", {R(background), S(dir + "/none.png"), R(1)}), 0);
     EXPECT_EQ(call("background_replace_alpha", {R(background), S(png), R(1)}), 1);
+}
+
+// What each sprite and background built-in answers, as typeof names it, for
+// a resource that exists and one that does not: a query's -1, a name or a
+// refusal's nothing keeps its own kind.
+TEST_F(ResourceBuiltins, SpriteAndBackgroundBuiltinsAnswerInTheKindsOfTheirResults)
+{
+    const std::string png = Png("kinds.png", Solid(6, 4, 0xFF00FF00u));
+    ErrorCapture errors;
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    std::vector<ResultKindRow> rows;
+    for (const char* query : {"sprite_exists", "sprite_get_number", "sprite_get_width", "sprite_get_height",
+                              "sprite_get_transparent", "sprite_get_smooth", "sprite_get_preload", "sprite_get_xoffset",
+                              "sprite_get_yoffset", "sprite_get_bbox_mode", "sprite_get_bbox_left",
+                              "sprite_get_bbox_right", "sprite_get_bbox_top", "sprite_get_bbox_bottom",
+                              "sprite_get_precise", "sprite_prefetch", "sprite_flush", "background_exists",
+                              "background_get_width", "background_get_height", "background_get_transparent",
+                              "background_get_smooth", "background_get_preload", "background_prefetch",
+                              "background_flush"})
+        for (double index : {0.0, 99.0}) rows.push_back({query, {R(index)}, "number"});
+    for (const char* name : {"sprite_get_name", "sprite_name", "background_get_name", "background_name"})
+        for (double index : {0.0, 99.0}) rows.push_back({name, {R(index)}, "string"});
+    const auto one = [](double element) {
+        RValue a = Value_Undefined();
+        a.kind = VALUE_ARRAY;
+        a.arr = RValueArray_Create(&a);
+        RValue e = Value_Real(element);
+        Value_ArraySet(&a, &e, ArrayIndex_Make(0, 0));
+        return a;
+    };
+    const std::vector<ResultKindRow> paths = {
+        {"sprite_add", {S(png), R(1), R(0), R(0), R(0), R(0)}, "number"},  // sprite 2
+        {"sprite_add", {S(dir + "/none.png"), R(1), R(0), R(0), R(0), R(0)}, "number"},
+        {"sprite_replace", {R(2), S(png), R(1), R(0), R(0), R(0), R(0)}, "number"},
+        {"sprite_replace", {R(77), S(png), R(1), R(0), R(0), R(0), R(0)}, "number"},
+        {"sprite_create_from_screen", {R(0), R(0), R(4), R(4), R(0), R(0), R(0), R(0)}, "number"},
+        {"sprite_create_from_surface", {R(99), R(0), R(0), R(4), R(4), R(0), R(0), R(0), R(0)}, "number"},
+        {"sprite_add_from_screen", {R(2), R(0), R(0), R(4), R(4), R(0), R(0)}, "undefined"},
+        {"sprite_add_from_surface", {R(2), R(99), R(0), R(0), R(4), R(4), R(0), R(0)}, "undefined"},
+        {"sprite_add_sprite", {S("x")}, "number"},
+        {"sprite_replace_sprite", {R(2), S("x")}, "number"},
+        {"sprite_duplicate", {R(2)}, "number"},
+        {"sprite_duplicate", {R(99)}, "number"},
+        {"sprite_assign", {R(2), R(0)}, "undefined"},
+        {"sprite_assign", {R(2), R(99)}, "undefined"},
+        {"sprite_merge", {R(2), R(2)}, "undefined"},
+        {"sprite_set_offset", {R(2), R(1), R(1)}, "undefined"},
+        {"sprite_set_bbox_mode", {R(2), R(1)}, "undefined"},
+        {"sprite_set_bbox", {R(2), R(0), R(0), R(1), R(1)}, "undefined"},
+        {"sprite_set_precise", {R(2), R(1)}, "undefined"},
+        {"sprite_set_alpha_from_sprite", {R(2), R(2)}, "undefined"},
+        {"sprite_collision_mask", {R(2), R(0), R(0), R(0), R(0), R(1), R(1), R(0), R(0)}, "undefined"},
+        {"sprite_set_cache_size", {R(2), R(1)}, "number"},
+        {"sprite_set_cache_size_ext", {R(2), R(1), R(1)}, "number"},
+        {"sprite_get_tpe", {R(2), R(1)}, "number"},
+        {"sprite_prefetch_multi", {one(2)}, "number"},
+        {"sprite_flush_multi", {one(2)}, "number"},
+        {"sprite_prefetch_multi", {R(2)}, "number"},
+        {"sprite_save", {R(2), R(0), S("kinds_frame.png")}, "undefined"},
+        {"sprite_save_strip", {R(2), S("kinds_strip.png")}, "undefined"},
+        {"sprite_delete", {R(2)}, "number"},
+        {"sprite_delete", {R(2)}, "number"},
+        {"background_create_colour", {R(2), R(2), R(0)}, "number"},
+        {"background_create_color", {R(2), R(2), R(0)}, "number"},
+        {"background_create_gradient", {R(2), R(2), R(0), R(1), R(0)}, "number"},
+        {"background_create_from_screen", {R(0), R(0), R(2), R(2), R(0), R(0)}, "number"},
+        {"background_create_from_surface", {R(99), R(0), R(0), R(2), R(2), R(0), R(0)}, "number"},
+        {"background_add", {S(png), R(0), R(0)}, "number"},
+        {"background_add", {S(dir + "/none.png"), R(0), R(0)}, "number"},
+        {"background_replace", {R(1), S(png), R(0), R(0)}, "number"},
+        {"background_replace", {R(77), S(png), R(0), R(0)}, "number"},
+        {"background_add_background", {S("x")}, "number"},
+        {"background_replace_background", {R(1), S("x")}, "number"},
+        {"background_set_alpha_from_background", {R(1), R(0)}, "undefined"},
+        {"background_duplicate", {R(1)}, "number"},
+        {"background_duplicate", {R(99)}, "number"},
+        {"background_assign", {R(1), R(0)}, "undefined"},
+        {"background_assign", {R(1), R(99)}, "undefined"},
+        {"background_prefetch_multi", {one(0)}, "number"},
+        {"background_flush_multi", {R(0)}, "number"},
+        {"background_save", {R(1), S("kinds_background.png")}, "undefined"},
+        {"background_save", {R(99), S("kinds_background.png")}, "undefined"},
+        {"background_delete", {R(1)}, "number"},
+        {"background_delete", {R(1)}, "number"},
+    };
+    rows.insert(rows.end(), paths.begin(), paths.end());  // the arguments go with the rows
+    ExpectResultKindsInOrder(nullptr, rows);
+    for (double index : {0.0, 99.0})
+        for (const char* layersOnly : {"sprite_get_speed", "sprite_get_speed_type"})
+            EXPECT_EQ(LayersOnlyKind(ResourceSpriteBuiltins_Rows(), layersOnly, {R(index)}), "number") << layersOnly;
+    RunnerConsole = saved;
+}
+
+// What each sound, font, path and time-line built-in answers, as typeof names
+// it, for a resource that exists and one that does not; in the new audio
+// system the sound entries that change legacy sounds leave it undefined.
+TEST_F(ResourceBuiltins, SoundFontPathAndTimeLineBuiltinsAnswerInTheKindsOfTheirResults)
+{
+    ErrorCapture errors;
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    std::vector<ResultKindRow> rows;
+    for (const char* query : {"sound_exists", "sound_get_kind", "sound_get_preload", "font_exists", "font_get_size",
+                              "font_get_bold", "font_get_italic", "font_get_first", "font_get_last", "path_exists",
+                              "path_get_length", "path_get_kind", "path_get_closed", "path_get_precision",
+                              "path_get_number", "timeline_exists", "timeline_size", "timeline_max_moment"})
+        for (double index : {0.0, 99.0}) rows.push_back({query, {R(index)}, "number"});
+    for (const char* name : {"sound_get_name", "sound_name", "font_get_name", "font_name", "font_get_fontname",
+                             "path_get_name", "path_name", "timeline_get_name", "timeline_name"})
+        for (double index : {0.0, 99.0}) rows.push_back({name, {R(index)}, "string"});
+    for (const char* query : {"path_get_time", "path_get_point_x", "path_get_point_y", "path_get_point_speed",
+                              "path_get_x", "path_get_y", "path_get_speed"})
+        for (double index : {0.0, 99.0}) rows.push_back({query, {R(index), R(0.5)}, "number"});
+    const std::vector<ResultKindRow> paths = {
+        {"sound_discard", {R(0)}, "undefined"},
+        {"sound_restore", {R(0)}, "undefined"},
+        {"sound_add", {S("none.wav"), R(0), R(0)}, "number"},
+        {"sound_replace", {R(99), S("none.wav"), R(0), R(0)}, "number"},
+        {"sound_delete", {R(99)}, "number"},
+        {"audio_delete", {R(99)}, "number"},
+        {"font_add", {S("none.ttf"), R(10), R(0), R(0), R(32), R(127)}, "number"},
+        {"font_add_sprite", {R(0), R(32), R(1), R(1)}, "number"},
+        {"font_add_sprite", {R(99), R(32), R(1), R(1)}, "number"},
+        {"font_add_sprite_ext", {R(0), S("ab"), R(1), R(1)}, "number"},
+        {"font_add_sprite_ext", {R(99), S("ab"), R(1), R(1)}, "number"},
+        {"font_replace_sprite", {R(0), R(0), R(32), R(1), R(1)}, "number"},
+        {"font_replace_sprite", {R(0), R(99), R(32), R(1), R(1)}, "number"},
+        {"font_replace_sprite_ext", {R(0), R(0), S("ab"), R(1), R(1)}, "number"},
+        {"font_set_cache_size", {R(0), R(1)}, "number"},
+        {"font_set_dynamic_texture_size", {R(1024)}, "undefined"},
+        {"font_get_dynamic_texture_size", {}, "number"},
+        {"font_delete", {R(0)}, "number"},
+        {"font_delete", {R(0)}, "number"},
+        {"path_add", {}, "number"},  // path 1
+        {"path_set_kind", {R(1), R(1)}, "undefined"},
+        {"path_set_closed", {R(1), R(1)}, "undefined"},
+        {"path_set_precision", {R(1), R(3)}, "undefined"},
+        {"path_add_point", {R(1), R(1), R(2), R(100)}, "undefined"},
+        {"path_insert_point", {R(1), R(0), R(1), R(2), R(100)}, "undefined"},
+        {"path_change_point", {R(1), R(0), R(1), R(2), R(100)}, "undefined"},
+        {"path_delete_point", {R(1), R(0)}, "undefined"},
+        {"path_reverse", {R(1)}, "undefined"},
+        {"path_mirror", {R(1)}, "undefined"},
+        {"path_flip", {R(1)}, "undefined"},
+        {"path_rotate", {R(1), R(90)}, "undefined"},
+        {"path_rescale", {R(1), R(2), R(2)}, "undefined"},
+        {"path_shift", {R(1), R(2), R(2)}, "undefined"},
+        {"path_duplicate", {R(1)}, "number"},
+        {"path_duplicate", {R(99)}, "number"},
+        {"path_assign", {R(1), R(0)}, "undefined"},
+        {"path_assign", {R(1), R(1)}, "undefined"},
+        {"path_append", {R(1), R(0)}, "undefined"},
+        {"path_append", {R(1), R(99)}, "undefined"},
+        {"path_clear_points", {R(1)}, "undefined"},
+        {"path_delete", {R(1)}, "number"},
+        {"path_delete", {R(1)}, "number"},
+        {"timeline_add", {}, "number"},  // time line 1
+        {"timeline_moment_add", {R(1), R(1), R(0)}, "undefined"},
+        {"timeline_moment_add_script", {R(1), R(1), R(0)}, "undefined"},
+        {"timeline_moment_clear", {R(1), R(1)}, "undefined"},
+        {"timeline_clear", {R(1)}, "undefined"},
+        {"timeline_delete", {R(1)}, "number"},
+        {"timeline_delete", {R(1)}, "number"},
+    };
+    rows.insert(rows.end(), paths.begin(), paths.end());  // the arguments go with the rows
+    ExpectResultKindsInOrder(nullptr, rows);
+    // The new audio system leaves the legacy sounds alone.
+    const bool savedSystem = AudioNewSystem;
+    AudioNewSystem = true;
+    ExpectResultKindsInOrder(nullptr, {
+        {"sound_add", {S("none.wav"), R(0), R(0)}, "undefined"},
+        {"sound_replace", {R(0), S("none.wav"), R(0), R(0)}, "undefined"},
+        {"sound_delete", {R(0)}, "undefined"},
+        {"audio_delete", {R(0)}, "undefined"},
+        {"sound_exists", {R(99)}, "number"},
+        {"sound_get_name", {R(99)}, "string"},
+    });
+    AudioNewSystem = savedSystem;
+    RunnerConsole = saved;
+}
+
+// What each object, room, script and asset built-in answers, as typeof names
+// it: a missing script's call leaves the result undefined, a script that runs
+// gives its own result.
+TEST_F(ResourceBuiltins, ObjectRoomScriptAndAssetBuiltinsAnswerInTheKindsOfTheirResults)
+{
+    ErrorCapture errors;
+    TextConsole console;
+    tagIConsole* saved = RunnerConsole;
+    RunnerConsole = &console;
+    std::vector<ResultKindRow> rows;
+    for (const char* query : {"object_exists", "object_get_sprite", "object_get_depth", "object_get_mask",
+                              "object_get_parent", "object_get_solid", "object_get_visible", "object_get_persistent",
+                              "object_get_physics", "room_exists", "room_duplicate", "script_exists"})
+        for (double index : {0.0, 99.0}) rows.push_back({query, {R(index)}, "number"});
+    for (const char* name : {"object_get_name", "object_name", "room_get_name", "room_name", "script_get_name",
+                             "script_name", "script_get_text"})
+        for (double index : {0.0, 99.0}) rows.push_back({name, {R(index)}, "string"});
+    const std::vector<ResultKindRow> paths = {
+        {"object_is_ancestor", {R(1), R(0)}, "number"},
+        {"object_is_ancestor", {R(0), R(1)}, "number"},
+        {"object_set_sprite", {R(0), R(1)}, "undefined"},
+        {"object_set_depth", {R(0), R(1)}, "undefined"},
+        {"object_set_mask", {R(0), R(1)}, "undefined"},
+        {"object_set_solid", {R(0), R(1)}, "undefined"},
+        {"object_set_visible", {R(0), R(1)}, "undefined"},
+        {"object_set_persistent", {R(0), R(0)}, "undefined"},
+        {"object_set_collisions", {R(0), R(1)}, "undefined"},
+        {"object_set_parent", {R(0), R(99)}, "undefined"},
+        {"object_event_clear", {R(0), R(0), R(0)}, "undefined"},
+        {"object_event_add", {R(0), R(0), R(0), S("x")}, "undefined"},
+        {"object_add", {}, "number"},  // object 3
+        {"object_delete", {R(3)}, "number"},
+        {"object_delete", {R(3)}, "number"},
+        {"room_set_width", {R(0), R(100)}, "undefined"},
+        {"room_set_height", {R(0), R(100)}, "undefined"},
+        {"room_set_caption", {R(0), S("c")}, "undefined"},
+        {"room_set_persistent", {R(0), R(0)}, "undefined"},
+        {"room_set_code", {R(0), S("")}, "undefined"},
+        {"room_set_background_color", {R(0), R(1), R(1)}, "undefined"},
+        {"room_set_background_colour", {R(0), R(1), R(1)}, "undefined"},
+        {"room_set_background", {R(0), R(0), R(1), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(1)}, "undefined"},
+        {"room_set_view", {R(0), R(0), R(0), R(0), R(0), R(9), R(9), R(0), R(0), R(9), R(9), R(0), R(0), R(0), R(0), R(-1)},
+         "undefined"},
+        {"room_set_view_enabled", {R(0), R(0)}, "undefined"},
+        {"room_add", {}, "number"},  // room 1
+        {"room_assign", {R(1), R(0)}, "undefined"},
+        {"room_assign", {R(1), R(99)}, "undefined"},
+        {"room_instance_add", {R(1), R(1), R(1), R(0)}, "number"},
+        {"room_instance_add", {R(99), R(1), R(1), R(0)}, "number"},
+        {"room_instance_clear", {R(1)}, "undefined"},
+        {"room_tile_add", {R(1), R(0), R(0), R(0), R(4), R(4), R(1), R(2), R(3)}, "number"},
+        {"room_tile_add", {R(1), R(99), R(0), R(0), R(4), R(4), R(1), R(2), R(3)}, "number"},
+        {"room_tile_add_ext", {R(99), R(0), R(0), R(0), R(4), R(4), R(1), R(2), R(3), R(1), R(1), R(1)}, "number"},
+        {"room_tile_clear", {R(1)}, "undefined"},
+        {"script_execute", {R(99)}, "undefined"},
+        {"script_execute", {}, "undefined"},
+        {"script_execute", {R(0)}, "number"},
+        {"asset_get_index", {S("spr_wide")}, "number"},
+        {"asset_get_index", {S("no_such_asset")}, "number"},
+        {"asset_get_type", {S("spr_wide")}, "number"},
+        {"asset_get_type", {S("no_such_asset")}, "number"},
+    };
+    rows.insert(rows.end(), paths.begin(), paths.end());  // the arguments go with the rows
+    ExpectResultKindsInOrder(nullptr, rows);
+    // The layers-mode view built-ins: an array of five reals, and a camera id,
+    // for a view that exists and one that does not.
+    for (double room : {0.0, 99.0}) {
+        EXPECT_EQ(LayersOnlyKind(ResourceWorldBuiltins_Rows(), "room_get_viewport", {R(room), R(0)}), "array");
+        EXPECT_EQ(LayersOnlyKind(ResourceWorldBuiltins_Rows(), "room_get_camera", {R(room), R(0)}), "number");
+    }
+    RunnerConsole = saved;
+}
+
+// A sprite's copies, field by field through the built-ins: a duplicate and an
+// assignment take the frames, size, flags, origin and box (mode included);
+// the copy keeps its own name, and its own speed (a duplicate the new
+// sprite's). A sprite assigned to itself keeps everything: the copy would
+// first clear the frames it copies (the mend: it keeps them).
+TEST_F(ResourceBuiltins, SpriteCopiesTakeTheirFieldsAndASpriteAssignedToItselfKeepsThem)
+{
+    const std::string strip = Png("copied.png", Solid(12, 5, 0x80123456u));
+    const double source = Real("sprite_add", {S(strip), R(3), R(1), R(1), R(2), R(3)});
+    ASSERT_GE(source, 0);
+    Call("sprite_set_precise", {R(source), R(1)});
+    Call("sprite_set_bbox_mode", {R(source), R(2)});
+    Call("sprite_set_bbox", {R(source), R(1), R(1), R(2), R(3)});
+    const BuiltinRowSet rows = ResourceSpriteBuiltins_Rows();
+    auto row = [&](const char* name) {
+        for (size_t i = 0; i < rows.count; ++i)
+            if (std::string(rows.rows[i].name) == name) return rows.rows[i].entry;
+        return BuiltinFunction(nullptr);
+    };
+    // Speed and speed type are registered in layers mode only: through their rows.
+    auto setSpeed = [&](double sprite, double speed, double type) {
+        RValue r = Value_Undefined();
+        RValue args[] = {R(sprite), R(speed), R(type)};
+        row("sprite_set_speed")(r, nullptr, nullptr, 3, args);
+    };
+    auto getter = [&](const char* name, double sprite) {
+        RValue r = Value_Undefined();
+        RValue index = R(sprite);
+        row(name)(r, nullptr, nullptr, 1, &index);
+        return r.real;
+    };
+    setSpeed(source, 12.5, 1);
+    const double wide = Sprite_IndexOfName("spr_wide");
+    setSpeed(wide, 7, 0);
+
+    const char* fields[] = {"sprite_get_number", "sprite_get_width", "sprite_get_height",
+                            "sprite_get_transparent", "sprite_get_smooth", "sprite_get_preload",
+                            "sprite_get_xoffset", "sprite_get_yoffset", "sprite_get_bbox_mode",
+                            "sprite_get_bbox_left", "sprite_get_bbox_top", "sprite_get_bbox_right",
+                            "sprite_get_bbox_bottom", "sprite_get_precise"};
+    const double expected[] = {3, 4, 5, 1, 1, 0, 2, 3, 2, 1, 1, 2, 3, 1};
+    for (size_t i = 0; i < std::size(fields); ++i) ASSERT_EQ(Real(fields[i], {R(source)}), expected[i]) << fields[i];
+
+    const double duplicate = Real("sprite_duplicate", {R(source)});
+    Call("sprite_assign", {R(wide), R(source)});
+    Call("sprite_assign", {R(source), R(source)});
+    struct Copy {
+        const char* how;
+        double sprite;
+        const char* name;
+        double speed, speedType;
+    } copies[] = {
+        {"duplicate", duplicate, "__newsprite3", 30, 0},
+        {"assigned", wide, "spr_wide", 7, 0},
+        {"assigned to itself", source, "__newsprite2", 12.5, 1},
+    };
+    for (const Copy& c : copies) {
+        for (size_t i = 0; i < std::size(fields); ++i)
+            EXPECT_EQ(Real(fields[i], {R(c.sprite)}), expected[i]) << c.how << " " << fields[i];
+        EXPECT_EQ(Text("sprite_get_name", {R(c.sprite)}), c.name) << c.how;
+        EXPECT_EQ(getter("sprite_get_speed", c.sprite), c.speed) << c.how;
+        EXPECT_EQ(getter("sprite_get_speed_type", c.sprite), c.speedType) << c.how;
+        // Frames of its own: the copy draws and saves each of them.
+        Call("sprite_save", {R(c.sprite), R(2), S(std::string("frame_") + c.how + ".png")});
+        std::ifstream png(dir + "/save/frame_" + c.how + ".png", std::ios::binary);
+        EXPECT_TRUE(png.good()) << c.how;
+    }
+}
+
+// A path's copies through the built-ins: a duplicate and an assignment take
+// the kind, closed flag, precision and every point; each keeps its own name.
+// A background's duplicate is a new background of the source's size and
+// flags under a new name; an assignment keeps the destination's name.
+TEST_F(ResourceBuiltins, PathAndBackgroundCopiesTakeTheirFieldsUnderTheirOwnNames)
+{
+    const double path = Real("path_add");
+    Call("path_add_point", {R(path), R(1), R(2), R(30)});
+    Call("path_add_point", {R(path), R(50), R(60), R(70)});
+    Call("path_add_point", {R(path), R(90), R(10), R(110)});
+    Call("path_set_kind", {R(path), R(1)});
+    Call("path_set_closed", {R(path), R(0)});
+    Call("path_set_precision", {R(path), R(7)});
+    const double duplicate = Real("path_duplicate", {R(path)});
+    Call("path_assign", {R(0), R(path)});
+    struct Copy {
+        double path;
+        const char* name;
+    } copies[] = {{path, "__newpath1"}, {duplicate, "__newpath2"}, {0, "pth_line"}};
+    for (const Copy& c : copies) {
+        EXPECT_EQ(Text("path_get_name", {R(c.path)}), c.name);
+        EXPECT_EQ(Real("path_get_kind", {R(c.path)}), 1) << c.name;
+        EXPECT_EQ(Real("path_get_closed", {R(c.path)}), 0) << c.name;
+        EXPECT_EQ(Real("path_get_precision", {R(c.path)}), 7) << c.name;
+        ASSERT_EQ(Real("path_get_number", {R(c.path)}), 3) << c.name;
+        const float points[3][3] = {{1, 2, 30}, {50, 60, 70}, {90, 10, 110}};
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_EQ(Real("path_get_point_x", {R(c.path), R(p)}), points[p][0]) << c.name << " " << p;
+            EXPECT_EQ(Real("path_get_point_y", {R(c.path), R(p)}), points[p][1]) << c.name << " " << p;
+            EXPECT_EQ(Real("path_get_point_speed", {R(c.path), R(p)}), points[p][2]) << c.name << " " << p;
+        }
+        EXPECT_EQ(Real("path_get_length", {R(c.path)}), Real("path_get_length", {R(path)})) << c.name;
+    }
+
+    const std::string image = Png("copied_bg.png", Solid(7, 3, 0xFF00FF00u));
+    const double background = Real("background_add", {S(image), R(1), R(1), R(0)});
+    const double copy = Real("background_duplicate", {R(background)});
+    const double target = Real("background_create_colour", {R(2), R(2), R(0)});
+    const std::string targetName = Text("background_get_name", {R(target)});
+    Call("background_assign", {R(target), R(background)});
+    struct Background {
+        double index;
+        std::string name;
+    } backgrounds[] = {{copy, "__newbackground" + std::to_string(int(copy))}, {target, targetName}};
+    for (const Background& b : backgrounds) {
+        EXPECT_EQ(Text("background_get_name", {R(b.index)}), b.name);
+        EXPECT_EQ(Real("background_get_width", {R(b.index)}), 7) << b.name;
+        EXPECT_EQ(Real("background_get_height", {R(b.index)}), 3) << b.name;
+        EXPECT_EQ(Real("background_get_transparent", {R(b.index)}), 1) << b.name;
+        EXPECT_EQ(Real("background_get_smooth", {R(b.index)}), 1) << b.name;
+        EXPECT_EQ(Real("background_get_preload", {R(b.index)}), 0) << b.name;
+    }
+}
+
+// An archive sprite's frames replaced by a copy or by a file: a precise test
+// of its instances takes the frames it shows now. The archive's masks of the
+// frames it showed before (one solid pixel in the top-left corner) are gone
+// with them; kept, the corner alone would still be solid.
+TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
+{
+    ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {}, -1, 0), RunGame::Object("obj_b", {}, -1, 1)},
+                                            {RunGame::Room("rm_masks", {RunGame::Placed(0, 100001, 100, 100),
+                                                                         RunGame::Placed(1, 100002, 200, 200)})});
+    ImageDescription corner = Solid(4, 4, 0);
+    corner.pixels[0] = 0xFFFFFFFFu;
+    for (const char* name : {"spr_corner_a", "spr_corner_b"}) {
+        SpriteDescription dot;
+        dot.name = name;
+        dot.precise = true;
+        dot.bboxMode = 2;  // the whole frame is the box: only the masks decide
+        dot.bbox[2] = dot.bbox[3] = 3;
+        dot.frames = {corner};
+        game.sprites.push_back(dot);
+    }
+    SpriteDescription full;
+    full.name = "spr_full";
+    full.precise = true;
+    full.frames = {Solid(4, 4, 0xFFFFFFFFu)};
+    game.sprites.push_back(full);
+    RunGame::Unload();
+    ASSERT_TRUE(RunGame::Load(game)) << Archive_LastFault();
+    Run_Start();
+    if (Code_Function_Find("collision_point") < 0) Game_RegisterBuiltins();
+    const std::string opaque = Png("opaque.png", Solid(4, 4, 0xFFFFFFFFu));
+    struct Case {
+        const char* how;
+        double sprite, object, id, x, y;
+        std::function<void()> change;
+    } cases[] = {
+        {"assigned an archive sprite", 0, 0, 100001, 100, 100, [] { Call("sprite_assign", {R(0), R(2)}); }},
+        // Precise and not transparent: the file's frames get no masks of their own.
+        {"replaced from a file", 1, 1, 100002, 200, 200,
+         [&] { Call("sprite_replace", {R(1), S(opaque), R(1), R(0), R(0), R(0), R(0)}); }},
+    };
+    for (const Case& c : cases) {
+        auto hit = [&](double dx) { return Real("collision_point", {R(c.x + dx), R(c.y + dx), R(c.object), R(1), R(0)}); };
+        ASSERT_EQ(hit(0), c.id) << c.how;
+        ASSERT_EQ(hit(2), -4) << c.how;
+        c.change();
+        EXPECT_EQ(Real("sprite_get_precise", {R(c.sprite)}), 1) << c.how;
+        EXPECT_EQ(hit(0), c.id) << c.how;
+        EXPECT_EQ(hit(2), c.id) << c.how;
+    }
 }
 
 TEST_F(ResourceBuiltins, QueriesNameCountAndLookUpTheArchivesAssets)

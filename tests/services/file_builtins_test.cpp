@@ -22,6 +22,7 @@
 #include "tests/services/io_test_support.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/registered_entries.h"
+#include "tests/support/result_kind.h"
 
 namespace {
 
@@ -222,6 +223,40 @@ TEST_F(FileBuiltinsTest, IniFilesAreReadBesideTheProgramAndWrittenToTheSaveArea)
     EXPECT_EQ(FileText("ini_read_string", {Str("t"), Str("a"), Str("")}), "b");
     File_IniOpen(nullptr);  // a null name leaves the document open
     EXPECT_EQ(FileText("ini_close"), "[t]\r\na=\"b\"\r\n");
+}
+
+// What each INI built-in answers, as typeof names it, with no document open
+// and with one: the reads that find no document leave the result undefined,
+// the real read gives its default.
+TEST_F(FileBuiltinsTest, IniBuiltinsAnswerInTheKindsOfTheirResults)
+{
+    if (Code_Function_Find("ini_close") < 0) File_RegisterBuiltins();
+    ErrorCapture errors;
+    ExpectResultKindsInOrder(nullptr, {
+        {"ini_close", {}, "string"},
+        {"ini_read_string", {Str("a"), Str("x"), R(5)}, "undefined"},
+        {"ini_read_real", {Str("a"), Str("x"), R(5)}, "number"},
+        {"ini_key_exists", {Str("a"), Str("x")}, "undefined"},
+        {"ini_section_exists", {Str("a")}, "undefined"},
+        {"ini_write_string", {Str("a"), Str("x"), Str("1")}, "undefined"},
+        {"ini_write_real", {Str("a"), Str("x"), R(1)}, "undefined"},
+        {"ini_key_delete", {Str("a"), Str("x")}, "undefined"},
+        {"ini_section_delete", {Str("a")}, "undefined"},
+        {"ini_open_from_string", {Str("[a]\r\nx=\"1\"\r\n")}, "undefined"},
+        {"ini_read_string", {Str("a"), Str("x"), R(5)}, "string"},
+        {"ini_read_string", {Str("a"), Str("missing"), R(5)}, "string"},
+        {"ini_read_string", {Str("a"), Str("missing"), Value_Undefined()}, "string"},
+        {"ini_read_real", {Str("a"), Str("x"), R(5)}, "number"},
+        {"ini_key_exists", {Str("a"), Str("x")}, "number"},
+        {"ini_section_exists", {Str("b")}, "number"},
+        {"ini_write_string", {Str("a"), Str("y"), Str("2")}, "undefined"},
+        {"ini_write_real", {Str("a"), Str("z"), R(3)}, "undefined"},
+        {"ini_key_delete", {Str("a"), Str("y")}, "undefined"},
+        {"ini_section_delete", {Str("b")}, "undefined"},
+        {"ini_close", {}, "string"},
+        {"ini_open", {Str("kinds.ini")}, "undefined"},
+        {"ini_close", {}, "string"},
+    });
 }
 
 TEST_F(FileBuiltinsTest, DeletingWhatIsMissingChangesNothingAndARewriteReversesTheOrder)
@@ -445,6 +480,79 @@ TEST_F(FileBuiltinsTest, TheLegacyFileUsesTheNameAsGiven)
     EXPECT_EQ(errors.Last(), "File not opened for writing.");
 }
 
+// What each handle built-in answers, as typeof names it, on an open handle
+// and on one that is not (or not for that use): the reads then leave the
+// result undefined, the opens give -1.
+TEST_F(FileBuiltinsTest, FileHandleBuiltinsAnswerInTheKindsOfTheirResults)
+{
+    if (Code_Function_Find("file_bin_open") < 0) File_RegisterBuiltins();
+    const std::string legacy = root + "/kinds.txt";
+    // The lowest free handles, which the opens below are handed.
+    const double text = FileReal("file_text_open_from_string", {Str("")});
+    FileCall("file_text_close", {R(text)});
+    const double binary = FileReal("file_bin_open", {Str("kinds/free.bin"), R(1)});
+    FileCall("file_bin_close", {R(binary)});
+    ErrorCapture errors;
+    ConsoleCapture console;
+    ExpectResultKindsInOrder(nullptr, {
+        {"file_text_open_from_string", {Str("ab\r\n1.5")}, "number"},  // text
+        {"file_text_open_from_string", {R(3)}, "number"},              // -1
+        {"file_text_read_string", {R(text)}, "string"},
+        {"file_text_eoln", {R(text)}, "number"},
+        {"file_text_readln", {R(text)}, "string"},
+        {"file_text_read_real", {R(text)}, "number"},
+        {"file_text_eof", {R(text)}, "number"},
+        {"file_text_write_string", {R(text), Str("x")}, "undefined"},
+        {"file_text_close", {R(text)}, "undefined"},
+        {"file_text_read_string", {R(text)}, "undefined"},
+        {"file_text_readln", {R(text)}, "undefined"},
+        {"file_text_read_real", {R(text)}, "undefined"},
+        {"file_text_eof", {R(text)}, "undefined"},
+        {"file_text_eoln", {R(text)}, "undefined"},
+        {"file_text_close", {R(40)}, "undefined"},
+        {"file_text_open_read", {Str("none.txt")}, "number"},
+        {"file_text_open_write", {Str("kinds/w.txt")}, "number"},  // text again
+        {"file_text_write_string", {R(text), Str("x")}, "undefined"},
+        {"file_text_write_real", {R(text), R(2)}, "undefined"},
+        {"file_text_writeln", {R(text)}, "undefined"},
+        {"file_text_close", {R(text)}, "undefined"},
+        {"file_text_open_append", {Str("kinds/w.txt")}, "number"},
+        {"file_text_close", {R(text)}, "undefined"},
+        {"file_text_open_read", {Str("kinds/w.txt")}, "number"},
+        {"file_text_close", {R(text)}, "undefined"},
+        {"file_bin_open", {Str("kinds/b.bin"), R(2)}, "number"},  // binary
+        {"file_bin_write_byte", {R(binary), R(65)}, "undefined"},
+        {"file_bin_size", {R(binary)}, "number"},
+        {"file_bin_position", {R(binary)}, "number"},
+        {"file_bin_seek", {R(binary), R(0)}, "undefined"},
+        {"file_bin_read_byte", {R(binary)}, "number"},
+        {"file_bin_read_byte", {R(binary)}, "number"},  // at the end: 0
+        {"file_bin_rewrite", {R(binary)}, "undefined"},
+        {"file_bin_close", {R(binary)}, "undefined"},
+        {"file_bin_size", {R(binary)}, "undefined"},
+        {"file_bin_position", {R(binary)}, "undefined"},
+        {"file_bin_read_byte", {R(binary)}, "undefined"},
+        {"file_bin_open", {Str("none.bin"), R(0)}, "number"},
+        {"file_open_write", {Str(legacy.c_str())}, "undefined"},
+        {"file_write_string", {Str("7")}, "undefined"},
+        {"file_write_real", {R(2)}, "undefined"},
+        {"file_writeln", {}, "undefined"},
+        {"file_close", {}, "undefined"},
+        {"file_open_append", {Str(legacy.c_str())}, "undefined"},
+        {"file_close", {}, "undefined"},
+        {"file_open_read", {Str(legacy.c_str())}, "undefined"},
+        {"file_read_string", {}, "string"},
+        {"file_readln", {}, "string"},
+        {"file_read_real", {}, "number"},
+        {"file_eof", {}, "number"},
+        {"file_close", {}, "undefined"},
+        {"file_read_string", {}, "undefined"},
+        {"file_readln", {}, "undefined"},
+        {"file_read_real", {}, "undefined"},
+        {"file_eof", {}, "undefined"},
+    });
+}
+
 // ---- File system and names ------------------------------------------------------------
 
 TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
@@ -455,6 +563,9 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     EXPECT_EQ(Read(program + "only_here.txt"), "p");
 
     EXPECT_EQ(FileReal("file_copy", {Str("only_here.txt"), Str("deep/copy.txt")}), 0);
+    EXPECT_EQ(Read(save + "deep/copy.txt"), "p");
+    // Copied onto itself, a file keeps its bytes.
+    EXPECT_EQ(FileReal("file_copy", {Str("deep/copy.txt"), Str("deep/copy.txt")}), 0);
     EXPECT_EQ(Read(save + "deep/copy.txt"), "p");
     EXPECT_EQ(FileReal("file_rename", {Str("deep/copy.txt"), Str("deep/moved.txt")}), 1);
     EXPECT_EQ(FileReal("file_exists", {Str("deep/copy.txt")}), 0);
@@ -496,6 +607,58 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     chmod((save + "find/.locked").c_str(), 0444);
     EXPECT_EQ(FileReal("file_attributes", {Str("find/.locked"), R(0)}), 3);  // hidden, read-only
     EXPECT_EQ(FileReal("file_attributes", {Str("nothing"), R(0)}), 0);
+}
+
+// What the file-system, file-name, program and environment built-ins answer,
+// as typeof names it: a name found nowhere leaves the result of a deletion or
+// a renaming undefined; every file-name answer is a string, also for a
+// missing text (a string without payload, which the text getter takes
+// silently).
+TEST_F(FileBuiltinsTest, FileSystemAndNameBuiltinsAnswerInTheKindsOfTheirResults)
+{
+    if (Code_Function_Find("file_exists") < 0) File_RegisterBuiltins();
+    Write(save + "kinds/a.txt", "a");
+    ConsoleCapture console;
+    const auto missing = [] {
+        RValue v = Value_Undefined();
+        v.kind = VALUE_STRING;
+        v.str = nullptr;
+        return v;
+    };
+    ExpectResultKindsInOrder(nullptr, {
+        {"file_exists", {Str("kinds/a.txt")}, "number"},
+        {"file_exists", {Str("kinds/none.txt")}, "number"},
+        {"file_copy", {Str("kinds/a.txt"), Str("kinds/b.txt")}, "number"},
+        {"file_copy", {Str("kinds/none.txt"), Str("kinds/c.txt")}, "number"},
+        {"file_rename", {Str("kinds/b.txt"), Str("kinds/c.txt")}, "number"},
+        {"file_rename", {Str("kinds/b.txt"), Str("kinds/d.txt")}, "undefined"},
+        {"file_delete", {Str("kinds/c.txt")}, "number"},
+        {"file_delete", {Str("kinds/c.txt")}, "undefined"},
+        {"directory_exists", {Str("kinds")}, "number"},
+        {"directory_create", {Str("kinds/sub")}, "number"},
+        {"directory_destroy", {Str("kinds/sub")}, "undefined"},
+        {"file_find_first", {Str("kinds/*.txt"), R(0)}, "string"},
+        {"file_find_next", {}, "string"},
+        {"file_find_close", {}, "undefined"},
+        {"file_find_first", {Str("kinds/*.none"), R(0)}, "string"},
+        {"file_attributes", {Str("kinds/a.txt"), R(0)}, "number"},
+        {"filename_name", {Str("C:\\a\\b.ini")}, "string"},
+        {"filename_name", {missing()}, "string"},
+        {"filename_path", {Str("C:\\a\\b.ini")}, "string"},
+        {"filename_dir", {Str("C:\\a\\b.ini")}, "string"},
+        {"filename_drive", {Str("b.ini")}, "string"},
+        {"filename_drive", {missing()}, "string"},
+        {"filename_ext", {Str("b")}, "string"},
+        {"filename_ext", {missing()}, "string"},
+        {"filename_change_ext", {Str("b.dat"), Str(".ini")}, "string"},
+        {"filename_change_ext", {missing(), Str(".ini")}, "string"},
+        {"execute_shell", {missing(), Str("")}, "number"},
+        {"parameter_count", {}, "number"},
+        {"parameter_string", {R(0)}, "string"},
+        {"parameter_string", {R(1000)}, "string"},
+        {"environment_get_variable", {Str("LAWNSIEGE_NO_SUCH_VARIABLE")}, "string"},
+        {"environment_get_variable", {missing()}, "string"},
+    });
 }
 
 // A relative name of that many bytes: folders of 200 characters and a file
@@ -889,6 +1052,13 @@ TEST(HttpBuiltins, OnlyWebAddressesStartARequest)
         EXPECT_EQ(FileReal("http_post_string", {Str(url), Str("a=1")}), -1) << url;
         EXPECT_EQ(FileReal("http_request", {Str(url), Str("GET"), R(-1), Str("")}), -1) << url;
     }
+    // The -1 of a refused request is a number, as typeof names it.
+    ExpectResultKindsInOrder(nullptr, {
+        {"http_get", {Str("ftp://example.com/")}, "number"},
+        {"http_get_file", {Str("ftp://example.com/"), Str("x.bin")}, "number"},
+        {"http_post_string", {Str("ftp://example.com/"), Str("a=1")}, "number"},
+        {"http_request", {Str("ftp://example.com/"), Str("GET"), R(-1), Str("")}, "number"},
+    });
 }
 
 }  // namespace

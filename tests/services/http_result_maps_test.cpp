@@ -29,6 +29,7 @@
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/result_kind.h"
 #include "tests/support/run_game_fixture.h"
 
 namespace {
@@ -72,10 +73,12 @@ private:
     int saved = -1;
 };
 
-// One delivered map: every key with its value as text or real.
+// One delivered map: every key with its value as text or real, and the kind
+// typeof names for it.
 struct Delivered {
     std::map<std::string, std::string> texts;
     std::map<std::string, double> reals;
+    std::map<std::string, std::string> kinds;
 };
 std::map<int32_t, Delivered> delivered;
 
@@ -90,6 +93,7 @@ void Capture()
         const RValue& v = n->element.value;
         if (Value_Kind(&v) == VALUE_STRING) d.texts[key] = Value_StringText(&v) ? Value_StringText(&v) : "";
         else d.reals[key] = v.real;
+        d.kinds[key] = TypeOfValue(v);
         if (key == "id") id = int32_t(v.real);
     }
     if (d.reals.count("status") && d.reals["status"] == 1) return;  // a progress report
@@ -155,6 +159,23 @@ TEST_F(HttpResultMaps, TextFileAndBufferResults)
     StepUntil(text);
     StepUntil(file);
     StepUntil(intoBuffer);
+
+    // Every value is a number but the URL and a text or file result.
+    const std::map<std::string, std::string> kinds = {
+        {"id", "number"}, {"url", "string"}, {"result", "string"}, {"http_status", "number"},
+        {"response_headers", "number"}, {"status", "number"}};
+    EXPECT_EQ(delivered[text].kinds, kinds);
+    EXPECT_EQ(delivered[file].kinds, kinds);
+    std::map<std::string, std::string> bufferKinds = kinds;
+    bufferKinds["result"] = "number";
+    bufferKinds["contentLength"] = bufferKinds["sizeDownloaded"] = "number";
+    EXPECT_EQ(delivered[intoBuffer].kinds, bufferKinds);
+    // The request ids are numbers, as typeof names them.
+    const std::string url = server.Url();
+    EXPECT_EQ(ResultKind(nullptr, "http_get", {Str(url.c_str())}), "number");
+    EXPECT_EQ(ResultKind(nullptr, "http_post_string", {Str(url.c_str()), Str("a=1")}), "number");
+    StepUntil(intoBuffer + 1);
+    StepUntil(intoBuffer + 2);
 
     Delivered& t = delivered[text];
     EXPECT_EQ(t.texts["url"], server.Url());

@@ -19,6 +19,7 @@
 #include "tests/services/io_test_support.h"
 #include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/result_kind.h"
 
 namespace {
 
@@ -317,6 +318,52 @@ TEST_F(CsvZipTest, LoadCsvMakesAGridOfStrings)
     ErrorCapture errors;
     EXPECT_EQ(JsonCall("load_csv", {R(1)}).Real(), -1);
     EXPECT_EQ(errors.Last(), "load_csv - parameter should be a filename");
+}
+
+// What the JSON, CSV and zip built-ins answer, as typeof names it, on each
+// path: an id, -1, 0 or a count is a number, an encoding a string (also the
+// "" of an id that names no map).
+TEST_F(CsvZipTest, JsonCsvAndZipBuiltinsAnswerInTheKindsOfTheirResults)
+{
+    if (Code_Function_Find("json_encode") < 0) File_RegisterBuiltins();
+    Write(save + "kinds.csv", "a,b\r\n");
+    const std::string archive = save + "kinds.zip";
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    zip_file_add(z, "one.txt", zip_source_buffer(z, "1", 1, 0), ZIP_FL_OVERWRITE);
+    ASSERT_EQ(zip_close(z), 0);
+    const int32_t map = NewMap();
+    MapPut(map, "a", R(1));
+    ErrorCapture errors;
+    ConsoleCapture console;
+    ExpectResultKindsInOrder(nullptr, {
+        {"json_encode", {R(map)}, "string"},
+        {"json_encode", {R(-1)}, "string"},
+        {"json_decode", {Str("{ \"a\": 1 }")}, "number"},
+        {"json_decode", {R(3)}, "number"},
+        {"load_csv", {Str("kinds.csv")}, "number"},
+        {"load_csv", {Str("none.csv")}, "number"},
+        {"load_csv", {R(1)}, "number"},
+        {"zip_unzip", {Str("kinds.zip"), Str("out")}, "number"},
+        {"zip_unzip", {Str("none.zip"), Str("out")}, "number"},
+    });
+    EXPECT_EQ(Read(save + "out/one.txt"), "1");
+    // The decoded map's values: a boolean, an int and a double are reals, a
+    // string a string, a nested object or array the real id of its container.
+    const int32_t decoded =
+        Decode(Str("{ \"t\": true, \"i\": 5, \"d\": 1.5, \"s\": \"x\", \"o\": { }, \"a\": [ 1 ] }"));
+    const struct {
+        const char* key;
+        const char* kind;
+    } members[] = {{"t", "number"}, {"i", "number"}, {"d", "number"}, {"s", "string"}, {"o", "number"}, {"a", "number"}};
+    for (const auto& m : members) {
+        const RValue* v = MapAt(decoded, m.key);
+        ASSERT_NE(v, nullptr) << m.key;
+        EXPECT_EQ(TypeOfValue(*v), m.kind) << m.key;
+    }
+    DsMap_Destroy(decoded);
+    DsMap_Destroy(map);
 }
 
 TEST_F(CsvZipTest, UnzipWritesInsideTheSaveAreaOnly)
