@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_list.h"
 #include "engine/services/ds_map.h"
@@ -15,6 +18,7 @@
 #include "tests/services/ds_test_support.h"
 #include "tests/support/builtin_result_kind.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/fresh_death_test_child.h"
 #include "tests/support/registered_entries.h"
 
 namespace {
@@ -863,6 +867,47 @@ TEST(DsBuiltins, AQueueCopiedOverOrClearedWritesTheTextOfOneFilledAfresh)
     Call("ds_queue_destroy", {R(fresh)});
     Call("ds_queue_destroy", {R(small)});
     EXPECT_EQ(errors.Count(), 0u);
+}
+
+// A list, grid or map larger than the allocator gives (sizes and indexes
+// come from a script's arguments) ends the program out of memory, as the
+// request of any size that cannot be served does; a list whose count would
+// pass 32 bits too. (They wrote through a null block and crashed; a set at
+// the very top of the index range was dropped.)
+TEST(DsBuiltins, AContainerTooLargeForTheAllocatorEndsOutOfMemory)
+{
+    struct Row {
+        const char* made;                 // the built-in that makes the container first, or null
+        std::vector<double> madeWith;
+        const char* name;                 // then this, its first argument the container when one was made
+        std::vector<double> args;
+        const char* line;
+    } rows[] = {
+        {"ds_list_create", {}, "ds_list_set", {300000000, 1}, "Out of Memory allocating 4800000272 bytes"},
+        {"ds_list_create", {}, "ds_list_set", {2147483647, 1}, "Out of Memory allocating 34359738624 bytes"},
+        {nullptr, {}, "ds_grid_create", {20000, 20000}, "Out of Memory allocating 6400000000 bytes"},
+        {"ds_grid_create", {2, 2}, "ds_grid_resize", {20000, 20000}, "Out of Memory allocating 6400000000 bytes"},
+        {nullptr, {}, "ds_map_create", {2000000000}, "Out of Memory allocating 32000000000 bytes"},
+    };
+    FreshDeathTestChild fresh;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EXIT(
+            {
+                Memory_SuppressOutOfMemoryBox(true);
+                dup2(STDERR_FILENO, STDOUT_FILENO);  // the out-of-memory line, for the death test to read
+                std::vector<RValue> args;
+                if (row.made) {
+                    std::vector<RValue> with;
+                    for (double a : row.madeWith) with.push_back(R(a));
+                    args.push_back(CallInGroup(Function_Data_Structures_Register, row.made, with).v);
+                }
+                for (double a : row.args) args.push_back(R(a));
+                CallInGroup(Function_Data_Structures_Register, row.name, args);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(255), row.line);
+    }
 }
 
 }  // namespace
