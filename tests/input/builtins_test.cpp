@@ -130,8 +130,12 @@ TEST_F(InputBuiltins, KeysMappedOutsideTheKeyArraysAreDropped)
     Call("keyboard_unset_map");
 }
 
+// The device forms take the same checks for any pointer device: one outside
+// 0..9 has no button down, so mb_none holds for it and mb_any does not.
+// (The device forms answered 0 to everything for such a device.)
 TEST_F(InputBuiltins, MouseButtonsAnyNoneAndClearing)
 {
+    if (Code_Function_Find("device_mouse_check_button") < 0) Vantoo_Functions_Register();
     EXPECT_EQ(Real("mouse_check_button", {0}), 1);
     EXPECT_EQ(Real("mouse_check_button", {-1}), 0);
     IO_OnMouseDown(1, 0, 0);
@@ -141,6 +145,19 @@ TEST_F(InputBuiltins, MouseButtonsAnyNoneAndClearing)
     EXPECT_EQ(Real("mouse_check_button", {-1}), 1);
     EXPECT_EQ(Real("mouse_check_button", {4}), 0);
     EXPECT_EQ(Real("mouse_check_button_pressed", {2}), 1);
+    const struct {
+        double device, button, held, pressed, released;
+    } devices[] = {
+        {0, 0, 0, 0, 1}, {0, -1, 1, 1, 0}, {0, 2, 1, 1, 0}, {0, 3, 0, 0, 0}, {0, 4, 0, 0, 0},
+        {9, 0, 1, 1, 1}, {9, -1, 0, 0, 0}, {10, 0, 1, 1, 1}, {10, -1, 0, 0, 0}, {-1, 0, 1, 1, 1},
+        {-1, 1, 0, 0, 0},
+    };
+    for (const auto& d : devices) {
+        SCOPED_TRACE(std::to_string(d.device) + " " + std::to_string(d.button));
+        EXPECT_EQ(Real("device_mouse_check_button", {d.device, d.button}), d.held);
+        EXPECT_EQ(Real("device_mouse_check_button_pressed", {d.device, d.button}), d.pressed);
+        EXPECT_EQ(Real("device_mouse_check_button_released", {d.device, d.button}), d.released);
+    }
     Call("mouse_clear", {0});
     EXPECT_EQ(Real("mouse_check_button", {1}), 1);
     Call("mouse_clear", {-1});
