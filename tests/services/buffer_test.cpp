@@ -316,7 +316,7 @@ TEST(BufferTable, IndexesAndBuiltinReports)
             ASSERT_GT(errors.Count(), before) << c.name;
             EXPECT_EQ(errors.Last(), c.message);
         }
-        if (Value_Kind(&r.v) == VALUE_REAL) {
+        if (Value_Kind(&r.v) == VALUE_REAL || Value_Kind(&r.v) == VALUE_BOOL) {
             EXPECT_EQ(r.Real(), c.result) << c.name;
         }
     }
