@@ -412,6 +412,11 @@ TEST(BufferTable, AnswersAreOfTheKindsTheirRowsName)
         EXPECT_EQ(Builtin_TypeOf(answer.v), row.kind);
         if (row.truth < 0) continue;
         EXPECT_EQ(answer.v.real, row.truth);
+        RValue copy;
+        Value_CopyReference(&copy, &answer.v);
+        NamedAnswer isBool;
+        Builtin_AnswerOf(isBool, "is_bool", {copy});
+        EXPECT_EQ(isBool.v.real, 1.0);
         const RValue number = R(row.truth), other = R(1 - row.truth);
         EXPECT_EQ(Value_Compare(&answer.v, &number, 1e-10), 0);
         EXPECT_NE(Value_Compare(&answer.v, &other, 1e-10), 0);
