@@ -157,6 +157,8 @@ void IO_UpdateVirtualButtons()
         if (!(b.flags & VB_IN_USE)) continue;
         const uint32_t bit = 1u << i;
         const uint8_t hit = (hits & bit) ? 1 : 0, edge = (changed & bit) ? 1 : 0;
+        // virtual_key_add takes any number for the key: one outside the key
+        // arrays has no slot there and drives nothing (not even the mouse).
         if (b.keyCode > 0 && b.keyCode < 256) {
             StepInput.keyPressed[b.keyCode] |= hit & edge;
             StepInput.keyDown[b.keyCode] |= hit & !edge;

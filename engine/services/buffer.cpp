@@ -694,6 +694,8 @@ int32_t Buffer_CopyMemory(uint8_t* destination, int32_t destinationLength, const
 
 void Buffer::CopyTo(int32_t sourceOffset, int32_t count, Buffer* destination, int32_t destinationOffset)
 {
+    // buffer_copy refuses one buffer for both ends before it gets here; a copy
+    // onto itself would read from the block that growing the buffer frees.
     if (!destination || destination == this) return;
     Buffer_CopyMemoryIn(destination, data, size, sourceOffset, count, destinationOffset,
                         destination->kind == BUFFER_GROW || destination->size == 0,

@@ -174,9 +174,11 @@ void F_BufferCopy(RValue&, CInstance*, CInstance*, int, RValue* args)
     source->CopyTo(VTGI32(args, 1), VTGI32(args, 2), destination, VTGI32(args, 4));
 }
 
+// The answer is a bool, not the real 1 or 0: typeof gives "bool".
 void F_BufferExists(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetReal(result, ArgBufferQuiet(args, 0) ? 1 : 0);
+    Value_Clear(&result);
+    result = Value_Bool(ArgBufferQuiet(args, 0) != nullptr);
 }
 
 void F_BufferGetType(RValue& result, CInstance*, CInstance*, int, RValue* args)

@@ -157,7 +157,11 @@ void CDS_CellGrid::Resize(int32_t w, int32_t h)
         size_t n = size_t(w) * size_t(h);
         if (n > SIZE_MAX / sizeof(RValue)) Memory_OutOfMemory(SIZE_MAX);
         size_t bytes = n * sizeof(RValue);
-        cells = static_cast<RValue*>(cells ? Mem_Realloc(cells, bytes) : Mem_Alloc(bytes));
+        auto* grown = static_cast<RValue*>(cells ? Mem_Realloc(cells, bytes) : Mem_Alloc(bytes));
+        // Cells past what the allocator gives (a script's width and height can
+        // ask for them) end the program out of memory, never a write through null.
+        if (!grown) Memory_OutOfMemory(bytes);
+        cells = grown;
         std::memset(cells, 0, bytes);
     } else if (cells) {
         Mem_Free(cells);

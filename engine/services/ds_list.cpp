@@ -6,16 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/services/ds_mutex.h"
 #include "engine/services/ds_table.h"
 #include "engine/services/random.h"
-
-namespace {
-
-// Growth beyond this would overflow the 32-bit count; such a request is ignored.
-constexpr int32_t MaxListIndex = INT32_MAX - 64;
-
-}  // namespace
 
 CDS_List::CDS_List() : count(0), capacity(0), items(nullptr), allocated(0), clearing(false) {}
 
@@ -26,24 +20,27 @@ CDS_List::~CDS_List()
     DsSlots_Free(&items, &allocated);
 }
 
-void CDS_List::Grow(int32_t newCapacity)
+void CDS_List::Grow(int64_t newCapacity)
 {
-    items = DsSlots_Reserve(items, &allocated, newCapacity);
-    capacity = newCapacity;
+    // Counts are 32 bits: a list that would need more slots (ds_list_set far
+    // past the end) cannot be made, and ends out of memory as every list too
+    // large for the allocator does.
+    if (newCapacity > INT32_MAX) Memory_OutOfMemory(size_t(newCapacity) * sizeof(RValue));
+    items = DsSlots_Reserve(items, &allocated, int32_t(newCapacity));
+    capacity = int32_t(newCapacity);
 }
 
 void CDS_List::Add(const RValue* value)
 {
-    if (count >= MaxListIndex) return;
-    if (count >= capacity) Grow(count + std::max(capacity / 8, 16));
+    if (count >= capacity) Grow(int64_t(count) + std::max(capacity / 8, 16));
     Value_Assign(&items[count], value);
     ++count;
 }
 
 void CDS_List::Insert(int32_t index, const RValue* value)
 {
-    if (index < 0 || index > count || count >= MaxListIndex) return;
-    if (count >= capacity) Grow(count + 16);
+    if (index < 0 || index > count) return;
+    if (count >= capacity) Grow(int64_t(count) + 16);
     // The slot that drops off the end held nothing that needs releasing: slots
     // at or beyond count never hold references.
     Value_Clear(&items[count]);
@@ -57,9 +54,10 @@ void CDS_List::Insert(int32_t index, const RValue* value)
 
 void CDS_List::Set(int32_t index, const RValue* value, RValue* out)
 {
-    if (index < 0 || index >= MaxListIndex) return;
-    if (index >= count) count = index + 1;
-    if (count >= capacity) Grow(count + 16);
+    if (index < 0) return;
+    const int64_t n = std::max<int64_t>(count, int64_t(index) + 1);
+    if (n >= capacity) Grow(n + 16);
+    count = int32_t(n);
     if (out) Value_Assign(out, &items[index]);
     Value_Assign(&items[index], value);
 }

@@ -46,7 +46,7 @@ public:
     void AdoptItems(RValue* newItems, int32_t n);
 
 private:
-    void Grow(int32_t newCapacity);
+    void Grow(int64_t newCapacity);
     int32_t allocated;
     bool clearing;  // a clear is running: marks naming this list are skipped
     friend void Ds_ClearNested(CDS_HashMap* map, CDS_List* list);

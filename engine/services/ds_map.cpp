@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/value_operators.h"
 #include "engine/services/ds_builtins.h"
@@ -22,8 +23,12 @@ CDS_HashMap::CDS_HashMap(int32_t n) : count(0), index(nullptr), indexMask(0), in
     // A script may ask for any count; a map needs at least one bucket.
     if (n <= 0) n = 256;
     mask = n - 1;
-    buckets = static_cast<CDS_MapBucket*>(Mem_Alloc(size_t(n) * sizeof(CDS_MapBucket)));
-    std::memset(buckets, 0, size_t(n) * sizeof(CDS_MapBucket));
+    const size_t bytes = size_t(n) * sizeof(CDS_MapBucket);
+    buckets = static_cast<CDS_MapBucket*>(Mem_Alloc(bytes));
+    // More buckets than the allocator gives end the program out of memory,
+    // never a write through null.
+    if (!buckets) Memory_OutOfMemory(bytes);
+    std::memset(buckets, 0, bytes);
 }
 
 CDS_HashMap::~CDS_HashMap()

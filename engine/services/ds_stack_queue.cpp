@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 
 #include "engine/services/ds_builtins.h"
 
@@ -96,14 +97,25 @@ RValue* CDS_Queue::Tail() { return head == tail ? nullptr : &items[tail - 1]; }
 
 void CDS_Queue::Clear()
 {
-    DsSlots_Release(items, 0, allocated);
+    DsSlots_Release(items, 0, capacity);
+    // The next enqueue takes the array at 16 slots; past them it grows anew.
+    Drop(16);
     tail = head = capacity = 0;
+}
+
+void CDS_Queue::Drop(int32_t from)
+{
+    if (from >= allocated) return;
+    DsSlots_Release(items, from, allocated);
+    std::memset(static_cast<void*>(items + from), 0, size_t(allocated - from) * sizeof(RValue));
 }
 
 void CDS_Queue::CopyFrom(const CDS_Queue* source)
 {
     if (source == this) return;
-    if (capacity > source->capacity) DsSlots_Release(items, source->capacity, capacity);
+    // The array takes the source's capacity: the slots past it are gone, and
+    // an enqueue that grows the array again finds new slots there.
+    Drop(source->capacity);
     tail = source->tail;
     head = source->head;
     items = DsSlots_Reserve(items, &allocated, source->capacity);

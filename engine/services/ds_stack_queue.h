@@ -62,6 +62,10 @@ public:
     RValue* items;
 
 private:
+    // Slots from `from` on leave the array: released and made new slots (the
+    // real 0), as the array's growth gives them when they come back.
+    void Drop(int32_t from);
+
     int32_t allocated;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/crc32.h"
+#include "engine/base/out_of_memory.h"
 #include "engine/runtime/value_operators.h"
 
 double DS_Precision = 1e-8;
@@ -49,7 +50,12 @@ RValue* DsSlots_Reserve(RValue* items, int32_t* allocated, int32_t needed)
     if (needed <= *allocated) return items;
     size_t bytes = size_t(needed) * sizeof(RValue);
     const auto oldAddress = reinterpret_cast<uintptr_t>(items);
-    items = static_cast<RValue*>(items ? Mem_Realloc(items, bytes) : Mem_Alloc(bytes));
+    auto* grown = static_cast<RValue*>(items ? Mem_Realloc(items, bytes) : Mem_Alloc(bytes));
+    // A block past what the allocator gives (a script's index or count can ask
+    // for one) comes back null: the program ends out of memory, as for any
+    // request that cannot be served, instead of writing through null.
+    if (!grown) Memory_OutOfMemory(bytes);
+    items = grown;
     // A slot owning an array keeps owning it at its new place: left naming the
     // old block, whether it writes in place would depend on whether the block
     // moved, and a value later put there would pass for the owner.

@@ -225,6 +225,9 @@ int64_t CMemoryStream::CopyFrom(CMemoryStream* source, int64_t length, bool shar
         source->position = source->capacity;
         return source->capacity;
     }
+    // No more than the source holds past its position: a shared stream of the
+    // whole length asked for would read beyond the source's data (a block's
+    // length comes from the data itself).
     int64_t available = source->capacity - source->position;
     if (available < 0) available = 0;
     const int64_t n = length < available ? length : available;

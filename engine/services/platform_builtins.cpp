@@ -16,6 +16,7 @@
 #include "engine/graphics/views.h"
 #include "engine/graphics/window.h"
 #include "engine/graphics/window_settings.h"
+#include "engine/input/interaction_builtins.h"
 #include "engine/input/io_state.h"
 #include "engine/input/virtual_buttons.h"
 #include "engine/os/window.h"
@@ -308,20 +309,12 @@ void F_DisplayGetGuiHeight(RValue& result, CInstance*, CInstance*, int, RValue*)
 
 // ---- Device mice ------------------------------------------------------------------
 
-template <bool (*State)(int32_t, int32_t)>
+// (device, button) through the mouse-button checks of the keyboard and mouse
+// built-ins, whose state reads give false for a device outside 0..9.
+template <bool (*Check)(int32_t, int32_t)>
 void F_DeviceMouseCheck(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    const int32_t device = VTGI32(args, 0), button = VTGI32(args, 1);
-    bool answer = false;
-    if (device >= 0 && device <= 9) {
-        if (button >= 1 && button <= 3) {
-            answer = State(button, device);
-        } else if (button == -1 || button == 0) {
-            const bool any = State(1, device) || State(2, device) || State(3, device);
-            answer = button == -1 ? any : !any;
-        }
-    }
-    Real(result, answer ? 1 : 0);
+    Real(result, Check(VTGI32(args, 0), VTGI32(args, 1)) ? 1 : 0);
 }
 
 void F_DeviceMouseX(RValue& result, CInstance*, CInstance*, int, RValue* args)
@@ -736,12 +729,12 @@ const Row kRows[] = {
     {"openfeint_send_result", F_StubUndefined, 2, 0},
     {"Vantoo_OF_SendChallengeResult", F_StubUndefined, 2, 0},
 
-    {"device_mouse_check_button", F_DeviceMouseCheck<IO_MouseDown>, 2, 0},
-    {"Vantoo_MouseCheckButton", F_DeviceMouseCheck<IO_MouseDown>, 2, 0},
-    {"device_mouse_check_button_pressed", F_DeviceMouseCheck<IO_MousePressed>, 2, 0},
-    {"Vantoo_MouseCheckButtonPressed", F_DeviceMouseCheck<IO_MousePressed>, 2, 0},
-    {"device_mouse_check_button_released", F_DeviceMouseCheck<IO_MouseReleased>, 2, 0},
-    {"Vantoo_MouseCheckButtonReleased", F_DeviceMouseCheck<IO_MouseReleased>, 2, 0},
+    {"device_mouse_check_button", F_DeviceMouseCheck<Mouse_CheckButton>, 2, 0},
+    {"Vantoo_MouseCheckButton", F_DeviceMouseCheck<Mouse_CheckButton>, 2, 0},
+    {"device_mouse_check_button_pressed", F_DeviceMouseCheck<Mouse_CheckButtonPressed>, 2, 0},
+    {"Vantoo_MouseCheckButtonPressed", F_DeviceMouseCheck<Mouse_CheckButtonPressed>, 2, 0},
+    {"device_mouse_check_button_released", F_DeviceMouseCheck<Mouse_CheckButtonReleased>, 2, 0},
+    {"Vantoo_MouseCheckButtonReleased", F_DeviceMouseCheck<Mouse_CheckButtonReleased>, 2, 0},
     {"device_mouse_x", F_DeviceMouseX, 1, 0},
     {"Vantoo_MouseX", F_DeviceMouseX, 1, 0},
     {"device_mouse_y", F_DeviceMouseY, 1, 0},

@@ -40,6 +40,7 @@
 #include "engine/world/variable_access.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/builtin_result_kind.h"
 #include "tests/support/instance_world.h"
 #include "tests/support/test_game.h"
 #include "tests/support/text_console.h"
@@ -161,8 +162,12 @@ TEST_F(InputBuiltins, KeysMappedOutsideTheKeyArraysAreDropped)
     Call("keyboard_unset_map");
 }
 
+// The device forms take the same checks for any pointer device: one outside
+// 0..9 has no button down, so mb_none holds for it and mb_any does not.
+// (The device forms answered 0 to everything for such a device.)
 TEST_F(InputBuiltins, MouseButtonsAnyNoneAndClearing)
 {
+    if (Code_Function_Find("device_mouse_check_button") < 0) Vantoo_Functions_Register();
     EXPECT_EQ(Real("mouse_check_button", {0}), 1);
     EXPECT_EQ(Real("mouse_check_button", {-1}), 0);
     IO_OnMouseDown(1, 0, 0);
@@ -172,6 +177,19 @@ TEST_F(InputBuiltins, MouseButtonsAnyNoneAndClearing)
     EXPECT_EQ(Real("mouse_check_button", {-1}), 1);
     EXPECT_EQ(Real("mouse_check_button", {4}), 0);
     EXPECT_EQ(Real("mouse_check_button_pressed", {2}), 1);
+    const struct {
+        double device, button, held, pressed, released;
+    } devices[] = {
+        {0, 0, 0, 0, 1}, {0, -1, 1, 1, 0}, {0, 2, 1, 1, 0}, {0, 3, 0, 0, 0}, {0, 4, 0, 0, 0},
+        {9, 0, 1, 1, 1}, {9, -1, 0, 0, 0}, {10, 0, 1, 1, 1}, {10, -1, 0, 0, 0}, {-1, 0, 1, 1, 1},
+        {-1, 1, 0, 0, 0},
+    };
+    for (const auto& d : devices) {
+        SCOPED_TRACE(std::to_string(d.device) + " " + std::to_string(d.button));
+        EXPECT_EQ(Real("device_mouse_check_button", {d.device, d.button}), d.held);
+        EXPECT_EQ(Real("device_mouse_check_button_pressed", {d.device, d.button}), d.pressed);
+        EXPECT_EQ(Real("device_mouse_check_button_released", {d.device, d.button}), d.released);
+    }
     Call("mouse_clear", {0});
     EXPECT_EQ(Real("mouse_check_button", {1}), 1);
     Call("mouse_clear", {-1});
@@ -408,6 +426,60 @@ TEST_F(InputBuiltins, GamepadRowsOnSlotsInAndOutOfRange)
         Call("gamepad_set_color", {0, 0x123456});
         Call("gamepad_set_color", {12, 0x123456});  // out of range: nothing
         EXPECT_EQ(console.Runner(), "setting pad color to 0x1563412\nsetting pad color to 0x1563412\n");
+    }
+}
+
+// The input built-ins answer the kinds their rows name, as an author reads
+// them: typeof of the answer, both called by name through the table. Checks
+// and values are numbers on every path (a pad out of range answers the real
+// 0), names are strings (empty for a pad out of range or no joystick), and
+// the setters and actions that answer nothing leave the answer undefined.
+TEST_F(InputBuiltins, AnswersAreOfTheKindsTheirRowsName)
+{
+    ScriptedPadTable table;
+    table.pads.present[0] = true;
+    table.Create();
+    const struct {
+        const char* name;
+        std::vector<double> args;
+        const char* kind;
+    } rows[] = {
+        {"gamepad_is_supported", {}, "number"},
+        {"gamepad_get_device_count", {}, "number"},
+        {"gamepad_is_connected", {0}, "number"},
+        {"gamepad_is_connected", {40}, "number"},
+        {"gamepad_get_description", {0}, "string"},
+        {"gamepad_get_description", {-1}, "string"},
+        {"gamepad_get_button_threshold", {40}, "number"},
+        {"gamepad_set_axis_deadzone", {0, 0.2}, "number"},
+        {"gamepad_button_check", {0, GP_FACE1}, "number"},
+        {"gamepad_button_check_released", {40, GP_FACE1}, "number"},
+        {"gamepad_button_value", {0, GP_FACE1}, "number"},
+        {"gamepad_axis_value", {0, GP_AXISLV}, "number"},
+        {"gamepad_axis_count", {40}, "number"},
+        {"gamepad_set_vibration", {0, 0, 0}, "number"},
+        {"keyboard_get_numlock", {}, "number"},
+        {"keyboard_check_direct", {65}, "number"},
+        {"mouse_check_button", {0}, "number"},
+        {"mouse_wheel_down", {}, "number"},
+        {"keyboard_clear", {65}, "undefined"},
+        {"io_clear", {}, "undefined"},
+        {"joystick_exists", {1}, "number"},
+        {"joystick_name", {1}, "string"},
+        {"joystick_axes", {1}, "number"},
+        {"joystick_check_button", {1, 33}, "number"},
+        {"joystick_xpos", {1}, "number"},
+        {"joystick_pov", {1}, "number"},
+        {"joystick_direction", {1}, "number"},
+        {"gesture_get_drag_time", {}, "number"},
+        {"gesture_get_tap_count", {}, "number"},
+        {"gesture_drag_distance", {0.1}, "undefined"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<RValue> args;
+        for (double a : row.args) args.push_back(Value_Real(a));
+        EXPECT_EQ(Builtin_ResultKind(row.name, args), row.kind);
     }
 }
 

@@ -7,11 +7,13 @@
 
 #include "engine/base/out_of_memory.h"
 #include "engine/runtime/builtin_call.h"
+#include "engine/runtime/value_operators.h"
 #include "engine/services/buffer_table.h"
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/address_space.h"
+#include "tests/support/builtin_result_kind.h"
 
 namespace {
 
@@ -314,7 +316,7 @@ TEST(BufferTable, IndexesAndBuiltinReports)
             ASSERT_GT(errors.Count(), before) << c.name;
             EXPECT_EQ(errors.Last(), c.message);
         }
-        if (Value_Kind(&r.v) == VALUE_REAL) {
+        if (Value_Kind(&r.v) == VALUE_REAL || Value_Kind(&r.v) == VALUE_BOOL) {
             EXPECT_EQ(r.Real(), c.result) << c.name;
         }
     }
@@ -342,6 +344,83 @@ TEST(BufferTable, IndexesAndBuiltinReports)
     EXPECT_EQ(errors.Last(), "Cannot delete buffer, it's in use");
     EXPECT_NE(Buffer_Get(0), nullptr);
     Buffer_Get(0)->inUseCount = 0;
+    Buffer_FreeAll();
+}
+
+// Every buffer built-in answers the kind its row names, as an author reads
+// it: typeof of the answer, both called by name through the table. The
+// failure values keep their own kinds (-1, 0, undefined, a null pointer), and
+// buffer_exists answers a bool on every path, which the game's comparisons
+// (within the tolerance) take as 1 or 0.
+TEST(BufferTable, AnswersAreOfTheKindsTheirRowsName)
+{
+    Buffer_FreeAll();
+    ErrorCapture errors;
+    GroupEntry(Buffer_Manager_Register, "buffer_exists");
+    const int32_t b = Buffer_Create(16, BUFFER_GROW, 1);
+    const int32_t gone = Buffer_Create(4, BUFFER_FIXED, 1);
+    Buffer_Free(gone);
+    BufCall("buffer_write", {R(b), R(BUFFER_U64), Value_Int64(77)});
+    BufCall("buffer_write", {R(b), R(BUFFER_STRING), Str("hi")});
+
+    struct Row {
+        const char* name;
+        std::vector<RValue> args;
+        const char* kind;
+        int truth;  // buffer_exists: 1 or 0; -1 for the other rows
+    } rows[] = {
+        {"buffer_exists", {R(b)}, "bool", 1},
+        {"buffer_exists", {Value_Int32(b)}, "bool", 1},
+        {"buffer_exists", {Value_Int64(b)}, "bool", 1},
+        {"buffer_exists", {Value_Bool(false)}, "bool", 1},  // names index 0
+        {"buffer_exists", {Str("0")}, "bool", 1},
+        {"buffer_exists", {Str("nine")}, "bool", 0},  // a text that is no number
+        {"buffer_exists", {R(999)}, "bool", 0},       // outside the table
+        {"buffer_exists", {R(-1)}, "bool", 0},
+        {"buffer_exists", {R(gone)}, "bool", 0},  // an empty slot
+        {"buffer_exists", {Value_Undefined()}, "bool", 0},
+        {"buffer_exists", {Value_Pointer(nullptr)}, "bool", 0},
+        {"buffer_get_type", {R(b)}, "number", -1},
+        {"buffer_get_type", {R(999)}, "number", -1},
+        {"buffer_get_alignment", {R(gone)}, "number", -1},
+        {"buffer_get_size", {R(999)}, "number", -1},
+        {"buffer_tell", {R(999)}, "number", -1},
+        {"buffer_seek", {R(b), R(0), R(0)}, "number", -1},
+        {"buffer_read", {R(b), R(BUFFER_U64)}, "int64", -1},
+        {"buffer_read", {R(b), R(BUFFER_STRING)}, "string", -1},
+        {"buffer_read", {R(999), R(BUFFER_U8)}, "number", -1},
+        {"buffer_seek", {R(999), R(0), R(0)}, "undefined", -1},
+        {"buffer_peek", {R(b), R(0), R(BUFFER_U8)}, "number", -1},
+        {"buffer_peek", {R(999), R(0), R(BUFFER_U8)}, "undefined", -1},
+        {"buffer_write", {R(b), R(BUFFER_U8), R(1)}, "number", -1},
+        {"buffer_md5", {R(b), R(0), R(-1)}, "string", -1},
+        {"buffer_md5", {R(999), R(0), R(-1)}, "undefined", -1},
+        {"buffer_sha1", {R(b), R(0), R(-1)}, "string", -1},
+        {"buffer_base64_encode", {R(gone), R(0), R(-1)}, "undefined", -1},
+        {"buffer_base64_decode", {Str("AAAA")}, "number", -1},
+        {"buffer_get_address", {R(b)}, "ptr", -1},
+        {"buffer_get_address", {R(999)}, "ptr", -1},
+        {"buffer_sizeof", {R(BUFFER_F64)}, "number", -1},
+        {"buffer_save_ext", {R(999), Str("x.bin"), R(0), R(1)}, "undefined", -1},
+        {"buffer_copy", {R(b), R(0), R(1), R(999), R(0)}, "undefined", -1},
+        {"buffer_delete", {R(999)}, "undefined", -1},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " " + std::to_string(&row - rows));
+        NamedAnswer answer;
+        Builtin_AnswerOf(answer, row.name, std::move(row.args));
+        EXPECT_EQ(Builtin_TypeOf(answer.v), row.kind);
+        if (row.truth < 0) continue;
+        EXPECT_EQ(answer.v.real, row.truth);
+        RValue copy;
+        Value_CopyReference(&copy, &answer.v);
+        NamedAnswer isBool;
+        Builtin_AnswerOf(isBool, "is_bool", {copy});
+        EXPECT_EQ(isBool.v.real, 1.0);
+        const RValue number = R(row.truth), other = R(1 - row.truth);
+        EXPECT_EQ(Value_Compare(&answer.v, &number, 1e-10), 0);
+        EXPECT_NE(Value_Compare(&answer.v, &other, 1e-10), 0);
+    }
     Buffer_FreeAll();
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/base/out_of_memory.h"
 #include "engine/services/ds_grid.h"
 #include "engine/services/ds_list.h"
 #include "engine/services/ds_map.h"
@@ -13,7 +16,9 @@
 #include "engine/services/ds_table.h"
 #include "engine/services/random.h"
 #include "tests/services/ds_test_support.h"
+#include "tests/support/builtin_result_kind.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/fresh_death_test_child.h"
 #include "tests/support/registered_entries.h"
 
 namespace {
@@ -713,6 +718,196 @@ TEST(DsBuiltins, GridRegionsStatisticsAndSort)
     EXPECT_EQ(Call("ds_grid_write", {R(h)}).Text(), text.Text());
     Call("ds_grid_destroy", {R(g)});
     Call("ds_grid_destroy", {R(h)});
+}
+
+// Every container built-in answers the kind its row names, as an author reads
+// it: typeof of the answer, both called by name through the table. Booleans
+// and sizes are the reals 1 and 0 and numbers, texts are strings, a value
+// found is the kind that was stored (a key of any kind included, a mark
+// never), and what is not there, or a bad id, leaves the answer undefined
+// except where the row sets a number first.
+TEST(DsBuiltins, AnswersAreOfTheKindsTheirRowsName)
+{
+    ErrorCapture errors;
+    GroupEntry(Function_Data_Structures_Register, "ds_exists");
+    const double m = CallReal("ds_map_create"), l = CallReal("ds_list_create"), inner = CallReal("ds_list_create");
+    const double s = CallReal("ds_stack_create"), q = CallReal("ds_queue_create");
+    const double p = CallReal("ds_priority_create"), g = CallReal("ds_grid_create", {R(2), R(2)});
+    Call("ds_map_add", {R(m), Value_Int64(7), Str("v")});
+    Call("ds_map_add_list", {R(m), Str("nested"), R(inner)});
+    Call("ds_list_add", {R(l), Str("a"), Value_Int64(5), Value_Bool(true)});
+    Call("ds_stack_push", {R(s), Value_Int32(4)});
+    Call("ds_queue_enqueue", {R(q), Value_Bool(false)});
+    Call("ds_priority_add", {R(p), Str("x"), Value_Int64(2)});
+    Call("ds_grid_set", {R(g), R(0), R(0), Str("z")});
+    Call("ds_grid_set", {R(g), R(1), R(0), Value_Int64(9)});
+    const double bad = 999;
+
+    struct Row {
+        const char* name;
+        std::vector<RValue> args;
+        const char* kind;
+    } rows[] = {
+        {"ds_exists", {R(m), R(1)}, "number"},
+        {"ds_exists", {R(bad), R(1)}, "number"},
+        {"ds_map_size", {R(m)}, "number"},
+        {"ds_map_empty", {R(m)}, "number"},
+        {"ds_map_exists", {R(m), Value_Int64(7)}, "number"},
+        {"ds_map_add", {R(bad), Str("k"), R(1)}, "number"},
+        {"ds_map_replace", {R(m), Str("new"), R(1)}, "number"},
+        {"ds_map_add_map", {R(m), Str("k"), R(bad)}, "number"},
+        {"ds_map_find_value", {R(m), Value_Int64(7)}, "string"},
+        {"ds_map_find_value", {R(m), Str("nested")}, "number"},  // the list's id, unmarked
+        {"ds_map_find_value", {R(m), Str("absent")}, "undefined"},
+        {"ds_map_find_value", {R(bad), Str("k")}, "undefined"},
+        {"ds_map_set_post", {R(m), Value_Int64(7), R(1)}, "string"},
+        {"ds_map_set_pre", {R(bad), Str("k"), Str("t")}, "string"},
+        {"ds_map_write", {R(m)}, "string"},
+        {"ds_map_secure_save", {R(bad), Str("")}, "number"},
+        {"ds_map_secure_load", {Str("no such secure file")}, "number"},
+        {"ds_list_size", {R(l)}, "number"},
+        {"ds_list_find_index", {R(l), Str("a")}, "number"},
+        {"ds_list_find_value", {R(l), R(0)}, "string"},
+        {"ds_list_find_value", {R(l), R(1)}, "int64"},
+        {"ds_list_find_value", {R(l), R(2)}, "bool"},
+        {"ds_list_find_value", {R(l), R(3)}, "undefined"},
+        {"ds_list_mark_as_list", {R(l), R(1)}, "int64"},
+        {"ds_list_mark_as_map", {R(l), R(-1)}, "undefined"},
+        {"ds_list_set_pre", {R(l), R(5), Value_Int32(1)}, "int32"},
+        {"ds_list_write", {R(l)}, "string"},
+        {"ds_list_size", {R(bad)}, "undefined"},
+        {"ds_stack_top", {R(s)}, "int32"},
+        {"ds_stack_pop", {R(s)}, "int32"},
+        {"ds_stack_pop", {R(s)}, "undefined"},
+        {"ds_stack_empty", {R(s)}, "number"},
+        {"ds_stack_write", {R(s)}, "string"},
+        {"ds_queue_head", {R(q)}, "bool"},
+        {"ds_queue_tail", {R(q)}, "bool"},
+        {"ds_queue_dequeue", {R(q)}, "bool"},
+        {"ds_queue_dequeue", {R(q)}, "undefined"},
+        {"ds_queue_size", {R(q)}, "number"},
+        {"ds_priority_find_priority", {R(p), Str("x")}, "int64"},
+        {"ds_priority_find_priority", {R(p), Str("absent")}, "undefined"},
+        {"ds_priority_find_max", {R(p)}, "string"},
+        {"ds_priority_delete_min", {R(p)}, "string"},
+        {"ds_priority_delete_max", {R(p)}, "number"},  // empty: the real 0
+        {"ds_priority_find_min", {R(p)}, "undefined"},
+        {"ds_priority_write", {R(p)}, "string"},
+        {"ds_grid_get", {R(g), R(0), R(0)}, "string"},
+        {"ds_grid_get", {R(g), R(1), R(0)}, "int64"},
+        {"ds_grid_get", {R(g), R(0), R(1)}, "number"},
+        {"ds_grid_get", {R(g), R(5), R(0)}, "undefined"},
+        {"ds_grid_set_post", {R(g), R(1), R(1), Value_Bool(true)}, "number"},
+        {"ds_grid_set_pre", {R(g), R(1), R(1), Value_Bool(true)}, "bool"},
+        {"ds_grid_width", {R(bad)}, "number"},
+        {"ds_grid_get_max", {R(g), R(0), R(0), R(1), R(1)}, "string"},
+        {"ds_grid_get_max", {R(g), R(5), R(5), R(6), R(6)}, "undefined"},  // no cell
+        {"ds_grid_get_mean", {R(g), R(0), R(0), R(1), R(1)}, "number"},
+        {"ds_grid_get_disk_sum", {R(g), R(0), R(0), R(3)}, "number"},
+        {"ds_grid_value_exists", {R(g), R(0), R(0), R(1), R(1), Str("z")}, "number"},
+        {"ds_grid_value_disk_y", {R(g), R(0), R(0), R(3), Str("absent")}, "number"},
+        {"ds_grid_write", {R(g)}, "string"},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " " + std::to_string(&row - rows));
+        EXPECT_EQ(Builtin_ResultKind(row.name, std::move(row.args)), row.kind);
+    }
+
+    // The first and last key of a map, of whatever kind it was stored.
+    const struct {
+        RValue key;
+        const char* kind;
+    } keys[] = {{R(3), "number"}, {Str("k"), "string"}, {Value_Int32(3), "int32"}, {Value_Int64(3), "int64"},
+                {Value_Bool(true), "bool"}, {Value_Pointer(nullptr), "ptr"}, {Value_Undefined(), "undefined"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.kind);
+        const double one = CallReal("ds_map_create");
+        Call("ds_map_add", {R(one), Ref(k.key), R(1)});
+        EXPECT_EQ(Builtin_ResultKind("ds_map_find_first", {R(one)}), k.kind);
+        EXPECT_EQ(Builtin_ResultKind("ds_map_find_last", {R(one)}), k.kind);
+        EXPECT_EQ(Builtin_ResultKind("ds_map_find_next", {R(one), Ref(k.key)}), "undefined");
+        Call("ds_map_destroy", {R(one)});
+    }
+    for (const auto& k : keys) Value_Clear(const_cast<RValue*>(&k.key));
+    Call("ds_map_destroy", {R(m)});
+    for (double id : {l, inner}) Call("ds_list_destroy", {R(id)});
+    Call("ds_stack_destroy", {R(s)});
+    Call("ds_queue_destroy", {R(q)});
+    Call("ds_priority_destroy", {R(p)});
+    Call("ds_grid_destroy", {R(g)});
+}
+
+// A queue's text holds every slot of its array. Slots the array gives up
+// (a copy takes the source's smaller capacity; a clear leaves the next
+// enqueue to take the array at 16 slots) come back as new slots, the real 0,
+// when the queue grows over them again: the queue then writes the text of a
+// queue that took the same values fresh. (They came back holding undefined,
+// released by the copy or the clear.)
+TEST(DsBuiltins, AQueueCopiedOverOrClearedWritesTheTextOfOneFilledAfresh)
+{
+    ErrorCapture errors;
+    const double fresh = CallReal("ds_queue_create"), small = CallReal("ds_queue_create");
+    Call("ds_queue_enqueue", {R(small), R(7)});
+    Call("ds_queue_enqueue", {R(fresh), R(7)});
+    for (int i = 0; i < 20; ++i) Call("ds_queue_enqueue", {R(fresh), R(1)});  // 32 slots
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "cleared" : "copied over");
+        const double q = CallReal("ds_queue_create");
+        for (int i = 0; i < 40; ++i) Call("ds_queue_enqueue", {R(q), Str("old")});  // 48 slots
+        if (cleared) {
+            Call("ds_queue_clear", {R(q)});
+            Call("ds_queue_enqueue", {R(q), R(7)});
+        } else {
+            Call("ds_queue_copy", {R(q), R(small)});
+        }
+        for (int i = 0; i < 20; ++i) Call("ds_queue_enqueue", {R(q), R(1)});
+        EXPECT_EQ(Call("ds_queue_write", {R(q)}).Text(), Call("ds_queue_write", {R(fresh)}).Text());
+        Call("ds_queue_destroy", {R(q)});
+    }
+    Call("ds_queue_destroy", {R(fresh)});
+    Call("ds_queue_destroy", {R(small)});
+    EXPECT_EQ(errors.Count(), 0u);
+}
+
+// A list, grid or map larger than the allocator gives (sizes and indexes
+// come from a script's arguments) ends the program out of memory, as the
+// request of any size that cannot be served does; a list whose count would
+// pass 32 bits too. (They wrote through a null block and crashed; a set at
+// the very top of the index range was dropped.)
+TEST(DsBuiltins, AContainerTooLargeForTheAllocatorEndsOutOfMemory)
+{
+    struct Row {
+        const char* made;                 // the built-in that makes the container first, or null
+        std::vector<double> madeWith;
+        const char* name;                 // then this, its first argument the container when one was made
+        std::vector<double> args;
+        const char* line;
+    } rows[] = {
+        {"ds_list_create", {}, "ds_list_set", {300000000, 1}, "Out of Memory allocating 4800000272 bytes"},
+        {"ds_list_create", {}, "ds_list_set", {2147483647, 1}, "Out of Memory allocating 34359738624 bytes"},
+        {nullptr, {}, "ds_grid_create", {20000, 20000}, "Out of Memory allocating 6400000000 bytes"},
+        {"ds_grid_create", {2, 2}, "ds_grid_resize", {20000, 20000}, "Out of Memory allocating 6400000000 bytes"},
+        {nullptr, {}, "ds_map_create", {2000000000}, "Out of Memory allocating 32000000000 bytes"},
+    };
+    FreshDeathTestChild fresh;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EXIT(
+            {
+                Memory_SuppressOutOfMemoryBox(true);
+                dup2(STDERR_FILENO, STDOUT_FILENO);  // the out-of-memory line, for the death test to read
+                std::vector<RValue> args;
+                if (row.made) {
+                    std::vector<RValue> with;
+                    for (double a : row.madeWith) with.push_back(R(a));
+                    args.push_back(CallInGroup(Function_Data_Structures_Register, row.made, with).v);
+                }
+                for (double a : row.args) args.push_back(R(a));
+                CallInGroup(Function_Data_Structures_Register, row.name, args);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(255), row.line);
+    }
 }
 
 }  // namespace

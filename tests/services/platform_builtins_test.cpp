@@ -15,6 +15,7 @@
 
 #include "engine/base/memory_manager.h"
 #include "engine/builtins/dialog_builtins.h"
+#include "engine/builtins/misc_builtins.h"
 #include "engine/graphics/device_globals.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/frame.h"
@@ -33,6 +34,7 @@
 #include "engine/services/platform_builtins.h"
 #include "engine/world/builtin_variables.h"
 #include "tests/builtins/builtin_fixture.h"
+#include "tests/support/builtin_result_kind.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/text_console.h"
 #include "tests/support/kept_values.h"
@@ -339,6 +341,92 @@ TEST(PlatformBuiltinsTest, DeviceMouseToGuiFloors)
     EXPECT_EQ(other.Kind(), uint32_t(VALUE_UNDEFINED));
     GuiScaleX = GuiScaleY = 1;
     GuiOffsetX = GuiOffsetY = GUI_OFFSET_NOT_SET;
+}
+
+RValue Text(const char* text)
+{
+    RValue v = Value_Undefined();
+    Value_SetString(&v, text);
+    return v;
+}
+
+// The platform, window and clipboard built-ins answer the kinds their rows
+// name, as an author reads them: typeof of the answer, both called by name
+// through the table. Facts and flags are numbers, names and digests strings
+// (empty for a file that is not there), the handles pointers, the position an
+// array; the stubs answer undefined, 0, -1 or a text as their lists say, and
+// a call refused for its arguments leaves the answer undefined.
+TEST(PlatformBuiltinsTest, AnswersAreOfTheKindsTheirRowsName)
+{
+    RegisterOnce();
+    if (Code_Function_Find("clipboard_has_text") < 0) Misc_RegisterBuiltins();
+    ErrorCapture errors;
+    TextConsole console;
+    tagIConsole *game = GameConsole, *runner = RunnerConsole;
+    GameConsole = RunnerConsole = &console;
+    struct Row {
+        const char* name;
+        std::vector<RValue> args;
+        const char* kind;
+    } rows[] = {
+        {"url_get_domain", {Value_Real(0)}, "string"},
+        {"get_timer", {}, "number"},
+        {"os_get_config", {}, "string"},
+        {"os_get_language", {}, "string"},
+        {"os_get_region", {}, "string"},
+        {"code_is_compiled", {}, "number"},
+        {"display_get_dpi_x", {}, "number"},
+        {"display_get_gui_height", {}, "number"},
+        {"device_mouse_raw_y", {Value_Real(10)}, "number"},
+        {"device_mouse_x_to_gui", {Value_Real(10)}, "undefined"},
+        {"device_mouse_check_button_pressed", {Value_Real(0), Value_Real(1)}, "number"},
+        {"os_is_paused", {}, "number"},
+        {"window_has_focus", {}, "number"},
+        {"os_is_network_connected", {}, "number"},
+        {"base64_encode", {Text("abc")}, "string"},
+        {"base64_decode", {Text("YWJj")}, "string"},
+        {"md5_string_utf8", {Text("abc")}, "string"},
+        {"sha1_string_unicode", {Text("abc")}, "string"},
+        {"md5_file", {Text("no such file.bin")}, "string"},
+        {"sha1_file", {Text("no such file.bin")}, "string"},
+        {"application_surface_is_enabled", {}, "number"},
+        {"application_get_position", {}, "array"},
+        {"vtg_player_launch_args", {}, "string"},
+        {"vtg_player_restarted", {}, "number"},
+        {"achievement_available", {}, "number"},
+        {"achievement_post", {Text("a"), Value_Real(1)}, "number"},
+        {"achievement_login", {}, "undefined"},
+        {"achievement_get_info", {Value_Real(0)}, "number"},
+        {"cloud_string_save", {Value_Real(1), Value_Real(2)}, "undefined"},  // no string: refused
+        {"cloud_string_save", {Text("a"), Text("b")}, "number"},
+        {"cloud_synchronise", {}, "number"},
+        {"virtual_key_delete", {Value_Real(0)}, "undefined"},
+        {"ads_get_display_width", {Value_Real(9)}, "number"},
+        {"clickable_exists", {Value_Real(0)}, "undefined"},
+        {"os_lock_orientation", {Value_Real(0)}, "number"},
+        {"analytics_event_ext", {Text("e")}, "undefined"},
+        {"facebook_status", {}, "string"},
+        {"facebook_user_id", {}, "string"},
+        {"openfeint_accept_challenge", {}, "string"},
+        {"Vantoo_GetDevice", {}, "number"},
+        {"winphone_tile_title", {Text("t")}, "number"},
+        {"winphone_tile_count", {Value_Real(1)}, "undefined"},
+        {"xboxone_get_user_count", {}, "number"},
+        {"video_open", {Text("v")}, "number"},
+        {"extension_stubfunc_real", {}, "number"},
+        {"extension_stubfunc_string", {}, "string"},
+        {"window_handle", {}, "ptr"},
+        {"window_device", {}, "ptr"},
+        {"clipboard_has_text", {}, "number"},
+        {"clipboard_get_text", {}, "string"},
+        {"clipboard_set_text", {Value_Real(1)}, "number"},  // no text: 0, the clipboard untouched
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Builtin_ResultKind(row.name, std::move(row.args)), row.kind);
+    }
+    GameConsole = game;
+    RunnerConsole = runner;
 }
 
 TEST(PlatformBuiltinsTest, ChecksOfUrlsHandlesAndStubs)
