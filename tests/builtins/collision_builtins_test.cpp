@@ -181,6 +181,9 @@ TEST_F(CollisionBuiltinsTest, DistancesBetweenBoxes)
     EXPECT_EQ(CallOn(me, "distance_to_point", {12, 13}).Real(), 5);
     EXPECT_EQ(CallOn(me, "distance_to_point", {4, 4}).Real(), 0);
     EXPECT_EQ(CallOn(me, "distance_to_point", {-3, 5}).Real(), 3);
+    // Mend: with no caller there is no box to measure from.
+    EXPECT_EQ(CallOn(nullptr, "distance_to_point", {12, 13}).Real(), 0);
+    EXPECT_EQ(CallOn(nullptr, "distance_to_object", {int(PARENT)}).Real(), 1000000);
 }
 
 struct ContainmentCase {

@@ -99,6 +99,10 @@ TEST_F(EventBuiltinsTest, AlarmsZeroToEleven)
     EXPECT_EQ(CallOn(me, "alarm_get", {12}).Real(), -1);
     EXPECT_EQ(CallOn(me, "alarm_get", {-1}).Real(), -1);
     EXPECT_EQ(CallOn(me, "alarm_get", {3}).Real(), -1);  // never set
+    // Mend: with no caller there is no alarm to set or read.
+    CallOn(nullptr, "alarm_set", {0, 9});
+    EXPECT_EQ(CallOn(nullptr, "alarm_get", {0}).Real(), -1);
+    EXPECT_EQ(CallOn(me, "alarm_get", {0}).Real(), 5);
 }
 
 TEST_F(EventBuiltinsTest, GlobalsByName)
@@ -269,7 +273,7 @@ TEST_F(EventBuiltinsTest, ResultKindsOnEveryPath)
     ConsoleCapture runner;
     CInstance* child = Place(CHILD);
     const int parent = PARENT;
-    ExpectResultKinds(child, {
+    const std::vector<KindRow> rows = {
         {"event_perform", {3, 0}, "undefined"},
         {"event_user", {3}, "undefined"},
         {"event_perform_object", {parent, 3, 0}, "undefined"},
@@ -297,7 +301,10 @@ TEST_F(EventBuiltinsTest, ResultKindsOnEveryPath)
         {"show_debug_message", {"hello"}, "undefined"},
         {"show_debug_overlay", {0}, "undefined"},
         {"debug_event", {"Dump"}, "undefined"},
-    });
+    };
+    ExpectResultKinds(child, rows);
+    // Mend: with no caller the events and alarms do nothing, in the same kinds.
+    ExpectResultKinds(nullptr, rows);
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ TEST_F(MotionBuiltinsTest, SnappedSnapAndWrap)
     EXPECT_EQ(CallOn(me, "place_snapped", {16, 0}).Real(), 1);  // y is not asked
     EXPECT_EQ(CallOn(me, "place_snapped", {16, 16}).Real(), 0);
     EXPECT_EQ(CallOn(me, "place_snapped", {10, 0}).Real(), 0);
+    EXPECT_EQ(CallOn(nullptr, "place_snapped", {16, 0}).Real(), 0);  // mend: no caller, nothing on the grid
     CallOn(me, "move_snap", {10, 4});
     EXPECT_EQ(me->x, 30);
     EXPECT_EQ(me->y, 8);
@@ -150,6 +151,8 @@ TEST_F(MotionBuiltinsTest, PlannerStepsPassTheTargetAndCheckAll)
     EXPECT_EQ(CallOn(me, "mp_linear_step_object", {2, 2, 3, int(OTHER)}).Real(), 0);
     EXPECT_EQ(CallOn(me, "mp_potential_step", {1, 2, 4, 1}).Real(), 0);
     CallOn(me, "mp_potential_step_object", {1, 2, 4, int(CHILD)});
+    // Mend: with no caller nobody steps: 0, and the core is not asked.
+    EXPECT_EQ(CallOn(nullptr, "mp_linear_step", {1, 2, 3, 0}).Real(), 0);
     EXPECT_EQ(Asked(), (std::vector<std::string>{Text("linear", 3, 3, -3, 0), Text("linear", 4, 3, OTHER, 1),
                                                  Text("potential", 3, 4, -3, 1), Text("potential", 3, 4, CHILD, 1)}));
 }
@@ -285,6 +288,8 @@ TEST_F(MotionBuiltinsTest, ResultKindsOnEveryPath)
     rows.push_back({"path_start", {path, 1, 0, 0}, "undefined"});
     rows.push_back({"path_end", {}, "undefined"});
     ExpectResultKinds(me, rows);
+    // Mend: with no caller the moves do nothing and the rest answer as before.
+    ExpectResultKinds(nullptr, rows);
     Path_DeleteAll();
 }
 

@@ -915,8 +915,11 @@ TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
 {
     for (const char* name : {"Models@Enemy@slime.d3d", "plain.txt", "..@escape.txt", "@rooted.txt", "clash@a.txt",
                              "Saves@.@slot.txt", "Saves@@deep.txt", "Saves@...@dots.txt", "up@..@out.txt",
-                             "a@b@..@..@back.txt", "up@..@..@climbs.txt", "link@..@linked.txt", "Saves@..@"})
+                             "a@b@..@..@back.txt", "up@..@..@climbs.txt", "link@..@linked.txt", "Saves@..@",
+                             "locked@held.txt"})
         std::ofstream(name) << name;
+    // Read-only, whoever runs the program.
+    ASSERT_EQ(chmod("locked@held.txt", 0444), 0);
     ASSERT_EQ(mkdir("clash", 0777), 0);
     std::ofstream("clash/a.txt") << "kept";
     // A folder that links elsewhere: its ".." is read from the name, not
@@ -952,6 +955,9 @@ TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
     EXPECT_FALSE(Exists("../climbs.txt"));
     // A name that ends on a folder names no file to move to.
     EXPECT_TRUE(Exists("Saves@..@"));
+    // A read-only file is not moved, and its folders are not made.
+    EXPECT_TRUE(Exists("locked@held.txt"));
+    EXPECT_FALSE(Exists("locked"));
     // An existing file is not replaced.
     EXPECT_EQ(ReadFile("clash/a.txt"), "kept");
     EXPECT_TRUE(Exists("clash@a.txt"));
