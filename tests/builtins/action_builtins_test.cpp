@@ -32,7 +32,7 @@
 #include "engine/world/run_commands.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/registered_entries.h"
-#include "tests/support/result_kind.h"
+#include "tests/support/builtin_result_kind.h"
 #include "tools/lib/archive_writer.h"
 
 namespace {
@@ -507,15 +507,15 @@ TEST_F(ActionBuiltinsTest, TestsAnswerARealAndTheOtherActionsLeaveTheResultUndef
             args.push_back(v);
         }
         CInstance* on = std::string(e->name) == "action_kill_object" ? victim : self;
-        EXPECT_EQ(ResultKind(on, e->name, std::move(args)), tests.count(e->name) ? "number" : "undefined") << e->name;
+        EXPECT_EQ(Builtin_ResultKind(e->name, std::move(args), on), tests.count(e->name) ? "number" : "undefined") << e->name;
         ++run;
     }
     EXPECT_EQ(run, 136 - int(notRun.size()));
     // action_if hands back its value, whatever its kind.
-    EXPECT_EQ(ResultKind(self, "action_if", {Value_Undefined()}), "undefined");
+    EXPECT_EQ(Builtin_ResultKind("action_if", {Value_Undefined()}, self), "undefined");
     RValue text = Value_Undefined();
     Value_SetString(&text, "yes");
-    EXPECT_EQ(ResultKind(self, "action_if", {text}), "string");
+    EXPECT_EQ(Builtin_ResultKind("action_if", {text}, self), "string");
     OS_SetDialogProvider(nullptr);
 }
 

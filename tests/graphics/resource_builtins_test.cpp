@@ -46,7 +46,7 @@
 #include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/fresh_death_test_child.h"
-#include "tests/support/result_kind.h"
+#include "tests/support/builtin_result_kind.h"
 #include "tests/support/run_game.h"
 #include "tests/support/text_console.h"
 #include "tools/lib/archive_resources.h"
@@ -111,7 +111,7 @@ std::string LayersOnlyKind(BuiltinRowSet rows, const char* name, std::vector<RVa
         RValue r = Value_Undefined();
         rows.rows[i].entry(r, nullptr, nullptr, int(args.size()), args.data());
         for (RValue& a : args) Value_Clear(&a);
-        const std::string kind = TypeOfValue(r);
+        const std::string kind = Builtin_TypeOf(r);
         Value_Clear(&r);
         return kind;
     }

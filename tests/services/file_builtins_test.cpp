@@ -22,7 +22,7 @@
 #include "tests/services/io_test_support.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/registered_entries.h"
-#include "tests/support/result_kind.h"
+#include "tests/support/builtin_result_kind.h"
 
 namespace {
 

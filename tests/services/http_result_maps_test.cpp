@@ -29,7 +29,7 @@
 #include "tests/services/ds_test_support.h"
 #include "tests/services/io_test_support.h"
 #include "tests/support/loopback_http_server.h"
-#include "tests/support/result_kind.h"
+#include "tests/support/builtin_result_kind.h"
 #include "tests/support/run_game_fixture.h"
 
 namespace {
@@ -93,7 +93,7 @@ void Capture()
         const RValue& v = n->element.value;
         if (Value_Kind(&v) == VALUE_STRING) d.texts[key] = Value_StringText(&v) ? Value_StringText(&v) : "";
         else d.reals[key] = v.real;
-        d.kinds[key] = TypeOfValue(v);
+        d.kinds[key] = Builtin_TypeOf(v);
         if (key == "id") id = int32_t(v.real);
     }
     if (d.reals.count("status") && d.reals["status"] == 1) return;  // a progress report
@@ -172,8 +172,8 @@ TEST_F(HttpResultMaps, TextFileAndBufferResults)
     EXPECT_EQ(delivered[intoBuffer].kinds, bufferKinds);
     // The request ids are numbers, as typeof names them.
     const std::string url = server.Url();
-    EXPECT_EQ(ResultKind(nullptr, "http_get", {Str(url.c_str())}), "number");
-    EXPECT_EQ(ResultKind(nullptr, "http_post_string", {Str(url.c_str()), Str("a=1")}), "number");
+    EXPECT_EQ(Builtin_ResultKind("http_get", {Str(url.c_str())}), "number");
+    EXPECT_EQ(Builtin_ResultKind("http_post_string", {Str(url.c_str()), Str("a=1")}), "number");
     StepUntil(intoBuffer + 1);
     StepUntil(intoBuffer + 2);
 

@@ -19,7 +19,7 @@
 #include "tests/services/io_test_support.h"
 #include "tests/support/address_space.h"
 #include "tests/support/error_capture.h"
-#include "tests/support/result_kind.h"
+#include "tests/support/builtin_result_kind.h"
 
 namespace {
 
@@ -360,7 +360,7 @@ TEST_F(CsvZipTest, JsonCsvAndZipBuiltinsAnswerInTheKindsOfTheirResults)
     for (const auto& m : members) {
         const RValue* v = MapAt(decoded, m.key);
         ASSERT_NE(v, nullptr) << m.key;
-        EXPECT_EQ(TypeOfValue(*v), m.kind) << m.key;
+        EXPECT_EQ(Builtin_TypeOf(*v), m.kind) << m.key;
     }
     DsMap_Destroy(decoded);
     DsMap_Destroy(map);

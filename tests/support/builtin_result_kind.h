@@ -23,8 +23,9 @@ struct NamedAnswer {
 };
 
 // Calls the built-in `name` (the table must hold it) with the arguments,
-// which the call consumes, into `answer`.
-inline void Builtin_AnswerOf(NamedAnswer& answer, const char* name, std::vector<RValue> args)
+// which the call consumes, into `answer`, with `self` as self and other.
+inline void Builtin_AnswerOf(NamedAnswer& answer, const char* name, std::vector<RValue> args,
+                             CInstance* self = nullptr)
 {
     const int index = Code_Function_Find(name);
     if (index < 0) {
@@ -32,7 +33,7 @@ inline void Builtin_AnswerOf(NamedAnswer& answer, const char* name, std::vector<
     } else {
         std::vector<RValue*> pointers;
         for (RValue& a : args) pointers.push_back(&a);
-        Builtin_CallByIndex(nullptr, nullptr, &answer.v, int(pointers.size()), index, pointers.data());
+        Builtin_CallByIndex(self, self, &answer.v, int(pointers.size()), index, pointers.data());
     }
     for (RValue& a : args) Value_Clear(&a);
 }
@@ -50,9 +51,25 @@ inline std::string Builtin_TypeOf(const RValue& value)
 }
 
 // typeof of what the built-in `name` answers for the arguments (consumed).
-inline std::string Builtin_ResultKind(const char* name, std::vector<RValue> args)
+inline std::string Builtin_ResultKind(const char* name, std::vector<RValue> args, CInstance* self = nullptr)
 {
     NamedAnswer answer;
-    Builtin_AnswerOf(answer, name, std::move(args));
+    Builtin_AnswerOf(answer, name, std::move(args), self);
     return Builtin_TypeOf(answer.v);
+}
+
+// A row of a result-kind table: the built-in, its arguments and the kind
+// typeof gives for what it answers on that path.
+struct ResultKindRow {
+    const char* name;
+    std::vector<RValue> args;
+    const char* kind;
+};
+
+// Runs the rows in order (a row may rely on what the rows before it did).
+inline void ExpectResultKindsInOrder(CInstance* self, std::vector<ResultKindRow> rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(Builtin_ResultKind(rows[i].name, std::move(rows[i].args), self), rows[i].kind)
+            << "row " << i << ": " << rows[i].name;
 }
