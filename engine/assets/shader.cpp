@@ -263,19 +263,19 @@ void TextureSetStage(RValue&, CInstance*, CInstance*, int, RValue* args)
     BackendTexture_Bind(uint32_t(VTGI32(args, 0)), texture);
 }
 
+// A texture 0 pixels wide (or high) has a texel size of 1 / 0: infinite.
 void TexelWidth(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     result = Value_Real(1);
     BackendTexture* texture;
-    if (ResolveTexture(args, 0, &texture) && texture && texture->width > 0) result = Value_Real(1.0 / texture->width);
+    if (ResolveTexture(args, 0, &texture) && texture) result = Value_Real(1.0 / texture->width);
 }
 
 void TexelHeight(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     result = Value_Real(1);
     BackendTexture* texture;
-    if (ResolveTexture(args, 0, &texture) && texture && texture->height > 0)
-        result = Value_Real(1.0 / texture->height);
+    if (ResolveTexture(args, 0, &texture) && texture) result = Value_Real(1.0 / texture->height);
 }
 
 }  // namespace

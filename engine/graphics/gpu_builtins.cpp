@@ -43,7 +43,8 @@ void Report(const char* message)
 }
 
 // Numbers of a one-argument array form: the first row when it holds `min`
-// to `max` values.
+// to `max` values. Its values are read with the argument getters, as the
+// arguments of the other form are.
 bool ArrayArgs(RValue& v, int32_t min, int32_t max, RValue** items)
 {
     if (Value_Kind(&v) != VALUE_ARRAY || !v.arr || v.arr->rowCount < 1) return false;
@@ -51,11 +52,6 @@ bool ArrayArgs(RValue& v, int32_t min, int32_t max, RValue** items)
     if (n < min || n > max) return false;
     *items = v.arr->rows[0].items;
     return true;
-}
-
-int32_t ToInt(RValue* v)
-{
-    return static_cast<int32_t>(static_cast<int64_t>(Value_ToReal(v)));
 }
 
 // ---- Setters of one render state ---------------------------------------------------
@@ -214,8 +210,7 @@ void F_SetFog(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
             Report("gpu_set_fog() - invalid array (must be 4 values)");
             return;
         }
-        enable = ToInt(&items[0]), colour = ToInt(&items[1]);
-        start = static_cast<float>(Value_ToReal(&items[2])), end = static_cast<float>(Value_ToReal(&items[3]));
+        enable = VTGI32(items, 0), colour = VTGI32(items, 1), start = VTGF(items, 2), end = VTGF(items, 3);
     } else {
         Report("gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))");
         return;
@@ -267,7 +262,7 @@ bool Integers(int argc, RValue* args, int32_t n, int32_t arrayMin, int32_t array
             Report(arrayMessage);
             return false;
         }
-        for (int32_t i = 0; i < n; ++i) out[i] = ToInt(&items[i]);
+        for (int32_t i = 0; i < n; ++i) out[i] = VTGI32(items, i);
         return true;
     }
     Report(countMessage);

@@ -314,11 +314,10 @@ void Frustum_Build()
         for (int r = 0; r < 4; ++r) FrustumPlanes[p][r] = w * a[r][3] + sign[p] * a[r][column[p]];
         float* plane = FrustumPlanes[p];
         const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
-        if (length > 0.0f) {
-            // d is scaled with a, b and c so that the sphere test measures true distances.
-            const float scale = 1.0f / length;
-            for (int r = 0; r < 4; ++r) plane[r] *= scale;
-        }
+        // d is scaled with a, b and c so that the sphere test measures true
+        // distances. A plane of no length becomes not a number and culls nothing.
+        const float scale = 1.0f / length;
+        for (int r = 0; r < 4; ++r) plane[r] *= scale;
     }
 }
 

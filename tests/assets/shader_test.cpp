@@ -4,12 +4,15 @@
 // selecting a shader whose compile failed is fatal.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/layers.h"
 #include "engine/assets/shader.h"
+#include "engine/assets/texture.h"
+#include "engine/graphics/backend_texture.h"
 #include "engine/graphics/transforms.h"
 #include "engine/world/archive.h"
 #include "engine/world/layer_drawing.h"
@@ -113,6 +116,29 @@ TEST_F(ArchiveShaders, BadHandlesAreReportedAndChangeNothing)
     EXPECT_EQ(errors.Last(), "Illegal argument type");
     Call("shader_set_uniform_matrix_array", {0, Val::Array()});
     EXPECT_EQ(errors.Last(), "Illegal array count");
+}
+
+// The texel size is one over the back-end texture's size: 1 for a value that
+// names none, and infinite for a texture of no width or height.
+TEST_F(ArchiveShaders, TexelSizesAreOneOverTheTexturesSize)
+{
+    const int32_t wide = Texture_WrapHandle(BackendTexture_Construct(256, 128, 1), 256, 128);
+    const int32_t empty = Texture_WrapHandle(BackendTexture_Construct(0, 0, 1), 0, 0);
+    struct Row {
+        int32_t value;
+        double width, height;
+    };
+    const Row rows[] = {
+        {-1, 1, 1},
+        {wide, 1.0 / 256, 1.0 / 128},
+        {empty, INFINITY, INFINITY},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(Call("texture_get_texel_width", {r.value}).Real(), r.width) << r.value;
+        EXPECT_EQ(Call("texture_get_texel_height", {r.value}).Real(), r.height) << r.value;
+    }
+    Texture_Free(wide);
+    Texture_Free(empty);
 }
 
 // What each built-in answers, read as an author reads it (typeof), for a

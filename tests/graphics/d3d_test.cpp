@@ -14,6 +14,7 @@
 #include "engine/assets/texture.h"
 #include "engine/base/memory_manager.h"
 #include "engine/graphics/batcher.h"
+#include "engine/graphics/colour.h"
 #include "engine/graphics/d3d_builtins.h"
 #include "engine/graphics/d3d_models.h"
 #include "engine/graphics/d3d_primitives.h"
@@ -338,6 +339,30 @@ TEST_F(D3D, FrustumOfIdentityMatricesIsTheUnitBox)
     Frustum_Build();
     EXPECT_FALSE(Frustum_TestSphere(12, 0, 0.5f, 9.9f));
     EXPECT_TRUE(Frustum_TestSphere(12, 0, 0.5f, 10.1f));
+    // A plane of no length (column 0 of the product alike column 3 in its
+    // first three rows) is scaled by 1 / 0: not a number, it culls nothing,
+    // whatever its d; the other planes cull as before.
+    Matrix44 flat = identity;
+    flat.m[0][0] = 0, flat.m[3][0] = 2;  // the right plane: (0, 0, 0, -1)
+    const Matrix44 none{};
+    struct Row {
+        const Matrix44* projection;
+        float x, y, z, radius;
+        double inside;
+    };
+    const Row rows[] = {
+        {&flat, 0, 0, 0.5f, 0, 1},
+        {&flat, 0, 2, 0.5f, 0.5f, 0},  // beyond the top plane
+        {&flat, 0, 2, 0.5f, 1.5f, 1},
+        {&none, 0, 0, 0, -1, 1},
+    };
+    for (const Row& r : rows) {
+        Matrix_Set(MATRIX_PROJECTION, r.projection);
+        Call("frustum_build");
+        EXPECT_EQ(Call("frustum_test_sphere", {Real(r.x), Real(r.y), Real(r.z), Real(r.radius)}).real, r.inside)
+            << r.x << " " << r.y << " " << r.z << " " << r.radius;
+    }
+    Matrix_Set(MATRIX_PROJECTION, &identity);
 }
 
 TEST_F(D3D, ScriptMatrixStackLimitsAndErrors)
@@ -1341,6 +1366,44 @@ TEST_F(D3D, GpuStateArrayFormsTakeTheirRowsLength)
                                                                         : "gpu_get_fog";
         EXPECT_EQ(Reals(Call(getter)), r.readBack) << r.name << " " << r.length;
     }
+    Call("gpu_set_blendmode", {Real(0)});
+    Call("gpu_set_colourwriteenable", {Real(1), Real(1), Real(1), Real(1)});
+    Call("gpu_set_fog", {Real(0), Real(0), Real(0), Real(0)});
+}
+
+// The values of a one-array form are read as the arguments of the other form
+// are: integers out of range as the most negative one (so 2^32 is no 0), a
+// start that is not a number as 0.
+TEST_F(D3D, GpuStateArrayFormsReadTheirValuesAsArgumentsAre)
+{
+    struct Row {
+        const char* setter;
+        std::vector<double> values;
+        const char* getter;
+        std::vector<double> readBack;
+    };
+    const double lowest = 2147483648.0;  // the most negative integer, read back unsigned
+    const Row rows[] = {
+        {"gpu_set_blendmode_ext", {3e9, 2}, "gpu_get_blendmode_ext", {lowest, 2}},
+        {"gpu_set_blendmode_ext_sepalpha", {3e9, 1e10, -1, 2.9}, "gpu_get_blendmode_ext_sepalpha",
+         {lowest, lowest, 4294967295.0, 2}},
+        {"gpu_set_colourwriteenable", {4294967296.0, 0.5, 1, 0}, "gpu_get_colourwriteenable", {1, 0, 1, 0}},
+        {"gpu_set_fog", {1, 3e9, NAN, 20}, "gpu_get_fog", {1, double(Colour_ToARGB(0x80000000u, 255)), 0, 20}},
+    };
+    ErrorCapture errors;
+    for (const Row& r : rows)
+        for (bool array : {true, false}) {
+            Call("gpu_set_blendmode", {Real(0)});
+            Call("gpu_set_colourwriteenable", {Real(0), Real(0), Real(0), Real(0)});
+            Call("gpu_set_fog", {Real(0), Real(0), Real(0), Real(0)});
+            std::vector<RValue> args;
+            for (double d : r.values) args.push_back(Real(d));
+            Val row = ::Call("array_create", {Val(int(r.values.size())), Val(0)});
+            for (size_t i = 0; i < r.values.size(); ++i) row.v.arr->rows[0].items[i] = Real(r.values[i]);
+            Call(r.setter, array ? std::vector<RValue>{row.v} : args);
+            EXPECT_EQ(Reals(Call(r.getter)), r.readBack) << r.setter << (array ? " array" : " arguments");
+        }
+    EXPECT_EQ(errors.Count(), 0u) << errors.Last();
     Call("gpu_set_blendmode", {Real(0)});
     Call("gpu_set_colourwriteenable", {Real(1), Real(1), Real(1), Real(1)});
     Call("gpu_set_fog", {Real(0), Real(0), Real(0), Real(0)});
