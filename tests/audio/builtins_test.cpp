@@ -4,6 +4,8 @@
 
 #include "engine/audio/audio_builtins.h"
 #include "engine/audio/legacy_sound.h"
+#include "engine/builtins/math_builtins.h"
+#include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/services/async_requests.h"
 #include "engine/services/buffer_table.h"
@@ -15,6 +17,41 @@ namespace {
 RValue Call(const char* name, std::vector<RValue> args = {})
 {
     return CallNamedBuiltin(name, std::move(args), Sound_RegisterBuiltins);
+}
+
+// What typeof names for the answer of the built-in of that name, called by
+// its table index as compiled code calls it (the result starts undefined).
+std::string KindOf(const char* name, std::vector<RValue> args = {})
+{
+    if (Code_Function_Find("sound_play") < 0) Sound_RegisterBuiltins();
+    if (Code_Function_Find("typeof") < 0) Math_RegisterBuiltins();
+    const int index = Code_Function_Find(name);
+    if (index < 0) {
+        ADD_FAILURE() << "no built-in " << name;
+        return "<none>";
+    }
+    std::vector<RValue*> pointers;
+    for (RValue& arg : args) pointers.push_back(&arg);
+    RValue result = Value_Undefined(), kind = Value_Undefined();
+    Builtin_CallByIndex(nullptr, nullptr, &result, int(args.size()), index, pointers.data());
+    RValue* typeofArgs[] = {&result};
+    Builtin_CallByIndex(nullptr, nullptr, &kind, 1, Code_Function_Find("typeof"), typeofArgs);
+    const std::string text = Value_StringText(&kind) ? Value_StringText(&kind) : "<none>";
+    Value_Clear(&result);
+    Value_Clear(&kind);
+    for (RValue& arg : args) Value_Clear(&arg);
+    return text;
+}
+
+struct KindRow {
+    const char* name;
+    std::vector<RValue> args;
+    const char* kind;
+};
+
+void ExpectKinds(std::vector<KindRow> rows, const char* path)
+{
+    for (KindRow& row : rows) EXPECT_EQ(KindOf(row.name, std::move(row.args)), row.kind) << row.name << " " << path;
 }
 
 }  // namespace
@@ -74,6 +111,192 @@ TEST_F(AudioTest, BufferSoundsAndPlayQueuesAnswerThroughTheirBuiltIns)
     EXPECT_GT(Call("audio_queue_sound", {queue, Value_Real(buffer), Value_Real(0), Value_Real(0)}).real,
               double(AUDIO_INSTANCE_BASE));
     EXPECT_EQ(Call("audio_free_play_queue", {queue}).real, 1.0);
+    AsyncRequest_ForgetAll();
+    Buffer_FreeAll();
+}
+
+// Every built-in of the group answers the kind its row names, read as an
+// author reads it with typeof: a true or false answer is the real 1 or 0, a
+// name is a string, a built-in without an answer leaves the result undefined,
+// on a missing sound, emitter, group or id as on a good one; the legacy
+// functions answer nothing while the new system plays, and -noaudio leaves
+// every audio_* result undefined but audio_stop_recording's.
+TEST_F(AudioTest, EveryBuiltinGivesTheKindItsRowStates)
+{
+    LoadWavSounds({0.5});
+    ErrorCapture errors;
+    ConsoleCapture console;
+    const auto R = [](double d) { return Value_Real(d); };
+    const RValue playing = Call("audio_play_sound", {R(0), R(1), R(0)});
+    const double instance = playing.real, missing = 99;
+    const double emitter = Call("audio_emitter_create").real;
+    const int32_t buffer = Buffer_Create(400, BUFFER_FIXED, 1);
+    const double queue = Call("audio_create_play_queue", {R(4), R(kRate), R(0)}).real;
+    const double bufferSound =
+        Call("audio_create_buffer_sound", {R(buffer), R(4), R(kRate), R(0), R(0), R(0)}).real;
+    const double syncGroup = Call("audio_create_sync_group", {R(0)}).real;
+
+    std::vector<KindRow> rows = {
+        {"audio_system", {}, "number"},
+        {"audio_play_sound", {R(0), R(1), R(0)}, "number"},
+        {"audio_play_sound", {R(missing), R(1), R(0)}, "number"},
+        {"audio_play_sound_on", {R(emitter), R(0), R(0), R(1)}, "number"},
+        {"audio_play_sound_on", {R(missing), R(0), R(0), R(1)}, "number"},
+        {"audio_play_sound_at", {R(0), R(0), R(0), R(0), R(100), R(1000), R(1), R(0), R(1)}, "number"},
+        {"audio_play_sound_at", {R(missing), R(0), R(0), R(0), R(100), R(1000), R(1), R(0), R(1)}, "number"},
+        {"audio_is_playing", {R(instance)}, "number"},
+        {"audio_is_playing", {R(missing)}, "number"},
+        {"audio_is_paused", {R(instance)}, "number"},
+        {"audio_is_paused", {R(missing)}, "number"},
+        {"audio_exists", {R(0)}, "number"},
+        {"audio_exists", {R(missing)}, "number"},
+        {"audio_get_type", {R(0)}, "number"},
+        {"audio_get_type", {R(missing)}, "number"},
+        {"audio_get_name", {R(0)}, "string"},
+        {"audio_get_name", {R(instance)}, "string"},
+        {"audio_get_name", {R(missing)}, "string"},
+        {"audio_sound_gain", {R(0), R(0.5), R(0)}, "undefined"},
+        {"audio_sound_get_gain", {R(0)}, "number"},
+        {"audio_sound_get_gain", {R(missing)}, "number"},
+        {"audio_sound_pitch", {R(0), R(1)}, "undefined"},
+        {"audio_sound_get_pitch", {R(0)}, "number"},
+        {"audio_sound_get_pitch", {R(missing)}, "number"},
+        {"audio_sound_length", {R(0)}, "number"},
+        {"audio_sound_length", {R(missing)}, "number"},
+        {"audio_sound_set_track_position", {R(instance), R(0.1)}, "undefined"},
+        {"audio_sound_get_track_position", {R(instance)}, "number"},
+        {"audio_sound_get_track_position", {R(missing)}, "number"},
+        {"audio_sound_set_listener_mask", {R(instance), R(1)}, "undefined"},
+        {"audio_sound_get_listener_mask", {R(instance)}, "number"},
+        {"audio_sound_get_listener_mask", {R(missing)}, "number"},
+        {"audio_channel_num", {R(128)}, "undefined"},
+        {"audio_falloff_set_model", {R(1)}, "undefined"},
+        {"audio_master_gain", {R(1)}, "undefined"},
+        {"audio_set_master_gain", {R(0), R(1)}, "undefined"},
+        {"audio_get_master_gain", {R(0)}, "number"},
+        {"audio_get_master_gain", {R(1)}, "number"},
+        {"audio_listener_position", {R(0), R(0), R(0)}, "undefined"},
+        {"audio_listener_velocity", {R(0), R(0), R(0)}, "undefined"},
+        {"audio_listener_orientation", {R(0), R(0), R(1), R(0), R(1), R(0)}, "undefined"},
+        {"audio_listener_set_position", {R(0), R(0), R(0), R(0)}, "undefined"},
+        {"audio_listener_set_velocity", {R(0), R(0), R(0), R(0)}, "undefined"},
+        {"audio_listener_set_orientation", {R(0), R(0), R(0), R(1), R(0), R(1), R(0)}, "undefined"},
+        {"audio_listener_get_data", {R(0)}, "number"},
+        {"audio_listener_get_data", {R(1)}, "number"},
+        {"audio_get_listener_mask", {}, "number"},
+        {"audio_set_listener_mask", {R(1)}, "undefined"},
+        {"audio_get_listener_info", {R(0)}, "number"},
+        {"audio_get_listener_info", {R(1)}, "number"},
+        {"audio_get_listener_count", {}, "number"},
+        {"audio_emitter_exists", {R(emitter)}, "number"},
+        {"audio_emitter_exists", {R(missing)}, "number"},
+        {"audio_emitter_position", {R(emitter), R(1), R(2), R(3)}, "undefined"},
+        {"audio_emitter_velocity", {R(emitter), R(1), R(2), R(3)}, "undefined"},
+        {"audio_emitter_falloff", {R(emitter), R(100), R(1000), R(1)}, "undefined"},
+        {"audio_emitter_gain", {R(emitter), R(1)}, "undefined"},
+        {"audio_emitter_pitch", {R(emitter), R(1)}, "undefined"},
+        {"audio_emitter_set_listener_mask", {R(emitter), R(1)}, "undefined"},
+    };
+    for (const char* getter : {"audio_emitter_get_gain", "audio_emitter_get_pitch", "audio_emitter_get_x",
+                               "audio_emitter_get_y", "audio_emitter_get_z", "audio_emitter_get_vx",
+                               "audio_emitter_get_vy", "audio_emitter_get_vz", "audio_emitter_get_listener_mask"}) {
+        rows.push_back({getter, {R(emitter)}, "number"});
+        rows.push_back({getter, {R(missing)}, "number"});
+    }
+    for (const double group : {0.0, missing}) {
+        rows.push_back({"audio_group_load", {R(group)}, "number"});
+        rows.push_back({"audio_group_unload", {R(group)}, "number"});
+        rows.push_back({"audio_group_is_loaded", {R(group)}, "number"});
+        rows.push_back({"audio_group_load_progress", {R(group)}, "number"});
+        rows.push_back({"audio_group_name", {R(group)}, "string"});
+        rows.push_back({"audio_group_stop_all", {R(group)}, "undefined"});
+        rows.push_back({"audio_group_set_gain", {R(group), R(1), R(0)}, "undefined"});
+    }
+    const std::vector<KindRow> more = {
+        {"audio_create_buffer_sound", {R(buffer), R(4), R(kRate), R(0), R(0), R(0)}, "number"},
+        {"audio_create_buffer_sound", {R(missing), R(4), R(kRate), R(0), R(0), R(0)}, "number"},
+        {"audio_free_buffer_sound", {R(bufferSound)}, "number"},
+        {"audio_free_buffer_sound", {R(missing)}, "number"},
+        {"audio_queue_sound", {R(queue), R(buffer), R(0), R(0)}, "number"},
+        {"audio_queue_sound", {R(missing), R(buffer), R(0), R(0)}, "number"},
+        {"audio_free_play_queue", {R(queue)}, "number"},
+        {"audio_free_play_queue", {R(missing)}, "number"},
+        {"audio_create_play_queue", {R(4), R(kRate), R(7)}, "number"},
+        {"audio_create_stream", {Text("no_such_file.ogg")}, "number"},
+        {"audio_destroy_stream", {R(missing)}, "number"},
+        {"audio_get_recorder_count", {}, "number"},
+        {"audio_get_recorder_info", {R(missing)}, "number"},
+        {"audio_start_recording", {R(missing)}, "number"},
+        {"audio_stop_recording", {R(missing)}, "number"},
+        {"audio_play_in_sync_group", {R(syncGroup), R(0), R(0), R(0)}, "number"},
+        {"audio_play_in_sync_group", {R(missing), R(missing), R(0), R(0)}, "number"},
+        {"audio_sync_group_get_track_pos", {R(syncGroup)}, "number"},
+        {"audio_sync_group_get_track_pos", {R(missing)}, "number"},
+        {"audio_sync_group_is_playing", {R(syncGroup)}, "number"},
+        {"audio_sync_group_is_playing", {R(missing)}, "number"},
+        {"audio_debug", {R(0)}, "number"},
+        {"audio_sync_group_debug", {R(-1)}, "number"},
+        {"audio_music_is_playing", {}, "number"},
+        {"audio_play_music", {R(0), R(0)}, "undefined"},
+        {"audio_stop_music", {}, "undefined"},
+        {"audio_pause_music", {}, "undefined"},
+        {"audio_resume_music", {}, "undefined"},
+        {"audio_music_gain", {R(0), R(0)}, "undefined"},
+        {"audio_stop_sound", {R(instance)}, "undefined"},
+        {"audio_pause_sound", {R(instance)}, "undefined"},
+        {"audio_resume_sound", {R(instance)}, "undefined"},
+        {"audio_pause_all", {}, "undefined"},
+        {"audio_resume_all", {}, "undefined"},
+        {"audio_stop_all", {}, "undefined"},
+        {"audio_emitter_free", {R(emitter)}, "undefined"},
+        {"audio_emitter_create", {}, "number"},
+    };
+    for (const KindRow& row : more) rows.push_back(row);
+    for (const char* control : {"audio_start_sync_group", "audio_stop_sync_group", "audio_pause_sync_group",
+                                "audio_resume_sync_group", "audio_destroy_sync_group"}) {
+        rows.push_back({control, {R(missing)}, "number"});
+        rows.push_back({control, {R(syncGroup)}, "number"});
+    }
+    // The legacy functions under the new system, and the CD and MCI functions.
+    for (const char* legacy : {"sound_play", "sound_loop", "sound_stop", "sound_isplaying", "sound_pan",
+                               "sound_background_tempo"})
+        rows.push_back({legacy, {R(0)}, "undefined"});
+    rows.push_back({"sound_stop_all", {}, "undefined"});
+    for (const char* query : {"cd_present", "cd_number", "cd_playing", "cd_paused", "cd_track", "cd_length",
+                              "cd_position", "cd_track_position"})
+        rows.push_back({query, {}, "number"});
+    rows.push_back({"cd_track_length", {R(1)}, "number"});
+    for (const char* command : {"cd_init", "cd_stop", "cd_pause", "cd_resume", "cd_open_door", "cd_close_door"})
+        rows.push_back({command, {}, "undefined"});
+    rows.push_back({"cd_play", {R(1), R(2)}, "undefined"});
+    rows.push_back({"MCI_command", {Text("status cdaudio mode")}, "string"});
+    ExpectKinds(std::move(rows), "with the new system");
+
+    // The old system: its functions answer, the new system's with their defaults.
+    AudioNewSystem = false;
+    ExpectKinds({{"sound_isplaying", {R(missing)}, "number"},
+                 {"sound_play", {R(missing)}, "undefined"},
+                 {"audio_get_name", {R(0)}, "string"},
+                 {"audio_is_playing", {R(instance)}, "number"},
+                 {"audio_play_sound", {R(0), R(1), R(0)}, "number"},
+                 {"audio_emitter_create", {}, "number"}},
+                "with the old system");
+    AudioNewSystem = true;
+
+    // -noaudio: audio_* answers nothing but audio_stop_recording; CD and MCI have no guard.
+    AudioDisabled = true;
+    ExpectKinds({{"audio_play_sound", {R(0), R(1), R(0)}, "undefined"},
+                 {"audio_is_playing", {R(instance)}, "undefined"},
+                 {"audio_get_name", {R(0)}, "undefined"},
+                 {"audio_group_name", {R(0)}, "undefined"},
+                 {"audio_music_is_playing", {}, "undefined"},
+                 {"audio_debug", {R(0)}, "undefined"},
+                 {"audio_stop_recording", {R(missing)}, "number"},
+                 {"sound_isplaying", {R(0)}, "undefined"},
+                 {"cd_present", {}, "number"},
+                 {"MCI_command", {Text("status cdaudio mode")}, "string"}},
+                "under -noaudio");
+    AudioDisabled = false;
     AsyncRequest_ForgetAll();
     Buffer_FreeAll();
 }

@@ -23,6 +23,7 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/run_services.h"
+#include "tests/builtins/builtin_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/text_console.h"
 
@@ -866,6 +867,95 @@ TEST_F(EffectTest, RainFallsFromAboveTheWholeRoom)
         EXPECT_LT(p.y, -10.0f);
         EXPECT_EQ(p.life, 192);  // round(480 * 0.2 / 0.5)
     }
+}
+
+// Every particle built-in answers the kind its row names, read as an author
+// reads it with typeof, on a good id and on one that names nothing: counts,
+// indices and true or false are reals; a built-in without an answer leaves
+// the result undefined.
+TEST_F(EffectTest, EveryBuiltinGivesTheKindItsRowStates)
+{
+    if (Code_Function_Find("part_system_create_layer") < 0) {
+        LayersMode = true;
+        Particle_RegisterBuiltins();
+        LayersMode = false;
+    }
+    const auto kindOf = [](const char* name, const std::vector<Val>& args) {
+        return Call("typeof", {Call(name, args)}).Text();
+    };
+    const double type = Call("part_type_create").Real(), system = Call("part_system_create").Real();
+    const double emitter = Call("part_emitter_create", {system}).Real(), missing = 99;
+    struct Row {
+        const char* name;
+        std::vector<Val> args;
+        const char* kind;
+    };
+    std::vector<Row> rows = {
+        {"part_type_create", {}, "number"},
+        {"part_system_create", {}, "number"},
+        {"part_system_create_layer", {Val("no_such_layer"), 1}, "number"},
+        {"part_system_get_layer", {system}, "number"},
+        {"part_system_get_layer", {missing}, "number"},
+        {"part_system_layer", {system, Val("no_such_layer")}, "number"},
+        {"part_emitter_create", {system}, "number"},
+        {"part_emitter_create", {missing}, "number"},
+    };
+    for (const double id : {type, missing}) {
+        rows.push_back({"part_type_exists", {id}, "number"});
+        rows.push_back({"part_type_clear", {id}, "undefined"});
+        rows.push_back({"part_type_shape", {id, 2}, "undefined"});
+        rows.push_back({"part_type_sprite", {id, -1, 1, 0, 0}, "undefined"});
+        for (const char* name : {"part_type_size", "part_type_speed", "part_type_direction"})
+            rows.push_back({name, {id, 1, 2, 0, 0}, "undefined"});
+        rows.push_back({"part_type_orientation", {id, 0, 360, 0, 0, 0}, "undefined"});
+        for (const char* name : {"part_type_scale", "part_type_life", "part_type_step", "part_type_death",
+                                 "part_type_gravity", "part_type_color_mix", "part_type_colour_mix",
+                                 "part_type_color2", "part_type_colour2", "part_type_alpha2"})
+            rows.push_back({name, {id, 1, 2}, "undefined"});
+        for (const char* name : {"part_type_color_rgb", "part_type_colour_rgb", "part_type_color_hsv",
+                                 "part_type_colour_hsv"})
+            rows.push_back({name, {id, 0, 255, 0, 255, 0, 255}, "undefined"});
+        for (const char* name : {"part_type_color1", "part_type_colour1", "part_type_alpha1", "part_type_blend"})
+            rows.push_back({name, {id, 1}, "undefined"});
+        for (const char* name : {"part_type_color3", "part_type_colour3", "part_type_color", "part_type_colour",
+                                 "part_type_alpha3", "part_type_alpha"})
+            rows.push_back({name, {id, 1, 2, 3}, "undefined"});
+    }
+    for (const double id : {system, missing}) {
+        rows.push_back({"part_particles_create", {id, 10, 10, type, 2}, "undefined"});
+        rows.push_back({"part_particles_create_color", {id, 10, 10, type, 255, 2}, "undefined"});
+        rows.push_back({"part_particles_create_colour", {id, 10, 10, type, 255, 2}, "undefined"});
+        rows.push_back({"part_particles_count", {id}, "number"});
+        rows.push_back({"part_system_exists", {id}, "number"});
+        rows.push_back({"part_emitter_exists", {id, emitter}, "number"});
+        rows.push_back({"part_emitter_exists", {id, missing}, "number"});
+        rows.push_back({"part_emitter_region", {id, emitter, 0, 10, 0, 10, 0, 0}, "undefined"});
+        rows.push_back({"part_emitter_burst", {id, emitter, type, 3}, "undefined"});
+        rows.push_back({"part_emitter_stream", {id, emitter, type, 1}, "undefined"});
+        rows.push_back({"part_emitter_clear", {id, emitter}, "undefined"});
+        rows.push_back({"part_system_draw_order", {id, 1}, "undefined"});
+        rows.push_back({"part_system_depth", {id, 5}, "undefined"});
+        rows.push_back({"part_system_position", {id, 1, 2}, "undefined"});
+        rows.push_back({"part_system_automatic_update", {id, 1}, "undefined"});
+        rows.push_back({"part_system_automatic_draw", {id, 1}, "undefined"});
+        rows.push_back({"part_system_update", {id}, "undefined"});
+        rows.push_back({"part_particles_clear", {id}, "undefined"});
+        rows.push_back({"part_system_drawit", {id}, "undefined"});
+        rows.push_back({"part_emitter_destroy", {id, emitter}, "undefined"});
+        rows.push_back({"part_emitter_destroy_all", {id}, "undefined"});
+        rows.push_back({"part_system_clear", {id}, "undefined"});
+    }
+    for (const char* name : {"effect_create_below", "effect_create_above"}) {
+        rows.push_back({name, {0, 10, 10, 1, 255}, "undefined"});
+        rows.push_back({name, {12, 10, 10, 1, 255}, "undefined"});
+    }
+    rows.push_back({"effect_clear", {}, "undefined"});
+    rows.push_back({"part_system_destroy", {system}, "undefined"});
+    rows.push_back({"part_type_destroy", {type}, "undefined"});
+    rows.push_back({"part_type_destroy", {missing}, "undefined"});
+    for (const Row& row : rows)
+        EXPECT_EQ(kindOf(row.name, row.args), row.kind) << row.name << (row.args.empty() ? "" : " on ")
+                                                         << (row.args.empty() ? 0 : row.args[0].Real());
 }
 
 TEST_F(EffectTest, EffectClearEmptiesBothSystems)

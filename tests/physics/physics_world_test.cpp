@@ -157,6 +157,43 @@ TEST_F(PhysicsTest, TheRoomsSettingsMakeItsWorld)
     EXPECT_TRUE(B(ball)->IsAwake());
 }
 
+// A copy of a room (room_duplicate, room_assign, entering a room) makes a
+// world with the source world's scale, update speed, iterations and gravity,
+// and nothing the world holds: no bodies, joints, particles or categories,
+// not paused.
+TEST_F(PhysicsTest, ARoomCopyTakesTheWorldsSettingsAndNothingItHolds)
+{
+    LoadWorld(30, 10.0f);
+    CallOn(nullptr, "physics_world_create", {0.05});
+    CallOn(nullptr, "physics_world_gravity", {1, 2});
+    CallOn(nullptr, "physics_world_update_speed", {45});
+    CallOn(nullptr, "physics_world_update_iterations", {7});
+    CallOn(nullptr, "physics_pause_enable", {1});
+    CInstance* a = Body(BALL, 0, 0, Fixture("circle", 5, 1));
+    CInstance* b = Body(WALL, 100, 0, Fixture("circle", 5, 1));
+    CallOn(a, "physics_joint_distance_create", {a->id, b->id, 0, 0, 100, 0, 0});
+    CallOn(nullptr, "physics_particle_set_radius", {3});
+    CallOn(nullptr, "physics_particle_create", {0, 100, 100, 0, 0, 0xFF, 1, 0});
+    ASSERT_EQ(World()->categories[0].key, BALL);
+    auto* copy = new CRoomData();
+    copy->AssignFrom(played, false);
+    const CPhysicsWorld* w = copy->physicsWorld;
+    ASSERT_NE(w, nullptr);
+    EXPECT_FLOAT_EQ(w->pixelToMetre, 0.05f);
+    EXPECT_EQ(w->updateSpeed, 45);
+    EXPECT_EQ(w->iterations, 7);
+    EXPECT_FLOAT_EQ(w->world->GetGravity().x, 1.0f);
+    EXPECT_FLOAT_EQ(w->world->GetGravity().y, 2.0f);
+    EXPECT_FALSE(w->paused);
+    EXPECT_EQ(w->world->GetBodyCount(), 0);
+    EXPECT_EQ(w->world->GetJointCount(), 0);
+    EXPECT_EQ(w->particles.Count(), 0);
+    EXPECT_FLOAT_EQ(w->particles.radius, ParticleStore().radius);
+    for (const CollisionCategory& category : w->categories) EXPECT_EQ(category.key, -1);
+    delete copy;
+    ActiveRoom = played;
+}
+
 // In layer mode a room's world steps at the game clock's rate, as the world
 // step is given: the archive's game speed, or the rate a script set since.
 // A rate that is no whole number of steps in range (1.4e10) makes a world
@@ -313,6 +350,22 @@ TEST_F(PhysicsTest, FixtureIndicesCountOnOverRemovalsAndLaterBindsKeepTheFirstBo
     for (b2Fixture* f = B(i)->GetFixtureList(); f; f = f->GetNext()) ++count;
     EXPECT_EQ(count, 3);
     EXPECT_EQ(CallOn(nullptr, "physics_fixture_create").Real(), dynamicOne + 1);
+
+    // A bound fixture is a copy of its definition: changing or deleting the
+    // definition afterwards leaves it as it was bound.
+    const int32_t material = Fixture("circle", 2, 0.25f);
+    CallOn(nullptr, "physics_fixture_set_friction", {material, 0.75});
+    CallOn(nullptr, "physics_fixture_set_restitution", {material, 0.5});
+    const int32_t index = int32_t(CallOn(i, "physics_fixture_bind", {material, -1}).Real());
+    CallOn(nullptr, "physics_fixture_set_density", {material, 9});
+    CallOn(nullptr, "physics_fixture_set_friction", {material, 0.1});
+    CallOn(nullptr, "physics_fixture_set_restitution", {material, 0.9});
+    CallOn(nullptr, "physics_fixture_set_circle_shape", {material, 40});
+    CallOn(nullptr, "physics_fixture_delete", {material});
+    EXPECT_FLOAT_EQ(float(CallOn(i, "physics_get_density", {index}).Real()), 0.25f);
+    EXPECT_FLOAT_EQ(float(CallOn(i, "physics_get_friction", {index}).Real()), 0.75f);
+    EXPECT_FLOAT_EQ(float(CallOn(i, "physics_get_restitution", {index}).Real()), 0.5f);
+    EXPECT_FLOAT_EQ(B(i)->GetFixtureList()->GetShape()->m_radius, 0.2f);   // the newest fixture comes first
 }
 
 TEST_F(PhysicsTest, ObjectShapesMakeBodiesAtCreation)
@@ -1213,6 +1266,180 @@ TEST_F(PhysicsTest, ParticleGroups)
         EXPECT_EQ(CallOn(nullptr, "physics_particle_group_count", {g}).Real(), 0) << hw << " " << hh;
     }
     EXPECT_EQ(CallOn(nullptr, "physics_particle_count").Real(), before);
+}
+
+// Every physics built-in answers the kind its row names, read as an author
+// reads it with typeof: ids, counts, values and 1 or 0 are reals, a built-in
+// without an answer leaves the result undefined; a failure answers the value
+// its built-in sets first (-1, 0) or, where it sets none, nothing.
+TEST_F(PhysicsTest, EveryBuiltinGivesTheKindItsRowStates)
+{
+    LoadWorld();
+    ErrorCapture errors;
+    const int32_t fixture = Fixture("box", 5, 1);
+    CInstance* a = Body(GHOST, 100, 100, fixture);
+    CInstance* b = Body(GHOST, 200, 100, Fixture("box", 5, 1));
+    CInstance* bare = Place(GHOST, 300, 300);
+    const int32_t buffer = Buffer_Create(64, 0, 1);
+    struct Row {
+        CInstance* self;
+        const char* name;
+        std::vector<Val> args;
+        const char* kind;
+    };
+    const auto expect = [](std::vector<Row> rows, const char* path) {
+        for (const Row& row : rows) {
+            const Val answer = Builtins_CallNamed(row.self, nullptr, row.name, row.args.data(), row.args.size());
+            EXPECT_EQ(CallOn(nullptr, "typeof", {answer}).Text(), row.kind) << row.name << " " << path;
+        }
+    };
+    const double missing = 999;
+    const Val none = -1;
+    std::vector<Row> rows = {
+        {a, "physics_world_create", {0.1}, "undefined"},
+        {a, "physics_world_gravity", {0, 0}, "undefined"},
+        {a, "physics_world_update_speed", {60}, "undefined"},
+        {a, "physics_world_update_iterations", {10}, "undefined"},
+        {a, "physics_world_draw_debug", {0}, "undefined"},
+        {a, "physics_pause_enable", {0}, "undefined"},
+        {a, "physics_fixture_create", {}, "number"},
+        {a, "physics_fixture_bind", {fixture, a->id}, "number"},
+        {a, "physics_fixture_bind", {missing, a->id}, "number"},
+        {a, "physics_fixture_bind_ext", {fixture, a->id, 1, 1}, "number"},
+        {a, "physics_fixture_bind_ext", {missing, a->id, 1, 1}, "number"},
+        {a, "physics_test_overlap", {100, 100, 0, b->id}, "number"},
+        {bare, "physics_test_overlap", {100, 100, 0, b->id}, "number"},
+        {a, "physics_remove_fixture", {a->id, 1}, "number"},
+        {a, "physics_remove_fixture", {a->id, missing}, "number"},
+        {bare, "physics_draw_debug", {}, "undefined"},
+    };
+    for (const double id : {double(fixture), missing}) {
+        for (const char* name : {"physics_fixture_set_kinematic", "physics_fixture_set_polygon_shape",
+                                 "physics_fixture_delete"})
+            rows.push_back({a, name, {id}, "undefined"});
+        for (const char* name : {"physics_fixture_set_awake", "physics_fixture_set_density",
+                                 "physics_fixture_set_restitution", "physics_fixture_set_friction",
+                                 "physics_fixture_set_collision_group", "physics_fixture_set_sensor",
+                                 "physics_fixture_set_linear_damping", "physics_fixture_set_angular_damping",
+                                 "physics_fixture_set_circle_shape", "physics_fixture_set_chain_shape"})
+            rows.push_back({a, name, {id, 1}, "undefined"});
+        rows.push_back({a, "physics_fixture_set_box_shape", {id, 4, 4}, "undefined"});
+        rows.push_back({a, "physics_fixture_set_edge_shape", {id, 0, 0, 4, 4}, "undefined"});
+        rows.push_back({a, "physics_fixture_add_point", {id, 4, 4}, "undefined"});
+    }
+    for (CInstance* self : {a, bare}) {
+        for (const char* name : {"physics_apply_force", "physics_apply_impulse", "physics_apply_local_force",
+                                 "physics_apply_local_impulse", "physics_mass_properties"})
+            rows.push_back({self, name, {1, 0, 0, 1}, "undefined"});
+        rows.push_back({self, "physics_apply_angular_impulse", {1}, "undefined"});
+        rows.push_back({self, "physics_apply_torque", {1}, "undefined"});
+        for (const char* name : {"physics_get_friction", "physics_get_density", "physics_get_restitution"}) {
+            rows.push_back({self, name, {0}, "number"});
+            rows.push_back({self, name, {missing}, "number"});
+        }
+        for (const char* name : {"physics_set_friction", "physics_set_density", "physics_set_restitution"})
+            rows.push_back({self, name, {0, 0.5}, "number"});
+    }
+    const std::vector<Row> joints = {
+        {a, "physics_joint_distance_create", {a->id, b->id, 100, 100, 200, 100, 0}, "number"},
+        {a, "physics_joint_rope_create", {a->id, b->id, 100, 100, 200, 100, 150, 0}, "number"},
+        {a, "physics_joint_revolute_create", {a->id, b->id, 150, 100, 0, 0, 0, 0, 0, 0, 0}, "number"},
+        {a, "physics_joint_prismatic_create", {a->id, b->id, 150, 100, 1, 0, -10, 10, 1, 50, 2, 0, 0}, "number"},
+        {a, "physics_joint_pulley_create", {a->id, b->id, 100, 0, 200, 0, 0, 0, 0, 0, 1, 0}, "number"},
+        {a, "physics_joint_wheel_create", {a->id, b->id, 150, 100, 0, 1, 0, 0, 0, 4, 0.5, 0}, "number"},
+        {a, "physics_joint_weld_create", {a->id, b->id, 150, 100, 0, 4, 0.5, 0}, "number"},
+        {a, "physics_joint_friction_create", {a->id, b->id, 150, 100, 1, 1, 0}, "number"},
+        {a, "physics_joint_gear_create", {a->id, b->id, 3, 4, 1}, "number"},
+        {a, "physics_joint_gear_create", {a->id, b->id, 1, 2, 1}, "number"},   // a distance and a rope
+        {a, "physics_joint_gear_create", {a->id, b->id, missing, 3, 1}, "number"},
+        {a, "physics_joint_revolute_create", {a->id, missing, 150, 100, 0, 0, 0, 0, 0, 0, 0}, "number"},
+        {a, "physics_joint_revolute_create", {a->id, bare->id, 150, 100, 0, 0, 0, 0, 0, 0, 0}, "number"},
+        {a, "physics_joint_get_value", {3, 8}, "number"},
+        {a, "physics_joint_get_value", {missing, 8}, "undefined"},
+        {a, "physics_joint_set_value", {3, 7, 1}, "undefined"},
+        {a, "physics_joint_set_value", {missing, 7, 1}, "undefined"},
+        {a, "physics_joint_enable_motor", {3, 1}, "undefined"},
+        {a, "physics_joint_enable_motor", {missing, 1}, "undefined"},
+        {a, "physics_joint_delete", {3}, "undefined"},
+        {a, "physics_joint_delete", {missing}, "undefined"},
+        {a, "physics_draw_debug", {}, "undefined"},
+    };
+    rows.insert(rows.end(), joints.begin(), joints.end());
+    // The world's particles.
+    const std::vector<Row> particles = {
+        {a, "physics_particle_set_radius", {2}, "undefined"},
+        {a, "physics_particle_create", {0, 100, 100, 0, 0, 0xFF, 1, 0}, "number"},
+        {a, "physics_particle_group_begin", {0, 0, 100, 100, 0, 0, 0, 0, 0xFFFFFF, 1, 1, 0}, "undefined"},
+        {a, "physics_particle_group_box", {10, 10}, "undefined"},
+        {a, "physics_particle_group_circle", {10}, "undefined"},
+        {a, "physics_particle_group_end", {}, "number"},
+        {a, "physics_particle_group_polygon", {}, "undefined"},
+        {a, "physics_particle_group_add_point", {0, 0}, "undefined"},
+        {a, "physics_particle_count", {}, "number"},
+        {a, "physics_particle_get_data", {buffer, 2}, "number"},
+        {a, "physics_particle_get_data", {missing, 2}, "number"},
+        {a, "physics_particle_get_data_particle", {0, buffer, 2}, "number"},
+        {a, "physics_particle_group_get_data", {0, buffer, 2}, "number"},
+        {a, "physics_particle_group_get_data", {missing, buffer, 2}, "number"},
+        {a, "physics_particle_set_flags", {0, 0}, "undefined"},
+        {a, "physics_particle_set_category_flags", {0, 0}, "undefined"},
+        {a, "physics_particle_set_group_flags", {0, 0}, "undefined"},
+        {a, "physics_particle_draw", {0, 0, missing, 0}, "undefined"},
+        {a, "physics_particle_draw_ext", {0, 0, missing, 0, 1, 1, 0, 0xFFFFFF, 1}, "undefined"},
+        {a, "physics_particle_group_join", {0, missing}, "undefined"},
+        {a, "physics_particle_delete_region_circle", {0, 0, 1}, "undefined"},
+        {a, "physics_particle_delete_region_box", {0, 0, 1, 1}, "undefined"},
+        {a, "physics_particle_delete", {0}, "undefined"},
+        {a, "physics_particle_set_max_count", {1000}, "undefined"},
+        {a, "physics_particle_set_density", {1}, "undefined"},
+        {a, "physics_particle_set_damping", {0}, "undefined"},
+        {a, "physics_particle_set_gravity_scale", {1}, "undefined"},
+    };
+    rows.insert(rows.end(), particles.begin(), particles.end());
+    const char* const groupGetters[] = {
+        "physics_particle_group_count",       "physics_particle_group_get_mass",
+        "physics_particle_group_get_inertia", "physics_particle_group_get_centre_x",
+        "physics_particle_group_get_centre_y", "physics_particle_group_get_vel_x",
+        "physics_particle_group_get_vel_y",   "physics_particle_group_get_ang_vel",
+        "physics_particle_group_get_x",       "physics_particle_group_get_y",
+        "physics_particle_group_get_angle",   "physics_particle_get_group_flags"};
+    for (const char* name : groupGetters) {
+        rows.push_back({a, name, {0}, "number"});
+        rows.push_back({a, name, {missing}, "number"});
+    }
+    const char* const settings[] = {"physics_particle_get_max_count", "physics_particle_get_radius",
+                                    "physics_particle_get_density", "physics_particle_get_damping",
+                                    "physics_particle_get_gravity_scale"};
+    for (const char* name : settings) rows.push_back({a, name, {}, "number"});
+    rows.push_back({a, "physics_particle_group_delete", {0}, "undefined"});
+    expect(std::move(rows), "with a world");
+
+    // Without a world: what each built-in sets before it reports, or nothing.
+    Physics_RoomWorldDestroy(played);
+    std::vector<Row> bare_rows = {
+        {a, "physics_world_gravity", {0, 0}, "undefined"},
+        {a, "physics_pause_enable", {0}, "undefined"},
+        {a, "physics_fixture_bind", {fixture, a->id}, "number"},
+        {a, "physics_fixture_set_circle_shape", {fixture, 4}, "undefined"},
+        {a, "physics_test_overlap", {100, 100, 0, b->id}, "number"},
+        {a, "physics_remove_fixture", {a->id, 0}, "number"},
+        {a, "physics_get_density", {0}, "number"},
+        {a, "physics_set_density", {0, 1}, "number"},
+        {a, "physics_joint_revolute_create", {a->id, b->id, 150, 100, 0, 0, 0, 0, 0, 0, 0}, "number"},
+        {a, "physics_joint_delete", {1}, "undefined"},
+        {a, "physics_particle_create", {0, 100, 100, 0, 0, 0xFF, 1, 0}, "number"},
+        {a, "physics_particle_count", {}, "number"},
+        {a, "physics_particle_get_data", {buffer, 2}, "number"},
+        {a, "physics_particle_group_end", {}, "number"},
+        {a, "physics_particle_group_box", {10, 10}, "undefined"},
+        {a, "physics_particle_set_radius", {2}, "undefined"},
+        {a, "physics_particle_delete", {0}, "undefined"},
+    };
+    for (const char* name : groupGetters) bare_rows.push_back({a, name, {0}, "number"});
+    for (const char* name : settings) bare_rows.push_back({a, name, {}, "number"});
+    expect(std::move(bare_rows), "without a world");
+    (void)none;
+    Buffer_Free(buffer);
 }
 
 TEST_F(PhysicsTest, ParticleBuiltinsWithoutAWorldOrABuffer)
