@@ -96,24 +96,24 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t type, int32_t rate, in
     }
     if (offset < 0) offset = 0;
     const int64_t used = std::min<int64_t>(buffer->usedSize, buffer->size);
-    const int64_t taken = length == 0 ? used - offset : length;
-    if (length < 0 || taken <= 0 || used < int64_t(offset) + taken) {
+    // A negative length passes the check of the span, but OpenAL refuses a
+    // negative size and the sound would be made without any data, its id
+    // answered as if it had been made: it is refused as a span the buffer
+    // cannot give.
+    if (used < int64_t(offset) + length || length < 0) {
         RunnerConsole->Print("audio_create_buffer_sound: not enough data in buffer to create sound with offset %d "
                              "length %d",
                              offset, length);
         return -1;
     }
+    const int64_t taken = length == 0 ? used - offset : length;
 
     const int32_t channels = layout == kLayoutStereo ? 2 : 1;
     const int32_t frameBytes = channels * (type == kBufferS16 ? 2 : 1);
-    // OpenAL takes whole frames only; a trailing part of a frame cannot sound.
+    // OpenAL takes whole frames only (it refuses the data of any other size,
+    // which would leave the sound silent): a trailing part of a frame cannot
+    // sound. What is left may be nothing, an empty sound.
     const auto bytes = static_cast<ALsizei>(taken - taken % frameBytes);
-    if (bytes <= 0) {
-        RunnerConsole->Print("audio_create_buffer_sound: not enough data in buffer to create sound with offset %d "
-                             "length %d",
-                             offset, length);
-        return -1;
-    }
     ALenum format;
     if (layout == kLayoutStereo)
         format = type == kBufferU8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;

@@ -114,6 +114,8 @@ TEST_F(BufferSoundTest, LengthFollowsTheFormatAndTheRateIsClamped)
         {4, kRate, -5, 44100, 0, 0.5},   // a negative offset is 0
         {4, 500, 0, 2000, 0, 1.0},       // 500 Hz plays at 1000
         {4, 96000, 0, 48000, 0, 0.5},    // 96000 Hz plays at 48000
+        {4, kRate, 88200, 0, 0, 0.0},    // from the end: nothing, an empty sound
+        {4, kRate, 88199, 0, 0, 0.0},    // less than a frame: nothing that sounds
     };
     for (const Case& c : cases) {
         const int32_t id = Audio_CreateBufferSound(buffer, c.type, c.rate, c.offset, c.length, c.layout);
@@ -136,6 +138,7 @@ TEST_F(BufferSoundTest, BadArgumentsAreRefusedWithTheirMessages)
     EXPECT_EQ(Audio_CreateBufferSound(99, 4, kRate, 0, 0, 0), -1);
     EXPECT_EQ(Audio_CreateBufferSound(empty, 4, kRate, 0, 0, 0), -1);
     EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, kRate, 8000, 1000, 0), -1);
+    // A negative length is refused (OpenAL would take no data for the sound).
     EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, kRate, 0, -2, 0), -1);
     EXPECT_EQ(console.Runner(), "audio_create_buffer_sound: Invalid buffer id: 99\n"
                                 "audio_create_buffer_sound: not queueing data, buffer " +
