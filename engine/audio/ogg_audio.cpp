@@ -504,8 +504,11 @@ int32_t COggAudio::PlaySound(int32_t channel, CAudioSound* sound, bool loop, flo
         return -1;
     }
     if (syncGroup != -1) {
+        // A group that does not exist answers -1, as the other refusals do:
+        // 0 is the index of a group's first channel, a sound added where
+        // none was.
         OggSyncThread* group = GetSyncGroup(syncGroup);
-        return group ? OggSync_AddSound(group, sound) : 0;
+        return group ? OggSync_AddSound(group, sound) : -1;
     }
     int32_t slot = 0;
     OggStreamThread* thread = GetStreamThread(channel, &slot);

@@ -451,7 +451,6 @@ int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId)
         return -1;
     }
     Ogg_FindSoundFile(sound);
-    if (!OggAudio.GetSyncGroup(group)) return -1;
     return OggAudio.PlaySound(-1, sound, false, 0, 1, group);
 }
 

@@ -482,7 +482,8 @@ TEST_F(AudioTest, ASyncGroupTakesOneSoundPerChannelOfAStreamThread)
 {
     AudioDescription audio;
     audio.entries = {ArchiveAudio_Wav(ArchiveAudio_Tone(441, 0.1, kRate, 1), kRate, 1)};
-    audio.sounds = {Sound("snd_part", 102, 0), Sound("snd_plain", 101, 0)};
+    audio.sounds = {Sound("snd_part", 102, 0), Sound("snd_plain", 101, 0),
+                    Sound("snd_music", 100, 0, "no_such_music.ogg")};
     LoadSounds(audio);
     ConsoleCapture console;
     const int32_t group = Audio_CreateSyncGroup(true);
@@ -500,6 +501,16 @@ TEST_F(AudioTest, ASyncGroupTakesOneSoundPerChannelOfAStreamThread)
     Audio_DestroySyncGroup(group);
     EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
     EXPECT_EQ(Audio_SyncGroupGetTrackPos(group), -1.0);
+    // A group that does not exist takes nothing: -1, the mend of the 0 that
+    // would name a first channel. A streamed sound whose file is missing is
+    // reported first, as for a group that exists.
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), -1);
+    EXPECT_EQ(Audio_PlayInSyncGroup(-1, 0), -1);
+    {
+        ConsoleCapture missing;
+        EXPECT_EQ(Audio_PlayInSyncGroup(group, 2), -1);
+        EXPECT_EQ(missing.Runner(), "COggAudio::PlaySound- could not find audio file for sound no_such_music.ogg\n");
+    }
     EXPECT_EQ(Audio_CreateSyncGroup(false), group);   // the slot is taken again
     Audio_DestroySyncGroup(group);
 }
