@@ -51,6 +51,10 @@ CellQueue Queue;
 
 }  // namespace
 
+// A negative column or row count is taken as 0: with one of the two negative
+// the product is a negative cell count, and clearing the cells would run from
+// the block's start past its end. No cell lies inside a grid of a negative
+// count, so a script sees the same grid either way.
 CGrid::CGrid(int32_t left, int32_t top, int32_t columns, int32_t rows, int32_t cellWidth, int32_t cellHeight)
     : left(left), top(top), cellWidth(cellWidth), cellHeight(cellHeight), columns(std::max(columns, 0)),
       rows(std::max(rows, 0)), cells(nullptr), cellCount(0)
@@ -83,6 +87,9 @@ int32_t CGrid::GetCell(int32_t h, int32_t v) const { return Inside(h, v) ? cells
 bool CGrid::Range(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* h1, int32_t* v1, int32_t* h2,
                   int32_t* v2) const
 {
+    // A cell of no width or height would divide by zero (the program would
+    // end); such a grid holds no point of the room, and no rectangle covers
+    // any of its cells.
     if (cellWidth == 0 || cellHeight == 0) return false;
     *h1 = std::max((std::min(x1, x2) - left) / cellWidth, 0);
     *h2 = std::min((std::max(x1, x2) - left) / cellWidth, columns - 1);

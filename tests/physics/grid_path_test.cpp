@@ -119,6 +119,31 @@ TEST_F(GridPathTest, StartsAndGoalsThatCannotBeUsed)
     EXPECT_EQ(MPGrid_GetCell(grid, 2, 2), 0);
 }
 
+// A grid with a negative count of columns or rows has no cell inside it, and
+// one whose cells have no width or height holds no point of the room: every
+// operation answers as for a grid without cells. The mends of a clear that
+// would run past the cells and of a division by zero.
+TEST_F(GridPathTest, GridsWithoutCellsOrWithCellsOfNoSizeHoldNothing)
+{
+    const struct {
+        int32_t columns, rows, width, height;
+    } cases[] = {{-3, 4, 10, 10}, {3, -4, 10, 10}, {-3, -4, 10, 10}, {3, 3, 0, 10}, {3, 3, 10, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " of " << c.width << " x " << c.height);
+        const int32_t grid =
+            int32_t(CallOn(nullptr, "mp_grid_create", {0, 0, c.columns, c.rows, c.width, c.height}).Real());
+        CallOn(nullptr, "mp_grid_add_rectangle", {grid, 0, 0, 25, 25});
+        CallOn(nullptr, "mp_grid_clear_rectangle", {grid, 0, 0, 25, 25});
+        CallOn(nullptr, "mp_grid_add_cell", {grid, 0, 0});
+        CallOn(nullptr, "mp_grid_clear_all", {grid});
+        const bool cellsInside = c.columns > 0 && c.rows > 0;
+        EXPECT_EQ(CallOn(nullptr, "mp_grid_get_cell", {grid, 0, 0}).Real(), cellsInside ? 0 : -1);
+        EXPECT_FALSE(MPGrid_Path(grid, 0, 5, 5, 5, 5, true));
+        EXPECT_EQ(FakePath, (Points{{-1, -1}}));
+        CallOn(nullptr, "mp_grid_destroy", {grid});
+    }
+}
+
 TEST_F(GridPathTest, IdsAreReusedAfterDestroy)
 {
     int32_t a = MPGrid_Create(0, 0, 1, 1, 1, 1);
