@@ -276,11 +276,13 @@ void FixtureSet(RValue& result, CInstance* self, CInstance*, int, RValue* a)
 
 // ---- Joints ---------------------------------------------------------------------------
 
-// -1 self, -2 other, an object index (its first instance, descendants too) or an id.
+// -1 self, -2 other, an object index (its first instance, descendants too) or
+// an id. Any other negative value names no object: -3 is not "all" here.
 CInstance* JointInstance(int32_t which, CInstance* self, CInstance* other)
 {
     if (which == -1) return self;
     if (which == -2) return other;
+    if (which < 0) return nullptr;
     InstanceIterator it;
     InstanceIterator_Begin(&it, which, self, other, false);
     for (CInstance* i; (i = InstanceIterator_Current(&it)) != nullptr; InstanceIterator_Next(&it))

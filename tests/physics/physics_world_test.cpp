@@ -1113,6 +1113,10 @@ TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
     EXPECT_EQ(errors.Last(), "physics_joint_revolute_create: An instance does not have an associated physics representation");
     EXPECT_EQ(CallOn(body, "physics_joint_revolute_create", {body->id, 123456, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Real(), -1);
     EXPECT_EQ(errors.Last(), "Unable to find instance: 123456");
+    // An instance argument is self, other, an object or an id: -3 names no object.
+    Body(BALL, 80, 80, Fixture("circle", 5, 1));
+    EXPECT_EQ(CallOn(body, "physics_joint_revolute_create", {-3, body->id, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Real(), -1);
+    EXPECT_EQ(errors.Last(), "Unable to find instance: -3");
     EXPECT_EQ(World()->world->GetJointCount(), 0);
 }
 
