@@ -321,6 +321,11 @@ CPhysicsWorld* JointBodies(const char* name, RValue* a, CInstance* self, CInstan
     *bodyB = i2->physicsObject->body;
     (*bodyA)->SetAwake(true);
     (*bodyB)->SetAwake(true);
+    // Box2D as built here ends the program on its check that a joint joins
+    // two bodies, where it would report the check and go on: the check is
+    // reported as Box2D reports it, and no joint is made.
+    PhysicsAssertHook(*bodyA != *bodyB, L"def->bodyA != def->bodyB");
+    if (*bodyA == *bodyB) return nullptr;
     return w;
 }
 
@@ -386,14 +391,20 @@ void JointPrismatic(RValue& r, CInstance* self, CInstance* other, int, RValue* a
     b2Vec2 axis(VTGF(a, 4), VTGF(a, 5));
     if (axis.Normalize() < b2_epsilon) axis.Set(1.0f, 0.0f);  // Box2D needs a unit axis
     d.Initialize(A, B, Point(a, 2, w->pixelToMetre), axis);
-    d.lowerTranslation = VTGF(a, 6) * w->pixelToMetre;
-    d.upperTranslation = VTGF(a, 7) * w->pixelToMetre;
+    const float lower = VTGF(a, 6) * w->pixelToMetre, upper = VTGF(a, 7) * w->pixelToMetre;
+    // Box2D as built here ends the program on its check that the lower limit
+    // is not above the upper one: the joint is made with limits that pass it
+    // and then given these (the check reported as Box2D reports it).
+    d.lowerTranslation = lower;
+    d.upperTranslation = lower <= upper ? upper : lower;
     d.enableLimit = VTGB(a, 8);
     d.maxMotorForce = VTGF(a, 9);
     d.motorSpeed = VTGF(a, 10);
     d.enableMotor = VTGB(a, 11);
     d.collideConnected = VTGB(a, 12);
-    Made(r, PhysicsJoint_Create(w, d));
+    PhysicsJoint* joint = PhysicsJoint_Create(w, d);
+    if (!(lower <= upper)) PhysicsJoint_SetTranslationLimits(joint, lower, upper);
+    Made(r, joint);
 }
 
 void JointPulley(RValue& r, CInstance* self, CInstance* other, int, RValue* a)

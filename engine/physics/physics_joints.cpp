@@ -76,6 +76,47 @@ bool IsRope(const b2Joint* j)
     return it != Joints.end() && it->second->rope;
 }
 
+// Box2D as built here ends the program when one of its checks of a value
+// fails, where it would report the check and go on with the value. For the
+// values a script can give past such a check, the check is reported through
+// the physics assertion hook, and the value is stored in the joint's members
+// as Box2D stores it after the check.
+struct RevoluteMembers : b2RevoluteJoint {
+    static void SetLimits(b2RevoluteJoint* j, float lower, float upper)
+    {
+        PhysicsAssertHook(lower <= upper, L"lower <= upper");
+        if (lower <= upper) return j->SetLimits(lower, upper);
+        if (lower == j->*(&RevoluteMembers::m_lowerAngle) && upper == j->*(&RevoluteMembers::m_upperAngle)) return;
+        WakeBoth(j);
+        j->*(&RevoluteMembers::m_lowerImpulse) = 0.0f;
+        j->*(&RevoluteMembers::m_upperImpulse) = 0.0f;
+        j->*(&RevoluteMembers::m_lowerAngle) = lower;
+        j->*(&RevoluteMembers::m_upperAngle) = upper;
+    }
+};
+
+struct PrismaticMembers : b2PrismaticJoint {
+    static void SetTranslationLimits(b2PrismaticJoint* j, float lower, float upper)
+    {
+        PhysicsAssertHook(lower <= upper, L"m_lowerTranslation <= m_upperTranslation");
+        j->*(&PrismaticMembers::m_lowerTranslation) = lower;
+        j->*(&PrismaticMembers::m_upperTranslation) = upper;
+    }
+};
+
+struct FrictionMembers : b2FrictionJoint {
+    static void SetMaxForce(b2FrictionJoint* j, float force)
+    {
+        PhysicsAssertHook(force >= 0.0f, L"b2IsValid(force) && force >= 0.0f");
+        j->*(&FrictionMembers::m_maxForce) = force;
+    }
+    static void SetMaxTorque(b2FrictionJoint* j, float torque)
+    {
+        PhysicsAssertHook(torque >= 0.0f, L"b2IsValid(torque) && torque >= 0.0f");
+        j->*(&FrictionMembers::m_maxTorque) = torque;
+    }
+};
+
 }  // namespace
 
 PhysicsJoint* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& definition, bool rope)
@@ -310,13 +351,13 @@ void PhysicsJoint_SetValue(PhysicsJoint* joint, int32_t value, float v)
     case JOINT_LOWER_ANGLE_LIMIT:
         if (type == e_revoluteJoint) {
             auto* r = static_cast<b2RevoluteJoint*>(j);
-            r->SetLimits(v * kPiSingle / 180.0f, r->GetUpperLimit());
+            RevoluteMembers::SetLimits(r, v * kPiSingle / 180.0f, r->GetUpperLimit());
         }
         break;
     case JOINT_UPPER_ANGLE_LIMIT:
         if (type == e_revoluteJoint) {
             auto* r = static_cast<b2RevoluteJoint*>(j);
-            r->SetLimits(r->GetLowerLimit(), v * kPiSingle / 180.0f);
+            RevoluteMembers::SetLimits(r, r->GetLowerLimit(), v * kPiSingle / 180.0f);
         }
         break;
     case JOINT_ANGLE_LIMITS:
@@ -330,14 +371,20 @@ void PhysicsJoint_SetValue(PhysicsJoint* joint, int32_t value, float v)
         }
         break;
     case JOINT_MAX_TORQUE:
-        if (type == e_frictionJoint) static_cast<b2FrictionJoint*>(j)->SetMaxTorque(v);
+        if (type == e_frictionJoint) FrictionMembers::SetMaxTorque(static_cast<b2FrictionJoint*>(j), v);
         break;
     case JOINT_MAX_FORCE:
-        if (type == e_frictionJoint) static_cast<b2FrictionJoint*>(j)->SetMaxForce(v);
+        if (type == e_frictionJoint) FrictionMembers::SetMaxForce(static_cast<b2FrictionJoint*>(j), v);
         break;
     default:
         break;
     }
+}
+
+void PhysicsJoint_SetTranslationLimits(PhysicsJoint* joint, float lower, float upper)
+{
+    if (joint && joint->joint->GetType() == e_prismaticJoint)
+        PrismaticMembers::SetTranslationLimits(static_cast<b2PrismaticJoint*>(joint->joint), lower, upper);
 }
 
 void PhysicsJoint_SetSpring(PhysicsJoint* joint, float frequency, float dampingRatio)

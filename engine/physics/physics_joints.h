@@ -39,6 +39,10 @@ void PhysicsJoint_DeleteAllOf(CPhysicsWorld* world);
 void PhysicsJoint_Forget(b2Joint* joint);
 void PhysicsJoint_FreeAll();
 
+// The translation limits of a prismatic joint as given, its upper limit
+// below its lower one included (see Box2D's checks in physics_joints.cpp).
+void PhysicsJoint_SetTranslationLimits(PhysicsJoint* joint, float lower, float upper);
+
 // Frequency (hertz) and damping ratio as the stiffness and damping Box2D
 // takes; the joint keeps the pair so that they can be read back.
 struct JointSpring {

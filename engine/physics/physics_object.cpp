@@ -121,6 +121,18 @@ void CPhysicsObject::SetMassData(float mass, float centreX, float centreY, float
     data.mass = mass;
     data.center.Set(centreX, centreY);
     data.I = inertia;
+    // Box2D checks that the inertia about the centre of mass is positive and,
+    // as built here, ends the program when it is not, where it would report
+    // the check and go on with an inverse inertia of the wrong sign (or an
+    // infinite one). The check is reported as Box2D reports it, and the body
+    // takes the mass and the centre without a rotational inertia: it does not
+    // turn rather than turn the wrong way.
+    if (Dynamic(body) && inertia > 0.0f && !body->IsFixedRotation()) {
+        const float mass1 = mass > 0.0f ? mass : 1.0f;   // as Box2D takes the mass
+        const bool positive = inertia - mass1 * b2Dot(data.center, data.center) > 0.0f;
+        PhysicsAssertHook(positive, L"m_I > 0.0f");
+        if (!positive) data.I = 0.0f;
+    }
     body->SetMassData(&data);
 }
 

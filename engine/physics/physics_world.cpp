@@ -564,12 +564,21 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* definition, CInstance* insta
     const b2Vec2 r = Rotated(offsetX, offsetY, a);
     bodyDef.angle = a;
     bodyDef.position.Set((instance->x - r.x) * pixelToMetre, (instance->y - r.y) * pixelToMetre);
-    bodyDef.linearDamping = definition->linearDamping;
-    bodyDef.angularDamping = definition->angularDamping;
+    // Box2D checks that a new body's damping is not negative and, as built
+    // here, ends the program when it is, where it would report the check and
+    // go on with the damping as given: the checks are reported as Box2D
+    // reports them, and a body made without the damping is given it after.
+    const bool angularKept = definition->angularDamping >= 0.0f, linearKept = definition->linearDamping >= 0.0f;
+    PhysicsAssertHook(angularKept, L"b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f");
+    PhysicsAssertHook(linearKept, L"b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f");
+    bodyDef.linearDamping = linearKept ? definition->linearDamping : 0.0f;
+    bodyDef.angularDamping = angularKept ? definition->angularDamping : 0.0f;
     bodyDef.allowSleep = true;
     bodyDef.awake = definition->awake;
     bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(instance);
     b2Body* body = world->CreateBody(&bodyDef);
+    body->SetLinearDamping(definition->linearDamping);
+    body->SetAngularDamping(definition->angularDamping);
     b2Fixture* fixture = body->CreateFixture(&fixtureDef);
     auto* object = new CPhysicsObject(body, c, offsetX, offsetY);
     instance->physicsObject = object;

@@ -12,6 +12,7 @@
 #include "engine/physics/physics_builtins.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/physics/physics_debug_draw.h"
+#include "engine/physics/physics_joints.h"
 #include "engine/physics/physics_object.h"
 #include "engine/physics/physics_services.h"
 #include "engine/physics/physics_world.h"
@@ -1118,6 +1119,86 @@ TEST_F(PhysicsTest, BadInputIsReportedNeverPassedToBox2D)
     EXPECT_EQ(CallOn(body, "physics_joint_revolute_create", {-3, body->id, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Real(), -1);
     EXPECT_EQ(errors.Last(), "Unable to find instance: -3");
     EXPECT_EQ(World()->world->GetJointCount(), 0);
+}
+
+// Values past a check of Box2D's, which the Box2D built here would end the
+// program on where it reports the check and goes on: each check is reported
+// in debug mode as Box2D reports it, and the value is kept as Box2D keeps it
+// after its check (a joint of one body with itself is not made, and a body
+// whose inertia about its centre is not positive takes none); the world
+// steps on. Without debug mode nothing is reported.
+TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn)
+{
+    LoadWorld();
+    ErrorCapture errors;
+    struct DefaultHookAfter {
+        ~DefaultHookAfter() { PhysicsAssertHook = Physics_DefaultAssertHandler; }
+    } defaultHookAfter;
+    Physics_EnableAssertHandler();
+    CInstance* a = Body(GHOST, 100, 100, Fixture("box", 5, 1));
+    CInstance* b = Body(GHOST, 200, 100, Fixture("box", 5, 1));
+    const auto lastReport = [&] { return errors.Count() ? errors.Last() : std::string("<none>"); };
+
+    // An inertia of 1 about the origin, with the centre 1 metre away: none about the centre.
+    CallOn(a, "physics_mass_properties", {2, 10, 0, 1});
+    EXPECT_EQ(lastReport(), "m_I > 0.0f ");
+    EXPECT_FLOAT_EQ(B(a)->GetMass(), 2.0f);
+    EXPECT_FLOAT_EQ(B(a)->GetLocalCenter().x, 1.0f);
+    EXPECT_FLOAT_EQ(B(a)->GetInertia(), 2.0f * 1.0f);   // the centre's part alone: it does not turn
+    CallOn(a, "physics_apply_torque", {100});
+    World()->Step(60, false);
+    EXPECT_EQ(B(a)->GetAngularVelocity(), 0.0f);
+    const size_t reports = errors.Count();
+    CallOn(a, "physics_mass_properties", {2, 10, 0, 3});
+    EXPECT_EQ(errors.Count(), reports);
+    EXPECT_FLOAT_EQ(B(a)->GetInertia(), 3.0f);
+
+    const int32_t hinge = int32_t(CallOn(a, "physics_joint_revolute_create", {a->id, b->id, 150, 100, -10, 10, 1, 0, 0, 0, 0}).Real());
+    CallOn(a, "physics_joint_set_value", {hinge, 19, 30});   // above the upper limit
+    EXPECT_EQ(lastReport(), "lower <= upper ");
+    EXPECT_NEAR(CallOn(a, "physics_joint_get_value", {hinge, 19}).Real(), 30, 1e-4);
+    EXPECT_NEAR(CallOn(a, "physics_joint_get_value", {hinge, 20}).Real(), 10, 1e-4);
+
+    const int32_t rub = int32_t(CallOn(a, "physics_joint_friction_create", {a->id, b->id, 150, 100, 1, 1, 0}).Real());
+    CallOn(a, "physics_joint_set_value", {rub, 24, -1});
+    EXPECT_EQ(lastReport(), "b2IsValid(force) && force >= 0.0f ");
+    CallOn(a, "physics_joint_set_value", {rub, 23, -2});
+    EXPECT_EQ(lastReport(), "b2IsValid(torque) && torque >= 0.0f ");
+    EXPECT_EQ(CallOn(a, "physics_joint_get_value", {rub, 24}).Real(), -1);
+    EXPECT_EQ(CallOn(a, "physics_joint_get_value", {rub, 23}).Real(), -2);
+
+    const int32_t slide = int32_t(
+        CallOn(a, "physics_joint_prismatic_create", {a->id, b->id, 150, 100, 1, 0, 10, -10, 0, 0, 0, 0, 0}).Real());
+    EXPECT_EQ(lastReport(), "m_lowerTranslation <= m_upperTranslation ");
+    ASSERT_GT(slide, rub);
+    const auto* prismatic = static_cast<const b2PrismaticJoint*>(PhysicsJoint_Find(slide)->joint);
+    EXPECT_FLOAT_EQ(prismatic->GetLowerLimit(), 1.0f);
+    EXPECT_FLOAT_EQ(prismatic->GetUpperLimit(), -1.0f);
+
+    const int32_t joints = World()->world->GetJointCount();
+    EXPECT_EQ(CallOn(a, "physics_joint_weld_create", {a->id, a->id, 100, 100, 0, 0, 0, 0}).Real(), -1);
+    EXPECT_EQ(lastReport(), "def->bodyA != def->bodyB ");
+    EXPECT_EQ(World()->world->GetJointCount(), joints);
+
+    const int32_t slack = Fixture("box", 5, 1);
+    CallOn(nullptr, "physics_fixture_set_linear_damping", {slack, -1});
+    CallOn(nullptr, "physics_fixture_set_angular_damping", {slack, -2});
+    CInstance* c = Body(GHOST, 300, 300, slack);
+    ASSERT_GE(errors.Count(), 2u);
+    EXPECT_EQ(errors.All()[errors.Count() - 2].message, "b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f ");
+    EXPECT_EQ(lastReport(), "b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f ");
+    EXPECT_FLOAT_EQ(B(c)->GetLinearDamping(), -1.0f);
+    EXPECT_FLOAT_EQ(B(c)->GetAngularDamping(), -2.0f);
+    for (int k = 0; k < 5; ++k) World()->Step(60, false);
+
+    // Without debug mode the same values are kept silently.
+    PhysicsAssertHook = Physics_DefaultAssertHandler;
+    const size_t before = errors.Count();
+    CallOn(a, "physics_joint_set_value", {hinge, 20, -30});
+    EXPECT_NEAR(CallOn(a, "physics_joint_get_value", {hinge, 20}).Real(), -30, 1e-4);
+    CallOn(b, "physics_mass_properties", {2, 10, 0, 1});
+    EXPECT_EQ(CallOn(a, "physics_joint_revolute_create", {b->id, b->id, 100, 100, 0, 0, 0, 0, 0, 0, 0}).Real(), -1);
+    EXPECT_EQ(errors.Count(), before);
 }
 
 TEST_F(PhysicsTest, ParticlesFallWithTheWorld)
