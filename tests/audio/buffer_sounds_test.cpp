@@ -81,6 +81,8 @@ TEST_F(BufferSoundTest, ABufferSoundPlaysThePcmOfItsBufferAndHoldsTheBuffer)
     EXPECT_EQ(id, AUDIO_BUFFER_SOUND_BASE);
     EXPECT_DOUBLE_EQ(Audio_GetSoundLength(id), 1.0);
     EXPECT_EQ(Buffer_Get(buffer)->inUseCount, 1);
+    // The sound holds a copy of the PCM: what the buffer holds afterwards does not change it.
+    std::memset(Buffer_Get(buffer)->data, 0, 88200);
 
     const int32_t instance = Audio_PlaySoundSimple(id, 1, 0);
     ASSERT_GT(instance, AUDIO_INSTANCE_BASE);

@@ -135,14 +135,26 @@ TEST_F(AudioTest, EmittersAreReusedWithTheirOldSettingsAndGrowByEight)
 {
     const int32_t first = Audio_EmitterCreate();
     Audio_EmitterSetPosition(first, 1, 2, 3);
+    Audio_EmitterSetVelocity(first, 4, 5, 6);
+    Audio_EmitterSetFalloff(first, 7, 8, 9);
     Audio_EmitterSetGain(first, 0.25f);
+    Audio_EmitterSetPitch(first, 1.5f);
+    Audio_EmitterSetListenerMask(first, 6);
     Audio_EmitterFree(first);
     EXPECT_FALSE(Audio_EmitterExists(first));
     EXPECT_EQ(Audio_EmitterCreate(), first);
+    // Every setting the freed emitter had is kept.
     float x, y, z;
     Audio_EmitterGetPosition(first, &x, &y, &z);
     EXPECT_EQ(x + y + z, 6.0f);
+    EXPECT_EQ(x * 100 + y * 10 + z, 123.0f);
+    Audio_EmitterGetVelocity(first, &x, &y, &z);
+    EXPECT_EQ(x * 100 + y * 10 + z, 456.0f);
+    const CAudioEmitter* kept = AudioEmitters[size_t(first)];
+    EXPECT_EQ(kept->falloffReference * 100 + kept->falloffMaximum * 10 + kept->falloffFactor, 789.0f);
     EXPECT_EQ(Audio_EmitterGetGain(first), 0.25f);
+    EXPECT_EQ(Audio_EmitterGetPitch(first), 1.5f);
+    EXPECT_EQ(Audio_EmitterGetListenerMask(first), 6);
     for (int i = 1; i < 9; ++i) EXPECT_EQ(Audio_EmitterCreate(), i);
     EXPECT_EQ(AudioEmitters.size(), 16u);
     EXPECT_FALSE(Audio_EmitterExists(10));
