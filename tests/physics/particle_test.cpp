@@ -876,9 +876,11 @@ TEST_F(EffectTest, RainFallsFromAboveTheWholeRoom)
 TEST_F(EffectTest, EveryBuiltinGivesTheKindItsRowStates)
 {
     if (Code_Function_Find("part_system_create_layer") < 0) {
+        const RunServices services = Run_Services;   // the registration installs the particle stages
         LayersMode = true;
         Particle_RegisterBuiltins();
         LayersMode = false;
+        Run_Services = services;
     }
     const auto kindOf = [](const char* name, const std::vector<Val>& args) {
         return Call("typeof", {Call(name, args)}).Text();
