@@ -4,12 +4,11 @@
 
 #include "engine/audio/audio_builtins.h"
 #include "engine/audio/legacy_sound.h"
-#include "engine/builtins/math_builtins.h"
-#include "engine/runtime/builtin_call.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/services/async_requests.h"
 #include "engine/services/buffer_table.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/builtin_result_kind.h"
 #include "tests/support/error_capture.h"
 
 namespace {
@@ -19,39 +18,12 @@ RValue Call(const char* name, std::vector<RValue> args = {})
     return CallNamedBuiltin(name, std::move(args), Sound_RegisterBuiltins);
 }
 
-// What typeof names for the answer of the built-in of that name, called by
-// its table index as compiled code calls it (the result starts undefined).
-std::string KindOf(const char* name, std::vector<RValue> args = {})
+// Rows of the group's kinds table, the group registered first.
+void ExpectKinds(std::vector<ResultKindRow> rows, const char* path)
 {
     if (Code_Function_Find("sound_play") < 0) Sound_RegisterBuiltins();
-    if (Code_Function_Find("typeof") < 0) Math_RegisterBuiltins();
-    const int index = Code_Function_Find(name);
-    if (index < 0) {
-        ADD_FAILURE() << "no built-in " << name;
-        return "<none>";
-    }
-    std::vector<RValue*> pointers;
-    for (RValue& arg : args) pointers.push_back(&arg);
-    RValue result = Value_Undefined(), kind = Value_Undefined();
-    Builtin_CallByIndex(nullptr, nullptr, &result, int(args.size()), index, pointers.data());
-    RValue* typeofArgs[] = {&result};
-    Builtin_CallByIndex(nullptr, nullptr, &kind, 1, Code_Function_Find("typeof"), typeofArgs);
-    const std::string text = Value_StringText(&kind) ? Value_StringText(&kind) : "<none>";
-    Value_Clear(&result);
-    Value_Clear(&kind);
-    for (RValue& arg : args) Value_Clear(&arg);
-    return text;
-}
-
-struct KindRow {
-    const char* name;
-    std::vector<RValue> args;
-    const char* kind;
-};
-
-void ExpectKinds(std::vector<KindRow> rows, const char* path)
-{
-    for (KindRow& row : rows) EXPECT_EQ(KindOf(row.name, std::move(row.args)), row.kind) << row.name << " " << path;
+    SCOPED_TRACE(path);
+    ExpectResultKindsInOrder(nullptr, std::move(rows));
 }
 
 }  // namespace
@@ -136,7 +108,7 @@ TEST_F(AudioTest, EveryBuiltinGivesTheKindItsRowStates)
         Call("audio_create_buffer_sound", {R(buffer), R(4), R(kRate), R(0), R(0), R(0)}).real;
     const double syncGroup = Call("audio_create_sync_group", {R(0)}).real;
 
-    std::vector<KindRow> rows = {
+    std::vector<ResultKindRow> rows = {
         {"audio_system", {}, "number"},
         {"audio_play_sound", {R(0), R(1), R(0)}, "number"},
         {"audio_play_sound", {R(missing), R(1), R(0)}, "number"},
@@ -212,7 +184,7 @@ TEST_F(AudioTest, EveryBuiltinGivesTheKindItsRowStates)
         rows.push_back({"audio_group_stop_all", {R(group)}, "undefined"});
         rows.push_back({"audio_group_set_gain", {R(group), R(1), R(0)}, "undefined"});
     }
-    const std::vector<KindRow> more = {
+    const std::vector<ResultKindRow> more = {
         {"audio_create_buffer_sound", {R(buffer), R(4), R(kRate), R(0), R(0), R(0)}, "number"},
         {"audio_create_buffer_sound", {R(missing), R(4), R(kRate), R(0), R(0), R(0)}, "number"},
         {"audio_free_buffer_sound", {R(bufferSound)}, "number"},
@@ -251,7 +223,7 @@ TEST_F(AudioTest, EveryBuiltinGivesTheKindItsRowStates)
         {"audio_emitter_free", {R(emitter)}, "undefined"},
         {"audio_emitter_create", {}, "number"},
     };
-    for (const KindRow& row : more) rows.push_back(row);
+    for (const ResultKindRow& row : more) rows.push_back(row);
     for (const char* control : {"audio_start_sync_group", "audio_stop_sync_group", "audio_pause_sync_group",
                                 "audio_resume_sync_group", "audio_destroy_sync_group"}) {
         rows.push_back({control, {R(missing)}, "number"});
