@@ -556,7 +556,7 @@ void ExpectFiguresOfTheRoom()
         for (const double scale : {s.low, s.high}) {
             SCOPED_TRACE(std::string(Object_GetName(s.object)) + " at scale " + std::to_string(scale));
             ScaleAll(s.object, scale);
-            for (const auto& [i, placed] : own) expect(i);
+            for (const auto& figure : own) expect(figure.first);
         }
         for (const auto& [i, scale] : own) ScaleOne(i, scale);
     }
