@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -53,7 +54,9 @@ namespace {
 constexpr double Ground = 1, Shoulders = 48;
 // How far the drawing may stand outside the body, and the body beyond the
 // drawing: a few units, and what a many-sided round part misses of its
-// circle (under a fiftieth of the body's span).
+// circle (under a fiftieth of the body's span, or of its round shapes' where
+// the drawing stands outside: a fiftieth of a cabin 384 long let its logs
+// stand 7.7 past its ends, in a player walking along its front).
 constexpr double Few = 4, RoundSlack = 0.02;
 // Points of the drawing and of the body's outline are taken this far apart
 // (the drawing's corners and edges among them).
@@ -125,8 +128,9 @@ double OutsideOf(const Body& body, Point p)
     return best;
 }
 
-// The solid fixtures of an instance's body (sensors let players through), in room units.
-Body BodyOf(CInstance* instance)
+// The solid fixtures of an instance's body (sensors let players through), in
+// room units; an edge (a fence piece's) as its two ends, only on demand.
+Body BodyOf(CInstance* instance, bool edges = false)
 {
     Body body;
     const CRoomData* room = ActiveRoom;
@@ -151,6 +155,8 @@ Body BodyOf(CInstance* instance)
             s.radius = circle->m_radius * scale;
         } else if (const auto* polygon = dynamic_cast<const b2PolygonShape*>(f->GetShape())) {
             for (int32 k = 0; k < polygon->m_count; ++k) s.corners.push_back(room_(polygon->m_vertices[k]));
+        } else if (const auto* edge = dynamic_cast<const b2EdgeShape*>(f->GetShape()); edge && edges) {
+            s.corners = {room_(edge->m_vertex1), room_(edge->m_vertex2)};
         } else {
             continue;  // the room's edges
         }
@@ -355,6 +361,12 @@ void ExpectDrawnAsItsBody(const std::string& what, const std::vector<Triangle3>&
         }
     const double span = std::max(high[0] - low[0], high[1] - low[1]);
     const double slack = Few + RoundSlack * span + allowance;
+    // A player pressed against the body stands in whatever is drawn beyond
+    // it: there the round part's leeway is the round shapes' alone (a box
+    // or a polygon is drawn flat and cornered as it is).
+    double round = 0;
+    for (const Shape& s : body) round = std::max(round, 2 * s.radius);
+    const double outside = Few + RoundSlack * round + allowance;
     const std::vector<Sample> points = LegHigh(drawn);
     ASSERT_FALSE(points.empty()) << "nothing drawn at a player's height";
     Point worst{};
@@ -362,7 +374,7 @@ void ExpectDrawnAsItsBody(const std::string& what, const std::vector<Triangle3>&
     int call = 0;
     for (const Sample& s : points)
         if (const double d = OutsideOf(body, s.p); d > most && InTheField(s.p)) most = d, worst = s.p, call = s.call;
-    EXPECT_LE(most, slack) << "drawn " << most << " outside the body at (" << worst.x << "," << worst.y
+    EXPECT_LE(most, outside) << "drawn " << most << " outside the body at (" << worst.x << "," << worst.y
                            << ") by draw call " << call;
     std::vector<Sample> reached = points;
     reached.insert(reached.end(), over.begin(), over.end());
@@ -416,11 +428,6 @@ struct Allowance {
     int32_t id = 0;
 };
 const Allowance Allowances[] = {
-    // The tree is drawn at 1 to 1.5 whatever its placement, its body takes
-    // the placed scale: radius 4 in the camp (scale 1), 12 in the suburb
-    // (scale 3). Its trunk fits the camp's, which leaves the suburb's 7 to 9
-    // wider than the trunk below the crown.
-    {Obj::obj_tree, "room0", 5},
     // The suburb's pony is placed stretched to twice its width and drawn at
     // its own size, as the school's two: its body reaches 16 beyond the
     // drawing on either side.
@@ -494,14 +501,37 @@ std::string Likeness(CInstance* i, const std::vector<Triangle3>& drawn, const Bo
     return out.str();
 }
 
-// Every figure of the room in its state at the start of the match.
+// Figures whose Create draws their scale at random (the tree: `random`(1) + 2
+// on both axes, its body keeping the placed one): besides the scale the match
+// gave them, each is checked at both ends of the draw.
+const struct {
+    int32_t object;
+    double low, high;
+} DrawnScales[] = {{Obj::obj_tree, 2, 2.999}};
+
+// Sets the scale of an instance, or of every instance of `object`, as its
+// Create does (the body keeps the placed one).
+void ScaleOne(CInstance* i, double scale)
+{
+    Ctx c(i, i, "test");
+    SetB(c, KWL_BVAR("image_xscale"), scale);
+    SetB(c, KWL_BVAR("image_yscale"), scale);
+}
+void ScaleAll(int32_t object, double scale)
+{
+    Ctx c(nullptr, nullptr, "test");
+    for (With w(c, object); w; w.Next()) ScaleOne(c.self, scale);
+}
+
+// Every figure of the room in its state at the start of the match, and
+// those drawn at a random scale at both ends of its draw as well.
 void ExpectFiguresOfTheRoom()
 {
     std::vector<Sample> world;  // the match controller's drawing at a player's height
     for (CInstance* i : AllInstances())
         if (i->object->index == Obj::obj_ctrl) world = LegHigh(DrawnBy(i));
     std::set<std::string> seen;
-    for (CInstance* i : AllInstances()) {
+    const auto expect = [&](CInstance* i) {
         Body body = BodyOf(i);
         for (const Standing& s : StandsOn) {
             if (i->object->index != s.object) continue;
@@ -509,15 +539,369 @@ void ExpectFiguresOfTheRoom()
                 if (post->object->index == s.on && std::hypot(post->x - i->x, post->y - i->y) <= s.within)
                     for (const Shape& shape : BodyOf(post)) body.push_back(shape);
         }
-        if (body.empty() || !InTheField(body)) continue;
+        if (body.empty() || !InTheField(body)) return;
         const std::vector<Triangle3> drawn = DrawnBy(i);
-        if (drawn.empty() || AllowanceFor(i) < 0 || !seen.insert(Likeness(i, drawn, body)).second) continue;
+        if (drawn.empty() || AllowanceFor(i) < 0 || !seen.insert(Likeness(i, drawn, body)).second) return;
         const bool underTheWorld = std::count(std::begin(DrawnOverByTheWorld), std::end(DrawnOverByTheWorld),
                                               i->object->index) > 0;
         ExpectDrawnAsItsBody(Named(i), drawn, body, AllowanceFor(i),
                              underTheWorld ? world : std::vector<Sample>{});
-    }
+    };
+    for (CInstance* i : AllInstances()) expect(i);
     EXPECT_FALSE(seen.empty());
+    for (const auto& s : DrawnScales) {
+        std::vector<std::pair<CInstance*, double>> own;
+        for (CInstance* i : AllInstances())
+            if (i->object->index == s.object) own.emplace_back(i, i->image_xscale);
+        for (const double scale : {s.low, s.high}) {
+            SCOPED_TRACE(std::string(Object_GetName(s.object)) + " at scale " + std::to_string(scale));
+            ScaleAll(s.object, scale);
+            for (const auto& figure : own) expect(figure.first);
+        }
+        for (const auto& [i, scale] : own) ScaleOne(i, scale);
+    }
+}
+
+// The first-person camera stands at player 1's eyes: 60 above its feet, an
+// eighth of a unit higher per unit of its walk's `footmove`, 35 lower while
+// it is down. The walk takes `footmove` from -1 to 1 and back, each end
+// passed by a tenth of the speed of the step that reaches it; a dash's first
+// step, the fastest a player goes, is some 28 a step (a launch pad's throw
+// 20): from -3.8 to 3.8.
+constexpr double EyeHeight = 60, EyeBob = 0.125, EyeDown = 35, FootmoveMost = 3.8;
+
+// A player's body: the circle of player 1's, as the match makes it.
+double PlayerRadius(MatchRunner& runner)
+{
+    const Body body = BodyOf(runner.Player(1));
+    EXPECT_EQ(body.size(), 1u);
+    return body.empty() ? 0 : body[0].radius;
+}
+
+// How far from the eye the camera's near plane reaches: its corners, 1
+// ahead of the eye in the frame's field of view and aspect. Nearer than
+// that a drawing is cut open by the plane and fills the frame.
+double NearPlaneReach(MatchRunner& runner)
+{
+    Ctx c(nullptr, nullptr, "test");
+    const double angle = MatchRunner::Read(runner.Ctrl(), V::fishy).real() + 85;
+    const double aspect = GetGlobalReal(V::aspectratio);
+    const double t = std::tan(angle / 2 * 3.14159265358979 / 180);
+    return std::sqrt(1 + t * t * (1 + aspect * aspect));
+}
+
+struct Corner3d {
+    double v[3];
+};
+Corner3d operator-(const Corner3d& a, const Corner3d& b)
+{
+    return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2]}};
+}
+double Dot3(const Corner3d& a, const Corner3d& b) { return a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2]; }
+Corner3d Cross3(const Corner3d& a, const Corner3d& b)
+{
+    return {{a.v[1] * b.v[2] - a.v[2] * b.v[1], a.v[2] * b.v[0] - a.v[0] * b.v[2], a.v[0] * b.v[1] - a.v[1] * b.v[0]}};
+}
+Corner3d Of(const Corner3& k) { return {{k.x, k.y, k.z}}; }
+
+using Triangle3d = std::array<Corner3d, 3>;
+
+// The distance from p to the triangle.
+double DistanceTo(const Triangle3d& t, const Corner3d& p)
+{
+    const Corner3d &a = t[0], &b = t[1], &c = t[2];
+    const Corner3d ab = b - a, ac = c - a, ap = p - a;
+    const auto toSegment = [&](const Corner3d& from, const Corner3d& to) {
+        const Corner3d d = to - from, q = p - from;
+        const double l = Dot3(d, d);
+        const double s = l == 0 ? 0 : std::clamp(Dot3(q, d) / l, 0.0, 1.0);
+        const Corner3d off{{q.v[0] - s * d.v[0], q.v[1] - s * d.v[1], q.v[2] - s * d.v[2]}};
+        return std::sqrt(Dot3(off, off));
+    };
+    const Corner3d n = Cross3(ab, ac);
+    const double area = Dot3(n, n);
+    // Within the triangle's prism: the distance to its plane.
+    if (area > 1e-12 && Dot3(Cross3(ab, ap), n) >= 0 && Dot3(Cross3(c - b, p - b), n) >= 0 &&
+        Dot3(Cross3(a - c, p - c), n) >= 0)
+        return std::fabs(Dot3(ap, n)) / std::sqrt(area);
+    return std::min({toSegment(a, b), toSegment(b, c), toSegment(c, a)});
+}
+
+// Whether the ray from o along the axis (0 x, 1 y, 2 z; `sign` its way)
+// meets the triangle.
+bool Meets(const Triangle3d& t, const Corner3d& o, int axis, double sign)
+{
+    Corner3d d{{0, 0, 0}};
+    d.v[axis] = sign;
+    const Corner3d e1 = t[1] - t[0], e2 = t[2] - t[0];
+    const Corner3d p = Cross3(d, e2);
+    const double det = Dot3(e1, p);
+    if (std::fabs(det) < 1e-12) return false;
+    const Corner3d s = o - t[0];
+    const double u = Dot3(s, p) / det;
+    if (u < 0 || u > 1) return false;
+    const Corner3d q = Cross3(s, e1);
+    const double v = Dot3(d, q) / det;
+    if (v < 0 || u + v > 1) return false;
+    return Dot3(e2, q) / det > 0;
+}
+
+// A figure's drawing as the eyes meet it: its triangles and their boxes.
+struct Drawing {
+    std::string name;
+    std::vector<Triangle3d> triangles;
+    std::vector<std::array<double, 6>> boxes;  // low x, y, z, high x, y, z
+    std::array<double, 6> box{1e30, 1e30, 1e30, -1e30, -1e30, -1e30};
+    Body gives;  // a body that gives way, pushed aside by a player
+
+    Drawing(std::string named, const std::vector<Triangle3>& drawn, Body movable = {})
+        : name(std::move(named)), gives(std::move(movable))
+    {
+        for (const Triangle3& t : drawn) {
+            std::array<double, 6> b{1e30, 1e30, 1e30, -1e30, -1e30, -1e30};
+            Triangle3d k;
+            for (int c = 0; c < 3; ++c) {
+                k[size_t(c)] = Of(t.c[size_t(c)]);
+                for (int j = 0; j < 3; ++j)
+                    b[j] = std::min(b[j], k[size_t(c)].v[j]), b[j + 3] = std::max(b[j + 3], k[size_t(c)].v[j]);
+            }
+            for (int j = 0; j < 3; ++j) box[j] = std::min(box[j], b[j]), box[j + 3] = std::max(box[j + 3], b[j + 3]);
+            triangles.push_back(k);
+            boxes.push_back(b);
+        }
+    }
+    void Redraw(const std::vector<Triangle3>& drawn) { *this = Drawing(name, drawn, gives); }
+    static bool Near(const Corner3d& p, double within, const std::array<double, 6>& b)
+    {
+        return p.v[0] >= b[0] - within && p.v[0] <= b[3] + within && p.v[1] >= b[1] - within &&
+               p.v[1] <= b[4] + within && p.v[2] >= b[2] - within && p.v[2] <= b[5] + within;
+    }
+    // The distance from p to the drawing, or `beyond` where it is farther.
+    double Nearest(const Corner3d& p, double beyond) const
+    {
+        double best = beyond;
+        if (!Near(p, beyond, box)) return best;
+        for (size_t n = 0; n < triangles.size(); ++n)
+            if (Near(p, best, boxes[n])) best = std::min(best, DistanceTo(triangles[n], p));
+        return best;
+    }
+    // Whether p lies within the drawing: every way out of it along the axes
+    // meets it (its parts are closed, and the faces hidden within others
+    // that the models leave out keep the outside of the whole closed).
+    bool Within(const Corner3d& p) const
+    {
+        if (!Near(p, 0, box)) return false;
+        for (int axis = 0; axis < 3; ++axis)
+            for (const double sign : {1.0, -1.0}) {
+                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                bool met = false;
+                for (size_t n = 0; n < triangles.size() && !met; ++n) {
+                    const auto& b = boxes[n];
+                    // The ray passes the triangle's box, on its way.
+                    if (p.v[u] < b[u] || p.v[u] > b[u + 3] || p.v[v] < b[v] || p.v[v] > b[v + 3]) continue;
+                    if (sign > 0 ? b[axis + 3] < p.v[axis] : b[axis] > p.v[axis]) continue;
+                    met = Meets(triangles[n], p, axis, sign);
+                }
+                if (!met) return false;
+            }
+        return true;
+    }
+};
+
+// Where a player of radius r stands pressed against the body: the points r
+// from it, twice Spacing apart along its sides and every 7.5 degrees round
+// its corners and circles (48 or more round a circle).
+std::vector<Point> PressedAgainst(const Body& body, double r)
+{
+    constexpr double Turn = 7.5 * 3.14159265358979 / 180;
+    std::vector<Point> out;
+    for (const Shape& s : body) {
+        if (s.radius > 0) {
+            const double around = s.radius + r;
+            const int n = std::max(48, int(std::ceil(2 * 3.14159265358979 * around / Spacing)));
+            for (int k = 0; k < n; ++k) {
+                const double a = 2 * 3.14159265358979 * k / n;
+                out.push_back({s.centre.x + around * std::cos(a), s.centre.y + around * std::sin(a)});
+            }
+            continue;
+        }
+        const size_t count = s.corners.size();
+        Point middle{0, 0};
+        for (const Point& p : s.corners) middle.x += p.x / double(count), middle.y += p.y / double(count);
+        std::vector<Point> normals;
+        for (size_t i = 0; i < count; ++i) {
+            const Point a = s.corners[i], b = s.corners[(i + 1) % count];
+            const double l = std::hypot(b.x - a.x, b.y - a.y);
+            Point n{(b.y - a.y) / l, -(b.x - a.x) / l};
+            if (n.x * ((a.x + b.x) / 2 - middle.x) + n.y * ((a.y + b.y) / 2 - middle.y) < 0) n = {-n.x, -n.y};
+            normals.push_back(n);
+            const int steps = std::max(1, int(std::ceil(l / (2 * Spacing))));
+            for (int k = 0; k <= steps; ++k)
+                out.push_back({a.x + (b.x - a.x) * k / steps + r * n.x, a.y + (b.y - a.y) * k / steps + r * n.y});
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const Point from = normals[(i + count - 1) % count], to = normals[i], at = s.corners[i];
+            double a0 = std::atan2(from.y, from.x), a1 = std::atan2(to.y, to.x);
+            double sweep = std::remainder(a1 - a0, 2 * 3.14159265358979);
+            const int steps = std::max(1, int(std::ceil(std::fabs(sweep) / Turn)));
+            for (int k = 1; k < steps; ++k) {
+                const double a = a0 + sweep * k / steps;
+                out.push_back({at.x + r * std::cos(a), at.y + r * std::sin(a)});
+            }
+        }
+    }
+    std::vector<Point> kept;
+    for (const Point& p : out)
+        if (OutsideOf(body, p) > r - 1e-3) kept.push_back(p);
+    return kept;
+}
+
+// A body in the room that a player meets.
+struct RoomBody {
+    CInstance* figure;
+    Body body;
+    bool holds;    // static: a player pressed against it stays there
+    bool pressed;  // one a player is pressed against: a placed figure's, or one that holds (the water tower's posts)
+};
+// Things by the cells of 64 units their boxes (low x, low y, high x, high y)
+// cover, for the search of those near a point.
+class ByCells {
+public:
+    void Add(size_t n, double x0, double y0, double x1, double y1)
+    {
+        for (int64_t y = Cell(y0); y <= Cell(y1); ++y)
+            for (int64_t x = Cell(x0); x <= Cell(x1); ++x) cells_[x * 1000003 + y].push_back(n);
+    }
+    const std::vector<size_t>& At(Point p) const
+    {
+        static const std::vector<size_t> none;
+        const auto it = cells_.find(Cell(p.x) * 1000003 + Cell(p.y));
+        return it == cells_.end() ? none : it->second;
+    }
+
+private:
+    static int64_t Cell(double v) { return int64_t(std::floor(v / 64)); }
+    std::unordered_map<int64_t, std::vector<size_t>> cells_;
+};
+
+// Where a player stands pressed against a figure's body, from every side
+// (where no other body that holds keeps it off), the first-person eye at
+// its highest and lowest, standing and down, lies outside every drawing and
+// farther from it than the camera's near plane reaches. Pressed against a
+// tree, the eye was within its crown and the frame one green. `only`: the
+// bodies of that object alone.
+struct EyeMiss {
+    int eyes = 0;
+    double nearest = 1e30;
+    Corner3d worst{};
+};
+void ExpectEyesClearOfTheDrawings(MatchRunner& runner, const std::vector<Drawing>& drawings,
+                                  const std::vector<RoomBody>& bodies, int32_t only = -1)
+{
+    const double r = PlayerRadius(runner), reach = NearPlaneReach(runner), bob = EyeBob * FootmoveMost;
+    ByCells nearDrawings, nearBodies;
+    for (size_t n = 0; n < drawings.size(); ++n) {
+        const auto& b = drawings[n].box;
+        nearDrawings.Add(n, b[0] - reach, b[1] - reach, b[3] + reach, b[4] + reach);
+    }
+    for (size_t n = 0; n < bodies.size(); ++n) {
+        double low[2] = {1e30, 1e30}, high[2] = {-1e30, -1e30};
+        for (const Shape& s : bodies[n].body)
+            for (const Point& p : s.Outline()) {
+                low[0] = std::min(low[0], p.x), low[1] = std::min(low[1], p.y);
+                high[0] = std::max(high[0], p.x), high[1] = std::max(high[1], p.y);
+            }
+        nearBodies.Add(n, low[0] - r, low[1] - r, high[0] + r, high[1] + r);
+    }
+    std::map<std::string, EyeMiss> misses;
+    int places = 0;
+    for (const RoomBody& s : bodies) {
+        CInstance* figure = s.figure;
+        if (!s.pressed || !InTheField(s.body) || (only >= 0 && figure->object->index != only)) continue;
+        for (const Point& p : PressedAgainst(s.body, r)) {
+            if (p.x < r || p.y < r || p.x > ActiveRoom->width - r || p.y > ActiveRoom->height - r) continue;
+            const std::vector<size_t>& near = nearBodies.At(p);
+            const bool kept = std::any_of(near.begin(), near.end(), [&](size_t n) {
+                const RoomBody& other = bodies[n];
+                return other.figure != figure && other.holds && OutsideOf(other.body, p) < r - 1e-3;
+            });
+            if (kept) continue;
+            ++places;
+            for (const size_t n : nearDrawings.At(p)) {
+                const Drawing& d = drawings[n];
+                if (!d.gives.empty() && OutsideOf(d.gives, p) < r) continue;
+                for (const double down : {0.0, 1.0}) {
+                    // The eye bobs up and down by `bob` about the middle: as
+                    // far from the drawing there as it bobs and the near
+                    // plane reaches, it is clear of it all the way, on the
+                    // side of it the middle is on.
+                    const double middle = EyeHeight - EyeDown * down;
+                    const Corner3d centre{{p.x, p.y, middle}};
+                    if (d.Nearest(centre, reach + bob) >= reach + bob && !d.Within(centre)) continue;
+                    for (const double h : {middle - bob, middle + bob}) {
+                        const Corner3d eye{{p.x, p.y, h}};
+                        const bool within = d.Within(eye);
+                        const double nearest = d.Nearest(eye, reach);
+                        if (!within && nearest >= reach) continue;
+                        EyeMiss& miss =
+                            misses[Named(figure) + ": the eye " + (within ? "within " : "near ") + d.name];
+                        ++miss.eyes;
+                        if (nearest < miss.nearest) miss.nearest = nearest, miss.worst = eye;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(places, 0);
+    for (const auto& [what, miss] : misses)
+        ADD_FAILURE() << what << " at " << miss.eyes << " eyes, the nearest " << miss.nearest << " from it at ("
+                      << miss.worst.v[0] << "," << miss.worst.v[1] << "," << miss.worst.v[2] << ") (the near plane "
+                      << "reaches " << reach << ")";
+}
+
+// The eyes against the drawings of the room: every instance's but the
+// players' (the other players make way), the world drawing's models among
+// them, a drawing over a body that moves (a ball, a fist) left out where a
+// player stands in that body and pushes it aside; the bodies a player is
+// pressed against or kept off by, the fences' edges among them. A figure
+// drawn at a random scale is checked again at each end of its draw.
+void ExpectEyesClearOfTheFigures(MatchRunner& runner)
+{
+    std::vector<Drawing> drawings;
+    std::vector<CInstance*> drawers;
+    std::vector<RoomBody> bodies;
+    std::set<int32_t> placed;
+    for (int32_t k = 0; ActiveRoom->placedInstances && k < ActiveRoom->placedInstances->count; ++k)
+        placed.insert(ActiveRoom->placedInstances->records[k]->id);
+    for (CInstance* i : AllInstances()) {
+        std::vector<Triangle3> drawn = DrawnBy(i);
+        if (i == runner.Ctrl())
+            drawn.erase(std::remove_if(drawn.begin(), drawn.end(), [](const Triangle3& t) { return t.model < 0; }),
+                        drawn.end());
+        Body body = BodyOf(i, true);
+        const bool holds = !body.empty() && i->physicsObject->body->GetType() == b2_staticBody;
+        if (!drawn.empty() && i->object->index != Obj::obj_player) {
+            drawings.emplace_back(Named(i), std::move(drawn), holds ? Body{} : body);
+            drawers.push_back(i);
+        }
+        if (i->object->index == Obj::obj_player || body.empty()) continue;
+        bodies.push_back({i, std::move(body), holds, placed.count(i->id) > 0 || holds});
+    }
+    ExpectEyesClearOfTheDrawings(runner, drawings, bodies);
+    for (const auto& s : DrawnScales) {
+        std::vector<std::pair<CInstance*, double>> own;
+        for (CInstance* i : drawers)
+            if (i->object->index == s.object) own.emplace_back(i, i->image_xscale);
+        if (own.empty()) continue;
+        for (const double scale : {s.low, s.high}) {
+            SCOPED_TRACE(std::string(Object_GetName(s.object)) + " at scale " + std::to_string(scale));
+            ScaleAll(s.object, scale);
+            for (size_t n = 0; n < drawers.size(); ++n)
+                if (drawers[n]->object->index == s.object) drawings[n].Redraw(DrawnBy(drawers[n]));
+            ExpectEyesClearOfTheDrawings(runner, drawings, bodies, s.object);
+        }
+        for (const auto& [i, scale] : own) ScaleOne(i, scale);
+    }
 }
 
 // An instance of `kind` made in the open field of the void, as it stands
@@ -547,6 +931,7 @@ TEST(Figures, WhatAPlayerMeetsIsDrawnAndWhatIsDrawnStopsIt)
         ASSERT_TRUE(StartMatch(runner, map));
         MatchRunner::Write(runner.Ctrl(), V::pulse_bounce_sz, 0);
         ExpectFiguresOfTheRoom();
+        ExpectEyesClearOfTheFigures(runner);
         if (map != 4) continue;
         for (int32_t kind : Enemies) {
             SCOPED_TRACE(Object_GetName(kind));
