@@ -10,7 +10,6 @@
 #include "engine/assets/layer_services.h"
 #include "engine/assets/layers.h"
 #include "engine/base/console.h"
-#include "engine/base/memory_manager.h"
 #include "engine/runtime/argument.h"
 #include "engine/world/error_display.h"
 #include "engine/world/instance.h"
@@ -58,19 +57,7 @@ CLayerElement* LayerBuiltin::FindElement(CRoomData* room, int32_t id, int32_t ki
 
 void LayerBuiltin::ResultRealArray(RValue& result, const double* values, size_t count)
 {
-    Value_Clear(&result);
-    result.kind = VALUE_ARRAY;
-    result.arr = RValueArray_Create(&result);
-    if (count == 0) return;
-    // One row of every value: an element index reaches column 31999 at most,
-    // so the row (made by its first element) is sized here, for a layer of
-    // more elements as for one of fewer.
-    RValue first = Value_Real(values[0]);
-    Value_ArraySetElement(&result, &first, ArrayIndex_Make(0, 0));
-    RValueArrayRow& row = result.arr->rows[0];
-    row.items = static_cast<RValue*>(MemoryManager_ResizeBlock(row.items, sizeof(RValue) * count, __FILE__, __LINE__));
-    for (size_t i = 0; i < count; ++i) row.items[i] = Value_Real(values[i]);
-    row.length = int32_t(count);
+    Value_MakeRealArray(&result, values, count);
 }
 
 void LayerBuiltin::DestroyElement(RValue& result, int argc, RValue* args, const char* name)

@@ -124,12 +124,5 @@ void Graphic_RegisterBuiltins()
 
 void Graphic_ResultRealArray(RValue& result, const double* values, int32_t count)
 {
-    result.v64 = 0;
-    result.flags = 0;
-    result.kind = VALUE_ARRAY;
-    result.arr = RValueArray_Create(&result);
-    for (int32_t i = count - 1; i >= 0; --i) {
-        RValue element = Value_Real(values[i]);
-        Value_ArraySetElement(&result, &element, ArrayIndex_Make(0, i));
-    }
+    Value_MakeRealArray(&result, values, count > 0 ? size_t(count) : 0);
 }

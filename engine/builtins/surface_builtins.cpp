@@ -117,7 +117,9 @@ void Resize(RValue& result, CInstance*, CInstance*, int, RValue* a)
         Error_ReportRuntime("Surface does not exist", false);
         return;
     }
-    SetReal(result, Surface_Resize(id, w, h) ? 1 : 0);
+    // A re-creation whose texture the device could not make leaves no
+    // surface, as a creation does (Created), instead of answering 1.
+    SetReal(result, Surface_Resize(id, w, h) && Created(id) >= 0 ? 1 : 0);
 }
 
 void Free(RValue&, CInstance*, CInstance*, int, RValue* a) { Surface_Free(I(a, 0), false); }

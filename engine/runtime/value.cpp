@@ -316,6 +316,22 @@ static void Array_GrowRow(RValueArrayRow* r, int32_t column)
     r->length = count;
 }
 
+void Value_MakeRealArray(RValue* result, const double* values, size_t count)
+{
+    Value_Clear(result);
+    result->kind = VALUE_ARRAY;
+    result->arr = RValueArray_Create(result);
+    if (count == 0) return;
+    // The row is sized here for every value: set element by element, an
+    // element index reaches column 31999 at most and the 32001st value would
+    // start a second row.
+    Array_GrowRows(result->arr, 0);
+    RValueArrayRow& row = result->arr->rows[0];
+    row.items = static_cast<RValue*>(Mem_Alloc(sizeof(RValue) * count));
+    for (size_t i = 0; i < count; ++i) row.items[i] = Value_Real(values[i]);
+    row.length = static_cast<int32_t>(count);
+}
+
 // Makes the value's payload one it may write: created when missing, cloned
 // when shared with others and not owned by this value.
 static RValueArray* Array_PrepareForWrite(RValue* v)

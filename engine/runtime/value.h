@@ -172,6 +172,9 @@ RValue* Value_ArrayElementOrNull(RValue* v, ArrayIndex index);
 bool Value_ArrayGet(RValue* result, RValue* source, ArrayIndex index);
 void Value_ArraySet(RValue* target, const RValue* source, ArrayIndex index);
 void Value_ArraySetElement(RValue* arrayValue, const RValue* source, ArrayIndex index);
+// Makes the value (released first) a new array owned by it: one row of the
+// given reals, however many.
+void Value_MakeRealArray(RValue* result, const double* values, size_t count);
 
 inline void Value_CopyReference(RValue* destination, const RValue* source)
 {

@@ -324,6 +324,42 @@ TEST_F(TileBuiltins, AddReadChangeAndDelete)
     EXPECT_EQ(errors.Last(), "Tile does not exist.");
 }
 
+// The id lists are one row however many tiles the room holds: more than one
+// element index reaches among them (32000 a row) still answer one row.
+TEST_F(TileBuiltins, TheIdListsAreOneRowHoweverManyTiles)
+{
+    const int32_t n = 32002;  // one at another depth: 32001 at depth 5
+    // Laid in the room's tile array as a room's tiles are when it starts.
+    room->tiles = static_cast<RoomTile*>(KW_ALLOC(sizeof(RoomTile) * size_t(n)));
+    room->tileCount = room->tileCapacity = n;
+    for (int32_t i = 0; i < n; ++i) {
+        room->tiles[i] = RoomTile{};
+        room->tiles[i].id = 100000 + i;
+        room->tiles[i].depth = i == 0 ? 7.0f : 5.0f;
+    }
+    EXPECT_EQ(G("tile_get_count").Real(), n);
+    struct Row {
+        const char* name;
+        std::vector<Val> args;
+        double length, first;
+    } rows[] = {
+        {"tile_get_ids", {}, double(n), 100000},
+        {"tile_get_ids_at_depth", {5}, double(n - 1), 100001},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Val ids = Builtins_CallNamed(nullptr, nullptr, row.name, row.args.data(), row.args.size());
+        ASSERT_EQ(ids.Kind(), uint32_t(VALUE_ARRAY));
+        EXPECT_EQ(Call("array_height_2d", {ids}).Real(), 1);
+        EXPECT_EQ(Call("array_length_1d", {ids}).Real(), row.length);
+        const std::vector<int32_t> read = Reals(ids);  // the first row
+        EXPECT_EQ(read.size(), size_t(row.length));
+        if (read.empty()) continue;
+        EXPECT_EQ(read.front(), row.first);
+        EXPECT_EQ(read.back(), 100000 + n - 1);
+    }
+}
+
 TEST(GraphicBuiltins, SkeletonRowsWithoutSkeletons)
 {
     ErrorCapture errors;

@@ -212,6 +212,28 @@ TEST_F(Surfaces, TheDeviceDecidesTheSizeOfACreatedSurface)
         }
         Surface_Free(int32_t(id), false);
     }
+    // A resize the device cannot make is a re-creation that failed, as a
+    // creation it cannot make is: no surface is left and the answer is 0
+    // (the device's refusal left the surface without a texture, answered 1).
+    struct Resize {
+        int32_t w, h;
+        double answer;
+        bool left;
+    } resizes[] = {{4096, 16, 1, true}, {4097, 16, 0, false}, {16, 5000, 0, false}};
+    device->caps.maxTextureWidth = device->caps.maxTextureHeight = 4096;
+    for (const Resize& r : resizes) {
+        const double id = Call("surface_create", {R(16), R(16)}).real;
+        ASSERT_GE(id, 0);
+        const std::string row = "surface_resize to " + std::to_string(r.w) + " x " + std::to_string(r.h);
+        const RValue answer = Call("surface_resize", {R(id), R(r.w), R(r.h)});
+        EXPECT_EQ(answer.kind, uint32_t(VALUE_REAL)) << row;
+        EXPECT_EQ(answer.real, r.answer) << row;
+        EXPECT_EQ(Call("surface_exists", {R(id)}).real, r.left ? 1 : 0) << row;
+        if (r.left) {
+            EXPECT_EQ(Call("surface_get_width", {R(id)}).real, r.w) << row;
+        }
+        Surface_Free(int32_t(id), false);
+    }
 }
 
 }  // namespace
