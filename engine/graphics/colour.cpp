@@ -22,6 +22,10 @@ uint32_t Colour_UnitToByte(double x)
 {
     if (x > 1.0) return 255;
     if (x < 0.0) return 0;
+    // Mend: NaN passes both tests, and turning it into an integer is
+    // undefined; it gives the byte 0, as the truncation of a 32-bit
+    // processor does once the word keeps its low byte.
+    if (x != x) return 0;
     return static_cast<uint32_t>(x * 255.0);
 }
 

@@ -1,6 +1,8 @@
 // Colour conversions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/graphics/colour.h"
 
 namespace {
@@ -12,6 +14,7 @@ TEST(Colour, Conversions)
     EXPECT_EQ(Colour_UnitToByte(0.999), 254u);
     EXPECT_EQ(Colour_UnitToByte(2), 255u);
     EXPECT_EQ(Colour_UnitToByte(-1), 0u);
+    EXPECT_EQ(Colour_UnitToByte(std::nan("")), 0u) << "the NaN mend";
     EXPECT_EQ(Colour_Merge(0x000000, 0xFFFFFF, 0.5), 0x808080u);  // 127.5 goes to the even 128
     EXPECT_EQ(Colour_PackTriple(Colour_MakeTripleReversed(1, 2, 3)), 0x030201u);
 }
