@@ -837,19 +837,30 @@ TEST(DsBuiltins, AnswersAreOfTheKindsTheirRowsName)
     Call("ds_grid_destroy", {R(g)});
 }
 
-// A queue's text holds every slot of its array. Slots the array gives up
-// (a copy takes the source's smaller capacity; a clear leaves the next
-// enqueue to take the array at 16 slots) come back as new slots, the real 0,
-// when the queue grows over them again: the queue then writes the text of a
-// queue that took the same values fresh. (They came back holding undefined,
-// released by the copy or the clear.)
-TEST(DsBuiltins, AQueueCopiedOverOrClearedWritesTheTextOfOneFilledAfresh)
+// A queue's text holds every slot of its array, and the array never gives
+// slots up. A clear leaves them undefined: when the queue grows over them
+// again (past the 16 slots the next enqueue takes), they are written as the
+// clear left them. A copy from a queue of a smaller capacity drops the slots
+// past it and makes them new slots, the real 0, so they come back as those of
+// a queue that took the same values fresh: the mend of slots that would bring
+// back, with their references, what the queue held before the copy (no clear
+// and no collector pass reaches past the capacity). (A clear too gave the
+// real 0 past 16 slots.)
+TEST(DsBuiltins, AQueueClearedOrCopiedOverWritesTheSlotsItGrowsOverAgain)
 {
     ErrorCapture errors;
     const double fresh = CallReal("ds_queue_create"), small = CallReal("ds_queue_create");
     Call("ds_queue_enqueue", {R(small), R(7)});
     Call("ds_queue_enqueue", {R(fresh), R(7)});
     for (int i = 0; i < 20; ++i) Call("ds_queue_enqueue", {R(fresh), R(1)});  // 32 slots
+    const std::string freshText = Call("ds_queue_write", {R(fresh)}).Text();
+    // The fresh queue's text ends in 11 slots of the real 0 (kind word 0 and
+    // 8 payload bytes each); the cleared queue's has them undefined (the kind
+    // word 5 alone).
+    std::string zeros, undefineds;
+    for (int i = 0; i < 11; ++i) zeros += "000000000000000000000000", undefineds += "05000000";
+    ASSERT_EQ(freshText.substr(freshText.size() - zeros.size()), zeros);
+    const std::string clearedText = freshText.substr(0, freshText.size() - zeros.size()) + undefineds;
     for (const bool cleared : {false, true}) {
         SCOPED_TRACE(cleared ? "cleared" : "copied over");
         const double q = CallReal("ds_queue_create");
@@ -861,7 +872,13 @@ TEST(DsBuiltins, AQueueCopiedOverOrClearedWritesTheTextOfOneFilledAfresh)
             Call("ds_queue_copy", {R(q), R(small)});
         }
         for (int i = 0; i < 20; ++i) Call("ds_queue_enqueue", {R(q), R(1)});
-        EXPECT_EQ(Call("ds_queue_write", {R(q)}).Text(), Call("ds_queue_write", {R(fresh)}).Text());
+        const std::string text = Call("ds_queue_write", {R(q)}).Text();
+        EXPECT_EQ(text, cleared ? clearedText : freshText);
+        // The text reads back to the same queue.
+        const double back = CallReal("ds_queue_create");
+        Call("ds_queue_read", {R(back), Str(text.c_str())});
+        EXPECT_EQ(Call("ds_queue_write", {R(back)}).Text(), text);
+        Call("ds_queue_destroy", {R(back)});
         Call("ds_queue_destroy", {R(q)});
     }
     Call("ds_queue_destroy", {R(fresh)});
