@@ -135,9 +135,10 @@ void CDS_Queue::GCMark(DsValueVisitor visit, void* context)
 void CDS_Queue::AdoptItems(RValue* newItems, int32_t n, int32_t newTail, int32_t newHead)
 {
     Clear();
-    DsSlots_Free(&items, &allocated);
-    items = newItems;
-    allocated = capacity = n;
+    // The array keeps its slots past the n read, as the clear left them: the
+    // queue's text holds them once it grows over them again.
+    DsSlots_Take(&items, &allocated, newItems, n);
+    capacity = n;
     tail = newTail;
     head = newHead;
 }
