@@ -191,9 +191,9 @@ void CDS_List::GCMark(DsValueVisitor visit, void* context)
 void CDS_List::AdoptItems(RValue* newItems, int32_t n)
 {
     Clear();
-    DsSlots_Release(items, 0, allocated);
-    DsSlots_Free(&items, &allocated);
-    items = newItems;
-    allocated = n;
+    // The array keeps its slots past the n read, as the clear left them
+    // (undefined) or as they were (the real 0): a later set past the end
+    // shows them. Slots past the count hold no references.
+    DsSlots_Take(&items, &allocated, newItems, n);
     count = capacity = n;
 }

@@ -97,9 +97,10 @@ RValue* CDS_Queue::Tail() { return head == tail ? nullptr : &items[tail - 1]; }
 
 void CDS_Queue::Clear()
 {
+    // The array stays whole: slots past the 16 the next enqueue takes come
+    // back, when the queue grows over them, as this clear left them
+    // (undefined). Slots past the capacity hold nothing (see CopyFrom).
     DsSlots_Release(items, 0, capacity);
-    // The next enqueue takes the array at 16 slots; past them it grows anew.
-    Drop(16);
     tail = head = capacity = 0;
 }
 
@@ -113,8 +114,11 @@ void CDS_Queue::Drop(int32_t from)
 void CDS_Queue::CopyFrom(const CDS_Queue* source)
 {
     if (source == this) return;
-    // The array takes the source's capacity: the slots past it are gone, and
-    // an enqueue that grows the array again finds new slots there.
+    // The slots past the source's capacity would keep the values they held
+    // before the copy, with their references: no clear or collector pass
+    // reaches past the capacity, and a later growth would bring them back
+    // into the queue. They are dropped and made new slots (the real 0), as a
+    // list copied over a larger one does.
     Drop(source->capacity);
     tail = source->tail;
     head = source->head;
@@ -131,9 +135,10 @@ void CDS_Queue::GCMark(DsValueVisitor visit, void* context)
 void CDS_Queue::AdoptItems(RValue* newItems, int32_t n, int32_t newTail, int32_t newHead)
 {
     Clear();
-    DsSlots_Free(&items, &allocated);
-    items = newItems;
-    allocated = capacity = n;
+    // The array keeps its slots past the n read, as the clear left them: the
+    // queue's text holds them once it grows over them again.
+    DsSlots_Take(&items, &allocated, newItems, n);
+    capacity = n;
     tail = newTail;
     head = newHead;
 }

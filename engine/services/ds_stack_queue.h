@@ -62,8 +62,7 @@ public:
     RValue* items;
 
 private:
-    // Slots from `from` on leave the array: released and made new slots (the
-    // real 0), as the array's growth gives them when they come back.
+    // Slots from `from` on are released and made new slots (the real 0).
     void Drop(int32_t from);
 
     int32_t allocated;

@@ -72,6 +72,21 @@ void DsSlots_Free(RValue** items, int32_t* allocated)
     *allocated = 0;
 }
 
+void DsSlots_Take(RValue** items, int32_t* allocated, RValue* newItems, int32_t n)
+{
+    if (n > *allocated) {
+        DsSlots_Free(items, allocated);
+        *items = newItems;
+        *allocated = n;
+        return;
+    }
+    if (n > 0) {
+        std::memcpy(static_cast<void*>(*items), newItems, size_t(n) * sizeof(RValue));
+        ValueItems_Moved(*items, n, reinterpret_cast<uintptr_t>(newItems));
+    }
+    if (newItems) Mem_Free(newItems);
+}
+
 void DsSlots_Release(RValue* items, int32_t from, int32_t to)
 {
     for (int32_t i = from; i < to; ++i) Value_Clear(&items[i]);

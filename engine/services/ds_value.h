@@ -40,5 +40,9 @@ using DsValueVisitor = void (*)(RValue* value, void* context);
 // Slots that move keep the arrays they own.
 RValue* DsSlots_Reserve(RValue* items, int32_t* allocated, int32_t needed);
 void DsSlots_Free(RValue** items, int32_t* allocated);
+// The n slots of newItems (a block of their own, freed here) become the first
+// n of the array, whose slots 0 to n - 1 hold nothing; an array that holds
+// more keeps its block and the slots past n as they are.
+void DsSlots_Take(RValue** items, int32_t* allocated, RValue* newItems, int32_t n);
 // Releases every slot from `from` to `to` - 1 (the slots become undefined).
 void DsSlots_Release(RValue* items, int32_t from, int32_t to);

@@ -837,35 +837,86 @@ TEST(DsBuiltins, AnswersAreOfTheKindsTheirRowsName)
     Call("ds_grid_destroy", {R(g)});
 }
 
-// A queue's text holds every slot of its array. Slots the array gives up
-// (a copy takes the source's smaller capacity; a clear leaves the next
-// enqueue to take the array at 16 slots) come back as new slots, the real 0,
-// when the queue grows over them again: the queue then writes the text of a
-// queue that took the same values fresh. (They came back holding undefined,
-// released by the copy or the clear.)
-TEST(DsBuiltins, AQueueCopiedOverOrClearedWritesTheTextOfOneFilledAfresh)
+// A queue's text holds every slot of its array, and the array never gives
+// slots up. A clear, and the clear a read makes first, leave them undefined:
+// when the queue grows over them again (past the 16 slots the next enqueue
+// takes, or the slots the text held), they are written as the clear left
+// them. A copy from a queue of a smaller capacity drops the slots past it and
+// makes them new slots, the real 0, so they come back as those of a queue
+// that took the same values fresh: the mend of slots that would bring back,
+// with their references, what the queue held before the copy (no clear and no
+// collector pass reaches past the capacity). (A clear and a read too gave the
+// real 0 there.)
+TEST(DsBuiltins, AQueueClearedOrCopiedOverWritesTheSlotsItGrowsOverAgain)
 {
     ErrorCapture errors;
     const double fresh = CallReal("ds_queue_create"), small = CallReal("ds_queue_create");
     Call("ds_queue_enqueue", {R(small), R(7)});
     Call("ds_queue_enqueue", {R(fresh), R(7)});
     for (int i = 0; i < 20; ++i) Call("ds_queue_enqueue", {R(fresh), R(1)});  // 32 slots
-    for (const bool cleared : {false, true}) {
-        SCOPED_TRACE(cleared ? "cleared" : "copied over");
+    const std::string freshText = Call("ds_queue_write", {R(fresh)}).Text();
+    // The fresh queue's text ends in 11 slots of the real 0 (kind word 0 and
+    // 8 payload bytes each); the cleared queue's has them undefined (the kind
+    // word 5 alone).
+    std::string zeros, undefineds;
+    for (int i = 0; i < 11; ++i) zeros += "000000000000000000000000", undefineds += "05000000";
+    ASSERT_EQ(freshText.substr(freshText.size() - zeros.size()), zeros);
+    const std::string clearedText = freshText.substr(0, freshText.size() - zeros.size()) + undefineds;
+    const std::string smallText = Call("ds_queue_write", {R(small)}).Text();
+    enum Way { Copied, Cleared, Read };
+    for (const Way way : {Copied, Cleared, Read}) {
+        SCOPED_TRACE(way == Copied ? "copied over" : way == Cleared ? "cleared" : "read over");
         const double q = CallReal("ds_queue_create");
         for (int i = 0; i < 40; ++i) Call("ds_queue_enqueue", {R(q), Str("old")});  // 48 slots
-        if (cleared) {
+        if (way == Copied) {
+            Call("ds_queue_copy", {R(q), R(small)});
+        } else if (way == Cleared) {
             Call("ds_queue_clear", {R(q)});
             Call("ds_queue_enqueue", {R(q), R(7)});
         } else {
-            Call("ds_queue_copy", {R(q), R(small)});
+            Call("ds_queue_read", {R(q), Str(smallText.c_str())});  // 16 slots, 7 first
         }
         for (int i = 0; i < 20; ++i) Call("ds_queue_enqueue", {R(q), R(1)});
-        EXPECT_EQ(Call("ds_queue_write", {R(q)}).Text(), Call("ds_queue_write", {R(fresh)}).Text());
+        const std::string text = Call("ds_queue_write", {R(q)}).Text();
+        EXPECT_EQ(text, way == Copied ? freshText : clearedText);
+        // The text reads back to the same queue.
+        const double back = CallReal("ds_queue_create");
+        Call("ds_queue_read", {R(back), Str(text.c_str())});
+        EXPECT_EQ(Call("ds_queue_write", {R(back)}).Text(), text);
+        Call("ds_queue_destroy", {R(back)});
         Call("ds_queue_destroy", {R(q)});
     }
     Call("ds_queue_destroy", {R(fresh)});
     Call("ds_queue_destroy", {R(small)});
+    EXPECT_EQ(errors.Count(), 0u);
+}
+
+// A list read from a text keeps its array: the slots past the values read
+// are as the read's clear left them (undefined) and a set past the end shows
+// them; past the old count they are the real 0 they were. A list read fresh
+// has only new slots, the real 0. (A read took a new array of the values
+// read, so every slot past them came back as the real 0.)
+TEST(DsBuiltins, AListReadOverALongerOneShowsTheSlotsTheReadClearedPastItsEnd)
+{
+    ErrorCapture errors;
+    const double one = CallReal("ds_list_create");
+    Call("ds_list_add", {R(one), R(7)});
+    const std::string text = Call("ds_list_write", {R(one)}).Text();
+    for (const bool longer : {true, false}) {
+        SCOPED_TRACE(longer ? "read over 20 values" : "read fresh");
+        const double l = CallReal("ds_list_create");
+        if (longer)
+            for (int i = 0; i < 20; ++i) Call("ds_list_add", {R(l), Str("old")});  // 32 slots
+        Call("ds_list_read", {R(l), Str(text.c_str())});
+        EXPECT_EQ(CallReal("ds_list_size", {R(l)}), 1);
+        Call("ds_list_set", {R(l), R(25), R(9)});
+        EXPECT_EQ(CallReal("ds_list_find_value", {R(l), R(0)}), 7);
+        for (int i : {1, 19}) EXPECT_EQ(Builtin_ResultKind("ds_list_find_value", {R(l), R(i)}), longer ? "undefined" : "number") << i;
+        for (int i : {20, 24}) EXPECT_EQ(CallReal("ds_list_find_value", {R(l), R(i)}), 0) << i;
+        EXPECT_EQ(CallReal("ds_list_find_value", {R(l), R(25)}), 9);
+        Call("ds_list_destroy", {R(l)});
+    }
+    Call("ds_list_destroy", {R(one)});
     EXPECT_EQ(errors.Count(), 0u);
 }
 
