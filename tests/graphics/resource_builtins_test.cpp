@@ -667,28 +667,30 @@ TEST_F(ResourceBuiltins, PathAndBackgroundCopiesTakeTheirFieldsUnderTheirOwnName
 // An archive sprite's frames replaced by a copy or by a file: a precise test
 // of its instances takes the frames it shows now. The archive's masks of the
 // frames it showed before (one solid pixel in the top-left corner) are gone
-// with them; kept, the corner alone would still be solid.
+// with them; kept, the corner alone would still be solid. Frames that are its
+// own archive frames again (a copy of them given back) take its masks back.
 TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
 {
-    ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {}, -1, 0), RunGame::Object("obj_b", {}, -1, 1)},
-                                            {RunGame::Room("rm_masks", {RunGame::Placed(0, 100001, 100, 100),
-                                                                         RunGame::Placed(1, 100002, 200, 200)})});
+    ArchiveDescription game = RunGame::Game(
+        {RunGame::Object("obj_a", {}, -1, 0), RunGame::Object("obj_b", {}, -1, 1), RunGame::Object("obj_c", {}, -1, 3),
+         RunGame::Object("obj_d", {}, -1, 4)},
+        {RunGame::Room("rm_masks", {RunGame::Placed(0, 100001, 100, 100), RunGame::Placed(1, 100002, 200, 200),
+                                    RunGame::Placed(2, 100003, 300, 300), RunGame::Placed(3, 100004, 400, 400)})});
     ImageDescription corner = Solid(4, 4, 0);
     corner.pixels[0] = 0xFFFFFFFFu;
-    for (const char* name : {"spr_corner_a", "spr_corner_b"}) {
-        SpriteDescription dot;
-        dot.name = name;
-        dot.precise = true;
-        dot.bboxMode = 2;  // the whole frame is the box: only the masks decide
-        dot.bbox[2] = dot.bbox[3] = 3;
-        dot.frames = {corner};
-        game.sprites.push_back(dot);
-    }
+    SpriteDescription dot;
+    dot.precise = true;
+    dot.bboxMode = 2;  // the whole frame is the box: only the masks decide
+    dot.bbox[2] = dot.bbox[3] = 3;
+    dot.frames = {corner};
     SpriteDescription full;
     full.name = "spr_full";
     full.precise = true;
     full.frames = {Solid(4, 4, 0xFFFFFFFFu)};
-    game.sprites.push_back(full);
+    for (const char* name : {"spr_corner_a", "spr_corner_b", "spr_full", "spr_corner_c", "spr_corner_d"}) {
+        game.sprites.push_back(std::string(name) == "spr_full" ? full : dot);
+        game.sprites.back()->name = name;
+    }
     RunGame::Unload();
     ASSERT_TRUE(RunGame::Load(game)) << Archive_LastFault();
     Run_Start();
@@ -698,11 +700,21 @@ TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
         const char* how;
         double sprite, object, id, x, y;
         std::function<void()> change;
+        double besideTheCorner;  // what a point beside the corner hits afterwards
     } cases[] = {
-        {"assigned an archive sprite", 0, 0, 100001, 100, 100, [] { Call("sprite_assign", {R(0), R(2)}); }},
+        {"assigned an archive sprite", 0, 0, 100001, 100, 100, [] { Call("sprite_assign", {R(0), R(2)}); }, 100001},
         // Precise and not transparent: the file's frames get no masks of their own.
         {"replaced from a file", 1, 1, 100002, 200, 200,
-         [&] { Call("sprite_replace", {R(1), S(opaque), R(1), R(0), R(0), R(0), R(0)}); }},
+         [&] { Call("sprite_replace", {R(1), S(opaque), R(1), R(0), R(0), R(0), R(0)}); }, 100002},
+        {"assigned its own duplicate", 3, 2, 100003, 300, 300,
+         [] { Call("sprite_assign", {R(3), R(Real("sprite_duplicate", {R(3)}))}); }, -4},
+        {"assigned back the frames it lent", 4, 3, 100004, 400, 400,
+         [] {
+             const double borrower = Real("sprite_duplicate", {R(2)});
+             Call("sprite_assign", {R(borrower), R(4)});
+             Call("sprite_assign", {R(4), R(borrower)});
+         },
+         -4},
     };
     for (const Case& c : cases) {
         auto hit = [&](double dx) { return Real("collision_point", {R(c.x + dx), R(c.y + dx), R(c.object), R(1), R(0)}); };
@@ -711,7 +723,7 @@ TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
         c.change();
         EXPECT_EQ(Real("sprite_get_precise", {R(c.sprite)}), 1) << c.how;
         EXPECT_EQ(hit(0), c.id) << c.how;
-        EXPECT_EQ(hit(2), c.id) << c.how;
+        EXPECT_EQ(hit(2), c.besideTheCorner) << c.how;
     }
 }
 
@@ -1516,5 +1528,6 @@ TEST_F(ResourceBuiltins, TimeLinesAreMadeFilledAndDeleted)
     EXPECT_EQ(Real("timeline_delete", {R(made)}), 0);
     EXPECT_EQ(errors.Last(), "Trying to delete non-existing timeline.");
 }
+
 
 }  // namespace
