@@ -18,6 +18,7 @@
 #include "engine/assets/texture.h"
 #include "engine/base/console.h"
 #include "engine/base/murmur_hash.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/bitmap32.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/gpu_state.h"
@@ -1448,6 +1449,8 @@ int32_t Sprite_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* data, int32_t* mapI
                                (record->options & 4) != 0, record->originX, record->originY, !removeBackground))
         RunnerConsole->Print("Failed to decode data in Sprite_Add %s\n", url);
     Name(record->index);
+    // A replaced sprite's instances take its new box, as after sprite_replace.
+    Sprite_RefreshInstances(record->index);
     return ASYNC_EVENT_IMAGE_LOADED;
 }
 

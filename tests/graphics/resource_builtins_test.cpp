@@ -35,7 +35,9 @@
 #include "engine/runner/runner.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/value_convert.h"
+#include "engine/services/async_requests.h"
 #include "engine/services/directory_services.h"
+#include "engine/services/ds_map.h"
 #include "engine/services/file_io.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
@@ -724,6 +726,80 @@ TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
         EXPECT_EQ(Real("sprite_get_precise", {R(c.sprite)}), 1) << c.how;
         EXPECT_EQ(hit(0), c.id) << c.how;
         EXPECT_EQ(hit(2), c.besideTheCorner) << c.how;
+    }
+}
+
+// An instance standing still takes the box its sprite has after each change
+// of the sprite's frames or box: the four setters, and (the mend) every other
+// change, else it would keep the old box until it next moved.
+TEST_F(ResourceBuiltins, InstancesTakeTheNewBoxOfASpriteWhoseFramesOrBoxChange)
+{
+    std::vector<ObjectDescription> objects;
+    std::vector<PlacedInstanceDescription> placed;
+    for (int k = 0; k < 6; ++k) {
+        objects.push_back(RunGame::Object("obj_" + std::to_string(k), {}, -1, k));
+        placed.push_back(RunGame::Placed(k, 100001 + k, 100 * (k + 1), 100 * (k + 1)));
+    }
+    ArchiveDescription game = RunGame::Game(objects, {RunGame::Room("rm_boxes", placed)});
+    for (int k = 0; k < 8; ++k) {
+        SpriteDescription d;
+        d.name = "spr_" + std::to_string(k);
+        d.frames = {Solid(k == 6 ? 16 : 4, 4, 0xFFFFFFFFu)};  // 6: wide; 7: a square of no instance
+        game.sprites.push_back(d);
+    }
+    RunGame::Unload();
+    ASSERT_TRUE(RunGame::Load(game)) << Archive_LastFault();
+    Run_Start();
+    if (Code_Function_Find("collision_point") < 0) Game_RegisterBuiltins();
+    const std::string wide = Png("wide.png", Solid(16, 4, 0xFFFFFFFFu));
+    const std::string square = Png("square.png", Solid(4, 4, 0xFFFFFFFFu));
+    ImageDescription corner = Solid(4, 4, 0);
+    corner.pixels[0] = 0xFFFFFFFFu;
+    const std::string dot = Png("dot.png", corner);
+    struct Case {
+        const char* how;
+        double dx, dy;  // the point tested, from the instance
+        std::function<void(double sprite)> prepare, change;
+        double before, after;  // the point hits the instance (1) or nothing (0)
+    } cases[] = {
+        {"sprite_set_offset", -6, 1, nullptr, [](double s) { Call("sprite_set_offset", {R(s), R(8), R(0)}); }, 0, 1},
+        {"sprite_assign", 10, 1, nullptr, [](double s) { Call("sprite_assign", {R(s), R(6)}); }, 0, 1},
+        {"sprite_replace", 10, 1, nullptr,
+         [&](double s) { Call("sprite_replace", {R(s), S(wide), R(1), R(0), R(0), R(0), R(0)}); }, 0, 1},
+        {"sprite_collision_mask", 3, 3,
+         [&](double s) { Call("sprite_replace", {R(s), S(square), R(1), R(0), R(0), R(0), R(0)}); },
+         [](double s) { Call("sprite_collision_mask", {R(s), R(0), R(2), R(0), R(0), R(1), R(1), R(1), R(0)}); }, 1, 0},
+        // The file keeps its own alpha: one opaque pixel is the box, until a full frame joins it.
+        {"sprite_merge", 3, 3, [&](double s) { Call("sprite_replace", {R(s), S(dot), R(1), R(0), R(0), R(0), R(0)}); },
+         [](double s) { Call("sprite_merge", {R(s), R(Real("sprite_duplicate", {R(7)}))}); }, 0, 1},
+        // sprite_replace of an address: the loaded image replaces the frames when it arrives.
+        {"a replacement from an address", 10, 1, nullptr,
+         [](double s) {
+             const std::vector<uint8_t> png = ArchiveAssets_EncodePng(Solid(16, 4, 0xFFFFFFFFu));
+             struct {
+                 int32_t index, frames, originX, originY, options;
+             } record{int32_t(s), 1, 0, 0, 0};
+             HTTP_REQ_CONTEXT request;
+             request.url = "https://example.invalid/wide.png";
+             request.body = static_cast<uint8_t*>(MemoryManager_AllocBlock(png.size(), __FILE__, __LINE__, false));
+             std::memcpy(request.body, png.data(), png.size());
+             request.bodySize = int32_t(png.size());
+             request.received = int64_t(png.size());
+             int32_t map = -1;
+             EXPECT_EQ(Sprite_AddAsyncDone(&request, &record, &map), ASYNC_EVENT_IMAGE_LOADED);
+             DsMap_Destroy(map);
+             request.url = nullptr;
+         },
+         0, 1},
+    };
+    for (int k = 0; k < int(std::size(cases)); ++k) {
+        const Case& c = cases[k];
+        const double at = 100 * (k + 1), id = 100001 + k;
+        auto hits = [&] { return Real("collision_point", {R(at + c.dx), R(at + c.dy), R(k), R(0), R(0)}) == id; };
+        if (c.prepare) c.prepare(k);
+        EXPECT_EQ(hits(), c.before != 0) << c.how;
+        c.change(k);
+        EXPECT_EQ(hits(), c.after != 0) << c.how;
     }
 }
 
