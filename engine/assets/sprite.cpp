@@ -18,6 +18,7 @@
 #include "engine/assets/texture.h"
 #include "engine/base/console.h"
 #include "engine/base/murmur_hash.h"
+#include "engine/builtins/resource_builtins.h"
 #include "engine/graphics/bitmap32.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/gpu_state.h"
@@ -258,7 +259,8 @@ CSprite::CSprite()
       xorigin(0), yorigin(0), radius(0), precise(0), masksReady(0), transparent(0), smooth(0), preload(0),
       separateMasks(1), ownsEntries(0), ownedEntryCount(0), maskCount(0), masks(nullptr), bitmapCount(0),
       bitmaps(nullptr), textureCount(0), textureIds(nullptr), entries(nullptr), name(nullptr), index(0),
-      archiveMaskCount(0), archiveMaskData(nullptr), playbackSpeed(30.0f), playbackSpeedType(0),
+      archiveMaskCount(0), archiveMaskData(nullptr), shownFramesMasks(nullptr), playbackSpeed(30.0f),
+      playbackSpeedType(0),
       kind(SPRITE_KIND_BITMAP), archiveVector(0), vectorData(nullptr), skeleton(nullptr)
 {
     Clear();
@@ -300,12 +302,12 @@ void CSprite::Clear()
     textureIds = nullptr;
     textureCount = 0;
     FreeMasks();
-    // The archive's masks describe the frames just dropped. Kept, a precise
-    // test of the frames the sprite gets next (a copy, a replacement) would
-    // decode them as that sprite's masks: the old shape, read at the new size,
-    // past the end of what the archive stored for it when that is larger.
-    archiveMaskCount = 0;
-    archiveMaskData = nullptr;
+    // The archive masks stay, but no longer describe what the sprite shows:
+    // decoded for the frames it gets next (a copy of another sprite, a file)
+    // they would give the old shape, read at the new size, past the end of
+    // what the archive stored when that is larger. Frames that are its own
+    // archive frames again (a copy of them) take them back.
+    shownFramesMasks = nullptr;
     frameCount = 0;
     bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
     width = height = 1;
@@ -387,6 +389,7 @@ bool CSprite::LoadFromArchive(const uint8_t* e, uint32_t size)
         archiveMaskCount = 0;
         archiveMaskData = nullptr;
     }
+    shownFramesMasks = archiveMaskData;
     int32_t keepLeft = bboxLeft, keepTop = bboxTop, keepRight = bboxRight, keepBottom = bboxBottom;
     ComputeBounds();
     bboxLeft = keepLeft;
@@ -595,6 +598,7 @@ void CSprite::CopyFrom(const CSprite& other)
     yorigin = other.yorigin;
     frameCount = other.frameCount;
     radius = other.radius;
+    shownFramesMasks = other.shownFramesMasks;
     if (other.entries && !other.ownsEntries && frameCount > 0) {
         // Borrowed entries are shared as a list of their own.
         entries = static_cast<TPageEntry**>(
@@ -747,6 +751,7 @@ bool CSprite::AppendBitmapFrame(TBitmap* image, bool removeBackground, bool smoo
     bitmaps[frameCount] = frame;
     ++frameCount;
     bitmapCount = frameCount;
+    shownFramesMasks = nullptr;  // a frame the archive masks never described
     FreeOwnedEntries();
     Refresh();
     return true;
@@ -779,6 +784,7 @@ void CSprite::MergeFrom(const CSprite& other)
     bitmaps = list;
     frameCount = before + added;
     bitmapCount = frameCount;
+    shownFramesMasks = nullptr;  // frames the archive masks never described
     FreeOwnedEntries();
     Refresh();
 }
@@ -845,6 +851,7 @@ void CSprite::FreeMasks()
 void CSprite::DecodeMasks()
 {
     if (masksReady || archiveMaskCount <= 0 || !archiveMaskData || width <= 0 || height <= 0) return;
+    if (shownFramesMasks != archiveMaskData) return;  // other frames than those the masks were stored with
     separateMasks = archiveMaskCount == frameCount;
     size_t bytes = size_t(width) * size_t(height);
     size_t rowBytes = (size_t(width) + 7) / 8;
@@ -1442,6 +1449,8 @@ int32_t Sprite_AddAsyncDone(HTTP_REQ_CONTEXT* request, void* data, int32_t* mapI
                                (record->options & 4) != 0, record->originX, record->originY, !removeBackground))
         RunnerConsole->Print("Failed to decode data in Sprite_Add %s\n", url);
     Name(record->index);
+    // A replaced sprite's instances take its new box, as after sprite_replace.
+    Sprite_RefreshInstances(record->index);
     return ASYNC_EVENT_IMAGE_LOADED;
 }
 

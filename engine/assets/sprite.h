@@ -165,6 +165,10 @@ public:
     int32_t index;
     int32_t archiveMaskCount;
     const uint8_t* archiveMaskData;
+    // The archive masks stored with the frames the sprite shows now, through
+    // any copies of them (null for frames made at run time): a precise test
+    // decodes the sprite's own archive masks only while they are these.
+    const uint8_t* shownFramesMasks;
     float playbackSpeed;
     int32_t playbackSpeedType;
     int32_t kind;

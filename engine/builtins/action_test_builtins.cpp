@@ -187,7 +187,7 @@ void F_ExecuteScript(RValue& r, CInstance* self, CInstance* other, int, RValue* 
         Value_CopyReference(&copies[i], &a[i + 1]);
     }
     ScriptArgumentBlock block{5, copies};
-    if (!Script_Run(script, self, other, 5, &r, &block))
+    if (!Script_RunReportingError(script, self, other, 5, &r, &block))
         for (RValue& c : copies) Value_Clear(&c);
 }
 

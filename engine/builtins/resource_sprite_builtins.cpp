@@ -117,6 +117,8 @@ void F_SpriteCollisionMask(RValue&, CInstance*, CInstance*, int, RValue* a)
     box.bottom = VTGI32(a, 6);
     s->precise = 1;
     s->SetCollisionMask(Flag(a, 1), VTGI32(a, 2), box, VTGI32(a, 7), uint32_t(VTGI32(a, 8)));
+    // The mask's box is the sprite's box now: as after a merge.
+    Sprite_RefreshInstances(VTGI32(a, 0));
 }
 
 void F_SpriteSetOffset(RValue&, CInstance*, CInstance*, int, RValue* a)
@@ -196,6 +198,8 @@ void F_SpriteReplace(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
         done = Sprite_ReplaceFromFile(index, file, frames, Flag(a, 3), Flag(a, 4), Flag(a, 5), Flag(a, 6),
                                       VTGI32(a, 7), VTGI32(a, 8));
     if (done) Sprite_FromIndex(index)->preload = argc == 7 ? 1 : Flag(a, 6);
+    // As after a merge: the instances showing the sprite take its new box.
+    Sprite_RefreshInstances(index);
     SetReal(r, done ? 1.0 : 0.0);
 }
 
@@ -249,6 +253,7 @@ void F_SpriteReplaceAlpha(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
     Sprite_ReplaceAlphaFromFile(VTGI32(a, 0), VTGS(a, 1), VTGI32(a, 2), Flag(a, 3), Flag(a, 4), VTGI32(a, 5),
                                 VTGI32(a, 6));
+    Sprite_RefreshInstances(VTGI32(a, 0));  // as after a merge
     SetReal(r, -1.0);  // whatever the outcome
 }
 void F_BackgroundAddAlpha(RValue& r, CInstance*, CInstance*, int, RValue* a)
@@ -319,7 +324,11 @@ void F_SpriteAssign(RValue&, CInstance*, CInstance*, int, RValue* a)
     if (!PairAllowed("sprite_assign", "Cannot assign to or from non-existing sprite", Sprite_FromIndex(to),
                      Sprite_FromIndex(from)))
         return;
-    if (!Sprite_CopyInto(to, from)) Error_ReportRuntime("Error assigning a sprite.", false);
+    if (!Sprite_CopyInto(to, from)) {
+        Error_ReportRuntime("Error assigning a sprite.", false);
+        return;
+    }
+    Sprite_RefreshInstances(to);  // as after a merge
 }
 
 void F_SpriteMerge(RValue&, CInstance*, CInstance*, int, RValue* a)
@@ -331,7 +340,9 @@ void F_SpriteMerge(RValue&, CInstance*, CInstance*, int, RValue* a)
     to->MergeFrom(*from);
     // The new frames may widen the box (or give a sprite without frames its
     // size): instances showing the sprite would otherwise keep the old box,
-    // and their place in the collision tree, until they next move.
+    // and their place in the collision tree, until they next move. So after
+    // every change of a sprite's frames or box (an assignment, a replacement,
+    // a collision mask, frames added), not only after the four setters.
     Sprite_RefreshInstances(toIndex);
 }
 

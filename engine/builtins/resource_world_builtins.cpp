@@ -13,7 +13,6 @@
 #include "engine/builtins/resource_builtins.h"
 #include "engine/runtime/argument.h"
 #include "engine/runtime/constants.h"
-#include "engine/runtime/error.h"
 #include "engine/runtime/error_report.h"
 #include "engine/scriptobj/script_object.h"
 #include "engine/world/archive.h"
@@ -393,13 +392,8 @@ void F_ScriptExecute(RValue& r, CInstance* self, CInstance* other, int argc, RVa
     }
     ScriptArgumentBlock block{count, copies};
     RValue scriptResult = Value_Undefined();
-    // Only an error of this run is reported; an earlier one stays as it was.
-    const bool earlierError = ErrorOccurred;
-    ErrorOccurred = false;
-    if (!Script_Run(index, self, other, count, &scriptResult, &block))
+    if (!Script_RunReportingError(index, self, other, count, &scriptResult, &block))
         for (int32_t i = 0; i < count; ++i) Value_Clear(&copies[i]);
-    if (ErrorOccurred) Error_ReportRuntime(Error_OccurredText(), false);
-    else ErrorOccurred = earlierError;
     Value_Clear(&r);
     r = scriptResult;
 }

@@ -419,7 +419,27 @@ bool File_ExistsInProgramDir(const char* name)
     return File_CanOpen(path);
 }
 
-bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length)
+namespace {
+
+// Writes the bytes to the descriptor; false (errno set) when it cannot.
+bool WriteAll(int fd, const char* p, size_t length)
+{
+    size_t done = 0;
+    while (p && done < length) {
+        const ssize_t n = write(fd, p + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+// The file at the path gets what `fill` writes to the descriptor it is given.
+template <class Fill>
+bool WriteReplacing(const char* path, Fill fill)
 {
     if (!path || !*path) return false;
     File_CreatePathFolders(path);
@@ -433,19 +453,7 @@ bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length)
     std::string temporary = std::string(path) + ".saving-XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    const auto* p = static_cast<const char*>(bytes);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && p && done < length) {
-        const ssize_t n = write(fd, p + done, length - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            ok = false;
-        } else {
-            done += size_t(n);
-        }
-    }
+    bool ok = fill(fd);
     // The file gets the permissions a plain new file would get. The mask is
     // read once, on the main thread's first save, as reading it means
     // changing it for a moment.
@@ -464,6 +472,24 @@ bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length)
         errno = error;
     }
     return ok;
+}
+
+}  // namespace
+
+bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length)
+{
+    return WriteReplacing(path, [&](int fd) { return WriteAll(fd, static_cast<const char*>(bytes), length); });
+}
+
+bool File_WriteStreamAt(const char* path, std::FILE* source)
+{
+    return WriteReplacing(path, [&](int fd) {
+        char block[4096];
+        size_t n = 0;
+        while (source && (n = std::fread(block, 1, sizeof block, source)) > 0)
+            if (!WriteAll(fd, block, n)) return false;
+        return true;
+    });
 }
 
 bool File_WriteWhole(const char* name, const void* bytes, uint32_t length)

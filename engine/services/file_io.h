@@ -64,6 +64,9 @@ bool File_ExistsInProgramDir(const char* name);
 bool File_WriteWhole(const char* name, const void* bytes, uint32_t length);
 // The same for a path already translated (no second translation).
 bool File_WriteWholeAt(const char* path, const void* bytes, uint32_t length);
+// The same with the bytes the stream gives from where it stands to its end
+// (or to a failed read), read a block at a time.
+bool File_WriteStreamAt(const char* path, std::FILE* source);
 bool File_DeleteInSaveArea(const char* name);
 
 // Creates every missing folder of a file path (the text up to its last

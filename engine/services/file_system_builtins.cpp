@@ -109,18 +109,27 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args)
     const char* source = VTGS(args, 0);
     const char* destination = VTGS(args, 1);
     if (!source || !destination) return;
-    // The source is read whole before the destination is opened: a file
-    // copied onto itself keeps its bytes, where opening the destination
-    // first would empty it before a byte was read.
-    uint32_t size = 0;
-    char* bytes = File_ReadFromSaveArea(source, &size);
-    if (!bytes) bytes = File_ReadFromProgramDir(source, &size);
-    if (!bytes) {
-        RunnerConsole->Print("Unable to open source file %s\n", source);
-        return;
+    char target[FoundPathSize];
+    Path_MapToSaveArea(target, FoundPathSize, destination);
+    if (target[0]) File_CreatePathFolders(target);
+    // The copy goes to a temporary file beside the destination, which it then
+    // replaces: a file copied onto itself keeps its bytes, where opening the
+    // destination first would empty it before a byte was read.
+    const std::string from = FoundPath(source);
+    bool written = false;
+    if (std::FILE* in = from.empty() ? nullptr : File_OpenUtf8(from.c_str(), "rb")) {
+        written = File_WriteStreamAt(target, in);
+        std::fclose(in);
+    } else {
+        uint32_t size = 0;
+        char* bytes = File_ReadFromProgramDir(source, &size);
+        if (!bytes) {
+            RunnerConsole->Print("Unable to open source file %s\n", source);
+            return;
+        }
+        written = File_WriteWholeAt(target, bytes, size);
+        KW_FREE(bytes);
     }
-    const bool written = File_WriteWhole(destination, bytes, size);
-    KW_FREE(bytes);
     if (!written) {
         RunnerConsole->Print("Unable to open destination file %s\n", destination);
         return;

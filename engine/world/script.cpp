@@ -9,6 +9,7 @@
 #include "engine/net/extension.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/runtime/error.h"
+#include "engine/runtime/error_report.h"
 #include "engine/services/memory_stream.h"
 #include "engine/world/archive.h"
 #include "engine/world/code.h"
@@ -158,6 +159,17 @@ bool Script_Run(int index, CInstance* self, CInstance* other, int argc, RValue* 
     VMArguments = savedArguments;
     VMArgumentCount = savedCount;
     return true;
+}
+
+bool Script_RunReportingError(int index, CInstance* self, CInstance* other, int argc, RValue* result,
+                              ScriptArgumentBlock* block)
+{
+    const bool earlierError = ErrorOccurred;
+    ErrorOccurred = false;
+    const bool ran = Script_Run(index, self, other, argc, result, block);
+    if (ErrorOccurred) Error_ReportRuntime(Error_OccurredText(), false);
+    else ErrorOccurred = earlierError;
+    return ran;
 }
 
 int Script_Count() { return scripts.Count(); }

@@ -54,6 +54,11 @@ void Script_ResetAll();
 bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t* archive);
 bool Script_Prepare();
 bool Script_Run(int index, CInstance* self, CInstance* other, int argc, RValue* result, ScriptArgumentBlock* block);
+// Script_Run for the built-ins that run a script: an error the runtime
+// recorded during the run is reported after it as a non-fatal runtime error
+// with its text; an error recorded before stays recorded, unreported.
+bool Script_RunReportingError(int index, CInstance* self, CInstance* other, int argc, RValue* result,
+                              ScriptArgumentBlock* block);
 int Script_Count();
 bool Script_Exists(int index);
 CScript* Script_Get(int index);

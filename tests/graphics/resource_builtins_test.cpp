@@ -35,7 +35,9 @@
 #include "engine/runner/runner.h"
 #include "engine/runtime/constants.h"
 #include "engine/runtime/value_convert.h"
+#include "engine/services/async_requests.h"
 #include "engine/services/directory_services.h"
+#include "engine/services/ds_map.h"
 #include "engine/services/file_io.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
@@ -667,28 +669,30 @@ TEST_F(ResourceBuiltins, PathAndBackgroundCopiesTakeTheirFieldsUnderTheirOwnName
 // An archive sprite's frames replaced by a copy or by a file: a precise test
 // of its instances takes the frames it shows now. The archive's masks of the
 // frames it showed before (one solid pixel in the top-left corner) are gone
-// with them; kept, the corner alone would still be solid.
+// with them; kept, the corner alone would still be solid. Frames that are its
+// own archive frames again (a copy of them given back) take its masks back.
 TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
 {
-    ArchiveDescription game = RunGame::Game({RunGame::Object("obj_a", {}, -1, 0), RunGame::Object("obj_b", {}, -1, 1)},
-                                            {RunGame::Room("rm_masks", {RunGame::Placed(0, 100001, 100, 100),
-                                                                         RunGame::Placed(1, 100002, 200, 200)})});
+    ArchiveDescription game = RunGame::Game(
+        {RunGame::Object("obj_a", {}, -1, 0), RunGame::Object("obj_b", {}, -1, 1), RunGame::Object("obj_c", {}, -1, 3),
+         RunGame::Object("obj_d", {}, -1, 4)},
+        {RunGame::Room("rm_masks", {RunGame::Placed(0, 100001, 100, 100), RunGame::Placed(1, 100002, 200, 200),
+                                    RunGame::Placed(2, 100003, 300, 300), RunGame::Placed(3, 100004, 400, 400)})});
     ImageDescription corner = Solid(4, 4, 0);
     corner.pixels[0] = 0xFFFFFFFFu;
-    for (const char* name : {"spr_corner_a", "spr_corner_b"}) {
-        SpriteDescription dot;
-        dot.name = name;
-        dot.precise = true;
-        dot.bboxMode = 2;  // the whole frame is the box: only the masks decide
-        dot.bbox[2] = dot.bbox[3] = 3;
-        dot.frames = {corner};
-        game.sprites.push_back(dot);
-    }
+    SpriteDescription dot;
+    dot.precise = true;
+    dot.bboxMode = 2;  // the whole frame is the box: only the masks decide
+    dot.bbox[2] = dot.bbox[3] = 3;
+    dot.frames = {corner};
     SpriteDescription full;
     full.name = "spr_full";
     full.precise = true;
     full.frames = {Solid(4, 4, 0xFFFFFFFFu)};
-    game.sprites.push_back(full);
+    for (const char* name : {"spr_corner_a", "spr_corner_b", "spr_full", "spr_corner_c", "spr_corner_d"}) {
+        game.sprites.push_back(std::string(name) == "spr_full" ? full : dot);
+        game.sprites.back()->name = name;
+    }
     RunGame::Unload();
     ASSERT_TRUE(RunGame::Load(game)) << Archive_LastFault();
     Run_Start();
@@ -698,11 +702,21 @@ TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
         const char* how;
         double sprite, object, id, x, y;
         std::function<void()> change;
+        double besideTheCorner;  // what a point beside the corner hits afterwards
     } cases[] = {
-        {"assigned an archive sprite", 0, 0, 100001, 100, 100, [] { Call("sprite_assign", {R(0), R(2)}); }},
+        {"assigned an archive sprite", 0, 0, 100001, 100, 100, [] { Call("sprite_assign", {R(0), R(2)}); }, 100001},
         // Precise and not transparent: the file's frames get no masks of their own.
         {"replaced from a file", 1, 1, 100002, 200, 200,
-         [&] { Call("sprite_replace", {R(1), S(opaque), R(1), R(0), R(0), R(0), R(0)}); }},
+         [&] { Call("sprite_replace", {R(1), S(opaque), R(1), R(0), R(0), R(0), R(0)}); }, 100002},
+        {"assigned its own duplicate", 3, 2, 100003, 300, 300,
+         [] { Call("sprite_assign", {R(3), R(Real("sprite_duplicate", {R(3)}))}); }, -4},
+        {"assigned back the frames it lent", 4, 3, 100004, 400, 400,
+         [] {
+             const double borrower = Real("sprite_duplicate", {R(2)});
+             Call("sprite_assign", {R(borrower), R(4)});
+             Call("sprite_assign", {R(4), R(borrower)});
+         },
+         -4},
     };
     for (const Case& c : cases) {
         auto hit = [&](double dx) { return Real("collision_point", {R(c.x + dx), R(c.y + dx), R(c.object), R(1), R(0)}); };
@@ -711,7 +725,81 @@ TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
         c.change();
         EXPECT_EQ(Real("sprite_get_precise", {R(c.sprite)}), 1) << c.how;
         EXPECT_EQ(hit(0), c.id) << c.how;
-        EXPECT_EQ(hit(2), c.id) << c.how;
+        EXPECT_EQ(hit(2), c.besideTheCorner) << c.how;
+    }
+}
+
+// An instance standing still takes the box its sprite has after each change
+// of the sprite's frames or box: the four setters, and (the mend) every other
+// change, else it would keep the old box until it next moved.
+TEST_F(ResourceBuiltins, InstancesTakeTheNewBoxOfASpriteWhoseFramesOrBoxChange)
+{
+    std::vector<ObjectDescription> objects;
+    std::vector<PlacedInstanceDescription> placed;
+    for (int k = 0; k < 6; ++k) {
+        objects.push_back(RunGame::Object("obj_" + std::to_string(k), {}, -1, k));
+        placed.push_back(RunGame::Placed(k, 100001 + k, 100 * (k + 1), 100 * (k + 1)));
+    }
+    ArchiveDescription game = RunGame::Game(objects, {RunGame::Room("rm_boxes", placed)});
+    for (int k = 0; k < 8; ++k) {
+        SpriteDescription d;
+        d.name = "spr_" + std::to_string(k);
+        d.frames = {Solid(k == 6 ? 16 : 4, 4, 0xFFFFFFFFu)};  // 6: wide; 7: a square of no instance
+        game.sprites.push_back(d);
+    }
+    RunGame::Unload();
+    ASSERT_TRUE(RunGame::Load(game)) << Archive_LastFault();
+    Run_Start();
+    if (Code_Function_Find("collision_point") < 0) Game_RegisterBuiltins();
+    const std::string wide = Png("wide.png", Solid(16, 4, 0xFFFFFFFFu));
+    const std::string square = Png("square.png", Solid(4, 4, 0xFFFFFFFFu));
+    ImageDescription corner = Solid(4, 4, 0);
+    corner.pixels[0] = 0xFFFFFFFFu;
+    const std::string dot = Png("dot.png", corner);
+    struct Case {
+        const char* how;
+        double dx, dy;  // the point tested, from the instance
+        std::function<void(double sprite)> prepare, change;
+        double before, after;  // the point hits the instance (1) or nothing (0)
+    } cases[] = {
+        {"sprite_set_offset", -6, 1, nullptr, [](double s) { Call("sprite_set_offset", {R(s), R(8), R(0)}); }, 0, 1},
+        {"sprite_assign", 10, 1, nullptr, [](double s) { Call("sprite_assign", {R(s), R(6)}); }, 0, 1},
+        {"sprite_replace", 10, 1, nullptr,
+         [&](double s) { Call("sprite_replace", {R(s), S(wide), R(1), R(0), R(0), R(0), R(0)}); }, 0, 1},
+        {"sprite_collision_mask", 3, 3,
+         [&](double s) { Call("sprite_replace", {R(s), S(square), R(1), R(0), R(0), R(0), R(0)}); },
+         [](double s) { Call("sprite_collision_mask", {R(s), R(0), R(2), R(0), R(0), R(1), R(1), R(1), R(0)}); }, 1, 0},
+        // The file keeps its own alpha: one opaque pixel is the box, until a full frame joins it.
+        {"sprite_merge", 3, 3, [&](double s) { Call("sprite_replace", {R(s), S(dot), R(1), R(0), R(0), R(0), R(0)}); },
+         [](double s) { Call("sprite_merge", {R(s), R(Real("sprite_duplicate", {R(7)}))}); }, 0, 1},
+        // sprite_replace of an address: the loaded image replaces the frames when it arrives.
+        {"a replacement from an address", 10, 1, nullptr,
+         [](double s) {
+             const std::vector<uint8_t> png = ArchiveAssets_EncodePng(Solid(16, 4, 0xFFFFFFFFu));
+             struct {
+                 int32_t index, frames, originX, originY, options;
+             } record{int32_t(s), 1, 0, 0, 0};
+             HTTP_REQ_CONTEXT request;
+             request.url = "https://example.invalid/wide.png";
+             request.body = static_cast<uint8_t*>(MemoryManager_AllocBlock(png.size(), __FILE__, __LINE__, false));
+             std::memcpy(request.body, png.data(), png.size());
+             request.bodySize = int32_t(png.size());
+             request.received = int64_t(png.size());
+             int32_t map = -1;
+             EXPECT_EQ(Sprite_AddAsyncDone(&request, &record, &map), ASYNC_EVENT_IMAGE_LOADED);
+             DsMap_Destroy(map);
+             request.url = nullptr;
+         },
+         0, 1},
+    };
+    for (int k = 0; k < int(std::size(cases)); ++k) {
+        const Case& c = cases[k];
+        const double at = 100 * (k + 1), id = 100001 + k;
+        auto hits = [&] { return Real("collision_point", {R(at + c.dx), R(at + c.dy), R(k), R(0), R(0)}) == id; };
+        if (c.prepare) c.prepare(k);
+        EXPECT_EQ(hits(), c.before != 0) << c.how;
+        c.change(k);
+        EXPECT_EQ(hits(), c.after != 0) << c.how;
     }
 }
 
@@ -1516,5 +1604,6 @@ TEST_F(ResourceBuiltins, TimeLinesAreMadeFilledAndDeleted)
     EXPECT_EQ(Real("timeline_delete", {R(made)}), 0);
     EXPECT_EQ(errors.Last(), "Trying to delete non-existing timeline.");
 }
+
 
 }  // namespace

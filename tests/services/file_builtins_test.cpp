@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -607,6 +609,72 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     chmod((save + "find/.locked").c_str(), 0444);
     EXPECT_EQ(FileReal("file_attributes", {Str("find/.locked"), R(0)}), 3);  // hidden, read-only
     EXPECT_EQ(FileReal("file_attributes", {Str("nothing"), R(0)}), 0);
+}
+
+// file_copy, case by case: the destination's folders are made before the
+// source is looked at, and the source is copied a block at a time.
+TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryBlock)
+{
+    std::string blocks(10000, 0);
+    for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = char(i * 7 + i / 4096);
+    Write(program + "blocks.bin", blocks);
+    Directory_CreateRecursive((save + "a_folder").c_str());
+    const struct {
+        const char* source;
+        const char* destination;
+        double result;
+        const char* console;
+        const char* copied;  // the destination's path in the save area, which holds the blocks afterwards
+        const char* folder;  // a folder that exists afterwards
+    } cases[] = {
+        {"blocks.bin", "copies/blocks.bin", 0, "", "copies/blocks.bin", "copies"},
+        // Mend: onto itself a file keeps its bytes (opened for writing first, it would be emptied).
+        {"copies/blocks.bin", "copies/blocks.bin", 0, "", "copies/blocks.bin", "copies"},
+        {"none.txt", "made/x.txt", -1, "Unable to open source file none.txt\n", nullptr, "made"},
+        {"none.txt", "/proc/no_save/x.txt", -1,
+         "Error! not allowing save with filename '/proc/no_save/x.txt'\nUnable to open source file none.txt\n",
+         nullptr, nullptr},
+        {"blocks.bin", "a_folder", -1, "Unable to open destination file a_folder\n", nullptr, "a_folder"},
+    };
+    for (const auto& c : cases) {
+        ConsoleCapture console;
+        EXPECT_EQ(FileReal("file_copy", {Str(c.source), Str(c.destination)}), c.result) << c.destination;
+        EXPECT_EQ(console.text, c.console) << c.destination;
+        if (c.copied) {
+            const std::string copied = Read(save + c.copied);
+            EXPECT_TRUE(copied == blocks) << c.destination << ": " << copied.size() << " bytes";
+        }
+        if (c.folder) {
+            EXPECT_TRUE(Directory_Exists((save + c.folder).c_str())) << c.destination;
+        }
+    }
+}
+
+// In a child that may write only 64 KiB to a file: copies the file, with the
+// console's lines on the error stream, and ends with 0.
+void CopyWritingAtMost64KiB(const char* source, const char* destination)
+{
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the child
+    rlimit size{};
+    getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = 64 << 10;
+    if (setrlimit(RLIMIT_FSIZE, &size) != 0) std::_Exit(3);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    FileCall("file_copy", {Str(source), Str(destination)});
+    std::_Exit(0);
+}
+
+// A file of 2 GiB or more is copied as any other, a block at a time; read
+// whole it would be refused for its size. The row's child may write only
+// 64 KiB, so nothing of the size is written for real: the copy reads the
+// source and ends at the destination's limit.
+TEST_F(FileBuiltinsTest, FileCopyTakesASourceOf2GiBAndMore)
+{
+    Write(save + "large.bin", "");
+    ASSERT_EQ(truncate((save + "large.bin").c_str(), off_t(0x80000000)), 0);
+    EXPECT_EXIT(CopyWritingAtMost64KiB("large.bin", "large_copy.bin"), testing::ExitedWithCode(0),
+                "Unable to open destination file large_copy.bin");
+    unlink((save + "large.bin").c_str());
 }
 
 // What the file-system, file-name, program and environment built-ins answer,
