@@ -1520,8 +1520,15 @@ TEST_F(PhysicsTest, EveryBuiltinGivesTheKindItsRowStates)
         {a, "physics_particle_set_radius", {2}, "undefined"},
         {a, "physics_particle_delete", {0}, "undefined"},
     };
-    for (const char* name : groupGetters) bare_rows.push_back({a, name, {0}, "number"});
-    for (const char* name : settings) bare_rows.push_back({a, name, {}, "number"});
+    // The group's values and the radius set nothing first: they stay undefined.
+    for (const char* name : groupGetters) {
+        const std::string n = name;
+        const bool setsFirst = n == "physics_particle_group_count" || n == "physics_particle_group_get_mass" ||
+                               n == "physics_particle_get_group_flags";
+        bare_rows.push_back({a, name, {0}, setsFirst ? "number" : "undefined"});
+    }
+    for (const char* name : settings)
+        bare_rows.push_back({a, name, {}, std::string(name) == "physics_particle_get_radius" ? "undefined" : "number"});
     expect(std::move(bare_rows), "without a world");
     (void)none;
     Buffer_Free(buffer);
