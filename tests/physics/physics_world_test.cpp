@@ -1528,6 +1528,7 @@ TEST_F(PhysicsTest, EveryBuiltinGivesTheKindItsRowStates)
         {a, "physics_particle_group_join", {0, missing}, "undefined"},
         {a, "physics_particle_delete_region_circle", {0, 0, 1}, "undefined"},
         {a, "physics_particle_delete_region_box", {0, 0, 1, 1}, "undefined"},
+        {a, "physics_particle_delete_region_poly", {missing}, "undefined"},
         {a, "physics_particle_delete", {0}, "undefined"},
         {a, "physics_particle_set_max_count", {1000}, "undefined"},
         {a, "physics_particle_set_density", {1}, "undefined"},
