@@ -9,6 +9,7 @@
 #include "engine/base/console.h"
 #include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
+#include "engine/base/out_of_memory.h"
 
 std::vector<CAudioSound*> AudioSounds;
 std::vector<CAudioSound*> AudioBufferSounds;
@@ -172,7 +173,13 @@ void Audio_SetChannelCount(int32_t count)
 {
     if (AudioDisabled || !AudioNewSystem) return;
     if (count < 2) count = 2;
-    count += count % 4;
+    // A count within 3 of the largest 32-bit number grows past it: no pool
+    // of that many sources can be held, and asking for one ends the program
+    // as a refused allocation of the pool does (a 32-bit sum would wrap to a
+    // negative count).
+    const int64_t grown = int64_t(count) + count % 4;
+    if (grown > INT32_MAX) Memory_OutOfMemory(size_t(grown) * sizeof(uint32_t));
+    count = int32_t(grown);
     if (count == AudioSourceCount) return;
     RunnerConsole->Print("Audio setting channel count to %d\n", count);
     Audio_StopAll(true);

@@ -49,21 +49,25 @@ struct CellQueue {
 };
 CellQueue Queue;
 
+// The room coordinate of the edge before cell n, in 64 bits: a grid may
+// reach beyond what 32 bits count.
+int64_t CellEdge(int32_t corner, int32_t n, int32_t size) { return int64_t(corner) + int64_t(n) * size; }
+
 }  // namespace
 
-// A negative column or row count is taken as 0: with one of the two negative
-// the product is a negative cell count, and clearing the cells would run from
-// the block's start past its end. No cell lies inside a grid of a negative
-// count, so a script sees the same grid either way.
+// A negative column or row count holds no cell: the grid keeps the counts it
+// was given (a ds_grid is matched against them), and its cell count is 0, as
+// with one of the two negative the product would be a negative count, and
+// clearing the cells would run from the block's start past its end.
 CGrid::CGrid(int32_t left, int32_t top, int32_t columns, int32_t rows, int32_t cellWidth, int32_t cellHeight)
-    : left(left), top(top), cellWidth(cellWidth), cellHeight(cellHeight), columns(std::max(columns, 0)),
-      rows(std::max(rows, 0)), cells(nullptr), cellCount(0)
+    : left(left), top(top), cellWidth(cellWidth), cellHeight(cellHeight), columns(columns), rows(rows),
+      cells(nullptr), cellCount(0)
 {
     // The cell count and every cell index are 32 bits: a grid of more cells
     // than they count would wrap to a short block written past its end. Such
     // a grid cannot be held, and asking for one ends the program as a refused
     // allocation of its cells does.
-    const int64_t cells64 = int64_t(this->columns) * this->rows;
+    const int64_t cells64 = int64_t(std::max(columns, 0)) * std::max(rows, 0);
     if (cells64 > INT32_MAX) Memory_OutOfMemory(size_t(cells64) * sizeof(int32_t));
     cellCount = int32_t(cells64);
     // Zeroed by the system as the pages are first used: a large grid costs
@@ -91,11 +95,19 @@ bool CGrid::Range(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* h1, i
     // end); such a grid holds no point of the room, and no rectangle covers
     // any of its cells.
     if (cellWidth == 0 || cellHeight == 0) return false;
-    *h1 = std::max((std::min(x1, x2) - left) / cellWidth, 0);
-    *h2 = std::min((std::max(x1, x2) - left) / cellWidth, columns - 1);
-    *v1 = std::max((std::min(y1, y2) - top) / cellHeight, 0);
-    *v2 = std::min((std::max(y1, y2) - top) / cellHeight, rows - 1);
-    return *h1 <= *h2 && *v1 <= *v2;
+    // In 64 bits: a coordinate far from the corner is a difference beyond 32
+    // bits, which would wrap to another cell (or, over a width of -1, end the
+    // program), and the clamped range lies in 32 bits again.
+    const int64_t first = std::max<int64_t>((int64_t(std::min(x1, x2)) - left) / cellWidth, 0);
+    const int64_t last = std::min<int64_t>((int64_t(std::max(x1, x2)) - left) / cellWidth, int64_t(columns) - 1);
+    const int64_t top1 = std::max<int64_t>((int64_t(std::min(y1, y2)) - top) / cellHeight, 0);
+    const int64_t bottom = std::min<int64_t>((int64_t(std::max(y1, y2)) - top) / cellHeight, int64_t(rows) - 1);
+    if (first > last || top1 > bottom) return false;
+    *h1 = int32_t(first);
+    *h2 = int32_t(last);
+    *v1 = int32_t(top1);
+    *v2 = int32_t(bottom);
+    return true;
 }
 
 void CGrid::SetRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t value)
@@ -120,8 +132,8 @@ void CGrid::AddInstance(CInstance* instance, bool precise)
                 continue;
             }
             if (At(h, v) == -1) continue;
-            float x1 = float(left + h * cellWidth), y1 = float(top + v * cellHeight);
-            float x2 = float(left + (h + 1) * cellWidth - 1), y2 = float(top + (v + 1) * cellHeight - 1);
+            float x1 = float(CellEdge(left, h, cellWidth)), y1 = float(CellEdge(top, v, cellHeight));
+            float x2 = float(CellEdge(left, h + 1, cellWidth) - 1), y2 = float(CellEdge(top, v + 1, cellHeight) - 1);
             if (instance->CollidesRectangle(x1, y1, x2, y2, true)) At(h, v) = -1;
         }
 }
@@ -130,12 +142,19 @@ bool CGrid::FindPath(int32_t path, int32_t xs, int32_t ys, int32_t xg, int32_t y
 {
     if (!MotionPath_Exists(path)) return false;
     Queue.Clear();
+    // The grid's far edges in 64 bits: left + columns x cell width beyond 32
+    // bits would wrap to an edge elsewhere and refuse points inside the grid.
     auto inGrid = [&](int32_t x, int32_t y) {
-        return x >= left && x < left + columns * cellWidth && y >= top && y < top + rows * cellHeight;
+        return x >= left && x < CellEdge(left, columns, cellWidth) && y >= top && y < CellEdge(top, rows, cellHeight);
     };
     if (!inGrid(xs, ys) || !inGrid(xg, yg)) return false;
-    const int32_t hs = (xs - left) / cellWidth, vs = (ys - top) / cellHeight;
-    const int32_t hg = (xg - left) / cellWidth, vg = (yg - top) / cellHeight;
+    const auto column = [&](int32_t x) { return int32_t((int64_t(x) - left) / cellWidth); };
+    const auto row = [&](int32_t y) { return int32_t((int64_t(y) - top) / cellHeight); };
+    const int32_t hs = column(xs), vs = row(ys), hg = column(xg), vg = row(yg);
+    // Negative counts of cells of negative size span the room from the corner
+    // on, and a point there would name a cell before the first: no cell holds
+    // it, and no route starts or ends there.
+    if (!Inside(hs, vs) || !Inside(hg, vg)) return false;
     if (At(hs, vs) == -1 || At(hg, vg) == -1) return false;
 
     auto open = [&](int32_t h, int32_t v) { return Inside(h, v) && At(h, v) == 0; };
@@ -189,8 +208,8 @@ bool CGrid::FindPath(int32_t path, int32_t xs, int32_t ys, int32_t xg, int32_t y
                 }
             if (!moved) break;  // cannot happen with a consistent search; never loop
             if (h != hs || v != vs)
-                MotionPath_Access.addPoint(path, float(left + h * cellWidth + cellWidth / 2),
-                                           float(top + v * cellHeight + cellHeight / 2), 100.0f);
+                MotionPath_Access.addPoint(path, float(CellEdge(left, h, cellWidth) + cellWidth / 2),
+                                           float(CellEdge(top, v, cellHeight) + cellHeight / 2), 100.0f);
         }
         MotionPath_Access.addPoint(path, float(xs), float(ys), 100.0f);
         MotionPath_Access.reverse(path);
@@ -283,8 +302,9 @@ void MPGrid_Draw(int32_t grid)
     if (!g || !rectangle) return;
     for (int32_t h = 0; h < g->columns; ++h)
         for (int32_t v = 0; v < g->rows; ++v) {
-            const float x1 = float(g->left + h * g->cellWidth), y1 = float(g->top + v * g->cellHeight);
-            const float x2 = float(g->left + (h + 1) * g->cellWidth), y2 = float(g->top + (v + 1) * g->cellHeight);
+            const float x1 = float(CellEdge(g->left, h, g->cellWidth)), y1 = float(CellEdge(g->top, v, g->cellHeight));
+            const float x2 = float(CellEdge(g->left, h + 1, g->cellWidth));
+            const float y2 = float(CellEdge(g->top, v + 1, g->cellHeight));
             rectangle(x1, y1, x2, y2, g->GetCell(h, v) == -1 ? 255u : 0x8000u);
         }
 }

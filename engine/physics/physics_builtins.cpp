@@ -321,11 +321,6 @@ CPhysicsWorld* JointBodies(const char* name, RValue* a, CInstance* self, CInstan
     *bodyB = i2->physicsObject->body;
     (*bodyA)->SetAwake(true);
     (*bodyB)->SetAwake(true);
-    // Box2D as built here ends the program on its check that a joint joins
-    // two bodies, where it would report the check and go on: the check is
-    // reported as Box2D reports it, and no joint is made.
-    PhysicsAssertHook(*bodyA != *bodyB, L"def->bodyA != def->bodyB");
-    if (*bodyA == *bodyB) return nullptr;
     return w;
 }
 

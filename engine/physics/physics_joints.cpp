@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "engine/physics/physics_world.h"
 
@@ -107,12 +108,12 @@ struct PrismaticMembers : b2PrismaticJoint {
 struct FrictionMembers : b2FrictionJoint {
     static void SetMaxForce(b2FrictionJoint* j, float force)
     {
-        PhysicsAssertHook(force >= 0.0f, L"b2IsValid(force) && force >= 0.0f");
+        PhysicsAssertHook(std::isfinite(force) && force >= 0.0f, L"b2IsValid(force) && force >= 0.0f");
         j->*(&FrictionMembers::m_maxForce) = force;
     }
     static void SetMaxTorque(b2FrictionJoint* j, float torque)
     {
-        PhysicsAssertHook(torque >= 0.0f, L"b2IsValid(torque) && torque >= 0.0f");
+        PhysicsAssertHook(std::isfinite(torque) && torque >= 0.0f, L"b2IsValid(torque) && torque >= 0.0f");
         j->*(&FrictionMembers::m_maxTorque) = torque;
     }
 };
@@ -121,6 +122,13 @@ struct FrictionMembers : b2FrictionJoint {
 
 PhysicsJoint* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& definition, bool rope)
 {
+    // Box2D as built here ends the program on its check that a joint joins
+    // two bodies, where it would report the check and go on: the check is
+    // reported as Box2D reports it, and no joint is made (its two edges in
+    // one body's list would leave a freed edge to the walk that destroys the
+    // body's joints).
+    PhysicsAssertHook(definition.bodyA != definition.bodyB, L"def->bodyA != def->bodyB");
+    if (definition.bodyA == definition.bodyB) return nullptr;
     b2Joint* j = world->world->CreateJoint(&definition);
     auto* record = new JointRecord{{world, j, NextJointId++}, {0.0f, 0.0f}, rope};
     j->GetUserData().pointer = uintptr_t(record->joint.id);
@@ -181,11 +189,15 @@ void PhysicsJoint_Forget(b2Joint* joint)
 
 void PhysicsJoint_DeleteAttached(CPhysicsWorld*, b2Body* body)
 {
-    for (b2JointEdge* edge = body->GetJointList(); edge;) {
-        b2JointEdge* next = edge->next;
-        if (PhysicsJoint* found = PhysicsJoint_FindByLibraryJoint(edge->joint)) PhysicsJoint_Delete(found->id);
-        edge = next;
-    }
+    // The ids first, then the deletions: a joint can hold both its edges in
+    // this body's list (a gear takes the second body of each of its joints,
+    // the same body when both join the same two), and deleting it frees the
+    // next edge a walk of the list would read.
+    std::vector<int32_t> ids;
+    for (b2JointEdge* edge = body->GetJointList(); edge; edge = edge->next)
+        if (PhysicsJoint* found = PhysicsJoint_FindByLibraryJoint(edge->joint))
+            if (std::find(ids.begin(), ids.end(), found->id) == ids.end()) ids.push_back(found->id);
+    for (int32_t id : ids) PhysicsJoint_Delete(id);
 }
 
 void PhysicsJoint_DeleteAllOf(CPhysicsWorld* world)
@@ -389,6 +401,7 @@ void PhysicsJoint_SetTranslationLimits(PhysicsJoint* joint, float lower, float u
 
 void PhysicsJoint_SetSpring(PhysicsJoint* joint, float frequency, float dampingRatio)
 {
+    if (!joint) return;
     RecordOf(joint)->spring = {frequency, dampingRatio};
     ApplySpring(joint->joint, RecordOf(joint)->spring);
 }

@@ -23,7 +23,8 @@ enum PhysicsJointValue : int32_t {
     JOINT_UPPER_ANGLE_LIMIT, JOINT_ANGLE_LIMITS, JOINT_MAX_LENGTH, JOINT_MAX_TORQUE, JOINT_MAX_FORCE,
 };
 
-// Creates the joint in the world; the new record (its id is the next one).
+// Creates the joint in the world; the new record (its id is the next one),
+// or null for a joint of one body with itself (see physics_joints.cpp).
 PhysicsJoint* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& definition, bool rope = false);
 PhysicsJoint* PhysicsJoint_Find(int32_t id);
 PhysicsJoint* PhysicsJoint_FindByLibraryJoint(const b2Joint* joint);

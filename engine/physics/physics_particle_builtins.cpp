@@ -410,11 +410,13 @@ void GroupGetData(RValue& r, CInstance*, CInstance*, int, RValue* a)
     WriteData(w, VTGI32(a, 1), VTGU32(a, 2), g->first, g->first + g->count);
 }
 
-// A group value; 0 for an empty slot.
-template <const char* Name, double (*Value)(const CPhysicsWorld*, int32_t)>
+// A group value; 0 for an empty slot. Without a world the result is -1 only
+// for the getters that set it first (the mass and the flags, as the count
+// does); the others leave it as the call began.
+template <const char* Name, double (*Value)(const CPhysicsWorld*, int32_t), bool MinusOneFirst = false>
 void GroupValue(RValue& r, CInstance*, CInstance*, int, RValue* a)
 {
-    Real(r, -1);
+    if (MinusOneFirst) Real(r, -1);
     CPhysicsWorld* w = World<Name>();
     if (!w) return;
     int32_t group = VTGI32(a, 0);
@@ -440,10 +442,12 @@ void SetGroupFlags(RValue&, CInstance*, CInstance*, int, RValue* a)
     if (PhysicsParticleGroup* g = w->particles.Group(VTGI32(a, 0))) g->groupFlags = VTGU32(a, 1);
 }
 
-template <const char* Name, double (*Value)(const ParticleStore&, float)>
+// A setting of the particle system; without a world -1, but for the radius,
+// which sets no value first.
+template <const char* Name, double (*Value)(const ParticleStore&, float), bool MinusOneFirst = true>
 void Setting(RValue& r, CInstance*, CInstance*, int, RValue*)
 {
-    Real(r, -1);
+    if (MinusOneFirst) Real(r, -1);
     if (CPhysicsWorld* w = World<Name>()) Real(r, Value(w->particles, w->pixelToMetre));
 }
 
@@ -499,7 +503,7 @@ const Row kRows[] = {
     {kGroupDelete, GroupDelete, 1},
     {kGroupCount, GroupCount, 1},
     {kGroupGetData, GroupGetData, 3},
-    {kGroupMass, GroupValue<kGroupMass, Mass>, 1},
+    {kGroupMass, GroupValue<kGroupMass, Mass, true>, 1},
     {kGroupInertia, GroupValue<kGroupInertia, Inertia>, 1},
     {kGroupCentreX, GroupValue<kGroupCentreX, CentreX>, 1},
     {kGroupCentreY, GroupValue<kGroupCentreY, CentreY>, 1},
@@ -510,9 +514,9 @@ const Row kRows[] = {
     {kGroupY, GroupValue<kGroupY, PosY>, 1},
     {kGroupAngle, GroupValue<kGroupAngle, Angle>, 1},
     {kSetGroupFlags, SetGroupFlags, 2},
-    {kGetGroupFlags, GroupValue<kGetGroupFlags, Flags>, 1},
+    {kGetGroupFlags, GroupValue<kGetGroupFlags, Flags, true>, 1},
     {kGetMaxCount, Setting<kGetMaxCount, MaxCount>, 0},
-    {kGetRadius, Setting<kGetRadius, Radius>, 0},
+    {kGetRadius, Setting<kGetRadius, Radius, false>, 0},
     {kGetDensity, Setting<kGetDensity, Density>, 0},
     {kGetDamping, Setting<kGetDamping, Damping>, 0},
     {kGetGravityScale, Setting<kGetGravityScale, GravityScale>, 0},

@@ -564,19 +564,30 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* definition, CInstance* insta
     const b2Vec2 r = Rotated(offsetX, offsetY, a);
     bodyDef.angle = a;
     bodyDef.position.Set((instance->x - r.x) * pixelToMetre, (instance->y - r.y) * pixelToMetre);
-    // Box2D checks that a new body's damping is not negative and, as built
-    // here, ends the program when it is, where it would report the check and
-    // go on with the damping as given: the checks are reported as Box2D
-    // reports them, and a body made without the damping is given it after.
-    const bool angularKept = definition->angularDamping >= 0.0f, linearKept = definition->linearDamping >= 0.0f;
+    // Box2D checks a new body's position and angle (finite numbers: not so
+    // for an instance beyond what a float holds, or a world of such a scale)
+    // and its damping (finite and not negative) and, as built here, ends the
+    // program when a check fails, where it would report the check and go on
+    // with the values as given: the checks are reported as Box2D reports
+    // them, in its order, and a body made without those values is given them
+    // after.
+    const b2Vec2 position = bodyDef.position;
+    const bool placed = position.IsValid(), turned = b2IsValid(a);
+    const bool angularKept = b2IsValid(definition->angularDamping) && definition->angularDamping >= 0.0f;
+    const bool linearKept = b2IsValid(definition->linearDamping) && definition->linearDamping >= 0.0f;
+    PhysicsAssertHook(placed, L"bd->position.IsValid()");
+    PhysicsAssertHook(turned, L"b2IsValid(bd->angle)");
     PhysicsAssertHook(angularKept, L"b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f");
     PhysicsAssertHook(linearKept, L"b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f");
+    if (!placed) bodyDef.position.SetZero();
+    if (!turned) bodyDef.angle = 0.0f;
     bodyDef.linearDamping = linearKept ? definition->linearDamping : 0.0f;
     bodyDef.angularDamping = angularKept ? definition->angularDamping : 0.0f;
     bodyDef.allowSleep = true;
     bodyDef.awake = definition->awake;
     bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(instance);
     b2Body* body = world->CreateBody(&bodyDef);
+    if (!placed || !turned) body->SetTransform(position, a);
     body->SetLinearDamping(definition->linearDamping);
     body->SetAngularDamping(definition->angularDamping);
     b2Fixture* fixture = body->CreateFixture(&fixtureDef);

@@ -234,6 +234,22 @@ TEST_F(AudioTest, EveryBuiltinGivesTheKindItsRowStates)
                                "sound_background_tempo"})
         rows.push_back({legacy, {R(0)}, "undefined"});
     rows.push_back({"sound_stop_all", {}, "undefined"});
+    rows.push_back({"sound_volume", {R(0), R(0.5)}, "undefined"});
+    rows.push_back({"sound_fade", {R(0), R(0.5), R(100)}, "undefined"});
+    rows.push_back({"sound_global_volume", {R(0.5)}, "undefined"});
+    rows.push_back({"sound_set_search_directory", {Text("sounds")}, "undefined"});
+    rows.push_back({"sound_effect_set", {R(0), R(1)}, "undefined"});
+    for (const auto& [effect, values] : std::vector<std::pair<const char*, int>>{
+             {"sound_effect_chorus", 7}, {"sound_effect_compressor", 6}, {"sound_effect_echo", 5},
+             {"sound_effect_flanger", 7}, {"sound_effect_gargle", 2}, {"sound_effect_equalizer", 3},
+             {"sound_effect_reverb", 4}, {"sound_3d_set_sound_position", 3}, {"sound_3d_set_sound_velocity", 3},
+             {"sound_3d_set_sound_distance", 2}, {"sound_3d_set_sound_cone", 6}}) {
+        std::vector<RValue> args = {R(0)};
+        for (int k = 0; k < values; ++k) args.push_back(R(1));
+        rows.push_back({effect, std::move(args), "undefined"});
+    }
+    rows.push_back({"cd_set_position", {R(1000)}, "undefined"});
+    rows.push_back({"cd_set_track_position", {R(1000)}, "undefined"});
     for (const char* query : {"cd_present", "cd_number", "cd_playing", "cd_paused", "cd_track", "cd_length",
                               "cd_position", "cd_track_position"})
         rows.push_back({query, {}, "number"});

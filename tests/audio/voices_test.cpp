@@ -1,11 +1,17 @@
 // Ids, the voice pool and its priorities, stopping, the channel count rule,
 // emitters and the tick's fades.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_builtins.h"
+#include "engine/base/out_of_memory.h"
 #include "engine/services/ds_map.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/fresh_death_test_child.h"
 
 TEST_F(AudioTest, InstanceIdsCountUpAndAreNeverReused)
 {
@@ -59,6 +65,18 @@ TEST_F(AudioTest, ChannelCountRule)
     ConsoleCapture console;
     Audio_SetChannelCount(16);
     EXPECT_EQ(console.Runner(), "");  // the same count does nothing
+
+    // The largest count grows past 32 bits (2147483647 + 3): a pool that
+    // cannot be held ends the program out of memory, not a negative count.
+    FreshDeathTestChild fresh;
+    EXPECT_EXIT(
+        {
+            Memory_SuppressOutOfMemoryBox(true);
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the out-of-memory line, for the death test to read
+            CallNamedBuiltin("audio_channel_num", {Value_Real(2147483647.0)}, Sound_RegisterBuiltins);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(255), "Out of Memory allocating 8589934600 bytes");
 }
 
 TEST_F(AudioTest, ADeferredStopSilencesAtOnceAndStopsOnTheSecondTick)

@@ -140,8 +140,37 @@ TEST_F(GridPathTest, GridsWithoutCellsOrWithCellsOfNoSizeHoldNothing)
         EXPECT_EQ(CallOn(nullptr, "mp_grid_get_cell", {grid, 0, 0}).Real(), cellsInside ? 0 : -1);
         EXPECT_FALSE(MPGrid_Path(grid, 0, 5, 5, 5, 5, true));
         EXPECT_EQ(FakePath, (Points{{-1, -1}}));
+        // The grid keeps the counts it was given: a ds_grid of those counts
+        // matches it, one of no cells only where the grid was given none.
+        ErrorCapture errors;
+        CallOn(nullptr, "mp_grid_to_ds_grid", {grid, DsGrid_NewIndex(c.columns, c.rows)});
+        EXPECT_EQ(errors.Count(), 0u);
+        CallOn(nullptr, "mp_grid_to_ds_grid", {grid, DsGrid_NewIndex(0, 0)});
+        EXPECT_EQ(errors.Count(), 1u);
+        EXPECT_EQ(errors.Last(), "Error, grid sizes do not match (mp_grid_to_ds_grid) ");
         CallOn(nullptr, "mp_grid_destroy", {grid});
     }
+    // Negative counts of cells of negative size: the corner's side of the
+    // room holds no cell either.
+    const int32_t inverted = int32_t(CallOn(nullptr, "mp_grid_create", {100, 100, -3, -3, -10, -10}).Real());
+    EXPECT_FALSE(MPGrid_Path(inverted, 0, 105, 105, 125, 125, false));
+    EXPECT_EQ(FakePath, (Points{{-1, -1}}));
+}
+
+// A grid that reaches beyond what 32 bits count: its far edges, the centres
+// of its cells and the cells of a coordinate far from its corner are those
+// of the grid as laid out, not of a 32-bit sum that wraps.
+TEST_F(GridPathTest, AGridBeyondThirtyTwoBitsOfTheRoomIsLaidOutAsGiven)
+{
+    // Three columns a billion pixels wide: the far edge is 3e9.
+    const int32_t wide = int32_t(CallOn(nullptr, "mp_grid_create", {0, 0, 3, 3, 1000000000, 10}).Real());
+    EXPECT_TRUE(MPGrid_Path(wide, 0, 2000000005, 5, 2000000005, 25, false));
+    EXPECT_EQ(FakePath, (Points{{2000000005.0f, 5}, {2500000000.0f, 15}, {2000000005.0f, 25}}));
+    // A rectangle from far left of the corner starts at the first column.
+    const int32_t grid = int32_t(CallOn(nullptr, "mp_grid_create", {1000, 0, 3, 3, 10, 10}).Real());
+    CallOn(nullptr, "mp_grid_add_rectangle", {grid, -2147483648.0, 0, 1005, 5});
+    EXPECT_EQ(CallOn(nullptr, "mp_grid_get_cell", {grid, 0, 0}).Real(), -1);
+    EXPECT_EQ(CallOn(nullptr, "mp_grid_get_cell", {grid, 1, 0}).Real(), 0);
 }
 
 TEST_F(GridPathTest, IdsAreReusedAfterDestroy)

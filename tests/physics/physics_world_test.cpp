@@ -1191,6 +1191,60 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     EXPECT_FLOAT_EQ(B(c)->GetAngularDamping(), -2.0f);
     for (int k = 0; k < 5; ++k) World()->Step(60, false);
 
+    // Values beyond a float: not finite, which Box2D checks as it checks a
+    // negative one. A damping, a maximum force or torque, a position, an angle.
+    const int32_t stiff = Fixture("box", 5, 1);
+    CallOn(nullptr, "physics_fixture_set_linear_damping", {stiff, 1e39});
+    CInstance* d = Body(GHOST, 300, 400, stiff);
+    EXPECT_EQ(lastReport(), "b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f ");
+    EXPECT_EQ(B(d)->GetLinearDamping(), INFINITY);
+    CallOn(a, "physics_joint_set_value", {rub, 24, 1e39});
+    EXPECT_EQ(lastReport(), "b2IsValid(force) && force >= 0.0f ");
+    EXPECT_EQ(CallOn(a, "physics_joint_get_value", {rub, 24}).Real(), INFINITY);
+    CallOn(a, "physics_joint_set_value", {rub, 23, 1e39});
+    EXPECT_EQ(lastReport(), "b2IsValid(torque) && torque >= 0.0f ");
+    CInstance* far = Place(GHOST, 1e39, 100);
+    EXPECT_EQ(CallOn(far, "physics_fixture_bind", {Fixture("box", 5, 1), -1}).Real(), 0);
+    EXPECT_EQ(lastReport(), "bd->position.IsValid() ");
+    EXPECT_EQ(B(far)->GetPosition().x, INFINITY);
+    EXPECT_FLOAT_EQ(B(far)->GetPosition().y, 10.0f);
+    CInstance* spun = Place(GHOST, 400, 100);
+    spun->SetImageAngle(3e38f);
+    EXPECT_EQ(CallOn(spun, "physics_fixture_bind", {Fixture("box", 5, 1), -1}).Real(), 0);
+    ASSERT_GE(errors.Count(), 2u);   // the offset turned by that angle is no number either
+    EXPECT_EQ(errors.All()[errors.Count() - 2].message, "bd->position.IsValid() ");
+    EXPECT_EQ(lastReport(), "b2IsValid(bd->angle) ");
+    EXPECT_EQ(B(spun)->GetAngle(), -INFINITY);
+    EXPECT_TRUE(std::isnan(B(spun)->GetPosition().x));
+    for (int k = 0; k < 5; ++k) World()->Step(60, false);
+
+    // A gear of a body with itself is not made; one whose two joints share
+    // their second body holds both its edges in that body's list, and the
+    // body's joints are deleted once each when it goes.
+    CInstance* e = Body(GHOST, 100, 300, Fixture("box", 5, 1));
+    CInstance* f = Body(GHOST, 200, 300, Fixture("box", 5, 1));
+    const auto join = [&](const char* name, std::initializer_list<Val> rest) {
+        std::vector<Val> args = {e->id, f->id};
+        args.insert(args.end(), rest);
+        return int32_t(Builtins_CallNamed(e, nullptr, name, args.data(), args.size()).Real());
+    };
+    const int32_t turn = join("physics_joint_revolute_create", {150, 300, 0, 0, 0, 0, 0, 0, 0});
+    const int32_t push = join("physics_joint_prismatic_create", {150, 300, 1, 0, 0, 10, 0, 0, 0, 0, 0});
+    const int32_t drag = join("physics_joint_friction_create", {150, 300, 1, 1, 0});
+    const size_t beforeGears = errors.Count();
+    EXPECT_EQ(CallOn(e, "physics_joint_gear_create", {e->id, e->id, drag, drag, 1}).Real(), -1);   // no gear of these
+    EXPECT_EQ(errors.Count(), beforeGears);
+    EXPECT_EQ(CallOn(e, "physics_joint_gear_create", {e->id, e->id, turn, push, 1}).Real(), -1);
+    EXPECT_EQ(lastReport(), "def->bodyA != def->bodyB ");
+    const int32_t gear = int32_t(CallOn(e, "physics_joint_gear_create", {e->id, f->id, turn, push, 1}).Real());
+    ASSERT_GT(gear, drag);
+    b2Joint* geared = PhysicsJoint_Find(gear)->joint;
+    EXPECT_EQ(geared->GetBodyA(), geared->GetBodyB());
+    const int32_t jointsBefore = World()->world->GetJointCount();
+    Physics_DestroyInstanceBody(f);
+    for (int32_t id : {turn, push, drag, gear}) EXPECT_EQ(PhysicsJoint_Find(id), nullptr) << id;
+    EXPECT_EQ(World()->world->GetJointCount(), jointsBefore - 4);
+
     // Without debug mode the same values are kept silently.
     PhysicsAssertHook = Physics_DefaultAssertHandler;
     const size_t before = errors.Count();
@@ -1474,6 +1528,7 @@ TEST_F(PhysicsTest, EveryBuiltinGivesTheKindItsRowStates)
         {a, "physics_particle_group_join", {0, missing}, "undefined"},
         {a, "physics_particle_delete_region_circle", {0, 0, 1}, "undefined"},
         {a, "physics_particle_delete_region_box", {0, 0, 1, 1}, "undefined"},
+        {a, "physics_particle_delete_region_poly", {missing}, "undefined"},
         {a, "physics_particle_delete", {0}, "undefined"},
         {a, "physics_particle_set_max_count", {1000}, "undefined"},
         {a, "physics_particle_set_density", {1}, "undefined"},
@@ -1520,8 +1575,15 @@ TEST_F(PhysicsTest, EveryBuiltinGivesTheKindItsRowStates)
         {a, "physics_particle_set_radius", {2}, "undefined"},
         {a, "physics_particle_delete", {0}, "undefined"},
     };
-    for (const char* name : groupGetters) bare_rows.push_back({a, name, {0}, "number"});
-    for (const char* name : settings) bare_rows.push_back({a, name, {}, "number"});
+    // The group's values and the radius set nothing first: they stay undefined.
+    for (const char* name : groupGetters) {
+        const std::string n = name;
+        const bool setsFirst = n == "physics_particle_group_count" || n == "physics_particle_group_get_mass" ||
+                               n == "physics_particle_get_group_flags";
+        bare_rows.push_back({a, name, {0}, setsFirst ? "number" : "undefined"});
+    }
+    for (const char* name : settings)
+        bare_rows.push_back({a, name, {}, std::string(name) == "physics_particle_get_radius" ? "undefined" : "number"});
     expect(std::move(bare_rows), "without a world");
     (void)none;
     Buffer_Free(buffer);
