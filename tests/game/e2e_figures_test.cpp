@@ -40,6 +40,7 @@
 #include "engine/world/room.h"
 #include "engine/world/room_switch.h"
 #include "engine/world/runtime_services.h"
+#include "game/player/player_step.h"
 #include "tests/support/caught_solids.h"
 #include "tests/support/match_runner.h"
 #include "tests/support/page_pixels.h"
@@ -562,7 +563,8 @@ void ExpectFiguresOfTheRoom()
     }
 }
 
-// The first-person camera stands at player 1's eyes: 60 above its feet, an
+// The first-person camera stands at player 1's eyes: 60 above its feet (`z`
+// above the ground), an
 // eighth of a unit higher per unit of its walk's `footmove`, 35 lower while
 // it is down. The walk takes `footmove` from -1 to 1 and back, each end
 // passed by a tenth of the speed of the step that reaches it; a dash's first
@@ -627,23 +629,65 @@ double DistanceTo(const Triangle3d& t, const Corner3d& p)
     return std::min({toSegment(a, b), toSegment(b, c), toSegment(c, a)});
 }
 
-// Whether the ray from o along the axis (0 x, 1 y, 2 z; `sign` its way)
-// meets the triangle.
-bool Meets(const Triangle3d& t, const Corner3d& o, int axis, double sign)
+// How far along the ray from o along the axis (0 x, 1 y, 2 z; `sign` its
+// way) it meets the triangle, or -1 where it does not.
+double MeetsAt(const Triangle3d& t, const Corner3d& o, int axis, double sign)
 {
     Corner3d d{{0, 0, 0}};
     d.v[axis] = sign;
     const Corner3d e1 = t[1] - t[0], e2 = t[2] - t[0];
     const Corner3d p = Cross3(d, e2);
     const double det = Dot3(e1, p);
-    if (std::fabs(det) < 1e-12) return false;
+    if (std::fabs(det) < 1e-12) return -1;
     const Corner3d s = o - t[0];
     const double u = Dot3(s, p) / det;
-    if (u < 0 || u > 1) return false;
+    if (u < 0 || u > 1) return -1;
     const Corner3d q = Cross3(s, e1);
     const double v = Dot3(d, q) / det;
-    if (v < 0 || u + v > 1) return false;
-    return Dot3(e2, q) / det > 0;
+    if (v < 0 || u + v > 1) return -1;
+    const double along = Dot3(e2, q) / det;
+    return along > 0 ? along : -1;
+}
+bool Meets(const Triangle3d& t, const Corner3d& o, int axis, double sign) { return MeetsAt(t, o, axis, sign) > 0; }
+
+// The distance between the segments from p1 to q1 and from p2 to q2.
+double SegmentsApart(const Corner3d& p1, const Corner3d& q1, const Corner3d& p2, const Corner3d& q2)
+{
+    const Corner3d d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const double a = Dot3(d1, d1), e = Dot3(d2, d2), f = Dot3(d2, r);
+    double s = 0, t = 0;
+    if (a > 1e-12 || e > 1e-12) {
+        if (a <= 1e-12) {
+            t = std::clamp(f / e, 0.0, 1.0);
+        } else {
+            const double c = Dot3(d1, r);
+            if (e <= 1e-12) {
+                s = std::clamp(-c / a, 0.0, 1.0);
+            } else {
+                const double b = Dot3(d1, d2), apart = a * e - b * b;
+                s = apart > 1e-12 ? std::clamp((b * f - c * e) / apart, 0.0, 1.0) : 0;
+                t = (b * s + f) / e;
+                if (t < 0) t = 0, s = std::clamp(-c / a, 0.0, 1.0);
+                if (t > 1) t = 1, s = std::clamp((b - c) / a, 0.0, 1.0);
+            }
+        }
+    }
+    Corner3d off{};
+    for (int j = 0; j < 3; ++j) off.v[j] = p1.v[j] + s * d1.v[j] - p2.v[j] - t * d2.v[j];
+    return std::sqrt(Dot3(off, off));
+}
+
+// The distance from the upright run of heights from `low` up to `high` over
+// (x, y) to the triangle: none where the run passes through it, else the
+// nearest of its ends to the triangle and of the triangle's edges to it.
+double DistanceTo(const Triangle3d& t, double x, double y, double low, double high)
+{
+    const Corner3d from{{x, y, low}}, to{{x, y, high}};
+    const double through = MeetsAt(t, from, 2, 1);
+    if (through >= 0 && through <= high - low) return 0;
+    double best = std::min(DistanceTo(t, from), DistanceTo(t, to));
+    for (int j = 0; j < 3; ++j) best = std::min(best, SegmentsApart(from, to, t[size_t(j)], t[size_t(j + 1) % 3]));
+    return best;
 }
 
 // A figure's drawing as the eyes meet it: its triangles and their boxes.
@@ -676,13 +720,18 @@ struct Drawing {
         return p.v[0] >= b[0] - within && p.v[0] <= b[3] + within && p.v[1] >= b[1] - within &&
                p.v[1] <= b[4] + within && p.v[2] >= b[2] - within && p.v[2] <= b[5] + within;
     }
-    // The distance from p to the drawing, or `beyond` where it is farther.
-    double Nearest(const Corner3d& p, double beyond) const
+    // The distance from the upright run of heights from `low` up to `high`
+    // over (x, y) to the drawing, or `beyond` where it is farther.
+    double Nearest(double x, double y, double low, double high, double beyond) const
     {
+        const auto near = [&](double within, const std::array<double, 6>& b) {
+            return x >= b[0] - within && x <= b[3] + within && y >= b[1] - within && y <= b[4] + within &&
+                   high >= b[2] - within && low <= b[5] + within;
+        };
         double best = beyond;
-        if (!Near(p, beyond, box)) return best;
-        for (size_t n = 0; n < triangles.size(); ++n)
-            if (Near(p, best, boxes[n])) best = std::min(best, DistanceTo(triangles[n], p));
+        if (!near(beyond, box)) return best;
+        for (size_t n = 0; n < triangles.size() && best > 0; ++n)
+            if (near(best, boxes[n])) best = std::min(best, DistanceTo(triangles[n], x, y, low, high));
         return best;
     }
     // Whether p lies within the drawing: every way out of it along the axes
@@ -784,21 +833,119 @@ private:
     std::unordered_map<int64_t, std::vector<size_t>> cells_;
 };
 
+// The heights player 1's first-person eye passes through while it stands in
+// one place, by what it does there, as the player's own step stages take
+// its height (`z`) and its downed look (`dead_fd`): each a run from `low` up
+// to `high`, the walk swinging the eye by `bob` either way (held at 1 on a
+// board). The downed look passes every value between its ends and
+// overshoots either by a step's fade; a player who stands up, rides or hops
+// may carry the overshoot below 0. The runs meet one another, so the eyes
+// of what a player does at once (a hop soon after standing up) lie in them
+// too. A launch pad throws a player flat: its throw swings the walk no
+// farther than a dash does.
+//
+// Left out: going down tosses a player up to 79 (`z` 1, `dropspd` 10) once,
+// while its downed look fades in: for a quarter of a second the eye passes
+// up to 129, through the swing frame's top bar, which the swing's ropes
+// hang from at 125, over the posts a player is pressed against.
+struct EyeRun {
+    std::string what;
+    double low = 1e30, high = -1e30;
+};
+// `boards`: a board lies in the room, where alone a player rides (the suburb
+// places one, and boards are made only where a rider gets off or goes down).
+std::vector<EyeRun> EyeRunsOf(MatchRunner& runner, bool boards)
+{
+    namespace stage = player::step;
+    CInstance* p = runner.Player(1);
+    Ctx c(p, p, "test");
+    const VariableId kept[] = {V::z,        V::dropspd,     V::footmove,       V::dead_fd,      V::sk8ing,
+                               V::sk8_flipping, V::sk8_flip, V::sk8_flip_delay, V::sprint_timer, V::weapon,
+                               V::b_spd,    V::b_z,         V::b_r2};
+    std::vector<Val> was;
+    for (const VariableId v : kept) was.push_back(Get(c, v));
+    const double bob = EyeBob * FootmoveMost;
+    Set(c, V::dead_fd, 1e-9);
+    stage::UpUpkeep(c);
+    const double upLow = GetReal(c, V::dead_fd);
+    Set(c, V::dead_fd, 1 - 1e-9);
+    stage::DownUpkeep(c);
+    const double downHigh = GetReal(c, V::dead_fd);
+    const auto widen = [&](EyeRun& run, bool onBoard) {
+        const double middle = EyeHeight + (onBoard ? EyeBob : 0) + GetReal(c, V::z), walk = onBoard ? 0 : bob;
+        run.low = std::min(run.low, middle - walk);
+        run.high = std::max(run.high, middle - EyeDown * upLow + walk);
+    };
+    // Each step's stages in their order, the eye taken after them, until
+    // the player rests on its ground.
+    const auto follow = [&](EyeRun& run, bool onBoard, auto&& stages) {
+        widen(run, onBoard);
+        for (int step = 0; step < 200; ++step) {
+            stages();
+            widen(run, onBoard);
+            if (GetReal(c, V::dropspd) == 0 && GetReal(c, V::z) == 12 * GetReal(c, V::sk8ing) &&
+                GetReal(c, V::sk8_flipping) == 0)
+                return;
+        }
+        ADD_FAILURE() << run.what << ": the player never rests";
+    };
+    const auto start = [&](double z, double dropspd, bool board) {
+        Set(c, V::z, z);
+        Set(c, V::dropspd, dropspd);
+        Set(c, V::sk8ing, board ? 1 : 0);
+        Set(c, V::sk8_flipping, 0);
+        Set(c, V::sk8_flip, 0);
+        Set(c, V::sk8_flip_delay, 1);  // no flip of its own while it is followed
+        Set(c, V::dead_fd, 0);
+    };
+    const auto height = [&] { stage::Height(c); };
+    const auto riding = [&] {
+        stage::Skateboard(c);
+        stage::Height(c);
+    };
+    std::vector<EyeRun> runs;
+    runs.push_back({"standing, down or between", EyeHeight - EyeDown * downHigh - bob,
+                    EyeHeight - EyeDown * upLow + bob});
+    // A dash's hop: the dash sets `dropspd` 5.8 (4, lower, with DOUBLE DASH)
+    // and lifts a player on the ground to 1.
+    runs.push_back({"a dash's hop"});
+    start(1, 5.8, false);
+    follow(runs.back(), false, height);
+    if (boards) {
+        // Getting on a board, riding it and getting off.
+        runs.push_back({"on a board, getting on or off"});
+        start(0, 0, true);
+        follow(runs.back(), true, riding);
+        Set(c, V::sk8ing, 0);
+        follow(runs.back(), false, height);
+        // A flip on the board: it sets `z` 13 and `dropspd` 6.5, and the
+        // spin runs on while the rider rises and falls.
+        runs.push_back({"a flip on a board"});
+        start(13, 6.5, true);
+        Set(c, V::sk8_flipping, 1);
+        follow(runs.back(), true, riding);
+    }
+    for (size_t k = 0; k < std::size(kept); ++k) Set(c, kept[k], was[k]);
+    return runs;
+}
+
 // Where a player stands pressed against a figure's body, from every side
 // (where no other body that holds keeps it off), the first-person eye at
-// its highest and lowest, standing and down, lies outside every drawing and
+// every height it passes through there lies outside every drawing and
 // farther from it than the camera's near plane reaches. Pressed against a
 // tree, the eye was within its crown and the frame one green. `only`: the
 // bodies of that object alone.
 struct EyeMiss {
-    int eyes = 0;
+    int places = 0;
     double nearest = 1e30;
-    Corner3d worst{};
+    Point worst{};
+    double from = 1e30, to = -1e30;  // the heights at which the eye misses
 };
-void ExpectEyesClearOfTheDrawings(MatchRunner& runner, const std::vector<Drawing>& drawings,
-                                  const std::vector<RoomBody>& bodies, int32_t only = -1)
+void ExpectEyesClearOfTheDrawings(MatchRunner& runner, const std::vector<EyeRun>& runs,
+                                  const std::vector<Drawing>& drawings, const std::vector<RoomBody>& bodies,
+                                  int32_t only = -1)
 {
-    const double r = PlayerRadius(runner), reach = NearPlaneReach(runner), bob = EyeBob * FootmoveMost;
+    const double r = PlayerRadius(runner), reach = NearPlaneReach(runner);
     ByCells nearDrawings, nearBodies;
     for (size_t n = 0; n < drawings.size(); ++n) {
         const auto& b = drawings[n].box;
@@ -830,33 +977,29 @@ void ExpectEyesClearOfTheDrawings(MatchRunner& runner, const std::vector<Drawing
             for (const size_t n : nearDrawings.At(p)) {
                 const Drawing& d = drawings[n];
                 if (!d.gives.empty() && OutsideOf(d.gives, p) < r) continue;
-                for (const double down : {0.0, 1.0}) {
-                    // The eye bobs up and down by `bob` about the middle: as
-                    // far from the drawing there as it bobs and the near
-                    // plane reaches, it is clear of it all the way, on the
-                    // side of it the middle is on.
-                    const double middle = EyeHeight - EyeDown * down;
-                    const Corner3d centre{{p.x, p.y, middle}};
-                    if (d.Nearest(centre, reach + bob) >= reach + bob && !d.Within(centre)) continue;
-                    for (const double h : {middle - bob, middle + bob}) {
-                        const Corner3d eye{{p.x, p.y, h}};
-                        const bool within = d.Within(eye);
-                        const double nearest = d.Nearest(eye, reach);
-                        if (!within && nearest >= reach) continue;
-                        EyeMiss& miss =
-                            misses[Named(figure) + ": the eye " + (within ? "within " : "near ") + d.name];
-                        ++miss.eyes;
-                        if (nearest < miss.nearest) miss.nearest = nearest, miss.worst = eye;
-                    }
+                for (const EyeRun& run : runs) {
+                    // A run the drawing is nowhere as near as the near plane
+                    // reaches crosses none of its faces: it lies wholly
+                    // within it or wholly outside.
+                    const double nearest = d.Nearest(p.x, p.y, run.low, run.high, reach);
+                    const bool within = nearest >= reach && d.Within({{p.x, p.y, run.low}});
+                    if (!within && nearest >= reach) continue;
+                    EyeMiss& miss = misses[Named(figure) + ": " + run.what + ", the eye " +
+                                           (within ? "within " : "near ") + d.name];
+                    ++miss.places;
+                    for (double h = run.low; h <= run.high + 0.125; h += 0.25)
+                        if (d.Nearest(p.x, p.y, h, h, reach) < reach || d.Within({{p.x, p.y, h}}))
+                            miss.from = std::min(miss.from, h), miss.to = std::max(miss.to, h);
+                    if (nearest < miss.nearest) miss.nearest = nearest, miss.worst = p;
                 }
             }
         }
     }
     EXPECT_GT(places, 0);
     for (const auto& [what, miss] : misses)
-        ADD_FAILURE() << what << " at " << miss.eyes << " eyes, the nearest " << miss.nearest << " from it at ("
-                      << miss.worst.v[0] << "," << miss.worst.v[1] << "," << miss.worst.v[2] << ") (the near plane "
-                      << "reaches " << reach << ")";
+        ADD_FAILURE() << what << " at " << miss.places << " places, from " << miss.from << " to " << miss.to
+                      << " up, the nearest " << miss.nearest << " from it at (" << miss.worst.x << "," << miss.worst.y
+                      << ") (the near plane reaches " << reach << ")";
 }
 
 // The eyes against the drawings of the room: every instance's but the
@@ -887,7 +1030,8 @@ void ExpectEyesClearOfTheFigures(MatchRunner& runner)
         if (i->object->index == Obj::obj_player || body.empty()) continue;
         bodies.push_back({i, std::move(body), holds, placed.count(i->id) > 0 || holds});
     }
-    ExpectEyesClearOfTheDrawings(runner, drawings, bodies);
+    const std::vector<EyeRun> runs = EyeRunsOf(runner, MatchRunner::Count(Obj::obj_skateboard) > 0);
+    ExpectEyesClearOfTheDrawings(runner, runs, drawings, bodies);
     for (const auto& s : DrawnScales) {
         std::vector<std::pair<CInstance*, double>> own;
         for (CInstance* i : drawers)
@@ -898,7 +1042,7 @@ void ExpectEyesClearOfTheFigures(MatchRunner& runner)
             ScaleAll(s.object, scale);
             for (size_t n = 0; n < drawers.size(); ++n)
                 if (drawers[n]->object->index == s.object) drawings[n].Redraw(DrawnBy(drawers[n]));
-            ExpectEyesClearOfTheDrawings(runner, drawings, bodies, s.object);
+            ExpectEyesClearOfTheDrawings(runner, runs, drawings, bodies, s.object);
         }
         for (const auto& [i, scale] : own) ScaleOne(i, scale);
     }
