@@ -749,20 +749,23 @@ TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
 
 // An instance standing still takes the box its sprite has after each change
 // of the sprite's frames or box: the four setters, and (the mend) every other
-// change, else it would keep the old box until it next moved.
+// change, else it would keep the old box until it next moved. So does an
+// instance whose mask is the sprite (it kept the old box).
 TEST_F(ResourceBuiltins, InstancesTakeTheNewBoxOfASpriteWhoseFramesOrBoxChange)
 {
     std::vector<ObjectDescription> objects;
     std::vector<PlacedInstanceDescription> placed;
-    for (int k = 0; k < 6; ++k) {
-        objects.push_back(RunGame::Object("obj_" + std::to_string(k), {}, -1, k));
+    for (int k = 0; k < 7; ++k) {
+        objects.push_back(RunGame::Object("obj_" + std::to_string(k), {}, -1, k == 6 ? 7 : k));
         placed.push_back(RunGame::Placed(k, 100001 + k, 100 * (k + 1), 100 * (k + 1)));
     }
+    objects[6].mask = 8;
     ArchiveDescription game = RunGame::Game(objects, {RunGame::Room("rm_boxes", placed)});
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 9; ++k) {
         SpriteDescription d;
         d.name = "spr_" + std::to_string(k);
-        d.frames = {Solid(k == 6 ? 16 : 4, 4, 0xFFFFFFFFu)};  // 6: wide; 7: a square of no instance
+        // 6: wide; 7: a square instance 6 shows; 8: instance 6's mask
+        d.frames = {Solid(k == 6 ? 16 : 4, 4, 0xFFFFFFFFu)};
         game.sprites.push_back(d);
     }
     RunGame::Unload();
@@ -809,6 +812,8 @@ TEST_F(ResourceBuiltins, InstancesTakeTheNewBoxOfASpriteWhoseFramesOrBoxChange)
              request.url = nullptr;
          },
          0, 1},
+        {"sprite_assign of an instance's mask", 10, 1, nullptr,
+         [](double) { Call("sprite_assign", {R(8), R(6)}); }, 0, 1},
     };
     for (int k = 0; k < int(std::size(cases)); ++k) {
         const Case& c = cases[k];
