@@ -1322,12 +1322,14 @@ bool Asset_FileFound(const char* path)
 
 namespace {
 
+// Only a new sprite takes a vector file: a replacement reads every file as
+// an image (a vector file then fails as one and the sprite keeps its frames).
 bool LoadFile(CSprite* sprite, const char* path, int32_t frames, bool precise, bool removeBackground, bool smooth,
-              int32_t originX, int32_t originY, bool keepAlpha)
+              int32_t originX, int32_t originY, bool keepAlpha, bool vectorFiles = false)
 {
     size_t length = std::strlen(path);
     const char* dot = std::strrchr(path, '.');
-    if (dot && strcasecmp(dot, ".vts") == 0) return sprite->LoadVectorFile(path, originX, originY);
+    if (vectorFiles && dot && strcasecmp(dot, ".vts") == 0) return sprite->LoadVectorFile(path, originX, originY);
     if (length > 4 && strcasecmp(path + length - 5, ".json") == 0) {
         // Without the skeletal runtime the asset never completes: the file is read as an image.
         CSkeletonAsset asset;
@@ -1369,7 +1371,7 @@ int32_t Sprite_CreateFromFile(const char* path, int32_t frames, bool precise, bo
         return index;
     }
     if (!LoadFile(sprites.items[index], path, frames, precise, removeBackground, smooth, originX, originY,
-                  !removeBackground)) {
+                  !removeBackground, true)) {
         DropLastSlot();
         return -1;
     }

@@ -735,9 +735,11 @@ void Sprite_RefreshInstances(int32_t sprite)
 {
     CRoomData* room = ActiveRoom;
     if (!room) return;
+    // An instance whose mask is the sprite takes its box from it as well:
+    // left out, it would keep the old box until it next moved.
     for (CInstance* list : {room->activeHead, room->deactivatedHead})
         for (CInstance* i = list; i; i = i->roomNext)
-            if (i->sprite_index == sprite) {
+            if (i->sprite_index == sprite || i->mask_index == sprite) {
                 i->bboxDirty = 1;
                 CollisionTree_QueueUpdate(i);
             }

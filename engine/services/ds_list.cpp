@@ -169,13 +169,15 @@ void CDS_List::Clear()
 void CDS_List::CopyFrom(const CDS_List* source)
 {
     if (source == this) return;
-    // Slots past the source's capacity leave the array: release what they
-    // hold and leave them as new slots are (the real 0), so a later growth
-    // past the end shows 0 there.
-    if (capacity > source->capacity) {
-        DsSlots_Release(items, source->capacity, capacity);
+    // Items past the source's capacity would stay in the array with their
+    // references, out of reach of a clear or the collector, and come back
+    // with a set past the end: they are released and left as new slots are
+    // (the real 0). The slots past the count hold nothing and stay as they
+    // are (undefined where a clear left them).
+    if (count > source->capacity) {
+        DsSlots_Release(items, source->capacity, count);
         std::memset(static_cast<void*>(items + source->capacity), 0,
-                    size_t(capacity - source->capacity) * sizeof(RValue));
+                    size_t(count - source->capacity) * sizeof(RValue));
     }
     count = source->count;
     items = DsSlots_Reserve(items, &allocated, source->capacity);

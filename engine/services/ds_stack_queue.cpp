@@ -106,19 +106,22 @@ void CDS_Queue::Clear()
 
 void CDS_Queue::Drop(int32_t from)
 {
-    if (from >= allocated) return;
-    DsSlots_Release(items, from, allocated);
-    std::memset(static_cast<void*>(items + from), 0, size_t(allocated - from) * sizeof(RValue));
+    // Only slots below the capacity can hold references; those past it stay
+    // as they are (undefined where a clear left them).
+    if (from >= capacity) return;
+    DsSlots_Release(items, from, capacity);
+    std::memset(static_cast<void*>(items + from), 0, size_t(capacity - from) * sizeof(RValue));
 }
 
 void CDS_Queue::CopyFrom(const CDS_Queue* source)
 {
     if (source == this) return;
-    // The slots past the source's capacity would keep the values they held
-    // before the copy, with their references: no clear or collector pass
-    // reaches past the capacity, and a later growth would bring them back
-    // into the queue. They are dropped and made new slots (the real 0), as a
-    // list copied over a larger one does.
+    // The slots from the source's capacity up to this queue's would keep the
+    // values they held before the copy, with their references: no clear or
+    // collector pass reaches past the capacity, and a later growth would
+    // bring them back into the queue. They are dropped and made new slots
+    // (the real 0), as a list copied over a longer one does; the slots past
+    // this queue's capacity hold nothing and stay as they are.
     Drop(source->capacity);
     tail = source->tail;
     head = source->head;

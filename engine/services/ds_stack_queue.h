@@ -62,7 +62,8 @@ public:
     RValue* items;
 
 private:
-    // Slots from `from` on are released and made new slots (the real 0).
+    // Slots from `from` up to the capacity are released and made new slots
+    // (the real 0).
     void Drop(int32_t from);
 
     int32_t allocated;

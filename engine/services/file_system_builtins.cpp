@@ -109,13 +109,17 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args)
     const char* source = VTGS(args, 0);
     const char* destination = VTGS(args, 1);
     if (!source || !destination) return;
+    // The source is looked up first, then the destination mapped and its
+    // folders made (each may say on the console that a name is refused).
+    const std::string from = FoundPath(source);
     char target[FoundPathSize];
     Path_MapToSaveArea(target, FoundPathSize, destination);
     if (target[0]) File_CreatePathFolders(target);
     // The copy goes to a temporary file beside the destination, which it then
     // replaces: a file copied onto itself keeps its bytes, where opening the
-    // destination first would empty it before a byte was read.
-    const std::string from = FoundPath(source);
+    // destination first would empty it before a byte was read, and a write
+    // that fails (a full disk) leaves the destination as it was and is
+    // reported, where the bytes not written would be lost silently.
     bool written = false;
     if (std::FILE* in = from.empty() ? nullptr : File_OpenUtf8(from.c_str(), "rb")) {
         written = File_WriteStreamAt(target, in);

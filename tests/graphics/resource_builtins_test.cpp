@@ -52,6 +52,7 @@
 #include "tests/support/run_game.h"
 #include "tests/support/text_console.h"
 #include "tools/lib/archive_resources.h"
+#include "tools/lib/archive_vector.h"
 
 namespace {
 
@@ -671,13 +672,17 @@ TEST_F(ResourceBuiltins, PathAndBackgroundCopiesTakeTheirFieldsUnderTheirOwnName
 // frames it showed before (one solid pixel in the top-left corner) are gone
 // with them; kept, the corner alone would still be solid. Frames that are its
 // own archive frames again (a copy of them given back) take its masks back.
+// A vector file replaces nothing: read as an image it fails, and the sprite
+// keeps its frames and masks. (It made the sprite a vector sprite of the
+// file's size that kept the masks of its old frames, read past their end.)
 TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
 {
     ArchiveDescription game = RunGame::Game(
         {RunGame::Object("obj_a", {}, -1, 0), RunGame::Object("obj_b", {}, -1, 1), RunGame::Object("obj_c", {}, -1, 3),
-         RunGame::Object("obj_d", {}, -1, 4)},
+         RunGame::Object("obj_d", {}, -1, 4), RunGame::Object("obj_e", {}, -1, 5)},
         {RunGame::Room("rm_masks", {RunGame::Placed(0, 100001, 100, 100), RunGame::Placed(1, 100002, 200, 200),
-                                    RunGame::Placed(2, 100003, 300, 300), RunGame::Placed(3, 100004, 400, 400)})});
+                                    RunGame::Placed(2, 100003, 300, 300), RunGame::Placed(3, 100004, 400, 400),
+                                    RunGame::Placed(4, 100005, 500, 500)})});
     ImageDescription corner = Solid(4, 4, 0);
     corner.pixels[0] = 0xFFFFFFFFu;
     SpriteDescription dot;
@@ -689,7 +694,7 @@ TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
     full.name = "spr_full";
     full.precise = true;
     full.frames = {Solid(4, 4, 0xFFFFFFFFu)};
-    for (const char* name : {"spr_corner_a", "spr_corner_b", "spr_full", "spr_corner_c", "spr_corner_d"}) {
+    for (const char* name : {"spr_corner_a", "spr_corner_b", "spr_full", "spr_corner_c", "spr_corner_d", "spr_corner_e"}) {
         game.sprites.push_back(std::string(name) == "spr_full" ? full : dot);
         game.sprites.back()->name = name;
     }
@@ -698,6 +703,12 @@ TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
     Run_Start();
     if (Code_Function_Find("collision_point") < 0) Game_RegisterBuiltins();
     const std::string opaque = Png("opaque.png", Solid(4, 4, 0xFFFFFFFFu));
+    VectorDataDescription shape;  // 20 x 20 pixels, no masks
+    shape.bounds[1] = shape.bounds[3] = 400;
+    shape.frames = {VectorFrameDescription{}};
+    const std::vector<uint8_t> shapeBytes = ArchiveVector_Encode(shape);
+    const std::string vts = dir + "/shape.vts";
+    std::ofstream(vts, std::ios::binary).write(reinterpret_cast<const char*>(shapeBytes.data()), long(shapeBytes.size()));
     struct Case {
         const char* how;
         double sprite, object, id, x, y;
@@ -717,12 +728,19 @@ TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
              Call("sprite_assign", {R(4), R(borrower)});
          },
          -4},
+        {"replaced from a vector file", 5, 4, 100005, 500, 500,
+         [&] {
+             EXPECT_EQ(Real("sprite_replace", {R(5), S(vts), R(1), R(0), R(0), R(0), R(0)}), 0);
+             ASSERT_EQ(Real("sprite_get_width", {R(5)}), 4);
+         },
+         -4},
     };
     for (const Case& c : cases) {
         auto hit = [&](double dx) { return Real("collision_point", {R(c.x + dx), R(c.y + dx), R(c.object), R(1), R(0)}); };
         ASSERT_EQ(hit(0), c.id) << c.how;
         ASSERT_EQ(hit(2), -4) << c.how;
         c.change();
+        if (HasFatalFailure()) return;
         EXPECT_EQ(Real("sprite_get_precise", {R(c.sprite)}), 1) << c.how;
         EXPECT_EQ(hit(0), c.id) << c.how;
         EXPECT_EQ(hit(2), c.besideTheCorner) << c.how;
@@ -731,20 +749,23 @@ TEST_F(ResourceBuiltins, ASpriteWhoseFramesAreReplacedCollidesWithItsNewFrames)
 
 // An instance standing still takes the box its sprite has after each change
 // of the sprite's frames or box: the four setters, and (the mend) every other
-// change, else it would keep the old box until it next moved.
+// change, else it would keep the old box until it next moved. So does an
+// instance whose mask is the sprite (it kept the old box).
 TEST_F(ResourceBuiltins, InstancesTakeTheNewBoxOfASpriteWhoseFramesOrBoxChange)
 {
     std::vector<ObjectDescription> objects;
     std::vector<PlacedInstanceDescription> placed;
-    for (int k = 0; k < 6; ++k) {
-        objects.push_back(RunGame::Object("obj_" + std::to_string(k), {}, -1, k));
+    for (int k = 0; k < 7; ++k) {
+        objects.push_back(RunGame::Object("obj_" + std::to_string(k), {}, -1, k == 6 ? 7 : k));
         placed.push_back(RunGame::Placed(k, 100001 + k, 100 * (k + 1), 100 * (k + 1)));
     }
+    objects[6].mask = 8;
     ArchiveDescription game = RunGame::Game(objects, {RunGame::Room("rm_boxes", placed)});
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 9; ++k) {
         SpriteDescription d;
         d.name = "spr_" + std::to_string(k);
-        d.frames = {Solid(k == 6 ? 16 : 4, 4, 0xFFFFFFFFu)};  // 6: wide; 7: a square of no instance
+        // 6: wide; 7: a square instance 6 shows; 8: instance 6's mask
+        d.frames = {Solid(k == 6 ? 16 : 4, 4, 0xFFFFFFFFu)};
         game.sprites.push_back(d);
     }
     RunGame::Unload();
@@ -791,6 +812,8 @@ TEST_F(ResourceBuiltins, InstancesTakeTheNewBoxOfASpriteWhoseFramesOrBoxChange)
              request.url = nullptr;
          },
          0, 1},
+        {"sprite_assign of an instance's mask", 10, 1, nullptr,
+         [](double) { Call("sprite_assign", {R(8), R(6)}); }, 0, 1},
     };
     for (int k = 0; k < int(std::size(cases)); ++k) {
         const Case& c = cases[k];

@@ -846,7 +846,9 @@ TEST(DsBuiltins, AnswersAreOfTheKindsTheirRowsName)
 // that took the same values fresh: the mend of slots that would bring back,
 // with their references, what the queue held before the copy (no clear and no
 // collector pass reaches past the capacity). (A clear and a read too gave the
-// real 0 there.)
+// real 0 there.) Only slots that held values are dropped: a cleared queue
+// copied over keeps its cleared slots past the copy's, undefined. (The copy
+// made them the real 0 as well.)
 TEST(DsBuiltins, AQueueClearedOrCopiedOverWritesTheSlotsItGrowsOverAgain)
 {
     ErrorCapture errors;
@@ -863,12 +865,18 @@ TEST(DsBuiltins, AQueueClearedOrCopiedOverWritesTheSlotsItGrowsOverAgain)
     ASSERT_EQ(freshText.substr(freshText.size() - zeros.size()), zeros);
     const std::string clearedText = freshText.substr(0, freshText.size() - zeros.size()) + undefineds;
     const std::string smallText = Call("ds_queue_write", {R(small)}).Text();
-    enum Way { Copied, Cleared, Read };
-    for (const Way way : {Copied, Cleared, Read}) {
-        SCOPED_TRACE(way == Copied ? "copied over" : way == Cleared ? "cleared" : "read over");
+    enum Way { Copied, Cleared, Read, ClearedThenCopied };
+    for (const Way way : {Copied, Cleared, Read, ClearedThenCopied}) {
+        SCOPED_TRACE(way == Copied    ? "copied over"
+                     : way == Cleared ? "cleared"
+                     : way == Read    ? "read over"
+                                      : "cleared, then copied over");
         const double q = CallReal("ds_queue_create");
         for (int i = 0; i < 40; ++i) Call("ds_queue_enqueue", {R(q), Str("old")});  // 48 slots
         if (way == Copied) {
+            Call("ds_queue_copy", {R(q), R(small)});
+        } else if (way == ClearedThenCopied) {
+            Call("ds_queue_clear", {R(q)});
             Call("ds_queue_copy", {R(q), R(small)});
         } else if (way == Cleared) {
             Call("ds_queue_clear", {R(q)});
@@ -895,23 +903,42 @@ TEST(DsBuiltins, AQueueClearedOrCopiedOverWritesTheSlotsItGrowsOverAgain)
 // are as the read's clear left them (undefined) and a set past the end shows
 // them; past the old count they are the real 0 they were. A list read fresh
 // has only new slots, the real 0. (A read took a new array of the values
-// read, so every slot past them came back as the real 0.)
+// read, so every slot past them came back as the real 0.) A cleared list
+// copied over from a shorter one keeps its cleared slots past the copy's
+// likewise: only items that still hold values are dropped. (The copy made
+// every slot past the source's the real 0.)
 TEST(DsBuiltins, AListReadOverALongerOneShowsTheSlotsTheReadClearedPastItsEnd)
 {
     ErrorCapture errors;
     const double one = CallReal("ds_list_create");
     Call("ds_list_add", {R(one), R(7)});
     const std::string text = Call("ds_list_write", {R(one)}).Text();
-    for (const bool longer : {true, false}) {
-        SCOPED_TRACE(longer ? "read over 20 values" : "read fresh");
+    const struct {
+        const char* how;
+        bool longer, copied;
+        const char* kind1;   // the kind of slot 1: the source's 16 slots, or the cleared slots
+        const char* kind19;  // slot 19: a cleared slot, or a new one
+    } cases[] = {
+        {"read over 20 values", true, false, "undefined", "undefined"},
+        {"read fresh", false, false, "number", "number"},
+        {"20 values cleared, then copied over", true, true, "number", "undefined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
         const double l = CallReal("ds_list_create");
-        if (longer)
+        if (c.longer)
             for (int i = 0; i < 20; ++i) Call("ds_list_add", {R(l), Str("old")});  // 32 slots
-        Call("ds_list_read", {R(l), Str(text.c_str())});
+        if (c.copied) {
+            Call("ds_list_clear", {R(l)});
+            Call("ds_list_copy", {R(l), R(one)});  // 16 slots, 7 first
+        } else {
+            Call("ds_list_read", {R(l), Str(text.c_str())});
+        }
         EXPECT_EQ(CallReal("ds_list_size", {R(l)}), 1);
         Call("ds_list_set", {R(l), R(25), R(9)});
         EXPECT_EQ(CallReal("ds_list_find_value", {R(l), R(0)}), 7);
-        for (int i : {1, 19}) EXPECT_EQ(Builtin_ResultKind("ds_list_find_value", {R(l), R(i)}), longer ? "undefined" : "number") << i;
+        EXPECT_EQ(Builtin_ResultKind("ds_list_find_value", {R(l), R(1)}), c.kind1);
+        EXPECT_EQ(Builtin_ResultKind("ds_list_find_value", {R(l), R(19)}), c.kind19);
         for (int i : {20, 24}) EXPECT_EQ(CallReal("ds_list_find_value", {R(l), R(i)}), 0) << i;
         EXPECT_EQ(CallReal("ds_list_find_value", {R(l), R(25)}), 9);
         Call("ds_list_destroy", {R(l)});

@@ -611,8 +611,10 @@ TEST_F(FileBuiltinsTest, FilesAndFoldersLiveInTheSaveAreaAndBesideTheProgram)
     EXPECT_EQ(FileReal("file_attributes", {Str("nothing"), R(0)}), 0);
 }
 
-// file_copy, case by case: the destination's folders are made before the
-// source is looked at, and the source is copied a block at a time.
+// file_copy, case by case: the source is looked up, then the destination's
+// folders are made (also when the source is missing), and the source is
+// copied a block at a time. Names refused for the save area say so in that
+// order. (The destination's refusal came before the source's.)
 TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryBlock)
 {
     std::string blocks(10000, 0);
@@ -635,6 +637,11 @@ TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryB
          "Error! not allowing save with filename '/proc/no_save/x.txt'\nUnable to open source file none.txt\n",
          nullptr, nullptr},
         {"blocks.bin", "a_folder", -1, "Unable to open destination file a_folder\n", nullptr, "a_folder"},
+        {"/proc/none/src.txt", "/proc/no_save/x.txt", -1,
+         "Error! not allowing save with filename '/proc/none/src.txt'\n"
+         "Error! not allowing save with filename '/proc/no_save/x.txt'\n"
+         "Unable to open source file /proc/none/src.txt\n",
+         nullptr, nullptr},
     };
     for (const auto& c : cases) {
         ConsoleCapture console;
