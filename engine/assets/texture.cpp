@@ -229,8 +229,15 @@ void Texture_FlushAll()
     }
 }
 
+namespace {
+uint32_t tableResets = 0;
+}  // namespace
+
+uint32_t Texture_TableResets() { return tableResets; }
+
 void Texture_ResetTable()
 {
+    ++tableResets;
     for (int32_t i = 0; i < tableCount; ++i) MemoryManager_FreeBlock(table[i]);
     MemoryManager_FreeBlock(table);
     table = nullptr;

@@ -68,6 +68,10 @@ void Texture_Free(int32_t id);
 void Texture_FlushAll();
 // Forgets every record without freeing the back-end textures (display re-initialisation).
 void Texture_ResetTable();
+// How many times the table was reset: an id kept from before a reset names
+// whatever texture took its slot since, even one whose handle is the same
+// address as the texture it named.
+uint32_t Texture_TableResets();
 // Frees every texture and the table (shutdown).
 void Texture_ReleaseAll();
 

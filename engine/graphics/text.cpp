@@ -60,18 +60,24 @@ namespace {
 
 CFontKW* defaultFont = nullptr;
 BackendTexture* defaultFontTexture = nullptr;
+uint32_t defaultFontTableResets = 0;
 
 }  // namespace
 
 CFontKW* Text_DefaultFont()
 {
-    // Made on first use, and again when the display's textures were reset.
-    BackendTexture* handle = defaultFont && defaultFont->entry ? Texture_GetHandle(defaultFont->entry->textureId) : nullptr;
+    // Made on first use, and again when the display's textures were reset:
+    // after a reset its id names another texture, whose handle may even be
+    // the address its own had.
+    const bool reset = defaultFontTableResets != Texture_TableResets();
+    BackendTexture* handle =
+        defaultFont && defaultFont->entry && !reset ? Texture_GetHandle(defaultFont->entry->textureId) : nullptr;
     if (!defaultFont || !handle || handle != defaultFontTexture) {
         if (!defaultFont) defaultFont = new CFontKW();
-        if (defaultFont->entry && handle != defaultFontTexture) defaultFont->entry->textureId = -1;
+        if (defaultFont->entry && (reset || handle != defaultFontTexture)) defaultFont->entry->textureId = -1;
         defaultFont->ConstructBuiltIn();
         defaultFontTexture = Texture_GetHandle(defaultFont->entry->textureId);
+        defaultFontTableResets = Texture_TableResets();
     }
     return defaultFont;
 }

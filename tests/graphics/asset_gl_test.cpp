@@ -156,6 +156,22 @@ TEST_F(AssetsOnGL, SpritesBackgroundsAndTextAppearInTheSavedFrame)
     MemoryManager_FreeBlock(saved);
 }
 
+// When the display is made again its texture table starts afresh, and the
+// built-in font's id may then name another texture, even one whose handle
+// lies at the address its own had: the font makes its texture again.
+TEST_F(AssetsOnGL, TheBuiltInFontMakesItsTextureAgainAfterTheTableIsReset)
+{
+    const int32_t id = Text_DefaultFont()->entry->textureId;
+    BackendTexture* handle = Texture_GetHandle(id);
+    ASSERT_NE(handle, nullptr);
+    Texture_ResetTable();
+    for (int32_t i = 0; i <= id; ++i) Texture_WrapHandle(handle, 1, 1);
+    ASSERT_EQ(Texture_GetHandle(id), handle);
+    const CFontKW* font = Text_DefaultFont();
+    EXPECT_NE(font->entry->textureId, id);
+    EXPECT_NE(Texture_GetHandle(font->entry->textureId), handle);
+}
+
 TEST_F(AssetsOnGL, GrabsAndArchiveCopiesBecomeImagesOfTheirOwn)
 {
     ArchiveDescription d = RunGame::Game({}, {RunGame::Room("rm_empty", {})});
