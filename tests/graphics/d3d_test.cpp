@@ -1228,6 +1228,33 @@ TEST_F(D3D, GpuStateBuiltinsReadBackWhatTheySet)
     EXPECT_EQ(errors.Count(), 0u);
     Call("gpu_set_state", {Real(99999)});
     EXPECT_EQ(errors.Last(), "gpu_set_state() - ds_map index is invalid");
+
+    // Every listed render state and every sampler value of the eight stages
+    // comes back from a saved map, integers above the largest signed one too
+    // (a fog colour is opaque: 0xFFFF0000).
+    const int32_t listed[] = {12, 1, 9, 4, 13, 15, 17, 18, 8, 6, 7, 34, 35, 33, 24, 5, 10, 11};
+    Call("gpu_push_state");
+    Call("gpu_set_fog", {Real(1), Real(0x0000FF), Real(10), Real(20)});
+    Call("gpu_set_colourwriteenable", {Real(1), Real(0), Real(1), Real(1)});
+    Call("gpu_set_tex_mip_bias_ext", {Real(6), Real(0.25)});
+    Call("gpu_set_tex_max_aniso_ext", {Real(7), Real(9)});
+    std::vector<uint32_t> before;
+    for (int32_t id : listed) before.push_back(GpuState_GetRender(id));
+    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage)
+        for (int32_t value = 0; value < 10; ++value) before.push_back(GpuState_GetSampler(stage, value));
+    ASSERT_EQ(before[5], 0xFFFF0000u);
+    const RValue whole = Call("gpu_get_state");
+    for (int32_t id : listed) GpuState_SetRender(id, GpuState_GetRender(id) + 3);
+    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage)
+        for (int32_t value = 0; value < 10; ++value)
+            GpuState_SetSampler(stage, value, GpuState_GetSampler(stage, value) + 3);
+    Call("gpu_set_state", {whole});
+    size_t i = 0;
+    for (int32_t id : listed) EXPECT_EQ(GpuState_GetRender(id), before[i++]) << "render state " << id;
+    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage)
+        for (int32_t value = 0; value < 10; ++value)
+            EXPECT_EQ(GpuState_GetSampler(stage, value), before[i++]) << "stage " << stage << " value " << value;
+    Call("gpu_pop_state");
 }
 
 // What each built-in answers, read as an author reads it (typeof), on the path
