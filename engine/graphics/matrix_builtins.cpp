@@ -310,8 +310,10 @@ void Frustum_Build()
     const int column[6] = {0, 0, 1, 1, 2, 2};
     const float sign[6] = {1, -1, -1, 1, 1, -1};
     for (int p = 0; p < 6; ++p) {
-        const float w = p == 4 ? 0.0f : 1.0f;  // near is column 2 alone
-        for (int r = 0; r < 4; ++r) FrustumPlanes[p][r] = w * a[r][3] + sign[p] * a[r][column[p]];
+        // Near is column 2 alone, whatever column 3 holds (an infinite value
+        // times 0 would make it not a number).
+        for (int r = 0; r < 4; ++r)
+            FrustumPlanes[p][r] = p == 4 ? a[r][2] : a[r][3] + sign[p] * a[r][column[p]];
         float* plane = FrustumPlanes[p];
         const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
         // d is scaled with a, b and c so that the sphere test measures true

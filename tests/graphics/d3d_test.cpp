@@ -345,6 +345,10 @@ TEST_F(D3D, FrustumOfIdentityMatricesIsTheUnitBox)
     Matrix44 flat = identity;
     flat.m[0][0] = 0, flat.m[3][0] = 2;  // the right plane: (0, 0, 0, -1)
     const Matrix44 none{};
+    // The near plane is column 2 alone: an infinite element of column 3 (a
+    // value beyond the float range, as matrix_set stores it) leaves it whole.
+    Matrix44 endless = identity;
+    endless.m[3][3] = INFINITY;
     struct Row {
         const Matrix44* projection;
         float x, y, z, radius;
@@ -355,6 +359,8 @@ TEST_F(D3D, FrustumOfIdentityMatricesIsTheUnitBox)
         {&flat, 0, 2, 0.5f, 0.5f, 0},  // beyond the top plane
         {&flat, 0, 2, 0.5f, 1.5f, 1},
         {&none, 0, 0, 0, -1, 1},
+        {&endless, 0, 0, -1, 0.5f, 0},  // behind the near plane
+        {&endless, 0, 0, 0.5f, 0, 1},
     };
     for (const Row& r : rows) {
         Matrix_Set(MATRIX_PROJECTION, r.projection);
