@@ -268,12 +268,7 @@ BUILTIN(F_StackIsEmpty)
 
 void Matrix_MakeRealArray(RValue* result, int32_t count, const double* reals)
 {
-    Value_Clear(result);
-    for (int32_t i = count - 1; i >= 0; --i) {
-        RValue* slot = Value_ArrayElementForWrite(result, ArrayIndex_Make(0, i));
-        if (slot) *slot = Value_Real(reals[i]);
-    }
-    if (Value_Kind(result) == VALUE_ARRAY && result->arr) result->arr->owner = nullptr;
+    Value_MakeRealArray(result, reals, count > 0 ? size_t(count) : 0);
 }
 
 void Matrix_BuildTransform(Matrix44* out, float x, float y, float z, float xr, float yr, float zr, float xs, float ys,

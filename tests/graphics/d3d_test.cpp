@@ -25,6 +25,7 @@
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/recorded_geometry.h"
 #include "engine/graphics/transforms.h"
+#include "engine/runtime/builtin_call.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
@@ -1340,6 +1341,64 @@ TEST_F(D3D, ResultKindsAsAnAuthorReadsThem)
     Model_FreeAll();
     MatrixStack_Reset();
     Call("d3d_end");
+}
+
+// An array result is a new array as array_create's is: one reference, owned
+// by the value that receives it, one row. So the value it is stored in writes
+// in place while a copy shares it, and the copy sees the write.
+TEST_F(D3D, ArrayResultsAreNewArraysOwnedByTheirResult)
+{
+    Builtins_RegisterGroupsOnce();
+    RValue identity = Call("matrix_build_identity");
+    struct Row {
+        const char* name;
+        std::vector<RValue> args;
+        int32_t length;
+    };
+    const std::vector<Row> rows = {
+        {"array_create", {Real(3), Real(1)}, 3},
+        {"matrix_get", {Real(0)}, 16},
+        {"matrix_build_identity", {}, 16},
+        {"matrix_build", {Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(1), Real(1), Real(1)}, 16},
+        {"matrix_build_lookat", {Real(0), Real(0), Real(0), Real(1), Real(0), Real(0), Real(0), Real(0), Real(1)}, 16},
+        {"matrix_build_projection_ortho", {Real(1), Real(1), Real(1), Real(2)}, 16},
+        {"matrix_build_projection_perspective", {Real(1), Real(1), Real(1), Real(2)}, 16},
+        {"matrix_build_projection_perspective_fov", {Real(60), Real(1), Real(1), Real(2)}, 16},
+        {"matrix_multiply", {identity, identity}, 16},
+        {"matrix_transform_vertex", {identity, Real(1), Real(2), Real(3)}, 3},
+        {"matrix_stack_top", {}, 16},
+        {"d3d_transform_vertex", {Real(1), Real(2), Real(3)}, 3},
+        {"draw_light_get", {Real(0)}, 7},
+        {"gpu_get_fog", {}, 4},
+        {"gpu_get_blendmode_ext", {}, 2},
+        {"gpu_get_blendmode_ext_sepalpha", {}, 4},
+        {"gpu_get_colourwriteenable", {}, 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<RValue> args = r.args;
+        std::vector<RValue*> pointers;
+        for (RValue& a : args) pointers.push_back(&a);
+        const int index = Builtins_IndexOf(r.name);
+        ASSERT_GE(index, 0);
+        RValue a = Value_Undefined();
+        Builtin_CallByIndex(nullptr, nullptr, &a, int(pointers.size()), index, pointers.data());
+        ASSERT_EQ(Value_Kind(&a), uint32_t(VALUE_ARRAY));
+        EXPECT_EQ(a.arr->refCount, 1);
+        EXPECT_TRUE(a.arr->owner == &a);
+        ASSERT_EQ(a.arr->rowCount, 1);
+        EXPECT_EQ(a.arr->rows[0].length, r.length);
+        RValue b = Value_Undefined();
+        Value_Assign(&b, &a);
+        const RValue five = Value_Real(5);
+        Value_ArraySet(&a, &five, ArrayIndex_Make(0, 0));
+        RValue seen = Value_Undefined();
+        EXPECT_TRUE(Value_ArrayGet(&seen, &b, ArrayIndex_Make(0, 0)));
+        EXPECT_EQ(seen.real, 5);
+        Value_Clear(&a);
+        Value_Clear(&b);
+    }
+    Value_Clear(&identity);
 }
 
 // The one-array forms read the array's first row: the blend factors take the
