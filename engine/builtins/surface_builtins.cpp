@@ -71,14 +71,15 @@ void SaveScreenRect(const char* name, int32_t x, int32_t y, int32_t w, int32_t h
 bool SizeAllowed(int32_t w, int32_t h) { return w >= 1 && h >= 1 && w <= kMaxSurfaceSide && h <= kMaxSurfaceSide; }
 
 // A surface whose texture the device could not make is no surface: it is
-// freed again and the creation fails, instead of handing out an id that
-// draws and reads nothing.
+// removed again, as a creation that fails removes it (a surface being
+// re-created keeps the targets it was set as), and the creation fails,
+// instead of handing out an id that draws and reads nothing.
 int32_t Created(int32_t id)
 {
     SurfaceRecord* record = id >= 0 ? Surface_Find(id) : nullptr;
     if (!record) return -1;
     if (!Texture_GetHandle(record->textureId)) {
-        Surface_Free(id, true);
+        Surface_Discard(id);
         return -1;
     }
     return id;

@@ -50,7 +50,8 @@ void ResultUvs(RValue& result, intptr_t value, int32_t count)
         BackendTexture* page = Texture_GetHandle(e->textureId);
         // An entry whose page has no texture has no size to measure it by
         // (reading one would fault): its rectangle stays the whole of 0..1.
-        if (page && page->width > 0 && page->height > 0) {
+        // A page of no width or height is measured as any other, by 1 / 0.
+        if (page) {
             float invW = 1.0f / float(page->width), invH = 1.0f / float(page->height);
             uv[0] = e->sourceX * invW;
             uv[1] = e->sourceY * invH;

@@ -268,12 +268,7 @@ BUILTIN(F_StackIsEmpty)
 
 void Matrix_MakeRealArray(RValue* result, int32_t count, const double* reals)
 {
-    Value_Clear(result);
-    for (int32_t i = count - 1; i >= 0; --i) {
-        RValue* slot = Value_ArrayElementForWrite(result, ArrayIndex_Make(0, i));
-        if (slot) *slot = Value_Real(reals[i]);
-    }
-    if (Value_Kind(result) == VALUE_ARRAY && result->arr) result->arr->owner = nullptr;
+    Value_MakeRealArray(result, reals, count > 0 ? size_t(count) : 0);
 }
 
 void Matrix_BuildTransform(Matrix44* out, float x, float y, float z, float xr, float yr, float zr, float xs, float ys,
@@ -310,8 +305,10 @@ void Frustum_Build()
     const int column[6] = {0, 0, 1, 1, 2, 2};
     const float sign[6] = {1, -1, -1, 1, 1, -1};
     for (int p = 0; p < 6; ++p) {
-        const float w = p == 4 ? 0.0f : 1.0f;  // near is column 2 alone
-        for (int r = 0; r < 4; ++r) FrustumPlanes[p][r] = w * a[r][3] + sign[p] * a[r][column[p]];
+        // Near is column 2 alone, whatever column 3 holds (an infinite value
+        // times 0 would make it not a number).
+        for (int r = 0; r < 4; ++r)
+            FrustumPlanes[p][r] = p == 4 ? a[r][2] : a[r][3] + sign[p] * a[r][column[p]];
         float* plane = FrustumPlanes[p];
         const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
         // d is scaled with a, b and c so that the sphere test measures true

@@ -16,7 +16,8 @@ struct ScriptMatrixStackRecord {
 extern ScriptMatrixStackRecord ScriptMatrixStack;
 extern float FrustumPlanes[6][4];
 
-// Makes the result a new array with one row holding the reals.
+// Makes the result a new array with one row holding the reals, owned by the
+// result as every array result of the built-ins is.
 void Matrix_MakeRealArray(RValue* result, int32_t count, const double* reals);
 // Translation, rotations (degrees, about x, y then z as matrix_build has
 // them) and scaling in one matrix.

@@ -122,6 +122,15 @@ void Surface_Free(int32_t id, bool force)
     Table().Delete(id, HASH_DISPOSE_FREE);
 }
 
+void Surface_Discard(int32_t id)
+{
+    SurfaceRecord* record = Surface_Find(id);
+    if (!record) return;
+    Texture_Free(record->textureId);
+    if (id == ApplicationSurfaceId) AppSurfaceWidth = AppSurfaceHeight = 1;
+    Table().Delete(id, HASH_DISPOSE_FREE);
+}
+
 bool Surface_Resize(int32_t id, int32_t width, int32_t height)
 {
     Batch_Submit();

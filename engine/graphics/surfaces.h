@@ -30,6 +30,9 @@ int32_t Surface_CreateSpecial(int32_t width, int32_t height, int32_t forcedId, i
 void Surface_Free(int32_t id, bool force);
 bool Surface_Resize(int32_t id, int32_t width, int32_t height);
 SurfaceRecord* Surface_ReleaseTexture(int32_t id);
+// Removes a surface as a creation that fails does: its texture slot is freed
+// and its record removed, the render targets left as they are.
+void Surface_Discard(int32_t id);
 void Surface_FreeAll();
 int32_t Surface_GetWidth(int32_t id);
 int32_t Surface_GetHeight(int32_t id);

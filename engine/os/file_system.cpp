@@ -22,10 +22,10 @@ bool OS_ForEachPlainFile(const char* folder, OsFileVisitor visit, void* context)
         // Symbolic links, devices and the like are the system's, not the package's.
         if (fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(status.st_mode)) continue;
-        // Read-only: a file nobody may write, also to a process that may write
-        // anything (run as root), or one this process may not write.
-        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) continue;
-        if (faccessat(folderFd, entry->d_name, W_OK, 0) != 0) continue;
+        // Read-only is the file's own mark, whoever runs the program (root may
+        // write anything, another user may not write what its owner may): its
+        // owner may not write it, as the file attributes read it.
+        if ((status.st_mode & S_IWUSR) == 0) continue;
         visit(entry->d_name, context);
     }
     closedir(directory);

@@ -7,7 +7,7 @@
 
 // Calls visit with the name of every entry of the folder that is a plain
 // file, is not hidden (no leading '.') and is not read-only (its mode lets
-// somebody write it, and this process may).
+// its owner write it).
 // False when the folder cannot be read.
 using OsFileVisitor = void (*)(const char* name, void* context);
 bool OS_ForEachPlainFile(const char* folder, OsFileVisitor visit, void* context);

@@ -3,6 +3,8 @@
 // in a program without skeletal sprites.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/assets/background.h"
 #include "engine/assets/skeleton_sprite.h"
 #include "engine/assets/sprite.h"
@@ -242,6 +244,18 @@ TEST(GraphicBuiltins, TextureValuesAndUvs)
     } exists[] = {{page, 1}, {-1, 0}, {Val::Raw(Value_Pointer(entry)), 0}};
     for (const Exists& e : exists) EXPECT_EQ(G("texture_exists", {e.value}).Real(), e.expected);
     Texture_Free(page);
+    // An entry on a page of no width or height: its rectangle is measured
+    // by 1 / 0 as on any page (infinite, and 0 times that not a number).
+    const int32_t flat = Texture_WrapHandle(BackendTexture_Construct(0, 0, 1), 0, 0);
+    *entry = TPageEntry{2, 0, 4, 4, 1, 1, 4, 4, 8, 8, int16_t(flat)};
+    uvs = G("texture_get_uvs", {Val::Raw(Value_Pointer(entry))});
+    const double unmeasured[8] = {INFINITY, NAN, INFINITY, INFINITY, 1, 1, 0.5, 0.5};
+    for (int i = 0; i < 8; ++i)
+        if (std::isnan(unmeasured[i]))
+            EXPECT_TRUE(std::isnan(At(uvs, i))) << i;
+        else
+            EXPECT_EQ(At(uvs, i), unmeasured[i]) << i;
+    Texture_Free(flat);
     MemoryManager_FreeBlock(entry);
 
     ErrorCapture errors;

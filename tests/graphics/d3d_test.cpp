@@ -25,6 +25,7 @@
 #include "engine/graphics/neighbours.h"
 #include "engine/graphics/recorded_geometry.h"
 #include "engine/graphics/transforms.h"
+#include "engine/runtime/builtin_call.h"
 #include "engine/services/buffer_table.h"
 #include "engine/services/runner_paths.h"
 #include "engine/world/archive.h"
@@ -345,6 +346,10 @@ TEST_F(D3D, FrustumOfIdentityMatricesIsTheUnitBox)
     Matrix44 flat = identity;
     flat.m[0][0] = 0, flat.m[3][0] = 2;  // the right plane: (0, 0, 0, -1)
     const Matrix44 none{};
+    // The near plane is column 2 alone: an infinite element of column 3 (a
+    // value beyond the float range, as matrix_set stores it) leaves it whole.
+    Matrix44 endless = identity;
+    endless.m[3][3] = INFINITY;
     struct Row {
         const Matrix44* projection;
         float x, y, z, radius;
@@ -355,6 +360,8 @@ TEST_F(D3D, FrustumOfIdentityMatricesIsTheUnitBox)
         {&flat, 0, 2, 0.5f, 0.5f, 0},  // beyond the top plane
         {&flat, 0, 2, 0.5f, 1.5f, 1},
         {&none, 0, 0, 0, -1, 1},
+        {&endless, 0, 0, -1, 0.5f, 0},  // behind the near plane
+        {&endless, 0, 0, 0.5f, 0, 1},
     };
     for (const Row& r : rows) {
         Matrix_Set(MATRIX_PROJECTION, r.projection);
@@ -1228,6 +1235,33 @@ TEST_F(D3D, GpuStateBuiltinsReadBackWhatTheySet)
     EXPECT_EQ(errors.Count(), 0u);
     Call("gpu_set_state", {Real(99999)});
     EXPECT_EQ(errors.Last(), "gpu_set_state() - ds_map index is invalid");
+
+    // Every listed render state and every sampler value of the eight stages
+    // comes back from a saved map, integers above the largest signed one too
+    // (a fog colour is opaque: 0xFFFF0000).
+    const int32_t listed[] = {12, 1, 9, 4, 13, 15, 17, 18, 8, 6, 7, 34, 35, 33, 24, 5, 10, 11};
+    Call("gpu_push_state");
+    Call("gpu_set_fog", {Real(1), Real(0x0000FF), Real(10), Real(20)});
+    Call("gpu_set_colourwriteenable", {Real(1), Real(0), Real(1), Real(1)});
+    Call("gpu_set_tex_mip_bias_ext", {Real(6), Real(0.25)});
+    Call("gpu_set_tex_max_aniso_ext", {Real(7), Real(9)});
+    std::vector<uint32_t> before;
+    for (int32_t id : listed) before.push_back(GpuState_GetRender(id));
+    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage)
+        for (int32_t value = 0; value < 10; ++value) before.push_back(GpuState_GetSampler(stage, value));
+    ASSERT_EQ(before[5], 0xFFFF0000u);
+    const RValue whole = Call("gpu_get_state");
+    for (int32_t id : listed) GpuState_SetRender(id, GpuState_GetRender(id) + 3);
+    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage)
+        for (int32_t value = 0; value < 10; ++value)
+            GpuState_SetSampler(stage, value, GpuState_GetSampler(stage, value) + 3);
+    Call("gpu_set_state", {whole});
+    size_t i = 0;
+    for (int32_t id : listed) EXPECT_EQ(GpuState_GetRender(id), before[i++]) << "render state " << id;
+    for (int32_t stage = 0; stage < SAMPLER_STAGE_COUNT; ++stage)
+        for (int32_t value = 0; value < 10; ++value)
+            EXPECT_EQ(GpuState_GetSampler(stage, value), before[i++]) << "stage " << stage << " value " << value;
+    Call("gpu_pop_state");
 }
 
 // What each built-in answers, read as an author reads it (typeof), on the path
@@ -1307,6 +1341,64 @@ TEST_F(D3D, ResultKindsAsAnAuthorReadsThem)
     Model_FreeAll();
     MatrixStack_Reset();
     Call("d3d_end");
+}
+
+// An array result is a new array as array_create's is: one reference, owned
+// by the value that receives it, one row. So the value it is stored in writes
+// in place while a copy shares it, and the copy sees the write.
+TEST_F(D3D, ArrayResultsAreNewArraysOwnedByTheirResult)
+{
+    Builtins_RegisterGroupsOnce();
+    RValue identity = Call("matrix_build_identity");
+    struct Row {
+        const char* name;
+        std::vector<RValue> args;
+        int32_t length;
+    };
+    const std::vector<Row> rows = {
+        {"array_create", {Real(3), Real(1)}, 3},
+        {"matrix_get", {Real(0)}, 16},
+        {"matrix_build_identity", {}, 16},
+        {"matrix_build", {Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(1), Real(1), Real(1)}, 16},
+        {"matrix_build_lookat", {Real(0), Real(0), Real(0), Real(1), Real(0), Real(0), Real(0), Real(0), Real(1)}, 16},
+        {"matrix_build_projection_ortho", {Real(1), Real(1), Real(1), Real(2)}, 16},
+        {"matrix_build_projection_perspective", {Real(1), Real(1), Real(1), Real(2)}, 16},
+        {"matrix_build_projection_perspective_fov", {Real(60), Real(1), Real(1), Real(2)}, 16},
+        {"matrix_multiply", {identity, identity}, 16},
+        {"matrix_transform_vertex", {identity, Real(1), Real(2), Real(3)}, 3},
+        {"matrix_stack_top", {}, 16},
+        {"d3d_transform_vertex", {Real(1), Real(2), Real(3)}, 3},
+        {"draw_light_get", {Real(0)}, 7},
+        {"gpu_get_fog", {}, 4},
+        {"gpu_get_blendmode_ext", {}, 2},
+        {"gpu_get_blendmode_ext_sepalpha", {}, 4},
+        {"gpu_get_colourwriteenable", {}, 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<RValue> args = r.args;
+        std::vector<RValue*> pointers;
+        for (RValue& a : args) pointers.push_back(&a);
+        const int index = Builtins_IndexOf(r.name);
+        ASSERT_GE(index, 0);
+        RValue a = Value_Undefined();
+        Builtin_CallByIndex(nullptr, nullptr, &a, int(pointers.size()), index, pointers.data());
+        ASSERT_EQ(Value_Kind(&a), uint32_t(VALUE_ARRAY));
+        EXPECT_EQ(a.arr->refCount, 1);
+        EXPECT_TRUE(a.arr->owner == &a);
+        ASSERT_EQ(a.arr->rowCount, 1);
+        EXPECT_EQ(a.arr->rows[0].length, r.length);
+        RValue b = Value_Undefined();
+        Value_Assign(&b, &a);
+        const RValue five = Value_Real(5);
+        Value_ArraySet(&a, &five, ArrayIndex_Make(0, 0));
+        RValue seen = Value_Undefined();
+        EXPECT_TRUE(Value_ArrayGet(&seen, &b, ArrayIndex_Make(0, 0)));
+        EXPECT_EQ(seen.real, 5);
+        Value_Clear(&a);
+        Value_Clear(&b);
+    }
+    Value_Clear(&identity);
 }
 
 // The one-array forms read the array's first row: the blend factors take the

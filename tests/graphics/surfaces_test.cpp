@@ -234,6 +234,17 @@ TEST_F(Surfaces, TheDeviceDecidesTheSizeOfACreatedSurface)
         }
         Surface_Free(int32_t(id), false);
     }
+    // The targets stay as a failed creation leaves them: a surface set as the
+    // target twice, whose resize the device cannot make, is gone, and the
+    // outer of its two targets is still there to reset.
+    const double drawn = Call("surface_create", {R(16), R(16)}).real;
+    ASSERT_GE(drawn, 0);
+    Call("surface_set_target", {R(drawn)});
+    Call("surface_set_target", {R(drawn)});
+    EXPECT_EQ(Call("surface_resize", {R(drawn), R(5000), R(16)}).real, 0);
+    EXPECT_EQ(Call("surface_exists", {R(drawn)}).real, 0);
+    EXPECT_EQ(Call("surface_reset_target").real, 1);
+    EXPECT_EQ(Call("surface_reset_target").real, 0);
 }
 
 }  // namespace

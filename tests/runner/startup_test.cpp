@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -961,6 +962,51 @@ TEST_F(StartUpTest, AtSignFilesMoveIntoTheirFolders)
     // An existing file is not replaced.
     EXPECT_EQ(ReadFile("clash/a.txt"), "kept");
     EXPECT_TRUE(Exists("clash@a.txt"));
+}
+
+// Read-only is the file's own mark, as file_attributes reads it: its owner
+// may not write it. So the same files move whoever runs the program: root,
+// who may write anything, and (when the tests run as root) another user, who
+// may not write what the owner may, and may write what only others may.
+TEST_F(StartUpTest, AtSignFilesReadOnlyIsTheFilesOwnMark)
+{
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool moves;
+    } cases[] = {
+        {"all@read.txt", 0444, false},     {"all@run.txt", 0555, false},     {"owner@writes.txt", 0200, true},
+        {"group@writes.txt", 0464, false}, {"others@write.txt", 0002, false}, {"owner@shares.txt", 0644, true},
+    };
+    const std::string archive = WriteArchive(SmallGame());
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);  // the other user reads the game
+    std::vector<std::pair<uid_t, gid_t>> runners = {{geteuid(), getegid()}};
+    if (geteuid() == 0) runners.push_back({65534, 65534});  // nobody
+    for (const auto& [user, group] : runners) {
+        const std::string where = folder + "/as" + std::to_string(user);
+        ASSERT_EQ(mkdir(where.c_str(), 0755), 0);
+        ASSERT_EQ(chown(where.c_str(), user, group), 0);
+        ASSERT_EQ(chdir(where.c_str()), 0);
+        // The files are the test's, whoever runs the program.
+        for (const Case& c : cases) {
+            std::ofstream(c.name) << c.name;
+            ASSERT_EQ(chmod(c.name, c.mode), 0);
+        }
+        EXPECT_EXIT(
+            {
+                if (user != geteuid() && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0))
+                    _exit(3);
+                RunProgram({"lawnsiege", "-game", archive});
+            },
+            testing::ExitedWithCode(0), "");
+        for (const Case& c : cases) {
+            std::string target = c.name;
+            target[target.find('@')] = '/';
+            EXPECT_EQ(Exists(target), c.moves) << c.name << " run by " << user;
+            EXPECT_EQ(Exists(c.name), !c.moves) << c.name << " run by " << user;
+        }
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+    }
 }
 
 TEST(RunnerGraphics, TheOptionsDisplayModeChoices)
