@@ -175,13 +175,16 @@ TEST_F(LayerBuiltins, ResultKindsAsAnAuthorReadsThem)
     };
     int first = RegisteredAt();
     for (size_t i = 0; i < LayerBuiltins_OrderCount; ++i) {
+        // Copied out: a call may register more built-ins, and the table they
+        // grow moves its entries.
         const BuiltinFunctionEntry* e = Code_Function_Entry(first + int(i));
         const std::string name = e->name;
-        std::vector<Val> wrong(e->argumentCount == 0 ? 1 : 0, Val(0));
-        Val preset = Builtins_CallNamed(nullptr, nullptr, e->name, wrong.data(), wrong.size());
+        const int32_t argumentCount = e->argumentCount;
+        std::vector<Val> wrong(argumentCount == 0 ? 1 : 0, Val(0));
+        Val preset = Builtins_CallNamed(nullptr, nullptr, name.c_str(), wrong.data(), wrong.size());
         EXPECT_EQ(kindOf(preset), presets.count(name) ? presets.at(name) : "number") << name << " preset";
-        std::vector<Val> none(size_t(e->argumentCount), Val(999999));
-        Val missing = Builtins_CallNamed(nullptr, nullptr, e->name, none.data(), none.size());
+        std::vector<Val> none(size_t(argumentCount), Val(999999));
+        Val missing = Builtins_CallNamed(nullptr, nullptr, name.c_str(), none.data(), none.size());
         EXPECT_EQ(kindOf(missing), nothingNamed.count(name) ? nothingNamed.at(name) : "number") << name;
     }
     LayerTargetRoomIndex = -1;

@@ -496,18 +496,21 @@ TEST_F(ActionBuiltinsTest, TestsAnswerARealAndTheOtherActionsLeaveTheResultUndef
     ASSERT_GE(first, 0);
     int run = 0;
     for (int i = first; i < first + 136; ++i) {
-        const BuiltinFunctionEntry* e = Code_Function_Entry(i);
-        if (notRun.count(e->name)) continue;
+        // Copied out: typeof may register its group, and the table it grows
+        // moves its entries.
+        const std::string name = Code_Function_Entry(i)->name;
+        const int32_t argumentCount = Code_Function_Entry(i)->argumentCount;
+        if (notRun.count(name)) continue;
         std::vector<RValue> args;
-        const auto text = texts.find(e->name);
-        for (int a = 0; a < e->argumentCount; ++a) {
+        const auto text = texts.find(name);
+        for (int a = 0; a < argumentCount; ++a) {
             const char* t = text != texts.end() && size_t(a) < text->second.size() ? text->second[size_t(a)] : nullptr;
-            RValue v = Value_Real(a == 0 && std::string(e->name) == "action_change_object" ? OTHER : 0);
+            RValue v = Value_Real(a == 0 && name == "action_change_object" ? OTHER : 0);
             if (t) Value_SetString(&v, t);
             args.push_back(v);
         }
-        CInstance* on = std::string(e->name) == "action_kill_object" ? victim : self;
-        EXPECT_EQ(Builtin_ResultKind(e->name, std::move(args), on), tests.count(e->name) ? "number" : "undefined") << e->name;
+        CInstance* on = name == "action_kill_object" ? victim : self;
+        EXPECT_EQ(Builtin_ResultKind(name.c_str(), std::move(args), on), tests.count(name) ? "number" : "undefined") << name;
         ++run;
     }
     EXPECT_EQ(run, 136 - int(notRun.size()));
