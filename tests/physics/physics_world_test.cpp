@@ -1235,6 +1235,34 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     EXPECT_EQ(CallOn(a, "physics_joint_get_value", {rub, 24}).Real(), -1);
     EXPECT_EQ(CallOn(a, "physics_joint_get_value", {rub, 23}).Real(), -2);
 
+    // A pulley's ratio of 0 or below: Box2D reports it as the definition
+    // takes it (and a ratio of 0 again as the joint is made), and the pulley
+    // holds the ratio as given.
+    CInstance* p = Body(GHOST, 600, 100, Fixture("box", 5, 1));
+    CInstance* q = Body(GHOST, 700, 100, Fixture("box", 5, 1));
+    const auto pulley = [&](double ratio) {
+        return int32_t(
+            CallOn(p, "physics_joint_pulley_create", {p->id, q->id, 600, 0, 700, 0, 0, 0, 0, 0, ratio, 0}).Real());
+    };
+    const auto pulleyOf = [](int32_t id) { return static_cast<const b2PulleyJoint*>(PhysicsJoint_Find(id)->joint); };
+    const int32_t crossed = pulley(-1);
+    EXPECT_EQ(lastReport(), "ratio > b2_epsilon ");
+    ASSERT_GT(crossed, rub);
+    EXPECT_EQ(pulleyOf(crossed)->GetRatio(), -1.0f);
+    CallOn(p, "physics_joint_delete", {crossed});
+    const size_t beforeNone = errors.Count();
+    const int32_t none = pulley(0);
+    ASSERT_EQ(errors.Count(), beforeNone + 2);
+    EXPECT_EQ(errors.All()[beforeNone].message, "ratio > b2_epsilon ");
+    EXPECT_EQ(lastReport(), "def->ratio != 0.0f ");
+    ASSERT_GT(none, crossed);
+    EXPECT_EQ(pulleyOf(none)->GetRatio(), 0.0f);
+    EXPECT_FLOAT_EQ(float(CallOn(p, "physics_joint_get_value", {none, 15}).Real()), 100.0f);
+    // With a ratio of 0 the first rope alone keeps its length: pulled away, p stays on it.
+    CallOn(p, "physics_apply_impulse", {600, 100, 0, 50});
+    for (int k = 0; k < 10; ++k) World()->Step(60, false);
+    EXPECT_NEAR(pulleyOf(none)->GetCurrentLengthA(), 10.0f, 0.05f);
+
     const int32_t slide = int32_t(
         CallOn(a, "physics_joint_prismatic_create", {a->id, b->id, 150, 100, 1, 0, 10, -10, 0, 0, 0, 0, 0}).Real());
     EXPECT_EQ(lastReport(), "m_lowerTranslation <= m_upperTranslation ");
@@ -1320,6 +1348,7 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     EXPECT_NEAR(CallOn(a, "physics_joint_get_value", {hinge, 20}).Real(), -30, 1e-4);
     CallOn(b, "physics_mass_properties", {2, 10, 0, 1});
     EXPECT_EQ(CallOn(a, "physics_joint_revolute_create", {b->id, b->id, 100, 100, 0, 0, 0, 0, 0, 0, 0}).Real(), -1);
+    EXPECT_EQ(pulleyOf(pulley(0))->GetRatio(), 0.0f);
     CInstance* silent = Place(GHOST, 400, 500);
     EXPECT_EQ(CallOn(silent, "physics_fixture_bind", {farSquare(), -1}).Real(), 0);
     turnsNot(silent, 1, "silent");
