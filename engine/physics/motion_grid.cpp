@@ -152,8 +152,9 @@ bool CGrid::FindPath(int32_t path, int32_t xs, int32_t ys, int32_t xg, int32_t y
     const auto row = [&](int32_t y) { return int32_t((int64_t(y) - top) / cellHeight); };
     const int32_t hs = column(xs), vs = row(ys), hg = column(xg), vg = row(yg);
     // Negative counts of cells of negative size span the room from the corner
-    // on, and a point there would name a cell before the first: no cell holds
-    // it, and no route starts or ends there.
+    // on, but the grid holds no cell (none is inside its counts, as for
+    // mp_grid_get_cell), and the place of a point's cell from those counts
+    // may lie before the block: no route starts or ends there.
     if (!Inside(hs, vs) || !Inside(hg, vg)) return false;
     if (At(hs, vs) == -1 || At(hg, vg) == -1) return false;
 

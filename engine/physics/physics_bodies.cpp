@@ -205,7 +205,7 @@ bool Physics_SetInstanceVariable(CInstance* instance, int32_t variable, double v
     case PHY_ANGULAR_DAMPING: body->SetAngularDamping(f); return true;
     case PHY_LINEAR_DAMPING: body->SetLinearDamping(f); return true;
     case PHY_BULLET: body->SetBullet(value > 0.5); return true;
-    case PHY_FIXED_ROTATION: body->SetFixedRotation(value > 0.5); return true;
+    case PHY_FIXED_ROTATION: PhysicsBody_SetFixedRotation(body, value > 0.5); return true;
     case PHY_ACTIVE: body->SetEnabled(value > 0.5); return true;
     default: return false;
     }

@@ -409,17 +409,19 @@ void JointPulley(RValue& r, CInstance* self, CInstance* other, int, RValue* a)
     CPhysicsWorld* w = JointBodies("physics_joint_pulley_create", a, self, other, &A, &B);
     if (!w) return;
     const float s = w->pixelToMetre;
-    float ratio = VTGF(a, 10);
-    // Box2D as built here aborts the program on its own check of the ratio,
-    // where it would report the check and go on: a ratio it would refuse is
-    // refused here with a message instead.
-    if (!(ratio > b2_epsilon)) {
-        Report("physics_joint_pulley_create: the ratio must be greater than 0");
-        return;
-    }
+    const float ratio = VTGF(a, 10);
+    // Box2D checks the ratio as the definition takes it (above its epsilon)
+    // and, as built here, ends the program when it is not, where it would
+    // report the check and go on with the ratio as given: the check is
+    // reported as Box2D reports it, and the definition takes the ratio after
+    // (nothing else of it depends on the ratio). The joint's own check of a
+    // ratio of 0 is kept where the joint is made.
+    const bool taken = ratio > b2_epsilon;
+    PhysicsAssertHook(taken, L"ratio > b2_epsilon");
     b2PulleyJointDef d;
     d.Initialize(A, B, Point(a, 2, s), Point(a, 4, s), A->GetWorldPoint(Point(a, 6, s)), B->GetWorldPoint(Point(a, 8, s)),
-                 ratio);
+                 taken ? ratio : 1.0f);
+    d.ratio = ratio;
     d.collideConnected = VTGB(a, 11);
     Made(r, PhysicsJoint_Create(w, d));
 }

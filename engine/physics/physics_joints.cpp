@@ -118,6 +118,15 @@ struct FrictionMembers : b2FrictionJoint {
     }
 };
 
+struct PulleyMembers : b2PulleyJoint {
+    // The ratio and the constant it gives, as the joint's constructor sets them.
+    static void SetRatio(b2PulleyJoint* j, float ratio)
+    {
+        j->*(&PulleyMembers::m_ratio) = ratio;
+        j->*(&PulleyMembers::m_constant) = j->*(&PulleyMembers::m_lengthA) + ratio * j->*(&PulleyMembers::m_lengthB);
+    }
+};
+
 }  // namespace
 
 PhysicsJoint* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& definition, bool rope)
@@ -129,7 +138,21 @@ PhysicsJoint* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& defini
     // body's joints).
     PhysicsAssertHook(definition.bodyA != definition.bodyB, L"def->bodyA != def->bodyB");
     if (definition.bodyA == definition.bodyB) return nullptr;
-    b2Joint* j = world->world->CreateJoint(&definition);
+    // A pulley checks that its ratio is not 0 as it is made, likewise: the
+    // check is reported, and the pulley is made with a ratio of 1 and then
+    // given 0.
+    const bool ratioZero =
+        definition.type == e_pulleyJoint && static_cast<const b2PulleyJointDef&>(definition).ratio == 0.0f;
+    b2PulleyJointDef unitRatio;
+    if (ratioZero) {
+        unitRatio = static_cast<const b2PulleyJointDef&>(definition);
+        unitRatio.ratio = 1.0f;
+    }
+    b2Joint* j = world->world->CreateJoint(ratioZero ? &unitRatio : &definition);
+    if (ratioZero) {
+        PhysicsAssertHook(false, L"def->ratio != 0.0f");
+        PulleyMembers::SetRatio(static_cast<b2PulleyJoint*>(j), 0.0f);
+    }
     auto* record = new JointRecord{{world, j, NextJointId++}, {0.0f, 0.0f}, rope};
     j->GetUserData().pointer = uintptr_t(record->joint.id);
     Joints[record->joint.id] = record;

@@ -1,5 +1,8 @@
 #include "engine/physics/physics_object.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/physics/physics_world.h"
 
 namespace {
@@ -14,7 +17,114 @@ void Wake(b2Body* body)
     if (!body->IsAwake()) body->SetAwake(true);
 }
 
+// Box2D recomputes a dynamic body's mass from its fixtures (as a fixture
+// of some density is made, as one goes, as a density changes and as the
+// rotation is freed) and checks that the inertia about the new centre is
+// positive. Rounding breaks it for a fixture far from the body's origin (the
+// inertia about the origin holds the centre's part many times over), and the
+// Box2D built here then ends the program where it would report the check and
+// go on. Its sums are made here first, in its order (a new fixture heads the
+// list), so that the check is reported as Box2D reports it and the body
+// takes the mass and the centre without a rotational inertia, as for such a
+// request of physics_mass_properties.
+struct MassReckoning {
+    b2MassData data;
+    bool inertiaKept;
+};
+
+MassReckoning ReckonMass(const b2Body* body, bool fixedRotation, const b2FixtureDef* added = nullptr,
+                         const b2Fixture* removed = nullptr)
+{
+    MassReckoning m{{0.0f, b2Vec2_zero, 0.0f}, true};
+    if (!Dynamic(body)) return m;
+    const auto add = [&](const b2Shape* shape, float density) {
+        if (density == 0.0f) return;
+        b2MassData d;
+        shape->ComputeMass(&d, density);
+        m.data.mass += d.mass;
+        m.data.center += d.mass * d.center;
+        m.data.I += d.I;
+    };
+    if (added) add(added->shape, added->density);
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        if (f != removed) add(f->GetShape(), f->GetDensity());
+    if (m.data.mass > 0.0f) m.data.center *= 1.0f / m.data.mass;
+    if (m.data.I > 0.0f && !fixedRotation)
+        m.inertiaKept = m.data.I - m.data.mass * b2Dot(m.data.center, m.data.center) > 0.0f;
+    PhysicsAssertHook(m.inertiaKept, L"m_I > 0.0f");
+    m.data.I = 0.0f;
+    return m;
+}
+
+struct FixtureMembers : b2Fixture {
+    static void SetDensity(b2Fixture* f, float density) { f->*(&FixtureMembers::m_density) = density; }
+};
+
+// The body's fixtures other than the one going, without their densities
+// while Box2D recomputes the mass (it then finds none, and checks nothing),
+// and with them again after. The centre then moves to the body's origin and
+// on to its place, so a turning body's velocity takes that move in two sums
+// (one in Box2D), which may round apart.
+struct DensitiesSetAside {
+    DensitiesSetAside(b2Body* body, const b2Fixture* removed)
+    {
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+            if (f != removed) {
+                kept.push_back({f, f->GetDensity()});
+                FixtureMembers::SetDensity(f, 0.0f);
+            }
+    }
+    ~DensitiesSetAside()
+    {
+        for (const auto& [f, density] : kept) FixtureMembers::SetDensity(f, density);
+    }
+    std::vector<std::pair<b2Fixture*, float>> kept;
+};
+
 }  // namespace
+
+b2Fixture* PhysicsBody_CreateFixture(b2Body* body, const b2FixtureDef& definition)
+{
+    if (!(definition.density > 0.0f)) return body->CreateFixture(&definition);
+    const MassReckoning m = ReckonMass(body, body->IsFixedRotation(), &definition);
+    if (m.inertiaKept) return body->CreateFixture(&definition);
+    b2FixtureDef massless = definition;
+    massless.density = 0.0f;
+    b2Fixture* fixture = body->CreateFixture(&massless);
+    FixtureMembers::SetDensity(fixture, definition.density);
+    body->SetMassData(&m.data);
+    return fixture;
+}
+
+void PhysicsBody_DestroyFixture(b2Body* body, b2Fixture* fixture)
+{
+    const MassReckoning m = ReckonMass(body, body->IsFixedRotation(), nullptr, fixture);
+    if (m.inertiaKept) return body->DestroyFixture(fixture);
+    {
+        DensitiesSetAside aside(body, fixture);
+        body->DestroyFixture(fixture);
+    }
+    body->SetMassData(&m.data);
+}
+
+void PhysicsBody_ResetMassData(b2Body* body)
+{
+    const MassReckoning m = ReckonMass(body, body->IsFixedRotation());
+    if (m.inertiaKept) return body->ResetMassData();
+    body->SetMassData(&m.data);
+}
+
+void PhysicsBody_SetFixedRotation(b2Body* body, bool fixed)
+{
+    if (fixed || !body->IsFixedRotation()) return body->SetFixedRotation(fixed);
+    const MassReckoning m = ReckonMass(body, false);
+    if (m.inertiaKept) return body->SetFixedRotation(false);
+    {
+        DensitiesSetAside aside(body, nullptr);
+        body->SetFixedRotation(false);
+    }
+    body->SetMassData(&m.data);
+}
 
 CPhysicsObject::CPhysicsObject(b2Body* body, int32_t category, float offsetX, float offsetY)
     : body(body), offsetX(offsetX), offsetY(offsetY), previousX(body ? body->GetPosition().x : 0.0f),
@@ -43,7 +153,7 @@ bool CPhysicsObject::RemoveFixture(int32_t index)
     if (CPhysicsWorld* world = Physics_ActiveWorld()) world->ForgetFixture(fixture);
     delete CPhysicsWorld::FilterOf(fixture);
     fixture->GetUserData().pointer = 0;
-    body->DestroyFixture(fixture);
+    PhysicsBody_DestroyFixture(body, fixture);
     fixtures.erase(it);
     return true;
 }
@@ -162,8 +272,12 @@ void CPhysicsObject::SetFriction(int32_t index, float value)
 void CPhysicsObject::SetDensity(int32_t index, float value)
 {
     if (b2Fixture* f = Fixture(index)) {
-        f->SetDensity(value);
-        body->ResetMassData();
+        // Box2D checks the density as it stores it (the check compiled out
+        // of the inline setter here): reported as Box2D reports it, and the
+        // density kept as given.
+        PhysicsAssertHook(b2IsValid(value) && value >= 0.0f, L"b2IsValid(density) && density >= 0.0f");
+        FixtureMembers::SetDensity(f, value);
+        PhysicsBody_ResetMassData(body);
     }
 }
 

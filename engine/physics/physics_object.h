@@ -42,3 +42,12 @@ struct CPhysicsObject {
     int32_t nextFixtureIndex = 0;
     std::map<int32_t, b2Fixture*> fixtures;
 };
+
+// Box2D's operations that recompute a body's mass, with its check that the
+// inertia about the new centre is positive reported (not ending the program)
+// and the body then given the mass and the centre without a rotational
+// inertia (see physics_object.cpp).
+b2Fixture* PhysicsBody_CreateFixture(b2Body* body, const b2FixtureDef& definition);
+void PhysicsBody_DestroyFixture(b2Body* body, b2Fixture* fixture);
+void PhysicsBody_ResetMassData(b2Body* body);
+void PhysicsBody_SetFixedRotation(b2Body* body, bool fixed);

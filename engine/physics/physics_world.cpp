@@ -554,7 +554,7 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* definition, CInstance* insta
         if (object->category != -1 && (filter->categoryBits != categories[object->category].categoryBits ||
                                        filter->maskBits != categories[object->category].maskBits))
             filtersStale = true;
-        return object->AddFixture(object->body->CreateFixture(&fixtureDef));
+        return object->AddFixture(PhysicsBody_CreateFixture(object->body, fixtureDef));
     }
 
     b2BodyDef bodyDef;
@@ -590,7 +590,7 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* definition, CInstance* insta
     if (!placed || !turned) body->SetTransform(position, a);
     body->SetLinearDamping(definition->linearDamping);
     body->SetAngularDamping(definition->angularDamping);
-    b2Fixture* fixture = body->CreateFixture(&fixtureDef);
+    b2Fixture* fixture = PhysicsBody_CreateFixture(body, fixtureDef);
     auto* object = new CPhysicsObject(body, c, offsetX, offsetY);
     instance->physicsObject = object;
     int32_t index = object->AddFixture(fixture);

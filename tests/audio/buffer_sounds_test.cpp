@@ -104,20 +104,28 @@ TEST_F(BufferSoundTest, ABufferSoundPlaysThePcmOfItsBufferAndHoldsTheBuffer)
 TEST_F(BufferSoundTest, LengthFollowsTheFormatAndTheRateIsClamped)
 {
     const int32_t buffer = ToneBuffer(1.0);  // 88200 bytes
+    // The rows marked "length mend" pin the mend of Audio_CreateBufferSound's
+    // length: the seconds of what the sound plays (the bytes taken over the
+    // rate and the frame's size), where the whole used size over the rate,
+    // halved for 16-bit mono only, would give these sounds the length in
+    // brackets, one they do not play for.
     struct Case {
         int32_t type, rate, offset, length, layout;
         double seconds;
     } cases[] = {
         {4, kRate, 0, 0, 0, 1.0},        // 16-bit mono
-        {4, kRate, 0, 0, 1, 0.5},        // the same bytes as 16-bit stereo
+        {4, kRate, 0, 0, 1, 0.5},        // the same bytes as 16-bit stereo (length mend: 2.0)
         {1, kRate, 0, 0, 0, 2.0},        // 8-bit mono
         {4, kRate, 0, 0, 2, 1.0},        // 3D plays as mono
-        {4, kRate, 44100, 0, 0, 0.5},    // from an offset to the end
-        {4, kRate, -5, 44100, 0, 0.5},   // a negative offset is 0
-        {4, 500, 0, 2000, 0, 1.0},       // 500 Hz plays at 1000
-        {4, 96000, 0, 48000, 0, 0.5},    // 96000 Hz plays at 48000
-        {4, kRate, 88200, 0, 0, 0.0},    // from the end: nothing, an empty sound
-        {4, kRate, 88199, 0, 0, 0.0},    // less than a frame: nothing that sounds
+        {4, kRate, 44100, 0, 0, 0.5},    // from an offset to the end (length mend: 1.0)
+        {4, kRate, -5, 44100, 0, 0.5},   // a negative offset is 0 (length mend: 1.0)
+        {4, 500, 0, 2000, 0, 1.0},       // 500 Hz plays at 1000 (length mend: 44.1)
+        {4, 96000, 0, 48000, 0, 0.5},    // 96000 Hz plays at 48000 (length mend: 0.91875)
+        // From the end: nothing, an empty sound (length mend: 1.0).
+        {4, kRate, 88200, 0, 0, 0.0},
+        // Less than a frame: nothing that sounds, as the cut to whole frames
+        // leaves none (length mend: 1.0).
+        {4, kRate, 88199, 0, 0, 0.0},
     };
     for (const Case& c : cases) {
         const int32_t id = Audio_CreateBufferSound(buffer, c.type, c.rate, c.offset, c.length, c.layout);

@@ -155,6 +155,10 @@ TEST_F(GridPathTest, GridsWithoutCellsOrWithCellsOfNoSizeHoldNothing)
     const int32_t inverted = int32_t(CallOn(nullptr, "mp_grid_create", {100, 100, -3, -3, -10, -10}).Real());
     EXPECT_FALSE(MPGrid_Path(inverted, 0, 105, 105, 125, 125, false));
     EXPECT_EQ(FakePath, (Points{{-1, -1}}));
+    // Both where cell (0, 0) would be, which the grid does not hold either:
+    // no route of one cell.
+    EXPECT_FALSE(MPGrid_Path(inverted, 0, 105, 105, 106, 106, false));
+    EXPECT_EQ(FakePath, (Points{{-1, -1}}));
 }
 
 // A grid that reaches beyond what 32 bits count: its far edges, the centres

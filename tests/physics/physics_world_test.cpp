@@ -20,6 +20,7 @@
 #include "engine/world/builtin_variables.h"
 #include "engine/world/neighbour_services.h"
 #include "engine/world/object_lists.h"
+#include "engine/world/variable_access.h"
 #include "tests/builtins/game_fixture.h"
 #include "tests/support/error_capture.h"
 #include "engine/services/buffer_table.h"
@@ -1153,6 +1154,73 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     EXPECT_EQ(errors.Count(), reports);
     EXPECT_FLOAT_EQ(B(a)->GetInertia(), 3.0f);
 
+    // A fixture far from its body's origin: its inertia about the origin
+    // holds the centre's part so many times over that the one about the
+    // centre rounds to nothing or below. Each way of recomputing the mass
+    // reports the check, and the body takes the mass and the centre without
+    // a rotational inertia. The fixture a square metre 10 km out.
+    const auto farSquare = [&] {
+        const int32_t f = int32_t(CallOn(nullptr, "physics_fixture_create").Real());
+        CallOn(nullptr, "physics_fixture_set_polygon_shape", {f});
+        for (const auto& [x, y] : {std::pair{100000, 0}, {100010, 0}, {100010, 10}, {100000, 10}})
+            CallOn(nullptr, "physics_fixture_add_point", {f, x, y});
+        CallOn(nullptr, "physics_fixture_set_density", {f, 1});
+        return f;
+    };
+    const auto turnsNot = [&](CInstance* i, float mass, const char* how) {
+        const b2Vec2 centre = B(i)->GetLocalCenter();
+        EXPECT_FLOAT_EQ(B(i)->GetMass(), mass) << how;
+        EXPECT_NEAR(centre.x, 10000.5f, 0.01f) << how;
+        EXPECT_NEAR(centre.y, 0.5f, 0.01f) << how;
+        EXPECT_EQ(B(i)->GetInertia(), B(i)->GetMass() * b2Dot(centre, centre)) << how;   // none about the centre
+        CallOn(i, "physics_apply_torque", {100});
+        World()->Step(60, false);
+        EXPECT_EQ(B(i)->GetAngularVelocity(), 0.0f) << how;
+    };
+    CInstance* bound = Place(GHOST, 100, 500);
+    EXPECT_EQ(CallOn(bound, "physics_fixture_bind", {farSquare(), -1}).Real(), 0);
+    EXPECT_EQ(lastReport(), "m_I > 0.0f ");
+    EXPECT_EQ(CallOn(bound, "physics_get_density", {0}).Real(), 1);
+    turnsNot(bound, 1, "bound");
+    const auto nearAndFar = [&](float x) {
+        CInstance* i = Body(GHOST, x, 600, Fixture("box", 5, 1));
+        const size_t before = errors.Count();
+        EXPECT_EQ(CallOn(i, "physics_fixture_bind", {farSquare(), -1}).Real(), 1);
+        EXPECT_EQ(errors.Count(), before);   // the near square's inertia holds
+        return i;
+    };
+    CInstance* grown = Body(GHOST, 400, 600, Fixture("box", 5, 1));
+    CallOn(grown, "physics_set_density", {0, 0});   // no mass left, and no inertia to check
+    const size_t massless = errors.Count();
+    EXPECT_EQ(CallOn(grown, "physics_fixture_bind", {farSquare(), -1}).Real(), 1);
+    ASSERT_EQ(errors.Count(), massless + 1);
+    EXPECT_EQ(lastReport(), "m_I > 0.0f ");
+    turnsNot(grown, 1, "bound to a body");
+    CInstance* lightened = nearAndFar(100);
+    CallOn(lightened, "physics_set_density", {0, 0});
+    EXPECT_EQ(lastReport(), "m_I > 0.0f ");
+    turnsNot(lightened, 1, "density");
+    CallOn(lightened, "physics_set_density", {0, -1});   // Box2D's check of the density itself
+    EXPECT_EQ(lastReport(), "b2IsValid(density) && density >= 0.0f ");
+    EXPECT_EQ(CallOn(lightened, "physics_get_density", {0}).Real(), -1);
+    CInstance* stripped = nearAndFar(200);
+    EXPECT_EQ(CallOn(stripped, "physics_remove_fixture", {stripped->id, 0}).Real(), 1);
+    EXPECT_EQ(lastReport(), "m_I > 0.0f ");
+    turnsNot(stripped, 1, "removal");
+    CInstance* freed = Body(GHOST, 300, 600, Fixture("box", 5, 1));
+    const int32_t fixedRotation = BuiltinVariable_Find("phy_fixed_rotation");
+    RValue on = Value_Real(1), off = Value_Real(0), read;
+    Variable_SetById(freed, fixedRotation, ARRAY_INDEX_NONE, &on);
+    const size_t whileFixed = errors.Count();
+    CallOn(freed, "physics_fixture_bind", {farSquare(), -1});
+    CallOn(freed, "physics_set_density", {0, 0});
+    EXPECT_EQ(errors.Count(), whileFixed);   // a body that does not turn has no inertia to check
+    Variable_SetById(freed, fixedRotation, ARRAY_INDEX_NONE, &off);
+    EXPECT_EQ(lastReport(), "m_I > 0.0f ");
+    Variable_GetById(freed, fixedRotation, ARRAY_INDEX_NONE, &read);
+    EXPECT_EQ(read.real, 0);
+    turnsNot(freed, 1, "rotation freed");
+
     const int32_t hinge = int32_t(CallOn(a, "physics_joint_revolute_create", {a->id, b->id, 150, 100, -10, 10, 1, 0, 0, 0, 0}).Real());
     CallOn(a, "physics_joint_set_value", {hinge, 19, 30});   // above the upper limit
     EXPECT_EQ(lastReport(), "lower <= upper ");
@@ -1166,6 +1234,34 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     EXPECT_EQ(lastReport(), "b2IsValid(torque) && torque >= 0.0f ");
     EXPECT_EQ(CallOn(a, "physics_joint_get_value", {rub, 24}).Real(), -1);
     EXPECT_EQ(CallOn(a, "physics_joint_get_value", {rub, 23}).Real(), -2);
+
+    // A pulley's ratio of 0 or below: Box2D reports it as the definition
+    // takes it (and a ratio of 0 again as the joint is made), and the pulley
+    // holds the ratio as given.
+    CInstance* p = Body(GHOST, 600, 100, Fixture("box", 5, 1));
+    CInstance* q = Body(GHOST, 700, 100, Fixture("box", 5, 1));
+    const auto pulley = [&](double ratio) {
+        return int32_t(
+            CallOn(p, "physics_joint_pulley_create", {p->id, q->id, 600, 0, 700, 0, 0, 0, 0, 0, ratio, 0}).Real());
+    };
+    const auto pulleyOf = [](int32_t id) { return static_cast<const b2PulleyJoint*>(PhysicsJoint_Find(id)->joint); };
+    const int32_t crossed = pulley(-1);
+    EXPECT_EQ(lastReport(), "ratio > b2_epsilon ");
+    ASSERT_GT(crossed, rub);
+    EXPECT_EQ(pulleyOf(crossed)->GetRatio(), -1.0f);
+    CallOn(p, "physics_joint_delete", {crossed});
+    const size_t beforeNone = errors.Count();
+    const int32_t none = pulley(0);
+    ASSERT_EQ(errors.Count(), beforeNone + 2);
+    EXPECT_EQ(errors.All()[beforeNone].message, "ratio > b2_epsilon ");
+    EXPECT_EQ(lastReport(), "def->ratio != 0.0f ");
+    ASSERT_GT(none, crossed);
+    EXPECT_EQ(pulleyOf(none)->GetRatio(), 0.0f);
+    EXPECT_FLOAT_EQ(float(CallOn(p, "physics_joint_get_value", {none, 15}).Real()), 100.0f);
+    // With a ratio of 0 the first rope alone keeps its length: pulled away, p stays on it.
+    CallOn(p, "physics_apply_impulse", {600, 100, 0, 50});
+    for (int k = 0; k < 10; ++k) World()->Step(60, false);
+    EXPECT_NEAR(pulleyOf(none)->GetCurrentLengthA(), 10.0f, 0.05f);
 
     const int32_t slide = int32_t(
         CallOn(a, "physics_joint_prismatic_create", {a->id, b->id, 150, 100, 1, 0, 10, -10, 0, 0, 0, 0, 0}).Real());
@@ -1252,6 +1348,10 @@ TEST_F(PhysicsTest, ValuesPastBox2DsChecksAreReportedInDebugModeAndTheGameGoesOn
     EXPECT_NEAR(CallOn(a, "physics_joint_get_value", {hinge, 20}).Real(), -30, 1e-4);
     CallOn(b, "physics_mass_properties", {2, 10, 0, 1});
     EXPECT_EQ(CallOn(a, "physics_joint_revolute_create", {b->id, b->id, 100, 100, 0, 0, 0, 0, 0, 0, 0}).Real(), -1);
+    EXPECT_EQ(pulleyOf(pulley(0))->GetRatio(), 0.0f);
+    CInstance* silent = Place(GHOST, 400, 500);
+    EXPECT_EQ(CallOn(silent, "physics_fixture_bind", {farSquare(), -1}).Real(), 0);
+    turnsNot(silent, 1, "silent");
     EXPECT_EQ(errors.Count(), before);
 }
 
