@@ -389,9 +389,12 @@ void ExpectDrawnAsItsBody(const std::string& what, const std::vector<Triangle3>&
             if (within || !InTheField(p)) continue;
             if (const double d = cells.Nearest(p, 40); d > most) most = d, worst = p;
         }
-    // The drawing's nearest point is known to within the points' spacing.
-    EXPECT_LE(most, slack + Spacing) << "the body reaches " << most << " beyond the drawing at (" << worst.x << ","
-                                     << worst.y << ")";
+    // The drawing's nearest point is known to within the radius of the
+    // circle about a triangle of points Spacing apart (Spacing / sqrt 3):
+    // the whole spacing let the suburb's trees stop a player 5.2 short of
+    // their trunks, more than a few units.
+    EXPECT_LE(most, slack + Spacing / std::sqrt(3.0))
+        << "the body reaches " << most << " beyond the drawing at (" << worst.x << "," << worst.y << ")";
 }
 
 // Figures whose body is that of other instances they make: the water tower
