@@ -802,10 +802,11 @@ TEST(ContentModelsTest, PropModelsCoverTheBodiesTheyStandFor)
         // the two bodies differ by 8 in radius, and across the draw range
         // room0 asks for a foot of 8 or more at scale 1, rm_forest one of
         // 5.3 or less at 1.5. The foot fits the forest's trees at both
-        // ends; above it the trunk spreads into the crown as a cone whose
-        // tip is the model's point on the ground, the same at every draw
-        // scale, reaching 7 out at a player's shoulders, within a few units of
-        // both bodies (the match's figure rows hold it).
+        // ends; above it the trunk spreads as a cone whose tip is the
+        // model's point on the ground, the same at every draw scale,
+        // reaching 8 out at a player's shoulders, 4 beyond the one body and
+        // 4 within the other (the match's figure rows hold it), and rises on
+        // as thick into the crown.
         {.object = "obj_tree", .model = "WorldStuff/tree.d3d", .drawScale = 1, .bodyScale = 1, .turn = 0, .foot = 2,
          .slack = 1},
         {.object = "obj_tree", .model = "WorldStuff/tree.d3d", .drawScale = 1.5f, .bodyScale = 1, .turn = 0,

@@ -389,9 +389,12 @@ void ExpectDrawnAsItsBody(const std::string& what, const std::vector<Triangle3>&
             if (within || !InTheField(p)) continue;
             if (const double d = cells.Nearest(p, 40); d > most) most = d, worst = p;
         }
-    // The drawing's nearest point is known to within the points' spacing.
-    EXPECT_LE(most, slack + Spacing) << "the body reaches " << most << " beyond the drawing at (" << worst.x << ","
-                                     << worst.y << ")";
+    // The drawing's nearest point is known to within the radius of the
+    // circle about a triangle of points Spacing apart (Spacing / sqrt 3):
+    // the whole spacing let the suburb's trees stop a player 5.2 short of
+    // their trunks, more than a few units.
+    EXPECT_LE(most, slack + Spacing / std::sqrt(3.0))
+        << "the body reaches " << most << " beyond the drawing at (" << worst.x << "," << worst.y << ")";
 }
 
 // Figures whose body is that of other instances they make: the water tower
@@ -697,6 +700,7 @@ struct Drawing {
     std::vector<std::array<double, 6>> boxes;  // low x, y, z, high x, y, z
     std::array<double, 6> box{1e30, 1e30, 1e30, -1e30, -1e30, -1e30};
     Body gives;  // a body that gives way, pushed aside by a player
+    int32_t object = -1;  // the object whose instance draws it
 
     Drawing(std::string named, const std::vector<Triangle3>& drawn, Body movable = {})
         : name(std::move(named)), gives(std::move(movable))
@@ -714,7 +718,12 @@ struct Drawing {
             boxes.push_back(b);
         }
     }
-    void Redraw(const std::vector<Triangle3>& drawn) { *this = Drawing(name, drawn, gives); }
+    void Redraw(const std::vector<Triangle3>& drawn)
+    {
+        const int32_t drawer = object;
+        *this = Drawing(name, drawn, gives);
+        object = drawer;
+    }
     static bool Near(const Corner3d& p, double within, const std::array<double, 6>& b)
     {
         return p.v[0] >= b[0] - within && p.v[0] <= b[3] + within && p.v[1] >= b[1] - within &&
@@ -842,12 +851,9 @@ private:
 // may carry the overshoot below 0. The runs meet one another, so the eyes
 // of what a player does at once (a hop soon after standing up) lie in them
 // too. A launch pad throws a player flat: its throw swings the walk no
-// farther than a dash does.
-//
-// Left out: going down tosses a player up to 79 (`z` 1, `dropspd` 10) once,
-// while its downed look fades in: for a quarter of a second the eye passes
-// up to 129, through the swing frame's top bar, which the swing's ropes
-// hang from at 125, over the posts a player is pressed against.
+// farther than a dash does. Going down tosses a player up (`z` 1, `dropspd`
+// 10) while its downed look fades in: the eye passes up to 130.
+constexpr const char* Toss = "going down's toss";
 struct EyeRun {
     std::string what;
     double low = 1e30, high = -1e30;
@@ -925,8 +931,39 @@ std::vector<EyeRun> EyeRunsOf(MatchRunner& runner, bool boards)
         Set(c, V::sk8_flipping, 1);
         follow(runs.back(), true, riding);
     }
+    // Going down: a player that goes down in its own step (its weapon's
+    // blast) rises once before its look starts to fade, and one up again a
+    // moment ago starts from the fade's overshoot below 0.
+    runs.push_back({Toss});
+    start(1, 10, false);
+    Set(c, V::dead_fd, upLow);
+    const auto downed = [&](EyeRun& run) {
+        const double eye = EyeHeight + GetReal(c, V::z) - EyeDown * GetReal(c, V::dead_fd);
+        run.low = std::min(run.low, eye - bob), run.high = std::max(run.high, eye + bob);
+    };
+    stage::Height(c);
+    downed(runs.back());
+    for (int step = 0; step < 200 && (GetReal(c, V::dropspd) != 0 || GetReal(c, V::z) != 0); ++step) {
+        stage::DownUpkeep(c);
+        stage::Height(c);
+        downed(runs.back());
+    }
     for (size_t k = 0; k < std::size(kept); ++k) Set(c, kept[k], was[k]);
     return runs;
+}
+
+// Where a stated fact puts a drawing in an eye's way: the swing frame's top
+// bar, from which the swing's ropes hang at 125 between its posts, over a
+// player pressed against a post, whose eye going down's toss takes past it.
+const struct {
+    int32_t drawing;
+    const char* run;
+} EyesLeftOut[] = {{Obj::obj_swingset, Toss}};
+
+bool LeftOutOfTheEyes(const Drawing& d, const EyeRun& run)
+{
+    return std::any_of(std::begin(EyesLeftOut), std::end(EyesLeftOut),
+                       [&](const auto& e) { return e.drawing == d.object && run.what == e.run; });
 }
 
 // Where a player stands pressed against a figure's body, from every side
@@ -978,6 +1015,7 @@ void ExpectEyesClearOfTheDrawings(MatchRunner& runner, const std::vector<EyeRun>
                 const Drawing& d = drawings[n];
                 if (!d.gives.empty() && OutsideOf(d.gives, p) < r) continue;
                 for (const EyeRun& run : runs) {
+                    if (LeftOutOfTheEyes(d, run)) continue;
                     // A run the drawing is nowhere as near as the near plane
                     // reaches crosses none of its faces: it lies wholly
                     // within it or wholly outside.
@@ -1025,6 +1063,7 @@ void ExpectEyesClearOfTheFigures(MatchRunner& runner)
         const bool holds = !body.empty() && i->physicsObject->body->GetType() == b2_staticBody;
         if (!drawn.empty() && i->object->index != Obj::obj_player) {
             drawings.emplace_back(Named(i), std::move(drawn), holds ? Body{} : body);
+            drawings.back().object = i->object->index;
             drawers.push_back(i);
         }
         if (i->object->index == Obj::obj_player || body.empty()) continue;
