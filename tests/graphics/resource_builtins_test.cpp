@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/legacy_sound.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/base/out_of_memory.h"
 #include "engine/assets/background.h"
@@ -152,6 +153,7 @@ protected:
         RunGame::Unload();
         Font_ResetAll();
         Background_ResetAll();
+        Sound_ClearAll();  // the legacy sounds the rows added, loaded or not
         Directory_DeleteTree(dir.c_str());
         NullGraphicsTest::TearDown();
     }
