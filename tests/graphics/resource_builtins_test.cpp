@@ -298,9 +298,7 @@ TEST_F(ResourceBuiltins, SpriteAndBackgroundBuiltinsAnswerInTheKindsOfTheirResul
 {
     const std::string png = Png("kinds.png", Solid(6, 4, 0xFF00FF00u));
     ErrorCapture errors;
-    TextConsole console;
-    tagIConsole* saved = RunnerConsole;
-    RunnerConsole = &console;
+    RunnerConsoleCaught console;
     std::vector<ResultKindRow> rows;
     for (const char* query : {"sprite_exists", "sprite_get_number", "sprite_get_width", "sprite_get_height",
                               "sprite_get_transparent", "sprite_get_smooth", "sprite_get_preload", "sprite_get_xoffset",
@@ -381,7 +379,6 @@ TEST_F(ResourceBuiltins, SpriteAndBackgroundBuiltinsAnswerInTheKindsOfTheirResul
     for (double index : {0.0, 99.0})
         for (const char* layersOnly : {"sprite_get_speed", "sprite_get_speed_type"})
             EXPECT_EQ(LayersOnlyKind(ResourceSpriteBuiltins_Rows(), layersOnly, {R(index)}), "number") << layersOnly;
-    RunnerConsole = saved;
 }
 
 // What each sound, font, path and time-line built-in answers, as typeof names
@@ -390,9 +387,7 @@ TEST_F(ResourceBuiltins, SpriteAndBackgroundBuiltinsAnswerInTheKindsOfTheirResul
 TEST_F(ResourceBuiltins, SoundFontPathAndTimeLineBuiltinsAnswerInTheKindsOfTheirResults)
 {
     ErrorCapture errors;
-    TextConsole console;
-    tagIConsole* saved = RunnerConsole;
-    RunnerConsole = &console;
+    RunnerConsoleCaught console;
     std::vector<ResultKindRow> rows;
     for (const char* query : {"sound_exists", "sound_get_kind", "sound_get_preload", "font_exists", "font_get_size",
                               "font_get_bold", "font_get_italic", "font_get_first", "font_get_last", "path_exists",
@@ -470,7 +465,6 @@ TEST_F(ResourceBuiltins, SoundFontPathAndTimeLineBuiltinsAnswerInTheKindsOfTheir
         {"sound_get_name", {R(99)}, "string"},
     });
     AudioNewSystem = savedSystem;
-    RunnerConsole = saved;
 }
 
 // What each object, room, script and asset built-in answers, as typeof names
@@ -479,9 +473,7 @@ TEST_F(ResourceBuiltins, SoundFontPathAndTimeLineBuiltinsAnswerInTheKindsOfTheir
 TEST_F(ResourceBuiltins, ObjectRoomScriptAndAssetBuiltinsAnswerInTheKindsOfTheirResults)
 {
     ErrorCapture errors;
-    TextConsole console;
-    tagIConsole* saved = RunnerConsole;
-    RunnerConsole = &console;
+    RunnerConsoleCaught console;
     std::vector<ResultKindRow> rows;
     for (const char* query : {"object_exists", "object_get_sprite", "object_get_depth", "object_get_mask",
                               "object_get_parent", "object_get_solid", "object_get_visible", "object_get_persistent",
@@ -543,7 +535,6 @@ TEST_F(ResourceBuiltins, ObjectRoomScriptAndAssetBuiltinsAnswerInTheKindsOfTheir
         EXPECT_EQ(LayersOnlyKind(ResourceWorldBuiltins_Rows(), "room_get_viewport", {R(room), R(0)}), "array");
         EXPECT_EQ(LayersOnlyKind(ResourceWorldBuiltins_Rows(), "room_get_camera", {R(room), R(0)}), "number");
     }
-    RunnerConsole = saved;
 }
 
 // A sprite's copies, field by field through the built-ins: a duplicate and an

@@ -19,3 +19,16 @@ struct TextConsole : tagIConsole {
     }
     std::string text;
 };
+
+// A text console standing in as the runner's console while it lives, so that
+// what a row prints is kept off the test's output; the console it found comes
+// back when it goes.
+struct RunnerConsoleCaught : TextConsole {
+    RunnerConsoleCaught() : saved_(RunnerConsole) { RunnerConsole = this; }
+    ~RunnerConsoleCaught() { RunnerConsole = saved_; }
+    RunnerConsoleCaught(const RunnerConsoleCaught&) = delete;
+    RunnerConsoleCaught& operator=(const RunnerConsoleCaught&) = delete;
+
+private:
+    tagIConsole* saved_;
+};
