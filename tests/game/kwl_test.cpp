@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/world/code.h"
 #include "engine/world/game_step.h"
@@ -183,6 +184,33 @@ TEST(GameHarnessStart, NoNoticeAnEarlierGamePostedIsShownInTheNext)
     ASSERT_EQ(next.Error(), "");
     char lines[PLAYER_NOTICE_LINES][512];
     EXPECT_EQ(PlayerNotice_Lines(lines), 0);
+}
+
+// The random generator a game begins with is the one a new process has,
+// whatever an earlier game seeded (the session controller's Create seeds it
+// from the clock) and drew: a choice screen's bots, run after such a game,
+// picked other cards every run and ended the shuffled run.
+TEST(GameHarnessStart, NoRandomStateAnEarlierGameLeftIsDrawnFromInTheNext)
+{
+    const auto draws = [] {
+        Ctx c(nullptr, nullptr, "test");
+        std::vector<double> got;
+        for (int k = 0; k < 4; ++k) got.push_back(CallBuiltin(c, KWL_BUILTIN("random"), {1000}).real());
+        return got;
+    };
+    std::vector<double> fresh;
+    {
+        GameHarness first(KW_GAME_DATA);
+        ASSERT_EQ(first.Error(), "");
+        fresh = draws();
+        Ctx c(nullptr, nullptr, "test");
+        CallBuiltin(c, KWL_BUILTIN("random_use_old_version"), {1});
+        CallBuiltin(c, KWL_BUILTIN("randomize"), {});
+        draws();
+    }
+    GameHarness next(KW_GAME_DATA);
+    ASSERT_EQ(next.Error(), "");
+    EXPECT_EQ(draws(), fresh);
 }
 
 TEST_F(KwlTest, LoaderBindsEveryUserVariableToItsGeneratedId)

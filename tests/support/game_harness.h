@@ -29,6 +29,7 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/services/async_requests.h"
 #include "engine/services/async_save_load.h"
+#include "engine/services/random.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/descriptor.h"
@@ -109,6 +110,13 @@ public:
         // would run this game's events where a new process runs none (the
         // controller's save/load event freeing the buffer a test reads).
         Object_Lists_Free();
+        // Nor the random generator where an earlier game left it: the session
+        // controller's Create seeds it from the clock (randomize), so a game
+        // run after one drew other numbers every run, and a choice screen's
+        // bots, picking the helicopter in a room whose controller never set
+        // the players' average place, ended the shuffled run.
+        Random_UseOldVersion(0);
+        Random_SetSeed(0);
     }
     ~GameHarness()
     {
