@@ -347,6 +347,9 @@ TEST(MathBuiltins, ResultKindsOnEveryPath)
                              "dot_product_3d_normalized", "mean", "median", "min", "max", "choose"})
         rows.push_back({name, {1, 2, 3, 4, 5, 6}, "number"});
     ExpectResultKinds(nullptr, rows);
+    // The generator as a new process has it: the rows above seeded it from
+    // the clock and turned the old version on, for every later test.
+    Call("random_use_old_version", {0});
     Call("random_set_seed", {0});
 }
 

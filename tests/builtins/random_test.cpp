@@ -175,6 +175,7 @@ TEST(RandomBuiltins, SeedsReadBackUnsigned)
     Val seed = Call("randomize");
     EXPECT_EQ(Call("random_get_seed").Real(), seed.Real());
     EXPECT_EQ(Call("randomise").Kind(), VALUE_REAL);
+    Call("random_set_seed", {0});  // not the clock's seed, for the tests after it
 }
 
 // A recorded run replays only its input, so randomize must not take the
