@@ -1226,12 +1226,27 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
             }
         }
     };
-    for (int32_t character = 1; character <= 10; ++character) {
+    // Player 1 of these matches is a bot, which the script dresses as the
+    // TV character whatever it is asked for: it is dressed as a person is.
+    // The script marks each character it dresses as taken in the match.
+    const Val bot = Get(c, V::ai_on);
+    std::vector<Val> taken;
+    for (int32_t character = 1; character <= 10; ++character)
+        taken.push_back(MatchRunner::Read(ctrl, V::animal_taken, character));
+    const auto dress = [&](const Val& character) {
+        Set(c, V::ai_on, 0);
         Set(c, V::animal_choose, character);
         CallScript(c, Scr::scr_player_assign_models, {});
+        Set(c, V::ai_on, bot);
+    };
+    std::set<double> torsos;
+    for (int32_t character = 1; character <= 10; ++character) {
+        dress(character);
+        torsos.insert(GetReal(c, V::torso_mdl));
         Set(c, V::weapon, 0);
         check("character " + std::to_string(character), false, false);
     }
+    EXPECT_EQ(torsos.size(), 10u) << "the characters' own torsos";
     for (int32_t weapon = 1; weapon <= 41; ++weapon) {
         Set(c, V::weapon, weapon);
         check("weapon " + std::to_string(weapon), true,
@@ -1243,7 +1258,9 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
                       << " poses, the nearest " << miss.nearest << " (the near plane reaches " << reach << ") at "
                       << miss.worst;
     for (size_t k = 0; k < std::size(kept); ++k) Set(c, kept[k], was[k]);
-    CallScript(c, Scr::scr_player_assign_models, {});
+    dress(Get(c, V::animal_choose));
+    for (int32_t character = 1; character <= 10; ++character)
+        MatchRunner::Write(ctrl, V::animal_taken, taken[size_t(character - 1)], character);
     MatchRunner::Write(ctrl, V::cam_fpsmode, mode);
     MatchRunner::Write(ctrl, V::pulse_bounce_sz, bounce);
 }
