@@ -1160,9 +1160,12 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
     const double reach = NearPlaneReach(runner);
     MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
     Set(c, V::hurt, 0);
-    // The most a revival lifts a downed figure before it stands: three
-    // checks of 0.27 each.
-    constexpr double ReviveMost = 0.81;
+    // The most a revival lifts a downed figure before it stands: each check
+    // of a teammate in reach adds 0.27 and the step takes 0.0025 off, so
+    // one teammate's fourth check leaves 0.93, and two teammates' checks,
+    // each on its own alarm, leave any amount short of the 1 that stands
+    // the player up.
+    constexpr double ReviveMost = 1 - 1e-9;
     struct Miss {
         int poses = 0;
         double nearest = 1e30;
