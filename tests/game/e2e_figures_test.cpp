@@ -1131,17 +1131,17 @@ void ExpectEyesClearOfTheFigures(MatchRunner& runner)
 // at either end), the eye lies outside every model of its own drawing and
 // farther from it than the near plane reaches, for every character and
 // every weapon it can hold. Down, the eye sank to 25 within the torso's neck
-// and the frame was the torso. The shapes the drawing lays about the
-// player's own upright line (the downed beams, see-through and stated about
-// it) are left out, and so is the head's glow after a heal, drawn about the
-// eye with culling on: from within it shows only its backs, which are not
-// drawn. The hurt flicker is drawn at rest: its jitter, 3 each way at a hit,
-// lays the figure off its line.
-// Still open: held models that a shot's recoil (12) carries over the eye's
-// line, 16 ahead of it and 10 aside, whose models serve the thrown ones'
-// bodies as well: the firecrackers (2.0 from it), the bowling ball (across
-// it) and the magnifying glass (3.4). Checked at rest only.
-const int32_t RecoilOverTheEyes[] = {21, 23, 38};
+// and the frame was the torso. Left out, each where a stated fact puts it:
+// the shapes that are no models (the shadow, the rings, the downed beams,
+// the flashes, beams and aim lines), the head's glow after a heal or a
+// revival, which is drawn in every view about the eye itself, and the hurt
+// flicker's jitter, drawn at rest (3 each way at a hit lays the figure off
+// its line). Two held models a shot's recoil (12) carries over the eye's
+// line, 16 ahead of it and 10 aside, are checked at rest only: their models
+// are the thrown ones', whose stated bodies they cover (the firecrackers'
+// square 28 across comes within 2.0 of the line, the bowling ball's circle
+// of radius 18 crosses it).
+const int32_t RecoilOverTheEyes[] = {21, 23};
 
 void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
 {
@@ -1248,6 +1248,22 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
         torsos.insert(GetReal(c, V::torso_mdl));
         Set(c, V::weapon, 0);
         check("character " + std::to_string(character), false, false);
+        // Seen by the match camera, standing, the head meets the torso: its
+        // neck reaches down past the shoulders, which stand lower than they
+        // did to keep the downed eye clear (between them showed the sky).
+        for (const VariableId v : {V::z, V::dead, V::dead_fd, V::footmove, V::sprint_timer, V::revive, V::kickback,
+                                   V::sk8ing, V::just_healed_fd, V::just_revived_fd2})
+            Set(c, v, 0);
+        MatchRunner::Write(ctrl, V::cam_fpsmode, 0);
+        double headLow = 1e30, torsoHigh = -1e30;
+        for (const Triangle3& t : DrawnBy(p))
+            for (const Corner3& k : t.c) {
+                if (t.model == Get(c, V::head_mdl).i32()) headLow = std::min(headLow, k.z);
+                if (t.model == Get(c, V::torso_mdl).i32()) torsoHigh = std::max(torsoHigh, k.z);
+            }
+        MatchRunner::Write(ctrl, V::cam_fpsmode, 1);
+        EXPECT_LT(headLow, torsoHigh) << "character " << character << ": the head from " << headLow
+                                      << " up, the torso up to " << torsoHigh;
     }
     EXPECT_EQ(torsos.size(), 10u) << "the characters' own torsos";
     for (int32_t weapon = 1; weapon <= 41; ++weapon) {
