@@ -1135,12 +1135,12 @@ void ExpectEyesClearOfTheFigures(MatchRunner& runner)
 // the shapes that are no models (the shadow, the rings, the downed beams,
 // the flashes, beams and aim lines), the head's glow after a heal or a
 // revival, which is drawn in every view about the eye itself, and the hurt
-// flicker's jitter, drawn at rest (3 each way at a hit lays the figure off
-// its line). Two held models a shot's recoil (12) carries over the eye's
-// line, 16 ahead of it and 10 aside, are checked at rest only: their models
-// are the thrown ones', whose stated bodies they cover (the firecrackers'
-// square 28 across comes within 2.0 of the line, the bowling ball's circle
-// of radius 18 crosses it).
+// flicker (the check holds `hurt` at 0), whose jitter, 3 each way at a hit,
+// lays the figure off its line. Two held models a shot's recoil (12) carries
+// near the eye's line, 16 ahead of it and 10 aside, are checked at rest
+// only: their models are the thrown ones', whose stated bodies they cover
+// (the firecrackers' square 28 across comes within 2.0 of the line, the
+// bowling ball's circle of radius 18 within 0.87).
 const int32_t RecoilOverTheEyes[] = {21, 23};
 
 void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
