@@ -13,7 +13,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -1173,7 +1172,10 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
     };
     std::map<std::string, Miss> misses;
     int checked = 0;
+    // The bounce pulse at its top, where the figure and the pads ride highest.
+    constexpr double Beat = 1;
     const auto check = [&](const std::string& outfit, bool holding, bool recoils) {
+        const int32_t head = GetReal(c, V::head_mdl) >= 0 ? Get(c, V::head_mdl).i32() : -1;
         for (const EyeRun& run : runs) {
             for (const EyePose& at : run.poses) {
                 // A player going down or down holds nothing (it drops what it
@@ -1184,48 +1186,45 @@ void ExpectPlayerOnesEyeClearOfItsOwnFigure(MatchRunner& runner)
                 for (const double walk : {-FootmoveMost, FootmoveMost})
                     for (const double dash : {0.0, 30.0})
                         for (const double revive : {0.0, ReviveMost})
-                            for (const double beat : {1.0})
-                                for (const int glow : {0, 2})
-                                    for (const double recoil : {0.0, 12.0}) {
-                                        if ((revive > 0 && !down) || (recoil > 0 && !recoils) ||
-                                            (glow > 0 && holding) || (dash > 0 && holding))
-                                            continue;
-                                        Set(c, V::z, at.z);
-                                        Set(c, V::dead, down ? 1 : 0);
-                                        Set(c, V::dead_fd, at.deadFd);
-                                        Set(c, V::sk8ing, at.sk8ing);
-                                        Set(c, V::sk8_flipping, at.flipping);
-                                        Set(c, V::sk8_flip, at.flip);
-                                        Set(c, V::footmove, walk);
-                                        Set(c, V::sprint_timer, dash);
-                                        Set(c, V::revive, revive);
-                                        Set(c, V::kickback, recoil);
-                                        Set(c, V::just_healed_fd, glow > 0 ? 1 : 0);
-                                        Set(c, V::just_revived_fd2, glow > 1 ? 1 : 0);
-                                        MatchRunner::Write(ctrl, V::pulse_bounce_sz, beat);
-                                        std::vector<Triangle3> drawn = DrawnBy(p);
-                                        const int32_t head = GetReal(c, V::head_mdl) >= 0 ? Get(c, V::head_mdl).i32() : -1;
-                                        drawn.erase(std::remove_if(drawn.begin(), drawn.end(),
-                                                                   [&](const Triangle3& t) {
-                                                                       return t.model < 0 || t.model == head;
-                                                                   }),
-                                                    drawn.end());
-                                        const Drawing d(outfit, drawn);
-                                        ++checked;
-                                        const double nearest = d.Nearest(p->x, p->y, run.low, run.high, reach);
-                                        if (nearest >= reach && !d.Within({{p->x, p->y, run.low}})) continue;
-                                        Miss& miss = misses[outfit + ": " + run.what];
-                                        ++miss.poses;
-                                        if (nearest < miss.nearest) {
-                                            std::ostringstream pose;
-                                            pose << "z " << at.z << ", dead_fd " << at.deadFd << ", sk8ing "
-                                                 << at.sk8ing << ", flip " << at.flipping * at.flip << ", footmove "
-                                                 << walk << ", sprint_timer " << dash << ", revive " << revive
-                                                 << ", pulse " << beat << ", glow " << glow << ", kickback "
-                                                 << recoil;
-                                            miss.nearest = nearest, miss.worst = pose.str();
-                                        }
+                            for (const int glow : {0, 2})
+                                for (const double recoil : {0.0, 12.0}) {
+                                    if ((revive > 0 && !down) || (recoil > 0 && !recoils) ||
+                                        (glow > 0 && holding) || (dash > 0 && holding))
+                                        continue;
+                                    Set(c, V::z, at.z);
+                                    Set(c, V::dead, down ? 1 : 0);
+                                    Set(c, V::dead_fd, at.deadFd);
+                                    Set(c, V::sk8ing, at.sk8ing);
+                                    Set(c, V::sk8_flipping, at.flipping);
+                                    Set(c, V::sk8_flip, at.flip);
+                                    Set(c, V::footmove, walk);
+                                    Set(c, V::sprint_timer, dash);
+                                    Set(c, V::revive, revive);
+                                    Set(c, V::kickback, recoil);
+                                    Set(c, V::just_healed_fd, glow > 0 ? 1 : 0);
+                                    Set(c, V::just_revived_fd2, glow > 1 ? 1 : 0);
+                                    MatchRunner::Write(ctrl, V::pulse_bounce_sz, Beat);
+                                    std::vector<Triangle3> drawn = DrawnBy(p);
+                                    drawn.erase(std::remove_if(drawn.begin(), drawn.end(),
+                                                               [&](const Triangle3& t) {
+                                                                   return t.model < 0 || t.model == head;
+                                                               }),
+                                                drawn.end());
+                                    const Drawing d(outfit, drawn);
+                                    ++checked;
+                                    const double nearest = d.Nearest(p->x, p->y, run.low, run.high, reach);
+                                    if (nearest >= reach && !d.Within({{p->x, p->y, run.low}})) continue;
+                                    Miss& miss = misses[outfit + ": " + run.what];
+                                    ++miss.poses;
+                                    if (nearest < miss.nearest) {
+                                        std::ostringstream pose;
+                                        pose << "z " << at.z << ", dead_fd " << at.deadFd << ", sk8ing "
+                                             << at.sk8ing << ", flip " << at.flipping * at.flip << ", footmove "
+                                             << walk << ", sprint_timer " << dash << ", revive " << revive
+                                             << ", glow " << glow << ", kickback " << recoil;
+                                        miss.nearest = nearest, miss.worst = pose.str();
                                     }
+                                }
             }
         }
     };
