@@ -40,6 +40,10 @@ uint8_t ActionRelative = 0;
 
 namespace {
 
+// Mend: most actions act on their caller; called with no instance (or, for
+// the random move, before the first room) they would read through null, so
+// they do nothing, and relative positions are taken as given.
+
 constexpr int32_t EVENT_TYPE_CREATE = 0;
 
 bool Relative() { return ActionRelative != 0; }

@@ -46,6 +46,10 @@
 
 namespace {
 
+// Mend: many of these actions read their caller; called with no instance
+// they would read through null: the tests answer 0, the actions that change
+// the caller do nothing, and relative positions are taken as given.
+
 constexpr int32_t ParticleSlots = 16;
 constexpr int32_t EVENT_TYPE_OTHER = 7;
 

@@ -256,6 +256,10 @@ void Options_ReadIni(const char* text, int64_t length)
 bool RunnerLoadGame()
 {
     TraceConsole->Print("RunnerLoadGame: %s\n", GamePath ? GamePath : "(null)");
+    // The requests are this game's options.ini's: a game the restart loop
+    // plays after one whose file asked for debug mode starts without it, as
+    // the command line's reset leaves it, unless its own file asks again.
+    OptionsDebugRequested = OptionsTraceRequested = false;
 
     KW_FREE(GameDescriptor);
     GameDescriptor = nullptr;

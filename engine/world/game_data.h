@@ -18,8 +18,9 @@ extern int32_t OrientLandscape;
 extern int32_t OrientLandscapeFlipped;
 extern int32_t OrientPortrait;
 extern int32_t OrientPortraitFlipped;
-// options.ini asked for debug mode or tracing ("Debug", "Trace" in DEFAULT);
-// the command-line code applies them as it does "-debug" and "-trace".
+// This game's options.ini asked for debug mode or tracing ("Debug", "Trace"
+// in DEFAULT; cleared by every RunnerLoadGame); the start-up applies them as
+// the command line applies "-debug" and "-trace".
 extern bool OptionsDebugRequested;
 extern bool OptionsTraceRequested;
 

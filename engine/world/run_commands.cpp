@@ -31,6 +31,10 @@
 
 CollisionQueryState CollisionQuery = {};
 
+// Mend: before the first room there is no active room: the commands that
+// need one create, wrap and destroy nothing and the queries find nothing,
+// instead of reading through null.
+
 namespace {
 
 void ReportNumber(const char* message, int32_t number, bool fatal)
@@ -215,6 +219,8 @@ CInstance* RunCmd_CreateInstanceLayerNamed(int32_t object, float x, float y, con
 
 void RunCmd_DestroyInstance(CInstance* instance)
 {
+    // No instance (a built-in called outside any) has nothing to destroy:
+    // nothing, instead of reading through null.
     if (!instance || instance->destroyStarted) return;
     instance->destroyStarted = 1;
     Instance_PerformEvent(instance, instance, EVENT_DESTROY, 0);
@@ -229,6 +235,8 @@ void RunCmd_ChangeInstance(CInstance* instance, int32_t object, bool performEven
         ReportNumber("Asking to change into non-existing object: ", object, false);
         return;
     }
+    // No instance to change (called outside any): nothing, instead of
+    // reading through null.
     if (!instance || object == instance->object_index) return;
     if (performEvents && !instance->destroyStarted) {
         Instance_PerformEvent(instance, instance, EVENT_DESTROY, 0);
@@ -244,6 +252,8 @@ void RunCmd_SetSprite(CInstance* instance, int32_t sprite)
         ReportNumber("Setting instance to non-existing sprite: ", sprite, false);
         return;
     }
+    // No instance (called outside any): nothing to set, instead of
+    // writing through null.
     if (instance) instance->SetSpriteIndex(sprite);
 }
 

@@ -495,6 +495,9 @@ TEST_F(ActionBuiltinsTest, TestsAnswerARealAndTheOtherActionsLeaveTheResultUndef
     const int first = Code_Function_Find("action_path_old");
     ASSERT_GE(first, 0);
     int run = 0;
+    // Once with the caller, once with none (a call outside any instance):
+    // without one every action does nothing and every test answers 0.
+    for (CInstance* caller : {self, static_cast<CInstance*>(nullptr)})
     for (int i = first; i < first + 136; ++i) {
         // Copied out: typeof may register its group, and the table it grows
         // moves its entries.
@@ -509,11 +512,12 @@ TEST_F(ActionBuiltinsTest, TestsAnswerARealAndTheOtherActionsLeaveTheResultUndef
             if (t) Value_SetString(&v, t);
             args.push_back(v);
         }
-        CInstance* on = name == "action_kill_object" ? victim : self;
-        EXPECT_EQ(Builtin_ResultKind(name.c_str(), std::move(args), on), tests.count(name) ? "number" : "undefined") << name;
+        CInstance* on = caller && name == "action_kill_object" ? victim : caller;
+        EXPECT_EQ(Builtin_ResultKind(name.c_str(), std::move(args), on), tests.count(name) ? "number" : "undefined")
+            << name << (caller ? "" : " with no caller");
         ++run;
     }
-    EXPECT_EQ(run, 136 - int(notRun.size()));
+    EXPECT_EQ(run, 2 * (136 - int(notRun.size())));
     // action_if hands back its value, whatever its kind.
     EXPECT_EQ(Builtin_ResultKind("action_if", {Value_Undefined()}, self), "undefined");
     RValue text = Value_Undefined();

@@ -21,6 +21,7 @@
 
 #include "engine/base/console.h"
 #include "engine/base/exit.h"
+#include "engine/base/launch_switches.h"
 #include "engine/base/memory_manager.h"
 #include "engine/base/timing.h"
 #include "engine/graphics/device/null/null_device.h"
@@ -852,25 +853,32 @@ TEST_F(StartUpTest, AFatalErrorInTheGameEndsItWithOne)
 }
 
 // The first game asks for another and to come back; the process then plays
-// the first, the second and the first again, and ends normally.
+// the first, the second and the first again, and ends normally. The first
+// game's options.ini asks for debug mode: the second, in a folder without
+// one, plays without it, and the first has it again.
 std::string restartFirst, restartSecond;
+int restartDebugModes = 0;
 
 TEST_F(StartUpTest, TheRestartLoopRunsAnotherGameAndComesBack)
 {
     restartFirst = WriteArchive(SmallGame(), "first.win");
-    restartSecond = WriteArchive(SmallGame(), "second.win");
+    ASSERT_EQ(mkdir((folder + "/other").c_str(), 0700), 0);
+    restartSecond = WriteArchive(SmallGame(), "other/second.win");
+    std::ofstream(folder + "/options.ini", std::ios::binary) << "[DEFAULT]\r\nDebug=1\r\n";
     const std::string trace = folder + "/trace.log";
     EXPECT_EXIT(
         {
             createAction = [] {
                 static int runs = 0;
+                // One bit per run, set when it plays in debug mode.
+                if (DebugMode) restartDebugModes |= 1 << runs;
                 if (++runs == 1)
                     Runner_RequestAnotherGame(restartSecond.c_str(), "", restartFirst.c_str());
                 else
                     Game_End();
             };
             RunProgram({"lawnsiege", "-game", restartFirst, "-debugoutput", trace},
-                       [] { return FirstRun || ChainedGame ? 97 : 0; });
+                       [] { return restartDebugModes != 0b101 ? 80 + restartDebugModes : FirstRun || ChainedGame ? 97 : 0; });
         },
         testing::ExitedWithCode(0), "");
     const std::string text = ReadFile(trace);
