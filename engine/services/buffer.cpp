@@ -217,6 +217,9 @@ void Buffer::AlignPosition()
     const int64_t a = alignment;
     int64_t p = position + int64_t(wrapPhase);
     p = (p + a - 1) / a * a - wrapPhase;
+    // A wrap buffer resized to no bytes has nowhere to wrap to: taking whole
+    // sizes of 0 off the position would never end. The position stays, at
+    // or past the end, and the access finds no space.
     if (kind == BUFFER_WRAP && size > 0) {
         while (p >= size) {
             p -= size;
@@ -405,6 +408,8 @@ int32_t Buffer::Seek(int32_t base, int32_t offset)
         break;
     case 1: {
         int64_t p = int64_t(position) + offset;
+        // Adding or taking off a wrap buffer's size of 0 would never bring
+        // the position into it: such a buffer seeks as a plain one does.
         if (kind == BUFFER_WRAP && size > 0) {
             while (p < 0) {
                 p += size;
@@ -436,6 +441,8 @@ int32_t Buffer::Seek(int32_t base, int32_t offset)
 
 void Buffer::Peek(int32_t offset, int32_t type, RValue* value)
 {
+    // A wrap buffer of no bytes would take the offset modulo 0 (a division
+    // by zero); a plain one of no bytes holds no value at any offset.
     if (offset < 0 || size <= 0) return;
     const int32_t length = Buffer_SizeOf(type);
     uint8_t bytes[8] = {};
@@ -458,6 +465,7 @@ void Buffer::Peek(int32_t offset, int32_t type, RValue* value)
 
 void Buffer::Poke(int32_t offset, int32_t type, const RValue* value)
 {
+    // No bytes: nothing fits, and a wrap buffer's offset modulo 0 would divide by zero.
     if (offset < 0 || size <= 0 || type == BUFFER_U64 || type == BUFFER_F16) return;
     Encoded e;
     if (!Encode(type, value, &e)) return;
@@ -708,6 +716,8 @@ void Buffer::Fill(int32_t offset, int32_t count, int32_t type, const RValue* val
 {
     if (size <= 0 || type == BUFFER_U64 || type == BUFFER_F16) return;
     Encoded e;
+    // An empty text is a value of no bytes: filling with it would write it
+    // again and again at the same place and never end. It fills nothing.
     if (!Encode(type, value, &e) || e.length == 0) return;
     if (count < 0) count = size;
     const bool wraps = kind == BUFFER_WRAP;
@@ -808,6 +818,7 @@ namespace {
 template <class Feed>
 void DigestRange(const Buffer& b, int32_t offset, int32_t count, Feed feed)
 {
+    // No bytes to digest; a wrap buffer's offset modulo 0 would divide by zero.
     if (b.size <= 0) return;
     if (count < 0) count = b.size;
     if (b.kind == BUFFER_WRAP) {

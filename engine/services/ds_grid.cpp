@@ -408,12 +408,13 @@ void CDS_CellGrid::Sort(int32_t column, int32_t direction)
 
 void CDS_CellGrid::Shuffle()
 {
+    // A grid of negative width and height has no cells, but 8 x width x
+    // height is positive: its draws are made all the same, and it swaps none.
     int64_t n = int64_t(width) * int64_t(height) * 8;
-    if (!cells) return;
     for (; n > 0; --n) {
         uint32_t x1 = Random_Int(width), x2 = Random_Int(width);
         uint32_t y1 = Random_Int(height), y2 = Random_Int(height);
-        if (x1 == x2 && y1 == y2) continue;
+        if ((x1 == x2 && y1 == y2) || !cells) continue;
         RValue temp = Value_Undefined();
         Value_Assign(&temp, Cell(int32_t(x1), int32_t(y1)));
         SetCell(int32_t(x1), int32_t(y1), Cell(int32_t(x2), int32_t(y2)));

@@ -404,6 +404,10 @@ int32_t Json_DecodeToMap(const char* text, int32_t mapId)
     json_object* parsed = json_tokener_parse(text);
     if (!parsed) return -1;
     int32_t result = -1;
+    // Valid JSON that is no object (a secure map file whose content decodes
+    // to "[1]" or "3") has no members: walked as an object it would be read
+    // through a member table it does not have. It makes no map: -1. A map id
+    // that names no map has nowhere to take the members either.
     if (json_object_get_type(parsed) == json_type_object) {
         DsMutexGuard lock;
         if (mapId < 0) result = NewMapFrom(parsed);

@@ -296,6 +296,8 @@ void CDS_Priority::CopyFrom(const CDS_Priority* source)
 {
     if (source == this) return;
     HeapInvalidate();
+    // As a stack copied over by a smaller one: the slots past the smaller
+    // capacity let go of their references before the capacity drops below them.
     if (valueCapacity > source->valueCapacity) DsSlots_Release(values, source->valueCapacity, valueCapacity);
     if (priorityCapacity > source->priorityCapacity)
         DsSlots_Release(priorities, source->priorityCapacity, priorityCapacity);

@@ -39,6 +39,10 @@ void CDS_Stack::Clear()
 void CDS_Stack::CopyFrom(const CDS_Stack* source)
 {
     if (source == this) return;
+    // Taken down to a smaller capacity, the slots past it would go with the
+    // references they hold, never released (the texts and arrays would never
+    // be freed, and no collector pass reaches past the count): they are
+    // released first. The block keeps its size.
     if (capacity > source->capacity) DsSlots_Release(items, source->capacity, capacity);
     count = source->count;
     items = DsSlots_Reserve(items, &allocated, source->capacity);

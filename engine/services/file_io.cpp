@@ -54,6 +54,11 @@ std::string CurrentFolder()
 
 // The part of path after root and its separator, when path lies inside root
 // (a root ending in '/' needs no further separator). Null otherwise.
+// The root must end where a separator follows it: the current folder has no
+// trailing separator, and taken as a bare prefix a sibling folder whose name
+// merely begins with its name ("<folder>x/f.txt") would count as inside it,
+// and the one character skipped after it would map that file onto another
+// one (the save area's "f.txt").
 bool InsideRoot(const std::string& path, std::string root, std::string* rest)
 {
     if (root.empty()) return false;

@@ -26,6 +26,10 @@ constexpr uint32_t LONGEST_NAME = 256;
 constexpr uint8_t PADDING = 0xF0;
 constexpr int32_t PATH_CAPACITY = 1024;
 
+// Places are 1 to 10. A script may ask highscore_value or highscore_name for
+// any other: the table has no entry there, and reading one would read before
+// or past its ten (memory of something else, a name pointer that is none).
+// Such a place answers the score 0 and no name, and nothing is stored there.
 bool InRange(int32_t place) { return place >= 1 && place <= HIGHSCORE_ENTRIES; }
 
 void ReplaceName(HighScoreEntry& e, char* name)

@@ -338,6 +338,28 @@ TEST(BufferTable, IndexesAndBuiltinReports)
     EXPECT_EQ(BufCall("buffer_read", {R(fast), R(BUFFER_U8)}).Real(), 0);
     EXPECT_EQ(errors.Count(), before);
 
+    // A wrap buffer resized to no bytes has nowhere to wrap to: a write finds
+    // no space, a read is outside, a peek reads 0, pokes and fills (an empty
+    // text too, in a buffer with bytes) write nothing, a relative seek stays
+    // at 0 and the digests take no bytes. Each would otherwise never end or
+    // divide by zero.
+    const int32_t ring = Buffer_Create(4, BUFFER_WRAP, 4);
+    BufCall("buffer_resize", {R(ring), R(0)});
+    EXPECT_EQ(BufCall("buffer_get_size", {R(ring)}).Real(), 0);
+    EXPECT_EQ(BufCall("buffer_write", {R(ring), R(BUFFER_U8), R(7)}).Real(), BUFFER_NO_SPACE);
+    EXPECT_EQ(BufCall("buffer_read", {R(ring), R(BUFFER_U8)}).Real(), 0);
+    EXPECT_EQ(errors.Last(), "Attempting to read from outside the buffer, returning 0");
+    BufCall("buffer_poke", {R(ring), R(1), R(BUFFER_U8), R(7)});
+    EXPECT_EQ(BufCall("buffer_peek", {R(ring), R(1), R(BUFFER_U8)}).Real(), 0);
+    EXPECT_EQ(BufCall("buffer_seek", {R(ring), R(1), R(-3)}).Real(), 0);
+    EXPECT_EQ(BufCall("buffer_sha1", {R(ring), R(1), R(-1)}).Text(), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    const Held md5 = BufCall("buffer_md5", {R(ring), R(1), R(-1)});
+    EXPECT_EQ(Value_Kind(&md5.v), uint32_t(VALUE_UNDEFINED));
+    const int32_t four = Buffer_Create(4, BUFFER_FIXED, 1);
+    BufCall("buffer_poke", {R(four), R(1), R(BUFFER_U8), R(9)});
+    BufCall("buffer_fill", {R(four), R(0), R(BUFFER_TEXT), Str(""), R(4)});
+    EXPECT_EQ(Bytes(*Buffer_Get(four)), (std::vector<uint8_t>{0, 9, 0, 0}));
+
     // A buffer in use by a sound stays.
     Buffer_Get(0)->inUseCount = 1;
     BufCall("buffer_delete", {R(0)});

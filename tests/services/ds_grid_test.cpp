@@ -260,6 +260,19 @@ TEST(DsGrid, ShuffleKeepsEveryCell)
     }
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(wide.Cell(x, y)->real, model[y][x]) << x << "," << y;
+
+    // A grid of negative width and height has no cells, yet 8 x width x
+    // height is positive: the four draws of each of its 48 swaps are made all
+    // the same, and nothing is swapped.
+    const double none = CallReal("ds_grid_create", {R(-3), R(-2)});
+    Random_SetSeed(77);
+    Call("ds_grid_shuffle", {R(none)});
+    const uint32_t after = Random_Next();
+    Random_SetSeed(77);
+    for (int i = 0; i < 8 * 6 * 4; ++i) Random_Next();
+    EXPECT_EQ(after, Random_Next());
+    EXPECT_EQ(CallReal("ds_grid_width", {R(none)}), -3);
+    Call("ds_grid_destroy", {R(none)});
 }
 
 }  // namespace

@@ -38,6 +38,16 @@ TEST(DsStack, PopLeavesTheValueUntilThePushOverwritesIt)
     EXPECT_EQ(s.Pop(), nullptr);
     EXPECT_EQ(s.Top(), nullptr);
     EXPECT_EQ(copy.Top()->real, 3.0);
+
+    // A bigger stack copied over by a smaller one lets go of the values past
+    // the smaller capacity at once.
+    CDS_Stack big;
+    RValue shared = Str("shared");
+    for (int i = 0; i < 40; ++i) big.Push(&shared);
+    big.CopyFrom(&copy);
+    EXPECT_EQ(big.Size(), 3);
+    EXPECT_EQ(shared.str->refCount, 1);
+    Value_Clear(&shared);
 }
 
 TEST(DsQueue, CompactsOnlyOnceMoreThanHalfIsConsumed)
@@ -245,6 +255,15 @@ TEST(DsPriority, ValueOperationsActOnTheFirstEqualEntry)
     copy.CopyFrom(&copy);
     EXPECT_EQ(copy.Size(), 3);
     EXPECT_EQ(copy.FindMin()->real, 7.0);
+
+    // The same for a bigger priority queue copied over by a smaller one.
+    CDS_Priority big;
+    RValue shared = Str("shared");
+    for (int i = 0; i < 40; ++i) big.Add(&shared, &shared);
+    big.CopyFrom(&copy);
+    EXPECT_EQ(big.Size(), 3);
+    EXPECT_EQ(shared.str->refCount, 1);
+    Value_Clear(&shared);
 }
 
 }  // namespace

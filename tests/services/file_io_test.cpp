@@ -38,6 +38,16 @@ TEST_F(FilePathTest, NamesLandInTheSaveAreaAndNowhereElse)
     EXPECT_EQ(Read("/outside.txt"), "<missing>");
     // Climbing out of the save area from inside it is refused the same way.
     EXPECT_EQ(MapSave((save + "../elsewhere.txt").c_str()), "");
+    // A sibling of the current folder whose name begins with the folder's own
+    // name lies outside it: it is refused, not mapped onto the save area's
+    // file of its name's last part (the current folder is a bare prefix of it).
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    const std::string sibling = std::string(here) + "x/sibling.txt";
+    console.text.clear();
+    EXPECT_EQ(MapSave(sibling.c_str()), "");
+    EXPECT_EQ(console.text, "Error! not allowing save with filename '" + sibling + "'\n");
+    console.text.clear();
 
     // A file chosen in a save dialog outside the roots is written where chosen.
     const std::string chosen = root + "/Chosen/Out.TXT";

@@ -720,6 +720,14 @@ TEST_F(InteractionBuiltinsTest, HighScoreBuiltins)
     Result name2;
     Call(name2, "highscore_name", {2.0});
     EXPECT_EQ(name2.Text(), "DEFAULT");
+    // A place outside 1 to 10 names no entry: no score and no name.
+    for (double place : {0.0, -1.0, 11.0, 1000.0}) {
+        Result value, name;
+        Call(value, "highscore_value", {place});
+        Call(name, "highscore_name", {place});
+        EXPECT_EQ(value.Real(), 0) << place;
+        EXPECT_EQ(name.Text(), "") << place;
+    }
     HighScore_SetDefaultName("<nobody>");
     GameValues.score = 0;
 }
