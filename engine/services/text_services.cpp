@@ -17,6 +17,11 @@ int32_t String_HashToNewline(char* text)
 {
     if (!text) return 0;
     if (NewTextFormat()) return Utf8_Length(text);
+    return String_RewriteHashToNewline(text);
+}
+
+int32_t String_RewriteHashToNewline(char* text)
+{
     const char* read = text;
     char* write = text;
     char* lastWritten = nullptr;  // the last character written, for "\#"
