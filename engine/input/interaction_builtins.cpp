@@ -143,10 +143,11 @@ void F_JoystickButtons(RValue& result, CInstance*, CInstance*, int, RValue* args
     result = Value_Real(Gamepad_GetBackend()->WinmmGetCaps(WinmmId(args), &caps) ? caps.buttons : 0);
 }
 
+// Any capability flag answers true, a z axis as well as a hat.
 void F_JoystickHasPov(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     WinmmJoyCaps caps;
-    Answer(result, Gamepad_GetBackend()->WinmmGetCaps(WinmmId(args), &caps) && caps.hasPov);
+    Answer(result, Gamepad_GetBackend()->WinmmGetCaps(WinmmId(args), &caps) && caps.flags != 0);
 }
 
 void F_JoystickCheckButton(RValue& result, CInstance*, CInstance*, int, RValue* args)

@@ -375,6 +375,18 @@ TEST_F(InputBuiltins, ClassicJoysticks)
     EXPECT_EQ(Real("joystick_check_button", {1, 2}), 0);
     EXPECT_EQ(Real("joystick_check_button", {1, 33}), 0);
     EXPECT_EQ(Real("joystick_exists", {2}), 0);  // id 2 is the second joystick
+    // joystick_has_pov answers whether the joystick has any capability flag:
+    // a z axis without a hat counts.
+    const struct {
+        bool present;
+        uint32_t flags;
+        double hasPov;
+    } caps[] = {{true, JOYCAPS_HASPOV | JOYCAPS_POVCTS, 1}, {true, JOYCAPS_HASZ, 1}, {true, 0, 0}, {false, JOYCAPS_HASPOV, 0}};
+    for (const auto& c : caps) {
+        table.pads.winmmPresent[0] = c.present;
+        table.pads.winmmCapsFlags[0] = c.flags;
+        EXPECT_EQ(Real("joystick_has_pov", {1}), c.hasPov) << c.present << " " << c.flags;
+    }
 }
 
 TEST_F(InputBuiltins, GamepadRowsOnSlotsInAndOutOfRange)
