@@ -244,6 +244,12 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
     headers = curl_slist_append(headers, "Cache-Control: no-cache");
     auto* full = kind == Kind::Request ? static_cast<HTTP_REQ_CONTEXT_FULL*>(c) : nullptr;
     bool sendsBody = kind == Kind::Post;
+    // A GET, also one with its own method, names no accepted types: no Accept
+    // header unless the caller's lines have one. Every other request accepts
+    // "*/*", the library's own.
+    const bool acceptsNothing = kind == Kind::Get || (full && full->method && std::strcmp(full->method, "GET") == 0 &&
+                                                      !(full->headers && strcasestr(full->headers, "accept:")));
+    if (acceptsNothing) headers = curl_slist_append(headers, "Accept:");
     if (kind == Kind::Post) {
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
         curl_easy_setopt(t.curl, CURLOPT_POST, 1L);
