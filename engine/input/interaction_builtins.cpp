@@ -8,7 +8,6 @@
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/archive.h"
-#include "engine/world/run_state.h"
 
 namespace {
 
@@ -204,13 +203,14 @@ void F_IoHandle(RValue&, CInstance*, CInstance*, int, RValue*) { Messages_Pump()
 
 void F_DbClickEnable(RValue&, CInstance*, CInstance*, int, RValue* args) { doubleClickEnabled = VTGB(args, 0) ? 1 : 0; }
 
-// Waiting pumps the messages every 50 ms; a game that is closing stops waiting.
+// Waiting pumps the messages every 50 ms until the key or the button comes;
+// a close of the window meanwhile takes effect when the game goes on.
 void F_KeyboardWait(RValue&, CInstance*, CInstance*, int, RValue*)
 {
     IO_SetLastKey(0);
     for (;;) {
         Messages_Pump();
-        if (LiveInput.lastKey != 0 || !GameRunning) return;
+        if (LiveInput.lastKey != 0) return;
         Timing_SleepMicros(50000);
     }
 }
@@ -219,7 +219,7 @@ void F_MouseWait(RValue&, CInstance*, CInstance*, int, RValue*)
 {
     for (;;) {
         Messages_Pump();
-        if (LiveInput.currentMouseButton[0] != 0 || !GameRunning) return;
+        if (LiveInput.currentMouseButton[0] != 0) return;
         Timing_SleepMicros(50000);
     }
 }

@@ -37,6 +37,7 @@
 #include "engine/services/platform_builtins.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/world/run_state.h"
 #include "engine/world/variable_access.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/input/input_fixture.h"
@@ -347,6 +348,38 @@ TEST_F(InputBuiltins, KeysTheScriptSendsReachTheKeyStateAndNumLock)
     ASSERT_GE(queued.size(), 2u);
     EXPECT_EQ(queued[0], std::make_pair(70, true));
     EXPECT_EQ(queued[1], std::make_pair(70, false));
+}
+
+// The waits return only for the key or the button: a close of the window
+// meanwhile does not end them (the game ends once it goes on).
+TEST_F(InputBuiltins, WaitsLastUntilTheirKeyOrButtonThroughAClose)
+{
+    KeptValues kept(GameRunning);
+    const WindowEventHandler previous = Messages_SetWindowProcedure(Window_Proc);
+    auto queue = [](OsEventKind kind, int32_t key, int32_t button) {
+        OsEvent event{};
+        event.kind = kind;
+        event.key = key;
+        event.button = button;
+        OS_PushEvent(event);
+    };
+    const struct {
+        const char* name;
+        OsEventKind kind;
+        int32_t key, button;
+    } waits[] = {{"keyboard_wait", OSEV_KEYDOWN, 65, 0}, {"mouse_wait", OSEV_MOUSEDOWN, 0, 1}};
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.name);
+        GameRunning = true;
+        queue(OSEV_CLOSE, 0, 0);
+        queue(w.kind, w.key, w.button);
+        Call(w.name);
+        EXPECT_FALSE(GameRunning);  // the close was taken
+        EXPECT_EQ(LiveInput.lastKey, w.key);
+        EXPECT_EQ(LiveInput.currentMouseButton[0], w.button);
+        IO_Clear();
+    }
+    Messages_SetWindowProcedure(previous);
 }
 
 TEST_F(InputBuiltins, ClassicJoysticks)
