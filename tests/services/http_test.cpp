@@ -24,7 +24,7 @@ std::atomic<bool> releaseSlow{false};
 std::atomic<bool> progressSeen{false};
 
 // Answers by path: /hello, /echo (the method, body and two headers back),
-// /accept (the Accept header, or "none"),
+// /accept (the Accept header, or "none"), /cut (headers and no body),
 // /big (a body without a length, sent in two halves), /path... (the method and
 // path back), /slow (held until released) and 404 for anything else.
 class LocalServer : public LoopbackHttpServer {
@@ -60,6 +60,9 @@ private:
         } else if (path == "/announced") {
             // 1.5 GiB announced, three bytes sent.
             Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 1610612736\r\nConnection: close\r\n\r\nabc");
+        } else if (path == "/cut") {
+            // Ten bytes announced, none sent.
+            Send(client, "HTTP/1.1 404 Not Found\r\nContent-Length: 10\r\nX-Dup: cut\r\nConnection: close\r\n\r\n");
         } else if (path == "/accept") {
             const size_t h = request.find("\r\nAccept: ");
             Send(client, Ok(h == std::string::npos || h > headerEnd ? "none" : header("Accept")));
@@ -164,6 +167,13 @@ TEST_F(HttpTest, GetPostAndOwnMethodRequests)
     EXPECT_EQ(results[postId].httpStatus, 201);
     EXPECT_EQ(results[postId].body, "POST a=1&b=2 application/x-www-form-urlencoded ");
     EXPECT_EQ(results[putId].body, "PUT payload  yes");
+
+    // A response cut short before its body keeps its status and headers.
+    const int32_t cutId = Http_Get(server.Url("/cut").c_str(), BuildResult, nullptr, nullptr)->id;
+    StepUntil(cutId);
+    EXPECT_EQ(results[cutId].httpStatus, 404);
+    EXPECT_EQ(results[cutId].dup, "cut");
+    EXPECT_EQ(results[cutId].status, -1);
 
     // A GET names no accepted types (its own header may); the others accept "*/*".
     const std::string accept = server.Url("/accept");
