@@ -49,6 +49,18 @@
 
 namespace {
 
+// A window event of the kind, queued for the next pump.
+void QueueWindowEvent(OsEventKind kind, int32_t key = 0, int32_t button = 0, int32_t x = 0, int32_t y = 0)
+{
+    OsEvent event{};
+    event.kind = kind;
+    event.key = key;
+    event.button = button;
+    event.x = x;
+    event.y = y;
+    OS_PushEvent(event);
+}
+
 class InputBuiltins : public testing::Test {
 protected:
     void SetUp() override
@@ -222,13 +234,7 @@ TEST_F(InputBuiltins, TheMouseStaysWhereTheStepTookItWhileMessagesArePumped)
     // the messages, and a wait pumps them.
     const WindowEventHandler previous = Messages_SetWindowProcedure(Window_Proc);
     Timing_SetWaitHandler([] { Messages_Pump(); });
-    auto moveTo = [](int32_t x, int32_t y) {
-        OsEvent event{};
-        event.kind = OSEV_MOUSEMOVE;
-        event.x = x;
-        event.y = y;
-        OS_PushEvent(event);
-    };
+    auto moveTo = [](int32_t x, int32_t y) { QueueWindowEvent(OSEV_MOUSEMOVE, 0, 0, x, y); };
     struct Named {
         const char* name;
         std::vector<double> args;
@@ -356,13 +362,6 @@ TEST_F(InputBuiltins, WaitsLastUntilTheirKeyOrButtonThroughAClose)
 {
     KeptValues kept(GameRunning);
     const WindowEventHandler previous = Messages_SetWindowProcedure(Window_Proc);
-    auto queue = [](OsEventKind kind, int32_t key, int32_t button) {
-        OsEvent event{};
-        event.kind = kind;
-        event.key = key;
-        event.button = button;
-        OS_PushEvent(event);
-    };
     const struct {
         const char* name;
         OsEventKind kind;
@@ -371,8 +370,8 @@ TEST_F(InputBuiltins, WaitsLastUntilTheirKeyOrButtonThroughAClose)
     for (const auto& w : waits) {
         SCOPED_TRACE(w.name);
         GameRunning = true;
-        queue(OSEV_CLOSE, 0, 0);
-        queue(w.kind, w.key, w.button);
+        QueueWindowEvent(OSEV_CLOSE);
+        QueueWindowEvent(w.kind, w.key, w.button);
         Call(w.name);
         EXPECT_FALSE(GameRunning);  // the close was taken
         EXPECT_EQ(LiveInput.lastKey, w.key);
