@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "engine/assets/font.h"
-#include "engine/base/memory_manager.h"
+#include "engine/builtins/utf8.h"
 #include "engine/graphics/frame_timer.h"
 #include "engine/graphics/neighbours.h"
+#include "engine/services/text_services.h"
 #include "engine/world/archive.h"
 
 int32_t TextFont = -1;
@@ -101,21 +102,16 @@ std::vector<std::u16string> Text_SplitLines(const char* text, double width, cons
     std::vector<std::u16string> lines;
     if (!text) return lines;
     if (width < 0) width = NO_WRAP;
-    int32_t n = 0;
-    uint16_t* wide = Text_ToUTF16(text, &n);
-    // '#' breaks the line and "\#" is a plain '#' (not in layers mode).
+    // On a copy: '#' breaks the line and "\#" is a plain '#', unless the game
+    // uses layers. (The dialogs' rule, the header's text-format byte, would
+    // leave this game's line breaks drawn as '#'.)
+    std::string copy(text);
+    const int32_t n = LayersMode ? Utf8_Length(copy.c_str()) : String_RewriteHashToNewline(copy.data());
+    // The characters as the engine's UTF-8 reader decodes them, malformed
+    // sequences too.
     std::u16string s;
-    for (int32_t i = 0; i < n; ++i) {
-        if (!LayersMode && wide[i] == u'\\' && i + 1 < n && wide[i + 1] == u'#') {
-            s.push_back(u'#');
-            ++i;
-        } else if (!LayersMode && wide[i] == u'#') {
-            s.push_back(13);
-        } else {
-            s.push_back(wide[i]);
-        }
-    }
-    MemoryManager_FreeBlock(wide);
+    const char* read = copy.c_str();
+    for (int32_t i = 0; i < n; ++i) s.push_back(char16_t(Utf8_ReadChar(&read)));
     size_t len = s.size();
     if (width == NO_WRAP) {
         size_t d = 0;

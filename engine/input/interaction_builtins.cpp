@@ -8,7 +8,6 @@
 #include "engine/runtime/argument.h"
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/archive.h"
-#include "engine/world/run_state.h"
 
 namespace {
 
@@ -143,10 +142,11 @@ void F_JoystickButtons(RValue& result, CInstance*, CInstance*, int, RValue* args
     result = Value_Real(Gamepad_GetBackend()->WinmmGetCaps(WinmmId(args), &caps) ? caps.buttons : 0);
 }
 
+// Any capability flag answers true, a z axis as well as a hat.
 void F_JoystickHasPov(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     WinmmJoyCaps caps;
-    Answer(result, Gamepad_GetBackend()->WinmmGetCaps(WinmmId(args), &caps) && caps.hasPov);
+    Answer(result, Gamepad_GetBackend()->WinmmGetCaps(WinmmId(args), &caps) && caps.flags != 0);
 }
 
 void F_JoystickCheckButton(RValue& result, CInstance*, CInstance*, int, RValue* args)
@@ -203,13 +203,14 @@ void F_IoHandle(RValue&, CInstance*, CInstance*, int, RValue*) { Messages_Pump()
 
 void F_DbClickEnable(RValue&, CInstance*, CInstance*, int, RValue* args) { doubleClickEnabled = VTGB(args, 0) ? 1 : 0; }
 
-// Waiting pumps the messages every 50 ms; a game that is closing stops waiting.
+// Waiting pumps the messages every 50 ms until the key or the button comes;
+// a close of the window meanwhile takes effect when the game goes on.
 void F_KeyboardWait(RValue&, CInstance*, CInstance*, int, RValue*)
 {
     IO_SetLastKey(0);
     for (;;) {
         Messages_Pump();
-        if (LiveInput.lastKey != 0 || !GameRunning) return;
+        if (LiveInput.lastKey != 0) return;
         Timing_SleepMicros(50000);
     }
 }
@@ -218,7 +219,7 @@ void F_MouseWait(RValue&, CInstance*, CInstance*, int, RValue*)
 {
     for (;;) {
         Messages_Pump();
-        if (LiveInput.currentMouseButton[0] != 0 || !GameRunning) return;
+        if (LiveInput.currentMouseButton[0] != 0) return;
         Timing_SleepMicros(50000);
     }
 }

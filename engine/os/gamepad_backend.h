@@ -40,10 +40,14 @@ struct WinmmJoyInfo {
     uint32_t pov;
 };
 
+// WinMM's capability flags of a joystick (wCaps).
+constexpr uint32_t JOYCAPS_HASZ = 0x1, JOYCAPS_HASR = 0x2, JOYCAPS_HASU = 0x4, JOYCAPS_HASV = 0x8,
+                   JOYCAPS_HASPOV = 0x10, JOYCAPS_POVCTS = 0x40;
+
 struct WinmmJoyCaps {
     char name[128];
     int32_t axes, buttons;
-    bool hasPov;
+    uint32_t flags;  // JOYCAPS_*: the axes past x and y, the hat
 };
 
 class GamepadBackend {

@@ -205,7 +205,13 @@ public:
         std::snprintf(out->name, sizeof out->name, "%s", name ? name : "");
         out->axes = SDL_JoystickNumAxes(stick);
         out->buttons = SDL_JoystickNumButtons(stick);
-        out->hasPov = SDL_JoystickNumHats(stick) > 0;
+        // Axes 2 to 5 are z, r, u and v, as the position reads them; the hat
+        // reports diagonals too, so its angle is continuous.
+        const uint32_t axisFlags[] = {JOYCAPS_HASZ, JOYCAPS_HASR, JOYCAPS_HASU, JOYCAPS_HASV};
+        out->flags = 0;
+        for (int a = 2; a < 6; ++a)
+            if (a < out->axes) out->flags |= axisFlags[a - 2];
+        if (SDL_JoystickNumHats(stick) > 0) out->flags |= JOYCAPS_HASPOV | JOYCAPS_POVCTS;
         SDL_JoystickClose(stick);
         return true;
     }

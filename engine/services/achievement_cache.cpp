@@ -79,6 +79,8 @@ namespace {
 bool AddRecord(uint32_t kind, const char* name, int32_t value)
 {
     if (cache.count >= ACHIEVEMENT_CACHE_LIMIT) return false;
+    // A null name (no caller gives one) is stored empty rather than copied
+    // from nowhere.
     auto* record = new AchievementRecord{nullptr, nullptr, kind, KW_COPY_TEXT(name ? name : ""), value};
     AchievementCache_Append(record);
     return true;

@@ -244,6 +244,12 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
     headers = curl_slist_append(headers, "Cache-Control: no-cache");
     auto* full = kind == Kind::Request ? static_cast<HTTP_REQ_CONTEXT_FULL*>(c) : nullptr;
     bool sendsBody = kind == Kind::Post;
+    // A GET, also one with its own method, names no accepted types: no Accept
+    // header unless the caller's lines have one. Every other request accepts
+    // "*/*", the library's own.
+    const bool acceptsNothing = kind == Kind::Get || (full && full->method && std::strcmp(full->method, "GET") == 0 &&
+                                                      !(full->headers && strcasestr(full->headers, "accept:")));
+    if (acceptsNothing) headers = curl_slist_append(headers, "Accept:");
     if (kind == Kind::Post) {
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
         curl_easy_setopt(t.curl, CURLOPT_POST, 1L);
@@ -284,8 +290,11 @@ void Work(HTTP_REQ_CONTEXT_WIN32* c, Kind kind)
     else if (std::strcmp(full->method, "POST") == 0) c->state = ASYNC_STATE_OPENED_POST;
     else if (std::strcmp(full->method, "GET") == 0) c->state = ASYNC_STATE_OPENED;
     const CURLcode code = curl_easy_perform(t.curl);
-    if (code == CURLE_OK) StoreHeaders(&t);
-    else StoreError(c, CallOf(code), curl_easy_strerror(code));
+    // A response whose body could not be read whole (even none of it) had
+    // its status and headers in before the reading began.
+    const bool readError = code != CURLE_OK && std::strcmp(CallOf(code), "InternetReadFile") == 0;
+    if (code == CURLE_OK || (readError && !t.headerText.empty())) StoreHeaders(&t);
+    if (code != CURLE_OK) StoreError(c, CallOf(code), curl_easy_strerror(code));
     curl_slist_free_all(headers);
     curl_easy_cleanup(t.curl);
     c->threadDone = true;

@@ -17,6 +17,11 @@ int32_t String_HashToNewline(char* text)
 {
     if (!text) return 0;
     if (NewTextFormat()) return Utf8_Length(text);
+    return String_RewriteHashToNewline(text);
+}
+
+int32_t String_RewriteHashToNewline(char* text)
+{
     const char* read = text;
     char* write = text;
     char* lastWritten = nullptr;  // the last character written, for "\#"
@@ -31,9 +36,12 @@ int32_t String_HashToNewline(char* text)
         lastWritten = write;
         if (c == '#') {
             *write++ = '\r';
+        } else if (Utf8_CharSize(c) <= read - start) {
+            Utf8_WriteChar(&write, c);
         } else {
-            // The character's own bytes: re-encoding a malformed sequence could
-            // take more room than it had and write past the text.
+            // A sequence cut short by the text's end decodes to a character
+            // that takes more bytes than it had: written, it would run past
+            // the text, so its own bytes stay.
             while (start < read) *write++ = *start++;
         }
         ++count;

@@ -11,3 +11,6 @@ bool Platform_IsBigEndian();
 // '#': rewrites the text in place and answers its number of characters. With
 // the newer format the text is left as it is. 0 for a null text.
 int32_t String_HashToNewline(char* text);
+// The rewrite itself, whatever the text format (text drawing decides by the
+// layers mode instead); a text that is not null.
+int32_t String_RewriteHashToNewline(char* text);

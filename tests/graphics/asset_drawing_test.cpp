@@ -472,6 +472,9 @@ TEST_F(AssetDrawing, FontsMeasureFallBackAndBreakLines)
         {"A\r\rB", -1, {u"A", u"", u"B"}},
         {"A\n\rB", -1, {u"A", u"B"}},
         {"\r\n", -1, {u""}},
+        // Characters as the engine's UTF-8 reader takes them: a Latin-1 byte
+        // leads a three-byte sequence (E9 20 62 is U+9822).
+        {"caf\xE9 b", -1, {u"caf\u9822"}},
     };
     for (const SplitCase& c : splits) EXPECT_EQ(Text_SplitLines(c.text, c.width, font), c.lines) << c.text;
     EXPECT_EQ(Text_Width("AB#A", -1), 15);

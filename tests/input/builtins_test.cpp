@@ -37,6 +37,7 @@
 #include "engine/services/platform_builtins.h"
 #include "engine/world/archive.h"
 #include "engine/world/builtin_variables.h"
+#include "engine/world/run_state.h"
 #include "engine/world/variable_access.h"
 #include "tests/builtins/builtin_fixture.h"
 #include "tests/input/input_fixture.h"
@@ -47,6 +48,18 @@
 #include "tests/support/kept_values.h"
 
 namespace {
+
+// A window event of the kind, queued for the next pump.
+void QueueWindowEvent(OsEventKind kind, int32_t key = 0, int32_t button = 0, int32_t x = 0, int32_t y = 0)
+{
+    OsEvent event{};
+    event.kind = kind;
+    event.key = key;
+    event.button = button;
+    event.x = x;
+    event.y = y;
+    OS_PushEvent(event);
+}
 
 class InputBuiltins : public testing::Test {
 protected:
@@ -221,13 +234,7 @@ TEST_F(InputBuiltins, TheMouseStaysWhereTheStepTookItWhileMessagesArePumped)
     // the messages, and a wait pumps them.
     const WindowEventHandler previous = Messages_SetWindowProcedure(Window_Proc);
     Timing_SetWaitHandler([] { Messages_Pump(); });
-    auto moveTo = [](int32_t x, int32_t y) {
-        OsEvent event{};
-        event.kind = OSEV_MOUSEMOVE;
-        event.x = x;
-        event.y = y;
-        OS_PushEvent(event);
-    };
+    auto moveTo = [](int32_t x, int32_t y) { QueueWindowEvent(OSEV_MOUSEMOVE, 0, 0, x, y); };
     struct Named {
         const char* name;
         std::vector<double> args;
@@ -349,6 +356,31 @@ TEST_F(InputBuiltins, KeysTheScriptSendsReachTheKeyStateAndNumLock)
     EXPECT_EQ(queued[1], std::make_pair(70, false));
 }
 
+// The waits return only for the key or the button: a close of the window
+// meanwhile does not end them (the game ends once it goes on).
+TEST_F(InputBuiltins, WaitsLastUntilTheirKeyOrButtonThroughAClose)
+{
+    KeptValues kept(GameRunning);
+    const WindowEventHandler previous = Messages_SetWindowProcedure(Window_Proc);
+    const struct {
+        const char* name;
+        OsEventKind kind;
+        int32_t key, button;
+    } waits[] = {{"keyboard_wait", OSEV_KEYDOWN, 65, 0}, {"mouse_wait", OSEV_MOUSEDOWN, 0, 1}};
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.name);
+        GameRunning = true;
+        QueueWindowEvent(OSEV_CLOSE);
+        QueueWindowEvent(w.kind, w.key, w.button);
+        Call(w.name);
+        EXPECT_FALSE(GameRunning);  // the close was taken
+        EXPECT_EQ(LiveInput.lastKey, w.key);
+        EXPECT_EQ(LiveInput.currentMouseButton[0], w.button);
+        IO_Clear();
+    }
+    Messages_SetWindowProcedure(previous);
+}
+
 TEST_F(InputBuiltins, ClassicJoysticks)
 {
     ScriptedPadTable table;
@@ -375,6 +407,18 @@ TEST_F(InputBuiltins, ClassicJoysticks)
     EXPECT_EQ(Real("joystick_check_button", {1, 2}), 0);
     EXPECT_EQ(Real("joystick_check_button", {1, 33}), 0);
     EXPECT_EQ(Real("joystick_exists", {2}), 0);  // id 2 is the second joystick
+    // joystick_has_pov answers whether the joystick has any capability flag:
+    // a z axis without a hat counts.
+    const struct {
+        bool present;
+        uint32_t flags;
+        double hasPov;
+    } caps[] = {{true, JOYCAPS_HASPOV | JOYCAPS_POVCTS, 1}, {true, JOYCAPS_HASZ, 1}, {true, 0, 0}, {false, JOYCAPS_HASPOV, 0}};
+    for (const auto& c : caps) {
+        table.pads.winmmPresent[0] = c.present;
+        table.pads.winmmCapsFlags[0] = c.flags;
+        EXPECT_EQ(Real("joystick_has_pov", {1}), c.hasPov) << c.present << " " << c.flags;
+    }
 }
 
 TEST_F(InputBuiltins, GamepadRowsOnSlotsInAndOutOfRange)

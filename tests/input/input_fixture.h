@@ -29,6 +29,7 @@ public:
     std::vector<Device> devices;  // enumeration order
     bool winmmPresent[2] = {};
     WinmmJoyInfo winmm[2] = {};
+    uint32_t winmmCapsFlags[2] = {JOYCAPS_HASPOV, JOYCAPS_HASPOV};
 
     bool XInputAvailable() override { return available; }
     bool Update() override
@@ -74,7 +75,7 @@ public:
     bool WinmmGetCaps(int32_t joystick, WinmmJoyCaps* out) override
     {
         if (!winmmPresent[joystick]) return false;
-        *out = WinmmJoyCaps{"Stick", 2, 8, true};
+        *out = WinmmJoyCaps{"Stick", 2, 8, winmmCapsFlags[joystick]};
         return true;
     }
 

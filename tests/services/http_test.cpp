@@ -24,6 +24,7 @@ std::atomic<bool> releaseSlow{false};
 std::atomic<bool> progressSeen{false};
 
 // Answers by path: /hello, /echo (the method, body and two headers back),
+// /accept (the Accept header, or "none"), /cut (headers and no body),
 // /big (a body without a length, sent in two halves), /path... (the method and
 // path back), /slow (held until released) and 404 for anything else.
 class LocalServer : public LoopbackHttpServer {
@@ -59,6 +60,12 @@ private:
         } else if (path == "/announced") {
             // 1.5 GiB announced, three bytes sent.
             Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 1610612736\r\nConnection: close\r\n\r\nabc");
+        } else if (path == "/cut") {
+            // Ten bytes announced, none sent.
+            Send(client, "HTTP/1.1 404 Not Found\r\nContent-Length: 10\r\nX-Dup: cut\r\nConnection: close\r\n\r\n");
+        } else if (path == "/accept") {
+            const size_t h = request.find("\r\nAccept: ");
+            Send(client, Ok(h == std::string::npos || h > headerEnd ? "none" : header("Accept")));
         } else if (path.rfind("/path", 0) == 0) {
             Send(client, Ok(method + " " + path));
         } else if (path == "/slow") {
@@ -160,6 +167,32 @@ TEST_F(HttpTest, GetPostAndOwnMethodRequests)
     EXPECT_EQ(results[postId].httpStatus, 201);
     EXPECT_EQ(results[postId].body, "POST a=1&b=2 application/x-www-form-urlencoded ");
     EXPECT_EQ(results[putId].body, "PUT payload  yes");
+
+    // A response cut short before its body keeps its status and headers.
+    const int32_t cutId = Http_Get(server.Url("/cut").c_str(), BuildResult, nullptr, nullptr)->id;
+    StepUntil(cutId);
+    EXPECT_EQ(results[cutId].httpStatus, 404);
+    EXPECT_EQ(results[cutId].dup, "cut");
+    EXPECT_EQ(results[cutId].status, -1);
+
+    // A GET names no accepted types (its own header may); the others accept "*/*".
+    const std::string accept = server.Url("/accept");
+    const struct {
+        int32_t id;
+        const char* expected;
+    } accepts[] = {
+        {Http_Get(accept.c_str(), BuildResult, nullptr, nullptr)->id, "none"},
+        {Http_Post(accept.c_str(), "a=1", BuildResult, nullptr, nullptr)->id, "*/*"},
+        {Http_Request(accept.c_str(), "GET", "", "", BuildResult, nullptr, nullptr, -1)->id, "none"},
+        {Http_Request(accept.c_str(), "GET", "Accept: text/plain\r\n", "", BuildResult, nullptr, nullptr, -1)->id,
+         "text/plain"},
+        {Http_Request(accept.c_str(), "PUT", "", "x", BuildResult, nullptr, nullptr, -1)->id, "*/*"},
+        {Http_Request(accept.c_str(), "POST", "", "x", BuildResult, nullptr, nullptr, -1)->id, "*/*"},
+    };
+    for (const auto& a : accepts) {
+        StepUntil(a.id);
+        EXPECT_EQ(results[a.id].body, a.expected) << a.id;
+    }
 }
 
 // A request's own method is sent as given, with or without a body; spaces

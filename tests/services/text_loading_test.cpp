@@ -23,6 +23,10 @@ TEST(HashToNewline, OlderFormatRewritesInPlace)
         {"#x", "\rx", 2},
         {"\xC3\xA9#", "\xC3\xA9\r", 2},
         {"", "", 0},
+        // Each character is written as it decodes, also from a malformed
+        // sequence: 80 41 is the character 1, C1 9C a backslash.
+        {"\x80" "A#", "\x01\r", 2},
+        {"\xC1\x9C#", "#", 1},
     };
     for (const Case& c : cases) {
         std::string text = c.in;
