@@ -32,7 +32,16 @@ char** roomNames = nullptr;
 int32_t roomCount = 0;
 int32_t roomCapacity = 0;
 
-RoomBackgroundSizeQuery backgroundSizeQuery = nullptr;
+// The background table, unless a test has put a query of its own in place.
+bool BackgroundTableSize(int background, int* width, int* height)
+{
+    if (!Background_IsValid(background)) return false;
+    *width = Background_GetWidth(background);
+    *height = Background_GetHeight(background);
+    return true;
+}
+
+RoomBackgroundSizeQuery backgroundSizeQuery = BackgroundTableSize;
 
 // Placed blocks and private resource records. Played copies share them with
 // their source, and a shared block may outlive the room that built it, so they
@@ -232,7 +241,10 @@ void AppendRoom(CRoomData* room, char* name)
 
 }  // namespace
 
-void Room_SetBackgroundSizeQuery(RoomBackgroundSizeQuery query) { backgroundSizeQuery = query; }
+void Room_SetBackgroundSizeQuery(RoomBackgroundSizeQuery query)
+{
+    backgroundSizeQuery = query ? query : BackgroundTableSize;
+}
 
 // ---- CRoomData --------------------------------------------------------------------
 
@@ -394,7 +406,7 @@ bool CRoomData::LoadFromChunk(uint32_t entryOffset, const uint8_t* archive)
         b->blend = 0xFFFFFF;
         b->alpha = 1.0f;
         int bw = 0, bh = 0;
-        if (stretch && backgroundSizeQuery && backgroundSizeQuery(b->index, &bw, &bh)) {
+        if (stretch && backgroundSizeQuery(b->index, &bw, &bh)) {
             if (bw > 0) b->xScale = float(width) / float(bw);
             if (bh > 0) b->yScale = float(height) / float(bh);
         }
