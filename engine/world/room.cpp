@@ -189,10 +189,10 @@ void CreatePlacedInstances(CRoomData* room, CRoomData* source)
         instance->image_alpha = float(r->colour >> 24) / 255.0f;
         EventObject = r->objectIndex;
         instance->CreatePhysicsBody(room);
-        // With layers the instance sits on the layer the room editor put it
-        // on and takes that layer's depth, which the room list sorts by.
-        if (LayersMode)
-            Layer_PlaceInstance(room, Layer_FindById(room, Layer_GetInstanceLayerId(room, instance->id)), instance);
+        // The instance sits on the layer the room editor put it on (when the
+        // room has layers) and takes that layer's depth, which the room list
+        // sorts by.
+        Layer_PlaceInstance(room, Layer_FindById(room, Layer_GetInstanceLayerId(room, instance->id)), instance);
         RoomInstances_InsertByDepth(room, instance);
         InstanceIdMap_Get().Insert(instance->id, instance);
         CollisionTree_AddInstance(instance);
@@ -467,9 +467,9 @@ bool CRoomData::LoadFromChunk(uint32_t entryOffset, const uint8_t* archive)
         if (!Archive_CheckRecord(at, sizeof(PlacedTileRecord), "placed tile")) return false;
         placedTiles->records[i] = reinterpret_cast<PlacedTileRecord*>(ArchiveBase + at);
     }
-    // Layer records come with layer format 2 and above, and only a game in
-    // layers mode reads them.
-    if (LayersMode && layerFormat >= 2 && entry->layers) {
+    // Layer records come with layer format 2 and above, whichever room mode
+    // the game header chooses.
+    if (layerFormat >= 2 && entry->layers) {
         ArchiveList layerList{0, nullptr};
         if (!Archive_ReadList(entry->layers, &layerList)) return false;
         if (!Layer_LoadRoomLayers(this, &layerList)) return false;

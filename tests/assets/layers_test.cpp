@@ -712,6 +712,29 @@ TEST_F(ArchiveLayers, WithoutLayerFormatNoLayersAreRead)
     EXPECT_TRUE(!room->layers || room->layers->count == 0);
 }
 
+// The layer records are the room's whichever room mode the game header
+// chooses: a game without layers mode reads them too, and a placed instance
+// stands on its recorded layer at that layer's depth.
+TEST_F(ArchiveLayers, WithLayerFormatLayersAreReadInEitherRoomMode)
+{
+    ArchiveDescription d = WithLayers();
+    d.header.major = 1;
+    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    ASSERT_FALSE(LayersMode);
+    CRoomData* room = Room_Get(0);
+    ASSERT_NE(room->layers, nullptr);
+    EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{20, 12, 3, 7}));
+    auto* played = new CRoomData();
+    played->AssignFrom(room, true);
+    EXPECT_EQ(LayerIds(played), (std::vector<int32_t>{20, 12, 3, 7}));
+    CInstance* placed = InstanceIdMap_Get().Find(100001);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->onLayer);
+    EXPECT_EQ(placed->layerId, 20);
+    EXPECT_EQ(placed->depth, -10.0f);
+    delete played;
+}
+
 // A room background slot of a game without layers stretches over the room as
 // its layer background does: by the size of the game's own background.
 TEST_F(ArchiveLayers, StretchedRoomBackgroundsTakeTheirBackgroundsSize)
