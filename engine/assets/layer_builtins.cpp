@@ -422,13 +422,10 @@ LAYER_BUILTIN(F_LayerGetForcedDepth)
     SetReal(result, ForcedLayerDrawDepth);
 }
 
-// The room moves a changed instance between its active and deactivated lists
-// after the stage, as for the other (de)activation built-ins.
-void SetActivation(CInstance* instance, bool deactivated)
-{
-    instance->SetDeactivated(deactivated);
-    DeferredActivationList.AddOnce(instance);
-}
+// Only the flag changes (and with it the element's place on its layer): the
+// room's lists are left as they are, so a layer deactivated and activated
+// again gives its object's instances back in the order they had.
+void SetActivation(CInstance* instance, bool deactivated) { instance->SetDeactivated(deactivated); }
 
 LAYER_BUILTIN(F_InstanceDeactivateLayer)
 {

@@ -53,7 +53,9 @@ int PutBytes(T v, uint8_t out[8])
 }
 
 // The bytes of a number type into out (little-endian); its length, or -1 for
-// types that are not numbers (and f16).
+// types that are not numbers (and f16). A u32 is the value as a 64-bit
+// integer for pokes and fills as for writes: taken as a 32-bit integer there,
+// every value from 2^31 to 2^32 - 1 would be stored as 2^31.
 int EncodeNumber(int32_t type, const RValue* value, uint8_t out[8])
 {
     RValue* v = Mutable(value);
@@ -277,6 +279,9 @@ int Buffer::Write(Buffer_DataType type, const RValue* value)
         for (int32_t i = 0; i < e.length; ++i) {
             data[position++] = e.bytes[i];
             if (position >= size) {
+                // The bytes up to the end are written: the used size reaches
+                // it (the position after the write, back near the start,
+                // would leave it short of them in a buffer resized larger).
                 NoteUsed(position);
                 position = 0;
                 wrapPhase = (wrapPhase + size) % alignment;

@@ -32,7 +32,16 @@ char** roomNames = nullptr;
 int32_t roomCount = 0;
 int32_t roomCapacity = 0;
 
-RoomBackgroundSizeQuery backgroundSizeQuery = nullptr;
+// The background table, unless a test has put a query of its own in place.
+bool BackgroundTableSize(int background, int* width, int* height)
+{
+    if (!Background_IsValid(background)) return false;
+    *width = Background_GetWidth(background);
+    *height = Background_GetHeight(background);
+    return true;
+}
+
+RoomBackgroundSizeQuery backgroundSizeQuery = BackgroundTableSize;
 
 // Placed blocks and private resource records. Played copies share them with
 // their source, and a shared block may outlive the room that built it, so they
@@ -180,10 +189,10 @@ void CreatePlacedInstances(CRoomData* room, CRoomData* source)
         instance->image_alpha = float(r->colour >> 24) / 255.0f;
         EventObject = r->objectIndex;
         instance->CreatePhysicsBody(room);
-        // With layers the instance sits on the layer the room editor put it
-        // on and takes that layer's depth, which the room list sorts by.
-        if (LayersMode)
-            Layer_PlaceInstance(room, Layer_FindById(room, Layer_GetInstanceLayerId(room, instance->id)), instance);
+        // The instance sits on the layer the room editor put it on (when the
+        // room has layers) and takes that layer's depth, which the room list
+        // sorts by.
+        Layer_PlaceInstance(room, Layer_FindById(room, Layer_GetInstanceLayerId(room, instance->id)), instance);
         RoomInstances_InsertByDepth(room, instance);
         InstanceIdMap_Get().Insert(instance->id, instance);
         CollisionTree_AddInstance(instance);
@@ -232,7 +241,10 @@ void AppendRoom(CRoomData* room, char* name)
 
 }  // namespace
 
-void Room_SetBackgroundSizeQuery(RoomBackgroundSizeQuery query) { backgroundSizeQuery = query; }
+void Room_SetBackgroundSizeQuery(RoomBackgroundSizeQuery query)
+{
+    backgroundSizeQuery = query ? query : BackgroundTableSize;
+}
 
 // ---- CRoomData --------------------------------------------------------------------
 
@@ -394,7 +406,7 @@ bool CRoomData::LoadFromChunk(uint32_t entryOffset, const uint8_t* archive)
         b->blend = 0xFFFFFF;
         b->alpha = 1.0f;
         int bw = 0, bh = 0;
-        if (stretch && backgroundSizeQuery && backgroundSizeQuery(b->index, &bw, &bh)) {
+        if (stretch && backgroundSizeQuery(b->index, &bw, &bh)) {
             if (bw > 0) b->xScale = float(width) / float(bw);
             if (bh > 0) b->yScale = float(height) / float(bh);
         }
@@ -455,9 +467,9 @@ bool CRoomData::LoadFromChunk(uint32_t entryOffset, const uint8_t* archive)
         if (!Archive_CheckRecord(at, sizeof(PlacedTileRecord), "placed tile")) return false;
         placedTiles->records[i] = reinterpret_cast<PlacedTileRecord*>(ArchiveBase + at);
     }
-    // Layer records come with layer format 2 and above, and only a game in
-    // layers mode reads them.
-    if (LayersMode && layerFormat >= 2 && entry->layers) {
+    // Layer records come with layer format 2 and above, whichever room mode
+    // the game header chooses.
+    if (layerFormat >= 2 && entry->layers) {
         ArchiveList layerList{0, nullptr};
         if (!Archive_ReadList(entry->layers, &layerList)) return false;
         if (!Layer_LoadRoomLayers(this, &layerList)) return false;

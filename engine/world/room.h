@@ -227,7 +227,8 @@ public:
 void Room_DeleteAllInstances(CRoomData* room);
 
 // The size of a background, for stretched room backgrounds: false when the
-// background does not exist. Installed by the background code.
+// background does not exist. The background table answers; a test may put a
+// query of its own in place (null gives the table back).
 using RoomBackgroundSizeQuery = bool (*)(int background, int* width, int* height);
 void Room_SetBackgroundSizeQuery(RoomBackgroundSizeQuery query);
 

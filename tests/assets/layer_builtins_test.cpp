@@ -17,6 +17,8 @@
 #include "engine/runtime/builtin_registry.h"
 #include "engine/world/builtin_variables.h"
 #include "engine/world/error_display.h"
+#include "engine/world/game_step.h"
+#include "engine/world/instance_iterator.h"
 #include "engine/world/instance.h"
 #include "engine/world/room.h"
 #include "tests/builtins/builtin_fixture.h"
@@ -373,6 +375,7 @@ TEST_F(LayerBuiltins, InstancesOnLayers)
     int32_t empty = int32_t(Call("layer_create", {5, "empty"}).Real());
     CInstance* a = world.Create(child);
     CInstance* b = world.Create(object);
+    CInstance* c = world.Create(object);   // on no layer
     Call("layer_add_instance", {layer, a->id});
     Call("layer_add_instance", {"actors", b->id});
     EXPECT_EQ(a->layerId, layer);
@@ -398,9 +401,18 @@ TEST_F(LayerBuiltins, InstancesOnLayers)
     Call("instance_deactivate_layer", {layer});
     EXPECT_TRUE(a->deactivated && b->deactivated);
     EXPECT_EQ(l->elementsHead->id, tile);
-    EXPECT_TRUE(DeferredActivationList.Contains(a));
+    // Only their flags change: the room's lists are left as they are, so the
+    // object's instances come back in the order they had.
+    EXPECT_FALSE(DeferredActivationList.Contains(a));
+    UpdateActiveLists();
     Call("instance_activate_layer", {layer});
     EXPECT_FALSE(a->deactivated || b->deactivated);
+    UpdateActiveLists();
+    std::vector<CInstance*> order;   // as instance_find and with walk the object
+    InstanceIterator it;
+    InstanceIterator_Begin(&it, object, nullptr, nullptr, false);
+    for (CInstance* i; (i = InstanceIterator_Current(&it)); InstanceIterator_Next(&it)) order.push_back(i);
+    EXPECT_EQ(order, (std::vector<CInstance*>{a, b, c}));
 
     // An element moved to another layer keeps its id.
     Call("layer_element_move", {tile, empty});

@@ -712,4 +712,51 @@ TEST_F(ArchiveLayers, WithoutLayerFormatNoLayersAreRead)
     EXPECT_TRUE(!room->layers || room->layers->count == 0);
 }
 
+// The layer records are the room's whichever room mode the game header
+// chooses: a game without layers mode reads them too, and a placed instance
+// stands on its recorded layer at that layer's depth.
+TEST_F(ArchiveLayers, WithLayerFormatLayersAreReadInEitherRoomMode)
+{
+    ArchiveDescription d = WithLayers();
+    d.header.major = 1;
+    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    ASSERT_FALSE(LayersMode);
+    CRoomData* room = Room_Get(0);
+    ASSERT_NE(room->layers, nullptr);
+    EXPECT_EQ(LayerIds(room), (std::vector<int32_t>{20, 12, 3, 7}));
+    auto* played = new CRoomData();
+    played->AssignFrom(room, true);
+    EXPECT_EQ(LayerIds(played), (std::vector<int32_t>{20, 12, 3, 7}));
+    CInstance* placed = InstanceIdMap_Get().Find(100001);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->onLayer);
+    EXPECT_EQ(placed->layerId, 20);
+    EXPECT_EQ(placed->depth, -10.0f);
+    delete played;
+}
+
+// A room background slot of a game without layers stretches over the room as
+// its layer background does: by the size of the game's own background.
+TEST_F(ArchiveLayers, StretchedRoomBackgroundsTakeTheirBackgroundsSize)
+{
+    ArchiveDescription d = TestArchive_Basic();
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t w = i == 3 ? 480 : 8, h = i == 3 ? 540 : 8;
+        d.backgrounds.push_back(BackgroundDescription{"bg" + std::to_string(i),
+                                                      ImageDescription{w, h, std::vector<uint32_t>(size_t(w * h))}});
+    }
+    RoomDescription& r = *d.rooms[0];
+    r.width = 1920;
+    r.height = 1080;
+    r.backgrounds[0] = {1, 0, 3, 0, 0, 1, 1, 0, 0, 1};
+    r.backgrounds[1] = {1, 0, 3, 0, 0, 1, 1, 0, 0, 0};  // not stretched
+    r.backgrounds[2] = {1, 0, 9, 0, 0, 1, 1, 0, 0, 1};  // no such background
+    ASSERT_TRUE(TestArchive_Load(d).walk) << Archive_LastFault();
+    CRoomData* room = Room_Get(0);
+    EXPECT_FLOAT_EQ(room->backgrounds[0]->xScale, 4.0f);
+    EXPECT_FLOAT_EQ(room->backgrounds[0]->yScale, 2.0f);
+    EXPECT_FLOAT_EQ(room->backgrounds[1]->xScale, 1.0f);
+    EXPECT_FLOAT_EQ(room->backgrounds[2]->xScale, 1.0f);
+}
+
 }  // namespace

@@ -58,6 +58,14 @@ TEST(Buffer, AlignmentGrowthAndWrapOfTypedWrites)
     EXPECT_EQ(Write(wrap, BUFFER_U32, 0x04030201), 0);
     EXPECT_EQ(Bytes(wrap), (std::vector<uint8_t>{3, 4, 0, 0, 0, 0, 0, 0, 1, 2}));
     EXPECT_EQ(wrap.position, 2);
+    // Resized larger, a wrap buffer's used size reaches the end a write wraps over.
+    Buffer_Standard resized(10, BUFFER_WRAP, 1);
+    resized.Resize(20);
+    EXPECT_EQ(resized.usedSize, 10);
+    resized.Seek(0, 18);
+    EXPECT_EQ(Write(resized, BUFFER_U32, 1), 0);
+    EXPECT_EQ(resized.position, 2);
+    EXPECT_EQ(resized.usedSize, 20);
     wrap.Seek(0, 1);
     EXPECT_EQ(wrap.Seek(1, -3), 8);
 
@@ -137,6 +145,16 @@ TEST(Buffer, ReadsPeeksAndTheOutside)
     Held peeked;
     b.Peek(8, BUFFER_F64, peeked.get());
     EXPECT_EQ(peeked.Real(), 1.5);
+    // Mend: a u32 poked or filled keeps a value from 2^31 up, as a written one
+    // does (taken as a 32-bit integer it would be stored as 2^31).
+    RValue large = Value_Real(4000000000.0);
+    b.Poke(16, BUFFER_U32, &large);
+    b.Fill(20, 4, BUFFER_U32, &large);
+    for (int32_t at : {16, 20}) {
+        Held u32;
+        b.Peek(at, BUFFER_U32, u32.get());
+        EXPECT_EQ(u32.Real(), 4000000000.0) << at;
+    }
     // A wrap buffer peeks and pokes over its end.
     Buffer_Standard wrap(4, BUFFER_WRAP, 1);
     RValue word = Value_Real(0x0A0B0C0D);

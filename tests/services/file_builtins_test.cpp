@@ -621,6 +621,9 @@ TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryB
     for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = char(i * 7 + i / 4096);
     Write(program + "blocks.bin", blocks);
     Directory_CreateRecursive((save + "a_folder").c_str());
+    // A read-only file is not written over: opening it for writing fails.
+    Write(save + "kept.txt", "kept");
+    ASSERT_EQ(chmod((save + "kept.txt").c_str(), 0444), 0);
     const struct {
         const char* source;
         const char* destination;
@@ -637,6 +640,7 @@ TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryB
          "Error! not allowing save with filename '/proc/no_save/x.txt'\nUnable to open source file none.txt\n",
          nullptr, nullptr},
         {"blocks.bin", "a_folder", -1, "Unable to open destination file a_folder\n", nullptr, "a_folder"},
+        {"blocks.bin", "kept.txt", -1, "Unable to open destination file kept.txt\n", nullptr, nullptr},
         {"/proc/none/src.txt", "/proc/no_save/x.txt", -1,
          "Error! not allowing save with filename '/proc/none/src.txt'\n"
          "Error! not allowing save with filename '/proc/no_save/x.txt'\n"
@@ -655,6 +659,8 @@ TEST_F(FileBuiltinsTest, FileCopyMakesTheDestinationsFoldersFirstAndCopiesEveryB
             EXPECT_TRUE(Directory_Exists((save + c.folder).c_str())) << c.destination;
         }
     }
+    EXPECT_TRUE(Read(save + "kept.txt") == "kept");
+    EXPECT_EQ(FileReal("file_attributes", {Str("kept.txt"), Value_Real(0)}), 1);  // still read-only
 }
 
 // In a child that may write only 64 KiB to a file: copies the file, with the
