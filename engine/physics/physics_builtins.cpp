@@ -283,11 +283,11 @@ CInstance* JointInstance(int32_t which, CInstance* self, CInstance* other)
     if (which == -1) return self;
     if (which == -2) return other;
     if (which < 0) return nullptr;
+    // The first instance the target names, one destroyed this step included:
+    // its body stands until the instance is removed, and its joints go with it.
     InstanceIterator it;
     InstanceIterator_Begin(&it, which, self, other, false);
-    for (CInstance* i; (i = InstanceIterator_Current(&it)) != nullptr; InstanceIterator_Next(&it))
-        if (!i->destroyed) return i;
-    return nullptr;
+    return InstanceIterator_Current(&it);
 }
 
 // Both bodies and the world, after the reports; null world on failure.

@@ -947,6 +947,25 @@ TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
     EXPECT_EQ(CallOn(pin, "physics_joint_distance_create", {pin->id, arm2->id, 100, 100, 164, 100, 0}).Real(), next);
     CallOn(nullptr, "physics_joint_set_value", {next, 15, 64});
     EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {next, 15}).Real(), 64, 1e-3);
+
+    // An instance argument names the first instance of its object, or the
+    // instance of its id, one destroyed this step included: the joint takes
+    // its body, which stands until the instance is removed.
+    CInstance* gone = Body(BALL, 300, 100, Fixture("circle", 5, 1));
+    CInstance* kept = Body(BALL, 400, 100, Fixture("circle", 5, 1));
+    CallOn(gone, "instance_destroy");
+    for (int32_t target : {int32_t(BALL), gone->id}) {
+        const double made =
+            CallOn(pin, "physics_joint_revolute_create", {target, pin->id, 300, 100, 0, 0, 0, 0, 0, 0, 0}).Real();
+        if (!gone->physicsObject) {
+            EXPECT_EQ(made, -1) << target;
+            continue;
+        }
+        ASSERT_GE(made, 1) << target;
+        const b2Body* joined = PhysicsJoint_Find(int32_t(made))->joint->GetBodyA();
+        EXPECT_EQ(joined, B(gone)) << target;
+        EXPECT_NE(joined, B(kept)) << target;
+    }
 }
 
 TEST_F(PhysicsTest, JointValuesByKind)
