@@ -383,9 +383,9 @@ void JointPrismatic(RValue& r, CInstance* self, CInstance* other, int, RValue* a
     CPhysicsWorld* w = JointBodies("physics_joint_prismatic_create", a, self, other, &A, &B);
     if (!w) return;
     b2PrismaticJointDef d;
-    b2Vec2 axis(VTGF(a, 4), VTGF(a, 5));
-    if (axis.Normalize() < b2_epsilon) axis.Set(1.0f, 0.0f);  // Box2D needs a unit axis
-    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), axis);
+    // The axis as given: the joint makes it a unit axis itself (a zero axis
+    // stays zero and so holds the bodies' turn but not their offset).
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), b2Vec2(VTGF(a, 4), VTGF(a, 5)));
     const float lower = VTGF(a, 6) * w->pixelToMetre, upper = VTGF(a, 7) * w->pixelToMetre;
     // Box2D as built here ends the program on its check that the lower limit
     // is not above the upper one: the joint is made with limits that pass it
