@@ -1413,7 +1413,8 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, boo
 int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precise, bool, int32_t originX,
                                    int32_t originY)
 {
-    if (!path || Asset_IsUrl(path)) return -1;
+    // The alpha forms load files only: an address is a path like any other.
+    if (!path) return -1;
     int32_t index = NewSlot();
     // The name is entered only after a successful load: entered before, a
     // failed load would leave it naming a slot past the end.
@@ -1429,7 +1430,7 @@ int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precis
 bool Sprite_ReplaceAlphaFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool,
                                  int32_t originX, int32_t originY)
 {
-    if (index < 0 || index >= sprites.count || !path || Asset_IsUrl(path) || !Asset_FileFound(path)) return false;
+    if (index < 0 || index >= sprites.count || !path || !Asset_FileFound(path)) return false;
     FillSlot(index);
     bool ok = LoadFile(sprites.items[index], path, frames, precise, true, false, originX, originY, true);
     Name(index);
