@@ -173,7 +173,10 @@ void CNameIndexMap::Reset()
 int32_t CNameIndexMap::FindSlot(const char* name) const
 {
     uint32_t h = Hash_MurmurString(name) & 0x7FFFFFFFu;
-    if (h == 0) h = 1;  // 0 marks an empty slot
+    // 0 marks an empty slot: a name hashing to 0 ("spr_7f8ef55e") would be
+    // stored as one and never found, so it is filed as 1 (where it shares the
+    // key of names hashing to 1, as names of one hash always do).
+    if (h == 0) h = 1;
     int32_t p = int32_t(h & uint32_t(mask));
     for (int32_t steps = 0; slots[p].hash != 0 && Distance(p) >= steps; ++steps) {
         if (slots[p].hash == h) return p;
@@ -193,7 +196,7 @@ void CNameIndexMap::Insert(const char* name, int32_t value)
     if (count > threshold) Grow();
     ++count;
     uint32_t h = Hash_MurmurString(name) & 0x7FFFFFFFu;
-    if (h == 0) h = 1;
+    if (h == 0) h = 1;  // as FindSlot files it
     Slot carried{name, value, h};
     int32_t p = int32_t(h & uint32_t(mask)), d = 0;
     for (;;) {
