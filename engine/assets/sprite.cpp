@@ -173,7 +173,10 @@ void CNameIndexMap::Reset()
 int32_t CNameIndexMap::FindSlot(const char* name) const
 {
     uint32_t h = Hash_MurmurString(name) & 0x7FFFFFFFu;
-    if (h == 0) h = 1;  // 0 marks an empty slot
+    // 0 marks an empty slot: a name hashing to 0 ("spr_7f8ef55e") would be
+    // stored as one and never found, so it is filed as 1 (where it shares the
+    // key of names hashing to 1, as names of one hash always do).
+    if (h == 0) h = 1;
     int32_t p = int32_t(h & uint32_t(mask));
     for (int32_t steps = 0; slots[p].hash != 0 && Distance(p) >= steps; ++steps) {
         if (slots[p].hash == h) return p;
@@ -193,7 +196,7 @@ void CNameIndexMap::Insert(const char* name, int32_t value)
     if (count > threshold) Grow();
     ++count;
     uint32_t h = Hash_MurmurString(name) & 0x7FFFFFFFu;
-    if (h == 0) h = 1;
+    if (h == 0) h = 1;  // as FindSlot files it
     Slot carried{name, value, h};
     int32_t p = int32_t(h & uint32_t(mask)), d = 0;
     for (;;) {
@@ -1413,7 +1416,8 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* path, int32_t frames, boo
 int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precise, bool, int32_t originX,
                                    int32_t originY)
 {
-    if (!path || Asset_IsUrl(path)) return -1;
+    // The alpha forms load files only: an address is a path like any other.
+    if (!path) return -1;
     int32_t index = NewSlot();
     // The name is entered only after a successful load: entered before, a
     // failed load would leave it naming a slot past the end.
@@ -1429,7 +1433,7 @@ int32_t Sprite_CreateFromAlphaFile(const char* path, int32_t frames, bool precis
 bool Sprite_ReplaceAlphaFromFile(int32_t index, const char* path, int32_t frames, bool precise, bool,
                                  int32_t originX, int32_t originY)
 {
-    if (index < 0 || index >= sprites.count || !path || Asset_IsUrl(path) || !Asset_FileFound(path)) return false;
+    if (index < 0 || index >= sprites.count || !path || !Asset_FileFound(path)) return false;
     FillSlot(index);
     bool ok = LoadFile(sprites.items[index], path, frames, precise, true, false, originX, originY, true);
     Name(index);

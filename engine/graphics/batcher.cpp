@@ -121,6 +121,14 @@ void CountTriangles(int32_t type, int32_t primitives)
         BatchTriangles += primitives;
 }
 
+// A batch left out still counts in the frame's statistics: the overlay's
+// figure is the batches the frame draws, whether the device was spared one.
+void CountSkippedDraw()
+{
+    ++BatchSkippedDraws;
+    ++BatchDrawCalls;
+}
+
 void ReportCreateFailure(uint32_t bytes)
 {
     Error_Runtime("Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated with "
@@ -580,11 +588,11 @@ void Batch_DrawPrimitives(int32_t type, int32_t vertices, const void* memory, ui
 {
     int32_t primitives = PrimitiveCount(type, vertices);
     if (primitives <= 0 || !GfxDevice) return;
+    CountTriangles(type, primitives);
     if (Batch_DrawLeavesTarget(format, memory, static_cast<uint32_t>(vertices))) {
-        ++BatchSkippedDraws;
+        CountSkippedDraw();
         return;
     }
-    CountTriangles(type, primitives);
     if (!SetDeviceFormat(format)) return;
     SyncWorld();
     GfxDevice->DrawPrimitiveUP(DeviceType(type), static_cast<uint32_t>(primitives), memory, VertexFormat_Size(format));
@@ -608,7 +616,8 @@ void Batch_Submit()
             int32_t primitives = PrimitiveCount(openType, openIndexed ? indexCount : static_cast<int32_t>(count));
             // Read while the buffer is still mapped.
             if (primitives > 0 && Batch_DrawLeavesTarget(openDeviceFormat, openStart, count)) {
-                ++BatchSkippedDraws;
+                CountTriangles(openType, primitives);
+                CountSkippedDraw();
                 primitives = 0;
             }
             BatchBuffer_Unlock(openBuffer);

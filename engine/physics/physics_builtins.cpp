@@ -283,11 +283,11 @@ CInstance* JointInstance(int32_t which, CInstance* self, CInstance* other)
     if (which == -1) return self;
     if (which == -2) return other;
     if (which < 0) return nullptr;
+    // The first instance the target names, one destroyed this step included:
+    // its body stands until the instance is removed, and its joints go with it.
     InstanceIterator it;
     InstanceIterator_Begin(&it, which, self, other, false);
-    for (CInstance* i; (i = InstanceIterator_Current(&it)) != nullptr; InstanceIterator_Next(&it))
-        if (!i->destroyed) return i;
-    return nullptr;
+    return InstanceIterator_Current(&it);
 }
 
 // Both bodies and the world, after the reports; null world on failure.
@@ -383,9 +383,9 @@ void JointPrismatic(RValue& r, CInstance* self, CInstance* other, int, RValue* a
     CPhysicsWorld* w = JointBodies("physics_joint_prismatic_create", a, self, other, &A, &B);
     if (!w) return;
     b2PrismaticJointDef d;
-    b2Vec2 axis(VTGF(a, 4), VTGF(a, 5));
-    if (axis.Normalize() < b2_epsilon) axis.Set(1.0f, 0.0f);  // Box2D needs a unit axis
-    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), axis);
+    // The axis as given: the joint makes it a unit axis itself (a zero axis
+    // stays zero and so holds the bodies' turn but not their offset).
+    d.Initialize(A, B, Point(a, 2, w->pixelToMetre), b2Vec2(VTGF(a, 4), VTGF(a, 5)));
     const float lower = VTGF(a, 6) * w->pixelToMetre, upper = VTGF(a, 7) * w->pixelToMetre;
     // Box2D as built here ends the program on its check that the lower limit
     // is not above the upper one: the joint is made with limits that pass it

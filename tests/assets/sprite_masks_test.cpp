@@ -49,6 +49,14 @@ TEST(SpriteNames, TheMapGrowsAndFindsEveryNameByHash)
     EXPECT_EQ(map.Find("spr_missing"), -1);
     for (int i = 0; i < 104; i += 2) map.Remove(names[size_t(i)].c_str());
     for (int i = 0; i < 104; ++i) EXPECT_EQ(map.Find(names[size_t(i)].c_str()), i % 2 ? i : -1) << names[size_t(i)];
+    // The low 31 bits of this name's hash are 0, the mark of an empty slot:
+    // the mend files it as 1, so it is found and removed like any other.
+    ASSERT_EQ(Hash_MurmurString("spr_7f8ef55e") & 0x7FFFFFFFu, 0u);
+    map.Insert("spr_7f8ef55e", 200);
+    EXPECT_EQ(map.Find("spr_7f8ef55e"), 200);
+    map.Remove("spr_7f8ef55e");
+    EXPECT_EQ(map.Find("spr_7f8ef55e"), -1);
+    EXPECT_EQ(map.Find(names[1].c_str()), 1);
 }
 
 TEST(SpriteNames, RegistryNamesRunTimeSpritesAndForgetsDeletedOnes)

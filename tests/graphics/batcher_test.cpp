@@ -47,6 +47,29 @@ TEST_F(Batcher, LikeRequestsShareOneDraw)
     ASSERT_EQ(Draws(), 1);
     EXPECT_EQ(device->Last(NULLCALL_DRAW)->c, 12u);
     EXPECT_EQ(device->Last(NULLCALL_DRAW)->texture, textures[0]->texture);
+
+    // Wholly clear under alpha blending without depth writes, the batch is
+    // left out, and still counts in the frame as one draw of four triangles,
+    // in each vertex buffer method.
+    BatchSkipInvisible = true;
+    Blend_SetMode(0);
+    D3D_SetZWrite(false);
+    for (int method : {0, 1, 2}) {
+        Batch_SetMethod(method);
+        device->ClearLog();
+        const int32_t calls = BatchDrawCalls, triangles = BatchTriangles;
+        const int64_t skipped = BatchSkippedDraws;
+        for (int quad = 0; quad < 2; ++quad) {
+            auto* v = static_cast<VertexPCT*>(Batch_Reserve(DEVPRIM_TRIANGLELIST, textures[0], FORMAT_PCT, 6));
+            for (int i = 0; i < 6; ++i) v[i] = VertexPCT{float(i), 0, 0, 0x00FFFFFF, 0, 0};
+        }
+        Batch_Submit();
+        EXPECT_EQ(Draws(), 0) << "method " << method;
+        EXPECT_EQ(BatchSkippedDraws - skipped, 1) << "method " << method;
+        EXPECT_EQ(BatchDrawCalls - calls, 1) << "method " << method;
+        EXPECT_EQ(BatchTriangles - triangles, 4) << "method " << method;
+        NextFrame();
+    }
 }
 
 TEST_F(Batcher, TextureOrStateChangeEndsTheBatch)

@@ -2,7 +2,9 @@
 // names, counts and look-ups, run-time sprites and backgrounds, objects,
 // rooms, scripts, paths and time lines.
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -284,6 +286,19 @@ TEST_F(ResourceBuiltins, AnOlderHeaderRegistersTheAlphaFormsInsteadOfTheCurrentO
     EXPECT_EQ(call("sprite_add_alpha", {S(dir + "/none.png"), R(1), R(0), R(1), R(0), R(0)}), -1);
     EXPECT_EQ(call("sprite_replace_alpha", {R(sprite), S(png), R(1), R(0), R(1), R(0), R(0)}), -1);
     EXPECT_EQ(Real("sprite_get_number", {R(sprite)}), 1);  // replaced all the same
+    // They take no address: a name that begins "http://" is a file's path like
+    // any other, here of a file in the save area's folder "http:".
+    ASSERT_EQ(mkdir((dir + "/save").c_str(), 0700) == 0 || errno == EEXIST, true);
+    ASSERT_EQ(mkdir((dir + "/save/http:").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir + "/save/http:/host").c_str(), 0700), 0);
+    const std::vector<uint8_t> small = ArchiveAssets_EncodePng(Solid(4, 3, 0x80FF0000u));
+    std::ofstream(dir + "/save/http:/host/a.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(small.data()), long(small.size()));
+    const double fromFolder = call("sprite_add_alpha", {S("http://host/a.png"), R(1), R(0), R(1), R(0), R(0)});
+    ASSERT_GE(fromFolder, 0);
+    EXPECT_EQ(Real("sprite_get_width", {R(fromFolder)}), 4);
+    call("sprite_replace_alpha", {R(sprite), S("http://host/a.png"), R(1), R(0), R(1), R(0), R(0)});
+    EXPECT_EQ(Real("sprite_get_width", {R(sprite)}), 4);
     const double background = call("background_add_alpha", {S(png), R(1)});
     ASSERT_GE(background, 0);
     EXPECT_EQ(Real("background_get_width", {R(background)}), 6);

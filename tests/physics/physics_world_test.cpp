@@ -947,6 +947,25 @@ TEST_F(PhysicsTest, RevoluteJointLimitsAndMotor)
     EXPECT_EQ(CallOn(pin, "physics_joint_distance_create", {pin->id, arm2->id, 100, 100, 164, 100, 0}).Real(), next);
     CallOn(nullptr, "physics_joint_set_value", {next, 15, 64});
     EXPECT_NEAR(CallOn(nullptr, "physics_joint_get_value", {next, 15}).Real(), 64, 1e-3);
+
+    // An instance argument names the first instance of its object, or the
+    // instance of its id, one destroyed this step included: the joint takes
+    // its body, which stands until the instance is removed.
+    CInstance* gone = Body(BALL, 300, 100, Fixture("circle", 5, 1));
+    CInstance* kept = Body(BALL, 400, 100, Fixture("circle", 5, 1));
+    CallOn(gone, "instance_destroy");
+    for (int32_t target : {int32_t(BALL), gone->id}) {
+        const double made =
+            CallOn(pin, "physics_joint_revolute_create", {target, pin->id, 300, 100, 0, 0, 0, 0, 0, 0, 0}).Real();
+        if (!gone->physicsObject) {
+            EXPECT_EQ(made, -1) << target;
+            continue;
+        }
+        ASSERT_GE(made, 1) << target;
+        const b2Body* joined = PhysicsJoint_Find(int32_t(made))->joint->GetBodyA();
+        EXPECT_EQ(joined, B(gone)) << target;
+        EXPECT_NE(joined, B(kept)) << target;
+    }
 }
 
 TEST_F(PhysicsTest, JointValuesByKind)
@@ -996,6 +1015,32 @@ TEST_F(PhysicsTest, JointValuesByKind)
     Physics_SetInstanceVariable(b, PHY_LINEAR_VELOCITY_Y, 300);
     for (int k = 0; k < 10; ++k) World()->Step(60, false);
     EXPECT_NEAR(std::hypot(b->x - a->x, b->y - a->y), 100, 1.0);
+
+    // A prismatic joint takes its axis as given and makes it a unit axis
+    // itself; a zero axis stays zero, holding the bodies' turn but not their
+    // offset. The slider starts at (100, 100) per second either way.
+    const struct {
+        double axisX, axisY, localX, localY, x, down;  // where the slider is after half a second
+    } axes[] = {{0, 2, 0, 1, 300, 50}, {0, 0, 0, 0, 350, 50}};
+    float y = 600;
+    for (const auto& row : axes) {
+        SCOPED_TRACE(testing::Message() << "axis " << row.axisX << ", " << row.axisY);
+        CInstance* rail = Body(GHOST, 300, y, Fixture("box", 5, 0));
+        CInstance* slider = Body(GHOST, 300, y, Fixture("box", 5, 1));
+        const int32_t joint = int32_t(CallOn(rail, "physics_joint_prismatic_create",
+                                             {rail->id, slider->id, 300, y, row.axisX, row.axisY, 0, 0, 0, 0, 0, 0, 0})
+                                          .Real());
+        ASSERT_GE(joint, 0);
+        const b2Vec2 local = static_cast<b2PrismaticJoint*>(PhysicsJoint_Find(joint)->joint)->GetLocalAxisA();
+        EXPECT_EQ(local.x, row.localX);
+        EXPECT_EQ(local.y, row.localY);
+        Physics_SetInstanceVariable(slider, PHY_LINEAR_VELOCITY_X, 100);
+        Physics_SetInstanceVariable(slider, PHY_LINEAR_VELOCITY_Y, 100);
+        for (int k = 0; k < 30; ++k) World()->Step(60, false);
+        EXPECT_NEAR(slider->x, row.x, 0.01);
+        EXPECT_NEAR(slider->y - y, row.down, 0.01);
+        y += 200;
+    }
 }
 
 // A wheel joint keeps its axis as given: the translation is the anchors'
